@@ -65,7 +65,7 @@ struct ArrayRecord {
   int32_t refCount;
   ArrayRow* rows;
   RValue* owner;       // the holder that writes in place while shared; compared only, never read
-  int32_t visitMark;   // pass number of the last text conversion that printed it
+  int64_t visitMark;   // pass number of the last text conversion that printed it
   int32_t rowCount;
   int32_t rowCapacity; // allocated rows; rows beyond the count are kept empty
 };
