@@ -37,7 +37,7 @@ bool Code_IsScriptShaped(const CodeTableEntry* entry) {
 
 CompiledScriptFn Code_ScriptFunction(const CodeTableEntry* entry) {
   if (!Code_IsScriptShaped(entry) || !entry->function) return nullptr;
-  return reinterpret_cast<CompiledScriptFn>(entry->function);
+  return reinterpret_cast<CompiledScriptFn>(reinterpret_cast<void (*)()>(entry->function));
 }
 
 const CodeTableEntry* Code_CompiledEntry(int32_t index) {

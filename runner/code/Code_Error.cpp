@@ -57,9 +57,12 @@ void AppendF(std::string& out, const char* fmt, ...) {
   va_end(args);
 }
 
-// The message console line of a shown error.
+// The message console line of a shown error (recorded instead while a capture is installed).
 void ConsoleWrite(const char* text) {
-  if (g_capture) g_capture->console += text;
+  if (g_capture) {
+    g_capture->console += text;
+    return;
+  }
   std::fputs(text, stdout);
   std::fflush(stdout);
 }
