@@ -41,16 +41,12 @@ void InvalidType(const char* op, RValue* lhs, RValue* rhs) {
                   int(KindOf(lhs)), right.data ? right.data : "", int(KindOf(rhs)));
 }
 
-// A copy of the left operand as the start of a binary result.
+// A copy of the left operand as the start of a binary result. The copy leaves this frame by value,
+// so it must not be recorded as its array's owner.
 inline RValue CopyOf(RValue* a) {
   RValue r;
   r.v64 = 0;
   RValue_Copy(&r, a);
-  return r;
-}
-
-// The result leaves this frame by value, so it must not stay recorded as its array's owner.
-inline RValue Finish(RValue& r) {
   if (KindOf(&r) == KIND_ARRAY && r.arr && r.arr->owner == &r) r.arr->owner = nullptr;
   return r;
 }
@@ -144,13 +140,13 @@ RValue* RValue_Decrement(RValue* v) {
 RValue RValue_PostIncrement(RValue* v) {
   RValue r = CopyOf(v);
   RValue_Increment(v);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_PostDecrement(RValue* v) {
   RValue r = CopyOf(v);
   RValue_Decrement(v);
-  return Finish(r);
+  return r;
 }
 
 RValue* RValue_AddAssignReal(RValue* v, double x) {
@@ -199,28 +195,28 @@ RValue RValue_Add_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val + b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_AddAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Sub_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val - b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_SubAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Mul_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val * b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_MulAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Div_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val / b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_DivAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 namespace {
@@ -230,7 +226,7 @@ RValue LeftValueRightNumber(RValue* a, double b) {
   RValue r = CopyOf(a);
   RValue right = Real(b);
   Op(&r, &right);
-  return Finish(r);
+  return r;
 }
 
 // A number as a real left operand, then a compound assignment with the right value.
@@ -269,13 +265,13 @@ RValue RValue_Div_DV(double a, RValue* b) { return LeftNumberRightValue<RValue_D
 RValue RValue_Add_VI(RValue* a, int32_t b) {
   RValue r = CopyOf(a);
   RValue_AddAssignInt(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Add_VD(RValue* a, double b) {
   RValue r = CopyOf(a);
   RValue_AddAssignReal(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Add_VF(RValue* a, float b) { return RValue_Add_VD(a, b); }
