@@ -83,12 +83,13 @@ bool ArrayRecord_GrowRows(ArrayRecord* record, int32_t rowCount) {
   if (rowCount > record->rowCapacity) {
     if (rowCount > kMaxRows) return false;
     int64_t capacity = GrownCapacity(record->rowCapacity, rowCount, kMaxRows);
-    auto* rows = static_cast<ArrayRow*>(MEM_ALLOC(uint32_t(capacity * sizeof(ArrayRow)), true));
+    auto* rows = static_cast<ArrayRow*>(MEM_ALLOC(uint32_t(capacity * sizeof(ArrayRow)), false));
     if (!rows) return false;
     if (record->rows) {
       std::memcpy(rows, record->rows, size_t(record->rowCount) * sizeof(ArrayRow));
       MEM_FREE(record->rows);
     }
+    std::memset(rows + record->rowCount, 0, size_t(capacity - record->rowCount) * sizeof(ArrayRow));
     record->rows = rows;
     record->rowCapacity = int32_t(capacity);
   }
@@ -101,12 +102,13 @@ bool ArrayRow_Grow(ArrayRow* row, int32_t length) {
   if (length > row->capacity) {
     if (length > kMaxItems) return false;
     int64_t capacity = GrownCapacity(row->capacity, length, kMaxItems);
-    auto* items = static_cast<RValue*>(MEM_ALLOC(uint32_t(capacity * sizeof(RValue)), true));
+    auto* items = static_cast<RValue*>(MEM_ALLOC(uint32_t(capacity * sizeof(RValue)), false));
     if (!items) return false;
     if (row->items) {
       std::memcpy(static_cast<void*>(items), row->items, size_t(row->length) * sizeof(RValue));
       MEM_FREE(row->items);
     }
+    std::memset(static_cast<void*>(items + row->length), 0, size_t(capacity - row->length) * sizeof(RValue));
     row->items = items;
     row->capacity = int32_t(capacity);
   }
