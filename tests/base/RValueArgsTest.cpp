@@ -6,12 +6,6 @@
 #include "ValueTestSupport.h"
 #include "base/RValue_ScriptObject.h"
 
-namespace {
-struct StrValue : ScopedValue {
-  explicit StrValue(const char* text) { RValue_AssignString(&v, text); }
-};
-}  // namespace
-
 TEST(ArgGetters, NumbersByKind) {
   RValue args[] = {MakeReal(2.9), MakeBool(1), MakeInt32(-3), MakeInt64(0x1FFFFFFFFLL), MakeReal(NAN),
                    MakeReal(-INFINITY), MakeReal(1e10), MakeReal(-1)};

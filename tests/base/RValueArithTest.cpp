@@ -7,12 +7,6 @@
 #include "base/Base_IntegerMath.h"
 #include "base/RValue_Arith.h"
 
-namespace {
-struct StrValue : ScopedValue {
-  explicit StrValue(const char* text) { RValue_AssignString(&v, text); }
-};
-}  // namespace
-
 TEST(Arithmetic, CompoundAssignmentsKeepTheLeftKind) {
   using Op = RValue* (*)(RValue*, RValue*);
   struct Case {

@@ -16,16 +16,6 @@ struct FakeObject {
 
 FakeObject* Fake(KxObjectBase* o) { return reinterpret_cast<FakeObject*>(o); }
 
-std::string Text(RValue* v) {
-  int32_t capacity = 8;
-  char* start = static_cast<char*>(MEM_ALLOC(uint32_t(capacity), false));
-  start[0] = 0;
-  char* pos = start;
-  RValue_ToText(&pos, &start, &capacity, v);
-  std::string s(start, size_t(pos - start));
-  MEM_FREE(start);
-  return s;
-}
 
 class ObjectServices : public ::testing::Test {
  protected:
@@ -47,7 +37,7 @@ class ObjectServices : public ::testing::Test {
       if (Fake(self)->printsItself) {
         RValue me = MakeKind(KIND_OBJECT);
         me.obj = self;
-        text += Text(&me);
+        text += ValueText(&me);
       }
       text += ")";
       RValue_AssignString(result, text.c_str());
@@ -63,13 +53,13 @@ TEST_F(ObjectServices, ObjectsPrintThroughToStringOncePerPass) {
   FakeObject object;
   RValue v = MakeKind(KIND_OBJECT);
   v.obj = reinterpret_cast<KxObjectBase*>(&object);
-  EXPECT_EQ(Text(&v), "obj()");
+  EXPECT_EQ(ValueText(&v), "obj()");
   object.printsItself = true;
-  EXPECT_EQ(Text(&v), "obj()");  // the nested occurrence prints nothing
+  EXPECT_EQ(ValueText(&v), "obj()");  // the nested occurrence prints nothing
   ScopedValue arr;
   RValue_SetIndexed(&arr, &v, 0);
   RValue_SetIndexed(&arr, &v, 1);
-  EXPECT_EQ(Text(&arr), "{ { obj(), },  }");  // one pass prints the object once
+  EXPECT_EQ(ValueText(&arr), "{ { obj(), },  }");  // one pass prints the object once
 }
 
 TEST_F(ObjectServices, NewObjectComesFromTheInstalledFactory) {
@@ -92,5 +82,5 @@ TEST(ObjectWithoutServices, NewObjectReportsAndObjectsPrintNothing) {
   int dummy;
   RValue o = MakeKind(KIND_OBJECT);
   o.ptr = &dummy;
-  EXPECT_EQ(Text(&o), "");
+  EXPECT_EQ(ValueText(&o), "");
 }
