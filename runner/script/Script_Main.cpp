@@ -10,6 +10,7 @@
 #include "code/Code_Neighbours.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
+#include "run/Run_Code.h"
 #include "script/Script_Class.h"
 
 bool g_CompiledCodeMode = true;
