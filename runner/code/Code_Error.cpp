@@ -209,9 +209,7 @@ void Error_Show(const char* text, bool fatal) {
   IO_Clear();
 
   if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
-  RValue holder;
-  holder.v64 = 0;
-  holder.flags = 0;
+  RValue holder = {};
   holder.kind = KIND_UNDEFINED;
   RValue_SetString(&holder, text);
   Error_LastRecord = holder.str;
