@@ -3,10 +3,6 @@
 #include "code/Code_Neighbours.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/MemoryManager.h"
 
 #define NEIGHBOUR __attribute__((weak))
 
@@ -39,20 +35,5 @@ NEIGHBOUR void Platform_AddConstants() {}
 NEIGHBOUR bool Debug_IsConnected() { return false; }
 NEIGHBOUR void Debug_StartServiceThread() {}
 NEIGHBOUR void Debug_StopServiceThread() {}
-
-NEIGHBOUR void Text_TrimInto(char** holder, const char* text) {
-  MEM_FREE(*holder);
-  *holder = nullptr;
-  if (!text) return;
-  const char* begin = text;
-  const char* end = text + std::strlen(text);
-  while (begin < end && static_cast<signed char>(*begin) < 33) ++begin;
-  while (end > begin && static_cast<signed char>(end[-1]) < 33) --end;
-  size_t n = static_cast<size_t>(end - begin);
-  char* copy = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(n + 1), false));
-  std::memcpy(copy, begin, n);
-  copy[n] = '\0';
-  *holder = copy;
-}
 
 NEIGHBOUR CInstance* Variable_GlobalObject() { return nullptr; }

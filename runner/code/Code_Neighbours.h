@@ -43,11 +43,6 @@ bool Debug_IsConnected();
 void Debug_StartServiceThread();
 void Debug_StopServiceThread();
 
-// ---- Text helpers ----
-// Frees *holder, then stores a copy of the text without leading and trailing blanks (bytes that
-// read as signed numbers below 33). A null text leaves the holder null.
-void Text_TrimInto(char** holder, const char* text);
-
 // ---- Variables ----
 // The global-variables object, as the self and other of global code; null before it exists.
 CInstance* Variable_GlobalObject();
