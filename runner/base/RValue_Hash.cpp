@@ -2,9 +2,7 @@
 #include "base/Base_Truncate.h"
 #include "base/RValue.h"
 #include "code/Code_Error.h"
-
-// CRC-32 of a text, started at 0xFFFFFFFF and not inverted at the end (the digest helpers).
-uint32_t Crc32_Text(const char* text);
+#include "support/Support_Digest.h"
 
 uint32_t RValue_ToHash(RValue* v) {
   switch (v->kind & KIND_MASK) {
