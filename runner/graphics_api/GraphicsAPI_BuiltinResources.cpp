@@ -278,8 +278,8 @@ Image DebugFont() {
 // ---- encodings ----
 
 std::vector<uint8_t> EncodeRaw(const Image& image) {
-  std::vector<uint8_t> out;
-  out.insert(out.end(), {'R', 'A', 'W', ' '});
+  std::vector<uint8_t> out = {'R', 'A', 'W', ' '};
+  out.reserve(16 + image.rgba.size());
   PutWord(out, static_cast<uint32_t>(image.width));
   PutWord(out, static_cast<uint32_t>(image.height));
   PutWord(out, 0);  // 32-bit pixels

@@ -42,6 +42,9 @@
      const void* pixels),                                                                                        \
     (target, level, x, y, w, h, format, type, pixels))                                                           \
   X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                     \
+  X(void, GetTexParameteriv, (GLenum target, GLenum pname, GLint* params), (target, pname, params))              \
+  X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint* params),                     \
+    (target, level, pname, params))                                                                              \
   X(void, GenFramebuffers, (GLsizei n, GLuint* ids), (n, ids))                                                   \
   X(void, DeleteFramebuffers, (GLsizei n, const GLuint* ids), (n, ids))                                          \
   X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                           \
@@ -81,6 +84,8 @@
     (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type, GLchar* name),   \
     (program, index, bufSize, length, size, type, name))                                                         \
   X(void, Uniform1i, (GLint location, GLint v0), (location, v0))                                                 \
+  X(void, GetUniformfv, (GLuint program, GLint location, GLfloat* params), (program, location, params))          \
+  X(void, GetUniformiv, (GLuint program, GLint location, GLint* params), (program, location, params))            \
   X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v))                   \
   X(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v))                   \
   X(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* v), (location, count, v))                   \
