@@ -73,9 +73,20 @@ static void ReadPNGFromMemory(png_structp png, png_bytep destination, png_size_t
   source->position += count;
 }
 
+// libpng's reports go to the engine console with libpng's own wording; an error returns to the set-up's
+// jump point, never ends the process.
+static void ReportPNGError(png_structp png, png_const_charp message) {
+  GR_Console_Printf("libpng error: %s\n", message);
+  png_longjmp(png, 1);
+}
+
+static void ReportPNGWarning(png_structp, png_const_charp message) {
+  GR_Console_Printf("libpng warning: %s\n", message);
+}
+
 // Creates the three libpng structures of a state; false when one cannot be made.
 static bool CreateStructs(PNGReadState* state) {
-  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ReportPNGError, ReportPNGWarning);
   if (!state->png) return false;
   state->info = png_create_info_struct(state->png);
   if (state->info) state->endInfo = png_create_info_struct(state->png);
