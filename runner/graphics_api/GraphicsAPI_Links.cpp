@@ -6,6 +6,7 @@
 
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
+#include "platform/Platform_Console.h"
 
 namespace {
 GRConsoleSink g_consoleSink = nullptr;
@@ -35,7 +36,7 @@ void GR_Console_Printf(const char* format, ...) {
   if (g_consoleSink) {
     g_consoleSink(text);
   } else {
-    std::fputs(text, stdout);
+    DebugConsole->Output("%s", text);
   }
 }
 

@@ -6,11 +6,11 @@
 
 struct TextureRecord;
 
-// Console lines of the renderer (printf-like, no line end added). They go to standard output unless a
-// sink is installed (the engine console, or a test that captures them).
+// Console lines of the renderer (printf-like, no line end added). They go to the engine's debug console
+// unless a test installs a sink that captures them.
 void GR_Console_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 using GRConsoleSink = void (*)(const char* text);
-void GR_Console_SetSink(GRConsoleSink sink);  // nullptr restores standard output
+void GR_Console_SetSink(GRConsoleSink sink);  // nullptr restores the debug console
 
 // Set by graphics start-up; several operations do nothing before it.
 bool GR_Graphics_IsReady();

@@ -567,7 +567,7 @@ void Texture_CreateDefault() {
   record->SetSize(16, 16);
   record->pixelBytes = 16 * 16 * 4;
   record->pixels = static_cast<uint8_t*>(MEM_ALLOC(record->pixelBytes + 16, false));
-  std::memset(record->pixels, 0xFF, record->pixelBytes);
+  if (record->pixels) std::memset(record->pixels, 0xFF, record->pixelBytes);
   g_default = record;
 }
 
