@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "base/Base_Truncate.h"
+
 namespace {
 
 constexpr float k = 0.003921569f;      // 1/255
@@ -11,15 +13,9 @@ constexpr float hdeg = 1.4117647f;     // 360/255
 constexpr float hsix = 0.023529414f;   // 6/255
 constexpr float hbyte = 0.7083333f;    // 255/360
 
-// Truncation toward zero as the x86 conversion does it: NaN and values outside int32 give INT32_MIN.
-int32_t TruncateToInt(float value) {
-  if (!(value > -2147483649.0f && value < 2147483648.0f)) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 // t truncated toward zero, then clamped to a byte.
 uint8_t ToByte(float t) {
-  const int32_t i = TruncateToInt(t);
+  const int32_t i = Double_ToInt32(t);
   if (i < 0) return 0;
   if (i >= 255) return 255;
   return static_cast<uint8_t>(i);
@@ -28,9 +24,7 @@ uint8_t ToByte(float t) {
 // Rounded to nearest (ties to even) through double, keeping the low 8 bits: amounts outside 0..1 wrap.
 uint8_t MergeChannel(uint8_t a, uint8_t b, float amount) {
   const float value = static_cast<float>(b) * amount + static_cast<float>(a) * (1.0f - amount);
-  const double rounded = std::nearbyint(static_cast<double>(value));
-  int32_t i = INT32_MIN;
-  if (rounded >= -2147483648.0 && rounded < 2147483648.0) i = static_cast<int32_t>(rounded);
+  const int32_t i = Double_ToInt32(std::nearbyint(static_cast<double>(value)));
   return static_cast<uint8_t>(static_cast<uint32_t>(i) & 0xFF);
 }
 
@@ -85,7 +79,7 @@ RGBTriple HSVToRGB(HSVTriple hsv) {
   } else {
     const float h = static_cast<float>(hsv.hue);
     const float f = (h * hdeg == 360.0f) ? 0.0f : h * hsix;
-    const int sector = TruncateToInt(f);
+    const int sector = Double_ToInt32(f);
     const float frac = f - static_cast<float>(sector);
     const float p = (1.0f - sat) * v;
     const float q = (1.0f - frac * sat) * v;

@@ -75,5 +75,8 @@ bool VertexFormat_Building();
 int VertexFormat_ByteSwap(const VertexFormat* format, uint8_t* data, int vertexCount, int startOffset,
                           int bufferSize, bool wrap, int* endOffset);
 
+// Registers the vertex_format_* builtins (the registration order of the builtin families calls it).
+void VertexFormat_RegisterBuiltins();
+
 // Flushes the batch and frees every format and the table (game end); also drops a format under way.
 void VertexFormat_FreeAll();

@@ -1,6 +1,9 @@
 // Vertex formats: building, the table of handles, derived attributes and byte swapping.
 #include <gtest/gtest.h>
 
+#include "base/RValue.h"
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
@@ -113,6 +116,78 @@ TEST_F(VertexFormats, ByteSwapStaysInsideTheBuffer) {
   EXPECT_EQ(ring[1], 18);
   EXPECT_EQ(VertexFormat_ByteSwap(format, ring.data(), 1, 0, -4, true, &end), 0);
   EXPECT_EQ(VertexFormat_ByteSwap(format, ring.data(), 1, 30, 20, false, &end), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The builtins over the cores, called by id as compiled code calls them.
+class VertexFormatBuiltins : public VertexFormats {
+ protected:
+  void SetUp() override {
+    VertexFormats::SetUp();
+    Builtin_FreeTable();
+    VertexFormat_RegisterBuiltins();
+    Error_SetCapture(&capture);
+  }
+  void TearDown() override {
+    Error_SetCapture(nullptr);
+    Builtin_FreeTable();
+    VertexFormats::TearDown();
+  }
+  double Call(const char* name, std::vector<RValue> args = {}) {
+    int32_t id = -1;
+    EXPECT_TRUE(Builtin_FindId(name, &id)) << name;
+    std::vector<RValue*> pointers;
+    for (RValue& arg : args) pointers.push_back(&arg);
+    RValue result{};
+    result.kind = KIND_UNDEFINED;
+    VM_CallBuiltin(nullptr, nullptr, result, static_cast<int32_t>(args.size()), id, pointers.data());
+    const double value = result.Kind() == KIND_REAL ? result.val : -999;
+    RValue_Release(&result);
+    return value;
+  }
+  static RValue Real(double d) {
+    RValue v{};
+    RValue_SetReal(&v, d);
+    return v;
+  }
+  ErrorReportCapture capture;
+};
+
+TEST_F(VertexFormatBuiltins, BuildAndDeleteAFormatByName) {
+  EXPECT_EQ(Call("vertex_format_begin"), -1);
+  EXPECT_EQ(Call("vertex_format_add_position_3d"), -1);
+  EXPECT_EQ(Call("vertex_format_add_texcoord"), -1);
+  EXPECT_EQ(Call("vertex_format_add_custom", {Real(kVertexUByte4), Real(9)}), -1);
+  const double handle = Call("vertex_format_end");
+  EXPECT_EQ(handle, 16777216);
+  const VertexFormat* format = VertexFormat_Get(static_cast<int32_t>(handle));
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->byteSize, 24);
+  EXPECT_TRUE(capture.reports.empty());
+  EXPECT_EQ(Call("vertex_format_delete", {Real(handle)}), -1);
+  EXPECT_EQ(VertexFormat_Get(static_cast<int32_t>(handle)), nullptr);
+}
+
+TEST_F(VertexFormatBuiltins, MisuseIsReportedUnderTheBuiltinsName) {
+  // Every report ends the running game, so the error state is cleared between the calls.
+  auto expectReport = [&](const char* text) {
+    ASSERT_FALSE(capture.reports.empty()) << text;
+    EXPECT_NE(capture.reports.back().find(text), std::string::npos) << capture.reports.back();
+    capture.reports.clear();
+    Error_ClearFatalReported();
+  };
+  EXPECT_EQ(Call("vertex_format_end"), -1);
+  expectReport("vertex_format_end(): Can't end format, you haven't started one yet.");
+  EXPECT_EQ(Call("vertex_format_add_normal"), -1);
+  expectReport("vertex_format_add_normal(): haven't started a new format.");
+  Call("vertex_format_begin");
+  EXPECT_EQ(Call("vertex_format_begin", {Real(1)}), -1);
+  expectReport("vertex_format_begin(): Illegal argument count");
+  Call("vertex_format_add_custom", {Real(0), Real(1)});
+  expectReport("vertex_format_add_custom(): illegal types");
 }
 
 }  // namespace
