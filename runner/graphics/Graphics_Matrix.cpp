@@ -108,32 +108,20 @@ void Matrix_Build_LookAt(Matrix4* out, const float eye[3], const float target[3]
   std::memcpy(out->m, rows, sizeof rows);
 }
 
-void Matrix_Build_Rotation_X(Matrix4* out, float degrees) {
-  const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+// A rotation about one axis: entries a and b take the cosine, entry plusSine takes the sine and
+// minusSine its negation.
+static void BuildRotation(Matrix4* out, float degrees, int a, int b, int plusSine, int minusSine) {
+  const float angle = degrees * kDegToRad, c = std::cos(angle), s = std::sin(angle);
   *out = Matrix4::Identity();
-  out->m[5] = c;
-  out->m[6] = -s;
-  out->m[9] = s;
-  out->m[10] = c;
+  out->m[a] = c;
+  out->m[b] = c;
+  out->m[plusSine] = s;
+  out->m[minusSine] = -s;
 }
 
-void Matrix_Build_Rotation_Y(Matrix4* out, float degrees) {
-  const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
-  *out = Matrix4::Identity();
-  out->m[0] = c;
-  out->m[2] = s;
-  out->m[8] = -s;
-  out->m[10] = c;
-}
-
-void Matrix_Build_Rotation_Z(Matrix4* out, float degrees) {
-  const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
-  *out = Matrix4::Identity();
-  out->m[0] = c;
-  out->m[1] = -s;
-  out->m[4] = s;
-  out->m[5] = c;
-}
+void Matrix_Build_Rotation_X(Matrix4* out, float degrees) { BuildRotation(out, degrees, 5, 10, 9, 6); }
+void Matrix_Build_Rotation_Y(Matrix4* out, float degrees) { BuildRotation(out, degrees, 0, 10, 2, 8); }
+void Matrix_Build_Rotation_Z(Matrix4* out, float degrees) { BuildRotation(out, degrees, 0, 5, 4, 1); }
 
 void Matrix_Build_Rotation_Axis(Matrix4* out, float axis[3], float degrees) {
   Normalise(axis);

@@ -115,12 +115,13 @@ vec4 DoFog(vec4 colour, float fog)
 }
 )";
 
-constexpr const char* kTexturedVertexBody = R"(
-attribute vec3 in_Position;
-attribute vec4 in_Colour;
-attribute vec2 in_TextureCoord;
-varying vec2 v_vTexcoord;
-varying vec4 v_vColour;
+// The family bodies, assembled from the inputs they take and the colour they compute.
+std::string VertexBody(bool textured, bool lit) {
+  std::string body = "\nattribute vec3 in_Position;\n";
+  if (lit) body += "attribute vec3 in_Normal;\n";
+  body += "attribute vec4 in_Colour;\n";
+  if (textured) body += "attribute vec2 in_TextureCoord;\nvarying vec2 v_vTexcoord;\n";
+  body += R"(varying vec4 v_vColour;
 varying float v_fFog;
 
 void main()
@@ -129,71 +130,20 @@ void main()
   v_fFog = CalcFogFactor(pos);
   gl_Position = tl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
   gl_PointSize = 1.0;
-  v_vColour = in_Colour;
-  v_vTexcoord = in_TextureCoord;
-}
 )";
-
-constexpr const char* kLitVertexBody = R"(
-attribute vec3 in_Position;
-attribute vec3 in_Normal;
-attribute vec4 in_Colour;
-attribute vec2 in_TextureCoord;
-varying vec2 v_vTexcoord;
-varying vec4 v_vColour;
-varying float v_fFog;
-
-void main()
-{
-  vec4 pos = vec4(in_Position, 1.0);
-  v_fFog = CalcFogFactor(pos);
-  gl_Position = tl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
-  gl_PointSize = 1.0;
-  v_vColour = DoLighting(in_Colour, pos, in_Normal);
-  v_vTexcoord = in_TextureCoord;
+  body += lit ? "  v_vColour = DoLighting(in_Colour, pos, in_Normal);\n" : "  v_vColour = in_Colour;\n";
+  if (textured) body += "  v_vTexcoord = in_TextureCoord;\n";
+  return body + "}\n";
 }
-)";
 
-constexpr const char* kTexturedFragmentBody = R"(
-varying vec2 v_vTexcoord;
-varying vec4 v_vColour;
-varying float v_fFog;
-
-void main()
-{
-  vec4 colour = v_vColour * texture2D(tl_BaseTexture, v_vTexcoord);
-  DoAlphaTest(colour);
-  gl_FragColor = DoFog(colour, v_fFog);
+std::string FragmentBody(bool textured) {
+  std::string body = "\n";
+  if (textured) body += "varying vec2 v_vTexcoord;\n";
+  body += "varying vec4 v_vColour;\nvarying float v_fFog;\n\nvoid main()\n{\n";
+  body += textured ? "  vec4 colour = v_vColour * texture2D(tl_BaseTexture, v_vTexcoord);\n"
+                   : "  vec4 colour = v_vColour;\n";
+  return body + "  DoAlphaTest(colour);\n  gl_FragColor = DoFog(colour, v_fFog);\n}\n";
 }
-)";
-
-constexpr const char* kUntexturedVertexBody = R"(
-attribute vec3 in_Position;
-attribute vec4 in_Colour;
-varying vec4 v_vColour;
-varying float v_fFog;
-
-void main()
-{
-  vec4 pos = vec4(in_Position, 1.0);
-  v_fFog = CalcFogFactor(pos);
-  gl_Position = tl_Matrices[MATRIX_WORLD_VIEW_PROJECTION] * pos;
-  gl_PointSize = 1.0;
-  v_vColour = in_Colour;
-}
-)";
-
-constexpr const char* kUntexturedFragmentBody = R"(
-varying vec4 v_vColour;
-varying float v_fFog;
-
-void main()
-{
-  vec4 colour = v_vColour;
-  DoAlphaTest(colour);
-  gl_FragColor = DoFog(colour, v_fFog);
-}
-)";
 
 constexpr int kFamilyCount = 4;
 int g_slotsTextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
@@ -236,16 +186,8 @@ std::string Shader_BuildSource(DefaultFamily family, bool vertex, int variant) {
   if (variant & 2) source += "#define USE_ALPHATEST\n";
   if (family == kFamilyLit) source += "#define MAX_VS_LIGHTS " + std::to_string(1 << ((variant >> 2) & 3)) + "\n";
   source += vertex ? kVertexHeader : kFragmentHeader;
-  if (vertex) {
-    switch (family) {
-      case kFamilyTextured:
-      case kFamilyNormal: source += kTexturedVertexBody; break;
-      case kFamilyLit: source += kLitVertexBody; break;
-      case kFamilyUntextured: source += kUntexturedVertexBody; break;
-    }
-  } else {
-    source += family == kFamilyUntextured ? kUntexturedFragmentBody : kTexturedFragmentBody;
-  }
+  const bool textured = family != kFamilyUntextured;
+  source += vertex ? VertexBody(textured, family == kFamilyLit) : FragmentBody(textured);
   return source;
 }
 

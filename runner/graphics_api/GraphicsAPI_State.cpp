@@ -72,7 +72,9 @@ void CGPUStateManager::Init() {
   std::memcpy(applied, kStartValues, sizeof applied);
   std::memcpy(wanted, kStartValues, sizeof wanted);
   std::memset(appliedSampler, 0, sizeof appliedSampler);
-  std::memset(wantedSampler, 0, sizeof(uint32_t) * kSamplerStatesPerStage);
+  // Every wanted sampler state starts equal to its applied value; keeping older wanted values for
+  // stages 1..7 would let a later set to that value go unsent while OpenGL holds 0.
+  std::memset(wantedSampler, 0, sizeof wantedSampler);
   dirtyRender = (uint64_t{1} << kRenderStateCount) - 1;
   dirtySampler = 0;
   combinedDirty = dirtyRender;

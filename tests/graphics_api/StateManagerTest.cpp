@@ -295,3 +295,15 @@ TEST_F(GPUState, WriteRenderStatesReportsStatesOneToThirtyFive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GPUState, InitLeavesNoSamplerStateOutOfStepWithOpenGL) {
+  g_GPUState.SetSamplerState(5, SS_AddressU, 1);
+  g_GPUState.ApplyDirtyStates();
+  g_GPUState.Init();  // a game restart: every applied sampler state is back to 0
+  g_GPUState.SetSamplerState(5, SS_AddressU, 1);
+  EXPECT_NE(g_GPUState.dirtySampler, 0u) << "the value must be sent again";
+}
+
+}  // namespace
