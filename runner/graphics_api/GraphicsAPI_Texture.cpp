@@ -227,11 +227,12 @@ TextureRecord* TextureRecord_CreateFromData(const uint8_t* data, uint32_t size, 
   if (!data) return nullptr;
   int width = 0, height = 0, recordFormat = kTextureFormatRGBA;
   if (IsPNG(data, size)) {
-    if (!PNG_ReadHeader(data, static_cast<int32_t>(size), &width, &height)) return nullptr;
-    if (width < 1 || height < 1 || width > kPackedSideLimit || height > kPackedSideLimit) {
-      GR_Console_Printf("getTextureInfo :: a PNG error occured\n");
-      return nullptr;
-    }
+    TextureRecord probe;
+    probe.source = data;
+    probe.sourceSize = size;
+    if (!getTextureInfo(&probe)) return nullptr;
+    width = probe.Width();
+    height = probe.Height();
   } else if (IsRaw(data, size)) {
     const uint64_t bytes = RawPixelBytes(data);
     if (bytes == 0 || bytes > size - kRawHeaderSize) return nullptr;
