@@ -2,6 +2,7 @@
 // behaviour (fixed, grow, wrap). Values are stored little-endian by data type code.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // End behaviour of a buffer. buffer_fixed and buffer_vbuffer behave alike.
 enum BufferType : int {
@@ -135,6 +136,16 @@ class IBuffer {
   virtual bool Load(const char* fileName, int64_t srcOffset, int64_t count, int64_t dstOffset);
   bool LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOffset, int64_t count,
                       int64_t dstOffset);
+  // Digests and text forms of a region; false (no result) for a buffer of size 0.
+  // MD5 gives 32 and SHA-1 40 lower-case hexadecimal digits.
+  virtual bool MD5(int64_t offset, int64_t count, std::string& out) const;
+  virtual bool SHA1(int64_t offset, int64_t count, std::string& out) const;
+  // Standard base64 of the region (clamped as for Save, no wrapping).
+  virtual std::string Base64Encode(int64_t offset, int64_t count) const;
+  // Decodes base64 text into a zero-filled block of (length * 3 / 4 + 4) bytes and copies the
+  // whole block in at the destination offset. False for a null text.
+  virtual bool Base64Decode(const char* text, int64_t dstOffset, int64_t count);
+
   // The region used by the digests: a wrap buffer takes the offset modulo its size and the region
   // wraps through the end; other buffers clamp the offset and cut the count (a negative count
   // means the whole buffer). Calls `piece` for each contiguous part. False for a buffer of size 0.

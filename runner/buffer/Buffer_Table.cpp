@@ -83,34 +83,35 @@ void Buffer_FreeAll() {
   g_slotCount = 0;
 }
 
-bool Buffer_ValueFor(int dataType, RValue* value, BufferValue& out) {
+bool Buffer_ValueFor(int dataType, RValue* args, int i, BufferValue& out) {
+  RValue* value = &args[i];
   switch (dataType) {
     case buffer_u8:
     case buffer_s8:
     case buffer_u16:
     case buffer_s16:
     case buffer_s32:
-      out = BufferValue::Int(Arg_GetInt32(value, 0));
+      out = BufferValue::Int(Arg_GetInt32(args, i));
       return true;
     case buffer_u32:
-      out = BufferValue::Int(Arg_GetUInt32(value, 0));
+      out = BufferValue::Int(Arg_GetUInt32(args, i));
       return true;
     case buffer_f32:
-      out = BufferValue::Real(Arg_GetFloat(value, 0));
+      out = BufferValue::Real(Arg_GetFloat(args, i));
       return true;
     case buffer_f64:
-      out = BufferValue::Real(Arg_GetReal(value, 0));
+      out = BufferValue::Real(Arg_GetReal(args, i));
       return true;
     case buffer_bool:
-      out = BufferValue::Int(Arg_GetBool(value, 0) ? 1 : 0);
+      out = BufferValue::Int(Arg_GetBool(args, i) ? 1 : 0);
       return true;
     case buffer_u64:
-      out = BufferValue::Int(Arg_GetInt64(value, 0));
+      out = BufferValue::Int(Arg_GetInt64(args, i));
       return true;
     case buffer_string:
     case buffer_text: {
       if (value->Kind() != KIND_STRING) return false;
-      const char* text = Arg_GetString(value, 0);
+      const char* text = Arg_GetString(args, i);
       out = BufferValue::Text(text ? text : "");
       return true;
     }
@@ -120,9 +121,9 @@ bool Buffer_ValueFor(int dataType, RValue* value, BufferValue& out) {
   }
 }
 
-int Buffer_WriteValue(IBuffer* buffer, int dataType, RValue* value) {
+int Buffer_WriteValue(IBuffer* buffer, int dataType, RValue* args, int i) {
   BufferValue v;
-  if (!Buffer_ValueFor(dataType, value, v)) return kBufferRefused;
+  if (!Buffer_ValueFor(dataType, args, i, v)) return kBufferRefused;
   return buffer->Write(dataType, v);
 }
 
@@ -151,5 +152,5 @@ int F_BufferWrite(int32_t index, int dataType, RValue* value) {
     Error_Report("Illegal Buffer Index", false);
     return -1;
   }
-  return Buffer_WriteValue(b, dataType, value);
+  return Buffer_WriteValue(b, dataType, value, 0);
 }

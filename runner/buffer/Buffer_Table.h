@@ -22,12 +22,12 @@ void Buffer_FreeAll();
 // Number of slots in the table.
 int32_t Buffer_SlotCount();
 
-// Typed write of a script value converted by the argument getters for the data type (a text type
+// Typed write of argument i, converted by the argument getters for the data type (a text type
 // needs a string value): the result of IBuffer::Write.
-int Buffer_WriteValue(IBuffer* buffer, int dataType, RValue* value);
-// Converts a script value for a typed write; false when a text type is given a value that is no
+int Buffer_WriteValue(IBuffer* buffer, int dataType, RValue* args, int i);
+// Converts argument i for a typed write; false when a text type is given a value that is no
 // string (the write is then refused).
-bool Buffer_ValueFor(int dataType, RValue* value, BufferValue& out);
+bool Buffer_ValueFor(int dataType, RValue* args, int i, BufferValue& out);
 // Stores a read result into a script value (a real, a 64-bit integer or a new string).
 void Buffer_ResultToValue(const BufferResult& r, RValue* out);
 

@@ -1,6 +1,7 @@
 // Buffer builtins: thin adapters that read their arguments, check the buffer index and call the
 // buffer table and IBuffer.
 #include <cstring>
+#include <string>
 
 #include "base/RValue.h"
 #include "buffer/Buffer_IBuffer.h"
@@ -52,7 +53,7 @@ void F_buffer_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
   IBuffer* b = BufferArg(args, 0);
   if (!b) return;
   int type = Arg_GetInt32(args, 1);
-  SetReal(result, Buffer_WriteValue(b, type, &args[2]));
+  SetReal(result, Buffer_WriteValue(b, type, args, 2));
 }
 
 void F_buffer_read(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -84,7 +85,7 @@ void F_buffer_poke(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   int32_t offset = Arg_GetInt32(args, 1);
   int type = Arg_GetInt32(args, 2);
   BufferValue v;
-  if (Buffer_ValueFor(type, &args[3], v)) b->Poke(offset, type, v);
+  if (Buffer_ValueFor(type, args, 3, v)) b->Poke(offset, type, v);
 }
 
 void F_buffer_seek(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -179,8 +180,49 @@ void F_buffer_fill(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   int32_t offset = Arg_GetInt32(args, 1);
   int type = Arg_GetInt32(args, 2);
   BufferValue v;
-  if (!Buffer_ValueFor(type, &args[3], v)) return;
+  if (!Buffer_ValueFor(type, args, 3, v)) return;
   b->Fill(offset, Arg_GetInt32(args, 4), type, v, 0, true);
+}
+
+void F_buffer_md5(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  std::string digest;
+  if (b && b->MD5(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), digest)) {
+    RValue_AssignString(&result, digest.c_str());
+  }
+}
+
+void F_buffer_sha1(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  std::string digest;
+  if (b && b->SHA1(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), digest)) {
+    RValue_AssignString(&result, digest.c_str());
+  }
+}
+
+void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (IBuffer* b = BufferArg(args, 0)) {
+    RValue_AssignString(&result, b->Base64Encode(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)).c_str());
+  }
+}
+
+void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  const char* text = args[0].Kind() == KIND_STRING ? Arg_GetString(args, 0) : nullptr;
+  IBuffer* b = new Buffer_Standard(0, buffer_grow, 1);
+  if (!b->Base64Decode(text, 0, -1)) {
+    delete b;
+    Error_Report("Cannot load buffer file", false);
+    return;
+  }
+  SetReal(result, Buffer_Adopt(b));
+}
+
+void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  const char* text = args[1].Kind() == KIND_STRING ? Arg_GetString(args, 1) : nullptr;
+  b->Base64Decode(text, Arg_GetInt32(args, 2), -1);
 }
 
 void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -214,5 +256,10 @@ void Function_Buffer_Register() {
   Builtin_Register("buffer_load_partial", F_buffer_load_partial, 5, 0);
   Builtin_Register("buffer_copy", F_buffer_copy, 5, 0);
   Builtin_Register("buffer_fill", F_buffer_fill, 5, 0);
+  Builtin_Register("buffer_md5", F_buffer_md5, 3, 0);
+  Builtin_Register("buffer_sha1", F_buffer_sha1, 3, 0);
+  Builtin_Register("buffer_base64_encode", F_buffer_base64_encode, 3, 0);
+  Builtin_Register("buffer_base64_decode", F_buffer_base64_decode, 1, 0);
+  Builtin_Register("buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3, 0);
   Builtin_Register("buffer_get_address", F_buffer_get_address, 1, 0);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/RValue.h"
-#include "buffer/Buffer_Console.h"
+#include "platform/Platform_Console.h"
 #include "buffer/Buffer_FileHandle.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_SaveArea.h"
@@ -75,7 +75,7 @@ void Open(RValue& result, const std::string& path, const char* mode, int state) 
   if (slot < 0) return;
   LoadSaveFile* f = path.empty() ? nullptr : LoadSave_fopen(path.c_str(), mode);
   if (!f) {
-    Buffer_ConsolePrintf("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+    DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
     return;
   }
   g_text[slot].state = state;
@@ -89,7 +89,7 @@ void F_file_text_open_from_string(RValue& result, CInstance*, CInstance*, int32_
   int slot = FreeSlot();
   if (slot < 0) return;
   if (args[0].Kind() != KIND_STRING) {
-    Buffer_ConsolePrintf("ERROR!!! :: wrong type for filename\n");
+    DebugConsole->Output("ERROR!!! :: wrong type for filename\n");
     return;
   }
   const char* text = Arg_GetString(args, 0);
@@ -106,7 +106,7 @@ void F_file_text_open_read(RValue& result, CInstance*, CInstance*, int32_t, RVal
   const char* name = Arg_GetString(args, 0);
   std::string path = name ? ExistingPath(name) : std::string();
   if (path.empty()) {
-    Buffer_ConsolePrintf("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
+    DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
     return;
   }
   Open(result, path, "rt", kReading);
