@@ -6,15 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 
 #define NEIGHBOUR __attribute__((weak))
 
 NEIGHBOUR int32_t NewRoom = -1;
-NEIGHBOUR bool ChildGame = false;
-NEIGHBOUR bool ExternalCallsDisabled = false;
-NEIGHBOUR bool ScriptObjectMode = false;
 
 // Without the application shell there is no window: the text goes to standard error.
 NEIGHBOUR void ShowErrorWindowM(const char* message) {
@@ -59,7 +55,4 @@ NEIGHBOUR void Text_TrimInto(char** holder, const char* text) {
   *holder = copy;
 }
 
-NEIGHBOUR GameOptions g_GameOptions;
-NEIGHBOUR int32_t Loader_GlobalInitCount() { return 0; }
-NEIGHBOUR int32_t Loader_GlobalInitCode(int32_t) { return -1; }
 NEIGHBOUR CInstance* Variable_GlobalObject() { return nullptr; }
