@@ -98,7 +98,7 @@ TEST_F(SaveArea, WholeFileWriteCreatesFoldersAndReplacesAtomically) {
   MakeDir(save_ + "dir");
   WriteText(save_ + "dir/keep", "k");
   EXPECT_FALSE(LoadSave_WriteFile("dir", "x", 1));
-  EXPECT_EQ(std::system(("test $(ls -A '" + save_ + "' | wc -l) -eq 2").c_str()), 0);
+  EXPECT_EQ(EntryCount(save_), 2);
 }
 
 TEST_F(SaveArea, ReadRuleTriesSaveAreaThenProgramDirectory) {
