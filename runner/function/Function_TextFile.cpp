@@ -216,22 +216,22 @@ void F_file_open_read(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (name) OpenSingle(LoadSave_ExistingPath(name), "r", kReading);
 }
 
-void F_file_open_write(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+// Opens the single file for writing ("w+") or appending ("a+") in the save area.
+void OpenSingleForWriting(RValue* args, const char* mode, const char* message) {
   if (args[0].Kind() != KIND_STRING) {
-    Error_Report("Error opening file for writing.", false);
+    Error_Report(message, false);
     return;
   }
   CloseSingle();
-  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), "w+", kWriting);
+  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), mode, kWriting);
+}
+
+void F_file_open_write(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  OpenSingleForWriting(args, "w+", "Error opening file for writing.");
 }
 
 void F_file_open_append(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (args[0].Kind() != KIND_STRING) {
-    Error_Report("Error opening file for appending.", false);
-    return;
-  }
-  CloseSingle();
-  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), "a+", kWriting);
+  OpenSingleForWriting(args, "a+", "Error opening file for appending.");
 }
 
 void F_file_close(RValue&, CInstance*, CInstance*, int32_t, RValue*) { CloseSingle(); }
