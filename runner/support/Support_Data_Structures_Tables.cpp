@@ -21,12 +21,14 @@ const char kNoSuchStructure[] = "Data structure with index does not exist.";
 
 template <class T>
 int32_t DSTable<T>::Allocate(T* structure) {
-  for (int32_t i = 0; i < used; ++i) {
+  for (int32_t i = freeHint; i < used; ++i) {
     if (!slots[i]) {
       slots[i] = structure;
+      freeHint = i + 1;
       return i;
     }
   }
+  freeHint = used + 1;
   if (used == capacity) {
     int64_t grown = int64_t(capacity) + 16;
     if (grown * int64_t(sizeof(T*)) > 0x7FFFFFFF) return -1;
@@ -45,6 +47,7 @@ T* DSTable<T>::Take(int32_t index) {
   if (!InRange(index)) return nullptr;
   T* structure = slots[index];
   slots[index] = nullptr;
+  if (index < freeHint) freeHint = index;
   return structure;
 }
 
@@ -55,6 +58,7 @@ void DSTable<T>::FreeAll() {
   slots = nullptr;
   used = 0;
   capacity = 0;
+  freeHint = 0;
 }
 
 template struct DSTable<CDS_Map>;

@@ -21,6 +21,7 @@ struct DSTable {
   T** slots = nullptr;   // one structure per slot, null for a free slot
   int32_t used = 0;      // slots handed out so far; never shrinks
   int32_t capacity = 0;  // slots allocated
+  int32_t freeHint = 0;  // no slot below this index is free
 
   // Stores the structure in the first free slot (growing the table by 16 when every slot is used)
   // and returns the slot's index; -1 (and nothing stored) when the table cannot grow.

@@ -157,6 +157,7 @@ MemoryStream* MemoryStream::ReadCompressedSubStream() {
 
   MemoryStream view;
   view.CopyFrom(this, length, true);
+  view.SetPosition(0);
   auto* out = new MemoryStream();
 
   z_stream z;
