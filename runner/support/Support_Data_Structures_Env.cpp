@@ -1,8 +1,5 @@
-// Bindings of the data structures to the consoles, the error report, the random generator, the
-// digests and the save area.
+// Bindings of the data structures to the consoles, the error report and the save area.
 #include "support/Support_Data_Structures_Env.h"
-
-#include <zlib.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -42,25 +39,4 @@ uint8_t* Stream_ReadWholeFile(const char* name, int64_t* size) {
   uint8_t* data = LoadSave_ReadSaveThenBundle(name, &length);
   if (size) *size = data ? length : 0;
   return data;
-}
-
-// ---- Interim until the random generator and the digests of the foundation are merged ----
-
-namespace {
-uint32_t g_randomState = 0;
-}  // namespace
-
-int32_t DS_RandomInt(int32_t n) {
-  g_randomState = g_randomState * 1103515245u + 12345u;
-  uint32_t m = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
-  return m ? int32_t((g_randomState >> 1) % m) : 0;
-}
-
-uint32_t DS_Crc32Buffer(const void* data, int64_t size) {
-  if (!data || size <= 0) return 0xFFFFFFFFu;
-  return ~uint32_t(crc32(0, static_cast<const Bytef*>(data), uInt(size)));
-}
-
-uint32_t DS_Crc32Text(const char* text) {
-  return DS_Crc32Buffer(text, text ? int64_t(std::strlen(text)) : 0);
 }

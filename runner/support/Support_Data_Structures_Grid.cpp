@@ -6,6 +6,7 @@
 #include "platform/MemoryManager.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Env.h"
+#include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Sort.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -312,10 +313,10 @@ void CDS_Grid::FindValue(const DSGridArea& area, const RValue* value, int what, 
 
 void CDS_Grid::Shuffle() {
   for (int64_t n = 0; n < int64_t(m_width) * m_height * 8; ++n) {
-    int32_t x1 = DS_RandomInt(m_width);
-    int32_t x2 = DS_RandomInt(m_width);
-    int32_t y1 = DS_RandomInt(m_height);
-    int32_t y2 = DS_RandomInt(m_height);
+    int32_t x1 = int32_t(Random_Int(m_width));
+    int32_t x2 = int32_t(Random_Int(m_width));
+    int32_t y1 = int32_t(Random_Int(m_height));
+    int32_t y2 = int32_t(Random_Int(m_height));
     if ((x1 == x2 && y1 == y2) || !Inside(x1, y1) || !Inside(x2, y2)) continue;
     RValue t{};
     RValue_Copy(&t, Cell(x1, y1));

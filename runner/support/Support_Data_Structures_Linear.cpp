@@ -6,6 +6,7 @@
 #include "platform/MemoryManager.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Env.h"
+#include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Sort.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -272,8 +273,8 @@ void CDS_List::Sort(bool ascending) {
 void CDS_List::Shuffle() {
   if (m_count <= 0) return;
   for (int64_t n = 0; n < int64_t(m_count) * 8; ++n) {
-    int32_t i1 = DS_RandomInt(m_count);
-    int32_t i2 = DS_RandomInt(m_count);
+    int32_t i1 = int32_t(Random_Int(m_count));
+    int32_t i2 = int32_t(Random_Int(m_count));
     if (i1 < 0 || i1 >= m_count) {
       DS_ConsoleOutput("ind1=%d", i1);
       continue;

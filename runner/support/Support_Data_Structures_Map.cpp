@@ -4,6 +4,7 @@
 #include "platform/MemoryManager.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Env.h"
+#include "support/Support_Digest.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 // ---- BucketHash ----
@@ -161,10 +162,10 @@ uint32_t CDS_Map::KeyHash(const RValue* key) {
   switch (key->kind & KIND_MASK) {
     case KIND_REAL: {
       double d = key->val;
-      return DS_Crc32Buffer(&d, 8);
+      return Crc32_Buffer(&d, 8);
     }
     case KIND_STRING:
-      return DS_Crc32Text(key->str ? key->str->text : nullptr);
+      return Crc32_Text(key->str ? key->str->text : nullptr);
     case KIND_UNDEFINED:
     case KIND_UNSET:
       return 0;
@@ -176,12 +177,12 @@ uint32_t CDS_Map::KeyHash(const RValue* key) {
     case KIND_MATRIX:
     case KIND_ACCESSOR: {
       int64_t payload = key->v64;
-      return DS_Crc32Buffer(&payload, 8);
+      return Crc32_Buffer(&payload, 8);
     }
     default: {
       RValue number = *key;
       double d = RValue_ToReal(&number);
-      return DS_Crc32Buffer(&d, 8);
+      return Crc32_Buffer(&d, 8);
     }
   }
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "DS_TestSupport.h"
-#include "support/Support_Data_Structures_Env.h"
+#include "support/Support_Digest.h"
+#include "support/Support_Digest.h"
 
 using MapTest = DSTest;
 
@@ -25,7 +26,7 @@ bool FindCollision(std::string* a, std::string* b) {
   for (int i = 0; i < 300000; ++i) {
     std::string t(8, 'a');
     for (char& c : t) c = char('a' + rng() % 26);
-    seen.emplace_back(DS_Crc32Text(t.c_str()), t);
+    seen.emplace_back(Crc32_Text(t.c_str()), t);
   }
   std::sort(seen.begin(), seen.end());
   for (size_t i = 1; i < seen.size(); ++i) {
