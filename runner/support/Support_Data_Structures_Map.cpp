@@ -227,12 +227,7 @@ bool CDS_Map::AddMarked(const RValue* key, const RValue* value, uint32_t mark) {
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous) {
   BucketHash::Node* n = FindNode(key);
   if (!n) {
-    if (previous) {
-      RValue copy{};
-      CopyPlain(&copy, value);
-      RValue_Free(previous);
-      *previous = copy;
-    }
+    if (previous) RValue_Free(previous);  // there was no previous value
     InsertNew(key, value);
     return;
   }

@@ -110,6 +110,11 @@ struct DSMapPair {
 };
 int32_t DsMap_CreateFromPairs(int32_t count, const DSMapPair* pairs);
 
+// Puts the validating (true) or the fast (false) ds_grid_set and ds_grid_get behind their names and
+// sets the validation flag that the grid extremes read. Both pairs check handle and cell; the fast
+// pair only skips the messages.
+void DsGrid_SelectAccessors(bool validating);
+
 // Queue helpers for engine code working by handle.
 int32_t DsQueue_Create();
 struct DSQueuePair {

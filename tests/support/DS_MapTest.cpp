@@ -87,13 +87,15 @@ TEST_F(MapTest, SetReplacesKeyAndValueAndReportsThePreviousValue) {
   RValue realKey = DSReal(4), intKey = DSKind(KIND_INT32, 4);
   DSValue first("first"), second("second"), previous;
   map.Set(&realKey, &first, &previous);
-  EXPECT_EQ(DSText(&previous), "first");  // absent: the new value
+  EXPECT_EQ(previous.v.kind, uint32_t(KIND_UNDEFINED));  // absent: no previous value
   map.Set(&intKey, &second, &previous);
   EXPECT_EQ(DSText(&previous), "first");
   EXPECT_EQ(map.Size(), 1);
   EXPECT_EQ(map.FindFirst()->kind, uint32_t(KIND_INT32));  // the key was replaced too
   EXPECT_EQ(DSText(&map.Find(&realKey)->value), "second");
   EXPECT_EQ(first.v.str->refCount, 2);  // previous holds one
+  map.Set(&realKey, &second, nullptr);
+  EXPECT_EQ(first.v.str->refCount, 2);
 }
 
 TEST_F(MapTest, IterationRunsByBucketThenInsertionOrder) {

@@ -64,24 +64,27 @@ class DSTest : public ::testing::Test {
     DebugConsole = &console_;
     MessageConsole = &console_;
     DS_SetPrecision(1e-8);
-    g_DSValidating = true;
+    DsGrid_SelectAccessors(true);
   }
   void TearDown() override {
     DS_FreeAll();
     DS_SetPrecision(1e-8);
-    g_DSValidating = true;
+    DsGrid_SelectAccessors(true);
     DebugConsole = savedDebug_;
     MessageConsole = savedMessage_;
     Error_SetCapture(nullptr);
   }
   std::string Console() const { return console_.Text(); }
-  // The error reports shown so far (the report text holds the message).
+  // The error reports shown since the last check. A shown report ends the game, and the error path
+  // then shows nothing more, so each check starts the capture afresh.
   const std::vector<std::string>& Reports() const { return errors_.reports; }
-  bool Reported(const std::string& message) const {
-    for (const std::string& r : errors_.reports) {
-      if (r.find(message) != std::string::npos) return true;
-    }
-    return false;
+  bool Reported(const std::string& message) {
+    bool found = false;
+    for (const std::string& r : errors_.reports) found = found || r.find(message) != std::string::npos;
+    Error_SetCapture(nullptr);
+    errors_ = ErrorReportCapture();
+    Error_SetCapture(&errors_);
+    return found;
   }
 
   ErrorReportCapture errors_;
