@@ -16,8 +16,9 @@
 
 namespace {
 
-// Arrays nested deeper than this are written without rows and refused when read; an array that
-// holds itself therefore ends in an empty array instead of recursing forever.
+// Arrays nested deeper than this are written without rows, and arrays with rows that deep are
+// refused when read; an array that holds itself therefore ends in an empty array instead of
+// recursing forever.
 constexpr int kMaxDepth = 64;
 
 // The fewest bytes one serialised value takes: its kind word, plus a real and a text length in the
@@ -88,9 +89,9 @@ bool ReadStringValue(RValue* v, MemoryStream* s) {
 bool ReadValueAt(RValue* v, MemoryStream* s, int mode, int depth);
 
 bool ReadArrayValue(RValue* v, MemoryStream* s, int mode, int depth) {
-  if (depth >= kMaxDepth || s->Remaining() < 4) return false;
+  if (s->Remaining() < 4) return false;
   int32_t rows = s->ReadInteger();
-  if (rows < 0 || rows > s->Remaining() / 4) return false;
+  if (rows < 0 || rows > s->Remaining() / 4 || (rows > 0 && depth >= kMaxDepth)) return false;
   v->kind = KIND_ARRAY;
   v->flags = 0;
   v->arr = ArrayRecord_Create(v);

@@ -215,3 +215,22 @@ TEST_F(MapTest, IndexHelpersBuildMapsAndQueues) {
   DsQueue_Size(q + 1);
   EXPECT_TRUE(Reported("Data structure with index does not exist."));
 }
+
+TEST_F(MapTest, KeyHashIsTheEngineCrc) {
+  std::mt19937 rng(3);
+  for (int length = 0; length < 40; ++length) {
+    std::string bytes(size_t(length), '\0');
+    for (char& c : bytes) c = char(rng());
+    EXPECT_EQ(DS_KeyCrc(bytes.data(), length), Crc32_Buffer(bytes.data(), length)) << length;
+  }
+  DSValue text("enemy_spawn_7919");
+  EXPECT_EQ(CDS_Map::KeyHash(&text), Crc32_Text("enemy_spawn_7919"));
+  RValue real = DSReal(2.5), int32 = DSKind(KIND_INT32, 3), three = DSReal(3);
+  double d = 2.5;
+  EXPECT_EQ(CDS_Map::KeyHash(&real), Crc32_Buffer(&d, 8));
+  EXPECT_EQ(CDS_Map::KeyHash(&int32), CDS_Map::KeyHash(&three));
+  DSValue none(static_cast<const char*>(nullptr));
+  EXPECT_EQ(CDS_Map::KeyHash(&none), 0xFFFFFFFFu);
+  RValue undefinedKey = DSKind(KIND_UNDEFINED);
+  EXPECT_EQ(CDS_Map::KeyHash(&undefinedKey), 0u);
+}
