@@ -41,16 +41,12 @@ void InvalidType(const char* op, RValue* lhs, RValue* rhs) {
                   int(KindOf(lhs)), right.data ? right.data : "", int(KindOf(rhs)));
 }
 
-// A copy of the left operand as the start of a binary result.
+// A copy of the left operand as the start of a binary result. The copy leaves this frame by value,
+// so it must not be recorded as its array's owner.
 inline RValue CopyOf(RValue* a) {
   RValue r;
   r.v64 = 0;
   RValue_Copy(&r, a);
-  return r;
-}
-
-// The result leaves this frame by value, so it must not stay recorded as its array's owner.
-inline RValue Finish(RValue& r) {
   if (KindOf(&r) == KIND_ARRAY && r.arr && r.arr->owner == &r) r.arr->owner = nullptr;
   return r;
 }
@@ -59,15 +55,24 @@ void DivideByZero(const char* op) { VM_RuntimeError("integer division by zero in
 
 }  // namespace
 
-RValue* RValue_AddAssign(RValue* v, RValue* o) {
+namespace {
+// The numeric part of a compound assignment: reals and bools by the real operation, 32- and 64-bit
+// integers by wrapping integer operations on the operand converted to the value's kind. False for
+// other kinds of the value.
+template <typename RealOp, typename Int32Op, typename Int64Op>
+bool NumericAssign(RValue* v, RValue* o, RealOp realOp, Int32Op int32Op, Int64Op int64Op) {
   uint32_t k = KindOf(v);
-  if (IsRealOrBool(k)) {
-    v->val += OperandReal(o);
-  } else if (k == KIND_INT32) {
-    v->v32 = Int32_Add(v->v32, RValue_ToInt32(o));
-  } else if (k == KIND_INT64) {
-    v->v64 = Int64_Add(v->v64, RValue_ToInt64(o));
-  } else if (k == KIND_STRING && KindOf(o) == KIND_STRING) {
+  if (IsRealOrBool(k)) v->val = realOp(v->val, OperandReal(o));
+  else if (k == KIND_INT32) v->v32 = int32Op(v->v32, RValue_ToInt32(o));
+  else if (k == KIND_INT64) v->v64 = int64Op(v->v64, RValue_ToInt64(o));
+  else return false;
+  return true;
+}
+}  // namespace
+
+RValue* RValue_AddAssign(RValue* v, RValue* o) {
+  if (NumericAssign(v, o, [](double a, double b) { return a + b; }, Int32_Add, Int64_Add)) return v;
+  if (KindOf(v) == KIND_STRING && KindOf(o) == KIND_STRING) {
     char* joined = String_Concat(RValue_StringText(v), RValue_StringText(o));
     RValue_AssignString(v, joined);
     MEM_FREE(joined);
@@ -78,30 +83,12 @@ RValue* RValue_AddAssign(RValue* v, RValue* o) {
 }
 
 RValue* RValue_SubAssign(RValue* v, RValue* o) {
-  uint32_t k = KindOf(v);
-  if (IsRealOrBool(k)) {
-    v->val -= OperandReal(o);
-  } else if (k == KIND_INT32) {
-    v->v32 = Int32_Sub(v->v32, RValue_ToInt32(o));
-  } else if (k == KIND_INT64) {
-    v->v64 = Int64_Sub(v->v64, RValue_ToInt64(o));
-  } else {
-    InvalidType("-=", v, o);
-  }
+  if (!NumericAssign(v, o, [](double a, double b) { return a - b; }, Int32_Sub, Int64_Sub)) InvalidType("-=", v, o);
   return v;
 }
 
 RValue* RValue_MulAssign(RValue* v, RValue* o) {
-  uint32_t k = KindOf(v);
-  if (IsRealOrBool(k)) {
-    v->val *= OperandReal(o);
-  } else if (k == KIND_INT32) {
-    v->v32 = Int32_Mul(v->v32, RValue_ToInt32(o));
-  } else if (k == KIND_INT64) {
-    v->v64 = Int64_Mul(v->v64, RValue_ToInt64(o));
-  } else {
-    InvalidType("*=", v, o);
-  }
+  if (!NumericAssign(v, o, [](double a, double b) { return a * b; }, Int32_Mul, Int64_Mul)) InvalidType("*=", v, o);
   return v;
 }
 
@@ -144,13 +131,13 @@ RValue* RValue_Decrement(RValue* v) {
 RValue RValue_PostIncrement(RValue* v) {
   RValue r = CopyOf(v);
   RValue_Increment(v);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_PostDecrement(RValue* v) {
   RValue r = CopyOf(v);
   RValue_Decrement(v);
-  return Finish(r);
+  return r;
 }
 
 RValue* RValue_AddAssignReal(RValue* v, double x) {
@@ -174,53 +161,35 @@ RValue* RValue_AddAssignReal(RValue* v, double x) {
   return v;
 }
 
-RValue* RValue_AddAssignInt(RValue* v, int32_t n) {
-  switch (v->kind) {
-    case KIND_REAL:
-    case KIND_BOOL:
-      v->val += n;
-      break;
-    case KIND_INT32:
-      v->v32 = Int32_Add(v->v32, n);
-      break;
-    case KIND_INT64:
-      v->v64 = Int64_Add(v->v64, n);
-      break;
-    case KIND_STRING:
-      VM_RuntimeError("unable to add a number to string");
-      break;
-    default:
-      break;
-  }
-  return v;
-}
+// Every int32 is exact as a double, so this is the same as adding it as a real.
+RValue* RValue_AddAssignInt(RValue* v, int32_t n) { return RValue_AddAssignReal(v, n); }
 
 RValue RValue_Add_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val + b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_AddAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Sub_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val - b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_SubAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Mul_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val * b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_MulAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Div_VV(RValue* a, RValue* b) {
   if (a->kind == KIND_REAL && b->kind == KIND_REAL) return RealWithFlags(a->val / b->val, a->flags);
   RValue r = CopyOf(a);
   RValue_DivAssign(&r, b);
-  return Finish(r);
+  return r;
 }
 
 namespace {
@@ -230,7 +199,7 @@ RValue LeftValueRightNumber(RValue* a, double b) {
   RValue r = CopyOf(a);
   RValue right = Real(b);
   Op(&r, &right);
-  return Finish(r);
+  return r;
 }
 
 // A number as a real left operand, then a compound assignment with the right value.
@@ -269,13 +238,13 @@ RValue RValue_Div_DV(double a, RValue* b) { return LeftNumberRightValue<RValue_D
 RValue RValue_Add_VI(RValue* a, int32_t b) {
   RValue r = CopyOf(a);
   RValue_AddAssignInt(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Add_VD(RValue* a, double b) {
   RValue r = CopyOf(a);
   RValue_AddAssignReal(&r, b);
-  return Finish(r);
+  return r;
 }
 
 RValue RValue_Add_VF(RValue* a, float b) { return RValue_Add_VD(a, b); }

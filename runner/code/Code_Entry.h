@@ -23,7 +23,10 @@ bool Code_IsScriptShaped(const CodeTableEntry* entry);
 // The entry's function as a script, or null when the entry is not script-shaped.
 CompiledScriptFn Code_ScriptFunction(const CodeTableEntry* entry);
 // A script function converted for storing in a code table entry.
-inline PFUNC_PVL Code_StoreScriptFunction(CompiledScriptFn fn) { return reinterpret_cast<PFUNC_PVL>(fn); }
+// (The conversion goes through void (*)() so compilers take it as deliberate.)
+inline PFUNC_PVL Code_StoreScriptFunction(CompiledScriptFn fn) {
+  return reinterpret_cast<PFUNC_PVL>(reinterpret_cast<void (*)()>(fn));
+}
 
 // The compiled code table handed over at load; count 0 and null until then.
 void Code_SetCompiledTable(const CodeTableEntry* entries, int32_t count);

@@ -112,38 +112,51 @@ int32_t Builtin_Count() { return g_count; }
 
 const char* VM_CurrentBuiltinName() { return g_CurrentBuiltin ? g_CurrentBuiltin->name : "<no builtin>"; }
 
+namespace {
+
+// The refused calls, kept out of the call path.
+[[gnu::noinline, gnu::cold]] void RefuseCall(int32_t id, int32_t argCount) {
+  if (id == CALLABLE_NOT_FOUND)
+    VM_RuntimeError("Call of an unknown function: its name was not found when the game was loaded (id -1)");
+  else if (id < 0 || id >= g_count)
+    VM_RuntimeError("Call of function id %d, which is not a builtin (the table holds %d)", id, g_count);
+  else if (!g_table[id].function)
+    VM_RuntimeError("Call of builtin %s, which has no function", g_table[id].name);
+  else
+    VM_RuntimeError("%s: too many arguments (%d)", g_table[id].name, argCount);
+}
+
+// A call with more arguments than the stack array holds.
+[[gnu::noinline]] void CallWithHeapArguments(BuiltinFunction* entry, RValue& result, CInstance* self,
+                                             CInstance* other, int32_t argCount, RValue** args) {
+  auto* copies = static_cast<RValue*>(MEM_ALLOC(static_cast<uint32_t>(argCount * sizeof(RValue)), false));
+  for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+  entry->function(result, self, other, argCount, copies);
+  MEM_FREE(copies);
+}
+
+}  // namespace
+
 RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                        int32_t id, RValue** args) {
   RValue_Free(&result);
-  if (id < 0 || id >= g_count) {
-    if (id == CALLABLE_NOT_FOUND)
-      VM_RuntimeError("Call of an unknown function: its name was not found when the game was loaded (id -1)");
-    else
-      VM_RuntimeError("Call of function id %d, which is not a builtin (the table holds %d)", id, g_count);
+  if (argCount < 0) argCount = 0;
+  if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_count) || !g_table[id].function ||
+      argCount > kMaxArgs) [[unlikely]] {
+    RefuseCall(id, argCount);
     return result;
   }
   BuiltinFunction* entry = &g_table[id];
-  if (!entry->function) {
-    VM_RuntimeError("Call of builtin %s, which has no function", entry->name);
-    return result;
-  }
-  if (argCount < 0) argCount = 0;
-  if (argCount > kMaxArgs) {
-    VM_RuntimeError("%s: too many arguments (%d)", entry->name, argCount);
-    return result;
-  }
-
-  alignas(RValue) unsigned char local[kStackArgs * sizeof(RValue)];
-  RValue* copies = reinterpret_cast<RValue*>(local);
-  if (argCount > kStackArgs)
-    copies = static_cast<RValue*>(MEM_ALLOC(static_cast<uint32_t>(argCount * sizeof(RValue)), false));
-  for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
-
   BuiltinFunction* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = entry;
-  entry->function(result, self, other, argCount, copies);
+  if (argCount <= kStackArgs) [[likely]] {
+    alignas(RValue) unsigned char local[kStackArgs * sizeof(RValue)];
+    RValue* copies = reinterpret_cast<RValue*>(local);
+    for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+    entry->function(result, self, other, argCount, copies);
+  } else {
+    CallWithHeapArguments(entry, result, self, other, argCount, args);
+  }
   g_CurrentBuiltin = saved;
-
-  if (copies != reinterpret_cast<RValue*>(local)) MEM_FREE(copies);
   return result;
 }

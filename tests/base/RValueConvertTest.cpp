@@ -22,12 +22,6 @@ TEST(Truncate, GivesTheX86ResultsOutOfRange) {
   EXPECT_EQ(Double_ToInt64(-1e10), -10000000000LL);
 }
 
-namespace {
-struct StrValue : ScopedValue {
-  explicit StrValue(const char* text) { RValue_AssignString(&v, text); }
-};
-}  // namespace
-
 TEST(Conversions, StringsReadAsTheStandardParseOfTheirLeadingPart) {
   struct Case {
     const char* text;
@@ -159,20 +153,6 @@ TEST(Conversions, ErrorTextsAndResults) {
   EXPECT_EQ(errors.messages().size(), 9u);
 }
 
-namespace {
-std::string Text(RValue* v) {
-  int32_t capacity = 4;
-  char* start = static_cast<char*>(MEM_ALLOC(uint32_t(capacity), false));
-  start[0] = 0;
-  char* pos = start;
-  RValue_ToText(&pos, &start, &capacity, v);
-  std::string s(start, size_t(pos - start));
-  EXPECT_EQ(*pos, 0);
-  MEM_FREE(start);
-  return s;
-}
-}  // namespace
-
 TEST(TextForm, ScalarsByKind) {
   struct Case {
     RValue v;
@@ -196,15 +176,15 @@ TEST(TextForm, ScalarsByKind) {
       {MakeKind(KIND_NULL), ""},
       {MakeKind(KIND_ITERATOR), ""},
   };
-  for (Case& c : cases) EXPECT_EQ(Text(&c.v), c.text);
+  for (Case& c : cases) EXPECT_EQ(ValueText(&c.v), c.text);
   RValue p = MakeKind(KIND_PTR);
   p.ptr = reinterpret_cast<void*>(0x1234abcdULL);
-  EXPECT_EQ(Text(&p), "0x1234abcd");
+  EXPECT_EQ(ValueText(&p), "0x1234abcd");
   StrValue s("hello");
-  EXPECT_EQ(Text(&s.v), "hello");
+  EXPECT_EQ(ValueText(&s.v), "hello");
   ErrorCapture errors;
   RValue unset = MakeKind(KIND_UNSET);
-  EXPECT_EQ(Text(&unset), "");
+  EXPECT_EQ(ValueText(&unset), "");
   EXPECT_EQ(errors.last(), "STRING argument is unset");
 }
 
@@ -213,17 +193,17 @@ TEST(TextForm, ArraysNestedAndSelfReferencing) {
   RValue one = MakeReal(1), two = MakeReal(2);
   RValue_SetIndexed(&a, &one, 0);
   RValue_SetIndexed(&a, &two, 1);
-  EXPECT_EQ(Text(&a), "{ { 1,2 },  }");
-  EXPECT_EQ(Text(&a), "{ { 1,2 },  }");  // a new pass prints it again
+  EXPECT_EQ(ValueText(&a), "{ { 1,2 },  }");
+  EXPECT_EQ(ValueText(&a), "{ { 1,2 },  }");  // a new pass prints it again
   RValue_SetIndexed(&inner, &two, 32000);  // rows: empty, [2]
   RValue_SetIndexed(&a, &inner, 2);
-  EXPECT_EQ(Text(&a), "{ { 1,2,{ {  }, { 2 },  } },  }");
+  EXPECT_EQ(ValueText(&a), "{ { 1,2,{ {  }, { 2 },  } },  }");
   RValue_SetIndexed(&a, &a, 3);  // holds itself
-  EXPECT_EQ(Text(&a), "{ { 1,2,{ {  }, { 2 },  },{  } },  }");
+  EXPECT_EQ(ValueText(&a), "{ { 1,2,{ {  }, { 2 },  },{  } },  }");
   RValue_Free(RValue_ArrayReadSlot(&a, 3));  // break the cycle
 }
 
 TEST(TextForm, GrowsTheBlockAsItGoes) {
   StrValue s(std::string(1000, 'x').c_str());
-  EXPECT_EQ(Text(&s.v).size(), 1000u);
+  EXPECT_EQ(ValueText(&s.v).size(), 1000u);
 }
