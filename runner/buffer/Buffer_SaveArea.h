@@ -20,6 +20,10 @@ constexpr size_t kLoadSaveMaxPath = 2047;
 // directory is the folder of the game-data file as the start-up recorded it (the game-file
 // directory when empty). A root of "/" or a relative root counts as unset.
 void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir);
+// Sets the roots from the platform's locations (the save folder and the folder of the game-data
+// file). The start-up calls it once the game-data path is known; until roots are set every name
+// is refused.
+void LoadSave_InitRoots();
 void LoadSave_SetWorkingDirectory(const char* workingDir);
 // The roots, each ending in "/" (empty when unset).
 const std::string& LoadSave_SaveDirectory();
@@ -37,6 +41,10 @@ std::string LoadSave_SavePath(const char* name);
 // Program-directory path of a name: the part below the program directory is lower-cased (ASCII)
 // and its spaces become "_", as the game's files were packaged ("" for a null or refused name).
 std::string LoadSave_BundlePath(const char* name);
+
+// The path of an existing file or folder of a name: the save area's when it exists there, else
+// the program directory's; "" when neither has it (or the name is refused).
+std::string LoadSave_ExistingPath(const char* name);
 
 // Whole-file reads: a new memory-manager block of exactly the file's length (1 byte for an empty
 // file), not zero-terminated, which the caller frees; null when the file cannot be read.

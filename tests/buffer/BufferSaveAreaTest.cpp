@@ -56,7 +56,9 @@ TEST_F(SaveArea, RefusedNamesTable) {
     SCOPED_TRACE(std::string("name: ") + (std::string(name).size() > 60 ? "<long>" : name));
     EXPECT_EQ(LoadSave_SavePath(name), "");
     const bool linkInSaveArea = std::string(name).rfind("link", 0) == 0 || std::string(name) == "dangling";
-    if (!linkInSaveArea) EXPECT_EQ(LoadSave_BundlePath(name), "");
+    if (!linkInSaveArea) {
+      EXPECT_EQ(LoadSave_BundlePath(name), "");
+    }
     EXPECT_EQ(ReadAll(name), "<null>");
     EXPECT_EQ(ReadAll(name, true), "<null>");
     EXPECT_FALSE(LoadSave_WriteFile(name, "bad", 3));

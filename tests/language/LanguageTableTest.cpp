@@ -11,13 +11,13 @@ namespace {
 
 // Builds an image: a text area at the front, then a "LANG" chunk body of 32-bit words.
 struct LangImage {
-  std::vector<uint8_t> bytes{0, 0, 0, 0};  // offset 0 is never a text
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(4, 0);  // offset 0 is never a text
   size_t bodyOffset = 0;
   GameImage image;
 
   uint32_t AddText(const char* t) {
     uint32_t off = uint32_t(bytes.size());
-    bytes.insert(bytes.end(), t, t + std::strlen(t) + 1);
+    for (size_t i = 0; i <= std::strlen(t); ++i) bytes.push_back(uint8_t(t[i]));
     return off;
   }
   void SetBody(const std::vector<uint32_t>& words) {
