@@ -51,12 +51,21 @@ inline void DS_StoreCopy(RValue* slot, const RValue* value) {
   *slot = copy;
 }
 
+// A copy of a value with its marks dropped: what lists and maps hand out and what their copies hold.
+inline void DS_CopyWithoutMarks(RValue* target, const RValue* source) {
+  RValue_Copy(target, source);
+  target->kind &= KIND_MASK;
+}
+
 // Grows a slot array from oldCapacity to newCapacity slots (new slots real 0); false when the count
 // is above DS_MAX_SLOTS or the memory cannot be had (nothing changes then).
 bool DS_GrowSlots(RValue** items, int32_t oldCapacity, int32_t newCapacity);
 // Makes a slot array hold exactly `wanted` slots for an assignment: grows it (new slots real 0) or
 // releases the slots above; false when it cannot grow.
 bool DS_SetSlotCount(RValue** items, int32_t* capacity, int32_t wanted);
+// The assignment of slot arrays: exactly the source's slots, each a copy (marks dropped on request).
+bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity,
+                  bool dropMarks);
 
 // ---- Linear containers ----
 

@@ -36,6 +36,16 @@ bool DS_SetSlotCount(RValue** items, int32_t* capacity, int32_t wanted) {
   return true;
 }
 
+bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity,
+                  bool dropMarks) {
+  if (!DS_SetSlotCount(items, capacity, sourceCapacity)) return false;
+  for (int32_t i = 0; i < sourceCapacity; ++i) {
+    DS_StoreCopy(&(*items)[i], &source[i]);
+    if (dropMarks) (*items)[i].kind &= KIND_MASK;
+  }
+  return true;
+}
+
 namespace {
 
 // A slot array grows to `needed` + extra slots (never beyond the limit); false when it cannot.
@@ -47,12 +57,6 @@ bool GrowTo(RValue** items, int32_t* capacity, int64_t needed, int64_t extra) {
   if (!DS_GrowSlots(items, *capacity, int32_t(target))) return false;
   *capacity = int32_t(target);
   return true;
-}
-
-// A copy of a value as the container holds it, its marks dropped (a copied entry owns nothing).
-void CopyWithoutMarks(RValue* target, const RValue* source) {
-  RValue_Copy(target, source);
-  target->kind &= KIND_MASK;
 }
 
 }  // namespace
@@ -93,9 +97,7 @@ void CDS_Stack::Assign(const CDS_Stack* source) {
     Clear();
     return;
   }
-  if (!DS_SetSlotCount(&m_items, &m_capacity, source->m_capacity)) return;
-  m_count = source->m_count;
-  for (int32_t i = 0; i < m_capacity; ++i) DS_StoreCopy(&m_items[i], &source->m_items[i]);
+  if (DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity, false)) m_count = source->m_count;
 }
 
 void CDS_Stack::MarkReferences(DS_ValueVisitor visit, void* context) {
@@ -157,10 +159,9 @@ void CDS_Queue::Assign(const CDS_Queue* source) {
     Clear();
     return;
   }
-  if (!DS_SetSlotCount(&m_items, &m_capacity, source->m_capacity)) return;
+  if (!DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity, false)) return;
   m_tail = source->m_tail;
   m_head = source->m_head;
-  for (int32_t i = 0; i < m_capacity; ++i) DS_StoreCopy(&m_items[i], &source->m_items[i]);
 }
 
 void CDS_Queue::MarkReferences(DS_ValueVisitor visit, void* context) {
@@ -220,7 +221,7 @@ void CDS_List::Set(int32_t index, const RValue* value, RValue* previous) {
   }
   if (previous) {
     RValue old{};
-    CopyWithoutMarks(&old, &m_items[index]);
+    DS_CopyWithoutMarks(&old, &m_items[index]);
     RValue_Free(previous);
     *previous = old;
   }
@@ -315,14 +316,7 @@ void CDS_List::Assign(const CDS_List* source) {
     Clear();
     return;
   }
-  if (!DS_SetSlotCount(&m_items, &m_capacity, source->m_capacity)) return;
-  m_count = source->m_count;
-  for (int32_t i = 0; i < m_capacity; ++i) {
-    RValue copy{};
-    CopyWithoutMarks(&copy, &source->m_items[i]);
-    DS_FreeSlot(&m_items[i]);
-    m_items[i] = copy;
-  }
+  if (DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity, true)) m_count = source->m_count;
 }
 
 bool CDS_List::Mark(int32_t index, uint32_t mark) {

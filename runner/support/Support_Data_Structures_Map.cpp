@@ -192,11 +192,6 @@ namespace {
 
 DSMapEntry* EntryOf(const BucketHash::Node* node) { return static_cast<DSMapEntry*>(node->element); }
 
-// A copy of a value as the map stores it, its marks dropped.
-void CopyPlain(RValue* target, const RValue* source) {
-  RValue_Copy(target, source);
-  target->kind &= KIND_MASK;
-}
 
 bool IsMarkedNested(const RValue* v) { return v->kind >= DS_MARK_LIST && (v->kind & 0xFFFF) == 0; }
 
@@ -269,8 +264,8 @@ DSMapEntry* CDS_Map::Find(const RValue* key) const {
 
 void CDS_Map::InsertNew(const RValue* key, const RValue* value) {
   auto* entry = new DSMapEntry{};
-  CopyPlain(&entry->key, key);
-  CopyPlain(&entry->value, value);
+  DS_CopyWithoutMarks(&entry->key, key);
+  DS_CopyWithoutMarks(&entry->value, value);
   m_hash.Insert(KeyHash(key), entry);
 }
 
@@ -283,8 +278,8 @@ bool CDS_Map::Add(const RValue* key, const RValue* value) {
 bool CDS_Map::AddMarked(const RValue* key, const RValue* value, uint32_t mark) {
   if (FindNode(key)) return false;
   auto* entry = new DSMapEntry{};
-  CopyPlain(&entry->key, key);
-  CopyPlain(&entry->value, value);
+  DS_CopyWithoutMarks(&entry->key, key);
+  DS_CopyWithoutMarks(&entry->value, value);
   entry->value.kind |= mark;
   m_hash.Insert(KeyHash(key), entry);
   DS_ClaimNested(mark, value->val, m_serial);
@@ -301,7 +296,7 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous) {
   DSMapEntry* entry = EntryOf(n);
   if (previous) {
     RValue old{};
-    CopyPlain(&old, &entry->value);
+    DS_CopyWithoutMarks(&old, &entry->value);
     RValue_Free(previous);
     *previous = old;
   }

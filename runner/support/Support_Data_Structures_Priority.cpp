@@ -99,14 +99,12 @@ void CDS_Priority::Assign(const CDS_Priority* source) {
     Clear();
     return;
   }
-  if (!DS_SetSlotCount(&m_values, &m_valueCapacity, source->m_valueCapacity) ||
-      !DS_SetSlotCount(&m_priorities, &m_priorityCapacity, source->m_priorityCapacity)) {
+  if (!DS_CopySlots(&m_values, &m_valueCapacity, source->m_values, source->m_valueCapacity, false) ||
+      !DS_CopySlots(&m_priorities, &m_priorityCapacity, source->m_priorities, source->m_priorityCapacity, false)) {
     Clear();
     return;
   }
   m_count = source->m_count;
-  for (int32_t i = 0; i < m_valueCapacity; ++i) DS_StoreCopy(&m_values[i], &source->m_values[i]);
-  for (int32_t i = 0; i < m_priorityCapacity; ++i) DS_StoreCopy(&m_priorities[i], &source->m_priorities[i]);
 }
 
 void CDS_Priority::MarkReferences(DS_ValueVisitor visit, void* context) {

@@ -243,6 +243,25 @@ RValue* ReadValues(MemoryStream* s, int32_t n, int mode) {
 
 char* Finish(MemoryStream* s) { return s->ToHexText(); }
 
+// The record of stacks and lists: the version, a count and that many values.
+char* WriteCounted(int32_t version, const RValue* items, int32_t count) {
+  MemoryStream s;
+  s.WriteInteger(version);
+  s.WriteInteger(count);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(&s, &items[i]);
+  return Finish(&s);
+}
+
+bool ReadCounted(const char* text, int32_t current, bool legacy, RValue** items, int32_t* count) {
+  MemoryStream s;
+  int32_t version;
+  if (!OpenRecord(&s, text, current, &version)) return false;
+  int mode = ModeFor(version, current, legacy);
+  if (!ReadCount(&s, MinValueBytes(mode), count)) return false;
+  *items = ReadValues(&s, *count, mode);
+  return *count == 0 || *items;
+}
+
 }  // namespace
 
 void DS_WriteValue(MemoryStream* stream, const RValue* value) { WriteValueAt(stream, value, 0); }
@@ -255,22 +274,12 @@ bool DS_ReadValue(RValue* v, MemoryStream* stream, int mode) {
 
 // ---- Stacks ----
 
-char* CDS_Stack::WriteToString() const {
-  MemoryStream s;
-  s.WriteInteger(102);
-  s.WriteInteger(m_count);
-  for (int32_t i = 0; i < m_count; ++i) DS_WriteValue(&s, &m_items[i]);
-  return Finish(&s);
-}
+char* CDS_Stack::WriteToString() const { return WriteCounted(102, m_items, m_count); }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
-  MemoryStream s;
-  int32_t version, count;
-  if (!OpenRecord(&s, text, 102, &version)) return false;
-  int mode = ModeFor(version, 102, legacy);
-  if (!ReadCount(&s, MinValueBytes(mode), &count)) return false;
-  RValue* items = ReadValues(&s, count, mode);
-  if (count > 0 && !items) return false;
+  RValue* items;
+  int32_t count;
+  if (!ReadCounted(text, 102, legacy, &items, &count)) return false;
   Clear();
   m_items = items;
   m_count = m_capacity = count;
@@ -313,22 +322,12 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
 
 // ---- Lists ----
 
-char* CDS_List::WriteToString() const {
-  MemoryStream s;
-  s.WriteInteger(302);
-  s.WriteInteger(m_count);
-  for (int32_t i = 0; i < m_count; ++i) DS_WriteValue(&s, &m_items[i]);
-  return Finish(&s);
-}
+char* CDS_List::WriteToString() const { return WriteCounted(302, m_items, m_count); }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy) {
-  MemoryStream s;
-  int32_t version, count;
-  if (!OpenRecord(&s, text, 302, &version)) return false;
-  int mode = ModeFor(version, 302, legacy);
-  if (!ReadCount(&s, MinValueBytes(mode), &count)) return false;
-  RValue* items = ReadValues(&s, count, mode);
-  if (count > 0 && !items) return false;
+  RValue* items;
+  int32_t count;
+  if (!ReadCounted(text, 302, legacy, &items, &count)) return false;
   Clear();
   MEM_FREE(m_items);
   m_items = items;
