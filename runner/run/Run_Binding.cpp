@@ -3,13 +3,13 @@
 // chains through the operand words of the instructions; each link is patched with the id.
 #include <cstring>
 
+#include "code/Code_Function.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Log.h"
 
-// The builtin registry and the variable registry bind the names. Declared weak until both are part
-// of the runner: a missing registry fails every binding that needs it instead of linking.
-bool Builtin_FindId(const char* name, int32_t* id) __attribute__((weak));
+// The variable registry binds the variable names. Declared weak until it is part of the runner: a
+// missing registry fails every binding that needs it instead of linking.
 int32_t Variable_IdForName(const char* name) __attribute__((weak));
 void Variable_InitSlotNames(int32_t globalCount, int32_t instanceCount) __attribute__((weak));
 int32_t Variable_SetSlotName(const char* name, int32_t scope, int32_t slot) __attribute__((weak));
@@ -119,7 +119,7 @@ bool Code_LoadFunctions(uint8_t* data, uint32_t size, const GameImage& image) {
     uint32_t first = r.U32();
     if (!r.Ok() || !name) return false;
     int32_t id = -1;
-    if (!Builtin_FindId || !Builtin_FindId(name, &id) || id < 0) {
+    if (!Builtin_FindId(name, &id) || id < 0) {
       Run_LoadError("Error on load\nUnable to find function %s\n", name);
       return false;
     }
@@ -171,7 +171,7 @@ bool Code_BindNames(CompiledCodeInfo* info) {
     for (FunctionRef* const* ref = info->functionRefs; *ref; ++ref) {
       FunctionRef* f = *ref;
       int32_t id = -1;
-      if (!Builtin_FindId || !f->name || !Builtin_FindId(f->name, &id)) id = -1;
+      if (!f->name || !Builtin_FindId(f->name, &id)) id = -1;
       f->id = id;
       if (id < 0) {
         Run_LoadError("Error on load\nUnable to find function %s\n", f->name ? f->name : "");

@@ -8,6 +8,8 @@
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
+#include "script/Script_Main.h"
+#include "timeline/TimeLine_Main.h"
 
 namespace {
 
@@ -29,11 +31,11 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("SPRT"), nullptr},  // sprites
     {ChunkTag("BGND"), nullptr},  // backgrounds
     {ChunkTag("PATH"), nullptr},  // paths
-    {ChunkTag("SCPT"), nullptr},  // scripts
+    {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
     {ChunkTag("SHDR"), nullptr},  // shaders
     {ChunkTag("FONT"), nullptr},  // fonts
-    {ChunkTag("TMLN"), nullptr},  // timelines
+    {ChunkTag("TMLN"), TimeLine_Load},
     {ChunkTag("OBJT"), nullptr},  // objects
     {ChunkTag("ROOM"), nullptr},  // rooms
     {ChunkTag("TPAG"), Texture_LoadPageEntries},
@@ -63,6 +65,8 @@ const ChunkEntry* Run_FindChunk(uint32_t tag) {
 void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
+  Script_Init();
+  TimeLine_Init();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
@@ -81,4 +85,7 @@ void Run_CreateGlobalObject(const CompiledCodeInfo*) {}
 
 void Run_CompleteScriptObjects() {}
 
-void Run_ReleaseResources() { Texture_Reset(); }
+void Run_ReleaseResources() {
+  TimeLine_Free();
+  Texture_Reset();
+}

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "code/Code_Entry.h"
+#include "code/Code_Error.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkTable.h"
@@ -144,6 +146,8 @@ bool Run_LoadGameFile() {
   if (g_fill) {
     g_info = new CompiledCodeInfo{};
     g_fill(g_info);
+    StackTrace_SetHeadAddress(g_info->stackTraceHead);
+    Code_SetCompiledTable(g_info->codeTable, g_info->codeTable ? g_info->codeCount : 0);
   }
 
   // The file: the image the record carries, else the game path.
@@ -257,6 +261,8 @@ void Run_ReleaseGameData() {
   g_fileName.clear();
   delete g_info;
   g_info = nullptr;
+  StackTrace_SetHeadAddress(nullptr);
+  Code_SetCompiledTable(nullptr, 0);
   Code_Release();
   Run_ReleaseDebugFile();
   Option_Free();

@@ -114,8 +114,8 @@ TEST_F(GameFolder, MissingFileIsReported) {
   LoaderScope scope;
   EXPECT_FALSE(Run_LoadGameFile());
   EXPECT_TRUE(scope.Logged("FAILED to load File " + path + "\n"));
-  ASSERT_EQ(scope.Errors().size(), 1u);
-  EXPECT_EQ(scope.Errors()[0], "Unable to find game!!: " + path);
+  ASSERT_EQ(scope.Windows().size(), 1u);
+  EXPECT_EQ(scope.Windows()[0], "Unable to find game!!: " + path);
 }
 
 TEST_F(GameFolder, MissingFileEndsTheProcessWithStatus1) {
