@@ -86,6 +86,8 @@ void Run_CreateGlobalObject(const CompiledCodeInfo*) {}
 void Run_CompleteScriptObjects() {}
 
 void Run_ReleaseResources() {
+  // Scripts and timelines keep names that point into the image: they go with it.
+  Script_Free();
   TimeLine_Free();
   Texture_Reset();
 }
