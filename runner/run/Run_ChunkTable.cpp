@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "language/Language_Table.h"
 #include "option/Option_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
@@ -41,7 +42,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("TPAG"), Texture_LoadPageEntries},
     {ChunkTag("CODE"), Code_LoadChunk},
     {ChunkTag("FUNC"), Code_LoadFunctions},
-    {ChunkTag("LANG"), nullptr},  // language strings
+    {ChunkTag("LANG"), Language_Load},
     {ChunkTag("TXTR"), Texture_Load},
     {ChunkTag("AUDO"), nullptr},  // audio data
     // Read by Code_Load in the first pass, or not read at all.
@@ -89,5 +90,6 @@ void Run_ReleaseResources() {
   // Scripts and timelines keep names that point into the image: they go with it.
   Script_Free();
   TimeLine_Free();
+  Language_Free();
   Texture_Reset();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "option/Option_Main.h"
@@ -156,7 +157,9 @@ bool Run_LoadGameFile() {
   if (carried) {
     name = "(carried by the executable)";
   } else if (GamePath && *GamePath) {
+    // A relative name that the program's folder holds is read from there; any other name as given.
     name = GamePath;
+    if (name[0] != '/' && LoadSave_BundleFileExists(GamePath)) name = LoadSave_BundlePath(GamePath);
   } else {
     // No path (there is no default name on this platform).
     return false;
@@ -266,4 +269,5 @@ void Run_ReleaseGameData() {
   Code_Release();
   Run_ReleaseDebugFile();
   Option_Free();
+  Option_CloseIniFile();
 }
