@@ -1,0 +1,175 @@
+// Binary buffers: a block of bytes with a read and write position, an alignment and an end
+// behaviour (fixed, grow, wrap). Values are stored little-endian by data type code.
+#pragma once
+#include <cstdint>
+
+// End behaviour of a buffer. buffer_fixed and buffer_vbuffer behave alike.
+enum BufferType : int {
+  buffer_fixed = 0,
+  buffer_grow = 1,
+  buffer_wrap = 2,
+  buffer_fast = 3,
+  buffer_vbuffer = 4,
+};
+
+// Stored form of a value. Any other code has size 0 and is refused by every operation.
+enum BufferDataType : int {
+  buffer_u8 = 1,
+  buffer_s8 = 2,
+  buffer_u16 = 3,
+  buffer_s16 = 4,
+  buffer_u32 = 5,
+  buffer_s32 = 6,
+  buffer_f16 = 7,  // not supported: writes refuse it, reads give 0
+  buffer_f32 = 8,
+  buffer_f64 = 9,
+  buffer_bool = 10,
+  buffer_string = 11,  // text followed by a zero byte
+  buffer_u64 = 12,
+  buffer_text = 13,  // text without terminator
+};
+
+// Bytes a data type takes (0 for string, text and unknown codes).
+int Buffer_SizeOf(int dataType);
+
+// Result codes of the typed operations.
+enum : int {
+  kBufferOk = 0,
+  kBufferRefused = -1,   // unknown type, buffer_f16, a text for a number type or the reverse
+  kBufferNoRoom = -2,    // a fixed buffer has no room; nothing was written
+  kBufferWrongType = -4, // a fast buffer given anything but buffer_u8
+};
+
+// The mark a read leaves in its result when it lay beyond the end of the buffer.
+constexpr double kBufferReadBeyondEnd = -3.0;
+
+// A value handed to a typed write or poke, already converted the way the argument getters
+// convert a script value for the data type: a number (integer or real) or a text.
+struct BufferValue {
+  enum class Kind : uint8_t { Int, Real, Text };
+  Kind kind = Kind::Real;
+  int64_t i = 0;
+  double d = 0.0;
+  const char* text = nullptr;  // borrowed; null only for a value that is no text
+
+  static BufferValue Int(int64_t v) { BufferValue b; b.kind = Kind::Int; b.i = v; return b; }
+  static BufferValue Real(double v) { BufferValue b; b.kind = Kind::Real; b.d = v; return b; }
+  static BufferValue Text(const char* t) { BufferValue b; b.kind = Kind::Text; b.text = t; return b; }
+};
+
+// What a typed read or peek gives: a real, a 64-bit integer (buffer_u64) or a text. A text points
+// into the buffer and is `length` bytes long, without a terminator; it stays valid until the
+// buffer is next changed.
+struct BufferResult {
+  enum class Kind : uint8_t { Real, Int64, Text };
+  Kind kind = Kind::Real;
+  double real = 0.0;
+  int64_t i64 = 0;
+  const char* text = nullptr;
+  uint32_t length = 0;
+};
+
+class IBuffer {
+ public:
+  // The largest size a buffer may have (its block is size + alignment bytes).
+  static constexpr int32_t kMaxSize = 0x7FFFFFFF - 512;
+
+  // An empty grow buffer: size 0, alignment 1, no memory.
+  IBuffer();
+  // A zero-filled buffer of `size` bytes. The alignment is cut to its low 9 bits and rounded up to
+  // a power of two (0 and 1 give 1, 3 gives 4, 300 gives 512, 1024 gives 1).
+  IBuffer(int32_t size, int type, int alignment);
+  // A buffer over existing memory (used where it is, no alignment step); freed by the buffer only
+  // when `owns` is set (it must then be a memory-manager block).
+  IBuffer(void* data, int32_t size, int type, int alignment, bool owns);
+  virtual ~IBuffer();
+  IBuffer(const IBuffer&) = delete;
+  IBuffer& operator=(const IBuffer&) = delete;
+
+  // Alignment argument as the constructor applies it.
+  static int NormaliseAlignment(int alignment);
+
+  // Typed operations. Write returns kBufferOk, kBufferRefused or kBufferNoRoom. Read returns 0 or
+  // -1; its result starts as real 0 and is real -3 when the read lay beyond the end.
+  virtual int Write(int dataType, const BufferValue& value);
+  virtual int Read(int dataType, BufferResult& out);
+  virtual int64_t Seek(int base, int64_t offset);
+  // Peek and Poke work at an absolute offset and leave the position alone. Peek returns 0 when
+  // it read a value, -1 otherwise (the result is then real 0).
+  virtual int Peek(int64_t offset, int dataType, BufferResult& out);
+  virtual void Poke(int64_t offset, int dataType, const BufferValue& value);
+
+  // Convenience forms of the typed operations for engine callers.
+  int WriteReal(int dataType, double v);
+  int WriteInt(int dataType, int64_t v);
+  // Writes a buffer_string value (text and zero byte); a null text is refused.
+  int WriteString(const char* text);
+  // Reads a number; out is real 0 (or -3 beyond the end) on failure. buffer_u64 gives its value
+  // as a real here.
+  int ReadReal(int dataType, double& out);
+  // Reads a buffer_string value and returns a new memory-manager copy of its text, which the
+  // caller frees; null when the read failed.
+  char* ReadString();
+
+  // Block operations.
+  // Moves raw bytes at the position; returns the number of bytes moved.
+  int64_t WriteBytes(const void* src, int64_t elementSize, int64_t count);
+  int64_t ReadBytes(void* dst, int64_t elementSize, int64_t count);
+  // Replaces the block with one of newSize bytes (negative counts as 0), keeping the bytes that
+  // fit and zeroing the rest. Returns the new size (the old one when memory ran out).
+  virtual int32_t Resize(int32_t newSize);
+  // Fields.
+  uint8_t* Data() const { return m_data; }
+  int32_t Size() const { return m_size; }
+  int32_t Alignment() const { return m_alignment; }
+  int Type() const { return m_type; }
+  int64_t Position() const { return m_position; }
+  int32_t UsedSize() const { return m_usedSize; }
+  int32_t WrapOffset() const { return m_wrapOffset; }
+  bool OwnsMemory() const { return m_ownsMemory; }
+  int32_t InUseCount() const { return m_inUse; }
+  void AddUse() { ++m_inUse; }
+  void ReleaseUse() { if (m_inUse > 0) --m_inUse; }
+  bool IsGrow() const { return m_type == buffer_grow; }
+  bool IsWrap() const { return m_type == buffer_wrap; }
+
+ protected:
+  // Raises the position to the next aligned one and, in a wrap buffer, brings it inside.
+  void AlignPosition();
+  // Moves the position of a wrap buffer back inside it by whole sizes, advancing the wrap offset.
+  void WrapPosition();
+  // Grows a grow buffer by doubling until `needed` bytes fit. False when it cannot.
+  bool GrowToFit(int64_t needed);
+  // Stores bytes at the position of a wrap buffer, through its end; advances the position.
+  void StoreWrapped(const uint8_t* src, int64_t n);
+  void LoadWrapped(uint8_t* dst, int64_t n);
+  void RaiseUsed(int64_t end);
+
+  void* m_raw = nullptr;
+  uint32_t m_allocSize = 0;
+  uint8_t* m_data = nullptr;
+  int32_t m_size = 0;
+  int32_t m_alignment = 1;
+  int m_type = buffer_grow;
+  int64_t m_position = 0;  // may lie beyond the size after a seek
+  int32_t m_usedSize = 0;
+  int32_t m_wrapOffset = 0;
+  int32_t m_inUse = 0;
+  bool m_ownsMemory = false;
+};
+
+// The standard buffer (fixed, grow, wrap, vbuffer).
+class Buffer_Standard : public IBuffer {
+ public:
+  using IBuffer::IBuffer;
+};
+
+// buffer_fast: typed operations on bytes only, no alignment step, used size untouched.
+class Buffer_Fast : public IBuffer {
+ public:
+  using IBuffer::IBuffer;
+  int Write(int dataType, const BufferValue& value) override;
+  int Read(int dataType, BufferResult& out) override;
+  int Peek(int64_t offset, int dataType, BufferResult& out) override;
+  void Poke(int64_t offset, int dataType, const BufferValue& value) override;
+};
