@@ -65,7 +65,7 @@ struct ArrayRecord {
   int32_t refCount;
   ArrayRow* rows;
   RValue* owner;       // the holder that writes in place while shared; compared only, never read
-  int32_t visitMark;   // pass number of the last text conversion that printed it
+  int64_t visitMark;   // pass number of the last text conversion that printed it
   int32_t rowCount;
   int32_t rowCapacity; // allocated rows; rows beyond the count are kept empty
 };
@@ -209,8 +209,10 @@ inline void Array_SplitIndex(int32_t index, int32_t* row, int32_t* column) {
 
 // ---- Saved form ----
 
-void RValue_WriteToBuffer(const RValue* v, IBuffer* buffer);
-void RValue_ReadFromBuffer(RValue* v, IBuffer* buffer);
+// The saved form of a value inside a saved game. Both answer false when the buffer had no room or
+// held no valid saved value (the value then holds what could be read, or is undefined).
+bool RValue_WriteToBuffer(const RValue* v, IBuffer* buffer);
+bool RValue_ReadFromBuffer(RValue* v, IBuffer* buffer);
 
 // ---- Conversions ----
 

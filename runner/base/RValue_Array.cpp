@@ -8,10 +8,6 @@
 
 namespace {
 
-// Largest element or row count whose block size fits the memory manager's 32-bit sizes.
-constexpr int64_t kMaxItems = 0x7FFFFFFF / int64_t(sizeof(RValue));
-constexpr int64_t kMaxRows = 0x7FFFFFFF / int64_t(sizeof(ArrayRow));
-
 // Returned where an element routine has no element to give after reporting an error, so that a
 // caller that continues (the error path may return) never reads or writes through null.
 RValue g_noElement = {{0.0}, 0, KIND_REAL};
@@ -78,38 +74,38 @@ bool ArrayRecord_Unref(ArrayRecord* record, RValue* holder) {
   return true;
 }
 
+namespace {
+// Grows a block of `count` used entries to hold `needed`, with amortised spare room that is kept
+// zeroed (an empty row, or a real 0 element). False when the room cannot be made.
+template <typename T>
+bool GrowBlock(T** block, int32_t* capacity, int32_t count, int32_t needed) {
+  if (needed <= *capacity) return true;
+  constexpr int64_t limit = 0x7FFFFFFF / int64_t(sizeof(T));
+  if (needed > limit) return false;
+  int64_t grown = GrownCapacity(*capacity, needed, limit);
+  auto* fresh = static_cast<T*>(MEM_ALLOC(uint32_t(grown * int64_t(sizeof(T))), false));
+  if (!fresh) return false;
+  if (*block) {
+    std::memcpy(static_cast<void*>(fresh), *block, size_t(count) * sizeof(T));
+    MEM_FREE(*block);
+  }
+  std::memset(static_cast<void*>(fresh + count), 0, size_t(grown - count) * sizeof(T));
+  *block = fresh;
+  *capacity = int32_t(grown);
+  return true;
+}
+}  // namespace
+
 bool ArrayRecord_GrowRows(ArrayRecord* record, int32_t rowCount) {
   if (rowCount <= record->rowCount) return true;
-  if (rowCount > record->rowCapacity) {
-    if (rowCount > kMaxRows) return false;
-    int64_t capacity = GrownCapacity(record->rowCapacity, rowCount, kMaxRows);
-    auto* rows = static_cast<ArrayRow*>(MEM_ALLOC(uint32_t(capacity * sizeof(ArrayRow)), true));
-    if (!rows) return false;
-    if (record->rows) {
-      std::memcpy(rows, record->rows, size_t(record->rowCount) * sizeof(ArrayRow));
-      MEM_FREE(record->rows);
-    }
-    record->rows = rows;
-    record->rowCapacity = int32_t(capacity);
-  }
+  if (!GrowBlock(&record->rows, &record->rowCapacity, record->rowCount, rowCount)) return false;
   record->rowCount = rowCount;
   return true;
 }
 
 bool ArrayRow_Grow(ArrayRow* row, int32_t length) {
   if (length <= row->length) return true;
-  if (length > row->capacity) {
-    if (length > kMaxItems) return false;
-    int64_t capacity = GrownCapacity(row->capacity, length, kMaxItems);
-    auto* items = static_cast<RValue*>(MEM_ALLOC(uint32_t(capacity * sizeof(RValue)), true));
-    if (!items) return false;
-    if (row->items) {
-      std::memcpy(static_cast<void*>(items), row->items, size_t(row->length) * sizeof(RValue));
-      MEM_FREE(row->items);
-    }
-    row->items = items;
-    row->capacity = int32_t(capacity);
-  }
+  if (!GrowBlock(&row->items, &row->capacity, row->length, length)) return false;
   row->length = length;
   return true;
 }

@@ -1,29 +1,269 @@
-// Interim runtime-error path: formats the message and hands it to the test hook, or prints it and exits.
+// Runtime errors: VM_RuntimeError, the report builder, showing and recording an error, and the
+// error-window text.
 #include "code/Code_Error.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "base/RValue.h"
+#include "code/Code_Neighbours.h"
+#include "option/Option_Main.h"
+#include "timeline/TimeLine_Main.h"
+
+bool Error_Catching = false;
+bool Error_Caught = false;
+bool Error_FatalReported = false;
+bool Error_Occurred = false;
+StringRecord* Error_LastRecord = nullptr;
+bool Error_Headless = false;
+bool Error_ShowErrors = true;
+
+EventContext g_EventContext;
 
 namespace {
-VM_RuntimeErrorHook g_hook = nullptr;
+
+StackTraceFrame* g_ownHead = nullptr;
+StackTraceFrame** g_headAddress = &g_ownHead;
+
+BytecodePositionFn g_bytecodePosition = nullptr;
+VM_RuntimeErrorHook g_messageHook = nullptr;
+ErrorReportCapture* g_capture = nullptr;
+
+constexpr size_t kMessageSize = 1024;
+constexpr size_t kHeaderSize = 32 * 1024;  // the header with its terminator fits 32,767 bytes
+// A chain longer than this is damaged (a frame left linked after its function returned).
+constexpr int kMaxTraceFrames = 100000;
+
+const std::string kHashRule(92, '#');
+const std::string kDashRule(92, '-');
+
+// Appends printf-style text to a string.
+void AppendF(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void AppendF(std::string& out, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n > 0) {
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(&out[at], static_cast<size_t>(n) + 1, fmt, args);
+    out.resize(at + static_cast<size_t>(n));
+  }
+  va_end(args);
 }
 
-void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_hook = hook; }
+// The message console line of a shown error (recorded instead while a capture is installed).
+void ConsoleWrite(const char* text) {
+  if (g_capture) {
+    g_capture->console += text;
+    return;
+  }
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+// The number formed by the decimal digits at the end of a name (0 when there are none).
+int32_t TrailingNumber(const char* name) {
+  const char* end = name + std::strlen(name);
+  const char* p = end;
+  while (p > name && p[-1] >= '0' && p[-1] <= '9') --p;
+  int64_t n = 0;
+  for (; p < end && n < INT32_MAX; ++p) n = n * 10 + (*p - '0');
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+void StackTrace_SetHeadAddress(StackTraceFrame** head) { g_headAddress = head ? head : &g_ownHead; }
+StackTraceFrame** StackTrace_HeadAddress() { return g_headAddress; }
+
+void Error_ClearFatalReported() { Error_FatalReported = false; }
+
+void Error_SetBytecodePositionSource(BytecodePositionFn source) { g_bytecodePosition = source; }
+
+void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_messageHook = hook; }
+
+void Error_SetCapture(ErrorReportCapture* capture) {
+  g_capture = capture;
+  Error_Catching = false;
+  Error_Caught = false;
+  Error_FatalReported = false;
+  Error_Occurred = false;
+  if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
+  Error_LastRecord = nullptr;
+}
+
+std::vector<std::string> ErrorReportCapture::CalledFrom(int report) const {
+  std::vector<std::string> lines;
+  if (reports.empty()) return lines;
+  size_t i = report < 0 ? reports.size() - 1 : static_cast<size_t>(report);
+  if (i >= reports.size()) return lines;
+  const std::string& text = reports[i];
+  const std::string marker = "called from - ";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+  return lines;
+}
 
 void VM_RuntimeError(const char* fmt, ...) {
-  char message[4096];
+  if (Error_Catching) {
+    Error_Caught = true;
+    return;
+  }
+  char message[kMessageSize];
   va_list args;
   va_start(args, fmt);
   std::vsnprintf(message, sizeof message, fmt, args);
   va_end(args);
-  if (g_hook) {
-    g_hook(message);
+
+  if (g_messageHook) {
+    g_messageHook(message);
     return;
   }
-  std::fprintf(stdout, "ERROR!!! :: %s\n", message);
-  std::fflush(stdout);
+  if (g_capture) g_capture->messages.emplace_back(message);
+
+  Error_Report(message, true);
+
+  if (ChildGame) {
+    if (g_capture) ++g_capture->gameEndRequests;
+    F_GameEnd();
+    return;
+  }
+  if (g_capture) {
+    g_capture->exitStatus = 1;
+    return;
+  }
   std::exit(1);
 }
 
-const char* VM_CurrentBuiltinName() { return "<no builtin>"; }
+void Error_Report(const char* message, bool fatal) {
+  if (!message) message = "";
+  const char* prefix = fatal ? "FATAL " : "";
+
+  int32_t actionNumber = g_EventContext.action + 1;
+  BytecodePosition position;
+  bool bytecode = g_bytecodePosition && g_bytecodePosition(&position);
+  if (bytecode && position.hasDebugTable && position.directiveName &&
+      std::strncmp(position.directiveName, "pvl_Object_", 10) == 0)
+    actionNumber = TrailingNumber(position.directiveName);
+
+  std::string trace = kDashRule + "\n";
+  int frames = 0;
+  for (StackTraceFrame* frame = *g_headAddress; frame && frames < kMaxTraceFrames;
+       frame = frame->previous, ++frames) {
+    const char* name = frame->name ? frame->name : "";
+    if (frame->line < 0)
+      AppendF(trace, "called from - %s\n", name);
+    else
+      AppendF(trace, "called from - %s (line %d)\n", name, frame->line);
+  }
+
+  std::string header;
+  if (g_EventContext.type == EVENT_TYPE_TIMELINE) {
+    AppendF(header, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
+            actionNumber, g_EventContext.number, TimeLine_GetName(g_EventContext.object), message);
+  } else if (g_EventContext.type == EVENT_TYPE_SHADER) {
+    header = g_EventContext.fragmentShader ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                           : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+    header += g_EventContext.shaderName ? g_EventContext.shaderName : "";
+    header += "\n\n\n";
+    header += message;
+    header += "\n";
+  } else {
+    AppendF(header, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, actionNumber,
+            Event_GetName(g_EventContext.type, g_EventContext.number),
+            Object_GetName(g_EventContext.object), message);
+  }
+  if (header.size() > kHeaderSize - 1) header.resize(kHeaderSize - 1);
+
+  std::string report = kHashRule + "\n" + header + "\n";
+  if (bytecode) {
+    const char* codeName = position.codeName ? position.codeName : "";
+    if (position.hasDebugTable)
+      AppendF(report, " at %s (line %d) - %s\n", position.directiveName ? position.directiveName : codeName,
+              position.line, position.sourceText ? position.sourceText : "");
+    else
+      AppendF(report, "at %s\n", codeName);
+  }
+  report += kHashRule + "\n";
+  report += trace;
+
+  if (!Error_FatalReported) Error_Show(report.c_str(), fatal);
+}
+
+void Error_Show(const char* text, bool fatal) {
+  if (Error_FatalReported) return;
+  if (g_GameOptions.errorsFatal) fatal = true;
+  if (!Error_Headless && Error_ShowErrors) {
+    if (fatal)
+      Error_ShowBox(text, false);
+    else
+      fatal = Error_ShowBox(text, true);
+  }
+  IO_Clear();
+
+  if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
+  RValue holder;
+  holder.v64 = 0;
+  holder.flags = 0;
+  holder.kind = KIND_UNDEFINED;
+  RValue_SetString(&holder, text);
+  Error_LastRecord = holder.str;
+  if (g_capture) g_capture->reports.emplace_back(text ? text : "");
+
+  if (!Error_Catching) {
+    std::string line;
+    AppendF(line, "ERROR!!! :: %s\n", text ? text : "");
+    ConsoleWrite(line.c_str());
+  }
+  Error_Occurred = true;
+
+  if (fatal) {
+    Error_FatalReported = true;
+    NewRoom = -400;
+    if (g_capture) g_capture->pendingRoom = -400;
+  }
+}
+
+bool Error_ShowBox(const char* text, bool /*abortAllowed*/) {
+  if (!text) text = "";
+  const std::string rule(43, '_');
+  std::string window = "\r\n" + rule + "\r\n";
+  std::string line;
+  for (const char* p = text; *p; ++p) {
+    char c = *p;
+    if (c == '\r' || c == '\n') {
+      window += line;
+      window += "\r\n";
+      line.clear();
+      if (p[1] == '\r' || p[1] == '\n') ++p;
+    } else if (c == '\t') {
+      line.append(7, ' ');
+    } else {
+      line += c;
+    }
+  }
+  window += line;
+
+  // A connected debugger keeps being served while the window blocks the main thread.
+  bool debugger = !g_capture && Debug_IsConnected();
+  if (debugger) Debug_StartServiceThread();
+  Error_ShowWindow(window.c_str());
+  if (debugger) Debug_StopServiceThread();
+  return true;
+}
+
+void Error_ShowWindow(const char* message) {
+  if (g_capture) {
+    g_capture->windows.emplace_back(message ? message : "");
+    return;
+  }
+  ShowErrorWindowM(message);
+}

@@ -1,18 +1,108 @@
-// Runtime errors of scripts and builtins.
+// Runtime errors and the error report. Every error a script causes at run time goes through one
+// path: a report text (header naming the event and object, the message, the bytecode position
+// when bytecode runs, and the stack trace of the compiled functions) goes to the console and,
+// unless headless or "-noerrors", to the error window; every reported error is fatal.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Reports a fatal runtime error with a printf-like message. When a test hook is installed the
-// formatted message goes to the hook and the call returns; otherwise it is printed and the process ends.
+struct StringRecord;
+
+// One frame of the chain that the compiled functions keep: on entry a function stores the current
+// head as its previous, its name and line 0, and becomes the head; before each statement it stores
+// the statement's line; when it returns it puts its previous back as the head.
+struct StackTraceFrame {
+  StackTraceFrame* previous;
+  const char* name;  // the function's code name, e.g. "pvl_Script_player_movement"
+  int32_t line;      // current line in the script text; negative: printed without a line
+};
+
+// The variable that holds the head of the chain. The compiled code owns it and hands over its
+// address at load; until then (and after a null address) the runner's own variable serves.
+void StackTrace_SetHeadAddress(StackTraceFrame** head);
+StackTraceFrame** StackTrace_HeadAddress();
+
+// ---- Error state (process-wide) ----
+extern bool Error_Catching;       // the debugger evaluates: errors only raise Error_Caught
+extern bool Error_Caught;         // an error was raised while Error_Catching was on
+extern bool Error_FatalReported;  // a fatal error was shown: nothing more is shown
+extern bool Error_Occurred;       // set by every shown error (built-in variable error_occurred)
+extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
+extern bool Error_Headless;       // "-headless": the error window never opens
+extern bool Error_ShowErrors;     // on by default; "-noerrors" clears it, the option defaults set it
+
+// The game-change step clears the fatal-reported flag so that the next game reports again.
+void Error_ClearFatalReported();
+
+// ---- The event being run, set by event dispatch, timelines and shader compilation ----
+constexpr int32_t EVENT_TYPE_TIMELINE = 100000;  // object = timeline index, number = moment time
+constexpr int32_t EVENT_TYPE_SHADER = -1;        // shader compilation
+
+struct EventContext {
+  int32_t object = 0;      // object index (timeline index for a moment)
+  int32_t type = 0;        // event type
+  int32_t number = 0;      // event sub-number (moment time for a moment)
+  int32_t action = 0;      // action index; the report numbers actions from 1
+  const char* shaderName = nullptr;
+  bool fragmentShader = false;
+};
+extern EventContext g_EventContext;
+
+// ---- The interpreter's position, when bytecode is running ----
+struct BytecodePosition {
+  const char* codeName = nullptr;   // the running code's name
+  bool hasDebugTable = false;       // the remaining fields are valid only with a debug table
+  const char* directiveName = nullptr;  // the "#line" directive governing the line, or null
+  int32_t line = 0;                 // source line number
+  const char* sourceText = nullptr; // text of that source line
+};
+// The interpreter installs a source that answers false while no bytecode runs.
+using BytecodePositionFn = bool (*)(BytecodePosition* position);
+void Error_SetBytecodePositionSource(BytecodePositionFn source);
+
+// ---- Reporting ----
+
+// The printf-style runtime error of the compiled code and of the engine: reports the message as
+// fatal, then ends the process with status 1 (a child game instead requests its end and returns).
 void VM_RuntimeError(const char* fmt, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
 
-// Test hook: receives each formatted runtime-error message instead of the fatal report.
+// Builds the report text for a message and shows it, unless a fatal error was shown already.
+void Error_Report(const char* message, bool fatal);
+// Shows and records an error: window, input reset, error_last, console line, pending room -400.
+void Error_Show(const char* text, bool fatal);
+// Shows the text in the error window; true (the window's only answer ends the game).
+bool Error_ShowBox(const char* text, bool abortAllowed);
+
+// Shows a message in the error window (ShowErrorWindowM); while a capture is installed the text
+// is recorded instead. Engine warnings that are not runtime errors use it directly.
+void Error_ShowWindow(const char* message);
+
+// The name of the builtin that the call by index is running, for messages that name it.
+const char* VM_CurrentBuiltinName();
+
+// ---- Test hooks ----
+
+// Receives each formatted VM_RuntimeError message instead of the report; the call then returns.
 using VM_RuntimeErrorHook = void (*)(const char* message);
 void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook);
 
-// The name of the builtin that the call-by-index routine is running, for messages that name it;
-// a fixed text when no builtin call is in progress.
-const char* VM_CurrentBuiltinName();
+// While installed, the error path records what it would show and does instead of ending the
+// process or opening the window. Installing or removing it clears the error state.
+struct ErrorReportCapture {
+  std::vector<std::string> messages;  // every VM_RuntimeError message, caught ones included
+  std::vector<std::string> reports;   // every text that Error_Show showed
+  std::vector<std::string> windows;   // every error-window text, the window not opened
+  std::string console;                // what the error path wrote to the message console
+  int32_t pendingRoom = -1;           // the room change a fatal error asked for (-400)
+  int32_t exitStatus = -1;            // the status the process would have ended with
+  int32_t gameEndRequests = 0;        // game ends requested instead of exiting (child game)
+
+  // The "called from" lines of report i (the last one by default), in order.
+  std::vector<std::string> CalledFrom(int report = -1) const;
+};
+void Error_SetCapture(ErrorReportCapture* capture);

@@ -34,8 +34,14 @@ void Option_InitDefaults();
 
 // Reads the options chunk (its data and size; the image resolves the text offsets). Answers false
 // for a flag-word chunk of another layout version (nothing is set) and for a damaged chunk.
+// damaged (optional) tells a damaged chunk apart from a layout that is not read.
 struct GameImage;
-bool Option_Load(const uint8_t* data, uint32_t size, const GameImage& image);
+bool Option_Load(const uint8_t* data, uint32_t size, const GameImage& image, bool* damaged = nullptr);
+
+// The window layer's colour setter (GR_Window_Set_Colour), called as soon as the colour is read.
+void Option_SetWindowColourHandler(void (*setColour)(uint32_t colour));
+// Turns the error path's show-errors switch on ("-noerrors" holds only until the game data).
+void Option_ShowErrorsOn();
 
 // Frees the constant copies (game-data release).
 void Option_Free();

@@ -1,0 +1,77 @@
+// A level-sized INI text (5,000 keys) opened from a string and read key by key, against the
+// baseline of parsing the same lines into std::map and reading them back. Ratio = the INI time
+// over the baseline time; the argument scales the key count to show the load stays linear.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "buffer/Buffer_IniFile.h"
+
+namespace {
+
+struct LevelText {
+  std::string text;
+  std::vector<std::string> keys;
+};
+
+LevelText MakeLevel(int keys) {
+  LevelText l;
+  l.text = "[level]\r\n";
+  char line[96];
+  for (int i = 0; i < keys; ++i) {
+    std::snprintf(line, sizeof line, "obj%d_%c=%d.5\r\n", i / 4, "xywh"[i % 4], i * 7);
+    l.text += line;
+    std::snprintf(line, sizeof line, "obj%d_%c", i / 4, "xywh"[i % 4]);
+    l.keys.emplace_back(line);
+  }
+  return l;
+}
+
+void BM_IniOpenFromStringAndReadEveryKey(benchmark::State& state) {
+  LevelText l = MakeLevel(int(state.range(0)));
+  for (auto _ : state) {
+    IniFile ini;
+    ini.OpenFromString(l.text.c_str());
+    double sum = 0;
+    for (const std::string& k : l.keys) sum += Ini_LeadingReal(ini.ReadString("level", k.c_str(), "0"));
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_IniOpenFromStringAndReadEveryKey)->Arg(5000)->Arg(20000)->Complexity();
+
+// Baseline: split the same text into lines and "key=value" pairs held in std::map.
+void BM_StdMapParseAndReadEveryKey(benchmark::State& state) {
+  LevelText l = MakeLevel(int(state.range(0)));
+  for (auto _ : state) {
+    std::map<std::string, std::map<std::string, std::string>> sections;
+    std::map<std::string, std::string>* current = nullptr;
+    size_t pos = 0;
+    const std::string& t = l.text;
+    while (pos < t.size()) {
+      size_t end = t.find_first_of("\r\n", pos);
+      if (end == std::string::npos) end = t.size();
+      if (end > pos) {
+        if (t[pos] == '[') {
+          current = &sections[t.substr(pos + 1, t.find(']', pos) - pos - 1)];
+        } else if (current) {
+          size_t eq = t.find('=', pos);
+          if (eq < end) (*current)[t.substr(pos, eq - pos)] = t.substr(eq + 1, end - eq - 1);
+        }
+      }
+      pos = end + 1;
+    }
+    double sum = 0;
+    auto& level = sections["level"];
+    for (const std::string& k : l.keys) sum += std::strtod(level[k].c_str(), nullptr);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StdMapParseAndReadEveryKey)->Arg(5000)->Arg(20000)->Complexity();
+
+}  // namespace

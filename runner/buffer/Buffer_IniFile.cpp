@@ -1,0 +1,411 @@
+// INI text: the forgiving parser, lookups, writes and the text form.
+#include "buffer/Buffer_IniFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "buffer/Buffer_Console.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "platform/MemoryManager.h"
+
+namespace {
+
+bool IsWhitespaceClass(uint8_t c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';' || c == '#';
+}
+
+char* CopyText(const void* bytes, size_t length) {
+  char* p = static_cast<char*>(MEM_ALLOC(uint32_t(length + 1), false));
+  if (!p) return nullptr;
+  if (length) std::memcpy(p, bytes, length);
+  p[length] = 0;
+  return p;
+}
+
+char* CopyText(const char* text) { return CopyText(text ? text : "", text ? std::strlen(text) : 0); }
+
+IniKey* NewKey(char* name, char* value) {
+  IniKey* k = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey), true));
+  if (!k) {
+    MEM_FREE(name);
+    MEM_FREE(value);
+    return nullptr;
+  }
+  k->name = name;
+  k->value = value;
+  return k;
+}
+
+void FreeKey(IniKey* k) {
+  MEM_FREE(k->name);
+  MEM_FREE(k->value);
+  MEM_FREE(k);
+}
+
+}  // namespace
+
+double Ini_LeadingReal(const char* text) {
+  if (!text) return 0.0;
+  char* end = nullptr;
+  double d = std::strtod(text, &end);
+  return end == text ? 0.0 : d;
+}
+
+IniFile::IniFile() = default;
+
+IniFile::IniFile(const char* name, bool log) {
+  m_fileName = name ? CopyText(name) : nullptr;
+  if (LoadText() && log) {
+    Buffer_ConsolePrintf("%s file contents: %.*s\n", m_fileName, int(m_textLength),
+                         reinterpret_cast<const char*>(m_text));
+  }
+  Parse();
+}
+
+IniFile::~IniFile() {
+  IniSection* s = m_firstSection;
+  while (s) {
+    IniSection* next = s->next;
+    FreeSection(s);
+    s = next;
+  }
+  MEM_FREE(m_fileName);
+  FreeText();
+}
+
+void IniFile::FreeSection(IniSection* s) {
+  IniKey* k = s->firstKey;
+  while (k) {
+    IniKey* next = k->next;
+    FreeKey(k);
+    k = next;
+  }
+  MEM_FREE(s->name);
+  s->~IniSection();
+  MEM_FREE(s);
+}
+
+void IniFile::FreeText() {
+  MEM_FREE(m_text);
+  m_text = nullptr;
+  m_textLength = 0;
+}
+
+bool IniFile::LoadText() {
+  if (m_text) return true;
+  if (!m_fileName) return false;
+  int32_t length = 0;
+  m_text = LoadSave_ReadSaveThenBundle(m_fileName, &length);
+  m_textLength = m_text ? length : 0;
+  return m_text != nullptr;
+}
+
+void IniFile::OpenFromString(const char* text) {
+  FreeText();
+  size_t n = text ? std::strlen(text) : 0;
+  if (n > size_t(INT32_MAX)) n = 0;
+  m_text = reinterpret_cast<uint8_t*>(CopyText(text ? text : "", n));
+  m_textLength = m_text ? int32_t(n) : 0;
+  Parse();
+}
+
+void IniFile::SkipWhitespace() {
+  while (m_position < m_textLength && IsWhitespaceClass(m_text[m_position])) {
+    uint8_t c = m_text[m_position];
+    if (c == ';' || c == '#') {
+      // A comment runs to its line end, which is consumed with it.
+      while (m_position < m_textLength && m_text[m_position] != '\n' && m_text[m_position] != '\r') {
+        ++m_position;
+      }
+      ++m_line;
+      if (m_position < m_textLength) {
+        if (m_text[m_position] == '\r' && m_position + 1 < m_textLength &&
+            m_text[m_position + 1] == '\n') {
+          m_position += 2;
+        } else {
+          ++m_position;
+        }
+      }
+      continue;
+    }
+    if (c == '\n') ++m_line;
+    ++m_position;
+  }
+}
+
+IniSection* IniFile::ReadSectionHeader() {
+  SkipWhitespace();
+  const uint8_t* base = m_text;
+  const int32_t end = m_textLength;
+  const void* open = m_position < end ? std::memchr(base + m_position, '[', size_t(end - m_position)) : nullptr;
+  if (!open) {
+    m_position = end;
+    return nullptr;
+  }
+  int32_t start = int32_t(static_cast<const uint8_t*>(open) - base) + 1;
+  const void* close = start < end ? std::memchr(base + start, ']', size_t(end - start)) : nullptr;
+  if (!close) {
+    m_position = end;
+    return nullptr;
+  }
+  int32_t stop = int32_t(static_cast<const uint8_t*>(close) - base);
+  m_position = stop + 1;
+  return AddSectionAtHead(reinterpret_cast<const char*>(base + start), size_t(stop - start));
+}
+
+IniKey* IniFile::ReadKey() {
+  SkipWhitespace();
+  if (m_position >= m_textLength) return nullptr;
+  if (m_text[m_position] == '[') return nullptr;
+  const int32_t nameStart = m_position;
+  const void* eq = std::memchr(m_text + m_position, '=', size_t(m_textLength - m_position));
+  if (!eq) {
+    m_position = m_textLength;
+    return nullptr;
+  }
+  int32_t eqPos = int32_t(static_cast<const uint8_t*>(eq) - m_text);
+  int32_t nameEnd = eqPos;
+  while (nameEnd > nameStart && IsWhitespaceClass(m_text[nameEnd - 1])) --nameEnd;
+  m_position = eqPos + 1;
+  const int32_t lineBefore = m_line;
+  SkipWhitespace();
+  if (m_line != lineBefore) return nullptr;  // no value on the key's line
+
+  int32_t valueStart = m_position;
+  int32_t valueEnd;
+  bool closed = false;
+  uint8_t quote = m_position < m_textLength ? m_text[m_position] : 0;
+  if (quote == '"' || quote == '\'') {
+    ++valueStart;
+    int32_t p = valueStart;
+    while (p < m_textLength && m_text[p] != quote && m_text[p] != '\n' && m_text[p] != '\r') ++p;
+    valueEnd = p;
+    closed = p < m_textLength && m_text[p] == quote;
+    m_position = p;
+  } else {
+    int32_t p = valueStart;
+    while (p < m_textLength && m_text[p] != '\n' && m_text[p] != '\r' && m_text[p] != ';' &&
+           m_text[p] != '#') {
+      ++p;
+    }
+    valueEnd = p;
+    m_position = p;
+  }
+  while (valueEnd > valueStart && (m_text[valueEnd - 1] == ' ' || m_text[valueEnd - 1] == '\t')) {
+    --valueEnd;
+  }
+  if (closed) {
+    // The rest of the line after the closing quote is skipped up to its line end.
+    ++m_position;
+    while (m_position < m_textLength && m_text[m_position] != '\n' && m_text[m_position] != '\r') {
+      ++m_position;
+    }
+  }
+  char* name = CopyText(m_text + nameStart, size_t(nameEnd - nameStart));
+  char* value = CopyText(m_text + valueStart, size_t(valueEnd - valueStart));
+  if (!name || !value) {
+    MEM_FREE(name);
+    MEM_FREE(value);
+    return nullptr;
+  }
+  return NewKey(name, value);
+}
+
+IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
+  void* mem = MEM_ALLOC(sizeof(IniSection), true);
+  if (!mem) return nullptr;
+  IniSection* s = new (mem) IniSection();
+  s->name = CopyText(name, length);
+  if (!s->name) {
+    s->~IniSection();
+    MEM_FREE(s);
+    return nullptr;
+  }
+  s->next = m_firstSection;
+  m_firstSection = s;
+  m_sectionIndex[std::string_view(s->name)] = s;
+  return s;
+}
+
+void IniFile::AddKeyAtHead(IniSection* s, IniKey* k) {
+  k->next = s->firstKey;
+  s->firstKey = k;
+  s->index[std::string_view(k->name)] = k;
+}
+
+bool IniFile::Parse() {
+  if (!LoadText()) return false;
+  m_position = 0;
+  m_line = 0;
+  if (m_textLength >= 3 && m_text[0] == 0xEF && m_text[1] == 0xBB && m_text[2] == 0xBF) m_position = 3;
+  IniSection* current = ReadSectionHeader();
+  while (current && m_position < m_textLength) {
+    if (IniKey* k = ReadKey()) {
+      AddKeyAtHead(current, k);
+      continue;
+    }
+    if (m_position < m_textLength && m_text[m_position] == '[') {
+      IniSection* next = ReadSectionHeader();
+      if (!next) break;
+      current = next;
+    }
+  }
+  FreeText();
+  return true;
+}
+
+IniSection* IniFile::GetSection(const char* section) const {
+  if (!section) return nullptr;
+  auto it = m_sectionIndex.find(std::string_view(section));
+  return it == m_sectionIndex.end() ? nullptr : it->second;
+}
+
+IniKey* IniFile::GetKey(const char* section, const char* key) const {
+  IniSection* s = GetSection(section);
+  if (!s || !key) return nullptr;
+  auto it = s->index.find(std::string_view(key));
+  return it == s->index.end() ? nullptr : it->second;
+}
+
+const char* IniFile::ReadString(const char* section, const char* key, const char* def) const {
+  IniKey* k = GetKey(section, key);
+  return k ? k->value : def;
+}
+
+int IniFile::ReadInt(const char* section, const char* key, int def) const {
+  IniKey* k = GetKey(section, key);
+  if (!k) return def;
+  const char* p = k->value;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (v < int64_t(1) << 40) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return int(v);
+}
+
+float IniFile::ReadFloat(const char* section, const char* key, float def) const {
+  IniKey* k = GetKey(section, key);
+  if (!k) return def;
+  double d = Ini_LeadingReal(k->value);
+  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+  if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return float(d);
+}
+
+bool IniFile::WriteString(const char* section, const char* key, const char* value) {
+  m_dirty = true;
+  if (section && std::strcmp(section, "SYSTEM_COMMAND") == 0) {
+    if (key && std::strcmp(key, "INI_FILE_FLUSH") == 0 && value && std::strcmp(value, "NOW") == 0) {
+      MEM_FREE(WriteText());
+    }
+    return true;
+  }
+  if (!section || !key) return false;
+  IniSection* s = GetSection(section);
+  if (!s) s = AddSectionAtHead(section, std::strlen(section));
+  if (!s) return false;
+  IniKey* k = GetKey(section, key);
+  char* copy = CopyText(value);
+  if (!copy) return false;
+  if (!k) {
+    char* name = CopyText(key);
+    k = name ? NewKey(name, copy) : nullptr;
+    if (!k) {
+      if (!name) MEM_FREE(copy);
+      return false;
+    }
+    AddKeyAtHead(s, k);
+    return true;
+  }
+  MEM_FREE(k->value);
+  k->value = copy;
+  return true;
+}
+
+bool IniFile::DeleteKey(const char* section, const char* key) {
+  IniSection* s = GetSection(section);
+  if (!s || !key) return false;
+  IniKey** link = &s->firstKey;
+  while (*link && std::strcmp((*link)->name, key) != 0) link = &(*link)->next;
+  if (!*link) return false;
+  IniKey* gone = *link;
+  *link = gone->next;
+  // The next key with the same name further down is the one lookups find now.
+  IniKey* uncovered = gone->next;
+  while (uncovered && std::strcmp(uncovered->name, key) != 0) uncovered = uncovered->next;
+  s->index.erase(std::string_view(gone->name));
+  if (uncovered) s->index[std::string_view(uncovered->name)] = uncovered;
+  FreeKey(gone);
+  m_dirty = true;
+  return true;
+}
+
+bool IniFile::DeleteSection(const char* section) {
+  if (!section || !GetSection(section)) return false;
+  IniSection** link = &m_firstSection;
+  while (*link && std::strcmp((*link)->name, section) != 0) link = &(*link)->next;
+  if (!*link) return false;
+  IniSection* gone = *link;
+  *link = gone->next;
+  IniSection* uncovered = gone->next;
+  while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = uncovered->next;
+  m_sectionIndex.erase(std::string_view(gone->name));
+  if (uncovered) m_sectionIndex[std::string_view(uncovered->name)] = uncovered;
+  FreeSection(gone);
+  m_dirty = true;
+  return true;
+}
+
+int64_t IniFile::TextLength() const {
+  int64_t n = 0;
+  for (IniSection* s = m_firstSection; s; s = s->next) {
+    n += int64_t(std::strlen(s->name)) + 4;
+    for (IniKey* k = s->firstKey; k; k = k->next) {
+      n += int64_t(std::strlen(k->name)) + int64_t(std::strlen(k->value)) + 5;
+    }
+  }
+  return n;
+}
+
+char* IniFile::WriteText() {
+  const int64_t length = TextLength();
+  if (length >= INT32_MAX) return nullptr;
+  char* text = static_cast<char*>(MEM_ALLOC(uint32_t(length + 1), false));
+  if (!text) return nullptr;
+  char* p = text;
+  auto put = [&p](const char* s, size_t n) {
+    std::memcpy(p, s, n);
+    p += n;
+  };
+  for (IniSection* s = m_firstSection; s; s = s->next) {
+    put("[", 1);
+    put(s->name, std::strlen(s->name));
+    put("]\r\n", 3);
+    for (IniKey* k = s->firstKey; k; k = k->next) {
+      put(k->name, std::strlen(k->name));
+      put("=\"", 2);
+      put(k->value, std::strlen(k->value));
+      put("\"\r\n", 3);
+    }
+  }
+  *p = 0;
+  if (m_dirty && m_fileName) {
+    m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, length);
+    if (m_lastSaveOk) m_dirty = false;
+  } else {
+    m_lastSaveOk = true;
+  }
+  return text;
+}

@@ -1,0 +1,89 @@
+// INI text: a list of named sections, each a list of key and value texts, read from a file or a
+// text in memory and written back as one block of text. The parser is forgiving and never
+// reports an error. Sections and keys are inserted at the head of their lists, both while
+// parsing and while writing, so a list runs from the most recent to the oldest and a file read
+// and written back lists its sections and keys in reverse order.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+struct IniKey {
+  IniKey* next = nullptr;
+  char* name = nullptr;   // owned
+  char* value = nullptr;  // owned, never null
+};
+
+struct IniSection {
+  IniSection* next = nullptr;
+  IniKey* firstKey = nullptr;
+  char* name = nullptr;  // owned
+  // The first key of the list with each name (the one lookups find), so that reading every key
+  // of a large section stays linear.
+  std::unordered_map<std::string_view, IniKey*> index;
+};
+
+class IniFile {
+ public:
+  // An empty object with no name; OpenFromString fills it.
+  IniFile();
+  // Loads and parses the named file (the save area when the name exists there, else the program
+  // directory). A missing file leaves an empty model that a later write creates. With the log flag
+  // the text goes to the console before parsing.
+  IniFile(const char* name, bool log);
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  // Copies a zero-terminated text and parses it. Such an object is never written to a file.
+  void OpenFromString(const char* text);
+  // Parses the text held (loading it by the read rule when none is held); false when no text.
+  bool Parse();
+
+  IniSection* GetSection(const char* section) const;
+  // Looks only in the first section with that name.
+  IniKey* GetKey(const char* section, const char* key) const;
+  const char* ReadString(const char* section, const char* key, const char* def) const;
+  int ReadInt(const char* section, const char* key, int def) const;
+  float ReadFloat(const char* section, const char* key, float def) const;
+
+  bool WriteString(const char* section, const char* key, const char* value);
+  bool DeleteKey(const char* section, const char* key);
+  bool DeleteSection(const char* section);
+
+  // The text of the whole model as a new zero-terminated memory-manager block that the caller
+  // frees. When the object is dirty and named, the text is first saved to its file; dirty is
+  // cleared only when that save succeeded.
+  char* WriteText();
+  // The length WriteText would produce.
+  int64_t TextLength() const;
+
+  const char* FileName() const { return m_fileName; }
+  IniSection* FirstSection() const { return m_firstSection; }
+  bool Dirty() const { return m_dirty; }
+  // The outcome of the last save attempt by WriteText (true when nothing needed saving).
+  bool LastSaveOk() const { return m_lastSaveOk; }
+
+ private:
+  void SkipWhitespace();
+  IniSection* ReadSectionHeader();
+  IniKey* ReadKey();
+  bool LoadText();
+  void FreeText();
+  IniSection* AddSectionAtHead(const char* name, size_t length);
+  static void AddKeyAtHead(IniSection* s, IniKey* k);
+  static void FreeSection(IniSection* s);
+
+  char* m_fileName = nullptr;
+  int32_t m_textLength = 0;
+  IniSection* m_firstSection = nullptr;
+  int32_t m_position = 0;
+  uint8_t* m_text = nullptr;
+  int32_t m_line = 0;
+  bool m_dirty = false;
+  bool m_lastSaveOk = true;
+  std::unordered_map<std::string_view, IniSection*> m_sectionIndex;
+};
+
+// The leading decimal number of a text, as strtod reads it (0 when there is none).
+double Ini_LeadingReal(const char* text);

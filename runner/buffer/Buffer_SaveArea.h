@@ -1,0 +1,75 @@
+// Save-area and program-directory paths, and whole-file load and save.
+//
+// Scripts name files with relative names. Every such name goes through one resolve function that
+// maps it into a root: the save area (where everything is written) or the program directory
+// (the read-only folder of the game-data file). Backslashes become "/" first; NUL bytes, over-long
+// names and absolute names outside the known roots are refused; "." and ".." are resolved by
+// path components and ".." can never leave the root; a path whose existing part leads outside
+// the root through a symbolic link is refused. A refused name maps to "" and every operation on
+// it fails quietly.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The longest name and mapped path accepted, in bytes (longer ones are refused, not cut).
+constexpr size_t kLoadSaveMaxPath = 2047;
+
+// Sets the roots (absolute folder paths; a trailing "/" is optional). The save area is where
+// everything is written; the game-file directory holds the game's own files; the working
+// directory is the folder of the game-data file as the start-up recorded it (the game-file
+// directory when empty). A root of "/" or a relative root counts as unset.
+void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir);
+void LoadSave_SetWorkingDirectory(const char* workingDir);
+// The roots, each ending in "/" (empty when unset).
+const std::string& LoadSave_SaveDirectory();
+const std::string& LoadSave_GameFileDirectory();
+const std::string& LoadSave_WorkingDirectory();
+
+enum class LoadSaveRoot { Save, Bundle };
+
+// The one resolve function for file names. Returns the mapped absolute path, or "" when the
+// name is refused. A name that resolves to a root folder itself is refused.
+std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root);
+
+// Save-area path of a name ("" for a null or refused name).
+std::string LoadSave_SavePath(const char* name);
+// Program-directory path of a name: the part below the program directory is lower-cased (ASCII)
+// and its spaces become "_", as the game's files were packaged ("" for a null or refused name).
+std::string LoadSave_BundlePath(const char* name);
+
+// Whole-file reads: a new memory-manager block of exactly the file's length (1 byte for an empty
+// file), not zero-terminated, which the caller frees; null when the file cannot be read.
+uint8_t* LoadSave_ReadFile(const char* name, int32_t* length);
+uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length);
+// The read rule of INI files and buffer loads: the save area when the name exists there, else
+// the program directory.
+uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length);
+
+// Writes the whole file at the save-area path, creating missing parent folders. The bytes go to a
+// temporary file beside it that replaces the old file only once it is complete, so a failed write
+// leaves the old file as it was. True on success.
+bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
+
+bool LoadSave_SaveFileExists(const char* name);
+bool LoadSave_BundleFileExists(const char* name);
+bool LoadSave_DeleteFile(const char* name);
+
+// Creates the folder that holds a path (the part before its last separator) with its missing
+// parents; a path without a separator creates nothing.
+bool File_CreateParentDirectory(const char* path);
+
+// Whole-file I/O on an already mapped path (used by the operations above and by file handles).
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length);
+bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length);
+
+// The whitelist of extra readable and writable paths. Only the engine adds entries (platform
+// services such as workshop items); nothing that a script or a data file controls does. Entries
+// are absolute; they are compared by whole path components, never by text prefix.
+void Whitelist_Add(const char* path, bool folder);
+// True when a folder entry contains the path (or is it) or a file entry equals it.
+bool Whitelist_Check(const char* path);
+// The same test with folder entries only.
+bool Whitelist_CoversPath(const char* path);
+// Removes every entry (for tests and the end of the game).
+void Whitelist_Clear();

@@ -1,0 +1,160 @@
+// Code entries, the global code-entry list, the indexed code list and Code_Run.
+#include "code/Code_Entry.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "code/Code_Error.h"
+#include "platform/MemoryManager.h"
+#include "script/Script_Main.h"
+
+namespace {
+
+const CodeTableEntry* g_compiled = nullptr;
+int32_t g_compiledCount = 0;
+
+CCode* g_listHead = nullptr;
+int32_t g_listCount = 0;
+
+CCode** g_indexed = nullptr;
+int32_t g_indexedCount = 0;
+int32_t g_indexedCapacity = 0;
+
+bool g_argumentRelative = false;
+
+}  // namespace
+
+void Code_SetCompiledTable(const CodeTableEntry* entries, int32_t count) {
+  g_compiled = entries;
+  g_compiledCount = entries && count > 0 ? count : 0;
+}
+
+int32_t Code_CompiledCount() { return g_compiledCount; }
+
+bool Code_IsScriptShaped(const CodeTableEntry* entry) {
+  return entry && entry->name && std::strncmp(entry->name, "pvl_Script_", 11) == 0;
+}
+
+CompiledScriptFn Code_ScriptFunction(const CodeTableEntry* entry) {
+  if (!Code_IsScriptShaped(entry) || !entry->function) return nullptr;
+  return reinterpret_cast<CompiledScriptFn>(reinterpret_cast<void (*)()>(entry->function));
+}
+
+const CodeTableEntry* Code_CompiledEntry(int32_t index) {
+  if (index < 0 || index >= g_compiledCount) return nullptr;
+  return &g_compiled[index];
+}
+
+CCode::CCode(int32_t codeIndex, int32_t kind) : m_kind(kind + 1), m_index(codeIndex) {
+  m_value.v64 = 0;
+  m_value.flags = 0;
+  m_value.kind = KIND_REAL;
+  // The index comes from the game data: only an index inside the compiled code table binds.
+  // Bytecode is not run by this runner, so without compiled code an entry runs nothing.
+  if (g_CompiledCodeMode) {
+    m_compiled = Code_CompiledEntry(codeIndex);
+    if (m_compiled) m_name = m_compiled->name;
+  }
+  if (codeIndex >= 0) {
+    m_next = g_listHead;
+    g_listHead = this;
+    ++g_listCount;
+  }
+}
+
+CCode::~CCode() {
+  RValue_Free(&m_value);
+  if (m_unlisted || m_index < 0) return;
+  for (CCode** link = &g_listHead; *link; link = &(*link)->m_next) {
+    if (*link == this) {
+      *link = m_next;
+      --g_listCount;
+      return;
+    }
+  }
+}
+
+CCode* Code_ListHead() { return g_listHead; }
+int32_t Code_ListCount() { return g_listCount; }
+
+int32_t CodeList_Add(int32_t codeIndex, int32_t kind) {
+  if (g_indexedCount >= g_indexedCapacity) {
+    // The first growth makes room for every code entry (at least one), later ones add half.
+    int32_t capacity = g_indexedCapacity == 0 ? (g_compiledCount > 0 ? g_compiledCount : 1)
+                                              : (3 * g_indexedCapacity + 1) / 2;
+    g_indexed = static_cast<CCode**>(
+        MEM_REALLOC(g_indexed, static_cast<uint32_t>(static_cast<size_t>(capacity) * sizeof(CCode*))));
+    g_indexedCapacity = capacity;
+  }
+  CCode* entry = nullptr;
+  if (codeIndex != -1 && g_CompiledCodeMode) entry = new CCode(codeIndex, kind);
+  int32_t position = g_indexedCount++;
+  g_indexed[position] = entry;
+  return position;
+}
+
+CCode* CodeList_Get(int32_t position) {
+  if (position < 0 || position >= g_indexedCount) return nullptr;
+  return g_indexed[position];
+}
+
+void CodeList_Free() {
+  for (int32_t i = 0; i < g_indexedCount; ++i) delete g_indexed[i];
+  MEM_FREE(g_indexed);
+  g_indexed = nullptr;
+  g_indexedCount = 0;
+  g_indexedCapacity = 0;
+}
+
+bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t /*flags*/) {
+  Error_Caught = false;
+  if (!code) return true;
+  if (code->m_kind == 3) {
+    if (result) {
+      RValue_Release(result);
+      RValue_Copy(result, &code->m_value);
+    }
+    return true;
+  }
+  if (code->m_kind != 1 && code->m_kind != 2) return true;
+  const CodeTableEntry* compiled = code->m_compiled;
+  if (!compiled) return true;
+  if (!compiled->function) return true;
+  if (CompiledScriptFn script = Code_ScriptFunction(compiled)) {
+    // A script run as code: no arguments, and its result is dropped.
+    RValue scratch;
+    scratch.v64 = 0;
+    scratch.flags = 0;
+    scratch.kind = KIND_UNDEFINED;
+    script(self, other, scratch, 0, nullptr);
+    RValue_Free(&scratch);
+  } else {
+    compiled->function(self, other);
+  }
+  return true;
+}
+
+bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags) {
+  return Code_Run(self, other, code, result, flags);
+}
+
+bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result,
+                        int32_t flags) {
+  return Code_Run(self, other, code, result, flags);
+}
+
+// The memory manager takes 32-bit sizes: a larger request gets no block.
+void* Code_MemAlloc(size_t size) {
+  if (size > UINT32_MAX) return nullptr;
+  return MEM_ALLOC(static_cast<uint32_t>(size), false);
+}
+void* Code_MemRealloc(void* block, size_t size) {
+  if (size > UINT32_MAX) return nullptr;
+  return MEM_REALLOC(block, static_cast<uint32_t>(size));
+}
+void Code_MemFree(void* block) {
+  if (block) MEM_FREE(block);
+}
+
+bool ArgumentRelative_Get() { return g_argumentRelative; }
+void ArgumentRelative_Set(int32_t value) { g_argumentRelative = value == 1; }

@@ -1,0 +1,162 @@
+// The builtin-function registry and the call by index.
+#include "code/Code_Function.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "code/Code_Error.h"
+#include "code/Code_Neighbours.h"
+#include "platform/MemoryManager.h"
+#include "script/Script_Main.h"
+
+BuiltinFunction* g_CurrentBuiltin = nullptr;
+
+namespace {
+
+constexpr int32_t kGrowBy = 500;
+
+BuiltinFunction* g_table = nullptr;
+int32_t g_count = 0;
+int32_t g_capacity = 0;
+
+// Argument arrays up to this size live on the caller's stack; longer ones (never made by the
+// compiled code) take a heap block for the call.
+constexpr int32_t kStackArgs = 16;
+// A bound on the arguments of one call, so that a wild count cannot ask for an unbounded block.
+constexpr int32_t kMaxArgs = 1 << 16;
+
+}  // namespace
+
+void Builtin_Register(const char* name, BuiltinFn function, int32_t argCount, uint8_t flag) {
+  if (g_count >= g_capacity) {
+    g_capacity += kGrowBy;
+    g_table = static_cast<BuiltinFunction*>(
+        MEM_REALLOC(g_table, static_cast<uint32_t>(g_capacity * sizeof(BuiltinFunction))));
+  }
+  BuiltinFunction& entry = g_table[g_count++];
+  std::memset(&entry, 0, sizeof entry);
+  size_t length = name ? std::strlen(name) : 0;
+  if (length < sizeof entry.name) {
+    if (length) std::memcpy(entry.name, name, length + 1);
+  } else {
+    // The id stays taken so later ids do not move; no lookup finds an empty name.
+    std::printf("Builtin_Register: the name \"%s\" is too long and cannot be found by name\n", name);
+  }
+  entry.function = function;
+  entry.argCount = argCount;
+  entry.flag = flag;
+  entry.reserved = -1;
+}
+
+void Builtin_Replace(const char* name, BuiltinFn function) {
+  if (!name || !*name) return;
+  for (int32_t i = 0; i < g_count; ++i) {
+    if (std::strcmp(g_table[i].name, name) == 0) {
+      g_table[i].function = function;
+      return;
+    }
+  }
+}
+
+bool Builtin_FindId(const char* name, int32_t* id) {
+  *id = CALLABLE_NOT_FOUND;
+  if (!name || !*name) return false;
+  int32_t script = Script_Find(name);
+  if (script >= 0) {
+    *id = CALLABLE_SCRIPT_BASE + script;
+    return true;
+  }
+  int32_t extension = Extension_FindFunctionId(name);
+  if (extension >= 0) {
+    *id = CALLABLE_EXTENSION_BASE + extension;
+    return true;
+  }
+  if (!g_CompiledCodeMode && std::strcmp(name, "script_execute") == 0) {
+    *id = CALLABLE_SCRIPT_EXECUTE;
+    return true;
+  }
+  for (int32_t i = 0; i < g_count; ++i) {
+    if (std::strcmp(g_table[i].name, name) == 0) {
+      *id = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t Builtin_ArgCount(int32_t id) {
+  if (id >= CALLABLE_EXTENSION_BASE) return Extension_FunctionArgCount(id - CALLABLE_EXTENSION_BASE);
+  if (id >= CALLABLE_SCRIPT_BASE) return -1;
+  if (id >= 0 && id < g_count) return g_table[id].argCount;
+  return -100;
+}
+
+void Builtin_GetInfo(int32_t index, const char** name, BuiltinFn* function, int32_t* argCount,
+                     int32_t* flag) {
+  if (index < 0 || index >= g_count) return;
+  const BuiltinFunction& entry = g_table[index];
+  *name = entry.name;
+  *function = entry.function;
+  *argCount = entry.argCount;
+  *flag = entry.flag;
+}
+
+void Builtin_FreeTable() {
+  MEM_FREE(g_table);
+  g_table = nullptr;
+  g_count = 0;
+  g_capacity = 0;
+}
+
+int32_t Builtin_Count() { return g_count; }
+
+const char* VM_CurrentBuiltinName() { return g_CurrentBuiltin ? g_CurrentBuiltin->name : "<no builtin>"; }
+
+namespace {
+
+// The refused calls, kept out of the call path.
+[[gnu::noinline, gnu::cold]] void RefuseCall(int32_t id, int32_t argCount) {
+  if (id == CALLABLE_NOT_FOUND)
+    VM_RuntimeError("Call of an unknown function: its name was not found when the game was loaded (id -1)");
+  else if (id < 0 || id >= g_count)
+    VM_RuntimeError("Call of function id %d, which is not a builtin (the table holds %d)", id, g_count);
+  else if (!g_table[id].function)
+    VM_RuntimeError("Call of builtin %s, which has no function", g_table[id].name);
+  else
+    VM_RuntimeError("%s: too many arguments (%d)", g_table[id].name, argCount);
+}
+
+// A call with more arguments than the stack array holds.
+[[gnu::noinline]] void CallWithHeapArguments(BuiltinFunction* entry, RValue& result, CInstance* self,
+                                             CInstance* other, int32_t argCount, RValue** args) {
+  auto* copies = static_cast<RValue*>(MEM_ALLOC(static_cast<uint32_t>(argCount * sizeof(RValue)), false));
+  for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+  entry->function(result, self, other, argCount, copies);
+  MEM_FREE(copies);
+}
+
+}  // namespace
+
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                       int32_t id, RValue** args) {
+  RValue_Free(&result);
+  if (argCount < 0) argCount = 0;
+  if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_count) || !g_table[id].function ||
+      argCount > kMaxArgs) [[unlikely]] {
+    RefuseCall(id, argCount);
+    return result;
+  }
+  BuiltinFunction* entry = &g_table[id];
+  BuiltinFunction* saved = g_CurrentBuiltin;
+  g_CurrentBuiltin = entry;
+  if (argCount <= kStackArgs) [[likely]] {
+    alignas(RValue) unsigned char local[kStackArgs * sizeof(RValue)];
+    RValue* copies = reinterpret_cast<RValue*>(local);
+    for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+    entry->function(result, self, other, argCount, copies);
+  } else {
+    CallWithHeapArguments(entry, result, self, other, argCount, args);
+  }
+  g_CurrentBuiltin = saved;
+  return result;
+}

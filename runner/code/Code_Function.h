@@ -1,0 +1,56 @@
+// The builtin-function registry: every builtin is registered by name into one growable table, and
+// its position in the table is its builtin id. Calls go by id, without any search.
+#pragma once
+#include <cstdint>
+
+#include "base/RValue.h"
+
+class CInstance;
+
+// The one signature of every builtin. The result arrives released and KIND_UNDEFINED; the builtin
+// writes its result there. The arguments are borrowed for the call and must not be released.
+using BuiltinFn = void (*)(RValue& result, CInstance* self, CInstance* other, int32_t argCount,
+                           RValue* args);
+
+// The longest name a table entry holds, terminator included.
+constexpr int BUILTIN_NAME_SIZE = 64;
+
+// One table entry.
+struct BuiltinFunction {
+  char name[BUILTIN_NAME_SIZE];  // zero-terminated; empty for a name that did not fit
+  BuiltinFn function;
+  int32_t argCount;  // -1 for any number of arguments
+  uint8_t flag;      // stored and handed out; nothing decides on it
+  int32_t reserved;  // -1 at registration; not read
+};
+
+// The one id space of everything that script code can call by name.
+constexpr int32_t CALLABLE_NOT_FOUND = -1;
+constexpr int32_t CALLABLE_SCRIPT_BASE = 100000;     // script n is 100000 + n
+constexpr int32_t CALLABLE_SCRIPT_EXECUTE = 499999;  // script_execute while the code is bytecode
+constexpr int32_t CALLABLE_EXTENSION_BASE = 500000;  // extension function n is 500000 + n
+
+// The entry that VM_CallBuiltin is running; null outside such calls.
+extern BuiltinFunction* g_CurrentBuiltin;
+
+// Appends an entry; its id is the count before the call.
+void Builtin_Register(const char* name, BuiltinFn function, int32_t argCount, uint8_t flag);
+// Gives the first entry of exactly that name a new function; nothing when there is none.
+void Builtin_Replace(const char* name, BuiltinFn function);
+// The callable id of a name: a script first, then an extension function, then "script_execute" in
+// bytecode mode, then the first table entry of that name. False with id -1 when none.
+bool Builtin_FindId(const char* name, int32_t* id);
+// The argument count of a callable id: -1 for scripts and any-count builtins, -100 for no such id.
+int32_t Builtin_ArgCount(int32_t id);
+// Fills the four outputs from entry [index]; leaves them unchanged for an index outside the table.
+void Builtin_GetInfo(int32_t index, const char** name, BuiltinFn* function, int32_t* argCount,
+                     int32_t* flag);
+// Frees the table (engine shutdown).
+void Builtin_FreeTable();
+int32_t Builtin_Count();
+
+// Calls builtin [id] with the pointed argument values, copied bit for bit into one contiguous
+// array. The result is released and made undefined before the call, and returned. An id outside the
+// table is a runtime error that names it (an unbound name leaves -1); the result stays undefined.
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                       int32_t id, RValue** args);

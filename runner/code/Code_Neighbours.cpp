@@ -1,0 +1,65 @@
+// Weak interim definitions of the services declared in Code_Neighbours.h. Each is replaced by its
+// owning area's definition; none of them is reached by a running game once those areas exist.
+#include "code/Code_Neighbours.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "option/Option_Main.h"
+#include "platform/MemoryManager.h"
+
+#define NEIGHBOUR __attribute__((weak))
+
+NEIGHBOUR int32_t NewRoom = -1;
+NEIGHBOUR bool ChildGame = false;
+NEIGHBOUR bool ExternalCallsDisabled = false;
+NEIGHBOUR bool ScriptObjectMode = false;
+
+// Without the application shell there is no window: the text goes to standard error.
+NEIGHBOUR void ShowErrorWindowM(const char* message) {
+  std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
+}
+NEIGHBOUR void IO_Clear() {}
+
+NEIGHBOUR void F_GameEnd() { NewRoom = -100; }
+
+NEIGHBOUR const char* Event_GetName(int32_t, int32_t) { return "<undefined>"; }
+NEIGHBOUR const char* Object_GetName(int32_t) { return "<undefined>"; }
+NEIGHBOUR int32_t Object_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Extension_FindFunctionId(const char*) { return -1; }
+NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
+
+NEIGHBOUR int32_t Sprite_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Audio_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Background_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Path_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Font_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Room_Find(const char*) { return -1; }
+NEIGHBOUR int32_t Shader_Find(const char*) { return -1; }
+
+NEIGHBOUR void Platform_AddConstants() {}
+NEIGHBOUR bool Debug_IsConnected() { return false; }
+NEIGHBOUR void Debug_StartServiceThread() {}
+NEIGHBOUR void Debug_StopServiceThread() {}
+
+NEIGHBOUR void Text_TrimInto(char** holder, const char* text) {
+  MEM_FREE(*holder);
+  *holder = nullptr;
+  if (!text) return;
+  const char* begin = text;
+  const char* end = text + std::strlen(text);
+  while (begin < end && static_cast<signed char>(*begin) < 33) ++begin;
+  while (end > begin && static_cast<signed char>(end[-1]) < 33) --end;
+  size_t n = static_cast<size_t>(end - begin);
+  char* copy = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(n + 1), false));
+  std::memcpy(copy, begin, n);
+  copy[n] = '\0';
+  *holder = copy;
+}
+
+NEIGHBOUR GameOptions g_GameOptions;
+NEIGHBOUR int32_t Loader_GlobalInitCount() { return 0; }
+NEIGHBOUR int32_t Loader_GlobalInitCode(int32_t) { return -1; }
+NEIGHBOUR CInstance* Variable_GlobalObject() { return nullptr; }

@@ -1,0 +1,56 @@
+// Services of other areas that the registry, the error path, code entries, constants, scripts and
+// timelines call. Each is declared here with the name and signature its owning area provides.
+//
+// Until an owning area lands, Code_Neighbours.cpp gives each a weak interim definition that does
+// the least harmful thing (a name lookup finds nothing, a flag reads as off). The owner's ordinary
+// definition replaces the interim one at link time; the owner then deletes the interim definition.
+#pragma once
+#include <cstdint>
+
+class CInstance;
+
+// ---- Application shell, start-up and main loop ----
+extern int32_t NewRoom;             // pending room change: -1 none, -100 end, -400 end after an error
+extern bool ChildGame;              // this game was started by another game through a game change
+extern bool ExternalCallsDisabled;  // external library calls are switched off
+extern bool ScriptObjectMode;       // script objects keep their variables by name
+void ShowErrorWindowM(const char* message);  // the error window; blocks until it is closed
+void IO_Clear();                             // clears the input state
+
+// ---- Builtin library ----
+void F_GameEnd();  // requests the end of the game (pending room change -100)
+
+// ---- Objects, events and extensions ----
+const char* Event_GetName(int32_t type, int32_t subNumber);
+const char* Object_GetName(int32_t objectIndex);
+int32_t Object_Find(const char* name);
+int32_t Extension_FindFunctionId(const char* name);
+int32_t Extension_FunctionArgCount(int32_t id);
+
+// ---- Resource finders (first match, exact name; -1 when none) ----
+int32_t Sprite_Find(const char* name);
+int32_t Sound_Find(const char* name);
+int32_t Audio_Find(const char* name);
+int32_t Background_Find(const char* name);
+int32_t Path_Find(const char* name);
+int32_t Font_Find(const char* name);
+int32_t Room_Find(const char* name);
+int32_t Shader_Find(const char* name);
+
+// ---- Platform services and the debugger link ----
+void Platform_AddConstants();
+bool Debug_IsConnected();
+void Debug_StartServiceThread();
+void Debug_StopServiceThread();
+
+// ---- Text helpers ----
+// Frees *holder, then stores a copy of the text without leading and trailing blanks (bytes that
+// read as signed numbers below 33). A null text leaves the holder null.
+void Text_TrimInto(char** holder, const char* text);
+
+// ---- Loader state that the preparation steps read (the game options: option/Option_Main.h) ----
+// The global-initialiser list of the "GLOB" chunk: code indices in list order.
+int32_t Loader_GlobalInitCount();
+int32_t Loader_GlobalInitCode(int32_t i);
+// The global-variables object, as the self and other of global code; null before it exists.
+CInstance* Variable_GlobalObject();

@@ -1,0 +1,31 @@
+// "options.ini" beside the game-data file: its section "Mac".
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct MacOptions {
+  std::string displayName;   // the window layer's display name
+  std::string copyright;     // the window layer's copyright text
+  int32_t majorVersion = 0;  // for the about window
+  int32_t minorVersion = 0;
+  int32_t buildVersion = 0;
+  bool orientLandscape = true;
+  bool orientLandscapeFlipped = true;
+  bool orientPortrait = true;
+  bool orientPortraitFlipped = true;
+};
+
+extern MacOptions g_MacOptions;
+
+// A key of the section "Mac": its text, or null when the key is absent.
+using IniKeyLookup = const char* (*)(void* ini, const char* key);
+
+// Reads the section "Mac": display name, copyright and versions, then the orientations, then
+// "Debug" and "Trace". An absent key leaves its setting unchanged, except the orientations, which
+// are allowed when absent.
+void Option_ReadMacSection(IniKeyLookup lookup, void* ini);
+// The orientation keys alone.
+void Option_ReadOrientations(IniKeyLookup lookup, void* ini);
+
+// Opens "options.ini" and runs its readers (virtual buttons, then the section "Mac").
+bool Option_ReadIniFile(const char* path);

@@ -1,0 +1,87 @@
+#include "platform/Platform_Console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/MemoryManager.h"
+
+namespace {
+// The one TConsole, made before any code runs and never torn down, so output from destructors
+// that run at exit still has somewhere to go.
+union ConsoleStorage {
+  TConsole console;
+  constexpr ConsoleStorage() : console() {}
+  ~ConsoleStorage() {}
+};
+constinit ConsoleStorage g_console;
+}  // namespace
+
+tagIConsole* DebugConsole = &g_console.console;
+tagIConsole* MessageConsole = &g_console.console;
+
+void TConsole::Output(const char* format, ...) {
+  if (format == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+}
+
+TErrStreamConsole::TErrStreamConsole()
+    : m_capacity(kInitialCapacity),
+      m_text(static_cast<char*>(MemoryManager::Alloc(kInitialCapacity, __FILE__, __LINE__, false))) {
+  if (m_text)
+    m_text[0] = '\0';
+  else
+    m_capacity = 0;
+}
+
+TErrStreamConsole::~TErrStreamConsole() { MemoryManager::Free(m_text); }
+
+void TErrStreamConsole::Output(const char* format, ...) {
+  if (format == nullptr) return;
+  char scratch[kScratchSize];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(scratch, sizeof scratch, format, args);
+  va_end(args);
+  if (n <= 0) return;
+  uint32_t add = uint32_t(n) < uint32_t(kScratchSize) ? uint32_t(n) : uint32_t(kScratchSize - 1);
+  if (uint64_t(m_length) + add + 2 >= m_capacity) {
+    uint64_t grown = uint64_t(m_capacity) + add + 1024;
+    if (grown > UINT32_MAX) return;
+    auto* bigger = static_cast<char*>(MemoryManager::ReAlloc(m_text, uint32_t(grown), __FILE__, __LINE__));
+    if (bigger == nullptr) return;  // keep what was collected
+    if (m_text == nullptr) bigger[0] = '\0';
+    m_text = bigger;
+    m_capacity = uint32_t(grown);
+  }
+  std::memcpy(m_text + m_length, scratch, add);
+  m_length += add;
+  m_text[m_length] = '\0';
+}
+
+char* IntToText(int32_t value, char* destination, int32_t radix) {
+  static const char kDigits[] = "zyxwvutsrqponmlkjihgfedcba9876543210123456789abcdefghijklmnopqrstuvwxyz";
+  char* out = destination;
+  if (radix < 2 || radix > 36) {
+    *out = '\0';
+    return destination;
+  }
+  // Least significant digit first; a truncating remainder indexes around the table's middle.
+  int32_t v = value;
+  do {
+    int32_t q = v / radix;
+    *out++ = kDigits[35 + (v - q * radix)];
+    v = q;
+  } while (v != 0);
+  if (value < 0) *out++ = '-';
+  *out = '\0';
+  for (char *a = destination, *b = out - 1; a < b; a++, b--) {
+    char t = *a;
+    *a = *b;
+    *b = t;
+  }
+  return destination;
+}

@@ -1,0 +1,84 @@
+// The dispatch table of the chunk walk, in one place. Every area that reads a chunk puts its
+// handler here; a known tag whose handler is still null is skipped without failing the walk.
+#include "run/Run_ChunkTable.h"
+
+#include <algorithm>
+
+#include "option/Option_Main.h"
+#include "run/Run_Code.h"
+#include "run/Run_General.h"
+#include "run/Run_Texture.h"
+
+namespace {
+
+// The options chunk: a layout the runner does not read is ignored; only a damaged chunk fails.
+bool Options(uint8_t* data, uint32_t size, const GameImage& image) {
+  bool damaged = false;
+  Option_Load(data, size, image, &damaged);
+  return !damaged;
+}
+
+const ChunkEntry kChunks[] = {
+    {ChunkTag("GEN8"), General_Load},
+    {ChunkTag("GEN7"), General_LoadOld},
+    {ChunkTag("GENL"), General_LoadOld},
+    {ChunkTag("OPTN"), Options},
+    {ChunkTag("EXTN"), nullptr},  // extension packages
+    {ChunkTag("SOND"), nullptr},  // sounds
+    {ChunkTag("AGRP"), nullptr},  // audio groups
+    {ChunkTag("SPRT"), nullptr},  // sprites
+    {ChunkTag("BGND"), nullptr},  // backgrounds
+    {ChunkTag("PATH"), nullptr},  // paths
+    {ChunkTag("SCPT"), nullptr},  // scripts
+    {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
+    {ChunkTag("SHDR"), nullptr},  // shaders
+    {ChunkTag("FONT"), nullptr},  // fonts
+    {ChunkTag("TMLN"), nullptr},  // timelines
+    {ChunkTag("OBJT"), nullptr},  // objects
+    {ChunkTag("ROOM"), nullptr},  // rooms
+    {ChunkTag("TPAG"), Texture_LoadPageEntries},
+    {ChunkTag("CODE"), Code_LoadChunk},
+    {ChunkTag("FUNC"), Code_LoadFunctions},
+    {ChunkTag("LANG"), nullptr},  // language strings
+    {ChunkTag("TXTR"), Texture_Load},
+    {ChunkTag("AUDO"), nullptr},  // audio data
+    // Read by Code_Load in the first pass, or not read at all.
+    {ChunkTag("VARI"), nullptr},
+    {ChunkTag("STRG"), nullptr},
+    {ChunkTag("DAFL"), nullptr},
+    {ChunkTag("HELP"), nullptr},
+    {ChunkTag("STAT"), nullptr},
+    {ChunkTag("PSPS"), nullptr},
+    {ChunkTag("RASP"), nullptr},
+};
+
+}  // namespace
+
+const ChunkEntry* Run_FindChunk(uint32_t tag) {
+  for (const ChunkEntry& e : kChunks)
+    if (e.tag == tag) return &e;
+  return nullptr;
+}
+
+void Run_ResetResources() {
+  // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
+  // rooms are emptied by their areas; then the game options.
+  Texture_Reset();
+  Code_ResetWalkState();
+  Option_InitDefaults();
+}
+
+int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
+  int32_t globals = 0, instances = 1;
+  if (info) {
+    if (info->globalSlotCount > 0) globals = info->globalSlotCount;
+    if (info->instanceSlotCount > 0) instances = info->instanceSlotCount;
+  }
+  return std::max(globals, instances);
+}
+
+void Run_CreateGlobalObject(const CompiledCodeInfo*) {}
+
+void Run_CompleteScriptObjects() {}
+
+void Run_ReleaseResources() { Texture_Reset(); }

@@ -1,0 +1,49 @@
+// The script table: the game's scripts by index, read from the "SCPT" chunk, and the call of a
+// script by index (script_execute, timeline moments, extension initialisation).
+#pragma once
+#include <cstdint>
+
+#include "base/RValue.h"
+
+class CInstance;
+class CScript;
+struct GameImage;
+
+// On: the game's code entries are compiled functions. It is on in this system and nothing
+// changes it; the bytecode branches apply only when it is off.
+extern bool g_CompiledCodeMode;
+
+// The argument state that scripts see through argument, argument0..15 and argument_count.
+extern RValue* g_ArgumentValues;
+extern int32_t g_ArgumentCount;
+
+// The argument block of a script call: only the pointer is used, the count comes from the call.
+struct ArgumentBlock {
+  int32_t count;
+  RValue* values;
+};
+
+// The "SCPT" handler: {count, count record offsets (0: empty slot)}; a record is {name offset,
+// code index}. A damaged chunk gives false and leaves the table as it was.
+bool Script_Load(uint8_t* data, uint32_t size, const GameImage& image);
+// Empties the table (chunk walk reset); Script_Free does the same at shutdown.
+void Script_Init();
+void Script_Free();
+// Binds every script to its code, runs the global initialisers and, for script objects by name,
+// the scripts' top-level code. False (after a fatal report) when a script cannot be bound.
+bool Script_Prepare();
+// Runs the code entries of a global-initialiser list with the given self and other.
+void Script_RunGlobalInitialisers(const int32_t* codeIndices, int32_t count, CInstance* global);
+
+// Calls script [index]. The call consumes the argument values (each is released and left
+// undefined); false, touching nothing, for a bad or empty index.
+bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result,
+                 ArgumentBlock* args);
+
+int32_t Script_Count();
+CScript* Script_Data(int32_t index);
+bool Script_Exists(int32_t index);
+// The name, or "<undefined>" for a bad or empty index.
+const char* Script_GetName(int32_t index);
+// The highest index holding a script of exactly that name; -1 when none.
+int32_t Script_Find(const char* name);

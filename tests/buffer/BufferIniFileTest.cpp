@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "SaveAreaFixture.h"
+#include "buffer/Buffer_IniFile.h"
+#include "platform/MemoryManager.h"
+
+namespace {
+
+std::string TextOf(IniFile& ini) {
+  char* t = ini.WriteText();
+  std::string s = t ? t : "<null>";
+  MEM_FREE(t);
+  return s;
+}
+
+std::string Read(const IniFile& ini, const char* section, const char* key) {
+  return ini.ReadString(section, key, "<missing>");
+}
+
+}  // namespace
+
+TEST(IniParse, ReadAndWrittenBackInReverseOrder) {
+  IniFile ini;
+  ini.OpenFromString("[a]\nx = 1\ny = 2\n[b]\nz = 3\n");
+  EXPECT_EQ(TextOf(ini), "[b]\r\nz=\"3\"\r\n[a]\r\ny=\"2\"\r\nx=\"1\"\r\n");
+  EXPECT_EQ(ini.TextLength(), int64_t(TextOf(ini).size()));
+  EXPECT_FALSE(ini.Dirty());
+}
+
+TEST(IniParse, ValueQuirks) {
+  IniFile ini;
+  ini.OpenFromString(
+      "[s]\n"
+      "plain = abc   ; comment\n"
+      "quoted = \"a;b#c\"  trailing junk\n"
+      "apos = 'single'\n"
+      "spaces = \"  lead and trail  \"\n"
+      "empty_quotes = \"\"\n"
+      "novalue =\n"
+      "next = 1\n"
+      "hash# = 2\n"
+      "two words = 3\n"
+      "=4\n"
+      "open = \"unclosed\n"
+      "comment = ;x\n"
+      "last =");
+  struct Case { const char* key; const char* value; };
+  const Case cases[] = {{"plain", "abc"},
+                        {"quoted", "a;b#c"},
+                        {"apos", "single"},
+                        {"spaces", "  lead and trail"},
+                        {"empty_quotes", ""},
+                        {"novalue", "<missing>"},
+                        {"next", "1"},
+                        {"hash", "2"},
+                        {"two words", "3"},
+                        {"", "4"},
+                        {"open", "unclosed"},
+                        {"comment", "<missing>"},
+                        {"last", ""}};
+  for (const Case& c : cases) EXPECT_EQ(Read(ini, "s", c.key), c.value) << c.key;
+}
+
+TEST(IniParse, NamesFoldAndSectionsAreVerbatim) {
+  IniFile ini;
+  ini.OpenFromString(
+      "ignored = before any section\n"
+      "[ spaced name ]\n"
+      "lonely line\n"
+      "key = v\n"
+      "[]\n"
+      "e = 1\n");
+  // A line without "=" joins the next key's name.
+  EXPECT_EQ(Read(ini, " spaced name ", "lonely line\nkey"), "v");
+  EXPECT_EQ(Read(ini, "", "e"), "1");
+  EXPECT_EQ(ini.GetSection("ignored"), nullptr);
+  EXPECT_EQ(Read(ini, " spaced name ", "ignored"), "<missing>");
+}
+
+TEST(IniParse, ByteOrderMarkCommentsAndLineEnds) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    std::string text = std::string("\xEF\xBB\xBF[a]") + eol + "k=1" + eol + "; note" + eol + "[b]" +
+                       eol + "# other" + eol + "k=2" + eol;
+    IniFile ini;
+    ini.OpenFromString(text.c_str());
+    EXPECT_EQ(Read(ini, "a", "k"), "1");
+    EXPECT_EQ(Read(ini, "b", "k"), "2");
+  }
+}
+
+TEST(IniParse, UnclosedBracketEndsTheParseKeepingWhatWasRead) {
+  IniFile ini;
+  ini.OpenFromString("[a]\nk=1\n[broken\nm=2\n");
+  EXPECT_EQ(Read(ini, "a", "k"), "1");
+  EXPECT_EQ(Read(ini, "a", "m"), "<missing>");
+  IniFile none;
+  none.OpenFromString("k=1\nno sections here");
+  EXPECT_EQ(none.FirstSection(), nullptr);
+  EXPECT_EQ(TextOf(none), "");
+}
+
+TEST(IniModel, DuplicateSectionsAndKeys) {
+  IniFile ini;
+  ini.OpenFromString("[s]\nk=old\nk=new\n[t]\nx=1\n[s]\nk=later\n");
+  EXPECT_EQ(Read(ini, "s", "k"), "later");  // the later section hides the earlier one
+  EXPECT_TRUE(ini.WriteString("s", "w", "1"));
+  EXPECT_EQ(TextOf(ini), "[s]\r\nw=\"1\"\r\nk=\"later\"\r\n[t]\r\nx=\"1\"\r\n[s]\r\nk=\"new\"\r\nk=\"old\"\r\n");
+  EXPECT_TRUE(ini.DeleteSection("s"));
+  EXPECT_EQ(Read(ini, "s", "k"), "new");  // the later key of the earlier section
+  EXPECT_TRUE(ini.DeleteKey("s", "k"));
+  EXPECT_EQ(Read(ini, "s", "k"), "old");  // deleting it uncovers the earlier one
+  EXPECT_FALSE(ini.DeleteKey("s", "none"));
+  EXPECT_FALSE(ini.DeleteSection("none"));
+}
+
+TEST(IniModel, WritesInsertAtHeadAndQuoteUnescaped) {
+  IniFile ini;
+  EXPECT_FALSE(ini.WriteString(nullptr, "k", "v"));
+  EXPECT_FALSE(ini.WriteString("s", nullptr, "v"));
+  EXPECT_TRUE(ini.WriteString("s", "a", "1"));
+  EXPECT_TRUE(ini.WriteString("s", "b", nullptr));
+  EXPECT_TRUE(ini.WriteString("t", "q", "say \"hi\""));
+  EXPECT_TRUE(ini.WriteString("s", "a", "2"));
+  std::string text = TextOf(ini);
+  EXPECT_EQ(text, "[t]\r\nq=\"say \"hi\"\"\r\n[s]\r\nb=\"\"\r\na=\"2\"\r\n");
+  IniFile back;
+  back.OpenFromString(text.c_str());
+  EXPECT_EQ(Read(back, "t", "q"), "say");  // cut at the inner quote, trailing space dropped
+}
+
+TEST(IniModel, TypedReads) {
+  IniFile ini;
+  ini.OpenFromString("[n]\ni= -42x\nbig=99999999999\nf=2.5e1z\nbad=abc\n");
+  EXPECT_EQ(ini.ReadInt("n", "i", 7), -42);
+  EXPECT_EQ(ini.ReadInt("n", "big", 7), INT32_MAX);
+  EXPECT_EQ(ini.ReadInt("n", "bad", 7), 0);
+  EXPECT_EQ(ini.ReadInt("n", "none", 7), 7);
+  EXPECT_FLOAT_EQ(ini.ReadFloat("n", "f", 1.0f), 25.0f);
+  EXPECT_FLOAT_EQ(ini.ReadFloat("n", "bad", 1.0f), 0.0f);
+  EXPECT_FLOAT_EQ(ini.ReadFloat("n", "none", 1.5f), 1.5f);
+}
+
+using IniFiles = SaveAreaTest;
+
+TEST_F(IniFiles, NamedFileSavesOnlyWhenDirtyAndFlushCommandSavesAtOnce) {
+  WriteText(game_ + "opts.ini", "[g]\nk=1\n");
+  {
+    IniFile ini("opts.ini", false);
+    EXPECT_EQ(Read(ini, "g", "k"), "1");
+    MEM_FREE(ini.WriteText());
+    EXPECT_FALSE(Exists(save_ + "opts.ini"));  // not dirty: nothing written
+    EXPECT_TRUE(ini.WriteString("SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"));
+    EXPECT_EQ(ReadText(save_ + "opts.ini"), "[g]\r\nk=\"1\"\r\n");
+    EXPECT_EQ(ini.GetSection("SYSTEM_COMMAND"), nullptr);
+    EXPECT_FALSE(ini.Dirty());
+  }
+  // The save area now wins over the program directory.
+  WriteText(save_ + "opts.ini", "[g]\nk=2\n");
+  IniFile again("opts.ini", false);
+  EXPECT_EQ(Read(again, "g", "k"), "2");
+}
+
+TEST_F(IniFiles, MissingFileIsCreatedOnFirstSaveInItsFolder) {
+  IniFile ini("sub/dir/new.ini", false);
+  EXPECT_EQ(ini.FirstSection(), nullptr);
+  ini.WriteString("a", "b", "c");
+  MEM_FREE(ini.WriteText());
+  EXPECT_EQ(ReadText(save_ + "sub/dir/new.ini"), "[a]\r\nb=\"c\"\r\n");
+}
+
+TEST_F(IniFiles, FailedSaveKeepsTheDirtyFlag) {
+  MakeDir(save_ + "blocked.ini");  // a folder where the file should go
+  WriteText(save_ + "blocked.ini/x", "x");
+  IniFile ini("blocked.ini", false);
+  ini.WriteString("a", "b", "c");
+  MEM_FREE(ini.WriteText());
+  EXPECT_FALSE(ini.LastSaveOk());
+  EXPECT_TRUE(ini.Dirty());
+}
+
+TEST_F(IniFiles, RefusedNameNeverWrites) {
+  IniFile ini("../escape.ini", false);
+  ini.WriteString("a", "b", "c");
+  MEM_FREE(ini.WriteText());
+  EXPECT_FALSE(Exists(top_ + "/escape.ini"));
+  EXPECT_TRUE(ini.Dirty());
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "SaveAreaFixture.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "platform/MemoryManager.h"
+
+namespace {
+
+std::string ReadAll(const char* name, bool bundle = false) {
+  int32_t len = -1;
+  uint8_t* p = bundle ? LoadSave_ReadBundleFile(name, &len) : LoadSave_ReadFile(name, &len);
+  if (!p) return "<null>";
+  std::string s(reinterpret_cast<char*>(p), size_t(len));
+  MEM_FREE(p);
+  return s;
+}
+
+}  // namespace
+
+using SaveArea = SaveAreaTest;
+
+TEST_F(SaveArea, RelativeNamesMapIntoBothRoots) {
+  EXPECT_EQ(LoadSave_SavePath("a/b.ini"), save_ + "a/b.ini");
+  EXPECT_EQ(LoadSave_BundlePath("Level Data/Big File.ini"), game_ + "level_data/big_file.ini");
+  EXPECT_EQ(LoadSave_SavePath("a\\b.ini"), save_ + "a/b.ini");
+  EXPECT_EQ(LoadSave_SavePath("./a//b/../c.ini"), save_ + "a/c.ini");
+  EXPECT_EQ(LoadSave_SavePath(nullptr), "");
+}
+
+TEST_F(SaveArea, AbsolutePathsInsideTheRootsAreKeptOrRebased) {
+  // Inside the save area: itself. Inside the program folder: rebased, so writes never reach it.
+  EXPECT_EQ(LoadSave_SavePath((save_ + "x.txt").c_str()), save_ + "x.txt");
+  EXPECT_EQ(LoadSave_SavePath((game_ + "sub/x.txt").c_str()), save_ + "sub/x.txt");
+  EXPECT_EQ(LoadSave_BundlePath((game_ + "Sub/X.txt").c_str()), game_ + "sub/x.txt");
+}
+
+// Every refused name fails the same way for reading, writing, deleting and existence tests.
+TEST_F(SaveArea, RefusedNamesTable) {
+  WriteText(top_ + "/secret", "s");
+  WriteText(top_ + "/x", "s");
+  MakeDir(top_ + "/save2");
+  WriteText(top_ + "/save2/x", "s");
+  ASSERT_EQ(symlink(top_.c_str(), (save_ + "link").c_str()), 0);
+  ASSERT_EQ(symlink((top_ + "/nowhere").c_str(), (save_ + "dangling").c_str()), 0);
+  const std::string longName(kLoadSaveMaxPath + 1, 'a');
+  const std::string lookAlike = top_ + "/save2/x";   // shares the text prefix of the save area
+  const std::string lookAlike2 = top_ + "/save/../save2/x";
+  const char* names[] = {"../x",   "a/../../x",  "..\\..\\x", "/etc/passwd", lookAlike.c_str(),
+                         lookAlike2.c_str(), longName.c_str(), "", ".", "a/..", "link/secret",
+                         "link/new", "dangling", "link"};
+  for (const char* name : names) {
+    SCOPED_TRACE(std::string("name: ") + (std::string(name).size() > 60 ? "<long>" : name));
+    EXPECT_EQ(LoadSave_SavePath(name), "");
+    const bool linkInSaveArea = std::string(name).rfind("link", 0) == 0 || std::string(name) == "dangling";
+    if (!linkInSaveArea) EXPECT_EQ(LoadSave_BundlePath(name), "");
+    EXPECT_EQ(ReadAll(name), "<null>");
+    EXPECT_EQ(ReadAll(name, true), "<null>");
+    EXPECT_FALSE(LoadSave_WriteFile(name, "bad", 3));
+    EXPECT_FALSE(LoadSave_DeleteFile(name));
+    EXPECT_FALSE(LoadSave_SaveFileExists(name));
+  }
+  EXPECT_EQ(ReadText(top_ + "/secret"), "s");
+  EXPECT_EQ(ReadText(top_ + "/x"), "s");
+  EXPECT_EQ(ReadText(top_ + "/save2/x"), "s");
+  EXPECT_FALSE(Exists(top_ + "/new"));
+  EXPECT_FALSE(Exists(top_ + "/nowhere"));
+}
+
+TEST_F(SaveArea, NameWithNulIsRefused) {
+  EXPECT_EQ(LoadSave_Resolve(std::string_view("a\0b", 3), LoadSaveRoot::Save), "");
+  EXPECT_EQ(LoadSave_Resolve(std::string_view("ab", 2), LoadSaveRoot::Save), save_ + "ab");
+}
+
+TEST_F(SaveArea, SymlinkThatStaysInsideIsFollowed) {
+  MakeDir(save_ + "real");
+  ASSERT_EQ(symlink((save_ + "real").c_str(), (save_ + "alias").c_str()), 0);
+  EXPECT_TRUE(LoadSave_WriteFile("alias/f.txt", "ok", 2));
+  EXPECT_EQ(ReadText(save_ + "real/f.txt"), "ok");
+}
+
+TEST_F(SaveArea, WholeFileWriteCreatesFoldersAndReplacesAtomically) {
+  EXPECT_TRUE(LoadSave_WriteFile("deep\\er/f.bin", "abc", 3));
+  EXPECT_EQ(ReadText(save_ + "deep/er/f.bin"), "abc");
+  EXPECT_TRUE(LoadSave_WriteFile("deep/er/f.bin", "", 0));
+  EXPECT_EQ(ReadText(save_ + "deep/er/f.bin"), "");
+  int32_t len = -1;
+  uint8_t* p = LoadSave_ReadFile("deep/er/f.bin", &len);
+  ASSERT_NE(p, nullptr);  // an empty file reads as a 1-byte block of length 0
+  EXPECT_EQ(len, 0);
+  MEM_FREE(p);
+  // A write that cannot replace the target (a folder is in the way) leaves no temporary file.
+  MakeDir(save_ + "dir");
+  WriteText(save_ + "dir/keep", "k");
+  EXPECT_FALSE(LoadSave_WriteFile("dir", "x", 1));
+  EXPECT_EQ(std::system(("test $(ls -A '" + save_ + "' | wc -l) -eq 2").c_str()), 0);
+}
+
+TEST_F(SaveArea, ReadRuleTriesSaveAreaThenProgramDirectory) {
+  WriteText(game_ + "both.txt", "game");
+  WriteText(game_ + "only.txt", "game-only");
+  WriteText(save_ + "both.txt", "save");
+  int32_t len = 0;
+  uint8_t* p = LoadSave_ReadSaveThenBundle("both.txt", &len);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(p), size_t(len)), "save");
+  MEM_FREE(p);
+  p = LoadSave_ReadSaveThenBundle("Only.txt", &len);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(p), size_t(len)), "game-only");
+  MEM_FREE(p);
+  EXPECT_EQ(LoadSave_ReadSaveThenBundle("none.txt", &len), nullptr);
+  EXPECT_TRUE(LoadSave_BundleFileExists("ONLY.TXT"));
+  EXPECT_FALSE(LoadSave_SaveFileExists("only.txt"));
+}
+
+TEST_F(SaveArea, ReadingAFolderOrPipeFailsWithoutBlocking) {
+  MakeDir(save_ + "folder");
+  ASSERT_EQ(mkfifo((save_ + "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ReadAll("folder"), "<null>");
+  EXPECT_EQ(ReadAll("pipe"), "<null>");
+}
+
+TEST_F(SaveArea, WhitelistMatchesWholeComponents) {
+  MakeDir(top_ + "/items");
+  MakeDir(top_ + "/items2");
+  WriteText(top_ + "/items/a.txt", "item");
+  WriteText(top_ + "/items2/a.txt", "other");
+  WriteText(top_ + "/one.txt", "one");
+  Whitelist_Add((top_ + "/items/").c_str(), true);
+  Whitelist_Add((top_ + "/one.txt").c_str(), false);
+  EXPECT_TRUE(Whitelist_Check((top_ + "/items/a.txt").c_str()));
+  EXPECT_TRUE(Whitelist_Check((top_ + "/items").c_str()));
+  EXPECT_FALSE(Whitelist_Check((top_ + "/items2/a.txt").c_str()));
+  EXPECT_FALSE(Whitelist_Check((top_ + "/items/../items2/a.txt").c_str()));
+  EXPECT_TRUE(Whitelist_Check((top_ + "/one.txt").c_str()));
+  EXPECT_FALSE(Whitelist_Check((top_ + "/one.txt/x").c_str()));
+  EXPECT_FALSE(Whitelist_CoversPath((top_ + "/one.txt").c_str()));
+  EXPECT_TRUE(Whitelist_CoversPath((top_ + "/items/a.txt").c_str()));
+  EXPECT_EQ(ReadAll((top_ + "/items/a.txt").c_str()), "item");
+  EXPECT_EQ(ReadAll((top_ + "/one.txt").c_str()), "one");
+  EXPECT_EQ(ReadAll((top_ + "/items2/a.txt").c_str()), "<null>");
+}

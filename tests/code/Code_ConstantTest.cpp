@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "code/Code_Constant.h"
+#include "code/Code_Error.h"
+#include "code/Code_Neighbours.h"
+#include "option/Option_Main.h"
+#include "timeline/TimeLine_Main.h"
+
+namespace {
+
+class Constants : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Code_Constant_Free();
+    Error_SetCapture(&capture);
+  }
+  void TearDown() override {
+    Error_SetCapture(nullptr);
+    Code_Constant_Free();
+    TimeLine_Free();
+    ExternalCallsDisabled = false;
+  }
+  static double Real(const char* name) {
+    RValue* v = Code_Constant_Find(name);
+    EXPECT_NE(v, nullptr) << name;
+    return v ? v->val : -12345;
+  }
+  ErrorReportCapture capture;
+};
+
+TEST_F(Constants, BuiltinsHoldTheDocumentedValues) {
+  Code_Constant_AddBuiltins();
+  EXPECT_EQ(Code_Constant_Count(), 414);
+  const std::pair<const char*, double> cases[] = {
+      {"self", -1},          {"local", -7},           {"true", 1},           {"pr_trianglefan", 6},
+      {"c_orange", 4235519}, {"bm_subtract", 3},      {"bm_src_alpha_sat", 11}, {"se_equalizer", 64},
+      {"fa_bottom", 2},      {"mb_any", -1},          {"vk_f10", 121},       {"vk_f11", 128},
+      {"vk_f12", 129},       {"vk_numpad9", 105},     {"vk_ralt", 165},      {"gp_face1", 32769},
+      {"gp_axisrv", 32788},  {"ev_keyrelease", 10},   {"ev_joystick1_button8", 28},
+      {"ev_joystick2_button1", 36}, {"ev_global_middle_release", 58}, {"ev_mouse_wheel_down", 61},
+      {"ev_user15", 25},     {"ev_close_button", 30}, {"ev_gui", 64},        {"dll_stdcall", 1},
+      {"fa_archive", 32},    {"cr_beam", -4},         {"cr_size_nesw", -6},  {"cr_size_all", -22},
+      {"pt_shape_snow", 13}, {"ps_change_motion", 2}, {"ef_snow", 11},       {"display_portrait_flipped", 3},
+      {"phy_joint_angle", 8}, {"phy_joint_motor_speed", 7}, {"phy_joint_frequency", 18},
+      {"phy_debug_render_collision_pairs", 64}, {"audio_3d", 2}, {"ov_achievements", 5},
+      {"lb_disp_time_ms", 3}, {"ugc_result_success", 1}, {"ugc_query_RankedByTextSearch", 11},
+      {"ugc_sortorder_ForModeration", 6}, {"ugc_list_Followed", 8}, {"ugc_match_ControllerBindings", 11},
+      {"timezone_utc", 1}};
+  for (auto [name, value] : cases) EXPECT_EQ(Real(name), value) << name;
+
+  EXPECT_EQ(Real("c_silver"), Real("c_ltgray"));
+  EXPECT_EQ(Real("vk_enter"), Real("vk_return"));
+  EXPECT_EQ(Real("bm_inv_dest_colour"), 10);
+  EXPECT_EQ(Code_Constant_Find("bm_inv_dest_color"), nullptr);
+
+  // pi is the single-precision value widened, not the double nearest to pi.
+  double pi = Real("pi");
+  uint64_t bits;
+  std::memcpy(&bits, &pi, sizeof bits);
+  EXPECT_EQ(bits, 0x400921FB60000000ull);
+  EXPECT_NE(pi, 3.14159265358979323846);
+  EXPECT_EQ(Code_Constant_Find("true")->Kind(), uint32_t(KIND_REAL));
+}
+
+TEST_F(Constants, CallingConventionsAreLeftOutWhileExternalCallsAreDisabled) {
+  ExternalCallsDisabled = true;
+  Code_Constant_AddBuiltins();
+  EXPECT_EQ(Code_Constant_Count(), 412);
+  EXPECT_EQ(Code_Constant_Find("dll_cdecl"), nullptr);
+  EXPECT_EQ(Code_Constant_Find("dll_stdcall"), nullptr);
+  EXPECT_EQ(Real("ty_string"), 1);
+}
+
+TEST_F(Constants, FindIgnoresCaseAndResolveKeepsIt) {
+  Code_Constant_AddBuiltins();
+  EXPECT_EQ(Real("vk_left"), 37);
+  EXPECT_EQ(Real("VK_LEFT"), 37);
+  RValue result = {};
+  EXPECT_FALSE(Code_Constant_Resolve("VK_LEFT", &result));
+  EXPECT_EQ(result.val, -1);
+  EXPECT_TRUE(Code_Constant_Resolve("vk_left", &result));
+  EXPECT_EQ(result.val, 37);
+  EXPECT_FALSE(Code_Constant_Resolve("nothing_here", &result));
+  EXPECT_EQ(result.Kind(), uint32_t(KIND_REAL));
+  EXPECT_EQ(result.val, -1);
+}
+
+TEST_F(Constants, TheNewestEntryOfANameWinsAndValuesAreCopies) {
+  Code_Constant_AddReal("level_count", 3);
+  Code_Constant_AddString("level_name", "intro");
+  Code_Constant_AddReal("level_count", 8);
+  EXPECT_EQ(Real("level_count"), 8);
+  RValue result = {};
+  ASSERT_TRUE(Code_Constant_Resolve("level_name", &result));
+  EXPECT_STREQ(RValue_StringText(&result), "intro");
+  EXPECT_EQ(result.str->refCount, 2);
+  RValue_Free(&result);
+  EXPECT_EQ(Code_Constant_Count(), 3);
+}
+
+TEST_F(Constants, AResourceOfTheSameNameComesBeforeAConstant) {
+  TimeLine_Add();
+  TimeLine_Add();  // "__newtimeline1"
+  Code_Constant_AddReal("__newtimeline1", 77);
+  RValue result = {};
+  EXPECT_TRUE(Code_Constant_Resolve("__newtimeline1", &result));
+  EXPECT_EQ(result.val, 1);
+}
+
+TEST_F(Constants, DefineTrimsTheNameAndRefusesNonIdentifiers) {
+  EXPECT_TRUE(Code_Constant_Define("  max_lives\t"));
+  EXPECT_EQ(Real("max_lives"), 0);
+  EXPECT_TRUE(capture.windows.empty());
+
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {{"9lives", "9lives"}, {"max-lives", "max-lives"}, {" two words ", "two words"},
+                        {"", ""},             {"   ", ""},                  {nullptr, ""}};
+  for (const Case& c : cases) {
+    capture.windows.clear();
+    EXPECT_FALSE(Code_Constant_Define(c.text)) << (c.text ? c.text : "null");
+    ASSERT_EQ(capture.windows.size(), 1u);
+    EXPECT_EQ(capture.windows[0], std::string("Constant name ") + c.shown + "  is not valid.");
+  }
+  EXPECT_EQ(Code_Constant_Count(), 1);
+}
+
+TEST_F(Constants, PreparingStopsAtTheFirstInvalidName) {
+  const char* names[] = {"alpha", "be-ta", "gamma"};
+  g_GameOptions.constantNames = const_cast<char**>(names);
+  g_GameOptions.constantCount = 3;
+  EXPECT_FALSE(Code_Constant_Prepare());
+  EXPECT_NE(Code_Constant_Find("alpha"), nullptr);
+  EXPECT_EQ(Code_Constant_Find("gamma"), nullptr);
+  g_GameOptions.constantCount = 0;
+  g_GameOptions.constantNames = nullptr;
+  EXPECT_TRUE(Code_Constant_Prepare());
+}
+
+TEST(ConstantNames, IdentifierRule) {
+  const std::pair<const char*, bool> cases[] = {{"a", true},   {"_", true},      {"Z9_", true}, {"9a", false},
+                                                {"a b", false}, {"a-b", false},  {"", false},   {nullptr, false},
+                                                {"\xc3\xa9", false}};
+  for (auto [text, valid] : cases) EXPECT_EQ(Code_Constant_IsValidName(text), valid) << (text ? text : "null");
+}
+
+}  // namespace

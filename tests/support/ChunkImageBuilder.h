@@ -1,0 +1,50 @@
+// Builds small game-data images in memory for chunk-reader tests: 32-bit little-endian words and
+// zero-terminated texts at known absolute offsets, plus helpers to locate a chunk inside.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run/Run_ChunkReader.h"
+
+class ChunkImageBuilder {
+ public:
+  // The offset the next byte will have.
+  uint32_t Here() const { return static_cast<uint32_t>(bytes_.size()); }
+
+  uint32_t Word(uint32_t v) {
+    uint32_t at = Here();
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return at;
+  }
+  uint32_t Int(int32_t v) { return Word(static_cast<uint32_t>(v)); }
+  // Writes a zero-terminated text; answers its offset.
+  uint32_t Text(const std::string& s) {
+    uint32_t at = Here();
+    bytes_.insert(bytes_.end(), s.begin(), s.end());
+    bytes_.push_back(0);
+    return at;
+  }
+  // Overwrites the word at an offset (to fill in offsets known later).
+  void Patch(uint32_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  // Keeps only the first n bytes (a truncated file).
+  void Truncate(size_t n) { bytes_.resize(n); }
+
+  std::vector<uint8_t>& Bytes() { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// An image over a builder's bytes, and the chunk that starts at an offset and runs to an end.
+struct BuiltImage {
+  explicit BuiltImage(std::vector<uint8_t>& bytes) {
+    image.data = bytes.data();
+    image.length = bytes.size();
+  }
+  uint8_t* At(uint32_t offset) { return image.data + offset; }
+  GameImage image;
+};

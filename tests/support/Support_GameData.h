@@ -1,0 +1,34 @@
+// Game-data fixtures for the suites: files made with the authoring library, loaded into the runner
+// the way the start-up does (first pass, then the chunk walk), with the loader's console lines and
+// load errors captured.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Iospack_Game.h"
+
+namespace testsupport {
+
+// A small game: general information of format version `version`, default options, no resources.
+iospack::Game MinimalGame(uint8_t version = 14);
+
+// Loads the bytes as the game data (a writable copy): Code_Load, then the chunk walk. Answers the
+// walk's result (false when either pass fails).
+bool LoadGameBytes(const std::vector<uint8_t>& bytes);
+
+// Captures the loader's console lines and load errors while it lives, and releases the loaded game
+// data when it ends.
+class LoaderScope {
+ public:
+  LoaderScope();
+  ~LoaderScope();
+  LoaderScope(const LoaderScope&) = delete;
+  LoaderScope& operator=(const LoaderScope&) = delete;
+
+  const std::string& Log() const;
+  const std::vector<std::string>& Errors() const;
+  bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+};
+
+}  // namespace testsupport

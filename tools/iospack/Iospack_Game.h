@@ -1,0 +1,33 @@
+// A whole game-data file as a model: the chunks of every resource kind, written in the usual
+// order. Each resource kind has its own header and writer; this is where they meet.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Iospack_Code.h"
+#include "Iospack_General.h"
+#include "Iospack_Options.h"
+#include "Iospack_Resources.h"
+#include "Iospack_Texture.h"
+#include "Iospack_Writer.h"
+
+namespace iospack {
+
+struct Game {
+  General general;
+  Options options;
+  std::vector<std::optional<Script>> scripts;
+  std::vector<int32_t> globalInitialisers;
+  std::vector<std::optional<Timeline>> timelines;
+  std::vector<TexturePageEntry> texturePages;
+  std::vector<Texture> textures;
+  Code code;  // code.newFormat follows general.version (above 14)
+};
+
+// Writes every chunk of the model into the file, in file order.
+void WriteGame(DataFile& file, const Game& game);
+// The bytes of the whole file.
+std::vector<uint8_t> BuildGame(const Game& game);
+
+}  // namespace iospack

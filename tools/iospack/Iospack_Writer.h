@@ -1,0 +1,103 @@
+// The byte-level writer of the authoring library: chunk blobs with references that are resolved
+// when the file is laid out, the string pool, and the FORM frame.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace iospack {
+
+// A position in the file that other bytes refer to by its absolute file offset. Labels belong to
+// one DataFile; kNoLabel writes the offset 0 ("none").
+using Label = uint32_t;
+constexpr Label kNoLabel = 0;
+
+// The bytes of one chunk (or of any other blob) with the references that the layout fills in.
+class Blob {
+ public:
+  size_t Size() const { return bytes_.size(); }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+  void U8(uint8_t v) { bytes_.push_back(v); }
+  void U16(uint16_t v) { Raw(&v, 2); }
+  void I16(int16_t v) { Raw(&v, 2); }
+  void U32(uint32_t v) { Raw(&v, 4); }
+  void I32(int32_t v) { Raw(&v, 4); }
+  void F32(float v) { Raw(&v, 4); }
+  void U64(uint64_t v) { Raw(&v, 8); }
+  void I64(int64_t v) { Raw(&v, 8); }
+  void F64(double v) { Raw(&v, 8); }
+  void Raw(const void* p, size_t n);
+  void Zeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
+  void Align(size_t n);
+  // Overwrites a 32-bit word already written at a blob position.
+  void PatchU32(size_t pos, uint32_t v);
+  uint32_t WordAt(size_t pos) const;
+
+  // A 32-bit file offset of a label (0 for kNoLabel).
+  void Ref(Label label);
+  // A 32-bit file offset of a label plus a byte distance.
+  void Ref(Label label, int64_t add);
+  // A 32-bit string offset of a text in the string pool (the text, after its length word).
+  void Text(std::string_view text);
+  // A 32-bit string offset of 0 (no text).
+  void NoText() { U32(0); }
+  // Binds a label to the current position.
+  void Mark(Label label);
+  // Binds a label to a blob position.
+  void MarkAt(Label label, size_t pos);
+
+  // A list: a count followed by one 32-bit offset per entry; the entries are marked later with
+  // Mark(labels[i]). Returns the labels (kNoLabel entries write 0).
+  struct LabelRef { size_t pos; Label label; int64_t add; };
+  struct TextRef { size_t pos; std::string text; };
+  struct LabelMark { Label label; size_t pos; };
+  const std::vector<LabelRef>& LabelRefs() const { return refs_; }
+  const std::vector<TextRef>& TextRefs() const { return texts_; }
+  const std::vector<LabelMark>& Marks() const { return marks_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::vector<LabelRef> refs_;
+  std::vector<TextRef> texts_;
+  std::vector<LabelMark> marks_;
+};
+
+// A whole game-data file in the making: chunks in file order, the string pool and the labels.
+class DataFile {
+ public:
+  Label NewLabel() { return ++lastLabel_; }
+  std::vector<Label> NewLabels(size_t n);
+
+  // Appends a chunk; the returned blob stays valid for the life of the file.
+  Blob& AddChunk(std::string_view tag);
+  // Places the string pool ("STRG") here; without this call it goes after the last chunk.
+  void AddStrings();
+  // Finds the first chunk with a tag (null when none).
+  Blob* FindChunk(std::string_view tag);
+
+  // Lays the file out and returns its bytes. The frame is "FORM", the size of the rest, then the
+  // chunks back to back. Throws std::runtime_error for a reference to a label never marked.
+  std::vector<uint8_t> Build() const;
+
+ private:
+  struct Chunk {
+    std::string tag;
+    std::unique_ptr<Blob> blob;
+    bool strings = false;
+  };
+  std::vector<Chunk> chunks_;
+  Label lastLabel_ = 0;
+};
+
+// Writes bytes to a file; throws std::runtime_error on failure.
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Byte position of the first chunk with a tag in a built file (its header), or SIZE_MAX.
+size_t FindChunkOffset(const std::vector<uint8_t>& file, std::string_view tag);
+
+}  // namespace iospack
