@@ -7,12 +7,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Log.h"
-
-// The variable registry binds the variable names. Declared weak until it is part of the runner: a
-// missing registry fails every binding that needs it instead of linking.
-int32_t Variable_IdForName(const char* name) __attribute__((weak));
-void Variable_InitSlotNames(int32_t globalCount, int32_t instanceCount) __attribute__((weak));
-int32_t Variable_SetSlotName(const char* name, int32_t scope, int32_t slot) __attribute__((weak));
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -59,7 +54,6 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
   g_CodeChunk.globalCount = g_CodeChunk.localCount = 0;
   g_CodeChunk.instanceCount = 2;
   const bool newFormat = g_General.newCodeFormat;
-  const bool registry = Variable_IdForName && Variable_SetSlotName && Variable_InitSlotNames;
   uint32_t recordSize = 12;
   if (newFormat) {
     int32_t globals = r.I32(), instances = r.I32(), locals = r.I32();
@@ -67,7 +61,7 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
     g_CodeChunk.globalCount = globals;
     g_CodeChunk.instanceCount = instances == 0 ? 2 : instances;
     g_CodeChunk.localCount = locals;
-    if (registry) Variable_InitSlotNames(g_CodeChunk.globalCount, g_CodeChunk.instanceCount);
+    Variable_InitSlotNames(g_CodeChunk.globalCount, g_CodeChunk.instanceCount);
     Run_Log("got %d global variables\n", g_CodeChunk.globalCount);
     Run_Log("got %d instance variables\n", g_CodeChunk.instanceCount);
     Run_Log("got %d local variables\n", g_CodeChunk.localCount);
@@ -84,10 +78,6 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
     uint32_t n = r.U32();
     uint32_t first = r.U32();
     if (!r.Ok() || !name) return false;
-    if (!registry) {
-      Run_LoadError("Error on load\nThe variable registry is not part of this runner\n");
-      return false;
-    }
     int32_t id = newFormat ? Variable_SetSlotName(name, slot == kScopeBuiltIn ? kScopeBuiltIn : scope, slot)
                            : Variable_IdForName(name);
     if (id < 0) {
@@ -160,7 +150,7 @@ bool Code_BindNames(CompiledCodeInfo* info) {
   if (info->variableRefs) {
     for (VariableRef* const* ref = info->variableRefs; *ref; ++ref) {
       VariableRef* v = *ref;
-      v->id = (Variable_IdForName && v->name) ? Variable_IdForName(v->name) : -1;
+      v->id = v->name ? Variable_IdForName(v->name) : -1;
       if (v->id < 0) {
         Run_LoadError("Error on load\nUnable to find variable %s\n", v->name ? v->name : "");
         ok = false;

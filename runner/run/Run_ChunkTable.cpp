@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "language/Language_Table.h"
+#include "object/Object_Class.h"
 #include "option/Option_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
 #include "script/Script_Main.h"
 #include "timeline/TimeLine_Main.h"
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("SHDR"), nullptr},  // shaders
     {ChunkTag("FONT"), nullptr},  // fonts
     {ChunkTag("TMLN"), TimeLine_Load},
-    {ChunkTag("OBJT"), nullptr},  // objects
+    {ChunkTag("OBJT"), Object_LoadChunk},
     {ChunkTag("ROOM"), nullptr},  // rooms
     {ChunkTag("TPAG"), Texture_LoadPageEntries},
     {ChunkTag("CODE"), Code_LoadChunk},
@@ -68,6 +70,7 @@ void Run_ResetResources() {
   // rooms are emptied by their areas; then the game options.
   Script_Init();
   TimeLine_Init();
+  Object_InitTable();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
@@ -82,14 +85,16 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
   return std::max(globals, instances);
 }
 
-void Run_CreateGlobalObject(const CompiledCodeInfo*) {}
+void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGlobalObject(Run_GlobalSlotCount(info)); }
 
 void Run_CompleteScriptObjects() {}
 
 void Run_ReleaseResources() {
-  // Scripts and timelines keep names that point into the image: they go with it.
+  // Scripts, timelines, objects and languages keep names that point into the image: they go
+  // with it.
   Script_Free();
   TimeLine_Free();
+  Object_DeleteAll();
   Language_Free();
   Texture_Reset();
 }
