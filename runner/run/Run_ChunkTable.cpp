@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "object/Object_Class.h"
 #include "option/Option_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("SHDR"), nullptr},  // shaders
     {ChunkTag("FONT"), nullptr},  // fonts
     {ChunkTag("TMLN"), nullptr},  // timelines
-    {ChunkTag("OBJT"), nullptr},  // objects
+    {ChunkTag("OBJT"), Object_LoadChunk},
     {ChunkTag("ROOM"), nullptr},  // rooms
     {ChunkTag("TPAG"), Texture_LoadPageEntries},
     {ChunkTag("CODE"), Code_LoadChunk},
@@ -63,6 +65,7 @@ const ChunkEntry* Run_FindChunk(uint32_t tag) {
 void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
+  Object_InitTable();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
@@ -77,7 +80,7 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
   return std::max(globals, instances);
 }
 
-void Run_CreateGlobalObject(const CompiledCodeInfo*) {}
+void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGlobalObject(Run_GlobalSlotCount(info)); }
 
 void Run_CompleteScriptObjects() {}
 
