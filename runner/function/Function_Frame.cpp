@@ -25,7 +25,7 @@ struct FamilyStep {
 
 const FamilyStep kStartUp[] = {
     {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
-    {"Game..", {nullptr /* Function_Game_Register */}},
+    {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
     {"Graphic..", {nullptr /* graphics */}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
@@ -34,7 +34,7 @@ const FamilyStep kStartUp[] = {
     {"Interaction..", {nullptr /* input, messages, highscores */}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
     {"Particle..", {nullptr /* particles and effects */}},
-    {"Misc..", {nullptr /* Function_Misc_Register */}},
+    {"Misc..", {Function_Misc_Register}},
     {"DS..", {nullptr /* data structures: Function_Data_Structures_Register */}},
     {"Sound..", {nullptr /* legacy sound and audio */}},
     {"Physics..", {nullptr /* physics */}},

@@ -9,7 +9,7 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 
-double g_MathEpsilon = 1e-10;
+double Math_Epsilon = 1e-10;
 
 namespace {
 
@@ -96,11 +96,11 @@ void Atan2(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
 
 void F_math_set_epsilon(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   double e = Arg_GetReal(args, 0);
-  if (e >= 0 && e < 1) g_MathEpsilon = e == 0 ? 1e-11 : e;
+  if (e >= 0 && e < 1) Math_Epsilon = e == 0 ? 1e-11 : e;
 }
 
 void F_math_get_epsilon(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  RValue_SetReal(&result, g_MathEpsilon);
+  RValue_SetReal(&result, Math_Epsilon);
 }
 
 const BuiltinTableEntry kArithmeticBuiltins[] = {

@@ -33,7 +33,7 @@ double F_Sin(double x);
 
 // The tolerance within which the runtime and the compiled code call two reals equal (1e-10 at
 // start; math_set_epsilon and math_get_epsilon write and read it).
-extern double g_MathEpsilon;
+extern double Math_Epsilon;
 
 // ---- Strings ----
 double F_StringByteAt(const char* text, int32_t index);

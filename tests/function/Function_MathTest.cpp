@@ -96,7 +96,7 @@ TEST(FunctionArithmetic, EpsilonIsSetOnlyWithinZeroToOne) {
   EXPECT_EQ(call("math_get_epsilon").Real(), 1e-11);
   for (double ignored : {1.0, -0.1, kNaN, 5.0}) {
     call("math_set_epsilon", {ignored});
-    EXPECT_EQ(g_MathEpsilon, 1e-11) << ignored;
+    EXPECT_EQ(Math_Epsilon, 1e-11) << ignored;
   }
   call("math_set_epsilon", {0.25});
   EXPECT_EQ(call("math_get_epsilon").Real(), 0.25);

@@ -55,6 +55,12 @@ std::string BuiltinCall::Describe() const {
   return d;
 }
 
+namespace {
+ErrorReportCapture* g_restingCapture = nullptr;
+}
+
+void Harness_SetRestingCapture(ErrorReportCapture* capture) { g_restingCapture = capture; }
+
 void Harness_RegisterBuiltins() {
   int32_t id;
   if (Builtin_Count() > 0 && Builtin_FindId("string_copy", &id)) return;
@@ -76,7 +82,7 @@ BuiltinCall call(const char* name, const std::vector<RValue*>& args, CInstance* 
   ErrorReportCapture capture;
   Error_SetCapture(&capture);
   VM_CallBuiltin(self, other, out.value, int32_t(args.size()), id, const_cast<RValue**>(args.data()));
-  Error_SetCapture(nullptr);
+  Error_SetCapture(g_restingCapture);
   out.errors = capture.messages;
   out.reports = capture.reports;
   return out;

@@ -54,6 +54,11 @@ struct BuiltinCall {
   std::string Describe() const;  // value and reports, for failure messages
 };
 
+struct ErrorReportCapture;
+// The capture a fixture keeps installed between calls: call() puts it back after each call (it
+// installs its own capture for the call itself). Null by default.
+void Harness_SetRestingCapture(ErrorReportCapture* capture);
+
 // Registers every builtin family once (a fresh table) when the table does not hold them.
 void Harness_RegisterBuiltins();
 
