@@ -196,21 +196,20 @@ RValue* F_Choose(RValue* result, int32_t count, RValue** values) {
   return result;
 }
 
-RValue* F_Min(RValue* result, int32_t count, RValue** values) {
+namespace {
+// The cores of min and max: the result starts as real 0, not released.
+template <bool isMax>
+RValue* SelectCore(RValue* result, int32_t count, RValue** values) {
   result->val = 0;
   result->flags = 0;
   result->kind = KIND_REAL;
-  SelectExtreme<false>(result, count, [values](int32_t i) { return values[i]; });
+  SelectExtreme<isMax>(result, count, [values](int32_t i) { return values[i]; });
   return result;
 }
+}  // namespace
 
-RValue* F_Max(RValue* result, int32_t count, RValue** values) {
-  result->val = 0;
-  result->flags = 0;
-  result->kind = KIND_REAL;
-  SelectExtreme<true>(result, count, [values](int32_t i) { return values[i]; });
-  return result;
-}
+RValue* F_Min(RValue* result, int32_t count, RValue** values) { return SelectCore<false>(result, count, values); }
+RValue* F_Max(RValue* result, int32_t count, RValue** values) { return SelectCore<true>(result, count, values); }
 
 int64_t Random_Int64(int64_t n) {
   if (n == 0) return 0;  // no range to draw from

@@ -5,14 +5,6 @@
 
 namespace {
 
-BuiltinCall CallReals(const char* name, std::vector<double> args, CInstance* self = nullptr) {
-  std::vector<RValue> values;
-  for (double d : args) values.push_back(RealValue(d));
-  std::vector<RValue*> pointers;
-  for (RValue& v : values) pointers.push_back(&v);
-  return call(name, pointers, self);
-}
-
 TEST(FunctionGeometryTests, PointAndRectangleTests) {
   struct Case {
     const char* name;
@@ -45,7 +37,7 @@ TEST(FunctionGeometryTests, PointAndRectangleTests) {
       {"rectangle_in_circle", {6, 6, 10, 10, 0, 0, 5}, 0},
   };
   for (const Case& c : cases) {
-    BuiltinCall r = CallReals(c.name, c.args);
+    BuiltinCall r = callReals(c.name, c.args);
     EXPECT_EQ(r.Real(), c.expected) << c.name << " with first argument " << c.args[0];
   }
 }
@@ -57,38 +49,38 @@ TEST_F(CollisionBuiltins, DistancesFromTheBoundingBox) {
   CInstance* self = Create(obj);
   self->i_bbox = InstanceBBox{0, 0, 10, 10};
   self->m_bboxDirty = false;
-  EXPECT_EQ(CallReals("distance_to_point", {5, 5}, self).Real(), 0.0);
-  EXPECT_EQ(CallReals("distance_to_point", {13, 14}, self).Real(), 5.0);
-  EXPECT_EQ(CallReals("distance_to_point", {-3, 5}, self).Real(), 3.0);
+  EXPECT_EQ(callReals("distance_to_point", {5, 5}, self).Real(), 0.0);
+  EXPECT_EQ(callReals("distance_to_point", {13, 14}, self).Real(), 5.0);
+  EXPECT_EQ(callReals("distance_to_point", {-3, 5}, self).Real(), 3.0);
 
-  EXPECT_EQ(CallReals("distance_to_object", {-3}, self).Real(), 1000000.0);  // self alone
+  EXPECT_EQ(callReals("distance_to_object", {-3}, self).Real(), 1000000.0);  // self alone
   CInstance* b = Create(obj);
   b->i_bbox = InstanceBBox{5, 5, 20, 20};
   b->m_bboxDirty = false;
-  EXPECT_EQ(CallReals("distance_to_object", {-3}, self).Real(), 0.0);  // overlapping
+  EXPECT_EQ(callReals("distance_to_object", {-3}, self).Real(), 0.0);  // overlapping
   b->i_bbox = InstanceBBox{13, 14, 20, 20};
-  EXPECT_EQ(CallReals("distance_to_object", {double(b->i_id)}, self).Real(), 5.0);
-  EXPECT_EQ(CallReals("distance_to_object", {double(obj)}, self).Real(), 5.0);
-  EXPECT_EQ(CallReals("distance_to_object", {-1}, self).Real(), 1000000.0);
+  EXPECT_EQ(callReals("distance_to_object", {double(b->i_id)}, self).Real(), 5.0);
+  EXPECT_EQ(callReals("distance_to_object", {double(obj)}, self).Real(), 5.0);
+  EXPECT_EQ(callReals("distance_to_object", {-1}, self).Real(), 1000000.0);
   EXPECT_EQ(call("distance_to_object", {-2}, self, self).Real(), 1000000.0);
   EXPECT_EQ(call("distance_to_object", {-2}, self, b).Real(), 5.0);
   b->i_deactivated = true;
-  EXPECT_EQ(CallReals("distance_to_object", {-3}, self).Real(), 1000000.0);
+  EXPECT_EQ(callReals("distance_to_object", {-3}, self).Real(), 1000000.0);
 }
 
 TEST_F(CollisionBuiltins, SearchesAndKinds) {
   int32_t obj = AddObject();
   CInstance* self = Create(obj, 5, 5);
-  EXPECT_EQ(CallReals("collision_point", {5, 5, -1, 0, 0}, self).Real(), -4.0);
-  BuiltinCall meeting = CallReals("position_meeting", {5, 5, -3}, self);
+  EXPECT_EQ(callReals("collision_point", {5, 5, -1, 0, 0}, self).Real(), -4.0);
+  BuiltinCall meeting = callReals("position_meeting", {5, 5, -3}, self);
   EXPECT_EQ(meeting.Kind(), KIND_BOOL);
-  BuiltinCall empty = CallReals("position_empty", {5, 5}, self);
+  BuiltinCall empty = callReals("position_empty", {5, 5}, self);
   EXPECT_EQ(empty.Kind(), KIND_REAL);
-  EXPECT_EQ(CallReals("place_meeting", {5, 5, -4}, self).Real(), 0.0);
+  EXPECT_EQ(callReals("place_meeting", {5, 5, -4}, self).Real(), 0.0);
   self->SetPosition(64.0004f, 32);
-  EXPECT_EQ(CallReals("place_snapped", {32, 32}, self).Real(), 1.0);
-  EXPECT_EQ(CallReals("place_snapped", {30, 0}, self).Real(), 0.0);
-  EXPECT_EQ(CallReals("place_snapped", {0, 0}, self).Real(), 1.0);
+  EXPECT_EQ(callReals("place_snapped", {32, 32}, self).Real(), 1.0);
+  EXPECT_EQ(callReals("place_snapped", {30, 0}, self).Real(), 0.0);
+  EXPECT_EQ(callReals("place_snapped", {0, 0}, self).Real(), 1.0);
 }
 
 }  // namespace

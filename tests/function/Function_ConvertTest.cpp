@@ -20,7 +20,7 @@ struct TwoRowArray {
   }
   ~TwoRowArray() { RValue_Release(&a); }
   void Set(int r, int c) {
-    RValue v = RealValue(r * 10 + c);
+    RValue v = MakeReal(r * 10 + c);
     RValue_SetIndexed(&a, &v, r * 32000 + c);
   }
   double At(int r, int c) const { return a.arr->rows[r].items[c].val; }
@@ -33,12 +33,12 @@ TEST(FunctionConvert, PrintedFormsAndNumbers) {
   };
   const Case cases[] = {{2, "2"},   {2.5, "2.50"},  {1.0 / 3, "0.33"}, {-0.0, "0"},
                         {1e20, "100000000000000000000.00"}, {"abc", "abc"},
-                        {UndefinedValue(), "undefined"}, {Int32Value(-7), "-7"}, {Int64Value(1) , "1"}};
+                        {UndefinedValue(), "undefined"}, {MakeInt32(-7), "-7"}, {MakeInt64(1) , "1"}};
   for (const Case& c : cases) EXPECT_EQ(call("string", {c.x}).Text(), c.text);
 
   EXPECT_EQ(call("real", {"12abc"}).Real(), 12.0);
   EXPECT_EQ(call("real", {" 2.5"}).Real(), 2.5);
-  EXPECT_EQ(call("real", {Int32Value(9)}).Real(), 9.0);
+  EXPECT_EQ(call("real", {MakeInt32(9)}).Real(), 9.0);
   BuiltinCall i64 = call("int64", {-2.7});
   EXPECT_EQ(i64.Kind(), KIND_INT64);
   EXPECT_EQ(i64.value.v64, -2);
@@ -82,10 +82,10 @@ TEST(FunctionConvert, KindTestsCompareTheWholeKindWord) {
     RValue v;
     const char* trueFor;
   };
-  RValue marked = RealValue(1);
+  RValue marked = MakeReal(1);
   marked.kind = KIND_REAL | 0x40000000;  // a data-structure mark in the top bits
-  const Case cases[] = {{RealValue(0), "is_real"},      {BoolValue(1), "is_bool"},   {Int32Value(1), "is_int32"},
-                        {Int64Value(1), "is_int64"},   {UndefinedValue(), "is_undefined"},
+  const Case cases[] = {{MakeReal(0), "is_real"},      {MakeBool(1), "is_bool"},   {MakeInt32(1), "is_int32"},
+                        {MakeInt64(1), "is_int64"},   {UndefinedValue(), "is_undefined"},
                         {marked, nullptr}};
   const char* tests[] = {"is_real", "is_string", "is_array", "is_ptr",    "is_vec3", "is_undefined",
                          "is_int32", "is_vec4",  "is_matrix", "is_int64", "is_bool"};

@@ -18,13 +18,7 @@ struct Case {
   double expected;
 };
 
-BuiltinCall CallWith(const Case& c) {
-  std::vector<RValue> values;
-  for (double d : c.args) values.push_back(RealValue(d));
-  std::vector<RValue*> pointers;
-  for (RValue& v : values) pointers.push_back(&v);
-  return call(c.name, pointers);
-}
+BuiltinCall CallWith(const Case& c) { return callReals(c.name, c.args); }
 
 TEST(FunctionArithmetic, DoublePrecisionResults) {
   const Case cases[] = {

@@ -145,7 +145,7 @@ TEST(FunctionRandom, ChooseMinMaxReturnTheArgumentsThemselves) {
     }
   }
   // Equal numbers keep the first argument.
-  RValue first = BoolValue(1), second = RealValue(1);
+  RValue first = MakeBool(1), second = MakeReal(1);
   EXPECT_EQ(call("min", {&first, &second}).Kind(), KIND_BOOL);
   EXPECT_EQ(call("max", {&first, &second}).Kind(), KIND_BOOL);
 }

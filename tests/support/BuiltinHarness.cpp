@@ -9,8 +9,8 @@
 #include "function/Function_Frame.h"
 #include "run/Run_Log.h"
 
-BuiltinArg::BuiltinArg(double d) : own_(RealValue(d)) {}
-BuiltinArg::BuiltinArg(int n) : own_(RealValue(n)) {}
+BuiltinArg::BuiltinArg(double d) : own_(MakeReal(d)) {}
+BuiltinArg::BuiltinArg(int n) : own_(MakeReal(n)) {}
 BuiltinArg::BuiltinArg(const char* s) : own_(UndefinedValue()) { RValue_AssignString(&own_, s); }
 BuiltinArg::BuiltinArg(RValue* v) : own_(UndefinedValue()), ref_(v) {}
 BuiltinArg::BuiltinArg(const RValue& v) : own_(UndefinedValue()) { RValue_Copy(&own_, &v); }
@@ -94,39 +94,12 @@ BuiltinCall call(const char* name, std::initializer_list<BuiltinArg> args, CInst
   return call(name, pointers, self, other);
 }
 
-RValue RealValue(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = KIND_REAL;
-  return v;
-}
-RValue BoolValue(double d) {
-  RValue v = RealValue(d);
-  v.kind = KIND_BOOL;
-  return v;
-}
-RValue Int32Value(int32_t n) {
-  RValue v;
-  v.v64 = 0;
-  v.v32 = n;
-  v.flags = 0;
-  v.kind = KIND_INT32;
-  return v;
-}
-RValue Int64Value(int64_t n) {
-  RValue v;
-  v.v64 = n;
-  v.flags = 0;
-  v.kind = KIND_INT64;
-  return v;
-}
-RValue UndefinedValue() {
-  RValue v;
-  v.v64 = 0;
-  v.flags = 0;
-  v.kind = KIND_UNDEFINED;
-  return v;
+BuiltinCall callReals(const char* name, const std::vector<double>& args, CInstance* self, CInstance* other) {
+  std::vector<RValue> values;
+  for (double d : args) values.push_back(MakeReal(d));
+  std::vector<RValue*> pointers;
+  for (RValue& v : values) pointers.push_back(&v);
+  return call(name, pointers, self, other);
 }
 
 ::testing::AssertionResult FloatNear(double actual, double expected, int ulps) {

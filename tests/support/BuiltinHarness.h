@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/RValue.h"
+#include "base/ValueTestSupport.h"
 
 class CInstance;
 
@@ -69,12 +70,12 @@ BuiltinCall call(const char* name, std::initializer_list<BuiltinArg> args = {}, 
 BuiltinCall call(const char* name, const std::vector<RValue*>& args, CInstance* self = nullptr,
                  CInstance* other = nullptr);
 
-// Values for argument lists and expectations.
-RValue RealValue(double d);
-RValue BoolValue(double d);
-RValue Int32Value(int32_t n);
-RValue Int64Value(int64_t n);
-RValue UndefinedValue();
+// Calls with real arguments only.
+BuiltinCall callReals(const char* name, const std::vector<double>& args, CInstance* self = nullptr,
+                      CInstance* other = nullptr);
+
+// An undefined value for argument lists (the other makers are those of ValueTestSupport.h).
+inline RValue UndefinedValue() { return MakeKind(KIND_UNDEFINED); }
 
 // A single-precision result within `ulps` units in the last place of the expected float.
 ::testing::AssertionResult FloatNear(double actual, double expected, int ulps = 2);
