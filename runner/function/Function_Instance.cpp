@@ -179,8 +179,8 @@ void F_instance_find(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 }
 
 void F_instance_id_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  static const int32_t id = Variable_BuiltIn_Find("instance_id");
-  Variable_BuiltIn_Get(self, id, Arg_GetInt32(args, 0), &result);
+  int32_t n = Arg_GetInt32(args, 0);
+  Variable_BuiltIn_Get(self, Variable_BuiltIn_Find("instance_id"), n, &result);
 }
 
 void F_instance_position(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -85,6 +85,8 @@ TEST_F(InstanceBuiltins, ExistsNumberAndFindSkipUnusableInstances) {
     BuiltinCall r = call(k.name, pointers, a, nullptr);
     EXPECT_EQ(r.Real(), k.expected) << k.name << "(" << k.args[0].Value()->val << ")";
   }
+  EXPECT_EQ(call("instance_id_get", {1}).Real(), Id(b));  // the active list in depth order
+  EXPECT_EQ(call("instance_id_get", {9}).Real(), -4.0);
   EXPECT_TRUE(F_InstanceExists(nullptr, b, -2));
   EXPECT_FALSE(F_InstanceExists(nullptr, c, -2));
   EXPECT_EQ(F_InstanceNumber(a, nullptr, -2), 0);
