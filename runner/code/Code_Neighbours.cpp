@@ -14,8 +14,6 @@ NEIGHBOUR void ShowErrorWindowM(const char* message) {
 }
 NEIGHBOUR void IO_Clear() {}
 
-NEIGHBOUR void F_GameEnd() { NewRoom = -100; }
-
 NEIGHBOUR const char* Event_GetName(int32_t, int32_t) { return "<undefined>"; }
 NEIGHBOUR const char* Object_GetName(int32_t) { return "<undefined>"; }
 NEIGHBOUR int32_t Object_Find(const char*) { return -1; }
