@@ -25,7 +25,7 @@ RValue Real(double d) {
 int32_t IdOf(const char* name) {
   static bool registered = [] {
     Builtin_FreeTable();
-    Run_SetLogSink([](const char*, bool) {});
+    Run_SetLogSink([](const char*) {});
     Builtin_RegisterAll();
     Run_SetLogSink(nullptr);
     return true;

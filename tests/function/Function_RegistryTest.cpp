@@ -64,7 +64,7 @@ void RegisterWith(bool secondGeneration, bool externalCallsDisabled) {
   ExternalCallsDisabled = externalCallsDisabled;
   Builtin_FreeTable();
   ConsoleLines().clear();
-  Run_SetLogSink([](const char* text, bool) { ConsoleLines().emplace_back(text); });
+  Run_SetLogSink([](const char* text) { ConsoleLines().emplace_back(text); });
   Builtin_RegisterAll();
   Run_SetLogSink(nullptr);
   SecondGeneration = savedGeneration;

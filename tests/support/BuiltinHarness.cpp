@@ -65,7 +65,7 @@ void Harness_RegisterBuiltins() {
   int32_t id;
   if (Builtin_Count() > 0 && Builtin_FindId("string_copy", &id)) return;
   Builtin_FreeTable();
-  Run_SetLogSink([](const char*, bool) {});
+  Run_SetLogSink([](const char*) {});
   Builtin_RegisterAll();
   Run_SetLogSink(nullptr);
 }
