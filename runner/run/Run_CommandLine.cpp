@@ -193,11 +193,30 @@ bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const
     used += std::strlen(c);
     CommandLineText[used] = '\0';
   };
-  for (int i = 1; i < argc; ++i)
-    if (argv[i]) append(argv[i], " ", "");
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    const char* const single[] = {"", argv[i]};
+    const std::string one = CommandLine_Join(2, single, false);
+    append(one.c_str(), " ", "");
+  }
   if (appendGame) append("-game \"", gamePath ? gamePath : "", "\"");
   CommandLineTextBuilt = true;
   return complete;
+}
+
+std::string CommandLine_Join(int argc, const char* const* argv, bool includeProgram) {
+  std::string line;
+  for (int i = includeProgram ? 0 : 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    if (!line.empty()) line += ' ';
+    bool needsQuotes = !*argv[i];
+    for (const char* p = argv[i]; *p; ++p)
+      if (static_cast<unsigned char>(*p) < '!') needsQuotes = true;
+    if (needsQuotes) line += '"';
+    line += argv[i];
+    if (needsQuotes) line += '"';
+  }
+  return line;
 }
 
 void CommandLine_Free() {

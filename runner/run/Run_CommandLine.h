@@ -58,5 +58,10 @@ extern bool CommandLineTextBuilt;
 // answers false when something was cut.
 bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const char* gamePath);
 
+// The arguments joined with single blanks (from the program path when includeProgram); an argument
+// holding a blank or a control character is put between double quotes so that it stays one token.
+#include <string>
+std::string CommandLine_Join(int argc, const char* const* argv, bool includeProgram);
+
 // Frees the copies the parser keeps (argument list and option texts).
 void CommandLine_Free();
