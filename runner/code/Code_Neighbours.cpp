@@ -6,7 +6,6 @@
 
 #define NEIGHBOUR __attribute__((weak))
 
-NEIGHBOUR int32_t NewRoom = -1;
 
 // Without the application shell there is no window: the text goes to standard error.
 NEIGHBOUR void ShowErrorWindowM(const char* message) {

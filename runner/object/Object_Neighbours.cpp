@@ -4,7 +4,6 @@
 
 #define NEIGHBOUR __attribute__((weak))
 
-NEIGHBOUR int32_t NewRoom = -1;
 
 NEIGHBOUR void Date_GetCurrentTime(struct tm* out) {
   const time_t now = std::time(nullptr);
