@@ -12,8 +12,6 @@ bool FirstRun = true;
 int32_t NewRoom = -1;
 int32_t Run_ExitStatus = 0;
 
-// game_end and the error path of a child game: the game ends after the frame.
-void F_GameEnd() { NewRoom = -100; }
 
 namespace {
 bool g_headlessExit = false;
