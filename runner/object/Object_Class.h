@@ -143,7 +143,6 @@ class CObjectTL {
   ObjectInstanceList m_allInstances;  // instances of this object and of every descendant
 
  private:
-  CEvent* FindOnChain(int32_t type, int32_t subNumber) const;
   static CEvent* InvalidEvent();
   void FreeEvents();
 };
@@ -162,6 +161,29 @@ inline CObjectTL* Object_Data(int32_t index) {
   return (static_cast<uint32_t>(index) < static_cast<uint32_t>(g_ObjectRecordCount)) ? g_ObjectRecords[index] : nullptr;
 }
 bool Object_Exists(int32_t index);
+
+// The first defined (type, s) on the parent chain from the object (with that index) up, and in
+// *owner the index of the object that has it. Type and sub-number must be valid. A chain longer
+// than the table has a cycle (the data is not trusted) and ends the walk.
+inline CEvent* Object_FindEventOnChain(const CObjectTL* o, int32_t index, int32_t type, int32_t s, int32_t* owner) {
+  for (int32_t guard = g_ObjectRecordCount; o && guard >= 0; --guard) {
+    const CObjectTL::EventArray& a = o->m_events[type];
+    if (s < a.count) {
+      CEvent* e = a.events[s];
+      if (e && e->m_defined) {
+        *owner = index;
+        return e;
+      }
+    }
+    index = o->m_parentIndex;
+    if (index < 0) return nullptr;
+    o = Object_Data(index);
+  }
+  return nullptr;
+}
+// A collision handler of the chain from the object for an ancestor of the other object, nearest
+// ancestor first.
+CEvent* Object_FindCollisionForAncestors(const CObjectTL* o, int32_t index, int32_t other, int32_t* owner);
 const char* Object_GetName(int32_t index);
 int32_t Object_Find(const char* name);
 int32_t Object_Add();
