@@ -16,6 +16,10 @@ function(quorrin_area_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/runner ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC quorrin_thirdparty)
+  if(QUORRIN_FUZZ)
+    # Coverage feedback for the fuzz targets: the readers they drive live in these libraries.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   set(QUORRIN_RUNNER_LIBS ${QUORRIN_RUNNER_LIBS} ${name} CACHE INTERNAL "")
 endfunction()
 

@@ -10,6 +10,7 @@
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
+#include "support/Support_Text.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace {
@@ -25,8 +26,7 @@ RValue* AppendEntry(const char* name) {
   MEM_RESIZE(&g_values, n * static_cast<uint32_t>(sizeof(RValue)));
   g_names[g_count] = String_Dup(name);
   RValue* value = &g_values[g_count];
-  value->v64 = 0;
-  value->flags = 0;
+  *value = RValue{};
   value->kind = KIND_UNDEFINED;
   ++g_count;
   return value;

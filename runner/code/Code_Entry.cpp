@@ -46,9 +46,7 @@ const CodeTableEntry* Code_CompiledEntry(int32_t index) {
 }
 
 CCode::CCode(int32_t codeIndex, int32_t kind) : m_kind(kind + 1), m_index(codeIndex) {
-  m_value.v64 = 0;
-  m_value.flags = 0;
-  m_value.kind = KIND_REAL;
+  m_value = RValue{};  // real 0
   // The index comes from the game data: only an index inside the compiled code table binds.
   // Bytecode is not run by this runner, so without compiled code an entry runs nothing.
   if (g_CompiledCodeMode) {
@@ -122,9 +120,7 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, in
   if (!compiled->function) return true;
   if (CompiledScriptFn script = Code_ScriptFunction(compiled)) {
     // A script run as code: no arguments, and its result is dropped.
-    RValue scratch;
-    scratch.v64 = 0;
-    scratch.flags = 0;
+    RValue scratch = {};
     scratch.kind = KIND_UNDEFINED;
     script(self, other, scratch, 0, nullptr);
     RValue_Free(&scratch);

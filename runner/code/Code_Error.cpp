@@ -10,6 +10,7 @@
 #include "base/RValue.h"
 #include "code/Code_Neighbours.h"
 #include "option/Option_Main.h"
+#include "platform/Platform_Console.h"
 #include "timeline/TimeLine_Main.h"
 
 bool Error_Catching = false;
@@ -17,7 +18,6 @@ bool Error_Caught = false;
 bool Error_FatalReported = false;
 bool Error_Occurred = false;
 StringRecord* Error_LastRecord = nullptr;
-bool Error_Headless = false;
 bool Error_ShowErrors = true;
 
 EventContext g_EventContext;
@@ -63,8 +63,7 @@ void ConsoleWrite(const char* text) {
     g_capture->console += text;
     return;
   }
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+  MessageConsole->Output("%s", text);
 }
 
 // The number formed by the decimal digits at the end of a name (0 when there are none).
@@ -201,7 +200,7 @@ void Error_Report(const char* message, bool fatal) {
 void Error_Show(const char* text, bool fatal) {
   if (Error_FatalReported) return;
   if (g_GameOptions.errorsFatal) fatal = true;
-  if (!Error_Headless && Error_ShowErrors) {
+  if (!CommandLine_Headless && Error_ShowErrors) {
     if (fatal)
       Error_ShowBox(text, false);
     else
@@ -210,9 +209,7 @@ void Error_Show(const char* text, bool fatal) {
   IO_Clear();
 
   if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
-  RValue holder;
-  holder.v64 = 0;
-  holder.flags = 0;
+  RValue holder = {};
   holder.kind = KIND_UNDEFINED;
   RValue_SetString(&holder, text);
   Error_LastRecord = holder.str;

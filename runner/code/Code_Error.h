@@ -23,13 +23,12 @@ struct StackTraceFrame {
 void StackTrace_SetHeadAddress(StackTraceFrame** head);
 StackTraceFrame** StackTrace_HeadAddress();
 
-// ---- Error state (process-wide) ----
+// ---- Error state (process-wide); "-headless" (CommandLine_Headless) keeps the window closed ----
 extern bool Error_Catching;       // the debugger evaluates: errors only raise Error_Caught
 extern bool Error_Caught;         // an error was raised while Error_Catching was on
 extern bool Error_FatalReported;  // a fatal error was shown: nothing more is shown
 extern bool Error_Occurred;       // set by every shown error (built-in variable error_occurred)
 extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
-extern bool Error_Headless;       // "-headless": the error window never opens
 extern bool Error_ShowErrors;     // on by default; "-noerrors" clears it, the option defaults set it
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.

@@ -3,18 +3,10 @@
 #include "code/Code_Neighbours.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "option/Option_Main.h"
-#include "platform/MemoryManager.h"
 
 #define NEIGHBOUR __attribute__((weak))
 
 NEIGHBOUR int32_t NewRoom = -1;
-NEIGHBOUR bool ChildGame = false;
-NEIGHBOUR bool ExternalCallsDisabled = false;
-NEIGHBOUR bool ScriptObjectMode = false;
 
 // Without the application shell there is no window: the text goes to standard error.
 NEIGHBOUR void ShowErrorWindowM(const char* message) {
@@ -44,22 +36,4 @@ NEIGHBOUR bool Debug_IsConnected() { return false; }
 NEIGHBOUR void Debug_StartServiceThread() {}
 NEIGHBOUR void Debug_StopServiceThread() {}
 
-NEIGHBOUR void Text_TrimInto(char** holder, const char* text) {
-  MEM_FREE(*holder);
-  *holder = nullptr;
-  if (!text) return;
-  const char* begin = text;
-  const char* end = text + std::strlen(text);
-  while (begin < end && static_cast<signed char>(*begin) < 33) ++begin;
-  while (end > begin && static_cast<signed char>(end[-1]) < 33) --end;
-  size_t n = static_cast<size_t>(end - begin);
-  char* copy = static_cast<char*>(MEM_ALLOC(static_cast<uint32_t>(n + 1), false));
-  std::memcpy(copy, begin, n);
-  copy[n] = '\0';
-  *holder = copy;
-}
-
-NEIGHBOUR GameOptions g_GameOptions;
-NEIGHBOUR int32_t Loader_GlobalInitCount() { return 0; }
-NEIGHBOUR int32_t Loader_GlobalInitCode(int32_t) { return -1; }
 NEIGHBOUR CInstance* Variable_GlobalObject() { return nullptr; }

@@ -7,13 +7,13 @@
 #pragma once
 #include <cstdint>
 
+#include "run/Run_Globals.h"
+
 class CInstance;
 
 // ---- Application shell, start-up and main loop ----
-extern int32_t NewRoom;             // pending room change: -1 none, -100 end, -400 end after an error
-extern bool ChildGame;              // this game was started by another game through a game change
-extern bool ExternalCallsDisabled;  // external library calls are switched off
-extern bool ScriptObjectMode;       // script objects keep their variables by name
+// (ChildGame, ExternalCallsDisabled, ScriptObjectMode and CommandLine_Headless: run/Run_Globals.h.)
+extern int32_t NewRoom;  // pending room change: -1 none, -100 end, -400 end after an error
 void ShowErrorWindowM(const char* message);  // the error window; blocks until it is closed
 void IO_Clear();                             // clears the input state
 
@@ -43,14 +43,6 @@ bool Debug_IsConnected();
 void Debug_StartServiceThread();
 void Debug_StopServiceThread();
 
-// ---- Text helpers ----
-// Frees *holder, then stores a copy of the text without leading and trailing blanks (bytes that
-// read as signed numbers below 33). A null text leaves the holder null.
-void Text_TrimInto(char** holder, const char* text);
-
-// ---- Loader state that the preparation steps read (the game options: option/Option_Main.h) ----
-// The global-initialiser list of the "GLOB" chunk: code indices in list order.
-int32_t Loader_GlobalInitCount();
-int32_t Loader_GlobalInitCode(int32_t i);
+// ---- Variables ----
 // The global-variables object, as the self and other of global code; null before it exists.
 CInstance* Variable_GlobalObject();

@@ -45,9 +45,12 @@ MemBlockHeader* HeaderOf(const void* p) {
   return reinterpret_cast<MemBlockHeader*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(p)) - 16);
 }
 
-bool HasMarkers(const void* p) {
-  const MemBlockHeader* h = HeaderOf(p);
-  return h->marker1 == kMarker1 && h->marker2 == kMarker2;
+// The header words and the back word are read in front of any pointer handed in, whether the
+// manager made it or not; the address sanitizer is told that this look is intended.
+__attribute__((no_sanitize("address"))) bool HasMarkers(const void* p) {
+  uint32_t words[2];  // copied: a foreign pointer need not be aligned
+  __builtin_memcpy(words, static_cast<const uint8_t*>(p) - 12, 8);
+  return words[0] == kMarker1 && words[1] == kMarker2;
 }
 
 // A heap block of size bytes behind its header, counted in the totals. Called under the mutex.
@@ -71,9 +74,9 @@ void HeapFree(void* p) {
 }
 
 // The heap block beneath an aligned block (by its back word), or null.
-void* AlignedBase(const void* p) {
+__attribute__((no_sanitize("address"))) void* AlignedBase(const void* p) {
   uint32_t back;
-  std::memcpy(&back, static_cast<const uint8_t*>(p) - 4, 4);
+  __builtin_memcpy(&back, static_cast<const uint8_t*>(p) - 4, 4);
   if ((back & kAlignedFlag) == 0) return nullptr;
   uint32_t distance = back & ~kAlignedFlag;
   if (distance == 0 || distance > kMaxBackDistance) return nullptr;

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Entry.h"
+#include "code/Code_Error.h"
+#include "option/Option_Ini.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkTable.h"
@@ -15,7 +19,7 @@
 #include "run/Run_DebugFile.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
-#include "option/Option_Ini.h"
+#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -66,9 +70,8 @@ bool FileExists(const std::string& name) {
 bool ReloadImage() {
   if (g_info && g_info->image && g_info->imageLength)
     return CopyIntoImage(g_info->image, g_info->imageLength);
-  const char* name = GamePath && *GamePath ? GamePath : g_fileName.c_str();
-  if (!*name) return false;
-  g_fileName = name;
+  if (GamePath && *GamePath) g_fileName = GamePath;
+  if (g_fileName.empty()) return false;
   return ReadFileIntoImage(g_fileName);
 }
 
@@ -144,6 +147,8 @@ bool Run_LoadGameFile() {
   if (g_fill) {
     g_info = new CompiledCodeInfo{};
     g_fill(g_info);
+    StackTrace_SetHeadAddress(g_info->stackTraceHead);
+    Code_SetCompiledTable(g_info->codeTable, g_info->codeTable ? g_info->codeCount : 0);
   }
 
   // The file: the image the record carries, else the game path.
@@ -152,13 +157,18 @@ bool Run_LoadGameFile() {
   if (carried) {
     name = "(carried by the executable)";
   } else if (GamePath && *GamePath) {
+    // A relative name that the program's folder holds is read from there; any other name as given.
     name = GamePath;
+    if (name[0] != '/' && LoadSave_BundleFileExists(GamePath)) name = LoadSave_BundlePath(GamePath);
   } else {
     // No path (there is no default name on this platform).
     return false;
   }
   Run_Log("RunnerLoadGame() - %s\n", name.c_str());
-  if (!carried) Run_SetGamePath(name.c_str());
+  if (!carried) {
+    Run_SetGamePath(name.c_str());
+    Variable_InitWorkingDirectory(GamePath);
+  }
 
   // "options.ini" beside the game file.
   if (!carried) {
@@ -257,7 +267,10 @@ void Run_ReleaseGameData() {
   g_fileName.clear();
   delete g_info;
   g_info = nullptr;
+  StackTrace_SetHeadAddress(nullptr);
+  Code_SetCompiledTable(nullptr, 0);
   Code_Release();
   Run_ReleaseDebugFile();
   Option_Free();
+  Option_CloseIniFile();
 }

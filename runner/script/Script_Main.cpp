@@ -10,6 +10,7 @@
 #include "code/Code_Neighbours.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
+#include "run/Run_Code.h"
 #include "script/Script_Class.h"
 
 bool g_CompiledCodeMode = true;
@@ -81,9 +82,7 @@ bool Script_Load(uint8_t* data, uint32_t size, const GameImage& image) {
 void Script_RunGlobalInitialisers(const int32_t* codeIndices, int32_t count, CInstance* global) {
   for (int32_t i = 0; i < count; ++i) {
     CCode code(codeIndices[i], 0);
-    RValue result;
-    result.v64 = 0;
-    result.flags = 0;
+    RValue result = {};
     result.kind = KIND_UNDEFINED;
     Code_Execute(global, global, &code, &result, 0);
     RValue_Free(&result);
@@ -112,9 +111,7 @@ bool Script_Prepare() {
     for (size_t i = 0; i < g_scripts.size(); ++i) {
       CScript* script = g_scripts[i].script;
       if (!script || !script->m_code || script->m_code->m_startOffset != 0) continue;
-      RValue result;
-      result.v64 = 0;
-      result.flags = 0;
+      RValue result = {};
       result.kind = KIND_UNDEFINED;
       Script_Call(static_cast<int32_t>(i), global, global, 0, &result, nullptr);
       RValue_Free(&result);
@@ -140,9 +137,7 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCo
   g_ArgumentValues = values;
   g_ArgumentCount = argCount;
 
-  RValue scratch;
-  scratch.v64 = 0;
-  scratch.flags = 0;
+  RValue scratch = {};
   scratch.kind = KIND_UNDEFINED;
   RValue& out = result ? *result : scratch;
 

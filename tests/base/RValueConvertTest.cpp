@@ -207,3 +207,29 @@ TEST(TextForm, GrowsTheBlockAsItGoes) {
   StrValue s(std::string(1000, 'x').c_str());
   EXPECT_EQ(ValueText(&s.v).size(), 1000u);
 }
+
+TEST(Hash, ByKind) {
+  StrValue s("abc"), empty("");
+  RValue noRecord = MakeKind(KIND_STRING);
+  noRecord.str = nullptr;
+  EXPECT_EQ(RValue_ToHash(&s.v), ~0x352441C2u);  // the CRC-32 of "abc", not inverted at the end
+  EXPECT_EQ(RValue_ToHash(&empty.v), 0xFFFFFFFFu);
+  EXPECT_EQ(RValue_ToHash(&noRecord), 0u);
+  RValue one = MakeReal(1.9), i = MakeInt32(1), l = MakeInt64(0x700000001LL), b = MakeBool(1);
+  EXPECT_EQ(RValue_ToHash(&one), 1u);  // 1 (int32) and 1.0 (real) hash alike
+  EXPECT_EQ(RValue_ToHash(&i), 1u);
+  EXPECT_EQ(RValue_ToHash(&l), 1u);
+  EXPECT_EQ(RValue_ToHash(&b), 0u);  // the low payload word of a bool
+  RValue undef = MakeKind(KIND_UNDEFINED);
+  undef.v64 = 16;  // a stray payload is never read through
+  EXPECT_EQ(RValue_ToHash(&undef), 0u);
+  ScopedValue a, c;
+  RValue_SetIndexed(&a, &one, 0);
+  RValue_Assign(&c, &a);
+  EXPECT_EQ(RValue_ToHash(&a), RValue_ToHash(&c));  // the same record
+  ErrorCapture errors;
+  RValue unset = MakeKind(KIND_UNSET);
+  unset.v64 = 0x1234;
+  EXPECT_EQ(RValue_ToHash(&unset), 0x1234u);
+  EXPECT_EQ(errors.last(), "HASH argument is unset");
+}

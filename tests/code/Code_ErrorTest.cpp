@@ -20,7 +20,7 @@ class ErrorReport : public ::testing::Test {
     g_EventContext = EventContext();
     NewRoom = -1;
     ChildGame = false;
-    Error_Headless = false;
+    CommandLine_Headless = false;
     Error_ShowErrors = true;
     g_GameOptions.errorsFatal = false;
     *StackTrace_HeadAddress() = nullptr;
@@ -187,7 +187,7 @@ TEST_F(ErrorReport, WhoSeesTheWindowAndWhenAnErrorBecomesFatal) {
     Error_SetCapture(&capture);
     capture = ErrorReportCapture();
     NewRoom = -1;
-    Error_Headless = c.headless;
+    CommandLine_Headless = c.headless;
     Error_ShowErrors = c.showErrors;
     g_GameOptions.errorsFatal = c.optionFatal;
     Error_Report("msg", c.fatal);
@@ -245,7 +245,7 @@ TEST_F(ErrorReport, ACompiledCodeHeadAddressReplacesTheRunnersOwn) {
 TEST(ErrorReportExit, TheRealPathEndsTheProcessWithStatusOne) {
   EXPECT_EXIT(
       {
-        Error_Headless = true;
+        CommandLine_Headless = true;
         VM_RuntimeError("fatal %s", "now");
       },
       ::testing::ExitedWithCode(1), "");

@@ -11,6 +11,7 @@
 
 #include "platform/Platform_DeviceId.h"
 #include "platform/Platform_FileSystem.h"
+#include "support/Support_TempFolder.h"
 #include "support/Support_Digest.h"
 
 namespace {
@@ -18,11 +19,8 @@ namespace {
 class DeviceId : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "netXXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_FALSE(root.empty());
   }
-  void TearDown() override { Directory_Destroy(root.c_str()); }
 
   void AddInterface(const std::string& name, const char* type, const char* address, bool device) {
     std::string dir = root + "/" + name;
@@ -40,7 +38,8 @@ class DeviceId : public ::testing::Test {
     std::fclose(f);
   }
 
-  std::string root;
+  TempFolder folder{"net"};
+  const std::string root = folder.Path();
 };
 
 std::string Sha1Hex(const char* text) {

@@ -9,16 +9,14 @@
 
 #include "platform/MemoryManager.h"
 #include "platform/Platform_FileSystem.h"
+#include "support/Support_TempFolder.h"
 
 namespace {
 class FileSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "fsXXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_FALSE(root.empty());
   }
-  void TearDown() override { Directory_Destroy(root.c_str()); }
 
   static bool IsDir(const std::string& p) {
     struct stat st;
@@ -31,7 +29,8 @@ class FileSystem : public ::testing::Test {
   }
   bool Create(std::string path) { return Directory_Create(path.data()); }
 
-  std::string root;
+  TempFolder folder{"fs"};
+  const std::string root = folder.Path();
 };
 }  // namespace
 

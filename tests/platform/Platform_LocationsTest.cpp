@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Platform_FileSystem.h"
+#include "support/Support_TempFolder.h"
 #include "platform/Platform_Locations.h"
 
 namespace {
@@ -14,9 +15,7 @@ namespace {
 class Locations : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "locXXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    ASSERT_FALSE(root.empty());
     SaveEnv("XDG_DATA_HOME", &oldXdg, &hadXdg);
     SaveEnv("HOME", &oldHome, &hadHome);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
@@ -29,7 +28,6 @@ class Locations : public ::testing::Test {
     RestoreEnv("HOME", oldHome, hadHome);
     Locations_SetGameId("quorrin");
     Locations_SetGameDataPath(nullptr);
-    Directory_Destroy(root.c_str());
   }
   static void SaveEnv(const char* name, std::string* value, bool* had) {
     const char* v = getenv(name);
@@ -47,7 +45,9 @@ class Locations : public ::testing::Test {
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
-  std::string root, oldXdg, oldHome;
+  TempFolder folder{"loc"};
+  const std::string root = folder.Path();
+  std::string oldXdg, oldHome;
   bool hadXdg = false, hadHome = false;
 };
 }  // namespace

@@ -29,9 +29,8 @@ struct ScriptChunk {
   explicit ScriptChunk(const std::vector<ScriptSpec>& scripts) {
     b.Text("FORM");
     b.Word(0);
-    chunk = b.Word(static_cast<uint32_t>(scripts.size()));
-    std::vector<uint32_t> slots;
-    for (size_t i = 0; i < scripts.size(); ++i) slots.push_back(b.Word(0));
+    chunk = b.Here();
+    std::vector<uint32_t> slots = b.SlotTable(scripts.size());
     chunkSize = b.Here() - chunk;
     for (size_t i = 0; i < scripts.size(); ++i) {
       if (!scripts[i].name) continue;

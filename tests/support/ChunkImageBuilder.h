@@ -26,6 +26,13 @@ class ChunkImageBuilder {
     bytes_.push_back(0);
     return at;
   }
+  // Writes a slot table {count, count zero offsets}; answers the offsets of the slots.
+  std::vector<uint32_t> SlotTable(size_t count) {
+    Word(static_cast<uint32_t>(count));
+    std::vector<uint32_t> slots;
+    for (size_t i = 0; i < count; ++i) slots.push_back(Word(0));
+    return slots;
+  }
   // Overwrites the word at an offset (to fill in offsets known later).
   void Patch(uint32_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));

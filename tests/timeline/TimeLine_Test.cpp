@@ -59,9 +59,8 @@ struct TimeLineChunk {
   explicit TimeLineChunk(const std::vector<TimeLineSpec>& timelines) {
     b.Text("FORM");
     b.Word(0);
-    chunk = b.Word(static_cast<uint32_t>(timelines.size()));
-    std::vector<uint32_t> slots;
-    for (size_t i = 0; i < timelines.size(); ++i) slots.push_back(b.Word(0));
+    chunk = b.Here();
+    std::vector<uint32_t> slots = b.SlotTable(timelines.size());
     chunkSize = b.Here() - chunk;
     for (size_t i = 0; i < timelines.size(); ++i) {
       const TimeLineSpec& t = timelines[i];
