@@ -10,6 +10,7 @@
 #include "code/Code_Error.h"
 #include "base/RValue_ScriptObject.h"
 #include "object/Object_Base.h"
+#include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Neighbours.h"
 #include "platform/MemoryManager.h"
@@ -315,6 +316,7 @@ void CObjectTL::RemoveInstance(CInstance* instance) {
 
 void Object_InitTable() {
   g_ScriptObjectServices.allocObject = KxObjectBase_AllocScriptObject;
+  Event_InstallTimelineOps();
   if (g_objects) {
     for (CObjectTL* o : *g_objects) {
       if (!o) continue;

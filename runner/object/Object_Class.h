@@ -149,7 +149,8 @@ class CObjectTL {
 
 // ---- The object table ----
 
-// Empties the object table (start of the chunk walk) and installs the object services of values.
+// Empties the object table (start of the chunk walk) and installs the services the object area
+// gives values (new script objects) and timelines (the events of their moments).
 void Object_InitTable();
 // The chunk handler of "OBJT": (chunk data, chunk size, game-data image).
 bool Object_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
