@@ -107,6 +107,11 @@ bool Room_Exists(int32_t index);
 int32_t Room_First();
 int32_t Room_Last();
 
+// The next id of a counter that must never wrap past 2^31 into negative codes (instance and layer
+// element ids): counts up from the last id given and, at the top of the range, starts again at
+// `first`, skipping ids that are still in use. -1 only when every id is in use.
+int32_t Id_NextUnwrapped(int32_t* counter, int32_t first, bool (*inUse)(int32_t id));
+
 // Requests a change to the room of that index (transition kind 0); a missing room is the fatal
 // error "Unexisting room number: " followed by the number, and the pending change becomes -400.
 void Command_RoomGoto(int32_t index);
