@@ -11,7 +11,6 @@
 NEIGHBOUR void ShowErrorWindowM(const char* message) {
   std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
 }
-NEIGHBOUR void IO_Clear() {}
 
 NEIGHBOUR const char* Event_GetName(int32_t, int32_t) { return "<undefined>"; }
 NEIGHBOUR const char* Object_GetName(int32_t) { return "<undefined>"; }
