@@ -127,6 +127,7 @@ void HandleWheel(const SDL_MouseWheelEvent& w) {
 void PointerEntered() {
   if (g_hiddenBeforeLeave || g_currentCursor == -1) HideMouseCursorM();
   else ShowMouseCursorM();
+  g_hiddenBeforeLeave = false;
 }
 
 void PointerLeft() {
@@ -192,6 +193,7 @@ void ShowMouseCursorM() {
 
 void Shell_Input_SetCursor(int32_t cursor) {
   g_currentCursor = cursor;
+  g_hiddenBeforeLeave = false;
   if (cursor == -1 || cursor == -5) HideMouseCursorM();
   else ShowMouseCursorM();
 }

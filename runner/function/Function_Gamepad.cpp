@@ -44,15 +44,18 @@ void F_gamepad_get_button_threshold(RValue& result, CInstance*, CInstance*, int3
   if (GamepadDevice* d = Pad(result, args)) RValue_SetReal(&result, d->buttonThreshold);
 }
 
-// Thresholds and dead zones are accepted from 0 to 1 (NaN is not).
-bool InUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
-
-void F_gamepad_set_button_threshold(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+// A threshold or dead zone: accepted from 0 to 1 (NaN is not); otherwise the message is shown and
+// the old value kept.
+void SetUnitValue(RValue& result, RValue* args, float GamepadDevice::*field, const char* message) {
   GamepadDevice* d = Pad(result, args);
   if (!d) return;
   const float v = Arg_GetFloat(args, 1);
-  if (InUnitRange(v)) d->buttonThreshold = v;
-  else Error_Show("Button threshold is outside the accepted range", false);
+  if (v >= 0.0f && v <= 1.0f) d->*field = v;
+  else Error_Show(message, false);
+}
+
+void F_gamepad_set_button_threshold(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetUnitValue(result, args, &GamepadDevice::buttonThreshold, "Button threshold is outside the accepted range");
 }
 
 void F_gamepad_get_axis_deadzone(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -60,11 +63,7 @@ void F_gamepad_get_axis_deadzone(RValue& result, CInstance*, CInstance*, int32_t
 }
 
 void F_gamepad_set_axis_deadzone(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  GamepadDevice* d = Pad(result, args);
-  if (!d) return;
-  const float v = Arg_GetFloat(args, 1);
-  if (InUnitRange(v)) d->axisDeadZone = v;
-  else Error_Show("Axis dead zone is outside the accepted range", false);
+  SetUnitValue(result, args, &GamepadDevice::axisDeadZone, "Axis dead zone is outside the accepted range");
 }
 
 void F_gamepad_button_count(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

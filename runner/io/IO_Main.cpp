@@ -11,6 +11,7 @@
 #include "object/Object_Services.h"
 #include "option/Option_Ini.h"
 #include "run/Run_CommandLine.h"
+#include "run/Run_Neighbours.h"
 
 IOPendingState g_IOPending;
 IOCurrentState g_IOCurrent;
@@ -36,6 +37,9 @@ void InstallVariableHooks() {
   g_InputHooks.setLastChar = IO_SetLastChar;
   g_InputHooks.typedText = IO_GetTypedText;
   g_InputHooks.setTypedText = IO_SetTypedText;
+  // mouse_x and mouse_y: the pointer of device 0 through the views.
+  g_InputHooks.mouseRoomX = [] { return float(GR_Window_Views_Mouse_Get_X(0)); };
+  g_InputHooks.mouseRoomY = [] { return float(GR_Window_Views_Mouse_Get_Y(0)); };
 }
 
 // Step 3 of the update: the current state takes over the pending one.

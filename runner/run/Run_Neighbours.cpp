@@ -18,8 +18,9 @@ NEIGHBOUR void GR_Display_Reset() {}
 NEIGHBOUR bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
 NEIGHBOUR void GR_Window_Set_Cursor(int32_t) {}
 NEIGHBOUR void GR_Text_Reset() {}
-NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t) { return 0; }
-NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t) { return 0; }
+// Without views the mouse position is the raw position in the window.
+NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t device) { return IO_MouseX(device); }
+NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t device) { return IO_MouseY(device); }
 NEIGHBOUR void Background_InitTextures() {}
 NEIGHBOUR void Sprite_InitTextures() {}
 NEIGHBOUR void Font_InitTextures() {}
