@@ -260,9 +260,3 @@ NEIGHBOUR void Command_RoomGotoPrevious() {
 NEIGHBOUR void Command_RoomRestart() { RequestRoom(Run_RoomIndex); }
 NEIGHBOUR void Command_GameEnd() { NewRoom = -100; }
 NEIGHBOUR void Command_GameRestart() { NewRoom = -200; }
-
-// Saved games are not part of this build yet: each request is refused with a console line.
-NEIGHBOUR void Game_Save(const char*) { DebugConsole->Output("WARNING: Game save is not available\n"); }
-NEIGHBOUR void Game_Load(const char*) { DebugConsole->Output("WARNING: Game load is not available\n"); }
-NEIGHBOUR void Game_SaveBuffer(int32_t buffer) { DebugConsole->Output("WARNING: No buffer available for %d\n", buffer); }
-NEIGHBOUR void Game_LoadBuffer(int32_t buffer) { DebugConsole->Output("WARNING: No buffer available for %d\n", buffer); }

@@ -1,6 +1,6 @@
 // Services of other areas that the game, instance, collision, motion and room builtins call,
 // declared with the names and signatures their owners give them (the instance, movement and room
-// commands, the room order, saved games).
+// commands, the room order).
 //
 // Until an owning area lands, Function_Neighbours.cpp gives each a weak interim definition. Those
 // that need only instances and objects do the documented work; those that need the collision
@@ -63,7 +63,4 @@ void Command_RoomGotoPrevious();
 void Command_RoomRestart();
 void Command_GameEnd();
 void Command_GameRestart();
-void Game_Save(const char* fileName);
-void Game_Load(const char* fileName);
-void Game_SaveBuffer(int32_t buffer);
-void Game_LoadBuffer(int32_t buffer);
+// (Saved games: Game_Save, Game_Load, Game_SaveToBuffer and Game_QueueLoadBuffer, run/Run_Room.h.)
