@@ -68,7 +68,7 @@ void GR_Window_Install_Platform(const GRPlatformWindowLink& link) { g_link = lin
 void GR_Window_Report_Size(int32_t width, int32_t height) {
   g_windowWidth = width;
   g_windowHeight = height;
-  g_sizeReported = true;
+  g_sizeReported = width > 0 && height > 0;
 }
 
 void GR_Display_Report_Size(int32_t width, int32_t height) {

@@ -21,7 +21,8 @@ struct GRPlatformWindowLink {
 };
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
 // The window layer reports the size of the game's OpenGL view and of the display whenever they
-// change. Until the first report, graphics start-up takes the drawing size it is given.
+// change. Until the first report (and after a report of 0 x 0) the window is taken to be the screen
+// size given to graphics start-up.
 void GR_Window_Report_Size(int32_t width, int32_t height);
 void GR_Display_Report_Size(int32_t width, int32_t height);
 bool GR_Window_Size_Reported();

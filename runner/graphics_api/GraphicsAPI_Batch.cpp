@@ -151,7 +151,8 @@ void GR_Batch_Flush() {
     g_batch.join = 0;
     ++g_batch.flushes;
   }
-  GR_ApplyStateAndPendingShader();
+  // Before graphics start-up nothing reaches OpenGL: the states stay wanted until then.
+  if (GR_Graphics_IsReady()) GR_ApplyStateAndPendingShader();
 }
 
 void GR_Batch_Reset() {
