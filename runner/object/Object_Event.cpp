@@ -5,6 +5,7 @@
 
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Neighbours.h"
 #include "object/Object_Room.h"
@@ -12,9 +13,9 @@
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
 
-namespace {
+int32_t g_EventDepth = 0;
 
-int32_t g_depth = 0;
+namespace {
 
 [[gnu::noinline]] void ReportInvalidEvent() { Error_Report("Invalid event argument", true); }
 
@@ -95,9 +96,9 @@ inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
   int32_t owner;
   CEvent* event = FindHandler(objectIndex, type, s, &owner);
   if (!event) return;
-  if (g_depth++ >= EVENT_NESTING_LIMIT) {
+  if (g_EventDepth++ >= EVENT_NESTING_LIMIT) {
     ReportNesting();
-    g_depth--;
+    g_EventDepth--;
     return;
   }
   const int32_t savedObject = g_EventContext.object;
@@ -110,7 +111,7 @@ inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
   g_EventContext.object = savedObject;
   g_EventContext.type = savedType;
   g_EventContext.number = savedNumber;
-  g_depth--;
+  g_EventDepth--;
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner)
   return FindHandler(objectIndex, type, s, owner);
 }
 
-int32_t Event_NestingDepth() { return g_depth; }
+int32_t Event_NestingDepth() { return g_EventDepth; }
 
 void Event_Execute(CEvent* event, CInstance* self, CInstance* other) { RunEvent(event, self, other); }
 
@@ -171,6 +172,33 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
   g_EventContext.object = saved.object;
   g_EventContext.type = saved.type;
   g_EventContext.number = saved.number;
+}
+
+// ---- Frame passes ----
+
+EventPass::EventPass(int32_t type, int32_t subNumber)
+    : m_type(type),
+      m_subNumber(subNumber),
+      m_depth(g_EventDepth),
+      m_saved{g_EventContext.object, g_EventContext.type, g_EventContext.number} {
+  m_canRunDirect = static_cast<uint32_t>(type) < uint32_t(EVENT_TYPE_COUNT) && subNumber >= 0 &&
+                   type != EVENT_COLLISION && !ArgumentRelative_Get() && g_EventDepth < EVENT_NESTING_LIMIT;
+}
+
+void EventPass::Select(int32_t objectIndex) {
+  m_object = objectIndex;
+  m_generation = g_ObjectEventGeneration;
+  m_direct = nullptr;
+  m_general = true;
+  if (!m_canRunDirect) return;
+  const CObjectTL* object = Object_Data(objectIndex);
+  const ResolvedEvent* found = object ? object->FindResolved(m_type, m_subNumber) : nullptr;
+  if (!found || !found->event || !found->event->m_code) {
+    m_general = false;  // nothing to run
+    return;
+  }
+  m_owner = found->owner;
+  m_direct = found->event->m_direct;
 }
 
 // ---- Names ----
