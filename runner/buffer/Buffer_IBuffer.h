@@ -2,6 +2,7 @@
 // behaviour (fixed, grow, wrap). Values are stored little-endian by data type code.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // End behaviour of a buffer. buffer_fixed and buffer_vbuffer behave alike.
 enum BufferType : int {
@@ -118,6 +119,42 @@ class IBuffer {
   // Replaces the block with one of newSize bytes (negative counts as 0), keeping the bytes that
   // fit and zeroing the rest. Returns the new size (the old one when memory ran out).
   virtual int32_t Resize(int32_t newSize);
+  // Copies from source bytes into this buffer; returns the end position, or -1.
+  int64_t CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count,
+                     int64_t dstOffset, bool grow, bool wrapDst, bool wrapSrc);
+  // Copies a region of this buffer into another buffer; returns the end position there, or -1.
+  virtual int64_t Copy(int64_t srcOffset, int64_t count, IBuffer* dst, int64_t dstOffset);
+  // Fills a region with copies of a value at every aligned position that has room for a whole
+  // value; with zeroGaps the bytes between values and a short tail become zero. elementLimit,
+  // when above 0, caps the number of values written.
+  virtual void Fill(int64_t offset, int64_t size, int dataType, const BufferValue& value,
+                    int64_t elementLimit, bool zeroGaps);
+  // Writes a region as a whole file in the save area (the region does not wrap).
+  virtual bool Save(const char* fileName, int64_t offset, int64_t count);
+  // Reads a whole file (the save area when it exists there, else the program directory) and
+  // copies part of it into the buffer. True once the file was read.
+  virtual bool Load(const char* fileName, int64_t srcOffset, int64_t count, int64_t dstOffset);
+  bool LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOffset, int64_t count,
+                      int64_t dstOffset);
+  // Digests and text forms of a region; false (no result) for a buffer of size 0.
+  // MD5 gives 32 and SHA-1 40 lower-case hexadecimal digits.
+  virtual bool MD5(int64_t offset, int64_t count, std::string& out) const;
+  virtual bool SHA1(int64_t offset, int64_t count, std::string& out) const;
+  // Standard base64 of the region (clamped as for Save, no wrapping).
+  virtual std::string Base64Encode(int64_t offset, int64_t count) const;
+  // Decodes base64 text into a zero-filled block of (length * 3 / 4 + 4) bytes and copies the
+  // whole block in at the destination offset. False for a null text.
+  virtual bool Base64Decode(const char* text, int64_t dstOffset, int64_t count);
+
+  // The region used by the digests: a wrap buffer takes the offset modulo its size and the region
+  // wraps through the end; other buffers clamp the offset and cut the count (a negative count
+  // means the whole buffer). Calls `piece` for each contiguous part. False for a buffer of size 0.
+  template <typename Fn>
+  bool ForEachDigestPiece(int64_t offset, int64_t count, Fn piece) const;
+  // The region of Save and Base64Encode: offset clamped to 0 to size - 1, a negative count the
+  // whole buffer, cut to what remains; no wrapping.
+  void ClampRegion(int64_t& offset, int64_t& count) const;
+
   // Fields.
   uint8_t* Data() const { return m_data; }
   int32_t Size() const { return m_size; }
@@ -158,6 +195,28 @@ class IBuffer {
   bool m_ownsMemory = false;
 };
 
+template <typename Fn>
+bool IBuffer::ForEachDigestPiece(int64_t offset, int64_t count, Fn piece) const {
+  if (m_size <= 0 || !m_data) return false;
+  if (count < 0) count = m_size;
+  if (m_type == buffer_wrap) {
+    offset %= m_size;
+    if (offset < 0) offset += m_size;
+    while (count > 0) {
+      int64_t n = m_size - offset < count ? m_size - offset : count;
+      piece(m_data + offset, n);
+      count -= n;
+      offset = 0;
+    }
+    return true;
+  }
+  if (offset < 0) offset = 0;
+  if (offset > m_size - 1) offset = m_size - 1;
+  if (count > m_size - offset) count = m_size - offset;
+  if (count > 0) piece(m_data + offset, count);
+  return true;
+}
+
 // The standard buffer (fixed, grow, wrap, vbuffer).
 class Buffer_Standard : public IBuffer {
  public:
@@ -173,3 +232,10 @@ class Buffer_Fast : public IBuffer {
   int Peek(int64_t offset, int dataType, BufferResult& out) override;
   void Poke(int64_t offset, int dataType, const BufferValue& value) override;
 };
+
+// Copies with the rules of IBuffer::CopyMemory into a plain block; returns the end position, or
+// -1 when a pointer is null, a size is 0 or less, or a non-wrapping destination position is at
+// or beyond the end.
+int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize,
+                            int64_t srcOffset, int64_t count, int64_t dstPos, bool wrapDst,
+                            bool wrapSrc);

@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "buffer/Buffer_Console.h"
+#include "platform/Platform_Console.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
 
@@ -60,7 +60,7 @@ IniFile::IniFile() = default;
 IniFile::IniFile(const char* name, bool log) {
   m_fileName = name ? CopyText(name) : nullptr;
   if (LoadText() && log) {
-    Buffer_ConsolePrintf("%s file contents: %.*s\n", m_fileName, int(m_textLength),
+    DebugConsole->Output("%s file contents: %.*s\n", m_fileName, int(m_textLength),
                          reinterpret_cast<const char*>(m_text));
   }
   Parse();

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "buffer/Buffer_IBuffer.h"
-#include "buffer/Buffer_Console.h"
+#include "platform/Platform_Console.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_FileSystem.h"
+#include "platform/Platform_Locations.h"
 
 namespace {
 
@@ -127,15 +129,6 @@ void SetRoot(std::string& root, std::string& slash, const char* dir) {
   slash = root.empty() ? std::string() : root + "/";
 }
 
-bool MakeDirectories(const std::string& dir) {
-  if (dir.empty()) return true;
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t cut = dir.rfind('/');
-  if (cut != std::string::npos && cut > 0 && !MakeDirectories(dir.substr(0, cut))) return false;
-  return mkdir(dir.c_str(), 0775) == 0 || errno == EEXIST;
-}
-
 std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
@@ -145,6 +138,11 @@ void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char*
   SetRoot(r.save, r.saveSlash, saveDir);
   SetRoot(r.game, r.gameSlash, gameFileDir);
   SetRoot(r.working, r.workingSlash, workingDir);
+}
+
+void LoadSave_InitRoots() {
+  const char* game = GetGameFileDirectoryM();
+  LoadSave_SetRoots(GetSaveDirectoryM(), game, game);
 }
 
 void LoadSave_SetWorkingDirectory(const char* workingDir) {
@@ -230,12 +228,12 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
     errno = EISDIR;
   }
   if (fd < 0) {
-    Buffer_ConsolePrintf("_ReadFile : %s : %s\n", path.c_str(), std::strerror(errno));
-    Buffer_ConsolePrintf("filename is %s\n", path.c_str());
+    DebugConsole->Output("_ReadFile : %s : %s\n", path.c_str(), std::strerror(errno));
+    DebugConsole->Output("filename is %s\n", path.c_str());
     return nullptr;
   }
   if (st.st_size > IBuffer::kMaxSize) {
-    Buffer_ConsolePrintf("_ReadFile : %s : file too large\n", path.c_str());
+    DebugConsole->Output("_ReadFile : %s : file too large\n", path.c_str());
     close(fd);
     return nullptr;
   }
@@ -251,7 +249,7 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += n;
-    if (got < size) Buffer_ConsolePrintf("read underflow detected\n");
+    if (got < size) DebugConsole->Output("read underflow detected\n");
   }
   close(fd);
   if (length) *length = int32_t(got);
@@ -266,7 +264,7 @@ bool LoadSave_WritePath(const std::string& path, const void* data, int64_t lengt
   std::string temp = path + suffix;
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    Buffer_ConsolePrintf("_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno));
+    DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
   const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -292,7 +290,7 @@ bool LoadSave_WritePath(const std::string& path, const void* data, int64_t lengt
   }
   if (!ok) {
     unlink(temp.c_str());
-    Buffer_ConsolePrintf("_WriteFile : %s : %s\n", path.c_str(), std::strerror(err ? err : EIO));
+    DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(err ? err : EIO));
   }
   return ok;
 }
@@ -339,8 +337,9 @@ bool File_CreateParentDirectory(const char* path) {
   std::string p = path;
   size_t cut = p.rfind('\\');
   if (cut == std::string::npos) cut = p.rfind('/');
-  if (cut == std::string::npos) return false;
-  return MakeDirectories(p.substr(0, cut));
+  if (cut == std::string::npos || cut == 0) return false;
+  p.resize(cut);
+  return Directory_Create(p.data());
 }
 
 void Whitelist_Add(const char* path, bool folder) {

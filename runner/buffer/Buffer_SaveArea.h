@@ -20,6 +20,10 @@ constexpr size_t kLoadSaveMaxPath = 2047;
 // directory is the folder of the game-data file as the start-up recorded it (the game-file
 // directory when empty). A root of "/" or a relative root counts as unset.
 void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir);
+// Sets the roots from the platform's locations (the save folder and the folder of the game-data
+// file). The start-up calls it once the game-data path is known; until roots are set every name
+// is refused.
+void LoadSave_InitRoots();
 void LoadSave_SetWorkingDirectory(const char* workingDir);
 // The roots, each ending in "/" (empty when unset).
 const std::string& LoadSave_SaveDirectory();

@@ -3,10 +3,23 @@
 
 #include <cstdlib>
 
+#include "buffer/Buffer_IniFile.h"
+#include "platform/MemoryManager.h"
+#include "run/Run_Form.h"
 #include "run/Run_Globals.h"
-#include "run/Run_Log.h"
 
 MacOptions g_MacOptions;
+
+namespace {
+IniFile* g_optionsIni = nullptr;
+
+const char* MacKey(void* ini, const char* key) {
+  IniKey* k = static_cast<IniFile*>(ini)->GetKey("Mac", key);
+  return k ? k->value : nullptr;
+}
+}  // namespace
+
+IniFile* Option_IniFile() { return g_optionsIni; }
 
 void Option_ReadOrientations(IniKeyLookup lookup, void* ini) {
   auto orientation = [&](const char* key) {
@@ -35,6 +48,20 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini) {
 }
 
 bool Option_ReadIniFile(const char* path) {
-  Run_Log("options.ini: no INI reader in this runner, %s not read\n", path);
-  return false;
+  Option_CloseIniFile();
+  GameImage text;
+  if (!Run_ReadFile(path, &text)) return false;
+  // The block is cleared past the file's bytes, so the text is terminated.
+  g_optionsIni = new IniFile();
+  g_optionsIni->OpenFromString(reinterpret_cast<const char*>(text.data));
+  MEM_FREE(text.data);
+  // The virtual-button options of the input layer read their sections from Option_IniFile() when
+  // the input starts; then the section "Mac".
+  Option_ReadMacSection(MacKey, g_optionsIni);
+  return true;
+}
+
+void Option_CloseIniFile() {
+  delete g_optionsIni;
+  g_optionsIni = nullptr;
 }

@@ -27,5 +27,10 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini);
 // The orientation keys alone.
 void Option_ReadOrientations(IniKeyLookup lookup, void* ini);
 
-// Opens "options.ini" and runs its readers (virtual buttons, then the section "Mac").
+// Opens "options.ini" (a file that is not text reads as empty) and runs the reader of the section
+// "Mac"; the object stays open as the game's options file.
 bool Option_ReadIniFile(const char* path);
+// The game's options file, or null when there is none.
+class IniFile;
+IniFile* Option_IniFile();
+void Option_CloseIniFile();

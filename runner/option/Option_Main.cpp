@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "code/Code_Error.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
 #include "run/Run_General.h"
@@ -206,4 +207,4 @@ bool Option_Load(const uint8_t* data, uint32_t size, const GameImage& image, boo
 
 void Option_Free() { FreeConstants(g_GameOptions); }
 
-void Option_ShowErrorsOn() {}
+void Option_ShowErrorsOn() { Error_ShowErrors = true; }

@@ -3,16 +3,11 @@
 // chains through the operand words of the instructions; each link is patched with the id.
 #include <cstring>
 
+#include "code/Code_Function.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Log.h"
-
-// The builtin registry and the variable registry bind the names. Declared weak until both are part
-// of the runner: a missing registry fails every binding that needs it instead of linking.
-bool Builtin_FindId(const char* name, int32_t* id) __attribute__((weak));
-int32_t Variable_IdForName(const char* name) __attribute__((weak));
-void Variable_InitSlotNames(int32_t globalCount, int32_t instanceCount) __attribute__((weak));
-int32_t Variable_SetSlotName(const char* name, int32_t scope, int32_t slot) __attribute__((weak));
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -59,7 +54,6 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
   g_CodeChunk.globalCount = g_CodeChunk.localCount = 0;
   g_CodeChunk.instanceCount = 2;
   const bool newFormat = g_General.newCodeFormat;
-  const bool registry = Variable_IdForName && Variable_SetSlotName && Variable_InitSlotNames;
   uint32_t recordSize = 12;
   if (newFormat) {
     int32_t globals = r.I32(), instances = r.I32(), locals = r.I32();
@@ -67,7 +61,7 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
     g_CodeChunk.globalCount = globals;
     g_CodeChunk.instanceCount = instances == 0 ? 2 : instances;
     g_CodeChunk.localCount = locals;
-    if (registry) Variable_InitSlotNames(g_CodeChunk.globalCount, g_CodeChunk.instanceCount);
+    Variable_InitSlotNames(g_CodeChunk.globalCount, g_CodeChunk.instanceCount);
     Run_Log("got %d global variables\n", g_CodeChunk.globalCount);
     Run_Log("got %d instance variables\n", g_CodeChunk.instanceCount);
     Run_Log("got %d local variables\n", g_CodeChunk.localCount);
@@ -84,10 +78,6 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
     uint32_t n = r.U32();
     uint32_t first = r.U32();
     if (!r.Ok() || !name) return false;
-    if (!registry) {
-      Run_LoadError("Error on load\nThe variable registry is not part of this runner\n");
-      return false;
-    }
     int32_t id = newFormat ? Variable_SetSlotName(name, slot == kScopeBuiltIn ? kScopeBuiltIn : scope, slot)
                            : Variable_IdForName(name);
     if (id < 0) {
@@ -119,7 +109,7 @@ bool Code_LoadFunctions(uint8_t* data, uint32_t size, const GameImage& image) {
     uint32_t first = r.U32();
     if (!r.Ok() || !name) return false;
     int32_t id = -1;
-    if (!Builtin_FindId || !Builtin_FindId(name, &id) || id < 0) {
+    if (!Builtin_FindId(name, &id) || id < 0) {
       Run_LoadError("Error on load\nUnable to find function %s\n", name);
       return false;
     }
@@ -160,7 +150,7 @@ bool Code_BindNames(CompiledCodeInfo* info) {
   if (info->variableRefs) {
     for (VariableRef* const* ref = info->variableRefs; *ref; ++ref) {
       VariableRef* v = *ref;
-      v->id = (Variable_IdForName && v->name) ? Variable_IdForName(v->name) : -1;
+      v->id = v->name ? Variable_IdForName(v->name) : -1;
       if (v->id < 0) {
         Run_LoadError("Error on load\nUnable to find variable %s\n", v->name ? v->name : "");
         ok = false;
@@ -171,7 +161,7 @@ bool Code_BindNames(CompiledCodeInfo* info) {
     for (FunctionRef* const* ref = info->functionRefs; *ref; ++ref) {
       FunctionRef* f = *ref;
       int32_t id = -1;
-      if (!Builtin_FindId || !f->name || !Builtin_FindId(f->name, &id)) id = -1;
+      if (!f->name || !Builtin_FindId(f->name, &id)) id = -1;
       f->id = id;
       if (id < 0) {
         Run_LoadError("Error on load\nUnable to find function %s\n", f->name ? f->name : "");

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 
+#include "language/Language_Table.h"
+#include "object/Object_Class.h"
 #include "option/Option_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
+#include "script/Script_Main.h"
+#include "timeline/TimeLine_Main.h"
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -29,17 +34,17 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("SPRT"), nullptr},  // sprites
     {ChunkTag("BGND"), nullptr},  // backgrounds
     {ChunkTag("PATH"), nullptr},  // paths
-    {ChunkTag("SCPT"), nullptr},  // scripts
+    {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
     {ChunkTag("SHDR"), nullptr},  // shaders
     {ChunkTag("FONT"), nullptr},  // fonts
-    {ChunkTag("TMLN"), nullptr},  // timelines
-    {ChunkTag("OBJT"), nullptr},  // objects
+    {ChunkTag("TMLN"), TimeLine_Load},
+    {ChunkTag("OBJT"), Object_LoadChunk},
     {ChunkTag("ROOM"), nullptr},  // rooms
     {ChunkTag("TPAG"), Texture_LoadPageEntries},
     {ChunkTag("CODE"), Code_LoadChunk},
     {ChunkTag("FUNC"), Code_LoadFunctions},
-    {ChunkTag("LANG"), nullptr},  // language strings
+    {ChunkTag("LANG"), Language_Load},
     {ChunkTag("TXTR"), Texture_Load},
     {ChunkTag("AUDO"), nullptr},  // audio data
     // Read by Code_Load in the first pass, or not read at all.
@@ -63,6 +68,9 @@ const ChunkEntry* Run_FindChunk(uint32_t tag) {
 void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
+  Script_Init();
+  TimeLine_Init();
+  Object_InitTable();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
@@ -77,8 +85,16 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
   return std::max(globals, instances);
 }
 
-void Run_CreateGlobalObject(const CompiledCodeInfo*) {}
+void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGlobalObject(Run_GlobalSlotCount(info)); }
 
 void Run_CompleteScriptObjects() {}
 
-void Run_ReleaseResources() { Texture_Reset(); }
+void Run_ReleaseResources() {
+  // Scripts, timelines, objects and languages keep names that point into the image: they go
+  // with it.
+  Script_Free();
+  TimeLine_Free();
+  Object_DeleteAll();
+  Language_Free();
+  Texture_Reset();
+}

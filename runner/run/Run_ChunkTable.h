@@ -20,7 +20,8 @@ void Run_ResetResources();
 void Run_CreateGlobalObject(const CompiledCodeInfo* info);
 // The script object model completes its set-up after the walk (ScriptObjectMode only).
 void Run_CompleteScriptObjects();
-// Frees the resource tables that the release of the game data frees.
+// Frees the resource tables that the release of the game data frees (every table whose entries
+// point into the image).
 void Run_ReleaseResources();
 
 // The slot count the global-variables object is made with: the larger of the record's global and

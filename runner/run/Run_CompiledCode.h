@@ -45,5 +45,7 @@ struct CompiledCodeInfo {
   StackTraceFrame** stackTraceHead = nullptr;  // the variable holding the head of the chain
 };
 
-// The compiled code's entry point that fills the record (the game provides it).
+// The compiled code's entry point that fills the record. The game's is generated from the manifest
+// in content/ (Game_CodeTable.cpp) and handed to the loader with Run_SetCompiledCodeProvider.
 using FillCompiledCodeInfoFn = void (*)(CompiledCodeInfo* info);
+void FillCompiledCodeInfo(CompiledCodeInfo* info);

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Entry.h"
+#include "code/Code_Error.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkTable.h"
@@ -144,6 +147,8 @@ bool Run_LoadGameFile() {
   if (g_fill) {
     g_info = new CompiledCodeInfo{};
     g_fill(g_info);
+    StackTrace_SetHeadAddress(g_info->stackTraceHead);
+    Code_SetCompiledTable(g_info->codeTable, g_info->codeTable ? g_info->codeCount : 0);
   }
 
   // The file: the image the record carries, else the game path.
@@ -152,7 +157,9 @@ bool Run_LoadGameFile() {
   if (carried) {
     name = "(carried by the executable)";
   } else if (GamePath && *GamePath) {
+    // A relative name that the program's folder holds is read from there; any other name as given.
     name = GamePath;
+    if (name[0] != '/' && LoadSave_BundleFileExists(GamePath)) name = LoadSave_BundlePath(GamePath);
   } else {
     // No path (there is no default name on this platform).
     return false;
@@ -257,7 +264,10 @@ void Run_ReleaseGameData() {
   g_fileName.clear();
   delete g_info;
   g_info = nullptr;
+  StackTrace_SetHeadAddress(nullptr);
+  Code_SetCompiledTable(nullptr, 0);
   Code_Release();
   Run_ReleaseDebugFile();
   Option_Free();
+  Option_CloseIniFile();
 }

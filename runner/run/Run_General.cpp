@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "run/Run_Globals.h"
+#include "support/Support_FrameClock.h"
 
 GeneralInfo g_General;
 
@@ -132,6 +133,7 @@ bool General_Load(uint8_t* data, uint32_t size, const GameImage& image) {
     r.Skip(40);
     g.gameSpeed = double(r.F32());
     if (!r.Ok()) return false;
+    GameClock.SetFps(g.gameSpeed);
   }
   return true;
 }

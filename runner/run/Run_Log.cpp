@@ -4,6 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "code/Code_Error.h"
+#include "code/Code_Neighbours.h"
+#include "platform/Platform_Console.h"
+
 namespace {
 RunLogSink g_sink = nullptr;
 }
@@ -16,8 +20,8 @@ void Run_Log(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (g_sink) g_sink(text, false);
-  else std::fputs(text, stdout);
+  if (g_sink) g_sink(text);
+  else if (DebugConsole) DebugConsole->Output("%s", text);
 }
 
 void Run_LoadError(const char* format, ...) {
@@ -26,8 +30,7 @@ void Run_LoadError(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (g_sink) g_sink(text, true);
-  else std::printf("ERROR!!! :: %s\n", text);
+  Error_Show(text, true);
 }
 
 void Run_ShowErrorWindow(const char* format, ...) {
@@ -36,8 +39,7 @@ void Run_ShowErrorWindow(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (g_sink) g_sink(text, true);
-  else std::fprintf(stderr, "%s\n", text);
+  Error_ShowWindow(text);
 }
 
-void Run_RequestGameEnd() {}
+void Run_RequestGameEnd() { F_GameEnd(); }

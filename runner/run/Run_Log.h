@@ -5,15 +5,17 @@
 void Run_Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A fatal error while loading the game data ("Error on load\n..."): formatted into 1,024 bytes and
-// shown through the error path. The caller fails its load step; the start-up then ends.
+// shown through the error path (Error_Show, fatal). The caller fails its load step; the start-up
+// then ends.
 void Run_LoadError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A message in the error window (formatted into 1,024 bytes), as for a missing game file.
 void Run_ShowErrorWindow(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Requests the end of the running game (a child game's failure path).
+// Requests the end of the running game (F_GameEnd: a child game's failure path).
 void Run_RequestGameEnd();
 
-// Tests capture the console lines and load errors here (null restores the console).
-using RunLogSink = void (*)(const char* text, bool error);
+// Tests capture the console lines here (null restores the console); errors are captured through
+// the error path's capture.
+using RunLogSink = void (*)(const char* text);
 void Run_SetLogSink(RunLogSink sink);

@@ -10,9 +10,11 @@
 
 #include "buffer/Buffer_SaveArea.h"
 
-class SaveAreaTest : public ::testing::Test {
+template <class Base>
+class WithSaveArea : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     char tmpl[] = "/tmp/quorrin_files_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     top_ = tmpl;
@@ -28,6 +30,7 @@ class SaveAreaTest : public ::testing::Test {
     Whitelist_Clear();
     std::string cmd = "rm -rf '" + top_ + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Base::TearDown();
   }
   static void MakeDir(const std::string& path) {
     std::string cmd = "mkdir -p '" + path + "'";
@@ -45,3 +48,5 @@ class SaveAreaTest : public ::testing::Test {
 
   std::string top_, save_, game_;
 };
+
+using SaveAreaTest = WithSaveArea<::testing::Test>;

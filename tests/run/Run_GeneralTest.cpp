@@ -7,6 +7,7 @@
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "run/Run_Globals.h"
+#include "support/Support_FrameClock.h"
 #include "support/Support_GameData.h"
 
 using testsupport::LoadGameBytes;
@@ -118,6 +119,7 @@ TEST(General, FlagsSetTheProcessSwitches) {
   EXPECT_TRUE(ExternalCallsDisabled);
   EXPECT_TRUE(SecondGeneration);
   EXPECT_DOUBLE_EQ(g_General.gameSpeed, 120.0);
+  EXPECT_DOUBLE_EQ(GameClock.fps, 120.0) << "the game clock runs at the game speed";
 }
 
 TEST(General, GameSpeedIsReadOnlyForTheSecondGeneration) {

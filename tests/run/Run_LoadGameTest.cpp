@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "Iospack_DebugFile.h"
 #include "Iospack_Game.h"
@@ -14,8 +13,10 @@
 #include "run/Run_DebugFile.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
+#include "option/Option_Ini.h"
 #include "run/Run_Globals.h"
 #include "support/Support_GameData.h"
+#include "support/Support_TempFolder.h"
 
 using testsupport::LoaderScope;
 using testsupport::MinimalGame;
@@ -25,23 +26,18 @@ namespace {
 // A folder for the game files, removed afterwards; GamePath is restored.
 class GameFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorrin-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    Run_SetGamePath(nullptr);
-  }
+  void SetUp() override { Run_SetGamePath(nullptr); }
   void TearDown() override {
     Run_SetCompiledCodeProvider(nullptr);
     Run_SetGamePath(nullptr);
-    std::filesystem::remove_all(dir_);
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = dir_ + "/" + name;
     iospack::WriteFile(path, bytes);
     return path;
   }
-  std::string dir_;
+  TempFolder folder_{"quorrin-run-"};
+  const std::string dir_ = folder_.Path();
 };
 
 // Old-format code: the walk converts the instructions in place.
@@ -114,14 +110,45 @@ TEST_F(GameFolder, MissingFileIsReported) {
   LoaderScope scope;
   EXPECT_FALSE(Run_LoadGameFile());
   EXPECT_TRUE(scope.Logged("FAILED to load File " + path + "\n"));
-  ASSERT_EQ(scope.Errors().size(), 1u);
-  EXPECT_EQ(scope.Errors()[0], "Unable to find game!!: " + path);
+  ASSERT_EQ(scope.Windows().size(), 1u);
+  EXPECT_EQ(scope.Windows()[0], "Unable to find game!!: " + path);
 }
 
 TEST_F(GameFolder, MissingFileEndsTheProcessWithStatus1) {
   std::string path = dir_ + "/absent.ios";
   Run_SetGamePath(path.c_str());
   EXPECT_EXIT(RunnerLoadGame(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(GameFolder, OptionsIniSectionMac) {
+  std::string path = Write("game.ios", iospack::BuildGame(MinimalGame()));
+  const std::string ini =
+      "[Other]\nDisplayName=wrong\n[Mac]\nDisplayName=Quorrin\nCopyright=(c) us\nMajorVersion=3\n"
+      "MinorVersion=x\nOrientPortrait=0\nOrientLandscape=7\nDebug=1\nTrace=0\n";
+  Write("options.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+  Run_SetGamePath(path.c_str());
+  g_MacOptions = MacOptions{};
+  g_MacOptions.orientLandscapeFlipped = false;
+  DebugMode = false;
+  DebugBits = 0;
+  TraceEnabled = true;
+  LoaderScope scope;
+  ASSERT_TRUE(Run_LoadGameFile());
+  EXPECT_FALSE(scope.Logged("!!!!No INI File"));
+  ASSERT_NE(Option_IniFile(), nullptr);
+  EXPECT_EQ(g_MacOptions.displayName, "Quorrin");
+  EXPECT_EQ(g_MacOptions.copyright, "(c) us");
+  EXPECT_EQ(g_MacOptions.majorVersion, 3);
+  EXPECT_EQ(g_MacOptions.minorVersion, 0);
+  EXPECT_EQ(g_MacOptions.buildVersion, 0) << "absent: unchanged";
+  EXPECT_TRUE(g_MacOptions.orientLandscape);
+  EXPECT_TRUE(g_MacOptions.orientLandscapeFlipped) << "absent orientations are allowed";
+  EXPECT_FALSE(g_MacOptions.orientPortrait);
+  EXPECT_TRUE(DebugMode);
+  EXPECT_EQ(DebugBits, 2);
+  EXPECT_FALSE(TraceEnabled);
+  DebugMode = false;
+  DebugBits = 0;
 }
 
 TEST_F(GameFolder, NoGamePathFails) {

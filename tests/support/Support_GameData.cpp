@@ -1,6 +1,7 @@
 // Game-data fixtures: made with the authoring library, loaded like the start-up loads them.
 #include "support/Support_GameData.h"
 
+#include "code/Code_Error.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
 #include "run/Run_Log.h"
@@ -8,12 +9,9 @@
 namespace testsupport {
 namespace {
 std::string g_log;
-std::vector<std::string> g_errors;
+ErrorReportCapture g_capture;
 
-void Capture(const char* text, bool error) {
-  if (error) g_errors.push_back(text);
-  else g_log += text;
-}
+void Capture(const char* text) { g_log += text; }
 }  // namespace
 
 iospack::Game MinimalGame(uint8_t version) {
@@ -34,16 +32,20 @@ bool LoadGameBytes(const std::vector<uint8_t>& bytes) {
 
 LoaderScope::LoaderScope() {
   g_log.clear();
-  g_errors.clear();
+  g_capture = ErrorReportCapture{};
+  Error_SetCapture(&g_capture);
   Run_SetLogSink(Capture);
 }
 
 LoaderScope::~LoaderScope() {
   Run_ReleaseGameData();
   Run_SetLogSink(nullptr);
+  Error_SetCapture(nullptr);
 }
 
 const std::string& LoaderScope::Log() const { return g_log; }
-const std::vector<std::string>& LoaderScope::Errors() const { return g_errors; }
+
+const std::vector<std::string>& LoaderScope::Errors() const { return g_capture.reports; }
+const std::vector<std::string>& LoaderScope::Windows() const { return g_capture.windows; }
 
 }  // namespace testsupport

@@ -17,8 +17,8 @@ iospack::Game MinimalGame(uint8_t version = 14);
 // walk's result (false when either pass fails).
 bool LoadGameBytes(const std::vector<uint8_t>& bytes);
 
-// Captures the loader's console lines and load errors while it lives, and releases the loaded game
-// data when it ends.
+// Captures the loader's console lines and, through the error path's capture, the errors it shows
+// and the error-window texts while it lives; releases the loaded game data when it ends.
 class LoaderScope {
  public:
   LoaderScope();
@@ -27,7 +27,8 @@ class LoaderScope {
   LoaderScope& operator=(const LoaderScope&) = delete;
 
   const std::string& Log() const;
-  const std::vector<std::string>& Errors() const;
+  const std::vector<std::string>& Errors() const;   // texts shown through Error_Show
+  const std::vector<std::string>& Windows() const;  // texts of the error window
   bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
 };
 

@@ -1,0 +1,106 @@
+// Loading a synthetic 50 MB game-data file made by the authoring library (read, first pass, chunk
+// walk with the old-bytecode conversion and the function chains, texture chunk), against reading
+// the same file into memory. The "ratio" counter is load time / read time (target: at most 3).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Iospack_Game.h"
+#include "code/Code_Function.h"
+#include "run/Run_Code.h"
+#include "run/Run_Form.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_Texture.h"
+
+namespace {
+
+void Quiet(const char*) {}
+void Nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
+int32_t FakeTexture(const uint8_t* data, uint32_t length, bool) { return data && length ? data[0] : 0; }
+
+// About 50 MB: 8,000 old-format code entries of 4 KB (each calling a builtin twice), 1,000
+// scripts, a string per name, and two 8 MB encoded images.
+const std::string& SyntheticFile() {
+  static const std::string path = [] {
+    iospack::Game game;
+    game.general.version = 14;
+    const int entries = 8000, words = 1000;
+    std::vector<uint32_t> body;
+    for (int w = 0; w < words;) {
+      body.push_back(0x40020000);  // a call with a 4-byte operand
+      body.push_back(0);
+      body.push_back(0x41000000);  // an opcode with an 8-byte operand
+      body.push_back(0x12345678);
+      body.push_back(0x9ABCDEF0);
+      for (int k = 0; k < 5; ++k) body.push_back(0x13000000 + uint32_t(k));
+      w += 10;
+    }
+    iospack::FunctionName alpha{"alpha", {}};
+    for (int i = 0; i < entries; ++i) {
+      game.code.entries.push_back({"pvl_Script_s" + std::to_string(i), body});
+      alpha.uses.push_back({uint32_t(i), 0});
+      alpha.uses.push_back({uint32_t(i), 10});
+    }
+    game.code.functions = {alpha};
+    for (int i = 0; i < 1000; ++i) game.scripts.push_back(iospack::Script{"s" + std::to_string(i), i});
+    game.textures = {{0, std::vector<uint8_t>(8 << 20, 0x5A)}, {1, std::vector<uint8_t>(8 << 20, 0xA5)}};
+    game.texturePages.resize(100);
+    std::string p = "/tmp/quorrin-bench-" + std::to_string(getpid()) + ".ios";
+    iospack::WriteFile(p, iospack::BuildGame(game));
+    return p;
+  }();
+  return path;
+}
+
+double ReadWholeFile(const std::string& path) {
+  auto start = std::chrono::steady_clock::now();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  std::fseek(f, 0, SEEK_END);
+  long n = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  std::vector<uint8_t> bytes(static_cast<size_t>(n));
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  benchmark::DoNotOptimize(got);
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double LoadGame(const std::string& path) {
+  auto start = std::chrono::steady_clock::now();
+  Run_SetGamePath(path.c_str());
+  bool ok = Run_LoadGameFile() && Code_Load(Run_Image().data, Run_Image().length) && LoadGameData();
+  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Run_ReleaseGameData();
+  if (!ok) std::fprintf(stderr, "the synthetic file did not load\n");
+  return t;
+}
+
+void BM_LoadGameData50MB(benchmark::State& state) {
+  Run_SetLogSink(Quiet);
+  Texture_SetCreator(FakeTexture);
+  Builtin_Register("alpha", Nothing, 0, 0);
+  const std::string& path = SyntheticFile();
+  ReadWholeFile(path);  // warm the page cache
+  double read = 0, load = 0;
+  for (auto _ : state) {
+    read += ReadWholeFile(path);
+    double t = LoadGame(path);
+    load += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["read_ms"] = read * 1e3 / double(state.iterations());
+  state.counters["ratio"] = load / read;
+  Builtin_FreeTable();
+  Run_SetLogSink(nullptr);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadGameData50MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Buffer builtins: thin adapters that read their arguments, check the buffer index and call the
+// buffer table and IBuffer.
+#include <cstring>
+#include <string>
+
+#include "base/RValue.h"
+#include "buffer/Buffer_IBuffer.h"
+#include "buffer/Buffer_Table.h"
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "function/Function_Buffer.h"
+
+namespace {
+
+void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
+
+// The buffer named by argument i, or null after reporting the given message.
+IBuffer* BufferArg(RValue* args, int i, const char* message = "Illegal Buffer Index") {
+  IBuffer* b = Buffer_Get(Arg_GetInt32(args, i));
+  if (!b) Error_Report(message, false);
+  return b;
+}
+
+void F_buffer_create(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  int32_t size = Arg_GetInt32(args, 0);
+  int type = Arg_GetInt32(args, 1);
+  int alignment = Arg_GetInt32(args, 2);
+  if (size <= 0) {
+    Error_Report("buffer_create: Illegal size", false);
+    return;
+  }
+  if (alignment < 1 || alignment > 1024) {
+    Error_Report("buffer_create: Illegal alignment size", false);
+    return;
+  }
+  SetReal(result, Buffer_Create(size, type, alignment));
+}
+
+void F_buffer_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  int32_t index = Arg_GetInt32(args, 0);
+  IBuffer* b = Buffer_Get(index);
+  if (!b) return;
+  if (b->InUseCount() > 0) {
+    Error_Report("Cannot delete buffer, it's in use", false);
+    return;
+  }
+  Buffer_Free(index);
+}
+
+void F_buffer_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  int type = Arg_GetInt32(args, 1);
+  SetReal(result, Buffer_WriteValue(b, type, args, 2));
+}
+
+void F_buffer_read(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, 0);
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  BufferResult r;
+  int rc = b->Read(Arg_GetInt32(args, 1), r);
+  if (rc == -1 && r.kind == BufferResult::Kind::Real && r.real == kBufferReadBeyondEnd) {
+    Error_Report("Attempting to read from outside the buffer, returning 0", false);
+    SetReal(result, 0);
+    return;
+  }
+  Buffer_ResultToValue(r, &result);
+}
+
+void F_buffer_peek(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, 0);
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  BufferResult r;
+  b->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), r);
+  Buffer_ResultToValue(r, &result);
+}
+
+void F_buffer_poke(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  int32_t offset = Arg_GetInt32(args, 1);
+  int type = Arg_GetInt32(args, 2);
+  BufferValue v;
+  if (Buffer_ValueFor(type, args, 3, v)) b->Poke(offset, type, v);
+}
+
+void F_buffer_seek(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  SetReal(result, double(b->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))));
+}
+
+void F_buffer_tell(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  if (IBuffer* b = BufferArg(args, 0)) SetReal(result, double(b->Position()));
+}
+
+void F_buffer_get_size(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  if (IBuffer* b = BufferArg(args, 0)) SetReal(result, b->Size());
+}
+
+void F_buffer_resize(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (IBuffer* b = BufferArg(args, 0)) b->Resize(Arg_GetInt32(args, 1));
+}
+
+void F_buffer_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  result.val = Buffer_Get(Arg_GetInt32(args, 0)) ? 1.0 : 0.0;
+  result.flags = 0;
+  result.kind = KIND_BOOL;
+}
+
+void F_buffer_sizeof(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, Buffer_SizeOf(Arg_GetInt32(args, 0)));
+}
+
+void F_buffer_save(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, 0);
+  if (IBuffer* b = BufferArg(args, 0)) b->Save(Arg_GetString(args, 1), 0, -1);
+}
+
+void F_buffer_save_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (IBuffer* b = BufferArg(args, 0)) {
+    b->Save(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+  }
+}
+
+void F_buffer_load(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  const char* name = Arg_GetString(args, 0);
+  IBuffer* b = new Buffer_Standard(0, buffer_grow, 1);
+  if (!b->Load(name, 0, -1, 0)) {
+    delete b;
+    Error_Report("Cannot load buffer file", false);
+    return;
+  }
+  SetReal(result, Buffer_Adopt(b));
+}
+
+void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (IBuffer* b = BufferArg(args, 0)) b->Load(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
+}
+
+void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (IBuffer* b = BufferArg(args, 0)) {
+    b->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+            Arg_GetInt32(args, 4));
+  }
+}
+
+void F_buffer_copy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, 0);
+  int32_t srcIndex = Arg_GetInt32(args, 0);
+  int32_t dstIndex = Arg_GetInt32(args, 3);
+  IBuffer* src = Buffer_Get(srcIndex);
+  if (!src) {
+    Error_Report("Illegal Source Buffer Index", false);
+    return;
+  }
+  IBuffer* dst = Buffer_Get(dstIndex);
+  if (!dst) {
+    Error_Report("Illegal Destination Buffer Index", false);
+    return;
+  }
+  if (src == dst) {
+    Error_Report("Source and Destination buffers can't be the same", false);
+    return;
+  }
+  src->Copy(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dst, Arg_GetInt32(args, 4));
+}
+
+void F_buffer_fill(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  int32_t offset = Arg_GetInt32(args, 1);
+  int type = Arg_GetInt32(args, 2);
+  BufferValue v;
+  if (!Buffer_ValueFor(type, args, 3, v)) return;
+  b->Fill(offset, Arg_GetInt32(args, 4), type, v, 0, true);
+}
+
+void F_buffer_md5(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  std::string digest;
+  if (b && b->MD5(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), digest)) {
+    RValue_AssignString(&result, digest.c_str());
+  }
+}
+
+void F_buffer_sha1(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  std::string digest;
+  if (b && b->SHA1(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), digest)) {
+    RValue_AssignString(&result, digest.c_str());
+  }
+}
+
+void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (IBuffer* b = BufferArg(args, 0)) {
+    RValue_AssignString(&result, b->Base64Encode(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)).c_str());
+  }
+}
+
+void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetReal(result, -1);
+  const char* text = args[0].Kind() == KIND_STRING ? Arg_GetString(args, 0) : nullptr;
+  IBuffer* b = new Buffer_Standard(0, buffer_grow, 1);
+  if (!b->Base64Decode(text, 0, -1)) {
+    delete b;
+    Error_Report("Cannot load buffer file", false);
+    return;
+  }
+  SetReal(result, Buffer_Adopt(b));
+}
+
+void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0);
+  if (!b) return;
+  const char* text = args[1].Kind() == KIND_STRING ? Arg_GetString(args, 1) : nullptr;
+  b->Base64Decode(text, Arg_GetInt32(args, 2), -1);
+}
+
+void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  IBuffer* b = BufferArg(args, 0, "buffer_get_address: Illegal Buffer Index");
+  if (!b) return;
+  result.ptr = b->Data();
+  result.flags = 0;
+  result.kind = KIND_PTR;
+}
+
+}  // namespace
+
+// Registers the buffer builtins of the "Buffers.." family.
+void Function_Buffer_Register() {
+  Builtin_Register("buffer_create", F_buffer_create, 3, 0);
+  Builtin_Register("buffer_delete", F_buffer_delete, 1, 0);
+  Builtin_Register("buffer_write", F_buffer_write, 3, 0);
+  Builtin_Register("buffer_read", F_buffer_read, 2, 0);
+  Builtin_Register("buffer_poke", F_buffer_poke, 4, 0);
+  Builtin_Register("buffer_peek", F_buffer_peek, 3, 0);
+  Builtin_Register("buffer_seek", F_buffer_seek, 3, 0);
+  Builtin_Register("buffer_tell", F_buffer_tell, 1, 0);
+  Builtin_Register("buffer_get_size", F_buffer_get_size, 1, 0);
+  Builtin_Register("buffer_resize", F_buffer_resize, 2, 0);
+  Builtin_Register("buffer_exists", F_buffer_exists, 1, 0);
+  Builtin_Register("buffer_sizeof", F_buffer_sizeof, 1, 0);
+  Builtin_Register("buffer_save", F_buffer_save, 2, 0);
+  Builtin_Register("buffer_save_ext", F_buffer_save_ext, 4, 0);
+  Builtin_Register("buffer_load", F_buffer_load, 1, 0);
+  Builtin_Register("buffer_load_ext", F_buffer_load_ext, 3, 0);
+  Builtin_Register("buffer_load_partial", F_buffer_load_partial, 5, 0);
+  Builtin_Register("buffer_copy", F_buffer_copy, 5, 0);
+  Builtin_Register("buffer_fill", F_buffer_fill, 5, 0);
+  Builtin_Register("buffer_md5", F_buffer_md5, 3, 0);
+  Builtin_Register("buffer_sha1", F_buffer_sha1, 3, 0);
+  Builtin_Register("buffer_base64_encode", F_buffer_base64_encode, 3, 0);
+  Builtin_Register("buffer_base64_decode", F_buffer_base64_decode, 1, 0);
+  Builtin_Register("buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3, 0);
+  Builtin_Register("buffer_get_address", F_buffer_get_address, 1, 0);
+}

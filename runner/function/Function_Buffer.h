@@ -1,0 +1,4 @@
+// Registration of the buffer builtins ("Buffers.." family).
+#pragma once
+
+void Function_Buffer_Register();

@@ -1,0 +1,136 @@
+// The base of every object that holds script variables: instances, the global-variables object and
+// the script objects of the object model. Variables live in a flat slot array or in a slot map made
+// on demand whose values are cells of one process-wide value pool; every object is registered in
+// the global object table, plain objects are recycled through a free list, and the collector marks
+// reachable objects by epoch.
+#pragma once
+#include <cstdint>
+
+#include "base/RValue.h"
+#include "variable/Variable_IdMap.h"
+
+class CVariableList;
+
+// Slot number -> pooled value cell.
+using SlotMap = IdMap<RValue*>;
+
+// Object kinds.
+enum : int32_t {
+  OBJECT_KIND_PLAIN = 0,     // plain script object, recycled through the free list
+  OBJECT_KIND_INSTANCE = 1,  // CInstance
+  OBJECT_KIND_ACCESSOR = 2,  // accessor pair: getter in slot 0, setter in slot 1
+};
+
+// The abstract root with no state of its own.
+class CInstanceBase {
+ public:
+  virtual ~CInstanceBase() = default;
+};
+
+class KxObjectBase : public CInstanceBase {
+ public:
+  // A plain object with the given slot count and default kind; it is not registered.
+  KxObjectBase(int32_t slotCount, uint32_t defaultKind);
+  ~KxObjectBase() override;
+  KxObjectBase(const KxObjectBase&) = delete;
+  KxObjectBase& operator=(const KxObjectBase&) = delete;
+
+  // The address of the value of a variable slot, created on demand (the compiled code's road to
+  // every user variable).
+  virtual RValue* GetSlotRef(int32_t slot);
+
+  // Same as GetSlotRef without the virtual call.
+  RValue* GetSlot(int32_t n) {
+    if (m_flatSlots && static_cast<uint32_t>(n) < m_slotCapacity) return &m_flatSlots[n];
+    if (RValue* v = m_slots.Find(n)) return v;
+    return GetSlotSlow(n);
+  }
+  // The slot map, or null before the first slot of an object without flat slots.
+  SlotMap* SlotMapPtr() { return m_slots.Allocated() ? &m_slots : nullptr; }
+  const SlotMap* SlotMapPtr() const { return m_slots.Allocated() ? &m_slots : nullptr; }
+  // Releases every slot-map value and drops the map (its cells go back to the pool).
+  void ClearSlotMap() { ReleaseSlots(); }
+  // The value of a slot when it exists, without creating it.
+  RValue* PeekSlot(int32_t n) const;
+
+  // Makes or reuses a plain object with n slots of the given default kind, a flat slot array when
+  // asked, and registers it in the object table.
+  static KxObjectBase* Alloc(int32_t n, uint32_t defaultKind, bool flat);
+  // Unregisters the object; instances and accessor pairs are deleted, plain objects are emptied and
+  // put on the free list.
+  static void Free(KxObjectBase* object);
+  // Deletes every pooled object (at shutdown, after the global object is freed).
+  static void DeleteFreeList();
+
+  // Marks the object and everything reachable from it for the current collection epoch.
+  void Mark(uint8_t* marks, int32_t length);
+
+  // True when "[[Extensible]]" is missing or non-zero.
+  bool IsExtensible();
+  // The value that holds a named variable: its slot when the name has one below the slot count,
+  // else its variable-list entry (created when missing). Null without a variable list.
+  RValue* FindOrAddProperty(const char* name);
+
+  // Named property setters; each does nothing on an object that is not extensible.
+  void AddObjectProperty(const char* name, KxObjectBase* value, uint32_t flags);
+  void AddBoolProperty(const char* name, bool value, uint32_t flags);
+  void AddIntProperty(const char* name, int32_t value, uint32_t flags);
+  void AddInt64Property(const char* name, int64_t value, uint32_t flags);
+  void AddRealProperty(const char* name, double value, uint32_t flags);
+  void AddStringProperty(const char* name, const char* value, uint32_t flags);
+  void AddPtrProperty(const char* name, void* value, uint32_t flags);
+  void AddValueProperty(const char* name, const RValue* value, uint32_t flags);
+  void AddNullProperty(const char* name, uint32_t flags);
+
+  // Registers the object in the global object table (the constructors of derived kinds call it).
+  void RegisterInTable();
+  // Clears the object's table entry (nothing when it is not registered).
+  void UnregisterFromTable();
+
+  // The fields of every slot access come first, in one cache line.
+  RValue* m_flatSlots = nullptr;        // all slots, when present
+  uint32_t m_slotCapacity = 0;          // length of the flat array (kept across reuse)
+  int32_t m_slotCount = 0;              // slots the object was made with
+  SlotMap m_slots;                      // slots of an object without a flat array (made on first use)
+  KxObjectBase* m_freeNext = nullptr;   // next object of the free list while pooled
+  CVariableList* m_varList = nullptr;   // variables by name (by-name variables option)
+  uint32_t m_markEpoch = 0;             // last collection epoch that marked the object
+  int32_t m_tableIndex = -1;            // entry in the object table, -1 when not registered
+  int32_t m_objectKind = OBJECT_KIND_PLAIN;
+  uint32_t m_defaultKind = KIND_UNSET;  // kind of a newly created slot
+  KxObjectBase* m_scopeNext = nullptr;  // next object of the object model's global scope chain
+
+ private:
+  RValue* GetSlotSlow(int32_t n);
+  void ReleaseSlots();
+};
+
+// The global table of registered objects.
+struct ObjectTable {
+  KxObjectBase** entries = nullptr;
+  int32_t capacity = 0;
+  int32_t count = 0;
+  int32_t searchStart = 0;
+};
+extern ObjectTable g_ObjectTable;
+// Makes the table (128 entries) when it does not exist yet.
+void ObjectTable_Init();
+
+// The collection epoch; the collector raises it before marking.
+extern uint32_t g_GCEpoch;
+// Marks the object a value refers to (KIND_OBJECT or KIND_ACCESSOR).
+void GCMarkValue(const RValue* value, uint8_t* marks, int32_t length);
+
+// A new empty script object: as many slots as an instance, unset, no flat array (the service
+// behind RValue_SetNewObject, installed when the object table is made).
+KxObjectBase* KxObjectBase_AllocScriptObject();
+
+// The process-wide pool of 16-byte value cells behind the slot maps.
+struct ValuePoolStats {
+  int64_t used;
+  int64_t free;
+  int32_t blocks;
+};
+ValuePoolStats ValuePool_Stats();
+// Whether a pointer is a cell of one of the pool's blocks.
+bool ValuePool_Owns(const RValue* cell);

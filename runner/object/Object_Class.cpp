@@ -1,0 +1,457 @@
+// Object resources: records, events, the object chunk, the object table, parent-chain look-ups and
+// the per-object instance lists.
+#include "object/Object_Class.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "code/Code_Entry.h"
+#include "code/Code_Error.h"
+#include "base/RValue_ScriptObject.h"
+#include "object/Object_Base.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Neighbours.h"
+#include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
+#include "run/Run_Code.h"
+#include "run/Run_General.h"
+#include "script/Script_Main.h"
+#include "variable/Variable_IdMap.h"
+
+uint32_t Object_SpriteMarker = 0;
+
+namespace {
+
+// The object table: index -> object. Objects are dense from 0 to the object count.
+std::vector<CObjectTL*>* g_objects = nullptr;
+int32_t g_objectCount = 0;
+
+std::vector<CObjectTL*>& Objects() {
+  if (!g_objects) g_objects = new std::vector<CObjectTL*>();
+  return *g_objects;
+}
+
+// Parent chains come from the data file: a chain longer than the number of objects has a cycle.
+int32_t ChainLimit() { return static_cast<int32_t>(Objects().size()) + 1; }
+
+}  // namespace
+
+// ---- Events ----
+
+CEvent::~CEvent() { delete m_code; }
+
+void CEvent::SetCode(CCode* code) {
+  delete m_code;
+  m_code = code;
+  m_defined = true;
+}
+
+bool CEvent::LoadFromChunk(ChunkReader& record) {
+  // An event record: sub-number, then an action list of a offsets; only the code index of the
+  // first action (its word at byte 32) is used.
+  record.U32();
+  const uint32_t actions = record.Count(4);
+  if (!record.Ok()) return false;
+  if (actions == 0) return true;
+  const uint32_t first = record.U32();
+  if (!record.Ok()) return false;
+  ChunkReader action(record.Image(), first, uint64_t(first) + 36);
+  action.Skip(32);
+  const int32_t codeIndex = action.I32();
+  if (!action.Ok()) return false;
+  for (uint32_t i = 1; i < actions; ++i) record.U32();
+  if (g_CompiledCodeMode || g_CodeChunk.present) SetCode(new CCode(codeIndex, 0));
+  return record.Ok();
+}
+
+// ---- Instance lists ----
+
+void ObjectInstanceList::Append(CInstance* instance) {
+  auto* n = new ObjectInstanceNode{nullptr, last, instance};
+  if (last) last->next = n;
+  else first = n;
+  last = n;
+  count++;
+}
+
+bool ObjectInstanceList::RemoveFirst(CInstance* instance) {
+  for (ObjectInstanceNode* n = first; n; n = n->next) {
+    if (n->instance != instance) continue;
+    if (n->prev) n->prev->next = n->next;
+    else first = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else last = n->prev;
+    delete n;
+    count--;
+    return true;
+  }
+  return false;
+}
+
+void ObjectInstanceList::Clear() {
+  ObjectInstanceNode* n = first;
+  while (n) {
+    ObjectInstanceNode* next = n->next;
+    delete n;
+    n = next;
+  }
+  first = last = nullptr;
+  count = 0;
+}
+
+// ---- Object records ----
+
+CObjectTL::CObjectTL(int32_t index) : m_index(index) {}
+
+CObjectTL::~CObjectTL() {
+  Reset();
+  m_instances.Clear();
+  m_allInstances.Clear();
+}
+
+void CObjectTL::FreeEvents() {
+  for (EventArray& a : m_events) {
+    for (int32_t s = 0; s < a.count; ++s) delete a.events[s];
+    MemoryManager::Free(a.events);
+    a.events = nullptr;
+    a.count = 0;
+  }
+}
+
+void CObjectTL::Reset() {
+  m_flags = OBJECT_FLAGS_DEFAULT;
+  m_spriteIndex = -1;
+  m_depth = 0;
+  m_parentIndex = -1;
+  m_maskIndex = -1;
+  m_parent = nullptr;
+  MemoryManager::Free(m_name);
+  m_name = nullptr;
+  FreeEvents();
+  m_instances.Clear();
+  m_allInstances.Clear();
+}
+
+void CObjectTL::SetName(const char* name) {
+  MemoryManager::Free(m_name);
+  m_name = (name && name[0]) ? String_Dup(name) : nullptr;
+}
+
+CEvent*& CObjectTL::EventSlot(int32_t type, int32_t s) {
+  EventArray& a = m_events[type];
+  if (s >= a.count) {
+    a.events = static_cast<CEvent**>(MemoryManager::ReAlloc(
+        a.events, static_cast<uint32_t>(sizeof(CEvent*) * size_t(s + 1)), __FILE__, __LINE__));
+    for (int32_t i = a.count; i <= s; ++i) a.events[i] = nullptr;
+    a.count = s + 1;
+  }
+  return a.events[s];
+}
+
+bool CObjectTL::LoadFromChunk(ChunkReader& r, int32_t version) {
+  Reset();
+  const char* name = r.Text();
+  int32_t sprite = r.I32();
+  if ((static_cast<uint32_t>(sprite) & 0x70000000u) == 0) {
+    Object_SpriteMarker |= static_cast<uint32_t>(sprite) & 0x80000000u;
+    sprite &= 0x7FFFFFFF;
+  }
+  m_spriteIndex = sprite;
+  uint32_t flags = m_flags & ~(OBJECT_FLAG_SOLID | OBJECT_FLAG_VISIBLE | OBJECT_FLAG_PERSISTENT);
+  if (r.U32()) flags |= OBJECT_FLAG_VISIBLE;
+  if (r.U32()) flags |= OBJECT_FLAG_SOLID;
+  m_depth = r.I32();
+  if (r.U32()) flags |= OBJECT_FLAG_PERSISTENT;
+  m_flags = flags;
+  m_parentIndex = r.I32();
+  m_maskIndex = r.I32();
+  m_usesPhysics = false;
+  std::free(m_shapePoints);
+  m_shapePoints = nullptr;
+  m_shapePointCount = 0;
+  if (version >= 6) {
+    m_usesPhysics = r.U32() != 0;
+    m_sensor = r.U32() != 0;
+    m_shape = r.I32();
+    m_density = r.F32();
+    m_restitution = r.F32();
+    m_group = r.I32();
+    m_linearDamping = r.F32();
+    m_angularDamping = r.F32();
+    const int32_t points = r.I32();
+    if (version >= 9) {
+      m_friction = r.F32();
+      m_awake = r.U32() != 0;
+      m_kinematic = r.U32() != 0;
+    } else {
+      m_friction = 0.2f;
+      m_awake = true;
+      m_kinematic = false;
+    }
+    if (!r.Ok() || points < 0 || uint64_t(points) > r.Remaining() / 8) return false;
+    if (points > 0) {
+      m_shapePoints = static_cast<ObjectShapePoint*>(std::malloc(sizeof(ObjectShapePoint) * size_t(points)));
+      for (int32_t i = 0; i < points; ++i) {
+        m_shapePoints[i].x = r.F32();
+        m_shapePoints[i].y = r.F32();
+      }
+      m_shapePointCount = points;
+    }
+  }
+  if (!r.Ok()) return false;
+  SetName(name);
+
+  // The event list: k type lists (at most one per event type), each m event records.
+  const uint32_t types = r.Count(4);
+  if (!r.Ok() || types > EVENT_TYPE_COUNT) return false;
+  for (uint32_t t = 0; t < types; ++t) {
+    const uint32_t typeOffset = r.U32();
+    if (!r.Ok()) return false;
+    ChunkReader list(r.Image(), typeOffset, r.Image().length);
+    const uint32_t events = list.Count(4);
+    if (!list.Ok()) return false;
+    for (uint32_t e = 0; e < events; ++e) {
+      const uint32_t recordOffset = list.U32();
+      if (!list.Ok()) return false;
+      ChunkReader record(r.Image(), recordOffset, r.Image().length);
+      ChunkReader peek = record;
+      const int32_t s = peek.I32();
+      // A sub-number beyond what any event type uses would only make a huge empty array.
+      if (!peek.Ok() || s < 0 || s > 0xFFFF) return false;
+      CEvent*& slot = EventSlot(static_cast<int32_t>(t), s);
+      if (!slot) slot = new CEvent();
+      if (!slot->LoadFromChunk(record)) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+bool ValidEventArgs(int32_t type, int32_t s) {
+  if (type < 0 || type >= EVENT_TYPE_COUNT || s < 0) {
+    Error_Report("Invalid event argument", true);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+CEvent* CObjectTL::GetEvent(int32_t type, int32_t s) const {
+  if (!ValidEventArgs(type, s)) return nullptr;
+  const EventArray& a = m_events[type];
+  if (s >= a.count) return nullptr;
+  CEvent* e = a.events[s];
+  return (e && e->Defined()) ? e : nullptr;
+}
+
+CEvent* CObjectTL::FindOnChain(int32_t type, int32_t s) const {
+  const CObjectTL* o = this;
+  for (int32_t guard = ChainLimit(); o && guard > 0; --guard) {
+    if (CEvent* e = o->GetEvent(type, s)) return e;
+    if (o->m_parentIndex < 0) break;
+    o = Object_Data(o->m_parentIndex);
+  }
+  return nullptr;
+}
+
+CEvent* CObjectTL::GetEventRecursive(int32_t type, int32_t s) const {
+  if (!ValidEventArgs(type, s)) return nullptr;
+  if (CEvent* e = FindOnChain(type, s)) return e;
+  if (type == EVENT_COLLISION) {
+    const CObjectTL* other = Object_Data(s);
+    int32_t guard = ChainLimit();
+    for (int32_t p = other ? other->m_parentIndex : -1; p >= 0 && guard > 0; --guard) {
+      const CObjectTL* ancestor = Object_Data(p);
+      if (!ancestor) break;
+      if (CEvent* e = FindOnChain(EVENT_COLLISION, p)) return e;
+      p = ancestor->m_parentIndex;
+    }
+  }
+  return nullptr;
+}
+
+bool CObjectTL::HasEventRecursive(int32_t type, int32_t s) const {
+  if (!ValidEventArgs(type, s)) return false;
+  return FindOnChain(type, s) != nullptr;
+}
+
+bool CObjectTL::IsDescendantOf(int32_t ancestor) const {
+  int32_t guard = ChainLimit();
+  for (int32_t p = m_parentIndex; p >= 0 && guard > 0; --guard) {
+    if (p == ancestor) return true;
+    const CObjectTL* o = Object_Data(p);
+    if (!o) return false;
+    p = o->m_parentIndex;
+  }
+  return false;
+}
+
+void CObjectTL::AddInstance(CInstance* instance) {
+  m_instances.Append(instance);
+  CObjectTL* o = this;
+  for (int32_t guard = ChainLimit(); o && guard > 0; --guard) {
+    o->m_allInstances.Append(instance);
+    o = o->m_parentIndex >= 0 ? Object_Data(o->m_parentIndex) : nullptr;
+  }
+}
+
+void CObjectTL::RemoveInstance(CInstance* instance) {
+  m_instances.RemoveFirst(instance);
+  CObjectTL* o = this;
+  for (int32_t guard = ChainLimit(); o && guard > 0; --guard) {
+    o->m_allInstances.RemoveFirst(instance);
+    o = o->m_parentIndex >= 0 ? Object_Data(o->m_parentIndex) : nullptr;
+  }
+}
+
+// ---- The object table ----
+
+void Object_InitTable() {
+  g_ScriptObjectServices.allocObject = KxObjectBase_AllocScriptObject;
+  if (g_objects) {
+    for (CObjectTL* o : *g_objects) {
+      if (!o) continue;
+      Instance_ForgetObject(o);
+      delete o;
+    }
+    g_objects->clear();
+  }
+  Objects();
+  Object_FreeEventLists();
+  g_objectCount = 0;
+}
+
+CObjectTL* Object_Data(int32_t index) {
+  if (!g_objects || index < 0 || index >= static_cast<int32_t>(g_objects->size())) return nullptr;
+  return (*g_objects)[static_cast<size_t>(index)];
+}
+
+bool Object_Exists(int32_t index) { return Object_Data(index) != nullptr; }
+
+const char* Object_GetName(int32_t index) {
+  CObjectTL* o = Object_Data(index);
+  if (!o) return "<undefined>";
+  return o->m_name ? o->m_name : "";
+}
+
+int32_t Object_Find(const char* name) {
+  if (!name || !g_objects) return -1;
+  for (CObjectTL* o : *g_objects)
+    if (o && o->m_name && std::strcmp(o->m_name, name) == 0) return o->m_index;
+  return -1;
+}
+
+int32_t Object_Count() { return g_objectCount; }
+
+namespace {
+void PutObject(int32_t index, CObjectTL* object) {
+  std::vector<CObjectTL*>& table = Objects();
+  if (static_cast<size_t>(index) >= table.size()) table.resize(static_cast<size_t>(index) + 1, nullptr);
+  delete table[static_cast<size_t>(index)];
+  table[static_cast<size_t>(index)] = object;
+}
+}  // namespace
+
+void Object_LinkParents() {
+  if (!g_objects) return;
+  for (CObjectTL* o : *g_objects) {
+    if (!o) continue;
+    if (o->m_parentIndex >= 0 && o->m_parentIndex < 100000 && o->m_parentIndex != o->m_index) {
+      if (CObjectTL* p = Object_Data(o->m_parentIndex)) o->m_parent = p;
+    }
+  }
+}
+
+bool Object_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
+  ChunkReader r(image, data, size);
+  // Each entry is an offset; an object record needs at least 40 bytes, so the count is bounded.
+  const uint32_t n = r.Count(4);
+  if (!r.Ok()) return false;
+  g_objectCount = static_cast<int32_t>(n);
+  bool ok = true;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t offset = r.U32();
+    if (!r.Ok()) return false;
+    if (offset == 0) continue;
+    ChunkReader record(image, offset, image.length);
+    auto* object = new CObjectTL(static_cast<int32_t>(i));
+    if (!object->LoadFromChunk(record, g_General.formatVersion)) {
+      delete object;
+      ok = false;
+      break;
+    }
+    PutObject(static_cast<int32_t>(i), object);
+  }
+  Object_LinkParents();
+  return ok;
+}
+
+bool Object_Prepare() {
+  DebugConsole->Output("Preparing %d objects:\n", g_objectCount);
+  if (g_objects) {
+    for (CObjectTL* o : *g_objects) {
+      if (!o) continue;
+      DebugConsole->Output("\tObjects %d: %s\n", o->m_index, o->m_name ? o->m_name : "");
+      g_EventContext.object = o->m_index;
+      for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t) {
+        for (int32_t s = 0; s < o->m_events[t].count; ++s) {
+          g_EventContext.type = t;
+          g_EventContext.number = s;
+          if (CEvent* e = o->m_events[t].events[s]) e->Compile();
+        }
+      }
+    }
+  }
+  Object_LinkParents();
+  return true;
+}
+
+int32_t Object_Add() {
+  const int32_t index = g_objectCount;
+  auto* object = new CObjectTL(index);
+  char name[40];
+  std::snprintf(name, sizeof name, "__newobject%d", index);
+  object->SetName(name);
+  PutObject(index, object);
+  g_objectCount++;
+  return index;
+}
+
+void Object_ForgetPairs(int32_t index);
+
+bool Object_Delete(int32_t index) {
+  CObjectTL* o = Object_Data(index);
+  if (!o) return true;
+  // Instances and children keep their index; nothing may keep the record's address.
+  while (o->m_instances.first) {
+    CInstance* inst = o->m_instances.first->instance;
+    o->RemoveInstance(inst);
+    if (inst->m_object == o) inst->m_object = nullptr;
+  }
+  Instance_ForgetObject(o);
+  (*g_objects)[static_cast<size_t>(index)] = nullptr;
+  for (CObjectTL* other : *g_objects)
+    if (other && other->m_parent == o) other->m_parent = nullptr;
+  Object_ForgetPairs(index);
+  delete o;
+  return true;
+}
+
+void Object_DeleteAll() {
+  if (g_objects) {
+    for (CObjectTL* o : *g_objects) delete o;
+    delete g_objects;
+    g_objects = nullptr;
+  }
+  g_objectCount = 0;
+}
+
+void Object_ClearAllInstanceLists() {
+  if (!g_objects) return;
+  for (CObjectTL* o : *g_objects) {
+    if (!o) continue;
+    o->m_instances.Clear();
+    o->m_allInstances.Clear();
+  }
+}

@@ -1,0 +1,183 @@
+// Object resources: the object record (`CObjectTL`) with its events, the object chunk ("OBJT"), the
+// object table keyed by object index, the parent-chain event look-ups, the per-object instance
+// lists, and the dispatch lists and collision pairs built when a game starts.
+#pragma once
+#include <cstdint>
+
+#include "run/Run_ChunkReader.h"
+
+class CCode;
+class CInstance;
+
+constexpr int32_t EVENT_TYPE_COUNT = 12;
+enum EventType : int32_t {
+  EVENT_CREATE = 0,
+  EVENT_DESTROY = 1,
+  EVENT_ALARM = 2,
+  EVENT_STEP = 3,
+  EVENT_COLLISION = 4,
+  EVENT_KEYBOARD = 5,
+  EVENT_MOUSE = 6,
+  EVENT_OTHER = 7,
+  EVENT_DRAW = 8,
+  EVENT_KEYPRESS = 9,
+  EVENT_KEYRELEASE = 10,
+  EVENT_TRIGGER = 11,
+};
+
+// Object flags.
+enum : uint32_t {
+  OBJECT_FLAG_SOLID = 0x01,
+  OBJECT_FLAG_VISIBLE = 0x02,
+  OBJECT_FLAG_PERSISTENT = 0x04,
+  OBJECT_FLAG_COLLISION_EVENTS = 0x08,  // takes part in collision events (set by the list builder)
+  OBJECT_FLAG_COLLISIONS_ENABLED = 0x10,
+  OBJECT_FLAGS_DEFAULT = 0x12,
+};
+
+// One event of one object.
+class CEvent {
+ public:
+  CEvent() = default;
+  virtual ~CEvent();
+  CEvent(const CEvent&) = delete;
+  CEvent& operator=(const CEvent&) = delete;
+
+  // Reads one event record (sub-number, then an action list) and gives the event a code entry for
+  // the code index of its first action when the game has code. False for a damaged record.
+  bool LoadFromChunk(ChunkReader& record);
+  // Prepares the event before the game runs; nothing to do on this platform.
+  bool Compile() { return true; }
+  // Attaches a code entry (the event owns it) and marks the event defined.
+  void SetCode(CCode* code);
+  bool Defined() const { return m_defined; }
+
+  CCode* m_code = nullptr;
+  bool m_defined = false;  // set once code was attached; an undefined event counts as absent
+};
+
+// A list of the instances of an object (own) or of it and its descendants (all).
+struct ObjectInstanceNode {
+  ObjectInstanceNode* next;
+  ObjectInstanceNode* prev;
+  CInstance* instance;
+};
+struct ObjectInstanceList {
+  ObjectInstanceNode* first = nullptr;
+  ObjectInstanceNode* last = nullptr;
+  int32_t count = 0;
+
+  void Append(CInstance* instance);
+  // Removes the first node holding the instance; false when none does.
+  bool RemoveFirst(CInstance* instance);
+  void Clear();
+};
+
+struct ObjectShapePoint {
+  float x, y;
+};
+
+class CObjectTL {
+ public:
+  explicit CObjectTL(int32_t index);
+  ~CObjectTL();
+  CObjectTL(const CObjectTL&) = delete;
+  CObjectTL& operator=(const CObjectTL&) = delete;
+
+  // Restores the defaults, frees the name, destroys every event and empties both instance lists.
+  void Reset();
+  // Copies the name; an empty or null text leaves no name.
+  void SetName(const char* name);
+  // Loads the object from its record (format version from the general-information chunk). False
+  // when the record is damaged.
+  bool LoadFromChunk(ChunkReader& record, int32_t formatVersion);
+
+  // The object's own defined event, or null; a bad type or sub-number reports "Invalid event
+  // argument".
+  CEvent* GetEvent(int32_t type, int32_t subNumber) const;
+  // The nearest defined event on the parent chain; for collision events the other object's
+  // ancestors count too.
+  CEvent* GetEventRecursive(int32_t type, int32_t subNumber) const;
+  bool HasEventRecursive(int32_t type, int32_t subNumber) const;
+  // Whether an ancestor (not the object itself) has the index.
+  bool IsDescendantOf(int32_t ancestor) const;
+  // Joins the own list, and the all-instances lists of the object and every ancestor.
+  void AddInstance(CInstance* instance);
+  void RemoveInstance(CInstance* instance);
+  // The event slot (type, sub-number), enlarged on demand; the object then owns what is put there.
+  CEvent*& EventSlot(int32_t type, int32_t subNumber);
+
+  uint32_t m_flags = OBJECT_FLAGS_DEFAULT;
+  int32_t m_spriteIndex = -1;
+  int32_t m_depth = 0;
+  int32_t m_parentIndex = -1;
+  int32_t m_maskIndex = -1;
+  char* m_name = nullptr;
+  int32_t m_index;
+  bool m_usesPhysics = false;
+  bool m_sensor = false;
+  int32_t m_shape = 0;  // 0 circle, 1 box, 2 polygon
+  int32_t m_group = 0;
+  float m_density = 0, m_restitution = 0, m_linearDamping = 0, m_angularDamping = 0;
+  float m_friction = 0;
+  bool m_awake = false, m_kinematic = false;
+  int32_t m_shapePointCount = 0;
+  ObjectShapePoint* m_shapePoints = nullptr;
+  CObjectTL* m_parent = nullptr;
+  struct EventArray {
+    int32_t count = 0;
+    CEvent** events = nullptr;
+  } m_events[EVENT_TYPE_COUNT];
+  ObjectInstanceList m_instances;     // own instances
+  ObjectInstanceList m_allInstances;  // instances of this object and of every descendant
+
+ private:
+  CEvent* FindOnChain(int32_t type, int32_t subNumber) const;
+  void FreeEvents();
+};
+
+// ---- The object table ----
+
+// Empties the object table (start of the chunk walk) and installs the object services of values.
+void Object_InitTable();
+// The chunk handler of "OBJT": (chunk data, chunk size, game-data image).
+bool Object_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
+bool Object_Prepare();
+bool Object_Exists(int32_t index);
+CObjectTL* Object_Data(int32_t index);
+const char* Object_GetName(int32_t index);
+int32_t Object_Find(const char* name);
+int32_t Object_Add();
+bool Object_Delete(int32_t index);
+void Object_DeleteAll();
+void Object_ClearAllInstanceLists();
+// The number of object indices (holes included, plus objects added at run time).
+int32_t Object_Count();
+// Sets the parent pointers from the parent indices.
+void Object_LinkParents();
+
+// The marker word of the debug overlay that sprite indices with bit 31 set feed.
+extern uint32_t Object_SpriteMarker;
+
+// ---- Dispatch lists and collision pairs ----
+
+struct EventObjectList {
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t* objects = nullptr;
+};
+// The objects that have (or inherit) a handler of (type, sub-number).
+const EventObjectList& Object_EventList(int32_t type, int32_t subNumber);
+
+struct ObjectPair {
+  int32_t object;
+  int32_t other;
+  CObjectTL* objectData;  // refreshed from the table; null once an object is deleted
+  CObjectTL* otherData;
+  uint8_t enabled;
+};
+int32_t Object_PairCount();
+const ObjectPair* Object_Pairs();
+
+void Object_BuildEventLists();
+void Object_FreeEventLists();

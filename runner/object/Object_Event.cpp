@@ -1,0 +1,292 @@
+// Event dispatch through parent chains, timeline moments, and event and key names.
+#include "object/Object_Event.h"
+
+#include <cstdio>
+
+#include "code/Code_Entry.h"
+#include "code/Code_Error.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Neighbours.h"
+#include "object/Object_Room.h"
+#include "script/Script_Main.h"
+#include "timeline/TimeLine_Class.h"
+#include "timeline/TimeLine_Main.h"
+
+namespace {
+
+int32_t g_depth = 0;
+
+// While a room change is pending only create, destroy, alarm and other events run, and only for a
+// persistent self or in a persistent room.
+bool BlockedByRoomChange(const CInstance* self, int32_t type) {
+  if (NewRoom == -1) return false;
+  const bool persistent = (self && self->i_persistent) || (Run_Room && Run_Room->persistent);
+  if (!persistent) return true;
+  return !(type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER);
+}
+
+// Steps 2 to 6 of a dispatch: find, guard the nesting, run with the current event set.
+void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
+  int32_t owner = objectIndex;
+  CEvent* event = Event_Find(objectIndex, type, s, &owner);
+  if (!event) return;
+  const int32_t depth = g_depth++;
+  if (depth >= EVENT_NESTING_LIMIT) {
+    Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting", true);
+    g_depth--;
+    return;
+  }
+  const EventContext saved = g_EventContext;
+  g_EventContext.object = owner;
+  g_EventContext.type = type;
+  g_EventContext.number = s;
+  Event_Execute(event, self, other);
+  g_EventContext.object = saved.object;
+  g_EventContext.type = saved.type;
+  g_EventContext.number = saved.number;
+  g_depth--;
+}
+
+}  // namespace
+
+int32_t Event_NestingDepth() { return g_depth; }
+
+CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
+  *owner = objectIndex;
+  const CObjectTL* start = Object_Data(objectIndex);
+  if (!start) return nullptr;
+  // The object's own chain; a parent chain cannot be longer than the table.
+  auto searchChain = [&](int32_t t, int32_t sub) -> CEvent* {
+    const CObjectTL* o = start;
+    *owner = objectIndex;
+    for (int32_t guard = Object_Count() + 1; o && guard > 0; --guard) {
+      if (CEvent* e = o->GetEvent(t, sub)) return e;
+      if (o->m_parentIndex < 0) return nullptr;
+      const CObjectTL* parent = Object_Data(o->m_parentIndex);
+      if (!parent) return nullptr;
+      *owner = o->m_parentIndex;
+      o = parent;
+    }
+    return nullptr;
+  };
+  if (CEvent* e = searchChain(type, s)) return e;
+  if (type == EVENT_COLLISION) {
+    const CObjectTL* other = Object_Data(s);
+    int32_t guard = Object_Count() + 1;
+    for (int32_t p = other ? other->m_parentIndex : -1; p >= 0 && guard > 0; --guard) {
+      const CObjectTL* ancestor = Object_Data(p);
+      if (!ancestor) break;
+      if (CEvent* e = searchChain(EVENT_COLLISION, p)) return e;
+      p = ancestor->m_parentIndex;
+    }
+  }
+  *owner = objectIndex;
+  return nullptr;
+}
+
+void Event_Execute(CEvent* event, CInstance* self, CInstance* other) {
+  if (!event || !event->m_code) return;
+  const bool relative = ArgumentRelative_Get();
+  ArgumentRelative_Set(0);
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = KIND_UNDEFINED;
+  Code_Execute(self, other, event->m_code, &result, 1);
+  RValue_Free(&result);
+  ArgumentRelative_Set(relative ? 1 : 0);
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
+  if (BlockedByRoomChange(self, type)) return;
+  Dispatch(self, other, objectIndex, type, s);
+}
+
+void PerformEventAsync(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
+  Dispatch(self, other, objectIndex, type, s);
+}
+
+void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32_t s) {
+  if (!self) return;
+  PerformEvent(self, other, self->i_objindex, type, s);
+}
+
+void PerformEventAll(int32_t type, int32_t s) {
+  if (NewRoom != -1 || !Run_Room) return;
+  for (CInstance* i = Run_Room->active.first; i;) {
+    CInstance* next = i->m_next;
+    if (i->IsEligible()) PerformEvent(i, i, i->i_objindex, type, s);
+    i = next;
+  }
+}
+
+void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {
+  if (NewRoom != -1) return;
+  CTimeLine* t = TimeLine_Data(timeline);
+  if (!t) return;
+  const MomentAction action = t->GetEvent(moment);
+  if (action.kind == MomentAction::kNone) return;
+  const EventContext saved = g_EventContext;
+  g_EventContext.object = timeline;
+  g_EventContext.type = EVENT_TYPE_TIMELINE;
+  g_EventContext.number = t->GetMomentTime(moment);
+  if (action.kind == MomentAction::kScript) {
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNDEFINED;
+    ArgumentBlock args{0, nullptr};
+    Script_Call(action.script, self, other, 0, &result, &args);
+    RValue_Free(&result);
+  } else {
+    Event_Execute(action.event, self, other);
+  }
+  g_EventContext.object = saved.object;
+  g_EventContext.type = saved.type;
+  g_EventContext.number = saved.number;
+}
+
+// ---- Names ----
+
+namespace {
+
+const char* const kMouseNames[62] = {
+    "Left Button", "Right Button", "Middle Button", "No Button", "Left Pressed", "Right Pressed",
+    "Middle Pressed", "Left Released", "Right Released", "Middle Released", "Mouse Enter",
+    "Mouse Leave", "<unknown>", "<unknown>", "<unknown>", "<unknown>", "Joystick 1 Left",
+    "Joystick 1 Right", "Joystick 1 Up", "Joystick 1 Down", "<unknown>", "Joystick 1 Button 1",
+    "Joystick 1 Button 2", "Joystick 1 Button 3", "Joystick 1 Button 4", "Joystick 1 Button 5",
+    "Joystick 1 Button 6", "Joystick 1 Button 7", "Joystick 1 Button 8", "<unknown>", "<unknown>",
+    "Joystick 2 Left", "Joystick 2 Right", "Joystick 2 Up", "Joystick 2 Down", "<unknown>",
+    "Joystick 2 Button 1", "Joystick 2 Button 2", "Joystick 2 Button 3", "Joystick 2 Button 4",
+    "Joystick 2 Button 5", "Joystick 2 Button 6", "Joystick 2 Button 7", "Joystick 2 Button 8",
+    "<unknown>", "<unknown>", "<unknown>", "<unknown>", "<unknown>", "<unknown>",
+    "Glob Left Button", "Glob Right Button", "Glob Middle Button", "Glob Left Pressed",
+    "Glob Right Pressed", "Glob Middle Pressed", "Glob Left Released", "Glob Right Released",
+    "Glob Middle Released", "<unknown>", "Mouse Wheel Up", "Mouse Wheel Down"};
+
+const char* OtherName(int32_t s) {
+  static const char* const kFirst[10] = {"Outside Room", "Intersect Boundary", "Game Start", "Game End",
+                                         "Room Start",   "Room End",           "No More Lives",
+                                         "Animation End", "End Of Path",       "No More Health"};
+  static char buf[32];
+  if (s >= 0 && s <= 9) return kFirst[s];
+  if (s >= 10 && s <= 25) {
+    std::snprintf(buf, sizeof buf, "User Defined %d", s - 10);
+    return buf;
+  }
+  if (s == 30) return "Close Button";
+  if (s >= 40 && s <= 47) {
+    std::snprintf(buf, sizeof buf, "Outside View %d", s - 40);
+    return buf;
+  }
+  if (s >= 50 && s <= 57) {
+    std::snprintf(buf, sizeof buf, "Boundary View %d", s - 50);
+    return buf;
+  }
+  if (s == 58) return "Animation Update";
+  return "<unknown>";
+}
+
+const char* AsyncName(int32_t s) {
+  static const char* const kNames[16] = {"Image Loaded", "Sound Loaded", "HTTP",       "Dialog",
+                                         "<unknown>",    "<unknown>",    "IAP",        "Cloud",
+                                         "Networking",   "Steam",        "Social",     "Push",
+                                         "Save-Load",    "Audio Recording", "Audio Playback",
+                                         "System Event"};
+  return (s >= 60 && s <= 75) ? kNames[s - 60] : "<unknown>";
+}
+
+}  // namespace
+
+const char* Key_GetName(int32_t key) {
+  static char buf[64];
+  switch (key) {
+    case 0: return "<no key>";
+    case 1: return "<any key>";
+    case 8: return "<Backspace>";
+    case 9: return "<Tab>";
+    case 13: return "<Enter>";
+    case 16: return "<Shift>";
+    case 17: return "<Ctrl>";
+    case 18: return "<Alt>";
+    case 27: return "<Escape>";
+    case 32: return "<Space>";
+    case 33: return "<Page Up>";
+    case 34: return "<Page Down>";
+    case 35: return "<End>";
+    case 36: return "<Home>";
+    case 37: return "<Left>";
+    case 38: return "<Up>";
+    case 39: return "<Right>";
+    case 40: return "<Down>";
+    case 45: return "<Insert>";
+    case 46: return "<Delete>";
+    case 106: return "Keypad *";
+    case 107: return "Keypad +";
+    case 109: return "Keypad -";
+    case 110: return "Keypad .";
+    case 111: return "Keypad /";
+    default: break;
+  }
+  if ((key >= 48 && key <= 57) || (key >= 65 && key <= 90)) {
+    std::snprintf(buf, sizeof buf, "%c-key", static_cast<char>(key));
+    return buf;
+  }
+  if (key >= 96 && key <= 105) {
+    std::snprintf(buf, sizeof buf, "Keypad-%d", key - 96);
+    return buf;
+  }
+  if (key >= 112 && key <= 123) {
+    std::snprintf(buf, sizeof buf, "F%d", key - 111);
+    return buf;
+  }
+  return "<unknown>";
+}
+
+const char* Event_StepName(int32_t s) { return s == 1 ? "Begin" : s == 2 ? "End" : ""; }
+
+const char* Event_GetName(int32_t type, int32_t s) {
+  static char buf[512];
+  switch (type) {
+    case EVENT_CREATE: return "Create Event";
+    case EVENT_DESTROY: return "Destroy Event";
+    case EVENT_ALARM: std::snprintf(buf, sizeof buf, "Alarm Event for alarm %d", s); break;
+    case EVENT_STEP: std::snprintf(buf, sizeof buf, " Step Event%d", s); break;
+    case EVENT_COLLISION: std::snprintf(buf, sizeof buf, " Step Event%s", Object_GetName(s)); break;
+    case EVENT_KEYBOARD: std::snprintf(buf, sizeof buf, "Keyboard Event for %s Key", Key_GetName(s)); break;
+    case EVENT_MOUSE:
+      std::snprintf(buf, sizeof buf, "Mouse Event for %s", (s >= 0 && s <= 61) ? kMouseNames[s] : "<unknown>");
+      break;
+    case EVENT_OTHER:
+      if (s >= 60) std::snprintf(buf, sizeof buf, "Async Event: %s", AsyncName(s));
+      else std::snprintf(buf, sizeof buf, "Other Event: %s", OtherName(s));
+      break;
+    case EVENT_DRAW: return "Draw Event";
+    case EVENT_KEYPRESS: std::snprintf(buf, sizeof buf, "Key Press Event for %s Key", Key_GetName(s)); break;
+    case EVENT_KEYRELEASE: std::snprintf(buf, sizeof buf, "Key Release Event for %s Key", Key_GetName(s)); break;
+    default: return "<Unknown Event>";
+  }
+  return buf;
+}
+
+// ---- Timeline moments' events ----
+
+namespace {
+bool TimelineCreate(const GameImage& image, uint32_t recordOffset, CEvent** event) {
+  *event = new CEvent();
+  if (recordOffset == 0) return true;
+  ChunkReader record(image, recordOffset, image.length);
+  if (!(*event)->LoadFromChunk(record)) {
+    delete *event;
+    *event = nullptr;
+    return false;
+  }
+  return true;
+}
+void TimelineDestroy(CEvent* event) { delete event; }
+bool TimelinePrepare(CEvent* event) { return event ? event->Compile() : true; }
+const TimeLineEventOps kTimelineOps = {TimelineCreate, TimelineDestroy, TimelinePrepare};
+}  // namespace
+
+void Event_InstallTimelineOps() { TimeLine_SetEventOps(&kTimelineOps); }

@@ -1,0 +1,435 @@
+// The instance record: construction, destruction, object lists, setters, bounding box, physics body
+// and the instance-id map.
+#include "object/Object_Instance.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "object/Object_Class.h"
+#include "object/Object_Neighbours.h"
+#include "object/Object_Room.h"
+#include "object/Object_Services.h"
+#include "option/Option_Main.h"
+#include "variable/Variable_IdMap.h"
+#include "variable/Variable_Main.h"
+
+namespace {
+
+// ---- The instance-id map: id -> the chain of instances entered under it (first found first) ----
+
+struct MapNode {
+  CInstance* instance;
+  MapNode* next;
+};
+IdMap<MapNode*>* g_map = nullptr;
+int32_t g_mapCount = 0;
+
+IdMap<MapNode*>& Map() {
+  if (!g_map) g_map = new IdMap<MapNode*>(1024);
+  return *g_map;
+}
+
+// Single-precision conversion of a coordinate to an integer: to nearest (ties to even) without the
+// collision tree, toward zero with it.
+inline int32_t Q(float v) {
+  const float r = g_GameOptions.collisionTree ? std::trunc(v) : std::nearbyint(v);
+  return (r > -2147483648.0f && r < 2147483648.0f) ? static_cast<int32_t>(r) : INT32_MIN;
+}
+
+inline int32_t TruncF(float v) {
+  return (v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int32_t>(v) : INT32_MIN;
+}
+
+// An unordered comparison (a NaN) counts as equal.
+inline bool Differs(float a, float b) { return a < b || a > b; }
+
+int32_t g_lastInstanceId = TARGET_FIRST_INSTANCE_ID;
+
+}  // namespace
+
+// ---- Construction and destruction ----
+
+CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists)
+    : KxObjectBase(Variable_InstanceSlotCount() > 0 ? Variable_InstanceSlotCount() : 1, KIND_UNSET) {
+  m_passStamp = Run_PassCounter;
+  for (InstanceLink& l : m_queueLinks) {
+    l.Reset();
+    l.instance = this;
+  }
+  m_gatherLink.Reset();
+  m_gatherLink.instance = this;
+  SetObjectIndex(objectIndex, addToLists);
+  i_x = i_xstart = i_xprevious = x;
+  i_y = i_ystart = i_yprevious = y;
+  i_id = id;
+  i_imageindex = 0;
+  i_imagespeed = 1;
+  i_imagescalex = i_imagescaley = 1;
+  i_imageangle = 0;
+  i_imagealpha = 1;
+  i_imageblend = 0xFFFFFF;
+  i_direction = i_speed = i_friction = 0;
+  i_gravitydir = 270;
+  i_gravity = 0;
+  i_hspeed = i_vspeed = 0;
+  for (int32_t& t : i_timer) t = -1;
+  i_bbox = InstanceBBox{};
+  i_pathindex = -1;
+  i_pathposition = i_pathpositionprevious = i_pathspeed = 0;
+  i_pathscale = 1;
+  i_pathorientation = 0;
+  i_pathend = 0;
+  i_timelineindex = -1;
+  i_timelinepositionprevious = i_timelineposition = 0;
+  i_timelinespeed = 1;
+  i_timelinerunning = i_timelineloop = false;
+  RegisterInTable();
+  m_objectKind = OBJECT_KIND_INSTANCE;
+}
+
+CInstance::~CInstance() {
+  if (m_object) m_object->RemoveInstance(this);
+  m_object = nullptr;
+  // An object change not yet relinked leaves the instance in its previous object's lists.
+  if (m_previousObject) m_previousObject->RemoveInstance(this);
+  m_previousObject = nullptr;
+  Run_RelinkList.Remove(this);
+  Run_DepthChangeList.Remove(this);
+  if (m_physicsBody && g_PhysicsHooks.world && Run_Room && Run_Room->physicsWorld)
+    g_PhysicsHooks.world->destroyBody(Run_Room->physicsWorld, this);
+  m_physicsBody = nullptr;
+  if (m_skeleton && g_SpriteHooks.skeletonDestroy) g_SpriteHooks.skeletonDestroy(m_skeleton);
+  m_skeleton = nullptr;
+  UnregisterFromTable();
+  Collision_RemoveInstance(this);
+  // Nothing may find the instance by its id once it is gone.
+  Instance_MapRemove(this);
+  if (m_gatherLink.owner) {
+    m_gatherLink.prev->next = m_gatherLink.next;
+    m_gatherLink.next->prev = m_gatherLink.prev;
+    m_gatherLink.Reset();
+  }
+}
+
+// ---- Object ----
+
+void CInstance::SetObjectIndex(int32_t objectIndex, bool addToLists) {
+  if (m_object) {
+    m_object->RemoveInstance(this);
+    m_object = nullptr;
+  }
+  i_objindex = objectIndex == -1 ? 0 : objectIndex;
+  CObjectTL* o = Object_Data(objectIndex);
+  if (!o) return;
+  m_object = o;
+  if (addToLists) o->AddInstance(this);
+  i_maskindex = o->m_maskIndex;
+  i_depth = static_cast<float>(o->m_depth);
+  i_solid = (o->m_flags & OBJECT_FLAG_SOLID) != 0;
+  i_visible = (o->m_flags & OBJECT_FLAG_VISIBLE) != 0;
+  i_persistent = (o->m_flags & OBJECT_FLAG_PERSISTENT) != 0;
+  SetSpriteIndex(o->m_spriteIndex);
+  MarkMoved();
+}
+
+void CInstance::ChangeObject(int32_t objectIndex) {
+  Run_RelinkList.AddOnce(this);
+  i_objindex = objectIndex;
+  if (!m_previousObject) m_previousObject = m_object;
+  CObjectTL* o = Object_Data(objectIndex);
+  if (!o) {
+    m_object = nullptr;
+    return;
+  }
+  m_object = o;
+  i_maskindex = o->m_maskIndex;
+  i_depth = static_cast<float>(o->m_depth);
+  i_solid = (o->m_flags & OBJECT_FLAG_SOLID) != 0;
+  i_visible = (o->m_flags & OBJECT_FLAG_VISIBLE) != 0;
+  i_persistent = (o->m_flags & OBJECT_FLAG_PERSISTENT) != 0;
+  SetSpriteIndex(o->m_spriteIndex);
+  Run_DepthChangeList.AddOnce(this);
+  RefreshPhysicsBody(Run_Room);
+  MarkMoved();
+}
+
+void CInstance::RelinkLists() {
+  if (m_previousObject) m_previousObject->RemoveInstance(this);
+  m_previousObject = nullptr;
+  if (m_object) m_object->AddInstance(this);
+  if (i_deactivated || !Run_Room) return;
+  const bool inActive = m_prev || Run_Room->active.first == this;
+  if (!inActive) return;
+  Run_Room->Unlink(this);
+  Run_Room->InsertActive(this);
+}
+
+// ---- Setters ----
+
+void CInstance::MarkMoved() {
+  m_bboxDirty = true;
+  Collision_MarkDirty(this);
+}
+
+void CInstance::SetSpriteIndex(int32_t sprite) {
+  i_spriteindex = sprite;
+  SpriteInfo info{};
+  const bool exists = Sprite_Info(sprite, &info);
+  if (exists) {
+    if (m_skeleton && g_SpriteHooks.skeletonDestroy) g_SpriteHooks.skeletonDestroy(m_skeleton);
+    m_skeleton = nullptr;
+    if (info.kind == SPRITE_KIND_SKELETON && g_SpriteHooks.skeletonCreate)
+      m_skeleton = g_SpriteHooks.skeletonCreate(sprite);
+  }
+  const int32_t frames = exists ? info.frameCount : 0;
+  if (TruncF(i_imageindex) >= frames) i_imageindex = 0;
+  MarkMoved();
+}
+
+void CInstance::SetMaskIndex(int32_t mask) {
+  if (mask == i_maskindex) return;
+  i_maskindex = mask;
+  MarkMoved();
+}
+
+void CInstance::SetPosition(float x, float y) {
+  if (x == i_x && y == i_y) return;
+  i_x = x;
+  i_y = y;
+  MarkMoved();
+}
+
+void CInstance::SetImageScaleX(float v) {
+  if (!Differs(v, i_imagescalex)) return;
+  i_imagescalex = v;
+  MarkMoved();
+}
+
+void CInstance::SetImageScaleY(float v) {
+  if (!Differs(v, i_imagescaley)) return;
+  i_imagescaley = v;
+  MarkMoved();
+}
+
+void CInstance::SetImageAngle(float v) {
+  if (!Differs(v, i_imageangle)) return;
+  i_imageangle = v;
+  MarkMoved();
+}
+
+int32_t CInstance::GetAlarm(int32_t n) const { return (n >= 0 && n < INSTANCE_ALARM_COUNT) ? i_timer[n] : -1; }
+
+void CInstance::SetAlarm(int32_t n, int32_t value) {
+  if (n >= 0 && n < INSTANCE_ALARM_COUNT) i_timer[n] = value;
+}
+
+void* CInstance::GetSkeletonInstance() {
+  SpriteInfo info{};
+  if (!m_skeleton && Sprite_Info(i_spriteindex, &info) && info.kind == SPRITE_KIND_SKELETON &&
+      g_SpriteHooks.skeletonCreate)
+    m_skeleton = g_SpriteHooks.skeletonCreate(i_spriteindex);
+  return m_skeleton;
+}
+
+int32_t CInstance::GetImageNumber() {
+  SpriteInfo info{};
+  if (!Sprite_Info(i_spriteindex, &info)) return 0;
+  if (info.kind == SPRITE_KIND_SKELETON) {
+    void* s = GetSkeletonInstance();
+    return (s && g_SpriteHooks.skeletonFrameCount) ? g_SpriteHooks.skeletonFrameCount(s) : 0;
+  }
+  return info.frameCount;
+}
+
+void CInstance::SetID(int32_t id, bool updateMap) {
+  if (!updateMap) {
+    i_id = id;
+    return;
+  }
+  Instance_MapRemove(this);
+  i_id = id;
+  Instance_MapAdd(this);
+}
+
+// ---- Bounding box ----
+
+void CInstance::Compute_BoundingBox(bool updateTree) {
+  const InstanceBBox old = i_bbox;
+  SpriteInfo s{};
+  const int32_t index = i_maskindex >= 0 ? i_maskindex : i_spriteindex;
+  if (!Sprite_Info(index, &s)) {
+    i_bbox.left = i_bbox.right = TruncF(i_x);
+    i_bbox.top = i_bbox.bottom = TruncF(i_y);
+    i_precise = false;
+  } else {
+    const float L = float(s.left), T = float(s.top), R = float(s.right), B = float(s.bottom);
+    const float ox = float(s.xorigin), oy = float(s.yorigin);
+    const float sx = i_imagescalex, sy = i_imagescaley;
+    if (i_imageangle == 0.0f || std::isnan(i_imageangle)) {
+      int32_t a = Q((L - ox) * sx + i_x);
+      int32_t b = Q(sx * (R - L + 1.0f) + float(a));
+      i_bbox.left = std::min(a, b);
+      i_bbox.right = std::max(a, b) - 1;
+      a = Q((T - oy) * sy + i_y);
+      b = Q(sy * (B - T + 1.0f) + float(a));
+      i_bbox.top = std::min(a, b);
+      i_bbox.bottom = std::max(a, b) - 1;
+    } else {
+      const float x1 = (std::min(L, R) - ox) * sx, x2 = (std::max(L, R) - ox + 1.0f) * sx;
+      const float y1 = (std::min(T, B) - oy) * sy, y2 = (std::max(T, B) - oy + 1.0f) * sy;
+      const float theta = i_imageangle * 0.017453292f;
+      const float c = std::cos(theta), sn = std::sin(theta);
+      i_bbox.left = Q(std::min(c * x1, c * x2) + i_x + std::min(sn * y1, sn * y2));
+      i_bbox.right = Q(std::max(sn * y1, sn * y2) + std::max(c * x1, c * x2) + i_x) - 1;
+      i_bbox.top = Q(std::min(c * y1, c * y2) - std::max(sn * x1, sn * x2) + i_y);
+      i_bbox.bottom = Q(std::max(c * y1, c * y2) - std::min(sn * x1, sn * x2) + i_y) - 1;
+    }
+    i_precise = s.precise;
+  }
+  m_bboxDirty = false;
+  if (updateTree) Collision_UpdateInstance(this, old);
+}
+
+// ---- Physics body ----
+
+void CInstance::RefreshPhysicsBody(CRoom* room) {
+  if (room && room->physicsWorld && g_PhysicsHooks.world && m_physicsBody)
+    g_PhysicsHooks.world->destroyBody(room->physicsWorld, this);
+  if (m_object && m_object->m_usesPhysics) CreatePhysicsBody(room);
+}
+
+void CInstance::CreatePhysicsBody(CRoom* room) {
+  if (!m_object || !m_object->m_usesPhysics || !room || !room->physicsWorld) return;
+  SpriteInfo sprite{};
+  if (!Sprite_Info(i_spriteindex, &sprite) || !g_PhysicsHooks.world || !g_PhysicsHooks.bindFixture) return;
+  const CObjectTL& o = *m_object;
+  const float s = g_PhysicsHooks.world->pixelToMetre(room->physicsWorld);
+  PhysicsFixtureDesc d{};
+  d.shape = o.m_shape;
+  std::vector<float> points;
+  if (o.m_shape == 1 || o.m_shape == 2) {
+    const bool keepOrder = i_imagescalex * i_imagescaley >= 0;
+    for (int32_t k = 0; k < o.m_shapePointCount; ++k) {
+      const ObjectShapePoint& p = o.m_shapePoints[keepOrder ? k : o.m_shapePointCount - 1 - k];
+      points.push_back(p.x * s * i_imagescalex);
+      points.push_back(p.y * s * i_imagescaley);
+    }
+  } else if (o.m_shape == 0) {
+    char message[512];
+    if (o.m_shapePointCount < 2) {
+      std::snprintf(message, sizeof message, "Corrupt shape data for %s\n", o.m_name ? o.m_name : "");
+      Error_Show(message, false);
+      return;  // no radius to read: the body gets no fixture
+    }
+    float k = i_imagescalex;
+    if (std::fabs(i_imagescalex - i_imagescaley) >= 0.0001f) {
+      std::snprintf(message, sizeof message,
+                    "Image scale for physics object using circle collision should not vary across axes: %s\n",
+                    o.m_name ? o.m_name : "");
+      Error_Show(message, false);
+      k = 1;
+    }
+    d.radius = s * k * o.m_shapePoints[1].x;
+    d.offsetX = -o.m_shapePoints[0].x * k;
+    d.offsetY = -o.m_shapePoints[0].y * k;
+  }
+  d.pointCount = static_cast<int32_t>(points.size() / 2);
+  d.points = points.empty() ? nullptr : points.data();
+  d.linearDamping = o.m_linearDamping;
+  d.angularDamping = o.m_angularDamping;
+  d.density = o.m_density;
+  d.restitution = o.m_restitution;
+  d.friction = o.m_friction;
+  d.group = o.m_group;
+  d.sensor = o.m_sensor;
+  d.awake = o.m_awake;
+  d.kinematic = o.m_kinematic;
+  g_PhysicsHooks.bindFixture(room->physicsWorld, this, d);
+}
+
+// ---- The instance-id map ----
+
+CInstance* Instance_Find(int32_t id) {
+  if (!g_map) return nullptr;
+  MapNode* n = g_map->Find(id);
+  return n ? n->instance : nullptr;
+}
+
+void Instance_MapAdd(CInstance* instance) {
+  IdMap<MapNode*>& map = Map();
+  auto* node = new MapNode{instance, nullptr};
+  MapNode** head = map.FindPtr(instance->i_id);
+  if (!head) {
+    if (!map.Insert(instance->i_id, node)) {
+      delete node;  // an id that cannot be a key (-1): nothing can find it anyway
+      return;
+    }
+  } else {
+    MapNode* tail = *head;
+    while (tail->next) tail = tail->next;
+    tail->next = node;
+  }
+  g_mapCount++;
+}
+
+void Instance_MapRemove(CInstance* instance) {
+  if (!g_map) return;
+  MapNode** head = g_map->FindPtr(instance->i_id);
+  if (!head) return;
+  for (MapNode** link = head; *link; link = &(*link)->next) {
+    if ((*link)->instance != instance) continue;
+    MapNode* dead = *link;
+    *link = dead->next;
+    delete dead;
+    g_mapCount--;
+    if (!*head) g_map->Remove(instance->i_id);
+    return;
+  }
+}
+
+int32_t Instance_MapCount() { return g_mapCount; }
+
+void Instance_DeleteAll() {
+  if (!g_map) return;
+  std::vector<CInstance*> all;
+  g_map->ForEach([&](int32_t, MapNode* head) {
+    for (MapNode* n = head; n;) {
+      MapNode* next = n->next;
+      all.push_back(n->instance);
+      delete n;
+      n = next;
+    }
+  });
+  g_map->Clear();
+  g_mapCount = 0;
+  for (CInstance* i : all) delete i;
+}
+
+// An object record is going away: no instance may keep its address.
+void Instance_ForgetObject(CObjectTL* object) {
+  if (!g_map) return;
+  g_map->ForEach([&](int32_t, MapNode* head) {
+    for (MapNode* n = head; n; n = n->next) {
+      if (n->instance->m_object == object) n->instance->m_object = nullptr;
+      if (n->instance->m_previousObject == object) n->instance->m_previousObject = nullptr;
+    }
+  });
+}
+
+// ---- Instance ids ----
+
+int32_t Instance_LastId() { return g_lastInstanceId; }
+void Instance_SetLastId(int32_t id) { g_lastInstanceId = id < TARGET_FIRST_INSTANCE_ID ? TARGET_FIRST_INSTANCE_ID : id; }
+
+int32_t Instance_NextId() {
+  // Ids count up from the last one given; at the top of the range they start again from the first
+  // instance id and skip the ones in use, so an id never wraps into a negative target code.
+  for (int64_t tries = 0; tries < int64_t(0x7FFFFFFF); ++tries) {
+    if (g_lastInstanceId >= 0x7FFFFFFE) g_lastInstanceId = TARGET_FIRST_INSTANCE_ID - 1;
+    ++g_lastInstanceId;
+    if (!Instance_Find(g_lastInstanceId)) return g_lastInstanceId;
+  }
+  return -1;
+}

@@ -1,0 +1,154 @@
+// The instance record: one live instance of an object in the running game, with its fields and
+// defaults, construction and destruction, its object's instance lists, the setters that keep its
+// bounding box and collision entry current, the bounding box itself, alarms, motion and paths, the
+// process-wide instance-id map, copying, saved state and the debug dump.
+#pragma once
+#include <cstdint>
+
+#include "object/Object_Base.h"
+
+class CInstance;
+class CObjectTL;
+class CCode;
+class CRoom;
+class IBuffer;
+class tagIConsole;
+
+// An inclusive pixel rectangle.
+struct InstanceBBox {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A link of the collision code's queues and of the with-gathering list: {next, previous, owner}. A
+// link in no list points to itself.
+struct InstanceLink {
+  InstanceLink* next;
+  InstanceLink* prev;
+  void* owner;
+  CInstance* instance;
+  void Reset() {
+    next = prev = this;
+    owner = nullptr;
+  }
+};
+
+constexpr int32_t INSTANCE_ALARM_COUNT = 12;
+
+class CInstance : public KxObjectBase {
+ public:
+  // A new instance at (x, y) with the id and object index; joins its object's lists when asked.
+  CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists);
+  ~CInstance() override;
+
+  // Eligible for passes and selections: neither marked for destruction nor deactivated.
+  bool IsEligible() const { return !i_marked && !i_deactivated; }
+
+  void SetObjectIndex(int32_t objectIndex, bool addToLists);
+  void ChangeObject(int32_t objectIndex);
+  void RelinkLists();
+  void SetSpriteIndex(int32_t sprite);
+  void SetMaskIndex(int32_t mask);
+  void SetPosition(float x, float y);
+  void SetImageScaleX(float v);
+  void SetImageScaleY(float v);
+  void SetImageAngle(float v);
+  int32_t GetAlarm(int32_t n) const;
+  void SetAlarm(int32_t n, int32_t value);
+  int32_t GetImageNumber();
+  void* GetSkeletonInstance();
+  void Compute_BoundingBox(bool updateTree);
+  // Recomputes a stale bounding box (with tree update).
+  void EnsureBoundingBox() {
+    if (m_bboxDirty) Compute_BoundingBox(true);
+  }
+  void RefreshPhysicsBody(CRoom* room);
+  void CreatePhysicsBody(CRoom* room);
+  void SetID(int32_t id, bool updateMap);
+  // Marks the box stale and queues the instance for the collision tree.
+  void MarkMoved();
+
+  // Motion and paths.
+  void SetDirection(float d);
+  void SetSpeed(float s);
+  void SetHSpeed(float v);
+  void SetVSpeed(float v);
+  void AddMotion(float direction, float speed);
+  void RecomputeDirectionSpeed();
+  void ApplyFrictionAndGravity();
+  void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t end);
+  bool AdvancePath();
+  void SetPathPosition(float v);
+  void SetPathPositionPrevious(float v);
+  void SetPathSpeed(float v) { i_pathspeed = v; }
+
+  // Copy, saved state, debug dump.
+  void CopyFrom(CInstance* source, bool relink);
+  void SaveState(IBuffer* buffer);
+  void LoadState(IBuffer* buffer, bool addToLists);
+  void DebugDump(tagIConsole* console);
+
+  bool m_bboxDirty = true;
+  bool i_visible = true, i_solid = false, i_persistent = false;
+  bool i_marked = false;
+  bool i_deactivated = false;
+  bool m_destroyDone = false;
+  bool m_roomStart = false;
+  bool m_createDone = false;
+  uint64_t m_passStamp = 0;
+  int32_t i_id = 0;
+  int32_t i_objindex = 0;
+  CObjectTL* m_object = nullptr;
+  void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none
+  void* m_skeleton = nullptr;     // the skeleton animation state (sprite subsystem), null when none
+  int32_t i_spriteindex = -1;
+  float i_imageindex = 0, i_imagespeed = 1;
+  float i_imagescalex = 1, i_imagescaley = 1;
+  float i_imageangle = 0, i_imagealpha = 1;
+  uint32_t i_imageblend = 0xFFFFFF;
+  int32_t i_maskindex = -1;
+  bool i_precise = false;
+  float i_x = 0, i_y = 0, i_xstart = 0, i_ystart = 0, i_xprevious = 0, i_yprevious = 0;
+  float i_direction = 0, i_speed = 0, i_friction = 0;
+  float i_gravitydir = 270, i_gravity = 0;
+  float i_hspeed = 0, i_vspeed = 0;
+  InstanceBBox i_bbox;
+  int32_t i_timer[INSTANCE_ALARM_COUNT];
+  int32_t i_pathindex = -1;
+  float i_pathposition = 0, i_pathpositionprevious = 0, i_pathspeed = 0;
+  float i_pathscale = 1, i_pathorientation = 0;
+  int32_t i_pathend = 0;
+  float i_pathxstart = 0, i_pathystart = 0;
+  int32_t i_timelineindex = -1;
+  float i_timelinepositionprevious = 0, i_timelineposition = 0, i_timelinespeed = 1;
+  bool i_timelinerunning = false, i_timelineloop = false;
+  bool m_wasOutside = false;
+  CCode* m_creationCode = nullptr;
+  CObjectTL* m_previousObject = nullptr;
+  int32_t m_mouseState = 2;
+  int32_t m_layerId = -1;
+  bool m_onLayer = false;
+  CInstance* m_next = nullptr;  // room list links
+  CInstance* m_prev = nullptr;
+  float i_depth = 0;
+  float m_listDepth = 0;
+  int32_t m_collisionStamp = -1;
+  InstanceLink m_queueLinks[3];  // the collision code's queues
+  InstanceLink m_gatherLink;     // the with-gathering list
+};
+
+// ---- The instance-id map ----
+
+CInstance* Instance_Find(int32_t id);
+void Instance_MapAdd(CInstance* instance);
+void Instance_MapRemove(CInstance* instance);
+int32_t Instance_MapCount();
+// Destroys every instance of the map and empties it (program end).
+void Instance_DeleteAll();
+// Clears every instance's pointers to an object record that is being deleted.
+void Instance_ForgetObject(CObjectTL* object);
+
+// The last instance id given; a new instance takes the next one. Ids never wrap past 2^31 into the
+// negative target codes: at the top of the range they start again at 100000, skipping ids in use.
+int32_t Instance_LastId();
+void Instance_SetLastId(int32_t id);
+int32_t Instance_NextId();

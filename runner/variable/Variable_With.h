@@ -1,0 +1,24 @@
+// Instance selection for with blocks: the gathering of a target's instances into one temporary
+// list and the selection array that a block walks (element 0 null, then every gathered instance but
+// the last, which is handed to the caller directly and runs first).
+#pragma once
+#include <cstdint>
+
+#include "variable/Variable_Main.h"
+
+class CObjectTL;
+
+// Append every eligible instance of the object's list (own and descendants), in list order.
+void With_GatherObjectInstances(CObjectTL* object);
+// Append every eligible instance, whose object index equals the object's, of the instances whose
+// object changed in this step (first) and of those activated in this step (second).
+void With_GatherPendingInstances(CObjectTL* object);
+void With_GatherPendingInstances2(CObjectTL* object);
+// Append every eligible instance of the current room's active list.
+void With_GatherAllInstances();
+int32_t With_GatheredCount();
+// Turns the gathered list into a selection: the count, the last gathered instance and the array
+// (a memory-manager block the caller frees); the list is emptied.
+int32_t With_TakeSelection(CInstance** last, CInstance*** array);
+// The whole selection of an object index for VM_WithBegin; the with state keeps the array.
+int32_t With_SelectObject(WithState* state, CInstance** first, CInstance*** arrayStart, int32_t objectIndex);

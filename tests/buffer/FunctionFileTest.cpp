@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "BuiltinCall.h"
+#include "SaveAreaFixture.h"
+#include "buffer/Buffer_IniFile.h"
+#include "buffer/Buffer_Table.h"
+
+namespace {
+
+class FileBuiltins : public WithSaveArea<BuiltinTest> {
+ protected:
+  void TearDown() override {
+    Function_File_GameEnd();
+    WithSaveArea<BuiltinTest>::TearDown();
+  }
+};
+
+}  // namespace
+
+// ---- INI builtins ----
+
+TEST_F(FileBuiltins, IniFromStringReadsAndReturnsItsTextWithoutWriting) {
+  Call("ini_open_from_string", {"[level]\nwalls = 3\nname = \"two words\"\nbad = x1\n"});
+  EXPECT_EQ(Call("ini_read_real", {"level", "walls", 9}).Real(), 3);
+  EXPECT_EQ(Call("ini_read_real", {"level", "bad", 9}).Real(), 0);  // not a number: 0
+  EXPECT_EQ(Call("ini_read_real", {"level", "none", 9}).Real(), 9);
+  EXPECT_EQ(Call("ini_read_string", {"level", "name", "d"}).Text(), "two words");
+  EXPECT_EQ(Call("ini_read_string", {"level", "none", 3}).Text(), "3");
+  EXPECT_EQ(Call("ini_read_string", {"level", "none", 2.5}).Text(), "2.50");
+  EXPECT_EQ(Call("ini_read_string", {5, "walls", "d"}).Text(), "d");  // a section that is no string
+  EXPECT_EQ(Call("ini_key_exists", {"level", "walls"}).Real(), 1);
+  EXPECT_EQ(Call("ini_section_exists", {"nope"}).Real(), 0);
+  Call("ini_write_real", {"level", "walls", 1});
+  EXPECT_EQ(Call("ini_read_string", {"level", "walls", ""}).Text(), "1.000000");
+  EXPECT_EQ(Call("ini_close").Text(),
+            "[level]\r\nbad=\"x1\"\r\nname=\"two words\"\r\nwalls=\"1.000000\"\r\n");
+  EXPECT_EQ(std::system(("test -z \"$(ls -A '" + save_ + "')\"").c_str()), 0);
+  EXPECT_EQ(Call("ini_close").Text(), "");
+  EXPECT_EQ(TakeError(), "");
+}
+
+TEST_F(FileBuiltins, IniWithoutAnOpenFileReports) {
+  EXPECT_TRUE(Call("ini_read_string", {"a", "b", "c"}).Undefined());
+  EXPECT_TRUE(ErrorContains("Trying to read from undefined INI file"));
+  EXPECT_EQ(Call("ini_read_real", {"a", "b", 4}).Real(), 4);
+  EXPECT_TRUE(ErrorContains("Trying to read from undefined INI file"));
+  Call("ini_write_string", {"a", "b", "c"});
+  EXPECT_TRUE(ErrorContains("Trying to change undefined INI file"));
+  Call("ini_section_delete", {"a"});
+  EXPECT_TRUE(ErrorContains("Trying to change undefined INI file"));
+  EXPECT_EQ(F_IniReadReal("a", "b", 7.5), 7.5);
+  EXPECT_TRUE(ErrorContains("Trying to read from undefined INI file"));
+}
+
+TEST_F(FileBuiltins, OpeningAnotherIniSavesTheChangedOne) {
+  Call("ini_open", {"options.ini"});
+  Call("ini_write_string", {"video", "fullscreen", "1"});
+  Call("ini_open", {"other.ini"});
+  EXPECT_EQ(ReadText(save_ + "options.ini"), "[video]\r\nfullscreen=\"1\"\r\n");
+  EXPECT_FALSE(Exists(save_ + "other.ini"));  // unchanged: not written
+  Call("ini_open", {"options.ini"});
+  Call("ini_key_delete", {"video", "fullscreen"});
+  char* text = F_IniClose();
+  EXPECT_STREQ(text, "[video]\r\n");
+  MEM_FREE(text);
+  EXPECT_EQ(ReadText(save_ + "options.ini"), "[video]\r\n");
+}
+
+TEST_F(FileBuiltins, IniStillOpenAtGameEndIsWritten) {
+  F_IniOpen("progress.ini");
+  F_IniWriteReal("levels", "done", 4);
+  Function_File_GameEnd();
+  EXPECT_EQ(ReadText(save_ + "progress.ini"), "[levels]\r\ndone=\"4.000000\"\r\n");
+}
+
+// ---- Text files ----
+
+TEST_F(FileBuiltins, TextLinesAndLineEnds) {
+  WriteText(game_ + "lines.txt", "A\r\nB");
+  int f = int(Call("file_text_open_read", {"lines.txt"}).Real());
+  ASSERT_GE(f, 1);
+  EXPECT_EQ(Call("file_text_read_string", {f}).Text(), "A");
+  EXPECT_EQ(Call("file_text_eoln", {f}).Real(), 1);
+  EXPECT_EQ(Call("file_text_readln", {f}).Text(), "\r\n");
+  EXPECT_EQ(Call("file_text_read_string", {f}).Text(), "B");
+  EXPECT_EQ(Call("file_text_eof", {f}).Real(), 1);
+  EXPECT_EQ(Call("file_text_readln", {f}).Text(), "");
+  EXPECT_EQ(Call("file_text_eof", {f}).Real(), 1);
+  Call("file_text_close", {f});
+  Call("file_text_eof", {f});
+  EXPECT_TRUE(ErrorContains("File is not opened for reading."));
+  EXPECT_EQ(Call("file_text_open_read", {"missing.txt"}).Real(), -1);
+}
+
+TEST_F(FileBuiltins, TextWritesAreKeptUntilClose) {
+  int f = int(Call("file_text_open_write", {"notes/out.txt"}).Real());
+  Call("file_text_write_string", {f, "x\ny"});
+  Call("file_text_writeln", {f});
+  Call("file_text_write_real", {f, 2.5});
+  Call("file_text_write_string", {f, 5});  // not a string: nothing
+  EXPECT_FALSE(Exists(save_ + "notes/out.txt"));
+  Call("file_text_read_string", {f});
+  EXPECT_TRUE(ErrorContains("File is not opened for reading."));
+  Call("file_text_close", {f});
+  EXPECT_EQ(ReadText(save_ + "notes/out.txt"), "x\r\ny\r\n2.5 ");
+  int r = int(Call("file_text_open_read", {"notes/out.txt"}).Real());
+  Call("file_text_readln", {r});
+  Call("file_text_readln", {r});
+  EXPECT_EQ(Call("file_text_read_real", {r}).Real(), 2.5);
+  Call("file_text_write_string", {r, "z"});
+  EXPECT_TRUE(ErrorContains("File not opened for writing."));
+  Call("file_text_close", {0});
+  EXPECT_TRUE(ErrorContains("Trying to close text file that has not been opened."));
+}
+
+TEST_F(FileBuiltins, TextAppendCopiesAProgramFileIntoTheSaveArea) {
+  WriteText(game_ + "log.txt", "first");
+  int f = int(Call("file_text_open_append", {"log.txt"}).Real());
+  Call("file_text_write_string", {f, "+second"});
+  Call("file_text_close", {f});
+  EXPECT_EQ(ReadText(save_ + "log.txt"), "first+second");
+  EXPECT_EQ(ReadText(game_ + "log.txt"), "first");
+}
+
+TEST_F(FileBuiltins, TextFromStringKeepsTheMarkAndSlotsRunOut) {
+  int s = int(Call("file_text_open_from_string", {"\xEF\xBB\xBFhi"}).Real());
+  EXPECT_EQ(Call("file_text_read_string", {s}).Text(), "\xEF\xBB\xBFhi");
+  EXPECT_EQ(Call("file_text_open_from_string", {3}).Real(), -1);
+  for (int i = 0; i < 30; ++i) EXPECT_GE(Call("file_text_open_from_string", {"x"}).Real(), 1);
+  EXPECT_EQ(Call("file_text_open_from_string", {"x"}).Real(), -1);
+  EXPECT_TRUE(ErrorContains("Cannot open another file (maximum exceeded)."));
+}
+
+TEST_F(FileBuiltins, TextFileOpenForWritingAtGameEndIsWritten) {
+  int f = int(Call("file_text_open_write", {"unsaved.txt"}).Real());
+  Call("file_text_write_string", {f, "kept"});
+  Function_File_GameEnd();
+  EXPECT_EQ(ReadText(save_ + "unsaved.txt"), "kept");
+}
+
+TEST_F(FileBuiltins, SingleFileBuiltinsStayInsideTheSaveArea) {
+  Call("file_open_write", {"single.txt"});
+  Call("file_write_string", {"line"});
+  Call("file_write_real", {1.5});
+  Call("file_writeln");
+  Call("file_close");
+  EXPECT_EQ(ReadText(save_ + "single.txt"), "line    1.5000\n");
+  Call("file_open_read", {"single.txt"});
+  EXPECT_EQ(Call("file_read_string").Text(), "line    1.5000");
+  Call("file_close");
+  Call("file_open_write", {"../escape.txt"});
+  Call("file_write_string", {"x"});
+  EXPECT_TRUE(ErrorContains("File not opened for writing."));
+  EXPECT_FALSE(Exists(top_ + "/escape.txt"));
+  Call("file_open_write", {4});
+  EXPECT_TRUE(ErrorContains("Error opening file for writing."));
+}
+
+// ---- Binary files ----
+
+TEST_F(FileBuiltins, BinaryFilesRoundTrip) {
+  int f = int(Call("file_bin_open", {"new.bin", 1}).Real());
+  Call("file_bin_write_byte", {f, 0x141});
+  Call("file_bin_write_byte", {f, 2});
+  Call("file_bin_read_byte", {f});
+  EXPECT_TRUE(ErrorContains("Error reading byte."));
+  Call("file_bin_close", {f});
+  f = int(Call("file_bin_open", {"new.bin", 0}).Real());
+  EXPECT_EQ(Call("file_bin_size", {f}).Real(), 2);
+  EXPECT_EQ(Call("file_bin_read_byte", {f}).Real(), 0x41);
+  Call("file_bin_write_byte", {f, 9});  // mode 0: nothing
+  EXPECT_EQ(Call("file_bin_position", {f}).Real(), 1);
+  Call("file_bin_seek", {f, 2});
+  EXPECT_EQ(Call("file_bin_read_byte", {f}).Real(), 0);
+  EXPECT_TRUE(ErrorContains("Error reading byte."));
+  Call("file_bin_close", {f});
+  Call("file_bin_close", {f});
+  EXPECT_TRUE(ErrorContains("Trying to close unopened file."));
+
+  f = int(Call("file_bin_open", {"new.bin", 2}).Real());
+  Call("file_bin_seek", {f, 4});
+  Call("file_bin_write_byte", {f, 7});
+  Call("file_bin_close", {f});
+  EXPECT_EQ(ReadText(save_ + "new.bin"), std::string("A\x02\0\0\x07", 5));
+  f = int(Call("file_bin_open", {"new.bin", 2}).Real());
+  Call("file_bin_rewrite", {f});
+  EXPECT_EQ(Call("file_bin_size", {f}).Real(), 0);
+  Call("file_bin_close", {f});
+  EXPECT_EQ(ReadText(save_ + "new.bin"), "");
+}
+
+// ---- File system ----
+
+TEST_F(FileBuiltins, ExistsDeleteRenameCopy) {
+  WriteText(game_ + "only_game.txt", "g");
+  WriteText(save_ + "mine.txt", "m");
+  EXPECT_EQ(Call("file_exists", {"only_game.txt"}).Real(), 1);
+  EXPECT_EQ(Call("file_exists", {"mine.txt"}).Real(), 1);
+  EXPECT_TRUE(Call("file_delete", {"only_game.txt"}).Undefined());  // nothing to delete
+  EXPECT_TRUE(Exists(game_ + "only_game.txt"));
+  EXPECT_EQ(Call("file_rename", {"mine.txt", "sub/../renamed.txt"}).Real(), 1);
+  EXPECT_TRUE(Exists(save_ + "renamed.txt"));
+  EXPECT_EQ(Call("file_rename", {"renamed.txt", "../x.txt"}).Real(), 0);
+  EXPECT_EQ(Call("file_copy", {"only_game.txt", "copies/game.txt"}).Real(), 0);
+  EXPECT_EQ(ReadText(save_ + "copies/game.txt"), "g");
+  EXPECT_EQ(Call("file_copy", {"none.txt", "x.txt"}).Real(), -1);
+  EXPECT_EQ(Call("file_copy", {"only_game.txt", "..\\..\\x.txt"}).Real(), -1);
+  EXPECT_EQ(Call("file_delete", {"renamed.txt"}).Real(), 1);
+  EXPECT_FALSE(Exists(save_ + "renamed.txt"));
+}
+
+TEST_F(FileBuiltins, DirectoriesAndSearch) {
+  EXPECT_EQ(Call("directory_create", {"a/b/c"}).Real(), 1);
+  WriteText(save_ + "a/b/c/one.sav", "1");
+  WriteText(save_ + "a/b/two.sav", "2");
+  MakeDir(game_ + "a/b");
+  WriteText(game_ + "a/b/two.sav", "2");
+  WriteText(game_ + "a/b/three.sav", "3");
+  EXPECT_EQ(Call("directory_exists", {"a/b"}).Real(), 1);
+  EXPECT_EQ(Call("directory_exists", {"a/b/two.sav"}).Real(), 0);
+  EXPECT_EQ(Call("file_find_first", {"a/b/*.sav", 0}).Text(), "two.sav");
+  EXPECT_EQ(Call("file_find_next").Text(), "three.sav");  // duplicates skipped, save area first
+  EXPECT_EQ(Call("file_find_next").Text(), "");
+  Call("file_find_close");
+  EXPECT_EQ(Call("file_find_next").Text(), "");
+  EXPECT_EQ(Call("file_find_first", {"../*", 0}).Text(), "");
+  Call("directory_destroy", {"a"});
+  EXPECT_FALSE(Exists(save_ + "a"));
+  EXPECT_TRUE(Exists(game_ + "a/b/two.sav"));
+}
+
+// Refused names for every kind of operation: nothing outside the save area is read, written,
+// deleted or destroyed, and the save area itself is never destroyed.
+TEST_F(FileBuiltins, PathTable) {
+  MakeDir(top_ + "/victim");
+  WriteText(top_ + "/victim/x", "v");
+  WriteText(top_ + "/x", "v");
+  MakeDir(top_ + "/save2");
+  WriteText(top_ + "/save2/x", "v");
+  ASSERT_EQ(symlink((top_ + "/victim").c_str(), (save_ + "link").c_str()), 0);
+  WriteText(save_ + "keep.txt", "k");
+  const std::string longName(5000, 'n');
+  const std::string lookAlike = top_ + "/save2/x";
+  const std::string lookAlikeDir = top_ + "/save2";
+  const char* names[] = {"../x", "a/../../x", "..\\..\\x", "/etc/passwd", lookAlike.c_str(),
+                         lookAlikeDir.c_str(), longName.c_str(), "", ".", "link/x", "link",
+                         "../victim", "..\\victim"};
+  for (const char* name : names) {
+    SCOPED_TRACE(std::string(name).substr(0, 60));
+    int t = int(Call("file_text_open_read", {name}).Real());
+    EXPECT_EQ(t, -1);
+    EXPECT_EQ(Call("file_bin_open", {name, 0}).Real(), -1);
+    EXPECT_EQ(Call("file_text_open_write", {name}).Real(), -1);
+    EXPECT_EQ(Call("file_bin_open", {name, 1}).Real(), -1);
+    Call("file_delete", {name});
+    Call("directory_destroy", {name});
+    EXPECT_EQ(Call("buffer_load", {name}).Real(), -1);
+    EXPECT_EQ(Call("file_copy", {"keep.txt", name}).Real(), -1);
+    TakeError();
+  }
+  EXPECT_EQ(ReadText(top_ + "/victim/x"), "v");
+  EXPECT_EQ(ReadText(top_ + "/x"), "v");
+  EXPECT_EQ(ReadText(top_ + "/save2/x"), "v");
+  EXPECT_EQ(ReadText(save_ + "keep.txt"), "k");
+  Buffer_FreeAll();
+}

@@ -1,0 +1,55 @@
+// The iospack command: reads the manifest in content/ and writes "game.ios", the generated C++
+// sources, or both.
+//   iospack --manifest <file> [--out <game.ios>] [--generate <folder>]
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Iospack_Manifest.h"
+
+namespace {
+
+// Writes a text file only when its contents change, so that the build does not recompile.
+void WriteIfChanged(const std::string& path, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    std::stringstream old;
+    old << in.rdbuf();
+    if (old.str() == text) return;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+int Usage(const char* program) {
+  std::fprintf(stderr, "usage: %s --manifest <file> [--out <game.ios>] [--generate <folder>]\n", program);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string manifest, out, generate;
+  for (int i = 1; i < argc; ++i) {
+    std::string* target = nullptr;
+    if (!std::strcmp(argv[i], "--manifest")) target = &manifest;
+    else if (!std::strcmp(argv[i], "--out")) target = &out;
+    else if (!std::strcmp(argv[i], "--generate")) target = &generate;
+    if (!target || i + 1 >= argc) return Usage(argv[0]);
+    *target = argv[++i];
+  }
+  if (manifest.empty() || (out.empty() && generate.empty())) return Usage(argv[0]);
+  try {
+    iospack::Manifest m = iospack::ReadManifest(manifest);
+    if (!generate.empty())
+      for (auto& [name, text] : iospack::GenerateSources(m)) WriteIfChanged(generate + "/" + name, text);
+    if (!out.empty()) iospack::WriteFile(out, iospack::BuildGame(iospack::GameFromManifest(m)));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "iospack: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
