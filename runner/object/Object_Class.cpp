@@ -20,6 +20,8 @@
 #include "variable/Variable_IdMap.h"
 
 uint32_t Object_SpriteMarker = 0;
+CObjectTL** g_ObjectRecords = nullptr;
+int32_t g_ObjectRecordCount = 0;
 
 namespace {
 
@@ -30,6 +32,12 @@ int32_t g_objectCount = 0;
 std::vector<CObjectTL*>& Objects() {
   if (!g_objects) g_objects = new std::vector<CObjectTL*>();
   return *g_objects;
+}
+
+// Publishes the table for the inline look-up after every change of its size.
+void Sync() {
+  g_ObjectRecords = g_objects && !g_objects->empty() ? g_objects->data() : nullptr;
+  g_ObjectRecordCount = g_objects ? static_cast<int32_t>(g_objects->size()) : 0;
 }
 
 // Parent chains come from the data file: a chain longer than the number of objects has a cycle.
@@ -45,12 +53,16 @@ void CEvent::SetCode(CCode* code) {
   delete m_code;
   m_code = code;
   m_defined = true;
+  // A compiled event function (not a script run as code, not a constant) can be called directly.
+  m_direct = nullptr;
+  if (code && (code->m_kind == 1 || code->m_kind == 2) && code->m_compiled && code->m_compiled->function &&
+      !Code_IsScriptShaped(code->m_compiled))
+    m_direct = code->m_compiled->function;
 }
 
 bool CEvent::LoadFromChunk(ChunkReader& record) {
-  // An event record: sub-number, then an action list of a offsets; only the code index of the
-  // first action (its word at byte 32) is used.
-  record.U32();
+  // An action list of a offsets; only the code index of the first action (its word at byte 32)
+  // is used.
   const uint32_t actions = record.Count(4);
   if (!record.Ok()) return false;
   if (actions == 0) return true;
@@ -106,6 +118,8 @@ CObjectTL::CObjectTL(int32_t index) : m_index(index) {}
 
 CObjectTL::~CObjectTL() {
   Reset();
+  std::free(m_shapePoints);
+  m_shapePoints = nullptr;
   m_instances.Clear();
   m_allInstances.Clear();
 }
@@ -214,11 +228,11 @@ bool CObjectTL::LoadFromChunk(ChunkReader& r, int32_t version) {
     for (uint32_t e = 0; e < events; ++e) {
       const uint32_t recordOffset = list.U32();
       if (!list.Ok()) return false;
+      // An event record: its sub-number, then its action list.
       ChunkReader record(r.Image(), recordOffset, r.Image().length);
-      ChunkReader peek = record;
-      const int32_t s = peek.I32();
+      const int32_t s = record.I32();
       // A sub-number beyond what any event type uses would only make a huge empty array.
-      if (!peek.Ok() || s < 0 || s > 0xFFFF) return false;
+      if (!record.Ok() || s < 0 || s > 0xFFFF) return false;
       CEvent*& slot = EventSlot(static_cast<int32_t>(t), s);
       if (!slot) slot = new CEvent();
       if (!slot->LoadFromChunk(record)) return false;
@@ -237,12 +251,9 @@ bool ValidEventArgs(int32_t type, int32_t s) {
 }
 }  // namespace
 
-CEvent* CObjectTL::GetEvent(int32_t type, int32_t s) const {
-  if (!ValidEventArgs(type, s)) return nullptr;
-  const EventArray& a = m_events[type];
-  if (s >= a.count) return nullptr;
-  CEvent* e = a.events[s];
-  return (e && e->Defined()) ? e : nullptr;
+CEvent* CObjectTL::InvalidEvent() {
+  Error_Report("Invalid event argument", true);
+  return nullptr;
 }
 
 CEvent* CObjectTL::FindOnChain(int32_t type, int32_t s) const {
@@ -318,13 +329,9 @@ void Object_InitTable() {
     g_objects->clear();
   }
   Objects();
+  Sync();
   Object_FreeEventLists();
   g_objectCount = 0;
-}
-
-CObjectTL* Object_Data(int32_t index) {
-  if (!g_objects || index < 0 || index >= static_cast<int32_t>(g_objects->size())) return nullptr;
-  return (*g_objects)[static_cast<size_t>(index)];
 }
 
 bool Object_Exists(int32_t index) { return Object_Data(index) != nullptr; }
@@ -350,6 +357,7 @@ void PutObject(int32_t index, CObjectTL* object) {
   if (static_cast<size_t>(index) >= table.size()) table.resize(static_cast<size_t>(index) + 1, nullptr);
   delete table[static_cast<size_t>(index)];
   table[static_cast<size_t>(index)] = object;
+  Sync();
 }
 }  // namespace
 
@@ -444,6 +452,7 @@ void Object_DeleteAll() {
     delete g_objects;
     g_objects = nullptr;
   }
+  Sync();
   g_objectCount = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "run/Run_ChunkReader.h"
+#include "run/Run_CompiledCode.h"
 
 class CCode;
 class CInstance;
@@ -43,8 +44,9 @@ class CEvent {
   CEvent(const CEvent&) = delete;
   CEvent& operator=(const CEvent&) = delete;
 
-  // Reads one event record (sub-number, then an action list) and gives the event a code entry for
-  // the code index of its first action when the game has code. False for a damaged record.
+  // Reads an action list (the part of an event record after its sub-number, or a timeline moment's
+  // record) and gives the event a code entry for the code index of its first action when the game
+  // has code. False for a damaged list.
   bool LoadFromChunk(ChunkReader& record);
   // Prepares the event before the game runs; nothing to do on this platform.
   bool Compile() { return true; }
@@ -54,6 +56,9 @@ class CEvent {
 
   CCode* m_code = nullptr;
   bool m_defined = false;  // set once code was attached; an undefined event counts as absent
+  // The compiled event function the code entry runs, when it is one (the common case); dispatch
+  // calls it without going through the code entry's general path.
+  PFUNC_PVL m_direct = nullptr;
 };
 
 // A list of the instances of an object (own) or of it and its descendants (all).
@@ -94,7 +99,13 @@ class CObjectTL {
 
   // The object's own defined event, or null; a bad type or sub-number reports "Invalid event
   // argument".
-  CEvent* GetEvent(int32_t type, int32_t subNumber) const;
+  CEvent* GetEvent(int32_t type, int32_t subNumber) const {
+    if (static_cast<uint32_t>(type) >= uint32_t(EVENT_TYPE_COUNT) || subNumber < 0) return InvalidEvent();
+    const EventArray& a = m_events[type];
+    if (subNumber >= a.count) return nullptr;
+    CEvent* e = a.events[subNumber];
+    return (e && e->m_defined) ? e : nullptr;
+  }
   // The nearest defined event on the parent chain; for collision events the other object's
   // ancestors count too.
   CEvent* GetEventRecursive(int32_t type, int32_t subNumber) const;
@@ -133,6 +144,7 @@ class CObjectTL {
 
  private:
   CEvent* FindOnChain(int32_t type, int32_t subNumber) const;
+  static CEvent* InvalidEvent();
   void FreeEvents();
 };
 
@@ -143,8 +155,13 @@ void Object_InitTable();
 // The chunk handler of "OBJT": (chunk data, chunk size, game-data image).
 bool Object_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
 bool Object_Prepare();
+// The object table: index -> record (null for an empty index).
+extern CObjectTL** g_ObjectRecords;
+extern int32_t g_ObjectRecordCount;
+inline CObjectTL* Object_Data(int32_t index) {
+  return (static_cast<uint32_t>(index) < static_cast<uint32_t>(g_ObjectRecordCount)) ? g_ObjectRecords[index] : nullptr;
+}
 bool Object_Exists(int32_t index);
-CObjectTL* Object_Data(int32_t index);
 const char* Object_GetName(int32_t index);
 int32_t Object_Find(const char* name);
 int32_t Object_Add();

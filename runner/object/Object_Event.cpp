@@ -14,6 +14,89 @@
 
 namespace {
 
+// The first defined (type, s) on the chain from objectIndex up; its owner in *owner. A chain longer
+// than the table has a cycle (the data is not trusted) and ends the walk.
+inline CEvent* FindOnChain(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
+  int32_t index = objectIndex;
+  for (int32_t guard = g_ObjectRecordCount; guard >= 0; --guard) {
+    const CObjectTL* o = Object_Data(index);
+    if (!o) return nullptr;
+    const CObjectTL::EventArray& a = o->m_events[type];
+    if (s < a.count) {
+      CEvent* e = a.events[s];
+      if (e && e->m_defined) {
+        *owner = index;
+        return e;
+      }
+    }
+    index = o->m_parentIndex;
+    if (index < 0) return nullptr;
+  }
+  return nullptr;
+}
+
+// Collision handlers written for an ancestor of the other object, nearest ancestor first.
+CEvent* FindForOtherAncestors(int32_t objectIndex, int32_t other, int32_t* owner) {
+  const CObjectTL* o = Object_Data(other);
+  int32_t guard = g_ObjectRecordCount;
+  for (int32_t p = o ? o->m_parentIndex : -1; p >= 0 && guard >= 0; --guard) {
+    const CObjectTL* ancestor = Object_Data(p);
+    if (!ancestor) break;
+    if (CEvent* e = FindOnChain(objectIndex, EVENT_COLLISION, p, owner)) return e;
+    p = ancestor->m_parentIndex;
+  }
+  return nullptr;
+}
+
+// The handler of the object or its nearest ancestor (see Event_Find).
+inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
+  *owner = objectIndex;
+  if (!Object_Data(objectIndex)) return nullptr;
+  if (static_cast<uint32_t>(type) >= uint32_t(EVENT_TYPE_COUNT) || s < 0) {
+    Error_Report("Invalid event argument", true);
+    return nullptr;
+  }
+  if (CEvent* e = FindOnChain(objectIndex, type, s, owner)) return e;
+  if (type == EVENT_COLLISION) {
+    if (CEvent* e = FindForOtherAncestors(objectIndex, s, owner)) return e;
+  }
+  *owner = objectIndex;
+  return nullptr;
+}
+
+}  // namespace
+
+CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
+  return FindHandler(objectIndex, type, s, owner);
+}
+
+namespace {
+
+// Runs the event's code with the action-relative flag cleared; the result is discarded.
+inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
+  if (!event || !event->m_code) return;
+  // The flag is cleared for the handler and put back afterwards (calls only when it changes).
+  const bool relative = ArgumentRelative_Get();
+  if (relative) ArgumentRelative_Set(0);
+  if (event->m_direct) {
+    // What running the code entry does for a compiled event function; its result is discarded.
+    Error_Caught = false;
+    event->m_direct(self, other);
+  } else {
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = KIND_UNDEFINED;
+    Code_Execute(self, other, event->m_code, &result, 1);
+    RValue_Free(&result);
+  }
+  if (relative || ArgumentRelative_Get()) ArgumentRelative_Set(relative ? 1 : 0);
+}
+
+}  // namespace
+
+namespace {
+
 int32_t g_depth = 0;
 
 // While a room change is pending only create, destroy, alarm and other events run, and only for a
@@ -28,7 +111,7 @@ bool BlockedByRoomChange(const CInstance* self, int32_t type) {
 // Steps 2 to 6 of a dispatch: find, guard the nesting, run with the current event set.
 void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
   int32_t owner = objectIndex;
-  CEvent* event = Event_Find(objectIndex, type, s, &owner);
+  CEvent* event = FindHandler(objectIndex, type, s, &owner);
   if (!event) return;
   const int32_t depth = g_depth++;
   if (depth >= EVENT_NESTING_LIMIT) {
@@ -36,14 +119,16 @@ void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t ty
     g_depth--;
     return;
   }
-  const EventContext saved = g_EventContext;
+  const int32_t savedObject = g_EventContext.object;
+  const int32_t savedType = g_EventContext.type;
+  const int32_t savedNumber = g_EventContext.number;
   g_EventContext.object = owner;
   g_EventContext.type = type;
   g_EventContext.number = s;
-  Event_Execute(event, self, other);
-  g_EventContext.object = saved.object;
-  g_EventContext.type = saved.type;
-  g_EventContext.number = saved.number;
+  RunEvent(event, self, other);
+  g_EventContext.object = savedObject;
+  g_EventContext.type = savedType;
+  g_EventContext.number = savedNumber;
   g_depth--;
 }
 
@@ -51,51 +136,7 @@ void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t ty
 
 int32_t Event_NestingDepth() { return g_depth; }
 
-CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
-  *owner = objectIndex;
-  const CObjectTL* start = Object_Data(objectIndex);
-  if (!start) return nullptr;
-  // The object's own chain; a parent chain cannot be longer than the table.
-  auto searchChain = [&](int32_t t, int32_t sub) -> CEvent* {
-    const CObjectTL* o = start;
-    *owner = objectIndex;
-    for (int32_t guard = Object_Count() + 1; o && guard > 0; --guard) {
-      if (CEvent* e = o->GetEvent(t, sub)) return e;
-      if (o->m_parentIndex < 0) return nullptr;
-      const CObjectTL* parent = Object_Data(o->m_parentIndex);
-      if (!parent) return nullptr;
-      *owner = o->m_parentIndex;
-      o = parent;
-    }
-    return nullptr;
-  };
-  if (CEvent* e = searchChain(type, s)) return e;
-  if (type == EVENT_COLLISION) {
-    const CObjectTL* other = Object_Data(s);
-    int32_t guard = Object_Count() + 1;
-    for (int32_t p = other ? other->m_parentIndex : -1; p >= 0 && guard > 0; --guard) {
-      const CObjectTL* ancestor = Object_Data(p);
-      if (!ancestor) break;
-      if (CEvent* e = searchChain(EVENT_COLLISION, p)) return e;
-      p = ancestor->m_parentIndex;
-    }
-  }
-  *owner = objectIndex;
-  return nullptr;
-}
-
-void Event_Execute(CEvent* event, CInstance* self, CInstance* other) {
-  if (!event || !event->m_code) return;
-  const bool relative = ArgumentRelative_Get();
-  ArgumentRelative_Set(0);
-  RValue result;
-  result.v64 = 0;
-  result.flags = 0;
-  result.kind = KIND_UNDEFINED;
-  Code_Execute(self, other, event->m_code, &result, 1);
-  RValue_Free(&result);
-  ArgumentRelative_Set(relative ? 1 : 0);
-}
+void Event_Execute(CEvent* event, CInstance* self, CInstance* other) { RunEvent(event, self, other); }
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
   if (BlockedByRoomChange(self, type)) return;

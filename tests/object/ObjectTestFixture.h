@@ -58,7 +58,7 @@ inline const CodeTableEntry* CodeTable() {
 }
 
 class GameFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     savedServices = g_ScriptObjectServices;
     Error_SetCapture(&capture);

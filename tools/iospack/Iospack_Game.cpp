@@ -9,6 +9,7 @@ void WriteGame(DataFile& file, const Game& game) {
   WriteScripts(file, game.scripts);
   WriteGlobalInitialisers(file, game.globalInitialisers);
   WriteTimelines(file, game.timelines);
+  if (!game.objects.empty()) WriteObjects(file, game.objects, game.general.version);
   WriteTexturePages(file, game.texturePages);
   Code code = game.code;
   code.newFormat = game.general.version > 14;

@@ -7,6 +7,7 @@
 
 #include "Iospack_Code.h"
 #include "Iospack_General.h"
+#include "Iospack_Objects.h"
 #include "Iospack_Options.h"
 #include "Iospack_Resources.h"
 #include "Iospack_Texture.h"
@@ -20,6 +21,7 @@ struct Game {
   std::vector<std::optional<Script>> scripts;
   std::vector<int32_t> globalInitialisers;
   std::vector<std::optional<Timeline>> timelines;
+  std::vector<std::optional<Object>> objects;  // no "OBJT" chunk when empty
   std::vector<TexturePageEntry> texturePages;
   std::vector<Texture> textures;
   Code code;  // code.newFormat follows general.version (above 14)

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Iospack_Game.h"
+#include "object/ObjectTestFixture.h"
+#include "run/Run_General.h"
+
+namespace {
+
+using objtest::GameFixture;
+
+class Objects : public GameFixture {
+ protected:
+  void TearDown() override {
+    g_General.formatVersion = 0;
+    GameFixture::TearDown();
+  }
+
+  // Writes the objects with the authoring library and reads the chunk back with the runner.
+  bool Load(const std::vector<std::optional<iospack::Object>>& objects, uint8_t version = 15) {
+    iospack::Game game;
+    game.general.version = version;
+    game.objects = objects;
+    bytes = iospack::BuildGame(game);
+    g_General.formatVersion = version;
+    const size_t at = iospack::FindChunkOffset(bytes, "OBJT");
+    if (at == SIZE_MAX) return false;
+    uint32_t size;
+    std::memcpy(&size, &bytes[at + 4], 4);
+    image = GameImage{bytes.data(), bytes.size()};
+    chunk = at + 8;
+    chunkSize = size;
+    Object_InitTable();
+    return Object_LoadChunk(bytes.data() + chunk, chunkSize, image);
+  }
+
+  static iospack::Object Obj(const char* name, int32_t parent = -1, std::vector<iospack::ObjectEvent> events = {}) {
+    iospack::Object o;
+    o.name = name;
+    o.parent = parent;
+    o.events = std::move(events);
+    return o;
+  }
+
+  std::vector<uint8_t> bytes;
+  GameImage image;
+  size_t chunk = 0;
+  uint32_t chunkSize = 0;
+};
+
+TEST_F(Objects, LoadReadsRecordsFlagsAndEventsWrittenByTheAuthoringLibrary) {
+  iospack::Object a = Obj("obj_a", -1, {{EVENT_STEP, 0, 2}, {EVENT_ALARM, 5, 3}});
+  a.sprite = 4;
+  a.solid = true;
+  a.visible = false;
+  a.persistent = true;
+  a.depth = -10;
+  a.mask = 7;
+  iospack::Object c = Obj("obj_c", 0, {{EVENT_CREATE, 0, 1}});
+  ASSERT_TRUE(Load({a, std::nullopt, c}));
+  EXPECT_EQ(Object_Count(), 3);
+  EXPECT_FALSE(Object_Exists(1));
+  CObjectTL* oa = Object_Data(0);
+  ASSERT_NE(oa, nullptr);
+  EXPECT_STREQ(oa->m_name, "obj_a");
+  EXPECT_EQ(oa->m_spriteIndex, 4);
+  EXPECT_EQ(oa->m_flags & 7u, OBJECT_FLAG_SOLID | OBJECT_FLAG_PERSISTENT);
+  EXPECT_EQ(oa->m_depth, -10);
+  EXPECT_EQ(oa->m_maskIndex, 7);
+  // An alarm event with sub-number 5 makes entries 0 to 4 empty.
+  EXPECT_EQ(oa->m_events[EVENT_ALARM].count, 6);
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(oa->GetEvent(EVENT_ALARM, s), nullptr);
+  ASSERT_NE(oa->GetEvent(EVENT_ALARM, 5), nullptr);
+  EXPECT_EQ(oa->GetEvent(EVENT_ALARM, 5)->m_code->m_index, 3);
+  EXPECT_EQ(Object_Data(2)->m_parent, oa);
+  EXPECT_EQ(Object_Find("obj_c"), 2);
+  EXPECT_STREQ(Object_GetName(2), "obj_c");
+  EXPECT_STREQ(Object_GetName(-5), "<undefined>");
+  EXPECT_STREQ(Object_GetName(1), "<undefined>");
+}
+
+TEST_F(Objects, PhysicsFieldsFollowTheFormatVersion) {
+  iospack::Object p = Obj("phys");
+  p.usesPhysics = true;
+  p.shape = 2;
+  p.friction = 0.7f;
+  p.awake = false;
+  p.kinematic = true;
+  p.shapePoints = {{0, 0}, {4, 0}, {4, 4}};
+  struct Case {
+    uint8_t version;
+    bool physics;
+    float friction;
+    bool awake, kinematic;
+  } cases[] = {{5, false, 0, false, false}, {8, true, 0.2f, true, false}, {9, true, 0.7f, false, true}};
+  for (const Case& k : cases) {
+    ASSERT_TRUE(Load({p}, k.version)) << int(k.version);
+    CObjectTL* o = Object_Data(0);
+    EXPECT_EQ(o->m_usesPhysics, k.physics) << int(k.version);
+    if (!k.physics) continue;
+    EXPECT_EQ(o->m_friction, k.friction);
+    EXPECT_EQ(o->m_awake, k.awake);
+    EXPECT_EQ(o->m_kinematic, k.kinematic);
+    ASSERT_EQ(o->m_shapePointCount, 3);
+    EXPECT_EQ(o->m_shapePoints[2].y, 4.0f);
+  }
+}
+
+TEST_F(Objects, DamagedChunksFailWithoutReadingOutsideTheImage) {
+  ASSERT_TRUE(Load({Obj("a", -1, {{EVENT_STEP, 0, 1}}), Obj("b")}));
+  const std::vector<uint8_t> good = bytes;
+  auto word = [&](size_t pos, uint32_t v) { std::memcpy(&bytes[pos], &v, 4); };
+  auto reload = [&]() {
+    Object_InitTable();
+    return Object_LoadChunk(bytes.data() + chunk, chunkSize, image);
+  };
+  // A count that lies about the entries.
+  word(chunk, 1000000);
+  EXPECT_FALSE(reload());
+  // An object offset past the end of the file.
+  bytes = good;
+  image = GameImage{bytes.data(), bytes.size()};
+  word(chunk + 4, uint32_t(bytes.size() + 100));
+  EXPECT_FALSE(reload());
+  // A chunk cut short.
+  bytes = good;
+  image = GameImage{bytes.data(), bytes.size()};
+  EXPECT_FALSE(Object_LoadChunk(bytes.data() + chunk, 6, image));
+  // Every single byte of the records changed to 0xFF in turn: never a crash.
+  for (size_t pos = chunk; pos < chunk + chunkSize; ++pos) {
+    bytes = good;
+    image = GameImage{bytes.data(), bytes.size()};
+    bytes[pos] = 0xFF;
+    reload();
+  }
+}
+
+TEST_F(Objects, ParentChainLookups) {
+  const int32_t x = AddObject();
+  const int32_t y = AddObject(x);
+  const int32_t z = AddObject(y);
+  const int32_t p = AddObject();
+  const int32_t b = AddObject(p);
+  const int32_t a = AddObject();
+  AddEvent(x, EVENT_STEP, 0, 1);
+  AddEvent(a, EVENT_COLLISION, p, 2);
+  EXPECT_EQ(Object_Data(z)->GetEventRecursive(EVENT_STEP, 0), Object_Data(x)->GetEvent(EVENT_STEP, 0));
+  EXPECT_EQ(Object_Data(z)->GetEvent(EVENT_STEP, 0), nullptr);
+  EXPECT_TRUE(Object_Data(z)->HasEventRecursive(EVENT_STEP, 0));
+  EXPECT_TRUE(Object_Data(z)->IsDescendantOf(x));
+  EXPECT_FALSE(Object_Data(x)->IsDescendantOf(x));
+  EXPECT_FALSE(Object_Data(z)->IsDescendantOf(p));
+  // A collision handler written for the other object's parent applies to the other object.
+  EXPECT_NE(Object_Data(a)->GetEventRecursive(EVENT_COLLISION, b), nullptr);
+  EXPECT_FALSE(Object_Data(a)->HasEventRecursive(EVENT_COLLISION, b));
+  EXPECT_TRUE(capture.reports.empty());
+  EXPECT_EQ(Object_Data(a)->GetEvent(12, 0), nullptr);
+  EXPECT_EQ(Object_Data(a)->GetEvent(EVENT_STEP, -1), nullptr);
+  ASSERT_FALSE(capture.reports.empty());
+  EXPECT_NE(capture.reports[0].find("Invalid event argument"), std::string::npos);
+}
+
+TEST_F(Objects, AParentCycleInTheDataDoesNotHangLookups) {
+  const int32_t a = AddObject();
+  const int32_t b = AddObject(a);
+  Object_Data(a)->m_parentIndex = b;
+  Object_LinkParents();
+  EXPECT_EQ(Object_Data(a)->GetEventRecursive(EVENT_STEP, 0), nullptr);
+  EXPECT_TRUE(Object_Data(a)->IsDescendantOf(b));
+  CInstance* i = Create(a);
+  EXPECT_EQ(Object_Data(b)->m_allInstances.count, 1);
+  PerformEvent(i, i, a, EVENT_STEP, 0);
+}
+
+TEST_F(Objects, AddedObjectsAreNamedByTheirIndex) {
+  for (int k = 0; k < 30; ++k) AddObject();
+  EXPECT_EQ(Object_Add(), 30);
+  EXPECT_EQ(Object_Find("__newobject30"), 30);
+  EXPECT_EQ(Object_Count(), 31);
+}
+
+TEST_F(Objects, DispatchListsIncludeInheritedHandlersAndStopAtTheirLastSubNumber) {
+  const int32_t x = AddObject();
+  const int32_t y = AddObject(x);
+  const int32_t z = AddObject(y);
+  const int32_t k = AddObject();
+  AddEvent(x, EVENT_STEP, 2, 1);
+  AddEvent(k, EVENT_KEYBOARD, 200, 1);
+  AddEvent(k, EVENT_KEYBOARD, 65, 1);
+  Object_BuildEventLists();
+  const EventObjectList& step = Object_EventList(EVENT_STEP, 2);
+  EXPECT_EQ(std::vector<int32_t>(step.objects, step.objects + step.count), (std::vector<int32_t>{x, y, z}));
+  EXPECT_EQ(Object_EventList(EVENT_KEYBOARD, 65).count, 1);
+  EXPECT_EQ(Object_EventList(EVENT_KEYBOARD, 200).count, 0);
+  EXPECT_EQ(Object_EventList(EVENT_STEP, 0).count, 0);
+}
+
+TEST_F(Objects, CollisionPairsAreRecordedOnceAndForgottenWithTheirObject) {
+  const int32_t a = AddObject();
+  const int32_t p = AddObject();
+  const int32_t b = AddObject(p);
+  AddEvent(a, EVENT_COLLISION, p, 1);
+  AddEvent(b, EVENT_COLLISION, a, 2);
+  Object_BuildEventLists();
+  // (a, p), (a, b) through b's parent; b's own handler for a is the same pair as (a, b).
+  ASSERT_EQ(Object_PairCount(), 2);
+  EXPECT_EQ(Object_Pairs()[0].object, a);
+  EXPECT_EQ(Object_Pairs()[1].other, b);
+  EXPECT_EQ(Object_Pairs()[1].otherData, Object_Data(b));
+  for (int32_t o : {a, p, b}) EXPECT_TRUE(Object_Data(o)->m_flags & OBJECT_FLAG_COLLISION_EVENTS) << o;
+  CInstance* i = Create(b);
+  Object_Delete(b);
+  EXPECT_EQ(Object_PairCount(), 1);
+  EXPECT_EQ(Object_Pairs()[0].other, p);
+  EXPECT_EQ(i->m_object, nullptr);
+  EXPECT_EQ(Object_Data(p)->m_allInstances.count, 0);
+}
+
+}  // namespace
