@@ -465,54 +465,49 @@ char* IBuffer::ReadString() {
   return copy;
 }
 
-int64_t IBuffer::WriteBytes(const void* src, int64_t elementSize, int64_t count) {
-  if (!src || elementSize <= 0 || count <= 0) return 0;
+// Moves raw bytes between the buffer and outside memory at the position (grow buffers grow only
+// for writes); returns the number of bytes moved.
+int64_t IBuffer::MoveBytes(void* outside, int64_t elementSize, int64_t count, bool write) {
+  if (!outside || elementSize <= 0 || count <= 0) return 0;
   if (elementSize > INT32_MAX || count > INT32_MAX) return 0;
   int64_t length = elementSize * count;
   if (m_position < 0) m_position = 0;
-  const uint8_t* s = static_cast<const uint8_t*>(src);
-  if (m_type == buffer_grow && m_position + length > m_size) {
+  if (write && m_type == buffer_grow && m_position + length > m_size) {
     if (m_position + length > kMaxSize || Resize(int32_t(m_position + length)) < m_position + length) return 0;
   }
   if (m_size <= 0) return 0;
+  uint8_t* p = static_cast<uint8_t*>(outside);
   if (m_type == buffer_wrap) {
     m_position %= m_size;
     const int64_t start = m_position;
-    const int32_t wrapOffset = m_wrapOffset;
-    StoreWrapped(s, length);
+    const int32_t wrapOffset = m_wrapOffset;  // raw moves leave the alignment phase alone
+    if (write) {
+      StoreWrapped(p, length);
+    } else {
+      LoadWrapped(p, length);
+    }
     m_wrapOffset = wrapOffset;
     m_position = start + length;
     return length;
   }
   if (m_position >= m_size) return 0;
   if (length > m_size - m_position) length = m_size - m_position;
-  std::memcpy(m_data + m_position, s, size_t(length));
+  if (write) {
+    std::memcpy(m_data + m_position, p, size_t(length));
+  } else {
+    std::memcpy(p, m_data + m_position, size_t(length));
+  }
   m_position += length;
-  RaiseUsed(m_position);
+  if (write) RaiseUsed(m_position);
   return length;
 }
 
+int64_t IBuffer::WriteBytes(const void* src, int64_t elementSize, int64_t count) {
+  return MoveBytes(const_cast<void*>(src), elementSize, count, true);
+}
+
 int64_t IBuffer::ReadBytes(void* dst, int64_t elementSize, int64_t count) {
-  if (!dst || elementSize <= 0 || count <= 0) return 0;
-  if (elementSize > INT32_MAX || count > INT32_MAX) return 0;
-  int64_t length = elementSize * count;
-  if (m_size <= 0) return 0;
-  if (m_position < 0) m_position = 0;
-  uint8_t* d = static_cast<uint8_t*>(dst);
-  if (m_type == buffer_wrap) {
-    m_position %= m_size;
-    const int64_t start = m_position;
-    const int32_t wrapOffset = m_wrapOffset;
-    LoadWrapped(d, length);
-    m_wrapOffset = wrapOffset;
-    m_position = start + length;
-    return length;
-  }
-  if (m_position >= m_size) return 0;
-  if (length > m_size - m_position) length = m_size - m_position;
-  std::memcpy(d, m_data + m_position, size_t(length));
-  m_position += length;
-  return length;
+  return MoveBytes(dst, elementSize, count, false);
 }
 
 int32_t IBuffer::Resize(int32_t newSize) {

@@ -181,6 +181,7 @@ class IBuffer {
   void StoreWrapped(const uint8_t* src, int64_t n);
   void LoadWrapped(uint8_t* dst, int64_t n);
   void RaiseUsed(int64_t end);
+  int64_t MoveBytes(void* outside, int64_t elementSize, int64_t count, bool write);
 
   void* m_raw = nullptr;
   uint32_t m_allocSize = 0;

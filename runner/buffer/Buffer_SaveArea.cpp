@@ -305,11 +305,16 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length) {
   return LoadSave_ReadPath(LoadSave_BundlePath(name), length);
 }
 
+std::string LoadSave_ExistingPath(const char* name) {
+  if (LoadSave_SaveFileExists(name)) return LoadSave_SavePath(name);
+  if (LoadSave_BundleFileExists(name)) return LoadSave_BundlePath(name);
+  return std::string();
+}
+
 uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length) {
   if (length) *length = 0;
-  if (LoadSave_SaveFileExists(name)) return LoadSave_ReadFile(name, length);
-  if (LoadSave_BundleFileExists(name)) return LoadSave_ReadBundleFile(name, length);
-  return nullptr;
+  std::string path = LoadSave_ExistingPath(name);
+  return path.empty() ? nullptr : LoadSave_ReadPath(path, length);
 }
 
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {

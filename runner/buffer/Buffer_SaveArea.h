@@ -42,6 +42,10 @@ std::string LoadSave_SavePath(const char* name);
 // and its spaces become "_", as the game's files were packaged ("" for a null or refused name).
 std::string LoadSave_BundlePath(const char* name);
 
+// The path of an existing file or folder of a name: the save area's when it exists there, else
+// the program directory's; "" when neither has it (or the name is refused).
+std::string LoadSave_ExistingPath(const char* name);
+
 // Whole-file reads: a new memory-manager block of exactly the file's length (1 byte for an empty
 // file), not zero-terminated, which the caller frees; null when the file cannot be read.
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length);

@@ -6,15 +6,12 @@
 
 #define NEIGHBOUR __attribute__((weak))
 
-NEIGHBOUR int32_t NewRoom = -1;
 
 // Without the application shell there is no window: the text goes to standard error.
 NEIGHBOUR void ShowErrorWindowM(const char* message) {
   std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
 }
 NEIGHBOUR void IO_Clear() {}
-
-NEIGHBOUR void F_GameEnd() { NewRoom = -100; }
 
 NEIGHBOUR const char* Event_GetName(int32_t, int32_t) { return "<undefined>"; }
 NEIGHBOUR const char* Object_GetName(int32_t) { return "<undefined>"; }

@@ -52,14 +52,6 @@ BinSlot* OpenBin(RValue* args, const char* message) {
   return &g_bin[i];
 }
 
-// The existing file of a name: the save area's when it exists there, else the program
-// directory's; "" when neither has it.
-std::string ExistingPath(const char* name) {
-  if (LoadSave_SaveFileExists(name)) return LoadSave_SavePath(name);
-  if (LoadSave_BundleFileExists(name)) return LoadSave_BundlePath(name);
-  return std::string();
-}
-
 void F_file_bin_open(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   const char* name = Arg_GetString(args, 0);
@@ -72,7 +64,7 @@ void F_file_bin_open(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
     Error_Report("Cannot open another file (maximum exceeded).", false);
     return;
   }
-  std::string path = name ? ExistingPath(name) : std::string();
+  std::string path = name ? LoadSave_ExistingPath(name) : std::string();
   if (path.empty()) path = LoadSave_SavePath(name);  // a new file in the save area
   if (mode != 0 && mode != 1) mode = 2;
   if (mode != 0 && !path.empty()) File_CreateParentDirectory(path.c_str());

@@ -62,14 +62,6 @@ void CloseSlot(TextSlot& s) {
   s.state = kClosed;
 }
 
-// The existing file of a name: the save area's when it exists there, else the program
-// directory's; "" when neither has it.
-std::string ExistingPath(const char* name) {
-  if (LoadSave_SaveFileExists(name)) return LoadSave_SavePath(name);
-  if (LoadSave_BundleFileExists(name)) return LoadSave_BundlePath(name);
-  return std::string();
-}
-
 void Open(RValue& result, const std::string& path, const char* mode, int state) {
   int slot = FreeSlot();
   if (slot < 0) return;
@@ -104,7 +96,7 @@ void F_file_text_open_from_string(RValue& result, CInstance*, CInstance*, int32_
 void F_file_text_open_read(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   const char* name = Arg_GetString(args, 0);
-  std::string path = name ? ExistingPath(name) : std::string();
+  std::string path = name ? LoadSave_ExistingPath(name) : std::string();
   if (path.empty()) {
     DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
     return;
@@ -153,20 +145,25 @@ void F_file_text_eoln(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
   if (TextSlot* s = ReadSlot(args)) RValue_SetReal(&result, LoadSave_feoln(s->handle) ? 1 : 0);
 }
 
-void F_file_text_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  TextSlot* s = ReadSlot(args);
-  if (!s) return;
+// Reads a line with LoadSave_fgetc. read_string stops before a CR or LF (left unread);
+// readln keeps everything up to and including the LF.
+std::string ReadLine(LoadSaveFile* f, bool keepLineEnd) {
   std::string line;
   for (;;) {
-    int c = LoadSave_fgetc(s->handle);
+    int c = LoadSave_fgetc(f);
     if (c == -1) break;
-    if (c == '\n' || c == '\r') {
-      LoadSave_fseek(s->handle, -1, 1);  // the line end stays unread
+    if (!keepLineEnd && (c == '\n' || c == '\r')) {
+      LoadSave_fseek(f, -1, 1);
       break;
     }
     line += char(c);
+    if (c == '\n') break;
   }
-  RValue_AssignString(&result, line.c_str());
+  return line;
+}
+
+void F_file_text_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (TextSlot* s = ReadSlot(args)) RValue_AssignString(&result, ReadLine(s->handle, false).c_str());
 }
 
 void F_file_text_read_real(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -174,16 +171,7 @@ void F_file_text_read_real(RValue& result, CInstance*, CInstance*, int32_t, RVal
 }
 
 void F_file_text_readln(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  TextSlot* s = ReadSlot(args);
-  if (!s) return;
-  std::string line;
-  for (;;) {
-    int c = LoadSave_fgetc(s->handle);
-    if (c == -1) break;
-    line += char(c);
-    if (c == '\n') break;
-  }
-  RValue_AssignString(&result, line.c_str());
+  if (TextSlot* s = ReadSlot(args)) RValue_AssignString(&result, ReadLine(s->handle, true).c_str());
 }
 
 void F_file_text_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -225,25 +213,25 @@ void OpenSingle(const std::string& path, const char* mode, int state) {
 void F_file_open_read(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CloseSingle();
   const char* name = Arg_GetString(args, 0);
-  if (name) OpenSingle(ExistingPath(name), "r", kReading);
+  if (name) OpenSingle(LoadSave_ExistingPath(name), "r", kReading);
+}
+
+// Opens the single file for writing ("w+") or appending ("a+") in the save area.
+void OpenSingleForWriting(RValue* args, const char* mode, const char* message) {
+  if (args[0].Kind() != KIND_STRING) {
+    Error_Report(message, false);
+    return;
+  }
+  CloseSingle();
+  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), mode, kWriting);
 }
 
 void F_file_open_write(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (args[0].Kind() != KIND_STRING) {
-    Error_Report("Error opening file for writing.", false);
-    return;
-  }
-  CloseSingle();
-  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), "w+", kWriting);
+  OpenSingleForWriting(args, "w+", "Error opening file for writing.");
 }
 
 void F_file_open_append(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (args[0].Kind() != KIND_STRING) {
-    Error_Report("Error opening file for appending.", false);
-    return;
-  }
-  CloseSingle();
-  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), "a+", kWriting);
+  OpenSingleForWriting(args, "a+", "Error opening file for appending.");
 }
 
 void F_file_close(RValue&, CInstance*, CInstance*, int32_t, RValue*) { CloseSingle(); }

@@ -89,6 +89,8 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
 
 void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGlobalObject(Run_GlobalSlotCount(info)); }
 
+// The script object model (not yet part of the runner) completes its set-up here when
+// ScriptObjectMode is set; until it exists there is nothing to complete.
 void Run_CompleteScriptObjects() {}
 
 void Run_ReleaseResources() {

@@ -1,8 +1,6 @@
 // The debug side file: read whole, its chunks walked, three record lists kept.
 #include "run/Run_DebugFile.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "platform/MemoryManager.h"
@@ -23,9 +21,7 @@ void Run_ReleaseDebugFile() {
 
 void Run_LoadDebugFile(const char* name) {
   Run_ReleaseDebugFile();
-  struct stat st;
-  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (!Run_ReadFile(name, &g_debugImage)) return;
+  if (!Run_ReadFile(name, &g_debugImage)) return;  // absent, or not a readable file
   // The first four bytes are not tested; the size field must match.
   std::vector<ChunkLocation> chunks;
   if (!Run_ScanFrame(g_debugImage, &chunks)) return;

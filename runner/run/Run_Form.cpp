@@ -11,6 +11,7 @@
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "option/Option_Ini.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkTable.h"
@@ -18,7 +19,7 @@
 #include "run/Run_DebugFile.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
-#include "option/Option_Ini.h"
+#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -69,9 +70,8 @@ bool FileExists(const std::string& name) {
 bool ReloadImage() {
   if (g_info && g_info->image && g_info->imageLength)
     return CopyIntoImage(g_info->image, g_info->imageLength);
-  const char* name = GamePath && *GamePath ? GamePath : g_fileName.c_str();
-  if (!*name) return false;
-  g_fileName = name;
+  if (GamePath && *GamePath) g_fileName = GamePath;
+  if (g_fileName.empty()) return false;
   return ReadFileIntoImage(g_fileName);
 }
 
@@ -165,7 +165,10 @@ bool Run_LoadGameFile() {
     return false;
   }
   Run_Log("RunnerLoadGame() - %s\n", name.c_str());
-  if (!carried) Run_SetGamePath(name.c_str());
+  if (!carried) {
+    Run_SetGamePath(name.c_str());
+    Variable_InitWorkingDirectory(GamePath);
+  }
 
   // "options.ini" beside the game file.
   if (!carried) {

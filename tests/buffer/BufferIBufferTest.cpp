@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "buffer/Buffer_IBuffer.h"
@@ -324,4 +325,61 @@ TEST(BufferForeignMemory, FreedOnlyWhenOwned) {
   void* block = MEM_ALLOC(8, true);
   { Buffer_Standard b(block, 8, buffer_fixed, 1, true); }
   EXPECT_EQ(MemoryManager::BlockCount(), before);
+}
+
+// Random operations with hostile arguments on every buffer type: under the sanitizers any access
+// outside a buffer's block fails the test; the invariants are checked after each operation.
+TEST(BufferStress, RandomOperationsStayInsideTheBlock) {
+  uint64_t state = 12345;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return uint32_t(state >> 33);
+  };
+  auto arg = [&next]() -> int64_t {
+    switch (next() % 6) {
+      case 0: return int64_t(next() % 40) - 8;
+      case 1: return INT32_MAX - int64_t(next() % 4);
+      case 2: return INT32_MIN + int64_t(next() % 4);
+      case 3: return int64_t(next() % 600);
+      default: return int64_t(next() % 12);
+    }
+  };
+  const char* texts[] = {"", "a", "hello world", "0123456789abcdef0123"};
+  for (int round = 0; round < 200; ++round) {
+    const int type = int(next() % 5);
+    const int32_t size = int32_t(next() % 24);
+    const int alignment = int(next() % 1100);
+    std::unique_ptr<IBuffer> b(type == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(size, type, alignment))
+                                                   : new Buffer_Standard(size, type, alignment));
+    Buffer_Standard other(int32_t(next() % 16), int(next() % 3), int(next() % 9));
+    for (int op = 0; op < 300; ++op) {
+      const int dataType = int(next() % 15);
+      BufferValue v = next() % 3 == 0 ? BufferValue::Text(texts[next() % 4]) : BufferValue::Real(double(arg()));
+      BufferResult r;
+      uint8_t scratch[64];
+      switch (next() % 12) {
+        case 0: b->Write(dataType, v); break;
+        case 1: b->Read(dataType, r); break;
+        case 2: b->Peek(arg(), dataType, r); break;
+        case 3: b->Poke(arg(), dataType, v); break;
+        case 4: b->Seek(int(next() % 4), arg()); break;
+        case 5: b->Resize(int32_t(next() % 40) - 4); break;
+        case 6: b->WriteBytes(scratch, 1 + next() % 4, int64_t(next() % 16)); break;
+        case 7: b->ReadBytes(scratch, 1 + next() % 4, int64_t(next() % 16)); break;
+        case 8: b->Fill(arg(), arg(), dataType, v, 0, true); break;
+        case 9: b->Copy(arg(), arg(), &other, arg()); break;
+        case 10: other.Copy(arg(), arg(), b.get(), arg()); break;
+        default: {
+          std::string s;
+          b->MD5(arg(), arg() % 100, s);  // a wrap buffer hashes a long count lap after lap
+          b->Base64Decode("QUJDRA==", arg(), arg());
+          break;
+        }
+      }
+      ASSERT_GE(b->Size(), 0);
+      ASSERT_LE(b->UsedSize(), b->Size());
+      ASSERT_GE(b->WrapOffset(), 0);
+      ASSERT_LT(b->WrapOffset(), b->Alignment());
+    }
+  }
 }

@@ -56,7 +56,9 @@ TEST_F(SaveArea, RefusedNamesTable) {
     SCOPED_TRACE(std::string("name: ") + (std::string(name).size() > 60 ? "<long>" : name));
     EXPECT_EQ(LoadSave_SavePath(name), "");
     const bool linkInSaveArea = std::string(name).rfind("link", 0) == 0 || std::string(name) == "dangling";
-    if (!linkInSaveArea) EXPECT_EQ(LoadSave_BundlePath(name), "");
+    if (!linkInSaveArea) {
+      EXPECT_EQ(LoadSave_BundlePath(name), "");
+    }
     EXPECT_EQ(ReadAll(name), "<null>");
     EXPECT_EQ(ReadAll(name, true), "<null>");
     EXPECT_FALSE(LoadSave_WriteFile(name, "bad", 3));
@@ -96,7 +98,7 @@ TEST_F(SaveArea, WholeFileWriteCreatesFoldersAndReplacesAtomically) {
   MakeDir(save_ + "dir");
   WriteText(save_ + "dir/keep", "k");
   EXPECT_FALSE(LoadSave_WriteFile("dir", "x", 1));
-  EXPECT_EQ(std::system(("test $(ls -A '" + save_ + "' | wc -l) -eq 2").c_str()), 0);
+  EXPECT_EQ(EntryCount(save_), 2);
 }
 
 TEST_F(SaveArea, ReadRuleTriesSaveAreaThenProgramDirectory) {

@@ -38,7 +38,7 @@ TEST_F(FileBuiltins, IniFromStringReadsAndReturnsItsTextWithoutWriting) {
   EXPECT_EQ(Call("ini_read_string", {"level", "walls", ""}).Text(), "1.000000");
   EXPECT_EQ(Call("ini_close").Text(),
             "[level]\r\nbad=\"x1\"\r\nname=\"two words\"\r\nwalls=\"1.000000\"\r\n");
-  EXPECT_EQ(std::system(("test -z \"$(ls -A '" + save_ + "')\"").c_str()), 0);
+  EXPECT_EQ(EntryCount(save_), 0);
   EXPECT_EQ(Call("ini_close").Text(), "");
   EXPECT_EQ(TakeError(), "");
 }

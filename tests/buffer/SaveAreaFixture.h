@@ -1,23 +1,26 @@
 // A temporary save area and program directory for tests that touch files.
 #pragma once
 #include <gtest/gtest.h>
-
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "support/Support_TempFolder.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "platform/Platform_FileSystem.h"
 
 template <class Base>
 class WithSaveArea : public Base {
  protected:
   void SetUp() override {
     Base::SetUp();
-    char tmpl[] = "/tmp/quorrin_files_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    top_ = tmpl;
+    folder_ = std::make_unique<TempFolder>("quorrin_files_");
+    top_ = folder_->Path();
     save_ = top_ + "/save/";
     game_ = top_ + "/game/";
     MakeDir(save_);
@@ -28,13 +31,12 @@ class WithSaveArea : public Base {
   void TearDown() override {
     LoadSave_SetRoots(nullptr, nullptr, nullptr);
     Whitelist_Clear();
-    std::string cmd = "rm -rf '" + top_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    folder_.reset();
     Base::TearDown();
   }
   static void MakeDir(const std::string& path) {
-    std::string cmd = "mkdir -p '" + path + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string p = path;
+    ASSERT_TRUE(Directory_Create(p.data())) << path;
   }
   static void WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
@@ -45,7 +47,17 @@ class WithSaveArea : public Base {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
   static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+  // Number of entries in a folder.
+  static int EntryCount(const std::string& path) {
+    DIR* d = opendir(path.c_str());
+    if (!d) return -1;
+    int n = 0;
+    while (dirent* e = readdir(d)) n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    closedir(d);
+    return n;
+  }
 
+  std::unique_ptr<TempFolder> folder_;
   std::string top_, save_, game_;
 };
 

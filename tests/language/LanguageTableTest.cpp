@@ -4,33 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "support/ChunkImageBuilder.h"
 #include "language/Language_Table.h"
 #include "platform/MemoryManager.h"
 
 namespace {
 
-// Builds an image: a text area at the front, then a "LANG" chunk body of 32-bit words.
+// An image with texts at the front and a "LANG" chunk body of 32-bit words after them.
 struct LangImage {
-  std::vector<uint8_t> bytes{0, 0, 0, 0};  // offset 0 is never a text
-  size_t bodyOffset = 0;
-  GameImage image;
+  ChunkImageBuilder b;
+  uint32_t bodyOffset = 0;
+  LangImage() { b.Word(0); }  // offset 0 is never a text
 
-  uint32_t AddText(const char* t) {
-    uint32_t off = uint32_t(bytes.size());
-    bytes.insert(bytes.end(), t, t + std::strlen(t) + 1);
-    return off;
-  }
+  uint32_t AddText(const char* t) { return b.Text(t); }
   void SetBody(const std::vector<uint32_t>& words) {
-    bodyOffset = bytes.size();
-    for (uint32_t w : words) {
-      for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(w >> (8 * i)));
-    }
-    image.data = bytes.data();
-    image.length = bytes.size();
+    bodyOffset = b.Here();
+    for (uint32_t w : words) b.Word(w);
   }
-  bool Load(uint32_t size = 0xFFFFFFFF) {
-    if (size == 0xFFFFFFFF) size = uint32_t(bytes.size() - bodyOffset);
-    return Language_Load(bytes.data() + bodyOffset, size, image);
+  bool Load() {
+    BuiltImage img(b.Bytes());
+    return Language_Load(img.At(bodyOffset), uint32_t(b.Bytes().size() - bodyOffset), img.image);
   }
 };
 

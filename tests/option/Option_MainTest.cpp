@@ -45,7 +45,8 @@ iospack::Options Everything(bool flagLayout) {
   o.errorsFatal = true;
   o.unsetVariableError = true;
   o.collisionTree = true;
-  for (int i = 1; i <= 20; ++i) o.flag[i] = (i % 3) == 0;
+  for (int i = 1; i <= 18; ++i) o.flag[i] = (i % 3) == 0;
+  o.flag[19] = true;
   for (int i = 1; i <= 6; ++i) o.integer[i] = 10 * i + 1;
   o.text1 = "some text";
   o.constants = {{"VersionMajor", "2"}, {"VersionMinor", "15"}, {"Gravity", "0.5"}};
@@ -75,6 +76,7 @@ TEST_F(Options, BothLayoutsRoundTrip) {
   for (bool flagLayout : {true, false}) {
     SCOPED_TRACE(flagLayout ? "flag-word layout" : "word-per-option layout");
     g_colours.clear();
+    g_GameOptions.collisionTree = false;  // not reset by the defaults
     LoaderScope scope;
     ASSERT_TRUE(Load(Everything(flagLayout)));
     const GameOptions& o = g_GameOptions;
@@ -89,12 +91,15 @@ TEST_F(Options, BothLayoutsRoundTrip) {
     ASSERT_NE(o.text1, nullptr);
     EXPECT_STREQ(o.text1, "some text");
     EXPECT_EQ(o.flag[15], 1);
-    for (int i = 1; i <= 18; ++i)
-      if (i != 15) EXPECT_EQ(o.flag[i] != 0, i % 3 == 0) << "flag " << i;
+    for (int i = 1; i <= 18; ++i) {
+      if (i != 15) {
+        EXPECT_EQ(o.flag[i] != 0, i % 3 == 0) << "flag " << i;
+      }
+    }
     // Flags 19 and 20 and the collision tree exist only in the flag-word layout.
-    EXPECT_EQ(o.flag[19] != 0, false);
-    EXPECT_EQ(o.flag[20] != 0, false);
-    if (flagLayout) EXPECT_TRUE(o.collisionTree);
+    EXPECT_EQ(o.flag[19] != 0, flagLayout);
+    EXPECT_EQ(o.flag[20], 0);
+    EXPECT_EQ(o.collisionTree, flagLayout);
     for (int i = 2; i <= 6; ++i) EXPECT_EQ(o.integer[i], 10 * i + 1) << "integer " << i;
     EXPECT_EQ(o.integer[1], 11);
     ASSERT_EQ(o.constantCount, 3);

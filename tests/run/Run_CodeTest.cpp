@@ -41,7 +41,9 @@ TEST(CodeChunk, EntriesAndStringsRoundTrip) {
     EXPECT_STREQ(v.name, "pvl_Object_obj_a_Step_0");
     EXPECT_EQ(v.length, 8);
     EXPECT_EQ(Words(v), (std::vector<uint32_t>{0x00000000, 0x1F000000}));
-    if (version > 14) EXPECT_EQ(v.countsWord, 3u | 2u << 16);
+    if (version > 14) {
+      EXPECT_EQ(v.countsWord, 3u | 2u << 16);
+    }
     ASSERT_TRUE(Code_GetEntry(0, &v));
     EXPECT_STREQ(v.name, "pvl_Script_first");
     EXPECT_EQ(v.length, 0);
@@ -133,7 +135,9 @@ TEST(CodeChunk, DamagedEntriesFailTheLoad) {
     LoaderScope scope;
     EXPECT_FALSE(LoadGameBytes(bytes)) << c.what;
     CodeEntryView v;
-    if (c.entryUnreadable) EXPECT_FALSE(Code_GetEntry(0, &v)) << c.what;
+    if (c.entryUnreadable) {
+      EXPECT_FALSE(Code_GetEntry(0, &v)) << c.what;
+    }
   }
 }
 

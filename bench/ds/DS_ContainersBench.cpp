@@ -1,0 +1,134 @@
+// Data-structure hot paths against plain baselines in the same run; each "ratio" counter is
+// container time / baseline time for the same work.
+//   map find, 1,000 string keys, against std::unordered_map<std::string, double> (target <= 2)
+//   list sort of 10k and 100k reals with repeats, against std::stable_sort of the doubles; the
+//     complexity fit shows the growth (n log n)
+//   priority delete-min of 10k pairs, against the same linear selection over plain doubles
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "support/Support_Data_Structures.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+RValue Real(double d) {
+  RValue v{};
+  v.val = d;
+  v.kind = KIND_REAL;
+  return v;
+}
+
+void BM_MapFind1000StringKeys(benchmark::State& state) {
+  constexpr int kKeys = 1000;
+  std::vector<std::string> names;
+  std::vector<RValue> keys(kKeys);
+  CDS_Map map;
+  std::unordered_map<std::string, double> baseline;
+  for (int i = 0; i < kKeys; ++i) {
+    names.push_back("enemy_spawn_" + std::to_string(i * 7919));
+    RValue_SetString(&keys[size_t(i)], names.back().c_str());
+    keys[size_t(i)].flags = 0;
+    RValue value = Real(i);
+    map.Add(&keys[size_t(i)], &value);
+    baseline[names.back()] = i;
+  }
+  double ours = 0, theirs = 0, sum = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (const std::string& name : names) sum += baseline.find(name)->second;
+    theirs += Since(start);
+    start = Clock::now();
+    for (const RValue& key : keys) sum += map.Find(&key)->value.val;
+    double t = Since(start);
+    ours += t;
+    state.SetIterationTime(t);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kKeys);
+  state.counters["ratio"] = ours / theirs;
+  for (RValue& key : keys) RValue_Free(&key);
+}
+BENCHMARK(BM_MapFind1000StringKeys)->UseManualTime();
+
+void BM_ListSortReals(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::mt19937 rng(2101988);
+  std::vector<double> values(static_cast<size_t>(n));
+  for (double& d : values) d = double(rng() % uint32_t(n / 4 + 1));  // many equal values
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    std::vector<double> plain = values;
+    auto start = Clock::now();
+    std::stable_sort(plain.begin(), plain.end());
+    theirs += Since(start);
+
+    CDS_List list;
+    for (double d : values) {
+      RValue v = Real(d);
+      list.Add(&v);
+    }
+    start = Clock::now();
+    list.Sort(true);
+    double t = Since(start);
+    ours += t;
+    state.SetIterationTime(t);
+    benchmark::DoNotOptimize(list.m_items);
+  }
+  state.SetComplexityN(n);
+  state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_ListSortReals)->UseManualTime()->Arg(10000)->Arg(100000)->Complexity(benchmark::oNLogN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PriorityDeleteMin10k(benchmark::State& state) {
+  constexpr int kPairs = 10000;
+  std::mt19937 rng(7);
+  std::vector<double> priorities(kPairs);
+  for (double& d : priorities) d = double(rng() % 100000);
+  double ours = 0, theirs = 0, sum = 0;
+  for (auto _ : state) {
+    // Baseline: the same unsorted pairs and linear selection over plain doubles.
+    std::vector<double> plain = priorities;
+    auto start = Clock::now();
+    for (size_t count = plain.size(); count > 0; --count) {
+      size_t best = 0;
+      for (size_t i = 1; i < count; ++i) {
+        if (plain[i] < plain[best]) best = i;
+      }
+      sum += plain[best];
+      plain[best] = plain[count - 1];
+    }
+    theirs += Since(start);
+
+    CDS_Priority queue;
+    for (int i = 0; i < kPairs; ++i) {
+      RValue value = Real(i), priority = Real(priorities[size_t(i)]);
+      queue.Add(&value, &priority);
+    }
+    RValue result{};
+    start = Clock::now();
+    while (!queue.Empty()) {
+      queue.DeleteMin(&result);
+      sum += result.val;
+    }
+    double t = Since(start);
+    ours += t;
+    state.SetIterationTime(t);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPairs);
+  state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_PriorityDeleteMin10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The frame-buffer stack: the window or a surface (a texture with its own frame buffer) as the target of
+// drawing, extra colour attachments for multiple render targets, and the "Create Window" start-up step.
+#pragma once
+#include <cstdint>
+
+struct TextureRecord;
+
+constexpr int kFrameBufferStackSize = 100;
+constexpr int kMaxColourAttachments = 4;
+
+// +1 while the window is the target, -1 while a surface is bound (the projection's vertical flip).
+int GR_Get_Target_Y_Direction();
+void GR_Set_Target_Y_Direction(int direction);
+
+bool FrameBuffer_Push();           // start of every frame
+bool FrameBuffer_PushForTarget();  // surface_set_target, before binding slot 0
+void FrameBuffer_PopLevel();       // end of a frame; nothing is re-bound
+void FrameBuffer_Bind(int32_t frameBuffer);
+void FrameBuffer_SetDrawBuffers();
+bool FrameBuffer_SetTarget(int slot, TextureRecord* record);
+bool FrameBuffer_Pop();            // surface_reset_target
+void FrameBuffer_BindRaw(int32_t frameBuffer);
+
+// The frame buffer last bound (0: the window).
+int32_t FrameBuffer_Current();
+int FrameBuffer_Depth();
+// The number of usable colour attachments, min(GL_MAX_COLOR_ATTACHMENTS, 4), read on first use.
+int FrameBuffer_Attachments();
+// Word `word` (0 frame buffer, 1 reserved, 2..4 attachments 1..3) of stack entry `level`.
+int32_t FrameBuffer_Entry(int level, int word);
+// Forgets the stack and the values read from OpenGL (a new context).
+void FrameBuffer_Reset();
+
+// The back-buffer size that Window_Create sets.
+int GR_Get_Backbuffer_Width();
+int GR_Get_Backbuffer_Height();
+void GR_Set_Backbuffer_Size(int width, int height);
+
+// The "Create Window" start-up step: sizes the window, sets the back-buffer size, applies the options.
+void Window_Create(int width, int height);

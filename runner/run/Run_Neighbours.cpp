@@ -1,0 +1,142 @@
+// Weak interim definitions of the services declared in Run_Neighbours.h, and the default room
+// operations. Each weak definition is replaced by its owning area's definition.
+#include "run/Run_Neighbours.h"
+
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+
+#define NEIGHBOUR __attribute__((weak))
+
+// Graphics start-up succeeds without drawing anything until the renderer's frame code exists.
+NEIGHBOUR bool GR_D3D_Init(void*, int32_t, int32_t, uint32_t) { return true; }
+NEIGHBOUR bool GR_D3D_Start_Frame() { return true; }
+NEIGHBOUR bool GR_D3D_Finish_Frame(bool) { return true; }
+NEIGHBOUR void GR_Timing_Begin(uint32_t, const char*) {}
+NEIGHBOUR void GR_Timing_End() {}
+NEIGHBOUR void DrawRoom() {}
+NEIGHBOUR void GR_Display_Reset() {}
+NEIGHBOUR bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
+NEIGHBOUR void GR_Window_Set_Cursor(int32_t) {}
+NEIGHBOUR void GR_Text_Reset() {}
+NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t) { return 0; }
+NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t) { return 0; }
+NEIGHBOUR void Background_InitTextures() {}
+NEIGHBOUR void Sprite_InitTextures() {}
+NEIGHBOUR void Font_InitTextures() {}
+
+NEIGHBOUR void IO_Init() {}
+NEIGHBOUR void IO_Update() {}
+NEIGHBOUR bool IO_KeyHeld(int32_t) { return false; }
+NEIGHBOUR bool IO_KeyPressed(int32_t) { return false; }
+NEIGHBOUR bool IO_KeyReleased(int32_t) { return false; }
+NEIGHBOUR bool IO_ButtonDown(int32_t, int32_t) { return false; }
+NEIGHBOUR bool IO_ButtonPressed(int32_t, int32_t) { return false; }
+NEIGHBOUR bool IO_ButtonReleased(int32_t, int32_t) { return false; }
+NEIGHBOUR bool IO_WheelUp() { return false; }
+NEIGHBOUR bool IO_WheelDown() { return false; }
+NEIGHBOUR void IO_VirtualButtons_Draw() {}
+// Without virtual buttons the saved block is their marker and a count of 0.
+NEIGHBOUR void IO_VirtualButtons_Save(IBuffer*) {}
+NEIGHBOUR bool IO_VirtualButtons_Load(IBuffer*) { return true; }
+NEIGHBOUR void IO_VirtualButton_ClearAll() {}
+NEIGHBOUR void IO_EndRecording() {}
+
+NEIGHBOUR void SoundTick() {}
+NEIGHBOUR void Audio_StopAll() {}
+NEIGHBOUR bool Sound_Prepare() { return true; }
+NEIGHBOUR void Sound_Shutdown() {}
+
+NEIGHBOUR bool Extension_Prepare() { return true; }
+NEIGHBOUR bool Extension_RunInit() { return true; }
+NEIGHBOUR bool Extension_RunFinal() { return true; }
+NEIGHBOUR void Effect_Clear() {}
+NEIGHBOUR void ParticleSystem_UpdateAll() {}
+NEIGHBOUR void ParticleSystem_RoomStart() {}
+NEIGHBOUR void ParticleSystem_RoomClear() {}
+NEIGHBOUR void Particle_CreateTextures() {}
+NEIGHBOUR void Physics_StepWorld(void*, int32_t, bool) {}
+NEIGHBOUR void Debug_InitRemoteInterface() {}
+NEIGHBOUR bool Debug_WaitForDebugger() { return false; }
+NEIGHBOUR void Debug_FrameTick() {}
+NEIGHBOUR void Network_Poll() {}
+NEIGHBOUR void SteamAPI_RunCallbacks() {}
+NEIGHBOUR void Platform_Step() {}
+NEIGHBOUR void Platform_RunQueuedCallbacks() {}
+NEIGHBOUR void PushNotification_Tick() {}
+NEIGHBOUR void Platform_Shutdown() {}
+NEIGHBOUR void VM_Init() {}
+NEIGHBOUR void VM_CollectGarbage(void*) {}
+NEIGHBOUR void Gamepad_RepostDiscovered() {}
+NEIGHBOUR void Highscore_Save() {}
+
+// ---- Default room operations ----
+
+RoomOps g_RoomOps;
+
+void Room_RemoveMarkedDefault(CRoom* room) {
+  if (!room) return;
+  for (InstanceList* list : {&room->active, &room->deactivated}) {
+    for (CInstance* i = list->first; i;) {
+      CInstance* next = i->m_next;
+      if (i->i_marked) {
+        room->Unlink(i);
+        if (g_RoomOps.layerRemoveInstance) g_RoomOps.layerRemoveInstance(room, i);
+        delete i;
+      }
+      i = next;
+    }
+  }
+}
+
+namespace {
+
+const char* UndefinedName(int32_t) { return "<undefined>"; }
+int32_t NoRooms() { return 0; }
+bool Succeed() { return true; }
+void DestroyRoom(CRoom* room) {
+  if (!room) return;
+  // The room's instances go with it.
+  for (InstanceList* list : {&room->active, &room->deactivated}) {
+    for (CInstance* i = list->first; i;) {
+      CInstance* next = i->m_next;
+      delete i;
+      i = next;
+    }
+    *list = InstanceList{};
+  }
+  delete room;
+}
+void SetCurrent(CRoom* room) { Run_Room = room; }
+bool NothingPending() { return false; }
+void ScrollBackgrounds(CRoom* room) {
+  if (!room) return;
+  for (RoomBackground& b : room->backgrounds) {
+    b.x += b.hspeed;
+    b.y += b.vspeed;
+  }
+}
+int32_t g_lastTileId = 10000000;
+int32_t LastTileId() { return g_lastTileId; }
+void SetLastTileId(int32_t id) { g_lastTileId = id; }
+
+}  // namespace
+
+void RoomOps_Reset() {
+  g_RoomOps = RoomOps{};
+  g_RoomOps.count = NoRooms;
+  g_RoomOps.name = UndefinedName;
+  g_RoomOps.prepare = Succeed;
+  g_RoomOps.destroy = DestroyRoom;
+  g_RoomOps.setCurrent = SetCurrent;
+  g_RoomOps.removeMarked = Room_RemoveMarkedDefault;
+  g_RoomOps.activationsPending = NothingPending;
+  g_RoomOps.scrollBackgrounds = ScrollBackgrounds;
+  g_RoomOps.lastTileId = LastTileId;
+  g_RoomOps.setLastTileId = SetLastTileId;
+}
+
+namespace {
+struct RoomOpsDefaults {
+  RoomOpsDefaults() { RoomOps_Reset(); }
+} g_roomOpsDefaults;
+}  // namespace
