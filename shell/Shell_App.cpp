@@ -8,6 +8,7 @@
 
 #include "Shell_GL.h"
 #include "Shell_Http.h"
+#include "Shell_Input.h"
 #include "Shell_Window.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -57,7 +58,7 @@ void SetWindowOptions() {
   if (!g_window) return;
   const uint32_t flags = g_General.infoFlags;
   SDL_SetWindowResizable(g_window, (flags & 0x40) ? SDL_TRUE : SDL_FALSE);
-  if (!(flags & 0x20) && !g_headless) SDL_ShowCursor(SDL_DISABLE);
+  if (!(flags & 0x20) && !g_headless) HideMouseCursorM();
   SDL_GL_SetSwapInterval((flags & 0x2) ? 1 : 0);
   if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   char title[512];
@@ -113,6 +114,7 @@ void ToggleFullScreen() {
 void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }
 
 void HandleEvent(const SDL_Event& event) {
+  Shell_Input_HandleEvent(event);
   switch (event.type) {
     case SDL_QUIT:
       // A close already under way (state 12) finishes through its shutdown first.
@@ -170,6 +172,7 @@ void Shell_Install(bool headless) {
   g_Shell.downloadMessage = DownloadMessage;
   g_Shell.seconds = Seconds;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  Shell_Input_Install();
 }
 
 int Shell_Run() {
@@ -190,6 +193,7 @@ int Shell_Run() {
 
 void Shell_Shutdown() {
   Shell_Http_Cancel();
+  Shell_Input_Shutdown();
   GR_Window_Install(GRWindowLink{});
   Shell_GL_DestroyContext();
   g_window = nullptr;

@@ -11,11 +11,7 @@
 NEIGHBOUR void ShowErrorWindowM(const char* message) {
   std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
 }
-NEIGHBOUR void IO_Clear() {}
 
-NEIGHBOUR const char* Event_GetName(int32_t, int32_t) { return "<undefined>"; }
-NEIGHBOUR const char* Object_GetName(int32_t) { return "<undefined>"; }
-NEIGHBOUR int32_t Object_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Extension_FindFunctionId(const char*) { return -1; }
 NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
 
@@ -31,5 +27,3 @@ NEIGHBOUR void Platform_AddConstants() {}
 NEIGHBOUR bool Debug_IsConnected() { return false; }
 NEIGHBOUR void Debug_StartServiceThread() {}
 NEIGHBOUR void Debug_StopServiceThread() {}
-
-NEIGHBOUR CInstance* Variable_GlobalObject() { return nullptr; }

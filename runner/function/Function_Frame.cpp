@@ -1,12 +1,15 @@
 // Registration of the builtin families in their start-up order, and the variant switch.
 #include "function/Function_Frame.h"
 
+#include "function/Function_Buffer.h"
+#include "function/Function_Data_Structures.h"
+#include "function/Function_File.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
+#include "support/Support_Data_Structures_Tables.h"
 
-// Services of the families that own the variants (data structures, vertex builder). Each calls
-// Builtin_Replace for its names; until a family is part of the program there is nothing to swap.
-void DsGrid_SelectAccessors(bool validating) __attribute__((weak));
+// The vertex builder owns the other variant pair; until it is part of the program there is nothing
+// of it to swap.
 void VertexBuilder_SelectWriters(bool validating) __attribute__((weak));
 
 namespace {
@@ -29,17 +32,17 @@ const FamilyStep kStartUp[] = {
     {"Math..", {Function_Math_Register}},
     {"Graphic..", {nullptr /* graphics */}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
-    {"File..", {nullptr /* files: Function_File_Register */}},
+    {"File..", {Function_File_Register}},
     {"Resource..", {nullptr /* resources, sound resources included */}},
-    {"Interaction..", {nullptr /* input, messages, highscores */}},
+    {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
     {"Particle..", {nullptr /* particles and effects */}},
     {"Misc..", {Function_Misc_Register}},
-    {"DS..", {nullptr /* data structures: Function_Data_Structures_Register */}},
+    {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {nullptr /* legacy sound and audio */}},
     {"Physics..", {nullptr /* physics */}},
-    {"Gamepad..", {nullptr /* gamepads */}},
-    {"Buffers..", {nullptr /* buffers: Function_Buffer_Register */, nullptr /* vertex builder */}},
+    {"Gamepad..", {Function_Gamepad_Register}},
+    {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
@@ -65,7 +68,7 @@ void Builtin_RegisterAll() {
 
 void Builtin_SelectValidating(bool validating) {
   g_validating = validating;
-  if (DsGrid_SelectAccessors) DsGrid_SelectAccessors(validating);
+  DsGrid_SelectAccessors(validating);
   if (VertexBuilder_SelectWriters) VertexBuilder_SelectWriters(validating);
 }
 

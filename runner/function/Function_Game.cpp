@@ -8,6 +8,7 @@
 #include "function/Function_Neighbours.h"
 #include "object/Object_Neighbours.h"
 #include "platform/Platform_Timing.h"
+#include "run/Run_Room.h"
 
 namespace {
 
@@ -41,8 +42,12 @@ void F_room_next(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) 
 
 void F_game_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Game_Save(Arg_GetString(args, 0)); }
 void F_game_load(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Game_Load(Arg_GetString(args, 0)); }
-void F_game_save_buffer(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Game_SaveBuffer(Arg_GetInt32(args, 0)); }
-void F_game_load_buffer(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Game_LoadBuffer(Arg_GetInt32(args, 0)); }
+void F_game_save_buffer(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  Game_SaveToBuffer(Arg_GetInt32(args, 0));
+}
+void F_game_load_buffer(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  Game_QueueLoadBuffer(Arg_GetInt32(args, 0));
+}
 
 // Room transitions are not supported: both answer -1 without reading their arguments.
 void F_transition_none(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, -1); }

@@ -15,8 +15,6 @@ class CInstance;
 extern CRoom* Run_Room;
 extern int32_t Run_RoomIndex;
 extern int32_t Run_TransitionKind;
-// The pending room change: -1 none, a room index, -100 end, -200 restart, -300 load, -400 error.
-extern int32_t Run_PendingRoom;
 // The frame passes' counter; a new instance carries its value and the pass that made it skips it.
 extern uint64_t Run_PassCounter;
 

@@ -12,10 +12,6 @@
 
 HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
 
-// Until the data structures provide them: no progress map is made.
-__attribute__((weak)) int32_t Async_CreateProgressMap(int32_t, const char*, int32_t, int32_t) { return -1; }
-__attribute__((weak)) void Async_DestroyMap(int32_t) {}
-
 void PerformAsyncOtherEvent(int32_t subNumber) {
   if (subNumber < 60 || subNumber > 75 || subNumber == 65 || subNumber == 66 || subNumber == 68) return;
   const uint64_t stamp = Run_PassCounter++;

@@ -18,28 +18,12 @@ NEIGHBOUR void GR_Display_Reset() {}
 NEIGHBOUR bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
 NEIGHBOUR void GR_Window_Set_Cursor(int32_t) {}
 NEIGHBOUR void GR_Text_Reset() {}
-NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t) { return 0; }
-NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t) { return 0; }
+// Without views the mouse position is the raw position in the window.
+NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t device) { return IO_MouseX(device); }
+NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t device) { return IO_MouseY(device); }
 NEIGHBOUR void Background_InitTextures() {}
 NEIGHBOUR void Sprite_InitTextures() {}
 NEIGHBOUR void Font_InitTextures() {}
-
-NEIGHBOUR void IO_Init() {}
-NEIGHBOUR void IO_Update() {}
-NEIGHBOUR bool IO_KeyHeld(int32_t) { return false; }
-NEIGHBOUR bool IO_KeyPressed(int32_t) { return false; }
-NEIGHBOUR bool IO_KeyReleased(int32_t) { return false; }
-NEIGHBOUR bool IO_ButtonDown(int32_t, int32_t) { return false; }
-NEIGHBOUR bool IO_ButtonPressed(int32_t, int32_t) { return false; }
-NEIGHBOUR bool IO_ButtonReleased(int32_t, int32_t) { return false; }
-NEIGHBOUR bool IO_WheelUp() { return false; }
-NEIGHBOUR bool IO_WheelDown() { return false; }
-NEIGHBOUR void IO_VirtualButtons_Draw() {}
-// Without virtual buttons the saved block is their marker and a count of 0.
-NEIGHBOUR void IO_VirtualButtons_Save(IBuffer*) {}
-NEIGHBOUR bool IO_VirtualButtons_Load(IBuffer*) { return true; }
-NEIGHBOUR void IO_VirtualButton_ClearAll() {}
-NEIGHBOUR void IO_EndRecording() {}
 
 NEIGHBOUR void SoundTick() {}
 NEIGHBOUR void Audio_StopAll() {}
@@ -66,7 +50,6 @@ NEIGHBOUR void PushNotification_Tick() {}
 NEIGHBOUR void Platform_Shutdown() {}
 NEIGHBOUR void VM_Init() {}
 NEIGHBOUR void VM_CollectGarbage(void*) {}
-NEIGHBOUR void Gamepad_RepostDiscovered() {}
 NEIGHBOUR void Highscore_Save() {}
 
 // ---- Default room operations ----

@@ -10,6 +10,10 @@
 #pragma once
 #include <cstdint>
 
+#include "io/IO_Gamepad.h"
+#include "io/IO_Main.h"
+#include "io/IO_VirtualButton.h"
+
 class CInstance;
 class CRoom;
 class CCode;
@@ -32,23 +36,7 @@ void Background_InitTextures();
 void Sprite_InitTextures();
 void Font_InitTextures();
 
-// ---- Input ----
-void IO_Init();
-void IO_Update();
-bool IO_KeyHeld(int32_t key);
-bool IO_KeyPressed(int32_t key);
-bool IO_KeyReleased(int32_t key);
-// Mouse buttons 1 left, 2 right, 3 middle of device 0.
-bool IO_ButtonDown(int32_t button, int32_t device);
-bool IO_ButtonPressed(int32_t button, int32_t device);
-bool IO_ButtonReleased(int32_t button, int32_t device);
-bool IO_WheelUp();
-bool IO_WheelDown();
-void IO_VirtualButtons_Draw();
-void IO_VirtualButtons_Save(IBuffer* buffer);
-bool IO_VirtualButtons_Load(IBuffer* buffer);
-void IO_VirtualButton_ClearAll();
-void IO_EndRecording();
+// ---- Input: io/IO_Main.h, io/IO_VirtualButton.h and io/IO_Gamepad.h ----
 
 // ---- Audio ----
 void SoundTick();
@@ -78,7 +66,6 @@ void PushNotification_Tick();
 void Platform_Shutdown();
 void VM_Init();
 void VM_CollectGarbage(void* roots);
-void Gamepad_RepostDiscovered();
 void Highscore_Save();
 
 // ---- Rooms ----

@@ -527,7 +527,8 @@ bool ProcessQueuedLoad() {
   IBuffer* saved = Buffer_Get(snapshot);
   bool ok = saved && Variable_SaveGlobals(saved) && ReadHeader(b, &header);
   if (ok) {
-    ok = Variable_LoadGlobals(b) && ReadRooms(b, header.roomIndex, nullptr, &lastId, &lastTile);
+    ok = Variable_LoadGlobals(b) && ReadRooms(b, header.roomIndex, nullptr, &lastId, &lastTile) &&
+         IO_VirtualButtons_Load(b, false);
     saved->Seek(0, 0);
     Variable_LoadGlobals(saved);
   }

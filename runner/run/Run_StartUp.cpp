@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "function/Function_File.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
@@ -31,6 +33,7 @@
 #include "run/Run_State.h"
 #include "run/Run_Step.h"
 #include "script/Script_Main.h"
+#include "support/Support_Data_Structures_Tables.h"
 #include "support/Support_Digest.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_BuiltIn.h"
@@ -52,6 +55,13 @@ void SetText(char** slot, const char* text) {
   *slot = text ? strdup(text) : nullptr;
 }
 
+// parameter_count and parameter_string show the argument list of the engine start's parse.
+void SetScriptParameters() {
+  std::vector<const char*> arguments;
+  for (int32_t i = 0; i < CommandLine_ArgumentCount(); ++i) arguments.push_back(CommandLine_Argument(i));
+  Function_File_SetParameters(int(arguments.size()), arguments.data());
+}
+
 }  // namespace
 
 bool Run_InPhaseOne() { return g_phaseOne; }
@@ -69,6 +79,7 @@ bool Engine_Start(int argc, const char* const* argv) {
   Run_Log("MemoryManager allocated: %d\n", int32_t(MemoryManager::BytesInUse()));
   Run_Log("Processing command line %s\n", CommandLineText);
   CommandLine_Parse(CommandLineText);
+  SetScriptParameters();
   Engine_Initialise();
   return Run_StartUpStep();
 }
@@ -223,6 +234,7 @@ void Run_Shutdown() {
   Object_DeleteAll();
   Script_Free();
   GR_Text_Reset();
+  Function_File_GameEnd();
   Buffer_FreeAll();
   TimeLine_Free();
   // The resource tables go; the game data and the compiled code's hand-over stay for the next
@@ -271,6 +283,7 @@ void GameChange_Clear() {
 
 void Engine_Release() {
   Run_ReleaseGameData();
+  DS_FreeAll();  // data structures live for the whole run, across restarts and game changes
   Code_Constant_Free();
   Builtin_FreeTable();
   Variable_FreeBuiltIns();

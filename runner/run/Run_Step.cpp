@@ -115,7 +115,7 @@ void HandleKeyboard() {
   bool anyHeld = false, anyPressed = false, anyReleased = false;
   for (int32_t key = 8; key <= 255; ++key) {
     const bool pressed = IO_KeyPressed(key);
-    if (IO_KeyHeld(key) || pressed) {
+    if (IO_KeyDown(key) || pressed) {
       anyHeld = true;
       Step_Dispatch(EVENT_KEYBOARD, key);
     }
