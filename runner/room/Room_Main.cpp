@@ -79,7 +79,6 @@ void Room_Init() {
   FreeRooms(g_rooms, g_names);
   g_image = GameImage{};
   Collision_Install();
-  Room_InstallOps();
 }
 
 void Room_Shutdown() {

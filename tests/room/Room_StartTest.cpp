@@ -3,6 +3,7 @@
 // keeps its instances.
 #include "room/RoomTestFixture.h"
 
+#include "run/Run_Neighbours.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 
@@ -15,6 +16,7 @@ class RoomStart : public RoomFixture {
   void SetUp() override {
     RoomFixture::SetUp();
     Run_Room = nullptr;
+    RoomOps_Reset();  // the room code's operations
     Run_ResetState();
     Game_InitGlobals();
     GameRunning = true;
