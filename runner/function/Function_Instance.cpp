@@ -8,6 +8,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
+#include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "run/Run_Globals.h"
 #include "variable/Variable_BuiltIn.h"
@@ -138,7 +139,7 @@ void F_instance_create_layer(RValue& result, CInstance*, CInstance*, int32_t, RV
 
 void F_instance_copy(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   bool perform = Arg_GetBool(args, 0);
-  CInstance* copy = self ? CRoom_CreateInstance(Run_Room, self->i_x, self->i_y, self->i_objindex) : nullptr;
+  CInstance* copy = self && Run_Room ? Run_Room->CreateInstance(self->i_x, self->i_y, self->i_objindex) : nullptr;
   if (!copy) {
     RValue_SetReal(&result, kNoone);
     return;

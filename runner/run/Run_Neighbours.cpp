@@ -4,6 +4,7 @@
 
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Main.h"
 
 #define NEIGHBOUR __attribute__((weak))
 
@@ -56,41 +57,9 @@ NEIGHBOUR void Highscore_Save() {}
 
 RoomOps g_RoomOps;
 
-void Room_RemoveMarkedDefault(CRoom* room) {
-  if (!room) return;
-  for (InstanceList* list : {&room->active, &room->deactivated}) {
-    for (CInstance* i = list->first; i;) {
-      CInstance* next = i->m_next;
-      if (i->i_marked) {
-        room->Unlink(i);
-        if (g_RoomOps.layerRemoveInstance) g_RoomOps.layerRemoveInstance(room, i);
-        delete i;
-      }
-      i = next;
-    }
-  }
-}
-
 namespace {
 
-const char* UndefinedName(int32_t) { return "<undefined>"; }
-int32_t NoRooms() { return 0; }
-bool Succeed() { return true; }
-void DestroyRoom(CRoom* room) {
-  if (!room) return;
-  // The room's instances go with it.
-  for (InstanceList* list : {&room->active, &room->deactivated}) {
-    for (CInstance* i = list->first; i;) {
-      CInstance* next = i->m_next;
-      delete i;
-      i = next;
-    }
-    *list = InstanceList{};
-  }
-  delete room;
-}
-void SetCurrent(CRoom* room) { Run_Room = room; }
-bool NothingPending() { return false; }
+// Until room drawing lands, the backgrounds scroll by their speeds.
 void ScrollBackgrounds(CRoom* room) {
   if (!room) return;
   for (RoomBackground& b : room->backgrounds) {
@@ -98,24 +67,13 @@ void ScrollBackgrounds(CRoom* room) {
     b.y += b.vspeed;
   }
 }
-int32_t g_lastTileId = 10000000;
-int32_t LastTileId() { return g_lastTileId; }
-void SetLastTileId(int32_t id) { g_lastTileId = id; }
 
 }  // namespace
 
 void RoomOps_Reset() {
   g_RoomOps = RoomOps{};
-  g_RoomOps.count = NoRooms;
-  g_RoomOps.name = UndefinedName;
-  g_RoomOps.prepare = Succeed;
-  g_RoomOps.destroy = DestroyRoom;
-  g_RoomOps.setCurrent = SetCurrent;
-  g_RoomOps.removeMarked = Room_RemoveMarkedDefault;
-  g_RoomOps.activationsPending = NothingPending;
   g_RoomOps.scrollBackgrounds = ScrollBackgrounds;
-  g_RoomOps.lastTileId = LastTileId;
-  g_RoomOps.setLastTileId = SetLastTileId;
+  Room_InstallOps();
 }
 
 namespace {
@@ -123,11 +81,3 @@ struct RoomOpsDefaults {
   RoomOpsDefaults() { RoomOps_Reset(); }
 } g_roomOpsDefaults;
 }  // namespace
-
-// Until the collision tests exist: the instance's bounding box.
-NEIGHBOUR bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool) {
-  if (!instance) return false;
-  instance->EnsureBoundingBox();
-  return x >= float(instance->i_bbox.left) && x <= float(instance->i_bbox.right) &&
-         y >= float(instance->i_bbox.top) && y <= float(instance->i_bbox.bottom);
-}

@@ -6,7 +6,7 @@
 //
 // The room side of room changes (building a live room from its resource, removing marked
 // instances, activations, the saved state of a room, layers and the collision pass) is reached
-// through the RoomOps table below, which the room code installs; tests install their own.
+// through the RoomOps table below, whose defaults are the room code's; tests install their own.
 #pragma once
 #include <cstdint>
 
@@ -104,12 +104,8 @@ struct RoomOps {
   void (*cameraRoomEnd)() = nullptr;
 };
 extern RoomOps g_RoomOps;
-// Restores the defaults: no room resources; the list operations act on the room's own lists.
+// Restores the defaults: the room code's operations (Room_InstallOps).
 void RoomOps_Reset();
-
-// Removes every marked instance of the room from its lists, the id map and memory (the default
-// CRoom::RemoveMarked).
-void Room_RemoveMarkedDefault(CRoom* room);
 
 // CInstance::Collision_Point: whether the point lies in the instance's collision area.
 bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise);
