@@ -11,6 +11,7 @@
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
 #include "script/Script_Main.h"
+#include "sprite/Sprite_Main.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_Main.h"
 
@@ -31,7 +32,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("EXTN"), nullptr},  // extension packages
     {ChunkTag("SOND"), nullptr},  // sounds
     {ChunkTag("AGRP"), nullptr},  // audio groups
-    {ChunkTag("SPRT"), nullptr},  // sprites
+    {ChunkTag("SPRT"), Sprite_Load},
     {ChunkTag("BGND"), nullptr},  // backgrounds
     {ChunkTag("PATH"), nullptr},  // paths
     {ChunkTag("SCPT"), Script_Load},
@@ -68,6 +69,7 @@ const ChunkEntry* Run_FindChunk(uint32_t tag) {
 void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
+  Sprite_Init();
   Script_Init();
   TimeLine_Init();
   Object_InitTable();
@@ -94,6 +96,7 @@ void Run_CompleteScriptObjects() {}
 void Run_ReleaseResources() {
   // Scripts, timelines, objects and languages keep names that point into the image: they go
   // with it.
+  Sprite_Free();
   Script_Free();
   TimeLine_Free();
   Object_DeleteAll();

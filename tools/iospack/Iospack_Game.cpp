@@ -4,13 +4,17 @@
 namespace iospack {
 
 void WriteGame(DataFile& file, const Game& game) {
+  // Sprites, backgrounds and fonts come before the texture-page entries they name.
+  const std::vector<Label> pages = file.NewLabels(game.texturePages.size());
   WriteGeneral(file, game.general);
   WriteOptions(file, game.options);
+  if (!game.sprites.empty()) WriteSprites(file, game.sprites, pages, game.general.majorVersion > 1);
+  if (!game.backgrounds.empty()) WriteBackgrounds(file, game.backgrounds, pages);
   WriteScripts(file, game.scripts);
   WriteGlobalInitialisers(file, game.globalInitialisers);
   WriteTimelines(file, game.timelines);
   if (!game.objects.empty()) WriteObjects(file, game.objects, game.general.version);
-  WriteTexturePages(file, game.texturePages);
+  WriteTexturePages(file, game.texturePages, pages);
   Code code = game.code;
   code.newFormat = game.general.version > 14;
   CodeLayout layout = WriteCode(file, code);

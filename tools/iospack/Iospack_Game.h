@@ -10,6 +10,7 @@
 #include "Iospack_Objects.h"
 #include "Iospack_Options.h"
 #include "Iospack_Resources.h"
+#include "Iospack_Sprites.h"
 #include "Iospack_Texture.h"
 #include "Iospack_Writer.h"
 
@@ -20,6 +21,8 @@ struct Game {
   Options options;
   std::vector<std::optional<Script>> scripts;
   std::vector<int32_t> globalInitialisers;
+  std::vector<std::optional<Sprite>> sprites;          // no "SPRT" chunk when empty
+  std::vector<std::optional<Background>> backgrounds;  // no "BGND" chunk when empty
   std::vector<std::optional<Timeline>> timelines;
   std::vector<std::optional<Object>> objects;  // no "OBJT" chunk when empty
   std::vector<TexturePageEntry> texturePages;
