@@ -337,6 +337,10 @@ bool LoadSave_DeleteFile(const char* name) {
   return !path.empty() && unlink(path.c_str()) == 0;
 }
 
+bool LoadSave_StaysInside(const std::string& base, const std::string& path) {
+  return StaysInsideAfterLinks(base, path);
+}
+
 bool File_CreateParentDirectory(const char* path) {
   if (!path) return false;
   std::string p = path;

@@ -63,6 +63,10 @@ bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
 bool LoadSave_DeleteFile(const char* name);
 
+// True when every existing part of `path`, a path below the folder `base` (both absolute and
+// normalised, without a trailing "/"), really lies inside `base` once symbolic links are followed.
+bool LoadSave_StaysInside(const std::string& base, const std::string& path);
+
 // Creates the folder that holds a path (the part before its last separator) with its missing
 // parents; a path without a separator creates nothing.
 bool File_CreateParentDirectory(const char* path);

@@ -27,7 +27,6 @@ NEIGHBOUR int32_t Audio_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Background_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Path_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Font_Find(const char*) { return -1; }
-NEIGHBOUR int32_t Room_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Shader_Find(const char*) { return -1; }
 
 NEIGHBOUR void Platform_AddConstants() {}

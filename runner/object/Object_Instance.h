@@ -87,6 +87,14 @@ class CInstance : public KxObjectBase {
   void LoadState(IBuffer* buffer, bool addToLists);
   void DebugDump(tagIConsole* console);
 
+  // Collision tests against a point, a rectangle (corners in any order), the ellipse inscribed in
+  // a rectangle, a segment and another instance (room/Collision_Instance.cpp).
+  bool Collision_Point(float x, float y, bool precise);
+  bool Collision_Rectangle(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Ellipse(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
+  bool Collision_Instance(CInstance* other, bool precise);
+
   bool m_bboxDirty = true;
   bool i_visible = true, i_solid = false, i_persistent = false;
   bool i_marked = false;
@@ -133,6 +141,7 @@ class CInstance : public KxObjectBase {
   float m_listDepth = 0;
   int32_t m_collisionStamp = -1;
   InstanceLink m_queueLinks[3];  // the collision code's queues
+  bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
   InstanceLink m_gatherLink;     // the with-gathering list
 };
 

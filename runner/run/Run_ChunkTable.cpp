@@ -7,6 +7,7 @@
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "option/Option_Main.h"
+#include "room/Room_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
@@ -41,7 +42,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("FONT"), nullptr},  // fonts
     {ChunkTag("TMLN"), TimeLine_Load},
     {ChunkTag("OBJT"), Object_LoadChunk},
-    {ChunkTag("ROOM"), nullptr},  // rooms
+    {ChunkTag("ROOM"), Room_LoadChunk},
     {ChunkTag("TPAG"), Texture_LoadPageEntries},
     {ChunkTag("CODE"), Code_LoadChunk},
     {ChunkTag("FUNC"), Code_LoadFunctions},
@@ -73,6 +74,7 @@ void Run_ResetResources() {
   Script_Init();
   TimeLine_Init();
   Object_InitTable();
+  Room_Init();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
@@ -99,6 +101,7 @@ void Run_ReleaseResources() {
   Sprite_Free();
   Script_Free();
   TimeLine_Free();
+  Room_Shutdown();
   Object_DeleteAll();
   Language_Free();
   Texture_Reset();

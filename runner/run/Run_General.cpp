@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "room/Room_Main.h"
 #include "run/Run_Globals.h"
 #include "support/Support_FrameClock.h"
 
@@ -106,6 +107,8 @@ bool General_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   r.Seek(r.Begin() + 0x0C);
   g.lastInstanceId = r.I32();
   g.lastTileId = r.I32();
+  Room_SetLastInstanceId(g.lastInstanceId);
+  Room_SetLastTileId(g.lastTileId);
   g.gameId = r.I32();
   for (uint32_t& w : g.roomWords) w = r.U32();
   if (v >= 8) {

@@ -14,6 +14,7 @@ void WriteGame(DataFile& file, const Game& game) {
   WriteGlobalInitialisers(file, game.globalInitialisers);
   WriteTimelines(file, game.timelines);
   if (!game.objects.empty()) WriteObjects(file, game.objects, game.general.version);
+  if (!game.rooms.empty()) WriteRooms(file, game.rooms);
   WriteTexturePages(file, game.texturePages, pages);
   Code code = game.code;
   code.newFormat = game.general.version > 14;

@@ -10,6 +10,7 @@
 #include "Iospack_Objects.h"
 #include "Iospack_Options.h"
 #include "Iospack_Resources.h"
+#include "Iospack_Rooms.h"
 #include "Iospack_Sprites.h"
 #include "Iospack_Texture.h"
 #include "Iospack_Writer.h"
@@ -25,6 +26,7 @@ struct Game {
   std::vector<std::optional<Background>> backgrounds;  // no "BGND" chunk when empty
   std::vector<std::optional<Timeline>> timelines;
   std::vector<std::optional<Object>> objects;  // no "OBJT" chunk when empty
+  std::vector<std::optional<Room>> rooms;      // no "ROOM" chunk when empty
   std::vector<TexturePageEntry> texturePages;
   std::vector<Texture> textures;
   Code code;  // code.newFormat follows general.version (above 14)

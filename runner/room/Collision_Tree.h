@@ -1,0 +1,97 @@
+// The spatial index of instance bounding boxes: an R-tree of at most 6 branches per node and a
+// minimum fill of 2, with quadratic splits, whose nodes come from a pool of memory-manager blocks
+// and are recycled through a free list, so inserts and removals stop allocating once the pool has
+// grown.
+#pragma once
+#include <cstdint>
+
+class CInstance;
+
+// Inclusive integer rectangle; min <= max on each axis.
+struct RTreeRect {
+  int32_t minX, minY, maxX, maxY;
+};
+
+struct RTreeNode;
+
+struct RTreeBranch {
+  RTreeRect rect;
+  RTreeNode* child;    // inner nodes
+  CInstance* instance; // leaves
+};
+
+struct RTreeNode {
+  int32_t count;  // 0 to 6
+  int32_t level;  // 0 for leaves; the root is highest
+  RTreeBranch branch[6];
+  RTreeNode* nextReinsert;  // the removal's list of nodes to reinsert (and the pool's free list)
+};
+
+// Hands out nodes from blocks of `blockSize` nodes; freed nodes are kept for reuse and blocks go
+// back only when the pool is destroyed.
+class RTreeNodePool {
+ public:
+  explicit RTreeNodePool(int32_t blockSize);
+  ~RTreeNodePool();
+  RTreeNodePool(const RTreeNodePool&) = delete;
+  RTreeNodePool& operator=(const RTreeNodePool&) = delete;
+
+  // A node with count 0 and level -1; null only when memory ran out.
+  RTreeNode* Take();
+  void Give(RTreeNode* node);
+  int32_t BlockCount() const { return blockCount_; }
+
+ private:
+  bool AddBlock();
+
+  int32_t blockSize_;
+  RTreeNode** blocks_ = nullptr;
+  int32_t blockCount_ = 0;
+  int32_t usedInNewest_ = 0;
+  RTreeNode* free_ = nullptr;
+};
+
+// Called for each leaf entry found; false stops the search.
+using RTreeCallback = bool (*)(CInstance* instance, void* context);
+
+class RTree {
+ public:
+  static constexpr int32_t kMaxBranches = 6;
+  static constexpr int32_t kMinBranches = 2;
+
+  explicit RTree(int32_t blockSize);
+  virtual ~RTree();
+  RTree(const RTree&) = delete;
+  RTree& operator=(const RTree&) = delete;
+
+  void Insert(const RTreeRect& rect, CInstance* instance);
+  // Removes the leaf entry of the instance, looking under the rectangle and, when it is not found
+  // there and searchEverywhere is set, in the whole tree. False when it is not found.
+  bool Remove(const RTreeRect& rect, CInstance* instance, bool searchEverywhere);
+  // Passes every leaf entry whose rectangle overlaps the query to the callback, depth first in
+  // branch order, until the callback answers false. Returns the number of entries passed.
+  int32_t Search(const RTreeRect& rect, RTreeCallback callback, void* context) const;
+  // The same for a line segment: a node (or entry) is entered only when the segment, clipped to
+  // its x range, overlaps its y range (the rectangle taken from min to max + 1).
+  int32_t SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
+
+  const RTreeNode* Root() const { return root_; }
+  int32_t RootCount() const { return root_ ? root_->count : 0; }
+  const RTreeNodePool& Pool() const { return pool_; }
+
+ private:
+  bool InsertAt(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode, int32_t level);
+  void InsertBranch(const RTreeBranch& branch, int32_t level);
+  bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode);
+  void SplitNode(RTreeNode* node, const RTreeBranch& branch, RTreeNode** newNode);
+  bool RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* node, RTreeNode** reinsert);
+  bool RemoveUnder(const RTreeRect& rect, CInstance* instance);
+
+  RTreeNodePool pool_;
+  RTreeNode* root_ = nullptr;
+};
+
+// The union and the area (no +1: a one-pixel-wide rectangle has area 0) of rectangles.
+RTreeRect RTree_Union(const RTreeRect& a, const RTreeRect& b);
+float RTree_Area(const RTreeRect& r);
+bool RTree_Overlap(const RTreeRect& a, const RTreeRect& b);

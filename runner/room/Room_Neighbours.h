@@ -1,0 +1,47 @@
+// Services of other areas that the room code calls: layers, physics worlds, cameras and the screen
+// read-back. Until an owning area lands, Room_Neighbours.cpp gives each a weak interim definition
+// that answers as a game without that service would (no layers, no physics world, no camera, no
+// pixels); the owner's ordinary definition replaces it at link time and the owner then deletes
+// the interim one.
+#pragma once
+#include <cstdint>
+
+class CInstance;
+class CLayer;
+class CRoom;
+class ChunkReader;
+
+// ---- Layers (second-generation rooms) ----
+// Puts an instance on its own layer or on the dynamic layer of its depth.
+void Layer_AddInstance(CRoom* room, CInstance* instance);
+// Puts an instance on a given layer.
+void Layer_AddInstanceTo(CRoom* room, CLayer* layer, CInstance* instance);
+void Layer_RemoveInstance(CRoom* room, CInstance* instance);
+// The id of the room's layer that holds an element for the instance id, -1 when none.
+int32_t Layer_FindInstanceLayer(CRoom* room, int32_t instanceId);
+CLayer* Layer_GetFromID(CRoom* room, int32_t id);
+CLayer* Layer_FindByName(CRoom* room, const char* name);  // ignoring case
+int32_t Layer_GetDepth(const CLayer* layer);
+void Layer_DestroyAll(CRoom* room);
+void Layer_CopyAll(CRoom* destination, CRoom* source);
+// Builds the room's layers from the layer list at a file offset; false when the list is damaged.
+bool Room_LoadLayers(CRoom* room, const ChunkReader& image, uint32_t listOffset);
+
+// ---- Physics worlds ----
+void* PhysicsWorld_Create(float pixelsToMetres, float updateSpeed);  // gravity (0, 10)
+void* PhysicsWorld_Copy(void* source);
+void PhysicsWorld_SetGravity(void* world, float x, float y);
+void PhysicsWorld_Destroy(void* world);
+
+// ---- Cameras (second-generation rooms) ----
+// A camera made from a view record of the file (visible, view x, y, w, h, port x, y, w, h, border
+// x, y, speed x, y, object: 14 int32); its id, or -1.
+int32_t Camera_CreateFromView(const int32_t* viewRecord);
+int32_t Camera_Clone(int32_t id);  // -1 when the id has no camera
+void Camera_Destroy(int32_t id);
+
+// ---- Screen read-back and PNG writing ----
+// A new memory-manager block of width x height RGBA pixels of the back buffer, top row first;
+// null without a display.
+uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* width, int32_t* height);
+bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);

@@ -1,0 +1,76 @@
+// The run-state defaults.
+#include "room/Room_RunState.h"
+
+#include "base/RValue.h"
+#include "object/Object_Base.h"
+#include "object/Object_Room.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
+
+int32_t RunState_CurrentView = 0;
+int32_t RunState_CursorImageIndex = 0;
+bool RunState_DrawEventEnabled = true;
+int32_t RunState_ApplicationSurface = kNoApplicationSurface;
+int32_t RunState_AppSurfaceWidth = -1, RunState_AppSurfaceHeight = -1;
+bool RunState_DrawAppSurface = true;
+int32_t RunState_RequestedWidth = -1, RunState_RequestedHeight = -1;
+bool RunState_PendingResize = false;
+void* RunState_ViewSurfaceTexture = nullptr;
+bool RunState_MainLoopFlags[2] = {false, false};
+
+namespace {
+
+// A caption text record (reference count 1), replacing the previous one.
+void SetCaption(StringRecord** holder, const char* text) {
+  RValue v = {};
+  v.kind = KIND_UNDEFINED;
+  RValue_SetString(&v, text);
+  if (*holder) StringRecord_Unref(*holder);
+  *holder = v.str;
+}
+
+void DropCaption(StringRecord** holder) {
+  if (*holder) StringRecord_Unref(*holder);
+  *holder = nullptr;
+}
+
+void ResetApplicationSurface() {
+  RunState_ApplicationSurface = kNoApplicationSurface;
+  RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+  RunState_DrawAppSurface = true;
+  RunState_RequestedWidth = RunState_RequestedHeight = -1;
+  RunState_PendingResize = false;
+  RunState_ViewSurfaceTexture = nullptr;
+}
+
+}  // namespace
+
+void RunState_Init() {
+  g_Score.score = 0;
+  g_Score.showScore = true;
+  g_Score.scoreSetByGame = false;
+  g_Score.lives = -1;
+  g_Score.showLives = false;
+  g_Score.health = 100.0;
+  g_Score.showHealth = false;
+  SetCaption(&g_Score.captionScore, "Score: '");
+  SetCaption(&g_Score.captionLives, "Lives: ");
+  SetCaption(&g_Score.captionHealth, "Health: ");
+  Run_TransitionKind = 0;
+  RunState_CurrentView = 0;
+  g_CursorSprite = -1;
+  RunState_CursorImageIndex = 0;
+  RunState_DrawEventEnabled = true;
+  ResetApplicationSurface();
+  RunState_MainLoopFlags[0] = RunState_MainLoopFlags[1] = false;
+}
+
+void RunState_Release() {
+  DropCaption(&g_Score.captionScore);
+  DropCaption(&g_Score.captionLives);
+  DropCaption(&g_Score.captionHealth);
+  ResetApplicationSurface();
+  KxObjectBase::Free(Run_GlobalObject);
+  Run_GlobalObject = nullptr;
+  KxObjectBase::DeleteFreeList();
+}

@@ -1,0 +1,200 @@
+// Instance collision tests, the R-tree against a brute-force search, and the collision pass with
+// the tree on and off against a brute-force count of touching pairs.
+#include "room/RoomTestFixture.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "room/Collision_Tree.h"
+#include "room/Room_Command.h"
+
+namespace {
+
+using roomtest::RoomFixture;
+
+class CollisionTests : public RoomFixture {};
+
+TEST_F(CollisionTests, BoxEdgesOfPointRectangleEllipseAndLineTests) {
+  CInstance* i = Make(BoxObject(), 0, 0);  // box 0..15 x 0..15
+  EXPECT_TRUE(i->Collision_Point(15.5f, 3, false));
+  EXPECT_FALSE(i->Collision_Point(16, 3, false));
+  EXPECT_FALSE(i->Collision_Point(-0.001f, 3, false));
+  EXPECT_TRUE(i->Collision_Rectangle(30, 30, 15, 15, false));  // corners in any order
+  EXPECT_FALSE(i->Collision_Rectangle(16, 0, 30, 30, false));
+  // Ten wide and less than half a pixel tall: tested as a rectangle.
+  EXPECT_TRUE(i->Collision_Ellipse(10, 5.1f, 20, 5.3f, false));
+  EXPECT_TRUE(i->Collision_Ellipse(8, 8, 40, 40, false));
+  EXPECT_FALSE(i->Collision_Ellipse(14, 14, 40, 40, false));  // only the box corner is near
+  EXPECT_TRUE(i->Collision_Line(-100, 5, 100, 5, false));
+  EXPECT_FALSE(i->Collision_Line(-100, 20, 100, 40, false));
+  EXPECT_FALSE(i->Collision_Line(20, -10, 40, 30, false));
+  i->i_marked = true;
+  EXPECT_FALSE(i->Collision_Point(3, 3, false));
+  EXPECT_FALSE(i->Collision_Rectangle(0, 0, 30, 30, false));
+}
+
+TEST_F(CollisionTests, InstancesMeetOnASharedColumnButNotAcrossAGapOrThemselves) {
+  const int32_t o = BoxObject();
+  CInstance* a = Make(o, 0, 0);
+  CInstance* b = Make(o, 15, 0);  // a.right == b.left
+  CInstance* c = Make(o, 17, 0);  // one pixel of gap to a
+  EXPECT_TRUE(a->Collision_Instance(b, true));
+  EXPECT_FALSE(a->Collision_Instance(c, true));
+  EXPECT_FALSE(a->Collision_Instance(a, true));
+  b->i_marked = true;
+  EXPECT_FALSE(a->Collision_Instance(b, true));
+
+  // Without a sprite or mask: a one-pixel box; no mask to test against.
+  CInstance* bare = Make(AddObject(), 5, 5);
+  EXPECT_FALSE(bare->Collision_Point(5, 5, false));
+  EXPECT_TRUE(bare->Collision_Rectangle(0, 0, 10, 10, false));
+  EXPECT_FALSE(bare->Collision_Instance(a, false));
+}
+
+TEST_F(CollisionTests, PreciseTestsGoToTheMaskWithIntegerPositions) {
+  static std::vector<PlacedMask> seen;
+  seen.clear();
+  g_PreciseCollisionHooks.point = [](const PlacedMask& m, int32_t x, int32_t y) {
+    seen.push_back(m);
+    return x < 20 && y < 20;  // the mask covers the top-left corner only
+  };
+  const int32_t o = AddObject();
+  Object_Data(o)->m_spriteIndex = 1;  // 32 x 32, precise
+  CInstance* i = Make(o, 0.6f, 0.4f);
+  EXPECT_TRUE(i->Collision_Point(10, 10, true));
+  EXPECT_FALSE(i->Collision_Point(25.4f, 10, true));
+  EXPECT_TRUE(i->Collision_Point(25.4f, 10, false));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].sprite, 1);
+  EXPECT_EQ(seen[0].x, 1);  // to nearest without the tree
+  EXPECT_EQ(seen[0].y, 0);
+}
+
+TEST_F(CollisionTests, TheTreeFindsWhatABruteForceSearchFinds) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int32_t> coordinate(-500, 500), extent(0, 40);
+  RTree tree(16);
+  std::vector<std::pair<RTreeRect, CInstance*>> entries;
+  auto fake = [](size_t k) { return reinterpret_cast<CInstance*>(uintptr_t(k + 1) * 16); };
+  for (size_t k = 0; k < 2000; ++k) {
+    const int32_t x = coordinate(random), y = coordinate(random);
+    RTreeRect r{x, y, x + extent(random), y + extent(random)};
+    entries.push_back({r, fake(k)});
+    tree.Insert(r, fake(k));
+  }
+  // Every third entry leaves, some of them under a rectangle that no longer matches.
+  for (size_t k = 0; k < entries.size(); k += 3) {
+    RTreeRect wrong{0, 0, 0, 0};
+    const bool moved = k % 2 == 0;
+    EXPECT_TRUE(tree.Remove(moved ? wrong : entries[k].first, entries[k].second, true));
+    EXPECT_FALSE(tree.Remove(entries[k].first, entries[k].second, true));
+    entries[k].second = nullptr;
+  }
+  for (int q = 0; q < 200; ++q) {
+    const int32_t x = coordinate(random), y = coordinate(random);
+    const RTreeRect query{x, y, x + extent(random) * 3, y + extent(random) * 3};
+    std::set<CInstance*> found;
+    tree.Search(query, [](CInstance* i, void* s) { return static_cast<std::set<CInstance*>*>(s)->insert(i), true; },
+                &found);
+    std::set<CInstance*> expected;
+    for (const auto& e : entries)
+      if (e.second && RTree_Overlap(query, e.first)) expected.insert(e.second);
+    ASSERT_EQ(found, expected);
+  }
+  // Emptied, the tree keeps a leaf root and its pool.
+  for (const auto& e : entries)
+    if (e.second) EXPECT_TRUE(tree.Remove(e.first, e.second, false));
+  EXPECT_EQ(tree.RootCount(), 0);
+  EXPECT_EQ(tree.Root()->level, 0);
+  EXPECT_GE(tree.Pool().BlockCount(), 2);
+}
+
+// The pass over randomly placed instances of an object with a Collision event for itself.
+class CollisionPass : public RoomFixture {
+ protected:
+  // Places n instances and runs one pass; returns the number of Collision events.
+  size_t RunPass(bool tree, size_t n, size_t* touching) {
+    g_GameOptions.collisionTree = tree;
+    const int32_t o = BoxObject();
+    AddEvent(o, EVENT_COLLISION, o, 5);
+    Object_BuildEventLists();
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> coordinate(0, 400);
+    std::vector<CInstance*> made;
+    for (size_t k = 0; k < n; ++k) made.push_back(Make(o, float(coordinate(random)), float(coordinate(random))));
+    *touching = 0;
+    for (size_t a = 0; a < made.size(); ++a)
+      for (size_t b = a + 1; b < made.size(); ++b)
+        if (std::abs(made[a]->i_x - made[b]->i_x) <= 15 && std::abs(made[a]->i_y - made[b]->i_y) <= 15) ++*touching;
+    objtest::Runs().clear();
+    HandleCollision();
+    return objtest::Runs().size();
+  }
+};
+
+TEST_F(CollisionPass, TreeOnFiresEachEventOncePerTouchingPair) {
+  size_t touching = 0;
+  const size_t events = RunPass(true, 300, &touching);
+  ASSERT_GT(touching, 10u);
+  EXPECT_EQ(events, 2 * touching);
+  // Overlapping instances that never move fire again in the next step.
+  objtest::Runs().clear();
+  HandleCollision();
+  EXPECT_EQ(objtest::Runs().size(), 2 * touching);
+}
+
+TEST_F(CollisionPass, TreeOffTestsThePairInBothOrders) {
+  size_t touching = 0;
+  const size_t events = RunPass(false, 300, &touching);
+  ASSERT_GT(touching, 10u);
+  EXPECT_EQ(events, 4 * touching);
+}
+
+TEST_F(CollisionPass, AnEventOnOneSideIsEnoughAndSolidInstancesGoBack) {
+  for (bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    g_GameOptions.collisionTree = tree;
+    const int32_t player = BoxObject(), wall = BoxObject();
+    AddEvent(player, EVENT_COLLISION, wall, 6);
+    Object_BuildEventLists();
+    CInstance* p = Make(player, 0, 0);
+    CInstance* w = Make(wall, 20, 0);
+    w->i_solid = true;
+    p->i_xprevious = 0;
+    p->SetHSpeed(10);
+    p->SetPosition(10, 0);  // moved into the wall
+    objtest::Runs().clear();
+    HandleCollision();
+    ASSERT_EQ(objtest::Runs().size(), 1u);
+    EXPECT_EQ(objtest::Runs()[0].self, p->i_id);
+    EXPECT_EQ(objtest::Runs()[0].other, w->i_id);
+    // Back to the previous position, and the step forward is taken back because it still meets.
+    EXPECT_EQ(p->i_x, 0.0f);
+    Command_InstanceDestroy(p);
+    Command_InstanceDestroy(w);
+    room.RemoveMarked();
+  }
+}
+
+TEST_F(CollisionPass, AnInstanceMadeByAnEventIsTestedInTheNextPass) {
+  g_GameOptions.collisionTree = true;
+  const int32_t o = BoxObject();
+  AddEvent(o, EVENT_COLLISION, o, 7);
+  Object_BuildEventLists();
+  static int32_t object;
+  object = o;
+  objtest::HandlerBody() = [](int, CInstance* self, CInstance*) {
+    if (objtest::Runs().size() == 1) Command_InstanceCreate(object, self->i_x, self->i_y);
+  };
+  Make(o, 0, 0);
+  Make(o, 4, 4);
+  HandleCollision();
+  EXPECT_EQ(objtest::Runs().size(), 2u);  // the new one waits
+  objtest::Runs().clear();
+  objtest::HandlerBody() = nullptr;
+  HandleCollision();
+  EXPECT_EQ(objtest::Runs().size(), 6u);  // three touching pairs
+}
+
+}  // namespace
