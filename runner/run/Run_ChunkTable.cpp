@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "background/Background_Main.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "option/Option_Main.h"
@@ -34,7 +35,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("SOND"), nullptr},  // sounds
     {ChunkTag("AGRP"), nullptr},  // audio groups
     {ChunkTag("SPRT"), Sprite_Load},
-    {ChunkTag("BGND"), nullptr},  // backgrounds
+    {ChunkTag("BGND"), Background_Load},
     {ChunkTag("PATH"), nullptr},  // paths
     {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
@@ -71,6 +72,7 @@ void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
   Sprite_Init();
+  Background_Init();
   Script_Init();
   TimeLine_Init();
   Object_InitTable();
@@ -99,6 +101,7 @@ void Run_ReleaseResources() {
   // Scripts, timelines, objects and languages keep names that point into the image: they go
   // with it.
   Sprite_Free();
+  Background_End();
   Script_Free();
   TimeLine_Free();
   Room_Shutdown();

@@ -50,7 +50,7 @@ void CSprite::AdoptBitmaps(CBitmap32* const* items, int32_t count) {
 
 void CSprite::FreeTextures() {
   for (int32_t i = 0; i < textures.count; ++i)
-    if (textures.items[i] >= 0) Sprite_FreeTexture(textures.items[i]);
+    if (textures.items[i] >= 0) GR_Texture_Free(textures.items[i]);
   MEM_FREE(textures.items);
   textures = {};
 }

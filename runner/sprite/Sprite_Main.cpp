@@ -7,6 +7,7 @@
 #include "base/RValue.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
+#include "room/Collision_Instance.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_NameMap.h"
 
@@ -40,6 +41,31 @@ bool GetInfo(int32_t index, SpriteInfo* out) {
   out->kind = s->kind;
   out->name = s->name;
   return true;
+}
+
+// The instance collision tests' pixel checks over the sprites of placed masks.
+SpritePlacement Placement(const PlacedMask& m) {
+  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale, m.angle};
+}
+bool MaskPoint(const PlacedMask& m, int32_t x, int32_t y) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->PointCollision(Placement(m), x, y);
+}
+bool MaskRectangle(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->RectangleCollision(Placement(m), {x1, y1, x2, y2});
+}
+bool MaskEllipse(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->EllipseCollision(Placement(m), {x1, y1, x2, y2});
+}
+bool MaskLine(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->LineCollision(Placement(m), x1, y1, x2, y2);
+}
+bool MaskMask(const PlacedMask& a, const PlacedMask& b) {
+  CSprite* s = Sprite_Data(a.sprite);
+  return s && s->PreciseCollision(Placement(a), Sprite_Data(b.sprite), Placement(b));
 }
 
 void FreeTable(SpriteTable& t) {
@@ -76,7 +102,11 @@ void Sprite_Init() {
   FreeTable(g_sprites);
   NameMap().Clear();
   g_SpriteHooks.get = GetInfo;
-  g_SpriteHooks.backgroundSize = nullptr;
+  g_PreciseCollisionHooks.point = MaskPoint;
+  g_PreciseCollisionHooks.rectangle = MaskRectangle;
+  g_PreciseCollisionHooks.ellipse = MaskEllipse;
+  g_PreciseCollisionHooks.line = MaskLine;
+  g_PreciseCollisionHooks.masks = MaskMask;
 }
 
 bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {

@@ -9,7 +9,7 @@ class CSprite;
 class SpriteNameMap;
 
 // Deletes every sprite and name and empties the table; the name index keeps its capacity. Installs
-// the sprite services of the instance code. Called at the start of the chunk walk.
+// the sprite services of the instance code and its pixel tests. Called at the start of the chunk walk.
 void Sprite_Init();
 // "SPRT": fills the table. False for a damaged chunk (a record or an offset outside the file, or
 // lying counts); the table is then left empty.

@@ -8,4 +8,6 @@ NEIGHBOUR void Sprite_FreeVectorData(CSprite*) {}
 NEIGHBOUR void Sprite_FreeSkeleton(CSprite*) {}
 NEIGHBOUR void Sprite_VectorBounds(const CSprite*, tagKxRECT*) {}
 NEIGHBOUR void Sprite_VectorFrameBounds(const CSprite*, int32_t, tagKxRECT*) {}
-NEIGHBOUR void Sprite_FreeTexture(int32_t) {}
+NEIGHBOUR int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32*) { return -1; }
+NEIGHBOUR void GR_Texture_Free(int32_t) {}
+NEIGHBOUR CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry*) { return nullptr; }

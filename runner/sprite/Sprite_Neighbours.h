@@ -20,5 +20,12 @@ void Sprite_FreeSkeleton(CSprite* sprite);
 void Sprite_VectorBounds(const CSprite* sprite, tagKxRECT* box);
 void Sprite_VectorFrameBounds(const CSprite* sprite, int32_t frame, tagKxRECT* box);
 
-// ---- Textures of run-time images ----
-void Sprite_FreeTexture(int32_t textureId);
+// ---- Textures of run-time images (texture pages) ----
+class CBitmap32;
+struct KxTPageEntry;
+// A texture made from a bitmap's pixels; −1 for no bitmap (or no texture support).
+int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap);
+// Releases a texture; nothing for an invalid id.
+void GR_Texture_Free(int32_t textureId);
+// A new bitmap of the pixels of an entry's image on its page; null when they cannot be read.
+CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry);

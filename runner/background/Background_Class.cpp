@@ -1,0 +1,90 @@
+// The background record: reset, the "BGND" record reader, copies and the texture.
+#include "background/Background_Class.h"
+
+#include "graphics/Graphics_Bitmap32.h"
+#include "run/Run_ChunkReader.h"
+#include "run/Run_Globals.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Neighbours.h"
+
+CBackground::~CBackground() {
+  delete bitmap;
+  FreeTexture();
+}
+
+void CBackground::Reset() {
+  delete bitmap;
+  bitmap = nullptr;
+  FreeTexture();
+  width = height = 0;
+  transparent = smooth = preload = false;
+  pageEntry = nullptr;
+  tileWidth = tileHeight = tileBorderX = tileBorderY = tileColumns = framesPerTile = tileCount = 0;
+  frameLength = 0;
+  tileFrames = nullptr;
+}
+
+bool CBackground::LoadFromChunk(ChunkReader& r) {
+  Reset();
+  const GameImage& image = r.Image();
+  r.U32();  // the name: the table reads it
+  transparent = r.U32() != 0;
+  smooth = r.U32() != 0;
+  preload = r.U32() != 0;
+  const uint32_t entryOffset = r.U32();
+  const int32_t version = r.I32();
+  if (!r.Ok()) return false;
+  if (entryOffset != 0) {
+    const uint8_t* p = image.At(entryOffset, kTPageEntrySize);
+    if (!p) return false;
+    pageEntry = reinterpret_cast<const KxTPageEntry*>(p);
+    const TPageFields f = TPage_Fields(pageEntry);
+    width = f.frameWidth;
+    height = f.frameHeight;
+  }
+  if (!SecondGeneration || version < 2) return true;
+  tileWidth = r.I32();
+  tileHeight = r.I32();
+  tileBorderX = r.I32();
+  tileBorderY = r.I32();
+  tileColumns = r.I32();
+  framesPerTile = r.I32();
+  tileCount = r.I32();
+  r.U32();
+  frameLength = r.I64();
+  if (!r.Ok() || framesPerTile < 0 || tileCount < 0) return false;
+  const uint64_t entries = uint64_t(framesPerTile) * uint64_t(tileCount);
+  if (entries > r.Remaining() / 4) return false;
+  tileFrames = reinterpret_cast<const uint32_t*>(r.Pointer());
+  return true;
+}
+
+void CBackground::Assign(const CBackground& other) {
+  if (&other == this) return;
+  Reset();
+  width = other.width;
+  height = other.height;
+  transparent = other.transparent;
+  smooth = other.smooth;
+  preload = other.preload;
+  pageEntry = other.pageEntry;
+  if (other.bitmap) bitmap = CBitmap32::Copy(*other.bitmap);
+  InitTexture();
+}
+
+void CBackground::SetBitmap(CBitmap32* b) {
+  delete bitmap;
+  bitmap = b;
+  pageEntry = nullptr;
+  InitTexture();
+}
+
+void CBackground::InitTexture() {
+  FreeTexture();
+  texture = bitmap ? GR_Texture_Create_From_Bitmap32(bitmap) : -1;
+}
+
+void CBackground::FreeTexture() {
+  if (texture >= 0) GR_Texture_Free(texture);
+  texture = -1;
+}
