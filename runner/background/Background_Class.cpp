@@ -1,16 +1,16 @@
 // The background record: reset, the "BGND" record reader, copies and the texture.
 #include "background/Background_Class.h"
 
+#include <cstring>
+
 #include "graphics/Graphics_Bitmap32.h"
+#include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Neighbours.h"
 
-CBackground::~CBackground() {
-  delete bitmap;
-  FreeTexture();
-}
+CBackground::~CBackground() { Reset(); }
 
 void CBackground::Reset() {
   delete bitmap;
@@ -21,6 +21,7 @@ void CBackground::Reset() {
   pageEntry = nullptr;
   tileWidth = tileHeight = tileBorderX = tileBorderY = tileColumns = framesPerTile = tileCount = 0;
   frameLength = 0;
+  MEM_FREE(tileFrames);
   tileFrames = nullptr;
 }
 
@@ -55,7 +56,11 @@ bool CBackground::LoadFromChunk(ChunkReader& r) {
   if (!r.Ok() || framesPerTile < 0 || tileCount < 0) return false;
   const uint64_t entries = uint64_t(framesPerTile) * uint64_t(tileCount);
   if (entries > r.Remaining() / 4) return false;
-  tileFrames = reinterpret_cast<const uint32_t*>(r.Pointer());
+  // The table is copied: the record may lie at any byte offset of the file.
+  if (entries > 0) {
+    tileFrames = static_cast<uint32_t*>(MEM_ALLOC(size_t(entries) * 4, false));
+    std::memcpy(tileFrames, r.Pointer(), size_t(entries) * 4);
+  }
   return true;
 }
 

@@ -58,5 +58,5 @@ class CBackground {
   int32_t tileWidth = 0, tileHeight = 0, tileBorderX = 0, tileBorderY = 0, tileColumns = 0;
   int32_t framesPerTile = 0, tileCount = 0;
   int64_t frameLength = 0;
-  const uint32_t* tileFrames = nullptr;  // inside the game-data image, not owned
+  uint32_t* tileFrames = nullptr;  // a copy of the record's table (memory manager), tileCount × framesPerTile
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "background/Background_Main.h"
+#include "font/Font_Main.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "option/Option_Main.h"
@@ -40,7 +41,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
     {ChunkTag("SHDR"), nullptr},  // shaders
-    {ChunkTag("FONT"), nullptr},  // fonts
+    {ChunkTag("FONT"), Font_Load},
     {ChunkTag("TMLN"), TimeLine_Load},
     {ChunkTag("OBJT"), Object_LoadChunk},
     {ChunkTag("ROOM"), Room_LoadChunk},
@@ -74,6 +75,7 @@ void Run_ResetResources() {
   Sprite_Init();
   Background_Init();
   Script_Init();
+  Font_Init();
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
@@ -103,6 +105,7 @@ void Run_ReleaseResources() {
   Sprite_Free();
   Background_End();
   Script_Free();
+  Font_End();
   TimeLine_Free();
   Room_Shutdown();
   Object_DeleteAll();

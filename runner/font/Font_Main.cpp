@@ -1,0 +1,210 @@
+// The font table and the "FONT" chunk.
+#include "font/Font_Main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/RValue.h"
+#include "font/Font_Class.h"
+#include "font/Font_Neighbours.h"
+#include "platform/MemoryManager.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
+
+namespace {
+
+struct FontTable {
+  int32_t count = 0;
+  int32_t capacity = 0;
+  CFontTL** items = nullptr;
+  char** names = nullptr;
+};
+FontTable g_fonts;
+uint16_t g_map[256];
+bool g_hasMap = false;
+
+void FreeTable(FontTable& t) {
+  for (int32_t i = 0; i < t.count; ++i) {
+    delete t.items[i];
+    MEM_FREE(t.names[i]);
+  }
+  MEM_FREE(t.items);
+  MEM_FREE(t.names);
+  t = {};
+}
+
+// Appends a slot named "__newfont%d" holding the font; the table grows by five slots when full.
+int32_t Append(CFontTL* font) {
+  if (g_fonts.count == g_fonts.capacity) {
+    const int32_t capacity = g_fonts.count + 5;
+    MEM_RESIZE(&g_fonts.items, size_t(capacity) * sizeof(CFontTL*));
+    MEM_RESIZE(&g_fonts.names, size_t(capacity) * sizeof(char*));
+    g_fonts.capacity = capacity;
+  }
+  const int32_t index = g_fonts.count++;
+  char name[32];
+  std::snprintf(name, sizeof name, "__newfont%d", index);
+  g_fonts.items[index] = font;
+  g_fonts.names[index] = String_Dup(name);
+  return index;
+}
+
+bool ValidIndex(int32_t index) { return index >= 0 && index < g_fonts.count; }
+
+// Puts a new font into a slot, deleting the one it replaces; the slot keeps its name.
+void Place(int32_t index, CFontTL* font) {
+  delete g_fonts.items[index];
+  g_fonts.items[index] = font;
+}
+
+CFontTL* FileFont(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last) {
+  auto* font = new CFontTL();
+  Font_CreateFromFile(font, fileName, size, bold, italic, first, last);
+  return font;
+}
+
+CFontTL* SpriteFont(int32_t sprite, const char* characters, bool proportional, int32_t separation) {
+  auto* font = new CFontTL();
+  font->CreateFromSprite(sprite, characters, proportional, separation);
+  return font;
+}
+
+// The UTF-8 text of the characters of a sprite's frames: frame i gets code(first + i).
+template <typename Code>
+std::string FrameCharacters(int32_t sprite, int32_t first, Code code) {
+  const CSprite* s = Sprite_Data(sprite);
+  std::string text;
+  for (int32_t i = 0; s && i < s->numFrames; ++i) {
+    const uint32_t c = code(first + i);
+    if (c == 0) break;  // a text ends at its first zero
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | (c >> 6));
+      text += char(0x80 | (c & 0x3F));
+    } else {
+      text += char(0xE0 | (c >> 12));
+      text += char(0x80 | ((c >> 6) & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void Font_Init() {
+  FreeTable(g_fonts);
+  g_hasMap = false;
+}
+
+bool Font_Load(uint8_t* data, uint32_t size, const GameImage& image) {
+  ChunkReader r(image, data, size);
+  const uint32_t n = r.U32();
+  // The slot offsets and the 512-byte character map must both fit in the chunk.
+  if (!r.Ok() || r.Remaining() < 512 || n > (r.Remaining() - 512) / 4) return false;
+  FreeTable(g_fonts);
+  FontTable t;
+  t.count = t.capacity = int32_t(n);
+  if (n > 0) {
+    t.items = static_cast<CFontTL**>(MEM_ALLOC(size_t(n) * sizeof(CFontTL*), true));
+    t.names = static_cast<char**>(MEM_ALLOC(size_t(n) * sizeof(char*), true));
+  }
+  for (uint32_t i = 0; i < n && r.Ok(); ++i) {
+    const uint32_t offset = r.U32();
+    if (!r.Ok() || offset == 0) continue;
+    ChunkReader record = r.Sub(offset);
+    const char* name = record.Text();
+    t.names[i] = String_Dup(name ? name : "");
+    t.items[i] = new CFontTL();
+    record.Seek(offset);
+    if (!record.Ok() || !t.items[i]->LoadFromChunk(record)) r.Fail();
+  }
+  if (!r.Ok()) {
+    FreeTable(t);
+    return false;
+  }
+  std::memcpy(g_map, data + size - 512, 512);
+  g_hasMap = true;
+  g_fonts = t;
+  return true;
+}
+
+void Font_InitTextures() {
+  for (int32_t i = 0; i < g_fonts.count; ++i)
+    if (g_fonts.items[i]) g_fonts.items[i]->InitTexture();
+}
+
+void Font_End() {
+  for (int32_t i = 0; i < g_fonts.count; ++i)
+    if (g_fonts.items[i]) g_fonts.items[i]->FreeTexture();
+  FreeTable(g_fonts);
+  g_hasMap = false;
+}
+
+int32_t Font_Number() { return g_fonts.count; }
+
+bool Font_Exists(int32_t index) { return Font_Data(index) != nullptr; }
+
+CFontTL* Font_Data(int32_t index) { return ValidIndex(index) ? g_fonts.items[index] : nullptr; }
+
+const char* Font_Name(int32_t index) {
+  if (!Font_Data(index) || !g_fonts.names[index]) return "<undefined>";
+  return g_fonts.names[index];
+}
+
+int32_t Font_Find(const char* name) {
+  if (!name) return -1;
+  for (int32_t i = 0; i < g_fonts.count; ++i)
+    if (g_fonts.items[i] && g_fonts.names[i] && std::strcmp(g_fonts.names[i], name) == 0) return i;
+  return -1;
+}
+
+uint16_t Font_MapCharacter(int32_t position) {
+  if (!g_hasMap || position < 0 || position > 255) return 0;
+  return g_map[position];
+}
+
+int32_t Font_Add(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last) {
+  return Append(FileFont(fileName, size, bold, italic, first, last));
+}
+
+int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation) {
+  const std::string text = FrameCharacters(sprite, first, [](int32_t p) { return uint32_t(Font_MapCharacter(p)); });
+  return Font_AddSpriteExt(sprite, text.c_str(), proportional, separation);
+}
+
+int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportional, int32_t separation) {
+  return Append(SpriteFont(sprite, characters, proportional, separation));
+}
+
+bool Font_Replace(int32_t index, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
+                  int32_t last) {
+  if (!ValidIndex(index)) return false;
+  Place(index, FileFont(fileName, size, bold, italic, first, last));
+  return true;
+}
+
+bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
+  const std::string text =
+      FrameCharacters(sprite, first, [](int32_t p) { return p < 0 ? 0u : uint32_t(std::min(p, 0xFFFF)); });
+  return Font_ReplaceSpriteExt(index, sprite, text.c_str(), proportional, separation);
+}
+
+bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characters, bool proportional,
+                           int32_t separation) {
+  if (!ValidIndex(index)) return false;
+  Place(index, SpriteFont(sprite, characters, proportional, separation));
+  return true;
+}
+
+bool Font_Delete(int32_t index) {
+  if (!Font_Data(index)) return false;
+  delete g_fonts.items[index];
+  g_fonts.items[index] = nullptr;
+  MEM_FREE(g_fonts.names[index]);
+  g_fonts.names[index] = nullptr;
+  return true;
+}
