@@ -76,8 +76,9 @@ template <typename Code>
 std::string FrameCharacters(int32_t sprite, int32_t first, Code code) {
   const CSprite* s = Sprite_Data(sprite);
   std::string text;
-  for (int32_t i = 0; s && i < s->numFrames; ++i) {
-    const uint32_t c = code(first + i);
+  for (int64_t i = 0; s && i < s->numFrames; ++i) {
+    const int64_t position = int64_t(first) + i;
+    const uint32_t c = position > INT32_MAX ? 0 : code(int32_t(position));
     if (c == 0) break;  // a text ends at its first zero
     if (c < 0x80) {
       text += char(c);
@@ -188,8 +189,8 @@ bool Font_Replace(int32_t index, const char* fileName, int32_t size, bool bold, 
 }
 
 bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
-  const std::string text =
-      FrameCharacters(sprite, first, [](int32_t p) { return p < 0 ? 0u : uint32_t(std::min(p, 0xFFFF)); });
+  // Codes beyond the 16-bit range end the text, as the end of the map does for Font_AddSprite.
+  const std::string text = FrameCharacters(sprite, first, [](int32_t p) { return p < 0 || p > 0xFFFF ? 0u : uint32_t(p); });
   return Font_ReplaceSpriteExt(index, sprite, text.c_str(), proportional, separation);
 }
 

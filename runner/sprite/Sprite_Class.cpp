@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Base_Truncate.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
@@ -169,7 +170,11 @@ bool CSprite::LoadFromChunk(ChunkReader& r) {
 }
 
 void CSprite::ComputeCullRadius() {
-  auto corner = [](int64_t dx, int64_t dy) { return int32_t(std::ceil(std::sqrt(float(dx * dx + dy * dy)))); };
+  // Squares are whole numbers (held in a double: they may pass 64 bits), root and ceiling in single
+  // precision; a radius beyond the integer range gives the integer indefinite value.
+  auto corner = [](int64_t dx, int64_t dy) {
+    return Double_ToInt32(double(std::ceil(std::sqrt(float(double(dx) * double(dx) + double(dy) * double(dy))))));
+  };
   const int64_t w = width, h = height, x0 = xOrigin, y0 = yOrigin;
   cullRadius = std::max({corner(x0, y0), corner(w - x0, y0), corner(x0, h - y0), corner(w - x0, h - y0)});
 }

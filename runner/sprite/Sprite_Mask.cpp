@@ -57,7 +57,7 @@ void CSprite::UnpackFileMasks() {
   if (!AllocateMasks(masks, fileMaskCount, width, height)) return;
   const size_t rowBytes = (size_t(width) + 7) / 8;
   const uint8_t* bits = fileMaskData;
-  for (int32_t k = 0; k < fileMaskCount; ++k) {
+  for (int32_t k = 0; k < fileMaskCount && width > 0 && height > 0; ++k) {
     uint8_t* out = masks.items[k].data;
     for (int32_t v = 0; v < height; ++v, bits += rowBytes)
       for (int32_t u = 0; u < width; ++u) out[size_t(v) * size_t(width) + size_t(u)] = (bits[u >> 3] >> (7 - (u & 7))) & 1;
