@@ -29,3 +29,10 @@ int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap);
 void GR_Texture_Free(int32_t textureId);
 // A new bitmap of the pixels of an entry's image on its page; null when they cannot be read.
 CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry);
+struct TextureRecord;
+// A texture page for an existing texture record of a size; its id, −1 when none can be made.
+int32_t GR_Texture_Create_From_Record(TextureRecord* record, int32_t width, int32_t height);
+
+// ---- Draw colour ----
+void GR_Draw_Set_Colour(uint32_t colour);
+void GR_Draw_Set_Alpha(float alpha);
