@@ -1,0 +1,457 @@
+// Graphics start-up, viewport, view, clears and the frame bracket.
+#include "graphics/Graphics_Frame.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/Base_Truncate.h"
+#include "graphics/Graphics_Colour.h"
+#include "graphics/Graphics_Matrix.h"
+#include "graphics/Graphics_Neighbours.h"
+#include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_TPage.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_Device.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_ReadBack.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
+#include "graphics_api/GraphicsAPI_VertexFormat.h"
+#include "platform/MemoryManager.h"
+#include "platform/Platform_Timing.h"
+#include "run/Run_Texture.h"
+
+namespace {
+
+constexpr float kNear = 1.0f;
+constexpr float kFar = 32000.0f;
+constexpr float kDegToRad = 0.017453292f;
+
+int32_t g_screenWidth = 0, g_screenHeight = 0;
+GRViewport g_viewport = {0, 0, 0, 0};
+GRViewport g_glViewport = {0, 0, 0, 0};
+GRView g_view = {0, 0, 0, 0, 0};
+GRRect g_viewBox = {0, 0, 0, 0};
+GRRect g_cullRect = {0, 0, 0, 0};
+bool g_cullStale = true;
+bool g_projectionOrtho = true;
+bool g_perspective = true;
+bool g_sceneOpen = false;
+bool g_presentRequest = false;
+int64_t g_presentTime = 0;
+int32_t g_whiteTexture = -1;
+int32_t g_maxTextureSize = 1024;
+bool g_interpolationOption = false;
+bool g_keepAspectOption = false;
+bool g_quadClear = false;
+int32_t g_resetOption = 0;
+
+// The world, view and projection matrices, saved around a quad clear.
+struct SavedMatrices {
+  Matrix4 world, view, projection;
+};
+SavedMatrices SaveMatrices() {
+  SavedMatrices saved;
+  GR_D3D_Get_Matrix(MATRIX_WORLD, &saved.world);
+  GR_D3D_Get_Matrix(MATRIX_VIEW, &saved.view);
+  GR_D3D_Get_Matrix(MATRIX_PROJECTION, &saved.projection);
+  return saved;
+}
+
+// A clear drawn as a quad over the whole target (the "-intel" path).
+void QuadClear(uint32_t colour, float depth, uint32_t flags) {
+  const SavedMatrices saved = SaveMatrices();
+  g_GPUState.PushState();
+  const int savedShader = ShaderManager_GetCurrent();
+  ShaderManager_SetPending(-1);
+  g_GPUState.SetRenderState(RS_ZTestEnable, 0);
+  g_GPUState.SetRenderState(RS_BlendEnable, 0);
+  g_GPUState.SetRenderState(RS_AlphaTestEnable, 0);
+  g_GPUState.SetRenderState(RS_Lighting, 0);
+  g_GPUState.SetRenderState(RS_CullMode, 0);
+  g_GPUState.SetRenderState(RS_ColourWriteEnable, (flags & 1) ? 15 : 0);
+  g_GPUState.SetRenderState(RS_ZWriteEnable, (flags & 2) ? 1 : 0);
+  const Matrix4 identity = Matrix4::Identity();
+  for (int index : {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION}) {
+    GR_D3D_Set_Matrix(index, identity);
+    GR_D3D_Mark_Cull_Dirty();
+  }
+  if (auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglestrip, nullptr, 16, 4))) {
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) v[i] = Vertex16{corners[i][0], corners[i][1], depth, colour};
+  }
+  GR_Batch_Flush();
+  g_GPUState.PopState();
+  GR_D3D_Set_Matrix(MATRIX_WORLD, saved.world);
+  GR_D3D_Set_Matrix(MATRIX_VIEW, saved.view);
+  GR_D3D_Set_Matrix(MATRIX_PROJECTION, saved.projection);
+  ShaderManager_SetPending(savedShader);
+}
+
+}  // namespace
+
+// ---- Start-up and shut-down ----
+
+bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
+  const int32_t displayWidth = GR_Display_Reported_Width(), displayHeight = GR_Display_Reported_Height();
+  if (displayWidth > 0 && width > displayWidth) width = displayWidth;
+  if (displayHeight > 0 && height > displayHeight) height = displayHeight;
+  g_screenWidth = width;
+  g_screenHeight = height;
+  const int32_t depth = GR_Display_Get_Colour_Depth();
+  if (depth != 16 && depth != 32) return false;  // never on this platform
+
+  const bool started = GR_D3D_Start_Device(flags);
+  GR_D3D_Set_Matrix(MATRIX_WORLD, Matrix4::Identity());
+  GR_Texture_Reset_Table();
+  g_whiteTexture = -1;  // the table is empty now
+  g_GPUState.Init();
+  g_perspective = true;
+  GR_D3D_Reset_States();
+  GR_D3D_Clear(0, 1.0f, 0, 7);
+  GR_Batch_Flush();
+  const int32_t windowWidth = GR_Window_Get_Width(), windowHeight = GR_Window_Get_Height();
+  g_viewport = {0, 0, windowWidth, windowHeight};
+  GR_GL_Set_Viewport(0, 0, windowWidth, windowHeight);
+  GR_D3D_Set_View(0.0f, 0.0f, float(windowWidth), float(windowHeight), 0.0f);
+  GR_Debug_Prepare_Overlay();
+  if (g_whiteTexture < 0) {
+    const uint32_t white = 0xFFFFFFFFu;
+    g_whiteTexture = GR_Texture_Create_From_Pixels(1, 1, reinterpret_cast<const uint8_t*>(&white), 4);
+  }
+  return started;
+}
+
+bool GR_D3D_Start_Device(uint32_t flags) {
+  GR_Graphics_SetReady(true);
+  GR_Batch_InstallLink();
+  Texture_SetCreator(GR_Texture_Loader_Creator);
+  GRDevice_SetStartState();
+  GR_GL_Log_Capabilities();
+  TexturesM_DetectCaps();
+  g_interpolationOption = (flags & 0x8) != 0;
+  g_keepAspectOption = (flags & 0x10) != 0;
+  GR_Set_Interpolation_Option(g_interpolationOption);
+  Texture_CreateDefault();
+  Shader_CreateDefaultPrograms();
+  return true;
+}
+
+void GR_GL_Log_Capabilities() {
+  const char* version = GRDevice_Version();
+  GR_Console_Printf("OpenGL: version string %s\n", version ? version : "");
+  const char* vendor = GRDevice_Vendor();
+  GR_Console_Printf("OpenGL: vendor string %s\n", vendor ? vendor : "");
+  g_maxTextureSize = GRDevice_MaxTextureSize();
+  if (const char* glsl = GRDevice_ShadingLanguageVersion()) {
+    GR_Console_Printf("OpenGL GLSL: version string %s\n", glsl);
+  } else {
+    GR_Console_Printf("Error finding GLSL version, using 0\n");
+  }
+  // A desktop context: the version stays 1.0 and every capability flag keeps its supported value.
+  if (version && std::strstr(version, "OpenGL ES 2.0")) {
+    GR_Console_Printf("OpenGL: VBOs supported\n");
+    GR_Console_Printf("OpenGL: Non-power-of-two textures supported\n");
+  }
+  const char* extensions = GRDevice_Extensions();
+  if (extensions && std::strstr(extensions, "GL_OES_depth24")) GR_Console_Printf("OpenGL: 24bit depth supported\n");
+  if (extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil"))
+    GR_Console_Printf("OpenGL: packed 24bit depth/8bit stencil supported\n");
+  if (extensions && std::strstr(extensions, "GL_OES_stencil8"))
+    GR_Console_Printf("OpenGL: seperate 8bit stencil supported\n");
+}
+
+void GR_D3D_Shutdown() {
+  GR_Batch_Flush();
+  GR_Batch_Reset();
+  if (g_whiteTexture >= 0) GR_Texture_Free(g_whiteTexture);
+  g_whiteTexture = -1;
+  GR_Surface_Free_All();
+  VertexFormat_FreeAll();
+}
+
+void GR_Release_Device_Objects() {
+  ShaderManager_ReleaseGL();
+  Texture_FreeDefault();
+  Shader_ResetDefaultPrograms();
+  GR_Texture_Flush_All();
+}
+
+// ---- Viewport, screen size and view ----
+
+void GR_D3D_Set_Viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!GR_Graphics_IsReady()) return;
+  GR_Batch_Flush();
+  g_viewport = {x, y, width, height};
+  GR_GL_Set_Viewport(x, y, width, height);
+}
+
+GRViewport GR_D3D_Get_Viewport() { return g_viewport; }
+
+void GR_GL_Set_Viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!GR_Graphics_IsReady()) return;
+  g_glViewport = {x, y, width, height};
+  if (GR_Get_Target_Y_Direction() == 1) {
+    GRDevice_SetViewportScissor(x, GR_Window_Get_Height() - (y + height), width, height);
+  } else {
+    GRDevice_SetViewportScissor(x, y, width, height);
+  }
+}
+
+GRViewport GR_GL_Get_Viewport() { return g_glViewport; }
+
+void GR_D3D_Set_Screen_Size(int32_t width, int32_t height) {
+  const int32_t displayWidth = GR_Display_Reported_Width(), displayHeight = GR_Display_Reported_Height();
+  if (displayWidth > 0 && width > displayWidth) width = displayWidth;
+  if (displayHeight > 0 && height > displayHeight) height = displayHeight;
+  if (width != g_screenWidth || height != g_screenHeight) {
+    g_screenWidth = width;
+    g_screenHeight = height;
+    if (GR_Graphics_IsReady()) {
+      GR_Batch_Flush();
+      g_viewport = {0, 0, width, height};
+      GR_GL_Set_Viewport(0, 0, width, height);
+    }
+  }
+  GR_D3D_Set_View(0.0f, 0.0f, float(width), float(height), 0.0f);
+}
+
+void GR_D3D_Get_Screen_Size(int32_t* width, int32_t* height) {
+  if (width) *width = g_screenWidth;
+  if (height) *height = g_screenHeight;
+}
+
+void GR_D3D_Set_View_Bounds(float x, float y, float w, float h, float angle) {
+  if (std::fabs(angle) < 0.001f) {
+    g_viewBox = {Double_ToInt32(x - 0.999f), Double_ToInt32(y - 0.999f), Double_ToInt32(x + 0.999f + w),
+                 Double_ToInt32(y + 0.999f + h)};
+  } else {
+    const float s = std::fabs(std::sin(angle * kDegToRad)), c = std::fabs(std::cos(angle * kDegToRad));
+    const float W = s * h + c * w, H = c * h + s * w;
+    g_viewBox = {Double_ToInt32((w - W) * 0.5f + x), Double_ToInt32((h - H) * 0.5f + y),
+                 Double_ToInt32((W + w) * 0.5f + x), Double_ToInt32((H + h) * 0.5f + y)};
+  }
+  g_cullStale = true;
+}
+
+GRRect GR_D3D_Get_View_Bounds() { return g_viewBox; }
+
+void GR_D3D_Set_View(float x, float y, float w, float h, float angle) {
+  g_view = {x, y, w, h, angle};
+  GR_D3D_Set_View_Bounds(x, y, w, h, angle);
+  const float cx = x + w * 0.5f, cy = y + h * 0.5f;
+  const float a = angle * -(3.1415927f / 180.0f);
+  const float up[3] = {std::sin(a), std::cos(a), 0.0f};
+  const float target[3] = {cx, cy, 0.0f};
+  const float direction = static_cast<float>(GR_Get_Target_Y_Direction());
+  Matrix4 view, projection;
+  if (GR_3DMode_IsOn() && g_perspective) {
+    const float eye[3] = {cx, cy, -w};
+    Matrix_Build_LookAt(&view, eye, target, up);
+    g_projectionOrtho = false;
+    Matrix_Build_Perspective(&projection, 1.0f, direction * h / w, kNear, kFar);
+  } else {
+    const float eye[3] = {cx, cy, -16000.0f};
+    Matrix_Build_LookAt(&view, eye, target, up);
+    g_projectionOrtho = true;
+    Matrix_Build_Ortho(&projection, w, GR_3DMode_IsOn() ? direction * h : -direction * h, kNear, kFar);
+  }
+  GR_D3D_Set_Matrix(MATRIX_VIEW, view);
+  GR_D3D_Set_Matrix(MATRIX_PROJECTION, projection);
+  GR_D3D_Mark_Cull_Dirty();
+}
+
+GRView GR_D3D_Get_View() { return g_view; }
+void GR_D3D_Set_Perspective(bool on) { g_perspective = on; }
+bool GR_D3D_Get_Perspective() { return g_perspective; }
+bool GR_D3D_Projection_Is_Ortho() { return g_projectionOrtho; }
+void GR_D3D_Mark_Cull_Dirty() { g_cullStale = true; }
+
+void GR_D3D_Update_Cull_Rect() {
+  if (!g_cullStale) return;
+  Matrix4 world, inverse;
+  GR_D3D_Get_Matrix(MATRIX_WORLD, &world);
+  if (!Matrix_Inverse(&inverse, world)) inverse = world;
+  const float* m = inverse.m;
+  const float corners[4][2] = {{float(g_viewBox.left), float(g_viewBox.top)},
+                               {float(g_viewBox.right), float(g_viewBox.top)},
+                               {float(g_viewBox.right), float(g_viewBox.bottom)},
+                               {float(g_viewBox.left), float(g_viewBox.bottom)}};
+  for (int i = 0; i < 4; ++i) {
+    const int32_t x = Double_ToInt32(m[0] * corners[i][0] + m[4] * corners[i][1] + m[12]);
+    const int32_t y = Double_ToInt32(m[1] * corners[i][0] + m[5] * corners[i][1] + m[13]);
+    if (i == 0) {
+      g_cullRect = {x, y, x, y};
+    } else {
+      if (x < g_cullRect.left) g_cullRect.left = x;
+      if (x > g_cullRect.right) g_cullRect.right = x;
+      if (y < g_cullRect.top) g_cullRect.top = y;
+      if (y > g_cullRect.bottom) g_cullRect.bottom = y;
+    }
+  }
+  g_cullStale = false;
+}
+
+GRRect GR_D3D_Get_Cull_Rect() {
+  GR_D3D_Update_Cull_Rect();
+  return g_cullRect;
+}
+
+// ---- Clears and frames ----
+
+void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {
+  if (flags == 0 || !GR_Graphics_IsReady()) return;
+  GR_Batch_Flush();
+  if (g_quadClear) {
+    QuadClear(colour, depth, flags);
+    return;
+  }
+  g_GPUState.PushState();
+  g_GPUState.SetRenderState(RS_ColourWriteEnable, 15);
+  g_GPUState.SetRenderState(RS_BlendEnable, 0);
+  g_GPUState.SetRenderState(RS_StencilWriteMask, 0xFFFFFFFFu);
+  g_GPUState.SetRenderState(RS_ZWriteEnable, 1);
+  g_GPUState.SetRenderState(RS_StencilEnable, 1);
+  g_GPUState.ApplyDirtyStates();
+  GR_Timing_Begin(0xFF808080u, "Clear");
+  GRDevice_Clear(colour, stencil, (flags & 1) != 0, (flags & 2) != 0);
+  GR_Timing_End();
+  g_GPUState.PopState();
+}
+
+void GR_D3D_Set_Quad_Clear(bool on) { g_quadClear = on; }
+
+bool GR_D3D_Start_Frame() {
+  if (!GR_Graphics_IsReady()) return false;
+  if (!g_sceneOpen) {
+    g_sceneOpen = true;
+    GR_Timing_Start_Frame();
+    g_presentRequest = false;
+    Texture_BindDefault();
+  }
+  return true;
+}
+
+bool GR_D3D_Finish_Frame(bool present) {
+  if (!GR_Graphics_IsReady()) return false;
+  if (g_sceneOpen) {
+    GR_Debug_Draw_Overlay();
+    GR_Batch_Flush();
+    GR_Batch_Reset();
+    Texture_ApplySampler(0);  // texture unit 0 becomes the active one
+    g_sceneOpen = false;
+  }
+  const int64_t before = Timing_Time();
+  if (present) g_presentRequest = true;
+  g_presentTime = Timing_Time() - before;
+  return true;
+}
+
+bool GR_D3D_Present_Frame() {
+  if (!GR_D3D_Start_Frame()) return false;
+  return GR_D3D_Finish_Frame(true);
+}
+
+bool GR_D3D_Scene_Open() { return g_sceneOpen; }
+bool GR_D3D_Present_Requested() { return g_presentRequest; }
+void GR_D3D_Clear_Present_Request() { g_presentRequest = false; }
+int64_t GR_D3D_Present_Time() { return g_presentTime; }
+
+// ---- Display ----
+
+int32_t GR_Display_Get_Width() {
+  const int32_t width = GR_Display_Reported_Width();
+  return width > 0 ? width : GR_Window_Get_Width();
+}
+int32_t GR_Display_Get_Height() {
+  const int32_t height = GR_Display_Reported_Height();
+  return height > 0 ? height : GR_Window_Get_Height();
+}
+int32_t GR_Display_Get_Frequency() { return 60; }
+int32_t GR_Display_Get_Colour_Depth() { return 32; }
+bool GR_Display_Test_Mode() { return true; }
+bool GR_Display_Set_Size(int32_t, int32_t) { return true; }
+bool GR_Display_Set_Frequency(int32_t) { return true; }
+bool GR_Display_Set_Colour_Depth(int32_t) { return true; }
+bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
+void GR_Display_Set_Reset_Option(int32_t option) { g_resetOption = option; }
+int32_t GR_Display_Get_Reset_Option() { return g_resetOption; }
+int32_t GR_Display_Mouse_Get_X() { return 0; }
+int32_t GR_Display_Mouse_Get_Y() { return 0; }
+void GR_Display_Mouse_Set(int32_t, int32_t) {}
+void GR_Display_Change_Pending() {}
+
+void GR_Display_Reset() {
+  GR_Surface_Free_All();
+  GR_D3D_Clear(0, 1.0f, 0, 7);
+  GR_D3D_Reset_States();
+}
+
+void GR_Prepare_For_Message() {}
+bool GR_Shaders_Supported() { return true; }
+
+// ---- Screen reads ----
+
+uint8_t* GR_Screen_Capture_Pixels(int32_t x, int32_t y, int32_t* width, int32_t* height) {
+  if (!width || !height) return nullptr;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  const int64_t boxWidth = int64_t{g_viewBox.right} - g_viewBox.left;
+  const int64_t boxHeight = int64_t{g_viewBox.bottom} - g_viewBox.top;
+  int64_t w = *width, h = *height;
+  if (x + w > boxWidth) w = boxWidth - x;
+  if (y + h > boxHeight) h = boxHeight - y;
+  if (w <= 0 || h <= 0) return nullptr;
+  int32_t readWidth = static_cast<int32_t>(w), readHeight = static_cast<int32_t>(h);
+  uint8_t* pixels = GR_Screen_Read_Pixels(0, 0, x, y, &readWidth, &readHeight);
+  if (!pixels) return nullptr;
+  *width = readWidth;
+  *height = readHeight;
+  return pixels;
+}
+
+uint32_t GR_Screen_Get_Pixel(int32_t x, int32_t y) {
+  int32_t width = 1, height = 1;
+  uint8_t* pixel = GR_Screen_Read_Pixels(0, 0, x, y, &width, &height);
+  if (!pixel) return 0;
+  uint32_t word = 0;
+  if (width == 1 && height == 1) std::memcpy(&word, pixel, 4);
+  MEM_FREE(pixel);
+  return word;
+}
+
+// ---- The white texture and options ----
+
+int32_t GR_White_Texture() { return g_whiteTexture; }
+TextureRecord* GR_White_Texture_Record() { return GR_Texture_Get_Record(g_whiteTexture); }
+int32_t GR_Get_Max_Texture_Size() { return g_maxTextureSize; }
+bool GR_Interpolation_Option() { return g_interpolationOption; }
+bool GR_Keep_Aspect_Option() { return g_keepAspectOption; }
+void GR_Set_Keep_Aspect_Option(bool on) { g_keepAspectOption = on; }
+
+// ---- Colour packing ----
+
+uint32_t GR_Make_Colour(int32_t red, int32_t green, int32_t blue) {
+  return (uint32_t(red) & 0xFF) | (uint32_t(green) & 0xFF) << 8 | (uint32_t(blue) & 0xFF) << 16;
+}
+
+uint32_t GR_Alpha_To_Byte(float alpha) {
+  if (!(alpha > 0.0f)) return 0;  // also NaN
+  if (alpha > 1.0f) alpha = 1.0f;
+  return static_cast<uint32_t>(alpha * 255.0f);
+}
+
+uint32_t GR_Pack_Bytes(uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
+  return (r & 0xFF) | (q & 0xFF) << 8 | (p & 0xFF) << 16 | (s & 0xFF) << 24;
+}
+
+uint32_t GR_Colour_With_Alpha(uint32_t colour, uint32_t alphaByte) { return alphaByte << 24 | (colour & 0xFFFFFF); }
+
+uint32_t GR_Colour_Blend(uint32_t a, uint32_t b, float t) {
+  return static_cast<uint32_t>(MergeColour(int32_t(a & 0xFFFFFF), int32_t(b & 0xFFFFFF), t)) & 0xFFFFFF;
+}

@@ -1,0 +1,104 @@
+// The engine's side of the game window: the sizes rendering asks for, where the application surface
+// lies in the window (letterboxed when the keep-aspect option holds), the per-frame table of view
+// ports through which window pixels and room positions are converted, and the window settings the
+// scripts change. The window itself belongs to the application shell, which installs a link and
+// reports the window's and the display's size; this code stores the settings and forwards requests.
+#pragma once
+#include <cstdint>
+
+// ---- What the window layer gives ----
+struct GRPlatformWindowLink {
+  void (*setCaption)(const char* text) = nullptr;
+  void (*showCursor)(bool visible) = nullptr;
+  void (*setPosition)(int32_t x, int32_t y) = nullptr;
+  void (*center)() = nullptr;
+  int32_t (*getX)() = nullptr;
+  int32_t (*getY)() = nullptr;
+  void (*setSize)(int32_t width, int32_t height) = nullptr;
+  void (*mouseSet)(int32_t x, int32_t y) = nullptr;
+  // The window position of mouse device 0..9; false when the device has none.
+  bool (*mousePosition)(int32_t device, int32_t* x, int32_t* y) = nullptr;
+};
+void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
+// The window layer reports the size of the game's OpenGL view and of the display whenever they
+// change. Until the first report (and after a report of 0 x 0) the window is taken to be the screen
+// size given to graphics start-up.
+void GR_Window_Report_Size(int32_t width, int32_t height);
+void GR_Display_Report_Size(int32_t width, int32_t height);
+bool GR_Window_Size_Reported();
+// The display size as reported (0 before a report).
+int32_t GR_Display_Reported_Width();
+int32_t GR_Display_Reported_Height();
+
+// ---- Sizes ----
+int32_t GR_Window_Get_Width();
+int32_t GR_Window_Get_Height();
+
+// ---- The application surface in the window ----
+// Room drawing says each frame whether the application surface is in use and the port scale factors
+// (application surface width / width of the union of the visible ports, likewise for the height).
+void GR_Window_Set_Application_Surface_State(bool inUse, float portScaleX, float portScaleY);
+bool GR_Window_Application_Surface_In_Use();
+struct GRWindowPosition {
+  int32_t left, top, right, bottom;
+};
+GRWindowPosition GR_Window_Get_Application_Position();
+
+// ---- View mappings ----
+constexpr int kViewMappingCount = 32;
+struct GRViewMapping {
+  bool valid;
+  float viewX, viewY, viewWidth, viewHeight;
+  float portX, portY, portWidth, portHeight;
+  float angle;
+  int32_t surface;  // -1: the view draws to the application surface
+  int32_t camera;
+};
+void GR_Window_Clear_View_Mappings();
+void GR_Window_Add_View_Mapping(uint32_t index, float portX, float portY, float portWidth, float portHeight,
+                                float viewX, float viewY, float viewWidth, float viewHeight, float angle,
+                                int32_t surface, int32_t camera);
+void GR_Window_Remove_View_Mapping(uint32_t index);
+int32_t GR_Window_View_Mapping_Count();
+const GRViewMapping* GR_Window_Get_View_Mapping(uint32_t index);  // null for index >= 32
+
+// Window point to room through one view; false (outputs untouched) when the entry cannot be used.
+bool GR_Window_To_Room_Via_View(uint32_t index, int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
+// Room point to window through one view; the outputs always get the point rounded first.
+void GR_Window_Room_To_Window(uint32_t index, float roomX, float roomY, int32_t* windowX, int32_t* windowY);
+// The room position under a window point through the views of the frame.
+void GR_Window_Views_To_Room(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
+
+// ---- Mouse ----
+int32_t GR_Window_Mouse_Get_X();
+int32_t GR_Window_Mouse_Get_Y();
+int32_t GR_Window_Views_Mouse_Get_X(int32_t device);
+int32_t GR_Window_Views_Mouse_Get_Y(int32_t device);
+int32_t GR_Window_View_Mouse_Get_X(int32_t view);
+int32_t GR_Window_View_Mouse_Get_Y(int32_t view);
+
+// ---- Window settings ----
+void GR_Window_Set_Colour(uint32_t colour);
+uint32_t GR_Window_Get_Colour();
+void GR_Window_Set_Caption(const char* text);
+const char* GR_Window_Get_Caption();
+void GR_Window_Set_Fullscreen(bool on);
+bool GR_Window_Get_Fullscreen();
+void GR_Window_Set_Cursor(int32_t cursor);
+int32_t GR_Window_Get_Cursor();
+void GR_Window_Set_Min_Width(int32_t value);
+void GR_Window_Set_Max_Width(int32_t value);
+void GR_Window_Set_Min_Height(int32_t value);
+void GR_Window_Set_Max_Height(int32_t value);
+// The limits the window layer applies while the user resizes (-1: none): min w, max w, min h, max h.
+void GR_Window_Get_Limits(int32_t out[4]);
+void GR_Window_Set_Position(int32_t x, int32_t y);
+void GR_Window_Center();
+int32_t GR_Window_Get_X();
+int32_t GR_Window_Get_Y();
+void GR_Window_Mouse_Set(int32_t x, int32_t y);
+void GR_Window_Set_Size(int32_t width, int32_t height);
+void GR_Window_Set_Rectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Back to the start values (caption freed, settings and mappings cleared); the game's end.
+void GR_Window_Reset();

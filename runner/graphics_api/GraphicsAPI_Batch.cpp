@@ -1,0 +1,227 @@
+// The vertex batch and the draw step.
+#include "graphics_api/GraphicsAPI_Batch.h"
+
+#include <cstring>
+
+#include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
+#include "graphics_api/GraphicsAPI_VertexFormat.h"
+
+namespace {
+
+struct VertexBatch {
+  int kind = -1;
+  TextureRecord* texture = nullptr;
+  int format = 0;
+  int stride = 0;
+  int count = 0;
+  int join = 0;
+  uint32_t flushes = 0;
+  alignas(16) uint8_t store[kBatchMaxBytes];
+};
+
+VertexBatch g_batch;
+GRBatchDrawSink g_sink = nullptr;
+
+// Bytes per vertex of a layout: the built-in stride itself, a format's byte size, or 1 for a handle
+// that names no format (reported on the console).
+int StrideOf(int format) {
+  if (format < kVertexFormatHandleBase) return format;
+  if (const VertexFormat* vf = VertexFormat_Get(format)) return vf->byteSize > 0 ? vf->byteSize : 1;
+  GR_Console_Printf("Invalid vertex format: 0x%x\n", static_cast<unsigned>(format));
+  return 1;
+}
+
+uint8_t* VertexAt(int index) { return g_batch.store + static_cast<size_t>(index) * static_cast<size_t>(g_batch.stride); }
+
+void CopyVertex(int to, int from) {
+  std::memmove(VertexAt(to), VertexAt(from), static_cast<size_t>(g_batch.stride));
+}
+
+// Fills the degenerate slots of the pending strip join: the last vertex of the earlier strip is
+// repeated once, the first vertex of the new strip once (join even) or twice (join odd), so the new
+// strip starts on an even index and keeps its winding.
+void CompleteJoin() {
+  const int j = g_batch.join;
+  if (j <= 0) return;
+  CopyVertex(j, j - 1);
+  if ((j & 1) == 0) {
+    CopyVertex(j + 1, j + 2);
+  } else {
+    CopyVertex(j + 1, j + 3);
+    CopyVertex(j + 2, j + 3);
+  }
+  g_batch.join = 0;
+}
+
+// The texture stage the batch binds to: that of the current game shader's base-texture sampler, or
+// stage 0 without a game shader; -1 when the game shader has no base-texture sampler.
+int BaseTextureStage() {
+  const ShaderProgram* program = ShaderManager_Get(ShaderManager_GetCurrent());
+  if (!program) return 0;
+  const int32_t base = program->fixed[FU_BaseTexture];
+  if (base == -1) return -1;
+  for (const ShaderSampler& sampler : program->samplers) {
+    if (sampler.location == base) return sampler.stage;
+  }
+  return -1;
+}
+
+void Feed(int32_t location, int size, GLenum type, GLboolean normalised, int stride, const uint8_t* at) {
+  if (location < 0) return;
+  g_GL.VertexAttribPointer(static_cast<GLuint>(location), size, type, normalised, stride, at);
+}
+
+GLenum GLPrimitive(int kind) {
+  switch (kind) {
+    case pr_pointlist: return GL_POINTS;
+    case pr_linelist: return GL_LINES;
+    case pr_linestrip: return GL_LINE_STRIP;
+    case pr_trianglestrip: return GL_TRIANGLE_STRIP;
+    case pr_trianglefan: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+void FlushLink() { GR_Batch_Flush(); }
+void ForgetLink(const TextureRecord* record) {
+  if (g_batch.texture == record) g_batch.texture = nullptr;
+}
+
+}  // namespace
+
+uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count) {
+  if (count < 0 || count > kBatchMaxVertices) return nullptr;
+  if (kind != g_batch.kind || texture != g_batch.texture || format != g_batch.format || kind == pr_linestrip ||
+      kind == pr_trianglefan || g_batch.count + count > kBatchFlushLimit || g_GPUState.combinedDirty != 0 ||
+      ShaderManager_ChangePending() ||
+      (static_cast<int64_t>(g_batch.count) + count + 3) * g_batch.stride > kBatchMaxBytes) {
+    GR_Batch_Flush();
+    g_batch.kind = kind;
+    g_batch.texture = texture;
+    g_batch.format = format;
+    g_batch.stride = StrideOf(format);
+    // A layout wider than the largest built-in one must still fit the store.
+    if (static_cast<int64_t>(count) * g_batch.stride > kBatchMaxBytes) {
+      g_batch.kind = -1;
+      return nullptr;
+    }
+  }
+  if (kind == pr_trianglestrip) {
+    CompleteJoin();
+    if (g_batch.count > 0) {
+      g_batch.join = g_batch.count;
+      g_batch.count += (g_batch.count & 1) == 0 ? 2 : 3;
+    }
+  }
+  uint8_t* at = VertexAt(g_batch.count);
+  g_batch.count += count;
+  return at;
+}
+
+void GR_Batch_Return(int n) {
+  if (n <= 0 || g_batch.kind < 0) return;
+  g_batch.count = n > g_batch.count ? 0 : g_batch.count - n;
+  if (g_batch.join > 0) {
+    const int stripStart = g_batch.join + ((g_batch.join & 1) == 0 ? 2 : 3);
+    if (g_batch.count <= stripStart) {
+      // The strip that the join would lead into is gone: drop the join and its degenerate slots.
+      g_batch.count = g_batch.join;
+      g_batch.join = 0;
+    }
+  }
+}
+
+void GR_Batch_Flush() {
+  if (g_batch.kind >= 0) {
+    if (g_batch.kind == pr_trianglestrip) CompleteJoin();
+    if (g_sink) {
+      if (g_batch.count > 0) g_sink(g_batch.kind, g_batch.count, g_batch.store, g_batch.format, g_batch.texture);
+    } else {
+      const int stage = BaseTextureStage();
+      if (stage >= 0) Texture_Bind(stage, g_batch.texture);
+      if (g_batch.count > 0) GR_Draw_Vertices(g_batch.kind, g_batch.count, g_batch.store, g_batch.format);
+    }
+    g_batch.kind = -1;
+    g_batch.count = 0;
+    g_batch.join = 0;
+    ++g_batch.flushes;
+  }
+  // Before graphics start-up nothing reaches OpenGL: the states stay wanted until then.
+  if (GR_Graphics_IsReady()) GR_ApplyStateAndPendingShader();
+}
+
+void GR_Batch_Reset() {
+  g_batch.kind = -1;
+  g_batch.count = 0;
+  g_batch.join = 0;
+}
+
+void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
+  if (count <= 0 || !GR_Graphics_IsReady()) return;
+  const ShaderProgram* program = GR_Select_Program(format);
+  if (!program) return;
+  const auto* at = static_cast<const uint8_t*>(base);
+  if (format == 16 || format == 24) {
+    Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, format, at);
+    Feed(program->colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, format, at + 12);
+    if (format == 24) Feed(program->textureCoordAttribute, 2, GL_FLOAT, GL_FALSE, format, at + 16);
+  } else if (format < kVertexFormatHandleBase) {
+    Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, 36, at);
+    Feed(program->normalAttribute, 3, GL_FLOAT, GL_FALSE, 36, at + 12);
+    Feed(program->colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, at + 24);
+    Feed(program->textureCoordAttribute, 2, GL_FLOAT, GL_FALSE, 36, at + 28);
+  } else {
+    const VertexFormat* vf = VertexFormat_Get(format);
+    if (!vf) {
+      GR_Disable_Attributes();
+      return;
+    }
+    const int stride = vf->byteSize;
+    auto feedElement = [&](int32_t location, size_t i) {
+      const VertexAttributeInfo& info = vf->attributes[i];
+      Feed(location, info.components, info.glType, info.normalised ? GL_TRUE : GL_FALSE, stride,
+           at + vf->elements[i].offset);
+    };
+    if (program->hasAttributeList) {
+      for (const ShaderAttribute& attribute : program->attributes) {
+        if (attribute.location < 0) continue;
+        for (size_t i = 0; i < vf->elements.size() && i < vf->attributes.size(); ++i) {
+          if (vf->elements[i].usage == attribute.usage && vf->attributes[i].ordinal == attribute.ordinal) {
+            feedElement(attribute.location, i);
+            break;
+          }
+        }
+      }
+    } else {
+      // The first element of each standard usage feeds the standard input of that usage.
+      for (size_t i = 0; i < vf->elements.size() && i < vf->attributes.size(); ++i) {
+        if (vf->attributes[i].ordinal != 0) continue;
+        switch (vf->elements[i].usage) {
+          case kUsagePosition: feedElement(program->positionAttribute, i); break;
+          case kUsageColour: feedElement(program->colourAttribute, i); break;
+          case kUsageNormal: feedElement(program->normalAttribute, i); break;
+          case kUsageTextureCoord: feedElement(program->textureCoordAttribute, i); break;
+          default: break;
+        }
+      }
+    }
+  }
+  g_GL.DrawArrays(GLPrimitive(kind), 0, count);
+  GR_Disable_Attributes();
+}
+
+void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }
+
+VertexBatchInfo GR_Batch_Info() {
+  return {g_batch.kind, g_batch.texture, g_batch.format, g_batch.stride, g_batch.count, g_batch.join};
+}
+const uint8_t* GR_Batch_Store() { return g_batch.store; }
+uint32_t GR_Batch_Flushes() { return g_batch.flushes; }
+void GR_Batch_ResetFlushes() { g_batch.flushes = 0; }
+
+void GR_Batch_SetDrawSink(GRBatchDrawSink sink) { g_sink = sink; }

@@ -1,0 +1,23 @@
+// The few direct OpenGL steps of graphics start-up, viewports and clears, kept here so that the
+// frame code of the renderer stays free of OpenGL calls.
+#pragma once
+#include <cstdint>
+
+// The fixed start state: scissor test on; blending, culling, stencil test and dithering off; depth
+// compare "less or equal".
+void GRDevice_SetStartState();
+// The context's strings (null when it has none) and its maximum texture size (1024 when the query
+// fails).
+const char* GRDevice_Version();
+const char* GRDevice_Vendor();
+const char* GRDevice_Renderer();
+const char* GRDevice_Extensions();
+const char* GRDevice_ShadingLanguageVersion();
+int32_t GRDevice_MaxTextureSize();
+// glViewport and glScissor to one rectangle (scissor test on).
+void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t height);
+// Clears the bound target: colour (red in bits 0..7, alpha in 24..31) when colourBit, depth 1.0 and
+// the stencil value when depthStencilBit.
+void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit);
+// The first OpenGL error pending (0 for none).
+uint32_t GRDevice_Error();

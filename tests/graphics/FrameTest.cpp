@@ -1,0 +1,180 @@
+// Graphics start-up, view, culling rectangle, clears, the frame bracket and screen reads.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "DrawTestSupport.h"
+#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Device.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_ReadBack.h"
+#include "platform/MemoryManager.h"
+
+using drawtest::Pixel;
+
+namespace {
+
+using Frames = DrawTest;
+
+uint8_t Stencil(int x, int y) {
+  uint8_t value = 0;
+  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  g_GL.ReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
+  return value;
+}
+
+TEST_F(Frames, StartUpLogsTheContextAndLeavesTheWindowAsViewport) {
+  EXPECT_NE(console.Text().find("OpenGL: version string "), std::string::npos);
+  EXPECT_NE(console.Text().find("OpenGL GLSL: version string "), std::string::npos);
+  const GRViewport port = GR_D3D_Get_Viewport();
+  EXPECT_EQ(port.width, 64);
+  EXPECT_EQ(port.height, 64);
+  EXPECT_GE(GR_White_Texture(), 0);
+  EXPECT_TRUE(GR_D3D_Projection_Is_Ortho());
+  EXPECT_GE(GR_Get_Max_Texture_Size(), 1024);
+}
+
+TEST_F(Frames, TheViewGivesItsBoundingBoxAndA2DProjectionWithYDown) {
+  GR_D3D_Set_View(0, 0, 640, 480, 0);
+  const GRRect box = GR_D3D_Get_View_Bounds();
+  EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}), (std::array<int32_t, 4>{0, 0, 640, 480}));
+  Matrix4 view, projection;
+  GR_D3D_Get_Matrix(MATRIX_VIEW, &view);
+  GR_D3D_Get_Matrix(MATRIX_PROJECTION, &projection);
+  EXPECT_FLOAT_EQ(view.m[12], -320.0f);
+  EXPECT_FLOAT_EQ(view.m[14], 16000.0f);  // the eye sits at z -16000
+  EXPECT_FLOAT_EQ(projection.m[0], 2.0f / 640);
+  EXPECT_FLOAT_EQ(projection.m[5], -2.0f / 480);  // negative height: y grows downwards
+  GR_D3D_Set_View(10.5f, 20.5f, 100, 50, 0);
+  const GRRect odd = GR_D3D_Get_View_Bounds();
+  EXPECT_EQ((std::array<int32_t, 4>{odd.left, odd.top, odd.right, odd.bottom}), (std::array<int32_t, 4>{9, 19, 111, 71}));
+  // In 3D mode with perspective, the eye is one view width away.
+  GR_3DMode_SetFlag(true);
+  GR_D3D_Set_View(0, 0, 640, 480, 0);
+  GR_D3D_Get_Matrix(MATRIX_VIEW, &view);
+  EXPECT_FLOAT_EQ(view.m[14], 640.0f);
+  EXPECT_FALSE(GR_D3D_Projection_Is_Ortho());
+  GR_3DMode_SetFlag(false);
+}
+
+TEST_F(Frames, TheCullingRectangleIsTheViewBoxInWorldSpace) {
+  GR_D3D_Set_View(0, 0, 100, 50, 0);
+  Matrix4 world = Matrix4::Identity();
+  world.m[12] = 10;
+  world.m[13] = 20;
+  GR_D3D_Set_Matrix(MATRIX_WORLD, world);
+  GR_D3D_Mark_Cull_Dirty();
+  const GRRect cull = GR_D3D_Get_Cull_Rect();
+  EXPECT_EQ((std::array<int32_t, 4>{cull.left, cull.top, cull.right, cull.bottom}),
+            (std::array<int32_t, 4>{-10, -20, 90, 30}));
+}
+
+TEST_F(Frames, ClearsTouchOnlyTheBuffersTheirFlagsName) {
+  GRDevice_Clear(0, 5, false, true);
+  GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+  EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(Stencil(10, 10), 5);
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 2, 2);
+  EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(Stencil(10, 10), 2);
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 0);  // nothing
+  EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
+  // Drawn as a quad ("-intel"): the colour through the viewport, and a depth-only clear keeps it.
+  GR_D3D_Set_Quad_Clear(true);
+  GR_D3D_Set_Viewport(0, 0, 32, 64);
+  GR_D3D_Clear(0xFFFF0000u, 1.0f, 0, 1);
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 2);
+  EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{0, 0, 255, 255}));
+  EXPECT_EQ(Pixel(40, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
+  Matrix4 world;
+  GR_D3D_Get_Matrix(MATRIX_WORLD, &world);
+  EXPECT_EQ(world.m[0], 1.0f);  // the matrices are back
+}
+
+TEST_F(Frames, FramesOpenOnceCloseOnceAndAskForThePresent) {
+  EXPECT_TRUE(GR_D3D_Start_Frame());
+  EXPECT_TRUE(GR_D3D_Scene_Open());
+  EXPECT_TRUE(GR_D3D_Start_Frame());
+  GR_Draw_Rectangle(0, 0, 3, 3, false);
+  EXPECT_TRUE(GR_D3D_Finish_Frame(false));
+  EXPECT_FALSE(GR_D3D_Scene_Open());
+  EXPECT_FALSE(GR_D3D_Present_Requested());
+  EXPECT_EQ(GR_Batch_Info().kind, -1);  // flushed and emptied
+  EXPECT_TRUE(GR_D3D_Start_Frame());
+  EXPECT_TRUE(GR_D3D_Finish_Frame(true));
+  EXPECT_TRUE(GR_D3D_Present_Requested());
+  EXPECT_TRUE(GR_D3D_Start_Frame());
+  EXPECT_FALSE(GR_D3D_Present_Requested());
+  GR_D3D_Finish_Frame(false);
+  GR_Graphics_SetReady(false);
+  EXPECT_FALSE(GR_D3D_Start_Frame());
+  EXPECT_FALSE(GR_D3D_Finish_Frame(true));
+  GR_Graphics_SetReady(true);
+}
+
+TEST_F(Frames, ScreenReadsAreTopDownAndClippedToTheWindow) {
+  GR_Draw_Set_Colour(0xFFFFFF);
+  GR_Draw_Rectangle(0, 0, 0, 0, false);
+  GR_Draw_Set_Colour(0x0000FF);
+  GR_Draw_Rectangle(63, 63, 63, 63, false);
+  int32_t w = 1, h = 1;
+  uint8_t* top = GR_Screen_Read_Pixels(0, 0, 0, 0, &w, &h);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(top, top + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+  MemoryManager::Free(top);
+  EXPECT_EQ(GR_Screen_Get_Pixel(63, 63), 0xFF0000FFu);
+  w = h = 10;
+  uint8_t* corner = GR_Screen_Read_Pixels(0, 0, 60, 60, &w, &h);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 4);
+  EXPECT_EQ(corner[(3 * 4 + 3) * 4], 255);
+  MemoryManager::Free(corner);
+  w = h = 5;
+  EXPECT_EQ(GR_Screen_Read_Pixels(0, 0, 64, 0, &w, &h), nullptr);
+  EXPECT_EQ(GR_Screen_Get_Pixel(-1, 70), 0u);
+  // A capture is clipped to the view box: (-10, -10, 50, 50) takes the 50 x 50 block at (0, 0).
+  w = h = 50;
+  uint8_t* capture = GR_Screen_Capture_Pixels(-10, -10, &w, &h);
+  ASSERT_NE(capture, nullptr);
+  EXPECT_EQ(w, 50);
+  EXPECT_EQ(h, 50);
+  EXPECT_EQ(capture[0], 255);
+  MemoryManager::Free(capture);
+  w = h = 50;
+  EXPECT_EQ(GR_Screen_Capture_Pixels(70, 0, &w, &h), nullptr);
+}
+
+TEST_F(Frames, TextureReadsComeFromTheStoredImageOrOpenGLClipped) {
+  const auto image = drawtest::Image(4, 4, [](int x, int y) { return 0xFF000000u | uint32_t(x * 60) | uint32_t(y * 60) << 8; });
+  const int32_t page = GR_Texture_Create_From_Pixels(4, 4, image.data(), uint32_t(image.size()));
+  TextureRecord* record = GR_Texture_Get_Record(page);
+  GRPixelRect rect{2, 1, 8, 1};
+  uint8_t* stored = GR_Texture_Get_Pixels(record, &rect);  // no GL texture yet: the pixel copy
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(rect.width, 2);
+  EXPECT_EQ(std::vector<uint8_t>(stored, stored + 8), (std::vector<uint8_t>{120, 60, 0, 255, 180, 60, 0, 255}));
+  MemoryManager::Free(stored);
+  GR_Texture_Draw_Simple(page, 0, 0);  // makes the GL texture
+  GR_Batch_Flush();
+  rect = {-1, 3, 3, 3};
+  uint8_t* read = GR_Texture_Get_Pixels(record, &rect);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(rect.x, 0);
+  EXPECT_EQ(rect.width, 2);
+  EXPECT_EQ(rect.height, 1);
+  EXPECT_EQ(std::vector<uint8_t>(read + 4, read + 8), (std::vector<uint8_t>{60, 180, 0, 255}));
+  MemoryManager::Free(read);
+  rect = {4, 0, 1, 1};
+  EXPECT_EQ(GR_Texture_Get_Pixels(record, &rect), nullptr);
+}
+
+TEST_F(Frames, TheColourHelpersPackBytesInTheirPlaces) {
+  EXPECT_EQ(GR_Make_Colour(0x112, 0x34, 0x56), 0x563412u);
+  EXPECT_EQ(GR_Pack_Bytes(1, 2, 3, 4), 0x04010203u);
+  EXPECT_EQ(GR_Colour_With_Alpha(0xAB123456u, 0x80), 0x80123456u);
+  EXPECT_EQ(GR_Colour_Blend(0x0000FF, 0x00FFFF, 0.5f), 0x0080FFu);
+  EXPECT_EQ(GR_Alpha_To_Byte(0.5f), 127u);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Whole scenes compared with the golden images in tests/golden: primitives, texture-page quads and
+// surfaces. A pixel may differ by 2 per channel (rounding of other rasterisers), and at most 16 pixels
+// of the 4,096 by more (edge pixels). To re-bless after an intended change, see tests/golden/README.md.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "DrawTestSupport.h"
+#include "graphics/Graphics_PNG.h"
+#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_State.h"
+
+namespace {
+
+constexpr int kChannelTolerance = 2;
+constexpr int kOddPixelsAllowed = 16;
+
+std::string GoldenPath(const char* name) {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/')) + "/../golden/" + name;
+}
+
+bool Blessing() {
+  const char* bless = std::getenv("QUORRIN_BLESS");
+  return bless && *bless && std::string(bless) != "0";
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Compares the window with a golden image (or writes it when blessing).
+void ExpectGolden(const char* name) {
+  const std::vector<uint8_t> window = drawtest::Window();
+  const std::string path = GoldenPath(name);
+  if (Blessing()) {
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(PNG_Encode(window.data(), drawtest::kSize, drawtest::kSize, &png));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return;
+  }
+  std::vector<uint8_t> file = ReadFile(path);
+  ASSERT_FALSE(file.empty()) << "no golden image " << path;
+  int width = 0, height = 0;
+  const uint8_t* golden = DecodePNGImage(file.data(), int32_t(file.size()), &width, &height, false);
+  ASSERT_NE(golden, nullptr);
+  ASSERT_EQ(width, drawtest::kSize);
+  ASSERT_EQ(height, drawtest::kSize);
+  int odd = 0, worst = 0;
+  for (size_t i = 0; i < window.size(); i += 4) {
+    int difference = 0;
+    for (int c = 0; c < 4; ++c) difference = std::max(difference, std::abs(int(window[i + c]) - int(golden[i + c])));
+    worst = std::max(worst, difference);
+    if (difference > kChannelTolerance) ++odd;
+  }
+  FreePNGImage();
+  EXPECT_LE(odd, kOddPixelsAllowed) << name << ": " << odd << " pixels differ, by up to " << worst;
+}
+
+class Golden : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    GR_D3D_Set_Blend_Mode(0);  // normal alpha blending
+    GR_D3D_Clear(0xFF302010u, 1.0f, 0, 7);
+  }
+};
+
+TEST_F(Golden, Primitives) {
+  GR_Draw_Set_Colour(0x00C0FF);
+  GR_Draw_Rectangle(2, 2, 20, 12, false);
+  GR_Draw_Set_Colour(0xFFFFFF);
+  GR_Draw_Rectangle(24, 2, 40, 12, true);
+  GR_Draw_Circle_Colour(52, 8, 7, 0xFFFFFF, 0xFF0000, false);
+  GR_Draw_Set_Colour(0x00FF00);
+  GR_Draw_Circle(10, 26, 8, true);
+  GR_Draw_Line_Width_Colour(22, 18, 60, 34, 3, 0x0000FF, 0xFFFF00);
+  GR_Draw_Triangle_Colour(4, 60, 20, 38, 30, 60, 0x0000FF, 0x00FF00, 0xFF0000, false);
+  GR_Draw_Set_Alpha(0.5f);
+  GR_Draw_Set_Colour(0xFF00FF);
+  GR_Draw_RoundRect(14, 44, 46, 56, 8, 8, false);
+  GR_Draw_Set_Alpha(1.0f);
+  GR_Draw_Healthbar(34, 38, 62, 42, 60, 0x202020, 0x0000FF, 0x00FFFF, 0x00FF00, 0, true, true);
+  GR_Draw_Arrow(50, 62, 62, 46, 6);
+  ExpectGolden("primitives.png");
+}
+
+TEST_F(Golden, TexturePageQuads) {
+  const auto image = drawtest::Image(16, 16, [](int x, int y) {
+    const uint32_t checker = ((x / 4 + y / 4) & 1) ? 0xFFFFFFu : 0x4080C0u;
+    return (x + y < 6 ? 0x80000000u : 0xFF000000u) | checker;  // a half-transparent corner
+  });
+  const int32_t page = GR_Texture_Create_From_Pixels(16, 16, image.data(), uint32_t(image.size()));
+  KxTPageEntry* entry = TPageEntry_Create();
+  *entry = KxTPageEntry{2, 2, 12, 12, 1, 1, 12, 12, 14, 14, int16_t(page)};
+  GR_Texture_Draw_Simple(page, 2, 2);
+  GR_TPage_Draw(entry, 7, 7, 40, 12, 1.5f, 1.0f, 0.5f, 0xFFFFFF, 1);
+  GR_TPage_Draw_Part(entry, 3, 3, 8, 6, 4, 30, 2, 2, 0, 0x00FFFF, 1);
+  GR_TPage_Draw_General(entry, 0, 0, 14, 14, 34, 34, 2, 2, 0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0.75f);
+  GR_Texture_Draw_Stretched_Colour(page, 2, 50, 28, 10, 0x80FF80, 1);
+  ExpectGolden("tpage_quads.png");
+}
+
+TEST_F(Golden, Surfaces) {
+  const int32_t outer = Surface_Create(32, 24, -1), inner = Surface_Create(12, 12, -1);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, outer));
+  GR_Draw_Clear_Alpha(0x000000, 0);
+  GR_Draw_Set_Colour(0x40FF40);
+  GR_Draw_Circle(16, 12, 10, false);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, inner));
+  GR_Draw_Clear(0xFF2020C0u);
+  GR_Draw_Set_Colour(0xFFFFFF);
+  GR_Draw_Line(0, 0, 11, 11);
+  ASSERT_TRUE(GR_Surface_Reset_Target());
+  GR_Surface_Draw_Ext(inner, 2, 2, 1, 1, 0, 0xFFFFFF, 0.8f);
+  ASSERT_TRUE(GR_Surface_Reset_Target());
+  GR_Surface_Draw(outer, 0, 0);
+  GR_Surface_Draw_Ext(outer, 38, 62, 1, 1, 90, 0xFFFFFF, 1);
+  GR_Surface_Draw_Part(inner, 4, 4, 8, 8, 4, 40, 2, 2, 0xFFFFFF, 1);
+  ExpectGolden("surfaces.png");
+}
+
+}  // namespace

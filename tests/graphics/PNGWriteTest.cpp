@@ -1,0 +1,61 @@
+// PNG writing: the encoder's settings, a write/read round trip through the save area, refused names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../buffer/SaveAreaFixture.h"
+#include "graphics/Graphics_PNG.h"
+#include "graphics/Graphics_PNGWrite.h"
+#include "platform/MemoryManager.h"
+
+namespace {
+
+using PNGWrite = WithSaveArea<::testing::Test>;
+
+std::vector<uint8_t> ReadBack(const char* name, int* width, int* height) {
+  int32_t length = 0;
+  uint8_t* file = LoadSave_ReadFile(name, &length);
+  if (!file) return {};
+  uint8_t* pixels = DecodePNGImage(file, length, width, height, false);
+  std::vector<uint8_t> out;
+  if (pixels) out.assign(pixels, pixels + size_t(*width) * *height * 4);
+  FreePNGImage();
+  MemoryManager::Free(file);
+  return out;
+}
+
+TEST_F(PNGWrite, PixelsComeBackAsTheyWereWrittenAlphaIncluded) {
+  std::vector<uint8_t> pixels(3 * 2 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 17 + 3);
+  ASSERT_TRUE(write_png_file("shots/day one/frame.png", pixels.data(), 3, 2));  // folders are made
+  int width = 0, height = 0;
+  EXPECT_EQ(ReadBack("shots/day one/frame.png", &width, &height), pixels);
+  EXPECT_EQ(width, 3);
+  EXPECT_EQ(height, 2);
+  const uint8_t one[4] = {10, 20, 30, 40};
+  ASSERT_TRUE(write_png_file("one.png", one, 1, 1));
+  EXPECT_EQ(ReadBack("one.png", &width, &height), (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+TEST_F(PNGWrite, TheImageIsEightBitRGBAWithoutInterlace) {
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(PNG_Encode(pixel, 1, 1, &png));
+  ASSERT_GT(png.size(), 29u);
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(png[24], 8);  // bit depth
+  EXPECT_EQ(png[25], 6);  // colour type RGBA
+  EXPECT_EQ(png[28], 0);  // no interlace
+}
+
+TEST_F(PNGWrite, RefusedNamesAndEmptyImagesWriteNothing) {
+  const uint8_t pixel[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(write_png_file("../outside.png", pixel, 1, 1));
+  EXPECT_FALSE(write_png_file("", pixel, 1, 1));
+  EXPECT_FALSE(write_png_file(nullptr, pixel, 1, 1));
+  EXPECT_FALSE(write_png_file("empty.png", pixel, 0, 1));
+  EXPECT_FALSE(write_png_file("empty.png", nullptr, 1, 1));
+  EXPECT_FALSE(LoadSave_SaveFileExists("empty.png"));
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Surfaces: ids, targets and their stack, drawing into and with surfaces (nested), reads clipped to
+// the surface, copies, frees and display resets, and the letterboxed application surface.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "DrawTestSupport.h"
+#include "graphics/Graphics_Neighbours.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
+#include "platform/MemoryManager.h"
+
+using drawtest::Draws;
+using drawtest::Pixel;
+using drawtest::SinkScope;
+
+namespace {
+
+const std::vector<uint8_t> kRed = {255, 0, 0, 255};
+const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
+const std::vector<uint8_t> kBlue = {0, 0, 255, 255};
+const std::vector<uint8_t> kBlack = {0, 0, 0, 255};
+
+class Surfaces : public DrawTest {
+ protected:
+  void TearDown() override {
+    RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
+    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+    DrawTest::TearDown();
+  }
+  // The RGBA of one surface pixel.
+  static std::vector<uint8_t> SurfacePixel(int32_t id, int32_t x, int32_t y) {
+    int32_t w = 1, h = 1;
+    uint8_t* p = GR_Surface_Read_Pixels(id, &x, &y, &w, &h);
+    if (!p) return {};
+    std::vector<uint8_t> out(p, p + 4);
+    MemoryManager::Free(p);
+    return out;
+  }
+};
+
+TEST_F(Surfaces, IdsRiseFromZeroAndAreNotGivenOutAgain) {
+  EXPECT_EQ(Surface_Create(8, 8, -1), 0);
+  EXPECT_EQ(Surface_Create(8, 8, -1), 1);
+  GR_Surface_Free(1, 0);
+  EXPECT_FALSE(Surface_Exists(1));
+  EXPECT_EQ(Surface_Create(8, 8, -1), 2);
+  EXPECT_EQ(GR_Surface_Get_Width(0), 8);
+  EXPECT_EQ(GR_Surface_Get_Width(1), -1);
+  EXPECT_EQ(GR_Surface_Get_Texture(7), -1);
+  // Sizes no texture can hold make no surface; resizing a missing surface creates nothing.
+  EXPECT_EQ(Surface_Create(0, 8, -1), -1);
+  EXPECT_EQ(Surface_Create(8, 100000, -1), -1);
+  EXPECT_FALSE(GR_Surface_Resize(9, 4, 4));
+  EXPECT_EQ(GR_Surface_Count(), 2);
+  EXPECT_TRUE(GR_Surface_Resize(2, 16, 4));
+  EXPECT_EQ(GR_Surface_Get_Height(2), 4);
+}
+
+TEST_F(Surfaces, TargetsNestThirtySixDeepAndRestoreViewportAndView) {
+  const int32_t id = Surface_Create(16, 16, -1);
+  GR_D3D_Set_Viewport(1, 2, 30, 40);
+  GR_D3D_Set_View(5, 6, 70, 80, 0);
+  EXPECT_FALSE(GR_Surface_Set_Target(4, id));
+  EXPECT_FALSE(GR_Surface_Set_Target(0, id + 1));
+  for (int i = 0; i < kSurfaceStackEntries; ++i) ASSERT_TRUE(GR_Surface_Set_Target(0, id)) << i;
+  EXPECT_EQ(GR_D3D_Get_Viewport().width, 16);
+  EXPECT_EQ(GR_Get_Target_Y_Direction(), -1);
+  EXPECT_FALSE(GR_Surface_Set_Target(0, id));  // the 37th, quietly
+  EXPECT_TRUE(console.Text().find("surface stack") == std::string::npos);
+  for (int i = 0; i < kSurfaceStackEntries; ++i) ASSERT_TRUE(GR_Surface_Reset_Target()) << i;
+  const GRViewport port = GR_D3D_Get_Viewport();
+  EXPECT_EQ(port.x, 1);
+  EXPECT_EQ(port.height, 40);
+  EXPECT_EQ(GR_D3D_Get_View().x, 5.0f);
+  EXPECT_EQ(GR_D3D_Get_View().height, 80.0f);
+  EXPECT_EQ(GR_Get_Target_Y_Direction(), 1);
+  EXPECT_EQ(GR_Surface_Get_Target(0), -1);
+  EXPECT_FALSE(GR_Surface_Reset_Target());
+}
+
+TEST_F(Surfaces, FreeingTheApplicationSurfaceNeedsTheFlagAndFreeingATargetResetsIt) {
+  const int32_t app = Surface_Create(8, 8, -1);
+  RunState_ApplicationSurface = app;
+  GR_Surface_Free(app, 0);
+  EXPECT_TRUE(Surface_Exists(app));
+  const int32_t other = Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, other));
+  GR_Surface_Free(other, 0);
+  EXPECT_FALSE(Surface_Exists(other));
+  EXPECT_EQ(GR_Surface_Get_Target(0), -1);
+  EXPECT_EQ(GR_Surface_Stack_Depth(), 0);
+  EXPECT_EQ(GR_Get_Target_Y_Direction(), 1);
+  GR_Surface_Free(app, 1);
+  EXPECT_FALSE(Surface_Exists(app));
+}
+
+TEST_F(Surfaces, ADisplayResetFreesEverySurfaceAndTheApplicationSurface) {
+  const int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
+  RunState_ApplicationSurface = a;
+  GR_Display_Reset();
+  EXPECT_FALSE(Surface_Exists(a));
+  EXPECT_FALSE(Surface_Exists(b));
+  EXPECT_EQ(RunState_ApplicationSurface, int32_t(0xFEEEDEADu));
+}
+
+TEST_F(Surfaces, DrawingIntoASurfaceAndTheSurfaceIntoTheWindow) {
+  const int32_t id = Surface_Create(16, 8, -1);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+  GR_Draw_Clear(0xFF0000FFu);  // red
+  GR_Draw_Set_Colour(0x00FF00);
+  GR_Draw_Rectangle(0, 0, 3, 1, false);  // green top-left corner
+  ASSERT_TRUE(GR_Surface_Reset_Target());
+  EXPECT_EQ(SurfacePixel(id, 0, 0), kGreen);  // row 0 of a surface is its top row
+  EXPECT_EQ(SurfacePixel(id, 10, 6), kRed);
+  GR_Surface_Draw(id, 20, 30);
+  EXPECT_EQ(Pixel(20, 30), kGreen);
+  EXPECT_EQ(Pixel(23, 31), kGreen);
+  EXPECT_EQ(Pixel(24, 30), kRed);
+  EXPECT_EQ(Pixel(35, 37), kRed);
+  EXPECT_EQ(Pixel(36, 37), kBlack);
+  EXPECT_EQ(Pixel(20, 38), kBlack);
+}
+
+TEST_F(Surfaces, NestedSurfacesDrawIntoEachOther) {
+  const int32_t outer = Surface_Create(32, 32, -1), inner = Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, outer));
+  GR_Draw_Clear(0xFFFF0000u);  // blue
+  ASSERT_TRUE(GR_Surface_Set_Target(0, inner));
+  GR_Draw_Clear(0xFF00FF00u);  // green
+  GR_Draw_Set_Colour(0x0000FF);
+  GR_Draw_Rectangle(4, 4, 7, 7, false);  // red bottom-right quarter
+  ASSERT_TRUE(GR_Surface_Reset_Target());
+  EXPECT_EQ(GR_Surface_Get_Target(0), outer);
+  GR_Surface_Draw(inner, 10, 10);
+  ASSERT_TRUE(GR_Surface_Reset_Target());
+  GR_Surface_Draw_Ext(outer, 0, 0, 2, 2, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Pixel(5, 5), kBlue);
+  EXPECT_EQ(Pixel(20, 20), kGreen);
+  EXPECT_EQ(Pixel(29, 29), kRed);
+  EXPECT_EQ(Pixel(35, 35), kRed);
+  EXPECT_EQ(Pixel(36, 36), kBlue);
+}
+
+TEST_F(Surfaces, StretchedSurfacesScaleBySizeAndSkipEmptyRequests) {
+  SinkScope sink;
+  const int32_t id = Surface_Create(200, 100, -1);
+  GR_Surface_Draw_Stretched(id, 0, 0, 0, 50, 0xFFFFFF, 1);
+  GR_Surface_Draw_Stretched(id, 5, 6, 400, 400, 0xFFFFFF, 1);
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  ASSERT_EQ(Draws()[0].count, 6);
+  EXPECT_EQ(Draws()[0].Vertex<Vertex24>(2).x, 405.0f);
+  EXPECT_EQ(Draws()[0].Vertex<Vertex24>(2).y, 406.0f);
+  EXPECT_EQ(Draws()[0].Vertex<Vertex24>(2).u, 1.0f);  // a render target of any size: the whole texture
+}
+
+TEST_F(Surfaces, ReadsAreClippedToTheSurface) {
+  const int32_t id = Surface_Create(4, 4, -1);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+  GR_Draw_Clear(0xFFFF0000u);
+  GR_Surface_Reset_Target();
+  int32_t x = -2, y = -3, w = 8, h = 5;
+  uint8_t* block = GR_Surface_Read_Pixels(id, &x, &y, &w, &h);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(std::vector<uint8_t>(block + 7 * 4, block + 8 * 4), kBlue);
+  MemoryManager::Free(block);
+  for (auto [rx, ry, rw, rh] : {std::array<int32_t, 4>{4, 0, 2, 2}, {0, -5, 3, 5}, {1, 1, 0, 3}, {2, 2, -1, 1}}) {
+    EXPECT_EQ(GR_Surface_Read_Pixels(id, &rx, &ry, &rw, &rh), nullptr);
+  }
+  EXPECT_EQ(GR_Surface_Read_Pixels(id + 1, &x, &y, &w, &h), nullptr);
+}
+
+TEST_F(Surfaces, CopiesPlaceARegionOfOneSurfaceInAnother) {
+  const int32_t source = Surface_Create(64, 64, -1), destination = Surface_Create(32, 32, -1);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, source));
+  GR_Draw_Clear(0xFF0000FFu);
+  GR_Draw_Set_Colour(0x00FF00);
+  GR_Draw_Rectangle(16, 16, 47, 47, false);  // a green middle
+  GR_Surface_Reset_Target();
+  ASSERT_TRUE(GR_Surface_Set_Target(0, destination));
+  GR_Draw_Clear(0xFFFF0000u);
+  GR_Surface_Reset_Target();
+  TextureRecord* d = GR_Texture_Get_Record(GR_Surface_Get_Texture(destination));
+  TextureRecord* s = GR_Texture_Get_Record(GR_Surface_Get_Texture(source));
+  ASSERT_TRUE(GR_Surface_Copy(d, 4, 6, s, 8, 8, 16, 16));
+  EXPECT_EQ(SurfacePixel(destination, 3, 10), kBlue);
+  EXPECT_EQ(SurfacePixel(destination, 4, 6), kRed);     // source (8, 8)
+  EXPECT_EQ(SurfacePixel(destination, 11, 13), kRed);   // source (15, 15)
+  EXPECT_EQ(SurfacePixel(destination, 12, 14), kGreen);  // source (16, 16)
+  EXPECT_EQ(SurfacePixel(destination, 19, 21), kGreen);
+  EXPECT_EQ(SurfacePixel(destination, 20, 22), kBlue);
+  // The window's viewport and binding are back.
+  EXPECT_EQ(FrameBuffer_Current(), 0);
+  GR_Draw_Set_Colour(0xFFFFFF);
+  GR_Draw_Rectangle(0, 0, 0, 0, false);
+  EXPECT_EQ(Pixel(0, 0), (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+TEST_F(Surfaces, PartsOfMissingSurfacesAreReported) {
+  ErrorReportCapture capture;
+  Error_SetCapture(&capture);
+  EXPECT_FALSE(GR_Surface_Draw_Part(5, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1));
+  Error_SetCapture(nullptr);
+  ASSERT_EQ(capture.reports.size(), 1u);
+  EXPECT_NE(capture.reports[0].find("Trying to use non-existing surface."), std::string::npos);
+}
+
+TEST_F(Surfaces, TheLetterboxedApplicationSurfaceFillsTheMiddleOfTheWindow) {
+  // A 32 x 16 application surface in the 64 x 64 window keeps its aspect: bars of 16 above and below.
+  RunState_ApplicationSurface = Surface_Create(8, 8, -1);
+  ASSERT_TRUE(GR_Surface_Resize(RunState_ApplicationSurface, 32, 16));  // the size globals follow
+  EXPECT_EQ(RunState_AppSurfaceWidth, 32);
+  EXPECT_EQ(RunState_AppSurfaceHeight, 16);
+  GR_Set_Keep_Aspect_Option(true);
+  GR_Window_Set_Application_Surface_State(true, 1.0f, 1.0f);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, RunState_ApplicationSurface));
+  GR_Draw_Clear(0xFF00FF00u);
+  GR_Draw_Set_Colour(0x0000FF);
+  GR_Draw_Rectangle(0, 0, 15, 7, false);  // red top-left quarter
+  GR_Surface_Reset_Target();
+  const GRWindowPosition p = GR_Window_Get_Application_Position();
+  EXPECT_EQ(p.left, 0);
+  EXPECT_EQ(p.top, 16);
+  EXPECT_EQ(p.right, 64);
+  EXPECT_EQ(p.bottom, 48);
+  GR_Surface_Draw_Stretched(RunState_ApplicationSurface, float(p.left), float(p.top), float(p.right - p.left),
+                            float(p.bottom - p.top), 0xFFFFFF, 1);
+  EXPECT_EQ(Pixel(10, 15), kBlack);
+  EXPECT_EQ(Pixel(0, 16), kRed);
+  EXPECT_EQ(Pixel(31, 31), kRed);
+  EXPECT_EQ(Pixel(32, 31), kGreen);
+  EXPECT_EQ(Pixel(63, 47), kGreen);
+  EXPECT_EQ(Pixel(40, 48), kBlack);
+  // The mouse over the window maps into the surface through the bars: the window point (32, 40) is
+  // the surface's (16, 12).
+  GR_Window_Add_View_Mapping(0, 0, 0, 32, 16, 0, 0, 32, 16, 0, -1, -1);
+  int32_t rx = 0, ry = 0;
+  ASSERT_TRUE(GR_Window_To_Room_Via_View(0, 32, 40 - p.top, &rx, &ry));
+  EXPECT_EQ(rx, 16);
+  EXPECT_EQ(ry, 12);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The vertex batch: when it flushes, how triangle strips are joined, what a flush applies, and the
+// draw step on the real context.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../graphics/DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
+#include "graphics_api/GraphicsAPI_VertexFormat.h"
+
+using drawtest::Draws;
+
+namespace {
+
+class Batch : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    Draws().clear();
+    GR_Batch_SetDrawSink(drawtest::RecordDraw);
+  }
+  // A strip of n vertices whose x values are base, base + 1, ...
+  static void Strip(int n, float base, TextureRecord* texture = nullptr) {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglestrip, texture, 16, n));
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < n; ++i) v[i] = Vertex16{base + float(i), 0, 0, 0xFFFFFFFFu};
+  }
+  static float X(const drawtest::Draw& d, int i) { return d.Vertex<Vertex16>(i).x; }
+};
+
+TEST_F(Batch, TwoEvenStripsJoinThroughTwoDegenerateVertices) {
+  Strip(4, 0);
+  EXPECT_EQ(GR_Batch_Info().count, 4);
+  Strip(4, 10);
+  EXPECT_EQ(GR_Batch_Info().count, 10);
+  EXPECT_EQ(GR_Batch_Info().join, 4);
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  const drawtest::Draw& d = Draws()[0];
+  ASSERT_EQ(d.count, 10);
+  const float expected[10] = {0, 1, 2, 3, 3, 10, 10, 11, 12, 13};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(X(d, i), expected[i]) << i;
+}
+
+TEST_F(Batch, AnOddStripIsFollowedByThreeDegenerateVertices) {
+  Strip(3, 0);
+  Strip(3, 10);
+  Strip(2, 20);  // completes the second join, starts a third
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  const float expected[] = {0, 1, 2, 2, 10, 10, 10, 11, 12, 12, 20, 20, 20, 21};
+  ASSERT_EQ(Draws()[0].count, int(std::size(expected)));
+  for (int i = 0; i < Draws()[0].count; ++i) EXPECT_EQ(X(Draws()[0], i), expected[i]) << i;
+}
+
+TEST_F(Batch, WhatForcesAFlushBeforeAReservation) {
+  TextureRecord* other = TextureRecord_Create(4, 4, 1, 0, kTextureFormatRGBA);
+  const struct {
+    const char* what;
+    int kind1, kind2;
+    TextureRecord* texture2;
+    int format2;
+    size_t draws;
+  } cases[] = {
+      {"two line lists share a draw", pr_linelist, pr_linelist, nullptr, 16, 1},
+      {"line strips never merge", pr_linestrip, pr_linestrip, nullptr, 16, 2},
+      {"fans never merge", pr_trianglefan, pr_trianglefan, nullptr, 16, 2},
+      {"a kind change", pr_trianglelist, pr_linelist, nullptr, 16, 2},
+      {"a texture change", pr_trianglelist, pr_trianglelist, other, 16, 2},
+      {"a layout change", pr_trianglelist, pr_trianglelist, nullptr, 24, 2},
+      {"a list after a strip: no join", pr_trianglestrip, pr_trianglelist, nullptr, 16, 2},
+  };
+  for (const auto& c : cases) {
+    Draws().clear();
+    std::memset(GR_Batch_Alloc(c.kind1, nullptr, 16, 4), 0, 64);
+    std::memset(GR_Batch_Alloc(c.kind2, c.texture2, c.format2, 4), 0, size_t(c.format2) * 4);
+    GR_Batch_Flush();
+    EXPECT_EQ(Draws().size(), c.draws) << c.what;
+    if (c.kind1 == pr_trianglestrip) EXPECT_EQ(Draws()[0].count, 4) << c.what;
+  }
+}
+
+TEST_F(Batch, AFullBatchFlushesThreeVerticesShortOfItsCapacity) {
+  GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 16000);
+  GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 381);
+  EXPECT_EQ(GR_Batch_Info().count, 16381);
+  EXPECT_TRUE(Draws().empty());
+  GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 1);
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].count, 16381);
+  EXPECT_EQ(GR_Batch_Info().count, 1);
+  // A request that can never fit answers null and leaves the batch as it was.
+  EXPECT_EQ(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, GR_Batch_Max_Vertices() + 1), nullptr);
+  EXPECT_EQ(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, -1), nullptr);
+  EXPECT_EQ(GR_Batch_Info().count, 1);
+}
+
+TEST_F(Batch, WideVertexFormatsNeverOverrunTheStore) {
+  ASSERT_EQ(VertexFormat_Begin(), VertexFormatError::None);
+  for (int i = 0; i < 8; ++i) VertexFormat_Add(kVertexFloat4, kUsageTextureCoord, true);
+  VertexFormatError error;
+  const int32_t format = VertexFormat_End(&error);
+  ASSERT_GE(format, kVertexFormatHandleBase);
+  const int stride = VertexFormat_Get(format)->byteSize;
+  ASSERT_EQ(stride, 128);
+  const int most = GR_Batch_Max_Bytes() / stride;
+  ASSERT_NE(GR_Batch_Alloc(pr_trianglelist, nullptr, format, most - 10), nullptr);
+  ASSERT_NE(GR_Batch_Alloc(pr_trianglelist, nullptr, format, 20), nullptr);  // flushed first: too many bytes
+  EXPECT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(GR_Batch_Alloc(pr_trianglelist, nullptr, format, most + 1), nullptr);
+}
+
+TEST_F(Batch, AFormatHandleWithoutAFormatIsReportedAndGetsStrideOne) {
+  const int32_t missing = kVertexFormatHandleBase + 77;
+  ASSERT_NE(GR_Batch_Alloc(pr_trianglelist, nullptr, missing, 3), nullptr);
+  EXPECT_EQ(GR_Batch_Info().stride, 1);
+  EXPECT_NE(console.Text().find("Invalid vertex format: 0x100004d\n"), std::string::npos) << console.Text();
+}
+
+TEST_F(Batch, VerticesAreDrawnUnderTheStatesTheyWereCollectedWith) {
+  static uint32_t appliedAtDraw[2];
+  static int draws = 0;
+  draws = 0;
+  GR_Batch_SetDrawSink([](int, int, const uint8_t*, int, const TextureRecord*) {
+    if (draws < 2) appliedAtDraw[draws] = g_GPUState.applied[RS_SrcBlend];
+    ++draws;
+  });
+  g_GPUState.SetRenderState(RS_SrcBlend, 5);
+  GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 3);
+  g_GPUState.SetRenderState(RS_SrcBlend, 2);  // between two sprites of one texture
+  EXPECT_NE(g_GPUState.combinedDirty, 0u);
+  GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 3);
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(appliedAtDraw[0], 5u);
+  EXPECT_EQ(g_GPUState.combinedDirty, 0u);
+  GR_Batch_Flush();
+  EXPECT_EQ(appliedAtDraw[1], 2u);
+}
+
+TEST_F(Batch, AnEmptyFlushDrawsNothingButAppliesStatesAndThePendingShader) {
+  GR_Batch_Flush();
+  GR_Batch_ResetFlushes();
+  g_GPUState.SetRenderState(RS_DestBlend, 3);
+  const int program = ShaderManager_Add("void main() { gl_Position = vec4(0.0); }",
+                                        "void main() { gl_FragColor = vec4(1.0); }", nullptr);
+  ASSERT_GE(program, 0);
+  ShaderManager_SetPending(program);
+  GR_Batch_Flush();
+  EXPECT_TRUE(Draws().empty());
+  EXPECT_EQ(GR_Batch_Flushes(), 0u);
+  EXPECT_EQ(g_GPUState.applied[RS_DestBlend], 3u);
+  EXPECT_EQ(ShaderManager_GetCurrent(), program);
+  EXPECT_FALSE(ShaderManager_ChangePending());
+  GR_Batch_Alloc(pr_pointlist, nullptr, 16, 1);
+  GR_Batch_Flush();
+  EXPECT_EQ(GR_Batch_Flushes(), 1u);
+  ShaderManager_SetPending(-1);
+  GR_Batch_Flush();
+}
+
+TEST_F(Batch, ReturnedVerticesAndFreedTexturesLeaveTheBatch) {
+  TextureRecord* texture = TextureRecord_Create(4, 4, 1, 0, kTextureFormatRGBA);
+  Strip(4, 0, texture);
+  Strip(4, 10, texture);
+  GR_Batch_Return(4);  // the whole second strip: its join goes too
+  EXPECT_EQ(GR_Batch_Info().count, 4);
+  EXPECT_EQ(GR_Batch_Info().join, 0);
+  FreeTextureRecord(texture);
+  EXPECT_EQ(GR_Batch_Info().texture, nullptr);
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].count, 4);
+  EXPECT_EQ(Draws()[0].texture, nullptr);
+}
+
+TEST_F(Batch, JoinedStripsDrawBothQuadsOnTheContext) {
+  GR_Batch_SetDrawSink(nullptr);
+  const float quads[2][4] = {{4, 4, 20, 20}, {30, 30, 60, 40}};
+  for (const auto& q : quads) {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglestrip, nullptr, 16, 4));
+    v[0] = Vertex16{q[0], q[1], 0, 0xFF00FF00u};
+    v[1] = Vertex16{q[2], q[1], 0, 0xFF00FF00u};
+    v[2] = Vertex16{q[0], q[3], 0, 0xFF00FF00u};
+    v[3] = Vertex16{q[2], q[3], 0, 0xFF00FF00u};
+  }
+  const std::vector<uint8_t> window = drawtest::Window();
+  EXPECT_EQ(drawtest::CountColoured(window, 2), 16 * 16 + 30 * 10);
+}
+
+}  // namespace
