@@ -8,7 +8,8 @@
 #include "run/Run_ChunkReader.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Class.h"
-#include "sprite/Sprite_Neighbours.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_TPage.h"
 
 CBackground::~CBackground() { Reset(); }
 

@@ -8,7 +8,8 @@
 #include "base/RValue.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
-#include "sprite/Sprite_Neighbours.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_TPage.h"
 
 namespace {
 

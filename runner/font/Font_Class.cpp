@@ -12,7 +12,8 @@
 #include "run/Run_ChunkReader.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
-#include "sprite/Sprite_Neighbours.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_TPage.h"
 
 int32_t Font_CountUtf8(const char* text) {
   if (!text) return 0;
@@ -226,7 +227,9 @@ int32_t CFontTL::GetGlyphShift(uint16_t ch) {
 void CFontTL::InitTexture() {
   FreeTexture();
   if (IsSpriteFont() || !name || !name[0] || !alphaMap || alphaMapLength <= 0) return;
-  texture = GR_Texture_Create_From_Alpha(textureWidth, textureHeight, alphaMap, alphaMapLength);
+  // The map holds one byte per pixel of the image.
+  if (int64_t(textureWidth) * textureHeight > alphaMapLength) return;
+  texture = GR_Texture_Create_From_Alpha(textureWidth, textureHeight, alphaMap);
 }
 
 void CFontTL::FreeTexture() {

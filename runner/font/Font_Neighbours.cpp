@@ -11,4 +11,3 @@ NEIGHBOUR void Font_CreateFromFile(CFontTL*, const char* fileName, int32_t, bool
 NEIGHBOUR void Font_MakeResident(CFontTL*, int32_t) {}
 NEIGHBOUR void Font_CloseFace(CFontTL*) {}
 NEIGHBOUR void Font_FreeGlyphCache(CFontTL*) {}
-NEIGHBOUR int32_t GR_Texture_Create_From_Alpha(int32_t, int32_t, const uint8_t*, int32_t) { return -1; }

@@ -17,7 +17,3 @@ void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool
 void Font_MakeResident(CFontTL* font, int32_t glyphIndex);
 void Font_CloseFace(CFontTL* font);
 void Font_FreeGlyphCache(CFontTL* font);
-
-// ---- Textures ----
-// A texture of white pixels carrying the alpha bytes; −1 when it cannot be made.
-int32_t GR_Texture_Create_From_Alpha(int32_t width, int32_t height, const uint8_t* alpha, int32_t length);

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "platform/MemoryManager.h"
 
 CBitmap32::CBitmap32(int32_t width, int32_t height) {
@@ -48,4 +51,34 @@ void CBitmap32::GetBoundingBox(int32_t* left, int32_t* top, int32_t* right, int3
   *top = t;
   *right = r;
   *bottom = b;
+}
+
+int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap) {
+  if (!bitmap || !bitmap->Exists()) return -1;
+  const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  const uint32_t* p = bitmap->GetData();
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    rgba[i * 4 + 0] = uint8_t(p[i] >> 16);
+    rgba[i * 4 + 1] = uint8_t(p[i] >> 8);
+    rgba[i * 4 + 2] = uint8_t(p[i]);
+    rgba[i * 4 + 3] = uint8_t(p[i] >> 24);
+  }
+  return GR_Texture_Create_From_Pixels(w, h, rgba.data(), uint32_t(rgba.size()));
+}
+
+CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry) {
+  if (!entry || entry->width <= 0 || entry->height <= 0) return nullptr;
+  TextureRecord* record = GR_Texture_Get_Record(entry->texturePage);
+  if (!record) return nullptr;
+  GRPixelRect rect{entry->x, entry->y, entry->width, entry->height};
+  uint8_t* rgba = GR_Texture_Get_Pixels(record, &rect);
+  if (!rgba) return nullptr;
+  auto* bitmap = new CBitmap32(rect.width, rect.height);
+  uint32_t* out = bitmap->GetData();
+  for (size_t i = 0; out && i < size_t(rect.width) * size_t(rect.height); ++i)
+    out[i] = uint32_t(rgba[i * 4 + 2]) | uint32_t(rgba[i * 4 + 1]) << 8 | uint32_t(rgba[i * 4]) << 16 |
+             uint32_t(rgba[i * 4 + 3]) << 24;
+  MEM_FREE(rgba);
+  return bitmap;
 }

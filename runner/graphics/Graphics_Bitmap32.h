@@ -37,3 +37,11 @@ class CBitmap32 {
   int32_t m_byteLength = 0;
   uint32_t* m_pixels = nullptr;
 };
+
+struct KxTPageEntry;
+
+// A texture page made from a bitmap's pixels; −1 for no bitmap or one without pixels.
+int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap);
+// A new bitmap of the pixels of an entry's image on its page (the crop rectangle); null when they
+// cannot be read.
+CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry);

@@ -74,11 +74,6 @@ NEIGHBOUR bool Matrix_Inverse(Matrix4* out, const Matrix4& in) {
   return true;
 }
 
-NEIGHBOUR void GR_Timing_Begin(uint32_t, const char*) {}
-NEIGHBOUR void GR_Timing_End() {}
-NEIGHBOUR void GR_Timing_Start_Frame() {}
-NEIGHBOUR void GR_Debug_Prepare_Overlay() {}
-NEIGHBOUR void GR_Debug_Draw_Overlay() {}
 
 NEIGHBOUR int32_t RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
 NEIGHBOUR int32_t RunState_AppSurfaceWidth = -1;

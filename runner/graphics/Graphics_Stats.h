@@ -14,8 +14,9 @@ struct TimingMarker {
   const char* label = nullptr;  // not owned
 };
 
-// Overlay flags (the word "Debug" of options.ini sets to 2): bit 0 banner, bit 1 frames-per-second
-// line and timing bars, bit 3 menu expanded, bit 4 audio sources, bit 5 audio sync groups.
+// Overlay flags (the global DebugBits, which the key "Debug" of options.ini sets to 2): bit 0
+// banner, bit 1 frames-per-second line and timing bars, bit 3 menu expanded, bit 4 audio sources,
+// bit 5 audio sync groups.
 constexpr uint32_t kOverlayBanner = 1u << 0;
 constexpr uint32_t kOverlayFps = 1u << 1;
 constexpr uint32_t kOverlayMenu = 1u << 3;
@@ -26,14 +27,12 @@ void GR_Debug_SetFlags(uint32_t flags);
 
 // Graphics start-up: bar scale, marker depth, the debug font texture, timing inactive.
 void GR_Debug_Init();
+void GR_Debug_Prepare_Overlay();  // the same, as graphics start-up calls it
 // The frame's markers and counters reset, "Total" opened.
 void GR_Timing_Reset();
+void GR_Timing_Start_Frame();  // the same, as the frame's start calls it
 void GR_Timing_Begin(uint32_t colour, const char* label);
 void GR_Timing_End();
-
-// The texture binder and the vertex batch count into these; the overlay line shows them.
-void GR_Stats_CountTextureBind();
-void GR_Stats_CountBatchFlush();
 
 // The end-of-frame overlay (statistics, then the drawing that the flags ask for).
 void GR_Debug_Draw_Overlay();
@@ -52,6 +51,13 @@ void GR_Debug_Printf_Centred(float y, float width, uint32_t colour, const char* 
 int32_t GR_Debug_Text_Width(const char* text, int32_t maxCharacters);
 void GR_Debug_Draw_Rect(float x, float y, float width, float height, uint32_t colour);
 void GR_Debug_Print_Fps_Stats();
+// The overlay's drawn parts for the flags (between GR_Debug_Begin_Draw and GR_Debug_End_Draw).
+void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps);
+
+// The audio views of the overlay (bits 4 and 5), drawn by the audio code (weak interim definitions
+// in Graphics_StatsDraw.cpp until it lands).
+void Audio_DrawDebugSources();
+void Audio_DebugDraw();
 
 // The debug font texture (built-in image 15), made on first use; forgetting it drops the record.
 TextureRecord* GR_Debug_FontTexture();
@@ -65,17 +71,20 @@ struct FrameStats {
   int32_t markerCount;
   int32_t textureBinds, batchFlushes;
   bool timingActive;
+  int64_t frameStart;
+  float barScale;  // microseconds that fill the whole width
 };
 FrameStats GR_Stats_Get();
 const TimingMarker* GR_Timing_Markers();
-// The present time of the last frame (microseconds), added to the frame time.
-void GR_Stats_SetPresentTime(int64_t microseconds);
-// The frame time when the overlay runs; tests set it so the statistics do not read the clock.
+// The clock of the markers (microseconds); tests install their own, null restores Timing_Time.
 void GR_Stats_SetClock(int64_t (*clock)());
+// Back to the start values (minimum, maximum and average, frames counted).
+void GR_Stats_ResetCounters();
 
 // The overlay's input: the mouse in window pixels and the left button released this frame.
 struct OverlayInput {
   int32_t mouseX, mouseY;
   bool released;
 };
+// The input layer installs its source; without one the overlay takes no input.
 void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out));

@@ -9,7 +9,8 @@
 #include "font/Font_Main.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
-#include "sprite/Sprite_Neighbours.h"
+#include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_TPage.h"
 #include "support/Support_Text.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // the font. Lines are runs of one 16-bit buffer, addressed by their offsets into it, so a buffer
 // that grows while a long word is cut never leaves a line pointing at freed memory.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

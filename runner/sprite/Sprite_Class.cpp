@@ -7,28 +7,17 @@
 
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_TPage.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Neighbours.h"
 
 TPageFields TPage_Fields(const KxTPageEntry* entry) {
-  TPageFields f{};
-  if (!entry) return f;
-  int16_t v[11];
-  std::memcpy(v, entry, sizeof v);
-  f.x = v[0];
-  f.y = v[1];
-  f.width = v[2];
-  f.height = v[3];
-  f.xOffset = v[4];
-  f.yOffset = v[5];
-  f.cropWidth = v[6];
-  f.cropHeight = v[7];
-  f.frameWidth = v[8];
-  f.frameHeight = v[9];
-  f.page = v[10];
-  return f;
+  if (!entry) return TPageFields{};
+  return TPageFields{entry->x,        entry->y,          entry->width,      entry->height,
+                     entry->xOffset,  entry->yOffset,    entry->cropWidth,  entry->cropHeight,
+                     entry->frameWidth, entry->frameHeight, entry->texturePage};
 }
 
 CSprite::CSprite() = default;
@@ -58,7 +47,7 @@ void CSprite::FreeTextures() {
 
 void CSprite::FreeEntries() {
   if (ownsEntries && entries)
-    for (int32_t i = 0; i < ownedEntryCount; ++i) MEM_FREE(const_cast<KxTPageEntry*>(entries[i]));
+    for (int32_t i = 0; i < ownedEntryCount; ++i) TPageEntry_Free(const_cast<KxTPageEntry*>(entries[i]));
   MEM_FREE(entries);
   entries = nullptr;
   ownsEntries = false;
