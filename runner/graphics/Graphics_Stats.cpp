@@ -99,8 +99,19 @@ void OverlayInputPass() {
 uint32_t GR_Debug_Flags() { return uint32_t(DebugBits); }
 void GR_Debug_SetFlags(uint32_t flags) { DebugBits = int32_t(flags); }
 
+// The record is the texture manager's: freeing every texture frees it too, so a kept pointer is
+// used only while the manager still lists it.
 TextureRecord* GR_Debug_FontTexture() {
-  if (!g_fontTexture) g_fontTexture = GetBuiltinTexture(kBuiltinDebugFont);
+  bool live = false;
+  for (TextureRecord* r = TexturesM_ListHead(); r && g_fontTexture && !live; r = r->next) live = r == g_fontTexture;
+  if (!live) {
+    if (BuiltinResources_Count() == 0) {
+      size_t length = 0;
+      const uint8_t* table = BuiltinResources_Build(&length);
+      BuiltinResources_Set(table, length);
+    }
+    g_fontTexture = GetBuiltinTexture(kBuiltinDebugFont);
+  }
   return g_fontTexture;
 }
 

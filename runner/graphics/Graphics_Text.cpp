@@ -2,6 +2,7 @@
 #include "graphics/Graphics_Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -174,4 +175,97 @@ void GR_Text_Shutdown() {
   delete g_defaultFont;
   g_defaultFont = nullptr;
   GR_Text_Reset();
+}
+
+namespace {
+
+// The lines of a text with the font in use and the separation (the font height when negative).
+struct Layout {
+  CFontTL* font;
+  TextLineList lines;
+  int32_t separation;
+  Layout(const char* text, int32_t sep, int32_t maxWidth) : font(GR_Text_Current_Font()), separation(sep) {
+    GR_Text_Split(text, maxWidth, &lines, font);
+    if (separation < 0) separation = font->GetHeight();
+  }
+};
+
+// Lines drawn straight: vertical alignment, then each non-empty line at its horizontal offset.
+template <typename DrawLine>
+void DrawStraight(float x, float y, const Layout& l, DrawLine draw) {
+  const int32_t n = l.lines.Count();
+  if (g_valign == 2) y -= float(l.separation * n);
+  else if (g_valign == 1) y -= float((l.separation * n) / 2);
+  for (int32_t i = 0; i < n; ++i, y += float(l.separation)) {
+    const uint16_t* line = l.lines.Line(i);
+    if (!line[0]) continue;
+    int32_t offset = 0;
+    if (g_halign == 1) offset = -(l.font->TextWidth(line) / 2);
+    else if (g_halign == 2) offset = -l.font->TextWidth(line);
+    draw(x + float(offset), y, line);
+  }
+}
+
+// Lines drawn scaled and rotated about (x, y).
+template <typename DrawLine>
+void DrawTurned(float x, float y, const Layout& l, float xscale, float yscale, float angle, DrawLine draw) {
+  const float s = std::sin(angle * 0.017453292f), c = std::cos(angle * 0.017453292f);
+  const float stepX = float(l.separation) * yscale * s, stepY = float(l.separation) * yscale * c;
+  const int32_t n = l.lines.Count();
+  float px = x, py = y;
+  if (g_valign == 2) {
+    px -= float(n) * stepX;
+    py -= float(n) * stepY;
+  } else if (g_valign == 1) {
+    px -= float(n) * 0.5f * stepX;
+    py -= float(n) * 0.5f * stepY;
+  }
+  for (int32_t i = 0; i < n; ++i, px += stepX, py += stepY) {
+    const uint16_t* line = l.lines.Line(i);
+    if (!line[0]) continue;
+    float o = 0;
+    if (g_halign == 1) o = -0.5f * xscale * float(l.font->TextWidth(line));
+    else if (g_halign == 2) o = -float(l.font->TextWidth(line)) * xscale;
+    draw(px + o * c, py - o * s, line);
+  }
+}
+
+}  // namespace
+
+void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_t maxWidth) {
+  GR_Timing_Begin(0xFFFF00u, "Text");
+  Layout l(text, separation, maxWidth);
+  const uint32_t colour = GR_Draw_Get_Colour();
+  const float alpha = GR_Draw_Get_Alpha();
+  DrawStraight(x, y, l, [&](float lx, float ly, const uint16_t* line) { l.font->DrawLine(lx, ly, line, colour, alpha); });
+  GR_Timing_End();
+}
+
+void GR_Text_Draw_Transformed(float x, float y, const char* text, int32_t separation, int32_t maxWidth, float xscale,
+                              float yscale, float angle) {
+  GR_Timing_Begin(0xFFFF00u, "Text");
+  Layout l(text, separation, maxWidth);
+  const uint32_t colour = GR_Draw_Get_Colour();
+  const float alpha = GR_Draw_Get_Alpha();
+  DrawTurned(x, y, l, xscale, yscale, angle, [&](float lx, float ly, const uint16_t* line) {
+    l.font->DrawLineTransformed(lx, ly, line, xscale, yscale, angle, colour, alpha);
+  });
+  GR_Timing_End();
+}
+
+void GR_Text_Draw_Colour(float x, float y, const char* text, int32_t separation, int32_t maxWidth, uint32_t c1,
+                         uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+  Layout l(text, separation, maxWidth);
+  DrawStraight(x, y, l, [&](float lx, float ly, const uint16_t* line) {
+    l.font->DrawLineColour(lx, ly, line, c1, c2, c3, c4, alpha);
+  });
+}
+
+void GR_Text_Draw_Transformed_Colour(float x, float y, const char* text, int32_t separation, int32_t maxWidth,
+                                     float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                                     uint32_t c4, float alpha) {
+  Layout l(text, separation, maxWidth);
+  DrawTurned(x, y, l, xscale, yscale, angle, [&](float lx, float ly, const uint16_t* line) {
+    l.font->DrawLineTransformedColour(lx, ly, line, xscale, yscale, angle, c1, c2, c3, c4, alpha);
+  });
 }

@@ -2,6 +2,7 @@
 // by sprite kind, and the hand-over to the texture-page drawing of the graphics layer.
 #include <cmath>
 
+#include "base/Base_Truncate.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_TPage.h"
@@ -127,8 +128,8 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
                            alpha);
     return;
   }
-  const int32_t ax = int32_t(std::floor(areaX)), ay = int32_t(std::floor(areaY));
-  const int32_t aw = int32_t(std::ceil(areaWidth)), ah = int32_t(std::ceil(areaHeight));
+  const int32_t ax = Double_ToInt32(std::floor(double(areaX))), ay = Double_ToInt32(std::floor(double(areaY)));
+  const int32_t aw = Double_ToInt32(std::ceil(double(areaWidth))), ah = Double_ToInt32(std::ceil(double(areaHeight)));
   const bool ok = entries ? GR_TPage_Draw_Tiled(FrameEntry(this, f), float(xOrigin), float(yOrigin), x, y, xscale,
                                                 yscale, htiled, vtiled, ax, ay, aw, ah, colour, alpha)
                           : GR_Texture_Draw_Tiled(FrameTexture(this, f), float(xOrigin), float(yOrigin), x, y, xscale,
