@@ -82,9 +82,6 @@ NEIGHBOUR int32_t RunState_AppSurfaceHeight = -1;
 NEIGHBOUR void SetViewCamera(float x, float y, float width, float height, float angle) {
   GR_D3D_Set_View(x, y, width, height, angle);
 }
-NEIGHBOUR bool Room_DrawingGUI() { return false; }
-NEIGHBOUR void GUI_Setup() {}
-NEIGHBOUR bool Room_GetCurrentSize(int32_t*, int32_t*) { return false; }
 NEIGHBOUR bool Camera_GetMatrices(int32_t, Matrix4*, Matrix4*) { return false; }
 
 NEIGHBOUR bool Camera_Active_Not_2D() { return false; }

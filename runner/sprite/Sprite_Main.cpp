@@ -8,6 +8,7 @@
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "room/Collision_Instance.h"
+#include "room/Room_Draw.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_NameMap.h"
 
@@ -96,12 +97,15 @@ int32_t AppendSlot(CSprite* sprite, char* name) {
 
 }  // namespace
 
+CInstance* Sprite_DrawInstance = nullptr;
+
 SpriteNameMap& Sprite_NameIndex() { return NameMap(); }
 
 void Sprite_Init() {
   FreeTable(g_sprites);
   NameMap().Clear();
   g_SpriteHooks.get = GetInfo;
+  Room_InstallDrawHooks();
   g_PreciseCollisionHooks.point = MaskPoint;
   g_PreciseCollisionHooks.rectangle = MaskRectangle;
   g_PreciseCollisionHooks.ellipse = MaskEllipse;

@@ -5,6 +5,7 @@
 
 #include "run/Run_ChunkReader.h"
 
+class CInstance;
 class CSprite;
 class SpriteNameMap;
 
@@ -28,6 +29,10 @@ CSprite* Sprite_Data(int32_t index);
 
 // Appends a slot named "__newsprite%d" (its index) holding a new empty sprite; answers the index.
 int32_t Sprite_AddNew();
+
+// The instance being drawn by its default drawing (or draw_self): skeleton sprites pose it. Null
+// otherwise.
+extern CInstance* Sprite_DrawInstance;
 
 // The name index (tests read its counts).
 SpriteNameMap& Sprite_NameIndex();
