@@ -89,6 +89,7 @@ CFontTL::~CFontTL() {
 }
 
 void CFontTL::FreeGlyphs() {
+  std::fill(std::begin(m_ascii), std::end(m_ascii), -1);
   MEM_FREE(glyphs);
   MEM_FREE(m_glyphBlock);
   glyphs = nullptr;
@@ -105,6 +106,8 @@ void CFontTL::SetGlyphs(const FontGlyph* records, int32_t count) {
   glyphs = static_cast<FontGlyph**>(MEM_ALLOC(size_t(count) * sizeof(FontGlyph*), false));
   for (int32_t i = 0; i < count; ++i) glyphs[i] = &m_glyphBlock[i];
   glyphCount = count;
+  // The record of each character below 128 that the binary search finds.
+  for (int32_t c = 0; c < 128; ++c) m_ascii[c] = SearchIndex(uint16_t(c));
 }
 
 bool CFontTL::LoadFromChunk(ChunkReader& r) {
@@ -196,7 +199,9 @@ void CFontTL::CreateFromSprite(int32_t spriteIndex, const char* characters, bool
   last = first + n;
 }
 
-int32_t CFontTL::FindIndex(uint16_t ch) const {
+int32_t CFontTL::FindIndex(uint16_t ch) const { return ch < 128 ? m_ascii[ch] : SearchIndex(ch); }
+
+int32_t CFontTL::SearchIndex(uint16_t ch) const {
   int32_t lo = 0, hi = glyphCount - 1;
   while (lo <= hi) {
     const int32_t mid = lo + (hi - lo) / 2;

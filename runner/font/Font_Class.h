@@ -97,9 +97,11 @@ class CFontTL {
   // Takes count glyph records (copied into one block of the font's) and sorts them by character.
   void SetGlyphs(const FontGlyph* records, int32_t count);
   int32_t FindIndex(uint16_t ch) const;
+  int32_t SearchIndex(uint16_t ch) const;  // binary search of the sorted glyphs
   const FontGlyph* Resident(int32_t index);
 
   FontGlyph* m_glyphBlock = nullptr;  // the records glyphs points at
+  int32_t m_ascii[128];               // glyph index of each character below 128, −1 for none
 };
 
 // Decodes the first n characters of a UTF-8 text (a lead byte and up to three continuation bytes

@@ -1,6 +1,7 @@
 // Measuring and drawing one line of text with a font: glyph quads straight into the vertex batch
 // for bitmap, file and built-in fonts, sprite frames for sprite fonts. Text arrives as
 // zero-terminated UTF-16.
+#include <algorithm>
 #include <cmath>
 
 #include "font/Font_Class.h"
@@ -38,12 +39,9 @@ struct Point {
   float x, y;
 };
 
-// Writes one glyph quad: corners top-left, top-right, bottom-right, bottom-left with the texture
-// rectangle (u0, v0)–(u1, v1). False when the batch has no room (the rest of the line is dropped).
-bool GlyphQuad(const TexturePage* page, const Point (&p)[4], float u0, float v0, float u1, float v1, uint32_t word) {
-  auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, page->texture, 24, 6));
-  if (!v) return false;
-  const float z = GR_D3D_Get_Depth();
+// Writes one glyph quad at v: corners top-left, top-right, bottom-right, bottom-left with the
+// texture rectangle (u0, v0)–(u1, v1).
+void GlyphQuad(Vertex24* v, const Point (&p)[4], float u0, float v0, float u1, float v1, uint32_t word, float z) {
   const Vertex24 tl{p[0].x, p[0].y, z, Corner(word, 0), u0, v0}, tr{p[1].x, p[1].y, z, Corner(word, 1), u1, v0},
       br{p[2].x, p[2].y, z, Corner(word, 2), u1, v1}, bl{p[3].x, p[3].y, z, Corner(word, 3), u0, v1};
   v[0] = tl;
@@ -52,8 +50,44 @@ bool GlyphQuad(const TexturePage* page, const Point (&p)[4], float u0, float v0,
   v[3] = br;
   v[4] = bl;
   v[5] = tl;
-  return true;
 }
+
+// Room for the quads of a line. Fonts without a glyph cache reserve up to kChunk quads at a time
+// and give back what they did not use; a file font asks for each quad on its own, since making a
+// glyph resident may flush the batch.
+class QuadWriter {
+ public:
+  QuadWriter(const TexturePage* page, const uint16_t* text, bool oneByOne) : page_(page), oneByOne_(oneByOne) {
+    for (const uint16_t* p = text; *p; ++p) ++left_;
+  }
+  ~QuadWriter() { Release(); }
+  // The next quad's six vertices, or null when the batch has no room (the rest is dropped).
+  Vertex24* Next() {
+    if (used_ == reserved_) {
+      Release();
+      const int32_t want = oneByOne_ ? 1 : std::min(left_, kChunk);
+      if (want <= 0) return nullptr;
+      base_ = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, page_->texture, 24, 6 * want));
+      if (!base_) return nullptr;
+      reserved_ = want;
+      used_ = 0;
+    }
+    --left_;
+    return base_ + 6 * used_++;
+  }
+
+ private:
+  static constexpr int32_t kChunk = 512;
+  void Release() {
+    if (base_ && used_ < reserved_) GR_Batch_Return(6 * (reserved_ - used_));
+    base_ = nullptr;
+    reserved_ = used_ = 0;
+  }
+  const TexturePage* page_;
+  bool oneByOne_;
+  int32_t left_ = 0, reserved_ = 0, used_ = 0;
+  Vertex24* base_ = nullptr;
+};
 
 // The texture rectangle of a glyph, widened by the edge margin with a page entry.
 void GlyphUV(const CFontTL& f, const TexturePage* page, const FontGlyph* g, float* u0, float* v0, float* u1, float* v1) {
@@ -112,6 +146,8 @@ void CFontTL::DrawLineTransformed(float x, float y, const uint16_t* text, float 
   if (!page) return;
   const float m = edgeMargin;
   const uint32_t word = ColourWord(colour, alpha);
+  const float z = GR_D3D_Get_Depth();
+  QuadWriter quads(page, text, cacheCells != nullptr);
   for (const uint16_t* p = text; *p; ++p) {
     const FontGlyph* g = GetGlyph(*p);
     if (!g) continue;
@@ -133,7 +169,9 @@ void CFontTL::DrawLineTransformed(float x, float y, const uint16_t* text, float 
       q[2] = {tr.x + down.x + m, tr.y + down.y + m};
       q[3] = {o.x + down.x + m, o.y + down.y + m};
     }
-    if (!GlyphQuad(page, q, u0, v0, u1, v1, word)) return;
+    Vertex24* v = quads.Next();
+    if (!v) return;
+    GlyphQuad(v, q, u0, v0, u1, v1, word, z);
     pen.x += g->shift * xs * c;
     pen.y -= g->shift * xs * s;
   }
