@@ -72,7 +72,9 @@ TEST(SpriteCollision, PreciseBetweenTwoPlacedSprites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.a->PreciseCollision(c.pa, c.b, c.pb), c.hit);
-    if (c.b) EXPECT_EQ(c.b->PreciseCollision(c.pb, c.a, c.pa), c.hit);
+    if (c.b) {
+      EXPECT_EQ(c.b->PreciseCollision(c.pb, c.a, c.pa), c.hit);
+    }
   }
   CSprite empty;
   EXPECT_FALSE(empty.PreciseCollision(At(0, 0, 1, 1), &s.dot, At(0, 0, 1, 1)));

@@ -220,7 +220,8 @@ TEST(SpriteNameIndex, CollidingHashesAreToldApartByText) {
   std::unordered_map<uint32_t, std::string> seen;
   std::string a, b;
   for (uint32_t i = 0; a.empty(); ++i) {
-    std::string n = "s" + std::to_string(i);
+    std::string n(1, 's');
+    n += std::to_string(i);
     auto [it, fresh] = seen.emplace(Sprite_NameHash(n.c_str()), n);
     if (!fresh) {
       a = it->second;
@@ -233,7 +234,9 @@ TEST(SpriteNameIndex, CollidingHashesAreToldApartByText) {
   map.Insert(b.c_str(), 2);
   EXPECT_EQ(map.Find(a.c_str()), 1);
   EXPECT_EQ(map.Find(b.c_str()), 2);
-  EXPECT_EQ(map.Find(("x" + a).c_str()), -1);
+  std::string prefixed = "x";
+  prefixed += a;
+  EXPECT_EQ(map.Find(prefixed.c_str()), -1);
   map.Delete(a.c_str());
   EXPECT_EQ(map.Find(a.c_str()), -1);
   EXPECT_EQ(map.Find(b.c_str()), 2);
