@@ -36,14 +36,9 @@ bool CBackground::LoadFromChunk(ChunkReader& r) {
   const uint32_t entryOffset = r.U32();
   const int32_t version = r.I32();
   if (!r.Ok()) return false;
-  if (entryOffset != 0) {
-    const uint8_t* p = image.At(entryOffset, kTPageEntrySize);
-    if (!p) return false;
-    pageEntry = reinterpret_cast<const KxTPageEntry*>(p);
-    const TPageFields f = TPage_Fields(pageEntry);
-    width = f.frameWidth;
-    height = f.frameHeight;
-  }
+  if (!TPage_EntryAt(image, entryOffset, &pageEntry)) return false;
+  width = pageEntry ? pageEntry->frameWidth : 0;
+  height = pageEntry ? pageEntry->frameHeight : 0;
   if (!SecondGeneration || version < 2) return true;
   tileWidth = r.I32();
   tileHeight = r.I32();

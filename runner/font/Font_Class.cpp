@@ -128,14 +128,9 @@ bool CFontTL::LoadFromChunk(ChunkReader& r) {
   yScale = r.F32();
   const uint32_t count = r.Count(4);
   if (!r.Ok()) return false;
-  if (entryOffset != 0) {
-    const uint8_t* p = image.At(entryOffset, kTPageEntrySize);
-    if (!p) return false;
-    pageEntry = reinterpret_cast<const KxTPageEntry*>(p);
-    const TPageFields f = TPage_Fields(pageEntry);
-    textureWidth = f.width;
-    textureHeight = f.height;
-  }
+  if (!TPage_EntryAt(image, entryOffset, &pageEntry)) return false;
+  textureWidth = pageEntry ? pageEntry->width : 0;
+  textureHeight = pageEntry ? pageEntry->height : 0;
   // Glyph records are copied: a record may lie at any byte offset of the file.
   std::vector<FontGlyph> records(count);
   for (uint32_t i = 0; i < count; ++i) {

@@ -9,47 +9,18 @@
 #include "base/RValue.h"
 #include "font/Font_Class.h"
 #include "font/Font_Neighbours.h"
-#include "platform/MemoryManager.h"
+#include "sprite/Sprite_ResourceTable.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 
 namespace {
 
-struct FontTable {
-  int32_t count = 0;
-  int32_t capacity = 0;
-  CFontTL** items = nullptr;
-  char** names = nullptr;
-};
-FontTable g_fonts;
+ResourceTable<CFontTL> g_fonts;
 uint16_t g_map[256];
 bool g_hasMap = false;
 
-void FreeTable(FontTable& t) {
-  for (int32_t i = 0; i < t.count; ++i) {
-    delete t.items[i];
-    MEM_FREE(t.names[i]);
-  }
-  MEM_FREE(t.items);
-  MEM_FREE(t.names);
-  t = {};
-}
-
 // Appends a slot named "__newfont%d" holding the font; the table grows by five slots when full.
-int32_t Append(CFontTL* font) {
-  if (g_fonts.count == g_fonts.capacity) {
-    const int32_t capacity = g_fonts.count + 5;
-    MEM_RESIZE(&g_fonts.items, size_t(capacity) * sizeof(CFontTL*));
-    MEM_RESIZE(&g_fonts.names, size_t(capacity) * sizeof(char*));
-    g_fonts.capacity = capacity;
-  }
-  const int32_t index = g_fonts.count++;
-  char name[32];
-  std::snprintf(name, sizeof name, "__newfont%d", index);
-  g_fonts.items[index] = font;
-  g_fonts.names[index] = String_Dup(name);
-  return index;
-}
+int32_t Append(CFontTL* font) { return g_fonts.Append(font, "__newfont%d", 5); }
 
 bool ValidIndex(int32_t index) { return index >= 0 && index < g_fonts.count; }
 
@@ -97,7 +68,7 @@ std::string FrameCharacters(int32_t sprite, int32_t first, Code code) {
 }  // namespace
 
 void Font_Init() {
-  FreeTable(g_fonts);
+  g_fonts.Free();
   g_hasMap = false;
 }
 
@@ -106,30 +77,11 @@ bool Font_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   const uint32_t n = r.U32();
   // The slot offsets and the 512-byte character map must both fit in the chunk.
   if (!r.Ok() || r.Remaining() < 512 || n > (r.Remaining() - 512) / 4) return false;
-  FreeTable(g_fonts);
-  FontTable t;
-  t.count = t.capacity = int32_t(n);
-  if (n > 0) {
-    t.items = static_cast<CFontTL**>(MEM_ALLOC(size_t(n) * sizeof(CFontTL*), true));
-    t.names = static_cast<char**>(MEM_ALLOC(size_t(n) * sizeof(char*), true));
-  }
-  for (uint32_t i = 0; i < n && r.Ok(); ++i) {
-    const uint32_t offset = r.U32();
-    if (!r.Ok() || offset == 0) continue;
-    ChunkReader record = r.Sub(offset);
-    const char* name = record.Text();
-    t.names[i] = String_Dup(name ? name : "");
-    t.items[i] = new CFontTL();
-    record.Seek(offset);
-    if (!record.Ok() || !t.items[i]->LoadFromChunk(record)) r.Fail();
-  }
-  if (!r.Ok()) {
-    FreeTable(t);
+  g_fonts.Free();
+  if (!g_fonts.LoadSlots(r, n, [](CFontTL* f, ChunkReader& record, int32_t) { return f->LoadFromChunk(record); }))
     return false;
-  }
   std::memcpy(g_map, data + size - 512, 512);
   g_hasMap = true;
-  g_fonts = t;
   return true;
 }
 
@@ -141,7 +93,7 @@ void Font_InitTextures() {
 void Font_End() {
   for (int32_t i = 0; i < g_fonts.count; ++i)
     if (g_fonts.items[i]) g_fonts.items[i]->FreeTexture();
-  FreeTable(g_fonts);
+  g_fonts.Free();
   g_hasMap = false;
 }
 
@@ -149,19 +101,11 @@ int32_t Font_Number() { return g_fonts.count; }
 
 bool Font_Exists(int32_t index) { return Font_Data(index) != nullptr; }
 
-CFontTL* Font_Data(int32_t index) { return ValidIndex(index) ? g_fonts.items[index] : nullptr; }
+CFontTL* Font_Data(int32_t index) { return g_fonts.Data(index); }
 
-const char* Font_Name(int32_t index) {
-  if (!Font_Data(index) || !g_fonts.names[index]) return "<undefined>";
-  return g_fonts.names[index];
-}
+const char* Font_Name(int32_t index) { return g_fonts.Name(index); }
 
-int32_t Font_Find(const char* name) {
-  if (!name) return -1;
-  for (int32_t i = 0; i < g_fonts.count; ++i)
-    if (g_fonts.items[i] && g_fonts.names[i] && std::strcmp(g_fonts.names[i], name) == 0) return i;
-  return -1;
-}
+int32_t Font_Find(const char* name) { return g_fonts.Find(name); }
 
 uint16_t Font_MapCharacter(int32_t position) {
   if (!g_hasMap || position < 0 || position > 255) return 0;
@@ -201,11 +145,4 @@ bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characters
   return true;
 }
 
-bool Font_Delete(int32_t index) {
-  if (!Font_Data(index)) return false;
-  delete g_fonts.items[index];
-  g_fonts.items[index] = nullptr;
-  MEM_FREE(g_fonts.names[index]);
-  g_fonts.names[index] = nullptr;
-  return true;
-}
+bool Font_Delete(int32_t index) { return g_fonts.Delete(index); }

@@ -178,36 +178,30 @@ float GR_Debug_Draw_Text(float x, float y, float xscale, float yscale, uint32_t 
   return pen - left;
 }
 
-namespace {
-void Format(char* buffer, const char* format, va_list args) { std::vsnprintf(buffer, kMaxPrinted, format, args); }
-}  // namespace
+// The printers' formatted text in a buffer of kMaxPrinted characters (longer texts are cut).
+#define FORMAT_PRINTED(text, format)               \
+  char text[kMaxPrinted];                          \
+  do {                                             \
+    va_list args;                                  \
+    va_start(args, format);                        \
+    std::vsnprintf(text, kMaxPrinted, format, args); \
+    va_end(args);                                  \
+  } while (false)
 
 float GR_Debug_Printf(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...) {
-  char text[kMaxPrinted];
-  va_list args;
-  va_start(args, format);
-  Format(text, format, args);
-  va_end(args);
+  FORMAT_PRINTED(text, format);
   for (const auto& d : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{-1, 1}, std::pair{1, 1}})
     GR_Debug_Draw_Text(x + float(d.first), y + float(d.second), 1, 1, outline, text, kMaxPrinted);
   return GR_Debug_Draw_Text(x, y, 1, 1, colour, text, kMaxPrinted) + 2;
 }
 
 void GR_Debug_Print(float x, float y, uint32_t colour, const char* format, ...) {
-  char text[kMaxPrinted];
-  va_list args;
-  va_start(args, format);
-  Format(text, format, args);
-  va_end(args);
+  FORMAT_PRINTED(text, format);
   GR_Debug_Draw_Text(x, y, 1, 1, colour, text, kMaxPrinted);
 }
 
 void GR_Debug_Printf_Centred(float y, float width, uint32_t colour, const char* format, ...) {
-  char text[kMaxPrinted];
-  va_list args;
-  va_start(args, format);
-  Format(text, format, args);
-  va_end(args);
+  FORMAT_PRINTED(text, format);
   const float x = (width + 1 - float(GR_Debug_Text_Width(text, kMaxPrinted))) / 2;
   GR_Debug_Draw_Text(x, y, 1, 1, colour, text, kMaxPrinted);
 }

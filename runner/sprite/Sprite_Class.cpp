@@ -20,6 +20,14 @@ TPageFields TPage_Fields(const KxTPageEntry* entry) {
                      entry->frameWidth, entry->frameHeight, entry->texturePage};
 }
 
+bool TPage_EntryAt(const GameImage& image, uint32_t offset, const KxTPageEntry** out) {
+  *out = nullptr;
+  if (offset == 0) return true;
+  const uint8_t* p = image.At(offset, kTPageEntrySize);
+  *out = reinterpret_cast<const KxTPageEntry*>(p);
+  return p != nullptr;
+}
+
 CSprite::CSprite() = default;
 
 CSprite::~CSprite() { Clear(); }
@@ -135,11 +143,7 @@ bool CSprite::LoadFromChunk(ChunkReader& r) {
   if (count > 0) {
     entries = static_cast<const KxTPageEntry**>(MEM_ALLOC(size_t(count) * sizeof(KxTPageEntry*), true));
     for (int32_t i = 0; i < count; ++i) {
-      const uint32_t offset = r.U32();
-      if (offset == 0) continue;
-      const uint8_t* p = image.At(offset, kTPageEntrySize);
-      if (!p) return false;
-      entries[i] = reinterpret_cast<const KxTPageEntry*>(p);
+      if (!TPage_EntryAt(image, r.U32(), &entries[i])) return false;
     }
   }
 

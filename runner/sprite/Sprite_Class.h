@@ -42,6 +42,10 @@ struct TPageFields {
 // Reads an entry's fields (all 0 for null).
 TPageFields TPage_Fields(const KxTPageEntry* entry);
 constexpr uint32_t kTPageEntrySize = 22;  // eleven 16-bit fields
+struct GameImage;
+// The entry at a file offset of the game data: null for offset 0; false when a whole entry does
+// not lie inside the file there.
+bool TPage_EntryAt(const GameImage& image, uint32_t offset, const KxTPageEntry** out);
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0;
 constexpr int32_t SPRITE_KIND_VECTOR = 1;
@@ -156,6 +160,8 @@ class CSprite {
   void FreeBitmaps();
   void FreeTextures();
   void FreeEntries();
-  bool SolidAt(const CMask* mask, int32_t u, int32_t v) const;
+  bool SolidAt(const CMask* mask, int64_t u, int64_t v) const;
+  template <typename Wanted>
+  bool AreaCollision(const SpritePlacement& p, tagKxRECT rect, Wanted wanted);
   void PickMaskedPixels(CMask& mask, int32_t frame, int32_t kind, uint32_t tolerance) const;
 };

@@ -11,15 +11,11 @@
 #include "room/Room_Draw.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_NameMap.h"
+#include "sprite/Sprite_ResourceTable.h"
 
 namespace {
 
-struct SpriteTable {
-  int32_t count = 0;
-  CSprite** sprites = nullptr;
-  char** names = nullptr;
-};
-SpriteTable g_sprites;
+ResourceTable<CSprite> g_sprites;
 
 SpriteNameMap& NameMap() {
   static SpriteNameMap map(128);
@@ -69,31 +65,6 @@ bool MaskMask(const PlacedMask& a, const PlacedMask& b) {
   return s && s->PreciseCollision(Placement(a), Sprite_Data(b.sprite), Placement(b));
 }
 
-void FreeTable(SpriteTable& t) {
-  for (int32_t i = 0; i < t.count; ++i) {
-    delete t.sprites[i];
-    MEM_FREE(t.names[i]);
-  }
-  MEM_FREE(t.sprites);
-  MEM_FREE(t.names);
-  t = {};
-}
-
-// Grows both arrays by one slot; answers the new index.
-int32_t AppendSlot(CSprite* sprite, char* name) {
-  const int32_t index = g_sprites.count;
-  MEM_RESIZE(&g_sprites.sprites, size_t(index + 1) * sizeof(CSprite*));
-  MEM_RESIZE(&g_sprites.names, size_t(index + 1) * sizeof(char*));
-  g_sprites.sprites[index] = sprite;
-  g_sprites.names[index] = name;
-  g_sprites.count = index + 1;
-  if (sprite) {
-    sprite->index = index;
-    sprite->name = name;
-  }
-  if (name) NameMap().Insert(name, index);
-  return index;
-}
 
 }  // namespace
 
@@ -102,7 +73,7 @@ CInstance* Sprite_DrawInstance = nullptr;
 SpriteNameMap& Sprite_NameIndex() { return NameMap(); }
 
 void Sprite_Init() {
-  FreeTable(g_sprites);
+  g_sprites.Free();
   NameMap().Clear();
   g_SpriteHooks.get = GetInfo;
   Room_InstallDrawHooks();
@@ -117,45 +88,24 @@ bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
-  FreeTable(g_sprites);
+  g_sprites.Free();
   NameMap().Clear();
-  SpriteTable t;
-  t.count = int32_t(n);
-  if (n > 0) {
-    t.sprites = static_cast<CSprite**>(MEM_ALLOC(size_t(n) * sizeof(CSprite*), true));
-    t.names = static_cast<char**>(MEM_ALLOC(size_t(n) * sizeof(char*), true));
-  }
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t offset = r.U32();
-    if (!r.Ok()) break;
-    if (offset == 0) continue;
-    ChunkReader record = r.Sub(offset);
-    const char* name = record.Text();
-    // A record always names its sprite; a record without a name gets the empty name.
-    t.names[i] = String_Dup(name ? name : "");
-    t.sprites[i] = new CSprite();
-    record.Seek(offset);
-    if (!record.Ok() || !t.sprites[i]->LoadFromChunk(record)) {
-      r.Fail();
-      break;
-    }
-    t.sprites[i]->index = int32_t(i);
-    t.sprites[i]->name = t.names[i];
-  }
-  if (!r.Ok()) {
-    FreeTable(t);
-    return false;
-  }
-  g_sprites = t;
-  for (int32_t i = 0; i < t.count; ++i)
-    if (t.names[i] && t.sprites[i]) NameMap().Insert(t.names[i], i);
+  const bool ok = g_sprites.LoadSlots(r, n, [](CSprite* s, ChunkReader& record, int32_t index) {
+    if (!s->LoadFromChunk(record)) return false;
+    s->index = index;
+    s->name = g_sprites.names[index];
+    return true;
+  });
+  if (!ok) return false;
+  for (int32_t i = 0; i < g_sprites.count; ++i)
+    if (g_sprites.names[i] && g_sprites.items[i]) NameMap().Insert(g_sprites.names[i], i);
   return true;
 }
 
 void Sprite_InitTextures() {}
 
 void Sprite_Free() {
-  FreeTable(g_sprites);
+  g_sprites.Free();
   NameMap().Clear();
 }
 
@@ -163,21 +113,17 @@ int32_t Sprite_Number() { return g_sprites.count; }
 
 bool Sprite_Exists(int32_t index) { return Sprite_Data(index) != nullptr; }
 
-const char* Sprite_Name(int32_t index) {
-  if (index < 0 || index >= g_sprites.count || !g_sprites.sprites[index] || !g_sprites.names[index])
-    return "<undefined>";
-  return g_sprites.names[index];
-}
+const char* Sprite_Name(int32_t index) { return g_sprites.Name(index); }
 
 int32_t Sprite_Find(const char* name) { return NameMap().Find(name); }
 
-CSprite* Sprite_Data(int32_t index) {
-  if (index < 0 || index >= g_sprites.count) return nullptr;
-  return g_sprites.sprites[index];
-}
+CSprite* Sprite_Data(int32_t index) { return g_sprites.Data(index); }
 
 int32_t Sprite_AddNew() {
-  char name[32];
-  std::snprintf(name, sizeof name, "__newsprite%d", g_sprites.count);
-  return AppendSlot(new CSprite(), String_Dup(name));
+  auto* sprite = new CSprite();
+  const int32_t index = g_sprites.Append(sprite, "__newsprite%d");
+  sprite->index = index;
+  sprite->name = g_sprites.names[index];
+  NameMap().Insert(g_sprites.names[index], index);
+  return index;
 }

@@ -29,6 +29,30 @@ struct Transform {
 };
 
 // count masks of width × height cleared bytes; false (no masks) for a size beyond 2 GB.
+// Room pixel → frame pixel of the rectangle, ellipse and line tests: the integer path without scale
+// or rotation, else rotated, divided by the scales and rounded down.
+struct RoomToFrame {
+  const SpritePlacement& p;
+  int32_t xo, yo;
+  bool plain;
+  Transform t;
+  RoomToFrame(const SpritePlacement& placement, int32_t xOrigin, int32_t yOrigin)
+      : p(placement), xo(xOrigin), yo(yOrigin),
+        plain(p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f), t(p) {}
+  void Turned(float dx, float dy, int64_t* u, int64_t* v) const {
+    *u = Floor((dy * t.s + dx * t.c) / p.xscale + float(xo));
+    *v = Floor((dy * t.c - dx * t.s) / p.yscale + float(yo));
+  }
+  void operator()(int64_t i, int64_t j, int64_t* u, int64_t* v) const {
+    if (plain) {
+      *u = i - p.x + xo;
+      *v = j - p.y + yo;
+    } else {
+      Turned(float(i - p.x), float(j - p.y), u, v);
+    }
+  }
+};
+
 bool AllocateMasks(DynamicArrayOfCMask& masks, int32_t count, int32_t width, int32_t height) {
   if (count <= 0 || width < 0 || height < 0 || int64_t(width) * height > 0x7FFFFFFF) return false;
   const int32_t size = width * height;
@@ -105,7 +129,7 @@ void CSprite::SetCollisionMask(bool separate, int32_t boxMode, tagKxRECT rect, i
   // Only pixels inside the frame are written, whatever the box says.
   const int32_t left = std::max(bbox.left, 0), right = std::min(bbox.right, width - 1);
   const int32_t top = std::max(bbox.top, 0), bottom = std::min(bbox.bottom, height - 1);
-  const int32_t cx = (bbox.left + bbox.right) / 2, cy = (bbox.top + bbox.bottom) / 2;
+  const int64_t cx = (int64_t(bbox.left) + bbox.right) / 2, cy = (int64_t(bbox.top) + bbox.bottom) / 2;
   const float rx = float(cx - bbox.left) + 0.5f, ry = float(cy - bbox.top) + 0.5f;
 
   for (int32_t f = 0; f < numFrames; ++f) {
@@ -152,7 +176,7 @@ const CMask* CSprite::MaskForFrame(int32_t frame) const {
   return &masks.items[m];
 }
 
-bool CSprite::SolidAt(const CMask* mask, int32_t u, int32_t v) const {
+bool CSprite::SolidAt(const CMask* mask, int64_t u, int64_t v) const {
   if (u < 0 || v < 0 || u >= width || v >= height) return false;
   if (!masksBuilt || !mask) return true;
   const int64_t k = int64_t(v) * width + u;
@@ -174,9 +198,9 @@ bool CSprite::PreciseCollision(const SpritePlacement& a, const CSprite* other, c
   const bool unrotated = a.angle == 0.0f && b.angle == 0.0f;
   const bool unscaled = a.xscale == 1.0f && a.yscale == 1.0f && b.xscale == 1.0f && b.yscale == 1.0f;
   const Transform t1(a), t2(b);
-  for (int32_t i = L; i <= R; ++i) {
-    for (int32_t j = T; j <= B; ++j) {
-      int32_t u1, v1, u2, v2;
+  for (int64_t i = L; i <= R; ++i) {
+    for (int64_t j = T; j <= B; ++j) {
+      int64_t u1, v1, u2, v2;
       if (unrotated && unscaled) {
         u1 = i - a.x + xOrigin;
         v1 = j - a.y + yOrigin;
@@ -204,8 +228,8 @@ bool CSprite::PointCollision(const SpritePlacement& p, int32_t px, int32_t py) {
   UnpackFileMasks();
   if (!masksBuilt) return true;
   if (numFrames <= 0) return false;
-  const float dx = float(px - p.x), dy = float(py - p.y);
-  int32_t u, v;
+  const float dx = float(int64_t(px) - p.x), dy = float(int64_t(py) - p.y);
+  int64_t u, v;
   if (std::fabs(p.angle) < 0.0001f) {
     u = Floor(float(xOrigin) + dx / p.xscale);
     v = Floor(float(yOrigin) + dy / p.yscale);
@@ -217,7 +241,10 @@ bool CSprite::PointCollision(const SpritePlacement& p, int32_t px, int32_t py) {
   return SolidAt(MaskForFrame(p.frame), u, v);
 }
 
-bool CSprite::RectangleCollision(const SpritePlacement& p, tagKxRECT rect) {
+// The pixels of the overlap of the placed box and a rectangle that `wanted` admits: true at the
+// first one that is solid in the frame's mask.
+template <typename Wanted>
+bool CSprite::AreaCollision(const SpritePlacement& p, tagKxRECT rect, Wanted wanted) {
   UnpackFileMasks();
   if (!masksBuilt) return true;
   if (numFrames <= 0) return false;
@@ -225,54 +252,32 @@ bool CSprite::RectangleCollision(const SpritePlacement& p, tagKxRECT rect) {
   const int32_t T = std::max(p.bbox.top, rect.top), B = std::min(p.bbox.bottom, rect.bottom);
   if (L > R) return false;
   const CMask* mask = MaskForFrame(p.frame);
-  const bool plain = p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f;
-  const Transform t(p);
-  for (int32_t i = L; i <= R; ++i)
-    for (int32_t j = T; j <= B; ++j) {
-      int32_t u, v;
-      if (plain) {
-        u = i - p.x + xOrigin;
-        v = j - p.y + yOrigin;
-      } else {
-        const float dx = float(i - p.x), dy = float(j - p.y);
-        u = Floor((dy * t.s + dx * t.c) / p.xscale + float(xOrigin));
-        v = Floor((dy * t.c - dx * t.s) / p.yscale + float(yOrigin));
-      }
+  const RoomToFrame map(p, xOrigin, yOrigin);
+  for (int64_t i = L; i <= R; ++i)
+    for (int64_t j = T; j <= B; ++j) {
+      if (!wanted(i, j)) continue;
+      int64_t u, v;
+      map(i, j, &u, &v);
       if (SolidAt(mask, u, v)) return true;
     }
   return false;
 }
 
+bool CSprite::RectangleCollision(const SpritePlacement& p, tagKxRECT rect) {
+  return AreaCollision(p, rect, [](int64_t, int64_t) { return true; });
+}
+
 bool CSprite::EllipseCollision(const SpritePlacement& p, tagKxRECT rect) {
-  UnpackFileMasks();
-  if (!masksBuilt) return true;
-  if (numFrames <= 0) return false;
-  const int32_t L = std::max(p.bbox.left, rect.left), R = std::min(p.bbox.right, rect.right);
-  const int32_t T = std::max(p.bbox.top, rect.top), B = std::min(p.bbox.bottom, rect.bottom);
-  if (L > R) return false;
-  const float cx = float((rect.left + rect.right) / 2), cy = float((rect.top + rect.bottom) / 2);
-  const float rx = float((rect.right - rect.left) / 2), ry = float((rect.bottom - rect.top) / 2);
-  // A zero radius gives no pixel inside (the quotient is not a number or infinite).
-  if (rx == 0.0f || ry == 0.0f) return false;
-  const CMask* mask = MaskForFrame(p.frame);
-  const bool plain = p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f;
-  const Transform t(p);
-  for (int32_t i = L; i <= R; ++i)
-    for (int32_t j = T; j <= B; ++j) {
-      const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
-      if (ex * ex + ey * ey > 1.0f) continue;
-      int32_t u, v;
-      if (plain) {
-        u = i - p.x + xOrigin;
-        v = j - p.y + yOrigin;
-      } else {
-        const float dx = float(i - p.x), dy = float(j - p.y);
-        u = Floor((dy * t.s + dx * t.c) / p.xscale + float(xOrigin));
-        v = Floor((dy * t.c - dx * t.s) / p.yscale + float(yOrigin));
-      }
-      if (SolidAt(mask, u, v)) return true;
-    }
-  return false;
+  const float cx = float((int64_t(rect.left) + rect.right) / 2), cy = float((int64_t(rect.top) + rect.bottom) / 2);
+  const float rx = float((int64_t(rect.right) - rect.left) / 2), ry = float((int64_t(rect.bottom) - rect.top) / 2);
+  // A zero radius admits no pixel (the quotient is not a number or infinite); the tests that come
+  // before it still answer for a sprite without masks.
+  const bool flat = rx == 0.0f || ry == 0.0f;
+  return AreaCollision(p, rect, [&](int64_t i, int64_t j) {
+    if (flat) return false;
+    const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
+    return ex * ex + ey * ey <= 1.0f;
+  });
 }
 
 bool CSprite::LineCollision(const SpritePlacement& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -282,26 +287,26 @@ bool CSprite::LineCollision(const SpritePlacement& p, int32_t x1, int32_t y1, in
   if (x1 == x2 || y1 == y2)
     return RectangleCollision(p, {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
   const CMask* mask = MaskForFrame(p.frame);
-  const Transform t(p);
+  const RoomToFrame map(p, xOrigin, yOrigin);
   auto hit = [&](float dx, float dy) {
-    const int32_t u = Floor((dy * t.s + dx * t.c) / p.xscale + float(xOrigin));
-    const int32_t v = Floor((dy * t.c - dx * t.s) / p.yscale + float(yOrigin));
+    int64_t u, v;
+    map.Turned(dx, dy, &u, &v);
     return SolidAt(mask, u, v);
   };
   const int64_t adx = std::abs(int64_t(x2) - x1), ady = std::abs(int64_t(y2) - y1);
   if (adx < ady) {
-    const int32_t y0 = std::min(y1, y2);
-    const int32_t xA = y1 < y2 ? x1 : x2, xB = y1 < y2 ? x2 : x1;
-    const int32_t first = std::max(p.bbox.top, y0), last = std::min(p.bbox.bottom, std::max(y1, y2));
-    for (int32_t j = first; j <= last; ++j) {
+    const int64_t y0 = std::min(y1, y2);
+    const int64_t xA = y1 < y2 ? x1 : x2, xB = y1 < y2 ? x2 : x1;
+    const int64_t first = std::max<int64_t>(p.bbox.top, y0), last = std::min(p.bbox.bottom, std::max(y1, y2));
+    for (int64_t j = first; j <= last; ++j) {
       const float dx = float(xA - p.x) + float(j - y0) * float(xB - xA) / float(ady);
       if (hit(dx, float(j - p.y))) return true;
     }
   } else {
-    const int32_t x0 = std::min(x1, x2);
-    const int32_t yA = x1 < x2 ? y1 : y2, yB = x1 < x2 ? y2 : y1;
-    const int32_t first = std::max(p.bbox.left, x0), last = std::min(p.bbox.right, std::max(x1, x2));
-    for (int32_t i = first; i <= last; ++i) {
+    const int64_t x0 = std::min(x1, x2);
+    const int64_t yA = x1 < x2 ? y1 : y2, yB = x1 < x2 ? y2 : y1;
+    const int64_t first = std::max<int64_t>(p.bbox.left, x0), last = std::min(p.bbox.right, std::max(x1, x2));
+    for (int64_t i = first; i <= last; ++i) {
       const float dy = float(yA - p.y) + float(i - x0) * float(yB - yA) / float(adx);
       if (hit(float(i - p.x), dy)) return true;
     }

@@ -109,28 +109,14 @@ TEST(BackgroundLoad, TileFieldsOnlyForVersionTwoRecordsOfSecondGenerationGames) 
 TEST(BackgroundLoad, DamagedChunksFailTheLoad) {
   const std::vector<uint8_t> good = iospack::BuildGame(GameWith({TileSet()}, 2));
   const size_t body = iospack::FindChunkOffset(good, "BGND") + 8;
-  uint32_t record;
-  std::memcpy(&record, &good[body + 4], 4);
-  struct Damage {
-    const char* what;
-    size_t at;
-    uint32_t value;
-  };
-  const Damage damages[] = {
+  const uint32_t record = WordAt(good, body + 4);
+  ExpectDamagedLoadsFail(good, {
       {"slot count", body, 0x01000000u},
       {"record past the file", body + 4, 0xFFFFFFF0u},
       {"page entry past the file", record + 16, 0xFFFFFFF0u},
       {"tile count beyond the chunk", record + 48, 0x00100000u},
       {"negative frames per tile", record + 44, 0xFFFFFFFFu},
-  };
-  for (const Damage& d : damages) {
-    SCOPED_TRACE(d.what);
-    std::vector<uint8_t> bad = good;
-    std::memcpy(&bad[d.at], &d.value, 4);
-    testsupport::LoaderScope scope;
-    EXPECT_FALSE(testsupport::LoadGameBytes(bad));
-    EXPECT_EQ(Background_Number(), 0);
-  }
+  }, Background_Number);
   SecondGeneration = false;
 }
 

@@ -91,15 +91,8 @@ TEST(FontLoad, DamagedChunksFailTheLoad) {
   const std::vector<uint8_t> good = iospack::BuildGame(FontGame({HandFont("fnt_a")}));
   const size_t chunk = iospack::FindChunkOffset(good, "FONT");
   const size_t body = chunk + 8;
-  uint32_t size, record;
-  std::memcpy(&size, &good[chunk + 4], 4);
-  std::memcpy(&record, &good[body + 4], 4);
-  struct Damage {
-    const char* what;
-    size_t at;
-    uint32_t value;
-  };
-  const Damage damages[] = {
+  const uint32_t size = WordAt(good, chunk + 4), record = WordAt(good, body + 4);
+  ExpectDamagedLoadsFail(good, {
       {"slots reaching into the map", body, (size - 512) / 4},
       {"record past the file", body + 4, 0xFFFFFF00u},
       {"face name past the file", record + 4, 0xFFFFFF00u},
@@ -107,15 +100,7 @@ TEST(FontLoad, DamagedChunksFailTheLoad) {
       {"glyph count beyond the chunk", record + 40, 0x00800000u},
       {"glyph past the file", record + 44, 0xFFFFFF00u},
       {"chunk shorter than its map", chunk + 4, 8},
-  };
-  for (const Damage& d : damages) {
-    SCOPED_TRACE(d.what);
-    std::vector<uint8_t> bad = good;
-    std::memcpy(&bad[d.at], &d.value, 4);
-    testsupport::LoaderScope scope;
-    EXPECT_FALSE(testsupport::LoadGameBytes(bad));
-    EXPECT_EQ(Font_Number(), 0);
-  }
+  }, Font_Number);
 }
 
 TEST(FontGlyphs, LookUpFallsBackToTheBox) {

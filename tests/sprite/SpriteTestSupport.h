@@ -1,7 +1,10 @@
 // Helpers of the sprite, background and font suites: games with image resources made by the
 // authoring library, and sprites built in memory with frame bitmaps.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,33 @@ inline void SetFrames(CSprite& s, const std::vector<std::vector<std::string>>& f
   s.AdoptBitmaps(bitmaps.data(), s.numFrames);
   s.bbox = {0, 0, s.width - 1, s.height - 1};
   s.ComputeCullRadius();
+}
+
+// One word of a good file rewritten: what it damages, where, and the new value.
+struct Damage {
+  const char* what;
+  size_t at;
+  uint32_t value;
+};
+
+// Loads each damaged copy of a good file and expects the load to fail and the table to stay empty.
+template <typename TableCount>
+void ExpectDamagedLoadsFail(const std::vector<uint8_t>& good, const std::vector<Damage>& damages, TableCount count) {
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> bad = good;
+    std::memcpy(&bad[d.at], &d.value, 4);
+    testsupport::LoaderScope scope;
+    EXPECT_FALSE(testsupport::LoadGameBytes(bad));
+    EXPECT_EQ(count(), 0);
+  }
+}
+
+// A 32-bit word of a built file.
+inline uint32_t WordAt(const std::vector<uint8_t>& file, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, &file[at], 4);
+  return v;
 }
 
 }  // namespace spritetest

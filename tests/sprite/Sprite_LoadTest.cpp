@@ -23,14 +23,6 @@ iospack::Game GameWithSprites(std::vector<std::optional<iospack::Sprite>> sprite
   return game;
 }
 
-// Patches a 32-bit word of a built file.
-void PatchWord(std::vector<uint8_t>& file, size_t at, uint32_t v) { std::memcpy(&file[at], &v, 4); }
-uint32_t WordAt(const std::vector<uint8_t>& file, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, &file[at], 4);
-  return v;
-}
-
 }  // namespace
 
 TEST(SpriteLoad, RecordsLandInTheirSlotsWithTheirFields) {
@@ -159,12 +151,7 @@ TEST(SpriteLoad, DamagedChunksFailTheLoad) {
   ASSERT_NE(chunk, SIZE_MAX);
   const size_t body = chunk + 8;
   const uint32_t record = WordAt(good, body + 4);
-  struct Damage {
-    const char* what;
-    size_t at;
-    uint32_t value;
-  };
-  const Damage damages[] = {
+  ExpectDamagedLoadsFail(good, {
       {"slot count beyond the chunk", body, 0x40000000u},
       {"record offset past the file", body + 4, 0x7FFFFFF0u},
       {"record offset before the chunk", body + 4, 4},
@@ -174,15 +161,7 @@ TEST(SpriteLoad, DamagedChunksFailTheLoad) {
       {"negative frame count", record + 0x38, 0xFFFFFFF0u},
       {"frame entry past the file", record + 0x3C, 0x7FFFFFF0u},
       {"mask count beyond the chunk", record + 0x44, 1000},
-  };
-  for (const Damage& d : damages) {
-    SCOPED_TRACE(d.what);
-    std::vector<uint8_t> bad = good;
-    PatchWord(bad, d.at, d.value);
-    testsupport::LoaderScope scope;
-    EXPECT_FALSE(testsupport::LoadGameBytes(bad));
-    EXPECT_EQ(Sprite_Number(), 0);
-  }
+  }, Sprite_Number);
 }
 
 TEST(SpriteNameIndex, HashIsMurmur3WithTheTopBitCleared) {
