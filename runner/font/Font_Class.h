@@ -7,6 +7,7 @@
 
 struct KxTPageEntry;
 class ChunkReader;
+class TFont;
 
 // A glyph as the data file stores it: 16 bytes, little-endian.
 struct FontGlyph {
@@ -54,6 +55,9 @@ class CFontTL {
   int32_t GetFirst() const { return first; }
   int32_t GetLast() const { return last; }
   bool IsSpriteFont() const { return sprite >= 0; }
+
+  // A new plain description of the font: its name, size and style bits (1 bold, 2 italic).
+  TFont* CreateTFont() const;
 
   // A texture from the alpha map for a font that carries its own image; −1 otherwise.
   void InitTexture();

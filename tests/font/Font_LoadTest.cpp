@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "../sprite/SpriteTestSupport.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
+#include "font/Font_Object.h"
 #include "sprite/Sprite_Main.h"
 
 using namespace spritetest;
@@ -216,4 +218,42 @@ TEST(FontTable, AddReplaceDelete) {
   EXPECT_EQ(Font_AddSpriteExt(sprite, "abc", true, 0), 9);
   EXPECT_TRUE(Font_Replace(1, "missing.ttf", 12, false, false, 32, 127));  // an empty slot is filled
   EXPECT_TRUE(Font_Exists(1));
+}
+
+TEST(FontObject, GettersSettersAndAssign) {
+  TFont f;
+  EXPECT_EQ(f.GetTag(), 0);
+  EXPECT_EQ(f.GetSize(), 0);
+  EXPECT_EQ(f.GetStyle(), 0);
+  EXPECT_EQ(f.GetAttributes(), 0);
+  EXPECT_EQ(f.GetName(), nullptr);
+  char text[] = "First";
+  f.SetName(text);
+  f.SetName("Second");
+  std::strcpy(text, "Other");
+  EXPECT_STREQ(f.GetName(), "Second");
+  f.SetName(f.GetName());  // its own name: still a good copy
+  EXPECT_STREQ(f.GetName(), "Second");
+  f.SetTag(4);
+  f.SetSize(18);
+  f.SetStyle(2);
+  TFont g;
+  g.Assign(f);
+  EXPECT_EQ(g.GetTag(), 4);
+  EXPECT_EQ(g.GetSize(), 18);
+  EXPECT_EQ(g.GetStyle(), 2);
+  EXPECT_STREQ(g.GetName(), "Second");
+  EXPECT_NE(g.GetName(), f.GetName());
+  f.SetName(nullptr);
+  EXPECT_EQ(f.GetName(), nullptr);
+
+  iospack::Font bi = HandFont("fnt_bi");
+  bi.bold = bi.italic = true;
+  bi.size = 11;
+  testsupport::LoaderScope scope;
+  ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(FontGame({bi}))));
+  std::unique_ptr<TFont> d(Font_Data(0)->CreateTFont());
+  EXPECT_EQ(d->GetStyle(), 3);
+  EXPECT_EQ(d->GetSize(), 11);
+  EXPECT_STREQ(d->GetName(), "Hand");
 }
