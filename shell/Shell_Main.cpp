@@ -1,7 +1,44 @@
-// Process entry of the quorrin executable.
-#include <cstdio>
+// Process entry of the quorrin executable: the application layer over SDL2 runs the engine's state
+// machine on the bundled game (or the file named by "-game").
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Shell_App.h"
+#include "function/Function_Frame.h"
+#include "platform/Platform_Locations.h"
+#include "run/Run_Code.h"
+#include "run/Run_CommandLine.h"
+#include "run/Run_Engine.h"
+#include "run/Run_Form.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_StartUp.h"
 
 int main(int argc, char** argv) {
-  std::printf("\n***************************************\n*     Varn Games Mac Runner V0.1      *\n***************************************\t \n");
-  return 0;
+  bool headless = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-headless") == 0) headless = true;
+  // A headless run uses SDL's offscreen video driver: no windows, no display needed.
+  if (headless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+
+  Shell_Install(headless);
+  Engine_SetArguments(argc, argv);
+  Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
+  Code_SetBuiltinRegistration(Builtin_RegisterAll);
+
+  // The first parse: every argument, the program path first ("-debug" takes effect here only).
+  std::string line = CommandLine_Join(argc, argv, true);
+  Run_Log("Command Line = %s\n", line.c_str());
+  CommandLine_Parse(line.c_str());
+  Run_Log("Data path = <%s>\n", GetSaveDirectoryM());
+
+  Engine_StartGame();
+  const int status = Shell_Run();
+  Engine_Release();
+  Shell_Shutdown();
+  return status;
 }

@@ -103,6 +103,10 @@ int64_t Allocations() { return g_news + MemoryManager::BlockCount(); }
 
 }  // namespace
 
+// Every allocation of the program is counted; the pair below replaces the global operators.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(size_t size) {
   ++g_news;
   if (void* p = std::malloc(size ? size : 1)) return p;

@@ -567,3 +567,10 @@ void Buffer_Fast::Poke(int64_t offset, int dataType, const BufferValue& value) {
   if (dataType != buffer_u8 || offset < 0 || offset >= m_size || !Encode(dataType, value, e)) return;
   m_data[offset] = e.bytes[0];
 }
+
+void Debug_WriteString(IBuffer* buffer, const char* text) {
+  if (!buffer) return;
+  if (!text) text = "<null>";
+  buffer->WriteInt(buffer_u32, int64_t(std::strlen(text)) + 1);
+  buffer->WriteString(text);
+}

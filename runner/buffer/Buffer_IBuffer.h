@@ -240,3 +240,7 @@ class Buffer_Fast : public IBuffer {
 int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize,
                             int64_t srcOffset, int64_t count, int64_t dstPos, bool wrapDst,
                             bool wrapSrc);
+
+// Appends a text field of the debugger protocol: the text's length + 1 as a u32, then the text and
+// its terminating zero. A null text is written as "<null>".
+void Debug_WriteString(IBuffer* buffer, const char* text);

@@ -332,6 +332,8 @@ bool LoadSave_SaveFileExists(const char* name) { return PathExists(LoadSave_Save
 
 bool LoadSave_BundleFileExists(const char* name) { return PathExists(LoadSave_BundlePath(name)); }
 
+bool File_Exists(const char* name) { return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name); }
+
 bool LoadSave_DeleteFile(const char* name) {
   std::string path = LoadSave_SavePath(name);
   return !path.empty() && unlink(path.c_str()) == 0;

@@ -61,6 +61,8 @@ bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
 
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
+// Whether the name exists in the save area or in the program directory.
+bool File_Exists(const char* name);
 bool LoadSave_DeleteFile(const char* name);
 
 // True when every existing part of `path`, a path below the folder `base` (both absolute and

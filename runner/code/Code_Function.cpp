@@ -126,11 +126,23 @@ namespace {
     VM_RuntimeError("%s: too many arguments (%d)", g_table[id].name, argCount);
 }
 
-// A call with more arguments than the stack array holds.
-[[gnu::noinline]] void CallWithHeapArguments(BuiltinFunction* entry, RValue& result, CInstance* self,
-                                             CInstance* other, int32_t argCount, RValue** args) {
-  auto* copies = static_cast<RValue*>(MEM_ALLOC(static_cast<uint32_t>(argCount * sizeof(RValue)), false));
+// Copies the pointed arguments into the call's array of `slots` values; the slots past the
+// caller's arguments (a caller that passed fewer than the registered count) are undefined, so a
+// builtin never reads past what it was given.
+inline void FillArguments(RValue* copies, int32_t slots, int32_t argCount, RValue** args) {
   for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+  for (int32_t i = argCount; i < slots; ++i) {
+    copies[i].v64 = 0;
+    copies[i].flags = 0;
+    copies[i].kind = KIND_UNDEFINED;
+  }
+}
+
+// A call with more argument slots than the stack array holds.
+[[gnu::noinline]] void CallWithHeapArguments(BuiltinFunction* entry, RValue& result, CInstance* self,
+                                             CInstance* other, int32_t argCount, int32_t slots, RValue** args) {
+  auto* copies = static_cast<RValue*>(MEM_ALLOC(static_cast<uint32_t>(slots * sizeof(RValue)), false));
+  FillArguments(copies, slots, argCount, args);
   entry->function(result, self, other, argCount, copies);
   MEM_FREE(copies);
 }
@@ -149,13 +161,16 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
   BuiltinFunction* entry = &g_table[id];
   BuiltinFunction* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = entry;
-  if (argCount <= kStackArgs) [[likely]] {
+  // The builtin is told the caller's count but may read up to its registered count.
+  int32_t slots = argCount;
+  if (entry->argCount > slots && entry->argCount <= kMaxArgs) [[unlikely]] slots = entry->argCount;
+  if (slots <= kStackArgs) [[likely]] {
     alignas(RValue) unsigned char local[kStackArgs * sizeof(RValue)];
     RValue* copies = reinterpret_cast<RValue*>(local);
-    for (int32_t i = 0; i < argCount; ++i) std::memcpy(&copies[i], args[i], sizeof(RValue));
+    FillArguments(copies, slots, argCount, args);
     entry->function(result, self, other, argCount, copies);
   } else {
-    CallWithHeapArguments(entry, result, self, other, argCount, args);
+    CallWithHeapArguments(entry, result, self, other, argCount, slots, args);
   }
   g_CurrentBuiltin = saved;
   return result;

@@ -50,7 +50,8 @@ void Builtin_FreeTable();
 int32_t Builtin_Count();
 
 // Calls builtin [id] with the pointed argument values, copied bit for bit into one contiguous
-// array. The result is released and made undefined before the call, and returned. An id outside the
+// array; when the caller passes fewer than the registered fixed count, the array is filled up to
+// that count with undefined values (the builtin still receives the caller's count). The result is released and made undefined before the call, and returned. An id outside the
 // table is a runtime error that names it (an unbound name leaves -1); the result stays undefined.
 RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                        int32_t id, RValue** args);

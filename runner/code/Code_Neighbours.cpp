@@ -6,19 +6,12 @@
 
 #define NEIGHBOUR __attribute__((weak))
 
-NEIGHBOUR int32_t NewRoom = -1;
 
 // Without the application shell there is no window: the text goes to standard error.
 NEIGHBOUR void ShowErrorWindowM(const char* message) {
   std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
 }
-NEIGHBOUR void IO_Clear() {}
 
-NEIGHBOUR void F_GameEnd() { NewRoom = -100; }
-
-NEIGHBOUR const char* Event_GetName(int32_t, int32_t) { return "<undefined>"; }
-NEIGHBOUR const char* Object_GetName(int32_t) { return "<undefined>"; }
-NEIGHBOUR int32_t Object_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Extension_FindFunctionId(const char*) { return -1; }
 NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
 
@@ -31,5 +24,3 @@ NEIGHBOUR void Platform_AddConstants() {}
 NEIGHBOUR bool Debug_IsConnected() { return false; }
 NEIGHBOUR void Debug_StartServiceThread() {}
 NEIGHBOUR void Debug_StopServiceThread() {}
-
-NEIGHBOUR CInstance* Variable_GlobalObject() { return nullptr; }

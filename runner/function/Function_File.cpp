@@ -138,7 +138,7 @@ bool IsDirectory(const std::string& path) {
 
 void F_file_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* name = Arg_GetString(args, 0);
-  RValue_SetReal(&result, name && (LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name)) ? 1 : 0);
+  RValue_SetReal(&result, name && File_Exists(name) ? 1 : 0);
 }
 
 void F_file_delete(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

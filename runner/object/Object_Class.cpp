@@ -10,6 +10,7 @@
 #include "code/Code_Error.h"
 #include "base/RValue_ScriptObject.h"
 #include "object/Object_Base.h"
+#include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Neighbours.h"
 #include "platform/MemoryManager.h"
@@ -256,35 +257,30 @@ CEvent* CObjectTL::InvalidEvent() {
   return nullptr;
 }
 
-CEvent* CObjectTL::FindOnChain(int32_t type, int32_t s) const {
-  const CObjectTL* o = this;
-  for (int32_t guard = ChainLimit(); o && guard > 0; --guard) {
-    if (CEvent* e = o->GetEvent(type, s)) return e;
-    if (o->m_parentIndex < 0) break;
-    o = Object_Data(o->m_parentIndex);
+CEvent* Object_FindCollisionForAncestors(const CObjectTL* o, int32_t index, int32_t other, int32_t* owner) {
+  const CObjectTL* otherObject = Object_Data(other);
+  int32_t guard = g_ObjectRecordCount;
+  for (int32_t p = otherObject ? otherObject->m_parentIndex : -1; p >= 0 && guard >= 0; --guard) {
+    const CObjectTL* ancestor = Object_Data(p);
+    if (!ancestor) break;
+    if (CEvent* e = Object_FindEventOnChain(o, index, EVENT_COLLISION, p, owner)) return e;
+    p = ancestor->m_parentIndex;
   }
   return nullptr;
 }
 
 CEvent* CObjectTL::GetEventRecursive(int32_t type, int32_t s) const {
   if (!ValidEventArgs(type, s)) return nullptr;
-  if (CEvent* e = FindOnChain(type, s)) return e;
-  if (type == EVENT_COLLISION) {
-    const CObjectTL* other = Object_Data(s);
-    int32_t guard = ChainLimit();
-    for (int32_t p = other ? other->m_parentIndex : -1; p >= 0 && guard > 0; --guard) {
-      const CObjectTL* ancestor = Object_Data(p);
-      if (!ancestor) break;
-      if (CEvent* e = FindOnChain(EVENT_COLLISION, p)) return e;
-      p = ancestor->m_parentIndex;
-    }
-  }
+  int32_t owner = m_index;
+  if (CEvent* e = Object_FindEventOnChain(this, m_index, type, s, &owner)) return e;
+  if (type == EVENT_COLLISION) return Object_FindCollisionForAncestors(this, m_index, s, &owner);
   return nullptr;
 }
 
 bool CObjectTL::HasEventRecursive(int32_t type, int32_t s) const {
   if (!ValidEventArgs(type, s)) return false;
-  return FindOnChain(type, s) != nullptr;
+  int32_t owner = m_index;
+  return Object_FindEventOnChain(this, m_index, type, s, &owner) != nullptr;
 }
 
 bool CObjectTL::IsDescendantOf(int32_t ancestor) const {
@@ -320,6 +316,7 @@ void CObjectTL::RemoveInstance(CInstance* instance) {
 
 void Object_InitTable() {
   g_ScriptObjectServices.allocObject = KxObjectBase_AllocScriptObject;
+  Event_InstallTimelineOps();
   if (g_objects) {
     for (CObjectTL* o : *g_objects) {
       if (!o) continue;

@@ -143,14 +143,14 @@ class CObjectTL {
   ObjectInstanceList m_allInstances;  // instances of this object and of every descendant
 
  private:
-  CEvent* FindOnChain(int32_t type, int32_t subNumber) const;
   static CEvent* InvalidEvent();
   void FreeEvents();
 };
 
 // ---- The object table ----
 
-// Empties the object table (start of the chunk walk) and installs the object services of values.
+// Empties the object table (start of the chunk walk) and installs the services the object area
+// gives values (new script objects) and timelines (the events of their moments).
 void Object_InitTable();
 // The chunk handler of "OBJT": (chunk data, chunk size, game-data image).
 bool Object_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
@@ -162,6 +162,29 @@ inline CObjectTL* Object_Data(int32_t index) {
   return (static_cast<uint32_t>(index) < static_cast<uint32_t>(g_ObjectRecordCount)) ? g_ObjectRecords[index] : nullptr;
 }
 bool Object_Exists(int32_t index);
+
+// The first defined (type, s) on the parent chain from the object (with that index) up, and in
+// *owner the index of the object that has it. Type and sub-number must be valid. A chain longer
+// than the table has a cycle (the data is not trusted) and ends the walk.
+inline CEvent* Object_FindEventOnChain(const CObjectTL* o, int32_t index, int32_t type, int32_t s, int32_t* owner) {
+  for (int32_t guard = g_ObjectRecordCount; o && guard >= 0; --guard) {
+    const CObjectTL::EventArray& a = o->m_events[type];
+    if (s < a.count) {
+      CEvent* e = a.events[s];
+      if (e && e->m_defined) {
+        *owner = index;
+        return e;
+      }
+    }
+    index = o->m_parentIndex;
+    if (index < 0) return nullptr;
+    o = Object_Data(index);
+  }
+  return nullptr;
+}
+// A collision handler of the chain from the object for an ancestor of the other object, nearest
+// ancestor first.
+CEvent* Object_FindCollisionForAncestors(const CObjectTL* o, int32_t index, int32_t other, int32_t* owner);
 const char* Object_GetName(int32_t index);
 int32_t Object_Find(const char* name);
 int32_t Object_Add();

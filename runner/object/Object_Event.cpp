@@ -14,51 +14,18 @@
 
 namespace {
 
-// The first defined (type, s) on the chain from objectIndex up; its owner in *owner. A chain longer
-// than the table has a cycle (the data is not trusted) and ends the walk.
-inline CEvent* FindOnChain(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
-  int32_t index = objectIndex;
-  for (int32_t guard = g_ObjectRecordCount; guard >= 0; --guard) {
-    const CObjectTL* o = Object_Data(index);
-    if (!o) return nullptr;
-    const CObjectTL::EventArray& a = o->m_events[type];
-    if (s < a.count) {
-      CEvent* e = a.events[s];
-      if (e && e->m_defined) {
-        *owner = index;
-        return e;
-      }
-    }
-    index = o->m_parentIndex;
-    if (index < 0) return nullptr;
-  }
-  return nullptr;
-}
-
-// Collision handlers written for an ancestor of the other object, nearest ancestor first.
-CEvent* FindForOtherAncestors(int32_t objectIndex, int32_t other, int32_t* owner) {
-  const CObjectTL* o = Object_Data(other);
-  int32_t guard = g_ObjectRecordCount;
-  for (int32_t p = o ? o->m_parentIndex : -1; p >= 0 && guard >= 0; --guard) {
-    const CObjectTL* ancestor = Object_Data(p);
-    if (!ancestor) break;
-    if (CEvent* e = FindOnChain(objectIndex, EVENT_COLLISION, p, owner)) return e;
-    p = ancestor->m_parentIndex;
-  }
-  return nullptr;
-}
-
 // The handler of the object or its nearest ancestor (see Event_Find).
 inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
   *owner = objectIndex;
-  if (!Object_Data(objectIndex)) return nullptr;
+  const CObjectTL* start = Object_Data(objectIndex);
+  if (!start) return nullptr;
   if (static_cast<uint32_t>(type) >= uint32_t(EVENT_TYPE_COUNT) || s < 0) {
     Error_Report("Invalid event argument", true);
     return nullptr;
   }
-  if (CEvent* e = FindOnChain(objectIndex, type, s, owner)) return e;
+  if (CEvent* e = Object_FindEventOnChain(start, objectIndex, type, s, owner)) return e;
   if (type == EVENT_COLLISION) {
-    if (CEvent* e = FindForOtherAncestors(objectIndex, s, owner)) return e;
+    if (CEvent* e = Object_FindCollisionForAncestors(start, objectIndex, s, owner)) return e;
   }
   *owner = objectIndex;
   return nullptr;

@@ -123,15 +123,19 @@ void CInstance::SetObjectIndex(int32_t objectIndex, bool addToLists) {
   i_objindex = objectIndex == -1 ? 0 : objectIndex;
   CObjectTL* o = Object_Data(objectIndex);
   if (!o) return;
-  m_object = o;
   if (addToLists) o->AddInstance(this);
+  TakeObjectSettings(o);
+  MarkMoved();
+}
+
+void CInstance::TakeObjectSettings(CObjectTL* o) {
+  m_object = o;
   i_maskindex = o->m_maskIndex;
   i_depth = static_cast<float>(o->m_depth);
   i_solid = (o->m_flags & OBJECT_FLAG_SOLID) != 0;
   i_visible = (o->m_flags & OBJECT_FLAG_VISIBLE) != 0;
   i_persistent = (o->m_flags & OBJECT_FLAG_PERSISTENT) != 0;
   SetSpriteIndex(o->m_spriteIndex);
-  MarkMoved();
 }
 
 void CInstance::ChangeObject(int32_t objectIndex) {
@@ -143,13 +147,7 @@ void CInstance::ChangeObject(int32_t objectIndex) {
     m_object = nullptr;
     return;
   }
-  m_object = o;
-  i_maskindex = o->m_maskIndex;
-  i_depth = static_cast<float>(o->m_depth);
-  i_solid = (o->m_flags & OBJECT_FLAG_SOLID) != 0;
-  i_visible = (o->m_flags & OBJECT_FLAG_VISIBLE) != 0;
-  i_persistent = (o->m_flags & OBJECT_FLAG_PERSISTENT) != 0;
-  SetSpriteIndex(o->m_spriteIndex);
+  TakeObjectSettings(o);
   Run_DepthChangeList.AddOnce(this);
   RefreshPhysicsBody(Run_Room);
   MarkMoved();
@@ -201,23 +199,15 @@ void CInstance::SetPosition(float x, float y) {
   MarkMoved();
 }
 
-void CInstance::SetImageScaleX(float v) {
-  if (!Differs(v, i_imagescalex)) return;
-  i_imagescalex = v;
+void CInstance::SetMovingField(float* field, float v) {
+  if (!Differs(v, *field)) return;
+  *field = v;
   MarkMoved();
 }
 
-void CInstance::SetImageScaleY(float v) {
-  if (!Differs(v, i_imagescaley)) return;
-  i_imagescaley = v;
-  MarkMoved();
-}
-
-void CInstance::SetImageAngle(float v) {
-  if (!Differs(v, i_imageangle)) return;
-  i_imageangle = v;
-  MarkMoved();
-}
+void CInstance::SetImageScaleX(float v) { SetMovingField(&i_imagescalex, v); }
+void CInstance::SetImageScaleY(float v) { SetMovingField(&i_imagescaley, v); }
+void CInstance::SetImageAngle(float v) { SetMovingField(&i_imageangle, v); }
 
 int32_t CInstance::GetAlarm(int32_t n) const { return (n >= 0 && n < INSTANCE_ALARM_COUNT) ? i_timer[n] : -1; }
 
@@ -424,12 +414,6 @@ int32_t Instance_LastId() { return g_lastInstanceId; }
 void Instance_SetLastId(int32_t id) { g_lastInstanceId = id < TARGET_FIRST_INSTANCE_ID ? TARGET_FIRST_INSTANCE_ID : id; }
 
 int32_t Instance_NextId() {
-  // Ids count up from the last one given; at the top of the range they start again from the first
-  // instance id and skip the ones in use, so an id never wraps into a negative target code.
-  for (int64_t tries = 0; tries < int64_t(0x7FFFFFFF); ++tries) {
-    if (g_lastInstanceId >= 0x7FFFFFFE) g_lastInstanceId = TARGET_FIRST_INSTANCE_ID - 1;
-    ++g_lastInstanceId;
-    if (!Instance_Find(g_lastInstanceId)) return g_lastInstanceId;
-  }
-  return -1;
+  return Id_NextUnwrapped(&g_lastInstanceId, TARGET_FIRST_INSTANCE_ID,
+                          [](int32_t id) { return Instance_Find(id) != nullptr; });
 }

@@ -44,6 +44,8 @@ class CInstance : public KxObjectBase {
   bool IsEligible() const { return !i_marked && !i_deactivated; }
 
   void SetObjectIndex(int32_t objectIndex, bool addToLists);
+  // The object pointer, mask, depth, flags and sprite of an object.
+  void TakeObjectSettings(CObjectTL* object);
   void ChangeObject(int32_t objectIndex);
   void RelinkLists();
   void SetSpriteIndex(int32_t sprite);
@@ -66,6 +68,10 @@ class CInstance : public KxObjectBase {
   void SetID(int32_t id, bool updateMap);
   // Marks the box stale and queues the instance for the collision tree.
   void MarkMoved();
+  // Stores a field of the box (scale, angle) when the value differs; a NaN counts as equal.
+  void SetMovingField(float* field, float v);
+  // hspeed and vspeed from the direction and speed, snapped; then MarkMoved.
+  void ComponentsFromDirection();
 
   // Motion and paths.
   void SetDirection(float d);

@@ -35,22 +35,22 @@ float PathLength(int32_t path) { return g_PathHooks.length ? g_PathHooks.length(
 
 }  // namespace
 
-void CInstance::SetDirection(float d) {
-  d = WrapDegrees(d);
-  i_direction = d;
-  const float r = d * kDegToRad;
+void CInstance::ComponentsFromDirection() {
+  const float r = i_direction * kDegToRad;
   i_hspeed = Snap(std::cos(r) * i_speed);
   i_vspeed = Snap(-(i_speed * std::sin(r)));
   MarkMoved();
 }
 
+void CInstance::SetDirection(float d) {
+  i_direction = WrapDegrees(d);
+  ComponentsFromDirection();
+}
+
 void CInstance::SetSpeed(float s) {
   if (s == i_speed) return;
   i_speed = s;
-  const float r = i_direction * kDegToRad;
-  i_hspeed = Snap(std::cos(r) * i_speed);
-  i_vspeed = Snap(-(i_speed * std::sin(r)));
-  MarkMoved();
+  ComponentsFromDirection();
 }
 
 void CInstance::SetHSpeed(float v) {

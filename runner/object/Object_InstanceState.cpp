@@ -18,24 +18,17 @@ void CopySlots(CInstance* self, const CInstance* source) {
   });
 }
 
-int32_t ReadInt(IBuffer* b) {
+// One number of the record (a read beyond the end gives the buffer's mark, -3).
+double ReadNumber(IBuffer* b, int type) {
   double d = 0;
-  b->ReadReal(buffer_s32, d);
-  return static_cast<int32_t>(d);
+  b->ReadReal(type, d);
+  return d;
 }
-bool ReadBool(IBuffer* b) {
-  double d = 0;
-  b->ReadReal(buffer_s32, d);
-  return d != 0;
-}
-float ReadFloat(IBuffer* b) {
-  double d = 0;
-  b->ReadReal(buffer_f32, d);
-  return static_cast<float>(d);
-}
+int32_t ReadInt(IBuffer* b) { return static_cast<int32_t>(ReadNumber(b, buffer_s32)); }
+bool ReadBool(IBuffer* b) { return ReadNumber(b, buffer_s32) != 0; }
+float ReadFloat(IBuffer* b) { return static_cast<float>(ReadNumber(b, buffer_f32)); }
 uint32_t ReadU32(IBuffer* b) {
-  double d = 0;
-  b->ReadReal(buffer_u32, d);
+  const double d = ReadNumber(b, buffer_u32);
   return d >= 0 && d < 4294967296.0 ? static_cast<uint32_t>(d) : 0;
 }
 

@@ -4,8 +4,6 @@
 
 #define NEIGHBOUR __attribute__((weak))
 
-NEIGHBOUR int32_t NewRoom = -1;
-NEIGHBOUR double Math_Epsilon = 1e-10;
 
 NEIGHBOUR void Date_GetCurrentTime(struct tm* out) {
   const time_t now = std::time(nullptr);

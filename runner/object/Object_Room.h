@@ -15,8 +15,6 @@ class CInstance;
 extern CRoom* Run_Room;
 extern int32_t Run_RoomIndex;
 extern int32_t Run_TransitionKind;
-// The pending room change: -1 none, a room index, -100 end, -200 restart, -300 load, -400 error.
-extern int32_t Run_PendingRoom;
 // The frame passes' counter; a new instance carries its value and the pass that made it skips it.
 extern uint64_t Run_PassCounter;
 
@@ -37,3 +35,20 @@ struct InstancePtrList {
 // instances whose depth changed (re-sorted by the same update).
 extern InstancePtrList Run_RelinkList;
 extern InstancePtrList Run_DepthChangeList;
+
+// The room table as the object code sees it: the room code's table, which tests may stand in for
+// by setting these (a null entry falls back to the room code).
+struct RoomTableHooks {
+  bool (*exists)(int32_t index) = nullptr;
+  int32_t (*first)() = nullptr;  // first room of the room order, -1 when none
+  int32_t (*last)() = nullptr;   // last room of the room order, -1 when none
+};
+extern RoomTableHooks g_RoomTable;
+bool Room_Exists(int32_t index);
+int32_t Room_First();
+int32_t Room_Last();
+
+// The next id of a counter that must never wrap past 2^31 into negative codes (instance and layer
+// element ids): counts up from the last id given and, at the top of the range, starts again at
+// `first`, skipping ids that are still in use. -1 only when every id is in use.
+int32_t Id_NextUnwrapped(int32_t* counter, int32_t first, bool (*inUse)(int32_t id));

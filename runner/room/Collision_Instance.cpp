@@ -9,6 +9,7 @@
 #include "base/Base_Truncate.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
+#include "run/Run_Neighbours.h"
 
 PreciseCollisionHooks g_PreciseCollisionHooks;
 
@@ -181,4 +182,8 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
   if (!precise) return maskB.frameCount > 0;
   if (!maskA.precise && !maskB.precise) return true;
   return Hooks().masks ? Hooks().masks(Place(this), Place(other)) : true;
+}
+
+bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise) {
+  return instance && instance->Collision_Point(x, y, precise);
 }

@@ -133,7 +133,7 @@ bool CollectPair(CInstance* candidate, void* context) {
   if (!HasCollisionEvent(self, candidate) && !HasCollisionEvent(candidate, self)) return true;
   if (candidate->m_collisionStamp == g_passNumber) return true;
   // An instance that is deactivated, marked or kept in a room that is not running takes no part.
-  if (!Active(candidate) || !Collision_IsLive(candidate)) return true;
+  if (!Active(candidate) || !Collision_IsLive(candidate) || !Collision_IsLive(self)) return true;
   AppendPair(self, candidate);
   return true;
 }

@@ -5,31 +5,17 @@
 
 #include "platform/MemoryManager.h"
 
-// ---- Rectangles ----
-
-RTreeRect RTree_Union(const RTreeRect& a, const RTreeRect& b) {
-  return RTreeRect{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
-                   std::max(a.maxY, b.maxY)};
-}
-
-float RTree_Area(const RTreeRect& r) {
-  return float(int64_t(r.maxX) - int64_t(r.minX)) * float(int64_t(r.maxY) - int64_t(r.minY));
-}
-
-bool RTree_Overlap(const RTreeRect& a, const RTreeRect& b) {
-  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
 namespace {
 
 RTreeRect NodeCover(const RTreeNode* node) {
-  RTreeRect r = node->branch[0].rect;
-  for (int32_t i = 1; i < node->count; ++i) r = RTree_Union(r, node->branch[i].rect);
+  RTreeRect r = node->rect[0];
+  for (int32_t i = 1; i < node->count; ++i) r = RTree_Union(r, node->rect[i]);
   return r;
 }
 
 void Disconnect(RTreeNode* node, int32_t i) {
-  node->branch[i] = node->branch[node->count - 1];
+  node->rect[i] = node->rect[node->count - 1];
+  node->slot[i] = node->slot[node->count - 1];
   node->count--;
 }
 
@@ -39,8 +25,8 @@ int32_t PickBranch(const RTreeRect& rect, const RTreeNode* node) {
   int32_t best = 0;
   float bestGrowth = 0, bestArea = 0;
   for (int32_t i = 0; i < node->count; ++i) {
-    const float area = RTree_Area(node->branch[i].rect);
-    const float growth = RTree_Area(RTree_Union(rect, node->branch[i].rect)) - area;
+    const float area = RTree_Area(node->rect[i]);
+    const float growth = RTree_Area(RTree_Union(rect, node->rect[i])) - area;
     if (i == 0 || growth < bestGrowth || (growth == bestGrowth && area < bestArea)) {
       best = i;
       bestGrowth = growth;
@@ -54,14 +40,14 @@ bool SearchNode(const RTreeNode* node, const RTreeRect& rect, RTreeCallback call
                 int32_t& hits) {
   if (node->level > 0) {
     for (int32_t i = 0; i < node->count; ++i)
-      if (RTree_Overlap(rect, node->branch[i].rect) && !SearchNode(node->branch[i].child, rect, callback, context, hits))
+      if (RTree_Overlap(rect, node->rect[i]) && !SearchNode(node->slot[i].child, rect, callback, context, hits))
         return false;
     return true;
   }
   for (int32_t i = 0; i < node->count; ++i) {
-    if (!RTree_Overlap(rect, node->branch[i].rect)) continue;
+    if (!RTree_Overlap(rect, node->rect[i])) continue;
     ++hits;
-    if (!callback(node->branch[i].instance, context)) return false;
+    if (!callback(node->slot[i].instance, context)) return false;
   }
   return true;
 }
@@ -86,12 +72,12 @@ bool SegmentTouches(const RTreeRect& r, const Segment& s) {
 
 bool SearchNodeLine(const RTreeNode* node, const Segment& s, RTreeCallback callback, void* context, int32_t& hits) {
   for (int32_t i = 0; i < node->count; ++i) {
-    if (!SegmentTouches(node->branch[i].rect, s)) continue;
+    if (!SegmentTouches(node->rect[i], s)) continue;
     if (node->level > 0) {
-      if (!SearchNodeLine(node->branch[i].child, s, callback, context, hits)) return false;
+      if (!SearchNodeLine(node->slot[i].child, s, callback, context, hits)) return false;
     } else {
       ++hits;
-      if (!callback(node->branch[i].instance, context)) return false;
+      if (!callback(node->slot[i].instance, context)) return false;
     }
   }
   return true;
@@ -111,7 +97,8 @@ RTreeNodePool::~RTreeNodePool() {
 bool RTreeNodePool::AddBlock() {
   const uint64_t bytes = uint64_t(blockSize_) * sizeof(RTreeNode);
   if (bytes > 0xFFFFFFF0u) return false;
-  auto* block = static_cast<RTreeNode*>(MemoryManager::Alloc(uint32_t(bytes), __FILE__, __LINE__, true));
+  auto* block = static_cast<RTreeNode*>(
+      MemoryManager::AllocAligned(uint32_t(bytes), alignof(RTreeNode), __FILE__, __LINE__, true));
   if (!block) return false;
   auto* grown = static_cast<RTreeNode**>(MemoryManager::ReAlloc(
       blocks_, uint32_t(sizeof(RTreeNode*) * size_t(blockCount_ + 1)), __FILE__, __LINE__));
@@ -164,8 +151,8 @@ void RTree::InsertBranch(const RTreeBranch& branch, int32_t level) {
   RTreeNode* newRoot = pool_.Take();
   if (!newRoot) return;
   newRoot->level = root_->level + 1;
-  newRoot->branch[0] = RTreeBranch{NodeCover(root_), root_, nullptr};
-  newRoot->branch[1] = RTreeBranch{NodeCover(sibling), sibling, nullptr};
+  newRoot->SetBranch(0, RTreeBranch{NodeCover(root_), root_, nullptr});
+  newRoot->SetBranch(1, RTreeBranch{NodeCover(sibling), sibling, nullptr});
   newRoot->count = 2;
   root_ = newRoot;
 }
@@ -175,11 +162,11 @@ bool RTree::InsertAt(const RTreeBranch& branch, RTreeNode* node, RTreeNode** new
   if (node->level > level) {
     const int32_t i = PickBranch(branch.rect, node);
     RTreeNode* other = nullptr;
-    if (!InsertAt(branch, node->branch[i].child, &other, level) || !other) {
-      node->branch[i].rect = RTree_Union(branch.rect, node->branch[i].rect);
+    if (!InsertAt(branch, node->slot[i].child, &other, level) || !other) {
+      node->rect[i] = RTree_Union(branch.rect, node->rect[i]);
       return false;
     }
-    node->branch[i].rect = NodeCover(node->branch[i].child);
+    node->rect[i] = NodeCover(node->slot[i].child);
     return AddBranch(RTreeBranch{NodeCover(other), other, nullptr}, node, newNode);
   }
   return AddBranch(branch, node, newNode);
@@ -187,7 +174,7 @@ bool RTree::InsertAt(const RTreeBranch& branch, RTreeNode* node, RTreeNode** new
 
 bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode) {
   if (node->count < kMaxBranches) {
-    node->branch[node->count++] = branch;
+    node->SetBranch(node->count++, branch);
     return false;
   }
   SplitNode(node, branch, newNode);
@@ -199,7 +186,7 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** new
   constexpr int32_t kTotal = kMaxBranches + 1;
   constexpr int32_t kMostPerGroup = kTotal - kMinBranches;
   RTreeBranch all[kTotal];
-  for (int32_t i = 0; i < kMaxBranches; ++i) all[i] = node->branch[i];
+  for (int32_t i = 0; i < kMaxBranches; ++i) all[i] = node->Branch(i);
   all[kMaxBranches] = extra;
   RTreeRect cover = all[0].rect;
   for (int32_t i = 1; i < kTotal; ++i) cover = RTree_Union(cover, all[i].rect);
@@ -278,7 +265,7 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** new
   }
   for (int32_t i = 0; i < kTotal; ++i) {
     RTreeNode* target = group[i] == 0 ? node : sibling;
-    target->branch[target->count++] = all[i];
+    target->SetBranch(target->count++, all[i]);
   }
 }
 
@@ -295,12 +282,12 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
   while (reinsert) {
     RTreeNode* node = reinsert;
     reinsert = node->nextReinsert;
-    for (int32_t i = 0; i < node->count; ++i) InsertBranch(node->branch[i], node->level);
+    for (int32_t i = 0; i < node->count; ++i) InsertBranch(node->Branch(i), node->level);
     pool_.Give(node);
   }
   if (root_->count == 1 && root_->level > 0) {
     RTreeNode* old = root_;
-    root_ = old->branch[0].child;
+    root_ = old->slot[0].child;
     pool_.Give(old);
   }
   return true;
@@ -309,11 +296,11 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
 bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* node, RTreeNode** reinsert) {
   if (node->level > 0) {
     for (int32_t i = 0; i < node->count; ++i) {
-      if (!RTree_Overlap(rect, node->branch[i].rect)) continue;
-      RTreeNode* child = node->branch[i].child;
+      if (!RTree_Overlap(rect, node->rect[i])) continue;
+      RTreeNode* child = node->slot[i].child;
       if (!RemoveFrom(rect, instance, child, reinsert)) continue;
       if (child->count >= kMinBranches) {
-        node->branch[i].rect = NodeCover(child);
+        node->rect[i] = NodeCover(child);
       } else {
         child->nextReinsert = *reinsert;
         *reinsert = child;
@@ -324,7 +311,7 @@ bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* no
     return false;
   }
   for (int32_t i = 0; i < node->count; ++i) {
-    if (node->branch[i].instance == instance) {
+    if (node->slot[i].instance == instance) {
       Disconnect(node, i);
       return true;
     }

@@ -14,17 +14,33 @@ struct RTreeRect {
 
 struct RTreeNode;
 
+// A branch as it is handed around: its rectangle and its child (inner nodes) or instance (leaves).
 struct RTreeBranch {
   RTreeRect rect;
-  RTreeNode* child;    // inner nodes
-  CInstance* instance; // leaves
+  RTreeNode* child;
+  CInstance* instance;
 };
 
-struct RTreeNode {
+// A node keeps its branches' rectangles together, apart from their children, so that a search
+// reads the rectangles of a node from two cache lines.
+struct alignas(64) RTreeNode {
   int32_t count;  // 0 to 6
   int32_t level;  // 0 for leaves; the root is highest
-  RTreeBranch branch[6];
+  RTreeRect rect[6];
+  union {
+    RTreeNode* child;     // inner nodes
+    CInstance* instance;  // leaves
+  } slot[6];
   RTreeNode* nextReinsert;  // the removal's list of nodes to reinsert (and the pool's free list)
+
+  RTreeBranch Branch(int32_t i) const {
+    return level > 0 ? RTreeBranch{rect[i], slot[i].child, nullptr} : RTreeBranch{rect[i], nullptr, slot[i].instance};
+  }
+  void SetBranch(int32_t i, const RTreeBranch& b) {
+    rect[i] = b.rect;
+    if (level > 0) slot[i].child = b.child;
+    else slot[i].instance = b.instance;
+  }
 };
 
 // Hands out nodes from blocks of `blockSize` nodes; freed nodes are kept for reuse and blocks go
@@ -91,7 +107,15 @@ class RTree {
   RTreeNode* root_ = nullptr;
 };
 
-// The union and the area (no +1: a one-pixel-wide rectangle has area 0) of rectangles.
-RTreeRect RTree_Union(const RTreeRect& a, const RTreeRect& b);
-float RTree_Area(const RTreeRect& r);
-bool RTree_Overlap(const RTreeRect& a, const RTreeRect& b);
+// The union, the area (no +1: a one-pixel-wide rectangle has area 0) and the overlap (shared
+// edges and corners count) of rectangles.
+inline RTreeRect RTree_Union(const RTreeRect& a, const RTreeRect& b) {
+  return RTreeRect{a.minX < b.minX ? a.minX : b.minX, a.minY < b.minY ? a.minY : b.minY,
+                   a.maxX > b.maxX ? a.maxX : b.maxX, a.maxY > b.maxY ? a.maxY : b.maxY};
+}
+inline float RTree_Area(const RTreeRect& r) {
+  return float(int64_t(r.maxX) - int64_t(r.minX)) * float(int64_t(r.maxY) - int64_t(r.minY));
+}
+inline bool RTree_Overlap(const RTreeRect& a, const RTreeRect& b) {
+  return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}

@@ -94,14 +94,14 @@ bool Room_Prepare() { return true; }
 
 int32_t Room_Count() { return int32_t(g_rooms.size()); }
 
-bool Room_Exists(int32_t index) { return Room_Data(index) != nullptr; }
+bool RoomTable_Exists(int32_t index) { return Room_Data(index) != nullptr; }
 
 CRoom* Room_Data(int32_t index) {
   return (index >= 0 && size_t(index) < g_rooms.size()) ? g_rooms[size_t(index)] : nullptr;
 }
 
 const char* Room_GetName(int32_t index) {
-  if (!Room_Exists(index) || size_t(index) >= g_names.size() || !g_names[size_t(index)]) return "<undefined>";
+  if (!Room_Data(index) || size_t(index) >= g_names.size() || !g_names[size_t(index)]) return "<undefined>";
   return g_names[size_t(index)];
 }
 
@@ -112,8 +112,8 @@ int32_t Room_Find(const char* name) {
   return -1;
 }
 
-int32_t Room_First() { return Order().empty() ? -1 : Order().front(); }
-int32_t Room_Last() { return Order().empty() ? -1 : Order().back(); }
+int32_t RoomTable_First() { return Order().empty() ? -1 : Order().front(); }
+int32_t RoomTable_Last() { return Order().empty() ? -1 : Order().back(); }
 
 int32_t Room_Previous(int32_t room) {
   const std::vector<int32_t>& order = Order();

@@ -14,12 +14,18 @@ bool Room_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
 // Start of the chunk walk: empties the room table and the names, installs the collision code's
 // services.
 void Room_Init();
+// Puts the room code's functions into the main loop's room operations (run/Run_Neighbours.h);
+// their reset (RoomOps_Reset) does it.
+void Room_InstallOps();
 // Destroys every room (clearing the current one first), the names, the collision state and the
 // indexed code list of instance creation codes.
 void Room_Shutdown();
 bool Room_Prepare();
 
 int32_t Room_Count();
+// 0 <= index < count and the slot holds a room. Room_Exists, Room_First and Room_Last go through
+// the object code's room table (object/Object_Room.h), which answers with these.
+bool RoomTable_Exists(int32_t index);
 bool Room_Exists(int32_t index);
 CRoom* Room_Data(int32_t index);
 // "<undefined>" when the room does not exist.
@@ -29,6 +35,8 @@ int32_t Room_Find(const char* name);
 
 // The room order of the general-information chunk: first and last entry (-1 when empty), and the
 // neighbours of a room (-1 when the order has fewer than two entries or the room is not in it).
+int32_t RoomTable_First();
+int32_t RoomTable_Last();
 int32_t Room_First();
 int32_t Room_Last();
 int32_t Room_Previous(int32_t room);

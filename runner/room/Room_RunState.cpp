@@ -4,12 +4,12 @@
 #include "base/RValue.h"
 #include "object/Object_Base.h"
 #include "object/Object_Room.h"
+#include "run/Run_Room.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
 int32_t RunState_CurrentView = 0;
 int32_t RunState_CursorImageIndex = 0;
-bool RunState_DrawEventEnabled = true;
 int32_t RunState_ApplicationSurface = kNoApplicationSurface;
 int32_t RunState_AppSurfaceWidth = -1, RunState_AppSurfaceHeight = -1;
 bool RunState_DrawAppSurface = true;
@@ -60,7 +60,7 @@ void RunState_Init() {
   RunState_CurrentView = 0;
   g_CursorSprite = -1;
   RunState_CursorImageIndex = 0;
-  RunState_DrawEventEnabled = true;
+  g_Game.drawEventEnabled = true;
   ResetApplicationSurface();
   RunState_MainLoopFlags[0] = RunState_MainLoopFlags[1] = false;
 }

@@ -1,13 +1,13 @@
 // The run-state values that the main loop, the drawing pass and the builtins share, set once when
 // the engine starts and released when it shuts down. Score, lives, health, their captions and the
 // cursor sprite live with the built-in variables (g_Score, g_CursorSprite); the transition kind
-// with the room-facing state (Run_TransitionKind); the rest is here.
+// with the room-facing state (Run_TransitionKind); the draw-event switch with the main loop's game
+// globals (g_Game); the rest is here.
 #pragma once
 #include <cstdint>
 
 extern int32_t RunState_CurrentView;       // view_current
 extern int32_t RunState_CursorImageIndex;  // advanced by the main loop
-extern bool RunState_DrawEventEnabled;     // draw_enable_drawevent
 extern int32_t RunState_ApplicationSurface;  // 0xFEEEDEAD: no application surface
 extern int32_t RunState_AppSurfaceWidth, RunState_AppSurfaceHeight;
 extern bool RunState_DrawAppSurface;

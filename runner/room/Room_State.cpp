@@ -1,5 +1,5 @@
 // The saved-game record of a room: settings, backgrounds, views, legacy tiles and every instance,
-// written through the buffer's typed writes.
+// written through the buffer's typed writes. One list of fields serves both directions.
 #include "base/Base_Truncate.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "code/Code_Error.h"
@@ -21,11 +21,15 @@ constexpr int64_t kInstanceRecordBytes = 4;
 class Writer {
  public:
   explicit Writer(IBuffer* b) : b_(b) {}
-  void I32(int32_t v) { b_->WriteInt(buffer_s32, v); }
-  void U32(uint32_t v) { b_->WriteInt(buffer_u32, v); }
-  void Bool(bool v) { I32(v ? 1 : 0); }
-  void F32(float v) { b_->WriteReal(buffer_f32, v); }
-  void Text(const char* text) { b_->WriteString(text ? text : ""); }
+  void I32(const int32_t& v) { b_->WriteInt(buffer_s32, v); }
+  void U32(const uint32_t& v) { b_->WriteInt(buffer_u32, v); }
+  void Bool(const bool& v) { b_->WriteInt(buffer_s32, v ? 1 : 0); }
+  // A colour word stored as a signed 32-bit value.
+  void Colour(const uint32_t& v) { b_->WriteInt(buffer_s32, int32_t(v)); }
+  void F32(const float& v) { b_->WriteReal(buffer_f32, v); }
+  // A float field saved as a whole number (view rectangles).
+  void Whole(const float& v) { b_->WriteInt(buffer_s32, Double_ToInt32(double(v))); }
+  void Text(char* const& text) { b_->WriteString(text ? text : ""); }
 
  private:
   IBuffer* b_;
@@ -34,25 +38,26 @@ class Writer {
 class Reader {
  public:
   explicit Reader(IBuffer* b) : b_(b) {}
-  int32_t I32() { return Double_ToInt32(Number(buffer_s32)); }
-  uint32_t U32() {
+  void I32(int32_t& v) { v = Double_ToInt32(Number(buffer_s32)); }
+  void U32(uint32_t& v) {
     const double d = Number(buffer_u32);
-    return d >= 0 && d < 4294967296.0 ? uint32_t(d) : 0;
+    v = d >= 0 && d < 4294967296.0 ? uint32_t(d) : 0;
   }
-  bool Bool() { return Number(buffer_s32) != 0; }
-  float F32() { return float(Number(buffer_f32)); }
-  // A new memory-manager copy of a text (null when the read failed).
-  char* Text() {
-    char* text = b_->ReadString();
+  void Bool(bool& v) { v = Number(buffer_s32) != 0; }
+  void Colour(uint32_t& v) { v = uint32_t(Double_ToInt32(Number(buffer_s32))); }
+  void F32(float& v) { v = float(Number(buffer_f32)); }
+  void Whole(float& v) { v = float(Double_ToInt32(Number(buffer_s32))); }
+  // Replaces the text with a new memory-manager copy (null when the read failed).
+  void Text(char*& text) {
+    MemoryManager::Free(text);
+    text = b_->ReadString();
     if (!text) ok_ = false;
-    return text;
   }
   // Whether `count` records of at least `bytes` bytes each can still be in the buffer.
   bool Fits(int32_t count, int64_t bytes) const {
     return count >= 0 && int64_t(count) <= (int64_t(b_->Size()) - b_->Position()) / bytes;
   }
   bool Ok() const { return ok_; }
-  void Fail() { ok_ = false; }
 
  private:
   double Number(int type) {
@@ -64,56 +69,79 @@ class Reader {
   bool ok_ = true;
 };
 
+// The room's settings, backgrounds and views in record order (values 1 to 11).
+template <typename Io, typename Room>
+void Settings(Io& io, Room& r) {
+  io.Text(r.caption);
+  io.I32(r.width);
+  io.I32(r.height);
+  io.I32(r.speed);
+  io.Bool(r.persistent);
+  io.U32(r.colour);
+  io.Bool(r.showColour);
+  io.Text(r.creationCodeText);
+  for (auto& b : r.backgrounds) {
+    io.Bool(b.visible);
+    io.Bool(b.foreground);
+    io.I32(b.index);
+    io.F32(b.x);
+    io.F32(b.y);
+    io.Bool(b.htiled);
+    io.Bool(b.vtiled);
+    io.F32(b.hspeed);
+    io.F32(b.vspeed);
+    io.F32(b.xscale);
+    io.F32(b.yscale);
+    io.I32(b.blend);
+    io.F32(b.alpha);
+  }
+  io.Bool(r.viewsEnabled);
+  for (auto& v : r.views) {
+    io.Bool(v.visible);
+    io.Whole(v.xview);
+    io.Whole(v.yview);
+    io.Whole(v.wview);
+    io.Whole(v.hview);
+    io.I32(v.xport);
+    io.I32(v.yport);
+    io.I32(v.wport);
+    io.I32(v.hport);
+    io.F32(v.angle);
+    io.I32(v.hborder);
+    io.I32(v.vborder);
+    io.I32(v.hspeed);
+    io.I32(v.vspeed);
+    io.I32(v.object);
+    io.I32(v.surfaceId);
+  }
+}
+
+template <typename Io, typename Tile>
+void TileFields(Io& io, Tile& t) {
+  io.F32(t.x);
+  io.F32(t.y);
+  io.I32(t.background);
+  io.I32(t.left);
+  io.I32(t.top);
+  io.I32(t.width);
+  io.I32(t.height);
+  io.F32(t.depth);
+  io.I32(t.id);
+  io.F32(t.xscale);
+  io.F32(t.yscale);
+  io.Colour(t.blend);
+  io.F32(t.alpha);
+  io.Bool(t.visible);
+}
+
 }  // namespace
 
 void CRoom::SaveState(IBuffer* buffer) {
   if (physicsWorld) Error_Show("ERROR: game_save unavailable for rooms using physics", true);
   Writer w(buffer);
-  w.Text(caption);
-  w.I32(width);
-  w.I32(height);
-  w.I32(speed);
-  w.Bool(persistent);
-  w.U32(colour);
-  w.Bool(showColour);
-  w.Text(creationCodeText);
-  for (const RoomBackground& b : backgrounds) {
-    w.Bool(b.visible);
-    w.Bool(b.foreground);
-    w.I32(b.index);
-    w.F32(b.x);
-    w.F32(b.y);
-    w.Bool(b.htiled);
-    w.Bool(b.vtiled);
-    w.F32(b.hspeed);
-    w.F32(b.vspeed);
-    w.F32(b.xscale);
-    w.F32(b.yscale);
-    w.I32(b.blend);
-    w.F32(b.alpha);
-  }
-  w.Bool(viewsEnabled);
-  for (const RoomView& v : views) {
-    w.Bool(v.visible);
-    for (float f : {v.xview, v.yview, v.wview, v.hview}) w.I32(Double_ToInt32(double(f)));
-    for (int32_t i : {v.xport, v.yport, v.wport, v.hport}) w.I32(i);
-    w.F32(v.angle);
-    for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surfaceId}) w.I32(i);
-  }
+  Settings(w, *this);
   w.I32(tileCount);
-  for (int32_t k = 0; k < tileCount; ++k) {
-    const RoomTile& t = tiles[k];
-    w.F32(t.x);
-    w.F32(t.y);
-    for (int32_t i : {t.background, t.left, t.top, t.width, t.height}) w.I32(i);
-    w.F32(t.depth);
-    w.I32(t.id);
-    w.F32(t.xscale);
-    w.F32(t.yscale);
-    w.I32(int32_t(t.blend));
-    w.F32(t.alpha);
-    w.Bool(t.visible);
-  }
+  for (int32_t k = 0; k < tileCount; ++k) TileFields(w, tiles[k]);
   w.I32(active.count);
   for (CInstance* i = active.first; i; i = i->m_next) i->SaveState(buffer);
   w.I32(deactivated.count);
@@ -122,41 +150,9 @@ void CRoom::SaveState(IBuffer* buffer) {
 
 bool CRoom::LoadState(IBuffer* buffer, bool live) {
   Reader r(buffer);
-  MemoryManager::Free(caption);
-  caption = r.Text();
-  width = r.I32();
-  height = r.I32();
-  speed = r.I32();
-  persistent = r.Bool();
-  colour = r.U32();
-  showColour = r.Bool();
-  MemoryManager::Free(creationCodeText);
-  creationCodeText = r.Text();
-  for (RoomBackground& b : backgrounds) {
-    b.visible = r.Bool();
-    b.foreground = r.Bool();
-    b.index = r.I32();
-    b.x = r.F32();
-    b.y = r.F32();
-    b.htiled = r.Bool();
-    b.vtiled = r.Bool();
-    b.hspeed = r.F32();
-    b.vspeed = r.F32();
-    b.xscale = r.F32();
-    b.yscale = r.F32();
-    b.blend = r.I32();
-    b.alpha = r.F32();
-  }
-  viewsEnabled = r.Bool();
-  for (RoomView& v : views) {
-    v.visible = r.Bool();
-    for (float* f : {&v.xview, &v.yview, &v.wview, &v.hview}) *f = float(r.I32());
-    for (int32_t* i : {&v.xport, &v.yport, &v.wport, &v.hport}) *i = r.I32();
-    v.angle = r.F32();
-    for (int32_t* i : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object, &v.surfaceId}) *i = r.I32();
-  }
-
-  const int32_t tileTotal = r.I32();
+  Settings(r, *this);
+  int32_t tileTotal = 0;
+  r.I32(tileTotal);
   if (!r.Ok() || !r.Fits(tileTotal, kTileRecordBytes)) return false;
   FreeTiles();
   if (tileTotal > 0) {
@@ -167,25 +163,18 @@ bool CRoom::LoadState(IBuffer* buffer, bool live) {
   }
   for (int32_t k = 0; k < tileTotal && r.Ok(); ++k) {
     RoomTile t;
-    t.x = r.F32();
-    t.y = r.F32();
-    for (int32_t* i : {&t.background, &t.left, &t.top, &t.width, &t.height}) *i = r.I32();
-    t.depth = r.F32();
-    const int32_t id = r.I32();
-    t.xscale = r.F32();
-    t.yscale = r.F32();
-    t.blend = uint32_t(r.I32());
-    t.alpha = r.F32();
-    t.visible = r.Bool();
+    TileFields(r, t);
+    const int32_t saved = t.id;
     const int32_t index = AppendTile(t);
     // The tile keeps its saved id; the counter stays where the saved game's header put it.
-    if (index >= 0) tiles[index].id = id;
+    if (index >= 0) tiles[index].id = saved;
     Room_SetLastTileId(Room_GetLastTileId() - 1);
   }
 
   for (int pass = 0; pass < 2 && r.Ok(); ++pass) {
     const bool deactivatedList = pass == 1;
-    const int32_t n = r.I32();
+    int32_t n = 0;
+    r.I32(n);
     if (!r.Ok() || !r.Fits(n, kInstanceRecordBytes)) return false;
     for (int32_t k = 0; k < n; ++k) {
       if (buffer->Position() >= buffer->Size()) return false;

@@ -140,6 +140,8 @@ bool Code_LoadFunctions(uint8_t* data, uint32_t size, const GameImage& image) {
       g_CodeChunk.codeLocalsSize = 0;
       return false;
     }
+    // The names of each code entry's locals, for error reports and the debugger.
+    if (!Variable_LoadLocalNames(g_CodeChunk.codeLocals, image.data, image.length)) return false;
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "option/Option_Ini.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_Locations.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
 #include "run/Run_DebugFile.h"
@@ -165,10 +166,13 @@ bool Run_LoadGameFile() {
     return false;
   }
   Run_Log("RunnerLoadGame() - %s\n", name.c_str());
+  // The file layer's roots follow the game-data file (a game change may name another one).
   if (!carried) {
     Run_SetGamePath(name.c_str());
-    Variable_InitWorkingDirectory(GamePath);
+    Locations_SetGameDataPath(GamePath);
   }
+  LoadSave_InitRoots();
+  if (!carried) Variable_InitWorkingDirectory(GamePath);
 
   // "options.ini" beside the game file.
   if (!carried) {

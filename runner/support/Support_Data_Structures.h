@@ -212,10 +212,6 @@ class CDS_Map : public CDS_Nestable {
   BucketHash m_hash;
 };
 
-// The engine's CRC-32 of the bytes (as Crc32_Buffer gives it), eight bytes at a time: the key hash
-// of maps.
-uint32_t DS_KeyCrc(const void* data, int64_t size);
-
 // ---- Priority queues and grids ----
 
 class CDS_Priority {

@@ -5,6 +5,7 @@
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Env.h"
 #include "support/Support_Data_Structures_Tables.h"
+#include "support/Support_Digest.h"
 
 // ---- BucketHash ----
 
@@ -137,55 +138,6 @@ BucketHash::Node* BucketHash::Previous(const Node* node) const {
 
 // ---- Key hashing ----
 
-namespace {
-
-// The engine's CRC-32 (Crc32_Buffer: reflected polynomial 0xEDB88320, started at 0xFFFFFFFF, not
-// inverted) computed eight bytes at a time. Every map operation hashes its key, and keys are short,
-// where a byte-at-a-time loop with its setup would dominate the lookup.
-struct CrcTables {
-  uint32_t t[8][256];
-};
-
-constexpr CrcTables MakeCrcTables() {
-  CrcTables tables{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables.t[0][i] = c;
-  }
-  for (int k = 1; k < 8; ++k) {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = tables.t[k - 1][i];
-      tables.t[k][i] = (c >> 8) ^ tables.t[0][c & 0xFF];
-    }
-  }
-  return tables;
-}
-
-constexpr CrcTables kCrc = MakeCrcTables();
-
-uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;  // the engine runs on little-endian machines only
-}
-
-}  // namespace
-
-uint32_t DS_KeyCrc(const void* data, int64_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  uint32_t c = 0xFFFFFFFFu;
-  if (!p) return c;
-  const auto& t = kCrc.t;
-  for (; size >= 8; size -= 8, p += 8) {
-    uint32_t lo = Load32(p) ^ c, hi = Load32(p + 4);
-    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-        t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-  }
-  for (; size > 0; --size, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
-  return c;
-}
-
 // ---- CDS_Map ----
 
 namespace {
@@ -207,12 +159,12 @@ uint32_t CDS_Map::KeyHash(const RValue* key) {
   switch (key->kind & KIND_MASK) {
     case KIND_REAL: {
       double d = key->val;
-      return DS_KeyCrc(&d, 8);
+      return Crc32_Short(&d, 8);
     }
     case KIND_STRING:
       // The record keeps the text's length, so the text is not measured again.
-      if (!key->str || !key->str->text) return DS_KeyCrc(nullptr, 0);
-      return DS_KeyCrc(key->str->text, key->str->length);
+      if (!key->str || !key->str->text) return Crc32_Short(nullptr, 0);
+      return Crc32_Short(key->str->text, key->str->length);
     case KIND_UNDEFINED:
     case KIND_UNSET:
       return 0;
@@ -224,12 +176,12 @@ uint32_t CDS_Map::KeyHash(const RValue* key) {
     case KIND_MATRIX:
     case KIND_ACCESSOR: {
       int64_t payload = key->v64;
-      return DS_KeyCrc(&payload, 8);
+      return Crc32_Short(&payload, 8);
     }
     default: {
       RValue number = *key;
       double d = RValue_ToReal(&number);
-      return DS_KeyCrc(&d, 8);
+      return Crc32_Short(&d, 8);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "base/Base_Truncate.h"
 #include "platform/MemoryManager.h"
+#include "run/Run_Async.h"
 #include "support/Support_Data_Structures_Env.h"
 
 DSTable<CDS_Map> g_DsMaps;
@@ -320,6 +321,21 @@ int32_t DsMap_CreateFromPairs(int32_t count, const DSMapPair* pairs) {
   for (int32_t i = 0; i < count && pairs; ++i) map->AddNamed(pairs[i].key, pairs[i].number, pairs[i].text);
   return Register(g_DsMaps, map);
 }
+
+// ---- Maps of the asynchronous event pass ----
+
+int32_t Async_CreateProgressMap(int32_t id, const char* url, int32_t expectedLength, int32_t received) {
+  const DSMapPair pairs[] = {
+      {"id", double(id), nullptr},
+      {"status", 1.0, nullptr},
+      {"url", 0.0, url ? url : ""},
+      {"contentLength", double(expectedLength), nullptr},
+      {"sizeDownloaded", double(received), nullptr},
+  };
+  return DsMap_CreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
+}
+
+void Async_DestroyMap(int32_t index) { DsMap_Destroy(index); }
 
 // ---- Queue helpers ----
 

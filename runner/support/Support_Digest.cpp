@@ -25,6 +25,53 @@ uint32_t Crc32_Buffer(const void* bytes, int n) { return Crc32_ContinueBuffer(by
 
 uint32_t Crc32_Text(const char* text) { return Crc32_ContinueText(text, 0xFFFFFFFFu); }
 
+namespace {
+
+// The table of the reflected polynomial and its seven successors, for eight bytes per step.
+struct CrcTables {
+  uint32_t t[8][256];
+};
+
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    tables.t[0][i] = c;
+  }
+  for (int k = 1; k < 8; ++k) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = tables.t[k - 1][i];
+      tables.t[k][i] = (c >> 8) ^ tables.t[0][c & 0xFF];
+    }
+  }
+  return tables;
+}
+
+constexpr CrcTables kCrc = MakeCrcTables();
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;  // the engine runs on little-endian machines only
+}
+
+}  // namespace
+
+uint32_t Crc32_Short(const void* bytes, int64_t n) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  uint32_t c = 0xFFFFFFFFu;
+  if (!p) return c;
+  const auto& t = kCrc.t;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint32_t lo = Load32(p) ^ c, hi = Load32(p + 4);
+    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+        t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+  }
+  for (; n > 0; --n, ++p) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
+  return c;
+}
+
 // ---- MD5 -------------------------------------------------------------------------------------
 namespace {
 

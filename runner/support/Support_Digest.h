@@ -13,6 +13,9 @@ uint32_t Crc32_Buffer(const void* bytes, int n);
 uint32_t Crc32_Text(const char* text);
 uint32_t Crc32_ContinueBuffer(const void* bytes, int n, uint32_t value);
 uint32_t Crc32_ContinueText(const char* text, uint32_t value);
+// The value of Crc32_Buffer, computed inline eight bytes at a time: for short inputs such as map
+// keys, hashed on every map operation, where the library call's setup would dominate.
+uint32_t Crc32_Short(const void* bytes, int64_t n);
 
 struct Md5Context {
   uint32_t count[2];  // bit count, low word first

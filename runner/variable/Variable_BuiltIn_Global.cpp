@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "object/Object_Event.h"
@@ -571,8 +572,10 @@ bool GV_BrowserHeight(CInstance*, int32_t, RValue* out) {
 
 const char* Variable_WorkingDirectory() { return g_workingDirectory ? g_workingDirectory : ""; }
 
-void Variable_InitWorkingDirectory(const char* gamePath) {
-  if (g_workingDirectory) return;
+namespace {
+
+// The folder of the game-data path, with its final separator ("" for a path without one).
+void MakeWorkingDirectory(const char* gamePath) {
   const char* path = gamePath ? gamePath : "";
   const char* sep = std::strrchr(path, '/');
   if (!sep) sep = std::strrchr(path, '\\');
@@ -588,6 +591,14 @@ void Variable_InitWorkingDirectory(const char* gamePath) {
   DebugConsole->Output("%s", hashes);
   DebugConsole->Output("####!!!!$$$$$$ pwd - %s\n", g_workingDirectory);
   DebugConsole->Output("%s", hashes);
+}
+
+}  // namespace
+
+// Made once per process; the file layer resolves working-directory names against it.
+void Variable_InitWorkingDirectory(const char* gamePath) {
+  if (!g_workingDirectory) MakeWorkingDirectory(gamePath);
+  LoadSave_SetWorkingDirectory(g_workingDirectory);
 }
 
 void Variable_FreeWorkingDirectory() {

@@ -295,17 +295,24 @@ std::string RValue_PrintDebug(const RValue* value) {
   return s;
 }
 
+namespace {
+std::string NodeLine(const VariableNode* n) {
+  const int32_t id = n->key.Kind() == KIND_INT32 ? n->key.v32 : -1;
+  char buf[300];
+  std::snprintf(buf, sizeof buf, "%s(%d) = ", Variable_NameOfId(nullptr, TARGET_SELF, id), id);
+  std::string line = buf;
+  PrintValue(line, &n->value);
+  line += "\n";
+  return line;
+}
+}  // namespace
+
 std::string CVariableList::DumpText() const {
   std::string out;
-  ForEach([&out](VariableNode* n) {
-    const int32_t id = n->key.Kind() == KIND_INT32 ? n->key.v32 : -1;
-    char buf[300];
-    std::snprintf(buf, sizeof buf, "%s(%d) = ", Variable_NameOfId(nullptr, -1, id), id);
-    out += buf;
-    PrintValue(out, &n->value);
-    out += "\n";
-  });
+  ForEach([&out](VariableNode* n) { out += NodeLine(n); });
   return out;
 }
 
-void CVariableList::Dump(tagIConsole* console) const { console->Output("%s", DumpText().c_str()); }
+void CVariableList::Dump(tagIConsole* console) const {
+  ForEach([console](VariableNode* n) { console->Output("%s", NodeLine(n).c_str()); });
+}

@@ -90,15 +90,20 @@ bool InstanceOfObject(const CInstance* inst, int32_t objectIndex) {
   return inst->m_object && inst->m_object->IsDescendantOf(objectIndex);
 }
 
-// Calls fn(instance) for every eligible instance of the room's active list, in list order.
+// Calls fn(instance) for every eligible instance of a room list, in list order (the next instance
+// is read first).
 template <typename Fn>
-void ForEachEligibleInRoom(Fn&& fn) {
-  if (!Run_Room) return;
-  for (CInstance* i = Run_Room->active.first; i;) {
+void ForEachEligibleIn(const InstanceList& list, Fn&& fn) {
+  for (CInstance* i = list.first; i;) {
     CInstance* next = i->m_next;
     if (i->IsEligible()) fn(i);
     i = next;
   }
+}
+
+template <typename Fn>
+void ForEachEligibleInRoom(Fn&& fn) {
+  if (Run_Room) ForEachEligibleIn(Run_Room->active, fn);
 }
 
 CInstance* FirstEligibleInRoom() {
@@ -132,12 +137,7 @@ void ForEachPendingChange(Fn&& fn) {
 // The activation pending list: instances activated in this step, still in the deactivated list.
 template <typename Fn>
 void ForEachPendingActivation(Fn&& fn) {
-  if (!Run_Room) return;
-  for (CInstance* i = Run_Room->deactivated.first; i;) {
-    CInstance* next = i->m_next;
-    if (i->IsEligible()) fn(i);
-    i = next;
-  }
+  if (Run_Room) ForEachEligibleIn(Run_Room->deactivated, fn);
 }
 
 // The instance of an instance id when it exists and is not marked for destruction.

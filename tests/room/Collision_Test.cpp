@@ -103,8 +103,11 @@ TEST_F(CollisionTests, TheTreeFindsWhatABruteForceSearchFinds) {
     ASSERT_EQ(found, expected);
   }
   // Emptied, the tree keeps a leaf root and its pool.
-  for (const auto& e : entries)
-    if (e.second) EXPECT_TRUE(tree.Remove(e.first, e.second, false));
+  for (const auto& e : entries) {
+    if (e.second) {
+      EXPECT_TRUE(tree.Remove(e.first, e.second, false));
+    }
+  }
   EXPECT_EQ(tree.RootCount(), 0);
   EXPECT_EQ(tree.Root()->level, 0);
   EXPECT_GE(tree.Pool().BlockCount(), 2);

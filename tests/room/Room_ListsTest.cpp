@@ -58,26 +58,31 @@ TEST_F(RoomLists, RemoveMarkedTakesMarkedInstancesOutOfEveryList) {
   EXPECT_EQ(Room_DestroyedCount, 0);
 }
 
+int32_t CountIn(const RTreeRect& area) {
+  int32_t found = 0;
+  Collision_Tree()->Search(area, [](CInstance*, void* n) { return ++*static_cast<int32_t*>(n), true; }, &found);
+  return found;
+}
+
 TEST_F(RoomLists, MoreThan250DestructionsRebuildTheCollisionTreeAndExactly250DoNot) {
   g_GameOptions.collisionTree = true;
   const int32_t o = BoxObject();
+  const RTreeRect everywhere{-100000, -100000, 100000, 100000}, farAway{5000, 5000, 5100, 5100};
   for (int32_t destroyed : {250, 251}) {
     SCOPED_TRACE(destroyed);
     std::vector<CInstance*> made;
     for (int32_t k = 0; k < 300; ++k) made.push_back(Make(o, float(k % 40) * 20, float(k / 40) * 20));
-    const RTree* tree = Collision_Tree();
+    // A survivor whose box changed without its key: only a rebuilt tree keys it where it is now.
+    made.back()->i_bbox = InstanceBBox{5000, 5000, 5015, 5015};
     for (int32_t k = 0; k < destroyed; ++k) Command_InstanceDestroy(made[size_t(k)]);
     room.RemoveMarked();
-    EXPECT_EQ(Collision_Tree() != tree, destroyed == 251);
-    // The tree finds exactly the survivors.
-    int32_t found = 0;
-    Collision_Tree()->Search(RTreeRect{-100000, -100000, 100000, 100000},
-                             [](CInstance*, void* n) { return ++*static_cast<int32_t*>(n), true; }, &found);
-    EXPECT_EQ(found, 300 - destroyed);
+    EXPECT_EQ(CountIn(farAway), destroyed == 251 ? 1 : 0);
+    EXPECT_EQ(CountIn(everywhere), 300 - destroyed);
     EXPECT_EQ(room.active.count, 300 - destroyed);
     for (CInstance* i = room.active.first; i; i = i->m_next) Command_InstanceDestroy(i);
     Room_DestroyedCount = 0;
     room.RemoveMarked();
+    EXPECT_EQ(CountIn(everywhere), 0);
   }
 }
 

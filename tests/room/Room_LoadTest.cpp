@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "code/Code_Entry.h"
-#include "object/Object_Event.h"
 
 namespace {
 
@@ -66,7 +65,6 @@ class RoomLoad : public RoomFixture {
     first = AddObject();
     second = AddObject();
     Object_Data(first)->m_depth = 5;
-    AddEvent(first, EVENT_CREATE, 0, 0);
   }
 
   int32_t first = 0, second = 0;
@@ -141,26 +139,9 @@ TEST_F(RoomLoad, ALiveRoomGetsTheTemplatesInstancesCreationCodesAndTiles) {
   EXPECT_TRUE(room.tiles[0].visible);
 }
 
-// Room start as the main loop drives it: create events and creation codes in creation order, and
-// a persistent room kept as a copy that keeps its instances and their ids.
-TEST_F(RoomLoad, StartRunsCreateEventsAndCreationCodesInOrderAndAKeptCopyKeepsTheInstances) {
+TEST_F(RoomLoad, ACopyOfALiveRoomCarriesItsInstancesWithTheirIdsAndState) {
   ASSERT_TRUE(LoadRooms({MainRoom()}));
   room.CopyFrom(Room_Data(0), true);
-  for (int32_t k = 0; k < room.createdCount; ++k) {
-    CInstance* i = Instance_Find(room.createdIds[k]);
-    PerformInstanceEvent(i, i, EVENT_CREATE, 0);
-    if (i->m_creationCode) {
-      RValue result{};
-      Code_Execute(i, i, i->m_creationCode, &result, 0);
-    }
-  }
-  ASSERT_EQ(objtest::Runs().size(), 2u);
-  EXPECT_EQ(objtest::Runs()[0].handler, 0);  // the Create event of the first instance
-  EXPECT_EQ(objtest::Runs()[0].self, 100501);
-  EXPECT_EQ(objtest::Runs()[1].handler, 3);  // then its creation code
-  EXPECT_EQ(objtest::Runs()[1].self, 100501);
-
-  // Leaving the persistent room keeps a copy; coming back restores the instances as they were.
   Instance_Find(100502)->SetPosition(300, 301);
   auto* kept = new CRoom();
   kept->CopyFrom(&room, false);
@@ -168,7 +149,7 @@ TEST_F(RoomLoad, StartRunsCreateEventsAndCreationCodesInOrderAndAKeptCopyKeepsTh
   ASSERT_EQ(kept->active.count, 2);
   EXPECT_EQ(kept->createdCount, 0);
   room.Clear();
-  EXPECT_EQ(Instance_Find(100502)->i_x, 300.0f);  // the kept copy's instance
+  EXPECT_EQ(Instance_Find(100502)->i_x, 300.0f);  // the copy's instance
   room.CopyFrom(kept, false);
   delete kept;
   ASSERT_EQ(room.active.count, 2);

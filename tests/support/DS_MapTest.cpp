@@ -217,12 +217,6 @@ TEST_F(MapTest, IndexHelpersBuildMapsAndQueues) {
 }
 
 TEST_F(MapTest, KeyHashIsTheEngineCrc) {
-  std::mt19937 rng(3);
-  for (int length = 0; length < 40; ++length) {
-    std::string bytes(size_t(length), '\0');
-    for (char& c : bytes) c = char(rng());
-    EXPECT_EQ(DS_KeyCrc(bytes.data(), length), Crc32_Buffer(bytes.data(), length)) << length;
-  }
   DSValue text("enemy_spawn_7919");
   EXPECT_EQ(CDS_Map::KeyHash(&text), Crc32_Text("enemy_spawn_7919"));
   RValue real = DSReal(2.5), int32 = DSKind(KIND_INT32, 3), three = DSReal(3);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "support/Support_Digest.h"
@@ -57,6 +58,16 @@ TEST(Crc32, EngineValueIsTheUninvertedCrc) {
     EXPECT_EQ(Crc32_ContinueBuffer(s.data() + n / 2, int(n - n / 2), v), ReferenceCrc(s)) << n;
   }
   EXPECT_EQ(Crc32_ContinueText("c", Crc32_Text("ab")), Crc32_Text("abc"));
+}
+
+TEST(Crc32, ShortFormGivesTheSameValue) {
+  std::mt19937 rng(3);
+  for (int length = 0; length < 40; ++length) {
+    std::string bytes(size_t(length), '\0');
+    for (char& c : bytes) c = char(rng());
+    EXPECT_EQ(Crc32_Short(bytes.data(), length), Crc32_Buffer(bytes.data(), length)) << length;
+  }
+  EXPECT_EQ(Crc32_Short(nullptr, 5), 0xFFFFFFFFu);
 }
 
 TEST(Md5, Rfc1321TestSuite) {

@@ -30,10 +30,10 @@ class BuiltIns : public GameFixture {
     Dirty().clear();
   }
   void TearDown() override {
-    Room_Init();  // empties the room table
     g_CollisionHooks = CollisionHooks{};
     g_LayerHooks = LayerHooks{};
     g_InputHooks = InputHooks{};
+    g_RoomTable = RoomTableHooks{};
     g_ArgumentCount = 0;
     g_ArgumentValues = nullptr;
     GameFixture::TearDown();
@@ -242,7 +242,7 @@ TEST_F(BuiltIns, RoomVariables) {
 }
 
 TEST_F(BuiltIns, RoomChangesConvertTheValue) {
-  while (Room_Count() < 3) Room_Add();  // rooms 0 to 2 exist
+  g_RoomTable.exists = [](int32_t index) { return index == 2; };
   Set("room", Text("2"));
   EXPECT_EQ(NewRoom, 2);
   EXPECT_TRUE(capture.reports.empty());

@@ -109,7 +109,9 @@ TEST_F(Variables, GetAndSetByIdOnAnInstance) {
     RValue v = Real(c.value);
     EXPECT_EQ(Variable_SetValue(i, c.id, c.index, &v), c.settable) << c.id;
     ASSERT_TRUE(Variable_GetValue(i, c.id, c.index, &out)) << c.id;
-    if (c.settable) EXPECT_EQ(out.val, c.value) << c.id;
+    if (c.settable) {
+      EXPECT_EQ(out.val, c.value) << c.id;
+    }
   }
   EXPECT_EQ(i->i_x, 33.0f);
   EXPECT_EQ(i->i_timer[3], 17);
@@ -177,9 +179,13 @@ TEST_F(Targets, ReadsFindTheFirstEligibleInstanceOfTheTarget) {
     EXPECT_EQ(Variable_GetValueOnTarget(k.target, VARIABLE_USER_BASE + 1, ARRAY_INDEX_NONE, &out), k.found)
         << k.target;
     EXPECT_EQ(Variable_NotFound, !k.found) << k.target;
-    if (k.found) EXPECT_EQ(out.val, k.value) << k.target;
+    if (k.found) {
+      EXPECT_EQ(out.val, k.value) << k.target;
+    }
     EXPECT_EQ(Variable_GetSlotOnTarget(k.target, 1, ARRAY_INDEX_NONE, &out), k.found) << k.target;
-    if (k.found) EXPECT_EQ(out.val, k.value) << k.target;
+    if (k.found) {
+      EXPECT_EQ(out.val, k.value) << k.target;
+    }
   }
 }
 

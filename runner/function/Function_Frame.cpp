@@ -1,0 +1,80 @@
+// Registration of the builtin families in their start-up order, and the variant switch.
+#include "function/Function_Frame.h"
+
+#include "function/Function_Buffer.h"
+#include "function/Function_Data_Structures.h"
+#include "function/Function_File.h"
+#include "platform/Platform_Console.h"
+#include "run/Run_Log.h"
+#include "support/Support_Data_Structures_Tables.h"
+
+// The vertex builder owns the other variant pair; until it is part of the program there is nothing
+// of it to swap.
+void VertexBuilder_SelectWriters(bool validating) __attribute__((weak));
+
+namespace {
+
+bool g_validating = true;
+
+using RegisterFn = void (*)();
+
+// One start-up step: the console text, then the families registered after it, in order. A null
+// function is a family that is not part of the program yet; its place in the order is kept here
+// so that adding it is a matter of naming its registration function.
+struct FamilyStep {
+  const char* consoleText;
+  RegisterFn families[4];
+};
+
+const FamilyStep kStartUp[] = {
+    {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
+    {"Game..", {Function_Game_Register}},
+    {"Math..", {Function_Math_Register}},
+    {"Graphic..", {nullptr /* graphics */}},
+    {"Action..", {nullptr /* drag-and-drop actions */}},
+    {"File..", {Function_File_Register}},
+    {"Resource..", {nullptr /* resources, sound resources included */}},
+    {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
+    {"3D..", {nullptr /* 3D, matrices, GPU state */}},
+    {"Particle..", {nullptr /* particles and effects */}},
+    {"Misc..", {Function_Misc_Register}},
+    {"DS..", {Function_Data_Structures_Register}},
+    {"Sound..", {nullptr /* legacy sound and audio */}},
+    {"Physics..", {nullptr /* physics */}},
+    {"Gamepad..", {Function_Gamepad_Register}},
+    {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
+    {"Networking..", {nullptr /* networking */}},
+    {"Shaders..",
+     {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
+      nullptr /* push notifications */}},
+    {"Varn..", {nullptr /* platform services */, nullptr /* other platforms' stubs */, nullptr /* room layers */}},
+};
+
+}  // namespace
+
+void Builtin_RegisterTable(const BuiltinTableEntry* entries, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    Builtin_Register(entries[i].name, entries[i].function, entries[i].argCount, entries[i].flag);
+}
+
+void Builtin_RegisterAll() {
+  for (const FamilyStep& step : kStartUp) {
+    Run_Log("%s", step.consoleText);
+    for (RegisterFn family : step.families)
+      if (family) family();
+  }
+  Run_Log("Fini\n");
+}
+
+void Builtin_SelectValidating(bool validating) {
+  g_validating = validating;
+  DsGrid_SelectAccessors(validating);
+  if (VertexBuilder_SelectWriters) VertexBuilder_SelectWriters(validating);
+}
+
+bool Builtin_IsValidating() { return g_validating; }
+
+void Builtin_NoticeStub(RValue& result, const char* consoleLine) {
+  RValue_SetReal(&result, 0.0);
+  DebugConsole->Output("%s", consoleLine);
+}

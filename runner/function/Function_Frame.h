@@ -1,0 +1,41 @@
+// What every builtin family stands on: registration from a table, the start-up order of the
+// families, the switch between the validating and fast variants, and the notice stub.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "code/Code_Function.h"
+
+// One row of a family's registration table.
+struct BuiltinTableEntry {
+  const char* name;
+  BuiltinFn function;
+  int32_t argCount;  // -1 for any number of arguments
+  uint8_t flag;
+};
+
+// Registers the rows in order (one Builtin_Register per row).
+void Builtin_RegisterTable(const BuiltinTableEntry* entries, size_t count);
+template <size_t N>
+inline void Builtin_RegisterTable(const BuiltinTableEntry (&entries)[N]) {
+  Builtin_RegisterTable(entries, N);
+}
+
+// Registers every family in the start-up order, printing each family's console text first and
+// "Fini\n" at the end. Code_Load runs it once per process.
+void Builtin_RegisterAll();
+
+// Installs the validating (true) or the fast (false) variants of ds_grid_set, ds_grid_get and the
+// vertex-builder writers; start-up installs the validating ones.
+void Builtin_SelectValidating(bool validating);
+bool Builtin_IsValidating();
+
+// The notice stub of a feature of another platform: result real 0 and one console line.
+void Builtin_NoticeStub(RValue& result, const char* consoleLine);
+
+// The registration functions of the families built here, in start-up order.
+void Function_Game_Register();  // "Game..": motion, collision, instances, rooms, game
+void Function_Math_Register();  // "Math..": math, conversions, arrays, random numbers, strings
+void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
+void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
+void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)

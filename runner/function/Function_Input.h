@@ -1,0 +1,22 @@
+// The keyboard, mouse, joystick and io builtins of the interaction family, and the typed cores the
+// compiled game code and the platform-service mouse builtins call.
+#pragma once
+#include <cstdint>
+
+// Which per-frame state a check reads.
+enum class InputCheck { Held, Pressed, Released };
+
+// keyboard_check: key 0 when no key 0..255 is held, key 1 when any is, keys 2..255 that key, any
+// other code false (codes compared as unsigned).
+bool F_KeyboardCheck(int32_t key);
+// The rule of keyboard_check over the held, pressed or released keys.
+bool Input_KeyCheck(int32_t key, InputCheck kind);
+// The three mouse checks of a device: button 0 when none of 1..3 is down, -1 when any is, 1..3
+// that button, any other value false.
+bool Input_MouseCheck(int32_t button, int32_t device, InputCheck kind);
+
+// The double-click switch of device_mouse_dbclick_enable (stored only).
+extern bool Input_DoubleClickEnabled;
+
+// Registers the input builtins of the "Interaction.." family.
+void Function_Input_Register();

@@ -1,0 +1,51 @@
+// The math family: numbers, geometry, random numbers and selection, strings, conversions and
+// arrays. The typed cores below are what the compiled game code calls directly, without the
+// builtin frame; each does exactly what its builtin does.
+#pragma once
+#include <cstdint>
+
+struct RValue;
+
+// ---- Random numbers and selection ----
+double F_Random(double x);
+double F_RandomRange(double a, double b);
+int32_t F_IRandom(int32_t n);
+int32_t F_IRandomRange(int32_t a, int32_t b);
+// The result value is released, then set to a copy of one of the count (at least 1) values.
+RValue* F_Choose(RValue* result, int32_t count, RValue** values);
+// The result is first set to real 0 without a release: pass a value that holds no string or array.
+RValue* F_Min(RValue* result, int32_t count, RValue** values);
+RValue* F_Max(RValue* result, int32_t count, RValue** values);
+// X mod |n| with the sign of n, X a 63-bit draw (n must not be 0).
+int64_t Random_Int64(int64_t n);
+
+// ---- Geometry and angles (single precision) ----
+float F_PointDirection(float x1, float y1, float x2, float y2);
+float F_LengthdirX(float length, float direction);
+float F_LengthdirY(float length, float direction);
+double F_DegToRad(double x);
+
+// ---- Arithmetic ----
+double F_Abs(double x);
+double F_Sign(double x);
+double F_Cos(double x);  // double precision, tiny results snapped to 0
+double F_Sin(double x);
+
+// The tolerance within which the runtime and the compiled code call two reals equal (1e-10 at
+// start; math_set_epsilon and math_get_epsilon write and read it).
+extern double Math_Epsilon;
+
+// ---- Strings ----
+double F_StringByteAt(const char* text, int32_t index);
+
+// ---- Conversions ----
+// A new memory-manager block holding the value's printed form, as the string builtin prints it.
+char* Value_ToNewText(RValue* value);
+
+// The parts of the family, registered in this order by Function_Math_Register.
+void Function_Arithmetic_Register();
+void Function_Geometry_Register();
+void Function_Convert_Register();
+void Function_Array_Register();
+void Function_Random_Register();
+void Function_String_Register();

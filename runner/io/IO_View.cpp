@@ -1,0 +1,160 @@
+// The view's input handlers: key, modifier, character, mouse and wheel events written into the
+// pending input state under the view's lock.
+#include "io/IO_View.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "base/Base_Truncate.h"
+#include "io/IO_State.h"
+
+namespace {
+
+// The view's lock: the key handlers and the per-frame update take it while they write.
+std::mutex g_viewLock;
+
+// A key going down or up as the modifier and synthetic keys see it (no key map, no character).
+void PendingKeyDown(int32_t c) {
+  if (!IO_ValidKey(c)) return;
+  IOPendingState& p = g_IOPending;
+  p.lastKey = p.currentKey = c;
+  if (!p.keyHeld[c]) p.keyPressed[c] = 1;
+  p.keyHeld[c] = 1;
+}
+
+void PendingModifierUp(int32_t c) {
+  if (!IO_ValidKey(c)) return;
+  IOPendingState& p = g_IOPending;
+  if (p.keyHeld[c]) p.keyReleased[c] = 1;
+  p.keyHeld[c] = 0;
+  if (p.currentKey == c) p.currentKey = 0;
+}
+
+struct ModifierGroup {
+  uint32_t flag;
+  int32_t general;  // 0: none
+  int32_t left, right;
+};
+constexpr ModifierGroup kModifierGroups[] = {
+    {IO_MOD_SHIFT, 16, 160, 161},
+    {IO_MOD_CONTROL, 17, 162, 163},
+    {IO_MOD_OPTION, 18, 164, 165},
+    {IO_MOD_COMMAND, 0, 91, 92},
+};
+
+}  // namespace
+
+bool IO_View_KeyDown(int32_t code) {
+  std::lock_guard<std::mutex> lock(g_viewLock);
+  const int32_t c = IO_KeyMap_Get(code);
+  if (!IO_ValidKey(c)) return true;
+  IOPendingState& p = g_IOPending;
+  p.lastKey = p.currentKey = c;
+  const bool fresh = !p.keyHeld[c];
+  if (fresh) p.keyPressed[c] = 1;
+  p.keyHeld[c] = 1;
+  return fresh;
+}
+
+void IO_View_KeyUp(int32_t code) {
+  std::lock_guard<std::mutex> lock(g_viewLock);
+  const int32_t c = IO_KeyMap_Get(code);
+  if (!IO_ValidKey(c)) return;
+  IOPendingState& p = g_IOPending;
+  p.keyReleased[c] = 1;
+  p.keyHeld[c] = 0;
+  if (p.currentKey == c) p.currentKey = 0;
+}
+
+void IO_View_AppendChar(int32_t c) {
+  IOPendingState& p = g_IOPending;
+  if (c < 32 || c > 255) {
+    p.lastChar = 0;
+    return;
+  }
+  p.lastChar = c;
+  if (p.textLength < 0 || p.textLength > IO_TEXT_UNITS - 1) p.textLength = 0;
+  if (p.textLength > IO_TEXT_UNITS - 3) {
+    // Full: start again from the last character typed.
+    p.text[0] = p.text[p.textLength - 1];
+    p.textLength = 1;
+  }
+  if (c == 127) {
+    // The delete character removes the last character (nothing in an empty text).
+    if (p.textLength > 0) --p.textLength;
+  } else {
+    p.text[p.textLength++] = uint16_t(c);
+  }
+  p.text[p.textLength] = 0;
+}
+
+void IO_View_ModifiersChanged(uint32_t flags, int32_t sideCode, bool sideDown) {
+  std::lock_guard<std::mutex> lock(g_viewLock);
+  for (const ModifierGroup& g : kModifierGroups) {
+    if (g.general) {
+      if (flags & g.flag) PendingKeyDown(g.general);
+      else PendingModifierUp(g.general);
+    }
+    if (sideCode != 0 && (sideCode == g.left || sideCode == g.right)) {
+      if (sideDown) PendingKeyDown(sideCode);
+      else PendingModifierUp(sideCode);
+    }
+  }
+}
+
+void IO_View_FakeKeyDown(int32_t key) { PendingKeyDown(IO_KeyMap_Get(key)); }
+
+void IO_View_FakeKeyUp(int32_t key) {
+  const int32_t c = IO_KeyMap_Get(key);
+  if (!IO_ValidKey(c)) return;
+  g_IOPending.keyReleased[c] = 1;
+  g_IOPending.keyHeld[c] = 0;
+}
+
+void FakeKeyDownM(int32_t key) { IO_View_FakeKeyDown(key); }
+void FakeKeyUpM(int32_t key) { IO_View_FakeKeyUp(key); }
+
+void IO_View_MouseButton(int32_t bit, bool down) {
+  if (bit < 0 || bit > 1) return;
+  IOPendingState& p = g_IOPending;
+  if (down) {
+    p.mouseButtons |= 1 << bit;
+    p.newMouseDown = true;
+  } else {
+    p.mouseButtons &= ~(1 << bit);
+    p.newMouseDown = false;
+  }
+}
+
+void IO_View_MousePosition(int32_t x, int32_t y) {
+  g_IOPending.mouseX = x;
+  g_IOPending.mouseY = y;
+}
+
+void IO_View_PointToPixels(double x, double y, double boundsWidth, double boundsHeight, int32_t deviceWidth,
+                           int32_t deviceHeight, int32_t* outX, int32_t* outY) {
+  *outX = boundsWidth > 0 ? Double_ToInt32(double(deviceWidth) * x / boundsWidth) : 0;
+  *outY = boundsHeight > 0 ? Double_ToInt32(double(deviceHeight) * y / boundsHeight) : 0;
+}
+
+void IO_View_Wheel(double delta) {
+  if (delta > 0) g_IOPending.wheelUp = 1;
+  else if (delta < 0) g_IOPending.wheelDown = 1;
+}
+
+void IO_View_UpdateEvents() {
+  std::lock_guard<std::mutex> lock(g_viewLock);
+  IOPendingState& p = g_IOPending;
+  IOTouch& pointer = p.touches[0];
+  if (p.mouseButtons == 0) pointer.state = 0;
+  else pointer.state = int32_t(p.newMouseDown ? 0x80000003u : 0x80000002u);
+  pointer.x = p.mouseX;
+  pointer.y = p.mouseY;
+  p.newMouseDown = false;
+}
+
+void IO_View_ClearKeys() {
+  std::memset(g_IOPending.keyHeld, 0, sizeof g_IOPending.keyHeld);
+  std::memset(g_IOPending.keyPressed, 0, sizeof g_IOPending.keyPressed);
+  std::memset(g_IOPending.keyReleased, 0, sizeof g_IOPending.keyReleased);
+}

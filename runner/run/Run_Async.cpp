@@ -1,0 +1,72 @@
+// The asynchronous event pass: finished requests become Other events 60 to 75 with async_load
+// naming the map that describes them.
+#include "run/Run_Async.h"
+
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "run/Run_Neighbours.h"
+#include "run/Run_Step.h"
+#include "variable/Variable_BuiltIn.h"
+
+HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
+
+void PerformAsyncOtherEvent(int32_t subNumber) {
+  if (subNumber < 60 || subNumber > 75 || subNumber == 65 || subNumber == 66 || subNumber == 68) return;
+  const uint64_t stamp = Run_PassCounter++;
+  const EventObjectList& list = Object_EventList(EVENT_OTHER, subNumber);
+  for (int32_t k = 0; k < list.count; ++k) {
+    CObjectTL* object = Object_Data(list.objects[k]);
+    if (!object) continue;
+    for (ObjectInstanceNode* node = object->m_instances.first; node && node->instance;) {
+      ObjectInstanceNode* next = node->next;
+      CInstance* i = node->instance;
+      if (i->IsEligible() && i->m_passStamp <= stamp)
+        PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, subNumber);
+      node = next;
+    }
+  }
+}
+
+void HandleAsyncEvents() {
+  PushNotification_Tick();
+  Platform_RunQueuedCallbacks();
+  HTTP_REQ_CONTEXT* previous = nullptr;
+  for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record;) {
+    HTTP_REQ_CONTEXT* next = record->next;
+    if (!record->active) {
+      previous = record;
+      record = next;
+      continue;
+    }
+    if (record->perFrame) record->perFrame(record);
+    if (record->state == kAsyncComplete) {
+      if (previous) previous->next = next;
+      else AsyncRequestHead = next;
+      Run_AsyncLoad = -1;
+      if (record->completion) {
+        const int32_t sub = record->completion(record, record->userData, &Run_AsyncLoad);
+        if (sub >= 60) PerformAsyncOtherEvent(sub);
+        if (Run_AsyncLoad >= 0) Async_DestroyMap(Run_AsyncLoad);
+      }
+      Run_AsyncLoad = -1;
+      if (record->cleanup) record->cleanup(record);
+      delete record;
+      previous = nullptr;
+      record = AsyncRequestHead;
+      continue;
+    }
+    if (record->state == kAsyncInProgress) {
+      Run_AsyncLoad = -1;
+      if (record->completion) {
+        Run_AsyncLoad = Async_CreateProgressMap(record->id, record->url, record->expectedLength, record->received);
+        PerformAsyncOtherEvent(62);
+        if (Run_AsyncLoad >= 0) Async_DestroyMap(Run_AsyncLoad);
+      }
+      Run_AsyncLoad = -1;
+    }
+    previous = record;
+    record = next;
+  }
+}

@@ -1,0 +1,67 @@
+// The command line: the tokeniser, the option settings it fills and the argument list that
+// parameter_count and parameter_string read.
+#pragma once
+#include <cstdint>
+
+// The settings that the options set. The process-wide flags that other areas read (DebugMode,
+// DebugBits, TraceEnabled, CommandLine_InAWindow, CommandLine_Headless, ExternalCallsDisabled,
+// GamePath) live in run/Run_Globals.h; the parser writes them too.
+struct CommandLineSettings {
+  bool ext = false;                 // "-ext": the external-call layer's option flag
+  bool interpreterEnabled = true;   // cleared by "-oldexec"
+  bool noAudio = false;             // "-noaudio"
+  bool recording = false;           // "-record"
+  bool playback = false;            // "-playback"
+  char* recordFile = nullptr;       // owned copies (String_Dup); null when not given
+  char* playbackFile = nullptr;
+  char* exitPath = nullptr;         // "-exit": the game to return to when this one ends
+  char* dir = nullptr;              // "-dir", "-output", "-debugoutput": stored only
+  char* output = nullptr;
+  char* debugOutput = nullptr;
+  bool software = false, intel = false, intelGamepad = false, vanillaGFX = false;
+  bool audioDebug = false, networkDebug = false;
+  char* profileDumpFile = nullptr;  // "-profiledump" file and frame count
+  int32_t profileDumpFrames = 0;
+  char* launchArgument = nullptr;   // the "tlplayer:" URL form's argument
+  bool sleepMarginSet = false;      // "-sleepmargin"
+  int32_t sleepMargin = 0;
+  bool multiVB = false, noVB = false, compressTextures = false, manualVSync = false;
+  bool noDirectInput = false;
+};
+extern CommandLineSettings g_CommandLine;
+
+// Buffer limits: one token holds at most kTokenBytes - 1 bytes (a longer token is cut there, the
+// rest of it skipped); the argument list keeps the first kMaxArguments tokens (later tokens are
+// still parsed as options).
+constexpr int32_t kTokenBytes = 4096;
+constexpr int32_t kMaxArguments = 100;
+constexpr int32_t kCommandLineBytes = 8192;
+
+// Parses one command line text (null: resets the settings only). See the option table in
+// Run_CommandLine.cpp.
+void CommandLine_Parse(const char* text);
+
+// The argument list of the last parse (every token, options and their arguments alike).
+int32_t CommandLine_ArgumentCount();
+const char* CommandLine_Argument(int32_t index);  // null outside the list
+
+// The next token of a text: skips characters below "!", copies up to the next such character
+// outside double quotes (quotes toggle and are not copied) into token (capacity bytes, always
+// terminated). Answers the position after the token, or null when no token is left.
+const char* CommandLine_NextToken(const char* text, char* token, int32_t capacity);
+
+// The engine start's command line text (kCommandLineBytes); empty until built.
+extern char CommandLineText[kCommandLineBytes];
+extern bool CommandLineTextBuilt;
+// Builds CommandLineText from the arguments after the program path, each followed by a blank,
+// and, when requested, "-game \"<path>\"". Text that does not fit is cut at an argument boundary;
+// answers false when something was cut.
+bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const char* gamePath);
+
+// The arguments joined with single blanks (from the program path when includeProgram); an argument
+// holding a blank or a control character is put between double quotes so that it stays one token.
+#include <string>
+std::string CommandLine_Join(int argc, const char* const* argv, bool includeProgram);
+
+// Frees the copies the parser keeps (argument list and option texts).
+void CommandLine_Free();

@@ -1,0 +1,332 @@
+// The engine state machine.
+#include "run/Run_Engine.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "object/Object_Room.h"
+#include "platform/Platform_Locations.h"
+#include "platform/Platform_Timing.h"
+#include "run/Run_CommandLine.h"
+#include "run/Run_General.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_MainLoop.h"
+#include "run/Run_Shell.h"
+#include "run/Run_StartUp.h"
+#include "run/Run_State.h"
+
+ShellOps g_Shell;
+bool Engine_SingleStep = false;
+
+// Until the room area's checked extraction lands, a package cannot be expanded (download mode then
+// reports "Error on Expand" and retries).
+__attribute__((weak)) int32_t UnzipArchive(const char*, const char*, int32_t, int32_t, char*) { return 0; }
+
+namespace {
+
+int32_t g_state = kStateTerminate;
+double g_entered = 0;
+int g_argc = 0;
+const char* const* g_argv = nullptr;
+std::string g_host, g_port;
+bool g_downloadActive = false;
+bool g_downloadRetry = false;  // a failed download waits a second before the next try
+
+double Now() { return g_Shell.seconds ? g_Shell.seconds() : double(Timing_Time()) / 1e6; }
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Message(const char* text) {
+  if (g_Shell.downloadMessage) g_Shell.downloadMessage(text);
+}
+
+void BeginRender(bool splash) {
+  if (g_Shell.beginRender) g_Shell.beginRender(splash);
+}
+void EndRender(bool flip) {
+  if (g_Shell.endRender) g_Shell.endRender(flip);
+}
+
+void UseGamePath(const std::string& path) {
+  Run_SetGamePath(path.c_str());
+  Locations_SetGameDataPath(path.c_str());
+}
+
+// State 0: starts the package download from the configured host.
+void StartDownload() {
+  if (g_downloadRetry && !Engine_BeenInStateFor(1.0)) return;
+  g_downloadRetry = false;
+  if (g_host.empty() || g_port.empty()) {
+    Engine_SetDownloadHost("127.0.0.1", "51268");
+    return;  // the next tick starts the download with the defaults
+  }
+  const std::string folder = std::string(GetSaveDirectoryM()) + "game";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string destination = folder + "/GameAssetsMac.zip";
+  const std::string url = "http://" + g_host + ":" + g_port + "/GameAssetsMac.zip";
+  Message("Connecting...");
+  if (g_Shell.startDownload && g_Shell.startDownload(url.c_str(), destination.c_str())) {
+    g_downloadActive = true;
+    Engine_EnterState(kStateDownloading);
+  } else {
+    g_downloadRetry = true;
+    Engine_EnterState(kStateDownloadStart);
+  }
+}
+
+// State 3: expands the package into the save area and finds its "assets/game.ios".
+void ExpandPackage() {
+  const std::string folder = std::string(GetSaveDirectoryM()) + "game";
+  const std::string assets = folder + "/assets";
+  std::error_code ec;
+  std::filesystem::create_directories(assets, ec);
+  const std::string package = GamePath ? std::string(GamePath) : folder + "/GameAssetsMac.zip";
+  Run_Log("game name - %s\n", package.c_str());
+  Run_Log("game dir name - %s\n", folder.c_str());
+  Run_Log("assets dir name - %s\n", assets.c_str());
+  if (UnzipArchive(package.c_str(), folder.c_str(), 0, 0, nullptr) <= 0) {
+    Message("Error on Expand, will retry...");
+    Run_SetGamePath(nullptr);
+    g_downloadRetry = true;
+    Engine_EnterState(kStateDownloadStart);
+    return;
+  }
+  const std::string game = assets + "/game.ios";
+  if (FileExists(game)) {
+    UseGamePath(game);
+    Engine_EnterState(kStateEngineStart);
+  } else {
+    Message("Not an iOS package, will retry...");
+    Run_SetGamePath(nullptr);
+    g_downloadRetry = true;
+    Engine_EnterState(kStateDownloadStart);
+  }
+}
+
+}  // namespace
+
+void Engine_SetArguments(int argc, const char* const* argv) {
+  g_argc = argc;
+  g_argv = argv;
+}
+
+void Engine_SetDownloadHost(const char* host, const char* port) {
+  g_host = host ? host : "";
+  g_port = port ? port : "";
+}
+
+void Engine_EnterState(int32_t state) {
+  g_state = state;
+  g_entered = Now();
+}
+
+int32_t Engine_State() { return g_state; }
+
+bool Engine_BeenInStateFor(double seconds) { return Now() - g_entered >= seconds; }
+
+void Engine_StartGame() {
+  std::string candidate;
+  if (GamePath) {
+    candidate = GamePath;
+  } else {
+    std::string exe = GetExecutablePathM() ? GetExecutablePathM() : "";
+    const size_t slash = exe.find_last_of('/');
+    candidate = (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/game.ios";
+  }
+  if (FileExists(candidate)) {
+    Run_Log("requested file - %s\n", candidate.c_str());
+    const size_t dot = candidate.find_last_of('.');
+    if (dot != std::string::npos && candidate.compare(dot + 1, std::string::npos, "zip") == 0) {
+      Run_SetGamePath(candidate.c_str());
+      Engine_EnterState(kStateExpand);
+    } else {
+      UseGamePath(candidate);
+      Engine_EnterState(kStateEngineStart);
+    }
+    return;
+  }
+  PassGamePathOnCommandLine = false;
+  if (CommandLine_Headless) {
+    // A headless run has no panels to fetch a game with: it ends with a failure status.
+    Run_Log("Unable to find game!!: %s\n", candidate.c_str());
+    Run_ExitStatus = 1;
+    Engine_EnterState(kStateTerminate);
+    return;
+  }
+  Run_SetGamePath(nullptr);
+  Engine_EnterState(kStateDownloadStart);
+  if (g_Shell.setWindowOptions) g_Shell.setWindowOptions();
+}
+
+void Engine_DownloadFinished(bool ok, const char* error) {
+  if (!g_downloadActive) return;
+  g_downloadActive = false;
+  if (ok) {
+    Engine_EnterState(kStateDownloaded);
+    return;
+  }
+  Run_Log("Download Error : %s\n", error ? error : "");
+  Message(error ? error : "");
+  Engine_EnterState(kStateDownloadFailed);
+}
+
+void Engine_PerformGameStep() {
+  if (g_state == kStateTerminate) return;
+  if (g_state > kStatePhaseTwo) {
+    PresentRequested = true;
+    BeginRender(false);
+  }
+  switch (g_state) {
+    case kStateDownloadStart:
+      StartDownload();
+      break;
+    case kStateDownloading:
+    case 10:
+      break;
+    case kStateDownloaded:
+      Message("Downloaded: Expanding...");
+      Engine_EnterState(kStateExpand);
+      break;
+    case kStateExpand:
+      ExpandPackage();
+      break;
+    case kStateDownloadFailed:
+      g_downloadRetry = true;
+      Engine_EnterState(kStateDownloadStart);
+      break;
+    case kStateEngineStart:
+      if (!Engine_Start(g_argc, g_argv)) {
+        // A failed start (no game file, a damaged one, no window) ends the process with status 1.
+        if (Run_ExitStatus == 0) Run_ExitStatus = 1;
+        Engine_EnterState(kStateTerminate);
+        return;
+      }
+      if ((g_General.infoFlags & 0x1) && !CommandLine_InAWindow) {
+        if (g_Shell.toggleFullScreen) g_Shell.toggleFullScreen();
+      }
+      Engine_EnterState(kStateSplashWait);
+      break;
+    case kStateSplashWait:
+      if (Engine_BeenInStateFor(0.2)) {
+        BeginRender(true);
+        EndRender(false);
+        if (g_Shell.showView) g_Shell.showView();
+        Engine_EnterState(kStateSplashShow);
+      }
+      break;
+    case kStateSplashShow:
+      BeginRender(true);
+      EndRender(false);
+      if (Engine_BeenInStateFor(0.2)) Engine_EnterState(kStateSplashHold);
+      break;
+    case kStateSplashHold:
+      if (!Engine_BeenInStateFor(3.0)) {
+        BeginRender(true);
+        EndRender(false);
+      } else {
+        BeginRender(false);
+        EndRender(false);
+        Engine_EnterState(kStatePhaseTwo);
+      }
+      break;
+    case kStatePhaseTwo:
+      GameRestartPending = false;
+      Engine_EnterState(kStateRunning);
+      BeginRender(false);
+      EndRender(false);
+      Run_StartUpStep();
+      if (g_Shell.honourInitialOptions) g_Shell.honourInitialOptions();
+      if (!GameRunning) {
+        if (Run_ExitStatus == 0 && !Run_HeadlessExitRequested()) Run_ExitStatus = 1;
+        Run_Shutdown();
+        Engine_EnterState(kStateTerminate);
+      }
+      break;
+    case kStateRunning: {
+      PresentRequested = false;
+      const bool paused = DebuggerPaused;
+      if (Engine_SingleStep) DebuggerPaused = false;
+      if (g_Shell.updateEvents) g_Shell.updateEvents();
+      Mainloop_Process();
+      if (!GameRunning) {
+        Run_Shutdown();
+        if (GameRestartPending) {
+          FirstRun = false;
+          Engine_EnterState(kStatePhaseTwo);
+        } else {
+          Engine_EnterState(kStateTerminate);
+        }
+      }
+      if (Engine_SingleStep) {
+        Engine_SingleStep = false;
+        DebuggerPaused = paused;
+      }
+      break;
+    }
+    case kStateGameEnded:
+      Run_Shutdown();
+      if (ChildGame || GameRestartPending) {
+        FirstRun = false;
+        Engine_EnterState(kStatePhaseTwo);
+      } else {
+        Engine_EnterState(kStateTerminate);
+      }
+      break;
+    default:
+      break;
+  }
+  if (g_state > kStatePhaseTwo && g_state != kStateTerminate && g_Shell.hasContext && g_Shell.hasContext())
+    EndRender(PresentRequested);
+}
+
+bool Engine_TimerTick(bool minimised) {
+  if (!minimised) Engine_PerformGameStep();
+  return g_state == kStateTerminate;
+}
+
+bool Engine_WindowShouldClose() {
+  if (ChildGame || GameRestartPending) {
+    GameRunning = false;
+    Engine_EnterState(kStateGameEnded);
+    return false;
+  }
+  return true;
+}
+
+void Engine_WindowWillClose() {
+  GameRunning = false;
+  g_state = kStateGameEnded;
+}
+
+bool Engine_ApplicationShouldTerminate() {
+  if (ChildGame || GameRestartPending) {
+    GameRunning = false;
+    Engine_EnterState(kStateGameEnded);
+    return false;
+  }
+  if (GameRunning) {
+    GameRunning = false;
+    Run_Shutdown();
+  }
+  g_state = kStateTerminate;
+  return true;
+}
+
+void Engine_ApplicationWillTerminate() {
+  if (ChildGame) {
+    Engine_EnterState(kStateGameEnded);
+    return;
+  }
+  if (!(g_state == kStateTerminate && !GameRunning)) {
+    GameRunning = false;
+    g_state = kStateGameEnded;
+  }
+}

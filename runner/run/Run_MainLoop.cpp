@@ -1,0 +1,162 @@
+// One iteration of the main loop.
+#include "run/Run_MainLoop.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "code/Code_Neighbours.h"
+#include "object/Object_Room.h"
+#include "platform/MemoryManager.h"
+#include "platform/Platform_Timing.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Neighbours.h"
+#include "run/Run_Room.h"
+#include "run/Run_StartUp.h"
+#include "run/Run_State.h"
+#include "run/Run_Step.h"
+#include "support/Support_FrameClock.h"
+#include "variable/Variable_BuiltIn.h"
+
+bool Mainloop_Pacing = true;
+int32_t Run_DisplayCountdown = 0;
+int64_t Mainloop_CurrentRate = 60;
+int64_t Mainloop_WallClock = 0;
+
+namespace {
+
+int64_t g_lastFrame = 0;
+int64_t g_secondStart = 0;
+int32_t g_frameCount = 0;
+
+// The runner's wait: sleeps while more than a millisecond is left, then spins to the exact time.
+void RunnerWait(int64_t microseconds) {
+  if (microseconds < 1) return;
+  const int64_t end = Timing_Time() + microseconds;
+  if (microseconds > 1500) Timing_Sleep(microseconds - 1000);
+  const int64_t left = end - Timing_Time();
+  if (left > 0) Timing_SpinWait(left);
+}
+
+MainloopClockFn g_now = Timing_Time;
+MainloopWaitFn g_wait = RunnerWait;
+
+}  // namespace
+
+void Mainloop_SetClock(MainloopClockFn now, MainloopWaitFn wait) {
+  g_now = now ? now : Timing_Time;
+  g_wait = wait ? wait : RunnerWait;
+}
+
+void Mainloop_ResetTiming() {
+  g_lastFrame = g_now();
+  g_secondStart = g_lastFrame;
+  g_frameCount = 0;
+  Run_Fps = 0;
+}
+
+int64_t Mainloop_ComputeWait(int64_t rate, int64_t elapsed, bool noPacing) {
+  if (noPacing || rate <= 0) return 0;
+  float t = 1000000.0f / float(rate) - float(elapsed);
+  if (t < 0) t = 0;
+  int64_t wait = int64_t(t);
+  if (wait > 1000000) wait = 1000000;
+  return wait;
+}
+
+int64_t Mainloop_FrameRate(bool writeRoom) {
+  if (SecondGeneration) return GameClock.fps > 0 ? int64_t(GameClock.GetFps()) : 60;
+  if (!Run_Room) return 60;
+  if (Run_Room->speed <= 0) {
+    if (writeRoom) Run_Room->speed = 1;
+    return 1;
+  }
+  return Run_Room->speed;
+}
+
+int64_t Mainloop_Process() {
+  MemoryManager::FrameTick();
+  // A headless run that asked to end stops before another frame.
+  if (Run_HeadlessExitRequested()) {
+    GameRunning = false;
+    return 60;
+  }
+
+  int64_t now = g_now();
+  if (now < g_lastFrame) g_lastFrame = now;
+  if (SecondGeneration) GameClock.Tick();
+  const int64_t rate = Mainloop_FrameRate(true);
+  Mainloop_CurrentRate = rate;
+  Mainloop_WallClock = int64_t(std::time(nullptr));
+
+  const int64_t elapsed = now - g_lastFrame;
+  const int64_t wait = Mainloop_ComputeWait(rate, elapsed, SecondGeneration && GameClock.fps <= 0);
+  if (Mainloop_Pacing) {
+    GR_Timing_Begin(0xFF804040u, "TimingWait");
+    g_wait(wait);
+    GR_Timing_End();
+  }
+
+  g_lastFrame = g_now();
+  if (g_lastFrame < g_secondStart) g_secondStart = g_lastFrame;
+  if (g_lastFrame / 1000000 > g_secondStart / 1000000) {
+    Run_Fps = g_frameCount;
+    g_frameCount = 1;
+    g_secondStart = g_lastFrame;
+  } else {
+    g_frameCount++;
+  }
+
+  SoundTick();
+
+  if (!DebuggerPaused) {
+    if (Run_DisplayCountdown >= 2) {
+      Run_DisplayCountdown--;
+    } else if (Run_DisplayCountdown == 1) {
+      GR_Display_Reset();
+      Run_DisplayCountdown = 0;
+    }
+    GR_D3D_Start_Frame();
+    DoAStep();
+    IO_VirtualButtons_Draw();
+    GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
+
+    if (GameChange_Pending()) {
+      NewRoom = -400;
+      GameRunning = false;
+      return 60;
+    }
+    switch (NewRoom) {
+      case -1:
+        break;
+      case -100:
+        GameRunning = false;
+        return 60;
+      case -400:
+        GameRunning = false;
+        // A game ended by a fatal error ends the process with a failure status, unless a game
+        // change or a parent game takes over.
+        if (!ChildGame) Run_ExitStatus = 1;
+        return 60;
+      case -200:
+        EndGame();
+        Gamepad_RepostDiscovered();
+        StartFirstRoom();
+        std::srand(2101988);
+        break;
+      case -300:
+        NewRoom = -1;
+        IO_Clear();
+        Game_Load(Game_RememberedSaveName());
+        break;
+      default: {
+        const int32_t target = NewRoom;
+        MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(target));
+        EndRoom(false);
+        StartRoom(target, false);
+        break;
+      }
+    }
+  }
+  Debug_FrameTick();
+  return Mainloop_FrameRate(false);
+}

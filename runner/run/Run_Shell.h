@@ -1,0 +1,33 @@
+// What the engine asks of the application layer (shell/ over SDL2): the window and its OpenGL view,
+// rendering a frame, the download of a game package and the clock of the state machine. The
+// shell installs its functions; without them (tests, tools) every call does nothing and the
+// clock is the runner's microsecond clock.
+#pragma once
+#include <cstdint>
+
+struct ShellOps {
+  // Creates the game window with its OpenGL context at the game's size (the "Create Window" step);
+  // false when it cannot be had.
+  bool (*createWindow)(int32_t width, int32_t height) = nullptr;
+  // The view's frame: begin (with the splash drawn when asked) and end (buffers swapped when flip).
+  void (*beginRender)(bool drawSplash) = nullptr;
+  void (*endRender)(bool flip) = nullptr;
+  bool (*hasContext)() = nullptr;
+  void (*showView)() = nullptr;
+  // Window options from the general-information flags, full screen, and what the state machine
+  // sends after start-up phase two.
+  void (*setWindowOptions)() = nullptr;
+  void (*toggleFullScreen)() = nullptr;
+  void (*honourInitialOptions)() = nullptr;
+  // Input events of the frame (updateEvents).
+  void (*updateEvents)() = nullptr;
+  // Starts fetching url into the file at destination; the shell reports the end through
+  // Engine_DownloadFinished. False when the request cannot start.
+  bool (*startDownload)(const char* url, const char* destination) = nullptr;
+  void (*cancelDownload)() = nullptr;
+  // The download panel's texts (nothing to show without a window).
+  void (*downloadMessage)(const char* text) = nullptr;
+  // Seconds on a steady clock, for the state machine's waits.
+  double (*seconds)() = nullptr;
+};
+extern ShellOps g_Shell;

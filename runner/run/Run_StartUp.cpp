@@ -1,0 +1,294 @@
+// The engine start, the two start-up phases, the preparation of the game, Run_Start, the shutdown
+// and the game change.
+#include "run/Run_StartUp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "buffer/Buffer_Table.h"
+#include "code/Code_Constant.h"
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "function/Function_File.h"
+#include "object/Object_Class.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "option/Option_Main.h"
+#include "platform/MemoryManager.h"
+#include "run/Run_ChunkTable.h"
+#include "platform/Platform_Timing.h"
+#include "run/Run_Code.h"
+#include "run/Run_CommandLine.h"
+#include "run/Run_Form.h"
+#include "run/Run_General.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_MainLoop.h"
+#include "run/Run_Neighbours.h"
+#include "run/Run_Room.h"
+#include "run/Run_Shell.h"
+#include "run/Run_State.h"
+#include "run/Run_Step.h"
+#include "script/Script_Main.h"
+#include "support/Support_Data_Structures_Tables.h"
+#include "support/Support_Digest.h"
+#include "timeline/TimeLine_Main.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
+
+const char kEngineBanner[] =
+    "\n***************************************\n*     Varn Games Mac Runner V0.1      *\n"
+    "***************************************\t \n";
+
+namespace {
+
+bool g_phaseOne = true;
+int64_t g_startTime = 0;
+char* g_changeGame = nullptr;  // the pending game change
+char* g_changeExit = nullptr;
+
+void SetText(char** slot, const char* text) {
+  std::free(*slot);
+  *slot = text ? strdup(text) : nullptr;
+}
+
+// parameter_count and parameter_string show the argument list of the engine start's parse.
+void SetScriptParameters() {
+  std::vector<const char*> arguments;
+  for (int32_t i = 0; i < CommandLine_ArgumentCount(); ++i) arguments.push_back(CommandLine_Argument(i));
+  Function_File_SetParameters(int(arguments.size()), arguments.data());
+}
+
+}  // namespace
+
+bool Run_InPhaseOne() { return g_phaseOne; }
+int64_t Run_StartTime() { return g_startTime; }
+
+bool Engine_Start(int argc, const char* const* argv) {
+  Run_Log("%s", kEngineBanner);
+  if (!ChildGame && !CommandLineTextBuilt) {
+    const bool appendGame = PassGamePathOnCommandLine && GamePath;
+    if (!CommandLine_Build(argc, argv, appendGame, GamePath))
+      Run_Log("CommandLine: too long, the last arguments were left out\n");
+    Run_Log("CommandLine: %s\n", CommandLineText);
+  }
+  MemoryManager::Init();
+  Run_Log("MemoryManager allocated: %d\n", int32_t(MemoryManager::BytesInUse()));
+  Run_Log("Processing command line %s\n", CommandLineText);
+  CommandLine_Parse(CommandLineText);
+  SetScriptParameters();
+  Engine_Initialise();
+  return Run_StartUpStep();
+}
+
+void Engine_Initialise() {
+  Timing_Init();
+  Crc32_BuildTable();
+  Code_Constant_AddBuiltins();
+  Game_InitGlobals();
+  Variable_BuiltIn_Init();
+  Run_RelinkList.Clear();
+  Run_DepthChangeList.Clear();
+}
+
+bool Run_StartUpStep() { return g_phaseOne ? Run_StartUpPhaseOne() : Run_StartUpPhaseTwo(); }
+
+bool Run_StartUpPhaseOne() {
+  Run_Log("\n***************************************\n*     Varn Games Runner v%d.%d(%d)[r%d]    *\n"
+          "***************************************\t \n",
+          1, 0, 1200, 20000);
+  if (!Run_LoadGameFile()) {
+    if (ChildGame) Run_RequestGameEnd();
+    Run_ExitStatus = 1;
+    return false;
+  }
+  g_startTime = int64_t(std::time(nullptr));
+  Run_Log("Get Resolution\n");
+  const GameImage& image = Run_Image();
+  if (!Code_Load(image.data, image.length)) {
+    Run_Log("Failed to load the game\n");
+    Run_ExitStatus = 1;
+    return false;
+  }
+  Run_Log("Create Window\n");
+  if (g_Shell.createWindow && !g_Shell.createWindow(g_General.windowWidth, g_General.windowHeight)) {
+    Run_Log("Failed to create the window\n");
+    Run_ExitStatus = 1;
+    return false;
+  }
+  g_phaseOne = false;
+  return true;
+}
+
+bool Run_StartUpPhaseTwo() {
+  Run_Log("Init Graphics\n");
+  if (g_GameOptions.setDisplayMode) GR_Display_Set_Mode(-1, -1, -1, -1);
+  Run_Log("GR_D3D_Init()\n");
+  if (!GR_D3D_Init(nullptr, g_General.windowWidth, g_General.windowHeight, g_General.infoFlags)) {
+    Run_ExitStatus = 1;
+    return false;
+  }
+  Run_Log("Background_InitTextures()\n");
+  Background_InitTextures();
+  Run_Log("Sprite_InitTextures()\n");
+  Sprite_InitTextures();
+  Run_Log("Font_InitTextures()\n");
+  Font_InitTextures();
+  Run_Log("IO Init\n");
+  IO_Init();
+  Run_Log("Process Messages\n");
+  Run_Log("Splash!\n");
+  Run_Log("Start Frame\n");
+  GR_D3D_Start_Frame();
+  Run_Log("Part Create Textures\n");
+  Particle_CreateTextures();
+  Run_Log("Debug Init Remote Interface\n");
+  Debug_InitRemoteInterface();
+  Run_Log("VM Init\n");
+  VM_Init();
+  Run_Log("Create Score Form\n");
+  Run_Log("Create Load Form\n");
+  Run_Log("Create Error Form\n");
+  Run_Log("Do The Work\n");
+  std::srand(2101988);
+  if (!LoadGameData()) {
+    Run_Log("Failed to load the game\n");
+    Run_ExitStatus = 1;
+    return false;
+  }
+  Variable_InitGlobalDeclared();
+  Run_Log("PrepareGame()\n");
+  if (!PrepareGame()) {
+    Run_ExitStatus = 1;
+    return false;
+  }
+  Run_Log("Run_Start\n");
+  Run_Start();
+  return true;
+}
+
+bool PrepareGame() {
+  struct Step {
+    const char* line;
+    bool (*run)();
+    const char* failure;
+  };
+  static const Step steps[] = {
+      {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
+      {"Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants."},
+      {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
+      {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
+      {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
+      {"Room_Prepare() \n", [] { return g_RoomOps.prepare(); }, "Failed to compile the actions in the objects."},
+      {"Sound_Prepare() \n", Sound_Prepare, "Failed to prepare the sounds."},
+  };
+  for (const Step& s : steps) {
+    Run_Log("%s", s.line);
+    if (!s.run()) {
+      Run_ShowErrorWindow("%s", s.failure);
+      return false;
+    }
+  }
+  Run_Log("InitGraphics() \n");
+  Run_Log("Finished PrepareGame() \n");
+  return true;
+}
+
+void Run_Start() {
+  if (!GameRunning) {
+    GameRunning = true;
+    StartFirstRoom();
+  }
+  GameRunning = true;
+  DebuggerPaused = false;
+  Mainloop_ResetTiming();
+  Run_Log("**********************************.\n");
+  Run_Log("Entering main loop.\n");
+  Run_Log("**********************************.\n");
+  if (Debug_WaitForDebugger()) {
+    DebuggerPaused = true;
+    Run_Log("...Waiting for debugger to connect...\n");
+  }
+}
+
+void Run_Shutdown() {
+  if (!GameRunning) EndGame();
+  IO_EndRecording();
+  Sound_Shutdown();
+  Platform_Shutdown();
+  Highscore_Save();
+  // The built-in constants, the builtin table and the built-in variables are registered once per
+  // process, so they stay for a restarted game and go with the process (Engine_Release).
+  Instance_DeleteAll();
+  if (Run_Room) {
+    Run_Room->active = InstanceList{};
+    Run_Room->deactivated = InstanceList{};
+  }
+  Run_RelinkList.Free();
+  Run_DepthChangeList.Free();
+  Step_FreeLists();
+  Object_FreeEventLists();
+  Object_DeleteAll();
+  Script_Free();
+  GR_Text_Reset();
+  Function_File_GameEnd();
+  Buffer_FreeAll();
+  TimeLine_Free();
+  // The resource tables go; the game data and the compiled code's hand-over stay for the next
+  // phase two (a restart reads the file again, Engine_Release frees them at the end).
+  Run_ReleaseResources();
+  Game_ResetLoadState();
+  GameChange_Step();
+}
+
+// ---- Game change ----
+
+void GameChange_Request(const char* game, const char* exitGame) {
+  SetText(&g_changeGame, game);
+  SetText(&g_changeExit, exitGame);
+}
+
+bool GameChange_Pending() { return g_changeGame != nullptr; }
+
+void GameChange_Step() {
+  if (g_changeGame) {
+    if (g_changeExit) {
+      std::snprintf(CommandLineText, sizeof CommandLineText, "-game \"%s\" -exit \"%s\"", g_changeGame, g_changeExit);
+      std::printf("%s\n", CommandLineText);
+      ChildGame = true;
+    } else {
+      std::snprintf(CommandLineText, sizeof CommandLineText, "-game \"%s\"", g_changeGame);
+    }
+    Run_SetGamePath(g_changeGame);
+    GameRestartPending = true;
+    GameChange_Clear();
+  } else if (g_CommandLine.exitPath) {
+    Error_ClearFatalReported();
+    std::snprintf(CommandLineText, sizeof CommandLineText, "-game \"%s\"", g_CommandLine.exitPath);
+    Run_SetGamePath(g_CommandLine.exitPath);
+    ChildGame = false;
+    GameRestartPending = true;
+    std::free(g_CommandLine.exitPath);
+    g_CommandLine.exitPath = nullptr;
+  }
+}
+
+void GameChange_Clear() {
+  SetText(&g_changeGame, nullptr);
+  SetText(&g_changeExit, nullptr);
+}
+
+void Engine_Release() {
+  Run_ReleaseGameData();
+  DS_FreeAll();  // data structures live for the whole run, across restarts and game changes
+  Code_Constant_Free();
+  Builtin_FreeTable();
+  Variable_FreeBuiltIns();
+  GameChange_Clear();
+  CommandLine_Free();
+  Game_FreeGlobals();
+  Run_SetGamePath(nullptr);
+}

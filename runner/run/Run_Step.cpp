@@ -1,0 +1,367 @@
+// The frame step and its passes.
+#include "run/Run_Step.h"
+
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "platform/Platform_Timing.h"
+#include "run/Run_Globals.h"
+#include "run/Run_MainLoop.h"
+#include "run/Run_Neighbours.h"
+#include "run/Run_Room.h"
+#include "run/Run_State.h"
+#include "support/Support_FrameClock.h"
+#include "timeline/TimeLine_Class.h"
+#include "timeline/TimeLine_Main.h"
+#include "variable/Variable_BuiltIn.h"
+
+namespace {
+
+int64_t g_previousStep = -1;
+
+// Visits every eligible instance of the objects that have (type, sub-number), skipping instances
+// made after the pass began. The next node is read before the visit.
+template <typename Visit>
+void ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visit visit) {
+  const EventObjectList& list = Object_EventList(type, subNumber);
+  for (int32_t k = 0; k < list.count; ++k) {
+    CObjectTL* object = Object_Data(list.objects[k]);
+    if (!object) continue;
+    for (ObjectInstanceNode* node = object->m_instances.first; node;) {
+      ObjectInstanceNode* next = node->next;
+      CInstance* instance = node->instance;
+      if (!instance) break;
+      if (instance->IsEligible() && instance->m_passStamp <= stamp) visit(instance);
+      node = next;
+    }
+  }
+}
+
+// The dispatch restricted to instances under the point.
+void DispatchUnder(int32_t type, int32_t subNumber, float x, float y) {
+  const uint64_t stamp = Run_PassCounter++;
+  ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) {
+    if (Instance_CollisionPoint(i, x, y, true)) PerformInstanceEvent(i, i, type, subNumber);
+  });
+}
+
+// Runs the list update; true when a room change ends the frame.
+bool Check() {
+  UpdateActiveLists();
+  return NewRoom != -1;
+}
+
+bool HasSpriteOrMask(const CInstance* i) { return i->i_spriteindex >= 0 || i->i_maskindex >= 0; }
+
+bool OutsideRect(CInstance* i, float left, float top, float right, float bottom) {
+  if (HasSpriteOrMask(i)) {
+    i->EnsureBoundingBox();
+    return float(i->i_bbox.right) < left || float(i->i_bbox.left) > right || float(i->i_bbox.bottom) < top ||
+           float(i->i_bbox.top) > bottom;
+  }
+  return i->i_x < left || i->i_x > right || i->i_y < top || i->i_y > bottom;
+}
+
+bool CrossesRect(CInstance* i, float left, float top, float right, float bottom) {
+  if (HasSpriteOrMask(i)) {
+    i->EnsureBoundingBox();
+    return float(i->i_bbox.left) < left || float(i->i_bbox.right) > right || float(i->i_bbox.top) < top ||
+           float(i->i_bbox.bottom) > bottom;
+  }
+  return i->i_x < left || i->i_x > right || i->i_y < top || i->i_y > bottom;
+}
+
+}  // namespace
+
+void Step_Dispatch(int32_t type, int32_t subNumber) {
+  const uint64_t stamp = Run_PassCounter++;
+  ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) { PerformInstanceEvent(i, i, type, subNumber); });
+}
+
+void UpdateActiveLists() {
+  for (int32_t n = 0; n < Run_RelinkList.count; ++n) Run_RelinkList.items[n]->RelinkLists();
+  Run_RelinkList.Clear();
+  if (Run_Room && Run_DepthChangeList.count) {
+    for (int32_t n = 0; n < Run_DepthChangeList.count; ++n) {
+      CInstance* i = Run_DepthChangeList.items[n];
+      if (!i->i_deactivated) Run_Room->Unlink(i);
+    }
+    for (int32_t n = 0; n < Run_DepthChangeList.count; ++n) {
+      CInstance* i = Run_DepthChangeList.items[n];
+      if (!i->i_deactivated) Run_Room->InsertActive(i);
+    }
+  }
+  Run_DepthChangeList.Clear();
+  if (g_RoomOps.activationsPending && g_RoomOps.activationsPending() && g_RoomOps.processActivations)
+    g_RoomOps.processActivations(Run_Room);
+}
+
+void HandleStep(int32_t subNumber) { Step_Dispatch(EVENT_STEP, subNumber); }
+
+void HandleAlarm() {
+  const uint64_t stamp = Run_PassCounter++;
+  for (int32_t alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {
+    ForEachWithEvent(EVENT_ALARM, alarm, stamp, [&](CInstance* i) {
+      const int32_t value = i->GetAlarm(alarm);
+      if (value < 0) return;
+      i->SetAlarm(alarm, value - 1);
+      if (value - 1 == 0) PerformInstanceEvent(i, i, EVENT_ALARM, alarm);
+    });
+  }
+}
+
+void HandleKeyboard() {
+  bool anyHeld = false, anyPressed = false, anyReleased = false;
+  for (int32_t key = 8; key <= 255; ++key) {
+    const bool pressed = IO_KeyPressed(key);
+    if (IO_KeyDown(key) || pressed) {
+      anyHeld = true;
+      Step_Dispatch(EVENT_KEYBOARD, key);
+    }
+    if (pressed) {
+      anyPressed = true;
+      Step_Dispatch(EVENT_KEYPRESS, key);
+    }
+    if (IO_KeyReleased(key)) {
+      anyReleased = true;
+      Step_Dispatch(EVENT_KEYRELEASE, key);
+    }
+  }
+  Step_Dispatch(EVENT_KEYBOARD, anyHeld ? 1 : 0);
+  Step_Dispatch(EVENT_KEYPRESS, anyPressed ? 1 : 0);
+  Step_Dispatch(EVENT_KEYRELEASE, anyReleased ? 1 : 0);
+}
+
+void HandleMouse() {
+  if (!WindowVisible) return;
+  const float x = float(GR_Window_Views_Mouse_Get_X(0));
+  const float y = float(GR_Window_Views_Mouse_Get_Y(0));
+  bool anyDown = false;
+  for (int32_t b = 0; b < 3; ++b) {
+    if (IO_ButtonDown(b + 1, 0) || IO_ButtonPressed(b + 1, 0)) {
+      anyDown = true;
+      DispatchUnder(EVENT_MOUSE, b, x, y);
+      Step_Dispatch(EVENT_MOUSE, 50 + b);
+    }
+  }
+  if (!anyDown) DispatchUnder(EVENT_MOUSE, 3, x, y);
+  for (int32_t b = 0; b < 3; ++b) {
+    if (!IO_ButtonPressed(b + 1, 0)) continue;
+    DispatchUnder(EVENT_MOUSE, 4 + b, x, y);
+    Step_Dispatch(EVENT_MOUSE, 12);
+    Step_Dispatch(EVENT_MOUSE, 53 + b);
+  }
+  for (int32_t b = 0; b < 3; ++b) {
+    if (!IO_ButtonReleased(b + 1, 0)) continue;
+    DispatchUnder(EVENT_MOUSE, 7 + b, x, y);
+    Step_Dispatch(EVENT_MOUSE, 13);
+    Step_Dispatch(EVENT_MOUSE, 56 + b);
+  }
+  // Enter and leave: each instance's mouse-over state is updated once in this pass.
+  const uint64_t stamp = Run_PassCounter++;
+  for (int32_t sub : {10, 11}) {
+    const EventObjectList& list = Object_EventList(EVENT_MOUSE, sub);
+    for (int32_t k = 0; k < list.count; ++k) {
+      CObjectTL* object = Object_Data(list.objects[k]);
+      if (!object) continue;
+      for (ObjectInstanceNode* node = object->m_instances.first; node && node->instance; node = node->next) {
+        CInstance* i = node->instance;
+        if (!i->IsEligible() || i->m_passStamp > stamp) continue;  // marked, inactive, or updated
+        const int32_t old = i->m_mouseState & 3;
+        const int32_t now = Instance_CollisionPoint(i, x, y, true) ? 1 : 2;
+        i->m_mouseState = now | ((now ^ old) << 2);
+        i->m_passStamp = stamp + 1;
+      }
+    }
+  }
+  const uint64_t enterStamp = Run_PassCounter++;
+  ForEachWithEvent(EVENT_MOUSE, 10, enterStamp, [&](CInstance* i) {
+    if ((i->m_mouseState & 3) == 1 && (i->m_mouseState & 0x4)) PerformInstanceEvent(i, i, EVENT_MOUSE, 10);
+  });
+  const uint64_t leaveStamp = Run_PassCounter++;
+  ForEachWithEvent(EVENT_MOUSE, 11, leaveStamp, [&](CInstance* i) {
+    if ((i->m_mouseState & 3) == 2 && (i->m_mouseState & 0x8)) PerformInstanceEvent(i, i, EVENT_MOUSE, 11);
+  });
+  if (IO_WheelUp()) Step_Dispatch(EVENT_MOUSE, 60);
+  if (IO_WheelDown()) Step_Dispatch(EVENT_MOUSE, 61);
+}
+
+void HandleOther() {
+  if (!Run_Room) return;
+  const float width = float(Run_Room->width), height = float(Run_Room->height);
+  // Outside room: performed when the instance has just gone outside.
+  uint64_t stamp = Run_PassCounter++;
+  ForEachWithEvent(EVENT_OTHER, 0, stamp, [&](CInstance* i) {
+    const bool outside = OutsideRect(i, 0, 0, width, height);
+    const bool was = i->m_wasOutside;
+    i->m_wasOutside = outside;
+    if (outside && !was) PerformInstanceEvent(i, i, EVENT_OTHER, 0);
+  });
+  stamp = Run_PassCounter++;
+  ForEachWithEvent(EVENT_OTHER, 1, stamp, [&](CInstance* i) {
+    if (CrossesRect(i, 0, 0, width, height)) PerformInstanceEvent(i, i, EVENT_OTHER, 1);
+  });
+  if (!Run_Room->viewsEnabled) return;
+  for (int32_t v = 0; v < 8; ++v) {
+    const RoomView& view = Run_Room->views[v];
+    if (!view.visible) continue;
+    // First generation: the view rectangle rounded to whole pixels. (Cameras belong to the
+    // renderer; second-generation views use the same rectangle until it provides them.)
+    const float left = float(int32_t(view.xview + 0.5f)), top = float(int32_t(view.yview + 0.5f));
+    const float right = float(int32_t(view.xview + view.wview + 0.5f));
+    const float bottom = float(int32_t(view.yview + view.hview + 0.5f));
+    stamp = Run_PassCounter++;
+    ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {
+      if (OutsideRect(i, left, top, right, bottom)) PerformInstanceEvent(i, i, EVENT_OTHER, 40 + v);
+    });
+    stamp = Run_PassCounter++;
+    ForEachWithEvent(EVENT_OTHER, 50 + v, stamp, [&](CInstance* i) {
+      if (CrossesRect(i, left, top, right, bottom)) PerformInstanceEvent(i, i, EVENT_OTHER, 50 + v);
+    });
+  }
+}
+
+void HandleTimeLines() {
+  if (!Run_Room) return;
+  const uint64_t stamp = Run_PassCounter++;
+  for (CInstance* i = Run_Room->active.first; i;) {
+    CInstance* next = i->m_next;
+    CTimeLine* timeline = TimeLine_Exists(i->i_timelineindex) ? TimeLine_Data(i->i_timelineindex) : nullptr;
+    if (i->IsEligible() && i->m_passStamp <= stamp && i->i_timelinerunning && timeline &&
+        timeline->GetMomentCount() > 0) {
+      const float p = i->i_timelineposition, s = i->i_timelinespeed, q = i->i_timelinepositionprevious;
+      const int32_t index = i->i_timelineindex;
+      if (s == 0) {
+        for (int32_t m = timeline->FindMoment(q), end = timeline->FindMoment(p); m < end; ++m)
+          PerformTimelineMoment(i, i, index, m);
+      } else if (s > 0) {
+        for (int32_t m = timeline->FindMoment(p), end = timeline->FindMoment(p + s); m < end; ++m)
+          PerformTimelineMoment(i, i, index, m);
+      } else {
+        for (int32_t m = timeline->FindMomentAtOrBefore(p), end = timeline->FindMoment(p + s); m > end && m >= 0; --m)
+          PerformTimelineMoment(i, i, index, m);
+      }
+      // The moments may have changed or deleted the timeline.
+      if (i->i_timelineposition == p) i->i_timelineposition = p + s;
+      i->i_timelinepositionprevious = p;
+      timeline = TimeLine_Exists(index) ? TimeLine_Data(index) : nullptr;
+      if (i->i_timelineloop && timeline && timeline->GetMomentCount() > 0) {
+        const float last = float(timeline->GetMomentTime(timeline->GetMomentCount() - 1));
+        if (s >= 0 && i->i_timelineposition > last) i->i_timelineposition = 0;
+        else if (s < 0 && i->i_timelineposition < 0) i->i_timelineposition = last;
+      }
+    }
+    i = next;
+  }
+}
+
+bool HandleInstanceMovement(bool anyPath) {
+  if (!Run_Room) return false;
+  if (Run_Room->physicsWorld) {
+    Physics_StepWorld(Run_Room->physicsWorld, int32_t(Mainloop_FrameRate(false)), anyPath);
+    return true;
+  }
+  const uint64_t stamp = Run_PassCounter++;
+  for (CInstance* i = Run_Room->active.first; i;) {
+    CInstance* next = i->m_next;
+    if (i->IsEligible()) {
+      i->ApplyFrictionAndGravity();
+      if (i->AdvancePath() && i->m_passStamp <= stamp) PerformInstanceEvent(i, i, EVENT_OTHER, 8);
+      i->SetPosition(i->i_x + i->i_hspeed, i->i_y + i->i_vspeed);
+    }
+    i = next;
+  }
+  return false;
+}
+
+void AdvanceAnimation(CInstance* instance) {
+  // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
+  // sprite records carry no playback speed yet, so it counts as one frame per game frame.
+  if (!SecondGeneration || GameClock.GetFps() != 0) instance->i_imageindex += instance->i_imagespeed;
+  const int32_t frames = instance->GetImageNumber();
+  if (int32_t(instance->i_imageindex) >= frames) {
+    instance->i_imageindex -= float(frames);
+  } else if (instance->i_imageindex < 0) {
+    instance->i_imageindex += float(frames);
+  } else {
+    return;
+  }
+  PerformInstanceEvent(instance, instance, EVENT_OTHER, 7);
+}
+
+void DoAStep() {
+  const int64_t now = Timing_Time();
+  Run_DeltaTime = g_previousStep < 0 ? 0 : now - g_previousStep;
+  g_previousStep = now;
+
+  GR_Timing_Begin(0xFF808080u, "Garbage Collector");
+  if (ScriptObjectMode) VM_CollectGarbage(nullptr);
+  GR_Timing_End();
+
+  ProcessQueuedLoad();
+
+  GR_Timing_Begin(0xFF00FF00u, "IO&Varn");
+  IO_Update();
+  Platform_Step();
+  GR_Timing_End();
+
+  GR_Timing_Begin(0xFF0000FFu, "Update");
+  bool anyTimeline = false, anyPath = false;
+  if (Run_Room) {
+    for (CInstance* i = Run_Room->active.first; i;) {
+      CInstance* next = i->m_next;
+      i->i_xprevious = i->i_x;
+      i->i_yprevious = i->i_y;
+      i->i_pathpositionprevious = i->i_pathposition;
+      AdvanceAnimation(i);
+      anyTimeline = anyTimeline || i->i_timelinerunning;
+      anyPath = anyPath || i->i_pathindex >= 0;
+      i = next;
+    }
+    if (g_RoomOps.layersUpdate) g_RoomOps.layersUpdate(Run_Room);
+  }
+  bool physicsRan = false;
+  bool ended = false;
+  auto pass = [&](auto run) {
+    if (ended) return;
+    run();
+    ended = Check();
+  };
+  pass([] { HandleStep(1); });
+  pass([] {
+    Network_Poll();
+    SteamAPI_RunCallbacks();
+  });
+  if (anyTimeline) pass([] { HandleTimeLines(); });
+  pass([] { HandleAlarm(); });
+  pass([] { HandleKeyboard(); });
+  pass([] { HandleMouse(); });
+  pass([] { HandleStep(0); });
+  pass([&] { physicsRan = HandleInstanceMovement(anyPath); });
+  pass([] { HandleOther(); });
+  pass([] { HandleAsyncEvents(); });
+  if (!physicsRan) pass([] {
+    if (g_RoomOps.handleCollision) g_RoomOps.handleCollision();
+  });
+  pass([] { HandleStep(2); });
+  if (!ended) ParticleSystem_UpdateAll();
+  GR_Timing_End();
+  if (ended) return;
+
+  GR_Timing_Begin(0xFF00FFFFu, "Draw");
+  if (Run_Room) g_RoomOps.removeMarked(Run_Room);
+  if (g_Game.drawEventEnabled) {
+    DrawRoom();
+    UpdateActiveLists();
+  }
+  GR_Timing_End();
+
+  GR_Timing_Begin(0xFF008080u, "Scroll");
+  if (Run_Room) g_RoomOps.scrollBackgrounds(Run_Room);
+  UpdateActiveLists();
+  g_Game.roomFrameCounter++;
+  GR_Timing_End();
+}
+
+void Step_FreeLists() { g_previousStep = -1; }

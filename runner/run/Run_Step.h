@@ -1,0 +1,33 @@
+// The frame step (DoAStep) and its passes, the list update that follows every pass, and the
+// asynchronous event pass.
+#pragma once
+#include <cstdint>
+
+class CInstance;
+
+void DoAStep();
+// Relinks changed instances, re-sorts those whose depth changed and applies pending activations.
+void UpdateActiveLists();
+
+void HandleStep(int32_t subNumber);
+void HandleAlarm();
+void HandleKeyboard();
+void HandleMouse();
+void HandleOther();
+void HandleTimeLines();
+// Answers whether the physics world stepped.
+bool HandleInstanceMovement(bool anyPath);
+void AdvanceAnimation(CInstance* instance);
+
+// The time since the previous DoAStep (microseconds) is Run_DeltaTime (variable/Variable_BuiltIn.h).
+
+// The pass stamp (Run_PassCounter, object/Object_Room.h) is raised once per dispatch.
+// Performs (type, sub-number) on every eligible instance of every object that has the event.
+void Step_Dispatch(int32_t type, int32_t subNumber);
+
+// The asynchronous event pass (run/Run_Async.cpp).
+void HandleAsyncEvents();
+void PerformAsyncOtherEvent(int32_t subNumber);
+
+// Frees the step's own lists (shutdown).
+void Step_FreeLists();

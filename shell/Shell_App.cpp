@@ -1,0 +1,201 @@
+// The application layer over SDL2: the window and its OpenGL view (through the context of
+// Shell_GL), the frame timer, window and quit events, and the dialogs of the engine.
+#include "Shell_App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "Shell_GL.h"
+#include "Shell_Http.h"
+#include "Shell_Input.h"
+#include "Shell_Window.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "run/Run_Engine.h"
+#include "run/Run_General.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_Shell.h"
+#include "run/Run_State.h"
+
+namespace {
+
+bool g_headless = false;
+bool g_requiresClear = true;
+bool g_minimised = false;
+SDL_Window* g_window = nullptr;
+int g_currentWidth = 0, g_currentHeight = 0;
+
+double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+void DrawableSize(int* width, int* height) {
+  *width = *height = 0;
+  if (g_window) SDL_GL_GetDrawableSize(g_window, width, height);
+}
+
+// The window's content size follows the game's size (setwindowsize).
+void SetWindowSize(int width, int height) {
+  if (!g_window || width <= 0 || height <= 0) return;
+  if (width == g_currentWidth && height == g_currentHeight) return;
+  SDL_DisplayMode mode;
+  float availableWidth = float(width), availableHeight = float(height);
+  if (!g_headless && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(g_window), &mode) == 0) {
+    availableWidth = float(mode.w);
+    availableHeight = float(mode.h);
+  }
+  const ShellSize fit = Shell_FitToScreen(float(width), float(height), availableWidth, availableHeight);
+  std::printf("Setting content size to %f %f\n", double(fit.width), double(fit.height));
+  SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
+  g_currentWidth = width;
+  g_currentHeight = height;
+  g_requiresClear = true;
+}
+
+// The window options of the general-information flags.
+void SetWindowOptions() {
+  if (!g_window) return;
+  const uint32_t flags = g_General.infoFlags;
+  SDL_SetWindowResizable(g_window, (flags & 0x40) ? SDL_TRUE : SDL_FALSE);
+  if (!(flags & 0x20) && !g_headless) HideMouseCursorM();
+  SDL_GL_SetSwapInterval((flags & 0x2) ? 1 : 0);
+  if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  char title[512];
+  Shell_StripQuotes(g_General.displayName.c_str(), title, sizeof title);
+  SDL_SetWindowTitle(g_window, title);
+}
+
+bool CreateWindow(int32_t width, int32_t height) {
+  std::string error;
+  if (!Shell_GL_CreateContext(width, height, g_headless, &error)) {
+    Run_Log("Create Window failed: %s\n", error.c_str());
+    return false;
+  }
+  g_window = SDL_GL_GetCurrentWindow();
+  GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
+  Window_Create(width, height);
+  return true;
+}
+
+void BeginRender(bool drawSplash) {
+  if (!Shell_GL_HasContext()) return;
+  int width = 0, height = 0;
+  DrawableSize(&width, &height);
+  g_GL.Viewport(0, 0, width, height);
+  g_GL.Scissor(0, 0, width, height);
+  g_GL.Disable(GL_SCISSOR_TEST);
+  g_GL.ClearColor(0, 0, 0, 1);
+  g_GL.ClearDepth(1.0);
+  if (g_requiresClear || drawSplash) {
+    // There is no splash picture on this platform: the splash frames are black.
+    g_requiresClear = false;
+    g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+}
+
+void EndRender(bool flip) {
+  if (!Shell_GL_HasContext()) return;
+  if (flip) Shell_GL_Swap();
+}
+
+bool HasContext() { return Shell_GL_HasContext(); }
+
+void ShowView() {
+  if (g_window && !g_headless) SDL_ShowWindow(g_window);
+}
+
+void ToggleFullScreen() {
+  if (!g_window || g_headless) return;
+  const bool full = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }
+
+void HandleEvent(const SDL_Event& event) {
+  Shell_Input_HandleEvent(event);
+  switch (event.type) {
+    case SDL_QUIT:
+      // A close already under way (state 12) finishes through its shutdown first.
+      if (Engine_State() != kStateGameEnded && Engine_State() != kStateTerminate)
+        Engine_ApplicationShouldTerminate();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          if (Engine_WindowShouldClose()) Engine_WindowWillClose();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          g_minimised = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          g_minimised = false;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Run_Log("window width = %f, window height = %f\n", double(event.window.data1), double(event.window.data2));
+          g_requiresClear = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// The error window: a message box in a window; headless runs write to the console and go on.
+void ShowErrorWindowM(const char* message) {
+  if (g_headless || !g_window) {
+    std::fprintf(stderr, "%s\n", message ? message : "");
+    return;
+  }
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message ? message : "", g_window);
+}
+
+void Shell_Install(bool headless) {
+  g_headless = headless;
+  g_Shell = ShellOps{};
+  g_Shell.createWindow = CreateWindow;
+  g_Shell.beginRender = BeginRender;
+  g_Shell.endRender = EndRender;
+  g_Shell.hasContext = HasContext;
+  g_Shell.showView = ShowView;
+  g_Shell.setWindowOptions = SetWindowOptions;
+  g_Shell.toggleFullScreen = ToggleFullScreen;
+  g_Shell.startDownload = Shell_Http_Start;
+  g_Shell.cancelDownload = Shell_Http_Cancel;
+  g_Shell.downloadMessage = DownloadMessage;
+  g_Shell.seconds = Seconds;
+  SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  Shell_Input_Install();
+}
+
+int Shell_Run() {
+  const double tick = 0.002;
+  double next = Seconds();
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    Shell_Http_Poll();
+    if (Engine_TimerTick(g_minimised)) break;
+    next += tick;
+    const double now = Seconds();
+    if (next < now) next = now;  // a long frame does not make the timer race to catch up
+    else if (next - now > 0.001) SDL_Delay(Uint32((next - now) * 1000.0));
+  }
+  return Run_ExitStatus;
+}
+
+void Shell_Shutdown() {
+  Shell_Http_Cancel();
+  Shell_Input_Shutdown();
+  GR_Window_Install(GRWindowLink{});
+  Shell_GL_DestroyContext();
+  g_window = nullptr;
+  SDL_Quit();
+}

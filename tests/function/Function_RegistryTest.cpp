@@ -1,0 +1,161 @@
+// The builtin table against the checked-in list, and the frame every builtin stands on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/BuiltinHarness.h"
+#include "code/Code_Function.h"
+#include "function/Function_Frame.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+
+namespace {
+
+struct ListedBuiltin {
+  std::string name;
+  int32_t argCount;
+  int32_t flag;
+  std::string condition;
+};
+
+struct ListedTable {
+  std::vector<std::string> console;  // the start-up texts in order
+  std::vector<ListedBuiltin> builtins;
+};
+
+std::string ListPath() {
+  std::string here = __FILE__;  // tests/function/<this file>
+  return here.substr(0, here.rfind("/tests/")) + "/runner/function/builtins.list";
+}
+
+ListedTable ReadList() {
+  ListedTable table;
+  std::ifstream in(ListPath());
+  EXPECT_TRUE(in.good()) << "cannot read " << ListPath();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("== ", 0) == 0) {
+      table.console.push_back(line.substr(3));
+      continue;
+    }
+    std::istringstream fields(line);
+    ListedBuiltin b;
+    fields >> b.name >> b.argCount >> b.flag;
+    EXPECT_FALSE(fields.fail()) << "malformed line: " << line;
+    fields >> b.condition;
+    table.builtins.push_back(b);
+  }
+  return table;
+}
+
+std::vector<std::string>& ConsoleLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// Registers every family into a fresh table under the given start-up settings.
+void RegisterWith(bool secondGeneration, bool externalCallsDisabled) {
+  bool savedGeneration = SecondGeneration, savedExternal = ExternalCallsDisabled;
+  SecondGeneration = secondGeneration;
+  ExternalCallsDisabled = externalCallsDisabled;
+  Builtin_FreeTable();
+  ConsoleLines().clear();
+  Run_SetLogSink([](const char* text) { ConsoleLines().emplace_back(text); });
+  Builtin_RegisterAll();
+  Run_SetLogSink(nullptr);
+  SecondGeneration = savedGeneration;
+  ExternalCallsDisabled = savedExternal;
+}
+
+class FunctionRegistry : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Builtin_FreeTable();
+    Harness_RegisterBuiltins();
+  }
+};
+
+TEST_F(FunctionRegistry, TableMatchesTheCheckedInList) {
+  const ListedTable listed = ReadList();
+  ASSERT_FALSE(listed.builtins.empty());
+  for (bool second : {false, true}) {
+    for (bool noExternal : {false, true}) {
+      SCOPED_TRACE(std::string(second ? "second generation" : "first generation") +
+                   (noExternal ? ", external calls off" : ", external calls on"));
+      RegisterWith(second, noExternal);
+
+      std::vector<std::string> expectedConsole = listed.console;
+      expectedConsole.push_back("Fini\n");
+      EXPECT_EQ(ConsoleLines(), expectedConsole);
+
+      std::vector<const ListedBuiltin*> expected;
+      for (const ListedBuiltin& b : listed.builtins) {
+        if (b.condition == "first-generation" && second) continue;
+        if (b.condition == "external-calls" && noExternal) continue;
+        expected.push_back(&b);
+      }
+      ASSERT_EQ(Builtin_Count(), int32_t(expected.size()));
+      for (int32_t id = 0; id < Builtin_Count(); ++id) {
+        const char* name = nullptr;
+        BuiltinFn fn = nullptr;
+        int32_t argCount = -100, flag = -1;
+        Builtin_GetInfo(id, &name, &fn, &argCount, &flag);
+        const ListedBuiltin& want = *expected[size_t(id)];
+        ASSERT_EQ(std::string(name), want.name) << "at id " << id;
+        EXPECT_EQ(argCount, want.argCount) << want.name;
+        EXPECT_EQ(flag, want.flag) << want.name;
+        EXPECT_NE(fn, nullptr) << want.name;
+      }
+    }
+  }
+}
+
+TEST_F(FunctionRegistry, VariantSwitchLeavesTheStartUpFunctionsInPlace) {
+  RegisterWith(false, false);
+  std::vector<BuiltinFn> before;
+  for (int32_t id = 0; id < Builtin_Count(); ++id) {
+    const char* name;
+    BuiltinFn fn;
+    int32_t count, flag;
+    Builtin_GetInfo(id, &name, &fn, &count, &flag);
+    before.push_back(fn);
+  }
+  EXPECT_TRUE(Builtin_IsValidating());
+  Builtin_SelectValidating(false);  // pvl_release_mode(true)
+  EXPECT_FALSE(Builtin_IsValidating());
+  Builtin_SelectValidating(true);  // pvl_release_mode(false)
+  EXPECT_TRUE(Builtin_IsValidating());
+  for (int32_t id = 0; id < Builtin_Count(); ++id) {
+    const char* name;
+    BuiltinFn fn;
+    int32_t count, flag;
+    Builtin_GetInfo(id, &name, &fn, &count, &flag);
+    EXPECT_EQ(fn, before[size_t(id)]) << name;
+  }
+}
+
+TEST(FunctionFrame, ABuiltinThatReturnsNothingLeavesTheResultUndefined) {
+  BuiltinCall c = call("math_set_epsilon", {1e-10});
+  EXPECT_EQ(c.Kind(), KIND_UNDEFINED);
+  EXPECT_TRUE(c.Quiet());
+}
+
+TEST(FunctionFrame, AWrongArgumentKindNamesTheBuiltinAndTheArgument) {
+  BuiltinCall c = call("string_copy", {"hello", 2, UndefinedValue()});
+  ASSERT_EQ(c.errors.size(), 1u);
+  EXPECT_EQ(c.errors[0], "string_copy argument 3 incorrect type (5) expecting a Number (KXRI32)");
+  EXPECT_EQ(c.Text(), "");  // the count read as 0
+}
+
+TEST(FunctionFrame, NoticeStubGivesRealZero) {
+  RValue result = UndefinedValue();
+  Builtin_NoticeStub(result, "");
+  EXPECT_EQ(result.Kind(), KIND_REAL);
+  EXPECT_EQ(result.val, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// String builtins and the UTF-8 helpers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "function/Function_Math.h"
+#include "function/Function_UTF8.h"
+#include "platform/MemoryManager.h"
+#include "support/BuiltinHarness.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<BuiltinArg> args;
+  const char* text;  // expected text, or null for a number
+  double number;
+};
+
+BuiltinCall Run(const Case& c) {
+  std::vector<RValue*> pointers;
+  for (const BuiltinArg& a : c.args) pointers.push_back(a.Value());
+  return call(c.name, pointers);
+}
+
+void Check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    BuiltinCall r = Run(c);
+    std::string where = std::string(c.name) + " #" + std::to_string(&c - cases.data());
+    if (c.text) {
+      EXPECT_EQ(r.Kind(), KIND_STRING) << where;
+      EXPECT_EQ(r.Text(), c.text) << where;
+    } else {
+      EXPECT_EQ(r.Kind(), KIND_REAL) << where;
+      EXPECT_EQ(r.Real(), c.number) << where;
+    }
+    EXPECT_TRUE(r.Quiet()) << where << ": " << r.Describe();
+  }
+}
+
+TEST(FunctionString, CharactersAndBytes) {
+  Check({
+      {"string_length", {"h\xC3\xA9llo"}, nullptr, 5},
+      {"string_length", {""}, nullptr, 0},
+      {"string_byte_length", {"h\xC3\xA9llo"}, nullptr, 6},
+      {"ord", {"\xC3\xA9"}, nullptr, 233},
+      {"ord", {""}, nullptr, 0},
+      {"ord", {"\xE2\x82\xAC!"}, nullptr, 8364},
+      {"chr", {233}, "\xC3\xA9", 0},
+      {"chr", {8364}, "\xE2\x82\xAC", 0},
+      {"chr", {65}, "A", 0},
+      {"chr", {0}, "", 0},
+      {"chr", {-1}, "\x7F", 0},      // n mod 128
+      {"chr", {0x10041}, "\xE0\x81\x81", 0},  // three bytes of the low 16 bits
+      {"ansi_char", {0x1E9}, "\xE9", 0},
+      {"ansi_char", {256}, "", 0},
+      {"string_byte_at", {"hello", 99}, nullptr, 111},
+      {"string_byte_at", {"hello", 0}, nullptr, 104},
+      {"string_byte_at", {"\xC3\xA9", 1}, nullptr, -61},
+      {"string_byte_at", {"", 1}, nullptr, 0},
+      {"string_set_byte_at", {"abc", 1, 65}, "Abc", 0},
+      {"string_set_byte_at", {"abc", 3, 0x161}, "aba", 0},
+      {"string_set_byte_at", {"abc", 2, 0}, "a", 0},
+  });
+  EXPECT_EQ(F_StringByteAt("\xFF", 1), -1.0);
+}
+
+TEST(FunctionString, PositionsCopiesAndCharacterReads) {
+  Check({
+      {"string_pos", {"lo", "hello"}, nullptr, 4},
+      {"string_pos", {"", "hello"}, nullptr, 0},
+      {"string_pos", {"x", "hello"}, nullptr, 0},
+      {"string_pos", {"l", ""}, nullptr, 0},
+      {"string_pos", {"\xC3\xA9l", "h\xC3\xA9llo"}, nullptr, 2},
+      {"string_pos", {"L", "hello"}, nullptr, 0},
+      {"string_copy", {"hello", 2, 3}, "ell", 0},
+      {"string_copy", {"hello", 0, 2}, "he", 0},
+      {"string_copy", {"hello", 4, 10}, "lo", 0},
+      {"string_copy", {"hello", 9, 2}, "", 0},
+      {"string_copy", {"hello", 2, -1}, "", 0},
+      {"string_copy", {"h\xC3\xA9llo", 2, 2}, "\xC3\xA9l", 0},
+      {"string_char_at", {"hello", 0}, "h", 0},
+      {"string_char_at", {"hello", 6}, "", 0},
+      {"string_char_at", {"", 1}, "", 0},
+      {"string_char_at", {"h\xC3\xA9", 2}, "\xC3\xA9", 0},
+      {"string_ord_at", {"hello", 6}, nullptr, -1},
+      {"string_ord_at", {"h\xC3\xA9", 2}, nullptr, 233},
+      {"string_ord_at", {"hello", -4}, nullptr, 104},
+  });
+}
+
+TEST(FunctionString, DeleteInsertRepeatAndFilters) {
+  Check({
+      {"string_delete", {"abcdef", 2, 2}, "adef", 0},
+      {"string_delete", {"abcdef", 5, 10}, "abcd", 0},
+      {"string_delete", {"abcdef", 3, 0}, "abcdef", 0},
+      {"string_delete", {"abc", 4, 1}, "abc", 0},
+      {"string_delete", {"abc", 0, 1}, "abc", 0},
+      {"string_delete", {"\xC3\xA9t\xC3\xA9", 1, 1}, "t\xC3\xA9", 0},
+      {"string_insert", {"XY", "abc", 2}, "aXYbc", 0},
+      {"string_insert", {"XY", "abc", 0}, "XYabc", 0},
+      {"string_insert", {"XY", "abc", 99}, "abcXY", 0},
+      {"string_insert", {"XY", "", 1}, "XY", 0},
+      {"string_repeat", {"ab", 3}, "ababab", 0},
+      {"string_repeat", {"ab", 0}, "", 0},
+      {"string_repeat", {"ab", -2}, "", 0},
+      {"string_letters", {"a1-B2_\xC3\xA9"}, "aB", 0},
+      {"string_digits", {"\xD9\xA3" "4"}, "4", 0},
+      {"string_lettersdigits", {"a1-B2_\xC3\xA9"}, "a1B2", 0},
+  });
+}
+
+TEST(FunctionString, ReplaceAndCount) {
+  Check({
+      {"string_replace", {"a-b-c", "-", "+"}, "a+b-c", 0},
+      {"string_replace_all", {"a-b-c", "-", "+"}, "a+b+c", 0},
+      {"string_replace_all", {"aaa", "aa", "b"}, "ba", 0},
+      {"string_replace_all", {"abc", "", "x"}, "abc", 0},
+      {"string_replace", {"abc", "z", "x"}, "abc", 0},
+      {"string_replace", {"", "a", "x"}, "", 0},
+      {"string_replace_all", {"x\xC3\xA9x\xC3\xA9", "\xC3\xA9", "e"}, "xexe", 0},
+      {"string_replace_all", {"aXa", "a", "aa"}, "aaXaa", 0},
+      {"string_count", {"aa", "aaaa"}, nullptr, 3},
+      {"string_count", {"", "abc"}, nullptr, 3},
+      {"string_count", {"a", ""}, nullptr, 0},
+      {"string_count", {"b", "abcb"}, nullptr, 2},
+      {"string_count", {"\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, nullptr, 2},
+  });
+}
+
+TEST(FunctionString, CaseMappingFollowsTheLocaleWithoutChangingIt) {
+  const char* before = setlocale(LC_ALL, nullptr);
+  std::string processLocale = before ? before : "";
+  Check({
+      {"string_upper", {"abc\xC3\xA9z1"}, "ABC\xC3\x89Z1", 0},
+      {"string_lower", {"ABC\xC3\x89Z1"}, "abc\xC3\xA9z1", 0},
+      {"string_upper", {""}, "", 0},
+  });
+  const char* after = setlocale(LC_ALL, nullptr);
+  EXPECT_EQ(processLocale, after ? after : "");
+}
+
+TEST(FunctionString, ErrorsAndWrongKinds) {
+  BuiltinCall past = call("string_set_byte_at", {"abc", 4, 65});
+  EXPECT_EQ(past.Text(), "abc");
+  EXPECT_TRUE(past.Reported("string_set_byte_at : index beyond end of string")) << past.Describe();
+  BuiltinCall before = call("string_set_byte_at", {"abc", 0, 65});
+  EXPECT_TRUE(before.Reported("string_set_byte_at : index beyond end of string"));
+
+  // A text argument of another kind is reported and read as the empty text.
+  BuiltinCall wrong = call("string_length", {UndefinedValue()});
+  EXPECT_EQ(wrong.Real(), 0.0);
+  ASSERT_EQ(wrong.errors.size(), 1u);
+  EXPECT_EQ(wrong.errors[0], "string_length argument 1 incorrect type (5) expecting a String (KXRS)");
+}
+
+TEST(FunctionString, CutShortCharactersStopAtTheTerminator) {
+  // A lead byte whose character the end of the text cuts short.
+  Check({
+      {"string_length", {"ab\xE2"}, nullptr, 3},
+      {"string_length", {"\xE2\x82"}, nullptr, 1},
+      {"string_copy", {"a\xC3", 1, 5}, "a\xC3\x80", 0},  // decoded with the missing byte as 0
+      {"string_pos", {"\xE2", "x\xE2"}, nullptr, 2},
+      {"string_length", {"\xE2\xE2"}, nullptr, 1},  // the first lead byte takes the second along
+  });
+}
+
+TEST(UTF8Helpers, EncodeDecodeAndCompare) {
+  char buffer[8];
+  for (uint16_t c : {uint16_t(0x41), uint16_t(0xE9), uint16_t(0x7FF), uint16_t(0x800), uint16_t(0x20AC),
+                     uint16_t(0xFFFF)}) {
+    char* w = buffer;
+    UTF8_EncodeChar(&w, c);
+    *w = 0;
+    EXPECT_EQ(w - buffer, UTF8_CharSize(c)) << c;
+    const char* r = buffer;
+    EXPECT_EQ(UTF8_PeekChar(r), c);
+    EXPECT_EQ(UTF8_DecodeChar(&r), c);
+    EXPECT_EQ(r, w);
+  }
+  // A four-byte lead is taken as a three-byte character.
+  const char* four = "\xF0\x9F\x98\x80";
+  EXPECT_EQ(UTF8_Length(four), 2);
+  EXPECT_EQ(UTF8_Ord(nullptr), 0);
+  EXPECT_EQ(UTF8_Length(nullptr), 0);
+
+  EXPECT_EQ(UTF8_Compare("abc", "abc"), 0);
+  EXPECT_EQ(UTF8_Compare("abd", "abc"), 1);
+  EXPECT_EQ(UTF8_Compare("ab", "abc"), -'c');
+  EXPECT_EQ(UTF8_Compare("\xC3\xA9", "e"), 233 - 'e');
+  EXPECT_EQ(UTF8_CompareNoCase("\xC3\x89T\xC3\xA9", "\xC3\xA9t\xC3\x89"), 0);
+  EXPECT_EQ(UTF8_CompareN("abcX", "abcY", 3), 0);
+  EXPECT_EQ(UTF8_CompareN("ab", "ab", 9), 0);
+  EXPECT_EQ(UTF8_CompareN("a", "b", 0), 0);
+
+  const char* text = "x\xC3\xA9yz";
+  EXPECT_EQ(UTF8_Find(text, "yz"), text + 3);
+  EXPECT_EQ(UTF8_Find(text, ""), text);
+  EXPECT_EQ(UTF8_Find(text, "zz"), nullptr);
+
+  char copy[16];
+  UTF8_Copy(copy, text);
+  EXPECT_STREQ(copy, text);
+  char* ascii = UTF8_ToASCII(text);
+  EXPECT_STREQ(ascii, "xyz");
+  MEM_FREE(ascii);
+  EXPECT_EQ(UTF8_ToASCII(""), nullptr);
+  EXPECT_EQ(UTF8_ToASCII(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Rooms from a file made by the writer, started and left by the main loop through the room code:
+// create events and creation codes in order, Room Start and Room End, and a persistent room that
+// keeps its instances.
+#include "room/RoomTestFixture.h"
+
+#include "run/Run_Neighbours.h"
+#include "run/Run_Room.h"
+#include "run/Run_State.h"
+
+namespace {
+
+using roomtest::RoomFixture;
+
+class RoomStart : public RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    Run_Room = nullptr;
+    RoomOps_Reset();  // the room code's operations
+    Run_ResetState();
+    Game_InitGlobals();
+    GameRunning = true;
+    a = BoxObject();
+    b = BoxObject();
+    AddEvent(a, EVENT_CREATE, 0, 0);
+    AddEvent(a, EVENT_OTHER, 4, 3);  // Room Start
+    AddEvent(a, EVENT_OTHER, 5, 4);  // Room End
+    AddEvent(b, EVENT_CREATE, 0, 5);
+
+    iospack::Room first;
+    first.name = "room_first";
+    first.persistent = true;
+    first.creationCode = 2;
+    first.instances = {{0, 0, a, 100001, 1, 1, 1, 0xFFFFFFFF, 0}, {40, 0, a, 100002, -1, 1, 1, 0xFFFFFFFF, 0}};
+    iospack::Room second;
+    second.name = "room_second";
+    second.instances = {{0, 0, b, 100003, -1, 1, 1, 0xFFFFFFFF, 0}};
+    ASSERT_TRUE(LoadRooms({first, second}));
+    g_General.roomOrder = {0, 1};
+  }
+  void TearDown() override {
+    EndGame();
+    Game_FreeGlobals();
+    Run_ResetState();
+    Run_Room = &room;
+    RoomFixture::TearDown();
+  }
+
+  std::vector<int> Handlers() const {
+    std::vector<int> h;
+    for (const objtest::Run& r : objtest::Runs()) h.push_back(r.handler);
+    return h;
+  }
+
+  int32_t a = 0, b = 0;
+};
+
+TEST_F(RoomStart, EnteringLeavingAndReturningToAPersistentRoom) {
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  EXPECT_EQ(Run_RoomIndex, 0);
+  // Create event and creation code of each instance in creation order, the room's creation code,
+  // then Room Start for both.
+  EXPECT_EQ(Handlers(), (std::vector<int>{0, 1, 0, 2, 3, 3}));
+  EXPECT_EQ(objtest::Runs()[1].self, 100001);
+  Instance_Find(100001)->SetPosition(123, 45);
+
+  objtest::Runs().clear();
+  EndRoom(false);
+  StartRoom(1, false);
+  EXPECT_EQ(Handlers(), (std::vector<int>{4, 4, 5}));
+  EXPECT_EQ(Instance_Find(100001), nullptr);  // kept in its room, out of the id map
+  ASSERT_NE(Instance_Find(100003), nullptr);
+  EXPECT_EQ(Command_InstanceNumber(a), 0);
+
+  objtest::Runs().clear();
+  EndRoom(false);
+  StartRoom(0, false);
+  // No Create events or creation codes again; Room Start runs again.
+  EXPECT_EQ(Handlers(), (std::vector<int>{3, 3}));
+  ASSERT_NE(Instance_Find(100001), nullptr);
+  EXPECT_EQ(Instance_Find(100001)->i_x, 123.0f);
+  EXPECT_EQ(Instance_Find(100003), nullptr);  // the second room was not persistent
+  EXPECT_EQ(Command_InstanceNumber(a), 2);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The command-line tokeniser, the options it sets and the argument list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "code/Code_Error.h"
+#include "run/Run_CommandLine.h"
+#include "run/Run_Globals.h"
+
+namespace {
+
+std::vector<std::string> Tokens(const char* text, int32_t capacity = kTokenBytes) {
+  std::vector<std::string> out;
+  std::vector<char> token(size_t(capacity) + 1, 'x');
+  for (const char* p = text; (p = CommandLine_NextToken(p, token.data(), capacity));) out.push_back(token.data());
+  return out;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CommandLine_Free();
+    Run_SetGamePath(nullptr);
+    CommandLine_Headless = false;
+    CommandLine_InAWindow = false;
+    DebugMode = false;
+    DebugBits = 0;
+    Error_ShowErrors = true;
+    ExternalCallsDisabled = false;
+  }
+};
+
+TEST_F(CommandLineTest, TokenisesBlanksQuotesAndControlCharacters) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {"", {}},
+      {"  \t\n ", {}},
+      {"-game a.ios", {"-game", "a.ios"}},
+      {"-game \"My Game.ios\" -debug", {"-game", "My Game.ios", "-debug"}},
+      {"ab\"c d\"ef", {"abc def"}},
+      {"\x01-a\x1f-b", {"-a", "-b"}},
+      {"\"\"", {""}},
+      {"\"unterminated quote", {"unterminated quote"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
+}
+
+TEST_F(CommandLineTest, AnOverLongTokenIsCutToTheBufferNotPastIt) {
+  const std::string longToken(10000, 'a');
+  const std::string text = longToken + " next";
+  const auto tokens = Tokens(text.c_str(), 16);
+  ASSERT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(tokens[0], std::string(15, 'a'));
+  EXPECT_EQ(tokens[1], "next");
+}
+
+TEST_F(CommandLineTest, OptionsSetTheirSettingsAndEveryTokenJoinsTheArgumentList) {
+  CommandLine_Parse("-headless -game \"dir/My Game.ios\" -exit parent.ios -inawindow -noerrors -steam "
+                    "-profiledump prof.txt 120 tlplayer://launch/ -sleepmargin 7 unknown");
+  EXPECT_TRUE(CommandLine_Headless);
+  ASSERT_NE(GamePath, nullptr);
+  EXPECT_STREQ(GamePath, "dir/My Game.ios");
+  EXPECT_STREQ(g_CommandLine.exitPath, "parent.ios");
+  EXPECT_TRUE(CommandLine_InAWindow);
+  EXPECT_FALSE(Error_ShowErrors);
+  EXPECT_TRUE(ExternalCallsDisabled);
+  EXPECT_STREQ(g_CommandLine.profileDumpFile, "prof.txt");
+  EXPECT_EQ(g_CommandLine.profileDumpFrames, 120);
+  EXPECT_STREQ(g_CommandLine.launchArgument, "launch");
+  EXPECT_TRUE(g_CommandLine.sleepMarginSet);
+  EXPECT_EQ(g_CommandLine.sleepMargin, 7);
+  EXPECT_EQ(CommandLine_ArgumentCount(), 15);
+  EXPECT_STREQ(CommandLine_Argument(2), "dir/My Game.ios");
+  EXPECT_STREQ(CommandLine_Argument(14), "unknown");
+  EXPECT_EQ(CommandLine_Argument(15), nullptr);
+}
+
+TEST_F(CommandLineTest, DebugCountsOnlyBeforeAGamePathIsKnownAndEachParseResetsIt) {
+  CommandLine_Parse("-debug");
+  EXPECT_TRUE(DebugMode);
+  EXPECT_EQ(DebugBits, 2);
+  CommandLine_Parse("-game x.ios -debug");
+  EXPECT_FALSE(DebugMode);
+  CommandLine_Parse("-game");
+  ASSERT_NE(GamePath, nullptr);
+  EXPECT_STREQ(GamePath, "");
+}
+
+TEST_F(CommandLineTest, TheArgumentListKeepsAtMostItsCapacity) {
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "t" + std::to_string(i) + " ";
+  text += "-headless";
+  CommandLine_Parse(text.c_str());
+  EXPECT_EQ(CommandLine_ArgumentCount(), kMaxArguments);
+  EXPECT_TRUE(CommandLine_Headless);  // still parsed after the list is full
+}
+
+TEST_F(CommandLineTest, BuiltTextQuotesArgumentsWithBlanksAndNeverOverflows) {
+  const char* argv[] = {"quorrin", "-game", "my game.ios", "-debug"};
+  ASSERT_TRUE(CommandLine_Build(4, argv, false, nullptr));
+  EXPECT_STREQ(CommandLineText, "-game \"my game.ios\" -debug ");
+  CommandLine_Parse(CommandLineText);
+  EXPECT_STREQ(GamePath, "my game.ios");
+
+  const std::string huge(5000, 'z');
+  const char* big[] = {"quorrin", huge.c_str(), huge.c_str()};
+  EXPECT_FALSE(CommandLine_Build(3, big, true, "g.ios"));
+  EXPECT_LT(std::string(CommandLineText).size(), size_t(kCommandLineBytes));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The areas together: a game file made by the writer, with a script and an object whose create
+// event is compiled code, goes through the engine start, both start-up phases and the first room
+// with the real builtin registration; the compiled code calls builtins by the ids bound at load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Iospack_Game.h"
+#include "code/Code_Entry.h"
+#include "code/Code_Error.h"
+#include "code/Code_Function.h"
+#include "function/Function_Frame.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "run/Run_Code.h"
+#include "run/Run_CommandLine.h"
+#include "run/Run_Form.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_Neighbours.h"
+#include "run/Run_StartUp.h"
+#include "run/Run_State.h"
+#include "support/Support_GameData.h"
+#include "support/Support_TempFolder.h"
+
+namespace {
+
+// ---- The compiled code of the fixture game ----
+
+FunctionRef g_stringLength{"string_length", -1};
+FunctionRef g_stringUpper{"string_upper", -1};
+FunctionRef g_script{"scr_measure", -1};
+FunctionRef* const g_functionRefs[] = {&g_stringLength, &g_stringUpper, &g_script, nullptr};
+
+struct Seen {
+  int32_t createRuns = 0;
+  double length = -1;       // string_length("quorrin") from the script
+  std::string upper;        // string_upper("quorrin") from the event
+  double shortCall = -1;    // string_length called with no argument
+};
+Seen g_seen;
+
+RValue Text(const char* text) {
+  RValue v{};
+  v.kind = KIND_UNDEFINED;
+  RValue_SetString(&v, text);
+  return v;
+}
+
+// scr_measure(): string_length("quorrin") by id.
+RValue& pvl_Script_scr_measure(CInstance* self, CInstance* other, RValue& result, int32_t, RValue**) {
+  RValue text = Text("quorrin");
+  RValue* args[] = {&text};
+  VM_CallBuiltin(self, other, result, 1, g_stringLength.id, args);
+  RValue_Free(&text);
+  return result;
+}
+
+// obj_probe's create event: runs the script as compiled code does (a direct call), then calls
+// string_upper by id, and string_length with fewer arguments than it is registered with.
+void pvl_Object_obj_probe_Create_0(CInstance* self, CInstance* other) {
+  ++g_seen.createRuns;
+  RValue result{};
+  result.kind = KIND_UNDEFINED;
+  pvl_Script_scr_measure(self, other, result, 0, nullptr);
+  if (result.Kind() == KIND_REAL) g_seen.length = result.val;
+
+  RValue text = Text("quorrin");
+  RValue* args[] = {&text};
+  VM_CallBuiltin(self, other, result, 1, g_stringUpper.id, args);
+  if (result.Kind() == KIND_STRING && result.str && result.str->text) g_seen.upper = result.str->text;
+  RValue_Free(&text);
+
+  VM_CallBuiltin(self, other, result, 0, g_stringLength.id, nullptr);
+  if (result.Kind() == KIND_REAL) g_seen.shortCall = result.val;
+  RValue_Free(&result);
+}
+
+const CodeTableEntry kCodeTable[] = {
+    {"pvl_Script_scr_measure", Code_StoreScriptFunction(pvl_Script_scr_measure)},
+    {"pvl_Object_obj_probe_Create_0", pvl_Object_obj_probe_Create_0},
+};
+
+void FillFixtureCode(CompiledCodeInfo* info) {
+  info->codeTable = kCodeTable;
+  info->codeCount = 2;
+  info->functionRefs = g_functionRefs;
+}
+
+iospack::Game FixtureGame() {
+  iospack::Game game = testsupport::MinimalGame(14);
+  game.scripts = {iospack::Script{"scr_measure", 0}};
+  iospack::Object probe;
+  probe.name = "obj_probe";
+  probe.events = {{0 /* create */, 0, 1}};
+  game.objects = {probe};
+  game.code.entries = {{"pvl_Script_scr_measure", {}}, {"pvl_Object_obj_probe_Create_0", {}}};
+  return game;
+}
+
+// ---- One room of one probe instance, standing in for the room area ----
+
+std::vector<int32_t> g_created;
+int32_t OneRoom() { return 1; }
+bool IsRoomZero(int32_t index) { return index == 0; }
+int32_t RoomZero() { return 0; }
+CRoom* MakeLive(int32_t index) {
+  if (index != 0) return nullptr;
+  auto* room = new CRoom();
+  auto* probe = new CInstance(16, 32, Instance_NextId(), 0, true);
+  room->InsertActive(probe);
+  Instance_MapAdd(probe);
+  g_created = {probe->i_id};
+  return room;
+}
+int32_t CreatedCount(CRoom*) { return int32_t(g_created.size()); }
+int32_t CreatedId(CRoom*, int32_t n) { return g_created[size_t(n)]; }
+void FreeCreated(CRoom*) { g_created.clear(); }
+
+class Integration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen = Seen{};
+    CommandLineTextBuilt = false;  // the engine start builds its text from the arguments
+    ChildGame = false;
+    Run_SetGamePath(nullptr);
+    RoomOps_Reset();
+    g_RoomOps.count = OneRoom;
+    g_RoomOps.makeLive = MakeLive;
+    g_RoomOps.createdCount = CreatedCount;
+    g_RoomOps.createdId = CreatedId;
+    g_RoomOps.freeCreated = FreeCreated;
+    g_RoomTable.exists = IsRoomZero;
+    g_RoomTable.first = RoomZero;
+    g_RoomTable.last = RoomZero;
+    Error_SetCapture(&capture_);
+    Run_SetLogSink([](const char* text) { Log() += text; });
+    Log().clear();
+    Run_SetCompiledCodeProvider(FillFixtureCode);
+    Code_SetBuiltinRegistration(Builtin_RegisterAll);
+  }
+  void TearDown() override {
+    GameRunning = false;  // the game ends as the main loop ends it
+    Run_Shutdown();
+    Engine_Release();
+    Run_SetCompiledCodeProvider(nullptr);
+    Code_SetBuiltinRegistration(nullptr);
+    Run_SetLogSink(nullptr);
+    Error_SetCapture(nullptr);
+    g_RoomTable = RoomTableHooks{};
+    RoomOps_Reset();
+  }
+  static std::string& Log() {
+    static std::string log;
+    return log;
+  }
+
+  ErrorReportCapture capture_;
+  TempFolder folder_{"quorrin-integration-"};
+};
+
+// One test per process state: the engine start runs once per process.
+TEST_F(Integration, CompiledCodeCallsBuiltinsByTheIdsBoundAtStartUp) {
+  const std::string path = folder_.Path() + "/game.ios";
+  iospack::WriteFile(path, iospack::BuildGame(FixtureGame()));
+  const char* argv[] = {"quorrin", "-game", path.c_str(), "extra"};
+
+  ASSERT_TRUE(Engine_Start(4, argv)) << Log();
+  // Phase one registered every family in order.
+  EXPECT_NE(Log().find("HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc.."
+                       "DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Varn..Fini\n"),
+            std::string::npos)
+      << Log();
+  int32_t id = -1;
+  for (const char* name : {"string_length", "file_exists", "ds_map_create", "buffer_create"})
+    EXPECT_TRUE(Builtin_FindId(name, &id)) << name;
+
+  // Scripts see the engine start's command line as their parameters.
+  RValue result{};
+  result.kind = KIND_UNDEFINED;
+  ASSERT_TRUE(Builtin_FindId("parameter_count", &id));
+  VM_CallBuiltin(nullptr, nullptr, result, 0, id, nullptr);
+  EXPECT_EQ(result.val, 3.0);  // "-game", the path and "extra"
+  RValue index{};
+  index.val = 2;
+  RValue* args[] = {&index};
+  ASSERT_TRUE(Builtin_FindId("parameter_string", &id));
+  VM_CallBuiltin(nullptr, nullptr, result, 1, id, args);
+  ASSERT_EQ(result.Kind(), KIND_STRING);
+  EXPECT_STREQ(result.str->text, "extra");
+  RValue_Free(&result);
+
+  ASSERT_TRUE(Run_StartUpStep()) << Log();
+
+  // The chunk walk bound the references: builtins to their table index, the script to 100000 + 0.
+  ASSERT_TRUE(Builtin_FindId("string_length", &id));
+  EXPECT_EQ(g_stringLength.id, id);
+  EXPECT_EQ(g_script.id, CALLABLE_SCRIPT_BASE + 0);
+
+  // The first room's create event ran the compiled code, whose calls went through the table.
+  EXPECT_EQ(g_seen.createRuns, 1);
+  EXPECT_EQ(g_seen.length, 7.0);
+  EXPECT_EQ(g_seen.upper, "QUORRIN");
+  // The call without its argument read an undefined value in the argument's place, which the
+  // argument getter reports, and went on with no text.
+  EXPECT_EQ(g_seen.shortCall, 0.0);
+  EXPECT_EQ(capture_.messages,
+            std::vector<std::string>{"string_length argument 1 incorrect type (5) expecting a String (KXRS)"});
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The frame step's pass order, room changes carried out by the main loop, restart and saved games.
+#include <cstdlib>
+
+#include "buffer/Buffer_Table.h"
+#include "run/Run_FrameTestFixture.h"
+#include "run/Run_Globals.h"
+#include "run/Run_MainLoop.h"
+#include "run/Run_Step.h"
+
+namespace {
+
+using frametest::FrameFixture;
+using EventList = std::vector<std::pair<int32_t, int32_t>>;
+
+int64_t g_fakeNow = 0;
+int64_t FakeNow() { return g_fakeNow; }
+void FakeWait(int64_t microseconds) { g_fakeNow += microseconds; }
+
+class StepTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    g_fakeNow = 0;
+    Mainloop_SetClock(FakeNow, FakeWait);
+    Mainloop_ResetTiming();
+  }
+  void TearDown() override {
+    Mainloop_SetClock(nullptr, nullptr);
+    FrameFixture::TearDown();
+  }
+};
+
+TEST_F(StepTest, PassesRunInFrameOrderAndAnAlarmFiresWhenItReachesZero) {
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_STEP, 1, 0);   // Step Begin
+  AddEvent(a, EVENT_ALARM, 0, 1);  // Alarm 0
+  AddEvent(a, EVENT_STEP, 0, 2);   // Step
+  AddEvent(a, EVENT_STEP, 2, 3);   // Step End
+  AddEvent(a, EVENT_OTHER, 7, 4);  // Animation End (no sprite: every frame)
+  SetRooms({{a}});
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  Run_Room->active.first->SetAlarm(0, 2);
+  objtest::Runs().clear();
+
+  DoAStep();
+  EXPECT_EQ(Events(), (EventList{{7, 7}, {3, 1}, {3, 0}, {3, 2}}));
+  objtest::Runs().clear();
+  DoAStep();
+  EXPECT_EQ(Events(), (EventList{{7, 7}, {3, 1}, {2, 0}, {3, 0}, {3, 2}}));
+  EXPECT_EQ(g_Game.roomFrameCounter, 2);
+}
+
+TEST_F(StepTest, ARoomChangeInStepBeginEndsTheFrameAndTheMainLoopChangesRoom) {
+  const int32_t a = AddObject(), b = AddObject();
+  AddEvent(a, EVENT_STEP, 1, 0);
+  AddEvent(a, EVENT_STEP, 0, 1);
+  AddEvent(a, EVENT_OTHER, 5, 2);  // Room End
+  AddEvent(b, EVENT_CREATE, 0, 3);
+  AddEvent(b, EVENT_OTHER, 4, 4);  // Room Start
+  SetRooms({{a}, {b}});
+  StartFirstRoom();
+  objtest::HandlerBody() = [](int handler, CInstance*, CInstance*) {
+    if (handler == 0) NewRoom = 1;
+  };
+  objtest::Runs().clear();
+  Mainloop_Process();
+  EXPECT_EQ(Events(), (EventList{{3, 1}, {7, 5}, {0, 0}, {7, 4}}));
+  EXPECT_EQ(Run_RoomIndex, 1);
+  EXPECT_EQ(NewRoom, -1);
+  EXPECT_TRUE(GameRunning);
+  ASSERT_NE(Run_Room, nullptr);
+  EXPECT_EQ(Run_Room->active.first->i_objindex, b);
+}
+
+TEST_F(StepTest, EndAndErrorCodesStopTheGameWithTheirExitStatus) {
+  SetRooms({{}});
+  StartFirstRoom();
+  NewRoom = -100;
+  EXPECT_EQ(Mainloop_Process(), 60);
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(Run_ExitStatus, 0);
+
+  GameRunning = true;
+  NewRoom = -400;
+  Mainloop_Process();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(Run_ExitStatus, 1);
+}
+
+TEST_F(StepTest, RestartEndsTheGameStartsTheFirstRoomAndReseeds) {
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_CREATE, 0, 0);
+  AddEvent(a, EVENT_OTHER, 3, 1);  // Game End
+  AddEvent(a, EVENT_OTHER, 2, 2);  // Game Start
+  SetRooms({{a}});
+  StartFirstRoom();
+  EXPECT_EQ(Events(), (EventList{{0, 0}, {7, 2}}));
+  g_Game.score = 42;
+  std::srand(7);
+  objtest::Runs().clear();
+  NewRoom = -200;
+  Mainloop_Process();
+  EXPECT_EQ(Events(), (EventList{{7, 3}, {0, 0}, {7, 2}}));
+  EXPECT_EQ(g_Game.score, 0);
+  EXPECT_TRUE(GameRunning);
+  const int next = std::rand();
+  std::srand(2101988);
+  EXPECT_EQ(next, std::rand());
+}
+
+TEST_F(StepTest, PersistentInstancesTravelWithTheirIds) {
+  const int32_t a = AddObject(), b = AddObject();
+  AddEvent(a, EVENT_CREATE, 0, 0);
+  SetRooms({{a}, {b}});
+  StartFirstRoom();
+  CInstance* traveller = Run_Room->active.first;
+  traveller->i_persistent = true;
+  traveller->i_x = 77;
+  const int32_t id = traveller->i_id;
+  objtest::Runs().clear();
+  NewRoom = 1;
+  Mainloop_Process();
+  CInstance* arrived = Instance_Find(id);
+  ASSERT_NE(arrived, nullptr);
+  EXPECT_EQ(arrived->i_x, 77);
+  EXPECT_EQ(Run_Room->active.count, 2);
+  EXPECT_TRUE(Events().empty());  // no second Create for the carried instance
+}
+
+TEST_F(StepTest, SavedGameRoundTripRestoresGlobalsAndInstances) {
+  const int32_t a = AddObject();
+  SetRooms({{a}});
+  StartFirstRoom();
+  CInstance* i = Run_Room->active.first;
+  const int32_t id = i->i_id;
+  i->i_x = 10;
+  g_Game.score = 5;
+  Game_SetCaption(&g_Game.livesCaption, "Tries: ");
+  const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
+  ASSERT_TRUE(Game_SaveToBuffer(buffer));
+
+  g_Game.score = 7;
+  i->i_x = 20;
+  Buffer_Get(buffer)->Seek(0, 0);
+  ASSERT_TRUE(Game_QueueLoadBuffer(buffer));
+  EXPECT_FALSE(Game_QueueLoadBuffer(buffer));  // one load per frame
+  ASSERT_TRUE(ProcessQueuedLoad());
+  EXPECT_EQ(g_Game.score, 5);
+  EXPECT_STREQ(g_Game.livesCaption, "Tries: ");
+  CInstance* restored = Instance_Find(id);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->i_x, 10);
+  EXPECT_EQ(Run_Room->active.count, 1);
+  Buffer_Free(buffer);
+}
+
+TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
+  const int32_t a = AddObject();
+  SetRooms({{a}});
+  StartFirstRoom();
+  const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
+  ASSERT_TRUE(Game_SaveToBuffer(buffer));
+  IBuffer* b = Buffer_Get(buffer);
+  const int64_t length = b->Position();
+
+  struct Damage {
+    int64_t offset;  // where to write; -1 cuts the file short
+    int32_t value;
+  };
+  // Field 1 is the marker; the kept-room count follows the header and the globals.
+  const std::vector<Damage> damages = {{0, 850}, {-1, 0}};
+  for (const Damage& d : damages) {
+    CInstance* before = Run_Room->active.first;
+    const int32_t id = before->i_id;
+    g_Game.score = 9;
+    std::vector<uint8_t> bytes(b->Data(), b->Data() + length);
+    if (d.offset >= 0) std::memcpy(bytes.data() + d.offset, &d.value, 4);
+    else bytes.resize(bytes.size() - 6);
+    const int32_t copy = Buffer_Create(int32_t(bytes.size()), buffer_grow, 1);
+    std::memcpy(Buffer_Get(copy)->Data(), bytes.data(), bytes.size());
+    ASSERT_TRUE(Game_QueueLoadBuffer(copy));
+    EXPECT_FALSE(ProcessQueuedLoad());
+    EXPECT_EQ(g_Game.score, 9);
+    EXPECT_EQ(Instance_Find(id), before);
+    EXPECT_EQ(Run_Room->active.first, before);
+    Buffer_Free(copy);
+  }
+  Buffer_Free(buffer);
+}
+
+TEST_F(StepTest, HeadlessRunEndsAfterTheCreationCodeOfANewRoom) {
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_OTHER, 4, 0);  // Room Start: not reached once the run ends
+  SetRooms({{a}});
+  frametest::Rooms().creationCodes = {new CCode(1, 0)};
+  CommandLine_Headless = true;
+  StartFirstRoom();
+  CommandLine_Headless = false;
+  EXPECT_TRUE(Run_HeadlessExitRequested());
+  ASSERT_EQ(objtest::Runs().size(), 1u);
+  EXPECT_EQ(objtest::Runs()[0].handler, 1);  // the creation code ran, Room Start did not
+  Mainloop_Process();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(Run_ExitStatus, 0);
+}
+
+TEST_F(StepTest, AGameWithoutRoomsFailsToStart) {
+  SetRooms({});
+  StartFirstRoom();
+  EXPECT_EQ(NewRoom, -400);
+  Mainloop_Process();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(Run_ExitStatus, 1);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The window layer's arithmetic and headless runs of the executable.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "Iospack_Game.h"
+#include "Shell_Window.h"
+#include "support/Support_GameData.h"
+#include "support/Support_TempFolder.h"
+
+namespace {
+
+TEST(ShellWindow, FitToScreenScalesByWidthFirstThenHeight) {
+  ShellSize s = Shell_FitToScreen(1280, 720, 1024, 600);
+  EXPECT_FLOAT_EQ(s.width, 1024);
+  EXPECT_FLOAT_EQ(s.height, 576);
+  s = Shell_FitToScreen(800, 1200, 1024, 600);
+  EXPECT_FLOAT_EQ(s.width, 400);
+  EXPECT_FLOAT_EQ(s.height, 600);
+  s = Shell_FitToScreen(640, 480, 1920, 1080);
+  EXPECT_FLOAT_EQ(s.width, 640);
+  EXPECT_FLOAT_EQ(s.height, 480);
+}
+
+TEST(ShellWindow, ResizeConstraintFollowsLimitsFlagsAndAspect) {
+  ShellResizeRules rules{true, 0x00, -1, -1, -1, -1, 800, 480};
+  const ShellSize decoration{10, 30}, current{810, 510};
+  ShellSize s = Shell_ConstrainResize(rules, {500, 400}, decoration, current);
+  EXPECT_FLOAT_EQ(s.width, 810);  // not sizeable once the options are applied
+  rules.infoFlags = 0x40;
+  rules.minWidth = 600;
+  rules.maxHeight = 500;
+  s = Shell_ConstrainResize(rules, {500, 900}, decoration, current);
+  EXPECT_FLOAT_EQ(s.width, 610);
+  EXPECT_FLOAT_EQ(s.height, 530);
+  rules = ShellResizeRules{true, 0x50, -1, -1, -1, -1, 800, 480};
+  s = Shell_ConstrainResize(rules, {700, 630}, decoration, current);
+  EXPECT_FLOAT_EQ(s.width, 1010);  // content height 600 at 800:480 is 1000 wide
+}
+
+TEST(ShellWindow, TrackingFillRectLetterboxes) {
+  ShellRect r = Shell_TrackingFillRect(1000, 500, 1.0f, false);
+  EXPECT_FLOAT_EQ(r.x, 250);
+  EXPECT_FLOAT_EQ(r.width, 500);
+  r = Shell_TrackingFillRect(500, 1000, 1.0f, false);
+  EXPECT_FLOAT_EQ(r.y, 250);
+  EXPECT_FLOAT_EQ(r.height, 500);
+  r = Shell_TrackingFillRect(500, 1000, 1.0f, true);
+  EXPECT_FLOAT_EQ(r.height, 1000);
+}
+
+TEST(ShellWindow, TitleQuotesAreStrippedAndTheBufferNeverOverflows) {
+  char out[16];
+  Shell_StripQuotes("\"Quorrin\"", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin");
+  Shell_StripQuotes("\"Quorrin", out, sizeof out);
+  EXPECT_STREQ(out, "Quorri");
+  Shell_StripQuotes(std::string(600, 'q').c_str(), out, sizeof out);
+  EXPECT_EQ(std::string(out), std::string(15, 'q'));
+}
+
+// Runs the executable headless with the arguments; answers its exit status and keeps its output.
+int RunQuorrin(const std::string& arguments, std::string* output) {
+  const std::string command = std::string(QUORRIN_EXECUTABLE) + " -headless " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) output->append(chunk, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ShellHeadless, AMissingOrDamagedGameFileEndsWithAFailureStatus) {
+  TempFolder folder("quorrin_run_");
+  std::string output;
+  EXPECT_EQ(RunQuorrin("-game " + folder.Path() + "/missing.ios", &output), 1);
+  EXPECT_NE(output.find("Unable to find game"), std::string::npos) << output;
+
+  const std::string damaged = folder.Path() + "/damaged.ios";
+  std::vector<uint8_t> bytes = iospack::BuildGame(testsupport::MinimalGame());
+  bytes.resize(bytes.size() / 2);
+  std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  output.clear();
+  EXPECT_EQ(RunQuorrin("-game " + damaged, &output), 1);
+}
+
+TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
+  TempFolder folder("quorrin_run_");
+  const std::string game = folder.Path() + "/game.ios";
+  const std::vector<uint8_t> bytes = iospack::BuildGame(testsupport::MinimalGame());
+  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::string output;
+  EXPECT_EQ(RunQuorrin("-game " + game, &output), 1);
+  const char* lines[] = {"Varn Games Mac Runner V0.1", "Processing command line", "Varn Games Runner v1.0(1200)[r20000]",
+                         "Get Resolution", "Create Window", "Init Graphics", "GR_D3D_Init()", "IO Init",
+                         "Splash!", "Start Frame", "VM Init", "Do The Work", "LoadGameData()", "PrepareGame()",
+                         "Extension_Prepare() ", "Code_Constant_Prepare() ", "Script_Prepare() ",
+                         "TimeLine_Prepare() ", "Object_Prepare() ", "Room_Prepare() ", "Sound_Prepare() ",
+                         "Finished PrepareGame() ", "Run_Start", "The game has no room to start in.",
+                         "Entering main loop."};
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = output.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << output;
+    at = found;
+  }
+}
+
+}  // namespace
