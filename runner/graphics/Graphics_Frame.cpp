@@ -8,7 +8,6 @@
 #include "graphics/Graphics_Colour.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Neighbours.h"
-#include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics/Graphics_Window.h"
@@ -129,6 +128,7 @@ bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
 
 bool GR_D3D_Start_Device(uint32_t flags) {
   GR_Graphics_SetReady(true);
+  GR_3DMode_SetFlag(false);  // drawing starts in 2D
   GR_Batch_InstallLink();
   Texture_SetCreator(GR_Texture_Loader_Creator);
   GRDevice_SetStartState();

@@ -147,6 +147,16 @@ uint32_t WithCorner(uint32_t colour, Corner corner, bool cornerIds) {
   return (colour & ~0x10001u) | kBits[corner];
 }
 
+// A turn by an angle, or none when the angle is below the operation's threshold.
+struct Turn {
+  bool rotate;
+  float s, c;
+};
+Turn TurnFor(float angle, float threshold) {
+  if (std::fabs(angle) < threshold) return {false, 0.0f, 1.0f};
+  return {true, std::sin(angle), std::cos(angle)};
+}
+
 struct QuadCorner {
   float x, y, u, v;
   uint32_t colour;
@@ -169,14 +179,14 @@ constexpr int kPartOrder[6] = {kTopLeft, kTopRight, kBottomLeft, kTopRight, kBot
 
 // An axis-aligned rectangle, or one rotated about a pivot: offsets (left, top) .. (right, bottom) from
 // the pivot, already scaled.
-void PlaceCorners(QuadCorner (&c)[4], float px, float py, float left, float top, float right, float bottom, bool rotate,
-                  float s, float co) {
+void PlaceCorners(QuadCorner (&c)[4], float px, float py, float left, float top, float right, float bottom,
+                  const Turn& turn = Turn{false, 0.0f, 1.0f}) {
   const float dx[4] = {left, right, right, left};
   const float dy[4] = {top, top, bottom, bottom};
   for (int i = 0; i < 4; ++i) {
-    if (rotate) {
-      c[i].x = px + dx[i] * co + dy[i] * s;
-      c[i].y = py - dx[i] * s + dy[i] * co;
+    if (turn.rotate) {
+      c[i].x = px + dx[i] * turn.c + dy[i] * turn.s;
+      c[i].y = py - dx[i] * turn.s + dy[i] * turn.c;
     } else {
       c[i].x = px + dx[i];
       c[i].y = py + dy[i];
@@ -201,6 +211,17 @@ void EntryUV(const KxTPageEntry* e, const TexturePage* page, float* u0, float* v
   *v0 = float(e->y) * page->texelHeight;
   *u1 = float(int32_t{e->x} + e->width) * page->texelWidth;
   *v1 = float(int32_t{e->y} + e->height) * page->texelHeight;
+}
+
+void SetEntryUV(QuadCorner (&c)[4], const KxTPageEntry* e, const TexturePage* page) {
+  float u0, v0, u1, v1;
+  EntryUV(e, page, &u0, &v0, &u1, &v1);
+  SetUV(c, u0, v0, u1, v1);
+}
+
+// The whole image of a page.
+void SetPageUV(QuadCorner (&c)[4], const TexturePage* page) {
+  SetUV(c, 0, 0, float(page->width) * page->texelWidth, float(page->height) * page->texelHeight);
 }
 
 void FixZeroCrop(KxTPageEntry* e) {
@@ -433,8 +454,8 @@ bool GR_Texture_Draw_Simple(int32_t id, float x, float y) {
   TexturePage* page = PageAt(id);
   if (!page) return false;
   QuadCorner c[4];
-  PlaceCorners(c, x, y, 0, 0, float(page->width), float(page->height), false, 0, 1);
-  SetUV(c, 0, 0, float(page->width) * page->texelWidth, float(page->height) * page->texelHeight);
+  PlaceCorners(c, x, y, 0, 0, float(page->width), float(page->height));
+  SetPageUV(c, page);
   SetColours(c, WhiteWord(), g_cornerId);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
@@ -446,10 +467,8 @@ bool GR_TPage_Draw_Simple(KxTPageEntry* entry, float x, float y) {
   FixZeroCrop(entry);
   QuadCorner c[4];
   const float left = x + entry->xOffset, top = y + entry->yOffset;
-  PlaceCorners(c, left, top, 0, 0, float(entry->cropWidth), float(entry->cropHeight), false, 0, 1);
-  float u0, v0, u1, v1;
-  EntryUV(entry, page, &u0, &v0, &u1, &v1);
-  SetUV(c, u0, v0, u1, v1);
+  PlaceCorners(c, left, top, 0, 0, float(entry->cropWidth), float(entry->cropHeight));
+  SetEntryUV(c, entry, page);
   SetColours(c, WhiteWord(), g_cornerId);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
@@ -460,9 +479,7 @@ bool GR_TPage_Draw_Pos(KxTPageEntry* entry, float x1, float y1, float x2, float 
   TexturePage* page = PageOfEntry(entry);
   if (!page) return false;
   QuadCorner c[4] = {{x1, y1, 0, 0, 0}, {x2, y2, 0, 0, 0}, {x3, y3, 0, 0, 0}, {x4, y4, 0, 0, 0}};
-  float u0, v0, u1, v1;
-  EntryUV(entry, page, &u0, &v0, &u1, &v1);
-  SetUV(c, u0, v0, u1, v1);
+  SetEntryUV(c, entry, page);
   SetColours(c, ColourWord(colour, alpha), g_cornerId);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
@@ -473,8 +490,8 @@ bool GR_Texture_Draw_Stretched_Colour(int32_t id, float x, float y, float width,
   TexturePage* page = PageAt(id);
   if (!page) return false;
   QuadCorner c[4];
-  PlaceCorners(c, x, y, 0, 0, width, height, false, 0, 1);
-  SetUV(c, 0, 0, float(page->width) * page->texelWidth, float(page->height) * page->texelHeight);
+  PlaceCorners(c, x, y, 0, 0, width, height);
+  SetPageUV(c, page);
   SetColours(c, ColourWord(colour, alpha), false);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
@@ -488,12 +505,10 @@ bool GR_Texture_Draw(int32_t id, float xOrigin, float yOrigin, float x, float y,
     page->width = page->height = 8;
     page->texelWidth = page->texelHeight = 0.125f;
   }
-  const bool rotate = std::fabs(angle) >= 0.001f;
-  const float s = rotate ? std::sin(angle) : 0.0f, co = rotate ? std::cos(angle) : 1.0f;
   QuadCorner c[4];
   PlaceCorners(c, x, y, -xOrigin * xScale, -yOrigin * yScale, (float(page->width) - xOrigin) * xScale,
-               (float(page->height) - yOrigin) * yScale, rotate, s, co);
-  SetUV(c, 0, 0, float(page->width) * page->texelWidth, float(page->height) * page->texelHeight);
+               (float(page->height) - yOrigin) * yScale, TurnFor(angle, 0.001f));
+  SetPageUV(c, page);
   SetColours(c, ColourWord(colour, alpha), false);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
@@ -504,16 +519,12 @@ bool GR_TPage_Draw(KxTPageEntry* entry, float xOrigin, float yOrigin, float x, f
   TexturePage* page = PageOfEntry(entry);
   if (!page) return false;
   FixZeroCrop(entry);
-  const bool rotate = std::fabs(angle) >= 0.001f;
-  const float s = rotate ? std::sin(angle) : 0.0f, co = rotate ? std::cos(angle) : 1.0f;
   const float left = -(xOrigin - float(entry->xOffset)) * xScale;
   const float top = -(yOrigin - float(entry->yOffset)) * yScale;
   QuadCorner c[4];
   PlaceCorners(c, x, y, left, top, left + float(entry->cropWidth) * xScale, top + float(entry->cropHeight) * yScale,
-               rotate, s, co);
-  float u0, v0, u1, v1;
-  EntryUV(entry, page, &u0, &v0, &u1, &v1);
-  SetUV(c, u0, v0, u1, v1);
+               TurnFor(angle, 0.001f));
+  SetEntryUV(c, entry, page);
   SetColours(c, ColourWord(colour, alpha), g_cornerId);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
@@ -568,9 +579,7 @@ bool EntryPart(const KxTPageEntry* e, const TexturePage* page, float left, float
 
 // A part quad: the top-left corner is the pivot, rotated when |angle| reaches the threshold.
 void PartCorners(QuadCorner (&c)[4], const PartGeometry& g, float xScale, float yScale, float angle, float threshold) {
-  const bool rotate = std::fabs(angle) >= threshold;
-  PlaceCorners(c, g.x, g.y, 0, 0, g.width * xScale, g.height * yScale, rotate, rotate ? std::sin(angle) : 0.0f,
-               rotate ? std::cos(angle) : 1.0f);
+  PlaceCorners(c, g.x, g.y, 0, 0, g.width * xScale, g.height * yScale, TurnFor(angle, threshold));
   SetUV(c, g.u0, g.v0, g.u1, g.v1);
 }
 

@@ -252,68 +252,47 @@ void GR_Window_Views_To_Room(int32_t windowX, int32_t windowY, int32_t* roomX, i
   *roomY = lastY;
 }
 
-int32_t GR_Window_Mouse_Get_X() {
-  int32_t x = 0, y = 0;
-  if (g_link.mousePosition) g_link.mousePosition(0, &x, &y);
-  return x;
-}
-
-int32_t GR_Window_Mouse_Get_Y() {
-  int32_t x = 0, y = 0;
-  if (g_link.mousePosition) g_link.mousePosition(0, &x, &y);
-  return y;
-}
-
 namespace {
+struct Point {
+  int32_t x, y;
+};
+
+// The window position of a mouse device (0, 0 without one).
+Point WindowMouse(int32_t device) {
+  Point p{0, 0};
+  if (g_link.mousePosition) g_link.mousePosition(device, &p.x, &p.y);
+  return p;
+}
+
 // The room position of a mouse device, or its raw window position outside a room.
-void ViewsMouse(int32_t device, int32_t* x, int32_t* y) {
-  *x = *y = 0;
-  if (static_cast<uint32_t>(device) >= kMouseDevices) return;
-  int32_t wx = 0, wy = 0;
-  if (g_link.mousePosition) g_link.mousePosition(device, &wx, &wy);
+Point ViewsMouse(int32_t device) {
+  if (static_cast<uint32_t>(device) >= kMouseDevices) return {0, 0};
+  const Point w = WindowMouse(device);
   int32_t roomWidth = 0, roomHeight = 0;
-  if (!Room_GetCurrentSize(&roomWidth, &roomHeight)) {
-    *x = wx;
-    *y = wy;
-    return;
-  }
-  GR_Window_Views_To_Room(wx, wy, x, y);
+  if (!Room_GetCurrentSize(&roomWidth, &roomHeight)) return w;
+  Point room{0, 0};
+  GR_Window_Views_To_Room(w.x, w.y, &room.x, &room.y);
+  return room;
 }
 
 // Mouse device 0 less the letterbox bars, mapped through one view; unmapped when the view's entry
 // cannot be used.
-void ViewMouse(int32_t view, int32_t* x, int32_t* y) {
+Point ViewMouse(int32_t view) {
   int32_t left = 0, top = 0;
   Bars(&left, &top);
-  *x = GR_Window_Mouse_Get_X() - left;
-  *y = GR_Window_Mouse_Get_Y() - top;
-  GR_Window_To_Room_Via_View(static_cast<uint32_t>(view), *x, *y, x, y);
+  const Point w = WindowMouse(0);
+  Point p{w.x - left, w.y - top};
+  GR_Window_To_Room_Via_View(static_cast<uint32_t>(view), p.x, p.y, &p.x, &p.y);
+  return p;
 }
 }  // namespace
 
-int32_t GR_Window_Views_Mouse_Get_X(int32_t device) {
-  int32_t x, y;
-  ViewsMouse(device, &x, &y);
-  return x;
-}
-
-int32_t GR_Window_Views_Mouse_Get_Y(int32_t device) {
-  int32_t x, y;
-  ViewsMouse(device, &x, &y);
-  return y;
-}
-
-int32_t GR_Window_View_Mouse_Get_X(int32_t view) {
-  int32_t x, y;
-  ViewMouse(view, &x, &y);
-  return x;
-}
-
-int32_t GR_Window_View_Mouse_Get_Y(int32_t view) {
-  int32_t x, y;
-  ViewMouse(view, &x, &y);
-  return y;
-}
+int32_t GR_Window_Mouse_Get_X() { return WindowMouse(0).x; }
+int32_t GR_Window_Mouse_Get_Y() { return WindowMouse(0).y; }
+int32_t GR_Window_Views_Mouse_Get_X(int32_t device) { return ViewsMouse(device).x; }
+int32_t GR_Window_Views_Mouse_Get_Y(int32_t device) { return ViewsMouse(device).y; }
+int32_t GR_Window_View_Mouse_Get_X(int32_t view) { return ViewMouse(view).x; }
+int32_t GR_Window_View_Mouse_Get_Y(int32_t view) { return ViewMouse(view).y; }
 
 void GR_Window_Set_Colour(uint32_t colour) { g_windowColour = (colour & 0xFFFFFFu) | 0xFF000000u; }
 uint32_t GR_Window_Get_Colour() { return g_windowColour & 0xFFFFFFu; }

@@ -2,6 +2,7 @@
 // the per-object instance lists.
 #include "object/Object_Class.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,7 @@
 
 uint32_t Object_SpriteMarker = 0;
 CObjectTL** g_ObjectRecords = nullptr;
+uint64_t g_ObjectEventGeneration = 1;
 int32_t g_ObjectRecordCount = 0;
 
 namespace {
@@ -54,6 +56,7 @@ void CEvent::SetCode(CCode* code) {
   delete m_code;
   m_code = code;
   m_defined = true;
+  Object_EventsChanged();
   // A compiled event function (not a script run as code, not a constant) can be called directly.
   m_direct = nullptr;
   if (code && (code->m_kind == 1 || code->m_kind == 2) && code->m_compiled && code->m_compiled->function &&
@@ -123,9 +126,11 @@ CObjectTL::~CObjectTL() {
   m_shapePoints = nullptr;
   m_instances.Clear();
   m_allInstances.Clear();
+  for (ResolvedArray& a : m_resolved) MemoryManager::Free(a.entries);
 }
 
 void CObjectTL::FreeEvents() {
+  Object_EventsChanged();
   for (EventArray& a : m_events) {
     for (int32_t s = 0; s < a.count; ++s) delete a.events[s];
     MemoryManager::Free(a.events);
@@ -154,6 +159,7 @@ void CObjectTL::SetName(const char* name) {
 }
 
 CEvent*& CObjectTL::EventSlot(int32_t type, int32_t s) {
+  Object_EventsChanged();
   EventArray& a = m_events[type];
   if (s >= a.count) {
     a.events = static_cast<CEvent**>(MemoryManager::ReAlloc(
@@ -283,6 +289,41 @@ bool CObjectTL::HasEventRecursive(int32_t type, int32_t s) const {
   return Object_FindEventOnChain(this, m_index, type, s, &owner) != nullptr;
 }
 
+void CObjectTL::ResolveEvents() const {
+  // The levels of the chain, walked as Object_FindEventOnChain walks them.
+  auto forEachLevel = [this](auto visit) {
+    const CObjectTL* o = this;
+    int32_t index = m_index;
+    for (int32_t guard = g_ObjectRecordCount; o && guard >= 0; --guard) {
+      visit(o, index);
+      index = o->m_parentIndex;
+      if (index < 0) return;
+      o = Object_Data(index);
+    }
+  };
+  for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t) {
+    ResolvedArray& r = m_resolved[t];
+    int32_t length = 0;
+    forEachLevel([&](const CObjectTL* o, int32_t) { length = std::max(length, o->m_events[t].count); });
+    if (length > r.capacity) {
+      r.entries = static_cast<ResolvedEvent*>(MemoryManager::ReAlloc(
+          r.entries, static_cast<uint32_t>(sizeof(ResolvedEvent) * size_t(length)), __FILE__, __LINE__));
+      r.capacity = length;
+    }
+    r.count = length;
+    for (int32_t s = 0; s < length; ++s) r.entries[s] = ResolvedEvent{nullptr, m_index};
+    // Nearest level first: a level fills only what no nearer level had.
+    forEachLevel([&](const CObjectTL* o, int32_t index) {
+      const EventArray& a = o->m_events[t];
+      for (int32_t s = 0; s < a.count; ++s) {
+        CEvent* e = a.events[s];
+        if (!r.entries[s].event && e && e->m_defined) r.entries[s] = ResolvedEvent{e, index};
+      }
+    });
+  }
+  m_resolvedGeneration = g_ObjectEventGeneration;
+}
+
 bool CObjectTL::IsDescendantOf(int32_t ancestor) const {
   int32_t guard = ChainLimit();
   for (int32_t p = m_parentIndex; p >= 0 && guard > 0; --guard) {
@@ -355,10 +396,12 @@ void PutObject(int32_t index, CObjectTL* object) {
   delete table[static_cast<size_t>(index)];
   table[static_cast<size_t>(index)] = object;
   Sync();
+  Object_EventsChanged();
 }
 }  // namespace
 
 void Object_LinkParents() {
+  Object_EventsChanged();
   if (!g_objects) return;
   for (CObjectTL* o : *g_objects) {
     if (!o) continue;
@@ -436,6 +479,7 @@ bool Object_Delete(int32_t index) {
   }
   Instance_ForgetObject(o);
   (*g_objects)[static_cast<size_t>(index)] = nullptr;
+  Object_EventsChanged();
   for (CObjectTL* other : *g_objects)
     if (other && other->m_parent == o) other->m_parent = nullptr;
   Object_ForgetPairs(index);
@@ -450,6 +494,7 @@ void Object_DeleteAll() {
     g_objects = nullptr;
   }
   Sync();
+  Object_EventsChanged();
   g_objectCount = 0;
 }
 

@@ -82,6 +82,36 @@ struct ObjectShapePoint {
   float x, y;
 };
 
+// Raised whenever an event or a parent index of any object may have changed; each object rebuilds
+// its resolved handlers on their first use after that.
+extern uint64_t g_ObjectEventGeneration;
+inline void Object_EventsChanged() { ++g_ObjectEventGeneration; }
+
+// An object's parent index. Storing one marks every object's resolved handlers stale, so a parent
+// changed by any code is seen by the next dispatch.
+class ObjectParentIndex {
+ public:
+  explicit ObjectParentIndex(int32_t value) : m_value(value) {}
+  ObjectParentIndex(const ObjectParentIndex&) = default;
+  operator int32_t() const { return m_value; }
+  ObjectParentIndex& operator=(int32_t value) {
+    m_value = value;
+    Object_EventsChanged();
+    return *this;
+  }
+  ObjectParentIndex& operator=(const ObjectParentIndex& other) { return *this = other.m_value; }
+
+ private:
+  int32_t m_value;
+};
+
+// The handler an object runs for one (type, sub-number): its own or the nearest ancestor's, and the
+// index of the object that owns it (null and the object's own index when there is none).
+struct ResolvedEvent {
+  CEvent* event;
+  int32_t owner;
+};
+
 class CObjectTL {
  public:
   explicit CObjectTL(int32_t index);
@@ -117,11 +147,19 @@ class CObjectTL {
   void RemoveInstance(CInstance* instance);
   // The event slot (type, sub-number), enlarged on demand; the object then owns what is put there.
   CEvent*& EventSlot(int32_t type, int32_t subNumber);
+  // The handler of (type, sub-number) on the parent chain from this object up (what
+  // Object_FindEventOnChain finds), or null when no object of the chain has an event of that
+  // sub-number. Type and sub-number must be valid. The table is rebuilt after any change.
+  const ResolvedEvent* FindResolved(int32_t type, int32_t subNumber) const {
+    if (m_resolvedGeneration != g_ObjectEventGeneration) ResolveEvents();
+    const ResolvedArray& a = m_resolved[type];
+    return static_cast<uint32_t>(subNumber) < static_cast<uint32_t>(a.count) ? &a.entries[subNumber] : nullptr;
+  }
 
   uint32_t m_flags = OBJECT_FLAGS_DEFAULT;
   int32_t m_spriteIndex = -1;
   int32_t m_depth = 0;
-  int32_t m_parentIndex = -1;
+  ObjectParentIndex m_parentIndex{-1};
   int32_t m_maskIndex = -1;
   char* m_name = nullptr;
   int32_t m_index;
@@ -145,6 +183,17 @@ class CObjectTL {
  private:
   static CEvent* InvalidEvent();
   void FreeEvents();
+  // Fills the resolved handlers from the event arrays of the parent chain.
+  void ResolveEvents() const;
+
+  // Per event type, the resolved handler of every sub-number that some object of the chain has.
+  struct ResolvedArray {
+    int32_t count = 0;
+    int32_t capacity = 0;
+    ResolvedEvent* entries = nullptr;
+  };
+  mutable ResolvedArray m_resolved[EVENT_TYPE_COUNT];
+  mutable uint64_t m_resolvedGeneration = 0;
 };
 
 // ---- The object table ----

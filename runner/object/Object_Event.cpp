@@ -5,6 +5,7 @@
 
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Neighbours.h"
 #include "object/Object_Room.h"
@@ -12,37 +13,42 @@
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
 
+int32_t g_EventDepth = 0;
+
 namespace {
 
-// The handler of the object or its nearest ancestor (see Event_Find).
+[[gnu::noinline]] void ReportInvalidEvent() { Error_Report("Invalid event argument", true); }
+
+// A collision handler written for an ancestor of the other object (see Event_Find).
+[[gnu::noinline]] CEvent* FindCollisionForAncestors(const CObjectTL* start, int32_t objectIndex, int32_t s,
+                                                    int32_t* owner) {
+  if (CEvent* e = Object_FindCollisionForAncestors(start, objectIndex, s, owner)) return e;
+  *owner = objectIndex;
+  return nullptr;
+}
+
+// The handler of the object or its nearest ancestor (see Event_Find), from the object's resolved
+// handlers.
 inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
   *owner = objectIndex;
   const CObjectTL* start = Object_Data(objectIndex);
   if (!start) return nullptr;
   if (static_cast<uint32_t>(type) >= uint32_t(EVENT_TYPE_COUNT) || s < 0) {
-    Error_Report("Invalid event argument", true);
+    ReportInvalidEvent();
     return nullptr;
   }
-  if (CEvent* e = Object_FindEventOnChain(start, objectIndex, type, s, owner)) return e;
-  if (type == EVENT_COLLISION) {
-    if (CEvent* e = Object_FindCollisionForAncestors(start, objectIndex, s, owner)) return e;
+  const ResolvedEvent* found = start->FindResolved(type, s);
+  if (found && found->event) {
+    *owner = found->owner;
+    return found->event;
   }
-  *owner = objectIndex;
+  if (type == EVENT_COLLISION) return FindCollisionForAncestors(start, objectIndex, s, owner);
   return nullptr;
 }
 
-}  // namespace
-
-CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
-  return FindHandler(objectIndex, type, s, owner);
-}
-
-namespace {
-
-// Runs the event's code with the action-relative flag cleared; the result is discarded.
-inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
-  if (!event || !event->m_code) return;
-  // The flag is cleared for the handler and put back afterwards (calls only when it changes).
+// Runs the event's code with the action-relative flag cleared and put back afterwards (calls only
+// when it changes); the result is discarded.
+[[gnu::noinline]] void RunEventGeneral(CEvent* event, CInstance* self, CInstance* other) {
   const bool relative = ArgumentRelative_Get();
   if (relative) ArgumentRelative_Set(0);
   if (event->m_direct) {
@@ -60,30 +66,39 @@ inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
   if (relative || ArgumentRelative_Get()) ArgumentRelative_Set(relative ? 1 : 0);
 }
 
-}  // namespace
+// The common case inline: a compiled event function while the action-relative flag is clear.
+inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
+  if (!event || !event->m_code) return;
+  if (event->m_direct && !ArgumentRelative_Get()) {
+    Error_Caught = false;
+    event->m_direct(self, other);
+    if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
+    return;
+  }
+  RunEventGeneral(event, self, other);
+}
 
-namespace {
-
-int32_t g_depth = 0;
+[[gnu::noinline]] void ReportNesting() {
+  Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting", true);
+}
 
 // While a room change is pending only create, destroy, alarm and other events run, and only for a
 // persistent self or in a persistent room.
-bool BlockedByRoomChange(const CInstance* self, int32_t type) {
-  if (NewRoom == -1) return false;
+[[gnu::noinline]] bool BlockedByRoomChange(const CInstance* self, int32_t type) {
   const bool persistent = (self && self->i_persistent) || (Run_Room && Run_Room->persistent);
   if (!persistent) return true;
   return !(type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER);
 }
 
 // Steps 2 to 6 of a dispatch: find, guard the nesting, run with the current event set.
-void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
-  int32_t owner = objectIndex;
+[[gnu::always_inline]] inline void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
+                                            int32_t s) {
+  int32_t owner;
   CEvent* event = FindHandler(objectIndex, type, s, &owner);
   if (!event) return;
-  const int32_t depth = g_depth++;
-  if (depth >= EVENT_NESTING_LIMIT) {
-    Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting", true);
-    g_depth--;
+  if (g_EventDepth++ >= EVENT_NESTING_LIMIT) {
+    ReportNesting();
+    g_EventDepth--;
     return;
   }
   const int32_t savedObject = g_EventContext.object;
@@ -96,17 +111,21 @@ void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t ty
   g_EventContext.object = savedObject;
   g_EventContext.type = savedType;
   g_EventContext.number = savedNumber;
-  g_depth--;
+  g_EventDepth--;
 }
 
 }  // namespace
 
-int32_t Event_NestingDepth() { return g_depth; }
+CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t s, int32_t* owner) {
+  return FindHandler(objectIndex, type, s, owner);
+}
+
+int32_t Event_NestingDepth() { return g_EventDepth; }
 
 void Event_Execute(CEvent* event, CInstance* self, CInstance* other) { RunEvent(event, self, other); }
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t s) {
-  if (BlockedByRoomChange(self, type)) return;
+  if (NewRoom != -1 && BlockedByRoomChange(self, type)) return;
   Dispatch(self, other, objectIndex, type, s);
 }
 
@@ -116,7 +135,8 @@ void PerformEventAsync(CInstance* self, CInstance* other, int32_t objectIndex, i
 
 void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32_t s) {
   if (!self) return;
-  PerformEvent(self, other, self->i_objindex, type, s);
+  if (NewRoom != -1 && BlockedByRoomChange(self, type)) return;
+  Dispatch(self, other, self->i_objindex, type, s);
 }
 
 void PerformEventAll(int32_t type, int32_t s) {
@@ -152,6 +172,33 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
   g_EventContext.object = saved.object;
   g_EventContext.type = saved.type;
   g_EventContext.number = saved.number;
+}
+
+// ---- Frame passes ----
+
+EventPass::EventPass(int32_t type, int32_t subNumber)
+    : m_type(type),
+      m_subNumber(subNumber),
+      m_depth(g_EventDepth),
+      m_saved{g_EventContext.object, g_EventContext.type, g_EventContext.number} {
+  m_canRunDirect = static_cast<uint32_t>(type) < uint32_t(EVENT_TYPE_COUNT) && subNumber >= 0 &&
+                   type != EVENT_COLLISION && !ArgumentRelative_Get() && g_EventDepth < EVENT_NESTING_LIMIT;
+}
+
+void EventPass::Select(int32_t objectIndex) {
+  m_object = objectIndex;
+  m_generation = g_ObjectEventGeneration;
+  m_direct = nullptr;
+  m_general = true;
+  if (!m_canRunDirect) return;
+  const CObjectTL* object = Object_Data(objectIndex);
+  const ResolvedEvent* found = object ? object->FindResolved(m_type, m_subNumber) : nullptr;
+  if (!found || !found->event || !found->event->m_code) {
+    m_general = false;  // nothing to run
+    return;
+  }
+  m_owner = found->owner;
+  m_direct = found->event->m_direct;
 }
 
 // ---- Names ----

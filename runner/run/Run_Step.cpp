@@ -3,6 +3,7 @@
 
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
+#include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "platform/Platform_Timing.h"
@@ -41,9 +42,26 @@ void ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visit vis
 // The dispatch restricted to instances under the point.
 void DispatchUnder(int32_t type, int32_t subNumber, float x, float y) {
   const uint64_t stamp = Run_PassCounter++;
+  EventPass pass(type, subNumber);
   ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) {
-    if (Instance_CollisionPoint(i, x, y, true)) PerformInstanceEvent(i, i, type, subNumber);
+    if (Instance_CollisionPoint(i, x, y, true)) pass.Perform(i);
   });
+}
+
+// AdvanceAnimation with the Animation End event performed through the pass.
+inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
+  // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
+  // sprite records carry no playback speed yet, so it counts as one frame per game frame.
+  if (!SecondGeneration || GameClock.GetFps() != 0) instance->i_imageindex += instance->i_imagespeed;
+  const int32_t frames = instance->GetImageNumber();
+  if (int32_t(instance->i_imageindex) >= frames) {
+    instance->i_imageindex -= float(frames);
+  } else if (instance->i_imageindex < 0) {
+    instance->i_imageindex += float(frames);
+  } else {
+    return;
+  }
+  animationEnd.Perform(instance);
 }
 
 // Runs the list update; true when a room change ends the frame.
@@ -76,7 +94,8 @@ bool CrossesRect(CInstance* i, float left, float top, float right, float bottom)
 
 void Step_Dispatch(int32_t type, int32_t subNumber) {
   const uint64_t stamp = Run_PassCounter++;
-  ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) { PerformInstanceEvent(i, i, type, subNumber); });
+  EventPass pass(type, subNumber);
+  ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) { pass.Perform(i); });
 }
 
 void UpdateActiveLists() {
@@ -102,11 +121,13 @@ void HandleStep(int32_t subNumber) { Step_Dispatch(EVENT_STEP, subNumber); }
 void HandleAlarm() {
   const uint64_t stamp = Run_PassCounter++;
   for (int32_t alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {
+    if (Object_EventList(EVENT_ALARM, alarm).count == 0) continue;
+    EventPass pass(EVENT_ALARM, alarm);
     ForEachWithEvent(EVENT_ALARM, alarm, stamp, [&](CInstance* i) {
-      const int32_t value = i->GetAlarm(alarm);
+      const int32_t value = i->i_timer[alarm];
       if (value < 0) return;
-      i->SetAlarm(alarm, value - 1);
-      if (value - 1 == 0) PerformInstanceEvent(i, i, EVENT_ALARM, alarm);
+      i->i_timer[alarm] = value - 1;
+      if (value - 1 == 0) pass.Perform(i);
     });
   }
 }
@@ -176,12 +197,14 @@ void HandleMouse() {
     }
   }
   const uint64_t enterStamp = Run_PassCounter++;
+  EventPass enter(EVENT_MOUSE, 10);
   ForEachWithEvent(EVENT_MOUSE, 10, enterStamp, [&](CInstance* i) {
-    if ((i->m_mouseState & 3) == 1 && (i->m_mouseState & 0x4)) PerformInstanceEvent(i, i, EVENT_MOUSE, 10);
+    if ((i->m_mouseState & 3) == 1 && (i->m_mouseState & 0x4)) enter.Perform(i);
   });
   const uint64_t leaveStamp = Run_PassCounter++;
+  EventPass leave(EVENT_MOUSE, 11);
   ForEachWithEvent(EVENT_MOUSE, 11, leaveStamp, [&](CInstance* i) {
-    if ((i->m_mouseState & 3) == 2 && (i->m_mouseState & 0x8)) PerformInstanceEvent(i, i, EVENT_MOUSE, 11);
+    if ((i->m_mouseState & 3) == 2 && (i->m_mouseState & 0x8)) leave.Perform(i);
   });
   if (IO_WheelUp()) Step_Dispatch(EVENT_MOUSE, 60);
   if (IO_WheelDown()) Step_Dispatch(EVENT_MOUSE, 61);
@@ -192,15 +215,17 @@ void HandleOther() {
   const float width = float(Run_Room->width), height = float(Run_Room->height);
   // Outside room: performed when the instance has just gone outside.
   uint64_t stamp = Run_PassCounter++;
+  EventPass outsideRoom(EVENT_OTHER, 0);
   ForEachWithEvent(EVENT_OTHER, 0, stamp, [&](CInstance* i) {
     const bool outside = OutsideRect(i, 0, 0, width, height);
     const bool was = i->m_wasOutside;
     i->m_wasOutside = outside;
-    if (outside && !was) PerformInstanceEvent(i, i, EVENT_OTHER, 0);
+    if (outside && !was) outsideRoom.Perform(i);
   });
   stamp = Run_PassCounter++;
+  EventPass boundary(EVENT_OTHER, 1);
   ForEachWithEvent(EVENT_OTHER, 1, stamp, [&](CInstance* i) {
-    if (CrossesRect(i, 0, 0, width, height)) PerformInstanceEvent(i, i, EVENT_OTHER, 1);
+    if (CrossesRect(i, 0, 0, width, height)) boundary.Perform(i);
   });
   if (!Run_Room->viewsEnabled) return;
   for (int32_t v = 0; v < 8; ++v) {
@@ -212,12 +237,14 @@ void HandleOther() {
     const float right = float(int32_t(view.xview + view.wview + 0.5f));
     const float bottom = float(int32_t(view.yview + view.hview + 0.5f));
     stamp = Run_PassCounter++;
+    EventPass outsideView(EVENT_OTHER, 40 + v);
     ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {
-      if (OutsideRect(i, left, top, right, bottom)) PerformInstanceEvent(i, i, EVENT_OTHER, 40 + v);
+      if (OutsideRect(i, left, top, right, bottom)) outsideView.Perform(i);
     });
     stamp = Run_PassCounter++;
+    EventPass viewBoundary(EVENT_OTHER, 50 + v);
     ForEachWithEvent(EVENT_OTHER, 50 + v, stamp, [&](CInstance* i) {
-      if (CrossesRect(i, left, top, right, bottom)) PerformInstanceEvent(i, i, EVENT_OTHER, 50 + v);
+      if (CrossesRect(i, left, top, right, bottom)) viewBoundary.Perform(i);
     });
   }
 }
@@ -266,9 +293,12 @@ bool HandleInstanceMovement(bool anyPath) {
   for (CInstance* i = Run_Room->active.first; i;) {
     CInstance* next = i->m_next;
     if (i->IsEligible()) {
-      i->ApplyFrictionAndGravity();
-      if (i->AdvancePath() && i->m_passStamp <= stamp) PerformInstanceEvent(i, i, EVENT_OTHER, 8);
-      i->SetPosition(i->i_x + i->i_hspeed, i->i_y + i->i_vspeed);
+      // The calls are skipped where they would change nothing: no friction on a moving instance
+      // and no gravity, no path, no new position.
+      if ((i->i_friction != 0 && i->i_speed != 0) || i->i_gravity != 0) i->ApplyFrictionAndGravity();
+      if (i->i_pathindex >= 0 && i->AdvancePath() && i->m_passStamp <= stamp) PerformInstanceEvent(i, i, EVENT_OTHER, 8);
+      const float x = i->i_x + i->i_hspeed, y = i->i_y + i->i_vspeed;
+      if (x != i->i_x || y != i->i_y) i->SetPosition(x, y);
     }
     i = next;
   }
@@ -276,18 +306,8 @@ bool HandleInstanceMovement(bool anyPath) {
 }
 
 void AdvanceAnimation(CInstance* instance) {
-  // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
-  // sprite records carry no playback speed yet, so it counts as one frame per game frame.
-  if (!SecondGeneration || GameClock.GetFps() != 0) instance->i_imageindex += instance->i_imagespeed;
-  const int32_t frames = instance->GetImageNumber();
-  if (int32_t(instance->i_imageindex) >= frames) {
-    instance->i_imageindex -= float(frames);
-  } else if (instance->i_imageindex < 0) {
-    instance->i_imageindex += float(frames);
-  } else {
-    return;
-  }
-  PerformInstanceEvent(instance, instance, EVENT_OTHER, 7);
+  EventPass animationEnd(EVENT_OTHER, 7);
+  AdvanceAnimationIn(animationEnd, instance);
 }
 
 void DoAStep() {
@@ -309,12 +329,13 @@ void DoAStep() {
   GR_Timing_Begin(0xFF0000FFu, "Update");
   bool anyTimeline = false, anyPath = false;
   if (Run_Room) {
+    EventPass animationEnd(EVENT_OTHER, 7);
     for (CInstance* i = Run_Room->active.first; i;) {
       CInstance* next = i->m_next;
       i->i_xprevious = i->i_x;
       i->i_yprevious = i->i_y;
       i->i_pathpositionprevious = i->i_pathposition;
-      AdvanceAnimation(i);
+      AdvanceAnimationIn(animationEnd, i);
       anyTimeline = anyTimeline || i->i_timelinerunning;
       anyPath = anyPath || i->i_pathindex >= 0;
       i = next;

@@ -79,7 +79,9 @@ TEST_F(Batch, WhatForcesAFlushBeforeAReservation) {
     std::memset(GR_Batch_Alloc(c.kind2, c.texture2, c.format2, 4), 0, size_t(c.format2) * 4);
     GR_Batch_Flush();
     EXPECT_EQ(Draws().size(), c.draws) << c.what;
-    if (c.kind1 == pr_trianglestrip) EXPECT_EQ(Draws()[0].count, 4) << c.what;
+    if (c.kind1 == pr_trianglestrip) {
+      EXPECT_EQ(Draws()[0].count, 4) << c.what;
+    }
   }
 }
 

@@ -57,6 +57,55 @@ TEST_F(Dispatch, TheNearestHandlerOnTheParentChainRunsWithItsOwnerAsEventObject)
   EXPECT_EQ(Runs().size(), 2u);
 }
 
+// Dispatch remembers each object's handlers; every way of changing events or parents is seen by
+// the next dispatch, and a deleted ancestor's handler never runs again.
+TEST_F(Dispatch, ChangedParentsAndEventsAreSeenByTheNextDispatch) {
+  AddEvent(x, EVENT_STEP, 0, 1);
+  CInstance* i = Create(z);
+  auto lastHandler = [&] {
+    const size_t before = Runs().size();
+    PerformInstanceEvent(i, i, EVENT_STEP, 0);
+    return Runs().size() == before ? -1 : Runs().back().handler;
+  };
+  EXPECT_EQ(lastHandler(), 1);
+  Object_Data(z)->m_parentIndex = -1;  // without relinking
+  EXPECT_EQ(lastHandler(), -1);
+  Object_Data(z)->m_parentIndex = y;
+  EXPECT_EQ(lastHandler(), 1);
+  // An event that exists but has no code yet is absent until its code is attached.
+  CEvent*& slot = Object_Data(y)->EventSlot(EVENT_STEP, 0);
+  slot = new CEvent();
+  EXPECT_EQ(lastHandler(), 1);
+  slot->SetCode(new CCode(2, 0));
+  EXPECT_EQ(lastHandler(), 2);
+  EXPECT_EQ(Runs().back().eventObject, y);
+  Object_Delete(y);
+  EXPECT_EQ(lastHandler(), -1);
+  int32_t owner = -1;
+  EXPECT_EQ(Event_Find(z, EVENT_STEP, 0, &owner), nullptr);
+  EXPECT_EQ(owner, z);
+}
+
+// The action-relative flag is clear while a handler runs and is put back afterwards, whatever the
+// handler does with it.
+TEST_F(Dispatch, TheActionRelativeFlagIsClearedForTheHandlerAndRestored) {
+  AddEvent(x, EVENT_STEP, 0, 1);
+  CInstance* i = Create(x);
+  static std::vector<bool> seen;
+  seen.clear();
+  objtest::HandlerBody() = [](int, CInstance*, CInstance*) {
+    seen.push_back(ArgumentRelative_Get());
+    ArgumentRelative_Set(1);
+  };
+  for (const bool before : {false, true}) {
+    ArgumentRelative_Set(before ? 1 : 0);
+    PerformInstanceEvent(i, i, EVENT_STEP, 0);
+    EXPECT_EQ(ArgumentRelative_Get(), before);
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+  ArgumentRelative_Set(0);
+}
+
 TEST_F(Dispatch, CollisionHandlersOfTheOtherObjectsParentApply) {
   const int32_t a = AddObject();
   AddEvent(a, EVENT_COLLISION, x, 3);
