@@ -455,6 +455,8 @@ const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }
 // ---- The frame ----
 
 void DrawRoom() {
+  // Nothing is drawn before graphics start-up (a runner without a display context).
+  if (!GR_Graphics_IsReady()) return;
   GR_Timing_Begin(0xFF0000FFu, "DrawRoom");
   CRoom* room = Room();
   const int32_t W = WindowWidth(), H = WindowHeight();
