@@ -15,12 +15,9 @@ NEIGHBOUR void ShowErrorWindowM(const char* message) {
 NEIGHBOUR int32_t Extension_FindFunctionId(const char*) { return -1; }
 NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
 
-NEIGHBOUR int32_t Sprite_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Audio_Find(const char*) { return -1; }
-NEIGHBOUR int32_t Background_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Path_Find(const char*) { return -1; }
-NEIGHBOUR int32_t Font_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Shader_Find(const char*) { return -1; }
 
 NEIGHBOUR void Platform_AddConstants() {}

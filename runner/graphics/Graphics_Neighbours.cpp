@@ -74,11 +74,6 @@ NEIGHBOUR bool Matrix_Inverse(Matrix4* out, const Matrix4& in) {
   return true;
 }
 
-NEIGHBOUR void GR_Timing_Begin(uint32_t, const char*) {}
-NEIGHBOUR void GR_Timing_End() {}
-NEIGHBOUR void GR_Timing_Start_Frame() {}
-NEIGHBOUR void GR_Debug_Prepare_Overlay() {}
-NEIGHBOUR void GR_Debug_Draw_Overlay() {}
 
 NEIGHBOUR int32_t RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
 NEIGHBOUR int32_t RunState_AppSurfaceWidth = -1;
@@ -87,9 +82,6 @@ NEIGHBOUR int32_t RunState_AppSurfaceHeight = -1;
 NEIGHBOUR void SetViewCamera(float x, float y, float width, float height, float angle) {
   GR_D3D_Set_View(x, y, width, height, angle);
 }
-NEIGHBOUR bool Room_DrawingGUI() { return false; }
-NEIGHBOUR void GUI_Setup() {}
-NEIGHBOUR bool Room_GetCurrentSize(int32_t*, int32_t*) { return false; }
 NEIGHBOUR bool Camera_GetMatrices(int32_t, Matrix4*, Matrix4*) { return false; }
 
 NEIGHBOUR bool Camera_Active_Not_2D() { return false; }

@@ -8,6 +8,7 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Neighbours.h"
+#include "io/IO_Main.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Globals.h"
 
@@ -258,8 +259,10 @@ struct Point {
 };
 
 // The window position of a mouse device (0, 0 without one).
+// The window position of a mouse device: from the window layer when it gives one, else the input
+// layer's own position of the device.
 Point WindowMouse(int32_t device) {
-  Point p{0, 0};
+  Point p{IO_MouseX(device), IO_MouseY(device)};
   if (g_link.mousePosition) g_link.mousePosition(device, &p.x, &p.y);
   return p;
 }

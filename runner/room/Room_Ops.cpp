@@ -4,6 +4,8 @@
 #include "platform/MemoryManager.h"
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
+#include "room/Room_Draw.h"
+#include "room/Room_DrawNeighbours.h"
 #include "room/Room_Main.h"
 #include "run/Run_Neighbours.h"
 
@@ -61,4 +63,7 @@ void Room_InstallOps() {
   g_RoomOps.lastTileId = Room_GetLastTileId;
   g_RoomOps.setLastTileId = Room_SetLastTileId;
   g_RoomOps.handleCollision = HandleCollision;
+  g_RoomOps.scrollBackgrounds = Room_ScrollBackgrounds;
+  g_RoomOps.layersUpdate = Layer_UpdateAll;
+  g_RoomOps.updateAppSurfaceSize = UpdateAppSurfaceSize;
 }

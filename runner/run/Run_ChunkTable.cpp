@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "background/Background_Main.h"
+#include "font/Font_Main.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "option/Option_Main.h"
@@ -12,6 +14,7 @@
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
 #include "script/Script_Main.h"
+#include "sprite/Sprite_Main.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_Main.h"
 
@@ -32,13 +35,13 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("EXTN"), nullptr},  // extension packages
     {ChunkTag("SOND"), nullptr},  // sounds
     {ChunkTag("AGRP"), nullptr},  // audio groups
-    {ChunkTag("SPRT"), nullptr},  // sprites
-    {ChunkTag("BGND"), nullptr},  // backgrounds
+    {ChunkTag("SPRT"), Sprite_Load},
+    {ChunkTag("BGND"), Background_Load},
     {ChunkTag("PATH"), nullptr},  // paths
     {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
     {ChunkTag("SHDR"), nullptr},  // shaders
-    {ChunkTag("FONT"), nullptr},  // fonts
+    {ChunkTag("FONT"), Font_Load},
     {ChunkTag("TMLN"), TimeLine_Load},
     {ChunkTag("OBJT"), Object_LoadChunk},
     {ChunkTag("ROOM"), Room_LoadChunk},
@@ -69,7 +72,10 @@ const ChunkEntry* Run_FindChunk(uint32_t tag) {
 void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
+  Sprite_Init();
+  Background_Init();
   Script_Init();
+  Font_Init();
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
@@ -96,7 +102,10 @@ void Run_CompleteScriptObjects() {}
 void Run_ReleaseResources() {
   // Scripts, timelines, objects and languages keep names that point into the image: they go
   // with it.
+  Sprite_Free();
+  Background_End();
   Script_Free();
+  Font_End();
   TimeLine_Free();
   Room_Shutdown();
   Object_DeleteAll();

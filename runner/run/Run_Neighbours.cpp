@@ -12,19 +12,12 @@
 NEIGHBOUR bool GR_D3D_Init(void*, int32_t, int32_t, uint32_t) { return true; }
 NEIGHBOUR bool GR_D3D_Start_Frame() { return true; }
 NEIGHBOUR bool GR_D3D_Finish_Frame(bool) { return true; }
-NEIGHBOUR void GR_Timing_Begin(uint32_t, const char*) {}
-NEIGHBOUR void GR_Timing_End() {}
-NEIGHBOUR void DrawRoom() {}
 NEIGHBOUR void GR_Display_Reset() {}
 NEIGHBOUR bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
 NEIGHBOUR void GR_Window_Set_Cursor(int32_t) {}
-NEIGHBOUR void GR_Text_Reset() {}
 // Without views the mouse position is the raw position in the window.
 NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t device) { return IO_MouseX(device); }
 NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t device) { return IO_MouseY(device); }
-NEIGHBOUR void Background_InitTextures() {}
-NEIGHBOUR void Sprite_InitTextures() {}
-NEIGHBOUR void Font_InitTextures() {}
 
 NEIGHBOUR void SoundTick() {}
 NEIGHBOUR void Audio_StopAll() {}
@@ -57,22 +50,8 @@ NEIGHBOUR void Highscore_Save() {}
 
 RoomOps g_RoomOps;
 
-namespace {
-
-// Until room drawing lands, the backgrounds scroll by their speeds.
-void ScrollBackgrounds(CRoom* room) {
-  if (!room) return;
-  for (RoomBackground& b : room->backgrounds) {
-    b.x += b.hspeed;
-    b.y += b.vspeed;
-  }
-}
-
-}  // namespace
-
 void RoomOps_Reset() {
   g_RoomOps = RoomOps{};
-  g_RoomOps.scrollBackgrounds = ScrollBackgrounds;
   Room_InstallOps();
 }
 

@@ -21,6 +21,7 @@
 #include "run/Run_Neighbours.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
+#include "support/GLTestContext.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -121,6 +122,9 @@ void FreeCreated(CRoom*) { g_created.clear(); }
 class Integration : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The engine start brings graphics up: it needs an OpenGL context, as the window layer gives.
+    std::string error;
+    ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
     g_seen = Seen{};
     CommandLineTextBuilt = false;  // the engine start builds its text from the arguments
     ChildGame = false;
@@ -144,6 +148,7 @@ class Integration : public ::testing::Test {
     GameRunning = false;  // the game ends as the main loop ends it
     Run_Shutdown();
     Engine_Release();
+    gltest::ResetRenderer();  // what graphics start-up made
     Run_SetCompiledCodeProvider(nullptr);
     Code_SetBuiltinRegistration(nullptr);
     Run_SetLogSink(nullptr);

@@ -4,14 +4,19 @@
 namespace iospack {
 
 void WriteGame(DataFile& file, const Game& game) {
+  // Sprites, backgrounds and fonts come before the texture-page entries they name.
+  const std::vector<Label> pages = file.NewLabels(game.texturePages.size());
   WriteGeneral(file, game.general);
   WriteOptions(file, game.options);
+  if (!game.sprites.empty()) WriteSprites(file, game.sprites, pages, game.general.majorVersion > 1);
+  if (!game.backgrounds.empty()) WriteBackgrounds(file, game.backgrounds, pages);
   WriteScripts(file, game.scripts);
   WriteGlobalInitialisers(file, game.globalInitialisers);
+  if (!game.fonts.empty()) WriteFonts(file, game.fonts, pages, game.fontMap);
   WriteTimelines(file, game.timelines);
   if (!game.objects.empty()) WriteObjects(file, game.objects, game.general.version);
   if (!game.rooms.empty()) WriteRooms(file, game.rooms);
-  WriteTexturePages(file, game.texturePages);
+  WriteTexturePages(file, game.texturePages, pages);
   Code code = game.code;
   code.newFormat = game.general.version > 14;
   CodeLayout layout = WriteCode(file, code);

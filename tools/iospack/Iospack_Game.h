@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Iospack_Code.h"
+#include "Iospack_Fonts.h"
 #include "Iospack_General.h"
 #include "Iospack_Objects.h"
 #include "Iospack_Options.h"
 #include "Iospack_Resources.h"
 #include "Iospack_Rooms.h"
+#include "Iospack_Sprites.h"
 #include "Iospack_Texture.h"
 #include "Iospack_Writer.h"
 
@@ -21,6 +23,10 @@ struct Game {
   Options options;
   std::vector<std::optional<Script>> scripts;
   std::vector<int32_t> globalInitialisers;
+  std::vector<std::optional<Sprite>> sprites;          // no "SPRT" chunk when empty
+  std::vector<std::optional<Background>> backgrounds;  // no "BGND" chunk when empty
+  std::vector<std::optional<Font>> fonts;  // no "FONT" chunk when empty
+  std::array<uint16_t, 256> fontMap = DefaultCharacterMap();
   std::vector<std::optional<Timeline>> timelines;
   std::vector<std::optional<Object>> objects;  // no "OBJT" chunk when empty
   std::vector<std::optional<Room>> rooms;      // no "ROOM" chunk when empty

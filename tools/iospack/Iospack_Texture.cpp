@@ -4,8 +4,13 @@
 namespace iospack {
 
 std::vector<Label> WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entries) {
-  Blob& b = file.AddChunk("TPAG");
   std::vector<Label> labels = file.NewLabels(entries.size());
+  WriteTexturePages(file, entries, labels);
+  return labels;
+}
+
+void WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entries, const std::vector<Label>& labels) {
+  Blob& b = file.AddChunk("TPAG");
   b.U32(uint32_t(entries.size()));
   for (Label l : labels) b.Ref(l);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -16,7 +21,6 @@ std::vector<Label> WriteTexturePages(DataFile& file, const std::vector<TexturePa
       b.I16(v);
     b.Align(4);
   }
-  return labels;
 }
 
 void WriteTextures(DataFile& file, const std::vector<Texture>& textures) {

@@ -33,6 +33,9 @@ struct Texture {
 
 // Writes "TPAG"; the labels of the entries (for sprites, backgrounds and fonts) are returned.
 std::vector<Label> WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entries);
+// The same with labels reserved earlier (file.NewLabels), so that chunks written before "TPAG"
+// can refer to its entries.
+void WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entries, const std::vector<Label>& labels);
 void WriteTextures(DataFile& file, const std::vector<Texture>& textures);
 
 }  // namespace iospack

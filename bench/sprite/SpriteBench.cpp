@@ -1,0 +1,206 @@
+// Cost of sprite drawing and of wrapped text, each against a plain baseline in the same run.
+//
+// BM_SpriteDrawHalfCulled: 10,000 CSprite::Draw calls per frame on a 640 × 480 view, every other
+// one placed far outside it (culled by the radius test), then the batch is flushed to a sink that
+// draws nothing. Baseline BM_TPageDrawVisible: the 5,000 visible quads written straight with
+// GR_TPage_Draw (no frame wrap, no culling, no dispatch). The counter "ratio" of
+// BM_SpriteDrawAgainstTPage is sprite frame time / baseline frame time: what frame selection,
+// culling and the kind dispatch cost on top of the quads themselves.
+//
+// BM_WrappedText: a 1,000-character text of words drawn with GR_Text_Draw in the built-in font,
+// wrapped at 200 pixels (splitting, measuring each character, alignment, one quad per glyph).
+// Baseline BM_DebugTextPlain: the same 1,000 characters written as quads by the overlay's plain
+// debug-font writer (no layout). BM_WrappedTextAgainstPlain reports the ratio.
+//
+// Graphics start up on the offscreen context (the culling rectangle comes from the view and world
+// matrices), then every flush goes to a sink that draws nothing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Shell_GL.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Stats.h"
+#include "graphics/Graphics_TPage.h"
+#include "graphics/Graphics_Text.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
+#include "graphics_api/GraphicsAPI_State.h"
+#include "platform/MemoryManager.h"
+#include "sprite/Sprite_Class.h"
+
+namespace {
+
+constexpr int kSprites = 10000;
+
+void NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
+
+// Graphics for one benchmark: started on the offscreen context, shut down again at its end.
+struct Graphics {
+  ~Graphics() {
+    GR_Batch_SetDrawSink(nullptr);
+    GR_Text_Shutdown();
+    GR_D3D_Shutdown();
+    GR_Texture_Free_All();
+    ShaderManager_FreeAll();
+    Shader_ResetDefaultPrograms();
+    TexturesM_FreeAll();
+    GR_Graphics_SetReady(false);
+  }
+};
+
+bool NullSinkSetUp(benchmark::State& state) {
+  std::string error;
+  if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(640, 480, true, &error)) {
+    state.SkipWithError(("no OpenGL context: " + error).c_str());
+    return false;
+  }
+  GR_Batch_SetDrawSink(nullptr);
+  if (!GR_D3D_Init(nullptr, 640, 480, 0)) {
+    state.SkipWithError("graphics did not start");
+    return false;
+  }
+  GR_D3D_Set_View(0, 0, 640, 480, 0);
+  GR_Batch_SetDrawSink(NullSink);
+  g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
+  return true;
+}
+
+// A 16 × 16 sprite of one frame on a white page, origin in its centre.
+struct BenchSprite {
+  BenchSprite() {
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0xFF);
+    page = GR_Texture_Create_From_Pixels(16, 16, pixels.data(), uint32_t(pixels.size()));
+    entry = KxTPageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(page)};
+    sprite.numFrames = 1;
+    sprite.width = sprite.height = 16;
+    sprite.xOrigin = sprite.yOrigin = 8;
+    sprite.entries = static_cast<const KxTPageEntry**>(MEM_ALLOC(sizeof(KxTPageEntry*), true));
+    sprite.entries[0] = &entry;
+    sprite.ComputeCullRadius();
+  }
+  ~BenchSprite() {
+    GR_Batch_Reset();
+    GR_Texture_Free(page);
+  }
+  int32_t page;
+  KxTPageEntry entry;
+  CSprite sprite;
+};
+
+void SpriteFrame(CSprite& s) {
+  for (int i = 0; i < kSprites; ++i) {
+    const float x = (i & 1) ? -1000.0f : float(i % 620) + 10, y = float(i % 460) + 10;
+    s.Draw(i, x, y, 1, 1, 0, 0xFFFFFF, 1);
+  }
+  GR_Batch_Flush();
+}
+
+void TPageFrame(KxTPageEntry* entry) {
+  for (int i = 0; i < kSprites; i += 2) GR_TPage_Draw(entry, 8, 8, float(i % 620) + 10, float(i % 460) + 10, 1, 1, 0, 0xFFFFFF, 1);
+  GR_Batch_Flush();
+}
+
+template <typename F>
+double Seconds(F f, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < repeats; ++r) f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SpriteDrawHalfCulled(benchmark::State& state) {
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  BenchSprite b;
+  for (auto _ : state) SpriteFrame(b.sprite);
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_SpriteDrawHalfCulled)->Unit(benchmark::kMicrosecond);
+
+void BM_TPageDrawVisible(benchmark::State& state) {
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  BenchSprite b;
+  for (auto _ : state) TPageFrame(&b.entry);
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_TPageDrawVisible)->Unit(benchmark::kMicrosecond);
+
+void BM_SpriteDrawAgainstTPage(benchmark::State& state) {
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  BenchSprite b;
+  double sprite = 0, baseline = 0;
+  for (auto _ : state) {
+    sprite += Seconds([&] { SpriteFrame(b.sprite); }, 5);
+    baseline += Seconds([&] { TPageFrame(&b.entry); }, 5);
+  }
+  state.counters["ratio"] = baseline > 0 ? sprite / baseline : 0;
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_SpriteDrawAgainstTPage)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+std::string ThousandCharacters() {
+  static const char* words[] = {"quorrin", "moves", "through", "the", "walls", "of", "light", "and", "dark"};
+  std::string text;
+  for (int i = 0; text.size() < 1000; ++i) {
+    text += words[i % 9];
+    text += ' ';
+  }
+  text.resize(1000);
+  return text;
+}
+
+void WrappedFrame(const std::string& text) {
+  GR_Text_Draw(0, 0, text.c_str(), -1, 200);
+  GR_Batch_Flush();
+}
+
+void PlainFrame(const std::string& text) {
+  GR_Debug_Draw_Text(0, 0, 1, 1, 0xFFFFFFFFu, text.c_str(), int32_t(text.size()));
+  GR_Batch_Flush();
+}
+
+void BM_WrappedText(benchmark::State& state) {
+  const std::string text = ThousandCharacters();
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  GR_Text_Set_Font(-1);
+  for (auto _ : state) WrappedFrame(text);
+  GR_Text_Shutdown();
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_WrappedText)->Unit(benchmark::kMicrosecond);
+
+void BM_DebugTextPlain(benchmark::State& state) {
+  const std::string text = ThousandCharacters();
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  for (auto _ : state) PlainFrame(text);
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_DebugTextPlain)->Unit(benchmark::kMicrosecond);
+
+void BM_WrappedTextAgainstPlain(benchmark::State& state) {
+  const std::string text = ThousandCharacters();
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  GR_Text_Set_Font(-1);
+  double wrapped = 0, plain = 0;
+  for (auto _ : state) {
+    wrapped += Seconds([&] { WrappedFrame(text); }, 20);
+    plain += Seconds([&] { PlainFrame(text); }, 20);
+  }
+  state.counters["ratio"] = plain > 0 ? wrapped / plain : 0;
+  GR_Text_Shutdown();
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_WrappedTextAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The background table and the "BGND" chunk.
+#include "background/Background_Main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "background/Background_Class.h"
+#include "base/RValue.h"
+#include "object/Object_Services.h"
+#include "sprite/Sprite_ResourceTable.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_TPage.h"
+
+namespace {
+
+ResourceTable<CBackground> g_backgrounds;
+
+bool Size(int32_t index, int32_t* width, int32_t* height) {
+  const CBackground* b = Background_Data(index);
+  if (!b) return false;
+  *width = b->width;
+  *height = b->height;
+  return true;
+}
+
+int32_t Append(CBackground* background) { return g_backgrounds.Append(background, "__newbackground%d"); }
+
+}  // namespace
+
+void Background_Init() {
+  g_backgrounds.Free();
+  g_SpriteHooks.backgroundSize = Size;
+}
+
+bool Background_Load(uint8_t* data, uint32_t size, const GameImage& image) {
+  ChunkReader r(image, data, size);
+  const uint32_t n = r.Count(4);
+  if (!r.Ok()) return false;
+  g_backgrounds.Free();
+  return g_backgrounds.LoadSlots(r, n, [](CBackground* b, ChunkReader& record, int32_t) { return b->LoadFromChunk(record); });
+}
+
+void Background_InitTextures() {
+  for (int32_t i = 0; i < g_backgrounds.count; ++i)
+    if (g_backgrounds.items[i]) g_backgrounds.items[i]->InitTexture();
+}
+
+void Background_End() { g_backgrounds.Free(); }
+
+int32_t Background_Number() { return g_backgrounds.count; }
+
+bool Background_Exists(int32_t index) { return Background_Data(index) != nullptr; }
+
+CBackground* Background_Data(int32_t index) { return g_backgrounds.Data(index); }
+
+const char* Background_Name(int32_t index) { return g_backgrounds.Name(index); }
+
+int32_t Background_Find(const char* name) { return g_backgrounds.Find(name); }
+
+int32_t Background_AddEmpty() { return Append(new CBackground()); }
+
+void Background_AddSlot() { Background_AddEmpty(); }
+
+bool Background_Delete(int32_t index) { return g_backgrounds.Delete(index); }
+
+int32_t Background_Duplicate(int32_t index) {
+  const CBackground* source = Background_Data(index);
+  if (!source) return -1;
+  auto* copy = new CBackground();
+  copy->Assign(*source);
+  // A copy owns its pixels, cut from the page, so the alpha and save builtins can change it.
+  if (!copy->bitmap && copy->pageEntry) {
+    if (CBitmap32* pixels = GR_TPage_Read_Bitmap(copy->pageEntry)) copy->SetBitmap(pixels);
+  }
+  return Append(copy);
+}
+
+bool Background_Assign(int32_t destination, int32_t source) {
+  const CBackground* s = Background_Data(source);
+  if (!s || destination < 0 || destination >= g_backgrounds.count) return false;
+  if (!g_backgrounds.items[destination]) g_backgrounds.items[destination] = new CBackground();
+  g_backgrounds.items[destination]->Assign(*s);
+  return true;
+}

@@ -1,0 +1,47 @@
+// The engine's in-memory 32-bit image: pixel words with alpha in the top byte (memory order blue,
+// green, red, alpha), rows from the top. Sprites and backgrounds made at run time keep their frames
+// in it; collision masks and bounding boxes are read from it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class CBitmap32 {
+ public:
+  // An empty bitmap: not existing, 0 × 0, no pixels.
+  CBitmap32() = default;
+  // A bitmap of width × height cleared pixels (sides below 1 become 1).
+  CBitmap32(int32_t width, int32_t height);
+  virtual ~CBitmap32();
+  CBitmap32(const CBitmap32&) = delete;
+  CBitmap32& operator=(const CBitmap32&) = delete;
+
+  // A copy of another bitmap (its pixels when it exists).
+  static CBitmap32* Copy(const CBitmap32& other);
+
+  bool Exists() const { return m_exists; }
+  int32_t GetWidth() const { return m_width; }
+  int32_t GetHeight() const { return m_height; }
+  int32_t GetByteLength() const { return m_byteLength; }
+  uint32_t* GetData() { return m_pixels; }
+  const uint32_t* GetData() const { return m_pixels; }
+  uint32_t Pixel(int32_t x, int32_t y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
+
+  // The box around the pixels whose alpha is not 0, starting from (width − 1, height − 1, 0, 0):
+  // a bitmap without such pixels answers that inverted box. Left, top, right, bottom.
+  void GetBoundingBox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
+
+ private:
+  bool m_exists = false;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
+  int32_t m_byteLength = 0;
+  uint32_t* m_pixels = nullptr;
+};
+
+struct KxTPageEntry;
+
+// A texture page made from a bitmap's pixels; −1 for no bitmap or one without pixels.
+int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap);
+// A new bitmap of the pixels of an entry's image on its page (the crop rectangle); null when they
+// cannot be read.
+CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry);

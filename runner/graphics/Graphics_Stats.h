@@ -1,0 +1,90 @@
+// Frame statistics and the debug overlay: named timing markers opened and closed during a frame,
+// frames per second (current, minimum, maximum, running average), and the end-of-frame overlay
+// (frames-per-second line, timing bars, banner and menu) drawn with the debug font.
+#pragma once
+#include <cstdint>
+
+struct TextureRecord;
+
+constexpr int32_t kTimingMarkerCount = 1024;
+
+struct TimingMarker {
+  int64_t start = 0, end = 0;
+  uint32_t colour = 0;
+  const char* label = nullptr;  // not owned
+};
+
+// Overlay flags (the global DebugBits, which the key "Debug" of options.ini sets to 2): bit 0
+// banner, bit 1 frames-per-second line and timing bars, bit 3 menu expanded, bit 4 audio sources,
+// bit 5 audio sync groups.
+constexpr uint32_t kOverlayBanner = 1u << 0;
+constexpr uint32_t kOverlayFps = 1u << 1;
+constexpr uint32_t kOverlayMenu = 1u << 3;
+constexpr uint32_t kOverlayAudio = 1u << 4;
+constexpr uint32_t kOverlaySyncGroups = 1u << 5;
+uint32_t GR_Debug_Flags();
+void GR_Debug_SetFlags(uint32_t flags);
+
+// Graphics start-up: bar scale, marker depth, the debug font texture, timing inactive.
+void GR_Debug_Init();
+void GR_Debug_Prepare_Overlay();  // the same, as graphics start-up calls it
+// The frame's markers and counters reset, "Total" opened.
+void GR_Timing_Reset();
+void GR_Timing_Start_Frame();  // the same, as the frame's start calls it
+void GR_Timing_Begin(uint32_t colour, const char* label);
+void GR_Timing_End();
+
+// The end-of-frame overlay (statistics, then the drawing that the flags ask for).
+void GR_Debug_Draw_Overlay();
+void GR_Debug_Begin_Draw();
+void GR_Debug_End_Draw();
+
+// Debug-font text: returns the width drawn; the outlined printer returns the width + 2.
+float GR_Debug_Draw_Text(float x, float y, float xscale, float yscale, uint32_t colour, const char* text,
+                         int32_t maxCharacters);
+float GR_Debug_Printf(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+void GR_Debug_Print(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+void GR_Debug_Printf_Centred(float y, float width, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// The sum of the advances of the characters (at most maxCharacters of them).
+int32_t GR_Debug_Text_Width(const char* text, int32_t maxCharacters);
+void GR_Debug_Draw_Rect(float x, float y, float width, float height, uint32_t colour);
+void GR_Debug_Print_Fps_Stats();
+// The overlay's drawn parts for the flags (between GR_Debug_Begin_Draw and GR_Debug_End_Draw).
+void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps);
+
+// The audio views of the overlay (bits 4 and 5), drawn by the audio code (weak interim definitions
+// in Graphics_StatsDraw.cpp until it lands).
+void Audio_DrawDebugSources();
+void Audio_DebugDraw();
+
+// The debug font texture (built-in image 15), made on first use; forgetting it drops the record.
+TextureRecord* GR_Debug_FontTexture();
+void GR_Debug_ForgetFont();
+
+// Statistics the runner and the debugger read.
+struct FrameStats {
+  float currentFps;
+  int32_t minimumFps, maximumFps, averageFps;
+  int32_t framesCounted;
+  int32_t markerCount;
+  int32_t textureBinds, batchFlushes;
+  bool timingActive;
+  int64_t frameStart;
+  float barScale;  // microseconds that fill the whole width
+};
+FrameStats GR_Stats_Get();
+const TimingMarker* GR_Timing_Markers();
+// The clock of the markers (microseconds); tests install their own, null restores Timing_Time.
+void GR_Stats_SetClock(int64_t (*clock)());
+// Back to the start values (minimum, maximum and average, frames counted).
+void GR_Stats_ResetCounters();
+
+// The overlay's input: the mouse in window pixels and the left button released this frame.
+struct OverlayInput {
+  int32_t mouseX, mouseY;
+  bool released;
+};
+// The input layer installs its source; without one the overlay takes no input.
+void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out));

@@ -1,0 +1,67 @@
+// Room drawing: once per frame DrawRoom renders the current room into the application surface
+// (once per visible view, or once for the whole room), runs the draw events that frame it, puts the
+// surface into the window (keeping the aspect ratio when the game asks for it), draws the GUI
+// events and the cursor sprite. Also the per-frame view following, the application surface's size
+// at room start, the GUI transform and the per-step scrolling of room backgrounds.
+#pragma once
+#include <cstdint>
+
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Matrix.h"
+
+class CRoom;
+class CInstance;
+
+void DrawRoom();
+// One pass over the current room for a view rectangle: clear, backgrounds, instances and tiles in
+// depth order, foreground backgrounds, between the draw begin and draw end events.
+void DrawTheRoom(const GRRect& view);
+// Performs a draw event (type 8 and a sub-number) for every drawable instance in drawing order.
+void Room_DrawEventPass(int32_t type, int32_t subNumber);
+// The same; with clearFirst the target is cleared with the window colour just before the first
+// instance that has the event performs it. Answers whether that clear happened.
+bool Room_DrawEventPassClearing(int32_t type, int32_t subNumber, bool clearFirst);
+// Tiles, instances and particle systems of a room without layers, from the back to the front.
+void Room_DrawMerged(const GRRect& view);
+// An instance's own Draw event, or its sprite.
+void Room_DrawInstance(CInstance* instance, bool floorImageIndex);
+// View following, the view-to-window mappings and the port scale.
+void Room_UpdateViews();
+// The screen size for the current room (room size, or the extent of its visible ports).
+void UpdateAppSurfaceSize();
+// Puts a surface into the window area; with keepAspect letterboxed and centred.
+void DrawAppSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect, bool setStates);
+
+// ---- GUI ----
+struct GUIMatrices {
+  Matrix4 matrix, inverse;
+  float scaleX, scaleY, offsetX, offsetY;
+};
+GUIMatrices GUI_BuildMatrices();
+void ApplyGUITransform();
+void GUI_Setup();
+bool Room_DrawingGUI();
+// display_set_gui_size (−1 follows the window) and display_set_gui_maximise.
+void Room_SetGUISize(int32_t width, int32_t height);
+void Room_SetGUIMaximise(bool on, float scaleX, float scaleY, float offsetX, float offsetY);
+// Maps window coordinates to GUI coordinates (the mouse-to-GUI builtins).
+const Matrix4& Room_GUIInverse();
+
+// ---- The application surface ----
+void Room_SetAppSurfaceEnabled(bool on);
+bool Room_AppSurfaceEnabled();
+bool Room_AppSurfaceActive();
+float Room_PortScaleX();
+float Room_PortScaleY();
+
+// ---- Per step ----
+void Room_ScrollBackgrounds(CRoom* room);
+
+// The current room's size; false without a current room.
+bool Room_GetCurrentSize(int32_t* width, int32_t* height);
+
+// Installs the display accessors of the built-in variables (view_current, application_surface,
+// fps_real, window size).
+void Room_InstallDrawHooks();
+// Back to the start values (a new game).
+void Room_ResetDrawState();

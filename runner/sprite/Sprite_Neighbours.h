@@ -1,0 +1,31 @@
+// Services of other areas that the sprite, background and font code calls: the vector and skeleton
+// payloads of sprites and their drawing. Until an owning area lands, Sprite_Neighbours.cpp gives each
+// a weak interim definition that answers as a runner without that service would (no vector or
+// skeleton data, nothing drawn); the owner's ordinary definition replaces it at link time and the
+// owner then deletes the interim one.
+#pragma once
+#include <cstdint>
+
+class CSprite;
+struct tagKxRECT;
+
+// ---- Vector and skeleton sprites ----
+// Reads the payload of a kind-1 or kind-2 record (sprite->payload, sprite->payloadSize) into the
+// sprite: the vector timeline (which also sets numFrames) or the skeleton. False for a damaged
+// payload. The interim definition keeps no data: the sprite has no frames to draw.
+bool Sprite_LoadPayload(CSprite* sprite);
+void Sprite_FreeVectorData(CSprite* sprite);
+void Sprite_FreeSkeleton(CSprite* sprite);
+// The timeline's bounds, truncated to integers (unchanged without a timeline).
+void Sprite_VectorBounds(const CSprite* sprite, tagKxRECT* box);
+void Sprite_VectorFrameBounds(const CSprite* sprite, int32_t frame, tagKxRECT* box);
+// Drawing a vector frame (origin as floats, angle in degrees) and tiling one; drawing a skeleton's
+// pose for the instance being drawn.
+void Sprite_DrawVectorFrame(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float x, float y,
+                            float xscale, float yscale, float angle, uint32_t colour, float alpha);
+void Sprite_DrawTiledVector(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled,
+                            bool vtiled, float areaX, float areaY, float areaWidth, float areaHeight, uint32_t colour,
+                            float alpha);
+void Sprite_DrawSkeleton(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha);
+

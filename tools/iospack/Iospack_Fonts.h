@@ -1,0 +1,52 @@
+// The font chunk ("FONT"): bitmap fonts whose glyphs lie on a texture page, and the 256-entry
+// character map of sprite fonts that ends the chunk. Fonts are rasterised at build time with
+// FreeType from a TrueType file.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Iospack_Image.h"
+#include "Iospack_Writer.h"
+
+namespace iospack {
+
+struct FontGlyph {
+  uint16_t ch = 0;
+  int16_t x = 0, y = 0, width = 0, height = 0;
+  int16_t shift = 0, offset = 0;
+};
+
+struct Font {
+  std::string name;      // the resource name
+  std::string faceName;  // empty: no face name (offset 0)
+  int32_t size = 12;
+  bool bold = false, italic = false;
+  int32_t first = 32, last = 127;
+  int32_t charset = 0;    // written in bits 16-23 of the range word
+  int32_t antialias = 3;  // written + 1 in bits 24-31
+  int32_t entry = -1;     // texture-page entry of the glyph image, -1 for none
+  float xScale = 1.0f, yScale = 1.0f;
+  std::vector<FontGlyph> glyphs;  // ascending by character
+};
+
+// The identity map: position i holds character i.
+std::array<uint16_t, 256> DefaultCharacterMap();
+
+// Entry i is font index i; an empty optional leaves the slot empty.
+void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, const std::vector<Label>& pages,
+                const std::array<uint16_t, 256>& map);
+
+// Rasterises the characters first..last (and U+25AF when the face has it) of a TrueType file at a
+// pixel size into a glyph image: white pixels whose alpha is the coverage, each glyph a cell of the
+// line height with the glyph on the baseline. Fills the font's glyphs, size, range and face name;
+// answers the image (the caller makes it a texture page and sets the entry). Throws
+// std::runtime_error when FreeType cannot open the file.
+Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font);
+
+// A Debian font every build machine has (fonts-dejavu-core).
+constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+}  // namespace iospack
