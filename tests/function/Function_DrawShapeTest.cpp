@@ -3,7 +3,7 @@
 // texture values that are live, stale or made up.
 #include <gtest/gtest.h>
 
-#include "../graphics/DrawTestSupport.h"
+#include "../sprite/SpriteDrawSupport.h"
 #include "object/Object_Services.h"
 #include "support/BuiltinHarness.h"
 
@@ -13,9 +13,9 @@ using drawtest::SinkScope;
 
 namespace {
 
-const std::vector<uint8_t> kBlack = {0, 0, 0, 255};
-const std::vector<uint8_t> kRed = {255, 0, 0, 255};
-const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
+using spritetest::kBlack;
+const std::vector<uint8_t> kRed = spritetest::RGBA(spritetest::kRed);
+const std::vector<uint8_t> kGreen = spritetest::RGBA(spritetest::kGreen);
 
 // A texture value as the texture builtins give it: a pointer value holding a handle.
 RValue TextureValue(int64_t handle) {
