@@ -4,6 +4,7 @@
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
+#include "function/Function_GraphicsRest.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -30,7 +31,7 @@ const FamilyStep kStartUp[] = {
     {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
-    {"Graphic..", {nullptr /* graphics */}},
+    {"Graphic..", {nullptr /* drawing */, Function_Graphics_Register_Rest}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..", {nullptr /* resources, sound resources included */}},
