@@ -10,6 +10,8 @@
 #include "Shell_Http.h"
 #include "Shell_Input.h"
 #include "Shell_Window.h"
+#include "Shell_WindowLink.h"
+#include "graphics/Graphics_Frame.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -60,6 +62,7 @@ void SetWindowOptions() {
   SDL_SetWindowResizable(g_window, (flags & 0x40) ? SDL_TRUE : SDL_FALSE);
   if (!(flags & 0x20) && !g_headless) HideMouseCursorM();
   SDL_GL_SetSwapInterval((flags & 0x2) ? 1 : 0);
+  GR_Display_Set_VSync((flags & 0x2) != 0);
   if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   char title[512];
   Shell_StripQuotes(g_General.displayName.c_str(), title, sizeof title);
@@ -74,6 +77,7 @@ bool CreateWindow(int32_t width, int32_t height) {
   }
   g_window = SDL_GL_GetCurrentWindow();
   GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
+  if (!g_headless) Shell_WindowLink_Install(g_window);
   Window_Create(width, height);
   return true;
 }
@@ -194,6 +198,7 @@ int Shell_Run() {
 void Shell_Shutdown() {
   Shell_Http_Cancel();
   Shell_Input_Shutdown();
+  Shell_WindowLink_Remove();
   GR_Window_Install(GRWindowLink{});
   Shell_GL_DestroyContext();
   g_window = nullptr;

@@ -1,5 +1,4 @@
-// Weak interim definitions of the services declared in Function_GraphicsNeighbours.h, and of the
-// graphics family's later registrations.
+// Weak interim definitions of the services declared in Function_GraphicsNeighbours.h.
 #include "function/Function_GraphicsNeighbours.h"
 
 #include <cmath>
@@ -11,9 +10,6 @@
 #include "object/Object_Services.h"
 
 #define NEIGHBOUR __attribute__((weak))
-
-// Surfaces, textures and UVs, display and window are registered by their own files.
-NEIGHBOUR void Function_Graphics_Register_Rest() {}
 
 // Paths are reached through the instance code's path hooks until the path area is built.
 NEIGHBOUR bool Path_Exists(int32_t path) {

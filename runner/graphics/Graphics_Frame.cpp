@@ -386,8 +386,16 @@ int32_t GR_Display_Mouse_Get_Y() { return 0; }
 void GR_Display_Mouse_Set(int32_t, int32_t) {}
 void GR_Display_Change_Pending() {}
 
+namespace {
+bool g_vsync = false;
+}  // namespace
+
+void GR_Display_Set_VSync(bool on) { g_vsync = on; }
+bool GR_Display_Get_VSync() { return g_vsync; }
+
 void GR_Display_Reset() {
   GR_Surface_Free_All();
+  GR_Window_Apply_Display_Reset(g_vsync);
   GR_D3D_Clear(0, 1.0f, 0, 7);
   GR_D3D_Reset_States();
 }

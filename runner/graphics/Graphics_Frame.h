@@ -80,7 +80,11 @@ int32_t GR_Display_Mouse_Get_X();
 int32_t GR_Display_Mouse_Get_Y();
 void GR_Display_Mouse_Set(int32_t x, int32_t y);
 void GR_Display_Change_Pending();
-// Frees all surfaces and re-applies the start-up state (after display changes).
+// The vertical-sync setting that the next display reset hands to the window.
+void GR_Display_Set_VSync(bool on);
+bool GR_Display_Get_VSync();
+// Frees all surfaces, hands the full-screen wish and the vertical-sync setting to the window and
+// re-applies the start-up state (after display changes).
 void GR_Display_Reset();
 void GR_Prepare_For_Message();
 bool GR_Shaders_Supported();

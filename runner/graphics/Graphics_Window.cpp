@@ -1,6 +1,7 @@
 // The window settings, the letterbox of the application surface and the view-to-window mapping.
 #include "graphics/Graphics_Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -33,6 +34,7 @@ uint32_t g_windowColour = 0xFF000000u;
 char* g_caption = nullptr;
 bool g_fullscreen = false;
 int32_t g_cursor = 0;
+int32_t g_windowMode = 0;
 int32_t g_limits[4] = {-1, -1, -1, -1};
 
 // Nearest integer, ties to even, in double precision.
@@ -311,6 +313,13 @@ void GR_Window_Set_Caption(const char* text) {
   if (g_link.setCaption) g_link.setCaption(g_caption);
 }
 
+void GR_Window_Set_Caption(const char* text, bool force) {
+  if (force || g_windowMode == 2 || g_windowMode == 3) GR_Window_Set_Caption(text);
+}
+
+void GR_Window_Set_Mode(int32_t mode) { g_windowMode = mode; }
+int32_t GR_Window_Get_Mode() { return g_windowMode; }
+
 const char* GR_Window_Get_Caption() { return g_caption; }
 
 void GR_Window_Set_Fullscreen(bool on) {
@@ -355,12 +364,42 @@ void GR_Window_Set_Rectangle(int32_t x, int32_t y, int32_t width, int32_t height
   GR_Window_Set_Size(width, height);
 }
 
+int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, double bottom, double** out) {
+  *out = nullptr;
+  constexpr int32_t kMaxDisplays = 64;
+  const int32_t count =
+      std::min(g_link.displayCount && g_link.displayBounds ? g_link.displayCount() : 0, kMaxDisplays);
+  if (count <= 0) return 0;
+  auto* rects = static_cast<double*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(double) * 8 * size_t(count)), true));
+  if (!rects) return 0;
+  std::memset(rects, 0, sizeof(double) * 8 * size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t b[4] = {0, 0, 0, 0};
+    if (!g_link.displayBounds(i, b)) continue;
+    double* r = rects + size_t(i) * 8;
+    for (int k = 0; k < 4; ++k) r[4 + k] = b[k];
+    if (b[0] < right && b[1] < bottom && b[2] > left && b[3] > top) {
+      r[0] = std::max(double(b[0]), left);
+      r[1] = std::max(double(b[1]), top);
+      r[2] = std::min(double(b[2]), right);
+      r[3] = std::min(double(b[3]), bottom);
+    }
+  }
+  *out = rects;
+  return count;
+}
+
+void GR_Window_Apply_Display_Reset(bool vsync) {
+  if (g_link.displayReset) g_link.displayReset(g_fullscreen, vsync);
+}
+
 void GR_Window_Reset() {
   MEM_FREE(g_caption);
   g_caption = nullptr;
   g_windowColour = 0xFF000000u;
   g_fullscreen = false;
   g_cursor = 0;
+  g_windowMode = 0;
   for (int32_t& limit : g_limits) limit = -1;
   g_appSurfaceInUse = false;
   g_portScaleX = g_portScaleY = 1.0f;

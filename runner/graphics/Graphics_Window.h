@@ -18,6 +18,12 @@ struct GRPlatformWindowLink {
   void (*mouseSet)(int32_t x, int32_t y) = nullptr;
   // The window position of mouse device 0..9; false when the device has none.
   bool (*mousePosition)(int32_t device, int32_t* x, int32_t* y) = nullptr;
+  // The displays: their number, and the bounds of one (left, top, right, bottom in screen pixels
+  // measured from the top-left of the main display); false for an index it cannot answer.
+  int32_t (*displayCount)() = nullptr;
+  bool (*displayBounds)(int32_t index, int32_t bounds[4]) = nullptr;
+  // The display reset: the window takes the full-screen wish and the vertical-sync setting.
+  void (*displayReset)(bool fullscreen, bool vsync) = nullptr;
 };
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
 // The window layer reports the size of the game's OpenGL view and of the display whenever they
@@ -80,7 +86,13 @@ int32_t GR_Window_View_Mouse_Get_Y(int32_t view);
 // ---- Window settings ----
 void GR_Window_Set_Colour(uint32_t colour);
 uint32_t GR_Window_Get_Colour();
+// Keeps a copy of the text (null or empty: the empty text) and hands it to the window.
 void GR_Window_Set_Caption(const char* text);
+// The scripts' form: unless forced, only a window mode of 2 or 3 lets a caption through.
+void GR_Window_Set_Caption(const char* text, bool force);
+// The window mode the game data's settings choose (0 until the start-up sets one).
+void GR_Window_Set_Mode(int32_t mode);
+int32_t GR_Window_Get_Mode();
 const char* GR_Window_Get_Caption();
 void GR_Window_Set_Fullscreen(bool on);
 bool GR_Window_Get_Fullscreen();
@@ -99,6 +111,13 @@ int32_t GR_Window_Get_Y();
 void GR_Window_Mouse_Set(int32_t x, int32_t y);
 void GR_Window_Set_Size(int32_t width, int32_t height);
 void GR_Window_Set_Rectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+// The parts of a rectangle (screen pixels) on each display: a new memory-manager block of 8 doubles
+// per display in *out (left, top, right, bottom of the part, all 0 when the rectangle misses that
+// display, then the display's own left, top, right, bottom), owned by the caller. Answers the number
+// of displays; with none (no window layer) *out is null.
+int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, double bottom, double** out);
+// Hands the full-screen wish and the vertical-sync setting to the window (the display reset).
+void GR_Window_Apply_Display_Reset(bool vsync);
 
 // Back to the start values (caption freed, settings and mappings cleared); the game's end.
 void GR_Window_Reset();

@@ -1,0 +1,96 @@
+// The engine's window requests carried out on the SDL window.
+#include "Shell_WindowLink.h"
+
+#include <SDL.h>
+
+#include "Shell_Input.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+
+namespace {
+
+SDL_Window* g_window = nullptr;
+
+bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SetCaption(const char* text) { SDL_SetWindowTitle(g_window, text ? text : ""); }
+
+// The cursor the engine now keeps decides; the flag only says which way it went.
+void ShowCursor(bool) { Shell_Input_SetCursor(GR_Window_Get_Cursor()); }
+
+// Position and centring are ignored in full screen.
+void SetPosition(int32_t x, int32_t y) {
+  if (!FullScreen()) SDL_SetWindowPosition(g_window, x, y);
+}
+
+void Center() {
+  if (!FullScreen()) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+int32_t GetX() {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(g_window, &x, &y);
+  return x;
+}
+
+int32_t GetY() {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(g_window, &x, &y);
+  return y;
+}
+
+// The content size follows the request through the window creation's sizing (setwindowsize).
+void SetSize(int32_t width, int32_t height) {
+  if (const GRWindowLink& link = GR_Window_Link(); link.setWindowSize) link.setWindowSize(width, height);
+  else SDL_SetWindowSize(g_window, width, height);
+}
+
+void MouseSet(int32_t x, int32_t y) { SDL_WarpMouseInWindow(g_window, x, y); }
+
+int32_t DisplayCount() {
+  const int count = SDL_GetNumVideoDisplays();
+  return count > 0 ? count : 0;
+}
+
+bool DisplayBounds(int32_t index, int32_t bounds[4]) {
+  SDL_Rect r;
+  if (SDL_GetDisplayBounds(index, &r) != 0) return false;
+  bounds[0] = r.x;
+  bounds[1] = r.y;
+  bounds[2] = r.x + r.w;
+  bounds[3] = r.y + r.h;
+  return true;
+}
+
+void DisplayReset(bool fullscreen, bool vsync) {
+  if (fullscreen != FullScreen()) SDL_SetWindowFullscreen(g_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
+
+}  // namespace
+
+void Shell_WindowLink_Install(SDL_Window* window) {
+  g_window = window;
+  if (!window) {
+    GR_Window_Install_Platform(GRPlatformWindowLink{});
+    return;
+  }
+  GRPlatformWindowLink link;
+  link.setCaption = SetCaption;
+  link.showCursor = ShowCursor;
+  link.setPosition = SetPosition;
+  link.center = Center;
+  link.getX = GetX;
+  link.getY = GetY;
+  link.setSize = SetSize;
+  link.mouseSet = MouseSet;
+  link.displayCount = DisplayCount;
+  link.displayBounds = DisplayBounds;
+  link.displayReset = DisplayReset;
+  GR_Window_Install_Platform(link);
+}
+
+void Shell_WindowLink_Remove() {
+  g_window = nullptr;
+  GR_Window_Install_Platform(GRPlatformWindowLink{});
+}

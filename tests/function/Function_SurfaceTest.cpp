@@ -1,0 +1,239 @@
+// Surface and screen builtins called by name on the offscreen context: a surface made, drawn into,
+// read, drawn, copied and saved; every use of a missing surface reported with nothing drawn; the
+// resize checks and the application surface; screen saves clipped to the drawn area and opaque.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../buffer/SaveAreaFixture.h"
+#include "function/Function_GraphicsRest.h"
+#include "graphics/DrawTestSupport.h"
+#include "graphics/Graphics_PNG.h"
+#include "graphics/Graphics_Surface.h"
+#include "platform/MemoryManager.h"
+#include "room/Room_RunState.h"
+#include "support/BuiltinHarness.h"
+
+using drawtest::Draws;
+using drawtest::Pixel;
+using drawtest::SinkScope;
+
+namespace {
+
+const std::vector<uint8_t> kRed = {255, 0, 0, 255};
+const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
+const std::vector<uint8_t> kBlue = {0, 0, 255, 255};
+
+class SurfaceBuiltins : public WithSaveArea<DrawTest> {
+ protected:
+  static void SetUpTestSuite() { Harness_RegisterBuiltins(); }
+  void TearDown() override {
+    RunState_ApplicationSurface = kNoApplicationSurface;
+    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+    RunState_PendingResize = false;
+    WithSaveArea<DrawTest>::TearDown();
+  }
+  // A new surface cleared to a colour (red in bits 0-7, alpha in 24-31).
+  static double Filled(int width, int height, uint32_t colour) {
+    BuiltinCall made = call("surface_create", {width, height});
+    EXPECT_TRUE(made.Quiet()) << made.Describe();
+    const double id = made.Real();
+    EXPECT_EQ(call("surface_set_target", {id}).Real(), 1);
+    GR_Draw_Clear(colour);
+    EXPECT_EQ(call("surface_reset_target").Real(), 1);
+    return id;
+  }
+  static std::vector<uint8_t> SurfacePixel(double id, int x, int y) {
+    const double word = call("surface_getpixel_ext", {id, x, y}).Real();
+    const uint32_t w = uint32_t(word);
+    return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
+  }
+  // The pixels of a PNG file of the save area, with its size; empty when there is no such file.
+  static std::vector<uint8_t> ReadPNG(const char* name, int* width, int* height) {
+    int32_t length = 0;
+    uint8_t* file = LoadSave_ReadFile(name, &length);
+    if (!file) return {};
+    uint8_t* pixels = DecodePNGImage(file, length, width, height, false);
+    std::vector<uint8_t> out;
+    if (pixels) out.assign(pixels, pixels + size_t(*width) * *height * 4);
+    FreePNGImage();
+    MemoryManager::Free(file);
+    return out;
+  }
+};
+
+TEST_F(SurfaceBuiltins, DrawIntoReadDrawAndSaveASurface) {
+  const double id = Filled(16, 8, 0xFF0000FFu);  // red
+  ASSERT_EQ(call("surface_set_target", {id}).Real(), 1);
+  GR_Draw_Set_Colour(0x00FF00);
+  GR_Draw_Rectangle(0, 0, 3, 1, false);  // a green top-left corner
+  EXPECT_EQ(call("surface_reset_target").Real(), 1);
+  EXPECT_EQ(call("surface_reset_target").Real(), 0);  // nothing left to reset
+  EXPECT_EQ(call("surface_get_width", {id}).Real(), 16);
+  EXPECT_EQ(call("surface_get_height", {id}).Real(), 8);
+
+  // Pixel words: red in bits 0-7, alpha in 24-31; surface_getpixel keeps the colour bits.
+  EXPECT_EQ(call("surface_getpixel_ext", {id, 10, 6}).Real(), 4278190335.0);
+  EXPECT_EQ(call("surface_getpixel", {id, 10, 6}).Real(), 255);
+  EXPECT_EQ(call("surface_getpixel_ext", {id, 0, 0}).Real(), 4278255360.0);
+  EXPECT_EQ(call("surface_getpixel", {id, 0, 0}).Real(), 65280);
+  EXPECT_EQ(call("surface_getpixel_ext", {id, 16, 0}).Real(), 0);  // outside: nothing to read
+
+  call("draw_surface", {id, 20, 30});
+  EXPECT_EQ(Pixel(20, 30), kGreen);
+  EXPECT_EQ(Pixel(24, 30), kRed);
+  EXPECT_EQ(Pixel(35, 37), kRed);
+  call("draw_surface_stretched", {id, 0, 40, 32, 16});
+  EXPECT_EQ(Pixel(7, 42), kGreen);
+  EXPECT_EQ(Pixel(9, 42), kRed);
+
+  int w = 0, h = 0;
+  call("surface_save", {id, "shots/whole.png"});
+  std::vector<uint8_t> png = ReadPNG("shots/whole.png", &w, &h);
+  ASSERT_EQ(png.size(), 16u * 8u * 4u);
+  EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), kGreen);
+  EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), kRed);
+  call("surface_save_part", {id, "part.png", 2, 0, 4, 2});
+  png = ReadPNG("part.png", &w, &h);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 2);
+  ASSERT_EQ(png.size(), 4u * 2u * 4u);
+  EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), kGreen);
+  EXPECT_EQ(std::vector<uint8_t>(png.begin() + 8, png.begin() + 12), kRed);
+
+  // The texture value names the surface's page.
+  BuiltinCall texture = call("surface_get_texture", {id});
+  EXPECT_EQ(texture.Kind(), KIND_PTR);
+  EXPECT_EQ(texture.value.v64, GR_Surface_Get_Texture(int32_t(id)));
+  EXPECT_EQ(call("texture_exists", {texture.value}).Real(), 1);
+  EXPECT_EQ(call("surface_get_texture", {77}).value.v64, -1);
+}
+
+TEST_F(SurfaceBuiltins, CopiesPlaceTheSourceRectangleInTheDestination) {
+  const double red = Filled(8, 8, 0xFF0000FFu), blue = Filled(8, 8, 0xFFFF0000u);
+  call("surface_copy", {blue, 4, 4, red});
+  EXPECT_EQ(SurfacePixel(blue, 5, 5), kRed);
+  EXPECT_EQ(SurfacePixel(blue, 3, 3), kBlue);
+  const double other = Filled(8, 8, 0xFFFF0000u);
+  call("surface_copy_part", {other, 1, 0, red, 0, 0, 2, 2});
+  EXPECT_EQ(SurfacePixel(other, 1, 0), kRed);
+  EXPECT_EQ(SurfacePixel(other, 2, 1), kRed);
+  EXPECT_EQ(SurfacePixel(other, 3, 1), kBlue);
+  EXPECT_EQ(SurfacePixel(other, 1, 2), kBlue);
+  EXPECT_EQ(F_SurfaceSetTarget(int32_t(other)), true);
+  EXPECT_EQ(GR_Surface_Get_Target(0), int32_t(other));
+  EXPECT_TRUE(GR_Surface_Reset_Target());
+  EXPECT_FALSE(F_SurfaceSetTarget(99));
+}
+
+TEST_F(SurfaceBuiltins, AnyUseOfAMissingSurfaceIsReportedAndDrawsOrWritesNothing) {
+  const double gone = Filled(8, 8, 0xFF0000FFu);
+  call("surface_free", {gone});
+  EXPECT_EQ(call("surface_exists", {gone}).Real(), 0);
+  const double live = Filled(8, 8, 0xFF0000FFu);
+  const std::function<BuiltinCall()> uses[] = {
+      [&] { return call("draw_surface", {gone, 0, 0}); },
+      [&] { return call("draw_surface_ext", {gone, 0, 0, 1, 1, 0, 0xFFFFFF, 1}); },
+      [&] { return call("draw_surface_stretched", {gone, 0, 0, 4, 4}); },
+      [&] { return call("draw_surface_stretched_ext", {gone, 0, 0, 4, 4, 0xFFFFFF, 1}); },
+      [&] { return call("draw_surface_part", {gone, 0, 0, 4, 4, 0, 0}); },
+      [&] { return call("draw_surface_part_ext", {gone, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1}); },
+      [&] { return call("draw_surface_general", {gone, 0, 0, 4, 4, 0, 0, 1, 1, 0, 1, 2, 3, 4, 1}); },
+      [&] { return call("draw_surface_tiled", {gone, 0, 0}); },
+      [&] { return call("draw_surface_tiled_ext", {gone, 0, 0, 1, 1, 0xFFFFFF, 1}); },
+      [&] { return call("surface_save", {gone, "gone.png"}); },
+      [&] { return call("surface_save_part", {gone, "gone.png", 0, 0, 4, 4}); },
+      [&] { return call("surface_copy", {live, 0, 0, gone}); },
+      [&] { return call("surface_copy", {gone, 0, 0, live}); },
+      [&] { return call("surface_copy_part", {live, 0, 0, gone, 0, 0, 2, 2}); },
+  };
+  {
+    SinkScope sink;
+    for (size_t i = 0; i < std::size(uses); ++i) {
+      BuiltinCall r = uses[i]();
+      EXPECT_TRUE(r.Reported("Trying to use non-existing surface.")) << i << ": " << r.Describe();
+      EXPECT_EQ(r.Kind(), KIND_UNDEFINED) << i;
+    }
+    GR_Batch_Flush();
+    EXPECT_TRUE(Draws().empty());
+  }
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadPNG("gone.png", &w, &h).empty());
+  EXPECT_EQ(SurfacePixel(live, 0, 0), kRed);
+  BuiltinCall ext = call("surface_getpixel_ext", {gone, 0, 0});
+  EXPECT_TRUE(ext.Reported("Trying to use non-existing surface."));
+  EXPECT_EQ(ext.Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(call("surface_getpixel", {gone, 0, 0}).Real(), 0);
+  EXPECT_EQ(call("surface_get_width", {gone}).Real(), -1);
+}
+
+TEST_F(SurfaceBuiltins, ResizeChecksTheSizeThenTheSurfaceAndLeavesTheApplicationSurfaceToTheNextFrame) {
+  const double id = call("surface_create", {8, 8}).Real();
+  struct Case {
+    double id, width, height;
+    const char* report;  // null: accepted
+  };
+  const Case cases[] = {
+      {id, 0, 100, "Invalid surface dimensions"},  {id, 100, 8193, "Invalid surface dimensions"},
+      {id, -1e12, 5, "Invalid surface dimensions"}, {99, 8192, 8192, "Surface does not exist"},
+      {id, 32, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    BuiltinCall r = callReals("surface_resize", {c.id, c.width, c.height});
+    if (c.report) {
+      EXPECT_TRUE(r.Reported(c.report)) << c.width << " x " << c.height << ": " << r.Describe();
+      EXPECT_EQ(r.Kind(), KIND_UNDEFINED);
+    } else {
+      EXPECT_TRUE(r.Quiet()) << r.Describe();
+      EXPECT_EQ(r.Real(), 1);
+    }
+  }
+  EXPECT_EQ(call("surface_get_width", {id}).Real(), 32);
+
+  RunState_ApplicationSurface = int32_t(id);
+  RunState_AppSurfaceWidth = 32;
+  RunState_AppSurfaceHeight = 4;
+  EXPECT_EQ(call("surface_resize", {id, 640, 360}).Real(), 1);
+  EXPECT_TRUE(RunState_PendingResize);
+  EXPECT_EQ(RunState_RequestedWidth, 640);
+  EXPECT_EQ(RunState_RequestedHeight, 360);
+  EXPECT_EQ(call("surface_get_width", {id}).Real(), 32);  // room drawing resizes it before the next frame
+  call("surface_free", {id});
+  EXPECT_EQ(call("surface_exists", {id}).Real(), 1);
+
+  BuiltinCall ext = call("surface_create_ext", {"name", 8, 8});
+  EXPECT_EQ(ext.Real(), -1);
+  EXPECT_TRUE(ext.Reported("surface_create_ext() not supported"));
+  EXPECT_EQ(call("surface_create", {0, 8}).Real(), -1);
+}
+
+TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
+  GR_Set_Backbuffer_Size(drawtest::kSize, drawtest::kSize);
+  GR_D3D_Clear(0x00FF0000u, 1.0f, 0, 1);  // transparent blue
+  GR_Draw_Set_Colour(0x0000FF);
+  GR_Draw_Rectangle(0, 0, 9, 9, false);  // red top-left block
+  GR_Batch_Flush();
+
+  int w = 0, h = 0;
+  call("screen_save_part", {"corner.png", -10, -10, 20, 20});
+  std::vector<uint8_t> png = ReadPNG("corner.png", &w, &h);
+  EXPECT_EQ(w, 10);
+  EXPECT_EQ(h, 10);
+  ASSERT_EQ(png.size(), 10u * 10u * 4u);
+  for (size_t i = 0; i < png.size(); i += 4) ASSERT_EQ(std::vector<uint8_t>(png.begin() + i, png.begin() + i + 4), kRed);
+
+  call("screen_save_part", {"outside.png", 64, 0, 5, 5});
+  call("screen_save_part", {"outside.png", -20, 0, 10, 5});
+  EXPECT_TRUE(ReadPNG("outside.png", &w, &h).empty());
+
+  call("screen_save", {"screen.png"});
+  png = ReadPNG("screen.png", &w, &h);
+  EXPECT_EQ(w, drawtest::kSize);
+  ASSERT_EQ(png.size(), size_t(drawtest::kSize) * drawtest::kSize * 4);
+  EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), kBlue);  // transparent on screen, opaque saved
+}
+
+}  // namespace

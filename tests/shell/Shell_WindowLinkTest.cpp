@@ -1,0 +1,68 @@
+// The engine's window settings carried out on the SDL window of the offscreen context: caption,
+// size, cursor and the displays' rectangles.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "Shell_Input.h"
+#include "Shell_WindowLink.h"
+#include "graphics/Graphics_Window.h"
+#include "platform/MemoryManager.h"
+#include "support/GLTestContext.h"
+
+namespace {
+
+class ShellWindowLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
+    window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    GR_Window_Reset();
+    Shell_WindowLink_Install(window);
+  }
+  void TearDown() override {
+    Shell_WindowLink_Remove();
+    GR_Window_Reset();
+    Shell_Input_SetCursor(0);
+    if (window) SDL_SetWindowSize(window, gltest::kWindowWidth, gltest::kWindowHeight);
+  }
+  SDL_Window* window = nullptr;
+};
+
+TEST_F(ShellWindowLink, CaptionSizeAndCursorReachTheWindow) {
+  GR_Window_Set_Caption("Quorrin: level 3");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Quorrin: level 3");
+  GR_Window_Set_Size(96, 80);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 96);
+  EXPECT_EQ(h, 80);
+  GR_Window_Set_Cursor(-1);
+  EXPECT_TRUE(Shell_Input_CursorHidden());
+  GR_Window_Set_Cursor(2);
+  EXPECT_FALSE(Shell_Input_CursorHidden());
+}
+
+TEST_F(ShellWindowLink, VisibleRectanglesListEverySDLDisplay) {
+  double* rects = nullptr;
+  const int32_t count = GR_Window_Get_Visible_Rects(-1e9, -1e9, 1e9, 1e9, &rects);
+  ASSERT_EQ(count, SDL_GetNumVideoDisplays());
+  ASSERT_GE(count, 1);
+  ASSERT_NE(rects, nullptr);
+  for (int32_t i = 0; i < count; ++i) {
+    SDL_Rect b;
+    ASSERT_EQ(SDL_GetDisplayBounds(i, &b), 0);
+    const double expected[4] = {double(b.x), double(b.y), double(b.x + b.w), double(b.y + b.h)};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(rects[i * 8 + 4 + k], expected[k]) << i << " " << k;
+      EXPECT_EQ(rects[i * 8 + k], b.w > 0 && b.h > 0 ? expected[k] : 0.0) << i << " " << k;  // wholly inside
+    }
+  }
+  MemoryManager::Free(rects);
+}
+
+}  // namespace
