@@ -356,7 +356,9 @@ TEST_F(EngineState, TheLaunchPicksTheFirstStateFromTheGameFile) {
     g_log.clear();
     CommandLine_Headless = l.headless;
     const std::string path = folder_.Path() + "/" + (l.file ? l.file : "missing.ios");
-    if (l.file) ASSERT_TRUE(WriteText(path, "x"));
+    if (l.file) {
+      ASSERT_TRUE(WriteText(path, "x"));
+    }
     Run_SetGamePath(path.c_str());
 
     Engine_StartGame();
