@@ -174,7 +174,6 @@ void Shell_Install(bool headless) {
   g_Shell.startDownload = Shell_Http_Start;
   g_Shell.cancelDownload = Shell_Http_Cancel;
   g_Shell.downloadMessage = DownloadMessage;
-  g_Shell.seconds = Seconds;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
 }

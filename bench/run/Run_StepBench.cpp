@@ -62,8 +62,11 @@ struct Game {
 void BM_DoAStep(benchmark::State& state) {
   Game game;
   for (auto _ : state) {
-    // Every instance's alarm fires each frame: 4 handler calls per instance.
+    // Every instance's alarm fires each frame: 4 handler calls per instance. Setting the alarms is
+    // the benchmark's own work and is not timed.
+    state.PauseTiming();
     for (CInstance* i = game.room.active.first; i; i = i->m_next) i->i_timer[0] = 1;
+    state.ResumeTiming();
     DoAStep();
   }
   state.SetItemsProcessed(state.iterations() * kObjects * kPerObject * 4);

@@ -116,6 +116,62 @@ void ObjectInstanceList::Clear() {
   count = 0;
 }
 
+int32_t ObjectInstanceWalk::s_depth = 0;
+bool ObjectInstanceWalk::s_holes = false;
+
+void ObjectInstanceArray::Append(CInstance* instance) {
+  if (size >= capacity) {
+    const int32_t grown = capacity < 8 ? 8 : capacity * 2;
+    items = static_cast<CInstance**>(MemoryManager::ReAlloc(
+        items, static_cast<uint32_t>(sizeof(CInstance*) * size_t(grown)), __FILE__, __LINE__));
+    capacity = grown;
+  }
+  items[size++] = instance;
+  count++;
+}
+
+bool ObjectInstanceArray::RemoveFirst(CInstance* instance) {
+  for (int32_t n = 0; n < size; ++n) {
+    if (items[n] != instance) continue;
+    count--;
+    if (ObjectInstanceWalk::InProgress()) {
+      items[n] = nullptr;
+      ObjectInstanceWalk::NoteHole();
+    } else {
+      std::memmove(items + n, items + n + 1, sizeof(CInstance*) * size_t(size - n - 1));
+      size--;
+    }
+    return true;
+  }
+  return false;
+}
+
+void ObjectInstanceArray::Squeeze() {
+  int32_t kept = 0;
+  for (int32_t n = 0; n < size; ++n)
+    if (items[n]) items[kept++] = items[n];
+  size = kept;
+}
+
+void ObjectInstanceArray::Clear() {
+  MemoryManager::Free(items);
+  items = nullptr;
+  size = count = capacity = 0;
+}
+
+CInstance* ObjectInstanceArray::First() const {
+  for (int32_t n = 0; n < size; ++n)
+    if (items[n]) return items[n];
+  return nullptr;
+}
+
+void ObjectInstanceWalk::SqueezeAll() {
+  s_holes = false;
+  if (!g_objects) return;
+  for (CObjectTL* o : *g_objects)
+    if (o && o->m_instances.size != o->m_instances.count) o->m_instances.Squeeze();
+}
+
 // ---- Object records ----
 
 CObjectTL::CObjectTL(int32_t index) : m_index(index) {}
@@ -472,8 +528,7 @@ bool Object_Delete(int32_t index) {
   CObjectTL* o = Object_Data(index);
   if (!o) return true;
   // Instances and children keep their index; nothing may keep the record's address.
-  while (o->m_instances.first) {
-    CInstance* inst = o->m_instances.first->instance;
+  while (CInstance* inst = o->m_instances.First()) {
     o->RemoveInstance(inst);
     if (inst->m_object == o) inst->m_object = nullptr;
   }

@@ -78,6 +78,45 @@ struct ObjectInstanceList {
   void Clear();
 };
 
+// The own instances of an object in the order they joined, as a dense array that the frame passes
+// walk by index. While a walk is in progress (ObjectInstanceWalk) a removal leaves a hole (null),
+// so that the walk neither skips nor repeats an entry and never reads a freed one; the holes are
+// squeezed out when the outermost walk ends. An instance appended during a walk is reached by it
+// (as with a list; the passes skip it by its pass stamp).
+struct ObjectInstanceArray {
+  CInstance** items = nullptr;
+  int32_t size = 0;   // entries, holes included
+  int32_t count = 0;  // instances
+  int32_t capacity = 0;
+
+  void Append(CInstance* instance);
+  // Removes the first entry holding the instance; false when none does.
+  bool RemoveFirst(CInstance* instance);
+  // Drops the holes.
+  void Squeeze();
+  void Clear();
+  CInstance* First() const;
+};
+
+// Marks a walk over object instance arrays: while one is in progress removals leave holes.
+class ObjectInstanceWalk {
+ public:
+  ObjectInstanceWalk() { ++s_depth; }
+  ~ObjectInstanceWalk() {
+    if (--s_depth == 0 && s_holes) SqueezeAll();
+  }
+  ObjectInstanceWalk(const ObjectInstanceWalk&) = delete;
+  ObjectInstanceWalk& operator=(const ObjectInstanceWalk&) = delete;
+
+  static bool InProgress() { return s_depth > 0; }
+  static void NoteHole() { s_holes = true; }
+
+ private:
+  static void SqueezeAll();
+  static int32_t s_depth;
+  static bool s_holes;
+};
+
 struct ObjectShapePoint {
   float x, y;
 };
@@ -177,7 +216,7 @@ class CObjectTL {
     int32_t count = 0;
     CEvent** events = nullptr;
   } m_events[EVENT_TYPE_COUNT];
-  ObjectInstanceList m_instances;     // own instances
+  ObjectInstanceArray m_instances;    // own instances
   ObjectInstanceList m_allInstances;  // instances of this object and of every descendant
 
  private:

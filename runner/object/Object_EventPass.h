@@ -28,23 +28,67 @@ class EventPass {
   void Perform(CInstance* instance) {
     if (instance->i_objindex != m_object || m_generation != g_ObjectEventGeneration) Select(instance->i_objindex);
     if (m_direct && NewRoom == -1) {
-      g_EventContext.object = m_owner;
-      g_EventContext.type = m_type;
-      g_EventContext.number = m_subNumber;
-      g_EventDepth = m_depth + 1;
-      Error_Caught = false;
-      m_direct(instance, instance);
-      g_EventDepth = m_depth;
-      g_EventContext.object = m_saved.object;
-      g_EventContext.type = m_saved.type;
-      g_EventContext.number = m_saved.number;
-      if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
+      Enter();
+      CallDirect(instance);
+      Leave();
     } else if (m_general) {
       PerformInstanceEvent(instance, instance, m_type, m_subNumber);
     }
   }
 
+  // Perform on every eligible instance of an object's array that is not newer than the stamp and
+  // for which `take` (which may update the instance, as an alarm's count down) answers true, in
+  // order. Between two direct calls of one handler nothing else runs and every dispatch puts back
+  // the current event and nesting depth, so they are set once for the run and put back before a
+  // call through the general road and at the end.
+  template <typename Take>
+  void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp, Take take) {
+    bool entered = false;  // the event context holds this pass's event and handler owner
+    for (int32_t n = 0; n < instances.size; ++n) {
+      CInstance* instance = instances.items[n];
+      if (!instance || !instance->IsEligible() || instance->m_passStamp > stamp || !take(instance)) continue;
+      if (instance->i_objindex != m_object || m_generation != g_ObjectEventGeneration) {
+        Select(instance->i_objindex);
+        if (entered) Leave();
+        entered = false;
+      }
+      if (m_direct && NewRoom == -1) {
+        if (!entered) Enter();
+        entered = true;
+        CallDirect(instance);
+        continue;
+      }
+      if (entered) Leave();
+      entered = false;
+      if (m_general) PerformInstanceEvent(instance, instance, m_type, m_subNumber);
+    }
+    if (entered) Leave();
+  }
+  void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp) {
+    PerformEach(instances, stamp, [](CInstance*) { return true; });
+  }
+
  private:
+  // Makes this pass's event the current one, one level deeper.
+  void Enter() {
+    g_EventContext.object = m_owner;
+    g_EventContext.type = m_type;
+    g_EventContext.number = m_subNumber;
+    g_EventDepth = m_depth + 1;
+  }
+  // Calls the compiled event function (the pass's event is the current one).
+  void CallDirect(CInstance* instance) {
+    Error_Caught = false;
+    m_direct(instance, instance);
+    if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
+  }
+  // Puts back the event context and nesting depth the pass started with.
+  void Leave() {
+    g_EventDepth = m_depth;
+    g_EventContext.object = m_saved.object;
+    g_EventContext.type = m_saved.type;
+    g_EventContext.number = m_saved.number;
+  }
   // Looks up the handler of the object (its own or inherited) and how to run it.
   void Select(int32_t objectIndex);
 

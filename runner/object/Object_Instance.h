@@ -102,47 +102,56 @@ class CInstance : public KxObjectBase {
   bool Collision_Line(float x1, float y1, float x2, float y2, bool precise);
   bool Collision_Instance(CInstance* other, bool precise);
 
-  bool m_bboxDirty = true;
-  bool i_visible = true, i_solid = false, i_persistent = false;
+  // What the frame's passes read of every instance, together right after the base (three or four
+  // cache lines): eligibility, the pass stamp, the object and the room-list link (what every
+  // dispatch reads) first, then the fields of the animation, motion and timeline updates, then the
+  // alarms. The rest follows in no particular order.
   bool i_marked = false;
   bool i_deactivated = false;
+  bool i_timelinerunning = false;
+  bool m_bboxDirty = true;
+  int32_t i_objindex = 0;
+  uint64_t m_passStamp = 0;
+  CInstance* m_next = nullptr;  // room list links
+  float i_x = 0, i_y = 0, i_xprevious = 0, i_yprevious = 0;
+  float i_hspeed = 0, i_vspeed = 0;
+  float i_speed = 0, i_friction = 0, i_gravity = 0;
+  float i_imageindex = 0, i_imagespeed = 1;
+  int32_t i_spriteindex = -1;
+  int32_t i_pathindex = -1;
+  float i_pathposition = 0, i_pathpositionprevious = 0;
+  int32_t i_timer[INSTANCE_ALARM_COUNT];
+
+  bool i_visible = true, i_solid = false, i_persistent = false;
   bool m_destroyDone = false;
   bool m_roomStart = false;
   bool m_createDone = false;
-  uint64_t m_passStamp = 0;
   int32_t i_id = 0;
-  int32_t i_objindex = 0;
   CObjectTL* m_object = nullptr;
   void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none
   void* m_skeleton = nullptr;     // the skeleton animation state (sprite subsystem), null when none
-  int32_t i_spriteindex = -1;
-  float i_imageindex = 0, i_imagespeed = 1;
   float i_imagescalex = 1, i_imagescaley = 1;
   float i_imageangle = 0, i_imagealpha = 1;
   uint32_t i_imageblend = 0xFFFFFF;
   int32_t i_maskindex = -1;
   bool i_precise = false;
-  float i_x = 0, i_y = 0, i_xstart = 0, i_ystart = 0, i_xprevious = 0, i_yprevious = 0;
-  float i_direction = 0, i_speed = 0, i_friction = 0;
-  float i_gravitydir = 270, i_gravity = 0;
-  float i_hspeed = 0, i_vspeed = 0;
+  bool i_timelineloop = false;
+  bool m_wasOutside = false;
+  float i_xstart = 0, i_ystart = 0;
+  float i_direction = 0;
+  float i_gravitydir = 270;
   InstanceBBox i_bbox;
-  int32_t i_timer[INSTANCE_ALARM_COUNT];
-  int32_t i_pathindex = -1;
-  float i_pathposition = 0, i_pathpositionprevious = 0, i_pathspeed = 0;
+  float i_pathspeed = 0;
   float i_pathscale = 1, i_pathorientation = 0;
   int32_t i_pathend = 0;
   float i_pathxstart = 0, i_pathystart = 0;
   int32_t i_timelineindex = -1;
   float i_timelinepositionprevious = 0, i_timelineposition = 0, i_timelinespeed = 1;
-  bool i_timelinerunning = false, i_timelineloop = false;
-  bool m_wasOutside = false;
   CCode* m_creationCode = nullptr;
   CObjectTL* m_previousObject = nullptr;
   int32_t m_mouseState = 2;
   int32_t m_layerId = -1;
   bool m_onLayer = false;
-  CInstance* m_next = nullptr;  // room list links
   CInstance* m_prev = nullptr;
   float i_depth = 0;
   float m_listDepth = 0;

@@ -3,11 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "object/Object_Room.h"
 #include "platform/Platform_Locations.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_CommandLine.h"
@@ -18,25 +18,28 @@
 #include "run/Run_Shell.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
+#include "room/Room_Command.h"
 
 ShellOps g_Shell;
 bool Engine_SingleStep = false;
 
-// Until the room area's checked extraction lands, a package cannot be expanded (download mode then
-// reports "Error on Expand" and retries).
-__attribute__((weak)) int32_t UnzipArchive(const char*, const char*, int32_t, int32_t, char*) { return 0; }
-
 namespace {
 
 int32_t g_state = kStateTerminate;
-double g_entered = 0;
+int64_t g_entered = 0;
 int g_argc = 0;
 const char* const* g_argv = nullptr;
 std::string g_host, g_port;
 bool g_downloadActive = false;
 bool g_downloadRetry = false;  // a failed download waits a second before the next try
 
-double Now() { return g_Shell.seconds ? g_Shell.seconds() : double(Timing_Time()) / 1e6; }
+EngineClockFn g_clock = nullptr;
+
+int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
+
+void MainLoopIteration() { Mainloop_Process(); }
+const EnginePhases kRealPhases{Engine_Start, Run_StartUpStep, MainLoopIteration, Run_Shutdown};
+EnginePhases g_phases = kRealPhases;
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -113,6 +116,20 @@ void ExpandPackage() {
 
 }  // namespace
 
+void Engine_SetClock(EngineClockFn now) { g_clock = now; }
+
+void Engine_SetPhases(const EnginePhases* phases) { g_phases = phases ? *phases : kRealPhases; }
+
+void Engine_Reset() {
+  g_state = kStateTerminate;
+  g_entered = Now();
+  g_host.clear();
+  g_port.clear();
+  g_downloadActive = false;
+  g_downloadRetry = false;
+  Engine_SingleStep = false;
+}
+
 void Engine_SetArguments(int argc, const char* const* argv) {
   g_argc = argc;
   g_argv = argv;
@@ -130,7 +147,7 @@ void Engine_EnterState(int32_t state) {
 
 int32_t Engine_State() { return g_state; }
 
-bool Engine_BeenInStateFor(double seconds) { return Now() - g_entered >= seconds; }
+bool Engine_BeenInStateFor(double seconds) { return Now() - g_entered >= std::llround(seconds * 1e6); }
 
 void Engine_StartGame() {
   std::string candidate;
@@ -203,7 +220,7 @@ void Engine_PerformGameStep() {
       Engine_EnterState(kStateDownloadStart);
       break;
     case kStateEngineStart:
-      if (!Engine_Start(g_argc, g_argv)) {
+      if (!g_phases.start(g_argc, g_argv)) {
         // A failed start (no game file, a damaged one, no window) ends the process with status 1.
         if (Run_ExitStatus == 0) Run_ExitStatus = 1;
         Engine_EnterState(kStateTerminate);
@@ -242,11 +259,11 @@ void Engine_PerformGameStep() {
       Engine_EnterState(kStateRunning);
       BeginRender(false);
       EndRender(false);
-      Run_StartUpStep();
+      g_phases.startUpStep();
       if (g_Shell.honourInitialOptions) g_Shell.honourInitialOptions();
       if (!GameRunning) {
         if (Run_ExitStatus == 0 && !Run_HeadlessExitRequested()) Run_ExitStatus = 1;
-        Run_Shutdown();
+        g_phases.shutdown();
         Engine_EnterState(kStateTerminate);
       }
       break;
@@ -255,9 +272,9 @@ void Engine_PerformGameStep() {
       const bool paused = DebuggerPaused;
       if (Engine_SingleStep) DebuggerPaused = false;
       if (g_Shell.updateEvents) g_Shell.updateEvents();
-      Mainloop_Process();
+      g_phases.mainLoop();
       if (!GameRunning) {
-        Run_Shutdown();
+        g_phases.shutdown();
         if (GameRestartPending) {
           FirstRun = false;
           Engine_EnterState(kStatePhaseTwo);
@@ -272,7 +289,7 @@ void Engine_PerformGameStep() {
       break;
     }
     case kStateGameEnded:
-      Run_Shutdown();
+      g_phases.shutdown();
       if (ChildGame || GameRestartPending) {
         FirstRun = false;
         Engine_EnterState(kStatePhaseTwo);
@@ -314,7 +331,7 @@ bool Engine_ApplicationShouldTerminate() {
   }
   if (GameRunning) {
     GameRunning = false;
-    Run_Shutdown();
+    g_phases.shutdown();
   }
   g_state = kStateTerminate;
   return true;

@@ -47,7 +47,22 @@ void Engine_ApplicationWillTerminate();
 
 // Set while the run of one step should also run exactly one frame while paused (debug step).
 extern bool Engine_SingleStep;
-// The expansion of a downloaded package (the room area's checked UnzipArchive): answers the entry
-// count, 0 when the archive cannot be opened.
-int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameCapacity, int32_t nameStride,
-                     char* names);
+
+// The clock of the state machine's waits: microseconds on a steady clock. Null restores the
+// runner's monotonic clock (Timing_Time); tests install their own.
+using EngineClockFn = int64_t (*)();
+void Engine_SetClock(EngineClockFn now);
+
+// The work the states hand over to: the engine start (state 5), a start-up step (state 9), one
+// main-loop iteration (state 11) and the shutdown (states 11 and 12, quitting). Null restores the
+// real ones (Engine_Start, Run_StartUpStep, Mainloop_Process, Run_Shutdown); tests install their own.
+struct EnginePhases {
+  bool (*start)(int argc, const char* const* argv);
+  bool (*startUpStep)();
+  void (*mainLoop)();
+  void (*shutdown)();
+};
+void Engine_SetPhases(const EnginePhases* phases);
+
+// Back to the launch values: state 13, no download under way, no host, no single step (tests).
+void Engine_Reset();

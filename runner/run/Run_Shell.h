@@ -1,7 +1,6 @@
 // What the engine asks of the application layer (shell/ over SDL2): the window and its OpenGL view,
-// rendering a frame, the download of a game package and the clock of the state machine. The
-// shell installs its functions; without them (tests, tools) every call does nothing and the
-// clock is the runner's microsecond clock.
+// rendering a frame and the download of a game package. The shell installs its functions; without
+// them (tests, tools) every call does nothing.
 #pragma once
 #include <cstdint>
 
@@ -27,7 +26,5 @@ struct ShellOps {
   void (*cancelDownload)() = nullptr;
   // The download panel's texts (nothing to show without a window).
   void (*downloadMessage)(const char* text) = nullptr;
-  // Seconds on a steady clock, for the state machine's waits.
-  double (*seconds)() = nullptr;
 };
 extern ShellOps g_Shell;

@@ -22,19 +22,18 @@ namespace {
 int64_t g_previousStep = -1;
 
 // Visits every eligible instance of the objects that have (type, sub-number), skipping instances
-// made after the pass began. The next node is read before the visit.
+// made after the pass began.
 template <typename Visit>
 void ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visit visit) {
   const EventObjectList& list = Object_EventList(type, subNumber);
+  ObjectInstanceWalk walk;
   for (int32_t k = 0; k < list.count; ++k) {
     CObjectTL* object = Object_Data(list.objects[k]);
     if (!object) continue;
-    for (ObjectInstanceNode* node = object->m_instances.first; node;) {
-      ObjectInstanceNode* next = node->next;
-      CInstance* instance = node->instance;
-      if (!instance) break;
-      if (instance->IsEligible() && instance->m_passStamp <= stamp) visit(instance);
-      node = next;
+    const ObjectInstanceArray& instances = object->m_instances;
+    for (int32_t n = 0; n < instances.size; ++n) {
+      CInstance* instance = instances.items[n];
+      if (instance && instance->IsEligible() && instance->m_passStamp <= stamp) visit(instance);
     }
   }
 }
@@ -53,7 +52,7 @@ inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
   // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
   // sprite records carry no playback speed yet, so it counts as one frame per game frame.
   if (!SecondGeneration || GameClock.GetFps() != 0) instance->i_imageindex += instance->i_imagespeed;
-  const int32_t frames = instance->GetImageNumber();
+  const int32_t frames = instance->i_spriteindex < 0 ? 0 : instance->GetImageNumber();
   if (int32_t(instance->i_imageindex) >= frames) {
     instance->i_imageindex -= float(frames);
   } else if (instance->i_imageindex < 0) {
@@ -95,7 +94,10 @@ bool CrossesRect(CInstance* i, float left, float top, float right, float bottom)
 void Step_Dispatch(int32_t type, int32_t subNumber) {
   const uint64_t stamp = Run_PassCounter++;
   EventPass pass(type, subNumber);
-  ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) { pass.Perform(i); });
+  const EventObjectList& list = Object_EventList(type, subNumber);
+  ObjectInstanceWalk walk;
+  for (int32_t k = 0; k < list.count; ++k)
+    if (CObjectTL* object = Object_Data(list.objects[k])) pass.PerformEach(object->m_instances, stamp);
 }
 
 void UpdateActiveLists() {
@@ -123,12 +125,17 @@ void HandleAlarm() {
   for (int32_t alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {
     if (Object_EventList(EVENT_ALARM, alarm).count == 0) continue;
     EventPass pass(EVENT_ALARM, alarm);
-    ForEachWithEvent(EVENT_ALARM, alarm, stamp, [&](CInstance* i) {
+    const EventObjectList& list = Object_EventList(EVENT_ALARM, alarm);
+    ObjectInstanceWalk walk;
+    // A set alarm counts down; it fires when it reaches zero.
+    auto countDown = [alarm](CInstance* i) {
       const int32_t value = i->i_timer[alarm];
-      if (value < 0) return;
+      if (value < 0) return false;
       i->i_timer[alarm] = value - 1;
-      if (value - 1 == 0) pass.Perform(i);
-    });
+      return value - 1 == 0;
+    };
+    for (int32_t k = 0; k < list.count; ++k)
+      if (CObjectTL* object = Object_Data(list.objects[k])) pass.PerformEach(object->m_instances, stamp, countDown);
   }
 }
 
@@ -182,19 +189,13 @@ void HandleMouse() {
   // Enter and leave: each instance's mouse-over state is updated once in this pass.
   const uint64_t stamp = Run_PassCounter++;
   for (int32_t sub : {10, 11}) {
-    const EventObjectList& list = Object_EventList(EVENT_MOUSE, sub);
-    for (int32_t k = 0; k < list.count; ++k) {
-      CObjectTL* object = Object_Data(list.objects[k]);
-      if (!object) continue;
-      for (ObjectInstanceNode* node = object->m_instances.first; node && node->instance; node = node->next) {
-        CInstance* i = node->instance;
-        if (!i->IsEligible() || i->m_passStamp > stamp) continue;  // marked, inactive, or updated
-        const int32_t old = i->m_mouseState & 3;
-        const int32_t now = Instance_CollisionPoint(i, x, y, true) ? 1 : 2;
-        i->m_mouseState = now | ((now ^ old) << 2);
-        i->m_passStamp = stamp + 1;
-      }
-    }
+    // Marked, inactive and already updated instances are skipped.
+    ForEachWithEvent(EVENT_MOUSE, sub, stamp, [&](CInstance* i) {
+      const int32_t old = i->m_mouseState & 3;
+      const int32_t now = Instance_CollisionPoint(i, x, y, true) ? 1 : 2;
+      i->m_mouseState = now | ((now ^ old) << 2);
+      i->m_passStamp = stamp + 1;
+    });
   }
   const uint64_t enterStamp = Run_PassCounter++;
   EventPass enter(EVENT_MOUSE, 10);

@@ -214,4 +214,62 @@ TEST_F(StepTest, AGameWithoutRoomsFailsToStart) {
   EXPECT_EQ(Run_ExitStatus, 1);
 }
 
+// An instance that leaves its object's list during a pass (its object set again by a handler) is
+// not visited twice there, and the instances after it are still visited; one made during the pass
+// waits for the next. Each call sees its own event, and the outer event is back afterwards.
+struct InstanceChanges {
+  CInstance* second = nullptr;
+  int32_t otherObject = -1;
+  CInstance* made = nullptr;
+};
+InstanceChanges g_changes;
+
+TEST_F(StepTest, InstancesLeavingOrJoiningAnObjectDuringAPassAreVisitedOnce) {
+  const int32_t a = AddObject(), b = AddObject();
+  AddEvent(a, EVENT_STEP, 0, 0);
+  AddEvent(b, EVENT_STEP, 0, 1);
+  Object_BuildEventLists();
+  CInstance* first = Create(a);
+  CInstance* second = Create(a);
+  CInstance* third = Create(a);
+  g_changes = InstanceChanges{second, b, nullptr};
+  objtest::HandlerBody() = [](int handler, CInstance* self, CInstance*) {
+    if (handler != 0 || g_changes.made) return;
+    g_changes.second->SetObjectIndex(g_changes.otherObject, true);
+    g_changes.made = new CInstance(0, 0, Instance_NextId(), self->i_objindex, true);
+  };
+  g_EventContext.object = 77;
+  g_EventContext.type = EVENT_OTHER;
+  g_EventContext.number = 12;
+  objtest::Runs().clear();
+
+  Step_Dispatch(EVENT_STEP, 0);
+
+  std::vector<std::pair<int, int32_t>> seen;  // (handler, self)
+  for (const objtest::Run& r : objtest::Runs()) {
+    seen.emplace_back(r.handler, r.self);
+    EXPECT_EQ(r.eventObject, r.handler == 0 ? a : b);
+    EXPECT_EQ(r.eventType, EVENT_STEP);
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int32_t>>{{0, first->i_id}, {0, third->i_id}, {1, second->i_id}}));
+  EXPECT_EQ(g_EventContext.object, 77);
+  EXPECT_EQ(g_EventContext.type, EVENT_OTHER);
+  EXPECT_EQ(g_EventContext.number, 12);
+  // The object's list holds its instances in order, without gaps, once the pass is over.
+  const ObjectInstanceArray& list = Object_Data(a)->m_instances;
+  ASSERT_EQ(list.size, 3);
+  EXPECT_EQ(list.count, 3);
+  EXPECT_EQ(list.items[0], first);
+  EXPECT_EQ(list.items[1], third);
+  EXPECT_EQ(list.items[2], g_changes.made);
+
+  // The next pass visits the new instance too.
+  objtest::Runs().clear();
+  Step_Dispatch(EVENT_STEP, 0);
+  EXPECT_EQ(objtest::Runs().size(), 4u);
+  room.InsertActive(g_changes.made);
+  Instance_MapAdd(g_changes.made);
+  g_EventContext = {};
+}
+
 }  // namespace
