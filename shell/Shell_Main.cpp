@@ -1,5 +1,6 @@
 // Process entry of the quorrin executable: the application layer over SDL2 runs the engine's state
 // machine on the bundled game (or the file named by "-game").
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +17,8 @@
 #include "run/Run_StartUp.h"
 
 int main(int argc, char** argv) {
+  // The console is a log: each line goes out whole and at once, also into a file or a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool headless = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "-headless") == 0) headless = true;

@@ -309,7 +309,13 @@ bool Engine_TimerTick(bool minimised) {
   return g_state == kStateTerminate;
 }
 
+// Before the game has started for the first time (download, engine start, splash) there is no
+// game to end or restart: the pending restart is only the launch value that phase two clears, so a
+// close or quit request then ends the process.
+static bool StillLaunching() { return FirstRun && g_state < kStatePhaseTwo; }
+
 bool Engine_WindowShouldClose() {
+  if (StillLaunching()) return true;
   if (ChildGame || GameRestartPending) {
     GameRunning = false;
     Engine_EnterState(kStateGameEnded);
@@ -320,10 +326,14 @@ bool Engine_WindowShouldClose() {
 
 void Engine_WindowWillClose() {
   GameRunning = false;
-  g_state = kStateGameEnded;
+  g_state = StillLaunching() ? kStateTerminate : kStateGameEnded;
 }
 
 bool Engine_ApplicationShouldTerminate() {
+  if (StillLaunching()) {
+    g_state = kStateTerminate;
+    return true;
+  }
   if (ChildGame || GameRestartPending) {
     GameRunning = false;
     Engine_EnterState(kStateGameEnded);

@@ -13,6 +13,12 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_File.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_PNG.h"
+#include "graphics/Graphics_Text.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
@@ -282,6 +288,17 @@ void GameChange_Clear() {
 }
 
 void Engine_Release() {
+  // The renderer goes while its OpenGL context is still current: surfaces, vertex formats, shader
+  // programs, the built-in font and every texture.
+  if (GR_Graphics_IsReady()) {
+    GR_D3D_Shutdown();
+    GR_Release_Device_Objects();
+    GR_Text_Shutdown();
+    ShaderManager_FreeAll();
+    TexturesM_FreeAll();
+    FreePNGImage();
+    GR_Graphics_SetReady(false);
+  }
   Run_ReleaseGameData();
   DS_FreeAll();  // data structures live for the whole run, across restarts and game changes
   Code_Constant_Free();

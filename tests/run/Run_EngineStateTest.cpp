@@ -473,6 +473,11 @@ TEST_F(EngineState, CloseAndQuitRequests) {
       {"quit, restart pending", kQuit, false, true, true, kStateRunning, false, kStateGameEnded, false, ""},
       {"quit while running", kQuit, false, false, true, kStateRunning, true, kStateTerminate, false, "shutdown"},
       {"quit, no game", kQuit, false, false, false, kStateSplashHold, true, kStateTerminate, false, ""},
+      // Before the first start of the game the launch value of the pending restart does not count:
+      // a close or quit during the splash ends the process instead of starting the game.
+      {"quit during the splash", kQuit, false, true, false, kStateSplashShow, true, kStateTerminate, false, ""},
+      {"close during the splash", kWindowClose, false, true, false, kStateSplashHold, true, kStateTerminate, false,
+       ""},
       {"terminating, child game", kWillTerminate, true, false, true, kStateRunning, true, kStateGameEnded, true, ""},
       {"terminating while running", kWillTerminate, false, false, true, kStateRunning, true, kStateGameEnded, false,
        ""},

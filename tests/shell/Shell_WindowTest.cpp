@@ -1,7 +1,11 @@
 // The window layer's arithmetic and headless runs of the executable.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -108,6 +112,69 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << output;
     at = found;
   }
+}
+
+// Starts the executable headless on the game, sends it SIGTERM once its output shows `line`, and
+// answers its exit status (-1 when it had to be killed: it did not end within a minute).
+int TerminateQuorrin(const std::string& game, const char* line, std::string* output) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    // What is checked is how the run ends; the OpenGL driver, unloaded at the end, leaves a few
+    // blocks that the leak checker would report as the program's.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(QUORRIN_EXECUTABLE, QUORRIN_EXECUTABLE, "-headless", "-game", game.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  bool sent = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char chunk[4096];
+      const ssize_t n = read(fds[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      output->append(chunk, size_t(n));
+    }
+    if (!sent && output->find(line) != std::string::npos) {
+      kill(child, SIGTERM);
+      sent = true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      break;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A termination request ends a running game, and one that comes during the splash ends the process
+// before the game starts, both through the normal shutdown with status 0.
+TEST(ShellHeadless, ATerminationRequestEndsTheRunDuringTheSplashAndWhileRunning) {
+  TempFolder folder("quorrin_run_");
+  const std::string game = folder.Path() + "/game.ios";
+  iospack::Game g = testsupport::MinimalGame();
+  iospack::Room room;
+  room.name = "room_first";
+  g.rooms.push_back(room);
+  g.general.roomOrder = {0};
+  const std::vector<uint8_t> bytes = iospack::BuildGame(g);
+  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  std::string output;
+  EXPECT_EQ(TerminateQuorrin(game, "Create Window", &output), 0) << output;
+  EXPECT_EQ(output.find("Init Graphics"), std::string::npos) << output;
+
+  output.clear();
+  EXPECT_EQ(TerminateQuorrin(game, "Entering main loop.", &output), 0) << output;
 }
 
 }  // namespace
