@@ -14,14 +14,10 @@
 #include <cstring>
 #include <vector>
 
-#include "FunctionGameFixture.h"
-#include "Iospack_Game.h"
-#include "option/Option_Main.h"
-#include "room/Collision_Instance.h"
-#include "room/Collision_Pass.h"
-#include "room/Room_Main.h"
-#include "run/Run_General.h"
+#include "function/Function_Game.h"
+#include "room/RoomTestFixture.h"
 #include "run/Run_Neighbours.h"
+#include "support/BuiltinHarness.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "sprite/Sprite_Main.h"
@@ -38,7 +34,7 @@ constexpr int32_t kMarkerId = kMoverId + 1;             // 100015
 constexpr int32_t kChildId = kMarkerId + 1;             // 100016, in room_b
 constexpr int32_t kRoomCMarkerId = kChildId + 1;        // 100017, in room_c
 
-// Writes a chunk-load function's view of one chunk of the built file.
+// Reads one chunk of the built file with its chunk loader.
 inline bool LoadChunk(std::vector<uint8_t>& bytes, const char* tag,
                       bool (*load)(uint8_t*, uint32_t, const GameImage&)) {
   const size_t at = iospack::FindChunkOffset(bytes, tag);
@@ -109,11 +105,11 @@ inline iospack::Game WorldGame() {
 }
 
 // The world, with the collision tree on or off as the test's parameter (when it has one) says.
-class WorldFixture : public BuiltinGameFixture {
+class WorldFixture : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
-    BuiltinGameFixture::SetUp();
-    savedOptions = g_GameOptions;
+    RoomFixture::SetUp();
+    Harness_SetRestingCapture(&capture);
     g_GameOptions.collisionTree = UseTree();
     bytes = iospack::BuildGame(WorldGame());
     g_General.formatVersion = 14;
@@ -122,11 +118,8 @@ class WorldFixture : public BuiltinGameFixture {
     ASSERT_TRUE(LoadChunk(bytes, "SPRT", Sprite_Load));
     Object_InitTable();
     ASSERT_TRUE(LoadChunk(bytes, "OBJT", Object_LoadChunk));
-    Object_BuildEventLists();
-    Room_Init();
-    Room_SetLastTileId(10000000);
+    ASSERT_TRUE(LoadRoomChunk());
     Room_SetLastInstanceId(kRoomCMarkerId);  // as the general information gives it
-    ASSERT_TRUE(LoadChunk(bytes, "ROOM", Room_LoadChunk));
     Run_Room = nullptr;
     RoomOps_Reset();  // the room code's operations
     Run_ResetState();
@@ -142,18 +135,10 @@ class WorldFixture : public BuiltinGameFixture {
     Game_FreeGlobals();
     Run_ResetState();
     PendingActivations.Free();
+    Harness_SetRestingCapture(nullptr);
     Run_Room = &room;
-    BuiltinGameFixture::TearDown();
-    Room_Init();
-    Collision_Reset();
+    RoomFixture::TearDown();
     Sprite_Free();
-    g_CollisionHooks = CollisionHooks{};
-    g_SpriteHooks = SpriteHooks{};
-    g_PreciseCollisionHooks = PreciseCollisionHooks{};
-    g_GameOptions = savedOptions;
-    g_General.formatVersion = 0;
-    g_General.roomOrder.clear();
-    Run_RoomIndex = 0;
     Room_SetLastInstanceId(0);
     GameRunning = false;
   }
@@ -162,9 +147,6 @@ class WorldFixture : public BuiltinGameFixture {
 
   static CInstance* I(int32_t id) { return Instance_Find(id); }
   static CInstance* Wall(int32_t k) { return Instance_Find(kFirstWall + k); }
-
-  std::vector<uint8_t> bytes;
-  GameOptions savedOptions;
 };
 
 // The same world run once without and once with the collision tree.

@@ -21,11 +21,29 @@ struct Query {
   double expected;
 };
 
+CInstance* CallerInstance(Caller c) {
+  switch (c) {
+    case kAsMover: return Instance_Find(kMoverId);
+    case kAsWall0: return Instance_Find(kFirstWall);
+    case kAsWall1: return Instance_Find(kFirstWall + 1);
+    default: return nullptr;
+  }
+}
+
+// Asks every question of the table and compares the answers, which must come without reports.
+void ExpectAnswers(const std::vector<Query>& cases) {
+  for (const Query& q : cases) {
+    BuiltinCall r = callReals(q.name, q.args, CallerInstance(q.self));
+    EXPECT_EQ(r.Real(), q.expected) << q.name << " at " << q.args[0] << ", " << q.args[1] << ": " << r.Describe();
+    EXPECT_TRUE(r.Quiet()) << q.name;
+  }
+}
+
 TEST_P(TreeWorld, SpatialQueriesFollowMasksSolidityAndTargets) {
   const double wall0 = kFirstWall, wall1 = kFirstWall + 1, wedge = kWedgeId;
   // The wedge covers 64..79 x 128..143 with its solid pixels where x - 64 <= y - 128. The mover's
   // box is 16 x 16 from its position. Wall k covers 64 + 32k .. 79 + 32k x 64..79.
-  const Query cases[] = {
+  ExpectAnswers({
       {"place_free", {0, 0}, kAsMover, 1},
       {"place_free", {60, 60}, kAsMover, 0},      // over wall 0
       {"place_free", {48, 64}, kAsMover, 1},      // touching edges do not meet
@@ -86,13 +104,7 @@ TEST_P(TreeWorld, SpatialQueriesFollowMasksSolidityAndTargets) {
       {"distance_to_point", {20, 0}, kAsMover, 5},
       {"distance_to_object", {kWall}, kAsMover, double(std::sqrt(float(49 * 49 + 49 * 49)))},
       {"distance_to_object", {wall1}, kAsWall0, 17},
-  };
-  for (const Query& q : cases) {
-    CInstance* self = q.self == kAsMover ? I(kMoverId) : q.self == kAsWall0 ? Wall(0) : q.self == kAsWall1 ? Wall(1) : nullptr;
-    BuiltinCall r = callReals(q.name, q.args, self);
-    EXPECT_EQ(r.Real(), q.expected) << q.name << " at " << q.args[0] << ", " << q.args[1] << ": " << r.Describe();
-    EXPECT_TRUE(r.Quiet()) << q.name;
-  }
+  });
   // The place tests leave the caller where it was.
   EXPECT_EQ(I(kMoverId)->i_x, 0.0f);
   EXPECT_EQ(I(kMoverId)->i_y, 0.0f);
@@ -101,10 +113,9 @@ TEST_P(TreeWorld, SpatialQueriesFollowMasksSolidityAndTargets) {
 
 // Instances deactivated or destroyed in this step are still in the lists but take no part.
 TEST_P(TreeWorld, UnusableInstancesTakeNoPart) {
-  CInstance* mover = I(kMoverId);
   call("instance_deactivate_object", {kFirstWall});
   call("instance_destroy", {}, I(kWedgeId));
-  const Query cases[] = {
+  ExpectAnswers({
       {"place_free", {60, 60}, kAsMover, 1},
       {"place_empty", {60, 60}, kAsMover, 1},
       {"place_empty", {60, 128}, kAsMover, 1},
@@ -118,11 +129,7 @@ TEST_P(TreeWorld, UnusableInstancesTakeNoPart) {
       {"instance_nearest", {0, 0, kWall}, kNobody, kFirstWall + 1},
       {"instance_number", {kWall}, kNobody, kWallCount - 1},
       {"instance_exists", {kWedge}, kNobody, 0},
-  };
-  for (const Query& q : cases) {
-    BuiltinCall r = callReals(q.name, q.args, q.self == kAsMover ? mover : nullptr);
-    EXPECT_EQ(r.Real(), q.expected) << q.name << " at " << q.args[0] << ", " << q.args[1];
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(CollisionTree, TreeWorld, ::testing::Bool(),
