@@ -132,6 +132,21 @@ TEST_P(TreeWorld, UnusableInstancesTakeNoPart) {
   });
 }
 
+// A copy takes the shape of what it copied (here a mover stretched to 64 pixels), also in the tree.
+TEST_P(TreeWorld, ACopyMeetsWithTheShapeItCopied) {
+  CInstance* mover = I(kMoverId);
+  mover->SetImageScaleX(4);
+  call("place_free", {0, 0}, mover);  // its box is brought up to date before the copy
+  const double copy = call("instance_copy", {0}, mover).Real();
+  call("instance_destroy", {}, mover);
+  ExpectAnswers({
+      {"place_empty", {40, 0}, kAsWall0, 0},
+      {"place_empty", {64, 0}, kAsWall0, 1},
+      {"instance_place", {40, 0, kMover}, kAsWall0, copy},
+      {"collision_point", {60, 8, -3, 0, 0}, kNobody, copy},
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(CollisionTree, TreeWorld, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tree" : "Lists"; });
 

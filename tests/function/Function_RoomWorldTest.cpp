@@ -16,6 +16,13 @@ int64_t g_fakeNow = 0;
 int64_t FakeNow() { return g_fakeNow; }
 void FakeWait(int64_t microseconds) { g_fakeNow += microseconds; }
 
+// The handlers run so far, in order.
+std::vector<int> Handlers() {
+  std::vector<int> h;
+  for (const objtest::Run& r : objtest::Runs()) h.push_back(r.handler);
+  return h;
+}
+
 class World : public WorldFixture {
  protected:
   void SetUp() override {
@@ -26,11 +33,6 @@ class World : public WorldFixture {
   void TearDown() override {
     Mainloop_SetClock(nullptr, nullptr);
     WorldFixture::TearDown();
-  }
-  std::vector<int> Handlers() const {
-    std::vector<int> h;
-    for (const objtest::Run& r : objtest::Runs()) h.push_back(r.handler);
-    return h;
   }
   static int32_t Count(const InstanceList& list) {
     int32_t n = 0;
@@ -247,8 +249,22 @@ TEST_F(World, MotionAgainstSolidAndPreciseInstances) {
   }
 }
 
+// The main loop over the world with the collision tree off and on.
+class LoopWorld : public TreeWorld {
+ protected:
+  void SetUp() override {
+    TreeWorld::SetUp();
+    Mainloop_SetClock(FakeNow, FakeWait);
+    Mainloop_ResetTiming();
+  }
+  void TearDown() override {
+    Mainloop_SetClock(nullptr, nullptr);
+    TreeWorld::TearDown();
+  }
+};
+
 // Room requests are carried out by the main loop after the frame, on the rooms of the file.
-TEST_F(World, RoomChangesThroughTheMainLoop) {
+TEST_P(LoopWorld, RoomChangesThroughTheMainLoop) {
   auto frame = [] {
     Mainloop_Process();
     return Run_RoomIndex;
@@ -317,6 +333,28 @@ TEST_F(World, RoomChangesThroughTheMainLoop) {
   EXPECT_EQ(NewRoom, -400);
 }
 
+// A saved game of the running room, loaded by the main loop at the start of the next frame.
+TEST_P(LoopWorld, SavedGameInABufferRestoresTheRoomsInstances) {
+  const double buffer = call("buffer_create", {1024, 1, 1}).Real();
+  I(kMoverId)->SetPosition(33, 44);
+  call("instance_destroy", {}, Wall(3));
+  DoAStep();
+  call("game_save_buffer", {buffer});
+  I(kMoverId)->SetPosition(1, 1);
+  call("instance_create", {300, 200, kGrandchild});
+  call("buffer_seek", {buffer, 0, 0});  // the load reads from the buffer's position
+  call("game_load_buffer", {buffer});
+  Mainloop_Process();
+  ASSERT_NE(I(kMoverId), nullptr);
+  EXPECT_EQ(I(kMoverId)->i_x, 33.0f);
+  EXPECT_EQ(I(kMoverId)->i_y, 44.0f);
+  EXPECT_EQ(Wall(3), nullptr);
+  EXPECT_EQ(call("instance_number", {kGrandchild}).Real(), 0.0);
+  EXPECT_EQ(call("instance_number", {kWall}).Real(), kWallCount - 1.0);
+  EXPECT_EQ(call("place_free", {60, 60}, I(kMoverId)).Real(), 0.0);
+  call("buffer_delete", {buffer});
+}
+
 // Events are found through the parent chain of the objects of the file, and event_inherited climbs
 // one level per handler.
 TEST_F(World, EventsAndAlarmsThroughRealObjects) {
@@ -365,5 +403,8 @@ TEST_F(World, EventsAndAlarmsThroughRealObjects) {
   for (const objtest::Run& r : objtest::Runs()) fired += r.handler == 4 && r.self == kMoverId;
   EXPECT_EQ(fired, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(CollisionTree, LoopWorld, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Tree" : "Lists"; });
 
 }  // namespace
