@@ -13,6 +13,7 @@ class CCode;
 class CRoom;
 class IBuffer;
 class tagIConsole;
+struct RTreeNode;
 
 // An inclusive pixel rectangle.
 struct InstanceBBox {
@@ -148,6 +149,8 @@ class CInstance : public KxObjectBase {
   int32_t m_collisionStamp = -1;
   InstanceLink m_queueLinks[3];  // the collision code's queues
   bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
+  RTreeNode* m_treeLeaf = nullptr;  // the leaf holding that entry, in the tree numbered m_treeSerial
+  uint64_t m_treeSerial = 0;
   InstanceLink m_gatherLink;     // the with-gathering list
 };
 

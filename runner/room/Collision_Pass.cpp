@@ -69,8 +69,19 @@ bool BelongsInTree(const CInstance* i) {
   return Active(i) && i->m_object && (i->m_object->m_flags & OBJECT_FLAG_COLLISIONS_ENABLED) != 0;
 }
 
+void NoteLeaf(const RTree* tree, CInstance* instance, RTreeNode* leaf) {
+  instance->m_treeLeaf = leaf;
+  instance->m_treeSerial = tree->Serial();
+}
+
+RTree* NewTree() {
+  auto* tree = new RTree(kTreeBlockSize);
+  tree->SetLeafHook(NoteLeaf);
+  return tree;
+}
+
 RTree* TreeForWrite() {
-  if (!g_tree) g_tree = new RTree(kTreeBlockSize);
+  if (!g_tree) g_tree = NewTree();
   return g_tree;
 }
 
@@ -80,7 +91,11 @@ void Key(CInstance* i) {
 }
 
 void Unkey(CInstance* i, const InstanceBBox& box) {
-  if (g_tree && i->m_inCollisionTree) g_tree->Remove(Collision_Key(box), i, true);
+  if (g_tree && i->m_inCollisionTree) {
+    // The leaf noted at insertion saves the search; a note from another tree is not looked at.
+    const bool direct = i->m_treeSerial == g_tree->Serial() && g_tree->RemoveFromLeaf(i->m_treeLeaf, i);
+    if (!direct) g_tree->Remove(Collision_Key(box), i, true);
+  }
   i->m_inCollisionTree = false;
 }
 
@@ -133,7 +148,7 @@ bool CollectPair(CInstance* candidate, void* context) {
   if (!HasCollisionEvent(self, candidate) && !HasCollisionEvent(candidate, self)) return true;
   if (candidate->m_collisionStamp == g_passNumber) return true;
   // An instance that is deactivated, marked or kept in a room that is not running takes no part.
-  if (!Active(candidate) || !Collision_IsLive(candidate) || !Collision_IsLive(self)) return true;
+  if (!Active(candidate) || !Collision_IsLive(candidate)) return true;
   AppendPair(self, candidate);
   return true;
 }
@@ -181,7 +196,8 @@ void PassWithTree() {
         g_moved.Unlink(i);
         continue;
       }
-      g_tree->Search(Collision_Key(i->i_bbox), CollectPair, i);
+      // An instance kept in a room that is not running pairs with nothing.
+      if (Collision_IsLive(i)) g_tree->Search(Collision_Key(i->i_bbox), CollectPair, i);
       g_moved.Unlink(i);
       if (HasAnimatedPreciseMask(i)) retest.Link(i);
       i->m_collisionStamp = g_passNumber;
@@ -272,7 +288,7 @@ void Collision_DestroyTree() {
 
 void Collision_RebuildTree() {
   Collision_DestroyTree();
-  g_tree = new RTree(kTreeBlockSize);
+  g_tree = NewTree();
   if (!Run_Room) return;
   for (CInstance* i = Run_Room->deactivated.first; i; i = i->m_next) i->m_inCollisionTree = false;
   for (CInstance* i = Run_Room->active.first; i; i = i->m_next) i->m_inCollisionTree = false;

@@ -123,10 +123,15 @@ RTreeNode* RTreeNodePool::Take() {
   node->count = 0;
   node->level = -1;
   node->nextReinsert = nullptr;
+  node->parent = nullptr;
   return node;
 }
 
 void RTreeNodePool::Give(RTreeNode* node) {
+  // A node in the pool holds nothing, so a stale leaf pointer to it never matches an entry.
+  node->count = 0;
+  node->level = -1;
+  node->parent = nullptr;
   node->nextReinsert = free_;
   free_ = node;
 }
@@ -134,6 +139,8 @@ void RTreeNodePool::Give(RTreeNode* node) {
 // ---- Tree ----
 
 RTree::RTree(int32_t blockSize) : pool_(blockSize) {
+  static uint64_t serials = 0;
+  serial_ = ++serials;
   root_ = pool_.Take();
   if (root_) root_->level = 0;
 }
@@ -154,6 +161,7 @@ void RTree::InsertBranch(const RTreeBranch& branch, int32_t level) {
   newRoot->SetBranch(0, RTreeBranch{NodeCover(root_), root_, nullptr});
   newRoot->SetBranch(1, RTreeBranch{NodeCover(sibling), sibling, nullptr});
   newRoot->count = 2;
+  newRoot->parent = nullptr;
   root_ = newRoot;
 }
 
@@ -175,6 +183,7 @@ bool RTree::InsertAt(const RTreeBranch& branch, RTreeNode* node, RTreeNode** new
 bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode) {
   if (node->count < kMaxBranches) {
     node->SetBranch(node->count++, branch);
+    if (node->level == 0) PlacedInLeaf(branch.instance, node);
     return false;
   }
   SplitNode(node, branch, newNode);
@@ -266,6 +275,8 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** new
   for (int32_t i = 0; i < kTotal; ++i) {
     RTreeNode* target = group[i] == 0 ? node : sibling;
     target->SetBranch(target->count++, all[i]);
+    // Entries that stay in the node keep their leaf.
+    if (target->level == 0 && (target == sibling || i == kMaxBranches)) PlacedInLeaf(all[i].instance, target);
   }
 }
 
@@ -279,6 +290,44 @@ bool RTree::Remove(const RTreeRect& rect, CInstance* instance, bool searchEveryw
 bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
   RTreeNode* reinsert = nullptr;
   if (!RemoveFrom(rect, instance, root_, &reinsert)) return false;
+  Reinsert(reinsert);
+  return true;
+}
+
+bool RTree::RemoveFromLeaf(RTreeNode* leaf, CInstance* instance) {
+  if (!root_ || !leaf || leaf->level != 0) return false;
+  int32_t found = -1;
+  for (int32_t i = 0; i < leaf->count; ++i)
+    if (leaf->slot[i].instance == instance) found = i;
+  if (found < 0) return false;
+  // The leaf must hang from this tree's root.
+  const RTreeNode* top = leaf;
+  for (int32_t depth = 0; top->parent && depth < 64; ++depth) top = top->parent;
+  if (top != root_) return false;
+
+  // Going back up the path: the same repairs as the removal by search.
+  Disconnect(leaf, found);
+  RTreeNode* reinsert = nullptr;
+  for (RTreeNode* child = leaf; child != root_;) {
+    RTreeNode* node = child->parent;
+    int32_t i = 0;
+    while (i < node->count && node->slot[i].child != child) ++i;
+    if (child->count >= kMinBranches) {
+      node->rect[i] = NodeCover(child);
+    } else {
+      child->nextReinsert = reinsert;
+      reinsert = child;
+      Disconnect(node, i);
+    }
+    child = node;
+  }
+  Reinsert(reinsert);
+  return true;
+}
+
+// Puts the branches of the removal's orphaned nodes back at their levels, then shortens a root
+// left with a single child.
+void RTree::Reinsert(RTreeNode* reinsert) {
   while (reinsert) {
     RTreeNode* node = reinsert;
     reinsert = node->nextReinsert;
@@ -288,9 +337,9 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
   if (root_->count == 1 && root_->level > 0) {
     RTreeNode* old = root_;
     root_ = old->slot[0].child;
+    root_->parent = nullptr;
     pool_.Give(old);
   }
-  return true;
 }
 
 bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* node, RTreeNode** reinsert) {

@@ -32,14 +32,19 @@ struct alignas(64) RTreeNode {
     CInstance* instance;  // leaves
   } slot[6];
   RTreeNode* nextReinsert;  // the removal's list of nodes to reinsert (and the pool's free list)
+  RTreeNode* parent;        // null for the root and for nodes in the pool
 
   RTreeBranch Branch(int32_t i) const {
     return level > 0 ? RTreeBranch{rect[i], slot[i].child, nullptr} : RTreeBranch{rect[i], nullptr, slot[i].instance};
   }
   void SetBranch(int32_t i, const RTreeBranch& b) {
     rect[i] = b.rect;
-    if (level > 0) slot[i].child = b.child;
-    else slot[i].instance = b.instance;
+    if (level > 0) {
+      slot[i].child = b.child;
+      b.child->parent = this;
+    } else {
+      slot[i].instance = b.instance;
+    }
   }
 };
 
@@ -70,6 +75,11 @@ class RTreeNodePool {
 // Called for each leaf entry found; false stops the search.
 using RTreeCallback = bool (*)(CInstance* instance, void* context);
 
+class RTree;
+// Told the leaf that now holds an instance's entry whenever the entry is placed in a leaf, so its
+// owner can remove it later without a search (RTree::RemoveFromLeaf).
+using RTreeLeafHook = void (*)(const RTree* tree, CInstance* instance, RTreeNode* leaf);
+
 class RTree {
  public:
   static constexpr int32_t kMaxBranches = 6;
@@ -84,6 +94,14 @@ class RTree {
   // Removes the leaf entry of the instance, looking under the rectangle and, when it is not found
   // there and searchEverywhere is set, in the whole tree. False when it is not found.
   bool Remove(const RTreeRect& rect, CInstance* instance, bool searchEverywhere);
+  // The same as Remove with search everywhere, for an entry the leaf hook placed in `leaf`: the
+  // path up from the leaf is the one the search would find, so the tree ends up exactly as after
+  // Remove. False (and nothing changed) when the leaf does not hold the entry, so the caller can
+  // fall back to Remove.
+  bool RemoveFromLeaf(RTreeNode* leaf, CInstance* instance);
+  void SetLeafHook(RTreeLeafHook hook) { leafHook_ = hook; }
+  // A number no other tree of this run has; lets a holder of a leaf pointer tell its tree.
+  uint64_t Serial() const { return serial_; }
   // Passes every leaf entry whose rectangle overlaps the query to the callback, depth first in
   // branch order, until the callback answers false. Returns the number of entries passed.
   int32_t Search(const RTreeRect& rect, RTreeCallback callback, void* context) const;
@@ -102,9 +120,15 @@ class RTree {
   void SplitNode(RTreeNode* node, const RTreeBranch& branch, RTreeNode** newNode);
   bool RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* node, RTreeNode** reinsert);
   bool RemoveUnder(const RTreeRect& rect, CInstance* instance);
+  void Reinsert(RTreeNode* reinsert);
+  void PlacedInLeaf(CInstance* instance, RTreeNode* leaf) const {
+    if (leafHook_) leafHook_(this, instance, leaf);
+  }
 
   RTreeNodePool pool_;
   RTreeNode* root_ = nullptr;
+  RTreeLeafHook leafHook_ = nullptr;
+  uint64_t serial_;
 };
 
 // The union, the area (no +1: a one-pixel-wide rectangle has area 0) and the overlap (shared

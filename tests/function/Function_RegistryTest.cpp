@@ -27,8 +27,7 @@ struct ListedTable {
 };
 
 std::string ListPath() {
-  std::string here = __FILE__;  // tests/function/<this file>
-  return here.substr(0, here.rfind("/tests/")) + "/runner/function/builtins.list";
+  return std::string(QUORRIN_SOURCE_ROOT) + "/runner/function/builtins.list";
 }
 
 ListedTable ReadList() {

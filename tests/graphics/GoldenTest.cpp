@@ -18,8 +18,7 @@ constexpr int kChannelTolerance = 2;
 constexpr int kOddPixelsAllowed = 16;
 
 std::string GoldenPath(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../golden/" + name;
+  return std::string(QUORRIN_SOURCE_ROOT) + "/tests/golden/" + name;
 }
 
 bool Blessing() {

@@ -157,8 +157,7 @@ TEST(Manifest, ErrorsNameTheirLine) {
 }
 
 TEST(Manifest, TheGamesOwnManifestBuilds) {
-  const std::string source = __FILE__;
-  const std::string root = source.substr(0, source.rfind("/tests/"));
+  const std::string root = QUORRIN_SOURCE_ROOT;
   iospack::Manifest m = iospack::ReadManifest(root + "/content/game.manifest");
   iospack::Game game = iospack::GameFromManifest(m);
   LoaderScope scope;

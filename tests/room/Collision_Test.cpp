@@ -3,6 +3,8 @@
 #include "room/RoomTestFixture.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <random>
 #include <set>
 
@@ -111,6 +113,60 @@ TEST_F(CollisionTests, TheTreeFindsWhatABruteForceSearchFinds) {
   EXPECT_EQ(tree.RootCount(), 0);
   EXPECT_EQ(tree.Root()->level, 0);
   EXPECT_GE(tree.Pool().BlockCount(), 2);
+}
+
+std::map<CInstance*, RTreeNode*> g_leaves;
+void RecordLeaf(const RTree*, CInstance* instance, RTreeNode* leaf) { g_leaves[instance] = leaf; }
+
+// The whole shape of a tree as text: levels, rectangles and entries in branch order.
+void Describe(const RTreeNode* node, std::string* out) {
+  *out += "(" + std::to_string(node->level) + ":";
+  for (int32_t i = 0; i < node->count; ++i) {
+    const RTreeRect& r = node->rect[i];
+    *out += std::to_string(r.minX) + "," + std::to_string(r.minY) + "," + std::to_string(r.maxX) + "," +
+            std::to_string(r.maxY);
+    if (node->level > 0) Describe(node->slot[i].child, out);
+    else *out += "#" + std::to_string(reinterpret_cast<uintptr_t>(node->slot[i].instance)) + " ";
+  }
+  *out += ")";
+}
+
+TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int32_t> coordinate(-300, 300), extent(0, 30);
+  RTree searched(16), direct(16);
+  direct.SetLeafHook(RecordLeaf);
+  g_leaves.clear();
+  auto fake = [](size_t k) { return reinterpret_cast<CInstance*>(uintptr_t(k + 1) * 16); };
+  std::vector<RTreeRect> keys;
+  for (size_t k = 0; k < 1500; ++k) {
+    const int32_t x = coordinate(random), y = coordinate(random);
+    keys.push_back(RTreeRect{x, y, x + extent(random), y + extent(random)});
+    searched.Insert(keys[k], fake(k));
+    direct.Insert(keys[k], fake(k));
+  }
+  // Entries leave and come back with new keys, as moving instances do, in random order.
+  std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
+  std::vector<bool> in(keys.size(), true);
+  for (int round = 0; round < 6000; ++round) {
+    const size_t k = pick(random);
+    if (in[k]) {
+      ASSERT_TRUE(searched.Remove(keys[k], fake(k), true));
+      ASSERT_TRUE(direct.RemoveFromLeaf(g_leaves[fake(k)], fake(k)));
+      EXPECT_FALSE(direct.RemoveFromLeaf(g_leaves[fake(k)], fake(k)));  // gone: nothing changes
+      in[k] = false;
+      if (round % 3 == 0) continue;  // some stay out until they are picked again
+    }
+    in[k] = true;
+    keys[k].minX += 2;
+    keys[k].maxX += 2;
+    searched.Insert(keys[k], fake(k));
+    direct.Insert(keys[k], fake(k));
+  }
+  std::string a, b;
+  Describe(searched.Root(), &a);
+  Describe(direct.Root(), &b);
+  EXPECT_EQ(a, b);
 }
 
 // The pass over randomly placed instances of an object with a Collision event for itself.

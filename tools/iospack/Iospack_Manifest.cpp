@@ -24,7 +24,7 @@ const std::map<std::string, SectionKind>& Sections() {
       {"globals", SectionKind::List},         {"instance", SectionKind::List},
       {"builtins", SectionKind::List},        {"builtin_variables", SectionKind::List},
       {"global_init", SectionKind::List},     {"scripts", SectionKind::Resources},
-      {"timelines", SectionKind::Resources},
+      {"timelines", SectionKind::Resources},  {"rooms", SectionKind::Resources},
   };
   return sections;
 }
@@ -315,6 +315,27 @@ Game GameFromManifest(const Manifest& m) {
       t.moments.push_back({int32_t(step), CodeIndex(m, "Timeline_" + r.name + "_" + time, r.where)});
     }
     return t;
+  });
+
+  // Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
+  // [code] lists it.
+  game.rooms = Table<Room>(m, "rooms", [&](const ResourceLine& r) {
+    CheckAttributes(r, {"width", "height", "speed", "colour", "persistent"});
+    auto attribute = [&](const char* key, int64_t fallback) {
+      auto it = r.attributes.find(key);
+      return it == r.attributes.end() ? fallback : ToInteger(it->second, r.where);
+    };
+    Room room;
+    room.name = r.name;
+    room.width = int32_t(attribute("width", room.width));
+    room.height = int32_t(attribute("height", room.height));
+    room.speed = int32_t(attribute("speed", room.speed));
+    room.colour = uint32_t(attribute("colour", room.colour));
+    room.persistent = attribute("persistent", 0) != 0;
+    const std::string create = "pvl_Room_" + r.name + "_Create";
+    for (size_t i = 0; i < m.code.size(); ++i)
+      if (m.code[i] == create) room.creationCode = int32_t(i);
+    return room;
   });
 
   // Variables: global and instance slots by name (new format), or the names (old format).
