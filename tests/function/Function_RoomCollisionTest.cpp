@@ -41,6 +41,9 @@ void ExpectAnswers(const std::vector<Query>& cases) {
 
 TEST_P(TreeWorld, SpatialQueriesFollowMasksSolidityAndTargets) {
   const double wall0 = kFirstWall, wall1 = kFirstWall + 1, wedge = kWedgeId;
+  // With the tree, the twelve walls are asked through it; the single wedge is walked.
+  EXPECT_EQ(Command_CollisionQueryMode(kWall), GetParam() ? 1 : 2);
+  EXPECT_EQ(Command_CollisionQueryMode(kWedge), 2);
   // The wedge covers 64..79 x 128..143 with its solid pixels where x - 64 <= y - 128. The mover's
   // box is 16 x 16 from its position. Wall k covers 64 + 32k .. 79 + 32k x 64..79.
   ExpectAnswers({
