@@ -126,7 +126,7 @@ bool PlaceClear(CInstance* self, float x, float y, bool solidOnly) {
   } else if (Run_Room) {
     self->SetPosition(x, y);
     for (CInstance* i = Run_Room->active.first; i; i = i->m_next) {
-      if (solidOnly && !i->i_solid) continue;
+      if (!i->IsEligible() || (solidOnly && !i->i_solid)) continue;
       if (self->Collision_Instance(i, true)) {
         q.free = false;
         break;
@@ -137,8 +137,10 @@ bool PlaceClear(CInstance* self, float x, float y, bool solidOnly) {
   return q.free;
 }
 
-double Distance2(const CInstance* i, float x, float y) {
-  const double dx = double(i->i_x) - x, dy = double(i->i_y) - y;
+// The squared distance in single precision, so that instances whose distances round to the same
+// float are equals (the first of them wins).
+float Distance2(const CInstance* i, float x, float y) {
+  const float dx = i->i_x - x, dy = i->i_y - y;
   return dx * dx + dy * dy;
 }
 
@@ -213,9 +215,9 @@ bool Command_PositionOccupied(float x, float y, int32_t target) { return Command
 
 CInstance* Command_InstanceNearest(float x, float y, int32_t target) {
   CInstance* best = nullptr;
-  double bestDistance = 0;
+  float bestDistance = 0;
   ForEachOf(target, [&](CInstance* i) {
-    const double d = Distance2(i, x, y);
+    const float d = Distance2(i, x, y);
     if (!best || d < bestDistance) {
       best = i;
       bestDistance = d;
@@ -226,9 +228,9 @@ CInstance* Command_InstanceNearest(float x, float y, int32_t target) {
 
 CInstance* Command_InstanceFurthest(float x, float y, int32_t target) {
   CInstance* best = nullptr;
-  double bestDistance = -1;
+  float bestDistance = -1;
   ForEachOf(target, [&](CInstance* i) {
-    const double d = Distance2(i, x, y);
+    const float d = Distance2(i, x, y);
     if (d > bestDistance) {
       best = i;
       bestDistance = d;

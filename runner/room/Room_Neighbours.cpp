@@ -25,5 +25,3 @@ NEIGHBOUR int32_t Camera_CreateFromView(const int32_t*) { return -1; }
 NEIGHBOUR int32_t Camera_Clone(int32_t) { return -1; }
 NEIGHBOUR void Camera_Destroy(int32_t) {}
 
-NEIGHBOUR uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*) { return nullptr; }
-NEIGHBOUR bool write_png_file(const char*, const uint8_t*, int32_t, int32_t) { return false; }

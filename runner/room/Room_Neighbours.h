@@ -1,8 +1,7 @@
-// Services of other areas that the room code calls: layers, physics worlds, cameras and the screen
-// read-back. Until an owning area lands, Room_Neighbours.cpp gives each a weak interim definition
-// that answers as a game without that service would (no layers, no physics world, no camera, no
-// pixels); the owner's ordinary definition replaces it at link time and the owner then deletes
-// the interim one.
+// Services of other areas that the room code calls: layers, physics worlds and cameras. Until an
+// owning area lands, Room_Neighbours.cpp gives each a weak interim definition that answers as a
+// game without that service would (no layers, no physics world, no camera); the owner's ordinary
+// definition replaces it at link time and the owner then deletes the interim one.
 #pragma once
 #include <cstdint>
 
@@ -39,9 +38,3 @@ void PhysicsWorld_Destroy(void* world);
 int32_t Camera_CreateFromView(const int32_t* viewRecord);
 int32_t Camera_Clone(int32_t id);  // -1 when the id has no camera
 void Camera_Destroy(int32_t id);
-
-// ---- Screen read-back and PNG writing ----
-// A new memory-manager block of width x height RGBA pixels of the back buffer, top row first;
-// null without a display.
-uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* width, int32_t* height);
-bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);
