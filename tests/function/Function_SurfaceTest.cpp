@@ -23,9 +23,9 @@ using drawtest::SinkScope;
 
 namespace {
 
-const std::vector<uint8_t> kRed = {255, 0, 0, 255};
-const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
-const std::vector<uint8_t> kBlue = {0, 0, 255, 255};
+using drawtest::kBlue;
+using drawtest::kGreen;
+using drawtest::kRed;
 
 class SurfaceBuiltins : public WithSaveArea<DrawTest> {
  protected:
@@ -50,18 +50,6 @@ class SurfaceBuiltins : public WithSaveArea<DrawTest> {
     const double word = call("surface_getpixel_ext", {id, x, y}).Real();
     const uint32_t w = uint32_t(word);
     return {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
-  }
-  // The pixels of a PNG file of the save area, with its size; empty when there is no such file.
-  static std::vector<uint8_t> ReadPNG(const char* name, int* width, int* height) {
-    int32_t length = 0;
-    uint8_t* file = LoadSave_ReadFile(name, &length);
-    if (!file) return {};
-    uint8_t* pixels = DecodePNGImage(file, length, width, height, false);
-    std::vector<uint8_t> out;
-    if (pixels) out.assign(pixels, pixels + size_t(*width) * *height * 4);
-    FreePNGImage();
-    MemoryManager::Free(file);
-    return out;
   }
 };
 
@@ -92,12 +80,12 @@ TEST_F(SurfaceBuiltins, DrawIntoReadDrawAndSaveASurface) {
 
   int w = 0, h = 0;
   call("surface_save", {id, "shots/whole.png"});
-  std::vector<uint8_t> png = ReadPNG("shots/whole.png", &w, &h);
+  std::vector<uint8_t> png = drawtest::ReadSavedPNG("shots/whole.png", &w, &h);
   ASSERT_EQ(png.size(), 16u * 8u * 4u);
   EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 4), kGreen);
   EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), kRed);
   call("surface_save_part", {id, "part.png", 2, 0, 4, 2});
-  png = ReadPNG("part.png", &w, &h);
+  png = drawtest::ReadSavedPNG("part.png", &w, &h);
   EXPECT_EQ(w, 4);
   EXPECT_EQ(h, 2);
   ASSERT_EQ(png.size(), 4u * 2u * 4u);
@@ -161,7 +149,7 @@ TEST_F(SurfaceBuiltins, AnyUseOfAMissingSurfaceIsReportedAndDrawsOrWritesNothing
     EXPECT_TRUE(Draws().empty());
   }
   int w = 0, h = 0;
-  EXPECT_TRUE(ReadPNG("gone.png", &w, &h).empty());
+  EXPECT_TRUE(drawtest::ReadSavedPNG("gone.png", &w, &h).empty());
   EXPECT_EQ(SurfacePixel(live, 0, 0), kRed);
   BuiltinCall ext = call("surface_getpixel_ext", {gone, 0, 0});
   EXPECT_TRUE(ext.Reported("Trying to use non-existing surface."));
@@ -219,7 +207,7 @@ TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
 
   int w = 0, h = 0;
   call("screen_save_part", {"corner.png", -10, -10, 20, 20});
-  std::vector<uint8_t> png = ReadPNG("corner.png", &w, &h);
+  std::vector<uint8_t> png = drawtest::ReadSavedPNG("corner.png", &w, &h);
   EXPECT_EQ(w, 10);
   EXPECT_EQ(h, 10);
   ASSERT_EQ(png.size(), 10u * 10u * 4u);
@@ -227,10 +215,10 @@ TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
 
   call("screen_save_part", {"outside.png", 64, 0, 5, 5});
   call("screen_save_part", {"outside.png", -20, 0, 10, 5});
-  EXPECT_TRUE(ReadPNG("outside.png", &w, &h).empty());
+  EXPECT_TRUE(drawtest::ReadSavedPNG("outside.png", &w, &h).empty());
 
   call("screen_save", {"screen.png"});
-  png = ReadPNG("screen.png", &w, &h);
+  png = drawtest::ReadSavedPNG("screen.png", &w, &h);
   EXPECT_EQ(w, drawtest::kSize);
   ASSERT_EQ(png.size(), size_t(drawtest::kSize) * drawtest::kSize * 4);
   EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), kBlue);  // transparent on screen, opaque saved

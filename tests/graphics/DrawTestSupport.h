@@ -10,6 +10,7 @@
 
 #include "code/Code_Error.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_PNG.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
@@ -17,9 +18,30 @@
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_Links.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "platform/MemoryManager.h"
 #include "support/GLTestContext.h"
 
 namespace drawtest {
+
+// Opaque pixels as Pixel() answers them.
+inline const std::vector<uint8_t> kRed = {255, 0, 0, 255};
+inline const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
+inline const std::vector<uint8_t> kBlue = {0, 0, 255, 255};
+inline const std::vector<uint8_t> kBlack = {0, 0, 0, 255};
+
+// The pixels of a PNG file of the save area, with its size; empty when there is no such file.
+inline std::vector<uint8_t> ReadSavedPNG(const char* name, int* width, int* height) {
+  int32_t length = 0;
+  uint8_t* file = LoadSave_ReadFile(name, &length);
+  if (!file) return {};
+  uint8_t* pixels = DecodePNGImage(file, length, width, height, false);
+  std::vector<uint8_t> out;
+  if (pixels) out.assign(pixels, pixels + size_t(*width) * *height * 4);
+  FreePNGImage();
+  MemoryManager::Free(file);
+  return out;
+}
 
 constexpr int kSize = gltest::kWindowWidth;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../buffer/SaveAreaFixture.h"
+#include "graphics/DrawTestSupport.h"
 #include "graphics/Graphics_PNG.h"
 #include "graphics/Graphics_PNGWrite.h"
 #include "platform/MemoryManager.h"
@@ -12,29 +13,17 @@ namespace {
 
 using PNGWrite = WithSaveArea<::testing::Test>;
 
-std::vector<uint8_t> ReadBack(const char* name, int* width, int* height) {
-  int32_t length = 0;
-  uint8_t* file = LoadSave_ReadFile(name, &length);
-  if (!file) return {};
-  uint8_t* pixels = DecodePNGImage(file, length, width, height, false);
-  std::vector<uint8_t> out;
-  if (pixels) out.assign(pixels, pixels + size_t(*width) * *height * 4);
-  FreePNGImage();
-  MemoryManager::Free(file);
-  return out;
-}
-
 TEST_F(PNGWrite, PixelsComeBackAsTheyWereWrittenAlphaIncluded) {
   std::vector<uint8_t> pixels(3 * 2 * 4);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 17 + 3);
   ASSERT_TRUE(write_png_file("shots/day one/frame.png", pixels.data(), 3, 2));  // folders are made
   int width = 0, height = 0;
-  EXPECT_EQ(ReadBack("shots/day one/frame.png", &width, &height), pixels);
+  EXPECT_EQ(drawtest::ReadSavedPNG("shots/day one/frame.png", &width, &height), pixels);
   EXPECT_EQ(width, 3);
   EXPECT_EQ(height, 2);
   const uint8_t one[4] = {10, 20, 30, 40};
   ASSERT_TRUE(write_png_file("one.png", one, 1, 1));
-  EXPECT_EQ(ReadBack("one.png", &width, &height), (std::vector<uint8_t>{10, 20, 30, 40}));
+  EXPECT_EQ(drawtest::ReadSavedPNG("one.png", &width, &height), (std::vector<uint8_t>{10, 20, 30, 40}));
 }
 
 TEST_F(PNGWrite, TheImageIsEightBitRGBAWithoutInterlace) {

@@ -15,10 +15,10 @@ using drawtest::SinkScope;
 
 namespace {
 
-const std::vector<uint8_t> kRed = {255, 0, 0, 255};
-const std::vector<uint8_t> kGreen = {0, 255, 0, 255};
-const std::vector<uint8_t> kBlue = {0, 0, 255, 255};
-const std::vector<uint8_t> kBlack = {0, 0, 0, 255};
+using drawtest::kBlack;
+using drawtest::kBlue;
+using drawtest::kGreen;
+using drawtest::kRed;
 
 class Surfaces : public DrawTest {
  protected:
