@@ -21,7 +21,6 @@ int32_t g_halign = 0, g_valign = 0;
 CFontTL* g_defaultFont = nullptr;
 
 constexpr uint16_t kCR = 13, kLF = 10, kSpace = 32;
-constexpr int32_t kNoWrap = 10000000;
 
 }  // namespace
 
