@@ -127,6 +127,7 @@ class CInstance : public KxObjectBase {
   bool m_roomStart = false;
   bool m_createDone = false;
   int32_t i_id = 0;
+  int32_t m_collisionStamp = -1;  // beside the id and object, which the collision pass reads with it
   CObjectTL* m_object = nullptr;
   void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none
   void* m_skeleton = nullptr;     // the skeleton animation state (sprite subsystem), null when none
@@ -155,7 +156,6 @@ class CInstance : public KxObjectBase {
   CInstance* m_prev = nullptr;
   float i_depth = 0;
   float m_listDepth = 0;
-  int32_t m_collisionStamp = -1;
   InstanceLink m_queueLinks[3];  // the collision code's queues
   bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
   RTreeNode* m_treeLeaf = nullptr;  // the leaf holding that entry, in the tree numbered m_treeSerial

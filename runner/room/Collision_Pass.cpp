@@ -144,9 +144,8 @@ bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
 // The search callback: collects (instance, candidate) once per unordered pair and pass.
 bool CollectPair(CInstance* candidate, void* context) {
   auto* self = static_cast<CInstance*>(context);
-  if (candidate == self) return true;
+  if (candidate == self || candidate->m_collisionStamp == g_passNumber) return true;
   if (!HasCollisionEvent(self, candidate) && !HasCollisionEvent(candidate, self)) return true;
-  if (candidate->m_collisionStamp == g_passNumber) return true;
   // An instance that is deactivated, marked or kept in a room that is not running takes no part.
   if (!Active(candidate) || !Collision_IsLive(candidate)) return true;
   AppendPair(self, candidate);
