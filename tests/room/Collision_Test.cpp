@@ -7,6 +7,7 @@
 #include <string>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "room/Collision_Tree.h"
 #include "room/Room_Command.h"
@@ -119,16 +120,15 @@ std::map<CInstance*, RTreeNode*> g_leaves;
 void RecordLeaf(const RTree*, CInstance* instance, RTreeNode* leaf) { g_leaves[instance] = leaf; }
 
 // The whole shape of a tree as text: levels, rectangles and entries in branch order.
-void Describe(const RTreeNode* node, std::string* out) {
-  *out += "(" + std::to_string(node->level) + ":";
+void Describe(const RTreeNode* node, std::ostringstream& out) {
+  out << "(" << node->level << ":";
   for (int32_t i = 0; i < node->count; ++i) {
     const RTreeRect& r = node->rect[i];
-    *out += std::to_string(r.minX) + "," + std::to_string(r.minY) + "," + std::to_string(r.maxX) + "," +
-            std::to_string(r.maxY);
+    out << r.minX << "," << r.minY << "," << r.maxX << "," << r.maxY;
     if (node->level > 0) Describe(node->slot[i].child, out);
-    else *out += "#" + std::to_string(reinterpret_cast<uintptr_t>(node->slot[i].instance)) + " ";
+    else out << "#" << reinterpret_cast<uintptr_t>(node->slot[i].instance) << " ";
   }
-  *out += ")";
+  out << ")";
 }
 
 TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
@@ -163,10 +163,10 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     searched.Insert(keys[k], fake(k));
     direct.Insert(keys[k], fake(k));
   }
-  std::string a, b;
-  Describe(searched.Root(), &a);
-  Describe(direct.Root(), &b);
-  EXPECT_EQ(a, b);
+  std::ostringstream a, b;
+  Describe(searched.Root(), a);
+  Describe(direct.Root(), b);
+  EXPECT_EQ(a.str(), b.str());
 }
 
 // The pass over randomly placed instances of an object with a Collision event for itself.
