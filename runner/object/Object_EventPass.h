@@ -52,7 +52,7 @@ class EventPass {
       if (n + kAhead < instances.size) {
         if (const CInstance* ahead = instances.items[n + kAhead]) {
           Instance_Prefetch(ahead, kInstancePassFields);
-          Instance_Prefetch(ahead, takeOffset);
+          if (takeOffset != kInstancePassFields) Instance_Prefetch(ahead, takeOffset);
         }
       }
       CInstance* instance = instances.items[n];

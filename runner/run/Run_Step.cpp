@@ -1,6 +1,8 @@
 // The frame step and its passes.
 #include "run/Run_Step.h"
 
+#include <bit>
+
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_EventPass.h"
@@ -48,16 +50,22 @@ void DispatchUnder(int32_t type, int32_t subNumber, float x, float y) {
   });
 }
 
+// Stores a value only when its bits differ from the field's: a frame that changes nothing leaves
+// the instance's cache lines clean, so they need no writing back.
+inline void Store(float& field, float value) {
+  if (std::bit_cast<uint32_t>(field) != std::bit_cast<uint32_t>(value)) field = value;
+}
+
 // AdvanceAnimation with the Animation End event performed through the pass.
 inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
   // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
   // sprite records carry no playback speed yet, so it counts as one frame per game frame.
-  if (!SecondGeneration || GameClock.GetFps() != 0) instance->i_imageindex += instance->i_imagespeed;
+  if (!SecondGeneration || GameClock.GetFps() != 0) Store(instance->i_imageindex, instance->i_imageindex + instance->i_imagespeed);
   const int32_t frames = instance->i_spriteindex < 0 ? 0 : instance->GetImageNumber();
   if (int32_t(instance->i_imageindex) >= frames) {
-    instance->i_imageindex -= float(frames);
+    Store(instance->i_imageindex, instance->i_imageindex - float(frames));
   } else if (instance->i_imageindex < 0) {
-    instance->i_imageindex += float(frames);
+    Store(instance->i_imageindex, instance->i_imageindex + float(frames));
   } else {
     return;
   }
@@ -330,9 +338,9 @@ void DoAStep() {
   if (Run_Room) {
     EventPass animationEnd(EVENT_OTHER, 7);
     Room_WalkActive(Run_Room, kInstancePassFields, kInstanceAlarmFields, [&](CInstance* i) {
-      i->i_xprevious = i->i_x;
-      i->i_yprevious = i->i_y;
-      i->i_pathpositionprevious = i->i_pathposition;
+      Store(i->i_xprevious, i->i_x);
+      Store(i->i_yprevious, i->i_y);
+      Store(i->i_pathpositionprevious, i->i_pathposition);
       AdvanceAnimationIn(animationEnd, i);
       anyTimeline = anyTimeline || i->i_timelinerunning;
       anyPath = anyPath || i->i_pathindex >= 0;
