@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "object/Object_Base.h"
@@ -51,7 +52,12 @@ class CInstance : public KxObjectBase {
   ~CInstance() override;
 
   // Eligible for passes and selections: neither marked for destruction nor deactivated.
-  bool IsEligible() const { return !i_marked && !i_deactivated; }
+  // (The two flags are adjacent bytes, read as one.)
+  bool IsEligible() const {
+    uint16_t flags;
+    std::memcpy(&flags, &i_marked, sizeof flags);
+    return flags == 0;
+  }
 
   void SetObjectIndex(int32_t objectIndex, bool addToLists);
   // The object pointer, mask, depth, flags and sprite of an object.
@@ -116,7 +122,7 @@ class CInstance : public KxObjectBase {
   // dispatch reads) first, then the fields of the animation, motion and timeline updates, then the
   // alarms. The rest follows in no particular order.
   bool i_marked = false;
-  bool i_deactivated = false;
+  bool i_deactivated = false;  // right after i_marked (IsEligible reads both at once)
   bool i_timelinerunning = false;
   bool m_bboxDirty = true;
   int32_t i_objindex = 0;
