@@ -20,9 +20,9 @@ CCode** g_indexed = nullptr;
 int32_t g_indexedCount = 0;
 int32_t g_indexedCapacity = 0;
 
-bool g_argumentRelative = false;
-
 }  // namespace
+
+bool g_argumentRelative = false;
 
 void Code_SetCompiledTable(const CodeTableEntry* entries, int32_t count) {
   g_compiled = entries;
@@ -152,5 +152,4 @@ void Code_MemFree(void* block) {
   if (block) MEM_FREE(block);
 }
 
-bool ArgumentRelative_Get() { return g_argumentRelative; }
 void ArgumentRelative_Set(int32_t value) { g_argumentRelative = value == 1; }

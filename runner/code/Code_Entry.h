@@ -78,5 +78,6 @@ void* Code_MemRealloc(void* block, size_t size);
 void Code_MemFree(void* block);
 
 // The relative flag of the drag-and-drop action builtins (built-in variable argument_relative).
-bool ArgumentRelative_Get();
+extern bool g_argumentRelative;
+inline bool ArgumentRelative_Get() { return g_argumentRelative; }
 void ArgumentRelative_Set(int32_t value);

@@ -41,10 +41,20 @@ class EventPass {
   // order. Between two direct calls of one handler nothing else runs and every dispatch puts back
   // the current event and nesting depth, so they are set once for the run and put back before a
   // call through the general road and at the end.
+  // The instances a few entries ahead are fetched early: their pass fields and the fields at
+  // `takeOffset`, which `take` reads.
   template <typename Take>
-  void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp, Take take) {
+  void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp, Take take,
+                   size_t takeOffset = kInstancePassFields) {
+    constexpr int32_t kAhead = 16;
     bool entered = false;  // the event context holds this pass's event and handler owner
     for (int32_t n = 0; n < instances.size; ++n) {
+      if (n + kAhead < instances.size) {
+        if (const CInstance* ahead = instances.items[n + kAhead]) {
+          Instance_Prefetch(ahead, kInstancePassFields);
+          if (takeOffset != kInstancePassFields) Instance_Prefetch(ahead, takeOffset);
+        }
+      }
       CInstance* instance = instances.items[n];
       if (!instance || !instance->IsEligible() || instance->m_passStamp > stamp || !take(instance)) continue;
       if (instance->i_objindex != m_object || m_generation != g_ObjectEventGeneration) {

@@ -341,6 +341,13 @@ void CInstance::CreatePhysicsBody(CRoom* room) {
 
 // ---- The instance-id map ----
 
+uint64_t Instance_MarksPending = 0;
+
+void Instance_Mark(CInstance* instance) {
+  instance->i_marked = true;
+  Instance_MarksPending++;
+}
+
 CInstance* Instance_Find(int32_t id) {
   if (!g_map) return nullptr;
   MapNode* n = g_map->Find(id);

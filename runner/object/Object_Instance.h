@@ -3,7 +3,10 @@
 // bounding box and collision entry current, the bounding box itself, alarms, motion and paths, the
 // process-wide instance-id map, copying, saved state and the debug dump.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "object/Object_Base.h"
 
@@ -37,12 +40,24 @@ constexpr int32_t INSTANCE_ALARM_COUNT = 12;
 
 class CInstance : public KxObjectBase {
  public:
+  // Records start on a cache line, so that the fields the frame passes read fill as few lines as
+  // they can. (The type itself asks for no more than the usual alignment: code elsewhere views
+  // other objects through instance pointers.)
+  static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(kCacheLine)); }
+  static void operator delete(void* block) { ::operator delete(block, std::align_val_t(kCacheLine)); }
+  static constexpr size_t kCacheLine = 64;
+
   // A new instance at (x, y) with the id and object index; joins its object's lists when asked.
   CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists);
   ~CInstance() override;
 
   // Eligible for passes and selections: neither marked for destruction nor deactivated.
-  bool IsEligible() const { return !i_marked && !i_deactivated; }
+  // (The two flags are adjacent bytes, read as one.)
+  bool IsEligible() const {
+    uint16_t flags;
+    std::memcpy(&flags, &i_marked, sizeof flags);
+    return flags == 0;
+  }
 
   void SetObjectIndex(int32_t objectIndex, bool addToLists);
   // The object pointer, mask, depth, flags and sprite of an object.
@@ -107,7 +122,7 @@ class CInstance : public KxObjectBase {
   // dispatch reads) first, then the fields of the animation, motion and timeline updates, then the
   // alarms. The rest follows in no particular order.
   bool i_marked = false;
-  bool i_deactivated = false;
+  bool i_deactivated = false;  // right after i_marked (IsEligible reads both at once)
   bool i_timelinerunning = false;
   bool m_bboxDirty = true;
   int32_t i_objindex = 0;
@@ -162,6 +177,27 @@ class CInstance : public KxObjectBase {
   uint64_t m_treeSerial = 0;
   InstanceLink m_gatherLink;     // the with-gathering list
 };
+
+// Where the fields the frame passes read start: the flags, stamp and links, and the alarms.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline constexpr size_t kInstancePassFields = offsetof(CInstance, i_marked);
+inline constexpr size_t kInstanceMotionFields = offsetof(CInstance, i_x);
+inline constexpr size_t kInstanceAlarmFields = offsetof(CInstance, i_timer);
+#pragma GCC diagnostic pop
+
+// Asks the processor for the cache line holding a part of an instance record ahead of its use. Only
+// a hint: the record is not read, so the instance may already be gone.
+inline void Instance_Prefetch(const void* instance, size_t offset) {
+  __builtin_prefetch(static_cast<const char*>(instance) + offset);
+}
+
+// Marks the instance for removal by the next CRoom::RemoveMarked. Every mark goes through here (or
+// adds to the count below): while nothing was marked since the last removal walk, the walk is
+// skipped.
+void Instance_Mark(CInstance* instance);
+// Marks made since the last removal walk.
+extern uint64_t Instance_MarksPending;
 
 // ---- The instance-id map ----
 

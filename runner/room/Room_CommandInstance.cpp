@@ -80,7 +80,7 @@ void Command_InstanceDestroy(CInstance* instance) {
   if (!instance || instance->m_destroyDone) return;
   instance->m_destroyDone = true;
   PerformInstanceEvent(instance, instance, EVENT_DESTROY, 0);
-  instance->i_marked = true;
+  Instance_Mark(instance);
   Room_DestroyedCount++;
 }
 

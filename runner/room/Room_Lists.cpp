@@ -12,8 +12,11 @@
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "room/Room_Neighbours.h"
+#include "room/Room_Walk.h"
 
 int32_t Room_DestroyedCount = 0;
+uint64_t Room_ListSerial = 0;
+RoomActiveOrder Room_ActiveOrder;
 
 namespace {
 
@@ -28,6 +31,7 @@ void UnlinkFrom(InstanceList& list, CInstance* instance) {
   else list.last = instance->m_prev;
   instance->m_next = instance->m_prev = nullptr;
   list.count--;
+  Room_ListSerial++;
 }
 
 template <typename T>
@@ -57,7 +61,29 @@ bool AtDepthContaining(const RoomTile& t, float depth, float x, float y) { retur
 
 // ---- Active and deactivated lists ----
 
+bool Room_ActiveOrderReserve(int32_t count) {
+  RoomActiveOrder& order = Room_ActiveOrder;
+  if (count <= order.capacity) return true;
+  if (order.walks) return false;  // a walk may be reading the array
+  const int64_t wanted = int64_t(count) + count / 4;
+  const int32_t capacity = count < 64 ? 64 : int32_t(wanted < INT32_MAX / 8 ? wanted : count);
+  if (!Grow(order.items, capacity)) return false;
+  order.capacity = capacity;
+  return true;
+}
+
+void Room_ActiveOrderFree() {
+  RoomActiveOrder& order = Room_ActiveOrder;
+  order.room = nullptr;
+  order.count = 0;
+  if (order.walks) return;  // a walk may be reading the array; the next free releases it
+  MemoryManager::Free(order.items);
+  order.items = nullptr;
+  order.capacity = 0;
+}
+
 void CRoom::InsertActive(CInstance* instance) {
+  Room_ListSerial++;
   active.count++;
   instance->m_next = instance->m_prev = nullptr;
   CInstance* after = active.last;
@@ -80,6 +106,7 @@ void CRoom::InsertActive(CInstance* instance) {
 void CRoom::Unlink(CInstance* instance) { UnlinkFrom(instance->i_deactivated ? deactivated : active, instance); }
 
 void CRoom::AppendDeactivated(CInstance* instance) {
+  Room_ListSerial++;
   instance->m_next = nullptr;
   instance->m_prev = deactivated.last;
   if (deactivated.last) deactivated.last->m_next = instance;
@@ -131,16 +158,18 @@ void CRoom::RemoveInstance(CInstance* instance) {
 }
 
 void CRoom::RemoveMarked() {
+  // With no mark since the last walk, no instance of the list is marked: an instance that was
+  // marked while deactivated counts as a new mark when it comes back.
+  if (Instance_MarksPending == 0 && Room_DestroyedCount == 0) return;
+  Instance_MarksPending = 0;
   const bool rebuild = Room_DestroyedCount > kRebuildAfterDestroyed && Collision_TreeInUse();
   if (rebuild) Collision_DestroyTree();
-  for (CInstance* i = active.first; i;) {
-    CInstance* next = i->m_next;
+  Room_WalkActive(this, kInstancePassFields, kInstancePassFields, [this](CInstance* i) {
     if (i->i_marked) {
       Run_DepthChangeList.Remove(i);
       RemoveInstance(i);
     }
-    i = next;
-  }
+  });
   if (rebuild) Collision_RebuildTree();
   Room_DestroyedCount = 0;
 }
@@ -151,6 +180,7 @@ void CRoom::ProcessActivations() {
     if (!i->i_deactivated) {
       UnlinkFrom(deactivated, i);
       InsertActive(i);
+      if (i->i_marked) Instance_MarksPending++;
       if (i->m_object) i->m_object->AddInstance(i);
       // Its box may have changed while it was away: re-key it and test it in the next pass.
       Collision_MarkDirty(i);

@@ -259,7 +259,7 @@ void EndRoom(bool gameEnd) {
     auto* copy = new CInstance(i->i_x, i->i_y, i->i_id, i->i_objindex, false);
     copy->CopyFrom(i, false);
     g_carried.push_back(copy);
-    i->i_marked = true;
+    Instance_Mark(i);
   }
   RemoveMarked();
 

@@ -1,6 +1,8 @@
 // The frame step and its passes.
 #include "run/Run_Step.h"
 
+#include <bit>
+
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_EventPass.h"
@@ -12,6 +14,7 @@
 #include "run/Run_Neighbours.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
+#include "room/Room_Walk.h"
 #include "support/Support_FrameClock.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -47,16 +50,22 @@ void DispatchUnder(int32_t type, int32_t subNumber, float x, float y) {
   });
 }
 
+// Stores a value only when its bits differ from the field's: a frame that changes nothing leaves
+// the instance's cache lines clean, so they need no writing back.
+inline void Store(float& field, float value) {
+  if (std::bit_cast<uint32_t>(field) != std::bit_cast<uint32_t>(value)) field = value;
+}
+
 // AdvanceAnimation with the Animation End event performed through the pass.
 inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
   // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
   // sprite records carry no playback speed yet, so it counts as one frame per game frame.
-  if (!SecondGeneration || GameClock.GetFps() != 0) instance->i_imageindex += instance->i_imagespeed;
+  if (!SecondGeneration || GameClock.GetFps() != 0) Store(instance->i_imageindex, instance->i_imageindex + instance->i_imagespeed);
   const int32_t frames = instance->i_spriteindex < 0 ? 0 : instance->GetImageNumber();
   if (int32_t(instance->i_imageindex) >= frames) {
-    instance->i_imageindex -= float(frames);
+    Store(instance->i_imageindex, instance->i_imageindex - float(frames));
   } else if (instance->i_imageindex < 0) {
-    instance->i_imageindex += float(frames);
+    Store(instance->i_imageindex, instance->i_imageindex + float(frames));
   } else {
     return;
   }
@@ -135,7 +144,7 @@ void HandleAlarm() {
       return value - 1 == 0;
     };
     for (int32_t k = 0; k < list.count; ++k)
-      if (CObjectTL* object = Object_Data(list.objects[k])) pass.PerformEach(object->m_instances, stamp, countDown);
+      if (CObjectTL* object = Object_Data(list.objects[k])) pass.PerformEach(object->m_instances, stamp, countDown, kInstanceAlarmFields);
   }
 }
 
@@ -291,18 +300,15 @@ bool HandleInstanceMovement(bool anyPath) {
     return true;
   }
   const uint64_t stamp = Run_PassCounter++;
-  for (CInstance* i = Run_Room->active.first; i;) {
-    CInstance* next = i->m_next;
-    if (i->IsEligible()) {
-      // The calls are skipped where they would change nothing: no friction on a moving instance
-      // and no gravity, no path, no new position.
-      if ((i->i_friction != 0 && i->i_speed != 0) || i->i_gravity != 0) i->ApplyFrictionAndGravity();
-      if (i->i_pathindex >= 0 && i->AdvancePath() && i->m_passStamp <= stamp) PerformInstanceEvent(i, i, EVENT_OTHER, 8);
-      const float x = i->i_x + i->i_hspeed, y = i->i_y + i->i_vspeed;
-      if (x != i->i_x || y != i->i_y) i->SetPosition(x, y);
-    }
-    i = next;
-  }
+  Room_WalkActive(Run_Room, kInstancePassFields, kInstanceAlarmFields, [stamp](CInstance* i) {
+    if (!i->IsEligible()) return;
+    // The calls are skipped where they would change nothing: no friction on a moving instance
+    // and no gravity, no path, no new position.
+    if ((i->i_friction != 0 && i->i_speed != 0) || i->i_gravity != 0) i->ApplyFrictionAndGravity();
+    if (i->i_pathindex >= 0 && i->AdvancePath() && i->m_passStamp <= stamp) PerformInstanceEvent(i, i, EVENT_OTHER, 8);
+    const float x = i->i_x + i->i_hspeed, y = i->i_y + i->i_vspeed;
+    if (x != i->i_x || y != i->i_y) i->SetPosition(x, y);
+  });
   return false;
 }
 
@@ -331,16 +337,14 @@ void DoAStep() {
   bool anyTimeline = false, anyPath = false;
   if (Run_Room) {
     EventPass animationEnd(EVENT_OTHER, 7);
-    for (CInstance* i = Run_Room->active.first; i;) {
-      CInstance* next = i->m_next;
-      i->i_xprevious = i->i_x;
-      i->i_yprevious = i->i_y;
-      i->i_pathpositionprevious = i->i_pathposition;
+    Room_WalkActive(Run_Room, kInstancePassFields, kInstanceAlarmFields, [&](CInstance* i) {
+      Store(i->i_xprevious, i->i_x);
+      Store(i->i_yprevious, i->i_y);
+      Store(i->i_pathpositionprevious, i->i_pathposition);
       AdvanceAnimationIn(animationEnd, i);
       anyTimeline = anyTimeline || i->i_timelinerunning;
       anyPath = anyPath || i->i_pathindex >= 0;
-      i = next;
-    }
+    });
     if (g_RoomOps.layersUpdate) g_RoomOps.layersUpdate(Run_Room);
   }
   bool physicsRan = false;
@@ -386,4 +390,7 @@ void DoAStep() {
   GR_Timing_End();
 }
 
-void Step_FreeLists() { g_previousStep = -1; }
+void Step_FreeLists() {
+  g_previousStep = -1;
+  Room_ActiveOrderFree();
+}

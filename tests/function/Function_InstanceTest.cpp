@@ -58,7 +58,7 @@ TEST_F(InstanceBuiltins, ExistsNumberAndFindSkipUnusableInstances) {
   CInstance* a = Create(parent);
   CInstance* b = Create(child);
   CInstance* c = Create(child);
-  c->i_marked = true;
+  Instance_Mark(c);
 
   struct Case {
     const char* name;
@@ -124,7 +124,7 @@ TEST_F(InstanceBuiltins, SelfAndOtherDeactivationRules) {
   CInstance* self = Create(obj);
   CInstance* other = Create(obj);
   self->m_destroyDone = true;
-  self->i_marked = true;
+  Instance_Mark(self);
   call("instance_deactivate_object", {-1}, self, other);
   EXPECT_TRUE(self->i_deactivated);  // whatever its flags
   call("instance_activate_object", {-1}, self, other);

@@ -168,7 +168,7 @@ TEST_F(Dispatch, PerformEventAllSkipsMarkedDeactivatedAndNewInstances) {
   CInstance* a = Create(x);
   CInstance* b = Create(y);
   CInstance* c = Create(z);
-  b->i_marked = true;
+  Instance_Mark(b);
   c->i_deactivated = true;
   // The handler of the last instance adds another one at the end of the list.
   objtest::HandlerBody() = nullptr;

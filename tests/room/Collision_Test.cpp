@@ -32,7 +32,7 @@ TEST_F(CollisionTests, BoxEdgesOfPointRectangleEllipseAndLineTests) {
   EXPECT_TRUE(i->Collision_Line(-100, 5, 100, 5, false));
   EXPECT_FALSE(i->Collision_Line(-100, 20, 100, 40, false));
   EXPECT_FALSE(i->Collision_Line(20, -10, 40, 30, false));
-  i->i_marked = true;
+  Instance_Mark(i);
   EXPECT_FALSE(i->Collision_Point(3, 3, false));
   EXPECT_FALSE(i->Collision_Rectangle(0, 0, 30, 30, false));
 }
@@ -45,7 +45,7 @@ TEST_F(CollisionTests, InstancesMeetOnASharedColumnButNotAcrossAGapOrThemselves)
   EXPECT_TRUE(a->Collision_Instance(b, true));
   EXPECT_FALSE(a->Collision_Instance(c, true));
   EXPECT_FALSE(a->Collision_Instance(a, true));
-  b->i_marked = true;
+  Instance_Mark(b);
   EXPECT_FALSE(a->Collision_Instance(b, true));
 
   // Without a sprite or mask: a one-pixel box; no mask to test against.

@@ -1,9 +1,12 @@
 // Instance lists (depth order, depth changes, activation, removal), template definitions, the room
 // table's run-time rooms, legacy tiles and the room order.
+#include <algorithm>
+
 #include "room/RoomTestFixture.h"
 
 #include "room/Collision_Tree.h"
 #include "room/Room_Command.h"
+#include "room/Room_Walk.h"
 
 namespace {
 
@@ -56,6 +59,68 @@ TEST_F(RoomLists, RemoveMarkedTakesMarkedInstancesOutOfEveryList) {
   EXPECT_EQ(Run_DepthChangeList.count, 0);
   EXPECT_EQ(Object_Data(o)->m_allInstances.count, 1);
   EXPECT_EQ(Room_DestroyedCount, 0);
+}
+
+TEST_F(RoomLists, AnInstanceMarkedWhileDeactivatedIsRemovedOnceItIsBack) {
+  const int32_t o = BoxObject();
+  CInstance* a = Make(o);
+  CInstance* b = Make(o);
+  b->i_deactivated = true;
+  room.ProcessActivations();
+  Instance_Mark(b);
+  room.RemoveMarked();  // b is not in the active list
+  room.RemoveMarked();  // nothing marked since the last removal
+  EXPECT_EQ(room.deactivated.first, b);
+  b->i_deactivated = false;
+  room.ProcessActivations();
+  room.RemoveMarked();
+  EXPECT_EQ(Order(), std::vector<int32_t>{a->i_id});
+  EXPECT_EQ(room.deactivated.count, 0);
+}
+
+// The walk with instances fetched ahead visits what a plain walk along the links visits, also when
+// the list changes under it, with its recorded order current or stale.
+TEST_F(RoomLists, TheWalkWithFetchingAheadVisitsWhatAPlainWalkVisits) {
+  const int32_t o = BoxObject();
+  struct Case {
+    const char* name;
+    bool join;       // an instance is made while the third is visited
+    float depth;     // at this depth
+    bool leave;      // the sixth is taken out while the third is visited
+  };
+  // Positions in the list at the start of the walk, the instance made during it as 99.
+  auto visitAll = [&](bool fetchAhead, const Case& c, int32_t recordedWalks) {
+    room.Clear();
+    std::vector<CInstance*> made;
+    for (int32_t k = 0; k < 40; ++k) made.push_back(Make(o));
+    for (int32_t r = 0; r < recordedWalks; ++r) Room_WalkActive(&room, 0, 0, [](CInstance*) {});
+    CInstance* joined = nullptr;
+    std::vector<int32_t> seen;
+    auto visit = [&](CInstance* i) {
+      const auto at = std::find(made.begin(), made.end(), i);
+      seen.push_back(i == joined ? 99 : int32_t(at - made.begin()));
+      if (i != made[2]) return;
+      if (c.join) joined = room.CreateInstanceAtDepth(0, 0, c.depth, o);
+      if (c.leave) room.RemoveInstance(made[5]);
+    };
+    if (fetchAhead) {
+      Room_WalkActive(&room, kInstancePassFields, kInstanceAlarmFields, visit);
+    } else {
+      for (CInstance* i = room.active.first; i;) {
+        CInstance* next = i->m_next;
+        visit(i);
+        i = next;
+      }
+    }
+    return seen;
+  };
+  for (const Case& c : {Case{"unchanged", false, 0, false}, Case{"joins behind", true, 5, false},
+                        Case{"joins in front", true, -5, false}, Case{"leaves", false, 0, true},
+                        Case{"joins and leaves", true, 5, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int32_t> expected = visitAll(false, c, 0);
+    for (int32_t recorded : {0, 1, 2}) EXPECT_EQ(visitAll(true, c, recorded), expected) << recorded;
+  }
 }
 
 int32_t CountIn(const RTreeRect& area) {

@@ -198,7 +198,7 @@ TEST_F(Targets, DeactivatedInstancesAreReadByIdButNotThroughTheirObject) {
   EXPECT_TRUE(Variable_GetValueOnTarget(b->i_id, VARIABLE_USER_BASE + 1, ARRAY_INDEX_NONE, &out));
   EXPECT_EQ(out.val, 20.0);
   EXPECT_FALSE(Variable_GetValueOnTarget(child, VARIABLE_USER_BASE + 1, ARRAY_INDEX_NONE, &out));
-  b->i_marked = true;
+  Instance_Mark(b);
   b->i_deactivated = false;
   EXPECT_FALSE(Variable_GetValueOnTarget(b->i_id, VARIABLE_USER_BASE + 1, ARRAY_INDEX_NONE, &out));
 }
@@ -288,7 +288,7 @@ TEST_F(Targets, WithRunsBackwardsAndRestoresSelfAndOther) {
 }
 
 TEST_F(Targets, WithSkipsMarkedAndDeactivatedButKeepsInstancesDestroyedDuringTheBlock) {
-  b->i_marked = true;
+  Instance_Mark(b);
   CInstance* self = c;
   CInstance* other = c;
   EXPECT_EQ(RunWith(parent, self, other), (std::vector<int32_t>{a->i_id}));
@@ -300,7 +300,7 @@ TEST_F(Targets, WithSkipsMarkedAndDeactivatedButKeepsInstancesDestroyedDuringThe
   if (VM_WithBegin(&state, &self, &other, TARGET_ALL) > 0) {
     do {
       ran.push_back(self->i_id);
-      for (CInstance* i : {a, b, c}) i->i_marked = true;
+      for (CInstance* i : {a, b, c}) Instance_Mark(i);
       Create(other == c ? parent : child);  // made during the block: not visited
     } while (VM_WithNext(&state, &self));
   }
