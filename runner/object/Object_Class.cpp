@@ -119,12 +119,50 @@ void ObjectInstanceList::Clear() {
 int32_t ObjectInstanceWalk::s_depth = 0;
 bool ObjectInstanceWalk::s_holes = false;
 
+namespace {
+
+uint64_t PassKey(const ObjectInstanceArray& array, const CInstance* instance) {
+  if (!instance->IsEligible()) return kPassKeySkip;
+  if (instance->i_objindex != array.object) return kPassKeyRecord;
+  return instance->m_passStamp < kPassKeyRecord ? instance->m_passStamp : kPassKeyRecord;
+}
+
+// Updates the key of the instance's entry when the array holds it there.
+bool SyncKeyIn(CObjectTL* object, CInstance* instance) {
+  if (!object) return false;
+  ObjectInstanceArray& a = object->m_instances;
+  const int32_t n = instance->m_passIndex;
+  if (!a.keys || n < 0 || n >= a.size || a.items[n] != instance) return false;
+  a.keys[n] = PassKey(a, instance);
+  return true;
+}
+
+}  // namespace
+
+void Instance_SyncPassKey(CInstance* instance) {
+  // Until its lists are relinked, an instance that changed object is still in the array of the
+  // object it had before.
+  if (!SyncKeyIn(instance->m_previousObject, instance)) SyncKeyIn(instance->m_object, instance);
+}
+
+void Instance_PassFlagStored(const void* flag, int which) {
+  const size_t offset = kInstancePassFields + size_t(which);  // i_deactivated follows i_marked
+  Instance_SyncPassKey(reinterpret_cast<CInstance*>(const_cast<char*>(static_cast<const char*>(flag)) - offset));
+}
+
 void ObjectInstanceArray::Append(CInstance* instance) {
   if (size >= capacity) {
     const int32_t grown = capacity < 8 ? 8 : capacity * 2;
     items = static_cast<CInstance**>(MemoryManager::ReAlloc(
         items, static_cast<uint32_t>(sizeof(CInstance*) * size_t(grown)), __FILE__, __LINE__));
+    if (object >= 0)
+      keys = static_cast<uint64_t*>(MemoryManager::ReAlloc(
+          keys, static_cast<uint32_t>(sizeof(uint64_t) * size_t(grown)), __FILE__, __LINE__));
     capacity = grown;
+  }
+  if (object >= 0) {
+    keys[size] = PassKey(*this, instance);
+    instance->m_passIndex = size;
   }
   items[size++] = instance;
   count++;
@@ -136,9 +174,15 @@ bool ObjectInstanceArray::RemoveFirst(CInstance* instance) {
     count--;
     if (ObjectInstanceWalk::InProgress()) {
       items[n] = nullptr;
+      if (keys) keys[n] = kPassKeySkip;
       ObjectInstanceWalk::NoteHole();
     } else {
       std::memmove(items + n, items + n + 1, sizeof(CInstance*) * size_t(size - n - 1));
+      if (keys) {
+        std::memmove(keys + n, keys + n + 1, sizeof(uint64_t) * size_t(size - n - 1));
+        for (int32_t m = n; m < size - 1; ++m)
+          if (items[m]) items[m]->m_passIndex = m;
+      }
       size--;
     }
     return true;
@@ -148,14 +192,22 @@ bool ObjectInstanceArray::RemoveFirst(CInstance* instance) {
 
 void ObjectInstanceArray::Squeeze() {
   int32_t kept = 0;
-  for (int32_t n = 0; n < size; ++n)
-    if (items[n]) items[kept++] = items[n];
+  for (int32_t n = 0; n < size; ++n) {
+    if (!items[n]) continue;
+    if (keys) {
+      keys[kept] = keys[n];
+      items[n]->m_passIndex = kept;
+    }
+    items[kept++] = items[n];
+  }
   size = kept;
 }
 
 void ObjectInstanceArray::Clear() {
   MemoryManager::Free(items);
+  MemoryManager::Free(keys);
   items = nullptr;
+  keys = nullptr;
   size = count = capacity = 0;
 }
 
@@ -174,7 +226,7 @@ void ObjectInstanceWalk::SqueezeAll() {
 
 // ---- Object records ----
 
-CObjectTL::CObjectTL(int32_t index) : m_index(index) {}
+CObjectTL::CObjectTL(int32_t index) : m_index(index) { m_instances.object = index; }
 
 CObjectTL::~CObjectTL() {
   Reset();

@@ -83,11 +83,23 @@ struct ObjectInstanceList {
 // so that the walk neither skips nor repeats an entry and never reads a freed one; the holes are
 // squeezed out when the outermost walk ends. An instance appended during a walk is reached by it
 // (as with a list; the passes skip it by its pass stamp).
+//
+// The own-instance array of an object also keeps, beside each entry, a pass key: what a pass over
+// the array tests first, so that it reads the instance record only for the instances it performs
+// on. A key at most a pass's stamp says the instance is eligible, not newer than the stamp and of
+// this array's object; kPassKeySkip says the entry is a hole or its instance is marked or
+// deactivated; any other key says the record must be read. The instance keeps its entry's index, and
+// every store of a field the key follows brings the key up to date (Instance_SyncPassKey).
+constexpr uint64_t kPassKeySkip = UINT64_MAX;
+constexpr uint64_t kPassKeyRecord = UINT64_MAX - 1;
+
 struct ObjectInstanceArray {
   CInstance** items = nullptr;
+  uint64_t* keys = nullptr;  // pass keys, when the array has an object
   int32_t size = 0;   // entries, holes included
   int32_t count = 0;  // instances
   int32_t capacity = 0;
+  int32_t object = -1;  // the object whose own instances these are; -1: no pass keys
 
   void Append(CInstance* instance);
   // Removes the first entry holding the instance; false when none does.

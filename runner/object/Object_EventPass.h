@@ -41,24 +41,28 @@ class EventPass {
   // order. Between two direct calls of one handler nothing else runs and every dispatch puts back
   // the current event and nesting depth, so they are set once for the run and put back before a
   // call through the general road and at the end.
-  // The instances a few entries ahead are fetched early: their pass fields and the fields at
-  // `takeOffset`, which `take` reads.
+  // The array's pass keys answer for most entries without the instance record (see
+  // ObjectInstanceArray); the record is read only where the key asks for it. When `take` reads the
+  // record, the fields at `takeOffset` of the instances a few entries ahead are fetched early.
+  static constexpr size_t kNoTakeFields = ~size_t(0);
   template <typename Take>
   void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp, Take take,
-                   size_t takeOffset = kInstancePassFields) {
+                   size_t takeOffset = kNoTakeFields) {
     constexpr int32_t kAhead = 16;
     bool entered = false;  // the event context holds this pass's event and handler owner
     for (int32_t n = 0; n < instances.size; ++n) {
-      if (n + kAhead < instances.size) {
-        if (const CInstance* ahead = instances.items[n + kAhead]) {
-          Instance_Prefetch(ahead, kInstancePassFields);
-          if (takeOffset != kInstancePassFields) Instance_Prefetch(ahead, takeOffset);
-        }
+      if (takeOffset != kNoTakeFields && n + kAhead < instances.size) {
+        if (const CInstance* ahead = instances.items[n + kAhead]) Instance_Prefetch(ahead, takeOffset);
       }
+      const uint64_t key = instances.keys ? instances.keys[n] : kPassKeyRecord;
+      if (key == kPassKeySkip) continue;
       CInstance* instance = instances.items[n];
-      if (!instance || !instance->IsEligible() || instance->m_passStamp > stamp || !take(instance)) continue;
-      if (instance->i_objindex != m_object || m_generation != g_ObjectEventGeneration) {
-        Select(instance->i_objindex);
+      const bool fromRecord = key > stamp;
+      if (fromRecord && (!instance || !instance->IsEligible() || instance->m_passStamp > stamp)) continue;
+      if (!take(instance)) continue;
+      const int32_t object = fromRecord ? instance->i_objindex : instances.object;
+      if (object != m_object || m_generation != g_ObjectEventGeneration) {
+        Select(object);
         if (entered) Leave();
         entered = false;
       }

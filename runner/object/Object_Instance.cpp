@@ -142,6 +142,7 @@ void CInstance::ChangeObject(int32_t objectIndex) {
   Run_RelinkList.AddOnce(this);
   i_objindex = objectIndex;
   if (!m_previousObject) m_previousObject = m_object;
+  Instance_SyncPassKey(this);
   CObjectTL* o = Object_Data(objectIndex);
   if (!o) {
     m_object = nullptr;

@@ -38,6 +38,33 @@ struct InstanceLink {
 
 constexpr int32_t INSTANCE_ALARM_COUNT = 12;
 
+// Brings the pass key of the instance's entry in its object's instance array up to date with the
+// record (object/Object_Class.cpp). Called whenever a field the key follows is stored: the marked
+// and deactivated flags, the pass stamp and the object index.
+void Instance_SyncPassKey(CInstance* instance);
+// The instance that holds a flag (0: i_marked, 1: i_deactivated).
+void Instance_PassFlagStored(const void* flag, int which);
+
+// An instance flag that the pass keys follow: storing one, by value or from another flag, brings
+// the instance's key up to date. One byte, read as a bool.
+template <int Which>
+class InstancePassFlag {
+ public:
+  constexpr InstancePassFlag(bool value = false) : m_value(value) {}
+  InstancePassFlag(const InstancePassFlag&) = default;
+  InstancePassFlag& operator=(bool value) {
+    m_value = value;
+    Instance_PassFlagStored(this, Which);
+    return *this;
+  }
+  InstancePassFlag& operator=(const InstancePassFlag& other) { return *this = bool(other.m_value); }
+  operator bool() const { return m_value; }
+
+ private:
+  bool m_value;
+};
+static_assert(sizeof(InstancePassFlag<0>) == 1);
+
 class CInstance : public KxObjectBase {
  public:
   // Records start on a cache line, so that the fields the frame passes read fill as few lines as
@@ -55,7 +82,7 @@ class CInstance : public KxObjectBase {
   // (The two flags are adjacent bytes, read as one.)
   bool IsEligible() const {
     uint16_t flags;
-    std::memcpy(&flags, &i_marked, sizeof flags);
+    std::memcpy(&flags, static_cast<const void*>(&i_marked), sizeof flags);
     return flags == 0;
   }
 
@@ -102,6 +129,10 @@ class CInstance : public KxObjectBase {
   void SetPathPosition(float v);
   void SetPathPositionPrevious(float v);
   void SetPathSpeed(float v) { i_pathspeed = v; }
+  void SetPassStamp(uint64_t stamp) {
+    m_passStamp = stamp;
+    Instance_SyncPassKey(this);
+  }
 
   // Copy, saved state, debug dump.
   void CopyFrom(CInstance* source, bool relink);
@@ -121,8 +152,8 @@ class CInstance : public KxObjectBase {
   // cache lines): eligibility, the pass stamp, the object and the room-list link (what every
   // dispatch reads) first, then the fields of the animation, motion and timeline updates, then the
   // alarms. The rest follows in no particular order.
-  bool i_marked = false;
-  bool i_deactivated = false;  // right after i_marked (IsEligible reads both at once)
+  InstancePassFlag<0> i_marked = false;
+  InstancePassFlag<1> i_deactivated = false;  // right after i_marked (IsEligible reads both at once)
   bool i_timelinerunning = false;
   bool m_bboxDirty = true;
   int32_t i_objindex = 0;
@@ -165,6 +196,7 @@ class CInstance : public KxObjectBase {
   float i_timelinepositionprevious = 0, i_timelineposition = 0, i_timelinespeed = 1;
   CCode* m_creationCode = nullptr;
   CObjectTL* m_previousObject = nullptr;
+  int32_t m_passIndex = -1;  // the entry in its object's own-instance array, while it is in one
   int32_t m_mouseState = 2;
   int32_t m_layerId = -1;
   bool m_onLayer = false;
@@ -184,6 +216,7 @@ class CInstance : public KxObjectBase {
 inline constexpr size_t kInstancePassFields = offsetof(CInstance, i_marked);
 inline constexpr size_t kInstanceMotionFields = offsetof(CInstance, i_x);
 inline constexpr size_t kInstanceAlarmFields = offsetof(CInstance, i_timer);
+static_assert(offsetof(CInstance, i_deactivated) == offsetof(CInstance, i_marked) + 1);
 #pragma GCC diagnostic pop
 
 // Asks the processor for the cache line holding a part of an instance record ahead of its use. Only

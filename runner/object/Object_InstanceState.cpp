@@ -106,6 +106,7 @@ void CInstance::CopyFrom(CInstance* source, bool relink) {
     m_skeleton = g_SpriteHooks.skeletonCopy(source->m_skeleton);
   }
   m_layerId = source->m_layerId;
+  Instance_SyncPassKey(this);
 }
 
 void CInstance::SaveState(IBuffer* b) {

@@ -203,7 +203,7 @@ void HandleMouse() {
       const int32_t old = i->m_mouseState & 3;
       const int32_t now = Instance_CollisionPoint(i, x, y, true) ? 1 : 2;
       i->m_mouseState = now | ((now ^ old) << 2);
-      i->m_passStamp = stamp + 1;
+      i->SetPassStamp(stamp + 1);
     });
   }
   const uint64_t enterStamp = Run_PassCounter++;

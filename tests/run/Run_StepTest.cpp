@@ -272,4 +272,59 @@ TEST_F(StepTest, InstancesLeavingOrJoiningAnObjectDuringAPassAreVisitedOnce) {
   g_EventContext = {};
 }
 
+// A pass decides on each later instance by what it is when reached: a handler's marks,
+// deactivations, reactivations and object changes are all seen, also after entries moved up in the
+// array (an instance that left the object before the pass).
+struct LaterChanges {
+  CInstance* marked = nullptr;
+  CInstance* deactivated = nullptr;
+  CInstance* reactivated = nullptr;
+  CInstance* changed = nullptr;
+  int32_t otherObject = -1;
+  bool done = false;
+};
+LaterChanges g_later;
+
+TEST_F(StepTest, APassSeesWhatHandlersStoreInTheInstancesAfter) {
+  const int32_t a = AddObject(), b = AddObject();
+  AddEvent(a, EVENT_STEP, 0, 0);
+  AddEvent(b, EVENT_STEP, 0, 1);
+  Object_BuildEventLists();
+  CInstance* first = Create(a);
+  CInstance* moved = Create(a);
+  CInstance* i[5];
+  for (CInstance*& p : i) p = Create(a);
+  moved->SetObjectIndex(b, true);  // the entries after it move up
+  i[2]->i_deactivated = true;
+  g_later = LaterChanges{i[0], i[1], i[2], i[3], b, false};
+  objtest::HandlerBody() = [](int handler, CInstance*, CInstance*) {
+    if (handler != 0 || g_later.done) return;
+    g_later.done = true;
+    Instance_Mark(g_later.marked);
+    g_later.deactivated->i_deactivated = true;
+    g_later.reactivated->i_deactivated = false;
+    g_later.changed->ChangeObject(g_later.otherObject);
+  };
+  using Seen = std::vector<std::pair<int, int32_t>>;  // (handler, self)
+  auto seen = [] {
+    Seen s;
+    for (const objtest::Run& r : objtest::Runs()) s.emplace_back(r.handler, r.self);
+    objtest::Runs().clear();
+    return s;
+  };
+  objtest::Runs().clear();
+
+  Step_Dispatch(EVENT_STEP, 0);
+  // The changed instance runs its new object's handler where it stands; it joins that object's
+  // array when the lists are relinked.
+  EXPECT_EQ(seen(), (Seen{{0, first->i_id}, {0, i[2]->i_id}, {1, i[3]->i_id}, {0, i[4]->i_id}, {1, moved->i_id}}));
+  UpdateActiveLists();
+  Step_Dispatch(EVENT_STEP, 0);
+  EXPECT_EQ(seen(), (Seen{{0, first->i_id}, {0, i[2]->i_id}, {0, i[4]->i_id}, {1, moved->i_id}, {1, i[3]->i_id}}));
+  // Copying an instance's state over another is seen too.
+  i[4]->CopyFrom(i[0], true);
+  Step_Dispatch(EVENT_STEP, 0);
+  EXPECT_EQ(seen(), (Seen{{0, first->i_id}, {0, i[2]->i_id}, {1, moved->i_id}, {1, i[3]->i_id}}));
+}
+
 }  // namespace
