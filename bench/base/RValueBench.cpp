@@ -10,14 +10,6 @@
 
 namespace {
 
-RValue Real(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 // Baseline: a dependent chain of plain double additions.
 void BM_RawDoubleAdd(benchmark::State& state) {
   double sum = 0, step = 1.0;
@@ -31,7 +23,7 @@ BENCHMARK(BM_RawDoubleAdd);
 
 // The same chain through the compiled code's binary value operator.
 void BM_RValueAddVV(benchmark::State& state) {
-  RValue sum = Real(0), step = Real(1.0);
+  RValue sum = RValue_MakeReal(0), step = RValue_MakeReal(1.0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(step);
     sum = RValue_Add_VV(&sum, &step);
@@ -42,7 +34,7 @@ BENCHMARK(BM_RValueAddVV);
 
 // The same chain through the compound assignment.
 void BM_RValueAddAssign(benchmark::State& state) {
-  RValue sum = Real(0), step = Real(1.0);
+  RValue sum = RValue_MakeReal(0), step = RValue_MakeReal(1.0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(step);
     RValue_AddAssign(&sum, &step);
@@ -53,7 +45,7 @@ BENCHMARK(BM_RValueAddAssign);
 
 // Baseline for string values: copying a 16-byte real value.
 void BM_RealAssign(benchmark::State& state) {
-  RValue a = Real(1), b = Real(2);
+  RValue a = RValue_MakeReal(1), b = RValue_MakeReal(2);
   for (auto _ : state) {
     RValue_Assign(&b, &a);
     benchmark::DoNotOptimize(b);
@@ -63,7 +55,7 @@ BENCHMARK(BM_RealAssign);
 
 // Sharing a string: assign (reference + 1) and release (reference - 1).
 void BM_StringAssignRelease(benchmark::State& state) {
-  RValue a = Real(0), b = Real(0);
+  RValue a = RValue_MakeReal(0), b = RValue_MakeReal(0);
   RValue_AssignString(&a, "a string of moderate length");
   for (auto _ : state) {
     RValue_Assign(&b, &a);
@@ -76,7 +68,7 @@ BENCHMARK(BM_StringAssignRelease);
 
 // Making a new string value and dropping it (record and text allocation).
 void BM_StringNewRelease(benchmark::State& state) {
-  RValue a = Real(0);
+  RValue a = RValue_MakeReal(0);
   for (auto _ : state) {
     RValue_AssignString(&a, "a string of moderate length");
     benchmark::DoNotOptimize(a);
@@ -90,7 +82,7 @@ void BM_VectorAppend(benchmark::State& state) {
   const int32_t n = int32_t(state.range(0));
   for (auto _ : state) {
     std::vector<RValue> v;
-    for (int32_t i = 0; i < n; i++) v.push_back(Real(i));
+    for (int32_t i = 0; i < n; i++) v.push_back(RValue_MakeReal(i));
     benchmark::DoNotOptimize(v.data());
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -101,9 +93,9 @@ BENCHMARK(BM_VectorAppend)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000);
 // must stay flat as n grows. (An element index reaches 32000 columns of row 0.)
 void BM_ArrayAppend(benchmark::State& state) {
   const int32_t n = int32_t(state.range(0));
-  RValue x = Real(1);
+  RValue x = RValue_MakeReal(1);
   for (auto _ : state) {
-    RValue a = Real(0);
+    RValue a = RValue_MakeReal(0);
     for (int32_t i = 0; i < n; i++) RValue_Assign(RValue_ArrayWriteSlot(&a, i), &x);
     benchmark::DoNotOptimize(a);
     RValue_Release(&a);
@@ -119,7 +111,7 @@ void BM_ArrayRowAppend(benchmark::State& state) {
     ArrayRow row = {0, 0, nullptr};
     for (int32_t i = 0; i < n; i++) {
       ArrayRow_Grow(&row, i + 1);
-      row.items[i] = Real(i);
+      row.items[i] = RValue_MakeReal(i);
     }
     benchmark::DoNotOptimize(row.items);
     MEM_FREE(row.items);

@@ -22,21 +22,13 @@ struct Registry {
   }
 };
 
-RValue Real(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 }  // namespace
 
 // Baseline: the builtin called through a function pointer with its arguments in place.
 static void BM_DirectCallBaseline(benchmark::State& state) {
   BuiltinFn volatile fn = Add;
-  RValue args[2] = {Real(1), Real(2)};
-  RValue result = Real(0);
+  RValue args[2] = {RValue_MakeReal(1), RValue_MakeReal(2)};
+  RValue result = RValue_MakeReal(0);
   for (auto _ : state) {
     fn(result, nullptr, nullptr, 2, args);
     benchmark::DoNotOptimize(result);
@@ -46,9 +38,9 @@ BENCHMARK(BM_DirectCallBaseline);
 
 static void BM_CallBuiltinById(benchmark::State& state) {
   static Registry registry;
-  RValue a = Real(1), b = Real(2);
+  RValue a = RValue_MakeReal(1), b = RValue_MakeReal(2);
   RValue* args[] = {&a, &b};
-  RValue result = Real(0);
+  RValue result = RValue_MakeReal(0);
   for (auto _ : state) {
     VM_CallBuiltin(nullptr, nullptr, result, 2, registry.id, args);
     benchmark::DoNotOptimize(result);

@@ -21,13 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-RValue Real(double d) {
-  RValue v{};
-  v.val = d;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 void BM_MapFind1000StringKeys(benchmark::State& state) {
   constexpr int kKeys = 1000;
   std::vector<std::string> names;
@@ -38,7 +31,7 @@ void BM_MapFind1000StringKeys(benchmark::State& state) {
     names.push_back("enemy_spawn_" + std::to_string(i * 7919));
     RValue_SetString(&keys[size_t(i)], names.back().c_str());
     keys[size_t(i)].flags = 0;
-    RValue value = Real(i);
+    RValue value = RValue_MakeReal(i);
     map.Add(&keys[size_t(i)], &value);
     baseline[names.back()] = i;
   }
@@ -74,7 +67,7 @@ void BM_ListSortReals(benchmark::State& state) {
 
     CDS_List list;
     for (double d : values) {
-      RValue v = Real(d);
+      RValue v = RValue_MakeReal(d);
       list.Add(&v);
     }
     start = Clock::now();
@@ -112,7 +105,7 @@ void BM_PriorityDeleteMin10k(benchmark::State& state) {
 
     CDS_Priority queue;
     for (int i = 0; i < kPairs; ++i) {
-      RValue value = Real(i), priority = Real(priorities[size_t(i)]);
+      RValue value = RValue_MakeReal(i), priority = RValue_MakeReal(priorities[size_t(i)]);
       queue.Add(&value, &priority);
     }
     RValue result{};

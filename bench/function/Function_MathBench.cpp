@@ -14,14 +14,6 @@
 
 namespace {
 
-RValue Real(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 int32_t IdOf(const char* name) {
   static bool registered = [] {
     Builtin_FreeTable();
@@ -67,7 +59,7 @@ BENCHMARK(BM_LengthdirX_Core);
 void BM_LengthdirX_ById(benchmark::State& state) {
   int32_t id = IdOf("lengthdir_x");
   Inputs in;
-  RValue result = Real(0), a = Real(0), b = Real(0);
+  RValue result = RValue_MakeReal(0), a = RValue_MakeReal(0), b = RValue_MakeReal(0);
   RValue* args[] = {&a, &b};
   for (auto _ : state) {
     a.val = in.a;
@@ -101,7 +93,7 @@ BENCHMARK(BM_PointDirection_Core);
 void BM_PointDirection_ById(benchmark::State& state) {
   int32_t id = IdOf("point_direction");
   Inputs in;
-  RValue result = Real(0), x1 = Real(1), y1 = Real(2), x2 = Real(0), y2 = Real(0);
+  RValue result = RValue_MakeReal(0), x1 = RValue_MakeReal(1), y1 = RValue_MakeReal(2), x2 = RValue_MakeReal(0), y2 = RValue_MakeReal(0);
   RValue* args[] = {&x1, &y1, &x2, &y2};
   for (auto _ : state) {
     x2.val = in.a;
@@ -128,7 +120,7 @@ BENCHMARK(BM_Random_Core);
 
 void BM_Random_ById(benchmark::State& state) {
   int32_t id = IdOf("random");
-  RValue result = Real(0), x = Real(100);
+  RValue result = RValue_MakeReal(0), x = RValue_MakeReal(100);
   RValue* args[] = {&x};
   for (auto _ : state) {
     VM_CallBuiltin(nullptr, nullptr, result, 1, id, args);

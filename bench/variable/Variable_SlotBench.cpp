@@ -17,14 +17,6 @@ constexpr int kObjects = 10000;
 constexpr int kSlots = 64;
 constexpr int kAccesses = 1 << 20;
 
-RValue Real(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 // The same pseudo-random (object, slot) sequence for every benchmark.
 struct Access {
   int32_t object;
@@ -48,7 +40,7 @@ std::vector<KxObjectBase*>& Objects(bool flat) {
     for (int i = 0; i < kObjects; ++i) {
       KxObjectBase* o = KxObjectBase::Alloc(kSlots, KIND_UNSET, flat);
       for (int s = 0; s < kSlots; ++s) {
-        RValue r = Real(i + s);
+        RValue r = RValue_MakeReal(i + s);
         RValue_Assign(o->GetSlot(s), &r);
       }
       v.push_back(o);
@@ -61,7 +53,7 @@ std::vector<std::unordered_map<int, RValue>>& Maps() {
   static std::vector<std::unordered_map<int, RValue>> maps = [] {
     std::vector<std::unordered_map<int, RValue>> m(kObjects);
     for (int i = 0; i < kObjects; ++i)
-      for (int s = 0; s < kSlots; ++s) m[size_t(i)].emplace(s, Real(i + s));
+      for (int s = 0; s < kSlots; ++s) m[size_t(i)].emplace(s, RValue_MakeReal(i + s));
     return m;
   }();
   return maps;
@@ -113,7 +105,7 @@ BENCHMARK(BM_SlotMapGetThroughSlotRef);
 
 static void BM_SlotMapSet(benchmark::State& state) {
   auto& objects = Objects(false);
-  RValue value = Real(7);
+  RValue value = RValue_MakeReal(7);
   RunAccesses(state, [&](const Access& a) {
     RValue_Assign(objects[size_t(a.object)]->GetSlot(a.slot), &value);
     benchmark::ClobberMemory();

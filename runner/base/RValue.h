@@ -167,6 +167,15 @@ void StringRecord_Release(StringRecord* record);
 
 // ---- Plain values ----
 
+// A real value, for building arguments.
+inline RValue RValue_MakeReal(double d) {
+  RValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = KIND_REAL;
+  return v;
+}
+
 inline void RValue_SetReal(RValue* v, double d) {
   RValue_Release(v);
   v->val = d;

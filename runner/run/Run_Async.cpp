@@ -15,18 +15,8 @@ HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
 void PerformAsyncOtherEvent(int32_t subNumber) {
   if (subNumber < 60 || subNumber > 75 || subNumber == 65 || subNumber == 66 || subNumber == 68) return;
   const uint64_t stamp = Run_PassCounter++;
-  const EventObjectList& list = Object_EventList(EVENT_OTHER, subNumber);
-  ObjectInstanceWalk walk;
-  for (int32_t k = 0; k < list.count; ++k) {
-    CObjectTL* object = Object_Data(list.objects[k]);
-    if (!object) continue;
-    const ObjectInstanceArray& instances = object->m_instances;
-    for (int32_t n = 0; n < instances.size; ++n) {
-      CInstance* i = instances.items[n];
-      if (i && i->IsEligible() && i->m_passStamp <= stamp)
-        PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, subNumber);
-    }
-  }
+  Step_ForEachWithEvent(EVENT_OTHER, subNumber, stamp,
+                        [&](CInstance* i) { PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, subNumber); });
 }
 
 void HandleAsyncEvents() {

@@ -24,28 +24,11 @@ namespace {
 
 int64_t g_previousStep = -1;
 
-// Visits every eligible instance of the objects that have (type, sub-number), skipping instances
-// made after the pass began.
-template <typename Visit>
-void ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visit visit) {
-  const EventObjectList& list = Object_EventList(type, subNumber);
-  ObjectInstanceWalk walk;
-  for (int32_t k = 0; k < list.count; ++k) {
-    CObjectTL* object = Object_Data(list.objects[k]);
-    if (!object) continue;
-    const ObjectInstanceArray& instances = object->m_instances;
-    for (int32_t n = 0; n < instances.size; ++n) {
-      CInstance* instance = instances.items[n];
-      if (instance && instance->IsEligible() && instance->m_passStamp <= stamp) visit(instance);
-    }
-  }
-}
-
 // The dispatch restricted to instances under the point.
 void DispatchUnder(int32_t type, int32_t subNumber, float x, float y) {
   const uint64_t stamp = Run_PassCounter++;
   EventPass pass(type, subNumber);
-  ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) {
+  Step_ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) {
     if (Instance_CollisionPoint(i, x, y, true)) pass.Perform(i);
   });
 }
@@ -199,7 +182,7 @@ void HandleMouse() {
   const uint64_t stamp = Run_PassCounter++;
   for (int32_t sub : {10, 11}) {
     // Marked, inactive and already updated instances are skipped.
-    ForEachWithEvent(EVENT_MOUSE, sub, stamp, [&](CInstance* i) {
+    Step_ForEachWithEvent(EVENT_MOUSE, sub, stamp, [&](CInstance* i) {
       const int32_t old = i->m_mouseState & 3;
       const int32_t now = Instance_CollisionPoint(i, x, y, true) ? 1 : 2;
       i->m_mouseState = now | ((now ^ old) << 2);
@@ -208,12 +191,12 @@ void HandleMouse() {
   }
   const uint64_t enterStamp = Run_PassCounter++;
   EventPass enter(EVENT_MOUSE, 10);
-  ForEachWithEvent(EVENT_MOUSE, 10, enterStamp, [&](CInstance* i) {
+  Step_ForEachWithEvent(EVENT_MOUSE, 10, enterStamp, [&](CInstance* i) {
     if ((i->m_mouseState & 3) == 1 && (i->m_mouseState & 0x4)) enter.Perform(i);
   });
   const uint64_t leaveStamp = Run_PassCounter++;
   EventPass leave(EVENT_MOUSE, 11);
-  ForEachWithEvent(EVENT_MOUSE, 11, leaveStamp, [&](CInstance* i) {
+  Step_ForEachWithEvent(EVENT_MOUSE, 11, leaveStamp, [&](CInstance* i) {
     if ((i->m_mouseState & 3) == 2 && (i->m_mouseState & 0x8)) leave.Perform(i);
   });
   if (IO_WheelUp()) Step_Dispatch(EVENT_MOUSE, 60);
@@ -226,7 +209,7 @@ void HandleOther() {
   // Outside room: performed when the instance has just gone outside.
   uint64_t stamp = Run_PassCounter++;
   EventPass outsideRoom(EVENT_OTHER, 0);
-  ForEachWithEvent(EVENT_OTHER, 0, stamp, [&](CInstance* i) {
+  Step_ForEachWithEvent(EVENT_OTHER, 0, stamp, [&](CInstance* i) {
     const bool outside = OutsideRect(i, 0, 0, width, height);
     const bool was = i->m_wasOutside;
     i->m_wasOutside = outside;
@@ -234,7 +217,7 @@ void HandleOther() {
   });
   stamp = Run_PassCounter++;
   EventPass boundary(EVENT_OTHER, 1);
-  ForEachWithEvent(EVENT_OTHER, 1, stamp, [&](CInstance* i) {
+  Step_ForEachWithEvent(EVENT_OTHER, 1, stamp, [&](CInstance* i) {
     if (CrossesRect(i, 0, 0, width, height)) boundary.Perform(i);
   });
   if (!Run_Room->viewsEnabled) return;
@@ -248,12 +231,12 @@ void HandleOther() {
     const float bottom = float(int32_t(view.yview + view.hview + 0.5f));
     stamp = Run_PassCounter++;
     EventPass outsideView(EVENT_OTHER, 40 + v);
-    ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {
+    Step_ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {
       if (OutsideRect(i, left, top, right, bottom)) outsideView.Perform(i);
     });
     stamp = Run_PassCounter++;
     EventPass viewBoundary(EVENT_OTHER, 50 + v);
-    ForEachWithEvent(EVENT_OTHER, 50 + v, stamp, [&](CInstance* i) {
+    Step_ForEachWithEvent(EVENT_OTHER, 50 + v, stamp, [&](CInstance* i) {
       if (CrossesRect(i, left, top, right, bottom)) viewBoundary.Perform(i);
     });
   }

@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-class CInstance;
+#include "object/Object_Class.h"
+#include "object/Object_Instance.h"
 
 void DoAStep();
 // Relinks changed instances, re-sorts those whose depth changed and applies pending activations.
@@ -24,6 +25,23 @@ void AdvanceAnimation(CInstance* instance);
 // The pass stamp (Run_PassCounter, object/Object_Room.h) is raised once per dispatch.
 // Performs (type, sub-number) on every eligible instance of every object that has the event.
 void Step_Dispatch(int32_t type, int32_t subNumber);
+
+// Visits every eligible instance of the objects that have (type, sub-number), skipping instances
+// made after the pass began (pass stamp above `stamp`).
+template <typename Visit>
+void Step_ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visit visit) {
+  const EventObjectList& list = Object_EventList(type, subNumber);
+  ObjectInstanceWalk walk;
+  for (int32_t k = 0; k < list.count; ++k) {
+    CObjectTL* object = Object_Data(list.objects[k]);
+    if (!object) continue;
+    const ObjectInstanceArray& instances = object->m_instances;
+    for (int32_t n = 0; n < instances.size; ++n) {
+      CInstance* instance = instances.items[n];
+      if (instance && instance->IsEligible() && instance->m_passStamp <= stamp) visit(instance);
+    }
+  }
+}
 
 // The asynchronous event pass (run/Run_Async.cpp).
 void HandleAsyncEvents();
