@@ -54,10 +54,6 @@ int32_t g_lastInstanceId = TARGET_FIRST_INSTANCE_ID;
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists)
     : KxObjectBase(Variable_InstanceSlotCount() > 0 ? Variable_InstanceSlotCount() : 1, KIND_UNSET) {
   m_passStamp = Run_PassCounter;
-  for (InstanceLink& l : m_queueLinks) {
-    l.Reset();
-    l.instance = this;
-  }
   m_gatherLink.Reset();
   m_gatherLink.instance = this;
   SetObjectIndex(objectIndex, addToLists);
@@ -364,6 +360,7 @@ void Instance_MapAdd(CInstance* instance) {
       delete node;  // an id that cannot be a key (-1): nothing can find it anyway
       return;
     }
+    instance->m_findableAs = instance->i_id;
   } else {
     MapNode* tail = *head;
     while (tail->next) tail = tail->next;
@@ -379,6 +376,11 @@ void Instance_MapRemove(CInstance* instance) {
   for (MapNode** link = head; *link; link = &(*link)->next) {
     if ((*link)->instance != instance) continue;
     MapNode* dead = *link;
+    if (link == head) {
+      // The next of the id, if any, is the one found now.
+      instance->m_findableAs = -1;
+      if (dead->next) dead->next->instance->m_findableAs = instance->i_id;
+    }
     *link = dead->next;
     delete dead;
     g_mapCount--;

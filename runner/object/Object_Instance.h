@@ -172,22 +172,31 @@ class CInstance : public KxObjectBase {
   bool m_destroyDone = false;
   bool m_roomStart = false;
   bool m_createDone = false;
-  int32_t i_id = 0;
-  int32_t m_collisionStamp = -1;  // beside the id and object, which the collision pass reads with it
-  CObjectTL* m_object = nullptr;
-  void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none
-  void* m_skeleton = nullptr;     // the skeleton animation state (sprite subsystem), null when none
   float i_imagescalex = 1, i_imagescaley = 1;
-  float i_imageangle = 0, i_imagealpha = 1;
-  uint32_t i_imageblend = 0xFFFFFF;
+  float i_imageangle = 0;
   int32_t i_maskindex = -1;
+  void* m_skeleton = nullptr;  // the skeleton animation state (sprite subsystem), null when none
+  // What the collision tree's bookkeeping and the collision pass read of an instance (with its
+  // flags and position), on one cache line: the pass reads two lines of each moving instance and
+  // of each candidate.
+  int32_t i_id = 0;
+  int32_t m_collisionStamp = -1;
+  CObjectTL* m_object = nullptr;
+  InstanceBBox i_bbox;
   bool i_precise = false;
+  bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
+  int32_t m_findableAs = -1;        // the id under which the instance-id map finds it, else -1
+  RTreeNode* m_treeLeaf = nullptr;  // the leaf of the collision tree that holds its entry
+  int32_t m_queueIndex[3] = {-1, -1, -1};  // its places in the collision code's queues, -1: none
+
+  void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none
+  float i_imagealpha = 1;
+  uint32_t i_imageblend = 0xFFFFFF;
   bool i_timelineloop = false;
   bool m_wasOutside = false;
   float i_xstart = 0, i_ystart = 0;
   float i_direction = 0;
   float i_gravitydir = 270;
-  InstanceBBox i_bbox;
   float i_pathspeed = 0;
   float i_pathscale = 1, i_pathorientation = 0;
   int32_t i_pathend = 0;
@@ -203,10 +212,6 @@ class CInstance : public KxObjectBase {
   CInstance* m_prev = nullptr;
   float i_depth = 0;
   float m_listDepth = 0;
-  InstanceLink m_queueLinks[3];  // the collision code's queues
-  bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
-  RTreeNode* m_treeLeaf = nullptr;  // the leaf holding that entry, in the tree numbered m_treeSerial
-  uint64_t m_treeSerial = 0;
   InstanceLink m_gatherLink;     // the with-gathering list
 };
 
@@ -216,7 +221,11 @@ class CInstance : public KxObjectBase {
 inline constexpr size_t kInstancePassFields = offsetof(CInstance, i_marked);
 inline constexpr size_t kInstanceMotionFields = offsetof(CInstance, i_x);
 inline constexpr size_t kInstanceAlarmFields = offsetof(CInstance, i_timer);
+inline constexpr size_t kInstanceCollisionFields = offsetof(CInstance, i_id);
 static_assert(offsetof(CInstance, i_deactivated) == offsetof(CInstance, i_marked) + 1);
+// Instance records start on a cache line; the collision fields share one.
+static_assert(offsetof(CInstance, i_id) / CInstance::kCacheLine ==
+              (offsetof(CInstance, m_queueIndex) + sizeof(CInstance::m_queueIndex) - 1) / CInstance::kCacheLine);
 #pragma GCC diagnostic pop
 
 // Asks the processor for the cache line holding a part of an instance record ahead of its use. Only

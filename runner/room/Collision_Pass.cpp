@@ -16,44 +16,87 @@ namespace {
 
 constexpr int32_t kTreeBlockSize = 1024;
 
-// An intrusive list of instances through one of their queue links: a circular list around a
-// head link. A link in no list points to itself and has no owner.
-struct InstanceQueue {
-  InstanceLink head;
-  int32_t slot;  // which of the instance's queue links this list uses
+// A queue of instances in the order they were last linked, newest first, kept as an array of
+// instances oldest first: linking again moves an instance to the front (its old entry is emptied),
+// and emptied entries are dropped from the end as the queue is read and squeezed out when the array
+// is full. Each instance notes its entry in one of its queue indices.
+class InstanceQueue {
+ public:
+  explicit InstanceQueue(int32_t indexSlot) : slot_(indexSlot) {}
 
-  explicit InstanceQueue(int32_t linkSlot) : slot(linkSlot) {
-    head.Reset();
-    head.instance = nullptr;
+  CInstance* First() {
+    while (count_ > 0 && !items_[count_ - 1]) --count_;
+    return count_ > 0 ? items_[count_ - 1] : nullptr;
   }
-  bool Empty() const { return head.next == &head; }
-  CInstance* First() const { return Empty() ? nullptr : head.next->instance; }
+  // The entry `ahead` places behind the front, or null (an emptied entry or none): for fetching
+  // ahead only.
+  CInstance* Peek(int32_t ahead) const {
+    const int32_t k = count_ - 1 - ahead;
+    return k >= 0 ? items_[k] : nullptr;
+  }
   void Unlink(CInstance* i) {
-    InstanceLink& l = i->m_queueLinks[slot];
-    if (l.owner != this) return;
-    l.prev->next = l.next;
-    l.next->prev = l.prev;
-    l.Reset();
+    int32_t& at = i->m_queueIndex[slot_];
+    if (at < 0 || at >= count_ || items_[at] != i) return;
+    items_[at] = nullptr;
+    at = -1;
+    live_--;
   }
-  // Links at the head, unlinking first when already here.
+  // Links at the front, unlinking first when already here.
   void Link(CInstance* i) {
+    const int32_t at = i->m_queueIndex[slot_];
+    if (at >= 0 && at == count_ - 1 && items_[at] == i) return;
     Unlink(i);
-    InstanceLink& l = i->m_queueLinks[slot];
-    l.next = head.next;
-    l.prev = &head;
-    head.next->prev = &l;
-    head.next = &l;
-    l.owner = this;
+    if (count_ == capacity_ && !MakeRoom()) return;
+    items_[count_] = i;
+    i->m_queueIndex[slot_] = count_++;
+    live_++;
   }
   void Clear() {
     while (CInstance* i = First()) Unlink(i);
+    count_ = 0;
   }
+  void Release() {
+    Clear();
+    MemoryManager::Free(items_);
+    items_ = nullptr;
+    capacity_ = 0;
+  }
+
+ private:
+  // Squeezes out emptied entries when at least a quarter are empty, else grows the array.
+  bool MakeRoom() {
+    if (live_ <= count_ - count_ / 4 - 1 || capacity_ >= (1 << 28)) {
+      int32_t kept = 0;
+      for (int32_t k = 0; k < count_; ++k) {
+        if (CInstance* i = items_[k]) {
+          items_[kept] = i;
+          i->m_queueIndex[slot_] = kept++;
+        }
+      }
+      count_ = kept;
+      if (count_ < capacity_) return true;
+    }
+    const int32_t capacity = capacity_ < 64 ? 64 : 2 * capacity_;
+    auto* grown = static_cast<CInstance**>(
+        MemoryManager::ReAlloc(items_, uint32_t(sizeof(CInstance*) * size_t(capacity)), __FILE__, __LINE__));
+    if (!grown) return false;
+    items_ = grown;
+    capacity_ = capacity;
+    return true;
+  }
+
+  int32_t slot_;
+  CInstance** items_ = nullptr;
+  int32_t count_ = 0;     // entries in use, emptied ones included
+  int32_t live_ = 0;      // entries holding an instance
+  int32_t capacity_ = 0;
 };
 
-enum : int32_t { kDirtySlot = 0, kMovedSlot = 1, kLocalSlot = 2 };
+enum : int32_t { kDirtySlot = 0, kMovedSlot = 1, kRetestSlot = 2 };
 
 InstanceQueue g_dirty(kDirtySlot);
 InstanceQueue g_moved(kMovedSlot);
+InstanceQueue g_retest(kRetestSlot);  // within a pass: the animated precise masks to test again
 RTree* g_tree = nullptr;
 
 // The pairs of the current pass: (tested instance, candidate), reused from pass to pass.
@@ -69,10 +112,7 @@ bool BelongsInTree(const CInstance* i) {
   return Active(i) && i->m_object && (i->m_object->m_flags & OBJECT_FLAG_COLLISIONS_ENABLED) != 0;
 }
 
-void NoteLeaf(const RTree* tree, CInstance* instance, RTreeNode* leaf) {
-  instance->m_treeLeaf = leaf;
-  instance->m_treeSerial = tree->Serial();
-}
+void NoteLeaf(CInstance* instance, RTreeNode* leaf) { instance->m_treeLeaf = leaf; }
 
 RTree* NewTree() {
   auto* tree = new RTree(kTreeBlockSize);
@@ -92,11 +132,20 @@ void Key(CInstance* i) {
 
 void Unkey(CInstance* i, const InstanceBBox& box) {
   if (g_tree && i->m_inCollisionTree) {
-    // The leaf noted at insertion saves the search; a note from another tree is not looked at.
-    const bool direct = i->m_treeSerial == g_tree->Serial() && g_tree->RemoveFromLeaf(i->m_treeLeaf, i);
-    if (!direct) g_tree->Remove(Collision_Key(box), i, true);
+    // The leaf noted at insertion saves the search (a note from another tree is refused).
+    if (!g_tree->RemoveFromLeaf(i->m_treeLeaf, i)) g_tree->Remove(Collision_Key(box), i, true);
   }
   i->m_inCollisionTree = false;
+}
+
+// Asks for what the walk of a queue reads a few instances ahead: the records, then the leaves
+// holding their entries in the tree (which their removal and their own search visit).
+void FetchAhead(const InstanceQueue& queue) {
+  if (CInstance* later = queue.Peek(6)) {
+    Instance_Prefetch(later, kInstancePassFields);
+    Instance_Prefetch(later, kInstanceCollisionFields);
+  }
+  if (CInstance* next = queue.Peek(3)) __builtin_prefetch(next->m_treeLeaf);
 }
 
 // ---- The services the instance setters call ----
@@ -117,7 +166,7 @@ void RemoveInstance(CInstance* i) {
   Unkey(i, i->i_bbox);
   g_dirty.Unlink(i);
   g_moved.Unlink(i);
-  i->m_queueLinks[kLocalSlot].Reset();
+  g_retest.Unlink(i);
 }
 
 // ---- The pass ----
@@ -189,8 +238,9 @@ void PassWithTree() {
   g_pairCount = 0;
   if (g_tree) {
     Collision_UpdateDirty();
-    InstanceQueue retest(kLocalSlot);
+    InstanceQueue& retest = g_retest;
     while (CInstance* i = g_moved.First()) {
+      FetchAhead(g_moved);
       if (!Active(i)) {
         g_moved.Unlink(i);
         continue;
@@ -244,7 +294,10 @@ RTreeRect Collision_Key(const InstanceBBox& b) {
                    std::max(b.top, b.bottom)};
 }
 
-bool Collision_IsLive(CInstance* instance) { return Instance_Find(instance->i_id) == instance; }
+bool Collision_IsLive(CInstance* instance) {
+  // The id map notes on the instance the id it is found under (-1 is never a key).
+  return instance->m_findableAs == instance->i_id && instance->i_id != -1;
+}
 
 void Collision_Install() {
   g_CollisionHooks.markDirty = MarkDirty;
@@ -254,8 +307,9 @@ void Collision_Install() {
 
 void Collision_Reset() {
   Collision_DestroyTree();
-  g_dirty.Clear();
-  g_moved.Clear();
+  g_dirty.Release();
+  g_moved.Release();
+  g_retest.Release();
   MemoryManager::Free(g_pairs);
   g_pairs = nullptr;
   g_pairCount = g_pairCapacity = 0;
@@ -275,6 +329,7 @@ void Collision_AddInstance(CInstance* instance) {
 
 void Collision_UpdateDirty() {
   while (CInstance* i = g_dirty.First()) {
+    FetchAhead(g_dirty);
     g_dirty.Unlink(i);
     if (Active(i)) i->Compute_BoundingBox(true);
   }

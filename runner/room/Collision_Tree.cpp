@@ -21,33 +21,44 @@ void Disconnect(RTreeNode* node, int32_t i) {
 
 // Picks the branch that needs the least growth to take the rectangle in; ties go to the smaller
 // branch, then to the earlier one.
+// (The comparisons select rather than branch: which branch wins is as good as random.)
 int32_t PickBranch(const RTreeRect& rect, const RTreeNode* node) {
   int32_t best = 0;
-  float bestGrowth = 0, bestArea = 0;
-  for (int32_t i = 0; i < node->count; ++i) {
+  float bestArea = RTree_Area(node->rect[0]);
+  float bestGrowth = RTree_Area(RTree_Union(rect, node->rect[0])) - bestArea;
+  for (int32_t i = 1; i < node->count; ++i) {
     const float area = RTree_Area(node->rect[i]);
     const float growth = RTree_Area(RTree_Union(rect, node->rect[i])) - area;
-    if (i == 0 || growth < bestGrowth || (growth == bestGrowth && area < bestArea)) {
-      best = i;
-      bestGrowth = growth;
-      bestArea = area;
-    }
+    const bool better = (growth < bestGrowth) | ((growth == bestGrowth) & (area < bestArea));
+    best = better ? i : best;
+    bestGrowth = better ? growth : bestGrowth;
+    bestArea = better ? area : bestArea;
   }
   return best;
 }
 
+// The branches of the node whose rectangles overlap the query, one bit each in branch order.
+uint32_t OverlapMask(const RTreeNode* node, const RTreeRect& q) {
+  uint32_t mask = 0;
+  for (int32_t i = 0; i < node->count; ++i) {
+    const RTreeRect& r = node->rect[i];
+    const bool hit = (q.minX <= r.maxX) & (r.minX <= q.maxX) & (q.minY <= r.maxY) & (r.minY <= q.maxY);
+    mask |= uint32_t(hit) << i;
+  }
+  return mask;
+}
+
 bool SearchNode(const RTreeNode* node, const RTreeRect& rect, RTreeCallback callback, void* context,
                 int32_t& hits) {
+  uint32_t mask = OverlapMask(node, rect);
   if (node->level > 0) {
-    for (int32_t i = 0; i < node->count; ++i)
-      if (RTree_Overlap(rect, node->rect[i]) && !SearchNode(node->slot[i].child, rect, callback, context, hits))
-        return false;
+    for (; mask; mask &= mask - 1)
+      if (!SearchNode(node->slot[__builtin_ctz(mask)].child, rect, callback, context, hits)) return false;
     return true;
   }
-  for (int32_t i = 0; i < node->count; ++i) {
-    if (!RTree_Overlap(rect, node->rect[i])) continue;
+  for (; mask; mask &= mask - 1) {
     ++hits;
-    if (!callback(node->slot[i].instance, context)) return false;
+    if (!callback(node->slot[__builtin_ctz(mask)].instance, context)) return false;
   }
   return true;
 }
@@ -112,6 +123,15 @@ bool RTreeNodePool::AddBlock() {
   return true;
 }
 
+bool RTreeNodePool::Owns(const RTreeNode* node) const {
+  const auto at = reinterpret_cast<uintptr_t>(node);
+  for (int32_t b = 0; b < blockCount_; ++b) {
+    const auto first = reinterpret_cast<uintptr_t>(blocks_[b]);
+    if (at >= first && at < first + uintptr_t(blockSize_) * sizeof(RTreeNode)) return true;
+  }
+  return false;
+}
+
 RTreeNode* RTreeNodePool::Take() {
   RTreeNode* node = free_;
   if (node) {
@@ -139,8 +159,6 @@ void RTreeNodePool::Give(RTreeNode* node) {
 // ---- Tree ----
 
 RTree::RTree(int32_t blockSize) : pool_(blockSize) {
-  static uint64_t serials = 0;
-  serial_ = ++serials;
   root_ = pool_.Take();
   if (root_) root_->level = 0;
 }
@@ -295,15 +313,12 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
 }
 
 bool RTree::RemoveFromLeaf(RTreeNode* leaf, CInstance* instance) {
-  if (!root_ || !leaf || leaf->level != 0) return false;
+  // A node of this tree's pool is either in the tree or free, and a free node holds nothing.
+  if (!root_ || !leaf || !pool_.Owns(leaf) || leaf->level != 0) return false;
   int32_t found = -1;
   for (int32_t i = 0; i < leaf->count; ++i)
     if (leaf->slot[i].instance == instance) found = i;
   if (found < 0) return false;
-  // The leaf must hang from this tree's root.
-  const RTreeNode* top = leaf;
-  for (int32_t depth = 0; top->parent && depth < 64; ++depth) top = top->parent;
-  if (top != root_) return false;
 
   // Going back up the path: the same repairs as the removal by search.
   Disconnect(leaf, found);
@@ -313,7 +328,10 @@ bool RTree::RemoveFromLeaf(RTreeNode* leaf, CInstance* instance) {
     int32_t i = 0;
     while (i < node->count && node->slot[i].child != child) ++i;
     if (child->count >= kMinBranches) {
-      node->rect[i] = NodeCover(child);
+      const RTreeRect cover = NodeCover(child);
+      // The node keeps its branches and their rectangles, so nothing above it changes.
+      if (RTree_Same(cover, node->rect[i])) break;
+      node->rect[i] = cover;
     } else {
       child->nextReinsert = reinsert;
       reinsert = child;

@@ -60,6 +60,8 @@ class RTreeNodePool {
   // A node with count 0 and level -1; null only when memory ran out.
   RTreeNode* Take();
   void Give(RTreeNode* node);
+  // The address is one of this pool's nodes (nothing is read there).
+  bool Owns(const RTreeNode* node) const;
   int32_t BlockCount() const { return blockCount_; }
 
  private:
@@ -75,10 +77,9 @@ class RTreeNodePool {
 // Called for each leaf entry found; false stops the search.
 using RTreeCallback = bool (*)(CInstance* instance, void* context);
 
-class RTree;
 // Told the leaf that now holds an instance's entry whenever the entry is placed in a leaf, so its
 // owner can remove it later without a search (RTree::RemoveFromLeaf).
-using RTreeLeafHook = void (*)(const RTree* tree, CInstance* instance, RTreeNode* leaf);
+using RTreeLeafHook = void (*)(CInstance* instance, RTreeNode* leaf);
 
 class RTree {
  public:
@@ -96,12 +97,10 @@ class RTree {
   bool Remove(const RTreeRect& rect, CInstance* instance, bool searchEverywhere);
   // The same as Remove with search everywhere, for an entry the leaf hook placed in `leaf`: the
   // path up from the leaf is the one the search would find, so the tree ends up exactly as after
-  // Remove. False (and nothing changed) when the leaf does not hold the entry, so the caller can
-  // fall back to Remove.
+  // Remove. False (and nothing changed or read) when `leaf` is not a node of this tree, and false
+  // when the node does not hold the entry, so the caller can fall back to Remove.
   bool RemoveFromLeaf(RTreeNode* leaf, CInstance* instance);
   void SetLeafHook(RTreeLeafHook hook) { leafHook_ = hook; }
-  // A number no other tree of this run has; lets a holder of a leaf pointer tell its tree.
-  uint64_t Serial() const { return serial_; }
   // Passes every leaf entry whose rectangle overlaps the query to the callback, depth first in
   // branch order, until the callback answers false. Returns the number of entries passed.
   int32_t Search(const RTreeRect& rect, RTreeCallback callback, void* context) const;
@@ -122,13 +121,12 @@ class RTree {
   bool RemoveUnder(const RTreeRect& rect, CInstance* instance);
   void Reinsert(RTreeNode* reinsert);
   void PlacedInLeaf(CInstance* instance, RTreeNode* leaf) const {
-    if (leafHook_) leafHook_(this, instance, leaf);
+    if (leafHook_) leafHook_(instance, leaf);
   }
 
   RTreeNodePool pool_;
   RTreeNode* root_ = nullptr;
   RTreeLeafHook leafHook_ = nullptr;
-  uint64_t serial_;
 };
 
 // The union, the area (no +1: a one-pixel-wide rectangle has area 0) and the overlap (shared
@@ -139,6 +137,9 @@ inline RTreeRect RTree_Union(const RTreeRect& a, const RTreeRect& b) {
 }
 inline float RTree_Area(const RTreeRect& r) {
   return float(int64_t(r.maxX) - int64_t(r.minX)) * float(int64_t(r.maxY) - int64_t(r.minY));
+}
+inline bool RTree_Same(const RTreeRect& a, const RTreeRect& b) {
+  return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
 }
 inline bool RTree_Overlap(const RTreeRect& a, const RTreeRect& b) {
   return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;

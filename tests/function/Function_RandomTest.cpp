@@ -103,7 +103,8 @@ TEST(FunctionRandom, TypedCoresMatchTheBuiltins) {
   Words w(11);
   EXPECT_EQ(wide, int32_t(w.Bits63() % (uint64_t(1) << 31)));
   Random_SetSeed(3);
-  EXPECT_EQ(Random_Int64(-10), -int64_t(Words(3).Bits63() % 10));
+  const int64_t drawn = Random_Int64(-10);  // before the words below reseed
+  EXPECT_EQ(drawn, -int64_t(Words(3).Bits63() % 10));
 }
 
 TEST(FunctionRandom, ChooseMinMaxReturnTheArgumentsThemselves) {

@@ -117,7 +117,7 @@ TEST_F(CollisionTests, TheTreeFindsWhatABruteForceSearchFinds) {
 }
 
 std::map<CInstance*, RTreeNode*> g_leaves;
-void RecordLeaf(const RTree*, CInstance* instance, RTreeNode* leaf) { g_leaves[instance] = leaf; }
+void RecordLeaf(CInstance* instance, RTreeNode* leaf) { g_leaves[instance] = leaf; }
 
 // The whole shape of a tree as text: levels, rectangles and entries in branch order.
 void Describe(const RTreeNode* node, std::ostringstream& out) {
@@ -167,6 +167,19 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
   Describe(searched.Root(), a);
   Describe(direct.Root(), b);
   EXPECT_EQ(a.str(), b.str());
+
+  // A leaf noted by another tree, or an address that is no node at all, is refused untouched.
+  RTree other(16);
+  other.SetLeafHook(RecordLeaf);
+  CInstance* shared = fake(0);
+  if (!in[0]) direct.Insert(keys[0], shared);
+  RTreeNode* directLeaf = g_leaves[shared];
+  other.Insert(keys[0], shared);
+  int64_t notANode[32] = {};
+  EXPECT_FALSE(other.RemoveFromLeaf(directLeaf, shared));
+  EXPECT_FALSE(other.RemoveFromLeaf(reinterpret_cast<RTreeNode*>(notANode), shared));
+  EXPECT_EQ(other.RootCount(), 1);
+  EXPECT_TRUE(direct.RemoveFromLeaf(directLeaf, shared));
 }
 
 // The pass over randomly placed instances of an object with a Collision event for itself.
@@ -201,6 +214,63 @@ TEST_F(CollisionPass, TreeOnFiresEachEventOncePerTouchingPair) {
   objtest::Runs().clear();
   HandleCollision();
   EXPECT_EQ(objtest::Runs().size(), 2 * touching);
+}
+
+TEST_F(CollisionPass, MovedInstancesAreTestedNewestMoveFirst) {
+  g_GameOptions.collisionTree = true;
+  const int32_t o = BoxObject();
+  AddEvent(o, EVENT_COLLISION, o, 5);
+  Object_BuildEventLists();
+  // a meets b, b meets c, a and c are apart.
+  CInstance* a = Make(o, 0, 0);
+  CInstance* b = Make(o, 10, 0);
+  CInstance* c = Make(o, 20, 0);
+  // Many moves back and forth (the queues drop and squeeze out stale entries), ending with c, a, b
+  // and a again: a is the newest, then b, then c.
+  for (int round = 0; round < 200; ++round) {
+    for (CInstance* i : {round % 2 ? b : c, round % 3 ? a : b, c}) {
+      i->SetPosition(i->i_x, 1);
+      i->SetPosition(i->i_x, 0);
+    }
+  }
+  for (CInstance* i : {c, a, b, a}) i->SetPosition(i->i_x, i->i_y == 0 ? 1.0f : 0.0f);
+  objtest::Runs().clear();
+  HandleCollision();
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  for (const auto& r : objtest::Runs()) seen.emplace_back(r.self, r.other);
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {a->i_id, b->i_id}, {b->i_id, a->i_id}, {b->i_id, c->i_id}, {c->i_id, b->i_id}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(CollisionPass, AnInstanceTakesPartOnlyWhileTheIdMapFindsIt) {
+  const int32_t o = BoxObject();
+  CInstance* first = Make(o, 0, 0);
+  auto* twin = new CInstance(0, 0, first->i_id, o, false);  // the same id, found second
+  auto* loose = new CInstance(0, 0, first->i_id + 1000, o, false);
+  std::vector<CInstance*> all = {first, twin, loose};
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (CInstance* i : all) EXPECT_EQ(Collision_IsLive(i), Instance_Find(i->i_id) == i) << i;
+  };
+  check("made");
+  Instance_MapAdd(twin);
+  check("twin mapped after the first");
+  Instance_MapRemove(first);
+  check("the first left the map");
+  EXPECT_TRUE(Collision_IsLive(twin));
+  Instance_MapAdd(first);
+  check("the first is back, behind the twin");
+  twin->SetID(first->i_id + 5, true);
+  check("the twin moved to an id of its own");
+  first->SetID(first->i_id + 7, false);
+  check("an id changed without the map");
+  first->SetID(first->i_id - 7, false);
+  check("and back");
+  Instance_MapRemove(twin);
+  check("the twin left");
+  delete twin;
+  delete loose;
 }
 
 TEST_F(CollisionPass, TreeOffTestsThePairInBothOrders) {
