@@ -169,25 +169,25 @@ void ObjectInstanceArray::Append(CInstance* instance) {
 }
 
 bool ObjectInstanceArray::RemoveFirst(CInstance* instance) {
-  for (int32_t n = 0; n < size; ++n) {
-    if (items[n] != instance) continue;
-    count--;
-    if (ObjectInstanceWalk::InProgress()) {
-      items[n] = nullptr;
-      if (keys) keys[n] = kPassKeySkip;
-      ObjectInstanceWalk::NoteHole();
-    } else {
-      std::memmove(items + n, items + n + 1, sizeof(CInstance*) * size_t(size - n - 1));
-      if (keys) {
-        std::memmove(keys + n, keys + n + 1, sizeof(uint64_t) * size_t(size - n - 1));
-        for (int32_t m = n; m < size - 1; ++m)
-          if (items[m]) items[m]->m_passIndex = m;
-      }
-      size--;
-    }
+  // An array with pass keys finds the entry from the instance's note of it.
+  int32_t n = instance->m_passIndex;
+  if (!keys || n < 0 || n >= size || items[n] != instance) {
+    n = 0;
+    while (n < size && items[n] != instance) ++n;
+    if (n == size) return false;
+  }
+  count--;
+  items[n] = nullptr;
+  if (keys) keys[n] = kPassKeySkip;
+  if (ObjectInstanceWalk::InProgress()) {
+    ObjectInstanceWalk::NoteHole();
     return true;
   }
-  return false;
+  // Outside a walk the hole stays until the holes outnumber the instances, so that removing many
+  // instances costs each a constant share of the squeezes; holes at the end go at once.
+  while (size > 0 && !items[size - 1]) --size;
+  if (size - count > count) Squeeze();
+  return true;
 }
 
 void ObjectInstanceArray::Squeeze() {
@@ -580,7 +580,11 @@ bool Object_Delete(int32_t index) {
   CObjectTL* o = Object_Data(index);
   if (!o) return true;
   // Instances and children keep their index; nothing may keep the record's address.
-  while (CInstance* inst = o->m_instances.First()) {
+  std::vector<CInstance*> own;
+  own.reserve(size_t(o->m_instances.count));
+  for (int32_t n = 0; n < o->m_instances.size; ++n)
+    if (CInstance* inst = o->m_instances.items[n]) own.push_back(inst);
+  for (CInstance* inst : own) {
     o->RemoveInstance(inst);
     if (inst->m_object == o) inst->m_object = nullptr;
   }

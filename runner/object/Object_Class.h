@@ -79,9 +79,10 @@ struct ObjectInstanceList {
 };
 
 // The own instances of an object in the order they joined, as a dense array that the frame passes
-// walk by index. While a walk is in progress (ObjectInstanceWalk) a removal leaves a hole (null),
-// so that the walk neither skips nor repeats an entry and never reads a freed one; the holes are
-// squeezed out when the outermost walk ends. An instance appended during a walk is reached by it
+// walk by index. A removal leaves a hole (null): while a walk is in progress (ObjectInstanceWalk),
+// so that the walk neither skips nor repeats an entry and never reads a freed one, and otherwise
+// until the holes outnumber the instances; the holes are squeezed out then and when the outermost
+// walk ends. Readers skip holes. An instance appended during a walk is reached by it
 // (as with a list; the passes skip it by its pass stamp).
 //
 // The own-instance array of an object also keeps, beside each entry, a pass key: what a pass over

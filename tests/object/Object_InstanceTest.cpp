@@ -201,6 +201,48 @@ TEST_F(Instances, ChangingTheObjectTwiceLeavesOnlyTheLastObjectsLists) {
   EXPECT_EQ(room.active.count, 2);
 }
 
+TEST_F(Instances, RemovalsOutsideAPassKeepTheOrderTheKeysAndFewHoles) {
+  const int32_t a = AddObject();
+  std::vector<CInstance*> expected;
+  for (int k = 0; k < 60; ++k) expected.push_back(Create(a));
+  ObjectInstanceArray& array = Object_Data(a)->m_instances;
+  auto remove = [&](size_t at) {
+    Object_Data(a)->RemoveInstance(expected[at]);
+    expected.erase(expected.begin() + std::ptrdiff_t(at));
+  };
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<CInstance*> seen;
+    for (int32_t n = 0; n < array.size; ++n) {
+      CInstance* i = array.items[n];
+      if (!i) {
+        EXPECT_EQ(array.keys[n], kPassKeySkip);
+        continue;
+      }
+      seen.push_back(i);
+      EXPECT_EQ(i->m_passIndex, n);
+      EXPECT_EQ(array.keys[n], i->IsEligible() ? i->m_passStamp : kPassKeySkip);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(array.count, int32_t(expected.size()));
+    EXPECT_LE(array.size - array.count, array.count);  // the holes never outnumber the instances
+  };
+  for (size_t k = 0; k < expected.size(); k += 2) remove(k);  // every other one, from the front
+  check("every other one");
+  while (expected.size() > 20) remove(expected.size() - 2);  // near the end, backwards
+  check("from the end");
+  while (expected.size() > 3) remove(1);
+  check("from the front");
+  // A store of a flag still reaches the key of the entry after the squeezes.
+  Instance_Mark(expected[1]);
+  EXPECT_EQ(array.keys[expected[1]->m_passIndex], kPassKeySkip);
+  expected.push_back(Create(a));
+  check("appended");
+  while (!expected.empty()) remove(0);
+  EXPECT_EQ(array.size, 0);
+  EXPECT_EQ(array.First(), nullptr);
+}
+
 TEST_F(Instances, DestroyingAnInstanceLeavesNothingPointingAtIt) {
   const int32_t a = AddObject(), b = AddObject();
   CInstance* i = Create(a);
