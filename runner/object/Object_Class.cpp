@@ -147,7 +147,9 @@ void Instance_SyncPassKey(CInstance* instance) {
 
 void Instance_PassFlagStored(const void* flag, int which) {
   const size_t offset = kInstancePassFields + size_t(which);  // i_deactivated follows i_marked
-  Instance_SyncPassKey(reinterpret_cast<CInstance*>(const_cast<char*>(static_cast<const char*>(flag)) - offset));
+  auto* instance = reinterpret_cast<CInstance*>(const_cast<char*>(static_cast<const char*>(flag)) - offset);
+  instance->m_ineligible = !instance->IsEligible();
+  Instance_SyncPassKey(instance);
 }
 
 void ObjectInstanceArray::Append(CInstance* instance) {

@@ -185,6 +185,7 @@ class CInstance : public KxObjectBase {
   InstanceBBox i_bbox;
   bool i_precise = false;
   bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
+  bool m_ineligible = false;       // i_marked or i_deactivated is set (kept by their stores)
   int32_t m_findableAs = -1;        // the id under which the instance-id map finds it, else -1
   RTreeNode* m_treeLeaf = nullptr;  // the leaf of the collision tree that holds its entry
   int32_t m_queueIndex[3] = {-1, -1, -1};  // its places in the collision code's queues, -1: none

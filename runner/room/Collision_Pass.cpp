@@ -105,7 +105,8 @@ int32_t g_pairCount = 0;
 int32_t g_pairCapacity = 0;
 int32_t g_passNumber = 0;
 
-bool Active(const CInstance* i) { return !i->i_marked && !i->i_deactivated; }
+// (Read from the copy of the two flags beside the other fields the pass reads.)
+bool Active(const CInstance* i) { return !i->m_ineligible; }
 
 // An active instance of an object whose collisions are enabled belongs in the tree.
 bool BelongsInTree(const CInstance* i) {
@@ -186,8 +187,12 @@ bool AppendPair(CInstance* a, CInstance* b) {
   return true;
 }
 
+// An instance's object index; its object record holds it too, beside the other fields the pass
+// reads.
+int32_t ObjectIndex(const CInstance* i) { return i->m_object ? i->m_object->m_index : i->i_objindex; }
+
 bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
-  return a->m_object && a->m_object->GetEventRecursive(EVENT_COLLISION, b->i_objindex) != nullptr;
+  return a->m_object && a->m_object->GetEventRecursive(EVENT_COLLISION, ObjectIndex(b)) != nullptr;
 }
 
 // The search callback: collects (instance, candidate) once per unordered pair and pass.

@@ -236,6 +236,12 @@ TEST_F(Instances, RemovalsOutsideAPassKeepTheOrderTheKeysAndFewHoles) {
   // A store of a flag still reaches the key of the entry after the squeezes.
   Instance_Mark(expected[1]);
   EXPECT_EQ(array.keys[expected[1]->m_passIndex], kPassKeySkip);
+  EXPECT_TRUE(expected[1]->m_ineligible);
+  EXPECT_FALSE(expected[0]->m_ineligible);
+  expected[0]->i_deactivated = true;
+  EXPECT_TRUE(expected[0]->m_ineligible);
+  expected[0]->i_deactivated = false;
+  EXPECT_FALSE(expected[0]->m_ineligible);
   expected.push_back(Create(a));
   check("appended");
   while (!expected.empty()) remove(0);
