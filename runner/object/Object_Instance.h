@@ -16,7 +16,6 @@ class CCode;
 class CRoom;
 class IBuffer;
 class tagIConsole;
-struct RTreeNode;
 
 // An inclusive pixel rectangle.
 struct InstanceBBox {
@@ -187,7 +186,8 @@ class CInstance : public KxObjectBase {
   bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
   bool m_ineligible = false;       // i_marked or i_deactivated is set (kept by their stores)
   int32_t m_findableAs = -1;        // the id under which the instance-id map finds it, else -1
-  RTreeNode* m_treeLeaf = nullptr;  // the leaf of the collision tree that holds its entry
+  uint32_t m_treeLeaf = 0xFFFFFFFFu;   // the collision tree's leaf and entry numbers for its
+  uint32_t m_treeEntry = 0xFFFFFFFFu;  // entry (all ones: none)
   int32_t m_queueIndex[3] = {-1, -1, -1};  // its places in the collision code's queues, -1: none
 
   void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none

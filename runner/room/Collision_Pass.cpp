@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kTreeBlockSize = 1024;
+constexpr int32_t kTreeFirstCapacity = 1024;  // nodes
 
 // A queue of instances in the order they were last linked, newest first, kept as an array of
 // instances oldest first: linking again moves an instance to the front (its old entry is emptied),
@@ -113,10 +113,13 @@ bool BelongsInTree(const CInstance* i) {
   return Active(i) && i->m_object && (i->m_object->m_flags & OBJECT_FLAG_COLLISIONS_ENABLED) != 0;
 }
 
-void NoteLeaf(CInstance* instance, RTreeNode* leaf) { instance->m_treeLeaf = leaf; }
+void NoteLeaf(CInstance* instance, uint32_t leaf, uint32_t entry) {
+  instance->m_treeLeaf = leaf;
+  instance->m_treeEntry = entry;
+}
 
 RTree* NewTree() {
-  auto* tree = new RTree(kTreeBlockSize);
+  auto* tree = new RTree(kTreeFirstCapacity);
   tree->SetLeafHook(NoteLeaf);
   return tree;
 }
@@ -134,7 +137,7 @@ void Key(CInstance* i) {
 void Unkey(CInstance* i, const InstanceBBox& box) {
   if (g_tree && i->m_inCollisionTree) {
     // The leaf noted at insertion saves the search (a note from another tree is refused).
-    if (!g_tree->RemoveFromLeaf(i->m_treeLeaf, i)) g_tree->Remove(Collision_Key(box), i, true);
+    if (!g_tree->RemoveFromLeaf(i->m_treeLeaf, i->m_treeEntry, i)) g_tree->Remove(Collision_Key(box), i, true);
   }
   i->m_inCollisionTree = false;
 }
@@ -146,7 +149,7 @@ void FetchAhead(const InstanceQueue& queue) {
     Instance_Prefetch(later, kInstancePassFields);
     Instance_Prefetch(later, kInstanceCollisionFields);
   }
-  if (CInstance* next = queue.Peek(3)) __builtin_prefetch(next->m_treeLeaf);
+  if (CInstance* next = queue.Peek(3); next && g_tree) g_tree->Prefetch(next->m_treeLeaf);
 }
 
 // ---- The services the instance setters call ----

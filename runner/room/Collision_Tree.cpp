@@ -1,34 +1,39 @@
-// The R-tree of instance bounding boxes and its node pool.
+// The R-tree of instance bounding boxes, its node pool and its entry table.
 #include "room/Collision_Tree.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/MemoryManager.h"
 
+struct RTreeSegment {
+  double x1, y1, x2, y2;  // x1 <= x2
+};
+
 namespace {
 
-RTreeRect NodeCover(const RTreeNode* node) {
-  RTreeRect r = node->rect[0];
-  for (int32_t i = 1; i < node->count; ++i) r = RTree_Union(r, node->rect[i]);
+RTreeRect NodeCover(const RTreeNode& node) {
+  RTreeRect r = node.rect[0];
+  for (int32_t i = 1; i < node.count; ++i) r = RTree_Union(r, node.rect[i]);
   return r;
 }
 
-void Disconnect(RTreeNode* node, int32_t i) {
-  node->rect[i] = node->rect[node->count - 1];
-  node->slot[i] = node->slot[node->count - 1];
-  node->count--;
+void Disconnect(RTreeNode& node, int32_t i) {
+  node.rect[i] = node.rect[node.count - 1];
+  node.slot[i] = node.slot[node.count - 1];
+  node.count--;
 }
 
 // Picks the branch that needs the least growth to take the rectangle in; ties go to the smaller
 // branch, then to the earlier one.
 // (The comparisons select rather than branch: which branch wins is as good as random.)
-int32_t PickBranch(const RTreeRect& rect, const RTreeNode* node) {
+int32_t PickBranch(const RTreeRect& rect, const RTreeNode& node) {
   int32_t best = 0;
-  float bestArea = RTree_Area(node->rect[0]);
-  float bestGrowth = RTree_Area(RTree_Union(rect, node->rect[0])) - bestArea;
-  for (int32_t i = 1; i < node->count; ++i) {
-    const float area = RTree_Area(node->rect[i]);
-    const float growth = RTree_Area(RTree_Union(rect, node->rect[i])) - area;
+  float bestArea = RTree_Area(node.rect[0]);
+  float bestGrowth = RTree_Area(RTree_Union(rect, node.rect[0])) - bestArea;
+  for (int32_t i = 1; i < node.count; ++i) {
+    const float area = RTree_Area(node.rect[i]);
+    const float growth = RTree_Area(RTree_Union(rect, node.rect[i])) - area;
     const bool better = (growth < bestGrowth) | ((growth == bestGrowth) & (area < bestArea));
     best = better ? i : best;
     bestGrowth = better ? growth : bestGrowth;
@@ -38,37 +43,18 @@ int32_t PickBranch(const RTreeRect& rect, const RTreeNode* node) {
 }
 
 // The branches of the node whose rectangles overlap the query, one bit each in branch order.
-uint32_t OverlapMask(const RTreeNode* node, const RTreeRect& q) {
+uint32_t OverlapMask(const RTreeNode& node, const RTreeRect& q) {
   uint32_t mask = 0;
-  for (int32_t i = 0; i < node->count; ++i) {
-    const RTreeRect& r = node->rect[i];
+  for (int32_t i = 0; i < node.count; ++i) {
+    const RTreeRect& r = node.rect[i];
     const bool hit = (q.minX <= r.maxX) & (r.minX <= q.maxX) & (q.minY <= r.maxY) & (r.minY <= q.maxY);
     mask |= uint32_t(hit) << i;
   }
   return mask;
 }
 
-bool SearchNode(const RTreeNode* node, const RTreeRect& rect, RTreeCallback callback, void* context,
-                int32_t& hits) {
-  uint32_t mask = OverlapMask(node, rect);
-  if (node->level > 0) {
-    for (; mask; mask &= mask - 1)
-      if (!SearchNode(node->slot[__builtin_ctz(mask)].child, rect, callback, context, hits)) return false;
-    return true;
-  }
-  for (; mask; mask &= mask - 1) {
-    ++hits;
-    if (!callback(node->slot[__builtin_ctz(mask)].instance, context)) return false;
-  }
-  return true;
-}
-
-struct Segment {
-  double x1, y1, x2, y2;  // x1 <= x2
-};
-
 // The segment, clipped to the rectangle's x range, overlaps its y range (edges taken to max + 1).
-bool SegmentTouches(const RTreeRect& r, const Segment& s) {
+bool SegmentTouches(const RTreeRect& r, const RTreeSegment& s) {
   const double left = r.minX, right = double(r.maxX) + 1, top = r.minY, bottom = double(r.maxY) + 1;
   if (s.x2 < left || s.x1 > right) return false;
   double ya = s.y1, yb = s.y2;
@@ -81,16 +67,15 @@ bool SegmentTouches(const RTreeRect& r, const Segment& s) {
   return std::max(ya, yb) >= top && std::min(ya, yb) <= bottom;
 }
 
-bool SearchNodeLine(const RTreeNode* node, const Segment& s, RTreeCallback callback, void* context, int32_t& hits) {
-  for (int32_t i = 0; i < node->count; ++i) {
-    if (!SegmentTouches(node->rect[i], s)) continue;
-    if (node->level > 0) {
-      if (!SearchNodeLine(node->slot[i].child, s, callback, context, hits)) return false;
-    } else {
-      ++hits;
-      if (!callback(node->slot[i].instance, context)) return false;
-    }
-  }
+// Grows a memory-manager array to hold `capacity` elements; false (array unchanged) when memory
+// ran out or the size does not fit.
+template <typename T>
+bool GrowArray(T** array, uint32_t capacity) {
+  const uint64_t bytes = uint64_t(capacity) * sizeof(T);
+  if (bytes > 0xFFFFFFF0u) return false;
+  auto* grown = static_cast<T*>(MemoryManager::ReAlloc(*array, uint32_t(bytes), __FILE__, __LINE__));
+  if (!grown) return false;
+  *array = grown;
   return true;
 }
 
@@ -98,110 +83,140 @@ bool SearchNodeLine(const RTreeNode* node, const Segment& s, RTreeCallback callb
 
 // ---- Node pool ----
 
-RTreeNodePool::RTreeNodePool(int32_t blockSize) : blockSize_(blockSize > 0 ? blockSize : 1) { AddBlock(); }
-
-RTreeNodePool::~RTreeNodePool() {
-  for (int32_t i = 0; i < blockCount_; ++i) MemoryManager::Free(blocks_[i]);
-  MemoryManager::Free(blocks_);
+RTreeNodePool::RTreeNodePool(int32_t capacity) {
+  nodes_ = static_cast<RTreeNode*>(MemoryManager::AllocAligned(uint32_t(sizeof(RTreeNode)) * uint32_t(std::max(capacity, 1)),
+                                                               alignof(RTreeNode), __FILE__, __LINE__, false));
+  if (nodes_) capacity_ = uint32_t(std::max(capacity, 1));
 }
 
-bool RTreeNodePool::AddBlock() {
-  const uint64_t bytes = uint64_t(blockSize_) * sizeof(RTreeNode);
-  if (bytes > 0xFFFFFFF0u) return false;
-  auto* block = static_cast<RTreeNode*>(
-      MemoryManager::AllocAligned(uint32_t(bytes), alignof(RTreeNode), __FILE__, __LINE__, true));
-  if (!block) return false;
-  auto* grown = static_cast<RTreeNode**>(MemoryManager::ReAlloc(
-      blocks_, uint32_t(sizeof(RTreeNode*) * size_t(blockCount_ + 1)), __FILE__, __LINE__));
-  if (!grown) {
-    MemoryManager::Free(block);
-    return false;
-  }
-  blocks_ = grown;
-  blocks_[blockCount_++] = block;
-  usedInNewest_ = 0;
+RTreeNodePool::~RTreeNodePool() { MemoryManager::Free(nodes_); }
+
+bool RTreeNodePool::Grow() {
+  const uint64_t capacity = capacity_ < 16 ? 16 : uint64_t(capacity_) * 2;
+  if (capacity * sizeof(RTreeNode) > 0x80000000u) return false;
+  auto* grown = static_cast<RTreeNode*>(MemoryManager::AllocAligned(uint32_t(capacity * sizeof(RTreeNode)),
+                                                                    alignof(RTreeNode), __FILE__, __LINE__, false));
+  if (!grown) return false;
+  if (handedOut_ > 0) std::memcpy(static_cast<void*>(grown), nodes_, sizeof(RTreeNode) * handedOut_);
+  MemoryManager::Free(nodes_);
+  nodes_ = grown;
+  capacity_ = uint32_t(capacity);
   return true;
 }
 
-bool RTreeNodePool::Owns(const RTreeNode* node) const {
-  const auto at = reinterpret_cast<uintptr_t>(node);
-  for (int32_t b = 0; b < blockCount_; ++b) {
-    const auto first = reinterpret_cast<uintptr_t>(blocks_[b]);
-    if (at >= first && at < first + uintptr_t(blockSize_) * sizeof(RTreeNode)) return true;
-  }
-  return false;
-}
-
-RTreeNode* RTreeNodePool::Take() {
-  RTreeNode* node = free_;
-  if (node) {
-    free_ = node->nextReinsert;
+uint32_t RTreeNodePool::Take() {
+  uint32_t node = free_;
+  if (node != kRTreeNone) {
+    free_ = (*this)[node].link;
   } else {
-    if ((blockCount_ == 0 || usedInNewest_ >= blockSize_) && !AddBlock()) return nullptr;
-    node = &blocks_[blockCount_ - 1][usedInNewest_++];
+    if (handedOut_ == capacity_ && !Grow()) return kRTreeNone;
+    node = handedOut_++;
   }
-  node->count = 0;
-  node->level = -1;
-  node->nextReinsert = nullptr;
-  node->parent = nullptr;
+  RTreeNode& n = (*this)[node];
+  n.count = 0;
+  n.level = -1;
+  n.link = kRTreeNone;
   return node;
 }
 
-void RTreeNodePool::Give(RTreeNode* node) {
-  // A node in the pool holds nothing, so a stale leaf pointer to it never matches an entry.
-  node->count = 0;
-  node->level = -1;
-  node->parent = nullptr;
-  node->nextReinsert = free_;
+void RTreeNodePool::Give(uint32_t node) {
+  // A node in the pool holds nothing, so a stale leaf number naming it never matches an entry.
+  RTreeNode& n = (*this)[node];
+  n.count = 0;
+  n.level = -1;
+  n.link = free_;
   free_ = node;
 }
 
 // ---- Tree ----
 
-RTree::RTree(int32_t blockSize) : pool_(blockSize) {
+RTree::RTree(int32_t capacity) : pool_(capacity) {
   root_ = pool_.Take();
-  if (root_) root_->level = 0;
+  if (root_ != kRTreeNone) At(root_).level = 0;
 }
 
-RTree::~RTree() = default;
+RTree::~RTree() {
+  MemoryManager::Free(entries_);
+  MemoryManager::Free(freeEntries_);
+}
+
+uint32_t RTree::NewEntry(CInstance* instance) {
+  uint32_t entry;
+  if (freeEntryCount_ > 0) {
+    entry = freeEntries_[--freeEntryCount_];
+  } else {
+    if (entryCount_ == entryCapacity_) {
+      const uint32_t capacity = entryCapacity_ < 64 ? 64 : 2 * entryCapacity_;
+      if (capacity >= kRTreeNone / 2 || !GrowArray(&entries_, capacity) || !GrowArray(&freeEntries_, capacity))
+        return kRTreeNone;
+      entryCapacity_ = capacity;
+    }
+    entry = entryCount_++;
+  }
+  entries_[entry] = instance;
+  return entry;
+}
+
+void RTree::FreeEntry(uint32_t entry) {
+  entries_[entry] = nullptr;
+  freeEntries_[freeEntryCount_++] = entry;
+}
+
+RTreeBranch RTree::Branch(uint32_t node, int32_t i) const {
+  const RTreeNode& n = pool_[node];
+  return RTreeBranch{n.rect[i], n.slot[i]};
+}
+
+void RTree::SetBranch(uint32_t node, int32_t i, const RTreeBranch& b) {
+  RTreeNode& n = At(node);
+  n.rect[i] = b.rect;
+  n.slot[i] = b.slot;
+  if (n.level > 0) At(b.slot).link = node;
+}
 
 void RTree::Insert(const RTreeRect& rect, CInstance* instance) {
-  if (!root_) return;
-  InsertBranch(RTreeBranch{rect, nullptr, instance}, 0);
+  if (root_ == kRTreeNone) return;
+  const uint32_t entry = NewEntry(instance);
+  if (entry == kRTreeNone) return;
+  InsertBranch(RTreeBranch{rect, entry}, 0);
 }
 
 void RTree::InsertBranch(const RTreeBranch& branch, int32_t level) {
-  RTreeNode* sibling = nullptr;
-  if (!InsertAt(branch, root_, &sibling, level) || !sibling) return;
-  RTreeNode* newRoot = pool_.Take();
-  if (!newRoot) return;
-  newRoot->level = root_->level + 1;
-  newRoot->SetBranch(0, RTreeBranch{NodeCover(root_), root_, nullptr});
-  newRoot->SetBranch(1, RTreeBranch{NodeCover(sibling), sibling, nullptr});
-  newRoot->count = 2;
-  newRoot->parent = nullptr;
+  uint32_t sibling = kRTreeNone;
+  if (!InsertAt(branch, root_, &sibling, level) || sibling == kRTreeNone) return;
+  const uint32_t newRoot = pool_.Take();
+  if (newRoot == kRTreeNone) return;
+  At(newRoot).level = int16_t(At(root_).level + 1);
+  SetBranch(newRoot, 0, RTreeBranch{NodeCover(At(root_)), root_});
+  SetBranch(newRoot, 1, RTreeBranch{NodeCover(At(sibling)), sibling});
+  At(newRoot).count = 2;
+  At(newRoot).link = kRTreeNone;
   root_ = newRoot;
 }
 
 // Adds the branch at the level below the node; true when the node split (sibling in *newNode).
-bool RTree::InsertAt(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode, int32_t level) {
-  if (node->level > level) {
-    const int32_t i = PickBranch(branch.rect, node);
-    RTreeNode* other = nullptr;
-    if (!InsertAt(branch, node->slot[i].child, &other, level) || !other) {
-      node->rect[i] = RTree_Union(branch.rect, node->rect[i]);
+bool RTree::InsertAt(const RTreeBranch& branch, uint32_t node, uint32_t* newNode, int32_t level) {
+  if (At(node).level > level) {
+    const int32_t i = PickBranch(branch.rect, At(node));
+    const uint32_t child = At(node).slot[i];
+    uint32_t other = kRTreeNone;
+    const bool split = InsertAt(branch, child, &other, level) && other != kRTreeNone;
+    RTreeNode& n = At(node);  // (the insertion below may have moved the nodes)
+    if (!split) {
+      n.rect[i] = RTree_Union(branch.rect, n.rect[i]);
       return false;
     }
-    node->rect[i] = NodeCover(node->slot[i].child);
-    return AddBranch(RTreeBranch{NodeCover(other), other, nullptr}, node, newNode);
+    n.rect[i] = NodeCover(At(child));
+    return AddBranch(RTreeBranch{NodeCover(At(other)), other}, node, newNode);
   }
   return AddBranch(branch, node, newNode);
 }
 
-bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode) {
-  if (node->count < kMaxBranches) {
-    node->SetBranch(node->count++, branch);
-    if (node->level == 0) PlacedInLeaf(branch.instance, node);
+bool RTree::AddBranch(const RTreeBranch& branch, uint32_t node, uint32_t* newNode) {
+  RTreeNode& n = At(node);
+  if (n.count < kMaxBranches) {
+    SetBranch(node, n.count++, branch);
+    if (n.level == 0) PlacedInLeaf(branch.slot, node);
     return false;
   }
   SplitNode(node, branch, newNode);
@@ -209,24 +224,25 @@ bool RTree::AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** ne
 }
 
 // Quadratic split of a full node and one more branch into the node and a new sibling.
-void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** newNode) {
+void RTree::SplitNode(uint32_t node, const RTreeBranch& extra, uint32_t* newNode) {
   constexpr int32_t kTotal = kMaxBranches + 1;
   constexpr int32_t kMostPerGroup = kTotal - kMinBranches;
   RTreeBranch all[kTotal];
-  for (int32_t i = 0; i < kMaxBranches; ++i) all[i] = node->Branch(i);
+  for (int32_t i = 0; i < kMaxBranches; ++i) all[i] = Branch(node, i);
   all[kMaxBranches] = extra;
   RTreeRect cover = all[0].rect;
   for (int32_t i = 1; i < kTotal; ++i) cover = RTree_Union(cover, all[i].rect);
   const float coverArea = RTree_Area(cover);
 
-  RTreeNode* sibling = pool_.Take();
-  if (!sibling) {
+  const uint32_t sibling = pool_.Take();
+  if (sibling == kRTreeNone) {
     // Out of memory: the extra branch cannot be kept; the node stays as it was.
-    *newNode = nullptr;
+    *newNode = kRTreeNone;
     return;
   }
-  sibling->level = node->level;
-  node->count = 0;
+  const int16_t level = At(node).level;
+  At(sibling).level = level;
+  At(node).count = 0;
   *newNode = sibling;
 
   int32_t group[kTotal];
@@ -291,51 +307,59 @@ void RTree::SplitNode(RTreeNode* node, const RTreeBranch& extra, RTreeNode** new
       if (group[i] == -1) classify(i, rest);
   }
   for (int32_t i = 0; i < kTotal; ++i) {
-    RTreeNode* target = group[i] == 0 ? node : sibling;
-    target->SetBranch(target->count++, all[i]);
+    const uint32_t target = group[i] == 0 ? node : sibling;
+    SetBranch(target, At(target).count++, all[i]);
     // Entries that stay in the node keep their leaf.
-    if (target->level == 0 && (target == sibling || i == kMaxBranches)) PlacedInLeaf(all[i].instance, target);
+    if (level == 0 && (target == sibling || i == kMaxBranches)) PlacedInLeaf(all[i].slot, target);
   }
 }
 
 bool RTree::Remove(const RTreeRect& rect, CInstance* instance, bool searchEverywhere) {
-  if (!root_) return false;
+  if (root_ == kRTreeNone) return false;
   if (RemoveUnder(rect, instance)) return true;
-  if (!searchEverywhere || root_->count == 0) return false;
-  return RemoveUnder(NodeCover(root_), instance);
+  if (!searchEverywhere || At(root_).count == 0) return false;
+  return RemoveUnder(NodeCover(At(root_)), instance);
 }
 
 bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
-  RTreeNode* reinsert = nullptr;
+  uint32_t reinsert = kRTreeNone;
   if (!RemoveFrom(rect, instance, root_, &reinsert)) return false;
   Reinsert(reinsert);
   return true;
 }
 
-bool RTree::RemoveFromLeaf(RTreeNode* leaf, CInstance* instance) {
-  // A node of this tree's pool is either in the tree or free, and a free node holds nothing.
-  if (!root_ || !leaf || !pool_.Owns(leaf) || leaf->level != 0) return false;
+bool RTree::RemoveFromLeaf(uint32_t leaf, uint32_t entry, CInstance* instance) {
+  // A node of this tree's pool is either in the tree or free, and a free node holds nothing; the
+  // entry is the instance's only entry.
+  if (root_ == kRTreeNone || !pool_.Holds(leaf) || entry >= entryCount_ || entries_[entry] != instance ||
+      !instance)
+    return false;
+  RTreeNode& n = At(leaf);
+  if (n.level != 0) return false;
   int32_t found = -1;
-  for (int32_t i = 0; i < leaf->count; ++i)
-    if (leaf->slot[i].instance == instance) found = i;
+  for (int32_t i = 0; i < n.count; ++i)
+    if (n.slot[i] == entry) found = i;
   if (found < 0) return false;
 
   // Going back up the path: the same repairs as the removal by search.
-  Disconnect(leaf, found);
-  RTreeNode* reinsert = nullptr;
-  for (RTreeNode* child = leaf; child != root_;) {
-    RTreeNode* node = child->parent;
+  Disconnect(n, found);
+  FreeEntry(entry);
+  uint32_t reinsert = kRTreeNone;
+  for (uint32_t child = leaf; child != root_;) {
+    const uint32_t node = At(child).link;
+    RTreeNode& parent = At(node);
     int32_t i = 0;
-    while (i < node->count && node->slot[i].child != child) ++i;
-    if (child->count >= kMinBranches) {
-      const RTreeRect cover = NodeCover(child);
-      // The node keeps its branches and their rectangles, so nothing above it changes.
-      if (RTree_Same(cover, node->rect[i])) break;
-      node->rect[i] = cover;
+    while (i < parent.count && parent.slot[i] != child) ++i;
+    RTreeNode& c = At(child);
+    if (c.count >= kMinBranches) {
+      const RTreeRect cover = NodeCover(c);
+      // The parent keeps its branches and their rectangles, so nothing above it changes.
+      if (RTree_Same(cover, parent.rect[i])) break;
+      parent.rect[i] = cover;
     } else {
-      child->nextReinsert = reinsert;
+      c.link = reinsert;
       reinsert = child;
-      Disconnect(node, i);
+      Disconnect(parent, i);
     }
     child = node;
   }
@@ -345,57 +369,95 @@ bool RTree::RemoveFromLeaf(RTreeNode* leaf, CInstance* instance) {
 
 // Puts the branches of the removal's orphaned nodes back at their levels, then shortens a root
 // left with a single child.
-void RTree::Reinsert(RTreeNode* reinsert) {
-  while (reinsert) {
-    RTreeNode* node = reinsert;
-    reinsert = node->nextReinsert;
-    for (int32_t i = 0; i < node->count; ++i) InsertBranch(node->Branch(i), node->level);
+void RTree::Reinsert(uint32_t reinsert) {
+  while (reinsert != kRTreeNone) {
+    const uint32_t node = reinsert;
+    reinsert = At(node).link;
+    for (int32_t i = 0; i < At(node).count; ++i) InsertBranch(Branch(node, i), At(node).level);
     pool_.Give(node);
   }
-  if (root_->count == 1 && root_->level > 0) {
-    RTreeNode* old = root_;
-    root_ = old->slot[0].child;
-    root_->parent = nullptr;
+  RTreeNode& root = At(root_);
+  if (root.count == 1 && root.level > 0) {
+    const uint32_t old = root_;
+    root_ = root.slot[0];
+    At(root_).link = kRTreeNone;
     pool_.Give(old);
   }
 }
 
-bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* node, RTreeNode** reinsert) {
-  if (node->level > 0) {
-    for (int32_t i = 0; i < node->count; ++i) {
-      if (!RTree_Overlap(rect, node->rect[i])) continue;
-      RTreeNode* child = node->slot[i].child;
+bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, uint32_t node, uint32_t* reinsert) {
+  RTreeNode& n = At(node);
+  if (n.level > 0) {
+    for (int32_t i = 0; i < n.count; ++i) {
+      if (!RTree_Overlap(rect, n.rect[i])) continue;
+      const uint32_t child = n.slot[i];
       if (!RemoveFrom(rect, instance, child, reinsert)) continue;
-      if (child->count >= kMinBranches) {
-        node->rect[i] = NodeCover(child);
+      RTreeNode& c = At(child);
+      if (c.count >= kMinBranches) {
+        n.rect[i] = NodeCover(c);
       } else {
-        child->nextReinsert = *reinsert;
+        c.link = *reinsert;
         *reinsert = child;
-        Disconnect(node, i);
+        Disconnect(n, i);
       }
       return true;
     }
     return false;
   }
-  for (int32_t i = 0; i < node->count; ++i) {
-    if (node->slot[i].instance == instance) {
-      Disconnect(node, i);
+  for (int32_t i = 0; i < n.count; ++i) {
+    if (entries_[n.slot[i]] == instance) {
+      FreeEntry(n.slot[i]);
+      Disconnect(n, i);
       return true;
     }
   }
   return false;
 }
 
+// A callback that changes the tree leaves the rest of the search to what the nodes hold then: the
+// node is read again by its number after every call.
+bool RTree::SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callback, void* context,
+                       int32_t& hits) const {
+  uint32_t mask = OverlapMask(pool_[node], rect);
+  if (pool_[node].level > 0) {
+    for (; mask; mask &= mask - 1)
+      if (!SearchNode(pool_[node].slot[__builtin_ctz(mask)], rect, callback, context, hits)) return false;
+    return true;
+  }
+  for (; mask; mask &= mask - 1) {
+    CInstance* instance = entries_[pool_[node].slot[__builtin_ctz(mask)]];
+    if (!instance) continue;
+    ++hits;
+    if (!callback(instance, context)) return false;
+  }
+  return true;
+}
+
+bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback callback, void* context,
+                           int32_t& hits) const {
+  for (int32_t i = 0; i < pool_[node].count; ++i) {
+    const RTreeNode& n = pool_[node];
+    if (!SegmentTouches(n.rect[i], s)) continue;
+    if (n.level > 0) {
+      if (!SearchNodeLine(n.slot[i], s, callback, context, hits)) return false;
+    } else if (CInstance* instance = entries_[n.slot[i]]) {
+      ++hits;
+      if (!callback(instance, context)) return false;
+    }
+  }
+  return true;
+}
+
 int32_t RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
   int32_t hits = 0;
-  if (root_) SearchNode(root_, rect, callback, context, hits);
+  if (root_ != kRTreeNone) SearchNode(root_, rect, callback, context, hits);
   return hits;
 }
 
 int32_t RTree::SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const {
   int32_t hits = 0;
-  if (!root_) return hits;
-  Segment s = x1 <= x2 ? Segment{x1, y1, x2, y2} : Segment{x2, y2, x1, y1};
+  if (root_ == kRTreeNone) return hits;
+  const RTreeSegment s = x1 <= x2 ? RTreeSegment{x1, y1, x2, y2} : RTreeSegment{x2, y2, x1, y1};
   SearchNodeLine(root_, s, callback, context, hits);
   return hits;
 }

@@ -1,92 +1,85 @@
 // The spatial index of instance bounding boxes: an R-tree of at most 6 branches per node and a
-// minimum fill of 2, with quadratic splits, whose nodes come from a pool of memory-manager blocks
-// and are recycled through a free list, so inserts and removals stop allocating once the pool has
-// grown.
+// minimum fill of 2, with quadratic splits, whose nodes come from a pool and are recycled through a
+// free list, so inserts and removals stop allocating once the pool has grown.
+//
+// Nodes name each other, and leaves name their instances, by 32-bit numbers (a node's place in the
+// pool, an entry's place in the tree's entry table), so that a node fills two cache lines: a search
+// that enters a node reads nothing else of it.
 #pragma once
 #include <cstdint>
 
 class CInstance;
+struct RTreeSegment;
 
 // Inclusive integer rectangle; min <= max on each axis.
 struct RTreeRect {
   int32_t minX, minY, maxX, maxY;
 };
 
-struct RTreeNode;
+// No node or entry.
+constexpr uint32_t kRTreeNone = 0xFFFFFFFFu;
 
-// A branch as it is handed around: its rectangle and its child (inner nodes) or instance (leaves).
+// A branch as it is handed around: its rectangle and its child node (inner nodes) or entry
+// (leaves).
 struct RTreeBranch {
   RTreeRect rect;
-  RTreeNode* child;
-  CInstance* instance;
+  uint32_t slot;
 };
 
-// A node keeps its branches' rectangles together, apart from their children, so that a search
-// reads the rectangles of a node from two cache lines.
 struct alignas(64) RTreeNode {
-  int32_t count;  // 0 to 6
-  int32_t level;  // 0 for leaves; the root is highest
   RTreeRect rect[6];
-  union {
-    RTreeNode* child;     // inner nodes
-    CInstance* instance;  // leaves
-  } slot[6];
-  RTreeNode* nextReinsert;  // the removal's list of nodes to reinsert (and the pool's free list)
-  RTreeNode* parent;        // null for the root and for nodes in the pool
-
-  RTreeBranch Branch(int32_t i) const {
-    return level > 0 ? RTreeBranch{rect[i], slot[i].child, nullptr} : RTreeBranch{rect[i], nullptr, slot[i].instance};
-  }
-  void SetBranch(int32_t i, const RTreeBranch& b) {
-    rect[i] = b.rect;
-    if (level > 0) {
-      slot[i].child = b.child;
-      b.child->parent = this;
-    } else {
-      slot[i].instance = b.instance;
-    }
-  }
+  uint32_t slot[6];  // child node numbers (inner nodes) or entry numbers (leaves)
+  // In the tree: the parent's number (kRTreeNone for the root). Out of it: the next node of the
+  // pool's free list or of a removal's list of nodes to reinsert.
+  uint32_t link;
+  int16_t count;  // 0 to 6
+  int16_t level;  // 0 for leaves; the root is highest; -1 in the pool
 };
+static_assert(sizeof(RTreeNode) == 128, "a node fills two cache lines");
 
-// Hands out nodes from blocks of `blockSize` nodes; freed nodes are kept for reuse and blocks go
-// back only when the pool is destroyed.
+// Hands out nodes from one array, numbered by their place in it, that starts with room for
+// `capacity` nodes and doubles when full; freed nodes are kept for reuse and the array goes back only
+// when the pool is destroyed. Taking a node may move the array, so no node reference is kept across
+// a Take.
 class RTreeNodePool {
  public:
-  explicit RTreeNodePool(int32_t blockSize);
+  explicit RTreeNodePool(int32_t capacity);
   ~RTreeNodePool();
   RTreeNodePool(const RTreeNodePool&) = delete;
   RTreeNodePool& operator=(const RTreeNodePool&) = delete;
 
-  // A node with count 0 and level -1; null only when memory ran out.
-  RTreeNode* Take();
-  void Give(RTreeNode* node);
-  // The address is one of this pool's nodes (nothing is read there).
-  bool Owns(const RTreeNode* node) const;
-  int32_t BlockCount() const { return blockCount_; }
+  // The number of a node with count 0 and level -1; kRTreeNone only when memory ran out.
+  uint32_t Take();
+  void Give(uint32_t node);
+  // Whether the number was handed out by this pool (the node is in a tree or free).
+  bool Holds(uint32_t node) const { return node < handedOut_; }
+  RTreeNode& operator[](uint32_t node) { return nodes_[node]; }
+  const RTreeNode& operator[](uint32_t node) const { return nodes_[node]; }
+  uint32_t Capacity() const { return capacity_; }
 
  private:
-  bool AddBlock();
+  bool Grow();
 
-  int32_t blockSize_;
-  RTreeNode** blocks_ = nullptr;
-  int32_t blockCount_ = 0;
-  int32_t usedInNewest_ = 0;
-  RTreeNode* free_ = nullptr;
+  RTreeNode* nodes_ = nullptr;
+  uint32_t capacity_ = 0;
+  uint32_t handedOut_ = 0;
+  uint32_t free_ = kRTreeNone;
 };
 
 // Called for each leaf entry found; false stops the search.
 using RTreeCallback = bool (*)(CInstance* instance, void* context);
 
-// Told the leaf that now holds an instance's entry whenever the entry is placed in a leaf, so its
-// owner can remove it later without a search (RTree::RemoveFromLeaf).
-using RTreeLeafHook = void (*)(CInstance* instance, RTreeNode* leaf);
+// Told the leaf and the entry number of an instance's entry whenever the entry is placed in a
+// leaf, so its owner can remove it later without a search (RTree::RemoveFromLeaf).
+using RTreeLeafHook = void (*)(CInstance* instance, uint32_t leaf, uint32_t entry);
 
 class RTree {
  public:
   static constexpr int32_t kMaxBranches = 6;
   static constexpr int32_t kMinBranches = 2;
 
-  explicit RTree(int32_t blockSize);
+  // `capacity`: the nodes the pool has room for at first.
+  explicit RTree(int32_t capacity);
   virtual ~RTree();
   RTree(const RTree&) = delete;
   RTree& operator=(const RTree&) = delete;
@@ -95,11 +88,11 @@ class RTree {
   // Removes the leaf entry of the instance, looking under the rectangle and, when it is not found
   // there and searchEverywhere is set, in the whole tree. False when it is not found.
   bool Remove(const RTreeRect& rect, CInstance* instance, bool searchEverywhere);
-  // The same as Remove with search everywhere, for an entry the leaf hook placed in `leaf`: the
-  // path up from the leaf is the one the search would find, so the tree ends up exactly as after
-  // Remove. False (and nothing changed or read) when `leaf` is not a node of this tree, and false
-  // when the node does not hold the entry, so the caller can fall back to Remove.
-  bool RemoveFromLeaf(RTreeNode* leaf, CInstance* instance);
+  // The same as Remove with search everywhere, for the entry the leaf hook last reported for the
+  // instance: the path up from the leaf is the one the search would find, so the tree ends up
+  // exactly as after Remove. False, with nothing changed, when the leaf does not hold that entry of
+  // the instance (a note from another tree, say), so the caller can fall back to Remove.
+  bool RemoveFromLeaf(uint32_t leaf, uint32_t entry, CInstance* instance);
   void SetLeafHook(RTreeLeafHook hook) { leafHook_ = hook; }
   // Passes every leaf entry whose rectangle overlaps the query to the callback, depth first in
   // branch order, until the callback answers false. Returns the number of entries passed.
@@ -107,26 +100,46 @@ class RTree {
   // The same for a line segment: a node (or entry) is entered only when the segment, clipped to
   // its x range, overlaps its y range (the rectangle taken from min to max + 1).
   int32_t SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
+  // Asks the processor for a node ahead of its use (a number not handed out is ignored).
+  void Prefetch(uint32_t node) const {
+    if (pool_.Holds(node)) __builtin_prefetch(&pool_[node]);
+  }
 
-  const RTreeNode* Root() const { return root_; }
-  int32_t RootCount() const { return root_ ? root_->count : 0; }
+  const RTreeNode* Root() const { return root_ == kRTreeNone ? nullptr : &pool_[root_]; }
+  int32_t RootCount() const { return root_ == kRTreeNone ? 0 : pool_[root_].count; }
+  const RTreeNode& Node(uint32_t node) const { return pool_[node]; }
+  CInstance* Entry(uint32_t entry) const { return entries_[entry]; }
   const RTreeNodePool& Pool() const { return pool_; }
 
  private:
-  bool InsertAt(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode, int32_t level);
+  RTreeNode& At(uint32_t node) { return pool_[node]; }
+  RTreeBranch Branch(uint32_t node, int32_t i) const;
+  void SetBranch(uint32_t node, int32_t i, const RTreeBranch& branch);
+  bool InsertAt(const RTreeBranch& branch, uint32_t node, uint32_t* newNode, int32_t level);
   void InsertBranch(const RTreeBranch& branch, int32_t level);
-  bool AddBranch(const RTreeBranch& branch, RTreeNode* node, RTreeNode** newNode);
-  void SplitNode(RTreeNode* node, const RTreeBranch& branch, RTreeNode** newNode);
-  bool RemoveFrom(const RTreeRect& rect, CInstance* instance, RTreeNode* node, RTreeNode** reinsert);
+  bool AddBranch(const RTreeBranch& branch, uint32_t node, uint32_t* newNode);
+  void SplitNode(uint32_t node, const RTreeBranch& branch, uint32_t* newNode);
+  bool RemoveFrom(const RTreeRect& rect, CInstance* instance, uint32_t node, uint32_t* reinsert);
   bool RemoveUnder(const RTreeRect& rect, CInstance* instance);
-  void Reinsert(RTreeNode* reinsert);
-  void PlacedInLeaf(CInstance* instance, RTreeNode* leaf) const {
-    if (leafHook_) leafHook_(instance, leaf);
+  void Reinsert(uint32_t reinsert);
+  bool SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callback, void* context, int32_t& hits) const;
+  bool SearchNodeLine(uint32_t node, const RTreeSegment& segment, RTreeCallback callback, void* context,
+                      int32_t& hits) const;
+  // The entry table: a number for an instance's entry, and back.
+  uint32_t NewEntry(CInstance* instance);
+  void FreeEntry(uint32_t entry);
+  void PlacedInLeaf(uint32_t entry, uint32_t leaf) const {
+    if (leafHook_) leafHook_(entries_[entry], leaf, entry);
   }
 
   RTreeNodePool pool_;
-  RTreeNode* root_ = nullptr;
+  uint32_t root_ = kRTreeNone;
   RTreeLeafHook leafHook_ = nullptr;
+  CInstance** entries_ = nullptr;  // by entry number; a free entry holds null
+  uint32_t* freeEntries_ = nullptr;  // a stack of the free entry numbers
+  uint32_t entryCount_ = 0;          // entry numbers handed out
+  uint32_t freeEntryCount_ = 0;
+  uint32_t entryCapacity_ = 0;
 };
 
 // The union, the area (no +1: a one-pixel-wide rectangle has area 0) and the overlap (shared

@@ -113,22 +113,54 @@ TEST_F(CollisionTests, TheTreeFindsWhatABruteForceSearchFinds) {
   }
   EXPECT_EQ(tree.RootCount(), 0);
   EXPECT_EQ(tree.Root()->level, 0);
-  EXPECT_GE(tree.Pool().BlockCount(), 2);
+  EXPECT_GT(tree.Pool().Capacity(), 16u);
 }
 
-std::map<CInstance*, RTreeNode*> g_leaves;
-void RecordLeaf(CInstance* instance, RTreeNode* leaf) { g_leaves[instance] = leaf; }
+TEST_F(CollisionTests, ASearchWhoseCallbackGrowsTheTreeReadsOnlyLiveNodes) {
+  // The pool starts with room for 16 nodes, so the inserts below move every node.
+  static RTree* tree;
+  RTree grown(16);
+  tree = &grown;
+  auto fake = [](uintptr_t k) { return reinterpret_cast<CInstance*>((k + 1) * 16); };
+  for (uintptr_t k = 0; k < 30; ++k) grown.Insert(RTreeRect{int32_t(k), 0, int32_t(k) + 5, 5}, fake(k));
+  const uint32_t before = grown.Pool().Capacity();
+  static int32_t calls;
+  calls = 0;
+  grown.Search(RTreeRect{0, 0, 100, 5},
+               [](CInstance*, void*) {
+                 if (calls++ == 0)
+                   for (int32_t k = 0; k < 400; ++k)
+                     tree->Insert(RTreeRect{k, 10, k + 5, 15}, reinterpret_cast<CInstance*>(uintptr_t(k + 100) * 16));
+                 return true;
+               },
+               nullptr);
+  EXPECT_GT(grown.Pool().Capacity(), before);
+  EXPECT_GE(calls, 1);
+  EXPECT_EQ(grown.Search(RTreeRect{0, 0, 100, 5}, [](CInstance*, void*) { return true; }, nullptr), 30);
+}
+
+// What the leaf hook last reported for each instance.
+struct Note {
+  uint32_t leaf, entry;
+};
+std::map<CInstance*, Note> g_leaves;
+void RecordLeaf(CInstance* instance, uint32_t leaf, uint32_t entry) { g_leaves[instance] = Note{leaf, entry}; }
 
 // The whole shape of a tree as text: levels, rectangles and entries in branch order.
-void Describe(const RTreeNode* node, std::ostringstream& out) {
-  out << "(" << node->level << ":";
-  for (int32_t i = 0; i < node->count; ++i) {
-    const RTreeRect& r = node->rect[i];
+void Describe(const RTree& tree, const RTreeNode& node, std::ostringstream& out) {
+  out << "(" << node.level << ":";
+  for (int32_t i = 0; i < node.count; ++i) {
+    const RTreeRect& r = node.rect[i];
     out << r.minX << "," << r.minY << "," << r.maxX << "," << r.maxY;
-    if (node->level > 0) Describe(node->slot[i].child, out);
-    else out << "#" << reinterpret_cast<uintptr_t>(node->slot[i].instance) << " ";
+    if (node.level > 0) Describe(tree, tree.Node(node.slot[i]), out);
+    else out << "#" << reinterpret_cast<uintptr_t>(tree.Entry(node.slot[i])) << " ";
   }
   out << ")";
+}
+std::string Describe(const RTree& tree) {
+  std::ostringstream out;
+  Describe(tree, *tree.Root(), out);
+  return out.str();
 }
 
 TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
@@ -152,8 +184,9 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     const size_t k = pick(random);
     if (in[k]) {
       ASSERT_TRUE(searched.Remove(keys[k], fake(k), true));
-      ASSERT_TRUE(direct.RemoveFromLeaf(g_leaves[fake(k)], fake(k)));
-      EXPECT_FALSE(direct.RemoveFromLeaf(g_leaves[fake(k)], fake(k)));  // gone: nothing changes
+      const Note note = g_leaves[fake(k)];
+      ASSERT_TRUE(direct.RemoveFromLeaf(note.leaf, note.entry, fake(k)));
+      EXPECT_FALSE(direct.RemoveFromLeaf(note.leaf, note.entry, fake(k)));  // gone: nothing changes
       in[k] = false;
       if (round % 3 == 0) continue;  // some stay out until they are picked again
     }
@@ -163,23 +196,26 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     searched.Insert(keys[k], fake(k));
     direct.Insert(keys[k], fake(k));
   }
-  std::ostringstream a, b;
-  Describe(searched.Root(), a);
-  Describe(direct.Root(), b);
-  EXPECT_EQ(a.str(), b.str());
+  EXPECT_EQ(Describe(searched), Describe(direct));
 
-  // A leaf noted by another tree, or an address that is no node at all, is refused untouched.
+  // A note that does not name the leaf holding the instance's entry (a number no node has, an
+  // inner node, another instance's entry or leaf) is refused and changes nothing.
   RTree other(16);
   other.SetLeafHook(RecordLeaf);
-  CInstance* shared = fake(0);
-  if (!in[0]) direct.Insert(keys[0], shared);
-  RTreeNode* directLeaf = g_leaves[shared];
-  other.Insert(keys[0], shared);
-  int64_t notANode[32] = {};
-  EXPECT_FALSE(other.RemoveFromLeaf(directLeaf, shared));
-  EXPECT_FALSE(other.RemoveFromLeaf(reinterpret_cast<RTreeNode*>(notANode), shared));
-  EXPECT_EQ(other.RootCount(), 1);
-  EXPECT_TRUE(direct.RemoveFromLeaf(directLeaf, shared));
+  g_leaves.clear();
+  for (size_t k = 0; k < 40; ++k) other.Insert(keys[k], fake(k));
+  const std::string before = Describe(other);
+  const Note note = g_leaves[fake(3)];
+  size_t elsewhere = 4;
+  while (g_leaves[fake(elsewhere)].leaf == note.leaf) ++elsewhere;
+  const Note wrong = g_leaves[fake(elsewhere)];
+  const uint32_t parent = other.Node(note.leaf).link;
+  ASSERT_NE(parent, kRTreeNone);
+  for (const Note& bad : {Note{1u << 30, note.entry}, Note{parent, note.entry}, Note{note.leaf, 1u << 30},
+                          Note{note.leaf, wrong.entry}, Note{wrong.leaf, note.entry}, Note{wrong.leaf, wrong.entry}})
+    EXPECT_FALSE(other.RemoveFromLeaf(bad.leaf, bad.entry, fake(3))) << bad.leaf << " " << bad.entry;
+  EXPECT_EQ(Describe(other), before);
+  EXPECT_TRUE(other.RemoveFromLeaf(note.leaf, note.entry, fake(3)));
 }
 
 // The pass over randomly placed instances of an object with a Collision event for itself.
