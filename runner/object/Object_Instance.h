@@ -167,7 +167,7 @@ class CInstance : public KxObjectBase {
   float i_pathposition = 0, i_pathpositionprevious = 0;
   int32_t i_timer[INSTANCE_ALARM_COUNT];
 
-  bool i_visible = true, i_solid = false, i_persistent = false;
+  bool i_visible = true, i_persistent = false;
   bool m_destroyDone = false;
   bool m_roomStart = false;
   bool m_createDone = false;
@@ -185,6 +185,7 @@ class CInstance : public KxObjectBase {
   bool i_precise = false;
   bool m_inCollisionTree = false;  // the collision tree holds an entry for the instance
   bool m_ineligible = false;       // i_marked or i_deactivated is set (kept by their stores)
+  bool i_solid = false;
   int32_t m_findableAs = -1;        // the id under which the instance-id map finds it, else -1
   uint32_t m_treeLeaf = 0xFFFFFFFFu;   // the collision tree's leaf and entry numbers for its
   uint32_t m_treeEntry = 0xFFFFFFFFu;  // entry (all ones: none)

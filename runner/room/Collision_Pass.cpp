@@ -221,8 +221,8 @@ void HandleTouchingPair(CInstance* a, CInstance* b, bool tree) {
     MoveBack(a);
     MoveBack(b);
   }
-  PerformInstanceEvent(a, b, EVENT_COLLISION, b->i_objindex);
-  PerformInstanceEvent(b, a, EVENT_COLLISION, a->i_objindex);
+  PerformInstanceEvent(a, b, EVENT_COLLISION, ObjectIndex(b));
+  PerformInstanceEvent(b, a, EVENT_COLLISION, ObjectIndex(a));
   if (a->i_solid || b->i_solid) {
     a->AdvancePath();
     b->AdvancePath();
@@ -266,6 +266,10 @@ void PassWithTree() {
     }
   }
   for (int32_t k = 0; k < g_pairCount; ++k) {
+    if (k + 4 < g_pairCount) {
+      Instance_Prefetch(g_pairs[2 * k + 8], kInstanceCollisionFields);
+      Instance_Prefetch(g_pairs[2 * k + 9], kInstanceCollisionFields);
+    }
     CInstance* a = g_pairs[2 * k];
     CInstance* b = g_pairs[2 * k + 1];
     if (a->Collision_Instance(b, true)) HandleTouchingPair(a, b, true);
