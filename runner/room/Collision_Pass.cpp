@@ -65,7 +65,8 @@ class InstanceQueue {
  private:
   // Squeezes out emptied entries when at least a quarter are empty, else grows the array.
   bool MakeRoom() {
-    if (live_ <= count_ - count_ / 4 - 1 || capacity_ >= (1 << 28)) {
+    constexpr int32_t kMostItems = 1 << 28;  // the array's bytes stay below 2^32
+    if (live_ <= count_ - count_ / 4 - 1 || capacity_ >= kMostItems) {
       int32_t kept = 0;
       for (int32_t k = 0; k < count_; ++k) {
         if (CInstance* i = items_[k]) {
@@ -76,6 +77,7 @@ class InstanceQueue {
       count_ = kept;
       if (count_ < capacity_) return true;
     }
+    if (capacity_ >= kMostItems) return false;
     const int32_t capacity = capacity_ < 64 ? 64 : 2 * capacity_;
     auto* grown = static_cast<CInstance**>(
         MemoryManager::ReAlloc(items_, uint32_t(sizeof(CInstance*) * size_t(capacity)), __FILE__, __LINE__));
