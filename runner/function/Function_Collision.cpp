@@ -9,8 +9,6 @@
 #include "function/Function_Neighbours.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
-#include "room/Collision_Pass.h"
-#include "room/Collision_Tree.h"
 
 namespace {
 
@@ -58,27 +56,6 @@ void F_position_empty(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
   SetTruth(result, !Command_PositionOccupied(x, y, -3));
 }
 
-// The collision tree's search for position_meeting: the first usable instance of the target
-// object (or of a descendant) whose shape contains the point.
-struct PointSearch {
-  int32_t x, y;
-  int32_t target;
-  bool hit;
-};
-
-bool PointCandidate(CInstance* candidate, void* context) {
-  auto& q = *static_cast<PointSearch*>(context);
-  if (Collision_SkipCandidate() || !Collision_IsLive(candidate) || !Usable(candidate) ||
-      candidate->m_objectKind != OBJECT_KIND_INSTANCE)
-    return true;
-  bool matches = q.target >= 100000 ? candidate->i_id == q.target
-                                    : candidate->i_objindex == q.target ||
-                                          (candidate->m_object && candidate->m_object->IsDescendantOf(q.target));
-  if (!matches || !candidate->Collision_Point(float(q.x), float(q.y), true)) return true;
-  q.hit = true;
-  return false;
-}
-
 // A boolean-kind result, unlike position_empty. Small targets walk their instances; an object with
 // many instances asks the collision tree at the integer point.
 void F_position_meeting(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -88,10 +65,7 @@ void F_position_meeting(RValue& result, CInstance* self, CInstance* other, int32
   if (mode == 2) {
     hit = Command_PositionOccupied(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), target);
   } else if (mode == 1) {
-    Collision_UpdateDirty();
-    PointSearch q{Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), target, false};
-    if (RTree* tree = Collision_Tree()) tree->Search(RTreeRect{q.x, q.y, q.x, q.y}, PointCandidate, &q);
-    hit = q.hit;
+    hit = Command_TreeInstanceAtPoint(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), target) != nullptr;
   }
   result.val = hit ? 1 : 0;
   result.flags = 0;

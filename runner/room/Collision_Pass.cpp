@@ -248,7 +248,6 @@ void PassWithTree() {
   g_pairCount = 0;
   if (g_tree) {
     Collision_UpdateDirty();
-    InstanceQueue& retest = g_retest;
     while (CInstance* i = g_moved.First()) {
       FetchAhead(g_moved);
       if (!Active(i)) {
@@ -258,12 +257,12 @@ void PassWithTree() {
       // An instance kept in a room that is not running pairs with nothing.
       if (Collision_IsLive(i)) g_tree->Search(Collision_Key(i->i_bbox), CollectPair, i);
       g_moved.Unlink(i);
-      if (HasAnimatedPreciseMask(i)) retest.Link(i);
+      if (HasAnimatedPreciseMask(i)) g_retest.Link(i);
       i->m_collisionStamp = g_passNumber;
     }
     g_passNumber++;
-    while (CInstance* i = retest.First()) {
-      retest.Unlink(i);
+    while (CInstance* i = g_retest.First()) {
+      g_retest.Unlink(i);
       g_moved.Link(i);
     }
   }

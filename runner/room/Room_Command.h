@@ -23,6 +23,9 @@ int32_t Command_CollisionQueryMode(int32_t target);
 int32_t Command_InstanceNumber(int32_t target);
 CInstance* Command_InstancePosition(float x, float y, int32_t target);
 bool Command_PositionOccupied(float x, float y, int32_t target);
+// The collision tree's answer for an object target (query mode 1): the first instance of the object
+// or a descendant whose shape contains the integer point.
+CInstance* Command_TreeInstanceAtPoint(int32_t x, int32_t y, int32_t target);
 CInstance* Command_InstanceNearest(float x, float y, int32_t target);
 CInstance* Command_InstanceFurthest(float x, float y, int32_t target);
 CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t target);

@@ -47,7 +47,7 @@ bool AskTree(int32_t target) {
   return !object || object->m_allInstances.count >= Collision_RootCount();
 }
 
-enum class Shape { Rectangle, Line, Place };
+enum class Shape { Rectangle, Line, Place, Point };
 
 struct TreeQuery {
   Shape shape;
@@ -73,6 +73,7 @@ bool TreeCandidate(CInstance* candidate, void* context) {
     case Shape::Rectangle: hit = candidate->Collision_Rectangle(q.x1, q.y1, q.x2, q.y2, q.precise); break;
     case Shape::Line: hit = candidate->Collision_Line(q.x1, q.y1, q.x2, q.y2, q.precise); break;
     case Shape::Place: hit = candidate->Collision_Instance(q.self, true); break;
+    case Shape::Point: hit = candidate->Collision_Point(q.x1, q.y1, q.precise); break;
   }
   if (!hit) return true;
   q.found = candidate;
@@ -212,6 +213,11 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target) {
 }
 
 bool Command_PositionOccupied(float x, float y, int32_t target) { return Command_InstancePosition(x, y, target) != nullptr; }
+
+CInstance* Command_TreeInstanceAtPoint(int32_t x, int32_t y, int32_t target) {
+  const float fx = float(x), fy = float(y);
+  return AskTreeFor(TreeQuery{Shape::Point, fx, fy, fx, fy, true, nullptr, target, false, nullptr});
+}
 
 CInstance* Command_InstanceNearest(float x, float y, int32_t target) {
   CInstance* best = nullptr;
