@@ -246,6 +246,10 @@ bool Arg_GetBool(RValue* args, int i);
 intptr_t Arg_GetPtrOrInt(RValue* args, int i);
 void* Arg_GetPointer(RValue* args, int i);
 const char* Arg_GetString(RValue* args, int i);
+// Arg_GetFloat of `count` arguments from `first` on, into out[0 .. count - 1].
+inline void Arg_GetFloats(RValue* args, int first, int count, float* out) {
+  for (int i = 0; i < count; ++i) out[i] = Arg_GetFloat(args, first + i);
+}
 
 // ---- Comparison with a tolerance ----
 

@@ -13,14 +13,6 @@ namespace {
 inline uint32_t KindOf(const RValue* v) { return v->kind & KIND_MASK; }
 inline bool IsRealOrBool(uint32_t k) { return k == KIND_REAL || k == KIND_BOOL; }
 
-inline RValue Real(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 // The fast form of a real left operand combined with a real: the result keeps the left's flags.
 inline RValue RealWithFlags(double d, uint32_t flags) {
   RValue v;
@@ -197,7 +189,7 @@ namespace {
 template <RValue* (*Op)(RValue*, RValue*)>
 RValue LeftValueRightNumber(RValue* a, double b) {
   RValue r = CopyOf(a);
-  RValue right = Real(b);
+  RValue right = RValue_MakeReal(b);
   Op(&r, &right);
   return r;
 }
@@ -205,7 +197,7 @@ RValue LeftValueRightNumber(RValue* a, double b) {
 // A number as a real left operand, then a compound assignment with the right value.
 template <RValue* (*Op)(RValue*, RValue*)>
 RValue LeftNumberRightValue(double a, RValue* b) {
-  RValue r = Real(a);
+  RValue r = RValue_MakeReal(a);
   Op(&r, b);
   return r;
 }

@@ -46,9 +46,6 @@ void F_display_get_frequency(RValue& result, CInstance*, CInstance*, int32_t, RV
   SetReal(result, GR_Display_Get_Frequency());
 }
 
-// Constant 0: the orientation, the display mouse and the Windows-only queries and settings.
-void F_zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, 0.0); }
-
 void F_display_set_size(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   ReadInts(args, 2);
   SetReal(result, 1.0);
@@ -112,21 +109,21 @@ const BuiltinTableEntry kDisplayBuiltins[] = {
     {"display_get_height", F_display_get_height, 0, 0},
     {"display_get_colordepth", F_display_get_colordepth, 0, 0},
     {"display_get_frequency", F_display_get_frequency, 0, 0},
-    {"display_get_orientation", F_zero, 0, 0},
+    {"display_get_orientation", Builtin_Zero, 0, 0},
     {"display_set_size", F_display_set_size, 2, 1},
     {"display_set_colordepth", F_display_set_one, 1, 1},
     {"display_set_frequency", F_display_set_one, 1, 1},
     {"display_set_all", F_display_set_all, 4, 1},
     {"display_test_all", F_display_test_all, 4, 1},
     {"display_reset", F_display_reset, 2, 1},
-    {"display_mouse_get_x", F_zero, 0, 0},
-    {"display_mouse_get_y", F_zero, 0, 0},
+    {"display_mouse_get_x", Builtin_Zero, 0, 0},
+    {"display_mouse_get_y", Builtin_Zero, 0, 0},
     {"display_mouse_set", F_display_mouse_set, 2, 0},
-    {"display_get_windows_vertex_buffer_method", F_zero, 0, 0},
-    {"display_get_windows_alternate_sync", F_zero, 0, 0},
-    {"display_set_windows_vertex_buffer_method", F_zero, 1, 0},
-    {"display_set_windows_alternate_sync", F_zero, 1, 0},
-    {"display_set_ui_visibility", F_zero, 1, 0},
+    {"display_get_windows_vertex_buffer_method", Builtin_Zero, 0, 0},
+    {"display_get_windows_alternate_sync", Builtin_Zero, 0, 0},
+    {"display_set_windows_vertex_buffer_method", Builtin_Zero, 1, 0},
+    {"display_set_windows_alternate_sync", Builtin_Zero, 1, 0},
+    {"display_set_ui_visibility", Builtin_Zero, 1, 0},
     {"screen_save", F_screen_save, 1, 0},
     {"screen_save_part", F_screen_save_part, 5, 0},
 };

@@ -14,11 +14,6 @@ namespace {
 
 constexpr float kDefaultCornerRadius = 10.0f;
 
-// Reads `count` float arguments from `first` on into `out`.
-void Floats(RValue* args, int first, int count, float* out) {
-  for (int i = 0; i < count; ++i) out[i] = Arg_GetFloat(args, first + i);
-}
-
 uint32_t Colour(RValue* args, int i) { return uint32_t(Arg_GetInt32(args, i)); }
 
 // The outline rule of the builtins that read it as a float: any value above 0.
@@ -26,51 +21,51 @@ bool FloatOutline(RValue* args, int i) { return Arg_GetFloat(args, i) > 0.0f; }
 
 void F_draw_point(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[2];
-  Floats(args, 0, 2, p);
+  Arg_GetFloats(args, 0, 2, p);
   GR_Draw_Point(p[0], p[1]);
 }
 
 void F_draw_point_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[2];
-  Floats(args, 0, 2, p);
+  Arg_GetFloats(args, 0, 2, p);
   GR_Draw_Point_Colour(p[0], p[1], Colour(args, 2));
 }
 
 void F_draw_line(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   GR_Draw_Line(p[0], p[1], p[2], p[3]);
 }
 
 void F_draw_line_width(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[5];
-  Floats(args, 0, 5, p);
+  Arg_GetFloats(args, 0, 5, p);
   GR_Draw_Line_Width(p[0], p[1], p[2], p[3], p[4]);
 }
 
 void F_draw_line_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   const uint32_t c1 = Colour(args, 4);
   GR_Draw_Line_Colour(p[0], p[1], p[2], p[3], c1, Colour(args, 5));
 }
 
 void F_draw_line_width_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[5];
-  Floats(args, 0, 5, p);
+  Arg_GetFloats(args, 0, 5, p);
   const uint32_t c1 = Colour(args, 5);
   GR_Draw_Line_Width_Colour(p[0], p[1], p[2], p[3], p[4], c1, Colour(args, 6));
 }
 
 void F_draw_rectangle(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   GR_Draw_Rectangle(p[0], p[1], p[2], p[3], Arg_GetBool(args, 4));
 }
 
 void F_draw_rectangle_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   uint32_t c[4];
   for (int i = 0; i < 4; ++i) c[i] = Colour(args, 4 + i);
   GR_Draw_Rectangle_Colour(p[0], p[1], p[2], p[3], c[0], c[1], c[2], c[3], Arg_GetBool(args, 8));
@@ -78,19 +73,19 @@ void F_draw_rectangle_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* a
 
 void F_draw_roundrect(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   GR_Draw_RoundRect(p[0], p[1], p[2], p[3], kDefaultCornerRadius, kDefaultCornerRadius, Arg_GetBool(args, 4));
 }
 
 void F_draw_roundrect_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[6];
-  Floats(args, 0, 6, p);
+  Arg_GetFloats(args, 0, 6, p);
   GR_Draw_RoundRect(p[0], p[1], p[2], p[3], p[4], p[5], FloatOutline(args, 6));
 }
 
 void F_draw_roundrect_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   const uint32_t c1 = Colour(args, 4), c2 = Colour(args, 5);
   GR_Draw_RoundRect_Colour(p[0], p[1], p[2], p[3], kDefaultCornerRadius, kDefaultCornerRadius, c1, c2,
                            Arg_GetBool(args, 6));
@@ -98,20 +93,20 @@ void F_draw_roundrect_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* a
 
 void F_draw_roundrect_colour_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[6];
-  Floats(args, 0, 6, p);
+  Arg_GetFloats(args, 0, 6, p);
   const uint32_t c1 = Colour(args, 6), c2 = Colour(args, 7);
   GR_Draw_RoundRect_Colour(p[0], p[1], p[2], p[3], p[4], p[5], c1, c2, Arg_GetBool(args, 8));
 }
 
 void F_draw_triangle(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[6];
-  Floats(args, 0, 6, p);
+  Arg_GetFloats(args, 0, 6, p);
   GR_Draw_Triangle(p[0], p[1], p[2], p[3], p[4], p[5], FloatOutline(args, 6));
 }
 
 void F_draw_triangle_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[6];
-  Floats(args, 0, 6, p);
+  Arg_GetFloats(args, 0, 6, p);
   uint32_t c[3];
   for (int i = 0; i < 3; ++i) c[i] = Colour(args, 6 + i);
   GR_Draw_Triangle_Colour(p[0], p[1], p[2], p[3], p[4], p[5], c[0], c[1], c[2], Arg_GetBool(args, 9));
@@ -119,45 +114,45 @@ void F_draw_triangle_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
 
 void F_draw_circle(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[3];
-  Floats(args, 0, 3, p);
+  Arg_GetFloats(args, 0, 3, p);
   GR_Draw_Circle(p[0], p[1], p[2], Arg_GetBool(args, 3));
 }
 
 void F_draw_circle_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[3];
-  Floats(args, 0, 3, p);
+  Arg_GetFloats(args, 0, 3, p);
   const uint32_t c1 = Colour(args, 3), c2 = Colour(args, 4);
   GR_Draw_Circle_Colour(p[0], p[1], p[2], c1, c2, Arg_GetBool(args, 5));
 }
 
 void F_draw_ellipse(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   GR_Draw_Ellipse(p[0], p[1], p[2], p[3], Arg_GetBool(args, 4));
 }
 
 void F_draw_ellipse_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   const uint32_t c1 = Colour(args, 4), c2 = Colour(args, 5);
   GR_Draw_Ellipse_Colour(p[0], p[1], p[2], p[3], c1, c2, Arg_GetBool(args, 6));
 }
 
 void F_draw_arrow(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[5];
-  Floats(args, 0, 5, p);
+  Arg_GetFloats(args, 0, 5, p);
   GR_Draw_Arrow(p[0], p[1], p[2], p[3], p[4]);
 }
 
 void F_draw_button(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   GR_Draw_Button(p[0], p[1], p[2], p[3], Arg_GetBool(args, 4));
 }
 
 void F_draw_healthbar(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[5];
-  Floats(args, 0, 5, p);
+  Arg_GetFloats(args, 0, 5, p);
   const int32_t back = Arg_GetInt32(args, 5), low = Arg_GetInt32(args, 6), high = Arg_GetInt32(args, 7);
   const int32_t direction = Arg_GetInt32(args, 8);
   const bool showBack = Arg_GetBool(args, 9), showBorder = Arg_GetBool(args, 10);
@@ -174,8 +169,7 @@ void F_draw_path(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
     Error_Report("Trying to drawn non-existing path.", false);
     return;
   }
-  if (absolute) Path_Draw(path, 0.0f, 0.0f, true);
-  else Path_Draw(path, x, y, false);
+  Path_Draw(path, x, y, absolute);
 }
 
 // The pixel word under a room position, through the view being drawn (view 0 outside the view loop).
@@ -209,26 +203,26 @@ void F_draw_primitive_end(RValue&, CInstance*, CInstance*, int32_t, RValue*) { G
 
 void F_draw_vertex(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[2];
-  Floats(args, 0, 2, p);
+  Arg_GetFloats(args, 0, 2, p);
   GR_Draw_Vertex(p[0], p[1]);
 }
 
 void F_draw_vertex_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[2];
-  Floats(args, 0, 2, p);
+  Arg_GetFloats(args, 0, 2, p);
   const uint32_t c = Colour(args, 2);
   GR_Draw_Vertex_Colour(p[0], p[1], c, Arg_GetFloat(args, 3));
 }
 
 void F_draw_vertex_texture(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   GR_Draw_Vertex_Texture(p[0], p[1], p[2], p[3]);
 }
 
 void F_draw_vertex_texture_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   float p[4];
-  Floats(args, 0, 4, p);
+  Arg_GetFloats(args, 0, 4, p);
   const uint32_t c = Colour(args, 4);
   GR_Draw_Vertex_Texture_Colour(p[0], p[1], p[2], p[3], c, Arg_GetFloat(args, 5));
 }

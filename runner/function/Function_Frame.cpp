@@ -79,3 +79,7 @@ void Builtin_NoticeStub(RValue& result, const char* consoleLine) {
   RValue_SetReal(&result, 0.0);
   DebugConsole->Output("%s", consoleLine);
 }
+
+void Builtin_Nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
+
+void Builtin_Zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0.0); }

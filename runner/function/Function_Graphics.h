@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CInstance;
+class CSprite;
 
 // ---- Typed cores ----
 // red + green x 256 + blue x 65536 in 32-bit arithmetic (no clamping).
@@ -21,6 +22,9 @@ void F_DrawSelf(CInstance* instance);
 void F_DrawSprite(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y);
 void F_DrawSpriteExt(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y, float xscale,
                      float yscale, float angle, int32_t colour, float alpha);
+// The kind check of the builtins that take only bitmap sprites: false after "<builtin>: not
+// supported for vector sprites" (or "skeleton based sprites").
+bool F_CheckBitmapSprite(const CSprite* sprite, const char* builtin);
 
 // ---- Registration ----
 // Registers every name of the family in order: draw state and colours, shapes and primitives, text,

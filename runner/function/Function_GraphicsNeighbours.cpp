@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "function/Function_Graphics.h"
+#include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
@@ -17,7 +18,6 @@ NEIGHBOUR bool Path_Exists(int32_t path) {
 }
 
 NEIGHBOUR void Path_Draw(int32_t path, float x, float y, bool absolute) {
-  if (!Path_Exists(path)) return;
   const float segments = std::nearbyint(g_PathHooks.length(path) * 0.25f);  // ties to even
   if (!(segments >= 1.0f)) return;
   const int32_t count = segments >= float(kBatchFlushLimit - 1) ? kBatchFlushLimit - 1 : int32_t(segments);
@@ -28,7 +28,7 @@ NEIGHBOUR void Path_Draw(int32_t path, float x, float y, bool absolute) {
     dx = x - sx;
     dy = y - sy;
   }
-  auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_linestrip, nullptr, 16, count + 1));
+  auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_linestrip, GR_White_Texture_Record(), 16, count + 1));
   if (!v) return;
   const float z = GR_D3D_Get_Depth();
   const uint32_t colour = GR_Draw_Get_Colour();

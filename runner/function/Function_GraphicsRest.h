@@ -17,5 +17,9 @@ void Function_Window_Register();
 // surface does not exist or the target stack is full.
 bool F_SurfaceSetTarget(int32_t id);
 
+// Makes the result a texture value: the handle of the page entry, or the texture id without one.
+struct KxTPageEntry;
+void SetTextureValue(RValue& result, const KxTPageEntry* entry, int32_t textureId);
+
 // Makes the result a new one-row array of `count` reals (count >= 1), owned by the result.
 void CreateRealArray(RValue* result, int32_t count, const double* values);

@@ -15,6 +15,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
+#include "room/Room_Draw.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
@@ -22,10 +23,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-void Floats(RValue* args, int first, int count, float* out) {
-  for (int i = 0; i < count; ++i) out[i] = Arg_GetFloat(args, first + i);
-}
 
 // The subimage argument: a negative one is the calling instance's frame, floor(image_index)
 // (without a calling instance it is passed on, and the sprite wraps it).
@@ -48,8 +45,9 @@ CSprite* CheckedSprite(int32_t index) {
   return s;
 }
 
-// The kind check of the builtins that draw only bitmap sprites; false after the message.
-bool BitmapKind(const CSprite* s, const char* builtin) {
+}  // namespace
+
+bool F_CheckBitmapSprite(const CSprite* s, const char* builtin) {
   const char* what = s->kind == SPRITE_KIND_VECTOR          ? "vector sprites"
                      : s->kind == SPRITE_KIND_SKELETON_DATA ? "skeleton based sprites"
                                                             : nullptr;
@@ -59,6 +57,8 @@ bool BitmapKind(const CSprite* s, const char* builtin) {
   Error_Report(message, false);
   return false;
 }
+
+namespace {
 
 // What a background index names: a sprite (second-generation games, frame 0) or a background; both
 // null after the message.
@@ -77,8 +77,10 @@ BackgroundTarget CheckedBackground(int32_t index) {
 
 // The tiled builtins hand the room's area to the class method (which does not use it).
 void RoomArea(float* width, float* height) {
-  *width = Run_Room ? float(Run_Room->width) : 0.0f;
-  *height = Run_Room ? float(Run_Room->height) : 0.0f;
+  int32_t w = 0, h = 0;
+  Room_GetCurrentSize(&w, &h);
+  *width = float(w);
+  *height = float(h);
 }
 
 void F_draw_self(RValue&, CInstance* self, CInstance*, int32_t, RValue*) { F_DrawSelf(self); }
@@ -88,7 +90,7 @@ void F_draw_sprite(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) 
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
   if (!s) return;
   float p[2];
-  Floats(args, 2, 2, p);
+  Arg_GetFloats(args, 2, 2, p);
   s->DrawSimple(sub, p[0], p[1]);
 }
 
@@ -97,7 +99,7 @@ void F_draw_sprite_ext(RValue&, CInstance* self, CInstance*, int32_t, RValue* ar
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
   if (!s) return;
   float p[5];
-  Floats(args, 2, 5, p);
+  Arg_GetFloats(args, 2, 5, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 7));
   s->Draw(sub, p[0], p[1], p[2], p[3], p[4], colour, Arg_GetFloat(args, 8));
 }
@@ -107,7 +109,7 @@ void F_draw_sprite_stretched(RValue&, CInstance* self, CInstance*, int32_t, RVal
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
   if (!s) return;
   float p[4];
-  Floats(args, 2, 4, p);
+  Arg_GetFloats(args, 2, 4, p);
   s->DrawStretched(sub, p[0], p[1], p[2], p[3], kWhite, GR_Draw_Get_Alpha());
 }
 
@@ -116,7 +118,7 @@ void F_draw_sprite_stretched_ext(RValue&, CInstance* self, CInstance*, int32_t, 
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
   if (!s) return;
   float p[4];
-  Floats(args, 2, 4, p);
+  Arg_GetFloats(args, 2, 4, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 6));
   s->DrawStretched(sub, p[0], p[1], p[2], p[3], colour, Arg_GetFloat(args, 7));
 }
@@ -124,18 +126,18 @@ void F_draw_sprite_stretched_ext(RValue&, CInstance* self, CInstance*, int32_t, 
 void F_draw_sprite_part(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) {
   const int32_t sub = Subimage(args, self);
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
-  if (!s || !BitmapKind(s, "draw_sprite_part")) return;
+  if (!s || !F_CheckBitmapSprite(s, "draw_sprite_part")) return;
   float p[6];
-  Floats(args, 2, 6, p);
+  Arg_GetFloats(args, 2, 6, p);
   s->DrawPart(sub, p[0], p[1], p[2], p[3], p[4], p[5], 1.0f, 1.0f, kWhite, GR_Draw_Get_Alpha());
 }
 
 void F_draw_sprite_part_ext(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) {
   const int32_t sub = Subimage(args, self);
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
-  if (!s || !BitmapKind(s, "draw_sprite_part_ext")) return;
+  if (!s || !F_CheckBitmapSprite(s, "draw_sprite_part_ext")) return;
   float p[8];
-  Floats(args, 2, 8, p);
+  Arg_GetFloats(args, 2, 8, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 10));
   s->DrawPart(sub, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], colour, Arg_GetFloat(args, 11));
 }
@@ -143,9 +145,9 @@ void F_draw_sprite_part_ext(RValue&, CInstance* self, CInstance*, int32_t, RValu
 void F_draw_sprite_general(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) {
   const int32_t sub = Subimage(args, self);
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
-  if (!s || !BitmapKind(s, "draw_sprite_general")) return;
+  if (!s || !F_CheckBitmapSprite(s, "draw_sprite_general")) return;
   float p[9];
-  Floats(args, 2, 9, p);
+  Arg_GetFloats(args, 2, 9, p);
   uint32_t c[4];
   for (int i = 0; i < 4; ++i) c[i] = uint32_t(Arg_GetInt32(args, 11 + i));
   s->DrawGeneral(sub, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], c[0], c[1], c[2], c[3],
@@ -157,7 +159,7 @@ void F_draw_sprite_tiled(RValue&, CInstance* self, CInstance*, int32_t, RValue* 
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
   if (!s) return;
   float p[2], w, h;
-  Floats(args, 2, 2, p);
+  Arg_GetFloats(args, 2, 2, p);
   RoomArea(&w, &h);
   s->DrawTiled(sub, p[0], p[1], 1.0f, 1.0f, true, true, 0.0f, 0.0f, w, h, kWhite, GR_Draw_Get_Alpha());
 }
@@ -167,7 +169,7 @@ void F_draw_sprite_tiled_ext(RValue&, CInstance* self, CInstance*, int32_t, RVal
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
   if (!s) return;
   float p[4], w, h;
-  Floats(args, 2, 4, p);
+  Arg_GetFloats(args, 2, 4, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 6));
   const float alpha = Arg_GetFloat(args, 7);
   RoomArea(&w, &h);
@@ -177,10 +179,10 @@ void F_draw_sprite_tiled_ext(RValue&, CInstance* self, CInstance*, int32_t, RVal
 // The sprite is read first and checked, then the subimage (a negative one passed on unchanged).
 void F_draw_sprite_pos(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CSprite* s = CheckedSprite(Arg_GetInt32(args, 0));
-  if (!s || !BitmapKind(s, "draw_sprite_pos")) return;
+  if (!s || !F_CheckBitmapSprite(s, "draw_sprite_pos")) return;
   const int32_t sub = Arg_GetInt32(args, 1);
   float p[9];
-  Floats(args, 2, 9, p);
+  Arg_GetFloats(args, 2, 9, p);
   s->DrawPos(sub, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], kWhite, p[8]);
 }
 
@@ -188,7 +190,7 @@ void F_draw_background(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[2];
-  Floats(args, 1, 2, p);
+  Arg_GetFloats(args, 1, 2, p);
   if (t.sprite) t.sprite->DrawSimple(0, p[0], p[1]);
   else t.background->DrawSimple(p[0], p[1]);
 }
@@ -197,7 +199,7 @@ void F_draw_background_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* arg
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[5];
-  Floats(args, 1, 5, p);
+  Arg_GetFloats(args, 1, 5, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 6));
   const float alpha = Arg_GetFloat(args, 7);
   if (t.sprite) t.sprite->Draw(0, p[0], p[1], p[2], p[3], p[4], colour, alpha);
@@ -213,7 +215,7 @@ void F_draw_background_stretched(RValue&, CInstance*, CInstance*, int32_t, RValu
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[4];
-  Floats(args, 1, 4, p);
+  Arg_GetFloats(args, 1, 4, p);
   StretchedBackground(t, p, kWhite, GR_Draw_Get_Alpha());
 }
 
@@ -221,7 +223,7 @@ void F_draw_background_stretched_ext(RValue&, CInstance*, CInstance*, int32_t, R
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[4];
-  Floats(args, 1, 4, p);
+  Arg_GetFloats(args, 1, 4, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 5));
   StretchedBackground(t, p, colour, Arg_GetFloat(args, 6));
 }
@@ -236,7 +238,7 @@ void F_draw_background_part(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[8] = {0, 0, 0, 0, 0, 0, 1.0f, 1.0f};
-  Floats(args, 1, 6, p);
+  Arg_GetFloats(args, 1, 6, p);
   PartBackground(t, p, kWhite, GR_Draw_Get_Alpha());
 }
 
@@ -244,7 +246,7 @@ void F_draw_background_part_ext(RValue&, CInstance*, CInstance*, int32_t, RValue
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[8];
-  Floats(args, 1, 8, p);
+  Arg_GetFloats(args, 1, 8, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 9));
   PartBackground(t, p, colour, Arg_GetFloat(args, 10));
 }
@@ -253,7 +255,7 @@ void F_draw_background_general(RValue&, CInstance*, CInstance*, int32_t, RValue*
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[9];
-  Floats(args, 1, 9, p);
+  Arg_GetFloats(args, 1, 9, p);
   uint32_t c[4];
   for (int i = 0; i < 4; ++i) c[i] = uint32_t(Arg_GetInt32(args, 10 + i));
   const float alpha = Arg_GetFloat(args, 14);
@@ -275,7 +277,7 @@ void F_draw_background_tiled(RValue&, CInstance*, CInstance*, int32_t, RValue* a
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[4] = {0, 0, 1.0f, 1.0f};
-  Floats(args, 1, 2, p);
+  Arg_GetFloats(args, 1, 2, p);
   TiledBackground(t, p, kWhite, GR_Draw_Get_Alpha());
 }
 
@@ -283,7 +285,7 @@ void F_draw_background_tiled_ext(RValue&, CInstance*, CInstance*, int32_t, RValu
   const BackgroundTarget t = CheckedBackground(Arg_GetInt32(args, 0));
   if (!t) return;
   float p[4];
-  Floats(args, 1, 4, p);
+  Arg_GetFloats(args, 1, 4, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 5));
   TiledBackground(t, p, colour, Arg_GetFloat(args, 6));
 }

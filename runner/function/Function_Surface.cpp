@@ -100,9 +100,7 @@ void F_surface_get_height(RValue& result, CInstance*, CInstance*, int32_t, RValu
 
 // A texture value holding the surface's texture id (-1 when there is no surface).
 void F_surface_get_texture(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  RValue_Free(&result);
-  result.v64 = GR_Surface_Get_Texture(Arg_GetInt32(args, 0));
-  result.kind = KIND_PTR;
+  SetTextureValue(result, nullptr, GR_Surface_Get_Texture(Arg_GetInt32(args, 0)));
 }
 
 void F_surface_set_target(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -121,7 +119,7 @@ void F_surface_reset_target(RValue& result, CInstance*, CInstance*, int32_t, RVa
 void F_draw_surface(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t id = Arg_GetInt32(args, 0);
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
-  if (Check(id)) GR_Surface_Draw(id, x, y);
+  if (!GR_Surface_Draw(id, x, y)) Error_Report(kNoSurface, false);
 }
 
 void F_draw_surface_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -130,14 +128,14 @@ void F_draw_surface_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
   const float xScale = Arg_GetFloat(args, 3), yScale = Arg_GetFloat(args, 4), angle = Arg_GetFloat(args, 5);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 6));
   const float alpha = Arg_GetFloat(args, 7);
-  if (Check(id)) GR_Surface_Draw_Ext(id, x, y, xScale, yScale, angle, colour, alpha);
+  if (!GR_Surface_Draw_Ext(id, x, y, xScale, yScale, angle, colour, alpha)) Error_Report(kNoSurface, false);
 }
 
 void F_draw_surface_stretched(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t id = Arg_GetInt32(args, 0);
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   const float width = Arg_GetFloat(args, 3), height = Arg_GetFloat(args, 4);
-  if (Check(id)) GR_Surface_Draw_Stretched(id, x, y, width, height, kWhite, GR_Draw_Get_Alpha());
+  if (!GR_Surface_Draw_Stretched(id, x, y, width, height, kWhite, GR_Draw_Get_Alpha())) Error_Report(kNoSurface, false);
 }
 
 void F_draw_surface_stretched_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -146,7 +144,7 @@ void F_draw_surface_stretched_ext(RValue&, CInstance*, CInstance*, int32_t, RVal
   const float width = Arg_GetFloat(args, 3), height = Arg_GetFloat(args, 4);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 5));
   const float alpha = Arg_GetFloat(args, 6);
-  if (Check(id)) GR_Surface_Draw_Stretched(id, x, y, width, height, colour, alpha);
+  if (!GR_Surface_Draw_Stretched(id, x, y, width, height, colour, alpha)) Error_Report(kNoSurface, false);
 }
 
 // The part draws leave the check to the core, which reports a missing surface itself.
@@ -173,15 +171,15 @@ void F_draw_surface_general(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
   uint32_t c[4];
   for (int i = 0; i < 4; ++i) c[i] = uint32_t(Arg_GetInt32(args, 10 + i));
   const float alpha = Arg_GetFloat(args, 14);
-  if (Check(id))
-    GR_Surface_Draw_General(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], c[0], c[1], c[2], c[3], alpha);
+  if (!GR_Surface_Draw_General(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], c[0], c[1], c[2], c[3], alpha))
+    Error_Report(kNoSurface, false);
 }
 
 void DrawTiled(int32_t id, float x, float y, float xScale, float yScale, uint32_t colour, float alpha) {
-  if (!Check(id)) return;
   int32_t left, top, width, height;
   ViewArea(&left, &top, &width, &height);
-  GR_Surface_Draw_Tiled(id, x, y, xScale, yScale, true, true, left, top, width, height, colour, alpha);
+  if (!GR_Surface_Draw_Tiled(id, x, y, xScale, yScale, true, true, left, top, width, height, colour, alpha))
+    Error_Report(kNoSurface, false);
 }
 
 void F_draw_surface_tiled(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -11,6 +11,7 @@
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
 #include "function/Function_Frame.h"
+#include "function/Function_Graphics.h"
 #include "function/Function_GraphicsRest.h"
 #include "graphics/Graphics_PNG.h"
 #include "graphics/Graphics_TPage.h"
@@ -48,11 +49,6 @@ int32_t TextureId(const TextureArg& t) {
   return t.id >= 0 && t.id < kTextureIdLimit ? int32_t(t.id) : -1;
 }
 
-void SetTextureValue(RValue& result, const KxTPageEntry* entry, int32_t textureId) {
-  RValue_Free(&result);
-  result.v64 = entry ? TPageEntry_Handle(entry) : textureId;
-  result.kind = KIND_PTR;
-}
 
 // The UVs of an image on its page: left, top, right, bottom, then for `count` 8 the offsets of the
 // cropped image in its frame and the size ratios. Without an entry (or a page of no size) the
@@ -92,10 +88,7 @@ void F_sprite_get_texture(RValue& result, CInstance* self, CInstance*, int32_t, 
   int32_t frame;
   CSprite* sprite = SpriteArg(args, self, &frame);
   if (!sprite) return;
-  if (sprite->kind == SPRITE_KIND_VECTOR || sprite->kind == SPRITE_KIND_SKELETON_DATA) {
-    Error_Report(sprite->kind == SPRITE_KIND_VECTOR ? "sprite_get_texture: not supported for vector sprites"
-                                                    : "sprite_get_texture: not supported for skeleton based sprites",
-                 false);
+  if (!F_CheckBitmapSprite(sprite, "sprite_get_texture")) {
     RValue_SetReal(&result, -1.0);
     return;
   }
@@ -228,6 +221,12 @@ const BuiltinTableEntry kTextureBuiltins[] = {
 };
 
 }  // namespace
+
+void SetTextureValue(RValue& result, const KxTPageEntry* entry, int32_t textureId) {
+  RValue_Free(&result);
+  result.v64 = entry ? TPageEntry_Handle(entry) : textureId;
+  result.kind = KIND_PTR;
+}
 
 void CreateRealArray(RValue* result, int32_t count, const double* values) {
   RValue_Free(result);

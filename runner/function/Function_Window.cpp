@@ -11,10 +11,6 @@ namespace {
 
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
-// A builtin that reads nothing and does nothing (the window properties this platform ignores).
-void F_nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
-void F_zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, 0.0); }
-
 void F_window_set_fullscreen(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   GR_Window_Set_Fullscreen(Arg_GetBool(args, 0));
 }
@@ -153,18 +149,18 @@ const BuiltinTableEntry kWindowBuiltins[] = {
     {"window_views_mouse_get_x", F_window_views_mouse_get_x, 0, 0},
     {"window_views_mouse_get_y", F_window_views_mouse_get_y, 0, 0},
     {"window_get_visible", F_window_get_visible, 0, 0},
-    {"window_get_showborder", F_zero, 0, 0},
-    {"window_get_showicons", F_zero, 0, 0},
-    {"window_get_stayontop", F_zero, 0, 0},
-    {"window_get_sizeable", F_zero, 0, 0},
-    {"window_set_visible", F_nothing, 1, 0},
-    {"window_set_showborder", F_nothing, 1, 0},
-    {"window_set_showicons", F_nothing, 1, 0},
-    {"window_set_stayontop", F_nothing, 1, 0},
-    {"window_set_sizeable", F_nothing, 1, 0},
-    {"window_view_mouse_set", F_nothing, 3, 0},
-    {"window_views_mouse_set", F_nothing, 2, 0},
-    {"window_default", F_nothing, 0, 0},
+    {"window_get_showborder", Builtin_Zero, 0, 0},
+    {"window_get_showicons", Builtin_Zero, 0, 0},
+    {"window_get_stayontop", Builtin_Zero, 0, 0},
+    {"window_get_sizeable", Builtin_Zero, 0, 0},
+    {"window_set_visible", Builtin_Nothing, 1, 0},
+    {"window_set_showborder", Builtin_Nothing, 1, 0},
+    {"window_set_showicons", Builtin_Nothing, 1, 0},
+    {"window_set_stayontop", Builtin_Nothing, 1, 0},
+    {"window_set_sizeable", Builtin_Nothing, 1, 0},
+    {"window_view_mouse_set", Builtin_Nothing, 3, 0},
+    {"window_views_mouse_set", Builtin_Nothing, 2, 0},
+    {"window_default", Builtin_Nothing, 0, 0},
     {"window_set_min_width", F_window_limit<GR_Window_Set_Min_Width>, 1, 0},
     {"window_set_max_width", F_window_limit<GR_Window_Set_Max_Width>, 1, 0},
     {"window_set_min_height", F_window_limit<GR_Window_Set_Min_Height>, 1, 0},

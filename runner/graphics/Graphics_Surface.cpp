@@ -223,22 +223,28 @@ bool GR_Surface_Reset_Target() {
   return true;
 }
 
-void GR_Surface_Draw(int32_t id, float x, float y) {
-  if (const Surface* s = Surface_Find(id)) GR_Texture_Draw_Simple(s->texturePage, x, y);
-}
-
-void GR_Surface_Draw_Ext(int32_t id, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
-                         float alpha) {
-  if (const Surface* s = Surface_Find(id)) {
-    GR_Texture_Draw(s->texturePage, 0.0f, 0.0f, x, y, xScale, yScale, angle * kDegToRad, colour, alpha);
-  }
-}
-
-void GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
+bool GR_Surface_Draw(int32_t id, float x, float y) {
   const Surface* s = Surface_Find(id);
-  if (!s || !(width > 0.0f) || !(height > 0.0f) || s->width <= 0 || s->height <= 0) return;
+  if (!s) return false;
+  GR_Texture_Draw_Simple(s->texturePage, x, y);
+  return true;
+}
+
+bool GR_Surface_Draw_Ext(int32_t id, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                         float alpha) {
+  const Surface* s = Surface_Find(id);
+  if (!s) return false;
+  GR_Texture_Draw(s->texturePage, 0.0f, 0.0f, x, y, xScale, yScale, angle * kDegToRad, colour, alpha);
+  return true;
+}
+
+bool GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
+  const Surface* s = Surface_Find(id);
+  if (!s) return false;
+  if (!(width > 0.0f) || !(height > 0.0f) || s->width <= 0 || s->height <= 0) return true;
   GR_Texture_Draw(s->texturePage, 0.0f, 0.0f, x, y, width / float(s->width), height / float(s->height), 0.0f, colour,
                   alpha);
+  return true;
 }
 
 bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
@@ -252,22 +258,24 @@ bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float 
   return true;
 }
 
-void GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,
+bool GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,
                              float xScale, float yScale, float angle, uint32_t colourTopLeft, uint32_t colourTopRight,
                              uint32_t colourBottomRight, uint32_t colourBottomLeft, float alpha) {
-  if (const Surface* s = Surface_Find(id)) {
-    GR_Texture_Draw_General(s->texturePage, left, top, width, height, x, y, xScale, yScale, angle * kDegToRad,
-                            colourTopLeft, colourTopRight, colourBottomRight, colourBottomLeft, alpha);
-  }
+  const Surface* s = Surface_Find(id);
+  if (!s) return false;
+  GR_Texture_Draw_General(s->texturePage, left, top, width, height, x, y, xScale, yScale, angle * kDegToRad,
+                          colourTopLeft, colourTopRight, colourBottomRight, colourBottomLeft, alpha);
+  return true;
 }
 
-void GR_Surface_Draw_Tiled(int32_t id, float x, float y, float xScale, float yScale, bool tileHorizontally,
+bool GR_Surface_Draw_Tiled(int32_t id, float x, float y, float xScale, float yScale, bool tileHorizontally,
                            bool tileVertically, int32_t viewLeft, int32_t viewTop, int32_t viewWidth,
                            int32_t viewHeight, uint32_t colour, float alpha) {
-  if (const Surface* s = Surface_Find(id)) {
-    GR_Texture_Draw_Tiled(s->texturePage, 0.0f, 0.0f, x, y, xScale, yScale, tileHorizontally, tileVertically, viewLeft,
-                          viewTop, viewWidth, viewHeight, colour, alpha);
-  }
+  const Surface* s = Surface_Find(id);
+  if (!s) return false;
+  GR_Texture_Draw_Tiled(s->texturePage, 0.0f, 0.0f, x, y, xScale, yScale, tileHorizontally, tileVertically, viewLeft,
+                        viewTop, viewWidth, viewHeight, colour, alpha);
+  return true;
 }
 
 uint8_t* GR_Surface_Read_Pixels(int32_t id, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {

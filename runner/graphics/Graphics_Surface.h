@@ -47,17 +47,18 @@ int32_t GR_Surface_Stack_Depth();  // entries pushed by slot-0 targets
 bool GR_Surface_Set_Target(int32_t slot, int32_t id);
 bool GR_Surface_Reset_Target();
 
-// Drawing; angles in degrees.
-void GR_Surface_Draw(int32_t id, float x, float y);
-void GR_Surface_Draw_Ext(int32_t id, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+// Drawing; angles in degrees. False (nothing drawn) when the id has no surface; the part draw
+// reports that itself.
+bool GR_Surface_Draw(int32_t id, float x, float y);
+bool GR_Surface_Draw_Ext(int32_t id, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
                          float alpha);
-void GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
+bool GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
 bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
                           float yScale, uint32_t colour, float alpha);
-void GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,
+bool GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,
                              float xScale, float yScale, float angle, uint32_t colourTopLeft, uint32_t colourTopRight,
                              uint32_t colourBottomRight, uint32_t colourBottomLeft, float alpha);
-void GR_Surface_Draw_Tiled(int32_t id, float x, float y, float xScale, float yScale, bool tileHorizontally,
+bool GR_Surface_Draw_Tiled(int32_t id, float x, float y, float xScale, float yScale, bool tileHorizontally,
                            bool tileVertically, int32_t viewLeft, int32_t viewTop, int32_t viewWidth,
                            int32_t viewHeight, uint32_t colour, float alpha);
 

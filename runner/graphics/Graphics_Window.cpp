@@ -372,7 +372,6 @@ int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, doubl
   if (count <= 0) return 0;
   auto* rects = static_cast<double*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(double) * 8 * size_t(count)), true));
   if (!rects) return 0;
-  std::memset(rects, 0, sizeof(double) * 8 * size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     int32_t b[4] = {0, 0, 0, 0};
     if (!g_link.displayBounds(i, b)) continue;

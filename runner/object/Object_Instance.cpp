@@ -340,10 +340,7 @@ void CInstance::CreatePhysicsBody(CRoom* room) {
 
 uint64_t Instance_MarksPending = 0;
 
-void Instance_Mark(CInstance* instance) {
-  instance->i_marked = true;
-  Instance_MarksPending++;
-}
+void Instance_Mark(CInstance* instance) { instance->i_marked = true; }
 
 CInstance* Instance_Find(int32_t id) {
   if (!g_map) return nullptr;

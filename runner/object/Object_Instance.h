@@ -45,7 +45,8 @@ void Instance_SyncPassKey(CInstance* instance);
 void Instance_PassFlagStored(const void* flag, int which);
 
 // An instance flag that the pass keys follow: storing one, by value or from another flag, brings
-// the instance's key up to date. One byte, read as a bool.
+// the instance's key and its eligibility copy up to date (and a set i_marked counts as a pending
+// mark). One byte, read as a bool.
 template <int Which>
 class InstancePassFlag {
  public:
@@ -236,11 +237,10 @@ inline void Instance_Prefetch(const void* instance, size_t offset) {
   __builtin_prefetch(static_cast<const char*>(instance) + offset);
 }
 
-// Marks the instance for removal by the next CRoom::RemoveMarked. Every mark goes through here (or
-// adds to the count below): while nothing was marked since the last removal walk, the walk is
-// skipped.
+// Marks the instance for removal by the next CRoom::RemoveMarked.
 void Instance_Mark(CInstance* instance);
-// Marks made since the last removal walk.
+// Marks made since the last removal walk (every store of a set i_marked counts): while there were
+// none, the walk is skipped.
 extern uint64_t Instance_MarksPending;
 
 // ---- The instance-id map ----

@@ -83,7 +83,6 @@ void CInstance::CopyFrom(CInstance* source, bool relink) {
   }
 
   i_marked = source->i_marked;
-  if (i_marked) Instance_MarksPending++;
   i_deactivated = source->i_deactivated;
   i_pathindex = source->i_pathindex;
   i_pathposition = source->i_pathposition;
@@ -186,7 +185,6 @@ void CInstance::LoadState(IBuffer* b, bool addToLists) {
   i_persistent = ReadBool(b);
   for (int32_t& t : i_timer) t = ReadInt(b);
   i_marked = ReadBool(b);
-  if (i_marked) Instance_MarksPending++;
   i_pathindex = ReadInt(b);
   for (float* f : {&i_pathposition, &i_pathpositionprevious, &i_pathspeed, &i_pathscale, &i_pathorientation})
     *f = ReadFloat(b);

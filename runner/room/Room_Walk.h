@@ -52,7 +52,7 @@ void Room_WalkActive(CRoom* room, size_t offsetA, size_t offsetB, Visit visit) {
     CInstance* next = i->m_next;
     if (n + kAhead < ahead) {
       Instance_Prefetch(order.items[n + kAhead], offsetA);
-      Instance_Prefetch(order.items[n + kAhead], offsetB);
+      if (offsetB != offsetA) Instance_Prefetch(order.items[n + kAhead], offsetB);
     } else if (record) {
       if (n < order.capacity) order.items[n] = i;
       else record = false;

@@ -86,10 +86,8 @@ bool CrossesRect(CInstance* i, float left, float top, float right, float bottom)
 void Step_Dispatch(int32_t type, int32_t subNumber) {
   const uint64_t stamp = Run_PassCounter++;
   EventPass pass(type, subNumber);
-  const EventObjectList& list = Object_EventList(type, subNumber);
-  ObjectInstanceWalk walk;
-  for (int32_t k = 0; k < list.count; ++k)
-    if (CObjectTL* object = Object_Data(list.objects[k])) pass.PerformEach(object->m_instances, stamp);
+  Step_ForEachEventArray(Object_EventList(type, subNumber),
+                         [&](const ObjectInstanceArray& instances) { pass.PerformEach(instances, stamp); });
 }
 
 void UpdateActiveLists() {
@@ -115,10 +113,9 @@ void HandleStep(int32_t subNumber) { Step_Dispatch(EVENT_STEP, subNumber); }
 void HandleAlarm() {
   const uint64_t stamp = Run_PassCounter++;
   for (int32_t alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {
-    if (Object_EventList(EVENT_ALARM, alarm).count == 0) continue;
-    EventPass pass(EVENT_ALARM, alarm);
     const EventObjectList& list = Object_EventList(EVENT_ALARM, alarm);
-    ObjectInstanceWalk walk;
+    if (list.count == 0) continue;
+    EventPass pass(EVENT_ALARM, alarm);
     // A set alarm counts down; it fires when it reaches zero.
     auto countDown = [alarm](CInstance* i) {
       const int32_t value = i->i_timer[alarm];
@@ -126,8 +123,9 @@ void HandleAlarm() {
       i->i_timer[alarm] = value - 1;
       return value - 1 == 0;
     };
-    for (int32_t k = 0; k < list.count; ++k)
-      if (CObjectTL* object = Object_Data(list.objects[k])) pass.PerformEach(object->m_instances, stamp, countDown, kInstanceAlarmFields);
+    Step_ForEachEventArray(list, [&](const ObjectInstanceArray& instances) {
+      pass.PerformEach(instances, stamp, countDown, kInstanceAlarmFields);
+    });
   }
 }
 

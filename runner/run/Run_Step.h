@@ -26,21 +26,25 @@ void AdvanceAnimation(CInstance* instance);
 // Performs (type, sub-number) on every eligible instance of every object that has the event.
 void Step_Dispatch(int32_t type, int32_t subNumber);
 
+// Hands the own-instance array of each object of an event's list to `visitArray`, in list order,
+// within one instance walk.
+template <typename VisitArray>
+void Step_ForEachEventArray(const EventObjectList& list, VisitArray visitArray) {
+  ObjectInstanceWalk walk;
+  for (int32_t k = 0; k < list.count; ++k)
+    if (CObjectTL* object = Object_Data(list.objects[k])) visitArray(object->m_instances);
+}
+
 // Visits every eligible instance of the objects that have (type, sub-number), skipping instances
 // made after the pass began (pass stamp above `stamp`).
 template <typename Visit>
 void Step_ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visit visit) {
-  const EventObjectList& list = Object_EventList(type, subNumber);
-  ObjectInstanceWalk walk;
-  for (int32_t k = 0; k < list.count; ++k) {
-    CObjectTL* object = Object_Data(list.objects[k]);
-    if (!object) continue;
-    const ObjectInstanceArray& instances = object->m_instances;
+  Step_ForEachEventArray(Object_EventList(type, subNumber), [&](const ObjectInstanceArray& instances) {
     for (int32_t n = 0; n < instances.size; ++n) {
       CInstance* instance = instances.items[n];
       if (instance && instance->IsEligible() && instance->m_passStamp <= stamp) visit(instance);
     }
-  }
+  });
 }
 
 // The asynchronous event pass (run/Run_Async.cpp).

@@ -217,13 +217,6 @@ struct TextValue {
   ~TextValue() { RValue_Free(&v); }
 };
 
-RValue Real(double d) {
-  RValue v{};
-  v.val = d;
-  v.kind = KIND_REAL;
-  return v;
-}
-
 void AddToMap(int32_t map, const char* key, const RValue* value) {
   CDS_Map* m = CheckedMap(map);
   if (!m) return;
@@ -252,18 +245,18 @@ void DsList_AddInt64Checked(int32_t list, int64_t value) {
 void DsList_AddMapChecked(int32_t list, int32_t map) {
   CDS_List* l = CheckedList(list);
   if (!l) return;
-  RValue v = Real(map);
+  RValue v = RValue_MakeReal(map);
   l->Add(&v);
   l->Mark(l->Size() - 1, DS_MARK_MAP);
 }
 
 void DsMap_AddIntChecked(int32_t map, const char* key, int32_t value) {
-  RValue v = Real(value);
+  RValue v = RValue_MakeReal(value);
   AddToMap(map, key, &v);
 }
 
 void DsMap_AddRealChecked(int32_t map, const char* key, double value) {
-  RValue v = Real(value);
+  RValue v = RValue_MakeReal(value);
   AddToMap(map, key, &v);
 }
 
@@ -300,7 +293,7 @@ bool DsMap_AddNested(int32_t map, const RValue* key, const RValue* value, uint32
 
 void DsMap_AddListChecked(int32_t map, const char* key, int32_t list) {
   TextValue k(key);
-  RValue v = Real(list);
+  RValue v = RValue_MakeReal(list);
   DsMap_AddNested(map, &k.v, &v, DS_MARK_LIST, false, nullptr);
 }
 
@@ -353,7 +346,7 @@ void DsQueue_EnqueueValues(int32_t index, int32_t count, const DSQueuePair* pair
       TextValue v(pairs[i].text);
       queue->Enqueue(&v.v);
     } else {
-      RValue v = Real(pairs[i].number);
+      RValue v = RValue_MakeReal(pairs[i].number);
       queue->Enqueue(&v);
     }
   }

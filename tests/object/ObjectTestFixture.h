@@ -124,13 +124,7 @@ class GameFixture : public ::testing::Test {
 
   std::string ConsoleText() const { return console.Text(); }
 
-  static RValue Real(double d) {
-    RValue v;
-    v.val = d;
-    v.flags = 0;
-    v.kind = KIND_REAL;
-    return v;
-  }
+  static RValue Real(double d) { return RValue_MakeReal(d); }
   static RValue Undefined() {
     RValue v;
     v.v64 = 0;
