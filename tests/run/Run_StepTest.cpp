@@ -214,6 +214,21 @@ TEST_F(StepTest, AGameWithoutRoomsFailsToStart) {
   EXPECT_EQ(Run_ExitStatus, 1);
 }
 
+// A room index that names no room (from the file's room order or a script) is refused before the
+// kept-room table grows to it.
+TEST_F(StepTest, AnIndexThatNamesNoRoomIsRefusedWithoutGrowingTheKeptRooms) {
+  SetRooms({{}});
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  NewRoom = 0x7FFFFFFF;
+  Mainloop_Process();
+  EXPECT_EQ(NewRoom, -400);
+  EXPECT_LE(Run_KeptRoomCount(), 1);
+  Mainloop_Process();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(Run_ExitStatus, 1);
+}
+
 // An instance that leaves its object's list during a pass (its object set again by a handler) is
 // not visited twice there, and the instances after it are still visited; one made during the pass
 // waits for the next. Each call sees its own event, and the outer event is back afterwards.
