@@ -197,6 +197,34 @@ TEST_F(RoomDraw, ViewsFollowTheirInstance) {
   EXPECT_FLOAT_EQ(v.xview, 0);
 }
 
+// Views set by a script to the limits of the integers follow, map and size the screen without an
+// overflow: the sums are made in 64 bits and the screen size is held to the 32-bit range.
+TEST_F(RoomDraw, ViewsAtTheIntegerLimitsStayDefined) {
+  room->width = 1000;
+  room->height = 1000;
+  room->viewsEnabled = true;
+  RoomView& v = room->views[0];
+  v = RoomView{};
+  v.visible = true;
+  v.wview = 300;
+  v.hview = 100;
+  v.hborder = INT32_MAX;
+  v.vborder = INT32_MIN;
+  v.xport = INT32_MAX;
+  v.wport = INT32_MAX;
+  v.yport = INT32_MIN;
+  v.hport = INT32_MIN;
+  v.object = SpriteObject(kRedSprite, 0);
+  objects.Create(v.object, 500, 500);
+  Room_UpdateViews();
+  EXPECT_FLOAT_EQ(v.xview, 350);  // a border wider than the view: centred
+  UpdateAppSurfaceSize();
+  int32_t w = 0, h = 0;
+  GR_D3D_Get_Screen_Size(&w, &h);
+  EXPECT_GE(w, 8);
+  EXPECT_EQ(h, 8);
+}
+
 TEST_F(RoomDraw, TheApplicationSurfaceIsLetterboxedWithKeepAspect) {
   room->width = 32;
   room->height = 16;
