@@ -131,7 +131,159 @@ void SetRoot(std::string& root, std::string& slash, const char* dir) {
 
 std::atomic<unsigned> g_tempCounter{0};
 
+// The root or whitelisted folder that holds a mapped path ("" when none does).
+std::string ContainingBase(const std::string& path) {
+  const Roots& r = TheRoots();
+  for (const std::string* root : {&r.save, &r.game, &r.working})
+    if (IsInside(path, *root) && path != *root) return *root;
+  for (const WhitelistEntry& e : TheWhitelist())
+    if (e.folder && IsInside(path, e.path) && path != e.path) return e.path;
+  return "";
+}
+
+// A walk below a folder handle: the handles of the folders walked so far, the base's first.
+class BelowWalk {
+ public:
+  ~BelowWalk() {
+    for (int fd : m_fds) close(fd);
+  }
+  bool Start(const std::string& base) {
+    const int fd = open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    m_fds.push_back(fd);
+    m_base = base;
+    char real[PATH_MAX];
+    m_realBase = realpath(base.c_str(), real) ? std::string(real) : base;
+    return true;
+  }
+  int Top() const { return m_fds.back(); }
+  void Push(int fd) { m_fds.push_back(fd); }
+  bool Up() {
+    if (m_fds.size() < 2) return false;  // ".." never leaves the base
+    close(m_fds.back());
+    m_fds.pop_back();
+    return true;
+  }
+  void BackToBase() {
+    while (m_fds.size() > 1) Up();
+  }
+  // The part of an absolute link target below the base (through its real path too); false when
+  // the target lies elsewhere.
+  bool Below(const std::string& target, std::string& rest) const {
+    std::vector<std::string_view> comps;
+    SplitComponents(target, true, comps);
+    const std::string t = Join(comps, 0);
+    for (const std::string* b : {&m_base, &m_realBase}) {
+      if (b->empty() || !IsInside(t, *b)) continue;
+      rest = t.substr(b->size());
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<int> m_fds;
+  std::string m_base, m_realBase;
+};
+
+constexpr int kMaxLinks = 40;
+
+// Walks `path`, a mapped path below `base`, from a handle of `base`, one component at a time and
+// never following a link by name: a link met on the way is read and its target walked instead,
+// which must stay below `base` (".." stops at it, an absolute target must lie inside it). So a
+// folder swapped for a link while the walk runs cannot lead outside. Returns a handle of the
+// folder that holds the last component (its name in *leaf), or -1; `makeFolders` creates missing
+// folders on the way. When `follow` is set a link in the last place is followed too.
+int WalkToParent(const std::string& base, const std::string& path, bool makeFolders, bool follow, std::string* leaf) {
+  if (!IsInside(path, base) || path == base) return -1;
+  BelowWalk walk;
+  if (!walk.Start(base)) return -1;
+  std::vector<std::string> comps;
+  auto queue = [&comps](std::string_view text, size_t keepFrom) {
+    std::vector<std::string> next;
+    size_t i = 0;
+    while (i <= text.size()) {
+      size_t j = text.find('/', i);
+      if (j == std::string_view::npos) j = text.size();
+      const std::string_view c = text.substr(i, j - i);
+      if (!c.empty() && c != ".") next.emplace_back(c);
+      i = j + 1;
+    }
+    next.insert(next.end(), comps.begin() + std::ptrdiff_t(keepFrom), comps.end());
+    comps = std::move(next);
+  };
+  queue(std::string_view(path).substr(base.size()), 0);
+  int links = 0;
+  size_t k = 0;
+  while (k < comps.size()) {
+    const std::string c = comps[k++];
+    if (c == "..") {
+      if (!walk.Up()) return -1;
+      continue;
+    }
+    const bool last = k == comps.size();
+    int fd = openat(walk.Top(), c.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && !last && makeFolders) {
+      if (mkdirat(walk.Top(), c.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+      fd = openat(walk.Top(), c.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+      close(fd);
+      return -1;
+    }
+    if (fd >= 0 && S_ISLNK(st.st_mode) && (!last || follow)) {
+      char target[PATH_MAX];
+      const ssize_t n = readlinkat(fd, "", target, sizeof target - 1);
+      close(fd);
+      if (n <= 0 || ++links > kMaxLinks) return -1;
+      target[n] = '\0';
+      if (target[0] == '/') {
+        std::string rest;
+        if (!walk.Below(target, rest)) return -1;
+        walk.BackToBase();
+        queue(rest, k);
+      } else {
+        queue(target, k);
+      }
+      k = 0;
+      if (comps.empty()) return -1;  // a link to the base itself
+      continue;
+    }
+    if (last) {
+      if (fd >= 0) close(fd);
+      *leaf = c;
+      return dup(walk.Top());
+    }
+    if (fd < 0) return -1;
+    if (!S_ISDIR(st.st_mode)) {
+      close(fd);
+      errno = ENOTDIR;
+      return -1;
+    }
+    walk.Push(fd);
+  }
+  return -1;
+}
+
+// Opens a mapped path through WalkToParent when a root or whitelisted folder holds it (a link in
+// the last place is followed within the base, never by name); other paths open as they are.
+int OpenMapped(const std::string& path, int flags, mode_t mode = 0) {
+  const std::string base = ContainingBase(path);
+  if (base.empty()) return open(path.c_str(), flags | O_CLOEXEC, mode);
+  std::string leaf;
+  const int dir = WalkToParent(base, path, false, true, &leaf);
+  if (dir < 0) return -1;
+  const int fd = openat(dir, leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+  const int err = errno;
+  close(dir);
+  errno = err;
+  return fd;
+}
+
 }  // namespace
+
+int LoadSave_OpenPath(const std::string& path, int flags) { return path.empty() ? -1 : OpenMapped(path, flags); }
 
 void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir) {
   Roots& r = TheRoots();
@@ -220,7 +372,7 @@ std::string LoadSave_BundlePath(const char* name) {
 uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
   if (length) *length = 0;
   if (path.empty()) return nullptr;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = OpenMapped(path, O_RDONLY | O_NONBLOCK);
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     close(fd);
@@ -258,13 +410,30 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
 
 bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length) {
   if (path.empty() || length < 0 || (length > 0 && !data)) return false;
-  File_CreateParentDirectory(path.c_str());
+  // The folder that will hold the file, reached (and made) below its root through handles; a path
+  // outside every root is written by name.
+  const std::string base = ContainingBase(path);
+  std::string leaf;
+  int dir = -1;
+  if (base.empty()) {
+    File_CreateParentDirectory(path.c_str());
+    const size_t cut = path.rfind('/');
+    leaf = cut == std::string::npos ? path : path.substr(cut + 1);
+    dir = open(cut == std::string::npos || cut == 0 ? "/" : path.substr(0, cut).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    dir = WalkToParent(base, path, true, false, &leaf);
+  }
+  if (dir < 0) {
+    DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno ? errno : ENOENT));
+    return false;
+  }
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, ".~%d.%u", int(getpid()), g_tempCounter.fetch_add(1));
-  std::string temp = path + suffix;
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const std::string temp = leaf + suffix;
+  int fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno));
+    close(dir);
     return false;
   }
   const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -284,14 +453,15 @@ bool LoadSave_WritePath(const std::string& path, const void* data, int64_t lengt
     ok = false;
     err = errno;
   }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && renameat(dir, temp.c_str(), dir, leaf.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
-    unlink(temp.c_str());
+    unlinkat(dir, temp.c_str(), 0);
     DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(err ? err : EIO));
   }
+  close(dir);
   return ok;
 }
 
@@ -323,8 +493,10 @@ bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {
 
 namespace {
 bool PathExists(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0;
+  if (path.empty()) return false;
+  const int fd = OpenMapped(path, O_PATH);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
 }
 }  // namespace
 
@@ -335,8 +507,14 @@ bool LoadSave_BundleFileExists(const char* name) { return PathExists(LoadSave_Bu
 bool File_Exists(const char* name) { return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name); }
 
 bool LoadSave_DeleteFile(const char* name) {
-  std::string path = LoadSave_SavePath(name);
-  return !path.empty() && unlink(path.c_str()) == 0;
+  const std::string path = LoadSave_SavePath(name);
+  const std::string base = ContainingBase(path);
+  std::string leaf;
+  const int dir = path.empty() || base.empty() ? -1 : WalkToParent(base, path, false, false, &leaf);
+  if (dir < 0) return false;
+  const bool removed = unlinkat(dir, leaf.c_str(), 0) == 0;
+  close(dir);
+  return removed;
 }
 
 bool LoadSave_StaysInside(const std::string& base, const std::string& path) {

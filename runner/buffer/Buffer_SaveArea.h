@@ -73,6 +73,12 @@ bool LoadSave_StaysInside(const std::string& base, const std::string& path);
 // parents; a path without a separator creates nothing.
 bool File_CreateParentDirectory(const char* path);
 
+// Opens a mapped path (open(2) flags) from a handle of the root or whitelisted folder that holds
+// it, one component at a time: links on the way are followed only while they stay inside that
+// folder, so a folder swapped for a link meanwhile leads nowhere else. A path outside every root
+// opens as it is. A file descriptor, or -1.
+int LoadSave_OpenPath(const std::string& path, int flags);
+
 // Whole-file I/O on an already mapped path (used by the operations above and by file handles).
 uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length);
 bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length);

@@ -1,11 +1,14 @@
 // Binary-file builtins, file-system and file-name builtins, program and environment builtins,
 // and the registration of the "File.." family.
-#include <glob.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -214,20 +217,33 @@ std::string Composed(const char* name) {
   return s;
 }
 
-void AddMatches(const std::string& pattern, std::vector<std::string>& names) {
-  if (pattern.empty()) return;
-  glob_t g;
-  if (glob(pattern.c_str(), 0, nullptr, &g) == 0) {
-    for (size_t i = 0; i < g.gl_pathc; ++i) {
-      const char* slash = std::strrchr(g.gl_pathv[i], '/');
-      std::string name = Composed(slash ? slash + 1 : g.gl_pathv[i]);
-      if (name == "." || name == "..") continue;
-      bool seen = false;
-      for (const std::string& n : names) seen = seen || n == name;
-      if (!seen) names.push_back(name);
-    }
+// The names in the mapped mask's folder that its last part matches ("*" and "?" and sets, a
+// leading "." only matched by a "."), sorted. Only that one folder is read, opened below its root;
+// wildcards elsewhere in the mask are plain characters.
+void AddMatches(const std::string& mapped, std::vector<std::string>& names) {
+  const size_t cut = mapped.rfind('/');
+  if (mapped.empty() || cut == std::string::npos) return;
+  const std::string pattern = mapped.substr(cut + 1);
+  const int fd = LoadSave_OpenPath(cut == 0 ? "/" : mapped.substr(0, cut), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  DIR* folder = fdopendir(fd);
+  if (!folder) {
+    close(fd);
+    return;
   }
-  globfree(&g);
+  std::vector<std::string> found;
+  while (const dirent* e = readdir(folder)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD | FNM_NOESCAPE) == 0) found.emplace_back(e->d_name);
+  }
+  closedir(folder);
+  std::sort(found.begin(), found.end());
+  for (const std::string& raw : found) {
+    std::string name = Composed(raw.c_str());
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || n == name;
+    if (!seen) names.push_back(name);
+  }
 }
 
 void ResultNextName(RValue& result) {

@@ -156,8 +156,12 @@ bool GR_Window_To_Room_Via_View(uint32_t index, int32_t windowX, int32_t windowY
   if (!m) return false;
   double sx = 0, sy = 0;
   ToPortSpace(windowX, windowY, &sx, &sy);
-  const int32_t px = Double_ToInt32(sx) - Double_ToInt32(m->portX);
-  const int32_t py = Double_ToInt32(sy) - Double_ToInt32(m->portY);
+  // The differences in 64 bits, held to the 32-bit range (a port at the lowest value is allowed).
+  auto minus = [](int32_t a, int32_t b) {
+    return int32_t(std::clamp<int64_t>(int64_t(a) - b, INT32_MIN, INT32_MAX));
+  };
+  const int32_t px = minus(Double_ToInt32(sx), Double_ToInt32(m->portX));
+  const int32_t py = minus(Double_ToInt32(sy), Double_ToInt32(m->portY));
   *roomX = px;
   *roomY = py;
   if (SecondGeneration) {

@@ -38,6 +38,9 @@ inline int32_t Q(float v) {
   return (r > -2147483648.0f && r < 2147483648.0f) ? static_cast<int32_t>(r) : INT32_MIN;
 }
 
+// One less, staying at the lowest value (an out-of-range edge already gave it).
+inline int32_t LessOne(int32_t v) { return v == INT32_MIN ? v : v - 1; }
+
 inline int32_t TruncF(float v) {
   return (v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int32_t>(v) : INT32_MIN;
 }
@@ -258,20 +261,20 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
       int32_t a = Q((L - ox) * sx + i_x);
       int32_t b = Q(sx * (R - L + 1.0f) + float(a));
       i_bbox.left = std::min(a, b);
-      i_bbox.right = std::max(a, b) - 1;
+      i_bbox.right = LessOne(std::max(a, b));
       a = Q((T - oy) * sy + i_y);
       b = Q(sy * (B - T + 1.0f) + float(a));
       i_bbox.top = std::min(a, b);
-      i_bbox.bottom = std::max(a, b) - 1;
+      i_bbox.bottom = LessOne(std::max(a, b));
     } else {
       const float x1 = (std::min(L, R) - ox) * sx, x2 = (std::max(L, R) - ox + 1.0f) * sx;
       const float y1 = (std::min(T, B) - oy) * sy, y2 = (std::max(T, B) - oy + 1.0f) * sy;
       const float theta = i_imageangle * 0.017453292f;
       const float c = std::cos(theta), sn = std::sin(theta);
       i_bbox.left = Q(std::min(c * x1, c * x2) + i_x + std::min(sn * y1, sn * y2));
-      i_bbox.right = Q(std::max(sn * y1, sn * y2) + std::max(c * x1, c * x2) + i_x) - 1;
+      i_bbox.right = LessOne(Q(std::max(sn * y1, sn * y2) + std::max(c * x1, c * x2) + i_x));
       i_bbox.top = Q(std::min(c * y1, c * y2) - std::max(sn * x1, sn * x2) + i_y);
-      i_bbox.bottom = Q(std::max(c * y1, c * y2) - std::min(sn * x1, sn * x2) + i_y) - 1;
+      i_bbox.bottom = LessOne(Q(std::max(c * y1, c * y2) - std::min(sn * x1, sn * x2) + i_y));
     }
     i_precise = s.precise;
   }

@@ -1,12 +1,15 @@
 // "options.ini": the section "Mac".
 #include "option/Option_Ini.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "buffer/Buffer_IniFile.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Form.h"
 #include "run/Run_Globals.h"
+#include "run/Run_Log.h"
 
 MacOptions g_MacOptions;
 
@@ -49,8 +52,15 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini) {
 
 bool Option_ReadIniFile(const char* path) {
   Option_CloseIniFile();
+  // A settings file holds a few keys: one far larger than that is refused, not read whole.
+  struct stat st;
+  if (stat(path, &st) == 0 && uint64_t(st.st_size) > kOptionsIniMaxBytes) {
+    Run_Log("options.ini is too large (%lld bytes, at most %llu): its settings are ignored\n",
+            static_cast<long long>(st.st_size), static_cast<unsigned long long>(kOptionsIniMaxBytes));
+    return false;
+  }
   GameImage text;
-  if (!Run_ReadFile(path, &text)) return false;
+  if (!Run_ReadFileUpTo(path, kOptionsIniMaxBytes, &text)) return false;
   // The block is cleared past the file's bytes, so the text is terminated.
   g_optionsIni = new IniFile();
   g_optionsIni->OpenFromString(reinterpret_cast<const char*>(text.data));

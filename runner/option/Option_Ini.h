@@ -27,6 +27,9 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini);
 // The orientation keys alone.
 void Option_ReadOrientations(IniKeyLookup lookup, void* ini);
 
+// The largest "options.ini" read; a larger one is refused with a console line.
+constexpr uint64_t kOptionsIniMaxBytes = 4u << 20;
+
 // Opens "options.ini" (a file that is not text reads as empty) and runs the reader of the section
 // "Mac"; the object stays open as the game's options file.
 bool Option_ReadIniFile(const char* path);

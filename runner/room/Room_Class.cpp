@@ -19,6 +19,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Globals.h"
+#include "run/Run_Log.h"
 #include "script/Script_Main.h"
 
 namespace {
@@ -66,6 +67,17 @@ bool ReadList(const GameImage& image, uint32_t listOffset, uint32_t limit, uint3
 bool Present(const ChunkReader& r) { return r.Ok(); }
 
 bool GameHasCode() { return g_CompiledCodeMode || g_CodeChunk.present; }
+
+// Whether a code index of a room record names a code entry (-1: no code).
+bool NamesCodeEntry(int32_t index) {
+  if (index == -1) return true;
+  const int64_t count = g_CodeChunk.present ? int64_t(g_CodeChunk.count) : int64_t(Code_CompiledCount());
+  return index >= 0 && index < count;
+}
+
+// The largest magnitude of a view record's positions, sizes, borders and speeds: far beyond any
+// window, and small enough that sums and doubles of them stay inside 32 bits.
+constexpr int32_t kMaxViewField = 1 << 24;
 
 }  // namespace
 
@@ -197,6 +209,10 @@ bool CRoom::LoadFromRecord(const ChunkReader& file, uint64_t offset) {
   persistent = keep;
   colour = clearColour;
   showColour = show;
+  if (GameHasCode() && !NamesCodeEntry(codeIndex)) {
+    Run_Log("Room %s: its creation code %d names no code entry\n", roomName ? roomName : "", codeIndex);
+    return false;
+  }
   if (GameHasCode()) {
     creationCodeText = String_Dup("");
     creationCode = codeIndex != -1 ? CodeList_Get(CodeList_Add(codeIndex, 0)) : nullptr;
@@ -246,6 +262,13 @@ bool CRoom::LoadFromRecord(const ChunkReader& file, uint64_t offset) {
     if (!Present(v)) continue;
     int32_t record[14];
     for (int32_t& field : record) field = v.I32();
+    // Positions, sizes, borders and speeds (not the followed object) within the sane range.
+    for (int32_t k = 1; k <= 12; ++k) {
+      if (record[k] < -kMaxViewField || record[k] > kMaxViewField) {
+        Run_Log("Room %s: view %d has a value out of range (%d)\n", roomName ? roomName : "", int(i), record[k]);
+        return false;
+      }
+    }
     RoomView& view = views[i];
     view.visible = record[0] != 0;
     view.xview = float(record[1]);
@@ -281,6 +304,11 @@ bool CRoom::LoadFromRecord(const ChunkReader& file, uint64_t offset) {
       d.object = in.I32();
       d.id = in.I32();
       const int32_t code = in.I32();
+      if (GameHasCode() && !NamesCodeEntry(code)) {
+        Run_Log("Room %s: the creation code %d of instance %d names no code entry\n", roomName ? roomName : "", code, d.id);
+        d.creationCode = -1;
+        return false;
+      }
       d.xscale = in.F32();
       d.yscale = in.F32();
       d.colour = in.U32();

@@ -78,10 +78,12 @@ CInstance* FirstOfObject(int32_t object) {
 // New view position along one axis: follow the instance within the border, stay inside the room,
 // move at most `speed` pixels (a negative speed: no limit).
 float Follow(float view, float size, int32_t border, int32_t roomSize, int32_t speed, int32_t position) {
+  // In 64 bits: the border and the position may be any 32-bit value (from the file or a script).
+  const int64_t b = border, p = position;
   float n;
-  if (size <= float(2 * border)) n = float(position) - size / 2;
-  else if (float(position - border) < view) n = float(position - border);
-  else if (float(position + border) > view + size) n = float(position + border) - size;
+  if (size <= float(2 * b)) n = float(p) - size / 2;
+  else if (float(p - b) < view) n = float(p - b);
+  else if (float(p + b) > view + size) n = float(p + b) - size;
   else n = view;
   if (std::max(n, 0.0f) + size > float(roomSize)) n = float(roomSize) - size;
   else n = std::max(n, 0.0f);
@@ -313,8 +315,8 @@ void Room_UpdateViews() {
                                v.wview, v.hview, v.angle, v.surfaceId, v.camera);
     minX = std::min(minX, float(v.xport));
     minY = std::min(minY, float(v.yport));
-    maxR = std::max(maxR, float(v.xport + v.wport));
-    maxB = std::max(maxB, float(v.yport + v.hport));
+    maxR = std::max(maxR, float(int64_t(v.xport) + v.wport));
+    maxB = std::max(maxB, float(int64_t(v.yport) + v.hport));
   }
   if (maxR > minX && maxB > minY) {
     g_draw.portScaleX = float(RunState_AppSurfaceWidth) / (maxR - minX);
@@ -327,14 +329,15 @@ void UpdateAppSurfaceSize() {
   if (!room) return;
   int32_t w = room->width, h = room->height;
   if (room->viewsEnabled) {
-    w = h = 0;
+    // The far edges of the ports in 64 bits, the size held to the 32-bit range.
+    int64_t fw = 0, fh = 0;
     for (const RoomView& v : room->views) {
       if (!v.visible) continue;
-      w = std::max(w, v.xport + v.wport);
-      h = std::max(h, v.yport + v.hport);
+      fw = std::max(fw, int64_t(v.xport) + v.wport);
+      fh = std::max(fh, int64_t(v.yport) + v.hport);
     }
-    w = std::max(w, 8);
-    h = std::max(h, 8);
+    w = int32_t(std::clamp<int64_t>(fw, 8, INT32_MAX));
+    h = int32_t(std::clamp<int64_t>(fh, 8, INT32_MAX));
   }
   const int32_t dw = GR_Display_Get_Width(), dh = GR_Display_Get_Height();
   if (dw > 0) w = std::min(w, dw);

@@ -57,7 +57,10 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
   uint32_t recordSize = 12;
   if (newFormat) {
     int32_t globals = r.I32(), instances = r.I32(), locals = r.I32();
-    if (!r.Ok() || globals < 0 || instances < 0 || locals < 0) return false;
+    if (!r.Ok() || globals < 0 || instances < 0 || locals < 0) {
+      Run_LoadError("Error on load\nThe chunk VARI of the game data is damaged: its variable counts are wrong\n");
+      return false;
+    }
     g_CodeChunk.globalCount = globals;
     g_CodeChunk.instanceCount = instances == 0 ? 2 : instances;
     g_CodeChunk.localCount = locals;
@@ -77,7 +80,10 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
     }
     uint32_t n = r.U32();
     uint32_t first = r.U32();
-    if (!r.Ok() || !name) return false;
+    if (!r.Ok() || !name) {
+      Run_LoadError("Error on load\nThe chunk VARI of the game data is damaged: a variable record is damaged\n");
+      return false;
+    }
     int32_t id = newFormat ? Variable_SetSlotName(name, slot == kScopeBuiltIn ? kScopeBuiltIn : scope, slot)
                            : Variable_IdForName(name);
     if (id < 0) {
@@ -91,7 +97,10 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
       *word = (*word & 0xF0000000u) | (uint32_t(id) & 0x0FFFFFFFu);
       return distance;
     });
-    if (!chained) return false;
+    if (!chained) {
+      Run_LoadError("Error on load\nThe chunk VARI of the game data is damaged: the uses of variable %s lie outside the code\n", name);
+      return false;
+    }
   }
   return true;
 }

@@ -73,13 +73,33 @@ const char* CommandLine_NextToken(const char* text, char* token, int32_t capacit
   }
   int32_t length = 0;
   bool quoted = false;
+  auto put = [&](unsigned char c) {
+    if (length < capacity - 1) token[length++] = char(c);  // the rest of an over-long token is skipped
+  };
   for (; *p; ++p) {
+    if (*p == '\\') {
+      // Backslashes before a double quote: each pair stands for one backslash, an odd one makes
+      // the quote a character of the token. Elsewhere a backslash is itself.
+      size_t run = 0;
+      while (p[run] == '\\') ++run;
+      if (p[run] != '"') {
+        for (size_t k = 0; k < run; ++k) put('\\');
+        p += run - 1;
+        continue;
+      }
+      for (size_t k = 0; k < run / 2; ++k) put('\\');
+      p += run;
+      if (run % 2) {
+        put('"');
+        continue;
+      }
+    }
     if (*p == '"') {
       quoted = !quoted;
       continue;
     }
     if (!quoted && *p < '!') break;
-    if (length < capacity - 1) token[length++] = char(*p);  // the rest of an over-long token is skipped
+    put(*p);
   }
   token[length] = '\0';
   return reinterpret_cast<const char*>(p);
@@ -199,7 +219,10 @@ bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const
     const std::string one = CommandLine_Join(2, single, false);
     append(one.c_str(), " ", "");
   }
-  if (appendGame) append("-game \"", gamePath ? gamePath : "", "\"");
+  if (appendGame) {
+    const char* const game[] = {"", "-game", gamePath ? gamePath : ""};
+    append(CommandLine_Join(3, game, false).c_str(), "", "");
+  }
   CommandLineTextBuilt = true;
   return complete;
 }
@@ -213,8 +236,19 @@ std::string CommandLine_Join(int argc, const char* const* argv, bool includeProg
     for (const char* p = argv[i]; *p; ++p)
       if (static_cast<unsigned char>(*p) < '!') needsQuotes = true;
     if (needsQuotes) line += '"';
-    line += argv[i];
-    if (needsQuotes) line += '"';
+    // A double quote is escaped (with the backslashes just before it doubled), so that it stays a
+    // character of this argument and never opens or closes a quoted part.
+    size_t backslashes = 0;
+    for (const char* p = argv[i]; *p; ++p) {
+      if (*p == '\\') {
+        ++backslashes;
+      } else {
+        if (*p == '"') line.append(backslashes + 1, '\\');
+        backslashes = 0;
+      }
+      line += *p;
+    }
+    if (needsQuotes) line.append(backslashes, '\\') += '"';
   }
   return line;
 }

@@ -47,7 +47,9 @@ const char* CommandLine_Argument(int32_t index);  // null outside the list
 
 // The next token of a text: skips characters below "!", copies up to the next such character
 // outside double quotes (quotes toggle and are not copied) into token (capacity bytes, always
-// terminated). Answers the position after the token, or null when no token is left.
+// terminated). Backslashes before a double quote escape: 2n of them give n backslashes and the
+// quote toggles, 2n + 1 give n backslashes and a quote character; other backslashes are copied.
+// Answers the position after the token, or null when no token is left.
 const char* CommandLine_NextToken(const char* text, char* token, int32_t capacity);
 
 // The engine start's command line text (kCommandLineBytes); empty until built.
@@ -59,7 +61,8 @@ extern bool CommandLineTextBuilt;
 bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const char* gamePath);
 
 // The arguments joined with single blanks (from the program path when includeProgram); an argument
-// holding a blank or a control character is put between double quotes so that it stays one token.
+// holding a blank or a control character is put between double quotes and double quotes inside
+// are escaped, so that the tokeniser gives back exactly the same arguments.
 #include <string>
 std::string CommandLine_Join(int argc, const char* const* argv, bool includeProgram);
 

@@ -1,6 +1,7 @@
 // The game-data file: reading it, its frame, the chunk walk and the release.
 #include "run/Run_Form.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -78,13 +79,15 @@ bool ReloadImage() {
 
 }  // namespace
 
-bool Run_ReadFile(const char* name, GameImage* out) {
+bool Run_ReadFile(const char* name, GameImage* out) { return Run_ReadFileUpTo(name, UINT32_MAX - kReserve, out); }
+
+bool Run_ReadFileUpTo(const char* name, uint64_t maxBytes, GameImage* out) {
   *out = GameImage{};
   FILE* f = std::fopen(name, "rb");
   if (!f) return false;
   struct stat st;
   bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-            uint64_t(st.st_size) <= UINT32_MAX - kReserve;
+            uint64_t(st.st_size) <= std::min<uint64_t>(maxBytes, UINT32_MAX - kReserve);
   uint8_t* block = nullptr;
   size_t length = ok ? size_t(st.st_size) : 0;
   if (ok) {

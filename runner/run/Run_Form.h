@@ -29,6 +29,8 @@ bool Run_ScanFrame(const GameImage& image, std::vector<ChunkLocation>* chunks);
 // Reads a whole file into a new writable block from the memory manager (length + 128 bytes, the
 // rest cleared). Answers false when the file cannot be read or is 4 GB or larger.
 bool Run_ReadFile(const char* name, GameImage* out);
+// The same for a file of at most maxBytes bytes (a larger one is not read: false).
+bool Run_ReadFileUpTo(const char* name, uint64_t maxBytes, GameImage* out);
 
 // The chunk's four characters as text ("GEN8").
 std::string Run_TagText(uint32_t tag);

@@ -166,9 +166,10 @@ void StartRoom(int32_t index, bool gameStart) {
   Effect_Clear();
 
   if (index < 0) return;
-  if (size_t(index) >= g_keptRooms.size()) g_keptRooms.resize(size_t(index) + 1, nullptr);
   Run_RoomIndex = index;
-  CRoom* room = g_keptRooms[size_t(index)];
+  // The table grows only for a room that was really made: an index from the file or a script
+  // that names no room must not size it.
+  CRoom* room = size_t(index) < g_keptRooms.size() ? g_keptRooms[size_t(index)] : nullptr;
   const bool isNew = room == nullptr;
   if (room) {
     // A persistent room visited before: its instances return to their objects and the id map.
@@ -185,6 +186,7 @@ void StartRoom(int32_t index, bool gameStart) {
       Error_Show(message, true);
       return;
     }
+    if (size_t(index) >= g_keptRooms.size()) g_keptRooms.resize(size_t(index) + 1, nullptr);
     g_keptRooms[size_t(index)] = room;
     g_RoomOps.setCurrent(room);
   }

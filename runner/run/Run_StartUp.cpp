@@ -61,6 +61,14 @@ void SetText(char** slot, const char* text) {
   *slot = text ? strdup(text) : nullptr;
 }
 
+// The command line of a game change: "-game" with the path, and "-exit" with the game to return
+// to, each path kept one argument whatever it holds.
+void SetGameCommandLine(const char* game, const char* exitGame) {
+  const char* const arguments[] = {"", "-game", game, "-exit", exitGame};
+  const std::string line = CommandLine_Join(exitGame ? 5 : 3, arguments, false);
+  std::snprintf(CommandLineText, sizeof CommandLineText, "%s", line.c_str());
+}
+
 // parameter_count and parameter_string show the argument list of the engine start's parse.
 void SetScriptParameters() {
   std::vector<const char*> arguments;
@@ -262,18 +270,18 @@ bool GameChange_Pending() { return g_changeGame != nullptr; }
 void GameChange_Step() {
   if (g_changeGame) {
     if (g_changeExit) {
-      std::snprintf(CommandLineText, sizeof CommandLineText, "-game \"%s\" -exit \"%s\"", g_changeGame, g_changeExit);
+      SetGameCommandLine(g_changeGame, g_changeExit);
       std::printf("%s\n", CommandLineText);
       ChildGame = true;
     } else {
-      std::snprintf(CommandLineText, sizeof CommandLineText, "-game \"%s\"", g_changeGame);
+      SetGameCommandLine(g_changeGame, nullptr);
     }
     Run_SetGamePath(g_changeGame);
     GameRestartPending = true;
     GameChange_Clear();
   } else if (g_CommandLine.exitPath) {
     Error_ClearFatalReported();
-    std::snprintf(CommandLineText, sizeof CommandLineText, "-game \"%s\"", g_CommandLine.exitPath);
+    SetGameCommandLine(g_CommandLine.exitPath, nullptr);
     Run_SetGamePath(g_CommandLine.exitPath);
     ChildGame = false;
     GameRestartPending = true;

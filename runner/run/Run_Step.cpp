@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "base/Base_Truncate.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_EventPass.h"
@@ -224,9 +225,10 @@ void HandleOther() {
     if (!view.visible) continue;
     // First generation: the view rectangle rounded to whole pixels. (Cameras belong to the
     // renderer; second-generation views use the same rectangle until it provides them.)
-    const float left = float(int32_t(view.xview + 0.5f)), top = float(int32_t(view.yview + 0.5f));
-    const float right = float(int32_t(view.xview + view.wview + 0.5f));
-    const float bottom = float(int32_t(view.yview + view.hview + 0.5f));
+    const float left = float(Double_ToInt32(double(view.xview) + 0.5));
+    const float top = float(Double_ToInt32(double(view.yview) + 0.5));
+    const float right = float(Double_ToInt32(double(view.xview) + double(view.wview) + 0.5));
+    const float bottom = float(Double_ToInt32(double(view.yview) + double(view.hview) + 0.5));
     stamp = Run_PassCounter++;
     EventPass outsideView(EVENT_OTHER, 40 + v);
     Step_ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {

@@ -105,6 +105,11 @@ bool CSprite::LoadFromChunk(ChunkReader& r) {
   yOrigin = r.I32();
   int32_t count = r.I32();
   if (!r.Ok() || width < 0 || height < 0) return false;
+  // Sizes, the bounding box and the origin within a range far beyond any image, so that the box
+  // and placement sums made of them stay inside 32 bits.
+  constexpr int32_t kMaxField = 1 << 24;
+  for (int32_t field : {width, height, bbox.left, bbox.right, bbox.top, bbox.bottom, xOrigin, yOrigin})
+    if (field < -kMaxField || field > kMaxField) return false;
 
   bool framesFollow = true;
   if (count == -1) {

@@ -270,7 +270,8 @@ class CDS_Grid {
   CDS_Grid(const CDS_Grid&) = delete;
   CDS_Grid& operator=(const CDS_Grid&) = delete;
 
-  // Whether width × height cells are allowed (negative sizes count as 0).
+  // Whether a width × height grid is allowed: each side, and the product, at most kMaxCells
+  // (a side below 1 counts as 1).
   static bool SizeAllowed(int64_t width, int64_t height);
 
   // Every cell real 0 at the new size; a refused size leaves a 0 × 0 grid and gives false.

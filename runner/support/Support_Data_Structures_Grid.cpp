@@ -1,4 +1,5 @@
 // Grids: cells, regions, disks, grid-to-grid operations, statistics, searches, shuffling and sorting.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,9 +32,10 @@ CDS_Grid::~CDS_Grid() {
 }
 
 bool CDS_Grid::SizeAllowed(int64_t width, int64_t height) {
-  if (width < 0) width = 0;
-  if (height < 0) height = 0;
-  return width * height <= kMaxCells;
+  // Each side is bounded on its own too: a grid with no rows still walks its columns.
+  width = std::max<int64_t>(width, 1);
+  height = std::max<int64_t>(height, 1);
+  return width <= kMaxCells && height <= kMaxCells && width * height <= kMaxCells;
 }
 
 void CDS_Grid::ReleaseCells() {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "SaveAreaFixture.h"
@@ -82,6 +84,29 @@ TEST_F(SaveArea, SymlinkThatStaysInsideIsFollowed) {
   ASSERT_EQ(symlink((save_ + "real").c_str(), (save_ + "alias").c_str()), 0);
   EXPECT_TRUE(LoadSave_WriteFile("alias/f.txt", "ok", 2));
   EXPECT_EQ(ReadText(save_ + "real/f.txt"), "ok");
+}
+
+// A folder swapped for a link to the outside after its name was mapped (another process racing
+// the game) leads nowhere: reads, writes, deletes and existence tests through it all fail.
+TEST_F(SaveArea, AFolderSwappedForALinkAfterMappingLeadsNowhere) {
+  MakeDir(save_ + "sub");
+  WriteText(save_ + "sub/f.txt", "in");
+  MakeDir(top_ + "/outside");
+  WriteText(top_ + "/outside/f.txt", "out");
+  const std::string mapped = LoadSave_SavePath("sub/f.txt");
+  const std::string mappedNew = LoadSave_SavePath("sub/new.txt");
+  ASSERT_EQ(mapped, save_ + "sub/f.txt");
+  ASSERT_EQ(rename((save_ + "sub").c_str(), (save_ + "moved").c_str()), 0);
+  ASSERT_EQ(symlink((top_ + "/outside").c_str(), (save_ + "sub").c_str()), 0);
+
+  int32_t len = 0;
+  EXPECT_EQ(LoadSave_ReadPath(mapped, &len), nullptr);
+  EXPECT_FALSE(LoadSave_WritePath(mapped, "x", 1));
+  EXPECT_FALSE(LoadSave_WritePath(mappedNew, "x", 1));
+  EXPECT_LT(LoadSave_OpenPath(mapped, O_RDONLY), 0);
+  EXPECT_EQ(ReadText(top_ + "/outside/f.txt"), "out");
+  EXPECT_FALSE(Exists(top_ + "/outside/new.txt"));
+  EXPECT_EQ(EntryCount(top_ + "/outside"), 1);
 }
 
 TEST_F(SaveArea, WholeFileWriteCreatesFoldersAndReplacesAtomically) {

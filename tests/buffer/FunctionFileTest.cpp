@@ -233,6 +233,34 @@ TEST_F(FileBuiltins, DirectoriesAndSearch) {
   EXPECT_TRUE(Exists(game_ + "a/b/two.sav"));
 }
 
+// A search lists names of the one folder the mask names inside the save area: wildcards in folder
+// parts are plain characters, a folder link leading outside lists nothing, and a save area whose
+// own path holds wildcard characters lists only itself.
+TEST_F(FileBuiltins, SearchNeverListsOutsideTheSaveArea) {
+  WriteText(top_ + "/outside.txt", "o");
+  WriteText(save_ + "inside.txt", "i");
+  WriteText(save_ + ".hidden", "h");
+  ASSERT_EQ(symlink(top_.c_str(), (save_ + "link").c_str()), 0);
+  const std::string deep = ".?/.?/.?/.?/.?/.?/.?/.?/*";
+  for (const char* mask : {".?/*", deep.c_str(), "link/*", "link/x/../*", "../save2/*"}) {
+    EXPECT_EQ(Call("file_find_first", {mask, 0}).Text(), "") << mask;
+    Call("file_find_close");
+  }
+  EXPECT_EQ(Call("file_find_first", {"*", 0}).Text(), "inside.txt");  // the link itself is a name here
+  EXPECT_EQ(Call("file_find_next").Text(), "link");
+  EXPECT_EQ(Call("file_find_next").Text(), "");
+  EXPECT_EQ(Call("file_find_first", {".*", 0}).Text(), ".hidden");
+  Call("file_find_close");
+
+  const std::string globbed = top_ + "/s?ve*/";
+  MakeDir(globbed);
+  WriteText(globbed + "own.txt", "g");
+  LoadSave_SetRoots(globbed.c_str(), game_.c_str(), game_.c_str());
+  EXPECT_EQ(Call("file_find_first", {"*.txt", 0}).Text(), "own.txt");
+  EXPECT_EQ(Call("file_find_next").Text(), "");
+  Call("file_find_close");
+}
+
 // Refused names for every kind of operation: nothing outside the save area is read, written,
 // deleted or destroyed, and the save area itself is never destroyed.
 TEST_F(FileBuiltins, PathTable) {

@@ -140,6 +140,20 @@ TEST_F(Window, WindowPointsMapThroughAViewAndBack) {
   EXPECT_EQ(y, 4);
 }
 
+// A port at (or beyond) the limits of the integers maps without an overflow: the offsets into the
+// port are held to the 32-bit range.
+TEST_F(Window, APortAtTheIntegerLimitsMapsWithoutOverflow) {
+  GR_Window_Report_Size(640, 480);
+  GR_Display_Report_Size(640, 480);
+  RunState_AppSurfaceWidth = 640;
+  RunState_AppSurfaceHeight = 480;
+  GR_Window_Add_View_Mapping(0, -2147483648.0f, 3e9f, 640, 480, 0, 0, 640, 480, 0, -1, -1);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(GR_Window_To_Room_Via_View(0, 320, 240, &x, &y));
+  EXPECT_EQ(x, INT32_MAX);
+  EXPECT_EQ(y, INT32_MAX);
+}
+
 TEST_F(Window, TheMouseOutsideARoomIsItsWindowPosition) {
   g_shell.mouseX = 33;
   g_shell.mouseY = 44;

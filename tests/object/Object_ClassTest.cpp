@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Iospack_Game.h"
 #include "object/ObjectTestFixture.h"
+#include "option/Option_Main.h"
 #include "run/Run_General.h"
 
 namespace {
@@ -216,6 +218,71 @@ TEST_F(Objects, CollisionPairsAreRecordedOnceAndForgottenWithTheirObject) {
   EXPECT_EQ(Object_Pairs()[0].other, p);
   EXPECT_EQ(i->m_object, nullptr);
   EXPECT_EQ(Object_Data(p)->m_allInstances.count, 0);
+}
+
+// The lists and pairs hold exactly what the chain lookups answer, over tangled links (a cycle, a
+// parent that does not exist, a deleted object, handlers for a missing object), in both modes.
+TEST_F(Objects, DispatchListsAndPairsAgreeWithTheChainLookups) {
+  std::vector<int32_t> o;
+  for (int32_t parent : {-1, 0, 1, 1, -1, 4, 99, 5, -1, 8, 2}) o.push_back(AddObject(parent));
+  Object_Data(8)->m_parentIndex = 9;  // 8 and 9 form a cycle
+  Object_Delete(3);
+  Object_LinkParents();
+  AddEvent(0, EVENT_STEP, 1, 1);
+  AddEvent(2, EVENT_STEP, 1, 1);
+  AddEvent(9, EVENT_OTHER, 4, 1);
+  AddEvent(6, EVENT_ALARM, 0, 1);
+  AddEvent(1, EVENT_COLLISION, 4, 2);
+  AddEvent(8, EVENT_COLLISION, 0, 2);
+  AddEvent(5, EVENT_COLLISION, 3, 2);
+  AddEvent(7, EVENT_COLLISION, 10, 2);
+  AddEvent(10, EVENT_COLLISION, 7, 2);
+  const int32_t count = Object_Count();
+  for (bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    g_GameOptions.collisionTree = tree;
+    for (int32_t i = 0; i < count; ++i)
+      if (CObjectTL* d = Object_Data(i)) d->m_flags &= ~OBJECT_FLAG_COLLISION_EVENTS;
+    Object_BuildEventLists();
+    for (auto [type, sub] : {std::pair{EVENT_STEP, 1}, {EVENT_OTHER, 4}, {EVENT_ALARM, 0}, {EVENT_STEP, 0}}) {
+      std::vector<int32_t> expected;
+      for (int32_t i = 0; i < count; ++i)
+        if (Object_Data(i) && Object_Data(i)->GetEventRecursive(type, sub)) expected.push_back(i);
+      const EventObjectList& list = Object_EventList(type, sub);
+      EXPECT_EQ(std::vector<int32_t>(list.objects, list.objects + list.count), expected) << type << " " << sub;
+    }
+    std::vector<std::pair<int32_t, int32_t>> pairs, expectedPairs;
+    std::vector<bool> flagged(size_t(count), false);
+    for (int32_t i = 0; i < count; ++i) {
+      for (int32_t p = 0; p < count && Object_Data(i); ++p) {
+        if (!Object_Data(i)->GetEventRecursive(EVENT_COLLISION, p)) continue;
+        flagged[size_t(i)] = flagged[size_t(p)] = true;
+        if (std::find(expectedPairs.begin(), expectedPairs.end(), std::pair{p, i}) == expectedPairs.end())
+          expectedPairs.emplace_back(i, p);
+      }
+    }
+    for (int32_t k = 0; k < Object_PairCount(); ++k) pairs.emplace_back(Object_Pairs()[k].object, Object_Pairs()[k].other);
+    EXPECT_EQ(pairs, tree ? decltype(pairs){} : expectedPairs);
+    for (int32_t i = 0; i < count; ++i)
+      if (Object_Data(i))
+        EXPECT_EQ((Object_Data(i)->m_flags & OBJECT_FLAG_COLLISION_EVENTS) != 0, flagged[size_t(i)]) << i;
+  }
+  g_GameOptions.collisionTree = false;
+}
+
+// A long parent chain builds its lists in time (the suite's timeout bounds it).
+TEST_F(Objects, ALongParentChainBuildsItsListsAndPairs) {
+  constexpr int32_t kChain = 4000;
+  int32_t last = AddObject();
+  for (int32_t k = 1; k < kChain; ++k) last = AddObject(last);
+  const int32_t other = AddObject(last);
+  AddEvent(0, EVENT_STEP, 0, 1);
+  AddEvent(0, EVENT_COLLISION, other, 2);
+  Object_BuildEventLists();
+  EXPECT_EQ(Object_EventList(EVENT_STEP, 0).count, kChain + 1);
+  ASSERT_EQ(Object_PairCount(), kChain + 1);  // every level of the chain with `other`, and itself
+  EXPECT_EQ(Object_Pairs()[kChain - 1].object, kChain - 1);
+  EXPECT_EQ(Object_Pairs()[kChain - 1].other, other);
 }
 
 }  // namespace

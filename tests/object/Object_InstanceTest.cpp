@@ -164,6 +164,9 @@ TEST_F(Instances, BoundingBoxes) {
       {1, 100, 50, -1, 0, false, {84, 34, 115, 65}},
       {2, 0, 0, 1, 90, false, {0, -64, 15, -1}},
       {-1, 7.9f, -3.5f, 1, 0, false, {7, -3, 7, -3}},
+      // Beyond the integers every edge is the lowest value, and the far edges stay there.
+      {1, -3e9f, -3e9f, 1, 0, false, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}},
+      {2, -3e9f, -3e9f, 1, 90, false, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}},
   };
   for (const Case& c : cases) {
     g_GameOptions.collisionTree = c.tree;

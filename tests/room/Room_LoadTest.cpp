@@ -239,6 +239,30 @@ TEST_F(RoomLoad, DamagedRecordsFailTheChunkAndLeaveTheTableAsItWas) {
       {"tile count", [this]() { SetWord(Word(RecordOffset(0) + 52), 0xFFFFFFFFu); }},
       {"name past the end", [this]() { SetWord(RecordOffset(0), uint32_t(bytes.size())); }},
       {"room count", [this]() { SetWord(chunk, 0x40000000u); }},
+      {"creation code that names no code entry",
+       [&]() {
+         iospack::Room r = MainRoom();
+         r.creationCode = 8;  // the fixture's code table has entries 0 to 7
+         bytes = iospack::BuildGame(GameWith(r));
+       }},
+      {"instance creation code that names no code entry",
+       [&]() {
+         iospack::Room r = MainRoom();
+         r.instances[1].creationCode = 0x7FFFFFFF;
+         bytes = iospack::BuildGame(GameWith(r));
+       }},
+      {"view port at the lowest integer",
+       [&]() {
+         iospack::Room r = MainRoom();
+         r.views[1].xport = INT32_MIN;
+         bytes = iospack::BuildGame(GameWith(r));
+       }},
+      {"view border at the highest integer",
+       [&]() {
+         iospack::Room r = MainRoom();
+         r.views[1].hborder = INT32_MAX;
+         bytes = iospack::BuildGame(GameWith(r));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

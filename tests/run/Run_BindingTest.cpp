@@ -106,6 +106,49 @@ TEST_F(Binding, DamagedChainsFailTheLoad) {
   }
 }
 
+// A damaged variables chunk ends the load saying what was wrong with it.
+TEST_F(Binding, ADamagedVariablesChunkSaysWhatIsWrong) {
+  iospack::Game game = CallingGame(15);
+  game.code.globalCount = 1;
+  game.code.variables = {{"score", -5, 0, {{0, 0}}}};
+  const std::vector<uint8_t> good = iospack::BuildGame(game);
+  const size_t vari = iospack::FindChunkOffset(good, "VARI") + 8;
+  auto put = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  const struct {
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {put(good, vari, 0xFFFFFFFFu), "its variable counts are wrong"},
+      {put(good, vari + 12 + 16, 16), "the uses of variable score lie outside the code"},
+      {put(good, vari + 12, 0xFFFFFF00u), "a variable record is damaged"},
+  };
+  for (const auto& c : cases) {
+    LoaderScope scope;
+    EXPECT_FALSE(LoadGameBytes(c.bytes)) << c.reason;
+    bool said = false;
+    for (const std::string& e : scope.Errors())
+      said = said || (e.find("VARI") != std::string::npos && e.find(c.reason) != std::string::npos);
+    EXPECT_TRUE(said) << c.reason;
+  }
+}
+
+// A room whose creation code names no code entry is refused, saying so, and the load fails.
+TEST_F(Binding, ARoomCreationCodeThatNamesNoCodeEntryIsRefusedWithItsReason) {
+  iospack::Game game = CallingGame(14);
+  iospack::Room room;
+  room.name = "room_start";
+  room.creationCode = 2;  // the game has code entries 0 and 1
+  game.rooms = {room};
+  LoaderScope scope;
+  EXPECT_FALSE(LoadGameBytes(iospack::BuildGame(game)));
+  EXPECT_TRUE(scope.Logged("Room room_start: its creation code 2 names no code entry")) << scope.Log();
+  ASSERT_FALSE(scope.Errors().empty());
+  EXPECT_NE(scope.Errors().back().find("The chunk ROOM of the game data is damaged"), std::string::npos);
+}
+
 // The hand-over record's FunctionRefs.
 FunctionRef g_alpha{"alpha", 0};
 FunctionRef g_script{"helper", 0};

@@ -111,4 +111,26 @@ TEST_F(CommandLineTest, BuiltTextQuotesArgumentsWithBlanksAndNeverOverflows) {
   EXPECT_LT(std::string(CommandLineText).size(), size_t(kCommandLineBytes));
 }
 
+// Joining arguments and tokenising the line again gives back the same arguments, whatever quotes
+// and backslashes they hold; one argument can never turn into options.
+TEST_F(CommandLineTest, JoinedArgumentsTokeniseBackToTheSameList) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"x\" -game \"/elsewhere/game.ios", "-debug"},
+      {"a\"b", "\"", "\"\"", "", "with blank\\", "\\\"", "C:\\dir\\", "end\\"},
+      {"\\\\server\\share", "tab\there", "\"quoted\""},
+  };
+  for (const auto& list : lists) {
+    std::vector<const char*> argv{"quorrin"};
+    for (const std::string& a : list) argv.push_back(a.c_str());
+    const std::string line = CommandLine_Join(int(argv.size()), argv.data(), false);
+    EXPECT_EQ(Tokens(line.c_str()), list) << line;
+  }
+  const char* argv[] = {"quorrin", "x\" -game \"/elsewhere/game.ios"};
+  ASSERT_TRUE(CommandLine_Build(2, argv, true, "my \"game\".ios"));
+  CommandLine_Parse(CommandLineText);
+  EXPECT_STREQ(GamePath, "my \"game\".ios") << CommandLineText;
+  ASSERT_EQ(CommandLine_ArgumentCount(), 3);
+  EXPECT_STREQ(CommandLine_Argument(0), argv[1]);
+}
+
 }  // namespace

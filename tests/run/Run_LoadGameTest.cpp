@@ -151,6 +151,20 @@ TEST_F(GameFolder, OptionsIniSectionMac) {
   DebugBits = 0;
 }
 
+// A huge options.ini (sparse, so the test writes nothing) is refused with a console line and never
+// read; the game loads without its settings.
+TEST_F(GameFolder, AnOversizedOptionsIniIsRefusedUnread) {
+  std::string path = Write("game.ios", iospack::BuildGame(MinimalGame()));
+  const std::string ini = path.substr(0, path.rfind('/')) + "/options.ini";
+  Write("options.ini", std::vector<uint8_t>{'[', 'M', 'a', 'c', ']', '\n'});
+  ASSERT_EQ(truncate(ini.c_str(), off_t(3) << 30), 0);
+  Run_SetGamePath(path.c_str());
+  LoaderScope scope;
+  ASSERT_TRUE(Run_LoadGameFile());
+  EXPECT_TRUE(scope.Logged("options.ini is too large"));
+  EXPECT_EQ(Option_IniFile(), nullptr);
+}
+
 TEST_F(GameFolder, NoGamePathFails) {
   LoaderScope scope;
   EXPECT_FALSE(Run_LoadGameFile());

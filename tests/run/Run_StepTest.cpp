@@ -214,6 +214,41 @@ TEST_F(StepTest, AGameWithoutRoomsFailsToStart) {
   EXPECT_EQ(Run_ExitStatus, 1);
 }
 
+// A room index that names no room (from the file's room order or a script) is refused before the
+// kept-room table grows to it.
+TEST_F(StepTest, AnIndexThatNamesNoRoomIsRefusedWithoutGrowingTheKeptRooms) {
+  SetRooms({{}});
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  NewRoom = 0x7FFFFFFF;
+  Mainloop_Process();
+  EXPECT_EQ(NewRoom, -400);
+  EXPECT_LE(Run_KeptRoomCount(), 1);
+  Mainloop_Process();
+  EXPECT_FALSE(GameRunning);
+  EXPECT_EQ(Run_ExitStatus, 1);
+}
+
+// A view placed by a script far beyond the integers still gives its outside-view event, with the
+// rectangle's edges converted by the range-checked helpers.
+TEST_F(StepTest, AViewBeyondTheIntegersStillGivesItsOutsideEvent) {
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_OTHER, 40, 0);  // Outside View 0
+  SetRooms({{a}});
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  Run_Room->viewsEnabled = true;
+  RoomView& v = Run_Room->views[0];
+  v.visible = true;
+  v.xview = 1e10f;
+  v.wview = 3e9f;
+  v.yview = -1e10f;
+  v.hview = 100;
+  objtest::Runs().clear();
+  DoAStep();
+  EXPECT_EQ(Events(), (EventList{{7, 40}}));
+}
+
 // An instance that leaves its object's list during a pass (its object set again by a handler) is
 // not visited twice there, and the instances after it are still visited; one made during the pass
 // waits for the next. Each call sees its own event, and the outer event is back afterwards.

@@ -66,6 +66,19 @@ class RoomDraw : public ResourceDrawTest {
     return o;
   }
   GRRect Whole() const { return GRRect{0, 0, 64, 64}; }
+  // View 0 of a 1000 x 1000 room, 300 x 100, following a new object with the red sprite.
+  RoomView& FollowingView() {
+    room->width = 1000;
+    room->height = 1000;
+    room->viewsEnabled = true;
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true;
+    v.wview = 300;
+    v.hview = 100;
+    v.object = SpriteObject(kRedSprite, 0);
+    return v;
+  }
 
   ObjectGame objects;
   CRoom* room = nullptr;
@@ -168,17 +181,9 @@ TEST_F(RoomDraw, ViewsDrawTheirPartOfTheRoomIntoTheirPorts) {
 }
 
 TEST_F(RoomDraw, ViewsFollowTheirInstance) {
-  room->width = 1000;
-  room->height = 1000;
-  room->viewsEnabled = true;
-  RoomView& v = room->views[0];
-  v = RoomView{};
-  v.visible = true;
-  v.wview = 300;
-  v.hview = 100;
+  RoomView& v = FollowingView();
   v.hborder = 200;  // wider than half the view: centred on the instance
   v.vborder = 20;
-  v.object = SpriteObject(kRedSprite, 0);
   CInstance* i = objects.Create(v.object, 500, 500);
   Room_UpdateViews();
   EXPECT_FLOAT_EQ(v.xview, 350);
@@ -195,6 +200,26 @@ TEST_F(RoomDraw, ViewsFollowTheirInstance) {
   i->SetPosition(100, 500);
   Room_UpdateViews();
   EXPECT_FLOAT_EQ(v.xview, 0);
+}
+
+// Views set by a script to the limits of the integers follow, map and size the screen without an
+// overflow: the sums are made in 64 bits and the screen size is held to the 32-bit range.
+TEST_F(RoomDraw, ViewsAtTheIntegerLimitsStayDefined) {
+  RoomView& v = FollowingView();
+  v.hborder = INT32_MAX;
+  v.vborder = INT32_MIN;
+  v.xport = INT32_MAX;
+  v.wport = INT32_MAX;
+  v.yport = INT32_MIN;
+  v.hport = INT32_MIN;
+  objects.Create(v.object, 500, 500);
+  Room_UpdateViews();
+  EXPECT_FLOAT_EQ(v.xview, 350);  // a border wider than the view: centred
+  UpdateAppSurfaceSize();
+  int32_t w = 0, h = 0;
+  GR_D3D_Get_Screen_Size(&w, &h);
+  EXPECT_GE(w, 8);
+  EXPECT_EQ(h, 8);
 }
 
 TEST_F(RoomDraw, TheApplicationSurfaceIsLetterboxedWithKeepAspect) {

@@ -161,6 +161,9 @@ TEST(SpriteLoad, DamagedChunksFailTheLoad) {
       {"negative frame count", record + 0x38, 0xFFFFFFF0u},
       {"frame entry past the file", record + 0x3C, 0x7FFFFFF0u},
       {"mask count beyond the chunk", record + 0x44, 1000},
+      {"left edge at the lowest integer", record + 0x0C, 0x80000000u},
+      {"bottom edge at the highest integer", record + 0x14, 0x7FFFFFFFu},
+      {"origin beyond any image", record + 0x30, 0x40000000u},
   }, Sprite_Number);
 }
 

@@ -289,5 +289,7 @@ TEST_F(GridTest, ShuffleKeepsEveryCellAndSizesAreChecked) {
   EXPECT_EQ(negative.m_cells, nullptr);
   EXPECT_FALSE(CDS_Grid::SizeAllowed(100000, 100000));
   EXPECT_EQ(DsGrid_Create(100000, 100000), -1);
-  EXPECT_TRUE(CDS_Grid::SizeAllowed(-5, 1 << 30));
+  // Each side is bounded on its own: a grid without columns may not have 2^30 rows to walk.
+  EXPECT_FALSE(CDS_Grid::SizeAllowed(-5, 1 << 30));
+  EXPECT_TRUE(CDS_Grid::SizeAllowed(0, CDS_Grid::kMaxCells));
 }

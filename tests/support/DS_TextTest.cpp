@@ -283,6 +283,8 @@ TEST_F(TextTest, DamagedTextsFailCleanlyAndLeaveTheStructure) {
       {"overflowing size", Hex32(602) + Hex32(0x10000) + Hex32(0x10000) + Hex32(5)},
       {"negative width", Hex32(602) + Hex32(-2) + Hex32(-2) + Hex32(5) + Hex32(5) + Hex32(5) + Hex32(5)},
       {"cells beyond the text", Hex32(602) + Hex32(100) + Hex32(100) + Hex32(5)},
+      {"huge width without rows", Hex32(602) + Hex32(0x60000000) + Hex32(0)},
+      {"huge height without columns", Hex32(602) + Hex32(0) + Hex32(0x60000000)},
   };
   for (const Case& c : grids) {
     EXPECT_FALSE(g.ReadFromString(c.text.c_str(), false)) << c.what;
