@@ -16,6 +16,11 @@ namespace {
 std::string DestinationFolder(const char* name) {
   std::string folder = LoadSave_SavePath(name);
   if (!folder.empty()) return folder;
+  if (!name || !*name) {
+    folder = LoadSave_SaveDirectory();
+    if (folder.size() > 1) folder.pop_back();  // without its trailing "/"
+    return folder;
+  }
   const std::string probe = LoadSave_SavePath((std::string(name ? name : "") + "/x").c_str());
   if (probe.size() < 2) return std::string();
   return probe.substr(0, probe.size() - 2);
