@@ -132,6 +132,7 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
     s.Get("/echo", echo);
     port_ = s.bind_to_any_port("127.0.0.1");
     thread_ = new std::thread([] { server_->listen_after_bind(); });
+    for (int i = 0; i < 500 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   static void TearDownTestSuite() {
     server_->stop();
@@ -302,6 +303,9 @@ TEST_F(HttpTest, GetFileMakesItsFolderFirstAndWritesTheAnswer) {
 
 TEST_F(HttpTest, HundredConcurrentRequestsShareOneThread) {
   AsyncRecorder events;
+  // One answered request first, so the server's own pool is running before the count is taken.
+  const int32_t warmUp = int32_t(Call("http_get", {Url("/text").c_str()}).Real());
+  ASSERT_TRUE(events.RunUntilDone({warmUp}));
   const int before = ThreadCount();
   std::vector<int32_t> ids;
   for (int i = 0; i < 100; ++i) ids.push_back(int32_t(Call("http_get", {Url("/text?n=" + std::to_string(i)).c_str()}).Real()));
