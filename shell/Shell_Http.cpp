@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "buffer/Buffer_Http.h"
+#include "platform/Platform_Console.h"
 #include "run/Run_Engine.h"
 
 namespace {
@@ -206,12 +207,17 @@ void Finish(Transfer* t, CURLcode result) {
     return;
   }
   // A failure never passes for a success: the status says no complete answer came (an error
-  // status the server sent stays), and the body is the client's error text.
+  // status the server sent stays), and the body is what arrived, or "unknown error" when nothing
+  // did. The client's own reason goes to the console.
+  DebugConsole->Output("HTTP request %d failed: %s\n", t->id, curl_easy_strerror(result));
   static const char kUnknown[] = "unknown error";
-  const char* text = curl_easy_strerror(result);
-  if (!text || !*text) text = kUnknown;
-  LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(text), std::strlen(text), status >= 400 ? int32_t(status) : 0,
-                         t->responseHeaders.c_str(), t->id, url.c_str(), true);
+  const int32_t failedStatus = status >= 400 ? int32_t(status) : 0;
+  if (t->started) {
+    LoadSave_HttpCompleted(nullptr, 0, failedStatus, t->responseHeaders.c_str(), t->id, url.c_str(), true);
+  } else {
+    LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kUnknown), sizeof kUnknown - 1, failedStatus,
+                           t->responseHeaders.c_str(), t->id, url.c_str(), true);
+  }
 }
 
 void PollRequests() {

@@ -259,15 +259,16 @@ TEST_F(HttpTest, FailuresNeverReportSuccess) {
   Shell_HttpRequests_SetStallTimeout(1);
   RawServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
   RawServer huge("HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\nabc");
-  RawServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n01", 3000);
+  RawServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", 4000);
   struct Case {
     const char* name;
     int port;
+    const char* result;  // what arrived, or "unknown error" when nothing did
   } cases[] = {
-      {"refused", ClosedPort()},
-      {"truncated", truncated.Port()},
-      {"4 GB length", huge.Port()},
-      {"stalled", stalled.Port()},
+      {"refused", ClosedPort(), "unknown error"},
+      {"truncated", truncated.Port(), "0123456789"},
+      {"4 GB length", huge.Port(), "abc"},
+      {"stalled", stalled.Port(), "unknown error"},
   };
   for (const Case& c : cases) {
     AsyncRecorder events;
@@ -278,7 +279,7 @@ TEST_F(HttpTest, FailuresNeverReportSuccess) {
     EXPECT_EQ(e.number, 62) << c.name;
     EXPECT_EQ(e.map.Num("status"), -1) << c.name;
     EXPECT_NE(e.map.Num("http_status"), 200) << c.name;
-    EXPECT_FALSE(e.map.Text("result").empty()) << c.name;
+    EXPECT_EQ(e.map.Text("result"), c.result) << c.name;
   }
 }
 
