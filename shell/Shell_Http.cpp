@@ -2,6 +2,7 @@
 #include "Shell_Http.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>

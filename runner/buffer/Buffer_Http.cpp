@@ -3,6 +3,7 @@
 #include "buffer/Buffer_Http.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "support/Support_Data_Structures_Tables.h"

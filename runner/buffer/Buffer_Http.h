@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "run/Run_Async.h"
 
@@ -61,12 +62,6 @@ void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, 
 
 // Splits a header text into name and value pairs: pieces between CR LF, each with exactly one
 // ": "; pieces holding a lone CR or LF are refused.
-template <class Fn>
-void Http_ForEachHeader(const char* text, Fn fn);
-
-#include <cstring>
-#include <string_view>
-
 template <class Fn>
 void Http_ForEachHeader(const char* text, Fn fn) {
   if (!text) return;
