@@ -174,6 +174,7 @@ void Shell_Install(bool headless) {
   g_Shell.startDownload = Shell_Http_Start;
   g_Shell.cancelDownload = Shell_Http_Cancel;
   g_Shell.downloadMessage = DownloadMessage;
+  Shell_HttpRequests_Install();
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
 }
@@ -196,6 +197,7 @@ int Shell_Run() {
 
 void Shell_Shutdown() {
   Shell_Http_Cancel();
+  Shell_HttpRequests_CancelAll();
   Shell_Input_Shutdown();
   Shell_WindowLink_Remove();
   GR_Window_Install(GRWindowLink{});

@@ -1,7 +1,9 @@
 // The buffer table and the conversions between script values and buffer values.
 #include "buffer/Buffer_Table.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
@@ -11,6 +13,13 @@ namespace {
 
 IBuffer** g_buffers = nullptr;
 int32_t g_slotCount = 0;
+std::vector<IBuffer**> g_watched;
+
+// Clears every watched pointer to a buffer that is being deleted.
+void Forget(const IBuffer* buffer) {
+  for (IBuffer** holder : g_watched)
+    if (*holder == buffer) *holder = nullptr;
+}
 
 // The lowest free slot; when every slot is used the table doubles (to 32 from empty) and the
 // first new slot is taken. -1 when memory ran out.
@@ -71,13 +80,17 @@ int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns) {
 
 void Buffer_Free(int32_t index) {
   if (IBuffer* b = Buffer_Get(index)) {
+    Forget(b);
     delete b;
     g_buffers[index] = nullptr;
   }
 }
 
 void Buffer_FreeAll() {
-  for (int32_t i = 0; i < g_slotCount; ++i) delete g_buffers[i];
+  for (int32_t i = 0; i < g_slotCount; ++i) {
+    if (g_buffers[i]) Forget(g_buffers[i]);
+    delete g_buffers[i];
+  }
   MEM_FREE(g_buffers);
   g_buffers = nullptr;
   g_slotCount = 0;
@@ -153,4 +166,13 @@ int F_BufferWrite(int32_t index, int dataType, RValue* value) {
     return -1;
   }
   return Buffer_WriteValue(b, dataType, value, 0);
+}
+
+void Buffer_Watch(IBuffer** holder) {
+  if (holder) g_watched.push_back(holder);
+}
+
+void Buffer_Unwatch(IBuffer** holder) {
+  auto it = std::find(g_watched.begin(), g_watched.end(), holder);
+  if (it != g_watched.end()) g_watched.erase(it);
 }

@@ -19,6 +19,10 @@ int32_t Buffer_Adopt(IBuffer* buffer);
 void Buffer_Free(int32_t index);
 // Deletes every buffer and empties the table (end of the game).
 void Buffer_FreeAll();
+// A pointer to a buffer held past the current call (pending asynchronous loads and HTTP answers):
+// while it is watched, deleting the buffer sets it to null, so a late write finds no buffer.
+void Buffer_Watch(IBuffer** holder);
+void Buffer_Unwatch(IBuffer** holder);
 // Number of slots in the table.
 int32_t Buffer_SlotCount();
 

@@ -262,4 +262,5 @@ void Function_Buffer_Register() {
   Builtin_Register("buffer_base64_decode", F_buffer_base64_decode, 1, 0);
   Builtin_Register("buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3, 0);
   Builtin_Register("buffer_get_address", F_buffer_get_address, 1, 0);
+  Function_BufferAsync_Register();
 }

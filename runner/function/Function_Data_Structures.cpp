@@ -880,8 +880,7 @@ void Function_Data_Structures_Register() {
   DS_REGISTER(ds_map_find_last, 1);
   DS_REGISTER(ds_map_write, 1);
   DS_REGISTER(ds_map_read, 2);
-  // The four device-bound map-file builtins (ds_map_secure_*) register here, after ds_map_read,
-  // once the JSON and device-identifier services they use exist.
+  Function_SecureMap_Register();
 
   DS_REGISTER(ds_priority_create, 0);
   DS_REGISTER(ds_priority_destroy, 1);

@@ -434,4 +434,7 @@ void Function_File_Register() {
   Builtin_Register("parameter_count", F_parameter_count, 0, 0);
   Builtin_Register("parameter_string", F_parameter_string, 1, 0);
   Builtin_Register("environment_get_variable", F_environment_get_variable, 1, 0);
+  Function_Http_Register();
+  Function_Json_Register();
+  Function_Archive_Register();
 }

@@ -9,6 +9,9 @@ void Function_File_Register();
 // The parts of the family, called by Function_File_Register.
 void Function_Ini_Register();
 void Function_TextFile_Register();
+void Function_Http_Register();
+void Function_Json_Register();
+void Function_Archive_Register();
 
 // The command-line parameters that parameter_count and parameter_string show (the start-up keeps
 // them here).

@@ -9,6 +9,7 @@
 #include "io/IO_Neighbours.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
+#include "run/Run_Async.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {

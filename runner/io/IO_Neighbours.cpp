@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "run/Run_Async.h"
-
 #define NEIGHBOUR __attribute__((weak))
 
 // Without the renderer's overlay and batch nothing is drawn.
@@ -22,32 +20,3 @@ NEIGHBOUR void GR_GUI_Get_Matrix(float* matrix) {
   for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 NEIGHBOUR bool GR_GUI_Get_Size(int32_t*, int32_t*) { return false; }
-
-namespace {
-
-// A ready-made result: its completion hands the map over and names the event.
-struct MapEvent : HTTP_REQ_CONTEXT {
-  int32_t map = -1;
-  int32_t eventNumber = 0;
-};
-
-int32_t CompleteWithMap(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
-  const auto* e = static_cast<const MapEvent*>(record);
-  *mapIndex = e->map;
-  return e->eventNumber;
-}
-
-}  // namespace
-
-// Until the request list's owner provides it: a completed record at the end of the list, which the
-// asynchronous event pass runs in order.
-NEIGHBOUR void CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
-  auto* record = new MapEvent();
-  record->state = kAsyncComplete;
-  record->completion = CompleteWithMap;
-  record->map = map;
-  record->eventNumber = eventNumber;
-  HTTP_REQ_CONTEXT** tail = &AsyncRequestHead;
-  while (*tail) tail = &(*tail)->next;
-  *tail = record;
-}

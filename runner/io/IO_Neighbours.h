@@ -24,10 +24,3 @@ int32_t GR_Window_Get_Height();
 void GR_GUI_Get_Matrix(float* matrix);
 // The GUI size set by the game; false when none is set (the window size then serves).
 bool GR_GUI_Get_Size(int32_t* width, int32_t* height);
-
-// ---- Asynchronous request list ----
-
-// Queues an already completed request whose completion hands the map to the asynchronous Other
-// event of that number (as async_load) in the next asynchronous event pass; the map is freed
-// after the event.
-void CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber);

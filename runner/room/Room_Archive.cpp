@@ -1,6 +1,7 @@
 // Zip extraction (zip_unzip and the download mode). Archives are outside input: an entry whose name
 // is absolute or climbs with "..", a link entry, or one whose path would lead out of the destination
-// through an existing link is refused; written files get 0644, or 0755 when marked executable.
+// through an existing link is refused; the permission bits an entry records are ignored (files get
+// the mode of every other file written to the save area, never an executable or set-id bit).
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -117,7 +118,6 @@ int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameC
       DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
       continue;
     }
-    if ((mode & 0777) != 0) chmod(path.c_str(), (mode & 0111) ? 0755 : 0644);
   }
   zip_discard(za);
   return count > 0 ? int32_t(std::min<zip_int64_t>(count, INT32_MAX)) : 0;

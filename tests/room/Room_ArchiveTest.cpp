@@ -91,11 +91,13 @@ TEST_F(Archives, FilesAreWrittenAndEveryEntryCounted) {
   EXPECT_EQ(small[1][0], 'x');
 }
 
-TEST_F(Archives, PermissionBitsAreMasked) {
-  ASSERT_EQ(MakeZip(zipPath, {{"tool", "#!/bin/sh\n", S_IFREG | 06777}, {"data", "d", S_IFREG | 0666}}), "");
-  EXPECT_EQ(UnzipArchive(zipPath.c_str(), dest.c_str(), 0, 0, nullptr), 2);
-  EXPECT_EQ(Mode(dest + "/tool"), 0755u);
-  EXPECT_EQ(Mode(dest + "/data"), 0644u);
+TEST_F(Archives, StoredPermissionBitsAreIgnored) {
+  ASSERT_EQ(MakeZip(zipPath, {{"tool", "#!/bin/sh\n", S_IFREG | 06777}, {"data", "d", S_IFREG | 0600}, {"plain", "p"}}),
+            "");
+  EXPECT_EQ(UnzipArchive(zipPath.c_str(), dest.c_str(), 0, 0, nullptr), 3);
+  EXPECT_EQ(Mode(dest + "/tool") & 07111, 0u);
+  EXPECT_EQ(Mode(dest + "/tool"), Mode(dest + "/plain"));
+  EXPECT_EQ(Mode(dest + "/data"), Mode(dest + "/plain"));
 }
 
 TEST_F(Archives, EntriesThatWouldLeaveTheDestinationAreRefused) {

@@ -1,0 +1,114 @@
+// The engine side of the scripts' HTTP requests: records of the request list, fed by the
+// platform's HTTP client.
+#include "buffer/Buffer_Http.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "support/Support_Data_Structures_Tables.h"
+
+namespace {
+
+const HttpClientOps* g_client = nullptr;
+uint64_t g_lastPoll = 0;
+
+constexpr int32_t kInitialCapacity = 128 * 1024;
+
+// The poll callback of every HTTP record: the client is polled once per pass, by the first
+// HTTP record the pass meets.
+void PollClient(HTTP_REQ_CONTEXT*) {
+  if (g_lastPoll == Async_PassCount) return;
+  g_lastPoll = Async_PassCount;
+  if (g_client && g_client->poll) g_client->poll();
+}
+
+HTTP_REQ_CONTEXT* FindRecord(int32_t id) {
+  for (HTTP_REQ_CONTEXT* r = AsyncRequestHead; r; r = r->next)
+    if (r->id == id) return r;
+  return nullptr;
+}
+
+int32_t Start(HttpTransferRequest& request, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
+  auto* record = new HTTP_REQ_CONTEXT(request.url, kInitialCapacity, completion, cleanup, userData, false);
+  record->perFrame = PollClient;
+  request.id = record->id;
+  static const char kNoClient[] = "unknown error";
+  if (!g_client || !g_client->start || !g_client->start(request))
+    LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kNoClient), sizeof kNoClient - 1, 0, "", record->id,
+                           nullptr, true);
+  return record->id;
+}
+
+}  // namespace
+
+void Http_InstallClient(const HttpClientOps* ops) { g_client = ops; }
+
+int32_t LoadSave_HttpGet(const char* url, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
+  HttpTransferRequest request;
+  request.url = url;
+  request.progress = true;
+  return Start(request, completion, cleanup, userData);
+}
+
+int32_t LoadSave_HttpPost(const char* url, const char* body, AsyncCompletionFn completion, AsyncRecordFn cleanup,
+                          void* userData) {
+  HttpTransferRequest request;
+  request.url = url;
+  request.method = "POST";
+  request.body = reinterpret_cast<const uint8_t*>(body ? body : "");
+  request.bodyLength = body ? std::strlen(body) : 0;
+  request.formPost = true;
+  return Start(request, completion, cleanup, userData);
+}
+
+int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* headerText, const uint8_t* body,
+                             size_t bodyLength, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
+  HttpTransferRequest request;
+  request.url = url;
+  request.method = method;
+  request.headerText = headerText;
+  request.body = body;
+  request.bodyLength = body ? bodyLength : 0;
+  return Start(request, completion, cleanup, userData);
+}
+
+bool LoadSave_HttpReceived(int32_t id, const uint8_t* bytes, size_t length) {
+  HTTP_REQ_CONTEXT* r = FindRecord(id);
+  if (!r || r->state == kAsyncComplete) return false;
+  if (length > kHttpMaxBody - r->data.size()) return false;
+  r->data.insert(r->data.end(), bytes, bytes + length);
+  r->received = int32_t(r->data.size());
+  return true;
+}
+
+void LoadSave_HttpProgress(int32_t id, int64_t contentLength) {
+  HTTP_REQ_CONTEXT* r = FindRecord(id);
+  if (!r || r->state == kAsyncComplete) return;
+  r->state = kAsyncInProgress;
+  if (contentLength < 0 || contentLength > int64_t(INT32_MAX)) return;
+  r->expectedLength = int32_t(contentLength);
+  if (contentLength <= kHttpMaxReserve) r->data.reserve(size_t(contentLength));
+}
+
+void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, const char* headerText, int32_t id,
+                            const char* finalUrl, bool failed) {
+  for (HTTP_REQ_CONTEXT* r = AsyncRequestHead; r; r = r->next) {
+    if (r->id != id) continue;
+    r->state = kAsyncComplete;
+    r->httpStatus = status;
+    r->failed = failed;
+    if (CDS_Map* headers = DsMap_Get(r->headerMap)) {
+      Http_ForEachHeader(headerText, [&](std::string_view name, std::string_view value) {
+        const std::string n(name), v(value);
+        headers->AddNamed(n.c_str(), 0.0, v.c_str());
+      });
+    }
+    if (finalUrl) r->url = finalUrl;
+    if (data) {
+      const size_t n = std::min(length, kHttpMaxBody);
+      r->data.assign(data, data + n);
+    }
+    r->received = int32_t(r->data.size());
+  }
+}

@@ -1,0 +1,153 @@
+// Asynchronous buffer saves and loads: single calls and groups, the event-72 maps, the misuse
+// messages, a buffer deleted before its load, and the readable-folder option.
+#include <string>
+
+#include "AsyncEvents.h"
+#include "BuiltinCall.h"
+#include "SaveAreaFixture.h"
+#include "buffer/Buffer_Async.h"
+#include "buffer/Buffer_Table.h"
+
+namespace {
+
+class BufferAsyncTest : public WithSaveArea<BuiltinTest> {
+ protected:
+  void TearDown() override {
+    BufferAsync_Reset();
+    Buffer_FreeAll();
+    DS_FreeAll();
+    WithSaveArea<BuiltinTest>::TearDown();
+  }
+  int32_t BufferWith(const std::string& bytes, int type = 0) {
+    const int32_t b = Buffer_Create(int32_t(bytes.size()), type, 1);
+    Buffer_Get(b)->WriteBytes(bytes.data(), 1, int64_t(bytes.size()));
+    return b;
+  }
+  std::string Bytes(int32_t b, int64_t n) { return std::string(reinterpret_cast<char*>(Buffer_Get(b)->Data()), size_t(n)); }
+};
+
+TEST_F(BufferAsyncTest, SingleSaveWritesIntoDefaultAtTheNextPass) {
+  AsyncRecorder events;
+  const int32_t b = BufferWith("0123456789");
+  const int32_t id = int32_t(Call("buffer_save_async", {b, "slot.sav", 2, 5}).Real());
+  Buffer_Get(b)->Data()[3] = 'X';  // the bytes were copied at the call
+  EXPECT_FALSE(Exists(save_ + "default/slot.sav"));
+  HandleAsyncEvents();
+  EXPECT_EQ(ReadText(save_ + "default/slot.sav"), "23456");
+  ASSERT_EQ(events.Events().size(), 1u);
+  const AsyncEvent& e = events.Events()[0];
+  EXPECT_EQ(e.number, 72);
+  EXPECT_EQ(e.map.Num("id"), id);
+  EXPECT_EQ(e.map.Num("status"), 1);
+  EXPECT_EQ(e.map.Num("error"), 0);
+}
+
+TEST_F(BufferAsyncTest, LoadPrefersTheGroupFolderThenTheBareName) {
+  MakeDir(save_ + "default");
+  WriteText(save_ + "default/a.sav", "in-group");
+  WriteText(save_ + "a.sav", "bare-a");
+  WriteText(save_ + "b.sav", "bare-b");
+  struct Case {
+    const char* name;
+    const char* expected;
+    int status;
+  } cases[] = {{"a.sav", "in-group", 1}, {"b.sav", "bare-b", 1}, {"none.sav", "", 0}};
+  for (const Case& c : cases) {
+    AsyncRecorder events;
+    const int32_t target = Buffer_Create(2, 0, 1);  // fixed and small: grows to take the file
+    const int32_t id = int32_t(Call("buffer_load_async", {target, c.name, 0, -1}).Real());
+    HandleAsyncEvents();
+    ASSERT_NE(events.Final(id), nullptr) << c.name;
+    EXPECT_EQ(events.Final(id)->map.Num("status"), c.status) << c.name;
+    const std::string expected = c.expected;
+    if (!expected.empty()) EXPECT_EQ(Bytes(target, int64_t(expected.size())), expected) << c.name;
+  }
+}
+
+TEST_F(BufferAsyncTest, GroupGathersOneRequestUnderItsFolder) {
+  AsyncRecorder events;
+  Call("buffer_async_group_begin", {"slot1"});
+  const int32_t b = BufferWith("abcdef");
+  EXPECT_EQ(Call("buffer_save_async", {b, "one.dat", 0, 3}).Real(), -1);
+  EXPECT_EQ(Call("buffer_save_async", {b, "sub/two.dat", 3, 3}).Real(), -1);
+  const int32_t id = int32_t(Call("buffer_async_group_end").Real());
+  EXPECT_GE(id, 0);
+  HandleAsyncEvents();
+  EXPECT_EQ(ReadText(save_ + "slot1/one.dat"), "abc");
+  EXPECT_EQ(ReadText(save_ + "slot1/sub/two.dat"), "def");
+  ASSERT_EQ(events.Events().size(), 1u);
+  EXPECT_EQ(events.Events()[0].map.Num("id"), id);
+
+  // Loaded back as a group into one buffer at two offsets.
+  AsyncRecorder loads;
+  const int32_t target = Buffer_Create(6, 0, 1);
+  Call("buffer_async_group_begin", {"slot1"});
+  Call("buffer_load_async", {target, "one.dat", 3, -1});
+  Call("buffer_load_async", {target, "sub/two.dat", 0, -1});
+  const int32_t loadId = int32_t(Call("buffer_async_group_end").Real());
+  HandleAsyncEvents();
+  EXPECT_EQ(loads.Final(loadId)->map.Num("status"), 1);
+  EXPECT_EQ(Bytes(target, 6), "defabc");
+}
+
+TEST_F(BufferAsyncTest, MisuseIsReported) {
+  const int32_t b = BufferWith("x");
+  struct Case {
+    std::vector<std::pair<const char*, std::vector<Arg>>> calls;
+    const char* message;
+  } cases[] = {
+      {{{"buffer_async_group_begin", {"a/b"}}}, "Group name should not contain whitespace or slash characters."},
+      {{{"buffer_async_group_begin", {"a b"}}}, "Group name should not contain whitespace or slash characters."},
+      {{{"buffer_async_group_end", {}}}, "no matching buffer_group_begin"},
+      {{{"buffer_async_group_begin", {"g"}}, {"buffer_async_group_end", {}}}, "no content in group to save"},
+      {{{"buffer_async_group_begin", {"g"}}, {"buffer_async_group_begin", {"h"}}}, "only one buffer group at a time"},
+      {{{"buffer_async_group_begin", {"g"}}, {"buffer_save_async", {b, "f", 0, 1}}, {"buffer_load_async", {b, "f", 0, 1}}},
+       "mixing async save and loads in the same group"},
+  };
+  for (const Case& c : cases) {
+    BufferAsync_Reset();
+    TakeError();
+    for (const auto& call : c.calls) {
+      std::vector<RValue*> ptrs;
+      for (const Arg& a : call.second) ptrs.push_back(const_cast<RValue*>(&a.v));
+      int32_t id = -1;
+      ASSERT_TRUE(Builtin_FindId(call.first, &id));
+      Result r;
+      VM_CallBuiltin(nullptr, nullptr, r.v, int32_t(ptrs.size()), id, ptrs.data());
+    }
+    EXPECT_TRUE(ErrorContains(c.message)) << c.message;
+  }
+  // A refused name opens no group.
+  BufferAsync_Reset();
+  Call("buffer_async_group_begin", {"bad\\name"});
+  TakeError();
+  Call("buffer_async_group_end");
+  EXPECT_TRUE(ErrorContains("no matching buffer_group_begin"));
+  Async_ClearRequests();
+}
+
+TEST_F(BufferAsyncTest, LoadIntoABufferDeletedMeanwhileWritesNothing) {
+  WriteText(save_ + "data.bin", "payload");
+  AsyncRecorder events;
+  const int32_t target = Buffer_Create(4, 1, 1);
+  const int32_t id = int32_t(Call("buffer_load_async", {target, "data.bin", 0, -1}).Real());
+  Call("buffer_delete", {target});
+  const int32_t other = Buffer_Create(4, 1, 1);
+  HandleAsyncEvents();
+  EXPECT_EQ(events.Final(id)->map.Num("status"), 0);
+  EXPECT_EQ(Bytes(other, 4), std::string(4, '\0'));
+}
+
+TEST_F(BufferAsyncTest, ReadableFolderOptionStaysInsideTheSaveArea) {
+  EXPECT_EQ(Call("buffer_async_group_option", {"temprloc", "/etc"}).Real(), 0);
+  EXPECT_EQ(Call("buffer_async_group_option", {"temprloc", "../.."}).Real(), 0);
+  EXPECT_FALSE(Whitelist_Check("/etc/passwd"));
+  EXPECT_FALSE(Whitelist_Check((top_ + "/game/x").c_str()));
+  Call("buffer_async_group_option", {"temprloc", "tmp"});
+  EXPECT_TRUE(Whitelist_Check((save_ + "tmp/x").c_str()));
+  EXPECT_EQ(Call("buffer_async_group_option", {"subtitle", "Saving"}).Real(), 1);
+  EXPECT_EQ(Call("buffer_async_group_option", {"showdialog", 1}).Real(), 1);
+  EXPECT_EQ(Call("buffer_async_group_option", {"savepadindex", 2}).Real(), 0);
+}
+
+}  // namespace
