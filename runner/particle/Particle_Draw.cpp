@@ -43,23 +43,29 @@ uint32_t VertexColour(float alpha, int32_t colour) {
   return (byte << 24) | (uint32_t(colour) & 0xFFFFFFu);
 }
 
-// A shape particle: two triangles of a square 64 x scale x size wide around the truncated centre.
+// A shape particle: two triangles of a square 64 x scale x size wide around the truncated centre,
+// corners top left, top right, bottom right, bottom right, bottom left, top left.
 void DrawShape(const ParticleType& t, const Particle& p, float cx, float cy, float angle, float size, float z) {
   auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, g_shapeTextures[t.shape], 24, 6));
   if (!v) return;
   const float hx = 32.0f * t.xScale * size, hy = 32.0f * t.yScale * size;
-  const float dx[6] = {-hx, hx, hx, hx, -hx, -hx};
-  const float dy[6] = {-hy, -hy, hy, hy, hy, -hy};
-  const float u[6] = {0, 1, 1, 1, 0, 0};
-  const float w[6] = {0, 0, 1, 1, 1, 0};
   const uint32_t colour = VertexColour(p.alpha, p.colour);
-  if (std::fabs(angle) < 0.01f) {
-    for (int i = 0; i < 6; ++i) v[i] = Vertex24{cx + dx[i], cy + dy[i], z, colour, u[i], w[i]};
-  } else {
+  // The four corners' offsets from the centre: top left, top right, bottom right, bottom left.
+  float x[4] = {-hx, hx, hx, -hx}, y[4] = {-hy, -hy, hy, hy};
+  if (std::fabs(angle) >= 0.01f) {
     const float c = std::cos(angle * kDegToRad), s = std::sin(angle * kDegToRad);
-    for (int i = 0; i < 6; ++i)
-      v[i] = Vertex24{cx + dx[i] * c + dy[i] * s, cy - dx[i] * s + dy[i] * c, z, colour, u[i], w[i]};
+    for (int i = 0; i < 4; ++i) {
+      const float dx = x[i], dy = y[i];
+      x[i] = dx * c + dy * s;
+      y[i] = -dx * s + dy * c;
+    }
   }
+  v[0] = Vertex24{cx + x[0], cy + y[0], z, colour, 0, 0};
+  v[1] = Vertex24{cx + x[1], cy + y[1], z, colour, 1, 0};
+  v[2] = Vertex24{cx + x[2], cy + y[2], z, colour, 1, 1};
+  v[3] = v[2];
+  v[4] = Vertex24{cx + x[3], cy + y[3], z, colour, 0, 1};
+  v[5] = v[0];
 }
 
 // The sprite a particle draws with: null for a shape particle. A sprite index that names no sprite
@@ -72,9 +78,8 @@ CSprite* ParticleSprite(const ParticleType& t, bool* skip) {
   return *skip ? nullptr : sprite;
 }
 
-// One particle; tracks the blend mode set last (additive or normal).
-void DrawParticle(const ParticleSystem& s, const Particle& p, float z, bool* additive) {
-  const ParticleType* t = ParticleType_Get(p.type);
+// One particle of its type (null when its slot is empty); tracks the blend mode set last.
+void DrawParticle(const ParticleSystem& s, const ParticleType* t, const Particle& p, float z, bool* additive) {
   if (!t || p.life <= 0) return;
   bool skip = false;
   CSprite* sprite = ParticleSprite(*t, &skip);
@@ -105,10 +110,17 @@ void DrawSystem(const ParticleSystem& s) {
   const bool interpolation = GR_Texture_Get_Interpolation();
   const float z = GR_D3D_Get_Depth();
   bool additive = false;
-  if (s.oldToNew) {
-    for (int32_t i = 0; i < s.count; ++i) DrawParticle(s, s.particles[size_t(i)], z, &additive);
-  } else {
-    for (int32_t i = s.count - 1; i >= 0; --i) DrawParticle(s, s.particles[size_t(i)], z, &additive);
+  // Runs of particles of one type are common: the type is looked up again only when it changes.
+  int32_t lastType = -1;
+  const ParticleType* type = nullptr;
+  const int32_t step = s.oldToNew ? 1 : -1;
+  for (int32_t n = 0, i = s.oldToNew ? 0 : s.count - 1; n < s.count; ++n, i += step) {
+    const Particle& p = s.particles[size_t(i)];
+    if (p.type != lastType) {
+      lastType = p.type;
+      type = ParticleType_Get(p.type);
+    }
+    DrawParticle(s, type, p, z, &additive);
   }
   GR_D3D_Set_Blend_Mode(0);
   GR_Texture_Set_Interpolation(interpolation);

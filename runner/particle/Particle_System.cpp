@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "particle/Particle_Effect.h"
+#include "particle/Particle_Table.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Neighbours.h"
 #include "support/Support_Random.h"
 
 namespace {
 
-std::vector<ParticleSystem*> g_systems;
+ParticleTable<ParticleSystem> g_systems;
 
 constexpr const char* kNoSystem = "part_particles_create :: particle system does not exist!";
 constexpr const char* kNoType = "part_particles_create :: particle type does not exist!";
@@ -72,33 +73,12 @@ int32_t ParticleSystem_Append(ParticleSystem* s, float x, float y, int32_t type,
   return first;
 }
 
-int32_t ParticleSystem_Create() {
-  auto slot = std::find(g_systems.begin(), g_systems.end(), nullptr);
-  if (slot == g_systems.end()) slot = g_systems.insert(g_systems.end(), nullptr);
-  *slot = new ParticleSystem();
-  return int32_t(slot - g_systems.begin());
-}
-
-ParticleSystem* ParticleSystem_Get(int32_t system) {
-  if (system < 0 || size_t(system) >= g_systems.size()) return nullptr;
-  return g_systems[size_t(system)];
-}
-
-bool ParticleSystem_Exists(int32_t system) { return ParticleSystem_Get(system) != nullptr; }
-
-int32_t ParticleSystem_TableLength() { return int32_t(g_systems.size()); }
-
-void ParticleSystem_Destroy(int32_t system) {
-  if (!ParticleSystem_Get(system)) return;
-  delete g_systems[size_t(system)];
-  g_systems[size_t(system)] = nullptr;
-}
-
-void ParticleSystem_DestroyAll() {
-  for (ParticleSystem* s : g_systems) delete s;
-  g_systems.clear();
-  g_systems.shrink_to_fit();
-}
+int32_t ParticleSystem_Create() { return g_systems.Create(); }
+ParticleSystem* ParticleSystem_Get(int32_t system) { return g_systems.Get(system); }
+bool ParticleSystem_Exists(int32_t system) { return g_systems.Get(system) != nullptr; }
+int32_t ParticleSystem_TableLength() { return g_systems.Length(); }
+void ParticleSystem_Destroy(int32_t system) { g_systems.Destroy(system); }
+void ParticleSystem_DestroyAll() { g_systems.FreeAll(); }
 
 void ParticleSystem_Clear(int32_t system) {
   if (ParticleSystem* s = ParticleSystem_Get(system)) Reset(s);
@@ -127,30 +107,27 @@ void ParticleSystem_AutomaticDraw(int32_t system, bool on) {
   if (ParticleSystem* s = ParticleSystem_Get(system)) s->automaticDraw = on;
 }
 
-void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t number) {
+namespace {
+
+// The system particles of a type are created in; null, with its console message, when the system or
+// the type does not exist.
+ParticleSystem* CreationTarget(int32_t system, int32_t type) {
   ParticleSystem* s = ParticleSystem_Get(system);
-  if (!s) {
-    DebugConsole->Output("%s", kNoSystem);
-    return;
-  }
-  if (!ParticleType_Exists(type)) {
-    DebugConsole->Output("%s", kNoType);
-    return;
-  }
-  ParticleSystem_Append(s, x, y, type, number);
+  if (!s) DebugConsole->Output("%s", kNoSystem);
+  else if (!ParticleType_Exists(type)) DebugConsole->Output("%s", kNoType);
+  return s && ParticleType_Exists(type) ? s : nullptr;
+}
+
+}  // namespace
+
+void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t number) {
+  if (ParticleSystem* s = CreationTarget(system, type)) ParticleSystem_Append(s, x, y, type, number);
 }
 
 void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int32_t type, int32_t colour,
                                           int32_t number) {
-  ParticleSystem* s = ParticleSystem_Get(system);
-  if (!s) {
-    DebugConsole->Output("%s", kNoSystem);
-    return;
-  }
-  if (!ParticleType_Exists(type)) {
-    DebugConsole->Output("%s", kNoType);
-    return;
-  }
+  ParticleSystem* s = CreationTarget(system, type);
+  if (!s) return;
   const int32_t first = ParticleSystem_Append(s, x, y, type, number);
   for (int32_t i = first; i < s->count; ++i) s->particles[size_t(i)].colour = colour;
 }
@@ -280,8 +257,8 @@ void Particle_FreeAll() {
 // through a layer element of the current room: the room's layers go at room end, and the new room's
 // are made by the layer code, which has no particle-system elements yet, so systems keep none.
 void ParticleSystem_RoomClear() {
-  for (ParticleSystem* s : g_systems)
-    if (s) s->layerElement = -1;
+  for (int32_t i = 0; i < g_systems.Length(); ++i)
+    if (ParticleSystem* s = g_systems.Get(i)) s->layerElement = -1;
 }
 
 void ParticleSystem_RoomStart() {}

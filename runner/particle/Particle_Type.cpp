@@ -2,15 +2,15 @@
 #include "particle/Particle_Type.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "base/Base_Truncate.h"
+#include "particle/Particle_Table.h"
 #include "graphics/Graphics_Colour.h"
 #include "support/Support_Random.h"
 
 namespace {
 
-std::vector<ParticleType*> g_types;
+ParticleTable<ParticleType> g_types;
 
 // A range draw in double precision (the channel ranges of the random colour modes need all 32 bits).
 double RangeDraw(double min, double max) {
@@ -26,33 +26,12 @@ int32_t ChannelDraw(uint32_t min, uint32_t max) {
 
 }  // namespace
 
-int32_t ParticleType_Create() {
-  auto slot = std::find(g_types.begin(), g_types.end(), nullptr);
-  if (slot == g_types.end()) slot = g_types.insert(g_types.end(), nullptr);
-  *slot = new ParticleType();
-  return int32_t(slot - g_types.begin());
-}
-
-ParticleType* ParticleType_Get(int32_t type) {
-  if (type < 0 || size_t(type) >= g_types.size()) return nullptr;
-  return g_types[size_t(type)];
-}
-
-bool ParticleType_Exists(int32_t type) { return ParticleType_Get(type) != nullptr; }
-
-int32_t ParticleType_TableLength() { return int32_t(g_types.size()); }
-
-void ParticleType_Destroy(int32_t type) {
-  if (!ParticleType_Get(type)) return;
-  delete g_types[size_t(type)];
-  g_types[size_t(type)] = nullptr;
-}
-
-void ParticleType_FreeAll() {
-  for (ParticleType* t : g_types) delete t;
-  g_types.clear();
-  g_types.shrink_to_fit();
-}
+int32_t ParticleType_Create() { return g_types.Create(); }
+ParticleType* ParticleType_Get(int32_t type) { return g_types.Get(type); }
+bool ParticleType_Exists(int32_t type) { return g_types.Get(type) != nullptr; }
+int32_t ParticleType_TableLength() { return g_types.Length(); }
+void ParticleType_Destroy(int32_t type) { g_types.Destroy(type); }
+void ParticleType_FreeAll() { g_types.FreeAll(); }
 
 void ParticleType_Clear(int32_t type) {
   ParticleType* t = ParticleType_Get(type);
