@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/Base_Truncate.h"
 #include "object/Object_Room.h"
 #include "particle/Particle_System.h"
 #include "room/Room_Class.h"
@@ -73,7 +74,7 @@ struct Preset {
 
   int32_t Type(int first) const { return g_types[first + size]; }
   // A life in steps divided by the factor, rounded to the nearest step.
-  int32_t Life(float steps) const { return int32_t(std::lround(steps / f)); }
+  int32_t Life(float steps) const { return Double_ToInt32(std::round(double(steps) / f)); }
   void Lives(int32_t type, float min, float max) const { ParticleType_Life(type, Life(min), Life(max)); }
   void Emit(int32_t type, int32_t count, float px, float py) const {
     ParticleSystem_CreateParticlesColour(system, px, py, type, colour, count);
@@ -222,7 +223,7 @@ void Weather(const Preset& p, bool snow) {
 }  // namespace
 
 float Effect_SpeedFactor() {
-  const int32_t rate = SecondGeneration ? int32_t(GameClock.GetFps()) : Run_Room ? Run_Room->speed : 30;
+  const int32_t rate = SecondGeneration ? Double_ToInt32(GameClock.GetFps()) : Run_Room ? Run_Room->speed : 30;
   const int32_t fps = Run_Fps;
   if (rate <= 30 || fps <= 30) return 1.0f;
   return float(rate) / float(fps) >= 1.2f ? 30.0f / float(fps) : 30.0f / float(rate);

@@ -4,7 +4,10 @@
 
 #include "graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
+#include "platform/MemoryManager.h"
 #include "room/Room_DrawNeighbours.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
 #include "ParticleTestSupport.h"
 
 namespace {
@@ -25,6 +28,7 @@ class ParticleDraw : public DrawTest {
     Random_SetSeed(5);
   }
   void TearDown() override {
+    Sprite_Free();
     Particle_Shutdown();
     DrawTest::TearDown();
   }
@@ -142,6 +146,55 @@ TEST_F(ParticleDraw, ParticlesThatCannotBeDrawnDrawNothing) {
   ASSERT_EQ(Draws().size(), 1u);
   EXPECT_EQ(Draws()[0].count, 6);
   EXPECT_EQ(Draws()[0].Vertex<Vertex24>(0).colour, 0xFF00FF00u);
+}
+
+TEST_F(ParticleDraw, SpriteParticlesPickTheirFrameByAgeAndStretch) {
+  // A sprite of four 4 x 4 frames, each on its own page, so that the page names the frame drawn.
+  const std::vector<uint8_t> pixels(4 * 4 * 4, 0xFF);
+  KxTPageEntry entries[4];
+  int32_t pages[4];
+  const int32_t index = Sprite_AddNew();
+  CSprite* sprite = Sprite_Data(index);
+  sprite->entries = static_cast<const KxTPageEntry**>(MEM_ALLOC(4 * sizeof(KxTPageEntry*), true));
+  for (int i = 0; i < 4; ++i) {
+    pages[i] = GR_Texture_Create_From_Pixels(4, 4, pixels.data(), uint32_t(pixels.size()));
+    entries[i] = KxTPageEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(pages[i])};
+    sprite->entries[i] = &entries[i];
+  }
+  sprite->numFrames = 4;
+  sprite->width = sprite->height = 4;
+  sprite->ComputeCullRadius();
+
+  const struct {
+    bool animate, stretch;
+    int32_t age, life, frameStart, frame;
+  } cases[] = {{false, false, 5, 10, 0, 0}, {true, false, 5, 10, 0, 1}, {true, true, 5, 10, 0, 2},
+               {true, true, 9, 10, 0, 3},   {true, false, 1, 10, 9998, 3}};
+  for (const auto& c : cases) {
+    const int32_t t = Type(kSquare, 0xFFFFFF);
+    ParticleType_Sprite(t, index, c.animate, c.stretch, false);
+    const int32_t s = ParticleSystem_Create();
+    ParticleSystem_CreateParticles(s, 32, 32, t, 1);
+    Particle& p = ParticleSystem_Get(s)->particles[0];
+    p.age = c.age;
+    p.life = c.life;
+    p.frameStart = c.frameStart;
+    SinkScope sink;
+    ParticleSystem_Draw(s);
+    GR_Batch_Flush();
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].texture, GR_Texture_Get_Record(pages[c.frame])) << c.age << " " << c.stretch;
+  }
+  // A sprite without frames draws nothing, not even the type's shape.
+  sprite->numFrames = 0;
+  const int32_t t = Type(kSquare, 0xFFFFFF);
+  ParticleType_Sprite(t, index, true, false, false);
+  const int32_t s = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(s, 32, 32, t, 1);
+  SinkScope sink;
+  ParticleSystem_Draw(s);
+  GR_Batch_Flush();
+  EXPECT_TRUE(Draws().empty());
 }
 
 TEST_F(ParticleDraw, TheDepthWalkDrawsAutomaticSystemsInIndexOrderPerDepth) {
