@@ -4,7 +4,10 @@
 
 #include "graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
+#include "object/ObjectTestFixture.h"
 #include "platform/MemoryManager.h"
+#include "room/Room_Draw.h"
+#include "room/Room_RunState.h"
 #include "room/Room_DrawNeighbours.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
@@ -43,6 +46,24 @@ class ParticleDraw : public DrawTest {
     return t;
   }
 };
+
+// A new sprite of `frames` frames of size x size pixels of one colour, each on its own page (the pages are
+// answered so that a draw's texture names its frame). The entries must outlive the sprite.
+int32_t MakeSprite(int frames, int16_t size, uint32_t rgba, KxTPageEntry* entries, int32_t* pages) {
+  const std::vector<uint8_t> pixels = drawtest::Image(size, size, [rgba](int, int) { return rgba; });
+  const int32_t index = Sprite_AddNew();
+  CSprite* sprite = Sprite_Data(index);
+  sprite->entries = static_cast<const KxTPageEntry**>(MEM_ALLOC(size_t(frames) * sizeof(KxTPageEntry*), true));
+  for (int i = 0; i < frames; ++i) {
+    pages[i] = GR_Texture_Create_From_Pixels(size, size, pixels.data(), uint32_t(pixels.size()));
+    entries[i] = KxTPageEntry{0, 0, size, size, 0, 0, size, size, size, size, int16_t(pages[i])};
+    sprite->entries[i] = &entries[i];
+  }
+  sprite->numFrames = frames;
+  sprite->width = sprite->height = size;
+  sprite->ComputeCullRadius();
+  return index;
+}
 
 constexpr int32_t kSquare = 2;
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
@@ -149,21 +170,10 @@ TEST_F(ParticleDraw, ParticlesThatCannotBeDrawnDrawNothing) {
 }
 
 TEST_F(ParticleDraw, SpriteParticlesPickTheirFrameByAgeAndStretch) {
-  // A sprite of four 4 x 4 frames, each on its own page, so that the page names the frame drawn.
-  const std::vector<uint8_t> pixels(4 * 4 * 4, 0xFF);
   KxTPageEntry entries[4];
   int32_t pages[4];
-  const int32_t index = Sprite_AddNew();
+  const int32_t index = MakeSprite(4, 4, 0xFFFFFFFFu, entries, pages);
   CSprite* sprite = Sprite_Data(index);
-  sprite->entries = static_cast<const KxTPageEntry**>(MEM_ALLOC(4 * sizeof(KxTPageEntry*), true));
-  for (int i = 0; i < 4; ++i) {
-    pages[i] = GR_Texture_Create_From_Pixels(4, 4, pixels.data(), uint32_t(pixels.size()));
-    entries[i] = KxTPageEntry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, int16_t(pages[i])};
-    sprite->entries[i] = &entries[i];
-  }
-  sprite->numFrames = 4;
-  sprite->width = sprite->height = 4;
-  sprite->ComputeCullRadius();
 
   const struct {
     bool animate, stretch;
@@ -227,6 +237,69 @@ TEST_F(ParticleDraw, TheDepthWalkDrawsAutomaticSystemsInIndexOrderPerDepth) {
   GR_Batch_Flush();
   ASSERT_EQ(Draws().size(), 1u);
   EXPECT_EQ(Draws()[0].count, 6);
+}
+
+// ---- Systems among the instances of a room ----
+
+struct RoomObjects : objtest::GameFixture {
+  void TestBody() override {}
+};
+
+class ParticleRoomDraw : public ParticleDraw {
+ protected:
+  void SetUp() override {
+    ParticleDraw::SetUp();
+    if (HasFatalFailure()) return;
+    GR_Window_Report_Size(drawtest::kSize, drawtest::kSize);
+    objects.SetUp();
+    objects.room.width = objects.room.height = drawtest::kSize;
+    objects.room.showColour = true;
+    objects.room.colour = 0;
+    Room_ResetDrawState();
+    RunState_Init();
+  }
+  void TearDown() override {
+    if (Surface_Exists(RunState_ApplicationSurface)) GR_Surface_Free(RunState_ApplicationSurface, 1);
+    RunState_Release();
+    Room_ResetDrawState();
+    objects.TearDown();
+    GR_Window_Report_Size(0, 0);
+    ParticleDraw::TearDown();
+  }
+  RoomObjects objects;
+};
+
+TEST_F(ParticleRoomDraw, SystemsAreDrawnBehindTheInstancesOfTheirDepth) {
+  // A red 16 x 16 instance at depth 0 in the top-left corner; a blue particle square over it and
+  // past it.
+  KxTPageEntry entry;
+  int32_t page;
+  const int32_t sprite = MakeSprite(1, 16, 0xFF0000FFu, &entry, &page);
+  const int32_t object = objects.AddObject();
+  Object_Data(object)->m_spriteIndex = sprite;
+  Object_Data(object)->m_depth = 0;
+  objects.Create(object, 0, 0);
+  const int32_t blue = Type(kSquare, kBlue, 0.5f);
+  const struct {
+    float depth;
+    bool automatic;
+    std::vector<uint8_t> overlap, particleOnly;
+  } cases[] = {
+      {0, true, drawtest::kRed, drawtest::kBlue},
+      {20, true, drawtest::kRed, drawtest::kBlue},
+      {-1, true, drawtest::kBlue, drawtest::kBlue},
+      {-1, false, drawtest::kRed, drawtest::kBlack},
+  };
+  for (const auto& c : cases) {
+    const int32_t s = ParticleSystem_Create();
+    ParticleSystem_Depth(s, c.depth);
+    ParticleSystem_AutomaticDraw(s, c.automatic);
+    ParticleSystem_CreateParticles(s, 8, 8, blue, 1);
+    DrawTheRoom(GRRect{0, 0, drawtest::kSize, drawtest::kSize});
+    EXPECT_EQ(Pixel(4, 4), c.overlap) << c.depth << " " << c.automatic;
+    EXPECT_EQ(Pixel(20, 20), c.particleOnly) << c.depth << " " << c.automatic;
+    ParticleSystem_Destroy(s);
+  }
 }
 
 }  // namespace
