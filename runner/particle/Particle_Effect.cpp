@@ -258,3 +258,9 @@ int32_t Effect_BelowSystem() { return g_below; }
 int32_t Effect_AboveSystem() { return g_above; }
 
 void Effect_ForgetTypes() { g_typesMade = false; }
+
+void Effect_ForgetSystem(int32_t system) {
+  if (system < 0) return;
+  if (system == g_below) g_below = -1;
+  if (system == g_above) g_above = -1;
+}

@@ -30,3 +30,6 @@ int32_t Effect_BelowSystem();
 int32_t Effect_AboveSystem();
 // The effect types are gone with the type table: the next effect makes them again.
 void Effect_ForgetTypes();
+// A system is being destroyed: when it is an effect system, the next effect makes a new one (and
+// never takes over a system that a script creates later in the same slot).
+void Effect_ForgetSystem(int32_t system);

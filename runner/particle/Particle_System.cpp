@@ -77,8 +77,17 @@ int32_t ParticleSystem_Create() { return g_systems.Create(); }
 ParticleSystem* ParticleSystem_Get(int32_t system) { return g_systems.Get(system); }
 bool ParticleSystem_Exists(int32_t system) { return g_systems.Get(system) != nullptr; }
 int32_t ParticleSystem_TableLength() { return g_systems.Length(); }
-void ParticleSystem_Destroy(int32_t system) { g_systems.Destroy(system); }
-void ParticleSystem_DestroyAll() { g_systems.FreeAll(); }
+void ParticleSystem_Destroy(int32_t system) {
+  if (!g_systems.Get(system)) return;
+  Effect_ForgetSystem(system);
+  g_systems.Destroy(system);
+}
+
+void ParticleSystem_DestroyAll() {
+  Effect_ForgetSystem(Effect_BelowSystem());
+  Effect_ForgetSystem(Effect_AboveSystem());
+  g_systems.FreeAll();
+}
 
 void ParticleSystem_Clear(int32_t system) {
   if (ParticleSystem* s = ParticleSystem_Get(system)) Reset(s);

@@ -145,9 +145,18 @@ TEST_F(ParticleEffects, ClearingEmptiesBothSystemsAndFreedTablesAreMadeAgain) {
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 0);
   EXPECT_TRUE(ParticleSystem_Exists(Effect_AboveSystem()));
 
+  // A script's system made in the slot of a destroyed or freed effect system stays the script's.
+  const int32_t below = Effect_BelowSystem();
+  ParticleSystem_Destroy(below);
+  EXPECT_EQ(ParticleSystem_Create(), below);
+  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  EXPECT_NE(Effect_BelowSystem(), below);
+  EXPECT_EQ(ParticleSystem_ParticleCount(below), 0);
   Particle_FreeAll();
+  const int32_t own = ParticleSystem_Create();
   Effect_Create(false, ef_ring, 0, 0, 0, 0);
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 1);
+  EXPECT_EQ(ParticleSystem_ParticleCount(own), 0);
   EXPECT_TRUE(Console().empty());
 }
 
