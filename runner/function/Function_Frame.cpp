@@ -37,7 +37,7 @@ const FamilyStep kStartUp[] = {
     {"Resource..", {nullptr /* resources, sound resources included */}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
-    {"Particle..", {nullptr /* particles and effects */}},
+    {"Particle..", {Function_Particle_Register}},
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {nullptr /* legacy sound and audio */}},

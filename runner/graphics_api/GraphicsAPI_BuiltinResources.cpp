@@ -105,7 +105,7 @@ float ShapeAlpha(int shape, float x, float y) {
   const float r = std::hypot(x, y);
   const float edge = 2.0f / 64.0f;  // one pixel of antialiasing
   switch (shape) {
-    case 1: return 1.0f;                                                              // pixel
+    case 1: return std::max(std::fabs(x), std::fabs(y)) < 0.07f ? 1.0f : 0.0f;       // pixel: a 4 x 4 dot
     case 2: return std::clamp((0.95f - r) / edge, 0.0f, 1.0f);                        // disk
     case 3: return std::max(std::fabs(x), std::fabs(y)) < 0.9f ? 1.0f : 0.0f;         // square
     case 4: return std::fabs(y) < 0.12f ? std::clamp((1.0f - std::fabs(x)) * 4.0f, 0.0f, 1.0f) : 0.0f;  // line

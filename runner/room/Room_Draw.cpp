@@ -234,7 +234,7 @@ void Room_DrawMerged(const GRRect& view) {
     const bool haveParticles = particles > kNoParticles;
     const bool haveTile = t < room->tileCount;
     if (!haveParticles && !inst && !haveTile) break;
-    if (haveParticles && (!inst || particles > inst->i_depth) && (!haveTile || particles >= room->tiles[t].depth)) {
+    if (haveParticles && (!inst || particles >= inst->i_depth) && (!haveTile || particles >= room->tiles[t].depth)) {
       if (setDepth) GR_D3D_Set_Depth(std::min(particles, 11000.0f));
       ParticleSystem_DrawAtDepth(particles);
       particles = ParticleSystem_NextDepthBelow(particles);

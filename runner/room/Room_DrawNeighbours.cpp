@@ -7,9 +7,6 @@
 
 NEIGHBOUR void GR_D3D_Set_Depth(float) {}
 NEIGHBOUR void GR_D3D_Set_3D_Mode(bool on) { GR_3DMode_SetFlag(on); }
-NEIGHBOUR float ParticleSystem_MaxDepth() { return -200000000.0f; }
-NEIGHBOUR float ParticleSystem_NextDepthBelow(float) { return -200000000.0f; }
-NEIGHBOUR void ParticleSystem_DrawAtDepth(float) {}
 NEIGHBOUR bool Room_HasLayers(const CRoom*) { return false; }
 NEIGHBOUR void Room_DrawLayers(CRoom*, const GRRect&) {}
 NEIGHBOUR void Room_LayerEventPass(CRoom*, int32_t, int32_t) {}

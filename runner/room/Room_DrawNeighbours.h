@@ -15,7 +15,8 @@ void GR_D3D_Set_Depth(float depth);
 void GR_D3D_Set_3D_Mode(bool on);
 
 // ---- Particle systems drawn automatically ----
-// The highest depth of a particle system, and the next one below a depth; −200000000 when none.
+// The highest depth of an automatically drawn particle system, and the next one below a depth;
+// −1000000000 when none; every such system within 0.01 of a depth drawn (runner/particle).
 float ParticleSystem_MaxDepth();
 float ParticleSystem_NextDepthBelow(float depth);
 void ParticleSystem_DrawAtDepth(float depth);

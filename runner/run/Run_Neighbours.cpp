@@ -27,11 +27,6 @@ NEIGHBOUR void Sound_Shutdown() {}
 NEIGHBOUR bool Extension_Prepare() { return true; }
 NEIGHBOUR bool Extension_RunInit() { return true; }
 NEIGHBOUR bool Extension_RunFinal() { return true; }
-NEIGHBOUR void Effect_Clear() {}
-NEIGHBOUR void ParticleSystem_UpdateAll() {}
-NEIGHBOUR void ParticleSystem_RoomStart() {}
-NEIGHBOUR void ParticleSystem_RoomClear() {}
-NEIGHBOUR void Particle_CreateTextures() {}
 NEIGHBOUR void Physics_StepWorld(void*, int32_t, bool) {}
 NEIGHBOUR void Debug_InitRemoteInterface() {}
 NEIGHBOUR bool Debug_WaitForDebugger() { return false; }

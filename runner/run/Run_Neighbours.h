@@ -48,11 +48,14 @@ void Sound_Shutdown();
 bool Extension_Prepare();
 bool Extension_RunInit();
 bool Extension_RunFinal();
+// Particles (runner/particle): the effect systems emptied at room start, the frame's particles pass,
+// the room change hooks, the shape textures made at start-up, and everything freed at game end.
 void Effect_Clear();
 void ParticleSystem_UpdateAll();
 void ParticleSystem_RoomStart();
 void ParticleSystem_RoomClear();
 void Particle_CreateTextures();
+void Particle_Shutdown();
 // Steps the room's physics world at the frame rate.
 void Physics_StepWorld(void* world, int32_t rate, bool anyPath);
 void Debug_InitRemoteInterface();

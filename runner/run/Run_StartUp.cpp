@@ -234,6 +234,7 @@ void Run_Shutdown() {
   Sound_Shutdown();
   Platform_Shutdown();
   Highscore_Save();
+  Particle_Shutdown();
   // The built-in constants, the builtin table and the built-in variables are registered once per
   // process, so they stay for a restarted game and go with the process (Engine_Release).
   Instance_DeleteAll();

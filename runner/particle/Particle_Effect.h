@@ -1,0 +1,35 @@
+// Preset effects: twelve ready-made effects (explosion, ring, ellipse, firework, smoke, rising smoke,
+// star, spark, flare, cloud, rain, snow) in three sizes, made on two particle systems the engine keeps
+// for itself (one below the instances, one above) with 35 particle types of the shared type table.
+#pragma once
+#include <cstdint>
+
+enum EffectKind : int32_t {
+  ef_explosion = 0,
+  ef_ring = 1,
+  ef_ellipse = 2,
+  ef_firework = 3,
+  ef_smoke = 4,
+  ef_smokeup = 5,
+  ef_star = 6,
+  ef_spark = 7,
+  ef_flare = 8,
+  ef_cloud = 9,
+  ef_rain = 10,
+  ef_snow = 11,
+};
+
+// Makes one effect of a kind at (x, y) in the system below (true) or above the instances; size 0 is
+// small, 2 large, anything else medium. A kind outside 0..11 makes nothing (the systems and types
+// are still prepared).
+void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour);
+// The step factor that keeps effects at their real-time look above 30 frames a second.
+float Effect_SpeedFactor();
+// The effect systems (-1 before the first effect).
+int32_t Effect_BelowSystem();
+int32_t Effect_AboveSystem();
+// The effect types are gone with the type table: the next effect makes them again.
+void Effect_ForgetTypes();
+// A system is being destroyed: when it is an effect system, the next effect makes a new one (and
+// never takes over a system that a script creates later in the same slot).
+void Effect_ForgetSystem(int32_t system);

@@ -1,0 +1,231 @@
+// The update step: life and death, spawning, motion with increments, gravity and wiggles, and size,
+// colour and alpha over the life, against values worked out by hand.
+#include <cmath>
+
+#include "ParticleTestSupport.h"
+
+namespace {
+
+using ParticleUpdate = ParticleTest;
+
+constexpr float kRad = 3.14159265f / 180.0f;
+
+TEST_F(ParticleUpdate, GravityFromRestFallsFasterEveryStep) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Gravity(t, 0.5f, 270);
+  const int32_t s = SystemWithOne(t, 10, 20);
+  float y = 20;
+  for (int step = 1; step <= 4; ++step) {
+    ParticleSystem_Update(s);
+    y += 0.5f * step;
+    EXPECT_NEAR(At(s, 0).y, y, 1e-4) << step;
+    EXPECT_NEAR(At(s, 0).x, 10.0f, 1e-4);
+    EXPECT_NEAR(At(s, 0).direction, 270.0f, 1e-3);
+  }
+}
+
+TEST_F(ParticleUpdate, GravityAcrossTheMotionTurnsAndSpeedsItUp) {
+  const struct {
+    float speed, direction, gravity, gravityDirection;
+    float newDirection, newSpeed;
+  } cases[] = {
+      {2, 0, 2, 90, 45, 2 * std::sqrt(2.0f)},
+      {2, 0, 2, 270, 315, 2 * std::sqrt(2.0f)},
+      {3, 90, 1, 270, 90, 2},
+  };
+  for (const auto& c : cases) {
+    const int32_t t = ParticleType_Create();
+    ParticleType_Speed(t, c.speed, c.speed, 0, 0);
+    ParticleType_Direction(t, c.direction, c.direction, 0, 0);
+    ParticleType_Gravity(t, c.gravity, c.gravityDirection);
+    const int32_t s = SystemWithOne(t);
+    ParticleSystem_Update(s);
+    const Particle& p = At(s, 0);
+    EXPECT_NEAR(p.direction, c.newDirection, 1e-3) << c.speed << " " << c.direction << " " << c.gravityDirection;
+    EXPECT_NEAR(p.speed, c.newSpeed, 1e-4);
+    EXPECT_NEAR(p.x, c.newSpeed * std::cos(c.newDirection * kRad), 1e-4);
+    EXPECT_NEAR(p.y, -c.newSpeed * std::sin(c.newDirection * kRad), 1e-4);
+  }
+}
+
+TEST_F(ParticleUpdate, IncrementsChangeSpeedDirectionAngleAndSizeButNeverBelowZero) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Speed(t, 1, 1, -0.4f, 0);
+  ParticleType_Direction(t, 0, 0, 90, 0);
+  ParticleType_Orientation(t, 10, 10, 5, 0, false);
+  ParticleType_Size(t, 1, 1, -0.3f, 0);
+  const int32_t s = SystemWithOne(t);
+  ParticleSystem_Update(s);
+  const Particle& p = At(s, 0);
+  EXPECT_NEAR(p.speed, 0.6f, 1e-6);
+  EXPECT_FLOAT_EQ(p.direction, 90);
+  EXPECT_FLOAT_EQ(p.angle, 15);
+  EXPECT_NEAR(p.size, 0.7f, 1e-6);
+  EXPECT_NEAR(p.y, -0.6f, 1e-5);  // moved along the new direction
+  for (int i = 0; i < 3; ++i) ParticleSystem_Update(s);
+  EXPECT_EQ(At(s, 0).speed, 0.0f);
+  EXPECT_EQ(At(s, 0).size, 0.0f);
+}
+
+// The wiggle wave for an integer position k in a period of n steps.
+float Wave(int k, int n) {
+  const float phase = float(k % n) * 4.0f / float(n);
+  return phase <= 2 ? phase - 1 : 3 - phase;
+}
+
+TEST_F(ParticleUpdate, WigglesWeaveThePathWithTheirPeriodsAndTheSeedsPhase) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Speed(t, 1, 1, 0, 0.5f);
+  ParticleType_Direction(t, 0, 0, 0, 10);
+  const int32_t s = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(s, 0, 0, t, 2);
+  At(s, 0).seed = 0;
+  At(s, 1).seed = 1;
+  for (int age = 1; age <= 48; ++age) {
+    float before[2][2];
+    for (int i = 0; i < 2; ++i) before[i][0] = At(s, i).x, before[i][1] = At(s, i).y;
+    ParticleSystem_Update(s);
+    for (int i = 0; i < 2; ++i) {
+      const Particle& p = At(s, i);
+      const int seed = p.seed;
+      const float direction = Wave(age + 3 * seed, 24) * 10 * kRad;
+      const float speed = 1 + Wave(age + 4 * seed, 20) * 0.5f;
+      EXPECT_NEAR(p.x - before[i][0], speed * std::cos(direction), 1e-4) << age << " seed " << seed;
+      EXPECT_NEAR(p.y - before[i][1], -speed * std::sin(direction), 1e-4) << age << " seed " << seed;
+      EXPECT_EQ(p.direction, 0.0f);
+      EXPECT_EQ(p.speed, 1.0f);
+    }
+  }
+}
+
+TEST_F(ParticleUpdate, AlphaAndColoursFollowTheAge) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Alpha3(t, 1, 0.5f, 0);
+  ParticleType_Life(t, 100, 100);
+  const int32_t s = SystemWithOne(t);
+  const struct {
+    int age;
+    float alpha;
+  } alphas[] = {{25, 0.75f}, {50, 0.5f}, {75, 0.25f}};
+  int age = 0;
+  for (const auto& a : alphas) {
+    while (age < a.age) ParticleSystem_Update(s), ++age;
+    EXPECT_NEAR(At(s, 0).alpha, a.alpha, 1e-6) << a.age;
+  }
+
+  // Three colours over a life of 10: red at birth, green at 5, 20 % green and 80 % blue at 9.
+  const int32_t c = ParticleType_Create();
+  ParticleType_Colour3(c, 0x0000FF, 0x00FF00, 0xFF0000);
+  ParticleType_Life(c, 10, 10);
+  const int32_t s3 = SystemWithOne(c);
+  EXPECT_EQ(At(s3, 0).colour, 0x0000FF);
+  const struct {
+    int age;
+    int red, green, blue;
+  } colours[] = {{5, 0, 255, 0}, {9, 0, 51, 204}};
+  age = 0;
+  for (const auto& k : colours) {
+    while (age < k.age) ParticleSystem_Update(s3), ++age;
+    const int32_t colour = At(s3, 0).colour;
+    EXPECT_NEAR(colour & 0xFF, k.red, 1) << k.age;
+    EXPECT_NEAR((colour >> 8) & 0xFF, k.green, 1) << k.age;
+    EXPECT_NEAR((colour >> 16) & 0xFF, k.blue, 1) << k.age;
+  }
+}
+
+TEST_F(ParticleUpdate, ParticlesDieInTheUpdateWhereTheirAgeReachesTheirLife) {
+  const struct {
+    int life;
+    int updatesAlive;
+  } cases[] = {{100, 99}, {1, 0}, {0, 0}, {-5, 0}};
+  for (const auto& c : cases) {
+    const int32_t t = ParticleType_Create();
+    ParticleType_Life(t, c.life, c.life);
+    const int32_t s = SystemWithOne(t);
+    for (int i = 0; i < c.updatesAlive; ++i) ParticleSystem_Update(s);
+    EXPECT_EQ(ParticleSystem_ParticleCount(s), 1) << c.life;
+    ParticleSystem_Update(s);
+    EXPECT_EQ(ParticleSystem_ParticleCount(s), 0) << c.life;
+  }
+}
+
+TEST_F(ParticleUpdate, DeathSpawnsAreAgedInTheSameUpdateAndLiveParticlesKeepTheirOrder) {
+  const int32_t last = ParticleType_Create(), middle = ParticleType_Create(), first = ParticleType_Create();
+  ParticleType_Life(last, 3, 3);
+  ParticleType_Life(middle, 1, 1);
+  ParticleType_Death(middle, 2, last);
+  ParticleType_Life(first, 1, 1);
+  ParticleType_Death(first, 3, middle);
+  const int32_t keeper = ParticleType_Create();  // lives on between the dying ones
+  const int32_t s = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(s, 1, 0, first, 1);
+  ParticleSystem_CreateParticles(s, 2, 0, keeper, 1);
+  ParticleSystem_CreateParticles(s, 3, 0, first, 1);
+  ParticleSystem_Update(s);
+  // The chain first -> 3 middle -> 6 last each ran in the one update; the keeper stays first.
+  ASSERT_EQ(ParticleSystem_ParticleCount(s), 13);
+  EXPECT_EQ(At(s, 0).type, keeper);
+  for (int i = 1; i < 13; ++i) {
+    EXPECT_EQ(At(s, i).type, last);
+    EXPECT_EQ(At(s, i).age, 1);
+  }
+  EXPECT_TRUE(Console().empty());
+}
+
+TEST_F(ParticleUpdate, NegativeDeathNumbersSpawnWithTheirChance) {
+  const int32_t child = ParticleType_Create(), parent = ParticleType_Create();
+  ParticleType_Life(child, 5, 5);
+  ParticleType_Life(parent, 1, 1);
+  ParticleType_Death(parent, -2, child);
+  const int32_t s = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(s, 0, 0, parent, 4000);
+  ParticleSystem_Update(s);
+  EXPECT_NEAR(ParticleSystem_ParticleCount(s), 2000, 150);
+}
+
+TEST_F(ParticleUpdate, SpawningTheOwnTypeEveryStepIsAnErrorAndAMissingTypeAMessage) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Step(t, 1, t);
+  const int32_t s = SystemWithOne(t);
+  ParticleSystem_Update(s);
+  EXPECT_EQ(ParticleSystem_ParticleCount(s), 1);
+  ASSERT_EQ(errors.reports.size(), 1u);
+  EXPECT_NE(errors.reports[0].find("Error: a particle cannot spawn another of the same type"), std::string::npos);
+  EXPECT_EQ(errors.reports[0].find("FATAL"), std::string::npos);
+
+  const int32_t dying = ParticleType_Create();
+  ParticleType_Life(dying, 1, 1);
+  ParticleType_Death(dying, 1, 57);
+  const int32_t s2 = SystemWithOne(dying);
+  ParticleSystem_Update(s2);
+  EXPECT_EQ(Console(), "part_particles_create :: particle type does not exist!");
+  EXPECT_EQ(ParticleSystem_ParticleCount(s2), 0);
+}
+
+TEST_F(ParticleUpdate, StepSpawningLoopsStopAtTheSystemsLimit) {
+  const int32_t a = ParticleType_Create(), b = ParticleType_Create();
+  ParticleType_Step(a, 1000, b);
+  ParticleType_Step(b, 1000, a);
+  const int32_t s = SystemWithOne(a);
+  ParticleSystem_Update(s);
+  EXPECT_EQ(ParticleSystem_ParticleCount(s), kParticleSystemMaxParticles);
+}
+
+TEST_F(ParticleUpdate, OnlyAutomaticallyUpdatedSystemsMoveInTheFramesPass) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Speed(t, 1, 1, 0, 0);
+  const int32_t frozen = SystemWithOne(t), moving = SystemWithOne(t);
+  ParticleSystem_AutomaticUpdate(frozen, false);
+  ParticleSystem_UpdateAll();
+  EXPECT_EQ(At(frozen, 0).x, 0.0f);
+  EXPECT_EQ(At(moving, 0).x, 1.0f);
+  ParticleSystem_Update(frozen);
+  EXPECT_EQ(At(frozen, 0).x, 1.0f);
+  // A particle whose type is gone still ages and dies, but does not move.
+  ParticleType_Destroy(t);
+  ParticleSystem_UpdateAll();
+  EXPECT_EQ(At(moving, 0).x, 1.0f);
+  EXPECT_EQ(At(moving, 0).age, 2);
+}
+
+}  // namespace
