@@ -68,12 +68,13 @@ void DrawShape(const ParticleType& t, const Particle& p, float cx, float cy, flo
   v[5] = v[0];
 }
 
-// The sprite a particle draws with: null for a shape particle. A sprite index that names no sprite
-// any more, or a sprite without frames, makes *skip true: the particle draws nothing.
+// The sprite a particle draws with: null for a shape particle, and for a sprite index that names no
+// sprite any more (the particle falls back to its shape). A sprite without frames makes *skip true:
+// the particle draws nothing.
 CSprite* ParticleSprite(const ParticleType& t, bool* skip) {
   *skip = false;
-  if (t.sprite < 0) return nullptr;
-  CSprite* sprite = Sprite_Exists(t.sprite) ? Sprite_Data(t.sprite) : nullptr;
+  if (t.sprite < 0 || !Sprite_Exists(t.sprite)) return nullptr;
+  CSprite* sprite = Sprite_Data(t.sprite);
   if (!sprite || sprite->numFrames <= 0) *skip = true;
   return *skip ? nullptr : sprite;
 }

@@ -149,9 +149,9 @@ TEST_F(ParticleDraw, ATurnedParticleIsASquareAroundItsTruncatedCentre) {
   }
 }
 
-TEST_F(ParticleDraw, ParticlesThatCannotBeDrawnDrawNothing) {
+TEST_F(ParticleDraw, ParticlesThatCannotBeDrawnDrawNothingAndAGoneSpriteFallsBackToTheShape) {
   const int32_t gone = Type(kSquare, kRed);
-  ParticleType_Sprite(gone, 3, true, false, false);  // no sprite 3 any more
+  ParticleType_Sprite(gone, 3, true, false, false);  // no sprite 3 any more: drawn as its square
   const int32_t badShape = Type(99, kRed);
   const int32_t destroyed = Type(kSquare, kRed);
   const int32_t small = Type(kSquare, kGreen, 0.25f);
@@ -165,8 +165,9 @@ TEST_F(ParticleDraw, ParticlesThatCannotBeDrawnDrawNothing) {
   ParticleSystem_Draw(s);
   GR_Batch_Flush();
   ASSERT_EQ(Draws().size(), 1u);
-  EXPECT_EQ(Draws()[0].count, 6);
-  EXPECT_EQ(Draws()[0].Vertex<Vertex24>(0).colour, 0xFF00FF00u);
+  ASSERT_EQ(Draws()[0].count, 12);
+  EXPECT_EQ(Draws()[0].Vertex<Vertex24>(0).colour, 0xFF0000FFu);
+  EXPECT_EQ(Draws()[0].Vertex<Vertex24>(6).colour, 0xFF00FF00u);
 }
 
 TEST_F(ParticleDraw, SpriteParticlesPickTheirFrameByAgeAndStretch) {
