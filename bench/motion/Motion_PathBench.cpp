@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -71,9 +72,9 @@ BENCHMARK(BM_PathGetX)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
 constexpr int32_t kSide = 256;
 
 // Cells forbidden at random (30%), the corners kept free.
-std::vector<bool> Blocked() {
+std::vector<uint8_t> Blocked() {
   std::mt19937 rng(3030);
-  std::vector<bool> blocked(size_t(kSide * kSide));
+  std::vector<uint8_t> blocked(size_t(kSide * kSide));
   for (size_t i = 0; i < blocked.size(); ++i) blocked[i] = rng() % 100 < 30;
   blocked[0] = blocked[blocked.size() - 1] = false;
   return blocked;
@@ -81,7 +82,7 @@ std::vector<bool> Blocked() {
 
 // A plain breadth-first search from cell (0, 0) to the far corner: distances in a fresh array, a
 // vector as the queue, the same moves (diagonals only past two free sides). Answers the distance.
-int32_t PlainSearch(const std::vector<bool>& blocked, bool diagonals) {
+int32_t PlainSearch(const std::vector<uint8_t>& blocked, bool diagonals) {
   const int32_t n = kSide * kSide, goal = n - 1;
   std::vector<int32_t> distance(size_t(n), -1), queue;
   queue.reserve(size_t(n));
@@ -116,7 +117,7 @@ int32_t PlainSearch(const std::vector<bool>& blocked, bool diagonals) {
 
 void BM_GridPath(benchmark::State& state) {
   const bool diagonals = state.range(0) != 0;
-  const std::vector<bool> blocked = Blocked();
+  const std::vector<uint8_t> blocked = Blocked();
   const int32_t grid = Motion_Grid_Create(0, 0, kSide, kSide, 8, 8);
   for (int32_t h = 0; h < kSide; ++h)
     for (int32_t v = 0; v < kSide; ++v)
