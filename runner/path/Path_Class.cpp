@@ -25,6 +25,11 @@ bool ResizeArray(T** array, int64_t n) {
   return MEM_RESIZE(array, uint32_t(bytes)) != nullptr;
 }
 
+// The capacity of a full array that must hold `count` elements: a few more, or half as many again
+// once the array is large, so that filling it point by point copies it only a logarithmic number
+// of times.
+int64_t Grown(int64_t count, int64_t spare) { return count + std::max(spare, count / 2); }
+
 PathPoint Mid(const PathPoint& a, const PathPoint& b) {
   return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.speed + b.speed) * 0.5f};
 }
@@ -124,9 +129,9 @@ int32_t CPath::AddPoint(float x, float y, float speed) {
 void CPath::InsertPoint(int32_t n, float x, float y, float speed) {
   if (n < 0 || n > m_count || m_count == INT32_MAX) return;
   if (m_count >= m_controlCapacity) {
-    const int64_t capacity = int64_t(m_count) + 1 + 5;
+    const int64_t capacity = Grown(m_count + int64_t(1), 5);
     if (!ResizeArray(&m_points, capacity)) return;
-    m_controlCapacity = int32_t(std::min<int64_t>(capacity, INT32_MAX));
+    m_controlCapacity = int32_t(capacity);
   }
   std::memmove(m_points + n + 1, m_points + n, size_t(m_count - n) * sizeof(PathPoint));
   m_points[n] = {x, y, speed};
@@ -272,7 +277,7 @@ void CPath::Scale(float sx, float sy) {
 void CPath::AddCurvePoint(float x, float y, float speed) {
   if (m_curveCount >= kMaxCurvePoints) return;
   if (m_curveCount >= m_curveCapacity) {
-    const int64_t capacity = int64_t(m_curveCount) + 1 + 10;
+    const int64_t capacity = Grown(m_curveCount + int64_t(1), 10);
     if (!ResizeArray(&m_curve, capacity)) return;
     m_curveCapacity = int32_t(capacity);
   }
