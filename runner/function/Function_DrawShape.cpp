@@ -3,11 +3,11 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Graphics.h"
-#include "function/Function_GraphicsNeighbours.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Window.h"
+#include "path/Path_Main.h"
 #include "room/Room_RunState.h"
 
 namespace {
@@ -169,7 +169,8 @@ void F_draw_path(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
     Error_Report("Trying to drawn non-existing path.", false);
     return;
   }
-  Path_Draw(path, x, y, absolute);
+  // Drawn where it lies when absolute; otherwise moved to start at (x, y).
+  Path_Draw(path, absolute ? 0.0f : x, absolute ? 0.0f : y, absolute);
 }
 
 // The pixel word under a room position, through the view being drawn (view 0 outside the view loop).

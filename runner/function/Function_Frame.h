@@ -39,6 +39,7 @@ void Builtin_Zero(RValue& result, CInstance* self, CInstance* other, int32_t arg
 // The registration functions of the families built here, in start-up order.
 void Function_Game_Register();  // "Game..": motion, collision, instances, rooms, game
 void Function_Math_Register();  // "Math..": math, conversions, arrays, random numbers, strings
+void Function_Path_Register();   // "Resource..": paths
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
 void Function_Particle_Register();  // "Particle..": particle types, systems, emitters and effects
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...

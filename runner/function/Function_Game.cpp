@@ -91,7 +91,7 @@ void Function_Room_Register() { Builtin_RegisterTable(kRoomBuiltins); }
 // The "Game.." family: motion, collision, instances, rooms and the game.
 void Function_Game_Register() {
   Function_Motion_Register();
-  // The motion-planning builtins follow the motion builtins here once they are part of the program.
+  Function_MotionPlanning_Register();
   Function_Collision_Register();
   Function_Instance_Register();
   Function_Room_Register();

@@ -33,6 +33,7 @@ bool Game_EndAfterErrorPending();
 
 // The parts of the family, registered in this order by Function_Game_Register.
 void Function_Motion_Register();
+void Function_MotionPlanning_Register();
 void Function_Collision_Register();
 void Function_Instance_Register();
 void Function_Room_Register();

@@ -8,7 +8,9 @@
 #include "font/Font_Main.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
+#include "motion/Motion_Grid.h"
 #include "option/Option_Main.h"
+#include "path/Path_Main.h"
 #include "room/Room_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
@@ -37,7 +39,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("AGRP"), nullptr},  // audio groups
     {ChunkTag("SPRT"), Sprite_Load},
     {ChunkTag("BGND"), Background_Load},
-    {ChunkTag("PATH"), nullptr},  // paths
+    {ChunkTag("PATH"), Path_LoadChunk},
     {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
     {ChunkTag("SHDR"), nullptr},  // shaders
@@ -74,6 +76,7 @@ void Run_ResetResources() {
   // rooms are emptied by their areas; then the game options.
   Sprite_Init();
   Background_Init();
+  Path_Init();
   Script_Init();
   Font_Init();
   TimeLine_Init();
@@ -104,6 +107,8 @@ void Run_ReleaseResources() {
   // with it.
   Sprite_Free();
   Background_End();
+  Path_FreeAll();
+  Motion_Grid_FreeAll();
   Script_Free();
   Font_End();
   TimeLine_Free();

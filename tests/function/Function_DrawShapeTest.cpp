@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../sprite/SpriteDrawSupport.h"
-#include "object/Object_Services.h"
+#include "path/Path_Class.h"
+#include "path/Path_Main.h"
 #include "support/BuiltinHarness.h"
 
 using drawtest::Draws;
@@ -107,32 +108,36 @@ TEST_F(DrawShapes, HealthBarsClampTheAmountAndMergeThroughTheMiddleColour) {
   EXPECT_EQ(Pixel(40, 10), kBlack);  // half the width
 }
 
-// A path along y = 20.5 from x 10 to x 50 (length 40), given to the instance code's hooks.
-struct FakePath {
-  FakePath() {
-    saved = g_PathHooks;
-    g_PathHooks.length = [](int32_t path) { return path == 3 ? 40.0f : -1.0f; };
-    g_PathHooks.position = [](int32_t, float t, float* x, float* y, float* speed) {
-      *x = 10 + 40 * t;
-      *y = 20.5f;
-      *speed = 100;
-    };
+// Path 3 runs along y = 20.5 from x 10 to x 50 (length 40), path 2 from (0, 0) to (8000, 0); path 4
+// does not exist.
+struct StraightPath {
+  StraightPath() {
+    Path_Init();
+    for (int32_t i = 0; i < 4; ++i) Path_Add();
+    CPath* p = Path_Data(3);
+    p->SetClosed(false);
+    p->AddPoint(10, 20.5f, 100);
+    p->AddPoint(50, 20.5f, 100);
+    CPath* longer = Path_Data(2);
+    longer->SetClosed(false);
+    longer->AddPoint(0, 0, 100);
+    longer->AddPoint(8000, 0, 100);
   }
-  ~FakePath() { g_PathHooks = saved; }
-  PathHooks saved;
+  ~StraightPath() { Path_FreeAll(); }
 };
 
 TEST_F(DrawShapes, PathsDrawAsAStripMovedToTheGivenStartUnlessAbsolute) {
-  EXPECT_TRUE(callReals("draw_path", {3, 0, 0, 1}).Reported("Trying to drawn non-existing path."));
-  FakePath path;
+  StraightPath path;
   EXPECT_TRUE(callReals("draw_path", {4, 0, 0, 1}).Reported("Trying to drawn non-existing path."));
   SinkScope sink;
   const struct {
     std::vector<double> args;
+    int32_t vertices;
     float firstX, firstY, lastX;
   } cases[] = {
-      {{3, 100, 100, 1}, 10, 20.5f, 50},  // absolute: where the path lies
-      {{3, 0, 40, 0}, 0, 40, 40},         // relative: the start moved to (x, y)
+      {{3, 100, 100, 1}, 11, 10, 20.5f, 50},  // absolute: where the path lies; 40 x 0.25 segments
+      {{3, 0, 40, 0}, 11, 0, 40, 40},         // relative: the start moved to (x, y)
+      {{2, 0, 0, 1}, 1001, 0, 0, 4000},       // 2000 segments: the primitive keeps its first 1001 vertices
   };
   for (const auto& c : cases) {
     Draws().clear();
@@ -140,10 +145,10 @@ TEST_F(DrawShapes, PathsDrawAsAStripMovedToTheGivenStartUnlessAbsolute) {
     GR_Batch_Flush();
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].kind, pr_linestrip);
-    ASSERT_EQ(Draws()[0].count, 11);  // 40 x 0.25 segments
-    EXPECT_FLOAT_EQ(Draws()[0].Vertex<Vertex16>(0).x, c.firstX);
-    EXPECT_FLOAT_EQ(Draws()[0].Vertex<Vertex16>(0).y, c.firstY);
-    EXPECT_FLOAT_EQ(Draws()[0].Vertex<Vertex16>(10).x, c.lastX);
+    ASSERT_EQ(Draws()[0].count, c.vertices);
+    EXPECT_FLOAT_EQ(Draws()[0].Vertex<Vertex24>(0).x, c.firstX);
+    EXPECT_FLOAT_EQ(Draws()[0].Vertex<Vertex24>(0).y, c.firstY);
+    EXPECT_FLOAT_EQ(Draws()[0].Vertex<Vertex24>(c.vertices - 1).x, c.lastX);
   }
 }
 

@@ -10,6 +10,7 @@ void WriteGame(DataFile& file, const Game& game) {
   WriteOptions(file, game.options);
   if (!game.sprites.empty()) WriteSprites(file, game.sprites, pages, game.general.majorVersion > 1);
   if (!game.backgrounds.empty()) WriteBackgrounds(file, game.backgrounds, pages);
+  if (!game.paths.empty()) WritePaths(file, game.paths);
   WriteScripts(file, game.scripts);
   WriteGlobalInitialisers(file, game.globalInitialisers);
   if (!game.fonts.empty()) WriteFonts(file, game.fonts, pages, game.fontMap);

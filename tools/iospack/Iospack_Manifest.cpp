@@ -25,6 +25,7 @@ const std::map<std::string, SectionKind>& Sections() {
       {"builtins", SectionKind::List},        {"builtin_variables", SectionKind::List},
       {"global_init", SectionKind::List},     {"scripts", SectionKind::Resources},
       {"timelines", SectionKind::Resources},  {"rooms", SectionKind::Resources},
+      {"paths", SectionKind::Resources},
   };
   return sections;
 }
@@ -336,6 +337,32 @@ Game GameFromManifest(const Manifest& m) {
     for (size_t i = 0; i < m.code.size(); ++i)
       if (m.code[i] == create) room.creationCode = int32_t(i);
     return room;
+  });
+
+  // Paths: points=x,y[,speed];... (speed 100 when left out), smooth, closed, precision.
+  game.paths = Table<Path>(m, "paths", [&](const ResourceLine& r) {
+    CheckAttributes(r, {"points", "smooth", "closed", "precision"});
+    auto attribute = [&](const char* key, int64_t fallback) {
+      auto it = r.attributes.find(key);
+      return it == r.attributes.end() ? fallback : ToInteger(it->second, r.where);
+    };
+    Path path;
+    path.name = r.name;
+    path.kind = attribute("smooth", 0) != 0 ? 1 : 0;
+    path.closed = attribute("closed", 0) != 0;
+    const int64_t precision = attribute("precision", 4);
+    if (precision < 0 || precision > 8) Fail(r.where, "precision is 0 to 8");
+    path.precision = int32_t(precision);
+    std::istringstream points(r.attributes.count("points") ? r.attributes.at("points") : "");
+    std::string point;
+    while (std::getline(points, point, ';')) {
+      std::istringstream fields(point);
+      std::vector<float> values;
+      for (std::string field; std::getline(fields, field, ',');) values.push_back(float(ToNumber(field, r.where)));
+      if (values.size() != 2 && values.size() != 3) Fail(r.where, "a path point is x,y or x,y,speed");
+      path.points.push_back({values[0], values[1], values.size() == 3 ? values[2] : 100.0f});
+    }
+    return path;
   });
 
   // Variables: global and instance slots by name (new format), or the names (old format).

@@ -43,11 +43,15 @@ int main(int argc, char** argv) {
   textures.texturePages[1].texturePage = 1;
   Game words = Base(9);
   words.options.flagLayout = false;
+  Game paths = Base(14);
+  Path smooth{"pth_smooth", 1, true, 8, {{0, 0, 100}, {64, 0, 50}, {64, 64, 100}}, std::nullopt};
+  paths.paths = {Path{"pth_line", 0, false, 4, {{0, 0, 100}, {30, 40, 100}}, std::nullopt}, std::nullopt, smooth};
   Game old = Base(9);
   old.general.tag = "GEN7";
   const std::pair<const char*, Game> seeds[] = {
       {"minimal_v14", Base(14)}, {"code_v14", WithCode(14)}, {"code_v15", WithCode(15)},
       {"textures", textures},    {"word_options", words},    {"gen7", old},
+      {"paths", paths},
   };
   try {
     for (auto& [name, game] : seeds) WriteFile(dir + "/" + name, BuildGame(game));
