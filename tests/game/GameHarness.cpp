@@ -275,6 +275,13 @@ void GameHarness::SetGlobal(const std::string& name, const std::string& text) {
   RValue_Free(&v);
 }
 
+void GameHarness::SetBuiltIn(const std::string& name, double value) {
+  const int32_t id = Variable_BuiltIn_Find(name.c_str());
+  EXPECT_GE(id, 0) << "the runner has no built-in variable " << name;
+  RValue v = RValue_MakeReal(value);
+  if (id >= 0) Variable_SetValue(nullptr, id, ARRAY_INDEX_NONE, &v);
+}
+
 uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
   // OpenGL counts rows from the bottom.
   const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::kWindowHeight - 1 - y, 1, 1);

@@ -72,6 +72,8 @@ class GameHarness {
   std::string GlobalText(const std::string& name) const;
   void SetGlobal(const std::string& name, double value);
   void SetGlobal(const std::string& name, const std::string& text);
+  // A built-in variable that belongs to no instance (room_speed, background_colour, ...).
+  void SetBuiltIn(const std::string& name, double value);
 
   // RGBA of the screen's pixel (window pixels from the top left) as the last frame left it.
   uint32_t Pixel(int32_t x, int32_t y) const;
