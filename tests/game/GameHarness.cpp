@@ -132,6 +132,8 @@ class StopTheGame : public ::testing::Environment {
 }  // namespace
 
 ::testing::AssertionResult GameHarness::Start(const std::string& room) {
+  // An error an earlier test provoked asked for the end of the game; the next test plays on.
+  if (started_ && NewRoom == -400) NewRoom = -1;
   Error_SetCapture(nullptr);
   capture_ = ErrorReportCapture{};
   Error_SetCapture(&capture_);
@@ -161,6 +163,7 @@ class StopTheGame : public ::testing::Environment {
   if (Run_RoomIndex == index) Call("room_restart", {});
   else Call("room_goto", {double(index)});
   Run(1);
+  if (!GameRunning) return ::testing::AssertionFailure() << "the game ended entering " << room << "\n" << Log();
   if (Run_RoomIndex != index) return ::testing::AssertionFailure() << "the game is not in room " << room << "\n" << Log();
   if (!capture_.messages.empty()) return ::testing::AssertionFailure() << "errors: " << capture_.messages.front();
   return ::testing::AssertionSuccess();
