@@ -17,5 +17,5 @@ void main() {
     float scale = 1.0 - strength * (radial_blur_offset + float(i) / 12.0) * 0.1;
     sum += texture2D(gm_BaseTexture, centre + dir * scale);
   }
-  gl_FragColor = v_vColour * sum / 12.0 * radial_brightness * (1.0 + 0.0 * time);
+  gl_FragColor = v_vColour * sum / 12.0 * radial_brightness * (1.0 + 0.02 * sin(time));
 }

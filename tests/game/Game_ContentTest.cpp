@@ -1,11 +1,17 @@
 // The game's content as the runner loads it from the game.ios the build packs: the resources the
 // game code names by index sit at those indices, the objects keep the parents their code relies
-// on, and the screen shows what the room draws.
+// on, the screen shows what the room draws, and the shader sources compile.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "GameHarness.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
 #include "object/Object_Class.h"
 #include "room/Room_Main.h"
 #include "sprite/Sprite_Class.h"
@@ -85,6 +91,46 @@ TEST_F(GameContent, TheScreenShowsTheRoomsColour) {
     game_.Run(1);
     EXPECT_EQ(game_.Pixel(0, 0), c.rgba) << c.colour;
     EXPECT_EQ(game_.Pixel(63, 63), c.rgba) << c.colour;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The game's shaders compile and link on the offscreen context and have the uniforms the game code
+// sets by name.
+TEST_F(GameContent, TheShadersCompileWithTheUniformsTheGameSets) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> uniforms;
+  };
+  const Case cases[] = {
+      {"0_shd_strength", {"strength"}},
+      {"3_shd_radial_blur", {"time", "mouse_pos", "resolution", "radial_blur_offset", "radial_brightness", "strength"}},
+      {"6_shd_ruby", {"rubyTextureSize"}},
+      {"7_shd_application_surface", {}},
+      {"8_shd_wave", {"time", "mouse_pos", "resolution", "strength", "wave_amount", "wave_distortion", "wave_speed", "alpha"}},
+  };
+  for (const Case& c : cases) {
+    const std::string base = std::string(QUORRIN_CONTENT_DIR) + "/shaders/" + c.file;
+    const std::string vertex = ReadText(base + ".vsh"), fragment = ReadText(base + ".fsh");
+    ASSERT_FALSE(vertex.empty() || fragment.empty()) << base;
+    std::string error;
+    const ShaderProgram* program = ShaderManager_Get(ShaderManager_Add(vertex.c_str(), fragment.c_str(), &error));
+    ASSERT_NE(program, nullptr) << c.file << ": " << error;
+    for (const std::string& name : c.uniforms) {
+      bool found = false;
+      for (const ShaderUniform& u : program->uniforms) found |= u.name == name;
+      EXPECT_TRUE(found) << c.file << " has no uniform " << name;
+    }
   }
 }
 

@@ -241,7 +241,6 @@ struct Parser {
                                      : section == "builtin_variables" ? &m.builtinVariables
                                                                       : &m.globalInit;
     list->push_back(line);
-    if (list == &m.code) m.listedCode.push_back(line);
   }
 
   void Resource(const std::string& line, const std::string& where) {

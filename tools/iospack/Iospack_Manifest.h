@@ -33,13 +33,13 @@ struct Manifest {
   std::map<std::string, std::string> general;
   std::map<std::string, std::string> options;
   std::vector<std::pair<std::string, std::string>> constants;
-  std::vector<std::string> code;              // every code entry, in code index order
+  std::vector<std::string> code;              // every code entry, in code index order: those [code]
+                                              // lists by hand, then those the resources give
   std::vector<std::string> globals;           // global variables, in slot order
   std::vector<std::string> instance;          // instance variables, in slot order
   std::vector<std::string> builtins;          // builtins the compiled code calls by id
   std::vector<std::string> builtinVariables;  // built-in variables it reads or writes by id
   std::vector<std::string> globalInit;        // code entries run as global initialisers
-  std::vector<std::string> listedCode;        // the entries [code] lists by hand (before the derived ones)
   // Resource sections by name ("scripts", "timelines", ...), each in file order.
   std::map<std::string, std::vector<ResourceLine>> resources;
   // Record sections by name ("instances", "views"), in file order.
