@@ -126,6 +126,21 @@ TEST_F(PlayerObject, StepMovesTheBodyByKeysOrStickWhileActive) {
   }
 }
 
+TEST_F(PlayerObject, AReplayOfKeysAndStickSteersTheBody) {
+  CInstance* player = MakePlayer(640, 360);
+  Input up, right, stickLeft, rest;
+  up.keys = {kKeyW};
+  right.keys = {kKeyD};
+  stickLeft.padConnected = true;
+  stickLeft.leftX = -0.5f;
+  rest.padConnected = true;
+  game_.Play({{5, up}, {3, right}, {4, stickLeft}, {2, rest}});
+  // 5 x 4 up, 3 x 4 right, then 4 x 2 left by the half-deflected stick; at rest nothing.
+  EXPECT_NEAR(game_.Real(player, "x"), 640 + 12 - 8, 1e-3);
+  EXPECT_NEAR(game_.Real(player, "y"), 360 - 20, 1e-3);
+  EXPECT_EQ(game_.Real(player, "stickInput"), 0);
+}
+
 TEST_F(PlayerObject, AHitWithLivesLeftRecoversAfterAFifthOfASecond) {
   CInstance* player = MakePlayer();
   game_.Set(player, "life", 1);
