@@ -1,12 +1,9 @@
 // The facade's values, variables, calls and frames over the runner's hand-over surface.
 #include "facade/Game_Facade.h"
 
-#include <cmath>
-#include <cstring>
 #include <memory>
-#include <string>
 
-#include "base/Base_Truncate.h"
+#include "base/RValue_Arith.h"
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "object/Object_Instance.h"
@@ -32,31 +29,16 @@ Value Value::At(int32_t i) const {
   return out;
 }
 
-int32_t Compare(const Value& a, const Value& b) {
-  // Two numbers: within the epsilon (the common case, without the general routine).
-  if (a.Raw().Kind() == KIND_REAL && b.Raw().Kind() == KIND_REAL) {
-    const double d = a.Raw().val - b.Raw().val;
-    return d < -Math_Epsilon ? -1 : d > Math_Epsilon ? 1 : 0;
-  }
-  return RValue_Compare(&a.Raw(), &b.Raw(), Math_Epsilon);
-}
+int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(&a.Raw(), &b.Raw(), Math_Epsilon); }
 
-Value operator+(const Value& a, const Value& b) {
-  if (a.IsString() && b.IsString()) return Value((std::string(a.Text()) + b.Text()).c_str());
-  return a.Real() + b.Real();
-}
+namespace {
+RValue* Operand(const Value& v) { return const_cast<RValue*>(&v.Raw()); }
+}  // namespace
 
-Value Div(const Value& a, const Value& b) {
-  const double d = b.Real();
-  if (d == 0) return 0.0;
-  return std::trunc(a.Real() / d);
-}
-
-Value Mod(const Value& a, const Value& b) {
-  const double d = b.Real();
-  if (d == 0) return 0.0;
-  return std::fmod(a.Real(), d);
-}
+Value operator+(const Value& a, const Value& b) { return Value::Adopt(RValue_Add_VV(Operand(a), Operand(b))); }
+Value operator-(const Value& a, const Value& b) { return Value::Adopt(RValue_Sub_VV(Operand(a), Operand(b))); }
+Value operator*(const Value& a, const Value& b) { return Value::Adopt(RValue_Mul_VV(Operand(a), Operand(b))); }
+Value operator/(const Value& a, const Value& b) { return Value::Adopt(RValue_Div_VV(Operand(a), Operand(b))); }
 
 // ---- Variables ----
 

@@ -43,6 +43,12 @@ class Value {
             typename = decltype(static_cast<int32_t>(std::declval<Index>()))>
   Value(Index index) : Value(double(index.value)) {}
   explicit Value(const RValue& raw) { RValue_Copy(&v_, &raw); }
+  // Takes over a value that the caller owned (the result of one of the runner's operators).
+  static Value Adopt(RValue owned) {
+    Value v;
+    v.v_ = owned;
+    return v;
+  }
   Value(const Value& o) { RValue_Copy(&v_, &o.v_); }
   Value(Value&& o) noexcept : v_(o.v_) { o.Clear(); }
   Value& operator=(const Value& o) {
@@ -90,15 +96,13 @@ inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <=
 inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
 inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
 
-// Arithmetic: + joins two strings, otherwise every operator works on reals.
+// Arithmetic through the runner's operators of compiled code: + joins two strings, a number with
+// a string is the runner's runtime error, numbers give reals.
 Value operator+(const Value& a, const Value& b);
-inline Value operator-(const Value& a, const Value& b) { return a.Real() - b.Real(); }
-inline Value operator*(const Value& a, const Value& b) { return a.Real() * b.Real(); }
-inline Value operator/(const Value& a, const Value& b) { return a.Real() / b.Real(); }
-inline Value operator-(const Value& a) { return -a.Real(); }
-// div and mod on the whole parts.
-Value Div(const Value& a, const Value& b);
-Value Mod(const Value& a, const Value& b);
+Value operator-(const Value& a, const Value& b);
+Value operator*(const Value& a, const Value& b);
+Value operator/(const Value& a, const Value& b);
+inline Value operator-(const Value& a) { return Value(0.0) - a; }
 
 // ---- Variables ----
 

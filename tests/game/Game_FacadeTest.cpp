@@ -36,8 +36,8 @@ TEST(GameFacade, ValuesFollowTheScriptRules) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
   EXPECT_STREQ((s + gm::Value("!")).Text(), "active!");
   EXPECT_EQ((gm::Value(7) + gm::Value(0.5)).Real(), 7.5);
-  EXPECT_EQ(gm::Div(7, 2).Real(), 3);
-  EXPECT_EQ(gm::Mod(-7, 3).Real(), -1);
+  EXPECT_EQ((gm::Value(7) / 2 - 1).Real(), 2.5);
+  EXPECT_EQ((-gm::Value(3) * 2).Real(), -6);
   EXPECT_EQ(gm::Value(-2.7).Int(), -2);
   EXPECT_EQ(gm::Value(obj::obj_player).Real(), 161);
 }
