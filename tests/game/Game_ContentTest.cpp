@@ -40,7 +40,7 @@ TEST_F(GameContent, ObjectsAndRoomsSitAtTheIndicesTheGameCodeUses) {
       {"obj_turret_parent", 252},  {"obj_aim_multi", 256},       {"obj_electric_parent", 313},
   };
   for (auto& [name, index] : objects) EXPECT_EQ(Object_Find(name), index) << name;
-  // Objects the catalogue names without an index exist at free ones.
+  // Objects the game names without a fixed index exist at free ones.
   for (const char* name : {"obj_camera_follow_multi", "obj_circWall64_multi", "obj_bouncing_circ"})
     EXPECT_GE(Object_Find(name), 0) << name;
 
