@@ -2,15 +2,20 @@
 // generated C++ tables, and the errors that name their line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "Iospack_Manifest.h"
+#include "object/Object_Class.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
 #include "support/Support_GameData.h"
+#include "support/Support_TempFolder.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
 
@@ -108,24 +113,140 @@ TEST(Manifest, GeneratedTablesFollowTheLists) {
   const std::string& res = sources.at("Game_Resources.h");
   EXPECT_NE(res.find("constexpr int32_t globals_init = 2;"), std::string::npos);
   EXPECT_NE(res.find("constexpr int32_t tl_flash = 0;"), std::string::npos);
+  EXPECT_NE(sources.at("Game_Scripts.h").find("inline constexpr ScriptIndex globals_init{2};"), std::string::npos);
+  EXPECT_NE(sources.at("Game_Timelines.h").find("inline constexpr TimelineIndex tl_flash{0};"), std::string::npos);
   const std::string& vars = sources.at("Game_Variables.h");
   EXPECT_NE(vars.find("constexpr int32_t kGlobalCount = 2;"), std::string::npos);
-  EXPECT_NE(vars.find("constexpr int32_t lives = 1;"), std::string::npos);
-  EXPECT_NE(vars.find("constexpr int32_t hp = 0;"), std::string::npos);
+  EXPECT_NE(vars.find("inline constexpr GlobalSlot lives{1};"), std::string::npos);
+  EXPECT_NE(vars.find("inline constexpr InstanceSlot hp{0};"), std::string::npos);
   const std::string& refs = sources.at("Game_Refs.h");
   EXPECT_NE(refs.find("extern FunctionRef draw_text;"), std::string::npos);
   EXPECT_NE(refs.find("extern VariableRef x;"), std::string::npos);
-  const std::string& table = sources.at("Game_CodeTable.cpp");
-  EXPECT_NE(table.find("RValue& pvl_Script_player_move(CInstance* self, CInstance* other, RValue& result"),
+  // Every code entry's function is declared in namespace code, which the game's definitions name.
+  const std::string& declarations = sources.at("Game_Code.h");
+  EXPECT_NE(declarations.find("RValue& pvl_Script_player_move(CInstance* self, CInstance* other, RValue& result"),
             std::string::npos);
-  EXPECT_NE(table.find("void pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other);"), std::string::npos);
+  EXPECT_NE(declarations.find("void pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other);"), std::string::npos);
+  const std::string& table = sources.at("Game_CodeTable.cpp");
   // The table lists the entries in code index order.
-  size_t first = table.find("{\"pvl_Script_player_move\", Code_StoreScriptFunction(&pvl_Script_player_move)}");
-  size_t fourth = table.find("{\"pvl_Object_obj_player_Step_0\", &pvl_Object_obj_player_Step_0}");
+  size_t first = table.find("{\"pvl_Script_player_move\", Code_StoreScriptFunction(&code::pvl_Script_player_move)}");
+  size_t fourth = table.find("{\"pvl_Object_obj_player_Step_0\", &code::pvl_Object_obj_player_Step_0}");
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(fourth, std::string::npos);
   EXPECT_LT(first, fourth);
   EXPECT_NE(table.find("info->codeCount = 5;"), std::string::npos);
+}
+
+// A game whose resources each have a file in the folder of their kind.
+struct ContentFolder {
+  TempFolder folder{"quorrin-content-"};
+  void Write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(folder.Path() + "/" + name).parent_path());
+    std::ofstream(folder.Path() + "/" + name) << text;
+  }
+  std::string Manifest() const { return folder.Path() + "/game.manifest"; }
+};
+
+TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
+  ContentFolder c;
+  c.Write("game.manifest",
+          "[general]\nversion = 15\nroom_order = room_b\n"
+          "include_all objects .object\ninclude_all rooms .room\ninclude_all scripts .scripts\n");
+  c.Write("scripts/s.scripts", "[scripts]\n* scr_b\n0 scr_a\n");
+  // Objects: a fixed index and free ones (the lowest left, in path order), a parent by name, events
+  // in any order.
+  c.Write("objects/b/obj_child.object", "[objects]\n* obj_child parent=obj_parent events=Step_0,Create_0\n");
+  c.Write("objects/a/obj_parent.object",
+          "[objects]\n3 obj_parent depth=-5 visible=0 solid=1 events=Alarm_2,Step_1,Collision_3,Create_0\n");
+  c.Write("objects/a/obj_plain.object", "[objects]\n* obj_plain persistent=1\n");
+  c.Write("rooms/room_b.room",
+          "[rooms]\n1 room_b width=320 height=240 creation=1 views=1\n"
+          "[instances]\nroom_b obj_child 10 20 code=1\nroom_b obj_parent 30 40 id=100050 xscale=2\n"
+          "room_b obj_plain 0 0\n"
+          "[views]\nroom_b 0 wview=160 hview=120 object=obj_child\n");
+  c.Write("rooms/room_a.room", "[rooms]\n0 room_a\n");
+  iospack::Manifest m = iospack::ReadManifest(c.Manifest());
+
+  const std::vector<std::string> code = {
+      "pvl_Script_scr_a",
+      "pvl_Script_scr_b",
+      "pvl_Object_obj_child_Create_0",
+      "pvl_Object_obj_child_Step_0",
+      "pvl_Object_obj_parent_Create_0",
+      "pvl_Object_obj_parent_Alarm_2",
+      "pvl_Object_obj_parent_Step_1",
+      "pvl_Object_obj_parent_Collision_3",
+      "pvl_Room_room_b_Create",
+      "pvl_RoomCC_room_b_100001_Create",
+  };
+  EXPECT_EQ(m.code, code);
+
+  iospack::Game game = iospack::GameFromManifest(m);
+  ASSERT_EQ(game.objects.size(), 4u);
+  ASSERT_TRUE(game.objects[0] && game.objects[1] && game.objects[3]);
+  EXPECT_EQ(game.objects[0]->name, "obj_plain");
+  EXPECT_TRUE(game.objects[0]->persistent);
+  EXPECT_EQ(game.objects[1]->name, "obj_child");
+  EXPECT_EQ(game.objects[1]->parent, 3);
+  EXPECT_EQ(game.objects[3]->depth, -5);
+  EXPECT_FALSE(game.objects[3]->visible);
+  EXPECT_TRUE(game.objects[3]->solid);
+  ASSERT_EQ(game.objects[3]->events.size(), 4u);
+  // Collision 3 is event type 4, number 3, running its own entry.
+  EXPECT_EQ(game.objects[3]->events[3].type, 4);
+  EXPECT_EQ(game.objects[3]->events[3].subNumber, 3);
+  EXPECT_EQ(game.objects[3]->events[3].codeIndex, 7);
+
+  LoaderScope scope;
+  ASSERT_TRUE(LoadGameBytes(iospack::BuildGame(game))) << scope.Log();
+  EXPECT_EQ(Object_Find("obj_parent"), 3);
+  EXPECT_EQ(int32_t(Object_Data(1)->m_parentIndex), 3);
+  CRoom* room = Room_Data(1);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->width, 320);
+  EXPECT_TRUE(room->viewsEnabled);
+  EXPECT_EQ(room->views[0].wview, 160);
+  EXPECT_EQ(room->views[0].object, 1);
+  ASSERT_NE(room->roomTemplate, nullptr);
+  ASSERT_EQ(room->roomTemplate->instanceCount, 3);
+  const RoomInstanceRecord& child = room->roomTemplate->instances[0];
+  const RoomInstanceRecord& parent = room->roomTemplate->instances[1];
+  const RoomInstanceRecord& plain = room->roomTemplate->instances[2];
+  // Instance ids: given, or the next after the highest so far.
+  EXPECT_EQ(child.id, 100001);
+  EXPECT_EQ(parent.id, 100050);
+  EXPECT_EQ(plain.id, 100051);
+  EXPECT_EQ(parent.xscale, 2.0f);
+  EXPECT_EQ(g_General.lastInstanceId, 100051);
+
+  // The depfile names every file and folder read.
+  const std::string depfile = iospack::DepfileText(m, "game.ios");
+  for (const char* file : {"/game.manifest", "/objects", "/objects/a/obj_plain.object", "/rooms/room_b.room"})
+    EXPECT_NE(depfile.find(c.folder.Path() + file), std::string::npos) << file;
+}
+
+TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
+  iospack::Game game = iospack::GameFromManifest(Parse(
+      "[sprites]\n0 spr_ball shape=circle width=8 height=6 xorigin=1 colour=0xFF0000 frames=2\n"
+      "1 spr_block\n"
+      "[fonts]\n0 fnt_text size=12 first=65 last=70\n"));
+  ASSERT_EQ(game.sprites.size(), 2u);
+  const iospack::Sprite& ball = *game.sprites[0];
+  EXPECT_EQ(ball.xOrigin, 1);
+  EXPECT_EQ(ball.yOrigin, 3);  // the centre unless given
+  EXPECT_EQ(ball.frames.size(), 2u);
+  // The mask is the disc: covered in the middle, clear in the corners; the box fits it.
+  const std::vector<uint8_t>& mask = ball.masks.at(0);
+  EXPECT_EQ(mask[size_t(3 * 8 + 4)], 1);
+  EXPECT_EQ(mask[0], 0);
+  EXPECT_EQ(ball.left, 0);
+  EXPECT_EQ(ball.right, 7);
+  EXPECT_EQ(game.sprites[1]->width, 32);  // a 32-pixel square by default
+  ASSERT_EQ(game.fonts.size(), 1u);
+  EXPECT_EQ(game.fonts[0]->first, 65);
+  ASSERT_GE(game.fonts[0]->glyphs.size(), 6u);
+  EXPECT_EQ(game.fonts[0]->glyphs[0].ch, 65);
+  EXPECT_GE(game.fonts[0]->entry, 0);
 }
 
 TEST(Manifest, ErrorsNameTheirLine) {
@@ -137,7 +258,6 @@ TEST(Manifest, ErrorsNameTheirLine) {
       {"[scripts]\n0 a\n0 b\n", "game.manifest:3: index 0 is used twice"},
       {"[scripts]\n0 a\n[timelines]\n0 a\n", "game.manifest:4: the resource name \"a\" is used twice"},
       {"[scripts]\nx a\n", "game.manifest:2: \"x\" is not a whole number"},
-      {"[scripts]\n0 a\n", "game.manifest:2: no code entry pvl_Script_a in [code]"},
       {"[scripts]\n0 a colour=red\n", "game.manifest:2: unknown attribute \"colour\""},
       {"[general]\nversion = 15x\n", "game.manifest:2: \"15x\" is not a whole number"},
       {"[general]\nspeed = 60\n", "game.manifest:2: unknown key \"speed\""},
@@ -145,6 +265,18 @@ TEST(Manifest, ErrorsNameTheirLine) {
       {"[general]\nroom_order = room_a\n", "game.manifest:2: no room room_a in [rooms]"},
       {"[code]\ninclude no-such-file.list\n", "cannot read ./no-such-file.list"},
       {"[code]\nTimeline_t_5\n[timelines]\n0 t moments=5,5\n", "game.manifest:4: moment times rise"},
+      {"[objects]\n0 o events=Step_0,Jump_0\n", "game.manifest:2: \"Jump_0\" is not an event"},
+      {"[objects]\n0 o events=Step_0,Step_0\n", "game.manifest:2: the event Step_0 is given twice"},
+      {"[objects]\n0 o parent=p\n", "game.manifest:2: no p in [objects]"},
+      {"[objects]\n0 o sprite=s\n", "game.manifest:2: no s in [sprites]"},
+      {"[objects]\n0 o parent=1\n1 p parent=0\n", "is its own ancestor"},
+      {"[rooms]\n0 r\n[instances]\nr o 0 0\n", "game.manifest:4: no o in [objects]"},
+      {"[rooms]\n0 r\n[objects]\n0 o\n[instances]\nr o 0\n", "game.manifest:6: an instance is <room> <object> <x> <y>"},
+      {"[objects]\n0 o\n[rooms]\n0 r\n[instances]\nr o 0 0 id=7\n", "game.manifest:6: an instance id from 100001"},
+      {"[rooms]\n0 r\n[views]\nr 9\n", "game.manifest:4: views are numbered 0 to 7"},
+      {"[sprites]\n0 s shape=star\n", "game.manifest:2: no placeholder shape \"star\""},
+      {"[sprites]\n0 s width=0\n", "game.manifest:2: a placeholder is 1 to 4096 pixels"},
+      {"include_all no-such-folder .object\n", "game.manifest:1: no folder ./no-such-folder"},
   };
   for (auto& [text, message] : cases) {
     try {
@@ -160,8 +292,9 @@ TEST(Manifest, TheGamesOwnManifestBuilds) {
   const std::string root = QUORRIN_SOURCE_ROOT;
   iospack::Manifest m = iospack::ReadManifest(root + "/content/game.manifest");
   iospack::Game game = iospack::GameFromManifest(m);
+  game.textures.clear();  // no texture support in this suite: the entries are enough
   LoaderScope scope;
-  EXPECT_TRUE(LoadGameBytes(iospack::BuildGame(game)));
+  EXPECT_TRUE(LoadGameBytes(iospack::BuildGame(game))) << scope.Log();
   EXPECT_EQ(g_General.projectName, "Quorrin");
 }
 

@@ -12,6 +12,7 @@
 
 #include "Iospack_Game.h"
 #include "Shell_Window.h"
+#include "run/Run_CompiledCode.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -66,6 +67,17 @@ TEST(ShellWindow, TitleQuotesAreStrippedAndTheBufferNeverOverflows) {
   EXPECT_EQ(std::string(out), std::string(15, 'q'));
 }
 
+// A small game the executable runs: it names the code entries of the executable's compiled code,
+// which the load checks.
+iospack::Game GameForTheExecutable() {
+  iospack::Game game = testsupport::MinimalGame();
+  CompiledCodeInfo info;
+  FillCompiledCodeInfo(&info);
+  game.code.entries.clear();
+  for (int32_t i = 0; i < info.codeCount; ++i) game.code.entries.push_back({info.codeTable[i].name, {}});
+  return game;
+}
+
 // Runs the executable headless with the arguments; answers its exit status and keeps its output.
 int RunQuorrin(const std::string& arguments, std::string* output) {
   const std::string command = std::string(QUORRIN_EXECUTABLE) + " -headless " + arguments + " 2>&1";
@@ -95,7 +107,7 @@ TEST(ShellHeadless, AMissingOrDamagedGameFileEndsWithAFailureStatus) {
 TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
   TempFolder folder("quorrin_run_");
   const std::string game = folder.Path() + "/game.ios";
-  const std::vector<uint8_t> bytes = iospack::BuildGame(testsupport::MinimalGame());
+  const std::vector<uint8_t> bytes = iospack::BuildGame(GameForTheExecutable());
   std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::string output;
   EXPECT_EQ(RunQuorrin("-game " + game, &output), 1);
@@ -161,7 +173,7 @@ int TerminateQuorrin(const std::string& game, const char* line, std::string* out
 TEST(ShellHeadless, ATerminationRequestEndsTheRunDuringTheSplashAndWhileRunning) {
   TempFolder folder("quorrin_run_");
   const std::string game = folder.Path() + "/game.ios";
-  iospack::Game g = testsupport::MinimalGame();
+  iospack::Game g = GameForTheExecutable();
   iospack::Room room;
   room.name = "room_first";
   g.rooms.push_back(room);

@@ -1,6 +1,8 @@
 // The iospack command: reads the manifest in content/ and writes "game.ios", the generated C++
 // sources, or both.
-//   iospack --manifest <file> [--out <game.ios>] [--generate <folder>]
+//   iospack --manifest <file> [--out <game.ios>] [--generate <folder>] [--depfile <file>]
+// The depfile names every file and folder the manifest read, for the build's dependency scan; its
+// target is the data file, or else the generated code table.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -25,19 +27,20 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s --manifest <file> [--out <game.ios>] [--generate <folder>]\n", program);
+  std::fprintf(stderr, "usage: %s --manifest <file> [--out <game.ios>] [--generate <folder>] [--depfile <file>]\n", program);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifest, out, generate;
+  std::string manifest, out, generate, depfile;
   for (int i = 1; i < argc; ++i) {
     std::string* target = nullptr;
     if (!std::strcmp(argv[i], "--manifest")) target = &manifest;
     else if (!std::strcmp(argv[i], "--out")) target = &out;
     else if (!std::strcmp(argv[i], "--generate")) target = &generate;
+    else if (!std::strcmp(argv[i], "--depfile")) target = &depfile;
     if (!target || i + 1 >= argc) return Usage(argv[0]);
     *target = argv[++i];
   }
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
     if (!generate.empty())
       for (auto& [name, text] : iospack::GenerateSources(m)) WriteIfChanged(generate + "/" + name, text);
     if (!out.empty()) iospack::WriteFile(out, iospack::BuildGame(iospack::GameFromManifest(m)));
+    if (!depfile.empty())
+      WriteIfChanged(depfile, iospack::DepfileText(m, out.empty() ? generate + "/Game_CodeTable.cpp" : out));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "iospack: %s\n", e.what());
     return 1;

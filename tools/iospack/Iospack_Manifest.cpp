@@ -1,19 +1,43 @@
 // Reads the manifest and turns it into the game-data model.
 #include "Iospack_Manifest.h"
 
+#include "Iospack_Placeholder.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace iospack {
+
+bool EventFromName(const std::string& event, int32_t* type, int32_t* number) {
+  static const char* const kinds[] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard",
+                                      "Mouse", "Other", "Draw", "KeyPress", "KeyRelease", "Trigger"};
+  const size_t underscore = event.rfind('_');
+  if (underscore == std::string::npos || underscore + 1 >= event.size()) return false;
+  const std::string kind = event.substr(0, underscore), sub = event.substr(underscore + 1);
+  for (char c : sub)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  if (sub.size() > 6) return false;
+  for (int32_t t = 0; t < 12; ++t)
+    if (kind == kinds[t]) {
+      *type = t;
+      *number = std::stoi(sub);
+      return true;
+    }
+  return false;
+}
+
 namespace {
 
-enum class SectionKind { KeyValue, List, Resources };
+enum class SectionKind { KeyValue, List, Resources, Records };
 
 // Every section the manifest knows. A resource kind adds its section here and its chunk to
 // GameFromManifest.
@@ -25,6 +49,9 @@ const std::map<std::string, SectionKind>& Sections() {
       {"builtins", SectionKind::List},        {"builtin_variables", SectionKind::List},
       {"global_init", SectionKind::List},     {"scripts", SectionKind::Resources},
       {"timelines", SectionKind::Resources},  {"rooms", SectionKind::Resources},
+      {"objects", SectionKind::Resources},    {"sprites", SectionKind::Resources},
+      {"fonts", SectionKind::Resources},      {"instances", SectionKind::Records},
+      {"views", SectionKind::Records},
       {"paths", SectionKind::Resources},
   };
   return sections;
@@ -115,8 +142,13 @@ struct Parser {
       if (!Sections().count(section)) Fail(where, "unknown section [" + section + "]");
       return;
     }
+    if (line.rfind("include_all ", 0) == 0) {
+      IncludeAll(Trim(line.substr(12)), where);
+      return;
+    }
     if (line.rfind("include ", 0) == 0) {
       std::string file = Trim(line.substr(8));
+      m.files.push_back(m.folder + "/" + file);
       Text(ReadText(m.folder + "/" + file), file);
       return;
     }
@@ -125,7 +157,61 @@ struct Parser {
       case SectionKind::KeyValue: KeyValue(line, where); break;
       case SectionKind::List: List(line, where); break;
       case SectionKind::Resources: Resource(line, where); break;
+      case SectionKind::Records: Record(line, where); break;
     }
+  }
+
+  // "include_all <folder> <extension>": every file of the folder and its subfolders whose name
+  // ends in the extension, in path order; the section in force carries over into each file and
+  // back.
+  void IncludeAll(const std::string& rest, const std::string& where) {
+    std::istringstream words(rest);
+    std::string folder, extension;
+    words >> folder >> extension;
+    if (folder.empty() || extension.empty()) Fail(where, "include_all names a folder and an extension");
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(m.folder) / folder;
+    std::error_code error;
+    if (!fs::is_directory(root, error)) Fail(where, "no folder " + root.string());
+    std::vector<fs::path> files;
+    m.files.push_back(root.string());
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+      if (it->is_directory()) m.files.push_back(it->path().string());
+      else if (it->path().extension() == extension) files.push_back(it->path());
+    }
+    if (error) Fail(where, "cannot list " + root.string());
+    std::sort(files.begin(), files.end());
+    const std::string saved = section;
+    for (const fs::path& f : files) {
+      m.files.push_back(f.string());
+      section = saved;
+      Text(ReadText(f.string()), fs::relative(f, m.folder, error).string());
+    }
+    section = saved;
+  }
+
+  // Words, then key=value attributes.
+  void Words(std::istringstream& words, ResourceLine& r, const std::string& where) {
+    std::string word;
+    while (words >> word) {
+      size_t eq = word.find('=');
+      if (eq == std::string::npos) {
+        if (!r.attributes.empty()) Fail(where, "expected key=value, not \"" + word + "\"");
+        r.words.push_back(word);
+        continue;
+      }
+      if (eq == 0) Fail(where, "expected key=value, not \"" + word + "\"");
+      if (!r.attributes.emplace(word.substr(0, eq), word.substr(eq + 1)).second)
+        Fail(where, "\"" + word.substr(0, eq) + "\" is given twice");
+    }
+  }
+
+  void Record(const std::string& line, const std::string& where) {
+    std::istringstream words(line);
+    ResourceLine r;
+    r.where = where;
+    Words(words, r, where);
+    m.records[section].push_back(r);
   }
 
   void KeyValue(const std::string& line, const std::string& where) {
@@ -142,7 +228,12 @@ struct Parser {
 
   void List(const std::string& line, const std::string& where) {
     if (!IsIdentifier(line)) Fail(where, "\"" + line + "\" is not a name");
-    if (!listNames[section].insert(line).second) Fail(where, "\"" + line + "\" is listed twice in [" + section + "]");
+    // A code entry is listed once; a variable or builtin that several groups of the game use may
+    // be listed by each of them (the first place counts).
+    if (!listNames[section].insert(line).second) {
+      if (section == "code" || section == "global_init") Fail(where, "\"" + line + "\" is listed twice in [" + section + "]");
+      return;
+    }
     m.where[section + ":" + line] = where;
     std::vector<std::string>* list = section == "code"                ? &m.code
                                      : section == "globals"           ? &m.globals
@@ -159,9 +250,14 @@ struct Parser {
     words >> index >> name;
     ResourceLine r;
     r.where = where;
-    int64_t i = ToInteger(index, where);
-    if (i < 0 || i > 0xFFFFFF) Fail(where, "a resource index from 0 to 16777215");
-    r.index = int32_t(i);
+    // "*": the lowest index the section leaves free, given once the whole manifest is read.
+    if (index == "*") {
+      r.index = -1;
+    } else {
+      int64_t i = ToInteger(index, where);
+      if (i < 0 || i > 0xFFFFFF) Fail(where, "a resource index from 0 to 16777215");
+      r.index = int32_t(i);
+    }
     if (!IsIdentifier(name)) Fail(where, "\"" + name + "\" is not a name");
     r.name = name;
     while (words >> attribute) {
@@ -170,10 +266,89 @@ struct Parser {
       if (!r.attributes.emplace(attribute.substr(0, eq), attribute.substr(eq + 1)).second)
         Fail(where, "\"" + attribute.substr(0, eq) + "\" is given twice");
     }
-    if (!resourceIndices[section].insert(r.index).second)
+    if (r.index >= 0 && !resourceIndices[section].insert(r.index).second)
       Fail(where, "index " + index + " is used twice in [" + section + "]");
     if (!resourceNames.insert(r.name).second) Fail(where, "the resource name \"" + name + "\" is used twice");
     m.resources[section].push_back(r);
+  }
+
+  // Gives the resources written with "*" the free indices of their section in file order, then
+  // derives the code list.
+  void Finish() {
+    for (auto& [name, lines] : m.resources) {
+      std::set<int32_t>& used = resourceIndices[name];
+      int32_t next = 0;
+      for (ResourceLine& r : lines) {
+        if (r.index >= 0) continue;
+        while (used.count(next)) ++next;
+        r.index = next;
+        used.insert(next);
+      }
+      std::stable_sort(lines.begin(), lines.end(),
+                       [](const ResourceLine& a, const ResourceLine& b) { return a.index < b.index; });
+    }
+    DeriveCode();
+  }
+
+  void AddCode(const std::string& name, const std::string& where) {
+    if (!listNames["code"].insert(name).second) return;  // listed by hand already
+    m.where["code:" + name] = where;
+    m.code.push_back(name);
+  }
+
+  const std::vector<ResourceLine>& Lines(const char* name) {
+    static const std::vector<ResourceLine> none;
+    auto it = m.resources.find(name);
+    return it == m.resources.end() ? none : it->second;
+  }
+
+  void DeriveCode() {
+    for (const ResourceLine& r : Lines("scripts")) AddCode("pvl_Script_" + r.name, r.where);
+    for (const ResourceLine& r : Lines("objects")) {
+      auto it = r.attributes.find("events");
+      if (it == r.attributes.end()) continue;
+      std::vector<std::tuple<int32_t, int32_t, std::string>> events;
+      std::istringstream list(it->second);
+      std::string event;
+      while (std::getline(list, event, ',')) {
+        int32_t type = 0, number = 0;
+        if (!EventFromName(event, &type, &number)) Fail(r.where, "\"" + event + "\" is not an event");
+        events.emplace_back(type, number, event);
+      }
+      std::sort(events.begin(), events.end());
+      for (size_t i = 1; i < events.size(); ++i)
+        if (std::get<0>(events[i]) == std::get<0>(events[i - 1]) && std::get<1>(events[i]) == std::get<1>(events[i - 1]))
+          Fail(r.where, "the event " + std::get<2>(events[i]) + " is given twice");
+      for (auto& e : events) AddCode("pvl_Object_" + r.name + "_" + std::get<2>(e), r.where);
+    }
+    const std::vector<ResourceLine>& rooms = Lines("rooms");
+    std::map<std::string, std::vector<std::string>> instanceCode;
+    int64_t nextId = m.general.count("last_instance_id") ? ToInteger(m.general.at("last_instance_id"), "manifest") : 100000;
+    std::set<int64_t> ids;
+    for (ResourceLine& i : m.records["instances"]) {
+      if (i.words.size() != 4) Fail(i.where, "an instance is <room> <object> <x> <y> [key=value ...]");
+      // Instance ids: given, or the next after the highest so far.
+      int64_t id = i.attributes.count("id") ? ToInteger(i.attributes.at("id"), i.where) : ++nextId;
+      if (id < 100001 || id > INT32_MAX) Fail(i.where, "an instance id from 100001");
+      if (!ids.insert(id).second) Fail(i.where, "the instance id " + std::to_string(id) + " is used twice");
+      nextId = std::max(nextId, id);
+      i.attributes["id"] = std::to_string(id);
+      if (i.attributes.count("code") && i.attributes.at("code") != "0")
+        instanceCode[i.words[0]].push_back("pvl_RoomCC_" + i.words[0] + "_" + std::to_string(id) + "_Create");
+    }
+    m.general["last_instance_id"] = std::to_string(nextId);
+    for (const ResourceLine& r : rooms) {
+      auto it = r.attributes.find("creation");
+      if (it != r.attributes.end() && it->second != "0") AddCode("pvl_Room_" + r.name + "_Create", r.where);
+      for (const std::string& c : instanceCode[r.name]) AddCode(c, r.where);
+    }
+    for (const ResourceLine& r : Lines("timelines")) {
+      auto it = r.attributes.find("moments");
+      if (it == r.attributes.end()) continue;
+      std::istringstream times(it->second);
+      std::string time;
+      while (std::getline(times, time, ',')) AddCode("Timeline_" + r.name + "_" + time, r.where);
+    }
   }
 };
 
@@ -202,6 +377,32 @@ std::vector<std::optional<T>> Table(const Manifest& m, const std::string& sectio
   return table;
 }
 
+// The index of a named resource of a section; a whole number is taken as it is; "" and "-1" give -1.
+int32_t IndexOf(const Manifest& m, const std::string& section, const std::string& name, const std::string& where) {
+  if (name.empty() || name == "-1") return -1;
+  if (std::isdigit(static_cast<unsigned char>(name[0]))) return int32_t(ToInteger(name, where));
+  auto it = m.resources.find(section);
+  if (it != m.resources.end())
+    for (const ResourceLine& r : it->second)
+      if (r.name == name) return r.index;
+  Fail(where, "no " + name + " in [" + section + "]");
+}
+
+int64_t Attribute(const ResourceLine& r, const char* key, int64_t fallback) {
+  auto it = r.attributes.find(key);
+  return it == r.attributes.end() ? fallback : ToInteger(it->second, r.where);
+}
+
+double RealAttribute(const ResourceLine& r, const char* key, double fallback) {
+  auto it = r.attributes.find(key);
+  return it == r.attributes.end() ? fallback : ToNumber(it->second, r.where);
+}
+
+std::string TextAttribute(const ResourceLine& r, const char* key, const std::string& fallback) {
+  auto it = r.attributes.find(key);
+  return it == r.attributes.end() ? fallback : it->second;
+}
+
 void CheckAttributes(const ResourceLine& r, std::initializer_list<const char*> known) {
   for (auto& [key, value] : r.attributes) {
     bool ok = false;
@@ -216,6 +417,7 @@ Manifest ParseManifest(const std::string& text, const std::string& name, const s
   Parser p;
   p.m.folder = folder;
   p.Text(text, name);
+  p.Finish();
   return std::move(p.m);
 }
 
@@ -223,7 +425,9 @@ Manifest ReadManifest(const std::string& path) {
   size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return ParseManifest(ReadText(path), name, folder);
+  Manifest m = ParseManifest(ReadText(path), name, folder);
+  m.files.insert(m.files.begin(), path);
+  return m;
 }
 
 Game GameFromManifest(const Manifest& m) {
@@ -320,8 +524,107 @@ Game GameFromManifest(const Manifest& m) {
 
   // Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
   // [code] lists it.
+  // Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
+  game.sprites = Table<Sprite>(m, "sprites", [&](const ResourceLine& r) {
+    CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise"});
+    Sprite s;
+    s.name = r.name;
+    s.width = int32_t(Attribute(r, "width", 32));
+    s.height = int32_t(Attribute(r, "height", 32));
+    s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
+    s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
+    s.precise = Attribute(r, "precise", 0) != 0;
+    const int64_t frames = Attribute(r, "frames", 1);
+    if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
+    Image image;
+    try {
+      image = RenderPlaceholder(TextAttribute(r, "shape", "rect"), s.width, s.height,
+                                uint32_t(Attribute(r, "colour", 0xFFFFFF)));
+    } catch (const std::runtime_error& e) {
+      Fail(r.where, e.what());
+    }
+    std::vector<uint8_t> mask(size_t(s.width) * size_t(s.height), 0);
+    s.left = s.width;
+    s.top = s.height;
+    for (int32_t y = 0; y < s.height; ++y)
+      for (int32_t x = 0; x < s.width; ++x)
+        if (image.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4 + 3]) {
+          mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
+          s.left = std::min(s.left, x);
+          s.top = std::min(s.top, y);
+          s.right = std::max(s.right, x);
+          s.bottom = std::max(s.bottom, y);
+        }
+    if (s.left > s.right) s.left = s.top = 0;
+    const int32_t entry = AddImagePage(game, image);
+    for (int64_t f = 0; f < frames; ++f) {
+      s.frames.push_back(entry);
+      if (s.precise || f == 0) s.masks.push_back(mask);
+    }
+    return s;
+  });
+
+  // Fonts: rasterised from a TrueType file (the Debian default face unless `file` names another).
+  game.fonts = Table<Font>(m, "fonts", [&](const ResourceLine& r) {
+    CheckAttributes(r, {"size", "first", "last", "file", "bold", "italic"});
+    Font f;
+    f.name = r.name;
+    const int64_t size = Attribute(r, "size", 16), first = Attribute(r, "first", 32), last = Attribute(r, "last", 127);
+    if (size < 4 || size > 256 || first < 0 || last < first || last > 0xFFFF)
+      Fail(r.where, "a font size from 4 to 256 and a character range first <= last <= 65535");
+    f.bold = Attribute(r, "bold", 0) != 0;
+    f.italic = Attribute(r, "italic", 0) != 0;
+    Image image;
+    try {
+      image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), int32_t(first), int32_t(last), &f);
+    } catch (const std::runtime_error& e) {
+      Fail(r.where, e.what());
+    }
+    f.entry = AddImagePage(game, image);
+    return f;
+  });
+
+  // Objects: properties by attribute (parent, sprite and mask by name or index), one event per
+  // name of `events`, each running its derived code entry.
+  game.objects = Table<Object>(m, "objects", [&](const ResourceLine& r) {
+    CheckAttributes(r, {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"});
+    Object o;
+    o.name = r.name;
+    o.parent = IndexOf(m, "objects", TextAttribute(r, "parent", ""), r.where);
+    o.sprite = IndexOf(m, "sprites", TextAttribute(r, "sprite", ""), r.where);
+    o.mask = IndexOf(m, "sprites", TextAttribute(r, "mask", ""), r.where);
+    o.depth = int32_t(Attribute(r, "depth", 0));
+    o.visible = Attribute(r, "visible", 1) != 0;
+    o.solid = Attribute(r, "solid", 0) != 0;
+    o.persistent = Attribute(r, "persistent", 0) != 0;
+    if (o.parent == r.index) Fail(r.where, "an object is not its own parent");
+    std::istringstream events(TextAttribute(r, "events", ""));
+    std::string event;
+    while (std::getline(events, event, ',')) {
+      ObjectEvent e;
+      EventFromName(event, &e.type, &e.subNumber);
+      e.codeIndex = CodeIndex(m, "pvl_Object_" + r.name + "_" + event, r.where);
+      o.events.push_back(e);
+    }
+    std::sort(o.events.begin(), o.events.end(), [](const ObjectEvent& a, const ObjectEvent& b) {
+      return a.type != b.type ? a.type < b.type : a.subNumber < b.subNumber;
+    });
+    return o;
+  });
+  // A parent chain ends (no object is its own ancestor).
+  for (size_t i = 0; i < game.objects.size(); ++i) {
+    if (!game.objects[i]) continue;
+    int32_t p = game.objects[i]->parent;
+    for (size_t steps = 0; p >= 0; ++steps) {
+      if (size_t(p) >= game.objects.size() || !game.objects[size_t(p)])
+        Fail(Where(m, ""), "object " + game.objects[i]->name + " has no parent object " + std::to_string(p));
+      if (steps > game.objects.size()) Fail(Where(m, ""), "object " + game.objects[i]->name + " is its own ancestor");
+      p = game.objects[size_t(p)]->parent;
+    }
+  }
+
   game.rooms = Table<Room>(m, "rooms", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"width", "height", "speed", "colour", "persistent"});
+    CheckAttributes(r, {"width", "height", "speed", "colour", "persistent", "creation", "views", "caption"});
     auto attribute = [&](const char* key, int64_t fallback) {
       auto it = r.attributes.find(key);
       return it == r.attributes.end() ? fallback : ToInteger(it->second, r.where);
@@ -333,11 +636,66 @@ Game GameFromManifest(const Manifest& m) {
     room.speed = int32_t(attribute("speed", room.speed));
     room.colour = uint32_t(attribute("colour", room.colour));
     room.persistent = attribute("persistent", 0) != 0;
+    room.viewsEnabled = attribute("views", 0) != 0;
+    room.caption = TextAttribute(r, "caption", "");
     const std::string create = "pvl_Room_" + r.name + "_Create";
     for (size_t i = 0; i < m.code.size(); ++i)
       if (m.code[i] == create) room.creationCode = int32_t(i);
     return room;
   });
+  auto roomOf = [&](const ResourceLine& line) -> Room& {
+    const int32_t index = IndexOf(m, "rooms", line.words.empty() ? "" : line.words[0], line.where);
+    if (index < 0 || size_t(index) >= game.rooms.size() || !game.rooms[size_t(index)]) Fail(line.where, "no room");
+    return *game.rooms[size_t(index)];
+  };
+  // Placed instances: "<room> <object> <x> <y>" with id, creation code, scale, angle and colour.
+  auto records = [&](const char* name) -> const std::vector<ResourceLine>& {
+    static const std::vector<ResourceLine> none;
+    auto it = m.records.find(name);
+    return it == m.records.end() ? none : it->second;
+  };
+  for (const ResourceLine& line : records("instances")) {
+    CheckAttributes(line, {"id", "code", "xscale", "yscale", "angle", "colour"});
+    Room& room = roomOf(line);
+    RoomInstance i;
+    i.object = IndexOf(m, "objects", line.words[1], line.where);
+    if (i.object < 0) Fail(line.where, "an instance names its object");
+    i.x = int32_t(ToInteger(line.words[2], line.where));
+    i.y = int32_t(ToInteger(line.words[3], line.where));
+    i.id = int32_t(Attribute(line, "id", 0));
+    if (Attribute(line, "code", 0) != 0)
+      i.creationCode = CodeIndex(m, "pvl_RoomCC_" + line.words[0] + "_" + std::to_string(i.id) + "_Create", line.where);
+    i.xscale = float(RealAttribute(line, "xscale", 1));
+    i.yscale = float(RealAttribute(line, "yscale", 1));
+    i.angle = float(RealAttribute(line, "angle", 0));
+    i.colour = uint32_t(Attribute(line, "colour", 0xFFFFFFFF));
+    room.instances.push_back(i);
+  }
+  // Views: "<room> <view number>" with the view, port, borders, speeds and followed object.
+  for (const ResourceLine& line : records("views")) {
+    CheckAttributes(line, {"visible", "xview", "yview", "wview", "hview", "xport", "yport", "wport", "hport",
+                           "hborder", "vborder", "hspeed", "vspeed", "object"});
+    Room& room = roomOf(line);
+    if (line.words.size() != 2) Fail(line.where, "a view is <room> <number> [key=value ...]");
+    const int64_t n = ToInteger(line.words[1], line.where);
+    if (n < 0 || n > 7) Fail(line.where, "views are numbered 0 to 7");
+    if (room.views.size() <= size_t(n)) room.views.resize(size_t(n) + 1);
+    RoomView& v = room.views[size_t(n)];
+    v.visible = Attribute(line, "visible", 1) != 0;
+    v.xview = int32_t(Attribute(line, "xview", v.xview));
+    v.yview = int32_t(Attribute(line, "yview", v.yview));
+    v.wview = int32_t(Attribute(line, "wview", v.wview));
+    v.hview = int32_t(Attribute(line, "hview", v.hview));
+    v.xport = int32_t(Attribute(line, "xport", v.xport));
+    v.yport = int32_t(Attribute(line, "yport", v.yport));
+    v.wport = int32_t(Attribute(line, "wport", v.wport));
+    v.hport = int32_t(Attribute(line, "hport", v.hport));
+    v.hborder = int32_t(Attribute(line, "hborder", v.hborder));
+    v.vborder = int32_t(Attribute(line, "vborder", v.vborder));
+    v.hspeed = int32_t(Attribute(line, "hspeed", v.hspeed));
+    v.vspeed = int32_t(Attribute(line, "vspeed", v.vspeed));
+    v.object = IndexOf(m, "objects", TextAttribute(line, "object", ""), line.where);
+  }
 
   // Paths: points=x,y[,speed];... (speed 100 when left out), smooth, closed, precision.
   game.paths = Table<Path>(m, "paths", [&](const ResourceLine& r) {
@@ -371,6 +729,26 @@ Game GameFromManifest(const Manifest& m) {
   for (size_t i = 0; i < m.globals.size(); ++i) game.code.variables.push_back({m.globals[i], -5, int32_t(i), {}});
   for (size_t i = 0; i < m.instance.size(); ++i) game.code.variables.push_back({m.instance[i], -1, int32_t(i), {}});
   return game;
+}
+
+}  // namespace iospack
+
+namespace iospack {
+
+std::string DepfileText(const Manifest& m, const std::string& target) {
+  // Make's rules: a blank, '#' and '$' in a name are escaped.
+  auto escape = [](const std::string& path) {
+    std::string out;
+    for (char c : path) {
+      if (c == ' ' || c == '#') out += '\\';
+      if (c == '$') out += '$';
+      out += c;
+    }
+    return out;
+  };
+  std::string text = escape(target) + ":";
+  for (const std::string& f : m.files) text += " \\\n  " + escape(f);
+  return text + "\n";
 }
 
 }  // namespace iospack

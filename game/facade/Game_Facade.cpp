@@ -1,0 +1,136 @@
+// The facade's values, variables, calls and frames over the runner's hand-over surface.
+#include "facade/Game_Facade.h"
+
+#include <memory>
+
+#include "base/RValue_Arith.h"
+#include "code/Code_Function.h"
+#include "function/Function_Math.h"
+#include "object/Object_Instance.h"
+
+namespace gm {
+
+// ---- Values ----
+
+Value::Value(const char* text) {
+  Clear();
+  RValue_SetString(&v_, text);
+}
+
+const char* Value::Text() const {
+  if (v_.Kind() != KIND_STRING) return "";
+  const char* text = RValue_StringText(&v_);
+  return text ? text : "";
+}
+
+Value Value::At(int32_t i) const {
+  Value out;
+  if (v_.Kind() == KIND_ARRAY) RValue_GetArrayElement(&out.v_, const_cast<RValue*>(&v_), i);
+  return out;
+}
+
+int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(&a.Raw(), &b.Raw(), Math_Epsilon); }
+
+namespace {
+RValue* Operand(const Value& v) { return const_cast<RValue*>(&v.Raw()); }
+}  // namespace
+
+Value operator+(const Value& a, const Value& b) { return Value::Adopt(RValue_Add_VV(Operand(a), Operand(b))); }
+Value operator-(const Value& a, const Value& b) { return Value::Adopt(RValue_Sub_VV(Operand(a), Operand(b))); }
+Value operator*(const Value& a, const Value& b) { return Value::Adopt(RValue_Mul_VV(Operand(a), Operand(b))); }
+Value operator/(const Value& a, const Value& b) { return Value::Adopt(RValue_Div_VV(Operand(a), Operand(b))); }
+
+// ---- Variables ----
+
+void Var::Store(const Value& v, int32_t index) {
+  if (global_) Variable_SetGlobal(id_, index, &v.Raw());
+  else RValue_SetIndexed(slot_, &v.Raw(), index);
+}
+
+Value Var::Element::Get() const {
+  Value out;
+  RValue_GetArrayElement(&out.Raw(), var_.slot_, index_);
+  return out;
+}
+
+Value TargetVar::Get() const {
+  Value out;
+  if (builtIn_) Variable_GetValueOnTarget(target_, builtIn_->id, ARRAY_INDEX_NONE, &out.Raw());
+  else Variable_GetSlotOnTarget(target_, slot_, ARRAY_INDEX_NONE, &out.Raw());
+  return out;
+}
+
+TargetVar& TargetVar::operator=(const Value& v) {
+  if (builtIn_) Variable_SetValueOnTarget(target_, builtIn_->id, ARRAY_INDEX_NONE, &v.Raw());
+  else Variable_SetSlotOnTarget(target_, slot_, ARRAY_INDEX_NONE, &v.Raw());
+  return *this;
+}
+
+Value BuiltIn::Get() const {
+  Value out;
+  Variable_GetValue(self_, ref_.id, index_, &out.Raw());
+  return out;
+}
+
+BuiltIn& BuiltIn::operator=(const Value& v) {
+  Variable_SetValue(self_, ref_.id, index_, &v.Raw());
+  return *this;
+}
+
+// ---- The context ----
+
+Var Ctx::operator[](InstanceSlot s) { return Var(self_->GetSlot(s.value), false, VARIABLE_USER_BASE + s.value); }
+
+Var Ctx::operator[](GlobalSlot s) {
+  return Var(Run_GlobalObject->GetSlot(s.value), true, VARIABLE_USER_BASE + s.value);
+}
+
+double Ctx::x() const { return self_->i_x; }
+double Ctx::y() const { return self_->i_y; }
+double Ctx::id() const { return self_->i_id; }
+
+namespace {
+
+// Packs the arguments as compiled code does: pointers to the values, in order.
+template <typename Call>
+Value Packed(std::initializer_list<Value> args, Call&& call) {
+  constexpr size_t kInline = 16;
+  RValue* inline_[kInline];
+  std::unique_ptr<RValue*[]> heap;
+  RValue** pointers = inline_;
+  if (args.size() > kInline) {
+    heap.reset(new RValue*[args.size()]);
+    pointers = heap.get();
+  }
+  size_t n = 0;
+  for (const Value& a : args) pointers[n++] = const_cast<RValue*>(&a.Raw());
+  Value result;
+  call(result.Raw(), int32_t(args.size()), pointers);
+  return result;
+}
+
+}  // namespace
+
+Value Ctx::call(const FunctionRef& f, std::initializer_list<Value> args, int32_t line) {
+  frame_->line = line;
+  return Packed(args, [&](RValue& result, int32_t count, RValue** pointers) {
+    VM_CallBuiltin(self_, other_, result, count, f.id, pointers);
+  });
+}
+
+Value Ctx::script(ScriptFn f, std::initializer_list<Value> args, int32_t line) {
+  frame_->line = line;
+  return Packed(args, [&](RValue& result, int32_t count, RValue** pointers) { f(self_, other_, result, count, pointers); });
+}
+
+Value ScriptCtx::arg(int32_t i) const {
+  if (i < 0 || i >= argCount_ || !args_ || !args_[i]) return Value();
+  return Value(*args_[i]);
+}
+
+RValue& ScriptCtx::ret(const Value& v) {
+  RValue_Assign(&result_, &v.Raw());
+  return result_;
+}
+
+}  // namespace gm

@@ -1,0 +1,283 @@
+// The facade the game code is written against: values with the script language's rules, the
+// variables of self, of the globals, of other instances and of objects, built-in variables, `with`,
+// builtin and script calls, and the stack frame that "called from" reports read. Game code includes
+// this header and the generated ones (content/...), nothing else of the runner.
+//
+// An event or script opens a context on entry; the context is its stack frame:
+//
+//   void code::pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other) {
+//     gm::Ctx c(__func__, self, other);
+//     c.call(fn::audio_listener_position, {c.x(), c.y(), 0});
+//     if (c[iv::stun] && c[gv::gameState] == "active") c[iv::death_delay] = 1;
+//   }
+//
+// Calls record the line they are made on, so a runtime error inside one reports that line.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "base/RValue.h"
+#include "code/Code_Error.h"
+#include "variable/Variable_Main.h"
+#include "content/Game_Code.h"
+#include "content/Game_Refs.h"
+#include "content/Game_Resources.h"
+#include "content/Game_Variables.h"
+
+namespace gm {
+
+// ---- Values ----
+
+// A script value that owns what it holds (strings and arrays are shared by reference count).
+class Value {
+ public:
+  Value() { Clear(); }
+  Value(double d) { v_ = RValue_MakeReal(d); }
+  Value(int32_t i) : Value(double(i)) {}
+  // true and false are the reals 1 and 0.
+  Value(bool b) : Value(b ? 1.0 : 0.0) {}
+  Value(const char* text);
+  // A resource index of any kind (obj::..., rm::..., spr::...) is its number.
+  template <typename Index, typename = decltype(int32_t(std::declval<Index>().value)),
+            typename = decltype(static_cast<int32_t>(std::declval<Index>()))>
+  Value(Index index) : Value(double(index.value)) {}
+  explicit Value(const RValue& raw) { RValue_Copy(&v_, &raw); }
+  // Takes over a value that the caller owned (the result of one of the runner's operators).
+  static Value Adopt(RValue owned) {
+    Value v;
+    v.v_ = owned;
+    return v;
+  }
+  Value(const Value& o) { RValue_Copy(&v_, &o.v_); }
+  Value(Value&& o) noexcept : v_(o.v_) { o.Clear(); }
+  Value& operator=(const Value& o) {
+    RValue_Assign(&v_, &o.v_);
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    std::swap(v_, o.v_);
+    return *this;
+  }
+  ~Value() { RValue_Free(&v_); }
+
+  // The value as a real (undefined reads 0, a string its number), a whole number (range-checked
+  // truncation), and as a condition: true when its real is above 0.5.
+  double Real() const { return RValue_ToReal(const_cast<RValue*>(&v_)); }
+  int32_t Int() const { return RValue_ToInt32(const_cast<RValue*>(&v_)); }
+  explicit operator bool() const { return Real() > 0.5; }
+  bool IsString() const { return v_.Kind() == KIND_STRING; }
+  bool IsUndefined() const { return v_.Kind() == KIND_UNDEFINED; }
+  bool IsArray() const { return v_.Kind() == KIND_ARRAY; }
+  // The text of a string ("" for other kinds).
+  const char* Text() const;
+  // Element i of an array value (undefined outside it or for other kinds).
+  Value At(int32_t i) const;
+
+  const RValue& Raw() const { return v_; }
+  RValue& Raw() { return v_; }
+
+ private:
+  void Clear() {
+    v_.v64 = 0;
+    v_.flags = 0;
+    v_.kind = KIND_UNDEFINED;
+  }
+  RValue v_;
+};
+
+// Comparisons with the runtime's epsilon: numbers are equal within it; strings compare by their
+// bytes; values of different kinds are unequal.
+int32_t Compare(const Value& a, const Value& b);
+inline bool operator==(const Value& a, const Value& b) { return Compare(a, b) == 0; }
+inline bool operator!=(const Value& a, const Value& b) { return Compare(a, b) != 0; }
+inline bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0; }
+inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
+inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
+inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
+
+// Arithmetic through the runner's operators of compiled code: + joins two strings, a number with
+// a string is the runner's runtime error, numbers give reals.
+Value operator+(const Value& a, const Value& b);
+Value operator-(const Value& a, const Value& b);
+Value operator*(const Value& a, const Value& b);
+Value operator/(const Value& a, const Value& b);
+inline Value operator-(const Value& a) { return Value(0.0) - a; }
+
+// ---- Variables ----
+
+// A user variable's value in place (an instance slot or a global slot). Assigning an element grows
+// the variable into an array of at least that many elements.
+class Var {
+ public:
+  Var(RValue* slot, bool global, int32_t id) : slot_(slot), global_(global), id_(id) {}
+  operator Value() const { return Value(*slot_); }
+  Value Get() const { return Value(*slot_); }
+  double Real() const { return RValue_ToReal(slot_); }
+  explicit operator bool() const { return Real() > 0.5; }
+  Var& operator=(const Value& v) {
+    Store(v, ARRAY_INDEX_NONE);
+    return *this;
+  }
+  Var& operator=(const Var& v) { return *this = v.Get(); }
+  Var& operator+=(const Value& v) { return *this = Get() + v; }
+  Var& operator-=(const Value& v) { return *this = Get() - v; }
+
+  // Element i of the variable: read as a value, assigned in place.
+  class Element {
+   public:
+    Element(Var& var, int32_t index) : var_(var), index_(index) {}
+    operator Value() const { return Get(); }
+    Value Get() const;
+    explicit operator bool() const { return Get().Real() > 0.5; }
+    Element& operator=(const Value& v) {
+      var_.Store(v, index_);
+      return *this;
+    }
+    Element& operator=(const Element& v) { return *this = v.Get(); }
+
+   private:
+    Var& var_;
+    int32_t index_;
+  };
+  Element operator[](const Value& index) { return Element(*this, index.Int()); }
+
+ private:
+  void Store(const Value& v, int32_t index);
+  RValue* slot_;
+  bool global_;
+  int32_t id_;
+};
+
+// A variable of the instances a target names (an instance id, or an object index and its
+// descendants). Reading takes the first live one; when none matches the read gives undefined (0).
+// Writing a user variable stores it in every instance named, and does nothing when none is; writing
+// a built-in variable when none is named is the runtime error of the runner.
+class TargetVar {
+ public:
+  TargetVar(int32_t target, int32_t slot, const VariableRef* builtIn) : target_(target), slot_(slot), builtIn_(builtIn) {}
+  operator Value() const { return Get(); }
+  Value Get() const;
+  double Real() const { return Get().Real(); }
+  explicit operator bool() const { return Real() > 0.5; }
+  TargetVar& operator=(const Value& v);
+  TargetVar& operator=(const TargetVar& v) { return *this = v.Get(); }
+
+ private:
+  int32_t target_;
+  int32_t slot_;
+  const VariableRef* builtIn_;
+};
+
+// A built-in variable of one instance (x, y, alarm[i], room_speed, ...), read and written through
+// the runner's built-in variable table.
+class BuiltIn {
+ public:
+  BuiltIn(CInstance* self, const VariableRef& ref, int32_t index) : self_(self), ref_(ref), index_(index) {}
+  operator Value() const { return Get(); }
+  Value Get() const;
+  double Real() const { return Get().Real(); }
+  explicit operator bool() const { return Real() > 0.5; }
+  BuiltIn& operator=(const Value& v);
+  BuiltIn& operator=(const BuiltIn& v) { return *this = v.Get(); }
+  BuiltIn& operator+=(const Value& v) { return *this = Get() + v; }
+  BuiltIn& operator-=(const Value& v) { return *this = Get() - v; }
+
+ private:
+  CInstance* self_;
+  const VariableRef& ref_;
+  int32_t index_;
+};
+
+// ---- The context of a running event or script: self, other and the stack frame ----
+
+class Ctx {
+ public:
+  using ScriptFn = RValue& (*)(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args);
+
+  Ctx(const char* name, CInstance* self, CInstance* other, int32_t line = __builtin_LINE())
+      : self_(self), other_(other), frame_(&own_) {
+    own_.previous = Game_StackTop;
+    own_.name = name;
+    own_.line = line;
+    Game_StackTop = &own_;
+  }
+  ~Ctx() {
+    if (frame_ == &own_) Game_StackTop = own_.previous;
+  }
+  Ctx(const Ctx&) = delete;
+  Ctx& operator=(const Ctx&) = delete;
+
+  CInstance* self() const { return self_; }
+  CInstance* other() const { return other_; }
+  // The line the report names for what runs next.
+  void line(int32_t n) { frame_->line = n; }
+
+  // Variables of self and globals by their generated slots.
+  Var operator[](InstanceSlot s);
+  Var operator[](GlobalSlot s);
+  // Built-in variables of self (with an index for arrays such as alarm).
+  BuiltIn operator[](const VariableRef& v) { return BuiltIn(self_, v, ARRAY_INDEX_NONE); }
+  BuiltIn at(const VariableRef& v, const Value& index) { return BuiltIn(self_, v, index.Int()); }
+  // The position and id of self, read straight from the instance.
+  double x() const;
+  double y() const;
+  double id() const;
+
+  // Variables of the instances a target names (instance id or object index).
+  TargetVar of(const Value& target, InstanceSlot s) { return TargetVar(target.Int(), s.value, nullptr); }
+  TargetVar of(const Value& target, const VariableRef& v) { return TargetVar(target.Int(), -1, &v); }
+
+  // A builtin by its reference, with the arguments packed in order; answers its result.
+  Value call(const FunctionRef& f, std::initializer_list<Value> args = {}, int32_t line = __builtin_LINE());
+  // A script of the game, called directly with self and other.
+  Value script(ScriptFn f, std::initializer_list<Value> args = {}, int32_t line = __builtin_LINE());
+
+  // `with (target)`: runs the body once per instance the target names (an instance id, an object
+  // index with its descendants, all, self or other) with that instance as self and this self as
+  // other; the body takes a context of its own, which reports on this frame.
+  template <typename Body>
+  void with(const Value& target, Body&& body, int32_t line = __builtin_LINE()) {
+    frame_->line = line;
+    CInstance* s = self_;
+    CInstance* o = other_;
+    WithState state;
+    if (VM_WithBegin(&state, &s, &o, target.Int()) > 0) {
+      do {
+        Ctx inner(*frame_, s, o);
+        body(inner);
+      } while (VM_WithNext(&state, &s));
+    }
+    VM_WithEnd(&state, &s, &o);
+  }
+
+ private:
+  // A with body's context: another self and other on the enclosing frame.
+  Ctx(StackTraceFrame& frame, CInstance* self, CInstance* other) : self_(self), other_(other), frame_(&frame) {}
+
+  CInstance* self_;
+  CInstance* other_;
+  StackTraceFrame own_{};
+  StackTraceFrame* frame_;
+};
+
+// The context of a script: its arguments and its result.
+class ScriptCtx : public Ctx {
+ public:
+  ScriptCtx(const char* name, CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args,
+            int32_t line = __builtin_LINE())
+      : Ctx(name, self, other, line), result_(result), argCount_(argCount), args_(args) {}
+  // Argument i (undefined beyond those passed), and how many were passed.
+  Value arg(int32_t i) const;
+  int32_t argCount() const { return argCount_; }
+  // Sets the result and answers it, for `return c.ret(value);`.
+  RValue& ret(const Value& v);
+  RValue& ret() { return result_; }
+
+ private:
+  RValue& result_;
+  int32_t argCount_;
+  RValue** args_;
+};
+
+}  // namespace gm

@@ -1,0 +1,95 @@
+// The first body's movement: the left stick of its gamepad with the game's own radial dead zone,
+// or W/A/S/D when that gamepad is not connected; and the keyboard movement that several bodies
+// share, with a fixed factor on diagonals.
+#include "content/Game_Code.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+// Gamepad controls and key codes.
+constexpr int32_t kAxisLeftH = 32785, kAxisLeftV = 32786;
+constexpr int32_t kShoulderR = 32774, kShoulderRB = 32776;
+constexpr int32_t kKeyShift = 16, kKeySpace = 32;
+constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+constexpr int32_t kKeyA = 65, kKeyD = 68, kKeyS = 83, kKeyW = 87;
+}  // namespace
+
+RValue& code::pvl_Script_player_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                         RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const gm::Value pad = c[iv::controller_id];
+  c[iv::stickInput] = c.call(fn::point_distance, {0, 0, c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftH})}),
+                                                  c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftV})})});
+  if (c[iv::moveState] == "default") {
+    // Keyboard fallback; the stick steps below run as well, on what the unconnected pad reports.
+    if (!c.call(fn::gamepad_is_connected, {pad})) {
+      gm::Value speed = c[iv::moveSpeed];
+      if (c.call(fn::keyboard_check, {kKeySpace}) || c.call(fn::keyboard_check, {kKeyShift})) speed = speed * 0.5;
+      c.script(code::pvl_Script_keyboard_controls_movement, {c.x(), c.y(), speed, 1, 0});
+    }
+    // The right trigger slows down to half speed; the right shoulder of gamepad 0 does fully.
+    gm::Value slow = c.call(fn::gamepad_button_value, {pad, kShoulderRB});
+    if (c.call(fn::gamepad_button_check, {0, kShoulderR})) slow = 1;
+    const gm::Value step = c[iv::moveSpeed] - slow * c[iv::moveSpeed] * 0.5;
+    c[iv::x_controller_input] = c.call(fn::gamepad_axis_value, {pad, kAxisLeftH}) * step;
+    c[iv::y_controller_input] = c.call(fn::gamepad_axis_value, {pad, kAxisLeftV}) * step;
+    if (c[iv::stickInput] > c[gv::left_stick_deadzone]) {
+      if (!c[iv::movement_randomness]) {
+        c[bv::x] += c[iv::x_controller_input];
+        c[bv::y] += c[iv::y_controller_input];
+      }
+    } else if (c[iv::movement_randomness]) {
+      c[bv::speed] = 0;
+    }
+  }
+  // The collision proxy follows the body.
+  c.of(c[iv::body_collision], bv::x) = c.x();
+  c.of(c[iv::body_collision], bv::y) = c.y();
+  return c.ret();
+}
+
+// keyboard_controls_movement(x, y, step, wasd, arrows): the first two arguments are not used.
+RValue& code::pvl_Script_keyboard_controls_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                    RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c[iv::_move_speed] = c.arg(2);
+  c[iv::_up] = 0;
+  c[iv::_down] = 0;
+  c[iv::_left] = 0;
+  c[iv::_right] = 0;
+  c[iv::_adj] = 1;
+  c[iv::_adjvar] = 0.7096;
+  auto held = [&](int32_t key) { return bool(c.call(fn::keyboard_check, {key})); };
+  if (c.arg(4)) {
+    if (held(kKeyLeft)) c[iv::_left] = 1;
+    if (held(kKeyRight)) c[iv::_right] = 1;
+    if (held(kKeyUp)) c[iv::_up] = 1;
+    if (held(kKeyDown)) c[iv::_down] = 1;
+  }
+  if (c.arg(3)) {
+    if (held(kKeyA)) c[iv::_left] = 1;
+    if (held(kKeyD)) c[iv::_right] = 1;
+    if (held(kKeyW)) c[iv::_up] = 1;
+    if (held(kKeyS)) c[iv::_down] = 1;
+  }
+  const bool up = bool(c[iv::_up]), down = bool(c[iv::_down]), left = bool(c[iv::_left]), right = bool(c[iv::_right]);
+  if (left && !right) {
+    if ((up && !down) || (down && !up)) c[iv::_adj] = c[iv::_adjvar];
+    c[bv::x] -= c[iv::_move_speed] * c[iv::_adj];
+  }
+  if (right && !left) {
+    if ((up && !down) || (down && !up)) c[iv::_adj] = c[iv::_adjvar];
+    c[bv::x] += c[iv::_move_speed] * c[iv::_adj];
+  }
+  if (up && !down) {
+    if ((left && !right) || (right && !left)) c[iv::_adj] = c[iv::_adjvar];
+    c[bv::y] -= c[iv::_move_speed] * c[iv::_adj];
+  }
+  if (down && !up) {
+    if ((left && !right) || (right && !left)) c[iv::_adj] = c[iv::_adjvar];
+    c[bv::y] += c[iv::_move_speed] * c[iv::_adj];
+  }
+  return c.ret();
+}

@@ -1,0 +1,294 @@
+// The game harness: the engine start, start-up and main loop of the runner in this process, on the
+// offscreen GL context, with a test clock, a scripted gamepad back end and the keyboard fed through
+// the view's key handlers.
+#include "GameHarness.h"
+
+#include <memory>
+
+#include "base/RValue.h"
+#include "code/Code_Entry.h"
+#include "code/Code_Function.h"
+#include "function/Function_Frame.h"
+#include "io/IO_Gamepad.h"
+#include "io/IO_View.h"
+#include "object/Object_Class.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "run/Run_Code.h"
+#include "run/Run_CommandLine.h"
+#include "run/Run_Form.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_MainLoop.h"
+#include "run/Run_Neighbours.h"
+#include "run/Run_StartUp.h"
+#include "run/Run_State.h"
+#include "support/GLTestContext.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
+
+namespace gametest {
+namespace {
+
+// ---- The scripted gamepad: four pads of 16 buttons and 4 axes, pad 0 fed from the input ----
+
+constexpr int32_t kPads = 4, kButtons = 16, kAxes = 4;
+constexpr int32_t kFirstButton = 32769;  // gp_face1; the buttons follow in gp_* order
+constexpr int32_t kFirstAxis = 32785;    // gp_axislh, gp_axislv, gp_axisrh, gp_axisrv
+
+Input g_input;
+
+void PadInit() {
+  Gamepad_SetDeviceCount(kPads);
+  for (int32_t i = 0; i < kPads; ++i) Gamepad_SetDevice(i, new GamepadDevice(kButtons, kAxes));
+}
+void PadUpdate() {
+  GamepadDevice* pad = Gamepad_Get(0);
+  if (!pad) return;
+  if (pad->connected != g_input.padConnected) pad->SetConnected(g_input.padConnected);
+  if (!g_input.padConnected) return;
+  float buttons[kButtons] = {};
+  for (int32_t b : g_input.padButtons)
+    if (b >= kFirstButton && b < kFirstButton + kButtons) buttons[b - kFirstButton] = 1;
+  buttons[32776 - kFirstButton] = std::max(buttons[32776 - kFirstButton], g_input.rightTrigger);
+  const float axes[kAxes] = {g_input.leftX, g_input.leftY, g_input.rightX, g_input.rightY};
+  pad->SetValues(buttons, axes);
+}
+int32_t PadButton(int32_t, int32_t constant) {
+  return constant >= kFirstButton && constant < kFirstButton + kButtons ? constant - kFirstButton : -1;
+}
+int32_t PadAxis(int32_t, int32_t constant) {
+  return constant >= kFirstAxis && constant < kFirstAxis + kAxes ? constant - kFirstAxis : -1;
+}
+const GamepadBackend kScriptedPads{PadInit, nullptr, PadUpdate, PadButton, PadAxis};
+
+// ---- A test clock: frames are not paced by real time ----
+
+int64_t g_now = 0;
+int64_t Now() { return g_now; }
+void Wait(int64_t microseconds) { g_now += microseconds; }
+
+std::string& Log() {
+  static std::string log;
+  return log;
+}
+
+RValue ReadVariable(CInstance* instance, const std::string& name, int32_t index) {
+  RValue out{};
+  out.kind = KIND_UNDEFINED;
+  const int32_t slot = Variable_FindInstanceSlot(name.c_str());
+  if (slot >= 0) {
+    RValue_GetArrayElement(&out, instance->GetSlot(slot), index < 0 ? ARRAY_INDEX_NONE : index);
+    return out;
+  }
+  const int32_t builtIn = Variable_BuiltIn_Find(name.c_str());
+  EXPECT_GE(builtIn, 0) << "the game has no variable " << name;
+  if (builtIn >= 0) Variable_GetValue(instance, builtIn, index < 0 ? ARRAY_INDEX_NONE : index, &out);
+  return out;
+}
+
+std::string TextOf(RValue& v) {
+  const char* text = v.Kind() == KIND_STRING ? RValue_StringText(&v) : nullptr;
+  std::string out = text ? text : "";
+  RValue_Free(&v);
+  return out;
+}
+
+double RealOf(RValue& v) {
+  const double d = RValue_ToReal(&v);
+  RValue_Free(&v);
+  return d;
+}
+
+}  // namespace
+
+GameHarness& GameHarness::Get() {
+  static GameHarness game;
+  return game;
+}
+
+void GameHarness::Stop() {
+  if (!started_) return;
+  started_ = false;
+  GameRunning = false;
+  Run_Shutdown();
+  Engine_Release();
+  gltest::ResetRenderer();
+  Run_SetCompiledCodeProvider(nullptr);
+  Code_SetBuiltinRegistration(nullptr);
+  Mainloop_SetClock(nullptr, nullptr);
+  Run_SetLogSink(nullptr);
+  Error_SetCapture(nullptr);
+  IO_View_ClearKeys();
+}
+
+namespace {
+// Ends the game after the last test.
+class StopTheGame : public ::testing::Environment {
+ public:
+  void TearDown() override { GameHarness::Get().Stop(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_stop = ::testing::AddGlobalTestEnvironment(new StopTheGame);
+}  // namespace
+
+::testing::AssertionResult GameHarness::Start(const std::string& room) {
+  // An error an earlier test provoked asked for the end of the game; the next test plays on.
+  if (started_ && NewRoom == -400) NewRoom = -1;
+  Error_SetCapture(nullptr);
+  capture_ = ErrorReportCapture{};
+  Error_SetCapture(&capture_);
+  Run(0, Input{});  // releases the keys of an earlier test
+  if (!started_) {
+    std::string error;
+    if (!gltest::EnsureContext(&error)) return ::testing::AssertionFailure() << error;
+    g_now = 0;
+    CommandLineTextBuilt = false;
+    ChildGame = false;
+    Run_SetGamePath(nullptr);
+    RoomOps_Reset();
+    Log().clear();
+    Run_SetLogSink([](const char* text) { Log() += text; });
+    Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
+    Code_SetBuiltinRegistration(Builtin_RegisterAll);
+    Gamepad_SetBackend(&kScriptedPads);
+    Mainloop_SetClock(Now, Wait);
+    started_ = true;
+    const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
+    if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
+    if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
+  }
+  if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
+  const int32_t index = Room_Find(room.c_str());
+  if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
+  if (Run_RoomIndex == index) Call("room_restart", {});
+  else Call("room_goto", {double(index)});
+  Run(1);
+  if (!GameRunning) return ::testing::AssertionFailure() << "the game ended entering " << room << "\n" << Log();
+  if (Run_RoomIndex != index) return ::testing::AssertionFailure() << "the game is not in room " << room << "\n" << Log();
+  if (!capture_.messages.empty()) return ::testing::AssertionFailure() << "errors: " << capture_.messages.front();
+  return ::testing::AssertionSuccess();
+}
+
+void GameHarness::Run(int32_t frames, const Input& input) {
+  // Keys change through the view's handlers, as the window's key events do.
+  for (int32_t k : g_input.keys)
+    if (!input.keys.count(k)) IO_View_KeyUp(k);
+  for (int32_t k : input.keys)
+    if (!g_input.keys.count(k)) IO_View_KeyDown(k);
+  g_input = input;
+  for (int32_t i = 0; i < frames && GameRunning; ++i) Mainloop_Process();
+}
+
+void GameHarness::Play(const std::vector<ReplayStep>& replay) {
+  for (const ReplayStep& step : replay) Run(step.frames, step.input);
+}
+
+double GameHarness::Call(const std::string& builtin, const std::vector<double>& args) {
+  int32_t id = -1;
+  EXPECT_TRUE(Builtin_FindId(builtin.c_str(), &id)) << builtin;
+  std::vector<RValue> values;
+  for (double a : args) values.push_back(RValue_MakeReal(a));
+  std::vector<RValue*> pointers;
+  for (RValue& v : values) pointers.push_back(&v);
+  RValue result{};
+  result.kind = KIND_UNDEFINED;
+  VM_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), id, pointers.data());
+  return RealOf(result);
+}
+
+std::vector<CInstance*> GameHarness::Instances(const std::string& object) const {
+  std::vector<CInstance*> out;
+  const int32_t index = Object_Find(object.c_str());
+  EXPECT_GE(index, 0) << "the game has no object " << object;
+  if (!Run_Room || index < 0) return out;
+  for (CInstance* i = Run_Room->active.first; i; i = i->m_next)
+    if (i->IsEligible() && (i->i_objindex == index || (i->m_object && i->m_object->IsDescendantOf(index))))
+      out.push_back(i);
+  return out;
+}
+
+CInstance* GameHarness::First(const std::string& object) const {
+  std::vector<CInstance*> all = Instances(object);
+  EXPECT_FALSE(all.empty()) << "no instance of " << object;
+  return all.empty() ? nullptr : all.front();
+}
+
+CInstance* GameHarness::Find(double id) const { return Instance_Find(int32_t(id)); }
+
+int32_t GameHarness::Object(const std::string& name) const {
+  const int32_t index = Object_Find(name.c_str());
+  EXPECT_GE(index, 0) << "the game has no object " << name;
+  return index;
+}
+
+double GameHarness::Real(CInstance* instance, const std::string& name, int32_t index) const {
+  if (!instance) return 0;
+  RValue v = ReadVariable(instance, name, index);
+  return RealOf(v);
+}
+
+void GameHarness::Set(CInstance* instance, const std::string& name, double value) {
+  if (!instance) return;
+  RValue v = RValue_MakeReal(value);
+  const int32_t slot = Variable_FindInstanceSlot(name.c_str());
+  if (slot >= 0) {
+    RValue_SetIndexed(instance->GetSlot(slot), &v, ARRAY_INDEX_NONE);
+    return;
+  }
+  const int32_t builtIn = Variable_BuiltIn_Find(name.c_str());
+  EXPECT_GE(builtIn, 0) << "the game has no variable " << name;
+  if (builtIn >= 0) Variable_SetValue(instance, builtIn, ARRAY_INDEX_NONE, &v);
+}
+
+std::string GameHarness::Text(CInstance* instance, const std::string& name) const {
+  if (!instance) return "";
+  RValue v = ReadVariable(instance, name, -1);
+  return TextOf(v);
+}
+
+namespace {
+RValue* GlobalSlot(const std::string& name) {
+  const int32_t slot = Variable_FindGlobalSlot(name.c_str());
+  EXPECT_GE(slot, 0) << "the game has no global " << name;
+  return slot >= 0 && Run_GlobalObject ? Run_GlobalObject->GetSlot(slot) : nullptr;
+}
+}  // namespace
+
+double GameHarness::GlobalReal(const std::string& name) const {
+  RValue* slot = GlobalSlot(name);
+  return slot ? RValue_ToReal(slot) : 0;
+}
+
+std::string GameHarness::GlobalText(const std::string& name) const {
+  RValue* slot = GlobalSlot(name);
+  const char* text = slot && slot->Kind() == KIND_STRING ? RValue_StringText(slot) : nullptr;
+  return text ? text : "";
+}
+
+void GameHarness::SetGlobal(const std::string& name, double value) {
+  RValue v = RValue_MakeReal(value);
+  Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), ARRAY_INDEX_NONE, &v);
+}
+
+void GameHarness::SetGlobal(const std::string& name, const std::string& text) {
+  RValue v{};
+  v.kind = KIND_UNDEFINED;
+  RValue_SetString(&v, text.c_str());
+  Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), ARRAY_INDEX_NONE, &v);
+  RValue_Free(&v);
+}
+
+void GameHarness::SetBuiltIn(const std::string& name, double value) {
+  const int32_t id = Variable_BuiltIn_Find(name.c_str());
+  EXPECT_GE(id, 0) << "the runner has no built-in variable " << name;
+  RValue v = RValue_MakeReal(value);
+  if (id >= 0) Variable_SetValue(nullptr, id, ARRAY_INDEX_NONE, &v);
+}
+
+uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
+  // OpenGL counts rows from the bottom.
+  const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::kWindowHeight - 1 - y, 1, 1);
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+}  // namespace gametest

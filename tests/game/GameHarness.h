@@ -1,0 +1,90 @@
+// Plays the real game headless: loads the game.ios the build made from content/ with the game's
+// compiled code, starts a named room, feeds scripted keyboard and gamepad input frame by frame, and
+// reads back variables by name, instance counts and the screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "code/Code_Error.h"
+
+class CInstance;
+
+namespace gametest {
+
+// The input held during a frame.
+struct Input {
+  std::set<int32_t> keys;           // key codes held down
+  bool padConnected = false;        // gamepad 0
+  float leftX = 0, leftY = 0;       // left stick, -1 to 1
+  float rightX = 0, rightY = 0;     // right stick
+  std::set<int32_t> padButtons;     // gp_* button constants held on gamepad 0
+  float rightTrigger = 0;           // gp_shoulderrb, 0 to 1
+};
+
+// One line of a replay: hold the input for that many frames.
+struct ReplayStep {
+  int32_t frames;
+  Input input;
+};
+
+// The game runs once per process (the engine starts once); each test starts the room it plays.
+class GameHarness {
+ public:
+  // The process's game.
+  static GameHarness& Get();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  // Starts the game the first time (its first room runs one frame), forgets the input and the
+  // errors of earlier tests, and goes to the named room (restarting it when the game is in it); the
+  // frame that enters the room has run when this returns.
+  ::testing::AssertionResult Start(const std::string& room);
+  // Ends the game (the test program's end).
+  void Stop();
+
+  // Runs frames with the input held; a replay runs its steps in order.
+  void Run(int32_t frames, const Input& input = Input{});
+  void Play(const std::vector<ReplayStep>& replay);
+
+  // Calls a builtin by name with real arguments (as game code would, self none).
+  double Call(const std::string& builtin, const std::vector<double>& args);
+
+  // The instances of an object (by name; its descendants included), in the room's order.
+  std::vector<CInstance*> Instances(const std::string& object) const;
+  int32_t Count(const std::string& object) const { return int32_t(Instances(object).size()); }
+  // The first instance of an object; fails the test when there is none.
+  CInstance* First(const std::string& object) const;
+  CInstance* Find(double id) const;
+  // An object's index by name.
+  int32_t Object(const std::string& name) const;
+
+  // A variable of an instance by name: a user variable, or a built-in one (x, y, alarm, ...), with an
+  // element index for arrays. Reals read as they are, strings through Text.
+  double Real(CInstance* instance, const std::string& name, int32_t index = -1) const;
+  std::string Text(CInstance* instance, const std::string& name) const;
+  void Set(CInstance* instance, const std::string& name, double value);
+  // Global variables by name.
+  double GlobalReal(const std::string& name) const;
+  std::string GlobalText(const std::string& name) const;
+  void SetGlobal(const std::string& name, double value);
+  void SetGlobal(const std::string& name, const std::string& text);
+  // A built-in variable that belongs to no instance (room_speed, background_colour, ...).
+  void SetBuiltIn(const std::string& name, double value);
+
+  // RGBA of the screen's pixel (window pixels from the top left) as the last frame left it.
+  uint32_t Pixel(int32_t x, int32_t y) const;
+
+  // Runtime errors the game reported (captured, not shown).
+  const ErrorReportCapture& Errors() const { return capture_; }
+
+ private:
+  GameHarness() = default;
+  ErrorReportCapture capture_;
+  bool started_ = false;
+};
+
+}  // namespace gametest

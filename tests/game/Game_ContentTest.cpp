@@ -1,0 +1,137 @@
+// The game's content as the runner loads it from the game.ios the build packs: the resources the
+// game code names by index sit at those indices, the objects keep the parents their code relies
+// on, the screen shows what the room draws, and the shader sources compile.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "font/Font_Class.h"
+#include "font/Font_Main.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "object/Object_Class.h"
+#include "room/Room_Main.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
+
+namespace {
+
+using gametest::GameHarness;
+
+class GameContent : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game_.Start("room_start")); }
+  GameHarness& game_ = GameHarness::Get();
+};
+
+TEST_F(GameContent, ObjectsAndRoomsSitAtTheIndicesTheGameCodeUses) {
+  const std::pair<const char*, int32_t> objects[] = {
+      {"obj_pressA", 19},          {"obj_circle_ender", 20},     {"obj_wallFade", 42},
+      {"obj_flashCircle", 44},     {"obj_line_drawer", 55},      {"obj_dots_drawing", 56},
+      {"obj_quorrin_animation", 62}, {"obj_ghostbody_powerup", 63}, {"obj_screenShake", 68},
+      {"obj_light", 72},           {"obj_shadowcaster", 75},     {"obj_body", 152},
+      {"obj_body_emptiness", 154}, {"obj_body2", 158},           {"obj_player", 161},
+      {"obj_player2", 162},        {"obj_quorrin_2", 163},       {"obj_player_camera", 168},
+      {"obj_projectileParent", 178}, {"obj_level_controller", 185}, {"obj_wall_controller", 186},
+      {"obj_camera_positionalzoom", 204}, {"obj_wallParent_multi", 214}, {"obj_orb128_multi", 240},
+      {"obj_turret_parent", 252},  {"obj_aim_multi", 256},       {"obj_electric_parent", 313},
+  };
+  for (auto& [name, index] : objects) EXPECT_EQ(Object_Find(name), index) << name;
+  // Objects the game names without a fixed index exist at free ones.
+  for (const char* name : {"obj_camera_follow_multi", "obj_circWall64_multi", "obj_bouncing_circ"})
+    EXPECT_GE(Object_Find(name), 0) << name;
+
+  // Parents that the game's code reaches with `with` over the parent.
+  const std::pair<const char*, const char*> parents[] = {
+      {"obj_wall", "obj_wallParent"},
+      {"obj_circWall64_multi", "obj_wallParent_multi"},
+      {"obj_largeProjectile", "obj_projectileParent"},
+  };
+  for (auto& [child, parent] : parents) {
+    CObjectTL* o = Object_Data(Object_Find(child));
+    ASSERT_NE(o, nullptr) << child;
+    EXPECT_EQ(int32_t(o->m_parentIndex), Object_Find(parent)) << child;
+  }
+
+  const std::pair<const char*, int32_t> rooms[] = {
+      {"room_start", 0}, {"room_turtles_tut", 19}, {"room_big", 35}, {"room_longg", 43},
+      {"room_electricfence", 91}, {"room_electricfence_ngp", 117},
+  };
+  for (auto& [name, index] : rooms) EXPECT_EQ(Room_Find(name), index) << name;
+  for (const char* name : {"room_intro", "room_level_editor", "room_newage_level7", "room_turret_tut"})
+    EXPECT_GE(Room_Find(name), 0) << name;
+}
+
+TEST_F(GameContent, SpritesAndFontsAreMadeAtTheirIndices) {
+  // The square wall's sprite is 32 by 32; the button markers fill 133 to 285; sprite 286 is the
+  // last picture.
+  ASSERT_TRUE(Sprite_Exists(32));
+  EXPECT_EQ(Sprite_Data(32)->width, 32);
+  EXPECT_EQ(Sprite_Data(32)->height, 32);
+  for (int32_t i : {0, 116, 133, 245, 285, 286}) EXPECT_TRUE(Sprite_Exists(i)) << i;
+  EXPECT_EQ(Sprite_Data(117)->numFrames, 4);
+  // Fonts 0 to 29 serve the language sets; each is rasterised at the size its name gives.
+  for (int32_t i = 0; i < 30; ++i) EXPECT_TRUE(Font_Exists(i)) << i;
+  EXPECT_EQ(Font_Find("font_60"), 16);
+  EXPECT_EQ(Font_Data(16)->GetSize(), 60);
+  EXPECT_EQ(Font_Data(Font_Find("font2_ru_26"))->GetSize(), 26);
+}
+
+TEST_F(GameContent, TheScreenShowsTheRoomsColour) {
+  struct Case {
+    double colour;
+    uint32_t rgba;
+  };
+  const Case cases[] = {{0x0000FF, 0xFF0000FF}, {0x00FF00, 0x00FF00FF}, {0x804020, 0x204080FF}};
+  for (const Case& c : cases) {
+    game_.SetBuiltIn("background_colour", c.colour);
+    game_.Run(1);
+    EXPECT_EQ(game_.Pixel(0, 0), c.rgba) << c.colour;
+    EXPECT_EQ(game_.Pixel(63, 63), c.rgba) << c.colour;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The game's shaders compile and link on the offscreen context and have the uniforms the game code
+// sets by name.
+TEST_F(GameContent, TheShadersCompileWithTheUniformsTheGameSets) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> uniforms;
+  };
+  const Case cases[] = {
+      {"0_shd_strength", {"strength"}},
+      {"3_shd_radial_blur", {"time", "mouse_pos", "resolution", "radial_blur_offset", "radial_brightness", "strength"}},
+      {"6_shd_ruby", {"rubyTextureSize"}},
+      {"7_shd_application_surface", {}},
+      {"8_shd_wave", {"time", "mouse_pos", "resolution", "strength", "wave_amount", "wave_distortion", "wave_speed", "alpha"}},
+  };
+  for (const Case& c : cases) {
+    const std::string base = std::string(QUORRIN_CONTENT_DIR) + "/shaders/" + c.file;
+    const std::string vertex = ReadText(base + ".vsh"), fragment = ReadText(base + ".fsh");
+    ASSERT_FALSE(vertex.empty() || fragment.empty()) << base;
+    std::string error;
+    const ShaderProgram* program = ShaderManager_Get(ShaderManager_Add(vertex.c_str(), fragment.c_str(), &error));
+    ASSERT_NE(program, nullptr) << c.file << ": " << error;
+    for (const std::string& name : c.uniforms) {
+      bool found = false;
+      for (const ShaderUniform& u : program->uniforms) found |= u.name == name;
+      EXPECT_TRUE(found) << c.file << " has no uniform " << name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The facade that game code is written against, on the running game: the script language's value
+// rules, variables of self, of globals, of other instances and of objects, `with`, and the stack
+// frame that a runtime error's report reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+#include "object/Object_Instance.h"
+
+namespace {
+
+using gametest::GameHarness;
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+TEST(GameFacade, ValuesFollowTheScriptRules) {
+  struct Case {
+    const char* name;
+    bool got, expected;
+  };
+  const gm::Value a(0.1 + 0.2), b(0.3), s("active"), t("activ");
+  const Case cases[] = {
+      {"equal within the epsilon", a == b, true},
+      {"not less within the epsilon", a < b || b < a, false},
+      {"less beyond the epsilon", gm::Value(1.0) < gm::Value(1.0 + 1e-9), true},
+      {"strings by their bytes", s == gm::Value("active") && s != t && t < s, true},
+      {"a string and a number differ", s == gm::Value(0.0), false},
+      {"truth above 0.5", bool(gm::Value(0.51)) && !gm::Value(0.5) && !gm::Value(-3), true},
+      {"undefined is false", bool(gm::Value()), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+  EXPECT_STREQ((s + gm::Value("!")).Text(), "active!");
+  EXPECT_EQ((gm::Value(7) + gm::Value(0.5)).Real(), 7.5);
+  EXPECT_EQ((gm::Value(7) / 2 - 1).Real(), 2.5);
+  EXPECT_EQ((-gm::Value(3) * 2).Real(), -6);
+  EXPECT_EQ(gm::Value(-2.7).Int(), -2);
+  EXPECT_EQ(gm::Value(obj::obj_player).Real(), 161);
+}
+
+class GameFacadeOnTheGame : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game_.Start("room_start")); }
+  CInstance* Make(double x, const char* object) {
+    return game_.Find(game_.Call("instance_create", {x, 0, double(game_.Object(object))}));
+  }
+  GameHarness& game_ = GameHarness::Get();
+};
+
+TEST_F(GameFacadeOnTheGame, VariablesOfSelfGlobalsAndTargets) {
+  CInstance* a = Make(10, "obj_body");
+  CInstance* b = Make(20, "obj_body");
+  CInstance* camera = Make(30, "obj_player_camera");
+  gm::Ctx c("test", a, a);
+  c[iv::life] = 3;
+  c[gv::gameState] = "active";
+  EXPECT_EQ(game_.Real(a, "life"), 3);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+
+  // An element assignment grows the variable into an array, the rest of it 0.
+  c[iv::body_collider][4] = 7;
+  EXPECT_EQ(game_.Real(a, "body_collider", 4), 7);
+  EXPECT_EQ(game_.Real(a, "body_collider", 2), 0);
+  EXPECT_EQ(gm::Value(c[iv::body_collider][4]).Real(), 7);
+
+  // By instance id and by object (the first live instance); writes to an object reach all of them.
+  c.of(c.id(), iv::stun) = 5;
+  c.of(b->i_id, bv::x) = 25;
+  EXPECT_EQ(game_.Real(a, "stun"), 5);
+  EXPECT_EQ(game_.Real(b, "x"), 25);
+  c.of(obj::obj_body, iv::moveSpeed) = 2;
+  EXPECT_EQ(game_.Real(b, "moveSpeed"), 2);
+  EXPECT_EQ(c.of(obj::obj_body, iv::moveSpeed).Real(), 2);
+  // Nothing named: a read gives undefined (0), a user variable write does nothing, no error.
+  EXPECT_TRUE(c.of(obj::obj_player2, iv::life).Get().IsUndefined());
+  c.of(obj::obj_player2, iv::life) = 1;
+  EXPECT_EQ(game_.Real(camera, "x"), 30);
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
+}
+
+TEST_F(GameFacadeOnTheGame, WithRunsOncePerNamedInstanceWithSelfAndOther) {
+  CInstance* caller = Make(0, "obj_player_camera");
+  CInstance* a = Make(10, "obj_body");
+  CInstance* b = Make(20, "obj_body");
+  gm::Ctx c("test", caller, caller);
+  struct Case {
+    const char* name;
+    gm::Value target;
+    std::vector<CInstance*> expected;
+  };
+  const Case cases[] = {
+      {"an object", gm::Value(obj::obj_body), {a, b}},
+      {"an instance", gm::Value(double(b->i_id)), {b}},
+      {"an object with none", gm::Value(obj::obj_player2), {}},
+      {"no instance", gm::Value(-4), {}},
+  };
+  for (const Case& k : cases) {
+    std::vector<CInstance*> ran;
+    c.with(k.target, [&](gm::Ctx& inner) {
+      ran.push_back(inner.self());
+      EXPECT_EQ(inner.other(), caller) << k.name;
+      inner[iv::stun] = 9;
+    });
+    std::sort(ran.begin(), ran.end());
+    std::vector<CInstance*> expected = k.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ran, expected) << k.name;
+    EXPECT_EQ(c.self(), caller) << k.name;
+  }
+  EXPECT_EQ(game_.Real(a, "stun"), 9);
+}
+
+TEST_F(GameFacadeOnTheGame, AnErrorReportsTheFunctionsAndLinesItCameThrough) {
+  CInstance* a = Make(0, "obj_body");
+  gm::Ctx outer("pvl_Object_obj_body_Step_0", a, a);
+  const int32_t line = __LINE__ + 1;
+  outer.with(a->i_id, [&](gm::Ctx& inner) {
+    // A built-in variable write that names no instance is the runtime error.
+    inner.of(obj::obj_player2, bv::x) = 1;
+  });
+  ASSERT_FALSE(game_.Errors().reports.empty());
+  EXPECT_NE(game_.Errors().messages.front().find("Unable to find any instance for object index '162'"), std::string::npos)
+      << game_.Errors().messages.front();
+  const std::vector<std::string> from = game_.Errors().CalledFrom();
+  ASSERT_FALSE(from.empty());
+  EXPECT_NE(from.front().find("pvl_Object_obj_body_Step_0 (line " + std::to_string(line) + ")"), std::string::npos)
+      << from.front();
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The first player body played in the real game: its Create makes the companions and sets the
+// body's state from the game's settings; its Step moves it by the keyboard or the left stick while
+// the game is active and turns a hit into a recovery or the end of the game.
+#include <gtest/gtest.h>
+
+#include "GameHarness.h"
+
+namespace {
+
+using gametest::GameHarness;
+using gametest::Input;
+
+constexpr int32_t kKeyW = 87, kKeyD = 68, kKeyS = 83, kKeyShift = 16;
+
+class PlayerObject : public ::testing::Test {
+ protected:
+  void SetUp() override { Restart(); }
+  // The room afresh, with the globals a game starts with.
+  void Restart() {
+    ASSERT_TRUE(game_.Start("room_start"));
+    game_.SetGlobal("gameState", "active");
+    // What the global controller sets at the start of the game.
+    game_.SetGlobal("difficulty", 1);
+    for (const char* flag : {"hard_mode", "coop_mode", "new_age", "global_blend_mode"}) game_.SetGlobal(flag, 0);
+    game_.SetGlobal("left_stick_deadzone", 0.2);
+    game_.SetGlobal("coop_lives", game_.Call("ds_list_create", {}));
+  }
+  // A new body at (x, y); its Create has run.
+  CInstance* MakePlayer(double x = 640, double y = 360) {
+    return game_.Find(game_.Call("instance_create", {x, y, double(game_.Object("obj_player"))}));
+  }
+  GameHarness& game_ = GameHarness::Get();
+};
+
+TEST_F(PlayerObject, CreateMakesTheCompanionsAndSetsTheBody) {
+  CInstance* player = MakePlayer(640, 360);
+  ASSERT_NE(player, nullptr);
+  for (const char* companion : {"obj_player_camera", "obj_body", "obj_body_emptiness", "obj_player2"})
+    EXPECT_EQ(game_.Count(companion), 1) << companion;
+  EXPECT_EQ(game_.Count("obj_body2"), 0);  // only in the "new age" rooms
+  CInstance* body = game_.Find(game_.Real(player, "body"));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(game_.Real(body, "ID"), game_.Real(player, "id"));
+  EXPECT_EQ(game_.Real(game_.Find(game_.Real(player, "camera")), "x"), 640);
+  EXPECT_EQ(game_.Real(player, "moveSpeed"), 4);
+  EXPECT_EQ(game_.Text(player, "moveState"), "default");
+  EXPECT_EQ(game_.Real(player, "grid_width"), 80);   // ceil(1280 / 16)
+  EXPECT_EQ(game_.Real(player, "grid_height"), 45);  // ceil(720 / 16)
+  EXPECT_EQ(game_.Real(player, "movement_randomness"), 0);
+  EXPECT_EQ(game_.Call("ds_list_size", {game_.GlobalReal("coop_lives")}), 1);
+  // A second body does not follow the stick.
+  EXPECT_EQ(game_.Real(MakePlayer(), "movement_randomness"), 1);
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+}
+
+TEST_F(PlayerObject, LivesFollowTheDifficultyUnlessHardMode) {
+  struct Case {
+    double difficulty, hardMode, lives;
+  };
+  const Case cases[] = {{1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {2.7, 0, 2}, {0, 0, 1}, {4, 0, 1}, {3, 1, 1}, {2, 0.4, 2}};
+  for (const Case& c : cases) {
+    game_.SetGlobal("difficulty", c.difficulty);
+    game_.SetGlobal("hard_mode", c.hardMode);
+    EXPECT_EQ(game_.Real(MakePlayer(), "life"), c.lives) << c.difficulty << " " << c.hardMode;
+  }
+}
+
+TEST_F(PlayerObject, NewAgeRoomsGetTheColliderRing) {
+  game_.SetGlobal("new_age", 1);
+  CInstance* player = MakePlayer();
+  EXPECT_EQ(game_.Count("obj_body2"), 6);
+  EXPECT_EQ(game_.Real(player, "_new_age"), 1);
+  EXPECT_EQ(game_.Real(player, "body_collider_count_timer"), 8);
+  for (int32_t i = 0; i < 6; ++i) {
+    CInstance* collider = game_.Find(game_.Real(player, "body_collider", i));
+    ASSERT_NE(collider, nullptr) << i;
+    EXPECT_EQ(game_.Real(collider, "x"), -2000);
+  }
+}
+
+TEST_F(PlayerObject, StepMovesTheBodyByKeysOrStickWhileActive) {
+  struct Case {
+    const char* name;
+    Input input;
+    const char* state;
+    double dx, dy;  // after 10 frames
+  };
+  Input w, wd, ws, shiftW, stick, stickTrigger, deadZone, pastDeadZone, stickShoulder;
+  w.keys = {kKeyW};
+  wd.keys = {kKeyW, kKeyD};
+  ws.keys = {kKeyW, kKeyS};
+  shiftW.keys = {kKeyW, kKeyShift};
+  stick.padConnected = true;
+  stick.leftX = 1;
+  stickTrigger = stick;
+  stickTrigger.rightTrigger = 1;
+  stickShoulder = stick;
+  stickShoulder.padButtons = {32774};  // gp_shoulderr
+  deadZone.padConnected = true;
+  deadZone.leftX = 0.15f;
+  deadZone.leftY = -0.1f;  // 0.18 from the centre
+  pastDeadZone = deadZone;
+  pastDeadZone.leftX = 0.25f;  // not rescaled: a quarter of the speed
+  const Case cases[] = {
+      {"W", w, "active", 0, -40},
+      {"W and D", wd, "active", 4 * 0.7096 * 10, -4 * 0.7096 * 10},
+      {"W and S cancel", ws, "active", 0, 0},
+      {"shift halves", shiftW, "active", 0, -20},
+      {"stick right", stick, "active", 40, 0},
+      {"stick with the trigger pulled", stickTrigger, "active", 20, 0},
+      {"stick with the shoulder held", stickShoulder, "active", 20, 0},
+      {"stick inside the dead zone", deadZone, "active", 0, 0},
+      {"stick just past the dead zone", pastDeadZone, "active", 10, -4},
+      {"game over", w, "dead", 0, 0},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    game_.SetGlobal("gameState", c.state);
+    CInstance* player = MakePlayer(640, 360);
+    game_.Run(10, c.input);
+    EXPECT_NEAR(game_.Real(player, "x") - 640, c.dx, 1e-3) << c.name;
+    EXPECT_NEAR(game_.Real(player, "y") - 360, c.dy, 1e-3) << c.name;
+    // The collision proxy follows the body while the game runs.
+    if (std::string(c.state) == "active")
+      EXPECT_EQ(game_.Real(game_.Find(game_.Real(player, "body_collision")), "x"), game_.Real(player, "x")) << c.name;
+  }
+}
+
+TEST_F(PlayerObject, AReplayOfKeysAndStickSteersTheBody) {
+  CInstance* player = MakePlayer(640, 360);
+  Input up, right, stickLeft, rest;
+  up.keys = {kKeyW};
+  right.keys = {kKeyD};
+  stickLeft.padConnected = true;
+  stickLeft.leftX = -0.5f;
+  rest.padConnected = true;
+  game_.Play({{5, up}, {3, right}, {4, stickLeft}, {2, rest}});
+  // 5 x 4 up, 3 x 4 right, then 4 x 2 left by the half-deflected stick; at rest nothing.
+  EXPECT_NEAR(game_.Real(player, "x"), 640 + 12 - 8, 1e-3);
+  EXPECT_NEAR(game_.Real(player, "y"), 360 - 20, 1e-3);
+  EXPECT_EQ(game_.Real(player, "stickInput"), 0);
+}
+
+TEST_F(PlayerObject, AHitWithLivesLeftRecoversAfterAFifthOfASecond) {
+  CInstance* player = MakePlayer();
+  game_.Set(player, "life", 1);
+  game_.Set(player, "stun", 1);
+  game_.Set(player, "invulnerability", 1);
+  game_.Set(player, "moveSpeed", 2.5);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(player, "death_delay"), 1);
+  EXPECT_EQ(game_.Real(player, "alarm", 5), 24);  // room_speed x 0.2, counted down from the next step
+  game_.Run(23);
+  EXPECT_EQ(game_.Real(player, "stun"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(player, "stun"), 0);
+  EXPECT_EQ(game_.Real(player, "invulnerability"), 0);
+  EXPECT_EQ(game_.Real(player, "death_delay"), 0);
+  EXPECT_EQ(game_.Real(player, "moveSpeed"), 4);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+}
+
+TEST_F(PlayerObject, AHitWithoutLivesEndsTheGame) {
+  struct Case {
+    const char* name;
+    bool thirdBody;
+    double blendBefore, blendAfter;
+    int32_t framesToEnd;
+  };
+  const Case cases[] = {
+      {"at once, additive blend turns subtractive", false, 1, 3, 1},
+      {"at once, other blend modes stay", false, 2, 2, 1},
+      {"one step later with the third body", true, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    game_.SetGlobal("global_blend_mode", c.blendBefore);
+    if (c.thirdBody) game_.Call("instance_create", {0, 0, double(game_.Object("obj_quorrin_2"))});
+    CInstance* player = MakePlayer();
+    game_.Set(player, "life", 0);
+    game_.Set(player, "stun", 1);
+    game_.Run(c.framesToEnd - 1);
+    EXPECT_EQ(game_.GlobalText("gameState"), "active") << c.name;
+    game_.Run(1);
+    EXPECT_EQ(game_.GlobalText("gameState"), "dead") << c.name;
+    EXPECT_EQ(game_.GlobalReal("global_blend_mode"), c.blendAfter) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Draws the placeholder shapes pixel by pixel (a pixel is covered when its centre is inside).
+#include "Iospack_Placeholder.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace iospack {
+namespace {
+
+// Inside the ellipse of the box, shrunk by `inset` pixels.
+bool InEllipse(double px, double py, double w, double h, double inset) {
+  const double rx = w / 2 - inset, ry = h / 2 - inset;
+  if (rx <= 0 || ry <= 0) return false;
+  const double dx = (px - w / 2) / rx, dy = (py - h / 2) / ry;
+  return dx * dx + dy * dy <= 1.0;
+}
+
+// Inside the triangle with its apex at the top centre and its base on the bottom edge.
+bool InTriangle(double px, double py, double w, double h) {
+  const double half = (w / 2) * (py / h);  // half width of the row
+  return std::fabs(px - w / 2) <= half;
+}
+
+bool Covered(const std::string& shape, double px, double py, double w, double h) {
+  if (shape == "rect") return true;
+  if (shape == "frame") return px < 2 || py < 2 || px > w - 2 || py > h - 2;
+  if (shape == "circle") return InEllipse(px, py, w, h, 0);
+  if (shape == "ring") return InEllipse(px, py, w, h, 0) && !InEllipse(px, py, w, h, 2);
+  if (shape == "triangle") return InTriangle(px, py, w, h);
+  if (shape == "diamond") return std::fabs(px - w / 2) / (w / 2) + std::fabs(py - h / 2) / (h / 2) <= 1.0;
+  return false;
+}
+
+}  // namespace
+
+bool IsPlaceholderShape(const std::string& shape) {
+  for (const char* s : {"rect", "frame", "circle", "ring", "triangle", "diamond"})
+    if (shape == s) return true;
+  return false;
+}
+
+Image RenderPlaceholder(const std::string& shape, int32_t width, int32_t height, uint32_t rgb) {
+  if (!IsPlaceholderShape(shape)) throw std::runtime_error("no placeholder shape \"" + shape + "\"");
+  if (width < 1 || height < 1 || width > 4096 || height > 4096)
+    throw std::runtime_error("a placeholder is 1 to 4096 pixels wide and high");
+  Image image(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      if (Covered(shape, x + 0.5, y + 0.5, width, height))
+        image.Set(x, y, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+  return image;
+}
+
+}  // namespace iospack
