@@ -6,6 +6,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
+#include "extension/Extension_Package.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
 
@@ -85,7 +86,7 @@ bool Builtin_FindId(const char* name, int32_t* id) {
 }
 
 int32_t Builtin_ArgCount(int32_t id) {
-  if (id >= CALLABLE_EXTENSION_BASE) return Extension_FunctionArgCount(id - CALLABLE_EXTENSION_BASE);
+  if (id >= CALLABLE_EXTENSION_BASE) return Extension_GetArgCount(id - CALLABLE_EXTENSION_BASE);
   if (id >= CALLABLE_SCRIPT_BASE) return -1;
   if (id >= 0 && id < g_count) return g_table[id].argCount;
   return -100;

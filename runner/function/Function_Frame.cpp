@@ -5,6 +5,7 @@
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
 #include "function/Function_Graphics.h"
+#include "function/Function_Push.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -47,8 +48,8 @@ const FamilyStep kStartUp[] = {
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
-      nullptr /* push notifications */}},
-    {"Varn..", {nullptr /* platform services */, nullptr /* other platforms' stubs */, nullptr /* room layers */}},
+      Function_Push_Register}},
+    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, nullptr /* room layers */}},
 };
 
 }  // namespace

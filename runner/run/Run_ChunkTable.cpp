@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "background/Background_Main.h"
+#include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
@@ -32,7 +33,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("GEN7"), General_LoadOld},
     {ChunkTag("GENL"), General_LoadOld},
     {ChunkTag("OPTN"), Options},
-    {ChunkTag("EXTN"), nullptr},  // extension packages
+    {ChunkTag("EXTN"), Extension_LoadChunk},
     {ChunkTag("SOND"), nullptr},  // sounds
     {ChunkTag("AGRP"), nullptr},  // audio groups
     {ChunkTag("SPRT"), Sprite_Load},
@@ -79,6 +80,7 @@ void Run_ResetResources() {
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
+  Extension_Reset();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();

@@ -24,9 +24,6 @@ NEIGHBOUR void Audio_StopAll() {}
 NEIGHBOUR bool Sound_Prepare() { return true; }
 NEIGHBOUR void Sound_Shutdown() {}
 
-NEIGHBOUR bool Extension_Prepare() { return true; }
-NEIGHBOUR bool Extension_RunInit() { return true; }
-NEIGHBOUR bool Extension_RunFinal() { return true; }
 NEIGHBOUR void Effect_Clear() {}
 NEIGHBOUR void ParticleSystem_UpdateAll() {}
 NEIGHBOUR void ParticleSystem_RoomStart() {}

@@ -44,10 +44,7 @@ void Audio_StopAll();
 bool Sound_Prepare();
 void Sound_Shutdown();
 
-// ---- Extensions, particles, physics, debugger and platform services ----
-bool Extension_Prepare();
-bool Extension_RunInit();
-bool Extension_RunFinal();
+// ---- Particles, physics, debugger and platform services ----
 void Effect_Clear();
 void ParticleSystem_UpdateAll();
 void ParticleSystem_RoomStart();
