@@ -7,6 +7,7 @@
 #include "background/Background_Main.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
+#include "function/Function_Resource.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "option/Option_Main.h"
@@ -81,6 +82,7 @@ void Run_ResetResources() {
   Object_InitTable();
   Room_Init();
   Extension_Reset();
+  Asset_ForgetNames();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
