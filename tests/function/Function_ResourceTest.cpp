@@ -11,7 +11,6 @@
 #include "code/Code_Entry.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
-#include "run/Run_MainLoop.h"
 #include "script/Script_Main.h"
 #include "support/ChunkImageBuilder.h"
 #include "timeline/TimeLine_Class.h"
@@ -121,21 +120,8 @@ TEST_F(ScriptsAndTimelines, TimelinesBuiltAtRunTime) {
 
 // ---- Objects, rooms and assets on a written game ----
 
-int64_t g_fakeNow = 0;
-int64_t FakeNow() { return g_fakeNow; }
-void FakeWait(int64_t microseconds) { g_fakeNow += microseconds; }
-
-class Resources : public WorldFixture {
+class Resources : public WithFakeClock<WorldFixture> {
  protected:
-  void SetUp() override {
-    WorldFixture::SetUp();
-    Mainloop_SetClock(FakeNow, FakeWait);
-    Mainloop_ResetTiming();
-  }
-  void TearDown() override {
-    Mainloop_SetClock(nullptr, nullptr);
-    WorldFixture::TearDown();
-  }
   static int32_t Frame() {
     Mainloop_Process();
     return Run_RoomIndex;
