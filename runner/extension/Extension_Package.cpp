@@ -19,6 +19,17 @@ int32_t g_highestId = 0;
 std::vector<int32_t> g_handles{-1};
 std::vector<int32_t> g_callKinds{EXTENSION_CALL_EXTERNAL};
 
+// What the records of one chunk may still take: honest records do not share bytes, so together
+// they fit the chunk; records that point at each other again and again run out of it.
+struct RecordBudget {
+  uint64_t left;
+  bool Take(uint64_t bytes) {
+    if (bytes > left) return false;
+    left -= bytes;
+    return true;
+  }
+};
+
 // Reads a text field into a string; false when the reader failed. *present is false for a null text.
 void ReadText(ChunkReader& r, std::string* out, bool* present = nullptr) {
   const char* text = r.Text();
@@ -26,8 +37,8 @@ void ReadText(ChunkReader& r, std::string* out, bool* present = nullptr) {
   if (present) *present = text != nullptr;
 }
 
-bool ReadFunction(const ChunkReader& chunk, uint32_t offset, CExtensionFunction* f) {
-  if (offset == 0) return false;
+bool ReadFunction(const ChunkReader& chunk, uint32_t offset, CExtensionFunction* f, RecordBudget& budget) {
+  if (offset == 0 || !budget.Take(24)) return false;
   ChunkReader r = chunk.Sub(offset);
   ReadText(r, &f->name);
   f->id = r.I32();
@@ -35,7 +46,7 @@ bool ReadFunction(const ChunkReader& chunk, uint32_t offset, CExtensionFunction*
   f->returnType = r.I32();
   ReadText(r, &f->externalName);
   uint32_t count = r.Count(4);
-  if (!r.Ok() || f->id < 0 || f->id > EXTENSION_MAX_FUNCTION_ID || count > INT32_MAX) return false;
+  if (!r.Ok() || f->id < 0 || f->id > EXTENSION_MAX_FUNCTION_ID || !budget.Take(uint64_t(count) * 4)) return false;
   f->argCount = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
     int32_t type = r.I32();
@@ -44,31 +55,31 @@ bool ReadFunction(const ChunkReader& chunk, uint32_t offset, CExtensionFunction*
   return r.Ok();
 }
 
-bool ReadFile(const ChunkReader& chunk, uint32_t offset, CExtensionFile* file) {
+bool ReadFile(const ChunkReader& chunk, uint32_t offset, CExtensionFile* file, RecordBudget& budget) {
   ChunkReader r = chunk.Sub(offset);
   ReadText(r, &file->name);
   ReadText(r, &file->finalName, &file->hasFinal);
   ReadText(r, &file->initName, &file->hasInit);
   file->kind = r.I32();
   uint32_t count = r.Count(4);
-  if (!r.Ok()) return false;
+  if (!r.Ok() || !budget.Take(20 + uint64_t(count) * 4)) return false;
   file->functions.resize(count);
   for (CExtensionFunction& f : file->functions)
-    if (!ReadFunction(chunk, r.U32(), &f)) return false;
+    if (!ReadFunction(chunk, r.U32(), &f, budget)) return false;
   return r.Ok();
 }
 
-bool ReadPackage(const ChunkReader& chunk, uint32_t offset, CExtensionPackage* p) {
+bool ReadPackage(const ChunkReader& chunk, uint32_t offset, CExtensionPackage* p, RecordBudget& budget) {
   ChunkReader r = chunk.Sub(offset);
   ReadText(r, &p->folder, &p->hasFolder);
   ReadText(r, &p->name);
   ReadText(r, &p->className);
   uint32_t count = r.Count(4);
-  if (!r.Ok()) return false;
+  if (!r.Ok() || !budget.Take(16 + uint64_t(count) * 4)) return false;
   p->files.resize(count);
   for (CExtensionFile& file : p->files) {
     uint32_t fileOffset = r.U32();
-    if (fileOffset != 0 && !ReadFile(chunk, fileOffset, &file)) return false;
+    if (fileOffset != 0 && !ReadFile(chunk, fileOffset, &file, budget)) return false;
   }
   return r.Ok();
 }
@@ -127,12 +138,13 @@ bool Extension_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r = chunk;
   uint32_t count = r.Count(4);
   if (!r.Ok()) return false;
+  RecordBudget budget{size};
   std::vector<std::unique_ptr<CExtensionPackage>> packages(count);
   for (auto& slot : packages) {
     uint32_t offset = r.U32();
     if (offset == 0) continue;
     slot = std::make_unique<CExtensionPackage>();
-    if (!ReadPackage(chunk, offset, slot.get())) return false;
+    if (!ReadPackage(chunk, offset, slot.get(), budget)) return false;
   }
   if (!r.Ok()) return false;
   g_packages = std::move(packages);

@@ -60,7 +60,8 @@ class CExtensionPackage {
 
 // The "EXTN" handler. The chunk is read whole before anything changes: a damaged chunk (offsets or
 // texts outside the file, a function id outside 0..EXTENSION_MAX_FUNCTION_ID, an argument list
-// longer than its record) gives false and leaves the packages as they were.
+// longer than its record, records that together need more bytes than the chunk holds) gives false
+// and leaves the packages as they were.
 bool Extension_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
 // Drops the engine maker's own packages, binds the library functions and makes the per-id tables.
 bool Extension_Prepare();

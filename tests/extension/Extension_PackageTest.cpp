@@ -3,6 +3,7 @@
 // damaged chunks that leave the previous packages in place.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,11 @@ TEST_F(ExtensionPackageTest, DamagedChunksLeaveThePackagesAsTheyWere) {
   std::vector<uint8_t> truncated = MakeChunk(GamePackages());
   truncated.resize(truncated.size() - 6);
   variants.push_back({"truncated chunk", truncated});
+  std::vector<Package> shared(8, Package{"ext", {{kLib, 1, nullptr, nullptr, {{"f", 0, 12, 2, "ext_mix", {2, 1}}}}}, false});
+  shared[0].present = true;
+  std::vector<uint8_t> sharedBytes = MakeChunk(shared);
+  for (size_t slot = 1; slot < 8; ++slot) std::memcpy(&sharedBytes[4 + 4 * slot], &sharedBytes[4], 4);
+  variants.push_back({"one package record behind every slot", sharedBytes});
   for (Variant& v : variants) {
     EXPECT_FALSE(Load(v.bytes)) << v.what;
     EXPECT_EQ(Extension_FindFunctionId("mix"), 0) << v.what;
