@@ -237,7 +237,9 @@ const char* Extension_GetFunctionName(int32_t id) {
   return found;
 }
 
-int32_t Extension_GetCallKind(int32_t index) { return g_callKinds[size_t(index)]; }
+int32_t Extension_GetCallKind(int32_t index) {
+  return index >= 0 && index <= g_highestId ? g_callKinds[size_t(index)] : -1;
+}
 int32_t Extension_HighestId() { return g_highestId; }
 
 void Extension_Reset() {

@@ -75,7 +75,7 @@ int32_t Extension_FindFunctionId(const char* name);
 int32_t Extension_GetArgCount(int32_t id);
 // The name of a function id; null when none.
 const char* Extension_GetFunctionName(int32_t id);
-// The call kind of an index in 0..highest id.
+// The call kind of an index in 0..highest id; -1 outside.
 int32_t Extension_GetCallKind(int32_t index);
 int32_t Extension_HighestId();
 // Empties the registry (chunk walk reset, tests).

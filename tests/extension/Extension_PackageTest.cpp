@@ -133,6 +133,11 @@ TEST_F(ExtensionPackageTest, LookupsAndCallsByIdFollowThePreparedTables) {
   RValue mixArgs[2] = {a.v, b.v};
   EXPECT_TRUE(External_CallExtension(CALLABLE_EXTENSION_BASE + 0, 2, mixArgs, &result));
   EXPECT_EQ(result->val, 27);
+  // The compiled code's call by id reaches the same function.
+  RValue* pointers[2] = {&a.v, &b.v};
+  RValue_SetReal(&a, 1);
+  VM_CallBuiltin(nullptr, nullptr, result.v, 2, CALLABLE_EXTENSION_BASE + 0, pointers);
+  EXPECT_EQ(result->val, 12);
   RValue_SetReal(&n, 3);
   RValue joinArgs[3] = {b.v, n.v, b.v};
   EXPECT_TRUE(Extension_CallFunction(2, 3, joinArgs, &result));
