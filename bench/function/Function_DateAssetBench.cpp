@@ -10,25 +10,14 @@
 #include <unordered_map>
 
 #include "code/Code_Function.h"
+#include "Function_BenchSupport.h"
 #include "function/Function_Frame.h"
 #include "object/Object_Class.h"
 #include "run/Run_Log.h"
 
 namespace {
 
-int32_t IdOf(const char* name) {
-  static bool registered = [] {
-    Builtin_FreeTable();
-    Run_SetLogSink([](const char*) {});
-    Builtin_RegisterAll();
-    Run_SetLogSink(nullptr);
-    return true;
-  }();
-  (void)registered;
-  int32_t id = -1;
-  Builtin_FindId(name, &id);
-  return id;
-}
+int32_t IdOf(const char* name) { return Bench_BuiltinId(name); }
 
 void BM_ClockBreakDown_Plain(benchmark::State& state) {
   for (auto _ : state) {
