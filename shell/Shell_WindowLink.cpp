@@ -15,6 +15,8 @@ bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDO
 
 void SetCaption(const char* text) { SDL_SetWindowTitle(g_window, text ? text : ""); }
 
+void SetBordered(bool bordered) { SDL_SetWindowBordered(g_window, bordered ? SDL_TRUE : SDL_FALSE); }
+
 // The cursor the engine now keeps decides; the flag only says which way it went.
 void ShowCursor(bool) { Shell_Input_SetCursor(GR_Window_Get_Cursor()); }
 
@@ -87,6 +89,7 @@ void Shell_WindowLink_Install(SDL_Window* window) {
   link.displayCount = DisplayCount;
   link.displayBounds = DisplayBounds;
   link.displayReset = DisplayReset;
+  link.setBordered = SetBordered;
   GR_Window_Install_Platform(link);
 }
 

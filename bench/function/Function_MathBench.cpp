@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "code/Code_Function.h"
+#include "Function_BenchSupport.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Math.h"
 #include "run/Run_Log.h"
@@ -14,19 +15,7 @@
 
 namespace {
 
-int32_t IdOf(const char* name) {
-  static bool registered = [] {
-    Builtin_FreeTable();
-    Run_SetLogSink([](const char*) {});
-    Builtin_RegisterAll();
-    Run_SetLogSink(nullptr);
-    return true;
-  }();
-  (void)registered;
-  int32_t id = -1;
-  Builtin_FindId(name, &id);
-  return id;
-}
+int32_t IdOf(const char* name) { return Bench_BuiltinId(name); }
 
 // Inputs that vary per iteration so that nothing folds to a constant.
 struct Inputs {

@@ -126,6 +126,10 @@ bool Code_Constant_Resolve(const char* name, RValue* result) {
       return true;
     }
   }
+  return Code_Constant_FindExact(name, result);
+}
+
+bool Code_Constant_FindExact(const char* name, RValue* result) {
   for (int32_t i = g_count - 1; i >= 0; --i) {
     if (g_names[i] && std::strcmp(g_names[i], name) == 0) {
       RValue_Assign(result, &g_values[i]);

@@ -21,6 +21,9 @@ bool Code_Constant_Prepare();
 bool Code_Constant_DefineAll(const char* const* names, int32_t count);
 // The value of the newest entry whose name matches without regard to ASCII case; null when none.
 RValue* Code_Constant_Find(const char* name);
+// The value of the newest entry of exactly that name (case-sensitive), assigned to result; false
+// (result untouched) when none.
+bool Code_Constant_FindExact(const char* name, RValue* result);
 // The lookup behind asset_get_index: resources first (exact name), then constants (exact name,
 // newest first). The result is real -1 and the answer false when nothing matches.
 bool Code_Constant_Resolve(const char* name, RValue* result);

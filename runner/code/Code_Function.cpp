@@ -6,6 +6,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
+#include "extension/Extension_Package.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
 
@@ -85,7 +86,7 @@ bool Builtin_FindId(const char* name, int32_t* id) {
 }
 
 int32_t Builtin_ArgCount(int32_t id) {
-  if (id >= CALLABLE_EXTENSION_BASE) return Extension_FunctionArgCount(id - CALLABLE_EXTENSION_BASE);
+  if (id >= CALLABLE_EXTENSION_BASE) return Extension_GetArgCount(id - CALLABLE_EXTENSION_BASE);
   if (id >= CALLABLE_SCRIPT_BASE) return -1;
   if (id >= 0 && id < g_count) return g_table[id].argCount;
   return -100;
@@ -126,6 +127,20 @@ namespace {
     VM_RuntimeError("%s: too many arguments (%d)", g_table[id].name, argCount);
 }
 
+// A call of an extension function by its callable id (500000 + index): the values go to the
+// extension registry, which calls nothing for an index outside its tables. More arguments than any
+// native function takes give real 0 without being copied.
+[[gnu::noinline]] void CallExtension(int32_t id, int32_t argCount, RValue** args, RValue& result) {
+  constexpr int32_t kNativeArgs = 16;
+  if (argCount > kNativeArgs) {
+    RValue_SetReal(&result, 0);
+    return;
+  }
+  RValue values[kNativeArgs];
+  for (int32_t i = 0; i < argCount; ++i) values[i] = *args[i];  // borrowed, bit for bit
+  Extension_CallFunction(id - CALLABLE_EXTENSION_BASE, argCount, values, &result);
+}
+
 // Copies the pointed arguments into the call's array of `slots` values; the slots past the
 // caller's arguments (a caller that passed fewer than the registered count) are undefined, so a
 // builtin never reads past what it was given.
@@ -155,7 +170,8 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
   if (argCount < 0) argCount = 0;
   if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_count) || !g_table[id].function ||
       argCount > kMaxArgs) [[unlikely]] {
-    RefuseCall(id, argCount);
+    if (id >= CALLABLE_EXTENSION_BASE) CallExtension(id, argCount, args, result);
+    else RefuseCall(id, argCount);
     return result;
   }
   BuiltinFunction* entry = &g_table[id];

@@ -12,8 +12,6 @@ NEIGHBOUR void ShowErrorWindowM(const char* message) {
   std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
 }
 
-NEIGHBOUR int32_t Extension_FindFunctionId(const char*) { return -1; }
-NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
 
 NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Audio_Find(const char*) { return -1; }

@@ -20,12 +20,10 @@ void IO_Clear();                             // clears the input state
 // ---- Builtin library ----
 void F_GameEnd();  // requests the end of the game (pending room change -100)
 
-// ---- Objects, events and extensions ----
+// ---- Objects and events ----
 const char* Event_GetName(int32_t type, int32_t subNumber);
 const char* Object_GetName(int32_t objectIndex);
 int32_t Object_Find(const char* name);
-int32_t Extension_FindFunctionId(const char* name);
-int32_t Extension_FunctionArgCount(int32_t id);
 
 // ---- Resource finders (first match, exact name; -1 when none) ----
 int32_t Sprite_Find(const char* name);

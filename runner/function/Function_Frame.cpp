@@ -5,6 +5,8 @@
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
 #include "function/Function_Graphics.h"
+#include "function/Function_Push.h"
+#include "function/Function_Resource.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -36,7 +38,7 @@ const FamilyStep kStartUp[] = {
     {"File..", {Function_File_Register}},
     {"Resource..",
      {nullptr /* sounds, sprites, backgrounds and fonts */, Function_Path_Register,
-      nullptr /* scripts, timelines, objects and rooms */}},
+      Function_Resource_Register}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
     {"Particle..", {Function_Particle_Register}},
@@ -49,8 +51,8 @@ const FamilyStep kStartUp[] = {
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
-      nullptr /* push notifications */}},
-    {"Varn..", {nullptr /* platform services */, nullptr /* other platforms' stubs */, nullptr /* room layers */}},
+      Function_Push_Register}},
+    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, nullptr /* room layers */}},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "base/Base_IntegerMath.h"
 #include "base/RValue.h"
 #include "code/Code_Error.h"
+#include "function/Function_Date.h"
+#include "function/Function_External.h"
 #include "function/Function_Frame.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
@@ -160,6 +162,10 @@ const BuiltinTableEntry kEventVariableSpeedBuiltins[] = {
 
 }  // namespace
 
-// The "Misc.." family. The external-call, debug-output, host and date builtins follow the ones
-// registered here once they are part of the program.
-void Function_Misc_Register() { Builtin_RegisterTable(kEventVariableSpeedBuiltins); }
+// The "Misc.." family: events, alarms, variables by name and game speed, then external calls,
+// debug output and the host, then the dates.
+void Function_Misc_Register() {
+  Builtin_RegisterTable(kEventVariableSpeedBuiltins);
+  Function_External_Register();
+  Function_Date_Register();
+}

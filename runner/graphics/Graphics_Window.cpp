@@ -20,6 +20,7 @@ constexpr int kRoomViews = 8;
 constexpr double kPi = 3.141592653589793;
 
 GRPlatformWindowLink g_link;
+bool g_bordered = true;
 int32_t g_windowWidth = 0, g_windowHeight = 0;
 int32_t g_displayWidth = 0, g_displayHeight = 0;
 bool g_sizeReported = false;
@@ -316,6 +317,13 @@ void GR_Window_Set_Caption(const char* text) {
   g_caption = copy;
   if (g_link.setCaption) g_link.setCaption(g_caption);
 }
+
+void GR_Window_Set_Bordered(bool bordered) {
+  g_bordered = bordered;
+  if (g_link.setBordered) g_link.setBordered(bordered);
+}
+
+bool GR_Window_Get_Bordered() { return g_bordered; }
 
 void GR_Window_Set_Caption(const char* text, bool force) {
   if (force || g_windowMode == 2 || g_windowMode == 3) GR_Window_Set_Caption(text);

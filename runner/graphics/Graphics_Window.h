@@ -24,6 +24,8 @@ struct GRPlatformWindowLink {
   bool (*displayBounds)(int32_t index, int32_t bounds[4]) = nullptr;
   // The display reset: the window takes the full-screen wish and the vertical-sync setting.
   void (*displayReset)(bool fullscreen, bool vsync) = nullptr;
+  // Shows (true) or hides the window's border and title bar.
+  void (*setBordered)(bool bordered) = nullptr;
 };
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
 // The window layer reports the size of the game's OpenGL view and of the display whenever they
@@ -88,6 +90,9 @@ void GR_Window_Set_Colour(uint32_t colour);
 uint32_t GR_Window_Get_Colour();
 // Keeps a copy of the text (null or empty: the empty text) and hands it to the window.
 void GR_Window_Set_Caption(const char* text);
+// Shows or hides the window's border and title bar; the last request is kept (true at start).
+void GR_Window_Set_Bordered(bool bordered);
+bool GR_Window_Get_Bordered();
 // The scripts' form: unless forced, only a window mode of 2 or 3 lets a caption through.
 void GR_Window_Set_Caption(const char* text, bool force);
 // The window mode the game data's settings choose (0 until the start-up sets one).

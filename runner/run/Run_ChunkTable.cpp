@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "background/Background_Main.h"
+#include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
+#include "function/Function_Resource.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "motion/Motion_Grid.h"
@@ -34,7 +36,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("GEN7"), General_LoadOld},
     {ChunkTag("GENL"), General_LoadOld},
     {ChunkTag("OPTN"), Options},
-    {ChunkTag("EXTN"), nullptr},  // extension packages
+    {ChunkTag("EXTN"), Extension_LoadChunk},
     {ChunkTag("SOND"), nullptr},  // sounds
     {ChunkTag("AGRP"), nullptr},  // audio groups
     {ChunkTag("SPRT"), Sprite_Load},
@@ -82,6 +84,8 @@ void Run_ResetResources() {
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
+  Extension_Reset();
+  Asset_ForgetNames();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();

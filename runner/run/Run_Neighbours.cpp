@@ -24,9 +24,6 @@ NEIGHBOUR void Audio_StopAll() {}
 NEIGHBOUR bool Sound_Prepare() { return true; }
 NEIGHBOUR void Sound_Shutdown() {}
 
-NEIGHBOUR bool Extension_Prepare() { return true; }
-NEIGHBOUR bool Extension_RunInit() { return true; }
-NEIGHBOUR bool Extension_RunFinal() { return true; }
 NEIGHBOUR void Physics_StepWorld(void*, int32_t, bool) {}
 NEIGHBOUR void Debug_InitRemoteInterface() {}
 NEIGHBOUR bool Debug_WaitForDebugger() { return false; }

@@ -44,10 +44,7 @@ void Audio_StopAll();
 bool Sound_Prepare();
 void Sound_Shutdown();
 
-// ---- Extensions, particles, physics, debugger and platform services ----
-bool Extension_Prepare();
-bool Extension_RunInit();
-bool Extension_RunFinal();
+// ---- Particles, physics, debugger and platform services ----
 // Particles (runner/particle): the effect systems emptied at room start, the frame's particles pass,
 // the room change hooks, the shape textures made at start-up, and everything freed at game end.
 void Effect_Clear();

@@ -11,6 +11,7 @@
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
+#include "extension/Extension_Package.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"

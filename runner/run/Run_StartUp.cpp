@@ -12,6 +12,7 @@
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "extension/Extension_Package.h"
 #include "function/Function_File.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_PNG.h"

@@ -109,6 +109,11 @@ void CTimeLine::ClearMoment(int32_t time) {
   if (m_times.empty()) Clear();
 }
 
+void CTimeLine::ClearMomentAction(int32_t time) {
+  int32_t i = FindExactMoment(time);
+  if (i >= 0) Drop(m_actions[static_cast<size_t>(i)]);
+}
+
 bool CTimeLine::Compile() {
   for (size_t i = 0; i < m_times.size(); ++i) {
     g_EventContext.number = m_times[i];

@@ -60,6 +60,8 @@ class CTimeLine {
   void SetMomentScript(int32_t time, int32_t script);
   // Removes the moment of exactly that time.
   void ClearMoment(int32_t time);
+  // The moment of exactly that time loses its event or script; the moment stays.
+  void ClearMomentAction(int32_t time);
   // Prepares the events of all moments (the current event number is each moment's time).
   bool Compile();
 

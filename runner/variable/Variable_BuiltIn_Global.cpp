@@ -11,6 +11,7 @@
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "function/Function_Date.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Neighbours.h"

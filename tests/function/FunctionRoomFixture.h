@@ -16,6 +16,7 @@
 
 #include "function/Function_Game.h"
 #include "room/RoomTestFixture.h"
+#include "run/Run_MainLoop.h"
 #include "run/Run_Neighbours.h"
 #include "support/BuiltinHarness.h"
 #include "run/Run_Room.h"
@@ -153,6 +154,26 @@ class WorldFixture : public roomtest::RoomFixture {
 class TreeWorld : public WorldFixture, public ::testing::WithParamInterface<bool> {
  protected:
   bool UseTree() const override { return GetParam(); }
+};
+
+// A fixture whose main loop runs on a clock the test owns: every wait passes at once.
+template <typename Base>
+class WithFakeClock : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    Mainloop_SetClock(Now, Wait);
+    Mainloop_ResetTiming();
+  }
+  void TearDown() override {
+    Mainloop_SetClock(nullptr, nullptr);
+    Base::TearDown();
+  }
+
+ private:
+  static inline int64_t s_now = 0;
+  static int64_t Now() { return s_now; }
+  static void Wait(int64_t microseconds) { s_now += microseconds; }
 };
 
 }  // namespace roomworld

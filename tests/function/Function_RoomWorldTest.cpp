@@ -12,10 +12,6 @@ namespace {
 
 using namespace roomworld;
 
-int64_t g_fakeNow = 0;
-int64_t FakeNow() { return g_fakeNow; }
-void FakeWait(int64_t microseconds) { g_fakeNow += microseconds; }
-
 // The handlers run so far, in order.
 std::vector<int> Handlers() {
   std::vector<int> h;
@@ -23,17 +19,8 @@ std::vector<int> Handlers() {
   return h;
 }
 
-class World : public WorldFixture {
+class World : public WithFakeClock<WorldFixture> {
  protected:
-  void SetUp() override {
-    WorldFixture::SetUp();
-    Mainloop_SetClock(FakeNow, FakeWait);
-    Mainloop_ResetTiming();
-  }
-  void TearDown() override {
-    Mainloop_SetClock(nullptr, nullptr);
-    WorldFixture::TearDown();
-  }
   static int32_t Count(const InstanceList& list) {
     int32_t n = 0;
     for (CInstance* i = list.first; i; i = i->m_next) ++n;
@@ -250,18 +237,7 @@ TEST_F(World, MotionAgainstSolidAndPreciseInstances) {
 }
 
 // The main loop over the world with the collision tree off and on.
-class LoopWorld : public TreeWorld {
- protected:
-  void SetUp() override {
-    TreeWorld::SetUp();
-    Mainloop_SetClock(FakeNow, FakeWait);
-    Mainloop_ResetTiming();
-  }
-  void TearDown() override {
-    Mainloop_SetClock(nullptr, nullptr);
-    TreeWorld::TearDown();
-  }
-};
+using LoopWorld = WithFakeClock<TreeWorld>;
 
 // Room requests are carried out by the main loop after the frame, on the rooms of the file.
 TEST_P(LoopWorld, RoomChangesThroughTheMainLoop) {

@@ -174,7 +174,7 @@ TEST_F(Integration, CompiledCodeCallsBuiltinsByTheIdsBoundAtStartUp) {
   ASSERT_TRUE(Engine_Start(4, argv)) << Log();
   // Phase one registered every family in order.
   EXPECT_NE(Log().find("HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc.."
-                       "DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Varn..Fini\n"),
+                       "DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..InitPushFunctions...Varn..Fini\n"),
             std::string::npos)
       << Log();
   int32_t id = -1;

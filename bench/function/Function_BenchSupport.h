@@ -1,0 +1,21 @@
+// What the builtin benchmarks share: the id of a builtin, with every family registered once.
+#pragma once
+#include <cstdint>
+
+#include "code/Code_Function.h"
+#include "function/Function_Frame.h"
+#include "run/Run_Log.h"
+
+inline int32_t Bench_BuiltinId(const char* name) {
+  static bool registered = [] {
+    Builtin_FreeTable();
+    Run_SetLogSink([](const char*) {});
+    Builtin_RegisterAll();
+    Run_SetLogSink(nullptr);
+    return true;
+  }();
+  (void)registered;
+  int32_t id = -1;
+  Builtin_FindId(name, &id);
+  return id;
+}
