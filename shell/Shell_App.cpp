@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Shell_Audio.h"
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
@@ -176,6 +177,7 @@ void Shell_Install(bool headless) {
   g_Shell.downloadMessage = DownloadMessage;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
+  Shell_Audio_Install();
 }
 
 int Shell_Run() {
@@ -197,6 +199,7 @@ int Shell_Run() {
 void Shell_Shutdown() {
   Shell_Http_Cancel();
   Shell_Input_Shutdown();
+  Shell_Audio_Shutdown();
   Shell_WindowLink_Remove();
   GR_Window_Install(GRWindowLink{});
   Shell_GL_DestroyContext();

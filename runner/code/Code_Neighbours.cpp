@@ -16,7 +16,6 @@ NEIGHBOUR int32_t Extension_FindFunctionId(const char*) { return -1; }
 NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
 
 NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
-NEIGHBOUR int32_t Audio_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Path_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Shader_Find(const char*) { return -1; }
 

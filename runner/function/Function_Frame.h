@@ -41,4 +41,5 @@ void Function_Game_Register();  // "Game..": motion, collision, instances, rooms
 void Function_Math_Register();  // "Math..": math, conversions, arrays, random numbers, strings
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
+void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)

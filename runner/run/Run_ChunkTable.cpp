@@ -14,6 +14,7 @@
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_Main.h"
@@ -33,8 +34,8 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("GENL"), General_LoadOld},
     {ChunkTag("OPTN"), Options},
     {ChunkTag("EXTN"), nullptr},  // extension packages
-    {ChunkTag("SOND"), nullptr},  // sounds
-    {ChunkTag("AGRP"), nullptr},  // audio groups
+    {ChunkTag("SOND"), Audio_Load},
+    {ChunkTag("AGRP"), AudioGroup_Load},
     {ChunkTag("SPRT"), Sprite_Load},
     {ChunkTag("BGND"), Background_Load},
     {ChunkTag("PATH"), nullptr},  // paths
@@ -50,7 +51,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("FUNC"), Code_LoadFunctions},
     {ChunkTag("LANG"), Language_Load},
     {ChunkTag("TXTR"), Texture_Load},
-    {ChunkTag("AUDO"), nullptr},  // audio data
+    {ChunkTag("AUDO"), Audio_WAVs},
     // Read by Code_Load in the first pass, or not read at all.
     {ChunkTag("VARI"), nullptr},
     {ChunkTag("STRG"), nullptr},

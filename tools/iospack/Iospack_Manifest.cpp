@@ -25,6 +25,7 @@ const std::map<std::string, SectionKind>& Sections() {
       {"builtins", SectionKind::List},        {"builtin_variables", SectionKind::List},
       {"global_init", SectionKind::List},     {"scripts", SectionKind::Resources},
       {"timelines", SectionKind::Resources},  {"rooms", SectionKind::Resources},
+      {"sounds", SectionKind::Resources},
   };
   return sections;
 }
@@ -336,6 +337,15 @@ Game GameFromManifest(const Manifest& m) {
     for (size_t i = 0; i < m.code.size(); ++i)
       if (m.code[i] == create) room.creationCode = int32_t(i);
     return room;
+  });
+
+  // Sounds: the record and its sample data (synthesised placeholders or files of the folder).
+  game.sounds = Table<Sound>(m, "sounds", [&](const ResourceLine& r) {
+    try {
+      return SoundFromAttributes(r.name, r.attributes, m.folder, &game.audio);
+    } catch (const std::runtime_error& e) {
+      Fail(r.where, e.what());
+    }
   });
 
   // Variables: global and instance slots by name (new format), or the names (old format).
