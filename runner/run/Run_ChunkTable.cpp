@@ -112,4 +112,7 @@ void Run_ReleaseResources() {
   Object_DeleteAll();
   Language_Free();
   Texture_Reset();
+  // Sound records refer to their entries in the image.
+  AudioGroup_Clear();
+  Audio_FreeAssets();
 }

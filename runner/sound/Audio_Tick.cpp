@@ -186,6 +186,10 @@ void SoundTick() {
 
 void Sound_Shutdown() {
   Audio_Shutdown();
+  // What a game without the audio system (or without an output) still loaded goes too.
+  AudioGroup_Clear();
+  Audio_FreeAssets();
+  DeleteVoices();
   for (AudioEmitter* e : g_Audio.emitters) delete e;
   g_Audio.emitters.clear();
   delete g_Audio.listener;
