@@ -10,6 +10,7 @@
 #include "run/Run_General.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
 #include "support/Support_GameData.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -163,6 +164,8 @@ TEST(Manifest, TheGamesOwnManifestBuilds) {
   LoaderScope scope;
   EXPECT_TRUE(LoadGameBytes(iospack::BuildGame(game)));
   EXPECT_EQ(g_General.projectName, "Quorrin");
+  // Every sound index the game plays has a sound.
+  for (int32_t i = 0; i <= 164; ++i) EXPECT_NE(Audio_GetAsset(i), nullptr) << i;
 }
 
 }  // namespace
