@@ -420,15 +420,22 @@ void Audio_SetSoundGain(int32_t id, float gain, int32_t timeMs) {
     if (v->sound == id) AudioVoice_ApplyGain(v);
 }
 
-float Audio_GetSoundGain(int32_t id) {
-  if (!g_Audio.newAudio) return 0.0f;
+namespace {
+
+// A field of the voice a voice id finds, or of the sound a sound index names; `none` for neither.
+float VoiceOrSound(int32_t id, float AudioVoice::*voiceField, float AudioAsset::*assetField, float none) {
+  if (!g_Audio.newAudio) return none;
   if (id >= kAudioVoiceBase) {
-    AudioVoice* v = Audio_FindVoice(id);
-    return v ? v->gain : 0.0f;
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v ? v->*voiceField : none;
   }
-  AudioAsset* a = Audio_GetAsset(id);
-  return a ? a->gain : 0.0f;
+  const AudioAsset* a = Audio_GetAsset(id);
+  return a ? a->*assetField : none;
 }
+
+}  // namespace
+
+float Audio_GetSoundGain(int32_t id) { return VoiceOrSound(id, &AudioVoice::gain, &AudioAsset::gain, 0.0f); }
 
 void Audio_SetSoundPitch(int32_t id, float pitch) {
   if (!Running()) return;
@@ -446,15 +453,7 @@ void Audio_SetSoundPitch(int32_t id, float pitch) {
       alSourcef(AudioVoice_Source(v), AL_PITCH, pitch * (v->emitter ? v->emitter->pitch : 1.0f));
 }
 
-float Audio_GetSoundPitch(int32_t id) {
-  if (!g_Audio.newAudio) return 1.0f;
-  if (id >= kAudioVoiceBase) {
-    AudioVoice* v = Audio_FindVoice(id);
-    return v ? v->pitch : 1.0f;
-  }
-  AudioAsset* a = Audio_GetAsset(id);
-  return a ? a->pitch : 1.0f;
-}
+float Audio_GetSoundPitch(int32_t id) { return VoiceOrSound(id, &AudioVoice::pitch, &AudioAsset::pitch, 1.0f); }
 
 void Audio_SetSoundListenerMask(int32_t voiceId, uint32_t mask) {
   if (!Running() || voiceId < kAudioVoiceBase) return;

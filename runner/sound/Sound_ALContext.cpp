@@ -62,6 +62,25 @@ void Bind(AudioSource* s, AudioBuffer* b) {
 
 bool InRange(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
+// The context's buffer and source lists: records appended at the tail, unlinked anywhere.
+template <typename T>
+void Append(T*& head, T*& tail, T* x) {
+  x->next = nullptr;
+  x->previous = tail;
+  if (tail) tail->next = x;
+  else head = x;
+  tail = x;
+}
+
+template <typename T>
+void Unlink(T*& head, T*& tail, T* x) {
+  if (x->previous) x->previous->next = x->next;
+  else head = x->next;
+  if (x->next) x->next->previous = x->previous;
+  else tail = x->previous;
+  x->next = x->previous = nullptr;
+}
+
 }  // namespace
 
 int32_t FormatChannels(int32_t format) {
@@ -199,10 +218,7 @@ void alGenBuffers(int32_t n, uint32_t* ids) {
   for (int32_t i = 0; i < n; ++i) {
     AudioBuffer* b = new AudioBuffer;
     b->id = l.c->nextBufferId++;
-    b->previous = l.c->bufferTail;
-    if (l.c->bufferTail) l.c->bufferTail->next = b;
-    else l.c->bufferHead = b;
-    l.c->bufferTail = b;
+    Append(l.c->bufferHead, l.c->bufferTail, b);
     if (l.c->buffersById.size() <= b->id) l.c->buffersById.resize(size_t(b->id) + 1, nullptr);
     l.c->buffersById[b->id] = b;
     ids[i] = b->id;
@@ -215,10 +231,7 @@ void alDeleteBuffers(int32_t n, const uint32_t* ids) {
   for (int32_t i = 0; i < n; ++i) {
     AudioBuffer* b = FindBuffer(l.c, ids[i]);
     if (!b || b->inUse != 0) continue;
-    if (b->previous) b->previous->next = b->next;
-    else l.c->bufferHead = b->next;
-    if (b->next) b->next->previous = b->previous;
-    else l.c->bufferTail = b->previous;
+    Unlink(l.c->bufferHead, l.c->bufferTail, b);
     l.c->buffersById[b->id] = nullptr;
     delete b;
   }
@@ -282,11 +295,7 @@ void alGenSources(int32_t n, uint32_t* ids) {
       if (l.c->sourcesById.size() <= s->id) l.c->sourcesById.resize(size_t(s->id) + 1, nullptr);
       l.c->sourcesById[s->id] = s;
     }
-    s->next = nullptr;
-    s->previous = l.c->sourceTail;
-    if (l.c->sourceTail) l.c->sourceTail->next = s;
-    else l.c->sourceHead = s;
-    l.c->sourceTail = s;
+    Append(l.c->sourceHead, l.c->sourceTail, s);
     s->listed = true;
     ids[i] = s->id;
   }
@@ -298,11 +307,7 @@ void alDeleteSources(int32_t n, const uint32_t* ids) {
   for (int32_t i = 0; i < n; ++i) {
     AudioSource* s = FindSource(l.c, ids[i]);
     if (!s) continue;
-    if (s->previous) s->previous->next = s->next;
-    else l.c->sourceHead = s->next;
-    if (s->next) s->next->previous = s->previous;
-    else l.c->sourceTail = s->previous;
-    s->next = s->previous = nullptr;
+    Unlink(l.c->sourceHead, l.c->sourceTail, s);
     s->listed = false;
     l.c->freeSources.push_back(s);
   }

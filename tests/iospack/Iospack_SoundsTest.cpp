@@ -63,14 +63,14 @@ TEST(Sounds, DamagedWavImagesAreRefused) {
   const struct {
     const char* what;
     size_t at;
-    uint8_t value;
+    int value;  // -1: no byte changed
     size_t size;
-  } cases[] = {{"cut inside the data", 0, 0, good.size() - 4},   {"no RIFF", 0, 'X', good.size()},
+  } cases[] = {{"cut inside the data", 0, -1, good.size() - 4},  {"no RIFF", 0, 'X', good.size()},
                {"data length past the end", 40, 0xFF, good.size()}, {"24-bit", 34, 24, good.size()},
-               {"no channels", 22, 0, good.size()},                  {"header only", 0, 0, 11}};
+               {"no channels", 22, 0, good.size()},                  {"header only", 0, -1, 11}};
   for (const auto& c : cases) {
     std::vector<uint8_t> bad(good.begin(), good.begin() + ptrdiff_t(c.size));
-    if (c.value) bad[c.at] = c.value;
+    if (c.value >= 0) bad[c.at] = uint8_t(c.value);
     EXPECT_FALSE(Audio_DecodeWav(bad.data(), uint32_t(bad.size()), &samples, &format, &rate)) << c.what;
   }
 }

@@ -345,6 +345,34 @@ TEST_F(ALTest, StartInsideTheBlockAndTheMixFilters) {
   EXPECT_EQ(Record(s)->playPosition, held);
 }
 
+// Recording at 16 kHz from a 44.1 kHz input: each output sample is the running halving average of
+// the input samples since the previous one.
+TEST(ALDevice, CaptureDownSamplesByHalvingAverages) {
+  soundtest::MemoryOutput::Install();
+  ALCdevice* d = alcCaptureOpenDevice(nullptr, 16000, AL_FORMAT_MONO16, 32000);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(alcCaptureOpenDevice("other", 8000, 0, 0), d) << "one capture device";
+  int32_t available = -1;
+  alcGetIntegerv(d, ALC_CAPTURE_SAMPLES, 1, &available);
+  EXPECT_EQ(available, 0);
+  alcCaptureStart(d);
+  std::vector<int16_t> input(4410);
+  for (size_t i = 0; i < input.size(); ++i) input[i] = int16_t(i * 100 % 30000);
+  soundtest::MemoryOutput::Record(input);
+  alcGetIntegerv(d, ALC_CAPTURE_SAMPLES, 1, &available);
+  EXPECT_NEAR(available, 1600, 1);
+  int16_t out[4] = {};
+  alcCaptureSamples(d, out, 4);
+  const int16_t expected[4] = {0, 50, 325, 625};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+  alcCaptureStop(d);
+  soundtest::MemoryOutput::Record(input);
+  alcCaptureCloseDevice(d);
+  alcGetIntegerv(d, ALC_CAPTURE_SAMPLES, 1, &available);
+  EXPECT_EQ(available, 0);
+  SetBackend(nullptr);
+}
+
 TEST(ALDevice, NoOutputMeansNoDevice) {
   soundtest::Console console;
   SetBackend(nullptr);

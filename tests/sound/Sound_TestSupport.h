@@ -35,9 +35,23 @@ struct MemoryOutput {
     user = nullptr;
   }
 
+  // The capture side: 44.1 kHz; the test delivers the samples.
+  static inline kxal::DeliverFn deliver = nullptr;
+  static inline void* captureUser = nullptr;
+  static bool OpenCapture(kxal::DeliverFn d, void* u, int32_t* outRate) {
+    deliver = d;
+    captureUser = u;
+    *outRate = 44100;
+    return true;
+  }
+  static void CloseCapture() { deliver = nullptr; }
+  static void Record(const std::vector<int16_t>& samples) {
+    if (deliver) deliver(captureUser, samples.data(), int32_t(samples.size()));
+  }
+
   // Installs the table with a rate and channel count.
   static void Install(int32_t r = 48000, int32_t c = 2) {
-    static const kxal::AudioBackend table = {Open, Close, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const kxal::AudioBackend table = {Open, Close, nullptr, nullptr, OpenCapture, CloseCapture, nullptr, nullptr};
     rate = r;
     channels = c;
     opened = 0;
