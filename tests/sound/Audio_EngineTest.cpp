@@ -45,13 +45,17 @@ class AudioEngine : public ::testing::Test {
   void TearDown() override { Stop(); }
 
   // Sounds: 0 a WAV ramp (volume 0.5), 1 a decoded-at-load Ogg tone (300 ms), 2 a damaged Ogg,
-  // 3 an Ogg of three channels (200 ms), 4 a sound without data, 5 a streamed sound.
+  // 3 an Ogg of three channels (200 ms), 4 a sound without data, 5 a streamed sound, 6 a sound of
+  // audio group 1 ("music"), whose file is not loaded.
   static iospack::Game Game() {
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;
     game.sounds = {MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f), MakeSound("snd_tone", iospack::kSoundDecoded, 1),
                    MakeSound("snd_damaged", iospack::kSoundDecoded, 2), MakeSound("snd_three", iospack::kSoundDecoded, 3),
-                   MakeSound("snd_none", iospack::kSoundDecoded, 7), MakeSound("snd_far", iospack::kSoundStreamed, -1)};
+                   MakeSound("snd_none", iospack::kSoundDecoded, 7), MakeSound("snd_far", iospack::kSoundStreamed, -1),
+                   MakeSound("snd_song", iospack::kSoundDecoded, 0)};
+    game.sounds[6]->group = 1;
+    game.audioGroups = {std::string("audiogroup_default"), std::string("music")};
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
     game.audio.push_back(iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 440, 300, 44100), 1, 44100));
     std::vector<uint8_t> damaged = iospack::EncodeOggVorbis(iospack::SynthesizeSound("noise", 440, 100, 22050), 1, 22050);
@@ -162,6 +166,25 @@ TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
   for (float v : soundtest::MemoryOutput::Pull(512)) ASSERT_EQ(v, 0.0f);
   // A play that obtained a voice used up an id even when its start failed.
   EXPECT_EQ(Play(0), first + 3);
+}
+
+TEST_F(AudioEngine, SoundsOfAGroupNotLoadedDoNotPlay) {
+  EXPECT_EQ(Play(6), -1);
+  EXPECT_TRUE(console_.Has("snd_song: Audio Group 1 is not loaded"));
+  EXPECT_EQ(call("audio_play_sound_at", {6, 0, 0, 0, 1, 100, 1, 0, 1}).Real(), 0);
+  const struct {
+    int group;
+    double loaded, progress;
+    const char* name;
+  } groups[] = {{0, 1, 100, "audiogroup_default"}, {1, 0, 0, "music"}, {2, 0, 0, "<undefined>"}};
+  for (const auto& g : groups) {
+    EXPECT_EQ(Real("audio_group_is_loaded", {g.group}), g.loaded) << g.group;
+    EXPECT_EQ(Real("audio_group_load_progress", {g.group}), g.progress) << g.group;
+    EXPECT_EQ(call("audio_group_name", {g.group}).Text(), g.name) << g.group;
+  }
+  EXPECT_EQ(Real("audio_group_load", {1}), 0) << "its file is missing";
+  EXPECT_TRUE(console_.Has("Failed to load audiogroup1.dat"));
+  EXPECT_GT(Play(0), 400000) << "group 0 plays";
 }
 
 TEST_F(AudioEngine, VoiceLimitAndPriorityStealing) {
