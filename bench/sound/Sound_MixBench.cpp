@@ -14,7 +14,11 @@
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 
-// Every heap allocation of the program is counted.
+// Every heap allocation of the program is counted (the replacements pair malloc with free, which
+// GCC cannot see through).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 static std::atomic<uint64_t> g_allocations{0};
 void* operator new(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
