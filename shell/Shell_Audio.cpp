@@ -28,10 +28,12 @@ bool StartSubsystem() {
   return true;
 }
 
+// SDL hands over an uninitialised block: silence first, so that a block the mixer leaves alone
+// (no context yet) plays nothing.
 void OutputCallback(void*, Uint8* stream, int length) {
+  SDL_memset(stream, 0, size_t(length));
   const int frames = length / int(sizeof(float) * 2);
   if (g_render && frames > 0) g_render(g_renderUser, reinterpret_cast<float*>(stream), frames);
-  else SDL_memset(stream, 0, size_t(length));
 }
 
 void CaptureCallback(void*, Uint8* stream, int length) {

@@ -161,6 +161,10 @@ void Audio_Shutdown() {
 }
 
 bool Sound_Prepare() {
+  // A game prepared again builds its voices and sources afresh.
+  for (AudioVoice* v : g_Audio.voices) Audio_ReleaseVoice(v);
+  DeleteSources();
+  DeleteVoices();
   g_Audio.noAudio = g_CommandLine.noAudio;
   g_Audio.newAudio = g_GameOptions.newAudio;
   if (!g_Audio.noAudio && !g_context) {
