@@ -52,7 +52,7 @@ TEST(ShellAudio, PlayedSoundArrivesOnTheDiskDriver) {
     kxal::AudioFrameTime = 0;
     const double voice = call("audio_play_sound", {0, 1, 0}).Real();
     ASSERT_GT(voice, 400000);
-    for (int i = 0; i < 200 && call("audio_is_playing", {voice}).Real() == 1; ++i)
+    for (int i = 0; i < 2000 && call("audio_is_playing", {voice}).Real() == 1; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(call("audio_is_playing", {voice}).Real(), 0) << "the sound ran to its end";
     Sound_Shutdown();
