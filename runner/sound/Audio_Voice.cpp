@@ -34,30 +34,40 @@ const char* SoundName(int32_t sound) {
   return "<undefined>";
 }
 
-// The checks every play makes first: the sound resolves and its group is loaded. 0 or the
-// group's failure code when not; 1 when the play may go on.
-int32_t Playable(int32_t sound, AudioAsset** asset, int32_t groupFailure) {
-  *asset = Audio_GetAsset(sound);
+// What every play does first: the sound must resolve (else 0) and its group be loaded (else
+// groupFailure); a voice is taken (else -1; also -1 for a play queue already playing, when
+// asked) and given the play's id and fields. Null with *result set when the play ends here.
+struct Play {
+  int32_t sound;
+  double priority;
+  int32_t loop;
+  int32_t groupFailure;
+  bool queueTest;
+};
+AudioVoice* TakeVoice(const Play& p, AudioAsset** asset, int32_t* result) {
+  *asset = Audio_GetAsset(p.sound);
+  *result = 0;
   if (!*asset) {
-    DebugConsole->Output("Error: no sound exists for soundid %d\n", sound);
-    return 0;
+    DebugConsole->Output("Error: no sound exists for soundid %d\n", p.sound);
+    return nullptr;
   }
+  *result = p.groupFailure;
   if (!AudioGroup_IsLoaded((*asset)->group)) {
-    DebugConsole->Output("%s: Audio Group %d is not loaded\n", SoundName(sound), (*asset)->group);
-    return groupFailure;
+    DebugConsole->Output("%s: Audio Group %d is not loaded\n", SoundName(p.sound), (*asset)->group);
+    return nullptr;
   }
-  return 1;
-}
-
-// The fields every play gives a voice.
-void Claim(AudioVoice* v, int32_t sound, int32_t loop, float priority) {
+  *result = -1;
+  AudioVoice* v = Audio_AllocateVoice(p.sound, float(p.priority));
+  if (!v || (p.queueTest && (*asset)->queue && AudioVoice_SourceState(v) == AL_PLAYING)) return nullptr;
+  if (p.queueTest) Check("Error before playing sample %d\n", p.sound);
   v->id = g_Audio.nextVoiceId++;
-  v->sound = sound;
+  v->sound = p.sound;
   v->gain = 1.0f;
   v->fadeFrames = 0;
   v->fadeStep = 0.0f;
-  v->loop = loop > 0;
-  v->priority = priority;
+  v->loop = p.loop > 0;
+  v->priority = float(p.priority);
+  return v;
 }
 
 template <typename Fn>
@@ -218,13 +228,10 @@ bool AudioVoice_Start(AudioAsset* asset, AudioVoice* v) {
 int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop) {
   if (!Running()) return -1;
   AudioAsset* asset = nullptr;
-  if (int32_t r = Playable(sound, &asset, -1); r != 1) return r;
-  AudioVoice* v = Audio_AllocateVoice(sound, float(priority));
-  if (!v) return -1;
+  int32_t result = 0;
+  AudioVoice* v = TakeVoice({sound, priority, loop, -1, true}, &asset, &result);
+  if (!v) return result;
   const uint32_t s = AudioVoice_Source(v);
-  if (asset->queue && AudioVoice_SourceState(v) == AL_PLAYING) return -1;
-  Check("Error before playing sample %d\n", sound);
-  Claim(v, sound, loop, float(priority));
   v->listenerMask = g_Audio.defaultListenerMask;
   alSourcef(s, AL_MAX_DISTANCE, 100000.0f);
   alSourcef(s, AL_GAIN, asset->gain);
@@ -242,11 +249,10 @@ int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double re
                           double factor, int32_t loop, double priority) {
   if (!Running()) return -1;
   AudioAsset* asset = nullptr;
-  if (int32_t r = Playable(sound, &asset, 0); r != 1) return r;
-  AudioVoice* v = Audio_AllocateVoice(sound, float(priority));
-  if (!v) return -1;
+  int32_t result = 0;
+  AudioVoice* v = TakeVoice({sound, priority, loop, 0, false}, &asset, &result);
+  if (!v) return result;
   const uint32_t s = AudioVoice_Source(v);
-  Claim(v, sound, loop, float(priority));
   // A positioned play is heard by the listeners of new voices.
   v->listenerMask = g_Audio.defaultListenerMask;
   Check("Error prior to playing sample\n");
@@ -274,11 +280,10 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double pri
     return -1;
   }
   AudioAsset* asset = nullptr;
-  if (int32_t r = Playable(sound, &asset, 0); r != 1) return r;
-  AudioVoice* v = Audio_AllocateVoice(sound, float(priority));
-  if (!v) return -1;
+  int32_t result = 0;
+  AudioVoice* v = TakeVoice({sound, priority, loop, 0, false}, &asset, &result);
+  if (!v) return result;
   const uint32_t s = AudioVoice_Source(v);
-  Claim(v, sound, loop, float(priority));
   e->AddVoice(v);
   Check("Error prior to playing sample %d\n", sound);
   alSourcei(s, AL_SOURCE_RELATIVE, 0);
