@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "Shell_Audio.h"
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
@@ -177,6 +178,7 @@ void Shell_Install(bool headless) {
   Shell_HttpRequests_Install();
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
+  Shell_Audio_Install();
 }
 
 int Shell_Run() {
@@ -199,6 +201,7 @@ void Shell_Shutdown() {
   Shell_Http_Cancel();
   Shell_HttpRequests_CancelAll();
   Shell_Input_Shutdown();
+  Shell_Audio_Shutdown();
   Shell_WindowLink_Remove();
   GR_Window_Install(GRWindowLink{});
   Shell_GL_DestroyContext();

@@ -18,6 +18,7 @@
 #include "run/Run_General.h"
 #include "run/Run_Texture.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_Main.h"
@@ -37,8 +38,8 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("GENL"), General_LoadOld},
     {ChunkTag("OPTN"), Options},
     {ChunkTag("EXTN"), Extension_LoadChunk},
-    {ChunkTag("SOND"), nullptr},  // sounds
-    {ChunkTag("AGRP"), nullptr},  // audio groups
+    {ChunkTag("SOND"), Audio_Load},
+    {ChunkTag("AGRP"), AudioGroup_Load},
     {ChunkTag("SPRT"), Sprite_Load},
     {ChunkTag("BGND"), Background_Load},
     {ChunkTag("PATH"), Path_LoadChunk},
@@ -54,7 +55,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("FUNC"), Code_LoadFunctions},
     {ChunkTag("LANG"), Language_Load},
     {ChunkTag("TXTR"), Texture_Load},
-    {ChunkTag("AUDO"), nullptr},  // audio data
+    {ChunkTag("AUDO"), Audio_WAVs},
     // Read by Code_Load in the first pass, or not read at all.
     {ChunkTag("VARI"), nullptr},
     {ChunkTag("STRG"), nullptr},
@@ -120,4 +121,7 @@ void Run_ReleaseResources() {
   Object_DeleteAll();
   Language_Free();
   Texture_Reset();
+  // Sound records refer to their entries in the image.
+  AudioGroup_Clear();
+  Audio_FreeAssets();
 }

@@ -14,6 +14,7 @@
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "run/Run_Step.h"
+#include "sound/Audio_Main.h"
 #include "support/Support_FrameClock.h"
 #include "variable/Variable_BuiltIn.h"
 

@@ -19,10 +19,6 @@ NEIGHBOUR void GR_Window_Set_Cursor(int32_t) {}
 NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_X(int32_t device) { return IO_MouseX(device); }
 NEIGHBOUR int32_t GR_Window_Views_Mouse_Get_Y(int32_t device) { return IO_MouseY(device); }
 
-NEIGHBOUR void SoundTick() {}
-NEIGHBOUR void Audio_StopAll() {}
-NEIGHBOUR bool Sound_Prepare() { return true; }
-NEIGHBOUR void Sound_Shutdown() {}
 
 NEIGHBOUR void Physics_StepWorld(void*, int32_t, bool) {}
 NEIGHBOUR void Debug_InitRemoteInterface() {}

@@ -38,11 +38,7 @@ void Font_InitTextures();
 
 // ---- Input: io/IO_Main.h, io/IO_VirtualButton.h and io/IO_Gamepad.h ----
 
-// ---- Audio ----
-void SoundTick();
-void Audio_StopAll();
-bool Sound_Prepare();
-void Sound_Shutdown();
+// ---- Audio: sound/Audio_Main.h ----
 
 // ---- Particles, physics, debugger and platform services ----
 // Particles (runner/particle): the effect systems emptied at room start, the frame's particles pass,

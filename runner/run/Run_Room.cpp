@@ -24,6 +24,7 @@
 #include "run/Run_Log.h"
 #include "run/Run_Neighbours.h"
 #include "run/Run_State.h"
+#include "sound/Audio_Main.h"
 #include "variable/Variable_Main.h"
 
 GameGlobals g_Game;
@@ -295,7 +296,7 @@ void EndGame() {
   Run_Room = nullptr;
   if (Extension_RunFinal()) {
     GR_Window_Set_Cursor(0);
-    Audio_StopAll();
+    Audio_StopAll(true);
     GR_Text_Reset();
     GR_D3D_Reset_States();
     VM_CollectGarbage(nullptr);

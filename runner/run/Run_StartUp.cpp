@@ -40,6 +40,7 @@
 #include "run/Run_State.h"
 #include "run/Run_Step.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "support/Support_Digest.h"
 #include "timeline/TimeLine_Main.h"

@@ -14,6 +14,7 @@
 #include "run/Run_General.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 #include "timeline/TimeLine_Class.h"
@@ -296,6 +297,8 @@ TEST(Manifest, TheGamesOwnManifestBuilds) {
   LoaderScope scope;
   EXPECT_TRUE(LoadGameBytes(iospack::BuildGame(game))) << scope.Log();
   EXPECT_EQ(g_General.projectName, "Quorrin");
+  // Every sound index the game plays has a sound.
+  for (int32_t i = 0; i <= 164; ++i) EXPECT_NE(Audio_GetAsset(i), nullptr) << i;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ void WriteGame(DataFile& file, const Game& game) {
   const std::vector<Label> pages = file.NewLabels(game.texturePages.size());
   WriteGeneral(file, game.general);
   WriteOptions(file, game.options);
+  if (!game.sounds.empty()) WriteSounds(file, game.sounds);
+  if (!game.audioGroups.empty()) WriteAudioGroups(file, game.audioGroups);
   if (!game.sprites.empty()) WriteSprites(file, game.sprites, pages, game.general.majorVersion > 1);
   if (!game.backgrounds.empty()) WriteBackgrounds(file, game.backgrounds, pages);
   if (!game.paths.empty()) WritePaths(file, game.paths);
@@ -25,6 +27,7 @@ void WriteGame(DataFile& file, const Game& game) {
   WriteFunctions(file, code, layout);
   file.AddStrings();
   WriteTextures(file, game.textures);
+  if (!game.audio.empty()) WriteAudio(file, game.audio);
 }
 
 std::vector<uint8_t> BuildGame(const Game& game) {

@@ -13,6 +13,7 @@
 #include "Iospack_Paths.h"
 #include "Iospack_Resources.h"
 #include "Iospack_Rooms.h"
+#include "Iospack_Sounds.h"
 #include "Iospack_Sprites.h"
 #include "Iospack_Texture.h"
 #include "Iospack_Writer.h"
@@ -22,6 +23,9 @@ namespace iospack {
 struct Game {
   General general;
   Options options;
+  std::vector<std::optional<Sound>> sounds;               // no "SOND" chunk when empty
+  std::vector<std::optional<std::string>> audioGroups;    // no "AGRP" chunk when empty
+  std::vector<AudioEntry> audio;                           // no "AUDO" chunk when empty
   std::vector<std::optional<Script>> scripts;
   std::vector<int32_t> globalInitialisers;
   std::vector<std::optional<Sprite>> sprites;          // no "SPRT" chunk when empty

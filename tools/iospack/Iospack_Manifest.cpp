@@ -53,6 +53,7 @@ const std::map<std::string, SectionKind>& Sections() {
       {"fonts", SectionKind::Resources},      {"instances", SectionKind::Records},
       {"views", SectionKind::Records},
       {"paths", SectionKind::Resources},
+      {"sounds", SectionKind::Resources},
   };
   return sections;
 }
@@ -721,6 +722,15 @@ Game GameFromManifest(const Manifest& m) {
       path.points.push_back({values[0], values[1], values.size() == 3 ? values[2] : 100.0f});
     }
     return path;
+  });
+
+  // Sounds: the record and its sample data (synthesised placeholders or files of the folder).
+  game.sounds = Table<Sound>(m, "sounds", [&](const ResourceLine& r) {
+    try {
+      return SoundFromAttributes(r.name, r.attributes, m.folder, &game.audio);
+    } catch (const std::runtime_error& e) {
+      Fail(r.where, e.what());
+    }
   });
 
   // Variables: global and instance slots by name (new format), or the names (old format).

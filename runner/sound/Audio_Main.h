@@ -1,0 +1,232 @@
+// The audio engine over the device interface (sound/Sound_AL.h): the sound records of the data
+// file, the pool of voices that play them with priorities, emitters and the one listener, gain
+// fades, the per-frame update, start-up and shutdown. Scripts reach it through the audio builtins
+// (function/Function_Audio.cpp). Main thread only, except where a comment says otherwise.
+//
+// One integer names every playable thing: 0 .. n-1 the sound assets of the data file, 100000 + k
+// buffer sounds, 200000 + k play queues, 300000 + k streams, and 400000 and above voice ids, which
+// are never reused within a run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GameImage;
+
+constexpr int32_t kAudioBufferSoundBase = 100000;
+constexpr int32_t kAudioQueueBase = 200000;
+constexpr int32_t kAudioStreamBase = 300000;
+constexpr int32_t kAudioVoiceBase = 400000;
+
+// One sound record: a sound asset, and the shape of buffer sounds, play queues and streams.
+struct AudioAsset {
+  std::string fileName;
+  float gain = 1.0f;
+  float pitch = 1.0f;
+  const uint8_t* entry = nullptr;  // the sample-data entry's bytes (inside the data file or a group file)
+  uint32_t entrySize = 0;
+  int32_t sourceBuffer = -1;
+  int32_t audioIndex = 0;
+  uint32_t deviceBuffer = 0xFFFFFFFFu;  // none
+  float fadeStep = 0.0f;
+  int32_t fadeFrames = 0;
+  bool streamed = false, compressed = false, decodeAtLoad = false, destroyed = false;
+  const uint8_t* compressedData = nullptr;
+  uint32_t compressedSize = 0;
+  std::string resolvedPath;
+  float length = -1.0f;
+  int32_t sampleRate = 0;
+  int32_t channels = 1;
+  int64_t totalSamples = 0;
+  float startOffset = 0.0f;
+  int32_t group = 0;
+  bool queue = false;
+  std::vector<uint8_t> samples;  // decoded samples the device buffer refers to (owned)
+
+  bool StreamKind() const { return streamed || compressed; }
+  bool HasDeviceBuffer() const { return deviceBuffer != 0xFFFFFFFFu && deviceBuffer != 0; }
+};
+
+struct AudioEmitter;
+
+// One playing instance of a sound; the voice at position n of the table plays on source n.
+struct AudioVoice {
+  bool loop = false;
+  bool active = false;
+  int32_t deferredStop = 0;
+  bool streamKind = false;
+  bool stopRequested = false;
+  int32_t slot = -1;
+  int32_t id = 0;
+  int32_t sound = 0;
+  float priority = 1.0f;
+  float pitch = 1.0f;
+  float gain = 1.0f;
+  float fadeStep = 0.0f;
+  int32_t fadeFrames = 0;
+  uint32_t listenerMask = 1;
+  AudioEmitter* emitter = nullptr;
+};
+
+struct AudioEmitter {
+  float x = 0, y = 0, z = 0;
+  float vx = 0, vy = 0, vz = 0;
+  bool inUse = false;
+  float referenceDistance = 100.0f;
+  float maxDistance = 100000.0f;
+  float factor = 1.0f;
+  float gain = 1.0f;
+  float pitch = 1.0f;
+  uint32_t listenerMask = 1;
+  std::vector<AudioVoice*> voices;  // a slot may be empty
+
+  void AddVoice(AudioVoice* voice);
+  void RemoveVoice(AudioVoice* voice);
+};
+
+struct AudioListener {
+  float x = 0, y = 0, z = 0;
+  float vx = 0, vy = 0, vz = 0;
+  float lookX = 0, lookY = 0, lookZ = 1;
+  float upX = 0, upY = 1, upZ = 0;
+  float gain = 1.0f;
+  void Apply() const;
+};
+
+// ---- Loading and start-up ----
+bool Audio_Load(uint8_t* data, uint32_t size, const GameImage& image);       // SOND
+bool Audio_WAVs(uint8_t* data, uint32_t size, const GameImage& image);       // AUDO of the data file
+bool AudioGroup_Load(uint8_t* data, uint32_t size, const GameImage& image);  // AGRP
+// Binds an AUDO chunk body (its bytes [data, data + size) inside [base, base + baseLength)) to the
+// sounds of group g.
+void Audio_BindEntries(const uint8_t* data, uint32_t size, const uint8_t* base, uint64_t baseLength, int32_t g);
+void Audio_PrepareSounds();
+// Empties the sound tables (every record's device buffer and samples go with it).
+void Audio_FreeAssets();
+void AudioAsset_Prepare(AudioAsset* asset, int32_t group);
+// Decodes a decoded-at-load sound into its own samples and a device buffer; 0 on failure.
+uint32_t DecompressOgg(AudioAsset* asset);
+// Reads a WAV image into samples; false (nothing changed) when it is not one we can play.
+bool Audio_DecodeWav(const uint8_t* data, uint32_t size, std::vector<uint8_t>* samples, int32_t* format,
+                     int32_t* rate);
+int32_t Audio_Find(const char* name);
+// Frees a sound record's device buffer (after unbinding every source that still holds it) and
+// the samples it refers to.
+void AudioAsset_DeleteBuffer(AudioAsset* asset);
+
+// The start-up step "Sound_Prepare": opens the output device, makes the context, the listener and
+// the sources, and prepares the sounds of group 0. Always true.
+bool Sound_Prepare();
+// The audio frame entry of the main loop.
+void SoundTick();
+// Game end: stops everything, empties the tables and closes the device.
+void Sound_Shutdown();
+
+void Audio_Init();
+void Audio_CreateSources(int32_t count);
+void Audio_SetChannelCount(int32_t count);
+int32_t Audio_GetChannelCount();
+void Audio_Shutdown();
+void Audio_Tick();
+void Audio_CheckError(const char* context);
+
+// ---- Voices and playback ----
+AudioAsset* Audio_GetAsset(int32_t sound);  // the record of a sound index; null when none
+AudioVoice* Audio_FindVoice(int32_t voiceId);
+AudioVoice* Audio_AllocateVoice(int32_t sound, float priority);
+bool AudioVoice_Start(AudioAsset* asset, AudioVoice* voice);
+int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop);
+int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double reference, double maximum,
+                          double factor, int32_t loop, double priority);
+int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double priority);
+void AudioVoice_Stop(AudioVoice* voice, bool immediate);
+void Audio_ReleaseVoice(AudioVoice* voice);
+void Audio_StopSound(int32_t id);
+void Audio_StopAll(bool immediate = false);
+void Audio_PauseSound(int32_t id);
+void Audio_ResumeSound(int32_t id);
+void Audio_PauseAll();
+void Audio_ResumeAll();
+
+// ---- Gain, pitch and queries ----
+void Audio_SetSoundGain(int32_t id, float gain, int32_t timeMs);
+float Audio_GetSoundGain(int32_t id);
+void Audio_SetSoundPitch(int32_t id, float pitch);
+float Audio_GetSoundPitch(int32_t id);
+void Audio_SetSoundListenerMask(int32_t voiceId, uint32_t mask);
+uint32_t Audio_GetSoundListenerMask(int32_t voiceId);
+void Audio_SetListenerMask(uint32_t mask);
+uint32_t Audio_GetListenerMask();
+bool Audio_IsPlaying(int32_t id);
+bool Audio_IsPaused(int32_t id);
+bool Audio_Exists(int32_t id);
+int32_t Audio_GetSoundType(int32_t sound);
+const char* Audio_GetName(int32_t id);
+float Audio_GetSoundLength(int32_t id);
+void Audio_SetTrackPosition(int32_t id, float seconds);
+float Audio_GetTrackPosition(int32_t id);
+bool Audio_IsNewSystem();
+
+// ---- Emitters, listener and falloff ----
+int32_t Audio_CreateEmitter();
+void Audio_FreeEmitter(int32_t emitter);
+bool Audio_EmitterExists(int32_t emitter);
+void Audio_SetEmitterPosition(int32_t emitter, double x, double y, double z);
+void Audio_SetEmitterVelocity(int32_t emitter, double x, double y, double z);
+void Audio_GetEmitterPosition(int32_t emitter, float out[3]);
+void Audio_GetEmitterVelocity(int32_t emitter, float out[3]);
+void Audio_SetEmitterFalloff(int32_t emitter, double reference, double maximum, double factor);
+void Audio_SetEmitterGain(int32_t emitter, double gain);
+float Audio_GetEmitterGain(int32_t emitter);
+void Audio_SetEmitterPitch(int32_t emitter, double pitch);
+float Audio_GetEmitterPitch(int32_t emitter);
+void Audio_SetEmitterListenerMask(int32_t emitter, uint32_t mask);
+uint32_t Audio_GetEmitterListenerMask(int32_t emitter);
+void Audio_SetListenerPosition(int32_t listener, double x, double y, double z);
+void Audio_SetListenerVelocity(int32_t listener, double x, double y, double z);
+void Audio_SetListenerOrientation(int32_t listener, double lookX, double lookY, double lookZ, double upX,
+                                  double upY, double upZ);
+void Audio_SetMasterGain(int32_t listener, double gain);
+float Audio_GetMasterGain(int32_t listener);
+int32_t Audio_GetListenerData(int32_t listener);
+int32_t Audio_GetListenerInfo(int32_t listener);
+int32_t Audio_GetListenerCount();
+void Audio_SetFalloffModel(int32_t model);
+
+// ---- Audio groups ----
+bool AudioGroup_IsLoaded(int32_t group);
+bool AudioGroup_LoadAsync(int32_t group);
+bool AudioGroup_Unload(int32_t group);
+double AudioGroup_GetLoadProgress(int32_t group);
+const char* AudioGroup_GetName(int32_t group);
+void AudioGroup_StopAll(int32_t group);
+void AudioGroup_SetGain(int32_t group, float gain, int32_t timeMs);
+void AudioGroup_Update();
+void AudioGroup_Clear();
+
+// ---- Engine state shared by the audio files ----
+struct AudioState {
+  bool newAudio = false;   // the data file uses this audio system
+  bool noAudio = false;    // "-noaudio"
+  bool suspended = false;
+  int32_t sourceCount = 128;
+  int32_t voiceLimit = 127;
+  int32_t nextVoiceId = kAudioVoiceBase + 1;
+  uint32_t defaultListenerMask = 1;
+  std::vector<uint32_t> sources;
+  std::vector<AudioVoice*> voices;
+  std::vector<AudioEmitter*> emitters;
+  AudioListener* listener = nullptr;
+  std::vector<AudioAsset*> assets;
+  std::vector<std::string> names;
+  std::vector<bool> named;  // false for an absent sound's name
+  std::vector<AudioAsset*> bufferSounds, playQueues, streams;
+};
+extern AudioState g_Audio;
+// The source name of a voice's slot (0 when it has none).
+uint32_t AudioVoice_Source(const AudioVoice* voice);
+// The device state of a voice's source.
+int32_t AudioVoice_SourceState(const AudioVoice* voice);
+bool AudioVoice_IsPlaying(const AudioVoice* voice);
+// Sends the effective gain (sound gain x voice gain x emitter gain) to a live voice's source.
+void AudioVoice_ApplyGain(AudioVoice* voice);

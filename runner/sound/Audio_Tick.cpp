@@ -1,0 +1,215 @@
+// The audio frame (fades, deferred stops, gains pushed to the device, emitter voices following
+// their emitters), audio start-up (device, context, listener, sources), the channel-count change
+// and shutdown.
+#include <algorithm>
+
+#include "option/Option_Main.h"
+#include "platform/Platform_Console.h"
+#include "platform/Platform_Timing.h"
+#include "run/Run_CommandLine.h"
+#include "sound/Audio_Main.h"
+#include "sound/Sound_AL.h"
+
+using namespace kxal;
+
+namespace {
+
+ALCdevice* g_device = nullptr;
+ALCcontext* g_context = nullptr;
+
+float Clamp01(float g) { return g < 0.0f ? 0.0f : g > 1.0f ? 1.0f : g; }
+
+void AdvanceFade(float& gain, float step, int32_t& left) {
+  if (left <= 0) return;
+  gain = Clamp01(gain + step);
+  left--;
+}
+
+// Unbinds and deletes every source of the table and frees it.
+void DeleteSources() {
+  if (g_Audio.sources.empty()) return;
+  for (uint32_t s : g_Audio.sources) alSourcei(s, AL_BUFFER, 0);
+  alDeleteSources(int32_t(g_Audio.sources.size()), g_Audio.sources.data());
+  g_Audio.sources.clear();
+}
+
+void DeleteVoices() {
+  for (AudioVoice* v : g_Audio.voices) {
+    if (v->emitter) v->emitter->RemoveVoice(v);
+    delete v;
+  }
+  g_Audio.voices.clear();
+}
+
+}  // namespace
+
+void Audio_CheckError(const char* context) {
+  if (int32_t e = alGetError()) {
+    if (context) DebugConsole->Output("OpenAL error: %d (%s)\n", e, context);
+    else DebugConsole->Output("OpenAL error: %d\n", e);
+  }
+}
+
+void Audio_CreateSources(int32_t n) {
+  g_Audio.sourceCount = n;
+  g_Audio.voiceLimit = n - 1;
+  g_Audio.sources.assign(size_t(std::max(n, 0)), 0u);
+  alGenSources(n, g_Audio.sources.data());
+  if (int32_t e = alGetError()) DebugConsole->Output("Error creating audio sources %d\n", e);
+  g_Audio.voiceLimit = n;
+  Audio_CheckError("Audio_CreateSources");
+}
+
+void Audio_Init() {
+  if (g_Audio.noAudio) {
+    g_Audio.newAudio = false;
+    return;
+  }
+  if (!g_Audio.newAudio) return;
+  if (!g_Audio.listener) g_Audio.listener = new AudioListener;
+  Audio_CreateSources(g_Audio.voiceLimit + 1);
+  alDistanceModel(AL_INVERSE_DISTANCE);
+  AudioListener& l = *g_Audio.listener;
+  l.x = l.y = l.z = 0;
+  l.lookX = 0;
+  l.lookY = 0;
+  l.lookZ = 1;
+  l.upX = 0;
+  l.upY = 1;
+  l.upZ = 0;
+  Audio_CheckError("Audio_Init");
+}
+
+int32_t Audio_GetChannelCount() { return g_Audio.sourceCount; }
+
+void Audio_SetChannelCount(int32_t count) {
+  if (!g_Audio.newAudio) return;
+  int32_t n = std::max(count, 2);
+  n += n % 4;
+  if (n == g_Audio.sourceCount) return;
+  DebugConsole->Output("Audio setting channel count to %d\n", n);
+  if (!g_Audio.noAudio)
+    for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  DeleteSources();
+  DeleteVoices();
+  Audio_CreateSources(n);
+}
+
+void Audio_Tick() {
+  if (!g_Audio.newAudio || g_Audio.suspended) return;
+  if (LastMixTime.load() == 0) LastMixTime.store(Timing_Time());
+  AudioFrameTime.store(Timing_Time());
+  AudioGroup_Update();
+  if (g_Audio.listener) g_Audio.listener->Apply();
+  Audio_CheckError("Audio_Tick Start");
+
+  for (std::vector<AudioAsset*>* table : {&g_Audio.assets, &g_Audio.bufferSounds, &g_Audio.playQueues})
+    for (AudioAsset* a : *table)
+      if (a) AdvanceFade(a->gain, a->fadeStep, a->fadeFrames);
+
+  const size_t voices = g_Audio.voices.size();
+  for (size_t i = 0; i < voices; ++i) {
+    AudioVoice* v = g_Audio.voices[i];
+    if (!v->active) continue;
+    if (v->deferredStop != 0) {
+      const int32_t c = v->deferredStop;
+      v->deferredStop = c + 1;
+      if (c == 1) AudioVoice_Stop(v, true);
+      else v->deferredStop = 0;
+      continue;
+    }
+    AdvanceFade(v->gain, v->fadeStep, v->fadeFrames);
+    AudioVoice_ApplyGain(v);
+  }
+
+  for (AudioEmitter* e : g_Audio.emitters) {
+    if (!e || !e->inUse) continue;
+    for (AudioVoice*& slot : e->voices) {
+      AudioVoice* v = slot;
+      if (!v) continue;
+      const int32_t state = v->active && !v->streamKind ? AudioVoice_SourceState(v) : AL_PLAYING;
+      if (!v->active || (state != AL_PLAYING && state != AL_PAUSED)) {
+        v->active = false;
+        v->deferredStop = 0;
+        v->stopRequested = false;
+        v->emitter = nullptr;
+        slot = nullptr;
+        continue;
+      }
+      const uint32_t s = AudioVoice_Source(v);
+      alSource3f(s, AL_POSITION, e->x, e->y, e->z);
+      alSource3f(s, AL_VELOCITY, e->vx, e->vy, e->vz);
+      if (alGetError() != AL_NO_ERROR) DebugConsole->Output("Error updating emitter\n");
+    }
+  }
+  Audio_CheckError("Audio_Tick End");
+}
+
+void Audio_Shutdown() {
+  if (!g_Audio.newAudio) return;
+  if (!g_Audio.noAudio)
+    for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  AudioGroup_Clear();
+  for (AudioEmitter* e : g_Audio.emitters)
+    if (e) std::fill(e->voices.begin(), e->voices.end(), nullptr);
+  DeleteSources();
+  Audio_FreeAssets();
+  DeleteVoices();
+  g_Audio.bufferSounds.clear();
+  g_Audio.playQueues.clear();
+  g_Audio.streams.clear();
+}
+
+bool Sound_Prepare() {
+  // A game prepared again builds its voices and sources afresh.
+  for (AudioVoice* v : g_Audio.voices) Audio_ReleaseVoice(v);
+  DeleteSources();
+  DeleteVoices();
+  g_Audio.noAudio = g_CommandLine.noAudio;
+  g_Audio.newAudio = g_GameOptions.newAudio;
+  if (!g_Audio.noAudio && !g_context) {
+    g_device = alcOpenDevice(nullptr);
+    if (g_device) {
+      g_context = alcCreateContext(g_device, nullptr);
+      alcMakeContextCurrent(g_context);
+    } else {
+      // Without an output the engine stays off: plays answer -1 and nothing is mixed.
+      DebugConsole->Output("Audio: no output device, the game runs without sound\n");
+      g_Audio.newAudio = false;
+    }
+  }
+  Audio_Init();
+  Audio_PrepareSounds();
+  return true;
+}
+
+void SoundTick() {
+  if (g_Audio.noAudio) return;
+  Audio_Tick();
+}
+
+void Sound_Shutdown() {
+  Audio_Shutdown();
+  // What a game without the audio system (or without an output) still loaded goes too.
+  AudioGroup_Clear();
+  Audio_FreeAssets();
+  DeleteVoices();
+  for (AudioEmitter* e : g_Audio.emitters) delete e;
+  g_Audio.emitters.clear();
+  delete g_Audio.listener;
+  g_Audio.listener = nullptr;
+  g_Audio.sourceCount = 128;
+  g_Audio.voiceLimit = 127;
+  // The output stops first, so that no block is being mixed while the context goes.
+  if (g_device) {
+    alcCloseDevice(g_device);
+    g_device = nullptr;
+  }
+  if (g_context) {
+    alcDestroyContext(g_context);
+    g_context = nullptr;
+  }
+  LastMixTime.store(0);
+  AudioFrameTime.store(0);
+  g_Audio.newAudio = false;
+}
