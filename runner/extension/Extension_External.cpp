@@ -11,7 +11,7 @@
 
 #include "extension/Extension_Package.h"
 #include "graphics/Graphics_Window.h"
-#include "io/IO_Neighbours.h"
+#include "run/Run_Async.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Locations.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -114,8 +114,10 @@ void* Symbol(void* handle, const char* name) {
 
 // The engine's entry points handed to a library's RegisterCallbacks function.
 using RegisterCallbacksFn = void (*)(void*, void*, void*, void*);
+// Libraries call the asynchronous-event maker without a result.
+void CreateAsyncEventForLibrary(int32_t map, int32_t eventNumber) { CreateAsyncEventWithDSMap(map, eventNumber); }
 void RegisterCallbacks(void* address) {
-  void (*create)(int32_t, int32_t) = CreateAsyncEventWithDSMap;
+  void (*create)(int32_t, int32_t) = CreateAsyncEventForLibrary;
   int32_t (*fromPairs)(int32_t, const DSMapPair*) = DsMap_CreateFromPairs;
   bool (*addReal)(int32_t, const char*, double) = DsMap_AddReal;
   bool (*addString)(int32_t, const char*, const char*) = DsMap_AddString;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "io/IO_Neighbours.h"
+#include "run/Run_Async.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
