@@ -5,6 +5,7 @@
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
 #include "function/Function_Graphics.h"
+#include "function/Function_Matrix.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -36,7 +37,7 @@ const FamilyStep kStartUp[] = {
     {"File..", {Function_File_Register}},
     {"Resource..", {nullptr /* resources, sound resources included */}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
-    {"3D..", {nullptr /* 3D, matrices, GPU state */}},
+    {"3D..", {Function_3D_Register}},
     {"Particle..", {nullptr /* particles and effects */}},
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},

@@ -13,11 +13,6 @@ float GR_D3D_Get_Depth();
 // The cull-bypass flag: while set, sprites are drawn without the view-culling test.
 bool GR_D3D_Get_Cull_Bypass();
 void GR_D3D_Set_Cull_Bypass(bool on);
-// d3d_set_projection_ortho: view and orthographic projection of a rectangle; sets the cull bypass.
-void GR_D3D_Set_Projection_Ortho(float x, float y, float width, float height, float angle);
-
-// The inverse of a matrix; false (out untouched) when it cannot be inverted.
-bool Matrix_Inverse(Matrix4* out, const Matrix4& in);
 
 // ---- Frame statistics and the debug overlay ----
 void GR_Timing_Begin(uint32_t colour, const char* label);

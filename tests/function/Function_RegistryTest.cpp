@@ -94,6 +94,7 @@ TEST_F(FunctionRegistry, TableMatchesTheCheckedInList) {
       std::vector<const ListedBuiltin*> expected;
       for (const ListedBuiltin& b : listed.builtins) {
         if (b.condition == "first-generation" && second) continue;
+        if (b.condition == "second-generation" && !second) continue;
         if (b.condition == "external-calls" && noExternal) continue;
         expected.push_back(&b);
       }
