@@ -329,7 +329,9 @@ BUILTIN(F_GPUGetState) {
 void SetStateFromEntry(const char* key, RValue* value) {
   for (const StateKey& k : kStateKeys) {
     if (std::strcmp(key, k.key) != 0) continue;
-    SetRender(k.state, k.isFloat ? FloatBits(Arg_GetFloat(value, 0)) : uint32_t(Arg_GetInt32(value, 0)));
+    // Read as a 64-bit integer and cut to the state word, so that the colour words the map holds as
+    // unsigned numbers (0xFF000000 and up) come back unchanged.
+    SetRender(k.state, k.isFloat ? FloatBits(Arg_GetFloat(value, 0)) : uint32_t(Arg_GetInt64(value, 0)));
     return;
   }
   for (int s = 0; s < kSamplerStatesPerStage; ++s) {

@@ -5,39 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "../graphics/DrawTestSupport.h"
-#include "code/Code_Function.h"
-#include "function/Function_Frame.h"
-#include "function/Function_GraphicsRest.h"
 #include "function/Function_Matrix.h"
+#include "function/GenerationFixture.h"
 #include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Transform.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
-#include "support/BuiltinHarness.h"
 
 namespace {
 
 using M = std::vector<double>;  // 16 values, row-major
-
-// An array value of the test, released with it.
-struct ArrayValue {
-  RValue value{};
-  explicit ArrayValue(const std::vector<double>& values) {
-    value.kind = KIND_REAL;
-    CreateRealArray(&value, int32_t(values.size()), values.data());
-  }
-  ~ArrayValue() { RValue_Free(&value); }
-  RValue* operator&() { return &value; }
-};
-
-std::vector<double> Elements(const BuiltinCall& r) {
-  std::vector<double> out;
-  if (r.value.Kind() != KIND_ARRAY || !r.value.arr || r.value.arr->rowCount < 1) return out;
-  const ArrayRow& row = r.value.arr->rows[0];
-  for (int i = 0; i < row.length; ++i) out.push_back(row.items[i].val);
-  return out;
-}
 
 // Reference maths in double precision, row vectors on the left.
 M Mul(const M& a, const M& b) {
@@ -72,26 +47,13 @@ void ExpectNear(const std::vector<double>& actual, const std::vector<double>& ex
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4) << what << " [" << i << "]";
 }
 
-// Registers the builtins of one generation for the fixture's lifetime.
-class MatrixBuiltins : public DrawTest {
+class MatrixBuiltins : public GenerationTest {
  protected:
-  void Register(bool second) {
-    SecondGeneration = second;
-    Builtin_FreeTable();
-    Run_SetLogSink([](const char*) {});
-    Builtin_RegisterAll();
-    Run_SetLogSink(nullptr);
-  }
-  void SetUp() override {
-    DrawTest::SetUp();
-    Register(true);
-  }
   void TearDown() override {
     MatrixStack_Clear();
     GR_D3D_Transform_Stack_Clear();
     Frustum_Reset();
-    Register(false);
-    DrawTest::TearDown();
+    GenerationTest::TearDown();
   }
 };
 
