@@ -18,7 +18,6 @@ NEIGHBOUR int32_t Extension_FunctionArgCount(int32_t) { return -100; }
 NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Audio_Find(const char*) { return -1; }
 NEIGHBOUR int32_t Path_Find(const char*) { return -1; }
-NEIGHBOUR int32_t Shader_Find(const char*) { return -1; }
 
 NEIGHBOUR void Platform_AddConstants() {}
 NEIGHBOUR bool Debug_IsConnected() { return false; }

@@ -47,7 +47,7 @@ const FamilyStep kStartUp[] = {
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
-     {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
+     {Function_Shader_Register, nullptr /* vertex formats */, nullptr /* game platform */,
       nullptr /* push notifications */}},
     {"Varn..", {nullptr /* platform services */, nullptr /* other platforms' stubs */, nullptr /* room layers */}},
 };

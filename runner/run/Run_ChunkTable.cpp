@@ -6,6 +6,7 @@
 
 #include "background/Background_Main.h"
 #include "font/Font_Main.h"
+#include "graphics/Graphics_Shader.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "option/Option_Main.h"
@@ -40,7 +41,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("PATH"), nullptr},  // paths
     {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
-    {ChunkTag("SHDR"), nullptr},  // shaders
+    {ChunkTag("SHDR"), Shader_LoadChunk},
     {ChunkTag("FONT"), Font_Load},
     {ChunkTag("TMLN"), TimeLine_Load},
     {ChunkTag("OBJT"), Object_LoadChunk},
@@ -76,6 +77,7 @@ void Run_ResetResources() {
   Background_Init();
   Script_Init();
   Font_Init();
+  Shader_FreeAll();
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
