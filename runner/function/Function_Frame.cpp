@@ -32,7 +32,7 @@ const FamilyStep kStartUp[] = {
     {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
-    {"Graphic..", {Function_Graphics_Register}},
+    {"Graphic..", {Function_Graphics_Register, Function_Camera_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..", {nullptr /* resources, sound resources included */}},

@@ -42,4 +42,5 @@ void Function_Math_Register();  // "Math..": math, conversions, arrays, random n
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)
+void Function_Camera_Register();   // "Graphic..", after the graphics family: cameras and views
 void Function_Shader_Register();   // "Shaders..": the shader builtins and the texture stages

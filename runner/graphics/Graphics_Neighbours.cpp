@@ -22,11 +22,5 @@ NEIGHBOUR int32_t RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
 NEIGHBOUR int32_t RunState_AppSurfaceWidth = -1;
 NEIGHBOUR int32_t RunState_AppSurfaceHeight = -1;
 
-NEIGHBOUR void SetViewCamera(float x, float y, float width, float height, float angle) {
-  GR_D3D_Set_View(x, y, width, height, angle);
-}
-NEIGHBOUR bool Camera_GetMatrices(int32_t, Matrix4*, Matrix4*) { return false; }
-
-NEIGHBOUR bool Camera_Active_Not_2D() { return false; }
 
 NEIGHBOUR int32_t Run_DisplayCountdown = 0;

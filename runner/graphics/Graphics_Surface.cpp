@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Neighbours.h"

@@ -6,6 +6,7 @@
 
 #include "background/Background_Main.h"
 #include "font/Font_Main.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Shader.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
@@ -81,6 +82,7 @@ void Run_ResetResources() {
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
+  Camera_ResetForGame();  // after the rooms, whose cameras it frees
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();
