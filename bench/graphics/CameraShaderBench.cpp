@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "BenchRenderer.h"
 #include "Iospack_Game.h"
-#include "Shell_GL.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
@@ -34,26 +34,10 @@ namespace {
 constexpr int kSize = 64;
 constexpr int kApplies = 10000;
 
-// Graphics started on the offscreen context for the benchmark's lifetime.
-struct Renderer {
-  bool ok = false;
-  Renderer() {
-    std::string error;
-    if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(kSize, kSize, true, &error)) return;
-    GR_Batch_SetDrawSink(nullptr);
-    ok = GR_D3D_Init(nullptr, kSize, kSize, 0);
-    FrameBuffer_Push();
-  }
-  ~Renderer() {
-    FrameBuffer_PopLevel();
-    Shader_FreeAll();
-    GR_D3D_Shutdown();
-    GR_Texture_Free_All();
-    ShaderManager_FreeAll();
-    Shader_ResetDefaultPrograms();
-    TexturesM_FreeAll();
-    GR_Graphics_SetReady(false);
-  }
+// The renderer with the game shaders released before it.
+struct Renderer : BenchRenderer {
+  Renderer() : BenchRenderer(kSize, kSize) {}
+  ~Renderer() { Shader_FreeAll(); }
 };
 
 void ApplyCamera(const CCamera& camera) {
