@@ -133,27 +133,28 @@ struct FloatField {
 // A setter of one or two float fields: (camera, value[, value]).
 struct PairSetter {
   const char* name;
+  int32_t values;  // 1 or 2
   float CCamera::*first;
-  float CCamera::*second;  // null for one value
+  float CCamera::*second;  // the same as first for one value
   bool dirties;
 };
 
 template <const PairSetter& S>
 BUILTIN(F_CameraSetPair) {
   RValue_SetReal(&result, -1.0);
-  if (!CheckReals(S.name, argc, args, S.second ? 3 : 2, "parameter has wrong type")) return;
+  if (!CheckReals(S.name, argc, args, S.values + 1, "parameter has wrong type")) return;
   CCamera* camera = CameraArg(args);
   if (!camera) return;
   camera->*S.first = Arg_GetFloat(args, 1);
-  if (S.second) camera->*S.second = Arg_GetFloat(args, 2);
+  if (S.values == 2) camera->*S.second = Arg_GetFloat(args, 2);
   if (S.dirties) camera->SetViewDirty(true);
 }
 
-constexpr PairSetter kSetPos = {"camera_set_view_pos", &CCamera::viewX, &CCamera::viewY, true};
-constexpr PairSetter kSetSize = {"camera_set_view_size", &CCamera::viewWidth, &CCamera::viewHeight, true};
-constexpr PairSetter kSetSpeed = {"camera_set_view_speed", &CCamera::speedX, &CCamera::speedY, false};
-constexpr PairSetter kSetBorder = {"camera_set_view_border", &CCamera::borderX, &CCamera::borderY, false};
-constexpr PairSetter kSetAngle = {"camera_set_view_angle", &CCamera::angle, nullptr, true};
+constexpr PairSetter kSetPos = {"camera_set_view_pos", 2, &CCamera::viewX, &CCamera::viewY, true};
+constexpr PairSetter kSetSize = {"camera_set_view_size", 2, &CCamera::viewWidth, &CCamera::viewHeight, true};
+constexpr PairSetter kSetSpeed = {"camera_set_view_speed", 2, &CCamera::speedX, &CCamera::speedY, false};
+constexpr PairSetter kSetBorder = {"camera_set_view_border", 2, &CCamera::borderX, &CCamera::borderY, false};
+constexpr PairSetter kSetAngle = {"camera_set_view_angle", 1, &CCamera::angle, &CCamera::angle, true};
 
 struct IntSetter {
   const char* name;
@@ -175,7 +176,8 @@ constexpr IntSetter kSetTarget = {"camera_set_view_target", &CCamera::target, "p
 
 struct Getter {
   const char* name;
-  float CCamera::*floatField;    // one of the two
+  bool isFloat;  // which of the two fields is read
+  float CCamera::*floatField;
   int32_t CCamera::*intField;
 };
 
@@ -185,11 +187,11 @@ BUILTIN(F_CameraGet) {
   if (!CheckReals(G.name, argc, args, 1, "parameter wrong type")) return;
   const CCamera* camera = CameraArg(args);
   if (!camera) return;
-  RValue_SetReal(&result, G.floatField ? double(camera->*G.floatField) : double(camera->*G.intField));
+  RValue_SetReal(&result, G.isFloat ? double(camera->*G.floatField) : double(camera->*G.intField));
 }
 
-#define FLOAT_GETTER(id, name, field) constexpr Getter id = {name, &CCamera::field, nullptr};
-#define INT_GETTER(id, name, field) constexpr Getter id = {name, nullptr, &CCamera::field};
+#define FLOAT_GETTER(id, name, field) constexpr Getter id = {name, true, &CCamera::field, nullptr};
+#define INT_GETTER(id, name, field) constexpr Getter id = {name, false, nullptr, &CCamera::field};
 INT_GETTER(kGetUpdate, "camera_get_update_script", updateScript)
 INT_GETTER(kGetBegin, "camera_get_begin_script", beginScript)
 INT_GETTER(kGetEnd, "camera_get_end_script", endScript)
