@@ -9,6 +9,7 @@
 #include "room/Room_Draw.h"
 #include "room/RoomTestFixture.h"
 #include "run/Run_Globals.h"
+#include "script/Script_Main.h"
 
 namespace {
 
@@ -129,6 +130,43 @@ TEST_F(RoomCamera, TargetsByObjectAndCamerasMovedByBuiltins) {
   Room_UpdateViewCamera(camera->GetID());
   EXPECT_FLOAT_EQ(camera->GetViewMat().m[12], -(50 + 50));
   Room_UpdateViewCamera(12345);  // no such camera: nothing
+}
+
+TEST_F(RoomCamera, ScriptsRunWithTheCameraAsTheEventObject) {
+  // Scripts 0, 1 and 2 run the recording handlers h0, h1 and h2.
+  iospack::Game game;
+  game.scripts = {iospack::Script{"scr_update", 0}, iospack::Script{"scr_begin", 1}, iospack::Script{"scr_end", 2}};
+  bytes = iospack::BuildGame(game);
+  const size_t at = iospack::FindChunkOffset(bytes, "SCPT");
+  ASSERT_NE(at, SIZE_MAX);
+  ASSERT_TRUE(Script_Load(bytes.data() + at + 8, Word(at + 4), GameImage{bytes.data(), bytes.size()}));
+  ASSERT_TRUE(Script_Prepare());
+  room.width = room.height = 1000;
+
+  CCamera* camera = g_CameraManager.CreateCamera();
+  camera->viewWidth = camera->viewHeight = 100;
+  camera->updateScript = 0, camera->beginScript = 1, camera->endScript = 2;
+  camera->target = BoxObject();
+  Make(camera->target, 500, 500);
+  g_EventContext.object = 77;
+  objtest::Runs().clear();
+  Room_UpdateViewCamera(camera->GetID());
+  EXPECT_EQ(camera->viewX, 0);  // the update script alone decides: no following
+  ASSERT_TRUE(Room_BeginViewCamera(camera->GetID()));
+  EXPECT_EQ(g_CameraManager.GetActiveCamera(), camera);
+  Room_EndViewCamera();
+  EXPECT_EQ(g_CameraManager.GetActiveCamera(), nullptr);
+  ASSERT_EQ(objtest::Runs().size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    const objtest::Run& run = objtest::Runs()[size_t(k)];
+    EXPECT_EQ(run.handler, k);
+    EXPECT_EQ(run.eventObject, camera->GetID());
+    EXPECT_EQ(run.self, 0);  // the bare script instance
+    EXPECT_EQ(run.other, 0);
+  }
+  EXPECT_EQ(g_EventContext.object, 77);  // restored
+  EXPECT_FALSE(Room_BeginViewCamera(-1));
+  Script_Free();
 }
 
 }  // namespace
