@@ -15,6 +15,7 @@
 #include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
+#include "run/Run_ChunkReader.h"
 #include "support/Support_GameData.h"
 
 namespace {
@@ -286,6 +287,25 @@ TEST_F(ShaderBuiltins, TexelSizesOfTextures) {
   EXPECT_EQ(callReals("texture_get_texel_width", {-1}).Real(), 1);  // no texture
   EXPECT_TRUE(call("texture_set_stage", {1, texture.value}).Quiet());
   callReals("surface_free", {surface});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShaderResources, WithoutGraphicsNothingIsCompiled) {
+  const bool ready = GR_Graphics_IsReady();
+  GR_Graphics_SetReady(false);
+  std::vector<uint8_t> bytes = iospack::BuildGame(ShaderGame());
+  const size_t at = iospack::FindChunkOffset(bytes, "SHDR");
+  uint32_t size = 0;
+  std::memcpy(&size, &bytes[at + 4], 4);
+  EXPECT_TRUE(Shader_LoadChunk(bytes.data() + at + 8, size, GameImage{bytes.data(), bytes.size()}));
+  ASSERT_EQ(Shader_Count(), 3);
+  EXPECT_TRUE(Shader_Get(kInvert)->failed);
+  EXPECT_EQ(Shader_Get(kInvert)->program, -1);
+  Shader_FreeAll();
+  GR_Graphics_SetReady(ready);
 }
 
 }  // namespace
