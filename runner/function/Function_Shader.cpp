@@ -91,24 +91,16 @@ const ArrayRow* ArrayArg(RValue* args, int32_t minimum) {
   return row;
 }
 
-BUILTIN(F_ShaderSetUniformIArray) {
+// The array setters: the first row read with the getter of the element type.
+template <typename T, T (*Get)(RValue*, int), bool (*Set)(int32_t, int32_t, const T*)>
+BUILTIN(F_ShaderSetUniformArray) {
   (void)result, (void)argc;
   BeforeUniformWrite();
   const ArrayRow* row = ArrayArg(args, 1);
   if (!row) return;
-  std::vector<int32_t> values(size_t(row->length));
-  for (int32_t i = 0; i < row->length; ++i) values[size_t(i)] = Arg_GetInt32(row->items, i);
-  Shader_SetUniformIArray(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), row->length, values.data());
-}
-
-BUILTIN(F_ShaderSetUniformFArray) {
-  (void)result, (void)argc;
-  BeforeUniformWrite();
-  const ArrayRow* row = ArrayArg(args, 1);
-  if (!row) return;
-  std::vector<float> values(size_t(row->length));
-  for (int32_t i = 0; i < row->length; ++i) values[size_t(i)] = Arg_GetFloat(row->items, i);
-  Shader_SetUniformFArray(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), row->length, values.data());
+  std::vector<T> values(size_t(row->length));
+  for (int32_t i = 0; i < row->length; ++i) values[size_t(i)] = Get(row->items, i);
+  Set(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), row->length, values.data());
 }
 
 BUILTIN(F_ShaderSetUniformMatrix) {
@@ -139,8 +131,8 @@ const BuiltinTableEntry kShaderBuiltins[] = {
     {"shader_get_sampler_index", F_ShaderGetSamplerIndex, 2, 1},
     {"shader_set_uniform_i", F_ShaderSetUniform<Shader_SetUniformI>, -1, 1},
     {"shader_set_uniform_f", F_ShaderSetUniform<Shader_SetUniformF>, -1, 1},
-    {"shader_set_uniform_i_array", F_ShaderSetUniformIArray, 2, 1},
-    {"shader_set_uniform_f_array", F_ShaderSetUniformFArray, 2, 1},
+    {"shader_set_uniform_i_array", F_ShaderSetUniformArray<int32_t, Arg_GetInt32, Shader_SetUniformIArray>, 2, 1},
+    {"shader_set_uniform_f_array", F_ShaderSetUniformArray<float, Arg_GetFloat, Shader_SetUniformFArray>, 2, 1},
     {"shader_set_uniform_matrix", F_ShaderSetUniformMatrix, 1, 1},
     {"shader_set_uniform_matrix_array", F_ShaderSetUniformMatrixArray, 2, 1},
 };
