@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRenderer.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_TPage.h"
@@ -104,16 +105,13 @@ BENCHMARK(BM_TPageQuadsAgainstMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_TPageQuadsLlvmpipe(benchmark::State& state) {
   constexpr int kWidth = 640, kHeight = 480;
-  std::string error;
-  if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(kWidth, kHeight, true, &error)) {
-    state.SkipWithError(("no OpenGL context: " + error).c_str());
+  BenchRenderer renderer(kWidth, kHeight);
+  if (!renderer.ok) {
+    state.SkipWithError(("no OpenGL context: " + renderer.error).c_str());
     return;
   }
-  GR_Batch_SetDrawSink(nullptr);
-  GR_D3D_Init(nullptr, kWidth, kHeight, 0);
   {
     QuadPage quads;
-    FrameBuffer_Push();
     for (auto _ : state) {
       GR_D3D_Start_Frame();
       GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
@@ -121,14 +119,7 @@ void BM_TPageQuadsLlvmpipe(benchmark::State& state) {
       GR_D3D_Finish_Frame(true);
       g_GL.Finish();
     }
-    FrameBuffer_PopLevel();
   }
-  GR_D3D_Shutdown();
-  GR_Texture_Free_All();
-  ShaderManager_FreeAll();
-  Shader_ResetDefaultPrograms();
-  TexturesM_FreeAll();
-  GR_Graphics_SetReady(false);
   state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
   state.SetLabel("per frame of 100,000 quads");
 }

@@ -7,6 +7,7 @@
 
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
+#include "graphics/Graphics_Shader.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"

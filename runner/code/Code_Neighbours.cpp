@@ -14,7 +14,6 @@ NEIGHBOUR void ShowErrorWindowM(const char* message) {
 
 
 NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
-NEIGHBOUR int32_t Shader_Find(const char*) { return -1; }
 
 NEIGHBOUR void Platform_AddConstants() {}
 NEIGHBOUR bool Debug_IsConnected() { return false; }

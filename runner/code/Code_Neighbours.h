@@ -33,7 +33,6 @@ int32_t Background_Find(const char* name);
 int32_t Path_Find(const char* name);
 int32_t Font_Find(const char* name);
 int32_t Room_Find(const char* name);
-int32_t Shader_Find(const char* name);
 
 // ---- Platform services and the debugger link ----
 void Platform_AddConstants();

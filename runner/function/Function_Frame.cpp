@@ -7,6 +7,7 @@
 #include "function/Function_Graphics.h"
 #include "function/Function_Push.h"
 #include "function/Function_Resource.h"
+#include "function/Function_Matrix.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -33,14 +34,14 @@ const FamilyStep kStartUp[] = {
     {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
-    {"Graphic..", {Function_Graphics_Register}},
+    {"Graphic..", {Function_Graphics_Register, Function_Camera_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..",
      {nullptr /* sounds, sprites, backgrounds and fonts */, Function_Path_Register,
       Function_Resource_Register}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
-    {"3D..", {nullptr /* 3D, matrices, GPU state */}},
+    {"3D..", {Function_3D_Register}},
     {"Particle..", {Function_Particle_Register}},
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},
@@ -50,7 +51,7 @@ const FamilyStep kStartUp[] = {
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
-     {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
+     {Function_Shader_Register, nullptr /* vertex formats */, nullptr /* game platform */,
       Function_Push_Register}},
     {"Varn..", {nullptr /* platform services */, Function_Win8_Register, nullptr /* room layers */}},
 };

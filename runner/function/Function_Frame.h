@@ -45,3 +45,5 @@ void Function_Particle_Register();  // "Particle..": particle types, systems, em
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)
+void Function_Camera_Register();   // "Graphic..", after the graphics family: cameras and views
+void Function_Shader_Register();   // "Shaders..": the shader builtins and the texture stages

@@ -12,6 +12,8 @@ void Function_Surface_Register();
 void Function_Texture_Register();
 void Function_Display_Register();
 void Function_Window_Register();
+// texture_set_stage and the texel sizes, registered with the shader builtins.
+void Function_TextureStage_Register();
 
 // surface_set_target for the compiled code: drawing goes into the surface (slot 0); false when the
 // surface does not exist or the target stack is full.

@@ -15,6 +15,7 @@
 #include "function/Function_GraphicsRest.h"
 #include "graphics/Graphics_PNG.h"
 #include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "object/Object_Instance.h"
@@ -199,6 +200,33 @@ void F_texture_global_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
   VM_RuntimeError("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
 }
 
+// The stage builtins of the shader family: bind a texture value to a texture stage, and the size of
+// one texel of it.
+void F_texture_set_stage(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  const int32_t stage = Arg_GetInt32(args, 0);
+  TextureArg t;
+  if (!ReadTexture(args, 1, &t)) return;
+  GR_Batch_Flush();
+  TextureRecord* record = GR_Texture_Get_Record(TextureId(t));
+  if (t.entry && !record) return;  // a page entry whose page is gone binds nothing
+  Texture_Bind(stage, record);
+}
+
+template <bool Width>
+void F_texture_get_texel(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  TextureArg t;
+  if (!ReadTexture(args, 0, &t)) return;
+  const TextureRecord* record = GR_Texture_Get_Record(TextureId(t));
+  const int size = record ? (Width ? record->Width() : record->Height()) : 0;
+  RValue_SetReal(&result, size > 0 ? 1.0 / double(size) : 1.0);
+}
+
+const BuiltinTableEntry kTextureStageBuiltins[] = {
+    {"texture_set_stage", F_texture_set_stage, 2, 1},
+    {"texture_get_texel_width", F_texture_get_texel<true>, 1, 1},
+    {"texture_get_texel_height", F_texture_get_texel<false>, 1, 1},
+};
+
 const BuiltinTableEntry kTextureBuiltins[] = {
     {"sprite_get_texture", F_sprite_get_texture, 2, 1},
     {"sprite_get_uvs", F_sprite_get_uvs, 2, 1},
@@ -237,3 +265,5 @@ void CreateRealArray(RValue* result, int32_t count, const double* values) {
 }
 
 void Function_Texture_Register() { Builtin_RegisterTable(kTextureBuiltins); }
+
+void Function_TextureStage_Register() { Builtin_RegisterTable(kTextureStageBuiltins); }

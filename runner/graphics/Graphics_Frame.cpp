@@ -241,6 +241,11 @@ void GR_D3D_Set_View_Bounds(float x, float y, float w, float h, float angle) {
 
 GRRect GR_D3D_Get_View_Bounds() { return g_viewBox; }
 
+void GR_D3D_Set_Current_View(float x, float y, float w, float h, float angle) {
+  g_view = {x, y, w, h, angle};
+  GR_D3D_Set_View_Bounds(x, y, w, h, angle);
+}
+
 void GR_D3D_Set_View(float x, float y, float w, float h, float angle) {
   g_view = {x, y, w, h, angle};
   GR_D3D_Set_View_Bounds(x, y, w, h, angle);

@@ -38,6 +38,8 @@ void GR_D3D_Set_Screen_Size(int32_t width, int32_t height);
 void GR_D3D_Get_Screen_Size(int32_t* width, int32_t* height);
 void GR_D3D_Set_View(float x, float y, float width, float height, float angle);
 GRView GR_D3D_Get_View();
+// The current view's values and bounding box without building matrices (cameras bring their own).
+void GR_D3D_Set_Current_View(float x, float y, float width, float height, float angle);
 // Only the view bounding box (the cameras).
 void GR_D3D_Set_View_Bounds(float x, float y, float width, float height, float angle);
 GRRect GR_D3D_Get_View_Bounds();

@@ -40,3 +40,7 @@ void Matrix_Build_Rotation_Axis(Matrix4* out, float axis[3], float degrees);
 void Matrix_Build_Ortho(Matrix4* out, float width, float height, float nearZ, float farZ);
 void Matrix_Build_Perspective(Matrix4* out, float width, float height, float nearZ, float farZ);
 void Matrix_Build_Perspective_FOV(Matrix4* out, float fovRadians, float aspect, float nearZ, float farZ);
+// The inverse of a matrix by cofactors; false (out untouched) when the determinant is 0 or not a number.
+bool Matrix_Inverse(Matrix4* out, const Matrix4& in);
+// 1 / sqrt(x): the hardware estimate refined by one Newton step.
+float Matrix_ReciprocalSqrt(float lengthSquared);

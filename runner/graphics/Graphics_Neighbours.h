@@ -13,11 +13,6 @@ float GR_D3D_Get_Depth();
 // The cull-bypass flag: while set, sprites are drawn without the view-culling test.
 bool GR_D3D_Get_Cull_Bypass();
 void GR_D3D_Set_Cull_Bypass(bool on);
-// d3d_set_projection_ortho: view and orthographic projection of a rectangle; sets the cull bypass.
-void GR_D3D_Set_Projection_Ortho(float x, float y, float width, float height, float angle);
-
-// The inverse of a matrix; false (out untouched) when it cannot be inverted.
-bool Matrix_Inverse(Matrix4* out, const Matrix4& in);
 
 // ---- Frame statistics and the debug overlay ----
 void GR_Timing_Begin(uint32_t colour, const char* label);
@@ -31,18 +26,11 @@ void GR_Debug_Draw_Overlay();
 // The application surface (0xFEEEDEAD: none) and its size (-1 before the game data gives one).
 extern int32_t RunState_ApplicationSurface;
 extern int32_t RunState_AppSurfaceWidth, RunState_AppSurfaceHeight;
-// View and projection through the default camera (second-generation games).
-void SetViewCamera(float x, float y, float width, float height, float angle);
 // True while room drawing runs the GUI events; GUI_Setup re-applies the GUI view.
 bool Room_DrawingGUI();
 void GUI_Setup();
 // The current room's size; false when there is no current room.
 bool Room_GetCurrentSize(int32_t* width, int32_t* height);
-// A camera's view-projection matrix and its inverse; false when the id names no camera.
-bool Camera_GetMatrices(int32_t camera, Matrix4* viewProjection, Matrix4* inverseViewProjection);
-
-// True when a camera is active and it is not a 2D camera (second-generation games).
-bool Camera_Active_Not_2D();
 
 // ---- Main loop ----
 // display_reset's countdown: the display is reset before the frame in which it reaches 1.

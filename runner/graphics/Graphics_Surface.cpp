@@ -7,9 +7,11 @@
 #include <unordered_map>
 
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Neighbours.h"
+#include "graphics/Graphics_Transform.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_Device.h"

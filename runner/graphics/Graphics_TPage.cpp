@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Base_Truncate.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Primitive.h"

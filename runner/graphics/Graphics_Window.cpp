@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Base_Truncate.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Neighbours.h"

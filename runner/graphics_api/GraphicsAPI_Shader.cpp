@@ -320,6 +320,11 @@ void Shader_Activate(const ShaderProgram* program) {
 
 const ShaderProgram* Shader_GetActive() { return g_active; }
 
+int32_t Shader_UniformLocation(const ShaderProgram* program, const char* name) {
+  if (!program || program->program == -1 || !name) return -1;
+  return g_GL.GetUniformLocation(static_cast<GLuint>(program->program), name);
+}
+
 void Shader_UploadMatricesToActive() {
   if (!g_active || g_active->fixed[FU_Matrices] == -1) return;
   g_GL.UniformMatrix4fv(g_active->fixed[FU_Matrices], MATRICES_MAX, GL_FALSE, GR_D3D_Matrices());

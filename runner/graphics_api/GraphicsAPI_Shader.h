@@ -50,6 +50,9 @@ struct ShaderUniform {
   int32_t dimension = 1;
   int32_t total = 4;  // components x dimension
   int32_t arraySize = 1;
+  // What the typed setters last wrote (a kind byte, then the values), so that an unchanged value
+  // costs no OpenGL call; empty until the first write and after a relink.
+  mutable std::vector<uint8_t> lastValue;
 };
 
 struct ShaderAttribute {
@@ -102,6 +105,9 @@ int ShaderManager_GetPending();
 void ShaderManager_Restore();
 void ShaderManager_ReleaseGL();
 void ShaderManager_FreeAll();
+
+// The location OpenGL gives a uniform name in a linked program, -1 when none.
+int32_t Shader_UniformLocation(const ShaderProgram* program, const char* name);
 
 // Makes a program active in OpenGL (null: none) and remembers it as the active one.
 void Shader_Activate(const ShaderProgram* program);

@@ -9,6 +9,7 @@
 #include "base/RValue.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Camera.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"

@@ -9,6 +9,7 @@
 #include "background/Background_Main.h"
 #include "base/Base_Truncate.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Stats.h"
@@ -73,22 +74,6 @@ CInstance* FirstOfObject(int32_t object) {
   for (ObjectInstanceNode* n = g_ObjectRecords[object]->m_allInstances.first; n; n = n->next)
     if (n->instance && n->instance->IsEligible()) return n->instance;
   return nullptr;
-}
-
-// New view position along one axis: follow the instance within the border, stay inside the room,
-// move at most `speed` pixels (a negative speed: no limit).
-float Follow(float view, float size, int32_t border, int32_t roomSize, int32_t speed, int32_t position) {
-  // In 64 bits: the border and the position may be any 32-bit value (from the file or a script).
-  const int64_t b = border, p = position;
-  float n;
-  if (size <= float(2 * b)) n = float(p) - size / 2;
-  else if (float(p - b) < view) n = float(p - b);
-  else if (float(p + b) > view + size) n = float(p + b) - size;
-  else n = view;
-  if (std::max(n, 0.0f) + size > float(roomSize)) n = float(roomSize) - size;
-  else n = std::max(n, 0.0f);
-  if (speed >= 0) n = std::clamp(n, view - float(speed), view + float(speed));
-  return n;
 }
 
 void DrawBackgrounds(CRoom* room, const GRRect& view, bool foreground) {
@@ -278,6 +263,42 @@ void DrawTheRoom(const GRRect& view) {
 
 // ---- Views ----
 
+bool Room_BeginViewCamera(int32_t id) {
+  g_CameraManager.SetActiveCamera(id);
+  CCamera* camera = g_CameraManager.GetActiveCamera();
+  if (!camera) return false;
+  camera->RunScript(camera->beginScript);
+  camera->Apply();
+  return true;
+}
+
+void Room_EndViewCamera() {
+  if (const CCamera* camera = g_CameraManager.GetActiveCamera()) camera->RunScript(camera->endScript);
+  g_CameraManager.SetActiveCamera(-1);
+}
+
+void Room_UpdateViewCamera(int32_t id) {
+  CCamera* camera = g_CameraManager.GetCamera(id);
+  CRoom* room = Room();
+  if (!camera || !room) return;
+  if (camera->updateScript != -1) return camera->RunScript(camera->updateScript);
+  if (camera->target == -1) {
+    // Once a builtin has moved it, the camera rebuilds on every update.
+    if (camera->IsViewDirty()) camera->RebuildAtViewCentre();
+    return;
+  }
+  CInstance* followed = nullptr;
+  if (camera->target > 99999) {
+    followed = Instance_Find(camera->target);
+    if (followed && !followed->IsEligible()) followed = nullptr;
+  } else {
+    followed = FirstOfObject(camera->target);
+  }
+  if (!followed) return;
+  followed->EnsureBoundingBox();
+  camera->Follow(std::floor(followed->i_x), std::floor(followed->i_y), float(room->width), float(room->height));
+}
+
 void Room_UpdateViews() {
   CRoom* room = Room();
   if (!room) return;
@@ -303,8 +324,8 @@ void Room_UpdateViews() {
     followed->EnsureBoundingBox();
     const int32_t ix = Double_ToInt32(std::floor(double(followed->i_x)));
     const int32_t iy = Double_ToInt32(std::floor(double(followed->i_y)));
-    v.xview = Follow(v.xview, v.wview, v.hborder, room->width, v.hspeed, ix);
-    v.yview = Follow(v.yview, v.hview, v.vborder, room->height, v.vspeed, iy);
+    v.xview = Camera_FollowAxis(v.xview, v.wview, float(v.hborder), float(room->width), float(v.hspeed), float(ix));
+    v.yview = Camera_FollowAxis(v.yview, v.hview, float(v.vborder), float(room->height), float(v.vspeed), float(iy));
   }
   float minX = 999999, minY = 999999, maxR = -999999, maxB = -999999;
   for (uint32_t i = 0; i < 8; ++i) {

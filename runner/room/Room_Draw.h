@@ -27,6 +27,13 @@ void Room_DrawMerged(const GRRect& view);
 void Room_DrawInstance(CInstance* instance, bool floorImageIndex);
 // View following, the view-to-window mappings and the port scale.
 void Room_UpdateViews();
+// ---- Cameras of second-generation views ----
+// Makes the view's camera active, runs its begin script and applies it; false without a camera.
+bool Room_BeginViewCamera(int32_t camera);
+// Runs the active camera's end script and makes no camera active.
+void Room_EndViewCamera();
+// The per-frame update of a view's camera: its update script, or following its target.
+void Room_UpdateViewCamera(int32_t camera);
 // The screen size for the current room (room size, or the extent of its visible ports).
 void UpdateAppSurfaceSize();
 // Puts a surface into the window area; with keepAspect letterboxed and centred.

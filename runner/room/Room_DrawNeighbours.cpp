@@ -11,6 +11,3 @@ NEIGHBOUR bool Room_HasLayers(const CRoom*) { return false; }
 NEIGHBOUR void Room_DrawLayers(CRoom*, const GRRect&) {}
 NEIGHBOUR void Room_LayerEventPass(CRoom*, int32_t, int32_t) {}
 NEIGHBOUR void Layer_UpdateAll(CRoom*) {}
-NEIGHBOUR bool Room_BeginViewCamera(int32_t) { return false; }
-NEIGHBOUR void Room_EndViewCamera() {}
-NEIGHBOUR void Room_UpdateViewCamera(int32_t) {}

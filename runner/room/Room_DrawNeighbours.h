@@ -1,7 +1,7 @@
 // Services of other areas that room drawing calls: the drawing depth and 3D mode, particle systems,
-// the layers of second-generation rooms and the cameras of their views. Until an owning area lands,
+// and the layers of second-generation rooms. Until an owning area lands,
 // Room_DrawNeighbours.cpp gives each a weak interim definition that answers as a game without that
-// service would (depth ignored, no particle systems, no layers, no cameras); the owner's ordinary
+// service would (depth ignored, no particle systems, no layers); the owner's ordinary
 // definition replaces it at link time and the owner then deletes the interim one.
 #pragma once
 #include <cstdint>
@@ -28,11 +28,3 @@ void Room_DrawLayers(CRoom* room, const GRRect& view);
 // begin and end scripts, performing the event for each drawable instance element.
 void Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber);
 void Layer_UpdateAll(CRoom* room);
-
-// ---- Cameras of second-generation views ----
-// Makes the view's camera active and runs its begin script and applies it; false without a camera.
-bool Room_BeginViewCamera(int32_t camera);
-// Runs the active camera's end script and makes no camera active.
-void Room_EndViewCamera();
-// Updates a view's camera for the frame (its following and speed).
-void Room_UpdateViewCamera(int32_t camera);

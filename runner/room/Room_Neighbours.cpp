@@ -21,7 +21,3 @@ NEIGHBOUR void* PhysicsWorld_Copy(void*) { return nullptr; }
 NEIGHBOUR void PhysicsWorld_SetGravity(void*, float, float) {}
 NEIGHBOUR void PhysicsWorld_Destroy(void*) {}
 
-NEIGHBOUR int32_t Camera_CreateFromView(const int32_t*) { return -1; }
-NEIGHBOUR int32_t Camera_Clone(int32_t) { return -1; }
-NEIGHBOUR void Camera_Destroy(int32_t) {}
-

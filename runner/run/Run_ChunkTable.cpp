@@ -8,6 +8,8 @@
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "function/Function_Resource.h"
+#include "graphics/Graphics_Camera.h"
+#include "graphics/Graphics_Shader.h"
 #include "language/Language_Table.h"
 #include "object/Object_Class.h"
 #include "motion/Motion_Grid.h"
@@ -45,7 +47,7 @@ const ChunkEntry kChunks[] = {
     {ChunkTag("PATH"), Path_LoadChunk},
     {ChunkTag("SCPT"), Script_Load},
     {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
-    {ChunkTag("SHDR"), nullptr},  // shaders
+    {ChunkTag("SHDR"), Shader_LoadChunk},
     {ChunkTag("FONT"), Font_Load},
     {ChunkTag("TMLN"), TimeLine_Load},
     {ChunkTag("OBJT"), Object_LoadChunk},
@@ -82,11 +84,13 @@ void Run_ResetResources() {
   Path_Init();
   Script_Init();
   Font_Init();
+  Shader_FreeAll();
   TimeLine_Init();
   Object_InitTable();
   Room_Init();
   Extension_Reset();
   Asset_ForgetNames();
+  Camera_ResetForGame();  // after the rooms, whose cameras it frees
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_TPage.h"

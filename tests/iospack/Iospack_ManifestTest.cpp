@@ -302,3 +302,49 @@ TEST(Manifest, TheGamesOwnManifestBuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+TEST(Manifest, ShadersComeFromTheirGLSLFiles) {
+  TempFolder folder("manifest_shaders");
+  std::string shaders = folder.Path() + "/shaders";
+  Directory_Create(shaders.data());
+  WriteTextFile(folder.Path() + "/shaders/sh_blur.vsh", "// blur vertex\n");
+  WriteTextFile(folder.Path() + "/shaders/sh_blur.fsh", "// blur fragment\n");
+  WriteTextFile(folder.Path() + "/own.glsl", "// own\n");
+  const std::string manifest = folder.Path() + "/game.manifest";
+  WriteTextFile(manifest,
+                "[shaders]\n1 sh_colour vertex=own.glsl fragment=own.glsl attributes=in_Position,in_Normal\n"
+                "0 sh_blur\n");
+  const iospack::Game game = iospack::GameFromManifest(iospack::ReadManifest(manifest));
+  ASSERT_EQ(game.shaders.size(), 2u);
+  EXPECT_EQ(game.shaders[0].name, "sh_blur");
+  EXPECT_EQ(game.shaders[0].sources[4], "// blur vertex\n");
+  EXPECT_EQ(game.shaders[0].sources[5], "// blur fragment\n");
+  EXPECT_EQ(game.shaders[0].attributes, (std::vector<std::string>{"in_Position", "in_Colour", "in_TextureCoord"}));
+  EXPECT_EQ(game.shaders[1].sources[4], "// own\n");
+  EXPECT_EQ(game.shaders[1].attributes, (std::vector<std::string>{"in_Position", "in_Normal"}));
+  EXPECT_NE(iospack::FindChunkOffset(iospack::BuildGame(game), "SHDR"), SIZE_MAX);
+
+  const std::pair<const char*, const char*> errors[] = {
+      {"[shaders]\n1 sh_a vertex=own.glsl fragment=own.glsl\n", "game.manifest:2: shader indices run from 0"},
+      {"[shaders]\n0 sh_missing\n", "game.manifest:2: cannot read"},
+      {"[shaders]\n0 sh_a vertex=own.glsl fragment=own.glsl colour=1\n", "unknown attribute \"colour\""},
+  };
+  for (auto& [text, message] : errors) {
+    WriteTextFile(manifest, text);
+    try {
+      iospack::GameFromManifest(iospack::ReadManifest(manifest));
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const iospack::ManifestError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace

@@ -5,10 +5,12 @@
 
 #include "SpriteDrawSupport.h"
 #include "SpriteTestSupport.h"
+#include "graphics/Graphics_Camera.h"
 #include "object/ObjectTestFixture.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 #include "run/Run_General.h"
+#include "run/Run_Globals.h"
 #include "sprite/Sprite_Main.h"
 
 using namespace spritetest;
@@ -220,6 +222,43 @@ TEST_F(RoomDraw, ViewsAtTheIntegerLimitsStayDefined) {
   GR_D3D_Get_Screen_Size(&w, &h);
   EXPECT_GE(w, 8);
   EXPECT_EQ(h, 8);
+}
+
+TEST_F(RoomDraw, SecondGenerationViewsDrawThroughTheirCameras) {
+  SecondGeneration = true;
+  Camera_ResetForGame();
+  room->width = 256;
+  room->viewsEnabled = true;
+  RoomView& v = room->views[0];
+  v = RoomView{};
+  v.visible = true;
+  v.wport = v.hport = 64;
+  CCamera* camera = g_CameraManager.CreateCamera();
+  camera->viewX = 100, camera->viewWidth = camera->viewHeight = 64;
+  camera->speedX = camera->speedY = -1;
+  camera->RebuildAtViewCentre();
+  v.camera = camera->GetID();
+  objects.Create(SpriteObject(kBlueSprite, 0), 110, 10);
+  const int32_t red = SpriteObject(kRedSprite, 0);
+  objects.Create(red, 10, 30);
+  UpdateAppSurfaceSize();
+  DrawRoom();
+  EXPECT_EQ(Pixel(12, 12), RGBA(kBlue));
+  EXPECT_EQ(Pixel(12, 34), kBlack);  // the red instance lies left of the camera's rectangle
+  // Following the red object, the camera moves to the room's left edge.
+  camera->target = red;
+  camera->borderX = camera->borderY = 32;
+  DrawRoom();
+  EXPECT_EQ(camera->viewX, 0);
+  EXPECT_EQ(Pixel(12, 34), RGBA(kRed));
+  EXPECT_EQ(Pixel(12, 12), kBlack);
+  // Without views the room goes through the default camera, which stays active.
+  room->viewsEnabled = false;
+  DrawRoom();
+  ASSERT_NE(g_CameraManager.GetActiveCamera(), nullptr);
+  EXPECT_EQ(g_CameraManager.GetActiveCamera()->GetID(), Camera_GetDefault());
+  SecondGeneration = false;
+  Camera_ResetForGame();
 }
 
 TEST_F(RoomDraw, TheApplicationSurfaceIsLetterboxedWithKeepAspect) {

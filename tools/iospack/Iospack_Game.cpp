@@ -15,6 +15,7 @@ void WriteGame(DataFile& file, const Game& game) {
   if (!game.paths.empty()) WritePaths(file, game.paths);
   WriteScripts(file, game.scripts);
   WriteGlobalInitialisers(file, game.globalInitialisers);
+  if (!game.shaders.empty()) WriteShaders(file, game.shaders);
   if (!game.fonts.empty()) WriteFonts(file, game.fonts, pages, game.fontMap);
   WriteTimelines(file, game.timelines);
   if (!game.objects.empty()) WriteObjects(file, game.objects, game.general.version);

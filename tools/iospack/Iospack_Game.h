@@ -14,6 +14,7 @@
 #include "Iospack_Resources.h"
 #include "Iospack_Rooms.h"
 #include "Iospack_Sounds.h"
+#include "Iospack_Shaders.h"
 #include "Iospack_Sprites.h"
 #include "Iospack_Texture.h"
 #include "Iospack_Writer.h"
@@ -31,6 +32,7 @@ struct Game {
   std::vector<std::optional<Sprite>> sprites;          // no "SPRT" chunk when empty
   std::vector<std::optional<Background>> backgrounds;  // no "BGND" chunk when empty
   std::vector<std::optional<Path>> paths;              // no "PATH" chunk when empty
+  std::vector<Shader> shaders;             // no "SHDR" chunk when empty
   std::vector<std::optional<Font>> fonts;  // no "FONT" chunk when empty
   std::array<uint16_t, 256> fontMap = DefaultCharacterMap();
   std::vector<std::optional<Timeline>> timelines;

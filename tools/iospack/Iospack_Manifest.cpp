@@ -54,6 +54,7 @@ const std::map<std::string, SectionKind>& Sections() {
       {"views", SectionKind::Records},
       {"paths", SectionKind::Resources},
       {"sounds", SectionKind::Resources},
+      {"shaders", SectionKind::Resources},
   };
   return sections;
 }
@@ -412,6 +413,45 @@ void CheckAttributes(const ResourceLine& r, std::initializer_list<const char*> k
   }
 }
 
+// Shaders: "<index> <name> [vertex=<file>] [fragment=<file>] [attributes=<name>,...]", the files
+// relative to the manifest's folder (by default shaders/<name>.vsh and shaders/<name>.fsh). The
+// indices run from 0 without holes, since the runner numbers shaders in chunk order.
+std::vector<Shader> ShadersFromManifest(const Manifest& m) {
+  std::vector<Shader> shaders;
+  auto it = m.resources.find("shaders");
+  if (it == m.resources.end()) return shaders;
+  std::vector<const ResourceLine*> lines(it->second.size(), nullptr);
+  for (const ResourceLine& r : it->second) {
+    if (r.index < 0 || size_t(r.index) >= lines.size() || lines[size_t(r.index)])
+      Fail(r.where, "shader indices run from 0 without holes");
+    lines[size_t(r.index)] = &r;
+  }
+  for (const ResourceLine* r : lines) {
+    CheckAttributes(*r, {"vertex", "fragment", "attributes"});
+    auto attribute = [&](const char* key, const std::string& fallback) {
+      auto a = r->attributes.find(key);
+      return a == r->attributes.end() ? fallback : a->second;
+    };
+    Shader s;
+    s.name = r->name;
+    const std::string vertex = attribute("vertex", "shaders/" + r->name + ".vsh");
+    const std::string fragment = attribute("fragment", "shaders/" + r->name + ".fsh");
+    try {
+      s.SetDesktopPair(ReadText(m.folder + "/" + vertex), ReadText(m.folder + "/" + fragment));
+    } catch (const std::exception& e) {
+      Fail(r->where, e.what());
+    }
+    if (r->attributes.count("attributes")) {
+      s.attributes.clear();
+      std::istringstream names(r->attributes.at("attributes"));
+      std::string name;
+      while (std::getline(names, name, ',')) s.attributes.push_back(name);
+    }
+    shaders.push_back(std::move(s));
+  }
+  return shaders;
+}
+
 }  // namespace
 
 Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& folder) {
@@ -522,6 +562,8 @@ Game GameFromManifest(const Manifest& m) {
     }
     return t;
   });
+
+  game.shaders = ShadersFromManifest(m);
 
   // Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
   // [code] lists it.
