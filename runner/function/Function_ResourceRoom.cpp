@@ -13,6 +13,7 @@
 #include "font/Font_Main.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Resource.h"
+#include "graphics/Graphics_Shader.h"
 #include "object/Object_Class.h"
 #include "platform/MemoryManager.h"
 #include "room/Room_Class.h"

@@ -113,11 +113,11 @@ TEST_F(GameContent, TheShadersCompileWithTheUniformsTheGameSets) {
     std::vector<std::string> uniforms;
   };
   const Case cases[] = {
-      {"0_shd_strength", {"strength"}},
-      {"3_shd_radial_blur", {"time", "mouse_pos", "resolution", "radial_blur_offset", "radial_brightness", "strength"}},
-      {"6_shd_ruby", {"rubyTextureSize"}},
-      {"7_shd_application_surface", {}},
-      {"8_shd_wave", {"time", "mouse_pos", "resolution", "strength", "wave_amount", "wave_distortion", "wave_speed", "alpha"}},
+      {"shd_strength", {"strength"}},
+      {"shd_radial_blur", {"time", "mouse_pos", "resolution", "radial_blur_offset", "radial_brightness", "strength"}},
+      {"shd_ruby", {"rubyTextureSize"}},
+      {"shd_application_surface", {}},
+      {"shd_wave", {"time", "mouse_pos", "resolution", "strength", "wave_amount", "wave_distortion", "wave_speed", "alpha"}},
   };
   for (const Case& c : cases) {
     const std::string base = std::string(QUORRIN_CONTENT_DIR) + "/shaders/" + c.file;

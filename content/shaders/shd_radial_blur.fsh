@@ -1,6 +1,6 @@
 varying vec2 v_vTexcoord;
 varying vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
+uniform sampler2D tl_BaseTexture;
 uniform float time;
 uniform vec2 mouse_pos;
 uniform vec2 resolution;
@@ -15,7 +15,7 @@ void main() {
   vec4 sum = vec4(0.0);
   for (int i = 0; i < 12; ++i) {
     float scale = 1.0 - strength * (radial_blur_offset + float(i) / 12.0) * 0.1;
-    sum += texture2D(gm_BaseTexture, centre + dir * scale);
+    sum += texture2D(tl_BaseTexture, centre + dir * scale);
   }
   gl_FragColor = v_vColour * sum / 12.0 * radial_brightness * (1.0 + 0.02 * sin(time));
 }

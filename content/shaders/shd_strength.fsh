@@ -1,11 +1,11 @@
 varying vec2 v_vTexcoord;
 varying vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
+uniform sampler2D tl_BaseTexture;
 uniform float strength;
 
 // Blends the picture toward its grey value by 1 - strength.
 void main() {
-  vec4 c = v_vColour * texture2D(gm_BaseTexture, v_vTexcoord);
+  vec4 c = v_vColour * texture2D(tl_BaseTexture, v_vTexcoord);
   float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114));
   gl_FragColor = vec4(mix(vec3(grey), c.rgb, strength), c.a);
 }

@@ -1,8 +1,8 @@
 varying vec2 v_vTexcoord;
 varying vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
+uniform sampler2D tl_BaseTexture;
 
 // Draws the application surface as it is.
 void main() {
-  gl_FragColor = v_vColour * texture2D(gm_BaseTexture, v_vTexcoord);
+  gl_FragColor = v_vColour * texture2D(tl_BaseTexture, v_vTexcoord);
 }
