@@ -312,6 +312,40 @@ TEST_F(Body, TurretsPushTheBodyByItsMoveSpeed) {
   }
 }
 
+TEST_F(Body, TheHeadIsLargeOnlyWhileTheSecondBodyIsDockedAndTakesPart) {
+  struct Case {
+    const char* name;
+    double powerup, stun, coop;
+    double radius;
+  };
+  const Case cases[] = {
+      {"docked and taking part", 1, 0, 0, 6},
+      {"not taking part", 0, 0, 0, 4},
+      {"stunned", 1, 1, 0, 4},
+      {"co-operative", 1, 0, 1, 4},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    game_.SetGlobal("coop_mode", c.coop);
+    CInstance* player = MakePlayer();
+    game_.Set(player, "player2_powerup", c.powerup);
+    game_.Set(game_.Find(game_.Real(player, "player2")), "stun", c.stun);
+    CInstance* body = game_.Find(game_.Real(player, "body"));
+    game_.Run(1);
+    // The body steps before the player: the newest point is the one the controller sized.
+    EXPECT_EQ(game_.Real(body, "charge", int32_t(game_.Real(body, "num"))), c.radius) << c.name;
+  }
+  // Asked for the snake form, the body makes it once and hides the drawn body.
+  Restart();
+  CInstance* player = MakePlayer();
+  game_.Set(player, "snake", 1);
+  game_.Run(3);
+  EXPECT_EQ(game_.Count("obj_snakeBody"), 1);
+  EXPECT_EQ(game_.Count("obj_snakeBody22"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_body_emptiness"), "visible"), 0);
+  ExpectNoErrors();
+}
+
 TEST_F(Body, TheDrawnBodyTrailsTheBody) {
   game_.Call("random_set_seed", {7});
   CInstance* player = MakePlayer(100, 360);
@@ -325,7 +359,8 @@ TEST_F(Body, TheDrawnBodyTrailsTheBody) {
   // The living points, oldest first, lie ever nearer the body and stretch well behind it.
   const double list = game_.Real(body, "draw_list");
   const int32_t n = int32_t(game_.Call("ds_list_size", {list}));
-  ASSERT_GT(n, 10);
+  // A point grows 0.5 a step for 16 steps to 12, then shrinks 0.6 a step: it goes out in its 36th.
+  ASSERT_EQ(n, 35);
   double previous = -1;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t k = int32_t(game_.Call("ds_list_find_value", {list, double(i)}));
