@@ -22,7 +22,7 @@ void Hit(gm::Ctx& c) {
 RValue& code::pvl_Script_player_projectiles_collision(CInstance* self, CInstance* other, RValue& result,
                                                       int32_t argCount, RValue** args) {
   gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  for (const gm::Value hazard : {gm::Value(obj::obj_projectileParent), gm::Value(obj::obj_projectileSeeking),
+  for (const gm::Value& hazard : {gm::Value(obj::obj_projectileParent), gm::Value(obj::obj_projectileSeeking),
                                  gm::Value(kLethalObject)}) {
     if (c.call(fn::collision_circle, {c.x(), c.y(), kContactRadius, hazard, false, true}) != -4) Hit(c);
   }
