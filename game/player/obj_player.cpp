@@ -69,6 +69,13 @@ void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
   if (c.call(fn::instance_number, {obj::obj_player}) >= 2) c[iv::movement_randomness] = 1;
 }
 
+// Destroying the first body ends the level as a death does.
+void code::pvl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other) {
+  gm::Ctx c(__func__, self, other);
+  // (One of the two hit sounds plays here once the audio builtins are in the game.)
+  c[gv::gameState] = "dead";
+}
+
 // Begin Step: the Step event once more when the room does not run at 120 steps per second.
 void code::pvl_Object_obj_player_Step_1(CInstance* self, CInstance* other) {
   gm::Ctx c(__func__, self, other);

@@ -227,17 +227,18 @@ double GameHarness::Real(CInstance* instance, const std::string& name, int32_t i
   return RealOf(v);
 }
 
-void GameHarness::Set(CInstance* instance, const std::string& name, double value) {
+void GameHarness::Set(CInstance* instance, const std::string& name, double value, int32_t index) {
   if (!instance) return;
   RValue v = RValue_MakeReal(value);
+  const int32_t element = index < 0 ? ARRAY_INDEX_NONE : index;
   const int32_t slot = Variable_FindInstanceSlot(name.c_str());
   if (slot >= 0) {
-    RValue_SetIndexed(instance->GetSlot(slot), &v, ARRAY_INDEX_NONE);
+    RValue_SetIndexed(instance->GetSlot(slot), &v, element);
     return;
   }
   const int32_t builtIn = Variable_BuiltIn_Find(name.c_str());
   EXPECT_GE(builtIn, 0) << "the game has no variable " << name;
-  if (builtIn >= 0) Variable_SetValue(instance, builtIn, ARRAY_INDEX_NONE, &v);
+  if (builtIn >= 0) Variable_SetValue(instance, builtIn, element, &v);
 }
 
 std::string GameHarness::Text(CInstance* instance, const std::string& name) const {

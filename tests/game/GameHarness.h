@@ -66,7 +66,8 @@ class GameHarness {
   // element index for arrays. Reals read as they are, strings through Text.
   double Real(CInstance* instance, const std::string& name, int32_t index = -1) const;
   std::string Text(CInstance* instance, const std::string& name) const;
-  void Set(CInstance* instance, const std::string& name, double value);
+  // Set writes the variable, or its element index (growing it into an array).
+  void Set(CInstance* instance, const std::string& name, double value, int32_t index = -1);
   // Global variables by name.
   double GlobalReal(const std::string& name) const;
   std::string GlobalText(const std::string& name) const;

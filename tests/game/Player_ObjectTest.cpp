@@ -3,34 +3,16 @@
 // the game is active and turns a hit into a recovery or the end of the game.
 #include <gtest/gtest.h>
 
-#include "GameHarness.h"
+#include "PlayerRoom.h"
 
 namespace {
 
 using gametest::GameHarness;
 using gametest::Input;
 
-constexpr int32_t kKeyW = 87, kKeyD = 68, kKeyS = 83, kKeyShift = 16;
+constexpr int32_t kKeyW = 87, kKeyD = 68, kKeyS = 83, kKeyShift = 16, kKeyUp = 38, kKeyRight = 39;
 
-class PlayerObject : public ::testing::Test {
- protected:
-  void SetUp() override { Restart(); }
-  // The room afresh, with the globals a game starts with.
-  void Restart() {
-    ASSERT_TRUE(game_.Start("room_start"));
-    game_.SetGlobal("gameState", "active");
-    // What the global controller sets at the start of the game.
-    game_.SetGlobal("difficulty", 1);
-    for (const char* flag : {"hard_mode", "coop_mode", "new_age", "global_blend_mode"}) game_.SetGlobal(flag, 0);
-    game_.SetGlobal("left_stick_deadzone", 0.2);
-    game_.SetGlobal("coop_lives", game_.Call("ds_list_create", {}));
-  }
-  // A new body at (x, y); its Create has run.
-  CInstance* MakePlayer(double x = 640, double y = 360) {
-    return game_.Find(game_.Call("instance_create", {x, y, double(game_.Object("obj_player"))}));
-  }
-  GameHarness& game_ = GameHarness::Get();
-};
+using PlayerObject = gametest::PlayerRoom;
 
 TEST_F(PlayerObject, CreateMakesTheCompanionsAndSetsTheBody) {
   CInstance* player = MakePlayer(640, 360);
@@ -85,8 +67,9 @@ TEST_F(PlayerObject, StepMovesTheBodyByKeysOrStickWhileActive) {
     const char* state;
     double dx, dy;  // after 10 frames
   };
-  Input w, wd, ws, shiftW, stick, stickTrigger, deadZone, pastDeadZone, stickShoulder;
+  Input arrows, w, wd, ws, shiftW, stick, stickTrigger, deadZone, pastDeadZone, stickShoulder;
   w.keys = {kKeyW};
+  arrows.keys = {kKeyUp, kKeyRight};
   wd.keys = {kKeyW, kKeyD};
   ws.keys = {kKeyW, kKeyS};
   shiftW.keys = {kKeyW, kKeyShift};
@@ -105,6 +88,7 @@ TEST_F(PlayerObject, StepMovesTheBodyByKeysOrStickWhileActive) {
       {"W", w, "active", 0, -40},
       {"W and D", wd, "active", 4 * 0.7096 * 10, -4 * 0.7096 * 10},
       {"W and S cancel", ws, "active", 0, 0},
+      {"the arrow keys belong to the second body", arrows, "active", 0, 0},
       {"shift halves", shiftW, "active", 0, -20},
       {"stick right", stick, "active", 40, 0},
       {"stick with the trigger pulled", stickTrigger, "active", 20, 0},

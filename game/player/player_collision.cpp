@@ -1,0 +1,97 @@
+// The first body's wall collision: the walls near the body are records that the current layer's
+// wall controller lists every step with their shape codes; probes one push step (plus a gap) away
+// from the body move it back out of squares and circles, and a small square around the body does
+// so for triangles.
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+constexpr double kGap = 2, kTriangleMargin = 1.4, kTriangleSide = 45;
+constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleRight = 6, kSquare = 33;
+// The two edge directions of each triangle, apex up, down, left and right.
+constexpr double kTriangleAngles[4][2] = {{296.56, 243.44}, {63.44, 116.56}, {26.56, 333.44}, {206.56, 153.44}};
+}  // namespace
+
+RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                          RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const gm::Value push = c[iv::moveSpeed] * c[bv::room_speed] * c[gv::dt_steady];
+  if (!c.call(fn::instance_exists, {obj::obj_wall_controller})) return c.ret();
+  // The current layer's wall controller: the level controller keeps the controllers by layer and
+  // the number of the layer in play. Without either there is nothing to collide with.
+  if (!c.call(fn::instance_exists, {obj::obj_level_controller})) return c.ret();
+  const gm::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
+  const gm::Value wc = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
+  if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc)
+    return c.ret();
+  const gm::Value near = c.of(wc, iv::collision), types = c.of(wc, iv::collision_type);
+  const gm::Value xs = c.of(wc, iv::pos_x), ys = c.of(wc, iv::pos_y);
+  const gm::Value n = c.call(fn::ds_list_size, {near});
+  for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1) {
+    const gm::Value e = c.call(fn::ds_list_find_value, {near, c[iv::i]});
+    const gm::Value wx = c.call(fn::ds_list_find_value, {xs, e}), wy = c.call(fn::ds_list_find_value, {ys, e});
+    const int32_t shape = gm::Value(c.call(fn::ds_list_find_value, {types, c[iv::i]})).Int();
+    auto x = [&] { return gm::Value(c.x()); };
+    auto y = [&] { return gm::Value(c.y()); };
+    const gm::Value reach = push + kGap;
+    if (shape == kSquare) {
+      auto inside = [&](const gm::Value& px, const gm::Value& py) {
+        return bool(c.call(fn::point_in_rectangle, {px, py, wx, wy, wx + 32, wy + 32}));
+      };
+      auto stop = [&](const VariableRef& axis, const gm::Value& by) {
+        c[axis] += by;
+        c[iv::wall_collision] = 1;
+      };
+      if (inside(x() + reach, y())) stop(bv::x, -push);
+      if (inside(x() - reach, y())) stop(bv::x, push);
+      if (inside(x(), y() - reach)) stop(bv::y, push);
+      if (inside(x(), y() + reach)) stop(bv::y, -push);
+    } else if (shape == kSmallCircle || shape == kLargeCircle) {
+      const gm::Value r = shape == kSmallCircle ? 32 : 64;
+      auto inside = [&](const gm::Value& px, const gm::Value& py) {
+        return bool(c.call(fn::point_in_circle, {px, py, wx, wy, r}));
+      };
+      if (inside(x() + reach, y())) c[bv::x] -= push;
+      if (inside(x() - reach, y())) c[bv::x] += push;
+      if (inside(x(), y() + reach)) c[bv::y] -= push;
+      if (inside(x(), y() - reach)) c[bv::y] += push;
+    } else if (shape >= kTriangleUp && shape <= kTriangleRight) {
+      const double* angles = kTriangleAngles[shape - kTriangleUp];
+      c.script(code::pvl_Script_player_tri_wall_collision,
+               {wx, wy, angles[0], angles[1], kGap + kTriangleMargin, push * 1});
+    }
+  }
+  return c.ret();
+}
+
+// player_tri_wall_collision(ax, ay, angle_a, angle_b, m, push): the square of half-size m around
+// the body, stretched by push on one side, moves the body back by push when it meets the triangle
+// of apex (ax, ay) and 45-pixel edges at the two angles; the four tests run twice.
+RValue& code::pvl_Script_player_tri_wall_collision(CInstance* self, CInstance* other, RValue& result,
+                                                   int32_t argCount, RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c[iv::tri_side] = kTriangleSide;
+  const gm::Value ax = c.arg(0), ay = c.arg(1), m = c.arg(4), push = c.arg(5);
+  const gm::Value bx = ax + c.call(fn::lengthdir_x, {c[iv::tri_side], c.arg(2)});
+  const gm::Value by = ay + c.call(fn::lengthdir_y, {c[iv::tri_side], c.arg(2)});
+  const gm::Value cx = ax + c.call(fn::lengthdir_x, {c[iv::tri_side], c.arg(3)});
+  const gm::Value cy = ay + c.call(fn::lengthdir_y, {c[iv::tri_side], c.arg(3)});
+  auto meets = [&](const gm::Value& x1, const gm::Value& y1, const gm::Value& x2, const gm::Value& y2) {
+    return c.call(fn::rectangle_in_triangle, {x1, y1, x2, y2, ax, ay, bx, by, cx, cy}) != 0;
+  };
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    gm::Value x = c.x(), y = c.y();
+    if (meets(x - m, y - m, x + m + push, y + m)) c[bv::x] -= push;
+    x = c.x();
+    if (meets(x - m - push, y - m, x + m, y + m)) c[bv::x] += push;
+    x = c.x();
+    if (meets(x - m, y - m, x + m, y + m + push)) c[bv::y] -= push;
+    y = c.y();
+    if (meets(x - m, y - m - push, x + m, y + m)) c[bv::y] += push;
+  }
+  return c.ret();
+}

@@ -1,0 +1,43 @@
+// player_death: the one way anything hits the first body. The caller names the body (or every
+// first body, 161) in its own `player`; each body that is not invulnerable loses a life and is
+// stunned, and with lives left the screen shakes, the gamepad vibrates and the body slows down. The
+// body's own Step and alarms then end the game or let it recover.
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+constexpr int32_t kHitSoundA = 12, kHitSoundB = 13;
+}  // namespace
+
+RValue& code::pvl_Script_player_death(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                      RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c.with(c[iv::player], [&](gm::Ctx& body) {
+    if (body[iv::invulnerability]) return;
+    body[gv::dmg] = 1;
+    if (body[gv::gameState] != "active") return;
+    if (body[iv::stun]) return;
+    body[iv::sound][0] = kHitSoundA;
+    body[iv::sound][1] = kHitSoundB;
+    // (The hit sounds play here, outside the silent room, once the audio builtins are in the game.)
+    body[iv::life] -= 1;
+    if (body[gv::hard_mode]) body[iv::life] = 0;
+    body[iv::stun] = 1;
+    body[iv::invulnerability] = 1;
+    if (body[iv::life] > 0) {
+      body[iv::a] = body.call(fn::instance_create, {body.x(), body.y(), obj::obj_screenShake});
+      const gm::Value shakeTime = body[bv::room_speed] * 0.2;
+      body.with(body[iv::a], [&](gm::Ctx& shake) {
+        shake.at(bv::alarm, 0) = shakeTime;
+        shake[iv::shakeAmt] = 15;
+      });
+      body.call(fn::instance_create, {body.x(), body.y(), obj::obj_vibration});
+      body[iv::moveSpeed] = 2.5;
+    }
+  });
+  return c.ret();
+}
