@@ -19,6 +19,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Base.h"
 #include "object/Object_Instance.h"
+#include "room/Room_Command.h"
 #include "support/Support_TempFolder.h"
 #include "variable/Variable_Main.h"
 
@@ -62,7 +63,7 @@ class FrontEnd : public ::testing::Test {
       game_.Call("surface_resize", {surface, 1280, 720});
     }
     for (const char* object : {"obj_load_save", "obj_globalvars", "obj_languages", "obj_bgCircles"})
-      for (CInstance* i : game_.Instances(object)) game_.Call("instance_destroy", {game_.Real(i, "id")});
+      for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
     game_.Call("draw_set_blend_mode", {0});
     game_.SetBuiltIn("room_speed", 120);
     game_.SetBuiltIn("background_colour", 0);
@@ -71,7 +72,7 @@ class FrontEnd : public ::testing::Test {
   // The first room's two controllers, made as the game's first room makes them: the save
   // controller first, whose load completes in the next frame's asynchronous pass.
   void StartControllers() {
-    for (CInstance* i : game_.Instances("obj_load_save")) game_.Call("instance_destroy", {game_.Real(i, "id")});
+    for (CInstance* i : game_.Instances("obj_load_save")) Command_InstanceDestroy(i);
     controller_ = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
     ASSERT_NE(controller_, nullptr);
     if (game_.Count("obj_globalvars") == 0) game_.Call("instance_create", {0, 0, double(game_.Object("obj_globalvars"))});
@@ -168,7 +169,7 @@ TEST_F(FrontEnd, RoomStartSetsTheRoomUpAndAlarmNineLocalisesTheLevelNames) {
   game_.Set(globals_, "blackout", 1);
   game_.SetGlobal("hard_mode", 0);
   ASSERT_TRUE(game_.Start("room_start"));
-  globals_ = game_.First("obj_globalvars");  // the same instance, kept across the restart
+  globals_ = game_.First("obj_globalvars");  // the persistent controller after the restart
   ASSERT_NE(globals_, nullptr);
   EXPECT_EQ(game_.Real(globals_, "room_speed"), 60);
   EXPECT_EQ(game_.GlobalReal("view_width"), game_.Real(globals_, "view_wview", 0));
