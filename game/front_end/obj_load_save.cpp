@@ -64,13 +64,15 @@ struct Chapter {
   int32_t levels;
   GlobalSlot complete;
   bool ngpTimes;
+  const char* unlockKey;  // under "chapter unlocked"; none for the hard modes
+  GlobalSlot unlocked;
 };
 const Chapter kChapters[] = {
-    {1, "chapter1", gv::chap1_max_levels, 15, gv::softgame_chapter1_levels_complete, true},
-    {2, "chapter2", gv::chap2_max_levels, 11, gv::softgame_chapter2_levels_complete, true},
-    {3, "chapter3", gv::chap3_max_levels, 10, gv::softgame_chapter3_levels_complete, true},
-    {4, "chapter4", gv::chap4_max_levels, 25, gv::chap4_levels_complete, false},
-    {5, "chapter5", gv::chap5_max_levels, 25, gv::chap5_levels_complete, false},
+    {1, "chapter1", gv::chap1_max_levels, 15, gv::softgame_chapter1_levels_complete, true, "1", gv::chapter1_unlocked},
+    {2, "chapter2", gv::chap2_max_levels, 11, gv::softgame_chapter2_levels_complete, true, "2", gv::chapter2_unlocked},
+    {3, "chapter3", gv::chap3_max_levels, 10, gv::softgame_chapter3_levels_complete, true, "3", gv::chapter3_unlocked},
+    {4, "chapter4", gv::chap4_max_levels, 25, gv::chap4_levels_complete, false, nullptr, gv::chapter1_unlocked},
+    {5, "chapter5", gv::chap5_max_levels, 25, gv::chap5_levels_complete, false, nullptr, gv::chapter1_unlocked},
 };
 
 const char* const kLanguages[] = {"english", "french", "german", "italian", "polish",
@@ -132,17 +134,13 @@ bool KnownLanguage(const gm::Value& name) {
   return false;
 }
 
-// Applies the save file's text to the globals.
-void ApplySave(gm::Ctx& c) {
-  c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
-  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
-  if (KnownLanguage(language)) c[gv::language] = language;
-  for (const Key& k : kKeys) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
-  c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
-  c[gv::total_levels_complete] = 70;
+// Every chapter's unlock flag, completed count and level keys, read with 0 for a missing key. The
+// save file fixes every level count; the settings file only the first chapter's.
+void ReadLevels(gm::Ctx& c, bool allCounts) {
   for (const Chapter& ch : kChapters) {
+    if (ch.unlockKey) c[ch.unlocked] = c.call(fn::ini_read_real, {"chapter unlocked", ch.unlockKey, 0});
+    if (allCounts || ch.row == 1) c[ch.maxLevels] = ch.levels;
     c[ch.complete] = c.call(fn::ini_read_real, {ch.section, "complete", 0});
-    c[ch.maxLevels] = ch.levels;
     for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
       const int32_t i = c[iv::i].Get().Int();
       c[gv::chap_room][Cell(ch.row, i)] =
@@ -153,6 +151,43 @@ void ApplySave(gm::Ctx& c) {
             c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time ngp").c_str(), 0});
     }
   }
+}
+
+// Recounts each chapter's completed levels from its level flags, then writes every chapter's
+// "complete" count and level keys (the counts first when `countsFirst`).
+void WriteChapters(gm::Ctx& c, bool countsFirst) {
+  for (const Chapter& ch : kChapters) {
+    gm::Value sum = 0;
+    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1)
+      sum = sum + c[gv::chap_room][Cell(ch.row, c[iv::i].Get().Int())];
+    c[ch.complete] = sum;
+  }
+  auto counts = [&] {
+    for (const Chapter& ch : kChapters) c.call(fn::ini_write_real, {ch.section, "complete", c[ch.complete]});
+  };
+  if (countsFirst) counts();
+  for (const Chapter& ch : kChapters) {
+    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
+      const int32_t i = c[iv::i].Get().Int();
+      c.call(fn::ini_write_real, {ch.section, LevelKey("level ", i, " complete").c_str(), c[gv::chap_room][Cell(ch.row, i)]});
+      c.call(fn::ini_write_real, {ch.section, LevelKey("best ", i, " time").c_str(), c[gv::best_time][Cell(ch.row, i)]});
+      if (ch.ngpTimes)
+        c.call(fn::ini_write_real,
+               {ch.section, LevelKey("best ", i, " time ngp").c_str(), c[gv::best_time_ngp][Cell(ch.row, i)]});
+    }
+  }
+  if (!countsFirst) counts();
+}
+
+// Applies the save file's text to the globals.
+void ApplySave(gm::Ctx& c) {
+  c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
+  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
+  if (KnownLanguage(language)) c[gv::language] = language;
+  for (const Key& k : kKeys) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
+  c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
+  c[gv::total_levels_complete] = 70;
+  ReadLevels(c, true);
 }
 
 // Writes the whole save file into a new buffer and starts its save.
@@ -168,23 +203,7 @@ void StartSave(gm::Ctx& c) {
   c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
   c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
   for (const Key& k : kKeys) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
-  for (const Chapter& ch : kChapters) {
-    gm::Value sum = 0;
-    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1)
-      sum = sum + c[gv::chap_room][Cell(ch.row, c[iv::i].Get().Int())];
-    c[ch.complete] = sum;
-  }
-  for (const Chapter& ch : kChapters) {
-    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
-      const int32_t i = c[iv::i].Get().Int();
-      c.call(fn::ini_write_real, {ch.section, LevelKey("level ", i, " complete").c_str(), c[gv::chap_room][Cell(ch.row, i)]});
-      c.call(fn::ini_write_real, {ch.section, LevelKey("best ", i, " time").c_str(), c[gv::best_time][Cell(ch.row, i)]});
-      if (ch.ngpTimes)
-        c.call(fn::ini_write_real,
-               {ch.section, LevelKey("best ", i, " time ngp").c_str(), c[gv::best_time_ngp][Cell(ch.row, i)]});
-    }
-  }
-  for (const Chapter& ch : kChapters) c.call(fn::ini_write_real, {ch.section, "complete", c[ch.complete]});
+  WriteChapters(c, false);
   const gm::Value text = c.call(fn::ini_close);
   c.call(fn::buffer_write, {c[iv::savebuff], kStringData, text});
   c.call(fn::buffer_save_async, {c[iv::savebuff], kSaveFile, 0, c.call(fn::buffer_get_size, {c[iv::savebuff]})});
@@ -315,3 +334,93 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
 }
 
 void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { gm::Ctx c(__func__, self, other); }
+
+// ---- The desktop settings file: the same sections and keys as the save file, read and written at
+// once by name ----
+
+namespace {
+
+constexpr const char* kSettingsFile = "save_game.ini";
+
+// The notice and cut-scene flags of the settings file, in writing order.
+const Key kSettingsFlags[] = {
+    {"notifications", "chap1_softgameplus", gv::unlock_1_notice, 0},
+    {"notifications", "chap2_softgameplus", gv::unlock_2_notice, 0},
+    {"notifications", "chap3_softgameplus", gv::unlock_3_notice, 0},
+    {"notifications", "chap3_title", gv::unlock_chap3_title, 0},
+    {"notifications", "hardgame", gv::unlock_hardgame, 0},
+    {"notifications", "timetrial", gv::unlock_timetrail, 0},
+    {"cutscenes", "hardgame", gv::hard_game_opening, 0},
+    {"cutscenes", "rooster return", gv::rooster_return, 0},
+};
+
+}  // namespace
+
+RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                         RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  // The whole file first: a damaged one (cut short, or not a settings file) changes nothing.
+  c.call(fn::ini_open, {kSettingsFile});
+  const gm::Value text = c.call(fn::ini_close);
+  const std::string bytes = text.IsString() ? text.Text() : "";
+  c.call(fn::ini_open_from_string, {bytes.c_str()});
+  if (!bytes.empty() && (bytes.back() != '\n' || !c.call(fn::ini_section_exists, {"options"}))) {
+    c.call(fn::ini_close);
+    return c.ret();
+  }
+  c[gv::no_trophy] = c.call(fn::ini_read_real, {"notifications", "no trophy", 0});
+  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
+  c[gv::language] = KnownLanguage(language) ? language : gm::Value("english");
+  c[gv::fullscreen_mode] = c.call(fn::ini_read_real, {"options", "fullscreen", 1});
+  const gm::Value os = c[bv::os_type];
+  const bool ps4 = os == gm::Value(kOsPs4), vita = os == gm::Value(kOsPsVita);
+  if (ps4) c[gv::game_window_width] = 1920;
+  if (vita) c[gv::game_window_width] = 960;
+  c[gv::left_stick_deadzone] = c.call(fn::ini_read_real, {"options", "left deadzone", ps4 ? 0.15 : 0.2});
+  c[gv::right_stick_deadzone] = c.call(fn::ini_read_real, {"options", "right deadzone", ps4 || vita ? 0.2 : 0.3});
+  if (!ps4 && !vita)
+    c[gv::game_window_width] = c.call(fn::ini_read_real, {"options", "window width", c.call(fn::display_get_width)});
+  c[gv::game_window_height] = c[gv::game_window_width] * 9 / 16;
+  c[gv::view_width] = c.at(bv::view_wview, 0).Get();
+  c[gv::view_height] = c.at(bv::view_hview, 0).Get();
+  c[gv::difficulty] = c.call(fn::ini_read_real, {"options", "difficulty", 1});
+  c[gv::anti_aliasing] = c.call(fn::ini_read_real, {"options", "aa", 4});
+  c[gv::vertical_sync] = c.call(fn::ini_read_real, {"options", "vertical_sync", 1});
+  c.call(fn::display_reset, {c[gv::anti_aliasing], c[gv::vertical_sync]});
+  ApplyWindow(c);
+  c[gv::current_chapter] = -1;
+  c[gv::current_level] = -1;
+  c[gv::last_chapter] = c.call(fn::ini_read_real, {"last played", "chapter", -1});
+  c[gv::last_level] = c.call(fn::ini_read_real, {"last played", "level", -1});
+  c[gv::ngp_active] = c.call(fn::ini_read_real, {"last played", "ngp", 0});
+  c[gv::total_levels_complete] = 70;
+  ReadLevels(c, false);
+  for (const Key& k : kSettingsFlags) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
+  c.call(fn::ini_close);
+  return c.ret();
+}
+
+RValue& code::pvl_Script_saving_game(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                      RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c.call(fn::ini_open, {kSettingsFile});
+  for (const char* section : {"chapter unlocked", "chapter1", "chapter2", "chapter3", "chapter4", "chapter5", "options",
+                              "notifications", "last played"})
+    c.call(fn::ini_section_delete, {section});
+  c.call(fn::ini_write_real, {"last played", "chapter", c[gv::last_chapter]});
+  c.call(fn::ini_write_real, {"last played", "level", c[gv::last_level]});
+  c.call(fn::ini_write_real, {"last played", "ngp", c[gv::ngp_active]});
+  const std::pair<const char*, GlobalSlot> options[] = {
+      {"fullscreen", gv::fullscreen_mode},          {"left deadzone", gv::left_stick_deadzone},
+      {"right deadzone", gv::right_stick_deadzone}, {"window width", gv::game_window_width},
+      {"aa", gv::anti_aliasing},                    {"vertical_sync", gv::vertical_sync},
+      {"difficulty", gv::difficulty}};
+  for (const auto& [key, global] : options) c.call(fn::ini_write_real, {"options", key, c[global]});
+  c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
+  for (const Chapter& ch : kChapters)
+    if (ch.unlockKey) c.call(fn::ini_write_real, {"chapter unlocked", ch.unlockKey, c[ch.unlocked]});
+  WriteChapters(c, true);
+  for (const Key& k : kSettingsFlags) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
+  c.call(fn::ini_close);
+  return c.ret();
+}

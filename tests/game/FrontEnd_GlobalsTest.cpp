@@ -417,3 +417,48 @@ TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrontEnd, TheSettingsFileIsReadBackAndADamagedOneChangesNothing) {
+  StartControllers();
+  game_.Run(1);
+  const std::string path = saveDir_ + "save_game.ini";
+  std::remove(path.c_str());
+  const std::pair<const char*, double> stored[] = {
+      {"difficulty", 2}, {"game_window_width", 1600}, {"last_level", 4}, {"unlock_timetrail", 1}, {"chapter3_unlocked", 1}};
+  for (auto& [name, value] : stored) game_.SetGlobal(name, value);
+  game_.SetGlobal("language", "dutch");
+  SetGlobalCell("chap_room", 1, 2, 1);
+  RunScript(code::pvl_Script_saving_game, controller_);
+  EXPECT_NE(ReadFile(path).find("timetrial"), std::string::npos);
+
+  for (auto& [name, value] : stored) game_.SetGlobal(name, 0);
+  game_.SetGlobal("language", "english");
+  SetGlobalCell("chap_room", 1, 2, 0);
+  RunScript(code::pvl_Script_save_game_load, controller_);
+  for (auto& [name, value] : stored) EXPECT_EQ(game_.GlobalReal(name), value) << name;
+  EXPECT_EQ(game_.GlobalText("language"), "dutch");
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 900);
+  EXPECT_EQ(GlobalCell("chap_room", 1, 2), 1);
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), 1);
+
+  // Damaged files leave every value as it was; an oversized window is clamped.
+  const std::pair<const char*, std::string> damaged[] = {
+      {"cut short", ReadFile(path).substr(0, 200)},
+      {"no options", "[last played]\r\nlevel=\"9.000000\"\r\n"},
+  };
+  for (auto& [what, text] : damaged) {
+    WriteFile(path, text);
+    RunScript(code::pvl_Script_save_game_load, controller_);
+    EXPECT_EQ(game_.GlobalReal("last_level"), 4) << what;
+    EXPECT_EQ(game_.GlobalReal("game_window_width"), 1600) << what;
+  }
+  WriteFile(path, "[options]\r\nwindow width=\"99999\"\r\n");
+  RunScript(code::pvl_Script_save_game_load, controller_);
+  EXPECT_EQ(game_.GlobalReal("game_window_width"), 8192);
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 4608);
+  ExpectNoErrors();
+}
+
+}  // namespace
