@@ -1,0 +1,426 @@
+// The save controller: its Create gives every option and progress global its fresh-start value, sets
+// up the window and starts the load of the save file; its Save-Load event applies what was loaded;
+// its Step writes the whole save file whenever another object has set `game_saving`.
+#include <cstdint>
+#include <string>
+
+#include "content/Game_Code.h"
+#include "facade/Game_Facade.h"
+
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+namespace {
+
+constexpr const char* kSaveFile = "quorrinsave.sav";
+constexpr const char* kGroup = "asyncsavegroup";
+constexpr int32_t kGrowBuffer = 1, kStringData = 11;
+constexpr int32_t kOsWindows = 0, kOsMac = 1, kOsPsVita = 12, kOsPs4 = 14;
+// The window may be at most as wide as the largest surface, and so narrow that it is still a pixel high.
+constexpr double kMinWindowWidth = 16, kMaxWindowWidth = 8192;
+
+int32_t Cell(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
+
+// The keys of the save file that hold one global each, in writing order, with the value a load
+// gives when the key is missing.
+struct Key {
+  const char* section;
+  const char* key;
+  GlobalSlot global;
+  double missing;
+};
+const Key kKeys[] = {
+    {"chapter unlocked", "1", gv::chapter1_unlocked, 0},
+    {"chapter unlocked", "2", gv::chapter2_unlocked, 0},
+    {"chapter unlocked", "3", gv::chapter3_unlocked, 0},
+    {"last played", "chapter", gv::last_chapter, -1},
+    {"last played", "level", gv::last_level, -1},
+    {"last played", "ngp", gv::ngp_active, 0},
+    {"options", "fullscreen", gv::fullscreen_mode, 1},
+    {"options", "left deadzone", gv::left_stick_deadzone, 0.2},
+    {"options", "right deadzone", gv::right_stick_deadzone, 0.2},
+    {"options", "window width", gv::game_window_width, 1920},
+    {"options", "aa", gv::anti_aliasing, 4},
+    {"options", "vertical_sync", gv::vertical_sync, 1},
+    {"options", "difficulty", gv::difficulty, 1},
+    {"options", "music volume", gv::music_volume, 1},
+    {"options", "effects volume", gv::effects_volume, 1},
+    {"notifications", "chap1_softgameplus", gv::unlock_1_notice, 0},
+    {"notifications", "chap2_softgameplus", gv::unlock_2_notice, 0},
+    {"notifications", "chap3_softgameplus", gv::unlock_3_notice, 0},
+    {"notifications", "chap3_title", gv::unlock_chap3_title, 0},
+    {"notifications", "hardgame", gv::unlock_hardgame, 0},
+    {"notifications", "no trophy", gv::no_trophy, 0},
+    {"cutscenes", "hardgame", gv::hard_game_opening, 0},
+    {"cutscenes", "rooster return", gv::rooster_return, 0},
+};
+
+// The chapters: their section, level count (global and fixed number), completed-level count, and
+// whether they keep new-game-plus times.
+struct Chapter {
+  int32_t row;
+  const char* section;
+  GlobalSlot maxLevels;
+  int32_t levels;
+  GlobalSlot complete;
+  bool ngpTimes;
+  const char* unlockKey;  // under "chapter unlocked"; none for the hard modes
+  GlobalSlot unlocked;
+};
+const Chapter kChapters[] = {
+    {1, "chapter1", gv::chap1_max_levels, 15, gv::softgame_chapter1_levels_complete, true, "1", gv::chapter1_unlocked},
+    {2, "chapter2", gv::chap2_max_levels, 11, gv::softgame_chapter2_levels_complete, true, "2", gv::chapter2_unlocked},
+    {3, "chapter3", gv::chap3_max_levels, 10, gv::softgame_chapter3_levels_complete, true, "3", gv::chapter3_unlocked},
+    {4, "chapter4", gv::chap4_max_levels, 25, gv::chap4_levels_complete, false, nullptr, gv::chapter1_unlocked},
+    {5, "chapter5", gv::chap5_max_levels, 25, gv::chap5_levels_complete, false, nullptr, gv::chapter1_unlocked},
+};
+
+const char* const kLanguages[] = {"english", "french", "german", "italian", "polish",
+                                  "brazport", "russian", "spanish", "dutch"};
+const std::pair<const char*, const char*> kLanguageCodes[] = {
+    {"en", "english"}, {"fr", "french"},   {"de", "german"},  {"it", "italian"}, {"pl", "polish"},
+    {"pt", "brazport"}, {"ru", "russian"}, {"es", "spanish"}, {"nl", "dutch"}};
+
+// The level keys of chapter level i.
+std::string LevelKey(const char* before, int32_t i, const char* after) {
+  return std::string(before) + std::to_string(i) + after;
+}
+
+// The window at the size of the options: a width outside what a surface can hold is clamped, and
+// the height follows at 9/16.
+void ApplyWindow(gm::Ctx& c) {
+  double w = c[gv::game_window_width].Real();
+  if (!(w >= kMinWindowWidth)) w = kMinWindowWidth;
+  if (w > kMaxWindowWidth) w = kMaxWindowWidth;
+  if (w != c[gv::game_window_width].Real()) {
+    c[gv::game_window_width] = w;
+    c[gv::game_window_height] = w * 9 / 16;
+  }
+  const gm::Value width = c[gv::game_window_width], height = c[gv::game_window_height];
+  c.call(fn::window_set_size, {width, height});
+  c.at(bv::view_wport, 0) = width;
+  c.at(bv::view_hport, 0) = height;
+  c.call(fn::window_set_fullscreen, {c[gv::fullscreen_mode]});
+  c.call(fn::surface_resize, {c[bv::application_surface], width, height});
+}
+
+// Every chapter's level flags and times cleared (new-game-plus times for the soft chapters only).
+void ClearProgress(gm::Ctx& c) {
+  for (const Chapter& ch : kChapters) {
+    c[ch.maxLevels] = ch.levels;
+    c[ch.complete] = 0;
+    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
+      const int32_t i = c[iv::i].Get().Int();
+      c[gv::chap_room][Cell(ch.row, i)] = 0;
+      c[gv::best_time][Cell(ch.row, i)] = 0;
+      if (ch.ngpTimes) c[gv::best_time_ngp][Cell(ch.row, i)] = 0;
+    }
+  }
+}
+
+// Whether a loaded text is a save file this game can trust: empty (no file yet), or one that still
+// holds the section a whole save ends with and ends with a whole line. A truncated or foreign file
+// is not applied.
+bool Trustworthy(gm::Ctx& c, const gm::Value& text) {
+  if (!text.IsString()) return false;
+  const std::string bytes = text.Text();
+  if (bytes.empty()) return true;
+  return bytes.back() == '\n' && bool(c.call(fn::ini_key_exists, {"my_save_data", "value"}));
+}
+
+bool KnownLanguage(const gm::Value& name) {
+  for (const char* l : kLanguages)
+    if (name == gm::Value(l)) return true;
+  return false;
+}
+
+// Every chapter's unlock flag, completed count and level keys, read with 0 for a missing key. The
+// save file fixes every level count; the settings file only the first chapter's.
+void ReadLevels(gm::Ctx& c, bool allCounts) {
+  for (const Chapter& ch : kChapters) {
+    if (ch.unlockKey) c[ch.unlocked] = c.call(fn::ini_read_real, {"chapter unlocked", ch.unlockKey, 0});
+    if (allCounts || ch.row == 1) c[ch.maxLevels] = ch.levels;
+    c[ch.complete] = c.call(fn::ini_read_real, {ch.section, "complete", 0});
+    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
+      const int32_t i = c[iv::i].Get().Int();
+      c[gv::chap_room][Cell(ch.row, i)] =
+          c.call(fn::ini_read_real, {ch.section, LevelKey("level ", i, " complete").c_str(), 0});
+      c[gv::best_time][Cell(ch.row, i)] = c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time").c_str(), 0});
+      if (ch.ngpTimes)
+        c[gv::best_time_ngp][Cell(ch.row, i)] =
+            c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time ngp").c_str(), 0});
+    }
+  }
+}
+
+// Recounts each chapter's completed levels from its level flags, then writes every chapter's
+// "complete" count and level keys (the counts first when `countsFirst`).
+void WriteChapters(gm::Ctx& c, bool countsFirst) {
+  for (const Chapter& ch : kChapters) {
+    gm::Value sum = 0;
+    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1)
+      sum = sum + c[gv::chap_room][Cell(ch.row, c[iv::i].Get().Int())];
+    c[ch.complete] = sum;
+  }
+  auto counts = [&] {
+    for (const Chapter& ch : kChapters) c.call(fn::ini_write_real, {ch.section, "complete", c[ch.complete]});
+  };
+  if (countsFirst) counts();
+  for (const Chapter& ch : kChapters) {
+    for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
+      const int32_t i = c[iv::i].Get().Int();
+      c.call(fn::ini_write_real, {ch.section, LevelKey("level ", i, " complete").c_str(), c[gv::chap_room][Cell(ch.row, i)]});
+      c.call(fn::ini_write_real, {ch.section, LevelKey("best ", i, " time").c_str(), c[gv::best_time][Cell(ch.row, i)]});
+      if (ch.ngpTimes)
+        c.call(fn::ini_write_real,
+               {ch.section, LevelKey("best ", i, " time ngp").c_str(), c[gv::best_time_ngp][Cell(ch.row, i)]});
+    }
+  }
+  if (!countsFirst) counts();
+}
+
+// Applies the save file's text to the globals.
+void ApplySave(gm::Ctx& c) {
+  c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
+  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
+  if (KnownLanguage(language)) c[gv::language] = language;
+  for (const Key& k : kKeys) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
+  c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
+  c[gv::total_levels_complete] = 70;
+  ReadLevels(c, true);
+}
+
+// Writes the whole save file into a new buffer and starts its save.
+void StartSave(gm::Ctx& c) {
+  c.call(fn::buffer_async_group_begin, {kGroup});
+  c.call(fn::buffer_async_group_option, {"showdialog", 0});
+  c.call(fn::buffer_async_group_option, {"savepadindex", 0});
+  c.call(fn::buffer_async_group_option, {"saveslotsize", 1});
+  c.call(fn::buffer_async_group_option, {"slottitle", "QuorrinData"});
+  c.call(fn::buffer_async_group_option, {"subtitle", "SaveData"});
+  c[iv::savebuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
+  c.call(fn::ini_open_from_string, {""});
+  c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
+  c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
+  for (const Key& k : kKeys) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
+  WriteChapters(c, false);
+  const gm::Value text = c.call(fn::ini_close);
+  c.call(fn::buffer_write, {c[iv::savebuff], kStringData, text});
+  c.call(fn::buffer_save_async, {c[iv::savebuff], kSaveFile, 0, c.call(fn::buffer_get_size, {c[iv::savebuff]})});
+  c[iv::saveid] = c.call(fn::buffer_async_group_end);
+  c[iv::saving] = 1;
+}
+
+bool IsSet(gm::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
+
+}  // namespace
+
+void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) {
+  gm::Ctx c(__func__, self, other);
+  // The system's language is not known on this platform: the game starts in English until the
+  // save file names another.
+  c[iv::_language] = "en";
+  c[gv::button_layout] = 2;
+  for (const auto& [code, name] : kLanguageCodes)
+    if (c[iv::_language] == gm::Value(code)) {
+      c[iv::_language] = name;
+      break;
+    }
+  if (!KnownLanguage(c[iv::_language])) c[iv::_language] = "english";
+  c[gv::no_trophy] = 0;
+  c[gv::language] = c[iv::_language];
+  c[gv::fullscreen_mode] = 1;
+  c[gv::music_volume] = 1;
+  c[gv::effects_volume] = 1;
+  const gm::Value os = c[bv::os_type];
+  if (os == gm::Value(kOsPs4)) {
+    c[gv::game_window_width] = 1920;
+    c[gv::left_stick_deadzone] = 0.15;
+    c[gv::right_stick_deadzone] = 0.2;
+  } else if (os == gm::Value(kOsPsVita)) {
+    c[gv::game_window_width] = 960;
+    c[gv::left_stick_deadzone] = 0.2;
+    c[gv::right_stick_deadzone] = 0.2;
+  } else {
+    c[gv::left_stick_deadzone] = 0.2;
+    c[gv::right_stick_deadzone] = 0.3;
+    c[gv::game_window_width] = c.call(fn::display_get_width);
+  }
+  c[gv::game_window_height] = c[gv::game_window_width] * 9 / 16;
+  c[gv::view_width] = c.at(bv::view_wview, 0).Get();
+  c[gv::view_height] = c.at(bv::view_hview, 0).Get();
+  c[gv::difficulty] = 1;
+  c[gv::anti_aliasing] = 4;
+  c[gv::vertical_sync] = 1;
+  c.call(fn::display_reset, {c[gv::anti_aliasing], c[gv::vertical_sync]});
+  ApplyWindow(c);
+  c[gv::current_chapter] = -1;
+  c[gv::current_level] = -1;
+  c[gv::last_chapter] = -1;
+  c[gv::last_level] = -1;
+  c[gv::ngp_active] = 0;
+  c[gv::total_levels_complete] = 70;
+  for (GlobalSlot flag : {gv::chapter1_unlocked, gv::chapter2_unlocked, gv::chapter3_unlocked}) c[flag] = 0;
+  ClearProgress(c);
+  for (GlobalSlot flag : {gv::unlock_1_notice, gv::unlock_2_notice, gv::unlock_3_notice, gv::unlock_chap3_title,
+                          gv::unlock_hardgame, gv::unlock_timetrail, gv::hard_game_opening, gv::rooster_return})
+    c[flag] = 0;
+  c[iv::value] = 0;
+  c[iv::saveid] = -1;
+  c[iv::loadid] = -1;
+  c[iv::game_saving] = 0;
+  c[iv::saving] = 0;
+  c[iv::loading] = 0;
+  c[iv::loadbuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
+  c.call(fn::buffer_async_group_begin, {kGroup});
+  c.call(fn::buffer_async_group_option, {"showdialog", 0});
+  c.call(fn::buffer_async_group_option, {"savepadindex", 0});
+  c.call(fn::buffer_async_group_option, {"slottitle", "QuorrinData"});
+  c.call(fn::buffer_load_async, {c[iv::loadbuff], kSaveFile, 0, -1});
+  c[iv::loadid] = c.call(fn::buffer_async_group_end);
+  c[iv::loading] = 1;
+}
+
+// Leaves the first room some seconds after the save file was applied.
+void code::pvl_Object_obj_load_save_Alarm_1(CInstance* self, CInstance* other) {
+  gm::Ctx c(__func__, self, other);
+  if (c[bv::room] == gm::Value(0)) c.call(fn::room_goto, {1});
+}
+
+void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
+  gm::Ctx c(__func__, self, other);
+  if (IsSet(c, iv::saving) || IsSet(c, iv::loading)) return;
+  if (c[iv::game_saving]) StartSave(c);
+}
+
+// A save or load has finished.
+void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) {
+  gm::Ctx c(__func__, self, other);
+  const gm::Value map = c[bv::async_load];
+  const gm::Value id = c.call(fn::ds_map_find_value, {map, "id"});
+  const gm::Value status = c.call(fn::ds_map_find_value, {map, "status"});
+  if (status == gm::Value(-1)) {
+    c[iv::saving] = 0;
+    c[iv::loading] = 0;
+    return;
+  }
+  if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
+    c.call(fn::buffer_delete, {c[iv::savebuff]});
+    c[iv::saving] = 0;
+    // Only a file that was really written ends the request; otherwise the next step saves again.
+    if (status == gm::Value(1)) c[iv::game_saving] = 0;
+    return;
+  }
+  if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
+    const gm::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+    c.call(fn::ini_open_from_string, {text.IsString() ? text : gm::Value("")});
+    // A damaged file leaves the values the game had.
+    if (Trustworthy(c, text)) ApplySave(c);
+    c.call(fn::ini_close);
+    c.call(fn::buffer_delete, {c[iv::loadbuff]});
+    if (c[bv::room] == gm::Value(0)) {
+      const gm::Value os = c[bv::os_type];
+      if (os == gm::Value(kOsWindows) || os == gm::Value(kOsMac)) {
+        c.at(bv::alarm, 1) = c[bv::room_speed] * 6;
+        ApplyWindow(c);
+      }
+      if (os == gm::Value(kOsPs4)) {
+        c[gv::anti_aliasing] = 4;
+        c.call(fn::room_goto, {1});
+      }
+    }
+    c[iv::loading] = 0;
+  }
+}
+
+void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { gm::Ctx c(__func__, self, other); }
+
+// ---- The desktop settings file: the same sections and keys as the save file, read and written at
+// once by name ----
+
+namespace {
+
+constexpr const char* kSettingsFile = "save_game.ini";
+
+// The notice and cut-scene flags of the settings file, in writing order.
+const Key kSettingsFlags[] = {
+    {"notifications", "chap1_softgameplus", gv::unlock_1_notice, 0},
+    {"notifications", "chap2_softgameplus", gv::unlock_2_notice, 0},
+    {"notifications", "chap3_softgameplus", gv::unlock_3_notice, 0},
+    {"notifications", "chap3_title", gv::unlock_chap3_title, 0},
+    {"notifications", "hardgame", gv::unlock_hardgame, 0},
+    {"notifications", "timetrial", gv::unlock_timetrail, 0},
+    {"cutscenes", "hardgame", gv::hard_game_opening, 0},
+    {"cutscenes", "rooster return", gv::rooster_return, 0},
+};
+
+}  // namespace
+
+RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                         RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  // The whole file first: a damaged one (cut short, or not a settings file) changes nothing.
+  c.call(fn::ini_open, {kSettingsFile});
+  const gm::Value text = c.call(fn::ini_close);
+  const std::string bytes = text.IsString() ? text.Text() : "";
+  c.call(fn::ini_open_from_string, {bytes.c_str()});
+  if (!bytes.empty() && (bytes.back() != '\n' || !c.call(fn::ini_section_exists, {"options"}))) {
+    c.call(fn::ini_close);
+    return c.ret();
+  }
+  c[gv::no_trophy] = c.call(fn::ini_read_real, {"notifications", "no trophy", 0});
+  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
+  c[gv::language] = KnownLanguage(language) ? language : gm::Value("english");
+  c[gv::fullscreen_mode] = c.call(fn::ini_read_real, {"options", "fullscreen", 1});
+  const gm::Value os = c[bv::os_type];
+  const bool ps4 = os == gm::Value(kOsPs4), vita = os == gm::Value(kOsPsVita);
+  if (ps4) c[gv::game_window_width] = 1920;
+  if (vita) c[gv::game_window_width] = 960;
+  c[gv::left_stick_deadzone] = c.call(fn::ini_read_real, {"options", "left deadzone", ps4 ? 0.15 : 0.2});
+  c[gv::right_stick_deadzone] = c.call(fn::ini_read_real, {"options", "right deadzone", ps4 || vita ? 0.2 : 0.3});
+  if (!ps4 && !vita)
+    c[gv::game_window_width] = c.call(fn::ini_read_real, {"options", "window width", c.call(fn::display_get_width)});
+  c[gv::game_window_height] = c[gv::game_window_width] * 9 / 16;
+  c[gv::view_width] = c.at(bv::view_wview, 0).Get();
+  c[gv::view_height] = c.at(bv::view_hview, 0).Get();
+  c[gv::difficulty] = c.call(fn::ini_read_real, {"options", "difficulty", 1});
+  c[gv::anti_aliasing] = c.call(fn::ini_read_real, {"options", "aa", 4});
+  c[gv::vertical_sync] = c.call(fn::ini_read_real, {"options", "vertical_sync", 1});
+  c.call(fn::display_reset, {c[gv::anti_aliasing], c[gv::vertical_sync]});
+  ApplyWindow(c);
+  c[gv::current_chapter] = -1;
+  c[gv::current_level] = -1;
+  c[gv::last_chapter] = c.call(fn::ini_read_real, {"last played", "chapter", -1});
+  c[gv::last_level] = c.call(fn::ini_read_real, {"last played", "level", -1});
+  c[gv::ngp_active] = c.call(fn::ini_read_real, {"last played", "ngp", 0});
+  c[gv::total_levels_complete] = 70;
+  ReadLevels(c, false);
+  for (const Key& k : kSettingsFlags) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
+  c.call(fn::ini_close);
+  return c.ret();
+}
+
+RValue& code::pvl_Script_saving_game(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                      RValue** args) {
+  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c.call(fn::ini_open, {kSettingsFile});
+  for (const char* section : {"chapter unlocked", "chapter1", "chapter2", "chapter3", "chapter4", "chapter5", "options",
+                              "notifications", "last played"})
+    c.call(fn::ini_section_delete, {section});
+  c.call(fn::ini_write_real, {"last played", "chapter", c[gv::last_chapter]});
+  c.call(fn::ini_write_real, {"last played", "level", c[gv::last_level]});
+  c.call(fn::ini_write_real, {"last played", "ngp", c[gv::ngp_active]});
+  const std::pair<const char*, GlobalSlot> options[] = {
+      {"fullscreen", gv::fullscreen_mode},          {"left deadzone", gv::left_stick_deadzone},
+      {"right deadzone", gv::right_stick_deadzone}, {"window width", gv::game_window_width},
+      {"aa", gv::anti_aliasing},                    {"vertical_sync", gv::vertical_sync},
+      {"difficulty", gv::difficulty}};
+  for (const auto& [key, global] : options) c.call(fn::ini_write_real, {"options", key, c[global]});
+  c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
+  for (const Chapter& ch : kChapters)
+    if (ch.unlockKey) c.call(fn::ini_write_real, {"chapter unlocked", ch.unlockKey, c[ch.unlocked]});
+  WriteChapters(c, true);
+  for (const Key& k : kSettingsFlags) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
+  c.call(fn::ini_close);
+  return c.ret();
+}

@@ -1,0 +1,464 @@
+// The global controller, the save controller, the language holder and the colour palette played in
+// the real game: the globals after start-up, the save file written and read back, damaged save files,
+// the language switch, the palette blend and the blackout.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "GameHarness.h"
+#include "base/RValue.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "content/Game_Code.h"
+#include "object/Object_Class.h"
+#include "object/Object_Base.h"
+#include "object/Object_Instance.h"
+#include "room/Room_Command.h"
+#include "support/Support_TempFolder.h"
+#include "variable/Variable_Main.h"
+
+namespace {
+
+using gametest::GameHarness;
+
+constexpr int32_t kRow = ARRAY_ROW_STRIDE;
+
+double Rgb(int r, int g, int b) { return r + g * 256.0 + b * 65536.0; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game_.Start("room_start"));
+    // Saves go to a folder of this test; the game's own files stay where the build put them.
+    static TempFolder save("front_end_save");
+    saveDir_ = save.Path() + "/";
+    LoadSave_SetRoots(saveDir_.c_str(), LoadSave_GameFileDirectory().c_str(), LoadSave_WorkingDirectory().c_str());
+    mkdir((saveDir_ + "asyncsavegroup").c_str(), 0755);
+    std::remove(SavePath().c_str());
+  }
+
+  // The controllers persist across rooms: the tests that follow play without them.
+  void TearDown() override {
+    if (globals_) {
+      const double surface = game_.Real(globals_, "application_surface");
+      game_.Call("window_set_size", {1280, 720});
+      game_.Call("surface_resize", {surface, 1280, 720});
+    }
+    for (const char* object : {"obj_load_save", "obj_globalvars", "obj_languages", "obj_bgCircles"})
+      for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
+    game_.Call("draw_set_blend_mode", {0});
+    game_.SetBuiltIn("room_speed", 120);
+    game_.SetBuiltIn("background_colour", 0);
+  }
+
+  // The first room's two controllers, made as the game's first room makes them: the save
+  // controller first, whose load completes in the next frame's asynchronous pass.
+  void StartControllers() {
+    for (CInstance* i : game_.Instances("obj_load_save")) Command_InstanceDestroy(i);
+    controller_ = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
+    ASSERT_NE(controller_, nullptr);
+    if (game_.Count("obj_globalvars") == 0) game_.Call("instance_create", {0, 0, double(game_.Object("obj_globalvars"))});
+    globals_ = game_.First("obj_globalvars");
+    ASSERT_NE(globals_, nullptr);
+  }
+
+  std::string SavePath() const { return saveDir_ + "asyncsavegroup/quorrinsave.sav"; }
+
+  double GlobalCell(const char* name, int32_t row, int32_t column) {
+    RValue out{};
+    out.kind = KIND_UNDEFINED;
+    RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot(name)), row * kRow + column);
+    const double d = RValue_ToReal(&out);
+    RValue_Free(&out);
+    return d;
+  }
+  void SetGlobalCell(const char* name, int32_t row, int32_t column, double value) {
+    RValue v = RValue_MakeReal(value);
+    Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name), row * kRow + column, &v);
+  }
+  std::string Cell(CInstance* i, const char* name, int32_t row, int32_t column) {
+    RValue out{};
+    out.kind = KIND_UNDEFINED;
+    RValue_GetArrayElement(&out, i->GetSlot(Variable_FindInstanceSlot(name)), row * kRow + column);
+    std::string text = out.Kind() == KIND_STRING ? RValue_StringText(&out) : "<not a string>";
+    RValue_Free(&out);
+    return text;
+  }
+
+  // Runs a script of the game with an instance as self.
+  void RunScript(RValue& (*f)(CInstance*, CInstance*, RValue&, int32_t, RValue**), CInstance* self) {
+    RValue result{};
+    result.kind = KIND_UNDEFINED;
+    f(self, self, result, 0, nullptr);
+    RValue_Free(&result);
+  }
+
+  void ExpectNoErrors() {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().reports.front();
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+  std::string saveDir_;
+  CInstance* controller_ = nullptr;
+  CInstance* globals_ = nullptr;
+};
+
+TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
+  StartControllers();
+  // Straight after the Create events, before the room start of the controller has run.
+  const std::pair<const char*, double> reals[] = {
+      {"first_launch", 0},       {"dmg", -1},         {"difficulty", 1},         {"hard_mode", 0},
+      {"coop_mode", 0},          {"ghost_lock", 0},   {"current_level", 0},      {"g_room_type", 0},
+      {"room_type_transition_timer", 60},             {"max_color_palettes", 9}, {"global_blend_mode", 1},
+      {"outline_walls", 0},      {"grow2", 1},        {"next_room", game_.Call("room_next", {0})},          {"x1_bound", 0},
+      {"y1_bound", 0},           {"x2_bound", 1280},  {"y2_bound", 720},         {"global_repeat_per_step", 2},
+      {"numParticlePaint", 10},  {"editor_maxlayers", 16}, {"editor_room_width", 1280},
+      {"delay_sound_max", 67},   {"player1Color", Rgb(255, 234, 98)},           {"bulletTrailColor", 16711680},
+      {"seeker_color4", 8421376}, {"button_layout", 2}, {"fullscreen_mode", 1},  {"right_stick_deadzone", 0.3},
+      {"total_levels_complete", 70}, {"chap2_max_levels", 11}, {"chap5_max_levels", 25}, {"last_chapter", -1},
+  };
+  for (auto& [name, value] : reals) EXPECT_EQ(game_.GlobalReal(name), value) << name;
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_EQ(game_.GlobalText("difficulty_mode"), "normal");
+  EXPECT_EQ(game_.GlobalText("language"), "english");
+  EXPECT_EQ(game_.GlobalReal("seeker_color2"), game_.GlobalReal("railColor"));
+  EXPECT_EQ(game_.Real(globals_, "m_seeker_color3"), game_.GlobalReal("player1Color"));
+  EXPECT_EQ(game_.Real(globals_, "c_bgColor"), Rgb(28, 1, 53));
+  EXPECT_EQ(game_.Real(globals_, "draw_level_title"), 1);
+  EXPECT_EQ(game_.Real(globals_, "alpha_title"), 1);
+
+  // The tables: level names, row 5 repeating row 4, and the delay sounds.
+  const std::tuple<int32_t, int32_t, const char*> names[] = {
+      {1, 0, "Art"}, {1, 14, "Big / Two Snakes"}, {2, 10, "Triangle Prince"}, {3, 10, "Rooster"},
+      {4, 22, "Dorvel's Hermits"}, {5, 22, "Dorvel's Hermits"}, {5, 0, "Hard Game"}};
+  for (auto& [row, column, name] : names) EXPECT_EQ(Cell(globals_, "level_description", row, column), name);
+  const std::pair<int32_t, double> sounds[] = {{0, 0}, {7, 0}, {12, 151}, {21, 41}, {44, 32}, {66, 89}};
+  for (auto& [k, sound] : sounds) EXPECT_EQ(GlobalCell("delay_sound", 0, k), sound) << k;
+
+  // The chapter-1 map text is held whole; the language holder and the background circles exist.
+  EXPECT_NE(game_.Text(globals_, "chap1_temp_ini").find("[max wall]"), std::string::npos);
+  EXPECT_EQ(game_.Count("obj_languages"), 1);
+  EXPECT_EQ(game_.Count("obj_bgCircles"), 100);
+  EXPECT_EQ(game_.Text(game_.First("obj_languages"), "pause_text_3"), "Exit to Menu");
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, RoomStartSetsTheRoomUpAndAlarmNineLocalisesTheLevelNames) {
+  StartControllers();
+  CInstance* languages = game_.First("obj_languages");
+  game_.Set(languages, "chapter1_level_0", 7);
+  game_.Set(languages, "hardgame_level_24", 9);
+  game_.Set(globals_, "blackout", 1);
+  game_.SetGlobal("hard_mode", 0);
+  ASSERT_TRUE(game_.Start("room_start"));
+  globals_ = game_.First("obj_globalvars");  // the persistent controller after the restart
+  ASSERT_NE(globals_, nullptr);
+  EXPECT_EQ(game_.Real(globals_, "room_speed"), 60);
+  EXPECT_EQ(game_.GlobalReal("view_width"), game_.Real(globals_, "view_wview", 0));
+  // A tenth of the room's own speed of 120 steps, then the names follow the language holder.
+  game_.Run(12);
+  EXPECT_EQ(game_.Real(globals_, "blackout"), 0);
+  EXPECT_EQ(game_.Real(globals_, "level_description", 1 * kRow + 0), 7);
+  EXPECT_EQ(game_.Real(globals_, "level_description", 4 * kRow + 24), 9);
+  EXPECT_EQ(game_.Real(globals_, "level_description", 5 * kRow + 24), 9);
+  EXPECT_EQ(Cell(globals_, "level_description", 5, 3), Cell(globals_, "level_description", 4, 3));
+  EXPECT_EQ(Cell(globals_, "level_description", 3, 8), "Cross Sadness");  // read from the next key
+  EXPECT_EQ(Cell(globals_, "level_description", 3, 10), "Rooster");       // never localised
+  EXPECT_EQ(Cell(globals_, "level_description", 3, 100), "Secret");
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, ALanguageSwitchRefreshesTheTextsAndFonts) {
+  StartControllers();
+  CInstance* languages = game_.First("obj_languages");
+  struct Case {
+    const char* language;
+    const char* title;
+    const char* pause;
+    double font16, font42, font2_108;
+  };
+  const Case cases[] = {
+      {"english", "New Game", "Resume", 11, 15, 17},
+      {"polish", "Nowa gra", "Wznów", 22, 25, 29},
+      {"russian", "Новая игра", "Продолжить", 0, 4, 6},
+      {"french", "Nouvelle partie", "Reprendre", 11, 15, 17},
+      {"klingon", "ERROR", "ERROR", 11, 15, 17},  // no sections for it
+      {"Polish", "ERROR", "ERROR", 11, 15, 17},   // names match exactly
+      {"english", "New Game", "Resume", 11, 15, 17},
+  };
+  for (const Case& k : cases) {
+    game_.SetGlobal("language", k.language);
+    RunScript(code::pvl_Script_language_refresh, languages);
+    EXPECT_EQ(game_.Text(languages, "current_language"), k.language);
+    EXPECT_EQ(game_.Text(languages, "title_text_0"), k.title) << k.language;
+    EXPECT_EQ(game_.Text(languages, "pause_text_0"), k.pause) << k.language;
+    EXPECT_EQ(game_.Real(languages, "font_16"), k.font16) << k.language;
+    EXPECT_EQ(game_.Real(languages, "font_42"), k.font42) << k.language;
+    EXPECT_EQ(game_.Real(languages, "font2_108"), k.font2_108) << k.language;
+  }
+  EXPECT_EQ(game_.Text(languages, "chapter3_level_8"), "Cross Sadness");
+  EXPECT_EQ(game_.Text(languages, "hardgame_level_22"), "Dorvel's Hermits");
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, ASaveIsReadBackWithProgressAndOptions) {
+  StartControllers();
+  game_.Run(1);  // no file yet: the load gives every key its default
+  EXPECT_EQ(game_.Real(controller_, "loading"), 0);
+  EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), 0.2);
+  EXPECT_EQ(game_.GlobalReal("game_window_width"), 1920);
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 1080);
+
+  const std::pair<const char*, double> stored[] = {
+      {"chapter2_unlocked", 1}, {"last_chapter", 2},   {"last_level", 5},        {"ngp_active", 1},
+      {"fullscreen_mode", 0},   {"left_stick_deadzone", 0.35}, {"game_window_width", 1280},
+      {"anti_aliasing", 8},     {"vertical_sync", 0},  {"difficulty", 3},        {"music_volume", 0.5},
+      {"effects_volume", 0.25}, {"unlock_hardgame", 1}, {"no_trophy", 1},        {"rooster_return", 1},
+  };
+  for (auto& [name, value] : stored) game_.SetGlobal(name, value);
+  game_.SetGlobal("language", "german");
+  SetGlobalCell("chap_room", 2, 3, 1);
+  SetGlobalCell("chap_room", 2, 10, 1);
+  SetGlobalCell("chap_room", 4, 24, 1);
+  SetGlobalCell("best_time", 1, 0, 12.3456789);
+  SetGlobalCell("best_time_ngp", 3, 9, 4);
+  game_.Set(controller_, "value", 5);
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
+  EXPECT_EQ(game_.Real(controller_, "saving"), 0);
+
+  // INI text, newest section first, zero-terminated and padded to a power of two.
+  const std::string file = ReadFile(SavePath());
+  const size_t end = file.find('\0');
+  ASSERT_NE(end, std::string::npos);
+  const std::string text = file.substr(0, end);
+  EXPECT_EQ(file.size() & (file.size() - 1), 0u);
+  EXPECT_LT(file.size() / 2, text.size() + 1);
+  EXPECT_EQ(file.find_first_not_of('\0', end), std::string::npos);
+  EXPECT_EQ(text.rfind("[chapter5]\r\n", 0), 0u);
+  EXPECT_NE(text.find("[my_save_data]\r\nvalue=\"5.000000\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("language=\"german\""), std::string::npos);
+
+  // Everything changed, then a fresh controller loads the file.
+  for (auto& [name, value] : stored) game_.SetGlobal(name, -7);
+  game_.SetGlobal("language", "english");
+  StartControllers();
+  game_.Run(1);
+  for (auto& [name, value] : stored) EXPECT_EQ(game_.GlobalReal(name), value) << name;
+  EXPECT_EQ(game_.GlobalText("language"), "german");
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 720);
+  EXPECT_EQ(game_.Real(controller_, "value"), 5);
+  EXPECT_EQ(GlobalCell("chap_room", 2, 3), 1);
+  EXPECT_EQ(GlobalCell("chap_room", 4, 24), 1);
+  EXPECT_EQ(GlobalCell("chap_room", 1, 0), 0);
+  EXPECT_DOUBLE_EQ(GlobalCell("best_time", 1, 0), 12.345679);
+  EXPECT_EQ(GlobalCell("best_time_ngp", 3, 9), 4);
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter2_levels_complete"), 2);  // recounted when saved
+  EXPECT_EQ(game_.GlobalReal("chap4_levels_complete"), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, ADamagedSaveFileLeavesTheStartValues) {
+  // A whole save to cut from.
+  StartControllers();
+  game_.Run(1);
+  game_.SetGlobal("chapter1_unlocked", 1);
+  game_.SetGlobal("right_stick_deadzone", 0.45);
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  std::string whole = ReadFile(SavePath());
+  whole.resize(whole.find('\0'));
+  ASSERT_GT(whole.size(), 100u);
+
+  const std::pair<const char*, std::string> damaged[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2) + std::string(1, '\0')},
+      {"cut without its end", whole.substr(0, whole.size() - 10)},
+      {"not text", std::string("\x01\x02\xff\xfe[options]\x00garbage", 22)},
+      {"a foreign language", "[my_save_data]\r\nvalue=\"0\"\r\n[options]\r\nlanguage=\"klingon\"\r\n" + std::string(1, '\0')},
+  };
+  for (auto& [what, bytes] : damaged) {
+    WriteFile(SavePath(), bytes);
+    StartControllers();
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(controller_, "loading"), 0) << what;
+    EXPECT_EQ(game_.GlobalText("language"), "english") << what;
+    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0) << what;
+    EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), std::string(what) == "a foreign language" ? 0.2 : 0.3) << what;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, AWindowWidthBeyondWhatASurfaceHoldsIsClamped) {
+  const std::pair<const char*, double> widths[] = {
+      {"100000", 8192}, {"8192", 8192}, {"0", 16}, {"-5", 16}, {"abc", 16}, {"1", 16}, {"1280", 1280}};
+  for (auto& [stored, width] : widths) {
+    WriteFile(SavePath(), std::string("[options]\r\nwindow width=\"") + stored +
+                              "\"\r\n[my_save_data]\r\nvalue=\"0.000000\"\r\n" + std::string(1, '\0'));
+    StartControllers();
+    game_.Run(1);
+    EXPECT_EQ(game_.GlobalReal("game_window_width"), width) << stored;
+    EXPECT_EQ(game_.GlobalReal("game_window_height"), width * 9 / 16) << stored;
+    EXPECT_EQ(game_.Real(controller_, "view_wport", 0), width) << stored;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, ASaveThatWasNotWrittenKeepsTheRequest) {
+  StartControllers();
+  game_.Run(1);
+  // A file where the save folder should be: the save cannot be written.
+  rmdir((saveDir_ + "asyncsavegroup").c_str());
+  WriteFile(saveDir_ + "asyncsavegroup", "in the way");
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(controller_, "saving"), 0);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
+  // Once the folder can be made, the waiting request is carried out.
+  std::remove((saveDir_ + "asyncsavegroup").c_str());
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
+  EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, APaletteChangeBlendsOverTheTransitionTimer) {
+  StartControllers();
+  game_.SetGlobal("room_type_transition_timer", 15);
+  game_.Run(20);  // the start-up blend settles
+  const double from = game_.GlobalReal("player1Color");
+  ASSERT_EQ(from, Rgb(255, 234, 98));
+  game_.SetGlobal("g_room_type", 1);
+  RunScript(code::pvl_Script_color_palettes, globals_);
+  const double to = Rgb(55, 218, 175);
+  EXPECT_EQ(game_.Real(globals_, "m_player1Color"), to);
+  EXPECT_EQ(game_.Real(globals_, "m_player1Color_sub"), Rgb(55, 28, 80));  // not part of this palette
+  EXPECT_EQ(game_.GlobalReal("global_blend_mode"), 0);
+  EXPECT_EQ(game_.GlobalReal("outline_walls"), 1);
+
+  auto channel = [](double colour, int shift) { return (int64_t(colour) >> shift) & 255; };
+  double amount = 0;
+  int32_t ran = 0;
+  for (int32_t steps : {1, 7, 14, 15}) {
+    game_.Run(steps - ran);
+    for (; ran < steps; ++ran) amount += 1.0 / 15;
+    const double now = game_.GlobalReal("player1Color");
+    for (int shift : {0, 8, 16}) {
+      const double expected = channel(from, shift) * (1 - amount) + channel(to, shift) * amount;
+      EXPECT_NEAR(channel(now, shift), expected, 0.5 + 1e-9) << "step " << steps << " shift " << shift;
+    }
+  }
+  EXPECT_EQ(game_.GlobalReal("player1Color"), to);
+  EXPECT_EQ(game_.Real(globals_, "c_player1Color"), from);
+  game_.Run(1);  // the blend is complete: the targets become the starting point
+  EXPECT_EQ(game_.Real(globals_, "c_player1Color"), to);
+  EXPECT_EQ(game_.GlobalReal("player1Color"), to);
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
+  StartControllers();
+  game_.Set(globals_, "blackout", 1);
+  for (double alpha : {0.3, 0.6, 0.9, 1.0}) {
+    game_.Run(1);
+    EXPECT_NEAR(game_.Real(globals_, "bo_alpha"), alpha, 1e-9);
+  }
+  game_.Set(globals_, "blackout", 0);
+  for (double alpha : {0.7, 0.4, 0.1, 0.0}) {
+    game_.Run(1);
+    EXPECT_NEAR(game_.Real(globals_, "bo_alpha"), alpha, 1e-9);
+  }
+
+  // Sounds with limits 0, 4.5 and 30 steps leave the lists in the 1st, 6th and 31st step.
+  const double sounds = game_.Real(globals_, "sound_list"), timers = game_.Real(globals_, "sound_list_timer"),
+               counts = game_.Real(globals_, "sound_list_count");
+  for (auto [sound, limit] : {std::pair{10.0, 0.0}, {11.0, 4.5}, {12.0, 30.0}}) {
+    game_.Call("ds_list_add", {sounds, sound});
+    game_.Call("ds_list_add", {timers, limit});
+    game_.Call("ds_list_add", {counts, 0});
+  }
+  struct After {
+    int32_t steps;
+    double first, count;  // the first entry left and its count (-1: none left)
+  };
+  int32_t ran = 0;
+  for (const After& a : {After{1, 11, 1}, After{5, 11, 5}, After{6, 12, 6}, After{30, 12, 30}, After{31, -1, 0}}) {
+    game_.Run(a.steps - ran);
+    ran = a.steps;
+    const double left = game_.Call("ds_list_size", {sounds});
+    EXPECT_EQ(game_.Call("ds_list_size", {timers}), left);
+    EXPECT_EQ(game_.Call("ds_list_size", {counts}), left);
+    if (a.first < 0) {
+      EXPECT_EQ(left, 0) << a.steps;
+      continue;
+    }
+    EXPECT_EQ(game_.Call("ds_list_find_value", {sounds, 0}), a.first) << a.steps;
+    EXPECT_EQ(game_.Call("ds_list_find_value", {counts, 0}), a.count) << a.steps;
+  }
+  ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrontEnd, TheSettingsFileIsReadBackAndADamagedOneChangesNothing) {
+  StartControllers();
+  game_.Run(1);
+  const std::string path = saveDir_ + "save_game.ini";
+  std::remove(path.c_str());
+  const std::pair<const char*, double> stored[] = {
+      {"difficulty", 2}, {"game_window_width", 1600}, {"last_level", 4}, {"unlock_timetrail", 1}, {"chapter3_unlocked", 1}};
+  for (auto& [name, value] : stored) game_.SetGlobal(name, value);
+  game_.SetGlobal("language", "dutch");
+  SetGlobalCell("chap_room", 1, 2, 1);
+  RunScript(code::pvl_Script_saving_game, controller_);
+  EXPECT_NE(ReadFile(path).find("timetrial"), std::string::npos);
+
+  for (auto& [name, value] : stored) game_.SetGlobal(name, 0);
+  game_.SetGlobal("language", "english");
+  SetGlobalCell("chap_room", 1, 2, 0);
+  RunScript(code::pvl_Script_save_game_load, controller_);
+  for (auto& [name, value] : stored) EXPECT_EQ(game_.GlobalReal(name), value) << name;
+  EXPECT_EQ(game_.GlobalText("language"), "dutch");
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 900);
+  EXPECT_EQ(GlobalCell("chap_room", 1, 2), 1);
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), 1);
+
+  // Damaged files leave every value as it was; an oversized window is clamped.
+  const std::pair<const char*, std::string> damaged[] = {
+      {"cut short", ReadFile(path).substr(0, 200)},
+      {"no options", "[last played]\r\nlevel=\"9.000000\"\r\n"},
+  };
+  for (auto& [what, text] : damaged) {
+    WriteFile(path, text);
+    RunScript(code::pvl_Script_save_game_load, controller_);
+    EXPECT_EQ(game_.GlobalReal("last_level"), 4) << what;
+    EXPECT_EQ(game_.GlobalReal("game_window_width"), 1600) << what;
+  }
+  WriteFile(path, "[options]\r\nwindow width=\"99999\"\r\n");
+  RunScript(code::pvl_Script_save_game_load, controller_);
+  EXPECT_EQ(game_.GlobalReal("game_window_width"), 8192);
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 4608);
+  ExpectNoErrors();
+}
+
+}  // namespace
