@@ -31,7 +31,7 @@ const FamilyStep kStartUp[] = {
     {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
-    {"Graphic..", {Function_Graphics_Register}},
+    {"Graphic..", {Function_Graphics_Register, Function_Tile_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..", {nullptr /* resources, sound resources included */}},
@@ -48,7 +48,7 @@ const FamilyStep kStartUp[] = {
     {"Shaders..",
      {nullptr /* shaders */, nullptr /* vertex formats */, nullptr /* game platform */,
       nullptr /* push notifications */}},
-    {"Varn..", {nullptr /* platform services */, nullptr /* other platforms' stubs */, nullptr /* room layers */}},
+    {"Varn..", {nullptr /* platform services */, nullptr /* other platforms' stubs */, Function_Layer_Register}},
 };
 
 }  // namespace

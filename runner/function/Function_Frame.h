@@ -40,6 +40,8 @@ void Builtin_Zero(RValue& result, CInstance* self, CInstance* other, int32_t arg
 void Function_Game_Register();  // "Game..": motion, collision, instances, rooms, game
 void Function_Math_Register();  // "Math..": math, conversions, arrays, random numbers, strings
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
+void Function_Tile_Register();  // "Graphic..": the legacy tiles of the current room
 void Function_Particle_Register();  // "Particle..": particle types, systems, emitters and effects
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)
+void Function_Layer_Register();  // "Varn..": room layers, their elements, tilemaps and tiles

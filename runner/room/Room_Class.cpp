@@ -13,6 +13,7 @@
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "room/Collision_Pass.h"
+#include "room/Layer_Core.h"
 #include "room/Room_Main.h"
 #include "room/Room_Neighbours.h"
 #include "run/Run_ChunkReader.h"
@@ -104,6 +105,7 @@ CRoom::~CRoom() {
   roomTemplate = nullptr;
   MemoryManager::Free(name);
   name = nullptr;
+  Layer_FreeRoom(this);
 }
 
 void CRoom::DestroyInstances(InstanceList& list) {

@@ -1,7 +1,7 @@
-// Services of other areas that room drawing calls: the drawing depth and 3D mode, particle systems,
-// the layers of second-generation rooms and the cameras of their views. Until an owning area lands,
+// Services of other areas that room drawing calls: the drawing depth and 3D mode, particle systems
+// and the cameras of their views. Until an owning area lands,
 // Room_DrawNeighbours.cpp gives each a weak interim definition that answers as a game without that
-// service would (depth ignored, no particle systems, no layers, no cameras); the owner's ordinary
+// service would (depth ignored, no particle systems, no cameras); the owner's ordinary
 // definition replaces it at link time and the owner then deletes the interim one.
 #pragma once
 #include <cstdint>
@@ -20,14 +20,6 @@ void GR_D3D_Set_3D_Mode(bool on);
 float ParticleSystem_MaxDepth();
 float ParticleSystem_NextDepthBelow(float depth);
 void ParticleSystem_DrawAtDepth(float depth);
-
-// ---- Layers of second-generation rooms ----
-bool Room_HasLayers(const CRoom* room);
-void Room_DrawLayers(CRoom* room, const GRRect& view);
-// The draw-event pass of a room with layers: its layers from the highest depth down, with their
-// begin and end scripts, performing the event for each drawable instance element.
-void Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber);
-void Layer_UpdateAll(CRoom* room);
 
 // ---- Cameras of second-generation views ----
 // Makes the view's camera active and runs its begin script and applies it; false without a camera.
