@@ -22,17 +22,17 @@ void SplitColour(uint32_t colour, uint32_t* blend, float* alpha) {
   *alpha = float(colour >> 24) * (1.0f / 255.0f);
 }
 
-// The records of a list of offsets (count, then offsets); false when the list or a record is out of the image.
-bool ReadOffsets(const GameImage& image, uint32_t listOffset, uint32_t recordSize, std::vector<ChunkReader>& out) {
+// The records of a list of offsets (count, then offsets); false when the list or a record lies outside the chunk.
+bool ReadOffsets(const ChunkReader& chunk, uint32_t listOffset, uint32_t recordSize, std::vector<ChunkReader>& out) {
   out.clear();
   if (listOffset == 0) return true;
-  ChunkReader list(image, listOffset, image.length);
+  ChunkReader list = chunk.Sub(listOffset);
   const uint32_t n = list.Count(4);
   if (!list.Ok()) return false;
   out.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t offset = list.U32();
-    ChunkReader record(image, offset, uint64_t(offset) + recordSize);
+    ChunkReader record = chunk.Sub(offset, uint64_t(offset) + recordSize);
     if (offset == 0 || !record.Ok()) return false;
     out.push_back(record);
   }
@@ -77,11 +77,11 @@ bool LoadInstances(CRoom* room, CLayer* layer, ChunkReader& r) {
   return r.Ok();
 }
 
-bool LoadAssets(CRoom* room, CLayer* layer, ChunkReader& r) {
+bool LoadAssets(CRoom* room, CLayer* layer, ChunkReader& r, const ChunkReader& chunk) {
   const uint32_t tileList = r.U32(), spriteList = r.U32();
   std::vector<ChunkReader> tiles, sprites;
-  if (!r.Ok() || !ReadOffsets(r.Image(), tileList, kTileRecordSize, tiles) ||
-      !ReadOffsets(r.Image(), spriteList, kSpriteRecordSize, sprites))
+  if (!r.Ok() || !ReadOffsets(chunk, tileList, kTileRecordSize, tiles) ||
+      !ReadOffsets(chunk, spriteList, kSpriteRecordSize, sprites))
     return false;
   for (ChunkReader& t : tiles) {
     auto* e = new CLayerTileElement();
@@ -140,14 +140,13 @@ bool LoadTilemap(CRoom* room, CLayer* layer, ChunkReader& r) {
 
 bool Room_LoadLayers(CRoom* room, const ChunkReader& file, uint32_t listOffset) {
   if (!room || listOffset == 0) return true;
-  const GameImage& image = file.Image();
-  ChunkReader list(image, listOffset, image.length);
+  ChunkReader list = file.Sub(listOffset);
   const uint32_t n = list.Count(4);
   if (!list.Ok()) return false;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t offset = list.U32();
     if (offset == 0) continue;
-    ChunkReader r(image, offset, image.length);
+    ChunkReader r = file.Sub(offset);
     const char* name = r.Text();
     const int32_t id = r.I32(), kind = r.I32(), depth = r.I32();
     const float x = r.F32(), y = r.F32(), hspeed = r.F32(), vspeed = r.F32();
@@ -169,7 +168,7 @@ bool Room_LoadLayers(CRoom* room, const ChunkReader& file, uint32_t listOffset) 
     switch (kind) {
       case kLayerKindBackground: ok = LoadBackground(room, layer, r); break;
       case kLayerKindInstances: ok = LoadInstances(room, layer, r); break;
-      case kLayerKindAssets: ok = LoadAssets(room, layer, r); break;
+      case kLayerKindAssets: ok = LoadAssets(room, layer, r, file); break;
       case kLayerKindTilemap: ok = LoadTilemap(room, layer, r); break;
       default: break;
     }
