@@ -126,7 +126,7 @@ TEST_F(LayerDraw, LayersOfTheFileDrawFromTheHighestDepthDown) {
   const int32_t o = objects.AddObject();
   Object_Data(o)->m_spriteIndex = kBlueSprite;
   Object_Data(o)->m_depth = -10;
-  CInstance* i = objects.Create(o, 16, 8);
+  CInstance* i = room->CreateInstance(16, 8, o);
   ASSERT_TRUE(i->m_onLayer);  // on a dynamic layer of its depth
   Draw();
   EXPECT_EQ(Pixel(2, 2), RGBA(kCyan));     // the tilemap over the background
@@ -146,6 +146,7 @@ TEST_F(LayerDraw, LayersOfTheFileDrawFromTheHighestDepthDown) {
 TEST_F(LayerDraw, TileWordsDrawWithTheirTransformBitsAndMasks) {
   CLayerTilemapElement* m = Map();
   ASSERT_NE(m, nullptr);
+  Layer_FindByName(room, "Assets")->visible = false;
   struct Case {
     const char* what;
     uint32_t word;
