@@ -408,7 +408,7 @@ void CRoom::CopyFrom(CRoom* source, bool createInstances) {
       instance->SetImageAngle(d.angle);
       g_EventContext.object = d.object;
       instance->CreatePhysicsBody(this);
-      instance->m_layerId = Layer_FindInstanceLayer(this, d.id);
+      instance->m_layerId = Layer_FindInstanceLayer(source, d.id);
       InsertActive(instance);
       Instance_MapAdd(instance);
       Collision_AddInstance(instance);
