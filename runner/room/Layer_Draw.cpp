@@ -1,6 +1,7 @@
 // Drawing a room's layers, their per-step update, and the drawing of tilemaps and single tiles.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "background/Background_Class.h"
 #include "background/Background_Main.h"
@@ -88,26 +89,45 @@ uint32_t PictureOf(const CBackground* b, uint32_t word, int32_t frame) {
   return b->tileFrames[int64_t(index) * b->framesPerTile + frame];
 }
 
-void WriteQuad(Vertex24* v, const CBackground* b, const TileGrid& g, uint32_t word, uint32_t picture, float x0,
-               float y0, float z) {
-  const float x1 = x0 + float(b->tileWidth), y1 = y0 + float(b->tileHeight);
+// The top-left texture corner of a picture.
+void PictureCorner(const CBackground* b, const TileGrid& g, uint32_t picture, float* u, float* v) {
   const uint32_t columns = uint32_t(b->tileColumns);
-  float left = float(picture % columns) * g.tu + g.ou, top = float(picture / columns) * g.tv + g.ov;
-  float right = left + g.su, bottom = top + g.sv;
+  *u = float(picture % columns) * g.tu + g.ou;
+  *v = float(picture / columns) * g.tv + g.ov;
+}
+
+// Six vertices of a tile quad with its picture's texture corner (u, v) and the word's transforms.
+inline void WriteQuad(Vertex24* q, const TileGrid& g, uint32_t word, float u, float v, float x0, float y0, float x1,
+                      float y1, float z) {
+  float left = u, right = u + g.su, top = v, bottom = v + g.sv;
   if (word & kTileMirror) std::swap(left, right);
   if (word & kTileFlip) std::swap(top, bottom);
-  float uv[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+  // Texture corners of the screen corners top-left, top-right, bottom-left, bottom-right.
+  float tlU = left, tlV = top, trU = right, trV = top, blU = left, blV = bottom, brU = right, brV = bottom;
   if (word & kTileRotate) {
-    const float r[4][2] = {{left, bottom}, {left, top}, {right, bottom}, {right, top}};
-    std::copy(&r[0][0], &r[0][0] + 8, &uv[0][0]);
+    tlU = left, tlV = bottom, trU = left, trV = top, blU = right, blV = bottom, brU = right, brV = top;
   }
-  const float xy[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-  static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-  for (int k = 0; k < 6; ++k) {
-    const int c = kOrder[k];
-    v[k] = Vertex24{xy[c][0], xy[c][1], z, 0xFFFFFFFFu, uv[c][0], uv[c][1]};
-  }
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  q[0] = Vertex24{x0, y0, z, kWhite, tlU, tlV};
+  q[1] = Vertex24{x1, y0, z, kWhite, trU, trV};
+  q[2] = Vertex24{x0, y1, z, kWhite, blU, blV};
+  q[3] = q[2];
+  q[4] = q[1];
+  q[5] = Vertex24{x1, y1, z, kWhite, brU, brV};
 }
+
+// Texture corners of the tiles of one frame, by tile index; a negative u marks a tile that draws
+// nothing (the empty tile, picture 0).
+struct FrameCorners {
+  std::vector<float> uv;  // 2 per tile
+  void Build(const CBackground* b, const TileGrid& g, int32_t frame) {
+    uv.assign(size_t(b->tileCount) * 2, -1.0f);
+    for (int32_t index = 1; index < b->tileCount; ++index) {
+      const uint32_t picture = b->tileFrames[int64_t(index) * b->framesPerTile + frame];
+      if (picture != 0) PictureCorner(b, g, picture, &uv[size_t(index) * 2], &uv[size_t(index) * 2 + 1]);
+    }
+  }
+};
 
 void DrawElement(const GRRect& view, CLayer* layer, CLayerElement* e) {
   switch (e->kind) {
@@ -203,20 +223,39 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
   const float z = GR_D3D_Get_Depth();
   const int64_t perReservation = GR_Batch_Max_Vertices() / 6;
   int64_t budget = (endRow - firstRow) * (endColumn - firstColumn);
+  // The corners of every tile of the frame, when the tileset has fewer tiles than the cells visited.
+  static FrameCorners corners;
+  const bool table = b->tileFrames && b->tileCount <= budget;
+  if (table) corners.Build(b, g, frame);
+  const uint32_t tileCount = uint32_t(std::max(b->tileCount, 0));
+  const float fw = float(tw), fh = float(th);
   Vertex24* v = nullptr;
   int64_t reserved = 0;
   for (int64_t row = firstRow; row < endRow; ++row) {
     const uint32_t* cells = map->tiles + row * map->width;
+    const float y0 = float(row * th) + y, y1 = y0 + fh;
     for (int64_t column = firstColumn; column < endColumn; ++column, --budget) {
       const uint32_t word = cells[column] & mask;
-      const uint32_t picture = PictureOf(b, word, frame);
-      if (picture == 0) continue;
+      const uint32_t index = word & kTileIndexMask;
+      // The empty tile, and an index at or past the tile count, draw nothing.
+      if (index == 0 || index >= tileCount) continue;
+      float u, tv;
+      if (table) {
+        u = corners.uv[size_t(index) * 2];
+        if (u < 0) continue;
+        tv = corners.uv[size_t(index) * 2 + 1];
+      } else {
+        const uint32_t picture = PictureOf(b, word, frame);
+        if (picture == 0) continue;
+        PictureCorner(b, g, picture, &u, &tv);
+      }
       if (reserved == 0) {
         reserved = std::min(budget, perReservation);
         v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, g.texture, 24, int(reserved * 6)));
         if (!v) return;
       }
-      WriteQuad(v, b, g, word, picture, float(column * tw) + x, float(row * th) + y, z);
+      const float x0 = float(column * tw) + x;
+      WriteQuad(v, g, word, u, tv, x0, y0, x0 + fw, y1, z);
       v += 6;
       --reserved;
     }
@@ -231,8 +270,10 @@ void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) 
   const int32_t f = ((frame % b->framesPerTile) + b->framesPerTile) % b->framesPerTile;
   const uint32_t picture = PictureOf(b, word, f);
   if (picture == 0) return;
-  auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, g.texture, 24, 6));
-  if (v) WriteQuad(v, b, g, word, picture, x, y, GR_D3D_Get_Depth());
+  float u, v;
+  PictureCorner(b, g, picture, &u, &v);
+  auto* q = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, g.texture, 24, 6));
+  if (q) WriteQuad(q, g, word, u, v, x, y, x + float(b->tileWidth), y + float(b->tileHeight), GR_D3D_Get_Depth());
 }
 
 // ---- Rooms ----
