@@ -97,22 +97,20 @@ void PictureCorner(const CBackground* b, const TileGrid& g, uint32_t picture, fl
 }
 
 // Six vertices of a tile quad with its picture's texture corner (u, v) and the word's transforms.
-inline void WriteQuad(Vertex24* q, const TileGrid& g, uint32_t word, float u, float v, float x0, float y0, float x1,
-                      float y1, float z) {
-  float left = u, right = u + g.su, top = v, bottom = v + g.sv;
-  if (word & kTileMirror) std::swap(left, right);
-  if (word & kTileFlip) std::swap(top, bottom);
+inline void WriteQuad(Vertex24* __restrict q, float su, float sv, uint32_t word, float u, float v, float x0, float y0,
+                      float x1, float y1, float z) {
+  const bool mirror = (word & kTileMirror) != 0, flip = (word & kTileFlip) != 0, rotate = (word & kTileRotate) != 0;
+  const float left = mirror ? u + su : u, right = mirror ? u : u + su;
+  const float top = flip ? v + sv : v, bottom = flip ? v : v + sv;
   // Texture corners of the screen corners top-left, top-right, bottom-left, bottom-right.
-  float tlU = left, tlV = top, trU = right, trV = top, blU = left, blV = bottom, brU = right, brV = bottom;
-  if (word & kTileRotate) {
-    tlU = left, tlV = bottom, trU = left, trV = top, blU = right, blV = bottom, brU = right, brV = top;
-  }
+  const float tlU = left, tlV = rotate ? bottom : top, trU = rotate ? left : right, trV = top;
+  const float blU = rotate ? right : left, blV = bottom, brU = right, brV = rotate ? top : bottom;
   constexpr uint32_t kWhite = 0xFFFFFFFFu;
   q[0] = Vertex24{x0, y0, z, kWhite, tlU, tlV};
   q[1] = Vertex24{x1, y0, z, kWhite, trU, trV};
   q[2] = Vertex24{x0, y1, z, kWhite, blU, blV};
-  q[3] = q[2];
-  q[4] = q[1];
+  q[3] = Vertex24{x0, y1, z, kWhite, blU, blV};
+  q[4] = Vertex24{x1, y0, z, kWhite, trU, trV};
   q[5] = Vertex24{x1, y1, z, kWhite, brU, brV};
 }
 
@@ -228,7 +226,8 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
   const bool table = b->tileFrames && b->tileCount <= budget;
   if (table) corners.Build(b, g, frame);
   const uint32_t tileCount = uint32_t(std::max(b->tileCount, 0));
-  const float fw = float(tw), fh = float(th);
+  const float fw = float(tw), fh = float(th), su = g.su, sv = g.sv;
+  const float* const uv = table ? corners.uv.data() : nullptr;
   Vertex24* v = nullptr;
   int64_t reserved = 0;
   for (int64_t row = firstRow; row < endRow; ++row) {
@@ -240,10 +239,10 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
       // The empty tile, and an index at or past the tile count, draw nothing.
       if (index == 0 || index >= tileCount) continue;
       float u, tv;
-      if (table) {
-        u = corners.uv[size_t(index) * 2];
+      if (uv) {
+        u = uv[size_t(index) * 2];
         if (u < 0) continue;
-        tv = corners.uv[size_t(index) * 2 + 1];
+        tv = uv[size_t(index) * 2 + 1];
       } else {
         const uint32_t picture = PictureOf(b, word, frame);
         if (picture == 0) continue;
@@ -255,7 +254,7 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
         if (!v) return;
       }
       const float x0 = float(column * tw) + x;
-      WriteQuad(v, g, word, u, tv, x0, y0, x0 + fw, y1, z);
+      WriteQuad(v, su, sv, word, u, tv, x0, y0, x0 + fw, y1, z);
       v += 6;
       --reserved;
     }
@@ -273,7 +272,7 @@ void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) 
   float u, v;
   PictureCorner(b, g, picture, &u, &v);
   auto* q = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, g.texture, 24, 6));
-  if (q) WriteQuad(q, g, word, u, v, x, y, x + float(b->tileWidth), y + float(b->tileHeight), GR_D3D_Get_Depth());
+  if (q) WriteQuad(q, g.su, g.sv, word, u, v, x, y, x + float(b->tileWidth), y + float(b->tileHeight), GR_D3D_Get_Depth());
 }
 
 // ---- Rooms ----
