@@ -318,8 +318,9 @@ void Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber) {
 }
 
 void Layer_UpdateAll(CRoom* room) {
-  if (!SecondGeneration || !room || !room->layerSet) return;
+  if (!SecondGeneration || !room) return;
   PlaceParticleSystems(room);
+  if (!room->layerSet) return;
   const float fps = float(room->speed > 0 ? room->speed : 30);
   const int64_t step = int64_t(1000000 / (room->speed > 0 ? room->speed : 30));
   for (CLayer* l = room->layerSet->first; l; l = l->next) {

@@ -4,6 +4,7 @@
 
 #include "FunctionGameFixture.h"
 #include "object/Object_Room.h"
+#include "particle/Particle_System.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Class.h"
 #include "run/Run_Globals.h"
@@ -291,6 +292,26 @@ TEST_F(LayerBuiltins, ATargetRoomThatNamesNoRoomLeavesTheCurrentRoom) {
   EXPECT_EQ(call("layer_is_draw_depth_forced").Real(), 1.0);
   EXPECT_EQ(call("layer_get_forced_depth").Real(), 50.0);
   call("layer_force_draw_depth", {0, 0});
+}
+
+TEST_F(LayerBuiltins, ParticleSystemsSitOnTheDynamicLayerOfTheirDepth) {
+  const int32_t system = ParticleSystem_Create();
+  ParticleSystem_Depth(system, 30.9f);
+  Layer_UpdateAll(&room);
+  const int32_t element = ParticleSystem_Get(system)->layerElement;
+  ASSERT_GE(element, 0);
+  EXPECT_EQ(call("layer_get_element_type", {element}).Real(), 6.0);
+  const int32_t first = int32_t(call("layer_get_element_layer", {element}).Real());
+  EXPECT_EQ(call("layer_get_depth", {first}).Real(), 30.0);
+  // A new depth moves the system to another dynamic layer; the emptied one goes.
+  ParticleSystem_Depth(system, -5);
+  Layer_UpdateAll(&room);
+  const int32_t moved = ParticleSystem_Get(system)->layerElement;
+  EXPECT_EQ(call("layer_get_depth", {call("layer_get_element_layer", {moved}).Real()}).Real(), -5.0);
+  EXPECT_EQ(call("layer_exists", {first}).Real(), 0.0);
+  Layer_EndRoom(&room);
+  EXPECT_EQ(ParticleSystem_Get(system)->layerElement, -1);
+  ParticleSystem_Destroy(system);
 }
 
 // ---- Legacy tiles ----

@@ -5,6 +5,8 @@
 
 #include "SpriteDrawSupport.h"
 #include "SpriteTestSupport.h"
+#include "background/Background_Class.h"
+#include "background/Background_Main.h"
 #include "object/ObjectTestFixture.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Draw.h"
@@ -185,6 +187,38 @@ TEST_F(LayerDraw, ATilemapWithoutTilesOrTilesetDrawsNothing) {
   m->tiles = nullptr;
   Draw();
   EXPECT_EQ(Pixel(2, 2), RGBA(kGreen));
+}
+
+TEST_F(LayerDraw, TilesetsWithoutFramesColumnsOrFrameLengthNeitherDivideNorDraw) {
+  CLayerTilemapElement* m = Map();
+  ASSERT_NE(m, nullptr);
+  CBackground* set = Background_Data(0);
+  ASSERT_NE(set, nullptr);
+  struct Case {
+    const char* what;
+    int64_t frameLength;
+    int32_t framesPerTile, columns;
+    uint32_t drawn;  // pixel (2, 2)
+  };
+  const Case cases[] = {
+      {"no frame length", 0, 1, 3, kCyan},
+      {"no frames per tile", 1000000, 0, 3, kGreen},
+      {"no columns", 1000000, 1, 0, kGreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set->frameLength = c.frameLength;
+    set->framesPerTile = c.framesPerTile;
+    set->tileColumns = c.columns;
+    Layer_UpdateAll(room);
+    EXPECT_EQ(m->frame, 0);
+    Draw();
+    EXPECT_EQ(Pixel(2, 2), RGBA(c.drawn));
+    Tile_Draw(0, kCyanTile, 3, 0, 0);  // draws or not, but never divides by 0
+  }
+  set->frameLength = 1000000;
+  set->framesPerTile = 1;
+  set->tileColumns = 3;
 }
 
 }  // namespace
