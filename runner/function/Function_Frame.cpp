@@ -34,7 +34,7 @@ const FamilyStep kStartUp[] = {
     {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
-    {"Graphic..", {Function_Graphics_Register, Function_Camera_Register}},
+    {"Graphic..", {Function_Graphics_Register, Function_Camera_Register, Function_Tile_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..",
@@ -53,7 +53,7 @@ const FamilyStep kStartUp[] = {
     {"Shaders..",
      {Function_Shader_Register, nullptr /* vertex formats */, nullptr /* game platform */,
       Function_Push_Register}},
-    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, nullptr /* room layers */}},
+    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},
 };
 
 }  // namespace

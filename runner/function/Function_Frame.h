@@ -41,9 +41,11 @@ void Function_Game_Register();  // "Game..": motion, collision, instances, rooms
 void Function_Math_Register();  // "Math..": math, conversions, arrays, random numbers, strings
 void Function_Path_Register();   // "Resource..": paths
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
+void Function_Tile_Register();  // "Graphic..": the legacy tiles of the current room
 void Function_Particle_Register();  // "Particle..": particle types, systems, emitters and effects
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)
 void Function_Camera_Register();   // "Graphic..", after the graphics family: cameras and views
 void Function_Shader_Register();   // "Shaders..": the shader builtins and the texture stages
+void Function_Layer_Register();  // "Varn..": room layers, their elements, tilemaps and tiles

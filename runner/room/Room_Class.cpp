@@ -14,6 +14,7 @@
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "room/Collision_Pass.h"
+#include "room/Layer_Core.h"
 #include "room/Room_Main.h"
 #include "room/Room_Neighbours.h"
 #include "run/Run_ChunkReader.h"
@@ -105,6 +106,7 @@ CRoom::~CRoom() {
   roomTemplate = nullptr;
   MemoryManager::Free(name);
   name = nullptr;
+  Layer_FreeRoom(this);
 }
 
 void CRoom::DestroyInstances(InstanceList& list) {
@@ -407,7 +409,7 @@ void CRoom::CopyFrom(CRoom* source, bool createInstances) {
       instance->SetImageAngle(d.angle);
       g_EventContext.object = d.object;
       instance->CreatePhysicsBody(this);
-      instance->m_layerId = Layer_FindInstanceLayer(this, d.id);
+      instance->m_layerId = Layer_FindInstanceLayer(source, d.id);
       InsertActive(instance);
       Instance_MapAdd(instance);
       Collision_AddInstance(instance);

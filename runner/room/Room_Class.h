@@ -9,6 +9,7 @@ class CCode;
 class CLayer;
 class ChunkReader;
 class IBuffer;
+struct RoomLayerSet;
 
 struct RoomBackground {
   bool visible = false;
@@ -195,6 +196,7 @@ class CRoom {
   int32_t tileCount = 0, tileCapacity = 0;
   char* name = nullptr;          // the room's own copy of its name (memory manager)
   bool ownsTemplate = false;
+  RoomLayerSet* layerSet = nullptr;  // layers, their maps and the element cache (layer code), or null
 
  private:
   void FreeTiles();

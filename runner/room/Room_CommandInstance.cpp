@@ -14,6 +14,7 @@
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
+#include "room/Layer_Core.h"
 #include "room/Room_Command.h"
 #include "room/Room_Neighbours.h"
 

@@ -25,6 +25,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
+#include "room/Layer_Core.h"
 #include "room/Room_Class.h"
 #include "room/Room_DrawNeighbours.h"
 #include "room/Room_RunState.h"

@@ -7,7 +7,3 @@
 
 NEIGHBOUR void GR_D3D_Set_Depth(float) {}
 NEIGHBOUR void GR_D3D_Set_3D_Mode(bool on) { GR_3DMode_SetFlag(on); }
-NEIGHBOUR bool Room_HasLayers(const CRoom*) { return false; }
-NEIGHBOUR void Room_DrawLayers(CRoom*, const GRRect&) {}
-NEIGHBOUR void Room_LayerEventPass(CRoom*, int32_t, int32_t) {}
-NEIGHBOUR void Layer_UpdateAll(CRoom*) {}

@@ -1,7 +1,7 @@
-// Services of other areas that room drawing calls: the drawing depth and 3D mode, particle systems,
-// and the layers of second-generation rooms. Until an owning area lands,
+// Services of other areas that room drawing calls: the drawing depth and 3D mode and particle
+// systems. Until an owning area lands,
 // Room_DrawNeighbours.cpp gives each a weak interim definition that answers as a game without that
-// service would (depth ignored, no particle systems, no layers); the owner's ordinary
+// service would (depth ignored, no particle systems); the owner's ordinary
 // definition replaces it at link time and the owner then deletes the interim one.
 #pragma once
 #include <cstdint>
@@ -21,10 +21,3 @@ float ParticleSystem_MaxDepth();
 float ParticleSystem_NextDepthBelow(float depth);
 void ParticleSystem_DrawAtDepth(float depth);
 
-// ---- Layers of second-generation rooms ----
-bool Room_HasLayers(const CRoom* room);
-void Room_DrawLayers(CRoom* room, const GRRect& view);
-// The draw-event pass of a room with layers: its layers from the highest depth down, with their
-// begin and end scripts, performing the event for each drawable instance element.
-void Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber);
-void Layer_UpdateAll(CRoom* room);

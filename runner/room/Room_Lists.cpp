@@ -8,6 +8,7 @@
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
+#include "room/Layer_Core.h"
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"

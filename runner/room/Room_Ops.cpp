@@ -2,6 +2,7 @@
 // by the room code.
 #include "function/Function_Game.h"
 #include "platform/MemoryManager.h"
+#include "room/Layer_Core.h"
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
@@ -65,5 +66,8 @@ void Room_InstallOps() {
   g_RoomOps.handleCollision = HandleCollision;
   g_RoomOps.scrollBackgrounds = Room_ScrollBackgrounds;
   g_RoomOps.layersUpdate = Layer_UpdateAll;
+  g_RoomOps.layersBuild = Layer_StartRoom;
+  g_RoomOps.layersEnd = Layer_EndRoom;
+  Layer_InstallHooks();
   g_RoomOps.updateAppSurfaceSize = UpdateAppSurfaceSize;
 }

@@ -1,0 +1,483 @@
+// Layers and layer elements of a room: creation, depth order, merging of dynamic layers, element
+// ids and their maps, and the instances and particle systems that sit on layers.
+#include "room/Layer_Core.h"
+
+#include <strings.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "base/Base_Truncate.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "object/Object_Services.h"
+#include "particle/Particle_System.h"
+#include "platform/MemoryManager.h"
+#include "room/Layer_Set.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
+#include "run/Run_Globals.h"
+
+namespace {
+
+int32_t g_elementIdCounter = 0;
+int32_t g_layerIdCounter = 0;
+int32_t g_targetRoom = -1;
+
+RoomLayerSet& Set(CRoom* room) { return Layer_SetOf(room); }
+
+void LinkBefore(RoomLayerSet& s, CLayer* layer, CLayer* before) {
+  layer->next = before;
+  layer->previous = before ? before->previous : s.last;
+  if (layer->previous) layer->previous->next = layer;
+  else s.first = layer;
+  if (before) before->previous = layer;
+  else s.last = layer;
+}
+
+void UnlinkLayer(RoomLayerSet& s, CLayer* layer) {
+  if (layer->previous) layer->previous->next = layer->next;
+  else s.first = layer->next;
+  if (layer->next) layer->next->previous = layer->previous;
+  else s.last = layer->previous;
+  layer->next = layer->previous = nullptr;
+}
+
+void AppendElement(CLayer* layer, CLayerElement* e) { LayerElement_Append(layer, e); }
+
+void UnlinkElement(CLayer* layer, CLayerElement* e) {
+  if (e->previous) e->previous->next = e->next;
+  else layer->first = e->next;
+  if (e->next) e->next->previous = e->previous;
+  else layer->last = e->previous;
+  e->next = e->previous = nullptr;
+  --layer->count;
+}
+
+void Unbind(CLayerElement* e) {
+  e->built = false;
+  if (e->kind != kLayerElementInstance) return;
+  auto* ie = static_cast<CLayerInstanceElement*>(e);
+  if (CInstance* i = Instance_Find(ie->instanceId)) {
+    i->m_onLayer = false;
+    i->m_layerId = -1;
+  }
+  ie->instance = nullptr;
+}
+
+void InsertByDepth(CRoom* room, CLayer* layer) { LayerSet_InsertByDepth(Set(room), layer); }
+
+int32_t NextLayerId() {
+  if (g_layerIdCounter < RoomLayerSet::highestLoadedId) g_layerIdCounter = RoomLayerSet::highestLoadedId;
+  return ++g_layerIdCounter;
+}
+
+// Drops a layer's elements and the layer itself; the caller has unlinked and unmapped it.
+void FreeLayer(CRoom* room, CLayer* layer) {
+  while (layer->first) Layer_ReleaseElement(room, layer, layer->first);
+  delete layer;
+}
+
+CLayerInstanceElement* InstanceElementOf(CLayer* layer, const CInstance* instance) {
+  return Layer_FindInstanceElement(layer, instance);
+}
+
+void PlaceInstance(CRoom* room, CLayer* layer, CInstance* instance) {
+  auto* e = new CLayerInstanceElement();
+  e->instanceId = instance->i_id;
+  e->instance = instance;
+  e->built = true;
+  e->id = g_elementIdCounter++;
+  AppendElement(layer, e);
+  Set(room).elements[e->id] = e;
+  instance->m_layerId = layer->id;
+  instance->m_onLayer = true;
+}
+
+// Takes an element off its layer and out of the maps without touching any instance.
+void DropElement(CRoom* room, CLayer* layer, CLayerElement* e) {
+  RoomLayerSet& s = Set(room);
+  s.elements.erase(e->id);
+  if (s.cache == e) s.cache = nullptr;
+  UnlinkElement(layer, e);
+  delete e;
+}
+
+void DestroyIfEmptyDynamic(CRoom* room, CLayer* layer) {
+  if (layer->dynamic && layer->count == 0) Layer_Destroy(room, layer->id);
+}
+
+}  // namespace
+
+int32_t RoomLayerSet::highestLoadedId = 0;
+
+RoomLayerSet::~RoomLayerSet() = default;
+
+RoomLayerSet& Layer_SetOf(CRoom* room) {
+  if (!room->layerSet) room->layerSet = new RoomLayerSet();
+  return *room->layerSet;
+}
+
+void LayerSet_Link(RoomLayerSet& set, CLayer* layer, CLayer* before) {
+  LinkBefore(set, layer, before);
+  ++set.count;
+  set.layers[layer->id] = layer;
+}
+
+void LayerSet_InsertByDepth(RoomLayerSet& set, CLayer* layer) {
+  CLayer* before = set.first;
+  while (before && before->depth <= layer->depth) before = before->next;
+  LayerSet_Link(set, layer, before);
+}
+
+void LayerElement_Append(CLayer* layer, CLayerElement* e) {
+  e->layer = layer;
+  e->next = nullptr;
+  e->previous = layer->last;
+  if (layer->last) layer->last->next = e;
+  else layer->first = e;
+  layer->last = e;
+  ++layer->count;
+}
+
+const char* Layer_InternName(const char* name) {
+  static std::unordered_set<std::string> names;
+  return name ? names.insert(name).first->c_str() : nullptr;
+}
+
+// ---- Layers ----
+
+CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
+  if (!room) return nullptr;
+  auto* layer = new CLayer();
+  layer->id = NextLayerId();
+  layer->depth = depth;
+  layer->name = Layer_InternName(name);
+  InsertByDepth(room, layer);
+  return layer;
+}
+
+CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth) {
+  CLayer* layer = Layer_Create(room, depth, nullptr);
+  if (layer) layer->dynamic = true;
+  return layer;
+}
+
+void Layer_Destroy(CRoom* room, int32_t id) {
+  CLayer* layer = Layer_GetFromID(room, id);
+  if (!layer) return;
+  RoomLayerSet& s = Set(room);
+  UnlinkLayer(s, layer);
+  --s.count;
+  s.layers.erase(id);
+  FreeLayer(room, layer);
+}
+
+void Layer_DestroyAll(CRoom* room) {
+  if (!room || !room->layerSet) return;
+  RoomLayerSet& s = *room->layerSet;
+  while (CLayer* layer = s.first) {
+    UnlinkLayer(s, layer);
+    --s.count;
+    FreeLayer(room, layer);
+  }
+  s.layers.clear();
+  s.elements.clear();
+  s.cache = nullptr;
+}
+
+void Layer_FreeRoom(CRoom* room) {
+  if (!room) return;
+  Layer_DestroyAll(room);
+  delete room->layerSet;
+  room->layerSet = nullptr;
+}
+
+CLayer* Layer_GetFromID(CRoom* room, int32_t id) {
+  if (!room || !room->layerSet) return nullptr;
+  auto it = room->layerSet->layers.find(id);
+  return it == room->layerSet->layers.end() ? nullptr : it->second;
+}
+
+CLayer* Layer_FindByName(CRoom* room, const char* name) {
+  if (!room || !room->layerSet || !name) return nullptr;
+  for (CLayer* l = room->layerSet->first; l; l = l->next)
+    if (l->name && strcasecmp(l->name, name) == 0) return l;
+  return nullptr;
+}
+
+int32_t Layer_GetDepth(const CLayer* layer) { return layer ? layer->depth : 0; }
+CLayer* Layer_First(const CRoom* room) { return room && room->layerSet ? room->layerSet->first : nullptr; }
+int32_t Layer_Count(const CRoom* room) { return room && room->layerSet ? room->layerSet->count : 0; }
+
+void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
+  if (!room || !layer || layer->depth == depth) return;
+  RoomLayerSet& s = Set(room);
+  const int32_t old = layer->depth;
+  layer->depth = depth;
+  if (depth < old) {
+    CLayer* p = layer->previous;
+    while (p && p->depth >= depth) p = p->previous;
+    if (p && p == layer->previous) return;
+    UnlinkLayer(s, layer);
+    LinkBefore(s, layer, p ? p->next : s.first);
+    return;
+  }
+  for (CLayer* q = layer->next; q; q = q->next) {
+    if (q->depth > depth) {
+      if (q == layer->next) return;
+      UnlinkLayer(s, layer);
+      LinkBefore(s, layer, q);
+      return;
+    }
+    if (q->depth == depth && merge && q->dynamic && layer->dynamic) {
+      while (CLayerElement* e = layer->first) {
+        UnlinkElement(layer, e);
+        AppendElement(q, e);
+        if (e->kind == kLayerElementInstance)
+          if (CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance) i->m_layerId = q->id;
+      }
+      UnlinkLayer(s, layer);
+      --s.count;
+      s.layers.erase(layer->id);
+      delete layer;
+      return;
+    }
+  }
+  UnlinkLayer(s, layer);
+  LinkBefore(s, layer, nullptr);
+}
+
+CRoom* Layer_TargetRoom() {
+  if (g_targetRoom != -1)
+    if (CRoom* r = Room_Data(g_targetRoom)) return r;
+  return Run_Room;
+}
+void Layer_SetTargetRoom(int32_t index) { g_targetRoom = index; }
+int32_t Layer_GetTargetRoom() { return g_targetRoom; }
+
+// ---- Elements ----
+
+int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool prepare) {
+  if (!room || !layer || !element) return -1;
+  element->id = g_elementIdCounter++;
+  AppendElement(layer, element);
+  Set(room).elements[element->id] = element;
+  if (prepare) element->built = true;
+  return element->id;
+}
+
+CLayerElement* Layer_FindElement(CRoom* room, int32_t id) {
+  if (!room || !room->layerSet) return nullptr;
+  RoomLayerSet& s = *room->layerSet;
+  if (s.cache && s.cache->id == id) return s.cache;
+  auto it = s.elements.find(id);
+  if (it == s.elements.end()) return nullptr;
+  s.cache = it->second;
+  return it->second;
+}
+
+void Layer_ReleaseElement(CRoom* room, CLayer* layer, CLayerElement* element) {
+  if (!room || !layer || !element) return;
+  Unbind(element);
+  DropElement(room, layer, element);
+}
+
+void Layer_RemoveElement(CRoom* room, int32_t id, bool destroyEmptyDynamic) {
+  CLayerElement* e = Layer_FindElement(room, id);
+  if (!e || !e->layer) return;
+  CLayer* layer = e->layer;
+  Layer_ReleaseElement(room, layer, e);
+  if (destroyEmptyDynamic) DestroyIfEmptyDynamic(room, layer);
+}
+
+void Layer_MoveElement(CRoom* room, CLayerElement* element, CLayer* target) {
+  if (!room || !element || !target || element->layer == target) return;
+  if (element->layer) UnlinkElement(element->layer, element);
+  AppendElement(target, element);
+  if (element->kind == kLayerElementInstance)
+    if (CInstance* i = static_cast<CLayerInstanceElement*>(element)->instance) {
+      i->m_layerId = target->id;
+      i->m_onLayer = true;
+    }
+}
+
+CLayerElement* Layer_FindElementByName(CRoom* room, CLayer* layer, const char* name) {
+  if (!room || !name) return nullptr;
+  for (CLayer* l = layer ? layer : Layer_First(room); l; l = layer ? nullptr : l->next)
+    for (CLayerElement* e = l->first; e; e = e->next)
+      if (e->name && strcasecmp(e->name, name) == 0) return e;
+  return nullptr;
+}
+
+// ---- Instances ----
+
+void Layer_AddInstance(CRoom* room, CInstance* instance) {
+  if (!room || !instance || !SecondGeneration || instance->m_onLayer) return;
+  CLayer* layer = nullptr;
+  if (instance->m_layerId == -1) {
+    const int32_t d = Double_ToInt32(double(instance->i_depth));
+    for (CLayer* l = Layer_First(room); l && !layer; l = l->next)
+      if (l->dynamic && l->depth == d) layer = l;
+    if (!layer) layer = Layer_CreateDynamic(room, d);
+  } else {
+    layer = Layer_GetFromID(room, instance->m_layerId);
+  }
+  if (layer) PlaceInstance(room, layer, instance);
+}
+
+void Layer_AddInstanceTo(CRoom* room, CLayer* layer, CInstance* instance) {
+  if (!room || !layer || !instance || instance->m_onLayer) return;
+  PlaceInstance(room, layer, instance);
+}
+
+void Layer_RemoveInstance(CRoom* room, CInstance* instance) {
+  if (!room || !instance || !instance->m_onLayer) return;
+  if (CLayer* layer = Layer_GetFromID(room, instance->m_layerId)) {
+    Layer_RemoveInstanceFrom(room, layer, instance);
+    return;
+  }
+  instance->m_onLayer = false;
+  instance->m_layerId = -1;
+}
+
+void Layer_RemoveInstanceFrom(CRoom* room, CLayer* layer, CInstance* instance) {
+  if (!room || !layer || !instance || !instance->m_onLayer) return;
+  CLayerInstanceElement* e = InstanceElementOf(layer, instance);
+  if (!e) return;
+  DropElement(room, layer, e);
+  instance->m_onLayer = false;
+  instance->m_layerId = -1;
+  DestroyIfEmptyDynamic(room, layer);
+}
+
+void Layer_RemoveInstanceIdFrom(CRoom* room, CLayer* layer, int32_t instanceId) {
+  if (!room || !layer || instanceId == -1) return;
+  if (CLayerInstanceElement* e = Layer_FindInstanceIdElement(layer, instanceId)) {
+    DropElement(room, layer, e);
+    DestroyIfEmptyDynamic(room, layer);
+  }
+}
+
+CLayerInstanceElement* Layer_FindInstanceElement(CLayer* layer, const CInstance* instance) {
+  for (CLayerElement* e = layer ? layer->first : nullptr; e; e = e->next)
+    if (e->kind == kLayerElementInstance && static_cast<CLayerInstanceElement*>(e)->instance == instance)
+      return static_cast<CLayerInstanceElement*>(e);
+  return nullptr;
+}
+
+CLayerInstanceElement* Layer_FindInstanceIdElement(CLayer* layer, int32_t instanceId) {
+  for (CLayerElement* e = layer ? layer->first : nullptr; e; e = e->next)
+    if (e->kind == kLayerElementInstance && static_cast<CLayerInstanceElement*>(e)->instanceId == instanceId)
+      return static_cast<CLayerInstanceElement*>(e);
+  return nullptr;
+}
+
+void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance) {
+  if (!room || !instance || !instance->m_onLayer) return;
+  CLayer* layer = Layer_GetFromID(room, instance->m_layerId);
+  if (!layer) return;
+  const int32_t d = Double_ToInt32(double(instance->i_depth));
+  if (d == layer->depth) return;
+  if (layer->count == 1 && layer->first->kind == kLayerElementInstance &&
+      static_cast<CLayerInstanceElement*>(layer->first)->instance == instance) {
+    Layer_SetDepth(room, layer, d, true);
+    return;
+  }
+  Layer_RemoveInstanceFrom(room, layer, instance);
+  instance->m_layerId = -1;
+  Layer_AddInstance(room, instance);
+}
+
+int32_t Layer_FindInstanceLayer(CRoom* room, int32_t instanceId) {
+  for (CLayer* l = Layer_First(room); l; l = l->next)
+    for (CLayerElement* e = l->first; e; e = e->next)
+      if (e->kind == kLayerElementInstance && static_cast<CLayerInstanceElement*>(e)->instanceId == instanceId)
+        return l->id;
+  return -1;
+}
+
+// ---- Particle systems ----
+
+int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, int32_t system, bool prepare, bool dynamicOnly) {
+  if (!room) return -1;
+  CLayer* layer = nullptr;
+  for (CLayer* l = Layer_First(room); l && !layer; l = l->next)
+    if (l->depth == depth && (!dynamicOnly || l->dynamic)) layer = l;
+  if (!layer && dynamicOnly) layer = Layer_CreateDynamic(room, depth);
+  if (!layer) return -1;
+  auto* e = new CLayerParticleSystemElement();
+  e->system = system;
+  return Layer_AddElement(room, layer, e, prepare);
+}
+
+// ---- Room start and end ----
+
+namespace {
+
+void BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
+  CInstance* instance = e->instanceId < 0 ? nullptr : Instance_Find(e->instanceId);
+  if (!instance) return;
+  if (instance->m_layerId != -1 && instance->m_onLayer) {
+    if (CLayer* old = Layer_GetFromID(room, instance->m_layerId))
+      if (CLayerInstanceElement* previous = InstanceElementOf(old, instance))
+        if (previous != e) DropElement(room, old, previous);
+  }
+  e->instance = instance;
+  instance->m_layerId = layer->id;
+  instance->m_onLayer = true;
+  e->built = true;
+}
+
+void StartList(CRoom* room, const InstanceList& list) {
+  for (CInstance* i = list.first; i; i = i->m_next) Layer_AddInstance(room, i);
+}
+
+}  // namespace
+
+void Layer_StartRoom(CRoom* room) {
+  if (!room || !SecondGeneration) return;
+  for (CLayer* l = Layer_First(room); l; l = l->next) {
+    l->clockMicros = 0;
+    for (CLayerElement* e = l->first, *next = nullptr; e; e = next) {
+      next = e->next;
+      if (e->built) continue;
+      if (e->kind == kLayerElementInstance) BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
+      else e->built = true;
+    }
+  }
+  StartList(room, room->active);
+  StartList(room, room->deactivated);
+}
+
+void Layer_EndRoom(CRoom* room) {
+  for (CLayer* l = Layer_First(room); l; l = l->next)
+    for (CLayerElement* e = l->first; e; e = e->next) Unbind(e);
+  // Particle systems outlive the room; the next room gives them new elements.
+  for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i)
+    if (ParticleSystem* s = ParticleSystem_Get(i)) s->layerElement = -1;
+  Layer_DestroyScriptInstance();
+}
+
+// ---- Services of the instance variables ----
+
+namespace {
+
+bool FindLayer(CRoom* room, int32_t id, bool* dynamic) {
+  CLayer* layer = Layer_GetFromID(room, id);
+  if (layer && dynamic) *dynamic = layer->dynamic;
+  return layer != nullptr;
+}
+
+void AddInstanceElement(CRoom* room, int32_t id, CInstance* instance) {
+  Layer_AddInstanceTo(room, Layer_GetFromID(room, id), instance);
+}
+
+}  // namespace
+
+void Layer_InstallHooks() {
+  g_LayerHooks.find = FindLayer;
+  g_LayerHooks.removeInstance = Layer_RemoveInstance;
+  g_LayerHooks.addInstanceElement = AddInstanceElement;
+  g_LayerHooks.depthChanged = Layer_InstanceDepthChanged;
+}

@@ -1,0 +1,127 @@
+// Layer records of second-generation rooms read from a file written by the authoring library: depth
+// order, element payloads, the running room's copy, and damaged tilemap records.
+#include <gtest/gtest.h>
+
+#include "room/Layer_Core.h"
+#include "room/RoomTestFixture.h"
+#include "run/Run_Globals.h"
+
+namespace {
+
+using roomtest::RoomFixture;
+
+class LayerLoad : public RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    SecondGeneration = true;
+  }
+  void TearDown() override {
+    Layer_FreeRoom(&room);
+    SecondGeneration = false;
+    RoomFixture::TearDown();
+  }
+  static iospack::Layer MakeLayer(const char* name, int32_t id, iospack::LayerKind kind, int32_t depth) {
+    iospack::Layer l;
+    l.name = name;
+    l.id = id;
+    l.kind = kind;
+    l.depth = depth;
+    return l;
+  }
+  static iospack::Room LayeredRoom(std::vector<iospack::Layer> layers) {
+    iospack::Room r;
+    r.name = "rm";
+    r.format = 2;
+    r.layers = std::move(layers);
+    return r;
+  }
+  static std::vector<int32_t> Ids(CRoom* r) {
+    std::vector<int32_t> ids;
+    for (CLayer* l = Layer_First(r); l; l = l->next) ids.push_back(l->id);
+    return ids;
+  }
+};
+
+TEST_F(LayerLoad, LayersReadInDepthOrderWithTheirElements) {
+  using K = iospack::LayerKind;
+  iospack::Layer back = MakeLayer("Back", 10, K::Background, 100);
+  back.sprite = 1;
+  back.stretch = true;  // the sprite table is empty: a stretch without a sprite keeps the scales
+  back.colour = 0x80FF0000;
+  iospack::Layer first = MakeLayer("First", 11, K::Instances, 0);
+  first.instanceIds = {100001, 100002};
+  iospack::Layer second = MakeLayer("Second", 12, K::Assets, 0);
+  iospack::RoomTile tile;
+  tile.x = 16;
+  tile.depth = 999;  // not read
+  second.tiles = {tile};
+  iospack::LayerSprite sprite;
+  sprite.name = "tree";
+  sprite.sprite = 2;
+  sprite.colour = 0xFFFFFFFF;
+  second.sprites = {sprite};
+  iospack::Layer map = MakeLayer("Map", 13, K::Tilemap, -5);
+  map.tileset = 0;
+  map.cellsWide = 3;
+  map.cellsHigh = 2;
+  map.cells = {1, 2, 3, 4, 5, 0x10000006};
+  ASSERT_TRUE(LoadRooms({LayeredRoom({back, first, second, map})}));
+  CRoom* r = Room_Data(0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Ids(r), (std::vector<int32_t>{13, 11, 12, 10}));  // equal depths keep the file's order
+
+  auto* b = static_cast<CLayerBackgroundElement*>(Layer_GetFromID(r, 10)->first);
+  ASSERT_EQ(b->kind, kLayerElementBackground);
+  EXPECT_EQ(b->background->xscale, 1.0f);
+  EXPECT_EQ(b->background->yscale, 1.0f);
+  EXPECT_EQ(b->background->blend, 0xFF0000u);
+  EXPECT_FLOAT_EQ(b->background->alpha, 128.0f / 255.0f);
+  EXPECT_EQ(Layer_GetFromID(r, 11)->count, 2);
+  CLayer* assets = Layer_GetFromID(r, 12);
+  ASSERT_EQ(assets->count, 2);
+  EXPECT_EQ(assets->first->kind, kLayerElementTile);
+  EXPECT_EQ(static_cast<CLayerTileElement*>(assets->first)->x, 16.0f);
+  EXPECT_STREQ(assets->last->name, "tree");
+  auto* m = static_cast<CLayerTilemapElement*>(Layer_GetFromID(r, 13)->first);
+  ASSERT_NE(m->tiles, nullptr);
+  EXPECT_EQ(m->tiles[5], 0x10000006u);
+
+  // The running room copies layers and element ids; edits of the copy leave the template alone.
+  const int32_t mapId = m->id;
+  Layer_CopyAll(&room, r);
+  EXPECT_EQ(Ids(&room), Ids(r));
+  auto* copy = static_cast<CLayerTilemapElement*>(Layer_FindElement(&room, mapId));
+  ASSERT_NE(copy, nullptr);
+  copy->tiles[0] = 9;
+  EXPECT_EQ(m->tiles[0], 1u);
+  // Layers made at run time take ids above every id of the file.
+  EXPECT_GT(Layer_Create(&room, 0, "new")->id, 13);
+}
+
+TEST_F(LayerLoad, TilemapSizesBeyondTheChunkAreRefusedBeforeAllocating) {
+  iospack::Layer map = MakeLayer("Map", 1, iospack::LayerKind::Tilemap, 0);
+  map.tileset = 0;
+  map.cellsWide = map.cellsHigh = 2;
+  map.cells = {1, 2, 3, 4};
+  ASSERT_TRUE(LoadRooms({LayeredRoom({map})}));
+  // Find the width word of the tilemap payload and grow the size far past the chunk.
+  const std::vector<uint8_t> good = bytes;
+  const uint8_t pattern[] = {2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  size_t at = SIZE_MAX;
+  for (size_t i = 0; i + sizeof pattern <= good.size() && at == SIZE_MAX; ++i)
+    if (std::memcmp(&good[i], pattern, sizeof pattern) == 0) at = i;
+  ASSERT_NE(at, SIZE_MAX);
+  struct Damage {
+    uint32_t width, height;
+  };
+  for (Damage d : {Damage{0x10000, 0x10000}, Damage{0xFFFFFFFF, 2}, Damage{2, 0x80000000}}) {
+    bytes = good;
+    SetWord(at, d.width);
+    SetWord(at + 4, d.height);
+    Room_Init();
+    EXPECT_FALSE(LoadRoomChunk()) << d.width << " x " << d.height;
+  }
+}
+
+}  // namespace
