@@ -21,7 +21,7 @@
 namespace {
 
 // An idle Step through the facade.
-void FacadeStep(CInstance* self, CInstance* other) { gm::Ctx c(__func__, self, other); }
+void FacadeStep(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
 
 // The same Step against the runner: the stack frame kept by hand.
 void DirectStep(CInstance*, CInstance*) {

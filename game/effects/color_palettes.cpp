@@ -51,7 +51,7 @@ const Blended kBlended[] = {
 
 // The seeker targets most palettes share: red, then the rail, first-player and second-player
 // colours on screen at the time of the call.
-void UsualSeekers(gm::Ctx& c) {
+void UsualSeekers(pvl::Ctx& c) {
   c[iv::m_seeker_color1] = Rgb(255, 0, 0);
   c[iv::m_seeker_color2] = c[gv::railColor];
   c[iv::m_seeker_color3] = c[gv::player1Color];
@@ -59,8 +59,8 @@ void UsualSeekers(gm::Ctx& c) {
 }
 
 // The full palette of room type 0 (by platform), room type 95 and every unlisted type.
-void FullPalette(gm::Ctx& c, int32_t type) {
-  const bool vita = type == 0 && c[bv::os_type] == gm::Value(12);
+void FullPalette(pvl::Ctx& c, int32_t type) {
+  const bool vita = type == 0 && c[bv::os_type] == pvl::Value(12);
   const bool red = type == 95;
   c[iv::m_player1Color] = Rgb(255, 234, 98);
   c[iv::m_player3Color] = red ? Rgb(64, 136, 114) : Rgb(0, 167, 253);
@@ -100,7 +100,7 @@ void FullPalette(gm::Ctx& c, int32_t type) {
 }
 
 // The monochrome looks of room types 8, 9 and 30.
-void Monochrome(gm::Ctx& c, bool inverse, bool whiteObjects) {
+void Monochrome(pvl::Ctx& c, bool inverse, bool whiteObjects) {
   const double ink = inverse ? Rgb(0, 0, 0) : Rgb(255, 255, 255);
   const double paper = inverse ? Rgb(255, 255, 255) : Rgb(0, 0, 0);
   c[iv::m_wallColor] = ink;
@@ -123,7 +123,7 @@ void Monochrome(gm::Ctx& c, bool inverse, bool whiteObjects) {
 }
 
 // Sets the targets and flags of one room type.
-void WritePalette(gm::Ctx& c, int32_t type) {
+void WritePalette(pvl::Ctx& c, int32_t type) {
   auto flags = [&](int32_t blend, int32_t outline) {
     c[gv::global_blend_mode] = blend;
     if (outline >= 0) c[gv::outline_walls] = outline;
@@ -289,22 +289,22 @@ void WritePalette(gm::Ctx& c, int32_t type) {
 }
 
 // A changed room type retunes the background circles and the outlines of the unpainted walls.
-void ApplyRoomTypeChange(gm::Ctx& c) {
-  const gm::Value type = c[iv::room_type];
-  const bool strong = type == gm::Value(5) || type == gm::Value(6) || type == gm::Value(7);
-  const gm::Value circles = obj::obj_bgCircles;
+void ApplyRoomTypeChange(pvl::Ctx& c) {
+  const pvl::Value type = c[iv::room_type];
+  const bool strong = type == pvl::Value(5) || type == pvl::Value(6) || type == pvl::Value(7);
+  const pvl::Value circles = obj::obj_bgCircles;
   const bool anyCircle = bool(c.call(fn::instance_exists, {circles}));
-  const gm::Value firstAlpha = anyCircle ? c.of(circles, iv::alpha).Get() : gm::Value(0);
+  const pvl::Value firstAlpha = anyCircle ? c.of(circles, iv::alpha).Get() : pvl::Value(0);
   if (!strong) {
-    if (!(firstAlpha == gm::Value(0) && c[gv::outline_walls])) {
-      const gm::Value alpha = c.call(fn::random_range, {0.05, 0.3});
-      c.with(circles, [&](gm::Ctx& b) {
+    if (!(firstAlpha == pvl::Value(0) && c[gv::outline_walls])) {
+      const pvl::Value alpha = c.call(fn::random_range, {0.05, 0.3});
+      c.with(circles, [&](pvl::Ctx& b) {
         b[iv::alpha] = alpha;
         b[bv::depth] = 1;
       });
     }
-  } else if (firstAlpha != gm::Value(0)) {
-    c.with(circles, [](gm::Ctx& b) {
+  } else if (firstAlpha != pvl::Value(0)) {
+    c.with(circles, [](pvl::Ctx& b) {
       b[iv::alpha] = 1;
       b[bv::depth] = 1;
     });
@@ -312,27 +312,27 @@ void ApplyRoomTypeChange(gm::Ctx& c) {
   if (c[gv::outline_walls]) {
     if (!c[iv::outline]) {
       c[iv::outline] = 1;
-      c.with(circles, [](gm::Ctx& b) {
+      c.with(circles, [](pvl::Ctx& b) {
         b[iv::alpha] = b.call(fn::random_range, {0, 1});
-        b[iv::alpha] = b[iv::alpha] < gm::Value(0.75) ? 0 : 1;
+        b[iv::alpha] = b[iv::alpha] < pvl::Value(0.75) ? 0 : 1;
       });
     }
     const int32_t t = type.Int();
     const bool hidden = t == 3 || t == 8 || t == 9 || t == 93 || t == 95 || t == 98;
-    c.with(circles, [&](gm::Ctx& b) { b[bv::visible] = hidden ? 0 : 1; });
+    c.with(circles, [&](pvl::Ctx& b) { b[bv::visible] = hidden ? 0 : 1; });
   } else {
     c[iv::outline] = 0;
-    c.with(circles, [](gm::Ctx& b) {
+    c.with(circles, [](pvl::Ctx& b) {
       b[bv::visible] = 1;
       b[iv::alpha] = b.call(fn::random_range, {0.05, 0.3});
     });
   }
-  const gm::Value outlineWalls = c[gv::outline_walls];
-  c.with(obj::obj_wallParent_multi, [&](gm::Ctx& w) {
+  const pvl::Value outlineWalls = c[gv::outline_walls];
+  c.with(obj::obj_wallParent_multi, [&](pvl::Ctx& w) {
     if (!w[iv::painted]) w[iv::outline] = outlineWalls;
   });
-  c.with(obj::obj_wall_controller, [&](gm::Ctx& w) {
-    for (int32_t k = 0; gm::Value(k) < w[iv::num]; ++k)
+  c.with(obj::obj_wall_controller, [&](pvl::Ctx& w) {
+    for (int32_t k = 0; pvl::Value(k) < w[iv::num]; ++k)
       if (!w.call(fn::ds_list_find_value, {w[iv::painted], k}))
         w.call(fn::ds_list_replace, {w[iv::outline], k, outlineWalls});
   });
@@ -342,7 +342,7 @@ void ApplyRoomTypeChange(gm::Ctx& c) {
 
 RValue& code::pvl_Script_color_palettes(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                          RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::merge_color_value] = 0;
   c[iv::room_type] = c[gv::g_room_type];
   c[iv::outline] = c[gv::outline];
@@ -355,9 +355,9 @@ RValue& code::pvl_Script_color_palettes(CInstance* self, CInstance* other, RValu
 
 RValue& code::pvl_Script_color_palette_merge(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                               RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  if (c[iv::merge_color_value] < gm::Value(1)) {
-    c[iv::merge_color_value] += gm::Value(1) / c[gv::room_type_transition_timer];
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  if (c[iv::merge_color_value] < pvl::Value(1)) {
+    c[iv::merge_color_value] += pvl::Value(1) / c[gv::room_type_transition_timer];
     for (const Blended& e : kBlended)
       c[e.current] = c.call(fn::merge_colour, {c[e.previous], c[e.target], c[iv::merge_color_value]});
     c[bv::background_colour] = c[gv::bgColor];

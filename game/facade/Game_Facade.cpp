@@ -8,7 +8,7 @@
 #include "function/Function_Math.h"
 #include "object/Object_Instance.h"
 
-namespace gm {
+namespace pvl {
 
 // ---- Values ----
 
@@ -133,4 +133,4 @@ RValue& ScriptCtx::ret(const Value& v) {
   return result_;
 }
 
-}  // namespace gm
+}  // namespace pvl

@@ -6,7 +6,7 @@
 // An event or script opens a context on entry; the context is its stack frame:
 //
 //   void code::pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other) {
-//     gm::Ctx c(__func__, self, other);
+//     pvl::Ctx c(__func__, self, other);
 //     c.call(fn::audio_listener_position, {c.x(), c.y(), 0});
 //     if (c[iv::stun] && c[gv::gameState] == "active") c[iv::death_delay] = 1;
 //   }
@@ -25,7 +25,7 @@
 #include "content/Game_Resources.h"
 #include "content/Game_Variables.h"
 
-namespace gm {
+namespace pvl {
 
 // ---- Values ----
 
@@ -280,4 +280,4 @@ class ScriptCtx : public Ctx {
   RValue** args_;
 };
 
-}  // namespace gm
+}  // namespace pvl

@@ -92,14 +92,14 @@ const PaletteStart kPaletteStart[] = {
 
 // The start colour of element k: the seeker colours 2 and 3 copy the current rail and first-player
 // colours.
-gm::Value StartColour(gm::Ctx& c, int32_t k) {
+pvl::Value StartColour(pvl::Ctx& c, int32_t k) {
   if (kPaletteStart[k].current.value == gv::seeker_color2.value) return c[gv::railColor];
   if (kPaletteStart[k].current.value == gv::seeker_color3.value) return c[gv::player1Color];
   return kPaletteStart[k].colour;
 }
 
 // The black cover over the window at the cover's opacity, then the palette's blend mode again.
-void DrawBlackCover(gm::Ctx& c) {
+void DrawBlackCover(pvl::Ctx& c) {
   c.call(fn::draw_set_colour, {0});
   c.call(fn::draw_set_blend_mode, {0});
   c.call(fn::draw_set_alpha, {c[iv::bo_alpha]});
@@ -107,19 +107,19 @@ void DrawBlackCover(gm::Ctx& c) {
   c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
 }
 
-bool RoomIs(gm::Ctx& c, int32_t room) { return c[bv::room] == gm::Value(room); }
+bool RoomIs(pvl::Ctx& c, int32_t room) { return c[bv::room] == pvl::Value(room); }
 
 }  // namespace
 
 void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c.call(fn::randomize);
   c.call(fn::gamepad_set_axis_deadzone, {0, 0});
   c[gv::first_launch] = 0;
   c[iv::chap1_file] = "chapter1.ini";
   c.call(fn::ini_open, {c[iv::chap1_file]});
   c[iv::chap1_temp_ini] = c.call(fn::ini_close);
-  const bool vita = c[bv::os_type] == gm::Value(kOsPsVita);
+  const bool vita = c[bv::os_type] == pvl::Value(kOsPsVita);
   c.call(fn::draw_set_circle_precision, {vita ? 24 : 64});
   for (InstanceSlot list : {iv::sound_list, iv::sound_list_timer, iv::sound_list_count, iv::sound_list_cleaner})
     c[list] = c.call(fn::ds_list_create);
@@ -192,9 +192,9 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
 
   c[gv::numParticlePaint] = 10;
   const int32_t circles = vita ? 1 : 100;
-  for (c[iv::i] = 0; c[iv::i] < gm::Value(circles); c[iv::i] += 1) {
-    const gm::Value x = c.call(fn::random, {c[bv::room_width]});
-    const gm::Value y = c.call(fn::random, {c[bv::room_height]});
+  for (c[iv::i] = 0; c[iv::i] < pvl::Value(circles); c[iv::i] += 1) {
+    const pvl::Value x = c.call(fn::random, {c[bv::room_width]});
+    const pvl::Value y = c.call(fn::random, {c[bv::room_height]});
     c.call(fn::instance_create, {x, y, obj::obj_bgCircles});
   }
   c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
@@ -215,32 +215,32 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
 
 // Begin step: the first half of the blackout fade.
 void code::pvl_Object_obj_globalvars_Step_1(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   if (c[iv::long_blackout]) return;
   if (c[iv::blackout]) {
-    if (c[iv::bo_alpha] < gm::Value(1)) c[iv::bo_alpha] += 0.1;
+    if (c[iv::bo_alpha] < pvl::Value(1)) c[iv::bo_alpha] += 0.1;
     else c[iv::bo_alpha] = 1;
   } else {
-    if (c[iv::bo_alpha] > gm::Value(0)) c[iv::bo_alpha] -= 0.1;
+    if (c[iv::bo_alpha] > pvl::Value(0)) c[iv::bo_alpha] -= 0.1;
     else c[iv::bo_alpha] = 0;
   }
 }
 
 void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   // Timed sounds: count every entry and drop the expired ones, the highest position first.
   c.call(fn::ds_list_clear, {c[iv::sound_list_cleaner]});
-  const gm::Value n = c.call(fn::ds_list_size, {c[iv::sound_list]});
+  const pvl::Value n = c.call(fn::ds_list_size, {c[iv::sound_list]});
   for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1) {
     c[iv::_timer] = c.call(fn::ds_list_find_value, {c[iv::sound_list_timer], c[iv::i]});
     c[iv::_count] = c.call(fn::ds_list_find_value, {c[iv::sound_list_count], c[iv::i]});
     c.call(fn::ds_list_replace, {c[iv::sound_list_count], c[iv::i], c[iv::_count].Get() + 1});
-    if (c[iv::_count] >= c[iv::_timer] || c[iv::_count] > gm::Value(100000)) {
+    if (c[iv::_count] >= c[iv::_timer] || c[iv::_count] > pvl::Value(100000)) {
       c[iv::_sound] = c.call(fn::ds_list_find_value, {c[iv::sound_list], c[iv::i]});
       c.call(fn::ds_list_add, {c[iv::sound_list_cleaner], c[iv::i]});
     }
   }
-  if (c.call(fn::ds_list_size, {c[iv::sound_list_cleaner]}) > gm::Value(0)) {
+  if (c.call(fn::ds_list_size, {c[iv::sound_list_cleaner]}) > pvl::Value(0)) {
     c.call(fn::ds_list_sort, {c[iv::sound_list_cleaner], false});
     for (c[iv::i] = 0; c[iv::i] < c.call(fn::ds_list_size, {c[iv::sound_list_cleaner]}); c[iv::i] += 1) {
       c[iv::val_pos] = c.call(fn::ds_list_find_value, {c[iv::sound_list_cleaner], c[iv::i]});
@@ -254,8 +254,8 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
   c[gv::button_layout] = c.call(fn::gamepad_is_connected, {0}) ? 0 : 2;
 
   // Co-op exhaustion, at most once per room.
-  if (c[gv::coop_mode] && c.call(fn::ds_list_size, {c[gv::coop_lives]}) < gm::Value(1) &&
-      c[gv::gameState] == gm::Value("active") && !c[iv::death_delay]) {
+  if (c[gv::coop_mode] && c.call(fn::ds_list_size, {c[gv::coop_lives]}) < pvl::Value(1) &&
+      c[gv::gameState] == pvl::Value("active") && !c[iv::death_delay]) {
     c[iv::death_delay] = 1;
     c.at(bv::alarm, 5) = 1;
   }
@@ -263,11 +263,11 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
   // The blackout fade.
   if (c[iv::blackout]) {
     if (RoomIs(c, kTitleRoom)) {
-      if (c[iv::bo_alpha] < gm::Value(1)) c[iv::bo_alpha] += 0.01;
+      if (c[iv::bo_alpha] < pvl::Value(1)) c[iv::bo_alpha] += 0.01;
       else c[iv::bo_alpha] = 1;
     } else if (c[iv::long_blackout]) {
-      if (c[iv::bo_alpha] < gm::Value(1)) {
-        c[iv::bo_alpha] += gm::Value(1) / (c[bv::room_speed] * 5);
+      if (c[iv::bo_alpha] < pvl::Value(1)) {
+        c[iv::bo_alpha] += pvl::Value(1) / (c[bv::room_speed] * 5);
       } else {
         c[iv::bo_alpha] = 1;
         c.call(fn::room_goto, {kLongBlackoutRoom});
@@ -275,20 +275,20 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
         c[iv::blackout] = 0;
       }
     } else {
-      if (c[iv::bo_alpha] < gm::Value(1)) c[iv::bo_alpha] += 0.2;
+      if (c[iv::bo_alpha] < pvl::Value(1)) c[iv::bo_alpha] += 0.2;
       else c[iv::bo_alpha] = 1;
     }
   } else {
-    if (c[iv::bo_alpha] > gm::Value(0)) c[iv::bo_alpha] -= 0.2;
+    if (c[iv::bo_alpha] > pvl::Value(0)) c[iv::bo_alpha] -= 0.2;
     else c[iv::bo_alpha] = 0;
   }
 
   // The level title's fade.
   if (c[iv::draw_level_title]) {
     if (c[iv::alpha_title_fadein]) {
-      if (c[iv::alpha_title] < gm::Value(1)) c[iv::alpha_title] += gm::Value(1) / (c[bv::room_speed] * 0.2);
-    } else if (c[iv::alpha_title] > gm::Value(0)) {
-      c[iv::alpha_title] -= gm::Value(1) / (c[bv::room_speed] * 0.5);
+      if (c[iv::alpha_title] < pvl::Value(1)) c[iv::alpha_title] += pvl::Value(1) / (c[bv::room_speed] * 0.2);
+    } else if (c[iv::alpha_title] > pvl::Value(0)) {
+      c[iv::alpha_title] -= pvl::Value(1) / (c[bv::room_speed] * 0.5);
     } else {
       c[iv::draw_level_title] = 0;
     }
@@ -299,31 +299,31 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
 
 // Co-op exhaustion: the black cover once more, outside the draw pass.
 void code::pvl_Object_obj_globalvars_Alarm_5(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   DrawBlackCover(c);
 }
 
 // Two palettes switch to subtractive drawing one step after they are chosen.
 void code::pvl_Object_obj_globalvars_Alarm_7(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[gv::global_blend_mode] = 3;
   c.call(fn::draw_set_blend_mode, {3});
 }
 
 // The end of the level title's hold: it fades out from here.
 void code::pvl_Object_obj_globalvars_Alarm_8(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::alpha_title_fadein] = 0;
 }
 
 // Shortly after every room start: the cover fades back and the level names take the texts of the
 // current language.
 void code::pvl_Object_obj_globalvars_Alarm_9(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
-  c.with(obj::obj_globalvars, [](gm::Ctx& g) { g[iv::blackout] = 0; });
+  pvl::Ctx c(__func__, self, other);
+  c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g[iv::blackout] = 0; });
   // Without a language holder the cells keep the names they hold.
   if (!c.call(fn::instance_exists, {obj::obj_languages})) return;
-  const gm::Value languages = obj::obj_languages;
+  const pvl::Value languages = obj::obj_languages;
   // The level names of a row lie in consecutive variables of the holder.
   static_assert(iv::chapter1_level_14.value == iv::chapter1_level_0.value + 14);
   static_assert(iv::chapter2_level_10.value == iv::chapter2_level_0.value + 10);
@@ -340,7 +340,7 @@ void code::pvl_Object_obj_globalvars_Alarm_9(CInstance* self, CInstance* other) 
       c[iv::level_description][Cell(r.row, col)] = c.of(languages, InstanceSlot{r.first.value + col}).Get();
   c[iv::level_description][Cell(3, 100)] = c.of(languages, iv::chapter3_level_100).Get();
   for (int32_t col = 0; col < 25; ++col) {
-    const gm::Value name = c.of(languages, InstanceSlot{iv::hardgame_level_0.value + col}).Get();
+    const pvl::Value name = c.of(languages, InstanceSlot{iv::hardgame_level_0.value + col}).Get();
     c[iv::level_description][Cell(4, col)] = name;
     c[iv::level_description][Cell(5, col)] = name;
   }
@@ -349,13 +349,13 @@ void code::pvl_Object_obj_globalvars_Alarm_9(CInstance* self, CInstance* other) 
 // The hard-mode achievement: asked for only while the game has not been unlocked by hand. The
 // platform's achievement service is not part of this build, so nothing more happens here.
 void code::pvl_Object_obj_globalvars_Alarm_10(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
-  if (c[gv::no_trophy] != gm::Value(0)) return;
+  pvl::Ctx c(__func__, self, other);
+  if (c[gv::no_trophy] != pvl::Value(0)) return;
 }
 
 // Room Start: the per-room set-up.
 void code::pvl_Object_obj_globalvars_Other_4(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   if (RoomIs(c, kTitleRoom)) {
     c[gv::current_chapter] = -1;
     c[gv::current_level] = -1;
@@ -365,8 +365,8 @@ void code::pvl_Object_obj_globalvars_Other_4(CInstance* self, CInstance* other) 
     for (int32_t r = 11; r <= 16; ++r) locked = locked || RoomIs(c, r);
     c[gv::ghost_lock] = locked ? 1 : 0;
   }
-  if (c[gv::current_chapter] > gm::Value(0) && c.call(fn::instance_exists, {obj::obj_level_controller}) &&
-      c.of(obj::obj_level_controller, iv::num_of_restarts).Get() == gm::Value(0) && !c[iv::draw_level_title]) {
+  if (c[gv::current_chapter] > pvl::Value(0) && c.call(fn::instance_exists, {obj::obj_level_controller}) &&
+      c.of(obj::obj_level_controller, iv::num_of_restarts).Get() == pvl::Value(0) && !c[iv::draw_level_title]) {
     c[iv::draw_level_title] = 1;
     c[iv::alpha_title_fadein] = 1;
     c.at(bv::alarm, 8) = c[bv::room_speed] * 4;
@@ -381,19 +381,19 @@ void code::pvl_Object_obj_globalvars_Other_4(CInstance* self, CInstance* other) 
 
 // Room End.
 void code::pvl_Object_obj_globalvars_Other_5(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[gv::ghost_spawn_swap] = 0;
   c.call(fn::ds_list_clear, {c[gv::coop_lives]});
 }
 
 // The level title: the current level's name in the lower part of view 0.
 void code::pvl_Object_obj_globalvars_Draw_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   if (!c[iv::draw_level_title]) return;
   for (int32_t r : {21, 38, 51, 53, 64})
     if (RoomIs(c, r)) return;
-  const gm::Value mode = c[gv::global_blend_mode];
-  const bool subtract = mode == gm::Value(3);
+  const pvl::Value mode = c[gv::global_blend_mode];
+  const bool subtract = mode == pvl::Value(3);
   c.call(fn::draw_set_alpha, {c[iv::alpha_title]});
   if (subtract) {
     c.call(fn::draw_set_colour, {Rgb(206, 36, 86)});
@@ -405,11 +405,11 @@ void code::pvl_Object_obj_globalvars_Draw_0(CInstance* self, CInstance* other) {
   else c[iv::font_42] = fnt::font_9;
   c.call(fn::draw_set_font, {c[iv::font_42]});
   c.call(fn::draw_set_halign, {1});
-  if (c[gv::current_chapter] > gm::Value(0)) {
-    const gm::Value x = c.at(bv::view_xview, 0).Get() + c.at(bv::view_wview, 0).Get() * 0.5;
-    const gm::Value y = c.at(bv::view_yview, 0).Get() + c.at(bv::view_hview, 0).Get() * 0.8;
+  if (c[gv::current_chapter] > pvl::Value(0)) {
+    const pvl::Value x = c.at(bv::view_xview, 0).Get() + c.at(bv::view_wview, 0).Get() * 0.5;
+    const pvl::Value y = c.at(bv::view_yview, 0).Get() + c.at(bv::view_hview, 0).Get() * 0.8;
     const int32_t row = c[gv::current_chapter].Get().Int(), column = c[gv::current_level].Get().Int();
-    const gm::Value name = c[iv::level_description][Cell(row, column)];
+    const pvl::Value name = c[iv::level_description][Cell(row, column)];
     c.call(fn::draw_text_transformed, {x, y, name, c.at(bv::view_wview, 0).Get() / c[gv::game_window_width],
                                        c.at(bv::view_hview, 0).Get() / c[gv::game_window_height], 0});
   }
@@ -418,6 +418,6 @@ void code::pvl_Object_obj_globalvars_Draw_0(CInstance* self, CInstance* other) {
 
 // The black cover of the blackout, over everything.
 void code::pvl_Object_obj_globalvars_Draw_64(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
-  if (c[iv::bo_alpha] > gm::Value(0)) DrawBlackCover(c);
+  pvl::Ctx c(__func__, self, other);
+  if (c[iv::bo_alpha] > pvl::Value(0)) DrawBlackCover(c);
 }

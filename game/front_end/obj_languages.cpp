@@ -165,21 +165,21 @@ const FontSet kFonts[] = {
 
 RValue& code::pvl_Script_language_refresh(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                            RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::current_language] = c[gv::language];
   c.call(fn::ini_open, {"qr_languages.ini"});
-  const gm::Value prefix = c.call(fn::string, {c[iv::current_language]});
+  const pvl::Value prefix = c.call(fn::string, {c[iv::current_language]});
   for (const LanguageText& t : kLanguageTexts)
-    c[t.slot] = c.call(fn::ini_read_string, {prefix + gm::Value(t.suffix), t.key, "ERROR"});
+    c[t.slot] = c.call(fn::ini_read_string, {prefix + pvl::Value(t.suffix), t.key, "ERROR"});
   c.call(fn::ini_close);
-  const gm::Value language = c[gv::language];
-  const bool polish = language == gm::Value("polish");
-  const bool russian = !polish && language == gm::Value("russian");
+  const pvl::Value language = c[gv::language];
+  const bool polish = language == pvl::Value("polish");
+  const bool russian = !polish && language == pvl::Value("russian");
   for (const FontSet& f : kFonts) c[f.slot] = polish ? f.polish : russian ? f.russian : f.other;
   return c.ret();
 }
 
 void code::pvl_Object_obj_languages_Create_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c.script(code::pvl_Script_language_refresh);
 }

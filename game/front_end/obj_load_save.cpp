@@ -88,7 +88,7 @@ std::string LevelKey(const char* before, int32_t i, const char* after) {
 
 // The window at the size of the options: a width outside what a surface can hold is clamped, and
 // the height follows at 9/16.
-void ApplyWindow(gm::Ctx& c) {
+void ApplyWindow(pvl::Ctx& c) {
   double w = c[gv::game_window_width].Real();
   if (!(w >= kMinWindowWidth)) w = kMinWindowWidth;
   if (w > kMaxWindowWidth) w = kMaxWindowWidth;
@@ -96,7 +96,7 @@ void ApplyWindow(gm::Ctx& c) {
     c[gv::game_window_width] = w;
     c[gv::game_window_height] = w * 9 / 16;
   }
-  const gm::Value width = c[gv::game_window_width], height = c[gv::game_window_height];
+  const pvl::Value width = c[gv::game_window_width], height = c[gv::game_window_height];
   c.call(fn::window_set_size, {width, height});
   c.at(bv::view_wport, 0) = width;
   c.at(bv::view_hport, 0) = height;
@@ -105,7 +105,7 @@ void ApplyWindow(gm::Ctx& c) {
 }
 
 // Every chapter's level flags and times cleared (new-game-plus times for the soft chapters only).
-void ClearProgress(gm::Ctx& c) {
+void ClearProgress(pvl::Ctx& c) {
   for (const Chapter& ch : kChapters) {
     c[ch.maxLevels] = ch.levels;
     c[ch.complete] = 0;
@@ -121,22 +121,22 @@ void ClearProgress(gm::Ctx& c) {
 // Whether a loaded text is a save file this game can trust: empty (no file yet), or one that still
 // holds the section a whole save ends with and ends with a whole line. A truncated or foreign file
 // is not applied.
-bool Trustworthy(gm::Ctx& c, const gm::Value& text) {
+bool Trustworthy(pvl::Ctx& c, const pvl::Value& text) {
   if (!text.IsString()) return false;
   const std::string bytes = text.Text();
   if (bytes.empty()) return true;
   return bytes.back() == '\n' && bool(c.call(fn::ini_key_exists, {"my_save_data", "value"}));
 }
 
-bool KnownLanguage(const gm::Value& name) {
+bool KnownLanguage(const pvl::Value& name) {
   for (const char* l : kLanguages)
-    if (name == gm::Value(l)) return true;
+    if (name == pvl::Value(l)) return true;
   return false;
 }
 
 // Every chapter's unlock flag, completed count and level keys, read with 0 for a missing key. The
 // save file fixes every level count; the settings file only the first chapter's.
-void ReadLevels(gm::Ctx& c, bool allCounts) {
+void ReadLevels(pvl::Ctx& c, bool allCounts) {
   for (const Chapter& ch : kChapters) {
     if (ch.unlockKey) c[ch.unlocked] = c.call(fn::ini_read_real, {"chapter unlocked", ch.unlockKey, 0});
     if (allCounts || ch.row == 1) c[ch.maxLevels] = ch.levels;
@@ -155,9 +155,9 @@ void ReadLevels(gm::Ctx& c, bool allCounts) {
 
 // Recounts each chapter's completed levels from its level flags, then writes every chapter's
 // "complete" count and level keys (the counts first when `countsFirst`).
-void WriteChapters(gm::Ctx& c, bool countsFirst) {
+void WriteChapters(pvl::Ctx& c, bool countsFirst) {
   for (const Chapter& ch : kChapters) {
-    gm::Value sum = 0;
+    pvl::Value sum = 0;
     for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1)
       sum = sum + c[gv::chap_room][Cell(ch.row, c[iv::i].Get().Int())];
     c[ch.complete] = sum;
@@ -180,9 +180,9 @@ void WriteChapters(gm::Ctx& c, bool countsFirst) {
 }
 
 // Applies the save file's text to the globals.
-void ApplySave(gm::Ctx& c) {
+void ApplySave(pvl::Ctx& c) {
   c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
-  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
+  const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
   if (KnownLanguage(language)) c[gv::language] = language;
   for (const Key& k : kKeys) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
   c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
@@ -191,7 +191,7 @@ void ApplySave(gm::Ctx& c) {
 }
 
 // Writes the whole save file into a new buffer and starts its save.
-void StartSave(gm::Ctx& c) {
+void StartSave(pvl::Ctx& c) {
   c.call(fn::buffer_async_group_begin, {kGroup});
   c.call(fn::buffer_async_group_option, {"showdialog", 0});
   c.call(fn::buffer_async_group_option, {"savepadindex", 0});
@@ -204,25 +204,25 @@ void StartSave(gm::Ctx& c) {
   c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
   for (const Key& k : kKeys) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
   WriteChapters(c, false);
-  const gm::Value text = c.call(fn::ini_close);
+  const pvl::Value text = c.call(fn::ini_close);
   c.call(fn::buffer_write, {c[iv::savebuff], kStringData, text});
   c.call(fn::buffer_save_async, {c[iv::savebuff], kSaveFile, 0, c.call(fn::buffer_get_size, {c[iv::savebuff]})});
   c[iv::saveid] = c.call(fn::buffer_async_group_end);
   c[iv::saving] = 1;
 }
 
-bool IsSet(gm::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
+bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
 
 }  // namespace
 
 void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   // The system's language is not known on this platform: the game starts in English until the
   // save file names another.
   c[iv::_language] = "en";
   c[gv::button_layout] = 2;
   for (const auto& [code, name] : kLanguageCodes)
-    if (c[iv::_language] == gm::Value(code)) {
+    if (c[iv::_language] == pvl::Value(code)) {
       c[iv::_language] = name;
       break;
     }
@@ -232,12 +232,12 @@ void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) 
   c[gv::fullscreen_mode] = 1;
   c[gv::music_volume] = 1;
   c[gv::effects_volume] = 1;
-  const gm::Value os = c[bv::os_type];
-  if (os == gm::Value(kOsPs4)) {
+  const pvl::Value os = c[bv::os_type];
+  if (os == pvl::Value(kOsPs4)) {
     c[gv::game_window_width] = 1920;
     c[gv::left_stick_deadzone] = 0.15;
     c[gv::right_stick_deadzone] = 0.2;
-  } else if (os == gm::Value(kOsPsVita)) {
+  } else if (os == pvl::Value(kOsPsVita)) {
     c[gv::game_window_width] = 960;
     c[gv::left_stick_deadzone] = 0.2;
     c[gv::right_stick_deadzone] = 0.2;
@@ -283,23 +283,23 @@ void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) 
 
 // Leaves the first room some seconds after the save file was applied.
 void code::pvl_Object_obj_load_save_Alarm_1(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
-  if (c[bv::room] == gm::Value(0)) c.call(fn::room_goto, {1});
+  pvl::Ctx c(__func__, self, other);
+  if (c[bv::room] == pvl::Value(0)) c.call(fn::room_goto, {1});
 }
 
 void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   if (IsSet(c, iv::saving) || IsSet(c, iv::loading)) return;
   if (c[iv::game_saving]) StartSave(c);
 }
 
 // A save or load has finished.
 void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
-  const gm::Value map = c[bv::async_load];
-  const gm::Value id = c.call(fn::ds_map_find_value, {map, "id"});
-  const gm::Value status = c.call(fn::ds_map_find_value, {map, "status"});
-  if (status == gm::Value(-1)) {
+  pvl::Ctx c(__func__, self, other);
+  const pvl::Value map = c[bv::async_load];
+  const pvl::Value id = c.call(fn::ds_map_find_value, {map, "id"});
+  const pvl::Value status = c.call(fn::ds_map_find_value, {map, "status"});
+  if (status == pvl::Value(-1)) {
     c[iv::saving] = 0;
     c[iv::loading] = 0;
     return;
@@ -308,23 +308,23 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
     c.call(fn::buffer_delete, {c[iv::savebuff]});
     c[iv::saving] = 0;
     // Only a file that was really written ends the request; otherwise the next step saves again.
-    if (status == gm::Value(1)) c[iv::game_saving] = 0;
+    if (status == pvl::Value(1)) c[iv::game_saving] = 0;
     return;
   }
   if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
-    const gm::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
-    c.call(fn::ini_open_from_string, {text.IsString() ? text : gm::Value("")});
+    const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+    c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
     // A damaged file leaves the values the game had.
     if (Trustworthy(c, text)) ApplySave(c);
     c.call(fn::ini_close);
     c.call(fn::buffer_delete, {c[iv::loadbuff]});
-    if (c[bv::room] == gm::Value(0)) {
-      const gm::Value os = c[bv::os_type];
-      if (os == gm::Value(kOsWindows) || os == gm::Value(kOsMac)) {
+    if (c[bv::room] == pvl::Value(0)) {
+      const pvl::Value os = c[bv::os_type];
+      if (os == pvl::Value(kOsWindows) || os == pvl::Value(kOsMac)) {
         c.at(bv::alarm, 1) = c[bv::room_speed] * 6;
         ApplyWindow(c);
       }
-      if (os == gm::Value(kOsPs4)) {
+      if (os == pvl::Value(kOsPs4)) {
         c[gv::anti_aliasing] = 4;
         c.call(fn::room_goto, {1});
       }
@@ -333,7 +333,7 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
   }
 }
 
-void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { gm::Ctx c(__func__, self, other); }
+void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
 
 // ---- The desktop settings file: the same sections and keys as the save file, read and written at
 // once by name ----
@@ -358,10 +358,10 @@ const Key kSettingsFlags[] = {
 
 RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                          RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   // The whole file first: a damaged one (cut short, or not a settings file) changes nothing.
   c.call(fn::ini_open, {kSettingsFile});
-  const gm::Value text = c.call(fn::ini_close);
+  const pvl::Value text = c.call(fn::ini_close);
   const std::string bytes = text.IsString() ? text.Text() : "";
   c.call(fn::ini_open_from_string, {bytes.c_str()});
   if (!bytes.empty() && (bytes.back() != '\n' || !c.call(fn::ini_section_exists, {"options"}))) {
@@ -369,11 +369,11 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
     return c.ret();
   }
   c[gv::no_trophy] = c.call(fn::ini_read_real, {"notifications", "no trophy", 0});
-  const gm::Value language = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
-  c[gv::language] = KnownLanguage(language) ? language : gm::Value("english");
+  const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
+  c[gv::language] = KnownLanguage(language) ? language : pvl::Value("english");
   c[gv::fullscreen_mode] = c.call(fn::ini_read_real, {"options", "fullscreen", 1});
-  const gm::Value os = c[bv::os_type];
-  const bool ps4 = os == gm::Value(kOsPs4), vita = os == gm::Value(kOsPsVita);
+  const pvl::Value os = c[bv::os_type];
+  const bool ps4 = os == pvl::Value(kOsPs4), vita = os == pvl::Value(kOsPsVita);
   if (ps4) c[gv::game_window_width] = 1920;
   if (vita) c[gv::game_window_width] = 960;
   c[gv::left_stick_deadzone] = c.call(fn::ini_read_real, {"options", "left deadzone", ps4 ? 0.15 : 0.2});
@@ -402,7 +402,7 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
 
 RValue& code::pvl_Script_saving_game(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                       RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c.call(fn::ini_open, {kSettingsFile});
   for (const char* section : {"chapter unlocked", "chapter1", "chapter2", "chapter3", "chapter4", "chapter5", "options",
                               "notifications", "last played"})

@@ -19,7 +19,7 @@ constexpr int32_t kAxisLeftH = 32785, kAxisLeftV = 32786;
 }  // namespace
 
 void code::pvl_Object_obj_body_emptiness_Create_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::body_max] = 60;
   c[iv::num] = 0;
   c[iv::ID] = obj::obj_player;
@@ -35,7 +35,7 @@ void code::pvl_Object_obj_body_emptiness_Create_0(CInstance* self, CInstance* ot
   c[iv::outline] = 0;
   c[iv::destroyed] = 0;
   for (c[iv::i] = 0; c[iv::i] < c[iv::body_max]; c[iv::i] += 1) {
-    const gm::Value k = c[iv::i];
+    const pvl::Value k = c[iv::i];
     c[iv::body_x][k] = 0;
     c[iv::body_y][k] = 0;
     c[iv::charge][k] = 4;
@@ -54,19 +54,19 @@ void code::pvl_Object_obj_body_emptiness_Create_0(CInstance* self, CInstance* ot
 }
 
 void code::pvl_Object_obj_body_emptiness_Destroy_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c.call(fn::ds_list_destroy, {c[iv::draw_list]});
   c[iv::destroyed] = 1;
 }
 
 // Begin Step: the Step runs here once more, so the ring advances two points per frame.
 void code::pvl_Object_obj_body_emptiness_Step_1(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c.call(fn::event_perform, {kEventStep, 0});
 }
 
 void code::pvl_Object_obj_body_emptiness_Step_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   if (!c.call(fn::instance_exists, {obj::obj_player})) {
     c.call(fn::instance_destroy);
     return;
@@ -79,7 +79,7 @@ void code::pvl_Object_obj_body_emptiness_Step_0(CInstance* self, CInstance* othe
   c.script(code::pvl_Script_body_emptiness_control);
   c.script(code::pvl_Script_body_emptiness_alarms);
   // The newest point follows its owner; an owner that is gone leaves it where it is.
-  const gm::Value owner = c[iv::ID];
+  const pvl::Value owner = c[iv::ID];
   if (c.call(fn::instance_exists, {owner})) {
     c[iv::body_x][c[iv::num]] = c.of(owner, bv::x);
     c[iv::body_y][c[iv::num]] = c.of(owner, bv::y);
@@ -87,10 +87,10 @@ void code::pvl_Object_obj_body_emptiness_Step_0(CInstance* self, CInstance* othe
 }
 
 void code::pvl_Object_obj_body_emptiness_Draw_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::room_type] = c[gv::g_room_type];
-  const int32_t theme = gm::Value(c[iv::room_type]).Int();
-  const gm::Value tag = c[iv::color];
+  const int32_t theme = pvl::Value(c[iv::room_type]).Int();
+  const pvl::Value tag = c[iv::color];
   if (theme == 2 || theme == 3) {
     c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
     c[iv::outline] = 0;
@@ -102,29 +102,29 @@ void code::pvl_Object_obj_body_emptiness_Draw_0(CInstance* self, CInstance* othe
   }
   if (c[bv::room] == kRoomSubtractive) c.call(fn::draw_set_blend_mode, {kBlendSubtract});
   c.call(fn::draw_set_alpha, {1});
-  gm::Value colour = c[gv::player1Color];
+  pvl::Value colour = c[gv::player1Color];
   if (tag == "player2") colour = c[gv::player2Color];
   else if (tag == "player3") colour = c[gv::player3Color];
   c.call(fn::draw_set_colour, {colour});
 
-  const gm::Value list = c[iv::draw_list];
-  auto point = [&](const gm::Value& position) { return c.call(fn::ds_list_find_value, {list, position}); };
+  const pvl::Value list = c[iv::draw_list];
+  auto point = [&](const pvl::Value& position) { return c.call(fn::ds_list_find_value, {list, position}); };
   // The discs of the listed points, oldest first, with the radius shrunk by `inset`.
-  auto discs = [&](const gm::Value& inset) {
-    const gm::Value n = c.call(fn::ds_list_size, {list});
+  auto discs = [&](const pvl::Value& inset) {
+    const pvl::Value n = c.call(fn::ds_list_size, {list});
     for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1) {
       c[iv::j] = point(c[iv::i]);
-      const gm::Value k = c[iv::j];
+      const pvl::Value k = c[iv::j];
       c.call(fn::draw_circle, {c[iv::body_x][k], c[iv::body_y][k], c[iv::charge][k] - inset, false});
     }
   };
   if (!c[iv::destroyed]) {
-    const gm::Value n = c.call(fn::ds_list_size, {list});
+    const pvl::Value n = c.call(fn::ds_list_size, {list});
     if (c[iv::triangle]) {
       // One closed strip around the trail; an empty trail draws nothing.
       if (n >= 1) {
-        auto vertex = [&](const gm::Value& k, double angle) {
-          const gm::Value r = c[iv::charge][k], a = c[iv::dir][k] + angle;
+        auto vertex = [&](const pvl::Value& k, double angle) {
+          const pvl::Value r = c[iv::charge][k], a = c[iv::dir][k] + angle;
           c.call(fn::draw_vertex, {c[iv::body_x][k] + c.call(fn::lengthdir_x, {r, a}),
                                    c[iv::body_y][k] + c.call(fn::lengthdir_y, {r, a})});
         };
@@ -142,7 +142,7 @@ void code::pvl_Object_obj_body_emptiness_Draw_0(CInstance* self, CInstance* othe
   }
   c.call(fn::draw_set_colour, {kBlack});
   if (c[iv::outline]) {
-    const gm::Value inner = c[iv::room_type] == 9 ? kWhite : kBlack;
+    const pvl::Value inner = c[iv::room_type] == 9 ? kWhite : kBlack;
     if (tag == "player2") {
       if (c.of(c[iv::ID], iv::state).Get() == "touchingPlayer") {
         c.call(fn::draw_set_colour, {inner});
@@ -161,8 +161,8 @@ void code::pvl_Object_obj_body_emptiness_Draw_0(CInstance* self, CInstance* othe
 // Starts point `num`: a fresh blob at the end of the draw list, aimed where the left stick points.
 RValue& code::pvl_Script_body_emptiness_respawn(CInstance* self, CInstance* other, RValue& result,
                                                 int32_t argCount, RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const gm::Value k = c[iv::num];
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const pvl::Value k = c[iv::num];
   c[iv::charge][k] = 4;
   c[iv::shrink][k] = 0;
   c[iv::shrinkTrigger][k] = 0;
@@ -183,15 +183,15 @@ RValue& code::pvl_Script_body_emptiness_respawn(CInstance* self, CInstance* othe
 // stun of the first body, and the end of a point that has shrunk away.
 RValue& code::pvl_Script_body_emptiness_control(CInstance* self, CInstance* other, RValue& result,
                                                 int32_t argCount, RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::move_per_sec_delta] = 1;
-  const gm::Value d = c[iv::move_per_sec_delta];
+  const pvl::Value d = c[iv::move_per_sec_delta];
   const bool player = bool(c.call(fn::instance_exists, {obj::obj_player}));
   const bool stunned = player && bool(c.of(obj::obj_player, iv::stun));
-  const gm::Value life = player ? c.of(obj::obj_player, iv::life).Get() : gm::Value(1);
+  const pvl::Value life = player ? c.of(obj::obj_player, iv::life).Get() : pvl::Value(1);
   const bool dead = c[gv::gameState] == "dead";
   for (c[iv::i] = 0; c[iv::i] < c[iv::body_max]; c[iv::i] += 1) {
-    const gm::Value k = c[iv::i];
+    const pvl::Value k = c[iv::i];
     if (!c[iv::active][k]) continue;
     c[iv::count][k] = c[iv::count][k] + d;
     if (c.call(fn::irandom, {50}) == 45) c[iv::randomDir][k] = 1;
@@ -209,7 +209,7 @@ RValue& code::pvl_Script_body_emptiness_control(CInstance* self, CInstance* othe
       c[iv::body_x][k] = c[iv::body_x][k] + c.call(fn::random_range, {-0.5, 0.5}) * d;
       c[iv::body_y][k] = c[iv::body_y][k] + c.call(fn::random_range, {-0.5, 0.5}) * d;
     }
-    auto fling = [&](const gm::Value& speed) {
+    auto fling = [&](const pvl::Value& speed) {
       c[iv::body_x][k] = c[iv::body_x][k] + c.call(fn::dcos, {c[iv::dir][k]}) * speed * d;
       c[iv::body_y][k] = c[iv::body_y][k] + c.call(fn::dsin, {c[iv::dir][k]}) * speed * -1 * d;
     };
@@ -228,9 +228,9 @@ RValue& code::pvl_Script_body_emptiness_control(CInstance* self, CInstance* othe
 // Points whose shrink alarm has been reached start shrinking.
 RValue& code::pvl_Script_body_emptiness_alarms(CInstance* self, CInstance* other, RValue& result,
                                                int32_t argCount, RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   for (c[iv::i] = 0; c[iv::i] < c[iv::body_max]; c[iv::i] += 1) {
-    const gm::Value k = c[iv::i];
+    const pvl::Value k = c[iv::i];
     if (c[iv::active][k] && !(c[iv::alarm0][k] > c[iv::count][k])) c[iv::shrink][k] = 1;
   }
   return c.ret();

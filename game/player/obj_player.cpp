@@ -12,7 +12,7 @@ namespace gv = slot::global;
 }  // namespace
 
 void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::wall_collision] = 0;
   c[iv::camera] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_player_camera});
   c[iv::x_pos_prediction] = 0;
@@ -34,7 +34,7 @@ void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
   c[iv::death_delay] = 0;
 
   // Lives from the difficulty (1 to 3 by its whole part, else 1); hard mode leaves one.
-  const int32_t difficulty = gm::Value(c[gv::difficulty]).Int();
+  const int32_t difficulty = pvl::Value(c[gv::difficulty]).Int();
   c[iv::life] = difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
   if (c[gv::hard_mode]) c[iv::life] = 1;
 
@@ -71,22 +71,22 @@ void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
 
 // Destroying the first body ends the level as a death does.
 void code::pvl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   // (One of the two hit sounds plays here once the audio builtins are in the game.)
   c[gv::gameState] = "dead";
 }
 
 // Begin Step: the Step event once more when the room does not run at 120 steps per second.
 void code::pvl_Object_obj_player_Step_1(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c.script(code::pvl_Script_repeat_step);
 }
 
 void code::pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   // (The audio listener follows the body once the audio builtins are in the game.)
   // One copy of the game state serves both tests below.
-  const gm::Value state = c[gv::gameState];
+  const pvl::Value state = c[gv::gameState];
   if (c[iv::stun] && state == "active") {
     if (c[iv::life] < 1) {
       if (c.call(fn::instance_exists, {obj::obj_quorrin_2})) {
@@ -118,12 +118,12 @@ void code::pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other) {
 
 // Alarms 0 to 3 are armed by no code of the game; 4 ends the game, 5 recovers from a hit.
 void code::pvl_Object_obj_player_Alarm_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::stun] = 0;
 }
 
 void code::pvl_Object_obj_player_Alarm_2(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::stun] = 0;
   c[bv::x] = c[bv::xstart];
   c[bv::y] = c[bv::ystart];
@@ -131,17 +131,17 @@ void code::pvl_Object_obj_player_Alarm_2(CInstance* self, CInstance* other) {
 }
 
 void code::pvl_Object_obj_player_Alarm_3(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::invulnerability] = 0;
 }
 
 void code::pvl_Object_obj_player_Alarm_4(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[gv::gameState] = "dead";
 }
 
 void code::pvl_Object_obj_player_Alarm_5(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::death_delay] = 0;
   c[iv::invulnerability] = 0;
   c[iv::stun] = 0;

@@ -10,16 +10,16 @@ namespace iv = slot::self;
 }  // namespace
 
 void code::pvl_Object_obj_player_camera_Create_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   c[iv::targetX] = c.x();
   c[iv::targetY] = c.y();
   c[iv::t] = 0;
-  c[iv::lerp_increment] = gm::Value(1) / (c[bv::room_speed] * 4);
+  c[iv::lerp_increment] = pvl::Value(1) / (c[bv::room_speed] * 4);
   c[iv::lerpAmt] = c[iv::lerp_increment];
 }
 
 void code::pvl_Object_obj_player_camera_Step_0(CInstance* self, CInstance* other) {
-  gm::Ctx c(__func__, self, other);
+  pvl::Ctx c(__func__, self, other);
   if (!c[iv::t]) {
     c[iv::targetX] = c.of(obj::obj_player, bv::x);
     c[iv::targetY] = c.of(obj::obj_player, bv::y);
@@ -38,4 +38,4 @@ void code::pvl_Object_obj_player_camera_Step_0(CInstance* self, CInstance* other
 }
 
 // Nothing of the camera is drawn.
-void code::pvl_Object_obj_player_camera_Draw_0(CInstance* self, CInstance* other) { gm::Ctx c(__func__, self, other); }
+void code::pvl_Object_obj_player_camera_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }

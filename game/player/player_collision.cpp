@@ -18,31 +18,31 @@ constexpr double kTriangleAngles[4][2] = {{296.56, 243.44}, {63.44, 116.56}, {26
 
 RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                           RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const gm::Value push = c[iv::moveSpeed] * c[bv::room_speed] * c[gv::dt_steady];
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const pvl::Value push = c[iv::moveSpeed] * c[bv::room_speed] * c[gv::dt_steady];
   if (!c.call(fn::instance_exists, {obj::obj_wall_controller})) return c.ret();
   // The current layer's wall controller: the level controller keeps the controllers by layer and
   // the number of the layer in play. Without either there is nothing to collide with.
   if (!c.call(fn::instance_exists, {obj::obj_level_controller})) return c.ret();
-  const gm::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
-  const gm::Value wc = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
+  const pvl::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
+  const pvl::Value wc = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
   if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc)
     return c.ret();
-  const gm::Value near = c.of(wc, iv::collision), types = c.of(wc, iv::collision_type);
-  const gm::Value xs = c.of(wc, iv::pos_x), ys = c.of(wc, iv::pos_y);
-  const gm::Value n = c.call(fn::ds_list_size, {near});
+  const pvl::Value near = c.of(wc, iv::collision), types = c.of(wc, iv::collision_type);
+  const pvl::Value xs = c.of(wc, iv::pos_x), ys = c.of(wc, iv::pos_y);
+  const pvl::Value n = c.call(fn::ds_list_size, {near});
   for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1) {
-    const gm::Value e = c.call(fn::ds_list_find_value, {near, c[iv::i]});
-    const gm::Value wx = c.call(fn::ds_list_find_value, {xs, e}), wy = c.call(fn::ds_list_find_value, {ys, e});
-    const int32_t shape = gm::Value(c.call(fn::ds_list_find_value, {types, c[iv::i]})).Int();
-    auto x = [&] { return gm::Value(c.x()); };
-    auto y = [&] { return gm::Value(c.y()); };
-    const gm::Value reach = push + kGap;
+    const pvl::Value e = c.call(fn::ds_list_find_value, {near, c[iv::i]});
+    const pvl::Value wx = c.call(fn::ds_list_find_value, {xs, e}), wy = c.call(fn::ds_list_find_value, {ys, e});
+    const int32_t shape = pvl::Value(c.call(fn::ds_list_find_value, {types, c[iv::i]})).Int();
+    auto x = [&] { return pvl::Value(c.x()); };
+    auto y = [&] { return pvl::Value(c.y()); };
+    const pvl::Value reach = push + kGap;
     if (shape == kSquare) {
-      auto inside = [&](const gm::Value& px, const gm::Value& py) {
+      auto inside = [&](const pvl::Value& px, const pvl::Value& py) {
         return bool(c.call(fn::point_in_rectangle, {px, py, wx, wy, wx + 32, wy + 32}));
       };
-      auto stop = [&](const VariableRef& axis, const gm::Value& by) {
+      auto stop = [&](const VariableRef& axis, const pvl::Value& by) {
         c[axis] += by;
         c[iv::wall_collision] = 1;
       };
@@ -51,8 +51,8 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
       if (inside(x(), y() - reach)) stop(bv::y, push);
       if (inside(x(), y() + reach)) stop(bv::y, -push);
     } else if (shape == kSmallCircle || shape == kLargeCircle) {
-      const gm::Value r = shape == kSmallCircle ? 32 : 64;
-      auto inside = [&](const gm::Value& px, const gm::Value& py) {
+      const pvl::Value r = shape == kSmallCircle ? 32 : 64;
+      auto inside = [&](const pvl::Value& px, const pvl::Value& py) {
         return bool(c.call(fn::point_in_circle, {px, py, wx, wy, r}));
       };
       if (inside(x() + reach, y())) c[bv::x] -= push;
@@ -73,18 +73,18 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
 // of apex (ax, ay) and 45-pixel edges at the two angles; the four tests run twice.
 RValue& code::pvl_Script_player_tri_wall_collision(CInstance* self, CInstance* other, RValue& result,
                                                    int32_t argCount, RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::tri_side] = kTriangleSide;
-  const gm::Value ax = c.arg(0), ay = c.arg(1), m = c.arg(4), push = c.arg(5);
-  const gm::Value bx = ax + c.call(fn::lengthdir_x, {c[iv::tri_side], c.arg(2)});
-  const gm::Value by = ay + c.call(fn::lengthdir_y, {c[iv::tri_side], c.arg(2)});
-  const gm::Value cx = ax + c.call(fn::lengthdir_x, {c[iv::tri_side], c.arg(3)});
-  const gm::Value cy = ay + c.call(fn::lengthdir_y, {c[iv::tri_side], c.arg(3)});
-  auto meets = [&](const gm::Value& x1, const gm::Value& y1, const gm::Value& x2, const gm::Value& y2) {
+  const pvl::Value ax = c.arg(0), ay = c.arg(1), m = c.arg(4), push = c.arg(5);
+  const pvl::Value bx = ax + c.call(fn::lengthdir_x, {c[iv::tri_side], c.arg(2)});
+  const pvl::Value by = ay + c.call(fn::lengthdir_y, {c[iv::tri_side], c.arg(2)});
+  const pvl::Value cx = ax + c.call(fn::lengthdir_x, {c[iv::tri_side], c.arg(3)});
+  const pvl::Value cy = ay + c.call(fn::lengthdir_y, {c[iv::tri_side], c.arg(3)});
+  auto meets = [&](const pvl::Value& x1, const pvl::Value& y1, const pvl::Value& x2, const pvl::Value& y2) {
     return c.call(fn::rectangle_in_triangle, {x1, y1, x2, y2, ax, ay, bx, by, cx, cy}) != 0;
   };
   for (int32_t pass = 0; pass < 2; ++pass) {
-    gm::Value x = c.x(), y = c.y();
+    pvl::Value x = c.x(), y = c.y();
     if (meets(x - m, y - m, x + m + push, y + m)) c[bv::x] -= push;
     x = c.x();
     if (meets(x - m - push, y - m, x + m, y + m)) c[bv::x] += push;

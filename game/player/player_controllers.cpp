@@ -11,16 +11,16 @@ namespace gv = slot::global;
 
 RValue& code::pvl_Script_player_grid_controller(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                                 RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  c[iv::grid_x] = c.call(fn::round, {gm::Value(c.x()) / c[iv::grid_size]});
-  c[iv::grid_y] = c.call(fn::round, {gm::Value(c.y()) / c[iv::grid_size]});
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c[iv::grid_x] = c.call(fn::round, {pvl::Value(c.x()) / c[iv::grid_size]});
+  c[iv::grid_y] = c.call(fn::round, {pvl::Value(c.y()) / c[iv::grid_size]});
   return c.ret();
 }
 
 RValue& code::pvl_Script_player_body_controller(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                                 RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const gm::Value player2 = c[iv::player2];
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const pvl::Value player2 = c[iv::player2];
   if (!c.call(fn::instance_exists, {player2})) return c.ret();
   if (c[iv::snake]) {
     if (!c[iv::snakeSpawned]) {
@@ -28,15 +28,15 @@ RValue& code::pvl_Script_player_body_controller(CInstance* self, CInstance* othe
       c[iv::snakeSpawned] = 1;
       c.call(fn::instance_create, {c.x(), c.y(), obj::obj_snakeBody});
       c.call(fn::instance_create, {c.x(), c.y(), obj::obj_snakeBody22});
-      c.with(obj::obj_body_emptiness, [&](gm::Ctx& body) { body[bv::visible] = 0; });
+      c.with(obj::obj_body_emptiness, [&](pvl::Ctx& body) { body[bv::visible] = 0; });
     }
     return c.ret();
   }
   // The head is large only while the second body is docked, takes part, is not stunned and the
   // game is not co-operative.
   const bool small = c.of(player2, iv::state).Get() == "free" || c[iv::player2_powerup] == 0 ||
-                     bool(c.of(player2, iv::stun)) || gm::Value(c[gv::coop_mode]).Int() >= 1;
-  const gm::Value radius = small ? 4 : 6;
-  c.with(c[iv::body], [&](gm::Ctx& body) { body[iv::charge][body[iv::num]] = radius; });
+                     bool(c.of(player2, iv::stun)) || pvl::Value(c[gv::coop_mode]).Int() >= 1;
+  const pvl::Value radius = small ? 4 : 6;
+  c.with(c[iv::body], [&](pvl::Ctx& body) { body[iv::charge][body[iv::num]] = radius; });
   return c.ret();
 }

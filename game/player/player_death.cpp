@@ -15,8 +15,8 @@ constexpr int32_t kHitSoundA = 12, kHitSoundB = 13;
 
 RValue& code::pvl_Script_player_death(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                       RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  c.with(c[iv::player], [&](gm::Ctx& body) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c.with(c[iv::player], [&](pvl::Ctx& body) {
     if (body[iv::invulnerability]) return;
     body[gv::dmg] = 1;
     if (body[gv::gameState] != "active") return;
@@ -30,8 +30,8 @@ RValue& code::pvl_Script_player_death(CInstance* self, CInstance* other, RValue&
     body[iv::invulnerability] = 1;
     if (body[iv::life] > 0) {
       body[iv::a] = body.call(fn::instance_create, {body.x(), body.y(), obj::obj_screenShake});
-      const gm::Value shakeTime = body[bv::room_speed] * 0.2;
-      body.with(body[iv::a], [&](gm::Ctx& shake) {
+      const pvl::Value shakeTime = body[bv::room_speed] * 0.2;
+      body.with(body[iv::a], [&](pvl::Ctx& shake) {
         shake.at(bv::alarm, 0) = shakeTime;
         shake[iv::shakeAmt] = 15;
       });

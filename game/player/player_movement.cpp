@@ -18,21 +18,21 @@ constexpr int32_t kKeyA = 65, kKeyD = 68, kKeyS = 83, kKeyW = 87;
 
 RValue& code::pvl_Script_player_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                          RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const gm::Value pad = c[iv::controller_id];
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const pvl::Value pad = c[iv::controller_id];
   c[iv::stickInput] = c.call(fn::point_distance, {0, 0, c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftH})}),
                                                   c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftV})})});
   if (c[iv::moveState] == "default") {
     // Keyboard fallback; the stick steps below run as well, on what the unconnected pad reports.
     if (!c.call(fn::gamepad_is_connected, {pad})) {
-      gm::Value speed = c[iv::moveSpeed];
+      pvl::Value speed = c[iv::moveSpeed];
       if (c.call(fn::keyboard_check, {kKeySpace}) || c.call(fn::keyboard_check, {kKeyShift})) speed = speed * 0.5;
       c.script(code::pvl_Script_keyboard_controls_movement, {c.x(), c.y(), speed, 1, 0});
     }
     // The right trigger slows down to half speed; the right shoulder of gamepad 0 does fully.
-    gm::Value slow = c.call(fn::gamepad_button_value, {pad, kShoulderRB});
+    pvl::Value slow = c.call(fn::gamepad_button_value, {pad, kShoulderRB});
     if (c.call(fn::gamepad_button_check, {0, kShoulderR})) slow = 1;
-    const gm::Value step = c[iv::moveSpeed] - slow * c[iv::moveSpeed] * 0.5;
+    const pvl::Value step = c[iv::moveSpeed] - slow * c[iv::moveSpeed] * 0.5;
     c[iv::x_controller_input] = c.call(fn::gamepad_axis_value, {pad, kAxisLeftH}) * step;
     c[iv::y_controller_input] = c.call(fn::gamepad_axis_value, {pad, kAxisLeftV}) * step;
     if (c[iv::stickInput] > c[gv::left_stick_deadzone]) {
@@ -53,7 +53,7 @@ RValue& code::pvl_Script_player_movement(CInstance* self, CInstance* other, RVal
 // keyboard_controls_movement(x, y, step, wasd, arrows): the first two arguments are not used.
 RValue& code::pvl_Script_keyboard_controls_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                                     RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::_move_speed] = c.arg(2);
   c[iv::_up] = 0;
   c[iv::_down] = 0;

@@ -5,7 +5,7 @@
 
 #define QUORRIN_STAND_IN(name)                                                                              \
   RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    gm::ScriptCtx c(__func__, self, other, result, argCount, args);                                         \
+    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);                                         \
     return c.ret();                                                                                         \
   }
 

@@ -6,31 +6,31 @@
 namespace {
 constexpr int32_t kEventStep = 3, kEventDraw = 8;
 
-void RepeatEvent(gm::Ctx& c, int32_t event) {
+void RepeatEvent(pvl::Ctx& c, int32_t event) {
   if (c[bv::room_speed] != 120) c.call(fn::event_perform, {event, 0});
 }
 }  // namespace
 
 RValue& code::pvl_Script_repeat_step(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                      RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   RepeatEvent(c, kEventStep);
   return c.ret();
 }
 
 RValue& code::pvl_Script_repeat_draw(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                      RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   RepeatEvent(c, kEventDraw);
   return c.ret();
 }
 
 // boxstep(a, b, x): where x lies between a and b, 0 to 1 (clamped); -1 when a equals b.
 RValue& code::pvl_Script_boxstep(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const gm::Value a = c.arg(0), b = c.arg(1);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  const pvl::Value a = c.arg(0), b = c.arg(1);
   if (a == b) return c.ret(-1);
-  const gm::Value p = (c.arg(2) - a) / (b - a);
+  const pvl::Value p = (c.arg(2) - a) / (b - a);
   if (p <= 0) return c.ret(0);
   if (p >= 1) return c.ret(1);
   return c.ret(p);

@@ -5,6 +5,6 @@
 
 RValue& code::pvl_Script_particle_burst(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                         RValue** args) {
-  gm::ScriptCtx c(__func__, self, other, result, argCount, args);
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   return c.ret();
 }

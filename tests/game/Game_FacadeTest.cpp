@@ -23,23 +23,23 @@ TEST(GameFacade, ValuesFollowTheScriptRules) {
     const char* name;
     bool got, expected;
   };
-  const gm::Value a(0.1 + 0.2), b(0.3), s("active"), t("activ");
+  const pvl::Value a(0.1 + 0.2), b(0.3), s("active"), t("activ");
   const Case cases[] = {
       {"equal within the epsilon", a == b, true},
       {"not less within the epsilon", a < b || b < a, false},
-      {"less beyond the epsilon", gm::Value(1.0) < gm::Value(1.0 + 1e-9), true},
-      {"strings by their bytes", s == gm::Value("active") && s != t && t < s, true},
-      {"a string and a number differ", s == gm::Value(0.0), false},
-      {"truth above 0.5", bool(gm::Value(0.51)) && !gm::Value(0.5) && !gm::Value(-3), true},
-      {"undefined is false", bool(gm::Value()), false},
+      {"less beyond the epsilon", pvl::Value(1.0) < pvl::Value(1.0 + 1e-9), true},
+      {"strings by their bytes", s == pvl::Value("active") && s != t && t < s, true},
+      {"a string and a number differ", s == pvl::Value(0.0), false},
+      {"truth above 0.5", bool(pvl::Value(0.51)) && !pvl::Value(0.5) && !pvl::Value(-3), true},
+      {"undefined is false", bool(pvl::Value()), false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
-  EXPECT_STREQ((s + gm::Value("!")).Text(), "active!");
-  EXPECT_EQ((gm::Value(7) + gm::Value(0.5)).Real(), 7.5);
-  EXPECT_EQ((gm::Value(7) / 2 - 1).Real(), 2.5);
-  EXPECT_EQ((-gm::Value(3) * 2).Real(), -6);
-  EXPECT_EQ(gm::Value(-2.7).Int(), -2);
-  EXPECT_EQ(gm::Value(obj::obj_player).Real(), 161);
+  EXPECT_STREQ((s + pvl::Value("!")).Text(), "active!");
+  EXPECT_EQ((pvl::Value(7) + pvl::Value(0.5)).Real(), 7.5);
+  EXPECT_EQ((pvl::Value(7) / 2 - 1).Real(), 2.5);
+  EXPECT_EQ((-pvl::Value(3) * 2).Real(), -6);
+  EXPECT_EQ(pvl::Value(-2.7).Int(), -2);
+  EXPECT_EQ(pvl::Value(obj::obj_player).Real(), 161);
 }
 
 class GameFacadeOnTheGame : public ::testing::Test {
@@ -55,7 +55,7 @@ TEST_F(GameFacadeOnTheGame, VariablesOfSelfGlobalsAndTargets) {
   CInstance* a = Make(10, "obj_body");
   CInstance* b = Make(20, "obj_body");
   CInstance* camera = Make(30, "obj_player_camera");
-  gm::Ctx c("test", a, a);
+  pvl::Ctx c("test", a, a);
   c[iv::life] = 3;
   c[gv::gameState] = "active";
   EXPECT_EQ(game_.Real(a, "life"), 3);
@@ -65,7 +65,7 @@ TEST_F(GameFacadeOnTheGame, VariablesOfSelfGlobalsAndTargets) {
   c[iv::body_collider][4] = 7;
   EXPECT_EQ(game_.Real(a, "body_collider", 4), 7);
   EXPECT_EQ(game_.Real(a, "body_collider", 2), 0);
-  EXPECT_EQ(gm::Value(c[iv::body_collider][4]).Real(), 7);
+  EXPECT_EQ(pvl::Value(c[iv::body_collider][4]).Real(), 7);
 
   // By instance id and by object (the first live instance); writes to an object reach all of them.
   c.of(c.id(), iv::stun) = 5;
@@ -86,21 +86,21 @@ TEST_F(GameFacadeOnTheGame, WithRunsOncePerNamedInstanceWithSelfAndOther) {
   CInstance* caller = Make(0, "obj_player_camera");
   CInstance* a = Make(10, "obj_body");
   CInstance* b = Make(20, "obj_body");
-  gm::Ctx c("test", caller, caller);
+  pvl::Ctx c("test", caller, caller);
   struct Case {
     const char* name;
-    gm::Value target;
+    pvl::Value target;
     std::vector<CInstance*> expected;
   };
   const Case cases[] = {
-      {"an object", gm::Value(obj::obj_body), {a, b}},
-      {"an instance", gm::Value(double(b->i_id)), {b}},
-      {"an object with none", gm::Value(obj::obj_player2), {}},
-      {"no instance", gm::Value(-4), {}},
+      {"an object", pvl::Value(obj::obj_body), {a, b}},
+      {"an instance", pvl::Value(double(b->i_id)), {b}},
+      {"an object with none", pvl::Value(obj::obj_player2), {}},
+      {"no instance", pvl::Value(-4), {}},
   };
   for (const Case& k : cases) {
     std::vector<CInstance*> ran;
-    c.with(k.target, [&](gm::Ctx& inner) {
+    c.with(k.target, [&](pvl::Ctx& inner) {
       ran.push_back(inner.self());
       EXPECT_EQ(inner.other(), caller) << k.name;
       inner[iv::stun] = 9;
@@ -116,9 +116,9 @@ TEST_F(GameFacadeOnTheGame, WithRunsOncePerNamedInstanceWithSelfAndOther) {
 
 TEST_F(GameFacadeOnTheGame, AnErrorReportsTheFunctionsAndLinesItCameThrough) {
   CInstance* a = Make(0, "obj_body");
-  gm::Ctx outer("pvl_Object_obj_body_Step_0", a, a);
+  pvl::Ctx outer("pvl_Object_obj_body_Step_0", a, a);
   const int32_t line = __LINE__ + 1;
-  outer.with(a->i_id, [&](gm::Ctx& inner) {
+  outer.with(a->i_id, [&](pvl::Ctx& inner) {
     // A built-in variable write that names no instance is the runtime error.
     inner.of(obj::obj_player2, bv::x) = 1;
   });

@@ -28,6 +28,8 @@ constexpr Kind kKinds[] = {
     {"objects", "ObjectIndex", "obj", "Game_Objects.h"},     {"rooms", "RoomIndex", "rm", "Game_Rooms.h"},
     {"sprites", "SpriteIndex", "spr", "Game_Sprites.h"},     {"fonts", "FontIndex", "fnt", "Game_Fonts.h"},
     {"scripts", "ScriptIndex", "scr", "Game_Scripts.h"},     {"timelines", "TimelineIndex", "tl", "Game_Timelines.h"},
+    {"sounds", "SoundIndex", "snd", "Game_Sounds.h"},        {"paths", "PathIndex", "pth", "Game_Paths.h"},
+    {"shaders", "ShaderIndex", "shd", "Game_Shaders.h"},
 };
 
 std::string Resources(const Manifest& m) {
