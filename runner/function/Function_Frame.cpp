@@ -5,6 +5,7 @@
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
 #include "function/Function_Graphics.h"
+#include "function/Function_Sprite.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -34,7 +35,7 @@ const FamilyStep kStartUp[] = {
     {"Graphic..", {Function_Graphics_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
-    {"Resource..", {nullptr /* resources, sound resources included */}},
+    {"Resource..", {Function_Sprite_Register, nullptr /* other resources, sound resources included */}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
     {"Particle..", {nullptr /* particles and effects */}},
