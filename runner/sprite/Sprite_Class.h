@@ -3,6 +3,7 @@
 // Sprite_Mask.cpp, drawing in Sprite_Draw.cpp.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct KxTPageEntry;  // a texture-page entry (graphics); sprites of the data file point into the image
 class CBitmap32;
@@ -199,6 +200,8 @@ class CSprite {
   void FreeBitmaps();
   void FreeTextures();
   void Rebuild(bool boxAndMasks);
+  // Appends frames (owned from now on) resampled to the sprite's size, then rebuilds.
+  void AppendFrames(const std::vector<CBitmap32*>& added);
   void FreeEntries();
   bool SolidAt(const CMask* mask, int64_t u, int64_t v) const;
   template <typename Wanted>

@@ -149,6 +149,19 @@ void CSprite::CreateFromBitmap(const CBitmap32* bitmap, bool isPrecise, bool isT
   Rebuild(true);
 }
 
+void CSprite::AppendFrames(const std::vector<CBitmap32*>& added) {
+  std::vector<CBitmap32*> all(bitmaps.items, bitmaps.items + bitmaps.count);
+  for (CBitmap32* frame : added) {
+    frame->Stretch(width, height);
+    all.push_back(frame);
+  }
+  MEM_FREE(bitmaps.items);  // the frames move on to the new array
+  bitmaps = {};
+  AdoptBitmaps(all.data(), int32_t(all.size()));
+  numFrames = bitmaps.count;
+  Rebuild(true);
+}
+
 bool CSprite::AddFromBitmap(const CBitmap32* bitmap, bool isTransparent, bool isSmooth, bool keepAlpha) {
   if (!bitmap || !bitmap->Exists() || kind != SPRITE_KIND_BITMAP) return false;
   if (numFrames > 0 && !HasPixelCopies()) return false;  // frames that live only on the data file's pages
@@ -156,15 +169,7 @@ bool CSprite::AddFromBitmap(const CBitmap32* bitmap, bool isTransparent, bool is
     width = bitmap->GetWidth();
     height = bitmap->GetHeight();
   }
-  CBitmap32* frame = ConvertedCopy(*bitmap, isTransparent, isSmooth, keepAlpha);
-  frame->Stretch(width, height);
-  std::vector<CBitmap32*> all(bitmaps.items, bitmaps.items + bitmaps.count);
-  all.push_back(frame);
-  MEM_FREE(bitmaps.items);
-  bitmaps = {};
-  AdoptBitmaps(all.data(), int32_t(all.size()));
-  numFrames = bitmaps.count;
-  Rebuild(true);
+  AppendFrames({ConvertedCopy(*bitmap, isTransparent, isSmooth, keepAlpha)});
   return true;
 }
 
@@ -182,17 +187,9 @@ bool CSprite::Merge(const CSprite* source) {
     width = source->width;
     height = source->height;
   }
-  std::vector<CBitmap32*> all(bitmaps.items, bitmaps.items + bitmaps.count);
-  for (int32_t i = 0; i < source->bitmaps.count; ++i) {
-    CBitmap32* copy = CBitmap32::Copy(*source->bitmaps.items[i]);
-    copy->Stretch(width, height);
-    all.push_back(copy);
-  }
-  MEM_FREE(bitmaps.items);
-  bitmaps = {};
-  AdoptBitmaps(all.data(), int32_t(all.size()));
-  numFrames = bitmaps.count;
-  Rebuild(true);
+  std::vector<CBitmap32*> added;
+  for (int32_t i = 0; i < source->bitmaps.count; ++i) added.push_back(CBitmap32::Copy(*source->bitmaps.items[i]));
+  AppendFrames(added);
   return true;
 }
 
