@@ -35,7 +35,7 @@ const FamilyStep kStartUp[] = {
     {"Graphic..", {Function_Graphics_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
-    {"Resource..", {Function_Sprite_Register, nullptr /* other resources, sound resources included */}},
+    {"Resource..", {Function_Sprite_Register, Function_Background_Register, nullptr /* other resources, sound resources included */}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
     {"Particle..", {nullptr /* particles and effects */}},

@@ -288,11 +288,6 @@ void F_sprite_save_strip(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
   write_png_file(name, strip.data(), int32_t(stripWidth), int32_t(h));
 }
 
-void F_unsupported(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  RValue_SetReal(&result, -1.0);
-  DebugConsole->Output("unsupported function\n");
-}
-
 const BuiltinTableEntry kSpriteBuiltins[] = {
     {"sprite_exists", F_sprite_exists, 1, 1},
     {"sprite_get_name", F_sprite_get_name, 1, 1},
@@ -326,10 +321,15 @@ const BuiltinTableEntry kSpriteBuiltins[] = {
     {"sprite_merge", F_sprite_merge, 2, 1},
     {"sprite_save", F_sprite_save, 3, 1},
     {"sprite_save_strip", F_sprite_save_strip, 2, 1},
-    {"sprite_add_sprite", F_unsupported, 1, 1},
-    {"sprite_replace_sprite", F_unsupported, 2, 1},
+    {"sprite_add_sprite", F_ResourceUnsupported, 1, 1},
+    {"sprite_replace_sprite", F_ResourceUnsupported, 2, 1},
 };
 
 }  // namespace
+
+void F_ResourceUnsupported(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+  RValue_SetReal(&result, -1.0);
+  DebugConsole->Output("unsupported function\n");
+}
 
 void Function_Sprite_Register() { Builtin_RegisterTable(kSpriteBuiltins); }
