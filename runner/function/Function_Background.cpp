@@ -121,14 +121,14 @@ void F_background_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 }
 
 const BuiltinTableEntry kBackgroundBuiltins[] = {
-    {"background_exists", F_background_exists, 1, 1},
-    {"background_get_name", F_background_get_name, 1, 1},
-    {"background_name", F_background_get_name, 1, 1},
-    {"background_get_width", Query<Width>, 1, 1},
-    {"background_get_height", Query<Height>, 1, 1},
-    {"background_get_transparent", Query<Transparent>, 1, 1},
-    {"background_get_smooth", Query<Smooth>, 1, 1},
-    {"background_get_preload", Query<Preload>, 1, 1},
+    {"background_exists", F_background_exists, 1, 0},
+    {"background_get_name", F_background_get_name, 1, 0},
+    {"background_name", F_background_get_name, 1, 0},
+    {"background_get_width", Query<Width>, 1, 0},
+    {"background_get_height", Query<Height>, 1, 0},
+    {"background_get_transparent", Query<Transparent>, 1, 0},
+    {"background_get_smooth", Query<Smooth>, 1, 0},
+    {"background_get_preload", Query<Preload>, 1, 0},
     {"background_set_alpha_from_background", F_background_set_alpha_from_background, 2, 1},
     {"background_create_color", F_background_create_colour, 3, 1},
     {"background_create_colour", F_background_create_colour, 3, 1},
