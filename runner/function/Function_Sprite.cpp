@@ -106,6 +106,23 @@ void F_sprite_set_precise(RValue&, CInstance*, CInstance*, int32_t, RValue* args
   MarkInstancesOf(Arg_GetInt32(args, 0));
 }
 
+void F_sprite_collision_mask(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  CSprite* s = SpriteAt(args, 0);
+  if (!s || s->numFrames <= 0) return;
+  if (!IsBitmap(s)) {
+    Error_Report("sprite_collision_mask: not supported for vector sprites", false);
+    return;
+  }
+  s->precise = true;
+  tagKxRECT box;
+  box.left = Arg_GetInt32(args, 3);
+  box.top = Arg_GetInt32(args, 4);
+  box.right = Arg_GetInt32(args, 5);
+  box.bottom = Arg_GetInt32(args, 6);
+  s->SetCollisionMask(Flag(args, 1), Arg_GetInt32(args, 2), box, Arg_GetInt32(args, 7), Arg_GetUInt32(args, 8));
+  MarkInstancesOf(Arg_GetInt32(args, 0));
+}
+
 // ---- Loading ----
 
 // sprite_add (fname, imgnumb, removeback, smooth, xorig, yorig) or the eight-argument form
@@ -310,6 +327,11 @@ const BuiltinTableEntry kSpriteBuiltins[] = {
     {"sprite_set_bbox_mode", F_sprite_set_bbox_mode, 2, 1},
     {"sprite_set_bbox", F_sprite_set_bbox, 5, 1},
     {"sprite_set_precise", F_sprite_set_precise, 2, 1},
+    {"sprite_collision_mask", F_sprite_collision_mask, 9, 0},
+    {"sprite_set_cache_size", Builtin_Zero, 2, 0},
+    {"sprite_set_cache_size_ext", Builtin_Zero, 3, 0},
+    {"sprite_get_tpe", Builtin_Zero, 2, 0},
+    {"font_set_cache_size", Builtin_Zero, 2, 0},
     {"sprite_add", F_sprite_add, 6, 1},
     {"sprite_replace", F_sprite_replace, 7, 1},
     {"sprite_add_alpha", F_sprite_add_alpha, 6, 1},

@@ -111,6 +111,12 @@ TEST_F(RuntimeSprites, RemoveBackgroundClearsTheBottomLeftColourAndAlphaIsKeptOt
   EXPECT_EQ(FramePixel(int32_t(keyed), 0, 2, 2)[3], 255);        // made opaque first
   EXPECT_EQ(FramePixel(int32_t(kept), 0, 0, 2), std::vector<uint8_t>({255, 255, 255, 128}));
   EXPECT_EQ(call("sprite_get_bbox_left", {keyed}).Real(), 1);
+
+  // Loaded without precise collisions; a collision mask of the full frame makes them precise.
+  EXPECT_EQ(call("sprite_get_precise", {kept}).Real(), 0);
+  call("sprite_collision_mask", {kept, 0, 1, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(call("sprite_get_precise", {kept}).Real(), 1);
+  EXPECT_NE(Sprite_Data(int32_t(kept))->MaskForFrame(0), nullptr);
 }
 
 TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
