@@ -107,36 +107,36 @@ TEST(JPEGDecoding, DamagedTruncatedAndOversizedFilesAreRefused) {
   EXPECT_TRUE(DecodeWith(JPEG_Decode, good).ok);
 }
 
-imagemaker::GIFSpec FourByTwo() {
-  imagemaker::GIFSpec spec;
-  spec.screenWidth = spec.width = 4;
-  spec.screenHeight = spec.height = 2;
-  spec.globalMap = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-  spec.globalMap.resize(12);
-  spec.indices = {0, 1, 2, 3, 3, 2, 1, 0};
-  return spec;
+imagemaker::GIFLayout FourByTwo() {
+  imagemaker::GIFLayout layout;
+  layout.screenWidth = layout.width = 4;
+  layout.screenHeight = layout.height = 2;
+  layout.globalMap = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  layout.globalMap.resize(12);
+  layout.indices = {0, 1, 2, 3, 3, 2, 1, 0};
+  return layout;
 }
 
 TEST(GIFDecoding, PixelsComeFromTheColourMapWithTheTransparentIndexClear) {
   const uint32_t opaque[8] = {0x000000FF, 0xFF0000FF, 0x00FF00FF, 0x0000FFFF,
                               0x0000FFFF, 0x00FF00FF, 0xFF0000FF, 0x000000FF};
-  auto spec = FourByTwo();
-  const auto plain = DecodeWith(GIF_Decode, imagemaker::GIF(spec));
+  auto layout = FourByTwo();
+  const auto plain = DecodeWith(GIF_Decode, imagemaker::GIF(layout));
   ASSERT_TRUE(plain.ok);
   ASSERT_EQ(plain.width, 4);
   ASSERT_EQ(plain.height, 2);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(plain.At(i % 4, i / 4), opaque[i]) << i;
 
-  spec.transparent = 0;
-  const auto keyed = DecodeWith(GIF_Decode, imagemaker::GIF(spec));
+  layout.transparent = 0;
+  const auto keyed = DecodeWith(GIF_Decode, imagemaker::GIF(layout));
   ASSERT_TRUE(keyed.ok);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(keyed.At(i % 4, i / 4), spec.indices[size_t(i)] == 0 ? opaque[i] & 0xFFFFFF00u : opaque[i]) << i;
+    EXPECT_EQ(keyed.At(i % 4, i / 4), layout.indices[size_t(i)] == 0 ? opaque[i] & 0xFFFFFF00u : opaque[i]) << i;
   }
 }
 
 TEST(GIFDecoding, InterlacedRowsAndSmallFramesLandInPlace) {
-  imagemaker::GIFSpec tall;
+  imagemaker::GIFLayout tall;
   tall.screenWidth = tall.width = 2;
   tall.screenHeight = tall.height = 9;
   tall.interlaced = true;
@@ -148,7 +148,7 @@ TEST(GIFDecoding, InterlacedRowsAndSmallFramesLandInPlace) {
   for (int y = 0; y < 9; ++y) EXPECT_EQ(interlaced.At(1, y), uint32_t(y * 10) << 24 | 0xFF) << y;
 
   // A 2 x 1 frame at (1, 1) of a 4 x 3 screen with its own colour map: the rest stays clear.
-  imagemaker::GIFSpec small;
+  imagemaker::GIFLayout small;
   small.screenWidth = 4;
   small.screenHeight = 3;
   small.left = small.top = 1;

@@ -44,7 +44,7 @@ class RuntimeBackgrounds : public DrawTest {
 TEST_F(RuntimeBackgrounds, FilesOfEachFormatLoadAndBadOnesLeaveNoSlot) {
   Save("a.png", pngmaker::RGBA(3, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255, 13, 14, 15, 255,
                                       16, 17, 18, 40}));
-  imagemaker::GIFSpec gif;
+  imagemaker::GIFLayout gif;
   gif.screenWidth = gif.width = 2;
   gif.screenHeight = gif.height = 1;
   gif.globalMap = {9, 8, 7, 6, 5, 4};

@@ -76,7 +76,7 @@ TEST_F(RuntimeSprites, StripsAreCutIntoFramesOfEachFormat) {
               std::vector<uint8_t>({uint8_t((c.count - 1) * c.width + 1), 2, 7, 255}));
   }
 
-  imagemaker::GIFSpec gif;
+  imagemaker::GIFLayout gif;
   gif.screenWidth = gif.width = 4;
   gif.screenHeight = gif.height = 1;
   gif.globalMap = {10, 20, 30, 40, 50, 60};

@@ -63,31 +63,31 @@ ColorMapObject* MakeMap(const std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
-std::vector<uint8_t> GIF(const GIFSpec& spec) {
+std::vector<uint8_t> GIF(const GIFLayout& layout) {
   std::vector<uint8_t> file;
   int error = 0;
   GifFileType* gif = EGifOpen(&file, WriteToVector, &error);
   EGifSetGifVersion(gif, true);
-  ColorMapObject* global = MakeMap(spec.globalMap);
-  ColorMapObject* local = MakeMap(spec.localMap);
-  EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, global);
-  if (spec.transparent >= 0) {
-    const GifByteType control[4] = {1, 0, 0, GifByteType(spec.transparent)};
+  ColorMapObject* global = MakeMap(layout.globalMap);
+  ColorMapObject* local = MakeMap(layout.localMap);
+  EGifPutScreenDesc(gif, layout.screenWidth, layout.screenHeight, 8, 0, global);
+  if (layout.transparent >= 0) {
+    const GifByteType control[4] = {1, 0, 0, GifByteType(layout.transparent)};
     EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
   }
-  EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced, local);
-  std::vector<GifPixelType> row(size_t(spec.width));
+  EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, layout.interlaced, local);
+  std::vector<GifPixelType> row(size_t(layout.width));
   auto putRow = [&](int y) {
-    std::memcpy(row.data(), spec.indices.data() + size_t(y) * size_t(spec.width), row.size());
-    EGifPutLine(gif, row.data(), spec.width);
+    std::memcpy(row.data(), layout.indices.data() + size_t(y) * size_t(layout.width), row.size());
+    EGifPutLine(gif, row.data(), layout.width);
   };
-  if (spec.interlaced) {
+  if (layout.interlaced) {
     static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass) {
-      for (int y = kStart[pass]; y < spec.height; y += kStep[pass]) putRow(y);
+      for (int y = kStart[pass]; y < layout.height; y += kStep[pass]) putRow(y);
     }
   } else {
-    for (int y = 0; y < spec.height; ++y) putRow(y);
+    for (int y = 0; y < layout.height; ++y) putRow(y);
   }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(global);

@@ -9,7 +9,7 @@ namespace imagemaker {
 std::vector<uint8_t> JPEG(int width, int height, int components, const std::vector<uint8_t>& samples,
                           int quality = 100, bool progressive = false);
 
-struct GIFSpec {
+struct GIFLayout {
   int screenWidth = 0, screenHeight = 0;
   std::vector<uint8_t> globalMap;  // RGB triples; a power of two of them, or none
   int left = 0, top = 0, width = 0, height = 0;
@@ -18,7 +18,7 @@ struct GIFSpec {
   int transparent = -1;          // a graphic-control extension when 0..255
   bool interlaced = false;
 };
-std::vector<uint8_t> GIF(const GIFSpec& spec);
+std::vector<uint8_t> GIF(const GIFLayout& layout);
 
 // A bitmap file of the given depth: rows given top first, without padding (packed for depths below 8);
 // written bottom-up for a positive height and top-down for a negative one, each row padded to 4 bytes.
