@@ -12,6 +12,12 @@
 // Baseline BM_DebugTextPlain: the same 1,000 characters written as quads by the overlay's plain
 // debug-font writer (no layout). BM_WrappedTextAgainstPlain reports the ratio.
 //
+// BM_FileFontGlyphsAgainstSpriteQuads: 10,000 glyphs of a FreeType font (DejaVu Sans at 16 pixels,
+// 100 lines of 100 characters) drawn from a warm glyph cache, against 10,000 visible CSprite::Draw
+// quads. The counter "ratio" is glyph frame time / sprite frame time (goal: at most 1.5); "renders" is
+// the number of glyphs rendered into the cache during the timed frames (goal: 0, a resident glyph
+// costs no upload).
+//
 // Graphics start up on the offscreen context (the culling rectangle comes from the view and world
 // matrices), then every flush goes to a sink that draws nothing.
 #include <benchmark/benchmark.h>
@@ -21,6 +27,9 @@
 #include <vector>
 
 #include "Shell_GL.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "font/Font_Class.h"
+#include "font/Font_FreeType.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Stats.h"
@@ -202,5 +211,48 @@ void BM_WrappedTextAgainstPlain(benchmark::State& state) {
   GR_Batch_SetDrawSink(nullptr);
 }
 BENCHMARK(BM_WrappedTextAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+namespace {
+
+void VisibleSpriteFrame(CSprite& s) {
+  for (int i = 0; i < kSprites; ++i) s.Draw(0, float(i % 620) + 10, float(i % 460) + 10, 1, 1, 0, 0xFFFFFF, 1);
+  GR_Batch_Flush();
+}
+
+void GlyphFrame(CFontTL& font, const std::vector<uint16_t>& line) {
+  for (int i = 0; i < kSprites / 100; ++i) font.DrawLine(0, float(i % 460), line.data(), 0xFFFFFF, 1);
+  GR_Batch_Flush();
+}
+
+void BM_FileFontGlyphsAgainstSpriteQuads(benchmark::State& state) {
+  Graphics graphics;
+  if (!NullSinkSetUp(state)) return;
+  const char* folder = "/usr/share/fonts/truetype/dejavu";
+  LoadSave_SetRoots(folder, folder, folder);
+  CFontTL font;
+  Font_CreateFromFile(&font, "DejaVuSans.ttf", 16, false, false, 32, 128);
+  LoadSave_SetRoots(nullptr, nullptr, nullptr);
+  if (font.glyphCount == 0) {
+    state.SkipWithError("DejaVuSans.ttf did not load");
+    return;
+  }
+  std::vector<uint16_t> line;
+  for (int i = 0; i < 100; ++i) line.push_back(uint16_t("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 52]));
+  line.push_back(0);
+  GlyphFrame(font, line);  // warms the cache
+  BenchSprite b;
+  const int32_t rendersBefore = Font_CacheRenders(&font);
+  double glyphs = 0, quads = 0;
+  for (auto _ : state) {
+    glyphs += Seconds([&] { GlyphFrame(font, line); }, 5);
+    quads += Seconds([&] { VisibleSpriteFrame(b.sprite); }, 5);
+  }
+  state.counters["ratio"] = quads > 0 ? glyphs / quads : 0;
+  state.counters["renders"] = Font_CacheRenders(&font) - rendersBefore;
+  GR_Batch_SetDrawSink(nullptr);
+}
+BENCHMARK(BM_FileFontGlyphsAgainstSpriteQuads)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

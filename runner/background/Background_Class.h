@@ -30,6 +30,27 @@ class CBackground {
   void InitTexture();
   void FreeTexture();
 
+  // ---- Made at run time (Background_Runtime.cpp) ----
+  // The image from a bitmap: a copy (keepAlpha keeps its alpha, else it is made opaque and the
+  // bottom-left colour removed when transparent), smoothed when asked; an image larger than the
+  // largest texture becomes an opaque red placeholder of the clamped size, after a console line.
+  void CreateFromBitmap(const CBitmap32* source, bool transparent, bool smooth, bool preload, bool keepAlpha);
+  // Decodes an image file (JPEG, GIF, PNG by signature). On failure the background keeps its bitmap
+  // and texture together, as they were, and the result is false.
+  bool LoadFromData(const uint8_t* data, int32_t length, bool transparent, bool smooth, bool preload, bool keepAlpha,
+                    const char* what);
+  // Reads the file from the save area, else the program folder; false when missing or undecodable.
+  bool LoadFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha);
+  // A width x height image of one engine colour (0xBBGGRR), or of a gradient of two (kinds 0 horizontal,
+  // 1 vertical, 2 rectangle, 3 ellipse, 4 double horizontal, 5 double vertical); sides below 1 become 1.
+  void CreateColour(int32_t width, int32_t height, uint32_t colour, bool preload);
+  void CreateGradient(int32_t width, int32_t height, uint32_t colour1, uint32_t colour2, int32_t kind, bool preload);
+  // Alpha from the other background's colours; both need their own pixels ("Both bitmaps need to be
+  // duplicated first\n" otherwise).
+  void SetAlphaFromBackground(const CBackground* other);
+  // A background drawn from a page entry takes a copy of the entry's pixels as its own bitmap.
+  void MakeBitmapFromPage();
+
   int32_t GetWidth() const { return width; }
   int32_t GetHeight() const { return height; }
   bool GetTransparent() const { return transparent; }

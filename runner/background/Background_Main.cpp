@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "background/Background_Class.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "base/RValue.h"
 #include "object/Object_Services.h"
 #include "sprite/Sprite_ResourceTable.h"
@@ -69,9 +70,7 @@ int32_t Background_Duplicate(int32_t index) {
   auto* copy = new CBackground();
   copy->Assign(*source);
   // A copy owns its pixels, cut from the page, so the alpha and save builtins can change it.
-  if (!copy->bitmap && copy->pageEntry) {
-    if (CBitmap32* pixels = GR_TPage_Read_Bitmap(copy->pageEntry)) copy->SetBitmap(pixels);
-  }
+  copy->MakeBitmapFromPage();
   return Append(copy);
 }
 
@@ -81,4 +80,40 @@ bool Background_Assign(int32_t destination, int32_t source) {
   if (!g_backgrounds.items[destination]) g_backgrounds.items[destination] = new CBackground();
   g_backgrounds.items[destination]->Assign(*s);
   return true;
+}
+
+namespace {
+
+bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+
+int32_t AddFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+  if (!name || IsURL(name) || LoadSave_ExistingPath(name).empty()) return -1;
+  const int32_t index = Background_AddEmpty();
+  if (g_backgrounds.items[index]->LoadFromFile(name, transparent, smooth, preload, keepAlpha)) return index;
+  g_backgrounds.Delete(index);  // the new slot is given up again
+  --g_backgrounds.count;
+  return -1;
+}
+
+bool ReplaceFromFile(int32_t index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+  if (index < 0 || index >= g_backgrounds.count || !name || IsURL(name)) return false;
+  if (LoadSave_ExistingPath(name).empty()) return false;
+  if (!g_backgrounds.items[index]) g_backgrounds.items[index] = new CBackground();
+  return g_backgrounds.items[index]->LoadFromFile(name, transparent, smooth, preload, keepAlpha);
+}
+
+}  // namespace
+
+int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload) {
+  return AddFromFile(name, transparent, smooth, preload, !transparent);
+}
+
+int32_t Background_AddAlpha(const char* name, bool preload) { return AddFromFile(name, true, false, preload, true); }
+
+bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload) {
+  return ReplaceFromFile(index, name, transparent, smooth, preload, !transparent);
+}
+
+bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload) {
+  return ReplaceFromFile(index, name, true, false, preload, true);
 }

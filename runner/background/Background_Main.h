@@ -32,3 +32,12 @@ int32_t Background_Duplicate(int32_t index);
 // The destination (made when its slot is empty) becomes a copy of the source; false for a bad
 // index or an empty source.
 bool Background_Assign(int32_t destination, int32_t source);
+
+// ---- Backgrounds from image files (save area first, then the program folder; URLs are not loaded) ----
+// A new slot, given up again when the file is missing or does not decode (-1).
+int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload);
+int32_t Background_AddAlpha(const char* name, bool preload);
+// False for a bad index or a file that is missing or does not decode; a failed replace keeps the
+// background's bitmap and texture as they were.
+bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload);
+bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/RValue.h"
-#include "font/Font_Neighbours.h"
+#include "font/Font_FreeType.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
 #include "sprite/Sprite_Class.h"
@@ -240,12 +240,12 @@ void CFontTL::FreeTexture() {
 void CFontTL::Clear() {
   MEM_FREE(name);
   name = nullptr;
+  Font_CloseFace(this);  // the face reads the file data: it closes first
   MEM_FREE(fontFileData);
   fontFileData = nullptr;
   fontFileSize = 0;
   MEM_FREE(cacheCells);
   cacheCells = nullptr;
-  Font_CloseFace(this);
   FreeTexture();
   MEM_FREE(alphaMap);
   alphaMap = nullptr;

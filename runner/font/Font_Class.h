@@ -56,6 +56,9 @@ class CFontTL {
   int32_t GetLast() const { return last; }
   bool IsSpriteFont() const { return sprite >= 0; }
 
+  // Takes count glyph records (copied into one block of the font's) and sorts them by character.
+  void SetGlyphs(const FontGlyph* records, int32_t count);
+
   // A new plain description of the font: its name, size and style bits (1 bold, 2 italic).
   TFont* CreateTFont() const;
 
@@ -98,8 +101,6 @@ class CFontTL {
 
  private:
   void FreeGlyphs();
-  // Takes count glyph records (copied into one block of the font's) and sorts them by character.
-  void SetGlyphs(const FontGlyph* records, int32_t count);
   int32_t FindIndex(uint16_t ch) const;
   int32_t SearchIndex(uint16_t ch) const;  // binary search of the sorted glyphs
   const FontGlyph* Resident(int32_t index);

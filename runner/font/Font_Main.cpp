@@ -8,7 +8,7 @@
 
 #include "base/RValue.h"
 #include "font/Font_Class.h"
-#include "font/Font_Neighbours.h"
+#include "font/Font_FreeType.h"
 #include "sprite/Sprite_ResourceTable.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"

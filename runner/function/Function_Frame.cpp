@@ -8,6 +8,7 @@
 #include "function/Function_Push.h"
 #include "function/Function_Resource.h"
 #include "function/Function_Matrix.h"
+#include "function/Function_Sprite.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -38,7 +39,7 @@ const FamilyStep kStartUp[] = {
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..",
-     {nullptr /* sounds, sprites, backgrounds and fonts */, Function_Path_Register,
+     {Function_Sprite_Register, Function_Background_Register, Function_Font_Register, Function_Path_Register,
       Function_Resource_Register}},
     {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
     {"3D..", {Function_3D_Register}},

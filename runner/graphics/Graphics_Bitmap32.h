@@ -17,6 +17,27 @@ class CBitmap32 {
 
   // A copy of another bitmap (its pixels when it exists).
   static CBitmap32* Copy(const CBitmap32& other);
+  // A copy of a rectangle of the source; a bitmap that does not exist when the rectangle is not
+  // wholly inside an existing source.
+  static CBitmap32* FromRegion(const CBitmap32& source, int32_t x, int32_t y, int32_t width, int32_t height);
+  // A bitmap of decoded pixels (bytes red, green, blue, alpha). With keepAlpha their alpha stays,
+  // otherwise every pixel is opaque. Does not exist for sides below 1 or too large.
+  static CBitmap32* FromRGBA(const uint8_t* rgba, int32_t width, int32_t height, bool keepAlpha);
+
+  // Every pixel of the bottom-left pixel's colour becomes that colour with alpha 0; then bleeding.
+  void RemoveBackground();
+  // Every pixel next to (or on) a clear pixel loses 32 of alpha while it has 32 or more; in place,
+  // row by row.
+  void SmoothEdges();
+  // Clear pixels take the colour of their first visible neighbour (left, right, above, below).
+  void BleedTransparent();
+  // Each alpha becomes the smaller of its own and the mean of the colour bytes of the other's pixel,
+  // over the overlapping area.
+  void SetAlphaFromBitmap(const CBitmap32* other);
+  // Nearest-neighbour resampling to a new size (sides below 1 do nothing).
+  void Stretch(int32_t width, int32_t height);
+  // The pixels as bytes red, green, blue, alpha.
+  void ToRGBA(uint8_t* out) const;
 
   bool Exists() const { return m_exists; }
   int32_t GetWidth() const { return m_width; }

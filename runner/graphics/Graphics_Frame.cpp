@@ -1,6 +1,8 @@
 // Graphics start-up, viewport, view, clears and the frame bracket.
 #include "graphics/Graphics_Frame.h"
 
+#include <climits>
+
 #include <cmath>
 #include <cstring>
 
@@ -331,10 +333,17 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
 
 void GR_D3D_Set_Quad_Clear(bool on) { g_quadClear = on; }
 
+namespace {
+int32_t g_frameNumber = 0;
+}  // namespace
+
+int32_t GR_D3D_Frame_Number() { return g_frameNumber; }
+
 bool GR_D3D_Start_Frame() {
   if (!GR_Graphics_IsReady()) return false;
   if (!g_sceneOpen) {
     g_sceneOpen = true;
+    g_frameNumber = g_frameNumber == INT32_MAX ? 1 : g_frameNumber + 1;
     GR_Timing_Start_Frame();
     g_presentRequest = false;
     Texture_BindDefault();

@@ -58,6 +58,8 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
 // "-intel": clears are drawn as a screen quad.
 void GR_D3D_Set_Quad_Clear(bool on);
 bool GR_D3D_Start_Frame();
+// The number of frames started so far (the glyph caches stamp their cells with it).
+int32_t GR_D3D_Frame_Number();
 bool GR_D3D_Finish_Frame(bool present);
 bool GR_D3D_Present_Frame();
 bool GR_D3D_Scene_Open();

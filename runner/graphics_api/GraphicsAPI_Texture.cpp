@@ -10,6 +10,7 @@
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_PVRTC.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "platform/MemoryManager.h"
 
@@ -25,7 +26,7 @@ std::vector<TextureRecord*> g_ids;
 TextureRecord* g_default = nullptr;
 TextureCaps g_caps;
 uint32_t g_bindCount = 0;
-PVRUploadFn g_pvrUpload = nullptr;
+PVRUploadFn g_pvrUpload = GR_Upload_PVR_Texture;
 
 // What the binder knows of each stage.
 TextureRecord* g_bound[kTextureStages] = {};

@@ -116,7 +116,7 @@ void TexturesM_FlushAll();
 // Frees every record and the default texture (end of the game).
 void TexturesM_FreeAll();
 
-// PVR upload (the PVRTC decoder): uploads a PVR image to the bound texture. Until one is installed PVR
-// images cannot be made into GL textures.
+// PVR upload: uploads a PVR image to the bound texture. The software PVRTC decoder
+// (GR_Upload_PVR_Texture) is installed from the start; null makes PVR images fail to become GL textures.
 using PVRUploadFn = bool (*)(const uint8_t* data, uint32_t size);
 void Texture_SetPVRUpload(PVRUploadFn upload);

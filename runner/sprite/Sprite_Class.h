@@ -3,6 +3,7 @@
 // Sprite_Mask.cpp, drawing in Sprite_Draw.cpp.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct KxTPageEntry;  // a texture-page entry (graphics); sprites of the data file point into the image
 class CBitmap32;
@@ -96,6 +97,45 @@ class CSprite {
   // replacing the ones it had.
   void AdoptBitmaps(CBitmap32* const* items, int32_t count);
 
+  // ---- Sprites made at run time (Sprite_Runtime.cpp) ----
+  // Reads an image file (save area first, then the program folder), decodes it by its signature and
+  // cuts it into frames. False when the file is missing or does not decode; the sprite is then as it was.
+  bool LoadFromFile(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                    int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // The same for an image file held in memory.
+  bool LoadFromData(const uint8_t* data, int32_t length, int32_t frames, bool precise, bool transparent, bool smooth,
+                    int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // Cuts decoded pixels (bytes red, green, blue, alpha) into frames side by side (columns past
+  // frames x (width / frames) are dropped) and makes textures, entries, box and masks. False, with the
+  // sprite unchanged, when the image is narrower than the frame count.
+  bool LoadFromPixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t frames, bool precise,
+                      bool transparent, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // One frame from a bitmap (a copy; keepAlpha keeps its alpha, else it is made opaque first).
+  void CreateFromBitmap(const CBitmap32* bitmap, bool precise, bool transparent, bool smooth, bool preload,
+                        int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // Appends a frame from a bitmap, resampled to the sprite's size. False for a sprite whose frames have
+  // no pixel copies.
+  bool AddFromBitmap(const CBitmap32* bitmap, bool transparent, bool smooth, bool keepAlpha);
+  // Appends the source's frames resampled to this sprite's size; false (after the runtime error) when
+  // either has no pixel copies.
+  bool Merge(const CSprite* source);
+  // Alpha of frame i from source frame i mod its count; false (after the runtime error) when either
+  // has no pixel copies.
+  bool SetAlphaFromSprite(const CSprite* source);
+  // Becomes a copy of a bitmap sprite; a data-file source shares its entries with the copy.
+  void CopyFrom(const CSprite* source);
+  // Reads every frame back from its texture page into pixel copies; once all are read the shared
+  // entries are dropped. False when a page cannot be read (the frames read so far stay).
+  bool RestoreBitmapsFromTextures();
+  // A frame's pixel copy (null without one).
+  const CBitmap32* GetFrameBitmap(int32_t frame) const;
+  // One texture per pixel copy (preloaded when asked); nothing for a sprite drawn through file entries.
+  void InitTextures();
+  // One owned entry per pixel copy covering its whole texture; a data-file sprite keeps its entries.
+  void CreateTPageEntries();
+  // True when the frames are pixel copies of this sprite's own (not entries of the data file).
+  bool HasPixelCopies() const { return bitmaps.count > 0 && !DrawsThroughEntries(); }
+
   // ---- Collision masks (Sprite_Mask.cpp) ----
   void UnpackFileMasks();
   void BuildMasks();
@@ -159,6 +199,9 @@ class CSprite {
  private:
   void FreeBitmaps();
   void FreeTextures();
+  void Rebuild(bool boxAndMasks);
+  // Appends frames (owned from now on) resampled to the sprite's size, then rebuilds.
+  void AppendFrames(const std::vector<CBitmap32*>& added);
   void FreeEntries();
   bool SolidAt(const CMask* mask, int64_t u, int64_t v) const;
   template <typename Wanted>

@@ -127,3 +127,106 @@ int32_t Sprite_AddNew() {
   NameMap().Insert(g_sprites.names[index], index);
   return index;
 }
+
+int32_t Sprite_AddEmpty() { return Sprite_AddNew(); }
+
+namespace {
+
+// Gives up the slot just made by a failed add: the table's count returns to what it was.
+void GiveUpNewSlot(int32_t index) {
+  if (index != g_sprites.count - 1) return;
+  if (g_sprites.names[index]) NameMap().Delete(g_sprites.names[index]);
+  g_sprites.Delete(index);
+  --g_sprites.count;
+}
+
+// The slot's sprite, a new default one for an empty slot.
+CSprite* SlotSprite(int32_t index) {
+  if (!g_sprites.items[index]) g_sprites.items[index] = new CSprite();
+  return g_sprites.items[index];
+}
+
+// After a load or copy the sprite carries its slot's index and name.
+void NameAfterSlot(int32_t index) {
+  CSprite* s = g_sprites.items[index];
+  s->index = index;
+  s->name = g_sprites.names[index];
+}
+
+bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+
+int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                    int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  if (!name || IsURL(name)) return -1;
+  const int32_t index = Sprite_AddNew();
+  if (!g_sprites.items[index]->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin,
+                                            keepAlpha)) {
+    GiveUpNewSlot(index);
+    return -1;
+  }
+  NameAfterSlot(index);
+  return index;
+}
+
+bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
+                     bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  if (index < 0 || index >= g_sprites.count || !name || IsURL(name)) return false;
+  const bool loaded =
+      SlotSprite(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, keepAlpha);
+  NameAfterSlot(index);
+  if (g_sprites.names[index]) NameMap().Insert(g_sprites.names[index], index);
+  return loaded;
+}
+
+}  // namespace
+
+int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xOrigin, int32_t yOrigin) {
+  return AddFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, !transparent);
+}
+
+bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int32_t xOrigin, int32_t yOrigin) {
+  return ReplaceFromFile(index, name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, !transparent);
+}
+
+int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin, int32_t yOrigin) {
+  return AddFromFile(name, frames, precise, true, false, preload, xOrigin, yOrigin, true);
+}
+
+bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                         int32_t yOrigin) {
+  return ReplaceFromFile(index, name, frames, precise, true, false, preload, xOrigin, yOrigin, true);
+}
+
+bool Sprite_Delete(int32_t index) {
+  CSprite* s = Sprite_Data(index);
+  if (!s) return false;
+  if (g_sprites.names[index]) NameMap().Delete(g_sprites.names[index]);
+  s->Clear();
+  return g_sprites.Delete(index);
+}
+
+int32_t Sprite_Duplicate(int32_t index) {
+  const CSprite* source = Sprite_Data(index);
+  if (!source) return -1;
+  const int32_t copy = Sprite_AddNew();
+  CSprite* s = g_sprites.items[copy];
+  s->CopyFrom(source);
+  if (s->DrawsThroughEntries() && s->RestoreBitmapsFromTextures()) {
+    s->InitTextures();
+    s->CreateTPageEntries();
+  }
+  NameAfterSlot(copy);
+  return copy;
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source) {
+  const CSprite* from = Sprite_Data(source);
+  if (!from || destination < 0 || destination >= g_sprites.count) return false;
+  CSprite* to = SlotSprite(destination);
+  if (to == from) return true;
+  to->CopyFrom(from);
+  NameAfterSlot(destination);
+  return true;
+}

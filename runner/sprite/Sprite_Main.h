@@ -29,6 +29,27 @@ CSprite* Sprite_Data(int32_t index);
 
 // Appends a slot named "__newsprite%d" (its index) holding a new empty sprite; answers the index.
 int32_t Sprite_AddNew();
+int32_t Sprite_AddEmpty();
+
+// ---- Sprites made at run time ----
+// Loads an image file into a new slot; -1 (and the slot given up) when the file is missing or does
+// not decode. File names go through the save-area rules; URLs are not loaded.
+int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xOrigin, int32_t yOrigin);
+// Loads an image file into an existing slot; false (the sprite as it was) on failure.
+bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
+                    bool preload, int32_t xOrigin, int32_t yOrigin);
+// As Sprite_Add and Sprite_Replace keeping the image's own alpha.
+int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin, int32_t yOrigin);
+bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                         int32_t yOrigin);
+// Empties a slot (its name leaves the name index); the index is never reused. False for a bad index
+// or an empty slot.
+bool Sprite_Delete(int32_t index);
+// A new slot holding a copy with its own pixel copies; -1 for a bad index or an empty slot.
+int32_t Sprite_Duplicate(int32_t index);
+// Makes the destination a copy of the source; false for a bad index or an empty source.
+bool Sprite_Assign(int32_t destination, int32_t source);
 
 // The instance being drawn by its default drawing (or draw_self): skeleton sprites pose it. Null
 // otherwise.

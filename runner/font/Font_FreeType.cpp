@@ -1,0 +1,280 @@
+// File fonts through FreeType and their glyph cache.
+#include "font/Font_FreeType.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "buffer/Buffer_SaveArea.h"
+#include "font/Font_Class.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
+#include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
+#include "base/RValue.h"
+
+namespace {
+
+constexpr int16_t kNotResident = -1;  // 0xFFFF in x and y
+constexpr int32_t kMargin = 2;
+
+struct GlyphCacheCell {
+  GlyphCacheCell* next = nullptr;
+  GlyphCacheCell* previous = nullptr;
+  FontGlyph* glyph = nullptr;
+  int32_t x = 0, y = 0;
+  int32_t lastUse = 0;
+};
+
+struct GlyphCache {
+  GlyphCacheCell* head = nullptr;
+  GlyphCacheCell* tail = nullptr;
+  int32_t texturePage = -1;
+  FT_Face face = nullptr;
+  int32_t cellWidth = 0, cellHeight = 0;
+  int32_t textureWidth = 0, textureHeight = 0;
+  std::vector<GlyphCacheCell> cells;
+  int32_t renders = 0;
+};
+
+// A 26.6 value rounded up to whole pixels.
+int32_t Ceil26(FT_Pos v) { return int32_t(v >= 0 ? (v + 63) / 64 : -((-v) / 64)); }
+
+int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    const FT_Error error = FT_Init_FreeType(&made);
+    if (error) DebugConsole->Output("Error while initialising FreeType %d\n", error);
+    return error ? nullptr : made;
+  }();
+  return library;
+}
+
+GlyphCache* CacheOf(const CFontTL* font) { return static_cast<GlyphCache*>(font->glyphCache); }
+
+// The blank page and its cells laid out row by row from (2, 2), the first cell the head of the list.
+bool InitCache(GlyphCache* cache, int32_t side, FT_Face face) {
+  cache->face = face;
+  cache->textureWidth = cache->textureHeight = side;
+  cache->cellWidth = Ceil26(face->size->metrics.max_advance);
+  cache->cellHeight = Ceil26(face->size->metrics.height);
+  if (cache->cellWidth < 1 || cache->cellHeight < 1) return false;
+  const int64_t count =
+      int64_t((side - 4) / (cache->cellWidth + 2)) * int64_t((side - 4) / (cache->cellHeight + 2));
+  if (count < 1) return false;
+  std::vector<uint8_t> blank(size_t(side) * size_t(side) * 4, 0);
+  for (size_t i = 0; i < blank.size(); i += 4) blank[i] = blank[i + 1] = blank[i + 2] = 255;
+  cache->texturePage = GR_Texture_Create_From_Pixels(side, side, blank.data(), uint32_t(blank.size()));
+  if (cache->texturePage < 0) return false;
+  cache->cells.resize(size_t(count));
+  int32_t x = kMargin, y = kMargin;
+  for (size_t i = 0; i < cache->cells.size(); ++i) {
+    GlyphCacheCell& cell = cache->cells[i];
+    cell.x = x;
+    cell.y = y;
+    cell.previous = i > 0 ? &cache->cells[i - 1] : nullptr;
+    cell.next = i + 1 < cache->cells.size() ? &cache->cells[i + 1] : nullptr;
+    x += cache->cellWidth + 2;
+    if (x > side - cache->cellWidth) {
+      x = kMargin;
+      y += cache->cellHeight + 2;
+    }
+  }
+  cache->head = &cache->cells.front();
+  cache->tail = &cache->cells.back();
+  return true;
+}
+
+// The alpha of a pixel of a rendered bitmap by its pixel mode; -1 for modes that write nothing.
+int32_t BitmapAlpha(const FT_Bitmap& bitmap, const uint8_t* row, uint32_t x) {
+  switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO: return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+    case FT_PIXEL_MODE_GRAY2: return ((row[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 63;
+    case FT_PIXEL_MODE_GRAY4: return ((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15) * 7;
+    case FT_PIXEL_MODE_GRAY:
+    case FT_PIXEL_MODE_LCD:
+    case FT_PIXEL_MODE_LCD_V: return row[x];
+    default: return -1;
+  }
+}
+
+// Renders the glyph into the oldest cell (which moves to the head) and uploads the cell's rectangle.
+GlyphCacheCell* AddGlyph(GlyphCache* cache, FontGlyph* glyph, int32_t frame) {
+  GlyphCacheCell* cell = cache->tail;
+  if (cell != cache->head) {
+    cache->tail = cell->previous;
+    cache->tail->next = nullptr;
+    cell->previous = nullptr;
+    cell->next = cache->head;
+    cache->head->previous = cell;
+    cache->head = cell;
+  }
+  if (cell->glyph) {
+    if (cell->lastUse == frame) GR_Batch_Flush();  // quads queued this frame still show the old glyph
+    cell->glyph->x = cell->glyph->y = kNotResident;
+  }
+  cell->glyph = glyph;
+  glyph->x = int16_t(cell->x);
+  glyph->y = int16_t(cell->y);
+  TextureRecord* record = GR_Texture_Get_Record(cache->texturePage);
+  if (!record || !record->pixels) return cell;
+  const int32_t pitch = record->Width() * 4;
+  for (int32_t v = 0; v < cache->cellHeight; ++v) {
+    uint8_t* out = record->pixels + size_t(cell->y + v) * size_t(pitch) + size_t(cell->x) * 4;
+    for (int32_t u = 0; u < cache->cellWidth; ++u, out += 4) out[0] = out[1] = out[2] = 255, out[3] = 0;
+  }
+  FT_Face face = cache->face;
+  const FT_UInt index = FT_Get_Char_Index(face, glyph->ch);
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    ++cache->renders;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int32_t top = Ceil26(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
+    for (uint32_t r = 0; r < bitmap.rows; ++r) {
+      const int32_t v = top + int32_t(r);
+      if (v < 0 || v >= cache->cellHeight) continue;
+      const uint8_t* row = bitmap.buffer + int64_t(r) * bitmap.pitch;
+      for (uint32_t c = 0; c < bitmap.width && int64_t(c) < cache->cellWidth; ++c) {
+        const int32_t alpha = BitmapAlpha(bitmap, row, c);
+        if (alpha < 0) continue;
+        record->pixels[size_t(cell->y + v) * size_t(pitch) + (size_t(cell->x) + c) * 4 + 3] = uint8_t(alpha);
+      }
+    }
+  }
+  TextureRecord_UpdateRect(record, cell->x, cell->y, cache->cellWidth, cache->cellHeight);
+  return cell;
+}
+
+void LoadFreeType(CFontTL* font, const char* fileName) {
+  int32_t length = 0;
+  uint8_t* data = LoadSave_ReadSaveThenBundle(fileName, &length);
+  if (!data) {
+    DebugConsole->Output("FreeType :: unable to find font file %s\n", fileName ? fileName : "");
+    return;
+  }
+  font->fontFileData = data;
+  font->fontFileSize = length;
+  FT_Library library = Library();
+  if (!library) return;
+  FT_Face face = nullptr;
+  FT_Error error = FT_New_Memory_Face(library, data, length, 0, &face);
+  if (error) {
+    DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", error, error, fileName);
+    return;
+  }
+  const FT_F26Dot6 size = FT_F26Dot6(std::clamp(font->size, 0, 4096)) * 64;
+  error = FT_Set_Char_Size(face, size, size, 0, 0);
+  if (error) {
+    DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", error, error);
+    FT_Done_Face(face);
+    return;
+  }
+  error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  if (error) {
+    DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n", error,
+                         error);
+    FT_Done_Face(face);
+    return;
+  }
+  std::vector<FontGlyph> records;
+  FontGlyph space{};
+  space.ch = 32;
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, 32), FT_LOAD_DEFAULT) == 0) {
+    space.shift = Clamp16(Ceil26(face->glyph->metrics.horiAdvance));
+  }
+  records.push_back(space);
+  const FT_Pos ascender = face->size->metrics.ascender;
+  FT_UInt index = 0;
+  for (FT_ULong ch = FT_Get_First_Char(face, &index); index != 0 && records.size() <= 0x10000;
+       ch = FT_Get_Next_Char(face, ch, &index)) {
+    if (ch > 0xFFFF || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;  // not one UTF-16 unit
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    FontGlyph g{};
+    g.ch = uint16_t(ch);
+    g.x = g.y = kNotResident;
+    g.w = Clamp16(Ceil26(m.width));
+    g.h = Clamp16(Ceil26(ascender + m.height - m.horiBearingY));
+    g.shift = Clamp16(Ceil26(m.horiAdvance));
+    g.offset = Clamp16(Ceil26(m.horiBearingX));
+    records.push_back(g);
+  }
+  const int32_t lineHeight = Ceil26(face->size->metrics.height);
+  const int32_t side = GlyphCache_PageSide(Ceil26(face->size->metrics.max_advance) + 4, lineHeight + 4);
+  auto* cache = new GlyphCache();
+  if (side == 0 || !InitCache(cache, side, face)) {
+    DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", 0, 0);
+    if (cache->texturePage >= 0) GR_Texture_Free(cache->texturePage);
+    delete cache;
+    FT_Done_Face(face);
+    return;
+  }
+  font->SetGlyphs(records.data(), int32_t(records.size()));
+  font->lineHeight = lineHeight;
+  font->glyphCache = cache;
+  font->cacheCells = static_cast<void**>(MEM_ALLOC(uint32_t(records.size() * sizeof(void*)), true));
+  font->texture = cache->texturePage;
+  font->textureWidth = font->textureHeight = side;
+  font->edgeMargin = 0;
+}
+
+}  // namespace
+
+int32_t GlyphCache_PageSide(int32_t paddedCellWidth, int32_t paddedCellHeight) {
+  const int64_t area = int64_t(paddedCellWidth) * int64_t(paddedCellHeight);
+  if (area <= 0) return 0;
+  for (int64_t side = 512; side <= Texture_GetMaxSize(); side *= 2) {
+    if (side * side / area >= 20) return int32_t(side);
+  }
+  return 0;
+}
+
+void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
+                         int32_t last) {
+  font->Clear();
+  font->name = String_Dup(fileName ? fileName : "");
+  font->size = size;
+  font->bold = bold;
+  font->italic = italic;
+  font->first = std::max(first, 0);
+  font->last = std::min(last, 255);
+  font->charset = 0;
+  font->antialias = 3;
+  LoadFreeType(font, fileName);
+}
+
+void Font_MakeResident(CFontTL* font, int32_t glyphIndex) {
+  GlyphCache* cache = CacheOf(font);
+  if (!cache || glyphIndex < 0 || glyphIndex >= font->glyphCount || !font->cacheCells) return;
+  FontGlyph* glyph = font->glyphs[glyphIndex];
+  const int32_t frame = GR_D3D_Frame_Number();
+  if (glyph->x == kNotResident && glyph->y == kNotResident) {
+    font->cacheCells[glyphIndex] = AddGlyph(cache, glyph, frame);
+  }
+  if (auto* cell = static_cast<GlyphCacheCell*>(font->cacheCells[glyphIndex])) cell->lastUse = frame;
+}
+
+void Font_CloseFace(CFontTL* font) {
+  GlyphCache* cache = CacheOf(font);
+  if (!cache) return;
+  if (cache->face) FT_Done_Face(cache->face);
+  delete cache;
+  font->glyphCache = nullptr;
+}
+
+void Font_FreeGlyphCache(CFontTL* font) { Font_CloseFace(font); }
+
+int32_t Font_CacheCellCount(const CFontTL* font) {
+  const GlyphCache* cache = CacheOf(font);
+  return cache ? int32_t(cache->cells.size()) : 0;
+}
+
+int32_t Font_CacheRenders(const CFontTL* font) {
+  const GlyphCache* cache = CacheOf(font);
+  return cache ? cache->renders : 0;
+}

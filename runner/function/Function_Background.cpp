@@ -1,0 +1,148 @@
+// Background builtins of the resource family: queries, backgrounds made from files, a colour or a
+// gradient, copies, alpha, deletion and saving. Thin adapters over the background table.
+#include <vector>
+
+#include "background/Background_Class.h"
+#include "background/Background_Main.h"
+#include "base/RValue.h"
+#include "code/Code_Error.h"
+#include "function/Function_Frame.h"
+#include "function/Function_Sprite.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_PNGWrite.h"
+#include "platform/Platform_Console.h"
+
+namespace {
+
+CBackground* BackgroundAt(RValue* args, int i) { return Background_Data(Arg_GetInt32(args, i)); }
+
+// The optional preload argument at position i (on when it is not given).
+bool PreloadArg(RValue* args, int argc, int i) { return argc > i ? Arg_GetBool(args, i) : true; }
+
+using Getter = double (*)(const CBackground*);
+
+template <Getter get>
+void Query(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  const CBackground* b = BackgroundAt(args, 0);
+  RValue_SetReal(&result, b ? get(b) : -1.0);
+}
+
+double Width(const CBackground* b) { return b->GetWidth(); }
+double Height(const CBackground* b) { return b->GetHeight(); }
+double Transparent(const CBackground* b) { return b->GetTransparent() ? 1 : 0; }
+double Smooth(const CBackground* b) { return b->GetSmooth() ? 1 : 0; }
+double Preload(const CBackground* b) { return b->GetPreload() ? 1 : 0; }
+
+void F_background_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  RValue_SetReal(&result, Background_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+
+void F_background_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  RValue_SetString(&result, Background_Name(Arg_GetInt32(args, 0)));
+}
+
+void F_background_set_alpha_from_background(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  CBackground* to = BackgroundAt(args, 0);
+  const CBackground* from = BackgroundAt(args, 1);
+  if (to && from) to->SetAlphaFromBackground(from);
+}
+
+void F_background_create_colour(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  const int32_t index = Background_AddEmpty();
+  Background_Data(index)->CreateColour(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetUInt32(args, 2),
+                                       PreloadArg(args, argc, 3));
+  RValue_SetReal(&result, index);
+}
+
+void F_background_create_gradient(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  const int32_t index = Background_AddEmpty();
+  Background_Data(index)->CreateGradient(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetUInt32(args, 2),
+                                         Arg_GetUInt32(args, 3), Arg_GetInt32(args, 4), PreloadArg(args, argc, 5));
+  RValue_SetReal(&result, index);
+}
+
+void F_background_add(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  RValue_SetReal(&result, Background_Add(Arg_GetString(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2),
+                                         PreloadArg(args, argc, 3)));
+}
+
+void F_background_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (!Background_Exists(index)) {
+    Error_Report("Trying to replace non-existing background.", false);
+    RValue_SetReal(&result, 0.0);
+    return;
+  }
+  const bool done = Background_Replace(index, Arg_GetString(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
+                                       PreloadArg(args, argc, 4));
+  RValue_SetReal(&result, done ? 1.0 : 0.0);
+}
+
+void F_background_delete(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (!Background_Exists(index)) {
+    Error_Report("Trying to delete non-existing background.", false);
+    RValue_SetReal(&result, 0.0);
+    return;
+  }
+  RValue_SetReal(&result, Background_Delete(index) ? 1.0 : 0.0);
+}
+
+void F_background_duplicate(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (!Background_Exists(index)) {
+    Error_Report("Trying to duplicate non-existing background.", false);
+    RValue_SetReal(&result, -1.0);
+    return;
+  }
+  RValue_SetReal(&result, Background_Duplicate(index));
+}
+
+void F_background_assign(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (!Background_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1))) {
+    Error_Report("Error assigning a background.", false);
+  }
+}
+
+void F_background_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  const CBackground* b = BackgroundAt(args, 0);
+  const char* name = Arg_GetString(args, 1);
+  if (!b || !name) {
+    Error_Report("Trying to save non-existing background bitmap.", false);
+    return;
+  }
+  if (!b->bitmap || !b->bitmap->Exists()) {
+    DebugConsole->Output("background_save() failed - no bitmap data available\n");
+    return;
+  }
+  std::vector<uint8_t> rgba(size_t(b->bitmap->GetWidth()) * size_t(b->bitmap->GetHeight()) * 4);
+  b->bitmap->ToRGBA(rgba.data());
+  write_png_file(name, rgba.data(), b->bitmap->GetWidth(), b->bitmap->GetHeight());
+}
+
+const BuiltinTableEntry kBackgroundBuiltins[] = {
+    {"background_exists", F_background_exists, 1, 0},
+    {"background_get_name", F_background_get_name, 1, 0},
+    {"background_name", F_background_get_name, 1, 0},
+    {"background_get_width", Query<Width>, 1, 0},
+    {"background_get_height", Query<Height>, 1, 0},
+    {"background_get_transparent", Query<Transparent>, 1, 0},
+    {"background_get_smooth", Query<Smooth>, 1, 0},
+    {"background_get_preload", Query<Preload>, 1, 0},
+    {"background_set_alpha_from_background", F_background_set_alpha_from_background, 2, 1},
+    {"background_create_color", F_background_create_colour, 3, 1},
+    {"background_create_colour", F_background_create_colour, 3, 1},
+    {"background_create_gradient", F_background_create_gradient, 5, 1},
+    {"background_add", F_background_add, 3, 1},
+    {"background_replace", F_background_replace, 4, 1},
+    {"background_delete", F_background_delete, 1, 1},
+    {"background_duplicate", F_background_duplicate, 1, 1},
+    {"background_assign", F_background_assign, 2, 1},
+    {"background_save", F_background_save, 2, 1},
+    {"background_add_background", F_ResourceUnsupported, 1, 1},
+    {"background_replace_background", F_ResourceUnsupported, 2, 1},
+};
+
+}  // namespace
+
+void Function_Background_Register() { Builtin_RegisterTable(kBackgroundBuiltins); }

@@ -1,0 +1,170 @@
+// Bitmaps with a pixel format, bitmap files read from memory streams, and the loader of decoded images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "graphics/Graphics_TBitmap.h"
+#include "support/ImageMaker.h"
+#include "support/Support_Stream.h"
+
+namespace {
+
+std::vector<uint8_t> Rows(const TBitmap& bitmap) {
+  TBitmap& b = const_cast<TBitmap&>(bitmap);
+  int32_t pitch = 0;
+  const uint8_t* pixels = b.Lock(0, nullptr, &pitch);
+  return std::vector<uint8_t>(pixels, pixels + size_t(pitch) * size_t(b.GetHeight()));
+}
+
+bool Load(TBitmap* bitmap, const std::vector<uint8_t>& file) { return bitmap->LoadFromMemory(file.data(), int64_t(file.size())); }
+
+TEST(TBitmapRows, PitchFollowsTheFormatAndLockMakesTheRows) {
+  struct Case {
+    BitmapPixelFormat format;
+    int32_t pitchOf10;
+  };
+  for (const Case& c : {Case{kBitmapFormat1, 1}, Case{kBitmapFormat4, 5}, Case{kBitmapFormat8, 10},
+                        Case{kBitmapFormat16, 20}, Case{kBitmapFormat24, 30}, Case{kBitmapFormat32, 40}}) {
+    TBitmap b;
+    b.SetFormat(c.format);
+    b.SetWidth(10);
+    EXPECT_EQ(b.GetPitch(), c.pitchOf10) << c.format;
+  }
+  TBitmap fresh;
+  EXPECT_EQ(fresh.GetFormat(), kBitmapFormat32);
+  EXPECT_EQ(fresh.GetWidth(), 0);
+  EXPECT_FALSE(fresh.HasData());
+
+  TBitmap b;
+  b.SetFormat(kBitmapFormat24);
+  b.SetWidth(5);
+  b.SetHeight(4);
+  uint8_t* row = nullptr;
+  int32_t pitch = 0;
+  uint8_t* pixels = b.Lock(3, &row, &pitch);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pitch, 15);
+  EXPECT_EQ(row, pixels + 45);
+  EXPECT_EQ(b.GetBlockLength(), 5 * 3 * 4 + kBitmapHeaderSize);
+
+  TBitmap tooBig;
+  tooBig.SetWidth(60000);
+  tooBig.SetHeight(60000);
+  EXPECT_EQ(tooBig.Lock(0, nullptr, nullptr), nullptr);
+}
+
+TEST(TBitmapFiles, EveryDepthComesOutTopRowFirst) {
+  struct Case {
+    const char* name;
+    int bits, width, height;
+    std::vector<uint8_t> rows, palette;
+    BitmapPixelFormat format;
+    std::vector<uint8_t> expected;
+  };
+  const std::vector<uint8_t> palette = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0};
+  const std::vector<uint8_t> rgb5x2 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+  const Case cases[] = {
+      {"24-bit bottom-up, padded rows", 24, 5, 2, rgb5x2, {}, kBitmapFormat24, rgb5x2},
+      {"24-bit top-down", 24, 5, -2, rgb5x2, {}, kBitmapFormat24, rgb5x2},
+      {"32-bit keeps four bytes", 32, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {}, kBitmapFormat32, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"8-bit palette", 8, 3, 1, {2, 0, 1}, palette, kBitmapFormat32,
+       {70, 80, 90, 255, 10, 20, 30, 255, 40, 50, 60, 255}},
+      {"8-bit index past the palette", 8, 1, 1, {7}, palette, kBitmapFormat32, {0, 0, 0, 255}},
+      {"4-bit palette", 4, 3, 1, {0x21, 0x00}, palette, kBitmapFormat32,
+       {70, 80, 90, 255, 40, 50, 60, 255, 10, 20, 30, 255}},
+      {"1-bit palette", 1, 3, 1, {0xA0}, {0, 0, 0, 0, 255, 255, 255, 0}, kBitmapFormat32,
+       {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+      {"16-bit five bits a channel", 16, 2, 1, {0x1F, 0x00, 0x00, 0x7C}, {}, kBitmapFormat32,
+       {255, 0, 0, 255, 0, 0, 255, 255}},
+      {"15-bit rows padded like 16-bit ones", 15, 3, 2, {0, 0, 0, 0, 0x1F, 0, 0xE0, 0x03, 0, 0, 0, 0}, {},
+       kBitmapFormat32, {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    TBitmap b;
+    ASSERT_TRUE(Load(&b, imagemaker::BMP(c.bits, c.width, c.height, c.rows, c.palette))) << c.name;
+    EXPECT_EQ(b.GetFormat(), c.format) << c.name;
+    EXPECT_EQ(b.GetWidth(), c.width) << c.name;
+    EXPECT_EQ(b.GetHeight(), c.height < 0 ? -c.height : c.height) << c.name;
+    EXPECT_EQ(Rows(b), c.expected) << c.name;
+  }
+}
+
+TEST(TBitmapFiles, EveryFieldIsCheckedAgainstTheFile) {
+  const auto good = imagemaker::BMP(24, 5, 2, std::vector<uint8_t>(30, 7));
+  const auto paletted = imagemaker::BMP(8, 4, 1, {0, 1, 2, 3}, std::vector<uint8_t>(16, 9));
+  const auto wide15 = imagemaker::BMP(15, 17, 1, std::vector<uint8_t>(34, 1));
+  auto patched = [](std::vector<uint8_t> file, size_t at, std::vector<uint8_t> bytes) {
+    std::memcpy(file.data() + at, bytes.data(), bytes.size());
+    return file;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"not BM", patched(good, 0, {'B', 'A'})},
+      {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
+      {"rows cut", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"15-bit rows cut to 15 bits a pixel", std::vector<uint8_t>(wide15.begin(), wide15.end() - 4)},
+      {"data offset past the end", patched(good, 10, {0xFF, 0xFF, 0, 0})},
+      {"data offset inside the header", patched(good, 10, {20, 0, 0, 0})},
+      {"info size past the end", patched(good, 14, {0, 0, 1, 0})},
+      {"info size too small", patched(good, 14, {12, 0, 0, 0})},
+      {"60000 x 60000", patched(good, 18, {0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0})},
+      {"zero width", patched(good, 18, {0, 0, 0, 0})},
+      {"zero height", patched(good, 22, {0, 0, 0, 0})},
+      {"lowest height", patched(good, 22, {0, 0, 0, 0x80})},
+      {"two planes", patched(good, 26, {2, 0})},
+      {"7 bits", patched(good, 28, {7, 0})},
+      {"compressed", patched(good, 30, {1, 0, 0, 0})},
+      {"palette larger than its depth", patched(paletted, 46, {0, 2, 0, 0})},
+      {"palette past the rows", patched(paletted, 10, {60, 0, 0, 0})},
+  };
+  for (const auto& c : cases) {
+    TBitmap b;
+    EXPECT_FALSE(Load(&b, c.file)) << c.name;
+    EXPECT_FALSE(b.HasData()) << c.name;
+  }
+  TBitmap b;
+  EXPECT_TRUE(Load(&b, paletted));  // a palette count of 0 means a full palette, which is there
+}
+
+TEST(TBitmapFiles, StreamsAreReadFromTheirPosition) {
+  const auto file = imagemaker::BMP(24, 1, 1, {1, 2, 3});
+  MemoryStream stream(int64_t(file.size()) + 4);
+  std::memcpy(stream.GetMemory() + 4, file.data(), file.size());
+  stream.SetPosition(4);
+  TBitmap b;
+  ASSERT_TRUE(b.LoadFromStream(&stream));
+  EXPECT_EQ(Rows(b), std::vector<uint8_t>({1, 2, 3}));
+  stream.SetPosition(0);
+  EXPECT_FALSE(b.LoadFromStream(&stream));
+  EXPECT_FALSE(b.HasData());
+}
+
+TEST(BitmapLoaderFrames, FrameZeroCopiesThePixelsAndOtherFramesAreNull) {
+  const std::vector<uint8_t> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  BitmapLoader* loader = BitmapLoader::FromPixels(rgba.data(), 3, 1);
+  ASSERT_EQ(loader->GetFrameCount(), 1);
+  EXPECT_EQ(loader->CreateBitmap(1), nullptr);
+  TBitmap* frame = loader->CreateBitmap(0);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetFormat(), kBitmapFormat32);
+  EXPECT_EQ(frame->GetWidth(), 3);
+  EXPECT_EQ(frame->GetChangeCount(), -1);
+  EXPECT_EQ(Rows(*frame), rgba);
+  TBitmap copy;
+  copy.Assign(frame);
+  EXPECT_EQ(Rows(copy), rgba);
+  delete frame;
+  delete loader;
+  BitmapLoader* empty = BitmapLoader::FromPixels(rgba.data(), 0, 1);
+  EXPECT_EQ(empty->GetFrameCount(), 0);
+  EXPECT_EQ(empty->CreateBitmap(0), nullptr);
+  delete empty;
+}
+
+}  // namespace

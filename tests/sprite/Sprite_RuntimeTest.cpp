@@ -1,0 +1,210 @@
+// Sprites made at run time from image files of the save area and the program folder: frames cut from
+// strips, failures that leave the table as it was, copies, merges, alpha, deletion and saving, and the
+// frames drawn on the offscreen context.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../graphics/DrawTestSupport.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
+#include "support/BuiltinHarness.h"
+#include "support/ImageMaker.h"
+#include "support/PNGMaker.h"
+#include "support/Support_TempFolder.h"
+
+using drawtest::Pixel;
+
+namespace {
+
+// A width x height RGBA image whose pixel (x, y) has red x, green y, blue 7 and the given alpha.
+std::vector<uint8_t> Ramp(int width, int height, uint8_t alpha = 255) {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rgba.insert(rgba.end(), {uint8_t(x), uint8_t(y), 7, alpha});
+  return rgba;
+}
+
+// The pixel of a frame's copy as red, green, blue, alpha bytes.
+std::vector<uint8_t> FramePixel(int32_t sprite, int32_t frame, int x, int y) {
+  const CBitmap32* b = Sprite_Data(sprite)->GetFrameBitmap(frame);
+  if (!b || !b->Exists()) return {};
+  const uint32_t w = b->Pixel(x, y);
+  return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(w >> 24)};
+}
+
+class RuntimeSprites : public DrawTest {
+ protected:
+  TempFolder save_{"sprite_save_"};
+  TempFolder game_{"sprite_game_"};
+
+  void SetUp() override {
+    DrawTest::SetUp();
+    LoadSave_SetRoots(save_.Path().c_str(), game_.Path().c_str(), game_.Path().c_str());
+    Harness_RegisterBuiltins();
+    Sprite_Init();
+  }
+  void TearDown() override {
+    Sprite_Free();
+    LoadSave_SetRoots(nullptr, nullptr, nullptr);
+    DrawTest::TearDown();
+  }
+  void Save(const char* name, const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(LoadSave_WriteFile(name, bytes.data(), int64_t(bytes.size())));
+  }
+  double Add(const char* name, int frames, bool removeBack = false) {
+    return call("sprite_add", {name, frames, removeBack ? 1 : 0, 0, 0, 0}).Real();
+  }
+};
+
+TEST_F(RuntimeSprites, StripsAreCutIntoFramesOfEachFormat) {
+  Save("strip.png", pngmaker::RGBA(96, 32, Ramp(96, 32)));
+  struct Case {
+    int frames;
+    double count, width;
+  };
+  for (const Case& c : {Case{3, 3, 32}, Case{0, 1, 96}, Case{5, 5, 19}}) {
+    const double index = Add("strip.png", c.frames);
+    ASSERT_GE(index, 0) << c.frames;
+    EXPECT_EQ(call("sprite_get_number", {index}).Real(), c.count) << c.frames;
+    EXPECT_EQ(call("sprite_get_width", {index}).Real(), c.width) << c.frames;
+    EXPECT_EQ(call("sprite_get_height", {index}).Real(), 32) << c.frames;
+    EXPECT_EQ(FramePixel(int32_t(index), int32_t(c.count) - 1, 1, 2),
+              std::vector<uint8_t>({uint8_t((c.count - 1) * c.width + 1), 2, 7, 255}));
+  }
+
+  imagemaker::GIFLayout gif;
+  gif.screenWidth = gif.width = 4;
+  gif.screenHeight = gif.height = 1;
+  gif.globalMap = {10, 20, 30, 40, 50, 60};
+  gif.indices = {0, 1, 1, 0};
+  Save("two.gif", imagemaker::GIF(gif));
+  std::vector<uint8_t> grey(16 * 8, 200);
+  Save("grey.jpg", imagemaker::JPEG(16, 8, 1, grey));
+  const double fromGif = Add("two.gif", 2), fromJpeg = Add("grey.jpg", 1);
+  ASSERT_GE(fromGif, 0);
+  ASSERT_GE(fromJpeg, 0);
+  EXPECT_EQ(FramePixel(int32_t(fromGif), 1, 0, 0), std::vector<uint8_t>({40, 50, 60, 255}));
+  EXPECT_EQ(FramePixel(int32_t(fromGif), 1, 1, 0), std::vector<uint8_t>({10, 20, 30, 255}));
+  EXPECT_EQ(FramePixel(int32_t(fromJpeg), 0, 15, 7), std::vector<uint8_t>({200, 200, 200, 255}));
+  EXPECT_EQ(Sprite_Name(int32_t(fromJpeg)), "__newsprite" + std::to_string(int(fromJpeg)));
+  EXPECT_EQ(Sprite_Find(Sprite_Name(int32_t(fromJpeg))), fromJpeg);
+}
+
+TEST_F(RuntimeSprites, RemoveBackgroundClearsTheBottomLeftColourAndAlphaIsKeptOtherwise) {
+  // Left column white, the rest blue at half alpha.
+  auto rgba = Ramp(4, 4, 128);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* p = &rgba[size_t(y * 4 + x) * 4];
+      if (x == 0) p[0] = p[1] = p[2] = 255;
+      else p[0] = p[1] = 0, p[2] = 255;
+    }
+  }
+  Save("keyed.png", pngmaker::RGBA(4, 4, rgba));
+  const double keyed = Add("keyed.png", 1, true), kept = Add("keyed.png", 1, false);
+  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 0, 2)[3], 0);          // the key colour, now clear
+  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 0, 2)[2], 255);        // bled from its blue neighbour
+  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 2, 2)[3], 255);        // made opaque first
+  EXPECT_EQ(FramePixel(int32_t(kept), 0, 0, 2), std::vector<uint8_t>({255, 255, 255, 128}));
+  EXPECT_EQ(call("sprite_get_bbox_left", {keyed}).Real(), 1);
+
+  // Loaded without precise collisions; a collision mask of the full frame makes them precise.
+  EXPECT_EQ(call("sprite_get_precise", {kept}).Real(), 0);
+  call("sprite_collision_mask", {kept, 0, 1, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(call("sprite_get_precise", {kept}).Real(), 1);
+  EXPECT_NE(Sprite_Data(int32_t(kept))->MaskForFrame(0), nullptr);
+}
+
+TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
+  Save("good.png", pngmaker::RGBA(8, 4, Ramp(8, 4)));
+  Save("damaged.png", std::vector<uint8_t>(64, 0x89));
+  auto truncated = imagemaker::JPEG(16, 16, 1, std::vector<uint8_t>(256, 9));
+  truncated.resize(truncated.size() / 2);
+  Save("truncated.jpg", truncated);
+  const int32_t before = Sprite_Number();
+  for (const char* name : {"missing.png", "damaged.png", "truncated.jpg", "../outside.png", "/etc/passwd",
+                           "http://127.0.0.1/x.png", ""}) {
+    EXPECT_EQ(Add(name, 1), -1) << name;
+    EXPECT_EQ(Sprite_Number(), before) << name;
+  }
+  const double index = Add("good.png", 2);
+  ASSERT_EQ(index, before);
+  EXPECT_EQ(call("sprite_replace", {index, "damaged.png", 1, 0, 0, 0, 0}).Real(), 0);
+  EXPECT_EQ(call("sprite_get_number", {index}).Real(), 2);
+  EXPECT_EQ(call("sprite_get_width", {index}).Real(), 4);
+  EXPECT_EQ(call("sprite_replace", {index, "good.png", 1, 0, 0, 3, 4}).Real(), 1);
+  EXPECT_EQ(call("sprite_get_width", {index}).Real(), 8);
+  EXPECT_EQ(call("sprite_get_xoffset", {index}).Real(), 3);
+  EXPECT_EQ(call("sprite_replace", {99, "good.png", 1, 0, 0, 0, 0}).Real(), -1);
+
+  // Files of the program folder are found when the save area lacks them.
+  const std::vector<uint8_t> bundled = pngmaker::RGBA(2, 2, Ramp(2, 2));
+  ASSERT_TRUE(LoadSave_WritePath(game_.Path() + "/bundled.png", bundled.data(), int64_t(bundled.size())));
+  EXPECT_GE(Add("bundled.png", 1), 0);
+}
+
+TEST_F(RuntimeSprites, CopiesMergesAlphaDeletionAndSavingRoundTrip) {
+  Save("pair.png", pngmaker::RGBA(16, 8, Ramp(16, 8)));
+  Save("small.png", pngmaker::RGBA(4, 4, Ramp(4, 4, 90)));
+  const double a = Add("pair.png", 2), small = call("sprite_add_alpha", {"small.png", 1, 0, 0, 0, 0}).Real();
+  ASSERT_GE(a, 0);
+  ASSERT_GE(small, 0);
+  EXPECT_EQ(FramePixel(int32_t(small), 0, 3, 3)[3], 90);
+
+  const double copy = call("sprite_duplicate", {a}).Real();
+  ASSERT_GT(copy, small);
+  EXPECT_EQ(FramePixel(int32_t(copy), 1, 2, 3), FramePixel(int32_t(a), 1, 2, 3));
+
+  EXPECT_TRUE(call("sprite_merge", {copy, small}).Quiet());
+  EXPECT_EQ(call("sprite_get_number", {copy}).Real(), 3);
+  // The 4 x 4 frame stretched to 8 x 8: pixel (7, 7) comes from (3, 3).
+  EXPECT_EQ(FramePixel(int32_t(copy), 2, 7, 7), std::vector<uint8_t>({3, 3, 7, 90}));
+
+  // Alpha from the first frame of the small sprite: the smaller of 255 and the mean of (x, y, 7).
+  EXPECT_TRUE(call("sprite_set_alpha_from_sprite", {a, small}).Quiet());
+  EXPECT_EQ(FramePixel(int32_t(a), 0, 2, 2)[3], (2 + 2 + 7) / 3);
+  EXPECT_EQ(FramePixel(int32_t(a), 1, 7, 7)[3], 255);  // outside the overlap
+
+  call("sprite_save", {copy, 1, "frame.png"});
+  call("sprite_save_strip", {copy, "strip.png"});
+  int w = 0, h = 0;
+  const auto frame = drawtest::ReadSavedPNG("frame.png", &w, &h);
+  ASSERT_EQ(w, 8);
+  ASSERT_EQ(h, 8);
+  EXPECT_EQ(std::vector<uint8_t>(frame.begin() + (3 * 8 + 2) * 4, frame.begin() + (3 * 8 + 3) * 4),
+            std::vector<uint8_t>({10, 3, 7, 255}));
+  const auto strip = drawtest::ReadSavedPNG("strip.png", &w, &h);
+  EXPECT_EQ(w, 24);
+  EXPECT_EQ(h, 8);
+
+  EXPECT_EQ(call("sprite_delete", {a}).Real(), 1);
+  EXPECT_FALSE(Sprite_Exists(int32_t(a)));
+  EXPECT_STREQ(Sprite_Name(int32_t(a)), "<undefined>");
+  EXPECT_EQ(call("sprite_delete", {a}).Real(), -1);
+  EXPECT_EQ(FramePixel(int32_t(copy), 0, 1, 1), std::vector<uint8_t>({1, 1, 7, 255}));  // the copy stands alone
+  EXPECT_EQ(Add("pair.png", 1), copy + 1);  // deleted slots are not reused
+
+  call("sprite_assign", {small, copy});
+  EXPECT_EQ(call("sprite_get_number", {small}).Real(), 3);
+  EXPECT_STREQ(Sprite_Data(int32_t(small))->name, Sprite_Name(int32_t(small)));
+  EXPECT_TRUE(call("sprite_assign", {small, a}).Reported("Cannot assign to or from non-existing sprite"));
+  EXPECT_TRUE(call("sprite_merge", {a, small}).Reported("Cannot merge to or from non-existing sprite"));
+  EXPECT_EQ(call("sprite_add_sprite", {1}).Real(), -1);
+}
+
+TEST_F(RuntimeSprites, LoadedFramesDrawWithTheirColours) {
+  // Red left half, green right half: red must not come out blue.
+  auto rgba = drawtest::Image(8, 8, [](int x, int) { return x < 4 ? 0xFF0000FFu : 0xFF00FF00u; });
+  Save("halves.png", pngmaker::RGBA(8, 8, rgba));
+  const double index = Add("halves.png", 1);
+  ASSERT_GE(index, 0);
+  Sprite_Data(int32_t(index))->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Pixel(11, 12), drawtest::kRed);
+  EXPECT_EQ(Pixel(16, 12), drawtest::kGreen);
+}
+
+}  // namespace
