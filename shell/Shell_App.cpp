@@ -150,16 +150,24 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
-}  // namespace
-
-// The error window: a message box in a window; headless runs write to the console and go on.
-void ShowErrorWindowM(const char* message) {
-  if (g_headless || !g_window) {
-    std::fprintf(stderr, "%s\n", message ? message : "");
-    return;
+// The loop of a panel the game waits for: the window's events reach the input state; a quit or a
+// close request ends the panel and is put back for the frame timer to handle.
+bool PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    const bool close = event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (close) {
+      SDL_PushEvent(&event);
+      return false;
+    }
+    Shell_Input_HandleEvent(event);
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message ? message : "", g_window);
+  SDL_Delay(10);
+  return true;
 }
+
+}  // namespace
 
 void Shell_Install(bool headless) {
   g_headless = headless;
@@ -174,6 +182,7 @@ void Shell_Install(bool headless) {
   g_Shell.startDownload = Shell_Http_Start;
   g_Shell.cancelDownload = Shell_Http_Cancel;
   g_Shell.downloadMessage = DownloadMessage;
+  g_Shell.pumpEvents = PumpEvents;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
 }

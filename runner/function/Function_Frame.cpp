@@ -6,6 +6,7 @@
 #include "function/Function_File.h"
 #include "function/Function_Graphics.h"
 #include "platform/Platform_Console.h"
+#include "run/Run_HighScore.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -28,14 +29,14 @@ struct FamilyStep {
 };
 
 const FamilyStep kStartUp[] = {
-    {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
+    {"HighScore..", {HighScore_Init}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
     {"Graphic..", {Function_Graphics_Register}},
     {"Action..", {nullptr /* drag-and-drop actions */}},
     {"File..", {Function_File_Register}},
     {"Resource..", {nullptr /* resources, sound resources included */}},
-    {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
+    {"Interaction..", {Function_Input_Register, Function_Dialog_Register, Function_HighScore_Register}},
     {"3D..", {nullptr /* 3D, matrices, GPU state */}},
     {"Particle..", {nullptr /* particles and effects */}},
     {"Misc..", {Function_Misc_Register}},

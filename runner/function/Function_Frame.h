@@ -40,5 +40,7 @@ void Builtin_Zero(RValue& result, CInstance* self, CInstance* other, int32_t arg
 void Function_Game_Register();  // "Game..": motion, collision, instances, rooms, game
 void Function_Math_Register();  // "Math..": math, conversions, arrays, random numbers, strings
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
+void Function_Dialog_Register();   // "Interaction..": messages, questions and text input
+void Function_HighScore_Register();  // "Interaction..": splash, highscores and message settings
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)

@@ -12,6 +12,12 @@
 
 HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
 
+namespace {
+int32_t g_nextRequestId = 0;
+}
+
+int32_t Async_NextRequestId() { return g_nextRequestId++; }
+
 void PerformAsyncOtherEvent(int32_t subNumber) {
   if (subNumber < 60 || subNumber > 75 || subNumber == 65 || subNumber == 66 || subNumber == 68) return;
   const uint64_t stamp = Run_PassCounter++;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "code/Code_Neighbours.h"
+#include "io/IO_Dialog.h"
 #include "object/Object_Room.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
@@ -118,6 +119,7 @@ int64_t Mainloop_Process() {
     GR_D3D_Start_Frame();
     DoAStep();
     IO_VirtualButtons_Draw();
+    Dialog_Frame();
     GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
 
     if (GameChange_Pending()) {

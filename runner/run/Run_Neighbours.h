@@ -66,7 +66,6 @@ void PushNotification_Tick();
 void Platform_Shutdown();
 void VM_Init();
 void VM_CollectGarbage(void* roots);
-void Highscore_Save();
 
 // ---- Rooms ----
 struct RoomOps {

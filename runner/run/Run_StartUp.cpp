@@ -30,6 +30,7 @@
 #include "run/Run_CommandLine.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
+#include "run/Run_HighScore.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
 #include "run/Run_MainLoop.h"
@@ -233,7 +234,7 @@ void Run_Shutdown() {
   IO_EndRecording();
   Sound_Shutdown();
   Platform_Shutdown();
-  Highscore_Save();
+  HighScore_Save();
   // The built-in constants, the builtin table and the built-in variables are registered once per
   // process, so they stay for a restarted game and go with the process (Engine_Release).
   Instance_DeleteAll();
