@@ -16,6 +16,7 @@
 #include "run/Run_State.h"
 #include "run/Run_Step.h"
 #include "support/Support_FrameClock.h"
+#include "support/Support_Profiler.h"
 #include "variable/Variable_BuiltIn.h"
 
 bool Mainloop_Pacing = true;
@@ -117,7 +118,9 @@ int64_t Mainloop_Process() {
       Run_DisplayCountdown = 0;
     }
     GR_D3D_Start_Frame();
+    if (Profiler_Sampling) Profiler::StepBegin();
     DoAStep();
+    if (Profiler_Sampling) Profiler::StepEnd();
     IO_VirtualButtons_Draw();
     Dialog_Frame();
     GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
