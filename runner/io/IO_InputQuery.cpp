@@ -227,11 +227,21 @@ bool ShowQuestionM(const char* caption, const char* message) {
 
 double InputQuery_LeadingNumber(const char* text) {
   if (!text) return 0;
+  // Blanks, a sign, digits and a fraction: no exponent and no hexadecimal form.
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
-  if (*p == '+' || *p == '-') ++p;
+  std::string number;
+  if (*p == '+' || *p == '-') number += *p++;
+  const auto digits = [&] {
+    while (*p >= '0' && *p <= '9') number += *p++;
+  };
   if (*p < '0' || *p > '9') return 0;
-  return std::strtod(text, nullptr);
+  digits();
+  if (*p == '.' && p[1] >= '0' && p[1] <= '9') {
+    number += *p++;
+    digits();
+  }
+  return std::strtod(number.c_str(), nullptr);
 }
 
 void InputQuery_Reset() {
