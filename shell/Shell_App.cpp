@@ -9,6 +9,7 @@
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
+#include "Shell_Splash.h"
 #include "Shell_Window.h"
 #include "Shell_WindowLink.h"
 #include "graphics/Graphics_Frame.h"
@@ -27,6 +28,8 @@ namespace {
 bool g_headless = false;
 bool g_requiresClear = true;
 bool g_minimised = false;
+bool g_splashLoaded = false;
+SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
 int g_currentWidth = 0, g_currentHeight = 0;
 
@@ -92,9 +95,13 @@ void BeginRender(bool drawSplash) {
   g_GL.ClearColor(0, 0, 0, 1);
   g_GL.ClearDepth(1.0);
   if (g_requiresClear || drawSplash) {
-    // There is no splash picture on this platform: the splash frames are black.
     g_requiresClear = false;
     g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  // The splash frames show "splash.png" of the game's folder when it has one (else black).
+  if (drawSplash) {
+    if (!g_splashLoaded) g_splashLoaded = Splash_LoadTextureFile("splash.png", &g_splash);
+    Splash_RenderFullScreenProportional(g_splash, width, height);
   }
 }
 
