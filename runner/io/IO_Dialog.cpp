@@ -3,6 +3,7 @@
 #include "io/IO_Dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "background/Background_Class.h"
 #include "code/Code_Neighbours.h"
@@ -14,6 +15,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_State.h"
 #include "io/IO_View.h"
+#include "run/Run_Engine.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
 #include "run/Run_Shell.h"
@@ -362,7 +364,7 @@ bool Message_IsInMessageMode() { return g_inMessageMode; }
 
 int32_t ShowMessageM(const char* message, const char* button1, const char* button2, const char* button3) {
   if (!GameRunning) {
-    Run_Log("Messages are disabled whilst game is quitting on Mac (%s)", message ? message : "");
+    Run_Log("Messages are disabled whilst game is quitting on Mac (%s)\n", message ? message : "");
     return 0;
   }
   DialogPanel panel;
@@ -373,6 +375,39 @@ int32_t ShowMessageM(const char* message, const char* button1, const char* butto
   panel.buttons[2] = button3 ? button3 : "";
   Dialog_RunModal(panel);
   return 0;
+}
+
+// ---- The debug window and the about window ----
+
+AboutInfo g_About;
+
+void DebugWindow_Run() { DebuggerPaused = false; }
+
+void DebugWindow_Pause() {
+  if (!g_inMessageMode) DebuggerPaused = true;
+}
+
+void DebugWindow_SingleStep() {
+  if (g_inMessageMode) return;
+  DebuggerPaused = true;
+  Engine_SingleStep = true;
+}
+
+std::string About_Text(const AboutInfo& info) {
+  if (info.gameName.empty()) return "Tessaloom";
+  char version[64];
+  std::snprintf(version, sizeof version, "%d.%d.%d", info.major, info.minor, info.build);
+  const std::string copyright = info.copyright.empty() ? "Made with the Tessaloom runner" : info.copyright;
+  return info.gameName + "\rVersion " + version + " (" + version + ")\r" + copyright;
+}
+
+void ShowAboutWindow() {
+  DialogPanel panel;
+  panel.kind = DialogKind::Error;
+  panel.title = "About";
+  panel.text = About_Text(g_About);
+  panel.buttons[0] = "OK";
+  Dialog_RunModal(panel);
 }
 
 // ---- The error window ----

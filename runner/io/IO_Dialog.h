@@ -100,6 +100,28 @@ void ShowMessageAsyncM(const char* title, const char* message, int32_t id);
 // The login panel of get_login_async.
 void ShowLoginAsyncM(const char* user, const char* password, int32_t id);
 
+// ---- The debug window's buttons and the about window ----
+
+// Run: the game steps again (also while the in-window message is up).
+void DebugWindow_Run();
+// Pause and single step: nothing while the in-window message is up; a single step runs exactly
+// one frame with the pause lifted.
+void DebugWindow_Pause();
+void DebugWindow_SingleStep();
+
+// What the about window shows: the game's name (none: the engine's own panel), its version and
+// copyright line.
+struct AboutInfo {
+  std::string gameName;
+  int32_t major = 1, minor = 0, build = 0;
+  std::string copyright;
+};
+extern AboutInfo g_About;
+// The about window's text: the name, "Version %d.%d.%d" and the copyright line (a default one
+// when none is given).
+std::string About_Text(const AboutInfo& info);
+void ShowAboutWindow();
+
 // The id of the asynchronous dialog request whose panel is open; -1 for none.
 extern int32_t PendingDialogId;
 

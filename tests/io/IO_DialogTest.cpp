@@ -13,6 +13,7 @@
 #include "code/Code_Neighbours.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_InputQuery.h"
+#include "run/Run_Engine.h"
 #include "run/Run_Shell.h"
 #include "run/Run_State.h"
 
@@ -294,6 +295,43 @@ TEST_F(Dialogs, TheErrorWindowShowsTheReportAndAbortEndsTheGameWhileIgnoreGoesOn
   }
   Error_SetCapture(nullptr);
   NewRoom = -1;
+}
+
+TEST_F(Dialogs, TheDebugWindowLeavesTheInWindowMessageAloneAndTheAboutWindowShowsTheVersion) {
+  UseScriptedShell();
+  struct Seen {
+    bool singleStep, pausedAfterRun;
+  } seen{};
+  Script() = {[&] {
+                DebugWindow_Pause();
+                DebugWindow_SingleStep();
+                seen.singleStep = Engine_SingleStep;
+                DebugWindow_Run();
+                seen.pausedAfterRun = DebuggerPaused;
+              },
+              [] { IO_View_KeyDown(13); }};
+  ShowMessageM("Hold", "OK", "", "");
+  IO_View_KeyUp(13);
+  EXPECT_FALSE(seen.singleStep);
+  EXPECT_FALSE(seen.pausedAfterRun);
+  DebugWindow_SingleStep();
+  EXPECT_TRUE(DebuggerPaused);
+  EXPECT_TRUE(Engine_SingleStep);
+  Engine_SingleStep = false;
+  DebugWindow_Run();
+  EXPECT_FALSE(DebuggerPaused);
+
+  AboutInfo info;
+  info.gameName = "Quest";
+  info.major = 2;
+  info.minor = 5;
+  EXPECT_EQ(About_Text(info).find("Quest\rVersion 2.5.0 (2.5.0)\r"), 0u) << About_Text(info);
+  Dialog_SetAnswerHook(RecordAndAnswer);
+  g_About = info;
+  ShowAboutWindow();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].text, About_Text(info));
+  g_About = AboutInfo{};
 }
 
 }  // namespace
