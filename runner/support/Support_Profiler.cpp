@@ -298,8 +298,13 @@ std::string Report() {
   add(0);
   for (const ProfilerNode& n : lines) {
     std::string name;
-    if ((n.key >> 28) == kProfileMarker) name = "[" + std::string(MarkerName(n.key & 0x0FFFFFFFu)) + "]";
-    else name = KeyName(n.key);
+    if ((n.key >> 28) == kProfileMarker) {
+      name = "[";
+      name += MarkerName(n.key & 0x0FFFFFFFu);
+      name += ']';
+    } else {
+      name = KeyName(n.key);
+    }
     std::snprintf(line, sizeof line - 2, "%-50s %-12.3f %-12.3f %.3f", name.c_str(), double(n.time) * 0.001 / frames,
                   n.calls ? double(n.time) / double(n.calls) * 0.001 : 0.0, double(n.calls) / frames);
     add(0);
