@@ -10,6 +10,7 @@
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
+#include "Shell_Splash.h"
 #include "Shell_Window.h"
 #include "Shell_WindowLink.h"
 #include "graphics/Graphics_Frame.h"
@@ -28,6 +29,8 @@ namespace {
 bool g_headless = false;
 bool g_requiresClear = true;
 bool g_minimised = false;
+bool g_splashLoaded = false;
+SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
 int g_currentWidth = 0, g_currentHeight = 0;
 
@@ -93,9 +96,13 @@ void BeginRender(bool drawSplash) {
   g_GL.ClearColor(0, 0, 0, 1);
   g_GL.ClearDepth(1.0);
   if (g_requiresClear || drawSplash) {
-    // There is no splash picture on this platform: the splash frames are black.
     g_requiresClear = false;
     g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  // The splash frames show "splash.png" of the game's folder when it has one (else black).
+  if (drawSplash) {
+    if (!g_splashLoaded) g_splashLoaded = Splash_LoadTextureFile("splash.png", &g_splash);
+    Splash_RenderFullScreenProportional(g_splash, width, height);
   }
 }
 
@@ -151,16 +158,24 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
-}  // namespace
-
-// The error window: a message box in a window; headless runs write to the console and go on.
-void ShowErrorWindowM(const char* message) {
-  if (g_headless || !g_window) {
-    std::fprintf(stderr, "%s\n", message ? message : "");
-    return;
+// The loop of a panel the game waits for: the window's events reach the input state; a quit or a
+// close request ends the panel and is put back for the frame timer to handle.
+bool PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    const bool close = event.type == SDL_QUIT ||
+                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (close) {
+      SDL_PushEvent(&event);
+      return false;
+    }
+    Shell_Input_HandleEvent(event);
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message ? message : "", g_window);
+  SDL_Delay(10);
+  return true;
 }
+
+}  // namespace
 
 void Shell_Install(bool headless) {
   g_headless = headless;
@@ -176,6 +191,7 @@ void Shell_Install(bool headless) {
   g_Shell.cancelDownload = Shell_Http_Cancel;
   g_Shell.downloadMessage = DownloadMessage;
   Shell_HttpRequests_Install();
+  g_Shell.pumpEvents = PumpEvents;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
   Shell_Audio_Install();

@@ -229,7 +229,7 @@ void Error_Show(const char* text, bool fatal) {
   }
 }
 
-bool Error_ShowBox(const char* text, bool /*abortAllowed*/) {
+bool Error_ShowBox(const char* text, bool abortAllowed) {
   if (!text) text = "";
   const std::string rule(43, '_');
   std::string window = "\r\n" + rule + "\r\n";
@@ -250,11 +250,15 @@ bool Error_ShowBox(const char* text, bool /*abortAllowed*/) {
   window += line;
 
   // A connected debugger keeps being served while the window blocks the main thread.
-  bool debugger = !g_capture && Debug_IsConnected();
+  if (g_capture) {
+    g_capture->windows.emplace_back(window);
+    return true;
+  }
+  bool debugger = Debug_IsConnected();
   if (debugger) Debug_StartServiceThread();
-  Error_ShowWindow(window.c_str());
+  const bool abort = ErrorWindow_Ask(window.c_str(), abortAllowed);
   if (debugger) Debug_StopServiceThread();
-  return true;
+  return abort;
 }
 
 void Error_ShowWindow(const char* message) {

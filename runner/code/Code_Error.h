@@ -74,7 +74,8 @@ void VM_RuntimeError(const char* fmt, ...)
 void Error_Report(const char* message, bool fatal);
 // Shows and records an error: window, input reset, error_last, console line, pending room -400.
 void Error_Show(const char* text, bool fatal);
-// Shows the text in the error window; true (the window's only answer ends the game).
+// Shows the text in the error window; true when it was answered "Abort" (the game ends), false
+// for "Ignore", which only a non-fatal error offers.
 bool Error_ShowBox(const char* text, bool abortAllowed);
 
 // Shows a message in the error window (ShowErrorWindowM); while a capture is installed the text

@@ -9,6 +9,7 @@
 #include "extension/Extension_Package.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
+#include "support/Support_Profiler.h"
 
 BuiltinFunction* g_CurrentBuiltin = nullptr;
 
@@ -175,6 +176,8 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
     return result;
   }
   BuiltinFunction* entry = &g_table[id];
+  const bool profiled = Profiler_Sampling;
+  if (profiled) [[unlikely]] Profiler::Push(kProfileBuiltin, uint32_t(id));
   BuiltinFunction* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = entry;
   // The builtin is told the caller's count but may read up to its registered count.
@@ -189,5 +192,6 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
     CallWithHeapArguments(entry, result, self, other, argCount, slots, args);
   }
   g_CurrentBuiltin = saved;
+  if (profiled) [[unlikely]] Profiler::Pop();
   return result;
 }

@@ -7,11 +7,6 @@
 #define NEIGHBOUR __attribute__((weak))
 
 
-// Without the application shell there is no window: the text goes to standard error.
-NEIGHBOUR void ShowErrorWindowM(const char* message) {
-  std::fprintf(stderr, "Tessaloom: %s\n", message ? message : "");
-}
-
 
 NEIGHBOUR int32_t Sound_Find(const char*) { return -1; }
 

@@ -10,6 +10,7 @@
 #include "function/Function_Matrix.h"
 #include "function/Function_Sprite.h"
 #include "platform/Platform_Console.h"
+#include "run/Run_HighScore.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -32,7 +33,7 @@ struct FamilyStep {
 };
 
 const FamilyStep kStartUp[] = {
-    {"HighScore..", {}},  // the highscore table is loaded from the save area, no names
+    {"HighScore..", {HighScore_Init}},  // the highscore table is loaded from the save area, no names
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
     {"Graphic..", {Function_Graphics_Register, Function_Camera_Register, Function_Tile_Register}},
@@ -41,7 +42,7 @@ const FamilyStep kStartUp[] = {
     {"Resource..",
      {Function_Sprite_Register, Function_Background_Register, Function_Font_Register, Function_Path_Register,
       Function_Resource_Register}},
-    {"Interaction..", {Function_Input_Register, nullptr /* messages, highscores */}},
+    {"Interaction..", {Function_Input_Register, Function_Dialog_Register, Function_HighScore_Register}},
     {"3D..", {Function_3D_Register}},
     {"Particle..", {Function_Particle_Register}},
     {"Misc..", {Function_Misc_Register}},

@@ -43,6 +43,8 @@ void Function_Path_Register();   // "Resource..": paths
 void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick and io
 void Function_Tile_Register();  // "Graphic..": the legacy tiles of the current room
 void Function_Particle_Register();  // "Particle..": particle types, systems, emitters and effects
+void Function_Dialog_Register();   // "Interaction..": messages, questions and text input
+void Function_HighScore_Register();  // "Interaction..": splash, highscores and message settings
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)

@@ -37,7 +37,7 @@ void F_gamepad_is_connected(RValue& result, CInstance*, CInstance*, int32_t, RVa
 
 void F_gamepad_get_description(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   GamepadDevice* d = Gamepad_Get(Arg_GetInt32(args, 0));
-  RValue_SetString(&result, d ? d->description : "");
+  RValue_SetString(&result, d ? d->description.c_str() : "");
 }
 
 void F_gamepad_get_button_threshold(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -103,9 +103,7 @@ void GamepadDevice::SetConnected(bool flag) {
 }
 
 void GamepadDevice::SetDescription(const char* text) {
-  if (!text || std::strncmp(text, description, GAMEPAD_DESCRIPTION_SIZE) == 0) return;
-  std::strncpy(description, text, GAMEPAD_DESCRIPTION_SIZE);
-  description[GAMEPAD_DESCRIPTION_SIZE] = 0;
+  if (text) description = text;
 }
 
 void GamepadDevice::Clear() {

@@ -6,6 +6,7 @@
 // "event_type" ("gamepad discovered" or "gamepad lost") and "pad_index".
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Device references (what a back end's translation makes of a gp_* constant):
 //   button reference: a button index; with 0x1000 an axis read as a button (0x2000: its negative
@@ -16,7 +17,6 @@ constexpr int32_t GAMEPAD_REF_OTHER_KIND = 0x1000;
 constexpr int32_t GAMEPAD_REF_NEGATIVE = 0x2000;
 constexpr int32_t GAMEPAD_REF_IGNORED = 0x4000;
 constexpr int32_t GAMEPAD_REF_INVERTED = 0x8000;
-constexpr int32_t GAMEPAD_DESCRIPTION_SIZE = 512;
 // The asynchronous Other event of connection changes.
 constexpr int32_t GAMEPAD_ASYNC_EVENT = 75;
 
@@ -69,7 +69,7 @@ class GamepadDevice {
   float axisDeadZone = 0.0f;
   float vibrationLeft = 0.0f;
   float vibrationRight = 0.0f;
-  char description[GAMEPAD_DESCRIPTION_SIZE + 1] = {};
+  std::string description;  // the device's name, whole
 
  private:
   float ButtonValueIn(const float* buttons, const float* axes, int32_t ref) const;

@@ -64,6 +64,9 @@ void Async_SetEventObserver(AsyncEventObserver observer);
 // Unlinks and deletes every record without running them (end of the game, tests).
 void Async_ClearRequests();
 
+// The id of a new request: one counter from 0 for every kind of request.
+int32_t Async_NextRequestId();
+
 // The ds_map services the pass uses (the data-structure area provides them): a map of the five
 // progress pairs, and the destruction of a map slot (nothing for an index that names no map).
 int32_t Async_CreateProgressMap(int32_t id, const char* url, int32_t expectedLength, int32_t received);

@@ -1,4 +1,5 @@
 // The engine state machine.
+#include "support/Support_Profiler.h"
 #include "run/Run_Engine.h"
 
 #include <sys/stat.h>
@@ -37,7 +38,11 @@ EngineClockFn g_clock = nullptr;
 
 int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
 
-void MainLoopIteration() { Mainloop_Process(); }
+void MainLoopIteration() {
+  Profiler::FrameBegin();
+  Mainloop_Process();
+  Profiler::FrameEnd();
+}
 const EnginePhases kRealPhases{Engine_Start, Run_StartUpStep, MainLoopIteration, Run_Shutdown};
 EnginePhases g_phases = kRealPhases;
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "code/Code_Neighbours.h"
+#include "io/IO_Dialog.h"
 #include "object/Object_Room.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
@@ -16,6 +17,7 @@
 #include "run/Run_Step.h"
 #include "sound/Audio_Main.h"
 #include "support/Support_FrameClock.h"
+#include "support/Support_Profiler.h"
 #include "variable/Variable_BuiltIn.h"
 
 bool Mainloop_Pacing = true;
@@ -117,8 +119,11 @@ int64_t Mainloop_Process() {
       Run_DisplayCountdown = 0;
     }
     GR_D3D_Start_Frame();
+    if (Profiler_Sampling) Profiler::StepBegin();
     DoAStep();
+    if (Profiler_Sampling) Profiler::StepEnd();
     IO_VirtualButtons_Draw();
+    Dialog_Frame();
     GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
 
     if (GameChange_Pending()) {

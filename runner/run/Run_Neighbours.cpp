@@ -32,7 +32,6 @@ NEIGHBOUR void PushNotification_Tick() {}
 NEIGHBOUR void Platform_Shutdown() {}
 NEIGHBOUR void VM_Init() {}
 NEIGHBOUR void VM_CollectGarbage(void*) {}
-NEIGHBOUR void Highscore_Save() {}
 
 // ---- Default room operations ----
 

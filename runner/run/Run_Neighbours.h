@@ -62,7 +62,6 @@ void PushNotification_Tick();
 void Platform_Shutdown();
 void VM_Init();
 void VM_CollectGarbage(void* roots);
-void Highscore_Save();
 
 // ---- Rooms ----
 struct RoomOps {

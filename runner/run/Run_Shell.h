@@ -24,6 +24,9 @@ struct ShellOps {
   // Engine_DownloadFinished. False when the request cannot start.
   bool (*startDownload)(const char* url, const char* destination) = nullptr;
   void (*cancelDownload)() = nullptr;
+  // Delivers the window's pending events to the input state and waits about 10 ms (the loop of a
+  // panel the game waits for); false when the window was asked to close.
+  bool (*pumpEvents)() = nullptr;
   // The download panel's texts (nothing to show without a window).
   void (*downloadMessage)(const char* text) = nullptr;
 };

@@ -31,6 +31,7 @@
 #include "run/Run_CommandLine.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
+#include "run/Run_HighScore.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
 #include "run/Run_MainLoop.h"
@@ -43,6 +44,7 @@
 #include "sound/Audio_Main.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "support/Support_Digest.h"
+#include "support/Support_Profiler.h"
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
@@ -224,6 +226,8 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   Run_Log("Entering main loop.\n");
   Run_Log("**********************************.\n");
+  if (g_CommandLine.profileDumpFile) Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
+  else if (Debug_WaitForDebugger()) Profiler::Init(nullptr, 0);
   if (Debug_WaitForDebugger()) {
     DebuggerPaused = true;
     Run_Log("...Waiting for debugger to connect...\n");
@@ -235,8 +239,10 @@ void Run_Shutdown() {
   IO_EndRecording();
   Sound_Shutdown();
   Platform_Shutdown();
-  Highscore_Save();
+  HighScore_Save();
   Particle_Shutdown();
+  Profiler::DumpIfEnabled();
+  Profiler::Shutdown();
   // The built-in constants, the builtin table and the built-in variables are registered once per
   // process, so they stay for a restarted game and go with the process (Engine_Release).
   Instance_DeleteAll();

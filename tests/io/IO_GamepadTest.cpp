@@ -131,7 +131,7 @@ TEST_F(Gamepads, ResizeKeepsValuesAndTheTableShrinks) {
   EXPECT_EQ(d->currentButtons[5], 0.0f);
   EXPECT_FLOAT_EQ(d->currentAxes[0], 0.5f);
   d->SetDescription(std::string(600, 'p').c_str());
-  EXPECT_EQ(std::string(d->description).size(), 512u);
+  EXPECT_EQ(d->description, std::string(600, 'p'));  // a long name is kept whole
   Gamepad_SetDeviceCount(1);  // the record of slot 1 goes with its slot
   EXPECT_EQ(Gamepad_Get(1), nullptr);
   EXPECT_EQ(Gamepad_DeviceCount(), 1);

@@ -1,0 +1,19 @@
+// The splash settings that the splash builtins keep (this platform shows no splash screens) and
+// the drawing of the highscore table.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct SplashSettings {
+  std::string caption;
+  bool fullScreen = false, border = true, adapt = true, top = true, mainWindow = true, cursor = true;
+  bool interrupt = true, stopKey = true, stopMouse = true;
+  int32_t width = 640, height = 480;
+  int32_t colour = 0;
+  double scale = 0;
+};
+extern SplashSettings g_Splash;
+
+// draw_highscore: the ten names at x1 and their scores ending at x2, (y2 - y1) / 10 apart, in the
+// current font, colour and alignment.
+void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -1,0 +1,435 @@
+// The runner's panels in the game window: layout, input, drawing, the modal loop of the panels a
+// script waits for, and the message and error windows built on them.
+#include "io/IO_Dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "background/Background_Class.h"
+#include "code/Code_Neighbours.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Text.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
+#include "io/IO_Main.h"
+#include "io/IO_State.h"
+#include "io/IO_View.h"
+#include "run/Run_Engine.h"
+#include "run/Run_Globals.h"
+#include "run/Run_Log.h"
+#include "run/Run_Shell.h"
+#include "run/Run_State.h"
+#include "sprite/Sprite_Class.h"
+
+int32_t PendingDialogId = -1;
+
+namespace {
+
+constexpr int32_t kReturn = 13, kEscape = 27;
+
+struct OpenPanel {
+  bool open = false;
+  DialogPanel panel;
+  DialogAnswer answer;
+  bool answered = false;
+  bool mouseWasDownOver[3] = {false, false, false};
+  DialogAnsweredFn onAnswer = nullptr;  // asynchronous panels
+};
+
+OpenPanel g_open;
+DialogAnswerHook g_hook = nullptr;
+CBackground* g_background = nullptr;
+CSprite* g_buttonSprite = nullptr;
+bool g_inMessageMode = false;
+
+// What one frame of input gives a panel.
+struct DialogInput {
+  int32_t x = 0, y = 0;
+  bool down = false;
+  bool enter = false, escape = false;
+  std::string typed;
+};
+
+std::string Utf8FromUnits(const uint16_t* units, int32_t count) {
+  std::string out;
+  for (int32_t i = 0; i < count && units[i]; ++i) {
+    const uint32_t c = units[i];
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The modal loop reads the view's raw state (no frame refreshes the current one meanwhile) and
+// takes the Return and Escape presses it uses.
+DialogInput PendingInput() {
+  DialogInput in;
+  in.x = g_IOPending.mouseX;
+  in.y = g_IOPending.mouseY;
+  in.down = g_IOPending.mouseButtons != 0;
+  in.enter = g_IOPending.keyPressed[kReturn] != 0;
+  in.escape = g_IOPending.keyPressed[kEscape] != 0;
+  g_IOPending.keyPressed[kReturn] = g_IOPending.keyPressed[kEscape] = 0;
+  in.typed = Utf8FromUnits(g_IOPending.text, std::min<int32_t>(g_IOPending.textLength, IO_TEXT_UNITS));
+  return in;
+}
+
+// A panel over the running game reads the frame's input snapshot.
+DialogInput CurrentInput() {
+  DialogInput in;
+  in.x = IO_MouseX(0);
+  in.y = IO_MouseY(0);
+  in.down = IO_ButtonDown(1, 0) || IO_ButtonDown(2, 0) || IO_ButtonDown(3, 0);
+  in.enter = IO_KeyPressed(kReturn);
+  in.escape = IO_KeyPressed(kEscape);
+  in.typed = IO_GetTypedText();
+  return in;
+}
+
+bool HasField(DialogKind kind) { return kind == DialogKind::String || kind == DialogKind::Login; }
+
+// The index of the k-th shown button.
+int32_t ShownButton(const DialogPanel& panel, int32_t k) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (!panel.buttons[i].empty() && k-- == 0) return i;
+  return 0;
+}
+
+DialogRect RenderWindow() {
+  return Dialog_WindowRect(GR_Window_Get_Width(), GR_Window_Get_Height());
+}
+
+void SpriteSize(int32_t* w, int32_t* h) {
+  *w = g_buttonSprite ? g_buttonSprite->width : 0;
+  *h = g_buttonSprite ? g_buttonSprite->height : 0;
+}
+
+void Finish(int32_t button) {
+  g_open.answer.button = button;
+  g_open.answered = true;
+  g_open.open = false;
+  if (g_inMessageMode) {
+    g_inMessageMode = false;
+    DebuggerPaused = false;
+    IO_View_ClearKeys();
+  }
+  Run_Log("Dialog answered: \"%s\"\n", g_open.panel.buttons[button].c_str());
+  if (g_open.onAnswer) {
+    const DialogAnsweredFn fn = g_open.onAnswer;
+    g_open.onAnswer = nullptr;
+    const DialogPanel panel = g_open.panel;
+    const DialogAnswer answer = g_open.answer;
+    fn(panel, answer);
+  }
+}
+
+int32_t LastButton(const DialogPanel& panel) {
+  const int32_t n = Dialog_ButtonCount(panel);
+  return ShownButton(panel, n > 0 ? n - 1 : 0);
+}
+
+// One step of the open panel: the text field follows the typed text, Return presses the first
+// button and Escape the last; a mouse press released over a button presses it.
+void Step(const DialogInput& in) {
+  if (!g_open.open) return;
+  DialogPanel& p = g_open.panel;
+  if (HasField(p.kind)) {
+    p.field = in.typed;
+    g_open.answer.text = in.typed;
+  }
+  if (in.enter) return Finish(ShownButton(p, 0));
+  if (in.escape) return Finish(LastButton(p));
+  const DialogRect window = RenderWindow();
+  int32_t sw = 0, sh = 0;
+  SpriteSize(&sw, &sh);
+  const int32_t n = Dialog_ButtonCount(p);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t i = ShownButton(p, k);
+    const bool over = Dialog_ButtonRect(window, n, k, sw, sh).Contains(in.x, in.y);
+    const bool clicked = !in.down && g_open.mouseWasDownOver[i] && over;
+    g_open.mouseWasDownOver[i] = in.down;
+    if (clicked) return Finish(i);
+  }
+}
+
+void Open(const DialogPanel& panel) {
+  g_open = OpenPanel{};
+  g_open.open = true;
+  g_open.panel = panel;
+  // A message whose button texts are all empty still gets a button to close it.
+  if (Dialog_ButtonCount(g_open.panel) == 0) g_open.panel.buttons[0] = "OK";
+  if (HasField(panel.kind)) {
+    IO_SetTypedText(panel.field.c_str());
+    g_open.answer.text = panel.field;
+  }
+  Run_Log("Dialog shown: \"%s\" \"%s\"\n", panel.title.c_str(), panel.text.c_str());
+}
+
+bool AnsweredByHook() {
+  if (!g_hook) return false;
+  DialogAnswer answer;
+  answer.text = g_open.panel.field;
+  if (!g_hook(g_open.panel, &answer)) return false;
+  if (answer.button < 0 || answer.button > 2 || g_open.panel.buttons[answer.button].empty())
+    answer.button = ShownButton(g_open.panel, 0);
+  g_open.answer.text = answer.text;
+  Finish(answer.button);
+  return true;
+}
+
+// Panels can be shown and answered in the window only with a window and a live shell.
+bool Interactive() {
+  return !CommandLine_Headless && g_Shell.pumpEvents && g_Shell.hasContext && g_Shell.hasContext();
+}
+
+void FillRect(const DialogRect& r, int32_t red, int32_t green, int32_t blue) {
+  GR_Draw_Set_Colour_RGBA(red, green, blue, 1.0f);
+  GR_Draw_Rectangle(float(r.x), float(r.y), float(r.x + r.width - 1), float(r.y + r.height - 1), false);
+}
+
+void OutlineRect(const DialogRect& r) {
+  GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
+  GR_Draw_Rectangle(float(r.x), float(r.y), float(r.x + r.width - 1), float(r.y + r.height - 1), true);
+}
+
+void CentredText(const std::string& text, const DialogRect& area, int32_t separation) {
+  const int32_t tw = GR_Text_Width(text.c_str(), separation, area.width);
+  GR_Text_Draw(float(area.x) + float(area.width) * 0.5f - float(tw / 2), float(area.y), text.c_str(), separation,
+               area.width);
+}
+
+}  // namespace
+
+// ---- Layout ----
+
+DialogRect Dialog_WindowRect(int32_t renderWidth, int32_t renderHeight) {
+  return {int32_t(renderWidth * 0.25), int32_t(renderHeight * 0.25), int32_t(renderWidth * 0.5),
+          int32_t(renderHeight * 0.5)};
+}
+
+DialogRect Dialog_TextRect(const DialogRect& w) { return {w.x + 30, w.y + 50, w.width - 60, w.height - 100}; }
+
+DialogRect Dialog_FieldRect(const DialogRect& w) { return {w.x + 30, w.y + w.height / 2 - 12, w.width - 60, 24}; }
+
+int32_t Dialog_ButtonCount(const DialogPanel& panel) {
+  int32_t n = 0;
+  for (const std::string& b : panel.buttons) n += b.empty() ? 0 : 1;
+  return n;
+}
+
+DialogRect Dialog_ButtonRect(const DialogRect& window, int32_t count, int32_t k, int32_t spriteWidth,
+                             int32_t spriteHeight) {
+  const int32_t n = std::clamp(count, 1, 3);
+  const int32_t w = window.width;
+  const int32_t distance = n == 1 ? w / 4 : w / (n + 1);
+  int32_t width = spriteWidth;
+  if (spriteWidth <= 0) width = n == 1 ? w - 2 * distance : std::max(distance - 10, distance * 3 / 4);
+  width = std::max(width, 1);
+  const int32_t height = spriteHeight > 0 ? spriteHeight : 20;
+  int32_t centre = w / 2;
+  if (n == 2) centre = (w / 3) * (k + 1);
+  else if (n == 3) centre = (w / 4) * (k + 1);
+  return {centre - width / 2 + window.x, window.y + window.height - 20 - height, width, height};
+}
+
+// ---- The open panel ----
+
+bool Dialog_IsOpen() { return g_open.open; }
+const DialogPanel* Dialog_Current() { return g_open.open ? &g_open.panel : nullptr; }
+
+void Dialog_Draw() {
+  if (!g_open.open) return;
+  const DialogPanel& p = g_open.panel;
+  const int32_t ww = GR_Window_Get_Width(), wh = GR_Window_Get_Height();
+  if (ww <= 0 || wh <= 0) return;
+  GR_Batch_Flush();
+  const GRViewport savedPort = GR_D3D_Get_Viewport();
+  const GRView savedView = GR_D3D_Get_View();
+  const uint32_t savedColour = GR_Draw_Get_Colour();
+  const float savedAlpha = GR_Draw_Get_Alpha();
+  GR_D3D_Set_Viewport(0, 0, ww, wh);
+  GR_D3D_Set_View(0, 0, float(ww), float(wh), 0);
+
+  const DialogRect r = Dialog_WindowRect(ww, wh);
+  if (g_background) g_background->DrawStretched(float(r.x), float(r.y), float(r.width), float(r.height), 0xFFFFFF, 1.0f);
+  else FillRect(r, 128, 128, 128);
+
+  GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
+  if (!p.title.empty() && p.kind != DialogKind::Message) CentredText(p.title, {r.x, r.y + 10, r.width, 20}, 20);
+  CentredText(p.text, Dialog_TextRect(r), 20);
+  if (HasField(p.kind)) {
+    const DialogRect f = Dialog_FieldRect(r);
+    FillRect(f, 255, 255, 255);
+    OutlineRect(f);
+    GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
+    GR_Text_Draw(float(f.x + 4), float(f.y + 4), p.field.c_str(), 10, f.width - 8);
+  }
+
+  int32_t sw = 0, sh = 0;
+  SpriteSize(&sw, &sh);
+  const int32_t n = Dialog_ButtonCount(p);
+  const DialogInput in = CurrentInput();
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t i = ShownButton(p, k);
+    const DialogRect b = Dialog_ButtonRect(r, n, k, sw, sh);
+    const bool over = b.Contains(in.x, in.y);
+    if (g_buttonSprite) {
+      int32_t frame = over ? (in.down ? 2 : 1) : 0;
+      if (frame >= g_buttonSprite->numFrames) frame = 0;
+      g_buttonSprite->DrawStretched(frame, float(b.x), float(b.y), float(b.width), float(b.height), 0xFFFFFF, 1.0f);
+    } else {
+      if (!over) FillRect(b, 64, 64, 64);
+      else if (!in.down) FillRect(b, 192, 192, 255);
+      else FillRect(b, 192, 192, 192);
+      OutlineRect(b);
+    }
+    GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
+    CentredText(p.buttons[i], b, 10);
+  }
+  GR_Batch_Flush();
+  GR_Draw_Set_Colour(savedColour);
+  GR_Draw_Set_Alpha(savedAlpha);
+  GR_D3D_Set_View(savedView.x, savedView.y, savedView.width, savedView.height, savedView.angle);
+  GR_D3D_Set_Viewport(savedPort.x, savedPort.y, savedPort.width, savedPort.height);
+}
+
+void Dialog_Frame() {
+  if (!g_open.open || !g_open.onAnswer) return;
+  Step(CurrentInput());
+  if (g_open.open) Dialog_Draw();
+}
+
+DialogAnswer Dialog_RunModal(const DialogPanel& panel) {
+  const OpenPanel saved = g_open;  // an asynchronous panel waits under the modal one
+  Open(panel);
+  if (panel.kind == DialogKind::Message) {
+    g_inMessageMode = true;
+    DebuggerPaused = true;
+  }
+  if (!AnsweredByHook()) {
+    if (!Interactive()) {
+      Finish(ShownButton(g_open.panel, 0));
+    } else {
+      while (g_open.open) {
+        // A request to close the window answers as Escape and leaves the close to the game.
+        if (!g_Shell.pumpEvents()) {
+          Finish(LastButton(g_open.panel));
+          break;
+        }
+        Step(PendingInput());
+        if (!g_open.open) break;
+        Dialog_Draw();
+        if (g_Shell.endRender) g_Shell.endRender(true);
+      }
+    }
+  }
+  const DialogAnswer answer = g_open.answer;
+  g_open = saved;
+  return answer;
+}
+
+void Dialog_OpenAsync(const DialogPanel& panel, DialogAnsweredFn answered) {
+  Open(panel);
+  g_open.onAnswer = answered;
+  if (AnsweredByHook()) return;
+  // A hook that lets a panel pass leaves it open for the input of the frames that follow.
+  if (!g_hook && !Interactive()) Finish(ShownButton(g_open.panel, 0));
+}
+
+void Dialog_Press(int32_t button) {
+  if (!g_open.open || button < 0 || button > 2 || g_open.panel.buttons[button].empty()) return;
+  Finish(button);
+}
+
+void Dialog_Close() {
+  if (g_open.open) Finish(LastButton(g_open.panel));
+}
+
+void Dialog_SetAnswerHook(DialogAnswerHook hook) { g_hook = hook; }
+
+// ---- The message window ----
+
+void MessageSetBackgroundM(CBackground* background) { g_background = background; }
+void MessageSetButtonSpriteM(CSprite* sprite) { g_buttonSprite = sprite; }
+bool Message_IsInMessageMode() { return g_inMessageMode; }
+
+int32_t ShowMessageM(const char* message, const char* button1, const char* button2, const char* button3) {
+  if (!GameRunning) {
+    Run_Log("Messages are disabled whilst game is quitting on Mac (%s)\n", message ? message : "");
+    return 0;
+  }
+  DialogPanel panel;
+  panel.kind = DialogKind::Message;
+  panel.text = message ? message : "";
+  panel.buttons[0] = button1 ? button1 : "";
+  panel.buttons[1] = button2 ? button2 : "";
+  panel.buttons[2] = button3 ? button3 : "";
+  Dialog_RunModal(panel);
+  return 0;
+}
+
+// ---- The debug window and the about window ----
+
+AboutInfo g_About;
+
+void DebugWindow_Run() { DebuggerPaused = false; }
+
+void DebugWindow_Pause() {
+  if (!g_inMessageMode) DebuggerPaused = true;
+}
+
+void DebugWindow_SingleStep() {
+  if (g_inMessageMode) return;
+  DebuggerPaused = true;
+  Engine_SingleStep = true;
+}
+
+std::string About_Text(const AboutInfo& info) {
+  if (info.gameName.empty()) return "Tessaloom";
+  char version[64];
+  std::snprintf(version, sizeof version, "%d.%d.%d", info.major, info.minor, info.build);
+  const std::string copyright = info.copyright.empty() ? "Made with the Tessaloom runner" : info.copyright;
+  return info.gameName + "\rVersion " + version + " (" + version + ")\r" + copyright;
+}
+
+void ShowAboutWindow() {
+  DialogPanel panel;
+  panel.kind = DialogKind::Error;
+  panel.title = "About";
+  panel.text = About_Text(g_About);
+  panel.buttons[0] = "OK";
+  Dialog_RunModal(panel);
+}
+
+// ---- The error window ----
+
+void ShowErrorWindowM(const char* message) {
+  DialogPanel panel;
+  panel.kind = DialogKind::Error;
+  panel.title = GR_Window_Get_Caption() ? GR_Window_Get_Caption() : "";
+  panel.text = message ? message : "";
+  panel.buttons[0] = "OK";
+  Dialog_RunModal(panel);
+  Run_Log("Tessaloom: %s\n", panel.text.c_str());
+}
+
+bool ErrorWindow_Ask(const char* message, bool abortAllowed) {
+  DialogPanel panel;
+  panel.kind = DialogKind::Error;
+  panel.title = GR_Window_Get_Caption() ? GR_Window_Get_Caption() : "";
+  panel.text = message ? message : "";
+  // One answer, OK: every reported error ends the game, whether or not the caller could go on.
+  panel.buttons[0] = "OK";
+  Dialog_RunModal(panel);
+  Run_Log("Tessaloom: %s\n", panel.text.c_str());
+  return true;
+}

@@ -1,0 +1,326 @@
+// The runner's panels on the offscreen window: the layout, the pixels of a drawn panel, answers by
+// key and by mouse in the loop a script waits in and over the running game, the dialog queue's
+// events in order, and the error window's one answer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../graphics/DrawTestSupport.h"
+#include "IO_DialogSupport.h"
+#include "code/Code_Error.h"
+#include "code/Code_Neighbours.h"
+#include "io/IO_Dialog.h"
+#include "io/IO_InputQuery.h"
+#include "run/Run_Engine.h"
+#include "run/Run_Shell.h"
+#include "run/Run_State.h"
+
+namespace {
+
+using drawtest::Pixel;
+
+std::vector<DialogPanel>& Shown() {
+  static std::vector<DialogPanel> shown;
+  return shown;
+}
+DialogAnswer& NextAnswer() {
+  static DialogAnswer answer;
+  return answer;
+}
+bool RecordAndLetPass(const DialogPanel& panel, DialogAnswer*) {
+  Shown().push_back(panel);
+  return false;
+}
+bool RecordAndAnswer(const DialogPanel& panel, DialogAnswer* answer) {
+  Shown().push_back(panel);
+  *answer = NextAnswer();
+  return true;
+}
+
+// The shell's event loop, scripted: each call runs the next input step.
+std::vector<std::function<void()>>& Script() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+size_t g_step = 0;
+bool ScriptedPump() {
+  if (g_step < Script().size()) Script()[g_step]();
+  ++g_step;
+  return g_step < 100;  // a loop that never ends is closed
+}
+
+class Dialogs : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    IO_Init();
+    Shown().clear();
+    Script().clear();
+    g_step = 0;
+    savedShell_ = g_Shell;
+    GameRunning = true;
+  }
+  void TearDown() override {
+    Dialog_Close();
+    TakeDialogEvents();
+    InputQuery_Reset();
+    Dialog_SetAnswerHook(nullptr);
+    g_Shell = savedShell_;
+    GameRunning = false;
+    IO_View_ClearKeys();
+    IO_View_MouseButton(0, false);
+    IO_End();
+    DrawTest::TearDown();
+  }
+  // The loop a script waits in runs on the scripted shell.
+  void UseScriptedShell() {
+    g_Shell.hasContext = [] { return true; };
+    g_Shell.pumpEvents = ScriptedPump;
+    g_Shell.endRender = nullptr;
+  }
+  static void Frame() {
+    IO_View_UpdateEvents();
+    IO_Update();
+  }
+  static void Click(int32_t x, int32_t y) {
+    IO_View_MousePosition(x, y);
+    IO_View_MouseButton(0, true);
+    Frame();
+    Dialog_Frame();
+    IO_View_MouseButton(0, false);
+    Frame();
+    Dialog_Frame();
+  }
+  static void Type(const char* text) {
+    for (const char* p = text; *p; ++p) IO_View_AppendChar(*p);
+  }
+  ShellOps savedShell_;
+};
+
+TEST(DialogLayout, WindowTextAndButtonsFollowTheRenderSize) {
+  const DialogRect r = Dialog_WindowRect(800, 480);
+  EXPECT_EQ(std::vector<int32_t>({r.x, r.y, r.width, r.height}), std::vector<int32_t>({200, 120, 400, 240}));
+  const DialogRect t = Dialog_TextRect(r);
+  EXPECT_EQ(std::vector<int32_t>({t.x, t.y, t.width, t.height}), std::vector<int32_t>({230, 170, 340, 140}));
+  const struct {
+    int32_t count, k, spriteW, spriteH;
+    DialogRect expected;
+  } cases[] = {
+      {1, 0, 0, 0, {300, 320, 200, 20}},
+      // Two and three buttons without a sprite share the room between their centres.
+      {2, 0, 0, 0, {272, 320, 123, 20}},
+      {2, 1, 0, 0, {405, 320, 123, 20}},
+      {3, 0, 0, 0, {255, 320, 90, 20}},
+      {3, 2, 0, 0, {455, 320, 90, 20}},
+      {2, 1, 50, 30, {441, 310, 50, 30}},
+  };
+  for (const auto& c : cases) {
+    const DialogRect b = Dialog_ButtonRect(r, c.count, c.k, c.spriteW, c.spriteH);
+    EXPECT_EQ(std::vector<int32_t>({b.x, b.y, b.width, b.height}),
+              std::vector<int32_t>({c.expected.x, c.expected.y, c.expected.width, c.expected.height}))
+        << c.count << " buttons, button " << c.k;
+  }
+  // A tiny window still gives every button a width.
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_GE(Dialog_ButtonRect(Dialog_WindowRect(8, 8), n, 0, 0, 0).width, 1) << n;
+}
+
+TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
+  // 64 x 64: the panel is (16, 16, 32, 32) and its one button (24, 8, 16, 20).
+  Dialog_SetAnswerHook(RecordAndLetPass);
+  DialogPanel panel;
+  panel.buttons[0] = "x";
+  Dialog_OpenAsync(panel, [](const DialogPanel&, const DialogAnswer&) {});
+  const struct {
+    const char* what;
+    int32_t x, y;
+    bool down;
+    std::vector<uint8_t> button;
+  } cases[] = {
+      {"away", 60, 60, false, {64, 64, 64, 255}},
+      // The colour call (192, 192, 255) puts its first value in the blue position.
+      {"over", 30, 20, false, {255, 192, 192, 255}},
+      {"pressed over", 30, 20, true, {192, 192, 192, 255}},
+  };
+  for (const auto& c : cases) {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    IO_View_MousePosition(c.x, c.y);
+    IO_View_MouseButton(0, c.down);
+    Frame();
+    Dialog_Draw();
+    EXPECT_EQ(Pixel(25, 26), c.button) << c.what;
+    EXPECT_EQ(Pixel(24, 20), drawtest::kBlack) << c.what << ": the outline";
+    EXPECT_EQ(Pixel(18, 45), std::vector<uint8_t>({128, 128, 128, 255})) << c.what << ": the panel";
+    EXPECT_EQ(Pixel(10, 45), drawtest::kBlack) << c.what << ": outside the panel";
+  }
+  IO_View_MouseButton(0, false);
+}
+
+TEST_F(Dialogs, PanelsAScriptWaitsForAnswerByKeyAndByMouse) {
+  UseScriptedShell();
+  // Typing and Return: the field starts with the default text; Backspace removes a character.
+  Script() = {[] { Type("\x7f" "5"); }, [] { IO_View_KeyDown(13); }};
+  EXPECT_EQ(GetStringM("caption", "How many?", "12"), "15");
+  IO_View_KeyUp(13);
+
+  // Escape is "Cancel": no text.
+  g_step = 0;
+  Script() = {[] { Type("abc"); }, [] { IO_View_KeyDown(27); }};
+  EXPECT_EQ(GetStringM("caption", "Name?", ""), "");
+  IO_View_KeyUp(27);
+
+  // A press released over "No" (two buttons in 64 x 64: "Yes" at x 23, "No" at x 33, 7 wide).
+  g_step = 0;
+  Script() = {[] { IO_View_MousePosition(35, 15); }, [] { IO_View_MouseButton(0, true); },
+              [] { IO_View_MouseButton(0, false); }};
+  EXPECT_FALSE(ShowQuestionM("caption", "Sure?"));
+  g_step = 0;
+  Script() = {[] { IO_View_MousePosition(25, 15); }, [] { IO_View_MouseButton(0, true); },
+              [] { IO_View_MouseButton(0, false); }};
+  EXPECT_TRUE(ShowQuestionM("caption", "Sure?"));
+
+  // The in-window message holds the game (the debugger pause) until a button is clicked.
+  g_step = 0;
+  bool pausedMeanwhile = false;
+  Script() = {[&] { pausedMeanwhile = DebuggerPaused && Message_IsInMessageMode(); },
+              [] { IO_View_MousePosition(30, 15); }, [] { IO_View_MouseButton(0, true); },
+              [] { IO_View_MouseButton(0, false); }};
+  EXPECT_EQ(ShowMessageM("Hello", "", "Go", ""), 0);
+  EXPECT_TRUE(pausedMeanwhile);
+  EXPECT_FALSE(DebuggerPaused);
+  EXPECT_FALSE(Message_IsInMessageMode());
+  EXPECT_LT(g_step, 10u);
+}
+
+TEST_F(Dialogs, AMessageWithoutButtonTextsGetsAnOKButton) {
+  Dialog_SetAnswerHook(RecordAndAnswer);
+  NextAnswer() = DialogAnswer{};
+  EXPECT_EQ(ShowMessageM("Hello", "", "", ""), 0);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].buttons[0], "OK");
+  // While the game is quitting nothing is shown.
+  GameRunning = false;
+  EXPECT_EQ(ShowMessageM("late", "A", "", ""), 0);
+  EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(Dialogs, AsynchronousRequestsAnswerOneAtATimeInOrder) {
+  Dialog_SetAnswerHook(RecordAndLetPass);
+  const int32_t input = InputQuery_GetStringAsync("cap", "Number?", "");
+  const int32_t message = InputQuery_ShowMessageAsync("cap", "Note");
+  const int32_t question = InputQuery_ShowQuestionAsync("cap", "Again?");
+  const int32_t name = InputQuery_GetStringAsync("cap", "Name?", "anon");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].text, "Number?");
+  EXPECT_EQ(PendingDialogId, input);
+
+  // Typed "42" and Return.
+  Type("42");
+  IO_View_KeyDown(13);
+  Frame();
+  Dialog_Frame();
+  IO_View_KeyUp(13);
+  std::vector<DialogEvent> events = TakeDialogEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].eventNumber, kDialogEvent);
+  EXPECT_EQ(events[0].id, input);
+  EXPECT_EQ(events[0].result, "42");
+  EXPECT_EQ(events[0].value, 42);
+  EXPECT_EQ(events[0].status, 1);
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1].kind, DialogKind::Error);
+  EXPECT_EQ(Shown()[1].text, "Note");
+
+  // Closing the message window answers it, so the queue moves on.
+  Dialog_Close();
+  events = TakeDialogEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, message);
+  EXPECT_EQ(events[0].status, 1);
+  ASSERT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(Shown()[2].kind, DialogKind::Question);
+
+  // "No" by mouse.
+  Click(35, 15);
+  events = TakeDialogEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, question);
+  EXPECT_EQ(events[0].result, "0");
+  EXPECT_EQ(events[0].value, 0);
+  EXPECT_EQ(events[0].status, 0);
+
+  // Escape: "Cancel" gives status 0 and an empty result.
+  IO_View_KeyDown(27);
+  Frame();
+  Dialog_Frame();
+  IO_View_KeyUp(27);
+  events = TakeDialogEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, name);
+  EXPECT_EQ(events[0].result, "");
+  EXPECT_EQ(events[0].status, 0);
+  EXPECT_FALSE(Dialog_IsOpen());
+  EXPECT_EQ(PendingDialogId, -1);
+}
+
+TEST_F(Dialogs, TheErrorWindowShowsTheReportAndItsOneAnswerEndsTheGame) {
+  Dialog_SetAnswerHook(RecordAndAnswer);
+  GR_Window_Set_Caption("My Game");
+  for (const bool fatal : {true, false}) {
+    Error_SetCapture(nullptr);
+    Shown().clear();
+    NewRoom = -1;
+    NextAnswer() = DialogAnswer{0, ""};
+    Error_Show("first line\r\nsecond\tline", fatal);
+    ASSERT_EQ(Shown().size(), 1u) << fatal;
+    const DialogPanel& p = Shown()[0];
+    EXPECT_EQ(p.kind, DialogKind::Error) << fatal;
+    EXPECT_EQ(p.title, "My Game") << fatal;
+    EXPECT_EQ(p.text, "\r\n" + std::string(43, '_') + "\r\nfirst line\r\nsecond       line") << fatal;
+    EXPECT_EQ(p.buttons[0], "OK") << fatal;
+    EXPECT_EQ(Dialog_ButtonCount(p), 1) << fatal;
+    EXPECT_EQ(NewRoom, -400) << fatal;
+  }
+  Error_SetCapture(nullptr);
+  NewRoom = -1;
+}
+
+TEST_F(Dialogs, TheDebugWindowLeavesTheInWindowMessageAloneAndTheAboutWindowShowsTheVersion) {
+  UseScriptedShell();
+  struct Seen {
+    bool singleStep, pausedAfterRun;
+  } seen{};
+  Script() = {[&] {
+                DebugWindow_Pause();
+                DebugWindow_SingleStep();
+                seen.singleStep = Engine_SingleStep;
+                DebugWindow_Run();
+                seen.pausedAfterRun = DebuggerPaused;
+              },
+              [] { IO_View_KeyDown(13); }};
+  ShowMessageM("Hold", "OK", "", "");
+  IO_View_KeyUp(13);
+  EXPECT_FALSE(seen.singleStep);
+  EXPECT_FALSE(seen.pausedAfterRun);
+  DebugWindow_SingleStep();
+  EXPECT_TRUE(DebuggerPaused);
+  EXPECT_TRUE(Engine_SingleStep);
+  Engine_SingleStep = false;
+  DebugWindow_Run();
+  EXPECT_FALSE(DebuggerPaused);
+
+  AboutInfo info;
+  info.gameName = "Quest";
+  info.major = 2;
+  info.minor = 5;
+  EXPECT_EQ(About_Text(info).find("Quest\rVersion 2.5.0 (2.5.0)\r"), 0u) << About_Text(info);
+  Dialog_SetAnswerHook(RecordAndAnswer);
+  g_About = info;
+  ShowAboutWindow();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].text, About_Text(info));
+  g_About = AboutInfo{};
+}
+
+}  // namespace
