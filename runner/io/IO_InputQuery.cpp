@@ -76,7 +76,7 @@ void Set(std::string* slot, bool* has, const char* text) {
 
 int32_t Queue(int32_t kind, const char* first, const char* second, const char* third) {
   auto* r = new DialogRecord();
-  r->id = Async_NextRequestId();
+  r->id = Async_TakeRequestId();
   r->completion = Complete;
   r->next = AsyncRequestHead;
   AsyncRequestHead = r;

@@ -79,11 +79,7 @@ void Async_ClearRequests() {
 
 void Async_SetEventObserver(AsyncEventObserver observer) { g_observer = observer; }
 
-namespace {
-int32_t g_nextRequestId = 0;
-}
-
-int32_t Async_NextRequestId() { return g_nextRequestId++; }
+int32_t Async_TakeRequestId() { return g_nextRequestId++; }
 
 void PerformAsyncOtherEvent(int32_t subNumber) {
   if (g_observer) g_observer(subNumber, Run_AsyncLoad);

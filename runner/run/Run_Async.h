@@ -64,8 +64,8 @@ void Async_SetEventObserver(AsyncEventObserver observer);
 // Unlinks and deletes every record without running them (end of the game, tests).
 void Async_ClearRequests();
 
-// The id of a new request: one counter from 0 for every kind of request.
-int32_t Async_NextRequestId();
+// Takes the id of a request that is not a record of the list (a dialog request): the same counter.
+int32_t Async_TakeRequestId();
 
 // The ds_map services the pass uses (the data-structure area provides them): a map of the five
 // progress pairs, and the destruction of a map slot (nothing for an index that names no map).
