@@ -29,7 +29,7 @@ using RegisterFn = void (*)();
 // so that adding it is a matter of naming its registration function.
 struct FamilyStep {
   const char* consoleText;
-  RegisterFn families[4];
+  RegisterFn families[5];
 };
 
 const FamilyStep kStartUp[] = {
