@@ -44,4 +44,5 @@ void Function_Input_Register();    // "Interaction..": keyboard, mouse, joystick
 void Function_Particle_Register();  // "Particle..": particle types, systems, emitters and effects
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
+void Function_Sound_Register();  // "Sound..": buffer sounds, play queues and recording
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)

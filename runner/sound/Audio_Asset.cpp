@@ -60,6 +60,7 @@ struct AudioGroup {
   std::string name;
   bool named = false;
   Thread* loader = nullptr;
+  std::atomic<bool> failed{false};  // the loader did not prepare the whole group
   std::vector<AudioAsset*> sounds;
 };
 
@@ -93,6 +94,10 @@ void AssignSounds() {
 int32_t LoaderThread(Thread* t) {
   auto* g = static_cast<AudioGroup*>(t->userData);
   for (AudioAsset* a : g->sounds) {
+    if (t->StopRequested()) {
+      g->failed = true;
+      return 1;
+    }
     AudioAsset_Prepare(a, g->id);
     const int32_t done = ++g->prepared;
     MutexLock lock(*t->termMutex);
@@ -103,6 +108,18 @@ int32_t LoaderThread(Thread* t) {
 
 void JoinLoader(AudioGroup* g) {
   if (g->loader && g->loader->started) g->loader->Join();
+}
+
+// Frees what a load bound to the group's sounds, and the group file.
+void UnbindGroup(AudioGroup* g) {
+  for (AudioAsset* a : g->sounds) {
+    AudioAsset_DeleteBuffer(a);
+    a->entry = nullptr;
+    a->compressedData = nullptr;
+    a->compressedSize = 0;
+  }
+  MemoryManager::Free(g->fileData);
+  g->fileData = nullptr;
 }
 
 // The memory reader the decoder reads a compressed sound through.
@@ -494,9 +511,16 @@ bool AudioGroup_LoadAsync(int32_t g) {
   group->percent = 0;
   const uint32_t chunkLength = std::min<uint32_t>(Word(data + 12), uint32_t(length) - 16);
   Audio_BindEntries(data + 16, chunkLength, data, uint64_t(length), g);
-  if (!group->loader) group->loader = Thread::Create();
-  JoinLoader(group);
-  group->loader->Start(LoaderThread, group);
+  group->failed = false;
+  // A loader thread runs once: each load has a fresh one.
+  Thread::StopAndDelete(group->loader);
+  group->loader = Thread::Create();
+  if (!group->loader->Start(LoaderThread, group)) {
+    DebugConsole->Output("Failed to start the loader of audio group %d\n", g);
+    UnbindGroup(group);
+    SetState(group, 0);
+    return false;
+  }
   return true;
 }
 
@@ -545,6 +569,13 @@ void AudioGroup_Update() {
     if (!g) continue;
     if (g->state == 1 && g->loader && !g->loader->running.load()) {
       JoinLoader(g);
+      if (g->failed.load()) {
+        // A loader that did not finish leaves the group unloaded, with no loaded event.
+        DebugConsole->Output("Failed to load audio group %d\n", g->id);
+        UnbindGroup(g);
+        SetState(g, 0);
+        continue;
+      }
       SetState(g, 2);
       const DSMapPair pairs[] = {{"type", 0, "audiogroup_load"}, {"group_id", double(g->id), nullptr}};
       CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(2, pairs), 72);
@@ -555,14 +586,7 @@ void AudioGroup_Update() {
         if (a && a->group == g->id) silent = false;
       }
       if (!silent) continue;
-      for (AudioAsset* a : g->sounds) {
-        AudioAsset_DeleteBuffer(a);
-        a->entry = nullptr;
-        a->compressedData = nullptr;
-        a->compressedSize = 0;
-      }
-      MemoryManager::Free(g->fileData);
-      g->fileData = nullptr;
+      UnbindGroup(g);
       SetState(g, 0);
     }
   }

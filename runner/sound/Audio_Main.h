@@ -41,6 +41,8 @@ struct AudioAsset {
   float startOffset = 0.0f;
   int32_t group = 0;
   bool queue = false;
+  int32_t queueFormat = 1;  // a play queue's buffer data type (buffer_u8 or buffer_s16)
+  int32_t queueLayout = 0;  // and channel layout (0 mono, 1 stereo, 2 positioned mono)
   std::vector<uint8_t> samples;  // decoded samples the device buffer refers to (owned)
 
   bool StreamKind() const { return streamed || compressed; }
@@ -203,6 +205,30 @@ void AudioGroup_StopAll(int32_t group);
 void AudioGroup_SetGain(int32_t group, float gain, int32_t timeMs);
 void AudioGroup_Update();
 void AudioGroup_Clear();
+
+// ---- Buffer sounds, play queues and recording ----
+// A sound cut from an engine buffer (data type buffer_u8 or buffer_s16, layout 0 mono, 1 stereo,
+// 2 positioned mono): 100000 + slot, or -1. The engine buffer's use count stays raised until the
+// buffer sound is freed.
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                                int32_t layout);
+bool Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout);
+// Queues a chunk of an engine buffer on a play queue: the queue voice's id, or -1.
+int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_t length);
+// Frees a play queue; every chunk still queued is handed back with the "Audio Playback" event.
+bool Audio_FreePlayQueue(int32_t queueId);
+// Per frame: hands back the chunks every queue has played.
+void Audio_ProcessQueueBuffers();
+// Shutdown: frees every buffer sound, play queue, stream and recorder.
+void Audio_FreeRuntimeSounds();
+int32_t Audio_GetRecorderCount();
+int32_t Audio_GetRecorderInfo(int32_t device);
+int32_t Audio_StartRecording(int32_t device);
+int32_t Audio_StopRecording(int32_t recorder);
+// Per frame: samples waiting on each recorder (at most one second per frame) go into a new engine
+// buffer with the "Audio Recording" event.
+void Audio_DeliverRecordings();
 
 // ---- Engine state shared by the audio files ----
 struct AudioState {

@@ -142,6 +142,8 @@ void Audio_Tick() {
       if (alGetError() != AL_NO_ERROR) DebugConsole->Output("Error updating emitter\n");
     }
   }
+  Audio_ProcessQueueBuffers();
+  Audio_DeliverRecordings();
   Audio_CheckError("Audio_Tick End");
 }
 
@@ -150,14 +152,12 @@ void Audio_Shutdown() {
   if (!g_Audio.noAudio)
     for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
   AudioGroup_Clear();
+  Audio_FreeRuntimeSounds();
   for (AudioEmitter* e : g_Audio.emitters)
     if (e) std::fill(e->voices.begin(), e->voices.end(), nullptr);
   DeleteSources();
   Audio_FreeAssets();
   DeleteVoices();
-  g_Audio.bufferSounds.clear();
-  g_Audio.playQueues.clear();
-  g_Audio.streams.clear();
 }
 
 bool Sound_Prepare() {
