@@ -1,4 +1,4 @@
-// Audio builtins that make sounds at run time: buffer sounds, play queues and recording. Thin
+// Audio builtins that make sounds at run time: buffer sounds, play queues, recording and streams. Thin
 // adapters over the audio engine (sound/Audio_Main.h); with the "-noaudio" switch every one but
 // audio_stop_recording returns at once and leaves its result as the frame prepared it.
 #include "base/RValue.h"
@@ -40,6 +40,12 @@ void F_audio_start_recording(RValue& r, CInstance*, CInstance*, int32_t, Args a)
 void F_audio_stop_recording(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   Real(r, Audio_StopRecording(I(a, 0)));
 }
+void F_audio_create_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Real(r, Audio_CreateStream(Arg_GetString(a, 0)));
+}
+void F_audio_destroy_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Real(r, Audio_DestroyStream(I(a, 0)));
+}
 
 const BuiltinTableEntry kSoundBuiltins[] = {
     {"audio_create_buffer_sound", F_audio_create_buffer_sound, 6, 0},
@@ -51,6 +57,8 @@ const BuiltinTableEntry kSoundBuiltins[] = {
     {"audio_get_recorder_info", F_audio_get_recorder_info, 1, 0},
     {"audio_start_recording", F_audio_start_recording, 1, 0},
     {"audio_stop_recording", F_audio_stop_recording, 1, 0},
+    {"audio_create_stream", F_audio_create_stream, 1, 0},
+    {"audio_destroy_stream", F_audio_destroy_stream, 1, 0},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "buffer/Buffer_SaveArea.h"
 #include "run/Run_ChunkReader.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -122,12 +123,7 @@ void UnbindGroup(AudioGroup* g) {
   g->fileData = nullptr;
 }
 
-// The memory reader the decoder reads a compressed sound through.
-struct MemoryOgg {
-  const uint8_t* data;
-  uint32_t size;
-  uint32_t pos;
-};
+using MemoryOgg = AudioMemoryOgg;
 
 size_t OggRead(void* out, size_t item, size_t count, void* source) {
   auto* m = static_cast<MemoryOgg*>(source);
@@ -342,7 +338,7 @@ uint32_t DecompressOgg(AudioAsset* a) {
   DebugConsole->Output("Decoding ogg %s ...\n", a->fileName.c_str());
   MemoryOgg source{a->compressedData, a->compressedSize, 0};
   OggVorbis_File vf;
-  const ov_callbacks callbacks{OggRead, OggSeek, OggClose, OggTell};
+  const ov_callbacks callbacks = AudioOgg_MemoryCallbacks();
   if (int e = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks); e != 0) {
     DebugConsole->Output("Error %d opening ogg stream for %s\n", e, a->fileName.c_str());
     return 0;
@@ -604,3 +600,5 @@ void AudioGroup_Clear() {
 }
 
 void Audio_FreeAssets() { FreeAssets(); }
+
+ov_callbacks AudioOgg_MemoryCallbacks() { return ov_callbacks{OggRead, OggSeek, OggClose, OggTell}; }

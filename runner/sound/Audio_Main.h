@@ -230,6 +230,24 @@ int32_t Audio_StopRecording(int32_t recorder);
 // buffer with the "Audio Recording" event.
 void Audio_DeliverRecordings();
 
+// ---- Streaming channels and streams ----
+// Starts a voice of a streamed or compressed sound on a streaming channel (its source is given
+// the first buffers, and played when asked); false, with a console line, when its data cannot be
+// opened.
+bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play);
+// Refills the played buffers of every channel: the decoding thread's work, callable anywhere.
+void Audio_ServiceStreams();
+// Per frame: ends the channels whose voice stopped or whose sound ran out.
+void Audio_UpdateStreams();
+// Ends the channel of a voice now (its source lets go of the channel's buffers).
+void Audio_EndStream(AudioVoice* voice);
+bool Audio_StreamPlaying(const AudioAsset* asset);
+// Shutdown: joins the decoding thread and ends every channel.
+void Audio_StopStreams();
+// A stream of an Ogg file (save area first, then the game's folder): 300000 + slot, or -1.
+int32_t Audio_CreateStream(const char* name);
+int32_t Audio_DestroyStream(int32_t id);
+
 // ---- Engine state shared by the audio files ----
 struct AudioState {
   bool newAudio = false;   // the data file uses this audio system

@@ -142,6 +142,7 @@ void Audio_Tick() {
       if (alGetError() != AL_NO_ERROR) DebugConsole->Output("Error updating emitter\n");
     }
   }
+  Audio_UpdateStreams();
   Audio_ProcessQueueBuffers();
   Audio_DeliverRecordings();
   Audio_CheckError("Audio_Tick End");
@@ -151,6 +152,7 @@ void Audio_Shutdown() {
   if (!g_Audio.newAudio) return;
   if (!g_Audio.noAudio)
     for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  Audio_StopStreams();
   AudioGroup_Clear();
   Audio_FreeRuntimeSounds();
   for (AudioEmitter* e : g_Audio.emitters)

@@ -3,12 +3,17 @@
 // in-memory capture device with the "Audio Recording" events.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "buffer/AsyncEvents.h"
+#include "Iospack_Sounds.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "buffer/Buffer_Table.h"
+#include "sound/Audio_Ogg.h"
 #include "option/Option_Main.h"
 #include "run/Run_CommandLine.h"
 #include "sound/Audio_Main.h"
@@ -245,6 +250,100 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   }
   EXPECT_EQ(Real("audio_stop_recording", {0}), 0);
   EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
+}
+
+// A save area and game folder of their own, with an Ogg tone in the game folder.
+class AudioStreams : public AudioRuntimeSounds {
+ protected:
+  void SetUp() override {
+    AudioRuntimeSounds::SetUp();
+    char tmpl[] = "/tmp/quorrin_streams_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    LoadSave_SetRoots((dir_ + "/").c_str(), (dir_ + "/").c_str(), (dir_ + "/").c_str());
+    ogg_ = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 440, 200, 48000), 1, 48000);
+    std::ofstream(dir_ + "/music.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg_.data()),
+                                                               std::streamsize(ogg_.size()));
+    // What the decoder makes of the file, sample by sample.
+    AudioMemoryOgg m{ogg_.data(), uint32_t(ogg_.size()), 0};
+    OggVorbis_File vf;
+    ASSERT_EQ(ov_open_callbacks(&m, &vf, nullptr, 0, AudioOgg_MemoryCallbacks()), 0);
+    int16_t block[2048];
+    int section = 0;
+    for (long n; (n = ov_read(&vf, reinterpret_cast<char*>(block), sizeof block, 0, 2, 1, &section)) > 0;)
+      reference_.insert(reference_.end(), block, block + n / 2);
+    ov_clear(&vf);
+  }
+  void TearDown() override {
+    AudioRuntimeSounds::TearDown();
+    LoadSave_SetRoots(nullptr, nullptr, nullptr);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  // The left channel of `frames` frames, pulled in blocks with the channels refilled in between.
+  static std::vector<float> Stream(size_t frames) {
+    std::vector<float> left;
+    while (left.size() < frames) {
+      const std::vector<float> block = Left(1024);
+      left.insert(left.end(), block.begin(), block.end());
+      Audio_ServiceStreams();
+    }
+    return left;
+  }
+
+  std::string dir_;
+  std::vector<uint8_t> ogg_;
+  std::vector<int16_t> reference_;
+};
+
+TEST_F(AudioStreams, StreamPlaysToItsEndThenLoops) {
+  EXPECT_EQ(Real("audio_create_stream", {"none.ogg"}), -1);
+  EXPECT_TRUE(console_.Has("audio_create_stream : could not file file 'none.ogg'"));
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  ASSERT_EQ(id, 300000);
+  EXPECT_TRUE(console_.Has("create stream 300000"));
+  const size_t n = reference_.size();
+  ASSERT_GT(n, 9000u);
+
+  const double voice = Real("audio_play_sound", {id, 1, 0});
+  ASSERT_GT(voice, 400000);
+  const std::vector<float> once = Stream(n + 2048);
+  for (size_t i = 0; i < once.size(); ++i)
+    ASSERT_NEAR(once[i], i < n ? Of(reference_[i]) : 0.0f, 1e-6) << i;
+  Frame();
+  EXPECT_EQ(Real("audio_is_playing", {voice}), 0) << "the stream ended";
+
+  const double looped = Real("audio_play_sound", {id, 1, 1});
+  ASSERT_GT(looped, voice);
+  const std::vector<float> thrice = Stream(3 * n);
+  for (size_t i = 0; i < 3 * n; ++i) ASSERT_NEAR(thrice[i], Of(reference_[i % n]), 1e-6) << i;
+  Frame();
+  EXPECT_EQ(Real("audio_is_playing", {looped}), 1);
+
+  // Destroying stops its voices; the id no longer plays.
+  EXPECT_EQ(Real("audio_destroy_stream", {id}), 1);
+  EXPECT_EQ(Real("audio_is_playing", {looped}), 0);
+  EXPECT_EQ(Real("audio_play_sound", {id, 1, 0}), 0);
+  EXPECT_EQ(Real("audio_destroy_stream", {200000}), -1);
+  EXPECT_TRUE(console_.Has("audio_destroy_stream : Invalid stream id: 200000"));
+  Frame();
+  EXPECT_EQ(Real("audio_create_stream", {"music.ogg"}), 300000) << "the destroyed stream's slot is free";
+}
+
+// The decoding thread starts with the first channel and ends with the audio; many rounds of
+// plays, stops and ends leave nothing behind.
+TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  for (int round = 0; round < 30; ++round) {
+    const double voice = Real("audio_play_sound", {id, 1, 1});
+    ASSERT_GT(voice, 400000) << round;
+    const std::vector<float> left = Stream(2048);
+    ASSERT_NEAR(left[100], Of(reference_[100]), 1e-6) << round;
+    if (round % 3 == 0) Audio_StopStreams();
+    else if (round % 3 == 1) call("audio_stop_sound", {voice});
+    else Audio_EndStream(Audio_FindVoice(int32_t(voice)));
+    Frame();
+    Frame();
+  }
 }
 
 }  // namespace
