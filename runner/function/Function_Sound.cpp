@@ -1,4 +1,4 @@
-// Audio builtins that make sounds at run time: buffer sounds, play queues, recording and streams. Thin
+// Audio builtins that make sounds at run time: buffer sounds, play queues, recording, sync groups and streams. Thin
 // adapters over the audio engine (sound/Audio_Main.h); with the "-noaudio" switch every one but
 // audio_stop_recording returns at once and leaves its result as the frame prepared it.
 #include "base/RValue.h"
@@ -46,6 +46,29 @@ void F_audio_create_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
 void F_audio_destroy_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Real(r, Audio_DestroyStream(I(a, 0)));
 }
+void F_audio_create_sync_group(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Real(r, Audio_CreateSyncGroup(I(a, 0) > 0));
+}
+void F_audio_destroy_sync_group(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (Off()) return;
+  Audio_DestroySyncGroup(I(a, 0));
+  Real(r, 0);
+}
+void F_audio_play_in_sync_group(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Real(r, Audio_PlayInSyncGroup(I(a, 0), I(a, 1)));
+}
+template <void (*Core)(int32_t)>
+void F_sync_group_request(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (Off()) return;
+  Core(I(a, 0));
+  Real(r, 0);
+}
+void F_audio_sync_group_get_track_pos(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Real(r, Audio_SyncGroupGetTrackPos(I(a, 0)));
+}
+void F_audio_sync_group_is_playing(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Real(r, Audio_SyncGroupIsPlaying(I(a, 0)) ? 1 : 0);
+}
 
 const BuiltinTableEntry kSoundBuiltins[] = {
     {"audio_create_buffer_sound", F_audio_create_buffer_sound, 6, 0},
@@ -57,6 +80,15 @@ const BuiltinTableEntry kSoundBuiltins[] = {
     {"audio_get_recorder_info", F_audio_get_recorder_info, 1, 0},
     {"audio_start_recording", F_audio_start_recording, 1, 0},
     {"audio_stop_recording", F_audio_stop_recording, 1, 0},
+    {"audio_create_sync_group", F_audio_create_sync_group, 1, 0},
+    {"audio_destroy_sync_group", F_audio_destroy_sync_group, 1, 0},
+    {"audio_play_in_sync_group", F_audio_play_in_sync_group, 4, 0},
+    {"audio_start_sync_group", F_sync_group_request<Audio_StartSyncGroup>, 1, 0},
+    {"audio_stop_sync_group", F_sync_group_request<Audio_StopSyncGroup>, 1, 0},
+    {"audio_pause_sync_group", F_sync_group_request<Audio_PauseSyncGroup>, 1, 0},
+    {"audio_resume_sync_group", F_sync_group_request<Audio_ResumeSyncGroup>, 1, 0},
+    {"audio_sync_group_get_track_pos", F_audio_sync_group_get_track_pos, 1, 0},
+    {"audio_sync_group_is_playing", F_audio_sync_group_is_playing, 1, 0},
     {"audio_create_stream", F_audio_create_stream, 1, 0},
     {"audio_destroy_stream", F_audio_destroy_stream, 1, 0},
 };

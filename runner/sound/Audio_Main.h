@@ -247,6 +247,21 @@ void Audio_StopStreams();
 // A stream of an Ogg file (save area first, then the game's folder): 300000 + slot, or -1.
 int32_t Audio_CreateStream(const char* name);
 int32_t Audio_DestroyStream(int32_t id);
+// Seconds a stream voice has played (0 when it has no channel).
+float Audio_StreamPosition(const AudioVoice* voice);
+
+// ---- Sync groups: streamed sounds started, paused, resumed and stopped together ----
+int32_t Audio_CreateSyncGroup(bool looping);
+void Audio_DestroySyncGroup(int32_t group);
+// Adds a streamed or compressed sound: its channel in the group, or -1 (0 for a missing group).
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
+void Audio_StartSyncGroup(int32_t group);
+void Audio_StopSyncGroup(int32_t group);
+void Audio_PauseSyncGroup(int32_t group);
+void Audio_ResumeSyncGroup(int32_t group);
+float Audio_SyncGroupGetTrackPos(int32_t group);  // -1 for a missing group
+bool Audio_SyncGroupIsPlaying(int32_t group);
+void Audio_FreeSyncGroups();
 
 // ---- Engine state shared by the audio files ----
 struct AudioState {

@@ -35,6 +35,8 @@ struct StreamChannel {
   bool loop = false;
   bool ended = false;      // the decoder reached the end of a sound that does not loop
   bool finished = false;   // and the source has played everything queued
+  int64_t playedFrames = 0;  // frames of the buffers the source has played through
+  int32_t frames[kBuffers] = {};
 };
 
 Mutex* g_lock = nullptr;  // guards g_channels while the decoding thread runs
@@ -73,6 +75,7 @@ bool Fill(StreamChannel& c, int i) {
   }
   got -= got % frameBytes;
   if (got == 0) return false;
+  c.frames[i] = int32_t(got / frameBytes);
   alBufferData(c.buffers[i], c.format, out.data(), int32_t(got), c.rate);
   alSourceQueueBuffers(c.source, 1, &c.buffers[i]);
   return true;
@@ -86,9 +89,11 @@ void Service(StreamChannel& c) {
   for (int32_t k = 0; k < processed; ++k) {
     uint32_t id = 0;
     alSourceUnqueueBuffers(c.source, 1, &id);
-    if (c.ended) continue;
     for (int i = 0; i < kBuffers; ++i)
-      if (c.buffers[i] == id && !Fill(c, i)) c.ended = true;
+      if (c.buffers[i] == id) {
+        c.playedFrames += c.frames[i];
+        if (!c.ended && !Fill(c, i)) c.ended = true;
+      }
   }
   int32_t queued = 0, state = AL_INITIAL;
   alGetSourcei(c.source, AL_BUFFERS_QUEUED, &queued);
@@ -270,4 +275,15 @@ void Audio_EndStream(AudioVoice* voice) {
     g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
   }
   if (gone) Close(*gone);
+}
+
+float Audio_StreamPosition(const AudioVoice* voice) {
+  MutexLock lock(Lock());
+  for (auto& c : g_channels)
+    if (c->voice == voice) {
+      float offset = 0;
+      alGetSourcef(c->source, AL_SAMPLE_OFFSET, &offset);
+      return float((double(c->playedFrames) + double(offset)) / double(c->rate));
+    }
+  return 0.0f;
 }

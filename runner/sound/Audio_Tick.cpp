@@ -152,6 +152,7 @@ void Audio_Shutdown() {
   if (!g_Audio.newAudio) return;
   if (!g_Audio.noAudio)
     for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  Audio_FreeSyncGroups();
   Audio_StopStreams();
   AudioGroup_Clear();
   Audio_FreeRuntimeSounds();

@@ -264,15 +264,20 @@ class AudioStreams : public AudioRuntimeSounds {
     ogg_ = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 440, 200, 48000), 1, 48000);
     std::ofstream(dir_ + "/music.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg_.data()),
                                                                std::streamsize(ogg_.size()));
-    // What the decoder makes of the file, sample by sample.
-    AudioMemoryOgg m{ogg_.data(), uint32_t(ogg_.size()), 0};
+    reference_ = Decode(ogg_);
+  }
+  // What the decoder makes of an Ogg file, sample by sample.
+  static std::vector<int16_t> Decode(std::vector<uint8_t>& ogg) {
+    std::vector<int16_t> out;
+    AudioMemoryOgg m{ogg.data(), uint32_t(ogg.size()), 0};
     OggVorbis_File vf;
-    ASSERT_EQ(ov_open_callbacks(&m, &vf, nullptr, 0, AudioOgg_MemoryCallbacks()), 0);
+    if (ov_open_callbacks(&m, &vf, nullptr, 0, AudioOgg_MemoryCallbacks()) != 0) return out;
     int16_t block[2048];
     int section = 0;
     for (long n; (n = ov_read(&vf, reinterpret_cast<char*>(block), sizeof block, 0, 2, 1, &section)) > 0;)
-      reference_.insert(reference_.end(), block, block + n / 2);
+      out.insert(out.end(), block, block + n / 2);
     ov_clear(&vf);
+    return out;
   }
   void TearDown() override {
     AudioRuntimeSounds::TearDown();
@@ -344,6 +349,48 @@ TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
     Frame();
     Frame();
   }
+}
+
+// Two tracks of a sync group start on the same output sample: the output is their exact sum.
+TEST_F(AudioStreams, SyncGroupStartsItsTracksTogether) {
+  std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
+  std::ofstream(dir_ + "/second.ogg", std::ios::binary).write(reinterpret_cast<const char*>(second.data()),
+                                                              std::streamsize(second.size()));
+  const std::vector<int16_t> other = Decode(second);
+  const double a = Real("audio_create_stream", {"music.ogg"}), b = Real("audio_create_stream", {"second.ogg"});
+  const double group = Real("audio_create_sync_group", {0});
+  const int32_t buffer = BufferOf(Level(64, 1));
+  const double memory = Real("audio_create_buffer_sound", {buffer, kS16, 48000, 0, 0, 0});
+  const struct {
+    double sound, result;
+    const char* message;
+  } refused[] = {{999, -1, "Error: no sound exists for soundid 999"},
+                 {memory, -1, "Error: cannot play uncompressed sounds in a sync group"}};
+  for (const auto& c : refused) {
+    EXPECT_EQ(Real("audio_play_in_sync_group", {group, c.sound, 0, 0}), c.result) << c.message;
+    EXPECT_TRUE(console_.Has(c.message)) << c.message;
+  }
+  EXPECT_EQ(Real("audio_play_in_sync_group", {group, a, 0, 0}), 0);
+  EXPECT_EQ(Real("audio_play_in_sync_group", {group, b, 0, 0}), 1);
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+  Real("audio_start_sync_group", {group});
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 1);
+  const std::vector<float> left = Stream(reference_.size() + 1024);
+  for (size_t i = 0; i < left.size(); ++i) {
+    const float x = i < reference_.size() ? Of(reference_[i]) : 0.0f, y = i < other.size() ? Of(other[i]) : 0.0f;
+    ASSERT_NEAR(left[i], x + y, 2e-6) << i;
+  }
+  EXPECT_NEAR(Real("audio_sync_group_get_track_pos", {group}), 0.0, 0.25);
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group + 1}), -1);
+  Real("audio_stop_sync_group", {group});
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+  for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
+  // Started again, the tracks begin from their start.
+  Real("audio_start_sync_group", {group});
+  const std::vector<float> again = Stream(1024);
+  for (size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], Of(reference_[i]) + Of(other[i]), 2e-6) << i;
+  Real("audio_destroy_sync_group", {group});
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
 }
 
 }  // namespace
