@@ -139,6 +139,10 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int3
   a->sourceBuffer = buffer;
   a->length = float(double(b->UsedSize()) / double(rate) / (format == AL_FORMAT_MONO16 ? 2.0 : 1.0));
   b->AddUse();
+  // The engine may delete the buffer whatever its use count (game end): the watch then clears
+  // the pointer, so the release below never reaches a buffer that took its slot afterwards.
+  a->engineBuffer = b;
+  Buffer_Watch(&a->engineBuffer);
   return kAudioBufferSoundBase + int32_t(slot);
 }
 
@@ -149,7 +153,8 @@ bool Audio_FreeBufferSound(int32_t id) {
   AudioAsset* a = g_Audio.bufferSounds[slot];
   for (AudioVoice* v : g_Audio.voices)
     if (v->sound == id && v->active) AudioVoice_Stop(v, true);
-  if (IBuffer* b = Buffer_Get(a->sourceBuffer)) b->ReleaseUse();
+  if (a->engineBuffer) a->engineBuffer->ReleaseUse();
+  Buffer_Unwatch(&a->engineBuffer);
   // A chunk still queued on a source keeps its device buffer until the source lets it go.
   AudioAsset_DeleteBuffer(a);
   delete a;

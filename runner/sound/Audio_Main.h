@@ -12,6 +12,7 @@
 #include <vector>
 
 struct GameImage;
+class IBuffer;
 
 constexpr int32_t kAudioBufferSoundBase = 100000;
 constexpr int32_t kAudioQueueBase = 200000;
@@ -43,6 +44,7 @@ struct AudioAsset {
   bool queue = false;
   int32_t queueFormat = 1;  // a play queue's buffer data type (buffer_u8 or buffer_s16)
   int32_t queueLayout = 0;  // and channel layout (0 mono, 1 stereo, 2 positioned mono)
+  IBuffer* engineBuffer = nullptr;  // a buffer sound's engine buffer (watched: null once it is deleted)
   std::vector<uint8_t> samples;  // decoded samples the device buffer refers to (owned)
 
   bool StreamKind() const { return streamed || compressed; }

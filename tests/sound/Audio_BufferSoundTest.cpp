@@ -140,6 +140,19 @@ TEST_F(AudioRuntimeSounds, BufferSoundPlaysItsSamplesAndHoldsItsBuffer) {
   EXPECT_EQ(Real("audio_free_buffer_sound", {id}), 1);
   EXPECT_TRUE(call("buffer_delete", {buffer}).Quiet());
   EXPECT_EQ(Buffer_Get(buffer), nullptr);
+
+  // The engine deletes a buffer in use (game end); a buffer that takes its slot later keeps its
+  // own use count when the sound goes.
+  const int32_t held = BufferOf(ramp);
+  const double sound = Real("audio_create_buffer_sound", {held, kS16, 48000, 0, 0, 0});
+  Buffer_Free(held);
+  const int32_t next = BufferOf(ramp);
+  ASSERT_EQ(next, held) << "the slot is reused";
+  const double other = Real("audio_create_buffer_sound", {next, kS16, 48000, 0, 0, 0});
+  EXPECT_EQ(Real("audio_free_buffer_sound", {sound}), 1);
+  EXPECT_EQ(Buffer_Get(next)->InUseCount(), 1) << "only its own sound holds it";
+  EXPECT_EQ(Real("audio_free_buffer_sound", {other}), 1);
+  EXPECT_EQ(Buffer_Get(next)->InUseCount(), 0);
 }
 
 TEST_F(AudioRuntimeSounds, QueueChunksPlayInOrderAndComeBackAsEvents) {
