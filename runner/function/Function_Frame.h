@@ -47,6 +47,7 @@ void Function_Dialog_Register();   // "Interaction..": messages, questions and t
 void Function_HighScore_Register();  // "Interaction..": splash, highscores and message settings
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
 void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
+void Function_Sound_Register();  // "Sound..": buffer sounds, play queues and recording
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)
 void Function_Camera_Register();   // "Graphic..", after the graphics family: cameras and views
 void Function_Shader_Register();   // "Shaders..": the shader builtins and the texture stages

@@ -15,6 +15,7 @@
 #include "buffer/Buffer_SaveArea.h"
 #include "run/Run_ChunkReader.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -60,6 +61,7 @@ struct AudioGroup {
   std::string name;
   bool named = false;
   Thread* loader = nullptr;
+  std::atomic<bool> failed{false};  // the loader did not prepare the whole group
   std::vector<AudioAsset*> sounds;
 };
 
@@ -93,6 +95,10 @@ void AssignSounds() {
 int32_t LoaderThread(Thread* t) {
   auto* g = static_cast<AudioGroup*>(t->userData);
   for (AudioAsset* a : g->sounds) {
+    if (t->StopRequested()) {
+      g->failed = true;
+      return 1;
+    }
     AudioAsset_Prepare(a, g->id);
     const int32_t done = ++g->prepared;
     MutexLock lock(*t->termMutex);
@@ -105,12 +111,19 @@ void JoinLoader(AudioGroup* g) {
   if (g->loader && g->loader->started) g->loader->Join();
 }
 
-// The memory reader the decoder reads a compressed sound through.
-struct MemoryOgg {
-  const uint8_t* data;
-  uint32_t size;
-  uint32_t pos;
-};
+// Frees what a load bound to the group's sounds, and the group file.
+void UnbindGroup(AudioGroup* g) {
+  for (AudioAsset* a : g->sounds) {
+    AudioAsset_DeleteBuffer(a);
+    a->entry = nullptr;
+    a->compressedData = nullptr;
+    a->compressedSize = 0;
+  }
+  MemoryManager::Free(g->fileData);
+  g->fileData = nullptr;
+}
+
+using MemoryOgg = AudioMemoryOgg;
 
 size_t OggRead(void* out, size_t item, size_t count, void* source) {
   auto* m = static_cast<MemoryOgg*>(source);
@@ -325,7 +338,7 @@ uint32_t DecompressOgg(AudioAsset* a) {
   DebugConsole->Output("Decoding ogg %s ...\n", a->fileName.c_str());
   MemoryOgg source{a->compressedData, a->compressedSize, 0};
   OggVorbis_File vf;
-  const ov_callbacks callbacks{OggRead, OggSeek, OggClose, OggTell};
+  const ov_callbacks callbacks = AudioOgg_MemoryCallbacks();
   if (int e = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks); e != 0) {
     DebugConsole->Output("Error %d opening ogg stream for %s\n", e, a->fileName.c_str());
     return 0;
@@ -494,9 +507,16 @@ bool AudioGroup_LoadAsync(int32_t g) {
   group->percent = 0;
   const uint32_t chunkLength = std::min<uint32_t>(Word(data + 12), uint32_t(length) - 16);
   Audio_BindEntries(data + 16, chunkLength, data, uint64_t(length), g);
-  if (!group->loader) group->loader = Thread::Create();
-  JoinLoader(group);
-  group->loader->Start(LoaderThread, group);
+  group->failed = false;
+  // A loader thread runs once: each load has a fresh one.
+  Thread::StopAndDelete(group->loader);
+  group->loader = Thread::Create();
+  if (!group->loader->Start(LoaderThread, group)) {
+    DebugConsole->Output("Failed to start the loader of audio group %d\n", g);
+    UnbindGroup(group);
+    SetState(group, 0);
+    return false;
+  }
   return true;
 }
 
@@ -545,6 +565,13 @@ void AudioGroup_Update() {
     if (!g) continue;
     if (g->state == 1 && g->loader && !g->loader->running.load()) {
       JoinLoader(g);
+      if (g->failed.load()) {
+        // A loader that did not finish leaves the group unloaded, with no loaded event.
+        DebugConsole->Output("Failed to load audio group %d\n", g->id);
+        UnbindGroup(g);
+        SetState(g, 0);
+        continue;
+      }
       SetState(g, 2);
       const DSMapPair pairs[] = {{"type", 0, "audiogroup_load"}, {"group_id", double(g->id), nullptr}};
       CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(2, pairs), 72);
@@ -555,14 +582,7 @@ void AudioGroup_Update() {
         if (a && a->group == g->id) silent = false;
       }
       if (!silent) continue;
-      for (AudioAsset* a : g->sounds) {
-        AudioAsset_DeleteBuffer(a);
-        a->entry = nullptr;
-        a->compressedData = nullptr;
-        a->compressedSize = 0;
-      }
-      MemoryManager::Free(g->fileData);
-      g->fileData = nullptr;
+      UnbindGroup(g);
       SetState(g, 0);
     }
   }
@@ -580,3 +600,5 @@ void AudioGroup_Clear() {
 }
 
 void Audio_FreeAssets() { FreeAssets(); }
+
+ov_callbacks AudioOgg_MemoryCallbacks() { return ov_callbacks{OggRead, OggSeek, OggClose, OggTell}; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct GameImage;
+class IBuffer;
 
 constexpr int32_t kAudioBufferSoundBase = 100000;
 constexpr int32_t kAudioQueueBase = 200000;
@@ -41,6 +42,9 @@ struct AudioAsset {
   float startOffset = 0.0f;
   int32_t group = 0;
   bool queue = false;
+  int32_t queueFormat = 1;  // a play queue's buffer data type (buffer_u8 or buffer_s16)
+  int32_t queueLayout = 0;  // and channel layout (0 mono, 1 stereo, 2 positioned mono)
+  IBuffer* engineBuffer = nullptr;  // a buffer sound's engine buffer (watched: null once it is deleted)
   std::vector<uint8_t> samples;  // decoded samples the device buffer refers to (owned)
 
   bool StreamKind() const { return streamed || compressed; }
@@ -203,6 +207,63 @@ void AudioGroup_StopAll(int32_t group);
 void AudioGroup_SetGain(int32_t group, float gain, int32_t timeMs);
 void AudioGroup_Update();
 void AudioGroup_Clear();
+
+// ---- Buffer sounds, play queues and recording ----
+// A sound cut from an engine buffer (data type buffer_u8 or buffer_s16, layout 0 mono, 1 stereo,
+// 2 positioned mono): 100000 + slot, or -1. The engine buffer's use count stays raised until the
+// buffer sound is freed.
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                                int32_t layout);
+bool Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout);
+// Queues a chunk of an engine buffer on a play queue: the queue voice's id, or -1.
+int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_t length);
+// Frees a play queue; every chunk still queued is handed back with the "Audio Playback" event.
+bool Audio_FreePlayQueue(int32_t queueId);
+// Per frame: hands back the chunks every queue has played.
+void Audio_ProcessQueueBuffers();
+// Shutdown: frees every buffer sound, play queue, stream and recorder.
+void Audio_FreeRuntimeSounds();
+int32_t Audio_GetRecorderCount();
+int32_t Audio_GetRecorderInfo(int32_t device);
+int32_t Audio_StartRecording(int32_t device);
+int32_t Audio_StopRecording(int32_t recorder);
+// Per frame: samples waiting on each recorder (at most one second per frame) go into a new engine
+// buffer with the "Audio Recording" event.
+void Audio_DeliverRecordings();
+
+// ---- Streaming channels and streams ----
+// Starts a voice of a streamed or compressed sound on a streaming channel (its source is given
+// the first buffers, and played when asked); false, with a console line, when its data cannot be
+// opened.
+bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play);
+// Refills the played buffers of every channel: the decoding thread's work, callable anywhere.
+void Audio_ServiceStreams();
+// Per frame: ends the channels whose voice stopped or whose sound ran out.
+void Audio_UpdateStreams();
+// Ends the channel of a voice now (its source lets go of the channel's buffers).
+void Audio_EndStream(AudioVoice* voice);
+bool Audio_StreamPlaying(const AudioAsset* asset);
+// Shutdown: joins the decoding thread and ends every channel.
+void Audio_StopStreams();
+// A stream of an Ogg file (save area first, then the game's folder): 300000 + slot, or -1.
+int32_t Audio_CreateStream(const char* name);
+int32_t Audio_DestroyStream(int32_t id);
+// Seconds a stream voice has played (0 when it has no channel).
+float Audio_StreamPosition(const AudioVoice* voice);
+
+// ---- Sync groups: streamed sounds started, paused, resumed and stopped together ----
+int32_t Audio_CreateSyncGroup(bool looping);
+void Audio_DestroySyncGroup(int32_t group);
+// Adds a streamed or compressed sound: its channel in the group, or -1 (0 for a missing group).
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
+void Audio_StartSyncGroup(int32_t group);
+void Audio_StopSyncGroup(int32_t group);
+void Audio_PauseSyncGroup(int32_t group);
+void Audio_ResumeSyncGroup(int32_t group);
+float Audio_SyncGroupGetTrackPos(int32_t group);  // -1 for a missing group
+bool Audio_SyncGroupIsPlaying(int32_t group);
+void Audio_FreeSyncGroups();
 
 // ---- Engine state shared by the audio files ----
 struct AudioState {

@@ -142,6 +142,9 @@ void Audio_Tick() {
       if (alGetError() != AL_NO_ERROR) DebugConsole->Output("Error updating emitter\n");
     }
   }
+  Audio_UpdateStreams();
+  Audio_ProcessQueueBuffers();
+  Audio_DeliverRecordings();
   Audio_CheckError("Audio_Tick End");
 }
 
@@ -149,15 +152,15 @@ void Audio_Shutdown() {
   if (!g_Audio.newAudio) return;
   if (!g_Audio.noAudio)
     for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  Audio_FreeSyncGroups();
+  Audio_StopStreams();
   AudioGroup_Clear();
+  Audio_FreeRuntimeSounds();
   for (AudioEmitter* e : g_Audio.emitters)
     if (e) std::fill(e->voices.begin(), e->voices.end(), nullptr);
   DeleteSources();
   Audio_FreeAssets();
   DeleteVoices();
-  g_Audio.bufferSounds.clear();
-  g_Audio.playQueues.clear();
-  g_Audio.streams.clear();
 }
 
 bool Sound_Prepare() {

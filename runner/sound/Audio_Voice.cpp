@@ -140,6 +140,7 @@ void AudioEmitter::RemoveVoice(AudioVoice* voice) {
 
 void Audio_ReleaseVoice(AudioVoice* v) {
   if (!v) return;
+  if (v->streamKind) Audio_EndStream(v);
   v->active = false;
   v->deferredStop = 0;
   v->stopRequested = false;
@@ -201,10 +202,7 @@ bool AudioVoice_Start(AudioAsset* asset, AudioVoice* v) {
   if (asset->queue) {
     alSourcePlay(source);
   } else if (asset->StreamKind()) {
-    // Stream-kind sounds are played by the streaming channels, which this runner does not have
-    // yet: the start fails and the voice stays free.
-    DebugConsole->Output("Audio: streamed sound %s cannot be played\n", asset->fileName.c_str());
-    return false;
+    if (!Audio_StartStream(asset, v, true)) return false;
   } else {
     if (!asset->HasDeviceBuffer()) return false;
     alSourcei(source, AL_BUFFER, int32_t(asset->deviceBuffer));

@@ -313,18 +313,18 @@ void alDeleteSources(int32_t n, const uint32_t* ids) {
   }
 }
 
-void alSourcePlay(uint32_t id) {
+void alSourcePlay(uint32_t id) { alSourcePlayv(1, &id); }
+
+// Under one lock: no block is mixed between the starts, so the sources begin on the same sample.
+void alSourcePlayv(int32_t n, const uint32_t* ids) {
   Locked l;
   if (!l.c) return;
-  if (AudioSource* s = FindSource(l.c, id)) {
-    s->state = AL_PLAYING;
-    s->listenerMask = l.c->listenerMask;
-    s->startTime = AudioFrameTime.load();
-  }
-}
-
-void alSourcePlayv(int32_t n, const uint32_t* ids) {
-  for (int32_t i = 0; ids && i < n; ++i) alSourcePlay(ids[i]);
+  for (int32_t i = 0; ids && i < n; ++i)
+    if (AudioSource* s = FindSource(l.c, ids[i])) {
+      s->state = AL_PLAYING;
+      s->listenerMask = l.c->listenerMask;
+      s->startTime = AudioFrameTime.load();
+    }
 }
 
 void alSourcePause(uint32_t id) {

@@ -156,7 +156,7 @@ TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
       {-1, 0, "Error: no sound exists for soundid -1"},
       {2, -1, "opening ogg stream for snd_damaged.snd"},
       {4, -1, ""},
-      {5, -1, "streamed sound snd_far.snd cannot be played"},
+      {5, -1, "opening ogg stream for snd_far.snd"},
   };
   const int32_t first = g_Audio.nextVoiceId;
   for (const auto& c : cases) {

@@ -1,0 +1,387 @@
+// Sounds made at run time: buffer sounds cut from engine buffers, play queues that chain them on
+// one source (with the "Audio Playback" event as each chunk is handed back), and recording from
+// the capture device into engine buffers (the "Audio Recording" event). Main thread only.
+#include <algorithm>
+#include <cstring>
+
+#include "buffer/Buffer_Table.h"
+#include "code/Code_Error.h"
+#include "platform/Platform_Console.h"
+#include "run/Run_Async.h"
+#include "sound/Audio_Main.h"
+#include "sound/Sound_AL.h"
+#include "support/Support_Data_Structures_Tables.h"
+
+using namespace kxal;
+
+namespace {
+
+constexpr int32_t kBufferU8 = 1;
+constexpr int32_t kBufferS16 = 4;
+constexpr int32_t kEventRecording = 73;
+constexpr int32_t kEventPlayback = 74;
+constexpr int32_t kRecordRate = 16000;
+
+struct AudioRecorder {
+  int32_t rate = kRecordRate;
+  int32_t format = AL_FORMAT_MONO16;
+  std::string name;
+  bool recording = false;
+  ALCdevice* device = nullptr;
+};
+
+std::vector<AudioRecorder*> g_recorders;
+std::vector<std::string> g_recordingDevices;
+
+int32_t ClampRate(int32_t rate) { return std::clamp(rate, 1000, 48000); }
+
+int32_t DeviceFormat(int32_t type, int32_t layout) {
+  const bool stereo = layout == 1;
+  if (type == kBufferU8) return stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
+  return stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+// The first null slot of a table, else a new one (the table grows by `grow` slots).
+size_t FreeSlot(std::vector<AudioAsset*>& table, size_t grow) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (!table[i]) return i;
+  const size_t at = table.size();
+  table.resize(at + grow, nullptr);
+  return at;
+}
+
+AudioAsset* QueueOf(int32_t id) {
+  if (id < kAudioQueueBase || id >= kAudioStreamBase) return nullptr;
+  const size_t i = size_t(id - kAudioQueueBase);
+  return i < g_Audio.playQueues.size() ? g_Audio.playQueues[i] : nullptr;
+}
+
+AudioVoice* QueueVoice(int32_t queueId) {
+  for (AudioVoice* v : g_Audio.voices)
+    if (v->sound == queueId) return v;
+  return nullptr;
+}
+
+// The buffer sound whose device buffer is `buffer`; its id, or -1.
+int32_t BufferSoundOf(uint32_t buffer) {
+  for (size_t i = 0; i < g_Audio.bufferSounds.size(); ++i)
+    if (AudioAsset* a = g_Audio.bufferSounds[i]; a && a->deviceBuffer == buffer) return kAudioBufferSoundBase + int32_t(i);
+  return -1;
+}
+
+void PostPlayback(int32_t queueId, int32_t buffer, int32_t shutdown) {
+  const DSMapPair pairs[] = {{"queue_id", double(queueId), nullptr},
+                             {"buffer_id", double(buffer), nullptr},
+                             {"queue_shutdown", double(shutdown), nullptr}};
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), kEventPlayback);
+}
+
+// Unqueues every processed chunk of a queue's source, frees its buffer sound and tells the scripts.
+void HandBack(int32_t queueId, uint32_t source, int32_t shutdown) {
+  int32_t processed = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  for (int32_t i = 0; i < processed; ++i) {
+    uint32_t buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    const int32_t sound = BufferSoundOf(buffer);
+    const AudioAsset* a = Audio_GetAsset(sound);
+    const int32_t engineBuffer = a ? a->sourceBuffer : -1;
+    if (sound >= 0) Audio_FreeBufferSound(sound);
+    PostPlayback(queueId, engineBuffer, shutdown);
+  }
+}
+
+}  // namespace
+
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
+                                int32_t layout) {
+  if (type != kBufferU8 && type != kBufferS16) {
+    Error_Show("audio_create_buffer_sound: unsupported format (use buffer_u8,buffer_s16)", false);
+    return -1;
+  }
+  IBuffer* b = Buffer_Get(buffer);
+  if (!b) {
+    DebugConsole->Output("audio_create_buffer_sound: Invalid buffer id: %d\n", buffer);
+    return -1;
+  }
+  if (b->UsedSize() == 0) {
+    DebugConsole->Output("audio_create_buffer_sound: not queueing data, buffer %d is empty\n", buffer);
+    return -1;
+  }
+  rate = ClampRate(rate);
+  if (uint32_t(layout) > 2) {
+    Error_Show("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d", false);
+    return -1;
+  }
+  offset = std::max(offset, 0);
+  const int64_t used = b->UsedSize();
+  if (length < 0 || int64_t(offset) + int64_t(length) > used || offset >= used) {
+    DebugConsole->Output("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
+                         offset, length);
+    return -1;
+  }
+  const int32_t dataLength = length == 0 ? int32_t(used - offset) : length;
+  const int32_t format = DeviceFormat(type, layout);
+  auto* a = new AudioAsset;
+  // The samples are copied: a grow buffer may move its bytes, and the device mixes on its own thread.
+  a->samples.assign(b->Data() + offset, b->Data() + offset + dataLength);
+  a->samples.resize(a->samples.size() - a->samples.size() % size_t(FormatBytes(format) * FormatChannels(format)));
+  const size_t slot = FreeSlot(g_Audio.bufferSounds, 16);
+  g_Audio.bufferSounds[slot] = a;
+  uint32_t id = 0;
+  alGenBuffers(1, &id);
+  Audio_CheckError("Audio_CreateBufferSound(1)");
+  if (!a->samples.empty()) alBufferData(id, format, a->samples.data(), int32_t(a->samples.size()), rate);
+  Audio_CheckError("Audio_CreateBufferSound(2)");
+  a->deviceBuffer = id;
+  a->channels = layout == 1 ? 2 : 1;
+  a->sampleRate = rate;
+  a->sourceBuffer = buffer;
+  a->length = float(double(b->UsedSize()) / double(rate) / (format == AL_FORMAT_MONO16 ? 2.0 : 1.0));
+  b->AddUse();
+  // The engine may delete the buffer whatever its use count (game end): the watch then clears
+  // the pointer, so the release below never reaches a buffer that took its slot afterwards.
+  a->engineBuffer = b;
+  Buffer_Watch(&a->engineBuffer);
+  return kAudioBufferSoundBase + int32_t(slot);
+}
+
+bool Audio_FreeBufferSound(int32_t id) {
+  if (id < kAudioBufferSoundBase || id >= kAudioQueueBase) return false;
+  const size_t slot = size_t(id - kAudioBufferSoundBase);
+  if (slot >= g_Audio.bufferSounds.size() || !g_Audio.bufferSounds[slot]) return false;
+  AudioAsset* a = g_Audio.bufferSounds[slot];
+  for (AudioVoice* v : g_Audio.voices)
+    if (v->sound == id && v->active) AudioVoice_Stop(v, true);
+  if (a->engineBuffer) a->engineBuffer->ReleaseUse();
+  Buffer_Unwatch(&a->engineBuffer);
+  // A chunk still queued on a source keeps its device buffer until the source lets it go.
+  AudioAsset_DeleteBuffer(a);
+  delete a;
+  g_Audio.bufferSounds[slot] = nullptr;
+  return true;
+}
+
+int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout) {
+  if (uint32_t(layout) > 2) {
+    Error_Show("audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d", false);
+    return -1;
+  }
+  if (type != kBufferU8 && type != kBufferS16) {
+    Error_Show("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)", false);
+    return -1;
+  }
+  auto* a = new AudioAsset;
+  a->queue = true;
+  a->deviceBuffer = 0;
+  a->sampleRate = ClampRate(rate);
+  a->queueFormat = type;
+  a->queueLayout = layout;
+  const size_t slot = FreeSlot(g_Audio.playQueues, 1);
+  g_Audio.playQueues[slot] = a;
+  const int32_t id = kAudioQueueBase + int32_t(slot);
+  DebugConsole->Output("create queue %d\n", id);
+  return id;
+}
+
+int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_t length) {
+  if (g_Audio.noAudio || !g_Audio.newAudio) return -1;
+  AudioAsset* q = QueueOf(queueId);
+  if (!q) {
+    DebugConsole->Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
+    return -1;
+  }
+  const int32_t sound = Audio_CreateBufferSound(buffer, q->queueFormat, q->sampleRate, offset, length, q->queueLayout);
+  AudioAsset* chunk = Audio_GetAsset(sound);
+  if (sound < 0 || !chunk) {
+    DebugConsole->Output("audio_queue_buffer_sound : Invalid buffer sound id: %d\n", sound);
+    return -1;
+  }
+  AudioVoice* v = QueueVoice(queueId);
+  if (!v) {
+    v = Audio_AllocateVoice(queueId, 10.0f);
+    if (!v) return -1;
+    v->id = g_Audio.nextVoiceId++;
+    v->sound = queueId;
+    v->gain = 1.0f;
+    v->fadeFrames = 0;
+    v->fadeStep = 0.0f;
+    v->listenerMask = g_Audio.defaultListenerMask;
+    v->loop = false;
+    v->priority = 10.0f;
+    const uint32_t s = AudioVoice_Source(v);
+    alSourcei(s, AL_BUFFER, 0);
+    alSourcef(s, AL_MAX_DISTANCE, 100000.0f);
+    alSourcef(s, AL_GAIN, q->gain);
+    alSourcef(s, AL_PITCH, q->pitch);
+    alSourcei(s, AL_SOURCE_RELATIVE, 1);
+    alSource3f(s, AL_POSITION, 0, 0, 0);
+    alSource3f(s, AL_VELOCITY, 0, 0, 0);
+  }
+  const uint32_t s = AudioVoice_Source(v);
+  if (chunk->deviceBuffer != 0) {
+    alSourceQueueBuffers(s, 1, &chunk->deviceBuffer);
+    if (alGetError() != AL_NO_ERROR) DebugConsole->Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
+    alSourcei(s, AL_LOOPING, 0);
+  }
+  if (alGetError() != AL_NO_ERROR) DebugConsole->Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
+  return v->id;
+}
+
+bool Audio_FreePlayQueue(int32_t queueId) {
+  AudioAsset* q = QueueOf(queueId);
+  if (!q) return false;
+  if (AudioVoice* v = QueueVoice(queueId)) {
+    if (const uint32_t s = AudioVoice_Source(v)) {
+      // Starting and at once stopping the source marks every queued chunk processed.
+      alSourcePlay(s);
+      alSourceStop(s);
+      HandBack(queueId, s, 1);
+    }
+    AudioVoice_Stop(v, true);
+    Audio_ReleaseVoice(v);
+    v->sound = -1;
+  }
+  AudioAsset_DeleteBuffer(q);
+  delete q;
+  g_Audio.playQueues[size_t(queueId - kAudioQueueBase)] = nullptr;
+  return true;
+}
+
+void Audio_ProcessQueueBuffers() {
+  for (size_t i = 0; i < g_Audio.playQueues.size(); ++i) {
+    if (!g_Audio.playQueues[i]) continue;
+    const int32_t id = kAudioQueueBase + int32_t(i);
+    if (AudioVoice* v = QueueVoice(id))
+      if (const uint32_t s = AudioVoice_Source(v)) HandBack(id, s, 0);
+  }
+}
+
+void Audio_FreeRuntimeSounds() {
+  for (size_t i = 0; i < g_Audio.playQueues.size(); ++i)
+    if (g_Audio.playQueues[i]) Audio_FreePlayQueue(kAudioQueueBase + int32_t(i));
+  for (size_t i = 0; i < g_Audio.bufferSounds.size(); ++i)
+    if (g_Audio.bufferSounds[i]) Audio_FreeBufferSound(kAudioBufferSoundBase + int32_t(i));
+  for (AudioAsset*& a : g_Audio.streams) {
+    delete a;
+    a = nullptr;
+  }
+  for (size_t i = 0; i < g_recorders.size(); ++i)
+    if (g_recorders[i]) Audio_StopRecording(int32_t(i));
+  g_Audio.bufferSounds.clear();
+  g_Audio.playQueues.clear();
+  g_Audio.streams.clear();
+  g_recorders.clear();
+}
+
+// ---- Recording ----
+
+int32_t Audio_GetRecorderCount() {
+  g_recordingDevices.clear();
+  const char* names = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+  while (names && *names) {
+    g_recordingDevices.emplace_back(names);
+    names += std::strlen(names) + 1;
+  }
+  return int32_t(g_recordingDevices.size());
+}
+
+int32_t Audio_GetRecorderInfo(int32_t n) {
+  const int32_t count = int32_t(g_recordingDevices.size());
+  if (n < 0 || n > count) {
+    DebugConsole->Output("audio_get_recorder_info: device %d not available\n", n);
+    return -1;
+  }
+  if (n == count || g_recordingDevices[size_t(n)].empty()) {
+    DebugConsole->Output("audio_get_recorder_info: device %d no longer attached\n", n);
+    return -1;
+  }
+  const DSMapPair pairs[] = {{"name", 0, g_recordingDevices[size_t(n)].c_str()},
+                             {"index", double(n), nullptr},
+                             {"data_format", double(kBufferS16), nullptr},
+                             {"sample_rate", double(kRecordRate), nullptr},
+                             {"channels", 0, nullptr}};
+  return DsMap_CreateFromPairs(5, pairs);
+}
+
+int32_t Audio_StartRecording(int32_t n) {
+  const int32_t count = int32_t(g_recordingDevices.size());
+  if (n < 0 || n > count) {
+    DebugConsole->Output("audio_start_recording: device %d out of range\n", n);
+    return -1;
+  }
+  if (n == count || g_recordingDevices[size_t(n)].empty()) {
+    DebugConsole->Output("audio_start_recording: device %d not available\n", n);
+    return -1;
+  }
+  const std::string& name = g_recordingDevices[size_t(n)];
+  for (size_t i = 0; i < g_recorders.size(); ++i) {
+    AudioRecorder* r = g_recorders[i];
+    if (!r || r->name != name) continue;
+    if (r->recording) {
+      DebugConsole->Output("audio_start_recording: device %d already recording\n", n);
+      return -1;
+    }
+    alcCaptureStart(r->device);
+    Audio_CheckError("alcCaptureStart");
+    r->recording = true;
+    return int32_t(i);
+  }
+  ALCdevice* device = alcCaptureOpenDevice(name.c_str(), kRecordRate, AL_FORMAT_MONO16, 2 * kRecordRate);
+  Audio_CheckError("alcCaptureOpenDevice");
+  if (!device) {
+    DebugConsole->Output("audio_start_recording : Unable to open recording device '%s'\n", name.c_str());
+    return -1;
+  }
+  auto* r = new AudioRecorder;
+  r->name = name;
+  r->device = device;
+  size_t slot = g_recorders.size();
+  for (size_t i = 0; i < g_recorders.size(); ++i)
+    if (!g_recorders[i]) {
+      slot = i;
+      break;
+    }
+  if (slot == g_recorders.size()) g_recorders.push_back(nullptr);
+  g_recorders[slot] = r;
+  alcCaptureStart(device);
+  r->recording = true;
+  return int32_t(slot);
+}
+
+int32_t Audio_StopRecording(int32_t index) {
+  AudioRecorder* r = index >= 0 && size_t(index) < g_recorders.size() ? g_recorders[size_t(index)] : nullptr;
+  if (!r || !r->recording) {
+    DebugConsole->Output("audio_stop_recording : recorder %d is not currently recording\n", index);
+    return -1;
+  }
+  alcCaptureStop(r->device);
+  alcCaptureCloseDevice(r->device);
+  delete r;
+  g_recorders[size_t(index)] = nullptr;
+  return 0;
+}
+
+void Audio_DeliverRecordings() {
+  for (size_t i = 0; i < g_recorders.size(); ++i) {
+    AudioRecorder* r = g_recorders[i];
+    if (!r || !r->recording) continue;
+    int32_t waiting = 0;
+    alcGetIntegerv(r->device, ALC_CAPTURE_SAMPLES, 1, &waiting);
+    if (waiting <= r->rate / 10) continue;
+    // One second at most per frame: the rest waits in the device's ring for the next frames.
+    const int32_t count = std::min(waiting, r->rate);
+    std::vector<int16_t> samples(size_t(count), 0);
+    alcCaptureSamples(r->device, samples.data(), count);
+    const int32_t bytes = count * 2;
+    const int32_t buffer = Buffer_Create(bytes, 0, 1);
+    IBuffer* b = Buffer_Get(buffer);
+    if (!b || b->Size() < bytes) continue;
+    b->WriteBytes(samples.data(), 1, bytes);
+    b->Seek(0, 0);
+    const DSMapPair pairs[] = {{"buffer_id", double(buffer), nullptr},
+                               {"channel_index", double(i), nullptr},
+                               {"data_len", double(bytes), nullptr}};
+    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), kEventRecording);
+  }
+}

@@ -1,0 +1,289 @@
+// Streaming channels: sounds decoded while they play (streamed and compressed-in-memory sounds,
+// and streams of Ogg files named by scripts). Each playing one is a channel that keeps a few
+// device buffers queued on its voice's source; one decoding thread refills them, waking at least
+// every 10 ms and sleeping in between. The main thread starts channels, and its frame ends the
+// channels whose voice stopped or whose sound ran out.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "buffer/Buffer_SaveArea.h"
+#include "platform/Platform_Console.h"
+#include "platform/Platform_Mutex.h"
+#include "platform/Platform_Thread.h"
+#include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
+#include "sound/Sound_AL.h"
+
+using namespace kxal;
+
+namespace {
+
+constexpr int kBuffers = 4;
+constexpr int32_t kFramesPerBuffer = 4096;
+constexpr int kWakeMs = 10;
+
+struct StreamChannel {
+  AudioVoice* voice = nullptr;
+  int32_t voiceId = 0;
+  uint32_t source = 0;
+  uint32_t buffers[kBuffers] = {};
+  std::vector<uint8_t> data[kBuffers];
+  OggVorbis_File file{};
+  AudioMemoryOgg memory{};
+  int32_t format = 0, rate = 0, channels = 0;
+  bool loop = false;
+  bool ended = false;      // the decoder reached the end of a sound that does not loop
+  bool finished = false;   // and the source has played everything queued
+  int64_t playedFrames = 0;  // frames of the buffers the source has played through
+  int32_t frames[kBuffers] = {};
+};
+
+Mutex* g_lock = nullptr;  // guards g_channels while the decoding thread runs
+std::vector<std::unique_ptr<StreamChannel>> g_channels;
+Thread* g_decoder = nullptr;
+
+Mutex& Lock() {
+  if (!g_lock) g_lock = new Mutex("StreamMutex");
+  return *g_lock;
+}
+
+// Decodes up to one buffer of samples into slot i and queues it; false at the end of a sound.
+bool Fill(StreamChannel& c, int i) {
+  const size_t frameBytes = size_t(2 * c.channels);
+  std::vector<uint8_t>& out = c.data[i];
+  out.resize(size_t(kFramesPerBuffer) * frameBytes);
+  size_t got = 0;
+  while (got < out.size()) {
+    int section = 0;
+    const long n = ov_read(&c.file, reinterpret_cast<char*>(out.data() + got), int(out.size() - got), 0, 2, 1, &section);
+    if (n > 0) {
+      got += size_t(n);
+      continue;
+    }
+    if (n == OV_HOLE) continue;
+    // The end (or a damaged stream): a looping sound starts again, once per buffer at most.
+    if (n == 0 && c.loop && got > 0 && ov_raw_seek(&c.file, 0) == 0) continue;
+    if (n == 0 && c.loop && got == 0 && ov_raw_seek(&c.file, 0) == 0) {
+      int again = 0;
+      const long m = ov_read(&c.file, reinterpret_cast<char*>(out.data()), int(out.size()), 0, 2, 1, &again);
+      if (m <= 0) break;
+      got = size_t(m);
+      continue;
+    }
+    break;
+  }
+  got -= got % frameBytes;
+  if (got == 0) return false;
+  c.frames[i] = int32_t(got / frameBytes);
+  alBufferData(c.buffers[i], c.format, out.data(), int32_t(got), c.rate);
+  alSourceQueueBuffers(c.source, 1, &c.buffers[i]);
+  return true;
+}
+
+// Hands the played buffers of a channel back to the decoder and refills them.
+void Service(StreamChannel& c) {
+  if (c.finished) return;
+  int32_t processed = 0;
+  alGetSourcei(c.source, AL_BUFFERS_PROCESSED, &processed);
+  for (int32_t k = 0; k < processed; ++k) {
+    uint32_t id = 0;
+    alSourceUnqueueBuffers(c.source, 1, &id);
+    for (int i = 0; i < kBuffers; ++i)
+      if (c.buffers[i] == id) {
+        c.playedFrames += c.frames[i];
+        if (!c.ended && !Fill(c, i)) c.ended = true;
+      }
+  }
+  int32_t queued = 0, state = AL_INITIAL;
+  alGetSourcei(c.source, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(c.source, AL_SOURCE_STATE, &state);
+  if (c.ended && queued == 0) c.finished = true;
+  // A source that ran dry before its refill goes on once it has samples again.
+  else if (state == AL_STOPPED && queued > 0) alSourcePlay(c.source);
+}
+
+int32_t DecoderThread(Thread* t) {
+  while (!t->StopRequested()) {
+    Audio_ServiceStreams();
+    Thread_Sleep(kWakeMs);
+  }
+  return 0;
+}
+
+void Close(StreamChannel& c) {
+  alSourceStop(c.source);
+  int32_t queued = 0;
+  alGetSourcei(c.source, AL_BUFFERS_QUEUED, &queued);
+  std::vector<uint32_t> ids(size_t(std::max(queued, 0)));
+  if (queued > 0) alSourceUnqueueBuffers(c.source, queued, ids.data());
+  alSourcei(c.source, AL_BUFFER, 0);
+  alDeleteBuffers(kBuffers, c.buffers);
+  ov_clear(&c.file);
+}
+
+// Opens the Ogg data of a sound: its file for streams and streamed sounds, else its bytes.
+bool Open(const AudioAsset* a, StreamChannel& c) {
+  int e = 0;
+  if (a->streamed) {
+    const std::string path = a->resolvedPath.empty() ? LoadSave_BundlePath(a->fileName.c_str()) : a->resolvedPath;
+    e = path.empty() ? OV_EREAD : ov_fopen(path.c_str(), &c.file);
+  } else if (a->compressedData && a->compressedSize > 0) {
+    c.memory = {a->compressedData, a->compressedSize, 0};
+    e = ov_open_callbacks(&c.memory, &c.file, nullptr, 0, AudioOgg_MemoryCallbacks());
+  } else {
+    e = OV_EREAD;
+  }
+  if (e != 0) {
+    DebugConsole->Output("Error %d opening ogg stream for %s\n", e, a->fileName.c_str());
+    return false;
+  }
+  const vorbis_info* info = ov_info(&c.file, -1);
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1) {
+    DebugConsole->Output("Audio: %s has a channel layout streaming cannot play\n", a->fileName.c_str());
+    ov_clear(&c.file);
+    return false;
+  }
+  c.channels = info->channels;
+  c.rate = int32_t(std::min<long>(info->rate, 192000));
+  c.format = c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  return true;
+}
+
+}  // namespace
+
+bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play) {
+  auto c = std::make_unique<StreamChannel>();
+  if (!Open(asset, *c)) return false;
+  c->voice = voice;
+  c->voiceId = voice->id;
+  c->loop = voice->loop;
+  c->source = AudioVoice_Source(voice);
+  alSourceStop(c->source);
+  alSourcei(c->source, AL_BUFFER, 0);
+  alSourcei(c->source, AL_LOOPING, 0);
+  alGenBuffers(kBuffers, c->buffers);
+  for (int i = 0; i < kBuffers && !c->ended; ++i)
+    if (!Fill(*c, i)) c->ended = true;
+  alListenerMask(voice->listenerMask);
+  if (play) alSourcePlay(c->source);
+  MutexLock lock(Lock());
+  g_channels.push_back(std::move(c));
+  if (!g_decoder) {
+    g_decoder = Thread::Create();
+    if (!g_decoder->Start(DecoderThread, nullptr)) {
+      DebugConsole->Output("Audio: the stream decoding thread did not start\n");
+      Thread::StopAndDelete(g_decoder);
+      g_decoder = nullptr;
+    }
+  }
+  return true;
+}
+
+void Audio_ServiceStreams() {
+  MutexLock lock(Lock());
+  for (auto& c : g_channels) Service(*c);
+}
+
+void Audio_UpdateStreams() {
+  std::vector<std::unique_ptr<StreamChannel>> gone;
+  {
+    MutexLock lock(Lock());
+    for (auto& c : g_channels) {
+      AudioVoice* v = c->voice;
+      const bool stopped = !v->active || v->id != c->voiceId || v->stopRequested;
+      if (c->finished && !stopped) {
+        v->active = false;
+        v->deferredStop = 0;
+        if (v->emitter) v->emitter->RemoveVoice(v);
+      }
+      if (stopped || c->finished) gone.push_back(std::move(c));
+    }
+    g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
+  }
+  for (auto& c : gone) Close(*c);
+  // Streams that a script destroyed go once no channel plays them.
+  for (AudioAsset*& a : g_Audio.streams)
+    if (a && a->destroyed && !Audio_StreamPlaying(a)) {
+      delete a;
+      a = nullptr;
+    }
+}
+
+bool Audio_StreamPlaying(const AudioAsset* asset) {
+  MutexLock lock(Lock());
+  for (auto& c : g_channels)
+    if (Audio_GetAsset(c->voice->sound) == asset) return true;
+  return false;
+}
+
+void Audio_StopStreams() {
+  Thread::StopAndDelete(g_decoder);
+  g_decoder = nullptr;
+  for (auto& c : g_channels) Close(*c);
+  g_channels.clear();
+}
+
+int32_t Audio_CreateStream(const char* name) {
+  std::string path;
+  if (name && LoadSave_SaveFileExists(name)) path = LoadSave_SavePath(name);
+  else if (name && LoadSave_BundleFileExists(name)) path = LoadSave_BundlePath(name);
+  if (path.empty()) {
+    DebugConsole->Output("audio_create_stream : could not file file '%s'\n", name ? name : "");
+    return -1;
+  }
+  auto* a = new AudioAsset;
+  a->streamed = a->compressed = true;
+  a->deviceBuffer = 0;
+  a->length = 0;
+  a->fileName = a->resolvedPath = path;
+  size_t slot = g_Audio.streams.size();
+  for (size_t i = 0; i < g_Audio.streams.size(); ++i)
+    if (!g_Audio.streams[i]) {
+      slot = i;
+      break;
+    }
+  if (slot == g_Audio.streams.size()) g_Audio.streams.push_back(nullptr);
+  g_Audio.streams[slot] = a;
+  const int32_t id = kAudioStreamBase + int32_t(slot);
+  DebugConsole->Output("create stream %d\n", id);
+  return id;
+}
+
+int32_t Audio_DestroyStream(int32_t id) {
+  if (id < kAudioStreamBase || id >= kAudioVoiceBase) {
+    DebugConsole->Output("audio_destroy_stream : Invalid stream id: %d\n", id);
+    return -1;
+  }
+  const size_t slot = size_t(id - kAudioStreamBase);
+  if (slot >= g_Audio.streams.size() || !g_Audio.streams[slot]) return -1;
+  for (AudioVoice* v : g_Audio.voices)
+    if (v->sound == id && v->active) AudioVoice_Stop(v, true);
+  g_Audio.streams[slot]->destroyed = true;
+  return 1;
+}
+
+void Audio_EndStream(AudioVoice* voice) {
+  std::unique_ptr<StreamChannel> gone;
+  {
+    MutexLock lock(Lock());
+    for (auto& c : g_channels)
+      if (c && c->voice == voice) {
+        gone = std::move(c);
+        break;
+      }
+    g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
+  }
+  if (gone) Close(*gone);
+}
+
+float Audio_StreamPosition(const AudioVoice* voice) {
+  MutexLock lock(Lock());
+  for (auto& c : g_channels)
+    if (c->voice == voice) {
+      float offset = 0;
+      alGetSourcef(c->source, AL_SAMPLE_OFFSET, &offset);
+      return float((double(c->playedFrames) + double(offset)) / double(c->rate));
+    }
+  return 0.0f;
+}

@@ -1,0 +1,409 @@
+// Sounds made at run time through the audio builtins on an in-memory output: buffer sounds cut
+// from engine buffers, play queues with their "Audio Playback" events, and recording from an
+// in-memory capture device with the "Audio Recording" events.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "buffer/AsyncEvents.h"
+#include "Iospack_Sounds.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "buffer/Buffer_Table.h"
+#include "sound/Audio_Ogg.h"
+#include "option/Option_Main.h"
+#include "run/Run_CommandLine.h"
+#include "sound/Audio_Main.h"
+#include "sound/Sound_AL.h"
+#include "sound/Sound_TestSupport.h"
+#include "support/BuiltinHarness.h"
+#include "support/Support_GameData.h"
+
+using namespace kxal;
+
+namespace {
+
+constexpr float kHalf = 0.70710677f;  // each channel's share of a centred sound
+constexpr int kU8 = 1, kS16 = 4, kS8 = 2;
+
+class AudioRuntimeSounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Harness_RegisterBuiltins();
+    soundtest::MemoryOutput::Install();
+    g_CommandLine.noAudio = false;
+    scope_ = std::make_unique<testsupport::LoaderScope>();
+    iospack::Game game = testsupport::MinimalGame();
+    game.options.newAudio = true;
+    ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
+    ASSERT_TRUE(Sound_Prepare());
+  }
+  void TearDown() override {
+    Sound_Shutdown();
+    Buffer_FreeAll();
+    scope_.reset();
+    SetBackend(nullptr);
+  }
+
+  // An engine buffer holding the 16-bit samples.
+  static int32_t BufferOf(const std::vector<int16_t>& samples) {
+    const int32_t bytes = int32_t(samples.size() * 2);
+    const int32_t index = Buffer_Create(bytes, 1, 1);
+    Buffer_Get(index)->WriteBytes(samples.data(), 1, bytes);
+    return index;
+  }
+  static std::vector<int16_t> Level(size_t n, int16_t v) { return std::vector<int16_t>(n, v); }
+  static double Real(const char* name, std::initializer_list<BuiltinArg> args) { return call(name, args).Real(); }
+  // The left channel of the next frames of the output.
+  static std::vector<float> Left(int32_t frames) {
+    std::vector<float> out = soundtest::MemoryOutput::Pull(frames), left;
+    for (size_t i = 0; i < out.size(); i += 2) left.push_back(out[i]);
+    return left;
+  }
+  // One audio frame and event pass; the mix clock is set back so that later plays start at once.
+  static void Frame() {
+    Audio_Tick();
+    HandleAsyncEvents();
+    LastMixTime = 0;
+    AudioFrameTime = 0;
+  }
+  static float Of(int16_t v) { return float(v) * 0.000030517578f * kHalf; }
+
+  soundtest::Console console_;
+  std::unique_ptr<testsupport::LoaderScope> scope_;
+};
+
+TEST_F(AudioRuntimeSounds, BufferSoundArgumentsAndMessages) {
+  const int32_t buffer = BufferOf(Level(500, 100));  // 1000 bytes
+  const int32_t empty = Buffer_Create(0, 1, 1);
+  const struct {
+    int buffer, type, rate, offset, length, layout;
+    double result;
+    const char* message;  // console line, or the shown error
+  } cases[] = {
+      {buffer, kS8, 48000, 0, 0, 0, -1, "unsupported format (use buffer_u8,buffer_s16)"},
+      {99, kS16, 48000, 0, 0, 0, -1, "audio_create_buffer_sound: Invalid buffer id: 99"},
+      {empty, kS16, 48000, 0, 0, 0, -1, "not queueing data, buffer"},
+      {buffer, kS16, 48000, 0, 0, 3, -1, "channels should be audio_mono, audio_stereo, or audio_3d"},
+      {buffer, kS16, 48000, 200, 900, 0, -1, "not enough data in buffer to create sound with offset 200 length 900"},
+      {buffer, kS16, 48000, 0, -4, 0, -1, "not enough data"},
+  };
+  for (const auto& c : cases) {
+    console_.Clear();
+    BuiltinCall r = call("audio_create_buffer_sound", {c.buffer, c.type, c.rate, c.offset, c.length, c.layout});
+    EXPECT_EQ(r.Real(), c.result) << c.message;
+    EXPECT_TRUE(console_.Has(c.message) || r.Reported(c.message)) << c.message << "\n" << r.Describe();
+  }
+  EXPECT_EQ(Buffer_Get(buffer)->InUseCount(), 0) << "a refused sound holds no use";
+
+  // Rates are clamped; a negative offset starts at 0; the slot is reused after a free.
+  const struct {
+    int rate, offset, length, layout, type;
+    int32_t rateSeen, channels;
+    size_t bytes;
+  } made[] = {{500, -10, 0, 0, kS16, 1000, 1, 1000},
+              {96000, 200, 0, 2, kS16, 48000, 1, 800},
+              {22050, 0, 600, 1, kS16, 22050, 2, 600},
+              {8000, 1, 5, 0, kU8, 8000, 1, 5}};
+  for (const auto& m : made) {
+    const double id = Real("audio_create_buffer_sound", {buffer, m.type, m.rate, m.offset, m.length, m.layout});
+    ASSERT_EQ(id, 100000) << m.rate;
+    const AudioAsset* a = Audio_GetAsset(100000);
+    EXPECT_EQ(a->sampleRate, m.rateSeen);
+    EXPECT_EQ(a->channels, m.channels);
+    EXPECT_EQ(a->samples.size(), m.bytes);
+    EXPECT_EQ(Buffer_Get(buffer)->InUseCount(), 1);
+    EXPECT_EQ(Real("audio_free_buffer_sound", {id}), 1);
+    EXPECT_EQ(Buffer_Get(buffer)->InUseCount(), 0);
+  }
+  EXPECT_EQ(Real("audio_free_buffer_sound", {100000}), 0);
+}
+
+// The engine buffer behind a buffer sound cannot be deleted; its sound keeps its own samples, so
+// a buffer rewritten afterwards does not change what plays.
+TEST_F(AudioRuntimeSounds, BufferSoundPlaysItsSamplesAndHoldsItsBuffer) {
+  std::vector<int16_t> ramp(1024);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(i * 23 - 9000);
+  const int32_t buffer = BufferOf(ramp);
+  const double id = Real("audio_create_buffer_sound", {buffer, kS16, 48000, 0, 0, 0});
+  BuiltinCall refused = call("buffer_delete", {buffer});
+  EXPECT_TRUE(refused.Reported("Cannot delete buffer, it's in use")) << refused.Describe();
+  ASSERT_NE(Buffer_Get(buffer), nullptr);
+  std::memset(Buffer_Get(buffer)->Data(), 0, 2048);
+  ASSERT_GT(Real("audio_play_sound", {id, 1, 0}), 400000);
+  const std::vector<float> left = Left(1100);
+  for (size_t i = 0; i < left.size(); ++i)
+    ASSERT_NEAR(left[i], i < ramp.size() ? Of(ramp[i]) : 0.0f, 1e-6) << i;
+  EXPECT_EQ(Real("audio_free_buffer_sound", {id}), 1);
+  EXPECT_TRUE(call("buffer_delete", {buffer}).Quiet());
+  EXPECT_EQ(Buffer_Get(buffer), nullptr);
+
+  // The engine deletes a buffer in use (game end); a buffer that takes its slot later keeps its
+  // own use count when the sound goes.
+  const int32_t held = BufferOf(ramp);
+  const double sound = Real("audio_create_buffer_sound", {held, kS16, 48000, 0, 0, 0});
+  Buffer_Free(held);
+  const int32_t next = BufferOf(ramp);
+  ASSERT_EQ(next, held) << "the slot is reused";
+  const double other = Real("audio_create_buffer_sound", {next, kS16, 48000, 0, 0, 0});
+  EXPECT_EQ(Real("audio_free_buffer_sound", {sound}), 1);
+  EXPECT_EQ(Buffer_Get(next)->InUseCount(), 1) << "only its own sound holds it";
+  EXPECT_EQ(Real("audio_free_buffer_sound", {other}), 1);
+  EXPECT_EQ(Buffer_Get(next)->InUseCount(), 0);
+}
+
+TEST_F(AudioRuntimeSounds, QueueChunksPlayInOrderAndComeBackAsEvents) {
+  AsyncRecorder events;
+  const double queue = Real("audio_create_play_queue", {kS16, 48000, 0});
+  EXPECT_EQ(queue, 200000);
+  EXPECT_TRUE(console_.Has("create queue 200000"));
+  const int16_t levels[] = {1000, -2000, 3000};
+  std::vector<int32_t> buffers;
+  double voice = -1;
+  for (int16_t v : levels) {
+    buffers.push_back(BufferOf(Level(256, v)));
+    voice = Real("audio_queue_sound", {queue, buffers.back(), 0, 0});
+    ASSERT_GT(voice, 400000);
+  }
+  EXPECT_GT(Real("audio_play_sound", {queue, 1, 0}), voice) << "the queue's voice plays under a new id";
+  const std::vector<float> left = Left(768 + 64);
+  for (size_t i = 0; i < left.size(); ++i)
+    ASSERT_NEAR(left[i], i < 768 ? Of(levels[i / 256]) : 0.0f, 1e-6) << i;
+  Frame();
+  ASSERT_EQ(events.Events().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(events.Events()[i].number, 74);
+    EXPECT_EQ(events.Events()[i].map.Num("queue_id"), queue);
+    EXPECT_EQ(events.Events()[i].map.Num("buffer_id"), buffers[i]);
+    EXPECT_EQ(events.Events()[i].map.Num("queue_shutdown"), 0);
+    EXPECT_TRUE(call("buffer_delete", {buffers[i]}).Quiet()) << "the chunk's buffer is free again";
+  }
+  // A queue fed again after it ran dry plays on.
+  const int32_t more = BufferOf(Level(128, 500));
+  EXPECT_GT(Real("audio_queue_sound", {queue, more, 0, 0}), voice);
+  EXPECT_GT(Real("audio_play_sound", {queue, 1, 0}), voice);
+  EXPECT_NEAR(Left(1)[0], Of(500), 1e-6);
+  EXPECT_EQ(Real("audio_free_play_queue", {queue}), 1);
+  EXPECT_EQ(Real("audio_free_play_queue", {queue}), 0);
+}
+
+TEST_F(AudioRuntimeSounds, FreedQueueHandsBackUnplayedChunks) {
+  AsyncRecorder events;
+  const double queue = Real("audio_create_play_queue", {kU8, 8000, 1});
+  const int32_t a = BufferOf(Level(64, 1)), b = BufferOf(Level(64, 2));
+  Real("audio_queue_sound", {queue, a, 0, 0});
+  Real("audio_queue_sound", {queue, b, 0, 0});
+  const struct {
+    double queue;
+    int buffer;
+    const char* message;
+  } bad[] = {{199999, a, "audio_queue_buffer_sound : Invalid queue id: 199999"},
+             {queue, 77, "audio_queue_buffer_sound : Invalid buffer sound id: -1"}};
+  for (const auto& c : bad) {
+    EXPECT_EQ(Real("audio_queue_sound", {c.queue, c.buffer, 0, 0}), -1) << c.message;
+    EXPECT_TRUE(console_.Has(c.message)) << c.message;
+  }
+  EXPECT_EQ(Real("audio_free_play_queue", {queue}), 1);
+  HandleAsyncEvents();
+  ASSERT_EQ(events.Events().size(), 2u);
+  const int32_t expected[] = {a, b};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(events.Events()[i].map.Num("buffer_id"), expected[i]);
+    EXPECT_EQ(events.Events()[i].map.Num("queue_shutdown"), 1);
+  }
+  for (AudioAsset* s : g_Audio.bufferSounds) EXPECT_EQ(s, nullptr) << "every chunk's buffer sound went";
+  EXPECT_EQ(Buffer_Get(a)->InUseCount() + Buffer_Get(b)->InUseCount(), 0);
+  EXPECT_EQ(Real("audio_create_play_queue", {kS16, 8000, 0}), 200000) << "the slot is free again";
+}
+
+// The capture device delivers 44.1 kHz samples; each frame hands at most one second (16000
+// samples at the recorder's rate) to the scripts, however much waits.
+TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
+  AsyncRecorder events;
+  EXPECT_EQ(Real("audio_get_recorder_count", {}), 1);
+  const MapCopy info = CopyMap(int32_t(Real("audio_get_recorder_info", {0})));
+  EXPECT_EQ(info.Text("name"), "default");
+  EXPECT_EQ(info.Num("sample_rate"), 16000);
+  EXPECT_EQ(info.Num("data_format"), 4);
+  const struct {
+    const char* name;
+    int arg;
+    double result;
+    const char* message;
+  } bad[] = {{"audio_get_recorder_info", 1, -1, "audio_get_recorder_info: device 1 no longer attached"},
+             {"audio_get_recorder_info", 5, -1, "audio_get_recorder_info: device 5 not available"},
+             {"audio_start_recording", -1, -1, "audio_start_recording: device -1 out of range"},
+             {"audio_stop_recording", 3, -1, "audio_stop_recording : recorder 3 is not currently recording"}};
+  for (const auto& c : bad) {
+    EXPECT_EQ(Real(c.name, {c.arg}), c.result) << c.message;
+    EXPECT_TRUE(console_.Has(c.message)) << c.message;
+  }
+  EXPECT_EQ(Real("audio_start_recording", {0}), 0);
+  EXPECT_EQ(Real("audio_start_recording", {0}), -1);
+  EXPECT_TRUE(console_.Has("audio_start_recording: device 0 already recording"));
+
+  // Ten seconds of a constant level arrive at once.
+  for (int i = 0; i < 10; ++i) soundtest::MemoryOutput::Record(Level(44100, 1234));
+  Audio_Tick();
+  Audio_Tick();
+  HandleAsyncEvents();
+  ASSERT_EQ(events.Events().size(), 2u);
+  for (const AsyncEvent& e : events.Events()) {
+    EXPECT_EQ(e.number, 73);
+    EXPECT_EQ(e.map.Num("channel_index"), 0);
+    EXPECT_EQ(e.map.Num("data_len"), 32000);
+    IBuffer* b = Buffer_Get(int32_t(e.map.Num("buffer_id")));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->UsedSize(), 32000);
+    const int16_t* s = reinterpret_cast<const int16_t*>(b->Data());
+    for (int i = 0; i < 16000; i += 997) ASSERT_EQ(s[i], 1234) << i;
+  }
+  EXPECT_EQ(Real("audio_stop_recording", {0}), 0);
+  EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
+}
+
+// A save area and game folder of their own, with an Ogg tone in the game folder.
+class AudioStreams : public AudioRuntimeSounds {
+ protected:
+  void SetUp() override {
+    AudioRuntimeSounds::SetUp();
+    char tmpl[] = "/tmp/quorrin_streams_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    LoadSave_SetRoots((dir_ + "/").c_str(), (dir_ + "/").c_str(), (dir_ + "/").c_str());
+    ogg_ = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 440, 200, 48000), 1, 48000);
+    std::ofstream(dir_ + "/music.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg_.data()),
+                                                               std::streamsize(ogg_.size()));
+    reference_ = Decode(ogg_);
+  }
+  // What the decoder makes of an Ogg file, sample by sample.
+  static std::vector<int16_t> Decode(std::vector<uint8_t>& ogg) {
+    std::vector<int16_t> out;
+    AudioMemoryOgg m{ogg.data(), uint32_t(ogg.size()), 0};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&m, &vf, nullptr, 0, AudioOgg_MemoryCallbacks()) != 0) return out;
+    int16_t block[2048];
+    int section = 0;
+    for (long n; (n = ov_read(&vf, reinterpret_cast<char*>(block), sizeof block, 0, 2, 1, &section)) > 0;)
+      out.insert(out.end(), block, block + n / 2);
+    ov_clear(&vf);
+    return out;
+  }
+  void TearDown() override {
+    AudioRuntimeSounds::TearDown();
+    LoadSave_SetRoots(nullptr, nullptr, nullptr);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  // The left channel of `frames` frames, pulled in blocks with the channels refilled in between.
+  static std::vector<float> Stream(size_t frames) {
+    std::vector<float> left;
+    while (left.size() < frames) {
+      const std::vector<float> block = Left(1024);
+      left.insert(left.end(), block.begin(), block.end());
+      Audio_ServiceStreams();
+    }
+    return left;
+  }
+
+  std::string dir_;
+  std::vector<uint8_t> ogg_;
+  std::vector<int16_t> reference_;
+};
+
+TEST_F(AudioStreams, StreamPlaysToItsEndThenLoops) {
+  EXPECT_EQ(Real("audio_create_stream", {"none.ogg"}), -1);
+  EXPECT_TRUE(console_.Has("audio_create_stream : could not file file 'none.ogg'"));
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  ASSERT_EQ(id, 300000);
+  EXPECT_TRUE(console_.Has("create stream 300000"));
+  const size_t n = reference_.size();
+  ASSERT_GT(n, 9000u);
+
+  const double voice = Real("audio_play_sound", {id, 1, 0});
+  ASSERT_GT(voice, 400000);
+  const std::vector<float> once = Stream(n + 2048);
+  for (size_t i = 0; i < once.size(); ++i)
+    ASSERT_NEAR(once[i], i < n ? Of(reference_[i]) : 0.0f, 1e-6) << i;
+  Frame();
+  EXPECT_EQ(Real("audio_is_playing", {voice}), 0) << "the stream ended";
+
+  const double looped = Real("audio_play_sound", {id, 1, 1});
+  ASSERT_GT(looped, voice);
+  const std::vector<float> thrice = Stream(3 * n);
+  for (size_t i = 0; i < 3 * n; ++i) ASSERT_NEAR(thrice[i], Of(reference_[i % n]), 1e-6) << i;
+  Frame();
+  EXPECT_EQ(Real("audio_is_playing", {looped}), 1);
+
+  // Destroying stops its voices; the id no longer plays.
+  EXPECT_EQ(Real("audio_destroy_stream", {id}), 1);
+  EXPECT_EQ(Real("audio_is_playing", {looped}), 0);
+  EXPECT_EQ(Real("audio_play_sound", {id, 1, 0}), 0);
+  EXPECT_EQ(Real("audio_destroy_stream", {200000}), -1);
+  EXPECT_TRUE(console_.Has("audio_destroy_stream : Invalid stream id: 200000"));
+  Frame();
+  EXPECT_EQ(Real("audio_create_stream", {"music.ogg"}), 300000) << "the destroyed stream's slot is free";
+}
+
+// The decoding thread starts with the first channel and ends with the audio; many rounds of
+// plays, stops and ends leave nothing behind.
+TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  for (int round = 0; round < 30; ++round) {
+    const double voice = Real("audio_play_sound", {id, 1, 1});
+    ASSERT_GT(voice, 400000) << round;
+    const std::vector<float> left = Stream(2048);
+    ASSERT_NEAR(left[100], Of(reference_[100]), 1e-6) << round;
+    if (round % 3 == 0) Audio_StopStreams();
+    else if (round % 3 == 1) call("audio_stop_sound", {voice});
+    else Audio_EndStream(Audio_FindVoice(int32_t(voice)));
+    Frame();
+    Frame();
+  }
+}
+
+// Two tracks of a sync group start on the same output sample: the output is their exact sum.
+TEST_F(AudioStreams, SyncGroupStartsItsTracksTogether) {
+  std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
+  std::ofstream(dir_ + "/second.ogg", std::ios::binary).write(reinterpret_cast<const char*>(second.data()),
+                                                              std::streamsize(second.size()));
+  const std::vector<int16_t> other = Decode(second);
+  const double a = Real("audio_create_stream", {"music.ogg"}), b = Real("audio_create_stream", {"second.ogg"});
+  const double group = Real("audio_create_sync_group", {0});
+  const int32_t buffer = BufferOf(Level(64, 1));
+  const double memory = Real("audio_create_buffer_sound", {buffer, kS16, 48000, 0, 0, 0});
+  const struct {
+    double sound, result;
+    const char* message;
+  } refused[] = {{999, -1, "Error: no sound exists for soundid 999"},
+                 {memory, -1, "Error: cannot play uncompressed sounds in a sync group"}};
+  for (const auto& c : refused) {
+    EXPECT_EQ(Real("audio_play_in_sync_group", {group, c.sound, 0, 0}), c.result) << c.message;
+    EXPECT_TRUE(console_.Has(c.message)) << c.message;
+  }
+  EXPECT_EQ(Real("audio_play_in_sync_group", {group, a, 0, 0}), 0);
+  EXPECT_EQ(Real("audio_play_in_sync_group", {group, b, 0, 0}), 1);
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+  Real("audio_start_sync_group", {group});
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 1);
+  const std::vector<float> left = Stream(reference_.size() + 1024);
+  for (size_t i = 0; i < left.size(); ++i) {
+    const float x = i < reference_.size() ? Of(reference_[i]) : 0.0f, y = i < other.size() ? Of(other[i]) : 0.0f;
+    ASSERT_NEAR(left[i], x + y, 2e-6) << i;
+  }
+  EXPECT_NEAR(Real("audio_sync_group_get_track_pos", {group}), 0.0, 0.25);
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group + 1}), -1);
+  Real("audio_stop_sync_group", {group});
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+  for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
+  // Started again, the tracks begin from their start.
+  Real("audio_start_sync_group", {group});
+  const std::vector<float> again = Stream(1024);
+  for (size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], Of(reference_[i]) + Of(other[i]), 2e-6) << i;
+  Real("audio_destroy_sync_group", {group});
+  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+}
+
+}  // namespace
