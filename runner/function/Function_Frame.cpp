@@ -9,6 +9,7 @@
 #include "function/Function_Resource.h"
 #include "function/Function_Matrix.h"
 #include "function/Function_Sprite.h"
+#include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
 #include "run/Run_Log.h"
@@ -53,7 +54,7 @@ const FamilyStep kStartUp[] = {
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
-     {Function_Shader_Register, nullptr /* vertex formats */, nullptr /* game platform */,
+     {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */,
       Function_Push_Register}},
     {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},
 };
