@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGraphics.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_TPage.h"
@@ -68,7 +69,6 @@ namespace {
 constexpr int kParticles = 10000;
 constexpr int kDisk = 1;
 
-void NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
 
 // A system in its steady state of 10,000 particles (see the top of the file).
 struct SteadySystem {
@@ -136,22 +136,11 @@ double Seconds(F f, int repeats) {
 // Graphics and the shape textures for one benchmark, released again at its end.
 struct Graphics {
   bool Start(benchmark::State& state) {
-    std::string error;
-    if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(640, 480, true, &error)) {
-      state.SkipWithError(("no OpenGL context: " + error).c_str());
-      return false;
-    }
-    GR_Batch_SetDrawSink(nullptr);
-    if (!GR_D3D_Init(nullptr, 640, 480, 0)) {
-      state.SkipWithError("graphics did not start");
-      return false;
-    }
-    GR_D3D_Set_View(0, 0, 640, 480, 0);
+    if (!BenchGraphics_StartNullSink(state, 640, 480)) return false;
     size_t length = 0;
     const uint8_t* table = BuiltinResources_Build(&length);
     BuiltinResources_Set(table, length);
     Particle_CreateTextures();
-    GR_Batch_SetDrawSink(NullSink);
     g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
     return true;
   }

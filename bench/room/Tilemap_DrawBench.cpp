@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGraphics.h"
 #include "Shell_GL.h"
 #include "background/Background_Class.h"
 #include "background/Background_Main.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int32_t kCells = 256, kTile = 16;
 const GRRect kView{0, 0, 1280, 720};
 
-void NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
 
 struct Graphics {
   ~Graphics() {
@@ -47,22 +47,7 @@ struct Graphics {
   }
 };
 
-bool SetUp(benchmark::State& state) {
-  std::string error;
-  if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(1280, 720, true, &error)) {
-    state.SkipWithError(("no OpenGL context: " + error).c_str());
-    return false;
-  }
-  GR_Batch_SetDrawSink(nullptr);
-  if (!GR_D3D_Init(nullptr, 1280, 720, 0)) {
-    state.SkipWithError("graphics did not start");
-    return false;
-  }
-  GR_D3D_Set_View(0, 0, 1280, 720, 0);
-  GR_Batch_SetDrawSink(NullSink);
-  g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
-  return true;
-}
+bool SetUp(benchmark::State& state) { return BenchGraphics_StartNullSink(state, 1280, 720); }
 
 // A tileset of 16 tiles (4 × 4 pictures of 16 × 16 on a 64 × 64 texture) and a full map over it.
 struct Scene {

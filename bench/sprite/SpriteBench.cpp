@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGraphics.h"
 #include "Shell_GL.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "font/Font_Class.h"
@@ -48,7 +49,6 @@ namespace {
 
 constexpr int kSprites = 10000;
 
-void NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
 
 // Graphics for one benchmark: started on the offscreen context, shut down again at its end.
 struct Graphics {
@@ -64,22 +64,7 @@ struct Graphics {
   }
 };
 
-bool NullSinkSetUp(benchmark::State& state) {
-  std::string error;
-  if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(640, 480, true, &error)) {
-    state.SkipWithError(("no OpenGL context: " + error).c_str());
-    return false;
-  }
-  GR_Batch_SetDrawSink(nullptr);
-  if (!GR_D3D_Init(nullptr, 640, 480, 0)) {
-    state.SkipWithError("graphics did not start");
-    return false;
-  }
-  GR_D3D_Set_View(0, 0, 640, 480, 0);
-  GR_Batch_SetDrawSink(NullSink);
-  g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
-  return true;
-}
+bool NullSinkSetUp(benchmark::State& state) { return BenchGraphics_StartNullSink(state, 640, 480); }
 
 // A 16 × 16 sprite of one frame on a white page, origin in its centre.
 struct BenchSprite {

@@ -227,11 +227,11 @@ Sound SoundFromAttributes(const std::string& name, const std::map<std::string, s
 
   std::vector<uint8_t> bytes;
   if (attributes.count("synth")) {
-    std::string spec = attributes.at("synth");
-    std::string shape = spec, hz = "440", ms = "150";
-    if (size_t c = spec.find(':'); c != std::string::npos) {
-      shape = spec.substr(0, c);
-      hz = spec.substr(c + 1);
+    const std::string recipe = attributes.at("synth");
+    std::string shape = recipe, hz = "440", ms = "150";
+    if (size_t c = recipe.find(':'); c != std::string::npos) {
+      shape = recipe.substr(0, c);
+      hz = recipe.substr(c + 1);
       if (size_t d = hz.find(':'); d != std::string::npos) {
         ms = hz.substr(d + 1);
         hz = hz.substr(0, d);

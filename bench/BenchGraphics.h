@@ -1,0 +1,31 @@
+// Graphics for a drawing benchmark: started on the offscreen context of the application layer with a
+// view over the whole size and the batch's draws going nowhere, so that a benchmark measures the work
+// up to the OpenGL calls. A benchmark that cannot start graphics is skipped with the reason.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "Shell_GL.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_State.h"
+
+inline void BenchGraphics_NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
+
+inline bool BenchGraphics_StartNullSink(benchmark::State& state, int width, int height) {
+  std::string error;
+  if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(width, height, true, &error)) {
+    state.SkipWithError(("no OpenGL context: " + error).c_str());
+    return false;
+  }
+  GR_Batch_SetDrawSink(nullptr);
+  if (!GR_D3D_Init(nullptr, width, height, 0)) {
+    state.SkipWithError("graphics did not start");
+    return false;
+  }
+  GR_D3D_Set_View(0, 0, float(width), float(height), 0);
+  GR_Batch_SetDrawSink(BenchGraphics_NullSink);
+  g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
+  return true;
+}
