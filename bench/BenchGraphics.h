@@ -8,8 +8,13 @@
 
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 
 inline void BenchGraphics_NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
 
@@ -28,4 +33,16 @@ inline bool BenchGraphics_StartNullSink(benchmark::State& state, int width, int 
   GR_Batch_SetDrawSink(BenchGraphics_NullSink);
   g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
   return true;
+}
+
+// Shuts the renderer down and releases every texture and program it made (the caller frees what it
+// built on top of the renderer first).
+inline void BenchGraphics_Stop() {
+  GR_Batch_SetDrawSink(nullptr);
+  GR_D3D_Shutdown();
+  GR_Texture_Free_All();
+  ShaderManager_FreeAll();
+  Shader_ResetDefaultPrograms();
+  TexturesM_FreeAll();
+  GR_Graphics_SetReady(false);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "BenchGraphics.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_TPage.h"
@@ -25,12 +26,7 @@ struct BenchRenderer {
   ~BenchRenderer() {
     if (!ok) return;
     FrameBuffer_PopLevel();
-    GR_D3D_Shutdown();
-    GR_Texture_Free_All();
-    ShaderManager_FreeAll();
-    Shader_ResetDefaultPrograms();
-    TexturesM_FreeAll();
-    GR_Graphics_SetReady(false);
+    BenchGraphics_Stop();
   }
   BenchRenderer(const BenchRenderer&) = delete;
   BenchRenderer& operator=(const BenchRenderer&) = delete;

@@ -147,12 +147,7 @@ struct Graphics {
   ~Graphics() {
     GR_Batch_SetDrawSink(nullptr);
     Particle_Shutdown();
-    GR_D3D_Shutdown();
-    GR_Texture_Free_All();
-    ShaderManager_FreeAll();
-    Shader_ResetDefaultPrograms();
-    TexturesM_FreeAll();
-    GR_Graphics_SetReady(false);
+    BenchGraphics_Stop();
   }
 };
 

@@ -33,16 +33,9 @@ namespace {
 constexpr int32_t kCells = 256, kTile = 16;
 const GRRect kView{0, 0, 1280, 720};
 
-
 struct Graphics {
   ~Graphics() {
-    GR_Batch_SetDrawSink(nullptr);
-    GR_D3D_Shutdown();
-    GR_Texture_Free_All();
-    ShaderManager_FreeAll();
-    Shader_ResetDefaultPrograms();
-    TexturesM_FreeAll();
-    GR_Graphics_SetReady(false);
+    BenchGraphics_Stop();
     Background_End();
   }
 };

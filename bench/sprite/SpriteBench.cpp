@@ -49,18 +49,12 @@ namespace {
 
 constexpr int kSprites = 10000;
 
-
 // Graphics for one benchmark: started on the offscreen context, shut down again at its end.
 struct Graphics {
   ~Graphics() {
     GR_Batch_SetDrawSink(nullptr);
     GR_Text_Shutdown();
-    GR_D3D_Shutdown();
-    GR_Texture_Free_All();
-    ShaderManager_FreeAll();
-    Shader_ResetDefaultPrograms();
-    TexturesM_FreeAll();
-    GR_Graphics_SetReady(false);
+    BenchGraphics_Stop();
   }
 };
 
