@@ -1,8 +1,10 @@
 // Loading a synthetic 50 MB game-data file made by the authoring library (read, first pass, chunk
 // walk with the old-bytecode conversion and the function chains, texture chunk), against reading
-// the same file into memory. The "ratio" counter is load time / read time (target: at most 3).
+// the same file from the page cache into a buffer that is already allocated and touched, so that
+// neither side pays for page faults. The "ratio" counter is load time / read time.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,8 +28,14 @@ int32_t FakeTexture(const uint8_t* data, uint32_t length, bool) { return data &&
 
 // About 50 MB: 8,000 old-format code entries of 4 KB (each calling a builtin twice), 1,000
 // scripts, a string per name, and two 8 MB encoded images.
+// The file is kept for every repetition of the benchmark and removed when the program ends.
+struct TempFile {
+  std::string path;
+  ~TempFile() { std::remove(path.c_str()); }
+};
+
 const std::string& SyntheticFile() {
-  static const std::string path = [] {
+  static const TempFile file{[] {
     iospack::Game game;
     game.general.version = 14;
     const int entries = 8000, words = 1000;
@@ -54,19 +62,20 @@ const std::string& SyntheticFile() {
     std::string p = "/tmp/quorrin-bench-" + std::to_string(getpid()) + ".ios";
     iospack::WriteFile(p, iospack::BuildGame(game));
     return p;
-  }();
-  return path;
+  }()};
+  return file.path;
 }
 
-double ReadWholeFile(const std::string& path) {
+// Reads the whole file with read() into `buffer`, which the caller sized and touched beforehand.
+double ReadWholeFile(const std::string& path, std::vector<uint8_t>& buffer) {
   auto start = std::chrono::steady_clock::now();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  std::fseek(f, 0, SEEK_END);
-  long n = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  std::vector<uint8_t> bytes(static_cast<size_t>(n));
-  size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  size_t got = 0;
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    for (ssize_t n; got < buffer.size() && (n = read(fd, buffer.data() + got, buffer.size() - got)) > 0;)
+      got += size_t(n);
+    close(fd);
+  }
   benchmark::DoNotOptimize(got);
   benchmark::ClobberMemory();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -87,10 +96,18 @@ void BM_LoadGameData50MB(benchmark::State& state) {
   Texture_SetCreator(FakeTexture);
   Builtin_Register("alpha", Nothing, 0, 0);
   const std::string& path = SyntheticFile();
-  ReadWholeFile(path);  // warm the page cache
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    state.SkipWithError("the synthetic file is missing");
+    return;
+  }
+  std::fseek(f, 0, SEEK_END);
+  std::vector<uint8_t> buffer(size_t(std::ftell(f)), 1);  // allocated and touched once
+  std::fclose(f);
+  ReadWholeFile(path, buffer);  // warm the page cache
   double read = 0, load = 0;
   for (auto _ : state) {
-    read += ReadWholeFile(path);
+    read += ReadWholeFile(path, buffer);
     double t = LoadGame(path);
     load += t;
     state.SetIterationTime(t);
@@ -99,7 +116,6 @@ void BM_LoadGameData50MB(benchmark::State& state) {
   state.counters["ratio"] = load / read;
   Builtin_FreeTable();
   Run_SetLogSink(nullptr);
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadGameData50MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
