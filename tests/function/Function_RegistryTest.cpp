@@ -1,7 +1,10 @@
 // The builtin table against the checked-in list, and the frame every builtin stands on.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +115,79 @@ TEST_F(FunctionRegistry, TableMatchesTheCheckedInList) {
       }
     }
   }
+}
+
+// The builtin names a source file registers: Builtin_Register("name", ...) calls and table rows
+// {"name", function, count, ...}.
+std::vector<std::string> NamesRegisteredIn(const std::string& text) {
+  std::vector<std::string> names;
+  auto quoted = [&](size_t at, size_t* end) -> std::string {
+    size_t close = text.find('"', at);
+    if (close == std::string::npos) return {};
+    *end = close + 1;
+    return text.substr(at, close - at);
+  };
+  auto skipBlanks = [&](size_t i) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+  };
+  static const std::string kCall = "Builtin_Register(\"";
+  for (size_t at = text.find(kCall); at != std::string::npos; at = text.find(kCall, at + 1)) {
+    size_t end = 0;
+    std::string name = quoted(at + kCall.size(), &end);
+    if (!name.empty()) names.push_back(name);
+  }
+  for (size_t at = text.find("{\""); at != std::string::npos; at = text.find("{\"", at + 1)) {
+    size_t i = 0;
+    const std::string name = quoted(at + 2, &i);
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+                            std::string::npos)
+      continue;
+    i = skipBlanks(i);
+    if (i >= text.size() || text[i] != ',') continue;
+    i = skipBlanks(i + 1);
+    const size_t function = i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == ':' ||
+                               text[i] == '<' || text[i] == '>'))
+      ++i;
+    if (i == function || !(std::isalpha(static_cast<unsigned char>(text[function])) || text[function] == '_')) continue;
+    i = skipBlanks(i);
+    if (i >= text.size() || text[i] != ',') continue;
+    i = skipBlanks(i + 1);
+    if (i < text.size() && text[i] == '-') ++i;
+    if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(FunctionRegistry, EveryBuiltinTheRunnerWritesIsRegisteredAtStartUp) {
+  // A family whose registration is written but never reached from the start-up steps leaves its
+  // builtins unreachable from scripts; every name the sources register must be in the table.
+  std::set<std::string> registered;
+  for (bool second : {false, true}) {
+    RegisterWith(second, false);
+    for (int32_t id = 0; id < Builtin_Count(); ++id) {
+      const char* name = nullptr;
+      BuiltinFn fn = nullptr;
+      int32_t argCount = 0, flag = 0;
+      Builtin_GetInfo(id, &name, &fn, &argCount, &flag);
+      registered.insert(name);
+    }
+  }
+  size_t seen = 0;
+  const std::filesystem::path root = std::filesystem::path(QUORRIN_SOURCE_ROOT) / "runner";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const std::string& name : NamesRegisteredIn(text.str())) {
+      ++seen;
+      EXPECT_TRUE(registered.count(name)) << name << " is written in " << entry.path().filename().string()
+                                          << " but not registered at start-up";
+    }
+  }
+  EXPECT_GT(seen, registered.size() / 2) << "the sources' registrations were not found";
 }
 
 TEST_F(FunctionRegistry, VariantSwitchLeavesTheStartUpFunctionsInPlace) {
