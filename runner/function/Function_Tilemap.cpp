@@ -9,12 +9,11 @@
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
 #include "function/Function_LayerCommon.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "room/Layer_Core.h"
-#include "room/Room_DrawNeighbours.h"
 #include "run/Run_Globals.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics/Graphics_Matrix.h"
-#include "graphics/Graphics_Neighbours.h"
+#include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics/Graphics_Window.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "code/Code_Error.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"

@@ -36,6 +36,11 @@ void GR_Timing_End();
 
 // The end-of-frame overlay (statistics, then the drawing that the flags ask for).
 void GR_Debug_Draw_Overlay();
+// Window-space drawing: saves the render states it changes and the view and projection matrices,
+// then draws in window pixels over the whole window; GR_Overlay_End flushes and restores them.
+void GR_Overlay_Begin();
+void GR_Overlay_End();
+// The debug overlay's pair (the same).
 void GR_Debug_Begin_Draw();
 void GR_Debug_End_Draw();
 

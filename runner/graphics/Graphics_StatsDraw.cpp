@@ -88,7 +88,7 @@ void Banner(uint32_t flags) {
 
 }  // namespace
 
-void GR_Debug_Begin_Draw() {
+void GR_Overlay_Begin() {
   g_saved.depthTest = g_GPUState.GetRenderState(RS_ZTestEnable) != 0;
   g_saved.lighting = g_GPUState.GetRenderState(RS_Lighting) != 0;
   g_saved.fog = g_GPUState.GetRenderState(RS_FogEnable) != 0;
@@ -112,7 +112,7 @@ void GR_Debug_Begin_Draw() {
   GR_D3D_Set_Matrix(MATRIX_WORLD, Matrix4::Identity());
 }
 
-void GR_Debug_End_Draw() {
+void GR_Overlay_End() {
   GR_Batch_Flush();
   g_GPUState.SetRenderState(RS_CullMode, g_saved.cull);
   g_GPUState.SetRenderState(RS_ZTestEnable, g_saved.depthTest ? 1 : 0);
@@ -122,6 +122,9 @@ void GR_Debug_End_Draw() {
   GR_D3D_Set_Matrix(MATRIX_PROJECTION, g_saved.projection);
   GR_D3D_Set_Matrix(MATRIX_VIEW, g_saved.view);
 }
+
+void GR_Debug_Begin_Draw() { GR_Overlay_Begin(); }
+void GR_Debug_End_Draw() { GR_Overlay_End(); }
 
 void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps) {
   if (flags & kOverlayFps) {

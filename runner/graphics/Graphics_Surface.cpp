@@ -7,18 +7,20 @@
 #include <unordered_map>
 
 #include "code/Code_Error.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
-#include "graphics/Graphics_Neighbours.h"
-#include "graphics/Graphics_Transform.h"
 #include "graphics/Graphics_TPage.h"
+#include "graphics/Graphics_Transform.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
+#include "room/Room_Draw.h"
+#include "room/Room_RunState.h"
 #include "run/Run_Globals.h"
 
 namespace {

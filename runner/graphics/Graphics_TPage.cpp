@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/Base_Truncate.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics_api/GraphicsAPI_Batch.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 
 namespace {

@@ -9,10 +9,12 @@
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "io/IO_Main.h"
 #include "platform/MemoryManager.h"
+#include "room/Room_Draw.h"
+#include "room/Room_RunState.h"
 #include "run/Run_Globals.h"
+#include "run/Run_MainLoop.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/IO_Neighbours.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_Async.h"

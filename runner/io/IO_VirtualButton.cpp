@@ -10,9 +10,12 @@
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_IniFile.h"
 #include "code/Code_Constant.h"
-#include "io/IO_Neighbours.h"
+#include "graphics/Graphics_Stats.h"
+#include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
 #include "io/IO_State.h"
 #include "platform/MemoryManager.h"
+#include "room/Room_Draw.h"
 
 namespace {
 
@@ -119,8 +122,9 @@ void IO_VirtualButtons_ReadOptions(const IniFile* ini) {
 
 void IO_VirtualButtons_Process() {
   uint32_t touched = 0;
-  float m[16];
-  GR_GUI_Get_Matrix(m);
+  // Window pixels to GUI coordinates, through the letterbox and the GUI size as they are now.
+  const GUIMatrices gui = GUI_BuildMatrices();
+  const float* m = gui.inverse.m;
   for (IOTouch& t : g_IOPending.touches) {
     if (t.state >= 0) continue;
     const int32_t gx = Double_ToInt32(double(m[0] * float(t.x) + m[4] * float(t.y) + m[12]));
@@ -155,22 +159,21 @@ void IO_VirtualButtons_Draw() {
     if (g_slots[i].flags & IO_VB_DRAWN) ++drawn;
   if (drawn == 0) return;
   const float W = float(GR_Window_Get_Width()), H = float(GR_Window_Get_Height());
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  GR_Window_Get_Application_Position(&left, &top, &right, &bottom);
+  const GRWindowPosition app = GR_Window_Get_Application_Position();
   int32_t guiWidth = 0, guiHeight = 0;
-  if (!GR_GUI_Get_Size(&guiWidth, &guiHeight)) {
+  if (!Room_GetGUISize(&guiWidth, &guiHeight)) {
     guiWidth = int32_t(W);
     guiHeight = int32_t(H);
   }
   if (guiWidth <= 0 || guiHeight <= 0) return;
-  const float L = float(left), T = float(top);
+  const float L = float(app.left), T = float(app.top);
   auto toX = [&](int32_t c) { return float(c) * (W - 2 * L) / float(guiWidth) + L; };
   auto toY = [&](int32_t c) { return float(c) * (H - 2 * T) / float(guiHeight) + T; };
   GR_Overlay_Begin();
   for (int32_t i = 0; i < IO_VIRTUAL_BUTTON_COUNT; ++i) {
     const IO_VirtualButton& b = g_slots[i];
     if (!(b.flags & IO_VB_DRAWN)) continue;
-    auto* v = static_cast<OverlayVertex*>(GR_Batch_Alloc(4, nullptr, int32_t(sizeof(OverlayVertex)), 6));
+    auto* v = reinterpret_cast<OverlayVertex*>(GR_Batch_Alloc(pr_trianglelist, nullptr, int32_t(sizeof(OverlayVertex)), 6));
     if (!v) break;
     const float l = toX(b.x), t = toY(b.y), r = toX(b.right), bt = toY(b.bottom);
     const float corners[6][2] = {{l, t}, {r, t}, {r, bt}, {r, bt}, {l, bt}, {l, t}};

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/Graphics_Neighbours.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "particle/Particle_System.h"
-#include "room/Room_DrawNeighbours.h"
 #include "run/Run_Neighbours.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"

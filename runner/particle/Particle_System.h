@@ -110,3 +110,10 @@ int32_t ParticleSystem_Append(ParticleSystem* s, float x, float y, int32_t type,
 // ---- Lifetime ----
 // Frees every type and system (start-up, before the game data is read).
 void Particle_FreeAll();
+
+// ---- Systems drawn automatically among the instances of a room ----
+// The highest depth of an automatically drawn system, and the next one below a depth; -1000000000
+// when none. DrawAtDepth draws every such system within 0.01 of the depth.
+float ParticleSystem_MaxDepth();
+float ParticleSystem_NextDepthBelow(float depth);
+void ParticleSystem_DrawAtDepth(float depth);

@@ -9,8 +9,8 @@
 #include "background/Background_Main.h"
 #include "base/Base_Truncate.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Surface.h"
@@ -25,9 +25,9 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
+#include "particle/Particle_System.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Class.h"
-#include "room/Room_DrawNeighbours.h"
 #include "room/Room_RunState.h"
 #include "run/Run_General.h"
 #include "run/Run_Globals.h"
@@ -473,6 +473,13 @@ void Room_SetGUIMaximise(bool on, float scaleX, float scaleY, float offsetX, flo
   g_draw.guiOffsetX = offsetX;
   g_draw.guiOffsetY = offsetY;
   if (g_draw.inGUI) ApplyGUITransform();
+}
+
+bool Room_GetGUISize(int32_t* width, int32_t* height) {
+  if (g_draw.guiWidth == -1 || g_draw.guiHeight == -1) return false;
+  *width = g_draw.guiWidth;
+  *height = g_draw.guiHeight;
+  return true;
 }
 
 const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }

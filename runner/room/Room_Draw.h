@@ -51,6 +51,8 @@ bool Room_DrawingGUI();
 // display_set_gui_size (−1 follows the window) and display_set_gui_maximise.
 void Room_SetGUISize(int32_t width, int32_t height);
 void Room_SetGUIMaximise(bool on, float scaleX, float scaleY, float offsetX, float offsetY);
+// The GUI size the game set; false while the GUI follows the window.
+bool Room_GetGUISize(int32_t* width, int32_t* height);
 // Maps window coordinates to GUI coordinates (the mouse-to-GUI builtins).
 const Matrix4& Room_GUIInverse();
 

@@ -2,11 +2,10 @@
 // by the room code.
 #include "function/Function_Game.h"
 #include "platform/MemoryManager.h"
-#include "room/Layer_Core.h"
 #include "room/Collision_Pass.h"
+#include "room/Layer_Core.h"
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
-#include "room/Room_DrawNeighbours.h"
 #include "room/Room_Main.h"
 #include "run/Run_Neighbours.h"
 

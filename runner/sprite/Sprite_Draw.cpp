@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "platform/Platform_Console.h"

@@ -7,7 +7,7 @@
 
 #include "function/Function_Matrix.h"
 #include "function/GenerationFixture.h"
-#include "graphics/Graphics_Neighbours.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Transform.h"
 
 namespace {

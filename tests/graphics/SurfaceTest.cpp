@@ -5,9 +5,9 @@
 #include <array>
 
 #include "DrawTestSupport.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
+#include "room/Room_RunState.h"
 
 using drawtest::Draws;
 using drawtest::Pixel;

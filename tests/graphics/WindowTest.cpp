@@ -5,8 +5,9 @@
 #include <string>
 
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Neighbours.h"
 #include "graphics/Graphics_Window.h"
+#include "room/Room_RunState.h"
+#include "run/Run_MainLoop.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // blending, the vertices of a turned particle, particles that cannot be drawn, and the depth walk.
 #include <cstring>
 
+#include "ParticleTestSupport.h"
 #include "graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "object/ObjectTestFixture.h"
+#include "particle/Particle_System.h"
 #include "platform/MemoryManager.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
-#include "room/Room_DrawNeighbours.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
-#include "ParticleTestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "SpriteTestSupport.h"
 #include "background/Background_Class.h"
 #include "background/Background_Main.h"
-#include "graphics/Graphics_Neighbours.h"
+#include "graphics/Graphics_3D.h"
 #include "sprite/Sprite_Main.h"
 
 using namespace spritetest;
