@@ -37,7 +37,6 @@
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "particle/Particle_System.h"
-#include "run/Run_Neighbours.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

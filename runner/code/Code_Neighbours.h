@@ -1,9 +1,7 @@
 // Services of other areas that the registry, the error path, code entries, constants, scripts and
-// timelines call. Each is declared here with the name and signature its owning area provides.
-//
-// Until an owning area lands, Code_Neighbours.cpp gives each a weak interim definition that does
-// the least harmful thing (a name lookup finds nothing, a flag reads as off). The owner's ordinary
-// definition replaces the interim one at link time; the owner then deletes the interim definition.
+// timelines call. The code area sits below their owners, so each is declared here with the name and
+// signature its owner defines; the owner's definition includes this header, so a definition that
+// differs from its declaration does not build.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // Registration of the builtin families in their start-up order, and the variant switch.
 #include "function/Function_Frame.h"
 
+#include "buffer/Buffer_VertexBuilder.h"
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
@@ -14,10 +15,6 @@
 #include "run/Run_HighScore.h"
 #include "run/Run_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
-
-// The vertex builder owns the other variant pair; until it is part of the program there is nothing
-// of it to swap.
-void VertexBuilder_SelectWriters(bool validating) __attribute__((weak));
 
 namespace {
 
@@ -78,7 +75,7 @@ void Builtin_RegisterAll() {
 void Builtin_SelectValidating(bool validating) {
   g_validating = validating;
   DsGrid_SelectAccessors(validating);
-  if (VertexBuilder_SelectWriters) VertexBuilder_SelectWriters(validating);
+  VertexBuilder_SelectWriters(validating);
 }
 
 bool Builtin_IsValidating() { return g_validating; }

@@ -4,7 +4,6 @@
 #include "function/Function_Frame.h"
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_System.h"
-#include "run/Run_Neighbours.h"
 
 namespace {
 

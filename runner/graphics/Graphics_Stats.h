@@ -59,8 +59,7 @@ void GR_Debug_Print_Fps_Stats();
 // The overlay's drawn parts for the flags (between GR_Debug_Begin_Draw and GR_Debug_End_Draw).
 void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps);
 
-// The audio views of the overlay (bits 4 and 5), drawn by the audio code (weak interim definitions
-// in Graphics_StatsDraw.cpp until it lands).
+// The audio views of the overlay (bits 4 and 5), drawn by the audio code (runner/sound).
 void Audio_DrawDebugSources();
 void Audio_DebugDraw();
 

@@ -15,10 +15,6 @@
 #include "platform/Platform_Console.h"
 #include "run/Run_General.h"
 
-#define NEIGHBOUR __attribute__((weak))
-NEIGHBOUR void Audio_DrawDebugSources() {}
-NEIGHBOUR void Audio_DebugDraw() {}
-
 namespace {
 
 struct Saved {

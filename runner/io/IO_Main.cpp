@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "function/Function_UTF8.h"
+#include "graphics/Graphics_Window.h"
 #include "io/IO_Gamepad.h"
 #include "io/IO_State.h"
 #include "io/IO_VirtualButton.h"
 #include "object/Object_Services.h"
 #include "option/Option_Ini.h"
 #include "run/Run_CommandLine.h"
-#include "run/Run_Neighbours.h"
 
 IOPendingState g_IOPending;
 IOCurrentState g_IOCurrent;

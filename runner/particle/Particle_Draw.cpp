@@ -10,7 +10,6 @@
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "particle/Particle_System.h"
-#include "run/Run_Neighbours.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 

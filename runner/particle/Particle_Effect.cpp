@@ -8,7 +8,6 @@
 #include "particle/Particle_System.h"
 #include "room/Room_Class.h"
 #include "run/Run_Globals.h"
-#include "run/Run_Neighbours.h"
 #include "support/Support_FrameClock.h"
 #include "support/Support_Random.h"
 #include "variable/Variable_BuiltIn.h"

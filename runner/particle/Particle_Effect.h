@@ -28,6 +28,8 @@ float Effect_SpeedFactor();
 // The effect systems (-1 before the first effect).
 int32_t Effect_BelowSystem();
 int32_t Effect_AboveSystem();
+// Empties the effect systems (room start).
+void Effect_Clear();
 // The effect types are gone with the type table: the next effect makes them again.
 void Effect_ForgetTypes();
 // A system is being destroyed: when it is an effect system, the next effect makes a new one (and

@@ -8,7 +8,6 @@
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_Table.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Neighbours.h"
 #include "support/Support_Random.h"
 
 namespace {

@@ -111,6 +111,16 @@ int32_t ParticleSystem_Append(ParticleSystem* s, float x, float y, int32_t type,
 // Frees every type and system (start-up, before the game data is read).
 void Particle_FreeAll();
 
+// ---- The frame and the game ----
+// The frame's particle pass: every system that updates automatically.
+void ParticleSystem_UpdateAll();
+// The room-change hooks.
+void ParticleSystem_RoomStart();
+void ParticleSystem_RoomClear();
+// The shape textures, made at graphics start-up; everything freed at game end.
+void Particle_CreateTextures();
+void Particle_Shutdown();
+
 // ---- Systems drawn automatically among the instances of a room ----
 // The highest depth of an automatically drawn system, and the next one below a depth; -1000000000
 // when none. DrawAtDepth draws every such system within 0.01 of the depth.

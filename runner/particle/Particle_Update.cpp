@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "code/Code_Error.h"
-#include "support/Support_Random.h"
 #include "particle/Particle_System.h"
-#include "run/Run_Neighbours.h"
+#include "support/Support_Random.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "base/Base_Truncate.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
-#include "run/Run_Neighbours.h"
 
 PreciseCollisionHooks g_PreciseCollisionHooks;
 

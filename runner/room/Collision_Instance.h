@@ -6,6 +6,9 @@
 
 #include "object/Object_Instance.h"
 
+// CInstance::Collision_Point: whether the point lies in the instance's collision area.
+bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise);
+
 // A sprite mask placed in the room: sprite, frame, the instance's box, its integer position,
 // scales and angle.
 struct PlacedMask {

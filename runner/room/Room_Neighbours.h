@@ -1,7 +1,6 @@
-// Services of other areas that the room code calls: physics worlds. Until an
-// owning area lands, Room_Neighbours.cpp gives each a weak interim definition that answers as a
-// game without that service would (no physics world); the owner's ordinary
-// definition replaces it at link time and the owner then deletes the interim one.
+// Services of other areas that the room code calls: physics worlds. The room code sits below their
+// owners, so they are declared here and defined by their owner (runner/physics), which includes this
+// header: a definition that differs from its declaration does not build.
 #pragma once
 #include <cstdint>
 

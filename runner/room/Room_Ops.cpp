@@ -7,7 +7,7 @@
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
 #include "room/Room_Main.h"
-#include "run/Run_Neighbours.h"
+#include "run/Run_RoomOps.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
-#include "run/Run_Neighbours.h"
 #include "run/Run_Step.h"
+#include "steam/Steam_Platform.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_BuiltIn.h"
 

@@ -11,7 +11,7 @@
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
 #include "run/Run_Globals.h"
-#include "sprite/Sprite_Neighbours.h"
+#include "sprite/Sprite_VectorSkeleton.h"
 
 TPageFields TPage_Fields(const KxTPageEntry* entry) {
   if (!entry) return TPageFields{};

@@ -11,7 +11,7 @@
 #include "platform/Platform_Console.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Class.h"
-#include "sprite/Sprite_Neighbours.h"
+#include "sprite/Sprite_VectorSkeleton.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "function/Function_Game.h"
 #include "room/RoomTestFixture.h"
 #include "run/Run_MainLoop.h"
-#include "run/Run_Neighbours.h"
-#include "support/BuiltinHarness.h"
 #include "run/Run_Room.h"
+#include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 #include "sprite/Sprite_Main.h"
+#include "support/BuiltinHarness.h"
 
 namespace roomworld {
 

@@ -9,7 +9,6 @@
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_System.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Neighbours.h"
 #include "support/Support_Random.h"
 
 class ParticleTest : public ::testing::Test {

@@ -3,8 +3,8 @@
 // keeps its instances.
 #include "room/RoomTestFixture.h"
 
-#include "run/Run_Neighbours.h"
 #include "run/Run_Room.h"
+#include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "buffer/Buffer_IBuffer.h"
 #include "object/ObjectTestFixture.h"
-#include "run/Run_Neighbours.h"
 #include "run/Run_Room.h"
+#include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 
 namespace frametest {

@@ -18,7 +18,7 @@
 #include "run/Run_Form.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
-#include "run/Run_Neighbours.h"
+#include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "support/GLTestContext.h"

@@ -1,8 +1,5 @@
-// Services of other areas that the sprite, background and font code calls: the vector and skeleton
-// payloads of sprites and their drawing. Until an owning area lands, Sprite_Neighbours.cpp gives each
-// a weak interim definition that answers as a runner without that service would (no vector or
-// skeleton data, nothing drawn); the owner's ordinary definition replaces it at link time and the
-// owner then deletes the interim one.
+// Vector and skeleton sprites: their payloads and their drawing. They are not part of this runner
+// (see Sprite_VectorSkeleton.cpp): such a sprite keeps no data and has no frames to draw.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +9,7 @@ struct tagKxRECT;
 // ---- Vector and skeleton sprites ----
 // Reads the payload of a kind-1 or kind-2 record (sprite->payload, sprite->payloadSize) into the
 // sprite: the vector timeline (which also sets numFrames) or the skeleton. False for a damaged
-// payload. The interim definition keeps no data: the sprite has no frames to draw.
+// payload.
 bool Sprite_LoadPayload(CSprite* sprite);
 void Sprite_FreeVectorData(CSprite* sprite);
 void Sprite_FreeSkeleton(CSprite* sprite);
