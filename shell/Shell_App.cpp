@@ -23,6 +23,7 @@
 #include "run/Run_Log.h"
 #include "run/Run_Shell.h"
 #include "run/Run_State.h"
+#include "steam/Steam_Platform.h"
 
 namespace {
 
@@ -144,6 +145,15 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           g_minimised = false;
+          break;
+        case SDL_WINDOWEVENT_RESIZED:
+          Shell_WindowLink_UserResized(g_General.infoFlags, g_General.windowWidth, g_General.windowHeight);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Platform_SetPauseEvent(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Platform_SetPauseEvent(false);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Run_Log("window width = %f, window height = %f\n", double(event.window.data1), double(event.window.data2));

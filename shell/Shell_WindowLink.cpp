@@ -3,7 +3,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "Shell_Input.h"
+#include "Shell_Window.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 
@@ -64,6 +67,13 @@ bool DisplayBounds(int32_t index, int32_t bounds[4]) {
   return true;
 }
 
+// SDL keeps the content size within the limits whenever the user or the game sizes the window.
+void SetLimits(const int32_t limits[4]) {
+  SDL_SetWindowMinimumSize(g_window, std::max(limits[0], 1), std::max(limits[2], 1));
+  // SDL takes 0 as "no maximum".
+  SDL_SetWindowMaximumSize(g_window, std::max(limits[1], 0), std::max(limits[3], 0));
+}
+
 void DisplayReset(bool fullscreen, bool vsync) {
   if (fullscreen != FullScreen()) SDL_SetWindowFullscreen(g_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
@@ -90,7 +100,25 @@ void Shell_WindowLink_Install(SDL_Window* window) {
   link.displayBounds = DisplayBounds;
   link.displayReset = DisplayReset;
   link.setBordered = SetBordered;
+  link.setLimits = SetLimits;
   GR_Window_Install_Platform(link);
+  int32_t limits[4];
+  GR_Window_Get_Limits(limits);
+  SetLimits(limits);
+}
+
+void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t gameHeight) {
+  if (!g_window) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_window, &w, &h);
+  int32_t limits[4];
+  GR_Window_Get_Limits(limits);
+  // The window is resizable only when the game allows it, so the rules start from the size the
+  // user chose; SDL has already applied the limits, the aspect ratio is applied here.
+  const ShellResizeRules rules{false, infoFlags, limits[0], limits[1], limits[2], limits[3], gameWidth, gameHeight};
+  const ShellSize fitted = Shell_ConstrainResize(rules, {float(w), float(h)}, {0, 0}, {float(w), float(h)});
+  const int fw = int(fitted.width + 0.5f), fh = int(fitted.height + 0.5f);
+  if (fw != w || fh != h) SDL_SetWindowSize(g_window, fw, fh);
 }
 
 void Shell_WindowLink_Remove() {

@@ -351,10 +351,16 @@ void GR_Window_Set_Cursor(int32_t cursor) {
 
 int32_t GR_Window_Get_Cursor() { return g_cursor; }
 
-void GR_Window_Set_Min_Width(int32_t value) { g_limits[0] = value; }
-void GR_Window_Set_Max_Width(int32_t value) { g_limits[1] = value; }
-void GR_Window_Set_Min_Height(int32_t value) { g_limits[2] = value; }
-void GR_Window_Set_Max_Height(int32_t value) { g_limits[3] = value; }
+namespace {
+void SetLimit(int32_t which, int32_t value) {
+  g_limits[which] = value;
+  if (g_link.setLimits) g_link.setLimits(g_limits);
+}
+}  // namespace
+void GR_Window_Set_Min_Width(int32_t value) { SetLimit(0, value); }
+void GR_Window_Set_Max_Width(int32_t value) { SetLimit(1, value); }
+void GR_Window_Set_Min_Height(int32_t value) { SetLimit(2, value); }
+void GR_Window_Set_Max_Height(int32_t value) { SetLimit(3, value); }
 void GR_Window_Get_Limits(int32_t out[4]) { std::memcpy(out, g_limits, sizeof g_limits); }
 
 void GR_Window_Set_Position(int32_t x, int32_t y) {

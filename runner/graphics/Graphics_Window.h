@@ -26,6 +26,8 @@ struct GRPlatformWindowLink {
   void (*displayReset)(bool fullscreen, bool vsync) = nullptr;
   // Shows (true) or hides the window's border and title bar.
   void (*setBordered)(bool bordered) = nullptr;
+  // The limits of the window's content size while the user resizes it (GR_Window_Get_Limits order).
+  void (*setLimits)(const int32_t limits[4]) = nullptr;
 };
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
 // The window layer reports the size of the game's OpenGL view and of the display whenever they

@@ -144,8 +144,5 @@ struct DisplayHooks {
   int32_t (*applicationSurface)() = nullptr;  // -17899859 (0xFEEEDEAD) until it exists
   int32_t (*windowWidth)() = nullptr;
   int32_t (*windowHeight)() = nullptr;
-  // The game's frame clock (second-generation rooms): its rate, and setting it.
-  double (*gameClockFps)() = nullptr;
-  void (*setGameClockFps)(double fps) = nullptr;
 };
 extern DisplayHooks g_DisplayHooks;

@@ -27,6 +27,7 @@
 #include "script/Script_Main.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Convert.h"
+#include "support/Support_FrameClock.h"
 
 ScoreState g_Score;
 int32_t g_CursorSprite = -1;
@@ -177,7 +178,7 @@ bool SV_RoomCaption(CInstance*, int32_t, RValue* value) {
 }
 
 bool GV_RoomSpeed(CInstance*, int32_t, RValue* out) {
-  if (SecondGeneration && g_DisplayHooks.gameClockFps) return Real(out, g_DisplayHooks.gameClockFps());
+  if (SecondGeneration) return Real(out, GameClock.GetFps());
   return Real(out, Run_Room ? Run_Room->speed : 0);
 }
 bool SV_RoomSpeed(CInstance*, int32_t, RValue* value) {
@@ -186,8 +187,8 @@ bool SV_RoomSpeed(CInstance*, int32_t, RValue* value) {
     Error_Report("Trying to set the room speed to a value <= 0.", false);
     return false;
   }
-  if (SecondGeneration && g_DisplayHooks.setGameClockFps) {
-    g_DisplayHooks.setGameClockFps(x);
+  if (SecondGeneration) {
+    GameClock.SetFps(x);
   } else if (Run_Room) {
     Run_Room->speed = Double_ToInt32(x);
   }

@@ -10,6 +10,7 @@
 #include "object/Object_Services.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Convert.h"
+#include "support/Support_FrameClock.h"
 
 int32_t Run_AsyncLoad = -1;
 int64_t Run_DeltaTime = 0;
@@ -247,7 +248,7 @@ bool BodyOf(CInstance* self, PhysicsAccess& p, bool needWorld) {
 // The divisor of the phy_speed variables: the game clock's rate in second-generation games, else
 // the room speed.
 double SpeedDivisor() {
-  if (SecondGeneration && g_DisplayHooks.gameClockFps) return g_DisplayHooks.gameClockFps();
+  if (SecondGeneration) return GameClock.GetFps();
   return Run_Room ? Run_Room->speed : 30;
 }
 

@@ -47,6 +47,39 @@ TEST_F(ShellWindowLink, CaptionSizeAndCursorReachTheWindow) {
   EXPECT_FALSE(Shell_Input_CursorHidden());
 }
 
+TEST_F(ShellWindowLink, TheGamesSizeLimitsAndAspectHoldOnTheWindow) {
+  GR_Window_Set_Min_Width(100);
+  GR_Window_Set_Min_Height(60);
+  GR_Window_Set_Max_Width(300);
+  GR_Window_Set_Max_Height(200);
+  struct Case {
+    int w, h, wantW, wantH;
+  };
+  const Case cases[] = {{50, 40, 100, 60}, {400, 250, 300, 200}, {150, 120, 150, 120}};
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(window, c.w, c.h);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+  }
+  // A game that keeps its 16:9 aspect: the width follows the height the user chose.
+  SDL_SetWindowSize(window, 250, 90);
+  Shell_WindowLink_UserResized(0x50, 1280, 720);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 90);
+  // Without the flag the user's size stays.
+  SDL_SetWindowSize(window, 250, 90);
+  Shell_WindowLink_UserResized(0x40, 1280, 720);
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 250);
+  // The limits go with the game's settings.
+  for (auto set : {GR_Window_Set_Min_Width, GR_Window_Set_Max_Width, GR_Window_Set_Min_Height, GR_Window_Set_Max_Height})
+    set(-1);
+}
+
 TEST_F(ShellWindowLink, VisibleRectanglesListEverySDLDisplay) {
   double* rects = nullptr;
   const int32_t count = GR_Window_Get_Visible_Rects(-1e9, -1e9, 1e9, 1e9, &rects);

@@ -6,6 +6,7 @@
 
 #include "object/ObjectTestFixture.h"
 #include "run/Run_Globals.h"
+#include "support/Support_FrameClock.h"
 #include "script/Script_Main.h"
 #include "variable/Variable_BuiltIn.h"
 
@@ -209,6 +210,25 @@ TEST_F(BuiltIns, LivesAndHealthRunTheirOtherEventsWhenTheyRunOut) {
   ASSERT_EQ(Runs().size(), 2u);
   EXPECT_EQ(Runs()[0].handler, 1);
   EXPECT_EQ(Runs()[1].handler, 2);
+}
+
+TEST_F(BuiltIns, SecondGenerationRoomSpeedIsTheGameClocksRate) {
+  // Second-generation games pace every room by the game clock: room_speed reads and sets its rate and
+  // leaves the room's own speed alone.
+  const bool savedGeneration = SecondGeneration;
+  const FrameClock savedClock = GameClock;
+  SecondGeneration = true;
+  room.speed = 30;
+  GameClock.SetFps(60);
+  EXPECT_EQ(Get("room_speed"), 60.0);
+  EXPECT_TRUE(Set("room_speed", Real(90)));
+  EXPECT_EQ(GameClock.fps, 90.0);
+  EXPECT_EQ(Get("room_speed"), 90.0);
+  EXPECT_EQ(room.speed, 30);
+  EXPECT_FALSE(Set("room_speed", Real(0)));
+  EXPECT_EQ(GameClock.fps, 90.0);
+  SecondGeneration = savedGeneration;
+  GameClock = savedClock;
 }
 
 TEST_F(BuiltIns, RoomVariables) {
