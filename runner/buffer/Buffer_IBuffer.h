@@ -129,6 +129,13 @@ class IBuffer {
   // when above 0, caps the number of values written.
   virtual void Fill(int64_t offset, int64_t size, int dataType, const BufferValue& value,
                     int64_t elementLimit, bool zeroGaps);
+  // A surface's pixels (rows of width x 4 bytes, top row first) stored from the offset, each row
+  // starting width x 4 + gap bytes after the one before; false, with nothing written, unless the whole
+  // block, gaps included, fits.
+  bool GetSurface(const uint8_t* pixels, int32_t width, int32_t height, int64_t offset, int64_t gap);
+  // The width x height x 4 bytes from the offset that a surface takes its pixels from; null unless
+  // they all lie in the buffer.
+  const uint8_t* SetSurface(int32_t width, int32_t height, int64_t offset) const;
   // Writes a region as a whole file in the save area (the region does not wrap).
   virtual bool Save(const char* fileName, int64_t offset, int64_t count);
   // Reads a whole file (the save area when it exists there, else the program directory) and

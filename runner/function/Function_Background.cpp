@@ -1,5 +1,6 @@
 // Background builtins of the resource family: queries, backgrounds made from files, a colour or a
 // gradient, copies, alpha, deletion and saving. Thin adapters over the background table.
+#include <memory>
 #include <vector>
 
 #include "background/Background_Class.h"
@@ -10,6 +11,7 @@
 #include "function/Function_Sprite.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_PNGWrite.h"
+#include "graphics/Graphics_Surface.h"
 #include "platform/Platform_Console.h"
 
 namespace {
@@ -52,6 +54,26 @@ void F_background_create_colour(RValue& result, CInstance*, CInstance*, int32_t 
   Background_Data(index)->CreateColour(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetUInt32(args, 2),
                                        PreloadArg(args, argc, 3));
   RValue_SetReal(&result, index);
+}
+
+// A new background of a captured bitmap (owned here); it stays empty without one.
+int32_t NewBackgroundFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload) {
+  std::unique_ptr<CBitmap32> bitmap(captured);
+  const int32_t index = Background_AddEmpty();
+  if (bitmap) Background_Data(index)->CreateFromBitmap(bitmap.get(), removeBack, smooth, preload, !removeBack);
+  return index;
+}
+
+void F_background_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  CBitmap32* bitmap = GR_Screen_Capture_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3));
+  RValue_SetReal(&result, NewBackgroundFrom(bitmap, Arg_GetInt32(args, 4) > 0, Arg_GetInt32(args, 5) > 0, false));
+}
+
+void F_background_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  CBitmap32* bitmap = GR_Surface_Create_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+  RValue_SetReal(&result, NewBackgroundFrom(bitmap, Arg_GetBool(args, 5), Arg_GetBool(args, 6), true));
 }
 
 void F_background_create_gradient(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
@@ -133,6 +155,8 @@ const BuiltinTableEntry kBackgroundBuiltins[] = {
     {"background_create_color", F_background_create_colour, 3, 1},
     {"background_create_colour", F_background_create_colour, 3, 1},
     {"background_create_gradient", F_background_create_gradient, 5, 1},
+    {"background_create_from_screen", F_background_create_from_screen, 6, 1},
+    {"background_create_from_surface", F_background_create_from_surface, 7, 1},
     {"background_add", F_background_add, 3, 1},
     {"background_replace", F_background_replace, 4, 1},
     {"background_delete", F_background_delete, 1, 1},

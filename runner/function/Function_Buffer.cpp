@@ -9,6 +9,8 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_Buffer.h"
+#include "graphics/Graphics_Surface.h"
+#include "platform/MemoryManager.h"
 
 namespace {
 
@@ -174,6 +176,44 @@ void F_buffer_copy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args
   src->Copy(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dst, Arg_GetInt32(args, 4));
 }
 
+// The buffer and surface of a surface transfer, or null after the builtin's message.
+IBuffer* SurfaceTransfer(RValue* args, const char* name, int32_t* surface) {
+  IBuffer* b = Buffer_Get(Arg_GetInt32(args, 0));
+  if (!b) {
+    Error_Report((std::string("Error in ") + name + "(): Illegal Buffer Index").c_str(), false);
+    return nullptr;
+  }
+  *surface = Arg_GetInt32(args, 1);
+  if (!Surface_Exists(*surface)) {
+    Error_Report((std::string("Error in ") + name + "(): surface does not exist").c_str(), false);
+    return nullptr;
+  }
+  return b;
+}
+
+// buffer_get_surface (buffer, surface, mode, offset, gap): the surface's pixels into the buffer.
+void F_buffer_get_surface(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  int32_t surface = -1;
+  IBuffer* b = SurfaceTransfer(args, "buffer_get_surface", &surface);
+  if (!b) return;
+  int32_t x = 0, y = 0, width = GR_Surface_Get_Width(surface), height = GR_Surface_Get_Height(surface);
+  uint8_t* pixels = GR_Surface_Read_Pixels(surface, &x, &y, &width, &height);
+  if (!pixels) return;
+  b->GetSurface(pixels, width, height, Arg_GetInt64(args, 3), Arg_GetInt64(args, 4));
+  MemoryManager::Free(pixels);
+}
+
+// buffer_set_surface (buffer, surface, mode, offset, gap): the buffer's bytes become the surface's
+// pixels (rows end to end; mode and gap are not read).
+void F_buffer_set_surface(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  int32_t surface = -1;
+  IBuffer* b = SurfaceTransfer(args, "buffer_set_surface", &surface);
+  if (!b) return;
+  const uint8_t* pixels =
+      b->SetSurface(GR_Surface_Get_Width(surface), GR_Surface_Get_Height(surface), Arg_GetInt64(args, 3));
+  if (pixels) GR_Surface_Write_Pixels(surface, pixels);
+}
+
 void F_buffer_fill(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   IBuffer* b = BufferArg(args, 0);
   if (!b) return;
@@ -262,5 +302,7 @@ void Function_Buffer_Register() {
   Builtin_Register("buffer_base64_decode", F_buffer_base64_decode, 1, 0);
   Builtin_Register("buffer_base64_decode_ext", F_buffer_base64_decode_ext, 3, 0);
   Builtin_Register("buffer_get_address", F_buffer_get_address, 1, 0);
+  Builtin_Register("buffer_get_surface", F_buffer_get_surface, 5, 0);
+  Builtin_Register("buffer_set_surface", F_buffer_set_surface, 5, 0);
   Function_BufferAsync_Register();
 }

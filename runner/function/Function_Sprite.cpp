@@ -3,6 +3,8 @@
 #include "function/Function_Sprite.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/RValue.h"
@@ -10,6 +12,7 @@
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_PNGWrite.h"
+#include "graphics/Graphics_Surface.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "platform/Platform_Console.h"
@@ -170,6 +173,64 @@ void F_sprite_replace_alpha(RValue& result, CInstance*, CInstance*, int32_t, RVa
   const bool done = Sprite_ReplaceAlpha(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
                                         Flag(args, 3), Flag(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
+}
+
+// ---- From the screen and from surfaces ----
+
+// A new sprite of a captured bitmap (owned here); it stays empty without one.
+int32_t NewSpriteFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
+  std::unique_ptr<CBitmap32> bitmap(captured);
+  const int32_t index = Sprite_AddEmpty();
+  if (bitmap)
+    Sprite_Data(index)->CreateFromBitmap(bitmap.get(), true, removeBack, smooth, preload, xOrigin, yOrigin, !removeBack);
+  return index;
+}
+
+// The sprite of argument 0 when a frame can be added to it; null (after the error for a vector or
+// skeleton sprite) otherwise.
+CSprite* SpriteToAddTo(const char* name, RValue* args) {
+  CSprite* s = SpriteAt(args, 0);
+  if (s && !IsBitmap(s)) {
+    Error_Report((std::string(name) + ": not supported with vector sprites").c_str(), false);
+    return nullptr;
+  }
+  return s;
+}
+
+// Appends a frame of a captured bitmap (owned here), stretched to the sprite's size.
+void AddFrameFrom(CSprite* s, CBitmap32* captured, bool removeBack, bool smooth) {
+  std::unique_ptr<CBitmap32> bitmap(captured);
+  if (bitmap) s->AddFromBitmap(bitmap.get(), removeBack, smooth, !removeBack);
+}
+
+void F_sprite_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  CBitmap32* bitmap = GR_Screen_Capture_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3));
+  RValue_SetReal(&result, NewSpriteFrom(bitmap, Flag(args, 4), Flag(args, 5), true, Arg_GetInt32(args, 6),
+                                        Arg_GetInt32(args, 7)));
+}
+
+void F_sprite_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  CBitmap32* bitmap = GR_Surface_Create_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+  RValue_SetReal(&result, NewSpriteFrom(bitmap, Flag(args, 5), Flag(args, 6), false, Arg_GetInt32(args, 7),
+                                        Arg_GetInt32(args, 8)));
+}
+
+void F_sprite_add_from_screen(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (CSprite* s = SpriteToAddTo("sprite_add_from_screen", args))
+    AddFrameFrom(s,
+                 GR_Screen_Capture_Bitmap(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                                          Arg_GetInt32(args, 4)),
+                 Flag(args, 5), Flag(args, 6));
+}
+
+void F_sprite_add_from_surface(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (CSprite* s = SpriteToAddTo("sprite_add_from_surface", args))
+    AddFrameFrom(s,
+                 GR_Surface_Create_Bitmap(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                                          Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)),
+                 Flag(args, 6), Flag(args, 7));
 }
 
 // ---- Copies, edits, deletion ----
@@ -336,6 +397,10 @@ const BuiltinTableEntry kSpriteBuiltins[] = {
     {"sprite_replace", F_sprite_replace, 7, 1},
     {"sprite_add_alpha", F_sprite_add_alpha, 6, 1},
     {"sprite_replace_alpha", F_sprite_replace_alpha, 7, 1},
+    {"sprite_create_from_screen", F_sprite_create_from_screen, 8, 1},
+    {"sprite_create_from_surface", F_sprite_create_from_surface, 9, 1},
+    {"sprite_add_from_screen", F_sprite_add_from_screen, 7, 1},
+    {"sprite_add_from_surface", F_sprite_add_from_surface, 8, 1},
     {"sprite_set_alpha_from_sprite", F_sprite_set_alpha_from_sprite, 2, 1},
     {"sprite_delete", F_sprite_delete, 1, 1},
     {"sprite_duplicate", F_sprite_duplicate, 1, 1},

@@ -1,6 +1,7 @@
 // Surfaces: the table, targets with their stack, drawing, read-back and copies.
 #include "graphics/Graphics_Surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "code/Code_Error.h"
 #include "graphics/Graphics_3D.h"
+#include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
@@ -19,6 +21,7 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
+#include "platform/MemoryManager.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 #include "run/Run_Globals.h"
@@ -298,6 +301,45 @@ uint8_t* GR_Surface_Read_Pixels(int32_t id, int32_t* x, int32_t* y, int32_t* wid
   if (!pixels) return nullptr;
   *x = rect.x, *y = rect.y, *width = rect.width, *height = rect.height;
   return pixels;
+}
+
+CBitmap32* GR_Surface_Create_Bitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
+  uint8_t* pixels = GR_Surface_Read_Pixels(id, &x, &y, &width, &height);
+  if (!pixels) return nullptr;
+  CBitmap32* bitmap = CBitmap32::FromRGBA(pixels, width, height, true);
+  MemoryManager::Free(pixels);
+  if (bitmap && !bitmap->Exists()) {
+    delete bitmap;
+    return nullptr;
+  }
+  return bitmap;
+}
+
+CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t height) {
+  const GRRect box = GR_D3D_Get_View_Bounds();
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  width = int32_t(std::min<int64_t>(width, int64_t(box.right - box.left) - x));
+  height = int32_t(std::min<int64_t>(height, int64_t(box.bottom - box.top) - y));
+  if (width <= 0 || height <= 0) return nullptr;
+  uint8_t* pixels = GR_Screen_Read_Pixels(0, 0, x, y, &width, &height);
+  if (!pixels) return nullptr;
+  CBitmap32* bitmap = CBitmap32::FromRGBA(pixels, width, height, true);
+  MemoryManager::Free(pixels);
+  if (bitmap && !bitmap->Exists()) {
+    delete bitmap;
+    return nullptr;
+  }
+  return bitmap;
+}
+
+bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
+  if (!GR_Graphics_IsReady() || !pixels) return false;
+  GR_Batch_Flush();
+  const Surface* s = Surface_Find(id);
+  TextureRecord* record = s ? GR_Texture_Get_Record(s->texturePage) : nullptr;
+  if (!record) return false;
+  return GR_RenderTarget_Set_Pixels(record, pixels, s->width, s->height);
 }
 
 bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX,

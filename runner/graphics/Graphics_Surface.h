@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+class CBitmap32;
 struct TextureRecord;
 
 struct Surface {
@@ -66,6 +67,16 @@ bool GR_Surface_Draw_Tiled(int32_t id, float x, float y, float xScale, float ySc
 // memory-manager block with the clipped rectangle written back; null when nothing is left, the id has
 // no surface or graphics has not started. (The bitmap of sprite_create_from_surface is made from it.)
 uint8_t* GR_Surface_Read_Pixels(int32_t id, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+
+// A new bitmap of a rectangle of a surface's pixels, clipped to the surface; null when the surface is
+// missing, graphics has not started or nothing is left. The caller deletes it.
+CBitmap32* GR_Surface_Create_Bitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+// A new bitmap of a rectangle of the back buffer (window pixels, y down): the rectangle is clamped to
+// the current view's size (x and y below 0 become 0); null when nothing is left. The caller deletes it.
+CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t height);
+// Replaces all the pixels of a surface with width x height RGBA pixels (its size), top row first;
+// false when the surface is missing or graphics has not started.
+bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels);
 
 // Draws the source rectangle into the destination render target at (x, y).
 bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX,

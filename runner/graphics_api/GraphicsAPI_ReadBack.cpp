@@ -135,7 +135,12 @@ uint8_t* GR_RenderTarget_Get_Pixels(TextureRecord* texture, GRPixelRect* rect) {
   return block;
 }
 
-void GR_RenderTarget_Set_Pixels(TextureRecord*, const uint8_t*) {}
+bool GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels, int32_t width, int32_t height) {
+  if (!texture || !GR_Graphics_IsReady()) return false;
+  GR_Batch_Flush();
+  if (texture->glTexture == -1) TextureRecord_Restore(texture, false);
+  return TextureRecord_UploadPixels(texture, pixels, width, height);
+}
 
 void GR_GL_Report_Error(const char* label) {
   const GLenum error = g_GL.GetError();

@@ -23,8 +23,9 @@ uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* 
 uint8_t* GR_Texture_Get_Pixels(TextureRecord* texture, GRPixelRect* rect);
 // A rectangle of a render target's frame buffer, frame-buffer row 0 first (a surface's top row).
 uint8_t* GR_RenderTarget_Get_Pixels(TextureRecord* texture, GRPixelRect* rect);
-// Does nothing on this platform (the buffer-to-surface copy calls it).
-void GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels);
+// Uploads width x height RGBA pixels into the top-left of a render target's colour texture, rows in
+// the order GR_RenderTarget_Get_Pixels gives them; false when the target has no texture.
+bool GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels, int32_t width, int32_t height);
 // Prints "OpenGL Error: <label>  -  0x<code>" when OpenGL reports an error.
 void GR_GL_Report_Error(const char* label);
 

@@ -347,6 +347,17 @@ bool TextureRecord_UpdateRect(TextureRecord* record, int x, int y, int width, in
   return true;
 }
 
+bool TextureRecord_UploadPixels(TextureRecord* record, const uint8_t* pixels, int width, int height) {
+  if (!record || !pixels || record->glTexture == -1 || width <= 0 || height <= 0) return false;
+  const int w = std::min(width, record->Width()), h = std::min(height, record->Height());
+  BindForUpload(record);
+  g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  return true;
+}
+
 uint8_t* TextureRecord_GetPixels(TextureRecord* record, bool* decoded) {
   if (decoded) *decoded = false;
   if (!record) return nullptr;

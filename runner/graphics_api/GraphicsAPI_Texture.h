@@ -77,6 +77,9 @@ TextureRecord* TextureRecord_CreateFromPixels(const uint8_t* pixels, int width, 
 // An image wider or taller than the store is refused (false, nothing copied).
 bool TextureRecord_SetPixels(TextureRecord* record, int width, int height, const uint8_t* pixels);
 bool TextureRecord_UpdateRect(TextureRecord* record, int x, int y, int width, int height);
+// Uploads width x height RGBA pixels (rows end to end) into the top-left of the record's OpenGL
+// texture, clipped to it; false when the record has no OpenGL texture.
+bool TextureRecord_UploadPixels(TextureRecord* record, const uint8_t* pixels, int width, int height);
 // The RGBA pixels of a record: its store, the decoded pixels of its PNG (*decoded set: release them with
 // FreePNGImage), or the pixels after a 32-bit "RAW " header; null otherwise.
 uint8_t* TextureRecord_GetPixels(TextureRecord* record, bool* decoded);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../buffer/SaveAreaFixture.h"
+#include "buffer/Buffer_IBuffer.h"
+#include "buffer/Buffer_Table.h"
 #include "function/Function_GraphicsRest.h"
 #include "graphics/DrawTestSupport.h"
 #include "graphics/Graphics_PNG.h"
@@ -222,6 +224,98 @@ TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
   EXPECT_EQ(w, drawtest::kSize);
   ASSERT_EQ(png.size(), size_t(drawtest::kSize) * drawtest::kSize * 4);
   EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), kBlue);  // transparent on screen, opaque saved
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a buffer made by buffer_create.
+const uint8_t* BufferBytes(double buffer) { return Buffer_Get(int32_t(buffer))->Data(); }
+std::vector<uint8_t> Bytes(double buffer, int offset, int count) {
+  const uint8_t* b = BufferBytes(buffer) + offset;
+  return {b, b + count};
+}
+
+TEST_F(SurfaceBuiltins, ASurfaceGoesIntoABufferAndComesBackFromOne) {
+  const double id = Filled(4, 2, 0xFF0000FFu);  // red
+  ASSERT_EQ(call("surface_set_target", {id}).Real(), 1);
+  GR_Draw_Set_Colour(0x00FF00);
+  GR_Draw_Rectangle(0, 0, 0, 0, false);  // a green top-left pixel
+  ASSERT_EQ(call("surface_reset_target").Real(), 1);
+
+  // Rows of 16 bytes from offset 4, 8 bytes apart: 40 bytes in a 44-byte buffer.
+  const double rows = call("buffer_create", {44, 0, 1}).Real();
+  BuiltinCall got = call("buffer_get_surface", {rows, id, 0, 4, 8});
+  EXPECT_TRUE(got.Quiet()) << got.Describe();
+  EXPECT_EQ(Bytes(rows, 4, 4), kGreen);
+  EXPECT_EQ(Bytes(rows, 8, 4), kRed);
+  EXPECT_EQ(Bytes(rows, 28, 4), kRed);
+  EXPECT_EQ(Bytes(rows, 20, 8), std::vector<uint8_t>(8, 0));  // the gap is left alone
+  // A block that does not fit writes nothing.
+  const double small = call("buffer_create", {39, 0, 1}).Real();
+  call("buffer_get_surface", {small, id, 0, 0, 8});
+  EXPECT_EQ(Bytes(small, 0, 39), std::vector<uint8_t>(39, 0));
+
+  // 32 bytes of blue become the surface; read back, they are the same bytes.
+  const double blue = call("buffer_create", {32, 0, 1}).Real();
+  uint8_t* b = Buffer_Get(int32_t(blue))->Data();
+  for (int i = 0; i < 8; ++i) std::memcpy(b + i * 4, kBlue.data(), 4);
+  BuiltinCall set = call("buffer_set_surface", {blue, id, 0, 0, 0});
+  EXPECT_TRUE(set.Quiet()) << set.Describe();
+  EXPECT_EQ(SurfacePixel(id, 0, 0), kBlue);
+  EXPECT_EQ(SurfacePixel(id, 3, 1), kBlue);
+  const double back = call("buffer_create", {32, 0, 1}).Real();
+  call("buffer_get_surface", {back, id, 0, 0, 0});
+  EXPECT_EQ(Bytes(back, 0, 32), Bytes(blue, 0, 32));
+  // Too few bytes after the offset: the surface keeps its pixels.
+  b[0] = 0xFF;
+  b[2] = 0;
+  call("buffer_set_surface", {blue, id, 0, 4, 0});
+  EXPECT_EQ(SurfacePixel(id, 0, 0), kBlue);
+
+  struct Case {
+    const char* name;
+    double buffer, surface;
+    const char* report;
+  };
+  const Case errors[] = {{"buffer_get_surface", 99, id, "Error in buffer_get_surface(): Illegal Buffer Index"},
+                         {"buffer_get_surface", rows, 99, "Error in buffer_get_surface(): surface does not exist"},
+                         {"buffer_set_surface", 99, id, "Error in buffer_set_surface(): Illegal Buffer Index"},
+                         {"buffer_set_surface", blue, 99, "Error in buffer_set_surface(): surface does not exist"}};
+  for (const Case& c : errors) EXPECT_TRUE(call(c.name, {c.buffer, c.surface, 0, 0, 0}).Reported(c.report)) << c.report;
+  for (double buffer : {rows, small, blue, back}) call("buffer_delete", {buffer});
+  call("surface_free", {id});
+}
+
+TEST_F(SurfaceBuiltins, SpritesAndBackgroundsAreMadeFromASurfaceAndTheScreen) {
+  const double id = Filled(8, 4, 0xFF00FF00u);  // green
+  const double sprite = call("sprite_create_from_surface", {id, 2, 1, 4, 2, 0, 0, 0, 0}).Real();
+  EXPECT_EQ(call("sprite_get_width", {sprite}).Real(), 4);
+  EXPECT_EQ(call("sprite_get_height", {sprite}).Real(), 2);
+  EXPECT_EQ(call("sprite_get_number", {sprite}).Real(), 1);
+  call("sprite_add_from_surface", {sprite, id, 0, 0, 8, 4, 0, 0});
+  EXPECT_EQ(call("sprite_get_number", {sprite}).Real(), 2);
+  const double background = call("background_create_from_surface", {id, 0, 0, 8, 4, 0, 0}).Real();
+  EXPECT_EQ(call("background_get_width", {background}).Real(), 8);
+
+  // The screen: the green frame drawn on red at the top-left, captured, comes back where it is drawn.
+  GR_Draw_Clear(0xFF0000FFu);
+  call("draw_sprite", {sprite, 0, 0, 0});
+  const double shot = call("sprite_create_from_screen", {0, 0, 10, 6, 0, 0, 0, 0}).Real();
+  EXPECT_EQ(call("sprite_get_width", {shot}).Real(), 10);
+  EXPECT_EQ(call("sprite_get_height", {shot}).Real(), 6);
+  GR_Draw_Clear(0xFFFF0000u);
+  call("draw_sprite", {shot, 0, 40, 40});
+  EXPECT_EQ(Pixel(41, 40), kGreen);
+  EXPECT_EQ(Pixel(45, 43), kRed);
+  EXPECT_EQ(Pixel(52, 40), kBlue);
+  // Nothing to capture: the sprite stays empty.
+  const double none = call("sprite_create_from_surface", {99, 0, 0, 4, 4, 0, 0, 0, 0}).Real();
+  EXPECT_EQ(call("sprite_get_number", {none}).Real(), 0);
+  for (double s : {sprite, shot, none}) call("sprite_delete", {s});
+  call("background_delete", {background});
+  call("surface_free", {id});
 }
 
 }  // namespace
