@@ -234,7 +234,8 @@ void Engine_PerformGameStep() {
       if ((g_General.infoFlags & 0x1) && !CommandLine_InAWindow) {
         if (g_Shell.toggleFullScreen) g_Shell.toggleFullScreen();
       }
-      Engine_EnterState(kStateSplashWait);
+      // A run without a window has no one to show the splash to.
+      Engine_EnterState(CommandLine_Headless ? kStatePhaseTwo : kStateSplashWait);
       break;
     case kStateSplashWait:
       if (Engine_BeenInStateFor(0.2)) {

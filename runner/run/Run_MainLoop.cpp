@@ -37,23 +37,26 @@ int64_t g_lastFrame = 0;
 int64_t g_secondStart = 0;
 int32_t g_frameCount = 0;
 
-// The runner's wait: sleeps while more than a millisecond is left, then spins to the exact time.
-void RunnerWait(int64_t microseconds) {
+// A sleep ends this much after its time at worst on an ordinary Linux system (timer slack and
+// wake-up latency); the wait spins only through that last stretch.
+constexpr int64_t kSleepMargin = 200;
+
+MainloopClockFn g_now = Timing_Time;
+MainloopWaitFn g_wait = Mainloop_Wait;
+
+}  // namespace
+
+void Mainloop_Wait(int64_t microseconds) {
   if (microseconds < 1) return;
   const int64_t end = Timing_Time() + microseconds;
-  if (microseconds > 1500) Timing_Sleep(microseconds - 1000);
+  if (microseconds > kSleepMargin) Timing_Sleep(microseconds - kSleepMargin);
   const int64_t left = end - Timing_Time();
   if (left > 0) Timing_SpinWait(left);
 }
 
-MainloopClockFn g_now = Timing_Time;
-MainloopWaitFn g_wait = RunnerWait;
-
-}  // namespace
-
 void Mainloop_SetClock(MainloopClockFn now, MainloopWaitFn wait) {
   g_now = now ? now : Timing_Time;
-  g_wait = wait ? wait : RunnerWait;
+  g_wait = wait ? wait : Mainloop_Wait;
 }
 
 void Mainloop_ResetTiming() {

@@ -149,6 +149,7 @@ struct TickCase {
   bool paused = false, singleStep = false;
   uint32_t infoFlags = 0;
   bool inAWindow = false;
+  bool headless = false;
   Script script = Script{};
   // After the tick.
   int32_t next;
@@ -189,6 +190,9 @@ std::vector<TickCase> TickCases() {
         c.infoFlags = kInfoFullScreen;
         c.inAWindow = true;
       });
+  // Without a window there is no one to show the splash to.
+  add(Case("engine start, headless", kStateEngineStart, 0, kStatePhaseTwo, "start"),
+      [](TickCase& c) { c.headless = true; });
   add(Case("engine start fails", kStateEngineStart, 0, kStateTerminate, "start"), [](TickCase& c) {
     c.script.startOk = false;
     c.exitStatus = 1;
@@ -267,6 +271,7 @@ TEST_F(EngineState, EachStateOnOneTick) {
     Engine_SingleStep = c.singleStep;
     g_General.infoFlags = c.infoFlags;
     CommandLine_InAWindow = c.inAWindow;
+    CommandLine_Headless = c.headless;
     g_script = c.script;
 
     TickAfter(c.state, c.elapsed);
