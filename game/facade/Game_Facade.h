@@ -19,6 +19,7 @@
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
+#include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_Main.h"
 #include "content/Game_Code.h"
 #include "content/Game_Refs.h"
@@ -187,6 +188,56 @@ class BuiltIn {
   CInstance* self_;
   const VariableRef& ref_;
   int32_t index_;
+};
+
+// ---- Lists ----
+
+// A ds_list named by its handle, for loops that read and write thousands of entries per step: what
+// ds_list_size, ds_list_find_value, ds_list_replace, ds_list_add, ds_list_delete and ds_list_clear
+// do, without the builtin call. The list is looked up on every use, so a list destroyed meanwhile
+// reads as empty. A handle that names no list reports the builtins' error once, when the view is made.
+class List {
+ public:
+  explicit List(const Value& handle);
+  int32_t Size() const {
+    const CDS_List* l = g_DsLists.Get(handle_);
+    return l ? l->m_count : 0;
+  }
+  bool Empty() const { return Size() == 0; }
+  // Entry i as a real (0 outside the list, for a string its number).
+  double Real(int32_t i) const {
+    CDS_List* l = g_DsLists.Get(handle_);
+    if (!l || i < 0 || i >= l->m_count) return 0;
+    RValue* v = &l->m_items[i];
+    return (v->kind & KIND_MASK) == KIND_REAL ? v->val : RValue_ToReal(v);
+  }
+  // Entry i as a value (undefined outside the list).
+  Value Get(int32_t i) const;
+  void Replace(int32_t i, double value) {
+    CDS_List* l = g_DsLists.Get(handle_);
+    if (!l || i < 0 || i >= l->m_count) return;
+    RValue* v = &l->m_items[i];
+    if (v->kind == KIND_REAL) v->val = value;
+    else Replace(i, Value(value));
+  }
+  void Replace(int32_t i, const Value& value);
+  void Add(double value) {
+    CDS_List* l = g_DsLists.Get(handle_);
+    if (l && l->m_count < l->m_capacity && !RValue_NeedsRelease(&l->m_items[l->m_count])) {
+      RValue& slot = l->m_items[l->m_count++];
+      slot.val = value;
+      slot.flags = 0;
+      slot.kind = KIND_REAL;
+      return;
+    }
+    Add(Value(value));
+  }
+  void Add(const Value& value);
+  void Delete(int32_t i);
+  void Clear();
+
+ private:
+  int32_t handle_;
 };
 
 // ---- The context of a running event or script: self, other and the stack frame ----

@@ -1,0 +1,331 @@
+// The wall controller's Step and the walls' collision lists. While its layer is in play the
+// controller empties the near-wall lists, runs the group steps (spawn one record, take apart
+// finished groups, start the delayed appearance of released groups) and walks its records: every
+// record of a released group goes to the near-wall test of its shape (which lists it for the bodies
+// near it and paints it when the first body touches it) and then to the on-screen test. While the
+// layer is removed it takes one record away per step, from the last, and then declares itself
+// complete.
+//
+// The record walk visits every record every step, so it reads the lists in place through one view
+// per list, made once per step, and passes the bodies' positions along instead of looking them up
+// per record; the collision-list scripts run the same tests for one record.
+#include <cmath>
+#include <cstdint>
+
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+
+constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleDown = 4, kTriangleLeft = 5,
+                  kTriangleRight = 6, kSquare = 33;
+constexpr double kViewMargin = 32;
+// Groups 0 to 10 are taken apart one record per step once finished; later groups stay.
+constexpr int32_t kRemovableGroups = 11;
+// How far the touch point of a triangle lies from its apex, towards its base.
+constexpr double kTriangleTouchOffset = 22;
+// Group flags cached during one walk (the walk's own painting refreshes them).
+constexpr int32_t kCachedGroups = 32;
+
+// Comparisons of the script language: within the runtime's epsilon.
+bool Less(double a, double b) { return pvl::Value(a) < pvl::Value(b); }
+bool Greater(double a, double b) { return pvl::Value(a) > pvl::Value(b); }
+bool Equal(double a, double b) { return pvl::Value(a) == pvl::Value(b); }
+
+// point_distance: single precision, as the builtin computes it.
+double Distance(double x1, double y1, double x2, double y2) {
+  const float dx = float(x2) - float(x1), dy = float(y2) - float(y1);
+  const float s = dx * dx + dy * dy;
+  return s == 0.0f ? 0.0 : double(std::sqrt(s));
+}
+
+// A type code as the scripts switch on it: its whole part.
+int32_t Code(double type) { return std::isfinite(type) && std::fabs(type) < 2e9 ? int32_t(std::trunc(type)) : -1; }
+
+// What the near-wall and on-screen tests of the records read during one walk.
+struct Walk {
+  explicit Walk(pvl::Ctx& ctx)
+      : c(ctx),
+        draw(ctx[iv::draw]),
+        painted(ctx[iv::painted]),
+        wallType(ctx[iv::wall_type]),
+        near(ctx[iv::collision]),
+        nearType(ctx[iv::collision_type]) {
+    p1x = ctx.of(obj::obj_player, bv::x).Real();
+    p1y = ctx.of(obj::obj_player, bv::y).Real();
+    third = bool(ctx[iv::hardmode]);
+    if (third) {
+      p3x = ctx.of(obj::obj_quorrin_2, bv::x).Real();
+      p3y = ctx.of(obj::obj_quorrin_2, bv::y).Real();
+    }
+    const double vx = ctx.at(bv::view_xview, 0).Real(), vy = ctx.at(bv::view_yview, 0).Real();
+    left = vx - kViewMargin;
+    top = vy - kViewMargin;
+    right = vx + ctx.at(bv::view_wview, 0).Real() + kViewMargin;
+    bottom = vy + ctx.at(bv::view_hview, 0).Real() + kViewMargin;
+  }
+
+  pvl::Ctx& c;
+  pvl::List draw, painted, wallType, near, nearType;
+  double p1x, p1y, p3x = 0, p3y = 0;
+  bool third;
+  double left, top, right, bottom;
+  bool touched = false;  // a record was painted during the walk
+};
+
+// Near-wall reach of a shape for the first body and for the third body, 0 for codes without walls.
+struct Reach {
+  double first, third;
+};
+Reach ReachOf(int32_t shape) {
+  switch (shape) {
+    case kSquare: return {128, 128};
+    case kSmallCircle: return {96, 128};
+    case kLargeCircle: return {128, 128};
+    case kTriangleUp: case kTriangleDown: case kTriangleLeft: case kTriangleRight: return {256, 256};
+    default: return {0, 0};
+  }
+}
+
+// The touch point of a triangle of the given code, from its apex.
+void TriangleTouchOffset(int32_t code, double* ox, double* oy) {
+  *ox = *oy = 0;
+  if (code == kTriangleUp) *oy = kTriangleTouchOffset;
+  else if (code == kTriangleDown) *oy = -kTriangleTouchOffset;
+  else if (code == kTriangleLeft) *ox = kTriangleTouchOffset;
+  else if (code == kTriangleRight) *ox = -kTriangleTouchOffset;
+}
+
+// The collision list of one record of shape `shape`: lists record i (with `listed`, the code the
+// near list records) for each body near it and paints it when the first body touches it. `argument`
+// is the triangle script's argument (the code that places its touch point).
+void CollisionList(Walk& w, int32_t i, double x, double y, double listed, int32_t shape, double argument) {
+  if (!(w.draw.Real(i) > 0.5)) return;
+  const Reach reach = ReachOf(shape);
+  const double d = Distance(x, y, w.p1x, w.p1y);
+  if (Less(d, reach.first)) {
+    w.near.Add(double(i));
+    w.nearType.Add(listed);
+    if (!(w.painted.Real(i) > 0.5)) {
+      pvl::Ctx& c = w.c;
+      bool touch = false;
+      if (shape == kSquare) {
+        const double side = c[iv::size].Real();
+        touch = c.call(fn::rectangle_in_circle, {x, y, x + side, y + side, w.p1x, w.p1y, 64}) != 0;
+      } else if (shape == kSmallCircle || shape == kLargeCircle) {
+        touch = !Greater(d, reach.first);
+      } else {
+        double ox, oy;
+        TriangleTouchOffset(Code(argument), &ox, &oy);
+        touch = Less(Distance(w.p1x, w.p1y, x + ox, y + oy), 96);
+      }
+      if (touch) {
+        w.touched = true;
+        c.script(code::pvl_Script_wall_painted_control);
+        if (shape == kSquare) {
+          c.script(code::pvl_Script_wall32_paint);
+        } else if (shape == kSmallCircle) {
+          c.script(code::pvl_Script_circWall64_paint, {w.wallType.Get(i)});
+        } else if (shape == kLargeCircle) {
+          c.script(code::pvl_Script_circWall128_paint, {w.wallType.Get(i)});
+        } else {
+          c.script(code::pvl_Script_tri_wall_paint, {argument});
+          c.script(code::pvl_Script_tri_wall_destroy_animation, {double(i), argument});
+        }
+      }
+    }
+  }
+  if (w.third && Less(Distance(x, y, w.p3x, w.p3y), reach.third)) {
+    w.near.Add(double(i));
+    w.nearType.Add(listed);
+  }
+}
+
+// The on-screen test of record i at (x, y): its flag by view 0 widened by the margin; a position
+// exactly on the widened border keeps the flag it had.
+void OnScreen(Walk& w, int32_t i, double x, double y) {
+  const double was = w.draw.Real(i);
+  if (was > 0.5) {
+    if (Less(x, w.left) || Less(y, w.top) || Greater(x, w.right) || Greater(y, w.bottom)) w.draw.Replace(i, 0);
+  } else if (Greater(x, w.left) && Less(x, w.right) && Greater(y, w.top) && Less(y, w.bottom)) {
+    w.draw.Replace(i, 1);
+  }
+}
+
+// The record walk: every record of a released group is tested by its shape and for the screen.
+void WalkRecords(pvl::Ctx& c) {
+  Walk w(c);
+  pvl::List xs(c[iv::elem_x]), ys(c[iv::elem_y]), groups(c[iv::group]);
+  pvl::Var active = c[iv::group_active];
+  double cached[kCachedGroups];
+  bool known[kCachedGroups] = {};
+  auto groupActive = [&](double g) {
+    const int32_t n = Code(g);
+    if (n < 0 || n >= kCachedGroups) return active[g].Get().Real() > 0.5;
+    if (!known[n]) {
+      cached[n] = active[g].Get().Real();
+      known[n] = true;
+    }
+    return cached[n] > 0.5;
+  };
+  const int32_t num = pvl::Value(c[iv::num]).Int();
+  double x = 0, y = 0, type = 0, g = 0;
+  for (int32_t i = 0; i < num; ++i) {
+    x = xs.Real(i);
+    y = ys.Real(i);
+    type = w.wallType.Real(i);
+    g = groups.Real(i);
+    if (!groupActive(g)) continue;
+    const int32_t shape = Code(type);
+    if (shape == kSquare || shape == kSmallCircle || shape == kLargeCircle ||
+        (shape >= kTriangleUp && shape <= kTriangleRight)) {
+      if (w.draw.Real(i) > 0.5) {
+        // The painting scripts read the record from the controller's variables.
+        c[iv::i] = i;
+        c[iv::cur_x] = x;
+        c[iv::cur_y] = y;
+        c[iv::w_type] = type;
+        c[iv::_group] = g;
+        CollisionList(w, i, x, y, type, shape, type);
+        if (w.touched) {
+          w.touched = false;
+          for (bool& k : known) k = false;
+        }
+      }
+    }
+    OnScreen(w, i, x, y);
+  }
+  c[iv::i] = num > 0 ? num : 0;
+  if (num > 0) {
+    c[iv::cur_x] = x;
+    c[iv::cur_y] = y;
+    c[iv::w_type] = type;
+    c[iv::_group] = g;
+  }
+}
+
+// The spawning step: one record per step until all have been processed.
+void SpawnStep(pvl::Ctx& c) {
+  if (c[iv::spawn_count].Get() < c[iv::num].Get()) c.script(code::pvl_Script_wall_spawn_controller);
+  else c[iv::spawn_cycle_complete] = 1;
+}
+
+// The removal step: each finished group among the first eleven loses its first record.
+void RemovalStep(pvl::Ctx& c) {
+  for (c[iv::k] = 0; c[iv::k] < kRemovableGroups; c[iv::k] += 1) {
+    const pvl::Value k = c[iv::k];
+    if (c[iv::group_num][k].Get() != 0) continue;
+    pvl::List container(c[iv::group_container][k].Get());
+    if (container.Empty()) continue;
+    c.script(code::pvl_Script_wall_destroy_group_controller);
+    container.Delete(0);
+  }
+}
+
+// The appearance step: released groups with an animation type fade in and, once, get their delay
+// sound and fade timer.
+void AppearanceStep(pvl::Ctx& c) {
+  const int32_t groups = pvl::Value(c[iv::max_groups]).Int();
+  for (int32_t g = 0; g < groups; ++g) {
+    if (!(c[iv::group_active][g].Get().Real() > 0.5) || c[iv::group_anim_type][g].Get() == 0) continue;
+    if (c[iv::group_fade][g].Get().Real() > 0.5) {
+      if (c[iv::group_alpha][g].Get() < 1) c[iv::group_alpha][g] = c[iv::group_alpha][g].Get() + c[iv::fade_in_increment];
+      else c[iv::group_fade][g] = 0;
+    }
+    if (c[iv::group_fade_trigger][g].Get().Real() > 0.5) continue;
+    const pvl::Value delay = c[iv::group_delay_time][g].Get() / 1000 * c[bv::room_speed];
+    const pvl::Value leadup = c[iv::group_leadup_time][g].Get() / 1000 * c[bv::room_speed];
+    c[iv::f] = c.call(fn::instance_create, {0, 0, obj::obj_delay_sound});
+    const pvl::Value delaySound = c[iv::group_delay_sound][g].Get(), leadupSound = c[iv::group_leadup_sound][g].Get();
+    c.with(c[iv::f], [&](pvl::Ctx& sound) {
+      sound.at(bv::alarm, 9) = delay;
+      sound[iv::delay_sound_index] = delaySound;
+      sound.at(bv::alarm, 10) = leadup;
+      sound[iv::leadup_sound_index] = leadupSound;
+    });
+    c[iv::fade_timer] = c.call(fn::instance_create, {0, 0, obj::obj_wall_fadein_timer});
+    const pvl::Value self = c.id();
+    c.with(c[iv::fade_timer], [&](pvl::Ctx& timer) {
+      timer[iv::ID] = self;
+      timer[iv::group_number] = g;
+      timer.at(bv::alarm, 0) = delay;
+    });
+    c[iv::group_fade_trigger][g] = 1;
+  }
+}
+
+void ClearNearLists(pvl::Ctx& c) {
+  pvl::List(c[iv::collision]).Clear();
+  pvl::List(c[iv::collision_type]).Clear();
+}
+
+// A collision-list script: the record under examination is read from the controller's variables;
+// the triangle's script takes the code that places its touch point as its argument.
+RValue& CollisionListScript(const char* name, int32_t shape, CInstance* self, CInstance* other, RValue& result,
+                            int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(name, self, other, result, argCount, args);
+  Walk w(c);
+  const int32_t i = pvl::Value(c[iv::i]).Int();
+  const double type = c[iv::w_type].Real();
+  const double argument = shape == kTriangleUp ? c.arg(0).Real() : type;
+  CollisionList(w, i, c[iv::cur_x].Real(), c[iv::cur_y].Real(), type, shape, argument);
+  return c.ret();
+}
+
+}  // namespace
+
+void code::pvl_Object_obj_wall_controller_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  const pvl::Value state = c[iv::state];
+  if (state == "active") {
+    ClearNearLists(c);
+    SpawnStep(c);
+    RemovalStep(c);
+    AppearanceStep(c);
+    WalkRecords(c);
+  } else if (state == "destroy") {
+    if (c[iv::spawn_count].Get() > 0) c.script(code::pvl_Script_wall_destroy_animation_controller);
+    if (c[iv::spawn_count].Get() < 1) {
+      ClearNearLists(c);
+      c[iv::state] = "complete";
+    }
+    WalkRecords(c);
+  } else if (state == "complete") {
+    if (!c[iv::cleared_collision]) {
+      ClearNearLists(c);
+      c[iv::cleared_collision] = 1;
+    }
+  }
+  c[iv::hardmode] = c.call(fn::instance_exists, {obj::obj_quorrin_2});
+}
+
+RValue& code::pvl_Script_wall32_controller_collisionList(CInstance* self, CInstance* other, RValue& result,
+                                                         int32_t argCount, RValue** args) {
+  return CollisionListScript(__func__, kSquare, self, other, result, argCount, args);
+}
+
+RValue& code::pvl_Script_circWall64_controller_collisionList(CInstance* self, CInstance* other, RValue& result,
+                                                             int32_t argCount, RValue** args) {
+  return CollisionListScript(__func__, kSmallCircle, self, other, result, argCount, args);
+}
+
+RValue& code::pvl_Script_circWall128_controller_collisionList(CInstance* self, CInstance* other, RValue& result,
+                                                              int32_t argCount, RValue** args) {
+  return CollisionListScript(__func__, kLargeCircle, self, other, result, argCount, args);
+}
+
+// tri_controller_collisionList(code): the triangle of that code (3 to 6) at the record under examination.
+RValue& code::pvl_Script_tri_controller_collisionList(CInstance* self, CInstance* other, RValue& result,
+                                                      int32_t argCount, RValue** args) {
+  return CollisionListScript(__func__, kTriangleUp, self, other, result, argCount, args);
+}
+
+RValue& code::pvl_Script_draw_check_boundaries_test_controller(CInstance* self, CInstance* other, RValue& result,
+                                                               int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  Walk w(c);
+  OnScreen(w, pvl::Value(c[iv::i]).Int(), c[iv::cur_x].Real(), c[iv::cur_y].Real());
+  return c.ret();
+}
