@@ -32,6 +32,8 @@ Value Value::At(int32_t i) const {
 
 int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(&a.Raw(), &b.Raw(), Math_Epsilon); }
 
+double Epsilon() { return Math_Epsilon; }
+
 namespace {
 RValue* Operand(const Value& v) { return const_cast<RValue*>(&v.Raw()); }
 }  // namespace

@@ -96,6 +96,9 @@ inline bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0
 inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
 inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
 inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
+// The runtime's comparison epsilon (math_set_epsilon), for loops that compare plain reals: a < b
+// is a - b < -epsilon, a > b is a - b > epsilon, as the comparisons above.
+double Epsilon();
 
 // Arithmetic through the runner's operators of compiled code: + joins two strings, a number with
 // a string is the runner's runtime error, numbers give reals.
@@ -208,11 +211,18 @@ class List {
   double Real(int32_t i) const {
     CDS_List* l = g_DsLists.Get(handle_);
     if (!l || i < 0 || i >= l->m_count) return 0;
-    RValue* v = &l->m_items[i];
-    return (v->kind & KIND_MASK) == KIND_REAL ? v->val : RValue_ToReal(v);
+    return RealOf(l->m_items[i]);
   }
+  // An entry as a real.
+  static double RealOf(RValue& v) { return (v.kind & KIND_MASK) == KIND_REAL ? v.val : RValue_ToReal(&v); }
   // Entry i as a value (undefined outside the list).
   Value Get(int32_t i) const;
+  // The entries in place (Size() of them), for a loop that calls nothing that could change or
+  // destroy the list meanwhile; null when the handle names no list.
+  RValue* Items() const {
+    CDS_List* l = g_DsLists.Get(handle_);
+    return l ? l->m_items : nullptr;
+  }
   void Replace(int32_t i, double value) {
     CDS_List* l = g_DsLists.Get(handle_);
     if (!l || i < 0 || i >= l->m_count) return;

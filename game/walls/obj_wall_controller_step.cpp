@@ -11,6 +11,7 @@
 // per record; the collision-list scripts run the same tests for one record.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
@@ -30,19 +31,58 @@ constexpr double kTriangleTouchOffset = 22;
 constexpr int32_t kCachedGroups = 32;
 
 // Comparisons of the script language: within the runtime's epsilon.
-bool Less(double a, double b) { return pvl::Value(a) < pvl::Value(b); }
-bool Greater(double a, double b) { return pvl::Value(a) > pvl::Value(b); }
-bool Equal(double a, double b) { return pvl::Value(a) == pvl::Value(b); }
+bool Less(double a, double b, double epsilon) { return a - b < -epsilon; }
+bool Greater(double a, double b, double epsilon) { return a - b > epsilon; }
 
-// point_distance: single precision, as the builtin computes it.
-double Distance(double x1, double y1, double x2, double y2) {
+// Whether the value is exactly that text (without making a string of it).
+bool Is(const pvl::Value& v, const char* text) { return v.IsString() && std::strcmp(v.Text(), text) == 0; }
+
+// point_distance computes in single precision: the squared distance, and the distance.
+float Squared(double x1, double y1, double x2, double y2) {
   const float dx = float(x2) - float(x1), dy = float(y2) - float(y1);
-  const float s = dx * dx + dy * dy;
-  return s == 0.0f ? 0.0 : double(std::sqrt(s));
+  return dx * dx + dy * dy;
+}
+double Root(float s) { return s == 0.0f ? 0.0 : double(std::sqrt(s)); }
+double Distance(double x1, double y1, double x2, double y2) { return Root(Squared(x1, y1, x2, y2)); }
+
+// Whether point_distance of the two points is below `reach` (d receives it); far points, whose
+// squared distance is beyond (reach + 1) squared, are answered without the root.
+bool Nearer(double x1, double y1, double x2, double y2, double reach, double epsilon, double* d) {
+  const float s = Squared(x1, y1, x2, y2);
+  const double beyond = reach + 1;
+  if (double(s) > beyond * beyond) {
+    *d = beyond;
+    return false;
+  }
+  *d = Root(s);
+  return Less(*d, reach, epsilon);
 }
 
 // A type code as the scripts switch on it: its whole part.
-int32_t Code(double type) { return std::isfinite(type) && std::fabs(type) < 2e9 ? int32_t(std::trunc(type)) : -1; }
+int32_t Code(double type) { return type > -2e9 && type < 2e9 ? int32_t(type) : -1; }
+
+// Codes of the walls that have a collision list: squares, circles of both sizes and triangles.
+bool IsWall(int32_t code) {
+  return code == kSquare || code == kSmallCircle || code == kLargeCircle ||
+         (code >= kTriangleUp && code <= kTriangleRight);
+}
+
+// One record list read in place during a walk: fetched again after every script the walk runs.
+struct Column {
+  explicit Column(const pvl::Value& handle) : list(handle) { Fetch(); }
+  void Fetch() {
+    items = list.Items();
+    count = items ? list.Size() : 0;
+  }
+  double Real(int32_t i) const { return i >= 0 && i < count ? pvl::List::RealOf(items[i]) : 0; }
+  void Replace(int32_t i, double value) {
+    if (i >= 0 && i < count && items[i].kind == KIND_REAL) items[i].val = value;
+    else list.Replace(i, value);
+  }
+  pvl::List list;
+  RValue* items = nullptr;
+  int32_t count = 0;
+};
 
 // What the near-wall and on-screen tests of the records read during one walk.
 struct Walk {
@@ -67,12 +107,23 @@ struct Walk {
     bottom = vy + ctx.at(bv::view_hview, 0).Real() + kViewMargin;
   }
 
+  // After a script has run: the lists may have changed.
+  void Fetch() {
+    draw.Fetch();
+    painted.Fetch();
+    wallType.Fetch();
+  }
+
   pvl::Ctx& c;
-  pvl::List draw, painted, wallType, near, nearType;
+  Column draw, painted, wallType;
+  pvl::List near, nearType;
+  double eps = pvl::Epsilon();
   double p1x, p1y, p3x = 0, p3y = 0;
   bool third;
   double left, top, right, bottom;
   bool touched = false;  // a record was painted during the walk
+  bool walking = false;  // the Step's walk, which sets the record's variables only for a paint
+  double group = 0;      // the walked record's group
 };
 
 // Near-wall reach of a shape for the first body and for the third body, 0 for codes without walls.
@@ -98,46 +149,59 @@ void TriangleTouchOffset(int32_t code, double* ox, double* oy) {
   else if (code == kTriangleRight) *ox = -kTriangleTouchOffset;
 }
 
+// The first body near an unpainted record: the touch test of its shape, and on a touch the
+// bookkeeping and the paint script of the shape. Rare next to the walk, so kept out of it.
+[[gnu::noinline]] void TouchTest(Walk& w, int32_t i, double x, double y, double listed, int32_t shape,
+                                 double argument, double d, double reach) {
+  pvl::Ctx& c = w.c;
+  bool touch = false;
+  if (shape == kSquare) {
+    const double side = c[iv::size].Real();
+    touch = c.call(fn::rectangle_in_circle, {x, y, x + side, y + side, w.p1x, w.p1y, 64}) != 0;
+  } else if (shape == kSmallCircle || shape == kLargeCircle) {
+    touch = !Greater(d, reach, w.eps);
+  } else {
+    double ox, oy;
+    TriangleTouchOffset(Code(argument), &ox, &oy);
+    touch = Less(Distance(w.p1x, w.p1y, x + ox, y + oy), 96, w.eps);
+  }
+  if (!touch) return;
+  w.touched = true;
+  // The painting scripts read the record under examination from the controller's variables.
+  if (w.walking) {
+    c[iv::i] = i;
+    c[iv::cur_x] = x;
+    c[iv::cur_y] = y;
+    c[iv::w_type] = listed;
+    c[iv::_group] = w.group;
+  }
+  c.script(code::pvl_Script_wall_painted_control);
+  if (shape == kSquare) {
+    c.script(code::pvl_Script_wall32_paint);
+  } else if (shape == kSmallCircle) {
+    c.script(code::pvl_Script_circWall64_paint, {w.wallType.list.Get(i)});
+  } else if (shape == kLargeCircle) {
+    c.script(code::pvl_Script_circWall128_paint, {w.wallType.list.Get(i)});
+  } else {
+    c.script(code::pvl_Script_tri_wall_paint, {argument});
+    c.script(code::pvl_Script_tri_wall_destroy_animation, {double(i), argument});
+  }
+  w.Fetch();
+}
+
 // The collision list of one record of shape `shape`: lists record i (with `listed`, the code the
 // near list records) for each body near it and paints it when the first body touches it. `argument`
 // is the triangle script's argument (the code that places its touch point).
-void CollisionList(Walk& w, int32_t i, double x, double y, double listed, int32_t shape, double argument) {
+inline void CollisionList(Walk& w, int32_t i, double x, double y, double listed, int32_t shape, double argument) {
   if (!(w.draw.Real(i) > 0.5)) return;
   const Reach reach = ReachOf(shape);
-  const double d = Distance(x, y, w.p1x, w.p1y);
-  if (Less(d, reach.first)) {
+  double d;
+  if (Nearer(x, y, w.p1x, w.p1y, reach.first, w.eps, &d)) {
     w.near.Add(double(i));
     w.nearType.Add(listed);
-    if (!(w.painted.Real(i) > 0.5)) {
-      pvl::Ctx& c = w.c;
-      bool touch = false;
-      if (shape == kSquare) {
-        const double side = c[iv::size].Real();
-        touch = c.call(fn::rectangle_in_circle, {x, y, x + side, y + side, w.p1x, w.p1y, 64}) != 0;
-      } else if (shape == kSmallCircle || shape == kLargeCircle) {
-        touch = !Greater(d, reach.first);
-      } else {
-        double ox, oy;
-        TriangleTouchOffset(Code(argument), &ox, &oy);
-        touch = Less(Distance(w.p1x, w.p1y, x + ox, y + oy), 96);
-      }
-      if (touch) {
-        w.touched = true;
-        c.script(code::pvl_Script_wall_painted_control);
-        if (shape == kSquare) {
-          c.script(code::pvl_Script_wall32_paint);
-        } else if (shape == kSmallCircle) {
-          c.script(code::pvl_Script_circWall64_paint, {w.wallType.Get(i)});
-        } else if (shape == kLargeCircle) {
-          c.script(code::pvl_Script_circWall128_paint, {w.wallType.Get(i)});
-        } else {
-          c.script(code::pvl_Script_tri_wall_paint, {argument});
-          c.script(code::pvl_Script_tri_wall_destroy_animation, {double(i), argument});
-        }
-      }
-    }
+    if (!(w.painted.Real(i) > 0.5)) TouchTest(w, i, x, y, listed, shape, argument, d, reach.first);
   }
-  if (w.third && Less(Distance(x, y, w.p3x, w.p3y), reach.third)) {
+  if (w.third && Nearer(x, y, w.p3x, w.p3y, reach.third, w.eps, &d)) {
     w.near.Add(double(i));
     w.nearType.Add(listed);
   }
@@ -145,11 +209,12 @@ void CollisionList(Walk& w, int32_t i, double x, double y, double listed, int32_
 
 // The on-screen test of record i at (x, y): its flag by view 0 widened by the margin; a position
 // exactly on the widened border keeps the flag it had.
-void OnScreen(Walk& w, int32_t i, double x, double y) {
-  const double was = w.draw.Real(i);
+inline void OnScreen(Walk& w, int32_t i, double x, double y) {
+  const double was = w.draw.Real(i), e = w.eps;
   if (was > 0.5) {
-    if (Less(x, w.left) || Less(y, w.top) || Greater(x, w.right) || Greater(y, w.bottom)) w.draw.Replace(i, 0);
-  } else if (Greater(x, w.left) && Less(x, w.right) && Greater(y, w.top) && Less(y, w.bottom)) {
+    if (Less(x, w.left, e) || Less(y, w.top, e) || Greater(x, w.right, e) || Greater(y, w.bottom, e))
+      w.draw.Replace(i, 0);
+  } else if (Greater(x, w.left, e) && Less(x, w.right, e) && Greater(y, w.top, e) && Less(y, w.bottom, e)) {
     w.draw.Replace(i, 1);
   }
 }
@@ -157,7 +222,8 @@ void OnScreen(Walk& w, int32_t i, double x, double y) {
 // The record walk: every record of a released group is tested by its shape and for the screen.
 void WalkRecords(pvl::Ctx& c) {
   Walk w(c);
-  pvl::List xs(c[iv::elem_x]), ys(c[iv::elem_y]), groups(c[iv::group]);
+  w.walking = true;
+  Column xs(c[iv::elem_x]), ys(c[iv::elem_y]), groups(c[iv::group]);
   pvl::Var active = c[iv::group_active];
   double cached[kCachedGroups];
   bool known[kCachedGroups] = {};
@@ -179,20 +245,15 @@ void WalkRecords(pvl::Ctx& c) {
     g = groups.Real(i);
     if (!groupActive(g)) continue;
     const int32_t shape = Code(type);
-    if (shape == kSquare || shape == kSmallCircle || shape == kLargeCircle ||
-        (shape >= kTriangleUp && shape <= kTriangleRight)) {
-      if (w.draw.Real(i) > 0.5) {
-        // The painting scripts read the record from the controller's variables.
-        c[iv::i] = i;
-        c[iv::cur_x] = x;
-        c[iv::cur_y] = y;
-        c[iv::w_type] = type;
-        c[iv::_group] = g;
-        CollisionList(w, i, x, y, type, shape, type);
-        if (w.touched) {
-          w.touched = false;
-          for (bool& k : known) k = false;
-        }
+    if (IsWall(shape)) {
+      w.group = g;
+      CollisionList(w, i, x, y, type, shape, type);
+      if (w.touched) {
+        w.touched = false;
+        for (bool& k : known) k = false;
+        xs.Fetch();
+        ys.Fetch();
+        groups.Fetch();
       }
     }
     OnScreen(w, i, x, y);
@@ -231,7 +292,8 @@ void AppearanceStep(pvl::Ctx& c) {
   for (int32_t g = 0; g < groups; ++g) {
     if (!(c[iv::group_active][g].Get().Real() > 0.5) || c[iv::group_anim_type][g].Get() == 0) continue;
     if (c[iv::group_fade][g].Get().Real() > 0.5) {
-      if (c[iv::group_alpha][g].Get() < 1) c[iv::group_alpha][g] = c[iv::group_alpha][g].Get() + c[iv::fade_in_increment];
+      const pvl::Value alpha = c[iv::group_alpha][g];
+      if (alpha < 1) c[iv::group_alpha][g] = alpha + c[iv::fade_in_increment];
       else c[iv::group_fade][g] = 0;
     }
     if (c[iv::group_fade_trigger][g].Get().Real() > 0.5) continue;
@@ -279,20 +341,20 @@ RValue& CollisionListScript(const char* name, int32_t shape, CInstance* self, CI
 void code::pvl_Object_obj_wall_controller_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   const pvl::Value state = c[iv::state];
-  if (state == "active") {
+  if (Is(state, "active")) {
     ClearNearLists(c);
     SpawnStep(c);
     RemovalStep(c);
     AppearanceStep(c);
     WalkRecords(c);
-  } else if (state == "destroy") {
+  } else if (Is(state, "destroy")) {
     if (c[iv::spawn_count].Get() > 0) c.script(code::pvl_Script_wall_destroy_animation_controller);
     if (c[iv::spawn_count].Get() < 1) {
       ClearNearLists(c);
       c[iv::state] = "complete";
     }
     WalkRecords(c);
-  } else if (state == "complete") {
+  } else if (Is(state, "complete")) {
     if (!c[iv::cleared_collision]) {
       ClearNearLists(c);
       c[iv::cleared_collision] = 1;

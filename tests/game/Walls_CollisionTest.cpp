@@ -135,7 +135,8 @@ TEST_F(Walls, FinishingAGroupReleasesItsSubgroupsAndRetiresIt) {
   for (double finished : {0.0, 11.0}) {
     Restart();
     MakePlayer(640, 360);
-    CInstance* w = MakeWalls({{650, 350, kSquare, finished}, {100, 100, kSquare, 2, 1, 0, 0}, {140, 100, kSquare, 3, 1, 0, 0}});
+    CInstance* w = MakeWalls(
+        {{650, 350, kSquare, finished}, {100, 100, kSquare, 2, 1, 0, 0}, {140, 100, kSquare, 3, 1, 0, 0}});
     game_.Call("ds_list_add", {game_.Real(w, "group_sub", int32_t(finished)), 2});
     game_.Call("ds_list_add", {game_.Real(w, "group_sub", int32_t(finished)), 3});
     game_.Set(w, "group_active", 0, 2);
@@ -154,7 +155,8 @@ TEST_F(Walls, ARecordPaintedBeforeItsSpawnIsFiledIntoItsGroup) {
   MakePlayer(640, 360);
   // Record 0 waits in group 4 (master 1); record 1 of group 0 has not been spawned; code 7 gets no
   // spawn animation but is counted back.
-  CInstance* w = MakeWalls({{650, 350, kSquare, 4, 1, 0, 0}, {610, 350, kSquare, 0, 1, 0, 0}, {2000, 2000, kSquare, 1}});
+  CInstance* w =
+      MakeWalls({{650, 350, kSquare, 4, 1, 0, 0}, {610, 350, kSquare, 0, 1, 0, 0}, {2000, 2000, kSquare, 1}});
   game_.Set(w, "group_active", 1, 4);
   game_.Set(w, "group_master", 1, 4);
   game_.Set(w, "group_num", 1, 4);
