@@ -27,3 +27,15 @@ void code::pvl_Object_obj_wall_controller_Step_0(CInstance* self, CInstance* oth
   pvl::Ctx c(__func__, self, other);
   if (c[iv::state] == "active") c.script(code::pvl_Script_wall_controller_group_steps);
 }
+
+// The paint path's pitch rise over its chain, which its own Create gives it.
+void code::pvl_Object_obj_paintpath_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::pitch_range] = 2;
+}
+
+// The rail rider's empty path, which its own Create makes.
+void code::pvl_Object_obj_path_multi_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::pathPointPos] = c.call(fn::path_add);
+}
