@@ -3,16 +3,6 @@
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 
-#define QUORRIN_STAND_IN_D(name)                                                                            \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);                                         \
-    return c.ret();                                                                                         \
-  }
-
-QUORRIN_STAND_IN_D(pvl_Script_wall_spawn_controller)
-QUORRIN_STAND_IN_D(pvl_Script_wall_spawn_animation)
-QUORRIN_STAND_IN_D(pvl_Script_particle_burst_square)
-
 // projectile_deactivate_projectile(slot): the bullet of the slot stops and is no longer drawn.
 RValue& code::pvl_Script_projectile_deactivate_projectile(CInstance* self, CInstance* other, RValue& result,
                                                           int32_t argCount, RValue** args) {

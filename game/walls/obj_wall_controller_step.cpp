@@ -23,8 +23,6 @@ namespace iv = slot::self;
 constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleDown = 4, kTriangleLeft = 5,
                   kTriangleRight = 6, kSquare = 33;
 constexpr double kViewMargin = 32;
-// Groups 0 to 10 are taken apart one record per step once finished; later groups stay.
-constexpr int32_t kRemovableGroups = 11;
 // How far the touch point of a triangle lies from its apex, towards its base.
 constexpr double kTriangleTouchOffset = 22;
 // Group flags cached during one walk (the walk's own painting refreshes them).
@@ -267,57 +265,6 @@ void WalkRecords(pvl::Ctx& c) {
   }
 }
 
-// The spawning step: one record per step until all have been processed.
-void SpawnStep(pvl::Ctx& c) {
-  if (c[iv::spawn_count].Get() < c[iv::num].Get()) c.script(code::pvl_Script_wall_spawn_controller);
-  else c[iv::spawn_cycle_complete] = 1;
-}
-
-// The removal step: each finished group among the first eleven loses its first record.
-void RemovalStep(pvl::Ctx& c) {
-  for (c[iv::k] = 0; c[iv::k] < kRemovableGroups; c[iv::k] += 1) {
-    const pvl::Value k = c[iv::k];
-    if (c[iv::group_num][k].Get() != 0) continue;
-    pvl::List container(c[iv::group_container][k].Get());
-    if (container.Empty()) continue;
-    c.script(code::pvl_Script_wall_destroy_group_controller);
-    container.Delete(0);
-  }
-}
-
-// The appearance step: released groups with an animation type fade in and, once, get their delay
-// sound and fade timer.
-void AppearanceStep(pvl::Ctx& c) {
-  const int32_t groups = pvl::Value(c[iv::max_groups]).Int();
-  for (int32_t g = 0; g < groups; ++g) {
-    if (!(c[iv::group_active][g].Get().Real() > 0.5) || c[iv::group_anim_type][g].Get() == 0) continue;
-    if (c[iv::group_fade][g].Get().Real() > 0.5) {
-      const pvl::Value alpha = c[iv::group_alpha][g];
-      if (alpha < 1) c[iv::group_alpha][g] = alpha + c[iv::fade_in_increment];
-      else c[iv::group_fade][g] = 0;
-    }
-    if (c[iv::group_fade_trigger][g].Get().Real() > 0.5) continue;
-    const pvl::Value delay = c[iv::group_delay_time][g].Get() / 1000 * c[bv::room_speed];
-    const pvl::Value leadup = c[iv::group_leadup_time][g].Get() / 1000 * c[bv::room_speed];
-    c[iv::f] = c.call(fn::instance_create, {0, 0, obj::obj_delay_sound});
-    const pvl::Value delaySound = c[iv::group_delay_sound][g].Get(), leadupSound = c[iv::group_leadup_sound][g].Get();
-    c.with(c[iv::f], [&](pvl::Ctx& sound) {
-      sound.at(bv::alarm, 9) = delay;
-      sound[iv::delay_sound_index] = delaySound;
-      sound.at(bv::alarm, 10) = leadup;
-      sound[iv::leadup_sound_index] = leadupSound;
-    });
-    c[iv::fade_timer] = c.call(fn::instance_create, {0, 0, obj::obj_wall_fadein_timer});
-    const pvl::Value self = c.id();
-    c.with(c[iv::fade_timer], [&](pvl::Ctx& timer) {
-      timer[iv::ID] = self;
-      timer[iv::group_number] = g;
-      timer.at(bv::alarm, 0) = delay;
-    });
-    c[iv::group_fade_trigger][g] = 1;
-  }
-}
-
 void ClearNearLists(pvl::Ctx& c) {
   pvl::List(c[iv::collision]).Clear();
   pvl::List(c[iv::collision_type]).Clear();
@@ -343,9 +290,7 @@ void code::pvl_Object_obj_wall_controller_Step_0(CInstance* self, CInstance* oth
   const pvl::Value state = c[iv::state];
   if (Is(state, "active")) {
     ClearNearLists(c);
-    SpawnStep(c);
-    RemovalStep(c);
-    AppearanceStep(c);
+    c.script(code::pvl_Script_wall_controller_group_steps);
     WalkRecords(c);
   } else if (Is(state, "destroy")) {
     if (c[iv::spawn_count].Get() > 0) c.script(code::pvl_Script_wall_destroy_animation_controller);

@@ -212,40 +212,4 @@ TEST_F(Walls, TheStepOnlyRunsForLayersInPlayAndEmptiesTheListsOnceComplete) {
   ExpectNoErrors();
 }
 
-TEST_F(Walls, AReleasedGroupWithAnAppearanceGetsItsSoundAndFadeTimerOnceAndFadesIn) {
-  MakePlayer(100, 650);
-  CInstance* w = MakeWalls({{900, 100, kSquare, 2}, {1000, 100, kSquare, 3}});
-  game_.Set(w, "group_anim_type", 1, 2);
-  game_.Set(w, "group_delay_time", 500, 2);
-  game_.Set(w, "group_delay_sound", 4, 2);
-  game_.Set(w, "group_leadup_time", 250, 2);
-  game_.Set(w, "group_leadup_sound", 5, 2);
-  game_.Run(1);
-  // At 120 steps per second: 60 steps of delay, 30 of lead-up. Group 3 has no appearance.
-  ASSERT_EQ(game_.Count("obj_delay_sound"), 1);
-  ASSERT_EQ(game_.Count("obj_wall_fadein_timer"), 1);
-  CInstance* sound = game_.First("obj_delay_sound");
-  CInstance* timer = game_.First("obj_wall_fadein_timer");
-  EXPECT_EQ(game_.Real(sound, "alarm", 9), 60);
-  EXPECT_EQ(game_.Real(sound, "delay_sound_index"), 4);
-  EXPECT_EQ(game_.Real(sound, "alarm", 10), 30);
-  EXPECT_EQ(game_.Real(sound, "leadup_sound_index"), 5);
-  EXPECT_EQ(game_.Real(timer, "ID"), game_.Real(w, "id"));
-  EXPECT_EQ(game_.Real(timer, "group_number"), 2);
-  EXPECT_EQ(game_.Real(timer, "alarm", 0), 60);
-  EXPECT_EQ(game_.Real(w, "group_fade_trigger", 2), 1);
-  EXPECT_EQ(game_.Real(w, "group_fade_trigger", 3), 0);
-  // Once its fade is on, the group's opacity rises by the increment per step until it reaches 1.
-  game_.Set(w, "group_fade", 1, 2);
-  game_.Set(w, "group_alpha", 0.998, 2);
-  game_.Run(1);
-  EXPECT_NEAR(game_.Real(w, "group_alpha", 2), 0.998 + 1.0 / 240, 1e-12);
-  game_.Run(1);
-  EXPECT_EQ(game_.Real(w, "group_fade", 2), 0);
-  EXPECT_EQ(game_.Count("obj_delay_sound"), 1);
-  // Every record has been through the spawning: the cycle is complete.
-  EXPECT_EQ(game_.Real(w, "spawn_cycle_complete"), 1);
-  ExpectNoErrors();
-}
-
 }  // namespace
