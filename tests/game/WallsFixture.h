@@ -26,6 +26,7 @@ struct WallRecord {
 class WallsRoom : public PlayerRoom {
  protected:
   using Record = WallRecord;
+
   static constexpr int32_t kGroups = 16;
   static constexpr int32_t kRowStride = 32000;
 
