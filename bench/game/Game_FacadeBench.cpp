@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "BenchRoom.h"
 #include "code/Code_Entry.h"
 #include "facade/Game_Facade.h"
 #include "object/Object_Class.h"
@@ -59,15 +60,7 @@ struct Room {
     }
     Object_BuildEventLists();
   }
-  ~Room() {
-    Instance_DeleteAll();
-    room.active = InstanceList{};
-    Run_Room = nullptr;
-    Object_FreeEventLists();
-    Object_DeleteAll();
-    Game_FreeGlobals();
-    Code_SetCompiledTable(nullptr, 0);
-  }
+  ~Room() { Bench_EndRoom(room); }
 };
 
 void BM_FrameFacadeSteps(benchmark::State& state) {

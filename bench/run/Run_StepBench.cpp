@@ -2,6 +2,7 @@
 // events, against a plain loop making the same number of handler calls.
 #include <benchmark/benchmark.h>
 
+#include "BenchRoom.h"
 #include "code/Code_Entry.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
@@ -48,15 +49,7 @@ struct Game {
     }
     Object_BuildEventLists();
   }
-  ~Game() {
-    Instance_DeleteAll();
-    room.active = InstanceList{};
-    Run_Room = nullptr;
-    Object_FreeEventLists();
-    Object_DeleteAll();
-    Game_FreeGlobals();
-    Code_SetCompiledTable(nullptr, 0);
-  }
+  ~Game() { Bench_EndRoom(room); }
 };
 
 void BM_DoAStep(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "object/Object_Instance.h"
+#include "support/Support_Data_Structures_Env.h"
 
 namespace pvl {
 
@@ -30,6 +31,8 @@ Value Value::At(int32_t i) const {
 }
 
 int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(&a.Raw(), &b.Raw(), Math_Epsilon); }
+
+double Epsilon() { return Math_Epsilon; }
 
 namespace {
 RValue* Operand(const Value& v) { return const_cast<RValue*>(&v.Raw()); }
@@ -75,6 +78,36 @@ Value BuiltIn::Get() const {
 BuiltIn& BuiltIn::operator=(const Value& v) {
   Variable_SetValue(self_, ref_.id, index_, &v.Raw());
   return *this;
+}
+
+// ---- Lists ----
+
+List::List(const Value& handle) : handle_(handle.Int()) {
+  if (!g_DsLists.Get(handle_)) DS_ReportError("Data structure with index does not exist.", false);
+}
+
+Value List::Get(int32_t i) const {
+  Value out;
+  if (CDS_List* l = g_DsLists.Get(handle_)) {
+    if (const RValue* v = l->GetValue(i)) DS_CopyWithoutMarks(&out.Raw(), v);
+  }
+  return out;
+}
+
+void List::Replace(int32_t i, const Value& value) {
+  if (CDS_List* l = g_DsLists.Get(handle_)) l->Replace(i, &value.Raw());
+}
+
+void List::Add(const Value& value) {
+  if (CDS_List* l = g_DsLists.Get(handle_)) l->Add(&value.Raw());
+}
+
+void List::Delete(int32_t i) {
+  if (CDS_List* l = g_DsLists.Get(handle_)) l->Delete(i);
+}
+
+void List::Clear() {
+  if (CDS_List* l = g_DsLists.Get(handle_)) l->Clear();
 }
 
 // ---- The context ----

@@ -19,6 +19,7 @@
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
+#include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_Main.h"
 #include "content/Game_Code.h"
 #include "content/Game_Refs.h"
@@ -95,6 +96,9 @@ inline bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0
 inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
 inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
 inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
+// The runtime's comparison epsilon (math_set_epsilon), for loops that compare plain reals: a < b
+// is a - b < -epsilon, a > b is a - b > epsilon, as the comparisons above.
+double Epsilon();
 
 // Arithmetic through the runner's operators of compiled code: + joins two strings, a number with
 // a string is the runner's runtime error, numbers give reals.
@@ -187,6 +191,63 @@ class BuiltIn {
   CInstance* self_;
   const VariableRef& ref_;
   int32_t index_;
+};
+
+// ---- Lists ----
+
+// A ds_list named by its handle, for loops that read and write thousands of entries per step: what
+// ds_list_size, ds_list_find_value, ds_list_replace, ds_list_add, ds_list_delete and ds_list_clear
+// do, without the builtin call. The list is looked up on every use, so a list destroyed meanwhile
+// reads as empty. A handle that names no list reports the builtins' error once, when the view is made.
+class List {
+ public:
+  explicit List(const Value& handle);
+  int32_t Size() const {
+    const CDS_List* l = g_DsLists.Get(handle_);
+    return l ? l->m_count : 0;
+  }
+  bool Empty() const { return Size() == 0; }
+  // Entry i as a real (0 outside the list, for a string its number).
+  double Real(int32_t i) const {
+    CDS_List* l = g_DsLists.Get(handle_);
+    if (!l || i < 0 || i >= l->m_count) return 0;
+    return RealOf(l->m_items[i]);
+  }
+  // An entry as a real.
+  static double RealOf(RValue& v) { return (v.kind & KIND_MASK) == KIND_REAL ? v.val : RValue_ToReal(&v); }
+  // Entry i as a value (undefined outside the list).
+  Value Get(int32_t i) const;
+  // The entries in place (Size() of them), for a loop that calls nothing that could change or
+  // destroy the list meanwhile; null when the handle names no list.
+  RValue* Items() const {
+    CDS_List* l = g_DsLists.Get(handle_);
+    return l ? l->m_items : nullptr;
+  }
+  void Replace(int32_t i, double value) {
+    CDS_List* l = g_DsLists.Get(handle_);
+    if (!l || i < 0 || i >= l->m_count) return;
+    RValue* v = &l->m_items[i];
+    if (v->kind == KIND_REAL) v->val = value;
+    else Replace(i, Value(value));
+  }
+  void Replace(int32_t i, const Value& value);
+  void Add(double value) {
+    CDS_List* l = g_DsLists.Get(handle_);
+    if (l && l->m_count < l->m_capacity && !RValue_NeedsRelease(&l->m_items[l->m_count])) {
+      RValue& slot = l->m_items[l->m_count++];
+      slot.val = value;
+      slot.flags = 0;
+      slot.kind = KIND_REAL;
+      return;
+    }
+    Add(Value(value));
+  }
+  void Add(const Value& value);
+  void Delete(int32_t i);
+  void Clear();
+
+ private:
+  int32_t handle_;
 };
 
 // ---- The context of a running event or script: self, other and the stack frame ----

@@ -25,6 +25,12 @@ class PlayerRoom : public ::testing::Test {
     game_.SetGlobal("player2Color", 0x00FF00);
     game_.SetGlobal("player3Color", 0xFF0000);
     game_.SetGlobal("coop_lives", game_.Call("ds_list_create", {}));
+    // The wall controllers' group count and the palette's wall colours and style.
+    game_.SetGlobal("editor_maxgroups", 16);
+    game_.SetGlobal("wallColor", 0xFFFFFF);
+    game_.SetGlobal("wallPaintedColor", 0x00FFFF);
+    game_.SetGlobal("bulletColor", 0xFF00FF);
+    game_.SetGlobal("outline_walls", 0);
   }
   // A new body at (x, y); its Create has run.
   CInstance* MakePlayer(double x = 640, double y = 360) { return Make("obj_player", x, y); }

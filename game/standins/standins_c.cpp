@@ -1,0 +1,26 @@
+// Stand-ins for what the wall controller calls and other code writes: they do the least that keeps
+// the controller running.
+#include "content/Game_Code.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+}  // namespace
+
+RValue& code::pvl_Script_particle_burst_square(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                               RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  return c.ret();
+}
+
+// The paint path's pitch rise over its chain, which its own Create gives it.
+void code::pvl_Object_obj_paintpath_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::pitch_range] = 2;
+}
+
+// The rail rider's empty path, which its own Create makes.
+void code::pvl_Object_obj_path_multi_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::pathPointPos] = c.call(fn::path_add);
+}

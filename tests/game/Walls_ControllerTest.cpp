@@ -1,0 +1,356 @@
+// The wall controller played in the real game: its lists and groups after Create, the collision
+// grid and the walls to paint at Alarm 0, the records spawned group by group while its layer is
+// active, the paths of a layer, what its room events free and renew, and how it draws its walls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayerRoom.h"
+#include "base/RValue.h"
+#include "content/Game_Code.h"
+#include "object/Object_Instance.h"
+#include "variable/Variable_Main.h"
+
+namespace {
+
+using gametest::GameHarness;
+
+// One record of a layer as the level reader appends it.
+struct Record {
+  double x, y, type;
+  double group = 0;
+  double subgroup = 0;
+  double painted = 0;
+};
+
+class WallController : public gametest::PlayerRoom {
+ protected:
+  void SetUp() override {
+    PlayerRoom::SetUp();
+    game_.SetGlobal("editor_maxgroups", 16);
+    game_.SetGlobal("wallColor", kWall);
+    game_.SetGlobal("wallPaintedColor", kPainted);
+    game_.SetGlobal("outline_walls", 0);
+  }
+
+  CInstance* MakeController() { return Make("obj_wall_controller", 100, 100); }
+
+  // Appends a record to every list, then counts it, as the level reader does.
+  void Append(CInstance* wc, const Record& r) {
+    const double values[] = {r.x, r.y, 0, r.painted, r.type, 0, r.group, 0, r.subgroup};
+    const char* lists[] = {"elem_x", "elem_y", "draw", "painted", "wall_type", "outline", "group", "spawned",
+                           "subgroup_bool"};
+    for (size_t i = 0; i < 9; ++i) game_.Call("ds_list_add", {game_.Real(wc, lists[i]), values[i]});
+    game_.Set(wc, "num", game_.Real(wc, "num") + 1);
+  }
+
+  double Entry(CInstance* wc, const char* list, int32_t i) {
+    return game_.Call("ds_list_find_value", {game_.Real(wc, list), double(i)});
+  }
+  double Size(double list) { return game_.Call("ds_list_size", {list}); }
+  std::vector<double> Values(double list) {
+    std::vector<double> out;
+    for (int32_t i = 0; i < Size(list); ++i) out.push_back(game_.Call("ds_list_find_value", {list, double(i)}));
+    return out;
+  }
+  // The records listed in the grid cell (column, row).
+  std::vector<double> Cell(CInstance* wc, int32_t column, int32_t row) {
+    return Values(game_.Real(wc, "grid_num", column * 32000 + row));
+  }
+  std::vector<double> Container(CInstance* wc, int32_t g) { return Values(game_.Real(wc, "group_container", g)); }
+  void SetText(CInstance* instance, const char* name, const char* text) {
+    const int32_t slot = Variable_FindInstanceSlot(name);
+    ASSERT_GE(slot, 0) << name;
+    RValue v{};
+    v.kind = KIND_UNDEFINED;
+    RValue_SetString(&v, text);
+    RValue_SetIndexed(instance->GetSlot(slot), &v, ARRAY_INDEX_NONE);
+    RValue_Free(&v);
+  }
+  bool ListExists(double list) { return game_.Call("ds_exists", {list, 2}) > 0.5; }
+
+  static void RunScript(RValue& (*f)(CInstance*, CInstance*, RValue&, int32_t, RValue**), CInstance* self,
+                        std::vector<double> args = {}) {
+    std::vector<RValue> values;
+    for (double a : args) values.push_back(RValue_MakeReal(a));
+    std::vector<RValue*> pointers;
+    for (RValue& v : values) pointers.push_back(&v);
+    RValue result{};
+    result.kind = KIND_UNDEFINED;
+    f(self, self, result, int32_t(values.size()), pointers.data());
+    RValue_Free(&result);
+  }
+
+  static constexpr double kWall = 0x0000FF;     // red
+  static constexpr double kPainted = 0x00FF00;  // green
+};
+
+const char* const kRecordLists[] = {"elem_x",    "elem_y",  "draw",  "painted", "collision",    "collision_type",
+                                    "wall_type", "outline", "group", "spawned", "subgroup_bool"};
+
+TEST_F(WallController, CreateMakesEmptyListsGroupsAndGrid) {
+  game_.SetBuiltIn("room_speed", 60);
+  CInstance* wc = MakeController();
+  for (const char* list : kRecordLists) EXPECT_EQ(Size(game_.Real(wc, list)), 0) << list;
+  EXPECT_EQ(game_.Text(wc, "state"), "queue");
+  EXPECT_DOUBLE_EQ(game_.Real(wc, "fade_in_increment"), 1.0 / 120);
+  EXPECT_EQ(game_.Real(wc, "hardmode"), 0);
+  EXPECT_EQ(game_.Real(wc, "alarm", 0), 4);
+  EXPECT_EQ(game_.Real(wc, "alarm", 1), 30);
+  EXPECT_EQ(game_.Real(wc, "size"), 32);
+  EXPECT_EQ(game_.Real(wc, "max_groups"), 16);
+  EXPECT_EQ(game_.Real(wc, "grid_width"), 40);   // ceil(1280 / 32)
+  EXPECT_EQ(game_.Real(wc, "grid_height"), 23);  // ceil(720 / 32)
+  EXPECT_EQ(Cell(wc, 39, 22).size(), 0u);
+  EXPECT_TRUE(ListExists(game_.Real(wc, "grid_num", 39 * 32000 + 22)));
+  for (int32_t g : {0, 15}) {
+    EXPECT_TRUE(ListExists(game_.Real(wc, "group_container", g)));
+    EXPECT_TRUE(ListExists(game_.Real(wc, "group_sub", g)));
+    for (const char* field : {"group_num", "group_master", "group_active", "group_anim_type", "group_alpha",
+                              "group_fade_trigger", "group_leadup_time"})
+      EXPECT_EQ(game_.Real(wc, field, g), 0) << field;
+  }
+  // The third body is looked for again at Alarm 1.
+  Make("obj_quorrin_2", 640, 360);
+  EXPECT_EQ(game_.Real(MakeController(), "hardmode"), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, AlarmZeroFilesRecordsInTheBlockAroundTheirCell) {
+  CInstance* wc = MakeController();
+  Append(wc, {0, 0, 33});         // 0: cell (0, 0)
+  Append(wc, {48, 80, 1});        // 1: cell (2, 2): 1.5 and 2.5 both round to 2
+  Append(wc, {1248, 704, 2});     // 2: the last cell (39, 22)
+  Append(wc, {16, 16, 100});      // 3: an enemy in cell (0, 0), not counted
+  Append(wc, {64, 64, 3});        // 4: cell (2, 2)
+  game_.Set(wc, "active_walls", 2);  // what the level reader counted
+  game_.Run(3);
+  EXPECT_EQ(Cell(wc, 0, 0).size(), 0u);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(wc, "active_walls"), 2 + 4);
+  EXPECT_EQ(Cell(wc, 0, 0), (std::vector<double>{0, 1, 3, 4}));
+  EXPECT_EQ(Cell(wc, 2, 2), (std::vector<double>{0, 1, 3, 4}));
+  EXPECT_EQ(Cell(wc, 3, 3), (std::vector<double>{1, 4}));
+  EXPECT_EQ(Cell(wc, 4, 4), (std::vector<double>{1, 4}));
+  EXPECT_EQ(Cell(wc, 5, 0), (std::vector<double>{}));
+  EXPECT_EQ(Cell(wc, 37, 20), (std::vector<double>{2}));
+  EXPECT_EQ(Cell(wc, 36, 22), (std::vector<double>{}));
+  // The record at (0, 0) is in the nine cells of columns and rows 0 to 2 and nowhere else.
+  int32_t cellsWithFirst = 0;
+  for (int32_t gx = 0; gx < 40; ++gx)
+    for (int32_t gy = 0; gy < 23; ++gy) {
+      const std::vector<double> cell = Cell(wc, gx, gy);
+      if (!cell.empty() && cell.front() == 0) ++cellsWithFirst;
+    }
+  EXPECT_EQ(cellsWithFirst, 9);
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, AnEmptyLayerGoesAtAlarmZeroAndFreesItsLists) {
+  CInstance* wc = MakeController();
+  const double firstList = game_.Real(wc, "elem_x");
+  const double cell = game_.Real(wc, "grid_num", 39 * 32000 + 22);
+  const double groupSub = game_.Real(wc, "group_sub", 15);
+  game_.Run(3);
+  EXPECT_EQ(game_.Count("obj_wall_controller"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_wall_controller"), 0);
+  for (double list : {firstList, cell, groupSub}) EXPECT_FALSE(ListExists(list)) << list;
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
+  CInstance* wc = MakeController();
+  Append(wc, {100, 100, 33});                 // 0
+  Append(wc, {200, 100, 1});                  // 1
+  Append(wc, {300, 100, 101});                // 2: an enemy outside subgroups, not counted
+  Append(wc, {400, 100, 33, 1, 1});           // 3: group 1 waits for group 0
+  Append(wc, {500, 100, 112, 1, 1});          // 4: an enemy of the subgroup
+  Append(wc, {600, 100, 33, 1, 1, 1});        // 5: painted already
+  game_.Set(wc, "group_master", 0, 1);
+  game_.Run(1);  // queued: nothing is filed
+  EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);
+  SetText(wc, "state", "active");
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(wc, "spawn_count"), 1);
+  EXPECT_EQ(Entry(wc, "spawned", 0), 1);
+  EXPECT_EQ(game_.Real(wc, "group_num", 0), 1);
+  EXPECT_EQ(game_.Real(wc, "group_active", 0), 1);
+  EXPECT_EQ(game_.Count("obj_flashCircle"), 0);
+  game_.Run(2);
+  EXPECT_EQ(game_.Count("obj_flashCircle"), 1);
+  EXPECT_EQ(game_.Count("obj_turtle_multi"), 1);
+  EXPECT_EQ(Container(wc, 0), (std::vector<double>{0, 1}));
+  EXPECT_EQ(game_.Real(wc, "group_num", 0), 2);
+  game_.Run(3);
+  EXPECT_EQ(game_.Real(wc, "spawn_count"), 6);
+  EXPECT_EQ(game_.Real(wc, "spawn_cycle_complete"), 0);
+  EXPECT_EQ(Container(wc, 1), (std::vector<double>{3, 4, 5}));
+  EXPECT_EQ(game_.Real(wc, "group_num", 1), 2);
+  EXPECT_EQ(Values(game_.Real(wc, "group_sub", 0)), (std::vector<double>{1}));  // entered once
+  for (int32_t r : {3, 4, 5}) EXPECT_EQ(Entry(wc, "spawned", r), 0) << r;
+  EXPECT_EQ(game_.Real(wc, "group_active", 1), 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(wc, "spawn_cycle_complete"), 1);
+
+  // The two walls of group 0 die as enemy walls would: the group is cleared and releases group 1.
+  CInstance* level = Make("obj_level_controller");
+  game_.Set(level, "current_wall", 1);
+  game_.Set(level, "wall_controller", 0, 0);
+  game_.Set(level, "wall_controller", game_.Real(wc, "id"), 1);
+  const double activeBefore = game_.Real(wc, "active_walls");
+  for (double spot : {0, 1}) {
+    CInstance* enemy = Make("obj_turtle_multi");
+    game_.Set(enemy, "spawn_spot", spot);
+    RunScript(code::pvl_Script_enemy_wall_destroy_logic, enemy);
+  }
+  EXPECT_EQ(game_.Real(wc, "active_walls"), activeBefore - 2);
+  EXPECT_EQ(game_.Real(wc, "group_num", 0), 0);
+  EXPECT_EQ(game_.Real(wc, "group_active", 0), 0);
+  EXPECT_EQ(game_.Real(wc, "group_active", 1), 1);
+  for (int32_t r : {3, 4, 5}) EXPECT_EQ(Entry(wc, "spawned", r), 1) << r;
+  EXPECT_EQ(game_.Count("obj_tracker_enemy"), 1);
+  // The finished group is taken apart one record per step, in filing order.
+  game_.Run(1);
+  EXPECT_EQ(Container(wc, 0), (std::vector<double>{1}));
+  EXPECT_EQ(Entry(wc, "spawned", 0), 0);
+  EXPECT_EQ(Entry(wc, "spawned", 1), 1);
+  game_.Run(1);
+  EXPECT_EQ(Container(wc, 0), (std::vector<double>{}));
+  EXPECT_EQ(Container(wc, 1), (std::vector<double>{3, 4, 5}));  // still counted
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
+  CInstance* wc = MakeController();
+  Append(wc, {100, 100, 33, 0});
+  Append(wc, {200, 100, 33, 1});
+  game_.Set(wc, "group_anim_type", 1, 1);
+  game_.Set(wc, "group_delay_time", 500, 1);
+  game_.Set(wc, "group_delay_sound", 3, 1);
+  game_.Set(wc, "group_leadup_time", 260, 1);
+  game_.Set(wc, "group_leadup_sound", 4, 1);
+  SetText(wc, "state", "active");
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_delay_sound"), 0);  // group 0 has no animation
+  game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_delay_sound"), 1);
+  ASSERT_EQ(game_.Count("obj_wall_fadein_timer"), 1);
+  CInstance* sound = game_.First("obj_delay_sound");
+  CInstance* timer = game_.First("obj_wall_fadein_timer");
+  EXPECT_EQ(game_.Real(sound, "alarm", 9), 60);   // 500 ms at 120 steps per second
+  EXPECT_EQ(game_.Real(sound, "alarm", 10), 31);  // 31.2 steps
+  EXPECT_EQ(game_.Real(sound, "delay_sound"), 3);
+  EXPECT_EQ(game_.Real(sound, "delay_leadup_sound"), 4);
+  EXPECT_EQ(game_.Real(timer, "alarm", 0), 60);
+  EXPECT_EQ(game_.Real(timer, "ID"), game_.Real(wc, "id"));
+  EXPECT_EQ(game_.Real(timer, "group_number"), 1);
+  game_.Run(3);
+  EXPECT_EQ(game_.Count("obj_delay_sound"), 1);  // started once
+  EXPECT_EQ(game_.Real(wc, "group_alpha", 1), 0);
+  // The timer starts the fade: the opacity rises by 1 / 240 per step and stops past 1.
+  game_.Set(wc, "group_fade", 1, 1);
+  game_.Run(120);
+  EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 0.5, 1e-9);
+  game_.Run(121);
+  EXPECT_EQ(game_.Real(wc, "group_fade", 1), 0);
+  EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 1, 1e-9);
+  EXPECT_EQ(game_.Real(wc, "group_alpha", 0), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, RoomEndEmptiesTheListsAndRoomStartRenewsTheGrid) {
+  CInstance* wc = MakeController();
+  Append(wc, {100, 100, 33});
+  Append(wc, {200, 100, 33});
+  game_.Run(4);
+  const double oldCell = game_.Real(wc, "grid_num", 4 * 32000 + 3);
+  ASSERT_EQ(Size(oldCell), 2);
+  SetText(wc, "state", "complete");
+  game_.Set(wc, "spawn_count", 2);
+  game_.Set(wc, "group_anim_type", 1, 4);
+  game_.Set(wc, "persistent", 1);
+  // The level is restarted: the controller lives on into the new room.
+  const double id = game_.Real(wc, "id");
+  ASSERT_TRUE(game_.Start("room_player_test"));
+  ASSERT_EQ(game_.Count("obj_wall_controller"), 1);
+  wc = game_.First("obj_wall_controller");
+  ASSERT_EQ(game_.Real(wc, "id"), id);
+  for (const char* list : kRecordLists) {
+    EXPECT_TRUE(ListExists(game_.Real(wc, list))) << list;
+    EXPECT_EQ(Size(game_.Real(wc, list)), 0) << list;
+  }
+  EXPECT_EQ(Size(game_.Real(wc, "group_container", 0)), 0);
+  EXPECT_EQ(game_.Text(wc, "state"), "queue");
+  EXPECT_EQ(game_.Real(wc, "num"), 0);
+  EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);
+  EXPECT_EQ(game_.Real(wc, "group_anim_type", 4), 0);
+  EXPECT_EQ(game_.Real(wc, "grid_width"), 40);
+  EXPECT_EQ(Size(game_.Real(wc, "grid_num", 4 * 32000 + 3)), 0);
+  EXPECT_EQ(game_.Real(wc, "alarm", 0), 3);
+  const double recordList = game_.Real(wc, "elem_x");
+  const double newCell = game_.Real(wc, "grid_num", 39 * 32000 + 22);
+  game_.Run(2);
+  EXPECT_EQ(game_.Count("obj_wall_controller"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_wall_controller"), 0);
+  EXPECT_FALSE(ListExists(recordList));
+  EXPECT_FALSE(ListExists(newCell));
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, DestroyAfterRoomEndFreesEachListOnce) {
+  CInstance* wc = MakeController();
+  code::pvl_Object_obj_wall_controller_Other_5(wc, wc);
+  // A list made now may take a handle the grid had; destroying the controller leaves it alone.
+  std::vector<double> made;
+  for (int32_t n = 0; n < 1000; ++n) made.push_back(game_.Call("ds_list_create", {}));
+  code::pvl_Object_obj_wall_controller_Destroy_0(wc, wc);
+  for (double list : made) ASSERT_TRUE(ListExists(list)) << list;
+  EXPECT_FALSE(ListExists(game_.Real(wc, "elem_x")));
+  for (double list : made) game_.Call("ds_list_destroy", {list});
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
+  CInstance* level = Make("obj_level_controller");
+  game_.Set(level, "current_wall", 1);
+  SetText(level, "level_ini_text",
+          "[x path 1,3]\n0=100\n1=150\n2=200\n[y path 1,3]\n0=50\n1=60\n2=70\n"
+          "[max path]\nmax path 1,3=3\nmax path 0,3=9\nmax path 1,4=1000000000\n[path type 1,3]\n0=2\n"
+          "[x path 1,4]\n0=10\n[y path 1,4]\n0=20\n");
+  CInstance* wc = MakeController();
+  Append(wc, {0, 0, 58, 3});
+  Append(wc, {0, 0, 58, 4});
+  Append(wc, {0, 0, 52, 3});
+  for (int32_t r = 0; r < 3; ++r) RunScript(code::pvl_Script_wall_spawn_animation, wc, {double(r), game_.Real(wc, "id")});
+  ASSERT_EQ(game_.Count("obj_paintpath"), 2);
+  CInstance* paint = game_.Instances("obj_paintpath")[0];
+  EXPECT_EQ(game_.Real(paint, "x"), 100);
+  EXPECT_EQ(game_.Real(paint, "y"), 50);
+  EXPECT_EQ(game_.Real(paint, "max_path"), 3);
+  EXPECT_EQ(game_.Real(paint, "active_num"), 3);
+  EXPECT_EQ(game_.Real(paint, "pos_x", 2), 200);
+  EXPECT_EQ(game_.Real(paint, "pos_y", 1), 60);
+  EXPECT_EQ(game_.Real(paint, "point_active", 2), 1);
+  EXPECT_EQ(game_.Real(paint, "spawn_spot"), 0);
+  EXPECT_EQ(game_.Real(paint, "spawned"), 1);
+  EXPECT_NEAR(game_.Real(paint, "pitch_increment"), 2.0 / 3, 1e-12);
+  // A damaged point count reads no more points than the text can name.
+  CInstance* damaged = game_.Instances("obj_paintpath")[1];
+  EXPECT_EQ(game_.Real(damaged, "x"), 10);
+  EXPECT_EQ(game_.Real(damaged, "max_path"), 1e9);
+  ASSERT_EQ(game_.Count("obj_path_multi"), 1);
+  CInstance* rail = game_.First("obj_path_multi");
+  EXPECT_EQ(game_.Real(rail, "x"), 100);
+  EXPECT_EQ(game_.Real(rail, "path_main"), 2);
+  const double railPath = game_.Real(rail, "pathPointPos");
+  EXPECT_EQ(game_.Call("path_get_number", {railPath}), 3);
+  EXPECT_EQ(game_.Call("path_get_point_x", {railPath, 2}), 200);
+  EXPECT_EQ(game_.Real(rail, "spawn_spot"), 2);
+  EXPECT_EQ(game_.Real(wc, "max_path"), 3);
+  ExpectNoErrors();
+}
+
+}  // namespace
