@@ -29,7 +29,7 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
   if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc)
     return c.ret();
   const pvl::Value near = c.of(wc, iv::collision), types = c.of(wc, iv::collision_type);
-  const pvl::Value xs = c.of(wc, iv::pos_x), ys = c.of(wc, iv::pos_y);
+  const pvl::Value xs = c.of(wc, iv::elem_x), ys = c.of(wc, iv::elem_y);
   const pvl::Value n = c.call(fn::ds_list_size, {near});
   for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1) {
     const pvl::Value e = c.call(fn::ds_list_find_value, {near, c[iv::i]});

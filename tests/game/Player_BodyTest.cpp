@@ -151,8 +151,8 @@ TEST_F(Body, IsPushedOutOfSquareCircleAndTriangleWalls) {
     game_.Set(level, "current_wall", 0, 0);
     game_.Set(level, "current_wall", game_.Real(walls, "id"), 1);
     // Element 1 is the wall near the body; element 0 lies far away and is not listed.
-    game_.Set(walls, "pos_x", List({100, c.wx}));
-    game_.Set(walls, "pos_y", List({100, c.wy}));
+    game_.Set(walls, "elem_x", List({100, c.wx}));
+    game_.Set(walls, "elem_y", List({100, c.wy}));
     game_.Set(walls, "collision", List({1}));
     game_.Set(walls, "collision_type", List({c.shape}));
     CInstance* player = MakePlayer(c.x, c.y);
@@ -173,8 +173,8 @@ TEST_F(Body, KeepsOutOfASquareWallItWalksInto) {
     CInstance* walls = Make("obj_wall_controller");
     game_.Set(level, "wall_controller", 0);
     game_.Set(level, "current_wall", game_.Real(walls, "id"), 0);
-    game_.Set(walls, "pos_x", List({700}));
-    game_.Set(walls, "pos_y", List({344}));
+    game_.Set(walls, "elem_x", List({700}));
+    game_.Set(walls, "elem_y", List({344}));
     game_.Set(walls, "collision", List({0}));
     game_.Set(walls, "collision_type", List({33}));
     CInstance* player = MakePlayer(600, 360);
