@@ -216,6 +216,25 @@ TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {
   ExpectNoErrors();
 }
 
+TEST_F(Level, TheFirstLevelsOfChapterOneLoadTheirLayoutFiles) {
+  for (const char* room : {"room_art", "room_slow_tide", "room_fader"}) {
+    ASSERT_TRUE(game_.Start(room));
+    for (CInstance* old : game_.Instances("obj_level_controller")) Command_InstanceDestroy(old);
+    game_.SetGlobal("gameState", "pause");
+    CInstance* globals = MakeGlobals();
+    RunScript(code::pvl_Script_level_controller_spawn, globals);
+    CInstance* level = game_.First("obj_level_controller");
+    EXPECT_EQ(game_.Text(level, "file"), std::string(room) + ".ini");
+    game_.Run(2);
+    EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), (std::vector<double>{0, 1, 2})) << room;
+    for (int32_t k = 0; k < 3; ++k) EXPECT_GT(game_.Real(Layer(level, k), "num"), 0) << room << " layer " << k;
+    game_.Run(30);
+    EXPECT_EQ(game_.Text(Layer(level, 0), "state"), "active") << room;
+    EXPECT_TRUE(game_.Errors().messages.empty()) << room << ": " << game_.Errors().messages.front();
+    TearDown();
+  }
+}
+
 // ---- Layers, death, completion ----
 
 TEST_F(Level, LayersBecomeCurrentOneAfterAnotherAtTheirSteps) {

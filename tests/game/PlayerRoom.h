@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "object/Object_Class.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -13,7 +14,8 @@ class PlayerRoom : public ::testing::Test {
   void SetUp() override { Restart(); }
   void Restart() {
     // A level controller lives on from room to room; each test starts without one.
-    for (CInstance* level : game_.Instances("obj_level_controller")) Command_InstanceDestroy(level);
+    if (Object_Find("obj_level_controller") >= 0)
+      for (CInstance* level : game_.Instances("obj_level_controller")) Command_InstanceDestroy(level);
     ASSERT_TRUE(game_.Start("room_player_test"));
     game_.SetGlobal("gameState", "active");
     game_.SetGlobal("difficulty", 1);
