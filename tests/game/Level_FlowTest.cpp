@@ -30,6 +30,9 @@ class Level : public PlayerRoom {
                              "ngp_active", "rooster100"})
       game_.SetGlobal(flag, 0);
     game_.SetGlobal("editor_maxlayers", 16);
+    game_.SetGlobal("editor_maxgroups", 16);
+    game_.SetGlobal("wallColor", 0x6D009E);
+    game_.SetGlobal("wallPaintedColor", 0x2DE9EA);
     game_.SetGlobal("game_window_width", 1280);
     game_.SetGlobal("game_window_height", 720);
     game_.SetGlobal("music_volume", 1);
