@@ -20,6 +20,7 @@ class PlayerRoom : public ::testing::Test {
     game_.SetGlobal("gameState", "active");
     game_.SetGlobal("difficulty", 1);
     game_.SetGlobal("editor_maxlayers", 16);
+    game_.SetGlobal("editor_maxgroups", 16);
     for (const char* flag : {"hard_mode", "coop_mode", "new_age", "global_blend_mode", "drawn_bound", "dmg",
                              "g_room_type", "x1_bound", "y1_bound"})
       game_.SetGlobal(flag, 0);
