@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "object/Object_Class.h"
+#include "room/Room_Command.h"
 
 namespace gametest {
 
@@ -11,9 +13,14 @@ class PlayerRoom : public ::testing::Test {
  protected:
   void SetUp() override { Restart(); }
   void Restart() {
+    // A level controller lives on from room to room; each test starts without one.
+    if (Object_Find("obj_level_controller") >= 0)
+      for (CInstance* level : game_.Instances("obj_level_controller")) Command_InstanceDestroy(level);
     ASSERT_TRUE(game_.Start("room_player_test"));
     game_.SetGlobal("gameState", "active");
     game_.SetGlobal("difficulty", 1);
+    game_.SetGlobal("editor_maxlayers", 16);
+    game_.SetGlobal("editor_maxgroups", 16);
     for (const char* flag : {"hard_mode", "coop_mode", "new_age", "global_blend_mode", "drawn_bound", "dmg",
                              "g_room_type", "x1_bound", "y1_bound"})
       game_.SetGlobal(flag, 0);

@@ -145,6 +145,7 @@ TEST_F(Body, IsPushedOutOfSquareCircleAndTriangleWalls) {
   for (const Case& c : cases) {
     Restart();
     CInstance* level = Make("obj_level_controller");
+    game_.SetGlobal("gameState", "active");  // a new level controller waits for its level to start
     CInstance* walls = Make("obj_wall_controller");
     game_.Set(level, "wall_controller", 1);
     game_.Set(level, "current_wall", 0, 0);
@@ -168,6 +169,7 @@ TEST_F(Body, KeepsOutOfASquareWallItWalksInto) {
     Restart();
     game_.SetBuiltIn("room_speed", speed);
     CInstance* level = Make("obj_level_controller");
+    game_.SetGlobal("gameState", "active");  // a new level controller waits for its level to start
     CInstance* walls = Make("obj_wall_controller");
     game_.Set(level, "wall_controller", 0);
     game_.Set(level, "current_wall", game_.Real(walls, "id"), 0);

@@ -1,0 +1,436 @@
+// The level flow played through the harness: the layout file read into the layers' lists, damaged
+// layouts, the layers made current in turn, death and restart, completion, pause and the music.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayerRoom.h"
+#include "base/RValue.h"
+#include "content/Game_Code.h"
+#include "object/Object_Base.h"
+#include "object/Object_Instance.h"
+#include "room/Room_Command.h"
+#include "variable/Variable_Main.h"
+
+namespace gametest {
+namespace {
+
+constexpr int32_t kEnter = 13;
+
+class Level : public PlayerRoom {
+ protected:
+  void SetUp() override {
+    PlayerRoom::SetUp();
+    game_.SetGlobal("gameState", "pause");
+    for (const char* flag : {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy",
+                             "current_chapter", "current_level", "last_chapter", "last_level", "path_type",
+                             "softgame_chapter1_levels_complete", "softgame_chapter2_levels_complete",
+                             "softgame_chapter3_levels_complete", "chap4_levels_complete", "chap5_levels_complete",
+                             "ngp_active", "rooster100"})
+      game_.SetGlobal(flag, 0);
+    game_.SetGlobal("editor_maxlayers", 16);
+    game_.SetGlobal("editor_maxgroups", 16);
+    game_.SetGlobal("wallColor", 0x6D009E);
+    game_.SetGlobal("wallPaintedColor", 0x2DE9EA);
+    game_.SetGlobal("game_window_width", 1280);
+    game_.SetGlobal("game_window_height", 720);
+    game_.SetGlobal("music_volume", 1);
+  }
+  void TearDown() override {
+    for (const char* object : {"obj_level_controller", "obj_globalvars", "obj_languages", "obj_bgCircles"})
+      for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
+    game_.SetBuiltIn("background_colour", 0);
+  }
+
+  // A level controller holding the layout text; its layout load runs two steps later.
+  CInstance* MakeLevel(const std::string& layout) {
+    CInstance* level = Make("obj_level_controller", -500, -500);
+    SetText(level, "temp_ini", layout);
+    return level;
+  }
+  void SetText(CInstance* instance, const char* name, const std::string& text) {
+    RValue v{};
+    v.kind = KIND_UNDEFINED;
+    RValue_SetString(&v, text.c_str());
+    RValue_SetIndexed(instance->GetSlot(Variable_FindInstanceSlot(name)), &v, ARRAY_INDEX_NONE);
+    RValue_Free(&v);
+  }
+  void RunScript(RValue& (*f)(CInstance*, CInstance*, RValue&, int32_t, RValue**), CInstance* self,
+                 std::vector<double> args = {}) {
+    std::vector<RValue> values;
+    for (double a : args) values.push_back(RValue_MakeReal(a));
+    std::vector<RValue*> pointers;
+    for (RValue& v : values) pointers.push_back(&v);
+    RValue result{};
+    result.kind = KIND_UNDEFINED;
+    f(self, self, result, int32_t(args.size()), pointers.data());
+    RValue_Free(&result);
+  }
+  std::vector<double> ListOf(double list) {
+    std::vector<double> out;
+    const int32_t n = int32_t(game_.Call("ds_list_size", {list}));
+    for (int32_t i = 0; i < n; ++i) out.push_back(game_.Call("ds_list_find_value", {list, double(i)}));
+    return out;
+  }
+  // The controller of layer k.
+  CInstance* Layer(CInstance* level, int32_t k) { return game_.Find(game_.Real(level, "current_wall", k)); }
+  CInstance* MakeGlobals() {
+    game_.SetGlobal("language", "english");
+    if (game_.Count("obj_globalvars") == 0) Make("obj_globalvars");
+    CInstance* globals = game_.First("obj_globalvars");
+    game_.Set(globals, "visible", 0);  // its drawing needs the options the save controller loads
+    game_.SetGlobal("gameState", "pause");
+    return globals;
+  }
+};
+
+// ---- The layout file ----
+
+struct LayoutCase {
+  const char* name;
+  const char* text;
+  std::vector<double> layers;   // the layer list
+  std::vector<double> types;    // wall_type of every record, layer after layer
+  std::vector<double> painted;  // painted of every record, likewise
+  std::vector<double> xs;       // elem_x of every record, likewise
+};
+
+TEST_F(Level, LayoutElementLinesGoIntoTheLayersLists) {
+  const LayoutCase cases[] = {
+      {"two walls and an enemy in one group",
+       "[max wall]\nmax wall 0,0=2\n[max enemy]\nmax enemy 0,0=1\n[x wall 0,0]\n0=32\n1=64\n[y wall 0,0]\n0=96\n1=96\n"
+       "[wall type 0,0]\n0=0\n1=1\n[x enemy 0,0]\n0=640\n[y enemy 0,0]\n0=360\n[enemy type 0,0]\n0=3\n",
+       {0}, {33, 1, 103}, {0, 0, 1}, {32, 64, 640}},
+      {"enemies in layer 4, walls in layer 1",
+       "[max enemy]\nmax enemy 4,0=1\n[x enemy 4,0]\n0=100\n[y enemy 4,0]\n0=100\n"
+       "[max wall]\nmax wall 1,2=1\n[x wall 1,2]\n0=200\n[y wall 1,2]\n0=200\n[wall type 1,2]\n0=0\n",
+       {1, 4}, {33, 107}, {0, 1}, {200, 100}},
+      {"wall type 8 by layer",
+       "[max wall]\nmax wall 0,0=1\nmax wall 1,0=1\n[x wall 0,0]\n0=10\n[y wall 0,0]\n0=10\n[wall type 0,0]\n0=8\n"
+       "[x wall 1,0]\n0=20\n[y wall 1,0]\n0=20\n[wall type 1,0]\n0=8\n",
+       {0, 1}, {38, 8}, {0, 0}, {10, 20}},
+      {"a path of three points is one record at its first point",
+       "[max path]\nmax path 0,3=3\n[x path 0,3]\n0=300\n1=400\n2=500\n[y path 0,3]\n0=50\n1=60\n2=70\n",
+       {0}, {57}, {1}, {300}},
+      {"triangles up and right",
+       "[max triangle vert]\nmax tri up 2,0=1\n[max triangle hor]\nmax tri right 2,0=1\n[x tri up 2,0]\n0=64\n"
+       "[y tri up 2,0]\n0=64\n[x tri right 2,0]\n0=128\n[y tri right 2,0]\n0=128\n",
+       {2}, {3, 6}, {0, 0}, {64, 128}},
+      {"types 3 and 4 register the layer and file nothing",
+       "[max wall]\nmax wall 3,0=2\n[x wall 3,0]\n0=1\n1=2\n[y wall 3,0]\n0=1\n1=2\n[wall type 3,0]\n0=3\n1=4.5\n",
+       {3}, {}, {}, {}},
+      {"a negative count registers the layer and files nothing", "[max enemy]\nmax enemy 5,5=-2\n", {5}, {}, {}, {}},
+      {"no counts: no layer", "[room type 0]\n0=3\n; the editor's own\n[tool sizes]\nwidth=4\n", {}, {}, {}, {}},
+  };
+  for (const LayoutCase& c : cases) {
+    Restart();
+    CInstance* level = MakeLevel(c.text);
+    game_.Run(2);
+    EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), c.layers) << c.name;
+    EXPECT_EQ(game_.Count("obj_wall_controller"), int32_t(c.layers.size())) << c.name;
+    std::vector<double> types, painted, xs;
+    for (double k : c.layers) {
+      CInstance* wall = Layer(level, int32_t(k));
+      ASSERT_NE(wall, nullptr) << c.name;
+      EXPECT_EQ(game_.Real(level, "wall_check", int32_t(k)), 1) << c.name;
+      for (double t : ListOf(game_.Real(wall, "wall_type"))) types.push_back(t);
+      for (double p : ListOf(game_.Real(wall, "painted"))) painted.push_back(p);
+      for (double x : ListOf(game_.Real(wall, "elem_x"))) xs.push_back(x);
+    }
+    EXPECT_EQ(types, c.types) << c.name;
+    EXPECT_EQ(painted, c.painted) << c.name;
+    EXPECT_EQ(xs, c.xs) << c.name;
+    if (!c.layers.empty()) EXPECT_EQ(game_.Real(level, "wall_controller"), c.layers.front()) << c.name;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(Level, LayoutGroupFieldsKeepTheLastRecordThatWroteThem) {
+  CInstance* level = MakeLevel(
+      "[room type 1]\n0=4\n[max wall]\nmax wall 1,5=2\n[max enemy]\nmax enemy 1,5=1\n"
+      "[x wall 1,5]\n0=32\n1=64\n[y wall 1,5]\n0=32\n1=32\n[wall type 1,5]\n0=0\n1=9\n"
+      "[x enemy 1,5]\n0=90\n[y enemy 1,5]\n0=90\n[enemy type 1,5]\n0=2\n"
+      "[subgroup 1,5]\n0=1\n[subgroup master 1,5]\n0=3\n[wall delay 1,5]\n0=500\n[wall animation type 1,5]\n0=1\n");
+  game_.Run(2);
+  CInstance* wall = Layer(level, 1);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(game_.Real(wall, "layer_room_type"), 4);
+  EXPECT_EQ(game_.Real(wall, "num"), 3);
+  EXPECT_EQ(ListOf(game_.Real(wall, "wall_type")), (std::vector<double>{33, 9, 102}));
+  EXPECT_EQ(ListOf(game_.Real(wall, "subgroup_bool")), (std::vector<double>{1, 1, 1}));
+  EXPECT_EQ(ListOf(game_.Real(wall, "group")), (std::vector<double>{5, 5, 5}));
+  EXPECT_EQ(game_.Real(wall, "group_master", 5), 5);  // the enemy makes its group its own master
+  EXPECT_EQ(game_.Real(wall, "group_delay_time", 5), 500);
+  EXPECT_EQ(game_.Real(wall, "group_anim_type", 5), 1);
+  EXPECT_EQ(game_.Real(wall, "group_subgroup_bool", 5), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(Level, DamagedLayoutsGiveAnEmptyLevel) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"a line that is no INI line", "[max wall]\nmax wall 0,0=1\nthis is not ini\n"},
+      {"an unclosed section", "[max wall\nmax wall 0,0=1\n"},
+      {"a control character", std::string("[max wall]\nmax wall 0,0=1\x01\n")},
+      {"a count that is no number", "[max wall]\nmax wall 0,0=many\n"},
+      {"an infinite count", "[max wall]\nmax wall 0,0=inf\n"},
+      {"a huge count", "[max wall]\nmax wall 0,0=1e12\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n"},
+      {"a count beyond its lists",
+       "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=1\n1=2\n[y wall 0,0]\n0=1\n1=2\n[wall type 0,0]\n0=0\n1=0\n"},
+      {"a path without its first point", "[max path]\nmax path 0,0=2\n[x path 0,0]\n1=5\n[y path 0,0]\n1=5\n"},
+      {"an unknown wall type", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=42\n"},
+      {"a negative wall type", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=-3\n"},
+      {"an unknown enemy type",
+       "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n[enemy type 0,0]\n0=50\n"},
+      {"an unknown path type", "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=1\n[y path 0,0]\n0=1\n[path type 0,0]\n0=12\n"},
+      {"a wall outside the room", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=5000\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"},
+      {"a huge group value", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
+                             "[wall delay 0,0]\n0=1e300\n"},
+      {"a damaged room type", "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n"},
+  };
+  for (const auto& c : cases) {
+    Restart();
+    CInstance* level = MakeLevel(c.text);
+    game_.Run(31);
+    EXPECT_TRUE(ListOf(game_.Real(level, "wall_list")).empty()) << c.name;
+    EXPECT_EQ(game_.Count("obj_wall_controller"), 0) << c.name;
+    EXPECT_EQ(game_.Count("obj_player"), 0) << c.name;
+    EXPECT_EQ(game_.GlobalText("gameState"), "complete") << c.name;  // an empty level is over at once
+    EXPECT_TRUE(game_.Errors().messages.empty()) << c.name << ": " << game_.Errors().messages.front();
+  }
+}
+
+TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {
+  CInstance* globals = MakeGlobals();
+  RunScript(code::pvl_Script_level_controller_spawn, globals);
+  ASSERT_EQ(game_.Count("obj_level_controller"), 1);
+  CInstance* level = game_.First("obj_level_controller");
+  EXPECT_EQ(game_.Text(level, "file"), "room_player_test.ini");
+  EXPECT_EQ(game_.Text(level, "temp_ini"), "");
+  // A second spawn in the same room keeps the text it has.
+  SetText(level, "temp_ini", "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=5\n[y enemy 0,0]\n0=5\n");
+  RunScript(code::pvl_Script_level_controller_spawn, globals);
+  EXPECT_EQ(game_.Count("obj_level_controller"), 1);
+  game_.Run(2);
+  EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), std::vector<double>{0});
+  ExpectNoErrors();
+}
+
+TEST_F(Level, TheFirstLevelsOfChapterOneLoadTheirLayoutFiles) {
+  for (const char* room : {"room_art", "room_slow_tide", "room_fader"}) {
+    ASSERT_TRUE(game_.Start(room));
+    for (CInstance* old : game_.Instances("obj_level_controller")) Command_InstanceDestroy(old);
+    game_.SetGlobal("gameState", "pause");
+    CInstance* globals = MakeGlobals();
+    RunScript(code::pvl_Script_level_controller_spawn, globals);
+    CInstance* level = game_.First("obj_level_controller");
+    EXPECT_EQ(game_.Text(level, "file"), std::string(room) + ".ini");
+    game_.Run(2);
+    EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), (std::vector<double>{0, 1, 2})) << room;
+    for (int32_t k = 0; k < 3; ++k) EXPECT_GT(game_.Real(Layer(level, k), "num"), 0) << room << " layer " << k;
+    game_.Run(30);
+    EXPECT_EQ(game_.Text(Layer(level, 0), "state"), "active") << room;
+    EXPECT_TRUE(game_.Errors().messages.empty()) << room << ": " << game_.Errors().messages.front();
+    TearDown();
+  }
+}
+
+// ---- Layers, death, completion ----
+
+TEST_F(Level, LayersBecomeCurrentOneAfterAnotherAtTheirSteps) {
+  CInstance* level = MakeLevel(
+      "[max enemy]\nmax enemy 0,0=1\nmax enemy 2,0=1\n[x enemy 0,0]\n0=100\n[y enemy 0,0]\n0=100\n"
+      "[x enemy 2,0]\n0=200\n[y enemy 2,0]\n0=200\n");
+  game_.Run(2);
+  CInstance* first = Layer(level, 0);
+  CInstance* second = Layer(level, 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(game_.Text(first, "state"), "queue");
+  // A quarter second (30 steps at 120) after creation play starts with the first layer.
+  game_.Run(27);
+  EXPECT_EQ(game_.GlobalText("gameState"), "pause");
+  game_.Run(1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_EQ(game_.Text(first, "state"), "active");
+  EXPECT_EQ(game_.Text(second, "state"), "queue");
+  // The first layer is done once it has spawned all its records and has no wall left to paint.
+  game_.Set(first, "spawn_cycle_complete", 1);
+  game_.Set(first, "active_walls", 0);
+  game_.Run(1);
+  EXPECT_NE(game_.Text(first, "state"), "active");
+  EXPECT_EQ(game_.Real(level, "wall_controller"), 2);
+  EXPECT_EQ(game_.Text(second, "state"), "queue");
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(second, "state"), "active");
+  // The last layer done with an enemy alive: not complete until the enemy is gone.
+  game_.Set(level, "enemy_count", 1);
+  game_.Set(second, "spawn_cycle_complete", 1);
+  game_.Set(second, "active_walls", 0);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(level, "walls_complete"), 1);
+  EXPECT_EQ(game_.Text(level, "state"), "active");
+  game_.Set(level, "enemy_count", 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(level, "state"), "complete");
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
+
+TEST_F(Level, DeathThenRestartRestoresTheLevel) {
+  const std::string layout = "[max enemy]\nmax enemy 1,0=1\nmax enemy 3,0=1\n[x enemy 1,0]\n0=100\n[y enemy 1,0]\n0=100\n"
+                             "[x enemy 3,0]\n0=200\n[y enemy 3,0]\n0=200\n";
+  CInstance* level = MakeLevel(layout);
+  game_.Run(30);
+  ASSERT_EQ(game_.GlobalText("gameState"), "active");
+  game_.SetGlobal("gameState", "dead");
+  game_.Run(20);
+  // The death effects run once per life, however long it lasts.
+  EXPECT_EQ(game_.Count("obj_youDied"), 1);
+  EXPECT_EQ(game_.Count("obj_screenShake"), 1);
+  EXPECT_EQ(game_.Real(level, "dead"), 1);
+  EXPECT_EQ(game_.Real(level, "num_of_restarts"), 0);
+  // Enter restarts the room once; the level is built again from the text it kept.
+  Input enter;
+  enter.keys = {kEnter};
+  game_.Run(1, enter);
+  level = game_.First("obj_level_controller");  // persistent instances move into the restarted room
+  EXPECT_EQ(game_.Real(level, "num_of_restarts"), 1);
+  EXPECT_EQ(game_.Text(level, "temp_ini"), layout);
+  EXPECT_EQ(game_.GlobalText("gameState"), "pause");
+  EXPECT_EQ(game_.Real(level, "dead"), 0);
+  EXPECT_EQ(game_.Count("obj_youDied"), 0);
+  game_.Run(2);
+  EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), (std::vector<double>{1, 3}));
+  EXPECT_EQ(game_.Count("obj_wall_controller"), 2);
+  game_.Run(28);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_EQ(game_.Real(level, "restarting"), 0);
+  EXPECT_EQ(game_.Real(level, "num_of_restarts"), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(Level, ASecondRestartInputBeforeTheRestartCountsOnce) {
+  CInstance* level = MakeLevel("");
+  game_.Run(30);
+  game_.SetGlobal("gameState", "dead");
+  game_.Run(1);
+  RunScript(code::pvl_Script_level_controller_gamestate_dead, level);  // no input: nothing
+  EXPECT_EQ(game_.Real(level, "restarting"), 0);
+  game_.Set(level, "restarting", 1);  // a restart already asked for
+  Input enter;
+  enter.keys = {kEnter};
+  game_.Run(1, enter);
+  EXPECT_EQ(game_.Real(level, "num_of_restarts"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
+  MakeGlobals();
+  game_.SetGlobal("current_chapter", 1);
+  game_.SetGlobal("current_level", 3);
+  CInstance* level = MakeLevel("");
+  game_.Run(30);
+  // No layer: the level is complete in its first step of play.
+  EXPECT_EQ(game_.Text(level, "state"), "complete");
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  EXPECT_EQ(game_.Count("obj_circle_ender"), 1);
+  EXPECT_EQ(game_.Count("obj_vibration"), 1);
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 4);
+  EXPECT_EQ(game_.GlobalReal("last_level"), 4);
+  EXPECT_EQ(game_.GlobalReal("last_chapter"), 1);
+  game_.Run(10);
+  EXPECT_EQ(game_.Count("obj_circle_ender"), 1);  // the sequence starts once
+  // No room follows the test room: Enter goes to the game's first room at once.
+  Input enter;
+  enter.keys = {kEnter};
+  game_.Run(1, enter);
+  // (Persistent instances move into the new room: they are looked up again.)
+  EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "blackout"), 1);
+  level = game_.First("obj_level_controller");
+  EXPECT_EQ(game_.Real(level, "room"), game_.Real(level, "room_first"));
+  ExpectNoErrors();
+}
+
+TEST_F(Level, CompletionKeepsTheBestTimeAndCountsAFirstCompletionOnce) {
+  game_.SetGlobal("current_chapter", 2);
+  game_.SetGlobal("current_level", 5);
+  game_.SetGlobal("chap2_max_levels", 11);
+  CInstance* level = MakeLevel("");
+  game_.Set(level, "current_level_timer", 600);
+  RunScript(code::pvl_Script_level_controller_complete_controller, level);
+  RunScript(code::pvl_Script_level_controller_complete_controller, level);  // once only
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter2_levels_complete"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 6);
+  // The same level again, slower: the counter and the best time stay.
+  game_.SetGlobal("current_level", 5);
+  game_.Set(level, "shake", 0);
+  game_.Set(level, "current_level_timer", 900);
+  RunScript(code::pvl_Script_level_controller_complete_controller, level);
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter2_levels_complete"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 6);
+  // Faster: a new best time.
+  game_.SetGlobal("current_level", 5);
+  game_.Set(level, "shake", 0);
+  game_.Set(level, "current_level_timer", 300);
+  RunScript(code::pvl_Script_level_controller_complete_controller, level);
+  RValue out{};
+  out.kind = KIND_UNDEFINED;
+  RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("best_time")), 2 * ARRAY_ROW_STRIDE + 5);
+  EXPECT_EQ(RValue_ToReal(&out), 5);
+  RValue_Free(&out);
+  ExpectNoErrors();
+}
+
+TEST_F(Level, PauseFreezesTheLevelAndUnpauseResumesIt) {
+  CInstance* level = MakeLevel("");
+  game_.Set(level, "mode", 0);  // keeps the empty level from completing
+  game_.Run(10);
+  EXPECT_EQ(game_.Real(level, "current_level_timer"), 0);  // the timer waits while the level is set up
+  game_.Run(21);
+  const double running = game_.Real(level, "current_level_timer");
+  EXPECT_NEAR(running, 4, 1e-9);  // 120 steps a second x 1/60 s a step, twice
+  // The pause menu freezes every instance but itself.
+  CInstance* menu = Make("obj_pause_control");
+  game_.SetGlobal("paused", 1);
+  game_.Call("instance_deactivate_all", {1});
+  game_.Run(60);
+  EXPECT_EQ(game_.Real(level, "current_level_timer"), running);
+  RunScript(code::pvl_Script_unpause_game, menu);
+  EXPECT_EQ(game_.GlobalReal("paused"), 0);
+  EXPECT_EQ(game_.Text(menu, "state"), "paused");
+  game_.Run(1);
+  EXPECT_NEAR(game_.Real(level, "current_level_timer"), running + 2, 1e-9);
+  ExpectNoErrors();
+}
+
+// ---- Music ----
+
+TEST_F(Level, MusicChangesScheduleTheOldTracksStopAtTheEndOfItsFade) {
+  CInstance* globals = MakeGlobals();
+  RunScript(code::pvl_Script_music_list, globals);
+  EXPECT_EQ(game_.GlobalReal("music_current_track"), 139);
+  EXPECT_EQ(game_.GlobalReal("stop_sound"), 139);
+  const double soundList = game_.Real(globals, "sound_list"), timers = game_.Real(globals, "sound_list_timer");
+  // The level rooms' track, entry 2 of the table.
+  RunScript(code::pvl_Script_music_change_track, globals, {112, 0, 0, 1});
+  EXPECT_EQ(game_.GlobalReal("music_current_track"), 112);
+  EXPECT_EQ(ListOf(soundList), std::vector<double>{139});
+  EXPECT_EQ(ListOf(timers), std::vector<double>{0});
+  RunScript(code::pvl_Script_music_change_track, globals, {109, 1500, 2000, 1});
+  EXPECT_EQ(game_.GlobalReal("music_current_track"), 109);
+  EXPECT_EQ(ListOf(soundList), (std::vector<double>{139, 112}));
+  EXPECT_EQ(ListOf(timers), (std::vector<double>{0, 180}));  // 1.5 s at 120 steps a second
+  // The global controller stops each old track when its delay is over.
+  game_.Run(2);
+  EXPECT_EQ(ListOf(soundList), std::vector<double>{112});
+  game_.Run(180);
+  EXPECT_TRUE(ListOf(soundList).empty());
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace gametest
