@@ -190,12 +190,16 @@ void DrawRound(pvl::Ctx& c, double radius) {
   c.call(fn::draw_circle, {c.x(), c.y(), radius, false});
 }
 
+bool IsNumber(const pvl::Value& v) {
+  const uint32_t kind = v.Raw().Kind();
+  return kind == KIND_REAL || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
+}
+
 // A link's count of unpainted walls (totalObjects of the instances the link names) changed by
 // delta. A link that reaches no instance, or whose count is not a number, is left alone.
 void ChangeLinkCount(pvl::Ctx& c, const pvl::Value& link, double delta) {
   const pvl::Value count = c.of(link, iv::totalObjects);
-  if (count.IsUndefined() || count.IsString() || count.IsArray()) return;
-  c.of(link, iv::totalObjects) = count + delta;
+  if (IsNumber(count)) c.of(link, iv::totalObjects) = count + delta;
 }
 
 // Plays a sound resource once, unless a voice of it is still sounding.
@@ -208,7 +212,7 @@ void PlayUnstacked(pvl::Ctx& c, const pvl::Value& sound) {
 void PlayDelaySound(pvl::Ctx& c, const pvl::Value& n) {
   if (!(n >= pvl::Value(1) && n < c[gv::delay_sound_max])) return;
   const pvl::Value sound = c[gv::delay_sound][n];
-  if (sound.IsString() || sound.IsUndefined() || sound == pvl::Value(0)) return;
+  if (!IsNumber(sound) || sound == pvl::Value(0)) return;
   PlayUnstacked(c, sound);
 }
 
@@ -379,8 +383,9 @@ void code::pvl_Object_obj_wallParent_multi_Create_0(CInstance* self, CInstance* 
 // exists; then the wall counts itself on its layer and its group.
 void code::pvl_Object_obj_wallParent_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  const pvl::Value groupCount = c.of(c[iv::groupID], iv::totalObjects);
   if (c[iv::groupID] != pvl::Value(0) && c.call(fn::instance_exists, {obj::obj_by_index_198}) &&
-      c.of(c[iv::groupID], iv::totalObjects) == pvl::Value(999))
+      IsNumber(groupCount) && groupCount == pvl::Value(999))
     c.of(c[iv::groupID], iv::totalObjects) = 0;
   ChangeLinkCount(c, c[iv::layerID], 1);
   ChangeLinkCount(c, c[iv::groupID], 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRoom.h"
+#include "variable/Variable_Main.h"
 
 namespace gametest {
 
@@ -44,6 +45,12 @@ class WallRoom : public PlayerRoom {
     return voice;
   }
   double Total() { return game_.GlobalReal("totalUnpaintedObjects"); }
+  // Entry n of the global delay-sound table.
+  void SetDelaySound(int32_t n, double sound) {
+    RValue v = RValue_MakeReal(sound);
+    Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot("delay_sound"), n, &v);
+  }
+  bool Playing(double sound) { return game_.Call("audio_is_playing", {sound}) > 0.5; }
 
   static constexpr double kWallColour = 0x808080;
   static constexpr double kPaintedColour = 0x00FF00;
