@@ -232,6 +232,15 @@ void PaintSquareMulti(pvl::Ctx& c, bool onlyWhenShown) {
   ChangeLinkCount(c, c[iv::groupID], -1);
 }
 
+// A square multi wall starts with the parent's values, hidden and unpainted.
+void CreateSquareMulti(pvl::Ctx& c) {
+  c.call(fn::event_inherited);
+  c[iv::fade] = 0;
+  c[bv::visible] = false;
+  c[iv::drawn] = 0;
+  c[iv::painted] = 0;
+}
+
 // The appearance sound of the square multi walls: one of sounds 0 to 7, its pitch set to 2 to 3
 // first.
 void MultiAppearanceSound(pvl::Ctx& c) {
@@ -444,11 +453,7 @@ void code::pvl_Object_obj_delay_sound_Alarm_10(CInstance* self, CInstance* other
 
 void code::pvl_Object_obj_wall32_soft2_multi_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  c.call(fn::event_inherited);
-  c[iv::fade] = 0;
-  c[bv::visible] = false;
-  c[iv::drawn] = 0;
-  c[iv::painted] = 0;
+  CreateSquareMulti(c);
 }
 
 void code::pvl_Object_obj_wall32_soft2_multi_Alarm_0(CInstance* self, CInstance* other) {
@@ -482,7 +487,8 @@ void code::pvl_Object_obj_wall32_soft2_multi_Destroy_0(CInstance* self, CInstanc
 }
 
 void code::pvl_Object_obj_wall32_both_multi_Create_0(CInstance* self, CInstance* other) {
-  code::pvl_Object_obj_wall32_soft2_multi_Create_0(self, other);
+  pvl::Ctx c(__func__, self, other);
+  CreateSquareMulti(c);
 }
 
 void code::pvl_Object_obj_wall32_both_multi_Alarm_0(CInstance* self, CInstance* other) {
