@@ -179,4 +179,27 @@ TEST_F(InstanceWalls, TheRoundWallsPushTheFirstPlayerOutWhileTheBodyTouches) {
   }
 }
 
+TEST_F(InstanceWalls, ShownWallsAreDrawnInThePaletteColours) {
+  game_.SetBuiltIn("background_colour", 0);
+  CInstance* square = Make("obj_wall", 200, 200);
+  CInstance* small = Make("obj_circWall64", 600, 200);
+  Make("obj_circWall128", 900, 400);
+  Body(210, 210);
+  Body(900, 400);
+  game_.Set(small, "visible", 1);  // shown, not painted
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(square, "painted"), 1);
+  const uint32_t painted = 0x00FF00FF, wall = 0x808080FF, black = 0x000000FF;
+  struct Probe {
+    int32_t x, y;
+    uint32_t colour;
+  };
+  const Probe probes[] = {
+      {216, 216, painted}, {202, 230, painted}, {236, 216, black},  // the filled 32 x 32 square
+      {600, 200, wall},    {625, 200, wall},    {600, 236, black},  // the disc of radius 32
+      {900, 400, painted}, {955, 400, painted}, {900, 470, black},  // the disc of radius 64
+  };
+  for (const Probe& p : probes) EXPECT_EQ(game_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
 }  // namespace

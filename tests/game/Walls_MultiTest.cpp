@@ -139,14 +139,14 @@ TEST_F(MultiWalls, TheDelaySoundObjectPlaysItsTwoSoundsAndEndsAfterFifteenSecond
       {"lead-up sound 19, then sound 50", 1, 3, 31, 1, 2},
       {"both silent", 0, 3, 0, 1, 0},
       {"entry 7 of the table holds no sound", 7, 3, 1, 1, 1},
-      {"a delay sound 20 seconds away never plays", 1, 20 * 30, 31, 5, 1},
+      {"a delay sound 20 seconds away never plays", 1, 20 * 8, 31, 5, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
-    game_.SetBuiltIn("room_speed", 30);
+    game_.SetBuiltIn("room_speed", 8);  // 15 seconds in few frames
     CInstance* d = Make("obj_delay_sound");
-    EXPECT_EQ(game_.Real(d, "alarm", 0), 15 * 30);
+    EXPECT_EQ(game_.Real(d, "alarm", 0), 15 * 8);
     EXPECT_EQ(game_.Real(d, "delay_sound_index"), 0);
     game_.Set(d, "alarm", k.delayAlarm, 9);
     game_.Set(d, "delay_sound_index", k.delayIndex);
@@ -154,7 +154,7 @@ TEST_F(MultiWalls, TheDelaySoundObjectPlaysItsTwoSoundsAndEndsAfterFifteenSecond
     game_.Set(d, "leadup_sound_index", k.leadupIndex);
     int32_t voices = VoicesStartedBy([&] { game_.Run(1); });
     if (k.leadupAlarm == 1) EXPECT_EQ(Playing(19), k.leadupIndex == 31);
-    voices += VoicesStartedBy([&] { game_.Run(15 * 30 - 2); });
+    voices += VoicesStartedBy([&] { game_.Run(15 * 8 - 2); });
     EXPECT_EQ(game_.Count("obj_delay_sound"), 1);
     voices += VoicesStartedBy([&] { game_.Run(1); });
     EXPECT_EQ(game_.Count("obj_delay_sound"), 0);
@@ -324,6 +324,23 @@ TEST_F(MultiWalls, TheSelfRemovingWallLeavesItsBurstAndMarksStayOnePerSpot) {
   game_.Run(2);
   EXPECT_EQ(game_.Count("obj_wall32_destroyed"), 2);
   ExpectNoErrors();
+}
+
+TEST_F(MultiWalls, ShownSquareWallsAreDrawnFilledInTheirColour) {
+  game_.SetBuiltIn("background_colour", 0);
+  CInstance* layer = Link("active", 0);
+  CInstance* shown = Wall("obj_wall32_soft2_multi", 300, 300, layer, layer);
+  CInstance* painted = Wall("obj_wall32_both_multi", 500, 300, layer, layer);
+  Wall("obj_wall32_both_multi", 700, 300, layer, layer);  // hidden
+  game_.Set(shown, "visible", 1);
+  game_.Set(shown, "outline", 1);  // drawn filled all the same
+  game_.Set(painted, "visible", 1);
+  game_.Set(painted, "painted", 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(316, 316), 0x808080FFu);
+  EXPECT_EQ(game_.Pixel(516, 316), 0x00FF00FFu);
+  EXPECT_EQ(game_.Pixel(716, 316), 0x000000FFu);
+  EXPECT_EQ(game_.Pixel(340, 316), 0x000000FFu);
 }
 
 }  // namespace
