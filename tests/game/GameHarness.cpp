@@ -23,6 +23,7 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
+#include "sound/Sound_TestSupport.h"
 #include "support/GLTestContext.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
@@ -120,6 +121,7 @@ void GameHarness::Stop() {
   Run_SetLogSink(nullptr);
   Error_SetCapture(nullptr);
   IO_View_ClearKeys();
+  kxal::SetBackend(nullptr);
 }
 
 namespace {
@@ -153,6 +155,8 @@ class StopTheGame : public ::testing::Environment {
     Code_SetBuiltinRegistration(Builtin_RegisterAll);
     Gamepad_SetBackend(&kScriptedPads);
     Mainloop_SetClock(Now, Wait);
+    // The game's sound goes to an in-memory output that is never pulled: a voice plays until stopped.
+    soundtest::MemoryOutput::Install();
     started_ = true;
     const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
     if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
@@ -285,6 +289,17 @@ void GameHarness::SetBuiltIn(const std::string& name, double value) {
   EXPECT_GE(id, 0) << "the runner has no built-in variable " << name;
   RValue v = RValue_MakeReal(value);
   if (id >= 0) Variable_SetValue(nullptr, id, ARRAY_INDEX_NONE, &v);
+}
+
+void GameHarness::SetText(CInstance* instance, const std::string& name, const std::string& text) {
+  const int32_t slot = Variable_FindInstanceSlot(name.c_str());
+  EXPECT_GE(slot, 0) << "the game has no instance variable " << name;
+  if (!instance || slot < 0) return;
+  RValue v{};
+  v.kind = KIND_UNDEFINED;
+  RValue_SetString(&v, text.c_str());
+  RValue_SetIndexed(instance->GetSlot(slot), &v, ARRAY_INDEX_NONE);
+  RValue_Free(&v);
 }
 
 uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {

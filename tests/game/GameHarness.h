@@ -68,6 +68,8 @@ class GameHarness {
   std::string Text(CInstance* instance, const std::string& name) const;
   // Set writes the variable, or its element index (growing it into an array).
   void Set(CInstance* instance, const std::string& name, double value, int32_t index = -1);
+  // SetText writes a user variable of an instance as a string.
+  void SetText(CInstance* instance, const std::string& name, const std::string& text);
   // Global variables by name.
   double GlobalReal(const std::string& name) const;
   std::string GlobalText(const std::string& name) const;
