@@ -20,6 +20,9 @@ class PlayerRoom : public ::testing::Test {
     game_.SetGlobal("x2_bound", 1280);
     game_.SetGlobal("y2_bound", 720);
     game_.SetGlobal("left_stick_deadzone", 0.2);
+    game_.SetGlobal("right_stick_deadzone", 0.2);
+    game_.SetGlobal("ghost_lock", 0);
+    game_.SetGlobal("difficulty_mode", "normal");
     game_.SetGlobal("dt_steady", 1.0 / 60);
     game_.SetGlobal("player1Color", kPlayer1Colour);
     game_.SetGlobal("player2Color", 0x00FF00);
