@@ -4,9 +4,7 @@
 // in a co-op game, and parked or frozen by the first body's flags and the game state.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "PlayerRoom.h"
+#include "SecondBodyRoom.h"
 
 namespace {
 
@@ -15,37 +13,7 @@ using gametest::Input;
 constexpr int32_t kKeyShift = 16, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyD = 68;
 constexpr int32_t kPadShoulderR = 32774;
 
-class Second : public gametest::PlayerRoom {
- protected:
-  // The first body at (x, y) with the second in play, docked on it.
-  void MakePair(double x = 640, double y = 360) {
-    first_ = MakePlayer(x, y);
-    game_.Set(first_, "player2_powerup", 1);
-    second_ = game_.Find(game_.Real(first_, "player2"));
-    ASSERT_NE(second_, nullptr);
-  }
-  double X() const { return game_.Real(second_, "x"); }
-  double Y() const { return game_.Real(second_, "y"); }
-  std::string State() const { return game_.Text(second_, "state"); }
-
-  CInstance* first_ = nullptr;
-  CInstance* second_ = nullptr;
-};
-
-Input RightStick(float x, float y) {
-  Input in;
-  in.padConnected = true;
-  in.rightX = x;
-  in.rightY = y;
-  return in;
-}
-
-Input Keys(std::initializer_list<int32_t> keys, bool pad = false) {
-  Input in;
-  in.keys = keys;
-  in.padConnected = pad;
-  return in;
-}
+using Second = gametest::SecondBodyRoom;
 
 TEST_F(Second, ControlsWithOnePadOrTheKeyboard) {
   struct Case {
