@@ -82,6 +82,39 @@ TEST_F(Second, NearTheFirstBodyItDocksAtOnceWhenReleased) {
   ExpectNoErrors();
 }
 
+TEST_F(Second, AtRestItDocksAtOnceOnlyWithin32PixelsOfTheFirstBody) {
+  // The first body's bounding box ends at 647, the second's starts 8 left of its x.
+  for (double gap : {31.0, 32.0}) {
+    Restart();
+    MakeFreePair(655 + gap);
+    game_.Run(1, RightStick(0, 0));
+    EXPECT_EQ(State(), gap < 32 ? "touchingPlayer" : "free") << gap;
+    EXPECT_EQ(X(), gap < 32 ? 640 : 655 + gap) << gap;
+  }
+}
+
+TEST_F(Second, ItsColliderRingMarksItsTrackEveryNineSteps) {
+  MakePair();
+  auto collider = [&](int32_t i) { return game_.Real(game_.Find(game_.Real(second_, "body_collider", i)), "x"); };
+  game_.Run(8, RightStick(1, 0));
+  EXPECT_EQ(collider(1), -2000);
+  game_.Run(1, RightStick(1, 0));
+  EXPECT_EQ(collider(1), 640 + 9 * 4);  // the first move goes to collider 1
+  game_.Run(9, RightStick(1, 0));
+  EXPECT_EQ(collider(2), 640 + 18 * 4);
+  EXPECT_EQ(collider(1), 640 + 9 * 4);
+  EXPECT_EQ(game_.Count("obj_body2"), 6);
+  game_.Run(2, RightStick(1, 0));
+  // A seventh collider, outside the ring, where the body is a sixth of a second after creation.
+  EXPECT_EQ(game_.Count("obj_body2"), 7);
+  EXPECT_EQ(game_.Real(game_.Instances("obj_body2").back(), "x"), 640 + 19 * 4);
+  game_.Run(33, RightStick(1, 0));
+  EXPECT_EQ(collider(0), -2000);
+  game_.Run(1, RightStick(1, 0));
+  EXPECT_EQ(collider(0), 640 + 54 * 4);
+  ExpectNoErrors();
+}
+
 TEST_F(Second, FurtherAwayItWaitsTwoSecondsThenFliesBackAndDocks) {
   for (bool keyboard : {false, true}) {
     Restart();

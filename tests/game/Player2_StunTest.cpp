@@ -8,19 +8,11 @@
 
 #include "SecondBodyRoom.h"
 #include "content/Game_Code.h"
-#include "facade/Game_Facade.h"
 
 namespace {
 
 class SecondHit : public gametest::SecondBodyRoom {
  protected:
-  // The pair with the second body free at (760, 360), far from the first.
-  void MakeFreePair() {
-    MakePair();
-    game_.Set(second_, "x", 760);
-    pvl::Ctx c("test", second_, second_);
-    c[slot::self::state] = "free";
-  }
   // A bullet pool whose candidates for the second body are the slots given (kind, x, y); the
   // first body's list is empty.
   CInstance* MakePool(const std::vector<std::array<double, 3>>& slots) {

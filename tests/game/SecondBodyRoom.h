@@ -1,5 +1,5 @@
 // A fixture for the second body: the player test room with a first body whose second body is in
-// play, docked on it; input helpers for the right stick and the keyboard; direct script calls.
+// play, docked on it or free; input helpers for the right stick and the keyboard; direct script calls.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "PlayerRoom.h"
 #include "base/RValue.h"
+#include "facade/Game_Facade.h"
 
 namespace gametest {
 
@@ -19,6 +20,13 @@ class SecondBodyRoom : public PlayerRoom {
     game_.Set(first_, "player2_powerup", 1);
     second_ = game_.Find(game_.Real(first_, "player2"));
     ASSERT_NE(second_, nullptr);
+  }
+  // The pair with the second body free at (x, 360), steered away from the first at (640, 360).
+  void MakeFreePair(double x = 760) {
+    MakePair();
+    game_.Set(second_, "x", x);
+    pvl::Ctx c("test", second_, second_);
+    c[slot::self::state] = "free";
   }
   double X() const { return game_.Real(second_, "x"); }
   double Y() const { return game_.Real(second_, "y"); }
