@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,25 @@ TEST_F(Blob, GrowsForNineStepsThenShrinksAwayAndGoes) {
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_body_empty"), 0);
   ExpectNoErrors();
+}
+
+TEST_F(Blob, DrawsAFilledDiscOfItsRadiusInTheFirstPlayersColour) {
+  game_.SetBuiltIn("background_colour", 0);
+  Make("obj_body_empty", 300, 300);
+  game_.Run(3);  // radius 7
+  constexpr uint32_t kRed = 0xFF0000FFu, kBlack = 0x000000FFu;
+  EXPECT_EQ(game_.Pixel(300, 300), kRed);
+  EXPECT_EQ(game_.Pixel(305, 300), kRed);
+  EXPECT_EQ(game_.Pixel(300, 309), kBlack);
+  EXPECT_EQ(game_.Pixel(310, 300), kBlack);
+}
+
+TEST_F(Blob, TheSecondBodysTrailShowsInItsColour) {
+  game_.SetBuiltIn("background_colour", 0);
+  MakePair();
+  game_.Run(10, RightStick(1, 0));
+  EXPECT_EQ(game_.Pixel(676, 360), 0x00FF00FFu);
+  EXPECT_EQ(game_.Pixel(676, 340), 0x000000FFu);
 }
 
 TEST_F(Blob, ItsCounterWrapsAfter1000) {
