@@ -13,22 +13,8 @@ namespace {
 
 class SecondHit : public gametest::SecondBodyRoom {
  protected:
-  // A bullet pool whose candidates for the second body are the slots given (kind, x, y); the
-  // first body's list is empty.
   CInstance* MakePool(const std::vector<std::array<double, 3>>& slots) {
-    CInstance* pool = Make("obj_projectile_controller");
-    game_.Set(pool, "size", 6);
-    const double list = List({});
-    for (size_t s = 0; s < slots.size(); ++s) {
-      for (const char* flag : {"projs_active", "projs_draw"}) game_.Set(pool, flag, 1, int32_t(s));
-      game_.Set(pool, "projs_type", slots[s][0], int32_t(s));
-      game_.Set(pool, "projs_x", slots[s][1], int32_t(s));
-      game_.Set(pool, "projs_y", slots[s][2], int32_t(s));
-      game_.Call("ds_list_add", {list, double(s)});
-    }
-    game_.Set(pool, "projs_collision2_list", list);
-    game_.Set(pool, "projs_collision_list", List({}));
-    return pool;
+    return PlayerRoom::MakePool(slots, "projs_collision2_list");
   }
 };
 
