@@ -3,6 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "GameHarness.h"
 #include "object/Object_Class.h"
 #include "room/Room_Command.h"
@@ -27,6 +31,9 @@ class PlayerRoom : public ::testing::Test {
     game_.SetGlobal("x2_bound", 1280);
     game_.SetGlobal("y2_bound", 720);
     game_.SetGlobal("left_stick_deadzone", 0.2);
+    game_.SetGlobal("right_stick_deadzone", 0.2);
+    game_.SetGlobal("ghost_lock", 0);
+    game_.SetGlobal("difficulty_mode", "normal");
     game_.SetGlobal("dt_steady", 1.0 / 60);
     game_.SetGlobal("player1Color", kPlayer1Colour);
     game_.SetGlobal("player2Color", 0x00FF00);
@@ -53,6 +60,24 @@ class PlayerRoom : public ::testing::Test {
   void ExpectNoErrors() {
     EXPECT_TRUE(game_.Errors().messages.empty())
         << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+  }
+
+  // A bullet pool (bullets' size 6) whose candidate list `list` holds one entry per slot given
+  // (kind, x, y), active and drawn; the other body's candidate list is empty.
+  CInstance* MakePool(const std::vector<std::array<double, 3>>& slots, const char* list = "projs_collision_list") {
+    CInstance* pool = Make("obj_projectile_controller");
+    game_.Set(pool, "size", 6);
+    const double candidates = List({});
+    for (size_t s = 0; s < slots.size(); ++s) {
+      for (const char* flag : {"projs_active", "projs_draw"}) game_.Set(pool, flag, 1, int32_t(s));
+      game_.Set(pool, "projs_type", slots[s][0], int32_t(s));
+      game_.Set(pool, "projs_x", slots[s][1], int32_t(s));
+      game_.Set(pool, "projs_y", slots[s][2], int32_t(s));
+      game_.Call("ds_list_add", {candidates, double(s)});
+    }
+    for (const char* name : {"projs_collision_list", "projs_collision2_list"})
+      game_.Set(pool, name, std::string(name) == list ? candidates : List({}));
+    return pool;
   }
 
   static constexpr double kPlayer1Colour = 0x0000FF;  // red

@@ -186,25 +186,7 @@ TEST_F(Body, KeepsOutOfASquareWallItWalksInto) {
   }
 }
 
-// A bullet pool with one candidate per listed slot: kind and position per slot.
-class BodyAndPool : public Body {
- protected:
-  CInstance* MakePool(const std::vector<std::array<double, 3>>& slots) {
-    CInstance* pool = Make("obj_projectile_controller");
-    game_.Set(pool, "size", 6);
-    const double list = List({});
-    for (size_t s = 0; s < slots.size(); ++s) {
-      game_.Set(pool, "projs_type", slots[s][0], int32_t(s));
-      game_.Set(pool, "projs_x", slots[s][1], int32_t(s));
-      game_.Set(pool, "projs_y", slots[s][2], int32_t(s));
-      game_.Set(pool, "projs_active", 1, int32_t(s));
-      game_.Set(pool, "projs_draw", 1, int32_t(s));
-      game_.Call("ds_list_add", {list, double(s)});
-    }
-    game_.Set(pool, "projs_collision_list", list);
-    return pool;
-  }
-};
+using BodyAndPool = Body;
 
 TEST_F(BodyAndPool, PooledBulletsAndMinesHitOrAreCleared) {
   struct Case {

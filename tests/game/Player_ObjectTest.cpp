@@ -17,9 +17,10 @@ using PlayerObject = gametest::PlayerRoom;
 TEST_F(PlayerObject, CreateMakesTheCompanionsAndSetsTheBody) {
   CInstance* player = MakePlayer(640, 360);
   ASSERT_NE(player, nullptr);
-  for (const char* companion : {"obj_player_camera", "obj_body", "obj_body_emptiness", "obj_player2"})
+  for (const char* companion : {"obj_player_camera", "obj_body", "obj_player2"})
     EXPECT_EQ(game_.Count(companion), 1) << companion;
-  EXPECT_EQ(game_.Count("obj_body2"), 0);  // only in the "new age" rooms
+  EXPECT_EQ(game_.Count("obj_body_emptiness"), 2);  // the first body's and the second body's
+  EXPECT_EQ(game_.Count("obj_body2"), 6);           // the second body's ring; the first's only in "new age" rooms
   CInstance* body = game_.Find(game_.Real(player, "body"));
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(game_.Real(body, "ID"), game_.Real(player, "id"));
@@ -50,7 +51,7 @@ TEST_F(PlayerObject, LivesFollowTheDifficultyUnlessHardMode) {
 TEST_F(PlayerObject, NewAgeRoomsGetTheColliderRing) {
   game_.SetGlobal("new_age", 1);
   CInstance* player = MakePlayer();
-  EXPECT_EQ(game_.Count("obj_body2"), 6);
+  EXPECT_EQ(game_.Count("obj_body2"), 12);  // the first body's ring and the second body's
   EXPECT_EQ(game_.Real(player, "_new_age"), 1);
   EXPECT_EQ(game_.Real(player, "body_collider_count_timer"), 8);
   for (int32_t i = 0; i < 6; ++i) {
