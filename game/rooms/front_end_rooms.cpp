@@ -16,11 +16,16 @@ constexpr int32_t kTitleTrack = 18;
 // Element k of the music table (undefined while the table is not filled).
 Value Track(pvl::Ctx& c, int32_t k) { return Value(c[gv::music_track]).At(k); }
 
-bool Playing(pvl::Ctx& c, int32_t k) { return bool(c.call(fn::audio_is_playing, {Track(c, k)})); }
+// A track of a table not filled yet plays nothing and is not changed to.
+bool Playing(pvl::Ctx& c, int32_t k) {
+  const Value track = Track(c, k);
+  return !track.IsUndefined() && bool(c.call(fn::audio_is_playing, {track}));
+}
 
 // Changes the music to track k: fade times in milliseconds, gain 0 to 1.
 void Music(pvl::Ctx& c, int32_t k, double fadeOut, double fadeIn, double gain) {
-  c.script(code::pvl_Script_music_change_track, {Track(c, k), fadeOut, fadeIn, gain});
+  const Value track = Track(c, k);
+  if (!track.IsUndefined()) c.script(code::pvl_Script_music_change_track, {track, fadeOut, fadeIn, gain});
 }
 
 // Shows or hides every background circle; a room without one is fine.
