@@ -214,4 +214,49 @@ TEST_F(Pool, TheTrailCycleReachesEverySlot) {
   ExpectNoErrors();
 }
 
+TEST_F(Pool, TheOnScreenBulletsAreDrawnByKind) {
+  struct Case {
+    const char* name;
+    double kind, hardMode;
+    uint32_t centre;  // RGBA at the bullet
+  };
+  // Colours are red + green x 256 + blue x 65536; pixels read back as RGBA.
+  game_.SetGlobal("bulletColor", 0xFFFFFF);
+  const Case cases[] = {
+      {"plain", 0, 0, 0xFFFFFFFF},          {"small", 2, 0, 0xFFFFFFFF},
+      {"first body's mine", 3, 0, 0x00FF00FF}, {"first body's mine, hard mode", 3, 1, 0x0000FFFF},
+      {"second body's mine", 4, 0, 0xFF0000FF}, {"mine", 5, 0, 0xFFFFFFFF},
+  };
+  game_.Run(1);
+  for (const Case& c : cases) {
+    game_.Set(pool_, "hardmode", c.hardMode);
+    const int32_t slot = int32_t(Spawn("projectile_spawn", {300, 200, 0, 0}));
+    game_.Set(pool_, "projs_type", c.kind, slot);
+    game_.Run(1);
+    EXPECT_EQ(game_.Pixel(300, 200), c.centre) << c.name;
+    EXPECT_EQ(game_.Pixel(300, 212), 0x000000FFu) << c.name;  // beyond the largest jitter
+    game_.Script(pool_, "projectile_deactivate_projectile", {double(slot)});
+  }
+  // A stopped pool draws nothing, and the next step has freed every bullet.
+  Spawn("projectile_spawn", {300, 200, 0, 0});
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(300, 200), 0xFFFFFFFFu);
+  game_.Set(pool_, "active", 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(300, 200), 0x000000FFu);
+  ExpectNoErrors();
+}
+
+TEST_F(Pool, ATrailIsDrawnBehindItsBullet) {
+  game_.SetGlobal("global_blend_mode", 0);
+  game_.Run(1);
+  Spawn("projectile_spawn_trail", {300, 200, 0, 0, 8});
+  game_.Set(pool_, "projs_x", 400, 1);
+  game_.Run(1);
+  // The first tail point has closed 60 % of the way: at 360, in the bullet's colour near full opacity.
+  EXPECT_NE(game_.Pixel(360, 200), 0x000000FFu);
+  EXPECT_EQ(game_.Pixel(360, 230), 0x000000FFu);
+  ExpectNoErrors();
+}
+
 }  // namespace
