@@ -69,6 +69,10 @@ void SpawnTrail(pvl::ScriptCtx& c, int32_t b, const Value& x, const Value& y, co
 }
 
 Value Life(pvl::Ctx& c, double seconds) { return c[bv::room_speed] * seconds; }
+
+void DestroyAll(pvl::Ctx& c, const Value& object) {
+  c.with(object, [](pvl::Ctx& instance) { instance.call(fn::instance_destroy); });
+}
 }  // namespace
 
 #define QUORRIN_SCRIPT(name)                                                                                \
@@ -212,9 +216,10 @@ QUORRIN_SCRIPT(pvl_Script_level_controller_spawn)
 }
 
 QUORRIN_SCRIPT(pvl_Script_level_controller_destroy)
-  for (const Value object : {Value(obj::obj_level_controller), Value(obj::obj_wall_controller),
-                             Value(obj::obj_projectile_controller), Value(obj::obj_projectile_trail_controller)})
-    c.with(object, [&](pvl::Ctx& machinery) { machinery.call(fn::instance_destroy); });
+  DestroyAll(c, obj::obj_level_controller);
+  DestroyAll(c, obj::obj_wall_controller);
+  DestroyAll(c, obj::obj_projectile_controller);
+  DestroyAll(c, obj::obj_projectile_trail_controller);
   return c.ret();
 }
 
