@@ -23,6 +23,7 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
+#include "script/Script_Main.h"
 #include "sound/Sound_TestSupport.h"
 #include "support/GLTestContext.h"
 #include "variable/Variable_BuiltIn.h"
@@ -161,6 +162,10 @@ class StopTheGame : public ::testing::Environment {
     const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
     if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
     if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
+    // The harness plays room after room: a headless run of the command line ends after the first
+    // room creation code, this one goes on (with no error boxes, which the capture records).
+    CommandLine_Headless = false;
+    Error_ShowErrors = false;
   }
   if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
@@ -306,6 +311,21 @@ uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
   // OpenGL counts rows from the bottom.
   const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::WindowHeight() - 1 - y, 1, 1);
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+double GameHarness::Script(CInstance* self, const std::string& script, const std::vector<double>& args) {
+  const int32_t index = Script_Find(script.c_str());
+  EXPECT_GE(index, 0) << "the game has no script " << script;
+  int32_t id = -1;
+  EXPECT_TRUE(Builtin_FindId("script_execute", &id));
+  std::vector<RValue> values{RValue_MakeReal(index)};
+  for (double a : args) values.push_back(RValue_MakeReal(a));
+  std::vector<RValue*> pointers;
+  for (RValue& v : values) pointers.push_back(&v);
+  RValue result{};
+  result.kind = KIND_UNDEFINED;
+  if (index >= 0) VM_CallBuiltin(self, self, result, int32_t(values.size()), id, pointers.data());
+  return RealOf(result);
 }
 
 }  // namespace gametest

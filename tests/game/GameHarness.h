@@ -86,6 +86,9 @@ class GameHarness {
   // Runtime errors the game reported (captured, not shown).
   const ErrorReportCapture& Errors() const { return capture_; }
 
+  // Runs a script of the game by name with the instance as self and other, with real arguments.
+  double Script(CInstance* self, const std::string& script, const std::vector<double>& args);
+
  private:
   GameHarness() = default;
   ErrorReportCapture capture_;

@@ -38,6 +38,8 @@ class PlayerRoom : public ::testing::Test {
     game_.SetGlobal("player1Color", kPlayer1Colour);
     game_.SetGlobal("player2Color", 0x00FF00);
     game_.SetGlobal("player3Color", 0xFF0000);
+    game_.SetGlobal("bulletColor", 0xFFFFFF);
+    game_.SetGlobal("bulletTrailColor", 0x808080);
     game_.SetGlobal("coop_lives", game_.Call("ds_list_create", {}));
     // The wall controllers' group count and the palette's wall colours and style.
     game_.SetGlobal("editor_maxgroups", 16);

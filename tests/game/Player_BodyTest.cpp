@@ -212,7 +212,9 @@ TEST_F(BodyAndPool, PooledBulletsAndMinesHitOrAreCleared) {
     EXPECT_EQ(game_.GlobalReal("dmg"), c.lifeLost) << c.name;
     EXPECT_EQ(game_.Real(pool, "projs_active", 0), c.cleared ? 0 : 1) << c.name;
     EXPECT_EQ(game_.Real(pool, "projs_draw", 0), c.cleared ? 0 : 1) << c.name;
-    EXPECT_EQ(game_.Call("ds_list_size", {game_.Real(pool, "projs_collision_list")}), c.cleared ? 0 : 1) << c.name;
+    // The pool's own step has listed the live bullets within 32 pixels of the body again.
+    const bool listed = !c.cleared && std::abs(right + c.gap - 640) < 32;
+    EXPECT_EQ(game_.Call("ds_list_size", {game_.Real(pool, "projs_collision_list")}), listed ? 1 : 0) << c.name;
     EXPECT_EQ(game_.Count("obj_flashCircle"), c.cleared ? 1 : 0) << c.name;
   }
   ExpectNoErrors();
@@ -251,6 +253,8 @@ TEST_F(BodyAndPool, AHitTakesALifeThenTheBodyRecoversOrTheLevelEnds) {
     // Two bullets at once take one life: the first hit makes the body invulnerable.
     game_.Call("ds_list_add", {game_.Real(pool, "projs_collision_list"), 0});
     game_.Run(1);
+    game_.Set(pool, "projs_active", 0, 0);  // the bullet goes
+    game_.Set(pool, "projs_draw", 0, 0);
     game_.Call("ds_list_clear", {game_.Real(pool, "projs_collision_list")});
     EXPECT_EQ(game_.Real(player, "life"), c.lifeAfter) << name;
     EXPECT_EQ(game_.Real(player, "invulnerability"), 1) << name;

@@ -1,0 +1,191 @@
+// The creation code of the rooms before the chapters: the front end, the two level-editor rooms and
+// the ten tutorial rooms, with the shared steps they are made of (level start or removal, globals,
+// music by track number, the background circles, the move to the next room).
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+using pvl::Value;
+
+constexpr int32_t kTitleTrack = 18;
+
+// Element k of the music table (undefined while the table is not filled).
+Value Track(pvl::Ctx& c, int32_t k) { return Value(c[gv::music_track]).At(k); }
+
+// A track of a table not filled yet plays nothing and is not changed to.
+bool Playing(pvl::Ctx& c, int32_t k) {
+  const Value track = Track(c, k);
+  return !track.IsUndefined() && bool(c.call(fn::audio_is_playing, {track}));
+}
+
+// Changes the music to track k: fade times in milliseconds, gain 0 to 1.
+void Music(pvl::Ctx& c, int32_t k, double fadeOut, double fadeIn, double gain) {
+  const Value track = Track(c, k);
+  if (!track.IsUndefined()) c.script(code::pvl_Script_music_change_track, {track, fadeOut, fadeIn, gain});
+}
+
+// Shows or hides every background circle; a room without one is fine.
+void CirclesVisible(pvl::Ctx& c, bool visible) {
+  c.with(obj::obj_bgCircles, [&](pvl::Ctx& circle) { circle[bv::visible] = visible; });
+}
+
+// Shows or hides the background circles through their object: the rooms that do this place one.
+void CirclesVisibleWrite(pvl::Ctx& c, bool visible) { c.of(obj::obj_bgCircles, bv::visible) = visible; }
+
+bool HardMode(pvl::Ctx& c) { return bool(c[gv::hard_mode]); }
+
+// In hard mode a tutorial passes on: the next room of the room order, and the level count moves on.
+// The last room of the order has no next room; it then stays, with a console line.
+void SkipInHardMode(pvl::Ctx& c) {
+  if (!HardMode(c)) return;
+  const Value here = c[bv::room];
+  if (c.call(fn::room_next, {here}) < 0) {
+    c.call(fn::show_debug_message, {Value("No room follows ") + c.call(fn::room_get_name, {here}) + "; it stays."});
+  } else {
+    c.call(fn::room_goto_next);
+  }
+  c[gv::current_level] += 1;
+}
+
+// A tutorial level: the level start, then the file the room names, which is the one it derives.
+void Level(pvl::Ctx& c, const char* file = nullptr) {
+  c.script(code::pvl_Script_level_controller_spawn);
+  if (file) c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level[iv::file] = file; });
+}
+}  // namespace
+
+void code::pvl_Room_room_intro_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  CirclesVisible(c, true);
+  c[gv::player] = -1;
+  c.call(fn::instance_create, {0, 0, obj::obj_control_reset_globals});
+  c.call(fn::instance_create, {0, 0, obj::obj_SteadyDeltaTime});
+  if (!Playing(c, kTitleTrack)) {
+    Music(c, 0, 5000, 5000, 1);
+    c.call(fn::instance_create, {0, 0, obj::obj_start_sound});
+  }
+  c[gv::g_room_type] = 1;
+  c[gv::rooster100] = 0;
+  c[gv::hard_mode] = 0;
+  c[gv::new_age] = 0;
+  c.script(code::pvl_Script_level_controller_destroy);
+  c[gv::current_level] = -1;
+  c[gv::current_chapter] = -1;
+  if (c[gv::coop_mode] && !c.call(fn::gamepad_is_connected, {1})) c[gv::coop_mode] = 0;
+}
+
+void code::pvl_Room_room_level_editor_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level.call(fn::instance_destroy); });
+  c.call(fn::instance_create, {-500, -500, obj::obj_control_paintAllSurfaces});
+  const Value player =
+      c.call(fn::instance_create, {c[bv::room_width] / 2, c[bv::room_height] / 2, obj::obj_player});
+  c.of(player, iv::moveSpeed) = 20;
+  CirclesVisibleWrite(c, false);
+  c[gv::editor_room_width] = c[bv::room_width];
+  c[gv::editor_room_height] = c[bv::room_height];
+}
+
+// Plays the editor's working level file, read afresh on every start.
+void code::pvl_Room_room_level_editor_build_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
+    c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
+  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
+    level[iv::file] = "room_test_group.ini";
+    level.call(fn::ini_open, {level[iv::file]});
+    level[iv::temp_ini] = level.call(fn::ini_close);
+  });
+  CirclesVisibleWrite(c, true);
+  Music(c, 1, 4000, 1, 1);
+  c[gv::g_room_type] = 0;
+  c[gv::current_chapter] = 0;
+  c[gv::current_level] = 0;
+  c[gv::new_age] = 1;
+  const Value line =
+      c.call(fn::instance_create, {c[bv::room_width] * 0.5, c[bv::room_height] * 0.5, obj::obj_line_end_2});
+  c.of(line, iv::hasten_active) = 1;
+  c.of(line, iv::move_toggle) = 1;
+  c.of(line, iv::circ_width) = 208;
+}
+
+void code::pvl_Room_room_paint_walls_tut_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 0;
+  Music(c, 0, 20000, 10000, 1);
+}
+
+void code::pvl_Room_room_ghost_push_tut_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 0;
+}
+
+void code::pvl_Room_room_turret_tut_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_turret_tut.ini");
+  c[gv::g_room_type] = 0;
+}
+
+void code::pvl_Room_room_pop_tut_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 0;
+  if (!HardMode(c)) return;
+  if (Playing(c, kTitleTrack)) c.call(fn::audio_sound_gain, {Track(c, kTitleTrack), 0, 10000});
+  Music(c, 0, 1000, 1000, 1);
+}
+
+void code::pvl_Room_room_kill_enemies_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_kill_enemies.ini");
+  c[gv::g_room_type] = 0;
+}
+
+void code::pvl_Room_room_tut_halfway_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 0;
+}
+
+// Keeps the room type of the tutorials before it.
+void code::pvl_Room_room_detach_ghost_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_detach_ghost.ini");
+  SkipInHardMode(c);
+}
+
+// The placed prompt moves down when its text is not English.
+void code::pvl_RoomCC_room_detach_ghost_101899_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (c[gv::language] != "english") c[bv::y] = 540;
+}
+
+void code::pvl_Room_room_pop_things_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_pop_things.ini");
+  c[gv::g_room_type] = 0;
+  SkipInHardMode(c);
+}
+
+void code::pvl_Room_room_turtles_tut_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_turtles_tut.ini");
+  c[gv::g_room_type] = 0;
+  if (!HardMode(c)) Music(c, 1, 10000, 10000, 1);
+}
+
+void code::pvl_Room_room_altogether_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_altogether.ini");
+  c[gv::g_room_type] = 0;
+  if (!HardMode(c)) Music(c, 1, 10000, 10000, 1);
+  c[gv::ghost_spawn_swap] = 1;
+  c[gv::current_chapter] = 0;
+  c[gv::current_level] = 9;
+}
