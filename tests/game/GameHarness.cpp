@@ -183,16 +183,31 @@ void GameHarness::Play(const std::vector<ReplayStep>& replay) {
   for (const ReplayStep& step : replay) Run(step.frames, step.input);
 }
 
+// Real arguments packed as a call takes them.
+struct RealArgs {
+  explicit RealArgs(const std::vector<double>& args) {
+    for (double a : args) values.push_back(RValue_MakeReal(a));
+    for (RValue& v : values) pointers.push_back(&v);
+  }
+  std::vector<RValue> values;
+  std::vector<RValue*> pointers;
+};
+
 double GameHarness::Call(const std::string& builtin, const std::vector<double>& args) {
   int32_t id = -1;
   EXPECT_TRUE(Builtin_FindId(builtin.c_str(), &id)) << builtin;
-  std::vector<RValue> values;
-  for (double a : args) values.push_back(RValue_MakeReal(a));
-  std::vector<RValue*> pointers;
-  for (RValue& v : values) pointers.push_back(&v);
+  RealArgs packed(args);
   RValue result{};
   result.kind = KIND_UNDEFINED;
-  VM_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), id, pointers.data());
+  VM_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), id, packed.pointers.data());
+  return RealOf(result);
+}
+
+double GameHarness::RunScript(Script script, CInstance* self, const std::vector<double>& args) {
+  RealArgs packed(args);
+  RValue result{};
+  result.kind = KIND_UNDEFINED;
+  script(self, self, result, int32_t(args.size()), packed.pointers.data());
   return RealOf(result);
 }
 

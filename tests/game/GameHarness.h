@@ -12,6 +12,7 @@
 #include "code/Code_Error.h"
 
 class CInstance;
+struct RValue;
 
 namespace gametest {
 
@@ -52,6 +53,10 @@ class GameHarness {
 
   // Calls a builtin by name with real arguments (as game code would, self none).
   double Call(const std::string& builtin, const std::vector<double>& args);
+  // Runs a script of the game with an instance as self and other and real arguments; answers its
+  // result as a real.
+  using Script = RValue& (*)(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args);
+  double RunScript(Script script, CInstance* self, const std::vector<double>& args = {});
 
   // The instances of an object (by name; its descendants included), in the room's order.
   std::vector<CInstance*> Instances(const std::string& object) const;
