@@ -228,6 +228,8 @@ CInstance* GameHarness::First(const std::string& object) const {
   return all.empty() ? nullptr : all.front();
 }
 
+int32_t GameHarness::Room() const { return Run_RoomIndex; }
+
 CInstance* GameHarness::Find(double id) const { return Instance_Find(int32_t(id)); }
 
 int32_t GameHarness::Object(const std::string& name) const {
@@ -256,9 +258,9 @@ void GameHarness::Set(CInstance* instance, const std::string& name, double value
   if (builtIn >= 0) Variable_SetValue(instance, builtIn, element, &v);
 }
 
-std::string GameHarness::Text(CInstance* instance, const std::string& name) const {
+std::string GameHarness::Text(CInstance* instance, const std::string& name, int32_t index) const {
   if (!instance) return "";
-  RValue v = ReadVariable(instance, name, -1);
+  RValue v = ReadVariable(instance, name, index);
   return TextOf(v);
 }
 

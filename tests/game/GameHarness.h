@@ -64,13 +64,15 @@ class GameHarness {
   // The first instance of an object; fails the test when there is none.
   CInstance* First(const std::string& object) const;
   CInstance* Find(double id) const;
+  // The index of the room the game is in.
+  int32_t Room() const;
   // An object's index by name.
   int32_t Object(const std::string& name) const;
 
   // A variable of an instance by name: a user variable, or a built-in one (x, y, alarm, ...), with an
   // element index for arrays. Reals read as they are, strings through Text.
   double Real(CInstance* instance, const std::string& name, int32_t index = -1) const;
-  std::string Text(CInstance* instance, const std::string& name) const;
+  std::string Text(CInstance* instance, const std::string& name, int32_t index = -1) const;
   // Set writes the variable, or its element index (growing it into an array).
   void Set(CInstance* instance, const std::string& name, double value, int32_t index = -1);
   // Global variables by name.
