@@ -13,16 +13,17 @@ namespace gv = slot::global;
 
 namespace {
 
+constexpr int32_t kGpFace1 = 32769, kGpSelect = 32777, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782;
+constexpr int32_t kVkEnter = 13, kVkEscape = 27, kVkUp = 38, kVkDown = 40;
+constexpr int32_t kGpAxisLV = 32786;
+// The repeat delay in seconds: one sixth, rounded to 15 decimal places.
+constexpr double kRepeatSeconds = 0.166666666666667;
+
 constexpr int32_t kTitleRoom = 1, kAltogetherRoom = 20, kBigRoom = 35, kBigEndRoom = 36, kTrianglePrinceRoom = 49,
                   kRoosterRoom = 64;
-constexpr int32_t kGpFace1 = 32769, kGpSelect = 32777, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782,
-                  kGpAxisLV = 32786;
-constexpr int32_t kVkEnter = 13, kVkEscape = 27, kVkUp = 38, kVkDown = 40;
 constexpr int32_t kBlipSound = 4;
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kAlignCentre = 1;
-// One sixth, rounded to 15 decimal places.
-constexpr double kSixth = 0.166666666666667;
 
 // The item ids and the language holder's labels they show, in the order of the full set.
 const char* const kItems[] = {"Resume", "Restart", "Level Select", "Exit to Menu"};
@@ -30,6 +31,8 @@ const InstanceSlot kLabels[] = {iv::pause_text_0, iv::pause_text_1, iv::pause_te
 
 bool Pressed(pvl::Ctx& c, int32_t button) { return bool(c.call(fn::gamepad_button_check_pressed, {0, button})); }
 bool KeyPressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
+pvl::Value Stick(pvl::Ctx& c) { return c.call(fn::gamepad_axis_value, {0, kGpAxisLV}); }
+
 bool RoomIs(pvl::Ctx& c, int32_t room) { return c[bv::room] == pvl::Value(room); }
 
 // The font and the four labels, read from the language holder.
@@ -91,7 +94,7 @@ void Move(pvl::Ctx& c, int32_t by) {
 void Navigate(pvl::Ctx& c) {
   c[iv::counter] += 1;
   if (c[iv::counter] > pvl::Value(1000)) c[iv::counter] = c[iv::counter_time];
-  const pvl::Value stick = c.call(fn::gamepad_axis_value, {0, kGpAxisLV});
+  const pvl::Value stick = Stick(c);
   if (stick > pvl::Value(0.5) && c[iv::counter] > c[iv::counter_time]) {
     c[iv::counter] = 0;
     Move(c, 1);
@@ -171,7 +174,7 @@ void code::pvl_Object_obj_pause_control_Create_0(CInstance* self, CInstance* oth
   c[iv::max_pos] = 4;
   c[iv::alpha] = 0;
   c[iv::current_pos] = 0;
-  c[iv::counter_time] = c[bv::room_speed] * kSixth;
+  c[iv::counter_time] = c[bv::room_speed] * kRepeatSeconds;
   c[iv::state] = "paused";
   c[iv::_level] = 0;
   c[iv::counter] = 0;

@@ -288,6 +288,11 @@ void GameHarness::SetGlobal(const std::string& name, double value) {
   Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), ARRAY_INDEX_NONE, &v);
 }
 
+void GameHarness::SetGlobalElement(const std::string& name, int32_t index, double value) {
+  RValue v = RValue_MakeReal(value);
+  Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), index, &v);
+}
+
 void GameHarness::SetGlobal(const std::string& name, const std::string& text) {
   RValue v{};
   v.kind = KIND_UNDEFINED;

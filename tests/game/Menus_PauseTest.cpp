@@ -11,29 +11,18 @@
 namespace {
 
 using gametest::Input;
+using gametest::Keys;
+using gametest::Pad;
 
 constexpr int32_t kEscape = 27, kEnter = 13, kUp = 38, kDown = 40;
 constexpr int32_t kGpFace1 = 32769, kGpSelect = 32777, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782;
-
-Input Keys(std::set<int32_t> keys) {
-  Input in;
-  in.keys = std::move(keys);
-  return in;
-}
-Input Pad(std::set<int32_t> buttons, float leftY = 0) {
-  Input in;
-  in.padConnected = true;
-  in.padButtons = std::move(buttons);
-  in.leftY = leftY;
-  return in;
-}
 
 class PauseMenu : public gametest::MenuRoom {
  protected:
   static constexpr double kMusic = 2;
   void SetUp() override {
     MenuRoom::SetUp();
-    if (game_.Count("obj_languages") == 0) Make("obj_languages");
+    MakeLanguages();
     game_.SetGlobal("music_current_track", kMusic);
   }
   // The pause menu and, when asked, a level controller; the chapter of the level being played.
@@ -100,11 +89,7 @@ TEST_F(PauseMenu, ItemsFollowTheChapterTheLevelControllerAndTheRoom) {
       {0, false, 64, {"Resume", "Restart", "Exit to Menu"}},
   };
   for (const Case& k : cases) {
-    ASSERT_TRUE(game_.Start("room_menus_test"));
-    if (k.room >= 0) {
-      game_.Call("room_goto", {double(k.room)});
-      game_.Run(1);
-    }
+    EnterRoom(k.room);
     CInstance* menu = MakeMenu(k.chapter, k.level);
     Open();
     EXPECT_EQ(Items(menu), k.items) << k.chapter << " " << k.level << " " << k.room;
@@ -184,11 +169,7 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
       {49, "active", 4, 35, 10, 2, 99},
   };
   for (const Case& k : cases) {
-    ASSERT_TRUE(game_.Start("room_menus_test"));
-    if (k.room >= 0) {
-      game_.Call("room_goto", {double(k.room)});
-      game_.Run(1);
-    }
+    EnterRoom(k.room);
     CInstance* menu = MakeMenu(1, true);
     game_.SetGlobal("current_level", 5);
     game_.SetGlobal("gameState", k.state);
@@ -207,8 +188,7 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
 }
 
 TEST_F(PauseMenu, WithoutLevelControllerRestartRestartsTheRoom) {
-  game_.Call("room_goto", {36});
-  game_.Run(1);
+  EnterRoom(36);
   MakeMenu(0, false);
   Make("obj_by_index_112");
   Open();
@@ -222,8 +202,7 @@ TEST_F(PauseMenu, WithoutLevelControllerRestartRestartsTheRoom) {
 }
 
 TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
-  game_.Call("room_goto", {1});
-  game_.Run(1);
+  EnterRoom(1);
   CInstance* menu = MakeMenu(1, true);
   game_.Set(menu, "current_pos", 2);
   game_.Run(1, Keys({kEscape}));
