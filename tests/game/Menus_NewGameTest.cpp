@@ -3,6 +3,7 @@
 // the hard mode's opening, or hands over to the chapter choice or the hard list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -234,6 +235,56 @@ TEST_F(NewGameMenu, DrawingCopiesTheLanguageAndMeasuresTheLockedTitle) {
   game_.Set(menu, "active", 1);
   game_.Run(1);
   EXPECT_GT(game_.Real(menu, "t_width"), 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+using NewGameMenuScreen = NewGameMenu;
+
+// How many sampled pixels of a band of rows across the middle of the window show the colour (a
+// 24-bit game colour, blue in the high byte), each channel within the tolerance.
+int32_t CountColour(gametest::GameHarness& game, int32_t top, int32_t bottom, double colour, int32_t tolerance = 0) {
+  const int32_t bgr = int32_t(colour);
+  const int32_t want[3] = {bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF};
+  int32_t n = 0;
+  for (int32_t y = top; y < bottom; y += 3)
+    for (int32_t x = 400; x < 880; x += 2) {
+      const uint32_t rgba = game.Pixel(x, y);
+      bool match = true;
+      for (int32_t k = 0; k < 3; ++k) match = match && std::abs(int32_t((rgba >> (24 - 8 * k)) & 0xFF) - want[k]) <= tolerance;
+      n += match;
+    }
+  return n;
+}
+
+TEST_F(NewGameMenuScreen, HighlightedModeShowsInThePaintedWallColourAndLockedModesDimmed) {
+  constexpr double kPainted = 0x00FF00, kWall = 0xFF0000;
+  game_.SetGlobal("wallPaintedColor", kPainted);
+  game_.SetGlobal("wallColor", kWall);
+  game_.SetGlobal("global_blend_mode", 0);
+  // The menu hangs below its y (360): the tutorial's title from 380, the soft mode's from 535.
+  constexpr int32_t kTutorialTop = 380, kSoftTop = 535, kTitleHeight = 60;
+  CInstance* menu = MakeMenu(1, 1);
+  game_.Run(1);
+  EXPECT_GT(CountColour(game_, kTutorialTop, kTutorialTop + kTitleHeight, kPainted), 20);
+  EXPECT_EQ(CountColour(game_, kTutorialTop, kTutorialTop + kTitleHeight, kWall), 0);
+  EXPECT_GT(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, kWall), 20);
+  game_.Run(1, gametest::Pad({kGpPadD}));
+  EXPECT_GT(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, kPainted), 20);
+  EXPECT_GT(CountColour(game_, kTutorialTop, kTutorialTop + kTitleHeight, kWall), 20);
+  // Locked: the soft mode at a fifth of the opacity, so never in the full colour.
+  game_.Set(menu, "max_pos", 1);
+  game_.Set(menu, "current_pos", 0);
+  game_.Run(1, gametest::Pad({}));
+  EXPECT_EQ(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, kWall), 0);
+  EXPECT_GT(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, 0x330000, 2), 20);
+  // Hidden: nothing.
+  game_.Set(menu, "active", 0);
+  game_.Run(1, gametest::Pad({}));
+  EXPECT_EQ(CountColour(game_, kTutorialTop, kTutorialTop + kTitleHeight, kPainted), 0);
   ExpectNoErrors();
 }
 

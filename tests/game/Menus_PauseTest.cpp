@@ -213,3 +213,23 @@ TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PauseMenu, OverlayDarkensTheScreenOverHalfASecond) {
+  game_.SetBuiltIn("background_colour", 0xFFFFFF);
+  MakeMenu(1, true);
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(20, 700), 0xFFFFFFFFu);
+  game_.Run(1, Keys({kEscape}));
+  game_.Run(30, Keys({}));
+  const uint32_t half = game_.Pixel(20, 700) >> 24;  // red channel
+  EXPECT_GT(half, 0x40u);
+  EXPECT_LT(half, 0xC0u);
+  game_.Run(40, Keys({}));
+  EXPECT_LT(game_.Pixel(20, 700) >> 24, 0x10u);
+  game_.SetBuiltIn("background_colour", 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
