@@ -211,6 +211,7 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   for (int32_t k = 0; k < elements; ++k)
     if (kPaletteStart[k].hasPrevious) c[kPaletteStart[k].previous] = StartColour(c, k);
   c[iv::from_title_to_rain_room] = 0;
+  c.script(code::pvl_Script_particle_system);
 }
 
 // Begin step: the first half of the blackout fade.

@@ -193,16 +193,31 @@ void GameHarness::Play(const std::vector<ReplayStep>& replay) {
   for (const ReplayStep& step : replay) Run(step.frames, step.input);
 }
 
+// Real arguments packed as a call takes them.
+struct RealArgs {
+  explicit RealArgs(const std::vector<double>& args) {
+    for (double a : args) values.push_back(RValue_MakeReal(a));
+    for (RValue& v : values) pointers.push_back(&v);
+  }
+  std::vector<RValue> values;
+  std::vector<RValue*> pointers;
+};
+
 double GameHarness::Call(const std::string& builtin, const std::vector<double>& args) {
   int32_t id = -1;
   EXPECT_TRUE(Builtin_FindId(builtin.c_str(), &id)) << builtin;
-  std::vector<RValue> values;
-  for (double a : args) values.push_back(RValue_MakeReal(a));
-  std::vector<RValue*> pointers;
-  for (RValue& v : values) pointers.push_back(&v);
+  RealArgs packed(args);
   RValue result{};
   result.kind = KIND_UNDEFINED;
-  VM_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), id, pointers.data());
+  VM_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), id, packed.pointers.data());
+  return RealOf(result);
+}
+
+double GameHarness::RunScript(Script script, CInstance* self, const std::vector<double>& args) {
+  RealArgs packed(args);
+  RValue result{};
+  result.kind = KIND_UNDEFINED;
+  script(self, self, result, int32_t(args.size()), packed.pointers.data());
   return RealOf(result);
 }
 
@@ -222,6 +237,8 @@ CInstance* GameHarness::First(const std::string& object) const {
   EXPECT_FALSE(all.empty()) << "no instance of " << object;
   return all.empty() ? nullptr : all.front();
 }
+
+int32_t GameHarness::Room() const { return Run_RoomIndex; }
 
 CInstance* GameHarness::Find(double id) const { return Instance_Find(int32_t(id)); }
 
@@ -251,9 +268,9 @@ void GameHarness::Set(CInstance* instance, const std::string& name, double value
   if (builtIn >= 0) Variable_SetValue(instance, builtIn, element, &v);
 }
 
-std::string GameHarness::Text(CInstance* instance, const std::string& name) const {
+std::string GameHarness::Text(CInstance* instance, const std::string& name, int32_t index) const {
   if (!instance) return "";
-  RValue v = ReadVariable(instance, name, -1);
+  RValue v = ReadVariable(instance, name, index);
   return TextOf(v);
 }
 
@@ -279,6 +296,11 @@ std::string GameHarness::GlobalText(const std::string& name) const {
 void GameHarness::SetGlobal(const std::string& name, double value) {
   RValue v = RValue_MakeReal(value);
   Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), ARRAY_INDEX_NONE, &v);
+}
+
+void GameHarness::SetGlobalElement(const std::string& name, int32_t index, double value) {
+  RValue v = RValue_MakeReal(value);
+  Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), index, &v);
 }
 
 void GameHarness::SetGlobal(const std::string& name, const std::string& text) {

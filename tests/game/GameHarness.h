@@ -12,6 +12,7 @@
 #include "code/Code_Error.h"
 
 class CInstance;
+struct RValue;
 
 namespace gametest {
 
@@ -52,6 +53,10 @@ class GameHarness {
 
   // Calls a builtin by name with real arguments (as game code would, self none).
   double Call(const std::string& builtin, const std::vector<double>& args);
+  // Runs a script of the game with an instance as self and other and real arguments; answers its
+  // result as a real.
+  using Script = RValue& (*)(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args);
+  double RunScript(Script script, CInstance* self, const std::vector<double>& args = {});
 
   // The instances of an object (by name; its descendants included), in the room's order.
   std::vector<CInstance*> Instances(const std::string& object) const;
@@ -59,13 +64,15 @@ class GameHarness {
   // The first instance of an object; fails the test when there is none.
   CInstance* First(const std::string& object) const;
   CInstance* Find(double id) const;
+  // The index of the room the game is in.
+  int32_t Room() const;
   // An object's index by name.
   int32_t Object(const std::string& name) const;
 
   // A variable of an instance by name: a user variable, or a built-in one (x, y, alarm, ...), with an
   // element index for arrays. Reals read as they are, strings through Text.
   double Real(CInstance* instance, const std::string& name, int32_t index = -1) const;
-  std::string Text(CInstance* instance, const std::string& name) const;
+  std::string Text(CInstance* instance, const std::string& name, int32_t index = -1) const;
   // Set writes the variable, or its element index (growing it into an array).
   void Set(CInstance* instance, const std::string& name, double value, int32_t index = -1);
   // SetText writes a user variable of an instance as a string.
@@ -75,6 +82,8 @@ class GameHarness {
   std::string GlobalText(const std::string& name) const;
   void SetGlobal(const std::string& name, double value);
   void SetGlobal(const std::string& name, const std::string& text);
+  // Element index of a global (growing it into an array; a 2-D cell is row x 32000 + column).
+  void SetGlobalElement(const std::string& name, int32_t index, double value);
   // A built-in variable that belongs to no instance (room_speed, background_colour, ...).
   void SetBuiltIn(const std::string& name, double value);
 

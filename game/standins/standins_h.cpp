@@ -1,0 +1,51 @@
+// Stand-ins for what the menus and screens call before its own code is written: the level flow's
+// resume (every instance active, the pause flag and the menu's cursor reset, the sounds and the path
+// riders' emitters back on) and dead state (nothing); the inline-marker text drawer (plain text);
+// the ripple controller's set-up (the wave shader's handles and default wave values).
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+RValue& code::pvl_Script_unpause_game(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                      RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c.call(fn::instance_activate_all);
+  c[gv::paused] = 0;
+  c[iv::counter] = 0;
+  c[iv::current_pos] = 0;
+  c[iv::state] = "paused";
+  c.call(fn::audio_resume_all);
+  c.with(obj::obj_path_multi, [](pvl::Ctx& rider) { rider.call(fn::audio_emitter_gain, {rider[iv::s_emit], 1}); });
+  return c.ret();
+}
+
+RValue& code::pvl_Script_level_controller_gamestate_dead(CInstance* self, CInstance* other, RValue& result,
+                                                         int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  return c.ret();
+}
+
+// The inline-marker text drawer: the text drawn plainly, markers and all.
+RValue& code::pvl_Script_draw_im_text(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                      RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c.call(fn::draw_text, {c.arg(0), c.arg(1), c.arg(2)});
+  return c.ret();
+}
+
+// The ripple controller holds the wave shader's uniform handles and its owner's wave values.
+void code::pvl_Object_obj_controller_ripple_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  const InstanceSlot handles[] = {iv::uni_time, iv::uni_resolution, iv::uni_wave_amount, iv::uni_wave_distortion,
+                                  iv::uni_wave_speed, iv::uni_alpha};
+  const char* const names[] = {"time", "resolution", "wave_amount", "wave_distortion", "wave_speed", "alpha"};
+  for (int32_t k = 0; k < 6; ++k) c[handles[k]] = c.call(fn::shader_get_uniform, {8, names[k]});
+  c[iv::var_time_var] = 0;
+  c[iv::var_wave_amount] = c.call(fn::random_range, {32, 45});
+  c[iv::var_wave_distortion] = c.call(fn::random_range, {200, 240});
+  c[iv::var_wave_speed] = c.call(fn::random_range, {-3, -2});
+  c[iv::shader_enabled] = 1;
+}

@@ -1,0 +1,235 @@
+// The pause menu played in the real game: Start, Select or Escape freezes the room and shows the
+// items that fit the chapter and the room; the cursor moves by keys, D-pad and stick; the items
+// resume, restart or leave for the title room.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuRoom.h"
+
+namespace {
+
+using gametest::Input;
+using gametest::Keys;
+using gametest::Pad;
+
+constexpr int32_t kEscape = 27, kEnter = 13, kUp = 38, kDown = 40;
+constexpr int32_t kGpFace1 = 32769, kGpSelect = 32777, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782;
+
+class PauseMenu : public gametest::MenuRoom {
+ protected:
+  static constexpr double kMusic = 2;
+  void SetUp() override {
+    MenuRoom::SetUp();
+    MakeLanguages();
+    game_.SetGlobal("music_current_track", kMusic);
+  }
+  // The pause menu and, when asked, a level controller; the chapter of the level being played.
+  CInstance* MakeMenu(double chapter, bool level) {
+    game_.SetGlobal("current_chapter", chapter);
+    if (level) level_ = Make("obj_level_controller");
+    return Make("obj_pause_control");
+  }
+  // Opens the menu with a press of Escape (released in the next frame).
+  void Open() {
+    game_.Run(1, Keys({kEscape}));
+    game_.Run(1);
+  }
+  std::vector<std::string> Items(CInstance* menu) {
+    std::vector<std::string> items;
+    for (int32_t k = 0; k < int32_t(game_.Real(menu, "max_pos")); ++k) items.push_back(Element(menu, k));
+    return items;
+  }
+  std::string Element(CInstance* menu, int32_t k) {
+    return game_.Text(menu, "pos", k);
+  }
+  CInstance* level_ = nullptr;
+};
+
+TEST_F(PauseMenu, EachPauseInputFreezesTheRoomAndTheSameInputResumesIt) {
+  for (const Input& toggle : {Keys({kEscape}), Pad({kGpStart}), Pad({kGpSelect})}) {
+    CInstance* menu = MakeMenu(1, true);
+    CInstance* mover = Make("obj_by_index_112", 100, 100);
+    game_.Set(mover, "hspeed", 2);
+    game_.Run(1);
+    const double x = game_.Real(mover, "x");
+    game_.Run(1, toggle);
+    EXPECT_EQ(game_.GlobalReal("paused"), 1);
+    EXPECT_EQ(game_.Count("obj_by_index_112"), 0);  // deactivated: no events, not found
+    EXPECT_EQ(game_.Count("obj_level_controller"), 0);
+    EXPECT_EQ(game_.Count("obj_languages"), 1);  // stays active
+    game_.Run(29);
+    EXPECT_NEAR(game_.Real(menu, "alpha"), 30.0 / 60, 1e-9);  // opaque after half a second
+    game_.Run(1, toggle);
+    EXPECT_EQ(game_.GlobalReal("paused"), 0);
+    EXPECT_EQ(game_.Real(menu, "alpha"), 0);
+    EXPECT_EQ(game_.Count("obj_by_index_112"), 1);
+    EXPECT_EQ(game_.Real(mover, "x"), x + 2);  // frozen while paused, moving again from the resume
+    game_.Run(1);
+    ASSERT_TRUE(game_.Start("room_menus_test"));
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(PauseMenu, ItemsFollowTheChapterTheLevelControllerAndTheRoom) {
+  struct Case {
+    double chapter;
+    bool level;
+    int32_t room;  // -1: the test room
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {1, true, -1, {"Resume", "Restart", "Level Select", "Exit to Menu"}},
+      {5, true, -1, {"Resume", "Restart", "Level Select", "Exit to Menu"}},
+      {0, true, -1, {"Resume", "Restart", "Exit to Menu"}},
+      {2, false, -1, {"Resume", "Exit to Menu"}},
+      {0, false, -1, {"Resume", "Exit to Menu"}},
+      {2, false, 36, {"Resume", "Restart", "Level Select", "Exit to Menu"}},
+      {0, false, 64, {"Resume", "Restart", "Exit to Menu"}},
+  };
+  for (const Case& k : cases) {
+    EnterRoom(k.room);
+    CInstance* menu = MakeMenu(k.chapter, k.level);
+    Open();
+    EXPECT_EQ(Items(menu), k.items) << k.chapter << " " << k.level << " " << k.room;
+    // The labels are the language holder's, parallel to the ids.
+    const std::string exitLabel = game_.Text(game_.First("obj_languages"), "pause_text_3");
+    EXPECT_EQ(game_.Text(menu, "text", int32_t(k.items.size()) - 1), exitLabel);
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(PauseMenu, CursorMovesAndWrapsByKeysPadAndStick) {
+  CInstance* menu = MakeMenu(1, true);
+  Open();
+  struct Step {
+    Input input;
+    double pos;
+  };
+  const Step steps[] = {
+      {Keys({kDown}), 1}, {Keys({}), 1},     {Keys({kDown}), 2}, {Keys({}), 2},       {Pad({kGpPadD}), 3},
+      {Pad({}), 3},       {Pad({kGpPadD}), 0}, {Pad({}), 0},     {Keys({kUp}), 3},    {Keys({}), 3},
+      {Pad({kGpPadU}), 2}, {Pad({}), 2},
+  };
+  for (const Step& s : steps) {
+    game_.Run(1, s.input);
+    EXPECT_EQ(game_.Real(menu, "current_pos"), s.pos);
+  }
+  // A held stick moves at once once the delay has passed, then every 21 steps.
+  game_.Run(25, Pad({}));
+  game_.Run(1, Pad({}, 1));
+  EXPECT_EQ(game_.Real(menu, "current_pos"), 3);
+  game_.Run(20, Pad({}, 1));
+  EXPECT_EQ(game_.Real(menu, "current_pos"), 3);
+  game_.Run(1, Pad({}, 1));
+  EXPECT_EQ(game_.Real(menu, "current_pos"), 0);
+  game_.Run(21, Pad({}, -1));
+  EXPECT_EQ(game_.Real(menu, "current_pos"), 3);
+  ExpectNoErrors();
+}
+
+TEST_F(PauseMenu, ResumeLevelSelectAndExitEndThePause) {
+  struct Case {
+    int32_t downs;
+    int32_t room;  // -1: stays in the test room
+    double levelSelect;
+  };
+  const Case cases[] = {{0, -1, 0}, {2, 1, 1}, {3, 1, 0}};
+  for (const Case& k : cases) {
+    ASSERT_TRUE(game_.Start("room_menus_test"));
+    const int32_t testRoom = game_.Room();
+    game_.SetGlobal("goto_levelselect", 0);
+    CInstance* menu = MakeMenu(1, true);
+    Open();
+    for (int32_t d = 0; d < k.downs; ++d) {
+      game_.Run(1, Keys({kDown}));
+      game_.Run(1);
+    }
+    game_.Run(1, Pad({kGpFace1}));
+    EXPECT_EQ(game_.GlobalReal("paused"), 0) << k.downs;
+    EXPECT_EQ(game_.GlobalReal("goto_levelselect"), k.levelSelect) << k.downs;
+    if (k.room < 0) EXPECT_EQ(game_.Real(menu, "current_pos"), 0);
+    game_.Run(1, Pad({}));
+    EXPECT_EQ(game_.Room(), k.room < 0 ? testRoom : k.room) << k.downs;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
+  struct Case {
+    int32_t room;  // -1: the test room
+    const char* state;
+    double restarts, secret;
+    double level, chapter, restartsAfter;
+  };
+  const Case cases[] = {
+      {-1, "active", 4, 35, 5, 1, 99},    {-1, "complete", 35, 35, 4, 1, 35},
+      {35, "complete", 4, 35, 14, 1, 99}, {20, "complete", 4, 35, 9, 0, 99},
+      {49, "active", 4, 35, 10, 2, 99},
+  };
+  for (const Case& k : cases) {
+    EnterRoom(k.room);
+    CInstance* menu = MakeMenu(1, true);
+    game_.SetGlobal("current_level", 5);
+    game_.SetGlobal("gameState", k.state);
+    game_.Set(level_, "num_of_restarts", k.restarts);
+    game_.Set(level_, "opera_secret_restart_num", k.secret);
+    Open();
+    game_.Run(1, Keys({kDown}));
+    game_.Run(1, Keys({kEnter}));
+    EXPECT_EQ(game_.GlobalReal("paused"), 0) << k.room;
+    EXPECT_EQ(game_.Real(menu, "current_pos"), 0);
+    EXPECT_EQ(game_.GlobalReal("current_level"), k.level) << k.room << " " << k.state;
+    EXPECT_EQ(game_.GlobalReal("current_chapter"), k.chapter) << k.room << " " << k.state;
+    EXPECT_EQ(game_.Real(level_, "num_of_restarts"), k.restartsAfter) << k.room << " " << k.state;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(PauseMenu, WithoutLevelControllerRestartRestartsTheRoom) {
+  EnterRoom(36);
+  MakeMenu(0, false);
+  Make("obj_by_index_112");
+  Open();
+  game_.Run(1, Keys({kDown}));
+  game_.Run(1, Keys({kEnter}));
+  game_.Run(1);
+  EXPECT_EQ(game_.Room(), 36);
+  EXPECT_EQ(game_.Count("obj_by_index_112"), 0);  // the room started afresh
+  EXPECT_EQ(game_.Count("obj_pause_control"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
+  EnterRoom(1);
+  CInstance* menu = MakeMenu(1, true);
+  game_.Set(menu, "current_pos", 2);
+  game_.Run(1, Keys({kEscape}));
+  EXPECT_EQ(game_.GlobalReal("paused"), 0);
+  EXPECT_EQ(game_.Count("obj_level_controller"), 1);
+  EXPECT_EQ(game_.Real(menu, "current_pos"), 0);  // the resume routine ran
+  ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PauseMenu, OverlayDarkensTheScreenOverHalfASecond) {
+  game_.SetBuiltIn("background_colour", 0xFFFFFF);
+  MakeMenu(1, true);
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(20, 700), 0xFFFFFFFFu);
+  game_.Run(1, Keys({kEscape}));
+  game_.Run(30, Keys({}));
+  const uint32_t half = game_.Pixel(20, 700) >> 24;  // red channel
+  EXPECT_GT(half, 0x40u);
+  EXPECT_LT(half, 0xC0u);
+  game_.Run(40, Keys({}));
+  EXPECT_LT(game_.Pixel(20, 700) >> 24, 0x10u);
+  game_.SetBuiltIn("background_colour", 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
