@@ -14,9 +14,11 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Command.h"
 #include "run/Run_Code.h"
 #include "run/Run_CommandLine.h"
 #include "run/Run_Form.h"
+#include "run/Run_General.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
 #include "run/Run_MainLoop.h"
@@ -160,6 +162,7 @@ class StopTheGame : public ::testing::Environment {
   if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
+  if (g_General.roomOrder.empty() || index != g_General.roomOrder.front()) RemoveFrontEnd();
   if (Run_RoomIndex == index) Call("room_restart", {});
   else Call("room_goto", {double(index)});
   Run(1);
@@ -290,6 +293,11 @@ uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
   // OpenGL counts rows from the bottom.
   const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::kWindowHeight - 1 - y, 1, 1);
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void GameHarness::RemoveFrontEnd() {
+  for (const char* object : {"obj_load_save", "obj_globalvars", "obj_languages", "obj_bgCircles"})
+    for (CInstance* i : Instances(object)) Command_InstanceDestroy(i);
 }
 
 }  // namespace gametest

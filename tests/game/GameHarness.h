@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ struct Input {
   float rightTrigger = 0;           // gp_shoulderrb, 0 to 1
 };
 
+// Inputs of one kind: keys held, gamepad 0's buttons held, its left stick at (x, y).
+inline Input KeysHeld(std::initializer_list<int32_t> keys) {
+  Input in;
+  in.keys = keys;
+  return in;
+}
+inline Input PadHeld(std::initializer_list<int32_t> buttons) {
+  Input in;
+  in.padConnected = true;
+  in.padButtons = buttons;
+  return in;
+}
+inline Input Stick(float x, float y) {
+  Input in;
+  in.padConnected = true;
+  in.leftX = x;
+  in.leftY = y;
+  return in;
+}
+
 // One line of a replay: hold the input for that many frames.
 struct ReplayStep {
   int32_t frames;
@@ -43,6 +64,11 @@ class GameHarness {
   // errors of earlier tests, and goes to the named room (restarting it when the game is in it); the
   // frame that enters the room has run when this returns.
   ::testing::AssertionResult Start(const std::string& room);
+  // The game's first room makes the front end's controllers (the save and global controllers, the
+  // language holder, the background circles), which persist through the rooms. Start removes them
+  // before it goes to any other room, so a test plays its room without them unless the test makes
+  // them; in the first room they carry on. RemoveFrontEnd removes them at once.
+  void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();
 

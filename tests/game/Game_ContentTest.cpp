@@ -86,6 +86,7 @@ TEST_F(GameContent, TheScreenShowsTheRoomsColour) {
     uint32_t rgba;
   };
   const Case cases[] = {{0x0000FF, 0xFF0000FF}, {0x00FF00, 0x00FF00FF}, {0x804020, 0x204080FF}};
+  game_.RemoveFrontEnd();  // the palette of the global controller would set the colour every step
   for (const Case& c : cases) {
     game_.SetBuiltIn("background_colour", c.colour);
     game_.Run(1);
