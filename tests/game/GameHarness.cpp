@@ -142,6 +142,7 @@ class StopTheGame : public ::testing::Environment {
   Run(0, Input{});  // releases the keys of an earlier test
   if (!started_) {
     std::string error;
+    gltest::SetWindowSize(kScreenWidth, kScreenHeight);
     if (!gltest::EnsureContext(&error)) return ::testing::AssertionFailure() << error;
     g_now = 0;
     CommandLineTextBuilt = false;
@@ -291,7 +292,7 @@ void GameHarness::SetBuiltIn(const std::string& name, double value) {
 
 uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
   // OpenGL counts rows from the bottom.
-  const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::kWindowHeight - 1 - y, 1, 1);
+  const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::WindowHeight() - 1 - y, 1, 1);
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 

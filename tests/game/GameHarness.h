@@ -102,8 +102,10 @@ class GameHarness {
   // A built-in variable that belongs to no instance (room_speed, background_colour, ...).
   void SetBuiltIn(const std::string& name, double value);
 
-  // RGBA of the screen's pixel (window pixels from the top left) as the last frame left it.
+  // RGBA of the screen's pixel (window pixels from the top left) as the last frame left it. The
+  // window has the game's size, so a room shown 1:1 by view 0 maps its pixels to the same places.
   uint32_t Pixel(int32_t x, int32_t y) const;
+  static constexpr int32_t kScreenWidth = 1280, kScreenHeight = 720;
 
   // Runtime errors the game reported (captured, not shown).
   const ErrorReportCapture& Errors() const { return capture_; }

@@ -95,6 +95,20 @@ TEST_F(GameContent, TheScreenShowsTheRoomsColour) {
   }
 }
 
+TEST_F(GameContent, AnInstanceShowsWhereItStandsInTheRoom) {
+  // The window has the game's size: a 16-pixel white dot drawn far from the top-left corner shows at
+  // its own place, and nowhere else.
+  game_.SetBuiltIn("background_colour", 0);
+  CInstance* dot = game_.Find(game_.Call("instance_create", {900, 500, double(game_.Object("obj_by_index_112"))}));
+  ASSERT_NE(dot, nullptr);
+  game_.Set(dot, "sprite_index", Sprite_Find("spr_player"));
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(900, 500), 0xFFFFFFFFu);
+  for (auto [x, y] : {std::pair{880, 500}, std::pair{900, 480}, std::pair{40, 40}, std::pair{1279, 719}})
+    EXPECT_EQ(game_.Pixel(x, y), 0x000000FFu) << x << "," << y;
+  game_.Call("instance_destroy", {game_.Real(dot, "id")});
+}
+
 }  // namespace
 
 namespace {

@@ -20,9 +20,23 @@ std::string g_console;
 void CaptureSink(const char* text) { g_console += text; }
 }  // namespace
 
+namespace {
+int g_width = kWindowWidth;
+int g_height = kWindowHeight;
+}  // namespace
+
+bool SetWindowSize(int width, int height) {
+  if (Shell_GL_HasContext()) return false;
+  g_width = width;
+  g_height = height;
+  return true;
+}
+int WindowWidth() { return g_width; }
+int WindowHeight() { return g_height; }
+
 bool EnsureContext(std::string* error) {
   if (Shell_GL_HasContext()) return true;
-  return Shell_GL_CreateContext(kWindowWidth, kWindowHeight, true, error);
+  return Shell_GL_CreateContext(g_width, g_height, true, error);
 }
 
 void ResetRenderer() {
@@ -47,7 +61,7 @@ void ResetRenderer() {
   const Matrix4 identity = Matrix4::Identity();
   for (int i = 0; i < 3; ++i) GR_D3D_Set_Matrix(i, identity);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  g_GL.Viewport(0, 0, kWindowWidth, kWindowHeight);
+  g_GL.Viewport(0, 0, g_width, g_height);
   g_GL.ClearColor(0, 0, 0, 0);
   g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

@@ -12,6 +12,11 @@ namespace gltest {
 constexpr int kWindowWidth = 64;
 constexpr int kWindowHeight = 64;
 
+// The size of the window EnsureContext makes: 64 x 64 unless a suite asks for another before the
+// window exists (the game suite plays in the game's own window size). False once the window exists.
+bool SetWindowSize(int width, int height);
+int WindowWidth();
+int WindowHeight();
 // Makes the window and context once; false with the reason when they cannot be had.
 bool EnsureContext(std::string* error);
 // Returns the back end to its start: frees textures, programs and formats, resets the GPU state, the
