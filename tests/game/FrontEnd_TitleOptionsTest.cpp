@@ -277,15 +277,17 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   const std::string path = dir + "asyncsavegroup/quorrinsave.sav";
   std::remove(path.c_str());
   game_.SetGlobal("difficulty", 1);
-  game_.SetGlobal("game_window_width", 320);
   CInstance* saver = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
   ASSERT_NE(saver, nullptr);
   game_.Run(1);
-  game_.SetGlobal("game_window_width", 320);  // the load of no file gave its defaults: full screen
+  // The load of no file gave its defaults. (A smaller window would shrink the headless screen for the
+  // tests that follow.)
+  game_.SetGlobal("game_window_width", 1280);
+  game_.SetGlobal("fullscreen_mode", 0);
   game_.Run(40);                              // the screen takes the globals again
 
   OpenOptions(0);
-  Press(Key(kRight));  // 480 x 270
+  Press(Key(kRight));  // 1376 x 774
   Press(Pad(kPadDown), 30);
   for (int32_t k = 0; k < 6; ++k) Press(Pad(kPadDown), 1);
   game_.Run(30);
@@ -297,22 +299,23 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   // The window is applied in windowed mode at the new size (the headless window keeps its own size;
   // the surface the game draws into follows).
   const double surface = game_.Real(title_, "application_surface");
-  EXPECT_EQ(game_.Call("surface_get_width", {surface}), 480);
+  EXPECT_EQ(game_.Call("surface_get_width", {surface}), 1376);
   EXPECT_EQ(game_.Call("window_get_fullscreen", {}), 0);
   game_.Run(2);
   EXPECT_EQ(game_.Real(options_, "resolution_changed"), 0);
-  EXPECT_EQ(game_.Call("window_get_fullscreen", {}), 1);  // the full-screen setting back one step later
+  EXPECT_EQ(game_.Call("window_get_fullscreen", {}), 0);
   EXPECT_EQ(game_.Real(saver, "game_saving"), 0);
 
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("difficulty=\"2.000000\""), std::string::npos) << text.str().substr(0, 400);
-  EXPECT_NE(text.str().find("window width=\"480.000000\""), std::string::npos);
+  EXPECT_NE(text.str().find("window width=\"1376.000000\""), std::string::npos);
   game_.Call("window_set_size", {1280, 720});
   game_.Call("window_set_fullscreen", {0});
   game_.Call("surface_resize", {surface, 1280, 720});
   game_.RemoveFrontEnd();
+  std::remove(path.c_str());  // a later start of the first room would load the window size from it
 }
 
 }  // namespace

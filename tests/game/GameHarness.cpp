@@ -164,6 +164,10 @@ class StopTheGame : public ::testing::Environment {
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
   if (g_General.roomOrder.empty() || index != g_General.roomOrder.front()) RemoveFrontEnd();
+  // The drawing state an earlier test's instances left.
+  Call("draw_set_alpha", {1});
+  Call("draw_set_colour", {0xFFFFFF});
+  Call("draw_set_blend_mode", {0});
   if (Run_RoomIndex == index) Call("room_restart", {});
   else Call("room_goto", {double(index)});
   Run(1);

@@ -60,8 +60,8 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  // Starts the game the first time (its first room runs one frame), forgets the input and the
-  // errors of earlier tests, and goes to the named room (restarting it when the game is in it); the
+  // Starts the game the first time (its first room runs one frame), forgets the input, the errors
+  // and the drawing state (alpha, colour, blend mode) of earlier tests, and goes to the named room (restarting it when the game is in it); the
   // frame that enters the room has run when this returns.
   ::testing::AssertionResult Start(const std::string& room);
   // The game's first room makes the front end's controllers (the save and global controllers, the

@@ -23,7 +23,12 @@ using gametest::GameHarness;
 
 class GameContent : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(game_.Start("room_start")); }
+  // The first room without its controllers: the global controller's palette and cover would paint
+  // over what these tests draw.
+  void SetUp() override {
+    ASSERT_TRUE(game_.Start("room_start"));
+    game_.RemoveFrontEnd();
+  }
   GameHarness& game_ = GameHarness::Get();
 };
 
@@ -86,7 +91,6 @@ TEST_F(GameContent, TheScreenShowsTheRoomsColour) {
     uint32_t rgba;
   };
   const Case cases[] = {{0x0000FF, 0xFF0000FF}, {0x00FF00, 0x00FF00FF}, {0x804020, 0x204080FF}};
-  game_.RemoveFrontEnd();  // the palette of the global controller would set the colour every step
   for (const Case& c : cases) {
     game_.SetBuiltIn("background_colour", c.colour);
     game_.Run(1);
