@@ -319,3 +319,40 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game as it starts: the first room's controllers load the save and lead on to the title room,
+// where the first title opens and takes the player to the new-game menu.
+TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
+  GameHarness& game = GameHarness::Get();
+  ASSERT_TRUE(game.Start("room_player_test"));
+  ASSERT_TRUE(game.Start("room_start"));  // afresh: the first room makes its controllers again
+  CInstance* globals = game.First("obj_globalvars");
+  ASSERT_NE(globals, nullptr);
+  EXPECT_EQ(game.Count("obj_load_save"), 1);
+  EXPECT_EQ(game.Real(globals, "room_speed"), 60);
+  // Six seconds after the save file was read, the title room.
+  game.Run(6 * 60 - 1);
+  EXPECT_EQ(game.Real(globals, "room"), 0);
+  game.Run(2);
+  ASSERT_EQ(game.Real(globals, "room"), 1);
+  CInstance* title = game.First("obj_title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(game.Real(globals, "room_speed"), 60);
+  EXPECT_EQ(game.Real(title, "count_timer"), 24);  // taken in Create, at the room's own speed
+  game.Run(20);
+  EXPECT_EQ(game.Text(title, "currentScreen"), "title");
+  EXPECT_EQ(game.Count("obj_languages"), 1);
+  game.Run(1, gametest::KeysHeld({kEnter}));
+  game.Run(1);
+  EXPECT_EQ(game.Text(title, "currentScreen"), "new game");
+  EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().messages.front() << "\n" << game.Errors().reports.front();
+
+  const double surface = game.Real(globals, "application_surface");
+  game.Call("window_set_size", {1280, 720});
+  game.Call("surface_resize", {surface, 1280, 720});
+  game.RemoveFrontEnd();
+}
+
+}  // namespace
