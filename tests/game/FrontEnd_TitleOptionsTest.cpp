@@ -34,7 +34,7 @@ class TitleRoom : public ::testing::Test {
     // A later visit (the game's first start has run): the list opens one step after the room starts.
     ASSERT_TRUE(game_.Start("room_title"));
     game_.SetGlobal("first_launch", 1);
-    ASSERT_TRUE(game_.Start("room_title"));
+    StartTitle();
     title_ = game_.First("obj_title");
     options_ = game_.First("obj_options_select");
     newgame_ = game_.First("obj_newgame_select");
@@ -43,6 +43,13 @@ class TitleRoom : public ::testing::Test {
     ASSERT_EQ(game_.Text(title_, "currentScreen"), "title");
   }
   void TearDown() override { ExpectNoErrors(); }
+
+  // The title room afresh, with the language holder the game's start would have made.
+  void StartTitle() {
+    game_.RemoveFrontEnd();  // whatever controllers earlier tests made: the room runs at its own speed
+    ASSERT_TRUE(game_.Start("room_title"));
+    game_.Call("instance_create", {0, 0, double(game_.Object("obj_languages"))});
+  }
 
   // One frame with the input, then the input released; `rest` frames more let the repeat counters
   // pass their thresholds.
@@ -147,7 +154,7 @@ TEST_F(TitleRoom, ConfirmOpensAScreenHalfASecondLaterAndBackReturnsToTheList) {
 
 TEST_F(TitleRoom, TheFirstTitleOpensAfterTwentyStepsWithTheSpriteClimbing) {
   game_.SetGlobal("first_launch", 0);
-  ASSERT_TRUE(game_.Start("room_title"));
+  StartTitle();
   title_ = game_.First("obj_title");
   EXPECT_EQ(game_.Real(title_, "anim_pos"), 5);
   game_.Run(19);
@@ -194,7 +201,7 @@ TEST_F(TitleRoom, EachOptionChangesItsGlobalByItsDiscipline) {
   game_.SetGlobal("time_mode", 1);
   game_.Call("window_set_fullscreen", {0});
   // The screen takes the globals again forty steps after it was made.
-  ASSERT_TRUE(game_.Start("room_title"));
+  StartTitle();
   title_ = game_.First("obj_title");
   options_ = game_.First("obj_options_select");
   game_.Run(41);
@@ -253,7 +260,9 @@ TEST_F(TitleRoom, AHeldStickChangesASingleStepItemOnceAndARepeatingItemEveryTwen
 
 TEST_F(TitleRoom, ALanguageChangeRefreshesTheTexts) {
   game_.SetGlobal("language", "russian");
-  CInstance* texts = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_languages"))}));
+  StartTitle();
+  options_ = game_.First("obj_options_select");
+  CInstance* texts = game_.First("obj_languages");
   ASSERT_NE(texts, nullptr);
   game_.Run(41);
   EXPECT_EQ(game_.Real(options_, "current_language"), 8);

@@ -156,6 +156,7 @@ class StopTheGame : public ::testing::Environment {
     Gamepad_SetBackend(&kScriptedPads);
     Mainloop_SetClock(Now, Wait);
     started_ = true;
+    inFirstRoom_ = true;
     const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
     if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
     if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
@@ -163,7 +164,10 @@ class StopTheGame : public ::testing::Environment {
   if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
-  if (g_General.roomOrder.empty() || index != g_General.roomOrder.front()) RemoveFrontEnd();
+  // The controllers the first room made stay behind in it; those a test made itself travel on.
+  const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
+  if (inFirstRoom_ && !firstRoom) RemoveFrontEnd();
+  inFirstRoom_ = firstRoom;
   // The drawing state an earlier test's instances left.
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});

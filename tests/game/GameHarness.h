@@ -61,13 +61,13 @@ class GameHarness {
   GameHarness& operator=(const GameHarness&) = delete;
 
   // Starts the game the first time (its first room runs one frame), forgets the input, the errors
-  // and the drawing state (alpha, colour, blend mode) of earlier tests, and goes to the named room (restarting it when the game is in it); the
-  // frame that enters the room has run when this returns.
+  // and the drawing state (alpha, colour, blend mode) of earlier tests, and goes to the named room
+  // (restarting it when the game is in it); the frame that enters the room has run when this returns.
   ::testing::AssertionResult Start(const std::string& room);
   // The game's first room makes the front end's controllers (the save and global controllers, the
-  // language holder, the background circles), which persist through the rooms. Start removes them
-  // before it goes to any other room, so a test plays its room without them unless the test makes
-  // them; in the first room they carry on. RemoveFrontEnd removes them at once.
+  // language holder, the background circles), which persist through the rooms. When a test leaves
+  // the first room for another, Start removes them, so the test plays its room without them unless it
+  // makes them itself (those it makes travel on). RemoveFrontEnd removes them at once.
   void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();
@@ -114,6 +114,7 @@ class GameHarness {
   GameHarness() = default;
   ErrorReportCapture capture_;
   bool started_ = false;
+  bool inFirstRoom_ = false;
 };
 
 }  // namespace gametest
