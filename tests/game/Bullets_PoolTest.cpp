@@ -23,10 +23,9 @@ class Pool : public gametest::PlayerRoom {
     pool_ = Make("obj_projectile_controller");
     trails_ = game_.First("obj_projectile_trail_controller");
   }
-  // Calls a game script by name with the pool as self.
   // Runs a spawn script; answers the slot it took.
   double Spawn(const std::string& script, std::vector<double> args) {
-    game_.Script(pool_, script, args);
+    game_.RunScriptByName(pool_, script, args);
     return game_.Real(pool_, "num");
   }
   double Field(const char* name, int32_t slot) { return game_.Real(pool_, name, slot); }
@@ -130,7 +129,7 @@ TEST_F(Pool, OnScreenBulletsNearABodyAreItsCandidates) {
     const double first = game_.Real(pool_, "projs_collision_list"), second = game_.Real(pool_, "projs_collision2_list");
     EXPECT_EQ(game_.Call("ds_list_find_index", {first, slot}) >= 0, c.first) << c.x;
     EXPECT_EQ(game_.Call("ds_list_find_index", {second, slot}) >= 0, c.second) << c.x;
-    game_.Script(pool_, "projectile_deactivate_projectile", {slot});
+    game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {slot});
   }
   ExpectNoErrors();
 }
@@ -178,7 +177,7 @@ TEST_F(Pool, FreeingABulletSwitchesOffTheTrailSlotItNames) {
   game_.Set(trails_, "active", 1, 0);
   game_.Set(trails_, "draw", 1, 0);
   Spawn("projectile_spawn", {100, 100, 0, 0});
-  game_.Script(pool_, "projectile_deactivate_projectile", {1});  // never carried a trail: slot 0
+  game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {1});  // never carried a trail: slot 0
   EXPECT_EQ(game_.Real(trails_, "active", 0), 0);
   EXPECT_EQ(game_.Real(trails_, "draw", 0), 0);
   ExpectNoErrors();
@@ -235,7 +234,7 @@ TEST_F(Pool, TheOnScreenBulletsAreDrawnByKind) {
     game_.Run(1);
     EXPECT_EQ(game_.Pixel(300, 200), c.centre) << c.name;
     EXPECT_EQ(game_.Pixel(300, 212), 0x000000FFu) << c.name;  // beyond the largest jitter
-    game_.Script(pool_, "projectile_deactivate_projectile", {double(slot)});
+    game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {double(slot)});
   }
   // A stopped pool draws nothing, and the next step has freed every bullet.
   Spawn("projectile_spawn", {300, 200, 0, 0});

@@ -72,7 +72,9 @@ class FrontEnd : public ::testing::Test {
   // The first room's two controllers, made as the game's first room makes them: the save
   // controller first, whose load completes in the next frame's asynchronous pass.
   void StartControllers() {
-    for (CInstance* i : game_.Instances("obj_load_save")) Command_InstanceDestroy(i);
+    // The first room has made its own controllers, and their Room Start has run: these start afresh.
+    game_.RemoveFrontEnd();
+    game_.SetBuiltIn("room_speed", 120);
     controller_ = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
     ASSERT_NE(controller_, nullptr);
     if (game_.Count("obj_globalvars") == 0) game_.Call("instance_create", {0, 0, double(game_.Object("obj_globalvars"))});

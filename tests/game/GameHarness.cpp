@@ -14,9 +14,11 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Command.h"
 #include "run/Run_Code.h"
 #include "run/Run_CommandLine.h"
 #include "run/Run_Form.h"
+#include "run/Run_General.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
 #include "run/Run_MainLoop.h"
@@ -159,6 +161,7 @@ class StopTheGame : public ::testing::Environment {
     // The game's sound goes to an in-memory output that is never pulled: a voice plays until stopped.
     soundtest::MemoryOutput::Install();
     started_ = true;
+    inFirstRoom_ = true;
     const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
     if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
     if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
@@ -170,6 +173,14 @@ class StopTheGame : public ::testing::Environment {
   if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
+  // The controllers the first room made stay behind in it; those a test made itself travel on.
+  const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
+  if (inFirstRoom_ && !firstRoom) RemoveFrontEnd();
+  inFirstRoom_ = firstRoom;
+  // The drawing state an earlier test's instances left.
+  Call("draw_set_alpha", {1});
+  Call("draw_set_colour", {0xFFFFFF});
+  Call("draw_set_blend_mode", {0});
   if (Run_RoomIndex == index) Call("room_restart", {});
   else Call("room_goto", {double(index)});
   Run(1);
@@ -335,19 +346,23 @@ uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-double GameHarness::Script(CInstance* self, const std::string& script, const std::vector<double>& args) {
+double GameHarness::RunScriptByName(CInstance* self, const std::string& script, const std::vector<double>& args) {
   const int32_t index = Script_Find(script.c_str());
   EXPECT_GE(index, 0) << "the game has no script " << script;
   int32_t id = -1;
   EXPECT_TRUE(Builtin_FindId("script_execute", &id));
-  std::vector<RValue> values{RValue_MakeReal(index)};
-  for (double a : args) values.push_back(RValue_MakeReal(a));
-  std::vector<RValue*> pointers;
-  for (RValue& v : values) pointers.push_back(&v);
+  std::vector<double> all{double(index)};
+  all.insert(all.end(), args.begin(), args.end());
+  RealArgs packed(all);
   RValue result{};
   result.kind = KIND_UNDEFINED;
-  if (index >= 0) VM_CallBuiltin(self, self, result, int32_t(values.size()), id, pointers.data());
+  if (index >= 0) VM_CallBuiltin(self, self, result, int32_t(all.size()), id, packed.pointers.data());
   return RealOf(result);
+}
+
+void GameHarness::RemoveFrontEnd() {
+  for (const char* object : {"obj_load_save", "obj_globalvars", "obj_languages", "obj_bgCircles"})
+    for (CInstance* i : Instances(object)) Command_InstanceDestroy(i);
 }
 
 }  // namespace gametest

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,26 @@ struct Input {
   float rightTrigger = 0;           // gp_shoulderrb, 0 to 1
 };
 
+// Inputs of one kind: keys held, gamepad 0's buttons held, its left stick at (x, y).
+inline Input KeysHeld(std::initializer_list<int32_t> keys) {
+  Input in;
+  in.keys = keys;
+  return in;
+}
+inline Input PadHeld(std::initializer_list<int32_t> buttons) {
+  Input in;
+  in.padConnected = true;
+  in.padButtons = buttons;
+  return in;
+}
+inline Input Stick(float x, float y) {
+  Input in;
+  in.padConnected = true;
+  in.leftX = x;
+  in.leftY = y;
+  return in;
+}
+
 // One line of a replay: hold the input for that many frames.
 struct ReplayStep {
   int32_t frames;
@@ -40,10 +61,15 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  // Starts the game the first time (its first room runs one frame), forgets the input and the
-  // errors of earlier tests, and goes to the named room (restarting it when the game is in it); the
-  // frame that enters the room has run when this returns.
+  // Starts the game the first time (its first room runs one frame), forgets the input, the errors
+  // and the drawing state (alpha, colour, blend mode) of earlier tests, and goes to the named room
+  // (restarting it when the game is in it); the frame that enters the room has run when this returns.
   ::testing::AssertionResult Start(const std::string& room);
+  // The game's first room makes the front end's controllers (the save and global controllers, the
+  // language holder, the background circles), which persist through the rooms. When a test leaves
+  // the first room for another, Start removes them, so the test plays its room without them unless it
+  // makes them itself (those it makes travel on). RemoveFrontEnd removes them at once.
+  void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();
 
@@ -57,6 +83,8 @@ class GameHarness {
   // result as a real.
   using Script = RValue& (*)(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args);
   double RunScript(Script script, CInstance* self, const std::vector<double>& args = {});
+  // The same for a script named at run time (through script_execute).
+  double RunScriptByName(CInstance* self, const std::string& script, const std::vector<double>& args);
 
   // The instances of an object (by name; its descendants included), in the room's order.
   std::vector<CInstance*> Instances(const std::string& object) const;
@@ -95,13 +123,12 @@ class GameHarness {
   // Runtime errors the game reported (captured, not shown).
   const ErrorReportCapture& Errors() const { return capture_; }
 
-  // Runs a script of the game by name with the instance as self and other, with real arguments.
-  double Script(CInstance* self, const std::string& script, const std::vector<double>& args);
 
  private:
   GameHarness() = default;
   ErrorReportCapture capture_;
   bool started_ = false;
+  bool inFirstRoom_ = false;
 };
 
 }  // namespace gametest

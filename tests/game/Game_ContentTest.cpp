@@ -23,7 +23,12 @@ using gametest::GameHarness;
 
 class GameContent : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(game_.Start("room_start")); }
+  // The first room without its controllers: the global controller's palette and cover would paint
+  // over what these tests draw.
+  void SetUp() override {
+    ASSERT_TRUE(game_.Start("room_start"));
+    game_.RemoveFrontEnd();
+  }
   GameHarness& game_ = GameHarness::Get();
 };
 

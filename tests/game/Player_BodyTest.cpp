@@ -23,13 +23,7 @@ Input Keys(std::initializer_list<int32_t> keys) {
   return in;
 }
 
-Input Stick(float x, float y) {
-  Input in;
-  in.padConnected = true;
-  in.leftX = x;
-  in.leftY = y;
-  return in;
-}
+using gametest::Stick;
 
 TEST_F(Body, MovesAsFarPerSecondAtRoomSpeeds60And120) {
   for (double speed : {120.0, 60.0}) {

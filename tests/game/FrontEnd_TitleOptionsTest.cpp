@@ -1,0 +1,367 @@
+// The title menu and the options screen played in the real title room with scripted keys and
+// gamepad: the list's navigation, the opening of the two screens and the way back, the fades, the
+// options' cursor and repeat rules, each option applied to its global and the save on leaving.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "support/Support_TempFolder.h"
+
+namespace {
+
+using gametest::GameHarness;
+using gametest::Input;
+
+constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int32_t kFace1 = 32769, kFace2 = 32770, kPadUp = 32781, kPadDown = 32782, kPadRight = 32784;
+constexpr int32_t kSpeed = 120;  // the title room's own speed: the tests play without the global controller
+
+using gametest::Stick;
+Input Key(int32_t key) { return gametest::KeysHeld({key}); }
+Input Pad(int32_t button) { return gametest::PadHeld({button}); }
+
+class TitleRoom : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A later visit (the game's first start has run): the list opens one step after the room starts.
+    ASSERT_TRUE(game_.Start("room_title"));
+    game_.SetGlobal("first_launch", 1);
+    StartTitle();
+    title_ = game_.First("obj_title");
+    options_ = game_.First("obj_options_select");
+    newgame_ = game_.First("obj_newgame_select");
+    ASSERT_TRUE(title_ && options_ && newgame_);
+    game_.Run(1);
+    ASSERT_EQ(game_.Text(title_, "currentScreen"), "title");
+  }
+  void TearDown() override { ExpectNoErrors(); }
+
+  // The title room afresh, with the language holder the game's start would have made.
+  void StartTitle() {
+    game_.RemoveFrontEnd();  // whatever controllers earlier tests made: the room runs at its own speed
+    ASSERT_TRUE(game_.Start("room_title"));
+    game_.Call("instance_create", {0, 0, double(game_.Object("obj_languages"))});
+  }
+
+  // One frame with the input, then the input released; `rest` frames more let the repeat counters
+  // pass their thresholds.
+  void Press(const Input& in, int32_t rest = 30) {
+    game_.Run(1, in);
+    game_.Run(rest);
+  }
+  // The options screen opened from the title list, the cursor on the item of that index.
+  void OpenOptions(int32_t item) {
+    game_.Run(30);
+    Press(Key(kDown));
+    Press(Key(kEnter), kSpeed);
+    ASSERT_EQ(game_.Real(options_, "active"), 1);
+    for (int32_t k = 0; k < item; ++k) Press(Pad(kPadDown), 1);
+    game_.Run(30);
+  }
+  std::string Item() { return ItemAt(int32_t(game_.Real(options_, "current_pos"))); }
+  std::string ItemAt(int32_t k) {
+    // The desktop list, in its order.
+    static const char* const items[] = {"res",   "fullscreen", "aa",    "left_dz",  "right_dz", "music",
+                                        "effects", "difficulty", "timer", "language", "unlock",   "credits"};
+    return k >= 0 && k < 12 ? items[k] : "?";
+  }
+  void ExpectNoErrors() {
+    EXPECT_TRUE(game_.Errors().messages.empty())
+        << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+  CInstance* title_ = nullptr;
+  CInstance* options_ = nullptr;
+  CInstance* newgame_ = nullptr;
+};
+
+TEST_F(TitleRoom, TheListMovesWrapsAndLightsOneItemByKeysAndPad) {
+  struct Case {
+    Input input;
+    const char* item;
+    int32_t posNum;
+  };
+  const Case cases[] = {
+      {Key(kDown), "options", 1},     {Key(kDown), "quit", 2},         {Key(kDown), "new game", 0},
+      {Key(kUp), "quit", 2},          {Pad(kPadUp), "options", 1},     {Pad(kPadDown), "quit", 2},
+      {Stick(0, 0.8f), "new game", 0}, {Stick(0, -0.8f), "quit", 2},   {Stick(0, 0.5f), "quit", 2},
+  };
+  game_.Run(30);
+  for (const Case& c : cases) {
+    Press(c.input);
+    EXPECT_EQ(game_.Text(title_, "currentPosition"), c.item);
+    EXPECT_EQ(game_.Real(title_, "posNum"), c.posNum);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(game_.Real(title_, "selection", k), k == c.posNum ? 1 : 0) << c.item;
+  }
+  // A press within the repeat threshold of the last move is lost; a held stick repeats every 25 steps.
+  Press(Key(kDown), 3);
+  Press(Key(kDown), 0);
+  EXPECT_EQ(game_.Text(title_, "currentPosition"), "new game");
+  game_.Run(30);
+  game_.Run(1, Stick(0, 1));
+  EXPECT_EQ(game_.Text(title_, "currentPosition"), "options");
+  game_.Run(24, Stick(0, 1));
+  EXPECT_EQ(game_.Text(title_, "currentPosition"), "options");
+  game_.Run(1, Stick(0, 1));
+  EXPECT_EQ(game_.Text(title_, "currentPosition"), "quit");
+}
+
+TEST_F(TitleRoom, ConfirmOpensAScreenHalfASecondLaterAndBackReturnsToTheList) {
+  game_.Run(30);
+  game_.Set(newgame_, "active", 0);
+  Press(Pad(kFace1), 0);
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "new game");
+  EXPECT_EQ(game_.Real(title_, "screenPos"), 1);
+  EXPECT_EQ(game_.Real(title_, "wait"), 1);
+  // Back is ignored until the half second is over; the list fades out in a quarter of a second.
+  Press(Key(kEscape), 0);
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "new game");
+  game_.Run(kSpeed / 2 - 2);
+  EXPECT_EQ(game_.Real(newgame_, "active"), 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(newgame_, "active"), 1);
+  EXPECT_EQ(game_.Real(title_, "wait"), 0);
+  EXPECT_NEAR(game_.Real(title_, "alpha"), -1.25, 1e-9);
+  EXPECT_NEAR(game_.Real(newgame_, "alpha"), 0.61, 1e-9);  // 0.01 per drawn frame
+  Press(Pad(kFace2), 0);
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "title");
+  EXPECT_EQ(game_.Real(title_, "screenPos"), 0);
+  EXPECT_EQ(game_.Real(newgame_, "active"), 0);
+  EXPECT_EQ(game_.Text(title_, "currentPosition"), "new game");
+  EXPECT_EQ(game_.Real(title_, "count"), 0);
+  game_.Run(30);
+  EXPECT_NEAR(game_.Real(title_, "alpha"), 0, 1e-9);
+
+  // While the level is complete the confirm does nothing; quit is the one item that still acts.
+  game_.SetGlobal("gameState", "complete");
+  Press(Key(kEnter), 0);
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "title");
+  game_.SetGlobal("gameState", "pause");
+  // While the controls are taken the list does not move.
+  game_.Set(title_, "controls", 0);
+  Press(Key(kDown));
+  EXPECT_EQ(game_.Text(title_, "currentPosition"), "new game");
+}
+
+TEST_F(TitleRoom, TheFirstTitleOpensAfterTwentyStepsWithTheSpriteClimbing) {
+  game_.SetGlobal("first_launch", 0);
+  StartTitle();
+  title_ = game_.First("obj_title");
+  EXPECT_EQ(game_.Real(title_, "anim_pos"), 5);
+  game_.Run(19);
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "nothing");
+  EXPECT_EQ(game_.Real(title_, "anim_pos"), 9);
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "title");
+  EXPECT_EQ(game_.GlobalReal("first_launch"), 1);
+  game_.Run(20);
+  EXPECT_EQ(game_.Real(title_, "anim_pos"), 0);
+}
+
+TEST_F(TitleRoom, TheOptionsCursorMovesWrapsAndRepeats) {
+  OpenOptions(0);
+  EXPECT_EQ(game_.Real(options_, "max_pos"), 12);
+  struct Case {
+    Input input;
+    int32_t rest;
+    const char* item;
+  };
+  const Case cases[] = {
+      {Key(kUp), 30, "credits"},     {Key(kDown), 0, "res"},      // wraps both ways
+      {Key(kDown), 0, "res"},        {Pad(kPadDown), 30, "fullscreen"},  // the arrow key waits, the d-pad not
+      {Stick(0, -0.9f), 0, "res"},   {Stick(0, -0.9f), 30, "res"},       // the stick waits too
+  };
+  for (const Case& c : cases) {
+    Press(c.input, c.rest);
+    EXPECT_EQ(Item(), c.item);
+  }
+  // The stick and the d-pad in the same step move two places.
+  Input both = Stick(0, 0.9f);
+  both.padButtons = {kPadDown};
+  Press(both);
+  EXPECT_EQ(Item(), "aa");
+}
+
+TEST_F(TitleRoom, EachOptionChangesItsGlobalByItsDiscipline) {
+  game_.SetGlobal("difficulty", 3);
+  game_.SetGlobal("music_volume", 0.05);
+  game_.SetGlobal("effects_volume", 0.95);
+  game_.SetGlobal("left_stick_deadzone", 0);
+  game_.SetGlobal("anti_aliasing", 8);
+  game_.SetGlobal("game_window_width", 2560);
+  game_.SetGlobal("time_mode", 1);
+  game_.Call("window_set_fullscreen", {0});
+  // The screen takes the globals again forty steps after it was made.
+  StartTitle();
+  title_ = game_.First("obj_title");
+  options_ = game_.First("obj_options_select");
+  game_.Run(41);
+  EXPECT_EQ(game_.Real(options_, "res_w"), 10);
+  EXPECT_EQ(game_.Real(options_, "aa"), 3);
+
+  struct Case {
+    int32_t item;  // index in the desktop list
+    Input input;
+    const char* global;
+    double value;
+  };
+  const Case cases[] = {
+      {7, Key(kRight), "difficulty", 1},     {7, Key(kLeft), "difficulty", 3},
+      {5, Key(kLeft), "music_volume", 0},    {5, Key(kLeft), "music_volume", 0},
+      {6, Pad(kPadRight), "effects_volume", 1},
+      {3, Key(kLeft), "left_stick_deadzone", 0}, {3, Stick(0.9f, 0), "left_stick_deadzone", 0.01},
+      {2, Key(kRight), "anti_aliasing", 0},  {2, Key(kEnter), "anti_aliasing", 2},
+      {0, Key(kRight), "game_window_width", 320}, {0, Key(kLeft), "game_window_width", 2560},
+      {1, Key(kEnter), "fullscreen_mode", 1}, {8, Key(kLeft), "time_mode", 0},
+  };
+  OpenOptions(0);
+  int32_t at = 0;
+  for (const Case& c : cases) {
+    for (; at < c.item; ++at) Press(Pad(kPadDown), 1);
+    for (; at > c.item; --at) Press(Pad(kPadUp), 1);
+    game_.Run(30);
+    ASSERT_EQ(Item(), ItemAt(c.item));
+    Press(c.input);
+    EXPECT_NEAR(game_.GlobalReal(c.global), c.value, 1e-9) << c.global;
+  }
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), 1440);
+  EXPECT_EQ(game_.GlobalReal("anti_aliasing"), 4);  // the timer turned off
+  EXPECT_EQ(game_.Real(options_, "resolution_changed"), 1);
+}
+
+TEST_F(TitleRoom, AHeldStickChangesASingleStepItemOnceAndARepeatingItemEveryTwentyOneSteps) {
+  game_.SetGlobal("difficulty", 1);
+  game_.SetGlobal("music_volume", 0);
+  OpenOptions(7);
+  game_.Run(60, Stick(0.9f, 0));
+  EXPECT_EQ(game_.GlobalReal("difficulty"), 2);
+  game_.Run(30);
+  Press(Pad(kPadUp), 1);
+  Press(Pad(kPadUp), 30);
+  ASSERT_EQ(Item(), "music");
+  game_.Run(1, Stick(0.9f, 0));
+  EXPECT_NEAR(game_.GlobalReal("music_volume"), 0.05, 1e-9);
+  game_.Run(20, Stick(0.9f, 0));
+  EXPECT_NEAR(game_.GlobalReal("music_volume"), 0.05, 1e-9);
+  game_.Run(1, Stick(0.9f, 0));
+  EXPECT_NEAR(game_.GlobalReal("music_volume"), 0.10, 1e-9);
+  game_.Run(21 * 30, Stick(0.9f, 0));
+  EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
+}
+
+TEST_F(TitleRoom, ALanguageChangeRefreshesTheTexts) {
+  game_.SetGlobal("language", "russian");
+  StartTitle();
+  options_ = game_.First("obj_options_select");
+  CInstance* texts = game_.First("obj_languages");
+  ASSERT_NE(texts, nullptr);
+  game_.Run(41);
+  EXPECT_EQ(game_.Real(options_, "current_language"), 8);
+  const std::string russian = game_.Text(texts, "title_text_0");
+  OpenOptions(9);
+  Press(Key(kRight));
+  EXPECT_EQ(game_.GlobalText("language"), "english");
+  EXPECT_EQ(game_.Text(texts, "title_text_0"), "New Game");
+  EXPECT_NE(russian, "New Game");
+  Press(Key(kLeft));
+  EXPECT_EQ(game_.GlobalText("language"), "russian");
+  game_.SetGlobal("language", "english");
+  game_.RemoveFrontEnd();
+}
+
+TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
+  static TempFolder save("title_options_save");
+  const std::string dir = save.Path() + "/";
+  LoadSave_SetRoots(dir.c_str(), LoadSave_GameFileDirectory().c_str(), LoadSave_WorkingDirectory().c_str());
+  mkdir((dir + "asyncsavegroup").c_str(), 0755);
+  const std::string path = dir + "asyncsavegroup/quorrinsave.sav";
+  std::remove(path.c_str());
+  game_.SetGlobal("difficulty", 1);
+  CInstance* saver = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
+  ASSERT_NE(saver, nullptr);
+  game_.Run(1);
+  // The load of no file gave its defaults. (A smaller window would shrink the headless screen for the
+  // tests that follow.)
+  game_.SetGlobal("game_window_width", 1280);
+  game_.SetGlobal("fullscreen_mode", 0);
+  game_.Run(40);                              // the screen takes the globals again
+
+  OpenOptions(0);
+  Press(Key(kRight));  // 1376 x 774
+  Press(Pad(kPadDown), 30);
+  for (int32_t k = 0; k < 6; ++k) Press(Pad(kPadDown), 1);
+  game_.Run(30);
+  ASSERT_EQ(Item(), "difficulty");
+  Press(Key(kRight));
+  game_.Run(1, Key(kEscape));
+  EXPECT_EQ(game_.Text(title_, "currentScreen"), "title");
+  EXPECT_EQ(game_.Real(options_, "active"), 0);
+  // The window is applied in windowed mode at the new size (the headless window keeps its own size;
+  // the surface the game draws into follows).
+  const double surface = game_.Real(title_, "application_surface");
+  EXPECT_EQ(game_.Call("surface_get_width", {surface}), 1376);
+  EXPECT_EQ(game_.Call("window_get_fullscreen", {}), 0);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(options_, "resolution_changed"), 0);
+  EXPECT_EQ(game_.Call("window_get_fullscreen", {}), 0);
+  EXPECT_EQ(game_.Real(saver, "game_saving"), 0);
+
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("difficulty=\"2.000000\""), std::string::npos) << text.str().substr(0, 400);
+  EXPECT_NE(text.str().find("window width=\"1376.000000\""), std::string::npos);
+  game_.Call("window_set_size", {1280, 720});
+  game_.Call("window_set_fullscreen", {0});
+  game_.Call("surface_resize", {surface, 1280, 720});
+  game_.RemoveFrontEnd();
+  std::remove(path.c_str());  // a later start of the first room would load the window size from it
+}
+
+}  // namespace
+
+namespace {
+
+// The game as it starts: the first room's controllers load the save and lead on to the title room,
+// where the first title opens and takes the player to the new-game menu.
+TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
+  GameHarness& game = GameHarness::Get();
+  ASSERT_TRUE(game.Start("room_player_test"));
+  ASSERT_TRUE(game.Start("room_start"));  // afresh: the first room makes its controllers again
+  CInstance* globals = game.First("obj_globalvars");
+  ASSERT_NE(globals, nullptr);
+  EXPECT_EQ(game.Count("obj_load_save"), 1);
+  EXPECT_EQ(game.Real(globals, "room_speed"), 60);
+  // Six seconds after the save file was read, the title room.
+  game.Run(6 * 60 - 1);
+  EXPECT_EQ(game.Real(globals, "room"), 0);
+  game.Run(2);
+  ASSERT_EQ(game.Real(globals, "room"), 1);
+  CInstance* title = game.First("obj_title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(game.Real(globals, "room_speed"), 60);
+  EXPECT_EQ(game.Real(title, "count_timer"), 24);  // taken in Create, at the room's own speed
+  game.Run(20);
+  EXPECT_EQ(game.Text(title, "currentScreen"), "title");
+  EXPECT_EQ(game.Count("obj_languages"), 1);
+  game.Run(1, gametest::KeysHeld({kEnter}));
+  game.Run(1);
+  EXPECT_EQ(game.Text(title, "currentScreen"), "new game");
+  EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().messages.front() << "\n" << game.Errors().reports.front();
+
+  const double surface = game.Real(globals, "application_surface");
+  game.Call("window_set_size", {1280, 720});
+  game.Call("surface_resize", {surface, 1280, 720});
+  game.RemoveFrontEnd();
+}
+
+}  // namespace
