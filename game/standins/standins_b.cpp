@@ -1,6 +1,5 @@
-// Stand-ins for the scripts that the bullet pool and the room code call and that other groups own:
-// the bullet spawn and per-slot scripts, the level controller's spawn and removal, and the music
-// change. Each does what the pool and the rooms need of it; the wall test does nothing.
+// Stand-ins for the scripts that the bullet pool calls and that the enemies' code will own: the
+// bullet spawn and per-slot scripts. Each does what the pool needs of it.
 #include <algorithm>
 
 #include "content/Game_Code.h"
@@ -69,10 +68,6 @@ void SpawnTrail(pvl::ScriptCtx& c, int32_t b, const Value& x, const Value& y, co
 }
 
 Value Life(pvl::Ctx& c, double seconds) { return c[bv::room_speed] * seconds; }
-
-void DestroyAll(pvl::Ctx& c, const Value& object) {
-  c.with(object, [](pvl::Ctx& instance) { instance.call(fn::instance_destroy); });
-}
 }  // namespace
 
 #define QUORRIN_SCRIPT(name)                                                                                \
@@ -173,17 +168,6 @@ QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_test)
   return c.ret();
 }
 
-QUORRIN_SCRIPT(pvl_Script_collision_grid_controller)
-  const Value i = c[iv::i];
-  c[iv::projs_grid_x][i] = c.call(fn::round, {c[iv::projs_x][i].Get() / c[iv::grid_size]});
-  c[iv::projs_grid_y][i] = c.call(fn::round, {c[iv::projs_y][i].Get() / c[iv::grid_size]});
-  return c.ret();
-}
-
-QUORRIN_SCRIPT(pvl_Script_collisions_wall_test)
-  return c.ret();
-}
-
 QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller)
   const Value i = c[iv::i];
   if (c[iv::projs_draw][i] != 1) return c.ret();
@@ -191,39 +175,6 @@ QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller)
   if (c.call(fn::abs, {x - c.of(obj::obj_player, bv::x)}) < 32) c.call(fn::ds_list_add, {c[iv::projs_collision_list], i});
   const Value second = c[iv::hardmode] == 1 ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2);
   if (c.call(fn::abs, {x - c.of(second, bv::x)}) < 32) c.call(fn::ds_list_add, {c[iv::projs_collision2_list], i});
-  return c.ret();
-}
-
-// The level start of a level room: the one level controller, hard mode in co-op play, and the
-// room's layout text read once per room (a restart keeps it).
-QUORRIN_SCRIPT(pvl_Script_level_controller_spawn)
-  if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
-    c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
-  if (c[gv::coop_mode]) c[gv::hard_mode] = 1;
-  const Value file = c.call(fn::room_get_name, {c[bv::room]}) + ".ini";
-  if (c.of(obj::obj_level_controller, iv::file) == file) return c.ret();
-  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
-    level[iv::file] = file;
-    level.call(fn::ini_open, {file});
-    level[iv::temp_ini] = level.call(fn::ini_close);
-  });
-  c.with(obj::obj_load_save, [&](pvl::Ctx& save) { save[iv::game_saving] = 1; });
-  c.with(obj::obj_bgCircles, [&](pvl::Ctx& circle) {
-    circle[bv::x] = circle.call(fn::random, {circle[bv::room_width]});
-    circle[bv::y] = circle.call(fn::random, {circle[bv::room_height]});
-  });
-  return c.ret();
-}
-
-QUORRIN_SCRIPT(pvl_Script_level_controller_destroy)
-  DestroyAll(c, obj::obj_level_controller);
-  DestroyAll(c, obj::obj_wall_controller);
-  DestroyAll(c, obj::obj_projectile_controller);
-  DestroyAll(c, obj::obj_projectile_trail_controller);
-  return c.ret();
-}
-
-QUORRIN_SCRIPT(pvl_Script_music_change_track)
   return c.ret();
 }
 

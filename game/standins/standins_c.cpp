@@ -7,12 +7,6 @@ namespace {
 namespace iv = slot::self;
 }  // namespace
 
-RValue& code::pvl_Script_particle_burst_square(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                               RValue** args) {
-  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  return c.ret();
-}
-
 // The paint path's pitch rise over its chain, which its own Create gives it.
 void code::pvl_Object_obj_paintpath_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);

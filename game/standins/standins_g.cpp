@@ -3,13 +3,6 @@
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 
-// The music change: no music is switched.
-RValue& code::pvl_Script_music_change_track(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                            RValue** args) {
-  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  return c.ret();
-}
-
 // The options screen's item lists: nothing is drawn.
 RValue& code::pvl_Script_options_draw_pc(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                          RValue** args) {
