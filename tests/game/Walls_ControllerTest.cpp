@@ -353,4 +353,146 @@ TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
   ExpectNoErrors();
 }
 
+// A layer whose records are all spawned and on screen, drawn in both palette styles.
+TEST_F(WallController, DrawsSpawnedWallsOnScreenInThePalettesStyle) {
+  CInstance* wc = MakeController();
+  struct Shown {
+    Record record;
+    double outline, spawned = 1, draw = 1;
+  };
+  const Shown records[] = {
+      {{100, 100, 33}, 1},           // 0: unpainted square
+      {{200, 100, 33, 0, 0, 1}, 0},  // 1: painted square
+      {{500, 150, 1}, 1},            // 2: small circle
+      {{700, 100, 3}, 1},            // 3: unpainted triangle, apex up
+      {{800, 100, 3, 0, 0, 1}, 0},   // 4: painted triangle
+      {{900, 100, 33}, 1, 1, 0},     // 5: spawned, off screen
+      {{1000, 100, 33}, 1, 0, 1},    // 6: on screen, not spawned
+      {{1100, 100, 7}, 1},           // 7: not a wall
+      {{100, 300, 33, 2}, 1},        // 8: unpainted, group 2 fades in
+      {{200, 300, 33, 2, 0, 1}, 0},  // 9: painted, group 2
+      {{300, 300, 2}, 1},            // 10: large circle
+  };
+  for (size_t r = 0; r < sizeof records / sizeof records[0]; ++r) {
+    Append(wc, records[r].record);
+    for (auto [list, value] : {std::pair{"outline", records[r].outline}, std::pair{"spawned", records[r].spawned},
+                               std::pair{"draw", records[r].draw}})
+      game_.Call("ds_list_replace", {game_.Real(wc, list), double(r), value});
+  }
+  game_.Set(wc, "group_anim_type", 1, 2);
+  game_.Set(wc, "group_alpha", 0.25, 2);
+  constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlack = 0x000000FF;
+  struct Probe {
+    int32_t x, y;
+    uint32_t fill, outline;
+  };
+  const Probe probes[] = {
+      {116, 116, kRed, kBlack},     // unpainted square: solid, then an outline
+      {100, 116, kRed, kRed},       // its left edge
+      {216, 116, kGreen, kRed},     // painted square: solid in either style
+      {500, 150, kRed, kBlack},     // small circle: disc, then ring
+      {500, 178, kRed, kBlack},     // inside the disc near its ring
+      {500, 185, kBlack, kBlack},   // beyond radius 32
+      {700, 130, kRed, kBlack},     // unpainted triangle: filled, then outline only
+      {800, 130, kGreen, kRed},     // painted triangle: filled either way
+      {916, 116, kBlack, kBlack},   // off screen
+      {1016, 116, kBlack, kBlack},  // not spawned
+      {1116, 116, kBlack, kBlack},  // code 7
+      {216, 316, kGreen, kRed},     // painted record of the fading group: opaque
+      {300, 300 + 60, kRed, kBlack},
+      {300, 300 + 70, kBlack, kBlack},
+  };
+  for (double style : {0.0, 1.0}) {
+    game_.SetGlobal("outline_walls", style);
+    game_.Run(1);
+    for (const Probe& p : probes)
+      EXPECT_EQ(game_.Pixel(p.x, p.y), style > 0.5 ? p.outline : p.fill) << style << " at " << p.x << "," << p.y;
+    // The unpainted record of the fading group is a quarter opaque.
+    const uint32_t faded = game_.Pixel(116, 316);
+    EXPECT_NEAR(double(faded >> 24), style > 0.5 ? 0 : 64, 1.5) << style;
+    EXPECT_EQ(game_.Pixel(100, 316) >> 24 > 0, true) << style;
+    // The ring of the small circle lies about 32 pixels from its centre.
+    int32_t ringPixels = 0;
+    for (int32_t y = 179; y <= 184; ++y) ringPixels += game_.Pixel(500, y) == kRed;
+    EXPECT_GE(ringPixels, 1) << style;
+    EXPECT_EQ(game_.Call("draw_get_alpha", {}), 1);
+  }
+  ExpectNoErrors();
+}
+
+// The triangle scripts put the other two corners 45 pixels from the apex; type 6 mirrors type 5.
+TEST_F(WallController, TrianglesPointTheirApexUpDownLeftAndRight) {
+  struct Case {
+    double type;
+    int32_t inX, inY, outX, outY;  // a pixel inside the filled triangle and one beside it
+  };
+  const Case cases[] = {{3, 300, 135, 300, 95},   {4, 300, 65, 300, 105},
+                        {5, 335, 100, 295, 100},  {6, 265, 100, 305, 100}};
+  for (const Case& k : cases) {
+    Restart();
+    game_.SetGlobal("wallColor", kWall);
+    game_.SetGlobal("outline_walls", 0);
+    game_.SetGlobal("editor_maxgroups", 16);
+    CInstance* wc = MakeController();
+    Append(wc, {300, 100, k.type});
+    for (const char* list : {"spawned", "draw"}) game_.Call("ds_list_replace", {game_.Real(wc, list), 0, 1});
+    game_.Run(1);
+    EXPECT_EQ(game_.Pixel(k.inX, k.inY), 0xFF0000FFu) << k.type;
+    EXPECT_EQ(game_.Pixel(k.outX, k.outY), 0x000000FFu) << k.type;
+    // The base lies 40.25 pixels from the apex along the triangle's axis.
+    const int32_t dx = k.type == 5 ? 1 : k.type == 6 ? -1 : 0, dy = k.type == 3 ? 1 : k.type == 4 ? -1 : 0;
+    EXPECT_EQ(game_.Pixel(300 + dx * 38, 100 + dy * 38), 0xFF0000FFu) << k.type;
+    EXPECT_EQ(game_.Pixel(300 + dx * 43, 100 + dy * 43), 0x000000FFu) << k.type;
+  }
+  ExpectNoErrors();
+}
+
+// A room-placed square wall makes its appearance effect once, the first time it is drawn visible
+// (the scripts run on an instance of an object with no events of its own).
+TEST_F(WallController, ASquareWallAppearsOnceWhenFirstDrawnVisible) {
+  struct Case {
+    double visible, draw, eDrawn;
+  };
+  const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {1, 0, 1}};
+  for (const Case& k : cases) {
+    CInstance* wall = Make("obj_shadow_wall", 100, 100);
+    game_.Set(wall, "visible", k.visible);
+    game_.Set(wall, "draw", k.draw);
+    for (const char* flag : {"painted", "drawn", "subgroupID", "outline"}) game_.Set(wall, flag, 0);
+    game_.Set(wall, "alpha", 1);
+    RunScript(code::pvl_Script_wall32_draw, wall);
+    EXPECT_EQ(game_.Real(wall, "drawn"), k.eDrawn) << k.visible << " " << k.draw;
+    if (k.eDrawn > 0.5) {
+      const double roll = game_.Real(wall, "f");
+      EXPECT_TRUE(roll >= 0 && roll <= 10) << roll;  // outside any subgroup
+    }
+  }
+  ExpectNoErrors();
+}
+
+// The delay scripts of room-placed walls arm their alarms once.
+TEST_F(WallController, DelayScriptsArmTheWallsAlarmsOnce) {
+  game_.SetGlobal("outline_walls", 1);
+  CInstance* wall = Make("obj_shadow_wall", 100, 100);
+  for (auto [name, value] : {std::pair{"delay_cue", 0.0}, std::pair{"painted", 0.0}, std::pair{"delay", 500.0},
+                             std::pair{"delay_leadup", 0.0}, std::pair{"animation_type", 1.0},
+                             std::pair{"delay_destroy", 0.0}, std::pair{"outline", 0.0}})
+    game_.Set(wall, name, value);
+  game_.Set(wall, "alarm", 7, 10);
+  RunScript(code::pvl_Script_wall_delay, wall);
+  EXPECT_EQ(game_.Real(wall, "alarm", 9), 60);
+  EXPECT_EQ(game_.Real(wall, "alarm", 10), 7);  // no lead-up: left alone
+  EXPECT_EQ(game_.Real(wall, "outline"), 1);
+  EXPECT_EQ(game_.Real(wall, "alpha"), 0);
+  game_.Set(wall, "delay", 1000);
+  RunScript(code::pvl_Script_wall_delay, wall);
+  EXPECT_EQ(game_.Real(wall, "alarm", 9), 60);
+  RunScript(code::pvl_Script_wall_delay_destroy, wall);
+  EXPECT_EQ(game_.Real(wall, "alarm", 11), 1);
+  game_.Set(wall, "alarm", 5, 11);
+  RunScript(code::pvl_Script_wall_delay_destroy, wall);
+  EXPECT_EQ(game_.Real(wall, "alarm", 11), 5);
+  ExpectNoErrors();
+}
+
 }  // namespace
