@@ -112,7 +112,8 @@ TEST_F(Pool, BulletsLeaveTheScreenAndTheRoom) {
 
 TEST_F(Pool, OnScreenBulletsNearABodyAreItsCandidates) {
   game_.SetGlobal("dt_steady", 1.0 / 120);
-  MakePlayer(640, 360);  // the second body starts on it
+  CInstance* first = MakePlayer(640, 360);
+  game_.Set(first, "player2_powerup", 1);  // the second body in play, docked on the first
   game_.Run(1);
   struct Case {
     double x, hardMode;
