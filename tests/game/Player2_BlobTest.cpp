@@ -140,6 +140,7 @@ TEST_F(Blob, TheCollisionBodyShowsAHiddenMultiWallOfAnActiveLayer) {
     game_.Set(wall, "sprite_index", game_.Real(body, "mask_index"));
     game_.Set(wall, "visible", 0);
     game_.Set(wall, "active", c.active);
+    game_.Set(wall, "alarm", -1, 0);  // not registered on its layer yet: keeps the case's `active`
     game_.Set(wall, "layerID", 0);
     game_.Set(wall, "subgroupID", 0);
     // The layer and subgroup controllers: any instances with a state.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "SecondBodyRoom.h"
@@ -46,7 +47,9 @@ TEST_F(SecondHit, PooledBulletsAndMinesHitOrAreCleared) {
     if (c.hit) EXPECT_EQ(game_.Real(game_.First("obj_screenShake"), "alarm", 0), 20) << c.name;
     EXPECT_EQ(game_.Real(pool, "projs_active", 0), c.cleared ? 0 : 1) << c.name;
     EXPECT_EQ(game_.Count("obj_flashCircle"), c.cleared ? 1 : 0) << c.name;
-    EXPECT_EQ(game_.Call("ds_list_size", {game_.Real(pool, "projs_collision2_list")}), c.cleared ? 0 : 1) << c.name;
+    // The pool's own step has listed the live bullets within 32 pixels of the second body again.
+    const bool listed = !c.cleared && std::abs(right + c.gap - X()) < 32;
+    EXPECT_EQ(game_.Call("ds_list_size", {game_.Real(pool, "projs_collision2_list")}), listed ? 1 : 0) << c.name;
     EXPECT_EQ(game_.Real(first_, "stun"), 0) << c.name;
     EXPECT_EQ(game_.GlobalText("gameState"), "active") << c.name;
   }
@@ -84,11 +87,9 @@ TEST_F(SecondHit, TouchingABulletOrTheLethalObjectHits) {
 
 TEST_F(SecondHit, AStunnedBodyFliesBackAndRecoversASecondAfterTheHit) {
   MakeFreePair();
-  CInstance* pool = MakePool({{0, 768, 360}});
-  game_.Set(pool, "projs_collision2_list", List({}));
   game_.Run(30, RightStick(0, 0));  // the collider ring places three colliders
   ASSERT_EQ(game_.Real(game_.Find(game_.Real(second_, "body_collider", 1)), "x"), 760);
-  game_.Set(pool, "projs_collision2_list", List({0}));
+  MakePool({{0, 768, 360}});  // the bullet, listed near the second body
   game_.Run(1, RightStick(0, 0));
   ASSERT_EQ(game_.Real(second_, "stun"), 1);
   // Stunned, it ignores the stick, flies back at 16 pixels a step and parks its colliders.
