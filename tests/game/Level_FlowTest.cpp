@@ -27,7 +27,7 @@ class Level : public PlayerRoom {
                              "current_chapter", "current_level", "last_chapter", "last_level", "path_type",
                              "softgame_chapter1_levels_complete", "softgame_chapter2_levels_complete",
                              "softgame_chapter3_levels_complete", "chap4_levels_complete", "chap5_levels_complete",
-                             "ngp_active", "rooster100"})
+                             "ngp_active", "rooster100", "room_type"})
       game_.SetGlobal(flag, 0);
     game_.SetGlobal("editor_maxlayers", 16);
     game_.SetGlobal("editor_maxgroups", 16);

@@ -28,6 +28,7 @@ inline Input Pad(std::set<int32_t> buttons, float leftY = 0) {
 class MenuRoom : public ::testing::Test {
  protected:
   void SetUp() override {
+    game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_menus_test"));
     game_.SetGlobal("gameState", "active");
     for (const char* flag : {"hard_mode", "new_age", "time_mode", "current_chapter", "current_level", "paused",
