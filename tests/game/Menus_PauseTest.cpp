@@ -223,8 +223,8 @@ TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
 namespace {
 
 TEST_F(PauseMenu, OverlayDarkensTheScreenOverHalfASecond) {
-  game_.SetBuiltIn("background_colour", 0xFFFFFF);
   MakeMenu(1, true);
+  game_.SetBuiltIn("background_colour", 0xFFFFFF);  // after the level controller set its own
   game_.Run(1);
   EXPECT_EQ(game_.Pixel(20, 700), 0xFFFFFFFFu);
   game_.Run(1, Keys({kEscape}));
