@@ -365,4 +365,10 @@ void GameHarness::RemoveFrontEnd() {
     for (CInstance* i : Instances(object)) Command_InstanceDestroy(i);
 }
 
+void GameHarness::RemoveLevelLeftovers() {
+  if (!started_) return;
+  for (const char* object : {"obj_level_controller", "obj_projectile_controller", "obj_projectile_trail_controller"})
+    for (CInstance* i : Instances(object)) Command_InstanceDestroy(i);
+}
+
 }  // namespace gametest

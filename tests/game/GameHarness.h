@@ -122,6 +122,9 @@ class GameHarness {
 
   // Runtime errors the game reported (captured, not shown).
   const ErrorReportCapture& Errors() const { return capture_; }
+  // Removes what a level leaves living from room to room (its controller, the bullet pool and the
+  // trails), so that a test starts without an earlier test's level.
+  void RemoveLevelLeftovers();
 
 
  private:

@@ -27,7 +27,7 @@ class Level : public PlayerRoom {
                              "current_chapter", "current_level", "last_chapter", "last_level", "path_type",
                              "softgame_chapter1_levels_complete", "softgame_chapter2_levels_complete",
                              "softgame_chapter3_levels_complete", "chap4_levels_complete", "chap5_levels_complete",
-                             "ngp_active", "rooster100"})
+                             "ngp_active", "rooster100", "room_type"})
       game_.SetGlobal(flag, 0);
     game_.SetGlobal("editor_maxlayers", 16);
     game_.SetGlobal("editor_maxgroups", 16);
@@ -328,7 +328,7 @@ TEST_F(Level, ASecondRestartInputBeforeTheRestartCountsOnce) {
 }
 
 TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
-  MakeGlobals();
+  const double globals = game_.Real(MakeGlobals(), "id");
   game_.SetGlobal("current_chapter", 1);
   game_.SetGlobal("current_level", 3);
   CInstance* level = MakeLevel("");
@@ -348,8 +348,10 @@ TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
   Input enter;
   enter.keys = {kEnter};
   game_.Run(1, enter);
-  // (Persistent instances move into the new room: they are looked up again.)
-  EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "blackout"), 1);
+  // (Persistent instances move into the new room: they are looked up again. The first room places
+  // a global controller of its own, so the one that travelled is found by its id.)
+  ASSERT_NE(game_.Find(globals), nullptr);
+  EXPECT_EQ(game_.Real(game_.Find(globals), "blackout"), 1);
   level = game_.First("obj_level_controller");
   EXPECT_EQ(game_.Real(level, "room"), game_.Real(level, "room_first"));
   ExpectNoErrors();

@@ -28,6 +28,7 @@ inline Input Pad(std::set<int32_t> buttons, float leftY = 0) {
 class MenuRoom : public ::testing::Test {
  protected:
   void SetUp() override {
+    game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_menus_test"));
     game_.SetGlobal("gameState", "active");
     for (const char* flag : {"hard_mode", "new_age", "time_mode", "current_chapter", "current_level", "paused",
@@ -42,6 +43,14 @@ class MenuRoom : public ::testing::Test {
     game_.SetGlobal("wallColor", 0x6D009E);
     game_.SetGlobal("wallPaintedColor", 0x2DE9EA);
     game_.SetGlobal("language", "english");
+    // What a level controller some tests make reads in its steps.
+    for (const char* flag : {"g_room_type", "no_trophy", "ngp_active", "opera_secret", "coop_mode", "outline_walls",
+                             "path_type", "rooster100", "last_level"})
+      game_.SetGlobal(flag, 0);
+    game_.SetGlobal("dt_steady", 1.0 / 60);
+    game_.SetGlobal("editor_maxlayers", 16);
+    game_.SetGlobal("editor_maxgroups", 16);
+    game_.SetGlobal("music_volume", 1);
   }
   // The test room afresh, or the room of that index when it is not negative; the room has run a
   // frame.

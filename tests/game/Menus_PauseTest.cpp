@@ -161,16 +161,18 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
     int32_t room;  // -1: the test room
     const char* state;
     double restarts, secret;
-    double level, chapter, restartsAfter;
+    double level, chapter, restartsAfter;  // 99 (or the kept count), then one more for the restart
   };
   const Case cases[] = {
-      {-1, "active", 4, 35, 5, 1, 99},    {-1, "complete", 35, 35, 4, 1, 35},
-      {35, "complete", 4, 35, 14, 1, 99}, {20, "complete", 4, 35, 9, 0, 99},
-      {49, "active", 4, 35, 10, 2, 99},
+      {-1, "active", 4, 35, 5, 1, 100},    {-1, "complete", 35, 35, 4, 1, 36},
+      {35, "complete", 4, 35, 14, 1, 100}, {20, "complete", 4, 35, 9, 0, 100},
+      {49, "active", 4, 35, 10, 2, 100},
   };
   for (const Case& k : cases) {
+    game_.RemoveLevelLeftovers();  // the controller of the case before lives on
     EnterRoom(k.room);
-    CInstance* menu = MakeMenu(1, true);
+    const double menu = game_.Real(MakeMenu(1, true), "id");
+    const double level = game_.Real(level_, "id");
     game_.SetGlobal("current_level", 5);
     game_.SetGlobal("gameState", k.state);
     game_.Set(level_, "num_of_restarts", k.restarts);
@@ -179,10 +181,14 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
     game_.Run(1, Keys({kDown}));
     game_.Run(1, Keys({kEnter}));
     EXPECT_EQ(game_.GlobalReal("paused"), 0) << k.room;
-    EXPECT_EQ(game_.Real(menu, "current_pos"), 0);
+    // The level's restart starts the room afresh, which removes the menu it placed; one that is
+    // still there was reset by the resume.
+    if (CInstance* still = game_.Find(menu)) EXPECT_EQ(game_.Real(still, "current_pos"), 0);
     EXPECT_EQ(game_.GlobalReal("current_level"), k.level) << k.room << " " << k.state;
     EXPECT_EQ(game_.GlobalReal("current_chapter"), k.chapter) << k.room << " " << k.state;
-    EXPECT_EQ(game_.Real(level_, "num_of_restarts"), k.restartsAfter) << k.room << " " << k.state;
+    // The restart moves the persistent controller into the restarted room: it is looked up again.
+    ASSERT_NE(game_.Find(level), nullptr) << k.room << " " << k.state;
+    EXPECT_EQ(game_.Real(game_.Find(level), "num_of_restarts"), k.restartsAfter) << k.room << " " << k.state;
   }
   ExpectNoErrors();
 }
@@ -217,8 +223,8 @@ TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
 namespace {
 
 TEST_F(PauseMenu, OverlayDarkensTheScreenOverHalfASecond) {
-  game_.SetBuiltIn("background_colour", 0xFFFFFF);
   MakeMenu(1, true);
+  game_.SetBuiltIn("background_colour", 0xFFFFFF);  // after the level controller set its own
   game_.Run(1);
   EXPECT_EQ(game_.Pixel(20, 700), 0xFFFFFFFFu);
   game_.Run(1, Keys({kEscape}));

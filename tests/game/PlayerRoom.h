@@ -17,9 +17,8 @@ class PlayerRoom : public ::testing::Test {
  protected:
   void SetUp() override { Restart(); }
   void Restart() {
-    // A level controller lives on from room to room; each test starts without one.
-    if (Object_Find("obj_level_controller") >= 0)
-      for (CInstance* level : game_.Instances("obj_level_controller")) Command_InstanceDestroy(level);
+    // A level's controllers live on from room to room; each test starts without them.
+    game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_player_test"));
     game_.SetGlobal("gameState", "active");
     game_.SetGlobal("difficulty", 1);
