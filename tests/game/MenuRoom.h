@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 #include "GameHarness.h"
+#include "object/Object_Class.h"
+#include "room/Room_Command.h"
 
 namespace gametest {
 
@@ -28,6 +30,9 @@ inline Input Pad(std::set<int32_t> buttons, float leftY = 0) {
 class MenuRoom : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A level controller lives on from room to room; each test starts without one.
+    if (Object_Find("obj_level_controller") >= 0)
+      for (CInstance* level : game_.Instances("obj_level_controller")) Command_InstanceDestroy(level);
     ASSERT_TRUE(game_.Start("room_menus_test"));
     game_.SetGlobal("gameState", "active");
     for (const char* flag : {"hard_mode", "new_age", "time_mode", "current_chapter", "current_level", "paused",
@@ -42,6 +47,7 @@ class MenuRoom : public ::testing::Test {
     game_.SetGlobal("wallColor", 0x6D009E);
     game_.SetGlobal("wallPaintedColor", 0x2DE9EA);
     game_.SetGlobal("language", "english");
+    game_.SetGlobal("dt_steady", 1.0 / 60);
   }
   // The test room afresh, or the room of that index when it is not negative; the room has run a
   // frame.
