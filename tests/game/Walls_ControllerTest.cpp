@@ -271,9 +271,10 @@ TEST_F(WallController, RoomEndEmptiesTheListsAndRoomStartRenewsTheGrid) {
   game_.Set(wc, "spawn_count", 2);
   game_.Set(wc, "group_anim_type", 1, 4);
   game_.Set(wc, "persistent", 1);
-  // The level is restarted: the controller lives on into the new room.
+  // The controller lives on into the next room of the same size (the menu test room: the player
+  // test room's creation code removes whatever a level left behind).
   const double id = game_.Real(wc, "id");
-  ASSERT_TRUE(game_.Start("room_player_test"));
+  ASSERT_TRUE(game_.Start("room_menus_test"));
   ASSERT_EQ(game_.Count("obj_wall_controller"), 1);
   wc = game_.First("obj_wall_controller");
   ASSERT_EQ(game_.Real(wc, "id"), id);
