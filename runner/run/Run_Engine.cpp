@@ -315,10 +315,10 @@ bool Engine_TimerTick(bool minimised) {
   return g_state == kStateTerminate;
 }
 
-// Before the game has started for the first time (download, engine start, splash) there is no
-// game to end or restart: the pending restart is only the launch value that phase two clears, so a
-// close or quit request then ends the process.
-static bool StillLaunching() { return FirstRun && g_state < kStatePhaseTwo; }
+// Before the game has started for the first time (download, engine start, splash, and phase two
+// until it runs) there is no game to end or restart: the pending restart is only the launch value
+// that phase two clears, so a close or quit request then ends the process.
+static bool StillLaunching() { return FirstRun && g_state <= kStatePhaseTwo; }
 
 bool Engine_WindowShouldClose() {
   if (StillLaunching()) return true;

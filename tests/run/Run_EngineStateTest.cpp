@@ -483,6 +483,8 @@ TEST_F(EngineState, CloseAndQuitRequests) {
       {"quit during the splash", kQuit, false, true, false, kStateSplashShow, true, kStateTerminate, false, ""},
       {"close during the splash", kWindowClose, false, true, false, kStateSplashHold, true, kStateTerminate, false,
        ""},
+      // A headless run goes from the engine start straight to phase two: the game has still not started.
+      {"quit before phase two runs", kQuit, false, true, false, kStatePhaseTwo, true, kStateTerminate, false, ""},
       {"terminating, child game", kWillTerminate, true, false, true, kStateRunning, true, kStateGameEnded, true, ""},
       {"terminating while running", kWillTerminate, false, false, true, kStateRunning, true, kStateGameEnded, false,
        ""},
