@@ -231,8 +231,8 @@ RValue& code::pvl_Script_wall_controller_group_steps(CInstance* self, CInstance*
       const pvl::Value delay = c[iv::group_delay_time][g].Get() / 1000 * c[bv::room_speed];
       const pvl::Value leadup = c[iv::group_leadup_time][g].Get() / 1000 * c[bv::room_speed];
       c[iv::f] = c.call(fn::instance_create, {0, 0, obj::obj_delay_sound});
-      c.of(c[iv::f], iv::delay_sound) = c[iv::group_delay_sound][g];
-      c.of(c[iv::f], iv::delay_leadup_sound) = c[iv::group_leadup_sound][g];
+      c.of(c[iv::f], iv::delay_sound_index) = c[iv::group_delay_sound][g];
+      c.of(c[iv::f], iv::leadup_sound_index) = c[iv::group_leadup_sound][g];
       c.with(c[iv::f], [&](pvl::Ctx& sound) {
         sound.at(bv::alarm, 9) = delay;
         sound.at(bv::alarm, 10) = leadup;

@@ -241,8 +241,8 @@ TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
   CInstance* timer = game_.First("obj_wall_fadein_timer");
   EXPECT_EQ(game_.Real(sound, "alarm", 9), 60);   // 500 ms at 120 steps per second
   EXPECT_EQ(game_.Real(sound, "alarm", 10), 31);  // 31.2 steps
-  EXPECT_EQ(game_.Real(sound, "delay_sound"), 3);
-  EXPECT_EQ(game_.Real(sound, "delay_leadup_sound"), 4);
+  EXPECT_EQ(game_.Real(sound, "delay_sound_index"), 3);
+  EXPECT_EQ(game_.Real(sound, "leadup_sound_index"), 4);
   EXPECT_EQ(game_.Real(timer, "alarm", 0), 60);
   EXPECT_EQ(game_.Real(timer, "ID"), game_.Real(wc, "id"));
   EXPECT_EQ(game_.Real(timer, "group_number"), 1);
