@@ -303,8 +303,9 @@ uint8_t* GR_Surface_Read_Pixels(int32_t id, int32_t* x, int32_t* y, int32_t* wid
   return pixels;
 }
 
-CBitmap32* GR_Surface_Create_Bitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
-  uint8_t* pixels = GR_Surface_Read_Pixels(id, &x, &y, &width, &height);
+namespace {
+// A bitmap of a read-back block (freed here); null without a block or when the bitmap cannot be made.
+CBitmap32* BitmapOfBlock(uint8_t* pixels, int32_t width, int32_t height) {
   if (!pixels) return nullptr;
   CBitmap32* bitmap = CBitmap32::FromRGBA(pixels, width, height, true);
   MemoryManager::Free(pixels);
@@ -314,6 +315,12 @@ CBitmap32* GR_Surface_Create_Bitmap(int32_t id, int32_t x, int32_t y, int32_t wi
   }
   return bitmap;
 }
+}  // namespace
+
+CBitmap32* GR_Surface_Create_Bitmap(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
+  uint8_t* pixels = GR_Surface_Read_Pixels(id, &x, &y, &width, &height);  // clips the size first
+  return BitmapOfBlock(pixels, width, height);
+}
 
 CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t height) {
   const GRRect box = GR_D3D_Get_View_Bounds();
@@ -322,15 +329,8 @@ CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t
   width = int32_t(std::min<int64_t>(width, int64_t(box.right - box.left) - x));
   height = int32_t(std::min<int64_t>(height, int64_t(box.bottom - box.top) - y));
   if (width <= 0 || height <= 0) return nullptr;
-  uint8_t* pixels = GR_Screen_Read_Pixels(0, 0, x, y, &width, &height);
-  if (!pixels) return nullptr;
-  CBitmap32* bitmap = CBitmap32::FromRGBA(pixels, width, height, true);
-  MemoryManager::Free(pixels);
-  if (bitmap && !bitmap->Exists()) {
-    delete bitmap;
-    return nullptr;
-  }
-  return bitmap;
+  uint8_t* pixels = GR_Screen_Read_Pixels(0, 0, x, y, &width, &height);  // clips the size first
+  return BitmapOfBlock(pixels, width, height);
 }
 
 bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
