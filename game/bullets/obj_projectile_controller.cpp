@@ -11,7 +11,8 @@ namespace iv = slot::self;
 namespace gv = slot::global;
 
 constexpr int32_t kSlots = 1000;
-constexpr int32_t kKindAccelerating = 1, kKindSmall = 2, kKindFirstMine = 3, kKindSecondMine = 4, kKindMine = 5;
+// Kind 0 (ordinary) and kind 1 (accelerating) draw alike.
+constexpr int32_t kKindSmall = 2, kKindFirstMine = 3, kKindSecondMine = 4, kKindMine = 5;
 constexpr int32_t kConsolePlatform = 14;
 // The rail rider whose ball swallows bullets.
 constexpr int32_t kRailRider = 332;

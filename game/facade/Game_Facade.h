@@ -261,7 +261,15 @@ class Ctx {
     own_.previous = Game_StackTop;
     own_.name = name;
     own_.line = line;
+    // The destructor takes the frame off the stack again before it goes out of scope.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     Game_StackTop = &own_;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   ~Ctx() {
     if (frame_ == &own_) Game_StackTop = own_.previous;

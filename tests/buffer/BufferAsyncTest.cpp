@@ -60,7 +60,7 @@ TEST_F(BufferAsyncTest, LoadPrefersTheGroupFolderThenTheBareName) {
     ASSERT_NE(events.Final(id), nullptr) << c.name;
     EXPECT_EQ(events.Final(id)->map.Num("status"), c.status) << c.name;
     const std::string expected = c.expected;
-    if (!expected.empty()) EXPECT_EQ(Bytes(target, int64_t(expected.size())), expected) << c.name;
+    if (!expected.empty()) { EXPECT_EQ(Bytes(target, int64_t(expected.size())), expected) << c.name; }
   }
 }
 

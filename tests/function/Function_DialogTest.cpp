@@ -81,8 +81,11 @@ TEST_F(DialogBuiltins, WaitingDialogsTurnTheirAnswerIntoTheResult) {
     EXPECT_EQ(g_shown[0].text, c.shownText) << c.name;
     EXPECT_EQ(g_shown[0].field, c.shownField) << c.name;
     EXPECT_FALSE(g_shown[0].buttons[0].empty()) << c.name << ": a button to close it";
-    if (c.text) EXPECT_EQ(r.Text(), c.text) << c.name;
-    else if (!std::isnan(c.real)) EXPECT_EQ(r.Real(), c.real) << c.name;
+    if (c.text) {
+      EXPECT_EQ(r.Text(), c.text) << c.name;
+    } else if (!std::isnan(c.real)) {
+      EXPECT_EQ(r.Real(), c.real) << c.name;
+    }
   }
 }
 

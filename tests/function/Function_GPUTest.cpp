@@ -120,7 +120,7 @@ TEST_F(GPUBuiltins, MisuseIsReportedAndChangesNothing) {
     for (const BuiltinArg& a : c.args) args.push_back(a.Value());
     BuiltinCall r = call(c.name, args);
     EXPECT_TRUE(r.Reported(c.message)) << c.name << ": " << r.Describe();
-    if (r.Kind() == KIND_REAL) EXPECT_EQ(r.Real(), c.result) << c.name;
+    if (r.Kind() == KIND_REAL) { EXPECT_EQ(r.Real(), c.result) << c.name; }
   }
   EXPECT_EQ(std::memcmp(before, g_GPUState.wanted, sizeof before), 0);
 }
@@ -204,7 +204,7 @@ TEST_F(GPUBuiltins, StatesShowInDrawnPixels) {
     callReals("draw_triangle", {20, 20, 40, 20, 20, 40, 0});
     const bool visible = Pixel(24, 24) == drawtest::kGreen;
     drawn += visible ? 1 : 0;
-    if (mode == 0.0) EXPECT_TRUE(visible);
+    if (mode == 0.0) { EXPECT_TRUE(visible); }
   }
   EXPECT_EQ(drawn, 2);
   callReals("gpu_set_cullmode", {0});

@@ -281,14 +281,12 @@ TEST_F(MultiWalls, BulletsFlashOnShownSquareWallsOnly) {
 
 TEST_F(MultiWalls, TheAppearanceEffectComesOnceWithASoundHalfTheTime) {
   CInstance* layer = Link("active", 0);
-  int32_t withSound = 0;
   for (int32_t w = 0; w < 12; ++w) {
     game_.Call("audio_stop_all", {});
     CInstance* wall = Wall("obj_wall32_both_multi", 40 + 96 * w, 300, layer, layer);
     game_.Set(wall, "visible", 1);
     const int32_t voices = VoicesStartedBy([&] { game_.Run(1); });
     EXPECT_EQ(voices, game_.Real(wall, "f") <= 500 ? 1 : 0);
-    withSound += voices;
     if (voices == 1) {
       bool pitched = false;  // the played sound, one of 0 to 7, got a pitch of 2 to 3
       for (int32_t s = 0; s < 8; ++s) {

@@ -263,9 +263,11 @@ TEST_F(Objects, DispatchListsAndPairsAgreeWithTheChainLookups) {
     }
     for (int32_t k = 0; k < Object_PairCount(); ++k) pairs.emplace_back(Object_Pairs()[k].object, Object_Pairs()[k].other);
     EXPECT_EQ(pairs, tree ? decltype(pairs){} : expectedPairs);
-    for (int32_t i = 0; i < count; ++i)
-      if (Object_Data(i))
+    for (int32_t i = 0; i < count; ++i) {
+      if (Object_Data(i)) {
         EXPECT_EQ((Object_Data(i)->m_flags & OBJECT_FLAG_COLLISION_EVENTS) != 0, flagged[size_t(i)]) << i;
+      }
+    }
   }
   g_GameOptions.collisionTree = false;
 }

@@ -47,7 +47,7 @@ TEST_F(ParticleEffects, ASmallExplosionAboveMakesTwentyFlamesAndADarkCore) {
     EXPECT_EQ(p.x, 10.0f);
     EXPECT_EQ(p.y, 20.0f);
     EXPECT_EQ(p.colour, i < 20 ? 0x00FFFF : 0) << i;
-    if (i < 20) EXPECT_FLOAT_EQ(p.speed, 2.0f);
+    if (i < 20) { EXPECT_FLOAT_EQ(p.speed, 2.0f); }
   }
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_BelowSystem()), 0);
   ParticleSystem_Update(above);

@@ -65,7 +65,7 @@ TEST_F(PathBuiltins, ErrorsOfTheTableOperations) {
   for (const auto& c : cases) {
     BuiltinCall r = callReals(c.name, c.args);
     EXPECT_TRUE(r.Reported(c.report)) << c.name << r.Describe();
-    if (!std::isnan(c.result)) EXPECT_EQ(r.Real(), c.result) << c.name;
+    if (!std::isnan(c.result)) { EXPECT_EQ(r.Real(), c.result) << c.name; }
   }
   BuiltinCall both = callReals("path_append", {9, 9});
   EXPECT_TRUE(both.Reported("Appending to non-existing path."));

@@ -133,7 +133,7 @@ TEST(PathPosition, SmoothPathPointsLieOnTheQuadraticCurve) {
     EXPECT_GT(s, previous) << i;
     previous = float(s);
     // A half stops splitting once its pull leg is 4 pixels or shorter: points of the piece stay close.
-    if (i >= 2) EXPECT_LT(std::hypot(c[i].x - c[i - 1].x, c[i].y - c[i - 1].y), 8) << i;
+    if (i >= 2) { EXPECT_LT(std::hypot(c[i].x - c[i - 1].x, c[i].y - c[i - 1].y), 8) << i; }
   }
   // Closed, the curve passes through no control point and returns to its first point.
   CPath closed;

@@ -91,7 +91,7 @@ TEST_F(CommandLineTest, DebugCountsOnlyBeforeAGamePathIsKnownAndEachParseResetsI
 
 TEST_F(CommandLineTest, TheArgumentListKeepsAtMostItsCapacity) {
   std::string text;
-  for (int i = 0; i < 150; ++i) text += "t" + std::to_string(i) + " ";
+  for (int i = 0; i < 150; ++i) text.append("t").append(std::to_string(i)).append(" ");
   text += "-headless";
   CommandLine_Parse(text.c_str());
   EXPECT_EQ(CommandLine_ArgumentCount(), kMaxArguments);

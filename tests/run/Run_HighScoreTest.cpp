@@ -66,7 +66,7 @@ TEST_F(HighScores, AddKeepsTheOrderAndTiesGoBelow) {
 }
 
 TEST_F(HighScores, AFullTableDropsItsLastEntry) {
-  for (int32_t i = 1; i <= 11; ++i) HighScore_Add(("P" + std::to_string(i)).c_str(), i * 10);
+  for (int32_t i = 1; i <= 11; ++i) HighScore_Add(std::string("P").append(std::to_string(i)).c_str(), i * 10);
   EXPECT_EQ(HighScore_Value(1), 110);
   EXPECT_EQ(HighScore_Value(10), 20);
   HighScore_Add("low", 20);  // equal to the tenth: not entered

@@ -1,10 +1,12 @@
 // The frame step's pass order, room changes carried out by the main loop, restart and saved games.
 #include <cstdlib>
+#include <ctime>
 
 #include "buffer/Buffer_Table.h"
 #include "run/Run_FrameTestFixture.h"
 #include "run/Run_Globals.h"
 #include "run/Run_MainLoop.h"
+#include "platform/Platform_Timing.h"
 #include "run/Run_Step.h"
 
 namespace {
@@ -360,6 +362,29 @@ TEST_F(StepTest, APassSeesWhatHandlersStoreInTheInstancesAfter) {
   i[4]->CopyFrom(i[0], true);
   Step_Dispatch(EVENT_STEP, 0);
   EXPECT_EQ(seen(), (Seen{{0, first->i_id}, {0, i[2]->i_id}, {1, moved->i_id}, {1, i[3]->i_id}}));
+}
+
+// An idle room at a speed of 120 with the runner's own clock and wait: the frames keep their pace and
+// the main loop sleeps through the rest of each frame instead of spinning (a spinning wait uses a whole
+// core; the bound is generous for a loaded machine).
+TEST_F(StepTest, AnIdleRoomSleepsBetweenItsFrames) {
+  SetRooms({{}});
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  Run_Room->speed = 120;
+  Mainloop_SetClock(nullptr, nullptr);
+  Mainloop_ResetTiming();
+  auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+  };
+  constexpr int32_t kFrames = 60;
+  const int64_t cpuStart = threadCpu(), wallStart = Timing_Time();
+  for (int32_t f = 0; f < kFrames; ++f) Mainloop_Process();
+  const int64_t cpu = threadCpu() - cpuStart, wall = Timing_Time() - wallStart;
+  EXPECT_GE(wall, (kFrames - 1) * 1000000 / 120) << "the frames were not paced";
+  EXPECT_LT(double(cpu) / double(wall), 0.5) << cpu << " us of CPU in " << wall << " us";
 }
 
 }  // namespace

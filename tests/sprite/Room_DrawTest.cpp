@@ -23,7 +23,7 @@ struct ObjectGame : objtest::GameFixture {
   void TestBody() override {}
 };
 
-constexpr int32_t kRedSprite = 0, kBlueSprite = 1, kGreenSprite = 2;
+constexpr int32_t kRedSprite = 0, kBlueSprite = 1;
 
 class RoomDraw : public ResourceDrawTest {
  protected:
