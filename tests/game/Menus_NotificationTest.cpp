@@ -23,6 +23,7 @@ class Notices : public gametest::MenuRoom {
   void SetUp() override {
     MenuRoom::SetUp();
     MakeLanguages();
+    game_.Call("audio_stop_all", {});  // the voices earlier tests left playing
     game_.SetGlobal("wallPaintedColor", 0x00FF00);
     card_ = Make("obj_quorrin_title");
     menu_ = Make("obj_newgame_select", 440, 360);  // hidden: it neither draws nor calls the notices itself
