@@ -452,6 +452,7 @@ void code::pvl_Object_obj_title_Alarm_8(CInstance* self, CInstance* other) {
 void code::pvl_Object_obj_title_Alarm_9(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[gv::g_room_type] = 0;
+  c[gv::room_type] = 0;  // the room type the level screens pick their blend by
   c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g.script(code::pvl_Script_color_palettes); });
   c[iv::currentScreen] = ScreenName(c, 0);
   c[gv::first_launch] = 1;

@@ -131,7 +131,9 @@ TEST_F(TitleRoom, ConfirmOpensAScreenHalfASecondLaterAndBackReturnsToTheList) {
   EXPECT_EQ(game_.Real(newgame_, "active"), 1);
   EXPECT_EQ(game_.Real(title_, "wait"), 0);
   EXPECT_NEAR(game_.Real(title_, "alpha"), -1.25, 1e-9);
-  EXPECT_NEAR(game_.Real(newgame_, "alpha"), 0.61, 1e-9);  // 0.01 per drawn frame
+  // The menu's first shown step calls the notices; with none due they leave it at full alpha.
+  EXPECT_EQ(game_.Count("obj_notification_controller"), 1);
+  EXPECT_NEAR(game_.Real(newgame_, "alpha"), 1, 1e-9);
   Press(Pad(kFace2), 0);
   EXPECT_EQ(game_.Text(title_, "currentScreen"), "title");
   EXPECT_EQ(game_.Real(title_, "screenPos"), 0);

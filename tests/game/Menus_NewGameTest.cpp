@@ -96,8 +96,12 @@ TEST_F(NewGameMenu, FirstShownStepCallsTheNoticesOnceAndStillTakesItsInput) {
   EXPECT_EQ(game_.Real(menu, "controls"), 0);
   EXPECT_EQ(Pos(menu), 1);  // the rest of that step's input still ran
   game_.Run(1, Pad({}));
+  EXPECT_EQ(game_.Count("obj_notification_controller"), 0);
+  EXPECT_EQ(game_.Real(menu, "controls"), 1);  // none was due: control is back one step later
   game_.Run(1, Pad({kGpPadD}));
-  EXPECT_EQ(Pos(menu), 1);  // no input until the notices give control back
+  EXPECT_EQ(Pos(menu), 0);  // two modes: down wraps
+  EXPECT_EQ(game_.Real(menu, "notice_spawn"), 1);
+  EXPECT_EQ(game_.Count("obj_notification_controller"), 0);  // called once per menu
   ExpectNoErrors();
 }
 
