@@ -133,6 +133,9 @@ int32_t Audio_GetChannelCount();
 void Audio_Shutdown();
 void Audio_Tick();
 void Audio_CheckError(const char* context);
+// The frames a fade of that many milliseconds lasts (at least 1), counted at the game clock's rate
+// where it keeps the game speed, else the room's speed, else 30 per second.
+int32_t Audio_FadeFrames(int32_t timeMs);
 
 // ---- Voices and playback ----
 AudioAsset* Audio_GetAsset(int32_t sound);  // the record of a sound index; null when none
