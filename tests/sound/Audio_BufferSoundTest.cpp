@@ -364,6 +364,38 @@ TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
   }
 }
 
+// The sync group chosen for the debug overlay: its count line, its buffers and a line per track
+// coloured by the state of the track's source.
+TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
+  const double a = Real("audio_create_stream", {"music.ogg"});
+  const double group = Real("audio_create_sync_group", {1});
+  Real("audio_play_in_sync_group", {group, a, 0, 0});
+  Real("audio_play_in_sync_group", {group, a, 0, 0});
+  EXPECT_EQ(Real("audio_sync_group_debug", {group}), 0);
+  auto texts = [] {
+    std::vector<std::string> out;
+    for (const AudioDebugItem& i : Audio_SyncGroupDebugItems())
+      if (!i.rect) out.push_back(i.text + (i.colour == 0xFF00FFFFu ? " [initial]" : i.colour == 0xFFFF00FFu ? " [stopped]" : ""));
+    return out;
+  };
+  const std::string header = "Audio Sync Count 1 Debug " + std::to_string(int(group)) + ", 2 channels, 0 fails";
+  std::vector<std::string> before = texts();
+  ASSERT_EQ(before.size(), 4u);
+  EXPECT_EQ(before[0], header);
+  EXPECT_EQ(before[1], "0 buffers queued");
+  EXPECT_EQ(before[2], "Channel 0 : " + dir_ + "/music.ogg : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
+  Real("audio_start_sync_group", {group});
+  Stream(1024);
+  std::vector<std::string> playing = texts();
+  ASSERT_EQ(playing.size(), 4u);
+  EXPECT_NE(playing[1], "0 buffers queued");
+  EXPECT_EQ(playing[2].rfind("Channel 0 : " + dir_ + "/music.ogg : ", 0), 0u) << playing[2];
+  EXPECT_EQ(playing[2].find("[initial]"), std::string::npos);
+  Real("audio_sync_group_debug", {-1});
+  EXPECT_TRUE(Audio_SyncGroupDebugItems().empty());
+  Real("audio_destroy_sync_group", {group});
+}
+
 // Two tracks of a sync group start on the same output sample: the output is their exact sum.
 TEST_F(AudioStreams, SyncGroupStartsItsTracksTogether) {
   std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
