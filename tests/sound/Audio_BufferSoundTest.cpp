@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "buffer/AsyncEvents.h"
@@ -263,6 +266,59 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   }
   EXPECT_EQ(Real("audio_stop_recording", {0}), 0);
   EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
+}
+
+// A capture side whose samples arrive on a thread of its own, as a platform delivers them: the
+// delivery runs under the device lock, and closing waits for it (no delivery after the close).
+struct ThreadedCapture {
+  static inline std::mutex lock;
+  static inline kxal::DeliverFn deliver = nullptr;
+  static inline void* user = nullptr;
+  static bool Open(kxal::DeliverFn d, void* u, int32_t* rate) {
+    std::lock_guard<std::mutex> hold(lock);
+    deliver = d;
+    user = u;
+    *rate = 44100;
+    return true;
+  }
+  static void Close() {
+    std::lock_guard<std::mutex> hold(lock);
+    deliver = nullptr;
+  }
+  static void Push(const std::vector<int16_t>& samples) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (deliver) deliver(user, samples.data(), int32_t(samples.size()));
+  }
+};
+
+// Recording started and stopped many times while the platform's thread keeps delivering samples.
+TEST_F(AudioRuntimeSounds, RecordingStartsAndStopsManyTimesWhileSamplesArrive) {
+  static const kxal::AudioBackend table = {soundtest::MemoryOutput::Open, soundtest::MemoryOutput::Close, nullptr,
+                                           nullptr, ThreadedCapture::Open, ThreadedCapture::Close, nullptr, nullptr};
+  kxal::SetBackend(&table);
+  AsyncRecorder events;
+  std::atomic<bool> done{false};
+  std::thread platform([&] {
+    const std::vector<int16_t> block = Level(441, 1000);
+    while (!done.load()) {
+      ThreadedCapture::Push(block);
+      std::this_thread::yield();
+    }
+  });
+  ASSERT_EQ(Real("audio_get_recorder_count", {}), 1);
+  for (int round = 0; round < 40; ++round) {
+    const double recorder = Real("audio_start_recording", {0});
+    ASSERT_GE(recorder, 0) << round;
+    for (int frame = 0; frame < 3; ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Audio_Tick();
+    }
+    ASSERT_EQ(Real("audio_stop_recording", {recorder}), 0) << round;
+  }
+  done = true;
+  platform.join();
+  HandleAsyncEvents();
+  EXPECT_FALSE(events.Events().empty());
 }
 
 // A save area and game folder of their own, with an Ogg tone in the game folder.
