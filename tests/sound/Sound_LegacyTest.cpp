@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Iospack_Sounds.h"
@@ -251,6 +252,20 @@ TEST_F(LegacySounds, VolumeAndFadeReachTheSourcesFrameByFrame) {
   SoundTick();
   call("sound_play", {0});
   EXPECT_FLOAT_EQ(Gain(s->sources[1]), 0.5f);
+}
+
+// Legacy plays, fades, music and stops on the main thread while the output mixes on its own thread.
+TEST_F(LegacySounds, MainThreadPlaysWhileTheOutputMixes) {
+  soundtest::RenderThread render;
+  for (int round = 0; round < 100; ++round) {
+    call(round % 2 ? "sound_play" : "sound_loop", {round % 7 == 0 ? 2 : 0});
+    call("sound_fade", {0, 0.1 * (round % 10), 50});
+    SoundTick();
+    call("sound_isplaying", {0});
+    if (round % 5 == 0) call("sound_stop_all", {});
+  }
+  while (render.Blocks() < 50) std::this_thread::yield();
+  call("sound_stop_all", {});
 }
 
 TEST_F(LegacySounds, MusicFilesPlayThroughTheMusicPlayer) {
