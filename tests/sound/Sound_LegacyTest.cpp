@@ -3,6 +3,7 @@
 // the game folder, and run-time sounds added from files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -370,6 +371,36 @@ TEST_F(LegacySounds, WithTheAudioEngineTheLegacyBuiltinsStandAside) {
   EXPECT_EQ(call("sound_get_name", {0}).Text(), "snd_click");
   EXPECT_EQ(Sound_Count(), 0);  // the legacy table stays empty
   EXPECT_TRUE(SoundHardware_Slots().empty());
+}
+
+// A record outside the data file fails the load; sample data that is no WAV image leaves its
+// sound silent with the loader's console line.
+TEST_F(LegacySounds, DamagedRecordsAndSamples) {
+  Stop();
+  iospack::Game game = Game(false);
+  game.audio[0] = std::vector<uint8_t>(64, 0x5A);
+  soundtest::MemoryOutput::Install();
+  scope_ = std::make_unique<testsupport::LoaderScope>();
+  ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
+  ASSERT_TRUE(Sound_Prepare());
+  EXPECT_TRUE(console_.Has("ALUT error on load 0000020c(524) : Unsupported file type"));
+  ASSERT_NE(SlotOf(0), nullptr);
+  EXPECT_EQ(SlotOf(0)->sample, nullptr);
+  EXPECT_TRUE(call("sound_play", {0}).Quiet());
+  EXPECT_EQ(call("sound_isplaying", {0}).Real(), 0);
+  Stop();
+
+  std::vector<uint8_t> bytes = iospack::BuildGame(Game(false));
+  const std::string tag = "SOND";
+  auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t first = size_t(at - bytes.begin()) + 12;  // the first record's offset
+  for (int k = 0; k < 4; ++k) bytes[first + size_t(k)] = 0xF0;
+  soundtest::MemoryOutput::Install();
+  scope_ = std::make_unique<testsupport::LoaderScope>();
+  EXPECT_FALSE(testsupport::LoadGameBytes(bytes));
+  EXPECT_EQ(Sound_Count(), 0);
+  ASSERT_TRUE(Sound_Prepare());
 }
 
 // Sound records of a stream: version 800 plain, 600 compressed, anything else refused.
