@@ -98,7 +98,9 @@ void F_audio_channel_num(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetChannelCount(I(a, 0));
 }
 // The debug overlay's switch: the overlay itself is not part of this runner.
-void F_audio_debug(RValue&, CInstance*, CInstance*, int32_t, Args) {}
+void F_audio_debug(RValue&, CInstance*, CInstance*, int32_t, Args a) {
+  if (!Off()) Audio_Debug(I(a, 0) > 0);
+}
 
 void Deprecated(RValue& r, const char* line, bool answer) {
   if (Off()) return;

@@ -45,7 +45,7 @@ const FamilyStep kStartUp[] = {
     {"Particle..", {Function_Particle_Register}},
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},
-    {"Sound..", {Function_Audio_Register, Function_Sound_Register}},
+    {"Sound..", {Function_SoundLegacy_Register, Function_Audio_Register, Function_Sound_Register}},
     {"Physics..", {nullptr /* physics */}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},

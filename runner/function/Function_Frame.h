@@ -46,6 +46,7 @@ void Function_Particle_Register();  // "Particle..": particle types, systems, em
 void Function_Dialog_Register();   // "Interaction..": messages, questions and text input
 void Function_HighScore_Register();  // "Interaction..": splash, highscores and message settings
 void Function_Misc_Register();  // "Misc..": events, alarms, variables by name, game speed, ...
+void Function_SoundLegacy_Register();  // "Sound..": legacy sound playback, effects, 3D and CD
 void Function_Audio_Register();  // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Sound_Register();  // "Sound..": buffer sounds, play queues and recording
 void Function_Gamepad_Register();  // "Gamepad..": gamepads (and the start of the gamepad layer)

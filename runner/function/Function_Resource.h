@@ -10,8 +10,10 @@ int32_t Asset_FindIndex(const char* name);
 // Drops the name maps (the resource tables were loaded anew).
 void Asset_ForgetNames();
 
-// Registers the resource family's builtins (scripts, timelines and objects, then rooms and assets).
+// Registers the resource family's builtins (sound resources, scripts, timelines and objects, then
+// rooms and assets).
 void Function_Resource_Register();
 // The parts, in the order Function_Resource_Register calls them.
+void Function_SoundResource_Register();
 void Function_ResourceObject_Register();
 void Function_ResourceRoom_Register();

@@ -292,6 +292,7 @@ void Function_ResourceObject_Register() {
 }
 
 void Function_Resource_Register() {
+  Function_SoundResource_Register();
   Function_ResourceObject_Register();
   Function_ResourceRoom_Register();
 }

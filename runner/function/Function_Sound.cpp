@@ -69,6 +69,11 @@ void F_audio_sync_group_get_track_pos(RValue& r, CInstance*, CInstance*, int32_t
 void F_audio_sync_group_is_playing(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Real(r, Audio_SyncGroupIsPlaying(I(a, 0)) ? 1 : 0);
 }
+void F_audio_sync_group_debug(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
+  if (Off()) return;
+  Audio_SyncGroupDebug(I(a, 0));
+  Real(r, 0);
+}
 
 const BuiltinTableEntry kSoundBuiltins[] = {
     {"audio_create_buffer_sound", F_audio_create_buffer_sound, 6, 0},
@@ -89,6 +94,7 @@ const BuiltinTableEntry kSoundBuiltins[] = {
     {"audio_resume_sync_group", F_sync_group_request<Audio_ResumeSyncGroup>, 1, 0},
     {"audio_sync_group_get_track_pos", F_audio_sync_group_get_track_pos, 1, 0},
     {"audio_sync_group_is_playing", F_audio_sync_group_is_playing, 1, 0},
+    {"audio_sync_group_debug", F_audio_sync_group_debug, 1, 0},
     {"audio_create_stream", F_audio_create_stream, 1, 0},
     {"audio_destroy_stream", F_audio_destroy_stream, 1, 0},
 };

@@ -16,6 +16,7 @@
 #include "run/Run_ChunkReader.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Ogg.h"
+#include "sound/Sound_Legacy.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -188,7 +189,7 @@ void DownmixWeights(int32_t channels, std::vector<float>* left, std::vector<floa
 // ---- SOND, AUDO, AGRP ----
 
 bool Audio_Load(uint8_t* data, uint32_t size, const GameImage& image) {
-  if (!g_GameOptions.newAudio) return true;
+  if (!g_GameOptions.newAudio) return Sound_Init(data, size, image);
   DebugConsole->Output("Audio_Load()\n");
   ChunkReader r(image, data, size);
   const uint32_t n = r.Count(4);
@@ -256,7 +257,7 @@ void Audio_BindEntries(const uint8_t* data, uint32_t size, const uint8_t* base, 
 }
 
 bool Audio_WAVs(uint8_t* data, uint32_t size, const GameImage& image) {
-  if (!g_GameOptions.newAudio) return true;
+  if (!g_GameOptions.newAudio) return Wave_Init(data, size, image);
   DebugConsole->Output("Audio_WAVs()\n");
   ChunkReader r(image, data, size);
   if (!r.Ok()) return false;

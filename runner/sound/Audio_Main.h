@@ -133,6 +133,9 @@ int32_t Audio_GetChannelCount();
 void Audio_Shutdown();
 void Audio_Tick();
 void Audio_CheckError(const char* context);
+// The frames a fade of that many milliseconds lasts (at least 1), counted at the game clock's rate
+// where it keeps the game speed, else the room's speed, else 30 per second.
+int32_t Audio_FadeFrames(int32_t timeMs);
 
 // ---- Voices and playback ----
 AudioAsset* Audio_GetAsset(int32_t sound);  // the record of a sound index; null when none
@@ -264,6 +267,46 @@ void Audio_ResumeSyncGroup(int32_t group);
 float Audio_SyncGroupGetTrackPos(int32_t group);  // -1 for a missing group
 bool Audio_SyncGroupIsPlaying(int32_t group);
 void Audio_FreeSyncGroups();
+
+// ---- Debug overlay ----
+// One thing an audio view of the debug overlay draws: an outlined debug-font text or a filled
+// rectangle, in window pixels.
+struct AudioDebugItem {
+  bool rect = false;
+  float x = 0, y = 0, w = 0, h = 0;
+  uint32_t outline = 0x0FF00000u;
+  uint32_t colour = 0xFFFFFFFFu;
+  std::string text;
+};
+// The playing sources of the current context (nothing without one), as the overlay draws them.
+std::vector<AudioDebugItem> Audio_DebugSourceItems();
+// The sync group chosen with Audio_SyncGroupDebug (nothing while none is chosen).
+std::vector<AudioDebugItem> Audio_SyncGroupDebugItems();
+// Switch the overlay word to the audio sources (16) or off; to the sync group g (32), or off for -1.
+void Audio_Debug(bool on);
+void Audio_SyncGroupDebug(int32_t group);
+// The name of the playback device (null without one).
+const char* Audio_GetDeviceName();
+
+struct AudioSyncChannelView {
+  std::string file;
+  int64_t bytes = 0;
+  int32_t channelCount = 1;
+  int32_t rate = 44100;
+  int64_t totalSamples = 0;
+  int64_t position = 0;
+  float gain = 0;
+  int32_t state = 0;  // the device state of the channel's source (AL_INITIAL without one)
+};
+struct AudioSyncGroupView {
+  int32_t used = 0;  // groups in the table
+  int32_t fails = 0;
+  int32_t queued = 0;  // buffers queued on the first channel's source
+  float mark = 0;      // the play mark's offset into the first bar, pixels
+  std::vector<AudioSyncChannelView> channels;
+};
+// What the overlay shows of a sync group; false (only the used count filled) for a missing group.
+bool Audio_SyncGroupDescribe(int32_t group, AudioSyncGroupView* out);
 
 // ---- Engine state shared by the audio files ----
 struct AudioState {

@@ -152,3 +152,37 @@ void Audio_FreeSyncGroups() {
   for (size_t i = 0; i < g_syncGroups.size(); ++i) Audio_DestroySyncGroup(int32_t(i));
   g_syncGroups.clear();
 }
+
+bool Audio_SyncGroupDescribe(int32_t g, AudioSyncGroupView* out) {
+  *out = AudioSyncGroupView();
+  for (const auto& group : g_syncGroups) out->used += group ? 1 : 0;
+  SyncGroup* group = Find(g);
+  if (!group) return false;
+  for (size_t c = 0; c < group->sounds.size(); ++c) {
+    AudioSyncChannelView ch;
+    ch.state = AL_INITIAL;
+    if (const AudioAsset* a = Audio_GetAsset(group->sounds[c])) {
+      ch.file = a->fileName;
+      ch.channelCount = a->channels;
+      if (a->sampleRate > 0) ch.rate = a->sampleRate;
+      ch.totalSamples = a->totalSamples;
+      ch.gain = a->gain;
+    }
+    AudioVoice* v = c < group->voices.size() ? Audio_FindVoice(group->voices[c]) : nullptr;
+    if (v && v->active) {
+      ch.state = AudioVoice_SourceState(v);
+      const int64_t played = int64_t(Audio_StreamPosition(v) * float(ch.rate));
+      ch.position = ch.totalSamples > 0 ? played % ch.totalSamples : played;
+      if (ch.state != AL_INITIAL) ch.bytes = ch.totalSamples;
+      if (c == 0) {
+        const uint32_t s = AudioVoice_Source(v);
+        int32_t offset = 0;
+        alGetSourcei(s, AL_BUFFERS_QUEUED, &out->queued);
+        alGetSourcei(s, AL_SAMPLE_OFFSET, &offset);
+        out->mark = float(ch.channelCount) * 0.01220703125f * float(offset);
+      }
+    }
+    out->channels.push_back(ch);
+  }
+  return true;
+}

@@ -9,6 +9,7 @@
 #include "run/Run_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
+#include "sound/Sound_Legacy.h"
 
 using namespace kxal;
 
@@ -181,18 +182,21 @@ bool Sound_Prepare() {
       g_Audio.newAudio = false;
     }
   }
-  Audio_Init();
+  SoundHardware_Startup();
   Audio_PrepareSounds();
-  return true;
+  return Sound_PrepareLegacy();
 }
 
 void SoundTick() {
   if (g_Audio.noAudio) return;
+  SoundHardware_Tick();
   Audio_Tick();
 }
 
 void Sound_Shutdown() {
   Audio_Shutdown();
+  SoundHardware_Shutdown();
+  Sound_DeleteAll();
   // What a game without the audio system (or without an output) still loaded goes too.
   AudioGroup_Clear();
   Audio_FreeAssets();

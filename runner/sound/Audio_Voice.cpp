@@ -371,17 +371,15 @@ void Audio_ResumeAll() {
 
 // ---- Gain, pitch and queries ----
 
-namespace {
-
-// Frames per second that fades count in: the game clock's rate where it keeps the game speed,
-// else the room's speed, else 30; at least 1.
-int32_t FadeRate() {
+int32_t Audio_FadeFrames(int32_t timeMs) {
   int32_t rate = 30;
   if (SecondGeneration) rate = Double_ToInt32(GameClock.GetFps());
   else if (Run_Room) rate = Run_Room->speed;
-  return std::max(rate, 1);
+  const int32_t frameMs = std::max(1, 1000 / std::max(rate, 1));
+  return std::max(1, timeMs / frameMs);
 }
 
+namespace {
 
 float SoundGainOf(const AudioVoice* v) {
   const AudioAsset* a = g_Audio.noAudio ? nullptr : Audio_GetAsset(v->sound);
@@ -398,8 +396,7 @@ void AudioVoice_ApplyGain(AudioVoice* v) {
 
 void Audio_SetSoundGain(int32_t id, float gain, int32_t timeMs) {
   if (!Running()) return;
-  const int32_t frameMs = std::max(1, 1000 / FadeRate());
-  const int32_t frames = std::max(1, timeMs / frameMs);
+  const int32_t frames = Audio_FadeFrames(timeMs);
   const float target = gain < 0.0f || gain != gain ? 0.0f : gain;
   auto apply = [&](float& current, float& step, int32_t& left) {
     if (timeMs != 0) {

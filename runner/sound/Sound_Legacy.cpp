@@ -1,5 +1,632 @@
-// The legacy sound system is not part of this runner: the game's sounds are audio assets, and no
-// legacy sound has a name to find.
-#include "code/Code_Neighbours.h"
+// The legacy sound system: sound resources, hardware sounds (a WAV image on four device sources
+// each, played round robin), per-frame volume fades and the music player for MP3 files.
+#include "sound/Sound_Legacy.h"
 
-int32_t Sound_Find(const char*) { return -1; }
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Error.h"
+#include "code/Code_Neighbours.h"
+#include "option/Option_Main.h"
+#include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
+#include "run/Run_ChunkReader.h"
+#include "sound/Audio_Main.h"
+#include "sound/Sound_AL.h"
+#include "support/Support_Stream.h"
+#include "support/Support_Text.h"
+
+using namespace kxal;
+
+namespace {
+
+// The unsupported-file answer of the sample loader (the only failure it has: it reads WAV images).
+constexpr int32_t kLoadUnsupported = 0x20C;
+// The largest decoded music file accepted (bytes of 16-bit samples).
+constexpr size_t kMaxMusicBytes = size_t(256) << 20;
+
+std::vector<CSound*> g_sounds;
+std::vector<std::string> g_names;
+std::vector<bool> g_named;
+
+struct Hardware {
+  float masterVolume = 1.0f;
+  bool initialised = false;
+  std::vector<LegacySlot> slots;
+  std::string loadName;
+};
+Hardware* g_hardware = nullptr;
+
+// The music player: a decoded file on a device source of its own.
+struct MusicPlayer {
+  LegacyMusicState state;
+  bool musicRef = false;       // a legacy sound name is the current music
+  std::string musicRefName;
+  uint32_t buffer = 0;
+  std::vector<uint8_t> pcm;
+  bool loaded = false;
+  float master = 1.0f;
+};
+MusicPlayer g_music;
+
+bool NoAudio() { return g_Audio.noAudio; }
+bool HaveContext() { return alcGetCurrentContext() != nullptr; }
+
+void ReportDeviceError() {
+  if (int32_t e = alGetError()) DebugConsole->Output("AL Error : %08x(%d)\n", e, e);
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string TakeText(char* block) {
+  std::string s = block ? block : "";
+  MemoryManager::Free(block);
+  return s;
+}
+
+// ---- Samples ----
+
+void FreeSample(LegacySample* s) {
+  if (!s) return;
+  for (uint32_t src : s->sources) {
+    if (!src) continue;
+    alSourceStop(src);
+    alSourcei(src, AL_BUFFER, 0);
+  }
+  alDeleteSources(4, s->sources);
+  if (s->buffer) alDeleteBuffers(1, &s->buffer);
+  alGetError();
+  delete s;
+}
+
+// Reads a sample image into a buffer and four sources bound to it; null when it cannot be read.
+LegacySample* LoadSample(const uint8_t* bytes, uint32_t length) {
+  if (NoAudio() || !HaveContext()) return nullptr;
+  auto* s = new LegacySample;
+  int32_t format = 0, rate = 0;
+  if (!Audio_DecodeWav(bytes, length, &s->samples, &format, &rate)) {
+    DebugConsole->Output("ALUT error on load %08x(%d) : %s\n", kLoadUnsupported, kLoadUnsupported,
+                         "Unsupported file type");
+    delete s;
+    return nullptr;
+  }
+  alGenBuffers(1, &s->buffer);
+  alBufferData(s->buffer, format, s->samples.data(), int32_t(s->samples.size()), rate);
+  if (int32_t e = alGetError()) {
+    DebugConsole->Output("AL error on load %08x(%d)\n", e, e);
+    if (s->buffer) alDeleteBuffers(1, &s->buffer);
+    delete s;
+    return nullptr;
+  }
+  alGenSources(4, s->sources);
+  ReportDeviceError();
+  for (uint32_t src : s->sources) alSourcei(src, AL_BUFFER, int32_t(s->buffer));
+  alBufferName(s->buffer, g_hardware ? g_hardware->loadName.c_str() : "");
+  ReportDeviceError();
+  return s;
+}
+
+int32_t NewSlot(int32_t kind) {
+  if (!g_hardware) return -1;
+  std::vector<LegacySlot>& slots = g_hardware->slots;
+  size_t i = 0;
+  while (i < slots.size() && slots[i].inUse) ++i;
+  if (i == slots.size()) slots.emplace_back();
+  slots[i].inUse = true;
+  slots[i].kind = kind == 3 ? 1 : kind;
+  slots[i].sample = nullptr;
+  return int32_t(i);
+}
+
+LegacySlot* Slot(int32_t id) {
+  if (!g_hardware || id < 0 || size_t(id) >= g_hardware->slots.size()) return nullptr;
+  LegacySlot& s = g_hardware->slots[size_t(id)];
+  return s.inUse ? &s : nullptr;
+}
+
+bool SourcePlaying(uint32_t src) {
+  int32_t state = 0;
+  alGetSourcei(src, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+void StopSample(LegacySample* s) {
+  if (!s) return;
+  for (uint32_t src : s->sources) alSourceStop(src);
+  ReportDeviceError();
+}
+
+// ---- Music player ----
+
+bool DecodeMp3(const std::vector<uint8_t>& file, std::vector<uint8_t>* pcm, int32_t* format, int32_t* rate) {
+  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+  if (!mh) return false;
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_format_none(mh);
+  const long* rates = nullptr;
+  size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  bool ok = mpg123_open_feed(mh) == MPG123_OK && mpg123_feed(mh, file.data(), file.size()) == MPG123_OK;
+  long r = 0;
+  int channels = 0, encoding = 0;
+  unsigned char block[16384];
+  while (ok) {
+    size_t done = 0;
+    const int e = mpg123_read(mh, block, sizeof block, &done);
+    if (e == MPG123_NEW_FORMAT) {
+      mpg123_getformat(mh, &r, &channels, &encoding);
+      continue;
+    }
+    if (pcm->size() + done > kMaxMusicBytes) ok = false;
+    else pcm->insert(pcm->end(), block, block + done);
+    if (e == MPG123_NEED_MORE || e == MPG123_DONE) break;
+    if (e != MPG123_OK) ok = false;
+  }
+  mpg123_delete(mh);
+  if (!ok || r <= 0 || channels < 1 || channels > 2 || pcm->empty()) return false;
+  *format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  *rate = int32_t(r);
+  return true;
+}
+
+void UnloadMusic() {
+  if (g_music.state.source) {
+    alSourceStop(g_music.state.source);
+    alSourcei(g_music.state.source, AL_BUFFER, 0);
+  }
+  if (g_music.buffer) alDeleteBuffers(1, &g_music.buffer);
+  g_music.buffer = 0;
+  g_music.pcm.clear();
+  g_music.loaded = false;
+  g_music.state.path.clear();
+  alGetError();
+}
+
+// Loads a music file by path (an MP3, or a WAV image); false when it cannot be read.
+bool LoadMusic(const std::string& path) {
+  UnloadMusic();
+  if (!HaveContext()) return false;
+  std::vector<uint8_t> file;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t block[65536];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0 && file.size() <= kMaxMusicBytes)
+      file.insert(file.end(), block, block + n);
+    std::fclose(f);
+  }
+  if (file.empty() || file.size() > kMaxMusicBytes) return false;
+  int32_t format = 0, rate = 0;
+  if (!Audio_DecodeWav(file.data(), uint32_t(file.size()), &g_music.pcm, &format, &rate) &&
+      !DecodeMp3(file, &g_music.pcm, &format, &rate)) {
+    g_music.pcm.clear();
+    return false;
+  }
+  if (!g_music.state.source) alGenSources(1, &g_music.state.source);
+  alGenBuffers(1, &g_music.buffer);
+  alBufferData(g_music.buffer, format, g_music.pcm.data(), int32_t(g_music.pcm.size()), rate);
+  alSourcei(g_music.state.source, AL_BUFFER, int32_t(g_music.buffer));
+  if (alGetError() != AL_NO_ERROR) {
+    UnloadMusic();
+    return false;
+  }
+  g_music.loaded = true;
+  g_music.state.path = path;
+  return true;
+}
+
+void ApplyMusicVolume() {
+  if (g_music.loaded) alSourcef(g_music.state.source, AL_GAIN, std::max(0.0f, g_music.state.volume * g_music.master));
+}
+
+bool FileExists(const std::string& path) {
+  FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+void StopMusic() {
+  g_music.state.current.clear();
+  if (g_music.loaded) alSourceStop(g_music.state.source);
+  g_music.state.playing = false;
+}
+
+void PlayMusicFile(const std::string& name, bool loop) {
+  if (!g_music.state.current.empty()) StopMusic();
+  g_music.state.current = name;
+  const std::string lower = Lower(name);
+  std::string path = LoadSave_BundlePath(lower.c_str());
+  if (!FileExists(path)) path = LoadSave_GameFileDirectory() + lower;
+  if (!g_music.loaded || Lower(path) != Lower(g_music.state.path)) LoadMusic(path);
+  if (!g_music.loaded) {
+    DebugConsole->Output("MP3 error - %s\n", path.c_str());
+    g_music.state.path.clear();
+    return;
+  }
+  ApplyMusicVolume();
+  alSourcei(g_music.state.source, AL_LOOPING, loop ? 1 : 0);
+  alSourceStop(g_music.state.source);
+  alSourcePlay(g_music.state.source);
+  g_music.state.playing = true;
+}
+
+bool MusicPlaying() { return g_music.loaded && SourcePlaying(g_music.state.source); }
+
+}  // namespace
+
+// ---- CSound ----
+
+CSound::~CSound() { Clear(); }
+
+void CSound::Clear() {
+  kind = -1;
+  extension.clear();
+  fileName.clear();
+  delete data;
+  data = nullptr;
+  effects = 0;
+  volume = 1.0;
+  pan = 0.0;
+  preload = true;
+  hardwareId = -1;
+}
+
+bool CSound::LoadFromFile(const char* name, int32_t k, bool pre) {
+  if (!name || !File_Exists(name)) return false;
+  extension = TakeText(Filename_Ext(name));
+  fileName = TakeText(Filename_Name(name));
+  delete data;
+  data = new MemoryStream;
+  data->LoadFromFile(name, 0);
+  kind = k;
+  preload = pre;
+  if (preload) CreateHardware();
+  return true;
+}
+
+bool CSound::LoadFromStream(MemoryStream* s) {
+  const int32_t version = s->ReadInteger();
+  if (version != 800 && version != 600) return false;
+  kind = s->ReadInteger();
+  extension = TakeText(s->ReadString());
+  fileName = TakeText(s->ReadString());
+  delete data;
+  data = nullptr;
+  if (s->ReadBoolean()) {
+    data = version == 600 ? s->ReadCompressedSubStream() : s->ReadSubStream();
+    if (!data) return false;
+  }
+  effects = s->ReadInteger();
+  volume = s->ReadReal();
+  pan = s->ReadReal();
+  preload = s->ReadBoolean();
+  return s->Remaining() >= 0;
+}
+
+int32_t CSound::GetHardwareId() {
+  if (hardwareId == -1) CreateHardware();
+  return hardwareId;
+}
+
+void CSound::Discard() { hardwareId = -1; }
+
+void CSound::CreateHardware() {
+  if (g_hardware) g_hardware->loadName = fileName;
+  int32_t id = -1;
+  if (kind != 0 && extension.compare(0, 4, ".mp3") == 0) {
+    id = NewSlot(kind);
+  } else if (kind >= 0 && kind != 3) {
+    if (data && !audioEntry) {
+      id = NewSlot(kind);
+      if (id >= 0 && kind != 3)
+        g_hardware->slots[size_t(id)].sample = LoadSample(data->GetMemory(), uint32_t(std::max(data->GetSize(), 0)));
+    } else if (audioEntry) {
+      id = NewSlot(kind);
+      if (id >= 0 && g_hardware->slots[size_t(id)].kind != 1 && audioEntryRoom >= 4) {
+        uint32_t length = 0;
+        std::memcpy(&length, audioEntry, 4);
+        if (length <= audioEntryRoom - 4) g_hardware->slots[size_t(id)].sample = LoadSample(audioEntry + 4, length);
+      }
+    }
+  } else if (kind == 3) {
+    id = NewSlot(3);
+  }
+  hardwareId = id;
+  if (id >= 0) LegacySound_SetVolume(id, volume, 0);
+}
+
+// ---- The sound table ----
+
+bool Sound_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
+  DebugConsole->Output("Sound_Init()\n");
+  Sound_ClearAll();
+  ChunkReader r(image, data, size);
+  const uint32_t n = r.Count(4);
+  if (!r.Ok()) return false;
+  std::vector<CSound*> sounds(n, nullptr);
+  std::vector<std::string> names(n);
+  std::vector<bool> named(n, false);
+  bool ok = true;
+  for (uint32_t i = 0; i < n && ok; ++i) {
+    uint32_t offset = 0;
+    std::memcpy(&offset, data + 4 + 4 * uint64_t(i), 4);
+    if (offset == 0) continue;
+    bool good = true;
+    uint32_t w[9];
+    for (int k = 0; k < 9; ++k) w[k] = image.U32(uint64_t(offset) + 4u * uint32_t(k), &good);
+    const char *name = nullptr, *ext = nullptr, *file = nullptr;
+    if (!good || !image.Text(w[0], &name) || !image.Text(w[2], &ext) || !image.Text(w[3], &file)) {
+      ok = false;
+      break;
+    }
+    auto* s = new CSound;
+    s->kind = int32_t(w[1]);
+    s->extension = ext ? ext : "";
+    s->fileName = file ? file : "";
+    s->effects = int32_t(w[4]);
+    float volume = 1.0f, pan = 0.0f;
+    std::memcpy(&volume, &w[5], 4);
+    std::memcpy(&pan, &w[6], 4);
+    s->volume = volume;
+    s->pan = pan;
+    s->preload = w[7] != 0;
+    s->audioIndex = int32_t(w[8]);
+    sounds[i] = s;
+    names[i] = name ? name : "";
+    named[i] = true;
+  }
+  if (!ok) {
+    for (CSound* s : sounds) delete s;
+    return false;
+  }
+  g_sounds = std::move(sounds);
+  g_names = std::move(names);
+  g_named = std::move(named);
+  return true;
+}
+
+bool Wave_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
+  DebugConsole->Output("Wave_Init()\n");
+  ChunkReader r(image, data, size);
+  const uint32_t m = r.Count(4);
+  if (!r.Ok()) return false;
+  for (CSound* s : g_sounds) {
+    if (!s) continue;
+    s->audioEntry = nullptr;
+    s->audioEntryRoom = 0;
+    if (s->audioIndex < 0 || uint32_t(s->audioIndex) >= m) continue;
+    uint32_t offset = 0;
+    std::memcpy(&offset, data + 4 + 4 * uint64_t(s->audioIndex), 4);
+    if (offset == 0 || !image.Contains(offset, 4)) continue;
+    s->audioEntry = image.data + offset;
+    s->audioEntryRoom = uint32_t(std::min<uint64_t>(image.length - offset, 0xFFFFFFFFu));
+  }
+  return true;
+}
+
+void Sound_ClearAll() {
+  for (CSound* s : g_sounds) delete s;
+  g_sounds.clear();
+  g_names.clear();
+  g_named.clear();
+}
+
+void Sound_DeleteAll() { Sound_ClearAll(); }
+
+int32_t Sound_Count() { return int32_t(g_sounds.size()); }
+
+bool Sound_Exists(int32_t i) { return Sound_Data(i) != nullptr; }
+
+CSound* Sound_Data(int32_t i) {
+  return i >= 0 && size_t(i) < g_sounds.size() ? g_sounds[size_t(i)] : nullptr;
+}
+
+const char* Sound_GetName(int32_t i) {
+  if (i < 0 || size_t(i) >= g_names.size() || !g_named[size_t(i)]) return "<undefined>";
+  return g_names[size_t(i)].c_str();
+}
+
+int32_t Sound_Find(const char* name) {
+  if (!name) return -1;
+  for (size_t i = 0; i < g_names.size(); ++i)
+    if (g_named[i] && g_names[i] == name) return int32_t(i);
+  return -1;
+}
+
+int32_t Sound_Add(const char* file, int32_t kind, bool preload) {
+  auto* s = new CSound;
+  g_sounds.push_back(s);
+  g_names.emplace_back(file ? file : "");
+  g_named.push_back(true);
+  if (!s->LoadFromFile(file, kind, preload)) return -1;
+  return int32_t(g_sounds.size() - 1);
+}
+
+bool Sound_Replace(int32_t i, const char* file, int32_t kind, bool preload) {
+  if (i < 0 || size_t(i) >= g_sounds.size()) return false;
+  delete g_sounds[size_t(i)];
+  auto* s = new CSound;
+  g_sounds[size_t(i)] = s;
+  return s->LoadFromFile(file, kind, preload);
+}
+
+bool Sound_Delete(int32_t i) {
+  if (!Sound_Exists(i)) return false;
+  delete g_sounds[size_t(i)];
+  g_sounds[size_t(i)] = nullptr;
+  g_names[size_t(i)].clear();
+  g_named[size_t(i)] = false;
+  return true;
+}
+
+// ---- Hardware ----
+
+void SoundHardware_Startup() {
+  if (!g_hardware) g_hardware = new Hardware;
+  g_hardware->initialised = true;
+  for (LegacySlot& s : g_hardware->slots) FreeSample(s.sample);
+  g_hardware->slots.clear();
+  Audio_Init();
+}
+
+bool Sound_PrepareLegacy() {
+  if (g_Audio.newAudio) return true;
+  for (CSound* s : g_sounds)
+    if (s && s->preload) s->CreateHardware();
+  return true;
+}
+
+void SoundHardware_Shutdown() {
+  if (g_hardware) {
+    for (LegacySlot& s : g_hardware->slots) FreeSample(s.sample);
+    delete g_hardware;
+    g_hardware = nullptr;
+  }
+  UnloadMusic();
+  if (g_music.state.source) alDeleteSources(1, &g_music.state.source);
+  alGetError();
+  g_music = MusicPlayer();
+  for (CSound* s : g_sounds)
+    if (s) s->hardwareId = -1;
+}
+
+const std::vector<LegacySlot>& SoundHardware_Slots() {
+  static const std::vector<LegacySlot> none;
+  return g_hardware ? g_hardware->slots : none;
+}
+
+const LegacyMusicState& SoundHardware_Music() { return g_music.state; }
+
+bool LegacySound_Active() { return !g_Audio.noAudio && !g_Audio.newAudio; }
+
+void LegacySound_Play(const char* name, int32_t id, bool loop) {
+  if (NoAudio()) return;
+  const std::string n = name ? name : "";
+  if (EndsWith(n, ".mp3")) {
+    g_music.musicRef = true;
+    g_music.musicRefName = n;
+    PlayMusicFile(n, loop);
+    return;
+  }
+  if (EndsWith(n, ".mid") || EndsWith(n, ".midi")) {
+    g_music.musicRef = true;
+    g_music.musicRefName = n;
+    PlayMusicFile(n.substr(0, n.rfind('.')) + ".mp3", loop);
+    return;
+  }
+  LegacySlot* slot = Slot(id);
+  LegacySample* s = slot ? slot->sample : nullptr;
+  if (!s) return;
+  const uint32_t src = s->sources[s->next];
+  s->next = (s->next + 1) % 4;
+  alSourcef(src, AL_GAIN, g_hardware->masterVolume * s->volume);
+  alSourcei(src, AL_LOOPING, loop ? 1 : 0);
+  alSourcePlay(src);
+  ReportDeviceError();
+}
+
+void LegacySound_Stop(const char* name, int32_t id) {
+  if (g_music.musicRef && name && g_music.musicRefName == name) {
+    StopMusic();
+    g_music.musicRef = false;
+    g_music.musicRefName.clear();
+    return;
+  }
+  if (LegacySlot* slot = Slot(id)) StopSample(slot->sample);
+}
+
+bool LegacySound_IsPlaying(const char* name, int32_t id) {
+  if (g_music.musicRef && name && g_music.musicRefName == name) return MusicPlaying();
+  LegacySlot* slot = Slot(id);
+  if (!slot || !slot->sample) return false;
+  for (uint32_t src : slot->sample->sources)
+    if (SourcePlaying(src)) return true;
+  return false;
+}
+
+void LegacySound_StopAll() {
+  if (g_hardware)
+    for (LegacySlot& s : g_hardware->slots) StopSample(s.sample);
+  StopMusic();
+}
+
+void LegacySound_SetVolume(int32_t id, double volume, int32_t timeMs) {
+  LegacySlot* slot = Slot(id);
+  if (!slot) return;
+  const int32_t frames = Audio_FadeFrames(timeMs);
+  if (slot->kind == 1) {
+    g_music.state.fadeStep = float((volume - g_music.state.volume) / frames);
+    g_music.state.fadeFrames = frames;
+  } else if (LegacySample* s = slot->sample) {
+    s->fadeStep = float((volume - s->volume) / frames);
+    s->fadeFrames = frames;
+  }
+}
+
+void LegacySound_SetGlobalVolume(float volume) {
+  if (g_hardware) g_hardware->masterVolume = volume;
+}
+
+void SoundHardware_Tick() {
+  if (NoAudio() || g_Audio.suspended || !g_hardware) return;
+  Audio_CheckError("SoundHardware::Tick");
+  for (LegacySlot& slot : g_hardware->slots) {
+    LegacySample* s = slot.sample;
+    if (!slot.inUse || !s || s->fadeFrames <= 0) continue;
+    s->volume = std::clamp(s->volume + s->fadeStep, 0.0f, 1.0f);
+    s->fadeFrames--;
+    for (uint32_t src : s->sources)
+      if (SourcePlaying(src)) alSourcef(src, AL_GAIN, g_hardware->masterVolume * s->volume);
+  }
+  if (g_music.state.fadeFrames > 0) {
+    g_music.state.volume += g_music.state.fadeStep;
+    g_music.state.fadeFrames--;
+    ApplyMusicVolume();
+  }
+}
+
+void LegacySound_PauseMusic() {
+  if (g_music.loaded && MusicPlaying()) alSourcePause(g_music.state.source);
+}
+
+void LegacySound_ResumeMusic() {
+  if (!g_music.loaded) return;
+  int32_t state = 0;
+  alGetSourcei(g_music.state.source, AL_SOURCE_STATE, &state);
+  if (state == AL_PAUSED) alSourcePlay(g_music.state.source);
+}
+
+void LegacySound_PlayIndex(int32_t index, bool loop) {
+  if (!LegacySound_Active()) return;
+  CSound* s = Sound_Data(index);
+  if (!s) {
+    Error_Report("Sound does not exist.", false);
+    return;
+  }
+  const int32_t id = s->GetHardwareId();
+  LegacySound_Play(s->fileName.c_str(), id, loop);
+  LegacySound_SetVolume(id, s->volume, 1);
+}
+
+void LegacySound_StopIndex(int32_t index) {
+  if (!LegacySound_Active()) return;
+  CSound* s = Sound_Data(index);
+  if (!s) {
+    Error_Report("Sound does not exist.", false);
+    return;
+  }
+  LegacySound_Stop(s->fileName.c_str(), s->GetHardwareId());
+}

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "buffer/AsyncEvents.h"
@@ -265,6 +268,59 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
 }
 
+// A capture side whose samples arrive on a thread of its own, as a platform delivers them: the
+// delivery runs under the device lock, and closing waits for it (no delivery after the close).
+struct ThreadedCapture {
+  static inline std::mutex lock;
+  static inline kxal::DeliverFn deliver = nullptr;
+  static inline void* user = nullptr;
+  static bool Open(kxal::DeliverFn d, void* u, int32_t* rate) {
+    std::lock_guard<std::mutex> hold(lock);
+    deliver = d;
+    user = u;
+    *rate = 44100;
+    return true;
+  }
+  static void Close() {
+    std::lock_guard<std::mutex> hold(lock);
+    deliver = nullptr;
+  }
+  static void Push(const std::vector<int16_t>& samples) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (deliver) deliver(user, samples.data(), int32_t(samples.size()));
+  }
+};
+
+// Recording started and stopped many times while the platform's thread keeps delivering samples.
+TEST_F(AudioRuntimeSounds, RecordingStartsAndStopsManyTimesWhileSamplesArrive) {
+  static const kxal::AudioBackend table = {soundtest::MemoryOutput::Open, soundtest::MemoryOutput::Close, nullptr,
+                                           nullptr, ThreadedCapture::Open, ThreadedCapture::Close, nullptr, nullptr};
+  kxal::SetBackend(&table);
+  AsyncRecorder events;
+  std::atomic<bool> done{false};
+  std::thread platform([&] {
+    const std::vector<int16_t> block = Level(441, 1000);
+    while (!done.load()) {
+      ThreadedCapture::Push(block);
+      std::this_thread::yield();
+    }
+  });
+  ASSERT_EQ(Real("audio_get_recorder_count", {}), 1);
+  for (int round = 0; round < 40; ++round) {
+    const double recorder = Real("audio_start_recording", {0});
+    ASSERT_GE(recorder, 0) << round;
+    for (int frame = 0; frame < 3; ++frame) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Audio_Tick();
+    }
+    ASSERT_EQ(Real("audio_stop_recording", {recorder}), 0) << round;
+  }
+  done = true;
+  platform.join();
+  HandleAsyncEvents();
+  EXPECT_FALSE(events.Events().empty());
+}
+
 // A save area and game folder of their own, with an Ogg tone in the game folder.
 class AudioStreams : public AudioRuntimeSounds {
  protected:
@@ -362,6 +418,38 @@ TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
     Frame();
     Frame();
   }
+}
+
+// The sync group chosen for the debug overlay: its count line, its buffers and a line per track
+// coloured by the state of the track's source.
+TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
+  const double a = Real("audio_create_stream", {"music.ogg"});
+  const double group = Real("audio_create_sync_group", {1});
+  Real("audio_play_in_sync_group", {group, a, 0, 0});
+  Real("audio_play_in_sync_group", {group, a, 0, 0});
+  EXPECT_EQ(Real("audio_sync_group_debug", {group}), 0);
+  auto texts = [] {
+    std::vector<std::string> out;
+    for (const AudioDebugItem& i : Audio_SyncGroupDebugItems())
+      if (!i.rect) out.push_back(i.text + (i.colour == 0xFF00FFFFu ? " [initial]" : i.colour == 0xFFFF00FFu ? " [stopped]" : ""));
+    return out;
+  };
+  const std::string header = "Audio Sync Count 1 Debug " + std::to_string(int(group)) + ", 2 channels, 0 fails";
+  std::vector<std::string> before = texts();
+  ASSERT_EQ(before.size(), 4u);
+  EXPECT_EQ(before[0], header);
+  EXPECT_EQ(before[1], "0 buffers queued");
+  EXPECT_EQ(before[2], "Channel 0 : " + dir_ + "/music.ogg : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
+  Real("audio_start_sync_group", {group});
+  Stream(1024);
+  std::vector<std::string> playing = texts();
+  ASSERT_EQ(playing.size(), 4u);
+  EXPECT_NE(playing[1], "0 buffers queued");
+  EXPECT_EQ(playing[2].rfind("Channel 0 : " + dir_ + "/music.ogg : ", 0), 0u) << playing[2];
+  EXPECT_EQ(playing[2].find("[initial]"), std::string::npos);
+  Real("audio_sync_group_debug", {-1});
+  EXPECT_TRUE(Audio_SyncGroupDebugItems().empty());
+  Real("audio_destroy_sync_group", {group});
 }
 
 // Two tracks of a sync group start on the same output sample: the output is their exact sum.

@@ -129,6 +129,24 @@ TEST_F(AudioEngine, PlayedSoundReachesTheOutputExactly) {
   EXPECT_GT(peak, 0.1f);
 }
 
+// Plays, gains, pauses and stops on the main thread while the output mixes on its own thread.
+TEST_F(AudioEngine, MainThreadChangesVoicesWhileTheOutputMixes) {
+  soundtest::RenderThread render;
+  for (int round = 0; round < 200; ++round) {
+    const double voice = Play(round % 2, 1, round % 3 == 0);
+    ASSERT_GT(voice, 0) << round;
+    call("audio_sound_gain", {voice, 0.25, 10});
+    call("audio_sound_pitch", {voice, 1.5});
+    Audio_Tick();
+    if (round % 4 == 1) call("audio_pause_sound", {voice});
+    if (round % 4 == 2) call("audio_resume_all", {});
+    if (round % 5 == 0) call("audio_stop_all", {});
+    Real("audio_is_playing", {voice});
+  }
+  while (render.Blocks() < 50) std::this_thread::yield();
+  call("audio_stop_all", {});
+}
+
 // Every frame of a stream of more than two channels is decoded and mixed down to stereo: the
 // left-only tone stays on the left until its end.
 TEST_F(AudioEngine, OggOfMoreThanTwoChannelsPlaysWhole) {

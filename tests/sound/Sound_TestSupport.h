@@ -1,9 +1,11 @@
 // Helpers of the audio suites: an in-memory output device whose blocks the test pulls, and a
 // capture of the audio console lines.
 #pragma once
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Platform_Console.h"
@@ -65,6 +67,28 @@ struct MemoryOutput {
     if (render) render(user, out.data(), frames);
     return out;
   }
+};
+
+// Pulls blocks from the open output on a thread of its own while it lives, as the platform's
+// render thread does.
+class RenderThread {
+ public:
+  RenderThread() : thread_([this] {
+      while (!done_.load()) {
+        MemoryOutput::Pull(256);
+        ++blocks_;
+      }
+    }) {}
+  ~RenderThread() {
+    done_ = true;
+    thread_.join();
+  }
+  int64_t Blocks() const { return blocks_.load(); }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<int64_t> blocks_{0};
+  std::thread thread_;
 };
 
 // Captures what the engine prints on its console while it lives.

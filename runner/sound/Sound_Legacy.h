@@ -1,0 +1,115 @@
+// The legacy sound system of games that do not use the audio engine: the sound resources of the
+// SOND chunk (CSound), the table of hardware sounds that play their samples on four device sources
+// each, and a music player for MP3 files. A sound whose file name ends ".mp3" plays through the
+// music player; one ending ".mid" or ".midi" plays the MP3 file of the same base name there (this
+// runner has no MIDI synthesiser); any other sound is a sample sound. Main thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GameImage;
+class MemoryStream;
+
+// ---- Sound resources ----
+class CSound {
+ public:
+  CSound() = default;
+  ~CSound();
+  CSound(const CSound&) = delete;
+  CSound& operator=(const CSound&) = delete;
+
+  int32_t kind = -1;  // 0 normal, 1 background music, 2 3D, 3 multimedia player
+  std::string extension;  // with the dot, e.g. ".wav"
+  std::string fileName;
+  MemoryStream* data = nullptr;  // the file's bytes of a sound added at run time (owned)
+  bool preload = true;
+  int32_t effects = 0;
+  double volume = 1.0;
+  double pan = 0.0;
+  int32_t hardwareId = -1;
+  const uint8_t* audioEntry = nullptr;  // the AUDO entry: a length word, then the bytes
+  uint32_t audioEntryRoom = 0;          // bytes of the data file from the entry on
+  int32_t audioIndex = 0;
+
+  // Back to the cleared state: kind -1, no texts or data, volume 1, pan 0, preload on, no hardware.
+  void Clear();
+  // Loads a file (save area first, else the program directory); false when it does not exist.
+  // With preload the hardware sound is made at once.
+  bool LoadFromFile(const char* name, int32_t kind, bool preload);
+  // Reads a sound record of version 600 (file bytes compressed) or 800; false for another version
+  // or a record cut short.
+  bool LoadFromStream(MemoryStream* stream);
+  // The slot in the hardware-sound table, made on first use.
+  int32_t GetHardwareId();
+  // Forgets the hardware sound; the next use makes a new one.
+  void Discard();
+  // Makes the hardware sound now.
+  void CreateHardware();
+};
+
+// The SOND chunk (the legacy records) and the AUDO chunk (their sample entries).
+bool Sound_Init(const uint8_t* data, uint32_t size, const GameImage& image);
+bool Wave_Init(const uint8_t* data, uint32_t size, const GameImage& image);
+void Sound_ClearAll();
+void Sound_DeleteAll();
+// Start-up: the hardware record, an empty hardware-sound table, then the preloaded sounds.
+void SoundHardware_Startup();
+bool Sound_PrepareLegacy();
+// Game end: stops and frees every hardware sound and the music player.
+void SoundHardware_Shutdown();
+
+int32_t Sound_Count();
+bool Sound_Exists(int32_t index);
+const char* Sound_GetName(int32_t index);  // "<undefined>" for a missing sound
+CSound* Sound_Data(int32_t index);          // null for a missing sound
+int32_t Sound_Add(const char* file, int32_t kind, bool preload);
+bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload);
+bool Sound_Delete(int32_t index);
+
+// ---- Playing ----
+void LegacySound_Play(const char* name, int32_t id, bool loop);
+void LegacySound_Stop(const char* name, int32_t id);
+bool LegacySound_IsPlaying(const char* name, int32_t id);
+void LegacySound_StopAll();
+// Fades a hardware sound to the volume over the time (milliseconds, at least one frame).
+void LegacySound_SetVolume(int32_t id, double volume, int32_t timeMs);
+void LegacySound_SetGlobalVolume(float volume);
+// The per-frame step of fades (before the audio engine's frame).
+void SoundHardware_Tick();
+// Whether legacy playback runs: the game does not use the audio engine and sound is on.
+bool LegacySound_Active();
+// The cores of sound_play (sound_loop with loop) and sound_stop for a plain sound index.
+void LegacySound_PlayIndex(int32_t index, bool loop = false);
+void LegacySound_StopIndex(int32_t index);
+// Pause and resume of the music (when the application loses and regains focus).
+void LegacySound_PauseMusic();
+void LegacySound_ResumeMusic();
+
+// ---- Inspection (the overlay and the tests) ----
+struct LegacySample {
+  uint32_t buffer = 0;
+  uint32_t sources[4] = {};
+  int32_t next = 0;
+  float volume = 1.0f;
+  float fadeStep = 0.0f;
+  int32_t fadeFrames = 0;
+  std::vector<uint8_t> samples;  // the decoded samples the buffer refers to
+};
+struct LegacySlot {
+  bool inUse = false;
+  int32_t kind = 0;
+  LegacySample* sample = nullptr;
+};
+const std::vector<LegacySlot>& SoundHardware_Slots();
+// The music player's state: the path loaded, whether it plays, its volume.
+struct LegacyMusicState {
+  std::string current;  // the current music name ("" when none)
+  std::string path;
+  bool playing = false;
+  float volume = 1.0f;  // the legacy music volume
+  float fadeStep = 0.0f;
+  int32_t fadeFrames = 0;
+  uint32_t source = 0;
+};
+const LegacyMusicState& SoundHardware_Music();
