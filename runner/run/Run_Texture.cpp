@@ -12,7 +12,6 @@ TextureCreateFn g_create = nullptr;
 uint8_t* g_pageChunk = nullptr;
 uint32_t g_pageChunkSize = 0;
 std::vector<int32_t> g_ids;
-
 }  // namespace
 
 void Texture_SetCreator(TextureCreateFn create) { g_create = create; }
