@@ -15,6 +15,7 @@
 
 #include "BenchRenderer.h"
 #include "Iospack_Game.h"
+#include "bytes/Bytes_Reader.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Matrix.h"
@@ -27,7 +28,6 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
-#include "run/Run_ChunkReader.h"
 
 namespace {
 

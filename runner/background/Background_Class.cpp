@@ -5,7 +5,7 @@
 
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Class.h"
 #include "graphics/Graphics_Bitmap32.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "bytes/Bytes_Endian.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -42,16 +43,6 @@ struct Encoded {
   int64_t width = 0;
 };
 
-void StoreLE(uint8_t* out, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint64_t LoadLE(const uint8_t* in, int n) {
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v |= uint64_t(in[i]) << (8 * i);
-  return v;
-}
-
 int32_t AsInt32(const BufferValue& v) {
   return v.kind == BufferValue::Kind::Real ? RealToInt32(v.d) : static_cast<int32_t>(v.i);
 }
@@ -71,37 +62,31 @@ bool Encode(int type, const BufferValue& v, Encoded& e) {
   switch (type) {
     case buffer_u8:
     case buffer_s8:
-      StoreLE(e.bytes, uint32_t(AsInt32(v)), 1);
+      e.bytes[0] = static_cast<uint8_t>(AsInt32(v));
       e.width = 1;
       return true;
     case buffer_u16:
     case buffer_s16:
-      StoreLE(e.bytes, uint32_t(AsInt32(v)), 2);
+      bytes::Store(e.bytes, static_cast<uint16_t>(AsInt32(v)));
       e.width = 2;
       return true;
     case buffer_s32:
-      StoreLE(e.bytes, uint32_t(AsInt32(v)), 4);
+      bytes::Store(e.bytes, AsInt32(v));
       e.width = 4;
       return true;
     case buffer_u32: {
       uint32_t u = real ? static_cast<uint32_t>(uint64_t(RealToInt64(v.d))) : static_cast<uint32_t>(v.i);
-      StoreLE(e.bytes, u, 4);
+      bytes::Store(e.bytes, u);
       e.width = 4;
       return true;
     }
     case buffer_f32: {
-      float f = real ? RealToFloat(v.d) : static_cast<float>(v.i);
-      uint32_t bits;
-      std::memcpy(&bits, &f, 4);
-      StoreLE(e.bytes, bits, 4);
+      bytes::Store(e.bytes, real ? RealToFloat(v.d) : static_cast<float>(v.i));
       e.width = 4;
       return true;
     }
     case buffer_f64: {
-      double d = real ? v.d : static_cast<double>(v.i);
-      uint64_t bits;
-      std::memcpy(&bits, &d, 8);
-      StoreLE(e.bytes, bits, 8);
+      bytes::Store(e.bytes, real ? v.d : static_cast<double>(v.i));
       e.width = 8;
       return true;
     }
@@ -110,7 +95,7 @@ bool Encode(int type, const BufferValue& v, Encoded& e) {
       e.width = 1;
       return true;
     case buffer_u64:
-      StoreLE(e.bytes, uint64_t(real ? RealToInt64(v.d) : v.i), 8);
+      bytes::Store(e.bytes, int64_t(real ? RealToInt64(v.d) : v.i));
       e.width = 8;
       return true;
     default:
@@ -125,25 +110,15 @@ void Decode(int type, const uint8_t* b, BufferResult& out) {
     case buffer_u8:
     case buffer_bool: out.real = b[0]; break;
     case buffer_s8: out.real = static_cast<int8_t>(b[0]); break;
-    case buffer_u16: out.real = static_cast<uint16_t>(LoadLE(b, 2)); break;
-    case buffer_s16: out.real = static_cast<int16_t>(LoadLE(b, 2)); break;
-    case buffer_u32: out.real = static_cast<uint32_t>(LoadLE(b, 4)); break;
-    case buffer_s32: out.real = static_cast<int32_t>(LoadLE(b, 4)); break;
-    case buffer_f32: {
-      uint32_t bits = static_cast<uint32_t>(LoadLE(b, 4));
-      float f;
-      std::memcpy(&f, &bits, 4);
-      out.real = f;
-      break;
-    }
-    case buffer_f64: {
-      uint64_t bits = LoadLE(b, 8);
-      std::memcpy(&out.real, &bits, 8);
-      break;
-    }
+    case buffer_u16: out.real = bytes::Load<uint16_t>(b); break;
+    case buffer_s16: out.real = bytes::Load<int16_t>(b); break;
+    case buffer_u32: out.real = bytes::Load<uint32_t>(b); break;
+    case buffer_s32: out.real = bytes::Load<int32_t>(b); break;
+    case buffer_f32: out.real = bytes::Load<float>(b); break;
+    case buffer_f64: out.real = bytes::Load<double>(b); break;
     case buffer_u64:
       out.kind = BufferResult::Kind::Int64;
-      out.i64 = static_cast<int64_t>(LoadLE(b, 8));
+      out.i64 = bytes::Load<int64_t>(b);
       out.real = static_cast<double>(out.i64);
       break;
     default: out.real = 0.0; break;

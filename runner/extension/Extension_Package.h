@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/RValue.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 
 // Ids above this are refused by the chunk reader: the per-id tables stay small.
 constexpr int32_t EXTENSION_MAX_FUNCTION_ID = 65535;

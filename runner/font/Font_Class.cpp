@@ -9,7 +9,7 @@
 #include "base/RValue.h"
 #include "font/Font_FreeType.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 #include "graphics/Graphics_Bitmap32.h"
@@ -134,9 +134,18 @@ bool CFontTL::LoadFromChunk(ChunkReader& r) {
   // Glyph records are copied: a record may lie at any byte offset of the file.
   std::vector<FontGlyph> records(count);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* p = image.At(r.U32(), sizeof(FontGlyph));
-    if (!r.Ok() || !p) return false;
-    std::memcpy(&records[i], p, sizeof(FontGlyph));
+    const uint64_t at = r.U32();
+    ChunkReader g(image, at, at + record::kGlyphSize);
+    FontGlyph& glyph = records[i];
+    glyph.ch = g.U16();
+    glyph.x = g.I16();
+    glyph.y = g.I16();
+    glyph.w = g.I16();
+    glyph.h = g.I16();
+    glyph.shift = g.I16();
+    glyph.offset = g.I16();
+    glyph.kerning = g.I16();
+    if (!r.Ok() || !g.Ok()) return false;
   }
   SetGlyphs(records.data(), int32_t(count));
   for (int32_t i = 0; i < glyphCount; ++i) lineHeight = std::max<int32_t>(lineHeight, glyphs[i]->h);

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "bytes/Bytes_ChunkFormat.h"
+
 struct KxTPageEntry;
 class ChunkReader;
 class TFont;
@@ -18,7 +20,7 @@ struct FontGlyph {
   int16_t offset;   // horizontal offset of the rectangle from the pen
   int16_t kerning;  // kerning pairs that follow the record in the file (not read)
 };
-static_assert(sizeof(FontGlyph) == 16, "a glyph record is 16 bytes");
+static_assert(sizeof(FontGlyph) == record::kGlyphSize, "the file layout of a glyph record");
 
 constexpr uint16_t kFallbackGlyph = 0x25AF;  // the white vertical rectangle
 

@@ -12,7 +12,7 @@
 #include "graphics_api/GraphicsAPI_Lights.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Base_Truncate.h"
+#include "bytes/Bytes_Reader.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
@@ -17,7 +18,6 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_Form.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Texture.h"
@@ -50,14 +50,14 @@ FileEntryIndex g_fileIndex;
 bool ChunkRange(uint64_t* begin, uint64_t* end);
 
 bool FileEntryOffset(int64_t index, uint32_t* offset) {
-  const uint8_t* chunk = Texture_PageChunk();
-  const uint32_t size = Texture_PageChunkSize();
   uint64_t begin = 0, end = 0;
-  if (!ChunkRange(&begin, &end) || size < 4 || index < 0) return false;
-  uint32_t count;
-  std::memcpy(&count, chunk, 4);
-  if (index >= count || 4 + 4 * uint64_t(index) + 4 > size) return false;
-  std::memcpy(offset, chunk + 4 + 4 * index, 4);
+  if (!ChunkRange(&begin, &end) || index < 0) return false;
+  ChunkReader r(Run_Image(), begin, end);
+  const uint32_t count = r.U32();
+  if (!r.Ok() || uint64_t(index) >= count || !r.Skip(4 * uint64_t(index))) return false;
+  const uint32_t at = r.U32();
+  if (!r.Ok()) return false;
+  *offset = at;
   return true;
 }
 

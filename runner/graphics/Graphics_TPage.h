@@ -12,7 +12,10 @@
 // it with the texture id made for that texture. Sprites, backgrounds and fonts name their frames by
 // the file offset of an entry of this chunk.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "bytes/Bytes_ChunkFormat.h"
 
 struct TextureRecord;
 
@@ -25,7 +28,9 @@ struct __attribute__((packed)) KxTPageEntry {
   int16_t frameWidth, frameHeight;       // size of the full frame
   int16_t texturePage;                   // texture id of the page
 };
-static_assert(sizeof(KxTPageEntry) == 22, "the file layout of a texture-page entry");
+static_assert(sizeof(KxTPageEntry) == record::kTexturePageEntrySize, "the file layout of a texture-page entry");
+static_assert(offsetof(KxTPageEntry, texturePage) == record::kTexturePageEntryPageOffset,
+              "the file layout of a texture-page entry");
 
 struct TexturePage {
   TextureRecord* texture;  // owned; null when the texture manager made no record

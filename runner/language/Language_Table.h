@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 
 struct LanguageRecord {
   const char* name;

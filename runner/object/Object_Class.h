@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "run/Run_CompiledCode.h"
 
 class CCode;

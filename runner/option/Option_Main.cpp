@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Error.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_General.h"
 #include "run/Run_Globals.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#include "bytes/Bytes_Reader.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "bytes/Bytes_Reader.h"
 #include "room/Layer_Core.h"
 #include "room/Layer_Set.h"
 #include "room/Room_Class.h"
-#include "run/Run_ChunkReader.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 

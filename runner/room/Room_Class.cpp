@@ -7,6 +7,7 @@
 
 #include "base/Base_Truncate.h"
 #include "base/RValue.h"
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "graphics/Graphics_Camera.h"
@@ -17,7 +18,6 @@
 #include "room/Layer_Core.h"
 #include "room/Room_Main.h"
 #include "room/Room_Neighbours.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "run/Run_Globals.h"

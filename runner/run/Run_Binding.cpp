@@ -24,12 +24,11 @@ bool PatchChain(const GameImage& image, uint32_t first, uint32_t n, uint64_t* bu
   int64_t at = first;
   for (uint32_t k = 0; k < n; ++k) {
     if (at < int64_t(g_CodeChunk.codeBegin) || at + 8 > int64_t(g_CodeChunk.codeEnd)) return false;
-    uint8_t* operand = image.At(uint64_t(at) + 4, 4);
-    if (!operand) return false;
+    const uint64_t operand = uint64_t(at) + 4;
     uint32_t word;
-    std::memcpy(&word, operand, 4);
+    if (!image.Get(operand, &word)) return false;
     int64_t distance = patch(&word);
-    std::memcpy(operand, &word, 4);
+    image.Put(operand, word);
     at += distance;
   }
   return true;

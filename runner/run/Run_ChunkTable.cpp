@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "background/Background_Main.h"
+#include "bytes/Bytes_ChunkFormat.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "function/Function_Resource.h"
@@ -34,39 +35,52 @@ bool Options(uint8_t* data, uint32_t size, const GameImage& image) {
   return !damaged;
 }
 
-const ChunkEntry kChunks[] = {
-    {ChunkTag("GEN8"), General_Load},
-    {ChunkTag("GEN7"), General_LoadOld},
-    {ChunkTag("GENL"), General_LoadOld},
-    {ChunkTag("OPTN"), Options},
-    {ChunkTag("EXTN"), Extension_LoadChunk},
-    {ChunkTag("SOND"), Audio_Load},
-    {ChunkTag("AGRP"), AudioGroup_Load},
-    {ChunkTag("SPRT"), Sprite_Load},
-    {ChunkTag("BGND"), Background_Load},
-    {ChunkTag("PATH"), Path_LoadChunk},
-    {ChunkTag("SCPT"), Script_Load},
-    {ChunkTag("GLOB"), Code_LoadGlobalInitialisers},
-    {ChunkTag("SHDR"), Shader_LoadChunk},
-    {ChunkTag("FONT"), Font_Load},
-    {ChunkTag("TMLN"), TimeLine_Load},
-    {ChunkTag("OBJT"), Object_LoadChunk},
-    {ChunkTag("ROOM"), Room_LoadChunk},
-    {ChunkTag("TPAG"), Texture_LoadPageEntries},
-    {ChunkTag("CODE"), Code_LoadChunk},
-    {ChunkTag("FUNC"), Code_LoadFunctions},
-    {ChunkTag("LANG"), Language_Load},
-    {ChunkTag("TXTR"), Texture_Load},
-    {ChunkTag("AUDO"), Audio_WAVs},
+constexpr ChunkEntry kChunks[] = {
+    {ChunkTag(chunk::kGeneral), General_Load},
+    {ChunkTag(chunk::kGeneral7), General_LoadOld},
+    {ChunkTag(chunk::kGeneralL), General_LoadOld},
+    {ChunkTag(chunk::kOptions), Options},
+    {ChunkTag(chunk::kExtensions), Extension_LoadChunk},
+    {ChunkTag(chunk::kSounds), Audio_Load},
+    {ChunkTag(chunk::kAudioGroups), AudioGroup_Load},
+    {ChunkTag(chunk::kSprites), Sprite_Load},
+    {ChunkTag(chunk::kBackgrounds), Background_Load},
+    {ChunkTag(chunk::kPaths), Path_LoadChunk},
+    {ChunkTag(chunk::kScripts), Script_Load},
+    {ChunkTag(chunk::kGlobalInits), Code_LoadGlobalInitialisers},
+    {ChunkTag(chunk::kShaders), Shader_LoadChunk},
+    {ChunkTag(chunk::kFonts), Font_Load},
+    {ChunkTag(chunk::kTimelines), TimeLine_Load},
+    {ChunkTag(chunk::kObjects), Object_LoadChunk},
+    {ChunkTag(chunk::kRooms), Room_LoadChunk},
+    {ChunkTag(chunk::kTexturePages), Texture_LoadPageEntries},
+    {ChunkTag(chunk::kCode), Code_LoadChunk},
+    {ChunkTag(chunk::kFunctions), Code_LoadFunctions},
+    {ChunkTag(chunk::kLanguages), Language_Load},
+    {ChunkTag(chunk::kTextures), Texture_Load},
+    {ChunkTag(chunk::kAudio), Audio_WAVs},
     // Read by Code_Load in the first pass, or not read at all.
-    {ChunkTag("VARI"), nullptr},
-    {ChunkTag("STRG"), nullptr},
-    {ChunkTag("DAFL"), nullptr},
-    {ChunkTag("HELP"), nullptr},
-    {ChunkTag("STAT"), nullptr},
-    {ChunkTag("PSPS"), nullptr},
-    {ChunkTag("RASP"), nullptr},
+    {ChunkTag(chunk::kVariables), nullptr},
+    {ChunkTag(chunk::kStrings), nullptr},
+    {ChunkTag(chunk::kDataFiles), nullptr},
+    {ChunkTag(chunk::kHelp), nullptr},
+    {ChunkTag(chunk::kStatistics), nullptr},
+    {ChunkTag(chunk::kParticleSystems), nullptr},
+    {ChunkTag(chunk::kRasterPages), nullptr},
 };
+
+// The table has each tag of the shared chunk list once, and no other.
+constexpr bool MatchesTheChunkList() {
+  for (const ChunkEntry& e : kChunks)
+    if (!chunk::IsGameDataTag(e.tag)) return false;
+  for (const char (*name)[5] : chunk::kGameData) {
+    int found = 0;
+    for (const ChunkEntry& e : kChunks) found += e.tag == ChunkTag(*name);
+    if (found != 1) return false;
+  }
+  return true;
+}
+static_assert(MatchesTheChunkList(), "the dispatch table and the shared chunk list must name the same chunks");
 
 }  // namespace
 

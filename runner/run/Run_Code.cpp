@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bytes/Bytes_ChunkFormat.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "run/Run_Log.h"
@@ -54,15 +55,14 @@ bool WalkInstructions(uint8_t* code, uint32_t length, bool convert) {
   uint32_t pos = 0;
   while (pos < length) {
     if (length - pos < 4) return false;
-    uint32_t word;
-    std::memcpy(&word, code + pos, 4);
+    const uint32_t word = bytes::Load<uint32_t>(code + pos);
     const uint32_t operand = OperandBytes(word);
     if (convert) {
       const uint32_t oldByte = word >> 24;
       const uint32_t op = NewOpcode(oldByte & 0x1F);
       uint32_t converted = (word & ~0x1F000000u) | (op << 24);
       if (op == 21) converted = (converted & ~0x0000FF00u) | (((oldByte - 16) & 0xFF) << 8);
-      std::memcpy(code + pos, &converted, 4);
+      bytes::Store(code + pos, converted);
     }
     pos += 4;
     if (operand > length - pos) return false;
@@ -135,11 +135,11 @@ bool Code_Load(uint8_t* data, size_t length) {
     return false;
   }
   for (const ChunkLocation& c : chunks) {
-    if (c.tag == ChunkTag("CODE") && !g_CodeChunk.codeEnd) {
+    if (c.tag == ChunkTag(chunk::kCode) && !g_CodeChunk.codeEnd) {
       g_CodeChunk.codeBegin = c.data;
       g_CodeChunk.codeEnd = c.data + c.size;
     }
-    if (c.tag == ChunkTag("STRG") && !g_stringsEnd) {
+    if (c.tag == ChunkTag(chunk::kStrings) && !g_stringsEnd) {
       g_stringsBegin = c.data;
       g_stringsEnd = c.data + c.size;
     }
@@ -150,7 +150,8 @@ bool Code_Load(uint8_t* data, size_t length) {
     if (c.size == 0) continue;
     uint8_t* chunk = data + c.data;
     ChunkReader r(g_codeImage, chunk, c.size);
-    if (c.tag == ChunkTag("GEN8") || c.tag == ChunkTag("GEN7") || c.tag == ChunkTag("GENL")) {
+    if (c.tag == ChunkTag(chunk::kGeneral) || c.tag == ChunkTag(chunk::kGeneral7) ||
+        c.tag == ChunkTag(chunk::kGeneralL)) {
       Run_Log("Get Header Information\n");
       if (!General_ReadHeader(chunk, c.size, g_codeImage)) {
         Run_LoadError("Error on load\nThe chunk %s of the game data is damaged\n", Run_TagText(c.tag).c_str());
@@ -162,7 +163,7 @@ bool Code_Load(uint8_t* data, size_t length) {
         g_builtinsRegistered = true;
         g_registerBuiltins();
       }
-    } else if (c.tag == ChunkTag("CODE")) {
+    } else if (c.tag == ChunkTag(chunk::kCode)) {
       Run_Log("Code_Load()\n");
       if (c.data != g_CodeChunk.codeBegin) continue;  // only the first code chunk counts
       g_CodeChunk.present = true;
@@ -173,7 +174,7 @@ bool Code_Load(uint8_t* data, size_t length) {
         g_CodeChunk.count = 0;
         ok = false;
       }
-    } else if (c.tag == ChunkTag("STRG")) {
+    } else if (c.tag == ChunkTag(chunk::kStrings)) {
       Run_Log("ID_STRG\n");
       if (c.data != g_stringsBegin) continue;
       g_CodeChunk.stringCount = r.Count(4);
@@ -183,7 +184,7 @@ bool Code_Load(uint8_t* data, size_t length) {
         g_CodeChunk.stringCount = 0;
         ok = false;
       }
-    } else if (c.tag == ChunkTag("VARI")) {
+    } else if (c.tag == ChunkTag(chunk::kVariables)) {
       Run_Log("VARI_Load()\n");
       g_CodeChunk.variables = chunk;
       g_CodeChunk.variableWords = c.size / 4;
@@ -198,15 +199,13 @@ bool Code_Load(uint8_t* data, size_t length) {
 
 bool Code_GetEntry(int32_t index, CodeEntryView* out) {
   if (index < 0 || uint32_t(index) >= g_CodeChunk.count || !g_CodeChunk.list) return false;
-  uint32_t offset;
-  std::memcpy(&offset, g_CodeChunk.list + 4 * size_t(index), 4);
+  const uint32_t offset = bytes::Load<uint32_t>(g_CodeChunk.list + 4 * size_t(index));
   return ReadEntry(g_codeImage, g_CodeChunk.codeBegin, g_CodeChunk.codeEnd, offset, g_General.newCodeFormat, out);
 }
 
 bool Code_GetString(int32_t index, const char** text, uint32_t* length) {
   if (index < 0 || uint32_t(index) >= g_CodeChunk.stringCount || !g_CodeChunk.strings) return false;
-  uint32_t offset;
-  std::memcpy(&offset, g_CodeChunk.strings + 4 * size_t(index), 4);
+  const uint32_t offset = bytes::Load<uint32_t>(g_CodeChunk.strings + 4 * size_t(index));
   ChunkReader strings(g_codeImage, g_stringsBegin, g_stringsEnd);
   ChunkReader s = strings.Sub(offset);
   uint32_t n = s.U32();
@@ -250,9 +249,7 @@ int32_t Loader_GlobalInitCount() { return int32_t(g_CodeChunk.globalInitCount); 
 
 int32_t Loader_GlobalInitCode(int32_t i) {
   if (i < 0 || uint32_t(i) >= g_CodeChunk.globalInitCount) return -1;
-  int32_t code;
-  std::memcpy(&code, g_CodeChunk.globalInits + 4 * size_t(i), 4);
-  return code;
+  return bytes::Load<int32_t>(g_CodeChunk.globalInits + 4 * size_t(i));
 }
 
 void Code_ResetWalkState() {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "run/Run_CompiledCode.h"
 
 struct CodeChunkState {

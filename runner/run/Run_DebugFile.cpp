@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "bytes/Bytes_ChunkFormat.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Form.h"
 #include "run/Run_Log.h"
@@ -29,9 +30,9 @@ void Run_LoadDebugFile(const char* name) {
     Run_Log("Process Chunk: %s   %d\n", Run_TagText(c.tag).c_str(), int(c.size));
     if (c.size < 4) continue;
     DebugRecords* kept = nullptr;
-    if (c.tag == ChunkTag("DBGI")) kept = &g_DebugFile.debugInfo;
-    else if (c.tag == ChunkTag("INST")) kept = &g_DebugFile.instanceNames;
-    else if (c.tag == ChunkTag("SCPT")) kept = &g_DebugFile.scripts;
+    if (c.tag == ChunkTag(chunk::kDebugInfo)) kept = &g_DebugFile.debugInfo;
+    else if (c.tag == ChunkTag(chunk::kInstanceNames)) kept = &g_DebugFile.instanceNames;
+    else if (c.tag == ChunkTag(chunk::kDebugScripts)) kept = &g_DebugFile.scripts;
     if (!kept) continue;
     bool ok = true;
     kept->count = g_debugImage.U32(c.data, &ok);

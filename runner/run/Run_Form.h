@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "run/Run_CompiledCode.h"
 
 // One chunk of the frame: its tag and where its data lies.

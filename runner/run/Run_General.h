@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 
 struct GeneralInfo {
   bool present = false;          // the first pass found the chunk

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bytes/Bytes_ChunkFormat.h"
 #include "run/Run_Log.h"
 
 namespace {
@@ -11,9 +12,6 @@ TextureCreateFn g_create = nullptr;
 uint8_t* g_pageChunk = nullptr;
 uint32_t g_pageChunkSize = 0;
 std::vector<int32_t> g_ids;
-
-constexpr uint32_t kPageEntrySize = 22;    // eleven 16-bit fields
-constexpr uint32_t kPageFieldOffset = 20;  // the eleventh: the texture page
 }  // namespace
 
 void Texture_SetCreator(TextureCreateFn create) { g_create = create; }
@@ -34,7 +32,7 @@ bool Texture_LoadPageEntries(uint8_t* data, uint32_t size, const GameImage& imag
   uint32_t n = r.Count(4);
   for (uint32_t i = 0; i < n && r.Ok(); ++i) {
     ChunkReader entry = r.Sub(r.U32());
-    if (!entry.Bytes(kPageEntrySize)) return false;
+    if (!entry.Bytes(record::kTexturePageEntrySize)) return false;
   }
   if (!r.Ok()) return false;
   g_pageChunk = data;
@@ -90,16 +88,15 @@ bool Texture_Load(uint8_t* data, uint32_t size, const GameImage& image) {
     uint32_t count = pages.Count(4);
     for (uint32_t i = 0; i < count && pages.Ok(); ++i) {
       ChunkReader entry = pages.Sub(pages.U32());
-      uint8_t* field = entry.Skip(kPageFieldOffset) ? entry.Bytes(2) : nullptr;
-      if (!field) return false;
-      int16_t page;
-      std::memcpy(&page, field, 2);
+      if (!entry.Skip(record::kTexturePageEntryPageOffset)) return false;
+      const uint64_t field = entry.Offset();
+      const int16_t page = entry.I16();
+      if (!entry.Ok()) return false;
       if (page < 0 || uint32_t(page) >= n) {
         Run_Log("what!!!!\n");
         continue;
       }
-      uint16_t id = uint16_t(g_ids[uint32_t(page)]);
-      std::memcpy(field, &id, 2);
+      image.Put(field, uint16_t(g_ids[uint32_t(page)]));
     }
     if (!pages.Ok()) return false;
   }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 
 // Makes a texture from one encoded image of the texture chunk: the image's own bytes and length,
 // and the entry's flag bit 0. Answers the texture id (-1 for none).

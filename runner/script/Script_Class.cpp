@@ -1,9 +1,9 @@
 // One script resource.
 #include "script/Script_Class.h"
 
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Entry.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 #include "script/Script_Main.h"
 
 CScript::~CScript() { delete m_code; }

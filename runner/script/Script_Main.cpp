@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_Code.h"
 #include "script/Script_Class.h"
 

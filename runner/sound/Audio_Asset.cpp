@@ -13,7 +13,7 @@
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Thread.h"
 #include "buffer/Buffer_SaveArea.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Ogg.h"
 #include "sound/Sound_Legacy.h"

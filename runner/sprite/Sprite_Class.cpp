@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "base/Base_Truncate.h"
+#include "bytes/Bytes_Reader.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 

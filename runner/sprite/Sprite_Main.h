@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 
 class CInstance;
 class CSprite;

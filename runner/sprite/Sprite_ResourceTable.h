@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "base/RValue.h"
+#include "bytes/Bytes_Reader.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 
 template <typename T>
 struct ResourceTable {

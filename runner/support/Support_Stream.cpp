@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytes/Bytes_Endian.h"
 #include "platform/MemoryManager.h"
 #include "support/Support_Data_Structures_Env.h"
 
@@ -99,27 +100,17 @@ int64_t MemoryStream::Read(void* destination, int64_t n) {
 }
 
 // A number needs all of its bytes: with fewer left the read gives 0 and the position stays.
-int32_t MemoryStream::ReadInteger() {
-  uint8_t b[4];
-  if (Remaining() < 4) return 0;
-  Read(b, 4);
-  return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+template <typename T>
+T MemoryStream::ReadNumber() {
+  if (Remaining() < int64_t(sizeof(T))) return T{};
+  const T v = bytes::Load<T>(m_data + m_position);
+  m_position += int64_t(sizeof(T));
+  return v;
 }
 
-int64_t MemoryStream::ReadInt64() {
-  if (Remaining() < 8) return 0;
-  uint32_t lo = uint32_t(ReadInteger());
-  uint32_t hi = uint32_t(ReadInteger());
-  return int64_t(uint64_t(hi) << 32 | lo);
-}
-
-double MemoryStream::ReadReal() {
-  if (Remaining() < 8) return 0.0;
-  uint64_t bits = uint64_t(ReadInt64());
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
+int32_t MemoryStream::ReadInteger() { return ReadNumber<int32_t>(); }
+int64_t MemoryStream::ReadInt64() { return ReadNumber<int64_t>(); }
+double MemoryStream::ReadReal() { return ReadNumber<double>(); }
 
 bool MemoryStream::ReadBoolean() { return ReadInteger() != 0; }
 
@@ -226,22 +217,16 @@ int64_t MemoryStream::Write(const void* source, int64_t n) {
   return n;
 }
 
-void MemoryStream::WriteInteger(int32_t value) {
-  uint32_t v = uint32_t(value);
-  uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  Write(b, 4);
+template <typename T>
+void MemoryStream::WriteNumber(T value) {
+  uint8_t b[sizeof(T)];
+  bytes::Store(b, value);
+  Write(b, int64_t(sizeof(T)));
 }
 
-void MemoryStream::WriteInt64(int64_t value) {
-  WriteInteger(int32_t(uint32_t(uint64_t(value))));
-  WriteInteger(int32_t(uint32_t(uint64_t(value) >> 32)));
-}
-
-void MemoryStream::WriteReal(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, 8);
-  WriteInt64(int64_t(bits));
-}
+void MemoryStream::WriteInteger(int32_t value) { WriteNumber(value); }
+void MemoryStream::WriteInt64(int64_t value) { WriteNumber(value); }
+void MemoryStream::WriteReal(double value) { WriteNumber(value); }
 
 void MemoryStream::WriteBoolean(bool value) { WriteInteger(value ? 1 : 0); }
 

@@ -70,6 +70,11 @@ class MemoryStream {
 
  private:
   bool Reserve(int64_t n);
+  // A little-endian number at the position; a read with fewer bytes left gives 0 and moves nothing.
+  template <typename T>
+  T ReadNumber();
+  template <typename T>
+  void WriteNumber(T value);
 
   bool m_external = false;
   int64_t m_size = 0;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Error.h"
-#include "run/Run_ChunkReader.h"
 
 namespace {
 const TimeLineEventOps* g_ops = nullptr;

@@ -8,7 +8,7 @@
 #include "code/Code_Error.h"
 #include "base/RValue.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "timeline/TimeLine_Class.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "buffer/Buffer_IBuffer.h"
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "object/Object_Class.h"
@@ -12,7 +13,6 @@
 #include "object/Object_Room.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_General.h"
 #include "run/Run_Globals.h"
 #include "variable/Variable_BuiltIn.h"

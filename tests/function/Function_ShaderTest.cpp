@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "Iospack_Game.h"
+#include "bytes/Bytes_Reader.h"
 #include "function/GenerationFixture.h"
 #include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
-#include "run/Run_ChunkReader.h"
 #include "support/Support_GameData.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bytes/Bytes_Reader.h"
 #include "extension/Extension_Package.h"
-#include "run/Run_ChunkReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bytes/Bytes_Reader.h"
 #include "object/Object_Class.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_General.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Entry.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_General.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bytes/Bytes_Reader.h"
 #include "code/Code_Entry.h"
 #include "graphics/Graphics_Window.h"
 #include "object/Object_Class.h"
@@ -16,7 +17,6 @@
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
 #include "room/Room_Main.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_General.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "script/Script_Main.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "background/Background_Main.h"
+#include "bytes/Bytes_Reader.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
-#include "run/Run_ChunkReader.h"
 #include "run/Run_Globals.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Iospack_Game.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"

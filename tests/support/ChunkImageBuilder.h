@@ -6,24 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
+#include "bytes/Bytes_Writer.h"
 
 class ChunkImageBuilder {
  public:
   // The offset the next byte will have.
-  uint32_t Here() const { return static_cast<uint32_t>(bytes_.size()); }
+  uint32_t Here() const { return static_cast<uint32_t>(out_.Size()); }
 
   uint32_t Word(uint32_t v) {
     uint32_t at = Here();
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    out_.U32(v);
     return at;
   }
   uint32_t Int(int32_t v) { return Word(static_cast<uint32_t>(v)); }
   // Writes a zero-terminated text; answers its offset.
   uint32_t Text(const std::string& s) {
     uint32_t at = Here();
-    bytes_.insert(bytes_.end(), s.begin(), s.end());
-    bytes_.push_back(0);
+    out_.Raw(s.data(), s.size());
+    out_.U8(0);
     return at;
   }
   // Writes a slot table {count, count zero offsets}; answers the offsets of the slots.
@@ -34,16 +35,14 @@ class ChunkImageBuilder {
     return slots;
   }
   // Overwrites the word at an offset (to fill in offsets known later).
-  void Patch(uint32_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
+  void Patch(uint32_t at, uint32_t v) { out_.Patch(at, v); }
   // Keeps only the first n bytes (a truncated file).
-  void Truncate(size_t n) { bytes_.resize(n); }
+  void Truncate(size_t n) { out_.Bytes().resize(n); }
 
-  std::vector<uint8_t>& Bytes() { return bytes_; }
+  std::vector<uint8_t>& Bytes() { return out_.Bytes(); }
 
  private:
-  std::vector<uint8_t> bytes_;
+  ByteWriter out_;
 };
 
 // An image over a builder's bytes, and the chunk that starts at an offset and runs to an end.

@@ -26,15 +26,15 @@ void Chain(Blob& b, const std::vector<size_t>& pos, uint32_t distanceMask) {
   for (size_t k = 0; k < pos.size(); ++k) {
     uint32_t distance = k + 1 < pos.size() ? uint32_t(pos[k + 1] - pos[k]) : 0;
     if (distance & ~distanceMask) throw std::runtime_error("a reference chain step is too long");
-    uint32_t old = b.WordAt(pos[k] + 4);
-    b.PatchU32(pos[k] + 4, (old & ~distanceMask) | distance);
+    uint32_t old = b.At<uint32_t>(pos[k] + 4);
+    b.Patch<uint32_t>(pos[k] + 4, (old & ~distanceMask) | distance);
   }
 }
 
 }  // namespace
 
 CodeLayout WriteCode(DataFile& file, const Code& code) {
-  Blob& b = file.AddChunk("CODE");
+  Blob& b = file.AddChunk(chunk::kCode);
   CodeLayout layout;
   layout.chunkStart = file.NewLabel();
   b.Mark(layout.chunkStart);
@@ -48,7 +48,7 @@ CodeLayout WriteCode(DataFile& file, const Code& code) {
     b.U32(uint32_t(4 * e.words.size()));
     if (code.newFormat) {
       b.U32(uint32_t(e.locals) | uint32_t(e.arguments) << 16);
-      b.I32(8);  // the instructions follow this entry: 8 bytes from this field
+      b.I32(record::kCodeEntryInstructionsDistance);  // the instructions follow this entry
       b.U32(e.notWalked);
     }
     layout.instructions.push_back(b.Size());
@@ -62,7 +62,7 @@ CodeLayout WriteCode(DataFile& file, const Code& code) {
 }
 
 void WriteVariables(DataFile& file, const Code& code, const CodeLayout& layout) {
-  Blob& b = file.AddChunk("VARI");
+  Blob& b = file.AddChunk(chunk::kVariables);
   if (code.newFormat) {
     b.I32(code.globalCount);
     b.I32(code.instanceCount);
@@ -82,7 +82,7 @@ void WriteVariables(DataFile& file, const Code& code, const CodeLayout& layout) 
 }
 
 void WriteFunctions(DataFile& file, const Code& code, const CodeLayout& layout) {
-  Blob& b = file.AddChunk("FUNC");
+  Blob& b = file.AddChunk(chunk::kFunctions);
   if (code.newFormat) b.U32(uint32_t(code.functions.size()));
   for (const FunctionName& f : code.functions) {
     std::vector<size_t> pos = UsePositions(f.uses, code, layout);

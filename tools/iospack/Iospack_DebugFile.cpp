@@ -12,9 +12,9 @@ std::vector<uint8_t> BuildDebugFile(const DebugFile& d) {
     b.U32(count);
     b.Raw(records.data(), records.size());
   };
-  chunk("DBGI", d.debugInfoCount, d.debugInfo);
-  chunk("INST", d.instanceNameCount, d.instanceNames);
-  chunk("SCPT", d.scriptCount, d.scripts);
+  chunk(chunk::kDebugInfo, d.debugInfoCount, d.debugInfo);
+  chunk(chunk::kInstanceNames, d.instanceNameCount, d.instanceNames);
+  chunk(chunk::kDebugScripts, d.scriptCount, d.scripts);
   return file.Build();
 }
 

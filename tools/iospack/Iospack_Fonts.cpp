@@ -19,7 +19,7 @@ std::array<uint16_t, 256> DefaultCharacterMap() {
 
 void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, const std::vector<Label>& pages,
                 const std::array<uint16_t, 256>& map) {
-  Blob& b = file.AddChunk("FONT");
+  Blob& b = file.AddChunk(chunk::kFonts);
   std::vector<Label> labels = file.NewLabels(fonts.size());
   b.U32(uint32_t(fonts.size()));
   for (size_t i = 0; i < fonts.size(); ++i) b.Ref(fonts[i] ? labels[i] : kNoLabel);

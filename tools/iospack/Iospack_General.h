@@ -9,7 +9,7 @@
 namespace iospack {
 
 struct General {
-  std::string tag = "GEN8";
+  std::string tag = chunk::kGeneral;
   uint8_t flagsByte = 0;        // bit 0: debug_mode reads 0
   uint8_t version = 14;         // format version V; above 14 the code chunks use the new format
   std::string configName = "Default";

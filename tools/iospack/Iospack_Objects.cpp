@@ -8,7 +8,7 @@
 namespace iospack {
 
 void WriteObjects(DataFile& file, const std::vector<std::optional<Object>>& objects, uint8_t version) {
-  Blob& b = file.AddChunk("OBJT");
+  Blob& b = file.AddChunk(chunk::kObjects);
   std::vector<Label> labels = file.NewLabels(objects.size());
   b.U32(uint32_t(objects.size()));
   for (size_t i = 0; i < objects.size(); ++i) b.Ref(objects[i] ? labels[i] : kNoLabel);

@@ -82,7 +82,7 @@ void WriteWordLayout(Blob& b, const Options& o) {
 }  // namespace
 
 void WriteOptions(DataFile& file, const Options& o) {
-  Blob& b = file.AddChunk("OPTN");
+  Blob& b = file.AddChunk(chunk::kOptions);
   if (o.flagLayout) WriteFlagLayout(b, o);
   else WriteWordLayout(b, o);
 }

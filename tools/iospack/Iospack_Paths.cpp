@@ -4,7 +4,7 @@
 namespace iospack {
 
 void WritePaths(DataFile& file, const std::vector<std::optional<Path>>& paths) {
-  Blob& b = file.AddChunk("PATH");
+  Blob& b = file.AddChunk(chunk::kPaths);
   std::vector<Label> labels = file.NewLabels(paths.size());
   b.U32(uint32_t(paths.size()));
   for (size_t i = 0; i < paths.size(); ++i) b.Ref(paths[i] ? labels[i] : kNoLabel);

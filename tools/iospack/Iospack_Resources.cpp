@@ -15,7 +15,7 @@ void WriteActionList(DataFile& file, Blob& b, int32_t codeIndex) {
 }
 
 void WriteScripts(DataFile& file, const std::vector<std::optional<Script>>& scripts) {
-  Blob& b = file.AddChunk("SCPT");
+  Blob& b = file.AddChunk(chunk::kScripts);
   std::vector<Label> labels = file.NewLabels(scripts.size());
   b.U32(uint32_t(scripts.size()));
   for (size_t i = 0; i < scripts.size(); ++i) b.Ref(scripts[i] ? labels[i] : kNoLabel);
@@ -28,13 +28,13 @@ void WriteScripts(DataFile& file, const std::vector<std::optional<Script>>& scri
 }
 
 void WriteGlobalInitialisers(DataFile& file, const std::vector<int32_t>& codeIndices) {
-  Blob& b = file.AddChunk("GLOB");
+  Blob& b = file.AddChunk(chunk::kGlobalInits);
   b.U32(uint32_t(codeIndices.size()));
   for (int32_t c : codeIndices) b.I32(c);
 }
 
 void WriteTimelines(DataFile& file, const std::vector<std::optional<Timeline>>& timelines) {
-  Blob& b = file.AddChunk("TMLN");
+  Blob& b = file.AddChunk(chunk::kTimelines);
   std::vector<Label> labels = file.NewLabels(timelines.size());
   b.U32(uint32_t(timelines.size()));
   for (size_t i = 0; i < timelines.size(); ++i) b.Ref(timelines[i] ? labels[i] : kNoLabel);

@@ -130,7 +130,7 @@ void WriteRoom(DataFile& file, Blob& b, const Room& r) {
 }  // namespace
 
 void WriteRooms(DataFile& file, const std::vector<std::optional<Room>>& rooms) {
-  Blob& b = file.AddChunk("ROOM");
+  Blob& b = file.AddChunk(chunk::kRooms);
   std::vector<Label> labels = file.NewLabels(rooms.size());
   b.U32(uint32_t(rooms.size()));
   for (size_t i = 0; i < rooms.size(); ++i) b.Ref(rooms[i] ? labels[i] : kNoLabel);

@@ -4,7 +4,7 @@
 namespace iospack {
 
 void WriteShaders(DataFile& file, const std::vector<Shader>& shaders) {
-  Blob& b = file.AddChunk("SHDR");
+  Blob& b = file.AddChunk(chunk::kShaders);
   std::vector<Label> labels = file.NewLabels(shaders.size());
   b.U32(uint32_t(shaders.size()));
   for (Label label : labels) b.Ref(label);

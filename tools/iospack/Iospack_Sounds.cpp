@@ -12,7 +12,7 @@
 namespace iospack {
 
 void WriteSounds(DataFile& file, const std::vector<std::optional<Sound>>& sounds) {
-  Blob& b = file.AddChunk("SOND");
+  Blob& b = file.AddChunk(chunk::kSounds);
   std::vector<Label> labels = file.NewLabels(sounds.size());
   b.U32(uint32_t(sounds.size()));
   for (size_t i = 0; i < sounds.size(); ++i) b.Ref(sounds[i] ? labels[i] : kNoLabel);
@@ -33,7 +33,7 @@ void WriteSounds(DataFile& file, const std::vector<std::optional<Sound>>& sounds
 }
 
 void WriteAudioGroups(DataFile& file, const std::vector<std::optional<std::string>>& groups) {
-  Blob& b = file.AddChunk("AGRP");
+  Blob& b = file.AddChunk(chunk::kAudioGroups);
   std::vector<Label> labels = file.NewLabels(groups.size());
   b.U32(uint32_t(groups.size()));
   for (Label l : labels) b.Ref(l);
@@ -45,7 +45,7 @@ void WriteAudioGroups(DataFile& file, const std::vector<std::optional<std::strin
 }
 
 void WriteAudio(DataFile& file, const std::vector<AudioEntry>& entries) {
-  Blob& b = file.AddChunk("AUDO");
+  Blob& b = file.AddChunk(chunk::kAudio);
   std::vector<Label> labels = file.NewLabels(entries.size());
   b.U32(uint32_t(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) b.Ref(entries[i] ? labels[i] : kNoLabel);

@@ -29,7 +29,7 @@ void WriteMask(Blob& b, const Sprite& s, const std::vector<uint8_t>& mask) {
 
 void WriteSprites(DataFile& file, const std::vector<std::optional<Sprite>>& sprites, const std::vector<Label>& pages,
                   bool secondGeneration) {
-  Blob& b = file.AddChunk("SPRT");
+  Blob& b = file.AddChunk(chunk::kSprites);
   std::vector<Label> labels = file.NewLabels(sprites.size());
   b.U32(uint32_t(sprites.size()));
   for (size_t i = 0; i < sprites.size(); ++i) b.Ref(sprites[i] ? labels[i] : kNoLabel);
@@ -73,7 +73,7 @@ void WriteSprites(DataFile& file, const std::vector<std::optional<Sprite>>& spri
 
 void WriteBackgrounds(DataFile& file, const std::vector<std::optional<Background>>& backgrounds,
                       const std::vector<Label>& pages) {
-  Blob& b = file.AddChunk("BGND");
+  Blob& b = file.AddChunk(chunk::kBackgrounds);
   std::vector<Label> labels = file.NewLabels(backgrounds.size());
   b.U32(uint32_t(backgrounds.size()));
   for (size_t i = 0; i < backgrounds.size(); ++i) b.Ref(backgrounds[i] ? labels[i] : kNoLabel);

@@ -10,7 +10,7 @@ std::vector<Label> WriteTexturePages(DataFile& file, const std::vector<TexturePa
 }
 
 void WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entries, const std::vector<Label>& labels) {
-  Blob& b = file.AddChunk("TPAG");
+  Blob& b = file.AddChunk(chunk::kTexturePages);
   b.U32(uint32_t(entries.size()));
   for (Label l : labels) b.Ref(l);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -19,12 +19,12 @@ void WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entr
     for (int16_t v : {e.x, e.y, e.width, e.height, e.xOffset, e.yOffset, e.cropWidth, e.cropHeight,
                       e.frameWidth, e.frameHeight, e.texturePage})
       b.I16(v);
-    b.Align(4);
+    b.Align(record::kTexturePageEntryAlign);
   }
 }
 
 void WriteTextures(DataFile& file, const std::vector<Texture>& textures) {
-  Blob& b = file.AddChunk("TXTR");
+  Blob& b = file.AddChunk(chunk::kTextures);
   std::vector<Label> labels = file.NewLabels(textures.size());
   std::vector<Label> data = file.NewLabels(textures.size());
   b.U32(uint32_t(textures.size()));

@@ -8,40 +8,19 @@
 
 namespace iospack {
 
-void Blob::Raw(const void* p, size_t n) {
-  auto* b = static_cast<const uint8_t*>(p);
-  bytes_.insert(bytes_.end(), b, b + n);
-}
-
-void Blob::Align(size_t n) {
-  while (bytes_.size() % n) bytes_.push_back(0);
-}
-
-void Blob::PatchU32(size_t pos, uint32_t v) {
-  if (pos + 4 > bytes_.size()) throw std::runtime_error("patch outside the blob");
-  std::memcpy(&bytes_[pos], &v, 4);
-}
-
-uint32_t Blob::WordAt(size_t pos) const {
-  uint32_t v = 0;
-  if (pos + 4 > bytes_.size()) throw std::runtime_error("read outside the blob");
-  std::memcpy(&v, &bytes_[pos], 4);
-  return v;
-}
-
 void Blob::Ref(Label label) { Ref(label, 0); }
 
 void Blob::Ref(Label label, int64_t add) {
-  if (label != kNoLabel) refs_.push_back({bytes_.size(), label, add});
+  if (label != kNoLabel) refs_.push_back({Size(), label, add});
   U32(0);
 }
 
 void Blob::Text(std::string_view text) {
-  texts_.push_back({bytes_.size(), std::string(text)});
+  texts_.push_back({Size(), std::string(text)});
   U32(0);
 }
 
-void Blob::Mark(Label label) { marks_.push_back({label, bytes_.size()}); }
+void Blob::Mark(Label label) { marks_.push_back({label, Size()}); }
 
 void Blob::MarkAt(Label label, size_t pos) { marks_.push_back({label, pos}); }
 
@@ -60,7 +39,7 @@ Blob& DataFile::AddChunk(std::string_view tag) {
 void DataFile::AddStrings() {
   for (auto& c : chunks_)
     if (c.strings) throw std::runtime_error("the string pool is placed twice");
-  chunks_.push_back({"STRG", std::make_unique<Blob>(), true});
+  chunks_.push_back({chunk::kStrings, std::make_unique<Blob>(), true});
 }
 
 Blob* DataFile::FindChunk(std::string_view tag) {
@@ -97,7 +76,7 @@ std::vector<uint8_t> DataFile::Build() const {
   for (auto& c : chunks_) placed |= c.strings;
   std::vector<std::pair<const std::string*, const Blob*>> order;
   for (auto& c : chunks_) order.push_back({&c.tag, c.strings ? &strings : c.blob.get()});
-  static const std::string kStrg = "STRG";
+  static const std::string kStrg = chunk::kStrings;
   if (!placed && !pool.empty()) order.push_back({&kStrg, &strings});
 
   // Layout: every chunk's data offset, then every label's file offset.
@@ -120,19 +99,15 @@ std::vector<uint8_t> DataFile::Build() const {
     }
 
   std::vector<uint8_t> out(offset);
-  std::memcpy(out.data(), "FORM", 4);
-  uint32_t rest = uint32_t(offset - 8);
-  std::memcpy(out.data() + 4, &rest, 4);
+  std::memcpy(out.data(), chunk::kForm, 4);
+  bytes::Store(out.data() + 4, uint32_t(offset - 8));
   for (size_t i = 0; i < order.size(); ++i) {
     uint8_t* head = out.data() + dataOffset[i] - 8;
     std::memcpy(head, order[i].first->data(), 4);
     uint32_t size = uint32_t(order[i].second->Size());
-    std::memcpy(head + 4, &size, 4);
+    bytes::Store(head + 4, size);
     if (size) std::memcpy(head + 8, order[i].second->Bytes().data(), size);
-    auto put = [&](size_t pos, uint64_t value) {
-      uint32_t v = uint32_t(value);
-      std::memcpy(out.data() + dataOffset[i] + pos, &v, 4);
-    };
+    auto put = [&](size_t pos, uint64_t value) { bytes::Store(out.data() + dataOffset[i] + pos, uint32_t(value)); };
     for (auto& r : order[i].second->LabelRefs()) {
       auto it = labelOffset.find(r.label);
       if (it == labelOffset.end()) throw std::runtime_error("a reference to a label never marked");
@@ -143,8 +118,7 @@ std::vector<uint8_t> DataFile::Build() const {
   }
   // The pool's list of entry offsets.
   for (size_t i = 0; i < pool.size(); ++i) {
-    uint32_t v = uint32_t(stringsOffset + entryPos[i]);
-    std::memcpy(out.data() + stringsOffset + listPos + 4 * i, &v, 4);
+    bytes::Store(out.data() + stringsOffset + listPos + 4 * i, uint32_t(stringsOffset + entryPos[i]));
   }
   return out;
 }
@@ -160,8 +134,7 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 size_t FindChunkOffset(const std::vector<uint8_t>& file, std::string_view tag) {
   size_t pos = 8;
   while (pos + 8 <= file.size()) {
-    uint32_t size;
-    std::memcpy(&size, &file[pos + 4], 4);
+    const uint32_t size = bytes::Load<uint32_t>(&file[pos + 4]);
     if (std::memcmp(&file[pos], tag.data(), 4) == 0) return pos;
     pos += 8 + size_t(size);
   }

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/Bytes_ChunkFormat.h"
+#include "bytes/Bytes_Writer.h"
+
 namespace iospack {
 
 // A position in the file that other bytes refer to by its absolute file offset. Labels belong to
@@ -17,27 +20,9 @@ using Label = uint32_t;
 constexpr Label kNoLabel = 0;
 
 // The bytes of one chunk (or of any other blob) with the references that the layout fills in.
-class Blob {
+// The numbers, raw bytes and patches are the shared little-endian writer's.
+class Blob : public ByteWriter {
  public:
-  size_t Size() const { return bytes_.size(); }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
-
-  void U8(uint8_t v) { bytes_.push_back(v); }
-  void U16(uint16_t v) { Raw(&v, 2); }
-  void I16(int16_t v) { Raw(&v, 2); }
-  void U32(uint32_t v) { Raw(&v, 4); }
-  void I32(int32_t v) { Raw(&v, 4); }
-  void F32(float v) { Raw(&v, 4); }
-  void U64(uint64_t v) { Raw(&v, 8); }
-  void I64(int64_t v) { Raw(&v, 8); }
-  void F64(double v) { Raw(&v, 8); }
-  void Raw(const void* p, size_t n);
-  void Zeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
-  void Align(size_t n);
-  // Overwrites a 32-bit word already written at a blob position.
-  void PatchU32(size_t pos, uint32_t v);
-  uint32_t WordAt(size_t pos) const;
-
   // A 32-bit file offset of a label (0 for kNoLabel).
   void Ref(Label label);
   // A 32-bit file offset of a label plus a byte distance.
@@ -61,7 +46,6 @@ class Blob {
   const std::vector<LabelMark>& Marks() const { return marks_; }
 
  private:
-  std::vector<uint8_t> bytes_;
   std::vector<LabelRef> refs_;
   std::vector<TextRef> texts_;
   std::vector<LabelMark> marks_;

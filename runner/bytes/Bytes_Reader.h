@@ -5,12 +5,11 @@
 // Nothing in the file is trusted: every read goes through GameImage or ChunkReader, which check
 // the offset and the size against what is really there before touching a byte.
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-static_assert(std::endian::native == std::endian::little, "the game-data readers assume a little-endian host");
+#include "bytes/Bytes_Endian.h"
 
 // The whole loaded file. The block is writable: some readers patch it in place.
 struct GameImage {
@@ -47,9 +46,25 @@ struct GameImage {
   }
   uint32_t U32(uint64_t offset, bool* ok) const {
     uint32_t v = 0;
-    if (const uint8_t* p = At(offset, 4)) std::memcpy(&v, p, 4);
-    else *ok = false;
+    if (!Get(offset, &v)) *ok = false;
     return v;
+  }
+  // The number at a file offset; false (and *out unchanged) when its bytes are not all inside.
+  template <typename T>
+  bool Get(uint64_t offset, T* out) const {
+    const uint8_t* p = At(offset, sizeof(T));
+    if (!p) return false;
+    *out = bytes::Load<T>(p);
+    return true;
+  }
+  // Writes a number at a file offset (readers that patch the image in place); false when its
+  // bytes are not all inside.
+  template <typename T>
+  bool Put(uint64_t offset, T v) const {
+    uint8_t* p = At(offset, sizeof(T));
+    if (!p) return false;
+    bytes::Store(p, v);
+    return true;
   }
 };
 
@@ -157,9 +172,8 @@ class ChunkReader {
   }
   template <typename T>
   T Read() {
-    T v{};
-    if (!ok_ || sizeof(T) > end_ - pos_) return Failed(), v;
-    std::memcpy(&v, image_->data + pos_, sizeof(T));
+    if (!ok_ || sizeof(T) > end_ - pos_) return Failed(), T{};
+    T v = bytes::Load<T>(image_->data + pos_);
     pos_ += sizeof(T);
     return v;
   }
@@ -172,9 +186,3 @@ class ChunkReader {
 // A chunk handler of the chunk walk: the chunk's data, its size and the image. It answers false
 // when the chunk is damaged; the walk then fails.
 using ChunkHandler = bool (*)(uint8_t* data, uint32_t size, const GameImage& image);
-
-// A chunk tag as the 32-bit little-endian value of its four characters in reading order.
-constexpr uint32_t ChunkTag(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
-         uint32_t(uint8_t(s[3])) << 24;
-}
