@@ -3,6 +3,7 @@
 // of the 4,096 by more (edge pixels). To re-bless after an intended change, see tests/golden/README.md.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -120,6 +121,39 @@ TEST_F(Golden, Surfaces) {
   GR_Surface_Draw_Ext(outer, 38, 62, 1, 1, 90, 0xFFFFFF, 1);
   GR_Surface_Draw_Part(inner, 4, 4, 8, 8, 4, 40, 2, 2, 0xFFFFFF, 1);
   ExpectGolden("surfaces.png");
+}
+
+
+// Rotated, scaled, coloured and half-transparent page quads over each other, then the same under the
+// alpha test and under fog, with a part quad between them.
+void SpriteScene() {
+  const auto image = drawtest::Image(16, 16, [](int x, int y) {
+    const int dx = 2 * x - 15, dy = 2 * y - 15;
+    const uint32_t alpha = uint32_t(std::max(0, 255 - (dx * dx + dy * dy)));
+    return alpha << 24 | uint32_t(40 + 13 * x) << 16 | uint32_t(255 - 9 * y) << 8 | uint32_t(x * y);
+  });
+  const int32_t page = GR_Texture_Create_From_Pixels(16, 16, image.data(), uint32_t(image.size()));
+  KxTPageEntry* entry = TPageEntry_Create();
+  *entry = KxTPageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(page)};
+  for (int i = 0; i < 12; ++i) {
+    const float scale = 0.75f + 0.125f * float(i % 5);
+    GR_TPage_Draw(entry, 8, 8, float(6 + (i * 23) % 52), float(6 + (i * 17) % 30), scale, 2.0f - scale,
+                  0.37f * float(i), 0x40C0FFu ^ uint32_t(i * 0x0F2F1F), i % 3 == 0 ? 0.6f : 1.0f);
+  }
+  GR_TPage_Draw_Part(entry, 2, 2, 10, 10, 40, 40, 1, 1, 0, 0xFFFFFF, 1);
+  GR_D3D_Set_Alpha_Test(1);
+  GR_D3D_Set_Alpha_Test_Ref(160);
+  GR_TPage_Draw(entry, 8, 8, 12, 50, 1.5f, 1.5f, 0.8f, 0xFFFFFF, 1);
+  GR_D3D_Set_Alpha_Test(0);
+  GR_D3D_Set_Fog(1, 0x2040FF, -20, 20);
+  GR_TPage_Draw(entry, 8, 8, 32, 52, 1.25f, 1.0f, -0.3f, 0xFFFFFF, 0.9f);
+  GR_D3D_Set_Fog(0, 0, 0, 1);
+  GR_TPage_Draw(entry, 8, 8, 54, 54, 0.5f, 0.5f, 2.0f, 0x00FF80, 1);
+}
+
+TEST_F(Golden, RotatedSprites) {
+  SpriteScene();
+  ExpectGolden("sprites.png");
 }
 
 }  // namespace
