@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -38,17 +39,16 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720, kSide = 32;
 
-// The window of this benchmark is 1280 x 720: a context of another size made by an earlier benchmark
-// is replaced, and this one is closed again at the end so that later benchmarks make their own.
+// The window of these benchmarks is 1280 x 720: a context of another size made by an earlier benchmark
+// is replaced (the first of them makes it; the later ones find it).
+bool g_fillWindow = false;
+
 struct FillContext {
   std::unique_ptr<BenchRenderer> renderer;
   FillContext() {
-    if (Shell_GL_HasContext()) Shell_GL_DestroyContext();
+    if (Shell_GL_HasContext() && !g_fillWindow) Shell_GL_DestroyContext();
+    g_fillWindow = true;
     renderer = std::make_unique<BenchRenderer>(kWidth, kHeight);
-  }
-  ~FillContext() {
-    renderer.reset();
-    Shell_GL_DestroyContext();
   }
 };
 
@@ -259,13 +259,14 @@ struct MinimalGL {
     bindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     bufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MinimalVertex)), vertices.data(), GL_STREAM_DRAW);
     bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    const auto* base = static_cast<const uint8_t*>(nullptr);
+    // Offsets into the bound vertex buffer.
+    const auto offset = [](uintptr_t bytes) { return reinterpret_cast<const void*>(bytes); };
     g_GL.EnableVertexAttribArray(0);
     g_GL.EnableVertexAttribArray(1);
     g_GL.EnableVertexAttribArray(2);
-    g_GL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MinimalVertex), base);
-    g_GL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MinimalVertex), base + 12);
-    g_GL.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MinimalVertex), base + 16);
+    g_GL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MinimalVertex), offset(0));
+    g_GL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MinimalVertex), offset(12));
+    g_GL.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MinimalVertex), offset(16));
     drawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
     // Leaves nothing behind that the runner's client-memory vertex arrays would trip over.
     g_GL.DisableVertexAttribArray(0);
