@@ -1,9 +1,11 @@
 // Cost of texture-page quads through the vertex batch.
 //
-// BM_TPageQuadsNullSink writes 100,000 entry quads (GR_TPage_Draw, 6 vertices of 24 bytes each) into
-// the batch, whose flushes go to a sink that draws nothing; BM_MemcpyVertexBytes copies the same
-// 14.4 MB of vertex bytes. Compare the two in the same run (target: the quads at most 4x the copy);
-// BM_TPageQuadsAgainstMemcpy reports that ratio itself as the counter "ratio".
+// BM_TPageQuadsNoDraw writes 100,000 entry quads (GR_TPage_Draw) into the batch before graphics
+// start-up, so that its flushes draw nothing: the work of the batch and of the quad placement alone.
+// BM_BatchSizedVertexWrites is what the batch physically must do for them: write the same vertex
+// bytes (as many per quad as a quad takes in the batch) through a buffer of the batch's size, starting
+// over at its front when the next quad does not fit. BM_TPageQuadsAgainstVertexWrites runs both in one
+// loop and reports the counter "ratio" (quads time / writes time; goal at most 4).
 // BM_TPageQuadsLlvmpipe draws the same quads for real on the offscreen context (llvmpipe), one frame
 // per iteration from frame start to the finished picture, and reports the time per frame.
 #include <benchmark/benchmark.h>
@@ -29,9 +31,6 @@
 namespace {
 
 constexpr int kQuads = 100000;
-constexpr size_t kVertexBytes = size_t(kQuads) * 6 * sizeof(Vertex24);
-
-void NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
 
 // A white 16 x 16 page and one entry on it, released again at the end of a benchmark. Before graphics
 // start-up the record keeps its pixels and makes no OpenGL objects.
@@ -57,51 +56,78 @@ void DrawQuads(KxTPageEntry* entry, float width, float height) {
   GR_Batch_Flush();
 }
 
-// The batch with a sink that draws nothing and no states waiting (they would flush every request).
-void NullSinkSetUp() {
-  GR_Batch_SetDrawSink(NullSink);
+// The batch drawing nothing: graphics not started (the benchmark is skipped when an earlier one left
+// them running), no sink, and no states waiting (they would flush every request).
+bool NoDrawSetUp(benchmark::State& state) {
+  if (GR_Graphics_IsReady()) {
+    state.SkipWithError("graphics are running; the batch would draw");
+    return false;
+  }
+  GR_Batch_SetDrawSink(nullptr);
   g_GPUState.dirtyRender = g_GPUState.dirtySampler = g_GPUState.combinedDirty = 0;
+  return true;
 }
 
-void BM_MemcpyVertexBytes(benchmark::State& state) {
-  std::vector<uint8_t> from(kVertexBytes, 1), to(kVertexBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kVertexBytes);
+// The bytes one quad takes in the batch.
+size_t QuadBytes(KxTPageEntry* entry) {
+  GR_Batch_Reset();
+  GR_TPage_Draw(entry, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  const VertexBatchInfo info = GR_Batch_Info();
+  GR_Batch_Reset();
+  return size_t(info.count) * size_t(info.stride);
+}
+
+// Writes the vertex bytes of kQuads quads through a buffer of the batch's size.
+struct VertexWrites {
+  explicit VertexWrites(size_t bytesPerQuad) : quad(bytesPerQuad, 1), buffer(size_t(GR_Batch_Max_Bytes())) {}
+  void Run() {
+    const size_t n = quad.size();
+    size_t at = 0;
+    for (int i = 0; i < kQuads; ++i) {
+      if (at + n > buffer.size()) at = 0;
+      quad[0] = uint8_t(i);  // a quad differs from the one before
+      std::memcpy(&buffer[at], quad.data(), n);
+      at += n;
+    }
+    benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kVertexBytes));
-}
-BENCHMARK(BM_MemcpyVertexBytes)->Unit(benchmark::kMicrosecond);
+  std::vector<uint8_t> quad, buffer;
+};
 
-void BM_TPageQuadsNullSink(benchmark::State& state) {
+void BM_BatchSizedVertexWrites(benchmark::State& state) {
   QuadPage quads;
-  NullSinkSetUp();
+  VertexWrites writes(QuadBytes(&quads.entry));
+  for (auto _ : state) writes.Run();
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(writes.quad.size()) * kQuads);
+}
+BENCHMARK(BM_BatchSizedVertexWrites)->Unit(benchmark::kMicrosecond);
+
+void BM_TPageQuadsNoDraw(benchmark::State& state) {
+  QuadPage quads;
+  if (!NoDrawSetUp(state)) return;
   for (auto _ : state) DrawQuads(&quads.entry, 640, 480);
-  GR_Batch_SetDrawSink(nullptr);
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kVertexBytes));
   state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
 }
-BENCHMARK(BM_TPageQuadsNullSink)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TPageQuadsNoDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_TPageQuadsAgainstMemcpy(benchmark::State& state) {
+void BM_TPageQuadsAgainstVertexWrites(benchmark::State& state) {
   QuadPage quads;
-  NullSinkSetUp();
-  std::vector<uint8_t> from(kVertexBytes, 1), to(kVertexBytes);
-  double quadSeconds = 0, copySeconds = 0;
+  if (!NoDrawSetUp(state)) return;
+  VertexWrites writes(QuadBytes(&quads.entry));
+  double quadSeconds = 0, writeSeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     DrawQuads(&quads.entry, 640, 480);
     const auto middle = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), kVertexBytes);
-    benchmark::ClobberMemory();
+    writes.Run();
     const auto end = std::chrono::steady_clock::now();
     quadSeconds += std::chrono::duration<double>(middle - start).count();
-    copySeconds += std::chrono::duration<double>(end - middle).count();
+    writeSeconds += std::chrono::duration<double>(end - middle).count();
   }
-  GR_Batch_SetDrawSink(nullptr);
-  state.counters["ratio"] = copySeconds > 0 ? quadSeconds / copySeconds : 0;
+  state.counters["ratio"] = writeSeconds > 0 ? quadSeconds / writeSeconds : 0;
 }
-BENCHMARK(BM_TPageQuadsAgainstMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TPageQuadsAgainstVertexWrites)->Unit(benchmark::kMicrosecond);
 
 void BM_TPageQuadsLlvmpipe(benchmark::State& state) {
   constexpr int kWidth = 640, kHeight = 480;

@@ -163,20 +163,27 @@ struct QuadCorner {
   uint32_t colour;
 };
 
-// Six vertices of two triangles in the order of corner indices given.
+constexpr int kStandardOrder[6] = {kTopLeft, kTopRight, kBottomRight, kBottomRight, kBottomLeft, kTopLeft};
+constexpr int kPartOrder[6] = {kTopLeft, kTopRight, kBottomLeft, kTopRight, kBottomRight, kBottomLeft};
+
+// Two triangles over the corners in the order of corner indices given. The standard order is the
+// batch's quad (its four corners in turn), any other goes as six vertices.
 bool EmitQuad(TextureRecord* texture, const QuadCorner (&c)[4], const int (&order)[6]) {
+  const float z = GR_D3D_Get_Depth();
+  if (&order == &kStandardOrder) {
+    auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(texture, 24, 1));
+    if (!v) return false;
+    for (int i = 0; i < 4; ++i) v[i] = Vertex24{c[i].x, c[i].y, z, c[i].colour, c[i].u, c[i].v};
+    return true;
+  }
   auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, texture, 24, 6));
   if (!v) return false;
-  const float z = GR_D3D_Get_Depth();
   for (int i = 0; i < 6; ++i) {
     const QuadCorner& q = c[order[i]];
     v[i] = Vertex24{q.x, q.y, z, q.colour, q.u, q.v};
   }
   return true;
 }
-
-constexpr int kStandardOrder[6] = {kTopLeft, kTopRight, kBottomRight, kBottomRight, kBottomLeft, kTopLeft};
-constexpr int kPartOrder[6] = {kTopLeft, kTopRight, kBottomLeft, kTopRight, kBottomRight, kBottomLeft};
 
 // An axis-aligned rectangle, or one rotated about a pivot: offsets (left, top) .. (right, bottom) from
 // the pivot, already scaled.

@@ -1,7 +1,9 @@
 // The vertex batch and the draw step.
 #include "graphics_api/GraphicsAPI_Batch.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -20,12 +22,44 @@ struct VertexBatch {
   int stride = 0;
   int count = 0;
   int join = 0;
+  bool quads = false;
   uint32_t flushes = 0;
   alignas(16) uint8_t store[kBatchMaxBytes];
 };
 
 VertexBatch g_batch;
 GRBatchDrawSink g_sink = nullptr;
+
+// Quads of one batch at most: their vertices stay within the flush limit.
+constexpr int kMaxQuads = kBatchFlushLimit / 4;
+using QuadIndexList = std::array<uint16_t, size_t(kMaxQuads) * 6>;
+static_assert(kMaxQuads * 4 <= 65536, "quad indices are 16-bit");
+
+// The index list shared by every quad draw: (4q, 4q+1, 4q+2), (4q+2, 4q+3, 4q) for quad q.
+const QuadIndexList& QuadIndices() {
+  static const QuadIndexList list = [] {
+    QuadIndexList l{};
+    for (int q = 0; q < kMaxQuads; ++q) {
+      const auto b = static_cast<uint16_t>(q * 4);
+      const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3), b};
+      std::memcpy(&l[size_t(q) * 6], quad, sizeof quad);
+    }
+    return l;
+  }();
+  return list;
+}
+
+// The six-vertex triangle list of the batch's quads, for a draw sink.
+const uint8_t* QuadsAsTriangles(int quads) {
+  static std::vector<uint8_t> triangles;
+  const auto stride = static_cast<size_t>(g_batch.stride);
+  triangles.resize(static_cast<size_t>(quads) * 6 * stride);
+  const QuadIndexList& indices = QuadIndices();
+  for (size_t i = 0; i < static_cast<size_t>(quads) * 6; ++i) {
+    std::memcpy(&triangles[i * stride], g_batch.store + indices[i] * stride, stride);
+  }
+  return triangles.data();
+}
 
 // Bytes per vertex of a layout: the built-in stride itself, a format's byte size, or 1 for a handle
 // that names no format (reported on the console).
@@ -87,84 +121,34 @@ GLenum GLPrimitive(int kind) {
   }
 }
 
-void FlushLink() { GR_Batch_Flush(); }
-void ForgetLink(const TextureRecord* record) {
-  if (g_batch.texture == record) g_batch.texture = nullptr;
-}
-
-}  // namespace
-
-uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count) {
-  if (count < 0 || count > kBatchMaxVertices) return nullptr;
-  if (kind != g_batch.kind || texture != g_batch.texture || format != g_batch.format || kind == pr_linestrip ||
-      kind == pr_trianglefan || g_batch.count + count > kBatchFlushLimit || g_GPUState.combinedDirty != 0 ||
-      ShaderManager_ChangePending() ||
+// Starts a new batch for a request that cannot share the one in use (flushing that first); false,
+// with nothing reserved, when the request can never fit.
+bool Admit(int kind, bool quads, TextureRecord* texture, int format, int count) {
+  if (kind != g_batch.kind || quads != g_batch.quads || texture != g_batch.texture || format != g_batch.format ||
+      kind == pr_linestrip || kind == pr_trianglefan || g_batch.count + count > kBatchFlushLimit ||
+      g_GPUState.combinedDirty != 0 || ShaderManager_ChangePending() ||
       (static_cast<int64_t>(g_batch.count) + count + 3) * g_batch.stride > kBatchMaxBytes) {
     GR_Batch_Flush();
     g_batch.kind = kind;
+    g_batch.quads = quads;
     g_batch.texture = texture;
     g_batch.format = format;
     g_batch.stride = StrideOf(format);
     // A layout wider than the largest built-in one must still fit the store.
     if (static_cast<int64_t>(count) * g_batch.stride > kBatchMaxBytes) {
       g_batch.kind = -1;
-      return nullptr;
+      g_batch.quads = false;
+      return false;
     }
   }
-  if (kind == pr_trianglestrip) {
-    CompleteJoin();
-    if (g_batch.count > 0) {
-      g_batch.join = g_batch.count;
-      g_batch.count += (g_batch.count & 1) == 0 ? 2 : 3;
-    }
-  }
-  uint8_t* at = VertexAt(g_batch.count);
-  g_batch.count += count;
-  return at;
+  return true;
 }
 
-void GR_Batch_Return(int n) {
-  if (n <= 0 || g_batch.kind < 0) return;
-  g_batch.count = n > g_batch.count ? 0 : g_batch.count - n;
-  if (g_batch.join > 0) {
-    const int stripStart = g_batch.join + ((g_batch.join & 1) == 0 ? 2 : 3);
-    if (g_batch.count <= stripStart) {
-      // The strip that the join would lead into is gone: drop the join and its degenerate slots.
-      g_batch.count = g_batch.join;
-      g_batch.join = 0;
-    }
-  }
-}
-
-void GR_Batch_Flush() {
-  if (g_batch.kind >= 0) {
-    if (g_batch.kind == pr_trianglestrip) CompleteJoin();
-    if (g_sink) {
-      if (g_batch.count > 0) g_sink(g_batch.kind, g_batch.count, g_batch.store, g_batch.format, g_batch.texture);
-    } else {
-      const int stage = BaseTextureStage();
-      if (stage >= 0) Texture_Bind(stage, g_batch.texture);
-      if (g_batch.count > 0) GR_Draw_Vertices(g_batch.kind, g_batch.count, g_batch.store, g_batch.format);
-    }
-    g_batch.kind = -1;
-    g_batch.count = 0;
-    g_batch.join = 0;
-    ++g_batch.flushes;
-  }
-  // Before graphics start-up nothing reaches OpenGL: the states stay wanted until then.
-  if (GR_Graphics_IsReady()) GR_ApplyStateAndPendingShader();
-}
-
-void GR_Batch_Reset() {
-  g_batch.kind = -1;
-  g_batch.count = 0;
-  g_batch.join = 0;
-}
-
-void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
-  if (count <= 0 || !GR_Graphics_IsReady()) return;
+// Chooses the program for a layout and feeds its attributes from base; false when nothing can be
+// drawn.
+bool FeedLayout(const void* base, int format) {
   const ShaderProgram* program = GR_Select_Program(format);
-  if (!program) return;
+  if (!program) return false;
   const auto* at = static_cast<const uint8_t*>(base);
   if (format == 16 || format == 24) {
     Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, format, at);
@@ -179,7 +163,7 @@ void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
     const VertexFormat* vf = VertexFormat_Get(format);
     if (!vf) {
       GR_Disable_Attributes();
-      return;
+      return false;
     }
     const int stride = vf->byteSize;
     auto feedElement = [&](int32_t location, size_t i) {
@@ -211,14 +195,103 @@ void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
       }
     }
   }
+  return true;
+}
+
+void FlushLink() { GR_Batch_Flush(); }
+void ForgetLink(const TextureRecord* record) {
+  if (g_batch.texture == record) g_batch.texture = nullptr;
+}
+
+}  // namespace
+
+uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count) {
+  if (count < 0 || count > kBatchMaxVertices || !Admit(kind, false, texture, format, count)) return nullptr;
+  if (kind == pr_trianglestrip) {
+    CompleteJoin();
+    if (g_batch.count > 0) {
+      g_batch.join = g_batch.count;
+      g_batch.count += (g_batch.count & 1) == 0 ? 2 : 3;
+    }
+  }
+  uint8_t* at = VertexAt(g_batch.count);
+  g_batch.count += count;
+  return at;
+}
+
+uint8_t* GR_Batch_Alloc_Quads(TextureRecord* texture, int format, int count) {
+  if (count < 0 || count > kMaxQuads || !Admit(pr_trianglelist, true, texture, format, count * 4)) return nullptr;
+  uint8_t* at = VertexAt(g_batch.count);
+  g_batch.count += count * 4;
+  return at;
+}
+
+void GR_Batch_Return(int n) {
+  if (n <= 0 || g_batch.kind < 0) return;
+  g_batch.count = n > g_batch.count ? 0 : g_batch.count - n;
+  if (g_batch.join > 0) {
+    const int stripStart = g_batch.join + ((g_batch.join & 1) == 0 ? 2 : 3);
+    if (g_batch.count <= stripStart) {
+      // The strip that the join would lead into is gone: drop the join and its degenerate slots.
+      g_batch.count = g_batch.join;
+      g_batch.join = 0;
+    }
+  }
+}
+
+void GR_Batch_Flush() {
+  if (g_batch.kind >= 0) {
+    if (g_batch.kind == pr_trianglestrip) CompleteJoin();
+    const int quads = g_batch.count / 4;
+    if (g_sink) {
+      if (g_batch.quads) {
+        if (quads > 0) g_sink(g_batch.kind, quads * 6, QuadsAsTriangles(quads), g_batch.format, g_batch.texture);
+      } else if (g_batch.count > 0) {
+        g_sink(g_batch.kind, g_batch.count, g_batch.store, g_batch.format, g_batch.texture);
+      }
+    } else {
+      const int stage = BaseTextureStage();
+      if (stage >= 0) Texture_Bind(stage, g_batch.texture);
+      if (g_batch.quads) {
+        GR_Draw_Quads(quads, g_batch.store, g_batch.format);
+      } else {
+        GR_Draw_Vertices(g_batch.kind, g_batch.count, g_batch.store, g_batch.format);
+      }
+    }
+    g_batch.kind = -1;
+    g_batch.quads = false;
+    g_batch.count = 0;
+    g_batch.join = 0;
+    ++g_batch.flushes;
+  }
+  // Before graphics start-up nothing reaches OpenGL: the states stay wanted until then.
+  if (GR_Graphics_IsReady()) GR_ApplyStateAndPendingShader();
+}
+
+void GR_Batch_Reset() {
+  g_batch.kind = -1;
+  g_batch.quads = false;
+  g_batch.count = 0;
+  g_batch.join = 0;
+}
+
+void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
+  if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
   g_GL.DrawArrays(GLPrimitive(kind), 0, count);
+  GR_Disable_Attributes();
+}
+
+void GR_Draw_Quads(int count, const void* base, int format) {
+  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
+  g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT,
+                         QuadIndices().data());
   GR_Disable_Attributes();
 }
 
 void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }
 
 VertexBatchInfo GR_Batch_Info() {
-  return {g_batch.kind, g_batch.texture, g_batch.format, g_batch.stride, g_batch.count, g_batch.join};
+  return {g_batch.kind, g_batch.texture, g_batch.format, g_batch.stride, g_batch.count, g_batch.join, g_batch.quads};
 }
 const uint8_t* GR_Batch_Store() { return g_batch.store; }
 uint32_t GR_Batch_Flushes() { return g_batch.flushes; }

@@ -50,7 +50,11 @@ static_assert(sizeof(Vertex16) == 16 && sizeof(Vertex24) == 24 && sizeof(Vertex3
 // that can never fit the batch (more than the capacity in vertices or bytes, or a negative count)
 // answers null and reserves nothing.
 uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count);
-// Gives back the last n reserved (and unfilled) vertices of the last reservation.
+// Reserves room for count quads of four vertices each, v0 v1 v2 v3 in turn, drawn as the triangles
+// (v0, v1, v2) and (v2, v3, v0): the same triangles, in the same vertex order, as the six-vertex
+// triangle list v0 v1 v2 v2 v3 v0, for two thirds of the vertices. Null as GR_Batch_Alloc.
+uint8_t* GR_Batch_Alloc_Quads(TextureRecord* texture, int format, int count);
+// Gives back the last n reserved (and unfilled) vertices of the last reservation (four per quad).
 void GR_Batch_Return(int n);
 inline void GR_Batch_Release(int n) { GR_Batch_Return(n); }
 // Draws and empties the batch, then applies the dirty GPU states and a pending shader change.
@@ -63,6 +67,8 @@ inline int GR_Batch_Max_Bytes() { return kBatchMaxBytes; }
 // The draw step: count vertices at base in a layout, drawn as a kind with the program chosen for the
 // layout (the flush passes the batch store; GL vertex buffers pass an offset into the bound buffer).
 void GR_Draw_Vertices(int kind, int count, const void* base, int format);
+// The draw step of count quads of four vertices at base (see GR_Batch_Alloc_Quads).
+void GR_Draw_Quads(int count, const void* base, int format);
 
 // Makes GR_FlushBatch and the texture manager's forget hook reach this batch (graphics start-up).
 void GR_Batch_InstallLink();
@@ -75,6 +81,7 @@ struct VertexBatchInfo {
   int stride;
   int count;
   int join;  // first degenerate slot of a strip join still to be completed; 0 for none
+  bool quads;  // count vertices of quads (kind pr_trianglelist), four per quad
 };
 VertexBatchInfo GR_Batch_Info();
 const uint8_t* GR_Batch_Store();
@@ -83,7 +90,8 @@ uint32_t GR_Batch_Flushes();
 void GR_Batch_ResetFlushes();
 
 // A draw sink replaces the texture bind and the draw step of a flush (tests and benchmarks: what a
-// flush would draw, without OpenGL). Null restores the real draw.
+// flush would draw, without OpenGL); quads reach it as their six-vertex triangle list. Null restores
+// the real draw.
 using GRBatchDrawSink = void (*)(int kind, int count, const uint8_t* vertices, int format,
                                  const TextureRecord* texture);
 void GR_Batch_SetDrawSink(GRBatchDrawSink sink);

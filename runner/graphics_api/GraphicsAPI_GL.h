@@ -105,7 +105,10 @@
   X(void, VertexAttribPointer,                                                                                   \
     (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),          \
     (index, size, type, normalized, stride, pointer))                                                            \
-  X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+  X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                           \
+  X(void, DrawRangeElements,                                                                                     \
+    (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices),                    \
+    (mode, start, end, count, type, indices))
 
 struct GLEntryPoints {
 #define QUORRIN_GL_MEMBER(ret, name, params, args) ret(APIENTRY* name) params = nullptr;

@@ -1,9 +1,11 @@
-// Whole scenes compared with the golden images in tests/golden: primitives, texture-page quads and
-// surfaces. A pixel may differ by 2 per channel (rounding of other rasterisers), and at most 16 pixels
-// of the 4,096 by more (edge pixels). To re-bless after an intended change, see tests/golden/README.md.
+// Whole scenes compared with the golden images in tests/golden: primitives, texture-page quads,
+// surfaces and sprites. A pixel may differ by 2 per channel (rounding of other rasterisers), and at
+// most 16 pixels of the 4,096 by more (edge pixels); the sprite scene must match exactly. To re-bless after an intended change, see tests/golden/README.md.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -31,8 +33,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Compares the window with a golden image (or writes it when blessing).
-void ExpectGolden(const char* name) {
+// Compares the window with a golden image (or writes it when blessing), with the tolerance given.
+void ExpectGolden(const char* name, int channelTolerance = kChannelTolerance, int oddPixelsAllowed = kOddPixelsAllowed) {
   const std::vector<uint8_t> window = drawtest::Window();
   const std::string path = GoldenPath(name);
   if (Blessing()) {
@@ -53,10 +55,10 @@ void ExpectGolden(const char* name) {
     int difference = 0;
     for (int c = 0; c < 4; ++c) difference = std::max(difference, std::abs(int(window[i + c]) - int(golden[i + c])));
     worst = std::max(worst, difference);
-    if (difference > kChannelTolerance) ++odd;
+    if (difference > channelTolerance) ++odd;
   }
   FreePNGImage();
-  EXPECT_LE(odd, kOddPixelsAllowed) << name << ": " << odd << " pixels differ, by up to " << worst;
+  EXPECT_LE(odd, oddPixelsAllowed) << name << ": " << odd << " pixels differ, by up to " << worst;
 }
 
 class Golden : public DrawTest {
@@ -120,6 +122,96 @@ TEST_F(Golden, Surfaces) {
   GR_Surface_Draw_Ext(outer, 38, 62, 1, 1, 90, 0xFFFFFF, 1);
   GR_Surface_Draw_Part(inner, 4, 4, 8, 8, 4, 40, 2, 2, 0xFFFFFF, 1);
   ExpectGolden("surfaces.png");
+}
+
+
+// Rotated, scaled, coloured and half-transparent page quads over each other, then the same under the
+// alpha test and under fog, with a part quad between them; drawn in parts, each under its own states.
+struct SpriteScene {
+  static constexpr int kParts = 4;
+  int32_t page;
+  KxTPageEntry* entry;
+
+  SpriteScene() {
+    const auto image = drawtest::Image(16, 16, [](int x, int y) {
+      const int dx = 2 * x - 15, dy = 2 * y - 15;
+      const uint32_t alpha = uint32_t(std::max(0, 255 - (dx * dx + dy * dy)));
+      return alpha << 24 | uint32_t(40 + 13 * x) << 16 | uint32_t(255 - 9 * y) << 8 | uint32_t(x * y);
+    });
+    page = GR_Texture_Create_From_Pixels(16, 16, image.data(), uint32_t(image.size()));
+    entry = TPageEntry_Create();
+    *entry = KxTPageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(page)};
+  }
+  static void States(int part, bool on) {
+    if (part == 1) {
+      GR_D3D_Set_Alpha_Test(on ? 1 : 0);
+      GR_D3D_Set_Alpha_Test_Ref(160);
+    } else if (part == 2) {
+      GR_D3D_Set_Fog(on ? 1 : 0, 0x2040FF, -20, 20);
+    }
+  }
+  void Quads(int part) const {
+    if (part == 0) {
+      for (int i = 0; i < 12; ++i) {
+        const float scale = 0.75f + 0.125f * float(i % 5);
+        GR_TPage_Draw(entry, 8, 8, float(6 + (i * 23) % 52), float(6 + (i * 17) % 30), scale, 2.0f - scale,
+                      0.37f * float(i), 0x40C0FFu ^ uint32_t(i * 0x0F2F1F), i % 3 == 0 ? 0.6f : 1.0f);
+      }
+      GR_TPage_Draw_Part(entry, 2, 2, 10, 10, 40, 40, 1, 1, 0, 0xFFFFFF, 1);
+    } else if (part == 1) {
+      GR_TPage_Draw(entry, 8, 8, 12, 50, 1.5f, 1.5f, 0.8f, 0xFFFFFF, 1);
+    } else if (part == 2) {
+      GR_TPage_Draw(entry, 8, 8, 32, 52, 1.25f, 1.0f, -0.3f, 0xFFFFFF, 0.9f);
+    } else {
+      GR_TPage_Draw(entry, 8, 8, 54, 54, 0.5f, 0.5f, 2.0f, 0x00FF80, 1);
+    }
+  }
+  void Draw() const {
+    for (int part = 0; part < kParts; ++part) {
+      States(part, true);
+      Quads(part);
+      States(part, false);
+    }
+  }
+};
+
+// The sprite path must keep every pixel: this scene is compared bit for bit.
+TEST_F(Golden, RotatedSprites) {
+  SpriteScene().Draw();
+  ExpectGolden("sprites.png", 0, 0);
+}
+
+// The batch keeps a page quad as four corners drawn through an index list; the same scene drawn from
+// the six-vertex triangle lists those quads stand for gives the same picture, to the last bit.
+TEST_F(Golden, PageQuadsDrawExactlyAsTheirTriangleLists) {
+  const SpriteScene scene;
+  scene.Draw();
+  const std::vector<uint8_t> quads = drawtest::Window();
+  GR_D3D_Clear(0xFF302010u, 1.0f, 0, 7);
+  for (int part = 0; part < SpriteScene::kParts; ++part) {
+    std::vector<drawtest::Draw> lists;
+    {
+      drawtest::SinkScope sink;
+      scene.Quads(part);
+      GR_Batch_Flush();
+      lists = drawtest::Draws();
+    }
+    ASSERT_FALSE(lists.empty());
+    SpriteScene::States(part, true);
+    for (const drawtest::Draw& d : lists) {
+      ASSERT_EQ(d.format, 24);
+      auto* to = GR_Batch_Alloc(d.kind, const_cast<TextureRecord*>(d.texture), d.format, d.count);
+      ASSERT_NE(to, nullptr);
+      std::memcpy(to, d.bytes.data(), d.bytes.size());
+    }
+    GR_Batch_Flush();  // drawn under the part's states, before the next part is recorded
+    SpriteScene::States(part, false);
+  }
+  const std::vector<uint8_t> lists = drawtest::Window();
+  ASSERT_EQ(quads.size(), lists.size());
+  int differing = 0;
+  for (size_t i = 0; i < quads.size(); i += 4) differing += std::memcmp(&quads[i], &lists[i], 4) != 0;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

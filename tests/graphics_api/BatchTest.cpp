@@ -100,6 +100,33 @@ TEST_F(Batch, AFullBatchFlushesThreeVerticesShortOfItsCapacity) {
   EXPECT_EQ(GR_Batch_Info().count, 1);
 }
 
+// Quads keep four vertices each, join while they share texture and layout, reach a sink as their
+// six-vertex triangle lists, and never share a draw with plain triangle lists.
+TEST_F(Batch, QuadsJoinAndReachASinkAsTheirTriangleLists) {
+  for (int q = 0; q < 2; ++q) {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc_Quads(nullptr, 16, 1));
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 4; ++i) v[i] = Vertex16{float(10 * q + i), 0, 0, 0xFFFFFFFFu};
+  }
+  EXPECT_TRUE(GR_Batch_Info().quads);
+  EXPECT_EQ(GR_Batch_Info().count, 8);
+  ASSERT_NE(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 3), nullptr);  // flushes the quads first
+  EXPECT_FALSE(GR_Batch_Info().quads);
+  GR_Batch_Return(3);
+  ASSERT_EQ(Draws().size(), 1u);
+  const drawtest::Draw& d = Draws()[0];
+  EXPECT_EQ(d.kind, pr_trianglelist);
+  ASSERT_EQ(d.count, 12);
+  const float expected[12] = {0, 1, 2, 2, 3, 0, 10, 11, 12, 12, 13, 10};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(X(d, i), expected[i]) << i;
+
+  EXPECT_EQ(GR_Batch_Alloc_Quads(nullptr, 16, -1), nullptr);
+  EXPECT_EQ(GR_Batch_Alloc_Quads(nullptr, 16, kBatchFlushLimit / 4 + 1), nullptr);
+  ASSERT_NE(GR_Batch_Alloc_Quads(nullptr, 16, kBatchFlushLimit / 4), nullptr);  // a full batch
+  EXPECT_NE(GR_Batch_Alloc_Quads(nullptr, 16, 1), nullptr);
+  EXPECT_EQ(GR_Batch_Info().count, 4);
+}
+
 TEST_F(Batch, WideVertexFormatsNeverOverrunTheStore) {
   ASSERT_EQ(VertexFormat_Begin(), VertexFormatError::None);
   for (int i = 0; i < 8; ++i) VertexFormat_Add(kVertexFloat4, kUsageTextureCoord, true);
