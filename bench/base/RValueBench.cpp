@@ -1,6 +1,7 @@
 // Hot paths of script values, each beside a plain baseline in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "base/RValue.h"
@@ -10,38 +11,70 @@
 
 namespace {
 
-// Baseline: a dependent chain of plain double additions.
-void BM_RawDoubleAdd(benchmark::State& state) {
-  double sum = 0, step = 1.0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(step);
-    sum = sum + step;
-    benchmark::DoNotOptimize(sum);
-  }
+// The add chains are timed in runs of kChain additions: the plain double chain keeps its sum in a
+// register (only the result is handed to DoNotOptimize), and each value chain runs beside it in
+// the same iteration. The "ratio" counter is the value chain's time over the plain chain's.
+constexpr int kChain = 1 << 14;
+
+template <typename Fn>
+double Seconds(Fn fn) {
+  auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_RawDoubleAdd);
+
+// Baseline: a dependent chain of plain double additions.
+double RawDoubleChain() {
+  return Seconds([] {
+    double sum = 0, step = 1.0;
+    benchmark::DoNotOptimize(step);  // not a known constant, and read once
+    for (int i = 0; i < kChain; i++) sum += step;
+    benchmark::DoNotOptimize(sum);
+  });
+}
+
+void BM_RawDoubleAdd(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(RawDoubleChain());
+  state.SetItemsProcessed(int64_t(state.iterations()) * kChain);
+}
+BENCHMARK(BM_RawDoubleAdd)->UseManualTime();
+
+// Runs chain (kChain value additions) beside the plain chain in every iteration.
+template <typename Fn>
+void AgainstRawChain(benchmark::State& state, Fn chain) {
+  double raw = 0, value = 0;
+  for (auto _ : state) {
+    raw += RawDoubleChain();
+    double t = Seconds(chain);
+    value += t;
+    state.SetIterationTime(t);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kChain);
+  state.counters["raw_ns_per_add"] = raw * 1e9 / (double(state.iterations()) * kChain);
+  state.counters["ratio"] = value / raw;
+}
 
 // The same chain through the compiled code's binary value operator.
 void BM_RValueAddVV(benchmark::State& state) {
-  RValue sum = RValue_MakeReal(0), step = RValue_MakeReal(1.0);
-  for (auto _ : state) {
+  AgainstRawChain(state, [] {
+    RValue sum = RValue_MakeReal(0), step = RValue_MakeReal(1.0);
     benchmark::DoNotOptimize(step);
-    sum = RValue_Add_VV(&sum, &step);
+    for (int i = 0; i < kChain; i++) sum = RValue_Add_VV(&sum, &step);
     benchmark::DoNotOptimize(sum);
-  }
+  });
 }
-BENCHMARK(BM_RValueAddVV);
+BENCHMARK(BM_RValueAddVV)->UseManualTime();
 
 // The same chain through the compound assignment.
 void BM_RValueAddAssign(benchmark::State& state) {
-  RValue sum = RValue_MakeReal(0), step = RValue_MakeReal(1.0);
-  for (auto _ : state) {
+  AgainstRawChain(state, [] {
+    RValue sum = RValue_MakeReal(0), step = RValue_MakeReal(1.0);
     benchmark::DoNotOptimize(step);
-    RValue_AddAssign(&sum, &step);
+    for (int i = 0; i < kChain; i++) RValue_AddAssign(&sum, &step);
     benchmark::DoNotOptimize(sum);
-  }
+  });
 }
-BENCHMARK(BM_RValueAddAssign);
+BENCHMARK(BM_RValueAddAssign)->UseManualTime();
 
 // Baseline for string values: copying a 16-byte real value.
 void BM_RealAssign(benchmark::State& state) {

@@ -1,8 +1,10 @@
-// A level-sized INI text (5,000 keys) opened from a string and read key by key, against the
-// baseline of parsing the same lines into std::map and reading them back. Ratio = the INI time
-// over the baseline time; the argument scales the key count to show the load stays linear.
+// An INI text of n keys (1,000 to 500,000) opened from a string and read key by key, against the
+// baseline of parsing the same lines into std::map and reading them back, both timed in every
+// iteration. The "ratio" counter is the INI time over the std::map time (target: at most 1 at
+// every size, and the load stays linear).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,23 +33,22 @@ LevelText MakeLevel(int keys) {
   return l;
 }
 
-void BM_IniOpenFromStringAndReadEveryKey(benchmark::State& state) {
-  LevelText l = MakeLevel(int(state.range(0)));
-  for (auto _ : state) {
+double IniPass(const LevelText& l) {
+  auto start = std::chrono::steady_clock::now();
+  {
     IniFile ini;
     ini.OpenFromString(l.text.c_str());
     double sum = 0;
     for (const std::string& k : l.keys) sum += Ini_LeadingReal(ini.ReadString("level", k.c_str(), "0"));
     benchmark::DoNotOptimize(sum);
   }
-  state.SetComplexityN(state.range(0));
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-BENCHMARK(BM_IniOpenFromStringAndReadEveryKey)->Arg(5000)->Arg(20000)->Complexity();
 
 // Baseline: split the same text into lines and "key=value" pairs held in std::map.
-void BM_StdMapParseAndReadEveryKey(benchmark::State& state) {
-  LevelText l = MakeLevel(int(state.range(0)));
-  for (auto _ : state) {
+double StdMapPass(const LevelText& l) {
+  auto start = std::chrono::steady_clock::now();
+  {
     std::map<std::string, std::map<std::string, std::string>> sections;
     std::map<std::string, std::string>* current = nullptr;
     size_t pos = 0;
@@ -70,8 +71,31 @@ void BM_StdMapParseAndReadEveryKey(benchmark::State& state) {
     for (const std::string& k : l.keys) sum += std::strtod(level[k].c_str(), nullptr);
     benchmark::DoNotOptimize(sum);
   }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_IniOpenFromStringAndReadEveryKey(benchmark::State& state) {
+  LevelText l = MakeLevel(int(state.range(0)));
+  // One untimed pass each: the first touch of fresh memory lands on neither side.
+  StdMapPass(l);
+  IniPass(l);
+  double ini = 0, map = 0;
+  for (auto _ : state) {
+    map += StdMapPass(l);
+    double t = IniPass(l);
+    ini += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["map_ms"] = map * 1e3 / double(state.iterations());
+  state.counters["ratio"] = ini / map;
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_StdMapParseAndReadEveryKey)->Arg(5000)->Arg(20000)->Complexity();
+BENCHMARK(BM_IniOpenFromStringAndReadEveryKey)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(1000)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -28,25 +28,132 @@ char* CopyText(const void* bytes, size_t length) {
 
 char* CopyText(const char* text) { return CopyText(text ? text : "", text ? std::strlen(text) : 0); }
 
-IniKey* NewKey(char* name, char* value) {
-  IniKey* k = static_cast<IniKey*>(MEM_ALLOC(sizeof(IniKey), true));
-  if (!k) {
-    MEM_FREE(name);
-    MEM_FREE(value);
-    return nullptr;
-  }
-  k->name = name;
-  k->value = value;
+uint32_t HashName(const char* name, size_t length) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < length; ++i) h = (h ^ uint8_t(name[i])) * 16777619u;
+  return h;
+}
+
+uint32_t HashName(const char* name) { return HashName(name, std::strlen(name)); }
+
+// One block: the key, then its name and its value, each zero-terminated.
+IniKey* NewKey(const char* name, size_t nameLength, const char* value, size_t valueLength) {
+  const uint64_t size = sizeof(IniKey) + uint64_t(nameLength) + uint64_t(valueLength) + 2;
+  if (size > UINT32_MAX) return nullptr;
+  auto* k = static_cast<IniKey*>(MEM_ALLOC(uint32_t(size), false));
+  if (!k) return nullptr;
+  char* text = reinterpret_cast<char*>(k + 1);
+  k->next = nullptr;
+  k->name = text;
+  std::memcpy(text, name, nameLength);
+  text[nameLength] = 0;
+  k->value = text + nameLength + 1;
+  if (valueLength) std::memcpy(k->value, value, valueLength);
+  k->value[valueLength] = 0;
+  k->hash = HashName(name, nameLength);
+  k->valueRoom = uint32_t(valueLength + 1);
   return k;
 }
 
 void FreeKey(IniKey* k) {
-  MEM_FREE(k->name);
-  MEM_FREE(k->value);
+  if (k->valueRoom == 0) MEM_FREE(k->value);
   MEM_FREE(k);
 }
 
+// Gives a key a new value: in its own block when there is room, else in a block of its own.
+bool SetKeyValue(IniKey* k, const char* value) {
+  const size_t length = value ? std::strlen(value) : 0;
+  if (length < k->valueRoom) {
+    std::memmove(k->value, value ? value : "", length + 1);
+    return true;
+  }
+  char* copy = CopyText(value ? value : "", length);
+  if (!copy) return false;
+  if (k->valueRoom == 0) MEM_FREE(k->value);
+  k->value = copy;
+  k->valueRoom = 0;
+  return true;
+}
+
 }  // namespace
+
+template <typename Item>
+IniNameTable<Item>::~IniNameTable() {
+  MEM_FREE(m_slots);
+}
+
+template <typename Item>
+Item* IniNameTable<Item>::Find(const char* name, uint32_t hash) const {
+  if (!m_slots) return nullptr;
+  for (uint32_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+    Item* item = m_slots[i];
+    if (!item) return nullptr;
+    if (item->hash == hash && std::strcmp(item->name, name) == 0) return item;
+  }
+}
+
+template <typename Item>
+bool IniNameTable<Item>::Grow() {
+  const uint64_t slots = m_slots ? uint64_t(m_mask) + 1 : 0;
+  const uint64_t bigger = slots ? slots * 2 : 16;
+  if (bigger * sizeof(Item*) > UINT32_MAX) return false;
+  auto** fresh = static_cast<Item**>(MEM_ALLOC(uint32_t(bigger * sizeof(Item*)), true));
+  if (!fresh) return false;
+  const uint32_t mask = uint32_t(bigger - 1);
+  for (uint64_t i = 0; i < slots; ++i) {
+    if (Item* item = m_slots[i]) {
+      uint32_t j = item->hash & mask;
+      while (fresh[j]) j = (j + 1) & mask;
+      fresh[j] = item;
+    }
+  }
+  MEM_FREE(m_slots);
+  m_slots = fresh;
+  m_mask = mask;
+  return true;
+}
+
+template <typename Item>
+bool IniNameTable<Item>::Put(Item* item) {
+  // At most three quarters full; a refused growth still fills the table up to one free slot.
+  const uint64_t slots = m_slots ? uint64_t(m_mask) + 1 : 0;
+  if (uint64_t(m_count + 1) * 4 > slots * 3 && !Grow() && uint64_t(m_count) + 2 > slots) return false;
+  uint32_t i = item->hash & m_mask;
+  for (; m_slots[i]; i = (i + 1) & m_mask) {
+    Item* old = m_slots[i];
+    if (old->hash == item->hash && std::strcmp(old->name, item->name) == 0) {
+      m_slots[i] = item;
+      return true;
+    }
+  }
+  m_slots[i] = item;
+  ++m_count;
+  return true;
+}
+
+template <typename Item>
+void IniNameTable<Item>::Erase(const Item* item) {
+  if (!m_slots) return;
+  uint32_t i = item->hash & m_mask;
+  while (m_slots[i] != item) {
+    if (!m_slots[i]) return;
+    i = (i + 1) & m_mask;
+  }
+  // Backward shift: later items of the run move up so that no probe meets a hole before them.
+  for (uint32_t j = (i + 1) & m_mask; m_slots[j]; j = (j + 1) & m_mask) {
+    const uint32_t home = m_slots[j]->hash & m_mask;
+    // The item at j may fill the hole at i unless its home lies cyclically in (i, j].
+    if (((j - home) & m_mask) >= ((j - i) & m_mask)) {
+      m_slots[i] = m_slots[j];
+      i = j;
+    }
+  }
+  m_slots[i] = nullptr;
+  --m_count;
+}
+
+template class IniNameTable<IniKey>;
+template class IniNameTable<IniSection>;
 
 double Ini_LeadingReal(const char* text) {
   if (!text) return 0.0;
@@ -84,15 +191,15 @@ void IniFile::FreeSection(IniSection* s) {
     FreeKey(k);
     k = next;
   }
-  MEM_FREE(s->name);
   s->~IniSection();
   MEM_FREE(s);
 }
 
 void IniFile::FreeText() {
-  MEM_FREE(m_text);
+  if (!m_textBorrowed) MEM_FREE(m_text);
   m_text = nullptr;
   m_textLength = 0;
+  m_textBorrowed = false;
 }
 
 bool IniFile::LoadText() {
@@ -108,8 +215,10 @@ void IniFile::OpenFromString(const char* text) {
   FreeText();
   size_t n = text ? std::strlen(text) : 0;
   if (n > size_t(INT32_MAX)) n = 0;
-  m_text = reinterpret_cast<uint8_t*>(CopyText(text ? text : "", n));
-  m_textLength = m_text ? int32_t(n) : 0;
+  // The caller's text is parsed where it lies (the parser only reads it) and let go afterwards.
+  m_text = reinterpret_cast<uint8_t*>(const_cast<char*>(text ? text : ""));
+  m_textLength = int32_t(n);
+  m_textBorrowed = true;
   Parse();
 }
 
@@ -205,36 +314,34 @@ IniKey* IniFile::ReadKey() {
       ++m_position;
     }
   }
-  char* name = CopyText(m_text + nameStart, size_t(nameEnd - nameStart));
-  char* value = CopyText(m_text + valueStart, size_t(valueEnd - valueStart));
-  if (!name || !value) {
-    MEM_FREE(name);
-    MEM_FREE(value);
-    return nullptr;
-  }
-  return NewKey(name, value);
+  return NewKey(reinterpret_cast<const char*>(m_text + nameStart), size_t(nameEnd - nameStart),
+                reinterpret_cast<const char*>(m_text + valueStart), size_t(valueEnd - valueStart));
 }
 
 IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
-  void* mem = MEM_ALLOC(sizeof(IniSection), true);
+  if (length > UINT32_MAX - sizeof(IniSection) - 1) return nullptr;
+  void* mem = MEM_ALLOC(uint32_t(sizeof(IniSection) + length + 1), false);
   if (!mem) return nullptr;
   IniSection* s = new (mem) IniSection();
-  s->name = CopyText(name, length);
-  if (!s->name) {
+  s->name = reinterpret_cast<char*>(s + 1);
+  if (length) std::memcpy(s->name, name, length);
+  s->name[length] = 0;
+  s->hash = HashName(name, length);
+  if (!m_sectionIndex.Put(s)) {
     s->~IniSection();
     MEM_FREE(s);
     return nullptr;
   }
   s->next = m_firstSection;
   m_firstSection = s;
-  m_sectionIndex[std::string_view(s->name)] = s;
   return s;
 }
 
-void IniFile::AddKeyAtHead(IniSection* s, IniKey* k) {
+bool IniFile::AddKeyAtHead(IniSection* s, IniKey* k) {
+  if (!s->index.Put(k)) return false;
   k->next = s->firstKey;
   s->firstKey = k;
-  s->index[std::string_view(k->name)] = k;
+  return true;
 }
 
 bool IniFile::Parse() {
@@ -245,7 +352,7 @@ bool IniFile::Parse() {
   IniSection* current = ReadSectionHeader();
   while (current && m_position < m_textLength) {
     if (IniKey* k = ReadKey()) {
-      AddKeyAtHead(current, k);
+      if (!AddKeyAtHead(current, k)) FreeKey(k);
       continue;
     }
     if (m_position < m_textLength && m_text[m_position] == '[') {
@@ -259,16 +366,12 @@ bool IniFile::Parse() {
 }
 
 IniSection* IniFile::GetSection(const char* section) const {
-  if (!section) return nullptr;
-  auto it = m_sectionIndex.find(std::string_view(section));
-  return it == m_sectionIndex.end() ? nullptr : it->second;
+  return section ? m_sectionIndex.Find(section, HashName(section)) : nullptr;
 }
 
 IniKey* IniFile::GetKey(const char* section, const char* key) const {
   IniSection* s = GetSection(section);
-  if (!s || !key) return nullptr;
-  auto it = s->index.find(std::string_view(key));
-  return it == s->index.end() ? nullptr : it->second;
+  return s && key ? s->index.Find(key, HashName(key)) : nullptr;
 }
 
 const char* IniFile::ReadString(const char* section, const char* key, const char* def) const {
@@ -316,21 +419,13 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   IniSection* s = GetSection(section);
   if (!s) s = AddSectionAtHead(section, std::strlen(section));
   if (!s) return false;
-  IniKey* k = GetKey(section, key);
-  char* copy = CopyText(value);
-  if (!copy) return false;
-  if (!k) {
-    char* name = CopyText(key);
-    k = name ? NewKey(name, copy) : nullptr;
-    if (!k) {
-      if (!name) MEM_FREE(copy);
-      return false;
-    }
-    AddKeyAtHead(s, k);
-    return true;
+  if (IniKey* k = s->index.Find(key, HashName(key))) return SetKeyValue(k, value);
+  IniKey* k = NewKey(key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
+  if (!k) return false;
+  if (!AddKeyAtHead(s, k)) {
+    FreeKey(k);
+    return false;
   }
-  MEM_FREE(k->value);
-  k->value = copy;
   return true;
 }
 
@@ -345,8 +440,8 @@ bool IniFile::DeleteKey(const char* section, const char* key) {
   // The next key with the same name further down is the one lookups find now.
   IniKey* uncovered = gone->next;
   while (uncovered && std::strcmp(uncovered->name, key) != 0) uncovered = uncovered->next;
-  s->index.erase(std::string_view(gone->name));
-  if (uncovered) s->index[std::string_view(uncovered->name)] = uncovered;
+  s->index.Erase(gone);
+  if (uncovered) s->index.Put(uncovered);  // takes the slot just given up
   FreeKey(gone);
   m_dirty = true;
   return true;
@@ -361,8 +456,8 @@ bool IniFile::DeleteSection(const char* section) {
   *link = gone->next;
   IniSection* uncovered = gone->next;
   while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = uncovered->next;
-  m_sectionIndex.erase(std::string_view(gone->name));
-  if (uncovered) m_sectionIndex[std::string_view(uncovered->name)] = uncovered;
+  m_sectionIndex.Erase(gone);
+  if (uncovered) m_sectionIndex.Put(uncovered);  // takes the slot just given up
   FreeSection(gone);
   m_dirty = true;
   return true;

@@ -4,23 +4,51 @@
 // parsing and while writing, so a list runs from the most recent to the oldest and a file read
 // and written back lists its sections and keys in reverse order.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
 
+// A key, its name and its value in one memory-manager block (the value moves to a block of its own
+// only when a write makes it longer than the room it was read with).
 struct IniKey {
   IniKey* next = nullptr;
-  char* name = nullptr;   // owned
-  char* value = nullptr;  // owned, never null
+  char* name = nullptr;   // in the key's block
+  char* value = nullptr;  // never null
+  uint32_t hash = 0;      // of the name
+  uint32_t valueRoom = 0; // bytes the key's block holds for its value (0: the value is apart)
+};
+
+// A flat open-addressing table of named items (keys or sections) by name, holding for each name the
+// item lookups find. Items carry their name and its hash; the table owns only its slot array.
+template <typename Item>
+class IniNameTable {
+ public:
+  IniNameTable() = default;
+  ~IniNameTable();
+  IniNameTable(const IniNameTable&) = delete;
+  IniNameTable& operator=(const IniNameTable&) = delete;
+
+  Item* Find(const char* name, uint32_t hash) const;
+  // Makes item the one found under its name; false only when no slot could be had.
+  bool Put(Item* item);
+  // Forgets item (when it is the one found under its name).
+  void Erase(const Item* item);
+
+ private:
+  bool Grow();
+
+  Item** m_slots = nullptr;
+  uint32_t m_mask = 0;  // slot count - 1 (slot count 0 while empty)
+  uint32_t m_count = 0;
 };
 
 struct IniSection {
   IniSection* next = nullptr;
   IniKey* firstKey = nullptr;
-  char* name = nullptr;  // owned
+  char* name = nullptr;  // in the section's block
+  uint32_t hash = 0;
   // The first key of the list with each name (the one lookups find), so that reading every key
   // of a large section stays linear.
-  std::unordered_map<std::string_view, IniKey*> index;
+  IniNameTable<IniKey> index;
 };
 
 class IniFile {
@@ -35,7 +63,7 @@ class IniFile {
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
-  // Copies a zero-terminated text and parses it. Such an object is never written to a file.
+  // Parses a zero-terminated text (not kept). Such an object is never written to a file.
   void OpenFromString(const char* text);
   // Parses the text held (loading it by the read rule when none is held); false when no text.
   bool Parse();
@@ -71,7 +99,7 @@ class IniFile {
   bool LoadText();
   void FreeText();
   IniSection* AddSectionAtHead(const char* name, size_t length);
-  static void AddKeyAtHead(IniSection* s, IniKey* k);
+  static bool AddKeyAtHead(IniSection* s, IniKey* k);
   static void FreeSection(IniSection* s);
 
   char* m_fileName = nullptr;
@@ -80,9 +108,10 @@ class IniFile {
   int32_t m_position = 0;
   uint8_t* m_text = nullptr;
   int32_t m_line = 0;
+  bool m_textBorrowed = false;  // m_text is the caller's text, not a block of this object
   bool m_dirty = false;
   bool m_lastSaveOk = true;
-  std::unordered_map<std::string_view, IniSection*> m_sectionIndex;
+  IniNameTable<IniSection> m_sectionIndex;
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).

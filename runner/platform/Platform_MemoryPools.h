@@ -28,12 +28,10 @@ class SizeClassPools {
 
   // The smallest class that holds size (1 to 128), else -1.
   static int ClassForSize(uint32_t size) {
-    if (size == 0 || size > kLargestPooled) return -1;
-    if (size <= 8) return 0;
-    if (size <= 16) return 1;
-    if (size <= 32) return 2;
-    if (size <= 64) return 3;
-    return 4;
+    // By eighths: 1-8, 9-16, 17-32, 33-64 and 65-128 bytes; size - 1 wraps 0 out of range.
+    static constexpr int8_t kByEighth[16] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+    uint32_t below = size - 1;
+    return below < kLargestPooled ? kByEighth[below >> 3] : -1;
   }
 
   constexpr SizeClassPools() = default;
@@ -125,7 +123,11 @@ class PoolThreadCache {
     List& l = m_lists[cls];
     void* p = l.head;
     if (p != nullptr) {
-      l.head = *static_cast<void**>(p);
+      void* next = *static_cast<void**>(p);
+      l.head = next;
+      // The next block's link word is read by the next call: start fetching it now (blocks freed
+      // in scattered order are rarely in the cache).
+      __builtin_prefetch(next);
       l.count.store(l.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
       return p;
     }

@@ -21,33 +21,30 @@ bool g_builtinsRegistered = false;
 GameImage g_codeImage;
 uint64_t g_stringsBegin = 0, g_stringsEnd = 0;
 
-// Bytes of the operand that follows an instruction word with the operand flag, by the word's
-// first type field (bits 16 to 19): types 0 and 3 take 8 bytes, 1, 2, 4, 5 and 6 take 4, the rest
-// none.
-uint32_t OperandBytes(uint32_t word) {
-  if (!(word & 0x40000000u)) return 0;
-  switch ((word >> 16) & 0xF) {
-    case 0:
-    case 3:
-      return 8;
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-      return 4;
-    default:
-      return 0;
-  }
-}
+// Bytes of the operand that follows an instruction word with the operand flag (bit 30), by the
+// word's first type field (bits 16 to 19): types 0 and 3 take 8 bytes, 1, 2, 4, 5 and 6 take 4, the
+// rest none. Indexed by the flag and the type field together.
+constexpr uint8_t kOperandBytes[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       8, 4, 4, 8, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+uint32_t OperandBytes(uint32_t word) { return kOperandBytes[((word >> 26) & 0x10) | ((word >> 16) & 0xF)]; }
 
 // The opcode of the new format for an opcode of the old one (bits 24 to 28).
-uint32_t NewOpcode(uint32_t old) {
+constexpr uint32_t NewOpcode(uint32_t old) {
   if (old >= 1 && old <= 16) return old + 4;
   if (old >= 17 && old <= 22) return 21;
   if (old >= 23 && old <= 30) return old - 1;
   return old;  // 0 and 31
 }
+
+struct OpcodeTable {
+  uint8_t op[32];
+};
+constexpr OpcodeTable kNewOpcodes = [] {
+  OpcodeTable t{};
+  for (uint32_t i = 0; i < 32; ++i) t.op[i] = uint8_t(NewOpcode(i));
+  return t;
+}();
 
 // Walks the instructions of one entry; with convert set, turns old-format words into new ones in
 // place. Answers false when an instruction's operand runs past the entry's bytes.
@@ -59,10 +56,11 @@ bool WalkInstructions(uint8_t* code, uint32_t length, bool convert) {
     const uint32_t operand = OperandBytes(word);
     if (convert) {
       const uint32_t oldByte = word >> 24;
-      const uint32_t op = NewOpcode(oldByte & 0x1F);
+      const uint32_t op = kNewOpcodes.op[oldByte & 0x1F];
       uint32_t converted = (word & ~0x1F000000u) | (op << 24);
+      // The old comparison opcodes become one, with the kind of comparison in the second byte.
       if (op == 21) converted = (converted & ~0x0000FF00u) | (((oldByte - 16) & 0xFF) << 8);
-      bytes::Store(code + pos, converted);
+      if (converted != word) bytes::Store(code + pos, converted);
     }
     pos += 4;
     if (operand > length - pos) return false;

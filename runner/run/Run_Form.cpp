@@ -2,6 +2,7 @@
 #include "run/Run_Form.h"
 
 #include <algorithm>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -43,11 +44,26 @@ void FreeImage() {
   g_walked = false;
 }
 
+// A block for an image of length bytes: the bytes are the caller's to fill, the reserve behind
+// them is zeroed (only that: a zero fill of the whole block would touch every page twice).
+// A large image asks for huge pages before its first touch: a 50 MB file is then some 25 faults
+// instead of 12,800 (the walk's first reads of fresh small pages cost more than the walk itself).
+uint8_t* NewImageBlock(size_t length) {
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(length + kReserve), false));
+  if (!block) return nullptr;
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + length) & ~(kHuge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint only
+  std::memset(block + length, 0, kReserve);
+  return block;
+}
+
 // A writable block holding the bytes (the loader patches the image in place).
 bool CopyIntoImage(const uint8_t* bytes, size_t length) {
   FreeImage();
   if (length > UINT32_MAX - kReserve) return false;
-  auto* block = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(length + kReserve), true));
+  uint8_t* block = NewImageBlock(length);
   if (!block) return false;
   if (length) std::memcpy(block, bytes, length);
   g_image = GameImage{block, length};
@@ -91,7 +107,7 @@ bool Run_ReadFileUpTo(const char* name, uint64_t maxBytes, GameImage* out) {
   uint8_t* block = nullptr;
   size_t length = ok ? size_t(st.st_size) : 0;
   if (ok) {
-    block = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(length + kReserve), true));
+    block = NewImageBlock(length);
     ok = block && std::fread(block, 1, length, f) == length;
   }
   std::fclose(f);

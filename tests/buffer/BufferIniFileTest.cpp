@@ -131,6 +131,31 @@ TEST(IniModel, WritesInsertAtHeadAndQuoteUnescaped) {
   EXPECT_EQ(Read(back, "t", "q"), "say");  // cut at the inner quote, trailing space dropped
 }
 
+// Thousands of keys through growth of the name table, deletions in the middle of its probe runs,
+// and values rewritten longer and shorter than the room they were read with.
+TEST(IniModel, ManyKeysSurviveDeletesAndRewrites) {
+  std::string text = "[big]\n";
+  const int n = 3000;
+  for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  IniFile ini;
+  ini.OpenFromString(text.c_str());
+  for (int i = 0; i < n; i += 3) ASSERT_TRUE(ini.DeleteKey("big", ("k" + std::to_string(i)).c_str()));
+  const std::string longer(40, 'L');
+  for (int i = 1; i < n; i += 3) ASSERT_TRUE(ini.WriteString("big", ("k" + std::to_string(i)).c_str(), longer.c_str()));
+  for (int i = 2; i < n; i += 3) ASSERT_TRUE(ini.WriteString("big", ("k" + std::to_string(i)).c_str(), "s"));
+  for (int i = 0; i < n; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    const char* want = i % 3 == 0 ? "<missing>" : i % 3 == 1 ? longer.c_str() : "s";
+    ASSERT_EQ(Read(ini, "big", key.c_str()), want) << key;
+  }
+  EXPECT_EQ(ini.TextLength(), int64_t(TextOf(ini).size()));
+  // Sections by the hundred, deleted alternately.
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(ini.WriteString(("s" + std::to_string(i)).c_str(), "k", "v"));
+  for (int i = 0; i < 300; i += 2) ASSERT_TRUE(ini.DeleteSection(("s" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(Read(ini, ("s" + std::to_string(i)).c_str(), "k"), i % 2 ? "v" : "<missing>") << i;
+}
+
 TEST(IniModel, TypedReads) {
   IniFile ini;
   ini.OpenFromString("[n]\ni= -42x\nbig=99999999999\nf=2.5e1z\nbad=abc\n");
