@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MenuRoom.h"
-#include "code/Code_Function.h"
-#include "facade/Game_Facade.h"
+#include "ValueCalls.h"
 
 namespace {
 
@@ -31,23 +31,11 @@ class MarkerText : public gametest::MenuRoom {
   }
   void TearDown() override { ExpectNoErrors(); }
 
-  // A script called with values of any kind; answers its result.
   pvl::Value Call(GameHarness::Script f, std::vector<pvl::Value> args) {
-    std::vector<RValue*> pointers;
-    for (pvl::Value& a : args) pointers.push_back(&a.Raw());
-    pvl::Value result;
-    f(self_, self_, result.Raw(), int32_t(pointers.size()), pointers.data());
-    return result;
+    return gametest::CallScript(f, self_, std::move(args));
   }
-  // A builtin called with values of any kind.
   pvl::Value Builtin(const char* name, std::vector<pvl::Value> args) {
-    std::vector<RValue*> pointers;
-    for (pvl::Value& a : args) pointers.push_back(&a.Raw());
-    int32_t id = -1;
-    EXPECT_TRUE(Builtin_FindId(name, &id)) << name;
-    pvl::Value result;
-    VM_CallBuiltin(self_, self_, result.Raw(), int32_t(pointers.size()), id, pointers.data());
-    return result;
+    return gametest::CallBuiltin(self_, name, std::move(args));
   }
   // The elements of an array value as texts joined by "|" ("" for a value that is no array).
   std::string Joined(const pvl::Value& array) {
@@ -209,6 +197,8 @@ class MarkerLine : public MarkerText {
   }
   void TearDown() override {
     game_.Call("surface_free", {surface_});
+    game_.Call("draw_set_halign", {0});
+    game_.Call("draw_set_valign", {0});
     MarkerText::TearDown();
   }
   void Draw(GameHarness::Script script, const std::vector<pvl::Value>& args) {
