@@ -121,6 +121,7 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   c[iv::chap1_temp_ini] = c.call(fn::ini_close);
   const bool vita = c[bv::os_type] == pvl::Value(kOsPsVita);
   c.call(fn::draw_set_circle_precision, {vita ? 24 : 64});
+  c.script(code::pvl_Script_im_initialize);
   for (InstanceSlot list : {iv::sound_list, iv::sound_list_timer, iv::sound_list_count, iv::sound_list_cleaner})
     c[list] = c.call(fn::ds_list_create);
 

@@ -1,21 +1,11 @@
-// Stand-ins for what the menus and screens call before its own code is written: the level flow's
-// resume (every instance active, the pause flag and the menu's cursor reset, the sounds and the path
-// riders' emitters back on) and dead state (nothing); the inline-marker text drawer (plain text);
-// the ripple controller's set-up (the wave shader's handles and default wave values).
+// Stand-ins for what the screens call before its own code is written: the ripple controller's set-up
+// (the wave shader's handles and default wave values).
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
-
-// The inline-marker text drawer: the text drawn plainly, markers and all.
-RValue& code::pvl_Script_draw_im_text(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                      RValue** args) {
-  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  c.call(fn::draw_text, {c.arg(0), c.arg(1), c.arg(2)});
-  return c.ret();
-}
 
 // The ripple controller holds the wave shader's uniform handles and its owner's wave values.
 void code::pvl_Object_obj_controller_ripple_Create_0(CInstance* self, CInstance* other) {

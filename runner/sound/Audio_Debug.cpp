@@ -14,7 +14,6 @@ namespace {
 
 // The vertical step between the overlay's text lines.
 constexpr float kLineHeight = 14.0f;
-constexpr uint32_t kOutline = 0x0FF00000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFF0000FFu;
 

@@ -160,6 +160,8 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
   EXPECT_EQ(game_.Count("obj_languages"), 1);
   EXPECT_EQ(game_.Count("obj_bgCircles"), 100);
   EXPECT_EQ(game_.Text(game_.First("obj_languages"), "pause_text_3"), "Exit to Menu");
+  // The button-marker table is built.
+  EXPECT_EQ(game_.Call("ds_map_size", {game_.GlobalReal("im_map")}), 153);
   ExpectNoErrors();
 }
 
