@@ -3,17 +3,17 @@
 // BM_CollisionPass/N moves N instances one step each (at a constant density, so the touching pairs
 // grow with N) and runs the pass; BM_MoveBaseline/N runs the same moves over plain doubles. Growth
 // should be near n log n up to 100,000: each decade's time at most 13 times the one before. The
-// counter us_per_instance is the frame's time over N, and growth_per_decade the frame's time over
-// the time at N/10 in the same run (when that was measured). The counter allocs_per_frame counts
-// every allocation (operator new and the memory manager) in the timed frames and must be 0 in the
-// steady state.
+// counter us_per_instance is the frame's processor time over N, and growth_per_decade that time
+// over the one at N/10 in the same run (when that was measured). The counter allocs_per_frame
+// counts every allocation (operator new and the memory manager) in the timed frames and must be 0
+// in the steady state.
 // BM_DestroyAll/N destroys N instances in one frame and removes them (the removal rebuilds the
 // tree); /10000 should cost about ten times /1000, not a hundred.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <new>
 #include <vector>
@@ -140,14 +140,14 @@ static void BM_CollisionPass(benchmark::State& state) {
   const int64_t before = Allocations();
   int64_t frames = 0;
   g_events = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
     Step(movers, side);
     HandleCollision();
     ++frames;
   }
-  const double frameUs =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / double(frames);
+  // Processor time, which a busy machine disturbs less than the wall clock.
+  const double frameUs = double(std::clock() - start) * 1e6 / CLOCKS_PER_SEC / double(frames);
   // The frame times by N of this run, for the growth against the decade below.
   static std::map<int64_t, double> frameTimes;
   frameTimes[state.range(0)] = frameUs;
