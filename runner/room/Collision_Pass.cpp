@@ -175,8 +175,9 @@ void Unkey(CInstance* i, const InstanceBBox& box) {
 // Asks for what the walk of the dirty queue reads a few instances ahead: the records, then the
 // leaves holding their entries in the tree and the nodes above them, one level per step as the
 // instance comes nearer (the removal of the entry goes up from its leaf, and the insertion after it
-// comes down the same way), and the entry's place in the entry table.
-void FetchAhead(const InstanceQueue& queue) {
+// comes down the same way), and the entry's place in the entry table. (Always inlined: GCC takes a
+// call that only asks ahead for a call with no effect and drops it.)
+inline __attribute__((always_inline)) void FetchAhead(const InstanceQueue& queue) {
   constexpr int32_t kAhead = 8;
   if (CInstance* later = queue.Peek(kAhead)) {
     Instance_Prefetch(later, kInstancePassFields);

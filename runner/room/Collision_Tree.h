@@ -101,20 +101,21 @@ class RTree {
   // its x range, overlaps its y range (the rectangle taken from min to max + 1).
   int32_t SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
   // Asks the processor for a node ahead of its use, both its cache lines (a number not handed out
-  // is ignored).
-  void Prefetch(uint32_t node) const {
+  // is ignored). (These are always inlined: GCC takes a call that only asks ahead for a call with no
+  // effect and drops it.)
+  __attribute__((always_inline)) void Prefetch(uint32_t node) const {
     if (!pool_.Holds(node)) return;
     __builtin_prefetch(&pool_[node]);
     __builtin_prefetch(reinterpret_cast<const char*>(&pool_[node]) + 64);
   }
   // The same for the node `up` levels above a node, reached through the parent numbers (reading
   // them: they should be at hand from earlier calls for the same node with a smaller `up`).
-  void PrefetchAbove(uint32_t node, int32_t up) const {
+  __attribute__((always_inline)) void PrefetchAbove(uint32_t node, int32_t up) const {
     for (int32_t k = 0; k < up && pool_.Holds(node); ++k) node = pool_[node].link;
     Prefetch(node);
   }
   // The same for an entry's place in the entry table.
-  void PrefetchEntry(uint32_t entry) const {
+  __attribute__((always_inline)) void PrefetchEntry(uint32_t entry) const {
     if (entry < entryCount_) __builtin_prefetch(&entries_[entry]);
   }
 
