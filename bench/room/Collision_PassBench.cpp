@@ -2,15 +2,19 @@
 //
 // BM_CollisionPass/N moves N instances one step each (at a constant density, so the touching pairs
 // grow with N) and runs the pass; BM_MoveBaseline/N runs the same moves over plain doubles. Growth
-// should be near-linear: the /10000 time at most 15 times the /1000 time. The counter
-// allocs_per_frame counts every allocation (operator new and the memory manager) in the timed
-// frames and must be 0 in the steady state.
+// should be near n log n up to 100,000: each decade's time at most 13 times the one before. The
+// counter us_per_instance is the frame's processor time over N, and growth_per_decade that time
+// over the one at N/10 in the same run (when that was measured). The counter allocs_per_frame
+// counts every allocation (operator new and the memory manager) in the timed frames and must be 0
+// in the steady state.
 // BM_DestroyAll/N destroys N instances in one frame and removes them (the removal rebuilds the
 // tree); /10000 should cost about ten times /1000, not a hundred.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -123,7 +127,7 @@ static void BM_MoveBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(xs.data());
   }
 }
-BENCHMARK(BM_MoveBaseline)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000);
+BENCHMARK(BM_MoveBaseline)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(100000);
 
 static void BM_CollisionPass(benchmark::State& state) {
   float side = 0;
@@ -136,16 +140,25 @@ static void BM_CollisionPass(benchmark::State& state) {
   const int64_t before = Allocations();
   int64_t frames = 0;
   g_events = 0;
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
     Step(movers, side);
     HandleCollision();
     ++frames;
   }
+  // Processor time, which a busy machine disturbs less than the wall clock.
+  const double frameUs = double(std::clock() - start) * 1e6 / CLOCKS_PER_SEC / double(frames);
+  // The frame times by N of this run, for the growth against the decade below.
+  static std::map<int64_t, double> frameTimes;
+  frameTimes[state.range(0)] = frameUs;
+  state.counters["us_per_instance"] = frameUs / double(state.range(0));
+  if (auto below = frameTimes.find(state.range(0) / 10); below != frameTimes.end())
+    state.counters["growth_per_decade"] = frameUs / below->second;
   state.counters["allocs_per_frame"] = double(Allocations() - before) / double(frames);
   state.counters["events_per_frame"] = double(g_events) / double(frames);
   Clear();
 }
-BENCHMARK(BM_CollisionPass)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionPass)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 static void BM_DestroyAll(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,6 +1,11 @@
 // DoAStep over 10,000 instances of 100 objects with empty Step Begin, Step, Step End and Alarm 0
-// events, against a plain loop making the same number of handler calls.
+// events, against a plain loop over the same instances that does what a step must do to each: note
+// the previous position, advance the animation, count the alarm down, move by the speed, and call
+// the four handlers through a function pointer, one walk of the room list per pass. The counter
+// step_over_plain of the plain loop is the step's time over its own (when the step ran first).
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 #include "BenchRoom.h"
 #include "code/Code_Entry.h"
@@ -52,27 +57,62 @@ struct Game {
   ~Game() { Bench_EndRoom(room); }
 };
 
+double g_stepSeconds = 0;  // processor time per DoAStep, from BM_DoAStep
+
+// Sets every instance's alarm so that it fires in the coming frame (the benchmark's own work, not
+// timed).
+void SetAlarms(benchmark::State& state, CRoom& room) {
+  state.PauseTiming();
+  for (CInstance* i = room.active.first; i; i = i->m_next) i->i_timer[0] = 1;
+  state.ResumeTiming();
+}
+
 void BM_DoAStep(benchmark::State& state) {
   Game game;
+  double seconds = 0;
   for (auto _ : state) {
-    // Every instance's alarm fires each frame: 4 handler calls per instance. Setting the alarms is
-    // the benchmark's own work and is not timed.
-    state.PauseTiming();
-    for (CInstance* i = game.room.active.first; i; i = i->m_next) i->i_timer[0] = 1;
-    state.ResumeTiming();
+    // Every instance's alarm fires each frame: 4 handler calls per instance.
+    SetAlarms(state, game.room);
+    const std::clock_t start = std::clock();
     DoAStep();
+    seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
   }
+  g_stepSeconds = seconds / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * kObjects * kPerObject * 4);
 }
 BENCHMARK(BM_DoAStep)->Unit(benchmark::kMillisecond);
 
-void BM_PlainHandlerCalls(benchmark::State& state) {
+void BM_PlainStep(benchmark::State& state) {
+  Game game;
   PFUNC_PVL volatile fn = Empty;
+  CInstance* const first = game.room.active.first;
+  auto call = [&] {
+    for (CInstance* i = first; i; i = i->m_next) fn(i, i);
+  };
+  double seconds = 0;
   for (auto _ : state) {
-    for (int n = 0; n < kObjects * kPerObject * 4; ++n) fn(nullptr, nullptr);
+    SetAlarms(state, game.room);
+    const std::clock_t start = std::clock();
+    for (CInstance* i = first; i; i = i->m_next) {
+      i->i_xprevious = i->i_x;
+      i->i_yprevious = i->i_y;
+      i->i_pathpositionprevious = i->i_pathposition;
+      i->i_imageindex += i->i_imagespeed;
+    }
+    call();  // Step Begin
+    for (CInstance* i = first; i; i = i->m_next)
+      if (i->i_timer[0] > 0 && --i->i_timer[0] == 0) fn(i, i);
+    call();  // Step
+    for (CInstance* i = first; i; i = i->m_next) {
+      i->i_x += i->i_hspeed;
+      i->i_y += i->i_vspeed;
+    }
+    call();  // Step End
+    seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
   }
+  if (g_stepSeconds > 0) state.counters["step_over_plain"] = g_stepSeconds / (seconds / double(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kObjects * kPerObject * 4);
 }
-BENCHMARK(BM_PlainHandlerCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

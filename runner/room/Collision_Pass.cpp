@@ -2,6 +2,7 @@
 #include "room/Collision_Pass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
@@ -28,11 +29,38 @@ class InstanceQueue {
     while (count_ > 0 && !items_[count_ - 1]) --count_;
     return count_ > 0 ? items_[count_ - 1] : nullptr;
   }
+  // The place of the instance's entry (newer entries have higher places), or -1 when it is not
+  // linked here.
+  int32_t PlaceOf(const CInstance* i) const {
+    const int32_t at = i->m_queueIndex[slot_];
+    return at >= 0 && at < count_ && items_[at] == i ? at : -1;
+  }
   // The entry `ahead` places behind the front, or null (an emptied entry or none): for fetching
   // ahead only.
   CInstance* Peek(int32_t ahead) const {
     const int32_t k = count_ - 1 - ahead;
     return k >= 0 ? items_[k] : nullptr;
+  }
+  // The number of places (emptied entries included) and the entry at a place (null when emptied).
+  int32_t Places() const { return count_; }
+  CInstance* At(int32_t place) const { return items_[place]; }
+  // Unlinks every instance, newest first, handing each (already unlinked) and its former place to
+  // `fn`, which must not link into this queue.
+  template <typename Fn>
+  void Drain(Fn fn) {
+    for (int32_t k = count_ - 1; k >= 0; --k) {
+      if (k >= 6 && items_[k - 6]) {
+        Instance_Prefetch(items_[k - 6], kInstancePassFields);
+        Instance_Prefetch(items_[k - 6], kInstanceCollisionFields);
+      }
+      CInstance* i = items_[k];
+      if (!i) continue;
+      items_[k] = nullptr;
+      i->m_queueIndex[slot_] = -1;
+      live_--;
+      fn(i, k);
+    }
+    count_ = 0;
   }
   void Unlink(CInstance* i) {
     int32_t& at = i->m_queueIndex[slot_];
@@ -144,14 +172,25 @@ void Unkey(CInstance* i, const InstanceBBox& box) {
   i->m_inCollisionTree = false;
 }
 
-// Asks for what the walk of a queue reads a few instances ahead: the records, then the leaves
-// holding their entries in the tree (which their removal and their own search visit).
-void FetchAhead(const InstanceQueue& queue) {
-  if (CInstance* later = queue.Peek(6)) {
+// Asks for what the walk of the dirty queue reads a few instances ahead: the records, then the
+// leaves holding their entries in the tree and the nodes above them, one level per step as the
+// instance comes nearer (the removal of the entry goes up from its leaf, and the insertion after it
+// comes down the same way), and the entry's place in the entry table. (Always inlined: GCC takes a
+// call that only asks ahead for a call with no effect and drops it.)
+inline __attribute__((always_inline)) void FetchAhead(const InstanceQueue& queue) {
+  constexpr int32_t kAhead = 8;
+  if (CInstance* later = queue.Peek(kAhead)) {
     Instance_Prefetch(later, kInstancePassFields);
+    Instance_Prefetch(later, kInstanceMotionFields);
     Instance_Prefetch(later, kInstanceCollisionFields);
   }
-  if (CInstance* next = queue.Peek(3); next && g_tree) g_tree->Prefetch(next->m_treeLeaf);
+  if (!g_tree) return;
+  for (int32_t up = 0; up < 3; ++up) {
+    if (CInstance* next = queue.Peek(kAhead - 2 - 2 * up)) {
+      g_tree->PrefetchAbove(next->m_treeLeaf, up);
+      if (up == 0) g_tree->PrefetchEntry(next->m_treeEntry);
+    }
+  }
 }
 
 // ---- The services the instance setters call ----
@@ -200,15 +239,71 @@ bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
   return a->m_object && a->m_object->GetEventRecursive(EVENT_COLLISION, ObjectIndex(b)) != nullptr;
 }
 
-// The search callback: collects (instance, candidate) once per unordered pair and pass.
-bool CollectPair(CInstance* candidate, void* context) {
-  auto* self = static_cast<CInstance*>(context);
-  if (candidate == self || candidate->m_collisionStamp == g_passNumber) return true;
-  if (!HasCollisionEvent(self, candidate) && !HasCollisionEvent(candidate, self)) return true;
-  // An instance that is deactivated, marked or kept in a room that is not running takes no part.
-  if (!Active(candidate) || !Collision_IsLive(candidate)) return true;
-  AppendPair(self, candidate);
+// The searches of a pass run before the pairs are put in order: each tested instance's candidates
+// go to one array, in search order, and its range there is noted by its place in the moved queue
+// (begin -1: not searched). A search gathers every entry it finds and asks for its record; the
+// candidates are sifted a few searches later, when the records have come.
+struct FoundRange {
+  int32_t begin, end;
+};
+std::vector<CInstance*> g_found;
+std::vector<FoundRange> g_foundAt;
+
+bool GatherCandidate(CInstance* candidate, void* context) {
+  if (candidate == context) return true;
+  Instance_Prefetch(candidate, kInstanceCollisionFields);
+  g_found.push_back(candidate);
   return true;
+}
+
+// Whether the pair of the instance at a place of the moved queue and a candidate its search found
+// is collected. The moved queue is tested newest entry first, so a candidate at a higher place is
+// tested before the instance and collects the pair itself.
+bool Collects(CInstance* self, int32_t place, CInstance* candidate) {
+  if (candidate->m_collisionStamp == g_passNumber) return false;
+  if (!HasCollisionEvent(self, candidate) && !HasCollisionEvent(candidate, self)) return false;
+  if (g_moved.PlaceOf(candidate) > place) return false;
+  // An instance that is deactivated, marked or kept in a room that is not running takes no part.
+  return Active(candidate) && Collision_IsLive(candidate);
+}
+
+// Keeps, in order, the candidates of the instance at a place that make a collected pair.
+void Sift(int32_t place) {
+  CInstance* self = g_moved.At(place);
+  FoundRange& range = g_foundAt[size_t(place)];
+  int32_t kept = range.begin;
+  for (int32_t k = range.begin; k < range.end; ++k)
+    if (Collects(self, place, g_found[size_t(k)])) g_found[size_t(kept++)] = g_found[size_t(k)];
+  range.end = kept;
+}
+
+// Searches the tree for every moved instance that takes part (an instance kept in a room that is
+// not running pairs with nothing), newest first, asking ahead for the records and for the leaves
+// and nodes above them that the searches pass through.
+void SearchMoved() {
+  g_found.clear();
+  g_foundAt.assign(size_t(g_moved.Places()), FoundRange{-1, -1});
+  constexpr int32_t kLag = 8;  // searches between a search and the sifting of what it found
+  int32_t waiting[kLag];
+  int32_t searches = 0;
+  for (int32_t place = g_moved.Places() - 1; place >= 0; --place) {
+    if (place >= 8) {
+      if (CInstance* later = g_moved.At(place - 8)) {
+        Instance_Prefetch(later, kInstancePassFields);
+        Instance_Prefetch(later, kInstanceCollisionFields);
+      }
+      for (int32_t up = 0; up < 3; ++up)
+        if (CInstance* next = g_moved.At(place - 6 + 2 * up)) g_tree->PrefetchAbove(next->m_treeLeaf, up);
+    }
+    CInstance* i = g_moved.At(place);
+    if (!i || !Active(i) || !Collision_IsLive(i)) continue;
+    const auto begin = int32_t(g_found.size());
+    g_tree->Search(Collision_Key(i->i_bbox), GatherCandidate, i);
+    g_foundAt[size_t(place)] = FoundRange{begin, int32_t(g_found.size())};
+    if (searches >= kLag) Sift(waiting[searches % kLag]);
+    waiting[searches++ % kLag] = place;
+  }
+  for (int32_t k = std::max(0, searches - kLag); k < searches; ++k) Sift(waiting[k % kLag]);
 }
 
 void MoveBack(CInstance* i) {
@@ -248,18 +343,15 @@ void PassWithTree() {
   g_pairCount = 0;
   if (g_tree) {
     Collision_UpdateDirty();
-    while (CInstance* i = g_moved.First()) {
-      FetchAhead(g_moved);
-      if (!Active(i)) {
-        g_moved.Unlink(i);
-        continue;
-      }
-      // An instance kept in a room that is not running pairs with nothing.
-      if (Collision_IsLive(i)) g_tree->Search(Collision_Key(i->i_bbox), CollectPair, i);
-      g_moved.Unlink(i);
+    SearchMoved();
+    // The moved queue, newest first: the pairs in that order, then the instance is done for the pass.
+    g_moved.Drain([](CInstance* i, int32_t place) {
+      if (!Active(i)) return;
+      const FoundRange found = g_foundAt[size_t(place)];
+      for (int32_t k = found.begin; k < found.end; ++k) AppendPair(i, g_found[size_t(k)]);
       if (HasAnimatedPreciseMask(i)) g_retest.Link(i);
       i->m_collisionStamp = g_passNumber;
-    }
+    });
     g_passNumber++;
     while (CInstance* i = g_retest.First()) {
       g_retest.Unlink(i);
@@ -325,6 +417,8 @@ void Collision_Reset() {
   g_retest.Release();
   MemoryManager::Free(g_pairs);
   g_pairs = nullptr;
+  std::vector<CInstance*>().swap(g_found);
+  std::vector<FoundRange>().swap(g_foundAt);
   g_pairCount = g_pairCapacity = 0;
   g_passNumber = 0;
 }

@@ -100,15 +100,31 @@ class RTree {
   // The same for a line segment: a node (or entry) is entered only when the segment, clipped to
   // its x range, overlaps its y range (the rectangle taken from min to max + 1).
   int32_t SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
-  // Asks the processor for a node ahead of its use (a number not handed out is ignored).
-  void Prefetch(uint32_t node) const {
-    if (pool_.Holds(node)) __builtin_prefetch(&pool_[node]);
+  // Asks the processor for a node ahead of its use, both its cache lines (a number not handed out
+  // is ignored). (These are always inlined: GCC takes a call that only asks ahead for a call with no
+  // effect and drops it.)
+  __attribute__((always_inline)) void Prefetch(uint32_t node) const {
+    if (!pool_.Holds(node)) return;
+    __builtin_prefetch(&pool_[node]);
+    __builtin_prefetch(reinterpret_cast<const char*>(&pool_[node]) + 64);
+  }
+  // The same for the node `up` levels above a node, reached through the parent numbers (reading
+  // them: they should be at hand from earlier calls for the same node with a smaller `up`).
+  __attribute__((always_inline)) void PrefetchAbove(uint32_t node, int32_t up) const {
+    for (int32_t k = 0; k < up && pool_.Holds(node); ++k) node = pool_[node].link;
+    Prefetch(node);
+  }
+  // The same for an entry's place in the entry table.
+  __attribute__((always_inline)) void PrefetchEntry(uint32_t entry) const {
+    if (entry < entryCount_) __builtin_prefetch(&entries_[entry]);
   }
 
   const RTreeNode* Root() const { return root_ == kRTreeNone ? nullptr : &pool_[root_]; }
   int32_t RootCount() const { return root_ == kRTreeNone ? 0 : pool_[root_].count; }
   const RTreeNode& Node(uint32_t node) const { return pool_[node]; }
   CInstance* Entry(uint32_t entry) const { return entries_[entry]; }
+  // The number of leaf entries.
+  uint32_t EntryCount() const { return entryCount_ - freeEntryCount_; }
   const RTreeNodePool& Pool() const { return pool_; }
 
  private:

@@ -309,6 +309,64 @@ TEST_F(CollisionPass, AnInstanceTakesPartOnlyWhileTheIdMapFindsIt) {
   delete loose;
 }
 
+// A fixed scene of moving instances, some solid, two objects with events on each other: the
+// order of the Collision events over several steps, and the tree they leave, are what they were
+// when first recorded (a digest of both, with instances named by their creation order).
+TEST_F(CollisionPass, AFixedSceneKeepsItsEventOrderAndItsTree) {
+  g_GameOptions.collisionTree = true;
+  const int32_t ship = BoxObject(), rock = BoxObject();
+  AddEvent(ship, EVENT_COLLISION, ship, 1);
+  AddEvent(ship, EVENT_COLLISION, rock, 2);
+  AddEvent(rock, EVENT_COLLISION, ship, 3);
+  Object_BuildEventLists();
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int32_t> coordinate(0, 300), step(-3, 3);
+  std::vector<CInstance*> made;
+  std::map<int32_t, size_t> order;  // id -> creation order
+  for (size_t k = 0; k < 400; ++k) {
+    made.push_back(Make(k % 3 ? ship : rock, float(coordinate(random)), float(coordinate(random))));
+    made.back()->i_solid = k % 7 == 0;
+    order[made.back()->i_id] = k;
+  }
+  std::ostringstream seen;
+  size_t events = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    for (CInstance* i : made) {
+      if (random() % 4 == 0) continue;
+      i->i_xprevious = i->i_x;
+      i->i_yprevious = i->i_y;
+      i->SetPosition(i->i_x + float(step(random)), i->i_y + float(step(random)));
+    }
+    objtest::Runs().clear();
+    HandleCollision();
+    events += objtest::Runs().size();
+    for (const auto& r : objtest::Runs()) seen << r.handler << ":" << order[r.self] << ">" << order[r.other] << " ";
+    seen << "|";
+  }
+  std::map<CInstance*, size_t> byAddress;
+  for (size_t k = 0; k < made.size(); ++k) byAddress[made[k]] = k;
+  std::string tree = Describe(*Collision_Tree());
+  // Entries by creation order rather than address.
+  std::ostringstream named;
+  for (size_t at = 0; at < tree.size();) {
+    const size_t mark = tree.find('#', at);
+    named << tree.substr(at, mark == std::string::npos ? std::string::npos : mark + 1 - at);
+    if (mark == std::string::npos) break;
+    const size_t end = tree.find(' ', mark);
+    named << byAddress[reinterpret_cast<CInstance*>(std::stoull(tree.substr(mark + 1, end - mark - 1)))];
+    at = end;
+  }
+  auto digest = [](const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+  };
+  ASSERT_GT(events, 400u);
+  EXPECT_EQ(events, 11418u);
+  EXPECT_EQ(digest(seen.str()), 10153894495710690188ull);
+  EXPECT_EQ(digest(named.str()), 16443186920862258574ull);
+}
+
 TEST_F(CollisionPass, TreeOffTestsThePairInBothOrders) {
   size_t touching = 0;
   const size_t events = RunPass(false, 300, &touching);
