@@ -6,7 +6,7 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"

@@ -19,7 +19,7 @@
 #include "platform/MemoryManager.h"
 #include "run/Run_ChunkReader.h"
 #include "run/Run_Form.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Texture.h"
 
 namespace {
