@@ -27,7 +27,7 @@
 #include "platform/MemoryManager.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "run/Run_Code.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 #include "run/Run_Log.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"

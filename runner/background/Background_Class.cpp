@@ -6,9 +6,8 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/MemoryManager.h"
 #include "bytes/Bytes_Reader.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
-#include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
 
 CBackground::~CBackground() { Reset(); }

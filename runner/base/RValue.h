@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class KxObjectBase;
-class IBuffer;
 struct RValue;
 
 // Kinds held in the low 24 bits of the kind word.
@@ -215,13 +214,6 @@ inline void Array_SplitIndex(int32_t index, int32_t* row, int32_t* column) {
   *row = index / ARRAY_ROW_STRIDE;
   *column = index % ARRAY_ROW_STRIDE;
 }
-
-// ---- Saved form ----
-
-// The saved form of a value inside a saved game. Both answer false when the buffer had no room or
-// held no valid saved value (the value then holds what could be read, or is undefined).
-bool RValue_WriteToBuffer(const RValue* v, IBuffer* buffer);
-bool RValue_ReadFromBuffer(RValue* v, IBuffer* buffer);
 
 // ---- Conversions ----
 

@@ -5,7 +5,7 @@
 
 #include "base/Base_IntegerMath.h"
 #include "base/Base_Truncate.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 #include "platform/MemoryManager.h"
 
 namespace {

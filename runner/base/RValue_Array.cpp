@@ -3,7 +3,7 @@
 
 #include "base/RValue.h"
 #include "base/RValue_ArrayInternal.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 #include "platform/MemoryManager.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "base/Base_Truncate.h"
 #include "base/RValue.h"
-#include "code/Code_Error.h"
-#include "support/Support_Digest.h"
+#include "base/Base_Error.h"
+#include "platform/Platform_Digest.h"
 
 namespace {
 

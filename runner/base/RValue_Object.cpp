@@ -1,7 +1,7 @@
 // Values that hold a new script object.
 #include "base/RValue.h"
 #include "base/RValue_ScriptObject.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 
 void RValue_SetNewObject(RValue* v) {
   if (!g_ScriptObjectServices.allocObject) {

@@ -6,7 +6,7 @@
 #include "base/Base_Truncate.h"
 #include "base/RValue.h"
 #include "base/RValue_ScriptObject.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 #include "platform/MemoryManager.h"
 
 namespace {

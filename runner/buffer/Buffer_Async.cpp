@@ -10,10 +10,10 @@
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "buffer/Buffer_Table.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {

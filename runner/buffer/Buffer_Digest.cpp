@@ -4,7 +4,7 @@
 
 #include "buffer/Buffer_IBuffer.h"
 #include "support/Support_Base64.h"
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 bool IBuffer::MD5(int64_t offset, int64_t count, std::string& out) const {
   Md5Context ctx;

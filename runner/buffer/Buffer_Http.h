@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 
 // One transfer as the engine asks for it.
 struct HttpTransferRequest {

@@ -251,3 +251,11 @@ int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, i
 // Appends a text field of the debugger protocol: the text's length + 1 as a u32, then the text and
 // its terminating zero. A null text is written as "<null>".
 void Debug_WriteString(IBuffer* buffer, const char* text);
+
+// ---- Saved form of a script value ----
+
+struct RValue;
+// The saved form of a value inside a saved game. Both answer false when the buffer had no room or
+// held no valid saved value (the value then holds what could be read, or is undefined).
+bool RValue_WriteToBuffer(const RValue* v, IBuffer* buffer);
+bool RValue_ReadFromBuffer(RValue* v, IBuffer* buffer);

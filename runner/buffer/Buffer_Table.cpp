@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/RValue.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 #include "platform/MemoryManager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace {

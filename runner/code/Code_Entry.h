@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/RValue.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 
 class CInstance;
 class VMBuffer;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Base_Error.h"
+
 struct StringRecord;
 
 // One frame of the chain that the compiled functions keep: on entry a function stores the current
@@ -62,16 +64,8 @@ void Error_SetBytecodePositionSource(BytecodePositionFn source);
 
 // ---- Reporting ----
 
-// The printf-style runtime error of the compiled code and of the engine: reports the message as
-// fatal, then ends the process with status 1 (a child game instead requests its end and returns).
-void VM_RuntimeError(const char* fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+// (VM_RuntimeError: base/Base_Error.h.)
 
-// Builds the report text for a message and shows it, unless a fatal error was shown already.
-void Error_Report(const char* message, bool fatal);
 // Shows and records an error: window, input reset, error_last, console line, pending room -400.
 void Error_Show(const char* text, bool fatal);
 // Shows the text in the error window; true when it was answered "Abort" (the game ends), false
@@ -82,8 +76,6 @@ bool Error_ShowBox(const char* text, bool abortAllowed);
 // is recorded instead. Engine warnings that are not runtime errors use it directly.
 void Error_ShowWindow(const char* message);
 
-// The name of the builtin that the call by index is running, for messages that name it.
-const char* VM_CurrentBuiltinName();
 
 // ---- Test hooks ----
 

@@ -9,7 +9,7 @@
 #include "extension/Extension_Package.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
-#include "support/Support_Profiler.h"
+#include "code/Code_Profiler.h"
 
 BuiltinFunction* g_CurrentBuiltin = nullptr;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 class CInstance;
 

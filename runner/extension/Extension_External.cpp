@@ -11,7 +11,7 @@
 
 #include "extension/Extension_Package.h"
 #include "graphics/Graphics_Window.h"
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Locations.h"
 #include "support/Support_Data_Structures_Tables.h"

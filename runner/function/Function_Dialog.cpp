@@ -11,7 +11,7 @@
 #include "io/IO_Main.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/Graphics_Stats.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_FileSystem.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "variable/Variable_BuiltIn.h"
 
 InstancePtrList PendingActivations;

@@ -12,7 +12,7 @@
 #include "object/Object_Room.h"
 #include "platform/Platform_Console.h"
 #include "room/Layer_Core.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 // ---- Shared argument handling ----
 

@@ -9,7 +9,7 @@
 #include "function/Function_GraphicsRest.h"
 #include "graphics/Graphics_Transform.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "object/Object_Class.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
 #include "timeline/TimeLine_Class.h"

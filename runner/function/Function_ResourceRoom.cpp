@@ -18,7 +18,7 @@
 #include "platform/MemoryManager.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "script/Script_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "timeline/TimeLine_Main.h"

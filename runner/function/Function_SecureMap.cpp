@@ -18,7 +18,7 @@
 #include "platform/MemoryManager.h"
 #include "platform/Platform_DeviceId.h"
 #include "support/Support_Base64.h"
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 

@@ -9,7 +9,7 @@
 #include "function/Function_GraphicsRest.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "room/Layer_Core.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "object/Object_Instance.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "script/Script_Main.h"
 
 CCameraManager g_CameraManager;

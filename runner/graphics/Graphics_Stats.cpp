@@ -12,7 +12,7 @@
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "object/Object_Room.h"
 #include "platform/Platform_Timing.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/MemoryManager.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

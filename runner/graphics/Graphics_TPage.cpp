@@ -19,7 +19,7 @@
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Form.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Texture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_TPage.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/MemoryManager.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "run/Run_MainLoop.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "io/IO_State.h"
 #include "io/IO_View.h"
 #include "run/Run_Engine.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Log.h"
 #include "run/Run_Shell.h"
 #include "run/Run_State.h"

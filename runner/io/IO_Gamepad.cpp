@@ -8,7 +8,7 @@
 
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {

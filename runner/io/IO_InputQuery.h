@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 
 enum : int32_t { kDialogInput = 0, kDialogQuestion = 1, kDialogMessage = 2, kDialogLogin = 3 };
 constexpr int32_t kDialogEvent = 63;

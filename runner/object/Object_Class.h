@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bytes/Bytes_Reader.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 
 class CCode;
 class CInstance;

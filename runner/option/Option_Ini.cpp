@@ -8,7 +8,7 @@
 #include "buffer/Buffer_IniFile.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Form.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Log.h"
 
 MacOptions g_MacOptions;

@@ -8,7 +8,7 @@
 #include "code/Code_Error.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 GameOptions g_GameOptions;
 

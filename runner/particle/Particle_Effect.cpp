@@ -7,7 +7,7 @@
 #include "object/Object_Room.h"
 #include "particle/Particle_System.h"
 #include "room/Room_Class.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "support/Support_FrameClock.h"
 #include "support/Support_Random.h"
 #include "variable/Variable_BuiltIn.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 namespace {
 constexpr int kLoopbackType = 772;  // ARPHRD_LOOPBACK

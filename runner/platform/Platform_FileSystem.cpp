@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/MemoryManager.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 namespace {
 bool IsDirectory(const char* path) {

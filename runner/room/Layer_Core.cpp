@@ -16,7 +16,7 @@
 #include "room/Layer_Set.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 
 namespace {
 

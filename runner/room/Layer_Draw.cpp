@@ -19,7 +19,7 @@
 #include "room/Layer_Set.h"
 #include "room/Room_Class.h"
 #include "room/Room_Draw.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "script/Script_Main.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"

@@ -20,7 +20,7 @@
 #include "room/Room_Neighbours.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Log.h"
 #include "script/Script_Main.h"
 

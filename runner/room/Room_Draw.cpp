@@ -30,7 +30,7 @@
 #include "room/Room_Class.h"
 #include "room/Room_RunState.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 #include "variable/Variable_BuiltIn.h"

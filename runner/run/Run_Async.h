@@ -1,73 +1,11 @@
-// The asynchronous request list: every result that reaches the scripts later than the call that
-// asked for it (HTTP transfers, asynchronous buffer saves and loads, dialogs, ready-made results of
-// the audio, gamepad and platform services) is one record in one global list, which the
-// asynchronous event pass walks once per frame.
+// The asynchronous event pass: once per frame it walks the request list (buffer/Buffer_AsyncList.h)
+// and turns finished requests into Other events 60 to 75 with async_load naming their map.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
-struct HTTP_REQ_CONTEXT;
-using AsyncCompletionFn = int32_t (*)(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
-using AsyncRecordFn = void (*)(HTTP_REQ_CONTEXT* record);
-
-enum : int32_t { kAsyncQueued = 1, kAsyncInProgress = 3, kAsyncComplete = 7 };
-
-struct HTTP_REQ_CONTEXT {
-  // An unlinked record: id from the counter, status 200, a new empty header map, no data.
-  HTTP_REQ_CONTEXT();
-  // A record linked into the list: at the tail when append is set and the list is not empty,
-  // else at the head. A capacity above 0 reserves that many bytes for the received data.
-  HTTP_REQ_CONTEXT(const char* url, int32_t capacity, AsyncCompletionFn completion, AsyncRecordFn cleanup,
-                   void* userData, bool append);
-  // Frees the data and destroys the header map.
-  virtual ~HTTP_REQ_CONTEXT();
-  HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
-  HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
-
-  HTTP_REQ_CONTEXT* next = nullptr;
-  bool active = true;
-  int32_t state = kAsyncQueued;
-  AsyncCompletionFn completion = nullptr;
-  AsyncRecordFn cleanup = nullptr;
-  AsyncRecordFn perFrame = nullptr;
-  void* userData = nullptr;
-  std::string url;
-  int32_t id = 0;
-  int32_t httpStatus = 200;
-  int32_t headerMap = -1;
-  // The received bytes; they grow as they arrive.
-  std::vector<uint8_t> data;
-  int32_t received = 0;
-  int32_t expectedLength = -1;
-  // Set when the transfer ended in a failure (no connection, time-out, cut short).
-  bool failed = false;
-};
-
-// The head of the request list; records are deleted by the pass after their completion.
-extern HTTP_REQ_CONTEXT* AsyncRequestHead;
-// The id the next record will get (ids count from 0 across every kind of record).
-int32_t Async_NextRequestId();
-// Raised once at the start of every asynchronous event pass.
-extern uint64_t Async_PassCount;
-
-// Queues an already completed record at the tail of the list whose completion hands the map to
-// the Other event of that number (as async_load) in the next pass; the map is destroyed after the
-// event. Returns the record's id.
-int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber);
+#include "buffer/Buffer_AsyncList.h"
 
 // Receives every event the pass performs (its number and the async_load map) just before the
 // instances get it; null removes the observer. For tests.
 using AsyncEventObserver = void (*)(int32_t eventNumber, int32_t map);
 void Async_SetEventObserver(AsyncEventObserver observer);
-
-// Unlinks and deletes every record without running them (end of the game, tests).
-void Async_ClearRequests();
-
-// Takes the id of a request that is not a record of the list (a dialog request): the same counter.
-int32_t Async_TakeRequestId();
-
-// The ds_map services the pass uses (the data-structure area provides them): a map of the five
-// progress pairs, and the destruction of a map slot (nothing for an index that names no map).
-int32_t Async_CreateProgressMap(int32_t id, const char* url, int32_t expectedLength, int32_t received);
-void Async_DestroyMap(int32_t index);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bytes/Bytes_Reader.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 
 struct ChunkEntry {
   uint32_t tag;

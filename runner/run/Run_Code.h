@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bytes/Bytes_Reader.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 
 struct CodeChunkState {
   bool present = false;           // CodeChunkPresent: a code chunk was met

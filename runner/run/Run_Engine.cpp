@@ -1,5 +1,5 @@
 // The engine state machine.
-#include "support/Support_Profiler.h"
+#include "code/Code_Profiler.h"
 #include "run/Run_Engine.h"
 
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bytes/Bytes_Reader.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 
 // One chunk of the frame: its tag and where its data lies.
 struct ChunkLocation {

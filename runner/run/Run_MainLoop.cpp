@@ -23,7 +23,7 @@
 #include "run/Run_Step.h"
 #include "sound/Audio_Main.h"
 #include "support/Support_FrameClock.h"
-#include "support/Support_Profiler.h"
+#include "code/Code_Profiler.h"
 #include "variable/Variable_BuiltIn.h"
 
 bool Mainloop_Pacing = true;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 
 class CCode;
 struct GameImage;

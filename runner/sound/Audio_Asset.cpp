@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"

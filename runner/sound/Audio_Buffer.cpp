@@ -7,7 +7,7 @@
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Error.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Data_Structures_Tables.h"

@@ -5,7 +5,7 @@
 #include "base/Base_Truncate.h"
 #include "object/Object_Room.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sound/Audio_Main.h"
 #include "support/Support_FrameClock.h"
 #include "sound/Sound_AL.h"

@@ -15,11 +15,11 @@
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_ChunkReader.h"
+#include "bytes/Bytes_Reader.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Stream.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 using namespace kxal;
 

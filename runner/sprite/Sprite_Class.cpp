@@ -10,7 +10,7 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 
 TPageFields TPage_Fields(const KxTPageEntry* entry) {

@@ -9,7 +9,7 @@
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 

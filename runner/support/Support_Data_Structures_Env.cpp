@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "buffer/Buffer_SaveArea.h"
-#include "code/Code_Error.h"
+#include "base/Base_Error.h"
 #include "platform/Platform_Console.h"
 #include "support/Support_Stream.h"
 

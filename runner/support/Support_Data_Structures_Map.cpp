@@ -5,7 +5,7 @@
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Env.h"
 #include "support/Support_Data_Structures_Tables.h"
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 // ---- BucketHash ----
 

@@ -6,7 +6,6 @@
 
 #include "base/Base_Truncate.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_Async.h"
 #include "support/Support_Data_Structures_Env.h"
 
 DSTable<CDS_Map> g_DsMaps;

@@ -124,3 +124,8 @@ struct DSQueuePair {
 void DsQueue_EnqueueValues(int32_t index, int32_t count, const DSQueuePair* pairs);
 void DsQueue_Dequeue(int32_t index, RValue* result);
 int32_t DsQueue_Size(int32_t index);
+
+// The ds_map services the asynchronous event pass uses: a map of the five
+// progress pairs, and the destruction of a map slot (nothing for an index that names no map).
+int32_t Async_CreateProgressMap(int32_t id, const char* url, int32_t expectedLength, int32_t received);
+void Async_DestroyMap(int32_t index);

@@ -5,7 +5,7 @@
 
 #include "base/Base_Truncate.h"
 #include "object/Object_Instance.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "variable/Variable_BuiltIn.h"

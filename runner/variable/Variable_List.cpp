@@ -10,7 +10,7 @@
 #include "platform/MemoryManager.h"
 #include "object/Object_Neighbours.h"
 #include "platform/Platform_Console.h"
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 #include "variable/Variable_Main.h"
 
 namespace {

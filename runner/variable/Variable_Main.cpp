@@ -14,7 +14,7 @@
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_List.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/MemoryManager.h"
 #include "support/Support_Base64.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -11,7 +11,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_View.h"
 #include "io/IO_VirtualButton.h"
-#include "run/Run_Async.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
 

@@ -12,7 +12,7 @@
 #include "platform/Platform_DeviceId.h"
 #include "platform/Platform_FileSystem.h"
 #include "support/Support_TempFolder.h"
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 namespace {
 // A made-up /sys/class/net.

@@ -12,7 +12,7 @@
 
 #include "Iospack_Game.h"
 #include "Shell_Window.h"
-#include "run/Run_CompiledCode.h"
+#include "code/Code_CompiledCode.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 

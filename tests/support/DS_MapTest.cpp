@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DS_TestSupport.h"
-#include "support/Support_Digest.h"
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
+#include "platform/Platform_Digest.h"
 
 using MapTest = DSTest;
 

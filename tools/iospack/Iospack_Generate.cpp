@@ -76,7 +76,7 @@ std::string Variables(const Manifest& m) {
 
 std::string Refs(const Manifest& m) {
   std::ostringstream s;
-  s << kHeader << "#pragma once\n#include \"run/Run_CompiledCode.h\"\n\n";
+  s << kHeader << "#pragma once\n#include \"code/Code_CompiledCode.h\"\n\n";
   s << "// The head of the compiled code's stack-trace chain.\nextern StackTraceFrame* Game_StackTop;\n\n";
   s << "// Builtins called by id; the runner fills the ids at load.\nnamespace fn {\n";
   for (const std::string& b : m.builtins) s << "extern FunctionRef " << b << ";\n";

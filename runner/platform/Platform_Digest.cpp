@@ -1,4 +1,4 @@
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 #include <zlib.h>
 

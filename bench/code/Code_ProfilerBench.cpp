@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "code/Code_Function.h"
-#include "support/Support_Profiler.h"
+#include "code/Code_Profiler.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/MemoryManager.h"
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 namespace {
 std::string Take(char* text) {

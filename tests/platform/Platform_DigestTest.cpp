@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "support/Support_Digest.h"
+#include "platform/Platform_Digest.h"
 
 namespace {
 // The engine's CRC step by step, from the documented table, to check the fast path against.

@@ -1,5 +1,5 @@
 // The profiler's call tree, frame totals, debugger data and text report.
-#include "support/Support_Profiler.h"
+#include "code/Code_Profiler.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -43,7 +43,7 @@ void Pop();
 void SetEnabled(bool on);
 void SetPaused(bool paused);
 // The debugger's request: the frames since the last request (see the node and stream layout in
-// Support_Profiler.cpp); then every total starts again.
+// Code_Profiler.cpp); then every total starts again.
 void WriteData(IBuffer* buffer);
 // The same words as plain bytes (little-endian), for callers without a buffer.
 std::vector<uint8_t> DataBytes();

@@ -1,4 +1,4 @@
-#include "support/Support_Text.h"
+#include "platform/Platform_Text.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Support_Profiler.h"
+#include "code/Code_Profiler.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ValueTestSupport.h"
+#include "../base/ValueTestSupport.h"
 #include "buffer/Buffer_IBuffer.h"
 
 namespace {

@@ -1,0 +1,23 @@
+// Process-wide flags that every area may read: set from the command line, the options and the
+// game-data file's general information while the runner starts.
+#pragma once
+#include <cstdint>
+
+// This game was started by another game through a game change and returns to it.
+extern bool ChildGame;
+// The general-information major version is above 1.
+extern bool SecondGeneration;
+// General-information flags bit 15: script objects keep their variables by name.
+extern bool ScriptObjectMode;
+// External calls are switched off (flags bit 12, "-steam", or a child game).
+extern bool ExternalCallsDisabled;
+
+// Command-line settings the loader reads: "-inawindow" and "-headless".
+extern bool CommandLine_InAWindow;
+extern bool CommandLine_Headless;
+
+// Debug mode and debug bits ("-debug" or the "Debug" key of options.ini) and the interpreter's
+// trace flag ("-trace" or the "Trace" key).
+extern bool DebugMode;
+extern int32_t DebugBits;
+extern bool TraceEnabled;

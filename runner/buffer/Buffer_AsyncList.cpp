@@ -1,0 +1,71 @@
+// The asynchronous request list and its ready-made map results.
+#include "buffer/Buffer_AsyncList.h"
+
+#include "support/Support_Data_Structures_Tables.h"
+
+HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
+uint64_t Async_PassCount = 0;
+
+namespace {
+
+int32_t g_nextRequestId = 0;
+
+// A ready-made result: its completion hands the map over and names the event.
+struct MapEvent : HTTP_REQ_CONTEXT {
+  MapEvent(int32_t m, int32_t e) : HTTP_REQ_CONTEXT(nullptr, 0, Complete, nullptr, nullptr, true), map(m), event(e) {
+    state = kAsyncComplete;
+  }
+  static int32_t Complete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
+    auto* e = static_cast<MapEvent*>(record);
+    *mapIndex = e->map;
+    e->map = -1;
+    return e->event;
+  }
+  // A map that was never handed over is destroyed with the record.
+  ~MapEvent() override {
+    if (map >= 0) DsMap_Destroy(map);
+  }
+  int32_t map;
+  int32_t event;
+};
+
+}  // namespace
+
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT() : id(g_nextRequestId++), headerMap(DsMap_NewSlot()) {}
+
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* name, int32_t capacity, AsyncCompletionFn done, AsyncRecordFn clean,
+                                   void* user, bool append)
+    : HTTP_REQ_CONTEXT() {
+  completion = done;
+  cleanup = clean;
+  userData = user;
+  if (name) url = name;
+  if (capacity > 0) data.reserve(size_t(capacity));
+  if (append && AsyncRequestHead) {
+    HTTP_REQ_CONTEXT* tail = AsyncRequestHead;
+    while (tail->next) tail = tail->next;
+    tail->next = this;
+  } else {
+    next = AsyncRequestHead;
+    AsyncRequestHead = this;
+  }
+}
+
+HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
+  if (headerMap >= 0) DsMap_Destroy(headerMap);
+}
+
+int32_t Async_NextRequestId() { return g_nextRequestId; }
+
+int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
+  return (new MapEvent(map, eventNumber))->id;
+}
+
+void Async_ClearRequests() {
+  while (HTTP_REQ_CONTEXT* record = AsyncRequestHead) {
+    AsyncRequestHead = record->next;
+    delete record;
+  }
+}
+
+int32_t Async_TakeRequestId() { return g_nextRequestId++; }

@@ -1,0 +1,63 @@
+// The asynchronous request list: every result that reaches the scripts later than the call that
+// asked for it (HTTP transfers, asynchronous buffer saves and loads, dialogs, ready-made results of
+// the audio, gamepad and platform services) is one record in one global list, which the
+// asynchronous event pass (run/Run_Async.h) walks once per frame.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HTTP_REQ_CONTEXT;
+using AsyncCompletionFn = int32_t (*)(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
+using AsyncRecordFn = void (*)(HTTP_REQ_CONTEXT* record);
+
+enum : int32_t { kAsyncQueued = 1, kAsyncInProgress = 3, kAsyncComplete = 7 };
+
+struct HTTP_REQ_CONTEXT {
+  // An unlinked record: id from the counter, status 200, a new empty header map, no data.
+  HTTP_REQ_CONTEXT();
+  // A record linked into the list: at the tail when append is set and the list is not empty,
+  // else at the head. A capacity above 0 reserves that many bytes for the received data.
+  HTTP_REQ_CONTEXT(const char* url, int32_t capacity, AsyncCompletionFn completion, AsyncRecordFn cleanup,
+                   void* userData, bool append);
+  // Frees the data and destroys the header map.
+  virtual ~HTTP_REQ_CONTEXT();
+  HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
+  HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
+
+  HTTP_REQ_CONTEXT* next = nullptr;
+  bool active = true;
+  int32_t state = kAsyncQueued;
+  AsyncCompletionFn completion = nullptr;
+  AsyncRecordFn cleanup = nullptr;
+  AsyncRecordFn perFrame = nullptr;
+  void* userData = nullptr;
+  std::string url;
+  int32_t id = 0;
+  int32_t httpStatus = 200;
+  int32_t headerMap = -1;
+  // The received bytes; they grow as they arrive.
+  std::vector<uint8_t> data;
+  int32_t received = 0;
+  int32_t expectedLength = -1;
+  // Set when the transfer ended in a failure (no connection, time-out, cut short).
+  bool failed = false;
+};
+
+// The head of the request list; records are deleted by the pass after their completion.
+extern HTTP_REQ_CONTEXT* AsyncRequestHead;
+// The id the next record will get (ids count from 0 across every kind of record).
+int32_t Async_NextRequestId();
+// Raised once at the start of every asynchronous event pass.
+extern uint64_t Async_PassCount;
+
+// Queues an already completed record at the tail of the list whose completion hands the map to
+// the Other event of that number (as async_load) in the next pass; the map is destroyed after the
+// event. Returns the record's id.
+int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber);
+
+// Unlinks and deletes every record without running them (end of the game, tests).
+void Async_ClearRequests();
+
+// Takes the id of a request that is not a record of the list (a dialog request): the same counter.
+int32_t Async_TakeRequestId();

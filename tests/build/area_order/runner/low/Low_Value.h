@@ -1,0 +1,2 @@
+// A low area that reaches up.
+#include "high/High_Thing.h"

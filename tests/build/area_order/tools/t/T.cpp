@@ -1,0 +1,2 @@
+#include "high/High_Thing.h"
+#include "low/Low_Value.h"
