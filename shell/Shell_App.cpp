@@ -131,8 +131,7 @@ void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // A close already under way (state 12) finishes through its shutdown first.
-      if (Engine_State() != kStateGameEnded && Engine_State() != kStateTerminate)
-        Engine_ApplicationShouldTerminate();
+      if (Engine_State() != kStateGameEnded && Engine_State() != kStateTerminate) Engine_ApplicationShouldTerminate();
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -173,8 +172,8 @@ void HandleEvent(const SDL_Event& event) {
 bool PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    const bool close = event.type == SDL_QUIT ||
-                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    const bool close =
+        event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
     if (close) {
       SDL_PushEvent(&event);
       return false;
@@ -217,8 +216,10 @@ int Shell_Run() {
     if (Engine_TimerTick(g_minimised)) break;
     next += tick;
     const double now = Seconds();
-    if (next < now) next = now;  // a long frame does not make the timer race to catch up
-    else if (next - now > 0.001) SDL_Delay(Uint32((next - now) * 1000.0));
+    if (next < now)
+      next = now;  // a long frame does not make the timer race to catch up
+    else if (next - now > 0.001)
+      SDL_Delay(Uint32((next - now) * 1000.0));
   }
   return Run_ExitStatus;
 }

@@ -108,7 +108,7 @@ void StopCapture() {
   if (g_capture) SDL_PauseAudioDevice(g_capture, 1);
 }
 
-const kxal::AudioBackend kBackend = {OpenOutput, CloseOutput, StartOutput, StopOutput,
+const kxal::AudioBackend kBackend = {OpenOutput,  CloseOutput,  StartOutput,  StopOutput,
                                      OpenCapture, CloseCapture, StartCapture, StopCapture};
 
 }  // namespace

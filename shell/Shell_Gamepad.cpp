@@ -15,16 +15,25 @@ constexpr int32_t kFirstAxisConstant = 32785;    // gp_axislh
 constexpr int32_t kLastAxisConstant = 32788;     // gp_axisrv
 
 // SDL's buttons in the order of the layout; the two triggers are axes.
-constexpr SDL_GameControllerButton kButtons[SHELL_GAMEPAD_BUTTONS] = {
-    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_INVALID,   SDL_CONTROLLER_BUTTON_INVALID,    SDL_CONTROLLER_BUTTON_BACK,
-    SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-    SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-    SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+constexpr SDL_GameControllerButton kButtons[SHELL_GAMEPAD_BUTTONS] = {SDL_CONTROLLER_BUTTON_A,
+                                                                      SDL_CONTROLLER_BUTTON_B,
+                                                                      SDL_CONTROLLER_BUTTON_X,
+                                                                      SDL_CONTROLLER_BUTTON_Y,
+                                                                      SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                                      SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                                      SDL_CONTROLLER_BUTTON_INVALID,
+                                                                      SDL_CONTROLLER_BUTTON_INVALID,
+                                                                      SDL_CONTROLLER_BUTTON_BACK,
+                                                                      SDL_CONTROLLER_BUTTON_START,
+                                                                      SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                                      SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                                      SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                                      SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                                      SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                                      SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
 constexpr SDL_GameControllerAxis kTriggers[2] = {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
 constexpr SDL_GameControllerAxis kAxes[SHELL_GAMEPAD_AXES] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
-                                                             SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY};
+                                                              SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY};
 
 // A rumble lasts at most this long in SDL; a level still set is played again before it ends.
 constexpr uint32_t kRumbleMs = 30000;
@@ -83,8 +92,8 @@ void PlayVibration(PadSlot& s, const GamepadDevice& device) {
   const bool changed = device.vibrationLeft != s.left || device.vibrationRight != s.right;
   const bool on = device.vibrationLeft > 0 || device.vibrationRight > 0;
   if (!changed && !(on && now - s.rumbleStart > kRumbleMs / 2)) return;
-  SDL_GameControllerRumble(s.controller, Uint16(device.vibrationLeft * 65535.0f), Uint16(device.vibrationRight * 65535.0f),
-                           on ? kRumbleMs : 0);
+  SDL_GameControllerRumble(s.controller, Uint16(device.vibrationLeft * 65535.0f),
+                           Uint16(device.vibrationRight * 65535.0f), on ? kRumbleMs : 0);
   s.left = device.vibrationLeft;
   s.right = device.vibrationRight;
   s.rumbleStart = now;
@@ -114,10 +123,13 @@ void Update() {
     GamepadDevice* device = Gamepad_Get(int32_t(pad));
     if (!s.controller || !device) continue;
     for (int32_t b = 0; b < SHELL_GAMEPAD_BUTTONS; ++b)
-      buttons[b] = kButtons[b] == SDL_CONTROLLER_BUTTON_INVALID ? 0.0f : float(SDL_GameControllerGetButton(s.controller, kButtons[b]));
+      buttons[b] = kButtons[b] == SDL_CONTROLLER_BUTTON_INVALID
+                       ? 0.0f
+                       : float(SDL_GameControllerGetButton(s.controller, kButtons[b]));
     buttons[6] = AxisValue(SDL_GameControllerGetAxis(s.controller, kTriggers[0]));
     buttons[7] = AxisValue(SDL_GameControllerGetAxis(s.controller, kTriggers[1]));
-    for (int32_t a = 0; a < SHELL_GAMEPAD_AXES; ++a) axes[a] = AxisValue(SDL_GameControllerGetAxis(s.controller, kAxes[a]));
+    for (int32_t a = 0; a < SHELL_GAMEPAD_AXES; ++a)
+      axes[a] = AxisValue(SDL_GameControllerGetAxis(s.controller, kAxes[a]));
     device->SetValues(buttons, axes);
     PlayVibration(s, *device);
   }
@@ -145,8 +157,10 @@ void Shell_Gamepad_Install() { Gamepad_SetBackend(&kBackend); }
 
 void Shell_Gamepad_HandleEvent(const SDL_Event& event) {
   if (!g_started) return;
-  if (event.type == SDL_CONTROLLERDEVICEADDED) Open(event.cdevice.which);
-  else if (event.type == SDL_CONTROLLERDEVICEREMOVED) Close(event.cdevice.which);
+  if (event.type == SDL_CONTROLLERDEVICEADDED)
+    Open(event.cdevice.which);
+  else if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+    Close(event.cdevice.which);
 }
 
 void Shell_Gamepad_Shutdown() { Gamepad_Quit(); }

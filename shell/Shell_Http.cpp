@@ -188,8 +188,10 @@ bool StartRequest(const HttpTransferRequest& request) {
     curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.empty() ? "" : reinterpret_cast<const char*>(t->body.data()));
   }
   if (request.method && !request.formPost) {
-    if (std::strcmp(request.method, "HEAD") == 0) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    else curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method);
+    if (std::strcmp(request.method, "HEAD") == 0)
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    else
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method);
   }
   if (curl_multi_add_handle(g_requests, e) != CURLM_OK) return false;
   g_transfers.push_back(std::move(t));

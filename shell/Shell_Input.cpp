@@ -30,15 +30,24 @@ int32_t g_currentCursor = 0;       // window_set_cursor's value; -1 is cr_none
 // The side code of a modifier key, 0 for other keys.
 int32_t ModifierSideCode(SDL_Scancode s) {
   switch (s) {
-    case SDL_SCANCODE_LSHIFT: return 160;
-    case SDL_SCANCODE_RSHIFT: return 161;
-    case SDL_SCANCODE_LCTRL: return 162;
-    case SDL_SCANCODE_RCTRL: return 163;
-    case SDL_SCANCODE_LALT: return 164;
-    case SDL_SCANCODE_RALT: return 165;
-    case SDL_SCANCODE_LGUI: return 91;
-    case SDL_SCANCODE_RGUI: return 92;
-    default: return 0;
+    case SDL_SCANCODE_LSHIFT:
+      return 160;
+    case SDL_SCANCODE_RSHIFT:
+      return 161;
+    case SDL_SCANCODE_LCTRL:
+      return 162;
+    case SDL_SCANCODE_RCTRL:
+      return 163;
+    case SDL_SCANCODE_LALT:
+      return 164;
+    case SDL_SCANCODE_RALT:
+      return 165;
+    case SDL_SCANCODE_LGUI:
+      return 91;
+    case SDL_SCANCODE_RGUI:
+      return 92;
+    default:
+      return 0;
   }
 }
 
@@ -71,8 +80,10 @@ void HandleKey(const SDL_KeyboardEvent& key, bool down) {
   const bool fresh = code == 0 || IO_View_KeyDown(code);
   g_textAllowed = fresh;
   if (!fresh) return;
-  if (key.keysym.sym == SDLK_BACKSPACE) IO_View_AppendChar(127);
-  else if (TypesNothing(key.keysym)) IO_View_AppendChar(0);
+  if (key.keysym.sym == SDLK_BACKSPACE)
+    IO_View_AppendChar(127);
+  else if (TypesNothing(key.keysym))
+    IO_View_AppendChar(0);
 }
 
 // UTF-8 text of a text event, character by character.
@@ -125,8 +136,10 @@ void HandleWheel(const SDL_MouseWheelEvent& w) {
 // The pointer entering the view: the cursor is hidden again when it was hidden as the pointer left
 // or the game asked for no cursor; otherwise shown. Leaving shows it.
 void PointerEntered() {
-  if (g_hiddenBeforeLeave || g_currentCursor == -1) HideMouseCursorM();
-  else ShowMouseCursorM();
+  if (g_hiddenBeforeLeave || g_currentCursor == -1)
+    HideMouseCursorM();
+  else
+    ShowMouseCursorM();
   g_hiddenBeforeLeave = false;
 }
 
@@ -165,8 +178,10 @@ void Shell_Input_HandleEvent(const SDL_Event& event) {
       HandleWheel(event.wheel);
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_ENTER) PointerEntered();
-      else if (event.window.event == SDL_WINDOWEVENT_LEAVE) PointerLeft();
+      if (event.window.event == SDL_WINDOWEVENT_ENTER)
+        PointerEntered();
+      else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+        PointerLeft();
       break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -194,8 +209,10 @@ void ShowMouseCursorM() {
 void Shell_Input_SetCursor(int32_t cursor) {
   g_currentCursor = cursor;
   g_hiddenBeforeLeave = false;
-  if (cursor == -1 || cursor == -5) HideMouseCursorM();
-  else ShowMouseCursorM();
+  if (cursor == -1 || cursor == -5)
+    HideMouseCursorM();
+  else
+    ShowMouseCursorM();
 }
 
 bool Shell_Input_CursorHidden() { return g_cursorHidden; }

@@ -15,8 +15,8 @@ ShellSize Shell_FitToScreen(float width, float height, float availableWidth, flo
 
 // The limits and flags the resize constraint reads.
 struct ShellResizeRules {
-  bool optionsApplied;       // the window options have been applied
-  uint32_t infoFlags;        // bit 6 sizeable, bit 4 keep the aspect ratio
+  bool optionsApplied;                               // the window options have been applied
+  uint32_t infoFlags;                                // bit 6 sizeable, bit 4 keep the aspect ratio
   int32_t minWidth, maxWidth, minHeight, maxHeight;  // -1 (or a maximum of 0 or less): no limit
   int32_t gameWidth, gameHeight;                     // WindowWidth, WindowHeight
 };

@@ -46,8 +46,10 @@ int32_t GetY() {
 
 // The content size follows the request through the window creation's sizing (setwindowsize).
 void SetSize(int32_t width, int32_t height) {
-  if (const GRWindowLink& link = GR_Window_Link(); link.setWindowSize) link.setWindowSize(width, height);
-  else SDL_SetWindowSize(g_window, width, height);
+  if (const GRWindowLink& link = GR_Window_Link(); link.setWindowSize)
+    link.setWindowSize(width, height);
+  else
+    SDL_SetWindowSize(g_window, width, height);
 }
 
 void MouseSet(int32_t x, int32_t y) { SDL_WarpMouseInWindow(g_window, x, y); }

@@ -17,10 +17,11 @@ const std::string& Document() {
     std::string t = "{\"records\": [";
     char line[256];
     for (int i = 0; t.size() < (1u << 20); ++i) {
-      std::snprintf(line, sizeof line,
-                    "%s{\"id\": %d, \"name\": \"item \\\"%d\\\" \\u00e9\", \"score\": %d.25, \"tags\": [\"a\", \"b\", %d],"
-                    " \"pos\": {\"x\": %d, \"y\": -%d.5e2}, \"on\": %s}",
-                    i ? ", " : "", i, i, i * 3, i % 7, i, i, i % 2 ? "true" : "null");
+      std::snprintf(
+          line, sizeof line,
+          "%s{\"id\": %d, \"name\": \"item \\\"%d\\\" \\u00e9\", \"score\": %d.25, \"tags\": [\"a\", \"b\", %d],"
+          " \"pos\": {\"x\": %d, \"y\": -%d.5e2}, \"on\": %s}",
+          i ? ", " : "", i, i, i * 3, i % 7, i, i, i % 2 ? "true" : "null");
       t += line;
     }
     return t + "], \"count\": 1}";

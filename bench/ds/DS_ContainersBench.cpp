@@ -80,7 +80,11 @@ void BM_ListSortReals(benchmark::State& state) {
   state.SetComplexityN(n);
   state.counters["ratio"] = ours / theirs;
 }
-BENCHMARK(BM_ListSortReals)->UseManualTime()->Arg(10000)->Arg(100000)->Complexity(benchmark::oNLogN)
+BENCHMARK(BM_ListSortReals)
+    ->UseManualTime()
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PriorityDeleteMin10k(benchmark::State& state) {

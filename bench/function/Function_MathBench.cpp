@@ -82,7 +82,8 @@ BENCHMARK(BM_PointDirection_Core);
 void BM_PointDirection_ById(benchmark::State& state) {
   int32_t id = IdOf("point_direction");
   Inputs in;
-  RValue result = RValue_MakeReal(0), x1 = RValue_MakeReal(1), y1 = RValue_MakeReal(2), x2 = RValue_MakeReal(0), y2 = RValue_MakeReal(0);
+  RValue result = RValue_MakeReal(0), x1 = RValue_MakeReal(1), y1 = RValue_MakeReal(2), x2 = RValue_MakeReal(0),
+         y2 = RValue_MakeReal(0);
   RValue* args[] = {&x1, &y1, &x2, &y2};
   for (auto _ : state) {
     x2.val = in.a;

@@ -118,8 +118,8 @@ struct Layer {
     const Layout layout;
     for (int n = 0; n < kWalls; ++n) {
       const double values[] = {layout.x[n], layout.y[n], 1, 1, layout.type[n], 0, double(n % kGroups), 1, 0};
-      const InstanceSlot lists[] = {iv::elem_x, iv::elem_y,  iv::draw,    iv::painted,      iv::wall_type,
-                                    iv::outline, iv::group, iv::spawned, iv::subgroup_bool};
+      const InstanceSlot lists[] = {iv::elem_x,  iv::elem_y, iv::draw,    iv::painted,      iv::wall_type,
+                                    iv::outline, iv::group,  iv::spawned, iv::subgroup_bool};
       for (int f = 0; f < 9; ++f) pvl::List(c[lists[f]]).Add(values[f]);
     }
     c[iv::num] = kWalls;

@@ -8,8 +8,8 @@
 // program written here: one streamed vertex buffer of four vertices per quad, a static index buffer,
 // a branch-free "colour times texture" shader, the same blending; swapped and finished likewise.
 // BM_RotatedSpritesAgainstMinimalGL/N runs both in one loop and reports the counter "ratio" (the
-// median over the frame pairs of sprite frame time / minimal frame time; goal at most 1.05) and "differing_pixels" (pixels of the two
-// pictures that differ at all; expected 0: the scenes are the same).
+// median over the frame pairs of sprite frame time / minimal frame time; goal at most 1.05) and "differing_pixels"
+// (pixels of the two pictures that differ at all; expected 0: the scenes are the same).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

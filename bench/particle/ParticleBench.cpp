@@ -68,7 +68,6 @@ namespace {
 constexpr int kParticles = 10000;
 constexpr int kDisk = 1;
 
-
 // A system in its steady state of 10,000 particles (see the top of the file).
 struct SteadySystem {
   SteadySystem() {
@@ -121,7 +120,8 @@ void PlainFrame(std::vector<Plain>& plain) {
 
 std::vector<Plain> PlainParticles() {
   std::vector<Plain> plain(kParticles);
-  for (int i = 0; i < kParticles; ++i) plain[size_t(i)] = {float(i % 640), float(i % 480), 2, float(i % 360), 0.2f, 1, i % 100, 100};
+  for (int i = 0; i < kParticles; ++i)
+    plain[size_t(i)] = {float(i % 640), float(i % 480), 2, float(i % 360), 0.2f, 1, i % 100, 100};
   return plain;
 }
 

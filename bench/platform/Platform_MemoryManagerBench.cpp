@@ -51,12 +51,16 @@ void BM_Pooled24RandomFree(benchmark::State& state) {
   std::vector<void*> blocks(kBlocks);
   (void)FreeOrder();
   // One untimed pass each, so that the first touch of the memory lands on neither side.
-  TimedPass(blocks, [] { return std::malloc(kSize); }, [](void* p) { std::free(p); });
-  TimedPass(blocks, [] { return MEM_ALLOC(kSize, false); }, [](void* p) { MEM_FREE(p); });
+  TimedPass(
+      blocks, [] { return std::malloc(kSize); }, [](void* p) { std::free(p); });
+  TimedPass(
+      blocks, [] { return MEM_ALLOC(kSize, false); }, [](void* p) { MEM_FREE(p); });
   double glibc = 0, manager = 0;
   for (auto _ : state) {
-    glibc += TimedPass(blocks, [] { return std::malloc(kSize); }, [](void* p) { std::free(p); });
-    double t = TimedPass(blocks, [] { return MEM_ALLOC(kSize, false); }, [](void* p) { MEM_FREE(p); });
+    glibc += TimedPass(
+        blocks, [] { return std::malloc(kSize); }, [](void* p) { std::free(p); });
+    double t = TimedPass(
+        blocks, [] { return MEM_ALLOC(kSize, false); }, [](void* p) { MEM_FREE(p); });
     manager += t;
     state.SetIterationTime(t);
   }
@@ -67,12 +71,7 @@ void BM_Pooled24RandomFree(benchmark::State& state) {
   state.counters["ratio"] = benchmark::Counter(manager / glibc, benchmark::Counter::kAvgThreads);
   state.SetLabel(MemoryManager::PoolsActive() ? "pools" : "sanitizer build: system heap");
 }
-BENCHMARK(BM_Pooled24RandomFree)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Threads(1)
-    ->Threads(2);
+BENCHMARK(BM_Pooled24RandomFree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Threads(1)->Threads(2);
 
 // Back-to-back allocate and free of one block: the cost of the fast path.
 void BM_AllocFreePair24(benchmark::State& state) {

@@ -52,7 +52,8 @@ struct Files {
       const std::vector<uint8_t> ogg =
           iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 200 + 37 * i, kMs, kRate), 1, kRate);
       paths.push_back(dir + "/" + Name(i));
-      std::ofstream(paths.back(), std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+      std::ofstream(paths.back(), std::ios::binary)
+          .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
     }
   }
   ~Files() { std::system(("rm -rf '" + dir + "'").c_str()); }

@@ -91,7 +91,8 @@ void SpriteFrame(CSprite& s) {
 }
 
 void TPageFrame(KxTPageEntry* entry) {
-  for (int i = 0; i < kSprites; i += 2) GR_TPage_Draw(entry, 8, 8, float(i % 620) + 10, float(i % 460) + 10, 1, 1, 0, 0xFFFFFF, 1);
+  for (int i = 0; i < kSprites; i += 2)
+    GR_TPage_Draw(entry, 8, 8, float(i % 620) + 10, float(i % 460) + 10, 1, 1, 0, 0xFFFFFF, 1);
   GR_Batch_Flush();
 }
 
@@ -218,7 +219,8 @@ void BM_FileFontGlyphsAgainstSpriteQuads(benchmark::State& state) {
     return;
   }
   std::vector<uint16_t> line;
-  for (int i = 0; i < 100; ++i) line.push_back(uint16_t("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 52]));
+  for (int i = 0; i < 100; ++i)
+    line.push_back(uint16_t("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 52]));
   line.push_back(0);
   GlyphFrame(font, line);  // warms the cache
   BenchSprite b;

@@ -18,9 +18,9 @@ constexpr int32_t kConsolePlatform = 14;
 constexpr int32_t kRailRider = 332;
 
 // Every field of the pool, for sizing and resetting.
-const InstanceSlot kFields[] = {iv::projs_active,  iv::projs_draw,         iv::projs_x,        iv::projs_y,
-                                iv::projs_speed,   iv::projs_dir,          iv::projs_type,     iv::projs_counter,
-                                iv::projs_life,    iv::projs_maxspeed,     iv::projs_grid_x,   iv::projs_grid_y,
+const InstanceSlot kFields[] = {iv::projs_active,       iv::projs_draw,     iv::projs_x,      iv::projs_y,
+                                iv::projs_speed,        iv::projs_dir,      iv::projs_type,   iv::projs_counter,
+                                iv::projs_life,         iv::projs_maxspeed, iv::projs_grid_x, iv::projs_grid_y,
                                 iv::projs_trail_active, iv::projs_trail_id};
 
 void MakeTrailControllerIfNone(pvl::Ctx& c) {

@@ -341,7 +341,7 @@ void ApplyRoomTypeChange(pvl::Ctx& c) {
 }  // namespace
 
 RValue& code::pvl_Script_color_palettes(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                         RValue** args) {
+                                        RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::merge_color_value] = 0;
   c[iv::room_type] = c[gv::g_room_type];
@@ -354,7 +354,7 @@ RValue& code::pvl_Script_color_palettes(CInstance* self, CInstance* other, RValu
 }
 
 RValue& code::pvl_Script_color_palette_merge(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                              RValue** args) {
+                                             RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   if (c[iv::merge_color_value] < pvl::Value(1)) {
     c[iv::merge_color_value] += pvl::Value(1) / c[gv::room_type_transition_timer];

@@ -29,8 +29,8 @@ void BurstDisks(pvl::ScriptCtx& c, double speedMin, double speedMax, double life
   c.call(fn::part_type_color1, {c[gv::particle1], c.arg(4)});
   c.call(fn::part_type_speed, {c[gv::particle1], speedMin, speedMax, 0, 0.1});
   c.call(fn::part_type_life, {c[gv::particle1], lifeMin, lifeMax});
-  c.call(fn::part_emitter_region, {c[gv::P_System], c[gv::emitter1], x, x + spread, y, y + spread, kRegionEllipse,
-                                   kDistributionGaussian});
+  c.call(fn::part_emitter_region,
+         {c[gv::P_System], c[gv::emitter1], x, x + spread, y, y + spread, kRegionEllipse, kDistributionGaussian});
   c.call(fn::part_emitter_burst, {c[gv::P_System], c[gv::emitter1], c[gv::particle1], c.arg(3)});
 }
 
@@ -82,8 +82,8 @@ RValue& code::pvl_Script_particle_system(CInstance* self, CInstance* other, RVal
     c.call(fn::part_type_blend, {type, false});
     c.call(fn::part_type_life, {type, t.lifeMin, t.lifeMax});
     c[t.emitter] = c.call(fn::part_emitter_create, {c[gv::P_System]});
-    c.call(fn::part_emitter_region, {c[gv::P_System], c[t.emitter], c.x(), c.x(), c.y(), c.y(), kRegionEllipse,
-                                     kDistributionGaussian});
+    c.call(fn::part_emitter_region,
+           {c[gv::P_System], c[t.emitter], c.x(), c.x(), c.y(), c.y(), kRegionEllipse, kDistributionGaussian});
   }
   return c.ret();
 }

@@ -46,8 +46,10 @@ Value operator/(const Value& a, const Value& b) { return Value::Adopt(RValue_Div
 // ---- Variables ----
 
 void Var::Store(const Value& v, int32_t index) {
-  if (global_) Variable_SetGlobal(id_, index, &v.Raw());
-  else RValue_SetIndexed(slot_, &v.Raw(), index);
+  if (global_)
+    Variable_SetGlobal(id_, index, &v.Raw());
+  else
+    RValue_SetIndexed(slot_, &v.Raw(), index);
 }
 
 Value Var::Element::Get() const {
@@ -58,14 +60,18 @@ Value Var::Element::Get() const {
 
 Value TargetVar::Get() const {
   Value out;
-  if (builtIn_) Variable_GetValueOnTarget(target_, builtIn_->id, ARRAY_INDEX_NONE, &out.Raw());
-  else Variable_GetSlotOnTarget(target_, slot_, ARRAY_INDEX_NONE, &out.Raw());
+  if (builtIn_)
+    Variable_GetValueOnTarget(target_, builtIn_->id, ARRAY_INDEX_NONE, &out.Raw());
+  else
+    Variable_GetSlotOnTarget(target_, slot_, ARRAY_INDEX_NONE, &out.Raw());
   return out;
 }
 
 TargetVar& TargetVar::operator=(const Value& v) {
-  if (builtIn_) Variable_SetValueOnTarget(target_, builtIn_->id, ARRAY_INDEX_NONE, &v.Raw());
-  else Variable_SetSlotOnTarget(target_, slot_, ARRAY_INDEX_NONE, &v.Raw());
+  if (builtIn_)
+    Variable_SetValueOnTarget(target_, builtIn_->id, ARRAY_INDEX_NONE, &v.Raw());
+  else
+    Variable_SetSlotOnTarget(target_, slot_, ARRAY_INDEX_NONE, &v.Raw());
   return *this;
 }
 
@@ -153,7 +159,8 @@ Value Ctx::call(const FunctionRef& f, std::initializer_list<Value> args, int32_t
 
 Value Ctx::script(ScriptFn f, std::initializer_list<Value> args, int32_t line) {
   frame_->line = line;
-  return Packed(args, [&](RValue& result, int32_t count, RValue** pointers) { f(self_, other_, result, count, pointers); });
+  return Packed(args,
+                [&](RValue& result, int32_t count, RValue** pointers) { f(self_, other_, result, count, pointers); });
 }
 
 Value ScriptCtx::arg(int32_t i) const {

@@ -159,7 +159,8 @@ class Var {
 // a built-in variable when none is named is the runtime error of the runner.
 class TargetVar {
  public:
-  TargetVar(int32_t target, int32_t slot, const VariableRef* builtIn) : target_(target), slot_(slot), builtIn_(builtIn) {}
+  TargetVar(int32_t target, int32_t slot, const VariableRef* builtIn)
+      : target_(target), slot_(slot), builtIn_(builtIn) {}
   operator Value() const { return Get(); }
   Value Get() const;
   double Real() const { return Get().Real(); }
@@ -227,8 +228,10 @@ class List {
     CDS_List* l = g_DsLists.Get(handle_);
     if (!l || i < 0 || i >= l->m_count) return;
     RValue* v = &l->m_items[i];
-    if (v->kind == KIND_REAL) v->val = value;
-    else Replace(i, Value(value));
+    if (v->kind == KIND_REAL)
+      v->val = value;
+    else
+      Replace(i, Value(value));
   }
   void Replace(int32_t i, const Value& value);
   void Add(double value) {

@@ -22,29 +22,49 @@ constexpr int32_t kTitleRoom = 1, kLongBlackoutRoom = 53, kOwnSpeedRoom = 122;
 constexpr int32_t kOsPsVita = 12;
 
 // The English level names, by chapter row; rows 4 and 5 share the hard-mode names.
-const char* const kChapter1Names[] = {
-    "Art", "Slow Tide", "Fader", "Aim", "Circle Blocks", "Tower", "Parallels", "Nothingness",
-    "Glide Around the Room", "Easy Decisions", "Knowledge is Power", "Ping Ding", "Spin", "Turtles",
-    "Big / Two Snakes"};
-const char* const kChapter2Names[] = {
-    "All Things Thanking Us", "Triangle Goons, Pt. 1", "Triangle Goons, Pt. 2", "Thinking", "Long",
-    "Snake Date", "Meditation", "Bad Memory", "Trap", "Middle Spirit", "Triangle Prince"};
+const char* const kChapter1Names[] = {"Art",
+                                      "Slow Tide",
+                                      "Fader",
+                                      "Aim",
+                                      "Circle Blocks",
+                                      "Tower",
+                                      "Parallels",
+                                      "Nothingness",
+                                      "Glide Around the Room",
+                                      "Easy Decisions",
+                                      "Knowledge is Power",
+                                      "Ping Ding",
+                                      "Spin",
+                                      "Turtles",
+                                      "Big / Two Snakes"};
+const char* const kChapter2Names[] = {"All Things Thanking Us",
+                                      "Triangle Goons, Pt. 1",
+                                      "Triangle Goons, Pt. 2",
+                                      "Thinking",
+                                      "Long",
+                                      "Snake Date",
+                                      "Meditation",
+                                      "Bad Memory",
+                                      "Trap",
+                                      "Middle Spirit",
+                                      "Triangle Prince"};
 const char* const kChapter3Names[] = {
-    "Praying Hands", "Folding Hands", "Beautiful Music", "Backbone", "Gleam of Brilliant Twilight",
-    "Way of Life", "Rose", "Old Place", "Cross Sadness", "Big What", "Rooster"};
-const char* const kHardNames[] = {
-    "Hard Game", "To the Left", "Nice, Slow Line", "Turn Crystal", "Four Circles", "Rotating Circles",
-    "Four Squares", "Inside Circles", "Essential Pedagogy", "Not a Line", "Not a Circle", "Split/Split",
-    "Sought After", "Big Ball", "Five Against Three", "Heart", "Snake Date at Eight", "Check Boxes",
-    "Labor Decisions", "Quoting Ourselves", "Stare at the Circle", "Three Circles", "Dorvel's Hermits",
-    "Good Lovin'", "Electric Fence"};
+    "Praying Hands", "Folding Hands", "Beautiful Music", "Backbone",      "Gleam of Brilliant Twilight",
+    "Way of Life",   "Rose",          "Old Place",       "Cross Sadness", "Big What",
+    "Rooster"};
+const char* const kHardNames[] = {"Hard Game",           "To the Left",      "Nice, Slow Line",    "Turn Crystal",
+                                  "Four Circles",        "Rotating Circles", "Four Squares",       "Inside Circles",
+                                  "Essential Pedagogy",  "Not a Line",       "Not a Circle",       "Split/Split",
+                                  "Sought After",        "Big Ball",         "Five Against Three", "Heart",
+                                  "Snake Date at Eight", "Check Boxes",      "Labor Decisions",    "Quoting Ourselves",
+                                  "Stare at the Circle", "Three Circles",    "Dorvel's Hermits",   "Good Lovin'",
+                                  "Electric Fence"};
 
 // The sound played for each delay-sound number of a wall group (entry 7 is never written: 0).
-const int32_t kDelaySounds[67] = {
-    0,   50,  51,  53,  52,  149, 54,  0,   158, 46,  47,  157, 151, 33,  34,  35,  36,
-    37,  38,  39,  40,  41,  150, 155, 156, 69,  70,  71,  72,  73,  76,  19,  20,  21,
-    22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  105, 106, 107, 98,  99,  100,
-    101, 102, 103, 104, 92,  93,  94,  95,  96,  97,  90,  91,  86,  87,  88,  89};
+const int32_t kDelaySounds[67] = {0,   50,  51,  53,  52, 149, 54,  0,   158, 46, 47, 157, 151, 33,  34, 35, 36,
+                                  37,  38,  39,  40,  41, 150, 155, 156, 69,  70, 71, 72,  73,  76,  19, 20, 21,
+                                  22,  23,  24,  25,  26, 27,  28,  29,  30,  31, 32, 105, 106, 107, 98, 99, 100,
+                                  101, 102, 103, 104, 92, 93,  94,  95,  96,  97, 90, 91,  86,  87,  88, 89};
 
 // One palette element at start-up: the current global (when it has one), the target and the
 // previous colour of the controller (when it has one), and the start colour (0 where the colour is
@@ -186,8 +206,11 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
     const char* const* names;
     int32_t count;
   };
-  const Row rows[] = {{1, kChapter1Names, 15}, {2, kChapter2Names, 11}, {3, kChapter3Names, 11},
-                      {4, kHardNames, 25},     {5, kHardNames, 25}};
+  const Row rows[] = {{1, kChapter1Names, 15},
+                      {2, kChapter2Names, 11},
+                      {3, kChapter3Names, 11},
+                      {4, kHardNames, 25},
+                      {5, kHardNames, 25}};
   for (const Row& r : rows)
     for (int32_t col = 0; col < r.count; ++col) c[iv::level_description][Cell(r.row, col)] = r.names[col];
 
@@ -220,11 +243,15 @@ void code::pvl_Object_obj_globalvars_Step_1(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   if (c[iv::long_blackout]) return;
   if (c[iv::blackout]) {
-    if (c[iv::bo_alpha] < pvl::Value(1)) c[iv::bo_alpha] += 0.1;
-    else c[iv::bo_alpha] = 1;
+    if (c[iv::bo_alpha] < pvl::Value(1))
+      c[iv::bo_alpha] += 0.1;
+    else
+      c[iv::bo_alpha] = 1;
   } else {
-    if (c[iv::bo_alpha] > pvl::Value(0)) c[iv::bo_alpha] -= 0.1;
-    else c[iv::bo_alpha] = 0;
+    if (c[iv::bo_alpha] > pvl::Value(0))
+      c[iv::bo_alpha] -= 0.1;
+    else
+      c[iv::bo_alpha] = 0;
   }
 }
 
@@ -265,8 +292,10 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
   // The blackout fade.
   if (c[iv::blackout]) {
     if (RoomIs(c, kTitleRoom)) {
-      if (c[iv::bo_alpha] < pvl::Value(1)) c[iv::bo_alpha] += 0.01;
-      else c[iv::bo_alpha] = 1;
+      if (c[iv::bo_alpha] < pvl::Value(1))
+        c[iv::bo_alpha] += 0.01;
+      else
+        c[iv::bo_alpha] = 1;
     } else if (c[iv::long_blackout]) {
       if (c[iv::bo_alpha] < pvl::Value(1)) {
         c[iv::bo_alpha] += pvl::Value(1) / (c[bv::room_speed] * 5);
@@ -277,12 +306,16 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
         c[iv::blackout] = 0;
       }
     } else {
-      if (c[iv::bo_alpha] < pvl::Value(1)) c[iv::bo_alpha] += 0.2;
-      else c[iv::bo_alpha] = 1;
+      if (c[iv::bo_alpha] < pvl::Value(1))
+        c[iv::bo_alpha] += 0.2;
+      else
+        c[iv::bo_alpha] = 1;
     }
   } else {
-    if (c[iv::bo_alpha] > pvl::Value(0)) c[iv::bo_alpha] -= 0.2;
-    else c[iv::bo_alpha] = 0;
+    if (c[iv::bo_alpha] > pvl::Value(0))
+      c[iv::bo_alpha] -= 0.2;
+    else
+      c[iv::bo_alpha] = 0;
   }
 
   // The level title's fade.
@@ -403,8 +436,10 @@ void code::pvl_Object_obj_globalvars_Draw_0(CInstance* self, CInstance* other) {
   } else {
     c.call(fn::draw_set_colour, {c[gv::player1Color]});
   }
-  if (c.call(fn::instance_exists, {obj::obj_languages})) c[iv::font_42] = c.of(obj::obj_languages, iv::font_42).Get();
-  else c[iv::font_42] = fnt::font_9;
+  if (c.call(fn::instance_exists, {obj::obj_languages}))
+    c[iv::font_42] = c.of(obj::obj_languages, iv::font_42).Get();
+  else
+    c[iv::font_42] = fnt::font_9;
   c.call(fn::draw_set_font, {c[iv::font_42]});
   c.call(fn::draw_set_halign, {1});
   if (c[gv::current_chapter] > pvl::Value(0)) {

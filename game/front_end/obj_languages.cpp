@@ -156,15 +156,15 @@ struct FontSet {
   int32_t polish, russian, other;
 };
 const FontSet kFonts[] = {
-    {iv::font_16, 22, 0, 11},   {iv::font_22, 23, 1, 13},   {iv::font_36, 24, 3, 14},
-    {iv::font_42, 25, 4, 15},   {iv::font_60, 26, 5, 16},   {iv::font_108, 21, 6, 10},
-    {iv::font2_26, 27, 2, 18},  {iv::font2_60, 28, 5, 20},  {iv::font2_108, 29, 6, 17},
+    {iv::font_16, 22, 0, 11},  {iv::font_22, 23, 1, 13},  {iv::font_36, 24, 3, 14},
+    {iv::font_42, 25, 4, 15},  {iv::font_60, 26, 5, 16},  {iv::font_108, 21, 6, 10},
+    {iv::font2_26, 27, 2, 18}, {iv::font2_60, 28, 5, 20}, {iv::font2_108, 29, 6, 17},
 };
 
 }  // namespace
 
 RValue& code::pvl_Script_language_refresh(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                           RValue** args) {
+                                          RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::current_language] = c[gv::language];
   c.call(fn::ini_open, {"qr_languages.ini"});

@@ -75,11 +75,11 @@ const Chapter kChapters[] = {
     {5, "chapter5", gv::chap5_max_levels, 25, gv::chap5_levels_complete, false, nullptr, gv::chapter1_unlocked},
 };
 
-const char* const kLanguages[] = {"english", "french", "german", "italian", "polish",
+const char* const kLanguages[] = {"english",  "french",  "german",  "italian", "polish",
                                   "brazport", "russian", "spanish", "dutch"};
-const std::pair<const char*, const char*> kLanguageCodes[] = {
-    {"en", "english"}, {"fr", "french"},   {"de", "german"},  {"it", "italian"}, {"pl", "polish"},
-    {"pt", "brazport"}, {"ru", "russian"}, {"es", "spanish"}, {"nl", "dutch"}};
+const std::pair<const char*, const char*> kLanguageCodes[] = {{"en", "english"}, {"fr", "french"},  {"de", "german"},
+                                                              {"it", "italian"}, {"pl", "polish"},  {"pt", "brazport"},
+                                                              {"ru", "russian"}, {"es", "spanish"}, {"nl", "dutch"}};
 
 // The level keys of chapter level i.
 std::string LevelKey(const char* before, int32_t i, const char* after) {
@@ -145,7 +145,8 @@ void ReadLevels(pvl::Ctx& c, bool allCounts) {
       const int32_t i = c[iv::i].Get().Int();
       c[gv::chap_room][Cell(ch.row, i)] =
           c.call(fn::ini_read_real, {ch.section, LevelKey("level ", i, " complete").c_str(), 0});
-      c[gv::best_time][Cell(ch.row, i)] = c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time").c_str(), 0});
+      c[gv::best_time][Cell(ch.row, i)] =
+          c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time").c_str(), 0});
       if (ch.ngpTimes)
         c[gv::best_time_ngp][Cell(ch.row, i)] =
             c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time ngp").c_str(), 0});
@@ -169,8 +170,10 @@ void WriteChapters(pvl::Ctx& c, bool countsFirst) {
   for (const Chapter& ch : kChapters) {
     for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
       const int32_t i = c[iv::i].Get().Int();
-      c.call(fn::ini_write_real, {ch.section, LevelKey("level ", i, " complete").c_str(), c[gv::chap_room][Cell(ch.row, i)]});
-      c.call(fn::ini_write_real, {ch.section, LevelKey("best ", i, " time").c_str(), c[gv::best_time][Cell(ch.row, i)]});
+      c.call(fn::ini_write_real,
+             {ch.section, LevelKey("level ", i, " complete").c_str(), c[gv::chap_room][Cell(ch.row, i)]});
+      c.call(fn::ini_write_real,
+             {ch.section, LevelKey("best ", i, " time").c_str(), c[gv::best_time][Cell(ch.row, i)]});
       if (ch.ngpTimes)
         c.call(fn::ini_write_real,
                {ch.section, LevelKey("best ", i, " time ngp").c_str(), c[gv::best_time_ngp][Cell(ch.row, i)]});
@@ -357,7 +360,7 @@ const Key kSettingsFlags[] = {
 }  // namespace
 
 RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                         RValue** args) {
+                                        RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   // The whole file first: a damaged one (cut short, or not a settings file) changes nothing.
   c.call(fn::ini_open, {kSettingsFile});
@@ -401,7 +404,7 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
 }
 
 RValue& code::pvl_Script_saving_game(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                      RValue** args) {
+                                     RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c.call(fn::ini_open, {kSettingsFile});
   for (const char* section : {"chapter unlocked", "chapter1", "chapter2", "chapter3", "chapter4", "chapter5", "options",
@@ -410,11 +413,13 @@ RValue& code::pvl_Script_saving_game(CInstance* self, CInstance* other, RValue& 
   c.call(fn::ini_write_real, {"last played", "chapter", c[gv::last_chapter]});
   c.call(fn::ini_write_real, {"last played", "level", c[gv::last_level]});
   c.call(fn::ini_write_real, {"last played", "ngp", c[gv::ngp_active]});
-  const std::pair<const char*, GlobalSlot> options[] = {
-      {"fullscreen", gv::fullscreen_mode},          {"left deadzone", gv::left_stick_deadzone},
-      {"right deadzone", gv::right_stick_deadzone}, {"window width", gv::game_window_width},
-      {"aa", gv::anti_aliasing},                    {"vertical_sync", gv::vertical_sync},
-      {"difficulty", gv::difficulty}};
+  const std::pair<const char*, GlobalSlot> options[] = {{"fullscreen", gv::fullscreen_mode},
+                                                        {"left deadzone", gv::left_stick_deadzone},
+                                                        {"right deadzone", gv::right_stick_deadzone},
+                                                        {"window width", gv::game_window_width},
+                                                        {"aa", gv::anti_aliasing},
+                                                        {"vertical_sync", gv::vertical_sync},
+                                                        {"difficulty", gv::difficulty}};
   for (const auto& [key, global] : options) c.call(fn::ini_write_real, {"options", key, c[global]});
   c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
   for (const Chapter& ch : kChapters)

@@ -91,10 +91,8 @@ void OpenScreen(pvl::Ctx& c, int32_t screenPos, int32_t screenEntry, int32_t ope
 void TitleConfirm(pvl::Ctx& c) {
   if (!(PadPressed(c, kStart) || PadPressed(c, kFace1) || KeyPressed(c, kEnter))) return;
   const bool complete = Is(c[gv::gameState], "complete");
-  if (!complete && Is(c[iv::currentPosition], "new game") && Is(c[iv::currentScreen], "title"))
-    OpenScreen(c, 1, 1, 8);
-  if (!complete && Is(c[iv::currentPosition], "options") && Is(c[iv::currentScreen], "title"))
-    OpenScreen(c, 4, 3, 7);
+  if (!complete && Is(c[iv::currentPosition], "new game") && Is(c[iv::currentScreen], "title")) OpenScreen(c, 1, 1, 8);
+  if (!complete && Is(c[iv::currentPosition], "options") && Is(c[iv::currentScreen], "title")) OpenScreen(c, 4, 3, 7);
   if (Is(c[iv::currentPosition], "quit") && Is(c[iv::currentScreen], "title")) c.call(fn::game_end);
 }
 
@@ -161,14 +159,14 @@ void FadeScreen(pvl::Ctx& c, const pvl::Value& screen, bool current) {
 
 // ---- The options screen ----
 
-const char* const kDesktopItems[] = {"res",   "fullscreen", "aa",    "left_dz",  "right_dz", "music",
+const char* const kDesktopItems[] = {"res",     "fullscreen", "aa",    "left_dz",  "right_dz", "music",
                                      "effects", "difficulty", "timer", "language", "unlock",   "credits"};
 const char* const kConsoleItems[] = {"difficulty", "timer", "language", "credits"};
 const int32_t kResWidths[] = {320, 480, 640, 960, 1280, 1376, 1440, 1600, 1680, 1920, 2560};
 const int32_t kResHeights[] = {180, 270, 360, 540, 720, 774, 810, 900, 945, 1080, 1440};
 const int32_t kAaLevels[] = {0, 2, 4, 8};
-const char* const kLanguageNames[] = {"english", "spanish", "italian",  "french", "german",
-                                      "dutch",   "brazport", "polish", "russian"};
+const char* const kLanguageNames[] = {"english", "spanish",  "italian", "french", "german",
+                                      "dutch",   "brazport", "polish",  "russian"};
 // The repeat interval in steps per step of room speed: one sixth, to 15 decimal places.
 constexpr double kRepeatFactor = 0.166666666666667;
 constexpr int32_t kReinitSteps = 40;

@@ -60,9 +60,12 @@ void Bookkeeping(pvl::Ctx& c) {
       }
     }
   }
-  if (!hard) c[gv::ngp_active] = 0;
-  else if (coop) c[gv::ngp_active] = 0;
-  else if (c[gv::last_chapter] != pvl::Value(4)) c[gv::ngp_active] = 1;
+  if (!hard)
+    c[gv::ngp_active] = 0;
+  else if (coop)
+    c[gv::ngp_active] = 0;
+  else if (c[gv::last_chapter] != pvl::Value(4))
+    c[gv::ngp_active] = 1;
 
   const pvl::Value time = c[iv::current_level_timer] / 60;
   const bool soft = ch < pvl::Value(4);
@@ -80,8 +83,10 @@ void Bookkeeping(pvl::Ctx& c) {
 void EndOfHardGame(pvl::Ctx& c) {
   const pvl::Value ch = c[iv::g_current_chapter], lv = c[iv::g_current_level];
   c[gv::current_chapter] = ch, c[gv::current_level] = lv, c[gv::last_chapter] = ch, c[gv::last_level] = lv;
-  if (c[gv::time_mode]) c.call(fn::instance_create, {c.x(), c.y(), obj::obj_circle_ender});
-  else c.call(fn::instance_create, {0, 0, obj::obj_hardgame_ending_fadeout});
+  if (c[gv::time_mode])
+    c.call(fn::instance_create, {c.x(), c.y(), obj::obj_circle_ender});
+  else
+    c.call(fn::instance_create, {0, 0, obj::obj_hardgame_ending_fadeout});
   StopBullets(c);
   c[gv::gameState] = "complete";
   c[iv::shake] = 1;
@@ -138,8 +143,7 @@ pvl::Value Tally(pvl::Ctx& c, int32_t chapter, GlobalSlot max, GlobalSlot counte
   const double levels = c[max].Real();
   const int32_t count = levels > 0 ? int32_t(levels < kMaxChapterLevels ? levels : kMaxChapterLevels) : 0;
   c[iv::_levels_completed] = 0;
-  for (int32_t i = 0; i < count; ++i)
-    c[iv::_levels_completed] += c[gv::chap_room].Get().At(Cell(chapter, i)).Real();
+  for (int32_t i = 0; i < count; ++i) c[iv::_levels_completed] += c[gv::chap_room].Get().At(Cell(chapter, i)).Real();
   c[iv::i] = count;
   c[counter] = c[iv::_levels_completed];
   return c[iv::_levels_completed];

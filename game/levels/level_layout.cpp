@@ -121,8 +121,8 @@ class Checker {
     for (int32_t n = 0; n < elements && fault_.empty(); ++n) {
       const std::string key = Num(n);
       if (!Has(xs, key) || !Has(ys, key)) {
-        Fail(std::string("the count ") + info.countKey + lg + " = " + Num(int32_t(count)) + " is beyond its list [" + xs +
-             "]");
+        Fail(std::string("the count ") + info.countKey + lg + " = " + Num(int32_t(count)) + " is beyond its list [" +
+             xs + "]");
         return;
       }
       const double x = Read(xs, key, 0, kMaxCoordinate), y = Read(ys, key, 0, kMaxCoordinate);
@@ -134,12 +134,12 @@ class Checker {
         type = Read("enemy type " + lg, key, 7, kMaxCoordinate);
         if (!KnownEnemy(type)) Fail("[enemy type " + lg + "] " + key + " names an unknown enemy type");
       }
-      if (MakesRecord(kind, type) && !InsideGrid(x, y))
-        Fail("[" + xs + "] " + key + " lies outside the room");
+      if (MakesRecord(kind, type) && !InsideGrid(x, y)) Fail("[" + xs + "] " + key + " lies outside the room");
     }
     if (kind == kPath) {
       const double type = Read("path type " + lg, "0", 7, kMaxCoordinate);
-      if (!(type >= 0 && type <= 8 && type == std::floor(type))) Fail("[path type " + lg + "] 0 names an unknown path type");
+      if (!(type >= 0 && type <= 8 && type == std::floor(type)))
+        Fail("[path type " + lg + "] 0 names an unknown path type");
     }
   }
 
@@ -169,7 +169,8 @@ class Checker {
   }
   // The wall controller's grid holds a record only when its own cell lies inside the room's grid.
   bool InsideGrid(double x, double y) {
-    const double w = std::ceil(c_[bv::room_width].Real() / kGridCell), h = std::ceil(c_[bv::room_height].Real() / kGridCell);
+    const double w = std::ceil(c_[bv::room_width].Real() / kGridCell),
+                 h = std::ceil(c_[bv::room_height].Real() / kGridCell);
     return x >= -kGridCell / 2.0 && x < (w - 0.5) * kGridCell && y >= -kGridCell / 2.0 && y < (h - 0.5) * kGridCell;
   }
 
@@ -198,8 +199,9 @@ pvl::Value GroupValue(pvl::Ctx& c, const char* section, const std::string& lg) {
 }
 
 // Appends one record to the layer's controller and raises its count.
-void FileRecord(pvl::Ctx& c, const pvl::Value& wall, const pvl::Value& x, const pvl::Value& y, const pvl::Value& painted,
-                const pvl::Value& type, const pvl::Value& outline, int32_t g, const pvl::Value& subgroup) {
+void FileRecord(pvl::Ctx& c, const pvl::Value& wall, const pvl::Value& x, const pvl::Value& y,
+                const pvl::Value& painted, const pvl::Value& type, const pvl::Value& outline, int32_t g,
+                const pvl::Value& subgroup) {
   c.with(wall, [&](pvl::Ctx& w) {
     w.call(fn::ds_list_add, {w[iv::elem_x], x});
     w.call(fn::ds_list_add, {w[iv::elem_y], y});
@@ -287,7 +289,8 @@ class Builder {
     const pvl::Value v = c_[iv::wall_type];
     const pvl::Value x = c_[iv::elem_x], y = c_[iv::elem_y];
     if (v < pvl::Value(3)) {
-      FileRecord(c_, wall, x, y, 0, v == pvl::Value(0) ? pvl::Value(33) : v, outline_, g, GroupValue(c_, "subgroup ", lg));
+      FileRecord(c_, wall, x, y, 0, v == pvl::Value(0) ? pvl::Value(33) : v, outline_, g,
+                 GroupValue(c_, "subgroup ", lg));
       SetGroupField(c_, wall, iv::group_subgroup_bool, g, GroupValue(c_, "subgroup ", lg));
       SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
       SetGroupField(c_, wall, iv::group_anim_type, g, GroupValue(c_, "wall animation type ", lg));
@@ -302,8 +305,9 @@ class Builder {
       if (later.type == whole) {
         if (!skipped_[whole]) {
           skipped_[whole] = true;
-          c_.call(fn::show_debug_message,
-                  {("level layout: wall type " + Num(whole) + " (" + later.what + ") is not played yet; skipped").c_str()});
+          c_.call(
+              fn::show_debug_message,
+              {("level layout: wall type " + Num(whole) + " (" + later.what + ") is not played yet; skipped").c_str()});
         }
         return;
       }
@@ -339,8 +343,9 @@ RValue& code::pvl_Script_level_controller_read_level(CInstance* self, CInstance*
   if (fault.empty()) fault = CheckLayout(c, layers);
   if (!fault.empty()) {
     c.call(fn::ini_close);
-    c.call(fn::show_debug_message,
-           {("level layout \"" + std::string(c[iv::file].Get().Text()) + "\" is damaged: " + fault + "; the level is empty").c_str()});
+    c.call(fn::show_debug_message, {("level layout \"" + std::string(c[iv::file].Get().Text()) +
+                                     "\" is damaged: " + fault + "; the level is empty")
+                                        .c_str()});
     return c.ret();
   }
   Builder build(c, c.arg(0));

@@ -275,7 +275,8 @@ void code::pvl_Object_obj_level_controller_Step_0(CInstance* self, CInstance* ot
   }
   const bool leaves = !RoomIs(c, kRoomBig) && !RoomIs(c, kRoomTrianglePrince) && !RoomIs(c, kRoomElectricFence) &&
                       !RoomIs(c, kRoomElectricFenceNgp) && !RoomIs(c, kRoomPrologue) && !c[iv::opera_cue];
-  if (leaves && (c.call(fn::keyboard_check_pressed, {kVkEnter}) || c.call(fn::gamepad_button_check_pressed, {0, kGpFace1})))
+  if (leaves &&
+      (c.call(fn::keyboard_check_pressed, {kVkEnter}) || c.call(fn::gamepad_button_check_pressed, {0, kGpFace1})))
     LeaveLevel(c);
 }
 
@@ -334,7 +335,9 @@ void code::pvl_Object_obj_level_controller_Draw_64(CInstance* self, CInstance* o
   c.call(fn::draw_set_colour, {0xFFFFFF});
   c.call(fn::draw_set_halign, {0});
   c.call(fn::draw_set_valign, {1});
-  if (c[gv::fullscreen_mode]) c.call(fn::draw_text, {x, y, text});
-  else c.call(fn::draw_text_transformed, {x, y, text, w / 1920, h / 1080, 0});
+  if (c[gv::fullscreen_mode])
+    c.call(fn::draw_text, {x, y, text});
+  else
+    c.call(fn::draw_text_transformed, {x, y, text, w / 1920, h / 1080, 0});
   c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
 }

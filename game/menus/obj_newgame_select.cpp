@@ -44,8 +44,10 @@ void CountUnlocked(pvl::Ctx& c) {
 void Move(pvl::Ctx& c, int32_t by) {
   c[iv::counter] = 0;
   const pvl::Value last = c[iv::max_pos] - 1;
-  if (by > 0) c[iv::current_pos] = c[iv::current_pos] < last ? c[iv::current_pos] + 1 : pvl::Value(0);
-  else c[iv::current_pos] = c[iv::current_pos] > pvl::Value(0) ? c[iv::current_pos] - 1 : last;
+  if (by > 0)
+    c[iv::current_pos] = c[iv::current_pos] < last ? c[iv::current_pos] + 1 : pvl::Value(0);
+  else
+    c[iv::current_pos] = c[iv::current_pos] > pvl::Value(0) ? c[iv::current_pos] - 1 : last;
   c.call(fn::audio_play_sound, {kMoveSound, 0, false});
 }
 
@@ -76,8 +78,10 @@ void Confirm(pvl::Ctx& c) {
   } else if (Is(pos, 1)) {
     if (Is(c[gv::chapter1_unlocked], 1)) OpenSubScreen(c, 1, "nothing");
   } else if (Is(pos, 2) && Is(c[gv::chapter3_unlocked], 1)) {
-    if (Is(c[gv::hard_game_opening], 1)) OpenSubScreen(c, 2, "nothing2");
-    else Leave(c, 3);
+    if (Is(c[gv::hard_game_opening], 1))
+      OpenSubScreen(c, 2, "nothing2");
+    else
+      Leave(c, 3);
   }
 }
 
@@ -256,9 +260,9 @@ void code::pvl_Object_obj_newgame_select_Draw_0(CInstance* self, CInstance* othe
       c[iv::t_width] = c.call(fn::string_width, {title}) * 0.5;
       const pvl::Value dimmed = c[iv::alpha] / 5;
       c.call(fn::draw_set_alpha, {dimmed});
-      c.call(fn::draw_sprite_ext, {kLockSprite, 0, c[bv::room_width] * 0.5 - c[iv::t_width] - 60,
-                                   top + (item.titleRow + 60), c[gv::game_window_width] / 1920,
-                                   c[gv::game_window_height] / 1080, 0, kWhite, dimmed});
+      c.call(fn::draw_sprite_ext,
+             {kLockSprite, 0, c[bv::room_width] * 0.5 - c[iv::t_width] - 60, top + (item.titleRow + 60),
+              c[gv::game_window_width] / 1920, c[gv::game_window_height] / 1080, 0, kWhite, dimmed});
     } else {
       c.call(fn::draw_set_alpha, {c[iv::alpha]});
     }

@@ -134,9 +134,9 @@ void code::pvl_Object_obj_notification_controller_Draw_0(CInstance* self, CInsta
   const pvl::Value pos = c[iv::current_pos];
   const pvl::Value cx = c[iv::width] * 0.5;
   c.call(fn::draw_set_font, {c.of(obj::obj_languages, iv::font_42)});
-  c.call(fn::draw_text_transformed, {cx, c[iv::height] * 0.5 - c[iv::h_adjust] * kLineOffset,
-                                     c[iv::title][pos], xscale, yscale, 0});
+  c.call(fn::draw_text_transformed,
+         {cx, c[iv::height] * 0.5 - c[iv::h_adjust] * kLineOffset, c[iv::title][pos], xscale, yscale, 0});
   c.call(fn::draw_set_font, {c[iv::font_22]});
-  c.call(fn::draw_text_transformed, {cx, c[iv::height] * 0.5 + c[iv::h_adjust] * kLineOffset,
-                                     c[iv::text][pos], xscale, yscale, 0});
+  c.call(fn::draw_text_transformed,
+         {cx, c[iv::height] * 0.5 + c[iv::h_adjust] * kLineOffset, c[iv::text][pos], xscale, yscale, 0});
 }

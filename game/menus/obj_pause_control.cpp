@@ -49,7 +49,9 @@ void ShowItem(pvl::Ctx& c, int32_t at, int32_t k) {
 
 void SetPathRiderGain(pvl::Ctx& c, double gain) {
   if (!c.call(fn::instance_exists, {obj::obj_path_multi})) return;
-  c.with(obj::obj_path_multi, [gain](pvl::Ctx& rider) { rider.call(fn::audio_emitter_gain, {rider[iv::s_emit], gain}); });
+  c.with(obj::obj_path_multi, [gain](pvl::Ctx& rider) {
+    rider.call(fn::audio_emitter_gain, {rider[iv::s_emit], gain});
+  });
 }
 
 void Open(pvl::Ctx& c) {
@@ -85,8 +87,10 @@ void Open(pvl::Ctx& c) {
 
 void Move(pvl::Ctx& c, int32_t by) {
   const pvl::Value last = c[iv::max_pos] - 1;
-  if (by > 0) c[iv::current_pos] = c[iv::current_pos] < last ? c[iv::current_pos] + 1 : pvl::Value(0);
-  else c[iv::current_pos] = c[iv::current_pos] > pvl::Value(0) ? c[iv::current_pos] - 1 : last;
+  if (by > 0)
+    c[iv::current_pos] = c[iv::current_pos] < last ? c[iv::current_pos] + 1 : pvl::Value(0);
+  else
+    c[iv::current_pos] = c[iv::current_pos] > pvl::Value(0) ? c[iv::current_pos] - 1 : last;
   c[iv::audio] = c.call(fn::audio_play_sound, {kBlipSound, 0, false});
   c.call(fn::audio_sound_pitch, {c[iv::audio], 0.8});
 }
@@ -148,7 +152,8 @@ void LeaveToTitle(pvl::Ctx& c) {
 
 void Confirm(pvl::Ctx& c) {
   auto chosen = [&c](const char* item) {
-    return c[iv::pos][c[iv::current_pos]].Get() == pvl::Value(item) && (Pressed(c, kGpFace1) || KeyPressed(c, kVkEnter));
+    return c[iv::pos][c[iv::current_pos]].Get() == pvl::Value(item) &&
+           (Pressed(c, kGpFace1) || KeyPressed(c, kVkEnter));
   };
   if (chosen("Resume")) c.script(code::pvl_Script_unpause_game);
   if (chosen("Restart")) Restart(c);

@@ -30,10 +30,18 @@ bool RoomIs(pvl::Ctx& c, int32_t room) { return c[bv::room] == pvl::Value(room);
 // subtractive on the light ones, unchanged for any other value.
 void PictureBlend(pvl::Ctx& c) {
   switch (c[gv::room_type].Get().Int()) {
-    case 0: case 5: case 8:
+    case 0:
+    case 5:
+    case 8:
       c.call(fn::draw_set_blend_mode, {kBlendAdd});
       break;
-    case 1: case 2: case 3: case 4: case 6: case 7: case 9:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 9:
       c.call(fn::draw_set_blend_mode, {kBlendSubtract});
       break;
     default:
@@ -46,7 +54,8 @@ void SetRipple(pvl::Ctx& c, const pvl::Value& opacity) {
   const pvl::Value con = c[iv::con];
   c.call(fn::shader_set, {kWaveShader});
   c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_time), c.of(con, iv::var_time_var)});
-  c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_resolution), c[gv::game_window_width], c[gv::game_window_height]});
+  c.call(fn::shader_set_uniform_f,
+         {c.of(con, iv::uni_resolution), c[gv::game_window_width], c[gv::game_window_height]});
   c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_wave_amount), c.of(con, iv::var_wave_amount)});
   c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_wave_distortion), c.of(con, iv::var_wave_distortion)});
   c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_wave_speed), c.of(con, iv::var_wave_speed)});
@@ -57,8 +66,8 @@ void SetRipple(pvl::Ctx& c, const pvl::Value& opacity) {
 // times `scale`.
 void DrawScaled(pvl::Ctx& c, const pvl::Value& sprite, int32_t frame, const pvl::Value& x, const pvl::Value& y,
                 double scale, const pvl::Value& colour, const pvl::Value& opacity) {
-  c.call(fn::draw_sprite_ext, {sprite, frame, x, y, c[iv::width] / 1920 * scale, c[iv::height] / 1080 * scale, 0,
-                               colour, opacity});
+  c.call(fn::draw_sprite_ext,
+         {sprite, frame, x, y, c[iv::width] / 1920 * scale, c[iv::height] / 1080 * scale, 0, colour, opacity});
 }
 
 // The 2-D array element [row, column] of a global.
@@ -89,8 +98,7 @@ void PressATimeMode(pvl::Ctx& c) {
   c.call(fn::draw_set_alpha, {c[iv::congrats_alpha]});
   const pvl::Value timer = room == kRoosterRoom ? c.of(obj::obj_control_rooster, iv::current_level_timer)
                                                 : c.of(obj::obj_level_controller, iv::current_level_timer);
-  c.call(fn::draw_text_transformed,
-         {x, y + c[iv::height] * 0.35, c.call(fn::string, {timer / 60}), xscale, yscale, 0});
+  c.call(fn::draw_text_transformed, {x, y + c[iv::height] * 0.35, c.call(fn::string, {timer / 60}), xscale, yscale, 0});
 
   c.call(fn::draw_set_font, {c.of(obj::obj_languages, iv::font_42)});
   c.call(fn::draw_set_alpha, {c[iv::music_alpha]});
@@ -234,8 +242,10 @@ void code::pvl_Object_obj_pressA_Draw_64(CInstance* self, CInstance* other) {
   const bool timeMode = bool(c[iv::text_active]);
   if (timeMode) {
     const int32_t palette = c[gv::room_type].Get().Int();
-    if (palette == 0) c.call(fn::draw_set_blend_mode, {kBlendAdd});
-    else if (palette == 3 || palette == 95) c.call(fn::draw_set_blend_mode, {kBlendNormal});
+    if (palette == 0)
+      c.call(fn::draw_set_blend_mode, {kBlendAdd});
+    else if (palette == 3 || palette == 95)
+      c.call(fn::draw_set_blend_mode, {kBlendNormal});
     PressATimeMode(c);
   } else {
     PictureBlend(c);
@@ -260,8 +270,10 @@ void code::pvl_Object_obj_youDied_Create_0(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_youDied_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (c.of(obj::obj_level_controller, iv::restarting)) c[iv::alpha] -= 0.21;
-  else if (c[iv::alpha] < pvl::Value(1)) c[iv::alpha] += 0.016;
+  if (c.of(obj::obj_level_controller, iv::restarting))
+    c[iv::alpha] -= 0.21;
+  else if (c[iv::alpha] < pvl::Value(1))
+    c[iv::alpha] += 0.016;
   c[bv::image_alpha] = c[iv::alpha];
   const int32_t view = c[bv::view_current] == pvl::Value(0) ? 0 : 1;
   c[bv::x] = c.at(bv::view_xview, view) + c.at(bv::view_wview, view) / 2;

@@ -72,8 +72,10 @@ void code::pvl_Object_obj_body_emptiness_Step_0(CInstance* self, CInstance* othe
     return;
   }
   if (c[gv::gameState] == "active" && c[bv::room] != kRoomNoNewPoints) {
-    if (c[iv::num] < c[iv::body_max] - 1) c[iv::num] += 1;
-    else c[iv::num] = 0;
+    if (c[iv::num] < c[iv::body_max] - 1)
+      c[iv::num] += 1;
+    else
+      c[iv::num] = 0;
     c.script(code::pvl_Script_body_emptiness_respawn);
   }
   c.script(code::pvl_Script_body_emptiness_control);
@@ -103,8 +105,10 @@ void code::pvl_Object_obj_body_emptiness_Draw_0(CInstance* self, CInstance* othe
   if (c[bv::room] == kRoomSubtractive) c.call(fn::draw_set_blend_mode, {kBlendSubtract});
   c.call(fn::draw_set_alpha, {1});
   pvl::Value colour = c[gv::player1Color];
-  if (tag == "player2") colour = c[gv::player2Color];
-  else if (tag == "player3") colour = c[gv::player3Color];
+  if (tag == "player2")
+    colour = c[gv::player2Color];
+  else if (tag == "player3")
+    colour = c[gv::player3Color];
   c.call(fn::draw_set_colour, {colour});
 
   const pvl::Value list = c[iv::draw_list];
@@ -159,8 +163,8 @@ void code::pvl_Object_obj_body_emptiness_Draw_0(CInstance* self, CInstance* othe
 }
 
 // Starts point `num`: a fresh blob at the end of the draw list, aimed where the left stick points.
-RValue& code::pvl_Script_body_emptiness_respawn(CInstance* self, CInstance* other, RValue& result,
-                                                int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_body_emptiness_respawn(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const pvl::Value k = c[iv::num];
   c[iv::charge][k] = 4;
@@ -181,8 +185,8 @@ RValue& code::pvl_Script_body_emptiness_respawn(CInstance* self, CInstance* othe
 
 // One step of every living point: growth, shrinking, drift, the fling after a death or during a
 // stun of the first body, and the end of a point that has shrunk away.
-RValue& code::pvl_Script_body_emptiness_control(CInstance* self, CInstance* other, RValue& result,
-                                                int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_body_emptiness_control(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::move_per_sec_delta] = 1;
   const pvl::Value d = c[iv::move_per_sec_delta];
@@ -226,8 +230,8 @@ RValue& code::pvl_Script_body_emptiness_control(CInstance* self, CInstance* othe
 }
 
 // Points whose shrink alarm has been reached start shrinking.
-RValue& code::pvl_Script_body_emptiness_alarms(CInstance* self, CInstance* other, RValue& result,
-                                               int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_body_emptiness_alarms(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                               RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   for (c[iv::i] = 0; c[iv::i] < c[iv::body_max]; c[iv::i] += 1) {
     const pvl::Value k = c[iv::i];

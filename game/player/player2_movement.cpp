@@ -33,8 +33,7 @@ void Dock(pvl::Ctx& c) {
 // Aims the engine motion at the first body, four times the steering speed.
 void FlyBack(pvl::Ctx& c) {
   const pvl::Value first = c[iv::player];
-  c.call(fn::move_towards_point,
-         {c.of(first, bv::x), c.of(first, bv::y), c[iv::moveSpeed] * kReturnSpeedFactor});
+  c.call(fn::move_towards_point, {c.of(first, bv::x), c.of(first, bv::y), c[iv::moveSpeed] * kReturnSpeedFactor});
 }
 
 // The return rules at rest: a free body near the first docks during its two seconds of rest, then
@@ -47,8 +46,10 @@ void ReturnToFirst(pvl::Ctx& c, bool keysHeld) {
     c[iv::player_return_counter] += 1;
     if (gap < kDockReach && !keysHeld) Dock(c);
   } else if (c.of(first, iv::snake).Get() == 0) {
-    if (gap > kReturnGap && free && !keysHeld) FlyBack(c);
-    else Dock(c);
+    if (gap > kReturnGap && free && !keysHeld)
+      FlyBack(c);
+    else
+      Dock(c);
   } else if (gap > kSnakeReturnGap) {
     FlyBack(c);
   } else {
@@ -86,8 +87,10 @@ RValue& code::pvl_Script_player2_movement(CInstance* self, CInstance* other, RVa
       const pvl::Value pad = c[iv::controller_id];
       c[iv::currentSpeed] = c[iv::moveSpeed] * (c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisRightH})}) +
                                                 c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisRightV})}));
-      if (c.call(fn::gamepad_is_connected, {0})) c.script(code::pvl_Script_player2_movement_stickcontrol);
-      else c.script(code::pvl_Script_player2_keyboard_controls);
+      if (c.call(fn::gamepad_is_connected, {0}))
+        c.script(code::pvl_Script_player2_movement_stickcontrol);
+      else
+        c.script(code::pvl_Script_player2_keyboard_controls);
     }
     c.script(code::pvl_Script_body2_collision_controller);
   }
@@ -117,8 +120,8 @@ RValue& code::pvl_Script_player2_movement_stickcontrol(CInstance* self, CInstanc
   return c.ret();
 }
 
-RValue& code::pvl_Script_player2_keyboard_controls(CInstance* self, CInstance* other, RValue& result,
-                                                   int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_player2_keyboard_controls(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                   RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::keyboard_use] = 0;
   c[iv::player] = obj::obj_player;

@@ -26,8 +26,7 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
   if (!c.call(fn::instance_exists, {obj::obj_level_controller})) return c.ret();
   const pvl::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
   const pvl::Value wc = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
-  if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc)
-    return c.ret();
+  if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc) return c.ret();
   const pvl::Value near = c.of(wc, iv::collision), types = c.of(wc, iv::collision_type);
   const pvl::Value xs = c.of(wc, iv::elem_x), ys = c.of(wc, iv::elem_y);
   const pvl::Value n = c.call(fn::ds_list_size, {near});
@@ -71,8 +70,8 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
 // player_tri_wall_collision(ax, ay, angle_a, angle_b, m, push): the square of half-size m around
 // the body, stretched by push on one side, moves the body back by push when it meets the triangle
 // of apex (ax, ay) and 45-pixel edges at the two angles; the four tests run twice.
-RValue& code::pvl_Script_player_tri_wall_collision(CInstance* self, CInstance* other, RValue& result,
-                                                   int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_player_tri_wall_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                   RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[iv::tri_side] = kTriangleSide;
   const pvl::Value ax = c.arg(0), ay = c.arg(1), m = c.arg(4), push = c.arg(5);

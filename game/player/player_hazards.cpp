@@ -49,20 +49,21 @@ void WalkPoolCandidates(pvl::Ctx& c, InstanceSlot listSlot, const pvl::Value& co
 RValue& code::pvl_Script_player_projectiles_collision(CInstance* self, CInstance* other, RValue& result,
                                                       int32_t argCount, RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  for (const pvl::Value& hazard : {pvl::Value(obj::obj_projectileParent), pvl::Value(obj::obj_projectileSeeking),
-                                 pvl::Value(kLethalObject)}) {
+  for (const pvl::Value& hazard :
+       {pvl::Value(obj::obj_projectileParent), pvl::Value(obj::obj_projectileSeeking), pvl::Value(kLethalObject)}) {
     if (c.call(fn::collision_circle, {c.x(), c.y(), kContactRadius, hazard, false, true}) != kNoOne) Hit(c);
   }
-  WalkPoolCandidates(c, iv::projs_collision_list, c[gv::player1Color], [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
-    if (kind == kMineForFirst) {
-      if (d < kMineHit) Hit(c);
-    } else if (kind == kMineForSecond) {
-      return d < kMineClear;
-    } else if (d < size) {
-      Hit(c);
-    }
-    return false;
-  });
+  WalkPoolCandidates(c, iv::projs_collision_list, c[gv::player1Color],
+                     [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
+                       if (kind == kMineForFirst) {
+                         if (d < kMineHit) Hit(c);
+                       } else if (kind == kMineForSecond) {
+                         return d < kMineClear;
+                       } else if (d < size) {
+                         Hit(c);
+                       }
+                       return false;
+                     });
   return c.ret();
 }
 
@@ -78,11 +79,12 @@ RValue& code::pvl_Script_player2_collision_controller(CInstance* self, CInstance
   if (!touched) touched = c.call(fn::collision_circle, {x, y, kContactRadius, kLethalObject, false, true}) != kNoOne;
   if (touched) c.script(code::pvl_Script_player2_collision_projectiles);
 
-  WalkPoolCandidates(c, iv::projs_collision2_list, c[gv::player2Color], [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
-    if (kind == kMineForFirst) return d < kMineClear;
-    if (d < size + kSecondExtraReach) c.script(code::pvl_Script_player2_collision_projectiles);
-    return false;
-  });
+  WalkPoolCandidates(c, iv::projs_collision2_list, c[gv::player2Color],
+                     [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
+                       if (kind == kMineForFirst) return d < kMineClear;
+                       if (d < size + kSecondExtraReach) c.script(code::pvl_Script_player2_collision_projectiles);
+                       return false;
+                     });
   return c.ret();
 }
 
@@ -134,8 +136,8 @@ RValue& code::pvl_Script_player_mine_collision_animation(CInstance* self, CInsta
 }
 
 // Turrets block the body: four probes one moveSpeed away, each on the position the ones before left.
-RValue& code::pvl_Script_player_turrets_collision(CInstance* self, CInstance* other, RValue& result,
-                                                  int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_player_turrets_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                  RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const pvl::Value s = c[iv::moveSpeed];
   auto meets = [&](const pvl::Value& px, const pvl::Value& py) {
@@ -149,8 +151,8 @@ RValue& code::pvl_Script_player_turrets_collision(CInstance* self, CInstance* ot
 }
 
 // Turrets block the second body as they block the first.
-RValue& code::pvl_Script_player2_turrets_collision(CInstance* self, CInstance* other, RValue& result,
-                                                   int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_player2_turrets_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                   RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c.script(code::pvl_Script_player_turrets_collision);
   return c.ret();

@@ -20,8 +20,9 @@ RValue& code::pvl_Script_player_movement(CInstance* self, CInstance* other, RVal
                                          RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const pvl::Value pad = c[iv::controller_id];
-  c[iv::stickInput] = c.call(fn::point_distance, {0, 0, c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftH})}),
-                                                  c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftV})})});
+  c[iv::stickInput] =
+      c.call(fn::point_distance, {0, 0, c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftH})}),
+                                  c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisLeftV})})});
   if (c[iv::moveState] == "default") {
     // Keyboard fallback; the stick steps below run as well, on what the unconnected pad reports.
     if (!c.call(fn::gamepad_is_connected, {pad})) {

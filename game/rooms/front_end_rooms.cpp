@@ -82,8 +82,7 @@ void code::pvl_Room_room_level_editor_Create(CInstance* self, CInstance* other) 
   pvl::Ctx c(__func__, self, other);
   c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level.call(fn::instance_destroy); });
   c.call(fn::instance_create, {-500, -500, obj::obj_control_paintAllSurfaces});
-  const Value player =
-      c.call(fn::instance_create, {c[bv::room_width] / 2, c[bv::room_height] / 2, obj::obj_player});
+  const Value player = c.call(fn::instance_create, {c[bv::room_width] / 2, c[bv::room_height] / 2, obj::obj_player});
   c.of(player, iv::moveSpeed) = 20;
   CirclesVisibleWrite(c, false);
   c[gv::editor_room_width] = c[bv::room_width];

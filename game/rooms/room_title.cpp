@@ -3,4 +3,6 @@
 // title from the first room or from a level plays on with the step length in place.
 #include "content/Game_Code.h"
 
-void code::pvl_Room_room_title_Create(CInstance* self, CInstance* other) { code::pvl_Room_room_intro_Create(self, other); }
+void code::pvl_Room_room_title_Create(CInstance* self, CInstance* other) {
+  code::pvl_Room_room_intro_Create(self, other);
+}

@@ -10,7 +10,7 @@ namespace gv = slot::global;
 // The ripple controller holds the wave shader's uniform handles and its owner's wave values.
 void code::pvl_Object_obj_controller_ripple_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  const InstanceSlot handles[] = {iv::uni_time, iv::uni_resolution, iv::uni_wave_amount, iv::uni_wave_distortion,
+  const InstanceSlot handles[] = {iv::uni_time,       iv::uni_resolution, iv::uni_wave_amount, iv::uni_wave_distortion,
                                   iv::uni_wave_speed, iv::uni_alpha};
   const char* const names[] = {"time", "resolution", "wave_amount", "wave_distortion", "wave_speed", "alpha"};
   for (int32_t k = 0; k < 6; ++k) c[handles[k]] = c.call(fn::shader_get_uniform, {8, names[k]});

@@ -40,8 +40,7 @@ void DrawMarkedLine(pvl::Ctx& c, const pvl::Value& x, const pvl::Value& y, const
     }
     const pvl::Value scale = c.call(fn::string_height, {part}) / pvl::Value(50) * pvl::Value(look.scalePerHeight);
     const pvl::Value sprite = c.script(code::pvl_Script_get_im_sprite, {part});
-    const pvl::Value top =
-        y - pvl::Value(look.lift) * c.call(fn::sprite_get_height, {sprite}) * scale;
+    const pvl::Value top = y - pvl::Value(look.lift) * c.call(fn::sprite_get_height, {sprite}) * scale;
     c.call(fn::draw_sprite_ext, {sprite, look.frame, x + advance, top, scale, scale, 0, kWhite, look.alpha});
     advance = advance + c.call(fn::sprite_get_width, {sprite}) * scale;
   }

@@ -130,8 +130,8 @@ void DrawSquare(pvl::Ctx& c, Sound&& appearanceSound) {
   } else {
     c.call(fn::draw_set_colour, {c[gv::wallColor]});
   }
-  c.call(fn::draw_rectangle, {c.x(), c.y(), c.x() + c[bv::sprite_width].Real(), c.y() + c[bv::sprite_height].Real(),
-                              false});
+  c.call(fn::draw_rectangle,
+         {c.x(), c.y(), c.x() + c[bv::sprite_width].Real(), c.y() + c[bv::sprite_height].Real(), false});
   if (c[bv::visible] && !c[iv::drawn]) {
     SquareBurst(c);
     c[iv::drawn] = 1;
@@ -393,8 +393,8 @@ void code::pvl_Object_obj_wallParent_multi_Create_0(CInstance* self, CInstance* 
 void code::pvl_Object_obj_wallParent_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   const pvl::Value groupCount = c.of(c[iv::groupID], iv::totalObjects);
-  if (c[iv::groupID] != pvl::Value(0) && c.call(fn::instance_exists, {obj::obj_by_index_198}) &&
-      IsNumber(groupCount) && groupCount == pvl::Value(999))
+  if (c[iv::groupID] != pvl::Value(0) && c.call(fn::instance_exists, {obj::obj_by_index_198}) && IsNumber(groupCount) &&
+      groupCount == pvl::Value(999))
     c.of(c[iv::groupID], iv::totalObjects) = 0;
   ChangeLinkCount(c, c[iv::layerID], 1);
   ChangeLinkCount(c, c[iv::groupID], 1);

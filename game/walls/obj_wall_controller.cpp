@@ -11,9 +11,9 @@ namespace iv = slot::self;
 namespace gv = slot::global;
 
 // The record lists in the order every event handles them.
-constexpr InstanceSlot kRecordLists[] = {iv::elem_x,  iv::elem_y,         iv::draw,     iv::painted,
-                                         iv::collision, iv::collision_type, iv::wall_type, iv::outline,
-                                         iv::group,   iv::spawned,        iv::subgroup_bool};
+constexpr InstanceSlot kRecordLists[] = {iv::elem_x,    iv::elem_y,         iv::draw,         iv::painted,
+                                         iv::collision, iv::collision_type, iv::wall_type,    iv::outline,
+                                         iv::group,     iv::spawned,        iv::subgroup_bool};
 
 // The element of a two-dimensional array variable at (column, row).
 pvl::Value Cell(int32_t column, int32_t row) { return double(column) * ARRAY_ROW_STRIDE + row; }
@@ -28,8 +28,7 @@ void MakeGrid(pvl::Ctx& c) {
   c[iv::grid_num] = 0;  // forgets the cells of an earlier grid
   for (c[iv::i] = 0; c[iv::i] < c[iv::grid_width]; c[iv::i] += 1)
     for (c[iv::j] = 0; c[iv::j] < c[iv::grid_height]; c[iv::j] += 1)
-      c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())] =
-          c.call(fn::ds_list_create);
+      c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())] = c.call(fn::ds_list_create);
 }
 
 // Destroys every cell list once: room end forgets the handles it destroyed, so a later Destroy
@@ -38,8 +37,7 @@ void DestroyGrid(pvl::Ctx& c) {
   if (!pvl::Value(c[iv::grid_num]).IsArray()) return;
   for (c[iv::i] = 0; c[iv::i] < c[iv::grid_width]; c[iv::i] += 1)
     for (c[iv::j] = 0; c[iv::j] < c[iv::grid_height]; c[iv::j] += 1)
-      c.call(fn::ds_list_destroy,
-             {c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())]});
+      c.call(fn::ds_list_destroy, {c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())]});
   c[iv::grid_num] = 0;
 }
 
@@ -111,10 +109,8 @@ void code::pvl_Object_obj_wall_controller_Alarm_0(CInstance* self, CInstance* ot
   const int32_t height = pvl::Value(c[iv::grid_height]).Int();
   for (c[iv::i] = 0; c[iv::i] < c[iv::num]; c[iv::i] += 1) {
     const pvl::Value r = c[iv::i];
-    const int32_t gx =
-        c.call(fn::round, {c.call(fn::ds_list_find_value, {c[iv::elem_x], r}) / c[iv::grid_size]}).Int();
-    const int32_t gy =
-        c.call(fn::round, {c.call(fn::ds_list_find_value, {c[iv::elem_y], r}) / c[iv::grid_size]}).Int();
+    const int32_t gx = c.call(fn::round, {c.call(fn::ds_list_find_value, {c[iv::elem_x], r}) / c[iv::grid_size]}).Int();
+    const int32_t gy = c.call(fn::round, {c.call(fn::ds_list_find_value, {c[iv::elem_y], r}) / c[iv::grid_size]}).Int();
     // A record whose own cell lies outside the grid is listed in the cells of its block that lie
     // inside, as every neighbour is.
     for (int32_t dx = -2; dx <= 2; ++dx) {
@@ -209,10 +205,9 @@ void code::pvl_Object_obj_wall_controller_Other_4(CInstance* self, CInstance* ot
   c.at(bv::alarm, 0) = 3;
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
     const pvl::Value g = c[iv::i];
-    for (InstanceSlot field : {iv::group_num, iv::group_master, iv::group_active, iv::group_anim_type,
-                               iv::group_fade, iv::group_delay_time, iv::group_delay_sound, iv::group_alpha,
-                               iv::group_subgroup_bool, iv::group_leadup_sound, iv::group_leadup_time,
-                               iv::group_fade_trigger})
+    for (InstanceSlot field : {iv::group_num, iv::group_master, iv::group_active, iv::group_anim_type, iv::group_fade,
+                               iv::group_delay_time, iv::group_delay_sound, iv::group_alpha, iv::group_subgroup_bool,
+                               iv::group_leadup_sound, iv::group_leadup_time, iv::group_fade_trigger})
       c[field][g] = 0;
   }
   c.at(bv::alarm, 1) = 60;

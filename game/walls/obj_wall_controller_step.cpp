@@ -74,8 +74,10 @@ struct Column {
   }
   double Real(int32_t i) const { return i >= 0 && i < count ? pvl::List::RealOf(items[i]) : 0; }
   void Replace(int32_t i, double value) {
-    if (i >= 0 && i < count && items[i].kind == KIND_REAL) items[i].val = value;
-    else list.Replace(i, value);
+    if (i >= 0 && i < count && items[i].kind == KIND_REAL)
+      items[i].val = value;
+    else
+      list.Replace(i, value);
   }
   pvl::List list;
   RValue* items = nullptr;
@@ -130,27 +132,39 @@ struct Reach {
 };
 Reach ReachOf(int32_t shape) {
   switch (shape) {
-    case kSquare: return {128, 128};
-    case kSmallCircle: return {96, 128};
-    case kLargeCircle: return {128, 128};
-    case kTriangleUp: case kTriangleDown: case kTriangleLeft: case kTriangleRight: return {256, 256};
-    default: return {0, 0};
+    case kSquare:
+      return {128, 128};
+    case kSmallCircle:
+      return {96, 128};
+    case kLargeCircle:
+      return {128, 128};
+    case kTriangleUp:
+    case kTriangleDown:
+    case kTriangleLeft:
+    case kTriangleRight:
+      return {256, 256};
+    default:
+      return {0, 0};
   }
 }
 
 // The touch point of a triangle of the given code, from its apex.
 void TriangleTouchOffset(int32_t code, double* ox, double* oy) {
   *ox = *oy = 0;
-  if (code == kTriangleUp) *oy = kTriangleTouchOffset;
-  else if (code == kTriangleDown) *oy = -kTriangleTouchOffset;
-  else if (code == kTriangleLeft) *ox = kTriangleTouchOffset;
-  else if (code == kTriangleRight) *ox = -kTriangleTouchOffset;
+  if (code == kTriangleUp)
+    *oy = kTriangleTouchOffset;
+  else if (code == kTriangleDown)
+    *oy = -kTriangleTouchOffset;
+  else if (code == kTriangleLeft)
+    *ox = kTriangleTouchOffset;
+  else if (code == kTriangleRight)
+    *ox = -kTriangleTouchOffset;
 }
 
 // The first body near an unpainted record: the touch test of its shape, and on a touch the
 // bookkeeping and the paint script of the shape. Rare next to the walk, so kept out of it.
-[[gnu::noinline]] void TouchTest(Walk& w, int32_t i, double x, double y, double listed, int32_t shape,
-                                 double argument, double d, double reach) {
+[[gnu::noinline]] void TouchTest(Walk& w, int32_t i, double x, double y, double listed, int32_t shape, double argument,
+                                 double d, double reach) {
   pvl::Ctx& c = w.c;
   bool touch = false;
   if (shape == kSquare) {

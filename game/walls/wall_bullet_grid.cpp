@@ -31,8 +31,8 @@ void CircleHit(pvl::Ctx& c, const pvl::Value& ex, const pvl::Value& ey, bool pai
 
 }  // namespace
 
-RValue& code::pvl_Script_collision_grid_controller(CInstance* self, CInstance* other, RValue& result,
-                                                   int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_collision_grid_controller(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                   RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const pvl::Value i = c[iv::i];
   c[iv::projs_grid_x][i] = c.call(fn::round, {c[iv::projs_x][i].Get() / c[iv::grid_size]});

@@ -14,11 +14,20 @@ void Triangle(pvl::ScriptCtx& c, bool outline) {
   float a = 0, b = 0;
   double sign = 1;
   switch (c.arg(2).Int()) {
-    case 3: a = 296.56f, b = 243.44f; break;
-    case 4: a = 63.44f, b = 116.56f; break;
-    case 5: a = 26.56f, b = 333.44f; break;
-    case 6: a = 26.56f, b = 333.44f, sign = -1; break;
-    default: return;
+    case 3:
+      a = 296.56f, b = 243.44f;
+      break;
+    case 4:
+      a = 63.44f, b = 116.56f;
+      break;
+    case 5:
+      a = 26.56f, b = 333.44f;
+      break;
+    case 6:
+      a = 26.56f, b = 333.44f, sign = -1;
+      break;
+    default:
+      return;
   }
   auto dx = [&](float angle) { return c.call(fn::lengthdir_x, {45, double(angle)}) * sign; };
   auto dy = [&](float angle) { return c.call(fn::lengthdir_y, {45, double(angle)}) * sign; };
@@ -58,8 +67,8 @@ RValue& code::pvl_Script_wall32_draw(CInstance* self, CInstance* other, RValue& 
     c.call(fn::draw_set_colour, {c[iv::painted] ? c[gv::wallPaintedColor] : c[gv::wallColor]});
     c.call(fn::draw_set_alpha, {c[iv::alpha]});
     const pvl::Value x = c[bv::x], y = c[bv::y];
-    c.call(fn::draw_rectangle, {x, y, x + c[bv::sprite_width], y + c[bv::sprite_height],
-                                pvl::Value(c[iv::outline]).Int() > 0});
+    c.call(fn::draw_rectangle,
+           {x, y, x + c[bv::sprite_width], y + c[bv::sprite_height], pvl::Value(c[iv::outline]).Int() > 0});
   }
   if (c[iv::drawn] || !c[bv::visible]) return c.ret();
   if (!onScreen) {

@@ -16,8 +16,8 @@ namespace iv = slot::self;
 class PathKeys {
  public:
   PathKeys(pvl::Ctx& c, const pvl::Value& group) {
-    const pvl::Value suffix = c.call(fn::string, {c.of(obj::obj_level_controller, iv::current_wall).Get()}) +
-                              "," + c.call(fn::string, {group});
+    const pvl::Value suffix = c.call(fn::string, {c.of(obj::obj_level_controller, iv::current_wall).Get()}) + "," +
+                              c.call(fn::string, {group});
     x_ = pvl::Value("x path ") + suffix;
     y_ = pvl::Value("y path ") + suffix;
     count_ = pvl::Value("max path ") + suffix;
@@ -57,8 +57,7 @@ RValue& code::pvl_Script_wall_path_spawn(CInstance* self, CInstance* other, RVal
   int32_t points = 0;
   const PathKeys path = StartPath(c, obj::obj_path_multi, points);
   const pvl::Value rail = c.of(c[iv::new_path], iv::pathPointPos);
-  for (int32_t i = 0; i < points; ++i)
-    c.call(fn::path_add_point, {rail, path.X(c, i), path.Y(c, i), 100});
+  for (int32_t i = 0; i < points; ++i) c.call(fn::path_add_point, {rail, path.X(c, i), path.Y(c, i), 100});
   c.of(c[iv::new_path], iv::path_main) = path.Type(c);
   c.of(c[iv::new_path], iv::spawn_spot) = c.arg(1);
   c.call(fn::ini_close);

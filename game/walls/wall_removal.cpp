@@ -23,9 +23,12 @@ pvl::Value RecordY(pvl::Ctx& c, int32_t e) { return pvl::List(c[iv::elem_y]).Get
 void RemoveByShape(pvl::Ctx& c, int32_t e, bool triangles) {
   const pvl::Value t = pvl::List(c[iv::wall_type]).Get(e);
   const int32_t code = t.Int();
-  if (code == kSquare) c.script(code::pvl_Script_wall32_destroy_animation, {e});
-  else if (code == kSmallCircle) c.script(code::pvl_Script_circWall64_destroy_animation, {e});
-  else if (code == kLargeCircle) c.script(code::pvl_Script_circWall128_destroy_animation, {e});
+  if (code == kSquare)
+    c.script(code::pvl_Script_wall32_destroy_animation, {e});
+  else if (code == kSmallCircle)
+    c.script(code::pvl_Script_circWall64_destroy_animation, {e});
+  else if (code == kLargeCircle)
+    c.script(code::pvl_Script_circWall128_destroy_animation, {e});
   else if (triangles && code >= kTriangleUp && code <= kTriangleRight)
     c.script(code::pvl_Script_tri_wall_destroy_animation, {e, t});
 }
@@ -72,8 +75,8 @@ RValue& code::pvl_Script_wall_destroy_group_controller(CInstance* self, CInstanc
 }
 
 // wall32_destroy_animation(record)
-RValue& code::pvl_Script_wall32_destroy_animation(CInstance* self, CInstance* other, RValue& result,
-                                                  int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_wall32_destroy_animation(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                  RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const int32_t e = c.arg(0).Int();
   const pvl::Value cx = RecordX(c, e) + kHalfSquare, cy = RecordY(c, e) + kHalfSquare;
@@ -101,8 +104,8 @@ RValue& code::pvl_Script_circWall128_destroy_animation(CInstance* self, CInstanc
 }
 
 // tri_wall_destroy_animation(record, code): a burst by the apex and a growing copy of the triangle.
-RValue& code::pvl_Script_tri_wall_destroy_animation(CInstance* self, CInstance* other, RValue& result,
-                                                    int32_t argCount, RValue** args) {
+RValue& code::pvl_Script_tri_wall_destroy_animation(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                    RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const int32_t e = c.arg(0).Int();
   const pvl::Value x = RecordX(c, e), y = RecordY(c, e), t = c.arg(1);

@@ -17,44 +17,82 @@ pvl::Value Entry(pvl::Ctx& c, const pvl::Value& list, const pvl::Value& index) {
 // The plain instance each enemy, hazard and turret code becomes.
 ObjectIndex EnemyObject(int32_t code) {
   switch (code) {
-    case 100: return obj::obj_orange_multi;
-    case 101: return obj::obj_turtle_multi;
-    case 102: return obj::obj_bigTurtle_multi;
-    case 103: return obj::obj_circleBurst_multi;
-    case 104: return obj::obj_triangle_prince_multi;
-    case 105: return obj::obj_orb64_multi;
-    case 106: return obj::obj_orb128_multi;
-    case 107: return obj::obj_straightshot_multi;
-    case 108: return obj::obj_triangle_goon_multi;
-    case 109: return obj::obj_line_enemy_540;
-    case 110: return obj::obj_tracker;
-    case 111: return obj::obj_tracker_2;
-    case 112: return obj::obj_tracker_enemy;
-    case 113: return obj::obj_line_enemy_540_clockwise;
-    case 114: return obj::obj_obst_cross_540;
-    case 115: return obj::obj_obst_cross_540_clockwise;
-    case 116: return obj::obj_line_enemy;
-    case 117: return obj::obj_electricfence_horiz;
-    case 118: return obj::obj_electricfence_vert;
-    case 119: return obj::obj_electricfence_circle;
-    case 120: return obj::obj_threesnake;
-    case 200: return obj::obj_aim_multi;
-    case 201: return obj::obj_spin_test;
-    case 202: return obj::obj_3sec_simul_multi;
-    case 203: return obj::obj_pathEnemy_multi;
-    case 204: return obj::obj_charge_spread;
-    case 205: return obj::obj_spread_ring;
-    case 206: return obj::obj_fullcircle_multi;
-    case 207: return obj::obj_pathEnemy_30deg_multi;
-    case 208: return obj::obj_turret_evenshot_mult;
-    case 209: return obj::obj_turret_4way_multi;
-    case 210: return obj::obj_bigshell;
-    case 211: return obj::obj_seashell;
-    case 212: return obj::obj_spinburst_turret;
-    case 213: return obj::obj_aimOrb;
-    case 214: return obj::obj_turret_evenshot_quicker;
-    case 215: return obj::obj_spinburst_infinite;
-    default: return ObjectIndex{-1};
+    case 100:
+      return obj::obj_orange_multi;
+    case 101:
+      return obj::obj_turtle_multi;
+    case 102:
+      return obj::obj_bigTurtle_multi;
+    case 103:
+      return obj::obj_circleBurst_multi;
+    case 104:
+      return obj::obj_triangle_prince_multi;
+    case 105:
+      return obj::obj_orb64_multi;
+    case 106:
+      return obj::obj_orb128_multi;
+    case 107:
+      return obj::obj_straightshot_multi;
+    case 108:
+      return obj::obj_triangle_goon_multi;
+    case 109:
+      return obj::obj_line_enemy_540;
+    case 110:
+      return obj::obj_tracker;
+    case 111:
+      return obj::obj_tracker_2;
+    case 112:
+      return obj::obj_tracker_enemy;
+    case 113:
+      return obj::obj_line_enemy_540_clockwise;
+    case 114:
+      return obj::obj_obst_cross_540;
+    case 115:
+      return obj::obj_obst_cross_540_clockwise;
+    case 116:
+      return obj::obj_line_enemy;
+    case 117:
+      return obj::obj_electricfence_horiz;
+    case 118:
+      return obj::obj_electricfence_vert;
+    case 119:
+      return obj::obj_electricfence_circle;
+    case 120:
+      return obj::obj_threesnake;
+    case 200:
+      return obj::obj_aim_multi;
+    case 201:
+      return obj::obj_spin_test;
+    case 202:
+      return obj::obj_3sec_simul_multi;
+    case 203:
+      return obj::obj_pathEnemy_multi;
+    case 204:
+      return obj::obj_charge_spread;
+    case 205:
+      return obj::obj_spread_ring;
+    case 206:
+      return obj::obj_fullcircle_multi;
+    case 207:
+      return obj::obj_pathEnemy_30deg_multi;
+    case 208:
+      return obj::obj_turret_evenshot_mult;
+    case 209:
+      return obj::obj_turret_4way_multi;
+    case 210:
+      return obj::obj_bigshell;
+    case 211:
+      return obj::obj_seashell;
+    case 212:
+      return obj::obj_spinburst_turret;
+    case 213:
+      return obj::obj_aimOrb;
+    case 214:
+      return obj::obj_turret_evenshot_quicker;
+    case 215:
+      return obj::obj_spinburst_infinite;
+    default:
+      return ObjectIndex{-1};
   }
 }
 
@@ -146,16 +184,36 @@ RValue& code::pvl_Script_wall_spawn_animation(CInstance* self, CInstance* other,
         }
         break;
       }
-      case 8: LayerEvent(w, x, y, obj::obj_camera_follow_multi); break;
-      case 16: LayerEvent(w, x, y, obj::obj_destroy_obstacles); break;
-      case 18: LayerEvent(w, x, y, obj::obj_draw_boundary_fade); break;
-      case 38: LayerEvent(w, x, y, obj::obj_camera_follow_multi_faster); break;
-      case 9: WallInstance(w, x, y, obj::obj_triangle_prince_multi, iv::triangle_wall, index); break;
-      case 11: WallInstance(w, x, y, obj::obj_motionless_circleBurst, iv::burst_wall, index); break;
-      case 12: WallInstance(w, x, y, obj::obj_turtle_multi, iv::turtle_wall, index); break;
-      case 13: WallInstance(w, x, y, obj::obj_pathEnemy_multi, iv::path_wall, index); break;
-      case 14: WallInstance(w, x, y, obj::obj_rail_wall, InstanceSlot{-1}, index); break;
-      case 58: w.script(code::pvl_Script_wall_paintpath_spawn, {g, index}); break;
+      case 8:
+        LayerEvent(w, x, y, obj::obj_camera_follow_multi);
+        break;
+      case 16:
+        LayerEvent(w, x, y, obj::obj_destroy_obstacles);
+        break;
+      case 18:
+        LayerEvent(w, x, y, obj::obj_draw_boundary_fade);
+        break;
+      case 38:
+        LayerEvent(w, x, y, obj::obj_camera_follow_multi_faster);
+        break;
+      case 9:
+        WallInstance(w, x, y, obj::obj_triangle_prince_multi, iv::triangle_wall, index);
+        break;
+      case 11:
+        WallInstance(w, x, y, obj::obj_motionless_circleBurst, iv::burst_wall, index);
+        break;
+      case 12:
+        WallInstance(w, x, y, obj::obj_turtle_multi, iv::turtle_wall, index);
+        break;
+      case 13:
+        WallInstance(w, x, y, obj::obj_pathEnemy_multi, iv::path_wall, index);
+        break;
+      case 14:
+        WallInstance(w, x, y, obj::obj_rail_wall, InstanceSlot{-1}, index);
+        break;
+      case 58:
+        w.script(code::pvl_Script_wall_paintpath_spawn, {g, index});
+        break;
       default:
         if (t >= 50 && t <= 57) {
           w.script(code::pvl_Script_wall_path_spawn, {g, index});
@@ -209,8 +267,10 @@ RValue& code::pvl_Script_enemy_wall_destroy_logic(CInstance* self, CInstance* ot
 RValue& code::pvl_Script_wall_controller_group_steps(CInstance* self, CInstance* other, RValue& result,
                                                      int32_t argCount, RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  if (c[iv::spawn_count] < c[iv::num]) c.script(code::pvl_Script_wall_spawn_controller);
-  else c[iv::spawn_cycle_complete] = 1;
+  if (c[iv::spawn_count] < c[iv::num])
+    c.script(code::pvl_Script_wall_spawn_controller);
+  else
+    c[iv::spawn_cycle_complete] = 1;
 
   for (c[iv::k] = 0; c[iv::k] <= 10; c[iv::k] += 1) {
     const pvl::Value container = c[iv::group_container][c[iv::k]];
@@ -224,8 +284,10 @@ RValue& code::pvl_Script_wall_controller_group_steps(CInstance* self, CInstance*
     const pvl::Value g = c[iv::i];
     if (!c[iv::group_active][g] || c[iv::group_anim_type][g].Get() == 0) continue;
     if (c[iv::group_fade][g]) {
-      if (c[iv::group_alpha][g].Get() < 1) c[iv::group_alpha][g] = c[iv::group_alpha][g].Get() + c[iv::fade_in_increment];
-      else c[iv::group_fade][g] = 0;
+      if (c[iv::group_alpha][g].Get() < 1)
+        c[iv::group_alpha][g] = c[iv::group_alpha][g].Get() + c[iv::fade_in_increment];
+      else
+        c[iv::group_fade][g] = 0;
     }
     if (!c[iv::group_fade_trigger][g]) {
       const pvl::Value delay = c[iv::group_delay_time][g].Get() / 1000 * c[bv::room_speed];

@@ -38,7 +38,8 @@ bool Background_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
   g_backgrounds.Free();
-  return g_backgrounds.LoadSlots(r, n, [](CBackground* b, ChunkReader& record, int32_t) { return b->LoadFromChunk(record); });
+  return g_backgrounds.LoadSlots(r, n,
+                                 [](CBackground* b, ChunkReader& record, int32_t) { return b->LoadFromChunk(record); });
 }
 
 void Background_InitTextures() {

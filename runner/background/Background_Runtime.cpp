@@ -32,12 +32,18 @@ bool ClampToTexture(int32_t* width, int32_t* height) {
 // The gradient factor of a pixel (below 0: the pixel is not set by this pass).
 double GradientFactor(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h) {
   switch (kind) {
-    case 0: return double(x) / w;
-    case 1: return double(y) / h;
-    case 2: return double(std::min({x, w - 1 - x, y, h - 1 - y})) / (std::min(w, h) / 2.0);
-    case 4: return double(std::min(x, w - 1 - x)) / (w / 2.0);
-    case 5: return double(std::min(y, h - 1 - y)) / (h / 2.0);
-    default: return -1;
+    case 0:
+      return double(x) / w;
+    case 1:
+      return double(y) / h;
+    case 2:
+      return double(std::min({x, w - 1 - x, y, h - 1 - y})) / (std::min(w, h) / 2.0);
+    case 4:
+      return double(std::min(x, w - 1 - x)) / (w / 2.0);
+    case 5:
+      return double(std::min(y, h - 1 - y)) / (h / 2.0);
+    default:
+      return -1;
   }
 }
 

@@ -63,10 +63,10 @@ struct ArrayRow {
 struct ArrayRecord {
   int32_t refCount;
   ArrayRow* rows;
-  RValue* owner;       // the holder that writes in place while shared; compared only, never read
-  int64_t visitMark;   // pass number of the last text conversion that printed it
+  RValue* owner;      // the holder that writes in place while shared; compared only, never read
+  int64_t visitMark;  // pass number of the last text conversion that printed it
   int32_t rowCount;
-  int32_t rowCapacity; // allocated rows; rows beyond the count are kept empty
+  int32_t rowCapacity;  // allocated rows; rows beyond the count are kept empty
 };
 
 struct RValue {

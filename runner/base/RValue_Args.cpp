@@ -15,27 +15,47 @@ namespace {
 
 bool IsEcmaSpace(const unsigned char* p, int* size) {
   switch (p[0]) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
       *size = 1;
       return true;
     case 0xC2:
-      if (p[1] == 0xA0) { *size = 2; return true; }  // U+00A0
+      if (p[1] == 0xA0) {
+        *size = 2;
+        return true;
+      }  // U+00A0
       return false;
     case 0xE1:
-      if (p[1] == 0x9A && p[2] == 0x80) { *size = 3; return true; }  // U+1680
+      if (p[1] == 0x9A && p[2] == 0x80) {
+        *size = 3;
+        return true;
+      }  // U+1680
       return false;
     case 0xE2:
       if (p[1] == 0x80 && ((p[2] >= 0x80 && p[2] <= 0x8A) || p[2] == 0xA8 || p[2] == 0xA9 || p[2] == 0xAF)) {
         *size = 3;  // U+2000..200A, U+2028, U+2029, U+202F
         return true;
       }
-      if (p[1] == 0x81 && p[2] == 0x9F) { *size = 3; return true; }  // U+205F
+      if (p[1] == 0x81 && p[2] == 0x9F) {
+        *size = 3;
+        return true;
+      }  // U+205F
       return false;
     case 0xE3:
-      if (p[1] == 0x80 && p[2] == 0x80) { *size = 3; return true; }  // U+3000
+      if (p[1] == 0x80 && p[2] == 0x80) {
+        *size = 3;
+        return true;
+      }  // U+3000
       return false;
     case 0xEF:
-      if (p[1] == 0xBB && p[2] == 0xBF) { *size = 3; return true; }  // U+FEFF
+      if (p[1] == 0xBB && p[2] == 0xBF) {
+        *size = 3;
+        return true;
+      }  // U+FEFF
       return false;
     default:
       return false;
@@ -55,10 +75,16 @@ int HexDigit(char c) {
 size_t DecimalLength(const char* p) {
   const char* q = p;
   bool digits = false;
-  while (IsDigit(*q)) { q++; digits = true; }
+  while (IsDigit(*q)) {
+    q++;
+    digits = true;
+  }
   if (*q == '.') {
     q++;
-    while (IsDigit(*q)) { q++; digits = true; }
+    while (IsDigit(*q)) {
+      q++;
+      digits = true;
+    }
   }
   if (!digits) return 0;
   if (*q == 'e' || *q == 'E') {

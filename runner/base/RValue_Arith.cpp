@@ -54,16 +54,22 @@ namespace {
 template <typename RealOp, typename Int32Op, typename Int64Op>
 bool NumericAssign(RValue* v, RValue* o, RealOp realOp, Int32Op int32Op, Int64Op int64Op) {
   uint32_t k = KindOf(v);
-  if (IsRealOrBool(k)) v->val = realOp(v->val, OperandReal(o));
-  else if (k == KIND_INT32) v->v32 = int32Op(v->v32, RValue_ToInt32(o));
-  else if (k == KIND_INT64) v->v64 = int64Op(v->v64, RValue_ToInt64(o));
-  else return false;
+  if (IsRealOrBool(k))
+    v->val = realOp(v->val, OperandReal(o));
+  else if (k == KIND_INT32)
+    v->v32 = int32Op(v->v32, RValue_ToInt32(o));
+  else if (k == KIND_INT64)
+    v->v64 = int64Op(v->v64, RValue_ToInt64(o));
+  else
+    return false;
   return true;
 }
 }  // namespace
 
 RValue* RValue_AddAssign(RValue* v, RValue* o) {
-  if (NumericAssign(v, o, [](double a, double b) { return a + b; }, Int32_Add, Int64_Add)) return v;
+  if (NumericAssign(
+          v, o, [](double a, double b) { return a + b; }, Int32_Add, Int64_Add))
+    return v;
   if (KindOf(v) == KIND_STRING && KindOf(o) == KIND_STRING) {
     char* joined = String_Concat(RValue_StringText(v), RValue_StringText(o));
     RValue_AssignString(v, joined);
@@ -75,12 +81,16 @@ RValue* RValue_AddAssign(RValue* v, RValue* o) {
 }
 
 RValue* RValue_SubAssign(RValue* v, RValue* o) {
-  if (!NumericAssign(v, o, [](double a, double b) { return a - b; }, Int32_Sub, Int64_Sub)) InvalidType("-=", v, o);
+  if (!NumericAssign(
+          v, o, [](double a, double b) { return a - b; }, Int32_Sub, Int64_Sub))
+    InvalidType("-=", v, o);
   return v;
 }
 
 RValue* RValue_MulAssign(RValue* v, RValue* o) {
-  if (!NumericAssign(v, o, [](double a, double b) { return a * b; }, Int32_Mul, Int64_Mul)) InvalidType("*=", v, o);
+  if (!NumericAssign(
+          v, o, [](double a, double b) { return a * b; }, Int32_Mul, Int64_Mul))
+    InvalidType("*=", v, o);
   return v;
 }
 
@@ -90,12 +100,16 @@ RValue* RValue_DivAssign(RValue* v, RValue* o) {
     v->val /= OperandReal(o);
   } else if (k == KIND_INT32) {
     int32_t d = RValue_ToInt32(o);
-    if (d == 0) DivideByZero("/=");
-    else v->v32 = Int32_Div(v->v32, d);
+    if (d == 0)
+      DivideByZero("/=");
+    else
+      v->v32 = Int32_Div(v->v32, d);
   } else if (k == KIND_INT64) {
     int64_t d = RValue_ToInt64(o);
-    if (d == 0) DivideByZero("/=");
-    else v->v64 = Int64_Div(v->v64, d);
+    if (d == 0)
+      DivideByZero("/=");
+    else
+      v->v64 = Int64_Div(v->v64, d);
   } else {
     InvalidType("/=", v, o);
   }
@@ -104,19 +118,27 @@ RValue* RValue_DivAssign(RValue* v, RValue* o) {
 
 RValue* RValue_Increment(RValue* v) {
   uint32_t k = KindOf(v);
-  if (IsRealOrBool(k)) v->val += 1.0;
-  else if (k == KIND_INT32) v->v32 = Int32_Add(v->v32, 1);
-  else if (k == KIND_INT64) v->v64 = Int64_Add(v->v64, 1);
-  else InvalidType("++", v, v);
+  if (IsRealOrBool(k))
+    v->val += 1.0;
+  else if (k == KIND_INT32)
+    v->v32 = Int32_Add(v->v32, 1);
+  else if (k == KIND_INT64)
+    v->v64 = Int64_Add(v->v64, 1);
+  else
+    InvalidType("++", v, v);
   return v;
 }
 
 RValue* RValue_Decrement(RValue* v) {
   uint32_t k = KindOf(v);
-  if (IsRealOrBool(k)) v->val -= 1.0;
-  else if (k == KIND_INT32) v->v32 = Int32_Sub(v->v32, 1);
-  else if (k == KIND_INT64) v->v64 = Int64_Sub(v->v64, 1);
-  else InvalidType("--", v, v);
+  if (IsRealOrBool(k))
+    v->val -= 1.0;
+  else if (k == KIND_INT32)
+    v->v32 = Int32_Sub(v->v32, 1);
+  else if (k == KIND_INT64)
+    v->v64 = Int64_Sub(v->v64, 1);
+  else
+    InvalidType("--", v, v);
   return v;
 }
 

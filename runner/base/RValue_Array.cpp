@@ -59,8 +59,7 @@ void FillBoundsError(const ArrayRecord* record, int32_t row, int32_t column) {
   g_ArrayBoundsError.row = row;
   g_ArrayBoundsError.column = column;
   g_ArrayBoundsError.rowCount = record ? record->rowCount : 0;
-  g_ArrayBoundsError.rowLength =
-      (record && row >= 0 && row < record->rowCount) ? record->rows[row].length : -1;
+  g_ArrayBoundsError.rowLength = (record && row >= 0 && row < record->rowCount) ? record->rows[row].length : -1;
 }
 
 }  // namespace

@@ -19,13 +19,17 @@ bool ArrayRow_Grow(ArrayRow* row, int32_t length);
 inline RValue RValue_Pin(const RValue* v) {
   RValue pinned = *v;
   uint32_t k = pinned.kind & KIND_MASK;
-  if (k == KIND_STRING && pinned.str) pinned.str->refCount++;
-  else if (k == KIND_ARRAY && pinned.arr) pinned.arr->refCount++;
+  if (k == KIND_STRING && pinned.str)
+    pinned.str->refCount++;
+  else if (k == KIND_ARRAY && pinned.arr)
+    pinned.arr->refCount++;
   return pinned;
 }
 
 inline void RValue_Unpin(RValue* pinned) {
   uint32_t k = pinned->kind & KIND_MASK;
-  if (k == KIND_STRING && pinned->str) RValue_Release(pinned);
-  else if (k == KIND_ARRAY && pinned->arr) ArrayRecord_Unref(pinned->arr, pinned);
+  if (k == KIND_STRING && pinned->str)
+    RValue_Release(pinned);
+  else if (k == KIND_ARRAY && pinned->arr)
+    ArrayRecord_Unref(pinned->arr, pinned);
 }

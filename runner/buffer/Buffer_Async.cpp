@@ -52,7 +52,9 @@ struct Options {
 
 struct SaveLoadRecord : HTTP_REQ_CONTEXT {
   SaveLoadRecord(bool isSave, std::string name, int32_t optionValue)
-      : HTTP_REQ_CONTEXT(nullptr, 0, Complete, nullptr, nullptr, false), save(isSave), group(std::move(name)),
+      : HTTP_REQ_CONTEXT(nullptr, 0, Complete, nullptr, nullptr, false),
+        save(isSave),
+        group(std::move(name)),
         option(optionValue) {
     perFrame = Work;
   }
@@ -74,8 +76,7 @@ struct SaveLoadRecord : HTTP_REQ_CONTEXT {
         if (!bytes) bytes = LoadSave_ReadSaveThenBundle(e->name.c_str(), &length);
         if (!bytes || !e->buffer) {
           r->status = 0;
-        } else if (length > 0 &&
-                   e->buffer->CopyMemory(bytes, length, 0, e->size, e->offset, true, false, false) < 0) {
+        } else if (length > 0 && e->buffer->CopyMemory(bytes, length, 0, e->size, e->offset, true, false, false) < 0) {
           r->status = 0;
         }
         if (bytes) MEM_FREE(bytes);

@@ -57,9 +57,7 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
 
 int32_t Async_NextRequestId() { return g_nextRequestId; }
 
-int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
-  return (new MapEvent(map, eventNumber))->id;
-}
+int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) { return (new MapEvent(map, eventNumber))->id; }
 
 void Async_ClearRequests() {
   while (HTTP_REQ_CONTEXT* record = AsyncRequestHead) {

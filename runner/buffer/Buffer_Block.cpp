@@ -14,8 +14,8 @@ int64_t Mod(int64_t a, int64_t m) {
 }
 
 // The copy shared by IBuffer::CopyMemory and Buffer_CopyToMemory once the destination is final.
-int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize,
-                 int64_t srcOffset, int64_t count, int64_t dstPos, bool wrapDst, bool wrapSrc) {
+int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count,
+                 int64_t dstPos, bool wrapDst, bool wrapSrc) {
   if (count < 0) count = srcSize;
   if (wrapSrc) {
     srcOffset = Mod(srcOffset, srcSize);
@@ -56,16 +56,15 @@ int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcS
 
 }  // namespace
 
-int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize,
-                            int64_t srcOffset, int64_t count, int64_t dstPos, bool wrapDst,
-                            bool wrapSrc) {
+int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize, int64_t srcOffset,
+                            int64_t count, int64_t dstPos, bool wrapDst, bool wrapSrc) {
   if (!dst || !src || dstSize <= 0 || srcSize <= 0) return -1;
   if (!wrapDst && dstPos >= dstSize) return -1;
   return CopyCore(dst, dstSize, src, srcSize, srcOffset, count, dstPos, wrapDst, wrapSrc);
 }
 
-int64_t IBuffer::CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count,
-                            int64_t dstOffset, bool grow, bool wrapDst, bool wrapSrc) {
+int64_t IBuffer::CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count, int64_t dstOffset,
+                            bool grow, bool wrapDst, bool wrapSrc) {
   if (!src || srcSize <= 0) return -1;
   if (dstOffset < 0) dstOffset = 0;
   // A source inside this buffer must survive a resize: copy it aside first.
@@ -94,14 +93,13 @@ int64_t IBuffer::CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffs
 
 int64_t IBuffer::Copy(int64_t srcOffset, int64_t count, IBuffer* dst, int64_t dstOffset) {
   if (!dst) return -1;
-  return dst->CopyMemory(m_data, m_size, srcOffset, count, dstOffset,
-                         dst->IsGrow() || dst->Size() == 0, dst->IsWrap(), IsWrap());
+  return dst->CopyMemory(m_data, m_size, srcOffset, count, dstOffset, dst->IsGrow() || dst->Size() == 0, dst->IsWrap(),
+                         IsWrap());
 }
 
-void IBuffer::Fill(int64_t offset, int64_t size, int dataType, const BufferValue& value,
-                   int64_t elementLimit, bool zeroGaps) {
-  if (m_size <= 0 || !m_data || dataType < buffer_u8 || dataType > buffer_text ||
-      dataType == buffer_f16) {
+void IBuffer::Fill(int64_t offset, int64_t size, int dataType, const BufferValue& value, int64_t elementLimit,
+                   bool zeroGaps) {
+  if (m_size <= 0 || !m_data || dataType < buffer_u8 || dataType > buffer_text || dataType == buffer_f16) {
     return;
   }
   // The value's stored bytes, made by a typed write into a scratch buffer.
@@ -123,8 +121,7 @@ void IBuffer::Fill(int64_t offset, int64_t size, int dataType, const BufferValue
   while (p < stop) {
     const int64_t at = p % m_size;
     const bool aligned = at % m_alignment == 0;
-    const bool room = width > 0 && stop - p >= width &&
-                      (m_type == buffer_wrap || at + width <= m_size);
+    const bool room = width > 0 && stop - p >= width && (m_type == buffer_wrap || at + width <= m_size);
     if (aligned && room && (elementLimit <= 0 || written < elementLimit)) {
       for (int64_t k = 0; k < width; ++k) m_data[(at + k) % m_size] = bytes[k];
       ++written;
@@ -158,8 +155,7 @@ bool IBuffer::Save(const char* fileName, int64_t offset, int64_t count) {
 }
 
 bool IBuffer::Load(const char* fileName, int64_t srcOffset, int64_t count, int64_t dstOffset) {
-  if (!fileName || std::strncmp(fileName, "http://", 7) == 0 ||
-      std::strncmp(fileName, "https://", 8) == 0) {
+  if (!fileName || std::strncmp(fileName, "http://", 7) == 0 || std::strncmp(fileName, "https://", 8) == 0) {
     return false;
   }
   int32_t length = 0;
@@ -170,8 +166,8 @@ bool IBuffer::Load(const char* fileName, int64_t srcOffset, int64_t count, int64
   return true;
 }
 
-bool IBuffer::LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOffset,
-                             int64_t count, int64_t dstOffset) {
+bool IBuffer::LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOffset, int64_t count,
+                             int64_t dstOffset) {
   if (!bytes) return false;
   CopyMemory(bytes, length, srcOffset, count, dstOffset, IsGrow() || m_size == 0, IsWrap(), false);
   return true;

@@ -22,15 +22,13 @@ LoadSaveFile* NewHandle(IBuffer* contents) {
 
 void SkipByteOrderMark(LoadSaveFile* f) {
   const IBuffer* b = f->contents;
-  if (f->textMode && b->Size() >= 3 && b->Data()[0] == 0xEF && b->Data()[1] == 0xBB &&
-      b->Data()[2] == 0xBF) {
+  if (f->textMode && b->Size() >= 3 && b->Data()[0] == 0xEF && b->Data()[1] == 0xBB && b->Data()[2] == 0xBF) {
     f->contents->Seek(0, 3);
   }
 }
 
 bool IsNumberChar(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-         c == '+' || c == '-';
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '-';
 }
 
 }  // namespace

@@ -108,20 +108,38 @@ void Decode(int type, const uint8_t* b, BufferResult& out) {
   out.kind = BufferResult::Kind::Real;
   switch (type) {
     case buffer_u8:
-    case buffer_bool: out.real = b[0]; break;
-    case buffer_s8: out.real = static_cast<int8_t>(b[0]); break;
-    case buffer_u16: out.real = bytes::Load<uint16_t>(b); break;
-    case buffer_s16: out.real = bytes::Load<int16_t>(b); break;
-    case buffer_u32: out.real = bytes::Load<uint32_t>(b); break;
-    case buffer_s32: out.real = bytes::Load<int32_t>(b); break;
-    case buffer_f32: out.real = bytes::Load<float>(b); break;
-    case buffer_f64: out.real = bytes::Load<double>(b); break;
+    case buffer_bool:
+      out.real = b[0];
+      break;
+    case buffer_s8:
+      out.real = static_cast<int8_t>(b[0]);
+      break;
+    case buffer_u16:
+      out.real = bytes::Load<uint16_t>(b);
+      break;
+    case buffer_s16:
+      out.real = bytes::Load<int16_t>(b);
+      break;
+    case buffer_u32:
+      out.real = bytes::Load<uint32_t>(b);
+      break;
+    case buffer_s32:
+      out.real = bytes::Load<int32_t>(b);
+      break;
+    case buffer_f32:
+      out.real = bytes::Load<float>(b);
+      break;
+    case buffer_f64:
+      out.real = bytes::Load<double>(b);
+      break;
     case buffer_u64:
       out.kind = BufferResult::Kind::Int64;
       out.i64 = bytes::Load<int64_t>(b);
       out.real = static_cast<double>(out.i64);
       break;
-    default: out.real = 0.0; break;
+    default:
+      out.real = 0.0;
+      break;
   }
 }
 
@@ -138,11 +156,23 @@ int64_t Mod(int64_t a, int64_t m) {
 
 int Buffer_SizeOf(int dataType) {
   switch (dataType) {
-    case buffer_u8: case buffer_s8: case buffer_bool: return 1;
-    case buffer_u16: case buffer_s16: case buffer_f16: return 2;
-    case buffer_u32: case buffer_s32: case buffer_f32: return 4;
-    case buffer_f64: case buffer_u64: return 8;
-    default: return 0;
+    case buffer_u8:
+    case buffer_s8:
+    case buffer_bool:
+      return 1;
+    case buffer_u16:
+    case buffer_s16:
+    case buffer_f16:
+      return 2;
+    case buffer_u32:
+    case buffer_s32:
+    case buffer_f32:
+      return 4;
+    case buffer_f64:
+    case buffer_u64:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -410,7 +440,8 @@ int64_t IBuffer::Seek(int base, int64_t offset) {
       m_wrapOffset = 0;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return m_position;
 }
@@ -419,9 +450,7 @@ int IBuffer::WriteReal(int dataType, double v) { return Write(dataType, BufferVa
 
 int IBuffer::WriteInt(int dataType, int64_t v) { return Write(dataType, BufferValue::Int(v)); }
 
-int IBuffer::WriteString(const char* text) {
-  return Write(buffer_string, BufferValue::Text(text));
-}
+int IBuffer::WriteString(const char* text) { return Write(buffer_string, BufferValue::Text(text)); }
 
 int IBuffer::ReadReal(int dataType, double& out) {
   BufferResult r;

@@ -36,9 +36,9 @@ int Buffer_SizeOf(int dataType);
 // Result codes of the typed operations.
 enum : int {
   kBufferOk = 0,
-  kBufferRefused = -1,   // unknown type, buffer_f16, a text for a number type or the reverse
-  kBufferNoRoom = -2,    // a fixed buffer has no room; nothing was written
-  kBufferWrongType = -4, // a fast buffer given anything but buffer_u8
+  kBufferRefused = -1,    // unknown type, buffer_f16, a text for a number type or the reverse
+  kBufferNoRoom = -2,     // a fixed buffer has no room; nothing was written
+  kBufferWrongType = -4,  // a fast buffer given anything but buffer_u8
 };
 
 // The mark a read leaves in its result when it lay beyond the end of the buffer.
@@ -53,9 +53,24 @@ struct BufferValue {
   double d = 0.0;
   const char* text = nullptr;  // borrowed; null only for a value that is no text
 
-  static BufferValue Int(int64_t v) { BufferValue b; b.kind = Kind::Int; b.i = v; return b; }
-  static BufferValue Real(double v) { BufferValue b; b.kind = Kind::Real; b.d = v; return b; }
-  static BufferValue Text(const char* t) { BufferValue b; b.kind = Kind::Text; b.text = t; return b; }
+  static BufferValue Int(int64_t v) {
+    BufferValue b;
+    b.kind = Kind::Int;
+    b.i = v;
+    return b;
+  }
+  static BufferValue Real(double v) {
+    BufferValue b;
+    b.kind = Kind::Real;
+    b.d = v;
+    return b;
+  }
+  static BufferValue Text(const char* t) {
+    BufferValue b;
+    b.kind = Kind::Text;
+    b.text = t;
+    return b;
+  }
 };
 
 // What a typed read or peek gives: a real, a 64-bit integer (buffer_u64) or a text. A text points
@@ -120,15 +135,15 @@ class IBuffer {
   // fit and zeroing the rest. Returns the new size (the old one when memory ran out).
   virtual int32_t Resize(int32_t newSize);
   // Copies from source bytes into this buffer; returns the end position, or -1.
-  int64_t CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count,
-                     int64_t dstOffset, bool grow, bool wrapDst, bool wrapSrc);
+  int64_t CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count, int64_t dstOffset,
+                     bool grow, bool wrapDst, bool wrapSrc);
   // Copies a region of this buffer into another buffer; returns the end position there, or -1.
   virtual int64_t Copy(int64_t srcOffset, int64_t count, IBuffer* dst, int64_t dstOffset);
   // Fills a region with copies of a value at every aligned position that has room for a whole
   // value; with zeroGaps the bytes between values and a short tail become zero. elementLimit,
   // when above 0, caps the number of values written.
-  virtual void Fill(int64_t offset, int64_t size, int dataType, const BufferValue& value,
-                    int64_t elementLimit, bool zeroGaps);
+  virtual void Fill(int64_t offset, int64_t size, int dataType, const BufferValue& value, int64_t elementLimit,
+                    bool zeroGaps);
   // A surface's pixels (rows of width x 4 bytes, top row first) stored from the offset, each row
   // starting width x 4 + gap bytes after the one before; false, with nothing written, unless the whole
   // block, gaps included, fits.
@@ -141,8 +156,7 @@ class IBuffer {
   // Reads a whole file (the save area when it exists there, else the program directory) and
   // copies part of it into the buffer. True once the file was read.
   virtual bool Load(const char* fileName, int64_t srcOffset, int64_t count, int64_t dstOffset);
-  bool LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOffset, int64_t count,
-                      int64_t dstOffset);
+  bool LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOffset, int64_t count, int64_t dstOffset);
   // Digests and text forms of a region; false (no result) for a buffer of size 0.
   // MD5 gives 32 and SHA-1 40 lower-case hexadecimal digits.
   virtual bool MD5(int64_t offset, int64_t count, std::string& out) const;
@@ -173,7 +187,9 @@ class IBuffer {
   bool OwnsMemory() const { return m_ownsMemory; }
   int32_t InUseCount() const { return m_inUse; }
   void AddUse() { ++m_inUse; }
-  void ReleaseUse() { if (m_inUse > 0) --m_inUse; }
+  void ReleaseUse() {
+    if (m_inUse > 0) --m_inUse;
+  }
   bool IsGrow() const { return m_type == buffer_grow; }
   bool IsWrap() const { return m_type == buffer_wrap; }
 
@@ -244,9 +260,8 @@ class Buffer_Fast : public IBuffer {
 // Copies with the rules of IBuffer::CopyMemory into a plain block; returns the end position, or
 // -1 when a pointer is null, a size is 0 or less, or a non-wrapping destination position is at
 // or beyond the end.
-int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize,
-                            int64_t srcOffset, int64_t count, int64_t dstPos, bool wrapDst,
-                            bool wrapSrc);
+int64_t Buffer_CopyToMemory(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize, int64_t srcOffset,
+                            int64_t count, int64_t dstPos, bool wrapDst, bool wrapSrc);
 
 // Appends a text field of the debugger protocol: the text's length + 1 as a u32, then the text and
 // its terminating zero. A null text is written as "<null>".

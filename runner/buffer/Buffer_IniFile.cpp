@@ -14,9 +14,7 @@
 
 namespace {
 
-bool IsWhitespaceClass(uint8_t c) {
-  return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';' || c == '#';
-}
+bool IsWhitespaceClass(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';' || c == '#'; }
 
 char* CopyText(const void* bytes, size_t length) {
   char* p = static_cast<char*>(MEM_ALLOC(uint32_t(length + 1), false));
@@ -232,8 +230,7 @@ void IniFile::SkipWhitespace() {
       }
       ++m_line;
       if (m_position < m_textLength) {
-        if (m_text[m_position] == '\r' && m_position + 1 < m_textLength &&
-            m_text[m_position + 1] == '\n') {
+        if (m_text[m_position] == '\r' && m_position + 1 < m_textLength && m_text[m_position + 1] == '\n') {
           m_position += 2;
         } else {
           ++m_position;
@@ -297,8 +294,7 @@ IniKey* IniFile::ReadKey() {
     m_position = p;
   } else {
     int32_t p = valueStart;
-    while (p < m_textLength && m_text[p] != '\n' && m_text[p] != '\r' && m_text[p] != ';' &&
-           m_text[p] != '#') {
+    while (p < m_textLength && m_text[p] != '\n' && m_text[p] != '\r' && m_text[p] != ';' && m_text[p] != '#') {
       ++p;
     }
     valueEnd = p;

@@ -11,10 +11,10 @@
 // only when a write makes it longer than the room it was read with).
 struct IniKey {
   IniKey* next = nullptr;
-  char* name = nullptr;   // in the key's block
-  char* value = nullptr;  // never null
-  uint32_t hash = 0;      // of the name
-  uint32_t valueRoom = 0; // bytes the key's block holds for its value (0: the value is apart)
+  char* name = nullptr;    // in the key's block
+  char* value = nullptr;   // never null
+  uint32_t hash = 0;       // of the name
+  uint32_t valueRoom = 0;  // bytes the key's block holds for its value (0: the value is apart)
 };
 
 // A flat open-addressing table of named items (keys or sections) by name, holding for each name the

@@ -23,7 +23,7 @@
 namespace {
 
 struct Roots {
-  std::string save;     // normalised, no trailing "/"; empty when unset
+  std::string save;  // normalised, no trailing "/"; empty when unset
   std::string game;
   std::string working;
   std::string saveSlash, gameSlash, workingSlash;  // with the trailing "/"
@@ -119,8 +119,10 @@ bool StaysInsideAfterLinks(const std::string& base, const std::string& path) {
 void PackagedForm(std::string& s, size_t from) {
   for (size_t k = from; k < s.size(); ++k) {
     char& c = s[k];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    else if (c == ' ') c = '_';
+    if (c >= 'A' && c <= 'Z')
+      c = char(c - 'A' + 'a');
+    else if (c == ' ')
+      c = '_';
   }
 }
 
@@ -319,8 +321,8 @@ std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) {
   const std::string& home = root == LoadSaveRoot::Save ? r.save : r.game;
   const std::string& working = r.working.empty() ? r.game : r.working;
   std::vector<std::string_view> comps;
-  std::string base;      // the folder the result must stay inside
-  std::string path;      // the result
+  std::string base;  // the folder the result must stay inside
+  std::string path;  // the result
   size_t packFrom = std::string::npos;
   bool baseIsFile = false;  // a whitelisted file: the path is the entry itself
   if (s.empty() || s[0] != '/') {
@@ -419,7 +421,8 @@ bool LoadSave_WritePath(const std::string& path, const void* data, int64_t lengt
     File_CreateParentDirectory(path.c_str());
     const size_t cut = path.rfind('/');
     leaf = cut == std::string::npos ? path : path.substr(cut + 1);
-    dir = open(cut == std::string::npos || cut == 0 ? "/" : path.substr(0, cut).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    dir = open(cut == std::string::npos || cut == 0 ? "/" : path.substr(0, cut).c_str(),
+               O_PATH | O_DIRECTORY | O_CLOEXEC);
   } else {
     dir = WalkToParent(base, path, true, false, &leaf);
   }

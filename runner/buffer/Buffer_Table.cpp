@@ -41,9 +41,7 @@ int32_t TakeSlot() {
 
 }  // namespace
 
-IBuffer* Buffer_Get(int32_t index) {
-  return index >= 0 && index < g_slotCount ? g_buffers[index] : nullptr;
-}
+IBuffer* Buffer_Get(int32_t index) { return index >= 0 && index < g_slotCount ? g_buffers[index] : nullptr; }
 
 int32_t Buffer_SlotCount() { return g_slotCount; }
 

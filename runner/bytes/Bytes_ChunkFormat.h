@@ -53,10 +53,11 @@ inline constexpr char kRasterPages[] = "RASP";
 
 // Every chunk tag of the game-data file; the runner's dispatch table has exactly these.
 inline constexpr const char (*kGameData[])[5] = {
-    &kGeneral, &kGeneral7, &kGeneralL, &kOptions, &kExtensions, &kSounds, &kAudioGroups, &kSprites,
-    &kBackgrounds, &kPaths, &kScripts, &kGlobalInits, &kShaders, &kFonts, &kTimelines, &kObjects,
-    &kRooms, &kTexturePages, &kCode, &kFunctions, &kLanguages, &kTextures, &kAudio, &kVariables,
-    &kStrings, &kDataFiles, &kHelp, &kStatistics, &kParticleSystems, &kRasterPages,
+    &kGeneral,     &kGeneral7,  &kGeneralL,    &kOptions,    &kExtensions,      &kSounds,
+    &kAudioGroups, &kSprites,   &kBackgrounds, &kPaths,      &kScripts,         &kGlobalInits,
+    &kShaders,     &kFonts,     &kTimelines,   &kObjects,    &kRooms,           &kTexturePages,
+    &kCode,        &kFunctions, &kLanguages,   &kTextures,   &kAudio,           &kVariables,
+    &kStrings,     &kDataFiles, &kHelp,        &kStatistics, &kParticleSystems, &kRasterPages,
 };
 
 // The chunks of the debug side file (its "SCPT" lists the scripts' debug records).
@@ -66,7 +67,7 @@ inline constexpr char kDebugScripts[] = "SCPT";
 
 // True when a tag is one of the game-data file's chunks.
 constexpr bool IsGameDataTag(uint32_t tag) {
-  for (const char (*name)[5] : kGameData)
+  for (const char(*name)[5] : kGameData)
     if (ChunkTag(*name) == tag) return true;
   return false;
 }

@@ -17,17 +17,11 @@ struct GameImage {
   size_t length = 0;
 
   // True when [offset, offset + size) lies inside the image.
-  bool Contains(uint64_t offset, uint64_t size) const {
-    return offset <= length && size <= length - offset;
-  }
+  bool Contains(uint64_t offset, uint64_t size) const { return offset <= length && size <= length - offset; }
   // The bytes at [offset, offset + size), or null when they are not all inside the image.
-  uint8_t* At(uint64_t offset, uint64_t size) const {
-    return Contains(offset, size) ? data + offset : nullptr;
-  }
+  uint8_t* At(uint64_t offset, uint64_t size) const { return Contains(offset, size) ? data + offset : nullptr; }
   // The file offset of a pointer into the image (the pointer must lie inside it).
-  uint64_t OffsetOf(const void* p) const {
-    return static_cast<uint64_t>(static_cast<const uint8_t*>(p) - data);
-  }
+  uint64_t OffsetOf(const void* p) const { return static_cast<uint64_t>(static_cast<const uint8_t*>(p) - data); }
   // True when p lies inside the image (one past the end counts as inside).
   bool Holds(const void* p) const {
     auto* b = static_cast<const uint8_t*>(p);

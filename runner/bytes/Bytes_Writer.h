@@ -54,7 +54,8 @@ class ByteWriter {
     bytes::Store(bytes_.data() + at, v);
   }
   void Check(size_t pos, size_t n) const {
-    if (pos > bytes_.size() || n > bytes_.size() - pos) throw std::runtime_error("a byte position outside the written bytes");
+    if (pos > bytes_.size() || n > bytes_.size() - pos)
+      throw std::runtime_error("a byte position outside the written bytes");
   }
 
   std::vector<uint8_t> bytes_;

@@ -34,11 +34,11 @@ struct VariableRef {
 
 // The record the compiled code fills. The fields that held addresses are pointer-sized.
 struct CompiledCodeInfo {
-  const uint8_t* image = nullptr;    // a game-data image carried by the executable, or null
-  size_t imageLength = 0;            // its length
-  int32_t globalSlotCount = 0;       // global variable slots
-  int32_t instanceSlotCount = 0;     // instance variable slots
-  int32_t codeCount = 0;             // entries of the code table
+  const uint8_t* image = nullptr;              // a game-data image carried by the executable, or null
+  size_t imageLength = 0;                      // its length
+  int32_t globalSlotCount = 0;                 // global variable slots
+  int32_t instanceSlotCount = 0;               // instance variable slots
+  int32_t codeCount = 0;                       // entries of the code table
   VariableRef* const* variableRefs = nullptr;  // null-terminated
   FunctionRef* const* functionRefs = nullptr;  // null-terminated
   const CodeTableEntry* codeTable = nullptr;

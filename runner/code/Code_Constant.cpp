@@ -117,9 +117,9 @@ RValue* Code_Constant_Find(const char* name) {
 bool Code_Constant_Resolve(const char* name, RValue* result) {
   RValue_SetReal(result, -1.0);
   if (!name) return false;
-  int32_t (*const finders[])(const char*) = {Sprite_Find, Sound_Find,      Object_Find, Audio_Find,
-                                            Background_Find, Path_Find,   Font_Find,   TimeLine_Find,
-                                            Script_Find,     Room_Find,   Shader_Find};
+  int32_t (*const finders[])(const char*) = {Sprite_Find,     Sound_Find, Object_Find, Audio_Find,
+                                             Background_Find, Path_Find,  Font_Find,   TimeLine_Find,
+                                             Script_Find,     Room_Find,  Shader_Find};
   for (auto find : finders) {
     int32_t index = find(name);
     if (index >= 0) {
@@ -156,74 +156,119 @@ void Code_Constant_Free() {
 
 void Code_Constant_AddBuiltins() {
   // Instance targets, truth values and pi as the single-precision value widened to double.
-  AddValues({{"self", -1}, {"other", -2}, {"all", -3}, {"noone", -4}, {"global", -5}, {"local", -7},
-             {"true", 1}, {"false", 0}, {"pi", static_cast<double>(3.14159265358979323846f)}});
-  AddSequence(1, {"pr_pointlist", "pr_linelist", "pr_linestrip", "pr_trianglelist", "pr_trianglestrip",
-                  "pr_trianglefan"});
+  AddValues({{"self", -1},
+             {"other", -2},
+             {"all", -3},
+             {"noone", -4},
+             {"global", -5},
+             {"local", -7},
+             {"true", 1},
+             {"false", 0},
+             {"pi", static_cast<double>(3.14159265358979323846f)}});
+  AddSequence(1,
+              {"pr_pointlist", "pr_linelist", "pr_linestrip", "pr_trianglelist", "pr_trianglestrip", "pr_trianglefan"});
   // Colours: red + green * 256 + blue * 65536.
-  AddValues({{"c_aqua", 16776960}, {"c_black", 0}, {"c_blue", 16711680}, {"c_dkgray", 4210752},
-             {"c_fuchsia", 16711935}, {"c_gray", 8421504}, {"c_green", 32768}, {"c_lime", 65280},
-             {"c_ltgray", 12632256}, {"c_maroon", 128}, {"c_navy", 8388608}, {"c_olive", 32896},
-             {"c_purple", 8388736}, {"c_red", 255}, {"c_silver", 12632256}, {"c_teal", 8421376},
-             {"c_white", 16777215}, {"c_yellow", 65535}, {"c_orange", 4235519}});
+  AddValues({{"c_aqua", 16776960},
+             {"c_black", 0},
+             {"c_blue", 16711680},
+             {"c_dkgray", 4210752},
+             {"c_fuchsia", 16711935},
+             {"c_gray", 8421504},
+             {"c_green", 32768},
+             {"c_lime", 65280},
+             {"c_ltgray", 12632256},
+             {"c_maroon", 128},
+             {"c_navy", 8388608},
+             {"c_olive", 32896},
+             {"c_purple", 8388736},
+             {"c_red", 255},
+             {"c_silver", 12632256},
+             {"c_teal", 8421376},
+             {"c_white", 16777215},
+             {"c_yellow", 65535},
+             {"c_orange", 4235519}});
   AddSequence(0, {"bm_normal", "bm_add", "bm_max", "bm_subtract"});
-  AddValues({{"bm_zero", 1}, {"bm_one", 2}, {"bm_src_color", 3}, {"bm_src_colour", 3},
-             {"bm_inv_src_color", 4}, {"bm_inv_src_colour", 4}, {"bm_src_alpha", 5},
-             {"bm_inv_src_alpha", 6}, {"bm_dest_alpha", 7}, {"bm_inv_dest_alpha", 8},
-             {"bm_dest_color", 9}, {"bm_dest_colour", 9}, {"bm_inv_dest_colour", 10},
+  AddValues({{"bm_zero", 1},
+             {"bm_one", 2},
+             {"bm_src_color", 3},
+             {"bm_src_colour", 3},
+             {"bm_inv_src_color", 4},
+             {"bm_inv_src_colour", 4},
+             {"bm_src_alpha", 5},
+             {"bm_inv_src_alpha", 6},
+             {"bm_dest_alpha", 7},
+             {"bm_inv_dest_alpha", 8},
+             {"bm_dest_color", 9},
+             {"bm_dest_colour", 9},
+             {"bm_inv_dest_colour", 10},
              {"bm_src_alpha_sat", 11}});
-  AddValues({{"se_none", 0}, {"se_chorus", 1}, {"se_echo", 2}, {"se_flanger", 4}, {"se_gargle", 8},
-             {"se_reverb", 16}, {"se_compressor", 32}, {"se_equalizer", 64}});
-  AddValues({{"fa_left", 0}, {"fa_center", 1}, {"fa_right", 2}, {"fa_top", 0}, {"fa_middle", 1},
-             {"fa_bottom", 2}});
+  AddValues({{"se_none", 0},
+             {"se_chorus", 1},
+             {"se_echo", 2},
+             {"se_flanger", 4},
+             {"se_gargle", 8},
+             {"se_reverb", 16},
+             {"se_compressor", 32},
+             {"se_equalizer", 64}});
+  AddValues({{"fa_left", 0}, {"fa_center", 1}, {"fa_right", 2}, {"fa_top", 0}, {"fa_middle", 1}, {"fa_bottom", 2}});
   AddValues({{"mb_any", -1}, {"mb_none", 0}, {"mb_left", 1}, {"mb_right", 2}, {"mb_middle", 3}});
   // Key codes; F11 and F12 carry the codes the view's key map gives those keys.
-  AddValues({{"vk_nokey", 0}, {"vk_anykey", 1}, {"vk_enter", 13}, {"vk_return", 13}, {"vk_shift", 16},
-             {"vk_control", 17}, {"vk_alt", 18}, {"vk_escape", 27}, {"vk_space", 32},
-             {"vk_backspace", 8}, {"vk_tab", 9}, {"vk_pause", 19}, {"vk_printscreen", 44},
-             {"vk_left", 37}, {"vk_right", 39}, {"vk_up", 38}, {"vk_down", 40}, {"vk_home", 36},
-             {"vk_end", 35}, {"vk_delete", 46}, {"vk_insert", 45}, {"vk_pageup", 33},
-             {"vk_pagedown", 34}});
-  AddSequence(112, {"vk_f1", "vk_f2", "vk_f3", "vk_f4", "vk_f5", "vk_f6", "vk_f7", "vk_f8", "vk_f9",
-                    "vk_f10"});
+  AddValues({{"vk_nokey", 0},    {"vk_anykey", 1},  {"vk_enter", 13},       {"vk_return", 13}, {"vk_shift", 16},
+             {"vk_control", 17}, {"vk_alt", 18},    {"vk_escape", 27},      {"vk_space", 32},  {"vk_backspace", 8},
+             {"vk_tab", 9},      {"vk_pause", 19},  {"vk_printscreen", 44}, {"vk_left", 37},   {"vk_right", 39},
+             {"vk_up", 38},      {"vk_down", 40},   {"vk_home", 36},        {"vk_end", 35},    {"vk_delete", 46},
+             {"vk_insert", 45},  {"vk_pageup", 33}, {"vk_pagedown", 34}});
+  AddSequence(112, {"vk_f1", "vk_f2", "vk_f3", "vk_f4", "vk_f5", "vk_f6", "vk_f7", "vk_f8", "vk_f9", "vk_f10"});
   AddValues({{"vk_f11", 128}, {"vk_f12", 129}});
-  AddSequence(96, {"vk_numpad0", "vk_numpad1", "vk_numpad2", "vk_numpad3", "vk_numpad4", "vk_numpad5",
-                   "vk_numpad6", "vk_numpad7", "vk_numpad8", "vk_numpad9"});
-  AddValues({{"vk_divide", 111}, {"vk_multiply", 106}, {"vk_subtract", 109}, {"vk_add", 107},
-             {"vk_decimal", 110}, {"vk_lshift", 160}, {"vk_lcontrol", 162}, {"vk_lalt", 164},
-             {"vk_rshift", 161}, {"vk_rcontrol", 163}, {"vk_ralt", 165}});
-  AddSequence(32769, {"gp_face1", "gp_face2", "gp_face3", "gp_face4", "gp_shoulderl", "gp_shoulderr",
-                      "gp_shoulderlb", "gp_shoulderrb", "gp_select", "gp_start", "gp_stickl",
-                      "gp_stickr", "gp_padu", "gp_padd", "gp_padl", "gp_padr", "gp_axislh",
-                      "gp_axislv", "gp_axisrh", "gp_axisrv"});
+  AddSequence(96, {"vk_numpad0", "vk_numpad1", "vk_numpad2", "vk_numpad3", "vk_numpad4", "vk_numpad5", "vk_numpad6",
+                   "vk_numpad7", "vk_numpad8", "vk_numpad9"});
+  AddValues({{"vk_divide", 111},
+             {"vk_multiply", 106},
+             {"vk_subtract", 109},
+             {"vk_add", 107},
+             {"vk_decimal", 110},
+             {"vk_lshift", 160},
+             {"vk_lcontrol", 162},
+             {"vk_lalt", 164},
+             {"vk_rshift", 161},
+             {"vk_rcontrol", 163},
+             {"vk_ralt", 165}});
+  AddSequence(32769,
+              {"gp_face1",      "gp_face2",  "gp_face3",  "gp_face4",  "gp_shoulderl", "gp_shoulderr", "gp_shoulderlb",
+               "gp_shoulderrb", "gp_select", "gp_start",  "gp_stickl", "gp_stickr",    "gp_padu",      "gp_padd",
+               "gp_padl",       "gp_padr",   "gp_axislh", "gp_axislv", "gp_axisrh",    "gp_axisrv"});
   // Event types.
-  AddValues({{"ev_create", 0}, {"ev_destroy", 1}, {"ev_step", 3}, {"ev_alarm", 2}, {"ev_keyboard", 5},
-             {"ev_mouse", 6}, {"ev_collision", 4}, {"ev_other", 7}, {"ev_draw", 8},
-             {"ev_keypress", 9}, {"ev_keyrelease", 10}});
+  AddValues({{"ev_create", 0},
+             {"ev_destroy", 1},
+             {"ev_step", 3},
+             {"ev_alarm", 2},
+             {"ev_keyboard", 5},
+             {"ev_mouse", 6},
+             {"ev_collision", 4},
+             {"ev_other", 7},
+             {"ev_draw", 8},
+             {"ev_keypress", 9},
+             {"ev_keyrelease", 10}});
   // Mouse sub-events.
-  AddSequence(0, {"ev_left_button", "ev_right_button", "ev_middle_button", "ev_no_button",
-                  "ev_left_press", "ev_right_press", "ev_middle_press", "ev_left_release",
-                  "ev_right_release", "ev_middle_release", "ev_mouse_enter", "ev_mouse_leave",
-                  "ev_global_press", "ev_global_release"});
+  AddSequence(0, {"ev_left_button", "ev_right_button", "ev_middle_button", "ev_no_button", "ev_left_press",
+                  "ev_right_press", "ev_middle_press", "ev_left_release", "ev_right_release", "ev_middle_release",
+                  "ev_mouse_enter", "ev_mouse_leave", "ev_global_press", "ev_global_release"});
   AddSequence(16, {"ev_joystick1_left", "ev_joystick1_right", "ev_joystick1_up", "ev_joystick1_down"});
-  AddSequence(21, {"ev_joystick1_button1", "ev_joystick1_button2", "ev_joystick1_button3",
-                   "ev_joystick1_button4", "ev_joystick1_button5", "ev_joystick1_button6",
-                   "ev_joystick1_button7", "ev_joystick1_button8"});
+  AddSequence(21, {"ev_joystick1_button1", "ev_joystick1_button2", "ev_joystick1_button3", "ev_joystick1_button4",
+                   "ev_joystick1_button5", "ev_joystick1_button6", "ev_joystick1_button7", "ev_joystick1_button8"});
   AddSequence(31, {"ev_joystick2_left", "ev_joystick2_right", "ev_joystick2_up", "ev_joystick2_down"});
-  AddSequence(36, {"ev_joystick2_button1", "ev_joystick2_button2", "ev_joystick2_button3",
-                   "ev_joystick2_button4", "ev_joystick2_button5", "ev_joystick2_button6",
-                   "ev_joystick2_button7", "ev_joystick2_button8"});
-  AddSequence(50, {"ev_global_left_button", "ev_global_right_button", "ev_global_middle_button",
-                   "ev_global_left_press", "ev_global_right_press", "ev_global_middle_press",
-                   "ev_global_left_release", "ev_global_right_release", "ev_global_middle_release"});
+  AddSequence(36, {"ev_joystick2_button1", "ev_joystick2_button2", "ev_joystick2_button3", "ev_joystick2_button4",
+                   "ev_joystick2_button5", "ev_joystick2_button6", "ev_joystick2_button7", "ev_joystick2_button8"});
+  AddSequence(50, {"ev_global_left_button", "ev_global_right_button", "ev_global_middle_button", "ev_global_left_press",
+                   "ev_global_right_press", "ev_global_middle_press", "ev_global_left_release",
+                   "ev_global_right_release", "ev_global_middle_release"});
   AddSequence(60, {"ev_mouse_wheel_up", "ev_mouse_wheel_down"});
   // Other sub-events.
-  AddSequence(0, {"ev_outside", "ev_boundary", "ev_game_start", "ev_game_end", "ev_room_start",
-                  "ev_room_end", "ev_no_more_lives", "ev_animation_end", "ev_end_of_path",
-                  "ev_no_more_health"});
-  AddSequence(10, {"ev_user0", "ev_user1", "ev_user2", "ev_user3", "ev_user4", "ev_user5", "ev_user6",
-                   "ev_user7", "ev_user8", "ev_user9", "ev_user10", "ev_user11", "ev_user12",
-                   "ev_user13", "ev_user14", "ev_user15"});
+  AddSequence(0, {"ev_outside", "ev_boundary", "ev_game_start", "ev_game_end", "ev_room_start", "ev_room_end",
+                  "ev_no_more_lives", "ev_animation_end", "ev_end_of_path", "ev_no_more_health"});
+  AddSequence(
+      10, {"ev_user0", "ev_user1", "ev_user2", "ev_user3", "ev_user4", "ev_user5", "ev_user6", "ev_user7", "ev_user8",
+           "ev_user9", "ev_user10", "ev_user11", "ev_user12", "ev_user13", "ev_user14", "ev_user15"});
   AddValues({{"ev_close_button", 30}});
   // Step sub-events.
   AddSequence(0, {"ev_step_normal", "ev_step_begin", "ev_step_end"});
@@ -231,51 +276,64 @@ void Code_Constant_AddBuiltins() {
   // External calls: the calling conventions only while external calls are allowed.
   AddValues({{"ty_real", 0}, {"ty_string", 1}});
   if (!ExternalCallsDisabled) AddValues({{"dll_cdecl", 0}, {"dll_stdcall", 1}});
-  AddValues({{"fa_readonly", 1}, {"fa_hidden", 2}, {"fa_sysfile", 4}, {"fa_volumeid", 8},
-             {"fa_directory", 16}, {"fa_archive", 32}});
+  AddValues({{"fa_readonly", 1},
+             {"fa_hidden", 2},
+             {"fa_sysfile", 4},
+             {"fa_volumeid", 8},
+             {"fa_directory", 16},
+             {"fa_archive", 32}});
   // Cursors (there is no -5).
   AddValues({{"cr_default", 0}, {"cr_none", -1}, {"cr_arrow", -2}, {"cr_cross", -3}, {"cr_beam", -4}});
   {
     double code = -6;
-    for (const char* name : {"cr_size_nesw", "cr_size_ns", "cr_size_nwse", "cr_size_we", "cr_uparrow",
-                             "cr_hourglass", "cr_drag", "cr_nodrop", "cr_hsplit", "cr_vsplit",
-                             "cr_multidrag", "cr_sqlwait", "cr_no", "cr_appstart", "cr_help",
-                             "cr_handpoint", "cr_size_all"})
+    for (const char* name : {"cr_size_nesw", "cr_size_ns", "cr_size_nwse", "cr_size_we", "cr_uparrow", "cr_hourglass",
+                             "cr_drag", "cr_nodrop", "cr_hsplit", "cr_vsplit", "cr_multidrag", "cr_sqlwait", "cr_no",
+                             "cr_appstart", "cr_help", "cr_handpoint", "cr_size_all"})
       Code_Constant_AddReal(name, code--);
   }
-  AddSequence(0, {"pt_shape_pixel", "pt_shape_disk", "pt_shape_square", "pt_shape_line",
-                  "pt_shape_star", "pt_shape_circle", "pt_shape_ring", "pt_shape_sphere",
-                  "pt_shape_flare", "pt_shape_spark", "pt_shape_explosion", "pt_shape_cloud",
-                  "pt_shape_smoke", "pt_shape_snow"});
+  AddSequence(0, {"pt_shape_pixel", "pt_shape_disk", "pt_shape_square", "pt_shape_line", "pt_shape_star",
+                  "pt_shape_circle", "pt_shape_ring", "pt_shape_sphere", "pt_shape_flare", "pt_shape_spark",
+                  "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke", "pt_shape_snow"});
   AddSequence(0, {"ps_distr_linear", "ps_distr_gaussian", "ps_distr_invgaussian"});
   AddSequence(0, {"ps_shape_rectangle", "ps_shape_ellipse", "ps_shape_diamond", "ps_shape_line"});
   AddSequence(0, {"ps_force_constant", "ps_force_linear", "ps_force_quadratic"});
   AddSequence(0, {"ps_deflect_vertical", "ps_deflect_horizontal"});
   AddSequence(0, {"ps_change_all", "ps_change_shape", "ps_change_motion"});
-  AddSequence(0, {"ef_explosion", "ef_ring", "ef_ellipse", "ef_firework", "ef_smoke", "ef_smokeup",
-                  "ef_star", "ef_spark", "ef_flare", "ef_cloud", "ef_rain", "ef_snow"});
-  AddSequence(0, {"display_landscape", "display_portrait", "display_landscape_flipped",
-                  "display_portrait_flipped"});
-  AddValues({{"phy_joint_anchor_1_x", 0}, {"phy_joint_anchor_1_y", 1}, {"phy_joint_anchor_2_x", 2},
-             {"phy_joint_anchor_2_y", 3}, {"phy_joint_reaction_force_x", 4},
-             {"phy_joint_reaction_force_y", 5}, {"phy_joint_reaction_torque", 6},
-             {"phy_joint_angle", 8}, {"phy_joint_motor_speed", 7}, {"phy_joint_motor_torque", 9},
-             {"phy_joint_max_motor_torque", 10}, {"phy_joint_translation", 11},
-             {"phy_joint_speed", 12}, {"phy_joint_motor_force", 13},
-             {"phy_joint_max_motor_force", 14}, {"phy_joint_length_1", 15},
-             {"phy_joint_length_2", 16}, {"phy_joint_damping_ratio", 17},
+  AddSequence(0, {"ef_explosion", "ef_ring", "ef_ellipse", "ef_firework", "ef_smoke", "ef_smokeup", "ef_star",
+                  "ef_spark", "ef_flare", "ef_cloud", "ef_rain", "ef_snow"});
+  AddSequence(0, {"display_landscape", "display_portrait", "display_landscape_flipped", "display_portrait_flipped"});
+  AddValues({{"phy_joint_anchor_1_x", 0},
+             {"phy_joint_anchor_1_y", 1},
+             {"phy_joint_anchor_2_x", 2},
+             {"phy_joint_anchor_2_y", 3},
+             {"phy_joint_reaction_force_x", 4},
+             {"phy_joint_reaction_force_y", 5},
+             {"phy_joint_reaction_torque", 6},
+             {"phy_joint_angle", 8},
+             {"phy_joint_motor_speed", 7},
+             {"phy_joint_motor_torque", 9},
+             {"phy_joint_max_motor_torque", 10},
+             {"phy_joint_translation", 11},
+             {"phy_joint_speed", 12},
+             {"phy_joint_motor_force", 13},
+             {"phy_joint_max_motor_force", 14},
+             {"phy_joint_length_1", 15},
+             {"phy_joint_length_2", 16},
+             {"phy_joint_damping_ratio", 17},
              {"phy_joint_frequency", 18}});
-  AddValues({{"phy_debug_render_shapes", 1}, {"phy_debug_render_joints", 2},
-             {"phy_debug_render_coms", 4}, {"phy_debug_render_aabb", 8}, {"phy_debug_render_obb", 16},
-             {"phy_debug_render_core_shapes", 32}, {"phy_debug_render_collision_pairs", 64}});
-  AddSequence(0, {"audio_falloff_none", "audio_falloff_inverse_distance",
-                  "audio_falloff_inverse_distance_clamped", "audio_falloff_linear_distance",
-                  "audio_falloff_linear_distance_clamped", "audio_falloff_exponent_distance",
-                  "audio_falloff_exponent_distance_clamped"});
+  AddValues({{"phy_debug_render_shapes", 1},
+             {"phy_debug_render_joints", 2},
+             {"phy_debug_render_coms", 4},
+             {"phy_debug_render_aabb", 8},
+             {"phy_debug_render_obb", 16},
+             {"phy_debug_render_core_shapes", 32},
+             {"phy_debug_render_collision_pairs", 64}});
+  AddSequence(0, {"audio_falloff_none", "audio_falloff_inverse_distance", "audio_falloff_inverse_distance_clamped",
+                  "audio_falloff_linear_distance", "audio_falloff_linear_distance_clamped",
+                  "audio_falloff_exponent_distance", "audio_falloff_exponent_distance_clamped"});
   AddSequence(0, {"audio_old_system", "audio_new_system"});
   AddSequence(0, {"audio_mono", "audio_stereo", "audio_3d"});
-  AddSequence(0, {"ov_friends", "ov_community", "ov_players", "ov_settings", "ov_gamegroup",
-                  "ov_achievements"});
+  AddSequence(0, {"ov_friends", "ov_community", "ov_players", "ov_settings", "ov_gamegroup", "ov_achievements"});
   AddSequence(0, {"lb_sort_none", "lb_sort_ascending", "lb_sort_descending"});
   AddSequence(0, {"lb_disp_none", "lb_disp_numeric", "lb_disp_time_sec", "lb_disp_time_ms"});
   AddValues({{"ugc_result_success", 1}});
@@ -284,22 +342,18 @@ void Code_Constant_AddBuiltins() {
   AddSequence(0, {"ugc_query_RankedByVote", "ugc_query_RankedByPublicationDate",
                   "ugc_query_AcceptedForGameRankedByAcceptanceDate", "ugc_query_RankedByTrend",
                   "ugc_query_FavoritedByFriendsRankedByPublicationDate",
-                  "ugc_query_CreatedByFriendsRankedByPublicationDate",
-                  "ugc_query_RankedByNumTimesReported",
+                  "ugc_query_CreatedByFriendsRankedByPublicationDate", "ugc_query_RankedByNumTimesReported",
                   "ugc_query_CreatedByFollowedUsersRankedByPublicationDate", "ugc_query_NotYetRated",
-                  "ugc_query_RankedByTotalVotesAsc", "ugc_query_RankedByVotesUp",
-                  "ugc_query_RankedByTextSearch"});
-  AddSequence(0, {"ugc_sortorder_CreationOrderDesc", "ugc_sortorder_CreationOrderAsc",
-                  "ugc_sortorder_TitleAsc", "ugc_sortorder_LastUpdatedDesc",
-                  "ugc_sortorder_SubscriptionDateDesc", "ugc_sortorder_VoteScoreDesc",
+                  "ugc_query_RankedByTotalVotesAsc", "ugc_query_RankedByVotesUp", "ugc_query_RankedByTextSearch"});
+  AddSequence(0, {"ugc_sortorder_CreationOrderDesc", "ugc_sortorder_CreationOrderAsc", "ugc_sortorder_TitleAsc",
+                  "ugc_sortorder_LastUpdatedDesc", "ugc_sortorder_SubscriptionDateDesc", "ugc_sortorder_VoteScoreDesc",
                   "ugc_sortorder_ForModeration"});
-  AddSequence(0, {"ugc_list_Published", "ugc_list_VotedOn", "ugc_list_VotedUp", "ugc_list_VotedDown",
-                  "ugc_list_WillVoteLater", "ugc_list_Favorited", "ugc_list_Subscribed",
-                  "ugc_list_UsedOrPlayed", "ugc_list_Followed"});
-  AddSequence(0, {"ugc_match_Items", "ugc_match_Items_Mtx", "ugc_match_Items_ReadyToUse",
-                  "ugc_match_Collections", "ugc_match_Artwork", "ugc_match_Videos",
-                  "ugc_match_Screenshots", "ugc_match_AllGuides", "ugc_match_WebGuides",
-                  "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",
+  AddSequence(
+      0, {"ugc_list_Published", "ugc_list_VotedOn", "ugc_list_VotedUp", "ugc_list_VotedDown", "ugc_list_WillVoteLater",
+          "ugc_list_Favorited", "ugc_list_Subscribed", "ugc_list_UsedOrPlayed", "ugc_list_Followed"});
+  AddSequence(0, {"ugc_match_Items", "ugc_match_Items_Mtx", "ugc_match_Items_ReadyToUse", "ugc_match_Collections",
+                  "ugc_match_Artwork", "ugc_match_Videos", "ugc_match_Screenshots", "ugc_match_AllGuides",
+                  "ugc_match_WebGuides", "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",
                   "ugc_match_ControllerBindings"});
   AddValues({{"timezone_local", 0}, {"timezone_utc", 1}});
   Platform_AddConstants();

@@ -78,8 +78,8 @@ int32_t Code_ListCount() { return g_listCount; }
 int32_t CodeList_Add(int32_t codeIndex, int32_t kind) {
   if (g_indexedCount >= g_indexedCapacity) {
     // The first growth makes room for every code entry (at least one), later ones add half.
-    int32_t capacity = g_indexedCapacity == 0 ? (g_compiledCount > 0 ? g_compiledCount : 1)
-                                              : (3 * g_indexedCapacity + 1) / 2;
+    int32_t capacity =
+        g_indexedCapacity == 0 ? (g_compiledCount > 0 ? g_compiledCount : 1) : (3 * g_indexedCapacity + 1) / 2;
     g_indexed = static_cast<CCode**>(
         MEM_REALLOC(g_indexed, static_cast<uint32_t>(static_cast<size_t>(capacity) * sizeof(CCode*))));
     g_indexedCapacity = capacity;
@@ -134,8 +134,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
   return Code_Run(self, other, code, result, flags);
 }
 
-bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result,
-                        int32_t flags) {
+bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags) {
   return Code_Run(self, other, code, result, flags);
 }
 

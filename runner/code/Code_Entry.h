@@ -15,8 +15,8 @@ class VMBuffer;
 // value into the result; a script's table entry holds its function converted to PFUNC_PVL, and
 // its name begins with "pvl_Script_". The runner converts such a pointer back to CompiledScriptFn
 // before calling it, so every call goes through the function's own type.
-using CompiledScriptFn = RValue& (*)(CInstance* self, CInstance* other, RValue& result,
-                                     int32_t argCount, RValue** args);
+using CompiledScriptFn = RValue& (*)(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                     RValue** args);
 
 // True for an entry whose function has the script shape (see above).
 bool Code_IsScriptShaped(const CodeTableEntry* entry);
@@ -42,18 +42,18 @@ class CCode {
   CCode(const CCode&) = delete;
   CCode& operator=(const CCode&) = delete;
 
-  CCode* m_next = nullptr;  // next entry of the global code-entry list
-  int32_t m_kind = 1;       // kind argument + 1: 1 and 2 run code, 3 yields m_value
-  const char* m_text = "";  // the code's source text (empty in compiled mode)
-  RValue m_value;           // the constant of a kind-3 entry; real 0 at construction
+  CCode* m_next = nullptr;           // next entry of the global code-entry list
+  int32_t m_kind = 1;                // kind argument + 1: 1 and 2 run code, 3 yields m_value
+  const char* m_text = "";           // the code's source text (empty in compiled mode)
+  RValue m_value;                    // the constant of a kind-3 entry; real 0 at construction
   VMBuffer* m_code = nullptr;        // bytecode; null in compiled mode
   VMBuffer* m_debugTable = nullptr;  // bytecode debug table; null in compiled mode
   const char* m_sourceText = "";
   const char* m_name = nullptr;  // the code name; null for an index outside the code table
   int32_t m_index = -1;
   const CodeTableEntry* m_compiled = nullptr;  // entry [index] of the compiled code table
-  bool m_unlisted = false;    // the destructor leaves the global list alone
-  int32_t m_startOffset = 0;  // bytecode start; 0 in compiled mode
+  bool m_unlisted = false;                     // the destructor leaves the global list alone
+  int32_t m_startOffset = 0;                   // bytecode start; 0 in compiled mode
   int32_t m_localCount = 0;
   int32_t m_argCount = 0;
 };
@@ -64,8 +64,8 @@ int32_t Code_ListCount();
 
 // The indexed code list used by rooms and instance creation code.
 int32_t CodeList_Add(int32_t codeIndex, int32_t kind);  // the new entry's position
-CCode* CodeList_Get(int32_t position);                   // null at or beyond the count
-void CodeList_Free();                                    // destroys the entries and the list
+CCode* CodeList_Get(int32_t position);                  // null at or beyond the count
+void CodeList_Free();                                   // destroys the entries and the list
 
 // Runs a code entry; always true. Errors inside the code are reported by the error path.
 bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags);

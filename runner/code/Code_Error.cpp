@@ -155,8 +155,7 @@ void Error_Report(const char* message, bool fatal) {
 
   std::string trace = kDashRule + "\n";
   int frames = 0;
-  for (StackTraceFrame* frame = *g_headAddress; frame && frames < kMaxTraceFrames;
-       frame = frame->previous, ++frames) {
+  for (StackTraceFrame* frame = *g_headAddress; frame && frames < kMaxTraceFrames; frame = frame->previous, ++frames) {
     const char* name = frame->name ? frame->name : "";
     if (frame->line < 0)
       AppendF(trace, "called from - %s\n", name);
@@ -166,8 +165,8 @@ void Error_Report(const char* message, bool fatal) {
 
   std::string header;
   if (g_EventContext.type == EVENT_TYPE_TIMELINE) {
-    AppendF(header, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
-            actionNumber, g_EventContext.number, TimeLine_GetName(g_EventContext.object), message);
+    AppendF(header, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, actionNumber,
+            g_EventContext.number, TimeLine_GetName(g_EventContext.object), message);
   } else if (g_EventContext.type == EVENT_TYPE_SHADER) {
     header = g_EventContext.fragmentShader ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
                                            : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
@@ -177,8 +176,7 @@ void Error_Report(const char* message, bool fatal) {
     header += "\n";
   } else {
     AppendF(header, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, actionNumber,
-            Event_GetName(g_EventContext.type, g_EventContext.number),
-            Object_GetName(g_EventContext.object), message);
+            Event_GetName(g_EventContext.type, g_EventContext.number), Object_GetName(g_EventContext.object), message);
   }
   if (header.size() > kHeaderSize - 1) header.resize(kHeaderSize - 1);
 

@@ -26,12 +26,12 @@ void StackTrace_SetHeadAddress(StackTraceFrame** head);
 StackTraceFrame** StackTrace_HeadAddress();
 
 // ---- Error state (process-wide); "-headless" (CommandLine_Headless) keeps the window closed ----
-extern bool Error_Catching;       // the debugger evaluates: errors only raise Error_Caught
-extern bool Error_Caught;         // an error was raised while Error_Catching was on
-extern bool Error_FatalReported;  // a fatal error was shown: nothing more is shown
-extern bool Error_Occurred;       // set by every shown error (built-in variable error_occurred)
+extern bool Error_Catching;             // the debugger evaluates: errors only raise Error_Caught
+extern bool Error_Caught;               // an error was raised while Error_Catching was on
+extern bool Error_FatalReported;        // a fatal error was shown: nothing more is shown
+extern bool Error_Occurred;             // set by every shown error (built-in variable error_occurred)
 extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
-extern bool Error_ShowErrors;     // on by default; "-noerrors" clears it, the option defaults set it
+extern bool Error_ShowErrors;           // on by default; "-noerrors" clears it, the option defaults set it
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.
 void Error_ClearFatalReported();
@@ -41,10 +41,10 @@ constexpr int32_t EVENT_TYPE_TIMELINE = 100000;  // object = timeline index, num
 constexpr int32_t EVENT_TYPE_SHADER = -1;        // shader compilation
 
 struct EventContext {
-  int32_t object = 0;      // object index (timeline index for a moment)
-  int32_t type = 0;        // event type
-  int32_t number = 0;      // event sub-number (moment time for a moment)
-  int32_t action = 0;      // action index; the report numbers actions from 1
+  int32_t object = 0;  // object index (timeline index for a moment)
+  int32_t type = 0;    // event type
+  int32_t number = 0;  // event sub-number (moment time for a moment)
+  int32_t action = 0;  // action index; the report numbers actions from 1
   const char* shaderName = nullptr;
   bool fragmentShader = false;
 };
@@ -52,11 +52,11 @@ extern EventContext g_EventContext;
 
 // ---- The interpreter's position, when bytecode is running ----
 struct BytecodePosition {
-  const char* codeName = nullptr;   // the running code's name
-  bool hasDebugTable = false;       // the remaining fields are valid only with a debug table
+  const char* codeName = nullptr;       // the running code's name
+  bool hasDebugTable = false;           // the remaining fields are valid only with a debug table
   const char* directiveName = nullptr;  // the "#line" directive governing the line, or null
-  int32_t line = 0;                 // source line number
-  const char* sourceText = nullptr; // text of that source line
+  int32_t line = 0;                     // source line number
+  const char* sourceText = nullptr;     // text of that source line
 };
 // The interpreter installs a source that answers false while no bytecode runs.
 using BytecodePositionFn = bool (*)(BytecodePosition* position);
@@ -75,7 +75,6 @@ bool Error_ShowBox(const char* text, bool abortAllowed);
 // Shows a message in the error window (ShowErrorWindowM); while a capture is installed the text
 // is recorded instead. Engine warnings that are not runtime errors use it directly.
 void Error_ShowWindow(const char* message);
-
 
 // ---- Test hooks ----
 

@@ -93,8 +93,7 @@ int32_t Builtin_ArgCount(int32_t id) {
   return -100;
 }
 
-void Builtin_GetInfo(int32_t index, const char** name, BuiltinFn* function, int32_t* argCount,
-                     int32_t* flag) {
+void Builtin_GetInfo(int32_t index, const char** name, BuiltinFn* function, int32_t* argCount, int32_t* flag) {
   if (index < 0 || index >= g_count) return;
   const BuiltinFunction& entry = g_table[index];
   *name = entry.name;
@@ -155,8 +154,8 @@ inline void FillArguments(RValue* copies, int32_t slots, int32_t argCount, RValu
 }
 
 // A call with more argument slots than the stack array holds.
-[[gnu::noinline]] void CallWithHeapArguments(BuiltinFunction* entry, RValue& result, CInstance* self,
-                                             CInstance* other, int32_t argCount, int32_t slots, RValue** args) {
+[[gnu::noinline]] void CallWithHeapArguments(BuiltinFunction* entry, RValue& result, CInstance* self, CInstance* other,
+                                             int32_t argCount, int32_t slots, RValue** args) {
   auto* copies = static_cast<RValue*>(MEM_ALLOC(static_cast<uint32_t>(slots * sizeof(RValue)), false));
   FillArguments(copies, slots, argCount, args);
   entry->function(result, self, other, argCount, copies);
@@ -165,24 +164,27 @@ inline void FillArguments(RValue* copies, int32_t slots, int32_t argCount, RValu
 
 }  // namespace
 
-RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                       int32_t id, RValue** args) {
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args) {
   RValue_Free(&result);
   if (argCount < 0) argCount = 0;
-  if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_count) || !g_table[id].function ||
-      argCount > kMaxArgs) [[unlikely]] {
-    if (id >= CALLABLE_EXTENSION_BASE) CallExtension(id, argCount, args, result);
-    else RefuseCall(id, argCount);
+  if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_count) || !g_table[id].function || argCount > kMaxArgs)
+      [[unlikely]] {
+    if (id >= CALLABLE_EXTENSION_BASE)
+      CallExtension(id, argCount, args, result);
+    else
+      RefuseCall(id, argCount);
     return result;
   }
   BuiltinFunction* entry = &g_table[id];
   const bool profiled = Profiler_Sampling;
-  if (profiled) [[unlikely]] Profiler::Push(kProfileBuiltin, uint32_t(id));
+  if (profiled) [[unlikely]]
+    Profiler::Push(kProfileBuiltin, uint32_t(id));
   BuiltinFunction* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = entry;
   // The builtin is told the caller's count but may read up to its registered count.
   int32_t slots = argCount;
-  if (entry->argCount > slots && entry->argCount <= kMaxArgs) [[unlikely]] slots = entry->argCount;
+  if (entry->argCount > slots && entry->argCount <= kMaxArgs) [[unlikely]]
+    slots = entry->argCount;
   if (slots <= kStackArgs) [[likely]] {
     alignas(RValue) unsigned char local[kStackArgs * sizeof(RValue)];
     RValue* copies = reinterpret_cast<RValue*>(local);
@@ -192,6 +194,7 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
     CallWithHeapArguments(entry, result, self, other, argCount, slots, args);
   }
   g_CurrentBuiltin = saved;
-  if (profiled) [[unlikely]] Profiler::Pop();
+  if (profiled) [[unlikely]]
+    Profiler::Pop();
   return result;
 }

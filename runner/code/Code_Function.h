@@ -9,8 +9,7 @@ class CInstance;
 
 // The one signature of every builtin. The result arrives released and KIND_UNDEFINED; the builtin
 // writes its result there. The arguments are borrowed for the call and must not be released.
-using BuiltinFn = void (*)(RValue& result, CInstance* self, CInstance* other, int32_t argCount,
-                           RValue* args);
+using BuiltinFn = void (*)(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args);
 
 // The longest name a table entry holds, terminator included.
 constexpr int BUILTIN_NAME_SIZE = 64;
@@ -43,15 +42,14 @@ bool Builtin_FindId(const char* name, int32_t* id);
 // The argument count of a callable id: -1 for scripts and any-count builtins, -100 for no such id.
 int32_t Builtin_ArgCount(int32_t id);
 // Fills the four outputs from entry [index]; leaves them unchanged for an index outside the table.
-void Builtin_GetInfo(int32_t index, const char** name, BuiltinFn* function, int32_t* argCount,
-                     int32_t* flag);
+void Builtin_GetInfo(int32_t index, const char** name, BuiltinFn* function, int32_t* argCount, int32_t* flag);
 // Frees the table (engine shutdown).
 void Builtin_FreeTable();
 int32_t Builtin_Count();
 
 // Calls builtin [id] with the pointed argument values, copied bit for bit into one contiguous
 // array; when the caller passes fewer than the registered fixed count, the array is filled up to
-// that count with undefined values (the builtin still receives the caller's count). The result is released and made undefined before the call, and returned. An id outside the
-// table is a runtime error that names it (an unbound name leaves -1); the result stays undefined.
-RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                       int32_t id, RValue** args);
+// that count with undefined values (the builtin still receives the caller's count). The result is released and made
+// undefined before the call, and returned. An id outside the table is a runtime error that names it (an unbound name
+// leaves -1); the result stays undefined.
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args);

@@ -11,11 +11,11 @@ class CInstance;
 
 // ---- Application shell, start-up and main loop ----
 // (ChildGame, ExternalCallsDisabled, ScriptObjectMode and CommandLine_Headless: run/Run_Globals.h.)
-extern int32_t NewRoom;  // pending room change: -1 none, -100 end, -400 end after an error
+extern int32_t NewRoom;                      // pending room change: -1 none, -100 end, -400 end after an error
 void ShowErrorWindowM(const char* message);  // the error window; blocks until it is closed
 // The error window of an error report: "Abort", and "Ignore" when abortAllowed; true for "Abort".
 bool ErrorWindow_Ask(const char* message, bool abortAllowed);
-void IO_Clear();                             // clears the input state
+void IO_Clear();  // clears the input state
 
 // ---- Builtin library ----
 void F_GameEnd();  // requests the end of the game (pending room change -100)

@@ -17,12 +17,33 @@ bool Profiler_Sampling = false;
 
 namespace {
 
-const char* const kMarkers[kMarkerCount] = {
-    "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision", "HandleStep",
-    "HandleInstanceMovement", "PhysicsWorldUpdate", "UpdateActiveLists", "HandleAlarm", "HandleMouse",
-    "HandleOther", "ParticleSystem_UpdateAll", "DrawRoom", "DrawTheRoom", "GraphicsFlush", "SpriteDraw",
-    "SpriteDrawSimple", "SoundTick", "ProcessMessages", "Mainloop_Process", "RoomSpeedSync", "DoAStep",
-    "RoundTrip", "ProfileCode", "TickDebugger", "Start_Frame", "End_Frame"};
+const char* const kMarkers[kMarkerCount] = {"HandleCollision",
+                                            "Collision_Instance",
+                                            "Compute_BoundingBox",
+                                            "PreciseCollision",
+                                            "HandleStep",
+                                            "HandleInstanceMovement",
+                                            "PhysicsWorldUpdate",
+                                            "UpdateActiveLists",
+                                            "HandleAlarm",
+                                            "HandleMouse",
+                                            "HandleOther",
+                                            "ParticleSystem_UpdateAll",
+                                            "DrawRoom",
+                                            "DrawTheRoom",
+                                            "GraphicsFlush",
+                                            "SpriteDraw",
+                                            "SpriteDrawSimple",
+                                            "SoundTick",
+                                            "ProcessMessages",
+                                            "Mainloop_Process",
+                                            "RoomSpeedSync",
+                                            "DoAStep",
+                                            "RoundTrip",
+                                            "ProfileCode",
+                                            "TickDebugger",
+                                            "Start_Frame",
+                                            "End_Frame"};
 
 struct StackEntry {
   uint32_t kind, id;
@@ -156,8 +177,10 @@ void Push(uint32_t kind, uint32_t id) {
     node.key = key;
     g.nodes.push_back(node);
     found = int32_t(g.nodes.size() - 1);
-    if (last >= 0) g.nodes[size_t(last)].nextSibling = found;
-    else g.nodes[size_t(g.current)].firstChild = found;
+    if (last >= 0)
+      g.nodes[size_t(last)].nextSibling = found;
+    else
+      g.nodes[size_t(g.current)].firstChild = found;
   }
   g.current = found;
   g.stack.push_back({kind, id, found, 0});
@@ -210,7 +233,8 @@ void FrameEnd() {
   }
   if (g.dump && g.interval > 0) {
     const uint64_t now = Now();
-    if (g.lastDump == 0) g.lastDump = now;
+    if (g.lastDump == 0)
+      g.lastDump = now;
     else if (now - g.lastDump > uint64_t(g.interval) * 1000000u) {
       WriteReport();
       g.lastDump = now;
@@ -275,7 +299,8 @@ std::string Report() {
   }
   std::vector<ProfilerNode> lines;
   for (const auto& [key, node] : merged) lines.push_back(node);
-  std::stable_sort(lines.begin(), lines.end(), [](const ProfilerNode& a, const ProfilerNode& b) { return a.time > b.time; });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const ProfilerNode& a, const ProfilerNode& b) { return a.time > b.time; });
   const double frames = g.frames > 0 ? double(g.frames) : 1.0;
   std::string out;
   char line[1024];

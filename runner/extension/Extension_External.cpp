@@ -51,8 +51,8 @@ bool IsBuiltinLibrary(const char* name) {
 }
 
 struct ExternalFunction {
-  std::string library;  // the name as given
-  std::string path;     // the resolved path
+  std::string library;     // the name as given
+  std::string path;        // the resolved path
   void* handle = nullptr;  // null after External_Free
   std::string name;
   void* address = nullptr;
@@ -122,8 +122,7 @@ void RegisterCallbacks(void* address) {
   bool (*addReal)(int32_t, const char*, double) = DsMap_AddReal;
   bool (*addString)(int32_t, const char*, const char*) = DsMap_AddString;
   reinterpret_cast<RegisterCallbacksFn>(address)(reinterpret_cast<void*>(create), reinterpret_cast<void*>(fromPairs),
-                                                 reinterpret_cast<void*>(addReal),
-                                                 reinterpret_cast<void*>(addString));
+                                                 reinterpret_cast<void*>(addReal), reinterpret_cast<void*>(addString));
 }
 
 // Calls a function of 0 to 4 arguments with exactly its signature: each argument a double or a
@@ -143,10 +142,10 @@ R CallExact(const ExternalFunction& f, const double* reals, const char* const* t
 // Functions of 5 to 16 arguments (all numbers) take 16 doubles: the arguments, then zeros.
 template <typename R>
 R CallSixteen(const ExternalFunction& f, const double* d) {
-  using Fn = R (*)(double, double, double, double, double, double, double, double, double, double, double,
-                   double, double, double, double, double);
-  return reinterpret_cast<Fn>(f.address)(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10],
-                                         d[11], d[12], d[13], d[14], d[15]);
+  using Fn = R (*)(double, double, double, double, double, double, double, double, double, double, double, double,
+                   double, double, double, double);
+  return reinterpret_cast<Fn>(f.address)(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11],
+                                         d[12], d[13], d[14], d[15]);
 }
 
 template <typename R>
@@ -160,10 +159,14 @@ R Invoke(const ExternalFunction& f, const double* reals, const char* const* text
 double NumberOf(RValue* v) {
   switch (v->Kind()) {
     case KIND_REAL:
-    case KIND_BOOL: return v->val;
-    case KIND_INT32: return v->v32;
-    case KIND_INT64: return double(v->v64);
-    default: return 0;
+    case KIND_BOOL:
+      return v->val;
+    case KIND_INT32:
+      return v->v32;
+    case KIND_INT64:
+      return double(v->v64);
+    default:
+      return 0;
   }
 }
 
@@ -227,8 +230,10 @@ void External_Call(int32_t id, int32_t argCount, RValue* args, RValue* result) {
   double reals[EXTERNAL_MAX_ARGS] = {};
   const char* texts[EXTERNAL_MAX_ARGS] = {};
   for (int32_t i = 0; i < argCount; ++i) {
-    if (f.argTypes[i] == EXTERNAL_TY_STRING) texts[i] = TextOf(&args[i]);
-    else reals[i] = NumberOf(&args[i]);
+    if (f.argTypes[i] == EXTERNAL_TY_STRING)
+      texts[i] = TextOf(&args[i]);
+    else
+      reals[i] = NumberOf(&args[i]);
   }
   if (f.resultType == EXTERNAL_TY_STRING) {
     const char* text = Invoke<const char*>(f, reals, texts);

@@ -107,9 +107,10 @@ bool RunWalk(bool init) {
       CExtensionFunction* f = package->FindFunction(s.c_str());
       if (!f) {
         char text[1024];
-        std::snprintf(text, sizeof text,
-                      init ? "Could not locate initialization function %s" : "Could not locate finalization function %s",
-                      s.c_str());
+        std::snprintf(
+            text, sizeof text,
+            init ? "Could not locate initialization function %s" : "Could not locate finalization function %s",
+            s.c_str());
         Error_Show(text, true);
         return false;
       }
@@ -190,8 +191,10 @@ bool Extension_CallFunction(int32_t index, int32_t argCount, RValue* args, RValu
     case EXTENSION_CALL_EXTERNAL:
       External_Call(g_handles[size_t(index)], argCount, args, result);
       return true;
-    case EXTENSION_CALL_NONE: return true;
-    default: return false;
+    case EXTENSION_CALL_NONE:
+      return true;
+    default:
+      return false;
   }
 }
 

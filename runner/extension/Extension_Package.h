@@ -37,7 +37,7 @@ struct CExtensionFunction {
 struct CExtensionFile {
   std::string name;  // the library's file name for a native library
   int32_t kind = 0;
-  std::string initName, finalName;  // empty: none
+  std::string initName, finalName;         // empty: none
   bool hasInit = false, hasFinal = false;  // a null name differs from an empty one at game end
   std::vector<CExtensionFunction> functions;
 };

@@ -102,7 +102,8 @@ void CFontTL::SetGlyphs(const FontGlyph* records, int32_t count) {
   if (count <= 0) return;
   m_glyphBlock = static_cast<FontGlyph*>(MEM_ALLOC(size_t(count) * sizeof(FontGlyph), false));
   std::memcpy(m_glyphBlock, records, size_t(count) * sizeof(FontGlyph));
-  std::stable_sort(m_glyphBlock, m_glyphBlock + count, [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });
+  std::stable_sort(m_glyphBlock, m_glyphBlock + count,
+                   [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });
   glyphs = static_cast<FontGlyph**>(MEM_ALLOC(size_t(count) * sizeof(FontGlyph*), false));
   for (int32_t i = 0; i < count; ++i) glyphs[i] = &m_glyphBlock[i];
   glyphCount = count;
@@ -211,8 +212,10 @@ int32_t CFontTL::SearchIndex(uint16_t ch) const {
     const int32_t mid = lo + (hi - lo) / 2;
     const uint16_t c = glyphs[mid]->ch;
     if (c == ch) return mid;
-    if (c > ch) hi = mid - 1;
-    else lo = mid + 1;
+    if (c > ch)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return -1;
 }

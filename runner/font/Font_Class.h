@@ -98,7 +98,7 @@ class CFontTL {
   float edgeMargin = 0.0f;
   uint8_t* fontFileData = nullptr;
   int32_t fontFileSize = 0;
-  void* glyphCache = nullptr;  // file fonts (FreeType): the cache of rendered glyphs
+  void* glyphCache = nullptr;   // file fonts (FreeType): the cache of rendered glyphs
   void** cacheCells = nullptr;  // file fonts: the cache cell of each glyph
 
  private:

@@ -90,7 +90,8 @@ class QuadWriter {
 };
 
 // The texture rectangle of a glyph, widened by the edge margin with a page entry.
-void GlyphUV(const CFontTL& f, const TexturePage* page, const FontGlyph* g, float* u0, float* v0, float* u1, float* v1) {
+void GlyphUV(const CFontTL& f, const TexturePage* page, const FontGlyph* g, float* u0, float* v0, float* u1,
+             float* v1) {
   const float m = f.edgeMargin;
   if (f.pageEntry) {
     const float px = f.pageEntry->x, py = f.pageEntry->y;
@@ -177,8 +178,8 @@ void CFontTL::DrawLineTransformed(float x, float y, const uint16_t* text, float 
   }
 }
 
-void CFontTL::DrawLineColour(float x, float y, const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
-                             uint32_t c4, float alpha) {
+void CFontTL::DrawLineColour(float x, float y, const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                             float alpha) {
   if (!text) return;
   const float total = float(TextWidth(text));
   float done = 0, pen = x;
@@ -194,8 +195,8 @@ void CFontTL::DrawLineColour(float x, float y, const uint16_t* text, uint32_t c1
     const uint32_t br = Merge(c4, c3, t(done + g->shift)), bl = Merge(c4, c3, t(done));
     if (sp) {
       if (g->ch != 32)
-        sp->DrawGeneral(g->w, 0, 0, float(sp->width), float(sp->height), pen + g->offset * xScale, y, xScale, yScale,
-                        0, tl, tr, br, bl, alpha);
+        sp->DrawGeneral(g->w, 0, 0, float(sp->width), float(sp->height), pen + g->offset * xScale, y, xScale, yScale, 0,
+                        tl, tr, br, bl, alpha);
       pen += g->shift * xScale;
     } else {
       // Glyphs drawn with the font's scale advance by the unscaled shift (fonts of scale 1 agree).
@@ -229,7 +230,8 @@ void CFontTL::DrawLineTransformedColour(float x, float y, const uint16_t* text, 
     const Point o{pen.x + g->offset * xs * c, pen.y - g->offset * xs * s};
     if (sp) {
       if (g->ch != 32)
-        sp->DrawGeneral(g->w, 0, 0, float(sp->width), float(sp->height), o.x, o.y, xs, ys, angle, tl, tr, br, bl, alpha);
+        sp->DrawGeneral(g->w, 0, 0, float(sp->width), float(sp->height), o.x, o.y, xs, ys, angle, tl, tr, br, bl,
+                        alpha);
     } else if (pageEntry) {
       GR_TPage_Draw_General(const_cast<KxTPageEntry*>(pageEntry), g->x, g->y, g->w, g->h, o.x, o.y, xs, ys,
                             angle * kToRadians, tl, tr, br, bl, alpha);

@@ -66,8 +66,7 @@ bool InitCache(GlyphCache* cache, int32_t side, FT_Face face) {
   cache->cellWidth = Ceil26(face->size->metrics.max_advance);
   cache->cellHeight = Ceil26(face->size->metrics.height);
   if (cache->cellWidth < 1 || cache->cellHeight < 1) return false;
-  const int64_t count =
-      int64_t((side - 4) / (cache->cellWidth + 2)) * int64_t((side - 4) / (cache->cellHeight + 2));
+  const int64_t count = int64_t((side - 4) / (cache->cellWidth + 2)) * int64_t((side - 4) / (cache->cellHeight + 2));
   if (count < 1) return false;
   std::vector<uint8_t> blank(size_t(side) * size_t(side) * 4, 0);
   for (size_t i = 0; i < blank.size(); i += 4) blank[i] = blank[i + 1] = blank[i + 2] = 255;
@@ -95,13 +94,18 @@ bool InitCache(GlyphCache* cache, int32_t side, FT_Face face) {
 // The alpha of a pixel of a rendered bitmap by its pixel mode; -1 for modes that write nothing.
 int32_t BitmapAlpha(const FT_Bitmap& bitmap, const uint8_t* row, uint32_t x) {
   switch (bitmap.pixel_mode) {
-    case FT_PIXEL_MODE_MONO: return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
-    case FT_PIXEL_MODE_GRAY2: return ((row[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 63;
-    case FT_PIXEL_MODE_GRAY4: return ((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15) * 7;
+    case FT_PIXEL_MODE_MONO:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+    case FT_PIXEL_MODE_GRAY2:
+      return ((row[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 63;
+    case FT_PIXEL_MODE_GRAY4:
+      return ((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15) * 7;
     case FT_PIXEL_MODE_GRAY:
     case FT_PIXEL_MODE_LCD:
-    case FT_PIXEL_MODE_LCD_V: return row[x];
-    default: return -1;
+    case FT_PIXEL_MODE_LCD_V:
+      return row[x];
+    default:
+      return -1;
   }
 }
 
@@ -177,8 +181,7 @@ void LoadFreeType(CFontTL* font, const char* fileName) {
   }
   error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   if (error) {
-    DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n", error,
-                         error);
+    DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n", error, error);
     FT_Done_Face(face);
     return;
   }

@@ -134,7 +134,8 @@ bool Font_Replace(int32_t index, const char* fileName, int32_t size, bool bold, 
 
 bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
   // Codes beyond the 16-bit range end the text, as the end of the map does for Font_AddSprite.
-  const std::string text = FrameCharacters(sprite, first, [](int32_t p) { return p < 0 || p > 0xFFFF ? 0u : uint32_t(p); });
+  const std::string text =
+      FrameCharacters(sprite, first, [](int32_t p) { return p < 0 || p > 0xFFFF ? 0u : uint32_t(p); });
   return Font_ReplaceSpriteExt(index, sprite, text.c_str(), proportional, separation);
 }
 

@@ -30,9 +30,7 @@ bool ReadElement(RValue* out, const RValue& array, int32_t index) {
   return false;
 }
 
-inline int32_t Combined(int32_t row, int32_t column) {
-  return Int32_Add(Int32_Mul(row, ARRAY_ROW_STRIDE), column);
-}
+inline int32_t Combined(int32_t row, int32_t column) { return Int32_Add(Int32_Mul(row, ARRAY_ROW_STRIDE), column); }
 
 void F_array_length_1d(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const RValue& a = args[0];

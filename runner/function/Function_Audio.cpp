@@ -164,8 +164,10 @@ template <int K>
 void F_audio_emitter_component(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Off()) return;
   float v[3];
-  if (K < 3) Audio_GetEmitterPosition(I(a, 0), v);
-  else Audio_GetEmitterVelocity(I(a, 0), v);
+  if (K < 3)
+    Audio_GetEmitterPosition(I(a, 0), v);
+  else
+    Audio_GetEmitterVelocity(I(a, 0), v);
   Real(r, v[K % 3]);
 }
 

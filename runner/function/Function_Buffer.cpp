@@ -150,8 +150,7 @@ void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 
 void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (IBuffer* b = BufferArg(args, 0)) {
-    b->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-            Arg_GetInt32(args, 4));
+    b->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
   }
 }
 

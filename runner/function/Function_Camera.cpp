@@ -110,8 +110,10 @@ BUILTIN(F_CameraSetMatrix) {
   }
   CCamera* camera = CameraArg(args);
   if (!camera) return;
-  if (View) camera->SetViewMat(m);
-  else camera->SetProjMat(m);
+  if (View)
+    camera->SetViewMat(m);
+  else
+    camera->SetProjMat(m);
 }
 
 template <bool View>
@@ -119,7 +121,8 @@ BUILTIN(F_CameraGetMatrix) {
   const char* name = View ? "camera_get_view_mat" : "camera_get_proj_mat";
   RValue_SetReal(&result, -1.0);
   if (!CheckReals(name, argc, args, 1, "parameter has wrong type")) return;
-  if (const CCamera* camera = CameraArg(args)) CreateMatrixArray(&result, View ? camera->GetViewMat() : camera->GetProjMat());
+  if (const CCamera* camera = CameraArg(args))
+    CreateMatrixArray(&result, View ? camera->GetViewMat() : camera->GetProjMat());
 }
 
 // ---- Plain fields ----
@@ -219,13 +222,20 @@ enum ViewField { kVisible, kXPort, kYPort, kWPort, kHPort, kSurface, kCamera };
 
 int32_t* IntField(RoomView* v, ViewField f) {
   switch (f) {
-    case kXPort: return &v->xport;
-    case kYPort: return &v->yport;
-    case kWPort: return &v->wport;
-    case kHPort: return &v->hport;
-    case kSurface: return &v->surfaceId;
-    case kCamera: return &v->camera;
-    default: return nullptr;
+    case kXPort:
+      return &v->xport;
+    case kYPort:
+      return &v->yport;
+    case kWPort:
+      return &v->wport;
+    case kHPort:
+      return &v->hport;
+    case kSurface:
+      return &v->surfaceId;
+    case kCamera:
+      return &v->camera;
+    default:
+      return nullptr;
   }
 }
 
@@ -243,8 +253,10 @@ BUILTIN(F_ViewSet) {
   RoomView* v = ViewArg(args);
   if (!v) return;
   const int32_t value = Double_ToInt32(std::nearbyint(Arg_GetReal(args, 1)));
-  if (F == kVisible) v->visible = value > 0;
-  else *IntField(v, F) = value;
+  if (F == kVisible)
+    v->visible = value > 0;
+  else
+    *IntField(v, F) = value;
 }
 
 const BuiltinTableEntry kCameraBuiltins[] = {

@@ -46,8 +46,7 @@ void F_place_snapped(RValue& result, CInstance* self, CInstance*, int32_t, RValu
   double hsnap = Arg_GetReal(args, 0), vsnap = Arg_GetReal(args, 1);
   bool snapped = true;
   if (self && hsnap > 0) snapped = std::fabs(self->i_x - std::nearbyint(self->i_x / hsnap) * hsnap) < 0.001;
-  if (self && vsnap > 0 && snapped)
-    snapped = std::fabs(self->i_y - std::nearbyint(self->i_y / vsnap) * vsnap) < 0.001;
+  if (self && vsnap > 0 && snapped) snapped = std::fabs(self->i_y - std::nearbyint(self->i_y / vsnap) * vsnap) < 0.001;
   SetTruth(result, snapped);
 }
 
@@ -202,9 +201,12 @@ void F_rectangle_in_rectangle(RValue& result, CInstance*, CInstance*, int32_t, R
   Order(dl, dr);
   Order(dt, db);
   double answer;
-  if (sl >= dl && sr <= dr && st >= dt && sb <= db) answer = 1;
-  else if (sr < dl || sl > dr || sb < dt || st > db) answer = 0;
-  else answer = 2;
+  if (sl >= dl && sr <= dr && st >= dt && sb <= db)
+    answer = 1;
+  else if (sr < dl || sl > dr || sb < dt || st > db)
+    answer = 0;
+  else
+    answer = 2;
   RValue_SetReal(&result, answer);
 }
 

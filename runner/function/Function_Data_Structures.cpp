@@ -92,13 +92,9 @@ void F_ds_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) 
 
 // ---- Stacks ----
 
-void F_ds_stack_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  SetReal(result, DsStack_Create());
-}
+void F_ds_stack_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, DsStack_Create()); }
 
-void F_ds_stack_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  DestroyChecked(g_DsStacks, args);
-}
+void F_ds_stack_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { DestroyChecked(g_DsStacks, args); }
 
 void F_ds_stack_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (CDS_Stack* s = Checked(g_DsStacks, args, 0)) s->Clear();
@@ -147,13 +143,9 @@ void F_ds_stack_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args
 
 // ---- Queues ----
 
-void F_ds_queue_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  SetReal(result, DsQueue_Create());
-}
+void F_ds_queue_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, DsQueue_Create()); }
 
-void F_ds_queue_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  DestroyChecked(g_DsQueues, args);
-}
+void F_ds_queue_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { DestroyChecked(g_DsQueues, args); }
 
 void F_ds_queue_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (CDS_Queue* q = Checked(g_DsQueues, args, 0)) q->Clear();
@@ -203,9 +195,7 @@ void F_ds_queue_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args
 
 // ---- Lists ----
 
-void F_ds_list_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  SetReal(result, DsList_Create());
-}
+void F_ds_list_create(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, DsList_Create()); }
 
 // Only a handle outside the table is reported; an in-range free slot is ignored.
 void F_ds_list_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -514,9 +504,7 @@ void F_ds_grid_create(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
   SetReal(result, index);
 }
 
-void F_ds_grid_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  DestroyChecked(g_DsGrids, args);
-}
+void F_ds_grid_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { DestroyChecked(g_DsGrids, args); }
 
 void F_ds_grid_copy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CDS_Grid *destination, *source;
@@ -558,8 +546,8 @@ RValue* ValidatedCell(RValue* args) {
   }
   int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
   if (!grid->Inside(x, y)) {
-    DS_ConsoleOutput("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", index, x, y,
-                     grid->m_width, grid->m_height);
+    DS_ConsoleOutput("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", index, x, y, grid->m_width,
+                     grid->m_height);
     return nullptr;
   }
   return grid->Cell(x, y);
@@ -615,9 +603,7 @@ void ApplyCell(RValue* args, int operation) {
 
 void F_ds_grid_add(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ApplyCell(args, DS_GRID_ADD); }
 
-void F_ds_grid_multiply(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  ApplyCell(args, DS_GRID_MULTIPLY);
-}
+void F_ds_grid_multiply(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ApplyCell(args, DS_GRID_MULTIPLY); }
 
 void ApplyRegion(RValue* args, int operation) {
   if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) {
@@ -626,13 +612,9 @@ void ApplyRegion(RValue* args, int operation) {
   }
 }
 
-void F_ds_grid_set_region(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  ApplyRegion(args, DS_GRID_SET);
-}
+void F_ds_grid_set_region(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ApplyRegion(args, DS_GRID_SET); }
 
-void F_ds_grid_add_region(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  ApplyRegion(args, DS_GRID_ADD);
-}
+void F_ds_grid_add_region(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ApplyRegion(args, DS_GRID_ADD); }
 
 void F_ds_grid_multiply_region(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   ApplyRegion(args, DS_GRID_MULTIPLY);
@@ -655,9 +637,8 @@ void F_ds_grid_multiply_disk(RValue&, CInstance*, CInstance*, int32_t, RValue* a
 void ApplyGridRegion(RValue* args, int operation) {
   CDS_Grid *destination, *source;
   if (!CheckedPair(g_DsGrids, args, &destination, &source)) return;
-  destination->ApplyGridRegion(operation, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                               Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6),
-                               Arg_GetInt32(args, 7));
+  destination->ApplyGridRegion(operation, source, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
+                               Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
 }
 
 void F_ds_grid_set_grid_region(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -728,13 +709,9 @@ void F_ds_grid_value_exists(RValue& result, CInstance*, CInstance*, int32_t, RVa
   FindInRegion(result, args, 0);
 }
 
-void F_ds_grid_value_x(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  FindInRegion(result, args, 1);
-}
+void F_ds_grid_value_x(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { FindInRegion(result, args, 1); }
 
-void F_ds_grid_value_y(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  FindInRegion(result, args, 2);
-}
+void F_ds_grid_value_y(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { FindInRegion(result, args, 2); }
 
 void F_ds_grid_value_disk_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   FindInDisk(result, args, 0);

@@ -137,8 +137,12 @@ void F_date_inc(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
     return;
   }
   bool fits = true;
-  int* target = field == kYear ? &t.tm_year : field == kMonth ? &t.tm_mon : field == kDay ? &t.tm_mday
-              : field == kHour ? &t.tm_hour : field == kMinute ? &t.tm_min : &t.tm_sec;
+  int* target = field == kYear     ? &t.tm_year
+                : field == kMonth  ? &t.tm_mon
+                : field == kDay    ? &t.tm_mday
+                : field == kHour   ? &t.tm_hour
+                : field == kMinute ? &t.tm_min
+                                   : &t.tm_sec;
   *target = FieldPlus(*target, n, &fits);
   int64_t unix;
   if (!fits || !Compose(&t, true, &unix)) {
@@ -152,12 +156,18 @@ void F_date_inc(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
 
 int32_t Part(const struct tm& t, Field field) {
   switch (field) {
-    case kYear: return t.tm_year + 1900;
-    case kMonth: return t.tm_mon + 1;
-    case kDay: return t.tm_mday;
-    case kHour: return t.tm_hour;
-    case kMinute: return t.tm_min;
-    case kSecond: return t.tm_sec;
+    case kYear:
+      return t.tm_year + 1900;
+    case kMonth:
+      return t.tm_mon + 1;
+    case kDay:
+      return t.tm_mday;
+    case kHour:
+      return t.tm_hour;
+    case kMinute:
+      return t.tm_min;
+    case kSecond:
+      return t.tm_sec;
   }
   return -1;
 }
@@ -201,8 +211,8 @@ void F_date_get_timezone(RValue& result, CInstance*, CInstance*, int32_t, RValue
 
 template <int kind>
 void F_date_span(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  static constexpr double kFactor[] = {0.0027378507871321013, 0.03285420944558522, 0.14285714285714285,
-                                       1, 24, 1440, 86400};
+  static constexpr double kFactor[] = {
+      0.0027378507871321013, 0.03285420944558522, 0.14285714285714285, 1, 24, 1440, 86400};
   double a = Arg_GetReal(args, 0), b = Arg_GetReal(args, 1);
   RValue_SetReal(&result, kind == 3 ? (a > b ? a - b : b - a) : std::fabs((a - b) * kFactor[kind]));
 }
@@ -345,8 +355,7 @@ bool Date_IsValidDate(int32_t day, int32_t month, int32_t year) {
   return year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(month - 1, year);
 }
 
-int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                            int32_t second) {
+int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
   if (year < 0) return 0;
   int64_t days = int64_t(day) - 1;
   for (int32_t m = 0; m < month - 1 && m < 12; ++m) days += MonthLength(m, year);

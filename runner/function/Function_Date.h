@@ -16,8 +16,7 @@ bool Date_IsLeapYear(int32_t year);
 // year >= 1970, 1 <= month <= 12 and 1 <= day <= the month's length in that year.
 bool Date_IsValidDate(int32_t day, int32_t month, int32_t year);
 // Seconds since 1 January 00:00 of the year (month 1..12); 0 for a negative year.
-int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                            int32_t second);
+int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 
 // The value of a Unix time (half a second added, so that a conversion back lands on it), and
 // the Unix time of a value; false for a value whose seconds do not fit a time_t.

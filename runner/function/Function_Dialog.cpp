@@ -13,7 +13,6 @@
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Text.h"
 
-
 namespace {
 
 // The text of a value with every "#" as a line break (a "\#" stays a "#"); any length.

@@ -26,9 +26,13 @@ void F_draw_get_colour(RValue& result, CInstance*, CInstance*, int32_t, RValue*)
   SetReal(result, GR_Draw_Get_Colour() & 0xFFFFFFu);
 }
 
-void F_draw_set_alpha(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { GR_Draw_Set_Alpha(Arg_GetFloat(args, 0)); }
+void F_draw_set_alpha(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  GR_Draw_Set_Alpha(Arg_GetFloat(args, 0));
+}
 
-void F_draw_get_alpha(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, GR_Draw_Get_Alpha()); }
+void F_draw_get_alpha(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+  SetReal(result, GR_Draw_Get_Alpha());
+}
 
 void F_make_colour_rgb(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t r = Arg_GetInt32(args, 0), g = Arg_GetInt32(args, 1), b = Arg_GetInt32(args, 2);
@@ -129,7 +133,9 @@ void F_draw_set_swf_aa_level(RValue&, CInstance*, CInstance*, int32_t, RValue* a
   g_swfAALevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
 }
 
-void F_draw_get_swf_aa_level(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { SetReal(result, g_swfAALevel); }
+void F_draw_get_swf_aa_level(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+  SetReal(result, g_swfAALevel);
+}
 
 const BuiltinTableEntry kDrawStateBuiltins[] = {
     {"draw_set_colour", F_draw_set_colour, 1, 0},

@@ -71,8 +71,7 @@ void F_file_bin_open(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
   if (path.empty()) path = LoadSave_SavePath(name);  // a new file in the save area
   if (mode != 0 && mode != 1) mode = 2;
   if (mode != 0 && !path.empty()) File_CreateParentDirectory(path.c_str());
-  LoadSaveFile* f = path.empty() ? nullptr
-                                 : LoadSave_fopen(path.c_str(), mode == 0 ? "rb" : mode == 1 ? "wb" : "rw");
+  LoadSaveFile* f = path.empty() ? nullptr : LoadSave_fopen(path.c_str(), mode == 0 ? "rb" : mode == 1 ? "wb" : "rw");
   if (!f) {
     DebugConsole->Output("Error opening binary file %s\n", name ? name : "");
     return;
@@ -196,9 +195,7 @@ void F_directory_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
   if (IsDirectory(path)) Directory_Destroy(path.c_str());
 }
 
-void F_file_attributes(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  RValue_SetReal(&result, 0);
-}
+void F_file_attributes(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0); }
 
 // The current file search: names in order and a cursor.
 struct FileSearch {
@@ -265,9 +262,7 @@ void F_file_find_first(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
   ResultNextName(result);
 }
 
-void F_file_find_next(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  ResultNextName(result);
-}
+void F_file_find_next(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { ResultNextName(result); }
 
 void F_file_find_close(RValue&, CInstance*, CInstance*, int32_t, RValue*) { g_search = FileSearch(); }
 

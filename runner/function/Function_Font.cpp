@@ -80,9 +80,9 @@ bool FontGiven(RValue& result, RValue* args) {
 
 void F_font_replace(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (!FontGiven(result, args)) return;
-  const bool done = Font_Replace(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
-                                 Arg_GetBool(args, 3), Arg_GetBool(args, 4), Arg_GetInt32(args, 5),
-                                 Arg_GetInt32(args, 6));
+  const bool done =
+      Font_Replace(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3),
+                   Arg_GetBool(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }
 

@@ -51,8 +51,7 @@ const FamilyStep kStartUp[] = {
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
-     {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */,
-      Function_Push_Register}},
+     {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},
     {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},
 };
 

@@ -80,7 +80,8 @@ constexpr SingleSetter kAlphaTestFunc = {RS_AlphaFunc, false,
 
 BUILTIN(F_GPUSetFog) {
   RValue_SetReal(&result, -1.0);
-  RValue* v = SetterValues(argc, args, 4, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
+  RValue* v = SetterValues(argc, args, 4,
+                           "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
                            "gpu_set_fog() - invalid array (must be 4 values)");
   if (!v) return;
   const int32_t on = Arg_GetInt32(v, 0);
@@ -221,10 +222,14 @@ BUILTIN(F_GPUGetBlendMode) {
   const uint32_t s = Render(RS_SrcBlend), d = Render(RS_DestBlend);
   if (s != Render(RS_SrcBlendAlpha) || d != Render(RS_DestBlendAlpha)) return;
   double mode = -1;
-  if (s == 1 && d == 4) mode = 3;
-  else if (s == 5 && d == 2) mode = 1;
-  else if (s == 5 && d == 4) mode = 2;
-  else if (s == 5 && d == 6) mode = 0;
+  if (s == 1 && d == 4)
+    mode = 3;
+  else if (s == 5 && d == 2)
+    mode = 1;
+  else if (s == 5 && d == 4)
+    mode = 2;
+  else if (s == 5 && d == 6)
+    mode = 0;
   RValue_SetReal(&result, mode);
 }
 
@@ -293,15 +298,24 @@ struct StateKey {
   bool isFloat;
 };
 constexpr StateKey kStateKeys[] = {
-    {"blendenable", RS_BlendEnable, false},    {"ztestenable", RS_ZTestEnable, false},
-    {"zfunc", RS_ZFunc, false},                {"zwriteenable", RS_ZWriteEnable, false},
-    {"fogenable", RS_FogEnable, false},        {"fogcolor", RS_FogColour, false},
-    {"fogstart", RS_FogStart, true},           {"fogend", RS_FogEnd, true},
-    {"cullmode", RS_CullMode, false},          {"srcblend", RS_SrcBlend, false},
-    {"destblend", RS_DestBlend, false},        {"srcblendalpha", RS_SrcBlendAlpha, false},
-    {"destblendalpha", RS_DestBlendAlpha, false}, {"sepalphaenable", RS_SeparateAlphaBlend, false},
-    {"colorwriteenable", RS_ColourWriteEnable, false}, {"alphatestenable", RS_AlphaTestEnable, false},
-    {"alphatestref", RS_AlphaRef, false},      {"alphatestfunc", RS_AlphaFunc, false},
+    {"blendenable", RS_BlendEnable, false},
+    {"ztestenable", RS_ZTestEnable, false},
+    {"zfunc", RS_ZFunc, false},
+    {"zwriteenable", RS_ZWriteEnable, false},
+    {"fogenable", RS_FogEnable, false},
+    {"fogcolor", RS_FogColour, false},
+    {"fogstart", RS_FogStart, true},
+    {"fogend", RS_FogEnd, true},
+    {"cullmode", RS_CullMode, false},
+    {"srcblend", RS_SrcBlend, false},
+    {"destblend", RS_DestBlend, false},
+    {"srcblendalpha", RS_SrcBlendAlpha, false},
+    {"destblendalpha", RS_DestBlendAlpha, false},
+    {"sepalphaenable", RS_SeparateAlphaBlend, false},
+    {"colorwriteenable", RS_ColourWriteEnable, false},
+    {"alphatestenable", RS_AlphaTestEnable, false},
+    {"alphatestref", RS_AlphaRef, false},
+    {"alphatestfunc", RS_AlphaFunc, false},
 };
 constexpr const char* kSamplerKeys[kSamplerStatesPerStage] = {"magfilter", "minfilter", "addressu", "addressv"};
 
@@ -338,7 +352,8 @@ void SetStateFromEntry(const char* key, RValue* value) {
     const size_t n = std::strlen(kSamplerKeys[s]);
     if (std::strncmp(key, kSamplerKeys[s], n) != 0) continue;
     const long stage = std::strtol(key + n, nullptr, 10);
-    if (stage >= 0 && stage < kTextureStages) g_GPUState.SetSamplerState(int(stage), s, uint32_t(Arg_GetInt32(value, 0)));
+    if (stage >= 0 && stage < kTextureStages)
+      g_GPUState.SetSamplerState(int(stage), s, uint32_t(Arg_GetInt32(value, 0)));
     return;
   }
 }

@@ -50,8 +50,10 @@ void SetUnitValue(RValue& result, RValue* args, float GamepadDevice::*field, con
   GamepadDevice* d = Pad(result, args);
   if (!d) return;
   const float v = Arg_GetFloat(args, 1);
-  if (v >= 0.0f && v <= 1.0f) d->*field = v;
-  else Error_Show(message, false);
+  if (v >= 0.0f && v <= 1.0f)
+    d->*field = v;
+  else
+    Error_Show(message, false);
 }
 
 void F_gamepad_set_button_threshold(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -116,13 +116,9 @@ float F_PointDirection(float x1, float y1, float x2, float y2) {
   return d > 0.0f ? 360.0f - d : -d;
 }
 
-float F_LengthdirX(float length, float direction) {
-  return SnapToWhole(std::cos(direction * kDegToRad) * length);
-}
+float F_LengthdirX(float length, float direction) { return SnapToWhole(std::cos(direction * kDegToRad) * length); }
 
-float F_LengthdirY(float length, float direction) {
-  return SnapToWhole(std::sin(direction * -kDegToRad) * length);
-}
+float F_LengthdirY(float length, float direction) { return SnapToWhole(std::sin(direction * -kDegToRad) * length); }
 
 double F_DegToRad(double x) { return x * 0.017453293005625408; }
 

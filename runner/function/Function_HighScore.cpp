@@ -36,8 +36,12 @@ void F_splash_set_size(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   g_Splash.height = Arg_GetInt32(args, 1);
 }
 
-void F_splash_set_color(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { g_Splash.colour = Arg_GetInt32(args, 0); }
-void F_splash_set_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { g_Splash.scale = Arg_GetReal(args, 0); }
+void F_splash_set_color(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  g_Splash.colour = Arg_GetInt32(args, 0);
+}
+void F_splash_set_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  g_Splash.scale = Arg_GetReal(args, 0);
+}
 
 // The splash routines show nothing here and always succeed, so no "not found" message is due.
 void F_splash_show(RValue&, CInstance*, CInstance*, int32_t, RValue*) { IO_Clear(); }

@@ -13,9 +13,7 @@ namespace {
 IniFile* g_ini = nullptr;
 
 // A section, key or value argument: its text when it is a string, else no name.
-const char* NameArg(RValue* args, int i) {
-  return args[i].Kind() == KIND_STRING ? Arg_GetString(args, i) : nullptr;
-}
+const char* NameArg(RValue* args, int i) { return args[i].Kind() == KIND_STRING ? Arg_GetString(args, i) : nullptr; }
 
 // Closes the current INI, writing it back when it is dirty and named.
 void CloseCurrent() {
@@ -30,9 +28,7 @@ void F_ini_open_from_string(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
   F_IniOpenFromString(text ? text : "");
 }
 
-void F_ini_open(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  F_IniOpen(Arg_GetString(args, 0));
-}
+void F_ini_open(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { F_IniOpen(Arg_GetString(args, 0)); }
 
 void F_ini_close(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   char* text = F_IniClose();

@@ -118,16 +118,18 @@ struct Pending {
 
 struct Frame {
   bool isMap;
-  int32_t slot;            // the reserved slot; for the outermost map filled in place, its index
-  bool inPlace = false;    // fills an existing map
+  int32_t slot;          // the reserved slot; for the outermost map filled in place, its index
+  bool inPlace = false;  // fills an existing map
   std::vector<Pending> entries;
 };
 
 void ReleasePending(Pending& p) {
   RValue_Free(&p.key);
   const uint32_t marks = p.value.kind & DS_MARK_BITS;
-  if (p.value.Kind() == KIND_REAL && (marks & DS_MARK_MAP)) DsMap_Destroy(Double_ToInt32(p.value.val));
-  else if (p.value.Kind() == KIND_REAL && (marks & DS_MARK_LIST)) DsList_Destroy(Double_ToInt32(p.value.val));
+  if (p.value.Kind() == KIND_REAL && (marks & DS_MARK_MAP))
+    DsMap_Destroy(Double_ToInt32(p.value.val));
+  else if (p.value.Kind() == KIND_REAL && (marks & DS_MARK_LIST))
+    DsList_Destroy(Double_ToInt32(p.value.val));
   DS_FreeSlot(&p.value);
 }
 
@@ -188,8 +190,10 @@ class Reader {
     for (Pending& e : f.entries) ReleasePending(e);
     f.entries.clear();
     if (f.inPlace) return;
-    if (f.isMap) g_DsMaps.Take(f.slot);
-    else g_DsLists.Take(f.slot);
+    if (f.isMap)
+      g_DsMaps.Take(f.slot);
+    else
+      g_DsLists.Take(f.slot);
   }
 
   // Builds the structure of the top frame and gives the marked value naming it.
@@ -329,8 +333,10 @@ class Reader {
     const char* q = p_;
     if (q < end_ && *q == '-') ++q;
     if (q >= end_ || *q < '0' || *q > '9') return false;
-    if (*q == '0') ++q;
-    else while (q < end_ && *q >= '0' && *q <= '9') ++q;
+    if (*q == '0')
+      ++q;
+    else
+      while (q < end_ && *q >= '0' && *q <= '9') ++q;
     if (q < end_ && *q == '.') {
       ++q;
       if (q >= end_ || *q < '0' || *q > '9') return false;
@@ -407,14 +413,30 @@ class Reader {
       if (++p_ >= end_) return false;
       const char e = *p_++;
       switch (e) {
-        case '"': text_ += '"'; break;
-        case '\\': text_ += '\\'; break;
-        case '/': text_ += '/'; break;
-        case 'b': text_ += '\b'; break;
-        case 'f': text_ += '\f'; break;
-        case 'n': text_ += '\n'; break;
-        case 'r': text_ += '\r'; break;
-        case 't': text_ += '\t'; break;
+        case '"':
+          text_ += '"';
+          break;
+        case '\\':
+          text_ += '\\';
+          break;
+        case '/':
+          text_ += '/';
+          break;
+        case 'b':
+          text_ += '\b';
+          break;
+        case 'f':
+          text_ += '\f';
+          break;
+        case 'n':
+          text_ += '\n';
+          break;
+        case 'r':
+          text_ += '\r';
+          break;
+        case 't':
+          text_ += '\t';
+          break;
         case 'u': {
           uint32_t c = 0;
           if (!ReadHex4(c)) return false;
@@ -502,9 +524,12 @@ int32_t JSON_DecodeText(const char* text) {
   while (end > begin && IsSpace(end[-1])) --end;
   const std::string trimmed(begin, end);
   std::string wrapped;
-  if (!trimmed.empty() && trimmed.front() == '{' && trimmed.back() == '}') wrapped = trimmed;
-  else if (!trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']') wrapped = "{ \"default\" : " + trimmed + " }";
-  else wrapped = "{ \"default\" : \"" + trimmed + "\" }";
+  if (!trimmed.empty() && trimmed.front() == '{' && trimmed.back() == '}')
+    wrapped = trimmed;
+  else if (!trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']')
+    wrapped = "{ \"default\" : " + trimmed + " }";
+  else
+    wrapped = "{ \"default\" : \"" + trimmed + "\" }";
   int32_t map = JSON_DecodeToMap(wrapped.data(), wrapped.size(), -1);
   if (map >= 0) return map;
   const std::string again = "{ \"default\" : \"" + wrapped + "\" }";

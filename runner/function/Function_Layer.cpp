@@ -48,9 +48,9 @@ namespace {
 using Args = RValue*;
 
 #define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int32_t argc, Args a)
-#define CHECK(n, name)                                   \
-  RValue_SetReal(&result, -1.0);                         \
-  if (!LayerArgs_Check(argc, n, name)) return;           \
+#define CHECK(n, name)                         \
+  RValue_SetReal(&result, -1.0);               \
+  if (!LayerArgs_Check(argc, n, name)) return; \
   CRoom* room = Layer_TargetRoom()
 
 void Real(RValue& result, double v) { RValue_SetReal(&result, v); }
@@ -65,8 +65,10 @@ LAYER_BUILTIN(F_layer_get_id) {
 
 LAYER_BUILTIN(F_layer_get_depth) {
   CHECK(1, "layer_get_depth");
-  if (CLayer* l = LayerArgs_Layer(room, a, 0)) Real(result, l->depth);
-  else LayerArgs_Console("layer_get_depth() - layer not found in current room\n");
+  if (CLayer* l = LayerArgs_Layer(room, a, 0))
+    Real(result, l->depth);
+  else
+    LayerArgs_Console("layer_get_depth() - layer not found in current room\n");
 }
 
 void F_layer_create(RValue& result, CInstance*, CInstance*, int32_t argc, Args a) {
@@ -82,8 +84,10 @@ void F_layer_create(RValue& result, CInstance*, CInstance*, int32_t argc, Args a
 
 LAYER_BUILTIN(F_layer_destroy) {
   CHECK(1, "layer_destroy");
-  if (CLayer* l = LayerArgs_Layer(room, a, 0)) Layer_Destroy(room, l->id);
-  else LayerArgs_Console("layer_destroy() - layer not found in current room\n");
+  if (CLayer* l = LayerArgs_Layer(room, a, 0))
+    Layer_Destroy(room, l->id);
+  else
+    LayerArgs_Console("layer_destroy() - layer not found in current room\n");
 }
 
 LAYER_BUILTIN(F_layer_add_instance) {
@@ -97,8 +101,10 @@ LAYER_BUILTIN(F_layer_add_instance) {
   if (room != Run_Room) {
     // Another room: its element for the id moves; the instance is bound when that room starts.
     if (CLayer* old = Layer_GetFromID(room, Layer_FindInstanceLayer(room, id))) {
-      if (old == layer) Layer_ReleaseElement(room, old, Layer_FindInstanceIdElement(old, id));
-      else Layer_RemoveInstanceIdFrom(room, old, id);
+      if (old == layer)
+        Layer_ReleaseElement(room, old, Layer_FindInstanceIdElement(old, id));
+      else
+        Layer_RemoveInstanceIdFrom(room, old, id);
     }
     auto* e = new CLayerInstanceElement();
     e->instanceId = id;
@@ -133,11 +139,14 @@ LAYER_BUILTIN(F_layer_remove_instance) {
   }
   const int32_t id = Arg_GetInt32(a, 1);
   CInstance* instance = id < 0 ? nullptr : Instance_Find(id);
-  if (!instance) LayerArgs_Error("layer_remove_instance() - could not find specified instance");
-  else if (!instance->m_onLayer) LayerArgs_Console("layer_remove_instance() - instance not on any layer\n");
+  if (!instance)
+    LayerArgs_Error("layer_remove_instance() - could not find specified instance");
+  else if (!instance->m_onLayer)
+    LayerArgs_Console("layer_remove_instance() - instance not on any layer\n");
   else if (instance->m_layerId != layer->id)
     LayerArgs_Console("layer_remove_instance() - instance not on specified layer\n");
-  else Layer_RemoveInstanceFrom(Run_Room, layer, instance);
+  else
+    Layer_RemoveInstanceFrom(Run_Room, layer, instance);
 }
 
 LAYER_BUILTIN(F_layer_has_instance) {
@@ -149,21 +158,27 @@ LAYER_BUILTIN(F_layer_has_instance) {
   }
   const int32_t id = Arg_GetInt32(a, 1);
   CInstance* instance = id < 0 ? nullptr : Instance_Find(id);
-  if (!instance) LayerArgs_Console("layer_has_instance() - could not find specified instance\n");
-  else if (instance->m_onLayer && instance->m_layerId == layer->id) Real(result, 1);
+  if (!instance)
+    LayerArgs_Console("layer_has_instance() - could not find specified instance\n");
+  else if (instance->m_onLayer && instance->m_layerId == layer->id)
+    Real(result, 1);
 }
 
 LAYER_BUILTIN(F_layer_set_visible) {
   CHECK(2, "layer_set_visible");
-  if (CLayer* l = LayerArgs_Layer(room, a, 0)) l->visible = Arg_GetBool(a, 1);
-  else LayerArgs_Console("layer_set_visible() - could not find specified layer in current room\n");
+  if (CLayer* l = LayerArgs_Layer(room, a, 0))
+    l->visible = Arg_GetBool(a, 1);
+  else
+    LayerArgs_Console("layer_set_visible() - could not find specified layer in current room\n");
 }
 
 LAYER_BUILTIN(F_layer_get_visible) {
   CHECK(1, "layer_get_visible");
   Real(result, 0);
-  if (CLayer* l = LayerArgs_Layer(room, a, 0)) Real(result, l->visible ? 1 : 0);
-  else LayerArgs_Console("layer_get_visible() - could not find specified layer in current room\n");
+  if (CLayer* l = LayerArgs_Layer(room, a, 0))
+    Real(result, l->visible ? 1 : 0);
+  else
+    LayerArgs_Console("layer_get_visible() - could not find specified layer in current room\n");
 }
 
 LAYER_BUILTIN(F_layer_exists) {
@@ -172,20 +187,20 @@ LAYER_BUILTIN(F_layer_exists) {
 }
 
 // Setters and getters of one layer field that say nothing when the layer is missing.
-#define LAYER_FLOAT_SETTER(fn, field)                              \
-  LAYER_BUILTIN(F_##fn) {                                          \
-    CHECK(2, #fn);                                                 \
+#define LAYER_FLOAT_SETTER(fn, field)                                           \
+  LAYER_BUILTIN(F_##fn) {                                                       \
+    CHECK(2, #fn);                                                              \
     if (CLayer* l = LayerArgs_Layer(room, a, 0)) l->field = Arg_GetFloat(a, 1); \
   }
-#define LAYER_INT_SETTER(fn, field)                                \
-  LAYER_BUILTIN(F_##fn) {                                          \
-    CHECK(2, #fn);                                                 \
+#define LAYER_INT_SETTER(fn, field)                                             \
+  LAYER_BUILTIN(F_##fn) {                                                       \
+    CHECK(2, #fn);                                                              \
     if (CLayer* l = LayerArgs_Layer(room, a, 0)) l->field = Arg_GetInt32(a, 1); \
   }
-#define LAYER_GETTER(fn, field, missing)                           \
-  LAYER_BUILTIN(F_##fn) {                                          \
-    CHECK(1, #fn);                                                 \
-    Real(result, missing);                                         \
+#define LAYER_GETTER(fn, field, missing)                                 \
+  LAYER_BUILTIN(F_##fn) {                                                \
+    CHECK(1, #fn);                                                       \
+    Real(result, missing);                                               \
     if (CLayer* l = LayerArgs_Layer(room, a, 0)) Real(result, l->field); \
   }
 
@@ -272,8 +287,10 @@ void F_layer_get_name(RValue& result, CInstance*, CInstance*, int32_t argc, Args
     return;
   }
   CLayer* layer = LayerArgs_Layer(Layer_TargetRoom(), a, 0);
-  if (!layer) LayerArgs_Console("layer_get_name() - can't find specified layer\n");
-  else RValue_SetString(&result, layer->name ? layer->name : "");
+  if (!layer)
+    LayerArgs_Console("layer_get_name() - can't find specified layer\n");
+  else
+    RValue_SetString(&result, layer->name ? layer->name : "");
 }
 
 void F_layer_depth(RValue& result, CInstance*, CInstance*, int32_t argc, Args a) {
@@ -321,8 +338,10 @@ void F_layer_get_element_layer(RValue& result, CInstance*, CInstance*, int32_t a
   CLayerElement* e =
       QueriedElement(argc, a, "layer_get_element_layer", "layer_get_element_layer() - takes a single parameter");
   if (!e) return;
-  if (e->layer) Real(result, e->layer->id);
-  else LayerArgs_Console("layer_get_element_layer() - element is not on a valid layer\n");
+  if (e->layer)
+    Real(result, e->layer->id);
+  else
+    LayerArgs_Console("layer_get_element_layer() - element is not on a valid layer\n");
 }
 
 void F_layer_get_element_type(RValue& result, CInstance*, CInstance*, int32_t argc, Args a) {
@@ -349,8 +368,10 @@ void F_layer_element_move(RValue& result, CInstance*, CInstance*, int32_t argc, 
     return;
   }
   CLayer* target = Layer_GetFromID(room, Arg_GetInt32(a, 1));
-  if (!target) LayerArgs_Console("layer_element_move() - can't find target layer\n");
-  else Layer_MoveElement(room, e, target);
+  if (!target)
+    LayerArgs_Console("layer_element_move() - can't find target layer\n");
+  else
+    Layer_MoveElement(room, e, target);
 }
 
 // ---- Background elements ----
@@ -401,15 +422,15 @@ LAYER_BUILTIN(F_layer_background_create) {
   Real(result, Layer_AddElement(room, layer, e, room == Run_Room));
 }
 
-#define BACKGROUND_SETTER(fn, field, getter)                                 \
-  LAYER_BUILTIN(F_##fn) {                                                    \
-    CHECK(2, #fn);                                                           \
+#define BACKGROUND_SETTER(fn, field, getter)                                  \
+  LAYER_BUILTIN(F_##fn) {                                                     \
+    CHECK(2, #fn);                                                            \
     if (LayerBackground* b = BackgroundArg(room, a)) b->field = getter(a, 1); \
   }
-#define BACKGROUND_GETTER(fn, expression, missing)        \
-  LAYER_BUILTIN(F_##fn) {                                 \
-    CHECK(1, #fn);                                        \
-    Real(result, missing);                                \
+#define BACKGROUND_GETTER(fn, expression, missing)                             \
+  LAYER_BUILTIN(F_##fn) {                                                      \
+    CHECK(1, #fn);                                                             \
+    Real(result, missing);                                                     \
     if (LayerBackground* b = BackgroundArg(room, a)) Real(result, expression); \
   }
 
@@ -464,15 +485,15 @@ LAYER_BUILTIN(F_layer_sprite_create) {
   Real(result, Layer_AddElement(room, layer, e, room == Run_Room));
 }
 
-#define SPRITE_SETTER(fn, field, getter)                                     \
-  LAYER_BUILTIN(F_##fn) {                                                    \
-    CHECK(2, #fn);                                                           \
+#define SPRITE_SETTER(fn, field, getter)                                      \
+  LAYER_BUILTIN(F_##fn) {                                                     \
+    CHECK(2, #fn);                                                            \
     if (CLayerSpriteElement* s = SpriteArg(room, a)) s->field = getter(a, 1); \
   }
-#define SPRITE_GETTER(fn, expression, missing)            \
-  LAYER_BUILTIN(F_##fn) {                                 \
-    CHECK(1, #fn);                                        \
-    Real(result, missing);                                \
+#define SPRITE_GETTER(fn, expression, missing)                                 \
+  LAYER_BUILTIN(F_##fn) {                                                      \
+    CHECK(1, #fn);                                                             \
+    Real(result, missing);                                                     \
     if (CLayerSpriteElement* s = SpriteArg(room, a)) Real(result, expression); \
   }
 

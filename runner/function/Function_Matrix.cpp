@@ -61,7 +61,7 @@ BUILTIN(F_MatrixBuild) {
   const float cZ = std::cos(az), sZ = std::sin(az);
   const float kx = v[6], ky = v[7], kz = v[8];
   const Matrix4 m = {{(cZ * cY + sZ * sX * sY) * kx, (cZ * sX * sY - sZ * cY) * ky, cX * sY * kz, 0.0f,  //
-                      cX * sZ * kx, cX * cZ * ky, -sX * kz, 0.0f,                                          //
+                      cX * sZ * kx, cX * cZ * ky, -sX * kz, 0.0f,                                        //
                       (sZ * sX * cY - cZ * sY) * kx, (sZ * sY + cZ * sX * cY) * ky, cX * cY * kz, 0.0f,  //
                       v[0], v[1], v[2], 1.0f}};
   CreateMatrixArray(&result, m);
@@ -311,12 +311,9 @@ const BuiltinTableEntry kEveryGame[] = {
 };
 
 const BuiltinTableEntry kMatrixStack[] = {
-    {"matrix_stack_push", F_MatrixStackPush, 0, 1},
-    {"matrix_stack_pop", F_MatrixStackPop, 0, 1},
-    {"matrix_stack_set", F_MatrixStackSet, 1, 1},
-    {"matrix_stack_clear", F_MatrixStackClear, 0, 1},
-    {"matrix_stack_top", F_MatrixStackTop, 0, 1},
-    {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, 1},
+    {"matrix_stack_push", F_MatrixStackPush, 0, 1}, {"matrix_stack_pop", F_MatrixStackPop, 0, 1},
+    {"matrix_stack_set", F_MatrixStackSet, 1, 1},   {"matrix_stack_clear", F_MatrixStackClear, 0, 1},
+    {"matrix_stack_top", F_MatrixStackTop, 0, 1},   {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, 1},
 };
 
 }  // namespace

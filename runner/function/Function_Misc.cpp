@@ -78,7 +78,9 @@ struct LocalScope {
   static bool Get(CInstance* self, int32_t id, int32_t index, RValue* out) {
     return Variable_GetValue(self, id, index, out);
   }
-  static bool Set(CInstance* self, int32_t id, int32_t index, RValue* v) { return Variable_SetValue(self, id, index, v); }
+  static bool Set(CInstance* self, int32_t id, int32_t index, RValue* v) {
+    return Variable_SetValue(self, id, index, v);
+  }
 };
 
 template <typename Scope>
@@ -118,10 +120,14 @@ void F_game_set_speed(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
     return;
   }
   double rate;
-  if (value == 0) rate = 0;
-  else if (type == 0) rate = value;
-  else if (type == 1) rate = 1000000.0 / value;
-  else return;
+  if (value == 0)
+    rate = 0;
+  else if (type == 0)
+    rate = value;
+  else if (type == 1)
+    rate = 1000000.0 / value;
+  else
+    return;
   GameClock.SetFps(rate);
 }
 

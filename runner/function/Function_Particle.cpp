@@ -29,9 +29,7 @@ PARTICLE_BUILTIN(F_part_type_life) { ParticleType_Life(I(a, 0), I(a, 1), I(a, 2)
 PARTICLE_BUILTIN(F_part_type_step) { ParticleType_Step(I(a, 0), I(a, 1), I(a, 2)); }
 PARTICLE_BUILTIN(F_part_type_death) { ParticleType_Death(I(a, 0), I(a, 1), I(a, 2)); }
 PARTICLE_BUILTIN(F_part_type_speed) { ParticleType_Speed(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
-PARTICLE_BUILTIN(F_part_type_direction) {
-  ParticleType_Direction(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4));
-}
+PARTICLE_BUILTIN(F_part_type_direction) { ParticleType_Direction(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
 PARTICLE_BUILTIN(F_part_type_orientation) {
   ParticleType_Orientation(I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), B(a, 5));
 }

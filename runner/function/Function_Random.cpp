@@ -21,9 +21,7 @@ int64_t IRandomWith(int64_t n, int64_t m) {
 }
 
 // irandom_range with the modulus |a - b| + 1 already formed (never 0).
-int64_t IRandomRangeWith(int64_t low, int64_t m) {
-  return Int64_Add(low, int64_t(Random_Bits63() % Magnitude(m)));
-}
+int64_t IRandomRangeWith(int64_t low, int64_t m) { return Int64_Add(low, int64_t(Random_Bits63() % Magnitude(m))); }
 
 void F_random(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, F_Random(Arg_GetReal(args, 0)));
@@ -136,7 +134,7 @@ void F_clamp(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   double value = Arg_GetReal(args, 0);
   double lo = Arg_GetReal(args, 1);
   double hi = Arg_GetReal(args, 2);
-  double m = lo > value ? lo : value;  // value when either is not a number
+  double m = lo > value ? lo : value;        // value when either is not a number
   RValue_SetReal(&result, m < hi ? m : hi);  // hi when either is not a number
 }
 

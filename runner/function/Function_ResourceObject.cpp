@@ -72,7 +72,9 @@ void F_timeline_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue
   RValue_AssignString(&result, TimeLine_GetName(Arg_GetInt32(args, 0)));
 }
 
-void F_timeline_add(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, TimeLine_Add()); }
+void F_timeline_add(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+  RValue_SetReal(&result, TimeLine_Add());
+}
 
 void F_timeline_delete(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   int32_t index = Arg_GetInt32(args, 0);
@@ -99,8 +101,10 @@ void F_timeline_moment_add_script(RValue&, CInstance*, CInstance*, int32_t, RVal
   int32_t step = Arg_GetInt32(args, 1);
   int32_t script = Arg_GetInt32(args, 2);
   if (!t) return;
-  if (t->FindExactMoment(step) >= 0) t->SetMomentScript(step, script);
-  else t->AddScriptMoment(step, script);
+  if (t->FindExactMoment(step) >= 0)
+    t->SetMomentScript(step, script);
+  else
+    t->AddScriptMoment(step, script);
 }
 
 void F_timeline_size(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -135,14 +139,30 @@ void F_object_get(RValue& result, CInstance*, CInstance*, int32_t, RValue* args)
   const CObjectTL* o = Object_Data(Arg_GetInt32(args, 0));
   double v;
   switch (field) {
-    case ObjectField::kSprite: v = o ? o->m_spriteIndex : -1; break;
-    case ObjectField::kMask: v = o ? o->m_maskIndex : -1; break;
-    case ObjectField::kParent: v = o ? int32_t(o->m_parentIndex) : -1; break;
-    case ObjectField::kDepth: v = o ? o->m_depth : -1; break;
-    case ObjectField::kSolid: v = o && (o->m_flags & OBJECT_FLAG_SOLID) ? 1 : 0; break;
-    case ObjectField::kVisible: v = o && (o->m_flags & OBJECT_FLAG_VISIBLE) ? 1 : 0; break;
-    case ObjectField::kPersistent: v = o && (o->m_flags & OBJECT_FLAG_PERSISTENT) ? 1 : 0; break;
-    case ObjectField::kPhysics: v = o && o->m_usesPhysics ? 1 : 0; break;
+    case ObjectField::kSprite:
+      v = o ? o->m_spriteIndex : -1;
+      break;
+    case ObjectField::kMask:
+      v = o ? o->m_maskIndex : -1;
+      break;
+    case ObjectField::kParent:
+      v = o ? int32_t(o->m_parentIndex) : -1;
+      break;
+    case ObjectField::kDepth:
+      v = o ? o->m_depth : -1;
+      break;
+    case ObjectField::kSolid:
+      v = o && (o->m_flags & OBJECT_FLAG_SOLID) ? 1 : 0;
+      break;
+    case ObjectField::kVisible:
+      v = o && (o->m_flags & OBJECT_FLAG_VISIBLE) ? 1 : 0;
+      break;
+    case ObjectField::kPersistent:
+      v = o && (o->m_flags & OBJECT_FLAG_PERSISTENT) ? 1 : 0;
+      break;
+    case ObjectField::kPhysics:
+      v = o && o->m_usesPhysics ? 1 : 0;
+      break;
   }
   RValue_SetReal(&result, v);
 }
@@ -169,9 +189,12 @@ void F_object_set_index(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
   CObjectTL* o = Object_Data(Arg_GetInt32(args, 0));
   int32_t value = Arg_GetInt32(args, 1);
   if (!o) return;
-  if (field == ObjectField::kSprite) o->m_spriteIndex = value;
-  else if (field == ObjectField::kMask) o->m_maskIndex = value;
-  else o->m_depth = value;
+  if (field == ObjectField::kSprite)
+    o->m_spriteIndex = value;
+  else if (field == ObjectField::kMask)
+    o->m_maskIndex = value;
+  else
+    o->m_depth = value;
 }
 
 template <uint32_t bit>

@@ -45,16 +45,16 @@ class NameMap {
   void Forget() { builtFor_ = -1; }
 
  private:
-  bool Current(int32_t index, const char* name) const {
-    return exists_(index) && std::strcmp(name_(index), name) == 0;
-  }
+  bool Current(int32_t index, const char* name) const { return exists_(index) && std::strcmp(name_(index), name) == 0; }
   void Build() {
     map_.clear();
     builtFor_ = count_();
     for (int32_t i = 0; i < builtFor_; ++i) {
       if (!exists_(i)) continue;
-      if (lastWins_) map_[name_(i)] = i;
-      else map_.emplace(name_(i), i);
+      if (lastWins_)
+        map_[name_(i)] = i;
+      else
+        map_.emplace(name_(i), i);
     }
   }
 
@@ -81,12 +81,12 @@ struct AssetKind {
   int32_t type;  // the code asset_get_type gives
 };
 // asset_get_index's order, and asset_get_type's.
-const AssetKind kIndexOrder[] = {{Sprite_Find, 1},     {Sound_Find, 2},   {FindObject, 0},   {Audio_Find, 2},
-                                 {Background_Find, 4}, {Path_Find, 5},    {Font_Find, 7},    {FindTimeLine, 8},
-                                 {FindScript, 6},      {FindRoom, 3},     {Shader_Find, 10}};
-const AssetKind kTypeOrder[] = {{FindObject, 0},   {Sprite_Find, 1},  {Sound_Find, 2},   {Audio_Find, 2},
-                                {Background_Find, 4}, {Path_Find, 5}, {Font_Find, 7},    {FindTimeLine, 8},
-                                {FindScript, 6},   {FindRoom, 3},     {Shader_Find, 10}};
+const AssetKind kIndexOrder[] = {{Sprite_Find, 1},     {Sound_Find, 2}, {FindObject, 0},  {Audio_Find, 2},
+                                 {Background_Find, 4}, {Path_Find, 5},  {Font_Find, 7},   {FindTimeLine, 8},
+                                 {FindScript, 6},      {FindRoom, 3},   {Shader_Find, 10}};
+const AssetKind kTypeOrder[] = {{FindObject, 0},      {Sprite_Find, 1}, {Sound_Find, 2},  {Audio_Find, 2},
+                                {Background_Find, 4}, {Path_Find, 5},   {Font_Find, 7},   {FindTimeLine, 8},
+                                {FindScript, 6},      {FindRoom, 3},    {Shader_Find, 10}};
 
 // ---- Rooms ----
 
@@ -238,8 +238,10 @@ void F_asset_get_index(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
   RValue_SetReal(&result, -1);
   if (!name) return;
   int32_t index = Asset_FindIndex(name);
-  if (index >= 0) RValue_SetReal(&result, index);
-  else Code_Constant_FindExact(name, &result);
+  if (index >= 0)
+    RValue_SetReal(&result, index);
+  else
+    Code_Constant_FindExact(name, &result);
 }
 
 void F_asset_get_type(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -58,7 +58,8 @@ BUILTIN(F_ShadersAreSupported) {
 
 BUILTIN(F_ShaderGetUniform) {
   (void)argc;
-  if (ShaderResource* r = ShaderArg(args)) RValue_SetReal(&result, Shader_UniformHandle(r, Shader_GetUniformIndex(r, Arg_GetString(args, 1))));
+  if (ShaderResource* r = ShaderArg(args))
+    RValue_SetReal(&result, Shader_UniformHandle(r, Shader_GetUniformIndex(r, Arg_GetString(args, 1))));
 }
 
 BUILTIN(F_ShaderGetSamplerIndex) {

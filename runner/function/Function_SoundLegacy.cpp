@@ -145,16 +145,11 @@ const BuiltinTableEntry kLegacySoundBuiltins[] = {
 };
 
 const BuiltinTableEntry kSoundResourceBuiltins[] = {
-    {"sound_exists", F_sound_exists, 1, 0},
-    {"sound_get_name", F_sound_get_name, 1, 0},
-    {"sound_name", F_sound_get_name, 1, 0},
-    {"sound_get_kind", F_sound_get_kind, 1, 0},
-    {"sound_get_preload", F_sound_get_preload, 1, 0},
-    {"sound_discard", F_sound_discard, 1, 0},
-    {"sound_restore", F_sound_restore, 1, 0},
-    {"sound_add", F_sound_add, 3, 1},
-    {"sound_replace", F_sound_replace, 4, 1},
-    {"sound_delete", F_sound_delete, 1, 1},
+    {"sound_exists", F_sound_exists, 1, 0},           {"sound_get_name", F_sound_get_name, 1, 0},
+    {"sound_name", F_sound_get_name, 1, 0},           {"sound_get_kind", F_sound_get_kind, 1, 0},
+    {"sound_get_preload", F_sound_get_preload, 1, 0}, {"sound_discard", F_sound_discard, 1, 0},
+    {"sound_restore", F_sound_restore, 1, 0},         {"sound_add", F_sound_add, 3, 1},
+    {"sound_replace", F_sound_replace, 4, 1},         {"sound_delete", F_sound_delete, 1, 1},
     {"audio_delete", F_sound_delete, 1, 1},
 };
 

@@ -178,11 +178,13 @@ void F_sprite_replace_alpha(RValue& result, CInstance*, CInstance*, int32_t, RVa
 // ---- From the screen and from surfaces ----
 
 // A new sprite of a captured bitmap (owned here); it stays empty without one.
-int32_t NewSpriteFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
+int32_t NewSpriteFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload, int32_t xOrigin,
+                      int32_t yOrigin) {
   std::unique_ptr<CBitmap32> bitmap(captured);
   const int32_t index = Sprite_AddEmpty();
   if (bitmap)
-    Sprite_Data(index)->CreateFromBitmap(bitmap.get(), true, removeBack, smooth, preload, xOrigin, yOrigin, !removeBack);
+    Sprite_Data(index)->CreateFromBitmap(bitmap.get(), true, removeBack, smooth, preload, xOrigin, yOrigin,
+                                         !removeBack);
   return index;
 }
 
@@ -206,8 +208,8 @@ void AddFrameFrom(CSprite* s, CBitmap32* captured, bool removeBack, bool smooth)
 void F_sprite_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   CBitmap32* bitmap = GR_Screen_Capture_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                                Arg_GetInt32(args, 3));
-  RValue_SetReal(&result, NewSpriteFrom(bitmap, Flag(args, 4), Flag(args, 5), true, Arg_GetInt32(args, 6),
-                                        Arg_GetInt32(args, 7)));
+  RValue_SetReal(
+      &result, NewSpriteFrom(bitmap, Flag(args, 4), Flag(args, 5), true, Arg_GetInt32(args, 6), Arg_GetInt32(args, 7)));
 }
 
 void F_sprite_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -275,8 +277,10 @@ bool PairAllowed(const char* builtin, const char* missing, const CSprite* to, co
   const Refusal refusals[] = {
       {to, SPRITE_KIND_VECTOR, "not supported for vector sprites - destination sprite is a vector sprite"},
       {from, SPRITE_KIND_VECTOR, "not supported for vector sprites - source sprite is a vector sprite"},
-      {to, SPRITE_KIND_SKELETON_DATA, "not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
-      {from, SPRITE_KIND_SKELETON_DATA, "not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+      {to, SPRITE_KIND_SKELETON_DATA,
+       "not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+      {from, SPRITE_KIND_SKELETON_DATA,
+       "not supported for skeleton based sprites - source sprite is a skeleton sprite"},
   };
   for (const Refusal& r : refusals) {
     if (r.sprite->kind != r.kind) continue;
@@ -308,8 +312,8 @@ void F_sprite_set_alpha_from_sprite(RValue&, CInstance*, CInstance*, int32_t, RV
   const CSprite* from = SpriteAt(args, 1);
   if (!to || !from) return;
   if (!IsBitmap(to)) {
-    Error_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite",
-                 false);
+    Error_Report(
+        "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite", false);
     return;
   }
   if (!IsBitmap(from)) {

@@ -69,8 +69,10 @@ struct BackgroundTarget {
 };
 BackgroundTarget CheckedBackground(int32_t index) {
   BackgroundTarget t;
-  if (SecondGeneration) t.sprite = Sprite_Data(index);
-  else t.background = Background_Data(index);
+  if (SecondGeneration)
+    t.sprite = Sprite_Data(index);
+  else
+    t.background = Background_Data(index);
   if (!t) Error_Report("Trying to draw non-existing background.", false);
   return t;
 }
@@ -191,8 +193,10 @@ void F_draw_background(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (!t) return;
   float p[2];
   Arg_GetFloats(args, 1, 2, p);
-  if (t.sprite) t.sprite->DrawSimple(0, p[0], p[1]);
-  else t.background->DrawSimple(p[0], p[1]);
+  if (t.sprite)
+    t.sprite->DrawSimple(0, p[0], p[1]);
+  else
+    t.background->DrawSimple(p[0], p[1]);
 }
 
 void F_draw_background_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -202,13 +206,17 @@ void F_draw_background_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* arg
   Arg_GetFloats(args, 1, 5, p);
   const uint32_t colour = uint32_t(Arg_GetInt32(args, 6));
   const float alpha = Arg_GetFloat(args, 7);
-  if (t.sprite) t.sprite->Draw(0, p[0], p[1], p[2], p[3], p[4], colour, alpha);
-  else t.background->Draw(p[0], p[1], p[2], p[3], p[4], colour, alpha);
+  if (t.sprite)
+    t.sprite->Draw(0, p[0], p[1], p[2], p[3], p[4], colour, alpha);
+  else
+    t.background->Draw(p[0], p[1], p[2], p[3], p[4], colour, alpha);
 }
 
 void StretchedBackground(const BackgroundTarget& t, const float* p, uint32_t colour, float alpha) {
-  if (t.sprite) t.sprite->DrawStretched(0, p[0], p[1], p[2], p[3], colour, alpha);
-  else t.background->DrawStretched(p[0], p[1], p[2], p[3], colour, alpha);
+  if (t.sprite)
+    t.sprite->DrawStretched(0, p[0], p[1], p[2], p[3], colour, alpha);
+  else
+    t.background->DrawStretched(p[0], p[1], p[2], p[3], colour, alpha);
 }
 
 void F_draw_background_stretched(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -230,8 +238,10 @@ void F_draw_background_stretched_ext(RValue&, CInstance*, CInstance*, int32_t, R
 
 // p: left, top, width, height, x, y, x scale, y scale.
 void PartBackground(const BackgroundTarget& t, const float* p, uint32_t colour, float alpha) {
-  if (t.sprite) t.sprite->DrawPart(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], colour, alpha);
-  else t.background->DrawPart(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], colour, alpha);
+  if (t.sprite)
+    t.sprite->DrawPart(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], colour, alpha);
+  else
+    t.background->DrawPart(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], colour, alpha);
 }
 
 void F_draw_background_part(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -269,8 +279,10 @@ void F_draw_background_general(RValue&, CInstance*, CInstance*, int32_t, RValue*
 void TiledBackground(const BackgroundTarget& t, const float* p, uint32_t colour, float alpha) {
   float w, h;
   RoomArea(&w, &h);
-  if (t.sprite) t.sprite->DrawTiled(0, p[0], p[1], p[2], p[3], true, true, 0.0f, 0.0f, w, h, colour, alpha);
-  else t.background->DrawTiled(p[0], p[1], p[2], p[3], true, true, 0.0f, 0.0f, w, h, colour, alpha);
+  if (t.sprite)
+    t.sprite->DrawTiled(0, p[0], p[1], p[2], p[3], true, true, 0.0f, 0.0f, w, h, colour, alpha);
+  else
+    t.background->DrawTiled(p[0], p[1], p[2], p[3], true, true, 0.0f, 0.0f, w, h, colour, alpha);
 }
 
 void F_draw_background_tiled(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

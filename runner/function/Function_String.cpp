@@ -179,8 +179,10 @@ void ChangeCase(RValue& result, RValue* args, bool toLower) {
   std::string out;
   for (const char* p = Text(args, 0); *p;) {
     uint16_t c = UTF8_DecodeChar(&p);
-    if (toLower && UTF8_IsUpper(c)) c = UTF8_ToLower(c);
-    else if (!toLower && UTF8_IsLower(c)) c = UTF8_ToUpper(c);
+    if (toLower && UTF8_IsUpper(c))
+      c = UTF8_ToLower(c);
+    else if (!toLower && UTF8_IsLower(c))
+      c = UTF8_ToUpper(c);
     AppendChar(out, c);
   }
   SetText(result, out);
@@ -217,8 +219,12 @@ void Filter(RValue& result, RValue* args, bool letters, bool digits) {
   SetText(result, out);
 }
 
-void F_string_letters(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { Filter(result, args, true, false); }
-void F_string_digits(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { Filter(result, args, false, true); }
+void F_string_letters(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  Filter(result, args, true, false);
+}
+void F_string_digits(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  Filter(result, args, false, true);
+}
 void F_string_lettersdigits(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   Filter(result, args, true, true);
 }
@@ -252,7 +258,9 @@ void Replace(RValue& result, RValue* args, bool all) {
 }
 
 void F_string_replace(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { Replace(result, args, false); }
-void F_string_replace_all(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { Replace(result, args, true); }
+void F_string_replace_all(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  Replace(result, args, true);
+}
 
 void F_string_count(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* sub = Text(args, 0);

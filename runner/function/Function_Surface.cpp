@@ -88,7 +88,9 @@ void F_surface_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
   SetReal(result, Surface_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 
-void F_surface_free(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { GR_Surface_Free(Arg_GetInt32(args, 0), 0); }
+void F_surface_free(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  GR_Surface_Free(Arg_GetInt32(args, 0), 0);
+}
 
 void F_surface_get_width(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   SetReal(result, GR_Surface_Get_Width(Arg_GetInt32(args, 0)));
@@ -238,11 +240,11 @@ void F_surface_getpixel(RValue& result, CInstance*, CInstance*, int32_t, RValue*
   SetReal(result, double(word & 0xFFFFFFu));
 }
 
-void Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t sourceX, int32_t sourceY,
-          int32_t width, int32_t height) {
+void Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t sourceX, int32_t sourceY, int32_t width,
+          int32_t height) {
   if (!Check(destination) || !Check(source)) return;
-  GR_Surface_Copy(SurfaceRecord(destination), float(x), float(y), SurfaceRecord(source), float(sourceX),
-                  float(sourceY), float(width), float(height));
+  GR_Surface_Copy(SurfaceRecord(destination), float(x), float(y), SurfaceRecord(source), float(sourceX), float(sourceY),
+                  float(width), float(height));
 }
 
 void F_surface_copy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

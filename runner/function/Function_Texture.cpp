@@ -50,7 +50,6 @@ int32_t TextureId(const TextureArg& t) {
   return t.id >= 0 && t.id < kTextureIdLimit ? int32_t(t.id) : -1;
 }
 
-
 // The UVs of an image on its page: left, top, right, bottom, then for `count` 8 the offsets of the
 // cropped image in its frame and the size ratios. Without an entry (or a page of no size) the
 // defaults 0, 0, 1, 1, 0, 0, 1, 1.

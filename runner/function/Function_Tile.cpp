@@ -27,10 +27,10 @@ RoomTile* TileArg(Args a) {
   return nullptr;
 }
 
-#define TILE_GETTER(fn, expression)            \
-  TILE_BUILTIN(F_##fn) {                       \
-    (void)argc;                                \
-    Real(result, 0);                           \
+#define TILE_GETTER(fn, expression)                         \
+  TILE_BUILTIN(F_##fn) {                                    \
+    (void)argc;                                             \
+    Real(result, 0);                                        \
     if (RoomTile* t = TileArg(a)) Real(result, expression); \
   }
 
@@ -49,18 +49,20 @@ TILE_GETTER(tile_get_blend, int32_t(t->blend))
 TILE_GETTER(tile_get_background, t->background)
 
 // Setters read their arguments after the tile check.
-#define TILE_SETTER(fn, statement)          \
-  TILE_BUILTIN(F_##fn) {                    \
-    (void)argc;                             \
-    (void)result;                           \
-    if (RoomTile* t = TileArg(a)) { statement; } \
+#define TILE_SETTER(fn, statement)  \
+  TILE_BUILTIN(F_##fn) {            \
+    (void)argc;                     \
+    (void)result;                   \
+    if (RoomTile* t = TileArg(a)) { \
+      statement;                    \
+    }                               \
   }
 
 TILE_SETTER(tile_set_position, t->x = Arg_GetFloat(a, 1); t->y = Arg_GetFloat(a, 2))
 TILE_SETTER(tile_set_visible, t->visible = Arg_GetBool(a, 1))
 TILE_SETTER(tile_set_background, t->background = Arg_GetInt32(a, 1))
-TILE_SETTER(tile_set_region, t->left = Arg_GetInt32(a, 1); t->top = Arg_GetInt32(a, 2);
-            t->width = Arg_GetInt32(a, 3); t->height = Arg_GetInt32(a, 4))
+TILE_SETTER(tile_set_region, t->left = Arg_GetInt32(a, 1); t->top = Arg_GetInt32(a, 2); t->width = Arg_GetInt32(a, 3);
+            t->height = Arg_GetInt32(a, 4))
 TILE_SETTER(tile_set_depth, t->depth = Arg_GetFloat(a, 1))
 TILE_SETTER(tile_set_scale, t->xscale = Arg_GetFloat(a, 1); t->yscale = Arg_GetFloat(a, 2))
 TILE_SETTER(tile_set_blend, t->blend = uint32_t(Arg_GetInt32(a, 1)))
@@ -152,7 +154,8 @@ TILE_BUILTIN(F_tile_layer_shift) {
 }
 TILE_BUILTIN(F_tile_layer_find) {
   (void)argc;
-  const int32_t index = Run_Room ? Run_Room->FindTileAt(Arg_GetFloat(a, 0), Arg_GetFloat(a, 1), Arg_GetFloat(a, 2)) : -1;
+  const int32_t index =
+      Run_Room ? Run_Room->FindTileAt(Arg_GetFloat(a, 0), Arg_GetFloat(a, 1), Arg_GetFloat(a, 2)) : -1;
   Real(result, index >= 0 ? Run_Room->tiles[index].id : -1);
 }
 TILE_BUILTIN(F_tile_layer_delete_at) {

@@ -114,10 +114,14 @@ TILE_BUILTIN(F_tilemap_y) {
 // The four cell checks of tilemap_set and tilemap_get; false after the console note.
 bool CellInside(const CLayerTilemapElement* m, int32_t column, int32_t row, const char* name) {
   const char* problem = nullptr;
-  if (column < 0) problem = "x coordinate smaller than 0";
-  else if (column >= m->width) problem = "x coordinate larger than tilemap width";
-  else if (row < 0) problem = "y coordinate smaller than 0";
-  else if (row >= m->height) problem = "y coordinate larger than tilemap height";
+  if (column < 0)
+    problem = "x coordinate smaller than 0";
+  else if (column >= m->width)
+    problem = "x coordinate larger than tilemap width";
+  else if (row < 0)
+    problem = "y coordinate smaller than 0";
+  else if (row >= m->height)
+    problem = "y coordinate larger than tilemap height";
   if (problem) Console(std::string(name) + "() - " + problem + "\n");
   return problem == nullptr;
 }
@@ -197,8 +201,10 @@ TILE_BUILTIN(F_tilemap_set_at_pixel) {
   const uint32_t word = uint32_t(Arg_GetInt32(a, 1));
   int32_t column, row;
   if (!CellAt(m, b, Arg_GetFloat(a, 2), Arg_GetFloat(a, 3), &column, &row)) return;
-  if (!IndexInTileset(b, word)) Console("tilemap_set_at_pixel() - tile index outside tile set count\n");
-  else m->tiles[ClampedCell(m, column, row)] = word;
+  if (!IndexInTileset(b, word))
+    Console("tilemap_set_at_pixel() - tile index outside tile set count\n");
+  else
+    m->tiles[ClampedCell(m, column, row)] = word;
 }
 
 TILE_BUILTIN(F_tilemap_get_at_pixel) {
@@ -237,15 +243,17 @@ void TileSize(RValue& result, int32_t argc, Args a, const char* name, bool width
   CLayerTilemapElement* m = MapArg(Layer_TargetRoom(), a);
   if (!m) return;
   const CBackground* b = Background_Data(m->tileset);
-  if (!b) Error(std::string(name) + "() - could not find tileset for this map");
-  else Real(result, width ? b->tileWidth : b->tileHeight);
+  if (!b)
+    Error(std::string(name) + "() - could not find tileset for this map");
+  else
+    Real(result, width ? b->tileWidth : b->tileHeight);
 }
 TILE_BUILTIN(F_tilemap_get_tile_width) { TileSize(result, argc, a, "tilemap_get_tile_width", true); }
 TILE_BUILTIN(F_tilemap_get_tile_height) { TileSize(result, argc, a, "tilemap_get_tile_height", false); }
 
-#define MAP_GETTER(fn, field)                                          \
-  TILE_BUILTIN(F_##fn) {                                               \
-    CHECK(1, #fn);                                                     \
+#define MAP_GETTER(fn, field)                                              \
+  TILE_BUILTIN(F_##fn) {                                                   \
+    CHECK(1, #fn);                                                         \
     if (CLayerTilemapElement* m = MapArg(room, a)) Real(result, m->field); \
   }
 MAP_GETTER(tilemap_get_width, width)
@@ -313,18 +321,24 @@ void F_tilemap_get_global_mask(RValue& result, CInstance*, CInstance*, int32_t, 
 
 TILE_BUILTIN(F_tilemap_set_mask) {
   CHECK(2, "tilemap_set_mask");
-  if (CLayerTilemapElement* m = MapArg(room, a)) m->mask = Arg_GetUInt32(a, 1);
-  else Console("tilemap_set_mask() - couldn't find specified tilemap\n");
+  if (CLayerTilemapElement* m = MapArg(room, a))
+    m->mask = Arg_GetUInt32(a, 1);
+  else
+    Console("tilemap_set_mask() - couldn't find specified tilemap\n");
 }
 TILE_BUILTIN(F_tilemap_get_mask) {
   CHECK(1, "tilemap_get_mask");
-  if (CLayerTilemapElement* m = MapArg(room, a)) Real(result, m->mask);
-  else Console("tilemap_get_mask() - couldn't find specified tilemap\n");
+  if (CLayerTilemapElement* m = MapArg(room, a))
+    Real(result, m->mask);
+  else
+    Console("tilemap_get_mask() - couldn't find specified tilemap\n");
 }
 TILE_BUILTIN(F_tilemap_get_frame) {
   CHECK(1, "tilemap_get_frame");
-  if (CLayerTilemapElement* m = MapArg(room, a)) Real(result, m->frame);
-  else Console("tilemap_get_frame() - couldn't find specified tilemap\n");
+  if (CLayerTilemapElement* m = MapArg(room, a))
+    Real(result, m->frame);
+  else
+    Console("tilemap_get_frame() - couldn't find specified tilemap\n");
 }
 
 // ---- Tile data words ----
@@ -349,8 +363,9 @@ WORD_BUILTIN(tile_set_index, 2, "tile_set_index() - wrong number of arguments",
 WORD_BUILTIN(tile_set_flip, 2, "tile_set_flip() - wrong number of arguments", int32_t(WithBit(w, kTileFlip, a)))
 WORD_BUILTIN(tile_set_mirror, 2, "tile_set_mirror() - wrong number of arguments", int32_t(WithBit(w, kTileMirror, a)))
 WORD_BUILTIN(tile_set_rotate, 2, "tile_set_rotate() - wrong number of arguments", int32_t(WithBit(w, kTileRotate, a)))
-WORD_BUILTIN(tile_get_empty, 1, "tilemap_tile_get_empty() - wrong number of arguments", (w & kTileIndexMask) == 0 ? 1 : 0)
-WORD_BUILTIN(tile_get_index, 1, "tilemap_tile_get_index() - wrong number of arguments", w & kTileIndexMask)
+WORD_BUILTIN(tile_get_empty, 1, "tilemap_tile_get_empty() - wrong number of arguments",
+             (w & kTileIndexMask) == 0 ? 1 : 0)
+WORD_BUILTIN(tile_get_index, 1, "tilemap_tile_get_index() - wrong number of arguments", w& kTileIndexMask)
 WORD_BUILTIN(tile_get_flip, 1, "tilemap_tile_get_flip() - wrong number of arguments", (w & kTileFlip) ? 1 : 0)
 WORD_BUILTIN(tile_get_mirror, 1, "tilemap_tile_get_mirror() - wrong number of arguments", (w & kTileMirror) ? 1 : 0)
 WORD_BUILTIN(tile_get_rotate, 1, "tilemap_tile_get_rotate() - wrong number of arguments", (w & kTileRotate) ? 1 : 0)
@@ -408,16 +423,18 @@ TILE_BUILTIN(F_layer_tile_destroy) {
   Layer_RemoveElement(room, Arg_GetInt32(a, 0), true);
 }
 
-#define TILE_SETTER(fn, statement)                                    \
-  TILE_BUILTIN(F_##fn) {                                              \
-    RValue_SetReal(&result, -1.0);                                    \
-    if (!TileCount(argc, 2, #fn)) return;                             \
-    if (CLayerTileElement* t = TileArg(Layer_TargetRoom(), a)) { statement; } \
+#define TILE_SETTER(fn, statement)                               \
+  TILE_BUILTIN(F_##fn) {                                         \
+    RValue_SetReal(&result, -1.0);                               \
+    if (!TileCount(argc, 2, #fn)) return;                        \
+    if (CLayerTileElement* t = TileArg(Layer_TargetRoom(), a)) { \
+      statement;                                                 \
+    }                                                            \
   }
-#define TILE_GETTER(fn, expression)                                   \
-  TILE_BUILTIN(F_##fn) {                                              \
-    RValue_SetReal(&result, -1.0);                                    \
-    if (!TileCount(argc, 1, #fn)) return;                             \
+#define TILE_GETTER(fn, expression)                                                      \
+  TILE_BUILTIN(F_##fn) {                                                                 \
+    RValue_SetReal(&result, -1.0);                                                       \
+    if (!TileCount(argc, 1, #fn)) return;                                                \
     if (CLayerTileElement* t = TileArg(Layer_TargetRoom(), a)) Real(result, expression); \
   }
 

@@ -54,8 +54,8 @@ CBitmap32* CBitmap32::FromRGBA(const uint8_t* rgba, int32_t width, int32_t heigh
   const size_t n = b->m_pixels ? size_t(width) * size_t(height) : 0;
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* p = rgba + i * 4;
-    b->m_pixels[i] = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 |
-                     (keepAlpha ? uint32_t(p[3]) << 24 : 0xFF000000u);
+    b->m_pixels[i] =
+        uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | (keepAlpha ? uint32_t(p[3]) << 24 : 0xFF000000u);
   }
   return b;
 }
@@ -86,10 +86,14 @@ void CBitmap32::BleedTransparent() {
       uint32_t& p = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
       if (p > 0x00FFFFFFu) continue;
       int32_t nx = -1, ny = -1;
-      if (x > 0 && visible(x - 1, y)) nx = x - 1, ny = y;
-      else if (x < m_width - 1 && visible(x + 1, y)) nx = x + 1, ny = y;
-      else if (y > 0 && visible(x, y - 1)) nx = x, ny = y - 1;
-      else if (y < m_height - 1 && visible(x, y + 1)) nx = x, ny = y + 1;
+      if (x > 0 && visible(x - 1, y))
+        nx = x - 1, ny = y;
+      else if (x < m_width - 1 && visible(x + 1, y))
+        nx = x + 1, ny = y;
+      else if (y > 0 && visible(x, y - 1))
+        nx = x, ny = y - 1;
+      else if (y < m_height - 1 && visible(x, y + 1))
+        nx = x, ny = y + 1;
       if (nx >= 0) p = Pixel(nx, ny) & 0x00FFFFFFu;
     }
   }

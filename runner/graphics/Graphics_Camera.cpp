@@ -82,8 +82,10 @@ void CCamera::Build3DView(float cx, float cy) {
 }
 
 void CCamera::Rebuild(float cx, float cy) {
-  if (m_projection.m[11] == 0.0f) Build2DView(cx, cy);
-  else Build3DView(cx, cy);
+  if (m_projection.m[11] == 0.0f)
+    Build2DView(cx, cy);
+  else
+    Build3DView(cx, cy);
 }
 
 void CCamera::RebuildAtViewCentre() {
@@ -132,10 +134,14 @@ void CCamera::RunScript(int32_t script) const {
 
 float Camera_FollowAxis(float view, float size, float border, float roomSize, float speed, float position) {
   float n;
-  if (2 * border >= size) n = position - size * 0.5f;
-  else if (position - border < view) n = position - border;
-  else if (position + border > view + size) n = position + border - size;
-  else n = view;
+  if (2 * border >= size)
+    n = position - size * 0.5f;
+  else if (position - border < view)
+    n = position - border;
+  else if (position + border > view + size)
+    n = position + border - size;
+  else
+    n = view;
   n = std::max(n, 0.0f);
   if (roomSize < size + n) n = roomSize - size;
   if (speed >= 0) {

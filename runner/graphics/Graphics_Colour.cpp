@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr float k = 0.003921569f;      // 1/255
-constexpr float s60 = 0.23529413f;     // 60/255
-constexpr float hdeg = 1.4117647f;     // 360/255
-constexpr float hsix = 0.023529414f;   // 6/255
-constexpr float hbyte = 0.7083333f;    // 255/360
+constexpr float k = 0.003921569f;     // 1/255
+constexpr float s60 = 0.23529413f;    // 60/255
+constexpr float hdeg = 1.4117647f;    // 360/255
+constexpr float hsix = 0.023529414f;  // 6/255
+constexpr float hbyte = 0.7083333f;   // 255/360
 
 // t truncated toward zero, then clamped to a byte.
 uint8_t ToByte(float t) {
@@ -43,9 +43,7 @@ RGBTriple ColourToRGB(int32_t colour) {
   return RGBTriple{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
 }
 
-int32_t RGBToColour(RGBTriple rgb) {
-  return static_cast<int32_t>(rgb.red + rgb.green * 256 + rgb.blue * 65536);
-}
+int32_t RGBToColour(RGBTriple rgb) { return static_cast<int32_t>(rgb.red + rgb.green * 256 + rgb.blue * 65536); }
 
 HSVTriple RGBToHSV(RGBTriple rgb) {
   const float R = rgb.red, G = rgb.green, B = rgb.blue;
@@ -85,12 +83,36 @@ RGBTriple HSVToRGB(HSVTriple hsv) {
     const float q = (1.0f - frac * sat) * v;
     const float t = ((frac - 1.0f) * sat + 1.0f) * v;
     switch (sector) {
-      case 0: red = v; green = t; blue = p; break;
-      case 1: red = q; green = v; blue = p; break;
-      case 2: red = p; green = v; blue = t; break;
-      case 3: red = p; green = q; blue = v; break;
-      case 4: red = t; green = p; blue = v; break;
-      default: red = v; green = p; blue = q; break;
+      case 0:
+        red = v;
+        green = t;
+        blue = p;
+        break;
+      case 1:
+        red = q;
+        green = v;
+        blue = p;
+        break;
+      case 2:
+        red = p;
+        green = v;
+        blue = t;
+        break;
+      case 3:
+        red = p;
+        green = q;
+        blue = v;
+        break;
+      case 4:
+        red = t;
+        green = p;
+        blue = v;
+        break;
+      default:
+        red = v;
+        green = p;
+        blue = q;
+        break;
     }
   }
   return RGBTriple{ToByte(blue * 255.0f + 0.5f), ToByte(green * 255.0f + 0.5f), ToByte(red * 255.0f + 0.5f)};

@@ -120,10 +120,21 @@ uint8_t* Decode(jpeg_decompress_struct* cinfo, JPEGErrorManager* errors, JSAMPLE
     const JSAMPLE* in = *row;
     for (int x = 0; x < w; ++x, out += 4, in += components) {
       switch (components) {
-        case 1: out[0] = out[1] = out[2] = in[0]; out[3] = 255; break;
-        case 3: out[0] = in[0]; out[1] = in[1]; out[2] = in[2]; out[3] = 255; break;
-        case 4: std::memcpy(out, in, 4); break;
-        default: break;
+        case 1:
+          out[0] = out[1] = out[2] = in[0];
+          out[3] = 255;
+          break;
+        case 3:
+          out[0] = in[0];
+          out[1] = in[1];
+          out[2] = in[2];
+          out[3] = 255;
+          break;
+        case 4:
+          std::memcpy(out, in, 4);
+          break;
+        default:
+          break;
       }
     }
   }

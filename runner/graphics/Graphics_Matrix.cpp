@@ -101,9 +101,9 @@ void Matrix_Build_LookAt(Matrix4* out, const float eye[3], const float target[3]
   float y[3];
   Cross(y, z, x);
   Normalise(y);
-  const float rows[16] = {x[0], y[0], z[0], 0.0f,  //
-                          x[1], y[1], z[1], 0.0f,  //
-                          x[2], y[2], z[2], 0.0f,  //
+  const float rows[16] = {x[0],         y[0],         z[0],         0.0f,  //
+                          x[1],         y[1],         z[1],         0.0f,  //
+                          x[2],         y[2],         z[2],         0.0f,  //
                           -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1.0f};
   std::memcpy(out->m, rows, sizeof rows);
 }
@@ -127,10 +127,22 @@ void Matrix_Build_Rotation_Axis(Matrix4* out, float axis[3], float degrees) {
   Normalise(axis);
   const float x = axis[0], y = axis[1], z = axis[2];
   const float a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a), t = 1.0f - c;
-  const float rows[16] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0.0f,  //
-                          t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0.0f,  //
-                          t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0.0f,  //
-                          0.0f,              0.0f,              0.0f,              1.0f};
+  const float rows[16] = {t * x * x + c,
+                          t * x * y + s * z,
+                          t * x * z - s * y,
+                          0.0f,  //
+                          t * x * y - s * z,
+                          t * y * y + c,
+                          t * y * z + s * x,
+                          0.0f,  //
+                          t * x * z + s * y,
+                          t * y * z - s * x,
+                          t * z * z + c,
+                          0.0f,  //
+                          0.0f,
+                          0.0f,
+                          0.0f,
+                          1.0f};
   std::memcpy(out->m, rows, sizeof rows);
 }
 

@@ -57,9 +57,7 @@ void ReleaseState(PNGReadState* state) {
   delete state;
 }
 
-bool HasSignature(const uint8_t* data, int32_t length) {
-  return data && length >= 8 && png_sig_cmp(data, 0, 8) == 0;
-}
+bool HasSignature(const uint8_t* data, int32_t length) { return data && length >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
 }  // namespace
 
@@ -238,8 +236,7 @@ void FreePNGImage() {
 
 bool PNG_ImageHeld() { return g_state != nullptr; }
 
-void HalfTextureRGBA(int destWidth, int destHeight, uint8_t* dest, int srcWidth, int srcHeight,
-                     const uint8_t* src) {
+void HalfTextureRGBA(int destWidth, int destHeight, uint8_t* dest, int srcWidth, int srcHeight, const uint8_t* src) {
   if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
   const int64_t ystep = (int64_t{srcHeight} << 16) / destHeight;
   const int64_t xstep = (int64_t{srcWidth} << 16) / destWidth;

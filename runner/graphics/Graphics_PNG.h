@@ -27,8 +27,7 @@ bool PNG_ImageHeld();
 
 // Box filter from a source image to a destination of at most its size; may run in place when the
 // destination is at most half the source in each direction. Samples at the last row or column repeat it.
-void HalfTextureRGBA(int destWidth, int destHeight, uint8_t* dest, int srcWidth, int srcHeight,
-                     const uint8_t* src);
+void HalfTextureRGBA(int destWidth, int destHeight, uint8_t* dest, int srcWidth, int srcHeight, const uint8_t* src);
 
 // The largest width or height a decode accepts (8192 by default: the largest a texture record holds).
 void PNG_SetSizeLimit(int limit);

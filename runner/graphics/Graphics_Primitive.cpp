@@ -53,12 +53,8 @@ uint32_t WithAlpha(uint32_t colour) { return (colour & 0xFFFFFFu) | g_alphaByte 
 
 TextureRecord* White() { return GR_White_Texture_Record(); }
 
-Vertex16* Alloc16(int kind, int count) {
-  return reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kind, White(), 16, count));
-}
-Vertex24* Alloc24(int kind, int count) {
-  return reinterpret_cast<Vertex24*>(GR_Batch_Alloc(kind, White(), 24, count));
-}
+Vertex16* Alloc16(int kind, int count) { return reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kind, White(), 16, count)); }
+Vertex24* Alloc24(int kind, int count) { return reinterpret_cast<Vertex24*>(GR_Batch_Alloc(kind, White(), 24, count)); }
 
 Vertex16 V16(float x, float y, float z, uint32_t colour) { return Vertex16{x, y, z, colour}; }
 Vertex24 V24(float x, float y, float z, uint32_t colour) { return Vertex24{x, y, z, colour, 0.0f, 0.0f}; }
@@ -218,7 +214,9 @@ void GR_Draw_Point_Colour(float x, float y, uint32_t colour) {
   if (v) v[0] = V16(x + kPixelOffset, y + kPixelOffset, GR_D3D_Get_Depth(), WithAlpha(colour));
 }
 
-void GR_Draw_Line(float x1, float y1, float x2, float y2) { GR_Draw_Line_Colour(x1, y1, x2, y2, g_colourWord, g_colourWord); }
+void GR_Draw_Line(float x1, float y1, float x2, float y2) {
+  GR_Draw_Line_Colour(x1, y1, x2, y2, g_colourWord, g_colourWord);
+}
 
 void GR_Draw_Line_Colour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {
   Vertex16* v = Alloc16(pr_linelist, 2);
@@ -398,10 +396,18 @@ void GR_Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uin
   if (amount > 100.0f) amount = 100.0f;
   const float t = amount / 100.0f;
   switch (direction) {
-    case 1: x1 = x2 + t * (x1 - x2); break;
-    case 2: y2 = y1 + t * (y2 - y1); break;
-    case 3: y1 = y2 + t * (y1 - y2); break;
-    default: x2 = x1 + t * (x2 - x1); break;
+    case 1:
+      x1 = x2 + t * (x1 - x2);
+      break;
+    case 2:
+      y2 = y1 + t * (y2 - y1);
+      break;
+    case 3:
+      y1 = y2 + t * (y1 - y2);
+      break;
+    default:
+      x2 = x1 + t * (x2 - x1);
+      break;
   }
   const uint32_t bar = amount <= 50.0f ? GR_Colour_Blend(minColour, midColour, amount * 0.02f)
                                        : GR_Colour_Blend(midColour, maxColour, (amount - 50.0f) * 0.02f);
@@ -459,13 +465,24 @@ void GR_Draw_Primitive_End() {
   const int32_t count = g_primitive.count;
   int32_t used = 0;  // vertices of whole primitives
   switch (g_primitive.kind) {
-    case pr_pointlist: used = count; break;
-    case pr_linelist: used = count / 2 * 2; break;
-    case pr_linestrip: used = count >= 2 ? count : 0; break;
-    case pr_trianglelist: used = count / 3 * 3; break;
+    case pr_pointlist:
+      used = count;
+      break;
+    case pr_linelist:
+      used = count / 2 * 2;
+      break;
+    case pr_linestrip:
+      used = count >= 2 ? count : 0;
+      break;
+    case pr_trianglelist:
+      used = count / 3 * 3;
+      break;
     case pr_trianglestrip:
-    case pr_trianglefan: used = count >= 3 ? count : 0; break;
-    default: break;
+    case pr_trianglefan:
+      used = count >= 3 ? count : 0;
+      break;
+    default:
+      break;
   }
   g_primitive.count = 0;
   if (used == 0) return;

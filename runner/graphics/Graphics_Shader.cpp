@@ -77,8 +77,7 @@ const ShaderUniform* CurrentUniform(int32_t index) {
 // True when the bytes differ from what was last written to the uniform (and remembers them).
 bool Changed(const ShaderUniform* uniform, uint8_t kind, const void* bytes, size_t size) {
   std::vector<uint8_t>& last = uniform->lastValue;
-  if (!last.empty() && last[0] == kind && last.size() == size + 1 &&
-      std::memcmp(last.data() + 1, bytes, size) == 0)
+  if (!last.empty() && last[0] == kind && last.size() == size + 1 && std::memcmp(last.data() + 1, bytes, size) == 0)
     return false;
   last.resize(size + 1);
   last[0] = kind;
@@ -188,9 +187,9 @@ bool Shader_Load(ShaderResource* r) {
   std::vector<const char*> names;
   for (const std::string& a : r->attributes) names.push_back(a.c_str());
   std::string error;
-  r->program = ShaderManager_Add(r->sources[2 * kShaderDesktopPair].c_str(),
-                                 r->sources[2 * kShaderDesktopPair + 1].c_str(), &error, int(names.size()),
-                                 names.empty() ? nullptr : names.data());
+  r->program =
+      ShaderManager_Add(r->sources[2 * kShaderDesktopPair].c_str(), r->sources[2 * kShaderDesktopPair + 1].c_str(),
+                        &error, int(names.size()), names.empty() ? nullptr : names.data());
   const ShaderProgram* program = ShaderManager_Get(r->program);
   if (!program) {
     r->program = -1;

@@ -9,8 +9,8 @@
 
 struct GameImage;
 
-constexpr int kShaderSourceCount = 8;   // four vertex/fragment pairs
-constexpr int kShaderDesktopPair = 2;   // the pair at words 4 and 5: desktop GLSL
+constexpr int kShaderSourceCount = 8;  // four vertex/fragment pairs
+constexpr int kShaderDesktopPair = 2;  // the pair at words 4 and 5: desktop GLSL
 
 struct ShaderResource {
   int32_t index = -1;
@@ -21,7 +21,7 @@ struct ShaderResource {
   uint32_t blobOffsets[4] = {}, blobSizes[4] = {};
   uint32_t extraOffsets[2] = {};
   std::vector<std::string> attributes;
-  bool failed = false;     // true: `error` holds why
+  bool failed = false;  // true: `error` holds why
   std::string error;
   int32_t program = -1;
   int32_t baseTextureStage = -1;

@@ -84,8 +84,10 @@ void OverlayInputPass() {
       flags &= ~(kOverlayBanner | kOverlayMenu);
     } else if (flags & kOverlayMenu) {
       if (11 <= g_mouseX && g_mouseX <= 73) {
-        if (10 < g_mouseY && g_mouseY <= 25) flags ^= kOverlayFps;
-        else if (30 < g_mouseY && g_mouseY <= 45) flags ^= kOverlayAudio;
+        if (10 < g_mouseY && g_mouseY <= 25)
+          flags ^= kOverlayFps;
+        else if (30 < g_mouseY && g_mouseY <= 45)
+          flags ^= kOverlayAudio;
       }
     } else if (Sequence(kMenu, g_mouseX, g_mouseY, W, H)) {
       flags |= kOverlayMenu;
@@ -172,7 +174,7 @@ void GR_Stats_ResetCounters() {
 void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out)) { g_input = source; }
 
 FrameStats GR_Stats_Get() {
-  return FrameStats{g_currentFps,  g_minFps,       g_maxFps,   g_avgFps,     g_framesCounted, g_markerCount,
+  return FrameStats{g_currentFps,   g_minFps,       g_maxFps, g_avgFps,     g_framesCounted, g_markerCount,
                     g_textureBinds, g_batchFlushes, g_active, g_frameStart, g_barScale};
 }
 

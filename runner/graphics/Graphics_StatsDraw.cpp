@@ -178,13 +178,13 @@ float GR_Debug_Draw_Text(float x, float y, float xscale, float yscale, uint32_t 
 }
 
 // The printers' formatted text in a buffer of kMaxPrinted characters (longer texts are cut).
-#define FORMAT_PRINTED(text, format)               \
-  char text[kMaxPrinted];                          \
-  do {                                             \
-    va_list args;                                  \
-    va_start(args, format);                        \
+#define FORMAT_PRINTED(text, format)                 \
+  char text[kMaxPrinted];                            \
+  do {                                               \
+    va_list args;                                    \
+    va_start(args, format);                          \
     std::vsnprintf(text, kMaxPrinted, format, args); \
-    va_end(args);                                  \
+    va_end(args);                                    \
   } while (false)
 
 float GR_Debug_Printf(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...) {

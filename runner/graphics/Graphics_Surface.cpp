@@ -172,9 +172,7 @@ int32_t GR_Surface_Get_Texture(int32_t id) {
   return surface ? surface->texturePage : -1;
 }
 
-int32_t GR_Surface_Get_Target(int32_t slot) {
-  return slot >= 0 && slot < kSurfaceSlots ? g_targets[slot] : -1;
-}
+int32_t GR_Surface_Get_Target(int32_t slot) { return slot >= 0 && slot < kSurfaceSlots ? g_targets[slot] : -1; }
 
 int32_t GR_Surface_Stack_Depth() { return g_depth; }
 
@@ -342,8 +340,8 @@ bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
   return GR_RenderTarget_Set_Pixels(record, pixels, s->width, s->height);
 }
 
-bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX,
-                     float sourceY, float width, float height) {
+bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX, float sourceY,
+                     float width, float height) {
   if (!destination || !source || !GR_Graphics_IsReady()) return false;
   GR_Batch_Flush();
   if (destination->glTexture == -1) TextureRecord_Restore(destination, false);

@@ -79,5 +79,5 @@ CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t
 bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels);
 
 // Draws the source rectangle into the destination render target at (x, y).
-bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX,
-                     float sourceY, float width, float height);
+bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX, float sourceY,
+                     float width, float height);

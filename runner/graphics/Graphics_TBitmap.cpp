@@ -25,25 +25,39 @@ void Write32(uint8_t* p, uint32_t v) {
 
 int32_t BitsOf(BitmapPixelFormat format) {
   switch (format) {
-    case kBitmapFormat1: return 1;
-    case kBitmapFormat4: return 4;
-    case kBitmapFormat8: return 8;
-    case kBitmapFormat15: return 15;
-    case kBitmapFormat16: return 16;
-    case kBitmapFormat24: return 24;
-    default: return 32;
+    case kBitmapFormat1:
+      return 1;
+    case kBitmapFormat4:
+      return 4;
+    case kBitmapFormat8:
+      return 8;
+    case kBitmapFormat15:
+      return 15;
+    case kBitmapFormat16:
+      return 16;
+    case kBitmapFormat24:
+      return 24;
+    default:
+      return 32;
   }
 }
 
 BitmapPixelFormat FormatOfBits(uint32_t bits) {
   switch (bits) {
-    case 1: return kBitmapFormat1;
-    case 4: return kBitmapFormat4;
-    case 8: return kBitmapFormat8;
-    case 15: return kBitmapFormat15;
-    case 16: return kBitmapFormat16;
-    case 24: return kBitmapFormat24;
-    default: return kBitmapFormat32;
+    case 1:
+      return kBitmapFormat1;
+    case 4:
+      return kBitmapFormat4;
+    case 8:
+      return kBitmapFormat8;
+    case 15:
+      return kBitmapFormat15;
+    case 16:
+      return kBitmapFormat16;
+    case 24:
+      return kBitmapFormat24;
+    default:
+      return kBitmapFormat32;
   }
 }
 
@@ -60,8 +74,7 @@ void WriteHeader(uint8_t* block, int32_t width, int32_t height, int32_t bits, ui
 }
 
 // One source pixel of a palette or 16-bit row as blue, green, red, alpha 255.
-void ExpandPixel(const uint8_t* row, int32_t x, uint32_t bits, const uint8_t* palette, uint32_t colours,
-                 uint8_t* out) {
+void ExpandPixel(const uint8_t* row, int32_t x, uint32_t bits, const uint8_t* palette, uint32_t colours, uint8_t* out) {
   out[3] = 255;
   if (bits == 15 || bits == 16) {
     const uint32_t v = Read16(row + size_t(x) * 2);
@@ -91,13 +104,25 @@ void ExpandPixel(const uint8_t* row, int32_t x, uint32_t bits, const uint8_t* pa
 int32_t TBitmap::PitchOf(BitmapPixelFormat format, int32_t width) {
   int64_t pitch;
   switch (format) {
-    case kBitmapFormat1: pitch = width / 8; break;
-    case kBitmapFormat4: pitch = width / 2; break;
-    case kBitmapFormat8: pitch = width; break;
+    case kBitmapFormat1:
+      pitch = width / 8;
+      break;
+    case kBitmapFormat4:
+      pitch = width / 2;
+      break;
+    case kBitmapFormat8:
+      pitch = width;
+      break;
     case kBitmapFormat15:
-    case kBitmapFormat16: pitch = int64_t(width) * 2; break;
-    case kBitmapFormat24: pitch = int64_t(width) * 3; break;
-    default: pitch = int64_t(width) * 4; break;
+    case kBitmapFormat16:
+      pitch = int64_t(width) * 2;
+      break;
+    case kBitmapFormat24:
+      pitch = int64_t(width) * 3;
+      break;
+    default:
+      pitch = int64_t(width) * 4;
+      break;
   }
   return pitch > INT32_MAX || pitch < INT32_MIN ? -1 : int32_t(pitch);  // -1: no block can hold a row
 }

@@ -364,7 +364,8 @@ int32_t GR_Texture_Loader_Creator(const uint8_t* data, uint32_t length, bool fla
 }
 
 int32_t GR_Texture_Create_Empty(int32_t width, int32_t height, bool renderTarget, bool depth, int32_t formatKind) {
-  const int format = formatKind == 1 ? kTextureFormatSpecial1 : (formatKind == 2 ? kTextureFormatSpecial2 : kTextureFormatRGBA);
+  const int format =
+      formatKind == 1 ? kTextureFormatSpecial1 : (formatKind == 2 ? kTextureFormatSpecial2 : kTextureFormatRGBA);
   const uint32_t flags = renderTarget ? kTextureCreateRenderTarget | (depth ? kTextureCreateDepth : 0u) : 0u;
   TextureRecord* record = TextureRecord_Create(width, height, 1, flags, format);
   if (!record) return NewPage(nullptr, width, height, 1.0f, 1.0f);
@@ -542,7 +543,13 @@ namespace {
 
 // The texture rectangle of a part of a page given in page pixels.
 PartGeometry PagePart(const TexturePage* page, float left, float top, float width, float height, float x, float y) {
-  return {x, y, width, height, left * page->texelWidth, top * page->texelHeight, (left + width) * page->texelWidth,
+  return {x,
+          y,
+          width,
+          height,
+          left * page->texelWidth,
+          top * page->texelHeight,
+          (left + width) * page->texelWidth,
           (top + height) * page->texelHeight};
 }
 
@@ -598,8 +605,8 @@ void GeneralColours(QuadCorner (&c)[4], const uint32_t (&colours)[4], uint32_t (
 
 }  // namespace
 
-bool GR_Texture_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y,
-                          float xScale, float yScale, float angle, uint32_t colour, float alpha) {
+bool GR_Texture_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
+                          float yScale, float angle, uint32_t colour, float alpha) {
   TexturePage* page = PageAt(id);
   if (!page) return false;
   QuadCorner c[4];
@@ -623,9 +630,8 @@ bool GR_TPage_Draw_Part(KxTPageEntry* entry, float left, float top, float width,
 }
 
 bool GR_Texture_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,
-                             float xScale, float yScale, float angle, uint32_t colourTopLeft,
-                             uint32_t colourTopRight, uint32_t colourBottomRight, uint32_t colourBottomLeft,
-                             float alpha) {
+                             float xScale, float yScale, float angle, uint32_t colourTopLeft, uint32_t colourTopRight,
+                             uint32_t colourBottomRight, uint32_t colourBottomLeft, float alpha) {
   TexturePage* page = PageAt(id);
   if (!page) return false;
   QuadCorner c[4];

@@ -22,11 +22,11 @@ struct TextureRecord;
 // A texture-page entry. The entries of the game data are used where they lie in the loaded file
 // (which has no alignment guarantee), so the record is packed; run-time resources make their own.
 struct __attribute__((packed)) KxTPageEntry {
-  int16_t x, y, width, height;           // the image's rectangle on its page
-  int16_t xOffset, yOffset;              // where the cropped image lies in the full frame
-  int16_t cropWidth, cropHeight;         // size of the cropped image in frame pixels
-  int16_t frameWidth, frameHeight;       // size of the full frame
-  int16_t texturePage;                   // texture id of the page
+  int16_t x, y, width, height;      // the image's rectangle on its page
+  int16_t xOffset, yOffset;         // where the cropped image lies in the full frame
+  int16_t cropWidth, cropHeight;    // size of the cropped image in frame pixels
+  int16_t frameWidth, frameHeight;  // size of the full frame
+  int16_t texturePage;              // texture id of the page
 };
 static_assert(sizeof(KxTPageEntry) == record::kTexturePageEntrySize, "the file layout of a texture-page entry");
 static_assert(offsetof(KxTPageEntry, texturePage) == record::kTexturePageEntryPageOffset,
@@ -38,7 +38,7 @@ struct TexturePage {
   float texelWidth;        // 1 / width of the underlying texture in texels
   float texelHeight;
   bool inUse;
-  uint8_t* ownedData;      // a copy of an encoded image the record reads from (null for file data)
+  uint8_t* ownedData;  // a copy of an encoded image the record reads from (null for file data)
 };
 
 // ---- Texture values of scripts ----
@@ -115,14 +115,13 @@ bool GR_Texture_Draw(int32_t id, float xOrigin, float yOrigin, float x, float y,
                      float angle, uint32_t colour, float alpha);
 bool GR_TPage_Draw(KxTPageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
                    float angle, uint32_t colour, float alpha);
-bool GR_Texture_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y,
-                          float xScale, float yScale, float angle, uint32_t colour, float alpha);
+bool GR_Texture_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
+                          float yScale, float angle, uint32_t colour, float alpha);
 bool GR_TPage_Draw_Part(KxTPageEntry* entry, float left, float top, float width, float height, float x, float y,
                         float xScale, float yScale, float angle, uint32_t colour, float alpha);
 bool GR_Texture_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,
-                             float xScale, float yScale, float angle, uint32_t colourTopLeft,
-                             uint32_t colourTopRight, uint32_t colourBottomRight, uint32_t colourBottomLeft,
-                             float alpha);
+                             float xScale, float yScale, float angle, uint32_t colourTopLeft, uint32_t colourTopRight,
+                             uint32_t colourBottomRight, uint32_t colourBottomLeft, float alpha);
 bool GR_TPage_Draw_General(KxTPageEntry* entry, float left, float top, float width, float height, float x, float y,
                            float xScale, float yScale, float angle, uint32_t colourTopLeft, uint32_t colourTopRight,
                            uint32_t colourBottomRight, uint32_t colourBottomLeft, float alpha);

@@ -193,14 +193,18 @@ struct Layout {
 template <typename DrawLine>
 void DrawStraight(float x, float y, const Layout& l, DrawLine draw) {
   const int32_t n = l.lines.Count();
-  if (g_valign == 2) y -= float(l.separation * n);
-  else if (g_valign == 1) y -= float((l.separation * n) / 2);
+  if (g_valign == 2)
+    y -= float(l.separation * n);
+  else if (g_valign == 1)
+    y -= float((l.separation * n) / 2);
   for (int32_t i = 0; i < n; ++i, y += float(l.separation)) {
     const uint16_t* line = l.lines.Line(i);
     if (!line[0]) continue;
     int32_t offset = 0;
-    if (g_halign == 1) offset = -(l.font->TextWidth(line) / 2);
-    else if (g_halign == 2) offset = -l.font->TextWidth(line);
+    if (g_halign == 1)
+      offset = -(l.font->TextWidth(line) / 2);
+    else if (g_halign == 2)
+      offset = -l.font->TextWidth(line);
     draw(x + float(offset), y, line);
   }
 }
@@ -223,8 +227,10 @@ void DrawTurned(float x, float y, const Layout& l, float xscale, float yscale, f
     const uint16_t* line = l.lines.Line(i);
     if (!line[0]) continue;
     float o = 0;
-    if (g_halign == 1) o = -0.5f * xscale * float(l.font->TextWidth(line));
-    else if (g_halign == 2) o = -float(l.font->TextWidth(line)) * xscale;
+    if (g_halign == 1)
+      o = -0.5f * xscale * float(l.font->TextWidth(line));
+    else if (g_halign == 2)
+      o = -float(l.font->TextWidth(line)) * xscale;
     draw(px + o * c, py - o * s, line);
   }
 }
@@ -236,7 +242,8 @@ void GR_Text_Draw(float x, float y, const char* text, int32_t separation, int32_
   Layout l(text, separation, maxWidth);
   const uint32_t colour = GR_Draw_Get_Colour();
   const float alpha = GR_Draw_Get_Alpha();
-  DrawStraight(x, y, l, [&](float lx, float ly, const uint16_t* line) { l.font->DrawLine(lx, ly, line, colour, alpha); });
+  DrawStraight(x, y, l,
+               [&](float lx, float ly, const uint16_t* line) { l.font->DrawLine(lx, ly, line, colour, alpha); });
   GR_Timing_End();
 }
 

@@ -192,8 +192,10 @@ bool GR_D3D_Transform_Stack_Discard() {
 bool MatrixStack_Push(const Matrix4* factor) {
   MatrixStack& s = g_matrixStack;
   if (s.depth >= kMatrixStackMaxDepth) return false;
-  if (factor) Matrix_Multiply(&s.entries[s.depth + 1], s.entries[s.depth], *factor);
-  else s.entries[s.depth + 1] = s.entries[s.depth];
+  if (factor)
+    Matrix_Multiply(&s.entries[s.depth + 1], s.entries[s.depth], *factor);
+  else
+    s.entries[s.depth + 1] = s.entries[s.depth];
   ++s.depth;
   return true;
 }

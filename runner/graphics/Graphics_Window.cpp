@@ -139,8 +139,8 @@ void GR_Window_Add_View_Mapping(uint32_t index, float portX, float portY, float 
   if (index >= kViewMappingCount) return;
   GRViewMapping& m = g_mappings[index];
   if (!m.valid) ++g_mappingCount;
-  m = GRViewMapping{true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight,
-                    angle, surface, camera};
+  m = GRViewMapping{true,  viewX,     viewY,      viewWidth, viewHeight, portX,
+                    portY, portWidth, portHeight, angle,     surface,    camera};
 }
 
 void GR_Window_Remove_View_Mapping(uint32_t index) {
@@ -161,9 +161,7 @@ bool GR_Window_To_Room_Via_View(uint32_t index, int32_t windowX, int32_t windowY
   double sx = 0, sy = 0;
   ToPortSpace(windowX, windowY, &sx, &sy);
   // The differences in 64 bits, held to the 32-bit range (a port at the lowest value is allowed).
-  auto minus = [](int32_t a, int32_t b) {
-    return int32_t(std::clamp<int64_t>(int64_t(a) - b, INT32_MIN, INT32_MAX));
-  };
+  auto minus = [](int32_t a, int32_t b) { return int32_t(std::clamp<int64_t>(int64_t(a) - b, INT32_MIN, INT32_MAX)); };
   const int32_t px = minus(Double_ToInt32(sx), Double_ToInt32(m->portX));
   const int32_t py = minus(Double_ToInt32(sy), Double_ToInt32(m->portY));
   *roomX = px;
@@ -388,8 +386,7 @@ void GR_Window_Set_Rectangle(int32_t x, int32_t y, int32_t width, int32_t height
 int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, double bottom, double** out) {
   *out = nullptr;
   constexpr int32_t kMaxDisplays = 64;
-  const int32_t count =
-      std::min(g_link.displayCount && g_link.displayBounds ? g_link.displayCount() : 0, kMaxDisplays);
+  const int32_t count = std::min(g_link.displayCount && g_link.displayBounds ? g_link.displayCount() : 0, kMaxDisplays);
   if (count <= 0) return 0;
   auto* rects = static_cast<double*>(MEM_ALLOC(static_cast<uint32_t>(sizeof(double) * 8 * size_t(count)), true));
   if (!rects) return 0;

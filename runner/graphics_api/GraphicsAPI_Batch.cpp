@@ -70,11 +70,11 @@ int StrideOf(int format) {
   return 1;
 }
 
-uint8_t* VertexAt(int index) { return g_batch.store + static_cast<size_t>(index) * static_cast<size_t>(g_batch.stride); }
-
-void CopyVertex(int to, int from) {
-  std::memmove(VertexAt(to), VertexAt(from), static_cast<size_t>(g_batch.stride));
+uint8_t* VertexAt(int index) {
+  return g_batch.store + static_cast<size_t>(index) * static_cast<size_t>(g_batch.stride);
 }
+
+void CopyVertex(int to, int from) { std::memmove(VertexAt(to), VertexAt(from), static_cast<size_t>(g_batch.stride)); }
 
 // Fills the degenerate slots of the pending strip join: the last vertex of the earlier strip is
 // repeated once, the first vertex of the new strip once (join even) or twice (join odd), so the new
@@ -112,12 +112,18 @@ void Feed(int32_t location, int size, GLenum type, GLboolean normalised, int str
 
 GLenum GLPrimitive(int kind) {
   switch (kind) {
-    case pr_pointlist: return GL_POINTS;
-    case pr_linelist: return GL_LINES;
-    case pr_linestrip: return GL_LINE_STRIP;
-    case pr_trianglestrip: return GL_TRIANGLE_STRIP;
-    case pr_trianglefan: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
+    case pr_pointlist:
+      return GL_POINTS;
+    case pr_linelist:
+      return GL_LINES;
+    case pr_linestrip:
+      return GL_LINE_STRIP;
+    case pr_trianglestrip:
+      return GL_TRIANGLE_STRIP;
+    case pr_trianglefan:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
@@ -186,11 +192,20 @@ bool FeedLayout(const void* base, int format) {
       for (size_t i = 0; i < vf->elements.size() && i < vf->attributes.size(); ++i) {
         if (vf->attributes[i].ordinal != 0) continue;
         switch (vf->elements[i].usage) {
-          case kUsagePosition: feedElement(program->positionAttribute, i); break;
-          case kUsageColour: feedElement(program->colourAttribute, i); break;
-          case kUsageNormal: feedElement(program->normalAttribute, i); break;
-          case kUsageTextureCoord: feedElement(program->textureCoordAttribute, i); break;
-          default: break;
+          case kUsagePosition:
+            feedElement(program->positionAttribute, i);
+            break;
+          case kUsageColour:
+            feedElement(program->colourAttribute, i);
+            break;
+          case kUsageNormal:
+            feedElement(program->normalAttribute, i);
+            break;
+          case kUsageTextureCoord:
+            feedElement(program->textureCoordAttribute, i);
+            break;
+          default:
+            break;
         }
       }
     }

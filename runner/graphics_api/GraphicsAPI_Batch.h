@@ -80,7 +80,7 @@ struct VertexBatchInfo {
   int format;
   int stride;
   int count;
-  int join;  // first degenerate slot of a strip join still to be completed; 0 for none
+  int join;    // first degenerate slot of a strip join still to be completed; 0 for none
   bool quads;  // count vertices of quads (kind pr_trianglelist), four per quad
 };
 VertexBatchInfo GR_Batch_Info();

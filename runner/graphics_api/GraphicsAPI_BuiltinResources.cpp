@@ -105,32 +105,42 @@ float ShapeAlpha(int shape, float x, float y) {
   const float r = std::hypot(x, y);
   const float edge = 2.0f / 64.0f;  // one pixel of antialiasing
   switch (shape) {
-    case 1: return std::max(std::fabs(x), std::fabs(y)) < 0.07f ? 1.0f : 0.0f;       // pixel: a 4 x 4 dot
-    case 2: return std::clamp((0.95f - r) / edge, 0.0f, 1.0f);                        // disk
-    case 3: return std::max(std::fabs(x), std::fabs(y)) < 0.9f ? 1.0f : 0.0f;         // square
-    case 4: return std::fabs(y) < 0.12f ? std::clamp((1.0f - std::fabs(x)) * 4.0f, 0.0f, 1.0f) : 0.0f;  // line
-    case 5: return InsideStar(x, y) ? 1.0f : 0.0f;                                    // star
-    case 6: return std::clamp((0.08f - std::fabs(r - 0.85f)) / edge, 0.0f, 1.0f);     // circle
-    case 7: return std::exp(-std::pow((r - 0.65f) / 0.15f, 2.0f));                    // ring
-    case 8: return std::clamp(1.0f - r, 0.0f, 1.0f);                                  // sphere
-    case 9: {                                                                         // flare
+    case 1:
+      return std::max(std::fabs(x), std::fabs(y)) < 0.07f ? 1.0f : 0.0f;  // pixel: a 4 x 4 dot
+    case 2:
+      return std::clamp((0.95f - r) / edge, 0.0f, 1.0f);  // disk
+    case 3:
+      return std::max(std::fabs(x), std::fabs(y)) < 0.9f ? 1.0f : 0.0f;  // square
+    case 4:
+      return std::fabs(y) < 0.12f ? std::clamp((1.0f - std::fabs(x)) * 4.0f, 0.0f, 1.0f) : 0.0f;  // line
+    case 5:
+      return InsideStar(x, y) ? 1.0f : 0.0f;  // star
+    case 6:
+      return std::clamp((0.08f - std::fabs(r - 0.85f)) / edge, 0.0f, 1.0f);  // circle
+    case 7:
+      return std::exp(-std::pow((r - 0.65f) / 0.15f, 2.0f));  // ring
+    case 8:
+      return std::clamp(1.0f - r, 0.0f, 1.0f);  // sphere
+    case 9: {                                   // flare
       const float core = std::exp(-r * r * 18.0f);
-      const float streaks = std::max(std::exp(-std::fabs(y) * 40.0f), std::exp(-std::fabs(x) * 40.0f)) *
-                            std::clamp(1.0f - r, 0.0f, 1.0f);
+      const float streaks =
+          std::max(std::exp(-std::fabs(y) * 40.0f), std::exp(-std::fabs(x) * 40.0f)) * std::clamp(1.0f - r, 0.0f, 1.0f);
       return std::max(core, streaks);
     }
-    case 10: {                                                                        // spark
+    case 10: {  // spark
       const float rays = std::max(std::exp(-std::fabs(y) * 60.0f) * (1.0f - std::fabs(x)),
                                   std::exp(-std::fabs(x) * 60.0f) * (1.0f - std::fabs(y)));
       return std::clamp(std::max(rays, std::exp(-r * r * 60.0f)), 0.0f, 1.0f);
     }
-    case 11: {                                                                        // explosion
+    case 11: {  // explosion
       const float angle = std::atan2(y, x);
       const float reach = 0.55f + 0.35f * SmoothNoise(angle * 2.5f + 10.0f, 0.5f, 11);
       return std::clamp((reach - r) * 4.0f, 0.0f, 1.0f) * (0.6f + 0.4f * Fractal(x * 4 + 8, y * 4 + 8, 3));
     }
-    case 12: return std::clamp(1.0f - r, 0.0f, 1.0f) * Fractal(x * 3 + 20, y * 3 + 20, 7) * 1.6f;  // cloud
-    case 13: return std::clamp(1.0f - r, 0.0f, 1.0f) * Fractal(x * 2 + 40, y * 2 + 40, 13);         // smoke
+    case 12:
+      return std::clamp(1.0f - r, 0.0f, 1.0f) * Fractal(x * 3 + 20, y * 3 + 20, 7) * 1.6f;  // cloud
+    case 13:
+      return std::clamp(1.0f - r, 0.0f, 1.0f) * Fractal(x * 2 + 40, y * 2 + 40, 13);  // smoke
     case 14: {                                                                        // snow
       float d = 10.0f;
       for (int arm = 0; arm < 6; ++arm) {
@@ -144,7 +154,8 @@ float ShapeAlpha(int shape, float x, float y) {
       }
       return std::clamp((0.06f - d) / edge, 0.0f, 1.0f);
     }
-    default: return 0.0f;
+    default:
+      return 0.0f;
   }
 }
 
@@ -219,12 +230,12 @@ constexpr FontRow kFontRows[] = {{32, 47, 2}, {48, 63, 17}, {64, 77, 32}, {78, 9
 
 // Advance of every code 32..136.
 constexpr uint8_t kAdvances[105] = {
-    7,  7,  9,  12, 11, 13, 12, 5,  7,  7,  9,  11, 5,  9,  5,  9,   // 32..47  ' '../
-    11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 5,  5,  9,  9,  9,  10,  // 48..63  0..?
-    14, 11, 11, 11, 11, 11, 11, 12, 12, 7,  10, 12, 11, 12,          // 64..77  @..M
-    9,  9,  9,  9,  9,  9,  9,  9,  9,  15, 11, 11, 11, 7,  9,  7,  9,  11,  // 78..95 N.._
+    7,  7,  9,  12, 11, 13, 12, 5,  7,  7,  9,  11, 5,  9,  5,  9,                                 // 32..47  ' '../
+    11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 5,  5,  9,  9,  9,  10,                                // 48..63  0..?
+    14, 11, 11, 11, 11, 11, 11, 12, 12, 7,  10, 12, 11, 12,                                        // 64..77  @..M
+    9,  9,  9,  9,  9,  9,  9,  9,  9,  15, 11, 11, 11, 7,  9,  7,  9,  11,                        // 78..95 N.._
     11, 9,  11, 11, 11, 11, 11, 11, 12, 5,  7,  11, 8,  15, 11, 11, 11, 11, 9, 10, 9, 11, 11, 15,  // 96..119
-    11, 11, 11, 7,  5,  7,  11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11,  // 120..136
+    11, 11, 11, 7,  5,  7,  11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11,                            // 120..136
 };
 
 DebugFontGlyph g_glyphs[105];

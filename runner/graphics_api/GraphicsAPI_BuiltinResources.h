@@ -9,7 +9,7 @@ struct TextureRecord;
 constexpr int kBuiltinEntryCount = 17;
 constexpr int kBuiltinFirstParticleShape = 1;  // entries 1..14, in the order of the particle shapes
 constexpr int kBuiltinParticleShapeCount = 14;
-constexpr int kBuiltinDebugFont = 15;          // "RAW " 256 x 128
+constexpr int kBuiltinDebugFont = 15;  // "RAW " 256 x 128
 constexpr int kDebugFontWidth = 256;
 constexpr int kDebugFontHeight = 128;
 constexpr int kDebugFontFirstCode = 32;

@@ -153,10 +153,18 @@ int g_slotsUntextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
 
 int* Slots(DefaultFamily family, int* count) {
   switch (family) {
-    case kFamilyTextured: *count = kDefaultFamilySlots; return g_slotsTextured;
-    case kFamilyNormal: *count = kDefaultFamilySlots; return g_slotsNormal;
-    case kFamilyLit: *count = kDefaultLitSlots; return g_slotsLit;
-    case kFamilyUntextured: *count = kDefaultFamilySlots; return g_slotsUntextured;
+    case kFamilyTextured:
+      *count = kDefaultFamilySlots;
+      return g_slotsTextured;
+    case kFamilyNormal:
+      *count = kDefaultFamilySlots;
+      return g_slotsNormal;
+    case kFamilyLit:
+      *count = kDefaultLitSlots;
+      return g_slotsLit;
+    case kFamilyUntextured:
+      *count = kDefaultFamilySlots;
+      return g_slotsUntextured;
   }
   *count = 0;
   return nullptr;
@@ -222,11 +230,20 @@ int Shader_LayoutFlags(int format) {
   int flags = 0;
   for (const VertexElement& element : vf->elements) {
     switch (element.usage) {
-      case kUsagePosition: flags |= 1; break;
-      case kUsageColour: flags |= 2; break;
-      case kUsageNormal: flags |= 8; break;
-      case kUsageTextureCoord: flags |= 4; break;
-      default: break;
+      case kUsagePosition:
+        flags |= 1;
+        break;
+      case kUsageColour:
+        flags |= 2;
+        break;
+      case kUsageNormal:
+        flags |= 8;
+        break;
+      case kUsageTextureCoord:
+        flags |= 4;
+        break;
+      default:
+        break;
     }
   }
   return flags;
@@ -347,8 +364,8 @@ void Shader_UploadLights(const ShaderProgram* program, int lightSlots) {
   for (int i = 0; i < kMaxLights; ++i) {
     if (!(g_GRLights.enableMask & (1u << i))) continue;
     const GRLight& light = g_GRLights.lights[i];
-    float (*vector)[4] = nullptr;
-    float (*colour)[4] = nullptr;
+    float(*vector)[4] = nullptr;
+    float(*colour)[4] = nullptr;
     if (light.type == 0 && dirs < lightSlots) {
       vector = &dirVector[dirs];
       colour = &dirColour[dirs++];

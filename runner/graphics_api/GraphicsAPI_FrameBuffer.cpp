@@ -32,7 +32,8 @@ void EnsureInitialised() {
   std::memset(&g_stack[0], 0, sizeof g_stack[0]);
   GLint maxAttachments = 1;
   g_GL.GetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &maxAttachments);
-  g_attachments = maxAttachments < 1 ? 1 : (maxAttachments > kMaxColourAttachments ? kMaxColourAttachments : maxAttachments);
+  g_attachments =
+      maxAttachments < 1 ? 1 : (maxAttachments > kMaxColourAttachments ? kMaxColourAttachments : maxAttachments);
   GLint drawBuffer = GL_BACK;
   g_GL.GetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
   g_defaultDrawBuffer = drawBuffer;

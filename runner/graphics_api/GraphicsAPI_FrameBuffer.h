@@ -18,7 +18,7 @@ void FrameBuffer_PopLevel();       // end of a frame; nothing is re-bound
 void FrameBuffer_Bind(int32_t frameBuffer);
 void FrameBuffer_SetDrawBuffers();
 bool FrameBuffer_SetTarget(int slot, TextureRecord* record);
-bool FrameBuffer_Pop();            // surface_reset_target
+bool FrameBuffer_Pop();  // surface_reset_target
 void FrameBuffer_BindRaw(int32_t frameBuffer);
 
 // The frame buffer last bound (0: the window).

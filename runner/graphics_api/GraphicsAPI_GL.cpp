@@ -10,7 +10,7 @@ bool g_loaded = false;
 bool GL_LoadEntryPoints(GLProcLoader loader, const char** missing) {
   GLEntryPoints table;
   const char* absent = nullptr;
-#define QUORRIN_GL_LOAD(ret, name, params, args)                                        \
+#define QUORRIN_GL_LOAD(ret, name, params, args)                                              \
   table.name = reinterpret_cast<decltype(table.name)>(loader ? loader("gl" #name) : nullptr); \
   if (!table.name && !absent) absent = "gl" #name;
   QUORRIN_GL_FUNCTIONS(QUORRIN_GL_LOAD)

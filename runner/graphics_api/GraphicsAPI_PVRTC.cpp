@@ -24,7 +24,9 @@ struct Layout {
 
 bool PowerOfTwo(int v) { return v >= 1 && v <= kSideLimit && (v & (v - 1)) == 0; }
 
-uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Word(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Morton index of a block: row bits in the lower position of each pair, then the high bits of the longer
 // side.
@@ -132,8 +134,10 @@ bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, in
       for (int which = 0; which < 2; ++which) {
         Colour c[4];
         for (int i = 0; i < 4; ++i) c[i] = Unpack(words[i], which == 1);
-        const int p[4][4] = {{c[0].r, c[1].r, c[2].r, c[3].r}, {c[0].g, c[1].g, c[2].g, c[3].g},
-                             {c[0].b, c[1].b, c[2].b, c[3].b}, {c[0].a, c[1].a, c[2].a, c[3].a}};
+        const int p[4][4] = {{c[0].r, c[1].r, c[2].r, c[3].r},
+                             {c[0].g, c[1].g, c[2].g, c[3].g},
+                             {c[0].b, c[1].b, c[2].b, c[3].b},
+                             {c[0].a, c[1].a, c[2].a, c[3].a}};
         for (int k = 0; k < 4; ++k) {
           const int t1 = p[k][0] * scale + u * (p[k][1] - p[k][0]);
           const int t2 = p[k][2] * scale + u * (p[k][3] - p[k][2]);

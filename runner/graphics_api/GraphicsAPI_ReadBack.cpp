@@ -47,8 +47,7 @@ bool IsPNGData(const TextureRecord* record) {
 uint8_t* SourcePixels(TextureRecord* record, int* width, int* height, bool* decoded) {
   *decoded = false;
   if (IsPNGData(record)) {
-    uint8_t* pixels =
-        DecodePNGImage(record->source, static_cast<int32_t>(record->sourceSize), width, height, false);
+    uint8_t* pixels = DecodePNGImage(record->source, static_cast<int32_t>(record->sourceSize), width, height, false);
     *decoded = pixels != nullptr;
     return pixels;
   }

@@ -58,16 +58,40 @@ void CopyError(std::string* error, const std::string& log) {
 // Components and matrix dimension of a GLSL uniform type.
 void DescribeType(GLenum type, int32_t* components, int32_t* dimension) {
   switch (type) {
-    case GL_INT: case GL_FLOAT: case GL_BOOL: *components = 1; break;
-    case GL_FLOAT_VEC2: case GL_INT_VEC2: case GL_BOOL_VEC2: case GL_FLOAT_MAT2: *components = 2; break;
-    case GL_FLOAT_VEC3: case GL_INT_VEC3: case GL_BOOL_VEC3: case GL_FLOAT_MAT3: *components = 3; break;
-    default: *components = 4; break;
+    case GL_INT:
+    case GL_FLOAT:
+    case GL_BOOL:
+      *components = 1;
+      break;
+    case GL_FLOAT_VEC2:
+    case GL_INT_VEC2:
+    case GL_BOOL_VEC2:
+    case GL_FLOAT_MAT2:
+      *components = 2;
+      break;
+    case GL_FLOAT_VEC3:
+    case GL_INT_VEC3:
+    case GL_BOOL_VEC3:
+    case GL_FLOAT_MAT3:
+      *components = 3;
+      break;
+    default:
+      *components = 4;
+      break;
   }
   switch (type) {
-    case GL_FLOAT_MAT2: *dimension = 2; break;
-    case GL_FLOAT_MAT3: *dimension = 3; break;
-    case GL_FLOAT_MAT4: *dimension = 4; break;
-    default: *dimension = 1; break;
+    case GL_FLOAT_MAT2:
+      *dimension = 2;
+      break;
+    case GL_FLOAT_MAT3:
+      *dimension = 3;
+      break;
+    case GL_FLOAT_MAT4:
+      *dimension = 4;
+      break;
+    default:
+      *dimension = 1;
+      break;
   }
 }
 
@@ -165,9 +189,9 @@ bool LinkRecord(ShaderProgram* record, std::string* error) {
   GLint linked = GL_FALSE;
   g_GL.GetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) {
-    const std::string log =
-        ReadLog([&](GLint* n) { g_GL.GetProgramiv(program, GL_INFO_LOG_LENGTH, n); },
-                [&](GLsizei size, GLsizei* written, char* text) { g_GL.GetProgramInfoLog(program, size, written, text); });
+    const std::string log = ReadLog(
+        [&](GLint* n) { g_GL.GetProgramiv(program, GL_INFO_LOG_LENGTH, n); },
+        [&](GLsizei size, GLsizei* written, char* text) { g_GL.GetProgramInfoLog(program, size, written, text); });
     GR_Console_Printf("Error linking program:\n%s\n", log.c_str());
     CopyError(error, log);
     DeleteGLObjects(record);
@@ -333,22 +357,40 @@ void Shader_UploadMatricesToActive() {
 void Shader_WriteFloats(int location, int components, int count, const float* values) {
   if (location == -1 || !values || count <= 0) return;
   switch (components) {
-    case 1: g_GL.Uniform1fv(location, count, values); break;
-    case 2: g_GL.Uniform2fv(location, count, values); break;
-    case 3: g_GL.Uniform3fv(location, count, values); break;
-    case 4: g_GL.Uniform4fv(location, count, values); break;
-    default: break;
+    case 1:
+      g_GL.Uniform1fv(location, count, values);
+      break;
+    case 2:
+      g_GL.Uniform2fv(location, count, values);
+      break;
+    case 3:
+      g_GL.Uniform3fv(location, count, values);
+      break;
+    case 4:
+      g_GL.Uniform4fv(location, count, values);
+      break;
+    default:
+      break;
   }
 }
 
 void Shader_WriteInts(int location, int components, int count, const int32_t* values) {
   if (location == -1 || !values || count <= 0) return;
   switch (components) {
-    case 1: g_GL.Uniform1iv(location, count, values); break;
-    case 2: g_GL.Uniform2iv(location, count, values); break;
-    case 3: g_GL.Uniform3iv(location, count, values); break;
-    case 4: g_GL.Uniform4iv(location, count, values); break;
-    default: break;
+    case 1:
+      g_GL.Uniform1iv(location, count, values);
+      break;
+    case 2:
+      g_GL.Uniform2iv(location, count, values);
+      break;
+    case 3:
+      g_GL.Uniform3iv(location, count, values);
+      break;
+    case 4:
+      g_GL.Uniform4iv(location, count, values);
+      break;
+    default:
+      break;
   }
 }
 
@@ -368,9 +410,16 @@ void Shader_SetUniformMatrices(int location, int dimension, int count, const flo
   if (location == -1 || !values || count <= 0) return;
   GR_FlushBatch();
   switch (dimension) {
-    case 2: g_GL.UniformMatrix2fv(location, count, GL_FALSE, values); break;
-    case 3: g_GL.UniformMatrix3fv(location, count, GL_FALSE, values); break;
-    case 4: g_GL.UniformMatrix4fv(location, count, GL_FALSE, values); break;
-    default: break;
+    case 2:
+      g_GL.UniformMatrix2fv(location, count, GL_FALSE, values);
+      break;
+    case 3:
+      g_GL.UniformMatrix3fv(location, count, GL_FALSE, values);
+      break;
+    case 4:
+      g_GL.UniformMatrix4fv(location, count, GL_FALSE, values);
+      break;
+    default:
+      break;
   }
 }

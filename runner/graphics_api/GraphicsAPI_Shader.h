@@ -93,8 +93,8 @@ ShaderProgram* ShaderProgram_Create(const char* vertexSource, const char* fragme
 // other name is a texture coordinate).
 int Shader_AttributeUsage(const char* name);
 
-int ShaderManager_Add(const char* vertexSource, const char* fragmentSource, std::string* error,
-                      int attributeCount = 0, const char* const* attributeNames = nullptr);
+int ShaderManager_Add(const char* vertexSource, const char* fragmentSource, std::string* error, int attributeCount = 0,
+                      const char* const* attributeNames = nullptr);
 ShaderProgram* ShaderManager_Get(int index);
 int ShaderManager_Count();
 void ShaderManager_SetPending(int index);

@@ -17,10 +17,10 @@ namespace {
 constexpr uint32_t kFloatOne = 0x3F800000u;  // bit pattern of 1.0f
 
 constexpr uint32_t kStartValues[kRenderStateCount] = {
-    0, 0, 3, 2, 1, 0, 5, 6, 0, 4,   // 0..9
-    0, 5, 1, 0, 0, 0, 1, 0, kFloatOne, 0,  // 10..19
-    0, 0, 0, 3, 15, 0, 1, 1, 1, 8,  // 20..29
-    0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 5, 6,  // 30..35
+    0, 0,           3,           2, 1,  0, 5, 6, 0,         4,  // 0..9
+    0, 5,           1,           0, 0,  0, 1, 0, kFloatOne, 0,  // 10..19
+    0, 0,           0,           3, 15, 0, 1, 1, 1,         8,  // 20..29
+    0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 5,  6,                      // 30..35
 };
 
 // Settings remembered beside the manager.
@@ -152,41 +152,68 @@ int CGPUStateManager::WriteRenderStates(uint32_t out[kRenderStateCount - 1]) con
 
 uint32_t GR_GL_BlendFactor(uint32_t code) {
   switch (code) {
-    case 2: return GL_ONE;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_SRC_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ZERO;
+    case 2:
+      return GL_ONE;
+    case 3:
+      return GL_SRC_COLOR;
+    case 4:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case 5:
+      return GL_SRC_ALPHA;
+    case 6:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case 7:
+      return GL_DST_ALPHA;
+    case 8:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case 9:
+      return GL_DST_COLOR;
+    case 10:
+      return GL_ONE_MINUS_DST_COLOR;
+    case 11:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ZERO;
   }
 }
 
 uint32_t GR_GL_CompareFunc(uint32_t code) {
   switch (code) {
-    case 1: return GL_NEVER;
-    case 2: return GL_LESS;
-    case 3: return GL_EQUAL;
-    case 4: return GL_LEQUAL;
-    case 5: return GL_GREATER;
-    case 6: return GL_NOTEQUAL;
-    case 7: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case 1:
+      return GL_NEVER;
+    case 2:
+      return GL_LESS;
+    case 3:
+      return GL_EQUAL;
+    case 4:
+      return GL_LEQUAL;
+    case 5:
+      return GL_GREATER;
+    case 6:
+      return GL_NOTEQUAL;
+    case 7:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 uint32_t GR_GL_StencilOp(uint32_t code) {
   switch (code) {
-    case 2: return GL_ZERO;
-    case 3: return GL_REPLACE;
-    case 4: case 7: return GL_INCR;
-    case 5: case 8: return GL_DECR;
-    case 6: return GL_INVERT;
-    default: return GL_KEEP;
+    case 2:
+      return GL_ZERO;
+    case 3:
+      return GL_REPLACE;
+    case 4:
+    case 7:
+      return GL_INCR;
+    case 5:
+    case 8:
+      return GL_DECR;
+    case 6:
+      return GL_INVERT;
+    default:
+      return GL_KEEP;
   }
 }
 
@@ -211,9 +238,15 @@ static void SetEnabled(GLenum cap, uint32_t value) {
 
 void GR_GL_Set_Render_State(int state, uint32_t value) {
   switch (state) {
-    case RS_ZTestEnable: SetEnabled(GL_DEPTH_TEST, value); break;
-    case RS_ZWriteEnable: g_GL.DepthMask(value != 0 ? GL_TRUE : GL_FALSE); break;
-    case RS_AlphaTestEnable: g_GRShaderGlobals.alphaTestEnabled = value != 0; break;
+    case RS_ZTestEnable:
+      SetEnabled(GL_DEPTH_TEST, value);
+      break;
+    case RS_ZWriteEnable:
+      g_GL.DepthMask(value != 0 ? GL_TRUE : GL_FALSE);
+      break;
+    case RS_AlphaTestEnable:
+      g_GRShaderGlobals.alphaTestEnabled = value != 0;
+      break;
     case RS_SrcBlend:
       g_mirror.srcFactor = GR_GL_BlendFactor(value);
       g_GL.BlendFunc(g_mirror.srcFactor, g_mirror.destFactor);
@@ -231,24 +264,40 @@ void GR_GL_Set_Render_State(int state, uint32_t value) {
         g_GL.Disable(GL_CULL_FACE);
       }
       break;
-    case RS_ZFunc: g_GL.DepthFunc(GR_GL_CompareFunc(value)); break;
-    case RS_AlphaRef: g_GRShaderGlobals.alphaRef = value; break;
-    case RS_BlendEnable: SetEnabled(GL_BLEND, value); break;
-    case RS_FogEnable: g_GRShaderGlobals.fogEnabled = value != 0; break;
+    case RS_ZFunc:
+      g_GL.DepthFunc(GR_GL_CompareFunc(value));
+      break;
+    case RS_AlphaRef:
+      g_GRShaderGlobals.alphaRef = value;
+      break;
+    case RS_BlendEnable:
+      SetEnabled(GL_BLEND, value);
+      break;
+    case RS_FogEnable:
+      g_GRShaderGlobals.fogEnabled = value != 0;
+      break;
     case RS_FogColour:
       g_GRShaderGlobals.fogColour[0] = static_cast<float>(value & 0xFF) * 0.003921569f;
       g_GRShaderGlobals.fogColour[1] = static_cast<float>((value >> 8) & 0xFF) * 0.003921569f;
       g_GRShaderGlobals.fogColour[2] = static_cast<float>((value >> 16) & 0xFF) * 0.003921569f;
       g_GRShaderGlobals.fogColour[3] = 1.0f;
       break;
-    case RS_FogStart: g_GRShaderGlobals.fogStart = FloatFromBits(value); break;
-    case RS_FogEnd: g_GRShaderGlobals.fogEnd = FloatFromBits(value); break;
-    case RS_Lighting: g_GRShaderGlobals.lightingEnabled = value != 0; break;
+    case RS_FogStart:
+      g_GRShaderGlobals.fogStart = FloatFromBits(value);
+      break;
+    case RS_FogEnd:
+      g_GRShaderGlobals.fogEnd = FloatFromBits(value);
+      break;
+    case RS_Lighting:
+      g_GRShaderGlobals.lightingEnabled = value != 0;
+      break;
     case RS_ColourWriteEnable:
       g_GL.ColorMask((value & 1) ? GL_TRUE : GL_FALSE, (value & 2) ? GL_TRUE : GL_FALSE,
                      (value & 4) ? GL_TRUE : GL_FALSE, (value & 8) ? GL_TRUE : GL_FALSE);
       break;
-    case RS_StencilEnable: SetEnabled(GL_STENCIL_TEST, value); break;
+    case RS_StencilEnable:
+      SetEnabled(GL_STENCIL_TEST, value);
+      break;
     case RS_StencilFail:
     case RS_StencilZFail:
     case RS_StencilPass: {
@@ -267,8 +316,11 @@ void GR_GL_Set_Render_State(int state, uint32_t value) {
       if (state == RS_StencilReadMask) g_mirror.stencilReadMask = value;
       g_GL.StencilFunc(g_mirror.stencilFunc, g_mirror.stencilRef, g_mirror.stencilReadMask);
       break;
-    case RS_StencilWriteMask: g_GL.StencilMask(value); break;
-    default: break;  // states without an OpenGL meaning
+    case RS_StencilWriteMask:
+      g_GL.StencilMask(value);
+      break;
+    default:
+      break;  // states without an OpenGL meaning
   }
 }
 
@@ -282,10 +334,20 @@ void GR_GL_Set_Sampler_State(int stage, int samplerState, uint32_t value) {
 void GR_D3D_Set_Blend_Mode(int mode) {
   uint32_t src = 5, dest = 6;
   switch (mode) {
-    case 1: src = 5; dest = 2; break;
-    case 2: src = 5; dest = 4; break;
-    case 3: src = 1; dest = 4; break;
-    default: break;
+    case 1:
+      src = 5;
+      dest = 2;
+      break;
+    case 2:
+      src = 5;
+      dest = 4;
+      break;
+    case 3:
+      src = 1;
+      dest = 4;
+      break;
+    default:
+      break;
   }
   GR_D3D_Set_Blend_Mode_Ext(static_cast<int>(src), static_cast<int>(dest));
 }
@@ -349,9 +411,7 @@ void GR_D3D_Reset_Fog_Range() {
   g_GPUState.SetRenderState(RS_FogEnd, BitsFromFloat(g_settings.fogEnd));
 }
 
-void GR_D3D_Set_ZWrite_Enable(int on) {
-  g_GPUState.SetRenderState(RS_ZWriteEnable, static_cast<uint32_t>(on & 0xFF));
-}
+void GR_D3D_Set_ZWrite_Enable(int on) { g_GPUState.SetRenderState(RS_ZWriteEnable, static_cast<uint32_t>(on & 0xFF)); }
 
 void GR_D3D_Set_Alpha_Test(int on) {
   if (!GR_Graphics_IsReady()) return;
@@ -360,15 +420,11 @@ void GR_D3D_Set_Alpha_Test(int on) {
 
 bool GR_D3D_Get_Alpha_Test() { return g_GPUState.GetRenderState(RS_AlphaTestEnable) != 0; }
 
-void GR_D3D_Set_Alpha_Test_Ref(int value) {
-  g_GPUState.SetRenderState(RS_AlphaRef, static_cast<uint32_t>(value));
-}
+void GR_D3D_Set_Alpha_Test_Ref(int value) { g_GPUState.SetRenderState(RS_AlphaRef, static_cast<uint32_t>(value)); }
 
 int GR_D3D_Get_Alpha_Test_Ref() { return static_cast<int>(g_GPUState.GetRenderState(RS_AlphaRef)); }
 
-void GR_D3D_Set_Alpha_Test_Func(int value) {
-  g_GPUState.SetRenderState(RS_AlphaFunc, static_cast<uint32_t>(value));
-}
+void GR_D3D_Set_Alpha_Test_Func(int value) { g_GPUState.SetRenderState(RS_AlphaFunc, static_cast<uint32_t>(value)); }
 
 int GR_D3D_Get_Alpha_Test_Func() { return static_cast<int>(g_GPUState.GetRenderState(RS_AlphaFunc)); }
 

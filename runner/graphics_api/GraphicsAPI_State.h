@@ -69,8 +69,7 @@ class CGPUStateManager {
   }
 
   void SetSamplerState(int stage, int samplerState, uint32_t value) {
-    if (static_cast<unsigned>(stage) >= kTextureStages ||
-        static_cast<unsigned>(samplerState) >= kSamplerStatesPerStage)
+    if (static_cast<unsigned>(stage) >= kTextureStages || static_cast<unsigned>(samplerState) >= kSamplerStatesPerStage)
       return;
     const int i = stage * kSamplerStatesPerStage + samplerState;
     if (value == wantedSampler[i]) return;
@@ -88,8 +87,7 @@ class CGPUStateManager {
     return static_cast<unsigned>(state) < kRenderStateCount ? wanted[state] : 0;
   }
   uint32_t GetSamplerState(int stage, int samplerState) const {
-    if (static_cast<unsigned>(stage) >= kTextureStages ||
-        static_cast<unsigned>(samplerState) >= kSamplerStatesPerStage)
+    if (static_cast<unsigned>(stage) >= kTextureStages || static_cast<unsigned>(samplerState) >= kSamplerStatesPerStage)
       return 0;
     return wantedSampler[stage * kSamplerStatesPerStage + samplerState];
   }
@@ -141,12 +139,12 @@ void GR_GL_Set_Sampler_State(int stage, int samplerState, uint32_t value);
 uint32_t GR_GL_Last_Cull_Mode();
 
 // The code conversions, one by one (OpenGL enumerants).
-uint32_t GR_GL_BlendFactor(uint32_t code);   // other codes: GL_ZERO
-uint32_t GR_GL_CompareFunc(uint32_t code);   // other codes: GL_ALWAYS
-uint32_t GR_GL_StencilOp(uint32_t code);     // other codes: GL_KEEP
+uint32_t GR_GL_BlendFactor(uint32_t code);    // other codes: GL_ZERO
+uint32_t GR_GL_CompareFunc(uint32_t code);    // other codes: GL_ALWAYS
+uint32_t GR_GL_StencilOp(uint32_t code);      // other codes: GL_KEEP
 uint32_t GR_GL_FrontFace(uint32_t cullMode);  // front face for cull mode 1 or 2 and the target y direction
-uint32_t GR_GL_Filter(uint32_t value);       // 0 GL_LINEAR, else GL_NEAREST
-uint32_t GR_GL_Wrap(uint32_t value);         // 1 GL_CLAMP_TO_EDGE, else GL_REPEAT
+uint32_t GR_GL_Filter(uint32_t value);        // 0 GL_LINEAR, else GL_NEAREST
+uint32_t GR_GL_Wrap(uint32_t value);          // 1 GL_CLAMP_TO_EDGE, else GL_REPEAT
 
 // Typed cores of the drawing and 3D-state builtins: thin writers of the wanted states.
 void GR_D3D_Set_Blend_Mode(int mode);

@@ -43,7 +43,9 @@ bool IsPNG(const uint8_t* data, uint32_t size) {
   return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
 }
 bool IsRaw(const uint8_t* data, uint32_t size) { return size >= kRawHeaderSize && std::memcmp(data, "RAW ", 4) == 0; }
-bool IsPVR(const uint8_t* data, uint32_t size) { return size >= kPVRHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0; }
+bool IsPVR(const uint8_t* data, uint32_t size) {
+  return size >= kPVRHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0;
+}
 
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
@@ -364,8 +366,7 @@ uint8_t* TextureRecord_GetPixels(TextureRecord* record, bool* decoded) {
   if (!record->source) return record->pixels;
   if (IsPNG(record->source, record->sourceSize)) {
     int width = 0, height = 0;
-    uint8_t* pixels =
-        DecodePNGImage(record->source, static_cast<int32_t>(record->sourceSize), &width, &height, false);
+    uint8_t* pixels = DecodePNGImage(record->source, static_cast<int32_t>(record->sourceSize), &width, &height, false);
     if (pixels && decoded) *decoded = true;
     return pixels;
   }
@@ -508,8 +509,8 @@ void CreateTexture(TextureRecord* record) {
   g_GL.GenFramebuffers(1, &frameBuffer);
   record->frameBuffer = static_cast<int32_t>(frameBuffer);
   FrameBuffer_BindRaw(record->frameBuffer);
-  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                            static_cast<GLuint>(record->glTexture), 0);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(record->glTexture),
+                            0);
   GLuint depth = 0;
   g_GL.GenRenderbuffers(1, &depth);
   record->depthBuffer = static_cast<int32_t>(depth);

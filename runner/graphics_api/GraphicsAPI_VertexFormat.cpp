@@ -14,13 +14,20 @@ uint32_t g_nextUsageBit = 0;
 
 VertexAttributeInfo AttributeFor(int32_t type) {
   switch (type) {
-    case kVertexFloat1: return {GL_FLOAT, 1, false, 0};
-    case kVertexFloat2: return {GL_FLOAT, 2, false, 0};
-    case kVertexFloat3: return {GL_FLOAT, 3, false, 0};
-    case kVertexFloat4: return {GL_FLOAT, 4, false, 0};
-    case kVertexColour: return {GL_UNSIGNED_BYTE, 4, true, 0};
-    case kVertexUByte4: return {GL_UNSIGNED_BYTE, 4, false, 0};
-    default: return {GL_FLOAT, 4, false, 0};
+    case kVertexFloat1:
+      return {GL_FLOAT, 1, false, 0};
+    case kVertexFloat2:
+      return {GL_FLOAT, 2, false, 0};
+    case kVertexFloat3:
+      return {GL_FLOAT, 3, false, 0};
+    case kVertexFloat4:
+      return {GL_FLOAT, 4, false, 0};
+    case kVertexColour:
+      return {GL_UNSIGNED_BYTE, 4, true, 0};
+    case kVertexUByte4:
+      return {GL_UNSIGNED_BYTE, 4, false, 0};
+    default:
+      return {GL_FLOAT, 4, false, 0};
   }
 }
 
@@ -41,7 +48,8 @@ void SwapWord(uint8_t* data, int bufferSize, int64_t offset, bool wrap) {
 }  // namespace
 
 int32_t VertexFormat_ElementSize(int32_t type) {
-  return type >= kVertexFloat1 && type <= kVertexFloat4 ? type * 4 : (type == kVertexColour || type == kVertexUByte4 ? 4 : 0);
+  return type >= kVertexFloat1 && type <= kVertexFloat4 ? type * 4
+                                                        : (type == kVertexColour || type == kVertexUByte4 ? 4 : 0);
 }
 
 int32_t VertexFormat_ElementWords(int32_t type) { return VertexFormat_ElementSize(type) / 4; }
@@ -56,13 +64,20 @@ VertexFormat* VertexFormat_Get(int32_t handle) {
 std::string VertexFormat_ErrorText(const char* builtinName, VertexFormatError error) {
   const std::string name = std::string(builtinName ? builtinName : "") + "(): ";
   switch (error) {
-    case VertexFormatError::StillCreating: return name + "Can't start a new format, still creating another one.";
-    case VertexFormatError::NotStarted: return name + "haven't started a new format.";
-    case VertexFormatError::TooMany: return name + "Too many elements";
-    case VertexFormatError::IllegalType: return name + "illegal types";
-    case VertexFormatError::IllegalUsage: return name + "illegal usage";
-    case VertexFormatError::EndNotStarted: return name + "Can't end format, you haven't started one yet.";
-    case VertexFormatError::None: break;
+    case VertexFormatError::StillCreating:
+      return name + "Can't start a new format, still creating another one.";
+    case VertexFormatError::NotStarted:
+      return name + "haven't started a new format.";
+    case VertexFormatError::TooMany:
+      return name + "Too many elements";
+    case VertexFormatError::IllegalType:
+      return name + "illegal types";
+    case VertexFormatError::IllegalUsage:
+      return name + "illegal usage";
+    case VertexFormatError::EndNotStarted:
+      return name + "Can't end format, you haven't started one yet.";
+    case VertexFormatError::None:
+      break;
   }
   return std::string();
 }
@@ -130,8 +145,8 @@ void VertexFormat_Delete(uint32_t handle) {
 
 bool VertexFormat_Building() { return g_building != nullptr; }
 
-int VertexFormat_ByteSwap(const VertexFormat* format, uint8_t* data, int vertexCount, int startOffset,
-                          int bufferSize, bool wrap, int* endOffset) {
+int VertexFormat_ByteSwap(const VertexFormat* format, uint8_t* data, int vertexCount, int startOffset, int bufferSize,
+                          bool wrap, int* endOffset) {
   if (endOffset) *endOffset = startOffset;
   if (!format || !data || format->byteSize <= 0 || vertexCount <= 0 || bufferSize <= 0) return 0;
   const int64_t stride = format->byteSize;

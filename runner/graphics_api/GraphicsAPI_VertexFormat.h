@@ -72,8 +72,8 @@ bool VertexFormat_Building();
 
 // Reverses the bytes of each 4-byte word of every valid element of count vertices from the start offset;
 // answers the number of vertices swapped and stores the offset after the last one.
-int VertexFormat_ByteSwap(const VertexFormat* format, uint8_t* data, int vertexCount, int startOffset,
-                          int bufferSize, bool wrap, int* endOffset);
+int VertexFormat_ByteSwap(const VertexFormat* format, uint8_t* data, int vertexCount, int startOffset, int bufferSize,
+                          bool wrap, int* endOffset);
 
 // Registers the vertex_format_* builtins (the registration order of the builtin families calls it).
 void VertexFormat_RegisterBuiltins();

@@ -104,9 +104,7 @@ int32_t ShownButton(const DialogPanel& panel, int32_t k) {
   return 0;
 }
 
-DialogRect RenderWindow() {
-  return Dialog_WindowRect(GR_Window_Get_Width(), GR_Window_Get_Height());
-}
+DialogRect RenderWindow() { return Dialog_WindowRect(GR_Window_Get_Width(), GR_Window_Get_Height()); }
 
 void SpriteSize(int32_t* w, int32_t* h) {
   *w = g_buttonSprite ? g_buttonSprite->width : 0;
@@ -187,9 +185,7 @@ bool AnsweredByHook() {
 }
 
 // Panels can be shown and answered in the window only with a window and a live shell.
-bool Interactive() {
-  return !CommandLine_Headless && g_Shell.pumpEvents && g_Shell.hasContext && g_Shell.hasContext();
-}
+bool Interactive() { return !CommandLine_Headless && g_Shell.pumpEvents && g_Shell.hasContext && g_Shell.hasContext(); }
 
 void FillRect(const DialogRect& r, int32_t red, int32_t green, int32_t blue) {
   GR_Draw_Set_Colour_RGBA(red, green, blue, 1.0f);
@@ -236,8 +232,10 @@ DialogRect Dialog_ButtonRect(const DialogRect& window, int32_t count, int32_t k,
   width = std::max(width, 1);
   const int32_t height = spriteHeight > 0 ? spriteHeight : 20;
   int32_t centre = w / 2;
-  if (n == 2) centre = (w / 3) * (k + 1);
-  else if (n == 3) centre = (w / 4) * (k + 1);
+  if (n == 2)
+    centre = (w / 3) * (k + 1);
+  else if (n == 3)
+    centre = (w / 4) * (k + 1);
   return {centre - width / 2 + window.x, window.y + window.height - 20 - height, width, height};
 }
 
@@ -260,8 +258,10 @@ void Dialog_Draw() {
   GR_D3D_Set_View(0, 0, float(ww), float(wh), 0);
 
   const DialogRect r = Dialog_WindowRect(ww, wh);
-  if (g_background) g_background->DrawStretched(float(r.x), float(r.y), float(r.width), float(r.height), 0xFFFFFF, 1.0f);
-  else FillRect(r, 128, 128, 128);
+  if (g_background)
+    g_background->DrawStretched(float(r.x), float(r.y), float(r.width), float(r.height), 0xFFFFFF, 1.0f);
+  else
+    FillRect(r, 128, 128, 128);
 
   GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
   if (!p.title.empty() && p.kind != DialogKind::Message) CentredText(p.title, {r.x, r.y + 10, r.width, 20}, 20);
@@ -287,9 +287,12 @@ void Dialog_Draw() {
       if (frame >= g_buttonSprite->numFrames) frame = 0;
       g_buttonSprite->DrawStretched(frame, float(b.x), float(b.y), float(b.width), float(b.height), 0xFFFFFF, 1.0f);
     } else {
-      if (!over) FillRect(b, 64, 64, 64);
-      else if (!in.down) FillRect(b, 192, 192, 255);
-      else FillRect(b, 192, 192, 192);
+      if (!over)
+        FillRect(b, 64, 64, 64);
+      else if (!in.down)
+        FillRect(b, 192, 192, 255);
+      else
+        FillRect(b, 192, 192, 192);
       OutlineRect(b);
     }
     GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);

@@ -26,8 +26,8 @@ struct DialogPanel {
   DialogKind kind = DialogKind::Message;
   std::string title;
   std::string text;
-  std::string field;    // the text field (String), the user name (Login)
-  std::string field2;   // the password (Login)
+  std::string field;       // the text field (String), the user name (Login)
+  std::string field2;      // the password (Login)
   std::string buttons[3];  // an empty text is no button
   int32_t requestId = -1;  // the asynchronous request the panel answers, -1 for none
 };
@@ -41,9 +41,7 @@ struct DialogAnswer {
 
 struct DialogRect {
   int32_t x = 0, y = 0, width = 0, height = 0;
-  bool Contains(int32_t px, int32_t py) const {
-    return px >= x && py >= y && px < x + width && py < y + height;
-  }
+  bool Contains(int32_t px, int32_t py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
 
 // ---- Layout (render pixels, y from the top) ----

@@ -95,7 +95,9 @@ void StringAnswered(const DialogPanel&, const DialogAnswer& answer) {
   InputQuery_TextEntered(answer.button == 0 ? answer.text.c_str() : "");
 }
 
-void QuestionAnswered(const DialogPanel&, const DialogAnswer& answer) { InputQuery_QuestionAnswered(answer.button == 0); }
+void QuestionAnswered(const DialogPanel&, const DialogAnswer& answer) {
+  InputQuery_QuestionAnswered(answer.button == 0);
+}
 
 // The message window answers its request whichever way it is closed, so the queue moves on.
 void MessageAnswered(const DialogPanel& panel, const DialogAnswer&) {

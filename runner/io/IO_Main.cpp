@@ -54,8 +54,10 @@ void TakeOverPending() {
     const bool was = (c.previousButtons >> bit) & 1;
     c.mouseHeld[index] = down;
     if (down != was) {
-      if (down) c.mousePressed[index] = 1;
-      else c.mouseReleased[index] = 1;
+      if (down)
+        c.mousePressed[index] = 1;
+      else
+        c.mouseReleased[index] = 1;
     }
   }
   c.wheelUp[0] = p.wheelUp ? 1 : 0;
@@ -227,19 +229,11 @@ void IO_ButtonClear(int32_t button, int32_t device) {
   if (i >= 0) g_IOCurrent.mouseHeld[i] = g_IOCurrent.mousePressed[i] = g_IOCurrent.mouseReleased[i] = 0;
 }
 
-bool IO_WheelUp(int32_t device) {
-  return device >= 0 && device < IO_MOUSE_DEVICES && g_IOCurrent.wheelUp[device];
-}
-bool IO_WheelDown(int32_t device) {
-  return device >= 0 && device < IO_MOUSE_DEVICES && g_IOCurrent.wheelDown[device];
-}
+bool IO_WheelUp(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES && g_IOCurrent.wheelUp[device]; }
+bool IO_WheelDown(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES && g_IOCurrent.wheelDown[device]; }
 
-int32_t IO_MouseX(int32_t device) {
-  return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.mouseX[device] : 0;
-}
-int32_t IO_MouseY(int32_t device) {
-  return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.mouseY[device] : 0;
-}
+int32_t IO_MouseX(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.mouseX[device] : 0; }
+int32_t IO_MouseY(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.mouseY[device] : 0; }
 
 // ---- Key map ----
 

@@ -30,10 +30,10 @@ std::FILE* g_file = nullptr;
 bool g_recording = false;
 bool g_playback = false;
 
-constexpr int32_t kLastChar = 0, kText = 2, kLastKey = 2052, kCurrentKey = 2056, kKeyHeld = 2060,
-                  kKeyReleased = 2316, kKeyPressed = 2572, kMouseLast = 2828, kMouseCurrent = 2868,
-                  kMouseHeld = 2908, kMouseReleased = 2938, kMousePressed = 2968, kWheelUp = 2998,
-                  kWheelDown = 3008, kReserved = 3018, kMouseX = 3026, kMouseY = 3030;
+constexpr int32_t kLastChar = 0, kText = 2, kLastKey = 2052, kCurrentKey = 2056, kKeyHeld = 2060, kKeyReleased = 2316,
+                  kKeyPressed = 2572, kMouseLast = 2828, kMouseCurrent = 2868, kMouseHeld = 2908, kMouseReleased = 2938,
+                  kMousePressed = 2968, kWheelUp = 2998, kWheelDown = 3008, kReserved = 3018, kMouseX = 3026,
+                  kMouseY = 3030;
 static_assert(kMouseY + 4 == IO_RECORD_SIZE, "the frame record is 3034 bytes");
 
 void Put16(uint8_t* p, uint16_t v) {

@@ -24,7 +24,7 @@ struct IOPendingState {
   int32_t mouseX, mouseY;
   int32_t mouseButtons;  // bit 0 left, bit 1 right
   uint8_t wheelUp, wheelDown;
-  bool newMouseDown;  // a button went down since the last updateEvents
+  bool newMouseDown;                // a button went down since the last updateEvents
   IOTouch touches[IO_TOUCH_SLOTS];  // slot 0 is the pointer
 };
 

@@ -92,12 +92,16 @@ void IO_View_ModifiersChanged(uint32_t flags, int32_t sideCode, bool sideDown) {
   std::lock_guard<std::mutex> lock(g_viewLock);
   for (const ModifierGroup& g : kModifierGroups) {
     if (g.general) {
-      if (flags & g.flag) PendingKeyDown(g.general);
-      else PendingModifierUp(g.general);
+      if (flags & g.flag)
+        PendingKeyDown(g.general);
+      else
+        PendingModifierUp(g.general);
     }
     if (sideCode != 0 && (sideCode == g.left || sideCode == g.right)) {
-      if (sideDown) PendingKeyDown(sideCode);
-      else PendingModifierUp(sideCode);
+      if (sideDown)
+        PendingKeyDown(sideCode);
+      else
+        PendingModifierUp(sideCode);
     }
   }
 }
@@ -138,16 +142,20 @@ void IO_View_PointToPixels(double x, double y, double boundsWidth, double bounds
 }
 
 void IO_View_Wheel(double delta) {
-  if (delta > 0) g_IOPending.wheelUp = 1;
-  else if (delta < 0) g_IOPending.wheelDown = 1;
+  if (delta > 0)
+    g_IOPending.wheelUp = 1;
+  else if (delta < 0)
+    g_IOPending.wheelDown = 1;
 }
 
 void IO_View_UpdateEvents() {
   std::lock_guard<std::mutex> lock(g_viewLock);
   IOPendingState& p = g_IOPending;
   IOTouch& pointer = p.touches[0];
-  if (p.mouseButtons == 0) pointer.state = 0;
-  else pointer.state = int32_t(p.newMouseDown ? 0x80000003u : 0x80000002u);
+  if (p.mouseButtons == 0)
+    pointer.state = 0;
+  else
+    pointer.state = int32_t(p.newMouseDown ? 0x80000003u : 0x80000002u);
   pointer.x = p.mouseX;
   pointer.y = p.mouseY;
   p.newMouseDown = false;

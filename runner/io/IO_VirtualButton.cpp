@@ -142,8 +142,7 @@ void IO_VirtualButtons_Process() {
     const bool changed = now != bool((g_previousTouched >> n) & 1);
     IOCurrentState& c = g_IOCurrent;
     if (b.key != 0) {
-      if (IO_ValidKey(b.key))
-        DriveFlags(&c.keyPressed[b.key], &c.keyHeld[b.key], &c.keyReleased[b.key], now, changed);
+      if (IO_ValidKey(b.key)) DriveFlags(&c.keyPressed[b.key], &c.keyHeld[b.key], &c.keyReleased[b.key], now, changed);
     } else {
       const int32_t i = IO_ButtonIndex(b.button, 0);
       if (i >= 0) DriveFlags(&c.mousePressed[i], &c.mouseHeld[i], &c.mouseReleased[i], now, changed);
@@ -173,7 +172,8 @@ void IO_VirtualButtons_Draw() {
   for (int32_t i = 0; i < IO_VIRTUAL_BUTTON_COUNT; ++i) {
     const IO_VirtualButton& b = g_slots[i];
     if (!(b.flags & IO_VB_DRAWN)) continue;
-    auto* v = reinterpret_cast<OverlayVertex*>(GR_Batch_Alloc(pr_trianglelist, nullptr, int32_t(sizeof(OverlayVertex)), 6));
+    auto* v =
+        reinterpret_cast<OverlayVertex*>(GR_Batch_Alloc(pr_trianglelist, nullptr, int32_t(sizeof(OverlayVertex)), 6));
     if (!v) break;
     const float l = toX(b.x), t = toY(b.y), r = toX(b.right), bt = toY(b.bottom);
     const float corners[6][2] = {{l, t}, {r, t}, {r, bt}, {r, bt}, {l, bt}, {l, t}};

@@ -161,8 +161,8 @@ bool CGrid::ComputePath(CPath* path, int32_t xs, int32_t ys, int32_t xg, int32_t
     while (h * rows + v != start) {
       const int32_t wanted = Cell(h, v) - 1;
       int32_t k = 0;
-      while (k < stepCount && !(Inside(h + kSteps[k][0], v + kSteps[k][1]) &&
-                                Cell(h + kSteps[k][0], v + kSteps[k][1]) == wanted))
+      while (k < stepCount &&
+             !(Inside(h + kSteps[k][0], v + kSteps[k][1]) && Cell(h + kSteps[k][0], v + kSteps[k][1]) == wanted))
         ++k;
       if (k == stepCount || wanted < 1) break;  // cannot happen on a wave the search made
       h += kSteps[k][0];

@@ -54,11 +54,9 @@ RValue* CellsOf(PoolBlock* block) {
 }
 
 void ValuePool_AddBlock() {
-  auto* block = static_cast<PoolBlock*>(
-      MemoryManager::AllocAligned(kPoolBlockBytes, 16, __FILE__, __LINE__, false));
+  auto* block = static_cast<PoolBlock*>(MemoryManager::AllocAligned(kPoolBlockBytes, 16, __FILE__, __LINE__, false));
   if (!block) std::abort();
-  std::memset(reinterpret_cast<uint8_t*>(block) + sizeof(PoolBlock), kPoolFill,
-              kPoolBlockBytes - sizeof(PoolBlock));
+  std::memset(reinterpret_cast<uint8_t*>(block) + sizeof(PoolBlock), kPoolFill, kPoolBlockBytes - sizeof(PoolBlock));
   block->next = g_pool.blocks;
   g_pool.blocks = block;
   g_pool.blockCount++;
@@ -95,9 +93,7 @@ KxObjectBase* g_freeObjects = nullptr;
 // refreshed to the object's default kind on every request so nothing written to it is kept.
 RValue g_noSlot;
 
-void Value_MakeUndefined(RValue* v) {
-  RValue_Free(v);
-}
+void Value_MakeUndefined(RValue* v) { RValue_Free(v); }
 
 }  // namespace
 
@@ -117,8 +113,8 @@ bool ValuePool_Owns(const RValue* cell) {
 void ObjectTable_Init() {
   if (g_ObjectTable.entries) return;
   g_ObjectTable.capacity = 128;
-  g_ObjectTable.entries = static_cast<KxObjectBase**>(
-      MemoryManager::Alloc(sizeof(KxObjectBase*) * 128, __FILE__, __LINE__, true));
+  g_ObjectTable.entries =
+      static_cast<KxObjectBase**>(MemoryManager::Alloc(sizeof(KxObjectBase*) * 128, __FILE__, __LINE__, true));
   g_ObjectTable.count = 0;
   g_ObjectTable.searchStart = 0;
 }
@@ -129,8 +125,7 @@ void KxObjectBase::RegisterInTable() {
   if (t.count >= t.capacity) {
     const int32_t newCapacity = t.capacity * 3 / 2;
     t.entries = static_cast<KxObjectBase**>(MemoryManager::ReAlloc(
-        t.entries, static_cast<uint32_t>(sizeof(KxObjectBase*) * size_t(newCapacity)), __FILE__,
-        __LINE__));
+        t.entries, static_cast<uint32_t>(sizeof(KxObjectBase*) * size_t(newCapacity)), __FILE__, __LINE__));
     for (int32_t i = t.capacity; i < newCapacity; ++i) t.entries[i] = nullptr;
     t.capacity = newCapacity;
   }
@@ -361,8 +356,7 @@ bool KxObjectBase::IsExtensible() {
 }
 
 RValue* KxObjectBase::FindOrAddProperty(const char* name) {
-  const int32_t slot = (this == Run_GlobalObject) ? Variable_FindGlobalSlot(name)
-                                                  : Variable_FindInstanceSlot(name);
+  const int32_t slot = (this == Run_GlobalObject) ? Variable_FindGlobalSlot(name) : Variable_FindInstanceSlot(name);
   if (slot >= 0 && slot < m_slotCount) return GetSlot(slot);
   if (!m_varList) return nullptr;
   VariableNode* node = m_varList->FindByName(name);

@@ -88,14 +88,14 @@ class KxObjectBase : public CInstanceBase {
   void UnregisterFromTable();
 
   // The fields of every slot access come first, in one cache line.
-  RValue* m_flatSlots = nullptr;        // all slots, when present
-  uint32_t m_slotCapacity = 0;          // length of the flat array (kept across reuse)
-  int32_t m_slotCount = 0;              // slots the object was made with
-  SlotMap m_slots;                      // slots of an object without a flat array (made on first use)
-  KxObjectBase* m_freeNext = nullptr;   // next object of the free list while pooled
-  CVariableList* m_varList = nullptr;   // variables by name (by-name variables option)
-  uint32_t m_markEpoch = 0;             // last collection epoch that marked the object
-  int32_t m_tableIndex = -1;            // entry in the object table, -1 when not registered
+  RValue* m_flatSlots = nullptr;       // all slots, when present
+  uint32_t m_slotCapacity = 0;         // length of the flat array (kept across reuse)
+  int32_t m_slotCount = 0;             // slots the object was made with
+  SlotMap m_slots;                     // slots of an object without a flat array (made on first use)
+  KxObjectBase* m_freeNext = nullptr;  // next object of the free list while pooled
+  CVariableList* m_varList = nullptr;  // variables by name (by-name variables option)
+  uint32_t m_markEpoch = 0;            // last collection epoch that marked the object
+  int32_t m_tableIndex = -1;           // entry in the object table, -1 when not registered
   int32_t m_objectKind = OBJECT_KIND_PLAIN;
   uint32_t m_defaultKind = KIND_UNSET;  // kind of a newly created slot
   KxObjectBase* m_scopeNext = nullptr;  // next object of the object model's global scope chain

@@ -85,8 +85,10 @@ bool CEvent::LoadFromChunk(ChunkReader& record) {
 
 void ObjectInstanceList::Append(CInstance* instance) {
   auto* n = new ObjectInstanceNode{nullptr, last, instance};
-  if (last) last->next = n;
-  else first = n;
+  if (last)
+    last->next = n;
+  else
+    first = n;
   last = n;
   count++;
 }
@@ -94,10 +96,14 @@ void ObjectInstanceList::Append(CInstance* instance) {
 bool ObjectInstanceList::RemoveFirst(CInstance* instance) {
   for (ObjectInstanceNode* n = first; n; n = n->next) {
     if (n->instance != instance) continue;
-    if (n->prev) n->prev->next = n->next;
-    else first = n->next;
-    if (n->next) n->next->prev = n->prev;
-    else last = n->prev;
+    if (n->prev)
+      n->prev->next = n->next;
+    else
+      first = n->next;
+    if (n->next)
+      n->next->prev = n->prev;
+    else
+      last = n->prev;
     delete n;
     count--;
     return true;
@@ -156,11 +162,11 @@ void Instance_PassFlagStored(const void* flag, int which) {
 void ObjectInstanceArray::Append(CInstance* instance) {
   if (size >= capacity) {
     const int32_t grown = capacity < 8 ? 8 : capacity * 2;
-    items = static_cast<CInstance**>(MemoryManager::ReAlloc(
-        items, static_cast<uint32_t>(sizeof(CInstance*) * size_t(grown)), __FILE__, __LINE__));
+    items = static_cast<CInstance**>(
+        MemoryManager::ReAlloc(items, static_cast<uint32_t>(sizeof(CInstance*) * size_t(grown)), __FILE__, __LINE__));
     if (object >= 0)
-      keys = static_cast<uint64_t*>(MemoryManager::ReAlloc(
-          keys, static_cast<uint32_t>(sizeof(uint64_t) * size_t(grown)), __FILE__, __LINE__));
+      keys = static_cast<uint64_t*>(
+          MemoryManager::ReAlloc(keys, static_cast<uint32_t>(sizeof(uint64_t) * size_t(grown)), __FILE__, __LINE__));
     capacity = grown;
   }
   if (object >= 0) {
@@ -273,8 +279,8 @@ CEvent*& CObjectTL::EventSlot(int32_t type, int32_t s) {
   Object_EventsChanged();
   EventArray& a = m_events[type];
   if (s >= a.count) {
-    a.events = static_cast<CEvent**>(MemoryManager::ReAlloc(
-        a.events, static_cast<uint32_t>(sizeof(CEvent*) * size_t(s + 1)), __FILE__, __LINE__));
+    a.events = static_cast<CEvent**>(
+        MemoryManager::ReAlloc(a.events, static_cast<uint32_t>(sizeof(CEvent*) * size_t(s + 1)), __FILE__, __LINE__));
     for (int32_t i = a.count; i <= s; ++i) a.events[i] = nullptr;
     a.count = s + 1;
   }

@@ -97,8 +97,8 @@ constexpr uint64_t kPassKeyRecord = UINT64_MAX - 1;
 struct ObjectInstanceArray {
   CInstance** items = nullptr;
   uint64_t* keys = nullptr;  // pass keys, when the array has an object
-  int32_t size = 0;   // entries, holes included
-  int32_t count = 0;  // instances
+  int32_t size = 0;          // entries, holes included
+  int32_t count = 0;         // instances
   int32_t capacity = 0;
   int32_t object = -1;  // the object whose own instances these are; -1: no pass keys
 

@@ -46,8 +46,7 @@ class EventPass {
   // record, the fields at `takeOffset` of the instances a few entries ahead are fetched early.
   static constexpr size_t kNoTakeFields = ~size_t(0);
   template <typename Take>
-  void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp, Take take,
-                   size_t takeOffset = kNoTakeFields) {
+  void PerformEach(const ObjectInstanceArray& instances, uint64_t stamp, Take take, size_t takeOffset = kNoTakeFields) {
     constexpr int32_t kAhead = 16;
     bool entered = false;  // the event context holds this pass's event and handler owner
     for (int32_t n = 0; n < instances.size; ++n) {

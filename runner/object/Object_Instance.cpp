@@ -421,7 +421,9 @@ void Instance_ForgetObject(CObjectTL* object) {
 // ---- Instance ids ----
 
 int32_t Instance_LastId() { return g_lastInstanceId; }
-void Instance_SetLastId(int32_t id) { g_lastInstanceId = id < TARGET_FIRST_INSTANCE_ID ? TARGET_FIRST_INSTANCE_ID : id; }
+void Instance_SetLastId(int32_t id) {
+  g_lastInstanceId = id < TARGET_FIRST_INSTANCE_ID ? TARGET_FIRST_INSTANCE_ID : id;
+}
 
 int32_t Instance_NextId() {
   return Id_NextUnwrapped(&g_lastInstanceId, TARGET_FIRST_INSTANCE_ID,

@@ -173,8 +173,8 @@ void CInstance::LoadState(IBuffer* b, bool addToLists) {
   i_maskindex = ReadInt(b);
   i_depth = ReadFloat(b);
   i_precise = ReadBool(b);
-  for (float* f : {&i_x, &i_y, &i_xstart, &i_ystart, &i_xprevious, &i_yprevious, &i_direction, &i_speed,
-                   &i_friction, &i_gravitydir, &i_gravity, &i_hspeed, &i_vspeed})
+  for (float* f : {&i_x, &i_y, &i_xstart, &i_ystart, &i_xprevious, &i_yprevious, &i_direction, &i_speed, &i_friction,
+                   &i_gravitydir, &i_gravity, &i_hspeed, &i_vspeed})
     *f = ReadFloat(b);
   i_bbox.left = ReadInt(b);
   i_bbox.right = ReadInt(b);

@@ -84,9 +84,9 @@ namespace {
 // as the chain walks of the event lookups require). Walking down from an object that has a handler
 // finds every object that inherits it, each once, whatever the shape of the links (cycles included).
 struct ChildLinks {
-  std::vector<int32_t> first;     // per object: start of its children in `children` (count + 1)
+  std::vector<int32_t> first;  // per object: start of its children in `children` (count + 1)
   std::vector<int32_t> children;
-  std::vector<uint32_t> seen;     // per object: the walk that last reached it
+  std::vector<uint32_t> seen;  // per object: the walk that last reached it
   uint32_t walk = 0;
   std::vector<int32_t> stack;
 
@@ -161,7 +161,8 @@ void Object_BuildEventLists() {
     if (last < 0) continue;
     std::vector<std::vector<int32_t>> owners(size_t(last) + 1);
     for (int32_t i = 0; i < count; ++i) {
-      if (const CObjectTL* o = Object_Data(i)) ForEachOwnEvent(o, t, last + 1, [&](int32_t s) { owners[size_t(s)].push_back(i); });
+      if (const CObjectTL* o = Object_Data(i))
+        ForEachOwnEvent(o, t, last + 1, [&](int32_t s) { owners[size_t(s)].push_back(i); });
     }
     for (int32_t s = 0; s <= last; ++s) {
       if (owners[size_t(s)].empty()) continue;
@@ -185,7 +186,8 @@ void Object_BuildEventLists() {
   // Each object's own collision handler sub-numbers (below the object count), read once.
   std::vector<int32_t> ownFirst(size_t(count) + 1, 0), ownSubs;
   for (int32_t i = 0; i < count; ++i) {
-    if (const CObjectTL* o = Object_Data(i)) ForEachOwnEvent(o, EVENT_COLLISION, count, [&](int32_t s) { ownSubs.push_back(s); });
+    if (const CObjectTL* o = Object_Data(i))
+      ForEachOwnEvent(o, EVENT_COLLISION, count, [&](int32_t s) { ownSubs.push_back(s); });
     ownFirst[size_t(i) + 1] = int32_t(ownSubs.size());
   }
   // Adds the objects a handler of the owner meets: its sub-number, and the objects below it.

@@ -8,4 +8,4 @@
 extern int32_t NewRoom;  // pending room change: -1 none, a room index, -100, -200, -300, -400
 
 // ---- Builtin library ----
-extern double Math_Epsilon;                // the tolerance of math_set_epsilon (1e-10 at start)
+extern double Math_Epsilon;  // the tolerance of math_set_epsilon (1e-10 at start)

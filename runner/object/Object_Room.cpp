@@ -23,8 +23,8 @@ void InstancePtrList::AddOnce(CInstance* instance) {
   if (Contains(instance)) return;
   if (count >= capacity) {
     const int32_t grown = capacity ? capacity * 2 : 32;
-    items = static_cast<CInstance**>(MemoryManager::ReAlloc(
-        items, static_cast<uint32_t>(sizeof(CInstance*) * size_t(grown)), __FILE__, __LINE__));
+    items = static_cast<CInstance**>(
+        MemoryManager::ReAlloc(items, static_cast<uint32_t>(sizeof(CInstance*) * size_t(grown)), __FILE__, __LINE__));
     capacity = grown;
   }
   items[count++] = instance;

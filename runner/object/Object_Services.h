@@ -17,8 +17,8 @@ struct SpriteInfo {
   int32_t width, height;
   int32_t xorigin, yorigin;
   int32_t frameCount;
-  bool precise;       // precise collision mask
-  int32_t kind;       // 2: skeleton sprite
+  bool precise;  // precise collision mask
+  int32_t kind;  // 2: skeleton sprite
   const char* name;
 };
 struct SpriteHooks {

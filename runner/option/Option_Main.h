@@ -5,13 +5,13 @@
 
 struct GameOptions {
   bool fullScreen = false;
-  bool newAudio = false;          // the new audio system (not reset by the defaults)
+  bool newAudio = false;  // the new audio system (not reset by the defaults)
   bool showCursor = true;
   uint32_t windowColour = 0xFFFFFF;
-  bool setDisplayMode = false;    // set the display mode at start ("Init Graphics")
-  bool errorsFatal = false;       // every shown error is fatal
+  bool setDisplayMode = false;      // set the display mode at start ("Init Graphics")
+  bool errorsFatal = false;         // every shown error is fatal
   bool unsetVariableError = false;  // reading a variable that was never set is an error
-  bool collisionTree = false;     // instances live in the collision tree (not reset by the defaults)
+  bool collisionTree = false;       // instances live in the collision tree (not reset by the defaults)
   // The settings nothing on this platform reads: flags 1 to 20 (flag 15 is stored as 0 or 1,
   // 255 by default), integers 1 to 6 and text 1 (an address inside the game-data image).
   int32_t flag[21] = {};

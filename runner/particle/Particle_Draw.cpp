@@ -88,8 +88,7 @@ void DrawParticle(const ParticleSystem& s, const ParticleType* t, const Particle
   float size = p.size;
   if (t->orientationWiggle != 0.0f)
     angle += Particle_Wave(float((int64_t(p.age) + 2 * int64_t(p.seed)) % 16) * 0.25f) * t->orientationWiggle;
-  if (t->sizeWiggle != 0.0f)
-    size += Particle_Wave(float((int64_t(p.age) + p.seed) % 16) * 0.25f) * t->sizeWiggle;
+  if (t->sizeWiggle != 0.0f) size += Particle_Wave(float((int64_t(p.age) + p.seed) % 16) * 0.25f) * t->sizeWiggle;
 
   if (t->additive != *additive) {
     *additive = t->additive;

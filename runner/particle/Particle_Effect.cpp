@@ -119,9 +119,7 @@ void Ring(const Preset& p, bool ellipse) {
 }
 
 void Firework(const Preset& p) {
-  static const struct {
-    float v, l1, l2, g;
-  } kSizes[3] = {{3, 15, 25, 0.1f}, {6, 20, 30, 0.15f}, {8, 30, 40, 0.17f}};
+  static const struct { float v, l1, l2, g; } kSizes[3] = {{3, 15, 25, 0.1f}, {6, 20, 30, 0.15f}, {8, 30, 40, 0.17f}};
   const auto& k = kSizes[p.size];
   const int32_t t = g_types[kFirework];
   ParticleType_Shape(t, kShapeFlare);
@@ -233,18 +231,42 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int
   if (kind < ef_explosion || kind > ef_snow) return;
   const Preset p{below ? g_below : g_above, x, y, size == 0 ? 0 : size == 2 ? 2 : 1, colour, Effect_SpeedFactor()};
   switch (kind) {
-    case ef_explosion: Explosion(p); break;
-    case ef_ring: Ring(p, false); break;
-    case ef_ellipse: Ring(p, true); break;
-    case ef_firework: Firework(p); break;
-    case ef_smoke: Smoke(p, false); break;
-    case ef_smokeup: Smoke(p, true); break;
-    case ef_star: Shrinking(p, kStar, kShapeStar); break;
-    case ef_spark: Shrinking(p, kSpark, kShapeSpark); break;
-    case ef_flare: Shrinking(p, kFlare, kShapeFlare); break;
-    case ef_cloud: Cloud(p); break;
-    case ef_rain: Weather(p, false); break;
-    default: Weather(p, true); break;
+    case ef_explosion:
+      Explosion(p);
+      break;
+    case ef_ring:
+      Ring(p, false);
+      break;
+    case ef_ellipse:
+      Ring(p, true);
+      break;
+    case ef_firework:
+      Firework(p);
+      break;
+    case ef_smoke:
+      Smoke(p, false);
+      break;
+    case ef_smokeup:
+      Smoke(p, true);
+      break;
+    case ef_star:
+      Shrinking(p, kStar, kShapeStar);
+      break;
+    case ef_spark:
+      Shrinking(p, kSpark, kShapeSpark);
+      break;
+    case ef_flare:
+      Shrinking(p, kFlare, kShapeFlare);
+      break;
+    case ef_cloud:
+      Cloud(p);
+      break;
+    case ef_rain:
+      Weather(p, false);
+      break;
+    default:
+      Weather(p, true);
+      break;
   }
 }
 

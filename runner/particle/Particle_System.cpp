@@ -121,8 +121,10 @@ namespace {
 // the type does not exist.
 ParticleSystem* CreationTarget(int32_t system, int32_t type) {
   ParticleSystem* s = ParticleSystem_Get(system);
-  if (!s) DebugConsole->Output("%s", kNoSystem);
-  else if (!ParticleType_Exists(type)) DebugConsole->Output("%s", kNoType);
+  if (!s)
+    DebugConsole->Output("%s", kNoSystem);
+  else if (!ParticleType_Exists(type))
+    DebugConsole->Output("%s", kNoType);
   return s && ParticleType_Exists(type) ? s : nullptr;
 }
 
@@ -240,8 +242,10 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
     if (region.distribution == kDistributionInverseGaussian && region.shape != kEmitterLine) {
       const double r = Random_Real(1.0);
       const double w = Random_Real(1.0);
-      if (r >= 0.5) v = w;
-      else u = w;
+      if (r >= 0.5)
+        v = w;
+      else
+        u = w;
     }
     if (region.shape == kEmitterDiamond && std::fabs(u - 0.5) + std::fabs(v - 0.5) > 0.5) continue;
     if (region.shape == kEmitterEllipse && (u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5) > 0.25) continue;

@@ -20,9 +20,7 @@ class ParticleTable {
     *slot = new T();
     return int32_t(slot - slots_.begin());
   }
-  T* Get(int32_t index) const {
-    return index >= 0 && size_t(index) < slots_.size() ? slots_[size_t(index)] : nullptr;
-  }
+  T* Get(int32_t index) const { return index >= 0 && size_t(index) < slots_.size() ? slots_[size_t(index)] : nullptr; }
   void Destroy(int32_t index) {
     if (!Get(index)) return;
     delete slots_[size_t(index)];

@@ -97,8 +97,8 @@ void MoveAndAge(const ParticleType& t, Particle& p) {
   if (t.colourMode == kColourTwo || t.colourMode == kColourThree) Particle_ComputeColour(t, &p);
   if (p.life > 0) {
     const float c = 2.0f * float(p.age) / float(p.life);
-    p.alpha = c < 1.0f ? (1.0f - c) * t.alphaStart + c * t.alphaMiddle
-                       : (2.0f - c) * t.alphaMiddle + (c - 1.0f) * t.alphaEnd;
+    p.alpha =
+        c < 1.0f ? (1.0f - c) * t.alphaStart + c * t.alphaMiddle : (2.0f - c) * t.alphaMiddle + (c - 1.0f) * t.alphaEnd;
   } else {
     p.alpha = t.alphaMiddle;
   }

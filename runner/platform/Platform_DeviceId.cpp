@@ -33,7 +33,10 @@ bool ParseAddress(const std::string& text, unsigned char bytes[6]) {
     unsigned v = 0;
     for (int k = 0; k < 2; k++) {
       char c = text[size_t(i * 3 + k)];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
       if (d < 0) return false;
       v = v * 16 + unsigned(d);
     }

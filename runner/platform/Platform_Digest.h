@@ -31,9 +31,9 @@ void Md5_HexText(const Md5Context* ctx, char out[33]);
 
 struct Sha1Context {
   uint32_t state[5];
-  uint32_t lengthLow;   // message length in bits
+  uint32_t lengthLow;  // message length in bits
   uint32_t lengthHigh;
-  int16_t index;        // into block
+  int16_t index;  // into block
   uint8_t block[64];
   bool computed;
   bool corrupted;

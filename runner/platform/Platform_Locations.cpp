@@ -66,8 +66,7 @@ void ComputeRoots() {
 }  // namespace
 
 bool Locations_SetGameId(const char* id) {
-  if (id == nullptr || *id == '\0' || std::strchr(id, '/') || std::strcmp(id, ".") == 0 ||
-      std::strcmp(id, "..") == 0)
+  if (id == nullptr || *id == '\0' || std::strchr(id, '/') || std::strcmp(id, ".") == 0 || std::strcmp(id, "..") == 0)
     return false;
   L().gameId = id;
   L().computed = false;

@@ -38,8 +38,7 @@ void SizeClassPools::Release() {
 }
 
 uint8_t* SizeClassPools::ChunkAddress(int cls, uint32_t index) const {
-  return reinterpret_cast<uint8_t*>(m_base.load(std::memory_order_relaxed) +
-                                    (uintptr_t(cls) << m_regionShift) +
+  return reinterpret_cast<uint8_t*>(m_base.load(std::memory_order_relaxed) + (uintptr_t(cls) << m_regionShift) +
                                     (uintptr_t(index) << kStrideShift[cls]));
 }
 

@@ -18,8 +18,8 @@ struct Thread {
   std::atomic<bool> running{false};  // true from Start until the body has returned
   void* userData = nullptr;
   Function function = nullptr;
-  Mutex* termMutex = nullptr;        // "TermMutex", owned by the thread object
-  bool started = false;              // a POSIX thread exists that Join may wait for
+  Mutex* termMutex = nullptr;  // "TermMutex", owned by the thread object
+  bool started = false;        // a POSIX thread exists that Join may wait for
 
   // A new, not yet started thread object with its termination mutex.
   static Thread* Create();

@@ -30,8 +30,10 @@ bool MaskSprite(const CInstance* i, SpriteInfo* out) { return Sprite_Info(MaskIn
 bool MaskWithFrames(const CInstance* i, SpriteInfo* out) { return MaskSprite(i, out) && out->frameCount >= 1; }
 
 PlacedMask Place(const CInstance* i) {
-  return PlacedMask{MaskIndex(i), Double_ToInt32(double(i->i_imageindex)), i->i_bbox, Position(i->i_x),
-                    Position(i->i_y), i->i_imagescalex, i->i_imagescaley, i->i_imageangle};
+  return PlacedMask{MaskIndex(i),     Double_ToInt32(double(i->i_imageindex)),
+                    i->i_bbox,        Position(i->i_x),
+                    Position(i->i_y), i->i_imagescalex,
+                    i->i_imagescaley, i->i_imageangle};
 }
 
 // The skeleton state when the instance has one or its sprite is a skeleton sprite.
@@ -91,7 +93,8 @@ bool SkeletonTest(CInstance* a, CInstance* b, bool precise) {
 bool CInstance::Collision_Point(float x, float y, bool precise) {
   Prepare(this);
   const InstanceBBox& b = i_bbox;
-  const bool inside = float(b.left) <= x && x < float(b.right) + 1.0f && float(b.top) <= y && y < float(b.bottom) + 1.0f;
+  const bool inside =
+      float(b.left) <= x && x < float(b.right) + 1.0f && float(b.top) <= y && y < float(b.bottom) + 1.0f;
   if (!inside || i_marked) return false;
   SpriteInfo mask{};
   if (!MaskWithFrames(this, &mask)) return false;
@@ -136,7 +139,8 @@ bool CInstance::Collision_Ellipse(float x1, float y1, float x2, float y2, bool p
   SpriteInfo mask{};
   if (!MaskWithFrames(this, &mask)) return false;
   if (m_skeleton)
-    return Hooks().skeletonEllipse ? Hooks().skeletonEllipse(this, float(ex1), float(ey1), float(ex2), float(ey2)) : true;
+    return Hooks().skeletonEllipse ? Hooks().skeletonEllipse(this, float(ex1), float(ey1), float(ex2), float(ey2))
+                                   : true;
   return Hooks().ellipse ? Hooks().ellipse(Place(this), int32_t(ex1), int32_t(ey1), int32_t(ex2), int32_t(ey2)) : true;
 }
 

@@ -117,8 +117,8 @@ class InstanceQueue {
 
   int32_t slot_;
   CInstance** items_ = nullptr;
-  int32_t count_ = 0;     // entries in use, emptied ones included
-  int32_t live_ = 0;      // entries holding an instance
+  int32_t count_ = 0;  // entries in use, emptied ones included
+  int32_t live_ = 0;   // entries holding an instance
   int32_t capacity_ = 0;
 };
 
@@ -455,14 +455,18 @@ void Collision_RebuildTree() {
   for (CInstance* i = Run_Room->active.first; i; i = i->m_next) i->m_inCollisionTree = false;
   for (CInstance* i = Run_Room->active.first; i; i = i->m_next) {
     if (!BelongsInTree(i)) continue;
-    if (i->m_bboxDirty) i->Compute_BoundingBox(true);
-    else Key(i);
+    if (i->m_bboxDirty)
+      i->Compute_BoundingBox(true);
+    else
+      Key(i);
   }
 }
 
 bool Collision_SkipCandidate() { return false; }
 
 void HandleCollision() {
-  if (g_GameOptions.collisionTree) PassWithTree();
-  else PassWithPairList();
+  if (g_GameOptions.collisionTree)
+    PassWithTree();
+  else
+    PassWithPairList();
 }

@@ -84,8 +84,8 @@ bool GrowArray(T** array, uint32_t capacity) {
 // ---- Node pool ----
 
 RTreeNodePool::RTreeNodePool(int32_t capacity) {
-  nodes_ = static_cast<RTreeNode*>(MemoryManager::AllocAligned(uint32_t(sizeof(RTreeNode)) * uint32_t(std::max(capacity, 1)),
-                                                               alignof(RTreeNode), __FILE__, __LINE__, false));
+  nodes_ = static_cast<RTreeNode*>(MemoryManager::AllocAligned(
+      uint32_t(sizeof(RTreeNode)) * uint32_t(std::max(capacity, 1)), alignof(RTreeNode), __FILE__, __LINE__, false));
   if (nodes_) capacity_ = uint32_t(std::max(capacity, 1));
 }
 
@@ -331,8 +331,7 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
 bool RTree::RemoveFromLeaf(uint32_t leaf, uint32_t entry, CInstance* instance) {
   // A node of this tree's pool is either in the tree or free, and a free node holds nothing; the
   // entry is the instance's only entry.
-  if (root_ == kRTreeNone || !pool_.Holds(leaf) || entry >= entryCount_ || entries_[entry] != instance ||
-      !instance)
+  if (root_ == kRTreeNone || !pool_.Holds(leaf) || entry >= entryCount_ || entries_[entry] != instance || !instance)
     return false;
   RTreeNode& n = At(leaf);
   if (n.level != 0) return false;

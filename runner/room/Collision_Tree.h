@@ -151,7 +151,7 @@ class RTree {
   RTreeNodePool pool_;
   uint32_t root_ = kRTreeNone;
   RTreeLeafHook leafHook_ = nullptr;
-  CInstance** entries_ = nullptr;  // by entry number; a free entry holds null
+  CInstance** entries_ = nullptr;    // by entry number; a free entry holds null
   uint32_t* freeEntries_ = nullptr;  // a stack of the free entry numbers
   uint32_t entryCount_ = 0;          // entry numbers handed out
   uint32_t freeEntryCount_ = 0;

@@ -29,27 +29,39 @@ RoomLayerSet& Set(CRoom* room) { return Layer_SetOf(room); }
 void LinkBefore(RoomLayerSet& s, CLayer* layer, CLayer* before) {
   layer->next = before;
   layer->previous = before ? before->previous : s.last;
-  if (layer->previous) layer->previous->next = layer;
-  else s.first = layer;
-  if (before) before->previous = layer;
-  else s.last = layer;
+  if (layer->previous)
+    layer->previous->next = layer;
+  else
+    s.first = layer;
+  if (before)
+    before->previous = layer;
+  else
+    s.last = layer;
 }
 
 void UnlinkLayer(RoomLayerSet& s, CLayer* layer) {
-  if (layer->previous) layer->previous->next = layer->next;
-  else s.first = layer->next;
-  if (layer->next) layer->next->previous = layer->previous;
-  else s.last = layer->previous;
+  if (layer->previous)
+    layer->previous->next = layer->next;
+  else
+    s.first = layer->next;
+  if (layer->next)
+    layer->next->previous = layer->previous;
+  else
+    s.last = layer->previous;
   layer->next = layer->previous = nullptr;
 }
 
 void AppendElement(CLayer* layer, CLayerElement* e) { LayerElement_Append(layer, e); }
 
 void UnlinkElement(CLayer* layer, CLayerElement* e) {
-  if (e->previous) e->previous->next = e->next;
-  else layer->first = e->next;
-  if (e->next) e->next->previous = e->previous;
-  else layer->last = e->previous;
+  if (e->previous)
+    e->previous->next = e->next;
+  else
+    layer->first = e->next;
+  if (e->next)
+    e->next->previous = e->previous;
+  else
+    layer->last = e->previous;
   e->next = e->previous = nullptr;
   --layer->count;
 }
@@ -134,8 +146,10 @@ void LayerElement_Append(CLayer* layer, CLayerElement* e) {
   e->layer = layer;
   e->next = nullptr;
   e->previous = layer->last;
-  if (layer->last) layer->last->next = e;
-  else layer->first = e;
+  if (layer->last)
+    layer->last->next = e;
+  else
+    layer->first = e;
   layer->last = e;
   ++layer->count;
 }
@@ -439,11 +453,13 @@ void Layer_StartRoom(CRoom* room) {
   if (!room || !SecondGeneration) return;
   for (CLayer* l = Layer_First(room); l; l = l->next) {
     l->clockMicros = 0;
-    for (CLayerElement* e = l->first, *next = nullptr; e; e = next) {
+    for (CLayerElement *e = l->first, *next = nullptr; e; e = next) {
       next = e->next;
       if (e->built) continue;
-      if (e->kind == kLayerElementInstance) BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
-      else e->built = true;
+      if (e->kind == kLayerElementInstance)
+        BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
+      else
+        e->built = true;
     }
   }
   StartList(room, room->active);

@@ -12,7 +12,12 @@
 
 namespace {
 
-enum LayerKind : int32_t { kLayerKindBackground = 1, kLayerKindInstances = 2, kLayerKindAssets = 3, kLayerKindTilemap = 4 };
+enum LayerKind : int32_t {
+  kLayerKindBackground = 1,
+  kLayerKindInstances = 2,
+  kLayerKindAssets = 3,
+  kLayerKindTilemap = 4
+};
 
 constexpr uint32_t kTileRecordSize = 48;
 constexpr uint32_t kSpriteRecordSize = 40;
@@ -166,11 +171,20 @@ bool Room_LoadLayers(CRoom* room, const ChunkReader& file, uint32_t listOffset) 
     RoomLayerSet::highestLoadedId = std::max(RoomLayerSet::highestLoadedId, id);
     bool ok = true;
     switch (kind) {
-      case kLayerKindBackground: ok = LoadBackground(room, layer, r); break;
-      case kLayerKindInstances: ok = LoadInstances(room, layer, r); break;
-      case kLayerKindAssets: ok = LoadAssets(room, layer, r, file); break;
-      case kLayerKindTilemap: ok = LoadTilemap(room, layer, r); break;
-      default: break;
+      case kLayerKindBackground:
+        ok = LoadBackground(room, layer, r);
+        break;
+      case kLayerKindInstances:
+        ok = LoadInstances(room, layer, r);
+        break;
+      case kLayerKindAssets:
+        ok = LoadAssets(room, layer, r, file);
+        break;
+      case kLayerKindTilemap:
+        ok = LoadTilemap(room, layer, r);
+        break;
+      default:
+        break;
     }
     if (!ok) return false;
   }
@@ -195,7 +209,8 @@ CLayerElement* CopyElement(const CLayerElement* e) {
       c->instanceId = static_cast<const CLayerInstanceElement*>(e)->instanceId;
       return c;
     }
-    case kLayerElementSprite: return new CLayerSpriteElement(*static_cast<const CLayerSpriteElement*>(e));
+    case kLayerElementSprite:
+      return new CLayerSpriteElement(*static_cast<const CLayerSpriteElement*>(e));
     case kLayerElementTilemap: {
       auto* s = static_cast<const CLayerTilemapElement*>(e);
       auto* c = new CLayerTilemapElement();
@@ -216,8 +231,10 @@ CLayerElement* CopyElement(const CLayerElement* e) {
       c->system = static_cast<const CLayerParticleSystemElement*>(e)->system;
       return c;
     }
-    case kLayerElementTile: return new CLayerTileElement(*static_cast<const CLayerTileElement*>(e));
-    default: return nullptr;
+    case kLayerElementTile:
+      return new CLayerTileElement(*static_cast<const CLayerTileElement*>(e));
+    default:
+      return nullptr;
   }
 }
 

@@ -167,11 +167,12 @@ void DrawElement(const GRRect& view, CLayer* layer, CLayerElement* e) {
       if (std::min(x, x + w) > float(view.right) || std::max(x, x + w) < float(view.left) ||
           std::min(y, y + h) > float(view.bottom) || std::max(y, y + h) < float(view.top))
         return;
-      sprite->DrawPart(0, float(t->left), float(t->top), float(t->width), float(t->height), x, y, t->xscale,
-                       t->yscale, t->blend, t->alpha);
+      sprite->DrawPart(0, float(t->left), float(t->top), float(t->width), float(t->height), x, y, t->xscale, t->yscale,
+                       t->blend, t->alpha);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -271,7 +272,8 @@ void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) 
   float u, v;
   PictureCorner(b, g, picture, &u, &v);
   auto* q = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, g.texture, 24, 6));
-  if (q) WriteQuad(q, g.su, g.sv, word, u, v, x, y, x + float(b->tileWidth), y + float(b->tileHeight), GR_D3D_Get_Depth());
+  if (q)
+    WriteQuad(q, g.su, g.sv, word, u, v, x, y, x + float(b->tileWidth), y + float(b->tileHeight), GR_D3D_Get_Depth());
 }
 
 // ---- Rooms ----
@@ -328,7 +330,8 @@ void Layer_UpdateAll(CRoom* room) {
     l->y += l->vspeed;
     for (CLayerElement* e = l->first; e; e = e->next) {
       if (e->kind == kLayerElementBackground) {
-        if (LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background) b->imageIndex += b->imageSpeed / fps;
+        if (LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background)
+          b->imageIndex += b->imageSpeed / fps;
       } else if (e->kind == kLayerElementSprite) {
         auto* s = static_cast<CLayerSpriteElement*>(e);
         s->imageIndex += s->imageSpeed / fps;

@@ -14,7 +14,7 @@ struct RoomLayerSet {
   int32_t count = 0;
   std::unordered_map<int32_t, CLayer*> layers;           // layer id → layer
   std::unordered_map<int32_t, CLayerElement*> elements;  // element id → element of any layer
-  CLayerElement* cache = nullptr;                         // the element found last
+  CLayerElement* cache = nullptr;                        // the element found last
   // The largest layer id read from the game data: layers made at run time get ids above it.
   static int32_t highestLoadedId;
 };

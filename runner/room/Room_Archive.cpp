@@ -96,8 +96,7 @@ int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameC
     accepted = accepted && path.size() <= kMaxPath && LoadSave_StaysInside(base, path);
     if (names && nameStride >= 2 && i < nameCapacity) {
       // A refused entry leaves an empty name: nothing was written for it.
-      std::snprintf(names + size_t(i) * size_t(nameStride), size_t(nameStride) - 1, "%s",
-                    accepted ? path.c_str() : "");
+      std::snprintf(names + size_t(i) * size_t(nameStride), size_t(nameStride) - 1, "%s", accepted ? path.c_str() : "");
     }
     if (!accepted) {
       DebugConsole->Output("UNZIP: refused entry %s\n", entryName ? entryName : "");

@@ -30,7 +30,7 @@ constexpr uint32_t kBackgroundRecordSize = 40;
 constexpr uint32_t kViewRecordSize = 56;
 constexpr uint32_t kInstanceRecordSize = 36;
 constexpr uint32_t kTileRecordSize = 48;
-constexpr uint32_t kRoomSlots = 8;            // backgrounds and views of a room
+constexpr uint32_t kRoomSlots = 8;  // backgrounds and views of a room
 
 template <typename T>
 T* CopyArray(const T* source, int32_t count) {
@@ -297,8 +297,8 @@ bool CRoom::LoadFromRecord(const ChunkReader& file, uint64_t offset) {
   roomTemplate->speed = speed;
   RoomTemplate& t = *roomTemplate;
   if (!instanceRecords.empty()) {
-    t.instances = static_cast<RoomInstanceRecord*>(MemoryManager::Alloc(
-        uint32_t(sizeof(RoomInstanceRecord) * instanceRecords.size()), __FILE__, __LINE__, false));
+    t.instances = static_cast<RoomInstanceRecord*>(
+        MemoryManager::Alloc(uint32_t(sizeof(RoomInstanceRecord) * instanceRecords.size()), __FILE__, __LINE__, false));
     for (ChunkReader& in : instanceRecords) {
       if (!Present(in)) continue;
       RoomInstanceRecord& d = t.instances[t.instanceCount++];
@@ -308,7 +308,8 @@ bool CRoom::LoadFromRecord(const ChunkReader& file, uint64_t offset) {
       d.id = in.I32();
       const int32_t code = in.I32();
       if (GameHasCode() && !NamesCodeEntry(code)) {
-        Run_Log("Room %s: the creation code %d of instance %d names no code entry\n", roomName ? roomName : "", code, d.id);
+        Run_Log("Room %s: the creation code %d of instance %d names no code entry\n", roomName ? roomName : "", code,
+                d.id);
         d.creationCode = -1;
         return false;
       }

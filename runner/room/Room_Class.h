@@ -143,8 +143,8 @@ class CRoom {
   // Template edits (room_instance_add, room_instance_clear, room_tile_add, room_tile_clear).
   int32_t AddInstanceDef(float x, float y, int32_t object);
   void ClearInstanceDefs();
-  int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
-                  int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
+  int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x, int32_t y,
+                  int32_t depth, float xscale, float yscale, uint32_t colour);
   void ClearTiles();
 
   // Live legacy tiles.
@@ -186,15 +186,15 @@ class CRoom {
   bool physicsEnabled = false;
   int32_t gravityX = 0, gravityY = 0;
   float pixelsToMetres = 0;
-  InstanceList active;       // in ascending depth order
-  InstanceList deactivated;  // unordered
+  InstanceList active;            // in ascending depth order
+  InstanceList deactivated;       // unordered
   int32_t* createdIds = nullptr;  // ids made from the template, in creation order (memory manager)
   int32_t createdCount = 0;
   RoomTemplate* roomTemplate = nullptr;
   void* physicsWorld = nullptr;  // the room's physics world, null when none
   RoomTile* tiles = nullptr;     // memory-manager array
   int32_t tileCount = 0, tileCapacity = 0;
-  char* name = nullptr;          // the room's own copy of its name (memory manager)
+  char* name = nullptr;  // the room's own copy of its name (memory manager)
   bool ownsTemplate = false;
   RoomLayerSet* layerSet = nullptr;  // layers, their maps and the element cache (layer code), or null
 

@@ -16,8 +16,8 @@ CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float
                                       bool precise, bool notMe);
 CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
                                     bool precise, bool notMe);
-CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
-                                 bool precise, bool notMe);
+CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target, bool precise,
+                                 bool notMe);
 // 1: query the tree, 2: walk the lists, -1: no such object.
 int32_t Command_CollisionQueryMode(int32_t target);
 int32_t Command_InstanceNumber(int32_t target);

@@ -43,12 +43,16 @@ void Command_MoveWrap(CInstance* self, bool horizontal, bool vertical) {
   const float roomW = float(Run_Room->width), roomH = float(Run_Room->height);
   float x = self->i_x, y = self->i_y;
   if (horizontal) {
-    if (self->i_hspeed < 0 && x < 0) x = x + w + roomW;
-    else if (self->i_hspeed > 0 && x >= roomW) x = x - w - roomW;
+    if (self->i_hspeed < 0 && x < 0)
+      x = x + w + roomW;
+    else if (self->i_hspeed > 0 && x >= roomW)
+      x = x - w - roomW;
   }
   if (vertical) {
-    if (self->i_vspeed < 0 && y < 0) y = y + h + roomH;
-    else if (self->i_vspeed > 0 && y >= roomH) y = y - h - roomH;
+    if (self->i_vspeed < 0 && y < 0)
+      y = y + h + roomH;
+    else if (self->i_vspeed > 0 && y >= roomH)
+      y = y - h - roomH;
   }
   self->SetPosition(x, y);
 }
@@ -123,10 +127,14 @@ void Command_MoveBounce(CInstance* self, bool advanced, bool all) {
   const bool vFree = test(self, x, y + vs);
   const bool dFree = test(self, x + hs, y + vs);
   bool reverseH = false, reverseV = false;
-  if (!hFree && !vFree) reverseH = reverseV = true;
-  else if (hFree && !vFree) reverseV = true;
-  else if (!hFree && vFree) reverseH = true;
-  else if (!dFree) reverseH = reverseV = true;
+  if (!hFree && !vFree)
+    reverseH = reverseV = true;
+  else if (hFree && !vFree)
+    reverseV = true;
+  else if (!hFree && vFree)
+    reverseH = true;
+  else if (!dFree)
+    reverseH = reverseV = true;
   if (reverseH) self->SetHSpeed(-hs);
   if (reverseV) self->SetVSpeed(-vs);
 }

@@ -70,10 +70,18 @@ bool TreeCandidate(CInstance* candidate, void* context) {
   if (Collision_SkipCandidate() || !MatchesTarget(candidate, q.target)) return true;
   bool hit = false;
   switch (q.shape) {
-    case Shape::Rectangle: hit = candidate->Collision_Rectangle(q.x1, q.y1, q.x2, q.y2, q.precise); break;
-    case Shape::Line: hit = candidate->Collision_Line(q.x1, q.y1, q.x2, q.y2, q.precise); break;
-    case Shape::Place: hit = candidate->Collision_Instance(q.self, true); break;
-    case Shape::Point: hit = candidate->Collision_Point(q.x1, q.y1, q.precise); break;
+    case Shape::Rectangle:
+      hit = candidate->Collision_Rectangle(q.x1, q.y1, q.x2, q.y2, q.precise);
+      break;
+    case Shape::Line:
+      hit = candidate->Collision_Line(q.x1, q.y1, q.x2, q.y2, q.precise);
+      break;
+    case Shape::Place:
+      hit = candidate->Collision_Instance(q.self, true);
+      break;
+    case Shape::Point:
+      hit = candidate->Collision_Point(q.x1, q.y1, q.precise);
+      break;
   }
   if (!hit) return true;
   q.found = candidate;
@@ -168,7 +176,8 @@ CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int32_t tar
 
 CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
                                       bool precise, bool notMe) {
-  if (AskTree(target)) return AskTreeFor(TreeQuery{Shape::Rectangle, x1, y1, x2, y2, precise, self, target, notMe, nullptr});
+  if (AskTree(target))
+    return AskTreeFor(TreeQuery{Shape::Rectangle, x1, y1, x2, y2, precise, self, target, notMe, nullptr});
   return FindInTarget(self, target, notMe,
                       [&](CInstance* i) { return i->Collision_Rectangle(x1, y1, x2, y2, precise); });
 }
@@ -178,8 +187,8 @@ CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x
   return FindInTarget(self, target, notMe, [&](CInstance* i) { return i->Collision_Ellipse(x1, y1, x2, y2, precise); });
 }
 
-CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
-                                 bool precise, bool notMe) {
+CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target, bool precise,
+                                 bool notMe) {
   if (AskTree(target)) return AskTreeFor(TreeQuery{Shape::Line, x1, y1, x2, y2, precise, self, target, notMe, nullptr});
   return FindInTarget(self, target, notMe, [&](CInstance* i) { return i->Collision_Line(x1, y1, x2, y2, precise); });
 }
@@ -212,7 +221,9 @@ CInstance* Command_InstancePosition(float x, float y, int32_t target) {
   return FindInTarget(nullptr, target, false, [&](CInstance* i) { return i->Collision_Point(x, y, true); });
 }
 
-bool Command_PositionOccupied(float x, float y, int32_t target) { return Command_InstancePosition(x, y, target) != nullptr; }
+bool Command_PositionOccupied(float x, float y, int32_t target) {
+  return Command_InstancePosition(x, y, target) != nullptr;
+}
 
 CInstance* Command_TreeInstanceAtPoint(int32_t x, int32_t y, int32_t target) {
   const float fx = float(x), fy = float(y);

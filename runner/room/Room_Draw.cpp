@@ -98,8 +98,10 @@ void DrawTiles(const RoomTile& t, const GRRect& view) {
 }
 
 void SetView(float x, float y, float w, float h, float angle) {
-  if (SecondGeneration) SetViewCamera(x, y, w, h, angle);
-  else GR_D3D_Set_View(x, y, w, h, angle);
+  if (SecondGeneration)
+    SetViewCamera(x, y, w, h, angle);
+  else
+    GR_D3D_Set_View(x, y, w, h, angle);
 }
 
 void DrawGUIEvents() {
@@ -244,8 +246,10 @@ void DrawTheRoom(const GRRect& view) {
   GR_Timing_Begin(0xFF00FFFFu, "DrawTheRoom");
   CRoom* room = Room();
   if (room) {
-    if (room->showColour) GR_D3D_Clear((room->colour & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, 7);
-    else if (SecondGeneration || GR_3DMode_IsOn()) GR_D3D_Clear(0, 1.0f, 0, 6);
+    if (room->showColour)
+      GR_D3D_Clear((room->colour & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, 7);
+    else if (SecondGeneration || GR_3DMode_IsOn())
+      GR_D3D_Clear(0, 1.0f, 0, 6);
     Room_DrawEventPass(kDrawEvent, kDrawBegin);
     if (Room_HasLayers(room)) {
       Room_DrawLayers(room, view);
@@ -386,8 +390,8 @@ void DrawAppSurface(int32_t surface, float x, float y, float width, float height
   GR_Batch_Flush();
   if (GR_Surface_Get_Texture(surface) < 0) return;
   if (setStates)
-    for (int state : {RS_CullMode, RS_ZTestEnable, RS_Lighting, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable,
-                      RS_StencilEnable})
+    for (int state :
+         {RS_CullMode, RS_ZTestEnable, RS_Lighting, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable, RS_StencilEnable})
       GR_GL_Set_Render_State(state, 0);
   float dx = x, dy = y, dw = width, dh = height;
   if (keepAspect) {
@@ -560,8 +564,10 @@ void DrawRoom() {
                             Double_ToInt32(float(v.wport) * keepX), Double_ToInt32(float(v.hport) * keepY));
       }
       bool camera = false;
-      if (SecondGeneration) camera = Room_BeginViewCamera(v.camera);
-      else GR_D3D_Set_View(v.xview, v.yview, v.wview, v.hview, v.angle);
+      if (SecondGeneration)
+        camera = Room_BeginViewCamera(v.camera);
+      else
+        GR_D3D_Set_View(v.xview, v.yview, v.wview, v.hview, v.angle);
       DrawTheRoom(GR_D3D_Get_View_Bounds());
       if (ownSurface) {
         RunState_ViewSurfaceTexture = nullptr;

@@ -25,11 +25,16 @@ namespace {
 constexpr int32_t kRebuildAfterDestroyed = 250;
 
 void UnlinkFrom(InstanceList& list, CInstance* instance) {
-  if (instance->m_prev) instance->m_prev->m_next = instance->m_next;
-  else if (list.first == instance) list.first = instance->m_next;
-  else return;  // not in this list
-  if (instance->m_next) instance->m_next->m_prev = instance->m_prev;
-  else list.last = instance->m_prev;
+  if (instance->m_prev)
+    instance->m_prev->m_next = instance->m_next;
+  else if (list.first == instance)
+    list.first = instance->m_next;
+  else
+    return;  // not in this list
+  if (instance->m_next)
+    instance->m_next->m_prev = instance->m_prev;
+  else
+    list.last = instance->m_prev;
   instance->m_next = instance->m_prev = nullptr;
   list.count--;
   Room_ListSerial++;
@@ -56,7 +61,9 @@ bool Contains(const RoomTile& t, float px, float py) {
 }
 
 bool AtDepth(const RoomTile& t, float depth, float, float) { return t.depth == depth; }
-bool AtDepthContaining(const RoomTile& t, float depth, float x, float y) { return t.depth == depth && Contains(t, x, y); }
+bool AtDepthContaining(const RoomTile& t, float depth, float x, float y) {
+  return t.depth == depth && Contains(t, x, y);
+}
 
 }  // namespace
 
@@ -97,8 +104,10 @@ void CRoom::InsertActive(CInstance* instance) {
   } else {
     instance->m_prev = after;
     instance->m_next = after->m_next;
-    if (after->m_next) after->m_next->m_prev = instance;
-    else active.last = instance;
+    if (after->m_next)
+      after->m_next->m_prev = instance;
+    else
+      active.last = instance;
     after->m_next = instance;
   }
   instance->m_listDepth = instance->i_depth;
@@ -110,8 +119,10 @@ void CRoom::AppendDeactivated(CInstance* instance) {
   Room_ListSerial++;
   instance->m_next = nullptr;
   instance->m_prev = deactivated.last;
-  if (deactivated.last) deactivated.last->m_next = instance;
-  else deactivated.first = instance;
+  if (deactivated.last)
+    deactivated.last->m_next = instance;
+  else
+    deactivated.first = instance;
   deactivated.last = instance;
   deactivated.count++;
 }

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t RunState_CurrentView;       // view_current
-extern int32_t RunState_CursorImageIndex;  // advanced by the main loop
+extern int32_t RunState_CurrentView;         // view_current
+extern int32_t RunState_CursorImageIndex;    // advanced by the main loop
 extern int32_t RunState_ApplicationSurface;  // 0xFEEEDEAD: no application surface
 extern int32_t RunState_AppSurfaceWidth, RunState_AppSurfaceHeight;
 extern bool RunState_DrawAppSurface;

@@ -181,8 +181,10 @@ bool CRoom::LoadState(IBuffer* buffer, bool live) {
       if (buffer->Position() >= buffer->Size()) return false;
       auto* instance = new CInstance(0, 0, 0, -1, false);
       instance->LoadState(buffer, live);
-      if (deactivatedList) AppendDeactivated(instance);
-      else InsertActive(instance);
+      if (deactivatedList)
+        AppendDeactivated(instance);
+      else
+        InsertActive(instance);
       if (live) {
         Instance_MapAdd(instance);
         Layer_AddInstance(this, instance);

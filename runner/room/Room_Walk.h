@@ -54,8 +54,10 @@ void Room_WalkActive(CRoom* room, size_t offsetA, size_t offsetB, Visit visit) {
       Instance_Prefetch(order.items[n + kAhead], offsetA);
       if (offsetB != offsetA) Instance_Prefetch(order.items[n + kAhead], offsetB);
     } else if (record) {
-      if (n < order.capacity) order.items[n] = i;
-      else record = false;
+      if (n < order.capacity)
+        order.items[n] = i;
+      else
+        record = false;
     }
     visit(i);
     i = next;

@@ -41,8 +41,10 @@ void HandleAsyncEvents() {
     }
     if (record->perFrame) record->perFrame(record);
     if (record->state == kAsyncComplete) {
-      if (previous) previous->next = next;
-      else AsyncRequestHead = next;
+      if (previous)
+        previous->next = next;
+      else
+        AsyncRequestHead = next;
       Run_AsyncLoad = -1;
       if (record->completion) {
         const int32_t sub = record->completion(record, record->userData, &Run_AsyncLoad);
@@ -59,7 +61,8 @@ void HandleAsyncEvents() {
     if (record->state == kAsyncInProgress) {
       Run_AsyncLoad = -1;
       if (record->completion) {
-        Run_AsyncLoad = Async_CreateProgressMap(record->id, record->url.c_str(), record->expectedLength, record->received);
+        Run_AsyncLoad =
+            Async_CreateProgressMap(record->id, record->url.c_str(), record->expectedLength, record->received);
         PerformAsyncOtherEvent(62);
         if (Run_AsyncLoad >= 0) Async_DestroyMap(Run_AsyncLoad);
       }

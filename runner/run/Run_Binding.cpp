@@ -34,9 +34,7 @@ bool PatchChain(const GameImage& image, uint32_t first, uint32_t n, uint64_t* bu
   return true;
 }
 
-uint64_t ChainBudget() {
-  return (g_CodeChunk.codeEnd - g_CodeChunk.codeBegin) / 8;
-}
+uint64_t ChainBudget() { return (g_CodeChunk.codeEnd - g_CodeChunk.codeBegin) / 8; }
 
 // Sign-extends the low `bits` bits.
 int64_t SignExtend(uint32_t value, int bits) {
@@ -97,7 +95,9 @@ bool Code_LoadVariables(uint8_t* data, uint32_t size, const GameImage& image) {
       return distance;
     });
     if (!chained) {
-      Run_LoadError("Error on load\nThe chunk VARI of the game data is damaged: the uses of variable %s lie outside the code\n", name);
+      Run_LoadError(
+          "Error on load\nThe chunk VARI of the game data is damaged: the uses of variable %s lie outside the code\n",
+          name);
       return false;
     }
   }

@@ -73,7 +73,7 @@ constexpr ChunkEntry kChunks[] = {
 constexpr bool MatchesTheChunkList() {
   for (const ChunkEntry& e : kChunks)
     if (!chunk::IsGameDataTag(e.tag)) return false;
-  for (const char (*name)[5] : chunk::kGameData) {
+  for (const char(*name)[5] : chunk::kGameData) {
     int found = 0;
     for (const ChunkEntry& e : kChunks) found += e.tag == ChunkTag(*name);
     if (found != 1) return false;

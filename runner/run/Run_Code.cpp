@@ -102,8 +102,8 @@ bool ReadEntry(const GameImage& image, uint64_t begin, uint64_t end, uint32_t en
 bool CheckCompiledTable(const CompiledCodeInfo* info) {
   if (!info || !info->codeTable || !g_CodeChunk.present) return true;
   if (uint32_t(info->codeCount) != g_CodeChunk.count || info->codeCount < 0) {
-    Run_LoadError("Error on load\nThe game data has %u code entries, the compiled code %d\n",
-                  g_CodeChunk.count, info->codeCount);
+    Run_LoadError("Error on load\nThe game data has %u code entries, the compiled code %d\n", g_CodeChunk.count,
+                  info->codeCount);
     return false;
   }
   for (uint32_t i = 0; i < g_CodeChunk.count; ++i) {

@@ -15,15 +15,15 @@ struct CodeChunkState {
   uint64_t codeBegin = 0;         // the code chunk's data in the image [begin, end)
   uint64_t codeEnd = 0;
   uint32_t stringCount = 0;
-  const uint8_t* strings = nullptr;  // 32-bit file offsets of {length, text}
+  const uint8_t* strings = nullptr;    // 32-bit file offsets of {length, text}
   const uint8_t* variables = nullptr;  // the variable chunk's data
   uint32_t variableWords = 0;          // its size / 4
-  int32_t globalCount = 0;        // new variable format
+  int32_t globalCount = 0;             // new variable format
   int32_t instanceCount = 2;
   int32_t localCount = 0;
   const uint8_t* codeLocals = nullptr;  // new function format: the code-locals block
   uint32_t codeLocalsSize = 0;
-  uint32_t globalInitCount = 0;         // "GLOB": code indices
+  uint32_t globalInitCount = 0;  // "GLOB": code indices
   const uint8_t* globalInits = nullptr;
 };
 
@@ -40,11 +40,11 @@ bool Code_Load(uint8_t* image, size_t length);
 // One code entry of the code chunk, checked against the image.
 struct CodeEntryView {
   const char* name = nullptr;
-  int32_t length = 0;                  // bytes of instructions
+  int32_t length = 0;  // bytes of instructions
   const uint8_t* instructions = nullptr;
-  uint32_t countsWord = 0;             // new format: locals (low half), arguments (high half)
-  uint32_t notWalked = 0;              // new format: the fifth word
-  uint32_t headerOffset = 0;           // file offset of the entry
+  uint32_t countsWord = 0;    // new format: locals (low half), arguments (high half)
+  uint32_t notWalked = 0;     // new format: the fifth word
+  uint32_t headerOffset = 0;  // file offset of the entry
 };
 bool Code_GetEntry(int32_t index, CodeEntryView* out);
 

@@ -169,8 +169,7 @@ void CommandLine_Parse(const char* text) {
       if (std::strncmp(argument, "//", 2) == 0) argument += 2;
       Replace(&g_CommandLine.launchArgument, argument);
       const size_t length = std::strlen(g_CommandLine.launchArgument);
-      if (length && g_CommandLine.launchArgument[length - 1] == '/')
-        g_CommandLine.launchArgument[length - 1] = '\0';
+      if (length && g_CommandLine.launchArgument[length - 1] == '/') g_CommandLine.launchArgument[length - 1] = '\0';
     } else if (std::strcmp(t, "-sleepmargin") == 0) {
       g_CommandLine.sleepMarginSet = true;
       g_CommandLine.sleepMargin = std::atoi(reader.Argument());
@@ -255,8 +254,9 @@ std::string CommandLine_Join(int argc, const char* const* argv, bool includeProg
 
 void CommandLine_Free() {
   FreeArguments();
-  char** texts[] = {&g_CommandLine.recordFile, &g_CommandLine.playbackFile, &g_CommandLine.exitPath,
-                    &g_CommandLine.dir, &g_CommandLine.output, &g_CommandLine.debugOutput,
+  char** texts[] = {&g_CommandLine.recordFile,      &g_CommandLine.playbackFile,
+                    &g_CommandLine.exitPath,        &g_CommandLine.dir,
+                    &g_CommandLine.output,          &g_CommandLine.debugOutput,
                     &g_CommandLine.profileDumpFile, &g_CommandLine.launchArgument};
   for (char** t : texts) Replace(t, nullptr);
 }

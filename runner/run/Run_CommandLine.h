@@ -7,23 +7,23 @@
 // DebugBits, TraceEnabled, CommandLine_InAWindow, CommandLine_Headless, ExternalCallsDisabled,
 // GamePath) live in run/Run_Globals.h; the parser writes them too.
 struct CommandLineSettings {
-  bool ext = false;                 // "-ext": the external-call layer's option flag
-  bool interpreterEnabled = true;   // cleared by "-oldexec"
-  bool noAudio = false;             // "-noaudio"
-  bool recording = false;           // "-record"
-  bool playback = false;            // "-playback"
-  char* recordFile = nullptr;       // owned copies (String_Dup); null when not given
+  bool ext = false;                // "-ext": the external-call layer's option flag
+  bool interpreterEnabled = true;  // cleared by "-oldexec"
+  bool noAudio = false;            // "-noaudio"
+  bool recording = false;          // "-record"
+  bool playback = false;           // "-playback"
+  char* recordFile = nullptr;      // owned copies (String_Dup); null when not given
   char* playbackFile = nullptr;
-  char* exitPath = nullptr;         // "-exit": the game to return to when this one ends
-  char* dir = nullptr;              // "-dir", "-output", "-debugoutput": stored only
+  char* exitPath = nullptr;  // "-exit": the game to return to when this one ends
+  char* dir = nullptr;       // "-dir", "-output", "-debugoutput": stored only
   char* output = nullptr;
   char* debugOutput = nullptr;
   bool software = false, intel = false, intelGamepad = false, vanillaGFX = false;
   bool audioDebug = false, networkDebug = false;
   char* profileDumpFile = nullptr;  // "-profiledump" file and frame count
   int32_t profileDumpFrames = 0;
-  char* launchArgument = nullptr;   // the "tlplayer:" URL form's argument
-  bool sleepMarginSet = false;      // "-sleepmargin"
+  char* launchArgument = nullptr;  // the "tlplayer:" URL form's argument
+  bool sleepMarginSet = false;     // "-sleepmargin"
   int32_t sleepMargin = 0;
   bool multiVB = false, noVB = false, compressTextures = false, manualVSync = false;
   bool noDirectInput = false;

@@ -30,9 +30,12 @@ void Run_LoadDebugFile(const char* name) {
     Run_Log("Process Chunk: %s   %d\n", Run_TagText(c.tag).c_str(), int(c.size));
     if (c.size < 4) continue;
     DebugRecords* kept = nullptr;
-    if (c.tag == ChunkTag(chunk::kDebugInfo)) kept = &g_DebugFile.debugInfo;
-    else if (c.tag == ChunkTag(chunk::kInstanceNames)) kept = &g_DebugFile.instanceNames;
-    else if (c.tag == ChunkTag(chunk::kDebugScripts)) kept = &g_DebugFile.scripts;
+    if (c.tag == ChunkTag(chunk::kDebugInfo))
+      kept = &g_DebugFile.debugInfo;
+    else if (c.tag == ChunkTag(chunk::kInstanceNames))
+      kept = &g_DebugFile.instanceNames;
+    else if (c.tag == ChunkTag(chunk::kDebugScripts))
+      kept = &g_DebugFile.scripts;
     if (!kept) continue;
     bool ok = true;
     kept->count = g_debugImage.U32(c.data, &ok);

@@ -33,7 +33,7 @@ CompiledCodeInfo* g_info = nullptr;
 // The loaded image; "walked" once a chunk walk has run over it (and patched it).
 GameImage g_image;
 bool g_walked = false;
-std::string g_fileName;       // the file the image was read from ("" for a carried image)
+std::string g_fileName;  // the file the image was read from ("" for a carried image)
 char* g_firstGamePath = nullptr;
 
 constexpr size_t kReserve = 128;  // the image block is the file length + 128 bytes
@@ -86,8 +86,7 @@ bool FileExists(const std::string& name) {
 
 // Reads the image again for a new walk: from the hand-over record's image or from the file.
 bool ReloadImage() {
-  if (g_info && g_info->image && g_info->imageLength)
-    return CopyIntoImage(g_info->image, g_info->imageLength);
+  if (g_info && g_info->image && g_info->imageLength) return CopyIntoImage(g_info->image, g_info->imageLength);
   if (GamePath && *GamePath) g_fileName = GamePath;
   if (g_fileName.empty()) return false;
   return ReadFileIntoImage(g_fileName);
@@ -200,8 +199,10 @@ bool Run_LoadGameFile() {
     if (slash != std::string::npos) {
       std::string ini = name.substr(0, slash) + "/options.ini";
       Run_Log("Checking if INIFile %s Exists\n", ini.c_str());
-      if (FileExists(ini)) Option_ReadIniFile(ini.c_str());
-      else Run_Log("!!!!No INI File %s\n", ini.c_str());
+      if (FileExists(ini))
+        Option_ReadIniFile(ini.c_str());
+      else
+        Run_Log("!!!!No INI File %s\n", ini.c_str());
     }
     // The debug side file: the name with ".kxdebug" in place of its extension.
     size_t dot = name.find_last_of('.');
@@ -216,15 +217,16 @@ bool Run_LoadGameFile() {
   } else {
     g_fileName = name;
     read = ReadFileIntoImage(name);
-    if (read) Run_Log("Loaded File %s(%d)\n", name.c_str(), int(g_image.length));
-    else Run_Log("FAILED to load File %s\n", name.c_str());
+    if (read)
+      Run_Log("Loaded File %s(%d)\n", name.c_str(), int(g_image.length));
+    else
+      Run_Log("FAILED to load File %s\n", name.c_str());
   }
   if (!read) {
     Run_ShowErrorWindow("Unable to find game!!: %s", GamePath ? GamePath : "");
     return false;
   }
-  if (g_image.length >= 4 &&
-      (std::memcmp(g_image.data, "FORM", 4) == 0 || std::memcmp(g_image.data, "MROF", 4) == 0))
+  if (g_image.length >= 4 && (std::memcmp(g_image.data, "FORM", 4) == 0 || std::memcmp(g_image.data, "MROF", 4) == 0))
     Run_Log("IFF wad found\n");
   if (!g_firstGamePath && GamePath) g_firstGamePath = strdup(GamePath);
   return true;
@@ -232,8 +234,10 @@ bool Run_LoadGameFile() {
 
 int RunnerLoadGame() {
   if (!Run_LoadGameFile()) {
-    if (ChildGame) Run_RequestGameEnd();
-    else std::exit(1);
+    if (ChildGame)
+      Run_RequestGameEnd();
+    else
+      std::exit(1);
   }
   return 0;
 }

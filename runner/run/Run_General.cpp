@@ -12,9 +12,7 @@ GeneralInfo g_General;
 namespace {
 
 // The 64-bit values at 0x68 and 0x70: the low word sign-extended, OR-ed with the high word.
-int64_t Wide(uint32_t low, uint32_t high) {
-  return int64_t(uint64_t(int64_t(int32_t(low))) | (uint64_t(high) << 32));
-}
+int64_t Wide(uint32_t low, uint32_t high) { return int64_t(uint64_t(int64_t(int32_t(low))) | (uint64_t(high) << 32)); }
 
 // The smallest chunk a version's header needs: every field it reads and the room order count.
 uint32_t HeaderSize(uint8_t version) { return std::max<uint32_t>(0x30, General_RoomOrderOffset(version) + 4); }

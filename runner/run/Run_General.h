@@ -7,25 +7,25 @@
 #include "bytes/Bytes_Reader.h"
 
 struct GeneralInfo {
-  bool present = false;          // the first pass found the chunk
-  bool read = false;             // the chunk walk has read it (the built-in variables ask)
-  const uint8_t* data = nullptr; // the chunk's data in the image
+  bool present = false;           // the first pass found the chunk
+  bool read = false;              // the chunk walk has read it (the built-in variables ask)
+  const uint8_t* data = nullptr;  // the chunk's data in the image
   uint32_t size = 0;
-  int32_t versionValue = 0;      // 800 for "GEN8", 700 for "GEN7" and "GENL"
-  uint8_t flagsByte = 0;         // bit 0 set: debug_mode reads 0
-  uint8_t formatVersion = 0;     // V
-  bool newCodeFormat = false;    // V above 14
-  std::string configName;        // os_get_config
-  std::string projectName;       // game_project_name
+  int32_t versionValue = 0;                         // 800 for "GEN8", 700 for "GEN7" and "GENL"
+  uint8_t flagsByte = 0;                            // bit 0 set: debug_mode reads 0
+  uint8_t formatVersion = 0;                        // V
+  bool newCodeFormat = false;                       // V above 14
+  std::string configName;                           // os_get_config
+  std::string projectName;                          // game_project_name
   std::string displayName = "Made with Tessaloom";  // game_display_name (V >= 10)
   int32_t lastInstanceId = 0;
   int32_t lastTileId = 0;
   int32_t gameId = 0;
   uint32_t roomWords[4] = {};
   int32_t majorVersion = 0;
-  int32_t windowWidth = 800;     // V >= 8
+  int32_t windowWidth = 800;  // V >= 8
   int32_t windowHeight = 480;
-  uint32_t infoFlags = 2;        // InfoFlags
+  uint32_t infoFlags = 2;  // InfoFlags
   uint32_t word48 = 0;
   uint32_t words4C[4] = {};
   int64_t value5C = 0;
@@ -34,7 +34,7 @@ struct GeneralInfo {
   uint32_t storeAppId = 0;       // V >= 13
   uint32_t debuggerPort = 6502;  // V >= 14
   std::vector<int32_t> roomOrder;
-  double gameSpeed = 0;          // V >= 14, second generation
+  double gameSpeed = 0;  // V >= 14, second generation
 };
 
 extern GeneralInfo g_General;

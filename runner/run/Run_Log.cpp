@@ -20,8 +20,10 @@ void Run_Log(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (g_sink) g_sink(text);
-  else if (DebugConsole) DebugConsole->Output("%s", text);
+  if (g_sink)
+    g_sink(text);
+  else if (DebugConsole)
+    DebugConsole->Output("%s", text);
 }
 
 void Run_LoadError(const char* format, ...) {

@@ -284,8 +284,7 @@ void EndRoom(bool gameEnd) {
       Instance_MapRemove(i);
     }
   } else {
-    if (Run_RoomIndex >= 0 && size_t(Run_RoomIndex) < g_keptRooms.size() &&
-        g_keptRooms[size_t(Run_RoomIndex)] == room)
+    if (Run_RoomIndex >= 0 && size_t(Run_RoomIndex) < g_keptRooms.size() && g_keptRooms[size_t(Run_RoomIndex)] == room)
       g_keptRooms[size_t(Run_RoomIndex)] = nullptr;
     g_RoomOps.setCurrent(nullptr);
     Run_Room = nullptr;
@@ -406,8 +405,10 @@ bool ReadRooms(IBuffer* b, int32_t currentIndex, std::vector<CRoom*>* rooms, int
     if (i == currentIndex) currentPresent = true;
     auto* room = new CRoom();
     const bool ok = g_RoomOps.loadState(room, b, rooms && i == currentIndex);
-    if (rooms) (*rooms)[size_t(i)] = room;
-    else g_RoomOps.destroy(room);
+    if (rooms)
+      (*rooms)[size_t(i)] = room;
+    else
+      g_RoomOps.destroy(room);
     if (!ok) return false;
   }
   return currentPresent;
@@ -479,8 +480,10 @@ void Game_Load(const char* name) {
   }
   Game_SetCaption(&g_saveName, name);
   std::string path;
-  if (LoadSave_SaveFileExists(name)) path = LoadSave_SavePath(name);
-  else if (LoadSave_BundleFileExists(name)) path = LoadSave_BundlePath(name);
+  if (LoadSave_SaveFileExists(name))
+    path = LoadSave_SavePath(name);
+  else if (LoadSave_BundleFileExists(name))
+    path = LoadSave_BundlePath(name);
   int32_t size = 0;
   uint8_t* bytes = path.empty() ? nullptr : LoadSave_ReadSaveThenBundle(name, &size);
   if (!bytes) {

@@ -11,20 +11,20 @@ class CCode;
 class IBuffer;
 
 struct RoomOps {
-  int32_t (*count)() = nullptr;                    // Room_Count
-  const char* (*name)(int32_t index) = nullptr;    // Room_GetName ("<undefined>" when none)
-  bool (*prepare)() = nullptr;                     // Room_Prepare
+  int32_t (*count)() = nullptr;                  // Room_Count
+  const char* (*name)(int32_t index) = nullptr;  // Room_GetName ("<undefined>" when none)
+  bool (*prepare)() = nullptr;                   // Room_Prepare
   // A new live room of that index built from its resource with its instances (CRoom::CRoom, then
   // CRoom::CopyFrom with create instances); null when the index names no room.
   CRoom* (*makeLive)(int32_t index) = nullptr;
-  void (*destroy)(CRoom* room) = nullptr;          // CRoom::~CRoom
+  void (*destroy)(CRoom* room) = nullptr;  // CRoom::~CRoom
   // The room's created-id list (ids of the instances its build made, in order) and its freeing.
   int32_t (*createdCount)(CRoom* room) = nullptr;
   int32_t (*createdId)(CRoom* room, int32_t i) = nullptr;
   void (*freeCreated)(CRoom* room) = nullptr;
   CCode* (*creationCode)(CRoom* room) = nullptr;  // the room's creation code, null when none
-  void (*setCurrent)(CRoom* room) = nullptr;       // Room_SetCurrent
-  void (*removeMarked)(CRoom* room) = nullptr;     // CRoom::RemoveMarked
+  void (*setCurrent)(CRoom* room) = nullptr;      // Room_SetCurrent
+  void (*removeMarked)(CRoom* room) = nullptr;    // CRoom::RemoveMarked
   bool (*activationsPending)() = nullptr;
   void (*processActivations)(CRoom* room) = nullptr;  // CRoom::ProcessActivations; clears pending
   void (*scrollBackgrounds)(CRoom* room) = nullptr;   // Room_ScrollBackgrounds

@@ -123,9 +123,10 @@ void Engine_Initialise() {
 bool Run_StartUpStep() { return g_phaseOne ? Run_StartUpPhaseOne() : Run_StartUpPhaseTwo(); }
 
 bool Run_StartUpPhaseOne() {
-  Run_Log("\n***************************************\n*     Varn Games Runner v%d.%d(%d)[r%d]    *\n"
-          "***************************************\t \n",
-          1, 0, 1200, 20000);
+  Run_Log(
+      "\n***************************************\n*     Varn Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      1, 0, 1200, 20000);
   if (!Run_LoadGameFile()) {
     if (ChildGame) Run_RequestGameEnd();
     Run_ExitStatus = 1;
@@ -234,8 +235,10 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   Run_Log("Entering main loop.\n");
   Run_Log("**********************************.\n");
-  if (g_CommandLine.profileDumpFile) Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_WaitForDebugger()) Profiler::Init(nullptr, 0);
+  if (g_CommandLine.profileDumpFile)
+    Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
+  else if (Debug_WaitForDebugger())
+    Profiler::Init(nullptr, 0);
   if (Debug_WaitForDebugger()) {
     DebuggerPaused = true;
     Run_Log("...Waiting for debugger to connect...\n");

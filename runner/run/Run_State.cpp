@@ -12,7 +12,6 @@ bool FirstRun = true;
 int32_t NewRoom = -1;
 int32_t Run_ExitStatus = 0;
 
-
 namespace {
 bool g_headlessExit = false;
 }

@@ -54,7 +54,8 @@ inline void Store(float& field, float value) {
 inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
   // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
   // sprite records carry no playback speed yet, so it counts as one frame per game frame.
-  if (!SecondGeneration || GameClock.GetFps() != 0) Store(instance->i_imageindex, instance->i_imageindex + instance->i_imagespeed);
+  if (!SecondGeneration || GameClock.GetFps() != 0)
+    Store(instance->i_imageindex, instance->i_imageindex + instance->i_imagespeed);
   const int32_t frames = instance->i_spriteindex < 0 ? 0 : instance->GetImageNumber();
   if (int32_t(instance->i_imageindex) >= frames) {
     Store(instance->i_imageindex, instance->i_imageindex - float(frames));
@@ -278,8 +279,10 @@ void HandleTimeLines() {
       timeline = TimeLine_Exists(index) ? TimeLine_Data(index) : nullptr;
       if (i->i_timelineloop && timeline && timeline->GetMomentCount() > 0) {
         const float last = float(timeline->GetMomentTime(timeline->GetMomentCount() - 1));
-        if (s >= 0 && i->i_timelineposition > last) i->i_timelineposition = 0;
-        else if (s < 0 && i->i_timelineposition < 0) i->i_timelineposition = last;
+        if (s >= 0 && i->i_timelineposition > last)
+          i->i_timelineposition = 0;
+        else if (s < 0 && i->i_timelineposition < 0)
+          i->i_timelineposition = last;
       }
     }
     i = next;
@@ -360,9 +363,10 @@ void DoAStep() {
   pass([&] { physicsRan = HandleInstanceMovement(anyPath); });
   pass([] { HandleOther(); });
   pass([] { HandleAsyncEvents(); });
-  if (!physicsRan) pass([] {
-    if (g_RoomOps.handleCollision) g_RoomOps.handleCollision();
-  });
+  if (!physicsRan)
+    pass([] {
+      if (g_RoomOps.handleCollision) g_RoomOps.handleCollision();
+    });
   pass([] { HandleStep(2); });
   if (!ended) ParticleSystem_UpdateAll();
   GR_Timing_End();

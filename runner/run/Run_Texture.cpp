@@ -56,8 +56,7 @@ bool Texture_Load(uint8_t* data, uint32_t size, const GameImage& image) {
     entries[i].flags = e.U32();
     entries[i].offset = e.U32();
     if (!e.Ok() || !r.Ok()) return false;
-    if (entries[i].offset != 0 && (entries[i].offset < r.Begin() || entries[i].offset >= r.End()))
-      return false;
+    if (entries[i].offset != 0 && (entries[i].offset < r.Begin() || entries[i].offset >= r.End())) return false;
   }
   if (n > 0 && !g_create) {
     Run_LoadError("Error on load\nNo texture support in this runner\n");

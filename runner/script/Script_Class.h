@@ -24,7 +24,7 @@ class CScript {
   // The script's source text as a new memory-manager text; scripts from the chunk keep none.
   char* GetText() const;
 
-  CCode* m_code = nullptr;                      // owned; made only when the code is bytecode
+  CCode* m_code = nullptr;                     // owned; made only when the code is bytecode
   const CodeTableEntry* m_compiled = nullptr;  // set by Compile in compiled mode
   int32_t m_codeIndex = -1;
   const char* m_name = "";  // inside the loaded image, not owned

@@ -139,10 +139,17 @@ int OggSeek(void* source, ogg_int64_t offset, int origin) {
   auto* m = static_cast<MemoryOgg*>(source);
   int64_t p;
   switch (origin) {
-    case SEEK_SET: p = offset; break;
-    case SEEK_CUR: p = int64_t(m->pos) + offset; break;
-    case SEEK_END: p = int64_t(m->size) - offset; break;
-    default: return -1;
+    case SEEK_SET:
+      p = offset;
+      break;
+    case SEEK_CUR:
+      p = int64_t(m->pos) + offset;
+      break;
+    case SEEK_END:
+      p = int64_t(m->size) - offset;
+      break;
+    default:
+      return -1;
   }
   if (p < 0 || uint64_t(p) > m->size) {
     m->pos = m->size;
@@ -160,7 +167,9 @@ long OggTell(void* source) { return long(static_cast<MemoryOgg*>(source)->pos); 
 void DownmixWeights(int32_t channels, std::vector<float>* left, std::vector<float>* right) {
   // L, R, centre/low-frequency (both).
   enum { L, R, B };
-  static const int kOrder[9][8] = {{}, {}, {},
+  static const int kOrder[9][8] = {{},
+                                   {},
+                                   {},
                                    {L, B, R},
                                    {L, R, L, R},
                                    {L, B, R, L, R},
@@ -321,10 +330,14 @@ bool Audio_DecodeWav(const uint8_t* d, uint32_t size, std::vector<uint8_t>* samp
   }
   if (!pcm || channels < 1 || channels > 2 || frequency == 0 || frequency > 1000000) return false;
   int32_t f = 0;
-  if (kind == 1 && bits == 8) f = channels == 1 ? AL_FORMAT_MONO8 : AL_FORMAT_STEREO8;
-  else if (kind == 1 && bits == 16) f = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-  else if (kind == 3 && bits == 32) f = channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
-  else return false;
+  if (kind == 1 && bits == 8)
+    f = channels == 1 ? AL_FORMAT_MONO8 : AL_FORMAT_STEREO8;
+  else if (kind == 1 && bits == 16)
+    f = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+  else if (kind == 3 && bits == 32)
+    f = channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+  else
+    return false;
   const uint32_t frame = uint32_t(channels) * (bits / 8u);
   pcmSize -= pcmSize % frame;
   if (pcmSize == 0) return false;
@@ -365,8 +378,8 @@ uint32_t DecompressOgg(AudioAsset* a) {
   while (got < expected) {
     long n;
     if (channels <= 2) {
-      n = ov_read(&vf, reinterpret_cast<char*>(out.data() + got), int(std::min<uint64_t>(expected - got, 1 << 20)), 0, 2, 1,
-                  &bitstream);
+      n = ov_read(&vf, reinterpret_cast<char*>(out.data() + got), int(std::min<uint64_t>(expected - got, 1 << 20)), 0,
+                  2, 1, &bitstream);
     } else {
       // Whole frames of every channel, mixed down to one stereo frame each.
       const uint64_t framesLeft = (expected - got) / 4;
@@ -417,8 +430,10 @@ uint32_t DecompressOgg(AudioAsset* a) {
 
 void AudioAsset_Prepare(AudioAsset* a, int32_t group) {
   if (g_Audio.noAudio || !a || !a->entry) return;
-  if (g_groups.empty()) a->group = 0;
-  else if (a->group != group) return;
+  if (g_groups.empty())
+    a->group = 0;
+  else if (a->group != group)
+    return;
   if (a->streamed) {
     a->resolvedPath.clear();
     return;

@@ -65,7 +65,8 @@ AudioVoice* QueueVoice(int32_t queueId) {
 // The buffer sound whose device buffer is `buffer`; its id, or -1.
 int32_t BufferSoundOf(uint32_t buffer) {
   for (size_t i = 0; i < g_Audio.bufferSounds.size(); ++i)
-    if (AudioAsset* a = g_Audio.bufferSounds[i]; a && a->deviceBuffer == buffer) return kAudioBufferSoundBase + int32_t(i);
+    if (AudioAsset* a = g_Audio.bufferSounds[i]; a && a->deviceBuffer == buffer)
+      return kAudioBufferSoundBase + int32_t(i);
   return -1;
 }
 
@@ -116,8 +117,9 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int3
   offset = std::max(offset, 0);
   const int64_t used = b->UsedSize();
   if (length < 0 || int64_t(offset) + int64_t(length) > used || offset >= used) {
-    DebugConsole->Output("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
-                         offset, length);
+    DebugConsole->Output(
+        "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d", offset,
+        length);
     return -1;
   }
   const int32_t dataLength = length == 0 ? int32_t(used - offset) : length;
@@ -224,7 +226,8 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
     if (alGetError() != AL_NO_ERROR) DebugConsole->Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
     alSourcei(s, AL_LOOPING, 0);
   }
-  if (alGetError() != AL_NO_ERROR) DebugConsole->Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
+  if (alGetError() != AL_NO_ERROR)
+    DebugConsole->Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
   return v->id;
 }
 

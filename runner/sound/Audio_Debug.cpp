@@ -45,14 +45,14 @@ AudioDebugItem Rect(float x, float y, float w, float h, uint32_t colour) {
   return item;
 }
 
-const char* BufferName(const AudioBuffer* b) {
-  return !b->name.empty() && b->name.back() == 0 ? b->name.data() : "";
-}
+const char* BufferName(const AudioBuffer* b) { return !b->name.empty() && b->name.back() == 0 ? b->name.data() : ""; }
 
 void Draw(const std::vector<AudioDebugItem>& items) {
   for (const AudioDebugItem& i : items) {
-    if (i.rect) GR_Debug_Draw_Rect(i.x, i.y, i.w, i.h, i.colour);
-    else GR_Debug_Printf(i.x, i.y, i.outline, i.colour, "%s", i.text.c_str());
+    if (i.rect)
+      GR_Debug_Draw_Rect(i.x, i.y, i.w, i.h, i.colour);
+    else
+      GR_Debug_Printf(i.x, i.y, i.outline, i.colour, "%s", i.text.c_str());
   }
 }
 
@@ -69,8 +69,7 @@ std::vector<AudioDebugItem> Audio_DebugSourceItems() {
   const float h = kLineHeight;
   items.push_back(Text(10, 100, kWhite, "Audio Debug!"));
   items.push_back(Text(10, 100 + h, kWhite, "Active Sources"));
-  const float x0 = 10, x1 = x0 + w3, x2 = x1 + w3, x3 = x2 + w3, x4 = x3 + w3, x5 = x4 + w5, x6 = x5 + w8,
-              x7 = x6 + w8;
+  const float x0 = 10, x1 = x0 + w3, x2 = x1 + w3, x3 = x2 + w3, x4 = x3 + w3, x5 = x4 + w5, x6 = x5 + w8, x7 = x6 + w8;
   float y = 100 + 2 * h;
   for (const AudioSource* s = context->sourceHead; s; s = s->next) {
     if (s->state != AL_PLAYING) continue;
@@ -108,8 +107,8 @@ std::vector<AudioDebugItem> Audio_SyncGroupDebugItems() {
     return items;
   }
   const float h = kLineHeight;
-  items.push_back(Text(10, 100, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails", view.used,
-                       g_debugGroup, int32_t(view.channels.size()), view.fails));
+  items.push_back(Text(10, 100, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails", view.used, g_debugGroup,
+                       int32_t(view.channels.size()), view.fails));
   float y = 100 + 2 * h;
   float bx = 10;
   for (int32_t i = 0; i < view.queued; ++i, bx += 105) {
@@ -122,12 +121,15 @@ std::vector<AudioDebugItem> Audio_SyncGroupDebugItems() {
   for (size_t c = 0; c < view.channels.size(); ++c, y += h) {
     const AudioSyncChannelView& ch = view.channels[c];
     uint32_t colour = ch.gain > 0.01f ? 0xFF00FF00u : kRed;
-    if (ch.state == AL_INITIAL) colour = 0xFF00FFFFu;
-    else if (ch.state == AL_PAUSED) colour = 0xFFFF0000u;
-    else if (ch.state == AL_STOPPED) colour = 0xFFFF00FFu;
+    if (ch.state == AL_INITIAL)
+      colour = 0xFF00FFFFu;
+    else if (ch.state == AL_PAUSED)
+      colour = 0xFFFF0000u;
+    else if (ch.state == AL_STOPPED)
+      colour = 0xFFFF00FFu;
     items.push_back(Text(10, y, colour, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
-                         int32_t(c), ch.file.empty() ? "NULL" : ch.file.c_str(), (long long)ch.bytes, ch.channelCount, ch.rate,
-                         (long long)ch.totalSamples, (long long)ch.position));
+                         int32_t(c), ch.file.empty() ? "NULL" : ch.file.c_str(), (long long)ch.bytes, ch.channelCount,
+                         ch.rate, (long long)ch.totalSamples, (long long)ch.position));
   }
   for (AudioDebugItem& i : items) i.outline = 0xFF000000u;
   return items;

@@ -120,8 +120,7 @@ void Audio_SetEmitterPitch(int32_t emitter, double pitch) {
   e->pitch = float(pitch);
   for (AudioVoice* v : e->voices) {
     if (!v || !v->active || v->deferredStop != 0 || v->slot < 0) continue;
-    if (const AudioAsset* a = Audio_GetAsset(v->sound))
-      alSourcef(AudioVoice_Source(v), AL_PITCH, e->pitch * a->pitch);
+    if (const AudioAsset* a = Audio_GetAsset(v->sound)) alSourcef(AudioVoice_Source(v), AL_PITCH, e->pitch * a->pitch);
   }
 }
 
@@ -174,8 +173,8 @@ void Audio_SetListenerVelocity(int32_t listener, double x, double y, double z) {
   }
 }
 
-void Audio_SetListenerOrientation(int32_t listener, double lookX, double lookY, double lookZ, double upX,
-                                  double upY, double upZ) {
+void Audio_SetListenerOrientation(int32_t listener, double lookX, double lookY, double lookZ, double upX, double upY,
+                                  double upZ) {
   if (AudioListener* l = Listener(listener)) {
     l->lookX = float(lookX);
     l->lookY = float(lookY);
@@ -201,11 +200,18 @@ float Audio_GetMasterGain(int32_t listener) {
 int32_t Audio_GetListenerData(int32_t listener) {
   const AudioListener* l = Listener(listener);
   if (!l) return -1;
-  const DSMapPair pairs[] = {{"x", l->x, nullptr},         {"y", l->y, nullptr},         {"z", l->z, nullptr},
-                             {"vx", l->vx, nullptr},       {"vy", l->vy, nullptr},       {"vz", l->vz, nullptr},
-                             {"lookat_x", l->lookX, nullptr}, {"lookat_y", l->lookY, nullptr},
-                             {"lookat_z", l->lookZ, nullptr}, {"up_x", l->upX, nullptr},
-                             {"up_y", l->upY, nullptr},    {"up_z", l->upZ, nullptr}};
+  const DSMapPair pairs[] = {{"x", l->x, nullptr},
+                             {"y", l->y, nullptr},
+                             {"z", l->z, nullptr},
+                             {"vx", l->vx, nullptr},
+                             {"vy", l->vy, nullptr},
+                             {"vz", l->vz, nullptr},
+                             {"lookat_x", l->lookX, nullptr},
+                             {"lookat_y", l->lookY, nullptr},
+                             {"lookat_z", l->lookZ, nullptr},
+                             {"up_x", l->upX, nullptr},
+                             {"up_y", l->upY, nullptr},
+                             {"up_z", l->upZ, nullptr}};
   return DsMap_CreateFromPairs(12, pairs);
 }
 

@@ -42,10 +42,10 @@ struct AudioAsset {
   float startOffset = 0.0f;
   int32_t group = 0;
   bool queue = false;
-  int32_t queueFormat = 1;  // a play queue's buffer data type (buffer_u8 or buffer_s16)
-  int32_t queueLayout = 0;  // and channel layout (0 mono, 1 stereo, 2 positioned mono)
+  int32_t queueFormat = 1;          // a play queue's buffer data type (buffer_u8 or buffer_s16)
+  int32_t queueLayout = 0;          // and channel layout (0 mono, 1 stereo, 2 positioned mono)
   IBuffer* engineBuffer = nullptr;  // a buffer sound's engine buffer (watched: null once it is deleted)
-  std::vector<uint8_t> samples;  // decoded samples the device buffer refers to (owned)
+  std::vector<uint8_t> samples;     // decoded samples the device buffer refers to (owned)
 
   bool StreamKind() const { return streamed || compressed; }
   bool HasDeviceBuffer() const { return deviceBuffer != 0xFFFFFFFFu && deviceBuffer != 0; }
@@ -111,8 +111,7 @@ void AudioAsset_Prepare(AudioAsset* asset, int32_t group);
 // Decodes a decoded-at-load sound into its own samples and a device buffer; 0 on failure.
 uint32_t DecompressOgg(AudioAsset* asset);
 // Reads a WAV image into samples; false (nothing changed) when it is not one we can play.
-bool Audio_DecodeWav(const uint8_t* data, uint32_t size, std::vector<uint8_t>* samples, int32_t* format,
-                     int32_t* rate);
+bool Audio_DecodeWav(const uint8_t* data, uint32_t size, std::vector<uint8_t>* samples, int32_t* format, int32_t* rate);
 int32_t Audio_Find(const char* name);
 // Frees a sound record's device buffer (after unbinding every source that still holds it) and
 // the samples it refers to.
@@ -143,8 +142,8 @@ AudioVoice* Audio_FindVoice(int32_t voiceId);
 AudioVoice* Audio_AllocateVoice(int32_t sound, float priority);
 bool AudioVoice_Start(AudioAsset* asset, AudioVoice* voice);
 int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop);
-int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double reference, double maximum,
-                          double factor, int32_t loop, double priority);
+int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double reference, double maximum, double factor,
+                          int32_t loop, double priority);
 int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double priority);
 void AudioVoice_Stop(AudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(AudioVoice* voice);
@@ -191,8 +190,8 @@ void Audio_SetEmitterListenerMask(int32_t emitter, uint32_t mask);
 uint32_t Audio_GetEmitterListenerMask(int32_t emitter);
 void Audio_SetListenerPosition(int32_t listener, double x, double y, double z);
 void Audio_SetListenerVelocity(int32_t listener, double x, double y, double z);
-void Audio_SetListenerOrientation(int32_t listener, double lookX, double lookY, double lookZ, double upX,
-                                  double upY, double upZ);
+void Audio_SetListenerOrientation(int32_t listener, double lookX, double lookY, double lookZ, double upX, double upY,
+                                  double upZ);
 void Audio_SetMasterGain(int32_t listener, double gain);
 float Audio_GetMasterGain(int32_t listener);
 int32_t Audio_GetListenerData(int32_t listener);
@@ -310,8 +309,8 @@ bool Audio_SyncGroupDescribe(int32_t group, AudioSyncGroupView* out);
 
 // ---- Engine state shared by the audio files ----
 struct AudioState {
-  bool newAudio = false;   // the data file uses this audio system
-  bool noAudio = false;    // "-noaudio"
+  bool newAudio = false;  // the data file uses this audio system
+  bool noAudio = false;   // "-noaudio"
   bool suspended = false;
   int32_t sourceCount = 128;
   int32_t voiceLimit = 127;

@@ -33,8 +33,8 @@ struct StreamChannel {
   AudioMemoryOgg memory{};
   int32_t format = 0, rate = 0, channels = 0;
   bool loop = false;
-  bool ended = false;      // the decoder reached the end of a sound that does not loop
-  bool finished = false;   // and the source has played everything queued
+  bool ended = false;        // the decoder reached the end of a sound that does not loop
+  bool finished = false;     // and the source has played everything queued
   int64_t playedFrames = 0;  // frames of the buffers the source has played through
   int32_t frames[kBuffers] = {};
 };
@@ -56,7 +56,8 @@ bool Fill(StreamChannel& c, int i) {
   size_t got = 0;
   while (got < out.size()) {
     int section = 0;
-    const long n = ov_read(&c.file, reinterpret_cast<char*>(out.data() + got), int(out.size() - got), 0, 2, 1, &section);
+    const long n =
+        ov_read(&c.file, reinterpret_cast<char*>(out.data() + got), int(out.size() - got), 0, 2, 1, &section);
     if (n > 0) {
       got += size_t(n);
       continue;
@@ -100,7 +101,8 @@ void Service(StreamChannel& c) {
   alGetSourcei(c.source, AL_SOURCE_STATE, &state);
   if (c.ended && queued == 0) c.finished = true;
   // A source that ran dry before its refill goes on once it has samples again.
-  else if (state == AL_STOPPED && queued > 0) alSourcePlay(c.source);
+  else if (state == AL_STOPPED && queued > 0)
+    alSourcePlay(c.source);
 }
 
 int32_t DecoderThread(Thread* t) {
@@ -226,8 +228,10 @@ void Audio_StopStreams() {
 
 int32_t Audio_CreateStream(const char* name) {
   std::string path;
-  if (name && LoadSave_SaveFileExists(name)) path = LoadSave_SavePath(name);
-  else if (name && LoadSave_BundleFileExists(name)) path = LoadSave_BundlePath(name);
+  if (name && LoadSave_SaveFileExists(name))
+    path = LoadSave_SavePath(name);
+  else if (name && LoadSave_BundleFileExists(name))
+    path = LoadSave_BundlePath(name);
   if (path.empty()) {
     DebugConsole->Output("audio_create_stream : could not file file '%s'\n", name ? name : "");
     return -1;

@@ -46,8 +46,10 @@ void DeleteVoices() {
 
 void Audio_CheckError(const char* context) {
   if (int32_t e = alGetError()) {
-    if (context) DebugConsole->Output("OpenAL error: %d (%s)\n", e, context);
-    else DebugConsole->Output("OpenAL error: %d\n", e);
+    if (context)
+      DebugConsole->Output("OpenAL error: %d (%s)\n", e, context);
+    else
+      DebugConsole->Output("OpenAL error: %d\n", e);
   }
 }
 
@@ -115,8 +117,10 @@ void Audio_Tick() {
     if (v->deferredStop != 0) {
       const int32_t c = v->deferredStop;
       v->deferredStop = c + 1;
-      if (c == 1) AudioVoice_Stop(v, true);
-      else v->deferredStop = 0;
+      if (c == 1)
+        AudioVoice_Stop(v, true);
+      else
+        v->deferredStop = 0;
       continue;
     }
     AdvanceFade(v->gain, v->fadeStep, v->fadeFrames);

@@ -243,8 +243,8 @@ int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loop) {
   return started ? v->id : -1;
 }
 
-int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double reference, double maximum,
-                          double factor, int32_t loop, double priority) {
+int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double reference, double maximum, double factor,
+                          int32_t loop, double priority) {
   if (!Running()) return -1;
   AudioAsset* asset = nullptr;
   int32_t result = 0;
@@ -373,8 +373,10 @@ void Audio_ResumeAll() {
 
 int32_t Audio_FadeFrames(int32_t timeMs) {
   int32_t rate = 30;
-  if (SecondGeneration) rate = Double_ToInt32(GameClock.GetFps());
-  else if (Run_Room) rate = Run_Room->speed;
+  if (SecondGeneration)
+    rate = Double_ToInt32(GameClock.GetFps());
+  else if (Run_Room)
+    rate = Run_Room->speed;
   const int32_t frameMs = std::max(1, 1000 / std::max(rate, 1));
   return std::max(1, timeMs / frameMs);
 }

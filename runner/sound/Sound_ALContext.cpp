@@ -41,15 +41,24 @@ AudioBuffer* FindBuffer(ALCcontext* c, uint32_t id) {
 // Frame bytes of the formats a buffer accepts; 0 for the others.
 int32_t FrameBytes(int32_t format) {
   switch (format) {
-    case AL_FORMAT_MONO8: return 1;
-    case AL_FORMAT_MONO16: return 2;
-    case AL_FORMAT_STEREO8: return 2;
-    case AL_FORMAT_STEREO16: return 4;
-    case AL_FORMAT_MONO_FLOAT32: return 4;
-    case AL_FORMAT_STEREO_FLOAT32: return 8;
-    case AL_FORMAT_MONO_DOUBLE_EXT: return 8;
-    case AL_FORMAT_STEREO_DOUBLE_EXT: return 16;
-    default: return 0;
+    case AL_FORMAT_MONO8:
+      return 1;
+    case AL_FORMAT_MONO16:
+      return 2;
+    case AL_FORMAT_STEREO8:
+      return 2;
+    case AL_FORMAT_STEREO16:
+      return 4;
+    case AL_FORMAT_MONO_FLOAT32:
+      return 4;
+    case AL_FORMAT_STEREO_FLOAT32:
+      return 8;
+    case AL_FORMAT_MONO_DOUBLE_EXT:
+      return 8;
+    case AL_FORMAT_STEREO_DOUBLE_EXT:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -67,17 +76,23 @@ template <typename T>
 void Append(T*& head, T*& tail, T* x) {
   x->next = nullptr;
   x->previous = tail;
-  if (tail) tail->next = x;
-  else head = x;
+  if (tail)
+    tail->next = x;
+  else
+    head = x;
   tail = x;
 }
 
 template <typename T>
 void Unlink(T*& head, T*& tail, T* x) {
-  if (x->previous) x->previous->next = x->next;
-  else head = x->next;
-  if (x->next) x->next->previous = x->previous;
-  else tail = x->previous;
+  if (x->previous)
+    x->previous->next = x->next;
+  else
+    head = x->next;
+  if (x->next)
+    x->next->previous = x->previous;
+  else
+    tail = x->previous;
   x->next = x->previous = nullptr;
 }
 
@@ -85,34 +100,69 @@ void Unlink(T*& head, T*& tail, T* x) {
 
 int32_t FormatChannels(int32_t format) {
   switch (format) {
-    case AL_FORMAT_MONO8: case AL_FORMAT_MONO16: case AL_FORMAT_MONO_FLOAT32: case AL_FORMAT_MONO_DOUBLE_EXT:
+    case AL_FORMAT_MONO8:
+    case AL_FORMAT_MONO16:
+    case AL_FORMAT_MONO_FLOAT32:
+    case AL_FORMAT_MONO_DOUBLE_EXT:
       return 1;
-    case AL_FORMAT_STEREO8: case AL_FORMAT_STEREO16: case AL_FORMAT_STEREO_FLOAT32:
+    case AL_FORMAT_STEREO8:
+    case AL_FORMAT_STEREO16:
+    case AL_FORMAT_STEREO_FLOAT32:
     case AL_FORMAT_STEREO_DOUBLE_EXT:
       return 2;
-    case AL_FORMAT_QUAD8_LOKI: case AL_FORMAT_QUAD16_LOKI: case AL_FORMAT_QUAD8: case AL_FORMAT_QUAD16:
+    case AL_FORMAT_QUAD8_LOKI:
+    case AL_FORMAT_QUAD16_LOKI:
+    case AL_FORMAT_QUAD8:
+    case AL_FORMAT_QUAD16:
     case AL_FORMAT_QUAD32:
       return 4;
-    case AL_FORMAT_51CHN8: case AL_FORMAT_51CHN16: case AL_FORMAT_51CHN32: return 6;
-    case AL_FORMAT_61CHN8: case AL_FORMAT_61CHN16: case AL_FORMAT_61CHN32: return 7;
-    case AL_FORMAT_71CHN8: case AL_FORMAT_71CHN16: case AL_FORMAT_71CHN32: return 8;
-    default: return 0;
+    case AL_FORMAT_51CHN8:
+    case AL_FORMAT_51CHN16:
+    case AL_FORMAT_51CHN32:
+      return 6;
+    case AL_FORMAT_61CHN8:
+    case AL_FORMAT_61CHN16:
+    case AL_FORMAT_61CHN32:
+      return 7;
+    case AL_FORMAT_71CHN8:
+    case AL_FORMAT_71CHN16:
+    case AL_FORMAT_71CHN32:
+      return 8;
+    default:
+      return 0;
   }
 }
 
 int32_t FormatBytes(int32_t format) {
   switch (format) {
-    case AL_FORMAT_MONO8: case AL_FORMAT_STEREO8: case AL_FORMAT_QUAD8_LOKI: case AL_FORMAT_QUAD8:
-    case AL_FORMAT_51CHN8: case AL_FORMAT_61CHN8: case AL_FORMAT_71CHN8:
+    case AL_FORMAT_MONO8:
+    case AL_FORMAT_STEREO8:
+    case AL_FORMAT_QUAD8_LOKI:
+    case AL_FORMAT_QUAD8:
+    case AL_FORMAT_51CHN8:
+    case AL_FORMAT_61CHN8:
+    case AL_FORMAT_71CHN8:
       return 1;
-    case AL_FORMAT_MONO16: case AL_FORMAT_STEREO16: case AL_FORMAT_QUAD16_LOKI: case AL_FORMAT_QUAD16:
-    case AL_FORMAT_51CHN16: case AL_FORMAT_61CHN16: case AL_FORMAT_71CHN16:
+    case AL_FORMAT_MONO16:
+    case AL_FORMAT_STEREO16:
+    case AL_FORMAT_QUAD16_LOKI:
+    case AL_FORMAT_QUAD16:
+    case AL_FORMAT_51CHN16:
+    case AL_FORMAT_61CHN16:
+    case AL_FORMAT_71CHN16:
       return 2;
-    case AL_FORMAT_MONO_FLOAT32: case AL_FORMAT_STEREO_FLOAT32: case AL_FORMAT_QUAD32: case AL_FORMAT_51CHN32:
-    case AL_FORMAT_61CHN32: case AL_FORMAT_71CHN32:
+    case AL_FORMAT_MONO_FLOAT32:
+    case AL_FORMAT_STEREO_FLOAT32:
+    case AL_FORMAT_QUAD32:
+    case AL_FORMAT_51CHN32:
+    case AL_FORMAT_61CHN32:
+    case AL_FORMAT_71CHN32:
       return 4;
-    case AL_FORMAT_MONO_DOUBLE_EXT: case AL_FORMAT_STEREO_DOUBLE_EXT: return 8;
-    default: return 0;
+    case AL_FORMAT_MONO_DOUBLE_EXT:
+    case AL_FORMAT_STEREO_DOUBLE_EXT:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -185,7 +235,9 @@ void alListenerf(int32_t parameter, float value) {
 void alListener3f(int32_t parameter, float x, float y, float z) {
   Locked l;
   if (!l.c) return;
-  float* v = parameter == AL_POSITION ? l.c->listenerPosition : parameter == AL_VELOCITY ? l.c->listenerVelocity : nullptr;
+  float* v = parameter == AL_POSITION   ? l.c->listenerPosition
+             : parameter == AL_VELOCITY ? l.c->listenerVelocity
+                                        : nullptr;
   if (!v) return SetError(l.c, AL_INVALID_ENUM);
   v[0] = x;
   v[1] = y;
@@ -196,13 +248,19 @@ void alListenerfv(int32_t parameter, const float* values) {
   Locked l;
   if (!l.c || !values) return;
   switch (parameter) {
-    case AL_POSITION: case AL_VELOCITY: alListener3f(parameter, values[0], values[1], values[2]); break;
-    case AL_GAIN: alListenerf(parameter, values[0]); break;
+    case AL_POSITION:
+    case AL_VELOCITY:
+      alListener3f(parameter, values[0], values[1], values[2]);
+      break;
+    case AL_GAIN:
+      alListenerf(parameter, values[0]);
+      break;
     case AL_ORIENTATION:
       std::memcpy(l.c->listenerAt, values, 3 * sizeof(float));
       std::memcpy(l.c->listenerUp, values + 3, 3 * sizeof(float));
       break;
-    default: SetError(l.c, AL_INVALID_ENUM);
+    default:
+      SetError(l.c, AL_INVALID_ENUM);
   }
 }
 
@@ -265,11 +323,20 @@ void alGetBufferi(uint32_t id, int32_t parameter, int32_t* out) {
   AudioBuffer* b = FindBuffer(l.c, id);
   if (!b) return SetError(l.c, AL_INVALID_NAME);
   switch (parameter) {
-    case AL_FREQUENCY: *out = b->frequency; break;
-    case AL_BITS: *out = 8 * FormatBytes(b->format); break;
-    case AL_CHANNELS: *out = FormatChannels(b->format); break;
-    case AL_SIZE: *out = int32_t(b->size); break;
-    default: SetError(l.c, AL_INVALID_ENUM);
+    case AL_FREQUENCY:
+      *out = b->frequency;
+      break;
+    case AL_BITS:
+      *out = 8 * FormatBytes(b->format);
+      break;
+    case AL_CHANNELS:
+      *out = FormatChannels(b->format);
+      break;
+    case AL_SIZE:
+      *out = int32_t(b->size);
+      break;
+    default:
+      SetError(l.c, AL_INVALID_ENUM);
   }
 }
 
@@ -354,7 +421,8 @@ void alSourcei(uint32_t id, int32_t parameter, int32_t value) {
   AudioSource* s = FindSource(l.c, id);
   if (!s) return;
   switch (parameter) {
-    case AL_SOURCE_RELATIVE: case AL_LOOPING:
+    case AL_SOURCE_RELATIVE:
+    case AL_LOOPING:
       if (value != 0 && value != 1) return SetError(l.c, AL_INVALID_VALUE);
       (parameter == AL_LOOPING ? s->looping : s->relative) = value == 1;
       break;
@@ -371,7 +439,8 @@ void alSourcei(uint32_t id, int32_t parameter, int32_t value) {
       }
       break;
     }
-    default: SetError(l.c, AL_INVALID_ENUM);
+    default:
+      SetError(l.c, AL_INVALID_ENUM);
   }
 }
 
@@ -382,34 +451,61 @@ void alSourcef(uint32_t id, int32_t parameter, float value) {
   if (!s) return;
   const float big = 3.4028235e38f;
   auto set = [&](float& field, float lo, float hi) {
-    if (InRange(value, lo, hi)) field = value;
-    else SetError(l.c, AL_INVALID_VALUE);
+    if (InRange(value, lo, hi))
+      field = value;
+    else
+      SetError(l.c, AL_INVALID_VALUE);
   };
   switch (parameter) {
     case AL_PITCH:
-      if (value >= 0.0f) s->pitch = std::fmax(value, 0.001f);
-      else SetError(l.c, AL_INVALID_VALUE);
+      if (value >= 0.0f)
+        s->pitch = std::fmax(value, 0.001f);
+      else
+        SetError(l.c, AL_INVALID_VALUE);
       break;
-    case AL_GAIN: set(s->gain, 0.0f, big); break;
-    case AL_MIN_GAIN: set(s->minGain, 0.0f, 1.0f); break;
-    case AL_MAX_GAIN: set(s->maxGain, 0.0f, 1.0f); break;
-    case AL_CONE_OUTER_GAIN: set(s->coneOuterGain, 0.0f, 1.0f); break;
-    case AL_CONE_INNER_ANGLE: set(s->coneInnerAngle, 0.0f, 360.0f); break;
-    case AL_CONE_OUTER_ANGLE: set(s->coneOuterAngle, 0.0f, 360.0f); break;
-    case AL_REFERENCE_DISTANCE: set(s->referenceDistance, 0.0f, big); break;
-    case AL_ROLLOFF_FACTOR: set(s->rolloffFactor, 0.0f, big); break;
-    case AL_MAX_DISTANCE: set(s->maxDistance, 0.0f, big); break;
-    case AL_DOPPLER_FACTOR: set(s->dopplerFactor, 0.0f, 1.0f); break;
-    case AL_SAMPLE_OFFSET: case AL_SEC_OFFSET: case AL_BYTE_OFFSET: {
+    case AL_GAIN:
+      set(s->gain, 0.0f, big);
+      break;
+    case AL_MIN_GAIN:
+      set(s->minGain, 0.0f, 1.0f);
+      break;
+    case AL_MAX_GAIN:
+      set(s->maxGain, 0.0f, 1.0f);
+      break;
+    case AL_CONE_OUTER_GAIN:
+      set(s->coneOuterGain, 0.0f, 1.0f);
+      break;
+    case AL_CONE_INNER_ANGLE:
+      set(s->coneInnerAngle, 0.0f, 360.0f);
+      break;
+    case AL_CONE_OUTER_ANGLE:
+      set(s->coneOuterAngle, 0.0f, 360.0f);
+      break;
+    case AL_REFERENCE_DISTANCE:
+      set(s->referenceDistance, 0.0f, big);
+      break;
+    case AL_ROLLOFF_FACTOR:
+      set(s->rolloffFactor, 0.0f, big);
+      break;
+    case AL_MAX_DISTANCE:
+      set(s->maxDistance, 0.0f, big);
+      break;
+    case AL_DOPPLER_FACTOR:
+      set(s->dopplerFactor, 0.0f, 1.0f);
+      break;
+    case AL_SAMPLE_OFFSET:
+    case AL_SEC_OFFSET:
+    case AL_BYTE_OFFSET: {
       if (!(value >= 0.0f)) return SetError(l.c, AL_INVALID_VALUE);
-      double frames = parameter == AL_SAMPLE_OFFSET ? double(value)
+      double frames = parameter == AL_SAMPLE_OFFSET                    ? double(value)
                       : parameter == AL_SEC_OFFSET && s->currentBuffer ? double(s->currentBuffer->frequency) * value
                                                                        : -1.0;
       // A position past the end is read by the mixer as the end of the buffer.
       if (frames >= 0.0) s->playPosition = frames < 4294967295.0 ? uint32_t(frames) : 0xFFFFFFFFu;
       break;
     }
-    default: SetError(l.c, AL_INVALID_ENUM);
+    default:
+      SetError(l.c, AL_INVALID_ENUM);
   }
 }
 
@@ -418,7 +514,7 @@ void alSource3f(uint32_t id, int32_t parameter, float x, float y, float z) {
   if (!l.c) return;
   AudioSource* s = FindSource(l.c, id);
   if (!s) return;
-  float* v = parameter == AL_POSITION   ? s->position
+  float* v = parameter == AL_POSITION    ? s->position
              : parameter == AL_VELOCITY  ? s->velocity
              : parameter == AL_DIRECTION ? s->direction
                                          : nullptr;
@@ -434,41 +530,86 @@ namespace {
 bool SourceValue(AudioSource* s, int32_t parameter, bool integer, double* out) {
   const bool running = s->state == AL_PLAYING || s->state == AL_PAUSED;
   switch (parameter) {
-    case AL_CONE_INNER_ANGLE: *out = s->coneInnerAngle; return true;
-    case AL_CONE_OUTER_ANGLE: *out = s->coneOuterAngle; return true;
-    case AL_REFERENCE_DISTANCE: *out = s->referenceDistance; return true;
-    case AL_ROLLOFF_FACTOR: *out = s->rolloffFactor; return true;
-    case AL_MAX_DISTANCE: *out = s->maxDistance; return true;
-    case AL_DOPPLER_FACTOR: *out = s->dopplerFactor; return true;
-    case AL_SAMPLE_OFFSET: *out = running ? double(s->playPosition) : 0.0; return true;
+    case AL_CONE_INNER_ANGLE:
+      *out = s->coneInnerAngle;
+      return true;
+    case AL_CONE_OUTER_ANGLE:
+      *out = s->coneOuterAngle;
+      return true;
+    case AL_REFERENCE_DISTANCE:
+      *out = s->referenceDistance;
+      return true;
+    case AL_ROLLOFF_FACTOR:
+      *out = s->rolloffFactor;
+      return true;
+    case AL_MAX_DISTANCE:
+      *out = s->maxDistance;
+      return true;
+    case AL_DOPPLER_FACTOR:
+      *out = s->dopplerFactor;
+      return true;
+    case AL_SAMPLE_OFFSET:
+      *out = running ? double(s->playPosition) : 0.0;
+      return true;
     case AL_SEC_OFFSET:
       *out = running && s->currentBuffer && s->currentBuffer->frequency > 0
                  ? double(s->playPosition) / double(s->currentBuffer->frequency)
                  : 0.0;
       return true;
-    case AL_BYTE_OFFSET: *out = 0.0; return true;
-    default: break;
+    case AL_BYTE_OFFSET:
+      *out = 0.0;
+      return true;
+    default:
+      break;
   }
   if (integer) {
     switch (parameter) {
-      case AL_LOOPING: *out = s->looping; return true;
-      case AL_SOURCE_RELATIVE: *out = s->relative; return true;
-      case AL_BUFFER: *out = s->currentBuffer ? 1 : 0; return true;
-      case AL_SOURCE_STATE: *out = s->state; return true;
-      case AL_BUFFERS_QUEUED: *out = s->buffersQueued; return true;
-      case AL_BUFFERS_PROCESSED: *out = s->buffersProcessed; return true;
-      case AL_SOURCE_TYPE: *out = s->sourceType; return true;
-      case AL_DISTANCE_MODEL: *out = s->distanceModel; return true;
-      default: return false;
+      case AL_LOOPING:
+        *out = s->looping;
+        return true;
+      case AL_SOURCE_RELATIVE:
+        *out = s->relative;
+        return true;
+      case AL_BUFFER:
+        *out = s->currentBuffer ? 1 : 0;
+        return true;
+      case AL_SOURCE_STATE:
+        *out = s->state;
+        return true;
+      case AL_BUFFERS_QUEUED:
+        *out = s->buffersQueued;
+        return true;
+      case AL_BUFFERS_PROCESSED:
+        *out = s->buffersProcessed;
+        return true;
+      case AL_SOURCE_TYPE:
+        *out = s->sourceType;
+        return true;
+      case AL_DISTANCE_MODEL:
+        *out = s->distanceModel;
+        return true;
+      default:
+        return false;
     }
   }
   switch (parameter) {
-    case AL_PITCH: *out = s->pitch; return true;
-    case AL_GAIN: *out = s->gain; return true;
-    case AL_MIN_GAIN: *out = s->minGain; return true;
-    case AL_MAX_GAIN: *out = s->maxGain; return true;
-    case AL_CONE_OUTER_GAIN: *out = s->coneOuterGain; return true;
-    default: return false;
+    case AL_PITCH:
+      *out = s->pitch;
+      return true;
+    case AL_GAIN:
+      *out = s->gain;
+      return true;
+    case AL_MIN_GAIN:
+      *out = s->minGain;
+      return true;
+    case AL_MAX_GAIN:
+      *out = s->maxGain;
+      return true;
+    case AL_CONE_OUTER_GAIN:
+      *out = s->coneOuterGain;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -511,8 +652,10 @@ void alSourceQueueBuffers(uint32_t id, int32_t n, const uint32_t* buffers) {
     if (queuedElsewhere) continue;
     b->queueNext = nullptr;
     b->queuePrevious = s->queueTail;
-    if (s->queueTail) s->queueTail->queueNext = b;
-    else s->queueHead = b;
+    if (s->queueTail)
+      s->queueTail->queueNext = b;
+    else
+      s->queueHead = b;
     s->queueTail = b;
     b->inUse++;
     s->buffersQueued++;
@@ -530,8 +673,10 @@ void alSourceUnqueueBuffers(uint32_t id, int32_t n, uint32_t* buffers) {
     AudioBuffer* b = s->queueHead;
     buffers[i] = b->id;
     s->queueHead = b->queueNext;
-    if (s->queueHead) s->queueHead->queuePrevious = nullptr;
-    else s->queueTail = nullptr;
+    if (s->queueHead)
+      s->queueHead->queuePrevious = nullptr;
+    else
+      s->queueTail = nullptr;
     b->queueNext = b->queuePrevious = nullptr;
     b->inUse--;
     if (s->currentBuffer == b) s->currentBuffer = nullptr;

@@ -43,10 +43,14 @@ void InitSpeakerPanning(ALCdevice* d) {
   const int32_t n = d->speakerCount;
   for (int32_t p = 0; p < 512; ++p) {
     float theta;
-    if (p < 128) theta = std::atan(float(p) / float(128 - p));
-    else if (p < 256) theta = kPi / 2 + std::atan(float(p - 128) / float(256 - p));
-    else if (p < 384) theta = -kPi + std::atan(float(p - 256) / float(384 - p));
-    else theta = -kPi / 2 + std::atan(float(p - 384) / float(512 - p));
+    if (p < 128)
+      theta = std::atan(float(p) / float(128 - p));
+    else if (p < 256)
+      theta = kPi / 2 + std::atan(float(p - 128) / float(256 - p));
+    else if (p < 384)
+      theta = -kPi + std::atan(float(p - 256) / float(384 - p));
+    else
+      theta = -kPi / 2 + std::atan(float(p - 384) / float(512 - p));
     float* w = d->panning[p];
     std::fill(w, w + 9, 0.0f);
     bool found = false;

@@ -45,7 +45,7 @@ Hardware* g_hardware = nullptr;
 // The music player: a decoded file on a device source of its own.
 struct MusicPlayer {
   LegacyMusicState state;
-  bool musicRef = false;       // a legacy sound name is the current music
+  bool musicRef = false;  // a legacy sound name is the current music
   std::string musicRefName;
   uint32_t buffer = 0;
   std::vector<uint8_t> pcm;
@@ -171,8 +171,10 @@ bool DecodeMp3(const std::vector<uint8_t>& file, std::vector<uint8_t>* pcm, int3
       mpg123_getformat(mh, &r, &channels, &encoding);
       continue;
     }
-    if (pcm->size() + done > kMaxMusicBytes) ok = false;
-    else pcm->insert(pcm->end(), block, block + done);
+    if (pcm->size() + done > kMaxMusicBytes)
+      ok = false;
+    else
+      pcm->insert(pcm->end(), block, block + done);
     if (e == MPG123_NEED_MORE || e == MPG123_DONE) break;
     if (e != MPG123_OK) ok = false;
   }
@@ -430,9 +432,7 @@ int32_t Sound_Count() { return int32_t(g_sounds.size()); }
 
 bool Sound_Exists(int32_t i) { return Sound_Data(i) != nullptr; }
 
-CSound* Sound_Data(int32_t i) {
-  return i >= 0 && size_t(i) < g_sounds.size() ? g_sounds[size_t(i)] : nullptr;
-}
+CSound* Sound_Data(int32_t i) { return i >= 0 && size_t(i) < g_sounds.size() ? g_sounds[size_t(i)] : nullptr; }
 
 const char* Sound_GetName(int32_t i) {
   if (i < 0 || size_t(i) >= g_names.size() || !g_named[size_t(i)]) return "<undefined>";

@@ -19,7 +19,7 @@ class CSound {
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;
 
-  int32_t kind = -1;  // 0 normal, 1 background music, 2 3D, 3 multimedia player
+  int32_t kind = -1;      // 0 normal, 1 background music, 2 3D, 3 multimedia player
   std::string extension;  // with the dot, e.g. ".wav"
   std::string fileName;
   MemoryStream* data = nullptr;  // the file's bytes of a sound added at run time (owned)
@@ -62,7 +62,7 @@ void SoundHardware_Shutdown();
 int32_t Sound_Count();
 bool Sound_Exists(int32_t index);
 const char* Sound_GetName(int32_t index);  // "<undefined>" for a missing sound
-CSound* Sound_Data(int32_t index);          // null for a missing sound
+CSound* Sound_Data(int32_t index);         // null for a missing sound
 int32_t Sound_Add(const char* file, int32_t kind, bool preload);
 bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);

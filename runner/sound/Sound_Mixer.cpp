@@ -132,10 +132,14 @@ MixFn FindMix(int32_t out, int32_t bytes, int32_t channels) {
   const int bi = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : -1;
   if (bi < 0 || channels < 1 || channels > 2) return nullptr;
   switch (out) {
-    case 1: return kRow<1>[bi][channels - 1];
-    case 2: return kRow<2>[bi][channels - 1];
-    case 8: return kRow<8>[bi][channels - 1];
-    default: return nullptr;
+    case 1:
+      return kRow<1>[bi][channels - 1];
+    case 2:
+      return kRow<2>[bi][channels - 1];
+    case 8:
+      return kRow<8>[bi][channels - 1];
+    default:
+      return nullptr;
   }
 }
 
@@ -194,7 +198,8 @@ float Attenuation(int32_t model, float dist, float ref, float max, float r) {
     case AL_EXPONENT_DISTANCE:
       if (ref > 0.0f && dist > 0.0f) a = float(std::pow(double(dist / ref), double(-r)));
       break;
-    default: break;
+    default:
+      break;
   }
   return a;
 }
@@ -256,7 +261,8 @@ void ALu_CalcSourceGains3D(AudioSource* s, ALCcontext* c, ALCdevice* d) {
 
   const float angle = wl != 0.0f ? std::acos(std::max(-1.0f, std::min(1.0f, Dot(w, l)))) * 57.295776f : 90.0f;
   float k = 1.0f;
-  if (angle > s->coneOuterAngle) k = s->coneOuterGain;
+  if (angle > s->coneOuterAngle)
+    k = s->coneOuterGain;
   else if (angle >= s->coneInnerAngle && s->coneOuterAngle != s->coneInnerAngle)
     k = 1.0f + (s->coneOuterGain - 1.0f) * (angle - s->coneInnerAngle) / (s->coneOuterAngle - s->coneInnerAngle);
 
@@ -326,12 +332,16 @@ void ALu_Mix(ALCdevice* device, void* out, int32_t frames) {
         s->framesMixed = o >= frames ? 0 : frames - int32_t(o);
       }
     }
-    if (bc == 1) ALu_CalcSourceGains3D(s, c, device);
-    else ALu_CalcSourceGains2D(s, c, device);
+    if (bc == 1)
+      ALu_CalcSourceGains3D(s, c, device);
+    else
+      ALu_CalcSourceGains2D(s, c, device);
     MixFn fn = FindMix(channels, bb, bc);
     if (!fn) {
-      if (bb != 1 && bb != 2 && bb != 4) DebugConsole->Output("no mixing function for %d source bytes\n", bb);
-      else DebugConsole->Output("no mixing function for %d source channels\n", bc);
+      if (bb != 1 && bb != 2 && bb != 4)
+        DebugConsole->Output("no mixing function for %d source bytes\n", bb);
+      else
+        DebugConsole->Output("no mixing function for %d source channels\n", bc);
       continue;
     }
     if (frames - offset > 0 && b->data)

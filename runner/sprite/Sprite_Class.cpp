@@ -15,8 +15,8 @@
 
 TPageFields TPage_Fields(const KxTPageEntry* entry) {
   if (!entry) return TPageFields{};
-  return TPageFields{entry->x,        entry->y,          entry->width,      entry->height,
-                     entry->xOffset,  entry->yOffset,    entry->cropWidth,  entry->cropHeight,
+  return TPageFields{entry->x,          entry->y,           entry->width,      entry->height,
+                     entry->xOffset,    entry->yOffset,     entry->cropWidth,  entry->cropHeight,
                      entry->frameWidth, entry->frameHeight, entry->texturePage};
 }
 

@@ -157,11 +157,10 @@ class CSprite {
   void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha);
   void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
                 float yscale, uint32_t colour, float alpha);
-  void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y,
-                   float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
-                   float alpha);
-  void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
-                 float areaX, float areaY, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+  void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+  void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float areaX,
+                 float areaY, float areaWidth, float areaHeight, uint32_t colour, float alpha);
   void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                uint32_t colour, float alpha);
 

@@ -22,7 +22,8 @@ constexpr float kToRadians = 0.017453292f;
 // anyway.
 bool Culled(float x, float y, float rx, float ry) {
   const GRRect c = GR_D3D_Get_Cull_Rect();
-  const bool outside = float(c.top) - y > ry || y - float(c.bottom) > ry || float(c.left) - x > rx || x - float(c.right) > rx;
+  const bool outside =
+      float(c.top) - y > ry || y - float(c.bottom) > ry || float(c.left) - x > rx || x - float(c.right) > rx;
   return outside && !(SecondGeneration && Camera_Active_Not_2D());
 }
 
@@ -54,9 +55,10 @@ void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, 
     return;
   }
   const float a = angle * kToRadians;
-  const bool ok = entries ? GR_TPage_Draw(FrameEntry(this, f), float(xOrigin), float(yOrigin), x, y, xscale, yscale, a, colour, alpha)
-                          : GR_Texture_Draw(FrameTexture(this, f), float(xOrigin), float(yOrigin), x, y, xscale, yscale, a,
-                                            colour, alpha);
+  const bool ok = entries ? GR_TPage_Draw(FrameEntry(this, f), float(xOrigin), float(yOrigin), x, y, xscale, yscale, a,
+                                          colour, alpha)
+                          : GR_Texture_Draw(FrameTexture(this, f), float(xOrigin), float(yOrigin), x, y, xscale, yscale,
+                                            a, colour, alpha);
   if (!ok) Failed(this);
 }
 
@@ -98,9 +100,9 @@ void CSprite::DrawPart(int32_t frame, float left, float top, float w, float h, f
                        float yscale, uint32_t colour, float alpha) {
   if (numFrames <= 0 || kind != SPRITE_KIND_BITMAP) return;
   const int32_t f = WrapFrame(frame);
-  const bool ok = entries ? GR_TPage_Draw_Part(FrameEntry(this, f), left, top, w, h, x, y, xscale, yscale, 0, colour, alpha)
-                          : GR_Texture_Draw_Part(FrameTexture(this, f), left, top, w, h, x, y, xscale, yscale, 0,
-                                                 colour, alpha);
+  const bool ok =
+      entries ? GR_TPage_Draw_Part(FrameEntry(this, f), left, top, w, h, x, y, xscale, yscale, 0, colour, alpha)
+              : GR_Texture_Draw_Part(FrameTexture(this, f), left, top, w, h, x, y, xscale, yscale, 0, colour, alpha);
   if (!ok) Failed(this);
 }
 
@@ -113,10 +115,10 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float w, float h
     if (Culled(x, y, std::fabs(r * xscale), std::fabs(r * yscale))) return;
   }
   const float a = angle * kToRadians;
-  const bool ok = entries ? GR_TPage_Draw_General(FrameEntry(this, f), left, top, w, h, x, y, xscale, yscale, a, c1,
-                                                  c2, c3, c4, alpha)
-                          : GR_Texture_Draw_General(FrameTexture(this, f), left, top, w, h, x, y, xscale, yscale, a,
-                                                    c1, c2, c3, c4, alpha);
+  const bool ok = entries ? GR_TPage_Draw_General(FrameEntry(this, f), left, top, w, h, x, y, xscale, yscale, a, c1, c2,
+                                                  c3, c4, alpha)
+                          : GR_Texture_Draw_General(FrameTexture(this, f), left, top, w, h, x, y, xscale, yscale, a, c1,
+                                                    c2, c3, c4, alpha);
   if (!ok) Failed(this);
 }
 
@@ -141,5 +143,6 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
 void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                       uint32_t colour, float alpha) {
   if (numFrames <= 0 || !entries) return;
-  if (!GR_TPage_Draw_Pos(FrameEntry(this, WrapFrame(frame)), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) Failed(this);
+  if (!GR_TPage_Draw_Pos(FrameEntry(this, WrapFrame(frame)), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha))
+    Failed(this);
 }

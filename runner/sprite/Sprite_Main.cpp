@@ -42,7 +42,8 @@ bool GetInfo(int32_t index, SpriteInfo* out) {
 
 // The instance collision tests' pixel checks over the sprites of placed masks.
 SpritePlacement Placement(const PlacedMask& m) {
-  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale, m.angle};
+  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale,
+                         m.angle};
 }
 bool MaskPoint(const PlacedMask& m, int32_t x, int32_t y) {
   CSprite* s = Sprite_Data(m.sprite);
@@ -64,7 +65,6 @@ bool MaskMask(const PlacedMask& a, const PlacedMask& b) {
   CSprite* s = Sprite_Data(a.sprite);
   return s && s->PreciseCollision(Placement(a), Sprite_Data(b.sprite), Placement(b));
 }
-
 
 }  // namespace
 
@@ -190,7 +190,8 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
   return ReplaceFromFile(index, name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, !transparent);
 }
 
-int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin, int32_t yOrigin) {
+int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                        int32_t yOrigin) {
   return AddFromFile(name, frames, precise, true, false, preload, xOrigin, yOrigin, true);
 }
 

@@ -37,8 +37,11 @@ struct RoomToFrame {
   bool plain;
   Transform t;
   RoomToFrame(const SpritePlacement& placement, int32_t xOrigin, int32_t yOrigin)
-      : p(placement), xo(xOrigin), yo(yOrigin),
-        plain(p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f), t(p) {}
+      : p(placement),
+        xo(xOrigin),
+        yo(yOrigin),
+        plain(p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f),
+        t(p) {}
   void Turned(float dx, float dy, int64_t* u, int64_t* v) const {
     *u = Floor((dy * t.s + dx * t.c) / p.xscale + float(xo));
     *v = Floor((dy * t.c - dx * t.s) / p.yscale + float(yo));
@@ -84,7 +87,8 @@ void CSprite::UnpackFileMasks() {
   for (int32_t k = 0; k < fileMaskCount && width > 0 && height > 0; ++k) {
     uint8_t* out = masks.items[k].data;
     for (int32_t v = 0; v < height; ++v, bits += rowBytes)
-      for (int32_t u = 0; u < width; ++u) out[size_t(v) * size_t(width) + size_t(u)] = (bits[u >> 3] >> (7 - (u & 7))) & 1;
+      for (int32_t u = 0; u < width; ++u)
+        out[size_t(v) * size_t(width) + size_t(u)] = (bits[u >> 3] >> (7 - (u & 7))) & 1;
   }
   masksBuilt = true;
 }

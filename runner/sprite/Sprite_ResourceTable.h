@@ -33,9 +33,7 @@ struct ResourceTable {
 
   T* Data(int32_t index) const { return index >= 0 && index < count ? items[index] : nullptr; }
   // "<undefined>" for a bad index, an empty slot or a slot without a name.
-  const char* Name(int32_t index) const {
-    return Data(index) && names[index] ? names[index] : "<undefined>";
-  }
+  const char* Name(int32_t index) const { return Data(index) && names[index] ? names[index] : "<undefined>"; }
   // The lowest index holding a record whose name equals the text exactly; −1 when none.
   int32_t Find(const char* name) const {
     if (!name) return -1;

@@ -25,4 +25,3 @@ void Sprite_DrawTiledVector(CSprite* sprite, int32_t frame, float x, float y, fl
                             float alpha);
 void Sprite_DrawSkeleton(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                          uint32_t colour, float alpha);
-

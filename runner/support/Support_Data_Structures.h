@@ -64,8 +64,7 @@ bool DS_GrowSlots(RValue** items, int32_t oldCapacity, int32_t newCapacity);
 // releases the slots above; false when it cannot grow.
 bool DS_SetSlotCount(RValue** items, int32_t* capacity, int32_t wanted);
 // The assignment of slot arrays: exactly the source's slots, each a copy (marks dropped on request).
-bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity,
-                  bool dropMarks);
+bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity, bool dropMarks);
 
 // ---- Linear containers ----
 
@@ -288,8 +287,8 @@ class CDS_Grid {
   bool ApplyCell(int32_t gridIndex, int operation, int32_t x, int32_t y, const RValue* value);
   void ApplyRegion(int operation, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value);
   void ApplyDisk(int operation, double xm, double ym, double r, const RValue* value);
-  void ApplyGridRegion(int operation, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2,
-                       int32_t y2, int32_t x, int32_t y);
+  void ApplyGridRegion(int operation, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x,
+                       int32_t y);
 
   DSGridArea Region(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
   DSGridArea Disk(double xm, double ym, double r) const;

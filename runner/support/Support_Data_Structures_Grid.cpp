@@ -149,8 +149,8 @@ void CDS_Grid::CellOperation(int operation, RValue* cell, const RValue* value) {
 
 bool CDS_Grid::ApplyCell(int32_t gridIndex, int operation, int32_t x, int32_t y, const RValue* value) {
   if (!Inside(x, y)) {
-    DS_MessageOutput("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", gridIndex, x, y,
-                     m_width, m_height);
+    DS_MessageOutput("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", gridIndex, x, y, m_width,
+                     m_height);
     return false;
   }
   CellOperation(operation, Cell(x, y), value);
@@ -197,8 +197,7 @@ DSGridArea CDS_Grid::Disk(double xm, double ym, double r) const {
   return a;
 }
 
-void CDS_Grid::ApplyRegion(int operation, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                           const RValue* value) {
+void CDS_Grid::ApplyRegion(int operation, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value) {
   RValue copy{};
   RValue_Copy(&copy, value);
   Walk(Region(x1, y1, x2, y2), [&](int32_t, int32_t, RValue* cell) {
@@ -221,8 +220,8 @@ void CDS_Grid::ApplyDisk(int operation, double xm, double ym, double r, const RV
 // The source rectangle is laid onto this grid with its top-left corner at (x, y). The walk runs
 // backwards along an axis when the destination lies further along it than the source, so a grid
 // copied onto an overlapping part of itself reads every cell before writing it.
-void CDS_Grid::ApplyGridRegion(int operation, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2,
-                               int32_t y2, int32_t x, int32_t y) {
+void CDS_Grid::ApplyGridRegion(int operation, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                               int32_t x, int32_t y) {
   if (!source) return;
   int64_t dx0 = x > 0 ? x : 0;
   int64_t dy0 = y > 0 ? y : 0;
@@ -335,9 +334,8 @@ void CDS_Grid::SortColumn(int32_t column, int32_t direction) {
   auto* order = static_cast<int32_t*>(MEM_ALLOC(uint32_t(size_t(m_height) * sizeof(int32_t)), false));
   if (!order) return;
   for (int32_t i = 0; i < m_height; ++i) order[i] = i;
-  DS_MergeSort(order, m_height, [&](int32_t l, int32_t r) {
-    return DS_Compare(Cell(column, l), Cell(column, r)) * direction > 0;
-  });
+  DS_MergeSort(order, m_height,
+               [&](int32_t l, int32_t r) { return DS_Compare(Cell(column, l), Cell(column, r)) * direction > 0; });
   size_t bytes = size_t(m_width) * size_t(m_height) * sizeof(RValue);
   auto* saved = static_cast<RValue*>(MEM_ALLOC(uint32_t(bytes), false));
   if (saved) {

@@ -36,8 +36,7 @@ bool DS_SetSlotCount(RValue** items, int32_t* capacity, int32_t wanted) {
   return true;
 }
 
-bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity,
-                  bool dropMarks) {
+bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity, bool dropMarks) {
   if (!DS_SetSlotCount(items, capacity, sourceCapacity)) return false;
   for (int32_t i = 0; i < sourceCapacity; ++i) {
     DS_StoreCopy(&(*items)[i], &source[i]);
@@ -206,8 +205,7 @@ void CDS_List::Insert(int32_t index, const RValue* value) {
   // The slot at count may hold a value left by an earlier clear or delete; it is released before
   // the raw move overwrites it.
   DS_FreeSlot(&m_items[m_count]);
-  std::memmove(static_cast<void*>(&m_items[index + 1]), &m_items[index],
-               size_t(m_count - index) * sizeof(RValue));
+  std::memmove(static_cast<void*>(&m_items[index + 1]), &m_items[index], size_t(m_count - index) * sizeof(RValue));
   m_items[index] = copy;
   ++m_count;
 }
@@ -236,8 +234,7 @@ void CDS_List::Replace(int32_t index, const RValue* value) {
 void CDS_List::Delete(int32_t index) {
   if (index < 0 || index >= m_count) return;
   DS_FreeSlot(&m_items[index]);
-  std::memmove(static_cast<void*>(&m_items[index]), &m_items[index + 1],
-               size_t(m_count - index - 1) * sizeof(RValue));
+  std::memmove(static_cast<void*>(&m_items[index]), &m_items[index + 1], size_t(m_count - index - 1) * sizeof(RValue));
   std::memset(static_cast<void*>(&m_items[m_count - 1]), 0, sizeof(RValue));
   --m_count;
 }
@@ -249,10 +246,7 @@ int32_t CDS_List::FindIndex(const RValue* value) const {
   return -1;
 }
 
-RValue* CDS_List::GetValue(int32_t index) {
-  return index >= 0 && index < m_count ? &m_items[index] : nullptr;
-}
-
+RValue* CDS_List::GetValue(int32_t index) { return index >= 0 && index < m_count ? &m_items[index] : nullptr; }
 
 // Ascending order keeps equal entries in their order; descending order ends a run of equal entries in
 // the reverse of its earlier order (the order an insertion sort that also moves past equal

@@ -144,7 +144,6 @@ namespace {
 
 DSMapEntry* EntryOf(const BucketHash::Node* node) { return static_cast<DSMapEntry*>(node->element); }
 
-
 bool IsMarkedNested(const RValue* v) { return v->kind >= DS_MARK_LIST && (v->kind & 0xFFFF) == 0; }
 
 }  // namespace

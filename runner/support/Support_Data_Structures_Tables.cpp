@@ -70,13 +70,20 @@ template struct DSTable<CDS_Priority>;
 
 bool DS_Exists(int32_t handle, int32_t kind) {
   switch (kind) {
-    case DS_TYPE_MAP: return g_DsMaps.Get(handle) != nullptr;
-    case DS_TYPE_LIST: return g_DsLists.Get(handle) != nullptr;
-    case DS_TYPE_STACK: return g_DsStacks.Get(handle) != nullptr;
-    case DS_TYPE_QUEUE: return g_DsQueues.Get(handle) != nullptr;
-    case DS_TYPE_GRID: return g_DsGrids.Get(handle) != nullptr;
-    case DS_TYPE_PRIORITY: return g_DsPriorities.Get(handle) != nullptr;
-    default: return false;
+    case DS_TYPE_MAP:
+      return g_DsMaps.Get(handle) != nullptr;
+    case DS_TYPE_LIST:
+      return g_DsLists.Get(handle) != nullptr;
+    case DS_TYPE_STACK:
+      return g_DsStacks.Get(handle) != nullptr;
+    case DS_TYPE_QUEUE:
+      return g_DsQueues.Get(handle) != nullptr;
+    case DS_TYPE_GRID:
+      return g_DsGrids.Get(handle) != nullptr;
+    case DS_TYPE_PRIORITY:
+      return g_DsPriorities.Get(handle) != nullptr;
+    default:
+      return false;
   }
 }
 
@@ -132,13 +139,9 @@ void DS_DestroyQueuedNested() {
   std::vector<CDS_Nestable*>().swap(g_pendingNested);
 }
 
-void DsList_Destroy(int32_t index) {
-  delete g_DsLists.Take(index);
-}
+void DsList_Destroy(int32_t index) { delete g_DsLists.Take(index); }
 
-void DsMap_Destroy(int32_t index) {
-  delete g_DsMaps.Take(index);
-}
+void DsMap_Destroy(int32_t index) { delete g_DsMaps.Take(index); }
 
 // ---- Tables as others walk them ----
 
@@ -271,8 +274,7 @@ void DsMap_AddStringChecked(int32_t map, const char* key, const char* value) {
   AddToMap(map, key, &v.v);
 }
 
-bool DsMap_AddNested(int32_t map, const RValue* key, const RValue* value, uint32_t mark, bool replace,
-                     RValue* result) {
+bool DsMap_AddNested(int32_t map, const RValue* key, const RValue* value, uint32_t mark, bool replace, RValue* result) {
   CDS_Map* m = CheckedMap(map);
   if (!m) return false;
   bool live = false;
@@ -281,8 +283,7 @@ bool DsMap_AddNested(int32_t map, const RValue* key, const RValue* value, uint32
     live = mark == DS_MARK_MAP ? g_DsMaps.Get(index) != nullptr : g_DsLists.Get(index) != nullptr;
   }
   if (!live) {
-    DS_ReportError(mark == DS_MARK_MAP ? "Invalid map index for value" : "Invalid list index for value",
-                   false);
+    DS_ReportError(mark == DS_MARK_MAP ? "Invalid map index for value" : "Invalid list index for value", false);
     return false;
   }
   bool done = replace ? m->ReplaceMarked(key, value, mark) : m->AddMarked(key, value, mark);

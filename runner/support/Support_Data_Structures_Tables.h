@@ -95,8 +95,7 @@ void DsMap_AddListChecked(int32_t map, const char* key, int32_t list);
 // The core of ds_map_add_list, ds_map_add_map and their replace forms: the value must be a plain real
 // naming a live list (mark DS_MARK_LIST) or map (DS_MARK_MAP), else "Invalid list index for value" or
 // "Invalid map index for value"; the map then owns it. The result, when given, becomes 1 or 0.
-bool DsMap_AddNested(int32_t map, const RValue* key, const RValue* value, uint32_t mark, bool replace,
-                     RValue* result);
+bool DsMap_AddNested(int32_t map, const RValue* key, const RValue* value, uint32_t mark, bool replace, RValue* result);
 // Unchecked: the caller passes a live map; true when the key was added.
 bool DsMap_AddReal(int32_t map, const char* key, double value);
 bool DsMap_AddString(int32_t map, const char* key, const char* value);

@@ -13,9 +13,11 @@ struct Generator {
 };
 
 // The state that seed 0 gives, so an unseeded game draws the same numbers on every run.
-Generator g_random = {{0x26, 0xA2, 0x237, 0x762, 0x1842, 0x4F5D, 0x351, 0xAFB, 0x2402, 0x75BC, 0x809F,
-                       0xA42C, 0x1844, 0x4F64, 0x368, 0xB46},
-                      0, 0, false};
+Generator g_random = {{0x26, 0xA2, 0x237, 0x762, 0x1842, 0x4F5D, 0x351, 0xAFB, 0x2402, 0x75BC, 0x809F, 0xA42C, 0x1844,
+                       0x4F64, 0x368, 0xB46},
+                      0,
+                      0,
+                      false};
 }  // namespace
 
 int32_t Random_SetSeed(int32_t seed) {

@@ -56,10 +56,17 @@ int64_t MemoryStream::Remaining() const {
 
 int64_t MemoryStream::Seek(int64_t offset, int origin) {
   switch (origin) {
-    case 0: m_position = offset; break;
-    case 1: m_position += offset; break;
-    case 2: m_position = m_size + offset; break;
-    default: break;
+    case 0:
+      m_position = offset;
+      break;
+    case 1:
+      m_position += offset;
+      break;
+    case 2:
+      m_position = m_size + offset;
+      break;
+    default:
+      break;
   }
   return m_position;
 }
@@ -161,7 +168,10 @@ MemoryStream* MemoryStream::ReadCompressedSubStream() {
     int result = Z_OK;
     while (ok && result != Z_STREAM_END) {
       int64_t piece = view.Remaining();
-      if (piece <= 0) { ok = false; break; }  // input ended before the stream did
+      if (piece <= 0) {
+        ok = false;
+        break;
+      }  // input ended before the stream did
       if (piece > kZlibPiece) piece = kZlibPiece;
       z.next_in = view.m_data + view.m_position;
       z.avail_in = uInt(piece);
@@ -169,13 +179,15 @@ MemoryStream* MemoryStream::ReadCompressedSubStream() {
         z.next_out = area;
         z.avail_out = uInt(kZlibPiece);
         result = inflate(&z, Z_NO_FLUSH);
-        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR ||
-            result == Z_STREAM_ERROR) {
+        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR) {
           ok = false;
           break;
         }
         int64_t produced = kZlibPiece - z.avail_out;
-        if (produced > 0 && out->Write(area, produced) != produced) { ok = false; break; }
+        if (produced > 0 && out->Write(area, produced) != produced) {
+          ok = false;
+          break;
+        }
       } while (z.avail_out == 0 && result != Z_STREAM_END);
       // Advance the view by what inflate consumed.
       view.m_position += piece - z.avail_in;

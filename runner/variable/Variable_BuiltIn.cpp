@@ -46,9 +46,7 @@ const char* Variable_BuiltIn_Name(int32_t id) {
 
 int32_t Variable_BuiltIn_Count() { return g_count; }
 
-const BuiltinVariable* Variable_BuiltIn_Entry(int32_t id) {
-  return (id >= 0 && id < g_count) ? &g_table[id] : nullptr;
-}
+const BuiltinVariable* Variable_BuiltIn_Entry(int32_t id) { return (id >= 0 && id < g_count) ? &g_table[id] : nullptr; }
 
 bool Variable_BuiltIn_Get(CInstance* self, int32_t id, int32_t arrayIndex, RValue* out) {
   const BuiltinVariable* e = Variable_BuiltIn_Entry(id);

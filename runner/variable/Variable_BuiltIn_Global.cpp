@@ -139,21 +139,21 @@ bool GV_TransitionSteps(CInstance*, int32_t, RValue* out) { return Real(out, 0.0
 bool SV_TransitionSteps(CInstance*, int32_t, RValue*) { return true; }
 
 // Room fields. Without a current room the getters read 0 and the setters store nothing.
-#define ROOM_INT(getter, setter, field)                                                  \
+#define ROOM_INT(getter, setter, field)                                                               \
   bool getter(CInstance*, int32_t, RValue* out) { return Real(out, Run_Room ? Run_Room->field : 0); } \
-  bool setter(CInstance*, int32_t, RValue* v) {                                          \
-    const int32_t n = Nearest(v);                                                        \
-    if (!Run_Room) return false;                                                         \
-    Run_Room->field = n;                                                                 \
-    return true;                                                                         \
+  bool setter(CInstance*, int32_t, RValue* v) {                                                       \
+    const int32_t n = Nearest(v);                                                                     \
+    if (!Run_Room) return false;                                                                      \
+    Run_Room->field = n;                                                                              \
+    return true;                                                                                      \
   }
-#define ROOM_FLAG(getter, setter, field)                                                            \
+#define ROOM_FLAG(getter, setter, field)                                                                       \
   bool getter(CInstance*, int32_t, RValue* out) { return Real(out, Run_Room && Run_Room->field ? 1.0 : 0.0); } \
-  bool setter(CInstance*, int32_t, RValue* v) {                                                     \
-    const bool f = Nearest(v) > 0;                                                                  \
-    if (!Run_Room) return false;                                                                    \
-    Run_Room->field = f;                                                                            \
-    return true;                                                                                    \
+  bool setter(CInstance*, int32_t, RValue* v) {                                                                \
+    const bool f = Nearest(v) > 0;                                                                             \
+    if (!Run_Room) return false;                                                                               \
+    Run_Room->field = f;                                                                                       \
+    return true;                                                                                               \
   }
 ROOM_INT(GV_RoomWidth, SV_RoomWidth, width)
 ROOM_INT(GV_RoomHeight, SV_RoomHeight, height)
@@ -273,11 +273,20 @@ void SetRecord(StringRecord** holder, RValue* value) {
 }
 
 bool GV_CaptionScore(CInstance*, int32_t, RValue* out) { return GetRecord(out, g_Score.captionScore); }
-bool SV_CaptionScore(CInstance*, int32_t, RValue* v) { SetRecord(&g_Score.captionScore, v); return true; }
+bool SV_CaptionScore(CInstance*, int32_t, RValue* v) {
+  SetRecord(&g_Score.captionScore, v);
+  return true;
+}
 bool GV_CaptionLives(CInstance*, int32_t, RValue* out) { return GetRecord(out, g_Score.captionLives); }
-bool SV_CaptionLives(CInstance*, int32_t, RValue* v) { SetRecord(&g_Score.captionLives, v); return true; }
+bool SV_CaptionLives(CInstance*, int32_t, RValue* v) {
+  SetRecord(&g_Score.captionLives, v);
+  return true;
+}
 bool GV_CaptionHealth(CInstance*, int32_t, RValue* out) { return GetRecord(out, g_Score.captionHealth); }
-bool SV_CaptionHealth(CInstance*, int32_t, RValue* v) { SetRecord(&g_Score.captionHealth, v); return true; }
+bool SV_CaptionHealth(CInstance*, int32_t, RValue* v) {
+  SetRecord(&g_Score.captionHealth, v);
+  return true;
+}
 
 // ---- Game identity and folders ----
 
@@ -299,8 +308,10 @@ bool GV_ProgramDirectory(CInstance*, int32_t, RValue* out) {
   char* path = String_Dup(exe);
   // The directory of the executable, without one trailing separator.
   char* slash = std::strrchr(path, '/');
-  if (slash) *slash = '\0';
-  else path[0] = '\0';
+  if (slash)
+    *slash = '\0';
+  else
+    path[0] = '\0';
   Text(out, path);
   MemoryManager::Free(path);
   return true;
@@ -323,41 +334,41 @@ bool GV_InstanceId(CInstance*, int32_t index, RValue* out) {
 
 RoomBackground* Background(int32_t index) { return Run_Room ? &Run_Room->backgrounds[Pick8(index)] : nullptr; }
 
-#define BACKGROUND_FLAG(getter, setter, field)                                 \
-  bool getter(CInstance*, int32_t index, RValue* out) {                        \
-    RoomBackground* b = Background(index);                                     \
-    return Real(out, b && b->field ? 1.0 : 0.0);                               \
-  }                                                                            \
-  bool setter(CInstance*, int32_t index, RValue* v) {                          \
-    const bool f = Nearest(v) > 0;                                             \
-    RoomBackground* b = Background(index);                                     \
-    if (!b) return false;                                                      \
-    b->field = f;                                                              \
-    return true;                                                               \
+#define BACKGROUND_FLAG(getter, setter, field)          \
+  bool getter(CInstance*, int32_t index, RValue* out) { \
+    RoomBackground* b = Background(index);              \
+    return Real(out, b && b->field ? 1.0 : 0.0);        \
+  }                                                     \
+  bool setter(CInstance*, int32_t index, RValue* v) {   \
+    const bool f = Nearest(v) > 0;                      \
+    RoomBackground* b = Background(index);              \
+    if (!b) return false;                               \
+    b->field = f;                                       \
+    return true;                                        \
   }
-#define BACKGROUND_FLOAT(getter, setter, field)                                \
-  bool getter(CInstance*, int32_t index, RValue* out) {                        \
-    RoomBackground* b = Background(index);                                     \
-    return Real(out, b ? b->field : 0.0f);                                     \
-  }                                                                            \
-  bool setter(CInstance*, int32_t index, RValue* v) {                          \
-    const float f = FloatStore(v);                                             \
-    RoomBackground* b = Background(index);                                     \
-    if (!b) return false;                                                      \
-    b->field = f;                                                              \
-    return true;                                                               \
+#define BACKGROUND_FLOAT(getter, setter, field)         \
+  bool getter(CInstance*, int32_t index, RValue* out) { \
+    RoomBackground* b = Background(index);              \
+    return Real(out, b ? b->field : 0.0f);              \
+  }                                                     \
+  bool setter(CInstance*, int32_t index, RValue* v) {   \
+    const float f = FloatStore(v);                      \
+    RoomBackground* b = Background(index);              \
+    if (!b) return false;                               \
+    b->field = f;                                       \
+    return true;                                        \
   }
-#define BACKGROUND_INT(getter, setter, field)                                  \
-  bool getter(CInstance*, int32_t index, RValue* out) {                        \
-    RoomBackground* b = Background(index);                                     \
-    return Real(out, b ? b->field : 0);                                        \
-  }                                                                            \
-  bool setter(CInstance*, int32_t index, RValue* v) {                          \
-    const int32_t n = Nearest(v);                                              \
-    RoomBackground* b = Background(index);                                     \
-    if (!b) return false;                                                      \
-    b->field = n;                                                              \
-    return true;                                                               \
+#define BACKGROUND_INT(getter, setter, field)           \
+  bool getter(CInstance*, int32_t index, RValue* out) { \
+    RoomBackground* b = Background(index);              \
+    return Real(out, b ? b->field : 0);                 \
+  }                                                     \
+  bool setter(CInstance*, int32_t index, RValue* v) {   \
+    const int32_t n = Nearest(v);                       \
+    RoomBackground* b = Background(index);              \
+    if (!b) return false;                               \
+    b->field = n;                                       \
+    return true;                                        \
   }
 BACKGROUND_FLAG(GV_BackgroundVisible, SV_BackgroundVisible, visible)
 BACKGROUND_FLAG(GV_BackgroundForeground, SV_BackgroundForeground, foreground)
@@ -386,29 +397,29 @@ bool GV_BackgroundHeight(CInstance*, int32_t index, RValue* out) { return Backgr
 
 RoomView* View(int32_t index) { return Run_Room ? &Run_Room->views[Pick8(index)] : nullptr; }
 
-#define VIEW_FLOAT(getter, setter, field)                                      \
-  bool getter(CInstance*, int32_t index, RValue* out) {                        \
-    RoomView* w = View(index);                                                 \
-    return Real(out, w ? w->field : 0.0f);                                     \
-  }                                                                            \
-  bool setter(CInstance*, int32_t index, RValue* v) {                          \
-    const float f = FloatStore(v);                                             \
-    RoomView* w = View(index);                                                 \
-    if (!w) return false;                                                      \
-    w->field = f;                                                              \
-    return true;                                                               \
+#define VIEW_FLOAT(getter, setter, field)               \
+  bool getter(CInstance*, int32_t index, RValue* out) { \
+    RoomView* w = View(index);                          \
+    return Real(out, w ? w->field : 0.0f);              \
+  }                                                     \
+  bool setter(CInstance*, int32_t index, RValue* v) {   \
+    const float f = FloatStore(v);                      \
+    RoomView* w = View(index);                          \
+    if (!w) return false;                               \
+    w->field = f;                                       \
+    return true;                                        \
   }
-#define VIEW_INT(getter, setter, field)                                        \
-  bool getter(CInstance*, int32_t index, RValue* out) {                        \
-    RoomView* w = View(index);                                                 \
-    return Real(out, w ? w->field : 0);                                        \
-  }                                                                            \
-  bool setter(CInstance*, int32_t index, RValue* v) {                          \
-    const int32_t n = Nearest(v);                                              \
-    RoomView* w = View(index);                                                 \
-    if (!w) return false;                                                      \
-    w->field = n;                                                              \
-    return true;                                                               \
+#define VIEW_INT(getter, setter, field)                 \
+  bool getter(CInstance*, int32_t index, RValue* out) { \
+    RoomView* w = View(index);                          \
+    return Real(out, w ? w->field : 0);                 \
+  }                                                     \
+  bool setter(CInstance*, int32_t index, RValue* v) {   \
+    const int32_t n = Nearest(v);                       \
+    RoomView* w = View(index);                          \
+    if (!w) return false;                               \
+    w->field = n;                                       \
+    return true;                                        \
   }
 bool GV_ViewCurrent(CInstance*, int32_t, RValue* out) {
   return Real(out, g_DisplayHooks.viewCurrent ? g_DisplayHooks.viewCurrent() : 0);
@@ -443,16 +454,20 @@ VIEW_INT(GV_ViewCamera, SV_ViewCamera, camera)
 
 // ---- Input ----
 
-#define INPUT_INT(getter, setter, get, set)                                            \
+#define INPUT_INT(getter, setter, get, set)                                                                      \
   bool getter(CInstance*, int32_t, RValue* out) { return Real(out, g_InputHooks.get ? g_InputHooks.get() : 0); } \
-  bool setter(CInstance*, int32_t, RValue* v) {                                        \
-    const int32_t n = Nearest(v);                                                      \
-    if (!g_InputHooks.set) return false;                                               \
-    g_InputHooks.set(n);                                                               \
-    return true;                                                                       \
+  bool setter(CInstance*, int32_t, RValue* v) {                                                                  \
+    const int32_t n = Nearest(v);                                                                                \
+    if (!g_InputHooks.set) return false;                                                                         \
+    g_InputHooks.set(n);                                                                                         \
+    return true;                                                                                                 \
   }
-bool GV_MouseX(CInstance*, int32_t, RValue* out) { return Real(out, g_InputHooks.mouseRoomX ? g_InputHooks.mouseRoomX() : 0); }
-bool GV_MouseY(CInstance*, int32_t, RValue* out) { return Real(out, g_InputHooks.mouseRoomY ? g_InputHooks.mouseRoomY() : 0); }
+bool GV_MouseX(CInstance*, int32_t, RValue* out) {
+  return Real(out, g_InputHooks.mouseRoomX ? g_InputHooks.mouseRoomX() : 0);
+}
+bool GV_MouseY(CInstance*, int32_t, RValue* out) {
+  return Real(out, g_InputHooks.mouseRoomY ? g_InputHooks.mouseRoomY() : 0);
+}
 INPUT_INT(GV_MouseButton, SV_MouseButton, mouseButton, setMouseButton)
 INPUT_INT(GV_MouseLastButton, SV_MouseLastButton, mouseLastButton, setMouseLastButton)
 INPUT_INT(GV_KeyboardKey, SV_KeyboardKey, currentKey, setCurrentKey)
@@ -511,7 +526,9 @@ bool SV_CursorSprite(CInstance*, int32_t, RValue* v) {
 // ---- Frame rate, time and the event being run ----
 
 bool GV_Fps(CInstance*, int32_t, RValue* out) { return Real(out, Run_Fps); }
-bool GV_FpsReal(CInstance*, int32_t, RValue* out) { return Real(out, g_DisplayHooks.fpsReal ? g_DisplayHooks.fpsReal() : 0); }
+bool GV_FpsReal(CInstance*, int32_t, RValue* out) {
+  return Real(out, g_DisplayHooks.fpsReal ? g_DisplayHooks.fpsReal() : 0);
+}
 bool GV_CurrentTime(CInstance*, int32_t, RValue* out) { return Real(out, static_cast<double>(Timing_Time() / 1000)); }
 
 struct tm Now() {

@@ -23,7 +23,7 @@ inline CInstance* Inst(CInstance* self) {
   return (self && self->m_objectKind == OBJECT_KIND_INSTANCE) ? self : nullptr;
 }
 
-#define INSTANCE_OR_FAIL(name) \
+#define INSTANCE_OR_FAIL(name)  \
   CInstance* name = Inst(self); \
   if (!name) return false
 
@@ -34,14 +34,35 @@ bool Real(RValue* out, double d) {
 
 // ---- Position and motion ----
 
-bool GV_X(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_x); }
-bool SV_X(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetPosition(FloatStore(v), i->i_y); return true; }
-bool GV_Y(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_y); }
-bool SV_Y(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetPosition(i->i_x, FloatStore(v)); return true; }
+bool GV_X(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_x);
+}
+bool SV_X(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetPosition(FloatStore(v), i->i_y);
+  return true;
+}
+bool GV_Y(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_y);
+}
+bool SV_Y(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetPosition(i->i_x, FloatStore(v));
+  return true;
+}
 
-#define FLOAT_FIELD(getter, setter, field)                                                      \
-  bool getter(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->field); } \
-  bool setter(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->field = FloatStore(v); return true; }
+#define FLOAT_FIELD(getter, setter, field)             \
+  bool getter(CInstance* self, int32_t, RValue* out) { \
+    INSTANCE_OR_FAIL(i);                               \
+    return Real(out, i->field);                        \
+  }                                                    \
+  bool setter(CInstance* self, int32_t, RValue* v) {   \
+    INSTANCE_OR_FAIL(i);                               \
+    i->field = FloatStore(v);                          \
+    return true;                                       \
+  }
 
 FLOAT_FIELD(GV_XPrevious, SV_XPrevious, i_xprevious)
 FLOAT_FIELD(GV_YPrevious, SV_YPrevious, i_yprevious)
@@ -58,19 +79,53 @@ FLOAT_FIELD(GV_PathOrientation, SV_PathOrientation, i_pathorientation)
 FLOAT_FIELD(GV_TimelinePosition, SV_TimelinePosition, i_timelineposition)
 FLOAT_FIELD(GV_TimelineSpeed, SV_TimelineSpeed, i_timelinespeed)
 
-bool GV_HSpeed(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_hspeed); }
-bool SV_HSpeed(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetHSpeed(FloatStore(v)); return true; }
-bool GV_VSpeed(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_vspeed); }
-bool SV_VSpeed(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetVSpeed(FloatStore(v)); return true; }
-bool GV_Direction(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_direction); }
-bool SV_Direction(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetDirection(FloatStore(v)); return true; }
-bool GV_Speed(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_speed); }
-bool SV_Speed(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetSpeed(FloatStore(v)); return true; }
+bool GV_HSpeed(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_hspeed);
+}
+bool SV_HSpeed(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetHSpeed(FloatStore(v));
+  return true;
+}
+bool GV_VSpeed(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_vspeed);
+}
+bool SV_VSpeed(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetVSpeed(FloatStore(v));
+  return true;
+}
+bool GV_Direction(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_direction);
+}
+bool SV_Direction(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetDirection(FloatStore(v));
+  return true;
+}
+bool GV_Speed(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_speed);
+}
+bool SV_Speed(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetSpeed(FloatStore(v));
+  return true;
+}
 
 // ---- Identity, alarms, flags and depth ----
 
-bool GV_ObjectIndex(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_objindex); }
-bool GV_Id(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_id); }
+bool GV_ObjectIndex(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_objindex);
+}
+bool GV_Id(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_id);
+}
 
 // An alarm index above 11 read unsigned uses alarm 0.
 inline int32_t AlarmIndex(int32_t index) { return static_cast<uint32_t>(index) > 11u ? 0 : index; }
@@ -84,15 +139,25 @@ bool SV_Alarm(CInstance* self, int32_t index, RValue* v) {
   return true;
 }
 
-#define FLAG_FIELD(getter, setter, field)                                                          \
-  bool getter(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->field ? 1.0 : 0.0); } \
-  bool setter(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->field = FloatNearest(v) != 0; return true; }
+#define FLAG_FIELD(getter, setter, field)              \
+  bool getter(CInstance* self, int32_t, RValue* out) { \
+    INSTANCE_OR_FAIL(i);                               \
+    return Real(out, i->field ? 1.0 : 0.0);            \
+  }                                                    \
+  bool setter(CInstance* self, int32_t, RValue* v) {   \
+    INSTANCE_OR_FAIL(i);                               \
+    i->field = FloatNearest(v) != 0;                   \
+    return true;                                       \
+  }
 
 FLAG_FIELD(GV_Solid, SV_Solid, i_solid)
 FLAG_FIELD(GV_Visible, SV_Visible, i_visible)
 FLAG_FIELD(GV_Persistent, SV_Persistent, i_persistent)
 
-bool GV_Depth(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_depth); }
+bool GV_Depth(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_depth);
+}
 bool SV_Depth(CInstance* self, int32_t, RValue* v) {
   INSTANCE_OR_FAIL(i);
   const float depth = FloatStore(v);
@@ -105,15 +170,38 @@ bool SV_Depth(CInstance* self, int32_t, RValue* v) {
 
 // ---- Bounding box ----
 
-bool GV_BBoxLeft(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); i->EnsureBoundingBox(); return Real(out, i->i_bbox.left); }
-bool GV_BBoxRight(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); i->EnsureBoundingBox(); return Real(out, i->i_bbox.right); }
-bool GV_BBoxTop(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); i->EnsureBoundingBox(); return Real(out, i->i_bbox.top); }
-bool GV_BBoxBottom(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); i->EnsureBoundingBox(); return Real(out, i->i_bbox.bottom); }
+bool GV_BBoxLeft(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  i->EnsureBoundingBox();
+  return Real(out, i->i_bbox.left);
+}
+bool GV_BBoxRight(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  i->EnsureBoundingBox();
+  return Real(out, i->i_bbox.right);
+}
+bool GV_BBoxTop(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  i->EnsureBoundingBox();
+  return Real(out, i->i_bbox.top);
+}
+bool GV_BBoxBottom(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  i->EnsureBoundingBox();
+  return Real(out, i->i_bbox.bottom);
+}
 
 // ---- Sprite, image and mask ----
 
-bool GV_SpriteIndex(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_spriteindex); }
-bool SV_SpriteIndex(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetSpriteIndex(RValue_ToInt32(v)); return true; }
+bool GV_SpriteIndex(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_spriteindex);
+}
+bool SV_SpriteIndex(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetSpriteIndex(RValue_ToInt32(v));
+  return true;
+}
 
 bool GV_ImageSingle(CInstance* self, int32_t, RValue* out) {
   INSTANCE_OR_FAIL(i);
@@ -131,7 +219,10 @@ bool SV_ImageSingle(CInstance* self, int32_t, RValue* v) {
   return true;
 }
 
-bool GV_ImageNumber(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->GetImageNumber()); }
+bool GV_ImageNumber(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->GetImageNumber());
+}
 
 // Sprite width, height and origin scaled by the instance's image scale, in single precision.
 bool GV_SpriteWidth(CInstance* self, int32_t, RValue* out) {
@@ -155,38 +246,121 @@ bool GV_SpriteYOffset(CInstance* self, int32_t, RValue* out) {
   return Real(out, Sprite_Info(i->i_spriteindex, &s) ? double(float(s.yorigin) * i->i_imagescaley) : 0.0);
 }
 
-bool GV_ImageXScale(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_imagescalex); }
-bool SV_ImageXScale(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetImageScaleX(FloatStore(v)); return true; }
-bool GV_ImageYScale(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_imagescaley); }
-bool SV_ImageYScale(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetImageScaleY(FloatStore(v)); return true; }
-bool GV_ImageAngle(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_imageangle); }
-bool SV_ImageAngle(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetImageAngle(FloatStore(v)); return true; }
-bool GV_ImageBlend(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_imageblend); }
+bool GV_ImageXScale(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_imagescalex);
+}
+bool SV_ImageXScale(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetImageScaleX(FloatStore(v));
+  return true;
+}
+bool GV_ImageYScale(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_imagescaley);
+}
+bool SV_ImageYScale(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetImageScaleY(FloatStore(v));
+  return true;
+}
+bool GV_ImageAngle(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_imageangle);
+}
+bool SV_ImageAngle(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetImageAngle(FloatStore(v));
+  return true;
+}
+bool GV_ImageBlend(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_imageblend);
+}
 bool SV_ImageBlend(CInstance* self, int32_t, RValue* v) {
   INSTANCE_OR_FAIL(i);
   i->i_imageblend = static_cast<uint32_t>(FloatNearest(v));
   return true;
 }
-bool GV_MaskIndex(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_maskindex); }
-bool SV_MaskIndex(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetMaskIndex(FloatNearest(v)); return true; }
+bool GV_MaskIndex(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_maskindex);
+}
+bool SV_MaskIndex(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetMaskIndex(FloatNearest(v));
+  return true;
+}
 
 // ---- Paths and timelines ----
 
-bool GV_PathIndex(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_pathindex); }
-bool GV_PathPosition(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_pathposition); }
-bool SV_PathPosition(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetPathPosition(FloatStore(v)); return true; }
-bool GV_PathPositionPrevious(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_pathpositionprevious); }
-bool SV_PathPositionPrevious(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetPathPositionPrevious(FloatStore(v)); return true; }
-bool GV_PathSpeed(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_pathspeed); }
-bool SV_PathSpeed(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->SetPathSpeed(FloatStore(v)); return true; }
-bool GV_PathEndAction(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_pathend); }
-bool SV_PathEndAction(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->i_pathend = FloatNearest(v); return true; }
-bool GV_TimelineIndex(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_timelineindex); }
-bool SV_TimelineIndex(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->i_timelineindex = FloatNearest(v); return true; }
-bool GV_TimelineRunning(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_timelinerunning ? 1.0 : 0.0); }
-bool SV_TimelineRunning(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->i_timelinerunning = Nearest(v) > 0; return true; }
-bool GV_TimelineLoop(CInstance* self, int32_t, RValue* out) { INSTANCE_OR_FAIL(i); return Real(out, i->i_timelineloop ? 1.0 : 0.0); }
-bool SV_TimelineLoop(CInstance* self, int32_t, RValue* v) { INSTANCE_OR_FAIL(i); i->i_timelineloop = Nearest(v) > 0; return true; }
+bool GV_PathIndex(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_pathindex);
+}
+bool GV_PathPosition(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_pathposition);
+}
+bool SV_PathPosition(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetPathPosition(FloatStore(v));
+  return true;
+}
+bool GV_PathPositionPrevious(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_pathpositionprevious);
+}
+bool SV_PathPositionPrevious(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetPathPositionPrevious(FloatStore(v));
+  return true;
+}
+bool GV_PathSpeed(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_pathspeed);
+}
+bool SV_PathSpeed(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->SetPathSpeed(FloatStore(v));
+  return true;
+}
+bool GV_PathEndAction(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_pathend);
+}
+bool SV_PathEndAction(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->i_pathend = FloatNearest(v);
+  return true;
+}
+bool GV_TimelineIndex(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_timelineindex);
+}
+bool SV_TimelineIndex(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->i_timelineindex = FloatNearest(v);
+  return true;
+}
+bool GV_TimelineRunning(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_timelinerunning ? 1.0 : 0.0);
+}
+bool SV_TimelineRunning(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->i_timelinerunning = Nearest(v) > 0;
+  return true;
+}
+bool GV_TimelineLoop(CInstance* self, int32_t, RValue* out) {
+  INSTANCE_OR_FAIL(i);
+  return Real(out, i->i_timelineloop ? 1.0 : 0.0);
+}
+bool SV_TimelineLoop(CInstance* self, int32_t, RValue* v) {
+  INSTANCE_OR_FAIL(i);
+  i->i_timelineloop = Nearest(v) > 0;
+  return true;
+}
 
 // ---- Values registered in this block that are not instance fields ----
 
@@ -338,32 +512,32 @@ bool GV_PhySpeedY(CInstance* s, int32_t, RValue* o) { return GetVelocity(s, o, t
 bool SV_PhySpeedX(CInstance* s, int32_t, RValue* v) { return SetVelocity(s, v, false, true); }
 bool SV_PhySpeedY(CInstance* s, int32_t, RValue* v) { return SetVelocity(s, v, true, true); }
 
-#define BODY_FLOAT(getter, setter, get, set)                                           \
-  bool getter(CInstance* self, int32_t, RValue* out) {                                 \
-    PhysicsAccess p;                                                                   \
-    if (!BodyOf(self, p, false)) return false;                                         \
-    return Real(out, p.ops->get(p.body));                                              \
-  }                                                                                    \
-  bool setter(CInstance* self, int32_t, RValue* v) {                                   \
-    PhysicsAccess p;                                                                   \
-    if (!BodyOf(self, p, false)) return false;                                         \
-    p.ops->set(p.body, static_cast<float>(RValue_ToReal(v)));                          \
-    return true;                                                                       \
+#define BODY_FLOAT(getter, setter, get, set)                  \
+  bool getter(CInstance* self, int32_t, RValue* out) {        \
+    PhysicsAccess p;                                          \
+    if (!BodyOf(self, p, false)) return false;                \
+    return Real(out, p.ops->get(p.body));                     \
+  }                                                           \
+  bool setter(CInstance* self, int32_t, RValue* v) {          \
+    PhysicsAccess p;                                          \
+    if (!BodyOf(self, p, false)) return false;                \
+    p.ops->set(p.body, static_cast<float>(RValue_ToReal(v))); \
+    return true;                                              \
   }
 BODY_FLOAT(GV_PhyAngularDamping, SV_PhyAngularDamping, angularDamping, setAngularDamping)
 BODY_FLOAT(GV_PhyLinearDamping, SV_PhyLinearDamping, linearDamping, setLinearDamping)
 
-#define BODY_FLAG(getter, setter, get, set)                                            \
-  bool getter(CInstance* self, int32_t, RValue* out) {                                 \
-    PhysicsAccess p;                                                                   \
-    if (!BodyOf(self, p, false)) return false;                                         \
-    return Real(out, p.ops->get(p.body) ? 1.0 : 0.0);                                  \
-  }                                                                                    \
-  bool setter(CInstance* self, int32_t, RValue* v) {                                   \
-    PhysicsAccess p;                                                                   \
-    if (!BodyOf(self, p, false)) return false;                                         \
-    p.ops->set(p.body, RValue_ToReal(v) > 0.5);                                        \
-    return true;                                                                       \
+#define BODY_FLAG(getter, setter, get, set)            \
+  bool getter(CInstance* self, int32_t, RValue* out) { \
+    PhysicsAccess p;                                   \
+    if (!BodyOf(self, p, false)) return false;         \
+    return Real(out, p.ops->get(p.body) ? 1.0 : 0.0);  \
+  }                                                    \
+  bool setter(CInstance* self, int32_t, RValue* v) {   \
+    PhysicsAccess p;                                   \
+    if (!BodyOf(self, p, false)) return false;         \
+    p.ops->set(p.body, RValue_ToReal(v) > 0.5);        \
+    return true;                                       \
   }
 BODY_FLAG(GV_PhyBullet, SV_PhyBullet, bullet, setBullet)
 BODY_FLAG(GV_PhyFixedRotation, SV_PhyFixedRotation, fixedRotation, setFixedRotation)

@@ -122,9 +122,7 @@ class IdMap {
   }
 
  private:
-  static int32_t ThresholdFor(int32_t capacity) {
-    return static_cast<int32_t>(static_cast<float>(capacity) * 0.8f);
-  }
+  static int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast<float>(capacity) * 0.8f); }
 
   // How far a resident sits from its home cell.
   int32_t Distance(const Cell& c, int32_t i) const {

@@ -214,8 +214,10 @@ void CVariableList::Load(IBuffer* buffer) {
     } else {
       VariableNode* n = NodeForId(id);
       ok = RValue_ReadFromBuffer(&n->value, buffer);
-      if (ok) Add(n);
-      else NodeReturn(n);
+      if (ok)
+        Add(n);
+      else
+        NodeReturn(n);
     }
     MemoryManager::Free(name);
     if (!ok) break;

@@ -201,11 +201,11 @@ void Variable_InitSlotNames(int32_t globalCount, int32_t instanceCount) {
   if (globalCount < 0 || globalCount > kMaxSlots) globalCount = 0;
   if (instanceCount < 0 || instanceCount > kMaxSlots) instanceCount = 0;
   if (globalCount > 0)
-    g_globalSlotNames = static_cast<char**>(MemoryManager::Alloc(
-        static_cast<uint32_t>(sizeof(char*) * size_t(globalCount)), __FILE__, __LINE__, true));
+    g_globalSlotNames = static_cast<char**>(
+        MemoryManager::Alloc(static_cast<uint32_t>(sizeof(char*) * size_t(globalCount)), __FILE__, __LINE__, true));
   if (instanceCount > 0)
-    g_instanceSlotNames = static_cast<char**>(MemoryManager::Alloc(
-        static_cast<uint32_t>(sizeof(char*) * size_t(instanceCount)), __FILE__, __LINE__, true));
+    g_instanceSlotNames = static_cast<char**>(
+        MemoryManager::Alloc(static_cast<uint32_t>(sizeof(char*) * size_t(instanceCount)), __FILE__, __LINE__, true));
   g_globalSlotCount = globalCount;
   g_instanceSlotCount = instanceCount;
 }
@@ -271,8 +271,8 @@ bool Variable_LoadLocalNames(const uint8_t* part, const uint8_t* image, uint64_t
     LocalNames& entry = g_locals[g_localsCount++];
     entry.codeName = String_Dup(codeName);
     entry.count = 0;
-    entry.names = n ? static_cast<char**>(MemoryManager::Alloc(static_cast<uint32_t>(sizeof(char*) * n),
-                                                               __FILE__, __LINE__, true))
+    entry.names = n ? static_cast<char**>(
+                          MemoryManager::Alloc(static_cast<uint32_t>(sizeof(char*) * n), __FILE__, __LINE__, true))
                     : nullptr;
     for (uint32_t j = 0; j < n; ++j) {
       r.U32();
@@ -302,8 +302,7 @@ const char* Variable_NameOfId(const char* codeName, int32_t scope, int32_t id) {
     }
   } else if (scope == TARGET_GLOBAL) {
     if (n < g_globalSlotCount) name = g_globalSlotNames[n];
-  } else if (scope > TARGET_FIRST_INSTANCE_ID || scope == TARGET_SCOPE_CHAIN || scope == TARGET_SELF ||
-             scope == -9) {
+  } else if (scope > TARGET_FIRST_INSTANCE_ID || scope == TARGET_SCOPE_CHAIN || scope == TARGET_SELF || scope == -9) {
     if (n < g_instanceSlotCount) name = g_instanceSlotNames[n];
   }
   return name ? name : kUnknownVariable;
@@ -344,8 +343,7 @@ void Variable_DeclareGlobal(int32_t id) {
   if (n >= g_declaredLength) {
     int64_t length = g_declaredLength;
     while (length <= n) length += 1000;
-    auto* grown = static_cast<uint8_t*>(
-        MemoryManager::Alloc(static_cast<uint32_t>(length), __FILE__, __LINE__, true));
+    auto* grown = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<uint32_t>(length), __FILE__, __LINE__, true));
     if (g_declared) std::memcpy(grown, g_declared, static_cast<size_t>(g_declaredLength));
     MemoryManager::Free(g_declared);
     g_declared = grown;
@@ -368,8 +366,7 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RVal
   if (id < 0) return false;
   if (id <= VARIABLE_BUILTIN_LIMIT) return Variable_BuiltIn_Get(instance, id, arrayIndex, out);
   if (!instance) return false;
-  if (instance->m_slotCount == 0 && instance->m_varList)
-    return instance->m_varList->GetById(id, arrayIndex, out);
+  if (instance->m_slotCount == 0 && instance->m_varList) return instance->m_varList->GetById(id, arrayIndex, out);
   return RValue_GetArrayElement(out, SlotValue(instance, id), arrayIndex);
 }
 
@@ -413,8 +410,7 @@ void MakeCallableObject(RValue* out, int32_t callableId) {
   const char* name = nullptr;
   int32_t argc = 0, flag = 0;
   Builtin_GetInfo(callableId, &name, &fn, &argc, &flag);
-  if (out->Kind() == KIND_OBJECT && out->obj)
-    out->obj->AddPtrProperty("[[Call_Cpp]]", reinterpret_cast<void*>(fn), 0);
+  if (out->Kind() == KIND_OBJECT && out->obj) out->obj->AddPtrProperty("[[Call_Cpp]]", reinterpret_cast<void*>(fn), 0);
 }
 }  // namespace
 
@@ -497,8 +493,7 @@ bool Variable_SetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, c
   ForEachPendingChange(storeMatching);
   ForEachPendingActivation(storeMatching);
   if (!any) {
-    VM_RuntimeError("Unable to find any instance for object index '%d' name '%s'", target,
-                    Object_GetName(target));
+    VM_RuntimeError("Unable to find any instance for object index '%d' name '%s'", target, Object_GetName(target));
     return false;
   }
   return result;

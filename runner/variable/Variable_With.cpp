@@ -50,8 +50,8 @@ int32_t TakeSelection(CInstance** last, CInstance*** array) {
   *last = nullptr;
   *array = nullptr;
   if (count == 0) return 0;
-  auto* a = static_cast<CInstance**>(MemoryManager::Alloc(
-      static_cast<uint32_t>(sizeof(CInstance*) * size_t(count)), __FILE__, __LINE__, true));
+  auto* a = static_cast<CInstance**>(
+      MemoryManager::Alloc(static_cast<uint32_t>(sizeof(CInstance*) * size_t(count)), __FILE__, __LINE__, true));
   a[0] = nullptr;
   int32_t k = 1;
   for (InstanceLink* l = g_gatherHead.next; l != &g_gatherHead; l = l->next) {

@@ -54,7 +54,8 @@ TEST(BackgroundLoad, SlotsNamesAndSizes) {
   a.transparent = true;
   a.smooth = true;
   testsupport::LoaderScope scope;
-  ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(GameWith({a, std::nullopt, Bg("bg_b", -1), Bg("bg_a", 0)}))));
+  ASSERT_TRUE(
+      testsupport::LoadGameBytes(iospack::BuildGame(GameWith({a, std::nullopt, Bg("bg_b", -1), Bg("bg_a", 0)}))));
   EXPECT_EQ(Background_Number(), 4);
   EXPECT_TRUE(Background_Exists(0));
   EXPECT_FALSE(Background_Exists(1));
@@ -110,13 +111,15 @@ TEST(BackgroundLoad, DamagedChunksFailTheLoad) {
   const std::vector<uint8_t> good = iospack::BuildGame(GameWith({TileSet()}, 2));
   const size_t body = iospack::FindChunkOffset(good, "BGND") + 8;
   const uint32_t record = WordAt(good, body + 4);
-  ExpectDamagedLoadsFail(good, {
-      {"slot count", body, 0x01000000u},
-      {"record past the file", body + 4, 0xFFFFFFF0u},
-      {"page entry past the file", record + 16, 0xFFFFFFF0u},
-      {"tile count beyond the chunk", record + 48, 0x00100000u},
-      {"negative frames per tile", record + 44, 0xFFFFFFFFu},
-  }, Background_Number);
+  ExpectDamagedLoadsFail(good,
+                         {
+                             {"slot count", body, 0x01000000u},
+                             {"record past the file", body + 4, 0xFFFFFFF0u},
+                             {"page entry past the file", record + 16, 0xFFFFFFF0u},
+                             {"tile count beyond the chunk", record + 48, 0x00100000u},
+                             {"negative frames per tile", record + 44, 0xFFFFFFFFu},
+                         },
+                         Background_Number);
   SecondGeneration = false;
 }
 
@@ -129,7 +132,7 @@ TEST(BackgroundTable, AddDeleteDuplicateAssign) {
   EXPECT_TRUE(Background_Delete(1));
   EXPECT_FALSE(Background_Delete(1));
   EXPECT_FALSE(Background_Exists(1));
-  EXPECT_EQ(Background_Number(), 2);  // the slot stays, empty
+  EXPECT_EQ(Background_Number(), 2);    // the slot stays, empty
   EXPECT_EQ(Background_AddEmpty(), 2);  // never the freed index
 
   const int32_t copy = Background_Duplicate(0);

@@ -7,8 +7,8 @@
 #include "base/RValue_ScriptObject.h"
 
 TEST(ArgGetters, NumbersByKind) {
-  RValue args[] = {MakeReal(2.9), MakeBool(1), MakeInt32(-3), MakeInt64(0x1FFFFFFFFLL), MakeReal(NAN),
-                   MakeReal(-INFINITY), MakeReal(1e10), MakeReal(-1)};
+  RValue args[] = {MakeReal(2.9), MakeBool(1),         MakeInt32(-3),  MakeInt64(0x1FFFFFFFFLL),
+                   MakeReal(NAN), MakeReal(-INFINITY), MakeReal(1e10), MakeReal(-1)};
   EXPECT_EQ(Arg_GetReal(args, 0), 2.9);
   EXPECT_EQ(Arg_GetReal(args, 2), -3);
   EXPECT_EQ(Arg_GetReal(args, 3), double(0x1FFFFFFFFLL));
@@ -52,7 +52,9 @@ TEST(ArgGetters, StringsReadAsEcmaScriptNumbers) {
   EXPECT_EQ(Arg_GetInt64(&exp.v, 0), 1500);
   const char* invalid[] = {"1e", "0x", "+0x10", "inf", "nan", "1.2.3", ".", "0x1p3", "- 1"};
   for (const char* text : invalid) EXPECT_TRUE(std::isnan(String_ToNumberECMA(text))) << text;
-  EXPECT_EQ(String_ToNumberECMA("\xC2\xA0" "7\xE2\x80\xA8"), 7);  // no-break space, line separator
+  EXPECT_EQ(String_ToNumberECMA("\xC2\xA0"
+                                "7\xE2\x80\xA8"),
+            7);  // no-break space, line separator
   EXPECT_EQ(String_ToNumberECMA(".5"), 0.5);
   EXPECT_EQ(String_ToNumberECMA("5."), 5);
 }
@@ -109,7 +111,8 @@ TEST(ArgGetters, ErrorTextsNameTheBuiltinAndTheArgument) {
       {[&] { EXPECT_EQ(Arg_GetUInt32(args, 0), 0u); }, " argument 1 incorrect type (5) expecting a Number (KXRU32)"},
       {[&] { EXPECT_EQ(Arg_GetInt64(args, 1), 0); }, " argument 2 incorrect type expecting a Number"},
       {[&] { EXPECT_FALSE(Arg_GetBool(&s.v, 0)); }, " argument 1 incorrect type (1) expecting a Number (KXRB)"},
-      {[&] { EXPECT_EQ(Arg_GetPtrOrInt(args, 2), -1); }, " argument 3 incorrect type (13) expecting a Number or Pointer"},
+      {[&] { EXPECT_EQ(Arg_GetPtrOrInt(args, 2), -1); },
+       " argument 3 incorrect type (13) expecting a Number or Pointer"},
       {[&] { EXPECT_EQ(Arg_GetPointer(args, 3), nullptr); }, " argument 4 incorrect type expecting a Pointer"},
       {[&] { EXPECT_EQ(Arg_GetString(args, 3), nullptr); }, " argument 4 incorrect type (0) expecting a String (KXRS)"},
   };

@@ -91,8 +91,8 @@ TEST(ArrayGrowth, WritingAnElementOfAStringMakesAnArray) {
 TEST(ArrayIndex, SplitTruncatesTowardZero) {
   struct Case {
     int32_t index, row, column;
-  } cases[] = {{0, 0, 0}, {31999, 0, 31999}, {32000, 1, 0}, {64005, 2, 5},
-               {-1, 0, -1}, {-32000, -1, 0}, {-32001, -1, -1}};
+  } cases[] = {{0, 0, 0},   {31999, 0, 31999}, {32000, 1, 0},   {64005, 2, 5},
+               {-1, 0, -1}, {-32000, -1, 0},   {-32001, -1, -1}};
   for (const Case& c : cases) {
     int32_t row, column;
     Array_SplitIndex(c.index, &row, &column);

@@ -195,7 +195,7 @@ TEST(TextForm, ArraysNestedAndSelfReferencing) {
   RValue_SetIndexed(&a, &two, 1);
   EXPECT_EQ(ValueText(&a), "{ { 1,2 },  }");
   EXPECT_EQ(ValueText(&a), "{ { 1,2 },  }");  // a new pass prints it again
-  RValue_SetIndexed(&inner, &two, 32000);  // rows: empty, [2]
+  RValue_SetIndexed(&inner, &two, 32000);     // rows: empty, [2]
   RValue_SetIndexed(&a, &inner, 2);
   EXPECT_EQ(ValueText(&a), "{ { 1,2,{ {  }, { 2 },  } },  }");
   RValue_SetIndexed(&a, &a, 3);  // holds itself

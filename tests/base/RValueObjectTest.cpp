@@ -16,7 +16,6 @@ struct FakeObject {
 
 FakeObject* Fake(KxObjectBase* o) { return reinterpret_cast<FakeObject*>(o); }
 
-
 class ObjectServices : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -29,7 +29,11 @@ class ErrorCapture {
 // A value that releases what it holds when it goes out of scope.
 struct ScopedValue {
   RValue v;
-  ScopedValue() { v.v64 = 0; v.flags = 0; v.kind = KIND_UNDEFINED; }
+  ScopedValue() {
+    v.v64 = 0;
+    v.flags = 0;
+    v.kind = KIND_UNDEFINED;
+  }
   ~ScopedValue() { RValue_Release(&v); }
   ScopedValue(const ScopedValue&) = delete;
   ScopedValue& operator=(const ScopedValue&) = delete;
@@ -42,11 +46,42 @@ struct StrValue : ScopedValue {
   explicit StrValue(const char* text) { RValue_AssignString(&v, text); }
 };
 
-inline RValue MakeReal(double d) { RValue v; v.val = d; v.flags = 0; v.kind = KIND_REAL; return v; }
-inline RValue MakeInt32(int32_t n) { RValue v; v.v64 = 0; v.v32 = n; v.flags = 0; v.kind = KIND_INT32; return v; }
-inline RValue MakeInt64(int64_t n) { RValue v; v.v64 = n; v.flags = 0; v.kind = KIND_INT64; return v; }
-inline RValue MakeBool(double d) { RValue v; v.val = d; v.flags = 0; v.kind = KIND_BOOL; return v; }
-inline RValue MakeKind(uint32_t kind) { RValue v; v.v64 = 0; v.flags = 0; v.kind = kind; return v; }
+inline RValue MakeReal(double d) {
+  RValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = KIND_REAL;
+  return v;
+}
+inline RValue MakeInt32(int32_t n) {
+  RValue v;
+  v.v64 = 0;
+  v.v32 = n;
+  v.flags = 0;
+  v.kind = KIND_INT32;
+  return v;
+}
+inline RValue MakeInt64(int64_t n) {
+  RValue v;
+  v.v64 = n;
+  v.flags = 0;
+  v.kind = KIND_INT64;
+  return v;
+}
+inline RValue MakeBool(double d) {
+  RValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = KIND_BOOL;
+  return v;
+}
+inline RValue MakeKind(uint32_t kind) {
+  RValue v;
+  v.v64 = 0;
+  v.flags = 0;
+  v.kind = kind;
+  return v;
+}
 
 // The text form of a value, through a small block that the conversion has to grow.
 inline std::string ValueText(RValue* v) {

@@ -23,7 +23,9 @@ class BufferAsyncTest : public WithSaveArea<BuiltinTest> {
     Buffer_Get(b)->WriteBytes(bytes.data(), 1, int64_t(bytes.size()));
     return b;
   }
-  std::string Bytes(int32_t b, int64_t n) { return std::string(reinterpret_cast<char*>(Buffer_Get(b)->Data()), size_t(n)); }
+  std::string Bytes(int32_t b, int64_t n) {
+    return std::string(reinterpret_cast<char*>(Buffer_Get(b)->Data()), size_t(n));
+  }
 };
 
 TEST_F(BufferAsyncTest, SingleSaveWritesIntoDefaultAtTheNextPass) {
@@ -60,7 +62,9 @@ TEST_F(BufferAsyncTest, LoadPrefersTheGroupFolderThenTheBareName) {
     ASSERT_NE(events.Final(id), nullptr) << c.name;
     EXPECT_EQ(events.Final(id)->map.Num("status"), c.status) << c.name;
     const std::string expected = c.expected;
-    if (!expected.empty()) { EXPECT_EQ(Bytes(target, int64_t(expected.size())), expected) << c.name; }
+    if (!expected.empty()) {
+      EXPECT_EQ(Bytes(target, int64_t(expected.size())), expected) << c.name;
+    }
   }
 }
 
@@ -101,7 +105,9 @@ TEST_F(BufferAsyncTest, MisuseIsReported) {
       {{{"buffer_async_group_end", {}}}, "no matching buffer_group_begin"},
       {{{"buffer_async_group_begin", {"g"}}, {"buffer_async_group_end", {}}}, "no content in group to save"},
       {{{"buffer_async_group_begin", {"g"}}, {"buffer_async_group_begin", {"h"}}}, "only one buffer group at a time"},
-      {{{"buffer_async_group_begin", {"g"}}, {"buffer_save_async", {b, "f", 0, 1}}, {"buffer_load_async", {b, "f", 0, 1}}},
+      {{{"buffer_async_group_begin", {"g"}},
+        {"buffer_save_async", {b, "f", 0, 1}},
+        {"buffer_load_async", {b, "f", 0, 1}}},
        "mixing async save and loads in the same group"},
   };
   for (const Case& c : cases) {

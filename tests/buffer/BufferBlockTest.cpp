@@ -8,9 +8,7 @@
 
 namespace {
 
-std::vector<int> Bytes(const IBuffer& b) {
-  return std::vector<int>(b.Data(), b.Data() + b.Size());
-}
+std::vector<int> Bytes(const IBuffer& b) { return std::vector<int>(b.Data(), b.Data() + b.Size()); }
 
 void Pattern(IBuffer& b) {
   for (int i = 0; i < b.Size(); ++i) b.Data()[i] = uint8_t(0xA0 + i);

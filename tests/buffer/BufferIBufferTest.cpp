@@ -21,9 +21,12 @@ double ReadNum(IBuffer& b, int type, int* rc = nullptr) {
 }  // namespace
 
 TEST(BufferAlignment, ArgumentIsCutToNineBitsAndRoundedUp) {
-  struct Case { int arg; int expected; };
-  const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {256, 256}, {257, 512},
-                        {300, 512}, {511, 512}, {1024, 1}, {-1, 512}};
+  struct Case {
+    int arg;
+    int expected;
+  };
+  const Case cases[] = {{0, 1},     {1, 1},     {2, 2},     {3, 4},    {5, 8},   {256, 256},
+                        {257, 512}, {300, 512}, {511, 512}, {1024, 1}, {-1, 512}};
   for (const Case& c : cases) {
     EXPECT_EQ(IBuffer::NormaliseAlignment(c.arg), c.expected) << c.arg;
     Buffer_Standard b(16, buffer_fixed, c.arg);
@@ -40,7 +43,7 @@ TEST(BufferSizeOf, TypeWidths) {
 
 TEST(BufferTypedIO, EveryNumberTypeRoundTripsLittleEndian) {
   Buffer_Standard b(64, buffer_fixed, 1);
-  EXPECT_EQ(b.WriteReal(buffer_u8, 300), 0);     // low byte: 44
+  EXPECT_EQ(b.WriteReal(buffer_u8, 300), 0);  // low byte: 44
   EXPECT_EQ(b.WriteReal(buffer_s8, -2), 0);
   EXPECT_EQ(b.WriteReal(buffer_u16, 0x1234), 0);
   EXPECT_EQ(b.WriteReal(buffer_s16, -3), 0);
@@ -285,7 +288,9 @@ TEST(BufferBytes, FixedCutsGrowExtendsWrapGoesThrough) {
   Buffer_Standard w(4, buffer_wrap, 1);
   w.Seek(0, 6);
   EXPECT_EQ(w.WriteBytes(src, 1, 3), 3);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(w.Data()), 4), std::string("2\0" "01", 4));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(w.Data()), 4), std::string("2\0"
+                                                                           "01",
+                                                                           4));
   char out[3] = {};
   w.Seek(0, 3);
   EXPECT_EQ(w.ReadBytes(out, 1, 3), 3);
@@ -337,11 +342,16 @@ TEST(BufferStress, RandomOperationsStayInsideTheBlock) {
   };
   auto arg = [&next]() -> int64_t {
     switch (next() % 6) {
-      case 0: return int64_t(next() % 40) - 8;
-      case 1: return INT32_MAX - int64_t(next() % 4);
-      case 2: return INT32_MIN + int64_t(next() % 4);
-      case 3: return int64_t(next() % 600);
-      default: return int64_t(next() % 12);
+      case 0:
+        return int64_t(next() % 40) - 8;
+      case 1:
+        return INT32_MAX - int64_t(next() % 4);
+      case 2:
+        return INT32_MIN + int64_t(next() % 4);
+      case 3:
+        return int64_t(next() % 600);
+      default:
+        return int64_t(next() % 12);
     }
   };
   const char* texts[] = {"", "a", "hello world", "0123456789abcdef0123"};
@@ -358,17 +368,39 @@ TEST(BufferStress, RandomOperationsStayInsideTheBlock) {
       BufferResult r;
       uint8_t scratch[64];
       switch (next() % 12) {
-        case 0: b->Write(dataType, v); break;
-        case 1: b->Read(dataType, r); break;
-        case 2: b->Peek(arg(), dataType, r); break;
-        case 3: b->Poke(arg(), dataType, v); break;
-        case 4: b->Seek(int(next() % 4), arg()); break;
-        case 5: b->Resize(int32_t(next() % 40) - 4); break;
-        case 6: b->WriteBytes(scratch, 1 + next() % 4, int64_t(next() % 16)); break;
-        case 7: b->ReadBytes(scratch, 1 + next() % 4, int64_t(next() % 16)); break;
-        case 8: b->Fill(arg(), arg(), dataType, v, 0, true); break;
-        case 9: b->Copy(arg(), arg(), &other, arg()); break;
-        case 10: other.Copy(arg(), arg(), b.get(), arg()); break;
+        case 0:
+          b->Write(dataType, v);
+          break;
+        case 1:
+          b->Read(dataType, r);
+          break;
+        case 2:
+          b->Peek(arg(), dataType, r);
+          break;
+        case 3:
+          b->Poke(arg(), dataType, v);
+          break;
+        case 4:
+          b->Seek(int(next() % 4), arg());
+          break;
+        case 5:
+          b->Resize(int32_t(next() % 40) - 4);
+          break;
+        case 6:
+          b->WriteBytes(scratch, 1 + next() % 4, int64_t(next() % 16));
+          break;
+        case 7:
+          b->ReadBytes(scratch, 1 + next() % 4, int64_t(next() % 16));
+          break;
+        case 8:
+          b->Fill(arg(), arg(), dataType, v, 0, true);
+          break;
+        case 9:
+          b->Copy(arg(), arg(), &other, arg());
+          break;
+        case 10:
+          other.Copy(arg(), arg(), b.get(), arg());
+          break;
         default: {
           std::string s;
           b->MD5(arg(), arg() % 100, s);  // a wrap buffer hashes a long count lap after lap

@@ -47,19 +47,16 @@ TEST(IniParse, ValueQuirks) {
       "open = \"unclosed\n"
       "comment = ;x\n"
       "last =");
-  struct Case { const char* key; const char* value; };
-  const Case cases[] = {{"plain", "abc"},
-                        {"quoted", "a;b#c"},
-                        {"apos", "single"},
-                        {"spaces", "  lead and trail"},
-                        {"empty_quotes", ""},
-                        {"novalue", "<missing>"},
-                        {"next", "1"},
-                        {"hash", "2"},
-                        {"two words", "3"},
-                        {"", "4"},
-                        {"open", "unclosed"},
-                        {"comment", "<missing>"},
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {{"plain", "abc"},     {"quoted", "a;b#c"},
+                        {"apos", "single"},   {"spaces", "  lead and trail"},
+                        {"empty_quotes", ""}, {"novalue", "<missing>"},
+                        {"next", "1"},        {"hash", "2"},
+                        {"two words", "3"},   {"", "4"},
+                        {"open", "unclosed"}, {"comment", "<missing>"},
                         {"last", ""}};
   for (const Case& c : cases) EXPECT_EQ(Read(ini, "s", c.key), c.value) << c.key;
 }
@@ -82,8 +79,8 @@ TEST(IniParse, NamesFoldAndSectionsAreVerbatim) {
 
 TEST(IniParse, ByteOrderMarkCommentsAndLineEnds) {
   for (const char* eol : {"\n", "\r\n"}) {
-    std::string text = std::string("\xEF\xBB\xBF[a]") + eol + "k=1" + eol + "; note" + eol + "[b]" +
-                       eol + "# other" + eol + "k=2" + eol;
+    std::string text = std::string("\xEF\xBB\xBF[a]") + eol + "k=1" + eol + "; note" + eol + "[b]" + eol + "# other" +
+                       eol + "k=2" + eol;
     IniFile ini;
     ini.OpenFromString(text.c_str());
     EXPECT_EQ(Read(ini, "a", "k"), "1");

@@ -49,11 +49,11 @@ TEST_F(SaveArea, RefusedNamesTable) {
   ASSERT_EQ(symlink(top_.c_str(), (save_ + "link").c_str()), 0);
   ASSERT_EQ(symlink((top_ + "/nowhere").c_str(), (save_ + "dangling").c_str()), 0);
   const std::string longName(kLoadSaveMaxPath + 1, 'a');
-  const std::string lookAlike = top_ + "/save2/x";   // shares the text prefix of the save area
+  const std::string lookAlike = top_ + "/save2/x";  // shares the text prefix of the save area
   const std::string lookAlike2 = top_ + "/save/../save2/x";
-  const char* names[] = {"../x",   "a/../../x",  "..\\..\\x", "/etc/passwd", lookAlike.c_str(),
-                         lookAlike2.c_str(), longName.c_str(), "", ".", "a/..", "link/secret",
-                         "link/new", "dangling", "link"};
+  const char* names[] = {
+      "../x", "a/../../x", "..\\..\\x", "/etc/passwd", lookAlike.c_str(), lookAlike2.c_str(), longName.c_str(),
+      "",     ".",         "a/..",      "link/secret", "link/new",        "dangling",         "link"};
   for (const char* name : names) {
     SCOPED_TRACE(std::string("name: ") + (std::string(name).size() > 60 ? "<long>" : name));
     EXPECT_EQ(LoadSave_SavePath(name), "");

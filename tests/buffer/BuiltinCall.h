@@ -16,25 +16,50 @@
 // A script value built for a call; strings are released when the holder goes.
 struct Arg {
   RValue v;
-  Arg(double d) { v.val = d; v.flags = 0; v.kind = KIND_REAL; }            // NOLINT
-  Arg(int n) : Arg(double(n)) {}                                             // NOLINT
-  Arg(const char* s) { v.v64 = 0; v.flags = 0; v.kind = KIND_UNDEFINED; RValue_AssignString(&v, s); }  // NOLINT
-  static Arg Undefined() { Arg a(0.0); a.v.kind = KIND_UNDEFINED; return a; }
-  Arg(const Arg& o) { v.kind = KIND_UNDEFINED; v.flags = 0; v.v64 = 0; RValue_Assign(&v, &o.v); }
+  Arg(double d) {
+    v.val = d;
+    v.flags = 0;
+    v.kind = KIND_REAL;
+  }                               // NOLINT
+  Arg(int n) : Arg(double(n)) {}  // NOLINT
+  Arg(const char* s) {
+    v.v64 = 0;
+    v.flags = 0;
+    v.kind = KIND_UNDEFINED;
+    RValue_AssignString(&v, s);
+  }  // NOLINT
+  static Arg Undefined() {
+    Arg a(0.0);
+    a.v.kind = KIND_UNDEFINED;
+    return a;
+  }
+  Arg(const Arg& o) {
+    v.kind = KIND_UNDEFINED;
+    v.flags = 0;
+    v.v64 = 0;
+    RValue_Assign(&v, &o.v);
+  }
   ~Arg() { RValue_Release(&v); }
 };
 
 // The result of one call.
 struct Result {
   RValue v;
-  Result() { v.v64 = 0; v.flags = 0; v.kind = KIND_UNDEFINED; }
+  Result() {
+    v.v64 = 0;
+    v.flags = 0;
+    v.kind = KIND_UNDEFINED;
+  }
   ~Result() { RValue_Release(&v); }
-  Result(const Result& o) { v.kind = KIND_UNDEFINED; v.flags = 0; v.v64 = 0; RValue_Assign(&v, &o.v); }
+  Result(const Result& o) {
+    v.kind = KIND_UNDEFINED;
+    v.flags = 0;
+    v.v64 = 0;
+    RValue_Assign(&v, &o.v);
+  }
   Result& operator=(const Result&) = delete;
   double Real() const { return v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL ? v.val : -999999; }
-  std::string Text() const {
-    return v.Kind() == KIND_STRING && v.str && v.str->text ? v.str->text : "<not a string>";
-  }
+  std::string Text() const { return v.Kind() == KIND_STRING && v.str && v.str->text ? v.str->text : "<not a string>"; }
   bool Undefined() const { return v.Kind() == KIND_UNDEFINED; }
 };
 

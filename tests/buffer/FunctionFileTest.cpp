@@ -36,8 +36,7 @@ TEST_F(FileBuiltins, IniFromStringReadsAndReturnsItsTextWithoutWriting) {
   EXPECT_EQ(Call("ini_section_exists", {"nope"}).Real(), 0);
   Call("ini_write_real", {"level", "walls", 1});
   EXPECT_EQ(Call("ini_read_string", {"level", "walls", ""}).Text(), "1.000000");
-  EXPECT_EQ(Call("ini_close").Text(),
-            "[level]\r\nbad=\"x1\"\r\nname=\"two words\"\r\nwalls=\"1.000000\"\r\n");
+  EXPECT_EQ(Call("ini_close").Text(), "[level]\r\nbad=\"x1\"\r\nname=\"two words\"\r\nwalls=\"1.000000\"\r\n");
   EXPECT_EQ(EntryCount(save_), 0);
   EXPECT_EQ(Call("ini_close").Text(), "");
   EXPECT_EQ(TakeError(), "");
@@ -274,9 +273,9 @@ TEST_F(FileBuiltins, PathTable) {
   const std::string longName(5000, 'n');
   const std::string lookAlike = top_ + "/save2/x";
   const std::string lookAlikeDir = top_ + "/save2";
-  const char* names[] = {"../x", "a/../../x", "..\\..\\x", "/etc/passwd", lookAlike.c_str(),
-                         lookAlikeDir.c_str(), longName.c_str(), "", ".", "link/x", "link",
-                         "../victim", "..\\victim"};
+  const char* names[] = {
+      "../x", "a/../../x", "..\\..\\x", "/etc/passwd", lookAlike.c_str(), lookAlikeDir.c_str(), longName.c_str(),
+      "",     ".",         "link/x",    "link",        "../victim",       "..\\victim"};
   for (const char* name : names) {
     SCOPED_TRACE(std::string(name).substr(0, 60));
     int t = int(Call("file_text_open_read", {name}).Real());

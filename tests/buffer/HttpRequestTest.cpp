@@ -309,7 +309,8 @@ TEST_F(HttpTest, HundredConcurrentRequestsShareOneThread) {
   ASSERT_TRUE(events.RunUntilDone({warmUp}));
   const int before = ThreadCount();
   std::vector<int32_t> ids;
-  for (int i = 0; i < 100; ++i) ids.push_back(int32_t(Call("http_get", {Url("/text?n=" + std::to_string(i)).c_str()}).Real()));
+  for (int i = 0; i < 100; ++i)
+    ids.push_back(int32_t(Call("http_get", {Url("/text?n=" + std::to_string(i)).c_str()}).Real()));
   int most = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   bool done = false;
@@ -337,9 +338,8 @@ TEST(HttpHeaderText, OnlyLinesWithOneSeparatorBecomeHeaders) {
   };
   for (const Case& c : cases) {
     std::string got;
-    Http_ForEachHeader(c.text, [&](std::string_view n, std::string_view v) {
-      got += std::string(n) + "=" + std::string(v) + ";";
-    });
+    Http_ForEachHeader(
+        c.text, [&](std::string_view n, std::string_view v) { got += std::string(n) + "=" + std::string(v) + ";"; });
     EXPECT_EQ(got, c.expected) << c.text;
   }
 }

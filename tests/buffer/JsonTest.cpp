@@ -112,9 +112,9 @@ TEST_F(JsonTest, RepeatedNameKeepsTheFirstValueAndFreesTheRest) {
 TEST_F(JsonTest, MalformedTextsLeaveNothingBehind) {
   const std::string deep(100000, '[');
   const char* cases[] = {
-      "{",        "{\"a\":1,}",     "{\"a\" 1}",        "{\"a\":[1,2}",   "{\"a\":\"\\x\"}",
-      "{\"a\":01}", "{\"a\":1} x", "{\"a\":{\"b\":[{}]}", "[1]",           "{\"a\":\"open}",
-      "{\"a\":-}",  "{\"a\":1.}",   "{\"a\":tru}",      "{1:2}",          deep.c_str(),
+      "{",          "{\"a\":1,}",  "{\"a\" 1}",           "{\"a\":[1,2}", "{\"a\":\"\\x\"}",
+      "{\"a\":01}", "{\"a\":1} x", "{\"a\":{\"b\":[{}]}", "[1]",          "{\"a\":\"open}",
+      "{\"a\":-}",  "{\"a\":1.}",  "{\"a\":tru}",         "{1:2}",        deep.c_str(),
   };
   const int32_t before = LiveStructures();
   for (const char* text : cases) {

@@ -72,7 +72,9 @@ TEST_F(ZipCsvTest, UnzipFindsTheArchiveInTheProgramFolderAndKeepsTheDestinationI
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Call("zip_unzip", {c.archive, c.destination}).Real(), c.count) << c.destination;
-    if (!c.written.empty()) { EXPECT_EQ(ReadText(c.written), "F") << c.destination; }
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadText(c.written), "F") << c.destination;
+    }
   }
   EXPECT_FALSE(Exists(top_ + "/escape"));
 }

@@ -46,8 +46,8 @@ TEST(Bytes, WhatTheWriterPutsTheReaderGetsBack) {
 
 TEST(Bytes, TheReaderNeverLeavesItsRange) {
   ByteWriter w;
-  w.U32(3);      // a count
-  w.U32(0);      // one element
+  w.U32(3);        // a count
+  w.U32(0);        // one element
   w.Raw("xy", 2);  // a text without its terminator at the end of the image
   GameImage image{w.Bytes().data(), w.Size()};
 
@@ -63,17 +63,17 @@ TEST(Bytes, TheReaderNeverLeavesItsRange) {
   EXPECT_EQ(past.Pointer(), nullptr);
 
   ChunkReader range(image, 4, 8);
-  EXPECT_FALSE(range.Sub(2).Ok());      // before the range
-  EXPECT_FALSE(range.Sub(4, 9).Ok());   // past its end
+  EXPECT_FALSE(range.Sub(2).Ok());     // before the range
+  EXPECT_FALSE(range.Sub(4, 9).Ok());  // past its end
   EXPECT_TRUE(range.Sub(8).AtEnd());
   EXPECT_FALSE(ChunkReader(image, 6, 11).Ok());  // a range outside the image
   EXPECT_FALSE(ChunkReader(image, 7, 6).Ok());
 
   const char* text = "set";
   EXPECT_TRUE(image.Text(0, &text));
-  EXPECT_EQ(text, nullptr);                // offset 0: no text
-  EXPECT_FALSE(image.Text(8, &text));      // no terminator inside the image
-  EXPECT_FALSE(image.Text(10, &text));     // past the end
+  EXPECT_EQ(text, nullptr);             // offset 0: no text
+  EXPECT_FALSE(image.Text(8, &text));   // no terminator inside the image
+  EXPECT_FALSE(image.Text(10, &text));  // past the end
 
   uint16_t v = 7;
   EXPECT_FALSE(image.Get(9, &v));

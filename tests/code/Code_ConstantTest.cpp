@@ -34,21 +34,53 @@ class Constants : public ::testing::Test {
 TEST_F(Constants, BuiltinsHoldTheDocumentedValues) {
   Code_Constant_AddBuiltins();
   EXPECT_EQ(Code_Constant_Count(), 414);
-  const std::pair<const char*, double> cases[] = {
-      {"self", -1},          {"local", -7},           {"true", 1},           {"pr_trianglefan", 6},
-      {"c_orange", 4235519}, {"bm_subtract", 3},      {"bm_src_alpha_sat", 11}, {"se_equalizer", 64},
-      {"fa_bottom", 2},      {"mb_any", -1},          {"vk_f10", 121},       {"vk_f11", 128},
-      {"vk_f12", 129},       {"vk_numpad9", 105},     {"vk_ralt", 165},      {"gp_face1", 32769},
-      {"gp_axisrv", 32788},  {"ev_keyrelease", 10},   {"ev_joystick1_button8", 28},
-      {"ev_joystick2_button1", 36}, {"ev_global_middle_release", 58}, {"ev_mouse_wheel_down", 61},
-      {"ev_user15", 25},     {"ev_close_button", 30}, {"ev_gui", 64},        {"dll_stdcall", 1},
-      {"fa_archive", 32},    {"cr_beam", -4},         {"cr_size_nesw", -6},  {"cr_size_all", -22},
-      {"pt_shape_snow", 13}, {"ps_change_motion", 2}, {"ef_snow", 11},       {"display_portrait_flipped", 3},
-      {"phy_joint_angle", 8}, {"phy_joint_motor_speed", 7}, {"phy_joint_frequency", 18},
-      {"phy_debug_render_collision_pairs", 64}, {"audio_3d", 2}, {"ov_achievements", 5},
-      {"lb_disp_time_ms", 3}, {"ugc_result_success", 1}, {"ugc_query_RankedByTextSearch", 11},
-      {"ugc_sortorder_ForModeration", 6}, {"ugc_list_Followed", 8}, {"ugc_match_ControllerBindings", 11},
-      {"timezone_utc", 1}};
+  const std::pair<const char*, double> cases[] = {{"self", -1},
+                                                  {"local", -7},
+                                                  {"true", 1},
+                                                  {"pr_trianglefan", 6},
+                                                  {"c_orange", 4235519},
+                                                  {"bm_subtract", 3},
+                                                  {"bm_src_alpha_sat", 11},
+                                                  {"se_equalizer", 64},
+                                                  {"fa_bottom", 2},
+                                                  {"mb_any", -1},
+                                                  {"vk_f10", 121},
+                                                  {"vk_f11", 128},
+                                                  {"vk_f12", 129},
+                                                  {"vk_numpad9", 105},
+                                                  {"vk_ralt", 165},
+                                                  {"gp_face1", 32769},
+                                                  {"gp_axisrv", 32788},
+                                                  {"ev_keyrelease", 10},
+                                                  {"ev_joystick1_button8", 28},
+                                                  {"ev_joystick2_button1", 36},
+                                                  {"ev_global_middle_release", 58},
+                                                  {"ev_mouse_wheel_down", 61},
+                                                  {"ev_user15", 25},
+                                                  {"ev_close_button", 30},
+                                                  {"ev_gui", 64},
+                                                  {"dll_stdcall", 1},
+                                                  {"fa_archive", 32},
+                                                  {"cr_beam", -4},
+                                                  {"cr_size_nesw", -6},
+                                                  {"cr_size_all", -22},
+                                                  {"pt_shape_snow", 13},
+                                                  {"ps_change_motion", 2},
+                                                  {"ef_snow", 11},
+                                                  {"display_portrait_flipped", 3},
+                                                  {"phy_joint_angle", 8},
+                                                  {"phy_joint_motor_speed", 7},
+                                                  {"phy_joint_frequency", 18},
+                                                  {"phy_debug_render_collision_pairs", 64},
+                                                  {"audio_3d", 2},
+                                                  {"ov_achievements", 5},
+                                                  {"lb_disp_time_ms", 3},
+                                                  {"ugc_result_success", 1},
+                                                  {"ugc_query_RankedByTextSearch", 11},
+                                                  {"ugc_sortorder_ForModeration", 6},
+                                                  {"ugc_list_Followed", 8},
+                                                  {"ugc_match_ControllerBindings", 11},
+                                                  {"timezone_utc", 1}};
   for (auto [name, value] : cases) EXPECT_EQ(Real(name), value) << name;
 
   EXPECT_EQ(Real("c_silver"), Real("c_ltgray"));
@@ -119,8 +151,9 @@ TEST_F(Constants, DefineTrimsTheNameAndRefusesNonIdentifiers) {
     const char* text;
     const char* shown;
   };
-  const Case cases[] = {{"9lives", "9lives"}, {"max-lives", "max-lives"}, {" two words ", "two words"},
-                        {"", ""},             {"   ", ""},                  {nullptr, ""}};
+  const Case cases[] = {
+      {"9lives", "9lives"}, {"max-lives", "max-lives"}, {" two words ", "two words"}, {"", ""}, {"   ", ""},
+      {nullptr, ""}};
   for (const Case& c : cases) {
     capture.windows.clear();
     EXPECT_FALSE(Code_Constant_Define(c.text)) << (c.text ? c.text : "null");
@@ -143,9 +176,9 @@ TEST_F(Constants, PreparingStopsAtTheFirstInvalidName) {
 }
 
 TEST(ConstantNames, IdentifierRule) {
-  const std::pair<const char*, bool> cases[] = {{"a", true},   {"_", true},      {"Z9_", true}, {"9a", false},
-                                                {"a b", false}, {"a-b", false},  {"", false},   {nullptr, false},
-                                                {"\xc3\xa9", false}};
+  const std::pair<const char*, bool> cases[] = {{"a", true},   {"_", true},      {"Z9_", true},
+                                                {"9a", false}, {"a b", false},   {"a-b", false},
+                                                {"", false},   {nullptr, false}, {"\xc3\xa9", false}};
   for (auto [text, valid] : cases) EXPECT_EQ(Code_Constant_IsValidName(text), valid) << (text ? text : "null");
 }
 

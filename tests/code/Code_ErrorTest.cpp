@@ -71,10 +71,9 @@ TEST_F(ErrorReport, AnErrorInAScriptCalledFromAStepEventListsTheScriptFirst) {
                                "called from - pvl_Script_player_movement (line 4)\n" +
                                "called from - pvl_Object_obj_player_Step_0 (line 12)\n";
   EXPECT_EQ(capture.reports[0], expected);
-  EXPECT_EQ(capture.CalledFrom(),
-            (std::vector<std::string>{"called from - instance_create",
-                                      "called from - pvl_Script_player_movement (line 4)",
-                                      "called from - pvl_Object_obj_player_Step_0 (line 12)"}));
+  EXPECT_EQ(capture.CalledFrom(), (std::vector<std::string>{"called from - instance_create",
+                                                            "called from - pvl_Script_player_movement (line 4)",
+                                                            "called from - pvl_Object_obj_player_Step_0 (line 12)"}));
 
   // Shown, recorded and fatal: console line, error_last, window, room -400, exit status 1.
   EXPECT_EQ(capture.console, "ERROR!!! :: " + expected + "\n");
@@ -96,7 +95,8 @@ TEST_F(ErrorReport, HeadersForTimelineMomentsAndShaders) {
   g_EventContext.action = 2;
   Error_Report("moment failed", false);
   ASSERT_EQ(capture.reports.size(), 1u);
-  EXPECT_EQ(capture.reports[0], kHashes + "\nERROR in\naction number 3\nat time step45\nof time line __newtimeline0:\n\n\n" +
+  EXPECT_EQ(capture.reports[0], kHashes +
+                                    "\nERROR in\naction number 3\nat time step45\nof time line __newtimeline0:\n\n\n" +
                                     "moment failed\n" + kHashes + "\n" + kDashes + "\n");
 
   struct Case {
@@ -177,11 +177,11 @@ TEST_F(ErrorReport, WhoSeesTheWindowAndWhenAnErrorBecomesFatal) {
     int32_t pendingRoom;
   };
   const Case cases[] = {
-      {false, true, false, false, 1, -400},   // the window's only answer ends the game
+      {false, true, false, false, 1, -400},  // the window's only answer ends the game
       {false, true, false, true, 1, -400},
-      {false, false, false, true, 0, -400},   // -noerrors: console only, still fatal
-      {true, true, false, false, 0, -1},      // headless: a non-fatal report stays non-fatal
-      {true, true, true, false, 0, -400},     // the game option makes every error fatal
+      {false, false, false, true, 0, -400},  // -noerrors: console only, still fatal
+      {true, true, false, false, 0, -1},     // headless: a non-fatal report stays non-fatal
+      {true, true, true, false, 0, -400},    // the game option makes every error fatal
   };
   for (const Case& c : cases) {
     Error_SetCapture(&capture);
@@ -205,12 +205,8 @@ TEST_F(ErrorReport, WindowTextJoinsLineEndsAndExpandsTabs) {
     std::string window;
   };
   const Case cases[] = {
-      {"one line", rule + "one line"},
-      {"a\n\nb", rule + "a\r\nb"},
-      {"a\r\nb\n", rule + "a\r\nb\r\n"},
-      {"a\r\n\r\nb", rule + "a\r\n\r\nb"},
-      {"\tx", rule + "       x"},
-      {"", rule},
+      {"one line", rule + "one line"},     {"a\n\nb", rule + "a\r\nb"}, {"a\r\nb\n", rule + "a\r\nb\r\n"},
+      {"a\r\n\r\nb", rule + "a\r\n\r\nb"}, {"\tx", rule + "       x"},  {"", rule},
   };
   for (const Case& c : cases) {
     capture.windows.clear();

@@ -73,9 +73,8 @@ TEST_F(BuiltinRegistry, IdsFollowRegistrationOrderAndLookupsFindTheFirstEntry) {
     bool found;
     int32_t id;
   };
-  const Case cases[] = {{"abs", true, 0},   {"choose", true, 1},   {"filler_599", true, 602},
-                        {"last", true, 603}, {"ABS", false, -1},   {"", false, -1},
-                        {nullptr, false, -1}, {"missing", false, -1}};
+  const Case cases[] = {{"abs", true, 0},   {"choose", true, 1}, {"filler_599", true, 602}, {"last", true, 603},
+                        {"ABS", false, -1}, {"", false, -1},     {nullptr, false, -1},      {"missing", false, -1}};
   for (const Case& c : cases) {
     int32_t id = 12345;
     EXPECT_EQ(Builtin_FindId(c.name, &id), c.found) << (c.name ? c.name : "null");

@@ -31,7 +31,9 @@ class ProfilerTest : public ::testing::Test {
     inside();
     Profiler::Pop();
   }
-  static void Sample(uint32_t kind, uint32_t id, int64_t micros) { Sample(kind, id, micros, [] {}); }
+  static void Sample(uint32_t kind, uint32_t id, int64_t micros) {
+    Sample(kind, id, micros, [] {});
+  }
 
   // Frame: script 5 calls builtin 7; script 6 calls script 5, which calls builtin 7.
   static void NestedScriptsFrame() {
@@ -68,13 +70,13 @@ TEST_F(ProfilerTest, NestedScriptsMakeOneNodePerParentAndKey) {
     int32_t firstChild, nextSibling;
   };
   const Expected expected[] = {
-      {0, 0, 0, 0, 1, -1},                   // root
-      {kProfileMarker, 21, 1, 39, 2, -1},    // DoAStep
-      {kProfileCode, 5, 1, 13, 3, 4},        // script 5 (with its builtin)
-      {kProfileBuiltin, 7, 1, 3, -1, -1},    //   builtin 7
-      {kProfileCode, 6, 1, 26, 5, -1},       // script 6
-      {kProfileCode, 5, 1, 6, 6, -1},        //   script 5 again: a node of its own
-      {kProfileBuiltin, 7, 1, 2, -1, -1},    //     builtin 7 again
+      {0, 0, 0, 0, 1, -1},                 // root
+      {kProfileMarker, 21, 1, 39, 2, -1},  // DoAStep
+      {kProfileCode, 5, 1, 13, 3, 4},      // script 5 (with its builtin)
+      {kProfileBuiltin, 7, 1, 3, -1, -1},  //   builtin 7
+      {kProfileCode, 6, 1, 26, 5, -1},     // script 6
+      {kProfileCode, 5, 1, 6, 6, -1},      //   script 5 again: a node of its own
+      {kProfileBuiltin, 7, 1, 2, -1, -1},  //     builtin 7 again
   };
   ASSERT_EQ(nodes.size(), std::size(expected));
   for (size_t i = 1; i < nodes.size(); ++i) {
@@ -93,14 +95,14 @@ TEST_F(ProfilerTest, TheDebuggerGetsTheFramesSinceItsLastRequest) {
   NestedScriptsFrame();
   NestedScriptsFrame();
   const std::vector<uint8_t> data = Profiler::DataBytes();
-  EXPECT_EQ(Word(data, 0), 2u);                    // frames
-  EXPECT_FLOAT_EQ(FloatWord(data, 1), 0.278f);     // frame time: 2 x 139 µs
-  EXPECT_FLOAT_EQ(FloatWord(data, 2), 0.078f);     // step time: 2 x 39 µs
-  EXPECT_EQ(Word(data, 4), 7u);                    // nodes
+  EXPECT_EQ(Word(data, 0), 2u);                          // frames
+  EXPECT_FLOAT_EQ(FloatWord(data, 1), 0.278f);           // frame time: 2 x 139 µs
+  EXPECT_FLOAT_EQ(FloatWord(data, 2), 0.078f);           // step time: 2 x 39 µs
+  EXPECT_EQ(Word(data, 4), 7u);                          // nodes
   EXPECT_EQ(Word(data, 5 + 5 * 1), 6u * 100000u + 21u);  // DoAStep as kind x 100000 + id
-  EXPECT_EQ(Word(data, 5 + 5 * 3 + 1), 2u);        // builtin 7 under script 5: two calls
-  EXPECT_EQ(Word(data, 5 + 5 * 7), 1u);            // the frame stream follows
-  EXPECT_EQ(Word(data, 5 + 5 * 7 + 3), 7u);        // first frame: its node count
+  EXPECT_EQ(Word(data, 5 + 5 * 3 + 1), 2u);              // builtin 7 under script 5: two calls
+  EXPECT_EQ(Word(data, 5 + 5 * 7), 1u);                  // the frame stream follows
+  EXPECT_EQ(Word(data, 5 + 5 * 7 + 3), 7u);              // first frame: its node count
   // Right after, nothing has ended since: a single 0.
   EXPECT_EQ(Profiler::DataBytes(), std::vector<uint8_t>(4, 0));
 }

@@ -123,11 +123,16 @@ TEST(ExternalCall, LibrariesLoadOnlyByNameFromTheExecutablesFolder) {
   }
   const std::string folderName = ExecutableFolder().substr(ExecutableFolder().rfind('/') + 1);
   const std::string refused[] = {
-      "libquorrin_elsewhere.so", copy, "../" + folderName + "/" + kLib, std::string("./") + kLib,
-      ExecutableFolder() + "/" + kLib, std::string("sub\\") + kLib, "..", "",
+      "libquorrin_elsewhere.so",
+      copy,
+      "../" + folderName + "/" + kLib,
+      std::string("./") + kLib,
+      ExecutableFolder() + "/" + kLib,
+      std::string("sub\\") + kLib,
+      "..",
+      "",
   };
-  for (const std::string& name : refused)
-    EXPECT_EQ(Define(name.c_str(), "ext_calls", {}, 0), -1) << name;
+  for (const std::string& name : refused) EXPECT_EQ(Define(name.c_str(), "ext_calls", {}, 0), -1) << name;
   // The stem is tried with the platform's library suffix, with and without "lib".
   EXPECT_GE(Define("libquorrin_testext.dll", "ext_calls", {}, 0), 0);
   EXPECT_GE(Define("quorrin_testext.dylib", "ext_calls", {}, 0), 0);

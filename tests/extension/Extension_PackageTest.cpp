@@ -81,7 +81,10 @@ bool Load(std::vector<uint8_t> bytes) {
 std::vector<Package> GamePackages() {
   return {
       {"ext",
-       {{kLib, 1, "bump", "bump",
+       {{kLib,
+         1,
+         "bump",
+         "bump",
          {{"mix", 0, 12, 2, "ext_mix", {2, 1}},
           {"bump", 6, 12, 2, "ext_bump", {}},
           {"join", 2, 11, 1, "ext_join", {1, 2, 1}},
@@ -115,8 +118,8 @@ TEST_F(ExtensionPackageTest, LookupsAndCallsByIdFollowThePreparedTables) {
   ASSERT_TRUE(Extension_Prepare());
   EXPECT_EQ(Extension_HighestId(), 6);
 
-  const std::pair<const char*, int32_t> ids[] = {{"mix", 0}, {"join", 2}, {"nocode", 1}, {"six", 4},
-                                                  {"hidden", -1}, {"Mix", -1}, {"absent", -1}};
+  const std::pair<const char*, int32_t> ids[] = {{"mix", 0},     {"join", 2}, {"nocode", 1}, {"six", 4},
+                                                 {"hidden", -1}, {"Mix", -1}, {"absent", -1}};
   for (const auto& [name, id] : ids) EXPECT_EQ(Extension_FindFunctionId(name), id) << name;
   const std::pair<int32_t, int32_t> counts[] = {{0, 2}, {2, 3}, {4, 6}, {5, 0}, {3, -100}, {9, -100}};
   for (const auto& [id, count] : counts) EXPECT_EQ(Extension_GetArgCount(id), count) << id;
@@ -216,7 +219,8 @@ TEST_F(ExtensionPackageTest, DamagedChunksLeaveThePackagesAsTheyWere) {
   std::vector<uint8_t> truncated = MakeChunk(GamePackages());
   truncated.resize(truncated.size() - 6);
   variants.push_back({"truncated chunk", truncated});
-  std::vector<Package> shared(8, Package{"ext", {{kLib, 1, nullptr, nullptr, {{"f", 0, 12, 2, "ext_mix", {2, 1}}}}}, false});
+  std::vector<Package> shared(
+      8, Package{"ext", {{kLib, 1, nullptr, nullptr, {{"f", 0, 12, 2, "ext_mix", {2, 1}}}}}, false});
   shared[0].present = true;
   std::vector<uint8_t> sharedBytes = MakeChunk(shared);
   for (size_t slot = 1; slot < 8; ++slot) std::memcpy(&sharedBytes[4 + 4 * slot], &sharedBytes[4], 4);

@@ -108,7 +108,8 @@ TEST_F(FileFonts, MissingAndDamagedFilesStillMakeAFontWithoutGlyphs) {
     EXPECT_EQ(font->TextWidth(Units("abc").data()), 0);
     EXPECT_EQ(font->GetTextureId(), -1);
   }
-  EXPECT_TRUE(call("font_replace", {99, "sans.ttf", 12, 0, 0, 32, 128}).Reported("Trying to replace non-existing font."));
+  EXPECT_TRUE(
+      call("font_replace", {99, "sans.ttf", 12, 0, 0, 32, 128}).Reported("Trying to replace non-existing font."));
   EXPECT_EQ(call("font_get_size", {99}).Real(), 0);
   EXPECT_EQ(call("font_get_first", {99}).Real(), -1);
 }

@@ -94,15 +94,17 @@ TEST(FontLoad, DamagedChunksFailTheLoad) {
   const size_t chunk = iospack::FindChunkOffset(good, "FONT");
   const size_t body = chunk + 8;
   const uint32_t size = WordAt(good, chunk + 4), record = WordAt(good, body + 4);
-  ExpectDamagedLoadsFail(good, {
-      {"slots reaching into the map", body, (size - 512) / 4},
-      {"record past the file", body + 4, 0xFFFFFF00u},
-      {"face name past the file", record + 4, 0xFFFFFF00u},
-      {"page entry past the file", record + 28, 0xFFFFFF00u},
-      {"glyph count beyond the chunk", record + 40, 0x00800000u},
-      {"glyph past the file", record + 44, 0xFFFFFF00u},
-      {"chunk shorter than its map", chunk + 4, 8},
-  }, Font_Number);
+  ExpectDamagedLoadsFail(good,
+                         {
+                             {"slots reaching into the map", body, (size - 512) / 4},
+                             {"record past the file", body + 4, 0xFFFFFF00u},
+                             {"face name past the file", record + 4, 0xFFFFFF00u},
+                             {"page entry past the file", record + 28, 0xFFFFFF00u},
+                             {"glyph count beyond the chunk", record + 40, 0x00800000u},
+                             {"glyph past the file", record + 44, 0xFFFFFF00u},
+                             {"chunk shorter than its map", chunk + 4, 8},
+                         },
+                         Font_Number);
 }
 
 TEST(FontGlyphs, LookUpFallsBackToTheBox) {

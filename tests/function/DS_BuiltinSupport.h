@@ -14,10 +14,16 @@
 // An argument: a real, a string or any prepared value; the call releases it afterwards.
 struct DSArg {
   RValue v{};
-  DSArg(double d) { v.val = d; v.kind = KIND_REAL; }  // NOLINT: implicit on purpose
-  DSArg(int d) : DSArg(double(d)) {}                   // NOLINT
-  DSArg(const char* text) { RValue_SetString(&v, text); v.flags = 0; }  // NOLINT
-  DSArg(const std::string& text) : DSArg(text.c_str()) {}             // NOLINT
+  DSArg(double d) {
+    v.val = d;
+    v.kind = KIND_REAL;
+  }                                   // NOLINT: implicit on purpose
+  DSArg(int d) : DSArg(double(d)) {}  // NOLINT
+  DSArg(const char* text) {
+    RValue_SetString(&v, text);
+    v.flags = 0;
+  }                                                        // NOLINT
+  DSArg(const std::string& text) : DSArg(text.c_str()) {}  // NOLINT
   explicit DSArg(const RValue& value) { RValue_Copy(&v, &value); }
 };
 
@@ -25,7 +31,10 @@ struct DSArg {
 class DSResult {
  public:
   DSResult() { v_.kind = KIND_UNDEFINED; }
-  DSResult(DSResult&& other) noexcept : v_(other.v_) { other.v_ = RValue{}; other.v_.kind = KIND_UNDEFINED; }
+  DSResult(DSResult&& other) noexcept : v_(other.v_) {
+    other.v_ = RValue{};
+    other.v_.kind = KIND_UNDEFINED;
+  }
   DSResult& operator=(DSResult&&) = delete;
   ~DSResult() { DS_FreeSlot(&v_); }
   RValue& value() { return v_; }

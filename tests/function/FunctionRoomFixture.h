@@ -28,12 +28,12 @@ namespace roomworld {
 enum Objects : int32_t { kWall, kWedge, kMover, kChild, kGrandchild, kMarker };
 enum Sprites : int32_t { kBoxSprite, kWedgeSprite };
 constexpr int32_t kWallCount = 12;
-constexpr int32_t kFirstWall = 100001;                  // walls 100001 to 100012, left to right
-constexpr int32_t kWedgeId = kFirstWall + kWallCount;   // 100013
-constexpr int32_t kMoverId = kWedgeId + 1;              // 100014
-constexpr int32_t kMarkerId = kMoverId + 1;             // 100015
-constexpr int32_t kChildId = kMarkerId + 1;             // 100016, in room_b
-constexpr int32_t kRoomCMarkerId = kChildId + 1;        // 100017, in room_c
+constexpr int32_t kFirstWall = 100001;                 // walls 100001 to 100012, left to right
+constexpr int32_t kWedgeId = kFirstWall + kWallCount;  // 100013
+constexpr int32_t kMoverId = kWedgeId + 1;             // 100014
+constexpr int32_t kMarkerId = kMoverId + 1;            // 100015
+constexpr int32_t kChildId = kMarkerId + 1;            // 100016, in room_b
+constexpr int32_t kRoomCMarkerId = kChildId + 1;       // 100017, in room_c
 
 // Reads one chunk of the built file with its chunk loader.
 inline bool LoadChunk(std::vector<uint8_t>& bytes, const char* tag,
@@ -80,8 +80,9 @@ inline iospack::Game WorldGame() {
   game.objects = {
       object("obj_wall", kBoxSprite, true, -1, {}),
       object("obj_wedge", kWedgeSprite, false, -1, {}),
-      object("obj_mover", kBoxSprite, false, -1,
-             {{EVENT_CREATE, 0, 0}, {EVENT_DESTROY, 0, 1}, {EVENT_OTHER, 10, 2}, {EVENT_STEP, 0, 3}, {EVENT_ALARM, 0, 4}}),
+      object(
+          "obj_mover", kBoxSprite, false, -1,
+          {{EVENT_CREATE, 0, 0}, {EVENT_DESTROY, 0, 1}, {EVENT_OTHER, 10, 2}, {EVENT_STEP, 0, 3}, {EVENT_ALARM, 0, 4}}),
       object("obj_child", kBoxSprite, false, kMover, {{EVENT_STEP, 0, 5}}),
       object("obj_grandchild", kBoxSprite, false, kChild, {}),
       object("obj_marker", -1, false, -1, {}),

@@ -51,11 +51,11 @@ TEST_F(CameraBuiltins, NewCamerasAndTheirFields) {
     const char* getter;
     double expected;
   };
-  for (const Field& f : {Field{"camera_get_view_x", 1}, Field{"camera_get_view_y", 2}, Field{"camera_get_view_width", 30},
-                         Field{"camera_get_view_height", 40}, Field{"camera_get_view_angle", 5},
-                         Field{"camera_get_view_target", 6}, Field{"camera_get_view_speed_x", 7},
-                         Field{"camera_get_view_speed_y", 8}, Field{"camera_get_view_border_x", 9},
-                         Field{"camera_get_view_border_y", 10}})
+  for (const Field& f :
+       {Field{"camera_get_view_x", 1}, Field{"camera_get_view_y", 2}, Field{"camera_get_view_width", 30},
+        Field{"camera_get_view_height", 40}, Field{"camera_get_view_angle", 5}, Field{"camera_get_view_target", 6},
+        Field{"camera_get_view_speed_x", 7}, Field{"camera_get_view_speed_y", 8}, Field{"camera_get_view_border_x", 9},
+        Field{"camera_get_view_border_y", 10}})
     EXPECT_EQ(callReals(f.getter, {full}).Real(), f.expected) << f.getter;
 
   struct RoundTrip {
@@ -87,7 +87,8 @@ TEST_F(CameraBuiltins, NewCamerasAndTheirFields) {
 
   ArrayValue m({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1});
   EXPECT_TRUE(call("camera_set_view_mat", {c, &m}).Quiet());
-  EXPECT_EQ(Elements(callReals("camera_get_view_mat", {c})), (std::vector<double>{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1}));
+  EXPECT_EQ(Elements(callReals("camera_get_view_mat", {c})),
+            (std::vector<double>{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1}));
   EXPECT_FLOAT_EQ(g_CameraManager.GetCamera(1)->GetInvViewMat().m[12], -2.5f);
   // A singular matrix is stored; its inverse keeps the last good one.
   ArrayValue zero(std::vector<double>(16, 0.0));
@@ -164,8 +165,8 @@ TEST_F(CameraBuiltins, ViewsOfTheCurrentRoom) {
     double expected;
   };
   const ViewCase cases[] = {
-      {"view_set_xport", {0, 12.5}, "view_get_xport", -1, 12},   // ties to even; -1 reads view 0
-      {"view_set_xport", {0, 13.5}, "view_get_xport", 8, 14},    // 8 reads view 0 too
+      {"view_set_xport", {0, 12.5}, "view_get_xport", -1, 12},  // ties to even; -1 reads view 0
+      {"view_set_xport", {0, 13.5}, "view_get_xport", 8, 14},   // 8 reads view 0 too
       {"view_set_yport", {2, -3.2}, "view_get_yport", 2, -3},
       {"view_set_wport", {7, 100}, "view_get_wport", 7, 100},
       {"view_set_hport", {9, 77}, "view_get_hport", 0, 77},

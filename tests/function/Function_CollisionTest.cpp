@@ -20,7 +20,7 @@ TEST(FunctionGeometryTests, PointAndRectangleTests) {
       {"point_in_triangle", {10, 0, 0, 0, 10, 0, 0, 10}, 0},  // the vertex p2
       {"point_in_triangle", {2, 2, 0, 0, 10, 0, 0, 10}, 1},
       {"point_in_triangle", {8, 8, 0, 0, 10, 0, 0, 10}, 0},
-      {"point_in_triangle", {1, 1, 0, 0, 5, 5, 10, 10}, 0},   // zero area
+      {"point_in_triangle", {1, 1, 0, 0, 5, 5, 10, 10}, 0},  // zero area
       {"point_in_circle", {3, 4, 0, 0, 5}, 1},
       {"point_in_circle", {3, 4.1, 0, 0, 5}, 0},
       {"rectangle_in_rectangle", {0, 0, 10, 10, 10, 0, 20, 10}, 2},

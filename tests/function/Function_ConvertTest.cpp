@@ -31,9 +31,15 @@ TEST(FunctionConvert, PrintedFormsAndNumbers) {
     BuiltinArg x;
     const char* text;
   };
-  const Case cases[] = {{2, "2"},   {2.5, "2.50"},  {1.0 / 3, "0.33"}, {-0.0, "0"},
-                        {1e20, "100000000000000000000.00"}, {"abc", "abc"},
-                        {UndefinedValue(), "undefined"}, {MakeInt32(-7), "-7"}, {MakeInt64(1) , "1"}};
+  const Case cases[] = {{2, "2"},
+                        {2.5, "2.50"},
+                        {1.0 / 3, "0.33"},
+                        {-0.0, "0"},
+                        {1e20, "100000000000000000000.00"},
+                        {"abc", "abc"},
+                        {UndefinedValue(), "undefined"},
+                        {MakeInt32(-7), "-7"},
+                        {MakeInt64(1), "1"}};
   for (const Case& c : cases) EXPECT_EQ(call("string", {c.x}).Text(), c.text);
 
   EXPECT_EQ(call("real", {"12abc"}).Real(), 12.0);
@@ -60,8 +66,8 @@ TEST(FunctionConvert, StringFormat) {
     const char* text;
   };
   const Case cases[] = {
-      {5, 3, 0, "  5"},          {3.14159, 4, 2, "  3.14"}, {"x", 3, 0, "x"},
-      {-1.5, 0, 1, "-1.5"},      {2, -4, 0, "2   "},        {1.0, 2, -3, "1.000000"},
+      {5, 3, 0, "  5"},     {3.14159, 4, 2, "  3.14"}, {"x", 3, 0, "x"},
+      {-1.5, 0, 1, "-1.5"}, {2, -4, 0, "2   "},        {1.0, 2, -3, "1.000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(call("string_format", {c.x, c.total, c.decimals}).Text(), c.text);
 
@@ -84,11 +90,10 @@ TEST(FunctionConvert, KindTestsCompareTheWholeKindWord) {
   };
   RValue marked = MakeReal(1);
   marked.kind = KIND_REAL | 0x40000000;  // a data-structure mark in the top bits
-  const Case cases[] = {{MakeReal(0), "is_real"},      {MakeBool(1), "is_bool"},   {MakeInt32(1), "is_int32"},
-                        {MakeInt64(1), "is_int64"},   {UndefinedValue(), "is_undefined"},
-                        {marked, nullptr}};
-  const char* tests[] = {"is_real", "is_string", "is_array", "is_ptr",    "is_vec3", "is_undefined",
-                         "is_int32", "is_vec4",  "is_matrix", "is_int64", "is_bool"};
+  const Case cases[] = {{MakeReal(0), "is_real"},   {MakeBool(1), "is_bool"},           {MakeInt32(1), "is_int32"},
+                        {MakeInt64(1), "is_int64"}, {UndefinedValue(), "is_undefined"}, {marked, nullptr}};
+  const char* tests[] = {"is_real",  "is_string", "is_array",  "is_ptr",   "is_vec3", "is_undefined",
+                         "is_int32", "is_vec4",   "is_matrix", "is_int64", "is_bool"};
   for (const Case& c : cases) {
     for (const char* t : tests) {
       bool expected = c.trueFor && std::string(t) == c.trueFor;

@@ -20,9 +20,12 @@ class DateTest : public ::testing::Test {
  protected:
   void TearDown() override { UseZone(nullptr, false); }
   void UseZone(const char* zone, bool local) {
-    if (zone) setenv("TZ", zone, 1);
-    else if (saved_) setenv("TZ", saved_->c_str(), 1);
-    else unsetenv("TZ");
+    if (zone)
+      setenv("TZ", zone, 1);
+    else if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
     DateUseLocalTime = local;
   }
@@ -67,8 +70,8 @@ const UtcRow kUtcRows[] = {
 TEST_F(DateTest, UtcValuesAndTheirPartsMatchTheCalendar) {
   UseZone("UTC", false);
   for (const UtcRow& r : kUtcRows) {
-    SCOPED_TRACE(testing::Message() << r.year << "-" << r.month << "-" << r.day << " " << r.hour << ":"
-                                    << r.minute << ":" << r.second);
+    SCOPED_TRACE(testing::Message() << r.year << "-" << r.month << "-" << r.day << " " << r.hour << ":" << r.minute
+                                    << ":" << r.second);
     double v = Real("date_create_datetime", {double(r.year), double(r.month), double(r.day), double(r.hour),
                                              double(r.minute), double(r.second)});
     EXPECT_DOUBLE_EQ(v, r.value);
@@ -77,10 +80,9 @@ TEST_F(DateTest, UtcValuesAndTheirPartsMatchTheCalendar) {
     ASSERT_TRUE(Date_ToUnix(r.value, &back));
     EXPECT_EQ(back, r.unix);
     const std::pair<const char*, int> parts[] = {
-        {"date_get_year", r.year},     {"date_get_month", r.month},   {"date_get_day", r.day},
-        {"date_get_hour", r.hour},     {"date_get_minute", r.minute}, {"date_get_second", r.second},
-        {"date_get_weekday", r.weekday}, {"date_get_day_of_year", r.dayOfYear},
-        {"date_get_week", r.dayOfYear / 7},
+        {"date_get_year", r.year},       {"date_get_month", r.month},           {"date_get_day", r.day},
+        {"date_get_hour", r.hour},       {"date_get_minute", r.minute},         {"date_get_second", r.second},
+        {"date_get_weekday", r.weekday}, {"date_get_day_of_year", r.dayOfYear}, {"date_get_week", r.dayOfYear / 7},
     };
     for (const auto& [name, expected] : parts) EXPECT_EQ(Real(name, {r.value}), expected) << name;
     double seconds = ((r.dayOfYear * 24.0 + r.hour) * 60 + r.minute) * 60 + r.second;
@@ -117,8 +119,8 @@ const LocalRow kLocalRows[] = {
 
 TEST_F(DateTest, LocalTimeFollowsTheZoneRulesAcrossDaylightSavingChanges) {
   for (const LocalRow& r : kLocalRows) {
-    SCOPED_TRACE(testing::Message() << r.zone << " " << r.year << "-" << r.month << "-" << r.day << " "
-                                    << r.hour << ":" << r.minute << ":" << r.second);
+    SCOPED_TRACE(testing::Message() << r.zone << " " << r.year << "-" << r.month << "-" << r.day << " " << r.hour << ":"
+                                    << r.minute << ":" << r.second);
     UseZone(r.zone, true);
     double v = Real("date_create_datetime", {double(r.year), double(r.month), double(r.day), double(r.hour),
                                              double(r.minute), double(r.second)});
@@ -169,7 +171,7 @@ TEST_F(DateTest, CreationRollsFieldsOverAndShiftingWorksInUtc) {
   EXPECT_EQ(Real("date_create_date", {2100, 2, 29}), utc(2100, 3, 1));
   EXPECT_EQ(Real("date_create_datetime", {2016, 3, 0, 24, 0, 0}), utc(2016, 3, 1));
   EXPECT_EQ(Real("date_create_datetime", {1850, 1, 1, 0, 0, 0}), utc(1900, 1, 1));  // the year floor
-  EXPECT_EQ(Real("date_create_date", {1850, 1, 1}), utc(1850, 1, 1));                 // no floor
+  EXPECT_EQ(Real("date_create_date", {1850, 1, 1}), utc(1850, 1, 1));               // no floor
   // Day 0 of January 1900: 31 December 1899, which converts like any other moment.
   EXPECT_NEAR(Real("date_create_time", {12, 0, 0}), 1.5 + 0.5 / 86400, 1e-9);
   EXPECT_NEAR(Real("date_create_time", {0, 0, 0}), 1 + 0.5 / 86400, 1e-9);
@@ -193,14 +195,22 @@ TEST_F(DateTest, ValidityChecks) {
     std::vector<double> args;
     double expected;
   } rows[] = {
-      {"date_valid_date", {2016, 2, 29}, 1},  {"date_valid_date", {2016, 2, 30}, 0},
-      {"date_valid_date", {2015, 2, 29}, 0},  {"date_valid_date", {2000, 2, 29}, 1},
-      {"date_valid_date", {2100, 2, 29}, 0},  {"date_valid_date", {1969, 12, 31}, 0},
-      {"date_valid_date", {2015, 4, 31}, 0},  {"date_valid_date", {2015, 13, 1}, 0},
-      {"date_valid_date", {2015, 0, 1}, 0},   {"date_valid_date", {2015, 12, 31}, 1},
-      {"date_valid_time", {-1, 0, 0}, 0},     {"date_valid_time", {23, 59, 59}, 1},
-      {"date_valid_time", {0, 60, 0}, 0},     {"date_valid_datetime", {2000, 1, 1, 24, 0, 0}, 0},
-      {"date_valid_datetime", {2000, 1, 1, 23, 59, 59}, 1}, {"date_valid_datetime", {2000, 1, 32, 0, 0, 0}, 0},
+      {"date_valid_date", {2016, 2, 29}, 1},
+      {"date_valid_date", {2016, 2, 30}, 0},
+      {"date_valid_date", {2015, 2, 29}, 0},
+      {"date_valid_date", {2000, 2, 29}, 1},
+      {"date_valid_date", {2100, 2, 29}, 0},
+      {"date_valid_date", {1969, 12, 31}, 0},
+      {"date_valid_date", {2015, 4, 31}, 0},
+      {"date_valid_date", {2015, 13, 1}, 0},
+      {"date_valid_date", {2015, 0, 1}, 0},
+      {"date_valid_date", {2015, 12, 31}, 1},
+      {"date_valid_time", {-1, 0, 0}, 0},
+      {"date_valid_time", {23, 59, 59}, 1},
+      {"date_valid_time", {0, 60, 0}, 0},
+      {"date_valid_datetime", {2000, 1, 1, 24, 0, 0}, 0},
+      {"date_valid_datetime", {2000, 1, 1, 23, 59, 59}, 1},
+      {"date_valid_datetime", {2000, 1, 32, 0, 0, 0}, 0},
   };
   for (const Row& r : rows) EXPECT_EQ(Real(r.name, r.args), r.expected) << r.name << " " << r.args[0];
 }
@@ -212,15 +222,23 @@ TEST_F(DateTest, SpansAndComparisonsWorkOnTheValues) {
     std::vector<double> args;
     double expected;
   } rows[] = {
-      {"date_day_span", {42000.25, 42001}, 0.75},   {"date_hour_span", {42000.25, 42001}, 18},
-      {"date_minute_span", {42001, 42000.5}, 720},  {"date_second_span", {1, 1.5}, 43200},
-      {"date_week_span", {0, 14}, 2},                {"date_year_span", {0, 365.25}, 1},
+      {"date_day_span", {42000.25, 42001}, 0.75},
+      {"date_hour_span", {42000.25, 42001}, 18},
+      {"date_minute_span", {42001, 42000.5}, 720},
+      {"date_second_span", {1, 1.5}, 43200},
+      {"date_week_span", {0, 14}, 2},
+      {"date_year_span", {0, 365.25}, 1},
       {"date_month_span", {30.4375, 0}, 1},
-      {"date_compare_date", {42000.9, 42000.1}, 0}, {"date_compare_datetime", {42000.9, 42000.1}, 1},
-      {"date_compare_datetime", {nan, 1}, -1},      {"date_compare_datetime", {3, 3}, 0},
-      {"date_compare_time", {42000.25, 41000.5}, -1}, {"date_compare_time", {1.5, 7.5}, 0},
-      {"date_compare_date", {41999.9, 42000}, -1},  {"date_date_of", {42000.75}, 42000},
-      {"date_time_of", {42000.75}, 0.75},           {"date_time_of", {-1.25}, -0.25},
+      {"date_compare_date", {42000.9, 42000.1}, 0},
+      {"date_compare_datetime", {42000.9, 42000.1}, 1},
+      {"date_compare_datetime", {nan, 1}, -1},
+      {"date_compare_datetime", {3, 3}, 0},
+      {"date_compare_time", {42000.25, 41000.5}, -1},
+      {"date_compare_time", {1.5, 7.5}, 0},
+      {"date_compare_date", {41999.9, 42000}, -1},
+      {"date_date_of", {42000.75}, 42000},
+      {"date_time_of", {42000.75}, 0.75},
+      {"date_time_of", {-1.25}, -0.25},
   };
   for (const Row& r : rows) EXPECT_DOUBLE_EQ(Real(r.name, r.args), r.expected) << r.name << " " << r.args[0];
 }
@@ -230,7 +248,7 @@ TEST_F(DateTest, CalendarQuestions) {
   struct Row {
     int year, month, daysInMonth, daysInYear, leap;
   } rows[] = {
-      {2016, 2, 29, 366, 1}, {2015, 2, 28, 365, 0}, {2000, 6, 30, 366, 1}, {1900, 2, 28, 365, 0},
+      {2016, 2, 29, 366, 1}, {2015, 2, 28, 365, 0},  {2000, 6, 30, 366, 1}, {1900, 2, 28, 365, 0},
       {2100, 2, 28, 365, 0}, {2024, 12, 31, 366, 1}, {2015, 4, 30, 365, 0},
   };
   for (const Row& r : rows) {

@@ -41,7 +41,7 @@ TEST_F(DrawShapes, OutlineArgumentsFollowTheirOwnRules) {
   } cases[] = {
       {"draw_triangle", {10, 10, 50, 10, 30, 50, 0.3}, false},  // float > 0: an outline
       {"draw_triangle", {10, 10, 50, 10, 30, 50, 0}, true},
-      {"draw_circle", {30, 30, 15, 0.3}, true},                 // bool: above 0.5 only
+      {"draw_circle", {30, 30, 15, 0.3}, true},  // bool: above 0.5 only
       {"draw_circle", {30, 30, 15, 0.6}, false},
       {"draw_rectangle", {10, 10, 50, 50, 0.4}, true},
       {"draw_rectangle", {10, 10, 50, 50, 1}, false},
@@ -172,7 +172,7 @@ TEST_F(DrawShapes, UserPrimitivesNeedAWholeShape) {
   callReals("draw_vertex_color", {0, 40, 65280, 1});
   callReals("draw_primitive_end", {});
   const std::vector<uint8_t> nearFirst = Pixel(2, 2), nearSecond = Pixel(36, 2);
-  EXPECT_GT(nearFirst[0], 200);  // the current colour at the first vertex
+  EXPECT_GT(nearFirst[0], 200);   // the current colour at the first vertex
   EXPECT_GT(nearSecond[1], 200);  // its own colour at the second
   EXPECT_LT(nearSecond[0], 50);
 }
@@ -190,11 +190,16 @@ TEST_F(DrawShapes, TexturedPrimitivesTakeLiveTexturesAndRefuseOthers) {
     RValue texture;
     bool legal;
   } cases[] = {
-      {TextureValue(TPageEntry_Handle(entry)), true}, {MakeReal(TPageEntry_Handle(entry)), true},
-      {MakeReal(page), true},                         {MakeReal(-1), true},
-      {TextureValue(stale), false},                   {MakeReal(stale), false},
-      {TextureValue(0x7654321), false},               {MakeReal(12345), false},
-      {MakeReal(-2), false},                          {TextureValue(int64_t{1} << 40), false},
+      {TextureValue(TPageEntry_Handle(entry)), true},
+      {MakeReal(TPageEntry_Handle(entry)), true},
+      {MakeReal(page), true},
+      {MakeReal(-1), true},
+      {TextureValue(stale), false},
+      {MakeReal(stale), false},
+      {TextureValue(0x7654321), false},
+      {MakeReal(12345), false},
+      {MakeReal(-2), false},
+      {TextureValue(int64_t{1} << 40), false},
   };
   GR_Draw_Set_Colour(0xFFFFFF);
   for (const auto& c : cases) {

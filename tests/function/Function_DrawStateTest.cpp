@@ -20,14 +20,22 @@ struct Case {
 
 TEST(FunctionDrawState, ColourArithmetic) {
   const Case cases[] = {
-      {"make_colour_rgb", {255, 255, 255}, 16777215}, {"make_color_rgb", {256, 0, 0}, 256},
-      {"make_colour", {1, 2, 3}, 1 + 2 * 256 + 3 * 65536}, {"make_color", {-1, 0, 0}, -1},
-      {"make_colour_hsv", {0, 255, 255}, 255},         {"make_color_hsv", {256 + 85, 255, 255}, 65280},
-      {"colour_get_red", {-1}, -1},                    {"color_get_red", {0x123456}, 0x56},
-      {"colour_get_green", {0x123456}, 0x34},          {"colour_get_blue", {16777215}, 255},
-      {"color_get_blue", {0x7F123456}, 0x12},          {"colour_get_green", {-65536}, 0},
-      {"colour_get_hue", {65280}, 85},                 {"colour_get_saturation", {0x808080}, 0},
-      {"color_get_value", {0x0000FF}, 255},            {"merge_colour", {0, 0xFFFFFF, 0.5}, 0x808080},
+      {"make_colour_rgb", {255, 255, 255}, 16777215},
+      {"make_color_rgb", {256, 0, 0}, 256},
+      {"make_colour", {1, 2, 3}, 1 + 2 * 256 + 3 * 65536},
+      {"make_color", {-1, 0, 0}, -1},
+      {"make_colour_hsv", {0, 255, 255}, 255},
+      {"make_color_hsv", {256 + 85, 255, 255}, 65280},
+      {"colour_get_red", {-1}, -1},
+      {"color_get_red", {0x123456}, 0x56},
+      {"colour_get_green", {0x123456}, 0x34},
+      {"colour_get_blue", {16777215}, 255},
+      {"color_get_blue", {0x7F123456}, 0x12},
+      {"colour_get_green", {-65536}, 0},
+      {"colour_get_hue", {65280}, 85},
+      {"colour_get_saturation", {0x808080}, 0},
+      {"color_get_value", {0x0000FF}, 255},
+      {"merge_colour", {0, 0xFFFFFF, 0.5}, 0x808080},
       {"merge_color", {0x0000FF, 0xFF0000, 0}, 0x0000FF},
   };
   for (const Case& c : cases) {

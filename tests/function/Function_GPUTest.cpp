@@ -73,8 +73,10 @@ TEST_F(GPUBuiltins, SettersAndGettersRoundTrip) {
     const bool staged = std::string(c.getter).find("_ext") != std::string::npos &&
                         std::string(c.getter).find("blendmode") == std::string::npos;
     BuiltinCall get = staged ? callReals(c.getter, {3}) : callReals(c.getter, {});
-    if (c.expected.size() == 1) EXPECT_EQ(get.Real(), c.expected[0]) << c.setter << " -> " << c.getter;
-    else EXPECT_EQ(Elements(get), c.expected) << c.setter << " -> " << c.getter;
+    if (c.expected.size() == 1)
+      EXPECT_EQ(get.Real(), c.expected[0]) << c.setter << " -> " << c.getter;
+    else
+      EXPECT_EQ(Elements(get), c.expected) << c.setter << " -> " << c.getter;
   }
   // Only state 13 changes for fog off.
   g_GPUState.Init();
@@ -96,7 +98,10 @@ TEST_F(GPUBuiltins, MisuseIsReportedAndChangesNothing) {
   };
   const ErrorCase cases[] = {
       {"gpu_set_zfunc", {}, "gpu_set_zfunc() - should be passed a single parameter", -1},
-      {"gpu_set_blendenable", {1, 1}, "gpu_set_blendenable() - wrong number of parameters (takes a single true\ffalse parameter)", -1},
+      {"gpu_set_blendenable",
+       {1, 1},
+       "gpu_set_blendenable() - wrong number of parameters (takes a single true\ffalse parameter)",
+       -1},
       {"gpu_set_blendmode_ext", {&three}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", -1},
       {"gpu_set_blendmode_ext", {5}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", -1},
       {"gpu_set_blendmode_ext", {1, 2, 3}, "gpu_set_blendmode_ext() - should be passed two parameters", -1},
@@ -120,7 +125,9 @@ TEST_F(GPUBuiltins, MisuseIsReportedAndChangesNothing) {
     for (const BuiltinArg& a : c.args) args.push_back(a.Value());
     BuiltinCall r = call(c.name, args);
     EXPECT_TRUE(r.Reported(c.message)) << c.name << ": " << r.Describe();
-    if (r.Kind() == KIND_REAL) { EXPECT_EQ(r.Real(), c.result) << c.name; }
+    if (r.Kind() == KIND_REAL) {
+      EXPECT_EQ(r.Real(), c.result) << c.name;
+    }
   }
   EXPECT_EQ(std::memcmp(before, g_GPUState.wanted, sizeof before), 0);
 }
@@ -155,8 +162,8 @@ TEST_F(GPUBuiltins, StateMapRestoresEveryState) {
   DsMap_Destroy(map);
 
   // Unknown keys and stages out of range are skipped.
-  const DSMapPair pairs[] = {{"magfilter9", 1, nullptr}, {"zfunc", 3, nullptr}, {"unknown", 5, nullptr},
-                             {"addressu-1", 1, nullptr}};
+  const DSMapPair pairs[] = {
+      {"magfilter9", 1, nullptr}, {"zfunc", 3, nullptr}, {"unknown", 5, nullptr}, {"addressu-1", 1, nullptr}};
   const int32_t partial = DsMap_CreateFromPairs(4, pairs);
   g_GPUState.Init();
   std::memcpy(saved, g_GPUState.wanted, sizeof saved);
@@ -204,7 +211,9 @@ TEST_F(GPUBuiltins, StatesShowInDrawnPixels) {
     callReals("draw_triangle", {20, 20, 40, 20, 20, 40, 0});
     const bool visible = Pixel(24, 24) == drawtest::kGreen;
     drawn += visible ? 1 : 0;
-    if (mode == 0.0) { EXPECT_TRUE(visible); }
+    if (mode == 0.0) {
+      EXPECT_TRUE(visible);
+    }
   }
   EXPECT_EQ(drawn, 2);
   callReals("gpu_set_cullmode", {0});

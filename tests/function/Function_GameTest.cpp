@@ -90,8 +90,8 @@ TEST_F(RoomBuiltins, PreviousAndNextLookups) {
     int room;
     double expected;
   };
-  const Case cases[] = {{"room_next", 0, 1},  {"room_next", 1, 2},      {"room_next", 2, -1},
-                        {"room_next", 9, -1}, {"room_previous", 2, 1},  {"room_previous", 0, -1},
+  const Case cases[] = {{"room_next", 0, 1},      {"room_next", 1, 2},     {"room_next", 2, -1},
+                        {"room_next", 9, -1},     {"room_previous", 2, 1}, {"room_previous", 0, -1},
                         {"room_previous", -1, -1}};
   for (const Case& c : cases) EXPECT_EQ(call(c.name, {c.room}).Real(), c.expected) << c.name << "(" << c.room << ")";
   g_General.roomOrder = {2, 0, 1};

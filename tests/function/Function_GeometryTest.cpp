@@ -14,9 +14,8 @@ TEST(FunctionGeometry, PointDirectionCoversTheAxesAndDiagonals) {
     float x1, y1, x2, y2;
     double expected;
   };
-  const Case cases[] = {{0, 0, 1, 0, 0},   {0, 0, 0, 1, 270}, {0, 0, 0, -1, 90}, {0, 0, -1, 0, 180},
-                        {5, 5, 5, 5, 0},   {0, 0, 1, 1, 315}, {0, 0, 1, -1, 45}, {0, 0, -1, 1, 225},
-                        {2, 3, 2, 3.5f, 270}};
+  const Case cases[] = {{0, 0, 1, 0, 0},   {0, 0, 0, 1, 270}, {0, 0, 0, -1, 90},  {0, 0, -1, 0, 180},  {5, 5, 5, 5, 0},
+                        {0, 0, 1, 1, 315}, {0, 0, 1, -1, 45}, {0, 0, -1, 1, 225}, {2, 3, 2, 3.5f, 270}};
   for (const Case& c : cases) {
     BuiltinCall r = callReals("point_direction", {c.x1, c.y1, c.x2, c.y2});
     EXPECT_TRUE(FloatNear(r.Real(), c.expected)) << c.x2 << "," << c.y2;

@@ -67,7 +67,10 @@ TEST(FunctionHost, StubsOfMissingFeaturesAnswerAndSaySo) {
     double result;
     const char* printed;
   } rows[] = {
-      {"push_local_notification", {1, 2, "t", "m"}, 0, "Push notification functionality not supported on this platform\n"},
+      {"push_local_notification",
+       {1, 2, "t", "m"},
+       0,
+       "Push notification functionality not supported on this platform\n"},
       {"push_get_first_local_notification", {0}, -1, ""},
       {"push_cancel_local_notification", {0}, -1, ""},
       {"win8_device_touchscreen_available", {}, 0, "Windows8 functionality not supported\n"},

@@ -51,8 +51,8 @@ TEST_F(LayerBuiltins, LayersKeepDepthOrderThroughCreationAndDepthChanges) {
     std::vector<int32_t> order;
   };
   const Step steps[] = {
-      {a, 0, {c, a, b, d}},    // lowered onto an equal depth: before the others
-      {c, 0, {a, b, d, c}},    // raised onto an equal depth: after the others
+      {a, 0, {c, a, b, d}},  // lowered onto an equal depth: before the others
+      {c, 0, {a, b, d, c}},  // raised onto an equal depth: after the others
       {b, 50, {a, d, c, b}},
       {d, -200, {d, a, c, b}},
   };
@@ -77,10 +77,14 @@ TEST_F(LayerBuiltins, FieldsOfALayerAreSetAndReadByNameOrId) {
     double value;
   };
   const Field fields[] = {
-      {"layer_x", "layer_get_x", 12.5},         {"layer_y", "layer_get_y", -3},
-      {"layer_hspeed", "layer_get_hspeed", 2},  {"layer_vspeed", "layer_get_vspeed", -1.5},
-      {"layer_script_begin", "layer_get_script_begin", 4}, {"layer_script_end", "layer_get_script_end", 7},
-      {"layer_shader", "layer_get_shader", 3},  {"layer_set_visible", "layer_get_visible", 0},
+      {"layer_x", "layer_get_x", 12.5},
+      {"layer_y", "layer_get_y", -3},
+      {"layer_hspeed", "layer_get_hspeed", 2},
+      {"layer_vspeed", "layer_get_vspeed", -1.5},
+      {"layer_script_begin", "layer_get_script_begin", 4},
+      {"layer_script_end", "layer_get_script_end", 7},
+      {"layer_shader", "layer_get_shader", 3},
+      {"layer_set_visible", "layer_get_visible", 0},
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.setter);
@@ -161,9 +165,10 @@ TEST_F(LayerBuiltins, ElementsAreFoundMovedAndTypedById) {
   };
   for (Kind k : {Kind{sprite, 4}, Kind{map, 5}, Kind{tile, 7}, Kind{back, 1}})
     EXPECT_EQ(call("layer_get_element_type", {k.element}).Real(), k.type);
-  EXPECT_EQ(Array(call("layer_get_all_elements", {a})), (std::vector<double>{double(sprite), double(map), double(tile)}));
-  EXPECT_EQ(call("layer_tile_exists", {sprite}).Real(), 1.0);      // any kind with one argument
-  EXPECT_EQ(call("layer_tile_exists", {a, sprite}).Real(), 0.0);   // only tiles with the layer
+  EXPECT_EQ(Array(call("layer_get_all_elements", {a})),
+            (std::vector<double>{double(sprite), double(map), double(tile)}));
+  EXPECT_EQ(call("layer_tile_exists", {sprite}).Real(), 1.0);     // any kind with one argument
+  EXPECT_EQ(call("layer_tile_exists", {a, sprite}).Real(), 0.0);  // only tiles with the layer
   EXPECT_EQ(call("layer_sprite_exists", {a, sprite}).Real(), 1.0);
   EXPECT_EQ(call("layer_background_exists", {a, sprite}).Real(), 0.0);
 
@@ -255,7 +260,7 @@ TEST_F(LayerBuiltins, TilemapCellsAreCheckedAndAddressedByPixel) {
     EXPECT_NE(ConsoleText().find(b.note), std::string::npos) << b.note;
   }
   EXPECT_EQ(ConsoleText().find("y coordinate smaller than 0"), std::string::npos);  // the x check came first
-  call("tilemap_clear", {m, -2147483647.0});  // the word 0x80000001
+  call("tilemap_clear", {m, -2147483647.0});                                        // the word 0x80000001
   EXPECT_EQ(call("tilemap_get", {m, 0, 0}).Real(), double(0x80000001u));
 
   // A map of no cells has no tiles: using them is an error; drawing it would draw nothing.
@@ -339,9 +344,9 @@ TEST_F(LegacyTileBuiltins, TilesAreReadChangedAndFoundById) {
     double read;
   };
   const Field fields[] = {
-      {"tile_set_position", {3, 4}, "tile_get_y", 4},     {"tile_set_visible", {0}, "tile_get_visible", 0},
+      {"tile_set_position", {3, 4}, "tile_get_y", 4},         {"tile_set_visible", {0}, "tile_get_visible", 0},
       {"tile_set_region", {1, 2, 5, 6}, "tile_get_width", 5}, {"tile_set_scale", {2, 3}, "tile_get_yscale", 3},
-      {"tile_set_blend", {255}, "tile_get_blend", 255},     {"tile_set_alpha", {0.25}, "tile_get_alpha", 0.25},
+      {"tile_set_blend", {255}, "tile_get_blend", 255},       {"tile_set_alpha", {0.25}, "tile_get_alpha", 0.25},
       {"tile_set_background", {9}, "tile_get_background", 9},
   };
   for (const Field& f : fields) {

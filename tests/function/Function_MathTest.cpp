@@ -22,15 +22,31 @@ BuiltinCall CallWith(const Case& c) { return callReals(c.name, c.args); }
 
 TEST(FunctionArithmetic, DoublePrecisionResults) {
   const Case cases[] = {
-      {"abs", {-3.5}, 3.5},         {"round", {2.5}, 2},           {"round", {3.5}, 4},
-      {"round", {-2.5}, -2},        {"round", {-2.6}, -3},         {"round", {1e10}, -2147483648.0},
-      {"round", {kNaN}, -2147483648.0}, {"round", {2147483647.4}, 2147483647},
-      {"floor", {-1.5}, -2},        {"ceil", {-1.5}, -1},          {"frac", {-1.75}, -0.75},
-      {"frac", {2.25}, 0.25},       {"sign", {-0.0}, 0},           {"sign", {-4}, -1},
-      {"sign", {kNaN}, 1},          {"sqrt", {0}, 0},              {"sqrt", {2.25}, 1.5},
-      {"sqr", {-3}, 9},             {"exp", {0}, 1},               {"ln", {1}, 0},
-      {"ln", {0}, -kInf},           {"log2", {8}, 2.9999999999999996}, {"log10", {1000}, 3},
-      {"power", {2, 10}, 1024},     {"logn", {2, 8}, 3},
+      {"abs", {-3.5}, 3.5},
+      {"round", {2.5}, 2},
+      {"round", {3.5}, 4},
+      {"round", {-2.5}, -2},
+      {"round", {-2.6}, -3},
+      {"round", {1e10}, -2147483648.0},
+      {"round", {kNaN}, -2147483648.0},
+      {"round", {2147483647.4}, 2147483647},
+      {"floor", {-1.5}, -2},
+      {"ceil", {-1.5}, -1},
+      {"frac", {-1.75}, -0.75},
+      {"frac", {2.25}, 0.25},
+      {"sign", {-0.0}, 0},
+      {"sign", {-4}, -1},
+      {"sign", {kNaN}, 1},
+      {"sqrt", {0}, 0},
+      {"sqrt", {2.25}, 1.5},
+      {"sqr", {-3}, 9},
+      {"exp", {0}, 1},
+      {"ln", {1}, 0},
+      {"ln", {0}, -kInf},
+      {"log2", {8}, 2.9999999999999996},
+      {"log10", {1000}, 3},
+      {"power", {2, 10}, 1024},
+      {"logn", {2, 8}, 3},
   };
   for (const Case& c : cases) {
     BuiltinCall r = CallWith(c);
@@ -44,12 +60,11 @@ TEST(FunctionArithmetic, DoublePrecisionResults) {
 TEST(FunctionArithmetic, SingleAndDegreeTrigonometrySnapsTinyResults) {
   const double pi = 3.14159265358979323846;
   const Case cases[] = {
-      {"sin", {pi}, 0},        {"cos", {0}, 1},           {"sin", {pi / 6}, 0.5},
-      {"tan", {pi / 4}, 1},    {"arcsin", {1}, pi / 2},   {"arccos", {1}, 0},
-      {"arctan", {1}, pi / 4}, {"arctan2", {1, -1}, 3 * pi / 4},
-      {"dsin", {30}, 0.5},     {"dcos", {90}, 0},         {"dtan", {45}, 1},
-      {"darcsin", {1}, 90},    {"darccos", {0}, 90},      {"darctan", {1}, 45},
-      {"darctan2", {-1, 0}, -90}, {"dsin", {180}, 0},     {"sin", {kNaN}, 0},
+      {"sin", {pi}, 0},        {"cos", {0}, 1},      {"sin", {pi / 6}, 0.5},     {"tan", {pi / 4}, 1},
+      {"arcsin", {1}, pi / 2}, {"arccos", {1}, 0},   {"arctan", {1}, pi / 4},    {"arctan2", {1, -1}, 3 * pi / 4},
+      {"dsin", {30}, 0.5},     {"dcos", {90}, 0},    {"dtan", {45}, 1},          {"darcsin", {1}, 90},
+      {"darccos", {0}, 90},    {"darctan", {1}, 45}, {"darctan2", {-1, 0}, -90}, {"dsin", {180}, 0},
+      {"sin", {kNaN}, 0},
   };
   for (const Case& c : cases) {
     BuiltinCall r = CallWith(c);

@@ -62,7 +62,7 @@ TEST_F(MatrixBuiltins, BuildersMatchIndependentMaths) {
     std::vector<double> args;  // x, y, z, rx, ry, rz, sx, sy, sz
   };
   const BuildCase cases[] = {
-      {{0, 0, 0, 0, 0, 0, 1, 1, 1}}, {{10, 20, 30, 0, 0, 0, 1, 1, 1}}, {{0, 0, 0, 0, 90, 0, 2, 3, 4}},
+      {{0, 0, 0, 0, 0, 0, 1, 1, 1}},         {{10, 20, 30, 0, 0, 0, 1, 1, 1}},     {{0, 0, 0, 0, 90, 0, 2, 3, 4}},
       {{5, -6, 7, 30, 45, 60, 1.5, 2, 0.5}}, {{0, 0, 0, -120, 10, 200, -1, 1, 1}},
   };
   for (const BuildCase& c : cases) {
@@ -78,10 +78,12 @@ TEST_F(MatrixBuiltins, BuildersMatchIndependentMaths) {
   ExpectNear(Elements(callReals("matrix_build_identity", {})), Identity(), "identity");
 
   ArrayValue t(Translate(1, 2, 3)), s(Scale(2, 2, 2));
-  ExpectNear(Elements(call("matrix_transform_vertex", {&ArrayValue(Elements(call("matrix_multiply", {&t, &s}))), 0, 0, 0})),
-             {2, 4, 6}, "translate then scale");
-  ExpectNear(Elements(call("matrix_transform_vertex", {&ArrayValue(Elements(call("matrix_multiply", {&s, &t}))), 0, 0, 0})),
-             {1, 2, 3}, "scale then translate");
+  ExpectNear(
+      Elements(call("matrix_transform_vertex", {&ArrayValue(Elements(call("matrix_multiply", {&t, &s}))), 0, 0, 0})),
+      {2, 4, 6}, "translate then scale");
+  ExpectNear(
+      Elements(call("matrix_transform_vertex", {&ArrayValue(Elements(call("matrix_multiply", {&s, &t}))), 0, 0, 0})),
+      {1, 2, 3}, "scale then translate");
 
   ExpectNear(Elements(callReals("matrix_build_projection_ortho", {640, 480, 1, 32000})),
              {2.0 / 640, 0, 0, 0, 0, 2.0 / 480, 0, 0, 0, 0, 1.0 / 31999, 0, 0, 0, -1.0 / 31999, 1}, "ortho");
@@ -89,8 +91,8 @@ TEST_F(MatrixBuiltins, BuildersMatchIndependentMaths) {
   ExpectNear(Elements(callReals("matrix_build_projection_perspective_fov", {90, 2, 1, 101})),
              {y / 2, 0, 0, 0, 0, y, 0, 0, 0, 0, 101.0 / 100, 1, 0, 0, -101.0 / 100, 0}, "fov");
   // A look-at from behind the origin along +z is a plain move.
-  ExpectNear(Elements(callReals("matrix_build_lookat", {1, 2, -10, 1, 2, 0, 0, 1, 0})),
-             Translate(-1, -2, 10), "lookat");
+  ExpectNear(Elements(callReals("matrix_build_lookat", {1, 2, -10, 1, 2, 0, 0, 1, 0})), Translate(-1, -2, 10),
+             "lookat");
 }
 
 TEST_F(MatrixBuiltins, MisuseIsReported) {
@@ -189,7 +191,7 @@ TEST_F(MatrixBuiltins, FrustumPlanesCullSpheres) {
   EXPECT_EQ(callReals("frustum_build", {}).Real(), 0);
   EXPECT_EQ(Frustum_TestSphere(0, 0, NAN, 1), 0.0f);  // scripts cannot pass a NaN; the core still refuses it
   const SphereCase cases[] = {
-      {{0, 0, 0.5, 0}, 1},   {{0, 0, 2, 0}, 0},      {{0, 0, 1.5, 0.6}, 1}, {{1.2, 0, 0.5, 0.1}, 0},
+      {{0, 0, 0.5, 0}, 1},      {{0, 0, 2, 0}, 0},        {{0, 0, 1.5, 0.6}, 1},   {{1.2, 0, 0.5, 0.1}, 0},
       {{1.05, 0, 0.5, 0.1}, 1}, {{0, -1.5, 0.5, 0.4}, 0}, {{0, 0, -0.1, 0.05}, 0},
   };
   for (const SphereCase& c : cases)
@@ -219,7 +221,9 @@ TEST_F(MatrixBuiltins, WorldTransformsAndTheirStack) {
        Mul(Scale(2, 2, 2), Translate(5, 0, 0))},
       {{{"d3d_transform_set_translation", {5, 0, 0}}, {"d3d_transform_add_scaling", {2, 2, 2}}},
        Mul(Translate(5, 0, 0), Scale(2, 2, 2))},
-      {{{"d3d_transform_set_rotation_x", {30}}, {"d3d_transform_add_rotation_y", {40}}, {"d3d_transform_add_rotation_z", {50}}},
+      {{{"d3d_transform_set_rotation_x", {30}},
+        {"d3d_transform_add_rotation_y", {40}},
+        {"d3d_transform_add_rotation_z", {50}}},
        Mul(Mul(RotX(30), RotY(40)), RotZ(50))},
       {{{"d3d_transform_set_rotation_axis", {0, 0, 5, 70}}}, RotZ(70)},
       {{{"d3d_transform_set_identity", {}}, {"d3d_transform_add_rotation_axis", {3, 0, 0, -20}}}, RotX(-20)},

@@ -28,13 +28,13 @@ TEST(FunctionRandom, MixedSequenceConsumesTheDocumentedSteps) {
   std::vector<double> expected;
   {
     Words w(1234);
-    expected.push_back(w.Unit() * 10);                 // random(10): one step
-    expected.push_back(double(w.Bits63() % 7));        // irandom(6): two steps
-    expected.push_back(1 + w.Unit() * 4);              // random_range(5, 1): one step
-    expected.push_back(double(1 + w.Bits63() % 5));    // irandom_range(5, 1): two steps
-    expected.push_back(double(Random_Next() % 3));     // choose(a, b, c): one step (index)
-    expected.push_back(-double(w.Bits63() % 4));       // irandom(-3): two steps
-    expected.push_back(w.Unit());                      // random(1) after the rest
+    expected.push_back(w.Unit() * 10);               // random(10): one step
+    expected.push_back(double(w.Bits63() % 7));      // irandom(6): two steps
+    expected.push_back(1 + w.Unit() * 4);            // random_range(5, 1): one step
+    expected.push_back(double(1 + w.Bits63() % 5));  // irandom_range(5, 1): two steps
+    expected.push_back(double(Random_Next() % 3));   // choose(a, b, c): one step (index)
+    expected.push_back(-double(w.Bits63() % 4));     // irandom(-3): two steps
+    expected.push_back(w.Unit());                    // random(1) after the rest
   }
   call("random_set_seed", {1234});
   std::vector<double> got;
@@ -120,17 +120,28 @@ TEST(FunctionRandom, ChooseMinMaxReturnTheArgumentsThemselves) {
     double real;
   };
   const Case cases[] = {
-      {"min", {3, "2"}, "2", 0},          {"max", {3, "2"}, nullptr, 3},
-      {"min", {"a", "b"}, "b", 0},         {"max", {"a", "b"}, "a", 0},
-      {"min", {}, nullptr, 0},             {"max", {}, nullptr, 0},
-      {"min", {5, kNaN, 1}, nullptr, 1},   {"max", {kNaN, 5}, nullptr, kNaN},
-      {"min3", {4, 2, 9}, nullptr, 2},     {"max3", {4, 2, 9}, nullptr, 9},
-      {"mean", {}, nullptr, 0},            {"mean", {1, 2, 6}, nullptr, 3},
-      {"median", {1, 2, 3, 4}, nullptr, 3}, {"median", {5}, nullptr, 5},
-      {"median", {}, nullptr, 0},          {"median", {9, -1, 4}, nullptr, 4},
-      {"clamp", {5, 10, 1}, nullptr, 1},   {"clamp", {5, 1, 10}, nullptr, 5},
-      {"clamp", {kNaN, 1, 10}, nullptr, 10}, {"clamp", {-3, 1, 10}, nullptr, 1},
-      {"lerp", {2, 4, 0.5}, nullptr, 3},   {"lerp", {2, 4, 2}, nullptr, 6},
+      {"min", {3, "2"}, "2", 0},
+      {"max", {3, "2"}, nullptr, 3},
+      {"min", {"a", "b"}, "b", 0},
+      {"max", {"a", "b"}, "a", 0},
+      {"min", {}, nullptr, 0},
+      {"max", {}, nullptr, 0},
+      {"min", {5, kNaN, 1}, nullptr, 1},
+      {"max", {kNaN, 5}, nullptr, kNaN},
+      {"min3", {4, 2, 9}, nullptr, 2},
+      {"max3", {4, 2, 9}, nullptr, 9},
+      {"mean", {}, nullptr, 0},
+      {"mean", {1, 2, 6}, nullptr, 3},
+      {"median", {1, 2, 3, 4}, nullptr, 3},
+      {"median", {5}, nullptr, 5},
+      {"median", {}, nullptr, 0},
+      {"median", {9, -1, 4}, nullptr, 4},
+      {"clamp", {5, 10, 1}, nullptr, 1},
+      {"clamp", {5, 1, 10}, nullptr, 5},
+      {"clamp", {kNaN, 1, 10}, nullptr, 10},
+      {"clamp", {-3, 1, 10}, nullptr, 1},
+      {"lerp", {2, 4, 0.5}, nullptr, 3},
+      {"lerp", {2, 4, 2}, nullptr, 6},
   };
   for (const Case& c : cases) {
     std::vector<RValue*> pointers;

@@ -29,9 +29,7 @@ struct ListedTable {
   std::vector<ListedBuiltin> builtins;
 };
 
-std::string ListPath() {
-  return std::string(QUORRIN_SOURCE_ROOT) + "/runner/function/builtins.list";
-}
+std::string ListPath() { return std::string(QUORRIN_SOURCE_ROOT) + "/runner/function/builtins.list"; }
 
 ListedTable ReadList() {
   ListedTable table;
@@ -140,8 +138,8 @@ std::vector<std::string> NamesRegisteredIn(const std::string& text) {
   for (size_t at = text.find("{\""); at != std::string::npos; at = text.find("{\"", at + 1)) {
     size_t i = 0;
     const std::string name = quoted(at + 2, &i);
-    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
-                            std::string::npos)
+    if (name.empty() ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
       continue;
     i = skipBlanks(i);
     if (i >= text.size() || text[i] != ',') continue;
@@ -183,8 +181,8 @@ TEST_F(FunctionRegistry, EveryBuiltinTheRunnerWritesIsRegisteredAtStartUp) {
     text << in.rdbuf();
     for (const std::string& name : NamesRegisteredIn(text.str())) {
       ++seen;
-      EXPECT_TRUE(registered.count(name)) << name << " is written in " << entry.path().filename().string()
-                                          << " but not registered at start-up";
+      EXPECT_TRUE(registered.count(name))
+          << name << " is written in " << entry.path().filename().string() << " but not registered at start-up";
     }
   }
   EXPECT_GT(seen, registered.size() / 2) << "the sources' registrations were not found";

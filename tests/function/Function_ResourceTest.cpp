@@ -107,8 +107,8 @@ TEST_F(ScriptsAndTimelines, TimelinesBuiltAtRunTime) {
   call("timeline_clear", {t});
   EXPECT_EQ(call("timeline_size", {t}).Real(), 0);
 
-  const std::pair<const char*, double> missing[] = {{"timeline_size", -1}, {"timeline_max_moment", -1},
-                                                    {"timeline_exists", 0}};
+  const std::pair<const char*, double> missing[] = {
+      {"timeline_size", -1}, {"timeline_max_moment", -1}, {"timeline_exists", 0}};
   for (const auto& [name, expected] : missing) EXPECT_EQ(call(name, {t + 1}).Real(), expected) << name;
   BuiltinCall gone = call("timeline_delete", {t + 1});
   EXPECT_TRUE(gone.Reported("Trying to delete non-existing timeline."));
@@ -134,11 +134,20 @@ TEST_F(Resources, ObjectPropertiesAndParents) {
     double object;
     double expected;
   } rows[] = {
-      {"object_exists", kMarker, 1}, {"object_exists", 99, 0},         {"object_get_sprite", kWedge, kWedgeSprite},
-      {"object_get_sprite", kMarker, -1}, {"object_get_sprite", 99, -1}, {"object_get_solid", kWall, 1},
-      {"object_get_solid", kMover, 0}, {"object_get_visible", kWall, 1}, {"object_get_persistent", kWall, 0},
-      {"object_get_parent", kChild, kMover}, {"object_get_parent", kMover, -1}, {"object_get_depth", 99, -1},
-      {"object_get_mask", kWall, -1}, {"object_get_physics", kWall, 0},
+      {"object_exists", kMarker, 1},
+      {"object_exists", 99, 0},
+      {"object_get_sprite", kWedge, kWedgeSprite},
+      {"object_get_sprite", kMarker, -1},
+      {"object_get_sprite", 99, -1},
+      {"object_get_solid", kWall, 1},
+      {"object_get_solid", kMover, 0},
+      {"object_get_visible", kWall, 1},
+      {"object_get_persistent", kWall, 0},
+      {"object_get_parent", kChild, kMover},
+      {"object_get_parent", kMover, -1},
+      {"object_get_depth", 99, -1},
+      {"object_get_mask", kWall, -1},
+      {"object_get_physics", kWall, 0},
   };
   for (const Row& r : rows) EXPECT_EQ(call(r.name, {r.object}).Real(), r.expected) << r.name << " " << r.object;
   EXPECT_EQ(call("object_get_name", {kWedge}).Text(), "obj_wedge");
@@ -152,9 +161,12 @@ TEST_F(Resources, ObjectPropertiesAndParents) {
   call("object_set_depth", {kMarker, -7});
   call("object_set_collisions", {kMarker, 0});
   call("object_set_solid", {99, 1});  // nothing for a missing object
-  const Row after[] = {{"object_get_solid", kWall, 0},      {"object_get_visible", kWall, 0},
-                       {"object_get_persistent", kMarker, 1}, {"object_get_sprite", kMarker, kBoxSprite},
-                       {"object_get_mask", kMarker, kWedgeSprite}, {"object_get_depth", kMarker, -7}};
+  const Row after[] = {{"object_get_solid", kWall, 0},
+                       {"object_get_visible", kWall, 0},
+                       {"object_get_persistent", kMarker, 1},
+                       {"object_get_sprite", kMarker, kBoxSprite},
+                       {"object_get_mask", kMarker, kWedgeSprite},
+                       {"object_get_depth", kMarker, -7}};
   for (const Row& r : after) EXPECT_EQ(call(r.name, {r.object}).Real(), r.expected) << r.name;
   EXPECT_FALSE(Object_Data(kMarker)->m_flags & OBJECT_FLAG_COLLISIONS_ENABLED);
 
@@ -259,7 +271,7 @@ TEST_F(Resources, AssetsByName) {
     const char* name;
     double index, type;
   } rows[] = {
-      {"spr_wedge", kWedgeSprite, 1}, {"obj_mover", kMover, 0}, {"room_c", 2, 3}, {"obj_wall", kWall, 0},
+      {"spr_wedge", kWedgeSprite, 1}, {"obj_mover", kMover, 0}, {"room_c", 2, 3},      {"obj_wall", kWall, 0},
       {"my_level_count", 12, -1},     {"nothing", -1, -1},      {"OBJ_MOVER", -1, -1},
   };
   for (int pass = 0; pass < 2; ++pass)  // the second pass goes through the name maps

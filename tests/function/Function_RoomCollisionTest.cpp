@@ -23,10 +23,14 @@ struct Query {
 
 CInstance* CallerInstance(Caller c) {
   switch (c) {
-    case kAsMover: return Instance_Find(kMoverId);
-    case kAsWall0: return Instance_Find(kFirstWall);
-    case kAsWall1: return Instance_Find(kFirstWall + 1);
-    default: return nullptr;
+    case kAsMover:
+      return Instance_Find(kMoverId);
+    case kAsWall0:
+      return Instance_Find(kFirstWall);
+    case kAsWall1:
+      return Instance_Find(kFirstWall + 1);
+    default:
+      return nullptr;
   }
 }
 
@@ -48,13 +52,13 @@ TEST_P(TreeWorld, SpatialQueriesFollowMasksSolidityAndTargets) {
   // box is 16 x 16 from its position. Wall k covers 64 + 32k .. 79 + 32k x 64..79.
   ExpectAnswers({
       {"place_free", {0, 0}, kAsMover, 1},
-      {"place_free", {60, 60}, kAsMover, 0},      // over wall 0
-      {"place_free", {48, 64}, kAsMover, 1},      // touching edges do not meet
+      {"place_free", {60, 60}, kAsMover, 0},  // over wall 0
+      {"place_free", {48, 64}, kAsMover, 1},  // touching edges do not meet
       {"place_free", {49, 64}, kAsMover, 0},
-      {"place_free", {60, 128}, kAsMover, 1},     // the wedge is not solid
-      {"place_empty", {60, 128}, kAsMover, 0},    // its solid corner
-      {"place_empty", {76, 116}, kAsMover, 1},    // boxes overlap on the wedge's empty half
-      {"place_empty", {76, 125}, kAsMover, 0},    // reaching the diagonal
+      {"place_free", {60, 128}, kAsMover, 1},   // the wedge is not solid
+      {"place_empty", {60, 128}, kAsMover, 0},  // its solid corner
+      {"place_empty", {76, 116}, kAsMover, 1},  // boxes overlap on the wedge's empty half
+      {"place_empty", {76, 125}, kAsMover, 0},  // reaching the diagonal
       {"place_meeting", {60, 60, kWall}, kAsMover, 1},
       {"place_meeting", {60, 60, wall1}, kAsMover, 0},
       {"place_meeting", {100, 60, wall1}, kAsMover, 1},
@@ -63,23 +67,23 @@ TEST_P(TreeWorld, SpatialQueriesFollowMasksSolidityAndTargets) {
       {"place_meeting", {0, 0, -3}, kAsMover, 0},
       {"place_meeting", {60, 60, -4}, kAsMover, 0},
       {"position_empty", {70, 70}, kNobody, 0},
-      {"position_empty", {76, 130}, kNobody, 1},    // inside the wedge's box, on an empty pixel
+      {"position_empty", {76, 130}, kNobody, 1},  // inside the wedge's box, on an empty pixel
       {"position_empty", {66, 140}, kNobody, 0},
       {"position_meeting", {70, 70, kWall}, kNobody, 1},
       {"position_meeting", {81, 70, kWall}, kNobody, 0},  // between two walls
       {"position_meeting", {102, 66, kWall}, kNobody, 1},
       {"position_meeting", {76, 130, kWedge}, kNobody, 0},
       {"position_meeting", {66, 140, kWedge}, kNobody, 1},
-      {"position_meeting", {70, 70, -1}, kAsWall0, 1},   // self's id
+      {"position_meeting", {70, 70, -1}, kAsWall0, 1},  // self's id
       {"position_meeting", {70, 70, -1}, kAsWall1, 0},
-      {"position_meeting", {70, 70, 77}, kNobody, 0},    // no such object
+      {"position_meeting", {70, 70, 77}, kNobody, 0},  // no such object
       {"collision_point", {76, 130, kWedge, 1, 0}, kNobody, -4},
       {"collision_point", {76, 130, kWedge, 0, 0}, kNobody, wedge},
       {"collision_point", {70, 70, -3, 0, 0}, kNobody, wall0},
-      {"collision_point", {70, 70, kWall, 0, 1}, kAsWall0, -4},   // not me
+      {"collision_point", {70, 70, kWall, 0, 1}, kAsWall0, -4},  // not me
       {"collision_point", {70, 70, kWall, 0, 1}, kAsWall1, wall0},
       {"collision_point", {70, 70, wall0, 0, 1}, kAsWall0, -4},
-      {"collision_point", {70, 70, -1, 0, 0}, kAsWall0, -4},       // self is not translated
+      {"collision_point", {70, 70, -1, 0, 0}, kAsWall0, -4},  // self is not translated
       {"collision_rectangle", {74, 128, 79, 131, kWedge, 1, 0}, kNobody, -4},
       {"collision_rectangle", {74, 128, 79, 131, kWedge, 0, 0}, kNobody, wedge},
       {"collision_rectangle", {74, 128, 79, 138, kWedge, 1, 0}, kNobody, wedge},

@@ -273,7 +273,7 @@ TEST_P(LoopWorld, RoomChangesThroughTheMainLoop) {
     double expected;
   };
   const Case lookups[] = {
-      {"room_next", 0, 1},     {"room_next", 1, 2},      {"room_next", 2, -1}, {"room_next", 7, -1},
+      {"room_next", 0, 1},     {"room_next", 1, 2},      {"room_next", 2, -1},      {"room_next", 7, -1},
       {"room_previous", 2, 1}, {"room_previous", 0, -1}, {"room_previous", -1, -1},
   };
   for (const Case& c : lookups) EXPECT_EQ(callReals(c.name, {c.room}).Real(), c.expected) << c.name << c.room;

@@ -113,8 +113,11 @@ TEST_F(ShaderBuiltins, ResourcesComeFromTheChunk) {
     const char* name;
     std::vector<BuiltinArg> args;
   };
-  const BadCall bad[] = {{"shader_set", {3}},         {"shader_set", {-2}},       {"shader_is_compiled", {-1}},
-                         {"shader_get_uniform", {7, "u_f"}}, {"shader_get_sampler_index", {-1, "u_extra"}}};
+  const BadCall bad[] = {{"shader_set", {3}},
+                         {"shader_set", {-2}},
+                         {"shader_is_compiled", {-1}},
+                         {"shader_get_uniform", {7, "u_f"}},
+                         {"shader_get_sampler_index", {-1, "u_extra"}}};
   for (const BadCall& c : bad) {
     std::vector<RValue*> args;
     for (const BuiltinArg& a : c.args) args.push_back(a.Value());
@@ -203,7 +206,8 @@ TEST_F(ShaderBuiltins, EveryUniformKindReachesTheProgram) {
 
   // Misused arrays.
   ArrayValue fifteen(Range(0, 15));
-  EXPECT_TRUE(call("shader_set_uniform_matrix_array", {Handle(kUniforms, "u_ma"), &fifteen}).Reported("Illegal array count"));
+  EXPECT_TRUE(
+      call("shader_set_uniform_matrix_array", {Handle(kUniforms, "u_ma"), &fifteen}).Reported("Illegal array count"));
   EXPECT_TRUE(call("shader_set_uniform_f_array", {Handle(kUniforms, "u_fa"), 2}).Reported("Illegal argument type"));
   EXPECT_EQ(ReadBack("u_ma[1]", 16, false), Range(17, 16));
 }

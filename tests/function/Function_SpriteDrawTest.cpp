@@ -32,7 +32,8 @@ class SpriteDrawBuiltins : public ResourceDrawTest {
     const int32_t white = page(kWhite), red = page(kRed), green = page(kGreen), blue = page(kBlue);
     const int32_t split =
         iospack::AddImagePage(game, MakeImage(8, 8, [](int x, int) { return x < 4 ? kRed : kGreen; }));
-    game.sprites = {WriterSprite("spr_frames", 8, 8, {white, red, green, blue}), WriterSprite("spr_split", 8, 8, {split})};
+    game.sprites = {WriterSprite("spr_frames", 8, 8, {white, red, green, blue}),
+                    WriterSprite("spr_split", 8, 8, {split})};
     iospack::Background b;
     b.name = "bg_blue";
     b.entry = blue;
@@ -55,7 +56,10 @@ TEST_F(SpriteDrawBuiltins, NegativeSubimagesTakeTheCallersFrame) {
     int32_t subimage;
     uint32_t builtin, core;  // floor for the builtin, truncation for the typed cores
   } cases[] = {
-      {2.7f, -1, kGreen, kGreen}, {-0.5f, -1, kBlue, kWhite}, {1.2f, 3, kBlue, kBlue}, {0.0f, 5, kRed, kRed},
+      {2.7f, -1, kGreen, kGreen},
+      {-0.5f, -1, kBlue, kWhite},
+      {1.2f, 3, kBlue, kBlue},
+      {0.0f, 5, kRed, kRed},
   };
   for (const auto& c : cases) {
     self->i_imageindex = c.imageIndex;
@@ -148,7 +152,9 @@ TEST_F(SpriteDrawBuiltins, FormsWithoutAlphaUseTheCurrentAlphaInWhite) {
       {"draw_sprite_stretched_ext", {kSplit, 0, 10, 10, 8, 8, 0xFFFFFF, 1}, true},
       {"draw_background_stretched_ext", {kBackground, 10, 10, 8, 8, 0xFFFFFF, 1}, true},
       {"draw_background_part_ext", {kBackground, 0, 0, 8, 8, 10, 10, 1, 1, 0xFFFFFF, 1}, true},
-      {"draw_background_general", {kBackground, 0, 0, 8, 8, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1}, true},
+      {"draw_background_general",
+       {kBackground, 0, 0, 8, 8, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1},
+       true},
       {"draw_background_tiled_ext", {kBackground, 10, 10, 1, 1, 0xFFFFFF, 1}, true},
       {"draw_background_ext", {kBackground, 10, 10, 1, 1, 0, 0xFFFFFF, 1}, true},
   };

@@ -52,7 +52,7 @@ TEST(FunctionString, CharactersAndBytes) {
       {"chr", {8364}, "\xE2\x82\xAC", 0},
       {"chr", {65}, "A", 0},
       {"chr", {0}, "", 0},
-      {"chr", {-1}, "\x7F", 0},      // n mod 128
+      {"chr", {-1}, "\x7F", 0},               // n mod 128
       {"chr", {0x10041}, "\xE0\x81\x81", 0},  // three bytes of the low 16 bits
       {"ansi_char", {0x1E9}, "\xE9", 0},
       {"ansi_char", {256}, "", 0},
@@ -107,7 +107,11 @@ TEST(FunctionString, DeleteInsertRepeatAndFilters) {
       {"string_repeat", {"ab", 0}, "", 0},
       {"string_repeat", {"ab", -2}, "", 0},
       {"string_letters", {"a1-B2_\xC3\xA9"}, "aB", 0},
-      {"string_digits", {"\xD9\xA3" "4"}, "4", 0},
+      {"string_digits",
+       {"\xD9\xA3"
+        "4"},
+       "4",
+       0},
       {"string_lettersdigits", {"a1-B2_\xC3\xA9"}, "a1B2", 0},
   });
 }
@@ -169,8 +173,8 @@ TEST(FunctionString, CutShortCharactersStopAtTheTerminator) {
 
 TEST(UTF8Helpers, EncodeDecodeAndCompare) {
   char buffer[8];
-  for (uint16_t c : {uint16_t(0x41), uint16_t(0xE9), uint16_t(0x7FF), uint16_t(0x800), uint16_t(0x20AC),
-                     uint16_t(0xFFFF)}) {
+  for (uint16_t c :
+       {uint16_t(0x41), uint16_t(0xE9), uint16_t(0x7FF), uint16_t(0x800), uint16_t(0x20AC), uint16_t(0xFFFF)}) {
     char* w = buffer;
     UTF8_EncodeChar(&w, c);
     *w = 0;

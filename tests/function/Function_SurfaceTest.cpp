@@ -125,20 +125,48 @@ TEST_F(SurfaceBuiltins, AnyUseOfAMissingSurfaceIsReportedAndDrawsOrWritesNothing
   EXPECT_EQ(call("surface_exists", {gone}).Real(), 0);
   const double live = Filled(8, 8, 0xFF0000FFu);
   const std::function<BuiltinCall()> uses[] = {
-      [&] { return call("draw_surface", {gone, 0, 0}); },
-      [&] { return call("draw_surface_ext", {gone, 0, 0, 1, 1, 0, 0xFFFFFF, 1}); },
-      [&] { return call("draw_surface_stretched", {gone, 0, 0, 4, 4}); },
-      [&] { return call("draw_surface_stretched_ext", {gone, 0, 0, 4, 4, 0xFFFFFF, 1}); },
-      [&] { return call("draw_surface_part", {gone, 0, 0, 4, 4, 0, 0}); },
-      [&] { return call("draw_surface_part_ext", {gone, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1}); },
-      [&] { return call("draw_surface_general", {gone, 0, 0, 4, 4, 0, 0, 1, 1, 0, 1, 2, 3, 4, 1}); },
-      [&] { return call("draw_surface_tiled", {gone, 0, 0}); },
-      [&] { return call("draw_surface_tiled_ext", {gone, 0, 0, 1, 1, 0xFFFFFF, 1}); },
-      [&] { return call("surface_save", {gone, "gone.png"}); },
-      [&] { return call("surface_save_part", {gone, "gone.png", 0, 0, 4, 4}); },
-      [&] { return call("surface_copy", {live, 0, 0, gone}); },
-      [&] { return call("surface_copy", {gone, 0, 0, live}); },
-      [&] { return call("surface_copy_part", {live, 0, 0, gone, 0, 0, 2, 2}); },
+      [&] {
+        return call("draw_surface", {gone, 0, 0});
+      },
+      [&] {
+        return call("draw_surface_ext", {gone, 0, 0, 1, 1, 0, 0xFFFFFF, 1});
+      },
+      [&] {
+        return call("draw_surface_stretched", {gone, 0, 0, 4, 4});
+      },
+      [&] {
+        return call("draw_surface_stretched_ext", {gone, 0, 0, 4, 4, 0xFFFFFF, 1});
+      },
+      [&] {
+        return call("draw_surface_part", {gone, 0, 0, 4, 4, 0, 0});
+      },
+      [&] {
+        return call("draw_surface_part_ext", {gone, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1});
+      },
+      [&] {
+        return call("draw_surface_general", {gone, 0, 0, 4, 4, 0, 0, 1, 1, 0, 1, 2, 3, 4, 1});
+      },
+      [&] {
+        return call("draw_surface_tiled", {gone, 0, 0});
+      },
+      [&] {
+        return call("draw_surface_tiled_ext", {gone, 0, 0, 1, 1, 0xFFFFFF, 1});
+      },
+      [&] {
+        return call("surface_save", {gone, "gone.png"});
+      },
+      [&] {
+        return call("surface_save_part", {gone, "gone.png", 0, 0, 4, 4});
+      },
+      [&] {
+        return call("surface_copy", {live, 0, 0, gone});
+      },
+      [&] {
+        return call("surface_copy", {gone, 0, 0, live});
+      },
+      [&] {
+        return call("surface_copy_part", {live, 0, 0, gone, 0, 0, 2, 2});
+      },
   };
   {
     SinkScope sink;
@@ -167,8 +195,10 @@ TEST_F(SurfaceBuiltins, ResizeChecksTheSizeThenTheSurfaceAndLeavesTheApplication
     const char* report;  // null: accepted
   };
   const Case cases[] = {
-      {id, 0, 100, "Invalid surface dimensions"},  {id, 100, 8193, "Invalid surface dimensions"},
-      {id, -1e12, 5, "Invalid surface dimensions"}, {99, 8192, 8192, "Surface does not exist"},
+      {id, 0, 100, "Invalid surface dimensions"},
+      {id, 100, 8193, "Invalid surface dimensions"},
+      {id, -1e12, 5, "Invalid surface dimensions"},
+      {99, 8192, 8192, "Surface does not exist"},
       {id, 32, 4, nullptr},
   };
   for (const Case& c : cases) {
@@ -213,7 +243,8 @@ TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
   EXPECT_EQ(w, 10);
   EXPECT_EQ(h, 10);
   ASSERT_EQ(png.size(), 10u * 10u * 4u);
-  for (size_t i = 0; i < png.size(); i += 4) ASSERT_EQ(std::vector<uint8_t>(png.begin() + i, png.begin() + i + 4), kRed);
+  for (size_t i = 0; i < png.size(); i += 4)
+    ASSERT_EQ(std::vector<uint8_t>(png.begin() + i, png.begin() + i + 4), kRed);
 
   call("screen_save_part", {"outside.png", 64, 0, 5, 5});
   call("screen_save_part", {"outside.png", -20, 0, 10, 5});

@@ -54,8 +54,8 @@ class TextureBuiltins : public DrawTest {
   int64_t Entry(int16_t x, int16_t y, int16_t cropWidth, int16_t cropHeight, int16_t xOffset, int16_t yOffset,
                 int16_t width, int16_t height, int16_t frameWidth, int16_t frameHeight) {
     KxTPageEntry* e = TPageEntry_Create();
-    *e = KxTPageEntry{x, y, width, height, xOffset, yOffset, cropWidth, cropHeight, frameWidth, frameHeight,
-                      int16_t(page)};
+    *e = KxTPageEntry{x,         y,          width,      height,      xOffset,      yOffset,
+                      cropWidth, cropHeight, frameWidth, frameHeight, int16_t(page)};
     return TPageEntry_Handle(e);
   }
   int32_t page = -1;

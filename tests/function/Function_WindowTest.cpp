@@ -102,8 +102,8 @@ TEST_F(WindowBuiltins, SettingsAreKeptAndTheInertPropertiesStayOff) {
   for (const char* name : {"window_set_stayontop", "window_set_showborder", "window_set_showicons",
                            "window_set_sizeable", "window_set_visible"})
     call(name, {1});
-  for (const char* name : {"window_get_stayontop", "window_get_showborder", "window_get_showicons",
-                           "window_get_sizeable"})
+  for (const char* name :
+       {"window_get_stayontop", "window_get_showborder", "window_get_showicons", "window_get_sizeable"})
     EXPECT_EQ(Real(name), 0) << name;
   EXPECT_EQ(Real("window_get_visible"), 1);
 
@@ -144,8 +144,8 @@ TEST_F(WindowBuiltins, SizeAndPositionRequestsReachTheWindowUnlessTheSizeIsNotPo
   call("window_set_rectangle", {5, 6, 0, 10});
   call("window_set_rectangle", {1, 2, 3, 4});
   call("window_center");
-  EXPECT_EQ(g_window.calls, (std::vector<std::string>{"size 800 600", "position 10 20", "position 5 6",
-                                                      "position 1 2", "size 3 4", "center"}));
+  EXPECT_EQ(g_window.calls, (std::vector<std::string>{"size 800 600", "position 10 20", "position 5 6", "position 1 2",
+                                                      "size 3 4", "center"}));
   EXPECT_EQ(Real("window_get_x"), 40);
   EXPECT_EQ(Real("window_get_y"), 30);
 }

@@ -55,9 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   switch (selector & 7) {
-    case 0: ReadWriteRead<CDS_Stack>(text, legacy); break;
-    case 1: ReadWriteRead<CDS_Queue>(text, legacy); break;
-    case 2: ReadWriteRead<CDS_List>(text, legacy); break;
+    case 0:
+      ReadWriteRead<CDS_Stack>(text, legacy);
+      break;
+    case 1:
+      ReadWriteRead<CDS_Queue>(text, legacy);
+      break;
+    case 2:
+      ReadWriteRead<CDS_List>(text, legacy);
+      break;
     case 3: {
       CDS_Map map;
       if (map.ReadFromString(text.c_str())) {
@@ -68,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    case 4: ReadWriteRead<CDS_Priority>(text, legacy); break;
+    case 4:
+      ReadWriteRead<CDS_Priority>(text, legacy);
+      break;
     case 5: {
       CDS_Grid grid(0, 0);
       if (grid.ReadFromString(text.c_str(), legacy)) {

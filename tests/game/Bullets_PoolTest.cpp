@@ -34,7 +34,6 @@ class Pool : public gametest::PlayerRoom {
   CInstance* trails_ = nullptr;
 };
 
-
 TEST_F(Pool, CreateSetsUpOneStoppedPoolThatRunsAStepLater) {
   EXPECT_EQ(game_.Real(pool_, "projs_max"), 1000);
   EXPECT_EQ(game_.Real(pool_, "num"), 0);
@@ -119,7 +118,9 @@ TEST_F(Pool, OnScreenBulletsNearABodyAreItsCandidates) {
     double x, hardMode;
     bool first, second;
   };
-  const Case cases[] = {{640 + 31, 0, true, true}, {640 - 31, 0, true, true}, {640 + 32, 0, false, false},
+  const Case cases[] = {{640 + 31, 0, true, true},
+                        {640 - 31, 0, true, true},
+                        {640 + 32, 0, false, false},
                         {640 + 10, 1, true, false}};  // hard mode: the third body, here none (x 0)
   for (const Case& c : cases) {
     game_.Set(pool_, "hardmode", c.hardMode);
@@ -223,9 +224,12 @@ TEST_F(Pool, TheOnScreenBulletsAreDrawnByKind) {
   // Colours are red + green x 256 + blue x 65536; pixels read back as RGBA.
   game_.SetGlobal("bulletColor", 0xFFFFFF);
   const Case cases[] = {
-      {"plain", 0, 0, 0xFFFFFFFF},          {"small", 2, 0, 0xFFFFFFFF},
-      {"first body's mine", 3, 0, 0x00FF00FF}, {"first body's mine, hard mode", 3, 1, 0x0000FFFF},
-      {"second body's mine", 4, 0, 0xFF0000FF}, {"mine", 5, 0, 0xFFFFFFFF},
+      {"plain", 0, 0, 0xFFFFFFFF},
+      {"small", 2, 0, 0xFFFFFFFF},
+      {"first body's mine", 3, 0, 0x00FF00FF},
+      {"first body's mine, hard mode", 3, 1, 0x0000FFFF},
+      {"second body's mine", 4, 0, 0xFF0000FF},
+      {"mine", 5, 0, 0xFFFFFFFF},
   };
   game_.Run(1);
   for (const Case& c : cases) {

@@ -61,8 +61,8 @@ class FlowReplay : public ::testing::TestWithParam<Controls> {
     Note();
   }
   void ExpectNoErrors() {
-    EXPECT_TRUE(game_.Errors().messages.empty())
-        << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
   }
 
   GameHarness& game_ = GameHarness::Get();
@@ -81,9 +81,12 @@ TEST_P(FlowReplay, FromTheStartToTheFirstTutorialDeathAndRetry) {
   Confirm();
   EXPECT_EQ(game_.Text(title, "currentScreen"), "new game");
   CInstance* menu = game_.First("obj_newgame_select");
-  ASSERT_TRUE(RunUntil([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "notice_spawn") == 1 &&
-                                    game_.Real(menu, "controls") == 1; },
-                       120, rest));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return game_.Real(menu, "active") == 1 && game_.Real(menu, "notice_spawn") == 1 &&
+               game_.Real(menu, "controls") == 1;
+      },
+      120, rest));
   EXPECT_EQ(game_.Count("obj_notification_controller"), 0);
   ASSERT_EQ(game_.Real(menu, "current_pos"), 0);  // the tutorial
 
@@ -92,8 +95,8 @@ TEST_P(FlowReplay, FromTheStartToTheFirstTutorialDeathAndRetry) {
   ASSERT_TRUE(RunUntil([&] { return game_.Room() != 1; }, 400, rest));
   EXPECT_EQ(game_.GlobalReal("current_chapter"), 0);
   EXPECT_EQ(game_.GlobalReal("hard_mode"), 0);
-  ASSERT_TRUE(RunUntil([&] { return game_.Count("obj_player") == 1 && game_.GlobalText("gameState") == "active"; },
-                       200, rest));
+  ASSERT_TRUE(
+      RunUntil([&] { return game_.Count("obj_player") == 1 && game_.GlobalText("gameState") == "active"; }, 200, rest));
 
   // The player takes a hit with no life left: the death screen.
   CInstance* player = game_.First("obj_player");
@@ -106,9 +109,12 @@ TEST_P(FlowReplay, FromTheStartToTheFirstTutorialDeathAndRetry) {
 
   // Retry: the same room again, played afresh.
   game_.Run(1, GetParam().confirm);
-  ASSERT_TRUE(RunUntil([&] { return game_.Count("obj_youDied") == 0 && game_.Count("obj_player") == 1 &&
-                                    game_.GlobalText("gameState") == "active"; },
-                       200, rest));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return game_.Count("obj_youDied") == 0 && game_.Count("obj_player") == 1 &&
+               game_.GlobalText("gameState") == "active";
+      },
+      200, rest));
   reached_.push_back(Room_GetName(game_.Room()));
   EXPECT_EQ(game_.Real(game_.First("obj_level_controller"), "num_of_restarts"), 1);
   EXPECT_GT(game_.Real(game_.First("obj_player"), "life"), 0);  // a new body with its lives

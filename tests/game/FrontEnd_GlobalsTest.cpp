@@ -77,7 +77,8 @@ class FrontEnd : public ::testing::Test {
     game_.SetBuiltIn("room_speed", 120);
     controller_ = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
     ASSERT_NE(controller_, nullptr);
-    if (game_.Count("obj_globalvars") == 0) game_.Call("instance_create", {0, 0, double(game_.Object("obj_globalvars"))});
+    if (game_.Count("obj_globalvars") == 0)
+      game_.Call("instance_create", {0, 0, double(game_.Object("obj_globalvars"))});
     globals_ = game_.First("obj_globalvars");
     ASSERT_NE(globals_, nullptr);
   }
@@ -113,9 +114,7 @@ class FrontEnd : public ::testing::Test {
     RValue_Free(&result);
   }
 
-  void ExpectNoErrors() {
-    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().reports.front();
-  }
+  void ExpectNoErrors() { EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().reports.front(); }
 
   GameHarness& game_ = GameHarness::Get();
   std::string saveDir_;
@@ -127,15 +126,39 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
   StartControllers();
   // Straight after the Create events, before the room start of the controller has run.
   const std::pair<const char*, double> reals[] = {
-      {"first_launch", 0},       {"dmg", -1},         {"difficulty", 1},         {"hard_mode", 0},
-      {"coop_mode", 0},          {"ghost_lock", 0},   {"current_level", 0},      {"g_room_type", 0},
-      {"room_type_transition_timer", 60},             {"max_color_palettes", 9}, {"global_blend_mode", 1},
-      {"outline_walls", 0},      {"grow2", 1},        {"next_room", game_.Call("room_next", {0})},          {"x1_bound", 0},
-      {"y1_bound", 0},           {"x2_bound", 1280},  {"y2_bound", 720},         {"global_repeat_per_step", 2},
-      {"numParticlePaint", 10},  {"editor_maxlayers", 16}, {"editor_room_width", 1280},
-      {"delay_sound_max", 67},   {"player1Color", Rgb(255, 234, 98)},           {"bulletTrailColor", 16711680},
-      {"seeker_color4", 8421376}, {"button_layout", 2}, {"fullscreen_mode", 1},  {"right_stick_deadzone", 0.3},
-      {"total_levels_complete", 70}, {"chap2_max_levels", 11}, {"chap5_max_levels", 25}, {"last_chapter", -1},
+      {"first_launch", 0},
+      {"dmg", -1},
+      {"difficulty", 1},
+      {"hard_mode", 0},
+      {"coop_mode", 0},
+      {"ghost_lock", 0},
+      {"current_level", 0},
+      {"g_room_type", 0},
+      {"room_type_transition_timer", 60},
+      {"max_color_palettes", 9},
+      {"global_blend_mode", 1},
+      {"outline_walls", 0},
+      {"grow2", 1},
+      {"next_room", game_.Call("room_next", {0})},
+      {"x1_bound", 0},
+      {"y1_bound", 0},
+      {"x2_bound", 1280},
+      {"y2_bound", 720},
+      {"global_repeat_per_step", 2},
+      {"numParticlePaint", 10},
+      {"editor_maxlayers", 16},
+      {"editor_room_width", 1280},
+      {"delay_sound_max", 67},
+      {"player1Color", Rgb(255, 234, 98)},
+      {"bulletTrailColor", 16711680},
+      {"seeker_color4", 8421376},
+      {"button_layout", 2},
+      {"fullscreen_mode", 1},
+      {"right_stick_deadzone", 0.3},
+      {"total_levels_complete", 70},
+      {"chap2_max_levels", 11},
+      {"chap5_max_levels", 25},
+      {"last_chapter", -1},
   };
   for (auto& [name, value] : reals) EXPECT_EQ(game_.GlobalReal(name), value) << name;
   EXPECT_EQ(game_.GlobalText("gameState"), "active");
@@ -149,8 +172,9 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
 
   // The tables: level names, row 5 repeating row 4, and the delay sounds.
   const std::tuple<int32_t, int32_t, const char*> names[] = {
-      {1, 0, "Art"}, {1, 14, "Big / Two Snakes"}, {2, 10, "Triangle Prince"}, {3, 10, "Rooster"},
-      {4, 22, "Dorvel's Hermits"}, {5, 22, "Dorvel's Hermits"}, {5, 0, "Hard Game"}};
+      {1, 0, "Art"},      {1, 14, "Big / Two Snakes"}, {2, 10, "Triangle Prince"},
+      {3, 10, "Rooster"}, {4, 22, "Dorvel's Hermits"}, {5, 22, "Dorvel's Hermits"},
+      {5, 0, "Hard Game"}};
   for (auto& [row, column, name] : names) EXPECT_EQ(Cell(globals_, "level_description", row, column), name);
   const std::pair<int32_t, double> sounds[] = {{0, 0}, {7, 0}, {12, 151}, {21, 41}, {44, 32}, {66, 89}};
   for (auto& [k, sound] : sounds) EXPECT_EQ(GlobalCell("delay_sound", 0, k), sound) << k;
@@ -200,10 +224,8 @@ TEST_F(FrontEnd, ALanguageSwitchRefreshesTheTextsAndFonts) {
     double font16, font42, font2_108;
   };
   const Case cases[] = {
-      {"english", "New Game", "Resume", 11, 15, 17},
-      {"polish", "Nowa gra", "Wznów", 22, 25, 29},
-      {"russian", "Новая игра", "Продолжить", 0, 4, 6},
-      {"french", "Nouvelle partie", "Reprendre", 11, 15, 17},
+      {"english", "New Game", "Resume", 11, 15, 17},    {"polish", "Nowa gra", "Wznów", 22, 25, 29},
+      {"russian", "Новая игра", "Продолжить", 0, 4, 6}, {"french", "Nouvelle partie", "Reprendre", 11, 15, 17},
       {"klingon", "ERROR", "ERROR", 11, 15, 17},  // no sections for it
       {"Polish", "ERROR", "ERROR", 11, 15, 17},   // names match exactly
       {"english", "New Game", "Resume", 11, 15, 17},
@@ -232,10 +254,11 @@ TEST_F(FrontEnd, ASaveIsReadBackWithProgressAndOptions) {
   EXPECT_EQ(game_.GlobalReal("game_window_height"), 1080);
 
   const std::pair<const char*, double> stored[] = {
-      {"chapter2_unlocked", 1}, {"last_chapter", 2},   {"last_level", 5},        {"ngp_active", 1},
-      {"fullscreen_mode", 0},   {"left_stick_deadzone", 0.35}, {"game_window_width", 1280},
-      {"anti_aliasing", 8},     {"vertical_sync", 0},  {"difficulty", 3},        {"music_volume", 0.5},
-      {"effects_volume", 0.25}, {"unlock_hardgame", 1}, {"no_trophy", 1},        {"rooster_return", 1},
+      {"chapter2_unlocked", 1},    {"last_chapter", 2},    {"last_level", 5},
+      {"ngp_active", 1},           {"fullscreen_mode", 0}, {"left_stick_deadzone", 0.35},
+      {"game_window_width", 1280}, {"anti_aliasing", 8},   {"vertical_sync", 0},
+      {"difficulty", 3},           {"music_volume", 0.5},  {"effects_volume", 0.25},
+      {"unlock_hardgame", 1},      {"no_trophy", 1},       {"rooster_return", 1},
   };
   for (auto& [name, value] : stored) game_.SetGlobal(name, value);
   game_.SetGlobal("language", "german");
@@ -297,7 +320,8 @@ TEST_F(FrontEnd, ADamagedSaveFileLeavesTheStartValues) {
       {"cut in half", whole.substr(0, whole.size() / 2) + std::string(1, '\0')},
       {"cut without its end", whole.substr(0, whole.size() - 10)},
       {"not text", std::string("\x01\x02\xff\xfe[options]\x00garbage", 22)},
-      {"a foreign language", "[my_save_data]\r\nvalue=\"0\"\r\n[options]\r\nlanguage=\"klingon\"\r\n" + std::string(1, '\0')},
+      {"a foreign language",
+       "[my_save_data]\r\nvalue=\"0\"\r\n[options]\r\nlanguage=\"klingon\"\r\n" + std::string(1, '\0')},
   };
   for (auto& [what, bytes] : damaged) {
     WriteFile(SavePath(), bytes);
@@ -312,8 +336,8 @@ TEST_F(FrontEnd, ADamagedSaveFileLeavesTheStartValues) {
 }
 
 TEST_F(FrontEnd, AWindowWidthBeyondWhatASurfaceHoldsIsClamped) {
-  const std::pair<const char*, double> widths[] = {
-      {"100000", 8192}, {"8192", 8192}, {"0", 16}, {"-5", 16}, {"abc", 16}, {"1", 16}, {"1280", 1280}};
+  const std::pair<const char*, double> widths[] = {{"100000", 8192}, {"8192", 8192}, {"0", 16},     {"-5", 16},
+                                                   {"abc", 16},      {"1", 16},      {"1280", 1280}};
   for (auto& [stored, width] : widths) {
     WriteFile(SavePath(), std::string("[options]\r\nwindow width=\"") + stored +
                               "\"\r\n[my_save_data]\r\nvalue=\"0.000000\"\r\n" + std::string(1, '\0'));
@@ -429,8 +453,11 @@ TEST_F(FrontEnd, TheSettingsFileIsReadBackAndADamagedOneChangesNothing) {
   game_.Run(1);
   const std::string path = saveDir_ + "save_game.ini";
   std::remove(path.c_str());
-  const std::pair<const char*, double> stored[] = {
-      {"difficulty", 2}, {"game_window_width", 1600}, {"last_level", 4}, {"unlock_timetrail", 1}, {"chapter3_unlocked", 1}};
+  const std::pair<const char*, double> stored[] = {{"difficulty", 2},
+                                                   {"game_window_width", 1600},
+                                                   {"last_level", 4},
+                                                   {"unlock_timetrail", 1},
+                                                   {"chapter3_unlocked", 1}};
   for (auto& [name, value] : stored) game_.SetGlobal(name, value);
   game_.SetGlobal("language", "dutch");
   SetGlobalCell("chap_room", 1, 2, 1);

@@ -69,13 +69,13 @@ class TitleRoom : public ::testing::Test {
   std::string Item() { return ItemAt(int32_t(game_.Real(options_, "current_pos"))); }
   std::string ItemAt(int32_t k) {
     // The desktop list, in its order.
-    static const char* const items[] = {"res",   "fullscreen", "aa",    "left_dz",  "right_dz", "music",
+    static const char* const items[] = {"res",     "fullscreen", "aa",    "left_dz",  "right_dz", "music",
                                         "effects", "difficulty", "timer", "language", "unlock",   "credits"};
     return k >= 0 && k < 12 ? items[k] : "?";
   }
   void ExpectNoErrors() {
-    EXPECT_TRUE(game_.Errors().messages.empty())
-        << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
   }
 
   GameHarness& game_ = GameHarness::Get();
@@ -91,9 +91,9 @@ TEST_F(TitleRoom, TheListMovesWrapsAndLightsOneItemByKeysAndPad) {
     int32_t posNum;
   };
   const Case cases[] = {
-      {Key(kDown), "options", 1},     {Key(kDown), "quit", 2},         {Key(kDown), "new game", 0},
-      {Key(kUp), "quit", 2},          {Pad(kPadUp), "options", 1},     {Pad(kPadDown), "quit", 2},
-      {Stick(0, 0.8f), "new game", 0}, {Stick(0, -0.8f), "quit", 2},   {Stick(0, 0.5f), "quit", 2},
+      {Key(kDown), "options", 1},      {Key(kDown), "quit", 2},      {Key(kDown), "new game", 0},
+      {Key(kUp), "quit", 2},           {Pad(kPadUp), "options", 1},  {Pad(kPadDown), "quit", 2},
+      {Stick(0, 0.8f), "new game", 0}, {Stick(0, -0.8f), "quit", 2}, {Stick(0, 0.5f), "quit", 2},
   };
   game_.Run(30);
   for (const Case& c : cases) {
@@ -178,9 +178,9 @@ TEST_F(TitleRoom, TheOptionsCursorMovesWrapsAndRepeats) {
     const char* item;
   };
   const Case cases[] = {
-      {Key(kUp), 30, "credits"},     {Key(kDown), 0, "res"},      // wraps both ways
-      {Key(kDown), 0, "res"},        {Pad(kPadDown), 30, "fullscreen"},  // the arrow key waits, the d-pad not
-      {Stick(0, -0.9f), 0, "res"},   {Stick(0, -0.9f), 30, "res"},       // the stick waits too
+      {Key(kUp), 30, "credits"},   {Key(kDown), 0, "res"},             // wraps both ways
+      {Key(kDown), 0, "res"},      {Pad(kPadDown), 30, "fullscreen"},  // the arrow key waits, the d-pad not
+      {Stick(0, -0.9f), 0, "res"}, {Stick(0, -0.9f), 30, "res"},       // the stick waits too
   };
   for (const Case& c : cases) {
     Press(c.input, c.rest);
@@ -217,13 +217,19 @@ TEST_F(TitleRoom, EachOptionChangesItsGlobalByItsDiscipline) {
     double value;
   };
   const Case cases[] = {
-      {7, Key(kRight), "difficulty", 1},     {7, Key(kLeft), "difficulty", 3},
-      {5, Key(kLeft), "music_volume", 0},    {5, Key(kLeft), "music_volume", 0},
+      {7, Key(kRight), "difficulty", 1},
+      {7, Key(kLeft), "difficulty", 3},
+      {5, Key(kLeft), "music_volume", 0},
+      {5, Key(kLeft), "music_volume", 0},
       {6, Pad(kPadRight), "effects_volume", 1},
-      {3, Key(kLeft), "left_stick_deadzone", 0}, {3, Stick(0.9f, 0), "left_stick_deadzone", 0.01},
-      {2, Key(kRight), "anti_aliasing", 0},  {2, Key(kEnter), "anti_aliasing", 2},
-      {0, Key(kRight), "game_window_width", 320}, {0, Key(kLeft), "game_window_width", 2560},
-      {1, Key(kEnter), "fullscreen_mode", 1}, {8, Key(kLeft), "time_mode", 0},
+      {3, Key(kLeft), "left_stick_deadzone", 0},
+      {3, Stick(0.9f, 0), "left_stick_deadzone", 0.01},
+      {2, Key(kRight), "anti_aliasing", 0},
+      {2, Key(kEnter), "anti_aliasing", 2},
+      {0, Key(kRight), "game_window_width", 320},
+      {0, Key(kLeft), "game_window_width", 2560},
+      {1, Key(kEnter), "fullscreen_mode", 1},
+      {8, Key(kLeft), "time_mode", 0},
   };
   OpenOptions(0);
   int32_t at = 0;
@@ -295,7 +301,7 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   // tests that follow.)
   game_.SetGlobal("game_window_width", 1280);
   game_.SetGlobal("fullscreen_mode", 0);
-  game_.Run(40);                              // the screen takes the globals again
+  game_.Run(40);  // the screen takes the globals again
 
   OpenOptions(0);
   Press(Key(kRight));  // 1376 x 774
@@ -358,7 +364,8 @@ TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
   game.Run(1, gametest::KeysHeld({kEnter}));
   game.Run(1);
   EXPECT_EQ(game.Text(title, "currentScreen"), "new game");
-  EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().messages.front() << "\n" << game.Errors().reports.front();
+  EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().messages.front() << "\n"
+                                              << game.Errors().reports.front();
 
   const double surface = game.Real(globals, "application_surface");
   game.Call("window_set_size", {1280, 720});

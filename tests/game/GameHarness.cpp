@@ -181,11 +181,14 @@ class StopTheGame : public ::testing::Environment {
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});
   Call("draw_set_blend_mode", {0});
-  if (Run_RoomIndex == index) Call("room_restart", {});
-  else Call("room_goto", {double(index)});
+  if (Run_RoomIndex == index)
+    Call("room_restart", {});
+  else
+    Call("room_goto", {double(index)});
   Run(1);
   if (!GameRunning) return ::testing::AssertionFailure() << "the game ended entering " << room << "\n" << Log();
-  if (Run_RoomIndex != index) return ::testing::AssertionFailure() << "the game is not in room " << room << "\n" << Log();
+  if (Run_RoomIndex != index)
+    return ::testing::AssertionFailure() << "the game is not in room " << room << "\n" << Log();
   if (!capture_.messages.empty()) return ::testing::AssertionFailure() << "errors: " << capture_.messages.front();
   return ::testing::AssertionSuccess();
 }

@@ -19,12 +19,12 @@ namespace gametest {
 
 // The input held during a frame.
 struct Input {
-  std::set<int32_t> keys;           // key codes held down
-  bool padConnected = false;        // gamepad 0
-  float leftX = 0, leftY = 0;       // left stick, -1 to 1
-  float rightX = 0, rightY = 0;     // right stick
-  std::set<int32_t> padButtons;     // gp_* button constants held on gamepad 0
-  float rightTrigger = 0;           // gp_shoulderrb, 0 to 1
+  std::set<int32_t> keys;        // key codes held down
+  bool padConnected = false;     // gamepad 0
+  float leftX = 0, leftY = 0;    // left stick, -1 to 1
+  float rightX = 0, rightY = 0;  // right stick
+  std::set<int32_t> padButtons;  // gp_* button constants held on gamepad 0
+  float rightTrigger = 0;        // gp_shoulderrb, 0 to 1
 };
 
 // Inputs of one kind: keys held, gamepad 0's buttons held, its left stick at (x, y).
@@ -125,7 +125,6 @@ class GameHarness {
   // Removes what a level leaves living from room to room (its controller, the bullet pool and the
   // trails), so that a test starts without an earlier test's level.
   void RemoveLevelLeftovers();
-
 
  private:
   GameHarness() = default;

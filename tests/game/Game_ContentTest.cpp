@@ -34,15 +34,33 @@ class GameContent : public ::testing::Test {
 
 TEST_F(GameContent, ObjectsAndRoomsSitAtTheIndicesTheGameCodeUses) {
   const std::pair<const char*, int32_t> objects[] = {
-      {"obj_pressA", 19},          {"obj_circle_ender", 20},     {"obj_wallFade", 42},
-      {"obj_flashCircle", 44},     {"obj_line_drawer", 55},      {"obj_dots_drawing", 56},
-      {"obj_quorrin_animation", 62}, {"obj_ghostbody_powerup", 63}, {"obj_screenShake", 68},
-      {"obj_light", 72},           {"obj_shadowcaster", 75},     {"obj_body", 152},
-      {"obj_body_emptiness", 154}, {"obj_body2", 158},           {"obj_player", 161},
-      {"obj_player2", 162},        {"obj_quorrin_2", 163},       {"obj_player_camera", 168},
-      {"obj_projectileParent", 178}, {"obj_level_controller", 185}, {"obj_wall_controller", 186},
-      {"obj_camera_positionalzoom", 204}, {"obj_wallParent_multi", 214}, {"obj_orb128_multi", 240},
-      {"obj_turret_parent", 252},  {"obj_aim_multi", 256},       {"obj_electric_parent", 313},
+      {"obj_pressA", 19},
+      {"obj_circle_ender", 20},
+      {"obj_wallFade", 42},
+      {"obj_flashCircle", 44},
+      {"obj_line_drawer", 55},
+      {"obj_dots_drawing", 56},
+      {"obj_quorrin_animation", 62},
+      {"obj_ghostbody_powerup", 63},
+      {"obj_screenShake", 68},
+      {"obj_light", 72},
+      {"obj_shadowcaster", 75},
+      {"obj_body", 152},
+      {"obj_body_emptiness", 154},
+      {"obj_body2", 158},
+      {"obj_player", 161},
+      {"obj_player2", 162},
+      {"obj_quorrin_2", 163},
+      {"obj_player_camera", 168},
+      {"obj_projectileParent", 178},
+      {"obj_level_controller", 185},
+      {"obj_wall_controller", 186},
+      {"obj_camera_positionalzoom", 204},
+      {"obj_wallParent_multi", 214},
+      {"obj_orb128_multi", 240},
+      {"obj_turret_parent", 252},
+      {"obj_aim_multi", 256},
+      {"obj_electric_parent", 313},
   };
   for (auto& [name, index] : objects) EXPECT_EQ(Object_Find(name), index) << name;
   // Objects the game names without a fixed index exist at free ones.
@@ -62,8 +80,8 @@ TEST_F(GameContent, ObjectsAndRoomsSitAtTheIndicesTheGameCodeUses) {
   }
 
   const std::pair<const char*, int32_t> rooms[] = {
-      {"room_start", 0}, {"room_turtles_tut", 19}, {"room_big", 35}, {"room_longg", 43},
-      {"room_electricfence", 91}, {"room_electricfence_ngp", 117},
+      {"room_start", 0},  {"room_turtles_tut", 19},   {"room_big", 35},
+      {"room_longg", 43}, {"room_electricfence", 91}, {"room_electricfence_ngp", 117},
   };
   for (auto& [name, index] : rooms) EXPECT_EQ(Room_Find(name), index) << name;
   for (const char* name : {"room_intro", "room_level_editor", "room_newage_level7", "room_turret_tut"})
@@ -137,7 +155,8 @@ TEST_F(GameContent, TheShadersCompileWithTheUniformsTheGameSets) {
       {"shd_radial_blur", {"time", "mouse_pos", "resolution", "radial_blur_offset", "radial_brightness", "strength"}},
       {"shd_ruby", {"rubyTextureSize"}},
       {"shd_application_surface", {}},
-      {"shd_wave", {"time", "mouse_pos", "resolution", "strength", "wave_amount", "wave_distortion", "wave_speed", "alpha"}},
+      {"shd_wave",
+       {"time", "mouse_pos", "resolution", "strength", "wave_amount", "wave_distortion", "wave_speed", "alpha"}},
   };
   for (const Case& c : cases) {
     const std::string base = std::string(QUORRIN_CONTENT_DIR) + "/shaders/" + c.file;

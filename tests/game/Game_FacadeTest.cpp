@@ -123,7 +123,8 @@ TEST_F(GameFacadeOnTheGame, AnErrorReportsTheFunctionsAndLinesItCameThrough) {
     inner.of(obj::obj_player2, bv::x) = 1;
   });
   ASSERT_FALSE(game_.Errors().reports.empty());
-  EXPECT_NE(game_.Errors().messages.front().find("Unable to find any instance for object index '162'"), std::string::npos)
+  EXPECT_NE(game_.Errors().messages.front().find("Unable to find any instance for object index '162'"),
+            std::string::npos)
       << game_.Errors().messages.front();
   const std::vector<std::string> from = game_.Errors().CalledFrom();
   ASSERT_FALSE(from.empty());

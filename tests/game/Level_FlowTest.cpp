@@ -23,11 +23,11 @@ class Level : public PlayerRoom {
   void SetUp() override {
     PlayerRoom::SetUp();
     game_.SetGlobal("gameState", "pause");
-    for (const char* flag : {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy",
-                             "current_chapter", "current_level", "last_chapter", "last_level", "path_type",
-                             "softgame_chapter1_levels_complete", "softgame_chapter2_levels_complete",
-                             "softgame_chapter3_levels_complete", "chap4_levels_complete", "chap5_levels_complete",
-                             "ngp_active", "rooster100", "room_type"})
+    for (const char* flag :
+         {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy", "current_chapter",
+          "current_level", "last_chapter", "last_level", "path_type", "softgame_chapter1_levels_complete",
+          "softgame_chapter2_levels_complete", "softgame_chapter3_levels_complete", "chap4_levels_complete",
+          "chap5_levels_complete", "ngp_active", "rooster100", "room_type"})
       game_.SetGlobal(flag, 0);
     game_.SetGlobal("editor_maxlayers", 16);
     game_.SetGlobal("editor_maxgroups", 16);
@@ -101,25 +101,43 @@ TEST_F(Level, LayoutElementLinesGoIntoTheLayersLists) {
       {"two walls and an enemy in one group",
        "[max wall]\nmax wall 0,0=2\n[max enemy]\nmax enemy 0,0=1\n[x wall 0,0]\n0=32\n1=64\n[y wall 0,0]\n0=96\n1=96\n"
        "[wall type 0,0]\n0=0\n1=1\n[x enemy 0,0]\n0=640\n[y enemy 0,0]\n0=360\n[enemy type 0,0]\n0=3\n",
-       {0}, {33, 1, 103}, {0, 0, 1}, {32, 64, 640}},
+       {0},
+       {33, 1, 103},
+       {0, 0, 1},
+       {32, 64, 640}},
       {"enemies in layer 4, walls in layer 1",
        "[max enemy]\nmax enemy 4,0=1\n[x enemy 4,0]\n0=100\n[y enemy 4,0]\n0=100\n"
        "[max wall]\nmax wall 1,2=1\n[x wall 1,2]\n0=200\n[y wall 1,2]\n0=200\n[wall type 1,2]\n0=0\n",
-       {1, 4}, {33, 107}, {0, 1}, {200, 100}},
+       {1, 4},
+       {33, 107},
+       {0, 1},
+       {200, 100}},
       {"wall type 8 by layer",
        "[max wall]\nmax wall 0,0=1\nmax wall 1,0=1\n[x wall 0,0]\n0=10\n[y wall 0,0]\n0=10\n[wall type 0,0]\n0=8\n"
        "[x wall 1,0]\n0=20\n[y wall 1,0]\n0=20\n[wall type 1,0]\n0=8\n",
-       {0, 1}, {38, 8}, {0, 0}, {10, 20}},
+       {0, 1},
+       {38, 8},
+       {0, 0},
+       {10, 20}},
       {"a path of three points is one record at its first point",
        "[max path]\nmax path 0,3=3\n[x path 0,3]\n0=300\n1=400\n2=500\n[y path 0,3]\n0=50\n1=60\n2=70\n",
-       {0}, {57}, {1}, {300}},
+       {0},
+       {57},
+       {1},
+       {300}},
       {"triangles up and right",
        "[max triangle vert]\nmax tri up 2,0=1\n[max triangle hor]\nmax tri right 2,0=1\n[x tri up 2,0]\n0=64\n"
        "[y tri up 2,0]\n0=64\n[x tri right 2,0]\n0=128\n[y tri right 2,0]\n0=128\n",
-       {2}, {3, 6}, {0, 0}, {64, 128}},
+       {2},
+       {3, 6},
+       {0, 0},
+       {64, 128}},
       {"types 3 and 4 register the layer and file nothing",
        "[max wall]\nmax wall 3,0=2\n[x wall 3,0]\n0=1\n1=2\n[y wall 3,0]\n0=1\n1=2\n[wall type 3,0]\n0=3\n1=4.5\n",
-       {3}, {}, {}, {}},
+       {3},
+       {},
+       {},
+       {}},
       {"a negative count registers the layer and files nothing", "[max enemy]\nmax enemy 5,5=-2\n", {5}, {}, {}, {}},
       {"no counts: no layer", "[room type 0]\n0=3\n; the editor's own\n[tool sizes]\nwidth=4\n", {}, {}, {}, {}},
   };
@@ -181,15 +199,21 @@ TEST_F(Level, DamagedLayoutsGiveAnEmptyLevel) {
       {"a count beyond its lists",
        "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=1\n1=2\n[y wall 0,0]\n0=1\n1=2\n[wall type 0,0]\n0=0\n1=0\n"},
       {"a path without its first point", "[max path]\nmax path 0,0=2\n[x path 0,0]\n1=5\n[y path 0,0]\n1=5\n"},
-      {"an unknown wall type", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=42\n"},
-      {"a negative wall type", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=-3\n"},
+      {"an unknown wall type",
+       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=42\n"},
+      {"a negative wall type",
+       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=-3\n"},
       {"an unknown enemy type",
        "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n[enemy type 0,0]\n0=50\n"},
-      {"an unknown path type", "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=1\n[y path 0,0]\n0=1\n[path type 0,0]\n0=12\n"},
-      {"a wall outside the room", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=5000\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"},
-      {"a huge group value", "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
-                             "[wall delay 0,0]\n0=1e300\n"},
-      {"a damaged room type", "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n"},
+      {"an unknown path type",
+       "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=1\n[y path 0,0]\n0=1\n[path type 0,0]\n0=12\n"},
+      {"a wall outside the room",
+       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=5000\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"},
+      {"a huge group value",
+       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
+       "[wall delay 0,0]\n0=1e300\n"},
+      {"a damaged room type",
+       "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n"},
   };
   for (const auto& c : cases) {
     Restart();
@@ -280,8 +304,9 @@ TEST_F(Level, LayersBecomeCurrentOneAfterAnotherAtTheirSteps) {
 }
 
 TEST_F(Level, DeathThenRestartRestoresTheLevel) {
-  const std::string layout = "[max enemy]\nmax enemy 1,0=1\nmax enemy 3,0=1\n[x enemy 1,0]\n0=100\n[y enemy 1,0]\n0=100\n"
-                             "[x enemy 3,0]\n0=200\n[y enemy 3,0]\n0=200\n";
+  const std::string layout =
+      "[max enemy]\nmax enemy 1,0=1\nmax enemy 3,0=1\n[x enemy 1,0]\n0=100\n[y enemy 1,0]\n0=100\n"
+      "[x enemy 3,0]\n0=200\n[y enemy 3,0]\n0=200\n";
   CInstance* level = MakeLevel(layout);
   game_.Run(30);
   ASSERT_EQ(game_.GlobalText("gameState"), "active");
@@ -381,7 +406,8 @@ TEST_F(Level, CompletionKeepsTheBestTimeAndCountsAFirstCompletionOnce) {
   RunScript(code::pvl_Script_level_controller_complete_controller, level);
   RValue out{};
   out.kind = KIND_UNDEFINED;
-  RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("best_time")), 2 * ARRAY_ROW_STRIDE + 5);
+  RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("best_time")),
+                         2 * ARRAY_ROW_STRIDE + 5);
   EXPECT_EQ(RValue_ToReal(&out), 5);
   RValue_Free(&out);
   ExpectNoErrors();

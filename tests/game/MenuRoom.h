@@ -31,9 +31,9 @@ class MenuRoom : public ::testing::Test {
     game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_menus_test"));
     game_.SetGlobal("gameState", "active");
-    for (const char* flag : {"hard_mode", "new_age", "time_mode", "current_chapter", "current_level", "paused",
-                             "goto_levelselect", "chapter1_unlocked", "chapter3_unlocked", "hard_game_opening",
-                             "last_chapter", "room_type"})
+    for (const char* flag :
+         {"hard_mode", "new_age", "time_mode", "current_chapter", "current_level", "paused", "goto_levelselect",
+          "chapter1_unlocked", "chapter3_unlocked", "hard_game_opening", "last_chapter", "room_type"})
       game_.SetGlobal(flag, 0);
     game_.SetGlobal("global_blend_mode", 1);
     game_.SetGlobal("game_window_width", 1280);
@@ -73,8 +73,8 @@ class MenuRoom : public ::testing::Test {
     return game_.RunScript(f, self, args);
   }
   void ExpectNoErrors() {
-    EXPECT_TRUE(game_.Errors().messages.empty())
-        << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
   }
 
   GameHarness& game_ = GameHarness::Get();

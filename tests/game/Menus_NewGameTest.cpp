@@ -68,11 +68,11 @@ TEST_F(NewGameMenu, CursorMovesAndWrapsByKeysPadAndStick) {
   // Arrow keys wait for the repeat delay (more than 20 steps since the last move); D-pad presses
   // move at once; the stick moves once per delay.
   const Step steps[] = {
-      {25, Keys({}), 0},         {1, Keys({kDown}), 1},    {1, Keys({}), 1},         {1, Keys({kDown}), 1},
-      {1, Pad({}), 1},           {1, Pad({kGpPadD}), 2},   {1, Pad({}), 2},          {1, Pad({kGpPadD}), 0},
-      {1, Pad({}), 0},           {1, Pad({kGpPadU}), 2},   {25, Pad({}), 2},         {1, Keys({kUp}), 1},
-      {20, Pad({}, -1), 1},      {1, Pad({}, -1), 0},      {20, Pad({}, -1), 0},     {1, Pad({}, -1), 2},
-      {25, Keys({}), 2},         {1, Keys({kDown}), 0},
+      {25, Keys({}), 0},    {1, Keys({kDown}), 1},  {1, Keys({}), 1},     {1, Keys({kDown}), 1},
+      {1, Pad({}), 1},      {1, Pad({kGpPadD}), 2}, {1, Pad({}), 2},      {1, Pad({kGpPadD}), 0},
+      {1, Pad({}), 0},      {1, Pad({kGpPadU}), 2}, {25, Pad({}), 2},     {1, Keys({kUp}), 1},
+      {20, Pad({}, -1), 1}, {1, Pad({}, -1), 0},    {20, Pad({}, -1), 0}, {1, Pad({}, -1), 2},
+      {25, Keys({}), 2},    {1, Keys({kDown}), 0},
   };
   int32_t n = 0;
   for (const Step& s : steps) {
@@ -113,9 +113,8 @@ TEST_F(NewGameMenu, TutorialAndFirstHardVisitLeaveTheTitleRoom) {
     int32_t room;
     double hardMode, chapter;
   };
-  const Case cases[] = {{0, 0, 0, Keys({kEnter}), 11, 0, 0},
-                        {1, 0, 2, Pad({kGpFace1}), 66, 1, 4},
-                        {1, 0, 2, Pad({kGpStart}), 66, 1, 4}};
+  const Case cases[] = {
+      {0, 0, 0, Keys({kEnter}), 11, 0, 0}, {1, 0, 2, Pad({kGpFace1}), 66, 1, 4}, {1, 0, 2, Pad({kGpStart}), 66, 1, 4}};
   for (const Case& k : cases) {
     ASSERT_TRUE(game_.Start("room_menus_test"));
     game_.SetGlobal("hard_game_opening", k.opening);
@@ -258,7 +257,8 @@ int32_t CountColour(gametest::GameHarness& game, int32_t top, int32_t bottom, do
     for (int32_t x = 400; x < 880; x += 2) {
       const uint32_t rgba = game.Pixel(x, y);
       bool match = true;
-      for (int32_t k = 0; k < 3; ++k) match = match && std::abs(int32_t((rgba >> (24 - 8 * k)) & 0xFF) - want[k]) <= tolerance;
+      for (int32_t k = 0; k < 3; ++k)
+        match = match && std::abs(int32_t((rgba >> (24 - 8 * k)) & 0xFF) - want[k]) <= tolerance;
       n += match;
     }
   return n;

@@ -41,9 +41,7 @@ class PauseMenu : public gametest::MenuRoom {
     for (int32_t k = 0; k < int32_t(game_.Real(menu, "max_pos")); ++k) items.push_back(Element(menu, k));
     return items;
   }
-  std::string Element(CInstance* menu, int32_t k) {
-    return game_.Text(menu, "pos", k);
-  }
+  std::string Element(CInstance* menu, int32_t k) { return game_.Text(menu, "pos", k); }
   CInstance* level_ = nullptr;
 };
 
@@ -108,9 +106,8 @@ TEST_F(PauseMenu, CursorMovesAndWrapsByKeysPadAndStick) {
     double pos;
   };
   const Step steps[] = {
-      {Keys({kDown}), 1}, {Keys({}), 1},     {Keys({kDown}), 2}, {Keys({}), 2},       {Pad({kGpPadD}), 3},
-      {Pad({}), 3},       {Pad({kGpPadD}), 0}, {Pad({}), 0},     {Keys({kUp}), 3},    {Keys({}), 3},
-      {Pad({kGpPadU}), 2}, {Pad({}), 2},
+      {Keys({kDown}), 1},  {Keys({}), 1}, {Keys({kDown}), 2}, {Keys({}), 2}, {Pad({kGpPadD}), 3}, {Pad({}), 3},
+      {Pad({kGpPadD}), 0}, {Pad({}), 0},  {Keys({kUp}), 3},   {Keys({}), 3}, {Pad({kGpPadU}), 2}, {Pad({}), 2},
   };
   for (const Step& s : steps) {
     game_.Run(1, s.input);
@@ -164,9 +161,8 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
     double level, chapter, restartsAfter;  // 99 (or the kept count), then one more for the restart
   };
   const Case cases[] = {
-      {-1, "active", 4, 35, 5, 1, 100},    {-1, "complete", 35, 35, 4, 1, 36},
-      {35, "complete", 4, 35, 14, 1, 100}, {20, "complete", 4, 35, 9, 0, 100},
-      {49, "active", 4, 35, 10, 2, 100},
+      {-1, "active", 4, 35, 5, 1, 100},   {-1, "complete", 35, 35, 4, 1, 36}, {35, "complete", 4, 35, 14, 1, 100},
+      {20, "complete", 4, 35, 9, 0, 100}, {49, "active", 4, 35, 10, 2, 100},
   };
   for (const Case& k : cases) {
     game_.RemoveLevelLeftovers();  // the controller of the case before lives on

@@ -104,7 +104,8 @@ TEST_F(Blob, IsThrownOnceAfterADeathAndTremblesWhileItsOwnerIsStunned) {
       game_.Run(1);
       const double h = game_.Real(blob, "hspeed"), v = game_.Real(blob, "vspeed");
       game_.Run(1);
-      if (game_.Real(blob, "randomDir") == 0) changed += h != game_.Real(blob, "hspeed") || v != game_.Real(blob, "vspeed");
+      if (game_.Real(blob, "randomDir") == 0)
+        changed += h != game_.Real(blob, "hspeed") || v != game_.Real(blob, "vspeed");
       widest = std::fmax(widest, std::fmax(std::fabs(h), std::fabs(v)));
       EXPECT_EQ(game_.Real(blob, "player_dead"), c.playerDead) << c.name;
     }

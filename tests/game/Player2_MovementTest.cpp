@@ -119,8 +119,10 @@ TEST_F(Second, FurtherAwayItWaitsTwoSecondsThenFliesBackAndDocks) {
   for (bool keyboard : {false, true}) {
     Restart();
     MakePair();
-    if (keyboard) game_.Run(15, Keys({kKeyRight}));
-    else game_.Run(30, RightStick(1, 0));
+    if (keyboard)
+      game_.Run(15, Keys({kKeyRight}));
+    else
+      game_.Run(30, RightStick(1, 0));
     ASSERT_EQ(X(), 760) << keyboard;
     // The keyboard script counts the step of the last key press as the first of rest.
     const Input rest = keyboard ? Input{} : RightStick(0, 0);

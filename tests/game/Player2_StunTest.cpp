@@ -36,8 +36,10 @@ TEST_F(SecondHit, PooledBulletsAndMinesHitOrAreCleared) {
   };
   for (const Case& c : cases) {
     Restart();
-    if (c.docked) MakePair();
-    else MakeFreePair();
+    if (c.docked)
+      MakePair();
+    else
+      MakeFreePair();
     const double right = c.docked ? 647 : 767;
     CInstance* pool = MakePool({{c.kind, right + c.gap, 360}});
     game_.Run(1, RightStick(0, 0));
@@ -74,8 +76,10 @@ TEST_F(SecondHit, TouchingABulletOrTheLethalObjectHits) {
   for (const char* hazard : {"obj_projectileParent", "obj_projectileSeeking", "obj_by_index_231"}) {
     for (bool docked : {false, true}) {
       Restart();
-      if (docked) MakePair();
-      else MakeFreePair();
+      if (docked)
+        MakePair();
+      else
+        MakeFreePair();
       CInstance* thing = Make(hazard, docked ? 640 : 760, 370);
       game_.Set(thing, "sprite_index", game_.Real(first_, "sprite_index"));
       game_.Run(1, RightStick(0, 0));

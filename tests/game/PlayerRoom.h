@@ -59,8 +59,8 @@ class PlayerRoom : public ::testing::Test {
     return list;
   }
   void ExpectNoErrors() {
-    EXPECT_TRUE(game_.Errors().messages.empty())
-        << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
   }
 
   // A bullet pool (bullets' size 6) whose candidate list `list` holds one entry per slot given

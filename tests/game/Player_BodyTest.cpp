@@ -190,9 +190,12 @@ TEST_F(BodyAndPool, PooledBulletsAndMinesHitOrAreCleared) {
     bool cleared;
   };
   const Case cases[] = {
-      {"bullet at 5 pixels", 0, 5, 1, false},   {"bullet at 6 pixels", 0, 6, 0, false},
-      {"mine for the first body at 1", 3, 1, 1, false}, {"mine for the first body at 2", 3, 2, 0, false},
-      {"mine for the second body at 33", 4, 33, 0, true}, {"mine for the second body at 34", 4, 34, 0, false},
+      {"bullet at 5 pixels", 0, 5, 1, false},
+      {"bullet at 6 pixels", 0, 6, 0, false},
+      {"mine for the first body at 1", 3, 1, 1, false},
+      {"mine for the first body at 2", 3, 2, 0, false},
+      {"mine for the second body at 33", 4, 33, 0, true},
+      {"mine for the second body at 34", 4, 34, 0, false},
   };
   for (const Case& c : cases) {
     Restart();
@@ -233,11 +236,14 @@ TEST_F(BodyAndPool, AHitTakesALifeThenTheBodyRecoversOrTheLevelEnds) {
     bool ends;
   };
   const Case cases[] = {
-      {120, 2, 0, 1, false}, {60, 3, 0, 2, false}, {120, 1, 0, 0, true}, {120, 3, 1, 0, true},
+      {120, 2, 0, 1, false},
+      {60, 3, 0, 2, false},
+      {120, 1, 0, 0, true},
+      {120, 3, 1, 0, true},
   };
   for (const Case& c : cases) {
-    const std::string name = std::to_string(c.roomSpeed) + " " + std::to_string(c.difficulty) + " " +
-                             std::to_string(c.hardMode);
+    const std::string name =
+        std::to_string(c.roomSpeed) + " " + std::to_string(c.difficulty) + " " + std::to_string(c.hardMode);
     Restart();
     game_.SetBuiltIn("room_speed", c.roomSpeed);
     game_.SetGlobal("difficulty", c.difficulty);

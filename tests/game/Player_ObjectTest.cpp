@@ -33,7 +33,8 @@ TEST_F(PlayerObject, CreateMakesTheCompanionsAndSetsTheBody) {
   EXPECT_EQ(game_.Call("ds_list_size", {game_.GlobalReal("coop_lives")}), 1);
   // A second body does not follow the stick.
   EXPECT_EQ(game_.Real(MakePlayer(), "movement_randomness"), 1);
-  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n" << game_.Errors().reports.front();
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                               << game_.Errors().reports.front();
 }
 
 TEST_F(PlayerObject, LivesFollowTheDifficultyUnlessHardMode) {

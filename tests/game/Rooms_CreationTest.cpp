@@ -48,12 +48,12 @@ TEST_F(Rooms, TheFrontEndResetsTheGameAndRemovesTheLevelMachinery) {
   game_.SetGlobal("current_level", 4);
   game_.SetGlobal("totalEnemies", 3);
   Enter("room_intro");
-  for (const char* machinery : {"obj_level_controller", "obj_wall_controller", "obj_projectile_controller",
-                                "obj_projectile_trail_controller"})
+  for (const char* machinery :
+       {"obj_level_controller", "obj_wall_controller", "obj_projectile_controller", "obj_projectile_trail_controller"})
     EXPECT_EQ(game_.Count(machinery), 0) << machinery;
-  const std::pair<const char*, double> globals[] = {
-      {"player", -1},         {"g_room_type", 1},   {"rooster100", 0},      {"hard_mode", 0},
-      {"new_age", 0},         {"current_level", -1}, {"current_chapter", -1}, {"coop_mode", 0}};
+  const std::pair<const char*, double> globals[] = {{"player", -1},          {"g_room_type", 1}, {"rooster100", 0},
+                                                    {"hard_mode", 0},        {"new_age", 0},     {"current_level", -1},
+                                                    {"current_chapter", -1}, {"coop_mode", 0}};
   for (const auto& [global, value] : globals) EXPECT_EQ(game_.GlobalReal(global), value) << global;
   // No title music plays: the start music and its sound object begin.
   for (const char* object : {"obj_SteadyDeltaTime", "obj_start_sound"}) EXPECT_EQ(game_.Count(object), 1) << object;
@@ -91,10 +91,9 @@ TEST_F(Rooms, TheEditorRoomsSetUpTheirPlayerLineAndWorkingFile) {
 }
 
 TEST_F(Rooms, TutorialsStartTheirLevelFileAndSetTheRoomType) {
-  const char* const tutorials[] = {"room_paint_walls_tut", "room_ghost_push_tut", "room_turret_tut",
-                                   "room_pop_tut",         "room_kill_enemies",   "room_tut_halfway",
-                                   "room_detach_ghost",    "room_pop_things",     "room_turtles_tut",
-                                   "room_altogether"};
+  const char* const tutorials[] = {
+      "room_paint_walls_tut", "room_ghost_push_tut", "room_turret_tut", "room_pop_tut",     "room_kill_enemies",
+      "room_tut_halfway",     "room_detach_ghost",   "room_pop_things", "room_turtles_tut", "room_altogether"};
   for (const char* room : tutorials) {
     game_.SetGlobal("g_room_type", 5);
     Enter(room);
@@ -119,8 +118,8 @@ TEST_F(Rooms, InCoopPlayTwoTutorialsPassOnAndCountALevel) {
     const char* room;
     double coop, levelAfter;
   };
-  const Case cases[] = {{"room_detach_ghost", 1, 7}, {"room_pop_things", 1, 7}, {"room_detach_ghost", 0, 6},
-                        {"room_turtles_tut", 1, 6}};
+  const Case cases[] = {
+      {"room_detach_ghost", 1, 7}, {"room_pop_things", 1, 7}, {"room_detach_ghost", 0, 6}, {"room_turtles_tut", 1, 6}};
   for (const Case& c : cases) {
     game_.SetGlobal("coop_mode", c.coop);
     game_.SetGlobal("hard_mode", 0);

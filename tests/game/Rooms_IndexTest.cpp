@@ -21,51 +21,105 @@ class RoomIndices : public ::testing::Test {
 
 TEST_F(RoomIndices, EveryNumberedRoomSitsAtItsIndex) {
   const std::pair<const char*, int32_t> rooms[] = {
-      {"room_turtles_tut", 19}, {"room_altogether", 20}, {"room_art", 21}, {"room_slow_tide", 22},
-      {"room_fader", 23}, {"room_aim_multi", 24}, {"room_circlesblocks", 25}, {"room_turret_tower", 26},
-      {"room_parallels", 27}, {"room_nothingness", 28}, {"room_glidearoundtheroom", 29},
-      {"room_easydecisions", 30}, {"room_knowledgeispower", 31}, {"room_pingding", 32},
-      {"room_spin_turret_wtf", 33}, {"room_turtle2", 34}, {"room_big", 35}, {"room_8layer_easier", 39},
-      {"room_thinkingaboutmoneyproblems", 40}, {"room_trianglegoons", 41}, {"room_thinkingofyou", 42},
-      {"room_longg", 43}, {"room_snakedate", 44}, {"room_meditation_multi", 45}, {"room_badmemory", 46},
-      {"room_youretrapped", 47}, {"room_middlespirit", 48}, {"room_triangleprince", 49}, {"room_hardmode", 67},
-      {"room_totheleft_easier", 68}, {"room_niceslowline", 69}, {"room_turnthecrystal_easy", 70},
-      {"room_four_humors", 71}, {"room_slowrot_circs", 72}, {"room_four_horsemen", 73},
-      {"room_insidetwocircles", 74}, {"room_essentialpedagogy", 75}, {"room_evil_line", 76},
-      {"room_lethal_circle", 77}, {"room_spitter_split_tut", 78}, {"room_soughtafter", 79},
-      {"room_fat_ball", 80}, {"room_evil_lines_3against5", 81}, {"room_pizza", 82}, {"room_snakemate", 83},
-      {"room_checkboxes", 84}, {"room_machine_water", 85}, {"room_quotingourselves", 86},
-      {"room_stareatthecircle", 87}, {"room_threecircles", 88}, {"room_dorvelshermits", 89},
-      {"room_goodlovin", 90}, {"room_electricfence", 91}, {"room_hardmode_ngp", 93},
-      {"room_totheleft_easier_ngp", 94}, {"room_niceslowline_ngp", 95}, {"room_turnthecrystal_ngp", 96},
-      {"room_four_humors_ngp", 97}, {"room_slowrot_circs_ngp", 98}, {"room_four_horsemen_ngp", 99},
-      {"room_insidetwocircles_ngp", 100}, {"room_essentialpedagogy_ngp", 101}, {"room_evil_line_ngp", 102},
-      {"room_lethal_circle_ngp", 103}, {"room_spitter_split_tut_ngp", 104}, {"room_soughtafter_ngp", 105},
-      {"room_fat_ball_ngp", 106}, {"room_evil_lines_3against5_ngp", 107}, {"room_pizza_ngp", 108},
-      {"room_snakemate_ngp", 109}, {"room_checkboxes_ngp", 110}, {"room_machine_water_ngp", 111},
-      {"room_quotingourselves_ngp", 112}, {"room_stareatthecircle_ngp", 113}, {"room_threecircles_ngp", 114},
-      {"room_dorvelshermits_ngp", 115}, {"room_goodlovin_ngp", 116}, {"room_electricfence_ngp", 117},
+      {"room_turtles_tut", 19},
+      {"room_altogether", 20},
+      {"room_art", 21},
+      {"room_slow_tide", 22},
+      {"room_fader", 23},
+      {"room_aim_multi", 24},
+      {"room_circlesblocks", 25},
+      {"room_turret_tower", 26},
+      {"room_parallels", 27},
+      {"room_nothingness", 28},
+      {"room_glidearoundtheroom", 29},
+      {"room_easydecisions", 30},
+      {"room_knowledgeispower", 31},
+      {"room_pingding", 32},
+      {"room_spin_turret_wtf", 33},
+      {"room_turtle2", 34},
+      {"room_big", 35},
+      {"room_8layer_easier", 39},
+      {"room_thinkingaboutmoneyproblems", 40},
+      {"room_trianglegoons", 41},
+      {"room_thinkingofyou", 42},
+      {"room_longg", 43},
+      {"room_snakedate", 44},
+      {"room_meditation_multi", 45},
+      {"room_badmemory", 46},
+      {"room_youretrapped", 47},
+      {"room_middlespirit", 48},
+      {"room_triangleprince", 49},
+      {"room_hardmode", 67},
+      {"room_totheleft_easier", 68},
+      {"room_niceslowline", 69},
+      {"room_turnthecrystal_easy", 70},
+      {"room_four_humors", 71},
+      {"room_slowrot_circs", 72},
+      {"room_four_horsemen", 73},
+      {"room_insidetwocircles", 74},
+      {"room_essentialpedagogy", 75},
+      {"room_evil_line", 76},
+      {"room_lethal_circle", 77},
+      {"room_spitter_split_tut", 78},
+      {"room_soughtafter", 79},
+      {"room_fat_ball", 80},
+      {"room_evil_lines_3against5", 81},
+      {"room_pizza", 82},
+      {"room_snakemate", 83},
+      {"room_checkboxes", 84},
+      {"room_machine_water", 85},
+      {"room_quotingourselves", 86},
+      {"room_stareatthecircle", 87},
+      {"room_threecircles", 88},
+      {"room_dorvelshermits", 89},
+      {"room_goodlovin", 90},
+      {"room_electricfence", 91},
+      {"room_hardmode_ngp", 93},
+      {"room_totheleft_easier_ngp", 94},
+      {"room_niceslowline_ngp", 95},
+      {"room_turnthecrystal_ngp", 96},
+      {"room_four_humors_ngp", 97},
+      {"room_slowrot_circs_ngp", 98},
+      {"room_four_horsemen_ngp", 99},
+      {"room_insidetwocircles_ngp", 100},
+      {"room_essentialpedagogy_ngp", 101},
+      {"room_evil_line_ngp", 102},
+      {"room_lethal_circle_ngp", 103},
+      {"room_spitter_split_tut_ngp", 104},
+      {"room_soughtafter_ngp", 105},
+      {"room_fat_ball_ngp", 106},
+      {"room_evil_lines_3against5_ngp", 107},
+      {"room_pizza_ngp", 108},
+      {"room_snakemate_ngp", 109},
+      {"room_checkboxes_ngp", 110},
+      {"room_machine_water_ngp", 111},
+      {"room_quotingourselves_ngp", 112},
+      {"room_stareatthecircle_ngp", 113},
+      {"room_threecircles_ngp", 114},
+      {"room_dorvelshermits_ngp", 115},
+      {"room_goodlovin_ngp", 116},
+      {"room_electricfence_ngp", 117},
   };
   for (const auto& [name, index] : rooms) EXPECT_EQ(Room_Find(name), index) << name;
 }
 
 TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
   const std::pair<int32_t, const char*> rooms[] = {
-      {0, "room_start"},             // the first room: the save and global controllers
-      {1, "room_title"},             // the title room, hub of the menus
-      {10, "room_newage_level7"},    // the last secret-chapter level
-      {11, "room_paint_walls_tut"},  // the first tutorial room, where a new game starts
-      {17, "room_detach_ghost"},     // where the second body is released from the first
-      {20, "room_altogether"},       // the last tutorial room
-      {36, "room_shmupsnake"},       // the big-snake room after the first chapter's boss
+      {0, "room_start"},               // the first room: the save and global controllers
+      {1, "room_title"},               // the title room, hub of the menus
+      {10, "room_newage_level7"},      // the last secret-chapter level
+      {11, "room_paint_walls_tut"},    // the first tutorial room, where a new game starts
+      {17, "room_detach_ghost"},       // where the second body is released from the first
+      {20, "room_altogether"},         // the last tutorial room
+      {36, "room_shmupsnake"},         // the big-snake room after the first chapter's boss
       {53, "room_softgame_chapter3"},  // where the long blackout leads
-      {54, "room_prayinghands"},     // the first level of the third chapter
-      {63, "room_big_what"},         // the level before the rooster level
-      {64, "rooster"},               // the rooster level
-      {66, "room_vibrating_square"},  // the hard mode's opening scene
-      {120, "room_newage"},          // the opening room of the secret chapter
-      {125, "room_hardgame_ending"},  // the hard-mode ending room
-      {128, "room_menu_credits"},    // the credits room
+      {54, "room_prayinghands"},       // the first level of the third chapter
+      {63, "room_big_what"},           // the level before the rooster level
+      {64, "rooster"},                 // the rooster level
+      {66, "room_vibrating_square"},   // the hard mode's opening scene
+      {120, "room_newage"},            // the opening room of the secret chapter
+      {125, "room_hardgame_ending"},   // the hard-mode ending room
+      {128, "room_menu_credits"},      // the credits room
   };
   for (const auto& [index, name] : rooms) EXPECT_STREQ(Room_GetName(index), name) << index;
 }

@@ -64,7 +64,8 @@ class OptionsScreen : public gametest::MenuRoom {
     pixels_ = gltest::ReadPixels(0, 0, gametest::GameHarness::kScreenWidth, h);
   }
   uint32_t At(int32_t x, int32_t y) const {
-    const size_t i = (size_t(gametest::GameHarness::kScreenHeight - 1 - y) * gametest::GameHarness::kScreenWidth + x) * 4;
+    const size_t i =
+        (size_t(gametest::GameHarness::kScreenHeight - 1 - y) * gametest::GameHarness::kScreenWidth + x) * 4;
     return uint32_t(pixels_[i]) << 24 | uint32_t(pixels_[i + 1]) << 16 | uint32_t(pixels_[i + 2]) << 8 | pixels_[i + 3];
   }
   // Public for the row checks.
@@ -105,18 +106,12 @@ struct RowCase {
 };
 
 const RowCase kDesktopRows[] = {
-    {"res", 0, 60, "Label", "1280 x 720"},
-    {"fullscreen", 1, 85, "LabelW", "Off, not shown"},  // a flag of 0.5 is off
-    {"aa", 2, 110, "Label", "4x"},
-    {"left_dz", 3, 160, "LabelW", "0.30"},
-    {"right_dz", 4, 185, "LabelWW", "1"},
-    {"music", 5, 235, "LabelWW", ""},
-    {"effects", 6, 260, "LabelWWW", ""},
-    {"difficulty", 7, 310, "LabelWWW", "2"},
-    {"timer", 8, 335, "Label", "On"},
-    {"language", 9, 360, "LabelWWW", "English"},
-    {"unlock", 10, 410, "LabelW", "", true},
-    {"credits", 11, 460, "Credits", "", true},
+    {"res", 0, 60, "Label", "1280 x 720"},   {"fullscreen", 1, 85, "LabelW", "Off, not shown"},  // a flag of 0.5 is off
+    {"aa", 2, 110, "Label", "4x"},           {"left_dz", 3, 160, "LabelW", "0.30"},
+    {"right_dz", 4, 185, "LabelWW", "1"},    {"music", 5, 235, "LabelWW", ""},
+    {"effects", 6, 260, "LabelWWW", ""},     {"difficulty", 7, 310, "LabelWWW", "2"},
+    {"timer", 8, 335, "Label", "On"},        {"language", 9, 360, "LabelWWW", "English"},
+    {"unlock", 10, 410, "LabelW", "", true}, {"credits", 11, 460, "Credits", "", true},
 };
 
 // Each row in the painted colour under the cursor and in the wall colour otherwise; with the value

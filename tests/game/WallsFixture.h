@@ -33,8 +33,8 @@ class WallsRoom : public PlayerRoom {
   // A wall controller holding the records, every group that has one released.
   CInstance* MakeWalls(const std::vector<Record>& records, const char* state = "active") {
     CInstance* w = Make("obj_wall_controller");
-    const char* lists[] = {"elem_x", "elem_y", "draw", "painted", "wall_type", "outline", "group",
-                           "spawned", "subgroup_bool", "collision", "collision_type"};
+    const char* lists[] = {"elem_x", "elem_y",  "draw",          "painted",   "wall_type",     "outline",
+                           "group",  "spawned", "subgroup_bool", "collision", "collision_type"};
     for (const char* name : lists) game_.Set(w, name, List({}));
     std::map<int32_t, std::vector<double>> filed;
     double active = 0;
@@ -106,9 +106,7 @@ class WallsRoom : public PlayerRoom {
   }
 
   // The entries of a list variable of the instance.
-  std::vector<double> Entries(CInstance* instance, const char* name) {
-    return Entries(game_.Real(instance, name));
-  }
+  std::vector<double> Entries(CInstance* instance, const char* name) { return Entries(game_.Real(instance, name)); }
   std::vector<double> Entries(double list) {
     std::vector<double> out;
     const int32_t n = int32_t(game_.Call("ds_list_size", {list}));

@@ -135,8 +135,8 @@ TEST_F(Walls, FinishingAGroupReleasesItsSubgroupsAndRetiresIt) {
   for (double finished : {0.0, 11.0}) {
     Restart();
     MakePlayer(640, 360);
-    CInstance* w = MakeWalls(
-        {{650, 350, kSquare, finished}, {100, 100, kSquare, 2, 1, 0, 0}, {140, 100, kSquare, 3, 1, 0, 0}});
+    CInstance* w =
+        MakeWalls({{650, 350, kSquare, finished}, {100, 100, kSquare, 2, 1, 0, 0}, {140, 100, kSquare, 3, 1, 0, 0}});
     game_.Call("ds_list_add", {game_.Real(w, "group_sub", int32_t(finished)), 2});
     game_.Call("ds_list_add", {game_.Real(w, "group_sub", int32_t(finished)), 3});
     game_.Set(w, "group_active", 0, 2);

@@ -39,8 +39,8 @@ class WallController : public gametest::PlayerRoom {
   // Appends a record to every list, then counts it, as the level reader does.
   void Append(CInstance* wc, const Record& r) {
     const double values[] = {r.x, r.y, 0, r.painted, r.type, 0, r.group, 0, r.subgroup};
-    const char* lists[] = {"elem_x", "elem_y", "draw", "painted", "wall_type", "outline", "group", "spawned",
-                           "subgroup_bool"};
+    const char* lists[] = {"elem_x",  "elem_y", "draw",    "painted",      "wall_type",
+                           "outline", "group",  "spawned", "subgroup_bool"};
     for (size_t i = 0; i < 9; ++i) game_.Call("ds_list_add", {game_.Real(wc, lists[i]), values[i]});
     game_.Set(wc, "num", game_.Real(wc, "num") + 1);
   }
@@ -119,11 +119,11 @@ TEST_F(WallController, CreateMakesEmptyListsGroupsAndGrid) {
 
 TEST_F(WallController, AlarmZeroFilesRecordsInTheBlockAroundTheirCell) {
   CInstance* wc = MakeController();
-  Append(wc, {0, 0, 33});         // 0: cell (0, 0)
-  Append(wc, {48, 80, 1});        // 1: cell (2, 2): 1.5 and 2.5 both round to 2
-  Append(wc, {1248, 704, 2});     // 2: the last cell (39, 22)
-  Append(wc, {16, 16, 100});      // 3: an enemy in cell (0, 0), not counted
-  Append(wc, {64, 64, 3});        // 4: cell (2, 2)
+  Append(wc, {0, 0, 33});            // 0: cell (0, 0)
+  Append(wc, {48, 80, 1});           // 1: cell (2, 2): 1.5 and 2.5 both round to 2
+  Append(wc, {1248, 704, 2});        // 2: the last cell (39, 22)
+  Append(wc, {16, 16, 100});         // 3: an enemy in cell (0, 0), not counted
+  Append(wc, {64, 64, 3});           // 4: cell (2, 2)
   game_.Set(wc, "active_walls", 2);  // what the level reader counted
   game_.Run(3);
   EXPECT_EQ(Cell(wc, 0, 0).size(), 0u);
@@ -162,12 +162,12 @@ TEST_F(WallController, AnEmptyLayerGoesAtAlarmZeroAndFreesItsLists) {
 
 TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
   CInstance* wc = MakeController();
-  Append(wc, {100, 100, 33});                 // 0
-  Append(wc, {200, 100, 1});                  // 1
-  Append(wc, {300, 100, 101});                // 2: an enemy outside subgroups, not counted
-  Append(wc, {400, 100, 33, 1, 1});           // 3: group 1 waits for group 0
-  Append(wc, {500, 100, 112, 1, 1});          // 4: an enemy of the subgroup
-  Append(wc, {600, 100, 33, 1, 1, 1});        // 5: painted already
+  Append(wc, {100, 100, 33});           // 0
+  Append(wc, {200, 100, 1});            // 1
+  Append(wc, {300, 100, 101});          // 2: an enemy outside subgroups, not counted
+  Append(wc, {400, 100, 33, 1, 1});     // 3: group 1 waits for group 0
+  Append(wc, {500, 100, 112, 1, 1});    // 4: an enemy of the subgroup
+  Append(wc, {600, 100, 33, 1, 1, 1});  // 5: painted already
   game_.Set(wc, "group_master", 0, 1);
   game_.Run(1);  // queued: nothing is filed
   EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);
@@ -325,7 +325,8 @@ TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
   Append(wc, {0, 0, 58, 3});
   Append(wc, {0, 0, 58, 4});
   Append(wc, {0, 0, 52, 3});
-  for (int32_t r = 0; r < 3; ++r) RunScript(code::pvl_Script_wall_spawn_animation, wc, {double(r), game_.Real(wc, "id")});
+  for (int32_t r = 0; r < 3; ++r)
+    RunScript(code::pvl_Script_wall_spawn_animation, wc, {double(r), game_.Real(wc, "id")});
   ASSERT_EQ(game_.Count("obj_paintpath"), 2);
   CInstance* paint = game_.Instances("obj_paintpath")[0];
   EXPECT_EQ(game_.Real(paint, "x"), 100);
@@ -400,8 +401,7 @@ TEST_F(WallController, DrawsSpawnedWallsOnScreenInThePalettesStyle) {
       {1016, 116, kBlack, kBlack},  // not spawned
       {1116, 116, kBlack, kBlack},  // code 7
       {216, 316, kGreen, kRed},     // painted record of the fading group: opaque
-      {300, 300 + 60, kRed, kBlack},
-      {300, 300 + 70, kBlack, kBlack},
+      {300, 300 + 60, kRed, kBlack}, {300, 300 + 70, kBlack, kBlack},
   };
   for (double style : {0.0, 1.0}) {
     game_.SetGlobal("outline_walls", style);
@@ -427,8 +427,8 @@ TEST_F(WallController, TrianglesPointTheirApexUpDownLeftAndRight) {
     double type;
     int32_t inX, inY, outX, outY;  // a pixel inside the filled triangle and one beside it
   };
-  const Case cases[] = {{3, 300, 135, 300, 95},   {4, 300, 65, 300, 105},
-                        {5, 335, 100, 295, 100},  {6, 265, 100, 305, 100}};
+  const Case cases[] = {
+      {3, 300, 135, 300, 95}, {4, 300, 65, 300, 105}, {5, 335, 100, 295, 100}, {6, 265, 100, 305, 100}};
   for (const Case& k : cases) {
     Restart();
     game_.SetGlobal("wallColor", kWall);

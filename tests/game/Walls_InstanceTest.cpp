@@ -14,14 +14,14 @@ using InstanceWalls = gametest::WallRoom;
 
 struct Shape {
   const char* object;
-  double x, y;         // the wall's position
-  double cx, cy;       // where its effects appear
-  int32_t fades;       // obj_wallFade marks of the first painted Draw
-  const char* flash;   // the paint flash
+  double x, y;        // the wall's position
+  double cx, cy;      // where its effects appear
+  int32_t fades;      // obj_wallFade marks of the first painted Draw
+  const char* flash;  // the paint flash
   double flashSize, flashGrowMax;
-  const char* bulletFlash;          // on the unpainted wall
-  const char* paintedBulletFlash;   // on the painted wall
-  double bulletFlashSize;           // 0: the flash keeps its own size
+  const char* bulletFlash;         // on the unpainted wall
+  const char* paintedBulletFlash;  // on the painted wall
+  double bulletFlashSize;          // 0: the flash keeps its own size
 };
 
 const Shape kShapes[] = {
@@ -33,7 +33,7 @@ const Shape kShapes[] = {
 TEST_F(InstanceWalls, TheBodyPaintsEachShapeOnce) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(s.object);
-        SetUp();
+    SetUp();
     CInstance* wall = Make(s.object, s.x, s.y);
     EXPECT_EQ(Total(), 1);
     EXPECT_EQ(game_.Real(wall, "visible"), 0);
@@ -92,7 +92,7 @@ TEST_F(InstanceWalls, BulletsMakeAFlashAndTwoSparksInEveryStepOfContact) {
   for (const Shape& s : kShapes) {
     for (bool painted : {false, true}) {
       SCOPED_TRACE(std::string(s.object) + (painted ? " painted" : " unpainted"));
-            SetUp();
+      SetUp();
       CInstance* wall = Make(s.object, s.x, s.y);
       if (painted) game_.Set(wall, "painted", 1);
       CInstance* bullet = Bullet(s.cx + 3, s.cy - 2);

@@ -61,7 +61,8 @@ TEST_F(MultiWalls, AWallRegistersOnItsLayerAndGroupOneStepAfterCreation) {
     CInstance* group = k.oneLink ? layer : Link("active", k.groupStart);
     std::vector<CInstance*> walls;
     for (int32_t w = 0; w < k.walls; ++w)
-      walls.push_back(Wall(w == 0 ? "obj_wall32_both_multi" : "obj_wall32_soft2_multi", 100 + 64 * w, 100, layer, group));
+      walls.push_back(
+          Wall(w == 0 ? "obj_wall32_both_multi" : "obj_wall32_soft2_multi", 100 + 64 * w, 100, layer, group));
     CInstance* wall = walls.front();
     EXPECT_EQ(game_.Real(wall, "active"), 0);
     EXPECT_EQ(game_.Real(wall, "visible"), 0);
@@ -97,8 +98,8 @@ TEST_F(MultiWalls, TheParentsAlarmsShowSoundAndRemoveTheWall) {
   CInstance* layer = Link("active", 0);
   CInstance* quiet = Wall("obj_wall32_both_multi", 100, 100, layer, layer);
   CInstance* loud = Wall("obj_wall32_both_multi", 200, 100, layer, layer);
-  game_.Set(loud, "delay_sound_index", 1);  // sound 50
-  game_.Set(loud, "leadup_sound_index", 0);  // sound 0 itself
+  game_.Set(loud, "delay_sound_index", 1);                      // sound 50
+  game_.Set(loud, "leadup_sound_index", 0);                     // sound 0 itself
   for (CInstance* w : {quiet, loud}) game_.Set(w, "drawn", 1);  // no appearance effect with its sound
   game_.Run(1);
 

@@ -30,8 +30,8 @@ TEST_F(Walls, ALayerBeingRemovedTakesOneRecordPerStepFromTheLastWithItsShapesAni
   };
   // An enemy record leaves without animation; the triangle leaves a grow-fade of its shape, each
   // circle a ring and a grow-fade, the square a grow-fade.
-  const Frame frames[] = {{4, 0, 0, "destroy"}, {3, 0, 1, "destroy"}, {2, 1, 2, "destroy"},
-                          {1, 2, 3, "destroy"}, {0, 2, 4, "complete"}};
+  const Frame frames[] = {
+      {4, 0, 0, "destroy"}, {3, 0, 1, "destroy"}, {2, 1, 2, "destroy"}, {1, 2, 3, "destroy"}, {0, 2, 4, "complete"}};
   for (const Frame& f : frames) {
     game_.Run(1);
     EXPECT_EQ(game_.Real(w, "spawn_count"), f.spawnCount);

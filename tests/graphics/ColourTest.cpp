@@ -17,9 +17,9 @@ struct HSVCase {
 
 TEST(ColourHelpers, ColourToHSVMatchesSinglePrecisionSteps) {
   const HSVCase cases[] = {
-      {0, 0, 0, 0, 0, 0},           {255, 255, 255, 0, 0, 255},   {255, 0, 0, 0, 255, 255},
-      {0, 255, 0, 85, 255, 255},    {0, 0, 255, 170, 255, 255},   {0x33, 0x66, 0x99, 149, 170, 153},
-      {200, 100, 50, 14, 191, 200}, {10, 200, 30, 89, 242, 200},  {128, 64, 255, 184, 191, 255},
+      {0, 0, 0, 0, 0, 0},           {255, 255, 255, 0, 0, 255},  {255, 0, 0, 0, 255, 255},
+      {0, 255, 0, 85, 255, 255},    {0, 0, 255, 170, 255, 255},  {0x33, 0x66, 0x99, 149, 170, 153},
+      {200, 100, 50, 14, 191, 200}, {10, 200, 30, 89, 242, 200}, {128, 64, 255, 184, 191, 255},
       {255, 0, 128, 234, 255, 255}, {1, 2, 3, 149, 170, 3},
   };
   for (const HSVCase& c : cases) {
@@ -33,9 +33,9 @@ TEST(ColourHelpers, ColourToHSVMatchesSinglePrecisionSteps) {
 TEST(ColourHelpers, HSVToColourCoversEverySectorAndTheWrappedHue) {
   const HSVCase cases[] = {
       // h, s, v given in r, g, b order here; expected colour in h, s, v slots
-      {255, 255, 255, 255, 0, 0},  {0, 0, 128, 128, 128, 128},   {30, 200, 180, 180, 138, 39},
-      {60, 255, 255, 150, 255, 0}, {100, 128, 64, 32, 64, 43},   {140, 90, 250, 162, 224, 250},
-      {200, 255, 100, 71, 0, 100}, {240, 10, 10, 10, 10, 10},    {44, 255, 255, 246, 255, 0},
+      {255, 255, 255, 255, 0, 0},  {0, 0, 128, 128, 128, 128}, {30, 200, 180, 180, 138, 39},
+      {60, 255, 255, 150, 255, 0}, {100, 128, 64, 32, 64, 43}, {140, 90, 250, 162, 224, 250},
+      {200, 255, 100, 71, 0, 100}, {240, 10, 10, 10, 10, 10},  {44, 255, 255, 246, 255, 0},
   };
   for (const HSVCase& c : cases) {
     const int32_t colour = HSVToColour(MakeHSV(c.r, c.g, c.b));
@@ -61,8 +61,8 @@ TEST(ColourHelpers, MergeRoundsTiesToEvenAndWrapsOutsideZeroToOne) {
     float amount;
     int expected;
   };
-  const Case cases[] = {{0, 255, 0.5f, 128}, {0, 255, 2.0f, 254}, {10, 20, 0.25f, 12}, {100, 3, 0.3f, 71},
-                        {255, 0, -1.0f, 254}, {7, 9, 0.5f, 8},    {1, 2, 0.5f, 2}};
+  const Case cases[] = {{0, 255, 0.5f, 128},  {0, 255, 2.0f, 254}, {10, 20, 0.25f, 12}, {100, 3, 0.3f, 71},
+                        {255, 0, -1.0f, 254}, {7, 9, 0.5f, 8},     {1, 2, 0.5f, 2}};
   for (const Case& c : cases) {
     const int32_t merged = MergeColour(Colour(c.a, c.a, c.a), Colour(c.b, c.b, c.b), c.amount);
     EXPECT_EQ(merged, Colour(c.expected, c.expected, c.expected)) << c.a << " " << c.b << " " << c.amount;

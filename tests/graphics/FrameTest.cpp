@@ -37,7 +37,8 @@ TEST_F(Frames, StartUpLogsTheContextAndLeavesTheWindowAsViewport) {
 TEST_F(Frames, TheViewGivesItsBoundingBoxAndA2DProjectionWithYDown) {
   GR_D3D_Set_View(0, 0, 640, 480, 0);
   const GRRect box = GR_D3D_Get_View_Bounds();
-  EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}), (std::array<int32_t, 4>{0, 0, 640, 480}));
+  EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}),
+            (std::array<int32_t, 4>{0, 0, 640, 480}));
   Matrix4 view, projection;
   GR_D3D_Get_Matrix(MATRIX_VIEW, &view);
   GR_D3D_Get_Matrix(MATRIX_PROJECTION, &projection);
@@ -47,7 +48,8 @@ TEST_F(Frames, TheViewGivesItsBoundingBoxAndA2DProjectionWithYDown) {
   EXPECT_FLOAT_EQ(projection.m[5], -2.0f / 480);  // negative height: y grows downwards
   GR_D3D_Set_View(10.5f, 20.5f, 100, 50, 0);
   const GRRect odd = GR_D3D_Get_View_Bounds();
-  EXPECT_EQ((std::array<int32_t, 4>{odd.left, odd.top, odd.right, odd.bottom}), (std::array<int32_t, 4>{9, 19, 111, 71}));
+  EXPECT_EQ((std::array<int32_t, 4>{odd.left, odd.top, odd.right, odd.bottom}),
+            (std::array<int32_t, 4>{9, 19, 111, 71}));
   // In 3D mode with perspective, the eye is one view width away.
   GR_3DMode_SetFlag(true);
   GR_D3D_Set_View(0, 0, 640, 480, 0);
@@ -146,7 +148,8 @@ TEST_F(Frames, ScreenReadsAreTopDownAndClippedToTheWindow) {
 }
 
 TEST_F(Frames, TextureReadsComeFromTheStoredImageOrOpenGLClipped) {
-  const auto image = drawtest::Image(4, 4, [](int x, int y) { return 0xFF000000u | uint32_t(x * 60) | uint32_t(y * 60) << 8; });
+  const auto image =
+      drawtest::Image(4, 4, [](int x, int y) { return 0xFF000000u | uint32_t(x * 60) | uint32_t(y * 60) << 8; });
   const int32_t page = GR_Texture_Create_From_Pixels(4, 4, image.data(), uint32_t(image.size()));
   TextureRecord* record = GR_Texture_Get_Record(page);
   GRPixelRect rect{2, 1, 8, 1};

@@ -1,6 +1,7 @@
 // Whole scenes compared with the golden images in tests/golden: primitives, texture-page quads,
 // surfaces and sprites. A pixel may differ by 2 per channel (rounding of other rasterisers), and at
-// most 16 pixels of the 4,096 by more (edge pixels); the sprite scene must match exactly. To re-bless after an intended change, see tests/golden/README.md.
+// most 16 pixels of the 4,096 by more (edge pixels); the sprite scene must match exactly. To re-bless after an intended
+// change, see tests/golden/README.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,7 @@ namespace {
 constexpr int kChannelTolerance = 2;
 constexpr int kOddPixelsAllowed = 16;
 
-std::string GoldenPath(const char* name) {
-  return std::string(QUORRIN_SOURCE_ROOT) + "/tests/golden/" + name;
-}
+std::string GoldenPath(const char* name) { return std::string(QUORRIN_SOURCE_ROOT) + "/tests/golden/" + name; }
 
 bool Blessing() {
   const char* bless = std::getenv("QUORRIN_BLESS");
@@ -34,7 +33,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 // Compares the window with a golden image (or writes it when blessing), with the tolerance given.
-void ExpectGolden(const char* name, int channelTolerance = kChannelTolerance, int oddPixelsAllowed = kOddPixelsAllowed) {
+void ExpectGolden(const char* name, int channelTolerance = kChannelTolerance,
+                  int oddPixelsAllowed = kOddPixelsAllowed) {
   const std::vector<uint8_t> window = drawtest::Window();
   const std::string path = GoldenPath(name);
   if (Blessing()) {
@@ -123,7 +123,6 @@ TEST_F(Golden, Surfaces) {
   GR_Surface_Draw_Part(inner, 4, 4, 8, 8, 4, 40, 2, 2, 0xFFFFFF, 1);
   ExpectGolden("surfaces.png");
 }
-
 
 // Rotated, scaled, coloured and half-transparent page quads over each other, then the same under the
 // alpha test and under fog, with a part quad between them; drawn in parts, each under its own states.

@@ -56,21 +56,30 @@ TEST_F(PNGReading, EveryColourTypeBecomesFourEightBitSamples) {
     std::vector<uint8_t> expected;
   };
   std::vector<Case> cases;
-  cases.push_back({"rgb", {2, 1, PNG_COLOR_TYPE_RGB, 8, false, {10, 20, 30, 40, 50, 60}, {}, {}},
+  cases.push_back({"rgb",
+                   {2, 1, PNG_COLOR_TYPE_RGB, 8, false, {10, 20, 30, 40, 50, 60}, {}, {}},
                    {10, 20, 30, 255, 40, 50, 60, 255}});
-  cases.push_back({"grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {7, 200}, {}, {}}, {7, 7, 7, 255, 200, 200, 200, 255}});
-  cases.push_back({"grey+alpha", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {7, 9, 200, 0}, {}, {}},
+  cases.push_back(
+      {"grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {7, 200}, {}, {}}, {7, 7, 7, 255, 200, 200, 200, 255}});
+  cases.push_back({"grey+alpha",
+                   {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {7, 9, 200, 0}, {}, {}},
                    {7, 7, 7, 9, 200, 200, 200, 0}});
-  cases.push_back({"palette+trns", {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 128}},
+  cases.push_back({"palette+trns",
+                   {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 128}},
                    {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255}});
-  cases.push_back({"palette", {2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {1, 0}, {1, 2, 3, 4, 5, 6}, {}},
+  cases.push_back({"palette",
+                   {2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {1, 0}, {1, 2, 3, 4, 5, 6}, {}},
                    {4, 5, 6, 255, 1, 2, 3, 255}});
-  cases.push_back({"palette 2-bit", {3, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {0x1B}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
+  cases.push_back({"palette 2-bit",
+                   {3, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {0x1B}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}},
                    {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255}});
-  cases.push_back({"grey 1-bit", {3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0xA0}, {}, {}},
+  cases.push_back({"grey 1-bit",
+                   {3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {0xA0}, {}, {}},
                    {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}});
-  cases.push_back({"rgba 16-bit", {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0x00}, {}, {}},
-                   {0x12, 0x56, 0x9A, 0xFF}});
+  cases.push_back(
+      {"rgba 16-bit",
+       {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0x00}, {}, {}},
+       {0x12, 0x56, 0x9A, 0xFF}});
   for (const Case& c : cases) {
     int w = 0, h = 0;
     EXPECT_EQ(Decode(pngmaker::Encode(c.spec), &w, &h), c.expected) << c.name;

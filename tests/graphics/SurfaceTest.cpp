@@ -188,8 +188,8 @@ TEST_F(Surfaces, CopiesPlaceARegionOfOneSurfaceInAnother) {
   TextureRecord* s = GR_Texture_Get_Record(GR_Surface_Get_Texture(source));
   ASSERT_TRUE(GR_Surface_Copy(d, 4, 6, s, 8, 8, 16, 16));
   EXPECT_EQ(SurfacePixel(destination, 3, 10), kBlue);
-  EXPECT_EQ(SurfacePixel(destination, 4, 6), kRed);     // source (8, 8)
-  EXPECT_EQ(SurfacePixel(destination, 11, 13), kRed);   // source (15, 15)
+  EXPECT_EQ(SurfacePixel(destination, 4, 6), kRed);      // source (8, 8)
+  EXPECT_EQ(SurfacePixel(destination, 11, 13), kRed);    // source (15, 15)
   EXPECT_EQ(SurfacePixel(destination, 12, 14), kGreen);  // source (16, 16)
   EXPECT_EQ(SurfacePixel(destination, 19, 21), kGreen);
   EXPECT_EQ(SurfacePixel(destination, 20, 22), kBlue);

@@ -17,7 +17,9 @@ std::vector<uint8_t> Rows(const TBitmap& bitmap) {
   return std::vector<uint8_t>(pixels, pixels + size_t(pitch) * size_t(b.GetHeight()));
 }
 
-bool Load(TBitmap* bitmap, const std::vector<uint8_t>& file) { return bitmap->LoadFromMemory(file.data(), int64_t(file.size())); }
+bool Load(TBitmap* bitmap, const std::vector<uint8_t>& file) {
+  return bitmap->LoadFromMemory(file.data(), int64_t(file.size()));
+}
 
 TEST(TBitmapRows, PitchFollowsTheFormatAndLockMakesTheRows) {
   struct Case {
@@ -63,23 +65,53 @@ TEST(TBitmapFiles, EveryDepthComesOutTopRowFirst) {
     std::vector<uint8_t> expected;
   };
   const std::vector<uint8_t> palette = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0};
-  const std::vector<uint8_t> rgb5x2 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+  const std::vector<uint8_t> rgb5x2 = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                                        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
   const Case cases[] = {
       {"24-bit bottom-up, padded rows", 24, 5, 2, rgb5x2, {}, kBitmapFormat24, rgb5x2},
       {"24-bit top-down", 24, 5, -2, rgb5x2, {}, kBitmapFormat24, rgb5x2},
       {"32-bit keeps four bytes", 32, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {}, kBitmapFormat32, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"8-bit palette", 8, 3, 1, {2, 0, 1}, palette, kBitmapFormat32,
+      {"8-bit palette",
+       8,
+       3,
+       1,
+       {2, 0, 1},
+       palette,
+       kBitmapFormat32,
        {70, 80, 90, 255, 10, 20, 30, 255, 40, 50, 60, 255}},
       {"8-bit index past the palette", 8, 1, 1, {7}, palette, kBitmapFormat32, {0, 0, 0, 255}},
-      {"4-bit palette", 4, 3, 1, {0x21, 0x00}, palette, kBitmapFormat32,
+      {"4-bit palette",
+       4,
+       3,
+       1,
+       {0x21, 0x00},
+       palette,
+       kBitmapFormat32,
        {70, 80, 90, 255, 40, 50, 60, 255, 10, 20, 30, 255}},
-      {"1-bit palette", 1, 3, 1, {0xA0}, {0, 0, 0, 0, 255, 255, 255, 0}, kBitmapFormat32,
+      {"1-bit palette",
+       1,
+       3,
+       1,
+       {0xA0},
+       {0, 0, 0, 0, 255, 255, 255, 0},
+       kBitmapFormat32,
        {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-      {"16-bit five bits a channel", 16, 2, 1, {0x1F, 0x00, 0x00, 0x7C}, {}, kBitmapFormat32,
+      {"16-bit five bits a channel",
+       16,
+       2,
+       1,
+       {0x1F, 0x00, 0x00, 0x7C},
+       {},
+       kBitmapFormat32,
        {255, 0, 0, 255, 0, 0, 255, 255}},
-      {"15-bit rows padded like 16-bit ones", 15, 3, 2, {0, 0, 0, 0, 0x1F, 0, 0xE0, 0x03, 0, 0, 0, 0}, {},
-       kBitmapFormat32, {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
+      {"15-bit rows padded like 16-bit ones",
+       15,
+       3,
+       2,
+       {0, 0, 0, 0, 0x1F, 0, 0xE0, 0x03, 0, 0, 0, 0},
+       {},
+       kBitmapFormat32,
+       {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
   };
   for (const auto& c : cases) {
     TBitmap b;

@@ -26,9 +26,8 @@ uint32_t EntryOffset(int i) {
 
 TEST_F(TPageLoad, EntriesOfTheFileDrawFromTheirPagesAndComeBackFromHandles) {
   // A 16 x 8 page: the left half red, the right half blue with a green first column.
-  const auto rgba = drawtest::Image(16, 8, [](int x, int) {
-    return x < 8 ? 0xFF0000FFu : (x == 8 ? 0xFF00FF00u : 0xFFFF0000u);
-  });
+  const auto rgba =
+      drawtest::Image(16, 8, [](int x, int) { return x < 8 ? 0xFF0000FFu : (x == 8 ? 0xFF00FF00u : 0xFFFF0000u); });
   iospack::Game game = testsupport::MinimalGame();
   game.textures = {{0, {}}, {1, pngmaker::RGBA(16, 8, rgba)}};
   game.texturePages.resize(2);

@@ -46,7 +46,8 @@ TEST_F(BuiltinResources, TheTableHoldsSeventeenImagesOfTheDocumentedKinds) {
   EXPECT_EQ(GetBuiltinTexture(kBuiltinEntryCount), nullptr);
   EXPECT_FALSE(BuiltinResources_Contains(table_ + length_ + 1));
   int w = 0, h = 0;
-  const uint8_t* pixels = DecodePNGImage(BuiltinResources_GetData(16), static_cast<int32_t>(BuiltinResources_GetSize(16)), &w, &h, false);
+  const uint8_t* pixels =
+      DecodePNGImage(BuiltinResources_GetData(16), static_cast<int32_t>(BuiltinResources_GetSize(16)), &w, &h, false);
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(w, 64);
   EXPECT_EQ(h, 64);
@@ -89,7 +90,7 @@ TEST_F(BuiltinResources, DebugFontGlyphsMatchTheTellingRowsAndLieInTheImage) {
   struct Row {
     int code, x, y, advance, height;
   };
-  const Row rows[] = {{'!', 7, 2, 7, 13},   {'0', 0, 17, 11, 13},  {'A', 14, 32, 11, 13}, {'M', 144, 32, 12, 13},
+  const Row rows[] = {{'!', 7, 2, 7, 13},    {'0', 0, 17, 11, 13}, {'A', 14, 32, 11, 13}, {'M', 144, 32, 12, 13},
                       {'W', 81, 48, 15, 15}, {'a', 11, 65, 9, 14}, {'i', 98, 65, 5, 14},  {'m', 129, 65, 15, 14}};
   for (const Row& row : rows) {
     const DebugFontGlyph* glyph = BuiltinResources_DebugFontGlyph(row.code);

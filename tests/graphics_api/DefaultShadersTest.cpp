@@ -238,8 +238,10 @@ TEST_F(DefaultShaders, RowVectorMatricesPlaceRoomCoordinates) {
   Matrix_Build_Ortho(&projection, 64, -64, 1, 32000);
   GR_D3D_Set_Matrix(MATRIX_VIEW, view);
   GR_D3D_Set_Matrix(MATRIX_PROJECTION, projection);
-  const V16 quad[4] = {{0, 0, 0, Rgba(255, 255, 0, 255)}, {32, 0, 0, Rgba(255, 255, 0, 255)},
-                       {0, 32, 0, Rgba(255, 255, 0, 255)}, {32, 32, 0, Rgba(255, 255, 0, 255)}};
+  const V16 quad[4] = {{0, 0, 0, Rgba(255, 255, 0, 255)},
+                       {32, 0, 0, Rgba(255, 255, 0, 255)},
+                       {0, 32, 0, Rgba(255, 255, 0, 255)},
+                       {32, 32, 0, Rgba(255, 255, 0, 255)}};
   ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLE_STRIP, 16, quad, 4));
   EXPECT_EQ(Pixel(8, 56), (std::vector<uint8_t>{255, 255, 0, 255}));  // window top-left (rows count from the bottom)
   EXPECT_EQ(Pixel(8, 8), (std::vector<uint8_t>{0, 0, 0, 0}));

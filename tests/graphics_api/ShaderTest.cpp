@@ -49,9 +49,10 @@ TEST_F(Shaders, EveryDefaultProgramCompilesAndLinks) {
   gltest::ConsoleCapture console;
   Shader_CreateDefaultPrograms();
   EXPECT_EQ(ShaderManager_Count(), 28);
-  const std::pair<DefaultFamily, int> families[] = {
-      {kFamilyTextured, kDefaultFamilySlots}, {kFamilyNormal, kDefaultFamilySlots},
-      {kFamilyLit, kDefaultLitSlots}, {kFamilyUntextured, kDefaultFamilySlots}};
+  const std::pair<DefaultFamily, int> families[] = {{kFamilyTextured, kDefaultFamilySlots},
+                                                    {kFamilyNormal, kDefaultFamilySlots},
+                                                    {kFamilyLit, kDefaultLitSlots},
+                                                    {kFamilyUntextured, kDefaultFamilySlots}};
   for (auto [family, slots] : families) {
     for (int slot = 0; slot < slots; ++slot) {
       const ShaderProgram* program = ShaderManager_Get(Shader_DefaultProgram(family, slot));
@@ -71,8 +72,11 @@ TEST_F(Shaders, EveryDefaultProgramCompilesAndLinks) {
 
 TEST_F(Shaders, DefaultSourcesCarryTheirVariantDefines) {
   const std::string lit = Shader_BuildSource(kFamilyLit, true, 1 | 2 | (3 << 2));
-  EXPECT_EQ(lit.rfind("#version 120\n#define LOWPREC \n#define USE_FOG\n#define USE_ALPHATEST\n#define MAX_VS_LIGHTS 8\n", 0), 0u);
-  EXPECT_EQ(Shader_BuildSource(kFamilyTextured, false, 0).rfind("#version 120\n#define LOWPREC \nuniform sampler2D", 0), 0u);
+  EXPECT_EQ(
+      lit.rfind("#version 120\n#define LOWPREC \n#define USE_FOG\n#define USE_ALPHATEST\n#define MAX_VS_LIGHTS 8\n", 0),
+      0u);
+  EXPECT_EQ(Shader_BuildSource(kFamilyTextured, false, 0).rfind("#version 120\n#define LOWPREC \nuniform sampler2D", 0),
+            0u);
   EXPECT_NE(Shader_BuildSource(kFamilyLit, true, 2 << 2).find("#define MAX_VS_LIGHTS 4\n"), std::string::npos);
 }
 
@@ -95,7 +99,8 @@ TEST_F(Shaders, TheBaseTextureTakesStageZeroAndOtherSamplersFollowInActiveOrder)
     GLsizei length = 0;
     GLint size = 0;
     GLenum type = 0;
-    g_GL.GetActiveUniform(static_cast<GLuint>(program->program), static_cast<GLuint>(i), 128, &length, &size, &type, name);
+    g_GL.GetActiveUniform(static_cast<GLuint>(program->program), static_cast<GLuint>(i), 128, &length, &size, &type,
+                          name);
     if (type == GL_SAMPLER_2D && std::string(name) != "tl_BaseTexture") active.push_back(name);
   }
   EXPECT_EQ(active, (std::vector<std::string>{program->samplers[1].name, program->samplers[2].name}));
@@ -115,7 +120,8 @@ TEST_F(Shaders, TheBaseTextureTakesStageZeroAndOtherSamplersFollowInActiveOrder)
 
 TEST_F(Shaders, AttributeListsAndUniformTablesDescribeTheProgram) {
   const char* names[] = {"in_Position", "in_Colour1", "in_Colour0", "in_Extra"};
-  const ShaderProgram* program = ShaderManager_Get(ShaderManager_Add(kVertex, kFragmentThreeSamplers, nullptr, 4, names));
+  const ShaderProgram* program =
+      ShaderManager_Get(ShaderManager_Add(kVertex, kFragmentThreeSamplers, nullptr, 4, names));
   ASSERT_NE(program, nullptr);
   ASSERT_EQ(program->attributes.size(), 4u);
   EXPECT_EQ(program->attributes[1].usage, kUsageColour);
@@ -149,11 +155,16 @@ TEST_F(Shaders, AttributeListsAndUniformTablesDescribeTheProgram) {
 }
 
 TEST_F(Shaders, AttributeNamesSortIntoUsages) {
-  const std::pair<const char*, int> cases[] = {
-      {"in_Position", kUsagePosition}, {"in_Normal", kUsageNormal},     {"in_Colour", kUsageColour},
-      {"in_Colour0", kUsageColour},    {"in_Colour16", kUsageColour},   {"in_Color7", kUsageColour},
-      {"in_Colour17", kUsageTextureCoord}, {"in_Colourful", kUsageTextureCoord}, {"in_TextureCoord", kUsageTextureCoord},
-      {"anything", kUsageTextureCoord}};
+  const std::pair<const char*, int> cases[] = {{"in_Position", kUsagePosition},
+                                               {"in_Normal", kUsageNormal},
+                                               {"in_Colour", kUsageColour},
+                                               {"in_Colour0", kUsageColour},
+                                               {"in_Colour16", kUsageColour},
+                                               {"in_Color7", kUsageColour},
+                                               {"in_Colour17", kUsageTextureCoord},
+                                               {"in_Colourful", kUsageTextureCoord},
+                                               {"in_TextureCoord", kUsageTextureCoord},
+                                               {"anything", kUsageTextureCoord}};
   for (auto [name, usage] : cases) EXPECT_EQ(Shader_AttributeUsage(name), usage) << name;
 }
 

@@ -37,19 +37,22 @@ TEST_F(GPUState, FirstApplySendsEveryMeaningfulStateInStateOrder) {
   g_GPUState.Init();
   g_GPUState.ApplyDirtyStates();
   const std::vector<std::string> expected = {
-      "Disable(2929)",                                   // 1 depth test off
-      "DepthMask(1)",                                    // 4
-      "BlendFunc(770,771)",                              // 6 source alpha
-      "BlendFunc(770,771)",                              // 7 inverse source alpha
-      "Disable(2884)",                                   // 8 no culling
-      "DepthFunc(515)",                                  // 9 LEQUAL
-      "Enable(3042)",                                    // 12 blending on
-      "ColorMask(1,1,1,1)",                              // 24
-      "Disable(2960)",                                   // 25 stencil off
-      "StencilOp(7680,7680,7680)", "StencilOp(7680,7680,7680)", "StencilOp(7680,7680,7680)",  // 26..28
-      "StencilFunc(519,0,4294967295)", "StencilFunc(519,0,4294967295)",
-      "StencilFunc(519,0,4294967295)",                   // 29..31
-      "StencilMask(4294967295)",                         // 32
+      "Disable(2929)",       // 1 depth test off
+      "DepthMask(1)",        // 4
+      "BlendFunc(770,771)",  // 6 source alpha
+      "BlendFunc(770,771)",  // 7 inverse source alpha
+      "Disable(2884)",       // 8 no culling
+      "DepthFunc(515)",      // 9 LEQUAL
+      "Enable(3042)",        // 12 blending on
+      "ColorMask(1,1,1,1)",  // 24
+      "Disable(2960)",       // 25 stencil off
+      "StencilOp(7680,7680,7680)",
+      "StencilOp(7680,7680,7680)",
+      "StencilOp(7680,7680,7680)",  // 26..28
+      "StencilFunc(519,0,4294967295)",
+      "StencilFunc(519,0,4294967295)",
+      "StencilFunc(519,0,4294967295)",  // 29..31
+      "StencilMask(4294967295)",        // 32
   };
   EXPECT_EQ(gl.Texts(), expected);
   EXPECT_EQ(g_GPUState.combinedDirty, 0u);
@@ -148,16 +151,27 @@ TEST_F(GPUState, BlendModesMapToFactorPairs) {
 }
 
 TEST_F(GPUState, CodeTablesFallBackOutsideTheirRanges) {
-  const GLenum blend[] = {GL_ZERO, GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-                          GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
-                          GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE, GL_ZERO, GL_ZERO};
+  const GLenum blend[] = {GL_ZERO,
+                          GL_ZERO,
+                          GL_ONE,
+                          GL_SRC_COLOR,
+                          GL_ONE_MINUS_SRC_COLOR,
+                          GL_SRC_ALPHA,
+                          GL_ONE_MINUS_SRC_ALPHA,
+                          GL_DST_ALPHA,
+                          GL_ONE_MINUS_DST_ALPHA,
+                          GL_DST_COLOR,
+                          GL_ONE_MINUS_DST_COLOR,
+                          GL_SRC_ALPHA_SATURATE,
+                          GL_ZERO,
+                          GL_ZERO};
   for (uint32_t code = 0; code < std::size(blend); ++code) EXPECT_EQ(GR_GL_BlendFactor(code), blend[code]) << code;
   EXPECT_EQ(GR_GL_BlendFactor(0xFFFFFFFF), static_cast<uint32_t>(GL_ZERO));
-  const GLenum compare[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
-                            GL_ALWAYS, GL_ALWAYS};
+  const GLenum compare[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL,  GL_LEQUAL,
+                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS, GL_ALWAYS};
   for (uint32_t code = 0; code < std::size(compare); ++code) EXPECT_EQ(GR_GL_CompareFunc(code), compare[code]) << code;
-  const GLenum stencil[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR, GL_DECR,
-                            GL_KEEP};
+  const GLenum stencil[] = {GL_KEEP, GL_KEEP,   GL_ZERO, GL_REPLACE, GL_INCR,
+                            GL_DECR, GL_INVERT, GL_INCR, GL_DECR,    GL_KEEP};
   for (uint32_t code = 0; code < std::size(stencil); ++code) EXPECT_EQ(GR_GL_StencilOp(code), stencil[code]) << code;
   EXPECT_EQ(GR_GL_Filter(0), static_cast<uint32_t>(GL_LINEAR));
   EXPECT_EQ(GR_GL_Filter(3), static_cast<uint32_t>(GL_NEAREST));

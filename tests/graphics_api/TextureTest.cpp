@@ -32,7 +32,8 @@ std::vector<uint8_t> ReadTexture(const TextureRecord* record, int width, int hei
   GLuint fbo = 0;
   g_GL.GenFramebuffers(1, &fbo);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(record->glTexture), 0);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(record->glTexture),
+                            0);
   EXPECT_EQ(g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
   auto pixels = gltest::ReadPixels(0, 0, width, height);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -144,7 +145,8 @@ TEST_F(Textures, EncodedImagesAreRecognisedAndMadeAtTheFirstBind) {
   EXPECT_EQ(ReadTexture(rgba, 2, 2), std::vector<uint8_t>(raw32.begin() + 16, raw32.end()));
 
   const auto raw16 = Raw(4, 2, 1, 16);
-  TextureRecord* shorts = TextureRecord_CreateFromData(raw16.data(), static_cast<uint32_t>(raw16.size()), &info, 6, true);
+  TextureRecord* shorts =
+      TextureRecord_CreateFromData(raw16.data(), static_cast<uint32_t>(raw16.size()), &info, 6, true);
   ASSERT_NE(shorts, nullptr);
   EXPECT_EQ(shorts->format, kTextureFormatRGBA4444);
   EXPECT_EQ(info.bitsPerPixel, 16);
@@ -155,9 +157,11 @@ TEST_F(Textures, EncodedImagesAreRecognisedAndMadeAtTheFirstBind) {
 
 TEST_F(Textures, DamagedOrLyingImagesMakeNoRecordOrFallBackToTheDefault) {
   const auto shortRaw = Raw(64, 64, 0, 100);  // header says 16384 bytes of pixels
-  EXPECT_EQ(TextureRecord_CreateFromData(shortRaw.data(), static_cast<uint32_t>(shortRaw.size()), nullptr, 6, true), nullptr);
+  EXPECT_EQ(TextureRecord_CreateFromData(shortRaw.data(), static_cast<uint32_t>(shortRaw.size()), nullptr, 6, true),
+            nullptr);
   const auto hugeRaw = Raw(100000, 1, 0, 16);
-  EXPECT_EQ(TextureRecord_CreateFromData(hugeRaw.data(), static_cast<uint32_t>(hugeRaw.size()), nullptr, 6, true), nullptr);
+  EXPECT_EQ(TextureRecord_CreateFromData(hugeRaw.data(), static_cast<uint32_t>(hugeRaw.size()), nullptr, 6, true),
+            nullptr);
   const uint8_t junk[20] = {1, 2, 3};
   EXPECT_EQ(TextureRecord_CreateFromData(junk, sizeof junk, nullptr, 6, true), nullptr);
   EXPECT_EQ(TextureRecord_CreateFromData(reinterpret_cast<const uint8_t*>("RAW "), 4, nullptr, 6, true), nullptr);
@@ -165,7 +169,8 @@ TEST_F(Textures, DamagedOrLyingImagesMakeNoRecordOrFallBackToTheDefault) {
   // A PNG whose header reads well but whose image data is damaged: the bind falls back and retries later.
   auto png = pngmaker::RGBA(8, 8, Pattern(8, 8));
   png.resize(png.size() - 30);
-  TextureRecord* record = TextureRecord_CreateFromData(png.data(), static_cast<uint32_t>(png.size()), nullptr, 6, false);
+  TextureRecord* record =
+      TextureRecord_CreateFromData(png.data(), static_cast<uint32_t>(png.size()), nullptr, 6, false);
   ASSERT_NE(record, nullptr);
   Texture_Bind(0, record);
   EXPECT_EQ(record->glTexture, -1);

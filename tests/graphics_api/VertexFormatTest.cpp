@@ -36,7 +36,8 @@ class VertexFormats : public ::testing::Test {
 };
 
 TEST_F(VertexFormats, ElementsLieOneAfterAnother) {
-  const int32_t handle = Make({{kVertexFloat2, kUsagePosition}, {kVertexColour, kUsageColour}, {kVertexFloat2, kUsageTextureCoord}});
+  const int32_t handle =
+      Make({{kVertexFloat2, kUsagePosition}, {kVertexColour, kUsageColour}, {kVertexFloat2, kUsageTextureCoord}});
   EXPECT_EQ(handle, 16777216);
   const VertexFormat* format = VertexFormat_Get(handle);
   ASSERT_NE(format, nullptr);
@@ -65,7 +66,8 @@ TEST_F(VertexFormats, MisuseGivesTheBuiltinsTexts) {
             "vertex_format_add_custom(): illegal types");
   EXPECT_EQ(VertexFormat_ErrorText("vertex_format_add_custom", VertexFormat_Add(1, 15, true)),
             "vertex_format_add_custom(): illegal usage");
-  for (int i = 0; i < kVertexFormatMaxElements; ++i) ASSERT_EQ(VertexFormat_Add(kVertexFloat2, 1, false), VertexFormatError::None);
+  for (int i = 0; i < kVertexFormatMaxElements; ++i)
+    ASSERT_EQ(VertexFormat_Add(kVertexFloat2, 1, false), VertexFormatError::None);
   EXPECT_EQ(VertexFormat_ErrorText("vertex_format_add_position", VertexFormat_Add(kVertexFloat2, 1, false)),
             "vertex_format_add_position(): Too many elements");
   EXPECT_TRUE(VertexFormat_Building());  // still under construction after the error
@@ -73,7 +75,8 @@ TEST_F(VertexFormats, MisuseGivesTheBuiltinsTexts) {
 }
 
 TEST_F(VertexFormats, OrdinalsCountEarlierElementsOfTheSameUsage) {
-  const int32_t handle = Make({{kVertexColour, kUsageColour}, {kVertexFloat3, kUsagePosition}, {kVertexColour, kUsageColour}});
+  const int32_t handle =
+      Make({{kVertexColour, kUsageColour}, {kVertexFloat3, kUsagePosition}, {kVertexColour, kUsageColour}});
   const VertexFormat* format = VertexFormat_Get(handle);
   ASSERT_NE(format, nullptr);
   EXPECT_EQ(format->attributes[0].ordinal, 0);

@@ -39,4 +39,3 @@ inline std::vector<DialogEvent> TakeDialogEvents() {
   }
   return events;
 }
-

@@ -160,7 +160,12 @@ TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
 TEST_F(Dialogs, PanelsAScriptWaitsForAnswerByKeyAndByMouse) {
   UseScriptedShell();
   // Typing and Return: the field starts with the default text; Backspace removes a character.
-  Script() = {[] { Type("\x7f" "5"); }, [] { IO_View_KeyDown(13); }};
+  Script() = {[] {
+                Type(
+                    "\x7f"
+                    "5");
+              },
+              [] { IO_View_KeyDown(13); }};
   EXPECT_EQ(GetStringM("caption", "How many?", "12"), "15");
   IO_View_KeyUp(13);
 

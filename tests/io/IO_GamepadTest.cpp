@@ -47,7 +47,7 @@ TEST_F(Gamepads, DeadZoneTable) {
     float deadZone, value, expected;
   };
   const Case cases[] = {
-      {0.2f, 0.1f, 0.0f},   {0.2f, 0.6f, 0.5f}, {0.2f, -1.0f, -1.0f}, {0.2f, -0.2f, -0.0f},
+      {0.2f, 0.1f, 0.0f},   {0.2f, 0.6f, 0.5f},   {0.2f, -1.0f, -1.0f}, {0.2f, -0.2f, -0.0f},
       {0.0f, 0.37f, 0.37f}, {0.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 0.0f},   {1.0f, -0.5f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -68,9 +68,9 @@ TEST_F(Gamepads, AxesAsButtonsAndButtonsAsAxes) {
   const int32_t negative = GAMEPAD_REF_OTHER_KIND | GAMEPAD_REF_NEGATIVE | 0;
   EXPECT_FLOAT_EQ(d->ButtonValue(negative), 0.7f);
   EXPECT_TRUE(d->ButtonCheck(negative));
-  EXPECT_EQ(d->ButtonValue(GAMEPAD_REF_OTHER_KIND | 0), 0.0f);  // the positive side
+  EXPECT_EQ(d->ButtonValue(GAMEPAD_REF_OTHER_KIND | 0), 0.0f);                        // the positive side
   EXPECT_EQ(d->ButtonValue(GAMEPAD_REF_OTHER_KIND | GAMEPAD_REF_IGNORED | 1), 0.0f);  // inside the dead zone
-  EXPECT_EQ(d->ButtonValue(GAMEPAD_REF_OTHER_KIND | 7), 0.0f);  // no axis 7
+  EXPECT_EQ(d->ButtonValue(GAMEPAD_REF_OTHER_KIND | 7), 0.0f);                        // no axis 7
   EXPECT_FLOAT_EQ(d->AxisValue(GAMEPAD_REF_OTHER_KIND | 2), 0.75f);
   EXPECT_EQ(d->AxisValue(GAMEPAD_REF_OTHER_KIND | 9), 0.0f);
 }
@@ -132,7 +132,7 @@ TEST_F(Gamepads, ResizeKeepsValuesAndTheTableShrinks) {
   EXPECT_FLOAT_EQ(d->currentAxes[0], 0.5f);
   d->SetDescription(std::string(600, 'p').c_str());
   EXPECT_EQ(d->description, std::string(600, 'p'));  // a long name is kept whole
-  Gamepad_SetDeviceCount(1);  // the record of slot 1 goes with its slot
+  Gamepad_SetDeviceCount(1);                         // the record of slot 1 goes with its slot
   EXPECT_EQ(Gamepad_Get(1), nullptr);
   EXPECT_EQ(Gamepad_DeviceCount(), 1);
 }

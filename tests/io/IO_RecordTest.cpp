@@ -33,8 +33,8 @@ struct Snapshot {
     return s;
   }
   bool operator==(const Snapshot& o) const {
-    return keys == o.keys && mouse == o.mouse && text == o.text && lastKey == o.lastKey &&
-           currentKey == o.currentKey && lastChar == o.lastChar;
+    return keys == o.keys && mouse == o.mouse && text == o.text && lastKey == o.lastKey && currentKey == o.currentKey &&
+           lastChar == o.lastChar;
   }
 };
 
@@ -116,7 +116,7 @@ TEST_F(Recording, PlaybackWinsAndAFileCutShortEndsAtItsLastWholeRecord) {
   TempFolder folder("io-record-");
   const std::string path = folder.Path() + "/short.rec";
   std::vector<uint8_t> record(IO_RECORD_SIZE + 100, 0);
-  record[2060 + 65] = 1;  // key 65 held in the only whole record
+  record[2060 + 65] = 1;                                          // key 65 held in the only whole record
   for (int i = 2; i < 2 + 2050; i += 2) record[size_t(i)] = 'a';  // a text without terminator
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);

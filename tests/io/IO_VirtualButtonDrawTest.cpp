@@ -66,7 +66,7 @@ TEST_F(LetterboxedButtons, ATouchHitsTheButtonWhereTheWindowShowsIt) {
     bool hit;
   };
   // Without the bar and the GUI scale, the button would answer at window x 4 to 12.
-  const Case cases[] = {{24, 16, true}, {21, 9, true}, {27, 23, true}, {18, 16, false},
+  const Case cases[] = {{24, 16, true}, {21, 9, true},  {27, 23, true}, {18, 16, false},
                         {8, 16, false}, {24, 6, false}, {24, 25, false}};
   for (const Case& c : cases) EXPECT_EQ(PressesA(c.x, c.y), c.hit) << c.x << "," << c.y;
 }

@@ -141,8 +141,10 @@ TEST_F(VirtualButtons, SavedBlockRoundTripsAndDamagedBlocksChangeNothing) {
       {"wrong marker", 0, 850}, {"129 slots", 4, 129}, {"negative count", 4, -1}, {"cut short", -1, 0}};
   for (const Damage& d : damages) {
     std::vector<uint8_t> bytes(saved.Data(), saved.Data() + length);
-    if (d.offset >= 0) std::memcpy(bytes.data() + d.offset, &d.value, 4);
-    else bytes.resize(bytes.size() - 3);
+    if (d.offset >= 0)
+      std::memcpy(bytes.data() + d.offset, &d.value, 4);
+    else
+      bytes.resize(bytes.size() - 3);
     IBuffer damaged(int32_t(bytes.size()), buffer_fixed, 1);
     std::memcpy(damaged.Data(), bytes.data(), bytes.size());
     IO_VirtualButton_ClearAll();

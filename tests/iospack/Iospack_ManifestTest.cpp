@@ -20,8 +20,8 @@
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
 
-using testsupport::LoadGameBytes;
 using testsupport::LoaderScope;
+using testsupport::LoadGameBytes;
 
 namespace {
 
@@ -127,7 +127,8 @@ TEST(Manifest, GeneratedTablesFollowTheLists) {
   const std::string& declarations = sources.at("Game_Code.h");
   EXPECT_NE(declarations.find("RValue& pvl_Script_player_move(CInstance* self, CInstance* other, RValue& result"),
             std::string::npos);
-  EXPECT_NE(declarations.find("void pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other);"), std::string::npos);
+  EXPECT_NE(declarations.find("void pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other);"),
+            std::string::npos);
   const std::string& table = sources.at("Game_CodeTable.cpp");
   // The table lists the entries in code index order.
   size_t first = table.find("{\"pvl_Script_player_move\", Code_StoreScriptFunction(&code::pvl_Script_player_move)}");
@@ -227,10 +228,10 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
 }
 
 TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
-  iospack::Game game = iospack::GameFromManifest(Parse(
-      "[sprites]\n0 spr_ball shape=circle width=8 height=6 xorigin=1 colour=0xFF0000 frames=2\n"
-      "1 spr_block\n"
-      "[fonts]\n0 fnt_text size=12 first=65 last=70\n"));
+  iospack::Game game = iospack::GameFromManifest(
+      Parse("[sprites]\n0 spr_ball shape=circle width=8 height=6 xorigin=1 colour=0xFF0000 frames=2\n"
+            "1 spr_block\n"
+            "[fonts]\n0 fnt_text size=12 first=65 last=70\n"));
   ASSERT_EQ(game.sprites.size(), 2u);
   const iospack::Sprite& ball = *game.sprites[0];
   EXPECT_EQ(ball.xOrigin, 1);

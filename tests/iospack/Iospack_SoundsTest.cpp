@@ -65,9 +65,12 @@ TEST(Sounds, DamagedWavImagesAreRefused) {
     size_t at;
     int value;  // -1: no byte changed
     size_t size;
-  } cases[] = {{"cut inside the data", 0, -1, good.size() - 4},  {"no RIFF", 0, 'X', good.size()},
-               {"data length past the end", 40, 0xFF, good.size()}, {"24-bit", 34, 24, good.size()},
-               {"no channels", 22, 0, good.size()},                  {"header only", 0, -1, 11}};
+  } cases[] = {{"cut inside the data", 0, -1, good.size() - 4},
+               {"no RIFF", 0, 'X', good.size()},
+               {"data length past the end", 40, 0xFF, good.size()},
+               {"24-bit", 34, 24, good.size()},
+               {"no channels", 22, 0, good.size()},
+               {"header only", 0, -1, 11}};
   for (const auto& c : cases) {
     std::vector<uint8_t> bad(good.begin(), good.begin() + ptrdiff_t(c.size));
     if (c.value >= 0) bad[c.at] = uint8_t(c.value);

@@ -57,9 +57,8 @@ TEST_F(Languages, ZeroEntriesLeaveNoLanguages) {
 
 TEST_F(Languages, LoadsTextsAndChoosesByNameAndRegion) {
   LangImage img;
-  uint32_t hello = img.AddText("hello"), en = img.AddText("en"), us = img.AddText("US"),
-           empty = img.AddText(""), gb = img.AddText("GB"), hi = img.AddText("hi"),
-           cheerio = img.AddText("cheerio");
+  uint32_t hello = img.AddText("hello"), en = img.AddText("en"), us = img.AddText("US"), empty = img.AddText(""),
+           gb = img.AddText("GB"), hi = img.AddText("hi"), cheerio = img.AddText("cheerio");
   img.SetBody({0, 3, 1, hello, en, us, hi, en, empty, 0, en, gb, cheerio});
   ASSERT_TRUE(img.Load());
   const LanguageTables& t = Language_Tables();
@@ -68,9 +67,12 @@ TEST_F(Languages, LoadsTextsAndChoosesByNameAndRegion) {
   EXPECT_EQ(t.languages[1].texts[0], nullptr);  // a reference of 0 is no text
   EXPECT_EQ(Current(), (std::pair<std::string, std::string>{"en", "US"}));
 
-  struct Case { const char* name; const char* region; int expected; };
-  const Case cases[] = {{"en", "AU", 1}, {"en", "GB", 2}, {"fr", "FR", 0}, {"en", "US", 0},
-                        {"EN", "US", 0}};
+  struct Case {
+    const char* name;
+    const char* region;
+    int expected;
+  };
+  const Case cases[] = {{"en", "AU", 1}, {"en", "GB", 2}, {"fr", "FR", 0}, {"en", "US", 0}, {"EN", "US", 0}};
   for (const Case& c : cases) {
     Language_Set("en", "GB");
     Language_Set(c.name, c.region);
@@ -82,8 +84,8 @@ TEST_F(Languages, LoadsTextsAndChoosesByNameAndRegion) {
 
 TEST_F(Languages, WithoutEmptyRegionTheFirstOfTheNameWins) {
   LangImage img;
-  uint32_t e = img.AddText("e"), de = img.AddText("de"), at = img.AddText("AT"),
-           ch = img.AddText("CH"), x = img.AddText("x");
+  uint32_t e = img.AddText("e"), de = img.AddText("de"), at = img.AddText("AT"), ch = img.AddText("CH"),
+           x = img.AddText("x");
   img.SetBody({0, 3, 1, e, e, e, x, de, at, x, de, ch, x});
   ASSERT_TRUE(img.Load());
   Language_Set("de", "DE");

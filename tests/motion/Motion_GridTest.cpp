@@ -73,57 +73,34 @@ TEST_F(Grids, RoutesThroughMazes) {
     std::vector<Pt> route;  // empty: no route
   } cases[] = {
       {"winding",
-       {"S#...",
-        ".#.#.",
-        "...#G"},
+       {"S#...", ".#.#.", "...#G"},
        false,
        {{5, 5}, {5, 15}, {5, 25}, {15, 25}, {25, 25}, {25, 15}, {25, 5}, {35, 5}, {45, 5}, {45, 15}, {45, 25}}},
       // Diagonal moves never cut the corner of a forbidden cell: the same route.
       {"winding with diagonals",
-       {"S#...",
-        ".#.#.",
-        "...#G"},
+       {"S#...", ".#.#.", "...#G"},
        true,
        {{5, 5}, {5, 15}, {5, 25}, {15, 25}, {25, 25}, {25, 15}, {25, 5}, {35, 5}, {45, 5}, {45, 15}, {45, 25}}},
-      {"walled off",
-       {"S.#..",
-        "..#..",
-        "..#.G"},
-       true,
-       {}},
+      {"walled off", {"S.#..", "..#..", "..#.G"}, true, {}},
       {"open, straight moves",
-       {"S..",
-        "...",
-        "..G"},
+       {"S..", "...", "..G"},
        false,
        // Back from the goal each step takes the first of left, right, up, down one move nearer.
        {{5, 5}, {5, 15}, {5, 25}, {15, 25}, {25, 25}}},
       {"open, diagonal moves",
-       {"S....",
-        ".....",
-        ".....",
-        ".....",
-        "....G"},
+       {"S....", ".....", ".....", ".....", "....G"},
        true,
        {{5, 5}, {15, 15}, {25, 25}, {35, 35}, {45, 45}}},
-      {"corners forbidden",
-       {"S#",
-        "#G"},
-       true,
-       {}},
-      {"corners free",
-       {"S.",
-        ".G"},
-       true,
-       {{5, 5}, {15, 15}}},
+      {"corners forbidden", {"S#", "#G"}, true, {}},
+      {"corners free", {"S.", ".G"}, true, {{5, 5}, {15, 15}}},
   };
   for (const auto& c : cases) {
     Pt start{}, goal{};
     const int32_t g = Maze(c.rows, &start, &goal);
     CPath path;
     path.AddPoint(-1, -1, 7);  // kept when there is no route
-    const bool found = Motion_Grid_Path(g, &path, int32_t(start.x), int32_t(start.y), int32_t(goal.x),
-                                        int32_t(goal.y), c.diagonals);
+    const bool found =
+        Motion_Grid_Path(g, &path, int32_t(start.x), int32_t(start.y), int32_t(goal.x), int32_t(goal.y), c.diagonals);
     EXPECT_EQ(found, !c.route.empty()) << c.what;
     if (found) {
       ExpectPoints(Points(path), c.route, c.what);
@@ -235,8 +212,8 @@ TEST_F(Grids, BuiltinsCheckPathsAndCopyIntoDsGrids) {
   const double ds = callReals("ds_grid_create", {3, 2}).Real();
   const double other = callReals("ds_grid_create", {2, 3}).Real();
   callReals("ds_grid_set", {other, 0, 0, 5});
-  EXPECT_TRUE(callReals("mp_grid_to_ds_grid", {double(g), other}).Reported(
-      "Error, grid sizes do not match (mp_grid_to_ds_grid) "));
+  EXPECT_TRUE(callReals("mp_grid_to_ds_grid", {double(g), other})
+                  .Reported("Error, grid sizes do not match (mp_grid_to_ds_grid) "));
   EXPECT_EQ(callReals("ds_grid_get", {other, 0, 0}).Real(), 5);
   for (const std::vector<double>& args : {std::vector<double>{double(g) + 7, ds}, {double(g), 99}, {-1, ds}})
     EXPECT_TRUE(callReals("mp_grid_to_ds_grid", args).Reported("Invalid source or destination grid"));

@@ -168,8 +168,8 @@ TEST_F(Planners, BuiltinsActOnSelfAndCheckThePath) {
   EXPECT_EQ(mover->i_y, 6);
   BuiltinCall missing = call("mp_linear_path", {9, 0, 0, 4, 0}, mover);
   EXPECT_TRUE(missing.Reported("Trying to assign to a non-existing path.")) << missing.Describe();
-  EXPECT_TRUE(call("mp_potential_path_object", {9, 0, 0, 4, 2, kWall}, mover).Reported(
-      "Trying to assign to a non-existing path."));
+  EXPECT_TRUE(call("mp_potential_path_object", {9, 0, 0, 4, 2, kWall}, mover)
+                  .Reported("Trying to assign to a non-existing path."));
   const double p = call("path_add").Real();
   EXPECT_EQ(call("mp_linear_path", {p, 0, 20, 4, 0}, mover).Real(), 1);
   EXPECT_EQ(call("path_get_number", {p}).Real(), 5);
@@ -182,8 +182,7 @@ TEST_F(Planners, GridsMarkTheSpaceInstancesTake) {
   // Cells of 32: the twelve walls (x 64 + 32 k, y 64, 16 x 16) fill columns 2 to 13 of row 2.
   const double g = call("mp_grid_create", {0, 0, 15, 8, 32, 32}).Real();
   call("mp_grid_add_instances", {g, kWall, 0});
-  for (int32_t h = 0; h < 15; ++h)
-    EXPECT_EQ(Motion_Grid_GetCell(int32_t(g), h, 2), h >= 2 && h <= 13 ? -1 : 0) << h;
+  for (int32_t h = 0; h < 15; ++h) EXPECT_EQ(Motion_Grid_GetCell(int32_t(g), h, 2), h >= 2 && h <= 13 ? -1 : 0) << h;
   EXPECT_EQ(Motion_Grid_GetCell(int32_t(g), 2, 1), 0);
 
   // Cells of 8 over the wedge at (64, 128), solid where x <= y: precisely, the upper-right cell

@@ -44,8 +44,8 @@ inline void (*&HandlerBody())(int, CInstance*, CInstance*) {
 
 template <int N>
 void Handler(CInstance* self, CInstance* other) {
-  Runs().push_back(Run{N, self ? self->i_id : -1, other ? other->i_id : -1, g_EventContext.object,
-                       g_EventContext.type, g_EventContext.number});
+  Runs().push_back(Run{N, self ? self->i_id : -1, other ? other->i_id : -1, g_EventContext.object, g_EventContext.type,
+                       g_EventContext.number});
   if (HandlerBody()) HandlerBody()(N, self, other);
 }
 

@@ -261,7 +261,8 @@ TEST_F(Objects, DispatchListsAndPairsAgreeWithTheChainLookups) {
           expectedPairs.emplace_back(i, p);
       }
     }
-    for (int32_t k = 0; k < Object_PairCount(); ++k) pairs.emplace_back(Object_Pairs()[k].object, Object_Pairs()[k].other);
+    for (int32_t k = 0; k < Object_PairCount(); ++k)
+      pairs.emplace_back(Object_Pairs()[k].object, Object_Pairs()[k].other);
     EXPECT_EQ(pairs, tree ? decltype(pairs){} : expectedPairs);
     for (int32_t i = 0; i < count; ++i) {
       if (Object_Data(i)) {

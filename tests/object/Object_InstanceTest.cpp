@@ -453,7 +453,8 @@ TEST_F(InstanceState, DebugDumpPrintsTheFieldsInOrder) {
   i->SetAlarm(3, 4);
   i->DebugDump(&console);
   const std::string text = ConsoleText();
-  EXPECT_EQ(text.rfind("i_id                   = " + std::to_string(i->i_id) + "\ni_spriteindex          = -1()\n", 0), 0u);
+  EXPECT_EQ(text.rfind("i_id                   = " + std::to_string(i->i_id) + "\ni_spriteindex          = -1()\n", 0),
+            0u);
   EXPECT_NE(text.find("i_x                    = 1.500000\n"), std::string::npos);
   EXPECT_NE(text.find("i_timer[3]           = 4\n"), std::string::npos);
   EXPECT_NE(text.find("i_timelinerunning\t     = 0\ni_timelineloop         = 0\n"), std::string::npos);

@@ -8,8 +8,8 @@
 #include "run/Run_Globals.h"
 #include "support/Support_GameData.h"
 
-using testsupport::LoadGameBytes;
 using testsupport::LoaderScope;
+using testsupport::LoadGameBytes;
 using testsupport::MinimalGame;
 
 namespace {

@@ -137,7 +137,7 @@ TEST_F(ParticleDraw, ATurnedParticleIsASquareAroundItsTruncatedCentre) {
   EXPECT_EQ(d.kind, pr_trianglelist);
   EXPECT_EQ(d.texture, Particle_ShapeTexture(kSquare));
   // Centre (13, 19); corners 16 pixels out, turned a quarter counter-clockwise on screen.
-  const float corners[6][4] = {{-3, 35, 0, 0}, {-3, 3, 1, 0}, {29, 3, 1, 1},
+  const float corners[6][4] = {{-3, 35, 0, 0}, {-3, 3, 1, 0},  {29, 3, 1, 1},
                                {29, 3, 1, 1},  {29, 35, 0, 1}, {-3, 35, 0, 0}};
   for (int i = 0; i < 6; ++i) {
     const Vertex24& v = d.Vertex<Vertex24>(i);
@@ -179,8 +179,11 @@ TEST_F(ParticleDraw, SpriteParticlesPickTheirFrameByAgeAndStretch) {
   const struct {
     bool animate, stretch;
     int32_t age, life, frameStart, frame;
-  } cases[] = {{false, false, 5, 10, 0, 0}, {true, false, 5, 10, 0, 1}, {true, true, 5, 10, 0, 2},
-               {true, true, 9, 10, 0, 3},   {true, false, 1, 10, 9998, 3}};
+  } cases[] = {{false, false, 5, 10, 0, 0},
+               {true, false, 5, 10, 0, 1},
+               {true, true, 5, 10, 0, 2},
+               {true, true, 9, 10, 0, 3},
+               {true, false, 1, 10, 9998, 3}};
   for (const auto& c : cases) {
     const int32_t t = Type(kSquare, 0xFFFFFF);
     ParticleType_Sprite(t, index, c.animate, c.stretch, false);

@@ -47,7 +47,9 @@ TEST_F(ParticleEffects, ASmallExplosionAboveMakesTwentyFlamesAndADarkCore) {
     EXPECT_EQ(p.x, 10.0f);
     EXPECT_EQ(p.y, 20.0f);
     EXPECT_EQ(p.colour, i < 20 ? 0x00FFFF : 0) << i;
-    if (i < 20) { EXPECT_FLOAT_EQ(p.speed, 2.0f); }
+    if (i < 20) {
+      EXPECT_FLOAT_EQ(p.speed, 2.0f);
+    }
   }
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_BelowSystem()), 0);
   ParticleSystem_Update(above);
@@ -99,14 +101,14 @@ TEST_F(ParticleEffects, EachPresetStartsItsParticlesAsItsTableSays) {
     int32_t kind, size;
     float sizeMin, sizeMax, speedMin, speedMax;
   } cases[] = {
-      {ef_star, 0, 0.4f, 0.4f, 0, 0},      // the small star's range runs backwards
-      {ef_spark, 2, 1.2f, 1.2f, 0, 0},     //
-      {ef_ring, 1, 0, 0, 0, 0},            //
+      {ef_star, 0, 0.4f, 0.4f, 0, 0},         // the small star's range runs backwards
+      {ef_spark, 2, 1.2f, 1.2f, 0, 0},        //
+      {ef_ring, 1, 0, 0, 0, 0},               //
       {ef_firework, 0, 0.1f, 0.2f, 0.5f, 3},  //
-      {ef_smokeup, 2, 0.4f, 1, 6, 7},      //
-      {ef_cloud, 2, 8, 8, 0, 0},           //
-      {ef_snow, 2, 0.1f, 0.25f, 2.5f, 3},  //
-      {ef_rain, 0, 0.2f, 0.3f, 7, 7},      //
+      {ef_smokeup, 2, 0.4f, 1, 6, 7},         //
+      {ef_cloud, 2, 8, 8, 0, 0},              //
+      {ef_snow, 2, 0.1f, 0.25f, 2.5f, 3},     //
+      {ef_rain, 0, 0.2f, 0.3f, 7, 7},         //
   };
   for (const auto& c : cases) {
     Effect_Clear();
@@ -168,9 +170,7 @@ class ParticleBuiltins : public ParticleTest {
     ParticleTest::SetUp();
     Harness_RegisterBuiltins();
   }
-  static double Real(const char* name, std::initializer_list<BuiltinArg> args = {}) {
-    return call(name, args).Real();
-  }
+  static double Real(const char* name, std::initializer_list<BuiltinArg> args = {}) { return call(name, args).Real(); }
 };
 
 TEST_F(ParticleBuiltins, ScriptsReachTypesSystemsAndEmittersByIndex) {

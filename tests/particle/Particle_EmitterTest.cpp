@@ -45,8 +45,8 @@ TEST_F(ParticleEmitters, EveryShapeAndDistributionKeepsParticlesInsideItsRegion)
         const Particle& p = At(b.system, i);
         double u = p.x / 100.0, v = p.y / 50.0;
         if (shape.reversed) u = 1 - u, v = 1 - v;
-        ASSERT_TRUE(shape.inside(u, v)) << "shape " << shape.shape << " distribution " << distribution << " at "
-                                        << p.x << ", " << p.y;
+        ASSERT_TRUE(shape.inside(u, v)) << "shape " << shape.shape << " distribution " << distribution << " at " << p.x
+                                        << ", " << p.y;
       }
     }
   }
@@ -70,8 +70,10 @@ TEST_F(ParticleEmitters, DistributionsCrowdTheMiddleOrTheEdges) {
       if (p.x >= 30 && p.x < 60) ++middle;
       if (p.x < 15 || p.x >= 75) ++edge;  // the same area as the middle cell
     }
-    if (c.middleDenser) EXPECT_GT(middle, 2 * edge) << c.distribution;
-    else EXPECT_GT(edge, 2 * middle) << c.distribution;
+    if (c.middleDenser)
+      EXPECT_GT(middle, 2 * edge) << c.distribution;
+    else
+      EXPECT_GT(edge, 2 * middle) << c.distribution;
   }
   // The linear draw is even.
   EXPECT_DOUBLE_EQ(Particle_RandomByDistribution(3, 3, kDistributionGaussian), 3);

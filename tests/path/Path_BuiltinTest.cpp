@@ -26,12 +26,13 @@ TEST_F(PathBuiltins, MissingPathsGiveTheirOwnResults) {
     std::vector<double> args;
     double missing;
   } cases[] = {
-      {"path_exists", {7}, 0},         {"path_get_length", {7}, -1},        {"path_get_time", {7, 1}, -1},
-      {"path_get_kind", {7}, -1},      {"path_get_closed", {7}, 0},         {"path_get_precision", {7}, -1},
-      {"path_get_number", {7}, -1},    {"path_get_point_x", {7, 0}, -1},    {"path_get_point_y", {-1, 0}, -1},
-      {"path_get_point_speed", {7, 0}, -1}, {"path_get_x", {7, 0.5}, -1},   {"path_get_y", {7, 0.5}, -1},
-      {"path_get_speed", {7, 0.5}, -1},
-      {"path_get_point_x", {double(p), 1}, 0},  // a point index equal to the count
+      {"path_exists", {7}, 0},           {"path_get_length", {7}, -1},
+      {"path_get_time", {7, 1}, -1},     {"path_get_kind", {7}, -1},
+      {"path_get_closed", {7}, 0},       {"path_get_precision", {7}, -1},
+      {"path_get_number", {7}, -1},      {"path_get_point_x", {7, 0}, -1},
+      {"path_get_point_y", {-1, 0}, -1}, {"path_get_point_speed", {7, 0}, -1},
+      {"path_get_x", {7, 0.5}, -1},      {"path_get_y", {7, 0.5}, -1},
+      {"path_get_speed", {7, 0.5}, -1},  {"path_get_point_x", {double(p), 1}, 0},  // a point index equal to the count
   };
   for (const auto& c : cases) {
     BuiltinCall r = callReals(c.name, c.args);
@@ -65,7 +66,9 @@ TEST_F(PathBuiltins, ErrorsOfTheTableOperations) {
   for (const auto& c : cases) {
     BuiltinCall r = callReals(c.name, c.args);
     EXPECT_TRUE(r.Reported(c.report)) << c.name << r.Describe();
-    if (!std::isnan(c.result)) { EXPECT_EQ(r.Real(), c.result) << c.name; }
+    if (!std::isnan(c.result)) {
+      EXPECT_EQ(r.Real(), c.result) << c.name;
+    }
   }
   BuiltinCall both = callReals("path_append", {9, 9});
   EXPECT_TRUE(both.Reported("Appending to non-existing path."));

@@ -73,7 +73,7 @@ TEST(PathPosition, StraightPathsOpenAndClosed) {
       {square, true, 400, 0.875f, 0, 50},  // on the closing side
       {square, true, 400, 1, 0, 0},        // back at the start
       {{{0, 0}, {30, 40}}, false, 50, 0.5f, 15, 20},
-      {{{0, 0}, {30, 40}}, true, 100, 0.75f, 15, 20},  // out and back
+      {{{0, 0}, {30, 40}}, true, 100, 0.75f, 15, 20},      // out and back
       {{{0, 0}, {0, 0}, {10, 0}}, false, 10, 0.3f, 3, 0},  // a zero-length segment at the start
   };
   for (const auto& c : cases) {
@@ -133,7 +133,9 @@ TEST(PathPosition, SmoothPathPointsLieOnTheQuadraticCurve) {
     EXPECT_GT(s, previous) << i;
     previous = float(s);
     // A half stops splitting once its pull leg is 4 pixels or shorter: points of the piece stay close.
-    if (i >= 2) { EXPECT_LT(std::hypot(c[i].x - c[i - 1].x, c[i].y - c[i - 1].y), 8) << i; }
+    if (i >= 2) {
+      EXPECT_LT(std::hypot(c[i].x - c[i - 1].x, c[i].y - c[i - 1].y), 8) << i;
+    }
   }
   // Closed, the curve passes through no control point and returns to its first point.
   CPath closed;
@@ -295,7 +297,9 @@ TEST(PathTransforms, ControlPointsMoveAboutTheCentre) {
       {"rotate 90", square, [](CPath& p) { p.Rotate(90); }, {{0, 10}, {0, 0}, {10, 0}, {10, 10}}},
       {"rotate 180", triangle, [](CPath& p) { p.Rotate(180); }, {{20, 10}, {0, 10}, {0, 0}}},
       {"reverse", square, [](CPath& p) { p.Reverse(); }, {{0, 10}, {10, 10}, {10, 0}, {0, 0}}},
-      {"reverse five", {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, [](CPath& p) { p.Reverse(); },
+      {"reverse five",
+       {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}},
+       [](CPath& p) { p.Reverse(); },
        {{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}}},
       {"reverse one", {{1, 2}}, [](CPath& p) { p.Reverse(); }, {{1, 2}}},
       {"mirror twice", triangle, [](CPath& p) { p.Mirror(), p.Mirror(); }, triangle},

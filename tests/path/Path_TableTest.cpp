@@ -92,8 +92,8 @@ TEST(PathLoad, DamagedChunksFailAndLeaveNoPaths) {
 
 // A precision far above what scripts may set, with points far apart, stays bounded.
 TEST(PathLoad, HugePrecisionFromTheFileStaysBounded) {
-  std::vector<uint8_t> bytes =
-      GameBytes({MakePath("pth_far", {{0, 0, 100}, {3e38f, 0, 100}, {3e38f, 3e38f, 100}, {-3e38f, 1, 100}}, 1, true, 0)});
+  std::vector<uint8_t> bytes = GameBytes(
+      {MakePath("pth_far", {{0, 0, 100}, {3e38f, 0, 100}, {3e38f, 3e38f, 100}, {-3e38f, 1, 100}}, 1, true, 0)});
   const int32_t precision = INT32_MAX;
   std::memcpy(&bytes[FirstRecord(bytes) + 12], &precision, 4);
   testsupport::LoaderScope scope;

@@ -5,11 +5,20 @@
 #include "platform/Platform_Console.h"
 
 TEST(IntToText, DigitsInAnyRadix) {
-  struct Case { int32_t value; int32_t radix; const char* text; };
-  const Case cases[] = {{0, 10, "0"},        {-255, 16, "-ff"},     {5, 1, ""},
-                        {5, 37, ""},         {35, 36, "z"},         {-1, 2, "-1"},
+  struct Case {
+    int32_t value;
+    int32_t radix;
+    const char* text;
+  };
+  const Case cases[] = {{0, 10, "0"},
+                        {-255, 16, "-ff"},
+                        {5, 1, ""},
+                        {5, 37, ""},
+                        {35, 36, "z"},
+                        {-1, 2, "-1"},
                         {INT32_MIN, 2, "-10000000000000000000000000000000"},
-                        {INT32_MIN, 10, "-2147483648"},            {INT32_MAX, 36, "zik0zj"}};
+                        {INT32_MIN, 10, "-2147483648"},
+                        {INT32_MAX, 36, "zik0zj"}};
   for (const Case& c : cases) {
     char buf[34];
     EXPECT_EQ(IntToText(c.value, buf, c.radix), buf);

@@ -18,9 +18,7 @@ namespace {
 // A made-up /sys/class/net.
 class DeviceId : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(root.empty());
-  }
+  void SetUp() override { ASSERT_FALSE(root.empty()); }
 
   void AddInterface(const std::string& name, const char* type, const char* address, bool device) {
     std::string dir = root + "/" + name;
@@ -51,8 +49,8 @@ std::string Sha1Hex(const char* text) {
 
 TEST_F(DeviceId, FirstRealInterfaceInUpperCase) {
   AddInterface("lo", "772\n", "00:00:00:00:00:00\n", false);
-  AddInterface("br0", "1\n", "02:42:ac:11:00:01\n", false);     // virtual: after devices
-  AddInterface("eth1", "1\n", "00:00:00:00:00:00\n", true);     // no address
+  AddInterface("br0", "1\n", "02:42:ac:11:00:01\n", false);  // virtual: after devices
+  AddInterface("eth1", "1\n", "00:00:00:00:00:00\n", true);  // no address
   AddInterface("eth0", "1\n", "3c:97:0e:a1:b2:c3\n", true);
   char address[18];
   ASSERT_TRUE(Device_HardwareAddressText(root.c_str(), nullptr, address));

@@ -14,9 +14,7 @@
 namespace {
 class FileSystem : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(root.empty());
-  }
+  void SetUp() override { ASSERT_FALSE(root.empty()); }
 
   static bool IsDir(const std::string& p) {
     struct stat st;
@@ -50,7 +48,7 @@ TEST_F(FileSystem, CreateRefusals) {
   std::string empty;
   EXPECT_FALSE(Directory_Create(empty.data()));
   Touch(root + "/file");
-  EXPECT_FALSE(Create(root + "/file/sub"));  // a file in the way
+  EXPECT_FALSE(Create(root + "/file/sub"));                   // a file in the way
   EXPECT_FALSE(Create(root + "/" + std::string(5000, 'x')));  // over-long: refused, not cut
   // Relative short names are really created (run inside the temporary folder).
   char cwd[4096];

@@ -37,7 +37,10 @@ TEST(MemoryManager, ZeroSizeGivesNullAndNullFreeIsIgnored) {
 
 TEST(MemoryManager, SizesGoToTheirClassAndLargerToTheHeap) {
   MemoryManager::Init();
-  struct Case { uint32_t size; int cls; };
+  struct Case {
+    uint32_t size;
+    int cls;
+  };
   const Case cases[] = {{1, 0}, {8, 0}, {9, 1}, {16, 1}, {17, 2}, {64, 3}, {65, 4}, {128, 4}, {129, -1}};
   for (const Case& c : cases) {
     uint64_t before[5];

@@ -22,14 +22,16 @@ uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 }  // namespace
 
 TEST(MemoryPoolClasses, SmallestClassThatHoldsTheSize) {
-  struct Case { uint32_t size; int cls; };
-  const Case cases[] = {{0, -1}, {1, 0}, {8, 0}, {9, 1}, {16, 1}, {17, 2}, {32, 2}, {33, 3},
-                        {64, 3}, {65, 4}, {128, 4}, {129, -1}, {0xFFFFFFFFu, -1}};
+  struct Case {
+    uint32_t size;
+    int cls;
+  };
+  const Case cases[] = {{0, -1}, {1, 0},  {8, 0},  {9, 1},   {16, 1},   {17, 2},          {32, 2},
+                        {33, 3}, {64, 3}, {65, 4}, {128, 4}, {129, -1}, {0xFFFFFFFFu, -1}};
   for (const Case& c : cases) EXPECT_EQ(SizeClassPools::ClassForSize(c.size), c.cls) << c.size;
   // Every chunk holds its blocks inside its span.
   for (int cls = 0; cls < SizeClassPools::kClasses; cls++) {
-    EXPECT_EQ(SizeClassPools::kChunkSize[cls],
-              4 + SizeClassPools::kSpan[cls] + SizeClassPools::kClassSize[cls]);
+    EXPECT_EQ(SizeClassPools::kChunkSize[cls], 4 + SizeClassPools::kSpan[cls] + SizeClassPools::kClassSize[cls]);
   }
 }
 
@@ -43,7 +45,7 @@ TEST_F(MemoryPools, ChunkLayoutFillAndFirstBlock) {
     ASSERT_NE(chunk, nullptr);
     uint32_t link;
     std::memcpy(&link, chunk, 4);
-    EXPECT_EQ(link, 0u);  // the only chunk ends the list
+    EXPECT_EQ(link, 0u);                                       // the only chunk ends the list
     uintptr_t first = (Addr(chunk) + 4) / size * size + size;  // strictly above chunk + 4
     // The highest block is handed out first.
     EXPECT_EQ(Addr(head), first + uintptr_t(blocks - 1) * size) << cls;
@@ -93,11 +95,11 @@ TEST_F(MemoryPools, ClassOfKnowsOnlyTheSpans) {
   EXPECT_EQ(pools.ClassOf(static_cast<uint8_t*>(small) + 3), 0);  // anywhere in the span
   EXPECT_EQ(pools.ClassOf(large), 4);
   uint8_t* chunk = pools.NewestChunk(4);
-  EXPECT_EQ(pools.ClassOf(chunk), -1);                // the link word
+  EXPECT_EQ(pools.ClassOf(chunk), -1);  // the link word
   EXPECT_EQ(pools.ClassOf(chunk + 4), 4);
   EXPECT_EQ(pools.ClassOf(chunk + 4 + SizeClassPools::kSpan[4]), -1);  // the slack
-  EXPECT_EQ(pools.ClassOf(pools.ChunkAddress(4, 1) + 64), -1);  // a chunk not made yet
-  EXPECT_EQ(pools.ClassOf(pools.ChunkAddress(1, 0) + 64), -1);  // a class without chunks
+  EXPECT_EQ(pools.ClassOf(pools.ChunkAddress(4, 1) + 64), -1);         // a chunk not made yet
+  EXPECT_EQ(pools.ClassOf(pools.ChunkAddress(1, 0) + 64), -1);         // a class without chunks
   void* heap = std::malloc(24);
   EXPECT_EQ(pools.ClassOf(heap), -1);
   EXPECT_EQ(pools.ClassOf(nullptr), -1);

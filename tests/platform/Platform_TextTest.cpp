@@ -14,18 +14,21 @@ std::string Take(char* text) {
 }  // namespace
 
 TEST(Text, ConvertHashNewlines) {
-  struct Case { std::string in; std::string out; int count; };
-  const Case cases[] = {
-      {"a#b", "a\rb", 3},
-      {"a\\#b", "a#b", 3},
-      {"\\##", "#\r", 2},
-      {"##", "\r\r", 2},
-      {"#", "\r", 1},
-      {"end\\#", "end#", 4},
-      {"\\\\#", "\\#", 2},
-      {"caf\xC3\xA9#\xE2\x82\xAC", "caf\xC3\xA9\r\xE2\x82\xAC", 6},  // counts characters, not bytes
-      {"\xF0\x9F\x98\x80#", "\xF0\x9F\x98\x80\r", 2},
-      {"", "", 0}};
+  struct Case {
+    std::string in;
+    std::string out;
+    int count;
+  };
+  const Case cases[] = {{"a#b", "a\rb", 3},
+                        {"a\\#b", "a#b", 3},
+                        {"\\##", "#\r", 2},
+                        {"##", "\r\r", 2},
+                        {"#", "\r", 1},
+                        {"end\\#", "end#", 4},
+                        {"\\\\#", "\\#", 2},
+                        {"caf\xC3\xA9#\xE2\x82\xAC", "caf\xC3\xA9\r\xE2\x82\xAC", 6},  // counts characters, not bytes
+                        {"\xF0\x9F\x98\x80#", "\xF0\x9F\x98\x80\r", 2},
+                        {"", "", 0}};
   for (const Case& c : cases) {
     std::string buf = c.in;
     EXPECT_EQ(Text_ConvertHashNewlines(buf.data()), c.count) << c.in;
@@ -35,8 +38,11 @@ TEST(Text, ConvertHashNewlines) {
 }
 
 TEST(Text, TrimIntoReplacesTheHolder) {
-  struct Case { const char* in; const char* out; };
-  const Case cases[] = {{"  name\t", "name"}, {"   ", ""}, {"", ""}, {"a b", "a b"},
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{"  name\t", "name"},       {"   ", ""},           {"", ""}, {"a b", "a b"},
                         {"\xC3\xA9t\xC3\xA9", "t"}, {"\x01x\x7F", "x\x7F"}};
   char* holder = nullptr;
   for (const Case& c : cases) {
@@ -51,16 +57,20 @@ TEST(Text, TrimIntoReplacesTheHolder) {
 }
 
 TEST(Text, FileNameParts) {
-  struct Case { const char* path; const char* dir; const char* name; const char* ext; };
-  const Case cases[] = {
-      {"dir/sub/file.txt", "dir/sub", "file.txt", ".txt"},
-      {"file.txt", "", "file.txt", ".txt"},
-      {"a\\b/c\\d.e", "a\\b/c", "d.e", ".e"},  // the last backslash wins over any "/"
-      {"/file", "", "file", ""},                // a separator at position 0
-      {"archive.tar.gz", "", "archive.tar.gz", ".gz"},
-      {"my.dir/file", "my.dir", "file", ".dir/file"},
-      {"noext", "", "noext", ""},
-      {"", "", "", ""}};
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  };
+  const Case cases[] = {{"dir/sub/file.txt", "dir/sub", "file.txt", ".txt"},
+                        {"file.txt", "", "file.txt", ".txt"},
+                        {"a\\b/c\\d.e", "a\\b/c", "d.e", ".e"},  // the last backslash wins over any "/"
+                        {"/file", "", "file", ""},               // a separator at position 0
+                        {"archive.tar.gz", "", "archive.tar.gz", ".gz"},
+                        {"my.dir/file", "my.dir", "file", ".dir/file"},
+                        {"noext", "", "noext", ""},
+                        {"", "", "", ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(Take(Filename_Dir(c.path)), c.dir) << c.path;
     EXPECT_EQ(Take(Filename_Name(c.path)), c.name) << c.path;

@@ -18,12 +18,14 @@ TEST(Mutex, IsRecursive) {
   m.Unlock();
   // Another thread can take it once both locks are released.
   Thread* t = Thread::Create();
-  ASSERT_TRUE(t->Start([](Thread* self) -> int32_t {
-    auto* mx = static_cast<Mutex*>(self->userData);
-    mx->Lock();
-    mx->Unlock();
-    return 7;
-  }, &m));
+  ASSERT_TRUE(t->Start(
+      [](Thread* self) -> int32_t {
+        auto* mx = static_cast<Mutex*>(self->userData);
+        mx->Lock();
+        mx->Unlock();
+        return 7;
+      },
+      &m));
   EXPECT_EQ(t->Join(), 0);
   delete t;
 }
@@ -33,10 +35,12 @@ TEST(Thread, BodyThatReturnsAtOnceLeavesRunningFalse) {
   ASSERT_NE(t->termMutex, nullptr);
   EXPECT_FALSE(t->running);
   int value = 0;
-  ASSERT_TRUE(t->Start([](Thread* self) -> int32_t {
-    *static_cast<int*>(self->userData) = 42;
-    return 0;
-  }, &value, true));
+  ASSERT_TRUE(t->Start(
+      [](Thread* self) -> int32_t {
+        *static_cast<int*>(self->userData) = 42;
+        return 0;
+      },
+      &value, true));
   EXPECT_EQ(t->startError, 0);
   EXPECT_EQ(t->Join(), 0);
   EXPECT_FALSE(t->running);
@@ -47,14 +51,16 @@ TEST(Thread, BodyThatReturnsAtOnceLeavesRunningFalse) {
 TEST(Thread, PollingBodyStopsWhenAsked) {
   Thread* t = Thread::Create();
   std::atomic<int> polls{0};
-  ASSERT_TRUE(t->Start([](Thread* self) -> int32_t {
-    auto* n = static_cast<std::atomic<int>*>(self->userData);
-    while (!self->StopRequested()) {
-      ++*n;
-      Thread_Sleep(16);
-    }
-    return 0;
-  }, &polls));
+  ASSERT_TRUE(t->Start(
+      [](Thread* self) -> int32_t {
+        auto* n = static_cast<std::atomic<int>*>(self->userData);
+        while (!self->StopRequested()) {
+          ++*n;
+          Thread_Sleep(16);
+        }
+        return 0;
+      },
+      &polls));
   while (polls.load() == 0) Thread_Sleep(1);
   auto start = std::chrono::steady_clock::now();
   Thread::StopAndDelete(t);  // sets the flag, joins, deletes
@@ -115,17 +121,19 @@ TEST(RingBuffer, OneWriterOneReaderKeepTheStreamInOrder) {
   RingBuffer rb(64);
   constexpr int kBytes = 100000;
   Thread* writer = Thread::Create();
-  ASSERT_TRUE(writer->Start([](Thread* self) -> int32_t {
-    auto* r = static_cast<RingBuffer*>(self->userData);
-    int next = 0;
-    while (next < kBytes) {
-      uint8_t chunk[13];
-      int n = 0;
-      for (; n < 13 && next + n < kBytes; n++) chunk[n] = uint8_t((next + n) * 7);
-      next += int(r->Write(chunk, uint32_t(n)));
-    }
-    return 0;
-  }, &rb));
+  ASSERT_TRUE(writer->Start(
+      [](Thread* self) -> int32_t {
+        auto* r = static_cast<RingBuffer*>(self->userData);
+        int next = 0;
+        while (next < kBytes) {
+          uint8_t chunk[13];
+          int n = 0;
+          for (; n < 13 && next + n < kBytes; n++) chunk[n] = uint8_t((next + n) * 7);
+          next += int(r->Write(chunk, uint32_t(n)));
+        }
+        return 0;
+      },
+      &rb));
   int got = 0;
   bool inOrder = true;
   while (got < kBytes) {

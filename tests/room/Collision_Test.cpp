@@ -98,8 +98,8 @@ TEST_F(CollisionTests, TheTreeFindsWhatABruteForceSearchFinds) {
     const int32_t x = coordinate(random), y = coordinate(random);
     const RTreeRect query{x, y, x + extent(random) * 3, y + extent(random) * 3};
     std::set<CInstance*> found;
-    tree.Search(query, [](CInstance* i, void* s) { return static_cast<std::set<CInstance*>*>(s)->insert(i), true; },
-                &found);
+    tree.Search(
+        query, [](CInstance* i, void* s) { return static_cast<std::set<CInstance*>*>(s)->insert(i), true; }, &found);
     std::set<CInstance*> expected;
     for (const auto& e : entries)
       if (e.second && RTree_Overlap(query, e.first)) expected.insert(e.second);
@@ -126,17 +126,20 @@ TEST_F(CollisionTests, ASearchWhoseCallbackGrowsTheTreeReadsOnlyLiveNodes) {
   const uint32_t before = grown.Pool().Capacity();
   static int32_t calls;
   calls = 0;
-  grown.Search(RTreeRect{0, 0, 100, 5},
-               [](CInstance*, void*) {
-                 if (calls++ == 0)
-                   for (int32_t k = 0; k < 400; ++k)
-                     tree->Insert(RTreeRect{k, 10, k + 5, 15}, reinterpret_cast<CInstance*>(uintptr_t(k + 100) * 16));
-                 return true;
-               },
-               nullptr);
+  grown.Search(
+      RTreeRect{0, 0, 100, 5},
+      [](CInstance*, void*) {
+        if (calls++ == 0)
+          for (int32_t k = 0; k < 400; ++k)
+            tree->Insert(RTreeRect{k, 10, k + 5, 15}, reinterpret_cast<CInstance*>(uintptr_t(k + 100) * 16));
+        return true;
+      },
+      nullptr);
   EXPECT_GT(grown.Pool().Capacity(), before);
   EXPECT_GE(calls, 1);
-  EXPECT_EQ(grown.Search(RTreeRect{0, 0, 100, 5}, [](CInstance*, void*) { return true; }, nullptr), 30);
+  EXPECT_EQ(grown.Search(
+                RTreeRect{0, 0, 100, 5}, [](CInstance*, void*) { return true; }, nullptr),
+            30);
 }
 
 // What the leaf hook last reported for each instance.
@@ -152,8 +155,10 @@ void Describe(const RTree& tree, const RTreeNode& node, std::ostringstream& out)
   for (int32_t i = 0; i < node.count; ++i) {
     const RTreeRect& r = node.rect[i];
     out << r.minX << "," << r.minY << "," << r.maxX << "," << r.maxY;
-    if (node.level > 0) Describe(tree, tree.Node(node.slot[i]), out);
-    else out << "#" << reinterpret_cast<uintptr_t>(tree.Entry(node.slot[i])) << " ";
+    if (node.level > 0)
+      Describe(tree, tree.Node(node.slot[i]), out);
+    else
+      out << "#" << reinterpret_cast<uintptr_t>(tree.Entry(node.slot[i])) << " ";
   }
   out << ")";
 }

@@ -78,8 +78,10 @@ TEST_F(Commands, QueriesFindTheSameInstancesWithTheTreeOnAndOff) {
     std::vector<CInstance*> made;
     for (int32_t k = 0; k < 40; ++k) made.push_back(Make(o, float(k % 8) * 40, float(k / 8) * 40));
     CInstance* self = made[9];  // at (40, 40)
-    if (tree) EXPECT_EQ(Command_CollisionQueryMode(o), 1);
-    else EXPECT_EQ(Command_CollisionQueryMode(o), 2);
+    if (tree)
+      EXPECT_EQ(Command_CollisionQueryMode(o), 1);
+    else
+      EXPECT_EQ(Command_CollisionQueryMode(o), 2);
     EXPECT_EQ(Command_CollisionQueryMode(TARGET_ALL), 2);
 
     for (int32_t target : {int32_t(TARGET_ALL), o}) {

@@ -84,9 +84,9 @@ TEST_F(RoomLists, TheWalkWithFetchingAheadVisitsWhatAPlainWalkVisits) {
   const int32_t o = BoxObject();
   struct Case {
     const char* name;
-    bool join;       // an instance is made while the third is visited
-    float depth;     // at this depth
-    bool leave;      // the sixth is taken out while the third is visited
+    bool join;    // an instance is made while the third is visited
+    float depth;  // at this depth
+    bool leave;   // the sixth is taken out while the third is visited
   };
   // Positions in the list at the start of the walk, the instance made during it as 99.
   auto visitAll = [&](bool fetchAhead, const Case& c, int32_t recordedWalks) {
@@ -125,7 +125,8 @@ TEST_F(RoomLists, TheWalkWithFetchingAheadVisitsWhatAPlainWalkVisits) {
 
 int32_t CountIn(const RTreeRect& area) {
   int32_t found = 0;
-  Collision_Tree()->Search(area, [](CInstance*, void* n) { return ++*static_cast<int32_t*>(n), true; }, &found);
+  Collision_Tree()->Search(
+      area, [](CInstance*, void* n) { return ++*static_cast<int32_t*>(n), true; }, &found);
   return found;
 }
 

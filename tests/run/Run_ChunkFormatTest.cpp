@@ -69,11 +69,11 @@ TEST(ChunkFormat, EveryChunkTheToolWritesIsOneTheRunnerReads) {
     EXPECT_NE(Run_FindChunk(c.tag), nullptr) << std::string(reinterpret_cast<const char*>(&c.tag), 4);
   }
   // The fixture reaches every writer of the tool.
-  for (const char (*name)[5] :
-       {&chunk::kGeneral, &chunk::kOptions, &chunk::kSounds, &chunk::kAudioGroups, &chunk::kAudio,
-        &chunk::kScripts, &chunk::kGlobalInits, &chunk::kSprites, &chunk::kBackgrounds, &chunk::kPaths,
-        &chunk::kShaders, &chunk::kFonts, &chunk::kTimelines, &chunk::kObjects, &chunk::kRooms,
-        &chunk::kTexturePages, &chunk::kTextures, &chunk::kCode, &chunk::kVariables, &chunk::kFunctions,
+  for (const char(*name)[5] :
+       {&chunk::kGeneral,      &chunk::kOptions,     &chunk::kSounds,    &chunk::kAudioGroups, &chunk::kAudio,
+        &chunk::kScripts,      &chunk::kGlobalInits, &chunk::kSprites,   &chunk::kBackgrounds, &chunk::kPaths,
+        &chunk::kShaders,      &chunk::kFonts,       &chunk::kTimelines, &chunk::kObjects,     &chunk::kRooms,
+        &chunk::kTexturePages, &chunk::kTextures,    &chunk::kCode,      &chunk::kVariables,   &chunk::kFunctions,
         &chunk::kStrings})
     EXPECT_EQ(written.count(ChunkTag(*name)), 1u) << *name;
 
@@ -93,9 +93,8 @@ TEST(ChunkFormat, ATexturePageEntryReadsBackFieldForField) {
   ASSERT_EQ(list.Count(4), 1u);
   const KxTPageEntry* entry = TPageEntry_FromFileOffset(list.U32());
   ASSERT_NE(entry, nullptr);
-  const int16_t fields[] = {entry->x,         entry->y,          entry->width,      entry->height,
-                            entry->xOffset,   entry->yOffset,    entry->cropWidth,  entry->cropHeight,
-                            entry->frameWidth, entry->frameHeight};
+  const int16_t fields[] = {entry->x,       entry->y,         entry->width,      entry->height,     entry->xOffset,
+                            entry->yOffset, entry->cropWidth, entry->cropHeight, entry->frameWidth, entry->frameHeight};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(fields[i], i + 1) << "field " << i;
   EXPECT_EQ(entry->texturePage, 0);  // the id the texture was made with
   Texture_SetCreator(nullptr);

@@ -10,8 +10,8 @@
 #include "run/Run_Form.h"
 #include "support/Support_GameData.h"
 
-using testsupport::LoadGameBytes;
 using testsupport::LoaderScope;
+using testsupport::LoadGameBytes;
 using testsupport::MinimalGame;
 
 namespace {
@@ -72,20 +72,20 @@ TEST(CodeChunk, OldFormatInstructionsAreConverted) {
   iospack::Game game = MinimalGame(14);
   // A comparison (old opcode 0x13), an opcode 1 with an 8-byte operand (type 0) that is stepped
   // over unchanged, opcode 23 with a 4-byte operand (type 2), and opcode 31.
-  game.code.entries = {{"pvl_Script_a",
-                        {0x13000000, 0x41000000, 0x13000000, 0x1F000000, 0x57020000, 0x13000000, 0x1F000000}}};
+  game.code.entries = {
+      {"pvl_Script_a", {0x13000000, 0x41000000, 0x13000000, 0x1F000000, 0x57020000, 0x13000000, 0x1F000000}}};
   LoaderScope scope;
   ASSERT_TRUE(LoadGameBytes(iospack::BuildGame(game)));
   CodeEntryView v;
   ASSERT_TRUE(Code_GetEntry(0, &v));
-  EXPECT_EQ(Words(v), (std::vector<uint32_t>{0x15000300, 0x45000000, 0x13000000, 0x1F000000, 0x56020000,
-                                             0x13000000, 0x1F000000}));
+  EXPECT_EQ(Words(v), (std::vector<uint32_t>{0x15000300, 0x45000000, 0x13000000, 0x1F000000, 0x56020000, 0x13000000,
+                                             0x1F000000}));
 }
 
 TEST(CodeChunk, OpcodeTable) {
   // Old opcode -> new opcode, for a word without an operand.
-  const std::pair<uint32_t, uint32_t> table[] = {{0, 0},   {1, 5},   {16, 20}, {17, 21}, {22, 21},
-                                                 {23, 22}, {30, 29}, {31, 31}};
+  const std::pair<uint32_t, uint32_t> table[] = {{0, 0},   {1, 5},   {16, 20}, {17, 21},
+                                                 {22, 21}, {23, 22}, {30, 29}, {31, 31}};
   for (auto [from, to] : table) {
     iospack::Game game = MinimalGame(14);
     game.code.entries = {{"pvl_Script_a", {from << 24 | 0x00001234}}};
@@ -95,8 +95,10 @@ TEST(CodeChunk, OpcodeTable) {
     ASSERT_TRUE(Code_GetEntry(0, &v));
     uint32_t word = Words(v)[0];
     EXPECT_EQ(word >> 24, to) << from;
-    if (to == 21) EXPECT_EQ((word >> 8) & 0xFF, from - 16) << from;
-    else EXPECT_EQ(word & 0xFFFF, 0x1234u) << from;
+    if (to == 21)
+      EXPECT_EQ((word >> 8) & 0xFF, from - 16) << from;
+    else
+      EXPECT_EQ(word & 0xFFFF, 0x1234u) << from;
   }
 }
 

@@ -58,8 +58,9 @@ TEST_F(CommandLineTest, AnOverLongTokenIsCutToTheBufferNotPastIt) {
 }
 
 TEST_F(CommandLineTest, OptionsSetTheirSettingsAndEveryTokenJoinsTheArgumentList) {
-  CommandLine_Parse("-headless -game \"dir/My Game.ios\" -exit parent.ios -inawindow -noerrors -steam "
-                    "-profiledump prof.txt 120 tlplayer://launch/ -sleepmargin 7 unknown");
+  CommandLine_Parse(
+      "-headless -game \"dir/My Game.ios\" -exit parent.ios -inawindow -noerrors -steam "
+      "-profiledump prof.txt 120 tlplayer://launch/ -sleepmargin 7 unknown");
   EXPECT_TRUE(CommandLine_Headless);
   ASSERT_NE(GamePath, nullptr);
   EXPECT_STREQ(GamePath, "dir/My Game.ios");

@@ -26,11 +26,11 @@ constexpr int64_t kMs = 1000, kSecond = 1000000;
 
 // What the fake phases do.
 struct Script {
-  bool startOk = true;          // the engine start succeeds
-  bool phaseTwoStarts = true;   // start-up phase two leaves a running game
-  bool loopEndsGame = false;    // the main-loop iteration ends the game
-  bool loopPresents = false;    // the frame asks to be shown
-  bool downloadStarts = true;   // the shell can start the package download
+  bool startOk = true;         // the engine start succeeds
+  bool phaseTwoStarts = true;  // start-up phase two leaves a running game
+  bool loopEndsGame = false;   // the main-loop iteration ends the game
+  bool loopPresents = false;   // the frame asks to be shown
+  bool downloadStarts = true;  // the shell can start the package download
 };
 
 std::string g_log;
@@ -110,8 +110,10 @@ class EngineState : public ::testing::Test {
     Locations_SetGameId("quorrin");
   }
   void TearDown() override {
-    if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (hadXdg_)
+      setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     Locations_SetGameId("quorrin");
     Locations_SetGameDataPath(nullptr);
     Run_SetGamePath(nullptr);
@@ -205,11 +207,10 @@ std::vector<TickCase> TickCases() {
   add(Case("splash held", kStateSplashHold, 2999 * kMs, kStateSplashHold, "begin1 end0"), none);
   add(Case("splash hold over", kStateSplashHold, 3 * kSecond, kStatePhaseTwo, "begin0 end0"), none);
   // Start-up phase two clears the restart request; a failed load shuts down and terminates.
-  add(Case("phase two", kStatePhaseTwo, 0, kStateRunning, "begin0 end0 phase2 honour end0"),
-      [](TickCase& c) {
-        c.gameRunning = false;
-        c.restartPending = true;
-      });
+  add(Case("phase two", kStatePhaseTwo, 0, kStateRunning, "begin0 end0 phase2 honour end0"), [](TickCase& c) {
+    c.gameRunning = false;
+    c.restartPending = true;
+  });
   add(Case("phase two fails", kStatePhaseTwo, 0, kStateTerminate, "begin0 end0 phase2 honour shutdown"),
       [](TickCase& c) {
         c.gameRunning = false;
@@ -221,24 +222,22 @@ std::vector<TickCase> TickCases() {
   add(Case("running", kStateRunning, 0, kStateRunning, "begin0 events loop end0"), none);
   add(Case("running, frame presented", kStateRunning, 0, kStateRunning, "begin0 events loop end1"),
       [](TickCase& c) { c.script.loopPresents = true; });
-  add(Case("running, paused", kStateRunning, 0, kStateRunning, "begin0 events loop-paused end0"),
-      [](TickCase& c) {
-        c.paused = true;
-        c.pausedAfter = true;
-      });
+  add(Case("running, paused", kStateRunning, 0, kStateRunning, "begin0 events loop-paused end0"), [](TickCase& c) {
+    c.paused = true;
+    c.pausedAfter = true;
+  });
   add(Case("running, paused, single step", kStateRunning, 0, kStateRunning, "begin0 events loop end0"),
       [](TickCase& c) {
         c.paused = true;
         c.singleStep = true;
         c.pausedAfter = true;
       });
-  add(Case("game ends, restart", kStateRunning, 0, kStatePhaseTwo, "begin0 events loop shutdown"),
-      [](TickCase& c) {
-        c.script.loopEndsGame = true;
-        c.restartPending = true;
-        c.restartPendingAfter = true;
-        c.firstRun = false;
-      });
+  add(Case("game ends, restart", kStateRunning, 0, kStatePhaseTwo, "begin0 events loop shutdown"), [](TickCase& c) {
+    c.script.loopEndsGame = true;
+    c.restartPending = true;
+    c.restartPendingAfter = true;
+    c.firstRun = false;
+  });
   add(Case("game ends", kStateRunning, 0, kStateTerminate, "begin0 events loop shutdown"),
       [](TickCase& c) { c.script.loopEndsGame = true; });
   // The game has ended (window closed, quit): a child game or a pending restart starts again.
@@ -436,8 +435,10 @@ TEST_F(EngineState, DownloadModeFetchesExpandsAndRetries) {
   };
   for (const Package& p : packages) {
     SCOPED_TRACE(p.message);
-    if (p.entries.empty()) std::remove(package.c_str());
-    else WriteZip(package, p.entries);
+    if (p.entries.empty())
+      std::remove(package.c_str());
+    else
+      WriteZip(package, p.entries);
     if (Engine_State() == kStateDownloadStart) {
       g_now += kSecond;
       Engine_PerformGameStep();
@@ -481,15 +482,14 @@ TEST_F(EngineState, CloseAndQuitRequests) {
       // Before the first start of the game the launch value of the pending restart does not count:
       // a close or quit during the splash ends the process instead of starting the game.
       {"quit during the splash", kQuit, false, true, false, kStateSplashShow, true, kStateTerminate, false, ""},
-      {"close during the splash", kWindowClose, false, true, false, kStateSplashHold, true, kStateTerminate, false,
-       ""},
+      {"close during the splash", kWindowClose, false, true, false, kStateSplashHold, true, kStateTerminate, false, ""},
       // A headless run goes from the engine start straight to phase two: the game has still not started.
       {"quit before phase two runs", kQuit, false, true, false, kStatePhaseTwo, true, kStateTerminate, false, ""},
       {"terminating, child game", kWillTerminate, true, false, true, kStateRunning, true, kStateGameEnded, true, ""},
       {"terminating while running", kWillTerminate, false, false, true, kStateRunning, true, kStateGameEnded, false,
        ""},
-      {"terminating after the end", kWillTerminate, false, false, false, kStateTerminate, true, kStateTerminate,
-       false, ""},
+      {"terminating after the end", kWillTerminate, false, false, false, kStateTerminate, true, kStateTerminate, false,
+       ""},
   };
   for (const Close& c : closes) {
     SCOPED_TRACE(c.name);

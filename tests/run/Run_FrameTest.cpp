@@ -8,8 +8,8 @@
 #include "run/Run_General.h"
 #include "support/Support_GameData.h"
 
-using testsupport::LoadGameBytes;
 using testsupport::LoaderScope;
+using testsupport::LoadGameBytes;
 using testsupport::MinimalGame;
 
 namespace {
@@ -29,8 +29,8 @@ TEST(Frame, ScanListsEveryChunkOfAWrittenFile) {
   ASSERT_TRUE(Run_ScanFrame(image, &chunks));
   std::vector<std::string> tags;
   for (auto& c : chunks) tags.push_back(Run_TagText(c.tag));
-  EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "OPTN", "SCPT", "GLOB", "TMLN", "TPAG", "CODE", "VARI",
-                                            "FUNC", "STRG", "TXTR"}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"GEN8", "OPTN", "SCPT", "GLOB", "TMLN", "TPAG", "CODE", "VARI", "FUNC",
+                                            "STRG", "TXTR"}));
   EXPECT_EQ(chunks[0].data, 16u);
 }
 

@@ -10,8 +10,8 @@
 #include "support/Support_FrameClock.h"
 #include "support/Support_GameData.h"
 
-using testsupport::LoadGameBytes;
 using testsupport::LoaderScope;
+using testsupport::LoadGameBytes;
 using testsupport::MinimalGame;
 
 namespace {

@@ -20,7 +20,8 @@ struct Row {
 
 std::vector<Row> Table() {
   std::vector<Row> rows;
-  for (int32_t rank = 1; rank <= kHighScorePlaces; ++rank) rows.push_back({HighScore_Name(rank), HighScore_Value(rank)});
+  for (int32_t rank = 1; rank <= kHighScorePlaces; ++rank)
+    rows.push_back({HighScore_Name(rank), HighScore_Value(rank)});
   return rows;
 }
 

@@ -36,9 +36,9 @@ FunctionRef* const g_functionRefs[] = {&g_stringLength, &g_stringUpper, &g_scrip
 
 struct Seen {
   int32_t createRuns = 0;
-  double length = -1;       // string_length("quorrin") from the script
-  std::string upper;        // string_upper("quorrin") from the event
-  double shortCall = -1;    // string_length called with no argument
+  double length = -1;     // string_length("quorrin") from the script
+  std::string upper;      // string_upper("quorrin") from the event
+  double shortCall = -1;  // string_length called with no argument
 };
 Seen g_seen;
 

@@ -13,9 +13,8 @@ TEST(MainLoopPacing, WaitIsThePeriodLessTheElapsedTimeClamped) {
     bool noPacing;
     int64_t wait;
   } cases[] = {
-      {50, 4000, false, 16000},  {30, 40000, false, 0},     {60, 0, false, 16666},
-      {1, 0, false, 1000000},    {1, -5000000, false, 1000000}, {60, 16667, false, 0},
-      {60, 100, true, 0},        {0, 0, false, 0},
+      {50, 4000, false, 16000},      {30, 40000, false, 0}, {60, 0, false, 16666}, {1, 0, false, 1000000},
+      {1, -5000000, false, 1000000}, {60, 16667, false, 0}, {60, 100, true, 0},    {0, 0, false, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Mainloop_ComputeWait(c.rate, c.elapsed, c.noPacing), c.wait) << c.rate << " " << c.elapsed;

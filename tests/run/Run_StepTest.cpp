@@ -177,8 +177,10 @@ TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
     const int32_t id = before->i_id;
     g_Game.score = 9;
     std::vector<uint8_t> bytes(b->Data(), b->Data() + length);
-    if (d.offset >= 0) std::memcpy(bytes.data() + d.offset, &d.value, 4);
-    else bytes.resize(bytes.size() - 6);
+    if (d.offset >= 0)
+      std::memcpy(bytes.data() + d.offset, &d.value, 4);
+    else
+      bytes.resize(bytes.size() - 6);
     const int32_t copy = Buffer_Create(int32_t(bytes.size()), buffer_grow, 1);
     std::memcpy(Buffer_Get(copy)->Data(), bytes.data(), bytes.size());
     ASSERT_TRUE(Game_QueueLoadBuffer(copy));

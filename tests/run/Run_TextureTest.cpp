@@ -9,8 +9,8 @@
 #include "run/Run_Texture.h"
 #include "support/Support_GameData.h"
 
-using testsupport::LoadGameBytes;
 using testsupport::LoaderScope;
+using testsupport::LoadGameBytes;
 using testsupport::MinimalGame;
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(Textures, EachImageGetsItsOwnBytesAndThePagesTheIds) {
   game.texturePages.resize(4);
   game.texturePages[0].texturePage = 2;
   game.texturePages[1].texturePage = 0;
-  game.texturePages[2].texturePage = 3;   // no such texture: "what!!!!", unchanged
+  game.texturePages[2].texturePage = 3;  // no such texture: "what!!!!", unchanged
   game.texturePages[3].texturePage = -1;
   LoaderScope scope;
   ASSERT_TRUE(LoadGameBytes(iospack::BuildGame(game)));

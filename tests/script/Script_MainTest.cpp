@@ -155,7 +155,8 @@ TEST_F(ScriptTable, DamagedChunksAreRefusedAndLeaveTheTableAsItWas) {
       {"record offset past the image", [](ScriptChunk& c) { c.b.Patch(c.chunk + 4, 0xFFFFFFF0u); }},
       {"record cut by the end of the file", [](ScriptChunk& c) { c.b.Truncate(c.chunk + 8 + 4); }},
       {"name without terminator", [](ScriptChunk& c) { c.b.Truncate(c.b.Here() - 1); }},
-      {"name offset past the image", [](ScriptChunk& c) {
+      {"name offset past the image",
+       [](ScriptChunk& c) {
          uint32_t record = c.chunk + 4 + 4;  // the first record follows the one-slot table
          c.b.Patch(record, 0x7FFFFFFF);
        }},

@@ -60,11 +60,26 @@ TEST_F(ShellInput, KeyTableDocumentedCodes) {
     int32_t scancode, code;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_A, 65},        {SDL_SCANCODE_Z, 90},        {SDL_SCANCODE_0, 48},       {SDL_SCANCODE_9, 57},
-      {SDL_SCANCODE_RETURN, 13},   {SDL_SCANCODE_KP_ENTER, 13}, {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_MINUS, 109},
-      {SDL_SCANCODE_F10, 121},     {SDL_SCANCODE_F11, 128},     {SDL_SCANCODE_F12, 129},    {SDL_SCANCODE_DELETE, 46},
-      {SDL_SCANCODE_LEFT, 37},     {SDL_SCANCODE_UP, 38},       {SDL_SCANCODE_KP_0, 96},    {SDL_SCANCODE_KP_PERIOD, 110},
-      {SDL_SCANCODE_F13, 0},       {SDL_SCANCODE_LSHIFT, 0},    {-1, 0},                    {100000, 0},
+      {SDL_SCANCODE_A, 65},
+      {SDL_SCANCODE_Z, 90},
+      {SDL_SCANCODE_0, 48},
+      {SDL_SCANCODE_9, 57},
+      {SDL_SCANCODE_RETURN, 13},
+      {SDL_SCANCODE_KP_ENTER, 13},
+      {SDL_SCANCODE_BACKSPACE, 8},
+      {SDL_SCANCODE_MINUS, 109},
+      {SDL_SCANCODE_F10, 121},
+      {SDL_SCANCODE_F11, 128},
+      {SDL_SCANCODE_F12, 129},
+      {SDL_SCANCODE_DELETE, 46},
+      {SDL_SCANCODE_LEFT, 37},
+      {SDL_SCANCODE_UP, 38},
+      {SDL_SCANCODE_KP_0, 96},
+      {SDL_SCANCODE_KP_PERIOD, 110},
+      {SDL_SCANCODE_F13, 0},
+      {SDL_SCANCODE_LSHIFT, 0},
+      {-1, 0},
+      {100000, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Shell_Input_KeyCode(c.scancode), c.code) << c.scancode;
 }
@@ -204,7 +219,7 @@ TEST_F(ShellInput, VirtualControllerHotPlugAndValues) {
   SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 1);
   SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
   SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
-  Frame();  // the input update polls the pads
+  Frame();                                                           // the input update polls the pads
   EXPECT_TRUE(pad->ButtonCheck(Gamepad_TranslateButton(0, 32770)));  // gp_face2
   EXPECT_TRUE(pad->ButtonPressed(Gamepad_TranslateButton(0, 32770)));
   EXPECT_FALSE(pad->ButtonCheck(Gamepad_TranslateButton(0, 32769)));

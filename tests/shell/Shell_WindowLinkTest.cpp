@@ -76,7 +76,8 @@ TEST_F(ShellWindowLink, TheGamesSizeLimitsAndAspectHoldOnTheWindow) {
   SDL_GetWindowSize(window, &w, &h);
   EXPECT_EQ(w, 250);
   // The limits go with the game's settings.
-  for (auto set : {GR_Window_Set_Min_Width, GR_Window_Set_Max_Width, GR_Window_Set_Min_Height, GR_Window_Set_Max_Height})
+  for (auto set :
+       {GR_Window_Set_Min_Width, GR_Window_Set_Max_Width, GR_Window_Set_Min_Height, GR_Window_Set_Max_Height})
     set(-1);
 }
 

@@ -99,7 +99,8 @@ TEST(ShellHeadless, AMissingOrDamagedGameFileEndsWithAFailureStatus) {
   const std::string damaged = folder.Path() + "/damaged.ios";
   std::vector<uint8_t> bytes = iospack::BuildGame(testsupport::MinimalGame());
   bytes.resize(bytes.size() / 2);
-  std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(damaged, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   output.clear();
   EXPECT_EQ(RunQuorrin("-game " + damaged, &output), 1);
 }
@@ -108,15 +109,34 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
   TempFolder folder("quorrin_run_");
   const std::string game = folder.Path() + "/game.ios";
   const std::vector<uint8_t> bytes = iospack::BuildGame(GameForTheExecutable());
-  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(game, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::string output;
   EXPECT_EQ(RunQuorrin("-game " + game, &output), 1);
-  const char* lines[] = {"Varn Games Mac Runner V0.1", "Processing command line", "Varn Games Runner v1.0(1200)[r20000]",
-                         "Get Resolution", "Create Window", "Init Graphics", "GR_D3D_Init()", "IO Init",
-                         "Splash!", "Start Frame", "VM Init", "Do The Work", "LoadGameData()", "PrepareGame()",
-                         "Extension_Prepare() ", "Code_Constant_Prepare() ", "Script_Prepare() ",
-                         "TimeLine_Prepare() ", "Object_Prepare() ", "Room_Prepare() ", "Sound_Prepare() ",
-                         "Finished PrepareGame() ", "Run_Start", "The game has no room to start in.",
+  const char* lines[] = {"Varn Games Mac Runner V0.1",
+                         "Processing command line",
+                         "Varn Games Runner v1.0(1200)[r20000]",
+                         "Get Resolution",
+                         "Create Window",
+                         "Init Graphics",
+                         "GR_D3D_Init()",
+                         "IO Init",
+                         "Splash!",
+                         "Start Frame",
+                         "VM Init",
+                         "Do The Work",
+                         "LoadGameData()",
+                         "PrepareGame()",
+                         "Extension_Prepare() ",
+                         "Code_Constant_Prepare() ",
+                         "Script_Prepare() ",
+                         "TimeLine_Prepare() ",
+                         "Object_Prepare() ",
+                         "Room_Prepare() ",
+                         "Sound_Prepare() ",
+                         "Finished PrepareGame() ",
+                         "Run_Start",
+                         "The game has no room to start in.",
                          "Entering main loop."};
   size_t at = 0;
   for (const char* line : lines) {
@@ -179,7 +199,8 @@ TEST(ShellHeadless, ATerminationRequestEndsTheRunDuringStartUpAndWhileRunning) {
   g.rooms.push_back(room);
   g.general.roomOrder = {0};
   const std::vector<uint8_t> bytes = iospack::BuildGame(g);
-  std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(game, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   std::string output;
   // Headless runs show no splash: start-up goes on to the game, and the request still ends it cleanly.

@@ -138,8 +138,7 @@ TEST_F(AudioRuntimeSounds, BufferSoundPlaysItsSamplesAndHoldsItsBuffer) {
   std::memset(Buffer_Get(buffer)->Data(), 0, 2048);
   ASSERT_GT(Real("audio_play_sound", {id, 1, 0}), 400000);
   const std::vector<float> left = Left(1100);
-  for (size_t i = 0; i < left.size(); ++i)
-    ASSERT_NEAR(left[i], i < ramp.size() ? Of(ramp[i]) : 0.0f, 1e-6) << i;
+  for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], i < ramp.size() ? Of(ramp[i]) : 0.0f, 1e-6) << i;
   EXPECT_EQ(Real("audio_free_buffer_sound", {id}), 1);
   EXPECT_TRUE(call("buffer_delete", {buffer}).Quiet());
   EXPECT_EQ(Buffer_Get(buffer), nullptr);
@@ -173,8 +172,7 @@ TEST_F(AudioRuntimeSounds, QueueChunksPlayInOrderAndComeBackAsEvents) {
   }
   EXPECT_GT(Real("audio_play_sound", {queue, 1, 0}), voice) << "the queue's voice plays under a new id";
   const std::vector<float> left = Left(768 + 64);
-  for (size_t i = 0; i < left.size(); ++i)
-    ASSERT_NEAR(left[i], i < 768 ? Of(levels[i / 256]) : 0.0f, 1e-6) << i;
+  for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], i < 768 ? Of(levels[i / 256]) : 0.0f, 1e-6) << i;
   Frame();
   ASSERT_EQ(events.Events().size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
@@ -293,8 +291,9 @@ struct ThreadedCapture {
 
 // Recording started and stopped many times while the platform's thread keeps delivering samples.
 TEST_F(AudioRuntimeSounds, RecordingStartsAndStopsManyTimesWhileSamplesArrive) {
-  static const kxal::AudioBackend table = {soundtest::MemoryOutput::Open, soundtest::MemoryOutput::Close, nullptr,
-                                           nullptr, ThreadedCapture::Open, ThreadedCapture::Close, nullptr, nullptr};
+  static const kxal::AudioBackend table = {
+      soundtest::MemoryOutput::Open, soundtest::MemoryOutput::Close, nullptr, nullptr,
+      ThreadedCapture::Open,         ThreadedCapture::Close,         nullptr, nullptr};
   kxal::SetBackend(&table);
   AsyncRecorder events;
   std::atomic<bool> done{false};
@@ -331,8 +330,8 @@ class AudioStreams : public AudioRuntimeSounds {
     dir_ = tmpl;
     LoadSave_SetRoots((dir_ + "/").c_str(), (dir_ + "/").c_str(), (dir_ + "/").c_str());
     ogg_ = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 440, 200, 48000), 1, 48000);
-    std::ofstream(dir_ + "/music.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg_.data()),
-                                                               std::streamsize(ogg_.size()));
+    std::ofstream(dir_ + "/music.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg_.data()), std::streamsize(ogg_.size()));
     reference_ = Decode(ogg_);
   }
   // What the decoder makes of an Ogg file, sample by sample.
@@ -381,8 +380,7 @@ TEST_F(AudioStreams, StreamPlaysToItsEndThenLoops) {
   const double voice = Real("audio_play_sound", {id, 1, 0});
   ASSERT_GT(voice, 400000);
   const std::vector<float> once = Stream(n + 2048);
-  for (size_t i = 0; i < once.size(); ++i)
-    ASSERT_NEAR(once[i], i < n ? Of(reference_[i]) : 0.0f, 1e-6) << i;
+  for (size_t i = 0; i < once.size(); ++i) ASSERT_NEAR(once[i], i < n ? Of(reference_[i]) : 0.0f, 1e-6) << i;
   Frame();
   EXPECT_EQ(Real("audio_is_playing", {voice}), 0) << "the stream ended";
 
@@ -412,9 +410,12 @@ TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
     ASSERT_GT(voice, 400000) << round;
     const std::vector<float> left = Stream(2048);
     ASSERT_NEAR(left[100], Of(reference_[100]), 1e-6) << round;
-    if (round % 3 == 0) Audio_StopStreams();
-    else if (round % 3 == 1) call("audio_stop_sound", {voice});
-    else Audio_EndStream(Audio_FindVoice(int32_t(voice)));
+    if (round % 3 == 0)
+      Audio_StopStreams();
+    else if (round % 3 == 1)
+      call("audio_stop_sound", {voice});
+    else
+      Audio_EndStream(Audio_FindVoice(int32_t(voice)));
     Frame();
     Frame();
   }
@@ -431,7 +432,8 @@ TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
   auto texts = [] {
     std::vector<std::string> out;
     for (const AudioDebugItem& i : Audio_SyncGroupDebugItems())
-      if (!i.rect) out.push_back(i.text + (i.colour == 0xFF00FFFFu ? " [initial]" : i.colour == 0xFFFF00FFu ? " [stopped]" : ""));
+      if (!i.rect)
+        out.push_back(i.text + (i.colour == 0xFF00FFFFu ? " [initial]" : i.colour == 0xFFFF00FFu ? " [stopped]" : ""));
     return out;
   };
   const std::string header = "Audio Sync Count 1 Debug " + std::to_string(int(group)) + ", 2 channels, 0 fails";
@@ -455,8 +457,8 @@ TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
 // Two tracks of a sync group start on the same output sample: the output is their exact sum.
 TEST_F(AudioStreams, SyncGroupStartsItsTracksTogether) {
   std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
-  std::ofstream(dir_ + "/second.ogg", std::ios::binary).write(reinterpret_cast<const char*>(second.data()),
-                                                              std::streamsize(second.size()));
+  std::ofstream(dir_ + "/second.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
   const std::vector<int16_t> other = Decode(second);
   const double a = Real("audio_create_stream", {"music.ogg"}), b = Real("audio_create_stream", {"second.ogg"});
   const double group = Real("audio_create_sync_group", {0});

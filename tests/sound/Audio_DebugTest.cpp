@@ -113,10 +113,9 @@ TEST_F(AudioOverlay, RowsListThePlayingSourcesWithTheirQueues) {
   EXPECT_EQ(TextsAt(items, 100), (std::vector<std::string>{"Audio Debug!"}));
   EXPECT_EQ(TextsAt(items, 114), (std::vector<std::string>{"Active Sources"}));
   const std::string a = std::to_string(sources_[0]), b = std::to_string(buffers_[0]), c = std::to_string(buffers_[1]);
-  EXPECT_EQ(TextsAt(items, 128),
-            (std::vector<std::string>{a, b, "0", "2", "32768", "alpha     ", "000000fa", b, c}));
-  EXPECT_EQ(TextsAt(items, 142), (std::vector<std::string>{std::to_string(sources_[1]), "-1", "0", "0", "65536", "none      ",
-                                                           "00000000"}));
+  EXPECT_EQ(TextsAt(items, 128), (std::vector<std::string>{a, b, "0", "2", "32768", "alpha     ", "000000fa", b, c}));
+  EXPECT_EQ(TextsAt(items, 142),
+            (std::vector<std::string>{std::to_string(sources_[1]), "-1", "0", "0", "65536", "none      ", "00000000"}));
   EXPECT_TRUE(TextsAt(items, 156).empty());  // the stopped source has no row
 
   // Columns from the widths of "MMM", "MMMMM" and "MMMMMMMM"; the bars from x7, 105 apart.
@@ -152,7 +151,10 @@ TEST_F(AudioOverlay, BuiltinsSwitchTheOverlayWord) {
     double argument;
     uint32_t flags;
   } cases[] = {
-      {"audio_debug", 1, 16}, {"audio_debug", 0, 0}, {"audio_sync_group_debug", 3, 32}, {"audio_sync_group_debug", -1, 0},
+      {"audio_debug", 1, 16},
+      {"audio_debug", 0, 0},
+      {"audio_sync_group_debug", 3, 32},
+      {"audio_sync_group_debug", -1, 0},
   };
   GR_Debug_SetFlags(2);
   for (const Case& c : cases) {
@@ -183,9 +185,9 @@ TEST_F(AudioOverlay, OverlayDrawsTheBarsOnlyWhileSwitchedOn) {
   // Inside the first bar, left of its buffer id and of the mark: white only with the overlay.
   EXPECT_EQ(At(off, x7 + 10, 128 + 7), 0x000000FFu);
   EXPECT_EQ(At(on, x7 + 10, 128 + 7), 0xFFFFFFFFu);
-  EXPECT_EQ(At(on, x7 + 25, 128 + 7), 0xFF0000FFu);  // the red mark
+  EXPECT_EQ(At(on, x7 + 25, 128 + 7), 0xFF0000FFu);        // the red mark
   EXPECT_EQ(At(on, x7 + 105 + 10, 128 + 7), 0xFFFFFFFFu);  // the second bar
-  EXPECT_EQ(At(on, x7 + 102, 128 + 7), 0x000000FFu);  // the gap between the bars
+  EXPECT_EQ(At(on, x7 + 102, 128 + 7), 0x000000FFu);       // the gap between the bars
   // The header text draws something in its line; below the rows nothing.
   bool header = false;
   for (int x = 10; x < 80; ++x) header = header || At(on, x, 100 + 5) != 0x000000FFu;

@@ -50,15 +50,17 @@ class AudioEngine : public ::testing::Test {
   static iospack::Game Game() {
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;
-    game.sounds = {MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f), MakeSound("snd_tone", iospack::kSoundDecoded, 1),
-                   MakeSound("snd_damaged", iospack::kSoundDecoded, 2), MakeSound("snd_three", iospack::kSoundDecoded, 3),
-                   MakeSound("snd_none", iospack::kSoundDecoded, 7), MakeSound("snd_far", iospack::kSoundStreamed, -1),
-                   MakeSound("snd_song", iospack::kSoundDecoded, 0)};
+    game.sounds = {
+        MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f),  MakeSound("snd_tone", iospack::kSoundDecoded, 1),
+        MakeSound("snd_damaged", iospack::kSoundDecoded, 2), MakeSound("snd_three", iospack::kSoundDecoded, 3),
+        MakeSound("snd_none", iospack::kSoundDecoded, 7),    MakeSound("snd_far", iospack::kSoundStreamed, -1),
+        MakeSound("snd_song", iospack::kSoundDecoded, 0)};
     game.sounds[6]->group = 1;
     game.audioGroups = {std::string("audiogroup_default"), std::string("music")};
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
     game.audio.push_back(iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 440, 300, 44100), 1, 44100));
-    std::vector<uint8_t> damaged = iospack::EncodeOggVorbis(iospack::SynthesizeSound("noise", 440, 100, 22050), 1, 22050);
+    std::vector<uint8_t> damaged =
+        iospack::EncodeOggVorbis(iospack::SynthesizeSound("noise", 440, 100, 22050), 1, 22050);
     for (size_t i = 0; i < damaged.size(); i += 7) damaged[i] ^= 0x5A;
     game.audio.push_back(damaged);
     // Three channels (left, centre, right): a tone on the left only.
@@ -170,10 +172,8 @@ TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
     double result;
     const char* message;
   } cases[] = {
-      {99, 0, "Error: no sound exists for soundid 99"},
-      {-1, 0, "Error: no sound exists for soundid -1"},
-      {2, -1, "opening ogg stream for snd_damaged.snd"},
-      {4, -1, ""},
+      {99, 0, "Error: no sound exists for soundid 99"},  {-1, 0, "Error: no sound exists for soundid -1"},
+      {2, -1, "opening ogg stream for snd_damaged.snd"}, {4, -1, ""},
       {5, -1, "opening ogg stream for snd_far.snd"},
   };
   const int32_t first = g_Audio.nextVoiceId;
@@ -223,9 +223,7 @@ TEST_F(AudioEngine, VoiceLimitAndPriorityStealing) {
   EXPECT_EQ(Real("audio_is_playing", {ids[3]}), 1);
   EXPECT_EQ(g_Audio.voices.size(), 4u);
   // Channel counts: at least 2, then the count plus its remainder by 4.
-  const struct {
-    int asked, got;
-  } counts[] = {{5, 6}, {1, 4}, {128, 128}};
+  const struct { int asked, got; } counts[] = {{5, 6}, {1, 4}, {128, 128}};
   for (const auto& c : counts) {
     call("audio_channel_num", {c.asked});
     EXPECT_EQ(Audio_GetChannelCount(), c.got) << c.asked;

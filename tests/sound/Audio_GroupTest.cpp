@@ -60,11 +60,12 @@ class AudioGroups : public ::testing::Test {
   void WriteGroupFile(bool damaged = false) {
     std::vector<iospack::AudioEntry> entries;
     for (int i = 0; i < 3; ++i)
-      entries.push_back(iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 300 + 100 * i, 150, 22050), 1, 22050));
+      entries.push_back(
+          iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 300 + 100 * i, 150, 22050), 1, 22050));
     std::vector<uint8_t> bytes = iospack::BuildAudioGroupFile(entries);
     if (damaged) bytes[8] = 'X';
-    std::ofstream(dir_ + "/audiogroup1.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                      std::streamsize(bytes.size()));
+    std::ofstream(dir_ + "/audiogroup1.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   static double Real(const char* name, std::initializer_list<BuiltinArg> args) { return call(name, args).Real(); }
 

@@ -79,8 +79,8 @@ TEST_F(ALTest, BufferAndSourceArgumentsRecordTheirErrors) {
   } cases[] = {
       {"stereo16 size 6", [](uint32_t, uint32_t b, const void* d) { alBufferData(b, AL_FORMAT_STEREO16, d, 6, 8000); },
        AL_INVALID_VALUE},
-      {"quad16 has no mixing", [](uint32_t, uint32_t b, const void* d) { alBufferData(b, AL_FORMAT_QUAD16, d, 8, 8000); },
-       AL_INVALID_ENUM},
+      {"quad16 has no mixing",
+       [](uint32_t, uint32_t b, const void* d) { alBufferData(b, AL_FORMAT_QUAD16, d, 8, 8000); }, AL_INVALID_ENUM},
       {"size 0", [](uint32_t, uint32_t b, const void* d) { alBufferData(b, AL_FORMAT_MONO8, d, 0, 8000); },
        AL_INVALID_VALUE},
       {"pitch -1", [](uint32_t s, uint32_t, const void*) { alSourcef(s, AL_PITCH, -1.0f); }, AL_INVALID_VALUE},
@@ -88,14 +88,18 @@ TEST_F(ALTest, BufferAndSourceArgumentsRecordTheirErrors) {
       {"max gain 2", [](uint32_t s, uint32_t, const void*) { alSourcef(s, AL_MAX_GAIN, 2.0f); }, AL_INVALID_VALUE},
       {"unknown source parameter", [](uint32_t s, uint32_t, const void*) { alSourcef(s, 0x1234, 1.0f); },
        AL_INVALID_ENUM},
-      {"query of no source", [](uint32_t, uint32_t, const void*) {
+      {"query of no source",
+       [](uint32_t, uint32_t, const void*) {
          int32_t v;
          alGetSourcei(999, AL_SOURCE_STATE, &v);
-       }, AL_INVALID_NAME},
-      {"unqueue more than processed", [](uint32_t s, uint32_t, const void*) {
+       },
+       AL_INVALID_NAME},
+      {"unqueue more than processed",
+       [](uint32_t s, uint32_t, const void*) {
          uint32_t out[2];
          alSourceUnqueueBuffers(s, 2, out);
-       }, AL_INVALID_VALUE},
+       },
+       AL_INVALID_VALUE},
   };
   for (const Case& c : cases) {
     alGetError();
@@ -165,7 +169,8 @@ TEST_F(ALTest, PanningTableHasTheStereoWeights) {
   const struct {
     int entry;
     float left, right;
-  } cases[] = {{0, h, h}, {128, 0, 1}, {256, h, h}, {384, 1, 0}, {64, std::cos(0.3926991f * 3), std::sin(0.3926991f * 3)}};
+  } cases[] = {
+      {0, h, h}, {128, 0, 1}, {256, h, h}, {384, 1, 0}, {64, std::cos(0.3926991f * 3), std::sin(0.3926991f * 3)}};
   for (const auto& c : cases) {
     EXPECT_NEAR(device->panning[c.entry][0], c.left, 1e-6) << c.entry;
     EXPECT_NEAR(device->panning[c.entry][1], c.right, 1e-6) << c.entry;
@@ -186,19 +191,77 @@ TEST_F(ALTest, MonoGainsFollowDistanceModelAndDirection) {
   const float h = 0.70710677f;
   const GainCase cases[] = {
       {"at the listener", AL_INVERSE_DISTANCE_CLAMPED, {0, 0, 0}, false, 1, 1000, 1, 1, {0, 0, -1}, h, h},
-      {"10 to the right, inverse clamped", AL_INVERSE_DISTANCE_CLAMPED, {10, 0, 0}, false, 1, 1000, 1, 1, {0, 0, -1}, 0, 0.1f},
+      {"10 to the right, inverse clamped",
+       AL_INVERSE_DISTANCE_CLAMPED,
+       {10, 0, 0},
+       false,
+       1,
+       1000,
+       1,
+       1,
+       {0, 0, -1},
+       0,
+       0.1f},
       {"10 to the left", AL_INVERSE_DISTANCE_CLAMPED, {-10, 0, 0}, false, 1, 1000, 1, 1, {0, 0, -1}, 0.1f, 0},
       {"clamped at the maximum", AL_INVERSE_DISTANCE_CLAMPED, {40, 0, 0}, false, 1, 20, 1, 1, {0, 0, -1}, 0, 0.05f},
-      {"inverse inside the reference", AL_INVERSE_DISTANCE, {0, 0, -0.5f}, false, 1, 1000, 1, 0.25f, {0, 0, -1}, 0.5f * h, 0.5f * h},
-      {"linear inside the reference rises above 1", AL_LINEAR_DISTANCE, {0, 0, -0.5f}, false, 1, 11, 1, 0.5f, {0, 0, -1},
-       1.05f * 0.5f * h, 1.05f * 0.5f * h},
+      {"inverse inside the reference",
+       AL_INVERSE_DISTANCE,
+       {0, 0, -0.5f},
+       false,
+       1,
+       1000,
+       1,
+       0.25f,
+       {0, 0, -1},
+       0.5f * h,
+       0.5f * h},
+      {"linear inside the reference rises above 1",
+       AL_LINEAR_DISTANCE,
+       {0, 0, -0.5f},
+       false,
+       1,
+       11,
+       1,
+       0.5f,
+       {0, 0, -1},
+       1.05f * 0.5f * h,
+       1.05f * 0.5f * h},
       {"linear clamped halfway", AL_LINEAR_DISTANCE_CLAMPED, {6, 0, 0}, false, 1, 11, 1, 1, {0, 0, -1}, 0, 0.5f},
       {"exponent", AL_EXPONENT_DISTANCE, {0, 0, -4}, false, 1, 1000, 2, 1, {0, 0, -1}, 0.0625f * h, 0.0625f * h},
-      {"exponent clamped", AL_EXPONENT_DISTANCE_CLAMPED, {0, 0, -8}, false, 1, 4, 2, 1, {0, 0, -1}, 0.0625f * h, 0.0625f * h},
+      {"exponent clamped",
+       AL_EXPONENT_DISTANCE_CLAMPED,
+       {0, 0, -8},
+       false,
+       1,
+       4,
+       2,
+       1,
+       {0, 0, -1},
+       0.0625f * h,
+       0.0625f * h},
       {"no attenuation", AL_NONE, {10, 0, 0}, false, 1, 1000, 1, 1, {0, 0, -1}, 0, 1},
-      {"relative ignores the listener", AL_INVERSE_DISTANCE_CLAMPED, {10, 0, 0}, true, 1, 1000, 1, 1, {1, 0, 0}, 0, 0.1f},
-      {"listener turned right hears it ahead", AL_INVERSE_DISTANCE_CLAMPED, {10, 0, 0}, false, 1, 1000, 1, 1, {1, 0, 0},
-       0.1f * h, 0.1f * h},
+      {"relative ignores the listener",
+       AL_INVERSE_DISTANCE_CLAMPED,
+       {10, 0, 0},
+       true,
+       1,
+       1000,
+       1,
+       1,
+       {1, 0, 0},
+       0,
+       0.1f},
+      {"listener turned right hears it ahead",
+       AL_INVERSE_DISTANCE_CLAMPED,
+       {10, 0, 0},
+       false,
+       1,
+       1000,
+       1,
+       1,
+       {1, 0, 0},
+       0.1f * h,
+       0.1f * h},
   };
   const uint32_t s = Source();
   AudioSource* src = Record(s);

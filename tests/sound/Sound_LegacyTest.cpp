@@ -67,7 +67,8 @@ iospack::Sound Legacy(const char* name, int32_t kind, const char* file, int32_t 
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 float Gain(uint32_t source) {
@@ -90,9 +91,12 @@ class LegacySounds : public ::testing::Test {
   static iospack::Game Game(bool newAudio) {
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = newAudio;
-    game.sounds = {Legacy("snd_click", 0, "click.wav", 0, true, 0.5f), Legacy("snd_music", 1, "music.wav", 0, false),
-                   Legacy("snd_theme", 1, "theme.mid", -1, false),     Legacy("snd_loud", 0, "LOUD.MID", 0, false),
-                   std::nullopt,                                       Legacy("snd_tune", 1, "tune.mp3", -1, false),
+    game.sounds = {Legacy("snd_click", 0, "click.wav", 0, true, 0.5f),
+                   Legacy("snd_music", 1, "music.wav", 0, false),
+                   Legacy("snd_theme", 1, "theme.mid", -1, false),
+                   Legacy("snd_loud", 0, "LOUD.MID", 0, false),
+                   std::nullopt,
+                   Legacy("snd_tune", 1, "tune.mp3", -1, false),
                    Legacy("snd_gone", 1, "gone.mp3", -1, false)};
     game.audio.push_back(Wav());
     return game;
@@ -153,7 +157,7 @@ TEST_F(LegacySounds, RecordsOfTheDataFileAnswerTheResourceQueries) {
     const char* name;
     double kind, preload, exists;
   } cases[] = {
-      {0, "snd_click", 0, 1, 1}, {1, "snd_music", 1, 0, 1}, {3, "snd_loud", 0, 0, 1},
+      {0, "snd_click", 0, 1, 1},    {1, "snd_music", 1, 0, 1},     {3, "snd_loud", 0, 0, 1},
       {4, "<undefined>", -1, 0, 0}, {99, "<undefined>", -1, 0, 0}, {-1, "<undefined>", -1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -340,10 +344,10 @@ TEST_F(LegacySounds, CdBuiltinsGiveFixedAnswers) {
     int args;
     double result;  // NaN: left undefined
   } cases[] = {
-      {"cd_present", 0, 1},       {"cd_number", 0, 0},        {"cd_playing", 0, 0},   {"cd_paused", 0, 0},
-      {"cd_track", 0, 0},         {"cd_length", 0, 0},        {"cd_track_length", 1, 0}, {"cd_position", 0, 0},
-      {"cd_track_position", 0, 0}, {"cd_init", 0, NAN},       {"cd_play", 2, NAN},    {"cd_stop", 0, NAN},
-      {"cd_set_position", 1, NAN}, {"cd_open_door", 0, NAN},  {"cd_close_door", 0, NAN},
+      {"cd_present", 0, 1},        {"cd_number", 0, 0},      {"cd_playing", 0, 0},      {"cd_paused", 0, 0},
+      {"cd_track", 0, 0},          {"cd_length", 0, 0},      {"cd_track_length", 1, 0}, {"cd_position", 0, 0},
+      {"cd_track_position", 0, 0}, {"cd_init", 0, NAN},      {"cd_play", 2, NAN},       {"cd_stop", 0, NAN},
+      {"cd_set_position", 1, NAN}, {"cd_open_door", 0, NAN}, {"cd_close_door", 0, NAN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,8 +355,10 @@ TEST_F(LegacySounds, CdBuiltinsGiveFixedAnswers) {
     const BuiltinCall r = callReals(c.name, args);
     ASSERT_TRUE(r.found);
     EXPECT_TRUE(r.Quiet());
-    if (std::isnan(c.result)) EXPECT_EQ(r.Kind(), uint32_t(KIND_UNDEFINED));
-    else EXPECT_EQ(r.Real(), c.result);
+    if (std::isnan(c.result))
+      EXPECT_EQ(r.Kind(), uint32_t(KIND_UNDEFINED));
+    else
+      EXPECT_EQ(r.Real(), c.result);
   }
   EXPECT_EQ(call("MCI_command", {"play cdaudio"}).Text(), "");
 }

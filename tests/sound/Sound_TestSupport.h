@@ -53,7 +53,8 @@ struct MemoryOutput {
 
   // Installs the table with a rate and channel count.
   static void Install(int32_t r = 48000, int32_t c = 2) {
-    static const kxal::AudioBackend table = {Open, Close, nullptr, nullptr, OpenCapture, CloseCapture, nullptr, nullptr};
+    static const kxal::AudioBackend table = {Open,        Close,        nullptr, nullptr,
+                                             OpenCapture, CloseCapture, nullptr, nullptr};
     rate = r;
     channels = c;
     opened = 0;
@@ -73,12 +74,13 @@ struct MemoryOutput {
 // render thread does.
 class RenderThread {
  public:
-  RenderThread() : thread_([this] {
-      while (!done_.load()) {
-        MemoryOutput::Pull(256);
-        ++blocks_;
-      }
-    }) {}
+  RenderThread()
+      : thread_([this] {
+          while (!done_.load()) {
+            MemoryOutput::Pull(256);
+            ++blocks_;
+          }
+        }) {}
   ~RenderThread() {
     done_ = true;
     thread_.join();

@@ -42,8 +42,8 @@ class RuntimeBackgrounds : public DrawTest {
 };
 
 TEST_F(RuntimeBackgrounds, FilesOfEachFormatLoadAndBadOnesLeaveNoSlot) {
-  Save("a.png", pngmaker::RGBA(3, 2, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255, 13, 14, 15, 255,
-                                      16, 17, 18, 40}));
+  Save("a.png", pngmaker::RGBA(3, 2, {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
+                                      10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 40}));
   imagemaker::GIFLayout gif;
   gif.screenWidth = gif.width = 2;
   gif.screenHeight = gif.height = 1;
@@ -88,7 +88,8 @@ TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheOldBitmapAndTextureTogether) {
   EXPECT_TRUE(GR_Texture_Exists(texture));
   EXPECT_EQ(call("background_replace", {index, "good.png", 1, 0}).Real(), 1);
   EXPECT_EQ(Word(index, 0, 0) >> 24, 0u);  // every pixel had the bottom-left colour
-  EXPECT_TRUE(call("background_replace", {99, "good.png", 0, 0}).Reported("Trying to replace non-existing background."));
+  EXPECT_TRUE(
+      call("background_replace", {99, "good.png", 0, 0}).Reported("Trying to replace non-existing background."));
 }
 
 TEST_F(RuntimeBackgrounds, ColoursAndGradients) {
@@ -102,7 +103,7 @@ TEST_F(RuntimeBackgrounds, ColoursAndGradients) {
   const double vertical = call("background_create_gradient", {1, 4, 0x0000FF, 0xFF0000, 1}).Real();
   EXPECT_EQ(Word(vertical, 0, 2), 0xFF800080u);  // halfway from red to blue
   const double rings = call("background_create_gradient", {9, 9, 0x000000, 0x00FF00, 3}).Real();
-  EXPECT_EQ(Word(rings, 0, 0), 0xFF000000u);  // the corner keeps colour 1
+  EXPECT_EQ(Word(rings, 0, 0), 0xFF000000u);         // the corner keeps colour 1
   EXPECT_GT((Word(rings, 4, 4) >> 8) & 0xFF, 150u);  // the centre is near colour 2
 
   Background_Data(int32_t(red))->Draw(0, 0, 8, 8, 0, 0xFFFFFF, 1);

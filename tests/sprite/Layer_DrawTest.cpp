@@ -131,10 +131,10 @@ TEST_F(LayerDraw, LayersOfTheFileDrawFromTheHighestDepthDown) {
   CInstance* i = room->CreateInstance(16, 8, o);
   ASSERT_TRUE(i->m_onLayer);  // on a dynamic layer of its depth
   Draw();
-  EXPECT_EQ(Pixel(2, 2), RGBA(kCyan));     // the tilemap over the background
-  EXPECT_EQ(Pixel(10, 2), RGBA(kRed));     // the asset layer's sprite over the tilemap
-  EXPECT_EQ(Pixel(20, 12), RGBA(kBlue));   // the instance over the sprite
-  EXPECT_EQ(Pixel(40, 2), RGBA(kGreen));   // an empty cell shows the background
+  EXPECT_EQ(Pixel(2, 2), RGBA(kCyan));    // the tilemap over the background
+  EXPECT_EQ(Pixel(10, 2), RGBA(kRed));    // the asset layer's sprite over the tilemap
+  EXPECT_EQ(Pixel(20, 12), RGBA(kBlue));  // the instance over the sprite
+  EXPECT_EQ(Pixel(40, 2), RGBA(kGreen));  // an empty cell shows the background
   EXPECT_EQ(Pixel(40, 40), RGBA(kGreen));
 
   // Hiding the tilemap's layer and moving the sprite's layer.

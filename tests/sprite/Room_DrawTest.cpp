@@ -104,7 +104,7 @@ TEST_F(RoomDraw, InstancesAndTilesByDepth) {
   EXPECT_EQ(Pixel(5, 5), RGBA(kGreen));   // the tile over red
   EXPECT_EQ(Pixel(10, 10), RGBA(kBlue));  // blue over the tile
   EXPECT_EQ(Pixel(20, 2), RGBA(kBlue));
-  EXPECT_EQ(Pixel(30, 30), kBlack);       // the room's colour
+  EXPECT_EQ(Pixel(30, 30), kBlack);  // the room's colour
 }
 
 TEST_F(RoomDraw, EqualDepthDrawsTheInstanceBeforeTheTile) {
@@ -170,8 +170,8 @@ TEST_F(RoomDraw, ViewsDrawTheirPartOfTheRoomIntoTheirPorts) {
   v1 = v0;
   v1.xview = 0;
   v1.xport = 32;
-  objects.Create(SpriteObject(kRedSprite, 0), 0, 0);     // in view 1
-  objects.Create(SpriteObject(kBlueSprite, 0), 64, 0);   // in view 0
+  objects.Create(SpriteObject(kRedSprite, 0), 0, 0);    // in view 1
+  objects.Create(SpriteObject(kBlueSprite, 0), 64, 0);  // in view 0
   UpdateAppSurfaceSize();
   DrawRoom();
   // Each 64-wide view is squeezed into a 32-wide port: sprites are 8 pixels wide in the window.
@@ -190,7 +190,7 @@ TEST_F(RoomDraw, ViewsFollowTheirInstance) {
   Room_UpdateViews();
   EXPECT_FLOAT_EQ(v.xview, 350);
   EXPECT_FLOAT_EQ(v.yview, 420);  // within the border: 500 + 20 − 100
-  v.hspeed = 10;  // at most 10 pixels a step
+  v.hspeed = 10;                  // at most 10 pixels a step
   i->SetPosition(900, 500);
   Room_UpdateViews();
   EXPECT_FLOAT_EQ(v.xview, 360);

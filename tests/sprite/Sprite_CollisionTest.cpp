@@ -99,17 +99,46 @@ TEST(SpriteCollision, ShapesAgainstOnePlacedSprite) {
        [&](CSprite& c) { return c.PointCollision(At(50, 50, 5, 5, 1, 1, 37), 50, 50); }, true},
       {"point beside a rotated origin", &s.centre,
        [&](CSprite& c) { return c.PointCollision(At(50, 50, 5, 5, 1, 1, 37), 52, 50); }, false},
-      {"rectangle over empty pixels", &s.l, [&](CSprite& c) { return c.RectangleCollision(l, {11, 10, 13, 12}); }, false},
-      {"rectangle reaching the row", &s.l, [&](CSprite& c) { return c.RectangleCollision(l, {11, 10, 13, 13}); }, true},
-      {"rectangle apart", &s.l, [&](CSprite& c) { return c.RectangleCollision(l, {20, 20, 30, 30}); }, false},
+      {"rectangle over empty pixels", &s.l,
+       [&](CSprite& c) {
+         return c.RectangleCollision(l, {11, 10, 13, 12});
+       },
+       false},
+      {"rectangle reaching the row", &s.l,
+       [&](CSprite& c) {
+         return c.RectangleCollision(l, {11, 10, 13, 13});
+       },
+       true},
+      {"rectangle apart", &s.l,
+       [&](CSprite& c) {
+         return c.RectangleCollision(l, {20, 20, 30, 30});
+       },
+       false},
       {"rectangle on a scaled sprite", &s.l,
-       [&](CSprite& c) { return c.RectangleCollision(At(10, 10, 8, 4, 2, 1), {12, 10, 17, 12}); }, false},
-      {"ellipse touching the column", &s.l, [&](CSprite& c) { return c.EllipseCollision(l, {10, 10, 13, 13}); }, true},
-      {"ellipse over empty pixels", &s.l, [&](CSprite& c) { return c.EllipseCollision(l, {11, 9, 13, 11}); }, false},
-      {"ellipse of zero width", &s.l, [&](CSprite& c) { return c.EllipseCollision(l, {10, 10, 10, 13}); }, false},
+       [&](CSprite& c) {
+         return c.RectangleCollision(At(10, 10, 8, 4, 2, 1), {12, 10, 17, 12});
+       },
+       false},
+      {"ellipse touching the column", &s.l,
+       [&](CSprite& c) {
+         return c.EllipseCollision(l, {10, 10, 13, 13});
+       },
+       true},
+      {"ellipse over empty pixels", &s.l,
+       [&](CSprite& c) {
+         return c.EllipseCollision(l, {11, 9, 13, 11});
+       },
+       false},
+      {"ellipse of zero width", &s.l,
+       [&](CSprite& c) {
+         return c.EllipseCollision(l, {10, 10, 10, 13});
+       },
+       false},
       {"horizontal segment on the row", &s.l, [&](CSprite& c) { return c.LineCollision(l, 10, 13, 20, 13); }, true},
-      {"horizontal segment over empty pixels", &s.l, [&](CSprite& c) { return c.LineCollision(l, 11, 11, 20, 11); }, false},
-      {"shallow segment over empty pixels", &s.l, [&](CSprite& c) { return c.LineCollision(l, 11, 10, 14, 12); }, false},
+      {"horizontal segment over empty pixels", &s.l, [&](CSprite& c) { return c.LineCollision(l, 11, 11, 20, 11); },
+       false},
+      {"shallow segment over empty pixels", &s.l, [&](CSprite& c) { return c.LineCollision(l, 11, 10, 14, 12); },
+       false},
       {"steep segment crossing the column", &s.l, [&](CSprite& c) { return c.LineCollision(l, 10, 9, 11, 16); }, true},
       {"segment without masks", &s.bare, [&](CSprite& c) { return c.LineCollision(l, 500, 0, 600, 7); }, true},
   };

@@ -23,7 +23,8 @@ class SpriteDraw : public ResourceDrawTest {
     if (HasFatalFailure()) return;
     iospack::Game game = testsupport::MinimalGame();
     // Page 0: left half red, right half green (8 × 8). Page 1: white. Page 2: blue.
-    const int32_t split = iospack::AddImagePage(game, MakeImage(8, 8, [](int x, int) { return x < 4 ? kRed : kGreen; }));
+    const int32_t split =
+        iospack::AddImagePage(game, MakeImage(8, 8, [](int x, int) { return x < 4 ? kRed : kGreen; }));
     const int32_t white = iospack::AddImagePage(game, MakeImage(8, 8, [](int, int) { return kWhite; }));
     const int32_t blue = iospack::AddImagePage(game, MakeImage(8, 8, [](int, int) { return kBlue; }));
     iospack::Sprite s = WriterSprite("spr_split", 8, 8, {split});

@@ -151,20 +151,22 @@ TEST(SpriteLoad, DamagedChunksFailTheLoad) {
   ASSERT_NE(chunk, SIZE_MAX);
   const size_t body = chunk + 8;
   const uint32_t record = WordAt(good, body + 4);
-  ExpectDamagedLoadsFail(good, {
-      {"slot count beyond the chunk", body, 0x40000000u},
-      {"record offset past the file", body + 4, 0x7FFFFFF0u},
-      {"record offset before the chunk", body + 4, 4},
-      {"name offset past the file", record, 0xFFFFFF00u},
-      {"negative width", record + 0x04, 0xFFFFFFFEu},
-      {"frame count beyond the chunk", record + 0x38, 0x10000000u},
-      {"negative frame count", record + 0x38, 0xFFFFFFF0u},
-      {"frame entry past the file", record + 0x3C, 0x7FFFFFF0u},
-      {"mask count beyond the chunk", record + 0x44, 1000},
-      {"left edge at the lowest integer", record + 0x0C, 0x80000000u},
-      {"bottom edge at the highest integer", record + 0x14, 0x7FFFFFFFu},
-      {"origin beyond any image", record + 0x30, 0x40000000u},
-  }, Sprite_Number);
+  ExpectDamagedLoadsFail(good,
+                         {
+                             {"slot count beyond the chunk", body, 0x40000000u},
+                             {"record offset past the file", body + 4, 0x7FFFFFF0u},
+                             {"record offset before the chunk", body + 4, 4},
+                             {"name offset past the file", record, 0xFFFFFF00u},
+                             {"negative width", record + 0x04, 0xFFFFFFFEu},
+                             {"frame count beyond the chunk", record + 0x38, 0x10000000u},
+                             {"negative frame count", record + 0x38, 0xFFFFFFF0u},
+                             {"frame entry past the file", record + 0x3C, 0x7FFFFFF0u},
+                             {"mask count beyond the chunk", record + 0x44, 1000},
+                             {"left edge at the lowest integer", record + 0x0C, 0x80000000u},
+                             {"bottom edge at the highest integer", record + 0x14, 0x7FFFFFFFu},
+                             {"origin beyond any image", record + 0x30, 0x40000000u},
+                         },
+                         Sprite_Number);
 }
 
 TEST(SpriteNameIndex, HashIsMurmur3WithTheTopBitCleared) {

@@ -100,15 +100,17 @@ TEST_F(RuntimeSprites, RemoveBackgroundClearsTheBottomLeftColourAndAlphaIsKeptOt
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       uint8_t* p = &rgba[size_t(y * 4 + x) * 4];
-      if (x == 0) p[0] = p[1] = p[2] = 255;
-      else p[0] = p[1] = 0, p[2] = 255;
+      if (x == 0)
+        p[0] = p[1] = p[2] = 255;
+      else
+        p[0] = p[1] = 0, p[2] = 255;
     }
   }
   Save("keyed.png", pngmaker::RGBA(4, 4, rgba));
   const double keyed = Add("keyed.png", 1, true), kept = Add("keyed.png", 1, false);
-  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 0, 2)[3], 0);          // the key colour, now clear
-  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 0, 2)[2], 255);        // bled from its blue neighbour
-  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 2, 2)[3], 255);        // made opaque first
+  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 0, 2)[3], 0);    // the key colour, now clear
+  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 0, 2)[2], 255);  // bled from its blue neighbour
+  EXPECT_EQ(FramePixel(int32_t(keyed), 0, 2, 2)[3], 255);  // made opaque first
   EXPECT_EQ(FramePixel(int32_t(kept), 0, 0, 2), std::vector<uint8_t>({255, 255, 255, 128}));
   EXPECT_EQ(call("sprite_get_bbox_left", {keyed}).Real(), 1);
 
@@ -126,8 +128,8 @@ TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
   truncated.resize(truncated.size() / 2);
   Save("truncated.jpg", truncated);
   const int32_t before = Sprite_Number();
-  for (const char* name : {"missing.png", "damaged.png", "truncated.jpg", "../outside.png", "/etc/passwd",
-                           "http://127.0.0.1/x.png", ""}) {
+  for (const char* name :
+       {"missing.png", "damaged.png", "truncated.jpg", "../outside.png", "/etc/passwd", "http://127.0.0.1/x.png", ""}) {
     EXPECT_EQ(Add(name, 1), -1) << name;
     EXPECT_EQ(Sprite_Number(), before) << name;
   }
@@ -186,7 +188,7 @@ TEST_F(RuntimeSprites, CopiesMergesAlphaDeletionAndSavingRoundTrip) {
   EXPECT_STREQ(Sprite_Name(int32_t(a)), "<undefined>");
   EXPECT_EQ(call("sprite_delete", {a}).Real(), -1);
   EXPECT_EQ(FramePixel(int32_t(copy), 0, 1, 1), std::vector<uint8_t>({1, 1, 7, 255}));  // the copy stands alone
-  EXPECT_EQ(Add("pair.png", 1), copy + 1);  // deleted slots are not reused
+  EXPECT_EQ(Add("pair.png", 1), copy + 1);                                              // deleted slots are not reused
 
   call("sprite_assign", {small, copy});
   EXPECT_EQ(call("sprite_get_number", {small}).Real(), 3);

@@ -114,6 +114,7 @@ BuiltinCall callReals(const char* name, const std::vector<double>& args, CInstan
   int64_t distance = la > le ? la - le : le - la;
   if (distance <= ulps) return ::testing::AssertionSuccess();
   char text[160];
-  std::snprintf(text, sizeof text, "%.9g is %lld ulps from %.9g (allowed %d)", actual, (long long)distance, expected, ulps);
+  std::snprintf(text, sizeof text, "%.9g is %lld ulps from %.9g (allowed %d)", actual, (long long)distance, expected,
+                ulps);
   return ::testing::AssertionFailure() << text;
 }

@@ -18,10 +18,10 @@ class CInstance;
 // that writes through its argument, as the array builtins do, changes the test's value).
 class BuiltinArg {
  public:
-  BuiltinArg(double d);       // NOLINT: numbers convert implicitly in argument lists
-  BuiltinArg(int n);          // NOLINT
-  BuiltinArg(const char* s);  // NOLINT
-  BuiltinArg(RValue* v);      // NOLINT: the test's own value
+  BuiltinArg(double d);         // NOLINT: numbers convert implicitly in argument lists
+  BuiltinArg(int n);            // NOLINT
+  BuiltinArg(const char* s);    // NOLINT
+  BuiltinArg(RValue* v);        // NOLINT: the test's own value
   BuiltinArg(const RValue& v);  // NOLINT: a copy of a plain value (kind and payload as given)
   BuiltinArg(const BuiltinArg& other);
   BuiltinArg& operator=(const BuiltinArg&) = delete;
@@ -37,9 +37,9 @@ class BuiltinArg {
 // What one call gave: the result value (released with the object) and what was reported.
 struct BuiltinCall {
   RValue value;
-  bool found = false;                 // the name was registered
-  std::vector<std::string> errors;    // VM_RuntimeError messages
-  std::vector<std::string> reports;   // texts the error path showed (Error_Report and Error_Show)
+  bool found = false;                // the name was registered
+  std::vector<std::string> errors;   // VM_RuntimeError messages
+  std::vector<std::string> reports;  // texts the error path showed (Error_Report and Error_Show)
 
   BuiltinCall();
   BuiltinCall(BuiltinCall&& other) noexcept;
@@ -48,8 +48,8 @@ struct BuiltinCall {
   ~BuiltinCall();
 
   uint32_t Kind() const { return value.Kind(); }
-  double Real() const;        // the payload of a real or bool result (NaN for other kinds)
-  std::string Text() const;   // the text of a string result ("<kind N>" for other kinds)
+  double Real() const;                               // the payload of a real or bool result (NaN for other kinds)
+  std::string Text() const;                          // the text of a string result ("<kind N>" for other kinds)
   bool Reported(const std::string& fragment) const;  // a shown report contains the fragment
   bool Quiet() const { return errors.empty() && reports.empty(); }
   std::string Describe() const;  // value and reports, for failure messages

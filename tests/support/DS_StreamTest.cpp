@@ -28,7 +28,13 @@ TEST(MemoryStream, WritesLittleEndianValuesAndReadsThemBack) {
   s.WriteBoolean(true);
   s.WriteString("abc");
   s.WriteString(nullptr);
-  EXPECT_EQ(Hex(s), "01000000" "0807060504030201" "0000000000000440" "01000000" "03000000616263" "00000000");
+  EXPECT_EQ(Hex(s),
+            "01000000"
+            "0807060504030201"
+            "0000000000000440"
+            "01000000"
+            "03000000616263"
+            "00000000");
 
   s.SetPosition(0);
   EXPECT_EQ(s.ReadInteger(), 1);

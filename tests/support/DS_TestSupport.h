@@ -17,8 +17,14 @@
 struct DSValue {
   RValue v{};
   DSValue() { v.kind = KIND_UNDEFINED; }
-  explicit DSValue(double d) { v.val = d; v.kind = KIND_REAL; }
-  explicit DSValue(const char* text) { RValue_SetString(&v, text); v.flags = 0; }
+  explicit DSValue(double d) {
+    v.val = d;
+    v.kind = KIND_REAL;
+  }
+  explicit DSValue(const char* text) {
+    RValue_SetString(&v, text);
+    v.flags = 0;
+  }
   ~DSValue() { DS_FreeSlot(&v); }
   DSValue(const DSValue&) = delete;
   DSValue& operator=(const DSValue&) = delete;

@@ -58,9 +58,8 @@ TEST_F(TextTest, WritersGiveTheDocumentedTexts) {
 
 TEST_F(TextTest, EveryKindIsWrittenByItsLayout) {
   CDS_List list;
-  RValue values[] = {DSKind(KIND_INT32, 0x11223344), DSKind(KIND_INT64, 0x0102030405060708LL),
-                     DSKind(KIND_BOOL), DSKind(KIND_UNDEFINED), DSKind(KIND_PTR, 0x1234567890LL),
-                     DSKind(KIND_NULL)};
+  RValue values[] = {DSKind(KIND_INT32, 0x11223344), DSKind(KIND_INT64, 0x0102030405060708LL), DSKind(KIND_BOOL),
+                     DSKind(KIND_UNDEFINED),         DSKind(KIND_PTR, 0x1234567890LL),         DSKind(KIND_NULL)};
   values[2].val = 1.0;
   for (RValue& v : values) list.Add(&v);
   DSValue nullText(static_cast<const char*>(nullptr));
@@ -72,10 +71,10 @@ TEST_F(TextTest, EveryKindIsWrittenByItsLayout) {
   list.Add(&array);
   list.Mark(0, DS_MARK_LIST);  // an int32 carrying a mark: written as its kind word alone
 
-  std::string expected = Hex32(302) + Hex32(8) + Hex32(0x40000007) + Hex32(10) + "0807060504030201" +
-                         Hex32(13) + HexReal(1.0) + Hex32(5) + Hex32(3) + Hex32(0x34567890) + Hex32(0) +
-                         Hex32(12) + Hex32(1) + Hex32(0) + Hex32(2) + Hex32(2) + Hex32(2) + Hex32(0) +
-                         HexReal(0) + Hex32(0) + HexReal(7) + Hex32(1) + Hex32(0) + HexReal(7);
+  std::string expected = Hex32(302) + Hex32(8) + Hex32(0x40000007) + Hex32(10) + "0807060504030201" + Hex32(13) +
+                         HexReal(1.0) + Hex32(5) + Hex32(3) + Hex32(0x34567890) + Hex32(0) + Hex32(12) + Hex32(1) +
+                         Hex32(0) + Hex32(2) + Hex32(2) + Hex32(2) + Hex32(0) + HexReal(0) + Hex32(0) + HexReal(7) +
+                         Hex32(1) + Hex32(0) + HexReal(7);
   EXPECT_EQ(DSTake(list.WriteToString()), expected);
   EXPECT_EQ(Console(),
             "Attempting to WriteValue for unsupported type 1073741831\n"
@@ -169,8 +168,7 @@ TEST_F(TextTest, EveryStructureRoundTrips) {
 TEST_F(TextTest, FirstLayoutAndLegacyFlag) {
   // Version 301: the second value's kind is int32 with no payload in that layout, so the next
   // bytes read as the following value.
-  std::string text = Hex32(301) + Hex32(3) + Hex32(0) + HexReal(5) + Hex32(7) + Hex32(1) + Hex32(2) + "6869" +
-                     Hex32(3);
+  std::string text = Hex32(301) + Hex32(3) + Hex32(0) + HexReal(5) + Hex32(7) + Hex32(1) + Hex32(2) + "6869" + Hex32(3);
   CDS_List list;
   ASSERT_TRUE(list.ReadFromString(text.c_str(), false));
   ASSERT_EQ(list.Size(), 3);
@@ -180,8 +178,8 @@ TEST_F(TextTest, FirstLayoutAndLegacyFlag) {
   EXPECT_EQ(DSText(list.GetValue(2)), "hi");
 
   // Legacy flag: kind, real and text for every value, whatever the version.
-  std::string legacy = Hex32(302) + Hex32(2) + Hex32(1) + HexReal(9) + Hex32(1) + "7A" + Hex32(7) + HexReal(4) +
-                       Hex32(0);
+  std::string legacy =
+      Hex32(302) + Hex32(2) + Hex32(1) + HexReal(9) + Hex32(1) + "7A" + Hex32(7) + HexReal(4) + Hex32(0);
   ASSERT_TRUE(list.ReadFromString(legacy.c_str(), true));
   EXPECT_EQ(DSText(list.GetValue(0)), "z");
   EXPECT_EQ(list.GetValue(1)->kind, uint32_t(KIND_REAL));

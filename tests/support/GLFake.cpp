@@ -46,10 +46,10 @@ void GenNames(GLsizei n, GLuint* out) {
 
 GLFake::GLFake() : saved_(g_GL) {
   current = this;
-#define QUORRIN_GL_FAKE(ret, name, params, args) \
-  g_GL.name = [] params -> ret {                 \
+#define QUORRIN_GL_FAKE(ret, name, params, args)                              \
+  g_GL.name = [] params -> ret {                                              \
     std::apply([](auto... a) { Record(#name, a...); }, std::make_tuple args); \
-    return DefaultResult<ret>();                 \
+    return DefaultResult<ret>();                                              \
   };
   QUORRIN_GL_FUNCTIONS(QUORRIN_GL_FAKE)
 #undef QUORRIN_GL_FAKE
@@ -62,11 +62,26 @@ GLFake::GLFake() : saved_(g_GL) {
       if (pname == GL_VIEWPORT || pname == GL_SCISSOR_BOX) data[1] = data[2] = data[3] = 0;
     }
   };
-  g_GL.GenTextures = [](GLsizei n, GLuint* out) { Record("GenTextures", n, out); GenNames(n, out); };
-  g_GL.GenFramebuffers = [](GLsizei n, GLuint* out) { Record("GenFramebuffers", n, out); GenNames(n, out); };
-  g_GL.GenRenderbuffers = [](GLsizei n, GLuint* out) { Record("GenRenderbuffers", n, out); GenNames(n, out); };
-  g_GL.CreateShader = [](GLenum type) -> GLuint { Record("CreateShader", type); return current->nextName++; };
-  g_GL.CreateProgram = []() -> GLuint { Record("CreateProgram"); return current->nextName++; };
+  g_GL.GenTextures = [](GLsizei n, GLuint* out) {
+    Record("GenTextures", n, out);
+    GenNames(n, out);
+  };
+  g_GL.GenFramebuffers = [](GLsizei n, GLuint* out) {
+    Record("GenFramebuffers", n, out);
+    GenNames(n, out);
+  };
+  g_GL.GenRenderbuffers = [](GLsizei n, GLuint* out) {
+    Record("GenRenderbuffers", n, out);
+    GenNames(n, out);
+  };
+  g_GL.CreateShader = [](GLenum type) -> GLuint {
+    Record("CreateShader", type);
+    return current->nextName++;
+  };
+  g_GL.CreateProgram = []() -> GLuint {
+    Record("CreateProgram");
+    return current->nextName++;
+  };
   g_GL.GetShaderiv = [](GLuint shader, GLenum pname, GLint* out) {
     Record("GetShaderiv", shader, pname, out);
     if (out) *out = pname == GL_COMPILE_STATUS ? GL_TRUE : 0;

@@ -9,8 +9,8 @@
 #include "graphics_api/GraphicsAPI_GL.h"
 
 struct GLCall {
-  std::string name;           // without the "gl" prefix
-  std::vector<double> args;   // numbers as given; pointers as 1 (set) or 0 (null)
+  std::string name;          // without the "gl" prefix
+  std::vector<double> args;  // numbers as given; pointers as 1 (set) or 0 (null)
 };
 
 class GLFake {

@@ -79,7 +79,8 @@ bool DrawVertices(uint32_t primitive, int stride, const void* vertices, int coun
   if (!program) return false;
   const auto* base = static_cast<const uint8_t*>(vertices);
   auto feed = [&](int location, int size, GLenum type, GLboolean normalised, int offset) {
-    if (location >= 0) g_GL.VertexAttribPointer(static_cast<GLuint>(location), size, type, normalised, stride, base + offset);
+    if (location >= 0)
+      g_GL.VertexAttribPointer(static_cast<GLuint>(location), size, type, normalised, stride, base + offset);
   };
   feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, 0);
   if (stride == 36) {

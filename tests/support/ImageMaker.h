@@ -6,8 +6,8 @@
 namespace imagemaker {
 
 // A baseline JPEG of 1 (grey) or 3 (RGB) components, without chroma subsampling.
-std::vector<uint8_t> JPEG(int width, int height, int components, const std::vector<uint8_t>& samples,
-                          int quality = 100, bool progressive = false);
+std::vector<uint8_t> JPEG(int width, int height, int components, const std::vector<uint8_t>& samples, int quality = 100,
+                          bool progressive = false);
 
 struct GIFLayout {
   int screenWidth = 0, screenHeight = 0;

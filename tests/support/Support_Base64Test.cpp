@@ -25,9 +25,17 @@ std::string Decode(const std::string& text) {
 }  // namespace
 
 TEST(Base64, EncodesWithPadding) {
-  struct Case { const char* bytes; const char* text; };
-  const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-                        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  struct Case {
+    const char* bytes;
+    const char* text;
+  };
+  const Case cases[] = {{"", ""},
+                        {"f", "Zg=="},
+                        {"fo", "Zm8="},
+                        {"foo", "Zm9v"},
+                        {"foob", "Zm9vYg=="},
+                        {"fooba", "Zm9vYmE="},
+                        {"foobar", "Zm9vYmFy"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Encode(c.bytes), c.text);
     EXPECT_EQ(Decode(c.text), c.bytes);
@@ -53,11 +61,11 @@ TEST(Base64, RoundTripsEveryByte) {
 }
 
 TEST(Base64, DecodingStopsAtPaddingBlanksAndStrangers) {
-  EXPECT_EQ(Decode("Zm9vYg"), "foob");          // padding left off
+  EXPECT_EQ(Decode("Zm9vYg"), "foob");  // padding left off
   EXPECT_EQ(Decode("Zm9vYmE"), "fooba");
-  EXPECT_EQ(Decode("Zm9v YmFy"), "foo");        // a blank ends it
-  EXPECT_EQ(Decode("Zm9vY mFy"), "foo");        // a single leftover character gives nothing
-  EXPECT_EQ(Decode("Zm9vYm\nFy"), "foob");      // so does a line break: the partial group counts
+  EXPECT_EQ(Decode("Zm9v YmFy"), "foo");    // a blank ends it
+  EXPECT_EQ(Decode("Zm9vY mFy"), "foo");    // a single leftover character gives nothing
+  EXPECT_EQ(Decode("Zm9vYm\nFy"), "foob");  // so does a line break: the partial group counts
   EXPECT_EQ(Decode("Zm=9v"), "f");
   EXPECT_EQ(Decode("\xC3\xA9Zm9v"), "");
   EXPECT_EQ(Decode(""), "");

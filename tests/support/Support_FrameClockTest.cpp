@@ -4,7 +4,10 @@
 #include "support/Support_FrameClock.h"
 
 TEST(FrameClock, FixedRateSteps) {
-  struct Case { double fps; int64_t step; };
+  struct Case {
+    double fps;
+    int64_t step;
+  };
   const Case cases[] = {{120, 8333}, {50, 20000}, {30, 33333}, {60, 16666}};
   for (const Case& c : cases) {
     FrameClock clock;

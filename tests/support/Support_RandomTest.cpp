@@ -5,9 +5,11 @@
 #include "support/Support_Random.h"
 
 TEST(Random, KnownSequencesAfterSeeding) {
-  struct Case { int32_t seed; uint32_t first[3]; };
-  const Case cases[] = {{0, {0xCF0C5FEC, 0xE6E40FCE, 0x4D8D590E}},
-                        {2101988, {0xFE0C6A71, 0xB943CE39, 0x1F57E079}}};
+  struct Case {
+    int32_t seed;
+    uint32_t first[3];
+  };
+  const Case cases[] = {{0, {0xCF0C5FEC, 0xE6E40FCE, 0x4D8D590E}}, {2101988, {0xFE0C6A71, 0xB943CE39, 0x1F57E079}}};
   for (bool oldVersion : {false, true}) {
     Random_SetOldVersion(oldVersion);
     for (const Case& c : cases) {

@@ -93,9 +93,16 @@ TEST_F(BuiltInTable, FindIsExactAndNamesOfUnknownIdsAreMarked) {
   struct Case {
     const char* name;
     int32_t id;
-  } cases[] = {{"x", 0},           {"y", 1},    {"layer", 83}, {"argument_relative", 84},
-               {"browser_height", 207}, {"background_colour", 133}, {"background_color", 131},
-               {"X", -1},          {"", -1},    {"xx", -1}};
+  } cases[] = {{"x", 0},
+               {"y", 1},
+               {"layer", 83},
+               {"argument_relative", 84},
+               {"browser_height", 207},
+               {"background_colour", 133},
+               {"background_color", 131},
+               {"X", -1},
+               {"", -1},
+               {"xx", -1}};
   for (const Case& c : cases) EXPECT_EQ(Variable_BuiltIn_Find(c.name), c.id) << c.name;
   EXPECT_EQ(Variable_BuiltIn_Find(nullptr), -1);
   EXPECT_STREQ(Variable_BuiltIn_Name(208), "<unknown built-in variable>");

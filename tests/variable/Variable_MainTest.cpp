@@ -101,8 +101,10 @@ TEST_F(Variables, GetAndSetByIdOnAnInstance) {
     int32_t index;
     double value;
     bool settable;
-  } cases[] = {{0, ARRAY_INDEX_NONE, 33, true},  {1, ARRAY_INDEX_NONE, -4, true},
-               {15, 3, 17, true},                {14, ARRAY_INDEX_NONE, 5, false},
+  } cases[] = {{0, ARRAY_INDEX_NONE, 33, true},
+               {1, ARRAY_INDEX_NONE, -4, true},
+               {15, 3, 17, true},
+               {14, ARRAY_INDEX_NONE, 5, false},
                {VARIABLE_USER_BASE + 2, ARRAY_INDEX_NONE, 8, true},
                {VARIABLE_USER_BASE + 5, 2, 6, true}};
   for (const Case& c : cases) {
@@ -172,12 +174,11 @@ TEST_F(Targets, ReadsFindTheFirstEligibleInstanceOfTheTarget) {
     int32_t target;
     bool found;
     double value;
-  } cases[] = {{TARGET_ALL, true, 10}, {parent, true, 10}, {child, true, 20}, {other, true, 30},
-               {b->i_id, true, 20},   {TARGET_NOONE, false, 0}, {TARGET_GLOBAL, false, 0},
-               {999, false, 0},       {123456, false, 0}};
+  } cases[] = {{TARGET_ALL, true, 10},    {parent, true, 10},  {child, true, 20},
+               {other, true, 30},         {b->i_id, true, 20}, {TARGET_NOONE, false, 0},
+               {TARGET_GLOBAL, false, 0}, {999, false, 0},     {123456, false, 0}};
   for (const Case& k : cases) {
-    EXPECT_EQ(Variable_GetValueOnTarget(k.target, VARIABLE_USER_BASE + 1, ARRAY_INDEX_NONE, &out), k.found)
-        << k.target;
+    EXPECT_EQ(Variable_GetValueOnTarget(k.target, VARIABLE_USER_BASE + 1, ARRAY_INDEX_NONE, &out), k.found) << k.target;
     EXPECT_EQ(Variable_NotFound, !k.found) << k.target;
     if (k.found) {
       EXPECT_EQ(out.val, k.value) << k.target;
@@ -252,7 +253,8 @@ TEST_F(Variables, WritingThroughAllInAnEmptyRoomReports) {
 }
 
 // Runs a compiled-style with block and returns the ids it ran for, in order.
-std::vector<int32_t> RunWith(int32_t target, CInstance*& self, CInstance*& other, std::vector<int32_t>* others = nullptr) {
+std::vector<int32_t> RunWith(int32_t target, CInstance*& self, CInstance*& other,
+                             std::vector<int32_t>* others = nullptr) {
   std::vector<int32_t> ran;
   WithState state;
   const int32_t count = VM_WithBegin(&state, &self, &other, target);

@@ -8,8 +8,7 @@ namespace iospack {
 namespace {
 
 // Blob positions of a name's instruction words, in ascending order.
-std::vector<size_t> UsePositions(const std::vector<CodeUse>& uses, const Code& code,
-                                 const CodeLayout& layout) {
+std::vector<size_t> UsePositions(const std::vector<CodeUse>& uses, const Code& code, const CodeLayout& layout) {
   std::vector<size_t> pos;
   for (const CodeUse& u : uses) {
     if (u.entry >= code.entries.size() || u.word + 1 >= code.entries[u.entry].words.size())
@@ -76,8 +75,10 @@ void WriteVariables(DataFile& file, const Code& code, const CodeLayout& layout) 
       b.I32(v.id);
     }
     b.U32(uint32_t(pos.size()));
-    if (pos.empty()) b.U32(0);
-    else b.Ref(layout.chunkStart, int64_t(pos[0]));
+    if (pos.empty())
+      b.U32(0);
+    else
+      b.Ref(layout.chunkStart, int64_t(pos[0]));
   }
 }
 
@@ -88,8 +89,10 @@ void WriteFunctions(DataFile& file, const Code& code, const CodeLayout& layout) 
     std::vector<size_t> pos = UsePositions(f.uses, code, layout);
     b.Text(f.name);
     b.U32(uint32_t(pos.size()));
-    if (pos.empty()) b.U32(0);
-    else b.Ref(layout.chunkStart, int64_t(pos[0]));
+    if (pos.empty())
+      b.U32(0);
+    else
+      b.Ref(layout.chunkStart, int64_t(pos[0]));
   }
   if (code.newFormat) {
     b.U32(uint32_t(code.codeLocals.size()));

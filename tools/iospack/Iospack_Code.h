@@ -31,8 +31,8 @@ struct CodeUse {
 
 struct VariableName {
   std::string name;
-  int32_t scope = -1;   // new format: -1 instance, -5 global, -6 built-in, ...
-  int32_t id = 0;       // new format: the slot number (-6 marks a built-in)
+  int32_t scope = -1;  // new format: -1 instance, -5 global, -6 built-in, ...
+  int32_t id = 0;      // new format: the slot number (-6 marks a built-in)
   std::vector<CodeUse> uses;
 };
 
@@ -50,8 +50,8 @@ struct CodeLocals {
 struct Code {
   bool newFormat = false;
   std::vector<CodeEntry> entries;
-  int32_t globalCount = 0;      // new variable chunk header
-  int32_t instanceCount = 0;    // 0 reads as 2
+  int32_t globalCount = 0;    // new variable chunk header
+  int32_t instanceCount = 0;  // 0 reads as 2
   int32_t localCount = 0;
   std::vector<VariableName> variables;
   std::vector<FunctionName> functions;

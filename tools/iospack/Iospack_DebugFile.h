@@ -8,7 +8,7 @@ namespace iospack {
 
 struct DebugFile {
   uint32_t debugInfoCount = 0;
-  std::vector<uint8_t> debugInfo;      // the records after the count
+  std::vector<uint8_t> debugInfo;  // the records after the count
   uint32_t instanceNameCount = 0;
   std::vector<uint8_t> instanceNames;
   uint32_t scriptCount = 0;

@@ -28,8 +28,10 @@ void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, c
     const Font& f = *fonts[i];
     b.Mark(labels[i]);
     b.Text(f.name);
-    if (f.faceName.empty()) b.NoText();
-    else b.Text(f.faceName);
+    if (f.faceName.empty())
+      b.NoText();
+    else
+      b.Text(f.faceName);
     b.I32(f.size);
     b.U32(f.bold);
     b.U32(f.italic);
@@ -117,7 +119,8 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
 
   font->glyphs.clear();
   for (const Cell& c : cells) font->glyphs.push_back(c.glyph);
-  std::sort(font->glyphs.begin(), font->glyphs.end(), [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });
+  std::sort(font->glyphs.begin(), font->glyphs.end(),
+            [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });
   font->size = pixelSize;
   font->first = first;
   font->last = last;

@@ -24,16 +24,16 @@ namespace iospack {
 struct Game {
   General general;
   Options options;
-  std::vector<std::optional<Sound>> sounds;               // no "SOND" chunk when empty
-  std::vector<std::optional<std::string>> audioGroups;    // no "AGRP" chunk when empty
-  std::vector<AudioEntry> audio;                           // no "AUDO" chunk when empty
+  std::vector<std::optional<Sound>> sounds;             // no "SOND" chunk when empty
+  std::vector<std::optional<std::string>> audioGroups;  // no "AGRP" chunk when empty
+  std::vector<AudioEntry> audio;                        // no "AUDO" chunk when empty
   std::vector<std::optional<Script>> scripts;
   std::vector<int32_t> globalInitialisers;
   std::vector<std::optional<Sprite>> sprites;          // no "SPRT" chunk when empty
   std::vector<std::optional<Background>> backgrounds;  // no "BGND" chunk when empty
   std::vector<std::optional<Path>> paths;              // no "PATH" chunk when empty
-  std::vector<Shader> shaders;             // no "SHDR" chunk when empty
-  std::vector<std::optional<Font>> fonts;  // no "FONT" chunk when empty
+  std::vector<Shader> shaders;                         // no "SHDR" chunk when empty
+  std::vector<std::optional<Font>> fonts;              // no "FONT" chunk when empty
   std::array<uint16_t, 256> fontMap = DefaultCharacterMap();
   std::vector<std::optional<Timeline>> timelines;
   std::vector<std::optional<Object>> objects;  // no "OBJT" chunk when empty

@@ -25,10 +25,10 @@ struct Kind {
   const char* header;
 };
 constexpr Kind kKinds[] = {
-    {"objects", "ObjectIndex", "obj", "Game_Objects.h"},     {"rooms", "RoomIndex", "rm", "Game_Rooms.h"},
-    {"sprites", "SpriteIndex", "spr", "Game_Sprites.h"},     {"fonts", "FontIndex", "fnt", "Game_Fonts.h"},
-    {"scripts", "ScriptIndex", "scr", "Game_Scripts.h"},     {"timelines", "TimelineIndex", "tl", "Game_Timelines.h"},
-    {"sounds", "SoundIndex", "snd", "Game_Sounds.h"},        {"paths", "PathIndex", "pth", "Game_Paths.h"},
+    {"objects", "ObjectIndex", "obj", "Game_Objects.h"}, {"rooms", "RoomIndex", "rm", "Game_Rooms.h"},
+    {"sprites", "SpriteIndex", "spr", "Game_Sprites.h"}, {"fonts", "FontIndex", "fnt", "Game_Fonts.h"},
+    {"scripts", "ScriptIndex", "scr", "Game_Scripts.h"}, {"timelines", "TimelineIndex", "tl", "Game_Timelines.h"},
+    {"sounds", "SoundIndex", "snd", "Game_Sounds.h"},    {"paths", "PathIndex", "pth", "Game_Paths.h"},
     {"shaders", "ShaderIndex", "shd", "Game_Shaders.h"},
 };
 
@@ -66,7 +66,8 @@ std::string Variables(const Manifest& m) {
   s << "constexpr int32_t kGlobalCount = " << m.globals.size() << ";\n";
   s << "constexpr int32_t kInstanceCount = " << m.instance.size() << ";\n";
   s << "namespace global {\n";
-  for (size_t i = 0; i < m.globals.size(); ++i) s << "inline constexpr GlobalSlot " << m.globals[i] << "{" << i << "};\n";
+  for (size_t i = 0; i < m.globals.size(); ++i)
+    s << "inline constexpr GlobalSlot " << m.globals[i] << "{" << i << "};\n";
   s << "}  // namespace global\nnamespace self {\n";
   for (size_t i = 0; i < m.instance.size(); ++i)
     s << "inline constexpr InstanceSlot " << m.instance[i] << "{" << i << "};\n";
@@ -91,8 +92,10 @@ std::string CodeDeclarations(const Manifest& m) {
   s << kHeader << "#pragma once\n#include <cstdint>\n\nclass CInstance;\nstruct RValue;\n\n";
   s << "// Every code entry's function, in code index order; the game defines each one.\nnamespace code {\n";
   for (const std::string& c : m.code) {
-    if (IsScript(c)) s << "RValue& " << c << "(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args);\n";
-    else s << "void " << c << "(CInstance* self, CInstance* other);\n";
+    if (IsScript(c))
+      s << "RValue& " << c << "(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args);\n";
+    else
+      s << "void " << c << "(CInstance* self, CInstance* other);\n";
   }
   s << "}  // namespace code\n";
   return s.str();
@@ -110,8 +113,10 @@ std::string CodeTable(const Manifest& m) {
   s << "// Entry i serves code entry i of the game data; a last empty entry ends the table.\n";
   s << "const CodeTableEntry kCodeTable[] = {\n";
   for (const std::string& c : m.code) {
-    if (IsScript(c)) s << "    {\"" << c << "\", Code_StoreScriptFunction(&code::" << c << ")},\n";
-    else s << "    {\"" << c << "\", &code::" << c << "},\n";
+    if (IsScript(c))
+      s << "    {\"" << c << "\", Code_StoreScriptFunction(&code::" << c << ")},\n";
+    else
+      s << "    {\"" << c << "\", &code::" << c << "},\n";
   }
   s << "    {nullptr, nullptr},\n};\n\n";
   s << "FunctionRef* const kFunctionRefs[] = {\n";

@@ -27,7 +27,8 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s --manifest <file> [--out <game.ios>] [--generate <folder>] [--depfile <file>]\n", program);
+  std::fprintf(stderr, "usage: %s --manifest <file> [--out <game.ios>] [--generate <folder>] [--depfile <file>]\n",
+               program);
   return 2;
 }
 
@@ -37,10 +38,14 @@ int main(int argc, char** argv) {
   std::string manifest, out, generate, depfile;
   for (int i = 1; i < argc; ++i) {
     std::string* target = nullptr;
-    if (!std::strcmp(argv[i], "--manifest")) target = &manifest;
-    else if (!std::strcmp(argv[i], "--out")) target = &out;
-    else if (!std::strcmp(argv[i], "--generate")) target = &generate;
-    else if (!std::strcmp(argv[i], "--depfile")) target = &depfile;
+    if (!std::strcmp(argv[i], "--manifest"))
+      target = &manifest;
+    else if (!std::strcmp(argv[i], "--out"))
+      target = &out;
+    else if (!std::strcmp(argv[i], "--generate"))
+      target = &generate;
+    else if (!std::strcmp(argv[i], "--depfile"))
+      target = &depfile;
     if (!target || i + 1 >= argc) return Usage(argv[0]);
     *target = argv[++i];
   }

@@ -18,8 +18,8 @@
 namespace iospack {
 
 bool EventFromName(const std::string& event, int32_t* type, int32_t* number) {
-  static const char* const kinds[] = {"Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard",
-                                      "Mouse", "Other", "Draw", "KeyPress", "KeyRelease", "Trigger"};
+  static const char* const kinds[] = {"Create", "Destroy", "Alarm", "Step",     "Collision",  "Keyboard",
+                                      "Mouse",  "Other",   "Draw",  "KeyPress", "KeyRelease", "Trigger"};
   const size_t underscore = event.rfind('_');
   if (underscore == std::string::npos || underscore + 1 >= event.size()) return false;
   const std::string kind = event.substr(0, underscore), sub = event.substr(underscore + 1);
@@ -43,18 +43,16 @@ enum class SectionKind { KeyValue, List, Resources, Records };
 // GameFromManifest.
 const std::map<std::string, SectionKind>& Sections() {
   static const std::map<std::string, SectionKind> sections = {
-      {"general", SectionKind::KeyValue},     {"options", SectionKind::KeyValue},
-      {"constants", SectionKind::KeyValue},   {"code", SectionKind::List},
-      {"globals", SectionKind::List},         {"instance", SectionKind::List},
-      {"builtins", SectionKind::List},        {"builtin_variables", SectionKind::List},
-      {"global_init", SectionKind::List},     {"scripts", SectionKind::Resources},
-      {"timelines", SectionKind::Resources},  {"rooms", SectionKind::Resources},
-      {"objects", SectionKind::Resources},    {"sprites", SectionKind::Resources},
-      {"fonts", SectionKind::Resources},      {"instances", SectionKind::Records},
-      {"views", SectionKind::Records},
-      {"paths", SectionKind::Resources},
-      {"sounds", SectionKind::Resources},
-      {"shaders", SectionKind::Resources},
+      {"general", SectionKind::KeyValue},    {"options", SectionKind::KeyValue},
+      {"constants", SectionKind::KeyValue},  {"code", SectionKind::List},
+      {"globals", SectionKind::List},        {"instance", SectionKind::List},
+      {"builtins", SectionKind::List},       {"builtin_variables", SectionKind::List},
+      {"global_init", SectionKind::List},    {"scripts", SectionKind::Resources},
+      {"timelines", SectionKind::Resources}, {"rooms", SectionKind::Resources},
+      {"objects", SectionKind::Resources},   {"sprites", SectionKind::Resources},
+      {"fonts", SectionKind::Resources},     {"instances", SectionKind::Records},
+      {"views", SectionKind::Records},       {"paths", SectionKind::Resources},
+      {"sounds", SectionKind::Resources},    {"shaders", SectionKind::Resources},
   };
   return sections;
 }
@@ -73,8 +71,7 @@ std::string Trim(const std::string& s) {
 // A '#' at the start of a line or after a blank starts a comment.
 std::string StripComment(const std::string& line) {
   for (size_t i = 0; i < line.size(); ++i)
-    if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]))))
-      return line.substr(0, i);
+    if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) return line.substr(0, i);
   return line;
 }
 
@@ -83,13 +80,13 @@ bool IsIdentifier(const std::string& s) {
   for (char c : s)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
   static const std::set<std::string> keywords = {
-      "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class",
-      "const", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export",
-      "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable",
-      "namespace", "new", "not", "operator", "or", "private", "protected", "public", "register",
-      "return", "short", "signed", "sizeof", "static", "struct", "switch", "template", "this", "throw",
-      "true", "try", "typedef", "typename", "union", "unsigned", "using", "virtual", "void",
-      "volatile", "while", "xor"};
+      "alignas",  "alignof",  "and",       "asm",      "auto",     "bool",      "break",    "case",   "catch",
+      "char",     "class",    "const",     "continue", "default",  "delete",    "do",       "double", "else",
+      "enum",     "explicit", "export",    "extern",   "false",    "float",     "for",      "friend", "goto",
+      "if",       "inline",   "int",       "long",     "mutable",  "namespace", "new",      "not",    "operator",
+      "or",       "private",  "protected", "public",   "register", "return",    "short",    "signed", "sizeof",
+      "static",   "struct",   "switch",    "template", "this",     "throw",     "true",     "try",    "typedef",
+      "typename", "union",    "unsigned",  "using",    "virtual",  "void",      "volatile", "while",  "xor"};
   return !keywords.count(s);
 }
 
@@ -156,10 +153,18 @@ struct Parser {
     }
     if (section.empty()) Fail(where, "a line before the first section");
     switch (Sections().at(section)) {
-      case SectionKind::KeyValue: KeyValue(line, where); break;
-      case SectionKind::List: List(line, where); break;
-      case SectionKind::Resources: Resource(line, where); break;
-      case SectionKind::Records: Record(line, where); break;
+      case SectionKind::KeyValue:
+        KeyValue(line, where);
+        break;
+      case SectionKind::List:
+        List(line, where);
+        break;
+      case SectionKind::Resources:
+        Resource(line, where);
+        break;
+      case SectionKind::Records:
+        Record(line, where);
+        break;
     }
   }
 
@@ -178,8 +183,10 @@ struct Parser {
     std::vector<fs::path> files;
     m.files.push_back(root.string());
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-      if (it->is_directory()) m.files.push_back(it->path().string());
-      else if (it->path().extension() == extension) files.push_back(it->path());
+      if (it->is_directory())
+        m.files.push_back(it->path().string());
+      else if (it->path().extension() == extension)
+        files.push_back(it->path());
     }
     if (error) Fail(where, "cannot list " + root.string());
     std::sort(files.begin(), files.end());
@@ -223,9 +230,12 @@ struct Parser {
     if (key.empty()) Fail(where, "a key is missing");
     if (m.where.count(section + "." + key)) Fail(where, "\"" + key + "\" is given twice in [" + section + "]");
     m.where[section + "." + key] = where;
-    if (section == "general") m.general[key] = value;
-    else if (section == "options") m.options[key] = value;
-    else m.constants.push_back({key, value});
+    if (section == "general")
+      m.general[key] = value;
+    else if (section == "options")
+      m.options[key] = value;
+    else
+      m.constants.push_back({key, value});
   }
 
   void List(const std::string& line, const std::string& where) {
@@ -233,7 +243,8 @@ struct Parser {
     // A code entry is listed once; a variable or builtin that several groups of the game use may
     // be listed by each of them (the first place counts).
     if (!listNames[section].insert(line).second) {
-      if (section == "code" || section == "global_init") Fail(where, "\"" + line + "\" is listed twice in [" + section + "]");
+      if (section == "code" || section == "global_init")
+        Fail(where, "\"" + line + "\" is listed twice in [" + section + "]");
       return;
     }
     m.where[section + ":" + line] = where;
@@ -319,13 +330,15 @@ struct Parser {
       }
       std::sort(events.begin(), events.end());
       for (size_t i = 1; i < events.size(); ++i)
-        if (std::get<0>(events[i]) == std::get<0>(events[i - 1]) && std::get<1>(events[i]) == std::get<1>(events[i - 1]))
+        if (std::get<0>(events[i]) == std::get<0>(events[i - 1]) &&
+            std::get<1>(events[i]) == std::get<1>(events[i - 1]))
           Fail(r.where, "the event " + std::get<2>(events[i]) + " is given twice");
       for (auto& e : events) AddCode("pvl_Object_" + r.name + "_" + std::get<2>(e), r.where);
     }
     const std::vector<ResourceLine>& rooms = Lines("rooms");
     std::map<std::string, std::vector<std::string>> instanceCode;
-    int64_t nextId = m.general.count("last_instance_id") ? ToInteger(m.general.at("last_instance_id"), "manifest") : 100000;
+    int64_t nextId =
+        m.general.count("last_instance_id") ? ToInteger(m.general.at("last_instance_id"), "manifest") : 100000;
     std::set<int64_t> ids;
     for (ResourceLine& i : m.records["instances"]) {
       if (i.words.size() != 4) Fail(i.where, "an instance is <room> <object> <x> <y> [key=value ...]");
@@ -484,9 +497,9 @@ Game GameFromManifest(const Manifest& m) {
     return it == map.end() ? fallback : it->second;
   };
   static const std::set<std::string> generalKeys = {
-      "name", "display_name", "config", "game_id", "version", "major", "window_width", "window_height",
-      "info_flags", "last_instance_id", "last_tile_id", "game_speed", "debugger_port", "store_app_id",
-      "room_order"};
+      "name",         "display_name", "config",        "game_id",      "version",
+      "major",        "window_width", "window_height", "info_flags",   "last_instance_id",
+      "last_tile_id", "game_speed",   "debugger_port", "store_app_id", "room_order"};
   for (auto& [key, value] : m.general)
     if (!generalKeys.count(key)) Fail(Where(m, "general." + key), "unknown key \"" + key + "\"");
   g.projectName = text(m.general, "name", "Game");
@@ -521,9 +534,9 @@ Game GameFromManifest(const Manifest& m) {
   }
 
   Options& o = game.options;
-  static const std::set<std::string> optionKeys = {"layout", "full_screen", "new_audio", "cursor", "window_colour",
-                                                   "set_display_mode", "errors_fatal", "unset_variable_error",
-                                                   "collision_tree"};
+  static const std::set<std::string> optionKeys = {"layout",       "full_screen",          "new_audio",
+                                                   "cursor",       "window_colour",        "set_display_mode",
+                                                   "errors_fatal", "unset_variable_error", "collision_tree"};
   for (auto& [key, value] : m.options)
     if (!optionKeys.count(key)) Fail(Where(m, "options." + key), "unknown key \"" + key + "\"");
   std::string layout = text(m.options, "layout", "flags");
@@ -541,7 +554,8 @@ Game GameFromManifest(const Manifest& m) {
 
   // Code entries: the names only; the compiled code table serves them in the same order.
   for (const std::string& name : m.code) game.code.entries.push_back({name, {}});
-  for (const std::string& name : m.globalInit) game.globalInitialisers.push_back(CodeIndex(m, name, Where(m, "global_init:" + name)));
+  for (const std::string& name : m.globalInit)
+    game.globalInitialisers.push_back(CodeIndex(m, name, Where(m, "global_init:" + name)));
 
   game.scripts = Table<Script>(m, "scripts", [&](const ResourceLine& r) {
     CheckAttributes(r, {});
@@ -619,7 +633,8 @@ Game GameFromManifest(const Manifest& m) {
     f.italic = Attribute(r, "italic", 0) != 0;
     Image image;
     try {
-      image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), int32_t(first), int32_t(last), &f);
+      image =
+          RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), int32_t(first), int32_t(last), &f);
     } catch (const std::runtime_error& e) {
       Fail(r.where, e.what());
     }
@@ -716,8 +731,8 @@ Game GameFromManifest(const Manifest& m) {
   }
   // Views: "<room> <view number>" with the view, port, borders, speeds and followed object.
   for (const ResourceLine& line : records("views")) {
-    CheckAttributes(line, {"visible", "xview", "yview", "wview", "hview", "xport", "yport", "wport", "hport",
-                           "hborder", "vborder", "hspeed", "vspeed", "object"});
+    CheckAttributes(line, {"visible", "xview", "yview", "wview", "hview", "xport", "yport", "wport", "hport", "hborder",
+                           "vborder", "hspeed", "vspeed", "object"});
     Room& room = roomOf(line);
     if (line.words.size() != 2) Fail(line.where, "a view is <room> <number> [key=value ...]");
     const int64_t n = ToInteger(line.words[1], line.where);

@@ -25,7 +25,7 @@ struct ResourceLine {
   std::string name;
   std::map<std::string, std::string> attributes;
   std::vector<std::string> words;  // record sections: the words before the attributes
-  std::string where;  // "file:line" for messages
+  std::string where;               // "file:line" for messages
 };
 
 struct Manifest {
@@ -44,8 +44,8 @@ struct Manifest {
   std::map<std::string, std::vector<ResourceLine>> resources;
   // Record sections by name ("instances", "views"), in file order.
   std::map<std::string, std::vector<ResourceLine>> records;
-  std::map<std::string, std::string> where;   // "section.key" or list entry -> "file:line"
-  std::vector<std::string> files;             // every file and folder read (for the depfile)
+  std::map<std::string, std::string> where;  // "section.key" or list entry -> "file:line"
+  std::vector<std::string> files;            // every file and folder read (for the depfile)
 };
 
 // The code entry names of an object's event ("Step_1" -> "pvl_Object_<object>_Step_1") and the

@@ -37,8 +37,10 @@ void WriteFlagLayout(Blob& b, const Options& o) {
   for (int i = 2; i <= 6; ++i) b.I32(o.integer[i]);
   b.U32(0);
   b.U32(0);
-  if (o.text1.empty()) b.NoText();
-  else b.Text(o.text1);
+  if (o.text1.empty())
+    b.NoText();
+  else
+    b.Text(o.text1);
   b.U32(o.flag[15] ? 1 : 0);
   WriteConstants(b, o);
 }
@@ -66,8 +68,10 @@ void WriteWordLayout(Blob& b, const Options& o) {
   flag(o.flag[13]);
   b.U32(0);
   b.U32(0);
-  if (o.text1.empty()) b.NoText();
-  else b.Text(o.text1);
+  if (o.text1.empty())
+    b.NoText();
+  else
+    b.Text(o.text1);
   flag(o.flag[14]);
   flag(o.flag[15]);
   flag(o.flag[16]);
@@ -83,8 +87,10 @@ void WriteWordLayout(Blob& b, const Options& o) {
 
 void WriteOptions(DataFile& file, const Options& o) {
   Blob& b = file.AddChunk(chunk::kOptions);
-  if (o.flagLayout) WriteFlagLayout(b, o);
-  else WriteWordLayout(b, o);
+  if (o.flagLayout)
+    WriteFlagLayout(b, o);
+  else
+    WriteWordLayout(b, o);
 }
 
 }  // namespace iospack

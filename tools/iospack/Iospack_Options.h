@@ -10,8 +10,8 @@
 namespace iospack {
 
 struct Options {
-  bool flagLayout = true;        // the flag-word layout (first word negative); else word per option
-  int32_t layoutVersion = 2;     // flag-word layout only; the runner reads version 2
+  bool flagLayout = true;     // the flag-word layout (first word negative); else word per option
+  int32_t layoutVersion = 2;  // flag-word layout only; the runner reads version 2
   bool fullScreen = false;
   bool newAudio = true;
   bool showCursor = true;
@@ -19,11 +19,11 @@ struct Options {
   bool setDisplayMode = false;
   bool errorsFatal = false;
   bool unsetVariableError = false;
-  bool collisionTree = false;    // flag-word layout only
-  bool flag[21] = {false, false, false, false, false, false, true, true, true, true, true,
-                   true, false, true, false, false, true, false, false, false, false};
+  bool collisionTree = false;  // flag-word layout only
+  bool flag[21] = {false, false, false, false, false, false, true,  true,  true,  true, true,
+                   true,  false, true,  false, false, true,  false, false, false, false};
   int32_t integer[7] = {0, 100, 0, 0, 0, 0, 0};
-  std::string text1;             // empty: none
+  std::string text1;                                           // empty: none
   std::vector<std::pair<std::string, std::string>> constants;  // name, value
 };
 

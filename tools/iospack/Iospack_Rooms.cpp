@@ -26,8 +26,10 @@ void WriteTile(Blob& b, const RoomTile& t) {
 }
 
 void WriteLayer(DataFile& file, Blob& b, const Layer& l) {
-  if (l.name.empty()) b.NoText();
-  else b.Text(l.name);
+  if (l.name.empty())
+    b.NoText();
+  else
+    b.Text(l.name);
   b.I32(l.id);
   b.I32(int32_t(l.kind));
   b.I32(l.depth);
@@ -58,8 +60,10 @@ void WriteLayer(DataFile& file, Blob& b, const Layer& l) {
       b.Ref(sprites);
       WriteList(file, b, tiles, l.tiles, [&](const RoomTile& t) { WriteTile(b, t); });
       WriteList(file, b, sprites, l.sprites, [&](const LayerSprite& s) {
-        if (s.name.empty()) b.NoText();
-        else b.Text(s.name);
+        if (s.name.empty())
+          b.NoText();
+        else
+          b.Text(s.name);
         for (int32_t v : {s.sprite, s.x, s.y}) b.I32(v);
         b.F32(s.xscale);
         b.F32(s.yscale);
@@ -83,8 +87,10 @@ void WriteRoom(DataFile& file, Blob& b, const Room& r) {
   const Label backgrounds = file.NewLabel(), views = file.NewLabel(), instances = file.NewLabel(),
               tiles = file.NewLabel(), layers = file.NewLabel();
   b.Text(r.name);
-  if (r.caption.empty()) b.NoText();
-  else b.Text(r.caption);
+  if (r.caption.empty())
+    b.NoText();
+  else
+    b.Text(r.caption);
   b.I32(r.width);
   b.I32(r.height);
   b.I32(r.speed);

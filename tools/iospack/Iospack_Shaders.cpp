@@ -14,8 +14,10 @@ void WriteShaders(DataFile& file, const std::vector<Shader>& shaders) {
     b.Text(s.name);
     b.U32((s.type & 0x7FFFFFFFu) | (s.extensionVersion >= 0 ? 0x80000000u : 0u));
     for (const std::string& source : s.sources) {
-      if (source.empty()) b.NoText();
-      else b.Text(source);
+      if (source.empty())
+        b.NoText();
+      else
+        b.Text(source);
     }
     b.U32(uint32_t(s.attributes.size()));
     for (const std::string& attribute : s.attributes) b.Text(attribute);

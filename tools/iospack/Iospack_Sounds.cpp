@@ -39,8 +39,10 @@ void WriteAudioGroups(DataFile& file, const std::vector<std::optional<std::strin
   for (Label l : labels) b.Ref(l);
   for (size_t i = 0; i < groups.size(); ++i) {
     b.Mark(labels[i]);
-    if (groups[i]) b.Text(*groups[i]);
-    else b.NoText();
+    if (groups[i])
+      b.Text(*groups[i]);
+    else
+      b.NoText();
   }
 }
 
@@ -64,8 +66,7 @@ std::vector<uint8_t> BuildAudioGroupFile(const std::vector<AudioEntry>& entries)
   return file.Build();
 }
 
-std::vector<int16_t> SynthesizeSound(const std::string& shape, double frequency, int32_t milliseconds,
-                                     int32_t rate) {
+std::vector<int16_t> SynthesizeSound(const std::string& shape, double frequency, int32_t milliseconds, int32_t rate) {
   if (milliseconds < 1 || milliseconds > 10000 || rate < 1000 || rate > 192000)
     throw std::runtime_error("a placeholder sound lasts 1 ms to 10 s at a rate of 1000 to 192000 Hz");
   const size_t n = size_t(int64_t(milliseconds) * rate / 1000);
@@ -212,11 +213,16 @@ Sound SoundFromAttributes(const std::string& name, const std::map<std::string, s
   Sound s;
   s.name = name;
   const std::string kind = text("kind", "decoded");
-  if (kind == "streamed" || kind == "100") s.kind = kSoundStreamed;
-  else if (kind == "wav" || kind == "101") s.kind = kSoundWav;
-  else if (kind == "compressed" || kind == "102") s.kind = kSoundCompressed;
-  else if (kind == "decoded" || kind == "103") s.kind = kSoundDecoded;
-  else throw std::runtime_error("kind is streamed, wav, compressed or decoded");
+  if (kind == "streamed" || kind == "100")
+    s.kind = kSoundStreamed;
+  else if (kind == "wav" || kind == "101")
+    s.kind = kSoundWav;
+  else if (kind == "compressed" || kind == "102")
+    s.kind = kSoundCompressed;
+  else if (kind == "decoded" || kind == "103")
+    s.kind = kSoundDecoded;
+  else
+    throw std::runtime_error("kind is streamed, wav, compressed or decoded");
   s.extension = s.kind == kSoundWav ? ".wav" : ".ogg";
   s.file = text("file", name + s.extension);
   s.volume = float(number("volume", 1.0));

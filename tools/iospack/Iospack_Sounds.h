@@ -52,8 +52,7 @@ Sound SoundFromAttributes(const std::string& name, const std::map<std::string, s
 // A placeholder sound: "blip" (a short falling chirp), "tone" (a sine with soft ends) or "noise"
 // (a decaying burst), at a frequency and length; 16-bit mono samples. Throws std::runtime_error
 // for an unknown shape or a length outside 1 ms to 10 s.
-std::vector<int16_t> SynthesizeSound(const std::string& shape, double frequency, int32_t milliseconds,
-                                     int32_t rate);
+std::vector<int16_t> SynthesizeSound(const std::string& shape, double frequency, int32_t milliseconds, int32_t rate);
 // Interleaved 16-bit samples as an Ogg Vorbis stream (the serial number fixes the bytes).
 std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, int32_t channels, int32_t rate,
                                      int32_t serial = 1);

@@ -7,7 +7,8 @@ namespace iospack {
 
 Label PageLabel(const std::vector<Label>& pages, int32_t entry) {
   if (entry < 0) return kNoLabel;
-  if (size_t(entry) >= pages.size()) throw std::runtime_error("texture-page entry " + std::to_string(entry) + " does not exist");
+  if (size_t(entry) >= pages.size())
+    throw std::runtime_error("texture-page entry " + std::to_string(entry) + " does not exist");
   return pages[size_t(entry)];
 }
 
@@ -88,7 +89,8 @@ void WriteBackgrounds(DataFile& file, const std::vector<std::optional<Background
     b.Ref(PageLabel(pages, g.entry));
     b.I32(g.version);
     if (g.version < 2) continue;
-    for (int32_t v : {g.tileWidth, g.tileHeight, g.borderX, g.borderY, g.columns, g.framesPerTile, g.tileCount}) b.I32(v);
+    for (int32_t v : {g.tileWidth, g.tileHeight, g.borderX, g.borderY, g.columns, g.framesPerTile, g.tileCount})
+      b.I32(v);
     b.U32(0);
     b.I64(g.frameLength);
     for (uint32_t f : g.tileFrames) b.U32(f);

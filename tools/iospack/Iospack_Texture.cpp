@@ -16,8 +16,8 @@ void WriteTexturePages(DataFile& file, const std::vector<TexturePageEntry>& entr
   for (size_t i = 0; i < entries.size(); ++i) {
     const TexturePageEntry& e = entries[i];
     b.Mark(labels[i]);
-    for (int16_t v : {e.x, e.y, e.width, e.height, e.xOffset, e.yOffset, e.cropWidth, e.cropHeight,
-                      e.frameWidth, e.frameHeight, e.texturePage})
+    for (int16_t v : {e.x, e.y, e.width, e.height, e.xOffset, e.yOffset, e.cropWidth, e.cropHeight, e.frameWidth,
+                      e.frameHeight, e.texturePage})
       b.I16(v);
     b.Align(record::kTexturePageEntryAlign);
   }

@@ -113,8 +113,7 @@ std::vector<uint8_t> DataFile::Build() const {
       if (it == labelOffset.end()) throw std::runtime_error("a reference to a label never marked");
       put(r.pos, uint64_t(int64_t(it->second) + r.add));
     }
-    for (auto& t : order[i].second->TextRefs())
-      put(t.pos, stringsOffset + entryPos[poolIndex.at(t.text)] + 4);
+    for (auto& t : order[i].second->TextRefs()) put(t.pos, stringsOffset + entryPos[poolIndex.at(t.text)] + 4);
   }
   // The pool's list of entry offsets.
   for (size_t i = 0; i < pool.size(); ++i) {

@@ -38,9 +38,19 @@ class Blob : public ByteWriter {
 
   // A list: a count followed by one 32-bit offset per entry; the entries are marked later with
   // Mark(labels[i]). Returns the labels (kNoLabel entries write 0).
-  struct LabelRef { size_t pos; Label label; int64_t add; };
-  struct TextRef { size_t pos; std::string text; };
-  struct LabelMark { Label label; size_t pos; };
+  struct LabelRef {
+    size_t pos;
+    Label label;
+    int64_t add;
+  };
+  struct TextRef {
+    size_t pos;
+    std::string text;
+  };
+  struct LabelMark {
+    Label label;
+    size_t pos;
+  };
   const std::vector<LabelRef>& LabelRefs() const { return refs_; }
   const std::vector<TextRef>& TextRefs() const { return texts_; }
   const std::vector<LabelMark>& Marks() const { return marks_; }
