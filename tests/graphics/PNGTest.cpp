@@ -52,7 +52,7 @@ TEST_F(PNGReading, RGBAImagesComeBackByteForByte) {
 TEST_F(PNGReading, EveryColourTypeBecomesFourEightBitSamples) {
   struct Case {
     const char* name;
-    pngmaker::Spec spec;
+    pngmaker::Image image;
     std::vector<uint8_t> expected;
   };
   std::vector<Case> cases;
@@ -82,8 +82,8 @@ TEST_F(PNGReading, EveryColourTypeBecomesFourEightBitSamples) {
        {0x12, 0x56, 0x9A, 0xFF}});
   for (const Case& c : cases) {
     int w = 0, h = 0;
-    EXPECT_EQ(Decode(pngmaker::Encode(c.spec), &w, &h), c.expected) << c.name;
-    EXPECT_EQ(w, c.spec.width) << c.name;
+    EXPECT_EQ(Decode(pngmaker::Encode(c.image), &w, &h), c.expected) << c.name;
+    EXPECT_EQ(w, c.image.width) << c.name;
   }
 }
 
@@ -123,8 +123,8 @@ TEST_F(PNGReading, DamagedDataIsReadOnlyWithinItsOwnBytes) {
 }
 
 TEST_F(PNGReading, AHugeHeaderIsRefusedBeforeAnyLargeAllocation) {
-  pngmaker::Spec spec{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {1, 2, 3, 4}, {}, {}};
-  auto png = pngmaker::Encode(spec);
+  pngmaker::Image image{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {1, 2, 3, 4}, {}, {}};
+  auto png = pngmaker::Encode(image);
   // Patch the header to 100000 x 100000 and fix its CRC.
   const uint32_t side = 100000;
   for (int i = 0; i < 2; ++i)

@@ -15,9 +15,9 @@ void Write(png_structp png, png_bytep data, png_size_t length) {
 }
 void Flush(png_structp) {}
 
-size_t RowBytes(const Spec& spec) {
+size_t RowBytes(const Image& image) {
   int channels = 1;
-  switch (spec.colourType) {
+  switch (image.colourType) {
     case PNG_COLOR_TYPE_RGB:
       channels = 3;
       break;
@@ -31,11 +31,11 @@ size_t RowBytes(const Spec& spec) {
       channels = 1;
       break;
   }
-  return (size_t(spec.width) * channels * spec.bitDepth + 7) / 8;
+  return (size_t(image.width) * channels * image.bitDepth + 7) / 8;
 }
 }  // namespace
 
-std::vector<uint8_t> Encode(const Spec& spec) {
+std::vector<uint8_t> Encode(const Image& image) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -44,20 +44,20 @@ std::vector<uint8_t> Encode(const Spec& spec) {
     throw std::runtime_error("PNG encoding failed");
   }
   png_set_write_fn(png, &out, Write, Flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), image.bitDepth,
+               image.colourType, image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-    palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+  for (size_t i = 0; i + 2 < image.palette.size(); i += 3)
+    palette.push_back({image.palette[i], image.palette[i + 1], image.palette[i + 2]});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.trns.empty()) png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+  if (!image.trns.empty()) png_set_tRNS(png, info, image.trns.data(), static_cast<int>(image.trns.size()), nullptr);
   png_write_info(png, info);
-  const size_t rowBytes = RowBytes(spec);
-  std::vector<png_bytep> rows(static_cast<size_t>(spec.height));
-  std::vector<uint8_t> data = spec.rows;
-  data.resize(rowBytes * spec.height);
-  for (int y = 0; y < spec.height; ++y) rows[y] = data.data() + rowBytes * y;
+  const size_t rowBytes = RowBytes(image);
+  std::vector<png_bytep> rows(static_cast<size_t>(image.height));
+  std::vector<uint8_t> data = image.rows;
+  data.resize(rowBytes * image.height);
+  for (int y = 0; y < image.height; ++y) rows[y] = data.data() + rowBytes * y;
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -65,13 +65,13 @@ std::vector<uint8_t> Encode(const Spec& spec) {
 }
 
 std::vector<uint8_t> RGBA(int width, int height, const std::vector<uint8_t>& rgba, bool interlaced) {
-  Spec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-  spec.interlaced = interlaced;
-  spec.rows = rgba;
-  return Encode(spec);
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  image.interlaced = interlaced;
+  image.rows = rgba;
+  return Encode(image);
 }
 
 }  // namespace pngmaker

@@ -6,7 +6,7 @@
 
 namespace pngmaker {
 
-struct Spec {
+struct Image {
   int width = 0;
   int height = 0;
   int colourType = 6;  // PNG_COLOR_TYPE_*
@@ -17,7 +17,7 @@ struct Spec {
   std::vector<uint8_t> trns;     // palette alpha entries
 };
 
-std::vector<uint8_t> Encode(const Spec& spec);
+std::vector<uint8_t> Encode(const Image& image);
 // 8-bit RGBA image from RGBA bytes.
 std::vector<uint8_t> RGBA(int width, int height, const std::vector<uint8_t>& rgba, bool interlaced = false);
 
