@@ -15,6 +15,7 @@
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
 #include "run/Run_StartUp.h"
+#include "services/Services_Install.h"
 
 int main(int argc, char** argv) {
   // The console is a log: each line goes out whole and at once, also into a file or a pipe.
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
 
+  Services_Install();
   Shell_Install(headless);
   Engine_SetArguments(argc, argv);
   Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
