@@ -6,13 +6,11 @@
 #include <initializer_list>
 
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
-#include "graphics/Graphics_Shader.h"
-#include "option/Option_Main.h"
+#include "code/Code_Events.h"
+#include "code/Code_KeyCodes.h"
+#include "base/Base_Flags.h"
 #include "platform/MemoryManager.h"
-#include "script/Script_Main.h"
 #include "platform/Platform_Text.h"
-#include "timeline/TimeLine_Main.h"
 
 namespace {
 
@@ -55,6 +53,35 @@ struct NamedValue {
 
 void AddValues(std::initializer_list<NamedValue> entries) {
   for (const NamedValue& entry : entries) Code_Constant_AddReal(entry.name, entry.value);
+}
+
+// The script constants of one family of the graphics list.
+struct GraphicsRow {
+  const char* constant;
+  int value;
+};
+constexpr GraphicsRow kPrimitiveKindRows[] = {
+#define PRIMITIVE_KIND(constant, value) {#constant, value},
+#include "code/Code_Graphics.def"
+};
+constexpr GraphicsRow kBlendModeRows[] = {
+#define BLEND_MODE(constant, value) {#constant, value},
+#include "code/Code_Graphics.def"
+};
+constexpr GraphicsRow kBlendFactorRows[] = {
+#define BLEND_FACTOR(constant, value) {#constant, value},
+#include "code/Code_Graphics.def"
+};
+
+template <size_t N>
+void AddGraphics(const GraphicsRow (&rows)[N]) {
+  for (const GraphicsRow& row : rows) Code_Constant_AddReal(row.constant, row.value);
+}
+
+template <size_t N>
+void AddEvents(const EventRow (&rows)[N]) {
+  for (const EventRow& row : rows)
+    if (row.constant) Code_Constant_AddReal(row.constant, row.value);
 }
 
 }  // namespace
@@ -103,31 +130,11 @@ bool Code_Constant_DefineAll(const char* const* names, int32_t count) {
   return true;
 }
 
-bool Code_Constant_Prepare() {
-  return Code_Constant_DefineAll(g_GameOptions.constantNames, g_GameOptions.constantCount);
-}
-
 RValue* Code_Constant_Find(const char* name) {
   if (!name) return nullptr;
   for (int32_t i = g_count - 1; i >= 0; --i)
     if (g_names[i] && EqualsIgnoringCase(g_names[i], name)) return &g_values[i];
   return nullptr;
-}
-
-bool Code_Constant_Resolve(const char* name, RValue* result) {
-  RValue_SetReal(result, -1.0);
-  if (!name) return false;
-  int32_t (*const finders[])(const char*) = {Sprite_Find,     Sound_Find, Object_Find, Audio_Find,
-                                             Background_Find, Path_Find,  Font_Find,   TimeLine_Find,
-                                             Script_Find,     Room_Find,  Shader_Find};
-  for (auto find : finders) {
-    int32_t index = find(name);
-    if (index >= 0) {
-      RValue_SetReal(result, index);
-      return true;
-    }
-  }
-  return Code_Constant_FindExact(name, result);
 }
 
 bool Code_Constant_FindExact(const char* name, RValue* result) {
@@ -141,6 +148,12 @@ bool Code_Constant_FindExact(const char* name, RValue* result) {
 }
 
 int32_t Code_Constant_Count() { return g_count; }
+
+const char* Code_Constant_NameAt(int32_t index) { return index >= 0 && index < g_count ? g_names[index] : nullptr; }
+
+const RValue* Code_Constant_ValueAt(int32_t index) {
+  return index >= 0 && index < g_count ? &g_values[index] : nullptr;
+}
 
 void Code_Constant_Free() {
   for (int32_t i = 0; i < g_count; ++i) {
@@ -165,8 +178,7 @@ void Code_Constant_AddBuiltins() {
              {"true", 1},
              {"false", 0},
              {"pi", static_cast<double>(3.14159265358979323846f)}});
-  AddSequence(1,
-              {"pr_pointlist", "pr_linelist", "pr_linestrip", "pr_trianglelist", "pr_trianglestrip", "pr_trianglefan"});
+  AddGraphics(kPrimitiveKindRows);
   // Colours: red + green * 256 + blue * 65536.
   AddValues({{"c_aqua", 16776960},
              {"c_black", 0},
@@ -187,21 +199,8 @@ void Code_Constant_AddBuiltins() {
              {"c_white", 16777215},
              {"c_yellow", 65535},
              {"c_orange", 4235519}});
-  AddSequence(0, {"bm_normal", "bm_add", "bm_max", "bm_subtract"});
-  AddValues({{"bm_zero", 1},
-             {"bm_one", 2},
-             {"bm_src_color", 3},
-             {"bm_src_colour", 3},
-             {"bm_inv_src_color", 4},
-             {"bm_inv_src_colour", 4},
-             {"bm_src_alpha", 5},
-             {"bm_inv_src_alpha", 6},
-             {"bm_dest_alpha", 7},
-             {"bm_inv_dest_alpha", 8},
-             {"bm_dest_color", 9},
-             {"bm_dest_colour", 9},
-             {"bm_inv_dest_colour", 10},
-             {"bm_src_alpha_sat", 11}});
+  AddGraphics(kBlendModeRows);
+  AddGraphics(kBlendFactorRows);
   AddValues({{"se_none", 0},
              {"se_chorus", 1},
              {"se_echo", 2},
@@ -212,67 +211,17 @@ void Code_Constant_AddBuiltins() {
              {"se_equalizer", 64}});
   AddValues({{"fa_left", 0}, {"fa_center", 1}, {"fa_right", 2}, {"fa_top", 0}, {"fa_middle", 1}, {"fa_bottom", 2}});
   AddValues({{"mb_any", -1}, {"mb_none", 0}, {"mb_left", 1}, {"mb_right", 2}, {"mb_middle", 3}});
-  // Key codes; F11 and F12 carry the codes the view's key map gives those keys.
-  AddValues({{"vk_nokey", 0},    {"vk_anykey", 1},  {"vk_enter", 13},       {"vk_return", 13}, {"vk_shift", 16},
-             {"vk_control", 17}, {"vk_alt", 18},    {"vk_escape", 27},      {"vk_space", 32},  {"vk_backspace", 8},
-             {"vk_tab", 9},      {"vk_pause", 19},  {"vk_printscreen", 44}, {"vk_left", 37},   {"vk_right", 39},
-             {"vk_up", 38},      {"vk_down", 40},   {"vk_home", 36},        {"vk_end", 35},    {"vk_delete", 46},
-             {"vk_insert", 45},  {"vk_pageup", 33}, {"vk_pagedown", 34}});
-  AddSequence(112, {"vk_f1", "vk_f2", "vk_f3", "vk_f4", "vk_f5", "vk_f6", "vk_f7", "vk_f8", "vk_f9", "vk_f10"});
-  AddValues({{"vk_f11", 128}, {"vk_f12", 129}});
-  AddSequence(96, {"vk_numpad0", "vk_numpad1", "vk_numpad2", "vk_numpad3", "vk_numpad4", "vk_numpad5", "vk_numpad6",
-                   "vk_numpad7", "vk_numpad8", "vk_numpad9"});
-  AddValues({{"vk_divide", 111},
-             {"vk_multiply", 106},
-             {"vk_subtract", 109},
-             {"vk_add", 107},
-             {"vk_decimal", 110},
-             {"vk_lshift", 160},
-             {"vk_lcontrol", 162},
-             {"vk_lalt", 164},
-             {"vk_rshift", 161},
-             {"vk_rcontrol", 163},
-             {"vk_ralt", 165}});
+  for (const KeyCodeRow& row : kKeyCodeRows) Code_Constant_AddReal(row.constant, row.code);
   AddSequence(32769,
               {"gp_face1",      "gp_face2",  "gp_face3",  "gp_face4",  "gp_shoulderl", "gp_shoulderr", "gp_shoulderlb",
                "gp_shoulderrb", "gp_select", "gp_start",  "gp_stickl", "gp_stickr",    "gp_padu",      "gp_padd",
                "gp_padl",       "gp_padr",   "gp_axislh", "gp_axislv", "gp_axisrh",    "gp_axisrv"});
-  // Event types.
-  AddValues({{"ev_create", 0},
-             {"ev_destroy", 1},
-             {"ev_step", 3},
-             {"ev_alarm", 2},
-             {"ev_keyboard", 5},
-             {"ev_mouse", 6},
-             {"ev_collision", 4},
-             {"ev_other", 7},
-             {"ev_draw", 8},
-             {"ev_keypress", 9},
-             {"ev_keyrelease", 10}});
-  // Mouse sub-events.
-  AddSequence(0, {"ev_left_button", "ev_right_button", "ev_middle_button", "ev_no_button", "ev_left_press",
-                  "ev_right_press", "ev_middle_press", "ev_left_release", "ev_right_release", "ev_middle_release",
-                  "ev_mouse_enter", "ev_mouse_leave", "ev_global_press", "ev_global_release"});
-  AddSequence(16, {"ev_joystick1_left", "ev_joystick1_right", "ev_joystick1_up", "ev_joystick1_down"});
-  AddSequence(21, {"ev_joystick1_button1", "ev_joystick1_button2", "ev_joystick1_button3", "ev_joystick1_button4",
-                   "ev_joystick1_button5", "ev_joystick1_button6", "ev_joystick1_button7", "ev_joystick1_button8"});
-  AddSequence(31, {"ev_joystick2_left", "ev_joystick2_right", "ev_joystick2_up", "ev_joystick2_down"});
-  AddSequence(36, {"ev_joystick2_button1", "ev_joystick2_button2", "ev_joystick2_button3", "ev_joystick2_button4",
-                   "ev_joystick2_button5", "ev_joystick2_button6", "ev_joystick2_button7", "ev_joystick2_button8"});
-  AddSequence(50, {"ev_global_left_button", "ev_global_right_button", "ev_global_middle_button", "ev_global_left_press",
-                   "ev_global_right_press", "ev_global_middle_press", "ev_global_left_release",
-                   "ev_global_right_release", "ev_global_middle_release"});
-  AddSequence(60, {"ev_mouse_wheel_up", "ev_mouse_wheel_down"});
-  // Other sub-events.
-  AddSequence(0, {"ev_outside", "ev_boundary", "ev_game_start", "ev_game_end", "ev_room_start", "ev_room_end",
-                  "ev_no_more_lives", "ev_animation_end", "ev_end_of_path", "ev_no_more_health"});
-  AddSequence(
-      10, {"ev_user0", "ev_user1", "ev_user2", "ev_user3", "ev_user4", "ev_user5", "ev_user6", "ev_user7", "ev_user8",
-           "ev_user9", "ev_user10", "ev_user11", "ev_user12", "ev_user13", "ev_user14", "ev_user15"});
-  AddValues({{"ev_close_button", 30}});
-  // Step sub-events.
-  AddSequence(0, {"ev_step_normal", "ev_step_begin", "ev_step_end"});
-  AddValues({{"ev_gui", 64}});
+  // Event types and sub-events.
+  AddEvents(kEventTypeRows);
+  AddEvents(kMouseEventRows);
+  AddEvents(kOtherEventRows);
+  AddEvents(kStepEventRows);
+  AddEvents(kDrawEventRows);
   // External calls: the calling conventions only while external calls are allowed.
   AddValues({{"ty_real", 0}, {"ty_string", 1}});
   if (!ExternalCallsDisabled) AddValues({{"dll_cdecl", 0}, {"dll_stdcall", 1}});
@@ -356,5 +305,4 @@ void Code_Constant_AddBuiltins() {
                   "ugc_match_WebGuides", "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",
                   "ugc_match_ControllerBindings"});
   AddValues({{"timezone_local", 0}, {"timezone_utc", 1}});
-  Platform_AddConstants();
 }

@@ -15,21 +15,19 @@ bool Code_Constant_IsValidName(const char* text);
 // Defines the trimmed text as a constant holding real 0; an invalid name shows
 // "Constant name %s  is not valid." in the error window and gives false.
 bool Code_Constant_Define(const char* text);
-// Defines the names of the option chunk's constant list in order; false at the first failure.
-bool Code_Constant_Prepare();
-// The same over a given list of names.
+// Defines the names in order (the option chunk's constant list); false at the first failure.
 bool Code_Constant_DefineAll(const char* const* names, int32_t count);
 // The value of the newest entry whose name matches without regard to ASCII case; null when none.
 RValue* Code_Constant_Find(const char* name);
 // The value of the newest entry of exactly that name (case-sensitive), assigned to result; false
 // (result untouched) when none.
 bool Code_Constant_FindExact(const char* name, RValue* result);
-// The lookup behind asset_get_index: resources first (exact name), then constants (exact name,
-// newest first). The result is real -1 and the answer false when nothing matches.
-bool Code_Constant_Resolve(const char* name, RValue* result);
-// Adds the built-in constants, then the platform's (start-up, once).
+// Adds the built-in constants (start-up, once).
 void Code_Constant_AddBuiltins();
 
 int32_t Code_Constant_Count();
+// The name and value of the entry at the index (oldest first); null for an index out of range.
+const char* Code_Constant_NameAt(int32_t index);
+const RValue* Code_Constant_ValueAt(int32_t index);
 // Releases every entry and empties the table (process end, tests).
 void Code_Constant_Free();

@@ -35,7 +35,6 @@ int32_t Font_Find(const char* name);
 int32_t Room_Find(const char* name);
 
 // ---- Platform services and the debugger link ----
-void Platform_AddConstants();
 bool Debug_IsConnected();
 void Debug_StartServiceThread();
 void Debug_StopServiceThread();

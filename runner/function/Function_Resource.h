@@ -2,11 +2,16 @@
 #pragma once
 #include <cstdint>
 
+#include "base/RValue.h"
+
 // The first resource of that name in the order sprite, legacy sound, object, audio asset,
 // background, path, font, timeline, script, room, shader; -1 when none. Objects, timelines,
 // scripts and rooms are found through one name map per kind, made on the first lookup and again
 // after that kind's table grew or lost an entry.
 int32_t Asset_FindIndex(const char* name);
+// The lookup behind asset_get_index: resources first (exact name), then constants (exact name,
+// newest first). The result is real -1 and the answer false when nothing matches.
+bool Asset_Resolve(const char* name, RValue* result);
 // Drops the name maps (the resource tables were loaded anew).
 void Asset_ForgetNames();
 

@@ -234,14 +234,7 @@ void F_room_tile_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 // ---- Assets by name ----
 
 void F_asset_get_index(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* name = Arg_GetString(args, 0);
-  RValue_SetReal(&result, -1);
-  if (!name) return;
-  int32_t index = Asset_FindIndex(name);
-  if (index >= 0)
-    RValue_SetReal(&result, index);
-  else
-    Code_Constant_FindExact(name, &result);
+  Asset_Resolve(Arg_GetString(args, 0), &result);
 }
 
 void F_asset_get_type(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -297,6 +290,16 @@ int32_t Asset_FindIndex(const char* name) {
     if (index >= 0) return index;
   }
   return -1;
+}
+
+bool Asset_Resolve(const char* name, RValue* result) {
+  RValue_SetReal(result, -1.0);
+  int32_t index = Asset_FindIndex(name);
+  if (index >= 0) {
+    RValue_SetReal(result, index);
+    return true;
+  }
+  return name && Code_Constant_FindExact(name, result);
 }
 
 void Asset_ForgetNames() {

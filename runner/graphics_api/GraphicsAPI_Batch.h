@@ -8,17 +8,9 @@
 #pragma once
 #include <cstdint>
 
-struct TextureRecord;
+#include "code/Code_Graphics.h"
 
-// Primitive kinds.
-enum PrimitiveKind : int {
-  pr_pointlist = 1,
-  pr_linelist = 2,
-  pr_linestrip = 3,
-  pr_trianglelist = 4,
-  pr_trianglestrip = 5,
-  pr_trianglefan = 6,
-};
+struct TextureRecord;
 
 constexpr int kBatchMaxVertices = 16384;
 constexpr int kBatchMaxBytes = 16384 * 36;  // 589,824: the capacity in the largest built-in layout

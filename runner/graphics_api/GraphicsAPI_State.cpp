@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "code/Code_Graphics.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -152,25 +153,25 @@ int CGPUStateManager::WriteRenderStates(uint32_t out[kRenderStateCount - 1]) con
 
 uint32_t GR_GL_BlendFactor(uint32_t code) {
   switch (code) {
-    case 2:
+    case bm_one:
       return GL_ONE;
-    case 3:
+    case bm_src_color:
       return GL_SRC_COLOR;
-    case 4:
+    case bm_inv_src_color:
       return GL_ONE_MINUS_SRC_COLOR;
-    case 5:
+    case bm_src_alpha:
       return GL_SRC_ALPHA;
-    case 6:
+    case bm_inv_src_alpha:
       return GL_ONE_MINUS_SRC_ALPHA;
-    case 7:
+    case bm_dest_alpha:
       return GL_DST_ALPHA;
-    case 8:
+    case bm_inv_dest_alpha:
       return GL_ONE_MINUS_DST_ALPHA;
-    case 9:
+    case bm_dest_color:
       return GL_DST_COLOR;
-    case 10:
+    case bm_inv_dest_colour:
       return GL_ONE_MINUS_DST_COLOR;
-    case 11:
+    case bm_src_alpha_sat:
       return GL_SRC_ALPHA_SATURATE;
     default:
       return GL_ZERO;
@@ -332,19 +333,19 @@ void GR_GL_Set_Sampler_State(int stage, int samplerState, uint32_t value) {
 // ---- typed cores ----
 
 void GR_D3D_Set_Blend_Mode(int mode) {
-  uint32_t src = 5, dest = 6;
+  uint32_t src = bm_src_alpha, dest = bm_inv_src_alpha;
   switch (mode) {
-    case 1:
-      src = 5;
-      dest = 2;
+    case bm_add:
+      src = bm_src_alpha;
+      dest = bm_one;
       break;
-    case 2:
-      src = 5;
-      dest = 4;
+    case bm_max:
+      src = bm_src_alpha;
+      dest = bm_inv_src_color;
       break;
-    case 3:
-      src = 1;
-      dest = 4;
+    case bm_subtract:
+      src = bm_zero;
+      dest = bm_inv_src_color;
       break;
     default:
       break;

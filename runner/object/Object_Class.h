@@ -6,25 +6,10 @@
 
 #include "bytes/Bytes_Reader.h"
 #include "code/Code_CompiledCode.h"
+#include "code/Code_Events.h"
 
 class CCode;
 class CInstance;
-
-constexpr int32_t EVENT_TYPE_COUNT = 12;
-enum EventType : int32_t {
-  EVENT_CREATE = 0,
-  EVENT_DESTROY = 1,
-  EVENT_ALARM = 2,
-  EVENT_STEP = 3,
-  EVENT_COLLISION = 4,
-  EVENT_KEYBOARD = 5,
-  EVENT_MOUSE = 6,
-  EVENT_OTHER = 7,
-  EVENT_DRAW = 8,
-  EVENT_KEYPRESS = 9,
-  EVENT_KEYRELEASE = 10,
-  EVENT_TRIGGER = 11,
-};
 
 // Object flags.
 enum : uint32_t {

@@ -5,6 +5,7 @@
 
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "code/Code_KeyCodes.h"
 #include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Neighbours.h"
@@ -205,80 +206,14 @@ void EventPass::Select(int32_t objectIndex) {
 
 namespace {
 
-const char* const kMouseNames[62] = {"Left Button",
-                                     "Right Button",
-                                     "Middle Button",
-                                     "No Button",
-                                     "Left Pressed",
-                                     "Right Pressed",
-                                     "Middle Pressed",
-                                     "Left Released",
-                                     "Right Released",
-                                     "Middle Released",
-                                     "Mouse Enter",
-                                     "Mouse Leave",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "Joystick 1 Left",
-                                     "Joystick 1 Right",
-                                     "Joystick 1 Up",
-                                     "Joystick 1 Down",
-                                     "<unknown>",
-                                     "Joystick 1 Button 1",
-                                     "Joystick 1 Button 2",
-                                     "Joystick 1 Button 3",
-                                     "Joystick 1 Button 4",
-                                     "Joystick 1 Button 5",
-                                     "Joystick 1 Button 6",
-                                     "Joystick 1 Button 7",
-                                     "Joystick 1 Button 8",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "Joystick 2 Left",
-                                     "Joystick 2 Right",
-                                     "Joystick 2 Up",
-                                     "Joystick 2 Down",
-                                     "<unknown>",
-                                     "Joystick 2 Button 1",
-                                     "Joystick 2 Button 2",
-                                     "Joystick 2 Button 3",
-                                     "Joystick 2 Button 4",
-                                     "Joystick 2 Button 5",
-                                     "Joystick 2 Button 6",
-                                     "Joystick 2 Button 7",
-                                     "Joystick 2 Button 8",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "<unknown>",
-                                     "Glob Left Button",
-                                     "Glob Right Button",
-                                     "Glob Middle Button",
-                                     "Glob Left Pressed",
-                                     "Glob Right Pressed",
-                                     "Glob Middle Pressed",
-                                     "Glob Left Released",
-                                     "Glob Right Released",
-                                     "Glob Middle Released",
-                                     "<unknown>",
-                                     "Mouse Wheel Up",
-                                     "Mouse Wheel Down"};
+const char* MouseName(int32_t s) {
+  const char* name = Event_RowName(kMouseEventRows, s);
+  return name ? name : "<unknown>";
+}
 
 const char* OtherName(int32_t s) {
-  static const char* const kFirst[10] = {"Outside Room", "Intersect Boundary", "Game Start",    "Game End",
-                                         "Room Start",   "Room End",           "No More Lives", "Animation End",
-                                         "End Of Path",  "No More Health"};
   static char buf[32];
-  if (s >= 0 && s <= 9) return kFirst[s];
-  if (s >= 10 && s <= 25) {
-    std::snprintf(buf, sizeof buf, "User Defined %d", s - 10);
-    return buf;
-  }
-  if (s == 30) return "Close Button";
+  if (const char* name = Event_RowName(kOtherEventRows, s)) return name;
   if (s >= 40 && s <= 47) {
     std::snprintf(buf, sizeof buf, "Outside View %d", s - 40);
     return buf;
@@ -303,60 +238,8 @@ const char* AsyncName(int32_t s) {
 
 const char* Key_GetName(int32_t key) {
   static char buf[64];
-  switch (key) {
-    case 0:
-      return "<no key>";
-    case 1:
-      return "<any key>";
-    case 8:
-      return "<Backspace>";
-    case 9:
-      return "<Tab>";
-    case 13:
-      return "<Enter>";
-    case 16:
-      return "<Shift>";
-    case 17:
-      return "<Ctrl>";
-    case 18:
-      return "<Alt>";
-    case 27:
-      return "<Escape>";
-    case 32:
-      return "<Space>";
-    case 33:
-      return "<Page Up>";
-    case 34:
-      return "<Page Down>";
-    case 35:
-      return "<End>";
-    case 36:
-      return "<Home>";
-    case 37:
-      return "<Left>";
-    case 38:
-      return "<Up>";
-    case 39:
-      return "<Right>";
-    case 40:
-      return "<Down>";
-    case 45:
-      return "<Insert>";
-    case 46:
-      return "<Delete>";
-    case 106:
-      return "Keypad *";
-    case 107:
-      return "Keypad +";
-    case 109:
-      return "Keypad -";
-    case 110:
-      return "Keypad .";
-    case 111:
-      return "Keypad /";
-    default:
-      break;
-  }
+  for (const KeyCodeRow& row : kKeyCodeRows)
+    if (row.code == key && row.name) return row.name;
   if ((key >= 48 && key <= 57) || (key >= 65 && key <= 90)) {
     std::snprintf(buf, sizeof buf, "%c-key", static_cast<char>(key));
     return buf;
@@ -372,7 +255,10 @@ const char* Key_GetName(int32_t key) {
   return "<unknown>";
 }
 
-const char* Event_StepName(int32_t s) { return s == 1 ? "Begin" : s == 2 ? "End" : ""; }
+const char* Event_StepName(int32_t s) {
+  const char* name = Event_RowName(kStepEventRows, s);
+  return name ? name : "";
+}
 
 const char* Event_GetName(int32_t type, int32_t s) {
   static char buf[512];
@@ -394,7 +280,7 @@ const char* Event_GetName(int32_t type, int32_t s) {
       std::snprintf(buf, sizeof buf, "Keyboard Event for %s Key", Key_GetName(s));
       break;
     case EVENT_MOUSE:
-      std::snprintf(buf, sizeof buf, "Mouse Event for %s", (s >= 0 && s <= 61) ? kMouseNames[s] : "<unknown>");
+      std::snprintf(buf, sizeof buf, "Mouse Event for %s", MouseName(s));
       break;
     case EVENT_OTHER:
       if (s >= 60)

@@ -114,6 +114,7 @@ void Engine_Initialise() {
   Timing_Init();
   Crc32_BuildTable();
   Code_Constant_AddBuiltins();
+  Platform_AddConstants();
   Game_InitGlobals();
   Variable_BuiltIn_Init();
   Run_RelinkList.Clear();
@@ -205,7 +206,9 @@ bool PrepareGame() {
   };
   static const Step steps[] = {
       {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
-      {"Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants."},
+      {"Code_Constant_Prepare() \n",
+       [] { return Code_Constant_DefineAll(g_GameOptions.constantNames, g_GameOptions.constantCount); },
+       "Failed to define the constants."},
       {"Script_Prepare() \n", Script_Prepare, "Failed to compile the scripts."},
       {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
       {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},

@@ -3,6 +3,8 @@
 // part of this runner (see Steam_Platform.cpp).
 #pragma once
 
+// Adds the platform's script constants to the constant table (start-up, after the built-in ones).
+void Platform_AddConstants();
 void SteamAPI_RunCallbacks();
 // The platform's per-frame pass, run once per frame right after the input update: a pause event
 // makes the game paused for exactly the next frame.

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
+#include "code/Code_Events.h"
+#include "code/Code_Graphics.h"
+#include "code/Code_KeyCodes.h"
 #include "code/Code_Neighbours.h"
-#include "option/Option_Main.h"
+#include "function/Function_Resource.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace {
@@ -31,7 +39,7 @@ class Constants : public ::testing::Test {
   ErrorReportCapture capture;
 };
 
-TEST_F(Constants, BuiltinsHoldTheDocumentedValues) {
+TEST_F(Constants, BuiltinsHoldTheirValues) {
   Code_Constant_AddBuiltins();
   EXPECT_EQ(Code_Constant_Count(), 414);
   const std::pair<const char*, double> cases[] = {{"self", -1},
@@ -97,6 +105,58 @@ TEST_F(Constants, BuiltinsHoldTheDocumentedValues) {
   EXPECT_EQ(Code_Constant_Find("true")->Kind(), uint32_t(KIND_REAL));
 }
 
+// Every built-in constant, one "name=value" line each in table order, against the checked-in list: a
+// constant that changes its name, value or place, appears or goes away fails here.
+TEST_F(Constants, BuiltinsMatchTheCheckedInList) {
+  Code_Constant_AddBuiltins();
+  std::string table;
+  for (int32_t i = 0; i < Code_Constant_Count(); ++i) {
+    const RValue* value = Code_Constant_ValueAt(i);
+    ASSERT_EQ(value->Kind(), uint32_t(KIND_REAL)) << Code_Constant_NameAt(i);
+    char line[160];
+    std::snprintf(line, sizeof line, "%s=%.17g\n", Code_Constant_NameAt(i), value->val);
+    table += line;
+  }
+  EXPECT_EQ(Code_Constant_NameAt(Code_Constant_Count()), nullptr);
+  EXPECT_EQ(Code_Constant_ValueAt(-1), nullptr);
+  std::ifstream in(std::string(QUORRIN_SOURCE_ROOT) + "/tests/code/Code_Constants.list");
+  ASSERT_TRUE(in) << "tests/code/Code_Constants.list";
+  std::stringstream listed;
+  listed << in.rdbuf();
+  EXPECT_EQ(table, listed.str());
+}
+
+// The script constants and the C++ enumerators come from one list per family, so they cannot part.
+TEST_F(Constants, ScriptValuesAreTheEnginesAndNamesAreUnique) {
+  Code_Constant_AddBuiltins();
+  const std::pair<const char*, int32_t> cases[] = {{"ev_step", EVENT_STEP},
+                                                   {"ev_collision", EVENT_COLLISION},
+                                                   {"ev_keyrelease", EVENT_KEYRELEASE},
+                                                   {"ev_global_middle_release", ev_global_middle_release},
+                                                   {"ev_user15", ev_user15},
+                                                   {"ev_close_button", ev_close_button},
+                                                   {"ev_step_end", ev_step_end},
+                                                   {"ev_gui", ev_gui},
+                                                   {"vk_return", vk_enter},
+                                                   {"vk_f11", vk_f11},
+                                                   {"vk_numpad7", vk_numpad7},
+                                                   {"vk_ralt", vk_ralt},
+                                                   {"pr_trianglestrip", pr_trianglestrip},
+                                                   {"bm_max", bm_max},
+                                                   {"bm_src_colour", bm_src_color},
+                                                   {"bm_src_alpha_sat", bm_src_alpha_sat}};
+  for (auto [name, value] : cases) EXPECT_EQ(Real(name), value) << name;
+  EXPECT_EQ(Code_Constant_Find("ev_trigger"), nullptr);
+
+  // Lookups ignore case, so no two built-in names may differ only in case.
+  std::set<std::string> seen;
+  for (int32_t i = 0; i < Code_Constant_Count(); ++i) {
+    std::string folded = Code_Constant_NameAt(i);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(seen.insert(folded).second) << Code_Constant_NameAt(i);
+  }
+}
+
 TEST_F(Constants, CallingConventionsAreLeftOutWhileExternalCallsAreDisabled) {
   ExternalCallsDisabled = true;
   Code_Constant_AddBuiltins();
@@ -111,11 +171,11 @@ TEST_F(Constants, FindIgnoresCaseAndResolveKeepsIt) {
   EXPECT_EQ(Real("vk_left"), 37);
   EXPECT_EQ(Real("VK_LEFT"), 37);
   RValue result = {};
-  EXPECT_FALSE(Code_Constant_Resolve("VK_LEFT", &result));
+  EXPECT_FALSE(Asset_Resolve("VK_LEFT", &result));
   EXPECT_EQ(result.val, -1);
-  EXPECT_TRUE(Code_Constant_Resolve("vk_left", &result));
+  EXPECT_TRUE(Asset_Resolve("vk_left", &result));
   EXPECT_EQ(result.val, 37);
-  EXPECT_FALSE(Code_Constant_Resolve("nothing_here", &result));
+  EXPECT_FALSE(Asset_Resolve("nothing_here", &result));
   EXPECT_EQ(result.Kind(), uint32_t(KIND_REAL));
   EXPECT_EQ(result.val, -1);
 }
@@ -126,7 +186,7 @@ TEST_F(Constants, TheNewestEntryOfANameWinsAndValuesAreCopies) {
   Code_Constant_AddReal("level_count", 8);
   EXPECT_EQ(Real("level_count"), 8);
   RValue result = {};
-  ASSERT_TRUE(Code_Constant_Resolve("level_name", &result));
+  ASSERT_TRUE(Asset_Resolve("level_name", &result));
   EXPECT_STREQ(RValue_StringText(&result), "intro");
   EXPECT_EQ(result.str->refCount, 2);
   RValue_Free(&result);
@@ -138,7 +198,7 @@ TEST_F(Constants, AResourceOfTheSameNameComesBeforeAConstant) {
   TimeLine_Add();  // "__newtimeline1"
   Code_Constant_AddReal("__newtimeline1", 77);
   RValue result = {};
-  EXPECT_TRUE(Code_Constant_Resolve("__newtimeline1", &result));
+  EXPECT_TRUE(Asset_Resolve("__newtimeline1", &result));
   EXPECT_EQ(result.val, 1);
 }
 
@@ -163,16 +223,12 @@ TEST_F(Constants, DefineTrimsTheNameAndRefusesNonIdentifiers) {
   EXPECT_EQ(Code_Constant_Count(), 1);
 }
 
-TEST_F(Constants, PreparingStopsAtTheFirstInvalidName) {
+TEST_F(Constants, DefiningAListStopsAtTheFirstInvalidName) {
   const char* names[] = {"alpha", "be-ta", "gamma"};
-  g_GameOptions.constantNames = const_cast<char**>(names);
-  g_GameOptions.constantCount = 3;
-  EXPECT_FALSE(Code_Constant_Prepare());
+  EXPECT_FALSE(Code_Constant_DefineAll(names, 3));
   EXPECT_NE(Code_Constant_Find("alpha"), nullptr);
   EXPECT_EQ(Code_Constant_Find("gamma"), nullptr);
-  g_GameOptions.constantCount = 0;
-  g_GameOptions.constantNames = nullptr;
-  EXPECT_TRUE(Code_Constant_Prepare());
+  EXPECT_TRUE(Code_Constant_DefineAll(nullptr, 0));
 }
 
 TEST(ConstantNames, IdentifierRule) {
