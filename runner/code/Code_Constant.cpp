@@ -55,27 +55,30 @@ void AddValues(std::initializer_list<NamedValue> entries) {
   for (const NamedValue& entry : entries) Code_Constant_AddReal(entry.name, entry.value);
 }
 
-// The script constants of one family of the graphics list.
-struct GraphicsRow {
-  const char* constant;
-  int value;
-};
-constexpr GraphicsRow kPrimitiveKindRows[] = {
+// The script constants of the graphics and particle lists.
+constexpr NamedValue kPrimitiveKindRows[] = {
 #define PRIMITIVE_KIND(constant, value) {#constant, value},
 #include "code/Code_Graphics.def"
 };
-constexpr GraphicsRow kBlendModeRows[] = {
+constexpr NamedValue kBlendRows[] = {
 #define BLEND_MODE(constant, value) {#constant, value},
-#include "code/Code_Graphics.def"
-};
-constexpr GraphicsRow kBlendFactorRows[] = {
 #define BLEND_FACTOR(constant, value) {#constant, value},
 #include "code/Code_Graphics.def"
 };
+constexpr NamedValue kParticleRows[] = {
+#define PARTICLE_SHAPE(constant, value) {#constant, value},
+#define DISTRIBUTION(constant, enumerator, value) {#constant, value},
+#define EMITTER_SHAPE(constant, enumerator, value) {#constant, value},
+#define FORCE_KIND(constant, value) {#constant, value},
+#define DEFLECTION(constant, value) {#constant, value},
+#define CHANGE_KIND(constant, value) {#constant, value},
+#define EFFECT_KIND(constant, value) {#constant, value},
+#include "code/Code_Particles.def"
+};
 
 template <size_t N>
-void AddGraphics(const GraphicsRow (&rows)[N]) {
-  for (const GraphicsRow& row : rows) Code_Constant_AddReal(row.constant, row.value);
+void AddRows(const NamedValue (&rows)[N]) {
+  for (const NamedValue& row : rows) Code_Constant_AddReal(row.name, row.value);
 }
 
 template <size_t N>
@@ -178,7 +181,7 @@ void Code_Constant_AddBuiltins() {
              {"true", 1},
              {"false", 0},
              {"pi", static_cast<double>(3.14159265358979323846f)}});
-  AddGraphics(kPrimitiveKindRows);
+  AddRows(kPrimitiveKindRows);
   // Colours: red + green * 256 + blue * 65536.
   AddValues({{"c_aqua", 16776960},
              {"c_black", 0},
@@ -199,8 +202,7 @@ void Code_Constant_AddBuiltins() {
              {"c_white", 16777215},
              {"c_yellow", 65535},
              {"c_orange", 4235519}});
-  AddGraphics(kBlendModeRows);
-  AddGraphics(kBlendFactorRows);
+  AddRows(kBlendRows);
   AddValues({{"se_none", 0},
              {"se_chorus", 1},
              {"se_echo", 2},
@@ -240,16 +242,7 @@ void Code_Constant_AddBuiltins() {
                              "cr_appstart", "cr_help", "cr_handpoint", "cr_size_all"})
       Code_Constant_AddReal(name, code--);
   }
-  AddSequence(0, {"pt_shape_pixel", "pt_shape_disk", "pt_shape_square", "pt_shape_line", "pt_shape_star",
-                  "pt_shape_circle", "pt_shape_ring", "pt_shape_sphere", "pt_shape_flare", "pt_shape_spark",
-                  "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke", "pt_shape_snow"});
-  AddSequence(0, {"ps_distr_linear", "ps_distr_gaussian", "ps_distr_invgaussian"});
-  AddSequence(0, {"ps_shape_rectangle", "ps_shape_ellipse", "ps_shape_diamond", "ps_shape_line"});
-  AddSequence(0, {"ps_force_constant", "ps_force_linear", "ps_force_quadratic"});
-  AddSequence(0, {"ps_deflect_vertical", "ps_deflect_horizontal"});
-  AddSequence(0, {"ps_change_all", "ps_change_shape", "ps_change_motion"});
-  AddSequence(0, {"ef_explosion", "ef_ring", "ef_ellipse", "ef_firework", "ef_smoke", "ef_smokeup", "ef_star",
-                  "ef_spark", "ef_flare", "ef_cloud", "ef_rain", "ef_snow"});
+  AddRows(kParticleRows);
   AddSequence(0, {"display_landscape", "display_portrait", "display_landscape_flipped", "display_portrait_flipped"});
   AddValues({{"phy_joint_anchor_1_x", 0},
              {"phy_joint_anchor_1_y", 1},

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/Base_Truncate.h"
+#include "code/Code_KeyCodes.h"
 #include "io/IO_State.h"
 
 namespace {
@@ -36,9 +37,9 @@ struct ModifierGroup {
   int32_t left, right;
 };
 constexpr ModifierGroup kModifierGroups[] = {
-    {IO_MOD_SHIFT, 16, 160, 161},
-    {IO_MOD_CONTROL, 17, 162, 163},
-    {IO_MOD_OPTION, 18, 164, 165},
+    {IO_MOD_SHIFT, vk_shift, vk_lshift, vk_rshift},
+    {IO_MOD_CONTROL, vk_control, vk_lcontrol, vk_rcontrol},
+    {IO_MOD_OPTION, vk_alt, vk_lalt, vk_ralt},
     {IO_MOD_COMMAND, 0, 91, 92},
 };
 

@@ -4,20 +4,7 @@
 #pragma once
 #include <cstdint>
 
-enum EffectKind : int32_t {
-  ef_explosion = 0,
-  ef_ring = 1,
-  ef_ellipse = 2,
-  ef_firework = 3,
-  ef_smoke = 4,
-  ef_smokeup = 5,
-  ef_star = 6,
-  ef_spark = 7,
-  ef_flare = 8,
-  ef_cloud = 9,
-  ef_rain = 10,
-  ef_snow = 11,
-};
+#include "code/Code_Particles.h"
 
 // Makes one effect of a kind at (x, y) in the system below (true) or above the instances; size 0 is
 // small, 2 large, anything else medium. A kind outside 0..11 makes nothing (the systems and types

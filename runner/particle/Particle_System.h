@@ -13,18 +13,6 @@ struct TextureRecord;
 // nothing, so that a huge count or a spawning loop cannot take all memory.
 constexpr int32_t kParticleSystemMaxParticles = 1000000;
 
-enum ParticleEmitterShape : int32_t {
-  kEmitterRectangle = 0,
-  kEmitterEllipse = 1,
-  kEmitterDiamond = 2,
-  kEmitterLine = 3,
-};
-enum ParticleDistribution : int32_t {
-  kDistributionLinear = 0,
-  kDistributionGaussian = 1,
-  kDistributionInverseGaussian = 2,
-};
-
 struct ParticleEmitter {
   bool inUse = true;
   int32_t streamNumber = 0;

@@ -5,8 +5,7 @@
 #pragma once
 #include <cstdint>
 
-// Built-in shapes, 0 to 13 (pt_shape_pixel ... pt_shape_snow).
-constexpr int32_t kParticleShapeCount = 14;
+#include "code/Code_Particles.h"
 
 // Colour modes of a type.
 enum ParticleColourMode : int32_t {

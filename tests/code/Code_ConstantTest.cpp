@@ -14,6 +14,7 @@
 #include "code/Code_Graphics.h"
 #include "code/Code_KeyCodes.h"
 #include "code/Code_Neighbours.h"
+#include "code/Code_Particles.h"
 #include "function/Function_Resource.h"
 #include "timeline/TimeLine_Main.h"
 
@@ -144,7 +145,11 @@ TEST_F(Constants, ScriptValuesAreTheEnginesAndNamesAreUnique) {
                                                    {"pr_trianglestrip", pr_trianglestrip},
                                                    {"bm_max", bm_max},
                                                    {"bm_src_colour", bm_src_color},
-                                                   {"bm_src_alpha_sat", bm_src_alpha_sat}};
+                                                   {"bm_src_alpha_sat", bm_src_alpha_sat},
+                                                   {"pt_shape_snow", kParticleShapeCount - 1},
+                                                   {"ps_distr_invgaussian", kDistributionInverseGaussian},
+                                                   {"ps_shape_diamond", kEmitterDiamond},
+                                                   {"ef_smokeup", ef_smokeup}};
   for (auto [name, value] : cases) EXPECT_EQ(Real(name), value) << name;
   EXPECT_EQ(Code_Constant_Find("ev_trigger"), nullptr);
 
