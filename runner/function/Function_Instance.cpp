@@ -181,7 +181,7 @@ void F_instance_find(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 
 void F_instance_id_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   int32_t n = Arg_GetInt32(args, 0);
-  Variable_BuiltIn_Get(self, Variable_BuiltIn_Find("instance_id"), n, &result);
+  Variable_BuiltIn_Get(self, Variable_BuiltInId(BuiltinVariableId::instance_id), n, &result);
 }
 
 void F_instance_position(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Iospack_Manifest.h"
 #include "support/BuiltinHarness.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
+#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -150,6 +152,20 @@ TEST_F(FunctionRegistry, NoNameIsRegisteredTwice) {
       row("once", BuiltinWhen::Always),
   };
   EXPECT_EQ(Builtin_NamesRegisteredTwice(lines), (std::vector<std::string>{"plain", "external"}));
+}
+
+TEST_F(FunctionRegistry, TheGamesCompiledCodeNamesOnlyWhatTheRunnerHas) {
+  // The game's manifest keeps its own lists of the builtins and built-in variables its compiled
+  // code reaches by id; each name must be one the runner registers.
+  const iospack::Manifest game = iospack::ReadManifest(std::string(QUORRIN_SOURCE_ROOT) + "/content/game.manifest");
+  ASSERT_FALSE(game.builtins.empty());
+  std::set<std::string> listed;
+  for (const BuiltinListLine& line : Builtin_ListAll())
+    if (!line.isStep) listed.insert(line.row.name);
+  for (const std::string& name : game.builtins) EXPECT_TRUE(listed.count(name)) << name << " is not a builtin";
+  Variable_BuiltIn_Init();
+  for (const std::string& name : game.builtinVariables)
+    EXPECT_GE(Variable_BuiltIn_Find(name.c_str()), 0) << name << " is not a built-in variable";
 }
 
 // The builtin names a source file registers: Builtin_Register("name", ...) calls and table rows
