@@ -1,5 +1,6 @@
-// What every builtin family stands on: registration from a table, the start-up order of the
-// families, the switch between the validating and fast variants, and the notice stub.
+// What every builtin family stands on: the start-up order of the families and the listing of what
+// their registration tables register (the checked-in builtins list), the switch between the
+// validating and fast variants, and the notice stub.
 #pragma once
 #include <string>
 #include <vector>
