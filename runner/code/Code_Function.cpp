@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Base_Flags.h"
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
 #include "extension/Extension_Package.h"
@@ -21,6 +22,9 @@ BuiltinFunction* g_table = nullptr;
 int32_t g_count = 0;
 int32_t g_capacity = 0;
 
+BuiltinLister g_lister = nullptr;
+void* g_listerContext = nullptr;
+
 // Argument arrays up to this size live on the caller's stack; longer ones (never made by the
 // compiled code) take a heap block for the call.
 constexpr int32_t kStackArgs = 16;
@@ -30,6 +34,10 @@ constexpr int32_t kMaxArgs = 1 << 16;
 }  // namespace
 
 void Builtin_Register(const char* name, BuiltinFn function, int32_t argCount, uint8_t flag) {
+  if (g_lister) [[unlikely]] {
+    g_lister(BuiltinTableEntry{name, function, argCount, flag}, g_listerContext);
+    return;
+  }
   if (g_count >= g_capacity) {
     g_capacity += kGrowBy;
     g_table = static_cast<BuiltinFunction*>(
@@ -48,6 +56,35 @@ void Builtin_Register(const char* name, BuiltinFn function, int32_t argCount, ui
   entry.argCount = argCount;
   entry.flag = flag;
   entry.reserved = -1;
+}
+
+bool Builtin_ConditionHolds(BuiltinWhen when) {
+  switch (when) {
+    case BuiltinWhen::Always:
+      return true;
+    case BuiltinWhen::FirstGeneration:
+      return !SecondGeneration;
+    case BuiltinWhen::SecondGeneration:
+      return SecondGeneration;
+    case BuiltinWhen::ExternalCalls:
+      return !ExternalCallsDisabled;
+  }
+  return false;
+}
+
+void Builtin_RegisterTable(const BuiltinTableEntry* entries, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const BuiltinTableEntry& row = entries[i];
+    if (g_lister)
+      g_lister(row, g_listerContext);
+    else if (Builtin_ConditionHolds(row.when))
+      Builtin_Register(row.name, row.function, row.argCount, row.flag);
+  }
+}
+
+void Builtin_SetLister(BuiltinLister lister, void* context) {
+  g_lister = lister;
+  g_listerContext = context;
 }
 
 void Builtin_Replace(const char* name, BuiltinFn function) {

@@ -1,6 +1,7 @@
 // The builtin-function registry: every builtin is registered by name into one growable table, and
 // its position in the table is its builtin id. Calls go by id, without any search.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "base/RValue.h"
@@ -34,6 +35,39 @@ extern BuiltinFunction* g_CurrentBuiltin;
 
 // Appends an entry; its id is the count before the call.
 void Builtin_Register(const char* name, BuiltinFn function, int32_t argCount, uint8_t flag);
+
+// When a registration table row is registered: always, or under a condition of the game being loaded.
+enum class BuiltinWhen : uint8_t {
+  Always,
+  FirstGeneration,   // the game's major version is 1 or less
+  SecondGeneration,  // the game's major version is above 1
+  ExternalCalls,     // external calls are allowed
+};
+
+// One row of a family's registration table: the one place a builtin's name, function, argument
+// count, flag and condition are written.
+struct BuiltinTableEntry {
+  const char* name;
+  BuiltinFn function;
+  int32_t argCount;  // -1 for any number of arguments
+  uint8_t flag;
+  BuiltinWhen when = BuiltinWhen::Always;
+};
+
+// Registers the rows in order whose condition holds now (one Builtin_Register per row).
+void Builtin_RegisterTable(const BuiltinTableEntry* entries, size_t count);
+template <size_t N>
+inline void Builtin_RegisterTable(const BuiltinTableEntry (&entries)[N]) {
+  Builtin_RegisterTable(entries, N);
+}
+// Whether a row with that condition is registered under the current game settings.
+bool Builtin_ConditionHolds(BuiltinWhen when);
+
+// Listing instead of registering: while a lister is set, every row that registration reaches (each
+// table row whatever its condition, and each single Builtin_Register as an unconditional row) is
+// handed to it, and the table is left alone. Null ends the listing.
+using BuiltinLister = void (*)(const BuiltinTableEntry& row, void* context);
+void Builtin_SetLister(BuiltinLister lister, void* context);
 // Gives the first entry of exactly that name a new function; nothing when there is none.
 void Builtin_Replace(const char* name, BuiltinFn function);
 // The callable id of a name: a script first, then an extension function, then "script_execute" in

@@ -48,7 +48,9 @@ void F_load_csv(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
 
 }  // namespace
 
-void Function_Archive_Register() {
-  Builtin_Register("zip_unzip", F_zip_unzip, 2, 0);
-  Builtin_Register("load_csv", F_load_csv, 1, 0);
-}
+const BuiltinTableEntry kArchiveBuiltins[] = {
+    {"zip_unzip", F_zip_unzip, 2, 0},
+    {"load_csv", F_load_csv, 1, 0},
+};
+
+void Function_Archive_Register() { Builtin_RegisterTable(kArchiveBuiltins); }

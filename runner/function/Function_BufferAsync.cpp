@@ -46,11 +46,15 @@ void F_buffer_async_group_option(RValue& result, CInstance*, CInstance*, int32_t
 
 }  // namespace
 
+const BuiltinTableEntry kBufferAsyncBuiltins[] = {
+    {"buffer_save_async", F_buffer_save_async, 4, 0},
+    {"buffer_load_async", F_buffer_load_async, 4, 0},
+    {"buffer_async_group_begin", F_buffer_async_group_begin, 1, 0},
+    {"buffer_async_group_end", F_buffer_async_group_end, 0, 0},
+    {"buffer_async_group_option", F_buffer_async_group_option, 2, 0},
+};
+
 void Function_BufferAsync_Register() {
   BufferAsync_Reset();
-  Builtin_Register("buffer_save_async", F_buffer_save_async, 4, 0);
-  Builtin_Register("buffer_load_async", F_buffer_load_async, 4, 0);
-  Builtin_Register("buffer_async_group_begin", F_buffer_async_group_begin, 1, 0);
-  Builtin_Register("buffer_async_group_end", F_buffer_async_group_end, 0, 0);
-  Builtin_Register("buffer_async_group_option", F_buffer_async_group_option, 2, 0);
+  Builtin_RegisterTable(kBufferAsyncBuiltins);
 }

@@ -778,142 +778,148 @@ void DsGrid_SelectAccessors(bool validating) {
   Builtin_Replace("ds_grid_get", validating ? WithArguments<F_ds_grid_get, 3> : WithArguments<F_ds_grid_get_fast, 3>);
 }
 
-#define DS_REGISTER(name, count) Builtin_Register(#name, WithArguments<F_##name, count>, count, 1)
-#define DS_REGISTER_ANY(name) Builtin_Register(#name, F_##name, -1, 1)
+// The builtins with a fixed count take their arguments padded to that count (WithArguments); the
+// ones with any number take them as given.
+const BuiltinTableEntry kStackQueueListMapBuiltins[] = {
+    {"ds_set_precision", WithArguments<F_ds_set_precision, 1>, 1, 1},
+    {"ds_exists", WithArguments<F_ds_exists, 2>, 2, 1},
+
+    {"ds_stack_create", WithArguments<F_ds_stack_create, 0>, 0, 1},
+    {"ds_stack_destroy", WithArguments<F_ds_stack_destroy, 1>, 1, 1},
+    {"ds_stack_clear", WithArguments<F_ds_stack_clear, 1>, 1, 1},
+    {"ds_stack_copy", WithArguments<F_ds_stack_copy, 2>, 2, 1},
+    {"ds_stack_size", WithArguments<F_ds_stack_size, 1>, 1, 1},
+    {"ds_stack_empty", WithArguments<F_ds_stack_empty, 1>, 1, 1},
+    {"ds_stack_push", F_ds_stack_push, -1, 1},
+    {"ds_stack_pop", WithArguments<F_ds_stack_pop, 1>, 1, 1},
+    {"ds_stack_top", WithArguments<F_ds_stack_top, 1>, 1, 1},
+    {"ds_stack_write", WithArguments<F_ds_stack_write, 1>, 1, 1},
+    {"ds_stack_read", WithArguments<F_ds_stack_read, 2>, 2, 1},
+
+    {"ds_queue_create", WithArguments<F_ds_queue_create, 0>, 0, 1},
+    {"ds_queue_destroy", WithArguments<F_ds_queue_destroy, 1>, 1, 1},
+    {"ds_queue_clear", WithArguments<F_ds_queue_clear, 1>, 1, 1},
+    {"ds_queue_copy", WithArguments<F_ds_queue_copy, 2>, 2, 1},
+    {"ds_queue_size", WithArguments<F_ds_queue_size, 1>, 1, 1},
+    {"ds_queue_empty", WithArguments<F_ds_queue_empty, 1>, 1, 1},
+    {"ds_queue_enqueue", F_ds_queue_enqueue, -1, 1},
+    {"ds_queue_dequeue", WithArguments<F_ds_queue_dequeue, 1>, 1, 1},
+    {"ds_queue_head", WithArguments<F_ds_queue_head, 1>, 1, 1},
+    {"ds_queue_tail", WithArguments<F_ds_queue_tail, 1>, 1, 1},
+    {"ds_queue_write", WithArguments<F_ds_queue_write, 1>, 1, 1},
+    {"ds_queue_read", WithArguments<F_ds_queue_read, 2>, 2, 1},
+
+    {"ds_list_create", WithArguments<F_ds_list_create, 0>, 0, 1},
+    {"ds_list_destroy", WithArguments<F_ds_list_destroy, 1>, 1, 1},
+    {"ds_list_clear", WithArguments<F_ds_list_clear, 1>, 1, 1},
+    {"ds_list_copy", WithArguments<F_ds_list_copy, 2>, 2, 1},
+    {"ds_list_size", WithArguments<F_ds_list_size, 1>, 1, 1},
+    {"ds_list_empty", WithArguments<F_ds_list_empty, 1>, 1, 1},
+    {"ds_list_add", F_ds_list_add, -1, 1},
+    {"ds_list_insert", WithArguments<F_ds_list_insert, 3>, 3, 1},
+    {"ds_list_replace", WithArguments<F_ds_list_replace, 3>, 3, 1},
+    {"ds_list_delete", WithArguments<F_ds_list_delete, 2>, 2, 1},
+    {"ds_list_find_index", WithArguments<F_ds_list_find_index, 2>, 2, 1},
+    {"ds_list_find_value", WithArguments<F_ds_list_find_value, 2>, 2, 1},
+    {"ds_list_mark_as_list", WithArguments<F_ds_list_mark_as_list, 2>, 2, 1},
+    {"ds_list_mark_as_map", WithArguments<F_ds_list_mark_as_map, 2>, 2, 1},
+    {"ds_list_sort", WithArguments<F_ds_list_sort, 2>, 2, 1},
+    {"ds_list_shuffle", WithArguments<F_ds_list_shuffle, 1>, 1, 1},
+    {"ds_list_write", WithArguments<F_ds_list_write, 1>, 1, 1},
+    {"ds_list_read", WithArguments<F_ds_list_read, 2>, 2, 1},
+    {"ds_list_set", WithArguments<F_ds_list_set, 3>, 3, 1},
+    {"ds_list_set_pre", WithArguments<F_ds_list_set_pre, 3>, 3, 1},
+    {"ds_list_set_post", WithArguments<F_ds_list_set_post, 3>, 3, 1},
+
+    {"ds_map_create", WithArguments<F_ds_map_create, 0>, 0, 1},
+    {"ds_map_destroy", WithArguments<F_ds_map_destroy, 1>, 1, 1},
+    {"ds_map_clear", WithArguments<F_ds_map_clear, 1>, 1, 1},
+    {"ds_map_copy", WithArguments<F_ds_map_copy, 2>, 2, 1},
+    {"ds_map_size", WithArguments<F_ds_map_size, 1>, 1, 1},
+    {"ds_map_empty", WithArguments<F_ds_map_empty, 1>, 1, 1},
+    {"ds_map_add", WithArguments<F_ds_map_add, 3>, 3, 1},
+    {"ds_map_set", WithArguments<F_ds_map_set, 3>, 3, 1},
+    {"ds_map_set_pre", WithArguments<F_ds_map_set_pre, 3>, 3, 1},
+    {"ds_map_set_post", WithArguments<F_ds_map_set_post, 3>, 3, 1},
+    {"ds_map_add_list", WithArguments<F_ds_map_add_list, 3>, 3, 1},
+    {"ds_map_add_map", WithArguments<F_ds_map_add_map, 3>, 3, 1},
+    {"ds_map_replace", WithArguments<F_ds_map_replace, 3>, 3, 1},
+    {"ds_map_replace_list", WithArguments<F_ds_map_replace_list, 3>, 3, 1},
+    {"ds_map_replace_map", WithArguments<F_ds_map_replace_map, 3>, 3, 1},
+    {"ds_map_delete", WithArguments<F_ds_map_delete, 2>, 2, 1},
+    {"ds_map_exists", WithArguments<F_ds_map_exists, 2>, 2, 1},
+    {"ds_map_find_value", WithArguments<F_ds_map_find_value, 2>, 2, 1},
+    {"ds_map_find_previous", WithArguments<F_ds_map_find_previous, 2>, 2, 1},
+    {"ds_map_find_next", WithArguments<F_ds_map_find_next, 2>, 2, 1},
+    {"ds_map_find_first", WithArguments<F_ds_map_find_first, 1>, 1, 1},
+    {"ds_map_find_last", WithArguments<F_ds_map_find_last, 1>, 1, 1},
+    {"ds_map_write", WithArguments<F_ds_map_write, 1>, 1, 1},
+    {"ds_map_read", WithArguments<F_ds_map_read, 2>, 2, 1},
+};
+
+const BuiltinTableEntry kPriorityGridBuiltins[] = {
+    {"ds_priority_create", WithArguments<F_ds_priority_create, 0>, 0, 1},
+    {"ds_priority_destroy", WithArguments<F_ds_priority_destroy, 1>, 1, 1},
+    {"ds_priority_clear", WithArguments<F_ds_priority_clear, 1>, 1, 1},
+    {"ds_priority_copy", WithArguments<F_ds_priority_copy, 2>, 2, 1},
+    {"ds_priority_size", WithArguments<F_ds_priority_size, 1>, 1, 1},
+    {"ds_priority_empty", WithArguments<F_ds_priority_empty, 1>, 1, 1},
+    {"ds_priority_add", WithArguments<F_ds_priority_add, 3>, 3, 1},
+    {"ds_priority_change_priority", WithArguments<F_ds_priority_change_priority, 3>, 3, 1},
+    {"ds_priority_find_priority", WithArguments<F_ds_priority_find_priority, 2>, 2, 1},
+    {"ds_priority_delete_value", WithArguments<F_ds_priority_delete_value, 2>, 2, 1},
+    {"ds_priority_delete_min", WithArguments<F_ds_priority_delete_min, 1>, 1, 1},
+    {"ds_priority_find_min", WithArguments<F_ds_priority_find_min, 1>, 1, 1},
+    {"ds_priority_delete_max", WithArguments<F_ds_priority_delete_max, 1>, 1, 1},
+    {"ds_priority_find_max", WithArguments<F_ds_priority_find_max, 1>, 1, 1},
+    {"ds_priority_write", WithArguments<F_ds_priority_write, 1>, 1, 1},
+    {"ds_priority_read", WithArguments<F_ds_priority_read, 2>, 2, 1},
+
+    {"ds_grid_create", WithArguments<F_ds_grid_create, 2>, 2, 1},
+    {"ds_grid_destroy", WithArguments<F_ds_grid_destroy, 1>, 1, 1},
+    {"ds_grid_copy", WithArguments<F_ds_grid_copy, 2>, 2, 1},
+    {"ds_grid_resize", WithArguments<F_ds_grid_resize, 3>, 3, 1},
+    {"ds_grid_width", WithArguments<F_ds_grid_width, 1>, 1, 1},
+    {"ds_grid_height", WithArguments<F_ds_grid_height, 1>, 1, 1},
+    {"ds_grid_clear", WithArguments<F_ds_grid_clear, 2>, 2, 1},
+    {"ds_grid_set", WithArguments<F_ds_grid_set, 4>, 4, 1},
+    {"ds_grid_get", WithArguments<F_ds_grid_get, 3>, 3, 1},
+    {"ds_grid_set_pre", WithArguments<F_ds_grid_set_pre, 4>, 4, 1},
+    {"ds_grid_set_post", WithArguments<F_ds_grid_set_post, 4>, 4, 1},
+    {"ds_grid_add", WithArguments<F_ds_grid_add, 4>, 4, 1},
+    {"ds_grid_multiply", WithArguments<F_ds_grid_multiply, 4>, 4, 1},
+    {"ds_grid_set_region", WithArguments<F_ds_grid_set_region, 6>, 6, 1},
+    {"ds_grid_add_region", WithArguments<F_ds_grid_add_region, 6>, 6, 1},
+    {"ds_grid_multiply_region", WithArguments<F_ds_grid_multiply_region, 6>, 6, 1},
+    {"ds_grid_set_disk", WithArguments<F_ds_grid_set_disk, 5>, 5, 1},
+    {"ds_grid_add_disk", WithArguments<F_ds_grid_add_disk, 5>, 5, 1},
+    {"ds_grid_multiply_disk", WithArguments<F_ds_grid_multiply_disk, 5>, 5, 1},
+    {"ds_grid_set_grid_region", WithArguments<F_ds_grid_set_grid_region, 8>, 8, 1},
+    {"ds_grid_add_grid_region", WithArguments<F_ds_grid_add_grid_region, 8>, 8, 1},
+    {"ds_grid_multiply_grid_region", WithArguments<F_ds_grid_multiply_grid_region, 8>, 8, 1},
+    {"ds_grid_get_sum", WithArguments<F_ds_grid_get_sum, 5>, 5, 1},
+    {"ds_grid_get_max", WithArguments<F_ds_grid_get_max, 5>, 5, 1},
+    {"ds_grid_get_min", WithArguments<F_ds_grid_get_min, 5>, 5, 1},
+    {"ds_grid_get_mean", WithArguments<F_ds_grid_get_mean, 5>, 5, 1},
+    {"ds_grid_get_disk_sum", WithArguments<F_ds_grid_get_disk_sum, 4>, 4, 1},
+    {"ds_grid_get_disk_max", WithArguments<F_ds_grid_get_disk_max, 4>, 4, 1},
+    {"ds_grid_get_disk_min", WithArguments<F_ds_grid_get_disk_min, 4>, 4, 1},
+    {"ds_grid_get_disk_mean", WithArguments<F_ds_grid_get_disk_mean, 4>, 4, 1},
+    {"ds_grid_value_exists", WithArguments<F_ds_grid_value_exists, 6>, 6, 1},
+    {"ds_grid_value_x", WithArguments<F_ds_grid_value_x, 6>, 6, 1},
+    {"ds_grid_value_y", WithArguments<F_ds_grid_value_y, 6>, 6, 1},
+    {"ds_grid_value_disk_exists", WithArguments<F_ds_grid_value_disk_exists, 5>, 5, 1},
+    {"ds_grid_value_disk_x", WithArguments<F_ds_grid_value_disk_x, 5>, 5, 1},
+    {"ds_grid_value_disk_y", WithArguments<F_ds_grid_value_disk_y, 5>, 5, 1},
+    {"ds_grid_shuffle", WithArguments<F_ds_grid_shuffle, 1>, 1, 1},
+    {"ds_grid_write", WithArguments<F_ds_grid_write, 1>, 1, 1},
+    {"ds_grid_read", WithArguments<F_ds_grid_read, 2>, 2, 1},
+    {"ds_grid_sort", WithArguments<F_ds_grid_sort, 3>, 3, 1},
+};
 
 // Registers the data-structure builtins in their fixed order.
 void Function_Data_Structures_Register() {
-  DS_REGISTER(ds_set_precision, 1);
-  DS_REGISTER(ds_exists, 2);
-
-  DS_REGISTER(ds_stack_create, 0);
-  DS_REGISTER(ds_stack_destroy, 1);
-  DS_REGISTER(ds_stack_clear, 1);
-  DS_REGISTER(ds_stack_copy, 2);
-  DS_REGISTER(ds_stack_size, 1);
-  DS_REGISTER(ds_stack_empty, 1);
-  DS_REGISTER_ANY(ds_stack_push);
-  DS_REGISTER(ds_stack_pop, 1);
-  DS_REGISTER(ds_stack_top, 1);
-  DS_REGISTER(ds_stack_write, 1);
-  DS_REGISTER(ds_stack_read, 2);
-
-  DS_REGISTER(ds_queue_create, 0);
-  DS_REGISTER(ds_queue_destroy, 1);
-  DS_REGISTER(ds_queue_clear, 1);
-  DS_REGISTER(ds_queue_copy, 2);
-  DS_REGISTER(ds_queue_size, 1);
-  DS_REGISTER(ds_queue_empty, 1);
-  DS_REGISTER_ANY(ds_queue_enqueue);
-  DS_REGISTER(ds_queue_dequeue, 1);
-  DS_REGISTER(ds_queue_head, 1);
-  DS_REGISTER(ds_queue_tail, 1);
-  DS_REGISTER(ds_queue_write, 1);
-  DS_REGISTER(ds_queue_read, 2);
-
-  DS_REGISTER(ds_list_create, 0);
-  DS_REGISTER(ds_list_destroy, 1);
-  DS_REGISTER(ds_list_clear, 1);
-  DS_REGISTER(ds_list_copy, 2);
-  DS_REGISTER(ds_list_size, 1);
-  DS_REGISTER(ds_list_empty, 1);
-  DS_REGISTER_ANY(ds_list_add);
-  DS_REGISTER(ds_list_insert, 3);
-  DS_REGISTER(ds_list_replace, 3);
-  DS_REGISTER(ds_list_delete, 2);
-  DS_REGISTER(ds_list_find_index, 2);
-  DS_REGISTER(ds_list_find_value, 2);
-  DS_REGISTER(ds_list_mark_as_list, 2);
-  DS_REGISTER(ds_list_mark_as_map, 2);
-  DS_REGISTER(ds_list_sort, 2);
-  DS_REGISTER(ds_list_shuffle, 1);
-  DS_REGISTER(ds_list_write, 1);
-  DS_REGISTER(ds_list_read, 2);
-  DS_REGISTER(ds_list_set, 3);
-  DS_REGISTER(ds_list_set_pre, 3);
-  DS_REGISTER(ds_list_set_post, 3);
-
-  DS_REGISTER(ds_map_create, 0);
-  DS_REGISTER(ds_map_destroy, 1);
-  DS_REGISTER(ds_map_clear, 1);
-  DS_REGISTER(ds_map_copy, 2);
-  DS_REGISTER(ds_map_size, 1);
-  DS_REGISTER(ds_map_empty, 1);
-  DS_REGISTER(ds_map_add, 3);
-  DS_REGISTER(ds_map_set, 3);
-  DS_REGISTER(ds_map_set_pre, 3);
-  DS_REGISTER(ds_map_set_post, 3);
-  DS_REGISTER(ds_map_add_list, 3);
-  DS_REGISTER(ds_map_add_map, 3);
-  DS_REGISTER(ds_map_replace, 3);
-  DS_REGISTER(ds_map_replace_list, 3);
-  DS_REGISTER(ds_map_replace_map, 3);
-  DS_REGISTER(ds_map_delete, 2);
-  DS_REGISTER(ds_map_exists, 2);
-  DS_REGISTER(ds_map_find_value, 2);
-  DS_REGISTER(ds_map_find_previous, 2);
-  DS_REGISTER(ds_map_find_next, 2);
-  DS_REGISTER(ds_map_find_first, 1);
-  DS_REGISTER(ds_map_find_last, 1);
-  DS_REGISTER(ds_map_write, 1);
-  DS_REGISTER(ds_map_read, 2);
+  Builtin_RegisterTable(kStackQueueListMapBuiltins);
   Function_SecureMap_Register();
-
-  DS_REGISTER(ds_priority_create, 0);
-  DS_REGISTER(ds_priority_destroy, 1);
-  DS_REGISTER(ds_priority_clear, 1);
-  DS_REGISTER(ds_priority_copy, 2);
-  DS_REGISTER(ds_priority_size, 1);
-  DS_REGISTER(ds_priority_empty, 1);
-  DS_REGISTER(ds_priority_add, 3);
-  DS_REGISTER(ds_priority_change_priority, 3);
-  DS_REGISTER(ds_priority_find_priority, 2);
-  DS_REGISTER(ds_priority_delete_value, 2);
-  DS_REGISTER(ds_priority_delete_min, 1);
-  DS_REGISTER(ds_priority_find_min, 1);
-  DS_REGISTER(ds_priority_delete_max, 1);
-  DS_REGISTER(ds_priority_find_max, 1);
-  DS_REGISTER(ds_priority_write, 1);
-  DS_REGISTER(ds_priority_read, 2);
-
-  DS_REGISTER(ds_grid_create, 2);
-  DS_REGISTER(ds_grid_destroy, 1);
-  DS_REGISTER(ds_grid_copy, 2);
-  DS_REGISTER(ds_grid_resize, 3);
-  DS_REGISTER(ds_grid_width, 1);
-  DS_REGISTER(ds_grid_height, 1);
-  DS_REGISTER(ds_grid_clear, 2);
-  DS_REGISTER(ds_grid_set, 4);
-  DS_REGISTER(ds_grid_get, 3);
-  DS_REGISTER(ds_grid_set_pre, 4);
-  DS_REGISTER(ds_grid_set_post, 4);
-  DS_REGISTER(ds_grid_add, 4);
-  DS_REGISTER(ds_grid_multiply, 4);
-  DS_REGISTER(ds_grid_set_region, 6);
-  DS_REGISTER(ds_grid_add_region, 6);
-  DS_REGISTER(ds_grid_multiply_region, 6);
-  DS_REGISTER(ds_grid_set_disk, 5);
-  DS_REGISTER(ds_grid_add_disk, 5);
-  DS_REGISTER(ds_grid_multiply_disk, 5);
-  DS_REGISTER(ds_grid_set_grid_region, 8);
-  DS_REGISTER(ds_grid_add_grid_region, 8);
-  DS_REGISTER(ds_grid_multiply_grid_region, 8);
-  DS_REGISTER(ds_grid_get_sum, 5);
-  DS_REGISTER(ds_grid_get_max, 5);
-  DS_REGISTER(ds_grid_get_min, 5);
-  DS_REGISTER(ds_grid_get_mean, 5);
-  DS_REGISTER(ds_grid_get_disk_sum, 4);
-  DS_REGISTER(ds_grid_get_disk_max, 4);
-  DS_REGISTER(ds_grid_get_disk_min, 4);
-  DS_REGISTER(ds_grid_get_disk_mean, 4);
-  DS_REGISTER(ds_grid_value_exists, 6);
-  DS_REGISTER(ds_grid_value_x, 6);
-  DS_REGISTER(ds_grid_value_y, 6);
-  DS_REGISTER(ds_grid_value_disk_exists, 5);
-  DS_REGISTER(ds_grid_value_disk_x, 5);
-  DS_REGISTER(ds_grid_value_disk_y, 5);
-  DS_REGISTER(ds_grid_shuffle, 1);
-  DS_REGISTER(ds_grid_write, 1);
-  DS_REGISTER(ds_grid_read, 2);
-  DS_REGISTER(ds_grid_sort, 3);
+  Builtin_RegisterTable(kPriorityGridBuiltins);
 }

@@ -112,17 +112,27 @@ void F_window_device(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
 }
 
 const BuiltinTableEntry kExternalBuiltins[] = {
-    {"external_define", F_external_define, -1, 1},     {"external_call", F_external_call, -1, 1},
-    {"external_free", F_external_free, 1, 1},          {"external_define0", F_external_defineN<0>, 3, 1},
-    {"external_define1", F_external_defineN<1>, 4, 1}, {"external_define2", F_external_defineN<2>, 5, 1},
-    {"external_define3", F_external_defineN<3>, 6, 1}, {"external_define4", F_external_defineN<4>, 7, 1},
-    {"external_define5", F_external_defineN<5>, 3, 1}, {"external_define6", F_external_defineN<6>, 3, 1},
-    {"external_define7", F_external_defineN<7>, 3, 1}, {"external_define8", F_external_defineN<8>, 3, 1},
-    {"external_call0", F_external_callN<0>, 1, 1},     {"external_call1", F_external_callN<1>, 2, 1},
-    {"external_call2", F_external_callN<2>, 3, 1},     {"external_call3", F_external_callN<3>, 4, 1},
-    {"external_call4", F_external_callN<4>, 5, 1},     {"external_call5", F_external_callN<5>, 6, 1},
-    {"external_call6", F_external_callN<6>, 7, 1},     {"external_call7", F_external_callN<7>, 8, 1},
-    {"external_call8", F_external_callN<8>, 9, 1},
+    {"external_define", F_external_define, -1, 1, BuiltinWhen::ExternalCalls},
+    {"external_call", F_external_call, -1, 1, BuiltinWhen::ExternalCalls},
+    {"external_free", F_external_free, 1, 1, BuiltinWhen::ExternalCalls},
+    {"external_define0", F_external_defineN<0>, 3, 1, BuiltinWhen::ExternalCalls},
+    {"external_define1", F_external_defineN<1>, 4, 1, BuiltinWhen::ExternalCalls},
+    {"external_define2", F_external_defineN<2>, 5, 1, BuiltinWhen::ExternalCalls},
+    {"external_define3", F_external_defineN<3>, 6, 1, BuiltinWhen::ExternalCalls},
+    {"external_define4", F_external_defineN<4>, 7, 1, BuiltinWhen::ExternalCalls},
+    {"external_define5", F_external_defineN<5>, 3, 1, BuiltinWhen::ExternalCalls},
+    {"external_define6", F_external_defineN<6>, 3, 1, BuiltinWhen::ExternalCalls},
+    {"external_define7", F_external_defineN<7>, 3, 1, BuiltinWhen::ExternalCalls},
+    {"external_define8", F_external_defineN<8>, 3, 1, BuiltinWhen::ExternalCalls},
+    {"external_call0", F_external_callN<0>, 1, 1, BuiltinWhen::ExternalCalls},
+    {"external_call1", F_external_callN<1>, 2, 1, BuiltinWhen::ExternalCalls},
+    {"external_call2", F_external_callN<2>, 3, 1, BuiltinWhen::ExternalCalls},
+    {"external_call3", F_external_callN<3>, 4, 1, BuiltinWhen::ExternalCalls},
+    {"external_call4", F_external_callN<4>, 5, 1, BuiltinWhen::ExternalCalls},
+    {"external_call5", F_external_callN<5>, 6, 1, BuiltinWhen::ExternalCalls},
+    {"external_call6", F_external_callN<6>, 7, 1, BuiltinWhen::ExternalCalls},
+    {"external_call7", F_external_callN<7>, 8, 1, BuiltinWhen::ExternalCalls},
+    {"external_call8", F_external_callN<8>, 9, 1, BuiltinWhen::ExternalCalls},
 };
 
 const BuiltinTableEntry kDebugHostBuiltins[] = {
@@ -151,6 +161,6 @@ void F_ShowDebugMessage(RValue* value) {
 }
 
 void Function_External_Register() {
-  if (!ExternalCallsDisabled) Builtin_RegisterTable(kExternalBuiltins);
+  Builtin_RegisterTable(kExternalBuiltins);
   Builtin_RegisterTable(kDebugHostBuiltins);
 }

@@ -392,6 +392,39 @@ void Function_File_GameEnd() {
   g_search = FileSearch();
 }
 
+const BuiltinTableEntry kFileBuiltins[] = {
+    {"file_bin_open", F_file_bin_open, 2, 0},
+    {"file_bin_rewrite", F_file_bin_rewrite, 1, 0},
+    {"file_bin_close", F_file_bin_close, 1, 0},
+    {"file_bin_position", F_file_bin_position, 1, 0},
+    {"file_bin_size", F_file_bin_size, 1, 0},
+    {"file_bin_seek", F_file_bin_seek, 2, 0},
+    {"file_bin_read_byte", F_file_bin_read_byte, 1, 0},
+    {"file_bin_write_byte", F_file_bin_write_byte, 2, 0},
+    {"file_exists", F_file_exists, 1, 0},
+    {"file_delete", F_file_delete, 1, 0},
+    {"file_rename", F_file_rename, 2, 0},
+    {"file_copy", F_file_copy, 2, 0},
+    {"directory_exists", F_directory_exists, 1, 0},
+    {"directory_create", F_directory_create, 1, 0},
+    {"directory_destroy", F_directory_destroy, 1, 0},
+    {"file_attributes", F_file_attributes, 2, 0},
+    {"file_find_first", F_file_find_first, 2, 0},
+    {"file_find_next", F_file_find_next, 0, 0},
+    {"file_find_close", F_file_find_close, 0, 0},
+    {"filename_name", F_filename_name, 1, 0},
+    {"filename_path", F_filename_path, 1, 0},
+    {"filename_dir", F_filename_dir, 1, 0},
+    {"filename_drive", F_filename_drive, 1, 0},
+    {"filename_ext", F_filename_ext, 1, 0},
+    {"filename_change_ext", F_filename_change_ext, 2, 0},
+    {"execute_program", F_execute_program, 3, 0},
+    {"execute_shell", F_execute_shell, 2, 0},
+    {"parameter_count", F_parameter_count, 0, 0},
+    {"parameter_string", F_parameter_string, 1, 0},
+    {"environment_get_variable", F_environment_get_variable, 1, 0},
+};
+
 // Registers the "File.." family: INI, text and single files, then binary files, the file system,
 // file names, programs, parameters and the environment. The file tables start cleared.
 void Function_File_Register() {
@@ -399,36 +432,7 @@ void Function_File_Register() {
   g_search = FileSearch();
   Function_Ini_Register();
   Function_TextFile_Register();
-  Builtin_Register("file_bin_open", F_file_bin_open, 2, 0);
-  Builtin_Register("file_bin_rewrite", F_file_bin_rewrite, 1, 0);
-  Builtin_Register("file_bin_close", F_file_bin_close, 1, 0);
-  Builtin_Register("file_bin_position", F_file_bin_position, 1, 0);
-  Builtin_Register("file_bin_size", F_file_bin_size, 1, 0);
-  Builtin_Register("file_bin_seek", F_file_bin_seek, 2, 0);
-  Builtin_Register("file_bin_read_byte", F_file_bin_read_byte, 1, 0);
-  Builtin_Register("file_bin_write_byte", F_file_bin_write_byte, 2, 0);
-  Builtin_Register("file_exists", F_file_exists, 1, 0);
-  Builtin_Register("file_delete", F_file_delete, 1, 0);
-  Builtin_Register("file_rename", F_file_rename, 2, 0);
-  Builtin_Register("file_copy", F_file_copy, 2, 0);
-  Builtin_Register("directory_exists", F_directory_exists, 1, 0);
-  Builtin_Register("directory_create", F_directory_create, 1, 0);
-  Builtin_Register("directory_destroy", F_directory_destroy, 1, 0);
-  Builtin_Register("file_attributes", F_file_attributes, 2, 0);
-  Builtin_Register("file_find_first", F_file_find_first, 2, 0);
-  Builtin_Register("file_find_next", F_file_find_next, 0, 0);
-  Builtin_Register("file_find_close", F_file_find_close, 0, 0);
-  Builtin_Register("filename_name", F_filename_name, 1, 0);
-  Builtin_Register("filename_path", F_filename_path, 1, 0);
-  Builtin_Register("filename_dir", F_filename_dir, 1, 0);
-  Builtin_Register("filename_drive", F_filename_drive, 1, 0);
-  Builtin_Register("filename_ext", F_filename_ext, 1, 0);
-  Builtin_Register("filename_change_ext", F_filename_change_ext, 2, 0);
-  Builtin_Register("execute_program", F_execute_program, 3, 0);
-  Builtin_Register("execute_shell", F_execute_shell, 2, 0);
-  Builtin_Register("parameter_count", F_parameter_count, 0, 0);
-  Builtin_Register("parameter_string", F_parameter_string, 1, 0);
-  Builtin_Register("environment_get_variable", F_environment_get_variable, 1, 0);
+  Builtin_RegisterTable(kFileBuiltins);
   Function_Http_Register();
   Function_Json_Register();
   Function_Archive_Register();

@@ -1,29 +1,31 @@
-// What every builtin family stands on: registration from a table, the start-up order of the
-// families, the switch between the validating and fast variants, and the notice stub.
+// What every builtin family stands on: the start-up order of the families and the listing of what
+// their registration tables register (the checked-in builtins list), the switch between the
+// validating and fast variants, and the notice stub.
 #pragma once
-#include <cstddef>
-#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "code/Code_Function.h"
-
-// One row of a family's registration table.
-struct BuiltinTableEntry {
-  const char* name;
-  BuiltinFn function;
-  int32_t argCount;  // -1 for any number of arguments
-  uint8_t flag;
-};
-
-// Registers the rows in order (one Builtin_Register per row).
-void Builtin_RegisterTable(const BuiltinTableEntry* entries, size_t count);
-template <size_t N>
-inline void Builtin_RegisterTable(const BuiltinTableEntry (&entries)[N]) {
-  Builtin_RegisterTable(entries, N);
-}
 
 // Registers every family in the start-up order, printing each family's console text first and
 // "Fini\n" at the end. Code_Load runs it once per process.
 void Builtin_RegisterAll();
+
+// One line of the full listing of what start-up registers: a start-up step's console text, or a
+// registration row (with its condition).
+struct BuiltinListLine {
+  bool isStep;
+  std::string consoleText;  // a step's text
+  BuiltinTableEntry row;    // a row's entry
+};
+// Runs the start-up steps with a lister instead of the table: every step's console text and every
+// row any game settings would register, in registration order. The registry is left untouched.
+std::vector<BuiltinListLine> Builtin_ListAll();
+// The names that two rows give where both rows' conditions can hold in the same game (a name under
+// a first-generation row and again under a second-generation one is not twice), each once.
+std::vector<std::string> Builtin_NamesRegisteredTwice(const std::vector<BuiltinListLine>& lines);
+// The text of the checked-in builtins list, runner/function/builtins.list, for these lines.
+std::string Builtin_ListText(const std::vector<BuiltinListLine>& lines);
 
 // Installs the validating (true) or the fast (false) variants of ds_grid_set, ds_grid_get and the
 // vertex-builder writers; start-up installs the validating ones.

@@ -179,9 +179,11 @@ void F_http_request(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
 
 }  // namespace
 
-void Function_Http_Register() {
-  Builtin_Register("http_get", F_http_get, 1, 0);
-  Builtin_Register("http_post_string", F_http_post_string, 2, 0);
-  Builtin_Register("http_get_file", F_http_get_file, 2, 0);
-  Builtin_Register("http_request", F_http_request, 4, 0);
-}
+const BuiltinTableEntry kHttpBuiltins[] = {
+    {"http_get", F_http_get, 1, 0},
+    {"http_post_string", F_http_post_string, 2, 0},
+    {"http_get_file", F_http_get_file, 2, 0},
+    {"http_request", F_http_request, 4, 0},
+};
+
+void Function_Http_Register() { Builtin_RegisterTable(kHttpBuiltins); }

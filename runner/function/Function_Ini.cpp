@@ -146,17 +146,19 @@ void F_IniWriteReal(const char* section, const char* key, double value) {
 
 void Function_Ini_GameEnd() { CloseCurrent(); }
 
+const BuiltinTableEntry kIniBuiltins[] = {
+    {"ini_open_from_string", F_ini_open_from_string, 1, 0},
+    {"ini_open", F_ini_open, 1, 0},
+    {"ini_close", F_ini_close, 0, 0},
+    {"ini_read_string", F_ini_read_string, 3, 0},
+    {"ini_read_real", F_ini_read_real, 3, 0},
+    {"ini_write_string", F_ini_write_string, 3, 0},
+    {"ini_write_real", F_ini_write_real, 3, 0},
+    {"ini_key_exists", F_ini_key_exists, 2, 0},
+    {"ini_section_exists", F_ini_section_exists, 1, 0},
+    {"ini_key_delete", F_ini_key_delete, 2, 0},
+    {"ini_section_delete", F_ini_section_delete, 1, 0},
+};
+
 // Registers the eleven INI builtins.
-void Function_Ini_Register() {
-  Builtin_Register("ini_open_from_string", F_ini_open_from_string, 1, 0);
-  Builtin_Register("ini_open", F_ini_open, 1, 0);
-  Builtin_Register("ini_close", F_ini_close, 0, 0);
-  Builtin_Register("ini_read_string", F_ini_read_string, 3, 0);
-  Builtin_Register("ini_read_real", F_ini_read_real, 3, 0);
-  Builtin_Register("ini_write_string", F_ini_write_string, 3, 0);
-  Builtin_Register("ini_write_real", F_ini_write_real, 3, 0);
-  Builtin_Register("ini_key_exists", F_ini_key_exists, 2, 0);
-  Builtin_Register("ini_section_exists", F_ini_section_exists, 1, 0);
-  Builtin_Register("ini_key_delete", F_ini_key_delete, 2, 0);
-  Builtin_Register("ini_section_delete", F_ini_section_delete, 1, 0);
-}
+void Function_Ini_Register() { Builtin_RegisterTable(kIniBuiltins); }

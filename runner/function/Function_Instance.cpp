@@ -181,7 +181,7 @@ void F_instance_find(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 
 void F_instance_id_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   int32_t n = Arg_GetInt32(args, 0);
-  Variable_BuiltIn_Get(self, Variable_BuiltIn_Find("instance_id"), n, &result);
+  Variable_BuiltIn_Get(self, Variable_BuiltInId(BuiltinVariableId::instance_id), n, &result);
 }
 
 void F_instance_position(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -275,7 +275,7 @@ void F_instance_activate_region(RValue&, CInstance*, CInstance*, int32_t, RValue
 }
 
 const BuiltinTableEntry kInstanceBuiltins[] = {
-    // instance_create comes first, for first-generation games only (Function_Instance_Register).
+    {"instance_create", F_instance_create, 3, 0, BuiltinWhen::FirstGeneration},
     {"instance_create_depth", F_instance_create_depth, 4, 0},
     {"instance_create_layer", F_instance_create_layer, 4, 0},
     {"instance_copy", F_instance_copy, 1, 0},
@@ -337,7 +337,4 @@ int32_t F_InstanceNumber(CInstance* self, CInstance* other, int32_t target) {
 
 void F_InstanceDestroy(CInstance* instance) { Command_InstanceDestroy(instance); }
 
-void Function_Instance_Register() {
-  if (!SecondGeneration) Builtin_Register("instance_create", F_instance_create, 3, 0);
-  Builtin_RegisterTable(kInstanceBuiltins);
-}
+void Function_Instance_Register() { Builtin_RegisterTable(kInstanceBuiltins); }

@@ -536,7 +536,9 @@ int32_t JSON_DecodeText(const char* text) {
   return JSON_DecodeToMap(again.data(), again.size(), -1);
 }
 
-void Function_Json_Register() {
-  Builtin_Register("json_encode", F_json_encode, 1, 0);
-  Builtin_Register("json_decode", F_json_decode, 1, 0);
-}
+const BuiltinTableEntry kJsonBuiltins[] = {
+    {"json_encode", F_json_encode, 1, 0},
+    {"json_decode", F_json_decode, 1, 0},
+};
+
+void Function_Json_Register() { Builtin_RegisterTable(kJsonBuiltins); }

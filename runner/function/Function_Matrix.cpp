@@ -267,30 +267,37 @@ BUILTIN(F_TransformStackClear) {
 }
 
 const BuiltinTableEntry kFirstGeneration[] = {
-    {"d3d_set_projection", F_D3DSetProjection, 9, 1},
-    {"d3d_set_projection_ext", F_D3DSetProjectionExt, 13, 1},
-    {"d3d_set_projection_ortho", F_RectangleProjection<GR_D3D_Set_Projection_Ortho>, 5, 1},
-    {"d3d_set_projection_perspective", F_RectangleProjection<GR_D3D_Set_Projection_Perspective>, 5, 1},
-    {"d3d_transform_set_identity", F_TransformSetIdentity, 0, 1},
-    {"d3d_transform_set_translation", F_Transform3<GR_D3D_Transform_Set_Translation>, 3, 1},
-    {"d3d_transform_set_scaling", F_Transform3<GR_D3D_Transform_Set_Scaling>, 3, 1},
-    {"d3d_transform_set_rotation_x", F_Transform1<GR_D3D_Transform_Set_Rotation_X>, 1, 1},
-    {"d3d_transform_set_rotation_y", F_Transform1<GR_D3D_Transform_Set_Rotation_Y>, 1, 1},
-    {"d3d_transform_set_rotation_z", F_Transform1<GR_D3D_Transform_Set_Rotation_Z>, 1, 1},
-    {"d3d_transform_set_rotation_axis", F_Transform4<GR_D3D_Transform_Set_Rotation_Axis>, 4, 1},
-    {"d3d_transform_add_translation", F_Transform3<GR_D3D_Transform_Add_Translation>, 3, 1},
-    {"d3d_transform_add_scaling", F_Transform3<GR_D3D_Transform_Add_Scaling>, 3, 1},
-    {"d3d_transform_add_rotation_x", F_Transform1<GR_D3D_Transform_Add_Rotation_X>, 1, 1},
-    {"d3d_transform_add_rotation_y", F_Transform1<GR_D3D_Transform_Add_Rotation_Y>, 1, 1},
-    {"d3d_transform_add_rotation_z", F_Transform1<GR_D3D_Transform_Add_Rotation_Z>, 1, 1},
-    {"d3d_transform_add_rotation_axis", F_Transform4<GR_D3D_Transform_Add_Rotation_Axis>, 4, 1},
-    {"d3d_transform_stack_clear", F_TransformStackClear, 0, 1},
-    {"d3d_transform_stack_empty", F_TransformStack<GR_D3D_Transform_Stack_Empty>, 0, 1},
-    {"d3d_transform_stack_push", F_TransformStack<GR_D3D_Transform_Stack_Push>, 0, 1},
-    {"d3d_transform_stack_pop", F_TransformStack<GR_D3D_Transform_Stack_Pop>, 0, 1},
-    {"d3d_transform_stack_top", F_TransformStack<GR_D3D_Transform_Stack_Top>, 0, 1},
-    {"d3d_transform_stack_discard", F_TransformStack<GR_D3D_Transform_Stack_Discard>, 0, 1},
-    {"d3d_transform_vertex", F_TransformVertex, 3, 1},
+    {"d3d_set_projection", F_D3DSetProjection, 9, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_set_projection_ext", F_D3DSetProjectionExt, 13, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_set_projection_ortho", F_RectangleProjection<GR_D3D_Set_Projection_Ortho>, 5, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_set_projection_perspective", F_RectangleProjection<GR_D3D_Set_Projection_Perspective>, 5, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_identity", F_TransformSetIdentity, 0, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_translation", F_Transform3<GR_D3D_Transform_Set_Translation>, 3, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_scaling", F_Transform3<GR_D3D_Transform_Set_Scaling>, 3, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_rotation_x", F_Transform1<GR_D3D_Transform_Set_Rotation_X>, 1, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_rotation_y", F_Transform1<GR_D3D_Transform_Set_Rotation_Y>, 1, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_rotation_z", F_Transform1<GR_D3D_Transform_Set_Rotation_Z>, 1, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_set_rotation_axis", F_Transform4<GR_D3D_Transform_Set_Rotation_Axis>, 4, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_transform_add_translation", F_Transform3<GR_D3D_Transform_Add_Translation>, 3, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_transform_add_scaling", F_Transform3<GR_D3D_Transform_Add_Scaling>, 3, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_add_rotation_x", F_Transform1<GR_D3D_Transform_Add_Rotation_X>, 1, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_add_rotation_y", F_Transform1<GR_D3D_Transform_Add_Rotation_Y>, 1, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_add_rotation_z", F_Transform1<GR_D3D_Transform_Add_Rotation_Z>, 1, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_add_rotation_axis", F_Transform4<GR_D3D_Transform_Add_Rotation_Axis>, 4, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_transform_stack_clear", F_TransformStackClear, 0, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_stack_empty", F_TransformStack<GR_D3D_Transform_Stack_Empty>, 0, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_stack_push", F_TransformStack<GR_D3D_Transform_Stack_Push>, 0, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_stack_pop", F_TransformStack<GR_D3D_Transform_Stack_Pop>, 0, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_stack_top", F_TransformStack<GR_D3D_Transform_Stack_Top>, 0, 1, BuiltinWhen::FirstGeneration},
+    {"d3d_transform_stack_discard", F_TransformStack<GR_D3D_Transform_Stack_Discard>, 0, 1,
+     BuiltinWhen::FirstGeneration},
+    {"d3d_transform_vertex", F_TransformVertex, 3, 1, BuiltinWhen::FirstGeneration},
 };
 
 const BuiltinTableEntry kEveryGame[] = {
@@ -311,9 +318,12 @@ const BuiltinTableEntry kEveryGame[] = {
 };
 
 const BuiltinTableEntry kMatrixStack[] = {
-    {"matrix_stack_push", F_MatrixStackPush, 0, 1}, {"matrix_stack_pop", F_MatrixStackPop, 0, 1},
-    {"matrix_stack_set", F_MatrixStackSet, 1, 1},   {"matrix_stack_clear", F_MatrixStackClear, 0, 1},
-    {"matrix_stack_top", F_MatrixStackTop, 0, 1},   {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, 1},
+    {"matrix_stack_push", F_MatrixStackPush, 0, 1, BuiltinWhen::SecondGeneration},
+    {"matrix_stack_pop", F_MatrixStackPop, 0, 1, BuiltinWhen::SecondGeneration},
+    {"matrix_stack_set", F_MatrixStackSet, 1, 1, BuiltinWhen::SecondGeneration},
+    {"matrix_stack_clear", F_MatrixStackClear, 0, 1, BuiltinWhen::SecondGeneration},
+    {"matrix_stack_top", F_MatrixStackTop, 0, 1, BuiltinWhen::SecondGeneration},
+    {"matrix_stack_is_empty", F_MatrixStackIsEmpty, 0, 1, BuiltinWhen::SecondGeneration},
 };
 
 }  // namespace
@@ -337,10 +347,9 @@ void CreateMatrixArray(RValue* result, const Matrix4& matrix) {
 }
 
 void Function_3D_Register() {
-  if (!SecondGeneration) Builtin_RegisterTable(kFirstGeneration);
+  Builtin_RegisterTable(kFirstGeneration);
   Builtin_RegisterTable(kEveryGame);
-  if (!SecondGeneration) return;
   Builtin_RegisterTable(kMatrixStack);
   Function_GPU_Register();
-  MatrixStack_Clear();
+  if (SecondGeneration) MatrixStack_Clear();
 }

@@ -280,7 +280,8 @@ const BuiltinTableEntry kObjectGetters[] = {
     {"object_get_solid", F_object_get<ObjectField::kSolid>, 1, 0},
     {"object_get_visible", F_object_get<ObjectField::kVisible>, 1, 0},
 };
-const BuiltinTableEntry kObjectDepthGetter[] = {{"object_get_depth", F_object_get<ObjectField::kDepth>, 1, 0}};
+const BuiltinTableEntry kObjectDepthGetter[] = {
+    {"object_get_depth", F_object_get<ObjectField::kDepth>, 1, 0, BuiltinWhen::FirstGeneration}};
 const BuiltinTableEntry kObjectMoreGetters[] = {
     {"object_get_persistent", F_object_get<ObjectField::kPersistent>, 1, 0},
     {"object_get_mask", F_object_get<ObjectField::kMask>, 1, 0},
@@ -291,7 +292,8 @@ const BuiltinTableEntry kObjectMoreGetters[] = {
     {"object_set_solid", F_object_set_flag<OBJECT_FLAG_SOLID>, 2, 1},
     {"object_set_visible", F_object_set_flag<OBJECT_FLAG_VISIBLE>, 2, 1},
 };
-const BuiltinTableEntry kObjectDepthSetter[] = {{"object_set_depth", F_object_set_index<ObjectField::kDepth>, 2, 1}};
+const BuiltinTableEntry kObjectDepthSetter[] = {
+    {"object_set_depth", F_object_set_index<ObjectField::kDepth>, 2, 1, BuiltinWhen::FirstGeneration}};
 const BuiltinTableEntry kObjectMoreSetters[] = {
     {"object_set_persistent", F_object_set_flag<OBJECT_FLAG_PERSISTENT>, 2, 1},
     {"object_set_collisions", F_object_set_flag<OBJECT_FLAG_COLLISIONS_ENABLED>, 2, 1},
@@ -308,9 +310,9 @@ const BuiltinTableEntry kObjectMoreSetters[] = {
 void Function_ResourceObject_Register() {
   Builtin_RegisterTable(kScriptTimelineBuiltins);
   Builtin_RegisterTable(kObjectGetters);
-  if (!SecondGeneration) Builtin_RegisterTable(kObjectDepthGetter);
+  Builtin_RegisterTable(kObjectDepthGetter);
   Builtin_RegisterTable(kObjectMoreGetters);
-  if (!SecondGeneration) Builtin_RegisterTable(kObjectDepthSetter);
+  Builtin_RegisterTable(kObjectDepthSetter);
   Builtin_RegisterTable(kObjectMoreSetters);
 }
 

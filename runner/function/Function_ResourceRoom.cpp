@@ -266,7 +266,7 @@ const BuiltinTableEntry kRoomBuiltins[] = {
 };
 
 // Only where rooms have layers.
-const BuiltinTableEntry kRoomCamera[] = {{"room_get_camera", F_room_get_camera, 2, 1}};
+const BuiltinTableEntry kRoomCamera[] = {{"room_get_camera", F_room_get_camera, 2, 1, BuiltinWhen::SecondGeneration}};
 
 const BuiltinTableEntry kRoomEditBuiltins[] = {
     {"room_add", F_room_add, 0, 1},
@@ -311,6 +311,6 @@ void Asset_ForgetNames() {
 
 void Function_ResourceRoom_Register() {
   Builtin_RegisterTable(kRoomBuiltins);
-  if (SecondGeneration) Builtin_RegisterTable(kRoomCamera);
+  Builtin_RegisterTable(kRoomCamera);
   Builtin_RegisterTable(kRoomEditBuiltins);
 }

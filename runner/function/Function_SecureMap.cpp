@@ -115,9 +115,11 @@ void F_ds_map_secure_load_buffer(RValue& result, CInstance*, CInstance*, int32_t
 
 }  // namespace
 
-void Function_SecureMap_Register() {
-  Builtin_Register("ds_map_secure_save", F_ds_map_secure_save, 2, 1);
-  Builtin_Register("ds_map_secure_load", F_ds_map_secure_load, 1, 1);
-  Builtin_Register("ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2, 1);
-  Builtin_Register("ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1, 1);
-}
+const BuiltinTableEntry kSecureMapBuiltins[] = {
+    {"ds_map_secure_save", F_ds_map_secure_save, 2, 1},
+    {"ds_map_secure_load", F_ds_map_secure_load, 1, 1},
+    {"ds_map_secure_save_buffer", F_ds_map_secure_save_buffer, 2, 1},
+    {"ds_map_secure_load_buffer", F_ds_map_secure_load_buffer, 1, 1},
+};
+
+void Function_SecureMap_Register() { Builtin_RegisterTable(kSecureMapBuiltins); }

@@ -307,31 +307,35 @@ void Function_TextFile_GameEnd() {
   CloseSingle();
 }
 
+const BuiltinTableEntry kTextFileBuiltins[] = {
+    {"file_text_open_from_string", F_file_text_open_from_string, 1, 0},
+    {"file_text_open_read", F_file_text_open_read, 1, 0},
+    {"file_text_open_write", F_file_text_open_write, 1, 0},
+    {"file_text_open_append", F_file_text_open_append, 1, 0},
+    {"file_text_close", F_file_text_close, 1, 0},
+    {"file_text_eof", F_file_text_eof, 1, 0},
+    {"file_text_eoln", F_file_text_eoln, 1, 0},
+    {"file_text_read_string", F_file_text_read_string, 1, 0},
+    {"file_text_read_real", F_file_text_read_real, 1, 0},
+    {"file_text_readln", F_file_text_readln, 1, 0},
+    {"file_text_write_string", F_file_text_write_string, 2, 0},
+    {"file_text_write_real", F_file_text_write_real, 2, 0},
+    {"file_text_writeln", F_file_text_writeln, 1, 0},
+    {"file_open_read", F_file_open_read, 1, 0},
+    {"file_open_write", F_file_open_write, 1, 0},
+    {"file_open_append", F_file_open_append, 1, 0},
+    {"file_close", F_file_close, 0, 0},
+    {"file_eof", F_file_eof, 0, 0},
+    {"file_read_string", F_file_read_string, 0, 0},
+    {"file_read_real", F_file_read_real, 0, 0},
+    {"file_readln", F_file_readln, 0, 0},
+    {"file_write_string", F_file_write_string, 1, 0},
+    {"file_write_real", F_file_write_real, 1, 0},
+    {"file_writeln", F_file_writeln, 0, 0},
+};
+
 // Registers the text-file and single-file builtins; the tables start cleared.
 void Function_TextFile_Register() {
   Function_TextFile_GameEnd();
-  Builtin_Register("file_text_open_from_string", F_file_text_open_from_string, 1, 0);
-  Builtin_Register("file_text_open_read", F_file_text_open_read, 1, 0);
-  Builtin_Register("file_text_open_write", F_file_text_open_write, 1, 0);
-  Builtin_Register("file_text_open_append", F_file_text_open_append, 1, 0);
-  Builtin_Register("file_text_close", F_file_text_close, 1, 0);
-  Builtin_Register("file_text_eof", F_file_text_eof, 1, 0);
-  Builtin_Register("file_text_eoln", F_file_text_eoln, 1, 0);
-  Builtin_Register("file_text_read_string", F_file_text_read_string, 1, 0);
-  Builtin_Register("file_text_read_real", F_file_text_read_real, 1, 0);
-  Builtin_Register("file_text_readln", F_file_text_readln, 1, 0);
-  Builtin_Register("file_text_write_string", F_file_text_write_string, 2, 0);
-  Builtin_Register("file_text_write_real", F_file_text_write_real, 2, 0);
-  Builtin_Register("file_text_writeln", F_file_text_writeln, 1, 0);
-  Builtin_Register("file_open_read", F_file_open_read, 1, 0);
-  Builtin_Register("file_open_write", F_file_open_write, 1, 0);
-  Builtin_Register("file_open_append", F_file_open_append, 1, 0);
-  Builtin_Register("file_close", F_file_close, 0, 0);
-  Builtin_Register("file_eof", F_file_eof, 0, 0);
-  Builtin_Register("file_read_string", F_file_read_string, 0, 0);
-  Builtin_Register("file_read_real", F_file_read_real, 0, 0);
-  Builtin_Register("file_readln", F_file_readln, 0, 0);
-  Builtin_Register("file_write_string", F_file_write_string, 1, 0);
-  Builtin_Register("file_write_real", F_file_write_real, 1, 0);
-  Builtin_Register("file_writeln", F_file_writeln, 0, 0);
+  Builtin_RegisterTable(kTextFileBuiltins);
 }

@@ -88,15 +88,17 @@ void F_VertexFormatDelete(RValue& result, CInstance*, CInstance*, int32_t argCou
 
 }  // namespace
 
-void VertexFormat_RegisterBuiltins() {
-  Builtin_Register("vertex_format_begin", F_VertexFormatBegin, 0, 1);
-  Builtin_Register("vertex_format_add_position", F_VertexFormatAddPosition, 0, 1);
-  Builtin_Register("vertex_format_add_position_3d", F_VertexFormatAddPosition3D, 0, 1);
-  Builtin_Register("vertex_format_add_normal", F_VertexFormatAddNormal, 0, 1);
-  Builtin_Register("vertex_format_add_colour", F_VertexFormatAddColour, 0, 1);
-  Builtin_Register("vertex_format_add_textcoord", F_VertexFormatAddTextcoord, 0, 1);
-  Builtin_Register("vertex_format_add_texcoord", F_VertexFormatAddTextcoord, 0, 1);
-  Builtin_Register("vertex_format_add_custom", F_VertexFormatAddCustom, 2, 1);
-  Builtin_Register("vertex_format_end", F_VertexFormatEnd, 0, 1);
-  Builtin_Register("vertex_format_delete", F_VertexFormatDelete, 1, 1);
-}
+const BuiltinTableEntry kVertexFormatBuiltins[] = {
+    {"vertex_format_begin", F_VertexFormatBegin, 0, 1},
+    {"vertex_format_add_position", F_VertexFormatAddPosition, 0, 1},
+    {"vertex_format_add_position_3d", F_VertexFormatAddPosition3D, 0, 1},
+    {"vertex_format_add_normal", F_VertexFormatAddNormal, 0, 1},
+    {"vertex_format_add_colour", F_VertexFormatAddColour, 0, 1},
+    {"vertex_format_add_textcoord", F_VertexFormatAddTextcoord, 0, 1},
+    {"vertex_format_add_texcoord", F_VertexFormatAddTextcoord, 0, 1},
+    {"vertex_format_add_custom", F_VertexFormatAddCustom, 2, 1},
+    {"vertex_format_end", F_VertexFormatEnd, 0, 1},
+    {"vertex_format_delete", F_VertexFormatDelete, 1, 1},
+};
+
+void VertexFormat_RegisterBuiltins() { Builtin_RegisterTable(kVertexFormatBuiltins); }

@@ -26,6 +26,10 @@ void Variable_RegisterBuiltIn(const char* name, BuiltinVariableGetter getter, Bu
   g_count++;
 }
 
+void Variable_RegisterBuiltInTable(const BuiltinVariableEntry* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) Variable_RegisterBuiltIn(rows[i].name, rows[i].getter, rows[i].setter);
+}
+
 void Variable_BuiltIn_Init() {
   Variable_BuiltIn_Free();
   Variable_BuiltIn_InitInstance();

@@ -2,6 +2,7 @@
 // `alarm`, global engine state such as `room` or `score`), each a named entry with a getter and,
 // when writable, a setter. A built-in variable's id is its index in the table.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "base/RValue.h"
@@ -18,11 +19,44 @@ struct BuiltinVariable {
   uint8_t settable;              // setter != null
 };
 
+// The ids of the built-in variables, from the two lists that registration reads too: the
+// per-instance block from 0, then the global block. BuiltinVariableId::room_speed is room_speed's id.
+enum class BuiltinVariableId : int32_t {
+#define BUILTIN_VARIABLE(name, getter, setter) name,
+#include "variable/Variable_BuiltIn_Instance.inc"
+#include "variable/Variable_BuiltIn_Global.inc"
+#undef BUILTIN_VARIABLE
+  TableEnd
+};
+namespace builtin_variable_block {
+enum class Instance : int32_t {
+#define BUILTIN_VARIABLE(name, getter, setter) name,
+#include "variable/Variable_BuiltIn_Instance.inc"
+#undef BUILTIN_VARIABLE
+  BlockEnd
+};
+}  // namespace builtin_variable_block
+
 constexpr int32_t BUILTIN_VARIABLE_MAX = 500;
-// The per-instance block is ids 0 to 83, the global block 84 to 207.
-constexpr int32_t BUILTIN_INSTANCE_COUNT = 84;
+// The per-instance block is ids 0 to BUILTIN_INSTANCE_COUNT - 1, the global block the rest.
+constexpr int32_t BUILTIN_INSTANCE_COUNT = int32_t(builtin_variable_block::Instance::BlockEnd);
+constexpr int32_t BUILTIN_VARIABLE_COUNT = int32_t(BuiltinVariableId::TableEnd);
+constexpr int32_t Variable_BuiltInId(BuiltinVariableId id) { return int32_t(id); }
+
+// One row of a block's list.
+struct BuiltinVariableEntry {
+  const char* name;
+  BuiltinVariableGetter getter;
+  BuiltinVariableSetter setter;  // null for a read-only variable
+};
 
 void Variable_RegisterBuiltIn(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
+// Registers the rows in order.
+void Variable_RegisterBuiltInTable(const BuiltinVariableEntry* rows, size_t count);
+template <size_t N>
+inline void Variable_RegisterBuiltInTable(const BuiltinVariableEntry (&rows)[N]) {
+  Variable_RegisterBuiltInTable(rows, N);
+}
 // Empties the table, then registers the per-instance and then the global variables.
 void Variable_BuiltIn_Init();
 void Variable_BuiltIn_InitInstance();

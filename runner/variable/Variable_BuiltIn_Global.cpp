@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
@@ -612,6 +613,14 @@ void MakeWorkingDirectory(const char* gamePath) {
   DebugConsole->Output("%s", hashes);
 }
 
+// The rows of the list, registered in order: a row's place is its id.
+const BuiltinVariableEntry kGlobalVariables[] = {
+#define BUILTIN_VARIABLE(name, getter, setter) {#name, getter, setter},
+#include "variable/Variable_BuiltIn_Global.inc"
+#undef BUILTIN_VARIABLE
+};
+static_assert(BUILTIN_INSTANCE_COUNT + std::size(kGlobalVariables) == BUILTIN_VARIABLE_COUNT);
+
 }  // namespace
 
 // Made once per process; the file layer resolves working-directory names against it.
@@ -625,129 +634,4 @@ void Variable_FreeWorkingDirectory() {
   g_workingDirectory = nullptr;
 }
 
-void Variable_BuiltIn_InitGlobal() {
-  Variable_RegisterBuiltIn("argument_relative", GV_ArgumentRelative, nullptr);
-  Variable_RegisterBuiltIn("argument", GV_Argument, SV_Argument);
-  Variable_RegisterBuiltIn("argument0", GV_ArgumentK<0>, SV_ArgumentK<0>);
-  Variable_RegisterBuiltIn("argument1", GV_ArgumentK<1>, SV_ArgumentK<1>);
-  Variable_RegisterBuiltIn("argument2", GV_ArgumentK<2>, SV_ArgumentK<2>);
-  Variable_RegisterBuiltIn("argument3", GV_ArgumentK<3>, SV_ArgumentK<3>);
-  Variable_RegisterBuiltIn("argument4", GV_ArgumentK<4>, SV_ArgumentK<4>);
-  Variable_RegisterBuiltIn("argument5", GV_ArgumentK<5>, SV_ArgumentK<5>);
-  Variable_RegisterBuiltIn("argument6", GV_ArgumentK<6>, SV_ArgumentK<6>);
-  Variable_RegisterBuiltIn("argument7", GV_ArgumentK<7>, SV_ArgumentK<7>);
-  Variable_RegisterBuiltIn("argument8", GV_ArgumentK<8>, SV_ArgumentK<8>);
-  Variable_RegisterBuiltIn("argument9", GV_ArgumentK<9>, SV_ArgumentK<9>);
-  Variable_RegisterBuiltIn("argument10", GV_ArgumentK<10>, SV_ArgumentK<10>);
-  Variable_RegisterBuiltIn("argument11", GV_ArgumentK<11>, SV_ArgumentK<11>);
-  Variable_RegisterBuiltIn("argument12", GV_ArgumentK<12>, SV_ArgumentK<12>);
-  Variable_RegisterBuiltIn("argument13", GV_ArgumentK<13>, SV_ArgumentK<13>);
-  Variable_RegisterBuiltIn("argument14", GV_ArgumentK<14>, SV_ArgumentK<14>);
-  Variable_RegisterBuiltIn("argument15", GV_ArgumentK<15>, SV_ArgumentK<15>);
-  Variable_RegisterBuiltIn("argument_count", GV_ArgumentCount, nullptr);
-  Variable_RegisterBuiltIn("debug_mode", GV_DebugMode, nullptr);
-  Variable_RegisterBuiltIn("pointer_invalid", GV_PointerInvalid, nullptr);
-  Variable_RegisterBuiltIn("pointer_null", GV_PointerNull, nullptr);
-  Variable_RegisterBuiltIn("undefined", GV_Undefined, nullptr);
-  Variable_RegisterBuiltIn("null", GV_Null, nullptr);
-  Variable_RegisterBuiltIn("room", GV_Room, SV_Room);
-  Variable_RegisterBuiltIn("room_first", GV_RoomFirst, nullptr);
-  Variable_RegisterBuiltIn("room_last", GV_RoomLast, nullptr);
-  Variable_RegisterBuiltIn("transition_kind", GV_TransitionKind, SV_TransitionKind);
-  Variable_RegisterBuiltIn("transition_steps", GV_TransitionSteps, SV_TransitionSteps);
-  Variable_RegisterBuiltIn("score", GV_Score, SV_Score);
-  Variable_RegisterBuiltIn("lives", GV_Lives, SV_Lives);
-  Variable_RegisterBuiltIn("health", GV_Health, SV_Health);
-  Variable_RegisterBuiltIn("game_id", GV_GameId, nullptr);
-  Variable_RegisterBuiltIn("game_guid", GV_GameGuid, nullptr);
-  Variable_RegisterBuiltIn("game_display_name", GV_GameDisplayName, nullptr);
-  Variable_RegisterBuiltIn("game_project_name", GV_GameProjectName, nullptr);
-  Variable_RegisterBuiltIn("game_save_id", GV_GameSaveId, nullptr);
-  Variable_RegisterBuiltIn("working_directory", GV_WorkingDirectory, nullptr);
-  Variable_RegisterBuiltIn("temp_directory", GV_TempDirectory, nullptr);
-  Variable_RegisterBuiltIn("program_directory", GV_ProgramDirectory, nullptr);
-  Variable_RegisterBuiltIn("instance_count", GV_InstanceCount, nullptr);
-  Variable_RegisterBuiltIn("instance_id", GV_InstanceId, nullptr);
-  Variable_RegisterBuiltIn("room_width", GV_RoomWidth, SV_RoomWidth);
-  Variable_RegisterBuiltIn("room_height", GV_RoomHeight, SV_RoomHeight);
-  Variable_RegisterBuiltIn("room_caption", GV_RoomCaption, SV_RoomCaption);
-  Variable_RegisterBuiltIn("room_speed", GV_RoomSpeed, SV_RoomSpeed);
-  Variable_RegisterBuiltIn("room_persistent", GV_RoomPersistent, SV_RoomPersistent);
-  Variable_RegisterBuiltIn("background_color", GV_BackgroundColour, SV_BackgroundColour);
-  Variable_RegisterBuiltIn("background_showcolor", GV_BackgroundShowColour, SV_BackgroundShowColour);
-  Variable_RegisterBuiltIn("background_colour", GV_BackgroundColour, SV_BackgroundColour);
-  Variable_RegisterBuiltIn("background_showcolour", GV_BackgroundShowColour, SV_BackgroundShowColour);
-  Variable_RegisterBuiltIn("background_visible", GV_BackgroundVisible, SV_BackgroundVisible);
-  Variable_RegisterBuiltIn("background_foreground", GV_BackgroundForeground, SV_BackgroundForeground);
-  Variable_RegisterBuiltIn("background_index", GV_BackgroundIndex, SV_BackgroundIndex);
-  Variable_RegisterBuiltIn("background_x", GV_BackgroundX, SV_BackgroundX);
-  Variable_RegisterBuiltIn("background_y", GV_BackgroundY, SV_BackgroundY);
-  Variable_RegisterBuiltIn("background_width", GV_BackgroundWidth, nullptr);
-  Variable_RegisterBuiltIn("background_height", GV_BackgroundHeight, nullptr);
-  Variable_RegisterBuiltIn("background_htiled", GV_BackgroundHTiled, SV_BackgroundHTiled);
-  Variable_RegisterBuiltIn("background_vtiled", GV_BackgroundVTiled, SV_BackgroundVTiled);
-  Variable_RegisterBuiltIn("background_xscale", GV_BackgroundXScale, SV_BackgroundXScale);
-  Variable_RegisterBuiltIn("background_yscale", GV_BackgroundYScale, SV_BackgroundYScale);
-  Variable_RegisterBuiltIn("background_hspeed", GV_BackgroundHSpeed, SV_BackgroundHSpeed);
-  Variable_RegisterBuiltIn("background_vspeed", GV_BackgroundVSpeed, SV_BackgroundVSpeed);
-  Variable_RegisterBuiltIn("background_blend", GV_BackgroundBlend, SV_BackgroundBlend);
-  Variable_RegisterBuiltIn("background_alpha", GV_BackgroundAlpha, SV_BackgroundAlpha);
-  Variable_RegisterBuiltIn("view_enabled", GV_ViewEnabled, SV_ViewEnabled);
-  Variable_RegisterBuiltIn("view_current", GV_ViewCurrent, nullptr);
-  Variable_RegisterBuiltIn("view_visible", GV_ViewVisible, SV_ViewVisible);
-  Variable_RegisterBuiltIn("view_xview", GV_ViewXView, SV_ViewXView);
-  Variable_RegisterBuiltIn("view_yview", GV_ViewYView, SV_ViewYView);
-  Variable_RegisterBuiltIn("view_wview", GV_ViewWView, SV_ViewWView);
-  Variable_RegisterBuiltIn("view_hview", GV_ViewHView, SV_ViewHView);
-  Variable_RegisterBuiltIn("view_xport", GV_ViewXPort, SV_ViewXPort);
-  Variable_RegisterBuiltIn("view_yport", GV_ViewYPort, SV_ViewYPort);
-  Variable_RegisterBuiltIn("view_wport", GV_ViewWPort, SV_ViewWPort);
-  Variable_RegisterBuiltIn("view_hport", GV_ViewHPort, SV_ViewHPort);
-  Variable_RegisterBuiltIn("view_angle", GV_ViewAngle, SV_ViewAngle);
-  Variable_RegisterBuiltIn("view_hborder", GV_ViewHBorder, SV_ViewHBorder);
-  Variable_RegisterBuiltIn("view_vborder", GV_ViewVBorder, SV_ViewVBorder);
-  Variable_RegisterBuiltIn("view_hspeed", GV_ViewHSpeed, SV_ViewHSpeed);
-  Variable_RegisterBuiltIn("view_vspeed", GV_ViewVSpeed, SV_ViewVSpeed);
-  Variable_RegisterBuiltIn("view_object", GV_ViewObject, SV_ViewObject);
-  Variable_RegisterBuiltIn("view_surface_id", GV_ViewSurfaceId, SV_ViewSurfaceId);
-  Variable_RegisterBuiltIn("view_camera", GV_ViewCamera, SV_ViewCamera);
-  Variable_RegisterBuiltIn("mouse_x", GV_MouseX, nullptr);
-  Variable_RegisterBuiltIn("mouse_y", GV_MouseY, nullptr);
-  Variable_RegisterBuiltIn("mouse_button", GV_MouseButton, SV_MouseButton);
-  Variable_RegisterBuiltIn("mouse_lastbutton", GV_MouseLastButton, SV_MouseLastButton);
-  Variable_RegisterBuiltIn("keyboard_key", GV_KeyboardKey, SV_KeyboardKey);
-  Variable_RegisterBuiltIn("keyboard_lastkey", GV_KeyboardLastKey, SV_KeyboardLastKey);
-  Variable_RegisterBuiltIn("keyboard_lastchar", GV_KeyboardLastChar, SV_KeyboardLastChar);
-  Variable_RegisterBuiltIn("keyboard_string", GV_KeyboardString, SV_KeyboardString);
-  Variable_RegisterBuiltIn("cursor_sprite", GV_CursorSprite, SV_CursorSprite);
-  Variable_RegisterBuiltIn("show_score", GV_ShowScore, SV_ShowScore);
-  Variable_RegisterBuiltIn("show_lives", GV_ShowLives, SV_ShowLives);
-  Variable_RegisterBuiltIn("show_health", GV_ShowHealth, SV_ShowHealth);
-  Variable_RegisterBuiltIn("caption_score", GV_CaptionScore, SV_CaptionScore);
-  Variable_RegisterBuiltIn("caption_lives", GV_CaptionLives, SV_CaptionLives);
-  Variable_RegisterBuiltIn("caption_health", GV_CaptionHealth, SV_CaptionHealth);
-  Variable_RegisterBuiltIn("fps", GV_Fps, nullptr);
-  Variable_RegisterBuiltIn("fps_real", GV_FpsReal, nullptr);
-  Variable_RegisterBuiltIn("current_time", GV_CurrentTime, nullptr);
-  Variable_RegisterBuiltIn("current_year", GV_CurrentYear, nullptr);
-  Variable_RegisterBuiltIn("current_month", GV_CurrentMonth, nullptr);
-  Variable_RegisterBuiltIn("current_day", GV_CurrentDay, nullptr);
-  Variable_RegisterBuiltIn("current_weekday", GV_CurrentWeekday, nullptr);
-  Variable_RegisterBuiltIn("current_hour", GV_CurrentHour, nullptr);
-  Variable_RegisterBuiltIn("current_minute", GV_CurrentMinute, nullptr);
-  Variable_RegisterBuiltIn("current_second", GV_CurrentSecond, nullptr);
-  Variable_RegisterBuiltIn("event_type", GV_EventType, nullptr);
-  Variable_RegisterBuiltIn("event_number", GV_EventNumber, nullptr);
-  Variable_RegisterBuiltIn("event_object", GV_EventObject, nullptr);
-  Variable_RegisterBuiltIn("event_action", GV_EventAction, nullptr);
-  Variable_RegisterBuiltIn("secure_mode", GV_SecureMode, nullptr);
-  Variable_RegisterBuiltIn("error_occurred", GV_ErrorOccurred, SV_ErrorOccurred);
-  Variable_RegisterBuiltIn("error_last", GV_ErrorLast, SV_ErrorLast);
-  Variable_RegisterBuiltIn("application_surface", GV_ApplicationSurface, nullptr);
-  Variable_RegisterBuiltIn("os_type", GV_OsType, nullptr);
-  Variable_RegisterBuiltIn("os_device", GV_OsDevice, nullptr);
-  Variable_RegisterBuiltIn("os_version", GV_OsVersion, nullptr);
-  Variable_RegisterBuiltIn("os_browser", GV_OsBrowser, nullptr);
-  Variable_RegisterBuiltIn("browser_width", GV_BrowserWidth, nullptr);
-  Variable_RegisterBuiltIn("browser_height", GV_BrowserHeight, nullptr);
-}
+void Variable_BuiltIn_InitGlobal() { Variable_RegisterBuiltInTable(kGlobalVariables); }

@@ -2,6 +2,7 @@
 // instance an access is made for, with the side effects that keep it consistent, plus the four
 // global values registered in this block.
 #include <cmath>
+#include <iterator>
 
 #include "base/Base_Truncate.h"
 #include "object/Object_Instance.h"
@@ -629,91 +630,14 @@ bool GV_PhyCollisionY(CInstance* s, int32_t n, RValue* o) { return CollisionValu
 bool GV_PhyColNormalX(CInstance* s, int32_t n, RValue* o) { return CollisionValue(s, n, o, true, false); }
 bool GV_PhyColNormalY(CInstance* s, int32_t n, RValue* o) { return CollisionValue(s, n, o, true, true); }
 
+// The rows of the list, registered in order: a row's place is its id.
+const BuiltinVariableEntry kInstanceVariables[] = {
+#define BUILTIN_VARIABLE(name, getter, setter) {#name, getter, setter},
+#include "variable/Variable_BuiltIn_Instance.inc"
+#undef BUILTIN_VARIABLE
+};
+static_assert(std::size(kInstanceVariables) == BUILTIN_INSTANCE_COUNT);
+
 }  // namespace
 
-void Variable_BuiltIn_InitInstance() {
-  Variable_RegisterBuiltIn("x", GV_X, SV_X);
-  Variable_RegisterBuiltIn("y", GV_Y, SV_Y);
-  Variable_RegisterBuiltIn("xprevious", GV_XPrevious, SV_XPrevious);
-  Variable_RegisterBuiltIn("yprevious", GV_YPrevious, SV_YPrevious);
-  Variable_RegisterBuiltIn("xstart", GV_XStart, SV_XStart);
-  Variable_RegisterBuiltIn("ystart", GV_YStart, SV_YStart);
-  Variable_RegisterBuiltIn("hspeed", GV_HSpeed, SV_HSpeed);
-  Variable_RegisterBuiltIn("vspeed", GV_VSpeed, SV_VSpeed);
-  Variable_RegisterBuiltIn("direction", GV_Direction, SV_Direction);
-  Variable_RegisterBuiltIn("speed", GV_Speed, SV_Speed);
-  Variable_RegisterBuiltIn("friction", GV_Friction, SV_Friction);
-  Variable_RegisterBuiltIn("gravity", GV_Gravity, SV_Gravity);
-  Variable_RegisterBuiltIn("gravity_direction", GV_GravityDirection, SV_GravityDirection);
-  Variable_RegisterBuiltIn("object_index", GV_ObjectIndex, nullptr);
-  Variable_RegisterBuiltIn("id", GV_Id, nullptr);
-  Variable_RegisterBuiltIn("alarm", GV_Alarm, SV_Alarm);
-  Variable_RegisterBuiltIn("solid", GV_Solid, SV_Solid);
-  Variable_RegisterBuiltIn("visible", GV_Visible, SV_Visible);
-  Variable_RegisterBuiltIn("persistent", GV_Persistent, SV_Persistent);
-  Variable_RegisterBuiltIn("depth", GV_Depth, SV_Depth);
-  Variable_RegisterBuiltIn("bbox_left", GV_BBoxLeft, nullptr);
-  Variable_RegisterBuiltIn("bbox_right", GV_BBoxRight, nullptr);
-  Variable_RegisterBuiltIn("bbox_top", GV_BBoxTop, nullptr);
-  Variable_RegisterBuiltIn("bbox_bottom", GV_BBoxBottom, nullptr);
-  Variable_RegisterBuiltIn("sprite_index", GV_SpriteIndex, SV_SpriteIndex);
-  Variable_RegisterBuiltIn("image_index", GV_ImageIndex, SV_ImageIndex);
-  Variable_RegisterBuiltIn("image_single", GV_ImageSingle, SV_ImageSingle);
-  Variable_RegisterBuiltIn("image_number", GV_ImageNumber, nullptr);
-  Variable_RegisterBuiltIn("sprite_width", GV_SpriteWidth, nullptr);
-  Variable_RegisterBuiltIn("sprite_height", GV_SpriteHeight, nullptr);
-  Variable_RegisterBuiltIn("sprite_xoffset", GV_SpriteXOffset, nullptr);
-  Variable_RegisterBuiltIn("sprite_yoffset", GV_SpriteYOffset, nullptr);
-  Variable_RegisterBuiltIn("image_xscale", GV_ImageXScale, SV_ImageXScale);
-  Variable_RegisterBuiltIn("image_yscale", GV_ImageYScale, SV_ImageYScale);
-  Variable_RegisterBuiltIn("image_angle", GV_ImageAngle, SV_ImageAngle);
-  Variable_RegisterBuiltIn("image_alpha", GV_ImageAlpha, SV_ImageAlpha);
-  Variable_RegisterBuiltIn("image_blend", GV_ImageBlend, SV_ImageBlend);
-  Variable_RegisterBuiltIn("image_speed", GV_ImageSpeed, SV_ImageSpeed);
-  Variable_RegisterBuiltIn("mask_index", GV_MaskIndex, SV_MaskIndex);
-  Variable_RegisterBuiltIn("path_index", GV_PathIndex, nullptr);
-  Variable_RegisterBuiltIn("path_position", GV_PathPosition, SV_PathPosition);
-  Variable_RegisterBuiltIn("path_positionprevious", GV_PathPositionPrevious, SV_PathPositionPrevious);
-  Variable_RegisterBuiltIn("path_speed", GV_PathSpeed, SV_PathSpeed);
-  Variable_RegisterBuiltIn("path_scale", GV_PathScale, SV_PathScale);
-  Variable_RegisterBuiltIn("path_orientation", GV_PathOrientation, SV_PathOrientation);
-  Variable_RegisterBuiltIn("path_endaction", GV_PathEndAction, SV_PathEndAction);
-  Variable_RegisterBuiltIn("timeline_index", GV_TimelineIndex, SV_TimelineIndex);
-  Variable_RegisterBuiltIn("timeline_position", GV_TimelinePosition, SV_TimelinePosition);
-  Variable_RegisterBuiltIn("timeline_speed", GV_TimelineSpeed, SV_TimelineSpeed);
-  Variable_RegisterBuiltIn("timeline_running", GV_TimelineRunning, SV_TimelineRunning);
-  Variable_RegisterBuiltIn("timeline_loop", GV_TimelineLoop, SV_TimelineLoop);
-  Variable_RegisterBuiltIn("async_load", GV_AsyncLoad, nullptr);
-  Variable_RegisterBuiltIn("phy_rotation", GV_PhyRotation, SV_PhyRotation);
-  Variable_RegisterBuiltIn("phy_position_x", GV_PhyPositionX, SV_PhyPositionX);
-  Variable_RegisterBuiltIn("phy_position_y", GV_PhyPositionY, SV_PhyPositionY);
-  Variable_RegisterBuiltIn("phy_angular_velocity", GV_PhyAngularVelocity, SV_PhyAngularVelocity);
-  Variable_RegisterBuiltIn("phy_linear_velocity_x", GV_PhyLinearVelocityX, SV_PhyLinearVelocityX);
-  Variable_RegisterBuiltIn("phy_linear_velocity_y", GV_PhyLinearVelocityY, SV_PhyLinearVelocityY);
-  Variable_RegisterBuiltIn("phy_speed_x", GV_PhySpeedX, SV_PhySpeedX);
-  Variable_RegisterBuiltIn("phy_speed_y", GV_PhySpeedY, SV_PhySpeedY);
-  Variable_RegisterBuiltIn("phy_angular_damping", GV_PhyAngularDamping, SV_PhyAngularDamping);
-  Variable_RegisterBuiltIn("phy_linear_damping", GV_PhyLinearDamping, SV_PhyLinearDamping);
-  Variable_RegisterBuiltIn("phy_bullet", GV_PhyBullet, SV_PhyBullet);
-  Variable_RegisterBuiltIn("phy_fixed_rotation", GV_PhyFixedRotation, SV_PhyFixedRotation);
-  Variable_RegisterBuiltIn("phy_active", GV_PhyActive, SV_PhyActive);
-  Variable_RegisterBuiltIn("phy_mass", GV_PhyMass, nullptr);
-  Variable_RegisterBuiltIn("phy_inertia", GV_PhyInertia, nullptr);
-  Variable_RegisterBuiltIn("phy_com_x", GV_PhyComX, nullptr);
-  Variable_RegisterBuiltIn("phy_com_y", GV_PhyComY, nullptr);
-  Variable_RegisterBuiltIn("phy_speed", GV_PhySpeed, nullptr);
-  Variable_RegisterBuiltIn("phy_dynamic", GV_PhyDynamic, nullptr);
-  Variable_RegisterBuiltIn("phy_kinematic", GV_PhyKinematic, nullptr);
-  Variable_RegisterBuiltIn("phy_sleeping", GV_PhySleeping, nullptr);
-  Variable_RegisterBuiltIn("phy_position_xprevious", GV_PhyPositionXPrevious, nullptr);
-  Variable_RegisterBuiltIn("phy_position_yprevious", GV_PhyPositionYPrevious, nullptr);
-  Variable_RegisterBuiltIn("phy_collision_points", GV_PhyCollisionPoints, nullptr);
-  Variable_RegisterBuiltIn("phy_collision_x", GV_PhyCollisionX, nullptr);
-  Variable_RegisterBuiltIn("phy_collision_y", GV_PhyCollisionY, nullptr);
-  Variable_RegisterBuiltIn("phy_col_normal_x", GV_PhyColNormalX, nullptr);
-  Variable_RegisterBuiltIn("phy_col_normal_y", GV_PhyColNormalY, nullptr);
-  Variable_RegisterBuiltIn("display_aa", GV_DisplayAA, nullptr);
-  Variable_RegisterBuiltIn("delta_time", GV_DeltaTime, nullptr);
-  Variable_RegisterBuiltIn("webgl_enabled", GV_WebGLEnabled, nullptr);
-  Variable_RegisterBuiltIn("layer", GV_Layer, SV_Layer);
-}
+void Variable_BuiltIn_InitInstance() { Variable_RegisterBuiltInTable(kInstanceVariables); }

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Iospack_Manifest.h"
 #include "support/BuiltinHarness.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
 #include "run/Run_Globals.h"
 #include "run/Run_Log.h"
+#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -79,7 +81,23 @@ class FunctionRegistry : public ::testing::Test {
   }
 };
 
+std::string ReadListText() {
+  std::ifstream in(ListPath(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST_F(FunctionRegistry, TableMatchesTheCheckedInList) {
+  // The checked-in list is the registration tables' own listing, byte for byte...
+  const int32_t before = Builtin_Count();
+  const std::string generated = Builtin_ListText(Builtin_ListAll());
+  EXPECT_EQ(Builtin_Count(), before) << "listing the tables registered builtins";
+  EXPECT_TRUE(generated == ReadListText())
+      << "runner/function/builtins.list differs from the registration tables: run `cmake --build <build folder> "
+         "--target builtins_list` to regenerate it, and check the difference";
+
+  // ...and what start-up registers under each setting is that list.
   const ListedTable listed = ReadList();
   ASSERT_FALSE(listed.builtins.empty());
   for (bool second : {false, true}) {
@@ -113,6 +131,41 @@ TEST_F(FunctionRegistry, TableMatchesTheCheckedInList) {
       }
     }
   }
+}
+
+TEST_F(FunctionRegistry, NoNameIsRegisteredTwice) {
+  EXPECT_EQ(Builtin_NamesRegisteredTwice(Builtin_ListAll()), std::vector<std::string>{});
+
+  // A name may come back only under the opposite generation; every other second row is a clash.
+  auto row = [](const char* name, BuiltinWhen when) {
+    return BuiltinListLine{false, {}, {name, Builtin_Zero, 0, 0, when}};
+  };
+  const std::vector<BuiltinListLine> lines = {
+      {true, "Step..", {}},
+      row("by_generation", BuiltinWhen::FirstGeneration),
+      row("by_generation", BuiltinWhen::SecondGeneration),
+      row("plain", BuiltinWhen::Always),
+      row("external", BuiltinWhen::ExternalCalls),
+      row("plain", BuiltinWhen::SecondGeneration),
+      row("external", BuiltinWhen::FirstGeneration),
+      row("plain", BuiltinWhen::Always),
+      row("once", BuiltinWhen::Always),
+  };
+  EXPECT_EQ(Builtin_NamesRegisteredTwice(lines), (std::vector<std::string>{"plain", "external"}));
+}
+
+TEST_F(FunctionRegistry, TheGamesCompiledCodeNamesOnlyWhatTheRunnerHas) {
+  // The game's manifest keeps its own lists of the builtins and built-in variables its compiled
+  // code reaches by id; each name must be one the runner registers.
+  const iospack::Manifest game = iospack::ReadManifest(std::string(QUORRIN_SOURCE_ROOT) + "/content/game.manifest");
+  ASSERT_FALSE(game.builtins.empty());
+  std::set<std::string> listed;
+  for (const BuiltinListLine& line : Builtin_ListAll())
+    if (!line.isStep) listed.insert(line.row.name);
+  for (const std::string& name : game.builtins) EXPECT_TRUE(listed.count(name)) << name << " is not a builtin";
+  Variable_BuiltIn_Init();
+  for (const std::string& name : game.builtinVariables)
+    EXPECT_GE(Variable_BuiltIn_Find(name.c_str()), 0) << name << " is not a built-in variable";
 }
 
 // The builtin names a source file registers: Builtin_Register("name", ...) calls and table rows

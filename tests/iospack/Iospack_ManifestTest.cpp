@@ -137,6 +137,8 @@ TEST(Manifest, GeneratedTablesFollowTheLists) {
   ASSERT_NE(fourth, std::string::npos);
   EXPECT_LT(first, fourth);
   EXPECT_NE(table.find("info->codeCount = 5;"), std::string::npos);
+  // A built-in variable's id is the runner's own, so a name the runner lacks does not compile.
+  EXPECT_NE(table.find("VariableRef x{\"x\", Variable_BuiltInId(BuiltinVariableId::x)};"), std::string::npos);
 }
 
 // A game whose resources each have a file in the folder of their kind.

@@ -104,11 +104,14 @@ std::string CodeDeclarations(const Manifest& m) {
 std::string CodeTable(const Manifest& m) {
   std::ostringstream s;
   s << kHeader << "#include \"code/Code_Entry.h\"\n#include \"content/Game_Code.h\"\n#include \"content/Game_Refs.h\"\n"
-    << "#include \"content/Game_Variables.h\"\n\n";
+    << "#include \"content/Game_Variables.h\"\n#include \"variable/Variable_BuiltIn.h\"\n\n";
   s << "StackTraceFrame* Game_StackTop = nullptr;\n\nnamespace fn {\n";
   for (const std::string& b : m.builtins) s << "FunctionRef " << b << "{\"" << b << "\", 0};\n";
+  // A built-in variable's id comes from the runner's own list, so a name the runner does not have
+  // fails the build; loading binds it by name again.
   s << "}  // namespace fn\nnamespace bv {\n";
-  for (const std::string& v : m.builtinVariables) s << "VariableRef " << v << "{\"" << v << "\", 0};\n";
+  for (const std::string& v : m.builtinVariables)
+    s << "VariableRef " << v << "{\"" << v << "\", Variable_BuiltInId(BuiltinVariableId::" << v << ")};\n";
   s << "}  // namespace bv\n\nnamespace {\n\n";
   s << "// Entry i serves code entry i of the game data; a last empty entry ends the table.\n";
   s << "const CodeTableEntry kCodeTable[] = {\n";
