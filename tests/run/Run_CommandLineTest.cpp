@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "code/Code_Error.h"
-#include "run/Run_CommandLine.h"
-#include "run/Run_Globals.h"
+#include "base/Base_CommandLine.h"
+#include "base/Base_GamePath.h"
 
 namespace {
 
