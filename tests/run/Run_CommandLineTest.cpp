@@ -99,6 +99,17 @@ TEST_F(CommandLineTest, TheArgumentListKeepsAtMostItsCapacity) {
   EXPECT_TRUE(CommandLine_Headless);  // still parsed after the list is full
 }
 
+TEST_F(CommandLineTest, TheScriptParametersAreTheArgumentListThatWasKept) {
+  CommandLine_Parse("-game \"a b.ios\" extra");
+  CommandLine_KeepParameters();
+  CommandLine_Parse("-game other.ios");  // a later parse (a game change) leaves them
+  ASSERT_EQ(CommandLine_ParameterCount(), 3);
+  EXPECT_STREQ(CommandLine_Parameter(1), "a b.ios");
+  EXPECT_STREQ(CommandLine_Parameter(2), "extra");
+  EXPECT_STREQ(CommandLine_Parameter(3), "");
+  EXPECT_STREQ(CommandLine_Parameter(-1), "");
+}
+
 TEST_F(CommandLineTest, BuiltTextQuotesArgumentsWithBlanksAndNeverOverflows) {
   const char* argv[] = {"quorrin", "-game", "my game.ios", "-debug"};
   ASSERT_TRUE(CommandLine_Build(4, argv, false, nullptr));
