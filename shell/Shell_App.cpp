@@ -19,9 +19,9 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "run/Run_Engine.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
-#include "run/Run_Shell.h"
+#include "base/Base_GamePath.h"
+#include "code/Code_Log.h"
+#include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
 #include "steam/Steam_Platform.h"
 

@@ -14,7 +14,7 @@
 
 #include "Shell_Gamepad.h"
 #include "io/IO_View.h"
-#include "run/Run_Shell.h"
+#include "platform/Platform_Shell.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 inline int32_t Bench_BuiltinId(const char* name) {
   static bool registered = [] {

@@ -13,7 +13,7 @@
 #include "Function_BenchSupport.h"
 #include "function/Function_Frame.h"
 #include "object/Object_Class.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 namespace {
 

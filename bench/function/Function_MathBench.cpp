@@ -10,7 +10,7 @@
 #include "Function_BenchSupport.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Math.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 #include "support/Support_Random.h"
 
 namespace {

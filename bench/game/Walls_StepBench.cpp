@@ -28,7 +28,7 @@
 #include "support/Support_Data_Structures_Tables.h"
 #include "run/Run_Code.h"
 #include "code/Code_CompiledCode.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "variable/Variable_BuiltIn.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "option/Option_Main.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 

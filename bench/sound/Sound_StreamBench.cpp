@@ -13,7 +13,7 @@
 #include "Iospack_Sounds.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "option/Option_Main.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 

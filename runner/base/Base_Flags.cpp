@@ -10,3 +10,4 @@ bool CommandLine_Headless = false;
 bool DebugMode = false;
 int32_t DebugBits = 0;
 bool TraceEnabled = false;
+bool Error_ShowErrors = true;

@@ -21,3 +21,7 @@ extern bool CommandLine_Headless;
 extern bool DebugMode;
 extern int32_t DebugBits;
 extern bool TraceEnabled;
+
+// Runtime errors are shown in the error window: on by default; "-noerrors" clears it, the option
+// defaults set it.
+extern bool Error_ShowErrors;

@@ -18,7 +18,6 @@ bool Error_Caught = false;
 bool Error_FatalReported = false;
 bool Error_Occurred = false;
 StringRecord* Error_LastRecord = nullptr;
-bool Error_ShowErrors = true;
 
 EventContext g_EventContext;
 

@@ -31,7 +31,6 @@ extern bool Error_Caught;               // an error was raised while Error_Catch
 extern bool Error_FatalReported;        // a fatal error was shown: nothing more is shown
 extern bool Error_Occurred;             // set by every shown error (built-in variable error_occurred)
 extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
-extern bool Error_ShowErrors;           // on by default; "-noerrors" clears it, the option defaults set it
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.
 void Error_ClearFatalReported();

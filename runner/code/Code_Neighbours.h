@@ -10,7 +10,7 @@
 class CInstance;
 
 // ---- Application shell, start-up and main loop ----
-// (ChildGame, ExternalCallsDisabled, ScriptObjectMode and CommandLine_Headless: run/Run_Globals.h.)
+// (ChildGame, ExternalCallsDisabled, ScriptObjectMode and CommandLine_Headless: base/Base_Flags.h.)
 extern int32_t NewRoom;                      // pending room change: -1 none, -100 end, -400 end after an error
 void ShowErrorWindowM(const char* message);  // the error window; blocks until it is closed
 // The error window of an error report: "Abort", and "Ignore" when abortAllowed; true for "Abort".

@@ -8,7 +8,7 @@
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_MainLoop.h"
+#include "graphics/Graphics_Window.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Base_CommandLine.h"
 #include "base/RValue.h"
 #include "buffer/Buffer_FileHandle.h"
 #include "buffer/Buffer_IBuffer.h"
@@ -339,8 +340,6 @@ void F_filename_change_ext(RValue& result, CInstance*, CInstance*, int32_t, RVal
 
 // ---- Programs, parameters and the environment ----
 
-std::vector<std::string> g_parameters;
-
 void F_execute_program(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* program = Arg_GetString(args, 0);
   const char* arguments = Arg_GetString(args, 1);
@@ -365,13 +364,11 @@ void F_execute_shell(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 }
 
 void F_parameter_count(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  RValue_SetReal(&result, double(g_parameters.size()));
+  RValue_SetReal(&result, double(CommandLine_ParameterCount()));
 }
 
 void F_parameter_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  int32_t i = Arg_GetInt32(args, 0);
-  bool inside = i >= 0 && size_t(i) < g_parameters.size();
-  RValue_AssignString(&result, inside ? g_parameters[size_t(i)].c_str() : "");
+  RValue_AssignString(&result, CommandLine_Parameter(Arg_GetInt32(args, 0)));
 }
 
 void F_environment_get_variable(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -379,11 +376,6 @@ void F_environment_get_variable(RValue& result, CInstance*, CInstance*, int32_t,
 }
 
 }  // namespace
-
-void Function_File_SetParameters(int count, const char* const* values) {
-  g_parameters.clear();
-  for (int i = 0; i < count && values; ++i) g_parameters.emplace_back(values[i] ? values[i] : "");
-}
 
 void Function_File_GameEnd() {
   Function_Ini_GameEnd();

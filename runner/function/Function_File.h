@@ -13,10 +13,6 @@ void Function_Http_Register();
 void Function_Json_Register();
 void Function_Archive_Register();
 
-// The command-line parameters that parameter_count and parameter_string show (the start-up keeps
-// them here).
-void Function_File_SetParameters(int count, const char* const* values);
-
 // End of the game: the current INI and every open text file are written back (nothing opened for
 // writing is lost), binary files are closed as file_bin_close closes them.
 void Function_File_GameEnd();

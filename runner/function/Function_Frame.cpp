@@ -17,7 +17,7 @@
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {

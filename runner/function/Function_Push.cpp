@@ -9,7 +9,7 @@
 #include "function/Function_Frame.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Mutex.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 namespace {
 

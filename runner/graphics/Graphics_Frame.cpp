@@ -25,7 +25,7 @@
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 
 namespace {
 

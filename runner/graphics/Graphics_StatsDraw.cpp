@@ -13,7 +13,7 @@
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_General.h"
+#include "code/Code_General.h"
 
 namespace {
 

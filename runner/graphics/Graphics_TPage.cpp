@@ -18,9 +18,9 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_Form.h"
+#include "code/Code_Image.h"
 #include "base/Base_Flags.h"
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 
 namespace {
 

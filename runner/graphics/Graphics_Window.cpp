@@ -14,7 +14,8 @@
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 #include "base/Base_Flags.h"
-#include "run/Run_MainLoop.h"
+
+int32_t Run_DisplayCountdown = 0;
 
 namespace {
 

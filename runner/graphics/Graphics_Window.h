@@ -125,6 +125,9 @@ void GR_Window_Set_Rectangle(int32_t x, int32_t y, int32_t width, int32_t height
 int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, double bottom, double** out);
 // Hands the full-screen wish and the vertical-sync setting to the window (the display reset).
 void GR_Window_Apply_Display_Reset(bool vsync);
+// display_reset's countdown: a request sets it to 1; the main loop counts it down and resets the
+// display when it is 1.
+extern int32_t Run_DisplayCountdown;
 
 // Back to the start values (caption freed, settings and mappings cleared); the game's end.
 void GR_Window_Reset();

@@ -15,11 +15,10 @@
 #include "io/IO_Main.h"
 #include "io/IO_State.h"
 #include "io/IO_View.h"
-#include "run/Run_Engine.h"
+#include "base/Base_RunState.h"
 #include "base/Base_Flags.h"
-#include "run/Run_Log.h"
-#include "run/Run_Shell.h"
-#include "run/Run_State.h"
+#include "code/Code_Log.h"
+#include "platform/Platform_Shell.h"
 #include "sprite/Sprite_Class.h"
 
 int32_t PendingDialogId = -1;

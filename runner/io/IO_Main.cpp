@@ -11,7 +11,7 @@
 #include "io/IO_VirtualButton.h"
 #include "object/Object_Services.h"
 #include "option/Option_Ini.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 
 IOPendingState g_IOPending;
 IOCurrentState g_IOCurrent;

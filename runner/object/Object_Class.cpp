@@ -16,8 +16,8 @@
 #include "object/Object_Neighbours.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
-#include "run/Run_Code.h"
-#include "run/Run_General.h"
+#include "code/Code_ChunkState.h"
+#include "code/Code_General.h"
 #include "script/Script_Main.h"
 #include "variable/Variable_IdMap.h"
 

@@ -7,9 +7,9 @@
 
 #include "buffer/Buffer_IniFile.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_Form.h"
+#include "code/Code_Image.h"
 #include "base/Base_Flags.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 MacOptions g_MacOptions;
 

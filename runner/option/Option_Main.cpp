@@ -7,7 +7,7 @@
 #include "bytes/Bytes_Reader.h"
 #include "code/Code_Error.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_General.h"
+#include "code/Code_General.h"
 #include "base/Base_Flags.h"
 
 GameOptions g_GameOptions;

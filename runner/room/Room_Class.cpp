@@ -18,10 +18,10 @@
 #include "room/Layer_Core.h"
 #include "room/Room_Main.h"
 #include "room/Room_Neighbours.h"
-#include "run/Run_Code.h"
-#include "run/Run_General.h"
+#include "code/Code_ChunkState.h"
+#include "code/Code_General.h"
 #include "base/Base_Flags.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 #include "script/Script_Main.h"
 
 namespace {

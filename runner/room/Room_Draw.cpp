@@ -29,7 +29,7 @@
 #include "room/Layer_Core.h"
 #include "room/Room_Class.h"
 #include "room/Room_RunState.h"
-#include "run/Run_General.h"
+#include "code/Code_General.h"
 #include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"

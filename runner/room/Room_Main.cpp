@@ -14,7 +14,7 @@
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
 #include "room/Room_RunState.h"
-#include "run/Run_General.h"
+#include "code/Code_General.h"
 
 namespace {
 

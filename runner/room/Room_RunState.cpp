@@ -4,7 +4,7 @@
 #include "base/RValue.h"
 #include "object/Object_Base.h"
 #include "object/Object_Room.h"
-#include "run/Run_Room.h"
+#include "room/Room_GameGlobals.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 

@@ -6,7 +6,7 @@
 #include "code/Code_Function.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 #include "variable/Variable_Main.h"
 
 namespace {

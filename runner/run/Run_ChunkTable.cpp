@@ -8,7 +8,6 @@
 #include "bytes/Bytes_ChunkFormat.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
-#include "function/Function_Resource.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Shader.h"
 #include "language/Language_Table.h"
@@ -19,7 +18,7 @@
 #include "room/Room_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 #include "script/Script_Main.h"
 #include "sound/Audio_Main.h"
 #include "sprite/Sprite_Main.h"
@@ -27,6 +26,8 @@
 #include "variable/Variable_Main.h"
 
 namespace {
+
+void (*g_forgetNames)() = nullptr;
 
 // The options chunk: a layout the runner does not read is ignored; only a damaged chunk fails.
 bool Options(uint8_t* data, uint32_t size, const GameImage& image) {
@@ -90,6 +91,8 @@ const ChunkEntry* Run_FindChunk(uint32_t tag) {
   return nullptr;
 }
 
+void Run_SetResourceNamesReset(void (*forgetNames)()) { g_forgetNames = forgetNames; }
+
 void Run_ResetResources() {
   // In order: legacy sounds, sprites, backgrounds, paths, scripts, fonts, timelines, objects and
   // rooms are emptied by their areas; then the game options.
@@ -103,7 +106,7 @@ void Run_ResetResources() {
   Object_InitTable();
   Room_Init();
   Extension_Reset();
-  Asset_ForgetNames();
+  if (g_forgetNames) g_forgetNames();
   Camera_ResetForGame();  // after the rooms, whose cameras it frees
   Texture_Reset();
   Code_ResetWalkState();

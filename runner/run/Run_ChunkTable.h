@@ -16,6 +16,9 @@ const ChunkEntry* Run_FindChunk(uint32_t tag);
 
 // Empties the resource tables and resets the game options ("initialise everything!").
 void Run_ResetResources();
+// What the builtin families drop when the resource tables are emptied (their lookups by name); the
+// services step installs it. Null: nothing.
+void Run_SetResourceNamesReset(void (*forgetNames)());
 // Creates the global-variables object with the slot counts of the hand-over record.
 void Run_CreateGlobalObject(const CompiledCodeInfo* info);
 // The script object model completes its set-up after the walk (ScriptObjectMode only).

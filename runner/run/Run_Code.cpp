@@ -8,9 +8,7 @@
 #include "bytes/Bytes_ChunkFormat.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
-#include "run/Run_Log.h"
-
-CodeChunkState g_CodeChunk;
+#include "code/Code_Log.h"
 
 namespace {
 
@@ -241,13 +239,6 @@ bool Code_LoadGlobalInitialisers(uint8_t* data, uint32_t size, const GameImage& 
   g_CodeChunk.globalInitCount = n;
   g_CodeChunk.globalInits = r.Pointer();
   return true;
-}
-
-int32_t Loader_GlobalInitCount() { return int32_t(g_CodeChunk.globalInitCount); }
-
-int32_t Loader_GlobalInitCode(int32_t i) {
-  if (i < 0 || uint32_t(i) >= g_CodeChunk.globalInitCount) return -1;
-  return bytes::Load<int32_t>(g_CodeChunk.globalInits + 4 * size_t(i));
 }
 
 void Code_ResetWalkState() {

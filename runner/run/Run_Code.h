@@ -6,28 +6,8 @@
 #include <cstdint>
 
 #include "bytes/Bytes_Reader.h"
+#include "code/Code_ChunkState.h"
 #include "code/Code_CompiledCode.h"
-
-struct CodeChunkState {
-  bool present = false;           // CodeChunkPresent: a code chunk was met
-  uint32_t count = 0;             // code entries
-  const uint8_t* list = nullptr;  // their 32-bit file offsets
-  uint64_t codeBegin = 0;         // the code chunk's data in the image [begin, end)
-  uint64_t codeEnd = 0;
-  uint32_t stringCount = 0;
-  const uint8_t* strings = nullptr;    // 32-bit file offsets of {length, text}
-  const uint8_t* variables = nullptr;  // the variable chunk's data
-  uint32_t variableWords = 0;          // its size / 4
-  int32_t globalCount = 0;             // new variable format
-  int32_t instanceCount = 2;
-  int32_t localCount = 0;
-  const uint8_t* codeLocals = nullptr;  // new function format: the code-locals block
-  uint32_t codeLocalsSize = 0;
-  uint32_t globalInitCount = 0;  // "GLOB": code indices
-  const uint8_t* globalInits = nullptr;
-};
-
-extern CodeChunkState g_CodeChunk;
 
 // Registers every builtin family; Code_Load runs it once per process after "InitPVLFunctions".
 void Code_SetBuiltinRegistration(void (*registerAll)());
@@ -50,10 +30,6 @@ bool Code_GetEntry(int32_t index, CodeEntryView* out);
 
 // One text of the string chunk and its length; false for an index or entry outside the image.
 bool Code_GetString(int32_t index, const char** text, uint32_t* length);
-
-// The global-initialiser list of "GLOB".
-int32_t Loader_GlobalInitCount();
-int32_t Loader_GlobalInitCode(int32_t i);
 
 // The chunk walk's handlers.
 bool Code_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);

@@ -6,7 +6,7 @@
 #include "bytes/Bytes_ChunkFormat.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Form.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 DebugFileState g_DebugFile;
 

@@ -11,18 +11,15 @@
 
 #include "platform/Platform_Locations.h"
 #include "platform/Platform_Timing.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
+#include "base/Base_GamePath.h"
+#include "code/Code_Log.h"
 #include "run/Run_MainLoop.h"
-#include "run/Run_Shell.h"
+#include "platform/Platform_Shell.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "room/Room_Command.h"
-
-ShellOps g_Shell;
-bool Engine_SingleStep = false;
 
 namespace {
 

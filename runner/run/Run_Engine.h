@@ -45,8 +45,8 @@ void Engine_WindowWillClose();
 bool Engine_ApplicationShouldTerminate();
 void Engine_ApplicationWillTerminate();
 
-// Set while the run of one step should also run exactly one frame while paused (debug step).
-extern bool Engine_SingleStep;
+// Engine_SingleStep (set while one step should also run exactly one frame while paused) is in
+// base/Base_RunState.h.
 
 // The clock of the state machine's waits: microseconds on a steady clock. Null restores the
 // runner's monotonic clock (Timing_Time); tests install their own.

@@ -2,7 +2,6 @@
 #include "run/Run_Form.h"
 
 #include <algorithm>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -20,8 +19,8 @@
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
 #include "run/Run_DebugFile.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
+#include "base/Base_GamePath.h"
+#include "code/Code_Log.h"
 #include "variable/Variable_BuiltIn.h"
 
 namespace {
@@ -30,54 +29,8 @@ namespace {
 FillCompiledCodeInfoFn g_fill = nullptr;
 CompiledCodeInfo* g_info = nullptr;
 
-// The loaded image; "walked" once a chunk walk has run over it (and patched it).
-GameImage g_image;
-bool g_walked = false;
 std::string g_fileName;  // the file the image was read from ("" for a carried image)
 char* g_firstGamePath = nullptr;
-
-constexpr size_t kReserve = 128;  // the image block is the file length + 128 bytes
-
-void FreeImage() {
-  MEM_FREE(g_image.data);
-  g_image = GameImage{};
-  g_walked = false;
-}
-
-// A block for an image of length bytes: the bytes are the caller's to fill, the reserve behind
-// them is zeroed (only that: a zero fill of the whole block would touch every page twice).
-// A large image asks for huge pages before its first touch: a 50 MB file is then some 25 faults
-// instead of 12,800 (the walk's first reads of fresh small pages cost more than the walk itself).
-uint8_t* NewImageBlock(size_t length) {
-  auto* block = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(length + kReserve), false));
-  if (!block) return nullptr;
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + length) & ~(kHuge - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint only
-  std::memset(block + length, 0, kReserve);
-  return block;
-}
-
-// A writable block holding the bytes (the loader patches the image in place).
-bool CopyIntoImage(const uint8_t* bytes, size_t length) {
-  FreeImage();
-  if (length > UINT32_MAX - kReserve) return false;
-  uint8_t* block = NewImageBlock(length);
-  if (!block) return false;
-  if (length) std::memcpy(block, bytes, length);
-  g_image = GameImage{block, length};
-  return true;
-}
-
-// Reads a whole file into a fresh image block.
-bool ReadFileIntoImage(const std::string& name) {
-  FreeImage();
-  MemoryManager::PushTag("WAD file");
-  bool ok = Run_ReadFile(name.c_str(), &g_image);
-  MemoryManager::PopTag();
-  return ok;
-}
 
 bool FileExists(const std::string& name) {
   struct stat st;
@@ -86,73 +39,21 @@ bool FileExists(const std::string& name) {
 
 // Reads the image again for a new walk: from the hand-over record's image or from the file.
 bool ReloadImage() {
-  if (g_info && g_info->image && g_info->imageLength) return CopyIntoImage(g_info->image, g_info->imageLength);
+  if (g_info && g_info->image && g_info->imageLength) return LoadedImage_CopyIn(g_info->image, g_info->imageLength);
   if (GamePath && *GamePath) g_fileName = GamePath;
   if (g_fileName.empty()) return false;
-  return ReadFileIntoImage(g_fileName);
+  return LoadedImage_ReadFile(g_fileName.c_str());
 }
 
 }  // namespace
-
-bool Run_ReadFile(const char* name, GameImage* out) { return Run_ReadFileUpTo(name, UINT32_MAX - kReserve, out); }
-
-bool Run_ReadFileUpTo(const char* name, uint64_t maxBytes, GameImage* out) {
-  *out = GameImage{};
-  FILE* f = std::fopen(name, "rb");
-  if (!f) return false;
-  struct stat st;
-  bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-            uint64_t(st.st_size) <= std::min<uint64_t>(maxBytes, UINT32_MAX - kReserve);
-  uint8_t* block = nullptr;
-  size_t length = ok ? size_t(st.st_size) : 0;
-  if (ok) {
-    block = NewImageBlock(length);
-    ok = block && std::fread(block, 1, length, f) == length;
-  }
-  std::fclose(f);
-  if (!ok) {
-    MEM_FREE(block);
-    return false;
-  }
-  *out = GameImage{block, length};
-  return true;
-}
-
-bool Run_ScanFrame(const GameImage& image, std::vector<ChunkLocation>* chunks) {
-  if (chunks) chunks->clear();
-  if (!image.data || image.length < 8) return false;
-  bool ok = true;
-  if (image.U32(4, &ok) != image.length - 8) return false;
-  uint64_t pos = 8;
-  while (pos < image.length) {
-    if (!image.Contains(pos, 8)) return false;
-    uint32_t tag = image.U32(pos, &ok);
-    uint32_t size = image.U32(pos + 4, &ok);
-    if (!image.Contains(pos + 8, size)) return false;
-    if (chunks) chunks->push_back({tag, pos + 8, size});
-    pos += 8 + uint64_t(size);
-  }
-  return ok;
-}
-
-std::string Run_TagText(uint32_t tag) {
-  std::string text(4, ' ');
-  for (int i = 0; i < 4; ++i) {
-    char c = char((tag >> (8 * i)) & 0xFF);
-    text[i] = (c >= 32 && c < 127) ? c : '?';
-  }
-  return text;
-}
 
 void Run_SetCompiledCodeProvider(FillCompiledCodeInfoFn fill) { g_fill = fill; }
 
 CompiledCodeInfo* Run_CompiledCode() { return g_info; }
 
-const GameImage& Run_Image() { return g_image; }
-
 bool Run_UseImage(const uint8_t* bytes, size_t length) {
   g_fileName.clear();
-  return CopyIntoImage(bytes, length);
+  return LoadedImage_CopyIn(bytes, length);
 }
 
 const char* Runner_FirstGamePath() { return g_firstGamePath; }
@@ -216,9 +117,9 @@ bool Run_LoadGameFile() {
     read = Run_UseImage(g_info->image, g_info->imageLength);
   } else {
     g_fileName = name;
-    read = ReadFileIntoImage(name);
+    read = LoadedImage_ReadFile(name.c_str());
     if (read)
-      Run_Log("Loaded File %s(%d)\n", name.c_str(), int(g_image.length));
+      Run_Log("Loaded File %s(%d)\n", name.c_str(), int(Run_Image().length));
     else
       Run_Log("FAILED to load File %s\n", name.c_str());
   }
@@ -226,7 +127,8 @@ bool Run_LoadGameFile() {
     Run_ShowErrorWindow("Unable to find game!!: %s", GamePath ? GamePath : "");
     return false;
   }
-  if (g_image.length >= 4 && (std::memcmp(g_image.data, "FORM", 4) == 0 || std::memcmp(g_image.data, "MROF", 4) == 0))
+  const GameImage& image = Run_Image();
+  if (image.length >= 4 && (std::memcmp(image.data, "FORM", 4) == 0 || std::memcmp(image.data, "MROF", 4) == 0))
     Run_Log("IFF wad found\n");
   if (!g_firstGamePath && GamePath) g_firstGamePath = strdup(GamePath);
   return true;
@@ -254,7 +156,7 @@ bool Run_WalkChunks(const GameImage& image) {
     Run_LoadError("Error on load\nThe game data file is damaged (its frame does not match its length)\n");
     return false;
   }
-  if (image.data == g_image.data) g_walked = true;
+  if (image.data == Run_Image().data) LoadedImage_SetWalked();
   bool ok = true;
   for (const ChunkLocation& c : chunks) {
     std::string tag = Run_TagText(c.tag);
@@ -278,19 +180,20 @@ bool Run_WalkChunks(const GameImage& image) {
 bool LoadGameData() {
   Run_Log("LoadGameData()\n");
   // A walk patches the image: a second walk (restart, game change) starts from fresh bytes.
-  if (!g_image.data || g_walked) {
+  if (!Run_Image().data || LoadedImage_Walked()) {
     if (!ReloadImage()) {
       Run_LoadError("Unable to find game!!: %s", GamePath ? GamePath : g_fileName.c_str());
       return false;
     }
-    if (!Code_Load(g_image.data, g_image.length)) return false;
+    const GameImage& image = Run_Image();
+    if (!Code_Load(image.data, image.length)) return false;
   }
-  return Run_WalkChunks(g_image);
+  return Run_WalkChunks(Run_Image());
 }
 
 void Run_ReleaseGameData() {
   Run_ReleaseResources();
-  FreeImage();
+  LoadedImage_Free();
   g_fileName.clear();
   delete g_info;
   g_info = nullptr;

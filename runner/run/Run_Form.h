@@ -1,4 +1,5 @@
-// The game-data file: finding and reading it, its FORM frame, the chunk walk and the release.
+// The game-data file: finding and reading it, the chunk walk and the release (reading a file into an
+// image, the FORM frame and the loaded image itself: code/Code_Image.h).
 //
 // Phase one of the start-up reads the file into one writable image (RunnerLoadGame) and makes the
 // first pass over it (Code_Load, Run_Code.h). Every chunk walk (LoadGameData) hands each chunk to
@@ -12,28 +13,8 @@
 #include <vector>
 
 #include "bytes/Bytes_Reader.h"
+#include "code/Code_Image.h"
 #include "code/Code_CompiledCode.h"
-
-// One chunk of the frame: its tag and where its data lies.
-struct ChunkLocation {
-  uint32_t tag;
-  uint64_t data;  // file offset of the data
-  uint32_t size;
-};
-
-// Checks the frame: "FORM" (or "MROF") is not required, but the size field must be the file length
-// − 8 and the chunks must tile the rest of the file exactly. Fills the chunk list when given.
-// Answers false for a damaged frame.
-bool Run_ScanFrame(const GameImage& image, std::vector<ChunkLocation>* chunks);
-
-// Reads a whole file into a new writable block from the memory manager (length + 128 bytes, the
-// rest cleared). Answers false when the file cannot be read or is 4 GB or larger.
-bool Run_ReadFile(const char* name, GameImage* out);
-// The same for a file of at most maxBytes bytes (a larger one is not read: false).
-bool Run_ReadFileUpTo(const char* name, uint64_t maxBytes, GameImage* out);
-
-// The chunk's four characters as text ("GEN8").
-std::string Run_TagText(uint32_t tag);
 
 // The compiled code's entry point. The executable sets it to the game's FillCompiledCodeInfo
 // before the start-up; tests set their own. Without one there is no hand-over record.
@@ -57,8 +38,6 @@ bool LoadGameData();
 // The walk over one image (no reload, no printing of "LoadGameData()").
 bool Run_WalkChunks(const GameImage& image);
 
-// The loaded image (empty before the first read or after the release).
-const GameImage& Run_Image();
 // Replaces the loaded image with a writable copy of the given bytes (tests, and the image that the
 // hand-over record carries). The next walk uses it without reading the file.
 bool Run_UseImage(const uint8_t* bytes, size_t length);

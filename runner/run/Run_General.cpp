@@ -4,10 +4,8 @@
 #include <algorithm>
 
 #include "room/Room_Main.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "support/Support_FrameClock.h"
-
-GeneralInfo g_General;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 HighScoreSettings g_HighScoreSettings;
 

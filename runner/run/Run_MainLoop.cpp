@@ -8,6 +8,7 @@
 #include "debug/Debug_Link.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Stats.h"
+#include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Gamepad.h"
 #include "io/IO_Main.h"
@@ -15,7 +16,7 @@
 #include "object/Object_Room.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
@@ -27,7 +28,6 @@
 #include "variable/Variable_BuiltIn.h"
 
 bool Mainloop_Pacing = true;
-int32_t Run_DisplayCountdown = 0;
 int64_t Mainloop_CurrentRate = 60;
 int64_t Mainloop_WallClock = 0;
 

@@ -27,6 +27,5 @@ using MainloopWaitFn = void (*)(int64_t microseconds);
 void Mainloop_SetClock(MainloopClockFn now, MainloopWaitFn wait);
 
 extern bool Mainloop_Pacing;          // the frame is paced (the debugger link can switch it)
-extern int32_t Run_DisplayCountdown;  // display_reset's countdown
 extern int64_t Mainloop_CurrentRate;  // the rate chosen by the last iteration
 extern int64_t Mainloop_WallClock;    // time(NULL) of the last iteration

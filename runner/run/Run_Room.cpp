@@ -27,16 +27,13 @@
 #include "particle/Particle_System.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
+#include "base/Base_GamePath.h"
+#include "code/Code_Log.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 #include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
 #include "variable/Variable_Main.h"
-
-GameGlobals g_Game;
-bool WindowVisible = true;
 
 namespace {
 
@@ -110,25 +107,6 @@ void RunRoomCreationCode(CCode* code) {
 }
 
 }  // namespace
-
-void Game_SetCaption(char** caption, const char* text) {
-  std::free(*caption);
-  *caption = text ? strdup(text) : nullptr;
-}
-
-void Game_InitGlobals() {
-  Game_FreeGlobals();
-  g_Game = GameGlobals{};
-  Game_SetCaption(&g_Game.scoreCaption, "Score: '");
-  Game_SetCaption(&g_Game.livesCaption, "Lives: ");
-  Game_SetCaption(&g_Game.healthCaption, "Health: ");
-}
-
-void Game_FreeGlobals() {
-  Game_SetCaption(&g_Game.scoreCaption, nullptr);
-  Game_SetCaption(&g_Game.livesCaption, nullptr);
-  Game_SetCaption(&g_Game.healthCaption, nullptr);
-}
 
 int32_t Run_KeptRoomCount() { return int32_t(g_keptRooms.size()); }
 

@@ -16,7 +16,6 @@
 #include "debug/Debug_Link.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
-#include "function/Function_File.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_PNG.h"
 #include "graphics/Graphics_Text.h"
@@ -33,16 +32,16 @@
 #include "platform/Platform_Timing.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "run/Run_HighScore.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
-#include "run/Run_Shell.h"
+#include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
 #include "run/Run_Step.h"
 #include "script/Script_Main.h"
@@ -63,6 +62,8 @@ const char kEngineBanner[] =
 
 namespace {
 
+void (*g_gameEndHook)() = nullptr;
+
 bool g_phaseOne = true;
 int64_t g_startTime = 0;
 char* g_changeGame = nullptr;  // the pending game change
@@ -79,13 +80,6 @@ void SetGameCommandLine(const char* game, const char* exitGame) {
   const char* const arguments[] = {"", "-game", game, "-exit", exitGame};
   const std::string line = CommandLine_Join(exitGame ? 5 : 3, arguments, false);
   std::snprintf(CommandLineText, sizeof CommandLineText, "%s", line.c_str());
-}
-
-// parameter_count and parameter_string show the argument list of the engine start's parse.
-void SetScriptParameters() {
-  std::vector<const char*> arguments;
-  for (int32_t i = 0; i < CommandLine_ArgumentCount(); ++i) arguments.push_back(CommandLine_Argument(i));
-  Function_File_SetParameters(int(arguments.size()), arguments.data());
 }
 
 }  // namespace
@@ -105,7 +99,7 @@ bool Engine_Start(int argc, const char* const* argv) {
   Run_Log("MemoryManager allocated: %d\n", int32_t(MemoryManager::BytesInUse()));
   Run_Log("Processing command line %s\n", CommandLineText);
   CommandLine_Parse(CommandLineText);
-  SetScriptParameters();
+  CommandLine_KeepParameters();  // parameter_count and parameter_string show them
   Engine_Initialise();
   return Run_StartUpStep();
 }
@@ -248,6 +242,8 @@ void Run_Start() {
   }
 }
 
+void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
+
 void Run_Shutdown() {
   if (!GameRunning) EndGame();
   IO_EndRecording();
@@ -271,7 +267,7 @@ void Run_Shutdown() {
   Object_DeleteAll();
   Script_Free();
   GR_Text_Reset();
-  Function_File_GameEnd();
+  if (g_gameEndHook) g_gameEndHook();
   Buffer_FreeAll();
   TimeLine_Free();
   // The resource tables go; the game data and the compiled code's hand-over stay for the next

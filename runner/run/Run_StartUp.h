@@ -17,6 +17,9 @@ bool PrepareGame();
 void Run_Start();
 // The shutdown after a game has ended (or when the application quits).
 void Run_Shutdown();
+// What the builtin families do when the game ends (files written back and closed), in the shutdown;
+// the services step installs it. Null: nothing.
+void Run_SetGameEndHook(void (*gameEnd)());
 // True before phase one has run.
 bool Run_InPhaseOne();
 // The seconds since the epoch taken right after loading the game.

@@ -19,7 +19,7 @@
 #include "room/Collision_Instance.h"
 #include "room/Room_Draw.h"
 #include "room/Room_Walk.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"

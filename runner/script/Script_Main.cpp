@@ -10,7 +10,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_Code.h"
+#include "code/Code_ChunkState.h"
 #include "script/Script_Class.h"
 
 bool g_CompiledCodeMode = true;

@@ -6,7 +6,7 @@
 #include "option/Option_Main.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Timing.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_Legacy.h"

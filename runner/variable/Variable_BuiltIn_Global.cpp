@@ -19,7 +19,7 @@
 #include "platform/Platform_FileSystem.h"
 #include "platform/Platform_Locations.h"
 #include "platform/Platform_Timing.h"
-#include "run/Run_General.h"
+#include "code/Code_General.h"
 #include "base/Base_Flags.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"

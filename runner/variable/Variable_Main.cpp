@@ -13,7 +13,7 @@
 #include "object/Object_Room.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
-#include "run/Run_General.h"
+#include "code/Code_General.h"
 #include "base/Base_Flags.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_List.h"

@@ -8,7 +8,7 @@
 #include "../sprite/SpriteTestSupport.h"
 #include "background/Background_Class.h"
 #include "background/Background_Main.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 using namespace spritetest;
 

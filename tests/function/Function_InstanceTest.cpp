@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FunctionGameFixture.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "particle/Particle_System.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Class.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 namespace {
 

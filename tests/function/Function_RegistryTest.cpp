@@ -13,8 +13,8 @@
 #include "support/BuiltinHarness.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
+#include "base/Base_GamePath.h"
+#include "code/Code_Log.h"
 #include "variable/Variable_BuiltIn.h"
 
 namespace {

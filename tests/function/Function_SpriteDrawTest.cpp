@@ -9,7 +9,7 @@
 #include "../sprite/SpriteTestSupport.h"
 #include "function/Function_Graphics.h"
 #include "object/Object_Instance.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 #include "support/BuiltinHarness.h"

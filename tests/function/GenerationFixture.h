@@ -9,8 +9,8 @@
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Log.h"
+#include "base/Base_GamePath.h"
+#include "code/Code_Log.h"
 #include "support/BuiltinHarness.h"
 
 // An array value of the test (one row of reals), released with it.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "run/Run_CommandLine.h"
-#include "run/Run_Globals.h"
+#include "base/Base_CommandLine.h"
+#include "base/Base_GamePath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 #include "code/Code_Function.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
-#include "run/Run_Log.h"
-#include "run/Run_Texture.h"
+#include "code/Code_Log.h"
+#include "graphics/Graphics_TextureChunk.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "bytes/Bytes_Reader.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 

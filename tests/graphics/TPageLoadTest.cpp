@@ -7,7 +7,7 @@
 #include "DrawTestSupport.h"
 #include "Iospack_Game.h"
 #include "run/Run_Form.h"
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 #include "support/PNGMaker.h"
 #include "support/Support_GameData.h"
 

@@ -14,7 +14,7 @@
 #include "io/IO_Dialog.h"
 #include "io/IO_InputQuery.h"
 #include "run/Run_Engine.h"
-#include "run/Run_Shell.h"
+#include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "io/IO_Main.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "object/Object_Base.h"
 #include "object/ObjectTestFixture.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "variable/Variable_List.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Iospack_Game.h"
 #include "option/Option_Main.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "support/Support_GameData.h"
 
 using testsupport::LoaderScope;

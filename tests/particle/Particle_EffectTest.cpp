@@ -5,7 +5,7 @@
 #include "ParticleTestSupport.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "support/BuiltinHarness.h"
 #include "variable/Variable_BuiltIn.h"
 

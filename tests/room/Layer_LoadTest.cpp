@@ -4,7 +4,7 @@
 
 #include "room/Layer_Core.h"
 #include "room/RoomTestFixture.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 namespace {
 

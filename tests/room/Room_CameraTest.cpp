@@ -8,7 +8,7 @@
 #include "graphics/Graphics_Camera.h"
 #include "room/Room_Draw.h"
 #include "room/RoomTestFixture.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "script/Script_Main.h"
 
 namespace {

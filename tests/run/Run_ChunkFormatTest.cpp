@@ -11,7 +11,7 @@
 #include "graphics/Graphics_TPage.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Form.h"
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 #include "support/Support_GameData.h"
 
 using testsupport::LoaderScope;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "code/Code_Error.h"
-#include "run/Run_CommandLine.h"
-#include "run/Run_Globals.h"
+#include "base/Base_CommandLine.h"
+#include "base/Base_GamePath.h"
 
 namespace {
 
@@ -97,6 +97,17 @@ TEST_F(CommandLineTest, TheArgumentListKeepsAtMostItsCapacity) {
   CommandLine_Parse(text.c_str());
   EXPECT_EQ(CommandLine_ArgumentCount(), kMaxArguments);
   EXPECT_TRUE(CommandLine_Headless);  // still parsed after the list is full
+}
+
+TEST_F(CommandLineTest, TheScriptParametersAreTheArgumentListThatWasKept) {
+  CommandLine_Parse("-game \"a b.ios\" extra");
+  CommandLine_KeepParameters();
+  CommandLine_Parse("-game other.ios");  // a later parse (a game change) leaves them
+  ASSERT_EQ(CommandLine_ParameterCount(), 3);
+  EXPECT_STREQ(CommandLine_Parameter(1), "a b.ios");
+  EXPECT_STREQ(CommandLine_Parameter(2), "extra");
+  EXPECT_STREQ(CommandLine_Parameter(3), "");
+  EXPECT_STREQ(CommandLine_Parameter(-1), "");
 }
 
 TEST_F(CommandLineTest, BuiltTextQuotesArgumentsWithBlanksAndNeverOverflows) {

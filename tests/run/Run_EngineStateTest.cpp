@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/Platform_Locations.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "run/Run_Engine.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
-#include "run/Run_Shell.h"
+#include "base/Base_GamePath.h"
+#include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
 #include "support/Support_TempFolder.h"
 

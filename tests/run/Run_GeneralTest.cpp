@@ -6,7 +6,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "support/Support_FrameClock.h"
 #include "support/Support_GameData.h"
 

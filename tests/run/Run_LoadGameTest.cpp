@@ -14,7 +14,7 @@
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "option/Option_Ini.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 

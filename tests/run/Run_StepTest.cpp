@@ -4,7 +4,7 @@
 
 #include "buffer/Buffer_Table.h"
 #include "run/Run_FrameTestFixture.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_Step.h"

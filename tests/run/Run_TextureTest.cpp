@@ -6,7 +6,7 @@
 
 #include "Iospack_Game.h"
 #include "run/Run_Form.h"
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 #include "support/Support_GameData.h"
 
 using testsupport::LoaderScope;

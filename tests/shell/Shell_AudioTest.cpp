@@ -13,7 +13,7 @@
 
 #include "Iospack_Game.h"
 #include "Shell_Audio.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "support/BuiltinHarness.h"

@@ -10,7 +10,7 @@
 #include "Shell_Gamepad.h"
 #include "Shell_Input.h"
 #include "io/IO_TestSupport.h"
-#include "run/Run_Shell.h"
+#include "platform/Platform_Shell.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "buffer/Buffer_Table.h"
 #include "sound/Audio_Ogg.h"
 #include "option/Option_Main.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"

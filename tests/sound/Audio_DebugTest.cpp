@@ -11,7 +11,7 @@
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"

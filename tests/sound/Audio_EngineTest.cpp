@@ -9,7 +9,7 @@
 
 #include "Iospack_Sounds.h"
 #include "option/Option_Main.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"

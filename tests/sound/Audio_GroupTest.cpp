@@ -14,7 +14,7 @@
 #include "buffer/AsyncEvents.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "option/Option_Main.h"
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_TestSupport.h"
 #include "support/BuiltinHarness.h"

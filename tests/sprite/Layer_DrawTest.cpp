@@ -13,7 +13,7 @@
 #include "room/Room_Main.h"
 #include "room/Room_RunState.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 using namespace spritetest;
 using drawtest::Pixel;

@@ -4,7 +4,7 @@
 
 #include "SpriteDrawSupport.h"
 #include "graphics/Graphics_Stats.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 using drawtest::Draws;
 using drawtest::SinkScope;

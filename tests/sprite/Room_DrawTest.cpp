@@ -10,7 +10,7 @@
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 #include "run/Run_General.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "sprite/Sprite_Main.h"
 
 using namespace spritetest;

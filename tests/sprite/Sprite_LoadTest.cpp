@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "SpriteTestSupport.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_NameMap.h"
 

@@ -7,7 +7,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 BuiltinArg::BuiltinArg(double d) : own_(MakeReal(d)) {}
 BuiltinArg::BuiltinArg(int n) : own_(MakeReal(n)) {}

@@ -4,7 +4,7 @@
 #include "code/Code_Error.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 namespace testsupport {
 namespace {

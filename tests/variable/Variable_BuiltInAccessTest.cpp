@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "object/ObjectTestFixture.h"
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 #include "support/Support_FrameClock.h"
 #include "script/Script_Main.h"
 #include "variable/Variable_BuiltIn.h"

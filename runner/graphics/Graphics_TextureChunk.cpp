@@ -1,11 +1,11 @@
 // The texture chunk: one texture per entry, made from the entry's own encoded bytes.
-#include "run/Run_Texture.h"
+#include "graphics/Graphics_TextureChunk.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "bytes/Bytes_ChunkFormat.h"
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 namespace {
 TextureCreateFn g_create = nullptr;

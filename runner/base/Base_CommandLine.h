@@ -5,7 +5,7 @@
 
 // The settings that the options set. The process-wide flags that other areas read (DebugMode,
 // DebugBits, TraceEnabled, CommandLine_InAWindow, CommandLine_Headless, ExternalCallsDisabled,
-// GamePath) live in run/Run_Globals.h; the parser writes them too.
+// GamePath) live in base/Base_Flags.h and base/Base_GamePath.h; the parser writes them too.
 struct CommandLineSettings {
   bool ext = false;                // "-ext": the external-call layer's option flag
   bool interpreterEnabled = true;  // cleared by "-oldexec"
@@ -38,12 +38,18 @@ constexpr int32_t kMaxArguments = 100;
 constexpr int32_t kCommandLineBytes = 8192;
 
 // Parses one command line text (null: resets the settings only). See the option table in
-// Run_CommandLine.cpp.
+// Base_CommandLine.cpp.
 void CommandLine_Parse(const char* text);
 
 // The argument list of the last parse (every token, options and their arguments alike).
 int32_t CommandLine_ArgumentCount();
 const char* CommandLine_Argument(int32_t index);  // null outside the list
+
+// The parameters that parameter_count and parameter_string show: a copy of the argument list that
+// the engine start keeps after its parse (later parses leave it as it is).
+void CommandLine_KeepParameters();
+int32_t CommandLine_ParameterCount();
+const char* CommandLine_Parameter(int32_t index);  // "" outside the list
 
 // The next token of a text: skips characters below "!", copies up to the next such character
 // outside double quotes (quotes toggle and are not copied) into token (capacity bytes, always

@@ -1,5 +1,5 @@
 // Console lines and load errors of the game-data loader.
-#include "run/Run_Log.h"
+#include "code/Code_Log.h"
 
 #include <cstdarg>
 #include <cstdio>

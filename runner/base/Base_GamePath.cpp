@@ -1,5 +1,5 @@
 // The game-data file's path.
-#include "run/Run_Globals.h"
+#include "base/Base_GamePath.h"
 
 #include <cstdlib>
 #include <cstring>

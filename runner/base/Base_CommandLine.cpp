@@ -1,11 +1,13 @@
 // The command-line tokeniser and option parser.
-#include "run/Run_CommandLine.h"
+#include "base/Base_CommandLine.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "code/Code_Error.h"
-#include "run/Run_Globals.h"
+#include "base/Base_Flags.h"
+#include "base/Base_GamePath.h"
 
 CommandLineSettings g_CommandLine;
 char CommandLineText[kCommandLineBytes] = {};
@@ -15,6 +17,7 @@ namespace {
 
 char* g_arguments[kMaxArguments] = {};
 int32_t g_argumentCount = 0;
+std::vector<std::string> g_parameters;  // kept for parameter_count and parameter_string
 
 void Replace(char** slot, const char* text) {
   std::free(*slot);
@@ -192,6 +195,17 @@ int32_t CommandLine_ArgumentCount() { return g_argumentCount; }
 
 const char* CommandLine_Argument(int32_t index) {
   return index >= 0 && index < g_argumentCount ? g_arguments[index] : nullptr;
+}
+
+void CommandLine_KeepParameters() {
+  g_parameters.clear();
+  for (int32_t i = 0; i < g_argumentCount; ++i) g_parameters.emplace_back(g_arguments[i] ? g_arguments[i] : "");
+}
+
+int32_t CommandLine_ParameterCount() { return int32_t(g_parameters.size()); }
+
+const char* CommandLine_Parameter(int32_t index) {
+  return index >= 0 && size_t(index) < g_parameters.size() ? g_parameters[size_t(index)].c_str() : "";
 }
 
 bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const char* gamePath) {
