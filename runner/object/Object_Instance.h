@@ -225,6 +225,10 @@ inline constexpr size_t kInstancePassFields = offsetof(CInstance, i_marked);
 inline constexpr size_t kInstanceMotionFields = offsetof(CInstance, i_x);
 inline constexpr size_t kInstanceAlarmFields = offsetof(CInstance, i_timer);
 inline constexpr size_t kInstanceCollisionFields = offsetof(CInstance, i_id);
+// The lines the box computation and the instance tests read besides those: the sprite index, and
+// the scales, angle, mask and skeleton.
+inline constexpr size_t kInstanceSpriteField = offsetof(CInstance, i_spriteindex);
+inline constexpr size_t kInstanceShapeFields = offsetof(CInstance, i_imagescalex);
 static_assert(offsetof(CInstance, i_deactivated) == offsetof(CInstance, i_marked) + 1);
 // Instance records start on a cache line; the collision fields share one.
 static_assert(offsetof(CInstance, i_id) / CInstance::kCacheLine ==

@@ -432,6 +432,22 @@ bool RTree::SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callb
   return true;
 }
 
+void RTree::SearchNodeEntries(uint32_t node, const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count,
+                              int32_t& hits) const {
+  const RTreeNode& n = pool_[node];
+  uint32_t mask = OverlapMask(n, rect);
+  if (n.level > 0) {
+    for (; mask; mask &= mask - 1) SearchNodeEntries(n.slot[__builtin_ctz(mask)], rect, out, capacity, count, hits);
+    return;
+  }
+  for (; mask; mask &= mask - 1) {
+    const uint32_t entry = n.slot[__builtin_ctz(mask)];
+    PrefetchEntry(entry);
+    ++hits;
+    if (*count < capacity) out[(*count)++] = entry;
+  }
+}
+
 bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback callback, void* context,
                            int32_t& hits) const {
   for (int32_t i = 0; i < pool_[node].count; ++i) {
@@ -450,6 +466,12 @@ bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback c
 int32_t RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
   int32_t hits = 0;
   if (root_ != kRTreeNone) SearchNode(root_, rect, callback, context, hits);
+  return hits;
+}
+
+int32_t RTree::SearchEntries(const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count) const {
+  int32_t hits = 0;
+  if (root_ != kRTreeNone) SearchNodeEntries(root_, rect, out, capacity, count, hits);
   return hits;
 }
 

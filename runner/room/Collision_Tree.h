@@ -97,6 +97,10 @@ class RTree {
   // Passes every leaf entry whose rectangle overlaps the query to the callback, depth first in
   // branch order, until the callback answers false. Returns the number of entries passed.
   int32_t Search(const RTreeRect& rect, RTreeCallback callback, void* context) const;
+  // The entry numbers of the same entries in the same order, appended to `out` (of room for
+  // `capacity`, `count` used) while there is room; asks ahead for their places in the entry table.
+  // Returns the number of entries found (those that did not fit included).
+  int32_t SearchEntries(const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count) const;
   // The same for a line segment: a node (or entry) is entered only when the segment, clipped to
   // its x range, overlaps its y range (the rectangle taken from min to max + 1).
   int32_t SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
@@ -139,6 +143,8 @@ class RTree {
   bool RemoveUnder(const RTreeRect& rect, CInstance* instance);
   void Reinsert(uint32_t reinsert);
   bool SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callback, void* context, int32_t& hits) const;
+  void SearchNodeEntries(uint32_t node, const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count,
+                         int32_t& hits) const;
   bool SearchNodeLine(uint32_t node, const RTreeSegment& segment, RTreeCallback callback, void* context,
                       int32_t& hits) const;
   // The entry table: a number for an instance's entry, and back.
