@@ -188,8 +188,7 @@ class CInstance : public KxObjectBase {
   bool m_ineligible = false;       // i_marked or i_deactivated is set (kept by their stores)
   bool i_solid = false;
   int32_t m_findableAs = -1;               // the id under which the instance-id map finds it, else -1
-  uint32_t m_treeLeaf = 0xFFFFFFFFu;       // the collision tree's leaf and entry numbers for its
-  uint32_t m_treeEntry = 0xFFFFFFFFu;      // entry (all ones: none)
+  uint32_t m_treeEntry = 0xFFFFFFFFu;      // the number of its entry in the collision tree (all ones: none)
   int32_t m_queueIndex[3] = {-1, -1, -1};  // its places in the collision code's queues, -1: none
 
   void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none

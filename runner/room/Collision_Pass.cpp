@@ -143,16 +143,7 @@ bool BelongsInTree(const CInstance* i) {
   return Active(i) && i->m_object && (i->m_object->m_flags & OBJECT_FLAG_COLLISIONS_ENABLED) != 0;
 }
 
-void NoteLeaf(CInstance* instance, uint32_t leaf, uint32_t entry) {
-  instance->m_treeLeaf = leaf;
-  instance->m_treeEntry = entry;
-}
-
-RTree* NewTree() {
-  auto* tree = new RTree(kTreeFirstCapacity);
-  tree->SetLeafHook(NoteLeaf);
-  return tree;
-}
+RTree* NewTree() { return new RTree(kTreeFirstCapacity); }
 
 RTree* TreeForWrite() {
   if (!g_tree) g_tree = NewTree();
@@ -160,25 +151,25 @@ RTree* TreeForWrite() {
 }
 
 void Key(CInstance* i) {
-  TreeForWrite()->Insert(Collision_Key(i->i_bbox), i);
+  i->m_treeEntry = TreeForWrite()->Insert(Collision_Key(i->i_bbox), i);
   i->m_inCollisionTree = true;
 }
 
 void Unkey(CInstance* i, const InstanceBBox& box) {
   if (g_tree && i->m_inCollisionTree) {
-    // The leaf noted at insertion saves the search (a note from another tree is refused).
-    if (!g_tree->RemoveFromLeaf(i->m_treeLeaf, i->m_treeEntry, i)) g_tree->Remove(Collision_Key(box), i, true);
+    // The entry's number saves the search (a number from another tree is refused).
+    if (!g_tree->RemoveEntry(i->m_treeEntry, i)) g_tree->Remove(Collision_Key(box), i, true);
   }
   i->m_inCollisionTree = false;
 }
 
 // Asks for what the walk of the dirty queue reads a few instances ahead: the records, then the
-// leaves holding their entries in the tree and the nodes above them, one level per step as the
-// instance comes nearer (the removal of the entry goes up from its leaf, and the insertion after it
-// comes down the same way), and the entry's place in the entry table. (Always inlined: GCC takes a
-// call that only asks ahead for a call with no effect and drops it.)
+// entries' places in the entry table, then the leaves the table names and the nodes above them, one
+// level per step as the instance comes nearer (the removal of the entry goes up from its leaf, and
+// the insertion after it comes down the same way). (Always inlined: GCC takes a call that only asks
+// ahead for a call with no effect and drops it.)
 inline __attribute__((always_inline)) void FetchAhead(const InstanceQueue& queue) {
-  constexpr int32_t kAhead = 8;
+  constexpr int32_t kAhead = 10;
   if (CInstance* later = queue.Peek(kAhead)) {
     Instance_Prefetch(later, kInstancePassFields);
     Instance_Prefetch(later, kInstanceMotionFields);
@@ -187,12 +178,9 @@ inline __attribute__((always_inline)) void FetchAhead(const InstanceQueue& queue
     Instance_Prefetch(later, kInstanceCollisionFields);
   }
   if (!g_tree) return;
-  for (int32_t up = 0; up < 3; ++up) {
-    if (CInstance* next = queue.Peek(kAhead - 2 - 2 * up)) {
-      g_tree->PrefetchAbove(next->m_treeLeaf, up);
-      if (up == 0) g_tree->PrefetchEntry(next->m_treeEntry);
-    }
-  }
+  if (CInstance* next = queue.Peek(kAhead - 2)) g_tree->PrefetchEntry(next->m_treeEntry);
+  for (int32_t up = 0; up < 3; ++up)
+    if (CInstance* next = queue.Peek(kAhead - 4 - 2 * up)) g_tree->PrefetchAbove(g_tree->LeafOf(next->m_treeEntry), up);
 }
 
 // ---- The services the instance setters call ----
@@ -373,11 +361,12 @@ void PlanSearches() {
         Instance_Prefetch(later, kInstancePassFields);
         Instance_Prefetch(later, kInstanceCollisionFields);
       }
+      if (CInstance* next = g_moved.At(place - 4)) g_tree->PrefetchEntry(next->m_treeEntry);
     }
     CInstance* i = g_moved.At(place);
     if (!i || !Active(i) || !Collision_IsLive(i)) continue;
     const RTreeRect key = Collision_Key(i->i_bbox);
-    g_tasks[size_t(place)] = SearchTask{key, i, i->m_inCollisionTree ? i->m_treeLeaf : kRTreeNone};
+    g_tasks[size_t(place)] = SearchTask{key, i, i->m_inCollisionTree ? g_tree->LeafOf(i->m_treeEntry) : kRTreeNone};
     cover = any ? RTree_Union(cover, key) : key;
     any = true;
     g_order.push_back(SearchOrder{0, place});

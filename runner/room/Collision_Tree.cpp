@@ -153,12 +153,12 @@ uint32_t RTree::NewEntry(CInstance* instance) {
     }
     entry = entryCount_++;
   }
-  entries_[entry] = instance;
+  entries_[entry] = RTreeEntry{instance, kRTreeNone};
   return entry;
 }
 
 void RTree::FreeEntry(uint32_t entry) {
-  entries_[entry] = nullptr;
+  entries_[entry] = RTreeEntry{nullptr, kRTreeNone};
   freeEntries_[freeEntryCount_++] = entry;
 }
 
@@ -174,11 +174,15 @@ void RTree::SetBranch(uint32_t node, int32_t i, const RTreeBranch& b) {
   if (n.level > 0) At(b.slot).link = node;
 }
 
-void RTree::Insert(const RTreeRect& rect, CInstance* instance) {
-  if (root_ == kRTreeNone) return;
+uint32_t RTree::Insert(const RTreeRect& rect, CInstance* instance) {
+  if (root_ == kRTreeNone) return kRTreeNone;
   const uint32_t entry = NewEntry(instance);
-  if (entry == kRTreeNone) return;
+  if (entry == kRTreeNone) return kRTreeNone;
   InsertBranch(RTreeBranch{rect, entry}, 0);
+  if (entries_[entry].leaf != kRTreeNone) return entry;
+  // Out of memory in a split: the entry was not kept.
+  FreeEntry(entry);
+  return kRTreeNone;
 }
 
 void RTree::InsertBranch(const RTreeBranch& branch, int32_t level) {
@@ -329,10 +333,14 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
 }
 
 bool RTree::RemoveFromLeaf(uint32_t leaf, uint32_t entry, CInstance* instance) {
-  // A node of this tree's pool is either in the tree or free, and a free node holds nothing; the
-  // entry is the instance's only entry.
-  if (root_ == kRTreeNone || !pool_.Holds(leaf) || entry >= entryCount_ || entries_[entry] != instance || !instance)
-    return false;
+  return leaf != kRTreeNone && LeafOf(entry) == leaf && RemoveEntry(entry, instance);
+}
+
+bool RTree::RemoveEntry(uint32_t entry, CInstance* instance) {
+  // The entry is the instance's only entry; the tree notes its leaf whenever it is placed.
+  if (root_ == kRTreeNone || entry >= entryCount_ || entries_[entry].instance != instance || !instance) return false;
+  const uint32_t leaf = entries_[entry].leaf;
+  if (!pool_.Holds(leaf)) return false;
   RTreeNode& n = At(leaf);
   if (n.level != 0) return false;
   int32_t found = -1;
@@ -404,7 +412,7 @@ bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, uint32_t node
     return false;
   }
   for (int32_t i = 0; i < n.count; ++i) {
-    if (entries_[n.slot[i]] == instance) {
+    if (entries_[n.slot[i]].instance == instance) {
       FreeEntry(n.slot[i]);
       Disconnect(n, i);
       return true;
@@ -424,7 +432,7 @@ bool RTree::SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callb
     return true;
   }
   for (; mask; mask &= mask - 1) {
-    CInstance* instance = entries_[pool_[node].slot[__builtin_ctz(mask)]];
+    CInstance* instance = entries_[pool_[node].slot[__builtin_ctz(mask)]].instance;
     if (!instance) continue;
     ++hits;
     if (!callback(instance, context)) return false;
@@ -455,7 +463,7 @@ bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback c
     if (!SegmentTouches(n.rect[i], s)) continue;
     if (n.level > 0) {
       if (!SearchNodeLine(n.slot[i], s, callback, context, hits)) return false;
-    } else if (CInstance* instance = entries_[n.slot[i]]) {
+    } else if (CInstance* instance = entries_[n.slot[i]].instance) {
       ++hits;
       if (!callback(instance, context)) return false;
     }

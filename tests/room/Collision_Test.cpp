@@ -171,8 +171,9 @@ std::string Describe(const RTree& tree) {
 TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
   std::mt19937 random(3);
   std::uniform_int_distribution<int32_t> coordinate(-300, 300), extent(0, 30);
-  RTree searched(16), direct(16);
+  RTree searched(16), direct(16), numbered(16);
   direct.SetLeafHook(RecordLeaf);
+  std::vector<uint32_t> numbers;  // the entry numbers `numbered` gave
   g_leaves.clear();
   auto fake = [](size_t k) { return reinterpret_cast<CInstance*>(uintptr_t(k + 1) * 16); };
   std::vector<RTreeRect> keys;
@@ -181,6 +182,7 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     keys.push_back(RTreeRect{x, y, x + extent(random), y + extent(random)});
     searched.Insert(keys[k], fake(k));
     direct.Insert(keys[k], fake(k));
+    numbers.push_back(numbered.Insert(keys[k], fake(k)));
   }
   // Entries leave and come back with new keys, as moving instances do, in random order.
   std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
@@ -192,6 +194,8 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
       const Note note = g_leaves[fake(k)];
       ASSERT_TRUE(direct.RemoveFromLeaf(note.leaf, note.entry, fake(k)));
       EXPECT_FALSE(direct.RemoveFromLeaf(note.leaf, note.entry, fake(k)));  // gone: nothing changes
+      ASSERT_TRUE(numbered.RemoveEntry(numbers[k], fake(k)));
+      EXPECT_FALSE(numbered.RemoveEntry(numbers[k], fake(k)));
       in[k] = false;
       if (round % 3 == 0) continue;  // some stay out until they are picked again
     }
@@ -200,8 +204,17 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     keys[k].maxX += 2;
     searched.Insert(keys[k], fake(k));
     direct.Insert(keys[k], fake(k));
+    numbers[k] = numbered.Insert(keys[k], fake(k));
   }
   EXPECT_EQ(Describe(searched), Describe(direct));
+  EXPECT_EQ(Describe(searched), Describe(numbered));
+  // Another instance's number, or one no entry has, is refused.
+  const auto first = size_t(std::find(in.begin(), in.end(), true) - in.begin());
+  const auto second = size_t(std::find(in.begin() + long(first) + 1, in.end(), true) - in.begin());
+  ASSERT_LT(second, keys.size());
+  EXPECT_FALSE(numbered.RemoveEntry(numbers[second], fake(first)));
+  EXPECT_FALSE(numbered.RemoveEntry(1u << 30, fake(first)));
+  EXPECT_EQ(Describe(searched), Describe(numbered));
 
   // A note that does not name the leaf holding the instance's entry (a number no node has, an
   // inner node, another instance's entry or leaf) is refused and changes nothing.
