@@ -1,7 +1,10 @@
 // The R-tree of instance bounding boxes, its node pool and its entry table.
 #include "room/Collision_Tree.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/MemoryManager.h"
@@ -24,31 +27,51 @@ void Disconnect(RTreeNode& node, int32_t i) {
   node.count--;
 }
 
+// The area of each branch's rectangle and its growth to take the rectangle in, as RTree_Area and
+// RTree_Union give them: the extents are exact in doubles, rounded to floats as the conversion from
+// a 64-bit integer rounds them, and multiplied in floats.
+void BranchAreas(const RTreeRect& rect, const RTreeNode& node, float* area, float* growth) {
+  const __m128d qlo = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&rect.minX)));
+  const __m128d qhi = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&rect.maxX)));
+  for (int32_t i = 0; i < node.count; ++i) {
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node.rect[i]));
+    const __m128d lo = _mm_cvtepi32_pd(r), hi = _mm_cvtepi32_pd(_mm_unpackhi_epi64(r, r));
+    const __m128 extent = _mm_cvtpd_ps(_mm_sub_pd(hi, lo));
+    const __m128 grown = _mm_cvtpd_ps(_mm_sub_pd(_mm_max_pd(hi, qhi), _mm_min_pd(lo, qlo)));
+    const __m128 both = _mm_movelh_ps(extent, grown);  // width, height, grown width, grown height
+    const __m128 areas = _mm_mul_ps(both, _mm_shuffle_ps(both, both, _MM_SHUFFLE(2, 3, 0, 1)));
+    area[i] = _mm_cvtss_f32(areas);
+    growth[i] = _mm_cvtss_f32(_mm_sub_ss(_mm_movehl_ps(areas, areas), areas));
+  }
+}
+
 // Picks the branch that needs the least growth to take the rectangle in; ties go to the smaller
 // branch, then to the earlier one.
 // (The comparisons select rather than branch: which branch wins is as good as random.)
 int32_t PickBranch(const RTreeRect& rect, const RTreeNode& node) {
+  float area[RTree::kMaxBranches], growth[RTree::kMaxBranches];
+  BranchAreas(rect, node, area, growth);
   int32_t best = 0;
-  float bestArea = RTree_Area(node.rect[0]);
-  float bestGrowth = RTree_Area(RTree_Union(rect, node.rect[0])) - bestArea;
+  float bestArea = area[0], bestGrowth = growth[0];
   for (int32_t i = 1; i < node.count; ++i) {
-    const float area = RTree_Area(node.rect[i]);
-    const float growth = RTree_Area(RTree_Union(rect, node.rect[i])) - area;
-    const bool better = (growth < bestGrowth) | ((growth == bestGrowth) & (area < bestArea));
+    const bool better = (growth[i] < bestGrowth) | ((growth[i] == bestGrowth) & (area[i] < bestArea));
     best = better ? i : best;
-    bestGrowth = better ? growth : bestGrowth;
-    bestArea = better ? area : bestArea;
+    bestGrowth = better ? growth[i] : bestGrowth;
+    bestArea = better ? area[i] : bestArea;
   }
   return best;
 }
 
-// The branches of the node whose rectangles overlap the query, one bit each in branch order.
+// The branches of the node whose rectangles overlap the query, one bit each in branch order: a
+// branch misses when a minimum of it lies above the query's maximum or a maximum below its minimum.
 uint32_t OverlapMask(const RTreeNode& node, const RTreeRect& q) {
+  const __m128i above = _mm_setr_epi32(q.maxX, q.maxY, INT32_MAX, INT32_MAX);
+  const __m128i below = _mm_setr_epi32(INT32_MIN, INT32_MIN, q.minX, q.minY);
   uint32_t mask = 0;
   for (int32_t i = 0; i < node.count; ++i) {
-    const RTreeRect& r = node.rect[i];
-    const bool hit = (q.minX <= r.maxX) & (r.minX <= q.maxX) & (q.minY <= r.maxY) & (r.minY <= q.maxY);
-    mask |= uint32_t(hit) << i;
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node.rect[i]));
+    const __m128i miss = _mm_or_si128(_mm_cmpgt_epi32(r, above), _mm_cmpgt_epi32(below, r));
+    mask |= uint32_t(_mm_movemask_epi8(miss) == 0) << i;
   }
   return mask;
 }
