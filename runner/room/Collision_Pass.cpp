@@ -351,7 +351,7 @@ void SortOrder() {
 // then puts the searches in room order.
 void PlanSearches() {
   const int32_t places = g_moved.Places();
-  g_tasks.assign(size_t(places), SearchTask{RTreeRect{0, 0, 0, 0}, nullptr, kRTreeNone});
+  g_tasks.resize(size_t(places));  // (only the places planned below are read)
   g_order.clear();
   RTreeRect cover{0, 0, 0, 0};
   bool any = false;

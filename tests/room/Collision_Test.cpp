@@ -239,8 +239,9 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
 // The pass over randomly placed instances of an object with a Collision event for itself.
 class CollisionPass : public RoomFixture {
  protected:
-  // Places n instances and runs one pass; returns the number of Collision events.
-  size_t RunPass(bool tree, size_t n, size_t* touching) {
+  // Places n instances and runs one pass; returns the number of Collision events. With a spread,
+  // every other instance is moved that far left and the others that far right.
+  size_t RunPass(bool tree, size_t n, size_t* touching, float spread = 0) {
     g_GameOptions.collisionTree = tree;
     const int32_t o = BoxObject();
     AddEvent(o, EVENT_COLLISION, o, 5);
@@ -248,7 +249,10 @@ class CollisionPass : public RoomFixture {
     std::mt19937 random(11);
     std::uniform_int_distribution<int32_t> coordinate(0, 400);
     std::vector<CInstance*> made;
-    for (size_t k = 0; k < n; ++k) made.push_back(Make(o, float(coordinate(random)), float(coordinate(random))));
+    for (size_t k = 0; k < n; ++k) {
+      const float x = float(coordinate(random)) + (k % 2 ? spread : -spread);
+      made.push_back(Make(o, x, float(coordinate(random))));
+    }
     *touching = 0;
     for (size_t a = 0; a < made.size(); ++a)
       for (size_t b = a + 1; b < made.size(); ++b)
@@ -268,6 +272,13 @@ TEST_F(CollisionPass, TreeOnFiresEachEventOncePerTouchingPair) {
   objtest::Runs().clear();
   HandleCollision();
   EXPECT_EQ(objtest::Runs().size(), 2 * touching);
+}
+
+TEST_F(CollisionPass, TwoGroupsFarApartFireEachEventOncePerTouchingPair) {
+  size_t touching = 0;
+  const size_t events = RunPass(true, 600, &touching, 1e6f);
+  ASSERT_GT(touching, 10u);
+  EXPECT_EQ(events, 2 * touching);
 }
 
 TEST_F(CollisionPass, MovedInstancesAreTestedNewestMoveFirst) {
