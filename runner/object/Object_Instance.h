@@ -188,8 +188,7 @@ class CInstance : public KxObjectBase {
   bool m_ineligible = false;       // i_marked or i_deactivated is set (kept by their stores)
   bool i_solid = false;
   int32_t m_findableAs = -1;               // the id under which the instance-id map finds it, else -1
-  uint32_t m_treeLeaf = 0xFFFFFFFFu;       // the collision tree's leaf and entry numbers for its
-  uint32_t m_treeEntry = 0xFFFFFFFFu;      // entry (all ones: none)
+  uint32_t m_treeEntry = 0xFFFFFFFFu;      // the number of its entry in the collision tree (all ones: none)
   int32_t m_queueIndex[3] = {-1, -1, -1};  // its places in the collision code's queues, -1: none
 
   void* m_physicsBody = nullptr;  // the physics body (physics subsystem), null when none
@@ -225,6 +224,10 @@ inline constexpr size_t kInstancePassFields = offsetof(CInstance, i_marked);
 inline constexpr size_t kInstanceMotionFields = offsetof(CInstance, i_x);
 inline constexpr size_t kInstanceAlarmFields = offsetof(CInstance, i_timer);
 inline constexpr size_t kInstanceCollisionFields = offsetof(CInstance, i_id);
+// The lines the box computation and the instance tests read besides those: the sprite index, and
+// the scales, angle, mask and skeleton.
+inline constexpr size_t kInstanceSpriteField = offsetof(CInstance, i_spriteindex);
+inline constexpr size_t kInstanceShapeFields = offsetof(CInstance, i_imagescalex);
 static_assert(offsetof(CInstance, i_deactivated) == offsetof(CInstance, i_marked) + 1);
 // Instance records start on a cache line; the collision fields share one.
 static_assert(offsetof(CInstance, i_id) / CInstance::kCacheLine ==

@@ -143,16 +143,7 @@ bool BelongsInTree(const CInstance* i) {
   return Active(i) && i->m_object && (i->m_object->m_flags & OBJECT_FLAG_COLLISIONS_ENABLED) != 0;
 }
 
-void NoteLeaf(CInstance* instance, uint32_t leaf, uint32_t entry) {
-  instance->m_treeLeaf = leaf;
-  instance->m_treeEntry = entry;
-}
-
-RTree* NewTree() {
-  auto* tree = new RTree(kTreeFirstCapacity);
-  tree->SetLeafHook(NoteLeaf);
-  return tree;
-}
+RTree* NewTree() { return new RTree(kTreeFirstCapacity); }
 
 RTree* TreeForWrite() {
   if (!g_tree) g_tree = NewTree();
@@ -160,37 +151,36 @@ RTree* TreeForWrite() {
 }
 
 void Key(CInstance* i) {
-  TreeForWrite()->Insert(Collision_Key(i->i_bbox), i);
+  i->m_treeEntry = TreeForWrite()->Insert(Collision_Key(i->i_bbox), i);
   i->m_inCollisionTree = true;
 }
 
 void Unkey(CInstance* i, const InstanceBBox& box) {
   if (g_tree && i->m_inCollisionTree) {
-    // The leaf noted at insertion saves the search (a note from another tree is refused).
-    if (!g_tree->RemoveFromLeaf(i->m_treeLeaf, i->m_treeEntry, i)) g_tree->Remove(Collision_Key(box), i, true);
+    // The entry's number saves the search (a number from another tree is refused).
+    if (!g_tree->RemoveEntry(i->m_treeEntry, i)) g_tree->Remove(Collision_Key(box), i, true);
   }
   i->m_inCollisionTree = false;
 }
 
 // Asks for what the walk of the dirty queue reads a few instances ahead: the records, then the
-// leaves holding their entries in the tree and the nodes above them, one level per step as the
-// instance comes nearer (the removal of the entry goes up from its leaf, and the insertion after it
-// comes down the same way), and the entry's place in the entry table. (Always inlined: GCC takes a
-// call that only asks ahead for a call with no effect and drops it.)
+// entries' places in the entry table, then the leaves the table names and the nodes above them, one
+// level per step as the instance comes nearer (the removal of the entry goes up from its leaf, and
+// the insertion after it comes down the same way). (Always inlined: GCC takes a call that only asks
+// ahead for a call with no effect and drops it.)
 inline __attribute__((always_inline)) void FetchAhead(const InstanceQueue& queue) {
-  constexpr int32_t kAhead = 8;
+  constexpr int32_t kAhead = 10;
   if (CInstance* later = queue.Peek(kAhead)) {
     Instance_Prefetch(later, kInstancePassFields);
     Instance_Prefetch(later, kInstanceMotionFields);
+    Instance_Prefetch(later, kInstanceSpriteField);
+    Instance_Prefetch(later, kInstanceShapeFields);
     Instance_Prefetch(later, kInstanceCollisionFields);
   }
   if (!g_tree) return;
-  for (int32_t up = 0; up < 3; ++up) {
-    if (CInstance* next = queue.Peek(kAhead - 2 - 2 * up)) {
-      g_tree->PrefetchAbove(next->m_treeLeaf, up);
-      if (up == 0) g_tree->PrefetchEntry(next->m_treeEntry);
-    }
-  }
+  if (CInstance* next = queue.Peek(kAhead - 2)) g_tree->PrefetchEntry(next->m_treeEntry);
+  for (int32_t up = 0; up < 3; ++up)
+    if (CInstance* next = queue.Peek(kAhead - 4 - 2 * up)) g_tree->PrefetchAbove(g_tree->LeafOf(next->m_treeEntry), up);
 }
 
 // ---- The services the instance setters call ----
@@ -241,19 +231,61 @@ bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
 
 // The searches of a pass run before the pairs are put in order: each tested instance's candidates
 // go to one array, in search order, and its range there is noted by its place in the moved queue
-// (begin -1: not searched). A search gathers every entry it finds and asks for its record; the
-// candidates are sifted a few searches later, when the records have come.
+// (begin -1: not searched). The searches run in stages a few searches apart, each asking ahead for
+// what the next one reads: a search notes the entry numbers it finds, a few searches later they are
+// turned into instances, whose records are asked for, and a few after that the candidates are
+// sifted.
 struct FoundRange {
   int32_t begin, end;
 };
-std::vector<CInstance*> g_found;
+std::vector<uint32_t> g_foundEntries;  // the entry numbers the searches found
+std::vector<CInstance*> g_found;       // their instances (the same places)
+int32_t g_foundCount = 0;              // places of both in use
 std::vector<FoundRange> g_foundAt;
+// The key, the instance and its leaf of each search, by place in the moved queue (self null: no
+// search), and the order of the searches.
+struct SearchTask {
+  RTreeRect key;
+  CInstance* self;
+  uint32_t leaf;
+};
+struct SearchOrder {
+  uint32_t code;  // the spread bits of the box centre
+  int32_t place;  // the instance's place in the moved queue
+};
+std::vector<SearchTask> g_tasks;
+std::vector<SearchOrder> g_order, g_orderScratch;
 
-bool GatherCandidate(CInstance* candidate, void* context) {
-  if (candidate == context) return true;
-  Instance_Prefetch(candidate, kInstanceCollisionFields);
-  g_found.push_back(candidate);
-  return true;
+// Searches the tree for the key, noting the entries found after those of the searches before;
+// returns their range.
+FoundRange SearchEntries(const RTreeRect& key) {
+  const int32_t begin = g_foundCount;
+  int32_t end = begin;
+  for (;;) {
+    end = begin;
+    const int32_t hits = g_tree->SearchEntries(key, g_foundEntries.data(), int32_t(g_foundEntries.size()), &end);
+    if (end - begin == hits) break;
+    const size_t size = std::max(2 * g_foundEntries.size(), size_t(begin) + size_t(hits) + 64);
+    g_foundEntries.resize(size);
+    g_found.resize(size);
+  }
+  g_foundCount = end;
+  return FoundRange{begin, end};
+}
+
+// Turns the entries a search found into the instances other than the searching one, asking for
+// their records.
+void Resolve(int32_t place) {
+  const CInstance* self = g_tasks[size_t(place)].self;
+  FoundRange& range = g_foundAt[size_t(place)];
+  int32_t kept = range.begin;
+  for (int32_t k = range.begin; k < range.end; ++k) {
+    CInstance* candidate = g_tree->Entry(g_foundEntries[size_t(k)]);
+    if (!candidate || candidate == self) continue;
+    Instance_Prefetch(candidate, kInstanceCollisionFields);
+    g_found[size_t(kept++)] = candidate;
+  }
+  range.end = kept;
 }
 
 // Whether the pair of the instance at a place of the moved queue and a candidate its search found
@@ -269,7 +301,7 @@ bool Collects(CInstance* self, int32_t place, CInstance* candidate) {
 
 // Keeps, in order, the candidates of the instance at a place that make a collected pair.
 void Sift(int32_t place) {
-  CInstance* self = g_moved.At(place);
+  CInstance* self = g_tasks[size_t(place)].self;
   FoundRange& range = g_foundAt[size_t(place)];
   int32_t kept = range.begin;
   for (int32_t k = range.begin; k < range.end; ++k)
@@ -277,33 +309,109 @@ void Sift(int32_t place) {
   range.end = kept;
 }
 
-// Searches the tree for every moved instance that takes part (an instance kept in a room that is
-// not running pairs with nothing), newest first, asking ahead for the records and for the leaves
-// and nodes above them that the searches pass through.
-void SearchMoved() {
-  g_found.clear();
-  g_foundAt.assign(size_t(g_moved.Places()), FoundRange{-1, -1});
-  constexpr int32_t kLag = 8;  // searches between a search and the sifting of what it found
-  int32_t waiting[kLag];
-  int32_t searches = 0;
-  for (int32_t place = g_moved.Places() - 1; place >= 0; --place) {
+// The searches of a pass in an order that keeps the tree nodes they pass through at hand: moved
+// instances near each other in the room are searched one after another (by the interleaved bits of
+// their box centres within the tree's cover), so a search finds most of its nodes where the one
+// before left them. The order of the searches changes nothing else: each one's candidates keep their
+// range, and the pairs are collected by place in the moved queue as before.
+
+// Spreads the 16 bits of v to the even bits of the result.
+uint32_t SpreadBits(uint32_t v) {
+  v &= 0xFFFFu;
+  v = (v | (v << 8)) & 0x00FF00FFu;
+  v = (v | (v << 4)) & 0x0F0F0F0Fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  v = (v | (v << 1)) & 0x55555555u;
+  return v;
+}
+
+// A coordinate placed on 16 bits within [low, low + span].
+uint32_t Scale16(int64_t v, int64_t low, int64_t span) {
+  if (v <= low) return 0;
+  if (v >= low + span) return 0xFFFFu;
+  return uint32_t(((v - low) << 16) / (span + 1));
+}
+
+// Sorts the order by code, keeping equal codes in queue order (four passes of eight bits).
+void SortOrder() {
+  const size_t n = g_order.size();
+  g_orderScratch.resize(n);
+  for (int32_t shift = 0; shift < 32; shift += 8) {
+    size_t start[257] = {};
+    for (const SearchOrder& o : g_order) ++start[((o.code >> shift) & 0xFFu) + 1];
+    if (start[((g_order[0].code >> shift) & 0xFFu) + 1] == n) continue;  // every code shares these bits
+    for (int32_t b = 0; b < 256; ++b) start[b + 1] += start[b];
+    for (const SearchOrder& o : g_order) g_orderScratch[start[(o.code >> shift) & 0xFFu]++] = o;
+    g_order.swap(g_orderScratch);
+  }
+}
+
+// Notes the key of every moved instance that takes part (an instance kept in a room that is not
+// running pairs with nothing), walking the queue newest first and asking ahead for the records;
+// then puts the searches in room order.
+void PlanSearches() {
+  const int32_t places = g_moved.Places();
+  g_tasks.resize(size_t(places));  // (only the places planned below are read)
+  g_order.clear();
+  RTreeRect cover{0, 0, 0, 0};
+  bool any = false;
+  for (int32_t place = places - 1; place >= 0; --place) {
     if (place >= 8) {
       if (CInstance* later = g_moved.At(place - 8)) {
         Instance_Prefetch(later, kInstancePassFields);
         Instance_Prefetch(later, kInstanceCollisionFields);
       }
-      for (int32_t up = 0; up < 3; ++up)
-        if (CInstance* next = g_moved.At(place - 6 + 2 * up)) g_tree->PrefetchAbove(next->m_treeLeaf, up);
+      if (CInstance* next = g_moved.At(place - 4)) g_tree->PrefetchEntry(next->m_treeEntry);
     }
     CInstance* i = g_moved.At(place);
     if (!i || !Active(i) || !Collision_IsLive(i)) continue;
-    const auto begin = int32_t(g_found.size());
-    g_tree->Search(Collision_Key(i->i_bbox), GatherCandidate, i);
-    g_foundAt[size_t(place)] = FoundRange{begin, int32_t(g_found.size())};
-    if (searches >= kLag) Sift(waiting[searches % kLag]);
-    waiting[searches++ % kLag] = place;
+    const RTreeRect key = Collision_Key(i->i_bbox);
+    g_tasks[size_t(place)] = SearchTask{key, i, i->m_inCollisionTree ? g_tree->LeafOf(i->m_treeEntry) : kRTreeNone};
+    cover = any ? RTree_Union(cover, key) : key;
+    any = true;
+    g_order.push_back(SearchOrder{0, place});
   }
-  for (int32_t k = std::max(0, searches - kLag); k < searches; ++k) Sift(waiting[k % kLag]);
+  if (g_order.size() < 2) return;
+  const int64_t spanX = int64_t(cover.maxX) - cover.minX, spanY = int64_t(cover.maxY) - cover.minY;
+  for (SearchOrder& o : g_order) {
+    const RTreeRect& k = g_tasks[size_t(o.place)].key;
+    const uint32_t x = Scale16((int64_t(k.minX) + k.maxX) / 2, cover.minX, spanX);
+    const uint32_t y = Scale16((int64_t(k.minY) + k.maxY) / 2, cover.minY, spanY);
+    o.code = SpreadBits(x) | (SpreadBits(y) << 1);
+  }
+  SortOrder();
+}
+
+// Searches the tree for every planned instance in room order, asking ahead for the tasks, the
+// leaf holding the instance's own entry and the nodes above it (which its search passes through),
+// and the records that the sifting reads.
+void SearchMoved() {
+  PlanSearches();
+  g_foundCount = 0;
+  if (g_foundEntries.size() < 64) {
+    g_foundEntries.resize(64);
+    g_found.resize(64);
+  }
+  g_foundAt.assign(g_tasks.size(), FoundRange{-1, -1});
+  constexpr int32_t kResolveLag = 4, kSiftLag = 8;  // searches between a search and its stages
+  int32_t waiting[kSiftLag];
+  const auto count = int32_t(g_order.size());
+  auto task = [](int32_t k) -> const SearchTask& { return g_tasks[size_t(g_order[size_t(k)].place)]; };
+  for (int32_t k = 0; k < count; ++k) {
+    if (k + 10 < count) __builtin_prefetch(&task(k + 10));
+    if (k + 8 < count) Instance_Prefetch(task(k + 8).self, kInstanceCollisionFields);
+    for (int32_t up = 0; up < 3; ++up)
+      if (k + 6 - 2 * up < count) g_tree->PrefetchAbove(task(k + 6 - 2 * up).leaf, up);
+    const int32_t place = g_order[size_t(k)].place;
+    g_foundAt[size_t(place)] = SearchEntries(g_tasks[size_t(place)].key);
+    if (k >= kResolveLag) Resolve(waiting[(k - kResolveLag) % kSiftLag]);
+    if (k >= kSiftLag) Sift(waiting[(k - kSiftLag) % kSiftLag]);
+    waiting[k % kSiftLag] = place;
+  }
+  for (int32_t k = std::max(0, count - kSiftLag); k < count; ++k) {
+    if (k >= count - kResolveLag) Resolve(waiting[k % kSiftLag]);
+    Sift(waiting[k % kSiftLag]);
+  }
 }
 
 void MoveBack(CInstance* i) {
@@ -346,6 +454,8 @@ void PassWithTree() {
     SearchMoved();
     // The moved queue, newest first: the pairs in that order, then the instance is done for the pass.
     g_moved.Drain([](CInstance* i, int32_t place) {
+      if (place >= 8 && g_foundAt[size_t(place - 8)].begin >= 0)
+        __builtin_prefetch(g_found.data() + g_foundAt[size_t(place - 8)].begin);
       if (!Active(i)) return;
       const FoundRange found = g_foundAt[size_t(place)];
       for (int32_t k = found.begin; k < found.end; ++k) AppendPair(i, g_found[size_t(k)]);
@@ -360,8 +470,13 @@ void PassWithTree() {
   }
   for (int32_t k = 0; k < g_pairCount; ++k) {
     if (k + 4 < g_pairCount) {
-      Instance_Prefetch(g_pairs[2 * k + 8], kInstanceCollisionFields);
-      Instance_Prefetch(g_pairs[2 * k + 9], kInstanceCollisionFields);
+      // (The instance tests read the flags, the sprite, the shape and the box.)
+      for (CInstance* later : {g_pairs[2 * k + 8], g_pairs[2 * k + 9]}) {
+        Instance_Prefetch(later, kInstancePassFields);
+        Instance_Prefetch(later, kInstanceSpriteField);
+        Instance_Prefetch(later, kInstanceShapeFields);
+        Instance_Prefetch(later, kInstanceCollisionFields);
+      }
     }
     CInstance* a = g_pairs[2 * k];
     CInstance* b = g_pairs[2 * k + 1];
@@ -419,6 +534,11 @@ void Collision_Reset() {
   g_pairs = nullptr;
   std::vector<CInstance*>().swap(g_found);
   std::vector<FoundRange>().swap(g_foundAt);
+  std::vector<SearchTask>().swap(g_tasks);
+  std::vector<uint32_t>().swap(g_foundEntries);
+  g_foundCount = 0;
+  std::vector<SearchOrder>().swap(g_order);
+  std::vector<SearchOrder>().swap(g_orderScratch);
   g_pairCount = g_pairCapacity = 0;
   g_passNumber = 0;
 }

@@ -1,7 +1,10 @@
 // The R-tree of instance bounding boxes, its node pool and its entry table.
 #include "room/Collision_Tree.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/MemoryManager.h"
@@ -24,31 +27,51 @@ void Disconnect(RTreeNode& node, int32_t i) {
   node.count--;
 }
 
+// The area of each branch's rectangle and its growth to take the rectangle in, as RTree_Area and
+// RTree_Union give them: the extents are exact in doubles, rounded to floats as the conversion from
+// a 64-bit integer rounds them, and multiplied in floats.
+void BranchAreas(const RTreeRect& rect, const RTreeNode& node, float* area, float* growth) {
+  const __m128d qlo = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&rect.minX)));
+  const __m128d qhi = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&rect.maxX)));
+  for (int32_t i = 0; i < node.count; ++i) {
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node.rect[i]));
+    const __m128d lo = _mm_cvtepi32_pd(r), hi = _mm_cvtepi32_pd(_mm_unpackhi_epi64(r, r));
+    const __m128 extent = _mm_cvtpd_ps(_mm_sub_pd(hi, lo));
+    const __m128 grown = _mm_cvtpd_ps(_mm_sub_pd(_mm_max_pd(hi, qhi), _mm_min_pd(lo, qlo)));
+    const __m128 both = _mm_movelh_ps(extent, grown);  // width, height, grown width, grown height
+    const __m128 areas = _mm_mul_ps(both, _mm_shuffle_ps(both, both, _MM_SHUFFLE(2, 3, 0, 1)));
+    area[i] = _mm_cvtss_f32(areas);
+    growth[i] = _mm_cvtss_f32(_mm_sub_ss(_mm_movehl_ps(areas, areas), areas));
+  }
+}
+
 // Picks the branch that needs the least growth to take the rectangle in; ties go to the smaller
 // branch, then to the earlier one.
 // (The comparisons select rather than branch: which branch wins is as good as random.)
 int32_t PickBranch(const RTreeRect& rect, const RTreeNode& node) {
+  float area[RTree::kMaxBranches], growth[RTree::kMaxBranches];
+  BranchAreas(rect, node, area, growth);
   int32_t best = 0;
-  float bestArea = RTree_Area(node.rect[0]);
-  float bestGrowth = RTree_Area(RTree_Union(rect, node.rect[0])) - bestArea;
+  float bestArea = area[0], bestGrowth = growth[0];
   for (int32_t i = 1; i < node.count; ++i) {
-    const float area = RTree_Area(node.rect[i]);
-    const float growth = RTree_Area(RTree_Union(rect, node.rect[i])) - area;
-    const bool better = (growth < bestGrowth) | ((growth == bestGrowth) & (area < bestArea));
+    const bool better = (growth[i] < bestGrowth) | ((growth[i] == bestGrowth) & (area[i] < bestArea));
     best = better ? i : best;
-    bestGrowth = better ? growth : bestGrowth;
-    bestArea = better ? area : bestArea;
+    bestGrowth = better ? growth[i] : bestGrowth;
+    bestArea = better ? area[i] : bestArea;
   }
   return best;
 }
 
-// The branches of the node whose rectangles overlap the query, one bit each in branch order.
+// The branches of the node whose rectangles overlap the query, one bit each in branch order: a
+// branch misses when a minimum of it lies above the query's maximum or a maximum below its minimum.
 uint32_t OverlapMask(const RTreeNode& node, const RTreeRect& q) {
+  const __m128i above = _mm_setr_epi32(q.maxX, q.maxY, INT32_MAX, INT32_MAX);
+  const __m128i below = _mm_setr_epi32(INT32_MIN, INT32_MIN, q.minX, q.minY);
   uint32_t mask = 0;
   for (int32_t i = 0; i < node.count; ++i) {
-    const RTreeRect& r = node.rect[i];
-    const bool hit = (q.minX <= r.maxX) & (r.minX <= q.maxX) & (q.minY <= r.maxY) & (r.minY <= q.maxY);
-    mask |= uint32_t(hit) << i;
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node.rect[i]));
+    const __m128i miss = _mm_or_si128(_mm_cmpgt_epi32(r, above), _mm_cmpgt_epi32(below, r));
+    mask |= uint32_t(_mm_movemask_epi8(miss) == 0) << i;
   }
   return mask;
 }
@@ -153,12 +176,12 @@ uint32_t RTree::NewEntry(CInstance* instance) {
     }
     entry = entryCount_++;
   }
-  entries_[entry] = instance;
+  entries_[entry] = RTreeEntry{instance, kRTreeNone};
   return entry;
 }
 
 void RTree::FreeEntry(uint32_t entry) {
-  entries_[entry] = nullptr;
+  entries_[entry] = RTreeEntry{nullptr, kRTreeNone};
   freeEntries_[freeEntryCount_++] = entry;
 }
 
@@ -174,11 +197,15 @@ void RTree::SetBranch(uint32_t node, int32_t i, const RTreeBranch& b) {
   if (n.level > 0) At(b.slot).link = node;
 }
 
-void RTree::Insert(const RTreeRect& rect, CInstance* instance) {
-  if (root_ == kRTreeNone) return;
+uint32_t RTree::Insert(const RTreeRect& rect, CInstance* instance) {
+  if (root_ == kRTreeNone) return kRTreeNone;
   const uint32_t entry = NewEntry(instance);
-  if (entry == kRTreeNone) return;
+  if (entry == kRTreeNone) return kRTreeNone;
   InsertBranch(RTreeBranch{rect, entry}, 0);
+  if (entries_[entry].leaf != kRTreeNone) return entry;
+  // Out of memory in a split: the entry was not kept.
+  FreeEntry(entry);
+  return kRTreeNone;
 }
 
 void RTree::InsertBranch(const RTreeBranch& branch, int32_t level) {
@@ -329,10 +356,14 @@ bool RTree::RemoveUnder(const RTreeRect& rect, CInstance* instance) {
 }
 
 bool RTree::RemoveFromLeaf(uint32_t leaf, uint32_t entry, CInstance* instance) {
-  // A node of this tree's pool is either in the tree or free, and a free node holds nothing; the
-  // entry is the instance's only entry.
-  if (root_ == kRTreeNone || !pool_.Holds(leaf) || entry >= entryCount_ || entries_[entry] != instance || !instance)
-    return false;
+  return leaf != kRTreeNone && LeafOf(entry) == leaf && RemoveEntry(entry, instance);
+}
+
+bool RTree::RemoveEntry(uint32_t entry, CInstance* instance) {
+  // The entry is the instance's only entry; the tree notes its leaf whenever it is placed.
+  if (root_ == kRTreeNone || entry >= entryCount_ || entries_[entry].instance != instance || !instance) return false;
+  const uint32_t leaf = entries_[entry].leaf;
+  if (!pool_.Holds(leaf)) return false;
   RTreeNode& n = At(leaf);
   if (n.level != 0) return false;
   int32_t found = -1;
@@ -404,7 +435,7 @@ bool RTree::RemoveFrom(const RTreeRect& rect, CInstance* instance, uint32_t node
     return false;
   }
   for (int32_t i = 0; i < n.count; ++i) {
-    if (entries_[n.slot[i]] == instance) {
+    if (entries_[n.slot[i]].instance == instance) {
       FreeEntry(n.slot[i]);
       Disconnect(n, i);
       return true;
@@ -424,12 +455,28 @@ bool RTree::SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callb
     return true;
   }
   for (; mask; mask &= mask - 1) {
-    CInstance* instance = entries_[pool_[node].slot[__builtin_ctz(mask)]];
+    CInstance* instance = entries_[pool_[node].slot[__builtin_ctz(mask)]].instance;
     if (!instance) continue;
     ++hits;
     if (!callback(instance, context)) return false;
   }
   return true;
+}
+
+void RTree::SearchNodeEntries(uint32_t node, const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count,
+                              int32_t& hits) const {
+  const RTreeNode& n = pool_[node];
+  uint32_t mask = OverlapMask(n, rect);
+  if (n.level > 0) {
+    for (; mask; mask &= mask - 1) SearchNodeEntries(n.slot[__builtin_ctz(mask)], rect, out, capacity, count, hits);
+    return;
+  }
+  for (; mask; mask &= mask - 1) {
+    const uint32_t entry = n.slot[__builtin_ctz(mask)];
+    PrefetchEntry(entry);
+    ++hits;
+    if (*count < capacity) out[(*count)++] = entry;
+  }
 }
 
 bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback callback, void* context,
@@ -439,7 +486,7 @@ bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback c
     if (!SegmentTouches(n.rect[i], s)) continue;
     if (n.level > 0) {
       if (!SearchNodeLine(n.slot[i], s, callback, context, hits)) return false;
-    } else if (CInstance* instance = entries_[n.slot[i]]) {
+    } else if (CInstance* instance = entries_[n.slot[i]].instance) {
       ++hits;
       if (!callback(instance, context)) return false;
     }
@@ -450,6 +497,12 @@ bool RTree::SearchNodeLine(uint32_t node, const RTreeSegment& s, RTreeCallback c
 int32_t RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
   int32_t hits = 0;
   if (root_ != kRTreeNone) SearchNode(root_, rect, callback, context, hits);
+  return hits;
+}
+
+int32_t RTree::SearchEntries(const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count) const {
+  int32_t hits = 0;
+  if (root_ != kRTreeNone) SearchNodeEntries(root_, rect, out, capacity, count, hits);
   return hits;
 }
 

@@ -70,8 +70,14 @@ class RTreeNodePool {
 using RTreeCallback = bool (*)(CInstance* instance, void* context);
 
 // Told the leaf and the entry number of an instance's entry whenever the entry is placed in a
-// leaf, so its owner can remove it later without a search (RTree::RemoveFromLeaf).
+// leaf (the tree keeps each entry's leaf itself too).
 using RTreeLeafHook = void (*)(CInstance* instance, uint32_t leaf, uint32_t entry);
+
+// An entry of the tree: its instance and the leaf holding it (kRTreeNone while free).
+struct RTreeEntry {
+  CInstance* instance;
+  uint32_t leaf;
+};
 
 class RTree {
  public:
@@ -84,7 +90,9 @@ class RTree {
   RTree(const RTree&) = delete;
   RTree& operator=(const RTree&) = delete;
 
-  void Insert(const RTreeRect& rect, CInstance* instance);
+  // Returns the entry's number (kRTreeNone when memory ran out), which stays the entry's until it
+  // is removed.
+  uint32_t Insert(const RTreeRect& rect, CInstance* instance);
   // Removes the leaf entry of the instance, looking under the rectangle and, when it is not found
   // there and searchEverywhere is set, in the whole tree. False when it is not found.
   bool Remove(const RTreeRect& rect, CInstance* instance, bool searchEverywhere);
@@ -93,10 +101,17 @@ class RTree {
   // exactly as after Remove. False, with nothing changed, when the leaf does not hold that entry of
   // the instance (a note from another tree, say), so the caller can fall back to Remove.
   bool RemoveFromLeaf(uint32_t leaf, uint32_t entry, CInstance* instance);
+  // The same for the entry of that number, from the leaf the tree noted for it: false, with nothing
+  // changed, when the number is not an entry of the instance.
+  bool RemoveEntry(uint32_t entry, CInstance* instance);
   void SetLeafHook(RTreeLeafHook hook) { leafHook_ = hook; }
   // Passes every leaf entry whose rectangle overlaps the query to the callback, depth first in
   // branch order, until the callback answers false. Returns the number of entries passed.
   int32_t Search(const RTreeRect& rect, RTreeCallback callback, void* context) const;
+  // The entry numbers of the same entries in the same order, appended to `out` (of room for
+  // `capacity`, `count` used) while there is room; asks ahead for their places in the entry table.
+  // Returns the number of entries found (those that did not fit included).
+  int32_t SearchEntries(const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count) const;
   // The same for a line segment: a node (or entry) is entered only when the segment, clipped to
   // its x range, overlaps its y range (the rectangle taken from min to max + 1).
   int32_t SearchLine(float x1, float y1, float x2, float y2, RTreeCallback callback, void* context) const;
@@ -118,11 +133,13 @@ class RTree {
   __attribute__((always_inline)) void PrefetchEntry(uint32_t entry) const {
     if (entry < entryCount_) __builtin_prefetch(&entries_[entry]);
   }
+  // The leaf holding an entry (kRTreeNone for a number that is no entry).
+  uint32_t LeafOf(uint32_t entry) const { return entry < entryCount_ ? entries_[entry].leaf : kRTreeNone; }
 
   const RTreeNode* Root() const { return root_ == kRTreeNone ? nullptr : &pool_[root_]; }
   int32_t RootCount() const { return root_ == kRTreeNone ? 0 : pool_[root_].count; }
   const RTreeNode& Node(uint32_t node) const { return pool_[node]; }
-  CInstance* Entry(uint32_t entry) const { return entries_[entry]; }
+  CInstance* Entry(uint32_t entry) const { return entries_[entry].instance; }
   // The number of leaf entries.
   uint32_t EntryCount() const { return entryCount_ - freeEntryCount_; }
   const RTreeNodePool& Pool() const { return pool_; }
@@ -139,19 +156,22 @@ class RTree {
   bool RemoveUnder(const RTreeRect& rect, CInstance* instance);
   void Reinsert(uint32_t reinsert);
   bool SearchNode(uint32_t node, const RTreeRect& rect, RTreeCallback callback, void* context, int32_t& hits) const;
+  void SearchNodeEntries(uint32_t node, const RTreeRect& rect, uint32_t* out, int32_t capacity, int32_t* count,
+                         int32_t& hits) const;
   bool SearchNodeLine(uint32_t node, const RTreeSegment& segment, RTreeCallback callback, void* context,
                       int32_t& hits) const;
   // The entry table: a number for an instance's entry, and back.
   uint32_t NewEntry(CInstance* instance);
   void FreeEntry(uint32_t entry);
-  void PlacedInLeaf(uint32_t entry, uint32_t leaf) const {
-    if (leafHook_) leafHook_(entries_[entry], leaf, entry);
+  void PlacedInLeaf(uint32_t entry, uint32_t leaf) {
+    entries_[entry].leaf = leaf;
+    if (leafHook_) leafHook_(entries_[entry].instance, leaf, entry);
   }
 
   RTreeNodePool pool_;
   uint32_t root_ = kRTreeNone;
   RTreeLeafHook leafHook_ = nullptr;
-  CInstance** entries_ = nullptr;    // by entry number; a free entry holds null
+  RTreeEntry* entries_ = nullptr;    // by entry number; a free entry holds null
   uint32_t* freeEntries_ = nullptr;  // a stack of the free entry numbers
   uint32_t entryCount_ = 0;          // entry numbers handed out
   uint32_t freeEntryCount_ = 0;

@@ -171,8 +171,9 @@ std::string Describe(const RTree& tree) {
 TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
   std::mt19937 random(3);
   std::uniform_int_distribution<int32_t> coordinate(-300, 300), extent(0, 30);
-  RTree searched(16), direct(16);
+  RTree searched(16), direct(16), numbered(16);
   direct.SetLeafHook(RecordLeaf);
+  std::vector<uint32_t> numbers;  // the entry numbers `numbered` gave
   g_leaves.clear();
   auto fake = [](size_t k) { return reinterpret_cast<CInstance*>(uintptr_t(k + 1) * 16); };
   std::vector<RTreeRect> keys;
@@ -181,6 +182,7 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     keys.push_back(RTreeRect{x, y, x + extent(random), y + extent(random)});
     searched.Insert(keys[k], fake(k));
     direct.Insert(keys[k], fake(k));
+    numbers.push_back(numbered.Insert(keys[k], fake(k)));
   }
   // Entries leave and come back with new keys, as moving instances do, in random order.
   std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
@@ -192,6 +194,8 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
       const Note note = g_leaves[fake(k)];
       ASSERT_TRUE(direct.RemoveFromLeaf(note.leaf, note.entry, fake(k)));
       EXPECT_FALSE(direct.RemoveFromLeaf(note.leaf, note.entry, fake(k)));  // gone: nothing changes
+      ASSERT_TRUE(numbered.RemoveEntry(numbers[k], fake(k)));
+      EXPECT_FALSE(numbered.RemoveEntry(numbers[k], fake(k)));
       in[k] = false;
       if (round % 3 == 0) continue;  // some stay out until they are picked again
     }
@@ -200,8 +204,17 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
     keys[k].maxX += 2;
     searched.Insert(keys[k], fake(k));
     direct.Insert(keys[k], fake(k));
+    numbers[k] = numbered.Insert(keys[k], fake(k));
   }
   EXPECT_EQ(Describe(searched), Describe(direct));
+  EXPECT_EQ(Describe(searched), Describe(numbered));
+  // Another instance's number, or one no entry has, is refused.
+  const auto first = size_t(std::find(in.begin(), in.end(), true) - in.begin());
+  const auto second = size_t(std::find(in.begin() + long(first) + 1, in.end(), true) - in.begin());
+  ASSERT_LT(second, keys.size());
+  EXPECT_FALSE(numbered.RemoveEntry(numbers[second], fake(first)));
+  EXPECT_FALSE(numbered.RemoveEntry(1u << 30, fake(first)));
+  EXPECT_EQ(Describe(searched), Describe(numbered));
 
   // A note that does not name the leaf holding the instance's entry (a number no node has, an
   // inner node, another instance's entry or leaf) is refused and changes nothing.
@@ -226,8 +239,9 @@ TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
 // The pass over randomly placed instances of an object with a Collision event for itself.
 class CollisionPass : public RoomFixture {
  protected:
-  // Places n instances and runs one pass; returns the number of Collision events.
-  size_t RunPass(bool tree, size_t n, size_t* touching) {
+  // Places n instances and runs one pass; returns the number of Collision events. With a spread,
+  // every other instance is moved that far left and the others that far right.
+  size_t RunPass(bool tree, size_t n, size_t* touching, float spread = 0) {
     g_GameOptions.collisionTree = tree;
     const int32_t o = BoxObject();
     AddEvent(o, EVENT_COLLISION, o, 5);
@@ -235,7 +249,10 @@ class CollisionPass : public RoomFixture {
     std::mt19937 random(11);
     std::uniform_int_distribution<int32_t> coordinate(0, 400);
     std::vector<CInstance*> made;
-    for (size_t k = 0; k < n; ++k) made.push_back(Make(o, float(coordinate(random)), float(coordinate(random))));
+    for (size_t k = 0; k < n; ++k) {
+      const float x = float(coordinate(random)) + (k % 2 ? spread : -spread);
+      made.push_back(Make(o, x, float(coordinate(random))));
+    }
     *touching = 0;
     for (size_t a = 0; a < made.size(); ++a)
       for (size_t b = a + 1; b < made.size(); ++b)
@@ -255,6 +272,13 @@ TEST_F(CollisionPass, TreeOnFiresEachEventOncePerTouchingPair) {
   objtest::Runs().clear();
   HandleCollision();
   EXPECT_EQ(objtest::Runs().size(), 2 * touching);
+}
+
+TEST_F(CollisionPass, TwoGroupsFarApartFireEachEventOncePerTouchingPair) {
+  size_t touching = 0;
+  const size_t events = RunPass(true, 600, &touching, 1e6f);
+  ASSERT_GT(touching, 10u);
+  EXPECT_EQ(events, 2 * touching);
 }
 
 TEST_F(CollisionPass, MovedInstancesAreTestedNewestMoveFirst) {
