@@ -5,14 +5,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/Base_Flags.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
-#include "graphics/Graphics_Shader.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
-#include "script/Script_Main.h"
 #include "platform/Platform_Text.h"
-#include "timeline/TimeLine_Main.h"
+
+ConstantHooks g_ConstantHooks;
 
 namespace {
 
@@ -117,11 +116,8 @@ RValue* Code_Constant_Find(const char* name) {
 bool Code_Constant_Resolve(const char* name, RValue* result) {
   RValue_SetReal(result, -1.0);
   if (!name) return false;
-  int32_t (*const finders[])(const char*) = {Sprite_Find,     Sound_Find, Object_Find, Audio_Find,
-                                             Background_Find, Path_Find,  Font_Find,   TimeLine_Find,
-                                             Script_Find,     Room_Find,  Shader_Find};
-  for (auto find : finders) {
-    int32_t index = find(name);
+  for (auto find : g_ConstantHooks.finders) {
+    const int32_t index = find ? find(name) : -1;
     if (index >= 0) {
       RValue_SetReal(result, index);
       return true;
@@ -356,5 +352,5 @@ void Code_Constant_AddBuiltins() {
                   "ugc_match_WebGuides", "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",
                   "ugc_match_ControllerBindings"});
   AddValues({{"timezone_local", 0}, {"timezone_utc", 1}});
-  Platform_AddConstants();
+  if (g_ConstantHooks.platformConstants) g_ConstantHooks.platformConstants();
 }

@@ -30,6 +30,17 @@ bool Code_Constant_Resolve(const char* name, RValue* result);
 // Adds the built-in constants, then the platform's (start-up, once).
 void Code_Constant_AddBuiltins();
 
+// What the lookups ask of the resource areas and the platform, which sit above the constants. The
+// start-up step installs them; a null finder is skipped, and without the platform's constants
+// none are added.
+struct ConstantHooks {
+  // Code_Constant_Resolve asks them in this order: sprites, sounds, objects, audio, backgrounds,
+  // paths, fonts, timelines, scripts, rooms, shaders (first match, exact name; -1 when none).
+  int32_t (*finders[11])(const char* name) = {};
+  void (*platformConstants)() = nullptr;
+};
+extern ConstantHooks g_ConstantHooks;
+
 int32_t Code_Constant_Count();
 // Releases every entry and empties the table (process end, tests).
 void Code_Constant_Free();

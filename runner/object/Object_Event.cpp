@@ -435,4 +435,4 @@ bool TimelinePrepare(CEvent* event) { return event ? event->Compile() : true; }
 const TimeLineEventOps kTimelineOps = {TimelineCreate, TimelineDestroy, TimelinePrepare};
 }  // namespace
 
-void Event_InstallTimelineOps() { TimeLine_SetEventOps(&kTimelineOps); }
+const TimeLineEventOps* Event_TimelineOps() { return &kTimelineOps; }

@@ -16,7 +16,6 @@
 #include "platform/Platform_Console.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Command.h"
-#include "room/Room_Neighbours.h"
 
 namespace {
 

@@ -16,3 +16,5 @@ void Platform_Shutdown();
 void Platform_SetPauseEvent(bool lost);
 // True during the frame after a pause event.
 bool Platform_IsPaused();
+// The platform's script constants (none without the platform client).
+void Platform_AddConstants();
