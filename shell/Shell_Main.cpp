@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Shell_App.h"
-#include "function/Function_Frame.h"
 #include "platform/Platform_Locations.h"
 #include "run/Run_Code.h"
 #include "base/Base_CommandLine.h"
@@ -33,7 +32,6 @@ int main(int argc, char** argv) {
   Shell_Install(headless);
   Engine_SetArguments(argc, argv);
   Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
-  Code_SetBuiltinRegistration(Builtin_RegisterAll);
 
   // The first parse: every argument, the program path first ("-debug" takes effect here only).
   std::string line = CommandLine_Join(argc, argv, true);

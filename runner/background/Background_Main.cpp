@@ -7,7 +7,6 @@
 #include "background/Background_Class.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "base/RValue.h"
-#include "object/Object_Services.h"
 #include "sprite/Sprite_ResourceTable.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
@@ -16,7 +15,9 @@ namespace {
 
 ResourceTable<CBackground> g_backgrounds;
 
-bool Size(int32_t index, int32_t* width, int32_t* height) {
+}  // namespace
+
+bool Background_Size(int32_t index, int32_t* width, int32_t* height) {
   const CBackground* b = Background_Data(index);
   if (!b) return false;
   *width = b->width;
@@ -24,14 +25,13 @@ bool Size(int32_t index, int32_t* width, int32_t* height) {
   return true;
 }
 
+namespace {
+
 int32_t Append(CBackground* background) { return g_backgrounds.Append(background, "__newbackground%d"); }
 
 }  // namespace
 
-void Background_Init() {
-  g_backgrounds.Free();
-  g_SpriteHooks.backgroundSize = Size;
-}
+void Background_Init() { g_backgrounds.Free(); }
 
 bool Background_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);

@@ -18,6 +18,8 @@ void Background_End();
 int32_t Background_Number();
 bool Background_Exists(int32_t index);
 CBackground* Background_Data(int32_t index);
+// The background's size in pixels, as the instance code reads it; false when the index names none.
+bool Background_Size(int32_t index, int32_t* width, int32_t* height);
 const char* Background_Name(int32_t index);
 // The lowest index holding a background whose name equals the text exactly; −1 when none.
 int32_t Background_Find(const char* name);

@@ -246,3 +246,6 @@ inline void Arg_GetFloats(RValue* args, int first, int count, float* out) {
 // ---- Comparison with a tolerance ----
 
 int32_t RValue_Compare(const RValue* a, const RValue* b, double tolerance);
+// The tolerance within which the runtime and the compiled code call two reals equal (1e-10 at
+// start; math_set_epsilon and math_get_epsilon write and read it).
+extern double Math_Epsilon;

@@ -21,6 +21,8 @@ inline bool RealLike(uint32_t k) { return k == KIND_REAL || k == KIND_BOOL; }
 
 }  // namespace
 
+double Math_Epsilon = 1e-10;
+
 int32_t RValue_Compare(const RValue* a, const RValue* b, double tolerance) {
   uint32_t ka = a->kind & KIND_MASK, kb = b->kind & KIND_MASK;
   if (RealLike(ka) && RealLike(kb)) return Sign(a->val - b->val, tolerance);

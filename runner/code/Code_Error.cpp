@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/RValue.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_RunState.h"
 #include "option/Option_Main.h"
 #include "platform/Platform_Console.h"
 #include "timeline/TimeLine_Main.h"
@@ -20,6 +20,7 @@ bool Error_Occurred = false;
 StringRecord* Error_LastRecord = nullptr;
 
 EventContext g_EventContext;
+ErrorPathHooks g_ErrorPathHooks;
 
 namespace {
 
@@ -63,6 +64,13 @@ void ConsoleWrite(const char* text) {
     return;
   }
   MessageConsole->Output("%s", text);
+}
+
+// A name of the report's header through its hook; empty without one.
+template <class... Args>
+const char* Name(const char* (*hook)(Args...), Args... args) {
+  const char* name = hook ? hook(args...) : nullptr;
+  return name ? name : "";
 }
 
 // The number formed by the decimal digits at the end of a name (0 when there are none).
@@ -131,7 +139,7 @@ void VM_RuntimeError(const char* fmt, ...) {
 
   if (ChildGame) {
     if (g_capture) ++g_capture->gameEndRequests;
-    F_GameEnd();
+    if (g_ErrorPathHooks.gameEnd) g_ErrorPathHooks.gameEnd();
     return;
   }
   if (g_capture) {
@@ -175,7 +183,8 @@ void Error_Report(const char* message, bool fatal) {
     header += "\n";
   } else {
     AppendF(header, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, actionNumber,
-            Event_GetName(g_EventContext.type, g_EventContext.number), Object_GetName(g_EventContext.object), message);
+            Name(g_ErrorPathHooks.eventName, g_EventContext.type, g_EventContext.number),
+            Name(g_ErrorPathHooks.objectName, g_EventContext.object), message);
   }
   if (header.size() > kHeaderSize - 1) header.resize(kHeaderSize - 1);
 
@@ -203,7 +212,7 @@ void Error_Show(const char* text, bool fatal) {
     else
       fatal = Error_ShowBox(text, true);
   }
-  IO_Clear();
+  if (g_ErrorPathHooks.clearInput) g_ErrorPathHooks.clearInput();
 
   if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
   RValue holder = {};
@@ -251,10 +260,11 @@ bool Error_ShowBox(const char* text, bool abortAllowed) {
     g_capture->windows.emplace_back(window);
     return true;
   }
-  bool debugger = Debug_IsConnected();
-  if (debugger) Debug_StartServiceThread();
-  const bool abort = ErrorWindow_Ask(window.c_str(), abortAllowed);
-  if (debugger) Debug_StopServiceThread();
+  const ErrorPathHooks& h = g_ErrorPathHooks;
+  const bool debugger = h.debuggerConnected && h.debuggerConnected();
+  if (debugger && h.debuggerStartService) h.debuggerStartService();
+  const bool abort = h.askWindow ? h.askWindow(window.c_str(), abortAllowed) : true;
+  if (debugger && h.debuggerStopService) h.debuggerStopService();
   return abort;
 }
 
@@ -263,5 +273,5 @@ void Error_ShowWindow(const char* message) {
     g_capture->windows.emplace_back(message ? message : "");
     return;
   }
-  ShowErrorWindowM(message);
+  if (g_ErrorPathHooks.showWindow) g_ErrorPathHooks.showWindow(message);
 }

@@ -61,6 +61,25 @@ struct BytecodePosition {
 using BytecodePositionFn = bool (*)(BytecodePosition* position);
 void Error_SetBytecodePositionSource(BytecodePositionFn source);
 
+// ---- What the error path asks of the areas above it ----
+
+// The names in a report's header, the error windows, the input state, the end of a child game and
+// the debugger link. The start-up step installs them; without them the names are empty, no window
+// opens (an error window then answers "Abort") and the rest does nothing.
+struct ErrorPathHooks {
+  const char* (*eventName)(int32_t type, int32_t subNumber) = nullptr;
+  const char* (*objectName)(int32_t objectIndex) = nullptr;
+  void (*showWindow)(const char* message) = nullptr;  // blocks until the window is closed
+  // The window of an error report: "Abort", and "Ignore" when abortAllowed; true for "Abort".
+  bool (*askWindow)(const char* message, bool abortAllowed) = nullptr;
+  void (*clearInput)() = nullptr;
+  void (*gameEnd)() = nullptr;  // requests the end of the game (pending room change -100)
+  bool (*debuggerConnected)() = nullptr;
+  void (*debuggerStartService)() = nullptr;  // serves the debugger while a window blocks the main thread
+  void (*debuggerStopService)() = nullptr;
+};
+extern ErrorPathHooks g_ErrorPathHooks;
+
 // ---- Reporting ----
 
 // (VM_RuntimeError: base/Base_Error.h.)

@@ -6,7 +6,7 @@
 
 #include "base/Base_Flags.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_Flags.h"
 #include "extension/Extension_Package.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "room/Room_Command.h"
 #include "platform/Platform_Console.h"
 
 namespace {
@@ -44,4 +44,4 @@ void Run_ShowErrorWindow(const char* format, ...) {
   Error_ShowWindow(text);
 }
 
-void Run_RequestGameEnd() { F_GameEnd(); }
+void Run_RequestGameEnd() { Command_GameEnd(); }

@@ -1,6 +1,5 @@
 // The link to the remote debugger. It is not part of this runner: no debugger ever connects, so the
 // game never waits for one and the error path never serves one.
-#include "code/Code_Neighbours.h"
 #include "debug/Debug_Link.h"
 
 bool Debug_IsConnected() { return false; }

@@ -6,7 +6,8 @@
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Game.h"
-#include "function/Function_Neighbours.h"
+#include "room/Room_Command.h"
+#include "room/Room_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 

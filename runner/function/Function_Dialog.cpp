@@ -3,7 +3,9 @@
 // dialogs do not exist on this platform and answer at once.
 #include "base/RValue.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "debug/Debug_Link.h"
+#include "io/IO_Dialog.h"
+#include "io/IO_Main.h"
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"

@@ -5,8 +5,9 @@
 
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
-#include "function/Function_Neighbours.h"
-#include "object/Object_Neighbours.h"
+#include "room/Room_Command.h"
+#include "room/Room_Main.h"
+#include "base/Base_RunState.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_Room.h"
 

@@ -9,8 +9,6 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 
-double Math_Epsilon = 1e-10;
-
 namespace {
 
 constexpr float kDegToRad = 0.01745329238474369f;  // pi / 180 in single precision

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/RValue.h"  // Math_Epsilon, the comparison tolerance
+
 struct RValue;
 
 // ---- Random numbers and selection ----
@@ -30,10 +32,6 @@ double F_Abs(double x);
 double F_Sign(double x);
 double F_Cos(double x);  // double precision, tiny results snapped to 0
 double F_Sin(double x);
-
-// The tolerance within which the runtime and the compiled code call two reals equal (1e-10 at
-// start; math_set_epsilon and math_get_epsilon write and read it).
-extern double Math_Epsilon;
 
 // ---- Strings ----
 double F_StringByteAt(const char* text, int32_t index);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_Flags.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "object/Object_Instance.h"
@@ -121,7 +121,7 @@ void CCamera::Follow(float x, float y, float roomWidth, float roomHeight) {
 
 void CCamera::RunScript(int32_t script) const {
   if (script == -1) return;
-  CInstance* self = ScriptObjectMode ? Variable_GlobalObject() : g_CameraManager.ScriptInstance();
+  CInstance* self = ScriptObjectMode ? Script_GlobalObject() : g_CameraManager.ScriptInstance();
   if (!self) return;
   const int32_t savedObject = g_EventContext.object;
   g_EventContext.object = m_id;

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "background/Background_Class.h"
-#include "code/Code_Neighbours.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Text.h"

@@ -90,6 +90,8 @@ int32_t ShowMessageM(const char* message, const char* button1, const char* butto
 // Whether the in-window message is up.
 bool Message_IsInMessageMode();
 
+// The window of an engine message that is not a runtime error; blocks until it is closed.
+void ShowErrorWindowM(const char* message);
 // The error window titled with the window caption, with its one button "OK"; true once it is closed
 // (the game ends either way, so whether the caller could go on changes nothing).
 bool ErrorWindow_Ask(const char* message, bool abortAllowed);

@@ -9,7 +9,6 @@
 #include "io/IO_Gamepad.h"
 #include "io/IO_State.h"
 #include "io/IO_VirtualButton.h"
-#include "object/Object_Services.h"
 #include "option/Option_Ini.h"
 #include "base/Base_CommandLine.h"
 
@@ -22,25 +21,6 @@ namespace {
 char g_typedTextUtf8[(IO_TEXT_UNITS - 1) * 3 + 1];
 
 void ClearText(uint16_t* text) { std::memset(text, 0, sizeof(uint16_t) * IO_TEXT_UNITS); }
-
-// The built-in variables keyboard_*, mouse_button and mouse_lastbutton read and write here.
-void InstallVariableHooks() {
-  g_InputHooks.mouseButton = [] { return IO_MouseButton(0); };
-  g_InputHooks.setMouseButton = [](int32_t v) { IO_SetMouseButton(v, 0); };
-  g_InputHooks.mouseLastButton = [] { return IO_MouseLastButton(0); };
-  g_InputHooks.setMouseLastButton = [](int32_t v) { IO_SetMouseLastButton(v, 0); };
-  g_InputHooks.currentKey = IO_GetCurrentKey;
-  g_InputHooks.setCurrentKey = IO_SetCurrentKey;
-  g_InputHooks.lastKey = IO_GetLastKey;
-  g_InputHooks.setLastKey = IO_SetLastKey;
-  g_InputHooks.lastChar = [] { return int32_t(IO_GetLastChar()); };
-  g_InputHooks.setLastChar = IO_SetLastChar;
-  g_InputHooks.typedText = IO_GetTypedText;
-  g_InputHooks.setTypedText = IO_SetTypedText;
-  // mouse_x and mouse_y: the pointer of device 0 through the views.
-  g_InputHooks.mouseRoomX = [] { return float(GR_Window_Views_Mouse_Get_X(0)); };
-  g_InputHooks.mouseRoomY = [] { return float(GR_Window_Views_Mouse_Get_Y(0)); };
-}
 
 // Step 3 of the update: the current state takes over the pending one.
 void TakeOverPending() {
@@ -90,7 +70,6 @@ void IO_Init() {
                    g_CommandLine.playback ? g_CommandLine.playbackFile : nullptr);
   IO_VirtualButtons_Init();
   IO_VirtualButtons_ReadOptions(Option_IniFile());
-  InstallVariableHooks();
 }
 
 void IO_EndRecording() {

@@ -13,7 +13,6 @@
 #include "object/Object_Base.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
-#include "object/Object_Neighbours.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "code/Code_ChunkState.h"
@@ -473,8 +472,6 @@ void CObjectTL::RemoveInstance(CInstance* instance) {
 // ---- The object table ----
 
 void Object_InitTable() {
-  g_ScriptObjectServices.allocObject = KxObjectBase_AllocScriptObject;
-  Event_InstallTimelineOps();
   if (g_objects) {
     for (CObjectTL* o : *g_objects) {
       if (!o) continue;

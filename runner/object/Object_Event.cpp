@@ -8,7 +8,7 @@
 #include "code/Code_KeyCodes.h"
 #include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
-#include "object/Object_Neighbours.h"
+#include "base/Base_RunState.h"
 #include "object/Object_Room.h"
 #include "script/Script_Main.h"
 #include "timeline/TimeLine_Class.h"
@@ -321,4 +321,4 @@ bool TimelinePrepare(CEvent* event) { return event ? event->Compile() : true; }
 const TimeLineEventOps kTimelineOps = {TimelineCreate, TimelineDestroy, TimelinePrepare};
 }  // namespace
 
-void Event_InstallTimelineOps() { TimeLine_SetEventOps(&kTimelineOps); }
+const TimeLineEventOps* Event_TimelineOps() { return &kTimelineOps; }

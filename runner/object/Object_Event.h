@@ -7,6 +7,7 @@
 #include "object/Object_Class.h"
 
 class CInstance;
+struct TimeLineEventOps;
 
 // Handlers nested deeper than this report the recursion error.
 constexpr int32_t EVENT_NESTING_LIMIT = 32;
@@ -29,5 +30,5 @@ const char* Key_GetName(int32_t key);
 // "Begin" for 1, "End" for 2, the empty text otherwise.
 const char* Event_StepName(int32_t subNumber);
 
-// Installs the event operations that timelines use to make and run the events of their moments.
-void Event_InstallTimelineOps();
+// The event operations that timelines use to make and run the events of their moments.
+const TimeLineEventOps* Event_TimelineOps();

@@ -9,7 +9,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
-#include "object/Object_Neighbours.h"
+#include "base/Base_RunState.h"
 
 // The nesting depth of PerformEvent and PerformEventAsync (Event_NestingDepth reads it).
 extern int32_t g_EventDepth;

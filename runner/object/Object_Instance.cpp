@@ -8,7 +8,6 @@
 
 #include "code/Code_Error.h"
 #include "object/Object_Class.h"
-#include "object/Object_Neighbours.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"

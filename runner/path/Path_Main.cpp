@@ -3,7 +3,6 @@
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
-#include "object/Object_Services.h"
 #include "path/Path_Class.h"
 #include "sprite/Sprite_ResourceTable.h"
 
@@ -11,14 +10,14 @@ namespace {
 
 ResourceTable<CPath> g_paths;
 
-// What the instance code reads of a path it follows: its length (negative for no path) and the
-// position and speed at a fraction.
-float HookLength(int32_t index) {
+}  // namespace
+
+float Path_FollowLength(int32_t index) {
   const CPath* p = Path_Data(index);
   return p ? p->GetLength() : -1.0f;
 }
 
-void HookPosition(int32_t index, float t, float* x, float* y, float* speed) {
+void Path_FollowPosition(int32_t index, float t, float* x, float* y, float* speed) {
   if (const CPath* p = Path_Data(index)) {
     p->GetPosition(t, x, y, speed);
   } else {
@@ -27,13 +26,7 @@ void HookPosition(int32_t index, float t, float* x, float* y, float* speed) {
   }
 }
 
-}  // namespace
-
-void Path_Init() {
-  g_paths.Free();
-  g_PathHooks.length = HookLength;
-  g_PathHooks.position = HookPosition;
-}
+void Path_Init() { g_paths.Free(); }
 
 void Path_FreeAll() { g_paths.Free(); }
 

@@ -11,8 +11,7 @@
 
 class CPath;
 
-// Deletes every path and empties the table (start of the chunk walk), and gives the instance code
-// its access to the paths (length and position by index).
+// Deletes every path and empties the table (start of the chunk walk).
 void Path_Init();
 // Deletes every path and name and both arrays (release of the game data, end of the game).
 void Path_FreeAll();
@@ -24,6 +23,10 @@ int32_t Path_Count();
 bool Path_Exists(int32_t index);
 // The path at an index; null for an index outside the table or an empty slot.
 CPath* Path_Data(int32_t index);
+// What the instance code reads of a path it follows: its length (negative when the index names no
+// path), and the position and speed factor (100 = normal) at a fraction 0..1 of it.
+float Path_FollowLength(int32_t index);
+void Path_FollowPosition(int32_t index, float t, float* x, float* y, float* speed);
 // The name; "<undefined>" when no path is there, "" for a path without a name.
 const char* Path_GetName(int32_t index);
 // The lowest index holding a path whose name equals the text exactly; −1 when none.

@@ -1,7 +1,6 @@
 // Physics worlds of rooms. The physics simulation is not part of this runner: a room asks for a world
 // and gets none, so its instances move without physics.
 #include "physics/Physics_World.h"
-#include "room/Room_Neighbours.h"
 
 void* PhysicsWorld_Create(float, float) { return nullptr; }
 void* PhysicsWorld_Copy(void*) { return nullptr; }

@@ -17,7 +17,7 @@
 #include "room/Collision_Pass.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Main.h"
-#include "room/Room_Neighbours.h"
+#include "room/Room_PhysicsWorld.h"
 #include "code/Code_ChunkState.h"
 #include "code/Code_General.h"
 #include "base/Base_Flags.h"
@@ -100,7 +100,7 @@ CRoom::CRoom() { Clear(); }
 
 CRoom::~CRoom() {
   Clear();
-  PhysicsWorld_Destroy(physicsWorld);
+  RoomPhysics_Destroy(physicsWorld);
   physicsWorld = nullptr;
   RoomTemplate::Release(roomTemplate);
   roomTemplate = nullptr;
@@ -151,7 +151,7 @@ void CRoom::Clear() {
   FreeTiles();
   Layer_DestroyAll(this);
   // The instances are gone, so their bodies are: the world can go too.
-  PhysicsWorld_Destroy(physicsWorld);
+  RoomPhysics_Destroy(physicsWorld);
   physicsWorld = nullptr;
 }
 
@@ -232,8 +232,8 @@ bool CRoom::LoadFromRecord(const ChunkReader& file, uint64_t offset) {
     pixelsToMetres = scale;
     if (physicsEnabled) {
       const float rate = SecondGeneration ? float(g_General.gameSpeed) : float(speed);
-      physicsWorld = PhysicsWorld_Create(pixelsToMetres, rate);
-      if (physicsWorld) PhysicsWorld_SetGravity(physicsWorld, float(gravityX), float(gravityY));
+      physicsWorld = RoomPhysics_Create(pixelsToMetres, rate);
+      if (physicsWorld) RoomPhysics_SetGravity(physicsWorld, float(gravityX), float(gravityY));
     }
   }
 
@@ -393,7 +393,7 @@ void CRoom::CopyFrom(CRoom* source, bool createInstances) {
     views[i] = source->views[i];
     if (SecondGeneration) views[i].camera = source->views[i].camera != -1 ? Camera_Clone(source->views[i].camera) : -1;
   }
-  if (source->physicsWorld) physicsWorld = PhysicsWorld_Copy(source->physicsWorld);
+  if (source->physicsWorld) physicsWorld = RoomPhysics_Copy(source->physicsWorld);
 
   CopyTemplateFrom(source);
   const RoomTemplate* t = source->roomTemplate;

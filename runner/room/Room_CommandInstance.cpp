@@ -9,14 +9,13 @@
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
-#include "object/Object_Neighbours.h"
+#include "base/Base_RunState.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Command.h"
-#include "room/Room_Neighbours.h"
 
 namespace {
 

@@ -637,13 +637,3 @@ void Room_ScrollBackgrounds(CRoom* room) {
     b.y += b.vspeed;
   }
 }
-
-// ---- The display accessors of the built-in variables ----
-
-void Room_InstallDrawHooks() {
-  g_DisplayHooks.viewCurrent = [] { return RunState_CurrentView; };
-  g_DisplayHooks.applicationSurface = [] { return RunState_ApplicationSurface; };
-  g_DisplayHooks.fpsReal = [] { return GR_Stats_Get().currentFps; };
-  g_DisplayHooks.windowWidth = [] { return GR_Window_Get_Width(); };
-  g_DisplayHooks.windowHeight = [] { return GR_Window_Get_Height(); };
-}

@@ -69,8 +69,5 @@ void Room_ScrollBackgrounds(CRoom* room);
 // The current room's size; false without a current room.
 bool Room_GetCurrentSize(int32_t* width, int32_t* height);
 
-// Installs the display accessors of the built-in variables (view_current, application_surface,
-// fps_real, window size).
-void Room_InstallDrawHooks();
 // Back to the start values (a new game).
 void Room_ResetDrawState();

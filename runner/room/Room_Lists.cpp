@@ -12,7 +12,6 @@
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
-#include "room/Room_Neighbours.h"
 #include "room/Room_Walk.h"
 
 int32_t Room_DestroyedCount = 0;

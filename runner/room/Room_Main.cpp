@@ -78,7 +78,6 @@ bool Room_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
 void Room_Init() {
   FreeRooms(g_rooms, g_names);
   g_image = GameImage{};
-  Collision_Install();
 }
 
 void Room_Shutdown() {

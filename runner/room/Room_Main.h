@@ -11,12 +11,8 @@ class CRoom;
 // (the table is then left as it was).
 bool Room_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
 
-// Start of the chunk walk: empties the room table and the names, installs the collision code's
-// services.
+// Start of the chunk walk: empties the room table and the names.
 void Room_Init();
-// Puts the room code's functions into the main loop's room operations (run/Run_Neighbours.h);
-// their reset (RoomOps_Reset) does it.
-void Room_InstallOps();
 // Destroys every room (clearing the current one first), the names, the collision state and the
 // indexed code list of instance creation codes.
 void Room_Shutdown();

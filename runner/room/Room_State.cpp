@@ -10,7 +10,6 @@
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
-#include "room/Room_Neighbours.h"
 
 namespace {
 

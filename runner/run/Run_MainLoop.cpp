@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "code/Code_Neighbours.h"
+#include "base/Base_Flags.h"
+#include "io/IO_Main.h"
+#include "run/Run_State.h"
 #include "debug/Debug_Link.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Stats.h"

@@ -10,7 +10,10 @@
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_Flags.h"
+#include "io/IO_Main.h"
+#include "run/Run_State.h"
+#include "script/Script_Main.h"
 #include "debug/Debug_Link.h"
 #include "extension/Extension_Package.h"
 #include "graphics/Graphics_Text.h"
@@ -97,8 +100,8 @@ void PlaceCarriedInstances() {
 // The creation code of a room runs with the global object (script objects by name) or with a
 // temporary instance at (0, 0) with id 0 and object 0.
 void RunRoomCreationCode(CCode* code) {
-  if (ScriptObjectMode && Variable_GlobalObject()) {
-    RunCreationCode(Variable_GlobalObject(), code);
+  if (ScriptObjectMode && Script_GlobalObject()) {
+    RunCreationCode(Script_GlobalObject(), code);
     return;
   }
   auto* temporary = new CInstance(0, 0, 0, 0, false);

@@ -1,7 +1,7 @@
 // The room side of room changes as start-up, the main loop and the frame step reach it: building a
 // live room from its resource, removing marked instances, activations, the saved state of a room,
-// layers and the collision pass. The defaults are the room code's (Room_InstallOps); tests install
-// their own.
+// layers and the collision pass. The start-up step (Services_Install) fills the table with the room
+// code's; tests stand in their own.
 #pragma once
 #include <cstdint>
 
@@ -45,5 +45,3 @@ struct RoomOps {
   void (*cameraRoomEnd)() = nullptr;
 };
 extern RoomOps g_RoomOps;
-// Restores the defaults: the room code's operations (Room_InstallOps).
-void RoomOps_Reset();

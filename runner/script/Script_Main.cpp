@@ -8,12 +8,13 @@
 #include "bytes/Bytes_Reader.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_Flags.h"
 #include "platform/MemoryManager.h"
 #include "code/Code_ChunkState.h"
 #include "script/Script_Class.h"
 
 bool g_CompiledCodeMode = true;
+KxObjectBase* Run_GlobalObject = nullptr;
 RValue* g_ArgumentValues = nullptr;
 int32_t g_ArgumentCount = 0;
 
@@ -101,7 +102,7 @@ bool Script_Prepare() {
     return false;
   }
 
-  CInstance* global = Variable_GlobalObject();
+  CInstance* global = Script_GlobalObject();
   int32_t initCount = Loader_GlobalInitCount();
   std::vector<int32_t> indices;
   for (int32_t i = 0; i < initCount; ++i) indices.push_back(Loader_GlobalInitCode(i));

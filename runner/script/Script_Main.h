@@ -13,6 +13,13 @@ struct GameImage;
 // changes it; the bytecode branches apply only when it is off.
 extern bool g_CompiledCodeMode;
 
+// The object that holds the game's global variables (the variable code makes it at the game-data
+// load); null before it exists.
+extern KxObjectBase* Run_GlobalObject;
+// Global code runs with the global object as its self and other; only its slots and its object
+// kind (which tells it is no instance) may be used through this pointer.
+inline CInstance* Script_GlobalObject() { return reinterpret_cast<CInstance*>(Run_GlobalObject); }
+
 // The argument state that scripts see through argument, argument0..15 and argument_count.
 extern RValue* g_ArgumentValues;
 extern int32_t g_ArgumentCount;

@@ -1,19 +1,145 @@
 // Installs every service an upper area offers a lower one, grouped by the area that offers it.
 #include "services/Services_Install.h"
 
+#include "background/Background_Main.h"
+#include "base/RValue_ScriptObject.h"
+#include "code/Code_Constant.h"
+#include "code/Code_Error.h"
+#include "debug/Debug_Link.h"
+#include "font/Font_Main.h"
 #include "function/Function_File.h"
+#include "function/Function_Frame.h"
+#include "function/Function_Game.h"
 #include "function/Function_Resource.h"
+#include "graphics/Graphics_Shader.h"
+#include "graphics/Graphics_Stats.h"
+#include "graphics/Graphics_Window.h"
+#include "io/IO_Dialog.h"
+#include "io/IO_Main.h"
+#include "object/Object_Base.h"
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
+#include "object/Object_Services.h"
+#include "path/Path_Main.h"
+#include "physics/Physics_World.h"
+#include "room/Collision_Instance.h"
+#include "room/Collision_Pass.h"
+#include "room/Layer_Core.h"
+#include "room/Room_Class.h"
+#include "room/Room_Draw.h"
+#include "room/Room_Main.h"
+#include "room/Room_Ops.h"
+#include "room/Room_PhysicsWorld.h"
+#include "room/Room_RunState.h"
 #include "run/Run_ChunkTable.h"
+#include "run/Run_Code.h"
+#include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
+#include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
+#include "sound/Sound_Legacy.h"
+#include "sprite/Sprite_Main.h"
+#include "steam/Steam_Platform.h"
+#include "timeline/TimeLine_Class.h"
+#include "timeline/TimeLine_Main.h"
+
+namespace {
+
+// The room side of room changes, as start-up, the main loop and the frame step reach it.
+void InstallRoomOps() {
+  g_RoomOps = RoomOps{};
+  g_RoomOps.count = Room_Count;
+  g_RoomOps.name = Room_GetName;
+  g_RoomOps.prepare = Room_Prepare;
+  g_RoomOps.makeLive = Room_MakeLive;
+  g_RoomOps.destroy = Room_Destroy;
+  g_RoomOps.createdCount = Room_CreatedCount;
+  g_RoomOps.createdId = Room_CreatedId;
+  g_RoomOps.freeCreated = Room_FreeCreated;
+  g_RoomOps.creationCode = Room_CreationCode;
+  g_RoomOps.setCurrent = Room_SetCurrent;
+  g_RoomOps.removeMarked = Room_RemoveMarked;
+  // The (de)activation builtins list the instances whose flag they changed.
+  g_RoomOps.activationsPending = [] { return PendingActivations.count > 0; };
+  g_RoomOps.processActivations = [](CRoom* room) {
+    if (room) room->ProcessActivations();
+    PendingActivations.Clear();
+  };
+  g_RoomOps.saveState = Room_SaveState;
+  g_RoomOps.loadState = Room_LoadState;
+  g_RoomOps.lastTileId = Room_GetLastTileId;
+  g_RoomOps.setLastTileId = Room_SetLastTileId;
+  g_RoomOps.handleCollision = HandleCollision;
+  g_RoomOps.scrollBackgrounds = Room_ScrollBackgrounds;
+  g_RoomOps.layersUpdate = Layer_UpdateAll;
+  g_RoomOps.layersBuild = Layer_StartRoom;
+  g_RoomOps.layersEnd = Layer_EndRoom;
+  g_RoomOps.updateAppSurfaceSize = UpdateAppSurfaceSize;
+}
+
+// The built-in variables keyboard_*, mouse_button, mouse_lastbutton, mouse_x and mouse_y.
+void InstallInputHooks() {
+  g_InputHooks.mouseButton = [] { return IO_MouseButton(0); };
+  g_InputHooks.setMouseButton = [](int32_t v) { IO_SetMouseButton(v, 0); };
+  g_InputHooks.mouseLastButton = [] { return IO_MouseLastButton(0); };
+  g_InputHooks.setMouseLastButton = [](int32_t v) { IO_SetMouseLastButton(v, 0); };
+  g_InputHooks.currentKey = IO_GetCurrentKey;
+  g_InputHooks.setCurrentKey = IO_SetCurrentKey;
+  g_InputHooks.lastKey = IO_GetLastKey;
+  g_InputHooks.setLastKey = IO_SetLastKey;
+  g_InputHooks.lastChar = [] { return int32_t(IO_GetLastChar()); };
+  g_InputHooks.setLastChar = IO_SetLastChar;
+  g_InputHooks.typedText = IO_GetTypedText;
+  g_InputHooks.setTypedText = IO_SetTypedText;
+  // The pointer of device 0 through the views.
+  g_InputHooks.mouseRoomX = [] { return float(GR_Window_Views_Mouse_Get_X(0)); };
+  g_InputHooks.mouseRoomY = [] { return float(GR_Window_Views_Mouse_Get_Y(0)); };
+}
+
+}  // namespace
 
 void Services_Install() {
   // Code, scripts and resources.
+  g_ErrorPathHooks.eventName = Event_GetName;
+  g_ErrorPathHooks.objectName = Object_GetName;
+  g_ScriptObjectServices.allocObject = KxObjectBase_AllocScriptObject;
+  TimeLine_SetEventOps(Event_TimelineOps());
+  g_SpriteHooks.get = Sprite_GetInfo;
+  g_SpriteHooks.backgroundSize = Background_Size;
+  g_PathHooks.length = Path_FollowLength;
+  g_PathHooks.position = Path_FollowPosition;
 
   // Graphics and drawing.
+  g_DisplayHooks.viewCurrent = [] { return RunState_CurrentView; };
+  g_DisplayHooks.applicationSurface = [] { return RunState_ApplicationSurface; };
+  g_DisplayHooks.fpsReal = [] { return GR_Stats_Get().currentFps; };
+  g_DisplayHooks.windowWidth = [] { return GR_Window_Get_Width(); };
+  g_DisplayHooks.windowHeight = [] { return GR_Window_Get_Height(); };
 
   // Instances, rooms and built-in variables.
+  g_PreciseCollisionHooks.point = Sprite_MaskPoint;
+  g_PreciseCollisionHooks.rectangle = Sprite_MaskRectangle;
+  g_PreciseCollisionHooks.ellipse = Sprite_MaskEllipse;
+  g_PreciseCollisionHooks.line = Sprite_MaskLine;
+  g_PreciseCollisionHooks.masks = Sprite_MaskMask;
+  Collision_Install();
+  Layer_InstallHooks();
+  InstallRoomOps();
+  g_PhysicsWorldHooks.create = PhysicsWorld_Create;
+  g_PhysicsWorldHooks.copy = PhysicsWorld_Copy;
+  g_PhysicsWorldHooks.setGravity = PhysicsWorld_SetGravity;
+  g_PhysicsWorldHooks.destroy = PhysicsWorld_Destroy;
+  InstallInputHooks();
 
   // The frame, start-up and the builtin families.
+  g_ErrorPathHooks.clearInput = IO_Clear;
+  g_ErrorPathHooks.showWindow = ShowErrorWindowM;
+  g_ErrorPathHooks.askWindow = ErrorWindow_Ask;
+  g_ErrorPathHooks.debuggerConnected = Debug_IsConnected;
+  g_ErrorPathHooks.debuggerStartService = Debug_StartServiceThread;
+  g_ErrorPathHooks.debuggerStopService = Debug_StopServiceThread;
+  g_ErrorPathHooks.gameEnd = F_GameEnd;
+  Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);
   Run_SetGameEndHook(Function_File_GameEnd);
 }

@@ -11,7 +11,6 @@
 
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"

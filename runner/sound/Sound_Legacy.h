@@ -62,6 +62,7 @@ void SoundHardware_Shutdown();
 int32_t Sound_Count();
 bool Sound_Exists(int32_t index);
 const char* Sound_GetName(int32_t index);  // "<undefined>" for a missing sound
+int32_t Sound_Find(const char* name);      // the first sound of that exact name; -1 when none
 CSound* Sound_Data(int32_t index);         // null for a missing sound
 int32_t Sound_Add(const char* file, int32_t kind, bool preload);
 bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload);

@@ -8,7 +8,6 @@
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "room/Collision_Instance.h"
-#include "room/Room_Draw.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_NameMap.h"
 #include "sprite/Sprite_ResourceTable.h"
@@ -22,7 +21,15 @@ SpriteNameMap& NameMap() {
   return map;
 }
 
-bool GetInfo(int32_t index, SpriteInfo* out) {
+// The instance collision tests' pixel checks over the sprites of placed masks.
+SpritePlacement Placement(const PlacedMask& m) {
+  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale,
+                         m.angle};
+}
+
+}  // namespace
+
+bool Sprite_GetInfo(int32_t index, SpriteInfo* out) {
   const CSprite* s = Sprite_Data(index);
   if (!s) return false;
   out->left = s->bbox.left;
@@ -40,33 +47,26 @@ bool GetInfo(int32_t index, SpriteInfo* out) {
   return true;
 }
 
-// The instance collision tests' pixel checks over the sprites of placed masks.
-SpritePlacement Placement(const PlacedMask& m) {
-  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale,
-                         m.angle};
-}
-bool MaskPoint(const PlacedMask& m, int32_t x, int32_t y) {
+bool Sprite_MaskPoint(const PlacedMask& m, int32_t x, int32_t y) {
   CSprite* s = Sprite_Data(m.sprite);
   return s && s->PointCollision(Placement(m), x, y);
 }
-bool MaskRectangle(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+bool Sprite_MaskRectangle(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   CSprite* s = Sprite_Data(m.sprite);
   return s && s->RectangleCollision(Placement(m), {x1, y1, x2, y2});
 }
-bool MaskEllipse(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+bool Sprite_MaskEllipse(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   CSprite* s = Sprite_Data(m.sprite);
   return s && s->EllipseCollision(Placement(m), {x1, y1, x2, y2});
 }
-bool MaskLine(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+bool Sprite_MaskLine(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   CSprite* s = Sprite_Data(m.sprite);
   return s && s->LineCollision(Placement(m), x1, y1, x2, y2);
 }
-bool MaskMask(const PlacedMask& a, const PlacedMask& b) {
+bool Sprite_MaskMask(const PlacedMask& a, const PlacedMask& b) {
   CSprite* s = Sprite_Data(a.sprite);
   return s && s->PreciseCollision(Placement(a), Sprite_Data(b.sprite), Placement(b));
 }
-
-}  // namespace
 
 CInstance* Sprite_DrawInstance = nullptr;
 
@@ -75,13 +75,6 @@ SpriteNameMap& Sprite_NameIndex() { return NameMap(); }
 void Sprite_Init() {
   g_sprites.Free();
   NameMap().Clear();
-  g_SpriteHooks.get = GetInfo;
-  Room_InstallDrawHooks();
-  g_PreciseCollisionHooks.point = MaskPoint;
-  g_PreciseCollisionHooks.rectangle = MaskRectangle;
-  g_PreciseCollisionHooks.ellipse = MaskEllipse;
-  g_PreciseCollisionHooks.line = MaskLine;
-  g_PreciseCollisionHooks.masks = MaskMask;
 }
 
 bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {

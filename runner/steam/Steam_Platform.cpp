@@ -2,7 +2,6 @@
 // are no callbacks, notifications or constants of it. The pause events of the window are kept here.
 #include "steam/Steam_Platform.h"
 
-#include "code/Code_Neighbours.h"
 #include "platform/Platform_Console.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -14,7 +13,7 @@ int32_t g_count = 0;
 
 void Variable_RegisterBuiltIn(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
   if (g_count >= BUILTIN_VARIABLE_MAX) {
-    ShowErrorWindowM("INTERNAL ERROR: Adding too many variables");
+    Error_ShowWindow("INTERNAL ERROR: Adding too many variables");
     return;
   }
   BuiltinVariable& e = g_table[g_count];

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 
 #include "buffer/Buffer_SaveArea.h"
@@ -15,7 +16,6 @@
 #include "function/Function_Date.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
-#include "object/Object_Neighbours.h"
 #include "platform/Platform_FileSystem.h"
 #include "platform/Platform_Locations.h"
 #include "platform/Platform_Timing.h"

@@ -8,7 +8,6 @@
 
 #include "buffer/Buffer_IBuffer.h"
 #include "platform/MemoryManager.h"
-#include "object/Object_Neighbours.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Digest.h"
 #include "variable/Variable_Main.h"

@@ -18,7 +18,6 @@
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_List.h"
 
-KxObjectBase* Run_GlobalObject = nullptr;
 bool Variable_NotFound = false;
 KxObjectBase* Variable_ScopeChainHead = nullptr;
 JSAccessorCallFn JS_CallGetter = nullptr;
@@ -159,10 +158,6 @@ KxObjectBase* Variable_CreateGlobalObject(int32_t slotCount) {
   Run_GlobalObject = KxObjectBase::Alloc(slotCount > 0 ? slotCount : 1, KIND_UNSET, false);
   return Run_GlobalObject;
 }
-
-// Global code runs with the global object as its self and other; only its slots and its object
-// kind (which tells it is no instance) may be used through this pointer.
-CInstance* Variable_GlobalObject() { return reinterpret_cast<CInstance*>(Run_GlobalObject); }
 
 // ---- Names and ids ----
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/RValue.h"
+#include "script/Script_Main.h"  // Run_GlobalObject
 
 class CInstance;
 class KxObjectBase;
@@ -41,9 +42,8 @@ bool Variable_NewCodeFormat();
 // Reading a variable that was never set is an error (game option).
 bool Variable_UnsetIsError();
 
-// The object that holds the game's global variables.
-extern KxObjectBase* Run_GlobalObject;
-// Makes the global object (game-data load) with that many slots, freeing an earlier one.
+// Makes the global object (Run_GlobalObject: script/Script_Main.h) (game-data load) with that many slots, freeing an
+// earlier one.
 KxObjectBase* Variable_CreateGlobalObject(int32_t slotCount);
 
 // Set by the target reads when they find no instance; the interpreter reads it.

@@ -73,6 +73,8 @@ TEST_F(ObjectServices, NewObjectComesFromTheInstalledFactory) {
 }
 
 TEST(ObjectWithoutServices, NewObjectReportsAndObjectsPrintNothing) {
+  const ScriptObjectServices installed = g_ScriptObjectServices;
+  g_ScriptObjectServices = ScriptObjectServices{};
   ErrorCapture errors;
   RValue v = MakeKind(KIND_REAL);
   RValue_SetNewObject(&v);
@@ -82,4 +84,5 @@ TEST(ObjectWithoutServices, NewObjectReportsAndObjectsPrintNothing) {
   RValue o = MakeKind(KIND_OBJECT);
   o.ptr = &dummy;
   EXPECT_EQ(ValueText(&o), "");
+  g_ScriptObjectServices = installed;
 }

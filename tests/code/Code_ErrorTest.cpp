@@ -4,7 +4,9 @@
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_RunState.h"
+#include "object/Object_Class.h"
+#include "object/Object_Event.h"
 #include "option/Option_Main.h"
 #include "timeline/TimeLine_Main.h"
 

@@ -19,6 +19,7 @@
 #include "run/Run_MainLoop.h"
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
+#include "services/Services_Install.h"
 #include "run/Run_State.h"
 #include "sprite/Sprite_Main.h"
 #include "support/BuiltinHarness.h"
@@ -123,7 +124,7 @@ class WorldFixture : public roomtest::RoomFixture {
     ASSERT_TRUE(LoadRoomChunk());
     Room_SetLastInstanceId(kRoomCMarkerId);  // as the general information gives it
     Run_Room = nullptr;
-    RoomOps_Reset();  // the room code's operations
+    Services_Install();  // the room code's operations
     Run_ResetState();
     Game_InitGlobals();
     GameRunning = true;

@@ -23,6 +23,7 @@
 #include "code/Code_Log.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_RoomOps.h"
+#include "services/Services_Install.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "script/Script_Main.h"
@@ -151,7 +152,7 @@ class StopTheGame : public ::testing::Environment {
     CommandLineTextBuilt = false;
     ChildGame = false;
     Run_SetGamePath(nullptr);
-    RoomOps_Reset();
+    Services_Install();
     Log().clear();
     Run_SetLogSink([](const char* text) { Log() += text; });
     Run_SetCompiledCodeProvider(FillCompiledCodeInfo);

@@ -10,7 +10,7 @@
 #include "../graphics/DrawTestSupport.h"
 #include "IO_DialogSupport.h"
 #include "code/Code_Error.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_RunState.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_InputQuery.h"
 #include "run/Run_Engine.h"

@@ -204,7 +204,6 @@ TEST_F(Dispatch, TimelineMomentsRunTheirEventAsTimelineCode) {
   uint32_t size;
   std::memcpy(&size, &bytes[at + 4], 4);
   GameImage image{bytes.data(), bytes.size()};
-  Event_InstallTimelineOps();
   TimeLine_Init();
   ASSERT_TRUE(TimeLine_Load(bytes.data() + at + 8, size, image));
   CInstance* i = Create(x);

@@ -8,6 +8,7 @@
 #include "buffer/Buffer_IBuffer.h"
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
+#include "services/Services_Install.h"
 #include "variable/Variable_List.h"
 
 namespace {
@@ -68,9 +69,7 @@ class Instances : public GameFixture {
   }
   void TearDown() override {
     GameFixture::TearDown();
-    g_SpriteHooks = SpriteHooks{};
-    g_CollisionHooks = CollisionHooks{};
-    g_PathHooks = PathHooks{};
+    Services_Install();  // the services the fixture stood in for
     g_GameOptions.collisionTree = false;
   }
 };

@@ -15,6 +15,7 @@
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "run/Run_General.h"
+#include "services/Services_Install.h"
 
 namespace roomtest {
 
@@ -46,9 +47,7 @@ class RoomFixture : public objtest::GameFixture {
     GameFixture::TearDown();  // every instance goes, leaving the collision code on the way
     Room_Init();
     Collision_Reset();
-    g_CollisionHooks = CollisionHooks{};
-    g_SpriteHooks = SpriteHooks{};
-    g_PreciseCollisionHooks = PreciseCollisionHooks{};
+    Services_Install();  // the services the fixture stood in for
     g_GameOptions = savedOptions;
     g_General.formatVersion = 0;
     g_General.roomOrder.clear();

@@ -5,6 +5,7 @@
 
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
+#include "services/Services_Install.h"
 #include "run/Run_State.h"
 
 namespace {
@@ -16,7 +17,7 @@ class RoomStart : public RoomFixture {
   void SetUp() override {
     RoomFixture::SetUp();
     Run_Room = nullptr;
-    RoomOps_Reset();  // the room code's operations
+    Services_Install();  // the room code's operations
     Run_ResetState();
     Game_InitGlobals();
     GameRunning = true;

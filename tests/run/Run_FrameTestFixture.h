@@ -9,6 +9,7 @@
 #include "object/ObjectTestFixture.h"
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
+#include "services/Services_Install.h"
 #include "run/Run_State.h"
 
 namespace frametest {
@@ -75,7 +76,7 @@ class FrameFixture : public objtest::GameFixture {
     GameFixture::SetUp();
     Run_Room = nullptr;
     Rooms() = FakeRooms{};
-    RoomOps_Reset();
+    Services_Install();
     g_RoomOps.count = Count;
     g_RoomOps.name = Name;
     g_RoomOps.makeLive = MakeLive;
@@ -97,7 +98,7 @@ class FrameFixture : public objtest::GameFixture {
     Game_FreeGlobals();
     for (CCode* c : Rooms().creationCodes) delete c;
     Rooms() = FakeRooms{};
-    RoomOps_Reset();
+    Services_Install();
     g_RoomTable = RoomTableHooks{};
     Run_ResetState();
     Run_Room = &room;

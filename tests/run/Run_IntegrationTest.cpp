@@ -19,6 +19,7 @@
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "run/Run_RoomOps.h"
+#include "services/Services_Install.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "support/GLTestContext.h"
@@ -129,7 +130,7 @@ class Integration : public ::testing::Test {
     CommandLineTextBuilt = false;  // the engine start builds its text from the arguments
     ChildGame = false;
     Run_SetGamePath(nullptr);
-    RoomOps_Reset();
+    Services_Install();
     g_RoomOps.count = OneRoom;
     g_RoomOps.makeLive = MakeLive;
     g_RoomOps.createdCount = CreatedCount;
@@ -154,7 +155,7 @@ class Integration : public ::testing::Test {
     Run_SetLogSink(nullptr);
     Error_SetCapture(nullptr);
     g_RoomTable = RoomTableHooks{};
-    RoomOps_Reset();
+    Services_Install();
   }
   static std::string& Log() {
     static std::string log;

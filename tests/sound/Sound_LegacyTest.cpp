@@ -14,7 +14,7 @@
 
 #include "Iospack_Sounds.h"
 #include "buffer/Buffer_SaveArea.h"
-#include "code/Code_Neighbours.h"
+#include "base/Base_RunState.h"
 #include "option/Option_Main.h"
 #include "base/Base_CommandLine.h"
 #include "base/Base_GamePath.h"

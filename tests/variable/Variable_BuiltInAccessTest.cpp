@@ -8,6 +8,7 @@
 #include "base/Base_GamePath.h"
 #include "support/Support_FrameClock.h"
 #include "script/Script_Main.h"
+#include "services/Services_Install.h"
 #include "variable/Variable_BuiltIn.h"
 
 namespace {
@@ -31,9 +32,7 @@ class BuiltIns : public GameFixture {
     Dirty().clear();
   }
   void TearDown() override {
-    g_CollisionHooks = CollisionHooks{};
-    g_LayerHooks = LayerHooks{};
-    g_InputHooks = InputHooks{};
+    Services_Install();  // the services the fixture stood in for
     g_RoomTable = RoomTableHooks{};
     g_ArgumentCount = 0;
     g_ArgumentValues = nullptr;
@@ -305,6 +304,7 @@ TEST_F(BuiltIns, InputAndConstants) {
   EXPECT_STREQ(RValue_StringText(&c), "\xC3\xA9");
   Set("keyboard_lastchar", c);
   EXPECT_EQ(lastChar, 0xC3);
+  g_InputHooks.setMouseButton = nullptr;
   EXPECT_FALSE(Set("mouse_button", Real(1)));  // no input state to write without the input layer
   EXPECT_EQ(GetValue("undefined").Kind(), KIND_UNDEFINED);
   EXPECT_EQ(GetValue("null").Kind(), KIND_NULL);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "buffer/Buffer_IBuffer.h"
-#include "code/Code_Neighbours.h"
+#include "script/Script_Main.h"
 #include "platform/MemoryManager.h"
 #include "object/ObjectTestFixture.h"
 #include "run/Run_General.h"
@@ -128,7 +128,7 @@ TEST_F(Variables, GetAndSetByIdOnAnInstance) {
 
 TEST_F(Variables, InstanceVariablesOfTheGlobalObjectGiveNoValue) {
   RValue out = Undefined();
-  CInstance* global = Variable_GlobalObject();
+  CInstance* global = Script_GlobalObject();
   EXPECT_FALSE(Variable_GetValue(global, 0, ARRAY_INDEX_NONE, &out));
   RValue v = Real(3);
   EXPECT_FALSE(Variable_SetValue(global, 0, ARRAY_INDEX_NONE, &v));

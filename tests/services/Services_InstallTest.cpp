@@ -1,0 +1,99 @@
+// The start-up step leaves no hook of a lower area empty that an upper area of this runner
+// provides: every slot of each table it fills holds a function, but for the slots listed here as
+// provided by no area yet. A hook added to a table without its install fails here.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/RValue_ScriptObject.h"
+#include "code/Code_Constant.h"
+#include "code/Code_Error.h"
+#include "object/Object_Services.h"
+#include "room/Collision_Instance.h"
+#include "room/Room_PhysicsWorld.h"
+#include "run/Run_RoomOps.h"
+#include "services/Services_Install.h"
+#include "timeline/TimeLine_Class.h"
+
+namespace {
+
+// The byte offsets of a table's empty slots; every member of a hook table is one pointer.
+template <class Table>
+std::set<size_t> EmptySlots(const Table& table) {
+  static_assert(sizeof(Table) % sizeof(void*) == 0, "a hook table holds pointers only");
+  std::set<size_t> empty;
+  for (size_t at = 0; at < sizeof(Table); at += sizeof(void*)) {
+    uintptr_t slot;
+    std::memcpy(&slot, reinterpret_cast<const unsigned char*>(&table) + at, sizeof slot);
+    if (slot == 0) empty.insert(at);
+  }
+  return empty;
+}
+
+struct TableCase {
+  std::string name;
+  std::set<size_t> empty;
+  std::set<size_t> unprovided;
+};
+
+std::vector<TableCase> Tables() {
+  return {
+      {"ScriptObjectServices",
+       EmptySlots(g_ScriptObjectServices),
+       // The script object model is not part of this runner.
+       {offsetof(ScriptObjectServices, toNumber), offsetof(ScriptObjectServices, getProperty),
+        offsetof(ScriptObjectServices, isCallable), offsetof(ScriptObjectServices, callValue),
+        offsetof(ScriptObjectServices, markVisited)}},
+      {"ErrorPathHooks", EmptySlots(g_ErrorPathHooks), {}},
+      {"SpriteHooks",
+       EmptySlots(g_SpriteHooks),
+       // Skeleton sprites have no animation code here.
+       {offsetof(SpriteHooks, skeletonCreate), offsetof(SpriteHooks, skeletonCopy),
+        offsetof(SpriteHooks, skeletonDestroy), offsetof(SpriteHooks, skeletonFrameCount)}},
+      {"PathHooks", EmptySlots(g_PathHooks), {}},
+      {"CollisionHooks", EmptySlots(g_CollisionHooks), {}},
+      {"LayerHooks", EmptySlots(g_LayerHooks), {}},
+      {"InputHooks", EmptySlots(g_InputHooks), {}},
+      {"DisplayHooks", EmptySlots(g_DisplayHooks), {}},
+      {"PreciseCollisionHooks",
+       EmptySlots(g_PreciseCollisionHooks),
+       {offsetof(PreciseCollisionHooks, skeletonBox), offsetof(PreciseCollisionHooks, skeletonPoint),
+        offsetof(PreciseCollisionHooks, skeletonRectangle), offsetof(PreciseCollisionHooks, skeletonEllipse),
+        offsetof(PreciseCollisionHooks, skeletonLine), offsetof(PreciseCollisionHooks, skeletonMask),
+        offsetof(PreciseCollisionHooks, skeletons)}},
+      {"PhysicsWorldHooks", EmptySlots(g_PhysicsWorldHooks), {}},
+      {"RoomOps",
+       EmptySlots(g_RoomOps),
+       // The room's layers and cameras follow room changes through the layer hooks and the room
+       // start instead.
+       {offsetof(RoomOps, layerAddInstance), offsetof(RoomOps, layerRemoveInstance), offsetof(RoomOps, cameraRoomStart),
+        offsetof(RoomOps, cameraRoomEnd)}},
+  };
+}
+
+TEST(ServicesInstall, FillsEveryHookThatAnAreaProvides) {
+  Services_Install();
+  for (const TableCase& t : Tables()) EXPECT_EQ(t.empty, t.unprovided) << t.name << ": byte offsets of empty slots";
+  EXPECT_NE(TimeLine_GetEventOps(), nullptr);
+}
+
+TEST(ServicesInstall, RunningItAgainRestoresWhatTestsStoodInForAndChangesNothingElse) {
+  Services_Install();
+  const RoomOps rooms = g_RoomOps;
+  const SpriteHooks sprites = g_SpriteHooks;
+  const InputHooks input = g_InputHooks;
+  g_RoomOps = RoomOps{};
+  g_SpriteHooks.get = nullptr;
+  g_InputHooks = InputHooks{};
+  Services_Install();
+  EXPECT_EQ(std::memcmp(&g_RoomOps, &rooms, sizeof rooms), 0);
+  EXPECT_EQ(std::memcmp(&g_SpriteHooks, &sprites, sizeof sprites), 0);
+  EXPECT_EQ(std::memcmp(&g_InputHooks, &input, sizeof input), 0);
+}
+
+}  // namespace
