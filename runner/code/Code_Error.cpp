@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/RValue.h"
+#include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "option/Option_Main.h"
 #include "platform/Platform_Console.h"

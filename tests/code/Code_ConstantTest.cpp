@@ -13,6 +13,7 @@
 #include "code/Code_Events.h"
 #include "code/Code_Graphics.h"
 #include "code/Code_KeyCodes.h"
+#include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "code/Code_Particles.h"
 #include "function/Function_Resource.h"

@@ -4,6 +4,7 @@
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
+#include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"

@@ -10,6 +10,7 @@
 #include "../graphics/DrawTestSupport.h"
 #include "IO_DialogSupport.h"
 #include "code/Code_Error.h"
+#include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_InputQuery.h"

@@ -14,6 +14,7 @@
 
 #include "Iospack_Sounds.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "option/Option_Main.h"
 #include "base/Base_CommandLine.h"
