@@ -62,6 +62,16 @@ struct BytecodePosition {
 using BytecodePositionFn = bool (*)(BytecodePosition* position);
 void Error_SetBytecodePositionSource(BytecodePositionFn source);
 
+// ---- What the report asks of the areas above the code ----
+// The name of a timeline for the header of an error in one of its moments, and whether the game's
+// options make every shown error fatal. Start-up installs them; until then (and for a null member)
+// a timeline has no name ("<undefined>") and only errors reported as fatal are.
+struct ErrorReportLinks {
+  const char* (*timelineName)(int32_t index) = nullptr;
+  bool (*allErrorsFatal)() = nullptr;
+};
+void Error_InstallReportLinks(const ErrorReportLinks& links);
+
 // ---- Reporting ----
 
 // (VM_RuntimeError: base/Base_Error.h.)

@@ -13,7 +13,6 @@
 #include "run/Run_Code.h"
 #include "script/Script_Class.h"
 
-bool g_CompiledCodeMode = true;
 RValue* g_ArgumentValues = nullptr;
 int32_t g_ArgumentCount = 0;
 

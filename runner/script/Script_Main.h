@@ -9,10 +9,6 @@ class CInstance;
 class CScript;
 struct GameImage;
 
-// On: the game's code entries are compiled functions. It is on in this system and nothing
-// changes it; the bytecode branches apply only when it is off.
-extern bool g_CompiledCodeMode;
-
 // The argument state that scripts see through argument, argument0..15 and argument_count.
 extern RValue* g_ArgumentValues;
 extern int32_t g_ArgumentCount;

@@ -6,6 +6,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Neighbours.h"
 #include "option/Option_Main.h"
+#include "services/Services_Install.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace {
@@ -16,6 +17,7 @@ const std::string kDashes(92, '-');
 class ErrorReport : public ::testing::Test {
  protected:
   void SetUp() override {
+    Services_Install();
     Error_SetCapture(&capture);
     g_EventContext = EventContext();
     NewRoom = -1;
