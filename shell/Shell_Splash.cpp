@@ -5,7 +5,7 @@
 #include <string>
 
 #include "buffer/Buffer_SaveArea.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "platform/MemoryManager.h"

@@ -18,7 +18,7 @@
 #include "bytes/Bytes_Reader.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"

@@ -26,7 +26,7 @@
 #include "BenchRenderer.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_GL.h"

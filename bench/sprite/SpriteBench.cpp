@@ -35,7 +35,7 @@
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_TPage.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_Links.h"

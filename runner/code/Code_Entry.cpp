@@ -6,7 +6,6 @@
 
 #include "code/Code_Error.h"
 #include "platform/MemoryManager.h"
-#include "script/Script_Main.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ int32_t g_indexedCapacity = 0;
 }  // namespace
 
 bool g_argumentRelative = false;
+bool g_CompiledCodeMode = true;
 
 void Code_SetCompiledTable(const CodeTableEntry* entries, int32_t count) {
   g_compiled = entries;

@@ -80,6 +80,16 @@ struct ErrorPathHooks {
 };
 extern ErrorPathHooks g_ErrorPathHooks;
 
+// ---- What the report asks of the areas above the code ----
+// The name of a timeline for the header of an error in one of its moments, and whether the game's
+// options make every shown error fatal. Start-up installs them; until then (and for a null member)
+// a timeline has no name ("<undefined>") and only errors reported as fatal are.
+struct ErrorReportLinks {
+  const char* (*timelineName)(int32_t index) = nullptr;
+  bool (*allErrorsFatal)() = nullptr;
+};
+void Error_InstallReportLinks(const ErrorReportLinks& links);
+
 // ---- Reporting ----
 
 // (VM_RuntimeError: base/Base_Error.h.)

@@ -7,9 +7,8 @@
 #include "base/Base_Flags.h"
 #include "code/Code_Error.h"
 #include "base/Base_Flags.h"
-#include "extension/Extension_Package.h"
 #include "platform/MemoryManager.h"
-#include "script/Script_Main.h"
+#include "code/Code_Entry.h"
 #include "code/Code_Profiler.h"
 
 BuiltinFunction* g_CurrentBuiltin = nullptr;
@@ -24,6 +23,7 @@ int32_t g_capacity = 0;
 
 BuiltinLister g_lister = nullptr;
 void* g_listerContext = nullptr;
+CallableLinks g_callables;
 
 // Argument arrays up to this size live on the caller's stack; longer ones (never made by the
 // compiled code) take a heap block for the call.
@@ -32,6 +32,8 @@ constexpr int32_t kStackArgs = 16;
 constexpr int32_t kMaxArgs = 1 << 16;
 
 }  // namespace
+
+void Builtin_InstallCallables(const CallableLinks& links) { g_callables = links; }
 
 void Builtin_Register(const char* name, BuiltinFn function, int32_t argCount, uint8_t flag) {
   if (g_lister) [[unlikely]] {
@@ -100,12 +102,12 @@ void Builtin_Replace(const char* name, BuiltinFn function) {
 bool Builtin_FindId(const char* name, int32_t* id) {
   *id = CALLABLE_NOT_FOUND;
   if (!name || !*name) return false;
-  int32_t script = Script_Find(name);
+  int32_t script = g_callables.findScript ? g_callables.findScript(name) : -1;
   if (script >= 0) {
     *id = CALLABLE_SCRIPT_BASE + script;
     return true;
   }
-  int32_t extension = Extension_FindFunctionId(name);
+  int32_t extension = g_callables.findExtension ? g_callables.findExtension(name) : -1;
   if (extension >= 0) {
     *id = CALLABLE_EXTENSION_BASE + extension;
     return true;
@@ -124,7 +126,8 @@ bool Builtin_FindId(const char* name, int32_t* id) {
 }
 
 int32_t Builtin_ArgCount(int32_t id) {
-  if (id >= CALLABLE_EXTENSION_BASE) return Extension_GetArgCount(id - CALLABLE_EXTENSION_BASE);
+  if (id >= CALLABLE_EXTENSION_BASE)
+    return g_callables.extensionArgCount ? g_callables.extensionArgCount(id - CALLABLE_EXTENSION_BASE) : -100;
   if (id >= CALLABLE_SCRIPT_BASE) return -1;
   if (id >= 0 && id < g_count) return g_table[id].argCount;
   return -100;
@@ -173,9 +176,10 @@ namespace {
     RValue_SetReal(&result, 0);
     return;
   }
+  if (!g_callables.callExtension) return;
   RValue values[kNativeArgs];
   for (int32_t i = 0; i < argCount; ++i) values[i] = *args[i];  // borrowed, bit for bit
-  Extension_CallFunction(id - CALLABLE_EXTENSION_BASE, argCount, values, &result);
+  g_callables.callExtension(id - CALLABLE_EXTENSION_BASE, argCount, values, &result);
 }
 
 // Copies the pointed arguments into the call's array of `slots` values; the slots past the

@@ -30,6 +30,17 @@ constexpr int32_t CALLABLE_SCRIPT_BASE = 100000;     // script n is 100000 + n
 constexpr int32_t CALLABLE_SCRIPT_EXECUTE = 499999;  // script_execute while the code is bytecode
 constexpr int32_t CALLABLE_EXTENSION_BASE = 500000;  // extension function n is 500000 + n
 
+// The callables besides the builtins, whose tables sit above the registry: scripts and extension
+// functions. Start-up installs them; until then (and for a null member) no script or extension
+// function is found, an extension id has no argument count (-100) and its call leaves the result undefined.
+struct CallableLinks {
+  int32_t (*findScript)(const char* name) = nullptr;     // the script's index, -1 when none
+  int32_t (*findExtension)(const char* name) = nullptr;  // the extension function's index, -1 when none
+  int32_t (*extensionArgCount)(int32_t index) = nullptr;
+  bool (*callExtension)(int32_t index, int32_t argCount, RValue* args, RValue* result) = nullptr;
+};
+void Builtin_InstallCallables(const CallableLinks& links);
+
 // The entry that VM_CallBuiltin is running; null outside such calls.
 extern BuiltinFunction* g_CurrentBuiltin;
 

@@ -10,7 +10,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_Sprite.h"
 #include "graphics/Graphics_Bitmap32.h"
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics/Graphics_Surface.h"
 #include "platform/Platform_Console.h"
 

@@ -4,7 +4,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "platform/MemoryManager.h"

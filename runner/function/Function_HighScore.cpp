@@ -9,7 +9,7 @@
 #include "base/Base_IntegerMath.h"
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Main.h"
 #include "platform/Platform_Console.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/RValue.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 
 // The first row of an array value; null when the value is not an array or has no row.
 const ArrayRow* Arg_ArrayFirstRow(RValue* value);

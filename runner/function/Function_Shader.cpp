@@ -6,7 +6,7 @@
 #include "function/Function_GraphicsRest.h"
 #include "function/Function_Matrix.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 

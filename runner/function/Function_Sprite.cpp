@@ -11,7 +11,7 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_Bitmap32.h"
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics/Graphics_Surface.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"

@@ -5,7 +5,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"

@@ -3,7 +3,7 @@
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Graphics.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 #include "platform/MemoryManager.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_Graphics.h"
 #include "function/Function_GraphicsRest.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_State.h"

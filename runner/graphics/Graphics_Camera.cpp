@@ -8,7 +8,6 @@
 #include "base/Base_Flags.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
-#include "object/Object_Instance.h"
 #include "base/Base_Flags.h"
 #include "script/Script_Main.h"
 
@@ -225,13 +224,19 @@ CCamera* CCameraManager::CloneCamera(int32_t id) {
   return camera;
 }
 
+namespace {
+CameraScriptInstanceLink g_scriptInstanceLink;
+}  // namespace
+
+void Camera_InstallScriptInstanceLink(const CameraScriptInstanceLink& link) { g_scriptInstanceLink = link; }
+
 CInstance* CCameraManager::ScriptInstance() {
-  if (!m_scriptInstance) m_scriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+  if (!m_scriptInstance && g_scriptInstanceLink.create) m_scriptInstance = g_scriptInstanceLink.create();
   return m_scriptInstance;
 }
 
 void CCameraManager::FreeScriptInstance() {
-  delete m_scriptInstance;
+  if (m_scriptInstance && g_scriptInstanceLink.destroy) g_scriptInstanceLink.destroy(m_scriptInstance);
   m_scriptInstance = nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 
 class CInstance;
 
@@ -97,6 +97,15 @@ class CCameraManager {
 };
 
 extern CCameraManager g_CameraManager;
+
+// How the bare instance of the camera scripts is made and destroyed; the instances sit above the
+// cameras, so start-up installs these. Until then (and for a null member) no instance is made and a
+// camera script does not run.
+struct CameraScriptInstanceLink {
+  CInstance* (*create)() = nullptr;
+  void (*destroy)(CInstance* instance) = nullptr;
+};
+void Camera_InstallScriptInstanceLink(const CameraScriptInstanceLink& link);
 
 // The camera through which drawing without views sets its view (-1 before a game is loaded).
 int32_t Camera_GetDefault();

@@ -8,7 +8,7 @@
 
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_Colour.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
@@ -435,6 +435,10 @@ uint8_t* GR_Screen_Capture_Pixels(int32_t x, int32_t y, int32_t* width, int32_t*
   *width = readWidth;
   *height = readHeight;
   return pixels;
+}
+
+uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* width, int32_t* height) {
+  return GR_BackBuffer_Read_Pixels(GR_Window_Get_Width(), GR_Window_Get_Height(), x, y, width, height);
 }
 
 uint32_t GR_Screen_Get_Pixel(int32_t x, int32_t y) {

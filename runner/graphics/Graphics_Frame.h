@@ -94,6 +94,10 @@ void GR_Prepare_For_Message();
 bool GR_Shaders_Supported();
 
 // ---- Screen reads ----
+// The back-buffer rectangle whose top-left is (x, y) in window coordinates (y down), top row first.
+// The size is clipped to the window and written back (x and y below 0 are clipped too, the block
+// then starts at 0); null when nothing is left. The first two arguments are not used.
+uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* width, int32_t* height);
 // The pixels of a rectangle of the back buffer clipped to the view bounding box's size: a new
 // memory-manager block of width x height RGBA pixels, rows from the top, with the clipped size
 // written back; null when nothing is left. (The bitmap form of this capture belongs to the bitmaps.)

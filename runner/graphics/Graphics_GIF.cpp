@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/Graphics_Image.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "platform/MemoryManager.h"
 
 namespace {

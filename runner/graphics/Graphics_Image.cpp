@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "platform/MemoryManager.h"
 
 uint8_t* Image_Decode(const uint8_t* data, int32_t length, int* width, int* height) {

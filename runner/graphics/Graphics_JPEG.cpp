@@ -9,7 +9,7 @@
 #include <jerror.h>
 
 #include "graphics/Graphics_Image.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "platform/MemoryManager.h"
 

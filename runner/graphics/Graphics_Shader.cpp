@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/Base_Truncate.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Lights.h"
 #include "graphics_api/GraphicsAPI_Shader.h"

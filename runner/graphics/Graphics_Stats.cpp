@@ -10,7 +10,6 @@
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
-#include "object/Object_Room.h"
 #include "platform/Platform_Timing.h"
 #include "base/Base_Flags.h"
 
@@ -32,6 +31,7 @@ int32_t g_gestureProgress = 0;
 TextureRecord* g_fontTexture = nullptr;
 int64_t (*g_clock)() = nullptr;
 bool (*g_input)(OverlayInput*) = nullptr;
+bool (*g_roomSize)(int32_t* width, int32_t* height) = nullptr;
 
 int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
 
@@ -64,13 +64,9 @@ void OverlayInputPass() {
   if (!g_input || !g_input(&in)) return;
   const int32_t ww = std::max(GR_Window_Get_Width(), 1), wh = std::max(GR_Window_Get_Height(), 1);
   int32_t rw = ww, rh = wh;
-  if (Run_Room) {
-    rw = Run_Room->width;
-    rh = Run_Room->height;
-    if (Run_Room->viewsEnabled && Run_Room->views[0].visible) {
-      rw = Run_Room->views[0].wport;
-      rh = Run_Room->views[0].hport;
-    }
+  if (g_roomSize && !g_roomSize(&rw, &rh)) {
+    rw = ww;
+    rh = wh;
   }
   g_mouseX = int32_t(int64_t(in.mouseX) * rw / ww);
   g_mouseY = int32_t(int64_t(in.mouseY) * rh / wh);
@@ -172,6 +168,7 @@ void GR_Stats_ResetCounters() {
 }
 
 void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out)) { g_input = source; }
+void GR_Debug_SetRoomSizeSource(bool (*source)(int32_t* width, int32_t* height)) { g_roomSize = source; }
 
 FrameStats GR_Stats_Get() {
   return FrameStats{g_currentFps,   g_minFps,       g_maxFps, g_avgFps,     g_framesCounted, g_markerCount,

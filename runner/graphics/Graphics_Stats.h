@@ -92,3 +92,7 @@ struct OverlayInput {
 };
 // The input layer installs its source; without one the overlay takes no input.
 void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out));
+// The size the overlay maps the mouse into: the current room's, or the port of its first view when
+// views are on and that view is visible. Start-up installs it; without one, or outside a room, the
+// mouse stays in window pixels.
+void GR_Debug_SetRoomSizeSource(bool (*source)(int32_t* width, int32_t* height));

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_Batch.h"

@@ -12,7 +12,7 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics/Graphics_Transform.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
@@ -22,9 +22,10 @@
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
-#include "room/Room_Draw.h"
-#include "room/Room_RunState.h"
 #include "base/Base_Flags.h"
+
+int32_t RunState_ApplicationSurface = kNoApplicationSurface;
+int32_t RunState_AppSurfaceWidth = -1, RunState_AppSurfaceHeight = -1;
 
 namespace {
 
@@ -44,6 +45,8 @@ struct StackEntry {
 };
 StackEntry g_stack[kSurfaceStackEntries];
 int32_t g_depth = 0;
+
+bool (*g_restoreGUI)() = nullptr;
 
 bool IsApplicationSurface(int32_t id) { return id == RunState_ApplicationSurface; }
 
@@ -143,8 +146,10 @@ void GR_Surface_Free_All() {
     GR_Texture_Free(surface->texturePage);
   }
   g_surfaces.clear();
-  RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
+  RunState_ApplicationSurface = kNoApplicationSurface;
 }
+
+void GR_Surface_Install_GUI_Restore(bool (*restoreGUI)()) { g_restoreGUI = restoreGUI; }
 
 void GR_Surface_Forget_All() { g_surfaces.clear(); }
 int32_t GR_Surface_Count() { return static_cast<int32_t>(g_surfaces.size()); }
@@ -218,9 +223,7 @@ bool GR_Surface_Reset_Target() {
   const StackEntry& entry = g_stack[--g_depth];
   GR_D3D_Set_Cull_Bypass(entry.cullBypass);
   std::memcpy(g_targets, entry.targets, sizeof g_targets);
-  if (Room_DrawingGUI()) {
-    GUI_Setup();
-  } else {
+  if (!g_restoreGUI || !g_restoreGUI()) {
     GR_D3D_Set_Viewport(entry.viewport.x, entry.viewport.y, entry.viewport.width, entry.viewport.height);
     SetView(float(entry.viewX), float(entry.viewY), float(entry.viewWidth), float(entry.viewHeight), entry.angle);
   }

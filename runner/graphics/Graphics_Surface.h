@@ -21,6 +21,16 @@ constexpr int kSurfaceStackEntries = 36;
 // Sides a surface may have (the largest a texture record holds).
 constexpr int32_t kSurfaceMaxSide = 8192;
 
+// The application surface: its id (kNoApplicationSurface while there is none) and its size, which
+// room drawing keeps and the window's letterbox and mouse mapping read (-1 until it is made).
+constexpr int32_t kNoApplicationSurface = int32_t(0xFEEEDEADu);
+extern int32_t RunState_ApplicationSurface;
+extern int32_t RunState_AppSurfaceWidth, RunState_AppSurfaceHeight;
+
+// Room drawing installs what a reset target does while the GUI layer is drawn: it sets up the GUI's
+// viewport and projection and answers true; false (or none installed) restores the pushed view.
+void GR_Surface_Install_GUI_Restore(bool (*restoreGUI)());
+
 Surface* Surface_Find(int32_t id);
 bool Surface_Exists(int32_t id);
 // id < 0 makes a new surface; id >= 0 gives the existing surface a texture again (-1 when there is

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "platform/MemoryManager.h"
 #include "support/Support_Stream.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 
 // ---- Projection setters (first-generation 3D interface) ----
 // View from a look-at; the projection and the cull bypass are left alone.

@@ -8,11 +8,9 @@
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Matrix.h"
-#include "io/IO_Main.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "platform/MemoryManager.h"
-#include "room/Room_Draw.h"
-#include "room/Room_RunState.h"
+#include "graphics/Graphics_Surface.h"
 #include "base/Base_Flags.h"
 
 int32_t Run_DisplayCountdown = 0;
@@ -24,6 +22,7 @@ constexpr int kRoomViews = 8;
 constexpr double kPi = 3.141592653589793;
 
 GRPlatformWindowLink g_link;
+GRWindowRoomInputLink g_roomInput;
 bool g_bordered = true;
 int32_t g_windowWidth = 0, g_windowHeight = 0;
 int32_t g_displayWidth = 0, g_displayHeight = 0;
@@ -41,6 +40,10 @@ bool g_fullscreen = false;
 int32_t g_cursor = 0;
 int32_t g_windowMode = 0;
 int32_t g_limits[4] = {-1, -1, -1, -1};
+
+bool CurrentRoomSize(int32_t* width, int32_t* height) {
+  return g_roomInput.roomSize && g_roomInput.roomSize(width, height);
+}
 
 // Nearest integer, ties to even, in double precision.
 int32_t Nearest(double v) { return Double_ToInt32(std::nearbyint(v)); }
@@ -72,6 +75,8 @@ void ToPortSpace(int32_t windowX, int32_t windowY, double* x, double* y) {
 }  // namespace
 
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link) { g_link = link; }
+
+void GR_Window_Install_Room_Input(const GRWindowRoomInputLink& link) { g_roomInput = link; }
 
 void GR_Window_Report_Size(int32_t width, int32_t height) {
   g_windowWidth = width;
@@ -223,7 +228,7 @@ void GR_Window_Views_To_Room(int32_t windowX, int32_t windowY, int32_t* roomX, i
   Bars(&left, &top);
   const int32_t wx = windowX - left, wy = windowY - top;
   int32_t roomWidth = 0, roomHeight = 0;
-  if (!Room_GetCurrentSize(&roomWidth, &roomHeight)) {
+  if (!CurrentRoomSize(&roomWidth, &roomHeight)) {
     *roomX = wx;
     *roomY = wy;
     return;
@@ -267,11 +272,10 @@ struct Point {
   int32_t x, y;
 };
 
-// The window position of a mouse device (0, 0 without one).
 // The window position of a mouse device: from the window layer when it gives one, else the input
 // layer's own position of the device.
 Point WindowMouse(int32_t device) {
-  Point p{IO_MouseX(device), IO_MouseY(device)};
+  Point p{g_roomInput.mouseX ? g_roomInput.mouseX(device) : 0, g_roomInput.mouseY ? g_roomInput.mouseY(device) : 0};
   if (g_link.mousePosition) g_link.mousePosition(device, &p.x, &p.y);
   return p;
 }
@@ -281,7 +285,7 @@ Point ViewsMouse(int32_t device) {
   if (static_cast<uint32_t>(device) >= kMouseDevices) return {0, 0};
   const Point w = WindowMouse(device);
   int32_t roomWidth = 0, roomHeight = 0;
-  if (!Room_GetCurrentSize(&roomWidth, &roomHeight)) return w;
+  if (!CurrentRoomSize(&roomWidth, &roomHeight)) return w;
   Point room{0, 0};
   GR_Window_Views_To_Room(w.x, w.y, &room.x, &room.y);
   return room;

@@ -30,6 +30,17 @@ struct GRPlatformWindowLink {
   void (*setLimits)(const int32_t limits[4]) = nullptr;
 };
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
+
+// ---- What the rooms and the input give ----
+// The size of the current room (false outside a room) and the input layer's own position of a
+// mouse device, which serves when the window layer gives none. Start-up installs them; until then
+// (and for a null member) there is no room and a device's input position is (0, 0).
+struct GRWindowRoomInputLink {
+  bool (*roomSize)(int32_t* width, int32_t* height) = nullptr;
+  int32_t (*mouseX)(int32_t device) = nullptr;
+  int32_t (*mouseY)(int32_t device) = nullptr;
+};
+void GR_Window_Install_Room_Input(const GRWindowRoomInputLink& link);  // a default link removes it
 // The window layer reports the size of the game's OpenGL view and of the display whenever they
 // change. Until the first report (and after a report of 0 x 0) the window is taken to be the screen
 // size given to graphics start-up.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Lights.h"
 #include "graphics_api/GraphicsAPI_Shader.h"

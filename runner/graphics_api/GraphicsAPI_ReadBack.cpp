@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "buffer/Buffer_SaveArea.h"
-#include "graphics/Graphics_PNG.h"
-#include "graphics/Graphics_PNGWrite.h"
-#include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -61,12 +60,12 @@ uint8_t* SourcePixels(TextureRecord* record, int* width, int* height, bool* deco
 
 }  // namespace
 
-uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* width, int32_t* height) {
+uint8_t* GR_BackBuffer_Read_Pixels(int32_t windowWidth, int32_t windowHeight, int32_t x, int32_t y, int32_t* width,
+                                   int32_t* height) {
   if (!width || !height || !GR_Graphics_IsReady()) return nullptr;
   GR_Batch_Flush();
-  const int32_t windowHeight = GR_Window_Get_Height();
   GRPixelRect rect{x, y, *width, *height};
-  if (!Clip(&rect, GR_Window_Get_Width(), windowHeight)) return nullptr;
+  if (!Clip(&rect, windowWidth, windowHeight)) return nullptr;
   uint8_t* result = NewBlock(rect);
   uint8_t* read = NewBlock(rect);
   if (!result || !read) {

@@ -14,10 +14,11 @@ struct GRPixelRect {
   int32_t x, y, width, height;
 };
 
-// The back-buffer rectangle whose top-left is (x, y) in window coordinates (y down), top row first.
-// The size is clipped to the window and written back (x and y below 0 are clipped too, the block
-// then starts at 0); null when nothing is left. The first two arguments are not used.
-uint8_t* GR_Screen_Read_Pixels(int32_t, int32_t, int32_t x, int32_t y, int32_t* width, int32_t* height);
+// The back-buffer rectangle whose top-left is (x, y) in window coordinates (y down), top row first,
+// in a window of the given size. The size is clipped to the window and written back (x and y below 0
+// are clipped too, the block then starts at 0); null when nothing is left.
+uint8_t* GR_BackBuffer_Read_Pixels(int32_t windowWidth, int32_t windowHeight, int32_t x, int32_t y, int32_t* width,
+                                   int32_t* height);
 // A rectangle of a texture: from its stored image when it has no OpenGL texture yet (or the texture
 // global scale is not 1), else read back from OpenGL; null when neither is possible or nothing is left.
 uint8_t* GR_Texture_Get_Pixels(TextureRecord* texture, GRPixelRect* rect);

@@ -8,7 +8,7 @@
 #include "background/Background_Class.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Primitive.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "io/IO_Main.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "code/Code_Error.h"
-#include "graphics/Graphics_PNGWrite.h"
-#include "graphics_api/GraphicsAPI_ReadBack.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
+#include "graphics/Graphics_Frame.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"

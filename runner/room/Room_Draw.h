@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 
 class CRoom;
 class CInstance;

@@ -10,8 +10,6 @@
 
 int32_t RunState_CurrentView = 0;
 int32_t RunState_CursorImageIndex = 0;
-int32_t RunState_ApplicationSurface = kNoApplicationSurface;
-int32_t RunState_AppSurfaceWidth = -1, RunState_AppSurfaceHeight = -1;
 bool RunState_DrawAppSurface = true;
 int32_t RunState_RequestedWidth = -1, RunState_RequestedHeight = -1;
 bool RunState_PendingResize = false;

@@ -6,17 +6,15 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t RunState_CurrentView;         // view_current
-extern int32_t RunState_CursorImageIndex;    // advanced by the main loop
-extern int32_t RunState_ApplicationSurface;  // 0xFEEEDEAD: no application surface
-extern int32_t RunState_AppSurfaceWidth, RunState_AppSurfaceHeight;
+#include "graphics/Graphics_Surface.h"  // the application surface's id and size
+
+extern int32_t RunState_CurrentView;       // view_current
+extern int32_t RunState_CursorImageIndex;  // advanced by the main loop
 extern bool RunState_DrawAppSurface;
 extern int32_t RunState_RequestedWidth, RunState_RequestedHeight;
 extern bool RunState_PendingResize;
 extern void* RunState_ViewSurfaceTexture;
 extern bool RunState_MainLoopFlags[2];
-
-constexpr int32_t kNoApplicationSurface = int32_t(0xFEEEDEADu);
 
 // Sets every value to its start value and makes the three caption texts.
 void RunState_Init();

@@ -16,7 +16,7 @@
 #include "script/Script_Main.h"
 #include "debug/Debug_Link.h"
 #include "extension/Extension_Package.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "io/IO_Main.h"

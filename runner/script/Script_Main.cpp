@@ -13,7 +13,6 @@
 #include "code/Code_ChunkState.h"
 #include "script/Script_Class.h"
 
-bool g_CompiledCodeMode = true;
 KxObjectBase* Run_GlobalObject = nullptr;
 RValue* g_ArgumentValues = nullptr;
 int32_t g_ArgumentCount = 0;

@@ -9,10 +9,6 @@ class CInstance;
 class CScript;
 struct GameImage;
 
-// On: the game's code entries are compiled functions. It is on in this system and nothing
-// changes it; the bytecode branches apply only when it is off.
-extern bool g_CompiledCodeMode;
-
 // The object that holds the game's global variables (the variable code makes it at the game-data
 // load); null before it exists.
 extern KxObjectBase* Run_GlobalObject;

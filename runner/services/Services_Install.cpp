@@ -5,21 +5,28 @@
 #include "base/RValue_ScriptObject.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
+#include "code/Code_Function.h"
 #include "debug/Debug_Link.h"
+#include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "function/Function_File.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Game.h"
 #include "function/Function_Resource.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_Stats.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Main.h"
 #include "object/Object_Base.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
 #include "object/Object_Services.h"
+#include "option/Option_Main.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "room/Collision_Instance.h"
@@ -96,6 +103,16 @@ void InstallInputHooks() {
   g_InputHooks.mouseRoomY = [] { return float(GR_Window_Views_Mouse_Get_Y(0)); };
 }
 
+// The size the debug overlay maps the mouse into: the room's, or its first view's port when views
+// are on and that view is visible.
+bool OverlayRoomSize(int32_t* width, int32_t* height) {
+  if (!Run_Room) return false;
+  const bool port = Run_Room->viewsEnabled && Run_Room->views[0].visible;
+  *width = port ? Run_Room->views[0].wport : Run_Room->width;
+  *height = port ? Run_Room->views[0].hport : Run_Room->height;
+  return true;
+}
+
 }  // namespace
 
 void Services_Install() {
@@ -108,6 +125,16 @@ void Services_Install() {
   g_SpriteHooks.backgroundSize = Background_Size;
   g_PathHooks.length = Path_FollowLength;
   g_PathHooks.position = Path_FollowPosition;
+  CallableLinks callables;
+  callables.findScript = Script_Find;
+  callables.findExtension = Extension_FindFunctionId;
+  callables.extensionArgCount = Extension_GetArgCount;
+  callables.callExtension = Extension_CallFunction;
+  Builtin_InstallCallables(callables);
+  ErrorReportLinks errorLinks;
+  errorLinks.timelineName = TimeLine_GetName;
+  errorLinks.allErrorsFatal = [] { return g_GameOptions.errorsFatal; };
+  Error_InstallReportLinks(errorLinks);
 
   // Graphics and drawing.
   g_DisplayHooks.viewCurrent = [] { return RunState_CurrentView; };
@@ -115,6 +142,21 @@ void Services_Install() {
   g_DisplayHooks.fpsReal = [] { return GR_Stats_Get().currentFps; };
   g_DisplayHooks.windowWidth = [] { return GR_Window_Get_Width(); };
   g_DisplayHooks.windowHeight = [] { return GR_Window_Get_Height(); };
+  CameraScriptInstanceLink cameraScripts;
+  cameraScripts.create = [] { return new CInstance(0.0f, 0.0f, 0, -1, false); };
+  cameraScripts.destroy = [](CInstance* instance) { delete instance; };
+  Camera_InstallScriptInstanceLink(cameraScripts);
+  GR_Debug_SetRoomSizeSource(OverlayRoomSize);
+  GR_Surface_Install_GUI_Restore([] {
+    if (!Room_DrawingGUI()) return false;
+    GUI_Setup();
+    return true;
+  });
+  GRWindowRoomInputLink roomInput;
+  roomInput.roomSize = Room_GetCurrentSize;
+  roomInput.mouseX = IO_MouseX;
+  roomInput.mouseY = IO_MouseY;
+  GR_Window_Install_Room_Input(roomInput);
 
   // Instances, rooms and built-in variables.
   g_PreciseCollisionHooks.point = Sprite_MaskPoint;

@@ -9,6 +9,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
 #include "option/Option_Main.h"
+#include "services/Services_Install.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace {
@@ -19,6 +20,7 @@ const std::string kDashes(92, '-');
 class ErrorReport : public ::testing::Test {
  protected:
   void SetUp() override {
+    Services_Install();
     Error_SetCapture(&capture);
     g_EventContext = EventContext();
     NewRoom = -1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "code/Code_Entry.h"
 #include "code/Code_Function.h"
 #include "script/Script_Main.h"
 

@@ -14,6 +14,7 @@
 #include "support/ChunkImageBuilder.h"
 #include "support/Support_Random.h"
 #include "base/ValueTestSupport.h"
+#include "services/Services_Install.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ double Counter() {
 
 class ExtensionPackageTest : public ::testing::Test {
  protected:
-  void SetUp() override { Error_SetCapture(&capture); }
+  void SetUp() override {
+    Services_Install();
+    Error_SetCapture(&capture);
+  }
   void TearDown() override {
     Error_SetCapture(nullptr);
     Extension_Reset();

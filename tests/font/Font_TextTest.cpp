@@ -8,7 +8,7 @@
 #include "../sprite/SpriteTestSupport.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 
 using namespace spritetest;
 using drawtest::Draws;

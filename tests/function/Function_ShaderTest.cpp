@@ -12,7 +12,7 @@
 #include "Iospack_Game.h"
 #include "bytes/Bytes_Reader.h"
 #include "function/GenerationFixture.h"
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"

@@ -13,7 +13,7 @@
 #include "buffer/Buffer_Table.h"
 #include "function/Function_GraphicsRest.h"
 #include "graphics/DrawTestSupport.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics/Graphics_Surface.h"
 #include "platform/MemoryManager.h"
 #include "room/Room_RunState.h"

@@ -5,7 +5,7 @@
 
 #include "../graphics/DrawTestSupport.h"
 #include "function/Function_Graphics.h"
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 #include "support/BuiltinHarness.h"
 
 using drawtest::CountColoured;

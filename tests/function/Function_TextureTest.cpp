@@ -8,7 +8,7 @@
 #include "background/Background_Main.h"
 #include "function/Function_GraphicsRest.h"
 #include "graphics/DrawTestSupport.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "platform/MemoryManager.h"
 #include "sprite/Sprite_Class.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "graphics/Graphics_Image.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "platform/MemoryManager.h"
 

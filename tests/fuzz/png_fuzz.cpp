@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 

@@ -10,7 +10,7 @@
 
 #include "code/Code_Error.h"
 #include "graphics/Graphics_Frame.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"

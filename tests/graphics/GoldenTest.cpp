@@ -11,8 +11,8 @@
 #include <string>
 
 #include "DrawTestSupport.h"
-#include "graphics/Graphics_PNG.h"
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics_api/GraphicsAPI_State.h"
 
 namespace {

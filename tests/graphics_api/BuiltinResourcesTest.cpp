@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "support/GLTestContext.h"

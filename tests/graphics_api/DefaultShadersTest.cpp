@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Lights.h"

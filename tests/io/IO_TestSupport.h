@@ -14,10 +14,14 @@
 #include "buffer/Buffer_AsyncList.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
+#include "services/Services_Install.h"
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override { IO_Init(); }
+  void SetUp() override {
+    Services_Install();
+    IO_Init();
+  }
   void TearDown() override {
     IO_End();
     Gamepad_SetBackend(nullptr);

@@ -10,6 +10,7 @@
 #include "room/RoomTestFixture.h"
 #include "base/Base_GamePath.h"
 #include "script/Script_Main.h"
+#include "services/Services_Install.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ class RoomCamera : public roomtest::RoomFixture {
  protected:
   void SetUp() override {
     RoomFixture::SetUp();
+    Services_Install();
     SecondGeneration = true;
     Camera_ResetForGame();
   }

@@ -10,6 +10,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
 #include "support/Support_GameData.h"
+#include "services/Services_Install.h"
 
 using testsupport::LoaderScope;
 using testsupport::LoadGameBytes;
@@ -25,6 +26,7 @@ constexpr uint32_t kCall = 0x40020000;
 class Binding : public ::testing::Test {
  protected:
   void SetUp() override {
+    Services_Install();
     Builtin_Register("alpha", Nothing, 0, 0);
     Builtin_Register("beta", Nothing, 1, 0);
     ASSERT_TRUE(Builtin_FindId("alpha", &alpha_));

@@ -25,6 +25,7 @@
 #include "support/GLTestContext.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
+#include "services/Services_Install.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void FreeCreated(CRoom*) { g_created.clear(); }
 class Integration : public ::testing::Test {
  protected:
   void SetUp() override {
+    Services_Install();
     // The engine start brings graphics up: it needs an OpenGL context, as the window layer gives.
     std::string error;
     ASSERT_TRUE(gltest::EnsureContext(&error)) << error;

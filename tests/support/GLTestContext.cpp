@@ -2,8 +2,8 @@
 #include "support/GLTestContext.h"
 
 #include "Shell_GL.h"
-#include "graphics/Graphics_Matrix.h"
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"

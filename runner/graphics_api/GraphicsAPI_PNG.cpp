@@ -1,5 +1,5 @@
 // PNG reading through libpng from a bounded memory source.
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 
 #include <png.h>
 

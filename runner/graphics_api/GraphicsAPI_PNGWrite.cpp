@@ -1,5 +1,5 @@
 // PNG writing through libpng into memory, then one whole-file write into the save area.
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 
 #include <png.h>
 

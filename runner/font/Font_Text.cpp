@@ -1,5 +1,5 @@
 // Text layout: the current font and alignment, line splitting and wrapping, measuring.
-#include "graphics/Graphics_Text.h"
+#include "font/Font_Text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "../buffer/SaveAreaFixture.h"
 #include "graphics/DrawTestSupport.h"
-#include "graphics/Graphics_PNG.h"
-#include "graphics/Graphics_PNGWrite.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "platform/MemoryManager.h"
 
 namespace {

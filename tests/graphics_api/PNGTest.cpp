@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/Graphics_PNG.h"
+#include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "support/GLTestContext.h"
 #include "support/PNGMaker.h"

@@ -1,5 +1,5 @@
 // Matrix builders and the five transform matrices.
-#include "graphics/Graphics_Matrix.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 
 #include <cmath>
 #include <cstring>
