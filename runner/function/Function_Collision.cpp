@@ -9,6 +9,7 @@
 #include "function/Function_Neighbours.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
+#include "room/Room_Command.h"
 
 namespace {
 

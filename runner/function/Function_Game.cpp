@@ -9,6 +9,8 @@
 #include "object/Object_Neighbours.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_Room.h"
+#include "room/Room_Main.h"
+#include "room/Room_Command.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
 #include "script/Script_Main.h"
-#include "variable/Variable_IdMap.h"
+#include "support/Support_IdMap.h"
 
 uint32_t Object_SpriteMarker = 0;
 CObjectTL** g_ObjectRecords = nullptr;

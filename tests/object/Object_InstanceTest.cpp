@@ -8,7 +8,7 @@
 #include "buffer/Buffer_IBuffer.h"
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
-#include "variable/Variable_List.h"
+#include "object/Object_VariableList.h"
 
 namespace {
 

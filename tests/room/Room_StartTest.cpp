@@ -6,6 +6,7 @@
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
+#include "room/Room_Command.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
+#include "room/Room_Main.h"
 
 namespace frametest {
 

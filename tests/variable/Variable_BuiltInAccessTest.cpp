@@ -8,7 +8,9 @@
 #include "run/Run_Globals.h"
 #include "support/Support_FrameClock.h"
 #include "script/Script_Main.h"
+#include "room/Room_RunState.h"
 #include "variable/Variable_BuiltIn.h"
+#include "room/Room_Main.h"
 
 namespace {
 
