@@ -10,6 +10,7 @@
 #include "room/Room_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
+#include "room/Room_Command.h"
 
 namespace {
 

@@ -14,39 +14,11 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 
-bool DateUseLocalTime = true;
-
 namespace {
-
-constexpr double kUnixEpochValue = 25569.0;
-constexpr double kDayPerSecond = 1.1574074074074073e-05;
-constexpr int32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-int32_t MonthLength(int32_t month0, int32_t year) {
-  if (month0 == 1 && Date_IsLeapYear(year)) return 29;
-  return kMonthDays[month0];
-}
-
-// Breaks a Unix time down in the zone of the setting (or always in UTC); false when the C library
-// cannot (a year beyond its range).
-bool BreakDown(int64_t t, struct tm* out, bool utc) {
-  time_t tt = static_cast<time_t>(t);
-  return utc ? gmtime_r(&tt, out) != nullptr : localtime_r(&tt, out) != nullptr;
-}
 
 bool BreakDownValue(double value, struct tm* out, bool utc = !DateUseLocalTime) {
   int64_t t;
-  return Date_ToUnix(value, &t) && BreakDown(t, out, utc);
-}
-
-// The Unix time of a broken-down time (fields out of range roll over); false when it has none.
-// The C library's failure value -1 is also a real moment, so success is told by the day of the
-// year that a successful conversion fills in.
-bool Compose(struct tm* fields, bool utc, int64_t* t) {
-  fields->tm_yday = -1;
-  time_t r = utc ? timegm(fields) : mktime(fields);
-  *t = r;
-  return fields->tm_yday != -1;
+  return Date_ToUnix(value, &t) && Date_BreakDown(t, out, utc);
 }
 
 // Reads argument i as a whole number that fits a broken-down field together with an offset.
@@ -63,7 +35,7 @@ int32_t FieldPlus(int32_t value, int64_t offset, bool* fits) {
 void Create(RValue& result, struct tm fields) {
   fields.tm_isdst = -1;
   int64_t t;
-  if (!Compose(&fields, !DateUseLocalTime, &t)) {
+  if (!Date_Compose(&fields, !DateUseLocalTime, &t)) {
     VM_RuntimeError("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
     t = -1;
   }
@@ -145,7 +117,7 @@ void F_date_inc(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
                                    : &t.tm_sec;
   *target = FieldPlus(*target, n, &fits);
   int64_t unix;
-  if (!fits || !Compose(&t, true, &unix)) {
+  if (!fits || !Date_Compose(&t, true, &unix)) {
     RValue_SetReal(&result, -1);
     return;
   }
@@ -268,7 +240,7 @@ void F_date_text(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) 
 void F_date_days_in_month(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   struct tm t;
   bool ok = BreakDownValue(Arg_GetReal(args, 0), &t);
-  RValue_SetReal(&result, ok ? MonthLength(t.tm_mon, t.tm_year + 1900) : 0);
+  RValue_SetReal(&result, ok ? Date_MonthLength(t.tm_mon, t.tm_year + 1900) : 0);
 }
 
 void F_date_days_in_year(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -344,34 +316,5 @@ const BuiltinTableEntry kDateBuiltins[] = {
 };
 
 }  // namespace
-
-void Date_GetCurrentTime(struct tm* out) {
-  if (!BreakDown(static_cast<int64_t>(time(nullptr)), out, !DateUseLocalTime)) *out = tm{};
-}
-
-bool Date_IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool Date_IsValidDate(int32_t day, int32_t month, int32_t year) {
-  return year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(month - 1, year);
-}
-
-int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
-  if (year < 0) return 0;
-  int64_t days = int64_t(day) - 1;
-  for (int32_t m = 0; m < month - 1 && m < 12; ++m) days += MonthLength(m, year);
-  return ((days * 24 + hour) * 60 + minute) * 60 + second;
-}
-
-double Date_FromUnix(int64_t t) { return (double(t) + 0.5) * kDayPerSecond + kUnixEpochValue; }
-
-bool Date_ToUnix(double value, int64_t* t) {
-  double seconds = (value - kUnixEpochValue) * 86400.0;
-  // Beyond about 292 billion years (and for NaN) there is no time_t; the C library's own limit on
-  // years is met later, by the breakdown.
-  if (!(std::fabs(seconds) < 9.2e18)) return false;
-  // Rounded down, so that a moment before 1970 (and its added half second) lands on its own second.
-  *t = Double_ToInt64(std::floor(seconds));
-  return true;
-}
 
 void Function_Date_Register() { Builtin_RegisterTable(kDateBuiltins); }

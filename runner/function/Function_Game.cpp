@@ -10,6 +10,8 @@
 #include "base/Base_RunState.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_Room.h"
+#include "room/Room_Main.h"
+#include "room/Room_Command.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
 #include "sprite/Sprite_Main.h"
+#include "room/Room_RunState.h"
 #include "variable/Variable_BuiltIn.h"
 
 SplashSettings g_Splash;

@@ -11,6 +11,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Services.h"
 #include "support/Support_Random.h"
+#include "room/Room_Command.h"
 
 namespace {
 

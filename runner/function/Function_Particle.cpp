@@ -2,8 +2,11 @@
 // arguments and calls the particle core of the same meaning, which ignores indices that name nothing.
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
+#include "object/Object_Room.h"
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_System.h"
+#include "room/Room_Class.h"
+#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -12,6 +15,18 @@ using Args = RValue*;
 inline int32_t I(Args a, int i) { return Arg_GetInt32(a, i); }
 inline float F(Args a, int i) { return Arg_GetFloat(a, i); }
 inline bool B(Args a, int i) { return Arg_GetBool(a, i); }
+
+// The running room's size and speed and the frames counted, as the effects read them.
+EffectStage CurrentStage() {
+  EffectStage stage;
+  if (Run_Room) {
+    stage.roomWidth = float(Run_Room->width);
+    stage.roomHeight = float(Run_Room->height);
+    stage.roomSpeed = Run_Room->speed;
+  }
+  stage.fps = Run_Fps;
+  return stage;
+}
 
 #define PARTICLE_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int32_t, Args a)
 
@@ -88,8 +103,12 @@ PARTICLE_BUILTIN(F_part_emitter_stream) { ParticleEmitter_Stream(I(a, 0), I(a, 1
 
 // ---- Effects ----
 
-PARTICLE_BUILTIN(F_effect_create_below) { Effect_Create(true, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4)); }
-PARTICLE_BUILTIN(F_effect_create_above) { Effect_Create(false, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4)); }
+PARTICLE_BUILTIN(F_effect_create_below) {
+  Effect_Create(true, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4), CurrentStage());
+}
+PARTICLE_BUILTIN(F_effect_create_above) {
+  Effect_Create(false, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4), CurrentStage());
+}
 PARTICLE_BUILTIN(F_effect_clear) { Effect_Clear(); }
 
 #undef PARTICLE_BUILTIN

@@ -8,7 +8,7 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Math.h"
-#include "function/Function_UTF8.h"
+#include "support/Support_UTF8.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "function/Function_UTF8.h"
+#include "support/Support_UTF8.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Gamepad.h"
 #include "io/IO_State.h"

@@ -8,8 +8,8 @@
 
 #include "base/RValue_ScriptObject.h"
 #include "platform/MemoryManager.h"
-#include "variable/Variable_List.h"
-#include "variable/Variable_Main.h"
+#include "object/Object_VariableList.h"
+#include "object/Object_VariableNames.h"
 
 ObjectTable g_ObjectTable;
 uint32_t g_GCEpoch = 0;

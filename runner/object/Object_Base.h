@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/RValue.h"
-#include "variable/Variable_IdMap.h"
+#include "support/Support_IdMap.h"
 
 class CVariableList;
 

@@ -18,7 +18,7 @@
 #include "code/Code_ChunkState.h"
 #include "code/Code_General.h"
 #include "script/Script_Main.h"
-#include "variable/Variable_IdMap.h"
+#include "support/Support_IdMap.h"
 
 uint32_t Object_SpriteMarker = 0;
 CObjectTL** g_ObjectRecords = nullptr;

@@ -11,8 +11,8 @@
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
-#include "variable/Variable_IdMap.h"
-#include "variable/Variable_Main.h"
+#include "support/Support_IdMap.h"
+#include "object/Object_VariableNames.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Services.h"
 #include "platform/Platform_Console.h"
-#include "variable/Variable_List.h"
-#include "variable/Variable_Main.h"
+#include "object/Object_VariableList.h"
+#include "object/Object_VariableNames.h"
 
 namespace {
 

@@ -11,7 +11,6 @@ int32_t Run_TransitionKind = 0;
 uint64_t Run_PassCounter = 0;
 InstancePtrList Run_RelinkList;
 InstancePtrList Run_DepthChangeList;
-RoomTableHooks g_RoomTable;
 
 bool InstancePtrList::Contains(const CInstance* instance) const {
   for (int32_t i = 0; i < count; ++i)
@@ -55,7 +54,3 @@ int32_t Id_NextUnwrapped(int32_t* counter, int32_t first, bool (*inUse)(int32_t 
   }
   return -1;
 }
-
-bool Room_Exists(int32_t index) { return g_RoomTable.exists ? g_RoomTable.exists(index) : RoomTable_Exists(index); }
-int32_t Room_First() { return g_RoomTable.first ? g_RoomTable.first() : RoomTable_First(); }
-int32_t Room_Last() { return g_RoomTable.last ? g_RoomTable.last() : RoomTable_Last(); }

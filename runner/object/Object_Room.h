@@ -1,13 +1,11 @@
 // What instances, event dispatch and the built-in variables use of the current room and of the
-// main loop. This is the narrow room-facing interface of the object code: the room record's fields
-// that these areas read and write, the process-wide run state they consult, and the room table
-// look-ups behind `room_first`, `room_last` and room changes (the room code's own headers).
+// main loop. This is the narrow room-facing interface of the object code: the running room, the
+// room record's fields that these areas read and write, and the process-wide run state they
+// consult.
 #pragma once
 #include <cstdint>
 
 #include "room/Room_Class.h"
-#include "room/Room_Command.h"
-#include "room/Room_Main.h"
 
 class CInstance;
 
@@ -35,18 +33,6 @@ struct InstancePtrList {
 // instances whose depth changed (re-sorted by the same update).
 extern InstancePtrList Run_RelinkList;
 extern InstancePtrList Run_DepthChangeList;
-
-// The room table as the object code sees it: the room code's table, which tests may stand in for
-// by setting these (a null entry falls back to the room code).
-struct RoomTableHooks {
-  bool (*exists)(int32_t index) = nullptr;
-  int32_t (*first)() = nullptr;  // first room of the room order, -1 when none
-  int32_t (*last)() = nullptr;   // last room of the room order, -1 when none
-};
-extern RoomTableHooks g_RoomTable;
-bool Room_Exists(int32_t index);
-int32_t Room_First();
-int32_t Room_Last();
 
 // The next id of a counter that must never wrap past 2^31 into negative codes (instance and layer
 // element ids): counts up from the last id given and, at the top of the range, starts again at

@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
-#include "object/Object_Room.h"
 #include "particle/Particle_System.h"
-#include "room/Room_Class.h"
 #include "base/Base_Flags.h"
 #include "support/Support_FrameClock.h"
 #include "support/Support_Random.h"
-#include "variable/Variable_BuiltIn.h"
 
 namespace {
 
@@ -183,9 +180,9 @@ void Cloud(const Preset& p) {
 }
 
 // Rain and snow fall over the whole room from just above it.
-void Weather(const Preset& p, bool snow) {
-  const float width = Run_Room ? float(Run_Room->width) : 0.0f;
-  const float height = Run_Room ? float(Run_Room->height) : 0.0f;
+void Weather(const Preset& p, const EffectStage& stage, bool snow) {
+  const float width = stage.roomWidth;
+  const float height = stage.roomHeight;
   const int32_t t = g_types[snow ? kSnow : kRain];
   int32_t n;
   float shift;
@@ -219,17 +216,17 @@ void Weather(const Preset& p, bool snow) {
 
 }  // namespace
 
-float Effect_SpeedFactor() {
-  const int32_t rate = SecondGeneration ? Double_ToInt32(GameClock.GetFps()) : Run_Room ? Run_Room->speed : 30;
-  const int32_t fps = Run_Fps;
+float Effect_SpeedFactor(const EffectStage& stage) {
+  const int32_t rate = SecondGeneration ? Double_ToInt32(GameClock.GetFps()) : stage.roomSpeed;
+  const int32_t fps = stage.fps;
   if (rate <= 30 || fps <= 30) return 1.0f;
   return float(rate) / float(fps) >= 1.2f ? 30.0f / float(fps) : 30.0f / float(rate);
 }
 
-void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour) {
+void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour, const EffectStage& stage) {
   Prepare();
   if (kind < ef_explosion || kind > ef_snow) return;
-  const Preset p{below ? g_below : g_above, x, y, size == 0 ? 0 : size == 2 ? 2 : 1, colour, Effect_SpeedFactor()};
+  const Preset p{below ? g_below : g_above, x, y, size == 0 ? 0 : size == 2 ? 2 : 1, colour, Effect_SpeedFactor(stage)};
   switch (kind) {
     case ef_explosion:
       Explosion(p);
@@ -262,10 +259,10 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int
       Cloud(p);
       break;
     case ef_rain:
-      Weather(p, false);
+      Weather(p, stage, false);
       break;
     default:
-      Weather(p, true);
+      Weather(p, stage, true);
       break;
   }
 }

@@ -6,12 +6,20 @@
 
 #include "code/Code_Particles.h"
 
+// What the effects read of the running room and the main loop: rain and snow cover the room, and
+// the step factor follows the room speed and the frames counted in the last second.
+struct EffectStage {
+  float roomWidth = 0, roomHeight = 0;  // 0 without a room
+  int32_t roomSpeed = 30;               // 30 without a room
+  int32_t fps = 0;
+};
+
 // Makes one effect of a kind at (x, y) in the system below (true) or above the instances; size 0 is
 // small, 2 large, anything else medium. A kind outside 0..11 makes nothing (the systems and types
 // are still prepared).
-void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour);
+void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour, const EffectStage& stage);
 // The step factor that keeps effects at their real-time look above 30 frames a second.
-float Effect_SpeedFactor();
+float Effect_SpeedFactor(const EffectStage& stage);
 // The effect systems (-1 before the first effect).
 int32_t Effect_BelowSystem();
 int32_t Effect_AboveSystem();

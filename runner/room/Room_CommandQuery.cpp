@@ -9,7 +9,7 @@
 #include "room/Collision_Pass.h"
 #include "room/Collision_Tree.h"
 #include "room/Room_Command.h"
-#include "variable/Variable_Main.h"
+#include "object/Object_VariableNames.h"
 
 namespace {
 

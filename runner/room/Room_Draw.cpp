@@ -33,7 +33,6 @@
 #include "base/Base_Flags.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
-#include "variable/Variable_BuiltIn.h"
 
 namespace {
 

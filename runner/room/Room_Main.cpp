@@ -114,6 +114,12 @@ int32_t Room_Find(const char* name) {
 int32_t RoomTable_First() { return Order().empty() ? -1 : Order().front(); }
 int32_t RoomTable_Last() { return Order().empty() ? -1 : Order().back(); }
 
+RoomTableHooks g_RoomTable;
+
+bool Room_Exists(int32_t index) { return g_RoomTable.exists ? g_RoomTable.exists(index) : RoomTable_Exists(index); }
+int32_t Room_First() { return g_RoomTable.first ? g_RoomTable.first() : RoomTable_First(); }
+int32_t Room_Last() { return g_RoomTable.last ? g_RoomTable.last() : RoomTable_Last(); }
+
 int32_t Room_Previous(int32_t room) {
   const std::vector<int32_t>& order = Order();
   if (order.size() < 2) return -1;

@@ -20,7 +20,7 @@ bool Room_Prepare();
 
 int32_t Room_Count();
 // 0 <= index < count and the slot holds a room. Room_Exists, Room_First and Room_Last go through
-// the object code's room table (object/Object_Room.h), which answers with these.
+// the room table hooks below, which answer with these unless a test stands in for the table.
 bool RoomTable_Exists(int32_t index);
 bool Room_Exists(int32_t index);
 CRoom* Room_Data(int32_t index);
@@ -35,6 +35,14 @@ int32_t RoomTable_First();
 int32_t RoomTable_Last();
 int32_t Room_First();
 int32_t Room_Last();
+// The room table as `room_exists`, `room_first`, `room_last` and room changes see it: this table,
+// which tests may stand in for by setting these (a null entry falls back to the table).
+struct RoomTableHooks {
+  bool (*exists)(int32_t index) = nullptr;
+  int32_t (*first)() = nullptr;  // first room of the room order, -1 when none
+  int32_t (*last)() = nullptr;   // last room of the room order, -1 when none
+};
+extern RoomTableHooks g_RoomTable;
 int32_t Room_Previous(int32_t room);
 int32_t Room_Next(int32_t room);
 

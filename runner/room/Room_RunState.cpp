@@ -5,8 +5,7 @@
 #include "object/Object_Base.h"
 #include "object/Object_Room.h"
 #include "room/Room_GameGlobals.h"
-#include "variable/Variable_BuiltIn.h"
-#include "variable/Variable_Main.h"
+#include "object/Object_VariableNames.h"
 
 int32_t RunState_CurrentView = 0;
 int32_t RunState_CursorImageIndex = 0;
@@ -15,6 +14,8 @@ int32_t RunState_RequestedWidth = -1, RunState_RequestedHeight = -1;
 bool RunState_PendingResize = false;
 void* RunState_ViewSurfaceTexture = nullptr;
 bool RunState_MainLoopFlags[2] = {false, false};
+ScoreState g_Score;
+int32_t g_CursorSprite = -1;
 
 namespace {
 

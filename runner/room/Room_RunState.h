@@ -1,12 +1,13 @@
 // The run-state values that the main loop, the drawing pass and the builtins share, set once when
-// the engine starts and released when it shuts down. Score, lives, health, their captions and the
-// cursor sprite live with the built-in variables (g_Score, g_CursorSprite); the transition kind
-// with the room-facing state (Run_TransitionKind); the draw-event switch with the main loop's game
+// the engine starts and released when it shuts down. The transition kind lives with the room-facing
+// state of the object code (Run_TransitionKind); the draw-event switch with the main loop's game
 // globals (g_Game); the rest is here.
 #pragma once
 #include <cstdint>
 
 #include "graphics/Graphics_Surface.h"  // the application surface's id and size
+
+struct StringRecord;
 
 extern int32_t RunState_CurrentView;       // view_current
 extern int32_t RunState_CursorImageIndex;  // advanced by the main loop
@@ -15,6 +16,21 @@ extern int32_t RunState_RequestedWidth, RunState_RequestedHeight;
 extern bool RunState_PendingResize;
 extern void* RunState_ViewSurfaceTexture;
 extern bool RunState_MainLoopFlags[2];
+
+// Score, lives, health and their display flags and captions.
+struct ScoreState {
+  int32_t score = 0;
+  int32_t lives = -1;
+  double health = 100.0;
+  bool showScore = true, showLives = false, showHealth = false;
+  bool scoreSetByGame = false;
+  StringRecord* captionScore = nullptr;
+  StringRecord* captionLives = nullptr;
+  StringRecord* captionHealth = nullptr;
+};
+extern ScoreState g_Score;
+// The cursor sprite index.
+extern int32_t g_CursorSprite;
 
 // Sets every value to its start value and makes the three caption texts.
 void RunState_Init();

@@ -26,6 +26,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_System.h"
 #include "platform/MemoryManager.h"

@@ -13,7 +13,7 @@
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
-#include "function/Function_Date.h"
+#include "support/Support_Date.h"
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "platform/Platform_FileSystem.h"
@@ -22,16 +22,17 @@
 #include "code/Code_General.h"
 #include "base/Base_Flags.h"
 #include "object/Object_Room.h"
+#include "room/Room_Main.h"
+#include "room/Room_Command.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "script/Script_Main.h"
+#include "room/Room_RunState.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Convert.h"
 #include "support/Support_FrameClock.h"
 
-ScoreState g_Score;
-int32_t g_CursorSprite = -1;
 int32_t Run_Fps = 0;
 
 namespace {

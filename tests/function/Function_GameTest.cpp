@@ -7,6 +7,7 @@
 #include "run/Run_General.h"
 #include "support/Support_FrameClock.h"
 #include "support/Support_Random.h"
+#include "room/Room_Main.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "FunctionRoomFixture.h"
+#include "room/Room_Command.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "function/Function_Math.h"
-#include "function/Function_UTF8.h"
+#include "support/Support_UTF8.h"
 #include "platform/MemoryManager.h"
 #include "support/BuiltinHarness.h"
 

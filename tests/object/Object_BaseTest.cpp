@@ -5,7 +5,7 @@
 #include "object/Object_Base.h"
 #include "object/ObjectTestFixture.h"
 #include "base/Base_GamePath.h"
-#include "variable/Variable_List.h"
+#include "object/Object_VariableList.h"
 
 namespace {
 

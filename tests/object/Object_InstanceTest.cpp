@@ -9,7 +9,7 @@
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
 #include "services/Services_Install.h"
-#include "variable/Variable_List.h"
+#include "object/Object_VariableList.h"
 
 namespace {
 

@@ -28,6 +28,8 @@ class ParticleEffects : public ParticleTest {
     Run_Fps = savedFps_;
     ParticleTest::TearDown();
   }
+  // What the effect builtins pass for the room and the frames counted.
+  EffectStage Stage() const { return {float(room_.width), float(room_.height), room_.speed, Run_Fps}; }
   CRoom room_;
 
  private:
@@ -36,7 +38,7 @@ class ParticleEffects : public ParticleTest {
 };
 
 TEST_F(ParticleEffects, ASmallExplosionAboveMakesTwentyFlamesAndADarkCore) {
-  Effect_Create(false, ef_explosion, 10, 20, 0, 0x00FFFF);
+  Effect_Create(false, ef_explosion, 10, 20, 0, 0x00FFFF, Stage());
   const int32_t above = Effect_AboveSystem();
   ASSERT_TRUE(ParticleSystem_Exists(above));
   EXPECT_EQ(ParticleSystem_Get(above)->depth, -100000.0f);
@@ -64,12 +66,12 @@ TEST_F(ParticleEffects, TheStepFactorKeepsEffectsAtTheirRealTimePace) {
   for (const auto& c : cases) {
     room_.speed = c.roomSpeed;
     Run_Fps = c.fps;
-    EXPECT_FLOAT_EQ(Effect_SpeedFactor(), c.factor) << c.roomSpeed << " " << c.fps;
+    EXPECT_FLOAT_EQ(Effect_SpeedFactor(Stage()), c.factor) << c.roomSpeed << " " << c.fps;
   }
   // At half the pace the small explosion moves out at speed 1 and lives 20 to 30 steps.
   room_.speed = 60;
   Run_Fps = 60;
-  Effect_Create(true, ef_explosion, 0, 0, 0, 0);
+  Effect_Create(true, ef_explosion, 0, 0, 0, 0, Stage());
   const int32_t below = Effect_BelowSystem();
   for (int i = 0; i < 20; ++i) {
     EXPECT_FLOAT_EQ(At(below, i).speed, 1.0f);
@@ -86,7 +88,7 @@ TEST_F(ParticleEffects, SizesOtherThanSmallAndLargeAreMedium) {
   } cases[] = {{0, 6}, {1, 11}, {5, 11}, {-1, 11}, {2, 16}};
   for (const auto& c : cases) {
     Effect_Clear();
-    Effect_Create(true, ef_smoke, 50, 50, c.size, 0x808080);
+    Effect_Create(true, ef_smoke, 50, 50, c.size, 0x808080, Stage());
     EXPECT_EQ(ParticleSystem_ParticleCount(Effect_BelowSystem()), c.smokes) << c.size;
   }
   // Smoke lies within its radius of the point: 15 for medium, 30 for large.
@@ -112,7 +114,7 @@ TEST_F(ParticleEffects, EachPresetStartsItsParticlesAsItsTableSays) {
   };
   for (const auto& c : cases) {
     Effect_Clear();
-    Effect_Create(true, c.kind, 40, 40, c.size, 0xFFFFFF);
+    Effect_Create(true, c.kind, 40, 40, c.size, 0xFFFFFF, Stage());
     const int32_t s = Effect_BelowSystem();
     ASSERT_GT(ParticleSystem_ParticleCount(s), 0) << c.kind;
     for (int i = 0; i < ParticleSystem_ParticleCount(s); ++i) {
@@ -137,11 +139,11 @@ TEST_F(ParticleEffects, ClearingEmptiesBothSystemsAndFreedTablesAreMadeAgain) {
   Effect_Clear();  // before any effect: nothing to do, nothing made
   EXPECT_FALSE(ParticleSystem_Exists(Effect_BelowSystem()));
   EXPECT_EQ(ParticleSystem_TableLength(), 0);
-  Effect_Create(true, 12, 0, 0, 0, 0);  // no such kind: nothing made, the systems are ready
+  Effect_Create(true, 12, 0, 0, 0, 0, Stage());  // no such kind: nothing made, the systems are ready
   EXPECT_TRUE(ParticleSystem_Exists(Effect_BelowSystem()));
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_BelowSystem()), 0);
-  Effect_Create(true, ef_rain, 0, 0, 2, 0);
-  Effect_Create(false, ef_flare, 0, 0, 1, 0);
+  Effect_Create(true, ef_rain, 0, 0, 2, 0, Stage());
+  Effect_Create(false, ef_flare, 0, 0, 1, 0, Stage());
   Effect_Clear();
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_BelowSystem()), 0);
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 0);
@@ -151,12 +153,12 @@ TEST_F(ParticleEffects, ClearingEmptiesBothSystemsAndFreedTablesAreMadeAgain) {
   const int32_t below = Effect_BelowSystem();
   ParticleSystem_Destroy(below);
   EXPECT_EQ(ParticleSystem_Create(), below);
-  Effect_Create(true, ef_ring, 0, 0, 0, 0);
+  Effect_Create(true, ef_ring, 0, 0, 0, 0, Stage());
   EXPECT_NE(Effect_BelowSystem(), below);
   EXPECT_EQ(ParticleSystem_ParticleCount(below), 0);
   Particle_FreeAll();
   const int32_t own = ParticleSystem_Create();
-  Effect_Create(false, ef_ring, 0, 0, 0, 0);
+  Effect_Create(false, ef_ring, 0, 0, 0, 0, Stage());
   EXPECT_EQ(ParticleSystem_ParticleCount(Effect_AboveSystem()), 1);
   EXPECT_EQ(ParticleSystem_ParticleCount(own), 0);
   EXPECT_TRUE(Console().empty());

@@ -1,7 +1,9 @@
 // Particles in the running game: the frame step updates the automatically updated systems, systems
 // persist across rooms, and a new room starts without the particles of the preset effects.
 #include "particle/Particle_Effect.h"
+#include "object/Object_Room.h"
 #include "particle/Particle_System.h"
+#include "room/Room_Class.h"
 #include "run/Run_FrameTestFixture.h"
 #include "run/Run_Step.h"
 
@@ -25,7 +27,10 @@ TEST_F(ParticleFrames, TheFrameMovesSystemsAndANewRoomStartsWithoutEffects) {
   ParticleSystem_CreateParticles(own, 0, 0, t, 1);
   ParticleSystem_CreateParticles(frozen, 0, 0, t, 1);
   ParticleSystem_AutomaticUpdate(frozen, false);
-  Effect_Create(true, ef_rain, 0, 0, 2, 0);
+  EffectStage stage;
+  stage.roomWidth = float(Run_Room->width);
+  stage.roomHeight = float(Run_Room->height);
+  Effect_Create(true, ef_rain, 0, 0, 2, 0, stage);
   const int32_t rain = ParticleSystem_ParticleCount(Effect_BelowSystem());
   ASSERT_GT(rain, 0);
 

@@ -7,6 +7,7 @@
 #include "room/Collision_Tree.h"
 #include "room/Room_Command.h"
 #include "room/Room_Walk.h"
+#include "room/Room_Main.h"
 
 namespace {
 

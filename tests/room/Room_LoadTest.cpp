@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "code/Code_Entry.h"
+#include "room/Room_Main.h"
 
 namespace {
 

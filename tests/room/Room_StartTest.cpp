@@ -7,6 +7,7 @@
 #include "run/Run_RoomOps.h"
 #include "services/Services_Install.h"
 #include "run/Run_State.h"
+#include "room/Room_Command.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "run/Run_RoomOps.h"
 #include "services/Services_Install.h"
 #include "run/Run_State.h"
+#include "room/Room_Main.h"
 
 namespace frametest {
 

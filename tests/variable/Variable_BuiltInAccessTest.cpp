@@ -9,7 +9,9 @@
 #include "support/Support_FrameClock.h"
 #include "script/Script_Main.h"
 #include "services/Services_Install.h"
+#include "room/Room_RunState.h"
 #include "variable/Variable_BuiltIn.h"
+#include "room/Room_Main.h"
 
 namespace {
 

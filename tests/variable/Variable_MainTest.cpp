@@ -8,7 +8,7 @@
 #include "platform/MemoryManager.h"
 #include "object/ObjectTestFixture.h"
 #include "run/Run_General.h"
-#include "variable/Variable_List.h"
+#include "object/Object_VariableList.h"
 #include "variable/Variable_With.h"
 
 namespace {

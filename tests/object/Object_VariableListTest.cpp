@@ -6,7 +6,7 @@
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
 #include "run/Run_General.h"
-#include "variable/Variable_List.h"
+#include "object/Object_VariableList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <random>
 
-#include "variable/Variable_IdMap.h"
+#include "support/Support_IdMap.h"
 
 TEST(IdMap, GrowsAtTheEighthKeyOfEightCellsAndKeepsValues) {
   IdMap<int*> map(8);

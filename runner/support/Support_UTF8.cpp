@@ -1,6 +1,6 @@
 // The UTF-8 helpers, and case mapping through a locale object of the user's environment (the
 // process locale is never changed).
-#include "function/Function_UTF8.h"
+#include "support/Support_UTF8.h"
 
 #include <locale.h>
 #include <wctype.h>

@@ -1,5 +1,5 @@
 // Variable lists and their process-wide node pool.
-#include "variable/Variable_List.h"
+#include "object/Object_VariableList.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Digest.h"
-#include "variable/Variable_Main.h"
+#include "object/Object_VariableNames.h"
 
 namespace {
 
