@@ -7,6 +7,7 @@
 // the exit's destructors (the records may still need the graphics and audio back ends then):
 //   ResourceTable<CFontTL>& g_fonts = *new ResourceTable<CFontTL>();
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +107,7 @@ class ResourceTable {
   template <typename Load>
   bool LoadSlots(ChunkReader& slots, uint32_t n, Load load) {
     Clear();
-    m_slots.reserve(n);
+    m_slots.reserve(size_t(std::min<uint64_t>(n, slots.Remaining() / 4)));  // a lying count reserves no more
     for (uint32_t i = 0; i < n && slots.Ok(); ++i) {
       const uint32_t offset = slots.U32();
       if (!slots.Ok()) break;
