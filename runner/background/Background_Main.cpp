@@ -24,13 +24,6 @@ bool Size(int32_t index, int32_t* width, int32_t* height) {
   return true;
 }
 
-// The background of a slot in range; an empty slot gets a new one (keeping the slot's name, none
-// after a delete).
-CBackground* SlotBackground(int32_t index) {
-  if (!g_backgrounds.Exists(index)) g_backgrounds.Set(index, new CBackground());
-  return g_backgrounds.Get(index);
-}
-
 int32_t Append(CBackground* background) { return g_backgrounds.AddNumbered(background, "__newbackground%d"); }
 
 }  // namespace
@@ -83,7 +76,7 @@ int32_t Background_Duplicate(int32_t index) {
 bool Background_Assign(int32_t destination, int32_t source) {
   const CBackground* s = Background_Data(source);
   if (!s || !g_backgrounds.InRange(destination)) return false;
-  SlotBackground(destination)->Assign(*s);
+  g_backgrounds.GetOrCreate(destination)->Assign(*s);
   return true;
 }
 
@@ -102,7 +95,7 @@ int32_t AddFromFile(const char* name, bool transparent, bool smooth, bool preloa
 bool ReplaceFromFile(int32_t index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
   if (!g_backgrounds.InRange(index) || !name || IsURL(name)) return false;
   if (LoadSave_ExistingPath(name).empty()) return false;
-  return SlotBackground(index)->LoadFromFile(name, transparent, smooth, preload, keepAlpha);
+  return g_backgrounds.GetOrCreate(index)->LoadFromFile(name, transparent, smooth, preload, keepAlpha);
 }
 
 }  // namespace

@@ -79,8 +79,7 @@ bool Path_Assign(int32_t target, int32_t source) {
     Error_Report("ERROR: Can not assign a path to itself!", false);
     return false;
   }
-  if (!g_paths.Exists(target)) g_paths.Set(target, new CPath());
-  g_paths.Get(target)->Assign(g_paths.Get(source));
+  g_paths.GetOrCreate(target)->Assign(g_paths.Get(source));
   return true;
 }
 

@@ -141,12 +141,6 @@ void GiveUpNewSlot(int32_t index) {
   g_sprites.RemoveLast();
 }
 
-// The slot's sprite, a new default one for an empty slot.
-CSprite* SlotSprite(int32_t index) {
-  if (!g_sprites.Exists(index)) g_sprites.Set(index, new CSprite());
-  return g_sprites.Get(index);
-}
-
 bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
 
 int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
@@ -165,8 +159,8 @@ int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transpa
 bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
                      bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   if (!g_sprites.InRange(index) || !name || IsURL(name)) return false;
-  const bool loaded =
-      SlotSprite(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, keepAlpha);
+  const bool loaded = g_sprites.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
+                                                                 xOrigin, yOrigin, keepAlpha);
   NameAfterSlot(index);
   if (const char* slotName = g_sprites.NameText(index)) NameMap().Insert(slotName, index);
   return loaded;
@@ -219,7 +213,7 @@ int32_t Sprite_Duplicate(int32_t index) {
 bool Sprite_Assign(int32_t destination, int32_t source) {
   const CSprite* from = Sprite_Data(source);
   if (!from || !g_sprites.InRange(destination)) return false;
-  CSprite* to = SlotSprite(destination);
+  CSprite* to = g_sprites.GetOrCreate(destination);
   if (to == from) return true;
   to->CopyFrom(from);
   NameAfterSlot(destination);

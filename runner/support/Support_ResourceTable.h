@@ -79,6 +79,14 @@ class ResourceTable {
     if (old != item) delete old;
     return true;
   }
+  // The slot's record; an empty slot first gets a new default one (its name stays as it is). Null
+  // for an index outside the slots.
+  T* GetOrCreate(int32_t index) {
+    if (!InRange(index)) return nullptr;
+    T*& item = m_slots[size_t(index)].item;
+    if (!item) item = new T();
+    return item;
+  }
   // Deletes a slot's record and frees its name; the slot stays, empty. False for an index outside
   // the slots or an empty slot.
   bool Delete(int32_t index) {

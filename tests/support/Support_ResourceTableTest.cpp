@@ -99,7 +99,7 @@ TEST_F(ResourceTableTest, SlotsAreAppendedAndNeverReused) {
   EXPECT_EQ(Record::live, 5);
 }
 
-TEST_F(ResourceTableTest, SetReplacesTheRecordAndKeepsTheSlotsName) {
+TEST_F(ResourceTableTest, SetAndGetOrCreateFillSlotsAndKeepTheirNames) {
   Fill();
   Record* kept = table.Get(2);
   EXPECT_TRUE(table.Set(2, kept));  // the same record stays alive
@@ -108,8 +108,12 @@ TEST_F(ResourceTableTest, SetReplacesTheRecordAndKeepsTheSlotsName) {
   EXPECT_EQ(table.Get(2)->value, 20);
   EXPECT_EQ(std::string(table.Name(2)), "b");
   // A deleted slot gets a record back but its name stays gone.
-  EXPECT_TRUE(table.Set(1, new Record(10)));
+  Record* made = table.GetOrCreate(1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(table.GetOrCreate(1), made);
   EXPECT_EQ(std::string(table.Name(1)), "<undefined>");
+  EXPECT_EQ(table.GetOrCreate(4), nullptr);
+  EXPECT_EQ(table.GetOrCreate(-1), nullptr);
   Record outside(99);
   EXPECT_FALSE(table.Set(4, &outside));
   EXPECT_FALSE(table.Set(-1, &outside));
