@@ -7,13 +7,13 @@
 #include "background/Background_Class.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "base/RValue.h"
-#include "sprite/Sprite_ResourceTable.h"
+#include "support/Support_ResourceTable.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
 
 namespace {
 
-ResourceTable<CBackground> g_backgrounds;
+ResourceTable<CBackground>& g_backgrounds = *new ResourceTable<CBackground>();
 
 }  // namespace
 
@@ -27,33 +27,31 @@ bool Background_Size(int32_t index, int32_t* width, int32_t* height) {
 
 namespace {
 
-int32_t Append(CBackground* background) { return g_backgrounds.Append(background, "__newbackground%d"); }
+int32_t Append(CBackground* background) { return g_backgrounds.AddNumbered(background, "__newbackground%d"); }
 
 }  // namespace
 
-void Background_Init() { g_backgrounds.Free(); }
+void Background_Init() { g_backgrounds.Clear(); }
 
 bool Background_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
-  g_backgrounds.Free();
-  return g_backgrounds.LoadSlots(r, n,
-                                 [](CBackground* b, ChunkReader& record, int32_t) { return b->LoadFromChunk(record); });
+  return g_backgrounds.LoadNamedRecords(
+      r, n, [](CBackground& b, ChunkReader& record, int32_t) { return b.LoadFromChunk(record); });
 }
 
 void Background_InitTextures() {
-  for (int32_t i = 0; i < g_backgrounds.count; ++i)
-    if (g_backgrounds.items[i]) g_backgrounds.items[i]->InitTexture();
+  for (auto background : g_backgrounds) background.item->InitTexture();
 }
 
-void Background_End() { g_backgrounds.Free(); }
+void Background_End() { g_backgrounds.Clear(); }
 
-int32_t Background_Number() { return g_backgrounds.count; }
+int32_t Background_Number() { return g_backgrounds.Count(); }
 
 bool Background_Exists(int32_t index) { return Background_Data(index) != nullptr; }
 
-CBackground* Background_Data(int32_t index) { return g_backgrounds.Data(index); }
+CBackground* Background_Data(int32_t index) { return g_backgrounds.Get(index); }
 
 const char* Background_Name(int32_t index) { return g_backgrounds.Name(index); }
 
@@ -77,9 +75,8 @@ int32_t Background_Duplicate(int32_t index) {
 
 bool Background_Assign(int32_t destination, int32_t source) {
   const CBackground* s = Background_Data(source);
-  if (!s || destination < 0 || destination >= g_backgrounds.count) return false;
-  if (!g_backgrounds.items[destination]) g_backgrounds.items[destination] = new CBackground();
-  g_backgrounds.items[destination]->Assign(*s);
+  if (!s || !g_backgrounds.InRange(destination)) return false;
+  g_backgrounds.GetOrCreate(destination)->Assign(*s);
   return true;
 }
 
@@ -90,17 +87,15 @@ bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || s
 int32_t AddFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
   if (!name || IsURL(name) || LoadSave_ExistingPath(name).empty()) return -1;
   const int32_t index = Background_AddEmpty();
-  if (g_backgrounds.items[index]->LoadFromFile(name, transparent, smooth, preload, keepAlpha)) return index;
-  g_backgrounds.Delete(index);  // the new slot is given up again
-  --g_backgrounds.count;
+  if (g_backgrounds.Get(index)->LoadFromFile(name, transparent, smooth, preload, keepAlpha)) return index;
+  g_backgrounds.RemoveLast();  // the new slot is given up again
   return -1;
 }
 
 bool ReplaceFromFile(int32_t index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
-  if (index < 0 || index >= g_backgrounds.count || !name || IsURL(name)) return false;
+  if (!g_backgrounds.InRange(index) || !name || IsURL(name)) return false;
   if (LoadSave_ExistingPath(name).empty()) return false;
-  if (!g_backgrounds.items[index]) g_backgrounds.items[index] = new CBackground();
-  return g_backgrounds.items[index]->LoadFromFile(name, transparent, smooth, preload, keepAlpha);
+  return g_backgrounds.GetOrCreate(index)->LoadFromFile(name, transparent, smooth, preload, keepAlpha);
 }
 
 }  // namespace

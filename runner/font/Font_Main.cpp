@@ -9,26 +9,18 @@
 #include "base/RValue.h"
 #include "font/Font_Class.h"
 #include "font/Font_FreeType.h"
-#include "sprite/Sprite_ResourceTable.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
+#include "support/Support_ResourceTable.h"
 
 namespace {
 
-ResourceTable<CFontTL> g_fonts;
+ResourceTable<CFontTL>& g_fonts = *new ResourceTable<CFontTL>();
 uint16_t g_map[256];
 bool g_hasMap = false;
 
-// Appends a slot named "__newfont%d" holding the font; the table grows by five slots when full.
-int32_t Append(CFontTL* font) { return g_fonts.Append(font, "__newfont%d", 5); }
-
-bool ValidIndex(int32_t index) { return index >= 0 && index < g_fonts.count; }
-
-// Puts a new font into a slot, deleting the one it replaces; the slot keeps its name.
-void Place(int32_t index, CFontTL* font) {
-  delete g_fonts.items[index];
-  g_fonts.items[index] = font;
-}
+// Appends a slot named "__newfont%d" holding the font.
+int32_t Append(CFontTL* font) { return g_fonts.AddNumbered(font, "__newfont%d"); }
 
 CFontTL* FileFont(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last) {
   auto* font = new CFontTL();
@@ -68,7 +60,7 @@ std::string FrameCharacters(int32_t sprite, int32_t first, Code code) {
 }  // namespace
 
 void Font_Init() {
-  g_fonts.Free();
+  g_fonts.Clear();
   g_hasMap = false;
 }
 
@@ -77,8 +69,7 @@ bool Font_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   const uint32_t n = r.U32();
   // The slot offsets and the 512-byte character map must both fit in the chunk.
   if (!r.Ok() || r.Remaining() < 512 || n > (r.Remaining() - 512) / 4) return false;
-  g_fonts.Free();
-  if (!g_fonts.LoadSlots(r, n, [](CFontTL* f, ChunkReader& record, int32_t) { return f->LoadFromChunk(record); }))
+  if (!g_fonts.LoadNamedRecords(r, n, [](CFontTL& f, ChunkReader& record, int32_t) { return f.LoadFromChunk(record); }))
     return false;
   std::memcpy(g_map, data + size - 512, 512);
   g_hasMap = true;
@@ -86,22 +77,20 @@ bool Font_Load(uint8_t* data, uint32_t size, const GameImage& image) {
 }
 
 void Font_InitTextures() {
-  for (int32_t i = 0; i < g_fonts.count; ++i)
-    if (g_fonts.items[i]) g_fonts.items[i]->InitTexture();
+  for (auto font : g_fonts) font.item->InitTexture();
 }
 
 void Font_End() {
-  for (int32_t i = 0; i < g_fonts.count; ++i)
-    if (g_fonts.items[i]) g_fonts.items[i]->FreeTexture();
-  g_fonts.Free();
+  for (auto font : g_fonts) font.item->FreeTexture();
+  g_fonts.Clear();
   g_hasMap = false;
 }
 
-int32_t Font_Number() { return g_fonts.count; }
+int32_t Font_Number() { return g_fonts.Count(); }
 
 bool Font_Exists(int32_t index) { return Font_Data(index) != nullptr; }
 
-CFontTL* Font_Data(int32_t index) { return g_fonts.Data(index); }
+CFontTL* Font_Data(int32_t index) { return g_fonts.Get(index); }
 
 const char* Font_Name(int32_t index) { return g_fonts.Name(index); }
 
@@ -127,9 +116,8 @@ int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportio
 
 bool Font_Replace(int32_t index, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
                   int32_t last) {
-  if (!ValidIndex(index)) return false;
-  Place(index, FileFont(fileName, size, bold, italic, first, last));
-  return true;
+  if (!g_fonts.InRange(index)) return false;
+  return g_fonts.Set(index, FileFont(fileName, size, bold, italic, first, last));
 }
 
 bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
@@ -141,9 +129,8 @@ bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool propo
 
 bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characters, bool proportional,
                            int32_t separation) {
-  if (!ValidIndex(index)) return false;
-  Place(index, SpriteFont(sprite, characters, proportional, separation));
-  return true;
+  if (!g_fonts.InRange(index)) return false;
+  return g_fonts.Set(index, SpriteFont(sprite, characters, proportional, separation));
 }
 
 bool Font_Delete(int32_t index) { return g_fonts.Delete(index); }

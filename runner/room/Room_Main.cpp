@@ -1,8 +1,6 @@
 // The room table, the ROOM chunk, the room order and the table builtins' cores.
 #include "room/Room_Main.h"
 
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "base/RValue.h"
@@ -15,30 +13,21 @@
 #include "room/Room_Class.h"
 #include "room/Room_RunState.h"
 #include "code/Code_General.h"
+#include "support/Support_ResourceTable.h"
 
 namespace {
 
-std::vector<CRoom*> g_rooms;
-std::vector<char*> g_names;  // memory-manager copies; the table's names, one per slot
+// The table keeps its own copy of each name; a room also carries one (CRoom::name).
+ResourceTable<CRoom>& g_rooms = *new ResourceTable<CRoom>();
 int32_t g_lastTileId = 0;
 GameImage g_image;  // the image the table was read from
 
-void FreeRooms(std::vector<CRoom*>& rooms, std::vector<char*>& names) {
-  for (CRoom* room : rooms) delete room;
-  for (char* n : names) MemoryManager::Free(n);
-  rooms.clear();
-  names.clear();
-}
-
-// Appends a room under a new name "__newroom<number>"; returns its index.
-int32_t AppendRoom(CRoom* room, size_t number) {
-  char name[40];
-  std::snprintf(name, sizeof name, "__newroom%zu", number);
+// Appends a room under a new name "__newroom<index>", which the room carries too; returns its index.
+int32_t AppendRoom(CRoom* room) {
+  const int32_t index = g_rooms.AddNumbered(room, "__newroom%d");
   MemoryManager::Free(room->name);
-  room->name = String_Dup(name);
-  g_names.push_back(String_Dup(name));
-  g_rooms.push_back(room);
-  return int32_t(g_rooms.size() - 1);
+  room->name = String_Dup(g_rooms.NameText(index));
+  return index;
 }
 
 const std::vector<int32_t>& Order() { return g_General.roomOrder; }
@@ -49,40 +38,30 @@ bool Room_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
-  std::vector<CRoom*> rooms(n, nullptr);
-  std::vector<char*> names(n, nullptr);
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t offset = r.U32();
-    if (!r.Ok()) break;
-    if (offset == 0) continue;
-    auto* room = new CRoom();
-    rooms[i] = room;
-    if (!room->LoadFromRecord(r, offset)) {
-      DebugConsole->Output("ROOM: the record of room %u is damaged\n", i);
-      r.Fail();
-      break;
-    }
-    names[i] = String_Dup(room->name);
-  }
-  if (!r.Ok()) {
-    FreeRooms(rooms, names);
+  ResourceTable<CRoom> rooms;
+  if (!rooms.LoadSlots(r, n, [&r](CRoom& room, uint32_t offset, int32_t index, const char** name) {
+        if (!room.LoadFromRecord(r, offset)) {
+          DebugConsole->Output("ROOM: the record of room %u is damaged\n", uint32_t(index));
+          return false;
+        }
+        *name = room.name;
+        return true;
+      }))
     return false;
-  }
-  FreeRooms(g_rooms, g_names);
-  g_rooms.swap(rooms);
-  g_names.swap(names);
+  g_rooms.Swap(rooms);
+  rooms.Clear();  // the rooms of the image before
   g_image = image;
   return true;
 }
 
 void Room_Init() {
-  FreeRooms(g_rooms, g_names);
+  g_rooms.Clear();
   g_image = GameImage{};
 }
 
 void Room_Shutdown() {
   if (Run_Room) Run_Room->Clear();
-  FreeRooms(g_rooms, g_names);
+  g_rooms.Clear();
   g_image = GameImage{};
   Collision_Reset();
   CodeList_Free();
@@ -91,25 +70,15 @@ void Room_Shutdown() {
 
 bool Room_Prepare() { return true; }
 
-int32_t Room_Count() { return int32_t(g_rooms.size()); }
+int32_t Room_Count() { return g_rooms.Count(); }
 
-bool RoomTable_Exists(int32_t index) { return Room_Data(index) != nullptr; }
+bool RoomTable_Exists(int32_t index) { return g_rooms.Exists(index); }
 
-CRoom* Room_Data(int32_t index) {
-  return (index >= 0 && size_t(index) < g_rooms.size()) ? g_rooms[size_t(index)] : nullptr;
-}
+CRoom* Room_Data(int32_t index) { return g_rooms.Get(index); }
 
-const char* Room_GetName(int32_t index) {
-  if (!Room_Data(index) || size_t(index) >= g_names.size() || !g_names[size_t(index)]) return "<undefined>";
-  return g_names[size_t(index)];
-}
+const char* Room_GetName(int32_t index) { return g_rooms.Name(index); }
 
-int32_t Room_Find(const char* name) {
-  if (!name) return -1;
-  for (size_t i = 0; i < g_rooms.size() && i < g_names.size(); ++i)
-    if (g_rooms[i] && g_names[i] && std::strcmp(g_names[i], name) == 0) return int32_t(i);
-  return -1;
-}
+int32_t Room_Find(const char* name) { return g_rooms.Find(name); }
 
 int32_t RoomTable_First() { return Order().empty() ? -1 : Order().front(); }
 int32_t RoomTable_Last() { return Order().empty() ? -1 : Order().back(); }
@@ -147,7 +116,7 @@ int32_t Room_NextTileId() { return ++g_lastTileId; }
 int32_t Room_Add() {
   auto* room = new CRoom();
   room->CreateTemplate();
-  return AppendRoom(room, g_names.size());
+  return AppendRoom(room);
 }
 
 int32_t Room_Duplicate(int32_t index) {
@@ -156,7 +125,7 @@ int32_t Room_Duplicate(int32_t index) {
   auto* room = new CRoom();
   room->ownsTemplate = true;
   room->CopyFrom(source, false);
-  return AppendRoom(room, g_rooms.size());
+  return AppendRoom(room);
 }
 
 bool Room_Assign(int32_t target, int32_t source) {
@@ -168,9 +137,7 @@ bool Room_Assign(int32_t target, int32_t source) {
   auto* room = new CRoom();
   room->CopyFrom(from, false);
   room->name = String_Dup(old->name);
-  g_rooms[size_t(target)] = room;
-  delete old;
-  return true;
+  return g_rooms.Set(target, room);
 }
 
 bool GameData_Contains(const void* p) { return g_image.Holds(p); }

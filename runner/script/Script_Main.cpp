@@ -2,7 +2,6 @@
 #include "script/Script_Main.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "bytes/Bytes_Reader.h"
@@ -12,6 +11,7 @@
 #include "platform/MemoryManager.h"
 #include "code/Code_ChunkState.h"
 #include "script/Script_Class.h"
+#include "support/Support_ResourceTable.h"
 
 KxObjectBase* Run_GlobalObject = nullptr;
 RValue* g_ArgumentValues = nullptr;
@@ -19,29 +19,15 @@ int32_t g_ArgumentCount = 0;
 
 namespace {
 
-struct ScriptSlot {
-  CScript* script;
-  char* name;  // owned copy; null for an empty slot
-};
-
-std::vector<ScriptSlot> g_scripts;
-
-void ClearTable() {
-  for (ScriptSlot& slot : g_scripts) {
-    delete slot.script;
-    MEM_FREE(slot.name);
-  }
-  g_scripts.clear();
-  g_scripts.shrink_to_fit();
-}
+ResourceTable<CScript>& g_scripts = *new ResourceTable<CScript>();
 
 // Argument pointer arrays up to this size live on the stack.
 constexpr int32_t kStackArgs = 16;
 
 }  // namespace
 
-void Script_Init() { ClearTable(); }
-void Script_Free() { ClearTable(); }
+void Script_Init() { g_scripts.Clear(); }
+void Script_Free() { g_scripts.Clear(); }
 
 bool Script_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader chunk(image, data, size);
@@ -49,33 +35,14 @@ bool Script_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   if (!chunk.Ok()) return false;
 
   // Read every record before the table changes, so a damaged chunk leaves it as it was.
-  std::vector<ScriptSlot> loaded;
-  loaded.reserve(count);
-  bool ok = true;
-  for (uint32_t i = 0; i < count && ok; ++i) {
-    uint32_t offset = chunk.U32();
-    ScriptSlot slot{nullptr, nullptr};
-    if (offset != 0) {
-      slot.script = new CScript();
-      if (slot.script->LoadFromChunk(image, offset)) {
-        slot.name = String_Dup(slot.script->m_name);
-      } else {
-        delete slot.script;
-        ok = false;
-        break;
-      }
-    }
-    loaded.push_back(slot);
-  }
-  if (!ok || !chunk.Ok()) {
-    for (ScriptSlot& slot : loaded) {
-      delete slot.script;
-      MEM_FREE(slot.name);
-    }
+  ResourceTable<CScript> loaded;
+  if (!loaded.LoadSlots(chunk, count, [&image](CScript& script, uint32_t offset, int32_t, const char** name) {
+        if (!script.LoadFromChunk(image, offset)) return false;
+        *name = script.m_name;
+        return true;
+      }))
     return false;
-  }
-  ClearTable();
-  g_scripts = std::move(loaded);
+  g_scripts.Swap(loaded);
   return true;
 }
 
@@ -90,13 +57,13 @@ void Script_RunGlobalInitialisers(const int32_t* codeIndices, int32_t count, CIn
 }
 
 bool Script_Prepare() {
-  for (ScriptSlot& slot : g_scripts) {
-    if (!slot.script || slot.script->Compile()) continue;
+  for (auto slot : g_scripts) {
+    if (slot.item->Compile()) continue;
     // The code index comes from the game data and names no compiled function.
     char message[1024];
     std::snprintf(message, sizeof message,
                   "COMPILATION ERROR in Script: %s\ncode index %d is outside the code table (%d entries)",
-                  slot.name ? slot.name : "", slot.script->m_codeIndex, Code_CompiledCount());
+                  slot.name ? slot.name : "", slot.item->m_codeIndex, Code_CompiledCount());
     Error_Show(message, true);
     return false;
   }
@@ -108,12 +75,12 @@ bool Script_Prepare() {
   Script_RunGlobalInitialisers(indices.data(), initCount, global);
 
   if (ScriptObjectMode) {
-    for (size_t i = 0; i < g_scripts.size(); ++i) {
-      CScript* script = g_scripts[i].script;
-      if (!script || !script->m_code || script->m_code->m_startOffset != 0) continue;
+    for (auto slot : g_scripts) {
+      CScript* script = slot.item;
+      if (!script->m_code || script->m_code->m_startOffset != 0) continue;
       RValue result = {};
       result.kind = KIND_UNDEFINED;
-      Script_Call(static_cast<int32_t>(i), global, global, 0, &result, nullptr);
+      Script_Call(slot.index, global, global, 0, &result, nullptr);
       RValue_Free(&result);
     }
   }
@@ -167,26 +134,12 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCo
   return true;
 }
 
-int32_t Script_Count() { return static_cast<int32_t>(g_scripts.size()); }
+int32_t Script_Count() { return g_scripts.Count(); }
 
-CScript* Script_Data(int32_t index) {
-  if (index < 0 || index >= Script_Count()) return nullptr;
-  return g_scripts[static_cast<size_t>(index)].script;
-}
+CScript* Script_Data(int32_t index) { return g_scripts.Get(index); }
 
-bool Script_Exists(int32_t index) { return Script_Data(index) != nullptr; }
+bool Script_Exists(int32_t index) { return g_scripts.Exists(index); }
 
-const char* Script_GetName(int32_t index) {
-  if (!Script_Data(index)) return "<undefined>";
-  const char* name = g_scripts[static_cast<size_t>(index)].name;
-  return name ? name : "<undefined>";
-}
+const char* Script_GetName(int32_t index) { return g_scripts.Name(index); }
 
-int32_t Script_Find(const char* name) {
-  if (!name) return -1;
-  for (int32_t i = Script_Count() - 1; i >= 0; --i) {
-    const ScriptSlot& slot = g_scripts[static_cast<size_t>(i)];
-    if (slot.script && slot.name && std::strcmp(slot.name, name) == 0) return i;
-  }
-  return -1;
-}
+int32_t Script_Find(const char* name) { return g_scripts.FindLast(name); }

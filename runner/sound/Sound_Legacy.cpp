@@ -17,6 +17,7 @@
 #include "bytes/Bytes_Reader.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
+#include "support/Support_ResourceTable.h"
 #include "support/Support_Stream.h"
 #include "platform/Platform_Text.h"
 
@@ -29,9 +30,7 @@ constexpr int32_t kLoadUnsupported = 0x20C;
 // The largest decoded music file accepted (bytes of 16-bit samples).
 constexpr size_t kMaxMusicBytes = size_t(256) << 20;
 
-std::vector<CSound*> g_sounds;
-std::vector<std::string> g_names;
-std::vector<bool> g_named;
+ResourceTable<CSound>& g_sounds = *new ResourceTable<CSound>();
 
 struct Hardware {
   float masterVolume = 1.0f;
@@ -357,46 +356,26 @@ bool Sound_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
-  std::vector<CSound*> sounds(n, nullptr);
-  std::vector<std::string> names(n);
-  std::vector<bool> named(n, false);
-  bool ok = true;
-  for (uint32_t i = 0; i < n && ok; ++i) {
-    uint32_t offset = 0;
-    std::memcpy(&offset, data + 4 + 4 * uint64_t(i), 4);
-    if (offset == 0) continue;
+  return g_sounds.LoadSlots(r, n, [&image](CSound& s, uint32_t offset, int32_t, const char** name) {
     bool good = true;
     uint32_t w[9];
     for (int k = 0; k < 9; ++k) w[k] = image.U32(uint64_t(offset) + 4u * uint32_t(k), &good);
-    const char *name = nullptr, *ext = nullptr, *file = nullptr;
-    if (!good || !image.Text(w[0], &name) || !image.Text(w[2], &ext) || !image.Text(w[3], &file)) {
-      ok = false;
-      break;
-    }
-    auto* s = new CSound;
-    s->kind = int32_t(w[1]);
-    s->extension = ext ? ext : "";
-    s->fileName = file ? file : "";
-    s->effects = int32_t(w[4]);
+    const char *ext = nullptr, *file = nullptr;
+    if (!good || !image.Text(w[0], name) || !image.Text(w[2], &ext) || !image.Text(w[3], &file)) return false;
+    if (!*name) *name = "";
+    s.kind = int32_t(w[1]);
+    s.extension = ext ? ext : "";
+    s.fileName = file ? file : "";
+    s.effects = int32_t(w[4]);
     float volume = 1.0f, pan = 0.0f;
     std::memcpy(&volume, &w[5], 4);
     std::memcpy(&pan, &w[6], 4);
-    s->volume = volume;
-    s->pan = pan;
-    s->preload = w[7] != 0;
-    s->audioIndex = int32_t(w[8]);
-    sounds[i] = s;
-    names[i] = name ? name : "";
-    named[i] = true;
-  }
-  if (!ok) {
-    for (CSound* s : sounds) delete s;
-    return false;
-  }
-  g_sounds = std::move(sounds);
-  g_names = std::move(names);
-  g_named = std::move(named);
-  return true;
+    s.volume = volume;
+    s.pan = pan;
+    s.preload = w[7] != 0;
+    s.audioIndex = int32_t(w[8]);
+    return true;
+  });
 }
 
 bool Wave_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
@@ -404,8 +383,8 @@ bool Wave_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);
   const uint32_t m = r.Count(4);
   if (!r.Ok()) return false;
-  for (CSound* s : g_sounds) {
-    if (!s) continue;
+  for (auto slot : g_sounds) {
+    CSound* s = slot.item;
     s->audioEntry = nullptr;
     s->audioEntryRoom = 0;
     if (s->audioIndex < 0 || uint32_t(s->audioIndex) >= m) continue;
@@ -418,58 +397,38 @@ bool Wave_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
   return true;
 }
 
-void Sound_ClearAll() {
-  for (CSound* s : g_sounds) delete s;
-  g_sounds.clear();
-  g_names.clear();
-  g_named.clear();
-}
+void Sound_ClearAll() { g_sounds.Clear(); }
 
 void Sound_DeleteAll() { Sound_ClearAll(); }
 
-int32_t Sound_Count() { return int32_t(g_sounds.size()); }
+int32_t Sound_Count() { return g_sounds.Count(); }
 
-bool Sound_Exists(int32_t i) { return Sound_Data(i) != nullptr; }
+bool Sound_Exists(int32_t i) { return g_sounds.Exists(i); }
 
-CSound* Sound_Data(int32_t i) { return i >= 0 && size_t(i) < g_sounds.size() ? g_sounds[size_t(i)] : nullptr; }
+CSound* Sound_Data(int32_t i) { return g_sounds.Get(i); }
 
-const char* Sound_GetName(int32_t i) {
-  if (i < 0 || size_t(i) >= g_names.size() || !g_named[size_t(i)]) return "<undefined>";
-  return g_names[size_t(i)].c_str();
-}
+const char* Sound_GetName(int32_t i) { return g_sounds.Name(i); }
 
-int32_t Sound_Find(const char* name) {
-  if (!name) return -1;
-  for (size_t i = 0; i < g_names.size(); ++i)
-    if (g_named[i] && g_names[i] == name) return int32_t(i);
-  return -1;
-}
+int32_t Sound_Find(const char* name) { return g_sounds.Find(name); }
 
+// A sound whose file does not load keeps its slot (named after the file); the answer is then -1.
 int32_t Sound_Add(const char* file, int32_t kind, bool preload) {
   auto* s = new CSound;
-  g_sounds.push_back(s);
-  g_names.emplace_back(file ? file : "");
-  g_named.push_back(true);
+  const int32_t index = g_sounds.Add(s, file ? file : "");
   if (!s->LoadFromFile(file, kind, preload)) return -1;
-  return int32_t(g_sounds.size() - 1);
+  return index;
 }
 
 bool Sound_Replace(int32_t i, const char* file, int32_t kind, bool preload) {
-  if (i < 0 || size_t(i) >= g_sounds.size()) return false;
-  delete g_sounds[size_t(i)];
   auto* s = new CSound;
-  g_sounds[size_t(i)] = s;
+  if (!g_sounds.Set(i, s)) {
+    delete s;
+    return false;
+  }
   return s->LoadFromFile(file, kind, preload);
 }
 
-bool Sound_Delete(int32_t i) {
-  if (!Sound_Exists(i)) return false;
-  delete g_sounds[size_t(i)];
-  g_sounds[size_t(i)] = nullptr;
-  g_names[size_t(i)].clear();
-  g_named[size_t(i)] = false;
-  return true;
-}
+bool Sound_Delete(int32_t i) { return g_sounds.Delete(i); }
 
 // ---- Hardware ----
 
@@ -483,8 +442,8 @@ void SoundHardware_Startup() {
 
 bool Sound_PrepareLegacy() {
   if (g_Audio.newAudio) return true;
-  for (CSound* s : g_sounds)
-    if (s && s->preload) s->CreateHardware();
+  for (auto slot : g_sounds)
+    if (slot.item->preload) slot.item->CreateHardware();
   return true;
 }
 
@@ -498,8 +457,7 @@ void SoundHardware_Shutdown() {
   if (g_music.state.source) alDeleteSources(1, &g_music.state.source);
   alGetError();
   g_music = MusicPlayer();
-  for (CSound* s : g_sounds)
-    if (s) s->hardwareId = -1;
+  for (auto slot : g_sounds) slot.item->hardwareId = -1;
 }
 
 const std::vector<LegacySlot>& SoundHardware_Slots() {

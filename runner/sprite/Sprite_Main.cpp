@@ -10,11 +10,18 @@
 #include "room/Collision_Instance.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_NameMap.h"
-#include "sprite/Sprite_ResourceTable.h"
+#include "support/Support_ResourceTable.h"
 
 namespace {
 
-ResourceTable<CSprite> g_sprites;
+ResourceTable<CSprite>& g_sprites = *new ResourceTable<CSprite>();
+
+// After a load or copy the sprite carries its slot's index and name.
+void NameAfterSlot(int32_t index) {
+  CSprite* s = g_sprites.Get(index);
+  s->index = index;
+  s->name = g_sprites.NameText(index);
+}
 
 SpriteNameMap& NameMap() {
   static SpriteNameMap map(128);
@@ -73,7 +80,7 @@ CInstance* Sprite_DrawInstance = nullptr;
 SpriteNameMap& Sprite_NameIndex() { return NameMap(); }
 
 void Sprite_Init() {
-  g_sprites.Free();
+  g_sprites.Clear();
   NameMap().Clear();
 }
 
@@ -81,28 +88,25 @@ bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   ChunkReader r(image, data, size);
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
-  g_sprites.Free();
   NameMap().Clear();
-  const bool ok = g_sprites.LoadSlots(r, n, [](CSprite* s, ChunkReader& record, int32_t index) {
-    if (!s->LoadFromChunk(record)) return false;
-    s->index = index;
-    s->name = g_sprites.names[index];
-    return true;
-  });
-  if (!ok) return false;
-  for (int32_t i = 0; i < g_sprites.count; ++i)
-    if (g_sprites.names[i] && g_sprites.items[i]) NameMap().Insert(g_sprites.names[i], i);
+  if (!g_sprites.LoadNamedRecords(r, n,
+                                  [](CSprite& s, ChunkReader& record, int32_t) { return s.LoadFromChunk(record); }))
+    return false;
+  for (auto sprite : g_sprites) {
+    NameAfterSlot(sprite.index);
+    if (sprite.name) NameMap().Insert(sprite.name, sprite.index);
+  }
   return true;
 }
 
 void Sprite_InitTextures() {}
 
 void Sprite_Free() {
-  g_sprites.Free();
+  g_sprites.Clear();
   NameMap().Clear();
 }
 
-int32_t Sprite_Number() { return g_sprites.count; }
+int32_t Sprite_Number() { return g_sprites.Count(); }
 
 bool Sprite_Exists(int32_t index) { return Sprite_Data(index) != nullptr; }
 
@@ -110,14 +114,12 @@ const char* Sprite_Name(int32_t index) { return g_sprites.Name(index); }
 
 int32_t Sprite_Find(const char* name) { return NameMap().Find(name); }
 
-CSprite* Sprite_Data(int32_t index) { return g_sprites.Data(index); }
+CSprite* Sprite_Data(int32_t index) { return g_sprites.Get(index); }
 
 int32_t Sprite_AddNew() {
-  auto* sprite = new CSprite();
-  const int32_t index = g_sprites.Append(sprite, "__newsprite%d");
-  sprite->index = index;
-  sprite->name = g_sprites.names[index];
-  NameMap().Insert(g_sprites.names[index], index);
+  const int32_t index = g_sprites.AddNumbered(new CSprite(), "__newsprite%d");
+  NameAfterSlot(index);
+  NameMap().Insert(g_sprites.NameText(index), index);
   return index;
 }
 
@@ -127,23 +129,9 @@ namespace {
 
 // Gives up the slot just made by a failed add: the table's count returns to what it was.
 void GiveUpNewSlot(int32_t index) {
-  if (index != g_sprites.count - 1) return;
-  if (g_sprites.names[index]) NameMap().Delete(g_sprites.names[index]);
-  g_sprites.Delete(index);
-  --g_sprites.count;
-}
-
-// The slot's sprite, a new default one for an empty slot.
-CSprite* SlotSprite(int32_t index) {
-  if (!g_sprites.items[index]) g_sprites.items[index] = new CSprite();
-  return g_sprites.items[index];
-}
-
-// After a load or copy the sprite carries its slot's index and name.
-void NameAfterSlot(int32_t index) {
-  CSprite* s = g_sprites.items[index];
-  s->index = index;
-  s->name = g_sprites.names[index];
+  if (index != g_sprites.Count() - 1) return;
+  if (const char* name = g_sprites.NameText(index)) NameMap().Delete(name);
+  g_sprites.RemoveLast();
 }
 
 bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
@@ -152,8 +140,8 @@ int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transpa
                     int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
   if (!name || IsURL(name)) return -1;
   const int32_t index = Sprite_AddNew();
-  if (!g_sprites.items[index]->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin,
-                                            keepAlpha)) {
+  if (!g_sprites.Get(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin,
+                                          keepAlpha)) {
     GiveUpNewSlot(index);
     return -1;
   }
@@ -163,11 +151,11 @@ int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transpa
 
 bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
                      bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
-  if (index < 0 || index >= g_sprites.count || !name || IsURL(name)) return false;
-  const bool loaded =
-      SlotSprite(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, keepAlpha);
+  if (!g_sprites.InRange(index) || !name || IsURL(name)) return false;
+  const bool loaded = g_sprites.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
+                                                                 xOrigin, yOrigin, keepAlpha);
   NameAfterSlot(index);
-  if (g_sprites.names[index]) NameMap().Insert(g_sprites.names[index], index);
+  if (const char* slotName = g_sprites.NameText(index)) NameMap().Insert(slotName, index);
   return loaded;
 }
 
@@ -196,7 +184,7 @@ bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool p
 bool Sprite_Delete(int32_t index) {
   CSprite* s = Sprite_Data(index);
   if (!s) return false;
-  if (g_sprites.names[index]) NameMap().Delete(g_sprites.names[index]);
+  if (const char* name = g_sprites.NameText(index)) NameMap().Delete(name);
   s->Clear();
   return g_sprites.Delete(index);
 }
@@ -205,7 +193,7 @@ int32_t Sprite_Duplicate(int32_t index) {
   const CSprite* source = Sprite_Data(index);
   if (!source) return -1;
   const int32_t copy = Sprite_AddNew();
-  CSprite* s = g_sprites.items[copy];
+  CSprite* s = g_sprites.Get(copy);
   s->CopyFrom(source);
   if (s->DrawsThroughEntries() && s->RestoreBitmapsFromTextures()) {
     s->InitTextures();
@@ -217,8 +205,8 @@ int32_t Sprite_Duplicate(int32_t index) {
 
 bool Sprite_Assign(int32_t destination, int32_t source) {
   const CSprite* from = Sprite_Data(source);
-  if (!from || destination < 0 || destination >= g_sprites.count) return false;
-  CSprite* to = SlotSprite(destination);
+  if (!from || !g_sprites.InRange(destination)) return false;
+  CSprite* to = g_sprites.GetOrCreate(destination);
   if (to == from) return true;
   to->CopyFrom(from);
   NameAfterSlot(destination);
