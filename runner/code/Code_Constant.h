@@ -25,7 +25,6 @@ bool Code_Constant_FindExact(const char* name, RValue* result);
 // Adds the built-in constants (start-up, once).
 void Code_Constant_AddBuiltins();
 
-
 int32_t Code_Constant_Count();
 // The name and value of the entry at the index (oldest first); null for an index out of range.
 const char* Code_Constant_NameAt(int32_t index);

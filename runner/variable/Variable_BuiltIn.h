@@ -9,7 +9,6 @@
 
 class CInstance;
 
-
 // The ids of the built-in variables, from the two lists that registration reads too: the
 // per-instance block from 0, then the global block. BuiltinVariableId::room_speed is room_speed's id.
 enum class BuiltinVariableId : int32_t {
