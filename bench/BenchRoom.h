@@ -4,6 +4,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 

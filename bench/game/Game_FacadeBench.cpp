@@ -13,6 +13,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "run/Run_Room.h"
 #include "run/Run_State.h"
 #include "run/Run_Step.h"

@@ -24,6 +24,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "platform/MemoryManager.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "run/Run_Code.h"

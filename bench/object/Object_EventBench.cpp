@@ -8,6 +8,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "code/Code_Error.h"
-#include "room/Room_Command.h"
 #include "platform/Platform_Console.h"
 
 namespace {
@@ -43,5 +42,3 @@ void Run_ShowErrorWindow(const char* format, ...) {
   va_end(args);
   Error_ShowWindow(text);
 }
-
-void Run_RequestGameEnd() { Command_GameEnd(); }

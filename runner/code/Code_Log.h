@@ -12,9 +12,6 @@ void Run_LoadError(const char* format, ...) __attribute__((format(printf, 1, 2))
 // A message in the error window (formatted into 1,024 bytes), as for a missing game file.
 void Run_ShowErrorWindow(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Requests the end of the running game (F_GameEnd: a child game's failure path).
-void Run_RequestGameEnd();
-
 // Tests capture the console lines here (null restores the console); errors are captured through
 // the error path's capture.
 using RunLogSink = void (*)(const char* text);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 
 class CInstance;
 

@@ -10,6 +10,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Command.h"
 #include "object/Object_Services.h"
 #include "base/Base_Flags.h"

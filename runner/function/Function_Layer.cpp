@@ -10,6 +10,7 @@
 #include "function/Function_LayerCommon.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "platform/Platform_Console.h"
 #include "room/Layer_Core.h"
 #include "base/Base_Flags.h"

@@ -10,6 +10,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "path/Path_Main.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "graphics/Graphics_Frame.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Layer_Core.h"
 #include "base/Base_Flags.h"
 

@@ -86,7 +86,8 @@ inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
 // While a room change is pending only create, destroy, alarm and other events run, and only for a
 // persistent self or in a persistent room.
 [[gnu::noinline]] bool BlockedByRoomChange(const CInstance* self, int32_t type) {
-  const bool persistent = (self && self->i_persistent) || (Run_Room && Run_Room->persistent);
+  const bool persistent = (self && self->i_persistent) ||
+                          (Run_Room && g_RunningRoomHooks.persistent && g_RunningRoomHooks.persistent(Run_Room));
   if (!persistent) return true;
   return !(type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER);
 }
@@ -138,15 +139,6 @@ void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32
   if (!self) return;
   if (NewRoom != -1 && BlockedByRoomChange(self, type)) return;
   Dispatch(self, other, self->i_objindex, type, s);
-}
-
-void PerformEventAll(int32_t type, int32_t s) {
-  if (NewRoom != -1 || !Run_Room) return;
-  for (CInstance* i = Run_Room->active.first; i;) {
-    CInstance* next = i->m_next;
-    if (i->IsEligible()) PerformEvent(i, i, i->i_objindex, type, s);
-    i = next;
-  }
 }
 
 void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {

@@ -16,6 +16,11 @@
 
 namespace {
 
+// The physics world of a room, null when it has none or the room code has not said.
+void* RoomWorld(const CRoom* room) {
+  return room && g_RunningRoomHooks.physicsWorld ? g_RunningRoomHooks.physicsWorld(room) : nullptr;
+}
+
 // ---- The instance-id map: id -> the chain of instances entered under it (first found first) ----
 
 struct MapNode {
@@ -95,8 +100,8 @@ CInstance::~CInstance() {
   m_previousObject = nullptr;
   Run_RelinkList.Remove(this);
   Run_DepthChangeList.Remove(this);
-  if (m_physicsBody && g_PhysicsHooks.world && Run_Room && Run_Room->physicsWorld)
-    g_PhysicsHooks.world->destroyBody(Run_Room->physicsWorld, this);
+  if (void* world = RoomWorld(Run_Room); m_physicsBody && g_PhysicsHooks.world && world)
+    g_PhysicsHooks.world->destroyBody(world, this);
   m_physicsBody = nullptr;
   if (m_skeleton && g_SpriteHooks.skeletonDestroy) g_SpriteHooks.skeletonDestroy(m_skeleton);
   m_skeleton = nullptr;
@@ -156,11 +161,8 @@ void CInstance::RelinkLists() {
   if (m_previousObject) m_previousObject->RemoveInstance(this);
   m_previousObject = nullptr;
   if (m_object) m_object->AddInstance(this);
-  if (i_deactivated || !Run_Room) return;
-  const bool inActive = m_prev || Run_Room->active.first == this;
-  if (!inActive) return;
-  Run_Room->Unlink(this);
-  Run_Room->InsertActive(this);
+  if (i_deactivated || !Run_Room || !g_RunningRoomHooks.relinkActive) return;
+  g_RunningRoomHooks.relinkActive(Run_Room, this);
 }
 
 // ---- Setters ----
@@ -284,17 +286,18 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
 // ---- Physics body ----
 
 void CInstance::RefreshPhysicsBody(CRoom* room) {
-  if (room && room->physicsWorld && g_PhysicsHooks.world && m_physicsBody)
-    g_PhysicsHooks.world->destroyBody(room->physicsWorld, this);
+  if (void* world = RoomWorld(room); world && g_PhysicsHooks.world && m_physicsBody)
+    g_PhysicsHooks.world->destroyBody(world, this);
   if (m_object && m_object->m_usesPhysics) CreatePhysicsBody(room);
 }
 
 void CInstance::CreatePhysicsBody(CRoom* room) {
-  if (!m_object || !m_object->m_usesPhysics || !room || !room->physicsWorld) return;
+  void* world = RoomWorld(room);
+  if (!m_object || !m_object->m_usesPhysics || !world) return;
   SpriteInfo sprite{};
   if (!Sprite_Info(i_spriteindex, &sprite) || !g_PhysicsHooks.world || !g_PhysicsHooks.bindFixture) return;
   const CObjectTL& o = *m_object;
-  const float s = g_PhysicsHooks.world->pixelToMetre(room->physicsWorld);
+  const float s = g_PhysicsHooks.world->pixelToMetre(world);
   PhysicsFixtureDesc d{};
   d.shape = o.m_shape;
   std::vector<float> points;
@@ -335,7 +338,7 @@ void CInstance::CreatePhysicsBody(CRoom* room) {
   d.sensor = o.m_sensor;
   d.awake = o.m_awake;
   d.kinematic = o.m_kinematic;
-  g_PhysicsHooks.bindFixture(room->physicsWorld, this, d);
+  g_PhysicsHooks.bindFixture(world, this, d);
 }
 
 // ---- The instance-id map ----

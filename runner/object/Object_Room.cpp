@@ -6,6 +6,7 @@
 #include "platform/MemoryManager.h"
 
 CRoom* Run_Room = nullptr;
+RunningRoomHooks g_RunningRoomHooks;
 int32_t Run_RoomIndex = -1;
 int32_t Run_TransitionKind = 0;
 uint64_t Run_PassCounter = 0;

@@ -5,9 +5,19 @@
 #pragma once
 #include <cstdint>
 
-#include "room/Room_Class.h"
-
 class CInstance;
+class CRoom;
+
+// What instances and event dispatch ask of the running room, whose record the room code owns:
+// whether it is persistent, its physics world, and putting an active instance back at its place in
+// the depth-ordered active list after its object changed. The start-up step installs them; without
+// them a room is not persistent, has no world and the active list is left as it is.
+struct RunningRoomHooks {
+  bool (*persistent)(const CRoom* room) = nullptr;
+  void* (*physicsWorld)(const CRoom* room) = nullptr;
+  void (*relinkActive)(CRoom* room, CInstance* instance) = nullptr;
+};
+extern RunningRoomHooks g_RunningRoomHooks;
 
 // The running room (null before the first room), its index and the transition kind.
 extern CRoom* Run_Room;

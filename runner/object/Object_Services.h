@@ -6,21 +6,14 @@
 #pragma once
 #include <cstdint>
 
+#include "sprite/Sprite_Info.h"
+
 class CInstance;
 class CRoom;
 struct InstanceBBox;
 
 // ---- Sprites and backgrounds ----
 
-struct SpriteInfo {
-  int32_t left, top, right, bottom;  // bounding rectangle in pixels
-  int32_t width, height;
-  int32_t xorigin, yorigin;
-  int32_t frameCount;
-  bool precise;  // precise collision mask
-  int32_t kind;  // 2: skeleton sprite
-  const char* name;
-};
 struct SpriteHooks {
   bool (*get)(int32_t index, SpriteInfo* out) = nullptr;  // false when the index names no sprite
   void* (*skeletonCreate)(int32_t sprite) = nullptr;      // the per-instance skeleton state

@@ -9,6 +9,8 @@
 #include "base/Base_Truncate.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
 
 PreciseCollisionHooks g_PreciseCollisionHooks;
 
@@ -189,4 +191,33 @@ bool CInstance::Collision_Instance(CInstance* other, bool precise) {
 
 bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise) {
   return instance && instance->Collision_Point(x, y, precise);
+}
+
+// The pixel checks of placed masks over their sprites.
+namespace {
+SpritePlacement Placement(const PlacedMask& m) {
+  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale,
+                         m.angle};
+}
+}  // namespace
+
+bool Collision_MaskPoint(const PlacedMask& m, int32_t x, int32_t y) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->PointCollision(Placement(m), x, y);
+}
+bool Collision_MaskRectangle(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->RectangleCollision(Placement(m), {x1, y1, x2, y2});
+}
+bool Collision_MaskEllipse(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->EllipseCollision(Placement(m), {x1, y1, x2, y2});
+}
+bool Collision_MaskLine(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  CSprite* s = Sprite_Data(m.sprite);
+  return s && s->LineCollision(Placement(m), x1, y1, x2, y2);
+}
+bool Collision_MaskMask(const PlacedMask& a, const PlacedMask& b) {
+  CSprite* s = Sprite_Data(a.sprite);
+  return s && s->PreciseCollision(Placement(a), Sprite_Data(b.sprite), Placement(b));
 }

@@ -19,6 +19,14 @@ struct PlacedMask {
   float xscale, yscale, angle;
 };
 
+// The pixel tests of placed masks over their sprites (false when the mask's sprite is missing): what
+// the start-up step installs in the hooks below.
+bool Collision_MaskPoint(const PlacedMask& mask, int32_t x, int32_t y);
+bool Collision_MaskRectangle(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+bool Collision_MaskEllipse(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+bool Collision_MaskLine(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+bool Collision_MaskMask(const PlacedMask& a, const PlacedMask& b);
+
 struct PreciseCollisionHooks {
   bool (*point)(const PlacedMask& mask, int32_t x, int32_t y) = nullptr;
   bool (*rectangle)(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;

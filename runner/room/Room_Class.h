@@ -210,3 +210,12 @@ class CRoom {
 
 // The number of destruction requests since the last CRoom::RemoveMarked.
 extern int32_t Room_DestroyedCount;
+
+// The event of that type and sub-number for every eligible instance of the running room's active
+// list, in list order; nothing while a room change is pending.
+void PerformEventAll(int32_t type, int32_t subNumber);
+// What instances ask of a room record (installed as the object code's running-room hooks).
+bool Room_IsPersistent(const CRoom* room);
+void* Room_PhysicsWorldOf(const CRoom* room);
+// After an object change: an instance in the active list moves to its depth-ordered place.
+void Room_RelinkActive(CRoom* room, CInstance* instance);

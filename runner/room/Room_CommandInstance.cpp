@@ -11,6 +11,7 @@
 #include "object/Object_Instance.h"
 #include "base/Base_RunState.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"

@@ -5,6 +5,7 @@
 #include "base/Base_Truncate.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "object/Object_Services.h"
 #include "room/Room_Command.h"
 

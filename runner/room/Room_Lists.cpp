@@ -2,8 +2,10 @@
 // and its legacy tiles.
 #include <cstring>
 
+#include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
 #include "object/Object_Class.h"
+#include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
@@ -341,4 +343,26 @@ int32_t CRoom::FindTileAt(float depth, float x, float y) const {
     }
   }
   return best;
+}
+
+// ---- The running room as instances and event dispatch see it ----
+
+void PerformEventAll(int32_t type, int32_t s) {
+  if (NewRoom != -1 || !Run_Room) return;
+  for (CInstance* i = Run_Room->active.first; i;) {
+    CInstance* next = i->m_next;
+    if (i->IsEligible()) PerformEvent(i, i, i->i_objindex, type, s);
+    i = next;
+  }
+}
+
+bool Room_IsPersistent(const CRoom* room) { return room && room->persistent; }
+
+void* Room_PhysicsWorldOf(const CRoom* room) { return room ? room->physicsWorld : nullptr; }
+
+void Room_RelinkActive(CRoom* room, CInstance* instance) {
+  const bool inActive = instance->m_prev || room->active.first == instance;
+  if (!inActive) return;
+  room->Unlink(instance);
+  room->InsertActive(instance);
 }

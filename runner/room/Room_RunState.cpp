@@ -4,6 +4,7 @@
 #include "base/RValue.h"
 #include "object/Object_Base.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_GameGlobals.h"
 #include "object/Object_VariableNames.h"
 

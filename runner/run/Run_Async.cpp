@@ -6,6 +6,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "run/Run_Step.h"
 #include "steam/Steam_Platform.h"
 #include "support/Support_Data_Structures_Tables.h"

@@ -22,6 +22,7 @@
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "variable/Variable_BuiltIn.h"
+#include "room/Room_Command.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ bool Run_LoadGameFile() {
 int RunnerLoadGame() {
   if (!Run_LoadGameFile()) {
     if (ChildGame)
-      Run_RequestGameEnd();
+      Command_GameEnd();
     else
       std::exit(1);
   }

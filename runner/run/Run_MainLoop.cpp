@@ -16,6 +16,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_VirtualButton.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
 #include "base/Base_GamePath.h"

@@ -25,6 +25,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_Effect.h"

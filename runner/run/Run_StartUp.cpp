@@ -26,6 +26,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_System.h"
@@ -56,6 +57,7 @@
 #include "timeline/TimeLine_Main.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
+#include "room/Room_Command.h"
 
 const char kEngineBanner[] =
     "\n***************************************\n*     Varn Games Mac Runner V0.1      *\n"
@@ -124,7 +126,7 @@ bool Run_StartUpPhaseOne() {
       "***************************************\t \n",
       1, 0, 1200, 20000);
   if (!Run_LoadGameFile()) {
-    if (ChildGame) Run_RequestGameEnd();
+    if (ChildGame) Command_GameEnd();
     Run_ExitStatus = 1;
     return false;
   }

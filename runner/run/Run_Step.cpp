@@ -13,6 +13,7 @@
 #include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "particle/Particle_System.h"
 #include "physics/Physics_World.h"
 #include "platform/Platform_Timing.h"

@@ -159,14 +159,17 @@ void Services_Install() {
   GR_Window_Install_Room_Input(roomInput);
 
   // Instances, rooms and built-in variables.
-  g_PreciseCollisionHooks.point = Sprite_MaskPoint;
-  g_PreciseCollisionHooks.rectangle = Sprite_MaskRectangle;
-  g_PreciseCollisionHooks.ellipse = Sprite_MaskEllipse;
-  g_PreciseCollisionHooks.line = Sprite_MaskLine;
-  g_PreciseCollisionHooks.masks = Sprite_MaskMask;
+  g_PreciseCollisionHooks.point = Collision_MaskPoint;
+  g_PreciseCollisionHooks.rectangle = Collision_MaskRectangle;
+  g_PreciseCollisionHooks.ellipse = Collision_MaskEllipse;
+  g_PreciseCollisionHooks.line = Collision_MaskLine;
+  g_PreciseCollisionHooks.masks = Collision_MaskMask;
   Collision_Install();
   Layer_InstallHooks();
   InstallRoomOps();
+  g_RunningRoomHooks.persistent = Room_IsPersistent;
+  g_RunningRoomHooks.physicsWorld = Room_PhysicsWorldOf;
+  g_RunningRoomHooks.relinkActive = Room_RelinkActive;
   g_PhysicsWorldHooks.create = PhysicsWorld_Create;
   g_PhysicsWorldHooks.copy = PhysicsWorld_Copy;
   g_PhysicsWorldHooks.setGravity = PhysicsWorld_SetGravity;

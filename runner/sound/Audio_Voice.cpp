@@ -4,6 +4,7 @@
 
 #include "base/Base_Truncate.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "platform/Platform_Console.h"
 #include "base/Base_Flags.h"
 #include "sound/Audio_Main.h"

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "base/RValue.h"
-#include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
-#include "room/Collision_Instance.h"
 #include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Info.h"
 #include "sprite/Sprite_NameMap.h"
 #include "support/Support_ResourceTable.h"
 
@@ -26,12 +25,6 @@ void NameAfterSlot(int32_t index) {
 SpriteNameMap& NameMap() {
   static SpriteNameMap map(128);
   return map;
-}
-
-// The instance collision tests' pixel checks over the sprites of placed masks.
-SpritePlacement Placement(const PlacedMask& m) {
-  return SpritePlacement{m.frame, {m.box.left, m.box.top, m.box.right, m.box.bottom}, m.x, m.y, m.xscale, m.yscale,
-                         m.angle};
 }
 
 }  // namespace
@@ -52,27 +45,6 @@ bool Sprite_GetInfo(int32_t index, SpriteInfo* out) {
   out->kind = s->kind;
   out->name = s->name;
   return true;
-}
-
-bool Sprite_MaskPoint(const PlacedMask& m, int32_t x, int32_t y) {
-  CSprite* s = Sprite_Data(m.sprite);
-  return s && s->PointCollision(Placement(m), x, y);
-}
-bool Sprite_MaskRectangle(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  CSprite* s = Sprite_Data(m.sprite);
-  return s && s->RectangleCollision(Placement(m), {x1, y1, x2, y2});
-}
-bool Sprite_MaskEllipse(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  CSprite* s = Sprite_Data(m.sprite);
-  return s && s->EllipseCollision(Placement(m), {x1, y1, x2, y2});
-}
-bool Sprite_MaskLine(const PlacedMask& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  CSprite* s = Sprite_Data(m.sprite);
-  return s && s->LineCollision(Placement(m), x1, y1, x2, y2);
-}
-bool Sprite_MaskMask(const PlacedMask& a, const PlacedMask& b) {
-  CSprite* s = Sprite_Data(a.sprite);
-  return s && s->PreciseCollision(Placement(a), Sprite_Data(b.sprite), Placement(b));
 }
 
 CInstance* Sprite_DrawInstance = nullptr;

@@ -9,7 +9,6 @@ class CInstance;
 class CSprite;
 class SpriteNameMap;
 struct SpriteInfo;
-struct PlacedMask;
 
 // Deletes every sprite and name and empties the table; the name index keeps its capacity. Called at
 // the start of the chunk walk.
@@ -29,14 +28,8 @@ const char* Sprite_Name(int32_t index);
 int32_t Sprite_Find(const char* name);
 CSprite* Sprite_Data(int32_t index);
 
-// What the instance code reads of a sprite (false when the index names none), and the pixel tests
-// of placed masks behind the instance collision tests (false when the mask's sprite is missing).
+// What the instance code reads of a sprite (false when the index names none).
 bool Sprite_GetInfo(int32_t index, SpriteInfo* out);
-bool Sprite_MaskPoint(const PlacedMask& mask, int32_t x, int32_t y);
-bool Sprite_MaskRectangle(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-bool Sprite_MaskEllipse(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-bool Sprite_MaskLine(const PlacedMask& mask, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-bool Sprite_MaskMask(const PlacedMask& a, const PlacedMask& b);
 
 // Appends a slot named "__newsprite%d" (its index) holding a new empty sprite; answers the index.
 int32_t Sprite_AddNew();

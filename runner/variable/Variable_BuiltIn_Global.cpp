@@ -22,6 +22,7 @@
 #include "code/Code_General.h"
 #include "base/Base_Flags.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "room/Room_Command.h"
 #include "object/Object_Services.h"

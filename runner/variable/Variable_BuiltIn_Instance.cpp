@@ -8,6 +8,7 @@
 #include "object/Object_Instance.h"
 #include "base/Base_Flags.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "object/Object_Services.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Convert.h"

@@ -6,6 +6,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "platform/MemoryManager.h"
 #include "variable/Variable_Main.h"
 

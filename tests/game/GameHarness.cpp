@@ -14,6 +14,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "room/Room_Command.h"
 #include "run/Run_Code.h"

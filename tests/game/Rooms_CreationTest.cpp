@@ -9,6 +9,7 @@
 
 #include "PlayerRoom.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "run/Run_State.h"
 

@@ -16,6 +16,7 @@
 #include "object/Object_Instance.h"
 #include "base/Base_RunState.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "object/Object_Services.h"
 #include "platform/Platform_Console.h"
 #include "variable/Variable_BuiltIn.h"

@@ -13,6 +13,7 @@
 #include "function/Function_Frame.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "run/Run_Code.h"
 #include "base/Base_CommandLine.h"

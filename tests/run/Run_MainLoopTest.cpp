@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "object/Object_Room.h"
+#include "room/Room_Class.h"
 #include "run/Run_MainLoop.h"
 #include "variable/Variable_BuiltIn.h"
 

@@ -19,6 +19,8 @@
 #include "run/Run_RoomOps.h"
 #include "services/Services_Install.h"
 #include "timeline/TimeLine_Class.h"
+#include "object/Object_Room.h"
+#include "room/Room_Class.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ std::vector<TableCase> Tables() {
        {offsetof(SpriteHooks, skeletonCreate), offsetof(SpriteHooks, skeletonCopy),
         offsetof(SpriteHooks, skeletonDestroy), offsetof(SpriteHooks, skeletonFrameCount)}},
       {"PathHooks", EmptySlots(g_PathHooks), {}},
+      {"RunningRoomHooks", EmptySlots(g_RunningRoomHooks), {}},
       {"CollisionHooks", EmptySlots(g_CollisionHooks), {}},
       {"LayerHooks", EmptySlots(g_LayerHooks), {}},
       {"InputHooks", EmptySlots(g_InputHooks), {}},
