@@ -1,21 +1,28 @@
-# One static library per area group of the runner. Sources are every .cpp/.c in the
-# group's folders; a group with no sources yet makes no library.
+# One static library per runner area. Sources are every .cpp/.c in the area's folder; USES names
+# the areas whose headers it includes (their libraries link after it). An area with no sources
+# is an interface library that passes its uses on.
 set(QUORRIN_RUNNER_LIBS "" CACHE INTERNAL "")
 
 function(quorrin_area_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;USES" ${ARGN})
   set(srcs "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_srcs CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
     list(APPEND srcs ${dir_srcs})
   endforeach()
+  set(uses "")
+  foreach(area IN LISTS ARG_USES)
+    list(APPEND uses runner_${area})
+  endforeach()
   if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${uses} quorrin_thirdparty)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/runner ${PROJECT_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC quorrin_thirdparty)
+  target_link_libraries(${name} PUBLIC ${uses} quorrin_thirdparty)
   if(QUORRIN_FUZZ)
     # Coverage feedback for the fuzz targets: the readers they drive live in these libraries.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
