@@ -3,6 +3,7 @@
 
 #include "background/Background_Main.h"
 #include "base/RValue_ScriptObject.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -47,6 +48,7 @@
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
 #include "steam/Steam_Platform.h"
+#include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
 
@@ -116,6 +118,9 @@ bool OverlayRoomSize(int32_t* width, int32_t* height) {
 }  // namespace
 
 void Services_Install() {
+  // Files, buffers and the save area.
+  Stream_SetFileReader(LoadSave_ReadSaveThenBundle);
+
   // Code, scripts and resources.
   g_ErrorPathHooks.eventName = Event_GetName;
   g_ErrorPathHooks.objectName = Object_GetName;

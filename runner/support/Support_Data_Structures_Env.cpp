@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "buffer/Buffer_SaveArea.h"
 #include "base/Base_Error.h"
 #include "platform/Platform_Console.h"
 #include "support/Support_Stream.h"
@@ -34,9 +33,15 @@ void DS_MessageOutput(const char* format, ...) {
 
 void DS_ReportError(const char* message, bool fatal) { Error_Report(message, fatal); }
 
+namespace {
+StreamFileReader g_fileReader = nullptr;
+}  // namespace
+
+void Stream_SetFileReader(StreamFileReader reader) { g_fileReader = reader; }
+
 uint8_t* Stream_ReadWholeFile(const char* name, int64_t* size) {
   int32_t length = 0;
-  uint8_t* data = LoadSave_ReadSaveThenBundle(name, &length);
+  uint8_t* data = g_fileReader ? g_fileReader(name, &length) : nullptr;
   if (size) *size = data ? length : 0;
   return data;
 }

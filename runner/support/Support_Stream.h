@@ -86,3 +86,7 @@ class MemoryStream {
 // the program's directory. Returns a new memory-manager block (the caller frees it) and its size, or
 // null. Every file read of the data structures and streams goes through this one function.
 uint8_t* Stream_ReadWholeFile(const char* name, int64_t* size);
+// The save area's reader behind Stream_ReadWholeFile (the start-up step installs it; without it no
+// file is found): a new memory-manager block and its length, or null.
+using StreamFileReader = uint8_t* (*)(const char* name, int32_t* length);
+void Stream_SetFileReader(StreamFileReader reader);
