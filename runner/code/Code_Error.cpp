@@ -29,7 +29,6 @@ StackTraceFrame** g_headAddress = &g_ownHead;
 BytecodePositionFn g_bytecodePosition = nullptr;
 VM_RuntimeErrorHook g_messageHook = nullptr;
 ErrorReportCapture* g_capture = nullptr;
-ErrorReportLinks g_links;
 
 constexpr size_t kMessageSize = 1024;
 constexpr size_t kHeaderSize = 32 * 1024;  // the header with its terminator fits 32,767 bytes
@@ -93,8 +92,6 @@ void Error_ClearFatalReported() { Error_FatalReported = false; }
 void Error_SetBytecodePositionSource(BytecodePositionFn source) { g_bytecodePosition = source; }
 
 void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_messageHook = hook; }
-
-void Error_InstallReportLinks(const ErrorReportLinks& links) { g_links = links; }
 
 void Error_SetCapture(ErrorReportCapture* capture) {
   g_capture = capture;
@@ -175,7 +172,8 @@ void Error_Report(const char* message, bool fatal) {
   std::string header;
   if (g_EventContext.type == EVENT_TYPE_TIMELINE) {
     AppendF(header, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix, actionNumber,
-            g_EventContext.number, g_links.timelineName ? g_links.timelineName(g_EventContext.object) : "<undefined>",
+            g_EventContext.number,
+            g_ErrorPathHooks.timelineName ? g_ErrorPathHooks.timelineName(g_EventContext.object) : "<undefined>",
             message);
   } else if (g_EventContext.type == EVENT_TYPE_SHADER) {
     header = g_EventContext.fragmentShader ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
@@ -208,7 +206,7 @@ void Error_Report(const char* message, bool fatal) {
 
 void Error_Show(const char* text, bool fatal) {
   if (Error_FatalReported) return;
-  if (g_links.allErrorsFatal && g_links.allErrorsFatal()) fatal = true;
+  if (g_ErrorPathHooks.allErrorsFatal && g_ErrorPathHooks.allErrorsFatal()) fatal = true;
   if (!CommandLine_Headless && Error_ShowErrors) {
     if (fatal)
       Error_ShowBox(text, false);

@@ -77,18 +77,13 @@ struct ErrorPathHooks {
   bool (*debuggerConnected)() = nullptr;
   void (*debuggerStartService)() = nullptr;  // serves the debugger while a window blocks the main thread
   void (*debuggerStopService)() = nullptr;
-};
-extern ErrorPathHooks g_ErrorPathHooks;
-
-// ---- What the report asks of the areas above the code ----
-// The name of a timeline for the header of an error in one of its moments, and whether the game's
-// options make every shown error fatal. Start-up installs them; until then (and for a null member)
-// a timeline has no name ("<undefined>") and only errors reported as fatal are.
-struct ErrorReportLinks {
+  // The name of a timeline for the header of an error in one of its moments ("<undefined>" without
+  // it), and whether the game's options make every shown error fatal (only errors reported as fatal
+  // are, without it).
   const char* (*timelineName)(int32_t index) = nullptr;
   bool (*allErrorsFatal)() = nullptr;
 };
-void Error_InstallReportLinks(const ErrorReportLinks& links);
+extern ErrorPathHooks g_ErrorPathHooks;
 
 // ---- Reporting ----
 

@@ -136,10 +136,8 @@ void Services_Install() {
   callables.extensionArgCount = Extension_GetArgCount;
   callables.callExtension = Extension_CallFunction;
   Builtin_InstallCallables(callables);
-  ErrorReportLinks errorLinks;
-  errorLinks.timelineName = TimeLine_GetName;
-  errorLinks.allErrorsFatal = [] { return g_GameOptions.errorsFatal; };
-  Error_InstallReportLinks(errorLinks);
+  g_ErrorPathHooks.timelineName = TimeLine_GetName;
+  g_ErrorPathHooks.allErrorsFatal = [] { return g_GameOptions.errorsFatal; };
 
   // Graphics and drawing.
   g_DisplayHooks.viewCurrent = [] { return RunState_CurrentView; };
