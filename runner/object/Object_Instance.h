@@ -163,7 +163,6 @@ class CInstance : public KxObjectBase {
   float i_hspeed = 0, i_vspeed = 0;
   float i_speed = 0, i_friction = 0, i_gravity = 0;
   float i_imageindex = 0, i_imagespeed = 1;
-  int32_t i_spriteindex = -1;
   int32_t i_pathindex = -1;
   float i_pathposition = 0, i_pathpositionprevious = 0;
   int32_t i_timer[INSTANCE_ALARM_COUNT];
@@ -175,12 +174,12 @@ class CInstance : public KxObjectBase {
   float i_imagescalex = 1, i_imagescaley = 1;
   float i_imageangle = 0;
   int32_t i_maskindex = -1;
+  int32_t i_spriteindex = -1;  // (beside the mask: the box and the instance tests read both)
   void* m_skeleton = nullptr;  // the skeleton animation state (sprite subsystem), null when none
   // What the collision tree's bookkeeping and the collision pass read of an instance (with its
   // flags and position), on one cache line: the pass reads two lines of each moving instance and
   // of each candidate.
   int32_t i_id = 0;
-  int32_t m_collisionStamp = -1;
   CObjectTL* m_object = nullptr;
   InstanceBBox i_bbox;
   bool i_precise = false;
@@ -224,10 +223,11 @@ inline constexpr size_t kInstancePassFields = offsetof(CInstance, i_marked);
 inline constexpr size_t kInstanceMotionFields = offsetof(CInstance, i_x);
 inline constexpr size_t kInstanceAlarmFields = offsetof(CInstance, i_timer);
 inline constexpr size_t kInstanceCollisionFields = offsetof(CInstance, i_id);
-// The lines the box computation and the instance tests read besides those: the sprite index, and
-// the scales, angle, mask and skeleton.
-inline constexpr size_t kInstanceSpriteField = offsetof(CInstance, i_spriteindex);
+// The line the box computation and the instance tests read besides those: the scales, angle, mask,
+// sprite and skeleton.
 inline constexpr size_t kInstanceShapeFields = offsetof(CInstance, i_imagescalex);
+static_assert(offsetof(CInstance, i_imagescalex) / CInstance::kCacheLine ==
+              (offsetof(CInstance, m_skeleton) + sizeof(void*) - 1) / CInstance::kCacheLine);
 static_assert(offsetof(CInstance, i_deactivated) == offsetof(CInstance, i_marked) + 1);
 // Instance records start on a cache line; the collision fields share one.
 static_assert(offsetof(CInstance, i_id) / CInstance::kCacheLine ==

@@ -30,11 +30,11 @@ class InstanceQueue {
     while (count_ > 0 && !items_[count_ - 1]) --count_;
     return count_ > 0 ? items_[count_ - 1] : nullptr;
   }
-  // The place of the instance's entry (newer entries have higher places), or -1 when it is not
-  // linked here.
-  int32_t PlaceOf(const CInstance* i) const {
+  // Whether the instance is linked here at a place above `place` (the instance's own note of its
+  // place is read first: only a place above is looked up in the array).
+  bool IsNewerThan(const CInstance* i, int32_t place) const {
     const int32_t at = i->m_queueIndex[slot_];
-    return at >= 0 && at < count_ && items_[at] == i ? at : -1;
+    return at > place && at < count_ && items_[at] == i;
   }
   // The entry `ahead` places behind the front, or null (an emptied entry or none): for fetching
   // ahead only.
@@ -50,10 +50,7 @@ class InstanceQueue {
   template <typename Fn>
   void Drain(Fn fn) {
     for (int32_t k = count_ - 1; k >= 0; --k) {
-      if (k >= 6 && items_[k - 6]) {
-        Instance_Prefetch(items_[k - 6], kInstancePassFields);
-        Instance_Prefetch(items_[k - 6], kInstanceCollisionFields);
-      }
+      if (k >= 6 && items_[k - 6]) Instance_Prefetch(items_[k - 6], kInstanceCollisionFields);
       CInstance* i = items_[k];
       if (!i) continue;
       items_[k] = nullptr;
@@ -134,7 +131,6 @@ RTree* g_tree = nullptr;
 CInstance** g_pairs = nullptr;
 int32_t g_pairCount = 0;
 int32_t g_pairCapacity = 0;
-int32_t g_passNumber = 0;
 
 // (Read from the copy of the two flags beside the other fields the pass reads.)
 bool Active(const CInstance* i) { return !i->m_ineligible; }
@@ -174,7 +170,6 @@ inline __attribute__((always_inline)) void FetchAhead(const InstanceQueue& queue
   if (CInstance* later = queue.Peek(kAhead)) {
     Instance_Prefetch(later, kInstancePassFields);
     Instance_Prefetch(later, kInstanceMotionFields);
-    Instance_Prefetch(later, kInstanceSpriteField);
     Instance_Prefetch(later, kInstanceShapeFields);
     Instance_Prefetch(later, kInstanceCollisionFields);
   }
@@ -226,8 +221,9 @@ bool AppendPair(CInstance* a, CInstance* b) {
 // reads.
 int32_t ObjectIndex(const CInstance* i) { return i->m_object ? i->m_object->m_index : i->i_objindex; }
 
-bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
-  return a->m_object && a->m_object->GetEventRecursive(EVENT_COLLISION, ObjectIndex(b)) != nullptr;
+// Whether an instance of the object has a Collision event for instances of the object index.
+bool HasCollisionEvent(const CObjectTL* object, int32_t otherIndex) {
+  return object && object->GetEventRecursive(EVENT_COLLISION, otherIndex) != nullptr;
 }
 
 // The searches of a pass run before the pairs are put in order: each tested instance's candidates
@@ -242,19 +238,25 @@ struct FoundRange {
 std::vector<uint32_t> g_foundEntries;  // the entry numbers the searches found
 std::vector<CInstance*> g_found;       // their instances (the same places)
 int32_t g_foundCount = 0;              // places of both in use
-std::vector<FoundRange> g_foundAt;
-// The key, the instance and its leaf of each search, by place in the moved queue (self null: no
-// search), and the order of the searches.
+std::vector<FoundRange> g_foundAt;     // by place in the moved queue (begin -1: not searched)
+// The key, the instance, its object (record and index), its leaf and its place in the moved queue
+// of each search: all that the search and the sifting after it need of the instance, so that they
+// do not read its record. The planning notes them in queue order; the searches read them in search
+// order, from a copy made in that order so that they are read one after another.
 struct SearchTask {
   RTreeRect key;
   CInstance* self;
+  const CObjectTL* object;
+  int32_t objectIndex;
   uint32_t leaf;
+  int32_t place;
 };
 struct SearchOrder {
   uint32_t code;  // the spread bits of the box centre
-  int32_t place;  // the instance's place in the moved queue
+  int32_t task;   // the search's task in queue order
 };
-std::vector<SearchTask> g_tasks;
+std::vector<SearchTask> g_tasks, g_sortedTasks;
+std::vector<FoundRange> g_sortedFound;  // each search's range, in search order
 std::vector<SearchOrder> g_order, g_orderScratch;
 
 // Searches the tree for the key, noting the entries found after those of the searches before;
@@ -274,11 +276,11 @@ FoundRange SearchEntries(const RTreeRect& key) {
   return FoundRange{begin, end};
 }
 
-// Turns the entries a search found into the instances other than the searching one, asking for
-// their records.
-void Resolve(int32_t place) {
-  const CInstance* self = g_tasks[size_t(place)].self;
-  FoundRange& range = g_foundAt[size_t(place)];
+// Turns the entries a search (by its number in search order) found into the instances other than
+// the searching one, asking for their records.
+void Resolve(int32_t search) {
+  const CInstance* self = g_sortedTasks[size_t(search)].self;
+  FoundRange& range = g_sortedFound[size_t(search)];
   int32_t kept = range.begin;
   for (int32_t k = range.begin; k < range.end; ++k) {
     CInstance* candidate = g_tree->Entry(g_foundEntries[size_t(k)]);
@@ -289,24 +291,25 @@ void Resolve(int32_t place) {
   range.end = kept;
 }
 
-// Whether the pair of the instance at a place of the moved queue and a candidate its search found
-// is collected. The moved queue is tested newest entry first, so a candidate at a higher place is
-// tested before the instance and collects the pair itself.
-bool Collects(CInstance* self, int32_t place, CInstance* candidate) {
-  if (candidate->m_collisionStamp == g_passNumber) return false;
-  if (!HasCollisionEvent(self, candidate) && !HasCollisionEvent(candidate, self)) return false;
-  if (g_moved.PlaceOf(candidate) > place) return false;
+// Whether the pair of a search's instance and a candidate it found is collected. The moved queue
+// is tested newest entry first, so a candidate at a higher place is tested before the instance and
+// collects the pair itself.
+bool Collects(const SearchTask& task, CInstance* candidate) {
+  if (!HasCollisionEvent(task.object, ObjectIndex(candidate)) &&
+      !HasCollisionEvent(candidate->m_object, task.objectIndex))
+    return false;
+  if (g_moved.IsNewerThan(candidate, task.place)) return false;
   // An instance that is deactivated, marked or kept in a room that is not running takes no part.
   return Active(candidate) && Collision_IsLive(candidate);
 }
 
-// Keeps, in order, the candidates of the instance at a place that make a collected pair.
-void Sift(int32_t place) {
-  CInstance* self = g_tasks[size_t(place)].self;
-  FoundRange& range = g_foundAt[size_t(place)];
+// Keeps, in order, the candidates of a search that make a collected pair.
+void Sift(int32_t search) {
+  const SearchTask& task = g_sortedTasks[size_t(search)];
+  FoundRange& range = g_sortedFound[size_t(search)];
   int32_t kept = range.begin;
   for (int32_t k = range.begin; k < range.end; ++k)
-    if (Collects(self, place, g_found[size_t(k)])) g_found[size_t(kept++)] = g_found[size_t(k)];
+    if (Collects(task, g_found[size_t(k)])) g_found[size_t(kept++)] = g_found[size_t(k)];
   range.end = kept;
 }
 
@@ -348,44 +351,51 @@ void SortOrder() {
 }
 
 // Notes the key of every moved instance that takes part (an instance kept in a room that is not
-// running pairs with nothing), walking the queue newest first and asking ahead for the records;
-// then puts the searches in room order.
+// running pairs with nothing), walking the queue oldest first and asking ahead for the records;
+// then puts the searches in room order. (The walk goes the other way from the walk of the dirty
+// queue just before it, so that it starts with the records that walk left in the cache.)
 void PlanSearches() {
   const int32_t places = g_moved.Places();
-  g_tasks.resize(size_t(places));  // (only the places planned below are read)
+  g_tasks.clear();
   g_order.clear();
   RTreeRect cover{0, 0, 0, 0};
   bool any = false;
-  for (int32_t place = places - 1; place >= 0; --place) {
-    if (place >= 8) {
-      if (CInstance* later = g_moved.At(place - 8)) {
-        Instance_Prefetch(later, kInstancePassFields);
-        Instance_Prefetch(later, kInstanceCollisionFields);
-      }
-      if (CInstance* next = g_moved.At(place - 4)) g_tree->PrefetchEntry(next->m_treeEntry);
+  for (int32_t place = 0; place < places; ++place) {
+    if (place + 16 < places) {
+      if (CInstance* later = g_moved.At(place + 16)) Instance_Prefetch(later, kInstanceCollisionFields);
+      if (CInstance* next = g_moved.At(place + 8)) g_tree->PrefetchEntry(next->m_treeEntry);
     }
     CInstance* i = g_moved.At(place);
     if (!i || !Active(i) || !Collision_IsLive(i)) continue;
     const RTreeRect key = Collision_Key(i->i_bbox);
-    g_tasks[size_t(place)] = SearchTask{key, i, i->m_inCollisionTree ? g_tree->LeafOf(i->m_treeEntry) : kRTreeNone};
+    g_order.push_back(SearchOrder{0, int32_t(g_tasks.size())});
+    const uint32_t leaf = i->m_inCollisionTree ? g_tree->LeafOf(i->m_treeEntry) : kRTreeNone;
+    g_tasks.push_back(SearchTask{key, i, i->m_object, ObjectIndex(i), leaf, place});
     cover = any ? RTree_Union(cover, key) : key;
     any = true;
-    g_order.push_back(SearchOrder{0, place});
   }
-  if (g_order.size() < 2) return;
-  const int64_t spanX = int64_t(cover.maxX) - cover.minX, spanY = int64_t(cover.maxY) - cover.minY;
-  for (SearchOrder& o : g_order) {
-    const RTreeRect& k = g_tasks[size_t(o.place)].key;
-    const uint32_t x = Scale16((int64_t(k.minX) + k.maxX) / 2, cover.minX, spanX);
-    const uint32_t y = Scale16((int64_t(k.minY) + k.maxY) / 2, cover.minY, spanY);
-    o.code = SpreadBits(x) | (SpreadBits(y) << 1);
+  if (g_order.size() >= 2) {
+    const int64_t spanX = int64_t(cover.maxX) - cover.minX, spanY = int64_t(cover.maxY) - cover.minY;
+    for (SearchOrder& o : g_order) {
+      const RTreeRect& k = g_tasks[size_t(o.task)].key;
+      const uint32_t x = Scale16((int64_t(k.minX) + k.maxX) / 2, cover.minX, spanX);
+      const uint32_t y = Scale16((int64_t(k.minY) + k.maxY) / 2, cover.minY, spanY);
+      o.code = SpreadBits(x) | (SpreadBits(y) << 1);
+    }
+    SortOrder();
   }
-  SortOrder();
+  // The copy in search order (the reads of the tasks do not wait on each other).
+  const size_t count = g_order.size();
+  g_sortedTasks.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    if (k + 16 < count) __builtin_prefetch(&g_tasks[size_t(g_order[k + 16].task)]);
+    g_sortedTasks[k] = g_tasks[size_t(g_order[k].task)];
+  }
 }
 
-// Searches the tree for every planned instance in room order, asking ahead for the tasks, the
-// leaf holding the instance's own entry and the nodes above it (which its search passes through),
-// and the records that the sifting reads.
+// Searches the tree for every planned instance in room order, asking ahead for the leaf holding the
+// instance's own entry and the nodes above it (which its search passes through); then notes each
+// search's range by its place in the moved queue.
 void SearchMoved() {
   PlanSearches();
   g_foundCount = 0;
@@ -393,26 +403,22 @@ void SearchMoved() {
     g_foundEntries.resize(64);
     g_found.resize(64);
   }
-  g_foundAt.assign(g_tasks.size(), FoundRange{-1, -1});
   constexpr int32_t kResolveLag = 4, kSiftLag = 8;  // searches between a search and its stages
-  int32_t waiting[kSiftLag];
-  const auto count = int32_t(g_order.size());
-  auto task = [](int32_t k) -> const SearchTask& { return g_tasks[size_t(g_order[size_t(k)].place)]; };
+  const auto count = int32_t(g_sortedTasks.size());
+  g_sortedFound.resize(size_t(count));
   for (int32_t k = 0; k < count; ++k) {
-    if (k + 10 < count) __builtin_prefetch(&task(k + 10));
-    if (k + 8 < count) Instance_Prefetch(task(k + 8).self, kInstanceCollisionFields);
     for (int32_t up = 0; up < 3; ++up)
-      if (k + 6 - 2 * up < count) g_tree->PrefetchAbove(task(k + 6 - 2 * up).leaf, up);
-    const int32_t place = g_order[size_t(k)].place;
-    g_foundAt[size_t(place)] = SearchEntries(g_tasks[size_t(place)].key);
-    if (k >= kResolveLag) Resolve(waiting[(k - kResolveLag) % kSiftLag]);
-    if (k >= kSiftLag) Sift(waiting[(k - kSiftLag) % kSiftLag]);
-    waiting[k % kSiftLag] = place;
+      if (k + 6 - 2 * up < count) g_tree->PrefetchAbove(g_sortedTasks[size_t(k + 6 - 2 * up)].leaf, up);
+    g_sortedFound[size_t(k)] = SearchEntries(g_sortedTasks[size_t(k)].key);
+    if (k >= kResolveLag) Resolve(k - kResolveLag);
+    if (k >= kSiftLag) Sift(k - kSiftLag);
   }
   for (int32_t k = std::max(0, count - kSiftLag); k < count; ++k) {
-    if (k >= count - kResolveLag) Resolve(waiting[k % kSiftLag]);
-    Sift(waiting[k % kSiftLag]);
+    if (k >= count - kResolveLag) Resolve(k);
+    Sift(k);
   }
+  g_foundAt.assign(size_t(g_moved.Places()), FoundRange{-1, -1});
+  for (int32_t k = 0; k < count; ++k) g_foundAt[size_t(g_sortedTasks[size_t(k)].place)] = g_sortedFound[size_t(k)];
 }
 
 void MoveBack(CInstance* i) {
@@ -441,19 +447,21 @@ void HandleTouchingPair(CInstance* a, CInstance* b, bool tree) {
   }
 }
 
-// An animated precise mask is tested again in the next step even without movement.
-bool HasAnimatedPreciseMask(const CInstance* i) {
-  if (!i->i_precise) return false;
+// An animated precise mask is tested again in the next step even without movement. (The mask is
+// looked up apart, so that an instance without a precise mask is judged by the line of its record
+// that the pass reads anyway.)
+__attribute__((noinline)) bool HasAnimatedMask(const CInstance* i) {
   SpriteInfo s{};
   return Sprite_Info(i->i_maskindex >= 0 ? i->i_maskindex : i->i_spriteindex, &s) && s.frameCount >= 2;
 }
+bool HasAnimatedPreciseMask(const CInstance* i) { return i->i_precise && HasAnimatedMask(i); }
 
 void PassWithTree() {
   g_pairCount = 0;
   if (g_tree) {
     Collision_UpdateDirty();
     SearchMoved();
-    // The moved queue, newest first: the pairs in that order, then the instance is done for the pass.
+    // The moved queue, newest first: the pairs in that order.
     g_moved.Drain([](CInstance* i, int32_t place) {
       if (place >= 8 && g_foundAt[size_t(place - 8)].begin >= 0)
         __builtin_prefetch(g_found.data() + g_foundAt[size_t(place - 8)].begin);
@@ -461,9 +469,7 @@ void PassWithTree() {
       const FoundRange found = g_foundAt[size_t(place)];
       for (int32_t k = found.begin; k < found.end; ++k) AppendPair(i, g_found[size_t(k)]);
       if (HasAnimatedPreciseMask(i)) g_retest.Link(i);
-      i->m_collisionStamp = g_passNumber;
     });
-    g_passNumber++;
     while (CInstance* i = g_retest.First()) {
       g_retest.Unlink(i);
       g_moved.Link(i);
@@ -471,10 +477,9 @@ void PassWithTree() {
   }
   for (int32_t k = 0; k < g_pairCount; ++k) {
     if (k + 4 < g_pairCount) {
-      // (The instance tests read the flags, the sprite, the shape and the box.)
+      // (The instance tests read the flags, the shape and the box.)
       for (CInstance* later : {g_pairs[2 * k + 8], g_pairs[2 * k + 9]}) {
         Instance_Prefetch(later, kInstancePassFields);
-        Instance_Prefetch(later, kInstanceSpriteField);
         Instance_Prefetch(later, kInstanceShapeFields);
         Instance_Prefetch(later, kInstanceCollisionFields);
       }
@@ -536,12 +541,13 @@ void Collision_Reset() {
   std::vector<CInstance*>().swap(g_found);
   std::vector<FoundRange>().swap(g_foundAt);
   std::vector<SearchTask>().swap(g_tasks);
+  std::vector<SearchTask>().swap(g_sortedTasks);
+  std::vector<FoundRange>().swap(g_sortedFound);
   std::vector<uint32_t>().swap(g_foundEntries);
   g_foundCount = 0;
   std::vector<SearchOrder>().swap(g_order);
   std::vector<SearchOrder>().swap(g_orderScratch);
   g_pairCount = g_pairCapacity = 0;
-  g_passNumber = 0;
 }
 
 bool Collision_TreeInUse() { return g_GameOptions.collisionTree; }

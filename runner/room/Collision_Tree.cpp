@@ -62,6 +62,57 @@ int32_t PickBranch(const RTreeRect& rect, const RTreeNode& node) {
   return best;
 }
 
+// PickBranch for a node and rectangle whose coordinates lie strictly within +-2^30, so that every
+// extent fits in 32 bits: four branches at a time, in floats converted straight from the 32-bit extents, which
+// round as the conversion from 64 bits does. The growths and areas are never negative (a grown
+// extent is never below the extent, and rounding keeps that order), so comparing their bits as
+// integers orders them as numbers; a key of the growth above the area picks the same branch.
+int32_t PickBranchNear(const RTreeRect& rect, const RTreeNode& node) {
+  const __m128i qminX = _mm_set1_epi32(rect.minX), qminY = _mm_set1_epi32(rect.minY);
+  const __m128i qmaxX = _mm_set1_epi32(rect.maxX), qmaxY = _mm_set1_epi32(rect.maxY);
+  auto min32 = [](__m128i a, __m128i b) {
+    const __m128i aAbove = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(aAbove, b), _mm_andnot_si128(aAbove, a));
+  };
+  auto max32 = [](__m128i a, __m128i b) {
+    const __m128i aAbove = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(aAbove, a), _mm_andnot_si128(aAbove, b));
+  };
+  alignas(16) uint32_t growthBits[8], areaBits[8];
+  for (int32_t first = 0; first < node.count; first += 4) {
+    // Branches past the count repeat the last one; their results are not read.
+    auto load = [&](int32_t i) {
+      return _mm_castsi128_ps(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node.rect[std::min(i, node.count - 1)])));
+    };
+    __m128 r0 = load(first), r1 = load(first + 1), r2 = load(first + 2), r3 = load(first + 3);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128i minX = _mm_castps_si128(r0), minY = _mm_castps_si128(r1);
+    const __m128i maxX = _mm_castps_si128(r2), maxY = _mm_castps_si128(r3);
+    const __m128 area =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(maxX, minX)), _mm_cvtepi32_ps(_mm_sub_epi32(maxY, minY)));
+    const __m128 grownWidth = _mm_cvtepi32_ps(_mm_sub_epi32(max32(maxX, qmaxX), min32(minX, qminX)));
+    const __m128 grownHeight = _mm_cvtepi32_ps(_mm_sub_epi32(max32(maxY, qmaxY), min32(minY, qminY)));
+    const __m128 growth = _mm_sub_ps(_mm_mul_ps(grownWidth, grownHeight), area);
+    _mm_store_si128(reinterpret_cast<__m128i*>(&growthBits[first]), _mm_castps_si128(growth));
+    _mm_store_si128(reinterpret_cast<__m128i*>(&areaBits[first]), _mm_castps_si128(area));
+  }
+  int32_t best = 0;
+  uint64_t bestKey = uint64_t(growthBits[0]) << 32 | areaBits[0];
+  for (int32_t i = 1; i < node.count; ++i) {
+    const uint64_t key = uint64_t(growthBits[i]) << 32 | areaBits[i];
+    best = key < bestKey ? i : best;
+    bestKey = key < bestKey ? key : bestKey;
+  }
+  return best;
+}
+
+// Whether every coordinate of the rectangle (min <= max) lies strictly within +-2^30.
+bool IsNear(const RTreeRect& r) {
+  constexpr int32_t kLimit = 1 << 30;
+  return r.minX > -kLimit && r.minY > -kLimit && r.maxX < kLimit && r.maxY < kLimit;
+}
+
 // The branches of the node whose rectangles overlap the query, one bit each in branch order: a
 // branch misses when a minimum of it lies above the query's maximum or a maximum below its minimum.
 uint32_t OverlapMask(const RTreeNode& node, const RTreeRect& q) {
@@ -201,6 +252,8 @@ uint32_t RTree::Insert(const RTreeRect& rect, CInstance* instance) {
   if (root_ == kRTreeNone) return kRTreeNone;
   const uint32_t entry = NewEntry(instance);
   if (entry == kRTreeNone) return kRTreeNone;
+  // (Every rectangle in the tree lies within the cover of the entries ever inserted.)
+  allNear_ = allNear_ && IsNear(rect);
   InsertBranch(RTreeBranch{rect, entry}, 0);
   if (entries_[entry].leaf != kRTreeNone) return entry;
   // Out of memory in a split: the entry was not kept.
@@ -224,7 +277,7 @@ void RTree::InsertBranch(const RTreeBranch& branch, int32_t level) {
 // Adds the branch at the level below the node; true when the node split (sibling in *newNode).
 bool RTree::InsertAt(const RTreeBranch& branch, uint32_t node, uint32_t* newNode, int32_t level) {
   if (At(node).level > level) {
-    const int32_t i = PickBranch(branch.rect, At(node));
+    const int32_t i = allNear_ ? PickBranchNear(branch.rect, At(node)) : PickBranch(branch.rect, At(node));
     const uint32_t child = At(node).slot[i];
     uint32_t other = kRTreeNone;
     const bool split = InsertAt(branch, child, &other, level) && other != kRTreeNone;

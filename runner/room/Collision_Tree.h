@@ -171,6 +171,7 @@ class RTree {
   RTreeNodePool pool_;
   uint32_t root_ = kRTreeNone;
   RTreeLeafHook leafHook_ = nullptr;
+  bool allNear_ = true;              // every entry inserted so far lies within +-2^30 (the branch choice is quicker)
   RTreeEntry* entries_ = nullptr;    // by entry number; a free entry holds null
   uint32_t* freeEntries_ = nullptr;  // a stack of the free entry numbers
   uint32_t entryCount_ = 0;          // entry numbers handed out

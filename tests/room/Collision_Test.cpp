@@ -149,23 +149,75 @@ struct Note {
 std::map<CInstance*, Note> g_leaves;
 void RecordLeaf(CInstance* instance, uint32_t leaf, uint32_t entry) { g_leaves[instance] = Note{leaf, entry}; }
 
-// The whole shape of a tree as text: levels, rectangles and entries in branch order.
-void Describe(const RTree& tree, const RTreeNode& node, std::ostringstream& out) {
+// The whole shape of a tree as text: levels, rectangles (less an offset) and entries in branch
+// order.
+void Describe(const RTree& tree, const RTreeNode& node, int64_t offset, std::ostringstream& out) {
   out << "(" << node.level << ":";
   for (int32_t i = 0; i < node.count; ++i) {
     const RTreeRect& r = node.rect[i];
-    out << r.minX << "," << r.minY << "," << r.maxX << "," << r.maxY;
+    out << r.minX - offset << "," << r.minY - offset << "," << r.maxX - offset << "," << r.maxY - offset;
     if (node.level > 0)
-      Describe(tree, tree.Node(node.slot[i]), out);
+      Describe(tree, tree.Node(node.slot[i]), offset, out);
     else
       out << "#" << reinterpret_cast<uintptr_t>(tree.Entry(node.slot[i])) << " ";
   }
   out << ")";
 }
-std::string Describe(const RTree& tree) {
+std::string Describe(const RTree& tree, int64_t offset = 0) {
   std::ostringstream out;
-  Describe(tree, *tree.Root(), out);
+  Describe(tree, *tree.Root(), offset, out);
   return out.str();
+}
+
+// The branch choice is quicker while every rectangle lies within +-2^30; it must choose as the
+// general one does. The same rectangles, small and huge, go into a tree as they are and into one
+// moved beyond that bound, with the same removals and returns: the two shapes are the same.
+TEST_F(CollisionTests, TheTreeTakesTheSameShapeWhereverItsRectanglesLie) {
+  constexpr int32_t kSpan = 1 << 28;
+  constexpr int64_t kFar = (int64_t(1) << 30) + kSpan;
+  std::mt19937 random(5);
+  // (On a grid and of few sizes, so that branches often tie.)
+  std::uniform_int_distribution<int32_t> coordinate(-kSpan / 8, kSpan / 8), small(0, 2), huge(0, kSpan);
+  auto fake = [](size_t k) { return reinterpret_cast<CInstance*>(uintptr_t(k + 1) * 16); };
+  auto moved = [](RTreeRect r, int64_t by) {
+    return RTreeRect{int32_t(r.minX + by), int32_t(r.minY + by), int32_t(r.maxX + by), int32_t(r.maxY + by)};
+  };
+  RTree nearTree(16), farTree(16);
+  std::vector<RTreeRect> keys;
+  for (size_t k = 0; k < 2000; ++k) {
+    const int32_t x = coordinate(random) * 8, y = coordinate(random) * 8;
+    const bool big = k % 7 == 0;
+    keys.push_back(
+        RTreeRect{x, y, x + (big ? huge(random) : 8 * small(random)), y + (big ? huge(random) : 8 * small(random))});
+    nearTree.Insert(keys[k], fake(k));
+    farTree.Insert(moved(keys[k], kFar), fake(k));
+  }
+  std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
+  for (int round = 0; round < 4000; ++round) {
+    const size_t k = pick(random);
+    ASSERT_TRUE(nearTree.Remove(keys[k], fake(k), true));
+    ASSERT_TRUE(farTree.Remove(moved(keys[k], kFar), fake(k), true));
+    keys[k].minY -= 8;
+    keys[k].maxX += 8;
+    nearTree.Insert(keys[k], fake(k));
+    farTree.Insert(moved(keys[k], kFar), fake(k));
+  }
+  EXPECT_EQ(Describe(nearTree), Describe(farTree, kFar));
+
+  // Rectangles at both ends of the coordinates, whose extents together do not fit in 32 bits: a
+  // new one around them all grows the wider group less, and joins it.
+  RTree wide(16);
+  wide.SetLeafHook(RecordLeaf);
+  g_leaves.clear();
+  for (int32_t k = 0; k < 12; ++k) {
+    const int32_t x = k % 2 ? 2'000'000'000 + 20 * k : -2'000'000'000 - 20 * k;
+    wide.Insert(RTreeRect{x, 0, x + (k % 2 ? 100'000 : 10), 10}, fake(size_t(k)));
+  }
+  wide.Insert(RTreeRect{-2'100'000'000, 0, 2'100'000'000, 10}, fake(12));
+  const RTreeNode& leaf = wide.Node(g_leaves[fake(12)].leaf);
+  int32_t right = 0;
+  for (int32_t i = 0; i < leaf.count; ++i) right += leaf.rect[i].minX > 0;
+  EXPECT_GT(right, 0);
 }
 
 TEST_F(CollisionTests, RemovingFromTheNotedLeafLeavesTheTreeAsTheSearchDoes) {
