@@ -258,6 +258,7 @@ struct SearchOrder {
 std::vector<SearchTask> g_tasks, g_sortedTasks;
 std::vector<FoundRange> g_sortedFound;  // each search's range, in search order
 std::vector<SearchOrder> g_order, g_orderScratch;
+uint32_t g_planNumber = 0;  // the number of the pass being planned, in the notes it makes (from 1)
 
 // Searches the tree for the key, noting the entries found after those of the searches before;
 // returns their range.
@@ -277,24 +278,36 @@ FoundRange SearchEntries(const RTreeRect& key) {
 }
 
 // Turns the entries a search (by its number in search order) found into the instances other than
-// the searching one, asking for their records.
+// the searching one (keeping their entry numbers beside them), asking for the records of those that
+// the planning of this pass did not note.
 void Resolve(int32_t search) {
   const CInstance* self = g_sortedTasks[size_t(search)].self;
   FoundRange& range = g_sortedFound[size_t(search)];
   int32_t kept = range.begin;
   for (int32_t k = range.begin; k < range.end; ++k) {
-    CInstance* candidate = g_tree->Entry(g_foundEntries[size_t(k)]);
+    const uint32_t entry = g_foundEntries[size_t(k)];
+    const RTreeEntry& found = g_tree->EntryAt(entry);
+    CInstance* candidate = found.instance;
     if (!candidate || candidate == self) continue;
-    Instance_Prefetch(candidate, kInstanceCollisionFields);
+    if (found.notePass != g_planNumber) Instance_Prefetch(candidate, kInstanceCollisionFields);
+    g_foundEntries[size_t(kept)] = entry;
     g_found[size_t(kept++)] = candidate;
   }
   range.end = kept;
 }
 
-// Whether the pair of a search's instance and a candidate it found is collected. The moved queue
-// is tested newest entry first, so a candidate at a higher place is tested before the instance and
-// collects the pair itself.
-bool Collects(const SearchTask& task, CInstance* candidate) {
+// Whether the pair of a search's instance and a candidate it found (with its entry) is collected.
+// The moved queue is tested newest entry first, so a candidate at a higher place is tested before
+// the instance and collects the pair itself. A candidate the planning noted is in the moved queue
+// and takes part; its note says the rest.
+bool Collects(const SearchTask& task, CInstance* candidate, uint32_t entry) {
+  const RTreeEntry& found = g_tree->EntryAt(entry);
+  if (found.notePass == g_planNumber) {
+    const RTreeEntryNote& note = found.note;
+    if (!HasCollisionEvent(task.object, note.objectIndex) && !HasCollisionEvent(note.object, task.objectIndex))
+      return false;
+    return note.place <= task.place;
+  }
   if (!HasCollisionEvent(task.object, ObjectIndex(candidate)) &&
       !HasCollisionEvent(candidate->m_object, task.objectIndex))
     return false;
@@ -309,7 +322,7 @@ void Sift(int32_t search) {
   FoundRange& range = g_sortedFound[size_t(search)];
   int32_t kept = range.begin;
   for (int32_t k = range.begin; k < range.end; ++k)
-    if (Collects(task, g_found[size_t(k)])) g_found[size_t(kept++)] = g_found[size_t(k)];
+    if (Collects(task, g_found[size_t(k)], g_foundEntries[size_t(k)])) g_found[size_t(kept++)] = g_found[size_t(k)];
   range.end = kept;
 }
 
@@ -355,6 +368,11 @@ void SortOrder() {
 // then puts the searches in room order. (The walk goes the other way from the walk of the dirty
 // queue just before it, so that it starts with the records that walk left in the cache.)
 void PlanSearches() {
+  if (++g_planNumber == 0) {
+    // (After 2^32 passes: no old note may pass for a new one.)
+    g_tree->ClearNotes();
+    g_planNumber = 1;
+  }
   const int32_t places = g_moved.Places();
   g_tasks.clear();
   g_order.clear();
@@ -369,7 +387,10 @@ void PlanSearches() {
     if (!i || !Active(i) || !Collision_IsLive(i)) continue;
     const RTreeRect key = Collision_Key(i->i_bbox);
     g_order.push_back(SearchOrder{0, int32_t(g_tasks.size())});
-    const uint32_t leaf = i->m_inCollisionTree ? g_tree->LeafOf(i->m_treeEntry) : kRTreeNone;
+    uint32_t leaf = kRTreeNone;
+    if (i->m_inCollisionTree &&
+        g_tree->SetNote(i->m_treeEntry, i, g_planNumber, RTreeEntryNote{i->m_object, place, ObjectIndex(i)}))
+      leaf = g_tree->LeafOf(i->m_treeEntry);
     g_tasks.push_back(SearchTask{key, i, i->m_object, ObjectIndex(i), leaf, place});
     cover = any ? RTree_Union(cover, key) : key;
     any = true;
@@ -548,6 +569,7 @@ void Collision_Reset() {
   std::vector<SearchOrder>().swap(g_order);
   std::vector<SearchOrder>().swap(g_orderScratch);
   g_pairCount = g_pairCapacity = 0;
+  g_planNumber = 0;
 }
 
 bool Collision_TreeInUse() { return g_GameOptions.collisionTree; }

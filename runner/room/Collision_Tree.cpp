@@ -141,14 +141,16 @@ bool SegmentTouches(const RTreeRect& r, const RTreeSegment& s) {
   return std::max(ya, yb) >= top && std::min(ya, yb) <= bottom;
 }
 
-// Grows a memory-manager array to hold `capacity` elements; false (array unchanged) when memory
-// ran out or the size does not fit.
+// Grows a memory-manager array of `count` elements to hold `capacity`, starting on a cache line;
+// false (array unchanged) when memory ran out or the size does not fit.
 template <typename T>
-bool GrowArray(T** array, uint32_t capacity) {
+bool GrowArray(T** array, uint32_t count, uint32_t capacity) {
   const uint64_t bytes = uint64_t(capacity) * sizeof(T);
   if (bytes > 0xFFFFFFF0u) return false;
-  auto* grown = static_cast<T*>(MemoryManager::ReAlloc(*array, uint32_t(bytes), __FILE__, __LINE__));
+  auto* grown = static_cast<T*>(MemoryManager::AllocAligned(uint32_t(bytes), 64, __FILE__, __LINE__, false));
   if (!grown) return false;
+  if (count > 0) std::memcpy(static_cast<void*>(grown), *array, sizeof(T) * count);
+  MemoryManager::Free(*array);
   *array = grown;
   return true;
 }
@@ -221,19 +223,24 @@ uint32_t RTree::NewEntry(CInstance* instance) {
   } else {
     if (entryCount_ == entryCapacity_) {
       const uint32_t capacity = entryCapacity_ < 64 ? 64 : 2 * entryCapacity_;
-      if (capacity >= kRTreeNone / 2 || !GrowArray(&entries_, capacity) || !GrowArray(&freeEntries_, capacity))
+      if (capacity >= kRTreeNone / 2 || !GrowArray(&entries_, entryCount_, capacity) ||
+          !GrowArray(&freeEntries_, freeEntryCount_, capacity))
         return kRTreeNone;
       entryCapacity_ = capacity;
     }
     entry = entryCount_++;
   }
-  entries_[entry] = RTreeEntry{instance, kRTreeNone};
+  entries_[entry] = RTreeEntry{instance, kRTreeNone, 0, {}};
   return entry;
 }
 
 void RTree::FreeEntry(uint32_t entry) {
-  entries_[entry] = RTreeEntry{nullptr, kRTreeNone};
+  entries_[entry] = RTreeEntry{nullptr, kRTreeNone, 0, {}};
   freeEntries_[freeEntryCount_++] = entry;
+}
+
+void RTree::ClearNotes() {
+  for (uint32_t entry = 0; entry < entryCount_; ++entry) entries_[entry].notePass = 0;
 }
 
 RTreeBranch RTree::Branch(uint32_t node, int32_t i) const {

@@ -73,11 +73,27 @@ using RTreeCallback = bool (*)(CInstance* instance, void* context);
 // leaf (the tree keeps each entry's leaf itself too).
 using RTreeLeafHook = void (*)(CInstance* instance, uint32_t leaf, uint32_t entry);
 
-// An entry of the tree: its instance and the leaf holding it (kRTreeNone while free).
+class CObjectTL;
+
+// What the collision pass notes of an entry's instance as it plans a pass's searches, so that the
+// sifting of the candidates found need not read their records: the instance's place in the queue
+// of moved instances and its object. The tree keeps it beside the entry, with the number of the
+// pass that made it (0: none yet; cleared when the entry is made), and reads nothing of it.
+struct RTreeEntryNote {
+  const CObjectTL* object;
+  int32_t place;
+  int32_t objectIndex;
+};
+
+// An entry of the tree: its instance, the leaf holding it (kRTreeNone while free) and the note. An
+// entry fills half a cache line, and the entry table starts on one.
 struct RTreeEntry {
   CInstance* instance;
   uint32_t leaf;
+  uint32_t notePass;
+  RTreeEntryNote note;
 };
+static_assert(sizeof(RTreeEntry) == 32, "two entries to a cache line");
 
 class RTree {
  public:
@@ -140,6 +156,17 @@ class RTree {
   int32_t RootCount() const { return root_ == kRTreeNone ? 0 : pool_[root_].count; }
   const RTreeNode& Node(uint32_t node) const { return pool_[node]; }
   CInstance* Entry(uint32_t entry) const { return entries_[entry].instance; }
+  const RTreeEntry& EntryAt(uint32_t entry) const { return entries_[entry]; }
+  // Keeps the note, made by that pass, beside the entry of that number when it is the instance's
+  // entry; false (nothing kept) otherwise.
+  bool SetNote(uint32_t entry, const CInstance* instance, uint32_t pass, const RTreeEntryNote& note) {
+    if (entry >= entryCount_ || !instance || entries_[entry].instance != instance) return false;
+    entries_[entry].notePass = pass;
+    entries_[entry].note = note;
+    return true;
+  }
+  // Forgets every entry's note.
+  void ClearNotes();
   // The number of leaf entries.
   uint32_t EntryCount() const { return entryCount_ - freeEntryCount_; }
   const RTreeNodePool& Pool() const { return pool_; }
