@@ -8,11 +8,11 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
-#include "room/Room_Class.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "room/Collision_Tree.h"
+#include "room/Room_Class.h"
 
 namespace {
 
@@ -387,11 +387,12 @@ void PlanSearches() {
     if (!i || !Active(i) || !Collision_IsLive(i)) continue;
     const RTreeRect key = Collision_Key(i->i_bbox);
     g_order.push_back(SearchOrder{0, int32_t(g_tasks.size())});
+    const int32_t objectIndex = ObjectIndex(i);
     uint32_t leaf = kRTreeNone;
     if (i->m_inCollisionTree &&
-        g_tree->SetNote(i->m_treeEntry, i, g_planNumber, RTreeEntryNote{i->m_object, place, ObjectIndex(i)}))
+        g_tree->SetNote(i->m_treeEntry, i, g_planNumber, RTreeEntryNote{i->m_object, place, objectIndex}))
       leaf = g_tree->LeafOf(i->m_treeEntry);
-    g_tasks.push_back(SearchTask{key, i, i->m_object, ObjectIndex(i), leaf, place});
+    g_tasks.push_back(SearchTask{key, i, i->m_object, objectIndex, leaf, place});
     cover = any ? RTree_Union(cover, key) : key;
     any = true;
   }

@@ -27,46 +27,30 @@ void Disconnect(RTreeNode& node, int32_t i) {
   node.count--;
 }
 
-// The area of each branch's rectangle and its growth to take the rectangle in, as RTree_Area and
-// RTree_Union give them: the extents are exact in doubles, rounded to floats as the conversion from
-// a 64-bit integer rounds them, and multiplied in floats.
-void BranchAreas(const RTreeRect& rect, const RTreeNode& node, float* area, float* growth) {
-  const __m128d qlo = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&rect.minX)));
-  const __m128d qhi = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&rect.maxX)));
-  for (int32_t i = 0; i < node.count; ++i) {
-    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node.rect[i]));
-    const __m128d lo = _mm_cvtepi32_pd(r), hi = _mm_cvtepi32_pd(_mm_unpackhi_epi64(r, r));
-    const __m128 extent = _mm_cvtpd_ps(_mm_sub_pd(hi, lo));
-    const __m128 grown = _mm_cvtpd_ps(_mm_sub_pd(_mm_max_pd(hi, qhi), _mm_min_pd(lo, qlo)));
-    const __m128 both = _mm_movelh_ps(extent, grown);  // width, height, grown width, grown height
-    const __m128 areas = _mm_mul_ps(both, _mm_shuffle_ps(both, both, _MM_SHUFFLE(2, 3, 0, 1)));
-    area[i] = _mm_cvtss_f32(areas);
-    growth[i] = _mm_cvtss_f32(_mm_sub_ss(_mm_movehl_ps(areas, areas), areas));
-  }
-}
-
 // Picks the branch that needs the least growth to take the rectangle in; ties go to the smaller
 // branch, then to the earlier one.
 // (The comparisons select rather than branch: which branch wins is as good as random.)
 int32_t PickBranch(const RTreeRect& rect, const RTreeNode& node) {
-  float area[RTree::kMaxBranches], growth[RTree::kMaxBranches];
-  BranchAreas(rect, node, area, growth);
   int32_t best = 0;
-  float bestArea = area[0], bestGrowth = growth[0];
+  float bestArea = RTree_Area(node.rect[0]);
+  float bestGrowth = RTree_Area(RTree_Union(rect, node.rect[0])) - bestArea;
   for (int32_t i = 1; i < node.count; ++i) {
-    const bool better = (growth[i] < bestGrowth) | ((growth[i] == bestGrowth) & (area[i] < bestArea));
+    const float area = RTree_Area(node.rect[i]);
+    const float growth = RTree_Area(RTree_Union(rect, node.rect[i])) - area;
+    const bool better = (growth < bestGrowth) | ((growth == bestGrowth) & (area < bestArea));
     best = better ? i : best;
-    bestGrowth = better ? growth[i] : bestGrowth;
-    bestArea = better ? area[i] : bestArea;
+    bestGrowth = better ? growth : bestGrowth;
+    bestArea = better ? area : bestArea;
   }
   return best;
 }
 
 // PickBranch for a node and rectangle whose coordinates lie strictly within +-2^30, so that every
-// extent fits in 32 bits: four branches at a time, in floats converted straight from the 32-bit extents, which
-// round as the conversion from 64 bits does. The growths and areas are never negative (a grown
-// extent is never below the extent, and rounding keeps that order), so comparing their bits as
-// integers orders them as numbers; a key of the growth above the area picks the same branch.
+// extent fits in 32 bits: four branches at a time, in floats converted straight from the 32-bit
+// extents, which round as the conversion from 64 bits does. The growths and areas are never
+// negative (a grown extent is never below the extent, and rounding keeps that order), so comparing
+// their bits as integers orders them as numbers; a key of the growth above the area picks the same
+// branch.
 int32_t PickBranchNear(const RTreeRect& rect, const RTreeNode& node) {
   const __m128i qminX = _mm_set1_epi32(rect.minX), qminY = _mm_set1_epi32(rect.minY);
   const __m128i qmaxX = _mm_set1_epi32(rect.maxX), qmaxY = _mm_set1_epi32(rect.maxY);
