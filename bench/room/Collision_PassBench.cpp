@@ -6,7 +6,9 @@
 // counter us_per_instance is the frame's processor time over N, and growth_per_decade that time
 // over the one at N/10 in the same run (when that was measured). The counter allocs_per_frame
 // counts every allocation (operator new and the memory manager) in the timed frames and must be 0
-// in the steady state.
+// in the steady state. The counter tree_levels is the tree's height after the timed frames: each
+// move takes the instance out and puts it back, choosing one branch per level above the leaves,
+// so the part of the growth that n log n allows is ten times the ratio of those levels.
 // BM_DestroyAll/N destroys N instances in one frame and removes them (the removal rebuilds the
 // tree); /10000 should cost about ten times /1000, not a hundred.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 #include "room/Collision_Pass.h"
+#include "room/Collision_Tree.h"
 #include "room/Room_Class.h"
 #include "room/Room_Command.h"
 #include "room/Room_Main.h"
@@ -148,14 +151,18 @@ static void BM_CollisionPass(benchmark::State& state) {
   }
   // Processor time, which a busy machine disturbs less than the wall clock.
   const double frameUs = double(std::clock() - start) * 1e6 / CLOCKS_PER_SEC / double(frames);
+  // (Counted before the bookkeeping below, which allocates.)
+  const int64_t allocations = Allocations() - before;
   // The frame times by N of this run, for the growth against the decade below.
   static std::map<int64_t, double> frameTimes;
   frameTimes[state.range(0)] = frameUs;
   state.counters["us_per_instance"] = frameUs / double(state.range(0));
   if (auto below = frameTimes.find(state.range(0) / 10); below != frameTimes.end())
     state.counters["growth_per_decade"] = frameUs / below->second;
-  state.counters["allocs_per_frame"] = double(Allocations() - before) / double(frames);
+  state.counters["allocs_per_frame"] = double(allocations) / double(frames);
   state.counters["events_per_frame"] = double(g_events) / double(frames);
+  if (const RTree* tree = Collision_Tree(); tree && tree->Root())
+    state.counters["tree_levels"] = tree->Root()->level + 1;
   Clear();
 }
 BENCHMARK(BM_CollisionPass)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMicrosecond);
