@@ -155,7 +155,7 @@ class RTree {
   const RTreeNode* Root() const { return root_ == kRTreeNone ? nullptr : &pool_[root_]; }
   int32_t RootCount() const { return root_ == kRTreeNone ? 0 : pool_[root_].count; }
   const RTreeNode& Node(uint32_t node) const { return pool_[node]; }
-  CInstance* Entry(uint32_t entry) const { return entries_[entry].instance; }
+  // The entry of that number: its instance (null while free), its leaf and its note.
   const RTreeEntry& EntryAt(uint32_t entry) const { return entries_[entry]; }
   // Keeps the note, made by that pass, beside the entry of that number when it is the instance's
   // entry; false (nothing kept) otherwise.

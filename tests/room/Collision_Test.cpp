@@ -159,7 +159,7 @@ void Describe(const RTree& tree, const RTreeNode& node, int64_t offset, std::ost
     if (node.level > 0)
       Describe(tree, tree.Node(node.slot[i]), offset, out);
     else
-      out << "#" << reinterpret_cast<uintptr_t>(tree.Entry(node.slot[i])) << " ";
+      out << "#" << reinterpret_cast<uintptr_t>(tree.EntryAt(node.slot[i]).instance) << " ";
   }
   out << ")";
 }
