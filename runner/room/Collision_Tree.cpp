@@ -129,6 +129,7 @@ bool SegmentTouches(const RTreeRect& r, const RTreeSegment& s) {
 // false (array unchanged) when memory ran out or the size does not fit.
 template <typename T>
 bool GrowArray(T** array, uint32_t count, uint32_t capacity) {
+  static_assert(alignof(T) <= 64, "the array starts on a cache line");
   const uint64_t bytes = uint64_t(capacity) * sizeof(T);
   if (bytes > 0xFFFFFFF0u) return false;
   auto* grown = static_cast<T*>(MemoryManager::AllocAligned(uint32_t(bytes), 64, __FILE__, __LINE__, false));
@@ -153,13 +154,7 @@ RTreeNodePool::~RTreeNodePool() { MemoryManager::Free(nodes_); }
 
 bool RTreeNodePool::Grow() {
   const uint64_t capacity = capacity_ < 16 ? 16 : uint64_t(capacity_) * 2;
-  if (capacity * sizeof(RTreeNode) > 0x80000000u) return false;
-  auto* grown = static_cast<RTreeNode*>(MemoryManager::AllocAligned(uint32_t(capacity * sizeof(RTreeNode)),
-                                                                    alignof(RTreeNode), __FILE__, __LINE__, false));
-  if (!grown) return false;
-  if (handedOut_ > 0) std::memcpy(static_cast<void*>(grown), nodes_, sizeof(RTreeNode) * handedOut_);
-  MemoryManager::Free(nodes_);
-  nodes_ = grown;
+  if (capacity * sizeof(RTreeNode) > 0x80000000u || !GrowArray(&nodes_, handedOut_, uint32_t(capacity))) return false;
   capacity_ = uint32_t(capacity);
   return true;
 }
