@@ -345,7 +345,9 @@ TEST_F(LayerDraw, DrawEventsThatMoveInstancesBetweenLayersWaitForTheWalkToEnd) {
     EXPECT_EQ(ends, 4);
     ExpectOnLayersOfTheirDepth(room, instances);
     for (CInstance* i : instances) EXPECT_EQ(i->i_depth, 40);
-    if (frame == 0) EXPECT_EQ(Pixel(2, 2), RGBA(kCyan));  // the tilemap was still drawn
+    if (frame == 0) {
+      EXPECT_EQ(Pixel(2, 2), RGBA(kCyan));  // the tilemap was still drawn
+    }
   }
   EXPECT_EQ(Layer_FindByName(room, "Tiles"), nullptr);
   EXPECT_EQ(Layer_FindByName(room, "Assets")->count, 0);
@@ -389,7 +391,9 @@ TEST_F(LayerDraw, LayerScriptsRunAsTheLayersEventAndPutTheEventBack) {
     std::vector<std::vector<int32_t>> seen;
     for (const objtest::Run& r : objtest::Runs()) {
       seen.push_back({r.handler, r.eventObject, r.eventType, r.eventNumber});
-      if (r.handler >= 2) EXPECT_EQ(r.self, c.self);
+      if (r.handler >= 2) {
+        EXPECT_EQ(r.self, c.self);
+      }
     }
     const std::vector<std::vector<int32_t>> want = {
         {2, assets->id, 8, 72}, {0, o, 8, 72},          {3, assets->id, 8, 72},  // draw begin
@@ -397,7 +401,9 @@ TEST_F(LayerDraw, LayerScriptsRunAsTheLayersEventAndPutTheEventBack) {
         {2, assets->id, 8, 73}, {3, assets->id, 8, 73},                          // draw end
     };
     EXPECT_EQ(seen, want);
-    if (c.scriptObjects) EXPECT_EQ(self, &global);
+    if (c.scriptObjects) {
+      EXPECT_EQ(self, &global);
+    }
     EXPECT_EQ(g_EventContext.object, 77);
     EXPECT_EQ(g_EventContext.type, 5);
     EXPECT_EQ(g_EventContext.number, 6);
