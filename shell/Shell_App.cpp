@@ -17,12 +17,14 @@
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
+#include "io/IO_Dialog.h"
 #include "run/Run_Engine.h"
 #include "run/Run_General.h"
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
+#include "sound/Audio_Main.h"
 #include "steam/Steam_Platform.h"
 
 namespace {
@@ -126,7 +128,23 @@ void ToggleFullScreen() {
 
 void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }
 
+// The shell's own keys open the about and debug windows; the game does not see them.
+bool HandleShellKey(const SDL_Event& event) {
+  switch (Shell_Input_ShellCommand(event)) {
+    case ShellKeyCommand::AboutWindow:
+      g_About = About_FromOptions();
+      ShowAboutWindow();
+      return true;
+    case ShellKeyCommand::DebugWindow:
+      DebugWindow_Show();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void HandleEvent(const SDL_Event& event) {
+  if (HandleShellKey(event)) return;
   Shell_Input_HandleEvent(event);
   switch (event.type) {
     case SDL_QUIT:
@@ -139,11 +157,14 @@ void HandleEvent(const SDL_Event& event) {
           if (Engine_WindowShouldClose()) Engine_WindowWillClose();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
+          // The game does not step while the window is minimised; its audio threads rest too.
           g_minimised = true;
+          Audio_Suspend();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           g_minimised = false;
+          Audio_Resume();
           break;
         case SDL_WINDOWEVENT_RESIZED:
           Shell_WindowLink_UserResized(g_General.infoFlags, g_General.windowWidth, g_General.windowHeight);

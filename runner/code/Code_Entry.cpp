@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "code/Code_Error.h"
+#include "code/Code_Profiler.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -118,6 +119,7 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, in
   const CodeTableEntry* compiled = code->m_compiled;
   if (!compiled) return true;
   if (!compiled->function) return true;
+  const ProfileSample sample(kProfileCode, uint32_t(code->m_index));
   if (CompiledScriptFn script = Code_ScriptFunction(compiled)) {
     // A script run as code: no arguments, and its result is dropped.
     RValue scratch = {};

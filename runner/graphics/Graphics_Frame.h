@@ -108,6 +108,9 @@ uint32_t GR_Screen_Get_Pixel(int32_t x, int32_t y);
 // ---- The white texture and capabilities ----
 int32_t GR_White_Texture();  // texture-page id, -1 before start-up
 TextureRecord* GR_White_Texture_Record();
+// Fills the whole render target with a colour (low 24 bits) and alpha (0..1, clamped) through the
+// white texture, under identity matrices and without culling; matrices and states are restored.
+void GR_Draw_Fill_Target(uint32_t colour, float alpha);
 int32_t GR_Get_Max_Texture_Size();
 bool GR_Interpolation_Option();
 bool GR_Keep_Aspect_Option();
