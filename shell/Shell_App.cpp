@@ -107,9 +107,9 @@ void BeginRender(bool drawSplash) {
   }
 }
 
-void EndRender(bool flip) {
+void EndRender(bool show) {
   if (!Shell_GL_HasContext()) return;
-  if (flip) Shell_GL_Swap();
+  if (show) Shell_GL_Swap();
 }
 
 bool HasContext() { return Shell_GL_HasContext(); }

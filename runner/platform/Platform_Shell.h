@@ -8,9 +8,10 @@ struct ShellOps {
   // Creates the game window with its OpenGL context at the game's size (the "Create Window" step);
   // false when it cannot be had.
   bool (*createWindow)(int32_t width, int32_t height) = nullptr;
-  // The view's frame: begin (with the splash drawn when asked) and end (buffers swapped when flip).
+  // The view's frame: begin (with the splash drawn when asked) and end; `show` swaps the buffers,
+  // putting the frame on the window.
   void (*beginRender)(bool drawSplash) = nullptr;
-  void (*endRender)(bool flip) = nullptr;
+  void (*endRender)(bool show) = nullptr;
   bool (*hasContext)() = nullptr;
   void (*showView)() = nullptr;
   // Window options from the general-information flags, full screen, and what the state machine
