@@ -31,6 +31,7 @@ bool g_headless = false;
 bool g_requiresClear = true;
 bool g_minimised = false;
 bool g_splashLoaded = false;
+bool g_splashPrepared = false;
 SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
 int g_currentWidth = 0, g_currentHeight = 0;
@@ -76,7 +77,8 @@ void SetWindowOptions() {
 
 bool CreateWindow(int32_t width, int32_t height) {
   std::string error;
-  if (!Shell_GL_CreateContext(width, height, g_headless, &error)) {
+  // The window stays hidden until the first splash frame is drawn (the state machine shows it).
+  if (!Shell_GL_CreateContext(width, height, true, &error)) {
     Run_Log("Create Window failed: %s\n", error.c_str());
     return false;
   }
@@ -105,6 +107,12 @@ void BeginRender(bool drawSplash) {
     if (!g_splashLoaded) g_splashLoaded = Splash_LoadTextureFile("splash.png", &g_splash);
     Splash_RenderFullScreenProportional(g_splash, width, height);
   }
+}
+
+void PrepareSplash() {
+  if (g_splashPrepared || g_headless || !Shell_GL_HasContext()) return;
+  g_splashPrepared = true;
+  BeginRender(true);  // drawn into the back buffer only: nothing is swapped
 }
 
 void EndRender(bool show) {
@@ -192,6 +200,7 @@ void Shell_Install(bool headless) {
   g_Shell.createWindow = CreateWindow;
   g_Shell.beginRender = BeginRender;
   g_Shell.endRender = EndRender;
+  g_Shell.prepareSplash = PrepareSplash;
   g_Shell.hasContext = HasContext;
   g_Shell.showView = ShowView;
   g_Shell.setWindowOptions = SetWindowOptions;

@@ -12,6 +12,9 @@ struct ShellOps {
   // putting the frame on the window.
   void (*beginRender)(bool drawSplash) = nullptr;
   void (*endRender)(bool show) = nullptr;
+  // Readies the splash picture (its texture, its program, one unshown draw that makes the driver
+  // compile its shaders) while the launch waits to show it, so that the first frame comes at once.
+  void (*prepareSplash)() = nullptr;
   bool (*hasContext)() = nullptr;
   void (*showView)() = nullptr;
   // Window options from the general-information flags, full screen, and what the state machine

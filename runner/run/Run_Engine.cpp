@@ -241,7 +241,9 @@ void Engine_PerformGameStep() {
       Engine_EnterState(CommandLine_Headless ? kStatePhaseTwo : kStateSplashWait);
       break;
     case kStateSplashWait:
-      if (Engine_BeenInStateFor(0.2)) {
+      if (!Engine_BeenInStateFor(0.2)) {
+        if (g_Shell.prepareSplash) g_Shell.prepareSplash();
+      } else {
         ShowLaunchFrame(true);
         if (g_Shell.showView) g_Shell.showView();
         Engine_EnterState(kStateSplashShow);
