@@ -32,6 +32,8 @@ bool g_requiresClear = true;
 bool g_minimised = false;
 bool g_splashLoaded = false;
 bool g_splashPrepared = false;
+// The splash is on the (visible) window; this frame would only draw it again.
+bool g_splashOnWindow = false, g_drawsSplash = false, g_repeatsSplash = false;
 SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
 int g_currentWidth = 0, g_currentHeight = 0;
@@ -91,6 +93,10 @@ bool CreateWindow(int32_t width, int32_t height) {
 
 void BeginRender(bool drawSplash) {
   if (!Shell_GL_HasContext()) return;
+  // A splash frame whose picture the window already shows is neither drawn nor swapped again.
+  g_repeatsSplash = drawSplash && g_splashOnWindow && !g_requiresClear;
+  g_drawsSplash = drawSplash;
+  if (g_repeatsSplash) return;
   int width = 0, height = 0;
   DrawableSize(&width, &height);
   g_GL.Viewport(0, 0, width, height);
@@ -117,7 +123,11 @@ void PrepareSplash() {
 
 void EndRender(bool show) {
   if (!Shell_GL_HasContext()) return;
-  if (show) Shell_GL_Swap();
+  if (show && !g_repeatsSplash) {
+    Shell_GL_Swap();
+    g_splashOnWindow = g_drawsSplash && g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN);
+  }
+  g_repeatsSplash = false;
 }
 
 bool HasContext() { return Shell_GL_HasContext(); }
@@ -161,6 +171,9 @@ void HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           Platform_SetPauseEvent(false);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          g_requiresClear = true;  // the window lost what it showed: the next frame draws it again
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Run_Log("window width = %f, window height = %f\n", double(event.window.data1), double(event.window.data2));
