@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
       next.tv_nsec -= 1000000000L;
       ++next.tv_sec;
     }
+    // A frame time already past (the program was held up) starts the count again from now rather
+    // than racing to catch up, as the game's frame timer does.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > next.tv_sec || (now.tv_sec == next.tv_sec && now.tv_nsec > next.tv_nsec)) next = now;
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
   }
   SDL_GL_DeleteContext(context);
