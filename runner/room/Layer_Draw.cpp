@@ -346,6 +346,8 @@ void Layer_UpdateAll(CRoom* room) {
   }
 }
 
+CInstance* Layer_ScriptInstance() { return g_scriptInstance; }
+
 void Layer_DestroyScriptInstance() {
   delete g_scriptInstance;
   g_scriptInstance = nullptr;

@@ -119,6 +119,8 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
     if (info->globalSlotCount > 0) globals = info->globalSlotCount;
     if (info->instanceSlotCount > 0) instances = info->instanceSlotCount;
   }
+  // Bytecode reaches its globals by the slots the variable chunk counts.
+  globals = std::max(globals, g_CodeChunk.globalCount);
   return std::max(globals, instances);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/RValue_ScriptObject.h"
+#include "code/Code_Bytecode.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "object/Object_Services.h"
@@ -52,6 +53,7 @@ std::vector<TableCase> Tables() {
         offsetof(ScriptObjectServices, isCallable), offsetof(ScriptObjectServices, callValue),
         offsetof(ScriptObjectServices, markVisited)}},
       {"ErrorPathHooks", EmptySlots(g_ErrorPathHooks), {}},
+      {"BytecodeHooks", EmptySlots(g_BytecodeHooks), {}},
       {"SpriteHooks",
        EmptySlots(g_SpriteHooks),
        // Skeleton sprites have no animation code here.
