@@ -41,7 +41,8 @@ class VMBuffer {
   VMHandler* m_handlers = nullptr;  // one per instruction plus a spare; null until prepared
   int32_t* m_indexMap = nullptr;    // word offset / 4 -> instruction index; null until prepared
   int32_t m_instructionCount = 0;   // counted by the preparation
-  int32_t m_maxStackDepth = 0;      // bytes of value stack one activation needs at most
+  int32_t m_maxStackDepth = 0;      // stack items one activation needs at most
+  int32_t m_startOffset = 0;        // where the code entry starts (there and at 0 the stack is empty)
   bool m_verified = false;          // the preparation checked the code and found it sound
   bool m_refused = false;           // the preparation found it damaged (nothing of it runs)
   bool m_ownsWords = false;         // the destructor frees m_buffer (memory manager)

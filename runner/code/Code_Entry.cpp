@@ -73,6 +73,7 @@ void CCode::TakeBytecode() {
   m_code = new VMBuffer(bytecode.words, bytecode.size, bytecode.locals, bytecode.arguments);
   m_ownsBuffers = true;
   m_startOffset = bytecode.startOffset;
+  m_code->m_startOffset = bytecode.startOffset;
   m_localCount = bytecode.locals;
   m_argCount = bytecode.arguments;
   if (bytecode.debugWords && bytecode.debugSize > 0)

@@ -6,6 +6,8 @@
 
 #include "background/Background_Main.h"
 #include "bytes/Bytes_ChunkFormat.h"
+#include "base/Base_Flags.h"
+#include "scriptobject/JS_Object.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "graphics/Graphics_Camera.h"
@@ -126,9 +128,14 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
 
 void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGlobalObject(Run_GlobalSlotCount(info)); }
 
-// The script object model (not yet part of the runner) completes its set-up here when
-// ScriptObjectMode is set; until it exists there is nothing to complete.
-void Run_CompleteScriptObjects() {}
+// The script object model is set up for the game when script objects keep their variables by name
+// (once per game: a new set-up first releases the old one).
+void Run_CompleteScriptObjects() {
+  if (ScriptObjectMode)
+    JS_Setup();
+  else
+    JS_Release();
+}
 
 void Run_ReleaseResources() {
   // Scripts, timelines, objects and languages keep names that point into the image: they go

@@ -198,11 +198,14 @@ void VM_DropWithRecords(VMFrame* frame, int32_t depth);
 using VMCallValueFn = RValue* (*)(int32_t n, RValue* sp, VMFrame* frame);
 extern VMCallValueFn g_VMCallValue;
 
-// Reads (Push) and writes (Pop) of object members, scopes -9 and -10: the script object model
-// installs them. (word, scope, id, stack position after the reference, frame) -> new position.
-using VMMemberAccessFn = RValue* (*)(uint32_t word, int32_t scope, int32_t id, RValue* sp, VMFrame* frame);
-extern VMMemberAccessFn g_VMMemberRead;
-extern VMMemberAccessFn g_VMMemberWrite;
+// Object members, scopes -9 and -10 (the script object model installs them): a read of the member
+// named by the variable id (-9) or by the key value (-10, key non-null) of the object value into out
+// (an unset result reads as undefined); a write of the value, or a delete with a null value, which
+// answers whether the member was deleted.
+using VMMemberLoadFn = void (*)(VMFrame* frame, int32_t id, RValue* object, RValue* key, RValue* out);
+using VMMemberStoreFn = bool (*)(VMFrame* frame, int32_t id, RValue* object, RValue* key, RValue* value);
+extern VMMemberLoadFn g_VMMemberLoad;
+extern VMMemberStoreFn g_VMMemberStore;
 
 // The script object model's pending exception (a thrown value not yet caught).
 bool VM_ExceptionPending();
@@ -390,6 +393,7 @@ StringRecord* VM_ValueText(RValue* value);
 // The errors the script object model raises as exceptions; until it runs, runtime errors.
 void VM_ThrowTypeError(VMFrame* frame, const char* message);
 void VM_ThrowReferenceError(VMFrame* frame, const char* message);
+void VM_ThrowRangeError(VMFrame* frame, const char* message);
 
 // Modes 1 and 2 of the operators, Conv's bits 8 and 9 and the object-model comparisons: the script
 // object model installs the routine.

@@ -18,6 +18,7 @@
 #include "platform/Platform_Console.h"
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
+#include "scriptobject/JS_Object.h"
 #include "scriptobject/VM_Exec.h"
 
 VMFrame* g_VMCurrentFrame = nullptr;
@@ -113,6 +114,13 @@ bool GrowStack(VMFrame* f, RValue** sp, RValue** args, int32_t needItems) {
 
 }  // namespace
 
+namespace {
+// A code entry starts at offset 0 or at another instruction start of its prepared buffer.
+bool ValidStart(const VMBuffer* b, int32_t start) {
+  return start == 0 || (start > 0 && start < b->m_size && (start & 3) == 0 && b->m_indexMap[start >> 2] != 0);
+}
+}  // namespace
+
 int32_t VM_LocalSlotCount() { return g_CodeChunk.localCount > 0 ? g_CodeChunk.localCount : 0; }
 
 KxObjectBase* VM_CreateObject(int32_t slots) {
@@ -151,10 +159,26 @@ StringRecord* VM_ValueText(RValue* value) {
   return record;
 }
 
-void VM_ThrowTypeError(VMFrame* frame, const char* message) { VM_Error(frame, "%s", message); }
-void VM_ThrowReferenceError(VMFrame* frame, const char* message) { VM_Error(frame, "%s", message); }
-bool VM_ExceptionPending() { return false; }
-void VM_DeleteHandlerBlock(void*) {}
+// With the script object model set up these are exceptions a script can catch; without it, runtime
+// errors.
+void VM_ThrowTypeError(VMFrame* frame, const char* message) {
+  if (g_JSPrototypes.object)
+    JS_ThrowTypeError(message);
+  else
+    VM_Error(frame, "%s", message);
+}
+void VM_ThrowReferenceError(VMFrame* frame, const char* message) {
+  if (g_JSPrototypes.object)
+    JS_ThrowReferenceError(message);
+  else
+    VM_Error(frame, "%s", message);
+}
+void VM_ThrowRangeError(VMFrame* frame, const char* message) {
+  if (g_JSPrototypes.object)
+    JS_ThrowRangeError(message);
+  else
+    VM_Error(frame, "%s", message);
+}
 
 void VM_SetCode(VMFrame* f, VMBuffer* buffer, int32_t pc) {
   f->buffer = buffer;
@@ -200,6 +224,10 @@ RValue* VM_EnterScript(int32_t scriptIndex, int32_t argCount, RValue* args, VMFr
   const char* reason = nullptr;
   if (!VM_PrepareBuffer(buffer, &reason)) {
     VM_Error(f, "Damaged code in script %s: %s", entry->m_name ? entry->m_name : "", reason);
+    return args;
+  }
+  if (!ValidStart(buffer, entry->m_startOffset)) {
+    VM_Error(f, "Damaged code in script %s: its start is no instruction", entry->m_name ? entry->m_name : "");
     return args;
   }
   if (f->depth >= kVMMaxDepth) {
@@ -291,6 +319,26 @@ RValue* VM_LeaveScript(VMFrame* f) {
 
 namespace {
 
+// A pending exception: the catching frame unwinds to the catching activation and continues at its
+// handler with the thrown value on top; any other frame leaves all its activations (false).
+bool Deliver(VMFrame* f, RValue** sp) {
+  JSExceptionState& e = g_JSException;
+  if (e.catchFrame != f) {
+    *sp = Unwind(f, *sp);
+    return false;
+  }
+  while (f->depth > e.catchDepth) {
+    ReleaseItems(*sp, f->bottom);
+    *sp = VM_LeaveScript(f);
+  }
+  ReleaseItems(*sp, f->bottom);
+  *sp = f->bottom - 1;
+  RValue_Copy(*sp, &e.value);
+  e.pending = false;
+  VM_Jump(f, e.catchPos);
+  return true;
+}
+
 RValue* RunLoop(VMFrame* f, RValue* sp) {
   for (;;) {
     while (f->pc < f->codeSize) {
@@ -301,6 +349,7 @@ RValue* RunLoop(VMFrame* f, RValue* sp) {
       f->pc += int32_t(VM_InstructionLength(word));
       const VMHandler handler = f->handlers[f->index++];
       sp = handler(word, sp, operand, f);
+      if (__builtin_expect(g_JSException.pending, 0) && !f->stopped && !Deliver(f, &sp)) return sp;
       if (f->stopped) return Unwind(f, sp);
       if (__builtin_expect(VM_StepBudget > 0, 0) && ++f->steps > VM_StepBudget) {
         f->stopped = true;
@@ -323,8 +372,12 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   VMBuffer* buffer = code->m_code;
   if (buffer->m_refused) return;
   if (!buffer->m_handlers && !VM_PrepareLoadedBuffer(buffer, code->m_name)) return;
+  if (!ValidStart(buffer, code->m_startOffset)) {
+    VM_Error(g_VMCurrentFrame, "Damaged code in %s: its start is no instruction", code->m_name ? code->m_name : "");
+    return;
+  }
   if (g_nestedFrames >= kVMMaxNestedFrames) {
-    VM_Error(g_VMCurrentFrame, "RangeError: too many nested script calls in %s", code->m_name ? code->m_name : "");
+    VM_ThrowRangeError(g_VMCurrentFrame, "Maximum call stack size exceeded");
     return;
   }
   if (VM_Trace) TraceLine(false, code->m_name);
@@ -370,13 +423,18 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   sp = RunLoop(&frame, sp);
 
   RValue* bottom = frame.bottom;
-  if (result && sp < bottom && !frame.stopped) {
+  if (result && sp < bottom && !frame.stopped && !g_JSException.pending) {
     RValue_Release(result);
     *result = *sp;  // the item moves into the result
     VM_PutUndefined(sp);
   }
   ReleaseItems(sp, bottom);
   VM_DropWithRecords(&frame, 0);
+  {
+    VMCallRecord last;
+    std::memcpy(&last, static_cast<const void*>(bottom), sizeof last);
+    VM_DeleteHandlerBlock(last.handlerBlock);
+  }
   for (int32_t i = 0; i < argCount; ++i) RValue_Free(&argv[i]);
   if (!frame.localsGiven && frame.locals) KxObjectBase::Free(frame.locals);
   --g_nestedFrames;

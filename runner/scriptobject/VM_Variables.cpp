@@ -14,8 +14,8 @@
 #include "scriptobject/VM_Exec.h"
 #include "variable/Variable_Main.h"
 
-VMMemberAccessFn g_VMMemberRead = nullptr;
-VMMemberAccessFn g_VMMemberWrite = nullptr;
+VMMemberLoadFn g_VMMemberLoad = nullptr;
+VMMemberStoreFn g_VMMemberStore = nullptr;
 
 namespace {
 
@@ -212,8 +212,19 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
     return sp;
   }
   if (r.scope == -9 || r.scope == -10) {
-    if (g_VMMemberRead) return g_VMMemberRead(word, r.scope, r.ref.id, sp, f);
-    VM_Error(f, "Push :: Execution Error - object members need the script object model");
+    // The object on top, and for -10 the key below it; the member replaces them.
+    RValue* key = r.scope == -10 ? sp + 1 : nullptr;
+    RValue out;
+    VM_PutUndefined(&out);
+    if (g_VMMemberLoad)
+      g_VMMemberLoad(f, r.ref.id, sp, key, &out);
+    else
+      VM_Error(f, "Push :: Execution Error - object members need the script object model");
+    RValue_Free(sp);
+    if (key) RValue_Free(key);
+    sp += key ? 1 : 0;
+    if (out.Kind() == KIND_UNSET) VM_PutUndefined(&out);
+    *sp = out;
     return sp;
   }
   RValue* out = --sp;
@@ -461,12 +472,32 @@ RValue* VM_DoPop(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) 
     return sp;
   }
   if (r.scope == -9 || r.scope == -10) {
-    if (g_VMMemberWrite) {
-      if (intForm) *--sp = value;
-      return g_VMMemberWrite(word, r.scope, r.ref.id, sp, f);
+    // The object on top, the key below it (-10), then the value (unless it came first).
+    RValue object = *sp++;
+    RValue key;
+    VM_PutUndefined(&key);
+    if (r.scope == -10) key = *sp++;
+    const bool remove = !intForm && type == VT_DELETE;
+    if (!intForm && !remove) {
+      if (type == VT_UNDEFINED) {
+        VM_PutUnset(&value);
+      } else if (!TakeValue(type, false, sp, &value)) {
+        VM_Error(f, "Pop :: Execution Engine");
+      } else {
+        ++sp;
+      }
     }
+    bool removed = false;
+    if (!f->stopped) {
+      if (g_VMMemberStore)
+        removed = g_VMMemberStore(f, r.ref.id, &object, r.scope == -10 ? &key : nullptr, remove ? nullptr : &value);
+      else
+        VM_Error(f, "Pop :: Execution Error - object members need the script object model");
+    }
+    RValue_Free(&object);
+    RValue_Free(&key);
     RValue_Free(&value);
-    VM_Error(f, "Pop :: Execution Error - object members need the script object model");
+    if (remove && !f->stopped) VM_PutInt(--sp, removed ? 1 : 0);
     return sp;
   }
   if (!intForm) {

@@ -309,9 +309,16 @@ bool VM_PrepareBuffer(VMBuffer* b, const char** reason) {
     }
     return true;
   };
-  for (int32_t seed = 0; seed < n; ++seed) {
+  // The code is entered empty at its start (and at offset 0); an instruction no path reaches can
+  // only be a try handler's catch or finally block, entered with the thrown value on the stack.
+  std::vector<int32_t> seeds;
+  if (b->m_startOffset > 0 && b->m_startOffset < b->m_size && indexOf[size_t(b->m_startOffset / 4)] >= 0)
+    seeds.push_back(indexOf[size_t(b->m_startOffset / 4)]);
+  for (int32_t i = 0; i < n; ++i) seeds.push_back(i);
+  for (int32_t seed : seeds) {
     if (depth[size_t(seed)] >= 0) continue;
-    depth[size_t(seed)] = 0;
+    const bool entry = seed == 0 || starts[size_t(seed)] == b->m_startOffset;
+    depth[size_t(seed)] = entry ? 0 : 1;
     work.push_back(seed);
     while (!work.empty()) {
       const int32_t i = work.back();

@@ -48,7 +48,7 @@ std::vector<TableCase> Tables() {
   return {
       {"ScriptObjectServices",
        EmptySlots(g_ScriptObjectServices),
-       // The script object model is not part of this runner.
+       // The script object model installs these when it is set up for a game that uses it.
        {offsetof(ScriptObjectServices, toNumber), offsetof(ScriptObjectServices, getProperty),
         offsetof(ScriptObjectServices, isCallable), offsetof(ScriptObjectServices, callValue),
         offsetof(ScriptObjectServices, markVisited)}},

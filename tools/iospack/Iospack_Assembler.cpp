@@ -152,6 +152,10 @@ class Assembler {
     for (const Fixup& f : fixups_) {
       auto it = labels_.find(f.label);
       if (it == labels_.end()) throw std::runtime_error("line " + std::to_string(f.line) + ": no label " + f.label);
+      if (f.offset) {
+        Words()[f.word] = uint32_t(it->second * 4);
+        continue;
+      }
       const int64_t distance = int64_t(it->second) - int64_t(f.word);
       Words()[f.word] = (Words()[f.word] & 0xFF800000u) | (uint32_t(distance) & 0x007FFFFFu);
     }
@@ -164,6 +168,7 @@ class Assembler {
     size_t word;
     std::string label;
     int32_t line;
+    bool offset = false;  // the word becomes the label's byte offset (else a branch distance)
   };
 
   std::vector<uint32_t>& Words() { return code_.entries[entry_].words; }
@@ -323,6 +328,10 @@ class Assembler {
           uint32_t bits;
           std::memcpy(&bits, &f, 4);
           Emit(base, {bits});
+        } else if ((t1 == 2 || t1 == 4) && args.size() == 1 && args[0].size() > 1 && args[0][0] == '@') {
+          // The byte offset of a label (a try handler's catch or finally position).
+          const size_t at = Emit(base, {0});
+          fixups_.push_back({at + 1, args[0].substr(1), line_, true});
         } else if (t1 == 2 || t1 == 4) {
           Need(full, 2);
           Emit(base, {uint32_t(Integer(args[0]))});
