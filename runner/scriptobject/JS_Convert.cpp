@@ -67,32 +67,35 @@ const char* SkipSpace(const char* p) {
   return p;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+}  // namespace
+
+int32_t JS_DigitValue(char c, int32_t radix) {
+  int32_t v = -1;
+  if (c >= '0' && c <= '9') v = c - '0';
+  if (c >= 'a' && c <= 'z') v = c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') v = c - 'A' + 10;
+  return v >= 0 && v < radix ? v : -1;
 }
 
-// The hexadecimal digits at p as the exact number they denote, rounded to a double to nearest
-// even, in one pass over the digits whatever their count.
-double HexValue(const char*& p) {
+double JS_ReadPowerOfTwoDigits(const char*& p, int32_t radix) {
+  const int shiftBits = radix == 2 ? 1 : radix == 4 ? 2 : radix == 8 ? 3 : radix == 16 ? 4 : 5;
   while (*p == '0') ++p;
+  // The first 60 significant bits exactly, then only whether anything non-zero follows.
   uint64_t m = 0;
-  int digits = 0;
+  int bits = 0;
   int64_t extra = 0;
   bool sticky = false;
-  for (int d; (d = HexDigit(*p)) >= 0; ++p) {
-    if (digits < 16) {
-      m = m << 4 | uint64_t(d);
-      ++digits;
+  for (int d; (d = JS_DigitValue(*p, radix)) >= 0; ++p) {
+    if (bits + shiftBits <= 60) {
+      m = m << shiftBits | uint64_t(d);
+      if (m) bits = 64 - __builtin_clzll(m);
     } else {
-      extra += 4;
+      extra += shiftBits;
       sticky = sticky || d != 0;
     }
   }
   if (m == 0) return 0;
-  const int bits = 64 - __builtin_clzll(m);
+  bits = 64 - __builtin_clzll(m);
   if (bits > 53) {
     const int shift = bits - 53;
     const uint64_t lower = m & ((uint64_t(1) << shift) - 1);
@@ -104,6 +107,12 @@ double HexValue(const char*& p) {
   if (extra > 4000) return std::numeric_limits<double>::infinity();
   return std::ldexp(double(m), int(extra));
 }
+
+namespace {
+
+int HexDigit(char c) { return JS_DigitValue(c, 16); }
+
+double HexValue(const char*& p) { return JS_ReadPowerOfTwoDigits(p, 16); }
 
 // strtod in the C locale, whatever the process's locale.
 double CStrtod(const char* p, char** end) {

@@ -259,4 +259,5 @@ void JS_RegisterOperatorBuiltins() {
       {"testFailed", F_Error, 1, 1},
   };
   Builtin_RegisterTable(kRows);
+  JS_RegisterForInBuiltins();
 }

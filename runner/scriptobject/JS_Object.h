@@ -92,6 +92,17 @@ void JS_Delete(KxObjectBase* object, RValue* result, const char* name, bool stri
 bool JS_CanPut(KxObjectBase* object, const char* name);
 JSResult JS_PutProperty(KxObjectBase* object, const char* name, const RValue* value, bool strict);
 
+// ---- Definition and descriptors (JS_Descriptor.cpp) ----
+
+// The same-value test of definitions (NaN is the same as anything real; booleans never are).
+bool JS_SameValue(const RValue* a, const RValue* b);
+// [[DefineOwnProperty]]: 1 defined (or nothing to change); rejected: 0, or 2 with the throw flag.
+int32_t JS_DefaultDefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag);
+int32_t JS_DefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag);
+// A descriptor object ({value, writable, enumerable, configurable, get, set}) as a descriptor
+// value; JS_FAILED for an invalid one.
+JSResult JS_ToPropertyDescriptor(RValue* desc, const RValue* source);
+
 // ---- Conversions (JS_Convert.cpp) ----
 
 JSResult JS_ToPrimitive(RValue* result, const RValue* value, int32_t hint);
@@ -107,8 +118,19 @@ JSResult JS_ToObject(RValue* result, const RValue* value);
 int32_t JS_NumberToText(double d, char* buffer);
 // The text of a string value as edition 5 reads numbers (white space, Infinity, hexadecimal).
 double JS_StringToNumber(const char* text);
+// The value of a character as a digit of the radix, or -1.
+int32_t JS_DigitValue(char c, int32_t radix);
+// The digits of a power-of-two radix at p as the exact number they denote, rounded to nearest even
+// in one pass however many there are; p moves past them.
+double JS_ReadPowerOfTwoDigits(const char*& p, int32_t radix);
 // True when the value is a primitive (numbers, strings, undefined, null, booleans).
 bool JS_IsPrimitive(const RValue* value);
+
+// The global number natives: isNaN, isFinite, parseInt, parseFloat (JS_Number.cpp).
+void F_JS_isNaN(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args);
+void F_JS_isFinite(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args);
+void F_JS_parseInt(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args);
+void F_JS_parseFloat(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args);
 
 // ---- Comparisons (JS_Compare.cpp) ----
 
@@ -170,7 +192,10 @@ void JS_CreateErrorObject(RValue* result, const char* name, KxObjectBase* protot
 // Makes the prototypes and installs the model's services and the interpreter's object paths. Once
 // per game; a second set-up first releases the first.
 void JS_Setup();
+// Gives Object.prototype and Function.prototype their natives (part of the set-up).
+void JS_AddPrototypeMethods();
 // Forgets the set-up (game end).
 void JS_Release();
-// Registers the operator builtins (@@throw@@, @@try_hook@@, ...).
+// Registers the operator builtins (@@throw@@, @@try_hook@@, ..., then the for-in iterators).
 void JS_RegisterOperatorBuiltins();
+void JS_RegisterForInBuiltins();

@@ -90,6 +90,7 @@ void JS_Setup() {
   p.number = JS_NewObject("Number", p.object);
   p.string = JS_NewObject("String", p.object);
   p.boolean = JS_NewObject("Boolean", p.object);
+  JS_AddPrototypeMethods();
   Keep("[[ObjectPrototype]]", p.object);
   Keep("[[FunctionPrototype]]", p.function);
   Keep("[[ErrorPrototype]]", p.error);

@@ -2,6 +2,7 @@
 // chains, and assembled programs that use object members, accessors and exceptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -91,6 +92,42 @@ TEST(Conversions, TextsReadAsNumbersByTheEditionFiveGrammar) {
   // leading zeros change nothing.
   EXPECT_EQ(JS_StringToNumber(("0x" + std::string(4000, 'F')).c_str()), inf);
   EXPECT_EQ(JS_StringToNumber(("0x" + std::string(2000, '0') + "10").c_str()), 16.0);
+}
+
+TEST(Conversions, ParseIntReadsDigitsOfItsRadixInOnePass) {
+  struct Case {
+    std::vector<RValue> args;
+    double expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {{Text("0x1A")}, 26},
+      {{Text("0x1A"), RValue_MakeReal(16)}, 26},
+      {{Text("0x1A"), RValue_MakeReal(10)}, 0},
+      {{Text("  -42px")}, -42},
+      {{Text("z"), RValue_MakeReal(36)}, 35},
+      {{Text("12"), RValue_MakeReal(37)}, nan},
+      {{Text("x")}, nan},
+      {{Text("101"), RValue_MakeReal(2)}, 5},
+      {{Text("9007199254740993")}, 9007199254740992.0},  // rounded once, to even
+      {{Text(("1" + std::string(400, '0')).c_str())}, std::numeric_limits<double>::infinity()},
+      {{Text(("0x1" + std::string(100000, '0')).c_str())}, std::numeric_limits<double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    RValue result = Undefined();
+    std::vector<RValue> args = c.args;
+    F_JS_parseInt(result, nullptr, nullptr, int32_t(args.size()), args.data());
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(result.val)) << TextOf(args[0]);
+    else
+      EXPECT_EQ(result.val, c.expected) << TextOf(args[0]).substr(0, 20);
+    for (RValue& a : args) RValue_Free(&a);
+  }
+  RValue result = Undefined();
+  RValue text = Text(" 3.25e1x");
+  F_JS_parseFloat(result, nullptr, nullptr, 1, &text);
+  EXPECT_EQ(result.val, 32.5);
+  RValue_Free(&text);
 }
 
 TEST(Conversions, NumbersPrintInTheShortestRoundTripLayout) {
@@ -240,6 +277,107 @@ TEST_F(Model, PropertiesAreFoundAlongThePrototypeChainAndDeletedByTheirAttribute
   EXPECT_EQ(got.val, 6.0);
 }
 
+TEST_F(Model, DefinitionsFollowTheAttributesAndChangeBetweenDataAndAccessor) {
+  KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
+  RValue one = RValue_MakeReal(1), two = RValue_MakeReal(2);
+  one.flags = PROP_ALL;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "open", &one, 0), 1);
+  one.flags = 0;  // neither configurable nor writable
+  EXPECT_EQ(JS_DefineOwnProperty(o, "fixed", &one, 0), 1);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    RValue desc;
+    uint32_t throwFlag;
+    int32_t result;
+  };
+  RValue configurable = two;
+  configurable.flags = PROP_CONFIGURABLE;
+  RValue writable = two;
+  writable.flags = PROP_WRITABLE;
+  RValue same = RValue_MakeReal(1);
+  const Case cases[] = {
+      {"a fixed property cannot become configurable", "fixed", configurable, 0, 0},
+      {"the rejection with the throw flag", "fixed", configurable, 1, 2},
+      {"a fixed property cannot become writable", "fixed", writable, 0, 0},
+      {"the same value and flags change nothing", "fixed", same, 0, 1},
+      {"an open property takes a new value", "open", writable, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JS_DefineOwnProperty(o, c.name, &c.desc, c.throwFlag), c.result) << c.what;
+
+  // A configurable data property becomes an accessor and back, without reports.
+  KxObjectBase* pair = new KxObjectBase(2, KIND_UNSET);
+  pair->m_objectKind = OBJECT_KIND_ACCESSOR;
+  pair->RegisterInTable();
+  RValue accessor = JS_ObjectValue(pair);
+  accessor.flags = PROP_CONFIGURABLE;
+  RValue data = RValue_MakeReal(3);
+  data.flags = PROP_ALL;
+  JS_DefineOwnProperty(o, "switch", &data, 0);
+  EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &accessor, 0), 1);
+  EXPECT_TRUE(JS_IsAccessor(JS_FindOwn(o, "switch")));
+  data.flags = PROP_CONFIGURABLE;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &data, 0), 1);
+  EXPECT_EQ(JS_FindOwn(o, "switch")->val, 3.0);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // A descriptor object that is both data and accessor is invalid.
+  RValue sourceValue = JS_Unset();
+  JS_NewPlainObject(&sourceValue);
+  const RValue getter =
+      JS_ObjectValue(JS_NewNativeFunction([](RValue&, CInstance*, CInstance*, int32_t, RValue*) {}, 0));
+  JS_SetOwn(sourceValue.obj, "get", &getter, PROP_ALL);
+  RValue desc = JS_Unset();
+  EXPECT_EQ(JS_ToPropertyDescriptor(&desc, &sourceValue), JS_DONE);
+  EXPECT_TRUE(JS_IsAccessor(&desc));
+  JS_SetOwn(sourceValue.obj, "value", &two, PROP_ALL);
+  EXPECT_EQ(JS_ToPropertyDescriptor(&desc, &sourceValue), JS_FAILED);
+}
+
+// Calls a method of a prototype directly, with an object as this.
+RValue CallMethod(KxObjectBase* prototype, const char* name, KxObjectBase* self, std::vector<RValue> args) {
+  RValue method = JS_Unset(), result = Undefined();
+  JS_GetProperty(prototype, &method, name);
+  JS_CallValue(self, &result, &method, int32_t(args.size()), args.data());
+  return result;
+}
+
+TEST_F(Model, ApplyTakesItsCountAsA32BitLengthAndRefusesHugeOnes) {
+  // The function: a native that answers its argument count.
+  KxObjectBase* count = JS_NewNativeFunction(
+      [](RValue& result, CInstance*, CInstance*, int32_t argCount, RValue*) { RValue_SetReal(&result, argCount); }, 0);
+  struct Case {
+    double length;
+    double expected;  // NaN: a RangeError
+  };
+  const Case cases[] = {{3, 3}, {std::nan(""), 0}, {-1, NAN}, {1e12, NAN}, {4294967298.0, 2}};
+  for (const Case& c : cases) {
+    game_.ClearErrors();
+    KxObjectBase* list = JS_NewObject("Object", g_JSPrototypes.object);
+    RValue length = RValue_MakeReal(c.length);
+    JS_SetOwn(list, "length", &length, PROP_ALL);
+    RValue result = CallMethod(g_JSPrototypes.function, "apply", count, {Undefined(), JS_ObjectValue(list)});
+    if (std::isnan(c.expected)) {
+      ASSERT_EQ(game_.Messages().size(), 1u) << c.length;
+      EXPECT_EQ(game_.Messages()[0],
+                "Unable to find a handler for exception RangeError: Function.prototype.apply: too many arguments");
+    } else {
+      EXPECT_TRUE(game_.Messages().empty()) << c.length;
+      EXPECT_EQ(result.val, c.expected) << c.length;
+    }
+    RValue_Free(&result);
+  }
+  // call and apply with no arguments at all read none.
+  RValue none = CallMethod(g_JSPrototypes.function, "call", count, {});
+  EXPECT_EQ(none.val, 0.0);
+  none = CallMethod(g_JSPrototypes.function, "apply", count, {});
+  EXPECT_EQ(none.val, 0.0);
+  RValue text = CallMethod(g_JSPrototypes.object, "toString", JS_NewObject("Date", g_JSPrototypes.object), {});
+  EXPECT_EQ(TextOf(text), "[object Date]");
+  RValue_Free(&text);
+}
+
 class Programs : public Model {
  protected:
   void Prepare() override {
@@ -331,6 +469,47 @@ class Programs : public Model {
     // A getter that reads its own property again, without end.
     game_.Entry("getter_loops", "push.v global.holder\npush.v member.size\nret.v\n");
     game_.Entry("typeof", "push.v self.argument0\ncall.i @@typeof@@ 1\nret.v\n");
+    // for (name in o) { names += name + ","; delete o.a; delete o.b; delete o.c; }
+    std::string forIn = R"(
+        push.v self.argument0
+        call.i @@ForInIterator@@ 1
+        pop.v.v local.it
+        push.s ""
+        conv.s.v
+        pop.v.v local.names
+      loop:
+        push.v local.it
+        call.i @@ForInIteratorGetNext@@ 1
+        pop.v.v local.name
+        push.v local.name
+        call.i @@typeof@@ 1
+        push.s "undefined"
+        set.s.v eq
+        bt done
+        push.v local.names
+        push.v local.name
+        add.v.v
+        push.s ","
+        conv.s.v
+        add.v.v
+        pop.v.v local.names
+        push.v self.argument1
+        conv.v.b
+        bf loop
+)";
+    for (const char* name : {"a", "b", "c"})
+      forIn += std::string("        push.s \"") + name +
+               "\"\n        conv.s.v\n        push.v self.argument0\n        pop.v.del key.#0\n        popz.i\n";
+    forIn += R"(
+        b loop
+      done:
+        push.v local.it
+        call.i @@ForInIteratorDelete@@ 1
+        popz.v
+        push.v local.names
+        ret.v
+)";
+    game_.Entry("forin", forIn);
   }
 
   // An object whose "size" is an accessor with the entry as its getter.
@@ -394,6 +573,37 @@ TEST_F(Programs, NativeReentryWithoutEndIsARangeError) {
   game_.Run("getter_loops");
   ASSERT_FALSE(game_.Messages().empty());
   EXPECT_EQ(game_.Messages()[0], "Unable to find a handler for exception RangeError: Maximum call stack size exceeded");
+}
+
+TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
+  KxObjectBase* proto = JS_NewObject("Object", g_JSPrototypes.object);
+  KxObjectBase* o = JS_NewObject("Object", proto);
+  RValue one = RValue_MakeReal(1);
+  for (const char* name : {"a", "b", "c"}) JS_SetOwn(o, name, &one, PROP_ALL);
+  JS_SetOwn(o, "quiet", &one, PROP_WRITABLE);  // not enumerable
+  RValue two = RValue_MakeReal(2);
+  JS_SetOwn(proto, "a", &two, PROP_ALL);  // hidden by the object's own a
+  JS_SetOwn(proto, "inherited", &one, PROP_ALL);
+  RValue keep = RValue_MakeReal(0);
+  RValue v = game_.Run("forin", nullptr, {JS_ObjectValue(o), keep});
+  std::vector<std::string> names;
+  for (size_t at = 0, comma; (comma = TextOf(v).find(',', at)) != std::string::npos; at = comma + 1)
+    names.push_back(TextOf(v).substr(at, comma - at));
+  RValue_Free(&v);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "inherited"}));
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // Deleting every own name in the first pass: the loop goes on past the deleted names.
+  RValue drop = RValue_MakeReal(1);
+  v = game_.Run("forin", nullptr, {JS_ObjectValue(o), drop});
+  names.clear();
+  for (size_t at = 0, comma; (comma = TextOf(v).find(',', at)) != std::string::npos; at = comma + 1)
+    names.push_back(TextOf(v).substr(at, comma - at));
+  RValue_Free(&v);
+  ASSERT_EQ(names.size(), 3u);  // one own name, then the prototype's a (no longer hidden) and inherited
+  EXPECT_TRUE(names[0] == "a" || names[0] == "b" || names[0] == "c");
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 }
 
 TEST_F(Programs, TypeofNamesTheKind) {
