@@ -260,4 +260,5 @@ void JS_RegisterOperatorBuiltins() {
   };
   Builtin_RegisterTable(kRows);
   JS_RegisterForInBuiltins();
+  JS_RegisterObjectOperatorBuiltins();
 }

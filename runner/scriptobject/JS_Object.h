@@ -199,3 +199,4 @@ void JS_Release();
 // Registers the operator builtins (@@throw@@, @@try_hook@@, ..., then the for-in iterators).
 void JS_RegisterOperatorBuiltins();
 void JS_RegisterForInBuiltins();
+void JS_RegisterObjectOperatorBuiltins();

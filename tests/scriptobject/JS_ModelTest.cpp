@@ -469,6 +469,29 @@ class Programs : public Model {
     // A getter that reads its own property again, without end.
     game_.Entry("getter_loops", "push.v global.holder\npush.v member.size\nret.v\n");
     game_.Entry("typeof", "push.v self.argument0\ncall.i @@typeof@@ 1\nret.v\n");
+    // A closure: scr_inner reads count from the scope it was made in, after that call returned.
+    game_.Entry("scr_inner", "push.v enclosing.count\npush.d 1\nadd.d.v\nret.v\n");
+    game_.Script("scr_inner", "scr_inner");
+    game_.Entry("make_closure", R"(
+        push.d 41
+        conv.d.v
+        pop.v.v local.count
+        push.i 100000
+        call.i @@script_ref@@ 1
+        ret.v
+    )");
+    game_.Entry("call_value", "push.v self.argument0\npush.v self.argument0\ncall.v 0\nret.v\n");
+    // new F(): an object whose prototype is F's prototype object, and instanceof agrees.
+    game_.Entry("construct", R"(
+        push.v self.argument0
+        call.i @@new@@ 1
+        pop.v.v local.made
+        push.v self.argument0
+        push.v local.made
+        pop.e.v 1 0
+        call.i @@instanceof@@ 2
+        ret.v
+    )");
     // for (name in o) { names += name + ","; delete o.a; delete o.b; delete o.c; }
     std::string forIn = R"(
         push.v self.argument0
@@ -603,6 +626,19 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   RValue_Free(&v);
   ASSERT_EQ(names.size(), 3u);  // one own name, then the prototype's a (no longer hidden) and inherited
   EXPECT_TRUE(names[0] == "a" || names[0] == "b" || names[0] == "c");
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+}
+
+TEST_F(Programs, ScriptFunctionsKeepTheLocalsTheyWereMadeIn) {
+  RValue closure = game_.Run("make_closure");
+  ASSERT_EQ(closure.Kind(), KIND_OBJECT);
+  RValue typeName = game_.Run("typeof", nullptr, {closure});
+  EXPECT_EQ(TextOf(typeName), "function");
+  RValue_Free(&typeName);
+  EXPECT_EQ(game_.Real("call_value", nullptr, {closure}), 42.0);
+  RValue answer = game_.Run("construct", nullptr, {closure});
+  EXPECT_EQ(answer.Kind(), KIND_BOOL);
+  EXPECT_EQ(answer.val, 1.0);
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 }
 
