@@ -192,6 +192,8 @@ void JS_CreateErrorObject(RValue* result, const char* name, KxObjectBase* protot
 // Makes the prototypes and installs the model's services and the interpreter's object paths. Once
 // per game; a second set-up first releases the first.
 void JS_Setup();
+// The Math object with its constants and functions (JS_Math.cpp).
+KxObjectBase* JS_NewMathObject();
 // Gives Object.prototype and Function.prototype their natives (part of the set-up).
 void JS_AddPrototypeMethods();
 // Forgets the set-up (game end).

@@ -91,6 +91,10 @@ void JS_Setup() {
   p.string = JS_NewObject("String", p.object);
   p.boolean = JS_NewObject("Boolean", p.object);
   JS_AddPrototypeMethods();
+  if (Run_GlobalObject) {
+    const RValue math = JS_ObjectValue(JS_NewMathObject());
+    JS_SetOwn(Run_GlobalObject, "Math", &math, PROP_CONFIGURABLE | PROP_WRITABLE);
+  }
   Keep("[[ObjectPrototype]]", p.object);
   Keep("[[FunctionPrototype]]", p.function);
   Keep("[[ErrorPrototype]]", p.error);

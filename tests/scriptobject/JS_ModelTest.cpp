@@ -378,6 +378,50 @@ TEST_F(Model, ApplyTakesItsCountAsA32BitLengthAndRefusesHugeOnes) {
   RValue_Free(&text);
 }
 
+TEST_F(Model, MathFollowsItsSpecialCases) {
+  RValue math = JS_Unset();
+  JS_GetProperty(Run_GlobalObject, &math, "Math");
+  ASSERT_EQ(math.Kind(), KIND_OBJECT);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    double expected;  // NaN: NaN
+  };
+  const Case cases[] = {
+      {"pow", {2, 10}, 1024},
+      {"pow", {nan, 0}, 1},
+      {"pow", {1, inf}, nan},
+      {"pow", {-inf, 3}, -inf},
+      {"pow", {-inf, 2}, inf},
+      {"pow", {-0.0, -3}, -inf},
+      {"pow", {-8, 1.0 / 3}, nan},
+      {"pow", {0.5, -inf}, inf},
+      {"round", {2.5}, 2},
+      {"round", {-1.5}, -2},
+      {"round", {1e10 + 0.5}, 1e10},
+      {"round", {3e15 + 1}, 3e15 + 1},
+      {"max", {}, -inf},
+      {"max", {1, nan, 3}, nan},
+      {"min", {4, -2, 7}, -2},
+      {"abs", {-3}, 3},
+      {"sqrt", {}, nan},
+      {"atan2", {1}, nan},
+  };
+  for (const Case& c : cases) {
+    std::vector<RValue> args;
+    for (double d : c.args) args.push_back(RValue_MakeReal(d));
+    RValue result = CallMethod(math.obj, c.name, nullptr, args);
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(result.val)) << c.name;
+    else
+      EXPECT_EQ(result.val, c.expected) << c.name << " " << (c.args.empty() ? 0 : c.args[0]);
+  }
+  // max keeps the first of equal numbers: -0 before +0.
+  RValue zero = CallMethod(math.obj, "max", nullptr, {RValue_MakeReal(-0.0), RValue_MakeReal(0.0)});
+  EXPECT_TRUE(std::signbit(zero.val));
+}
+
 class Programs : public Model {
  protected:
   void Prepare() override {
@@ -598,6 +642,16 @@ TEST_F(Programs, NativeReentryWithoutEndIsARangeError) {
   EXPECT_EQ(game_.Messages()[0], "Unable to find a handler for exception RangeError: Maximum call stack size exceeded");
 }
 
+// The names of a "name,name," text (the value is released).
+std::vector<std::string> SplitNames(RValue* v) {
+  std::vector<std::string> names;
+  const std::string text = TextOf(*v);
+  for (size_t at = 0, comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1)
+    names.push_back(text.substr(at, comma - at));
+  RValue_Free(v);
+  return names;
+}
+
 TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   KxObjectBase* proto = JS_NewObject("Object", g_JSPrototypes.object);
   KxObjectBase* o = JS_NewObject("Object", proto);
@@ -609,10 +663,7 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   JS_SetOwn(proto, "inherited", &one, PROP_ALL);
   RValue keep = RValue_MakeReal(0);
   RValue v = game_.Run("forin", nullptr, {JS_ObjectValue(o), keep});
-  std::vector<std::string> names;
-  for (size_t at = 0, comma; (comma = TextOf(v).find(',', at)) != std::string::npos; at = comma + 1)
-    names.push_back(TextOf(v).substr(at, comma - at));
-  RValue_Free(&v);
+  std::vector<std::string> names = SplitNames(&v);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "inherited"}));
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
@@ -620,10 +671,7 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   // Deleting every own name in the first pass: the loop goes on past the deleted names.
   RValue drop = RValue_MakeReal(1);
   v = game_.Run("forin", nullptr, {JS_ObjectValue(o), drop});
-  names.clear();
-  for (size_t at = 0, comma; (comma = TextOf(v).find(',', at)) != std::string::npos; at = comma + 1)
-    names.push_back(TextOf(v).substr(at, comma - at));
-  RValue_Free(&v);
+  names = SplitNames(&v);
   ASSERT_EQ(names.size(), 3u);  // one own name, then the prototype's a (no longer hidden) and inherited
   EXPECT_TRUE(names[0] == "a" || names[0] == "b" || names[0] == "c");
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
