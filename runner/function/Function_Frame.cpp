@@ -18,6 +18,7 @@
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
 #include "code/Code_Log.h"
+#include "scriptobject/JS_Object.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
@@ -56,7 +57,9 @@ const FamilyStep kStartUp[] = {
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},
-    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},
+    // The script object model's operator builtins come last.
+    {"Varn..",
+     {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register, JS_RegisterOperatorBuiltins}},
 };
 
 }  // namespace

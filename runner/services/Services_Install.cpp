@@ -4,6 +4,7 @@
 #include "background/Background_Main.h"
 #include "base/RValue_ScriptObject.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Bytecode.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -44,6 +45,7 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "script/Script_Main.h"
+#include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
@@ -137,6 +139,9 @@ void Services_Install() {
   callables.callExtension = Extension_CallFunction;
   Builtin_InstallCallables(callables);
   g_ErrorPathHooks.timelineName = TimeLine_GetName;
+  g_BytecodeHooks.source = Code_GetBytecode;
+  g_BytecodeHooks.string = Code_GetString;
+  VM_InstallHooks();
   g_ErrorPathHooks.allErrorsFatal = [] { return g_GameOptions.errorsFatal; };
 
   // Graphics and drawing.
