@@ -10,6 +10,7 @@
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
+#include "Shell_Platform.h"
 #include "Shell_Splash.h"
 #include "Shell_Window.h"
 #include "Shell_WindowLink.h"
@@ -23,7 +24,7 @@
 #include "code/Code_Log.h"
 #include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_PlatformServices.h"
 
 namespace {
 
@@ -149,10 +150,10 @@ void HandleEvent(const SDL_Event& event) {
           Shell_WindowLink_UserResized(g_General.infoFlags, g_General.windowWidth, g_General.windowHeight);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          Platform_SetPauseEvent(true);
+          PlatformServices_SetPauseEvent(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Platform_SetPauseEvent(false);
+          PlatformServices_SetPauseEvent(false);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Run_Log("window width = %f, window height = %f\n", double(event.window.data1), double(event.window.data2));
@@ -204,6 +205,7 @@ void Shell_Install(bool headless) {
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
   Shell_Audio_Install();
+  Shell_Platform_Install();
 }
 
 int Shell_Run() {

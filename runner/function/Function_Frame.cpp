@@ -13,6 +13,7 @@
 #include "function/Function_Push.h"
 #include "function/Function_Resource.h"
 #include "function/Function_Matrix.h"
+#include "function/Function_Platform.h"
 #include "function/Function_Sprite.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
@@ -56,7 +57,7 @@ const FamilyStep kStartUp[] = {
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},
-    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},
+    {"Varn..", {PlatformServices_Init, Function_Win8_Register, Function_Layer_Register}},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "run/Run_Step.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_BuiltIn.h"
 
@@ -31,7 +31,7 @@ void PerformAsyncOtherEvent(int32_t subNumber) {
 void HandleAsyncEvents() {
   ++Async_PassCount;
   PushNotification_Tick();
-  Platform_RunQueuedCallbacks();
+  ScriptCallbackQueue_Run();
   HTTP_REQ_CONTEXT* previous = nullptr;
   for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record;) {
     HTTP_REQ_CONTEXT* next = record->next;

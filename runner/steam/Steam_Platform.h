@@ -1,20 +1,8 @@
-// The game-platform services (store, achievements, notifications) as start-up, the frame step and
-// the asynchronous pass drive them, and the pause events of the window. The platform client is not
-// part of this runner (see Steam_Platform.cpp).
+// The game-platform SDK as the frame and the end of the game reach it. The SDK is not part of this
+// runner yet: there are no callbacks to run and nothing to shut down.
 #pragma once
 
-// Adds the platform's script constants to the constant table (start-up, after the built-in ones).
-void Platform_AddConstants();
-void SteamAPI_RunCallbacks();
-// The platform's per-frame pass, run once per frame right after the input update: a pause event
-// makes the game paused for exactly the next frame.
-void Platform_Step();
-void Platform_RunQueuedCallbacks();
-void PushNotification_Tick();
-void Platform_Shutdown();
-
-// The window lost (true) or regained key focus. Losing it is a pause event for the next frame pass;
-// regaining it before that pass withdraws the event.
-void Platform_SetPauseEvent(bool lost);
-// True during the frame after a pause event.
-bool Platform_IsPaused();
+// The SDK's per-frame pass (callbacks, pending stores), after the network poll.
+void Steam_ProcessCallbacks();
+// The SDK's part of the engine's end.
+void Steam_Shutdown();
