@@ -3,23 +3,31 @@
 // the same run: the "ratio" counter is md5_file time / baseline time (goal: at most 1.2). And the
 // frame pass with empty queues (the platform tick, the achievement queue, the pause check, the
 // script-callback queue and the game-platform SDK's pass), with the heap allocations it makes
-// counted (goal: none).
+// counted (goal: none). With the test SDK library the tests build: the game-platform SDK's frame pass
+// with nothing pending against calling the library's run-callbacks entry by pointer (goal: at most
+// 1.5x, nothing allocated), and the entries text of a score download at 100, 1,000 and 10,000
+// entries (goal: linear).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <filesystem>
 #include <vector>
 
 #include "function/Function_Platform.h"
 #include "platform/Platform_Digest.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
+#include "code/Code_General.h"
 #include "steam/Steam_PlatformServices.h"
+#include "steam/Steam_Services.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -100,5 +108,63 @@ void BM_FramePassWithEmptyQueues(benchmark::State& state) {
   state.counters["allocations"] = double(g_allocations.load() - before);
 }
 BENCHMARK(BM_FramePassWithEmptyQueues);
+
+#ifdef QUORRIN_TEST_SDK
+// The test SDK started from a copy in the temporary folder; the library's run-callbacks entry.
+using RunCallbacksFn = void (*)();
+RunCallbacksFn StartTestSdk(void** library) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorrin_sdk_bench";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(QUORRIN_TEST_SDK, dir + "/libsteam_api.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  Steam_OverrideSearchPaths((dir + "/quorrin").c_str(), nullptr);
+  g_General.storeAppId = 4000;
+  Steam_Init();
+  *library = dlopen((dir + "/libsteam_api.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  return *library ? reinterpret_cast<RunCallbacksFn>(dlsym(*library, "SteamAPI_RunCallbacks")) : nullptr;
+}
+
+void BM_SdkFramePassAgainstTheEntryByPointer(benchmark::State& state) {
+  void* library = nullptr;
+  RunCallbacksFn run = StartTestSdk(&library);
+  if (!run || !Steam_IsInitialised()) {
+    state.SkipWithError("the test SDK did not start");
+    return;
+  }
+  Steam_ProcessCallbacks();  // the stats arrive
+  Steam_ProcessCallbacks();
+  // The fastest of the interleaved rounds of each: a busy machine slows single rounds, not both.
+  constexpr int kPasses = 100000;
+  double baseline = 1e9, engine = 1e9;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < kPasses; ++k) run();
+    auto t1 = std::chrono::steady_clock::now();
+    const uint64_t before = g_allocations.load();
+    for (int k = 0; k < kPasses; ++k) Steam_ProcessCallbacks();
+    allocations += g_allocations.load() - before;
+    auto t2 = std::chrono::steady_clock::now();
+    baseline = std::min(baseline, std::chrono::duration<double>(t1 - t0).count());
+    engine = std::min(engine, std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["ratio"] = engine / baseline;
+  state.counters["allocations"] = double(allocations);
+  Steam_ResetForTests();
+  Steam_OverrideSearchPaths(nullptr, nullptr);
+  g_General.storeAppId = 0;
+  dlclose(library);
+}
+BENCHMARK(BM_SdkFramePassAgainstTheEntryByPointer)->Iterations(200);
+#endif
+
+void BM_LeaderboardEntriesText(benchmark::State& state) {
+  std::vector<SteamLeaderboardEntry> entries(size_t(state.range(0)),
+                                             SteamLeaderboardEntry{"Player \"name\"", 100, 1, {1, 2, 3, 4}});
+  for (auto _ : state) benchmark::DoNotOptimize(Steam_LeaderboardEntriesText(entries));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LeaderboardEntriesText)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
 }  // namespace

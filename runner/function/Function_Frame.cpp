@@ -15,6 +15,7 @@
 #include "function/Function_Matrix.h"
 #include "function/Function_Platform.h"
 #include "function/Function_Sprite.h"
+#include "function/Function_Steam.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
@@ -56,7 +57,7 @@ const FamilyStep kStartUp[] = {
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
-     {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},
+     {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
     {"Varn..", {PlatformServices_Init, Function_Win8_Register, Function_Layer_Register}},
 };
 

@@ -50,7 +50,7 @@
 #include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
 #include "sprite/Sprite_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
 #include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "platform/Platform_Digest.h"

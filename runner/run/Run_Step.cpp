@@ -26,7 +26,7 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 #include "scriptobject/VM_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
 #include "steam/Steam_PlatformServices.h"
 #include "support/Support_FrameClock.h"
 #include "timeline/TimeLine_Class.h"

@@ -50,7 +50,6 @@
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
-#include "steam/Steam_Platform.h"
 #include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
