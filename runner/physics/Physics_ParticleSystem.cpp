@@ -355,9 +355,10 @@ void PhysicsParticleSystem::RemoveZombies() {
 // ---- Neighbours ----
 
 void PhysicsParticleSystem::FindPairs() {
-  m_pairs.clear();
+  m_pairCount = 0;
   const int32_t n = Count();
   m_gridW = m_gridH = 0;
+  m_weight.clear();
   if (n == 0) return;
   const float d = 2 * m_radius, inv = 1.0f / d, d2 = d * d;
   const b2Vec2* p = m_position.data();
@@ -369,16 +370,28 @@ void PhysicsParticleSystem::FindPairs() {
     maxY = std::max(maxY, p[i].y);
   }
   const double w = std::floor(double(maxX - minX) * inv) + 1, h = std::floor(double(maxY - minY) * inv) + 1;
-  auto test = [&](int32_t i, int32_t j) {
-    const b2Vec2 dp = p[j] - p[i];
-    const float dd = b2Dot(dp, dp);
-    if (dd >= d2) return;
+  // A pair of particles i and j whose offset (dx, dy) is shorter than a diameter; its weight goes
+  // into both particles' sums. The list keeps its room from step to step.
+  m_weight.assign(size_t(n), 0.0f);
+  float* weight = m_weight.data();
+  size_t& count = m_pairCount;
+  Pair* out = m_pairs.data();
+  auto emit = [&](int32_t i, int32_t j, float dx, float dy, float dd) {
+    if (count == m_pairs.size()) {
+      m_pairs.resize(std::max<size_t>(64, 2 * count));
+      out = m_pairs.data();
+    }
     const float dist = std::sqrt(dd);
-    const b2Vec2 normal = dist > 0 ? (1.0f / dist) * dp : b2Vec2(1, 0);
-    if (i < j)
-      m_pairs.push_back(Pair{i, j, 1 - dist * inv, normal});
-    else
-      m_pairs.push_back(Pair{j, i, 1 - dist * inv, -normal});
+    const float w = 1 - dist * inv;
+    const b2Vec2 normal = dist > 0 ? (1.0f / dist) * b2Vec2(dx, dy) : b2Vec2(1, 0);
+    out[count++] = i < j ? Pair{i, j, w, normal} : Pair{j, i, w, -normal};
+    weight[i] += w;
+    weight[j] += w;
+  };
+  auto test = [&](int32_t i, int32_t j) {
+    const float dx = p[j].x - p[i].x, dy = p[j].y - p[i].y;
+    const float dd = dx * dx + dy * dy;
+    if (dd < d2) emit(i, j, dx, dy, dd);
   };
   m_originX = minX;
   m_originY = minY;
@@ -403,24 +416,60 @@ void PhysicsParticleSystem::FindPairs() {
       m_remap.assign(m_cellStart.begin(), m_cellStart.end() - 1);
       for (int32_t i = 0; i < n; ++i) m_sorted[size_t(m_remap[size_t(m_cellOf[size_t(i)])]++)] = i;
     }
+    // The positions in cell order: a cell and its right neighbour are one run of them, and the
+    // three cells below (left, under, right) another.
+    m_sortedPosition.resize(size_t(n));
+    for (int32_t k = 0; k < n; ++k) m_sortedPosition[size_t(k)] = p[m_sorted[size_t(k)]];
     const int32_t* start = m_cellStart.data();
     const int32_t* sorted = m_sorted.data();
+    const b2Vec2* q = m_sortedPosition.data();
+    // A run of candidates for particle k: their distances first (a loop without branches), then
+    // the near ones picked out without a branch, then a pair for each of those.
+    m_scratchDistance.resize(size_t(n));
+    m_scratchIndex.resize(size_t(n));
+    float* dd = m_scratchDistance.data();
+    int32_t* near = m_scratchIndex.data();
+    auto run = [&](int32_t k, int32_t from, int32_t to) __attribute__((always_inline)) {
+      const int32_t length = to - from;
+      if (length <= 0) return;
+      const b2Vec2 pk = q[k];
+      const b2Vec2* r = q + from;
+      for (int32_t l = 0; l < length; ++l) {
+        const float dx = r[l].x - pk.x, dy = r[l].y - pk.y;
+        dd[l] = dx * dx + dy * dy;
+      }
+      int32_t m = 0;
+      for (int32_t l = 0; l < length; ++l) {
+        near[m] = l;
+        m += dd[l] < d2;
+      }
+      if (count + size_t(m) > m_pairs.size()) {
+        m_pairs.resize(std::max(count + size_t(m), 2 * m_pairs.size()));
+        out = m_pairs.data();
+      }
+      const int32_t i = sorted[k];
+      for (int32_t t = 0; t < m; ++t) {
+        const int32_t l = near[t], j = sorted[from + l];
+        const float dist = std::sqrt(dd[l]);
+        const float w = 1 - dist * inv;
+        // The pair names the lower index first, its normal pointing from that one to the other.
+        const float scale = (dist > 0 ? 1.0f / dist : 0.0f) * (i < j ? 1.0f : -1.0f);
+        const b2Vec2 normal = dist > 0 ? b2Vec2((r[l].x - pk.x) * scale, (r[l].y - pk.y) * scale) : b2Vec2(1, 0);
+        out[count++] = Pair{std::min(i, j), std::max(i, j), w, normal};
+        weight[i] += w;
+        weight[j] += w;
+      }
+    };
     for (int32_t cy = 0; cy < gh; ++cy) {
+      const int32_t row = cy * gw, below = row + gw;
       for (int32_t cx = 0; cx < gw; ++cx) {
-        const int32_t c = cy * gw + cx;
+        const int32_t c = row + cx;
+        const int32_t sameEnd = start[cx + 1 < gw ? c + 2 : c + 1];
+        const int32_t belowFrom = cy + 1 < gh ? start[below + std::max(cx - 1, 0)] : 0;
+        const int32_t belowTo = cy + 1 < gh ? start[below + std::min(cx + 1, gw - 1) + 1] : 0;
         for (int32_t k = start[c]; k < start[c + 1]; ++k) {
-          const int32_t i = sorted[k];
-          for (int32_t l = k + 1; l < start[c + 1]; ++l) test(i, sorted[l]);
-          auto against = [&](int32_t ox, int32_t oy) {
-            const int32_t x = cx + ox, y = cy + oy;
-            if (x < 0 || x >= gw || y >= gh) return;
-            const int32_t o = y * gw + x;
-            for (int32_t l = start[o]; l < start[o + 1]; ++l) test(i, sorted[l]);
-          };
-          against(1, 0);
-          against(-1, 1);
-          against(0, 1);
-          against(1, 1);
+          run(k, k + 1, sameEnd);
+          run(k, belowFrom, belowTo);
         }
       }
     }
@@ -493,25 +542,25 @@ void PhysicsParticleSystem::FindContacts(b2World* world) {
     m_contacts.push_back(Contact{i, 1 - std::max(distance, 0.0f) * inv, distance, normal, fixture->GetBody()});
   };
   if (m_dense && m_gridW > 0) {
+    auto cell = [](float v, int32_t last) {  // a cell index clamped to the grid
+      return v <= 0 ? 0 : v >= float(last) ? last : int32_t(v);
+    };
     b2AABB all;
     all.lowerBound = b2Vec2(m_originX - d, m_originY - d);
     all.upperBound = b2Vec2(m_originX + float(m_gridW + 1) * d, m_originY + float(m_gridH + 1) * d);
-    ProxyQuery query{
-        &broadPhase, [&](b2Fixture* fixture, int32_t child) {
-          const b2AABB& box = fixture->GetAABB(child);
-          const int32_t x0 = std::max<int32_t>(0, int32_t(std::floor((box.lowerBound.x - d - m_originX) * inv)));
-          const int32_t y0 = std::max<int32_t>(0, int32_t(std::floor((box.lowerBound.y - d - m_originY) * inv)));
-          const float fx1 = std::floor((box.upperBound.x + d - m_originX) * inv);
-          const float fy1 = std::floor((box.upperBound.y + d - m_originY) * inv);
-          const int32_t x1 = int32_t(std::min<float>(float(m_gridW - 1), fx1));
-          const int32_t y1 = int32_t(std::min<float>(float(m_gridH - 1), fy1));
-          for (int32_t cy = y0; cy <= y1; ++cy)
-            for (int32_t cx = x0; cx <= x1; ++cx) {
-              const int32_t c = cy * int32_t(m_gridW) + cx;
-              for (int32_t k = m_cellStart[size_t(c)]; k < m_cellStart[size_t(c) + 1]; ++k)
-                consider(fixture, child, m_sorted[size_t(k)]);
-            }
-        }};
+    ProxyQuery query{&broadPhase, [&](b2Fixture* fixture, int32_t child) {
+                       const b2AABB& box = fixture->GetAABB(child);
+                       const int32_t x0 = cell((box.lowerBound.x - d - m_originX) * inv, m_gridW - 1);
+                       const int32_t y0 = cell((box.lowerBound.y - d - m_originY) * inv, m_gridH - 1);
+                       const int32_t x1 = cell((box.upperBound.x + d - m_originX) * inv, m_gridW - 1);
+                       const int32_t y1 = cell((box.upperBound.y + d - m_originY) * inv, m_gridH - 1);
+                       for (int32_t cy = y0; cy <= y1; ++cy)
+                         for (int32_t cx = x0; cx <= x1; ++cx) {
+                           const int32_t c = cy * m_gridW + cx;
+                           for (int32_t k = m_cellStart[size_t(c)]; k < m_cellStart[size_t(c) + 1]; ++k)
+                             consider(fixture, child, m_sorted[size_t(k)]);
+                         }
+                     }};
     broadPhase.Query(&query, all);
     return;
   }
@@ -557,13 +606,10 @@ void PhysicsParticleSystem::Solve(float dt) {
   const b2Vec2* p = m_position.data();
   const uint32_t* flags = m_flags.data();
 
-  // Weight sums and pressures.
-  m_weight.assign(size_t(n), 0.0f);
+  // Pressures from the weight sums the pairs left (FindPairs).
   float* weight = m_weight.data();
-  for (const Pair& pair : m_pairs) {
-    weight[pair.a] += pair.weight;
-    weight[pair.b] += pair.weight;
-  }
+  uint32_t anyFlags = 0;
+  for (int32_t i = 0; i < n; ++i) anyFlags |= flags[i];
   for (int32_t i = 0; i < n; ++i) {
     const float h = pressurePerWeight * std::max(0.0f, weight[i] - kMinWeight);
     weight[i] = std::min(h, maxPressure);  // from here on the pressure
@@ -594,13 +640,19 @@ void PhysicsParticleSystem::Solve(float dt) {
     v[c.index] += dv;
     m_accumulation[k] += dv;
   }
-  for (const Pair& pair : m_pairs) {
-    const uint32_t both = flags[pair.a] | flags[pair.b];
-    const float h = pressure[pair.a] + pressure[pair.b];
-    b2Vec2 dv = (velocityPerPressure * h * pair.weight) * pair.normal;
-    // Damping of the approach along the normal.
-    const float approach = b2Dot(v[pair.b] - v[pair.a], pair.normal);
+  // Plain water feels pressure and damping alone; other kinds more.
+  const bool plain = !(anyFlags & (kParticleWall | kParticlePowder | kParticleViscous | kParticleColourMixing));
+  for (const Pair& pair : Pairs()) {
+    const b2Vec2 va = v[pair.a], vb = v[pair.b];
+    b2Vec2 dv = (velocityPerPressure * (pressure[pair.a] + pressure[pair.b]) * pair.weight) * pair.normal;
+    const float approach = b2Dot(vb - va, pair.normal);
     if (approach < 0) dv -= (0.5f * std::min(m_damping * pair.weight, 0.5f) * approach) * pair.normal;
+    if (plain) {
+      v[pair.a] = va - dv;
+      v[pair.b] = vb + dv;
+      continue;
+    }
+    const uint32_t both = flags[pair.a] | flags[pair.b];
     if (both & kParticlePowder && pair.weight > 1 - kStride)
       dv += (0.5f * kPowderStrength * criticalVelocity * (pair.weight - (1 - kStride))) * pair.normal;
     if (both & kParticleViscous) dv -= (0.5f * kViscousStrength * pair.weight) * (v[pair.b] - v[pair.a]);

@@ -15,6 +15,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Particle flags.
@@ -162,7 +163,7 @@ class PhysicsParticleSystem {
     float weight;   // 1 - distance / diameter
     b2Vec2 normal;  // from a towards b
   };
-  const std::vector<Pair>& Pairs() const { return m_pairs; }
+  std::span<const Pair> Pairs() const { return {m_pairs.data(), m_pairCount}; }
   // Finds the pairs of the current positions (the first part of a step).
   void FindPairs();
 
@@ -210,7 +211,8 @@ class PhysicsParticleSystem {
   bool m_anyZombie = false;
 
   // Per-step scratch, kept between steps so that a steady system allocates nothing.
-  std::vector<Pair> m_pairs;
+  std::vector<Pair> m_pairs;  // the first m_pairCount hold the pairs; the rest is room
+  size_t m_pairCount = 0;
   std::vector<Contact> m_contacts;
   std::vector<float> m_weight;
   std::vector<b2Vec2> m_accumulation;
@@ -219,6 +221,9 @@ class PhysicsParticleSystem {
   std::vector<int32_t> m_sorted;
   std::vector<uint64_t> m_keys;
   std::vector<int32_t> m_remap;
+  std::vector<b2Vec2> m_sortedPosition;
+  std::vector<float> m_scratchDistance;
+  std::vector<int32_t> m_scratchIndex;
   float m_originX = 0, m_originY = 0;  // the grid's lower corner
   int32_t m_gridW = 0, m_gridH = 0;    // cells of a dense grid
   bool m_dense = true;
