@@ -1,7 +1,7 @@
 // The assertion handler and the checks before library calls (see Physics_Assert.h).
 #include "physics/Physics_Assert.h"
 
-#include <algorithm>
+#include <utility>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -74,8 +74,11 @@ bool Physics_CheckPolygon(const b2Vec2* points, int32_t count) {
   }
   if (!Physics_Check(n >= 3, L"false")) return false;
   // The convex hull, counter-clockwise in the library's frame, collinear points dropped.
-  std::sort(unique, unique + n,
-            [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  for (int32_t i = 1; i < n; ++i)  // by x, then y (eight points at most: an insertion sort)
+    for (int32_t j = i;
+         j > 0 && (unique[j].x < unique[j - 1].x || (unique[j].x == unique[j - 1].x && unique[j].y < unique[j - 1].y));
+         --j)
+      std::swap(unique[j], unique[j - 1]);
   b2Vec2 hull[2 * b2_maxPolygonVertices];
   int32_t h = 0;
   for (int32_t pass = 0; pass < 2; ++pass) {

@@ -429,7 +429,7 @@ void PhysicsParticleSystem::FindPairs() {
     m_scratchIndex.resize(size_t(n));
     float* dd = m_scratchDistance.data();
     int32_t* near = m_scratchIndex.data();
-    auto run = [&](int32_t k, int32_t from, int32_t to) __attribute__((always_inline)) {
+    auto run = [&](int32_t k, int32_t from, int32_t to) {
       const int32_t length = to - from;
       if (length <= 0) return;
       const b2Vec2 pk = q[k];
