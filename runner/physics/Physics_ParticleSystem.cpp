@@ -224,8 +224,9 @@ PhysicsParticleGroup* PhysicsParticleSystem::CreateGroup(const PhysicsParticleGr
   std::unordered_map<uint64_t, int32_t> lattice;
   const bool linked = (def.flags & (kParticleSpring | kParticleElastic)) != 0;
   const int32_t columns = int32_t(x1 - x0) + 1;
-  for (int32_t iy = 0; y0 + iy <= y1; ++iy) {
-    for (int32_t ix = 0; ix < columns; ++ix) {
+  bool full = false;  // the system holds no more: the search ends
+  for (int32_t iy = 0; y0 + iy <= y1 && !full; ++iy) {
+    for (int32_t ix = 0; ix < columns && !full; ++ix) {
       const b2Vec2 local(float((x0 + ix) * stride), float((y0 + iy) * stride));
       if (!def.shape->TestPoint(identity, local)) continue;
       PhysicsParticleDef p;
@@ -235,7 +236,8 @@ PhysicsParticleGroup* PhysicsParticleSystem::CreateGroup(const PhysicsParticleGr
       p.colour = def.colour;
       p.userData = def.userData;
       const int32_t index = CreateParticle(p);
-      if (index < 0) break;
+      full = index < 0;
+      if (full) break;
       m_group[size_t(index)] = g;
       if (linked) lattice[(uint64_t(uint32_t(iy)) << 32) | uint32_t(ix)] = index;
     }

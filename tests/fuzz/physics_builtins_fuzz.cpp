@@ -94,7 +94,7 @@ RValue Arg(Kind k) {
       v = double(int(b % 200) - 20);
       break;
     case kCount:  // a particle limit: never none
-      v = 1 + b * 4;
+      v = 1 + b * 2;
       break;
     case kSize:  // group shapes, kept to what a test can fill
       v = (a % 16 == 0) ? Number(a, b) : double(b % 120);
@@ -298,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RValue v = RValue_MakeReal(double(k * 7 % 23) * 5);
     DsList_Get(g_list)->Add(&v);
   }
-  if (auto* w = static_cast<CPhysicsWorld*>(room.physicsWorld)) w->Particles().SetMaxCount(2000);
+  if (auto* w = static_cast<CPhysicsWorld*>(room.physicsWorld)) w->Particles().SetMaxCount(500);
   for (int32_t steps = 0; !in.Done() && steps < 400; ++steps) Step(nullptr);
 
   Instance_DeleteAll();
