@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/Base_Flags.h"
+#include "base/Base_Truncate.h"
 #include "base/RValue.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
@@ -29,7 +30,7 @@ void F_physics_world_create(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
     Report("physics_world_create: the scale must be greater than 0");
     return;
   }
-  const int32_t speed = SecondGeneration ? int32_t(GameClock.GetFps()) : Run_Room->speed;
+  const int32_t speed = SecondGeneration ? Double_ToInt32(GameClock.GetFps()) : Run_Room->speed;
   if (auto* world = Physics_CurrentWorld()) {
     world->SetScale(scale);
     world->updateSpeed = speed;

@@ -113,6 +113,9 @@ bool ShapeDistance(const b2Fixture* fixture, int32_t child, const b2Vec2& p, flo
 
 bool Moves(uint32_t flags) { return (flags & kParticleWall) == 0; }
 
+// A grid cell index from a position in cells, clamped to 0 .. last (NaN gives 0).
+int32_t Cell(float v, int32_t last) { return !(v > 0) ? 0 : v >= float(last) ? last : int32_t(v); }
+
 }  // namespace
 
 // ---- Groups ----
@@ -405,8 +408,8 @@ void PhysicsParticleSystem::FindPairs() {
     m_cellOf.resize(size_t(n));
     m_cellStart.assign(size_t(cells) + 1, 0);
     for (int32_t i = 0; i < n; ++i) {
-      const int32_t cx = std::min(gw - 1, int32_t((p[i].x - minX) * inv));
-      const int32_t cy = std::min(gh - 1, int32_t((p[i].y - minY) * inv));
+      const int32_t cx = Cell((p[i].x - minX) * inv, gw - 1);
+      const int32_t cy = Cell((p[i].y - minY) * inv, gh - 1);
       const int32_t c = cy * gw + cx;
       m_cellOf[size_t(i)] = c;
       ++m_cellStart[size_t(c) + 1];
@@ -544,18 +547,15 @@ void PhysicsParticleSystem::FindContacts(b2World* world) {
     m_contacts.push_back(Contact{i, 1 - std::max(distance, 0.0f) * inv, distance, normal, fixture->GetBody()});
   };
   if (m_dense && m_gridW > 0) {
-    auto cell = [](float v, int32_t last) {  // a cell index clamped to the grid
-      return v <= 0 ? 0 : v >= float(last) ? last : int32_t(v);
-    };
     b2AABB all;
     all.lowerBound = b2Vec2(m_originX - d, m_originY - d);
     all.upperBound = b2Vec2(m_originX + float(m_gridW + 1) * d, m_originY + float(m_gridH + 1) * d);
     ProxyQuery query{&broadPhase, [&](b2Fixture* fixture, int32_t child) {
                        const b2AABB& box = fixture->GetAABB(child);
-                       const int32_t x0 = cell((box.lowerBound.x - d - m_originX) * inv, m_gridW - 1);
-                       const int32_t y0 = cell((box.lowerBound.y - d - m_originY) * inv, m_gridH - 1);
-                       const int32_t x1 = cell((box.upperBound.x + d - m_originX) * inv, m_gridW - 1);
-                       const int32_t y1 = cell((box.upperBound.y + d - m_originY) * inv, m_gridH - 1);
+                       const int32_t x0 = Cell((box.lowerBound.x - d - m_originX) * inv, m_gridW - 1);
+                       const int32_t y0 = Cell((box.lowerBound.y - d - m_originY) * inv, m_gridH - 1);
+                       const int32_t x1 = Cell((box.upperBound.x + d - m_originX) * inv, m_gridW - 1);
+                       const int32_t y1 = Cell((box.upperBound.y + d - m_originY) * inv, m_gridH - 1);
                        for (int32_t cy = y0; cy <= y1; ++cy)
                          for (int32_t cx = x0; cx <= x1; ++cx) {
                            const int32_t c = cy * m_gridW + cx;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/Base_Truncate.h"
 #include "code/Code_Events.h"
 #include "code/Code_Profiler.h"
 #include "object/Object_Event.h"
@@ -234,7 +235,7 @@ CPhysicsWorld* Physics_CurrentWorld() {
 
 void* PhysicsWorld_Create(float pixelsToMetres, float updateSpeed) {
   if (!(pixelsToMetres > 0) || !std::isfinite(pixelsToMetres)) return nullptr;
-  return new CPhysicsWorld(pixelsToMetres, int32_t(updateSpeed));
+  return new CPhysicsWorld(pixelsToMetres, Double_ToInt32(updateSpeed));
 }
 
 void* PhysicsWorld_Copy(void* source) {
