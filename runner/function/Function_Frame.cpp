@@ -53,7 +53,7 @@ const FamilyStep kStartUp[] = {
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {Function_SoundLegacy_Register, Function_Audio_Register, Function_Sound_Register}},
-    {"Physics..", {nullptr /* physics */}},
+    {"Physics..", {Function_Physics_Register}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},

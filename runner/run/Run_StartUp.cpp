@@ -30,11 +30,13 @@
 #include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_System.h"
+#include "physics/Physics_Assert.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
 #include "base/Base_CommandLine.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "base/Base_GamePath.h"
@@ -131,6 +133,8 @@ bool Run_StartUpPhaseOne() {
     Run_ExitStatus = 1;
     return false;
   }
+  // "-debug" and the "Debug" key of options.ini are known now.
+  if (DebugMode) Physics_InstallErrorHandler();
   g_startTime = int64_t(std::time(nullptr));
   Run_Log("Get Resolution\n");
   const GameImage& image = Run_Image();
