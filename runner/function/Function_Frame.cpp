@@ -39,7 +39,7 @@ const FamilyStep kStartUp[] = {
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
     {"Graphic..", {Function_Graphics_Register, Function_Camera_Register, Function_Tile_Register}},
-    {"Action..", {nullptr /* drag-and-drop actions */}},
+    {"Action..", {Function_Action_Register}},
     {"File..", {Function_File_Register}},
     {"Resource..",
      {Function_Sprite_Register, Function_Background_Register, Function_Font_Register, Function_Path_Register,
@@ -86,6 +86,8 @@ void Builtin_NoticeStub(RValue& result, const char* consoleLine) {
 void Builtin_Nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
 
 void Builtin_Zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0.0); }
+
+void Builtin_One(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 1.0); }
 
 namespace {
 
