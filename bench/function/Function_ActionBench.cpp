@@ -74,13 +74,6 @@ struct Graphics {
   ~Graphics() { BenchGraphics_Stop(); }
 };
 
-template <typename F>
-double Seconds(F f, int repeats) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < repeats; ++r) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ActionDrawSprite(benchmark::State& state) {
   Graphics graphics;
   if (!BenchGraphics_StartNullSink(state, 640, 480)) return;
@@ -111,8 +104,8 @@ void BM_ActionDrawSpriteAgainstDrawSprite(benchmark::State& state) {
   Calls builtin("draw_sprite", sprite.index, false);
   double actionTime = 0, builtinTime = 0;
   for (auto _ : state) {
-    actionTime += Seconds([&] { action.Frame(); }, 5);
-    builtinTime += Seconds([&] { builtin.Frame(); }, 5);
+    actionTime += Bench_Seconds([&] { action.Frame(); }, 5);
+    builtinTime += Bench_Seconds([&] { builtin.Frame(); }, 5);
   }
   state.counters["ratio"] = builtinTime > 0 ? actionTime / builtinTime : 0;
   GR_Batch_SetDrawSink(nullptr);

@@ -5,7 +5,6 @@
 #include <map>
 #include <sstream>
 
-#include "buffer/Buffer_VertexBuilder.h"
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
@@ -14,6 +13,7 @@
 #include "function/Function_Resource.h"
 #include "function/Function_Matrix.h"
 #include "function/Function_Sprite.h"
+#include "function/Function_VertexBuilder.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
@@ -52,7 +52,7 @@ const FamilyStep kStartUp[] = {
     {"Sound..", {Function_SoundLegacy_Register, Function_Audio_Register, Function_Sound_Register}},
     {"Physics..", {nullptr /* physics */}},
     {"Gamepad..", {Function_Gamepad_Register}},
-    {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
+    {"Buffers..", {Function_Buffer_Register, Function_VertexBuilder_Register}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},

@@ -124,7 +124,9 @@ class WorldFixture : public roomtest::RoomFixture {
     Sprite_Init();
     ASSERT_TRUE(LoadChunk(bytes, "SPRT", Sprite_Load));
     Path_Init();
-    if (!game.paths.empty()) ASSERT_TRUE(LoadChunk(bytes, "PATH", Path_LoadChunk));
+    if (!game.paths.empty()) {
+      ASSERT_TRUE(LoadChunk(bytes, "PATH", Path_LoadChunk));
+    }
     Object_InitTable();
     ASSERT_TRUE(LoadChunk(bytes, "OBJT", Object_LoadChunk));
     ASSERT_TRUE(LoadRoomChunk());

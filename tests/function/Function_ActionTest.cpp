@@ -679,7 +679,7 @@ TEST_F(Actions, ParticleSlotsAreMadeOnDemand) {
   EXPECT_EQ(ParticleType_Get(type)->lifeMin, 10);
   EXPECT_EQ(ParticleType_Get(type)->lifeMax, 20);
   for (int32_t slot = 0; slot < kActionParticleSlots; ++slot)
-    if (slot != 3) EXPECT_EQ(Action_ParticleTypeSlot(slot), -1) << slot;
+    EXPECT_EQ(Action_ParticleTypeSlot(slot), slot == 3 ? type : -1) << slot;
 
   BuiltinCall early = call("action_partemit_burst", {0, 3, 10});
   EXPECT_TRUE(early.Reported("The particle emitter must first be created."));
