@@ -14,6 +14,7 @@ namespace {
 
 const HttpClientOps* g_client = nullptr;
 uint64_t g_lastPoll = 0;
+size_t g_maxBody = kHttpMaxBody;
 
 constexpr int32_t kInitialCapacity = 128 * 1024;
 
@@ -64,6 +65,8 @@ int32_t LoadSave_HttpGet(const char* url, AsyncCompletionFn completion, AsyncRec
   return Start(request, completion, cleanup, userData);
 }
 
+void Http_SetMaxBody(size_t bytes) { g_maxBody = bytes > 0 ? std::min(bytes, size_t(INT32_MAX)) : kHttpMaxBody; }
+
 int32_t LoadSave_HttpGetFile(const char* url, const std::string& path, AsyncCompletionFn completion,
                              AsyncRecordFn cleanup, void* userData) {
   HttpTransferRequest request;
@@ -107,11 +110,11 @@ bool LoadSave_HttpReceived(int32_t id, const uint8_t* bytes, size_t length) {
     r->received = int32_t(r->file->Written());
     return true;
   }
-  if (length > kHttpMaxBody - r->data.size()) {
+  if (length > g_maxBody - std::min(g_maxBody, r->data.size())) {
     DebugConsole->Output(
         "HTTP request %d: the answer is larger than %d bytes, refused (http_get_file keeps it in a "
         "file)\n",
-        id, int(kHttpMaxBody));
+        id, int(g_maxBody));
     return false;
   }
   r->data.insert(r->data.end(), bytes, bytes + length);
@@ -144,7 +147,7 @@ void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, 
     }
     if (finalUrl) r->url = finalUrl;
     if (data) {
-      const size_t n = std::min(length, kHttpMaxBody);
+      const size_t n = std::min(length, g_maxBody);
       r->data.assign(data, data + n);
     }
     r->received = int32_t(r->data.size());

@@ -42,6 +42,8 @@ void Http_InstallClient(const HttpClientOps* ops);
 constexpr size_t kHttpMaxBody = size_t(64) << 20;
 constexpr int64_t kHttpMaxReserve = int64_t(64) << 20;
 constexpr int64_t kHttpMaxFile = int64_t(INT32_MAX);
+// Sets the in-memory limit (0: back to kHttpMaxBody); tests reach it with small answers.
+void Http_SetMaxBody(size_t bytes);
 
 // Request starters: a record with a 128 KB data block at the head of the list, handed to the
 // client; the request id.
@@ -57,7 +59,7 @@ int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* he
                              size_t bodyLength, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData);
 
 // Called by the client. Bytes of the answer: appended to the record's data; false (the transfer
-// is then to be abandoned) when no record has the id or the body would pass kHttpMaxBody.
+// is then to be abandoned) when no record has the id or the body would pass the in-memory limit.
 bool LoadSave_HttpReceived(int32_t id, const uint8_t* bytes, size_t length);
 // Progress of a transfer that reports it: state 1 becomes 3; an announced length (-1 none) is
 // noted and, up to kHttpMaxReserve, reserves memory for the bytes still to come.

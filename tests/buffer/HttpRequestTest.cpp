@@ -190,6 +190,7 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
     Shell_HttpRequests_CancelAll();
     Shell_HttpRequests_SetStallTimeout(30);
     Shell_HttpRequests_SetDeadline(600);
+    Http_SetMaxBody(0);
     Buffer_FreeAll();
     DS_FreeAll();
     WithSaveArea<BuiltinTest>::TearDown();
@@ -394,7 +395,8 @@ TEST_F(HttpTest, EndlessTricklingAndOverlongAnswersFailWhileTheServerStillSends)
     const char* line;
     long stall, deadline;
   };
-  for (const Case& c : {Case{"/endless", "the answer is larger than 67108864 bytes", 30, 600},
+  Http_SetMaxBody(size_t(4) << 20);  // (the limit of 64 MB is reached the same way, only later)
+  for (const Case& c : {Case{"/endless", "the answer is larger than 4194304 bytes", 30, 600},
                         Case{"/trickle", "", 1, 600}, Case{"/steady", "", 30, 2}}) {
     SCOPED_TRACE(c.path);
     Shell_HttpRequests_SetStallTimeout(c.stall);
@@ -403,8 +405,7 @@ TEST_F(HttpTest, EndlessTricklingAndOverlongAnswersFailWhileTheServerStillSends)
     DebugConsoleCapture console;
     AsyncRecorder events;
     const int32_t id = int32_t(Call("http_get", {Url(c.path).c_str()}).Real());
-    // (Sixty seconds for the 64 MB to arrive on a loaded machine under the sanitizers.)
-    ASSERT_TRUE(events.RunUntilDone({id}, 60));
+    ASSERT_TRUE(events.RunUntilDone({id}, 30));
     EXPECT_EQ(events.Final(id)->map.Num("status"), -1);
     EXPECT_TRUE(console.Has(c.line)) << console.Text();
     for (int i = 0; i < 500 && !hungUp_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
