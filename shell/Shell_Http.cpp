@@ -53,6 +53,9 @@ bool Shell_Http_Start(const char* url, const char* destination) {
   curl_easy_setopt(g_easy, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(g_easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(g_easy, CURLOPT_NOSIGNAL, 1L);
+  // A server that stops sending (or trickles) ends the download rather than holding the launch.
+  curl_easy_setopt(g_easy, CURLOPT_LOW_SPEED_LIMIT, kHttpLowSpeedBytes);
+  curl_easy_setopt(g_easy, CURLOPT_LOW_SPEED_TIME, 30L);
   curl_multi_add_handle(g_multi, g_easy);
   return true;
 }
@@ -100,7 +103,8 @@ struct Transfer {
 
 CURLM* g_requests = nullptr;
 std::vector<std::unique_ptr<Transfer>> g_transfers;
-long g_stallSeconds = 60;
+long g_stallSeconds = 30;
+long g_deadlineSeconds = 600;
 
 // Keeps the header lines of the last answer (a redirect starts a new answer) as "name: value"
 // lines ended by CR LF.
@@ -162,13 +166,18 @@ bool StartRequest(const HttpTransferRequest& request) {
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  // A server that trickles its answer, or keeps sending without end, cannot hold a request.
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kHttpLowSpeedBytes);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, g_stallSeconds);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, g_deadlineSeconds);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  // A poll reads one block of the answer per transfer: a block of 256 KB lets a download polled once
+  // a frame arrive at several megabytes a second (the default 16 KB gives under one).
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L << 10);
   bool hasContentType = false;
   Http_ForEachHeader(request.headerText, [&](std::string_view name, std::string_view value) {
     const std::string line = std::string(name) + ": " + std::string(value);
@@ -247,6 +256,8 @@ const HttpClientOps kClient = {StartRequest, PollRequests};
 void Shell_HttpRequests_Install() { Http_InstallClient(&kClient); }
 
 void Shell_HttpRequests_SetStallTimeout(long seconds) { g_stallSeconds = seconds > 0 ? seconds : 1; }
+
+void Shell_HttpRequests_SetDeadline(long seconds) { g_deadlineSeconds = seconds > 0 ? seconds : 1; }
 
 void Shell_HttpRequests_CancelAll() {
   for (auto& t : g_transfers) curl_multi_remove_handle(g_requests, t->easy);

@@ -10,7 +10,11 @@ void Shell_Http_Poll();
 // The scripts' HTTP requests over one libcurl multi handle, polled from the asynchronous event
 // pass (no thread per request). Installs the client into the engine's request list.
 void Shell_HttpRequests_Install();
-// A transfer that delivers no byte for this many seconds fails (default 60).
+// A transfer that delivers fewer than kHttpLowSpeedBytes a second for this many seconds fails
+// (default 30).
 void Shell_HttpRequests_SetStallTimeout(long seconds);
+// A transfer still running this many seconds after it started fails (default 600).
+void Shell_HttpRequests_SetDeadline(long seconds);
+constexpr long kHttpLowSpeedBytes = 512;
 // Abandons every running transfer (end of the game, tests).
 void Shell_HttpRequests_CancelAll();

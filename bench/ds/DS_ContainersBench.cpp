@@ -4,6 +4,8 @@
 //   list sort of 10k and 100k reals with repeats, against std::stable_sort of the doubles; the
 //     complexity fit shows the growth (n log n)
 //   priority delete-min of 10k pairs, against the same linear selection over plain doubles
+//   1,000,000 list handles made in an empty handle table, against pushing as many pointers into an
+//     empty std::vector (target <= 2)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "support/Support_Data_Structures.h"
+#include "support/Support_Data_Structures_Tables.h"
 
 namespace {
 
@@ -127,5 +130,34 @@ void BM_PriorityDeleteMin10k(benchmark::State& state) {
   state.counters["ratio"] = ours / theirs;
 }
 BENCHMARK(BM_PriorityDeleteMin10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HandleTableMillionHandles(benchmark::State& state) {
+  constexpr int kHandles = 1000000;
+  CDS_List list;  // every handle names it: the table's own work is measured, not the lists'
+  double ours = 0, theirs = 0;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      std::vector<CDS_List*> baseline;
+      for (int i = 0; i < kHandles; ++i) baseline.push_back(&list);
+      sum += int64_t(baseline.size());
+      benchmark::DoNotOptimize(baseline.data());
+    }
+    theirs += Since(start);
+    DSTable<CDS_List> table;
+    start = Clock::now();
+    for (int i = 0; i < kHandles; ++i) sum += table.Allocate(&list);
+    const double t = Since(start);
+    ours += t;
+    state.SetIterationTime(t);
+    for (int i = 0; i < table.used; ++i) table.Take(i);
+    table.FreeAll();
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kHandles);
+  state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_HandleTableMillionHandles)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The asynchronous request list and its ready-made map results.
 #include "buffer/Buffer_AsyncList.h"
 
+#include "buffer/Buffer_SaveArea.h"
 #include "buffer/Buffer_Table.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -63,6 +64,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* name, int32_t capacity, AsyncComp
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   if (headerMap >= 0) DsMap_Destroy(headerMap);
+  delete file;  // an uncommitted file goes with it
 }
 
 int32_t Async_NextRequestId() { return g_nextRequestId; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct HTTP_REQ_CONTEXT;
+class LoadSaveWriter;
 using AsyncCompletionFn = int32_t (*)(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
 using AsyncRecordFn = void (*)(HTTP_REQ_CONTEXT* record);
 
@@ -36,8 +37,10 @@ struct HTTP_REQ_CONTEXT {
   int32_t id = 0;
   int32_t httpStatus = 200;
   int32_t headerMap = -1;
-  // The received bytes; they grow as they arrive.
+  // The received bytes; they grow as they arrive (unless a file takes them).
   std::vector<uint8_t> data;
+  // Owned, when set: the received bytes go to this file instead of `data`.
+  LoadSaveWriter* file = nullptr;
   int32_t received = 0;
   int32_t expectedLength = -1;
   // Set when the transfer ended in a failure (no connection, time-out, cut short).

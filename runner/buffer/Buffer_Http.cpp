@@ -6,12 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "buffer/Buffer_SaveArea.h"
+#include "platform/Platform_Console.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
 
 const HttpClientOps* g_client = nullptr;
 uint64_t g_lastPoll = 0;
+size_t g_maxBody = kHttpMaxBody;
 
 constexpr int32_t kInitialCapacity = 128 * 1024;
 
@@ -29,11 +32,22 @@ HTTP_REQ_CONTEXT* FindRecord(int32_t id) {
   return nullptr;
 }
 
-int32_t Start(HttpTransferRequest& request, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
-  auto* record = new HTTP_REQ_CONTEXT(request.url, kInitialCapacity, completion, cleanup, userData, false);
+// Makes the record (its answer streamed into the file at `path` when one is given) and hands the
+// transfer to the client.
+int32_t Start(HttpTransferRequest& request, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData,
+              const std::string* path = nullptr) {
+  auto* record = new HTTP_REQ_CONTEXT(request.url, path ? 0 : kInitialCapacity, completion, cleanup, userData, false);
   record->perFrame = PollClient;
   request.id = record->id;
   static const char kNoClient[] = "unknown error";
+  if (path) {
+    record->file = new LoadSaveWriter();
+    if (!record->file->Open(*path)) {
+      LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kNoClient), sizeof kNoClient - 1, 0, "", record->id,
+                             nullptr, true);
+      return record->id;
+    }
+  }
   if (!g_client || !g_client->start || !g_client->start(request))
     LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kNoClient), sizeof kNoClient - 1, 0, "", record->id,
                            nullptr, true);
@@ -49,6 +63,16 @@ int32_t LoadSave_HttpGet(const char* url, AsyncCompletionFn completion, AsyncRec
   request.url = url;
   request.progress = true;
   return Start(request, completion, cleanup, userData);
+}
+
+void Http_SetMaxBody(size_t bytes) { g_maxBody = bytes > 0 ? std::min(bytes, size_t(INT32_MAX)) : kHttpMaxBody; }
+
+int32_t LoadSave_HttpGetFile(const char* url, const std::string& path, AsyncCompletionFn completion,
+                             AsyncRecordFn cleanup, void* userData) {
+  HttpTransferRequest request;
+  request.url = url;
+  request.progress = true;
+  return Start(request, completion, cleanup, userData, &path);
 }
 
 int32_t LoadSave_HttpPost(const char* url, const char* body, AsyncCompletionFn completion, AsyncRecordFn cleanup,
@@ -76,7 +100,23 @@ int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* he
 bool LoadSave_HttpReceived(int32_t id, const uint8_t* bytes, size_t length) {
   HTTP_REQ_CONTEXT* r = FindRecord(id);
   if (!r || r->state == kAsyncComplete) return false;
-  if (length > kHttpMaxBody - r->data.size()) return false;
+  if (r->file) {
+    if (int64_t(length) > kHttpMaxFile - r->file->Written()) {
+      DebugConsole->Output("HTTP request %d: the answer is larger than %lld bytes, refused\n", id,
+                           static_cast<long long>(kHttpMaxFile));
+      return false;
+    }
+    if (!r->file->Write(bytes, int64_t(length))) return false;
+    r->received = int32_t(r->file->Written());
+    return true;
+  }
+  if (length > g_maxBody - std::min(g_maxBody, r->data.size())) {
+    DebugConsole->Output(
+        "HTTP request %d: the answer is larger than %d bytes, refused (http_get_file keeps it in a "
+        "file)\n",
+        id, int(g_maxBody));
+    return false;
+  }
   r->data.insert(r->data.end(), bytes, bytes + length);
   r->received = int32_t(r->data.size());
   return true;
@@ -88,7 +128,8 @@ void LoadSave_HttpProgress(int32_t id, int64_t contentLength) {
   r->state = kAsyncInProgress;
   if (contentLength < 0 || contentLength > int64_t(INT32_MAX)) return;
   r->expectedLength = int32_t(contentLength);
-  if (contentLength <= kHttpMaxReserve) r->data.reserve(size_t(contentLength));
+  // (One byte more: the text completion ends the bytes with a zero where they lie.)
+  if (!r->file && contentLength <= kHttpMaxReserve) r->data.reserve(size_t(contentLength) + 1);
 }
 
 void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, const char* headerText, int32_t id,
@@ -106,7 +147,7 @@ void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, 
     }
     if (finalUrl) r->url = finalUrl;
     if (data) {
-      const size_t n = std::min(length, kHttpMaxBody);
+      const size_t n = std::min(length, g_maxBody);
       r->data.assign(data, data + n);
     }
     r->received = int32_t(r->data.size());

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "buffer/Buffer_AsyncList.h"
@@ -35,21 +36,30 @@ struct HttpClientOps {
 // Installs the client (null: none; every request then fails at once).
 void Http_InstallClient(const HttpClientOps* ops);
 
-// The largest body a transfer may deliver, and the largest announced length that reserves memory
-// ahead of the bytes.
-constexpr size_t kHttpMaxBody = size_t(1) << 30;
+// The largest body a transfer may keep in memory (a larger one fails, with a console line), the
+// largest announced length that reserves memory ahead of the bytes, and the largest file a transfer
+// into a file may write.
+constexpr size_t kHttpMaxBody = size_t(64) << 20;
 constexpr int64_t kHttpMaxReserve = int64_t(64) << 20;
+constexpr int64_t kHttpMaxFile = int64_t(INT32_MAX);
+// Sets the in-memory limit (0: back to kHttpMaxBody); tests reach it with small answers.
+void Http_SetMaxBody(size_t bytes);
 
 // Request starters: a record with a 128 KB data block at the head of the list, handed to the
 // client; the request id.
 int32_t LoadSave_HttpGet(const char* url, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData);
+// A GET whose answer streams into a file at a mapped path (folders made first) as it arrives; the
+// completion commits it (LoadSaveWriter::Commit on the record's file). A file that cannot be made
+// fails the request at once.
+int32_t LoadSave_HttpGetFile(const char* url, const std::string& path, AsyncCompletionFn completion,
+                             AsyncRecordFn cleanup, void* userData);
 int32_t LoadSave_HttpPost(const char* url, const char* body, AsyncCompletionFn completion, AsyncRecordFn cleanup,
                           void* userData);
 int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* headerText, const uint8_t* body,
                              size_t bodyLength, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData);
 
 // Called by the client. Bytes of the answer: appended to the record's data; false (the transfer
-// is then to be abandoned) when no record has the id or the body would pass kHttpMaxBody.
+// is then to be abandoned) when no record has the id or the body would pass the in-memory limit.
 bool LoadSave_HttpReceived(int32_t id, const uint8_t* bytes, size_t length);
 // Progress of a transfer that reports it: state 1 becomes 3; an announced length (-1 none) is
 // noted and, up to kHttpMaxReserve, reserves memory for the bytes still to come.

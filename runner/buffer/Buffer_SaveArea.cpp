@@ -1,6 +1,7 @@
 // Save-area and program-directory paths, the whitelist, and whole-file load and save.
 #include "buffer/Buffer_SaveArea.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -283,6 +284,21 @@ int OpenMapped(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// The handle of the folder holding a mapped path's last component (its name in *leaf), walked from
+// its root (`makeFolders` creates missing folders on the way); for a path outside every root, opened
+// by name. -1 when it cannot be reached.
+int ParentOf(const std::string& path, bool makeFolders, std::string* leaf) {
+  if (path.empty()) return -1;
+  const std::string base = ContainingBase(path);
+  if (!base.empty()) return WalkToParent(base, path, makeFolders, false, leaf);
+  const size_t cut = path.rfind('/');
+  if (cut == std::string::npos || cut + 1 == path.size()) return -1;
+  std::string parent = cut == 0 ? "/" : path.substr(0, cut);
+  if (makeFolders && cut > 0 && !Directory_Create(parent.data())) return -1;
+  *leaf = path.substr(cut + 1);
+  return open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 }  // namespace
 
 int LoadSave_OpenPath(const std::string& path, int flags) { return path.empty() ? -1 : OpenMapped(path, flags); }
@@ -374,15 +390,21 @@ std::string LoadSave_BundlePath(const char* name) {
 uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
   if (length) *length = 0;
   if (path.empty()) return nullptr;
+  // (Opened without waiting: a FIFO in the file's place must not hold the game up.)
   int fd = OpenMapped(path, O_RDONLY | O_NONBLOCK);
   struct stat st;
-  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    close(fd);
-    fd = -1;
-    errno = EISDIR;
+  const char* reason = nullptr;
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    reason = std::strerror(errno);
+  } else if (fd >= 0 && !S_ISREG(st.st_mode)) {
+    // Only a regular file's bytes are read: a folder, a FIFO, a socket or a device is refused.
+    reason = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+  } else if (fd < 0) {
+    reason = std::strerror(errno);
   }
-  if (fd < 0) {
-    DebugConsole->Output("_ReadFile : %s : %s\n", path.c_str(), std::strerror(errno));
+  if (reason) {
+    if (fd >= 0) close(fd);
+    DebugConsole->Output("_ReadFile : %s : %s\n", path.c_str(), reason);
     DebugConsole->Output("filename is %s\n", path.c_str());
     return nullptr;
   }
@@ -410,62 +432,71 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
   return block;
 }
 
-bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length) {
-  if (path.empty() || length < 0 || (length > 0 && !data)) return false;
+LoadSaveWriter::~LoadSaveWriter() { Abandon(); }
+
+bool LoadSaveWriter::Open(const std::string& path) {
+  Abandon();
+  if (path.empty()) return false;
+  path_ = path;
   // The folder that will hold the file, reached (and made) below its root through handles; a path
   // outside every root is written by name.
-  const std::string base = ContainingBase(path);
-  std::string leaf;
-  int dir = -1;
-  if (base.empty()) {
-    File_CreateParentDirectory(path.c_str());
-    const size_t cut = path.rfind('/');
-    leaf = cut == std::string::npos ? path : path.substr(cut + 1);
-    dir = open(cut == std::string::npos || cut == 0 ? "/" : path.substr(0, cut).c_str(),
-               O_PATH | O_DIRECTORY | O_CLOEXEC);
-  } else {
-    dir = WalkToParent(base, path, true, false, &leaf);
-  }
-  if (dir < 0) {
-    DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno ? errno : ENOENT));
-    return false;
-  }
+  dir_ = ParentOf(path, true, &leaf_);
+  if (dir_ < 0) return Fail(errno ? errno : ENOENT);
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, ".~%d.%u", int(getpid()), g_tempCounter.fetch_add(1));
-  const std::string temp = leaf + suffix;
-  int fd = openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(errno));
-    close(dir);
-    return false;
+  temp_ = leaf_ + suffix;
+  fd_ = openat(dir_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    temp_.clear();
+    return Fail(errno);
   }
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  int64_t done = 0;
-  bool ok = true;
-  while (done < length) {
-    ssize_t n = write(fd, p + done, size_t(length - done));
+  written_ = 0;
+  return true;
+}
+
+bool LoadSaveWriter::Write(const void* data, int64_t length) {
+  if (fd_ < 0 || length < 0 || (length > 0 && !data)) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (int64_t done = 0; done < length;) {
+    const ssize_t n = write(fd_, p + done, size_t(length - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+    if (n <= 0) return Fail(n < 0 ? errno : EIO);
     done += n;
+    written_ += n;
   }
-  int err = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && renameat(dir, temp.c_str(), dir, leaf.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlinkat(dir, temp.c_str(), 0);
-    DebugConsole->Output("_WriteFile : %s : %s\n", path.c_str(), std::strerror(err ? err : EIO));
-  }
-  close(dir);
-  return ok;
+  return true;
+}
+
+bool LoadSaveWriter::Commit() {
+  if (fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return Fail(errno);
+  if (renameat(dir_, temp_.c_str(), dir_, leaf_.c_str()) != 0) return Fail(errno);
+  temp_.clear();
+  Abandon();
+  return true;
+}
+
+void LoadSaveWriter::Abandon() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (dir_ >= 0 && !temp_.empty()) unlinkat(dir_, temp_.c_str(), 0);
+  temp_.clear();
+  if (dir_ >= 0) close(dir_);
+  dir_ = -1;
+}
+
+bool LoadSaveWriter::Fail(int error) {
+  DebugConsole->Output("_WriteFile : %s : %s\n", path_.c_str(), std::strerror(error ? error : EIO));
+  Abandon();
+  return false;
+}
+
+bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length) {
+  if (path.empty() || length < 0 || (length > 0 && !data)) return false;
+  LoadSaveWriter writer;
+  return writer.Open(path) && writer.Write(data, length) && writer.Commit();
 }
 
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length) {
@@ -531,7 +562,71 @@ bool File_CreateParentDirectory(const char* path) {
   if (cut == std::string::npos) cut = p.rfind('/');
   if (cut == std::string::npos || cut == 0) return false;
   p.resize(cut);
-  return Directory_Create(p.data());
+  return LoadSave_CreateDirectory(p);
+}
+
+namespace {
+
+// Removes the entry `name` of the folder `dir` with everything below it, never following a link.
+bool RemoveBelow(int dir, const char* name) {
+  const int fd = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return (errno == ENOTDIR || errno == ELOOP) && unlinkat(dir, name, 0) == 0;
+  DIR* folder = fdopendir(fd);
+  if (!folder) {
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (dirent* e = readdir(folder)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    ok = RemoveBelow(dirfd(folder), e->d_name) && ok;
+  }
+  closedir(folder);
+  return unlinkat(dir, name, AT_REMOVEDIR) == 0 && ok;
+}
+
+// Closes a folder handle keeping errno.
+void CloseKeepingError(int fd) {
+  const int err = errno;
+  close(fd);
+  errno = err;
+}
+
+}  // namespace
+
+bool LoadSave_CreateDirectory(const std::string& path) {
+  std::string leaf;
+  const int dir = ParentOf(path, true, &leaf);
+  if (dir < 0) return false;
+  const bool made = mkdirat(dir, leaf.c_str(), 0775) == 0 || errno == EEXIST;
+  CloseKeepingError(dir);
+  return made && LoadSave_IsDirectory(path);
+}
+
+bool LoadSave_DestroyDirectory(const std::string& path) {
+  std::string leaf;
+  const int dir = ParentOf(path, false, &leaf);
+  if (dir < 0) return false;
+  const bool removed = RemoveBelow(dir, leaf.c_str());
+  CloseKeepingError(dir);
+  return removed;
+}
+
+bool LoadSave_IsDirectory(const std::string& path) {
+  const int fd = path.empty() ? -1 : OpenMapped(path, O_PATH | O_DIRECTORY);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
+}
+
+bool LoadSave_RenamePath(const std::string& from, const std::string& to) {
+  std::string fromLeaf, toLeaf;
+  const int fromDir = ParentOf(from, false, &fromLeaf);
+  if (fromDir < 0) return false;
+  const int toDir = ParentOf(to, false, &toLeaf);
+  const bool renamed = toDir >= 0 && renameat(fromDir, fromLeaf.c_str(), toDir, toLeaf.c_str()) == 0;
+  if (toDir >= 0) CloseKeepingError(toDir);
+  CloseKeepingError(fromDir);
+  return renamed;
 }
 
 void Whitelist_Add(const char* path, bool folder) {

@@ -59,6 +59,32 @@ uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length);
 // leaves the old file as it was. True on success.
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
 
+// A file written in pieces at a mapped path (its folders made as for a whole-file write): the bytes
+// go to a temporary file beside it, which replaces the old file only at the commit. A failure prints
+// the "_WriteFile" line and removes the temporary file; so does destroying an uncommitted writer.
+class LoadSaveWriter {
+ public:
+  LoadSaveWriter() = default;
+  ~LoadSaveWriter();
+  LoadSaveWriter(const LoadSaveWriter&) = delete;
+  LoadSaveWriter& operator=(const LoadSaveWriter&) = delete;
+
+  bool Open(const std::string& path);
+  bool Write(const void* data, int64_t length);
+  bool Commit();
+  // Drops what was written (nothing when not open).
+  void Abandon();
+  bool IsOpen() const { return fd_ >= 0; }
+  int64_t Written() const { return written_; }
+
+ private:
+  bool Fail(int error);
+
+  int dir_ = -1, fd_ = -1;
+  std::string path_, leaf_, temp_;
+  int64_t written_ = 0;
+};
+
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
 // Whether the name exists in the save area or in the program directory.
@@ -72,6 +98,19 @@ bool LoadSave_StaysInside(const std::string& base, const std::string& path);
 // Creates the folder that holds a path (the part before its last separator) with its missing
 // parents; a path without a separator creates nothing.
 bool File_CreateParentDirectory(const char* path);
+
+// Folder operations on mapped paths, walked from a handle of the root or whitelisted folder that
+// holds the path one component at a time, as LoadSave_OpenPath does (a path outside every root is
+// used as it is):
+// Creates the folder and its missing parents; true when a folder is there afterwards.
+bool LoadSave_CreateDirectory(const std::string& path);
+// Removes what the path names and everything below it; links are removed, never followed. True
+// when nothing is left there.
+bool LoadSave_DestroyDirectory(const std::string& path);
+// Whether the path names a folder (a link in the last place followed within the root).
+bool LoadSave_IsDirectory(const std::string& path);
+// Renames a file or folder to another path (whose folder must exist); true on success.
+bool LoadSave_RenamePath(const std::string& from, const std::string& to);
 
 // Opens a mapped path (open(2) flags) from a handle of the root or whitelisted folder that holds
 // it, one component at a time: links on the way are followed only while they stay inside that

@@ -274,5 +274,6 @@ void CFontTL::Clear() {
   xScale = yScale = 1.0f;
   edgeMargin = 0.0f;
   lineHeight = 0;
+  glyphRaise = 0;
   textureWidth = textureHeight = 0;
 }

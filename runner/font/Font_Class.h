@@ -99,6 +99,7 @@ class CFontTL {
   uint8_t* fontFileData = nullptr;
   int32_t fontFileSize = 0;
   void* glyphCache = nullptr;   // file fonts (FreeType): the cache of rendered glyphs
+  int32_t glyphRaise = 0;       // file fonts: rows the glyph rectangles start above the line's top
   void** cacheCells = nullptr;  // file fonts: the cache cell of each glyph
 
  private:

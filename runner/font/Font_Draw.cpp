@@ -155,14 +155,15 @@ void CFontTL::DrawLineTransformed(float x, float y, const uint16_t* text, float 
     float u0, v0, u1, v1;
     GlyphUV(*this, page, g, &u0, &v0, &u1, &v1);
     Point q[4];
+    const float raise = float(glyphRaise) * ys;
     if (straight) {
-      const float left = pen.x + g->offset * xs;
-      q[0] = {left - m, y - m};
-      q[1] = {left + g->w * xs + m, y - m};
-      q[2] = {left + g->w * xs + m, y + g->h * ys + m};
-      q[3] = {left - m, y + g->h * ys + m};
+      const float left = pen.x + g->offset * xs, top = y - raise;
+      q[0] = {left - m, top - m};
+      q[1] = {left + g->w * xs + m, top - m};
+      q[2] = {left + g->w * xs + m, top + g->h * ys + m};
+      q[3] = {left - m, top + g->h * ys + m};
     } else {
-      const Point o{pen.x + g->offset * xs * c, pen.y - g->offset * xs * s};
+      const Point o{pen.x + g->offset * xs * c - raise * s, pen.y - g->offset * xs * s - raise * c};
       const Point tr{o.x + g->w * xs * c, o.y - g->w * xs * s};
       const Point down{g->h * ys * s, g->h * ys * c};
       q[0] = {o.x - m, o.y - m};
@@ -204,7 +205,8 @@ void CFontTL::DrawLineColour(float x, float y, const uint16_t* text, uint32_t c1
         GR_TPage_Draw_General(const_cast<KxTPageEntry*>(pageEntry), g->x, g->y, g->w, g->h, pen + g->offset, y, xScale,
                               yScale, 0, tl, tr, br, bl, alpha);
       else
-        GR_Texture_Draw_General(texture, g->x, g->y, g->w, g->h, pen + g->offset, y, 1, 1, 0, tl, tr, br, bl, alpha);
+        GR_Texture_Draw_General(texture, g->x, g->y, g->w, g->h, pen + g->offset, y - float(glyphRaise), 1, 1, 0, tl,
+                                tr, br, bl, alpha);
       pen += g->shift;
     }
     done += g->shift;
@@ -227,7 +229,8 @@ void CFontTL::DrawLineTransformedColour(float x, float y, const uint16_t* text, 
     if (!g) continue;
     const uint32_t tl = Merge(c1, c2, t(done)), tr = Merge(c1, c2, t(done + g->shift));
     const uint32_t br = Merge(c4, c3, t(done + g->shift)), bl = Merge(c4, c3, t(done));
-    const Point o{pen.x + g->offset * xs * c, pen.y - g->offset * xs * s};
+    const float raise = sp ? 0.0f : float(glyphRaise) * ys;
+    const Point o{pen.x + g->offset * xs * c - raise * s, pen.y - g->offset * xs * s - raise * c};
     if (sp) {
       if (g->ch != 32)
         sp->DrawGeneral(g->w, 0, 0, float(sp->width), float(sp->height), o.x, o.y, xs, ys, angle, tl, tr, br, bl,

@@ -36,7 +36,10 @@ struct GlyphCache {
   GlyphCacheCell* tail = nullptr;
   int32_t texturePage = -1;
   FT_Face face = nullptr;
-  int32_t cellWidth = 0, cellHeight = 0;
+  // Every cell holds the widest glyph bitmap, and rows from the highest bitmap top (or the ascender)
+  // down to the lowest bitmap bottom (or the line's bottom); `top` is its first row above the
+  // baseline.
+  int32_t cellWidth = 0, cellHeight = 0, top = 0;
   int32_t textureWidth = 0, textureHeight = 0;
   std::vector<GlyphCacheCell> cells;
   int32_t renders = 0;
@@ -59,12 +62,11 @@ FT_Library Library() {
 
 GlyphCache* CacheOf(const CFontTL* font) { return static_cast<GlyphCache*>(font->glyphCache); }
 
-// The blank page and its cells laid out row by row from (2, 2), the first cell the head of the list.
+// The blank page and its cells (of the size and top already in the cache) laid out row by row from
+// (2, 2), the first cell the head of the list.
 bool InitCache(GlyphCache* cache, int32_t side, FT_Face face) {
   cache->face = face;
   cache->textureWidth = cache->textureHeight = side;
-  cache->cellWidth = Ceil26(face->size->metrics.max_advance);
-  cache->cellHeight = Ceil26(face->size->metrics.height);
   if (cache->cellWidth < 1 || cache->cellHeight < 1) return false;
   const int64_t count = int64_t((side - 4) / (cache->cellWidth + 2)) * int64_t((side - 4) / (cache->cellHeight + 2));
   if (count < 1) return false;
@@ -139,7 +141,9 @@ GlyphCacheCell* AddGlyph(GlyphCache* cache, FontGlyph* glyph, int32_t frame) {
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
     ++cache->renders;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const int32_t top = Ceil26(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
+    // The bitmap's left column goes to the cell's left (the glyph's offset is its left bearing), its
+    // top row as far below the cell's top as it lies below the highest top.
+    const int32_t top = cache->top - face->glyph->bitmap_top;
     for (uint32_t r = 0; r < bitmap.rows; ++r) {
       const int32_t v = top + int32_t(r);
       if (v < 0 || v >= cache->cellHeight) continue;
@@ -192,24 +196,43 @@ void LoadFreeType(CFontTL* font, const char* fileName) {
     space.shift = Clamp16(Ceil26(face->glyph->metrics.horiAdvance));
   }
   records.push_back(space);
-  const FT_Pos ascender = face->size->metrics.ascender;
+  const int32_t lineHeight = Ceil26(face->size->metrics.height);
+  const int32_t ascender = Ceil26(face->size->metrics.ascender);
+  // The bitmap of each glyph as loading sizes it before rendering (its top row above the baseline),
+  // and the box that holds them all, the line's box included.
+  std::vector<int32_t> bitmapTops(1, 0);
+  int32_t cellWidth = 1, top = ascender, bottom = ascender - lineHeight;
   FT_UInt index = 0;
   for (FT_ULong ch = FT_Get_First_Char(face, &index); index != 0 && records.size() <= 0x10000;
        ch = FT_Get_Next_Char(face, ch, &index)) {
     if (ch > 0xFFFF || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;  // not one UTF-16 unit
-    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    const FT_GlyphSlot slot = face->glyph;
+    const int32_t width = int32_t(std::min<unsigned>(slot->bitmap.width, 0x7FFF));
+    const int32_t rows = int32_t(std::min<unsigned>(slot->bitmap.rows, 0x7FFF));
+    const int32_t bitmapTop = std::clamp(slot->bitmap_top, -0x7FFF, 0x7FFF);
     FontGlyph g{};
     g.ch = uint16_t(ch);
     g.x = g.y = kNotResident;
-    g.w = Clamp16(Ceil26(m.width));
-    g.h = Clamp16(Ceil26(ascender + m.height - m.horiBearingY));
-    g.shift = Clamp16(Ceil26(m.horiAdvance));
-    g.offset = Clamp16(Ceil26(m.horiBearingX));
+    g.w = int16_t(width);
+    g.h = int16_t(rows);  // from the cell's top once that is known
+    g.shift = Clamp16(Ceil26(slot->metrics.horiAdvance));
+    g.offset = Clamp16(slot->bitmap_left);
     records.push_back(g);
+    bitmapTops.push_back(bitmapTop);
+    if (width > 0 && rows > 0) {
+      cellWidth = std::max(cellWidth, width);
+      top = std::max(top, bitmapTop);
+      bottom = std::min(bottom, bitmapTop - rows);
+    }
   }
-  const int32_t lineHeight = Ceil26(face->size->metrics.height);
-  const int32_t side = GlyphCache_PageSide(Ceil26(face->size->metrics.max_advance) + 4, lineHeight + 4);
+  // Each glyph's rectangle runs from the cell's top to the bottom of its bitmap.
+  for (size_t i = 1; i < records.size(); ++i)
+    if (records[i].w > 0 && records[i].h > 0) records[i].h = Clamp16(int64_t(top) - bitmapTops[i] + records[i].h);
+  const int32_t side = GlyphCache_PageSide(cellWidth + 4, top - bottom + 4);
   auto* cache = new GlyphCache();
+  cache->cellWidth = cellWidth;
+  cache->cellHeight = top - bottom;
+  cache->top = top;
   if (side == 0 || !InitCache(cache, side, face)) {
     DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", 0, 0);
     if (cache->texturePage >= 0) GR_Texture_Free(cache->texturePage);
@@ -219,6 +242,7 @@ void LoadFreeType(CFontTL* font, const char* fileName) {
   }
   font->SetGlyphs(records.data(), int32_t(records.size()));
   font->lineHeight = lineHeight;
+  font->glyphRaise = top - ascender;
   font->glyphCache = cache;
   font->cacheCells = static_cast<void**>(MEM_ALLOC(uint32_t(records.size() * sizeof(void*)), true));
   font->texture = cache->texturePage;

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utf8proc.h>
 
@@ -134,11 +133,6 @@ void F_file_bin_write_byte(RValue&, CInstance*, CInstance*, int32_t, RValue* arg
 
 // ---- File system ----
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void F_file_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* name = Arg_GetString(args, 0);
   RValue_SetReal(&result, name && File_Exists(name) ? 1 : 0);
@@ -156,7 +150,7 @@ void F_file_rename(RValue& result, CInstance*, CInstance*, int32_t, RValue* args
   if (!from || !LoadSave_SaveFileExists(from)) return;
   std::string a = LoadSave_SavePath(from);
   std::string b = LoadSave_SavePath(to);
-  RValue_SetReal(&result, !b.empty() && std::rename(a.c_str(), b.c_str()) == 0 ? 1 : 0);
+  RValue_SetReal(&result, !b.empty() && LoadSave_RenamePath(a, b) ? 1 : 0);
 }
 
 void F_file_copy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -181,19 +175,20 @@ void F_file_copy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) 
 
 void F_directory_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* name = Arg_GetString(args, 0);
-  bool found = name && (IsDirectory(LoadSave_SavePath(name)) || IsDirectory(LoadSave_BundlePath(name)));
+  bool found =
+      name && (LoadSave_IsDirectory(LoadSave_SavePath(name)) || LoadSave_IsDirectory(LoadSave_BundlePath(name)));
   RValue_SetReal(&result, found ? 1 : 0);
 }
 
 void F_directory_create(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   std::string path = LoadSave_SavePath(Arg_GetString(args, 0));
-  RValue_SetReal(&result, !path.empty() && Directory_Create(path.data()) ? 1 : 0);
+  RValue_SetReal(&result, !path.empty() && LoadSave_CreateDirectory(path) ? 1 : 0);
 }
 
 void F_directory_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (args[0].Kind() != KIND_STRING) return;
   std::string path = LoadSave_SavePath(Arg_GetString(args, 0));
-  if (IsDirectory(path)) Directory_Destroy(path.c_str());
+  if (LoadSave_IsDirectory(path)) LoadSave_DestroyDirectory(path);
 }
 
 void F_file_attributes(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0); }

@@ -25,19 +25,18 @@ bool HasHttpScheme(const char* url) {
 // "status": 0 when an answer arrived, else -1 (a failed transfer never counts as an answer).
 double AnswerStatus(const HTTP_REQ_CONTEXT* r) { return !r->failed && !r->data.empty() ? 0.0 : -1.0; }
 
-std::string DataText(const HTTP_REQ_CONTEXT* r) {
-  return std::string(reinterpret_cast<const char*>(r->data.data()), r->data.size());
-}
-
 int32_t TextCompletion(HTTP_REQ_CONTEXT* r, void*, int32_t* map) {
-  const std::string text = DataText(r);
+  // The received bytes become the text where they lie (the record goes after the event), so the
+  // map's string is their only copy.
+  const double status = AnswerStatus(r);
+  r->data.push_back(0);
   const DSMapPair pairs[] = {
       {"id", double(r->id), nullptr},
       {"url", 0, r->url.c_str()},
-      {"result", 0, text.c_str()},
+      {"result", 0, reinterpret_cast<const char*>(r->data.data())},
       {"http_status", double(r->httpStatus), nullptr},
       {"response_headers", double(r->headerMap), nullptr},
-      {"status", AnswerStatus(r), nullptr},
+      {"status", status, nullptr},
   };
   *map = DsMap_CreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
   return kHttpEvent;
@@ -80,7 +79,8 @@ void FreeBufferTarget(HTTP_REQ_CONTEXT* r) { delete static_cast<BufferTarget*>(r
 
 int32_t FileCompletion(HTTP_REQ_CONTEXT* r, void* user, int32_t* map) {
   const std::string& path = *static_cast<std::string*>(user);
-  const bool written = !r->failed && LoadSave_WritePath(path, r->data.data(), int64_t(r->data.size()));
+  // The answer went to the file as it arrived; a complete one replaces the old file now.
+  const bool written = !r->failed && r->file && r->file->Commit();
   const DSMapPair pairs[] = {
       {"id", double(r->id), nullptr},
       {"url", 0, r->url.c_str()},
@@ -143,8 +143,8 @@ void F_http_get_file(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
   if (!HasHttpScheme(url)) return;
   std::string path = LoadSave_SavePath(name);
   if (path.empty()) return;  // a refused name: nothing to fetch into
-  File_CreateParentDirectory(path.c_str());
-  RValue_SetReal(&result, LoadSave_HttpGet(url, FileCompletion, FreePath, new std::string(std::move(path))));
+  auto* user = new std::string(path);
+  RValue_SetReal(&result, LoadSave_HttpGetFile(url, path, FileCompletion, FreePath, user));
 }
 
 void F_http_request(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -3,6 +3,7 @@
 #include "function/Function_Json.h"
 
 #include <json-c/json.h>
+#include <utf8proc.h>
 
 #include <charconv>
 #include <cmath>
@@ -25,6 +26,28 @@ namespace {
 
 // ---- Printing ----
 
+// The text as UTF-8 JSON may carry: each byte that does not start a well-formed character becomes
+// U+FFFD.
+std::string WellFormed(const char* text) {
+  std::string out;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text ? text : "");
+  utf8proc_ssize_t left = utf8proc_ssize_t(std::strlen(reinterpret_cast<const char*>(p)));
+  out.reserve(size_t(left));
+  while (left > 0) {
+    utf8proc_int32_t c = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+    if (n > 0) {
+      out.append(reinterpret_cast<const char*>(p), size_t(n));
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    const utf8proc_ssize_t step = n > 0 ? n : 1;
+    p += step;
+    left -= step;
+  }
+  return out;
+}
+
 // Nesting deeper than this, a structure already on the path (a cycle) or more containers than
 // the budget print as null.
 constexpr int kMaxEncodeDepth = 256;
@@ -42,8 +65,7 @@ struct Encoder {
       auto* entry = static_cast<DSMapEntry*>(n->element);
       std::string key;
       if (entry->key.Kind() == KIND_STRING) {
-        const char* text = RValue_StringText(&entry->key);
-        key = text ? text : "";
+        key = WellFormed(RValue_StringText(&entry->key));
       } else if (entry->key.Kind() == KIND_REAL) {
         char digits[16];
         key = IntToText(Double_ToInt32(entry->key.val), digits, 10);
@@ -70,11 +92,10 @@ struct Encoder {
     if (v->Kind() == KIND_REAL && (v->kind & DS_MARK_LIST)) return List(DsList_Get(Double_ToInt32(v->val)), depth + 1);
     switch (v->Kind()) {
       case KIND_REAL:
-        return json_object_new_double(v->val);
-      case KIND_STRING: {
-        const char* text = RValue_StringText(v);
-        return json_object_new_string(text ? text : "");
-      }
+        // JSON has no infinities or NaN: those print as null.
+        return std::isfinite(v->val) ? json_object_new_double(v->val) : nullptr;
+      case KIND_STRING:
+        return json_object_new_string(WellFormed(RValue_StringText(v)).c_str());
       case KIND_ARRAY: {
         json_object* array = json_object_new_array();
         if (v->arr)
@@ -103,6 +124,10 @@ struct Encoder {
 };
 
 // ---- Reading ----
+
+// Lists and maps nested deeper than this refuse the text (with a console line): the reading keeps
+// a frame per open level, and nothing a game writes comes near.
+constexpr size_t kMaxDecodeDepth = 1000;
 
 // A slot stays reserved for a list or map from its opening bracket on (so the outer structure
 // gets the lower index, as when it is made first) and receives the real structure, sized for its
@@ -179,6 +204,11 @@ class Reader {
   }
 
   bool Open(bool isMap) {
+    if (stack_.size() >= kMaxDecodeDepth) {
+      if (!tooDeep_) DebugConsole->Output("json_decode: nesting deeper than %d levels\n", int(kMaxDecodeDepth));
+      tooDeep_ = true;
+      return false;
+    }
     const int32_t slot = isMap ? g_DsMaps.Allocate(&g_mapPlaceholder) : g_DsLists.Allocate(&g_listPlaceholder);
     if (slot < 0) return false;
     stack_.push_back(Frame{isMap, slot, false, {}});
@@ -474,6 +504,7 @@ class Reader {
   std::vector<Frame> stack_;
   std::string text_;
   Pending scratch_{};
+  bool tooDeep_ = false;
 };
 
 // ---- Builtins ----

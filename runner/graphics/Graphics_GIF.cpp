@@ -29,6 +29,14 @@ int GIF_ReadMemory(GifFileType* gif, GifByteType* destination, int count) {
 
 bool SideAllowed(int side) { return side >= 1 && side <= PNG_GetSizeLimit(); }
 
+// Whether the data left can hold a frame of that many pixels: an LZW code takes at least three bits
+// and gives at most 4096 pixels, so a short file cannot make a large frame (and its blocks are not
+// allocated).
+bool DataCanHold(const GIFMemoryCursor& cursor, uint64_t pixels) {
+  const uint64_t codes = (uint64_t(cursor.length - cursor.position) * 8 + 2) / 3;
+  return pixels <= codes * 4096;
+}
+
 // Reads the extension blocks of one record; a graphic-control block with its transparency bit set gives
 // the transparent index.
 bool ReadExtension(GifFileType* gif, int* transparent) {
@@ -83,6 +91,7 @@ uint8_t* DecodeFirstImage(GifFileType* gif, int* width, int* height) {
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map || !map->Colors || map->ColorCount < 1 || map->ColorCount > 256) return nullptr;
     const int w = frame.Width, h = frame.Height, left = frame.Left, top = frame.Top;
+    if (!DataCanHold(*static_cast<GIFMemoryCursor*>(gif->UserData), uint64_t(w) * uint64_t(h))) return nullptr;
     auto* raster = static_cast<GifByteType*>(MEM_ALLOC(uint32_t(w) * uint32_t(h), true));
     if (!ReadRaster(gif, raster, w, h)) {
       MEM_FREE(raster);

@@ -1,7 +1,9 @@
-// Decoders of whole JPEG and GIF files held in memory. Each answers a new zero-filled block of
+// Decoders of whole JPEG and GIF files held in memory. Each answers a new block of
 // width x height 32-bit pixels (bytes red, green, blue, alpha; rows from the top) allocated through the
 // memory manager, which the caller frees with MEM_FREE, or null when the data cannot be decoded. Sides
-// above the decoders' size limit (PNG_GetSizeLimit) are refused before any pixel block is allocated.
+// above the decoders' size limit (PNG_GetSizeLimit) are refused before any pixel block is allocated,
+// and so is an image whose compressed data is too short to hold its pixels; data that ends before
+// the image's pixels do refuses the image.
 #pragma once
 #include <cstdint>
 

@@ -82,6 +82,26 @@ void JPEG_MemorySource(j_decompress_ptr cinfo, const uint8_t* data, int32_t leng
 // Warnings are not printed: libjpeg reports damaged data it can step over through them.
 void OutputMessage(j_common_ptr) {}
 
+// Compressed data that ends before the image does is not stepped over (libjpeg would fill the rest
+// with grey): the decode is refused at once.
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && (cinfo->err->msg_code == JWRN_HIT_MARKER || cinfo->err->msg_code == JWRN_JPEG_EOF))
+    (*cinfo->err->error_exit)(cinfo);
+  if (level < 0) cinfo->err->num_warnings++;
+}
+
+// Huffman-coded data spends at least one bit on every 8 x 8 block of the first component, so a file
+// too short for the image's blocks is truncated (arithmetic coding has no such floor).
+bool LongEnoughFor(const jpeg_decompress_struct& cinfo, int32_t length) {
+  if (cinfo.arith_code) return true;
+  const uint64_t blocks = (uint64_t(cinfo.image_width) + 7) / 8 * ((uint64_t(cinfo.image_height) + 7) / 8);
+  return blocks <= uint64_t(length) * 8;
+}
+
+// The working memory libjpeg may use beyond the image itself (a progressive file keeps the whole
+// image's coefficients).
+constexpr long kWorkingMemory = long(64) << 20;
+
 void LimitScans(j_common_ptr common) {
   auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
   if (cinfo->is_decompressor && cinfo->input_scan_number > kScanLimit) {
@@ -108,11 +128,19 @@ uint8_t* Decode(jpeg_decompress_struct* cinfo, JPEGErrorManager* errors, JSAMPLE
   } while (status == JPEG_HEADER_TABLES_ONLY);
   if (status != JPEG_HEADER_OK) return nullptr;
   if (!SideAllowed(long(cinfo->image_width)) || !SideAllowed(long(cinfo->image_height))) return nullptr;
+  if (!LongEnoughFor(*cinfo, length)) {
+    GR_Console_Printf("JPEG error: the data ends before the %u x %u image does\n", cinfo->image_width,
+                      cinfo->image_height);
+    return nullptr;
+  }
+  cinfo->mem->max_memory_to_use = long(cinfo->image_width) * long(cinfo->image_height) * 4 + kWorkingMemory;
   jpeg_start_decompress(cinfo);
   const int w = int(cinfo->output_width), h = int(cinfo->output_height), components = cinfo->output_components;
-  if (!SideAllowed(w) || !SideAllowed(h) || components < 1 || components > 4) return nullptr;
+  if (!SideAllowed(w) || !SideAllowed(h) || (components != 1 && components != 3 && components != 4)) return nullptr;
   *row = static_cast<JSAMPLE*>(MEM_ALLOC(uint32_t(w) * uint32_t(components), true));
-  *pixels = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(w) * uint32_t(h) * 4u, true));
+  // (Not cleared: every row is written as it is decoded, and a decode cut short frees the block.)
+  *pixels = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(w) * uint32_t(h) * 4u, false));
+  if (!*row || !*pixels) return nullptr;
   while (cinfo->output_scanline < cinfo->output_height) {
     uint8_t* out = *pixels + size_t(cinfo->output_scanline) * size_t(w) * 4;
     JSAMPROW rows[1] = {*row};
@@ -159,6 +187,7 @@ uint8_t* JPEG_Decode(const uint8_t* data, int32_t length, int* width, int* heigh
   cinfo.err = jpeg_std_error(&errors.standard);
   errors.standard.error_exit = ErrorExit;
   errors.standard.output_message = OutputMessage;
+  errors.standard.emit_message = EmitMessage;
   // Kept outside the jump's frame so that a jump leaves them readable for the clean-up.
   JSAMPLE* row = nullptr;
   uint8_t* pixels = nullptr;

@@ -1,6 +1,7 @@
 // The texture-page table, page-entry handles and textured drawing.
 #include "graphics/Graphics_TPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_ArrayGrowth.h"
 #include "code/Code_Image.h"
 #include "base/Base_Flags.h"
 #include "graphics/Graphics_TextureChunk.h"
@@ -31,6 +33,7 @@ constexpr double kMaxTiles = 1 << 22;
 
 TexturePage** g_pages = nullptr;
 int32_t g_count = 0;
+int32_t g_capacity = 0;  // of g_pages
 bool g_cornerId = false;
 
 // ---- Page-entry handles ----
@@ -322,9 +325,13 @@ int32_t GR_Texture_Find_Free_Slot() {
   if (g_count >= INT16_MAX) return -1;  // the page field of an entry is 16 bits
   auto* page = static_cast<TexturePage*>(MEM_ALLOC(sizeof(TexturePage), true));
   if (!page) return -1;
-  if (!MEM_RESIZE(&g_pages, static_cast<uint32_t>((g_count + 1) * sizeof(TexturePage*)))) {
-    MEM_FREE(page);
-    return -1;
+  if (g_count == g_capacity) {
+    const int64_t capacity = std::min<int64_t>(MemoryManager::GrownCapacity(g_capacity, g_count + 1), INT16_MAX);
+    if (!MEM_RESIZE(&g_pages, static_cast<uint32_t>(capacity * int64_t(sizeof(TexturePage*))))) {
+      MEM_FREE(page);
+      return -1;
+    }
+    g_capacity = int32_t(capacity);
   }
   g_pages[g_count] = page;
   return g_count++;
@@ -451,6 +458,7 @@ void GR_Texture_Reset_Table() {
   MEM_FREE(g_pages);
   g_pages = nullptr;
   g_count = 0;
+  g_capacity = 0;
 }
 
 void GR_Texture_Free_All() {

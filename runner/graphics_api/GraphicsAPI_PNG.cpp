@@ -17,6 +17,15 @@ namespace {
 constexpr int kPackedSideLimit = 8192;  // 13 bits of a texture record's packed size
 int g_sizeLimit = kPackedSideLimit;
 
+// The most the library may allocate for one chunk other than image data, and the most ancillary
+// chunks it keeps: a small file cannot make it allocate for a length it merely declares.
+constexpr png_alloc_size_t kChunkMemoryLimit = png_alloc_size_t(4) << 20;
+constexpr png_uint_32 kChunkCacheLimit = 64;
+// Ancillary chunks the reading never uses: skipped unread, like every chunk the library does not know.
+const png_byte kSkippedChunks[] =
+    "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0sBIT\0sRGB\0cHRM\0gAMA\0bKGD\0oFFs\0pHYs\0tIME";
+constexpr int kSkippedChunkCount = 17;
+
 // The decoder state: at most one exists.
 struct PNGReadState {
   uint8_t error = 0;
@@ -93,6 +102,10 @@ static bool CreateStructs(PNGReadState* state) {
     return false;
   }
   png_set_user_limits(state->png, static_cast<png_uint_32>(g_sizeLimit), static_cast<png_uint_32>(g_sizeLimit));
+  png_set_chunk_malloc_max(state->png, kChunkMemoryLimit);
+  png_set_chunk_cache_max(state->png, kChunkCacheLimit);
+  png_set_keep_unknown_chunks(state->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(state->png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
   return true;
 }
 

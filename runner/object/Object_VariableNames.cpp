@@ -14,6 +14,7 @@
 #include "object/Object_BuiltInVariables.h"
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_ArrayGrowth.h"
 #include "code/Code_General.h"
 
 bool Variable_NotFound = false;
@@ -100,8 +101,10 @@ int32_t Variable_UserId(const char* name) {
   const int32_t found = Variable_FindUserId(name);
   if (found >= 0) return found;
   if (g_userCount >= 0x7FFFFFFF - VARIABLE_USER_BASE) return -1;
-  g_userNames = static_cast<char**>(MemoryManager::ReAlloc(
-      g_userNames, static_cast<uint32_t>(sizeof(char*) * size_t(g_userCount + 1)), __FILE__, __LINE__));
+  auto* grown = static_cast<char**>(
+      MemoryManager::ReAllocArray(g_userNames, uint64_t(g_userCount) + 1, uint32_t(sizeof(char*)), __FILE__, __LINE__));
+  if (!grown) return -1;
+  g_userNames = grown;
   g_userNames[g_userCount] = String_Dup(name);
   return VARIABLE_USER_BASE + g_userCount++;
 }

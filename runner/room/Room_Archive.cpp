@@ -58,20 +58,46 @@ std::string WithoutTrailingSlash(const char* dir) {
   return d;
 }
 
-// Reads the entry's bytes: until `size` bytes arrived or a read gives nothing. Memory grows with
-// the bytes that really arrive, never with the size the archive claims.
-std::vector<uint8_t> ReadEntry(zip_file_t* file, zip_uint64_t size) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(std::min<zip_uint64_t>(size, kReadChunk)));
-  uint8_t chunk[kReadChunk];
-  while (bytes.size() < size) {
-    const zip_uint64_t ask = std::min<zip_uint64_t>(kReadChunk, size - bytes.size());
-    const zip_int64_t got = zip_fread(file, chunk, ask);
+// Streams the entry's bytes to the writer in blocks: until `size` bytes arrived or a read gives
+// nothing. False when a write fails.
+bool CopyEntry(zip_file_t* file, zip_uint64_t size, LoadSaveWriter& writer) {
+  std::vector<uint8_t> chunk(kReadChunk);
+  zip_uint64_t done = 0;
+  while (done < size) {
+    const zip_uint64_t ask = std::min<zip_uint64_t>(kReadChunk, size - done);
+    const zip_int64_t got = zip_fread(file, chunk.data(), ask);
     if (got < zip_int64_t(ask)) std::printf("read underflow detected\n");
     if (got <= 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (!writer.Write(chunk.data(), got)) return false;
+    done += zip_uint64_t(got);
   }
-  return bytes;
+  return true;
+}
+
+// The sizes an archive may expand to: at most kMaxRatio times its own size (at least kFreeBytes)
+// and never more than kMaxTotal, by the sizes its entries declare (an entry is never read past its
+// declared size).
+constexpr zip_uint64_t kMaxRatio = 100;
+constexpr zip_uint64_t kFreeBytes = zip_uint64_t(64) << 20;
+constexpr zip_uint64_t kMaxTotal = zip_uint64_t(1) << 30;
+
+// Whether the entries' declared sizes stay within those limits; a console line when not.
+bool WithinExpansionLimits(zip_t* archive, zip_int64_t count, const char* path) {
+  struct stat file;
+  const zip_uint64_t archiveBytes = path && stat(path, &file) == 0 ? zip_uint64_t(file.st_size) : 0;
+  const zip_uint64_t limit = std::min(
+      kMaxTotal, std::max(kFreeBytes, archiveBytes > kMaxTotal / kMaxRatio ? kMaxTotal : archiveBytes * kMaxRatio));
+  zip_uint64_t total = 0;
+  for (zip_int64_t i = 0; i < count && total <= limit; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      total += std::min<zip_uint64_t>(st.size, kMaxTotal + 1);
+  }
+  if (total <= limit) return true;
+  DebugConsole->Output("UNZIP: %s would expand to more than %llu bytes, refused\n", path,
+                       static_cast<unsigned long long>(limit));
+  return false;
 }
 
 }  // namespace
@@ -86,6 +112,10 @@ int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameC
   }
   const std::string base = WithoutTrailingSlash(destination);
   const zip_int64_t count = zip_get_num_entries(za, 0);
+  if (!WithinExpansionLimits(za, count, archive)) {
+    zip_discard(za);
+    return 0;
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     const zip_uint64_t index = zip_uint64_t(i);
     const char* entryName = zip_get_name(za, index, ZIP_FL_ENC_RAW);
@@ -111,12 +141,10 @@ int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameC
     }
     zip_file_t* file = zip_fopen_index(za, index, 0);
     if (!file) continue;
-    const std::vector<uint8_t> bytes = ReadEntry(file, st.size);
+    LoadSaveWriter writer;
+    const bool written = writer.Open(path) && CopyEntry(file, st.size, writer) && writer.Commit();
     zip_fclose(file);
-    if (!LoadSave_WritePath(path, bytes.data(), int64_t(bytes.size()))) {
-      DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
-      continue;
-    }
+    if (!written) DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
   }
   zip_discard(za);
   return count > 0 ? int32_t(std::min<zip_int64_t>(count, INT32_MAX)) : 0;

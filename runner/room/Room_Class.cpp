@@ -14,6 +14,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_ArrayGrowth.h"
 #include "room/Collision_Pass.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Main.h"
@@ -168,8 +169,8 @@ void CRoom::SetName(const char* text) {
 }
 
 void CRoom::AppendCreatedId(int32_t id) {
-  auto* grown = static_cast<int32_t*>(
-      MemoryManager::ReAlloc(createdIds, uint32_t(sizeof(int32_t) * size_t(createdCount + 1)), __FILE__, __LINE__));
+  auto* grown = static_cast<int32_t*>(MemoryManager::ReAllocArray(createdIds, uint64_t(createdCount) + 1,
+                                                                  uint32_t(sizeof(int32_t)), __FILE__, __LINE__));
   if (!grown) return;
   createdIds = grown;
   createdIds[createdCount++] = id;

@@ -10,6 +10,7 @@
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_ArrayGrowth.h"
 #include "room/Layer_Core.h"
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
@@ -41,9 +42,11 @@ void UnlinkFrom(InstanceList& list, CInstance* instance) {
   Room_ListSerial++;
 }
 
+// (Sized in powers of two: definitions and tiles added one at a time move the array O(log n) times.)
 template <typename T>
 bool Grow(T*& array, int32_t count) {
-  auto* grown = static_cast<T*>(MemoryManager::ReAlloc(array, uint32_t(sizeof(T) * size_t(count)), __FILE__, __LINE__));
+  auto* grown = static_cast<T*>(
+      MemoryManager::ReAllocArray(array, uint64_t(count > 0 ? count : 1), uint32_t(sizeof(T)), __FILE__, __LINE__));
   if (!grown) return false;
   array = grown;
   return true;

@@ -610,6 +610,14 @@ bool AudioGroup_LoadAsync(int32_t g) {
   return true;
 }
 
+void AudioGroup_StopLoaders() {
+  for (AudioGroup* g : g_groups) {
+    if (!g || !g->loader) continue;
+    g->loader->RequestStop();
+    JoinLoader(g);
+  }
+}
+
 bool AudioGroup_Unload(int32_t g) {
   AudioGroup* group = Group(g);
   if (g <= 0 || !group || group->state != 2) return false;

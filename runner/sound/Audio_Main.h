@@ -210,6 +210,8 @@ void AudioGroup_StopAll(int32_t group);
 void AudioGroup_SetGain(int32_t group, float gain, int32_t timeMs);
 void AudioGroup_Update();
 void AudioGroup_Clear();
+// Asks every group's loader thread to stop and joins it (a group left loading fails to load).
+void AudioGroup_StopLoaders();
 
 // ---- Buffer sounds, play queues and recording ----
 // A sound cut from an engine buffer (data type buffer_u8 or buffer_s16, layout 0 mono, 1 stereo,
@@ -265,6 +267,8 @@ void Audio_EndStream(AudioVoice* voice);
 bool Audio_StreamPlaying(const AudioAsset* asset);
 // Shutdown: joins the decoding thread and ends every channel.
 void Audio_StopStreams();
+// Asks the decoding thread to stop and joins it; the channels stay (the next start makes a new one).
+void Audio_StopStreamThread();
 // A stream of an Ogg file (save area first, then the game's folder): 300000 + slot, or -1.
 int32_t Audio_CreateStream(const char* name);
 int32_t Audio_DestroyStream(int32_t id);

@@ -307,9 +307,13 @@ bool Audio_StreamPlaying(const AudioAsset* asset) {
   return false;
 }
 
-void Audio_StopStreams() {
+void Audio_StopStreamThread() {
   Thread::StopAndDelete(g_decoder);
   g_decoder = nullptr;
+}
+
+void Audio_StopStreams() {
+  Audio_StopStreamThread();
   g_text.Print(0);
   for (auto& c : g_channels) Close(*c);
   g_channels.clear();

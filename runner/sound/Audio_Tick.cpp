@@ -2,6 +2,7 @@
 // their emitters), audio start-up (device, context, listener, sources), the channel-count change
 // and shutdown.
 #include <algorithm>
+#include <cstdlib>
 
 #include "option/Option_Main.h"
 #include "code/Code_Profiler.h"
@@ -25,6 +26,16 @@ void AdvanceFade(float& gain, float step, int32_t& left) {
   if (left <= 0) return;
   gain = Clamp01(gain + step);
   left--;
+}
+
+// Run at the process's exit, before the audio tables are destroyed: a process that ends without the
+// audio shutdown (the exit of a fatal error, a quit before the game ran, a program that never shut the
+// audio down) would otherwise leave the decoding and loader threads, and the output's mixing, reading
+// tables that are being destroyed. The threads are joined and the output stops asking for blocks.
+void StopAudioThreadsAtExit() {
+  Audio_StopStreamThread();
+  AudioGroup_StopLoaders();
+  if (g_device) g_device->stopPlayback();
 }
 
 // Unbinds and deletes every source of the table and frees it.
@@ -171,6 +182,9 @@ void Audio_Shutdown() {
 }
 
 bool Sound_Prepare() {
+  // (Registered once, after the audio tables were made: it runs before they are destroyed.)
+  static const bool atExit = std::atexit(StopAudioThreadsAtExit) == 0;
+  (void)atExit;
   // A game prepared again builds its voices and sources afresh.
   for (AudioVoice* v : g_Audio.voices) Audio_ReleaseVoice(v);
   DeleteSources();

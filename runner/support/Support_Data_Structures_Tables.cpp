@@ -6,6 +6,7 @@
 
 #include "base/Base_Truncate.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_ArrayGrowth.h"
 #include "support/Support_Data_Structures_Env.h"
 
 DSTable<CDS_Map> g_DsMaps;
@@ -30,8 +31,9 @@ int32_t DSTable<T>::Allocate(T* structure) {
   }
   freeHint = used + 1;
   if (used == capacity) {
-    int64_t grown = int64_t(capacity) + 16;
-    if (grown * int64_t(sizeof(T*)) > 0x7FFFFFFF) return -1;
+    int64_t grown = MemoryManager::GrownCapacity(capacity, int64_t(used) + 1);
+    if (grown * int64_t(sizeof(T*)) > 0x7FFFFFFF) grown = 0x7FFFFFFF / int64_t(sizeof(T*));
+    if (grown <= capacity) return -1;
     auto* bigger = static_cast<T**>(MEM_REALLOC(slots, uint32_t(grown * int64_t(sizeof(T*)))));
     if (!bigger) return -1;
     std::memset(static_cast<void*>(bigger + capacity), 0, size_t(grown - capacity) * sizeof(T*));

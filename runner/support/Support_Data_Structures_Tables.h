@@ -23,8 +23,8 @@ struct DSTable {
   int32_t capacity = 0;  // slots allocated
   int32_t freeHint = 0;  // no slot below this index is free
 
-  // Stores the structure in the first free slot (growing the table by 16 when every slot is used)
-  // and returns the slot's index; -1 (and nothing stored) when the table cannot grow.
+  // Stores the structure in the first free slot (doubling the table when every slot is used) and
+  // returns the slot's index; -1 (and nothing stored) when the table cannot grow.
   int32_t Allocate(T* structure);
   bool InRange(int32_t index) const { return index >= 0 && index < used; }
   T* Get(int32_t index) const { return InRange(index) ? slots[index] : nullptr; }

@@ -9,6 +9,7 @@
 #include "SaveAreaFixture.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
+#include "support/DebugConsoleCapture.h"
 
 namespace {
 
@@ -104,9 +105,37 @@ TEST_F(SaveArea, AFolderSwappedForALinkAfterMappingLeadsNowhere) {
   EXPECT_FALSE(LoadSave_WritePath(mapped, "x", 1));
   EXPECT_FALSE(LoadSave_WritePath(mappedNew, "x", 1));
   EXPECT_LT(LoadSave_OpenPath(mapped, O_RDONLY), 0);
+  // The folder operations of the file builtins (directory_create, directory_destroy,
+  // directory_exists, file_rename) and the folder making of every write by name.
+  EXPECT_FALSE(LoadSave_CreateDirectory(mappedNew));
+  EXPECT_FALSE(File_CreateParentDirectory((mappedNew + "/deeper.txt").c_str()));
+  EXPECT_FALSE(LoadSave_IsDirectory(save_ + "sub"));
+  EXPECT_FALSE(LoadSave_DestroyDirectory(mapped));
+  EXPECT_FALSE(LoadSave_RenamePath(mapped, save_ + "taken.txt"));
+  EXPECT_FALSE(LoadSave_RenamePath(save_ + "moved/f.txt", mappedNew));
   EXPECT_EQ(ReadText(top_ + "/outside/f.txt"), "out");
   EXPECT_FALSE(Exists(top_ + "/outside/new.txt"));
   EXPECT_EQ(EntryCount(top_ + "/outside"), 1);
+  EXPECT_EQ(ReadText(save_ + "moved/f.txt"), "in");
+}
+
+// The same operations where nothing is swapped: folders made, found, renamed and removed with what
+// they hold, a link inside them removed without following it.
+TEST_F(SaveArea, FolderOperationsWalkBelowTheRoot) {
+  EXPECT_TRUE(LoadSave_CreateDirectory(save_ + "a/b/c"));
+  EXPECT_TRUE(LoadSave_CreateDirectory(save_ + "a/b/c"));  // already there
+  EXPECT_TRUE(LoadSave_IsDirectory(save_ + "a/b"));
+  WriteText(save_ + "a/b/f.txt", "f");
+  EXPECT_FALSE(LoadSave_IsDirectory(save_ + "a/b/f.txt"));
+  EXPECT_FALSE(LoadSave_CreateDirectory(save_ + "a/b/f.txt"));
+  EXPECT_TRUE(LoadSave_RenamePath(save_ + "a/b/f.txt", save_ + "a/g.txt"));
+  EXPECT_EQ(ReadText(save_ + "a/g.txt"), "f");
+  MakeDir(top_ + "/kept");
+  WriteText(top_ + "/kept/k", "k");
+  ASSERT_EQ(symlink((top_ + "/kept").c_str(), (save_ + "a/b/c/link").c_str()), 0);
+  EXPECT_TRUE(LoadSave_DestroyDirectory(save_ + "a"));
+  EXPECT_FALSE(Exists(save_ + "a"));
+  EXPECT_EQ(ReadText(top_ + "/kept/k"), "k");
 }
 
 TEST_F(SaveArea, WholeFileWriteCreatesFoldersAndReplacesAtomically) {
@@ -147,8 +176,17 @@ TEST_F(SaveArea, ReadRuleTriesSaveAreaThenProgramDirectory) {
 TEST_F(SaveArea, ReadingAFolderOrPipeFailsWithoutBlocking) {
   MakeDir(save_ + "folder");
   ASSERT_EQ(mkfifo((save_ + "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(ReadAll("folder"), "<null>");
-  EXPECT_EQ(ReadAll("pipe"), "<null>");
+  ASSERT_EQ(mkfifo((save_ + "hiscore.dat").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"folder", "Is a directory"}, Case{"pipe", "Not a regular file"},
+                        Case{"hiscore.dat", "Not a regular file"}}) {
+    DebugConsoleCapture console;
+    EXPECT_EQ(ReadAll(c.name), "<null>") << c.name;
+    EXPECT_TRUE(console.Has("_ReadFile : " + save_ + c.name + " : " + c.reason + "\n")) << console.Text();
+  }
 }
 
 TEST_F(SaveArea, WhitelistMatchesWholeComponents) {

@@ -18,6 +18,7 @@
 #include "BuiltinCall.h"
 #include "SaveAreaFixture.h"
 #include "Shell_Http.h"
+#include "support/DebugConsoleCapture.h"
 #include "buffer/Buffer_Http.h"
 #include "buffer/Buffer_Table.h"
 #include "support/BuiltinHarness.h"
@@ -133,6 +134,39 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
         if (q.has_header(name)) text += std::string(name) + "=" + q.get_header_value(name) + ";";
       r.set_content(text, "text/plain");
     };
+    // Answers without an announced length that the client is expected to give up on: a body without
+    // end (100 MB at most), one that trickles a byte every 100 ms and one that flows steadily, each
+    // for at most 20 s. Each notes whether the client hung up before it was through.
+    auto endless = [](const char* path, size_t piece, int pauseMs, size_t most) {
+      server_->Get(path, [piece, pauseMs, most](const httplib::Request&, httplib::Response& r) {
+        auto sent = std::make_shared<size_t>(0);
+        auto start = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        r.set_chunked_content_provider(
+            "application/octet-stream", [piece, pauseMs, most, sent, start](size_t, httplib::DataSink& sink) {
+              if (pauseMs) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+              const std::string bytes(piece, 'z');
+              if (!sink.is_writable() || !sink.write(bytes.data(), bytes.size())) {
+                hungUp_ = true;
+                return false;
+              }
+              *sent += piece;
+              if (*sent >= most || std::chrono::steady_clock::now() - *start > std::chrono::seconds(20)) sink.done();
+              return true;
+            });
+      });
+    };
+    endless("/endless", 1 << 20, 0, 100u << 20);
+    endless("/trickle", 1, 100, 1000);
+    endless("/steady", 4096, 10, 100u << 20);
+    // Two megabytes, the second only once the test lets it go.
+    s.Get("/held", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content_provider(2u << 20, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+        for (int i = 0; offset > 0 && !released_ && i < 1000; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string half(1u << 20, char('a' + offset / (1u << 20)));
+        return sink.write(half.data(), half.size());
+      });
+    });
     s.Post("/echo", echo);
     s.Put("/echo", echo);
     s.Get("/echo", echo);
@@ -146,9 +180,17 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
     delete thread_;
     delete server_;
   }
+  void SetUp() override {
+    WithSaveArea<BuiltinTest>::SetUp();
+    hungUp_ = false;
+    released_ = false;
+  }
   void TearDown() override {
+    released_ = true;
     Shell_HttpRequests_CancelAll();
-    Shell_HttpRequests_SetStallTimeout(60);
+    Shell_HttpRequests_SetStallTimeout(30);
+    Shell_HttpRequests_SetDeadline(600);
+    Http_SetMaxBody(0);
     Buffer_FreeAll();
     DS_FreeAll();
     WithSaveArea<BuiltinTest>::TearDown();
@@ -158,10 +200,12 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
   static httplib::Server* server_;
   static std::thread* thread_;
   static int port_;
+  static std::atomic<bool> hungUp_, released_;
 };
 httplib::Server* HttpTest::server_ = nullptr;
 std::thread* HttpTest::thread_ = nullptr;
 int HttpTest::port_ = 0;
+std::atomic<bool> HttpTest::hungUp_{false}, HttpTest::released_{false};
 
 TEST_F(HttpTest, GetReportsBodyStatusAndFinalUrl) {
   struct Case {
@@ -340,6 +384,66 @@ TEST_F(HttpTest, FailuresNeverReportSuccess) {
     EXPECT_NE(e.map.Num("http_status"), 200) << c.name;
     EXPECT_EQ(e.map.Text("result"), c.result) << c.name;
   }
+}
+
+// A server cannot hold a request or fill the memory: a body beyond the in-memory limit, one that
+// trickles below the low-speed limit and one that flows without end past the deadline each fail
+// the request (status -1) while the server is still sending, the first with a console line.
+TEST_F(HttpTest, EndlessTricklingAndOverlongAnswersFailWhileTheServerStillSends) {
+  struct Case {
+    const char* path;
+    const char* line;
+    long stall, deadline;
+  };
+  Http_SetMaxBody(size_t(4) << 20);  // (the limit of 64 MB is reached the same way, only later)
+  for (const Case& c : {Case{"/endless", "the answer is larger than 4194304 bytes", 30, 600},
+                        Case{"/trickle", "", 1, 600}, Case{"/steady", "", 30, 2}}) {
+    SCOPED_TRACE(c.path);
+    Shell_HttpRequests_SetStallTimeout(c.stall);
+    Shell_HttpRequests_SetDeadline(c.deadline);
+    hungUp_ = false;
+    DebugConsoleCapture console;
+    AsyncRecorder events;
+    const int32_t id = int32_t(Call("http_get", {Url(c.path).c_str()}).Real());
+    ASSERT_TRUE(events.RunUntilDone({id}, 30));
+    EXPECT_EQ(events.Final(id)->map.Num("status"), -1);
+    EXPECT_TRUE(console.Has(c.line)) << console.Text();
+    for (int i = 0; i < 500 && !hungUp_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(hungUp_);
+  }
+}
+
+// http_get_file writes the answer to its file as it arrives (the first half is on disk while the
+// second is held back), and the finished file replaces the name only at the end.
+TEST_F(HttpTest, GetFileStreamsTheAnswerToItsFile) {
+  AsyncRecorder events;
+  const int32_t id = int32_t(Call("http_get_file", {Url("/held").c_str(), "dl/file.bin"}).Real());
+  auto written = [&] {
+    int64_t most = 0;
+    if (DIR* d = opendir((save_ + "dl").c_str())) {
+      while (dirent* e = readdir(d)) {
+        struct stat st;
+        if (e->d_name[0] != '.' && stat((save_ + "dl/" + e->d_name).c_str(), &st) == 0)
+          most = std::max<int64_t>(most, st.st_size);
+      }
+      closedir(d);
+    }
+    return most;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (written() < (1 << 20) && std::chrono::steady_clock::now() < deadline) {
+    HandleAsyncEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(written(), 1 << 20);
+  EXPECT_FALSE(Exists(save_ + "dl/file.bin"));
+  released_ = true;
+  ASSERT_TRUE(events.RunUntilDone({id}));
+  EXPECT_EQ(events.Final(id)->map.Num("status"), 0);
+  const std::string file = ReadText(save_ + "dl/file.bin");
+  ASSERT_EQ(file.size(), size_t(2) << 20);
+  EXPECT_EQ(file.substr(0, 1) + file.substr(file.size() - 1), "ab");
+  EXPECT_EQ(EntryCount(save_ + "dl"), 1);  // no temporary file left
 }
 
 TEST_F(HttpTest, RepeatedResponseHeaderKeepsTheFirstValue) {

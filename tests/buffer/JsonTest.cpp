@@ -9,6 +9,7 @@
 #include "BuiltinCall.h"
 #include "function/Function_Json.h"
 #include "support/Support_Data_Structures.h"
+#include "support/DebugConsoleCapture.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
@@ -176,6 +177,47 @@ TEST_F(JsonTest, DecodeIntoAGivenMapKeepsItsEntries) {
   const char* text = "{\"a\": \"new\", \"b\": 2}";
   EXPECT_EQ(JSON_DecodeToMap(text, std::strlen(text), map), -1);
   EXPECT_EQ(DescribeMap(map), "{\"a\":\"old\",\"b\":2,}");
+}
+
+// Nesting is bounded: a text nested beyond the limit (here a million levels, two megabytes) is
+// refused with a console line and leaves nothing behind; nesting within it decodes.
+TEST_F(JsonTest, NestingBeyondTheLimitIsRefusedWithAConsoleLine) {
+  auto nested = [](int depth) {
+    return "{\"a\":" + std::string(size_t(depth), '[') + "1" + std::string(size_t(depth), ']') + "}";
+  };
+  const int32_t before = LiveStructures();
+  for (int depth : {1000, 1000000}) {
+    DebugConsoleCapture console;
+    EXPECT_EQ(Call("json_decode", {nested(depth).c_str()}).Real(), -1) << depth;
+    EXPECT_TRUE(console.Has("json_decode: nesting deeper than 1000 levels")) << console.Text();
+    EXPECT_EQ(LiveStructures(), before) << depth;
+  }
+  const double map = Call("json_decode", {nested(998).c_str()}).Real();
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(LiveStructures(), before + 999);
+}
+
+// JSON has no infinities, NaN or ill-formed UTF-8: non-finite reals print as null, and each byte
+// that starts no well-formed character (in a key or a value) as U+FFFD.
+TEST_F(JsonTest, EncodeWritesOnlyJson) {
+  const int32_t map = DsMap_Create();
+  DsMap_AddReal(map, "inf", INFINITY);
+  DsMap_AddReal(map, "minus", -INFINITY);
+  DsMap_AddReal(map, "nan", NAN);
+  DsMap_AddString(map, "bytes",
+                  "a\xFF"
+                  "b\xC3(\xED\xA0\x80z");
+  DsMap_AddString(map, "k\x80", "\xE2\x82\xAC");
+  const std::string text = Call("json_encode", {map}).Text();
+  for (const char* part : {"\"inf\": null", "\"minus\": null", "\"nan\": null",
+                           "\"bytes\": \"a\xEF\xBF\xBD"
+                           "b\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz\"",
+                           "\"k\xEF\xBF\xBD\": \"\xE2\x82\xAC\""})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  EXPECT_EQ(text.find("Infinity"), std::string::npos) << text;
+  EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+  // What it writes reads back.
+  EXPECT_GE(Call("json_decode", {text.c_str()}).Real(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Fuzz_QuietConsole.h"
 #include "code/Code_Error.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
@@ -12,12 +13,6 @@
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
-
-class QuietConsole : public tagIConsole {
- public:
-  bool Query() override { return true; }
-  void Output(const char*, ...) override {}
-};
 
 template <class T>
 void ReadWriteRead(const std::string& text, bool legacy) {

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (map >= 0) {
     std::string printed;
     if (!JSON_EncodeMap(map, printed)) __builtin_trap();
-    // What was printed is read again (infinities print as words no JSON reader takes back).
-    (void)JSON_DecodeToMap(printed.data(), printed.size(), -1);
+    // What was printed is JSON the reader takes back.
+    if (JSON_DecodeToMap(printed.data(), printed.size(), -1) < 0) __builtin_trap();
   }
   (void)JSON_DecodeText(text.c_str());
   DS_FreeAll();

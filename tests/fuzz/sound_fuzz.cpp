@@ -3,21 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Fuzz_QuietConsole.h"
 #include "platform/Platform_Console.h"
 #include "sound/Audio_Main.h"
 
-namespace {
-
-class Quiet : public tagIConsole {
- public:
-  bool Query() override { return true; }
-  void Output(const char*, ...) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Quiet quiet;
+  static QuietConsole quiet;
   DebugConsole = &quiet;
   std::vector<uint8_t> samples;
   int32_t format = 0, rate = 0;

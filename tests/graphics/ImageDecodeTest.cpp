@@ -7,6 +7,7 @@
 
 #include "graphics/Graphics_Image.h"
 #include "platform/MemoryManager.h"
+#include "support/AllocationWatch.h"
 #include "support/ImageMaker.h"
 
 namespace {
@@ -192,6 +193,48 @@ TEST(GIFDecoding, DamagedTruncatedAndOversizedFilesAreRefused) {
   };
   for (const auto& c : cases) EXPECT_FALSE(DecodeWith(GIF_Decode, c.file).ok) << c.name;
   EXPECT_TRUE(DecodeWith(GIF_Decode, good).ok);
+}
+
+// Files whose data ends long before their pixels do: a JPEG whose scan holds no data at all (small,
+// or claiming 8192 x 8192) and a 35-byte GIF claiming an 8192 x 8192 frame are refused, and no block
+// for the claimed pixels is ever asked for.
+TEST(ImageDecoding, DataThatEndsBeforeItsPixelsIsRefusedWithoutAPixelBlock) {
+  const auto good = imagemaker::JPEG(16, 16, 3, Quadrants(), 90);
+  size_t frame = 0, scan = 0;
+  for (size_t i = 2; i + 9 < good.size(); ++i) {
+    if (good[i] == 0xFF && good[i + 1] == 0xC0 && !frame) frame = i;
+    if (good[i] == 0xFF && good[i + 1] == 0xDA && !scan) scan = i;
+  }
+  ASSERT_NE(frame, 0u);
+  ASSERT_NE(scan, 0u);
+  // The scan's header, then at once the end of the image.
+  std::vector<uint8_t> noData(good.begin(),
+                              good.begin() + long(scan + 2 + size_t(good[scan + 2]) * 256 + good[scan + 3]));
+  noData.insert(noData.end(), {0xFF, 0xD9});
+  auto noDataHuge = noData;
+  noDataHuge[frame + 5] = noDataHuge[frame + 7] = 0x20;  // 8192 x 8192
+  noDataHuge[frame + 6] = noDataHuge[frame + 8] = 0x00;
+  // An 8192 x 8192 screen and frame, two colours, and one block of LZW data.
+  const std::vector<uint8_t> gif = {'G',  'I',  'F',  '8',  '9', 'a', 0x00, 0x20, 0x00, 0x20, 0x80, 0,
+                                    0,    0,    0,    0,    255, 255, 255,  0x2C, 0,    0,    0,    0,
+                                    0x00, 0x20, 0x00, 0x20, 0,   2,   2,    0x4C, 0x01, 0,    ';'};
+  ASSERT_EQ(gif.size(), 35u);
+  struct Case {
+    const char* name;
+    Decoder decoder;
+    std::vector<uint8_t> file;
+  };
+  const Case cases[] = {
+      {"JPEG scan without data", JPEG_Decode, noData},
+      {"8192 x 8192 JPEG scan without data", JPEG_Decode, noDataHuge},
+      {"35-byte 8192 x 8192 GIF", GIF_Decode, gif},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AllocationWatch watch;
+    EXPECT_FALSE(DecodeWith(c.decoder, c.file).ok);
+    EXPECT_LT(watch.LargestBlock(), 1 << 20);
+  }
 }
 
 TEST(ImageSignatures, EachFormatKnowsItsOwn) {

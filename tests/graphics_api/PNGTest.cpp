@@ -8,6 +8,7 @@
 
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
+#include "support/AllocationWatch.h"
 #include "support/GLTestContext.h"
 #include "support/PNGMaker.h"
 
@@ -139,6 +140,55 @@ TEST_F(PNGReading, AHugeHeaderIsRefusedBeforeAnyLargeAllocation) {
   record.sourceSize = static_cast<uint32_t>(png.size());
   EXPECT_FALSE(getTextureInfo(&record));
   EXPECT_TRUE(record.IsZeroSize());
+}
+
+// A chunk: its length (as declared, which need not be the data's), type, data and checksum.
+std::vector<uint8_t> Chunk(const char* type, uint32_t length, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk;
+  for (int b = 0; b < 4; ++b) chunk.push_back(static_cast<uint8_t>(length >> (24 - 8 * b)));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+  for (int b = 0; b < 4; ++b) chunk.push_back(static_cast<uint8_t>(crc >> (24 - 8 * b)));
+  return chunk;
+}
+
+// Ancillary chunks cost no memory of their own: a declared length beyond the chunk limit is refused
+// before anything is allocated for it, and chunks the reading never uses are passed over unread.
+TEST_F(PNGReading, AncillaryChunksAreNeverHeldInMemory) {
+  const auto png = pngmaker::RGBA(2, 2, Pattern(2, 2));
+  const std::vector<uint8_t> header(png.begin(), png.begin() + 33);  // the signature and IHDR
+  std::vector<uint8_t> hostile = header;
+  const auto declared = Chunk("tEXt", 0x7FFFFFFF, {'a', '\0', 'b'});
+  hostile.insert(hostile.end(), declared.begin(), declared.end() - 4);  // 44 bytes, nothing after the data
+  auto withChunk = [&](const char* type) {
+    std::vector<uint8_t> file = header;
+    const auto chunk = Chunk(type, 3u << 20, std::vector<uint8_t>(3u << 20, 'x'));
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    file.insert(file.end(), png.begin() + 33, png.end());
+    return file;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"a 2 GB text chunk in 44 bytes", hostile, false},
+      {"3 MB of text before the image", withChunk("tEXt"), true},
+      {"3 MB of compressed text", withChunk("zTXt"), true},
+      {"3 MB of a chunk nobody knows", withChunk("quIx"), true},
+  };
+  ASSERT_EQ(hostile.size(), 44u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AllocationWatch watch;
+    int w = 0, h = 0;
+    const auto pixels = Decode(c.file, &w, &h);
+    EXPECT_EQ(pixels.empty(), !c.decodes);
+    if (c.decodes) EXPECT_EQ(pixels, Pattern(2, 2));
+    EXPECT_LT(watch.LargestBlock(), 1 << 20);
+  }
 }
 
 TEST_F(PNGReading, HeaderQueryFillsTheRecordSize) {

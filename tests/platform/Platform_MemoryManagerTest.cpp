@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MemoryManager.h"
+#include "platform/Platform_ArrayGrowth.h"
 #include "platform/Platform_MemoryPools.h"
 
 namespace {
@@ -107,6 +108,28 @@ TEST(MemoryManager, ReAllocNeverShrinksAndZeroesGrowth) {
   auto* z = static_cast<uint8_t*>(MEM_REALLOC(nullptr, 40));
   for (int i = 0; i < 40; i++) EXPECT_EQ(z[i], 0);
   MEM_FREE(z);
+}
+
+// An array grown one item at a time through ReAllocArray keeps its contents and moves only when its
+// count passes a power of two; the capacity helper doubles.
+TEST(MemoryManager, ArraysGrownOneByOneMoveLogarithmicallyOften) {
+  int32_t* items = nullptr;
+  int moves = 0;
+  for (int32_t n = 1; n <= 100000; ++n) {
+    auto* grown = static_cast<int32_t*>(
+        MemoryManager::ReAllocArray(items, uint64_t(n), uint32_t(sizeof(int32_t)), __FILE__, __LINE__));
+    ASSERT_NE(grown, nullptr);
+    moves += grown != items;
+    items = grown;
+    items[n - 1] = n;
+  }
+  EXPECT_LE(moves, 18);
+  for (int32_t n = 1; n <= 100000; n += 997) ASSERT_EQ(items[n - 1], n);
+  MemoryManager::Free(items);
+  EXPECT_EQ(MemoryManager::ReAllocArray(nullptr, uint64_t(1) << 40, 4, __FILE__, __LINE__), nullptr);
+  EXPECT_EQ(MemoryManager::GrownCapacity(0, 1), 16);
+  EXPECT_EQ(MemoryManager::GrownCapacity(16, 17), 32);
+  EXPECT_EQ(MemoryManager::GrownCapacity(16, 100), 100);
 }
 
 TEST(MemoryManager, AlignedBlocks) {

@@ -405,7 +405,11 @@ TEST_F(CollisionPass, AFixedSceneKeepsItsEventOrderAndItsTree) {
   std::vector<CInstance*> made;
   std::map<int32_t, size_t> order;  // id -> creation order
   for (size_t k = 0; k < 400; ++k) {
-    made.push_back(Make(k % 3 ? ship : rock, float(coordinate(random)), float(coordinate(random))));
+    // (Each draw a statement of its own: the order in which a call's arguments are evaluated is the
+    // compiler's choice, and a scene drawn inside one call differs between compilers.)
+    const float x = float(coordinate(random));
+    const float y = float(coordinate(random));
+    made.push_back(Make(k % 3 ? ship : rock, x, y));
     made.back()->i_solid = k % 7 == 0;
     order[made.back()->i_id] = k;
   }
@@ -416,7 +420,9 @@ TEST_F(CollisionPass, AFixedSceneKeepsItsEventOrderAndItsTree) {
       if (random() % 4 == 0) continue;
       i->i_xprevious = i->i_x;
       i->i_yprevious = i->i_y;
-      i->SetPosition(i->i_x + float(step(random)), i->i_y + float(step(random)));
+      const float dx = float(step(random));
+      const float dy = float(step(random));
+      i->SetPosition(i->i_x + dx, i->i_y + dy);
     }
     objtest::Runs().clear();
     HandleCollision();

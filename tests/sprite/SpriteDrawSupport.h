@@ -4,21 +4,12 @@
 #include "../graphics/DrawTestSupport.h"
 #include "Iospack_Game.h"
 #include "platform/Platform_Console.h"
+#include "support/DebugConsoleCapture.h"
 #include "support/Support_GameData.h"
 
 namespace spritetest {
 
-// Captures the debug console while it lives.
-class DebugConsoleCapture {
- public:
-  DebugConsoleCapture() : saved_(DebugConsole) { DebugConsole = &text_; }
-  ~DebugConsoleCapture() { DebugConsole = saved_; }
-  std::string Text() const { return text_.Text(); }
-
- private:
-  tagIConsole* saved_;
-  TErrStreamConsole text_;
-};
+using DebugConsoleCapture = ::DebugConsoleCapture;
 
 // An image of w × h filled by a function of (x, y) → 0xAABBGGRR.
 template <typename F>

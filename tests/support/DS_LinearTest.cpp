@@ -9,6 +9,23 @@
 
 using LinearTest = DSTest;
 
+// A handle table doubles when full: making 100,000 lists moves its slots a few times, not once per
+// sixteen lists, and every handle still names its list.
+TEST_F(LinearTest, HandleTablesGrowByDoubling) {
+  int moves = 0;
+  CDS_List** slots = g_DsLists.slots;
+  std::vector<int32_t> handles;
+  for (int i = 0; i < 100000; ++i) {
+    handles.push_back(DsList_Create());
+    moves += g_DsLists.slots != slots;
+    slots = g_DsLists.slots;
+  }
+  EXPECT_LE(moves, 16);
+  for (size_t i = 0; i < handles.size(); ++i) ASSERT_EQ(handles[i], int32_t(i) + handles[0]);
+  for (int32_t h : handles) DsList_Destroy(h);
+  EXPECT_EQ(DsList_Create(), handles[0]);  // the lowest free slot comes first again
+}
+
 TEST_F(LinearTest, ComparisonToleranceDecidesListSearches) {
   CDS_List list;
   RValue one = DSReal(1.0);
