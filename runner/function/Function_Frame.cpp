@@ -53,7 +53,7 @@ const FamilyStep kStartUp[] = {
     {"Physics..", {nullptr /* physics */}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
-    {"Networking..", {nullptr /* networking */}},
+    {"Networking..", {Function_Network_Register}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},
     {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},

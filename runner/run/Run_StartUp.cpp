@@ -23,6 +23,7 @@
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "io/IO_Main.h"
+#include "networking/Network_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
@@ -252,6 +253,7 @@ void Run_Shutdown() {
   IO_EndRecording();
   Sound_Shutdown();
   Platform_Shutdown();
+  Network_Shutdown();
   HighScore_Save();
   Particle_Shutdown();
   Profiler::DumpIfEnabled();

@@ -21,6 +21,7 @@
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Main.h"
+#include "networking/Network_Main.h"
 #include "object/Object_Base.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
@@ -43,6 +44,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
+#include "run/Run_Step.h"
 #include "script/Script_Main.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
@@ -187,6 +189,7 @@ void Services_Install() {
   g_ErrorPathHooks.debuggerStartService = Debug_StartServiceThread;
   g_ErrorPathHooks.debuggerStopService = Debug_StopServiceThread;
   g_ErrorPathHooks.gameEnd = F_GameEnd;
+  Network_SetEventDispatch(PerformNetworkEvent);
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);
   Run_SetGameEndHook(Function_File_GameEnd);
