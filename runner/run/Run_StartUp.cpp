@@ -238,7 +238,7 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   if (g_CommandLine.profileDumpFile)
     Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_WaitForDebugger())
+  else if (Debug_WaitForDebugger() || Debug_ServerExists())
     Profiler::Init(nullptr, 0);
   if (Debug_WaitForDebugger()) {
     DebuggerPaused = true;

@@ -42,6 +42,7 @@
 #include "room/Room_RunState.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
+#include "run/Run_MainLoop.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_Step.h"
@@ -190,6 +191,9 @@ void Services_Install() {
   g_ErrorPathHooks.debuggerStopService = Debug_StopServiceThread;
   g_ErrorPathHooks.gameEnd = F_GameEnd;
   Network_SetEventDispatch(PerformNetworkEvent);
+  g_DebugLinkHooks.setPacing = [](bool on) { Mainloop_Pacing = on; };
+  g_DebugLinkHooks.gameString = Code_GetString;
+  g_ErrorPathHooks.debuggerMessage = Debug_SetMessage;
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);
   Run_SetGameEndHook(Function_File_GameEnd);
