@@ -51,7 +51,8 @@
 #include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
 #include "sprite/Sprite_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "platform/Platform_Digest.h"
 #include "code/Code_Profiler.h"
@@ -112,7 +113,7 @@ void Engine_Initialise() {
   Timing_Init();
   Crc32_BuildTable();
   Code_Constant_AddBuiltins();
-  Platform_AddConstants();
+  PlatformServices_AddConstants();
   Game_InitGlobals();
   Variable_BuiltIn_Init();
   Run_RelinkList.Clear();
@@ -250,9 +251,11 @@ void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
 
 void Run_Shutdown() {
   if (!GameRunning) EndGame();
+  // The platform services and the game-platform SDK end first.
+  PlatformServices_Shutdown();
+  Steam_Shutdown();
   IO_EndRecording();
   Sound_Shutdown();
-  Platform_Shutdown();
   Network_Shutdown();
   HighScore_Save();
   Particle_Shutdown();
