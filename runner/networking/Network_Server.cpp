@@ -51,10 +51,10 @@ kxServer::kxServer(bool raw) : m_raw(raw) {}
 kxServer::~kxServer() {
   delete m_listener;
   for (kxSocket* s : m_doomed) delete s;
-  // Clients without a slot (a debugger's) belong to the server alone; the others stay in their
+  // A debugger's clients have no slot and belong to the server alone; other clients stay in their
   // slots as plain sockets.
-  for (kxSocket* s : m_clients)
-    if (s && Network_FindSocket(s) < 0) delete s;
+  if (m_debugger)
+    for (kxSocket* s : m_clients) delete s;
 }
 
 int32_t kxServer::Init(int32_t type, int32_t port, int32_t clientLimit, bool debugger, bool loopbackOnly) {
