@@ -34,13 +34,16 @@ bool Builtin_IsValidating();
 
 // The notice stub of a feature of another platform: result real 0 and one console line.
 void Builtin_NoticeStub(RValue& result, const char* consoleLine);
-// Builtins of settings and queries this platform does not have: one does nothing, one answers real 0.
+// Builtins of settings and queries this platform does not have: one does nothing, one answers real 0,
+// one real 1.
 void Builtin_Nothing(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 void Builtin_Zero(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
+void Builtin_One(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // The registration functions of the families built here, in start-up order.
 void Function_Game_Register();         // "Game..": motion, collision, instances, rooms, game
 void Function_Math_Register();         // "Math..": math, conversions, arrays, random numbers, strings
+void Function_Action_Register();       // "Action..": the drag-and-drop actions
 void Function_Path_Register();         // "Resource..": paths
 void Function_Input_Register();        // "Interaction..": keyboard, mouse, joystick and io
 void Function_Tile_Register();         // "Graphic..": the legacy tiles of the current room
@@ -52,6 +55,7 @@ void Function_SoundLegacy_Register();  // "Sound..": legacy sound playback, effe
 void Function_Audio_Register();        // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Sound_Register();        // "Sound..": buffer sounds, play queues and recording
 void Function_Gamepad_Register();      // "Gamepad..": gamepads (and the start of the gamepad layer)
+void Function_Physics_Register();      // "Physics..": worlds, fixtures, bodies, joints and particles
 void Function_Camera_Register();       // "Graphic..", after the graphics family: cameras and views
 void Function_Network_Register();      // "Networking..": sockets and servers (clears the slot table first)
 void Function_Shader_Register();       // "Shaders..": the shader builtins and the texture stages

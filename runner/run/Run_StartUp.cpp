@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "background/Background_Main.h"
+#include "buffer/Buffer_VertexBuilder.h"
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_3DModel.h"
 #include "code/Code_Function.h"
 #include "debug/Debug_Link.h"
 #include "extension/Extension_Package.h"
@@ -31,11 +33,13 @@
 #include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_System.h"
+#include "physics/Physics_Assert.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
 #include "base/Base_CommandLine.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "base/Base_GamePath.h"
@@ -132,6 +136,8 @@ bool Run_StartUpPhaseOne() {
     Run_ExitStatus = 1;
     return false;
   }
+  // "-debug" and the "Debug" key of options.ini are known now.
+  if (DebugMode) Physics_InstallErrorHandler();
   g_startTime = int64_t(std::time(nullptr));
   Run_Log("Get Resolution\n");
   const GameImage& image = Run_Image();
@@ -335,7 +341,9 @@ void Engine_Release() {
     GR_Graphics_SetReady(false);
   }
   Run_ReleaseGameData();
-  DS_FreeAll();  // data structures live for the whole run, across restarts and game changes
+  DS_FreeAll();              // data structures live for the whole run, across restarts and game changes
+  VertexBuffer_DeleteAll();  // so do vertex buffers and 3D models
+  D3DModel_DestroyAll();
   Code_Constant_Free();
   Builtin_FreeTable();
   Variable_FreeBuiltIns();

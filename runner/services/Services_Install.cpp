@@ -198,6 +198,7 @@ void Services_Install() {
   g_PhysicsWorldHooks.copy = PhysicsWorld_Copy;
   g_PhysicsWorldHooks.setGravity = PhysicsWorld_SetGravity;
   g_PhysicsWorldHooks.destroy = PhysicsWorld_Destroy;
+  Physics_InstallHooks();
   InstallInputHooks();
 
   // The frame, start-up and the builtin families.
