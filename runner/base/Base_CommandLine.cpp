@@ -153,6 +153,8 @@ void CommandLine_Parse(const char* text) {
       DebugBits |= 0x10;
     } else if (std::strcmp(t, "-networkdebug") == 0) {
       g_CommandLine.networkDebug = true;
+    } else if (std::strcmp(t, "-debugger") == 0) {
+      g_CommandLine.debugger = true;
     } else if (std::strcmp(t, "-vanillaGFX") == 0) {
       g_CommandLine.vanillaGFX = true;
     } else if (std::strcmp(t, "-playback") == 0) {

@@ -20,6 +20,7 @@ struct CommandLineSettings {
   char* debugOutput = nullptr;
   bool software = false, intel = false, intelGamepad = false, vanillaGFX = false;
   bool audioDebug = false, networkDebug = false;
+  bool debugger = false;            // "-debugger": the remote debugger's server listens on 127.0.0.1
   char* profileDumpFile = nullptr;  // "-profiledump" file and frame count
   int32_t profileDumpFrames = 0;
   char* launchArgument = nullptr;  // the "tlplayer:" URL form's argument

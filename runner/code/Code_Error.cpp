@@ -266,6 +266,7 @@ bool Error_ShowBox(const char* text, bool abortAllowed) {
   }
   const ErrorPathHooks& h = g_ErrorPathHooks;
   const bool debugger = h.debuggerConnected && h.debuggerConnected();
+  if (h.debuggerMessage) h.debuggerMessage(window.c_str());
   if (debugger && h.debuggerStartService) h.debuggerStartService();
   const bool abort = h.askWindow ? h.askWindow(window.c_str(), abortAllowed) : true;
   if (debugger && h.debuggerStopService) h.debuggerStopService();

@@ -77,6 +77,7 @@ struct ErrorPathHooks {
   bool (*debuggerConnected)() = nullptr;
   void (*debuggerStartService)() = nullptr;  // serves the debugger while a window blocks the main thread
   void (*debuggerStopService)() = nullptr;
+  void (*debuggerMessage)(const char* text) = nullptr;  // the text of the error box, for the debugger
   // The name of a timeline for the header of an error in one of its moments ("<undefined>" without
   // it), and whether the game's options make every shown error fatal (only errors reported as fatal
   // are, without it).

@@ -1,10 +1,227 @@
-// The link to the remote debugger. It is not part of this runner: no debugger ever connects, so the
-// game never waits for one and the error path never serves one.
+// The link to the remote debugger (see Debug_Link.h).
 #include "debug/Debug_Link.h"
 
-bool Debug_IsConnected() { return false; }
-void Debug_StartServiceThread() {}
-void Debug_StopServiceThread() {}
-void Debug_InitRemoteInterface() {}
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/Base_CommandLine.h"
+#include "base/Base_RunState.h"
+#include "base/Base_Truncate.h"
+#include "buffer/Buffer_IBuffer.h"
+#include "code/Code_General.h"
+#include "code/Code_Profiler.h"
+#include "debug/Debug_Addresses.h"
+#include "debug/Debug_Interpreter.h"
+#include "debug/Debug_Protocol.h"
+#include "networking/Network_Server.h"
+#include "networking/Network_Socket.h"
+#include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
+#include "platform/Platform_Shell.h"
+#include "platform/Platform_Thread.h"
+#include "platform/Platform_Timing.h"
+#include "variable/Variable_BuiltIn.h"
+#include "variable/Variable_Main.h"
+
+DebugLinkHooks g_DebugLinkHooks;
+
+namespace {
+
+constexpr size_t kOutputCapacity = 32768;
+constexpr size_t kOutputLimit = 32766;
+
+struct LinkState {
+  std::unique_ptr<kxServer> server;
+  bool connected = false;
+  DebugStepRequest step;
+  int64_t lastPoll = 0;
+  float fpsSum = 0.0f;
+  int32_t frames = 0;
+  std::string output;
+  std::string message;
+  Thread* serviceThread = nullptr;
+};
+LinkState g_link;
+
+// Serves the server once with the breakpoint marks out of the code.
+void Serve() {
+  const DebugInterpreterHooks& vm = g_DebugInterpreter;
+  if (vm.withdrawBreakpoints) vm.withdrawBreakpoints();
+  g_link.server->Process();
+  if (vm.plantBreakpoints) vm.plantBreakpoints();
+}
+
+int32_t ServiceBody(Thread* thread) {
+  while (!thread->StopRequested()) {
+    if (g_link.server) g_link.server->Process();
+    Thread_Sleep(16);
+  }
+  return 0;
+}
+
+float FpsReal() {
+  RValue v{};
+  v.kind = KIND_UNDEFINED;
+  float out = 0.0f;
+  if (Variable_GetGlobal(Variable_BuiltInId(BuiltinVariableId::fps_real), ARRAY_INDEX_NONE, &v) &&
+      v.Kind() == KIND_REAL)
+    out = float(v.val);
+  RValue_Release(&v);
+  return out;
+}
+
+}  // namespace
+
+void Debug_InitRemoteInterface() {
+  if (g_CommandLine.debugger) Debug_CreateServer(int32_t(g_General.debuggerPort));
+}
+
+bool Debug_CreateServer(int32_t port) {
+  DebugConsole->Output("Creating Debugger server port:%d\n", port);
+  auto server = std::make_unique<kxServer>(false);
+  if (server->Init(kSocketTCP, port, 1, true, true) != 0) return false;
+  DebugServerHooks hooks;
+  hooks.request = ProcessDebugPacket;
+  hooks.connected = Debug_SetConnected;
+  server->SetDebugHooks(hooks);
+  Debug_StopServiceThread();
+  g_link.server = std::move(server);
+  return true;
+}
+
+void Debug_DestroyServer() {
+  Debug_StopServiceThread();
+  g_link.server.reset();
+  g_link.connected = false;
+  DebugAddresses_Clear();
+}
+
+bool Debug_ServerExists() { return g_link.server != nullptr; }
+
+int32_t Debug_ServerPort() { return g_link.server ? g_link.server->Port() : 0; }
+
+void Debug_Poll() {
+  if (!g_link.server) return;
+  g_link.lastPoll = Timing_Time();
+  // A frame ran since the last poll: objects sent before may be gone.
+  if (!DebuggerPaused) DebugAddresses_ForgetObjects();
+  Serve();
+  if (DebuggerPaused) return;
+  g_link.fpsSum += FpsReal();
+  ++g_link.frames;
+}
+
+bool Debug_WaitWhilePaused() {
+  if (!g_link.server) return false;
+  DebuggerPaused = true;
+  bool stepped = false;
+  for (;;) {
+    g_link.lastPoll = Timing_Time();
+    g_link.server->Process();
+    if (g_link.step.mode >= 0) {
+      stepped = true;
+      break;
+    }
+    if (!DebuggerPaused) break;
+    // The window keeps answering meanwhile (its pump waits a little); without one, a short sleep.
+    if (!g_Shell.pumpEvents || !g_Shell.pumpEvents()) Timing_Sleep(1000);
+  }
+  DebugAddresses_ForgetObjects();
+  return stepped;
+}
+
 bool Debug_WaitForDebugger() { return false; }
-void Debug_FrameTick() {}
+
+bool Debug_IsConnected() { return g_link.connected; }
+
+void Debug_SetConnected(bool connected) {
+  g_link.connected = connected;
+  DebugConsole->Output(connected ? "Debugger connected\n" : "Debugger disconnected\n");
+  if (connected) return;
+  if (g_DebugLinkHooks.setPacing) g_DebugLinkHooks.setPacing(true);
+  Profiler::SetEnabled(false);
+  if (g_DebugInterpreter.clearBreakpoints) g_DebugInterpreter.clearBreakpoints();
+  Debug_SetPaused(false);
+  g_link.step = DebugStepRequest{};
+  DebugAddresses_Clear();
+}
+
+void Debug_SetPaused(bool paused) {
+  Profiler::SetPaused(paused);
+  DebuggerPaused = paused;
+  g_link.step.line = -1;
+  g_link.step.source = nullptr;
+}
+
+void Debug_Step(int32_t mode) {
+  DebugStepRequest request;
+  if (!g_DebugInterpreter.stepOrigin ||
+      !g_DebugInterpreter.stepOrigin(&request.line, &request.source, &request.depth)) {
+    request.line = -1;
+    request.source = nullptr;
+    request.depth = 0;
+  }
+  request.mode = mode;
+  DebuggerPaused = false;
+  g_link.step = request;
+}
+
+const DebugStepRequest& Debug_StepRequest() { return g_link.step; }
+
+void Debug_ClearStepRequest() { g_link.step.mode = -1; }
+
+void Debug_StartServiceThread() {
+  Profiler::SetPaused(true);
+  if (g_link.serviceThread) return;
+  Thread* thread = Thread::Create();
+  if (!thread->Start(ServiceBody, nullptr)) {
+    Thread::StopAndDelete(thread);
+    return;
+  }
+  g_link.serviceThread = thread;
+}
+
+void Debug_StopServiceThread() {
+  Profiler::SetPaused(false);
+  if (!g_link.serviceThread) return;
+  Thread::StopAndDelete(g_link.serviceThread);
+  g_link.serviceThread = nullptr;
+}
+
+bool Debug_ServiceThreadRunning() { return g_link.serviceThread != nullptr; }
+
+void Debug_AddOutput(const char* text) {
+  if (!text) return;
+  if (g_link.output.capacity() < kOutputCapacity) g_link.output.reserve(kOutputCapacity);
+  const std::string_view add(text);
+  if (g_link.output.size() + add.size() <= kOutputLimit) g_link.output.append(add);
+}
+
+void Debug_SetMessage(const char* text) { g_link.message = text ? text : ""; }
+
+void Debug_WriteOutput(IBuffer* buffer) {
+  Debug_WriteString(buffer, g_link.output.c_str());
+  g_link.output.clear();
+}
+
+void Debug_WriteMessage(IBuffer* buffer) {
+  Debug_WriteString(buffer, g_link.message.c_str());
+  g_link.message.clear();
+}
+
+int32_t Debug_TakeFpsMean() {
+  // Without a frame counted there is no mean: 0, not a division by zero.
+  const int32_t mean = g_link.frames > 0 ? Double_ToInt32(double(g_link.fpsSum) / g_link.frames) : 0;
+  g_link.fpsSum = 0.0f;
+  g_link.frames = 0;
+  return mean;
+}
+
+uint32_t Debug_MemoryInUse() {
+  const int64_t inUse = MemoryManager::BytesInUse();
+  int64_t own = int64_t(kOutputCapacity);
+  if (g_link.server) own += kxServer::kDebugBufferSize;
+  return uint32_t(std::max<int64_t>(inUse - own, 0));
+}

@@ -56,7 +56,7 @@ const FamilyStep kStartUp[] = {
     {"Physics..", {Function_Physics_Register}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, Function_VertexBuilder_Register}},
-    {"Networking..", {nullptr /* networking */}},
+    {"Networking..", {Function_Network_Register}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
     // The script object model's operator builtins come last.

@@ -176,6 +176,26 @@ int32_t Variable_FindSlot(KxObjectBase* object, const char* name) {
 int32_t Variable_GlobalSlotCount() { return g_globalSlotCount; }
 int32_t Variable_InstanceSlotCount() { return g_instanceSlotCount; }
 
+const char* Variable_GlobalSlotName(int32_t slot) {
+  return slot >= 0 && slot < g_globalSlotCount ? g_globalSlotNames[slot] : nullptr;
+}
+
+const char* Variable_InstanceSlotName(int32_t slot) {
+  return slot >= 0 && slot < g_instanceSlotCount ? g_instanceSlotNames[slot] : nullptr;
+}
+
+int32_t Variable_LocalListCount() { return g_localsCount; }
+
+const char* Variable_LocalListCode(int32_t list) {
+  return list >= 0 && list < g_localsCount ? g_locals[list].codeName : nullptr;
+}
+
+int32_t Variable_LocalListLength(int32_t list) { return list >= 0 && list < g_localsCount ? g_locals[list].count : 0; }
+
+const char* Variable_LocalName(int32_t list, int32_t n) {
+  return n >= 0 && n < Variable_LocalListLength(list) ? g_locals[list].names[n] : nullptr;
+}
+
 bool Variable_LoadLocalNames(const uint8_t* part, const uint8_t* image, uint64_t length) {
   FreeLocals();
   if (!part || !image || part < image || part > image + length) return false;

@@ -61,6 +61,15 @@ int32_t Variable_FindInstanceSlot(const char* name);
 int32_t Variable_FindSlot(KxObjectBase* object, const char* name);
 int32_t Variable_GlobalSlotCount();
 int32_t Variable_InstanceSlotCount();
+// The name of a global or instance slot; null outside the table or for a slot without one.
+const char* Variable_GlobalSlotName(int32_t slot);
+const char* Variable_InstanceSlotName(int32_t slot);
+// The local-variable lists of the function chunk: how many there are, and of list [list] the
+// code it belongs to, its length and local [n]'s name (null outside).
+int32_t Variable_LocalListCount();
+const char* Variable_LocalListCode(int32_t list);
+int32_t Variable_LocalListLength(int32_t list);
+const char* Variable_LocalName(int32_t list, int32_t n);
 // The locals part of the function chunk: a count of entries, each {local count n, code-name
 // offset} followed by n records {word, name offset}. Offsets are into the image of `length` bytes.
 // False (and an empty table) when the part does not fit the image.

@@ -28,6 +28,19 @@ void PerformAsyncOtherEvent(int32_t subNumber) {
                         [&](CInstance* i) { PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, subNumber); });
 }
 
+void PerformNetworkEvent(int32_t map, bool data) {
+  Run_AsyncLoad = map;
+  if (g_observer) g_observer(68, map);
+  const uint64_t stamp = Run_PassCounter++;
+  Step_ForEachWithEvent(EVENT_OTHER, 68, stamp, [&](CInstance* i) {
+    if (data)
+      PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, 68);
+    else
+      PerformInstanceEvent(i, i, EVENT_OTHER, 68);
+  });
+  Run_AsyncLoad = -1;
+}
+
 void HandleAsyncEvents() {
   const uint64_t pass = ++Async_PassCount;
   PushNotification_Tick();

@@ -167,6 +167,6 @@ int64_t Mainloop_Process() {
       }
     }
   }
-  Debug_FrameTick();
+  Debug_Poll();
   return Mainloop_FrameRate(false);
 }

@@ -25,6 +25,7 @@
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "io/IO_Main.h"
+#include "networking/Network_Main.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
@@ -244,7 +245,7 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   if (g_CommandLine.profileDumpFile)
     Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_WaitForDebugger())
+  else if (Debug_WaitForDebugger() || Debug_ServerExists())
     Profiler::Init(nullptr, 0);
   if (Debug_WaitForDebugger()) {
     DebuggerPaused = true;
@@ -261,6 +262,7 @@ void Run_Shutdown() {
   Steam_Shutdown();
   IO_EndRecording();
   Sound_Shutdown();
+  Network_Shutdown();
   HighScore_Save();
   Particle_Shutdown();
   Profiler::DumpIfEnabled();

@@ -50,6 +50,9 @@ void Step_ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visi
 // The asynchronous event pass (run/Run_Async.cpp).
 void HandleAsyncEvents();
 void PerformAsyncOtherEvent(int32_t subNumber);
+// Performs Other event 68 (Networking) at once with async_load set to the network event's map:
+// connect, disconnect and connection results as instance events, data as asynchronous events.
+void PerformNetworkEvent(int32_t map, bool data);
 
 // Frees the step's own lists (shutdown).
 void Step_FreeLists();

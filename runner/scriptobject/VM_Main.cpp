@@ -12,6 +12,7 @@
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "code/Code_Profiler.h"
+#include "debug/Debug_Link.h"
 #include "object/Object_Base.h"
 #include "object/Object_VariableNames.h"
 #include "platform/MemoryManager.h"
@@ -19,6 +20,7 @@
 #include "script/Script_Class.h"
 #include "script/Script_Main.h"
 #include "scriptobject/JS_Object.h"
+#include "scriptobject/VM_Debug.h"
 #include "scriptobject/VM_Exec.h"
 
 VMFrame* g_VMCurrentFrame = nullptr;
@@ -339,6 +341,10 @@ bool Deliver(VMFrame* f, RValue** sp) {
   return true;
 }
 
+// The run loop. While a debugger server exists (kDebug) the handlers are taken by opcode, so
+// that a breakpoint word is seen as one, and the debugger's step request is checked before each
+// instruction.
+template <bool kDebug>
 RValue* RunLoop(VMFrame* f, RValue* sp) {
   for (;;) {
     while (f->pc < f->codeSize) {
@@ -347,8 +353,16 @@ RValue* RunLoop(VMFrame* f, RValue* sp) {
       std::memcpy(&word, f->code + f->pc, 4);
       const uint8_t* operand = f->code + f->pc + 4;
       f->pc += int32_t(VM_InstructionLength(word));
-      const VMHandler handler = f->handlers[f->index++];
+      VMHandler handler;
+      if constexpr (kDebug) {
+        ++f->index;
+        g_VMCurrentFrame = f;
+        handler = VM_DebugHandler(f, &word);
+      } else {
+        handler = f->handlers[f->index++];
+      }
       sp = handler(word, sp, operand, f);
+      if constexpr (kDebug) g_VMCurrentFrame = f;
       if (__builtin_expect(g_JSException.pending, 0) && !f->stopped && !Deliver(f, &sp)) return sp;
       if (f->stopped) return Unwind(f, sp);
       if (__builtin_expect(VM_StepBudget > 0, 0) && ++f->steps > VM_StepBudget) {
@@ -420,7 +434,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   frame.localsGiven = locals != nullptr;
   frame.locals = locals ? locals : MakeLocals(buffer, slot0);
 
-  sp = RunLoop(&frame, sp);
+  sp = Debug_ServerExists() ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
 
   RValue* bottom = frame.bottom;
   if (result && sp < bottom && !frame.stopped && !g_JSException.pending) {
@@ -516,8 +530,10 @@ RValue* DoPopNull(uint32_t word, RValue* sp, const uint8_t*, VMFrame* f) {
           VM_Error(f, "Array index must be < %d", 32000);
         return sp;
       }
+      case 0:
+        return VM_DebugBreak(f, sp);
       default:
-        return sp;  // breakpoints belong to the debugger link
+        return sp;
     }
   }
   const uint32_t type = VM_Type1(word);
@@ -563,6 +579,7 @@ bool CurrentPosition(BytecodePosition* position) {
 }  // namespace
 
 void VM_InstallHooks() {
+  VM_InstallDebugHooks();
   Error_SetBytecodePositionSource(CurrentPosition);
   g_BytecodeHooks.prepare = VM_PrepareLoadedBuffer;
   g_BytecodeHooks.execute = VM_RunCodeEntry;

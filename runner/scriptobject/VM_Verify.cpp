@@ -14,6 +14,7 @@
 #include "object/Object_VariableNames.h"
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
+#include "scriptobject/VM_Debug.h"
 #include "scriptobject/VM_Exec.h"
 
 namespace {
@@ -272,6 +273,7 @@ bool VM_PrepareBuffer(VMBuffer* b, const char** reason) {
     return false;
   }
   if (b->m_handlers) return true;
+  const VMBreakpointsWithdrawn withdrawn;
   if (b->m_size < 0 || (b->m_size & 3) || (b->m_size > 0 && !b->m_buffer))
     return Refuse(b, reason, "the code's size is not a whole number of words");
   const int32_t words = b->m_size / 4;

@@ -24,6 +24,7 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Main.h"
+#include "networking/Network_Main.h"
 #include "object/Object_Base.h"
 #include "object/Object_Class.h"
 #include "object/Object_Event.h"
@@ -45,8 +46,10 @@
 #include "room/Room_RunState.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
+#include "run/Run_MainLoop.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
+#include "run/Run_Step.h"
 #include "script/Script_Main.h"
 #include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
@@ -206,6 +209,10 @@ void Services_Install() {
   g_ErrorPathHooks.debuggerStartService = Debug_StartServiceThread;
   g_ErrorPathHooks.debuggerStopService = Debug_StopServiceThread;
   g_ErrorPathHooks.gameEnd = F_GameEnd;
+  Network_SetEventDispatch(PerformNetworkEvent);
+  g_DebugLinkHooks.setPacing = [](bool on) { Mainloop_Pacing = on; };
+  g_DebugLinkHooks.gameString = Code_GetString;
+  g_ErrorPathHooks.debuggerMessage = Debug_SetMessage;
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);
   Run_SetGameEndHook(Function_File_GameEnd);

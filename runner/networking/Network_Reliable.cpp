@@ -1,0 +1,216 @@
+// Reliable UDP (see Network_Reliable.h).
+#include "networking/Network_Reliable.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "networking/Network_Main.h"
+#include "networking/Network_Socket.h"
+#include "networking/Network_Stream.h"
+#include "platform/Platform_Console.h"
+#include "platform/Platform_Digest.h"
+#include "platform/Platform_Timing.h"
+
+namespace {
+
+enum : uint8_t { kRelyUnreliable = 0, kRelyData = 1, kRelyAck = 2 };
+constexpr int32_t kShortHeader = 8;
+constexpr int32_t kHeader = 12;
+constexpr int32_t kRingSize = 255;
+
+struct RelyPeer {
+  std::string address;
+  int32_t port = 0;
+  int32_t slot = -1;
+  uint32_t ring[kRingSize] = {};  // the last numbers received, for the duplicate test
+  int32_t ringWrite = 0;
+  std::vector<uint32_t> awaiting;  // numbers not yet acknowledged
+  int64_t lastAck = 0;
+};
+
+struct RelyPending {
+  uint32_t number = 0;
+  std::vector<uint8_t> packet;
+  std::string address;
+  int32_t port = 0;
+  int32_t slot = -1;
+  int64_t lastSend = 0;
+};
+
+struct RelyState {
+  uint32_t sequence = 1;
+  float ackSendTime = 1.0f;
+  float resendTime = 3.0f;
+  std::vector<std::unique_ptr<RelyPeer>> peers;  // in order of first contact
+  std::list<RelyPending> pending;                // in order of last sending
+  int64_t (*clock)() = nullptr;
+};
+RelyState g_rely;
+
+int64_t Now() { return g_rely.clock ? g_rely.clock() : Timing_Time(); }
+
+double SecondsSince(int64_t then) { return double(Now() - then) / 1000000.0; }
+
+// A packet of a type with a fresh sequence number and the payload, its CRC filled in.
+std::vector<uint8_t> MakePacket(uint8_t type, uint32_t number, const uint8_t* payload, int32_t size) {
+  std::vector<uint8_t> packet(size_t(kHeader) + size_t(std::max(size, 0)), 0);
+  packet[4] = type;
+  Wire_PutU32(packet.data() + 8, number);
+  if (size > 0) std::copy(payload, payload + size, packet.begin() + kHeader);
+  Wire_PutU32(packet.data(), Crc32_Buffer(packet.data() + 4, int(packet.size()) - 4));
+  return packet;
+}
+
+// Sends a whole datagram unframed from the slot's socket (as network_send_udp_raw does).
+int64_t SendRaw(int32_t slot, const std::string& address, int32_t port, const std::vector<uint8_t>& packet) {
+  kxSocket* socket = Network_SlotSocket(slot);
+  if (!socket) return -1;
+  return socket->SendTo(address.c_str(), port, packet.data(), int32_t(packet.size()), false);
+}
+
+RelyPeer* FindPeer(int32_t slot, const char* address, int32_t port) {
+  for (const auto& peer : g_rely.peers)
+    if (peer->slot == slot && peer->port == port && peer->address == address) return peer.get();
+  return nullptr;
+}
+
+// Sends the peer one acknowledgement of every number awaiting it (an acknowledgement is never
+// itself acknowledged or kept for resending), and starts its interval again.
+void Acknowledge(RelyPeer& peer) {
+  std::vector<uint8_t> list(peer.awaiting.size() * 4);
+  for (size_t i = 0; i < peer.awaiting.size(); ++i) Wire_PutU32(list.data() + i * 4, peer.awaiting[i]);
+  const std::vector<uint8_t> packet = MakePacket(kRelyAck, g_rely.sequence++, list.data(), int32_t(list.size()));
+  SendRaw(peer.slot, peer.address, peer.port, packet);
+  peer.awaiting.clear();
+  peer.lastAck = Now();
+}
+
+void Await(RelyPeer& peer, uint32_t number) {
+  if (std::find(peer.awaiting.begin(), peer.awaiting.end(), number) == peer.awaiting.end())
+    peer.awaiting.push_back(number);
+  if (int32_t(peer.awaiting.size()) >= kRelyAckBatch) Acknowledge(peer);
+}
+
+}  // namespace
+
+int64_t Rely_Send(int32_t slotId, const char* host, int32_t port, const uint8_t* bytes, int32_t size) {
+  RelyPending record;
+  record.number = g_rely.sequence++;
+  record.packet = MakePacket(kRelyData, record.number, bytes, size);
+  record.address = host ? host : "";
+  record.port = port;
+  record.slot = slotId;
+  const int64_t r = SendRaw(slotId, record.address, port, record.packet);
+  // Kept whatever the send gave: a failed send goes again after the resend time.
+  record.lastSend = Now();
+  g_rely.pending.push_back(std::move(record));
+  if (r < 0) return r;
+  if (r <= kHeader) return -4;
+  return r - kHeader;
+}
+
+bool Rely_NoteReceived(int32_t slotId, const char* address, int32_t port, uint32_t number) {
+  RelyPeer* peer = FindPeer(slotId, address, port);
+  if (peer) {
+    if (std::find(std::begin(peer->ring), std::end(peer->ring), number) != std::end(peer->ring)) {
+      DebugConsole->Output("Already received packet %d from %s:%d\n", int(number), address, port);
+      // The sender did not get the acknowledgement: acknowledge it again.
+      Await(*peer, number);
+      return false;
+    }
+  } else {
+    if (int32_t(g_rely.peers.size()) >= kRelyMaxPeers) {
+      DebugConsole->Output("RELY: too many peers, discarding packet from %s:%d\n", address, port);
+      return false;
+    }
+    auto made = std::make_unique<RelyPeer>();
+    made->address = address;
+    made->port = port;
+    made->slot = slotId;
+    made->lastAck = Now();
+    peer = made.get();
+    g_rely.peers.push_back(std::move(made));
+  }
+  peer->ring[peer->ringWrite] = number;
+  peer->ringWrite = (peer->ringWrite + 1) % kRingSize;
+  Await(*peer, number);
+  return true;
+}
+
+bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const char* address, int32_t port,
+                  RelyPayload* out) {
+  const uint8_t type = length >= kShortHeader ? datagram[4] : 0xFF;
+  if (length < kShortHeader || ((type == kRelyData || type == kRelyAck) && length < kHeader)) {
+    DebugConsole->Output("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, port);
+    return false;
+  }
+  if (Crc32_Buffer(datagram + 4, length - 4) != Wire_U32(datagram)) {
+    DebugConsole->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n", address, port);
+    return false;
+  }
+  switch (type) {
+    case kRelyAck:
+      for (int32_t at = kHeader; at + 4 <= length; at += 4) {
+        const uint32_t number = Wire_U32(datagram + at);
+        auto it = std::find_if(g_rely.pending.begin(), g_rely.pending.end(),
+                               [&](const RelyPending& p) { return p.number == number && p.slot == slotId; });
+        if (it != g_rely.pending.end()) g_rely.pending.erase(it);
+      }
+      return false;
+    case kRelyData:
+      if (!Rely_NoteReceived(slotId, address, port, Wire_U32(datagram + 8))) return false;
+      out->bytes = datagram + kHeader;
+      out->length = length - kHeader;
+      return true;
+    case kRelyUnreliable:
+      out->bytes = datagram + kShortHeader;
+      out->length = length - kShortHeader;
+      return true;
+    default:
+      DebugConsole->Output("RELY: malformed packet from %s:%d (unknown type).  discarding!\n", address, port);
+      return false;
+  }
+}
+
+void Rely_Update() {
+  for (const auto& peer : g_rely.peers)
+    if (!peer->awaiting.empty() && SecondsSince(peer->lastAck) > double(g_rely.ackSendTime)) Acknowledge(*peer);
+  if (g_rely.pending.empty()) return;
+  RelyPending& first = g_rely.pending.front();
+  if (SecondsSince(first.lastSend) <= double(g_rely.resendTime)) return;
+  SendRaw(first.slot, first.address, first.port, first.packet);
+  first.lastSend = Now();
+  g_rely.pending.splice(g_rely.pending.end(), g_rely.pending, g_rely.pending.begin());
+}
+
+void Rely_DropSlot(int32_t slotId) {
+  std::erase_if(g_rely.peers, [&](const std::unique_ptr<RelyPeer>& p) { return p->slot == slotId; });
+  g_rely.pending.remove_if([&](const RelyPending& p) { return p.slot == slotId; });
+}
+
+void Rely_SetConfig(const char* key, const char* value) {
+  if (!key || !value) return;
+  const float seconds = std::strtof(value, nullptr);
+  if (strcasecmp(key, "resend_time") == 0 && seconds <= 30.0f) g_rely.resendTime = seconds;
+  if (strcasecmp(key, "ack_send_time") == 0 && seconds <= 10.0f) g_rely.ackSendTime = seconds;
+}
+
+void Rely_Reset() {
+  g_rely.peers.clear();
+  g_rely.pending.clear();
+  g_rely.sequence = 1;
+  g_rely.ackSendTime = 1.0f;
+  g_rely.resendTime = 3.0f;
+}
+
+void Rely_SetClock(int64_t (*clock)()) { g_rely.clock = clock; }
+
+uint32_t Rely_NextSequence() { return g_rely.sequence; }
+int32_t Rely_PendingCount() { return int32_t(g_rely.pending.size()); }
+int32_t Rely_PeerCount() { return int32_t(g_rely.peers.size()); }

@@ -1,0 +1,47 @@
+// Reliable UDP: the datagrams that network_send_udp sends through a reliable socket carry a CRC
+// and a sequence number, receivers acknowledge what they got, and unacknowledged packets are sent
+// again. Received datagrams of a reliable socket pass through here before they are posted:
+// damaged packets, acknowledgements and duplicates are consumed. Timers run once a frame from the
+// network poll. Main thread only.
+//
+// Datagram: u32 CRC-32 of every byte after it, u8 type (0 unreliable, 1 reliable data,
+// 2 acknowledgement), three zero bytes, then for types 1 and 2 the u32 sequence number; the
+// payload follows at 12 (types 1, 2) or 8 (type 0). An acknowledgement's payload lists the
+// sequence numbers it acknowledges.
+#pragma once
+#include <cstdint>
+
+// The payload of a received datagram that is to be posted (it points into the datagram).
+struct RelyPayload {
+  const uint8_t* bytes = nullptr;
+  int32_t length = 0;
+};
+
+// Sends the bytes as a reliable packet from the slot's socket to the host and port and keeps it
+// until it is acknowledged: the payload bytes sent, or a negative code (-4: none of the payload went).
+int64_t Rely_Send(int32_t slotId, const char* host, int32_t port, const uint8_t* bytes, int32_t size);
+// Filters one received datagram: true with the payload to post, false when it was consumed.
+bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const char* address, int32_t port,
+                  RelyPayload* out);
+// Records a data packet's number for its peer: false for a duplicate (whose number is then
+// acknowledged again) or for a sender beyond the peer limit.
+bool Rely_NoteReceived(int32_t slotId, const char* address, int32_t port, uint32_t number);
+// The per-frame timers: due acknowledgements, then at most one resend.
+void Rely_Update();
+// Forgets the peers and pending packets of a slot (the slot is being freed).
+void Rely_DropSlot(int32_t slotId);
+// Sets "resend_time" (at most 30) or "ack_send_time" (at most 10) in seconds, keys in any case.
+void Rely_SetConfig(const char* key, const char* value);
+// Forgets everything and starts the sequence at 1 again (end of the game).
+void Rely_Reset();
+// Replaces the microsecond clock (tests); null restores Timing_Time.
+void Rely_SetClock(int64_t (*clock)());
+
+// How many senders are remembered at most; datagrams of further senders are discarded.
+constexpr int32_t kRelyMaxPeers = 1024;
+// Numbers a peer's acknowledgement carries at most (a fuller list is acknowledged at once).
+constexpr int32_t kRelyAckBatch = 254;
+// The sequence number the next packet takes, and the packets awaiting acknowledgement (tests).
+uint32_t Rely_NextSequence();
+int32_t Rely_PendingCount();
+int32_t Rely_PeerCount();
