@@ -229,6 +229,16 @@ class StopTheGame : public ::testing::Environment {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult GameHarness::Enter(const std::string& room) {
+  const int32_t index = Room_Find(room.c_str());
+  if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
+  Call("room_goto", {double(index)});
+  Run(1);
+  inFirstRoom_ = false;
+  if (Run_RoomIndex != index) return ::testing::AssertionFailure() << "the game is not in room " << room;
+  return ::testing::AssertionSuccess();
+}
+
 std::string GameHarness::SaveArea() const {
   if (const char* given = std::getenv(kSaveAreaVariable)) return given;
   static TempFolder folder("quorrin-game-save-");

@@ -72,6 +72,9 @@ class GameHarness {
   // first frame, no room is chosen and nothing is removed. When the game runs already it ends first,
   // as a program that is closed and started again, on the same save area.
   ::testing::AssertionResult Boot();
+  // Goes to the named room as the game does (room_goto), keeping every instance that travels; the
+  // frame that enters the room has run.
+  ::testing::AssertionResult Enter(const std::string& room);
   // The save area of this test process, the same for every start of the game: the folder that the
   // environment variable kSaveAreaVariable names, else a fresh one.
   std::string SaveArea() const;
