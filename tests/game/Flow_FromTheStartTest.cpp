@@ -218,4 +218,19 @@ TEST_F(FromTheStart, KeyboardOnlyFromTheFirstRoomThroughARestartToTheSecondTutor
       << output.substr(output.size() > 20000 ? output.size() - 20000 : 0);
 }
 
+// The credits entry of the options screen leaves for the credits room, fading the music to the
+// silent track on the way.
+TEST_F(FromTheStart, TheOptionsCreditsLeadToTheCreditsRoom) {
+  CInstance* title = Title();
+  TitleChoose(title, "options");
+  CInstance* options = game_.First("obj_options_select");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(options, "active") == 1 && game_.Real(options, "controls") == 1; }, 120));
+  Press(kUp);  // from the first item up to the last
+  ASSERT_EQ(game_.Text(options, "pos", int32_t(game_.Real(options, "current_pos"))), "credits");
+  Press(kEnter);
+  ASSERT_TRUE(WaitFor([&] { return Room() == "room_menu_credits"; }, 240)) << "in " << Room();
+  game_.Run(30);
+  ExpectNoErrors();
+}
+
 }  // namespace

@@ -285,6 +285,35 @@ TEST_F(TitleRoom, ALanguageChangeRefreshesTheTexts) {
   game_.RemoveFrontEnd();
 }
 
+// The screens the title room draws stand inside its view: the options rows go down to 460 pixels
+// and the new-game menu's last line to 448 - 30 pixels below the middle of the room, where the menus
+// stand.
+// The unlock prompt is not built yet: it closes at once without unlocking anything and gives the
+// options screen and the title menu their input back.
+TEST_F(TitleRoom, TheUnlockPromptGivesTheInputBack) {
+  game_.SetGlobal("chapter1_unlocked", 0);
+  OpenOptions(10);
+  ASSERT_EQ(Item(), "unlock");
+  game_.Run(1, Key(kEnter));
+  EXPECT_EQ(game_.Real(options_, "controls"), 0);
+  game_.Run(3);
+  EXPECT_EQ(game_.Count("obj_unlock_everything"), 0);
+  EXPECT_EQ(game_.Real(options_, "controls"), 1);
+  EXPECT_EQ(game_.Real(title_, "controls"), 1);
+  EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
+  Press(Key(kDown));
+  EXPECT_EQ(Item(), "credits");  // the screen takes input again
+}
+
+TEST_F(TitleRoom, TheOptionsRowsAndTheNewGameItemsLieInsideTheView) {
+  const double bottom = game_.Real(title_, "view_yview", 0) + game_.Real(title_, "view_hview", 0);
+  EXPECT_EQ(game_.Real(title_, "view_wview", 0), game_.Real(title_, "room_width"));
+  EXPECT_EQ(bottom, game_.Real(title_, "room_height"));
+  constexpr double kLineHeight = 40;  // the tallest of the fonts the rows use
+  EXPECT_LE(game_.Real(options_, "y") + 460 + kLineHeight, bottom);
+  EXPECT_LE(game_.Real(newgame_, "y") + 448 - 30 + kLineHeight, bottom);
+}
+
 TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   // The game started as a player starts it, on a save file of a windowed 1280 x 720 game (a smaller
   // window would shrink the headless screen for the tests that follow); its first room leads to the

@@ -271,23 +271,40 @@ TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {
   ExpectNoErrors();
 }
 
-TEST_F(Level, TheFirstLevelsOfChapterOneLoadTheirLayoutFiles) {
+TEST_F(Level, TheFirstLevelsOfChapterOneLoadTheirLayoutFilesWithTheBody) {
   for (const char* room : {"room_art", "room_slow_tide", "room_fader"}) {
+    game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start(room));
-    for (CInstance* old : game_.Instances("obj_level_controller")) Command_InstanceDestroy(old);
-    game_.SetGlobal("gameState", "pause");
-    CInstance* globals = MakeGlobals();
-    RunScript(code::pvl_Script_level_controller_spawn, globals);
     CInstance* level = game_.First("obj_level_controller");
     EXPECT_EQ(game_.Text(level, "file"), std::string(room) + ".ini");
+    EXPECT_EQ(game_.GlobalReal("current_chapter"), 1) << room;
     game_.Run(2);
     EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), (std::vector<double>{0, 1, 2})) << room;
     for (int32_t k = 0; k < 3; ++k) EXPECT_GT(game_.Real(Layer(level, k), "num"), 0) << room << " layer " << k;
+    EXPECT_EQ(game_.Count("obj_player"), 1) << room;
     game_.Run(30);
     EXPECT_EQ(game_.Text(Layer(level, 0), "state"), "active") << room;
+    EXPECT_EQ(game_.GlobalText("gameState"), "active") << room;  // in play, not over at once
     EXPECT_TRUE(game_.Errors().messages.empty()) << room << ": " << game_.Errors().messages.front();
-    TearDown();
   }
+}
+
+// Every record of the tutorials' first layer is drawn once it is spawned, the last ones too: the view
+// covers the whole room.
+TEST_F(Level, TheTutorialsFirstLayersAreDrawnWhole) {
+  for (auto [room, records] : {std::pair{"room_paint_walls_tut", 4}, {"room_turret_tut", 4}}) {
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Start(room));
+    CInstance* level = game_.First("obj_level_controller");
+    game_.Run(40);
+    CInstance* layer = Layer(level, 0);
+    ASSERT_NE(layer, nullptr) << room;
+    std::vector<double> drawn;
+    for (int32_t i = 0; i < records; ++i)
+      drawn.push_back(game_.Call("ds_list_find_value", {game_.Real(layer, "draw"), double(i)}));
+    EXPECT_EQ(drawn, std::vector<double>(size_t(records), 1)) << room;
+  }
+  ExpectNoErrors();
 }
 
 // ---- Layers, death, completion ----

@@ -229,4 +229,19 @@ TEST_F(PlayerObject, HitsAndClearedMinesAreHeardExceptHitsInTheRoosterRoom) {
   ExpectNoErrors();
 }
 
+TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScreenWithYDown) {
+  struct Case {
+    double direction, dx, dy;
+  };
+  for (const Case& c : {Case{0, 5, 0}, Case{90, 0, -5}, Case{180, -5, 0}, Case{270, 0, 5}}) {
+    CInstance* mover = Make("obj_by_index_112", 100, 100);
+    game_.Set(mover, "direction", c.direction);
+    game_.Set(mover, "move_speed", 5);
+    game_.RunScript(code::pvl_Script_directional_movement, mover);
+    EXPECT_NEAR(game_.Real(mover, "x"), 100 + c.dx, 1e-9) << c.direction;
+    EXPECT_NEAR(game_.Real(mover, "y"), 100 + c.dy, 1e-9) << c.direction;
+  }
+  ExpectNoErrors();
+}
+
 }  // namespace
