@@ -45,8 +45,9 @@ TEST_F(Rooms, EveryRoomStartsAndPlaysPastTheStartOfItsLevel) {
 
 TEST_F(Rooms, TheFrontEndResetsTheGameAndRemovesTheLevelMachinery) {
   Enter("room_turret_tut");
-  Make("obj_projectile_controller");
-  Make("obj_wall_controller");
+  game_.Run(3);  // the level builds its layers; the bullet pool came with the room start
+  for (const char* machinery : {"obj_level_controller", "obj_wall_controller", "obj_projectile_controller"})
+    ASSERT_GT(game_.Count(machinery), 0) << machinery;
   game_.SetGlobal("coop_mode", 1);  // the second gamepad is missing
   for (const char* flag : {"hard_mode", "new_age", "rooster100"}) game_.SetGlobal(flag, 1);
   game_.SetGlobal("current_level", 4);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerRoom.h"
+#include "LevelRoom.h"
 #include "base/RValue.h"
 #include "content/Game_Code.h"
 #include "object/Object_Instance.h"
@@ -24,10 +24,10 @@ struct Record {
   double painted = 0;
 };
 
-class WallController : public gametest::PlayerRoom {
+class WallController : public gametest::LevelRoom {
  protected:
   void SetUp() override {
-    PlayerRoom::SetUp();
+    LevelRoom::SetUp();
     game_.SetGlobal("editor_maxgroups", 16);
     game_.SetGlobal("wallColor", kWall);
     game_.SetGlobal("wallPaintedColor", kPainted);
@@ -161,25 +161,29 @@ TEST_F(WallController, AnEmptyLayerGoesAtAlarmZeroAndFreesItsLists) {
 }
 
 TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
-  CInstance* wc = MakeController();
-  Append(wc, {100, 100, 33});           // 0
-  Append(wc, {200, 100, 1});            // 1
-  Append(wc, {300, 100, 101});          // 2: an enemy outside subgroups, not counted
-  Append(wc, {400, 100, 33, 1, 1});     // 3: group 1 waits for group 0
-  Append(wc, {500, 100, 112, 1, 1});    // 4: an enemy of the subgroup
-  Append(wc, {600, 100, 33, 1, 1, 1});  // 5: painted already
-  game_.Set(wc, "group_master", 0, 1);
-  game_.Run(1);  // queued: nothing is filed
-  EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);
-  SetText(wc, "state", "active");
-  game_.Run(1);
+  // Group 0: a square, a circle and an enemy outside subgroups (not counted); group 1 waits for
+  // group 0 with two squares and a triangle. The layout reader files them in that order.
+  gametest::Layout layout;
+  layout.Wall(0, 0, 100, 100, 0).Wall(0, 0, 200, 100, 1).Enemy(0, 0, 300, 100, 1);
+  layout.Wall(0, 1, 400, 100, 0).Wall(0, 1, 600, 100, 0).Triangle(0, 1, "up", 500, 100);
+  layout.Group("subgroup", 0, 1, 1).Group("subgroup master", 0, 1, 0);
+  layout.Group("tri subgroup", 0, 1, 1).Group("tri subgroup master", 0, 1, 0);
+  CInstance* level = EnterLevel(layout);
+  game_.Run(5);  // the layout is read, the layer's grid made
+  CInstance* wc = CurrentLayer(level);
+  ASSERT_NE(wc, nullptr);
+  EXPECT_EQ(game_.Text(wc, "state"), "queue");
+  EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);  // queued: nothing is filed
+  // Play starts a quarter second after the room: the layer is made active, one record per step.
+  for (int32_t i = 0; i < 40 && game_.Real(wc, "spawn_count") == 0; ++i) game_.Run(1);
   EXPECT_EQ(game_.Real(wc, "spawn_count"), 1);
+  EXPECT_EQ(game_.Text(wc, "state"), "active");
   EXPECT_EQ(Entry(wc, "spawned", 0), 1);
   EXPECT_EQ(game_.Real(wc, "group_num", 0), 1);
   EXPECT_EQ(game_.Real(wc, "group_active", 0), 1);
-  EXPECT_EQ(game_.Count("obj_flashCircle"), 0);
+  const int32_t flashes = game_.Count("obj_flashCircle");
   game_.Run(2);
-  EXPECT_EQ(game_.Count("obj_flashCircle"), 1);
+  EXPECT_EQ(game_.Count("obj_flashCircle"), flashes + 1);  // the circle's spawn
   EXPECT_EQ(game_.Count("obj_turtle_multi"), 1);
   EXPECT_EQ(Container(wc, 0), (std::vector<double>{0, 1}));
   EXPECT_EQ(game_.Real(wc, "group_num", 0), 2);
@@ -187,18 +191,15 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
   EXPECT_EQ(game_.Real(wc, "spawn_count"), 6);
   EXPECT_EQ(game_.Real(wc, "spawn_cycle_complete"), 0);
   EXPECT_EQ(Container(wc, 1), (std::vector<double>{3, 4, 5}));
-  EXPECT_EQ(game_.Real(wc, "group_num", 1), 2);
+  EXPECT_EQ(game_.Real(wc, "group_num", 1), 3);
   EXPECT_EQ(Values(game_.Real(wc, "group_sub", 0)), (std::vector<double>{1}));  // entered once
   for (int32_t r : {3, 4, 5}) EXPECT_EQ(Entry(wc, "spawned", r), 0) << r;
   EXPECT_EQ(game_.Real(wc, "group_active", 1), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Real(wc, "spawn_cycle_complete"), 1);
 
-  // The two walls of group 0 die as enemy walls would: the group is cleared and releases group 1.
-  CInstance* level = Make("obj_level_controller");
-  game_.Set(level, "current_wall", 1);
-  game_.Set(level, "wall_controller", 0, 0);
-  game_.Set(level, "wall_controller", game_.Real(wc, "id"), 1);
+  // The two walls of group 0 die as enemy walls would, on the level's current layer: the group is
+  // cleared and releases group 1.
   const double activeBefore = game_.Real(wc, "active_walls");
   for (double spot : {0, 1}) {
     CInstance* enemy = Make("obj_turtle_multi");
@@ -210,7 +211,6 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
   EXPECT_EQ(game_.Real(wc, "group_active", 0), 0);
   EXPECT_EQ(game_.Real(wc, "group_active", 1), 1);
   for (int32_t r : {3, 4, 5}) EXPECT_EQ(Entry(wc, "spawned", r), 1) << r;
-  EXPECT_EQ(game_.Count("obj_tracker_enemy"), 1);
   // The finished group is taken apart one record per step, in filing order.
   game_.Run(1);
   EXPECT_EQ(Container(wc, 0), (std::vector<double>{1}));
@@ -315,18 +315,24 @@ TEST_F(WallController, DestroyAfterRoomEndFreesEachListOnce) {
 }
 
 TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
-  CInstance* level = Make("obj_level_controller");
-  game_.Set(level, "current_wall", 1);
-  SetText(level, "level_ini_text",
-          "[x path 1,3]\n0=100\n1=150\n2=200\n[y path 1,3]\n0=50\n1=60\n2=70\n"
-          "[max path]\nmax path 1,3=3\nmax path 0,3=9\nmax path 1,4=1000000000\n[path type 1,3]\n0=2\n"
-          "[x path 1,4]\n0=10\n[y path 1,4]\n0=20\n");
-  CInstance* wc = MakeController();
-  Append(wc, {0, 0, 58, 3});
-  Append(wc, {0, 0, 58, 4});
-  Append(wc, {0, 0, 52, 3});
-  for (int32_t r = 0; r < 3; ++r)
-    RunScript(code::pvl_Script_wall_spawn_animation, wc, {double(r), game_.Real(wc, "id")});
+  // A paint path in group 3, another in group 4 and a rail path in group 5 of the first layer.
+  const std::string layout =
+      "[max path]\nmax path 0,3=3\nmax path 0,4=1\nmax path 0,5=3\n"
+      "[x path 0,3]\n0=100\n1=150\n2=200\n[y path 0,3]\n0=50\n1=60\n2=70\n[path type 0,3]\n0=8\n"
+      "[x path 0,4]\n0=10\n[y path 0,4]\n0=20\n[path type 0,4]\n0=8\n"
+      "[x path 0,5]\n0=100\n1=150\n2=200\n[y path 0,5]\n0=50\n1=60\n2=70\n[path type 0,5]\n0=2\n";
+  CInstance* level = EnterLevel(layout);
+  game_.Run(2);  // the layout is read into the layer's records
+  CInstance* wc = CurrentLayer(level);
+  ASSERT_NE(wc, nullptr);
+  // The spawners read the points from the text the level controller keeps, which may hold a damaged
+  // point count by the time they run.
+  std::string text = game_.Text(level, "temp_ini");
+  const std::string count = "max path 0,4=\"1\"";
+  ASSERT_NE(text.find(count), std::string::npos) << text;
+  text.replace(text.find(count), count.size(), "max path 0,4=\"1000000000\"");
+  game_.SetText(level, "temp_ini", text);
+  for (int32_t i = 0; i < 60 && game_.Real(wc, "spawn_cycle_complete") != 1; ++i) game_.Run(1);
   ASSERT_EQ(game_.Count("obj_paintpath"), 2);
   CInstance* paint = game_.Instances("obj_paintpath")[0];
   EXPECT_EQ(game_.Real(paint, "x"), 100);
