@@ -15,13 +15,13 @@ using pvl::Value;
 constexpr int32_t kTitleTrack = 18, kChapterOneTrack = 2;
 
 // Element k of the music table, which the global controller fills at start-up.
-Value Track(pvl::Ctx& c, int32_t k) { return c[gv::music_track].Get().At(k); }
+Value TrackSound(pvl::Ctx& c, int32_t k) { return c[gv::music_track].Get().At(k); }
 
-bool Playing(pvl::Ctx& c, int32_t k) { return bool(c.call(fn::audio_is_playing, {Track(c, k)})); }
+bool Playing(pvl::Ctx& c, int32_t k) { return bool(c.call(fn::audio_is_playing, {TrackSound(c, k)})); }
 
 // Changes the music to track k: fade times in milliseconds, gain 0 to 1.
 void Music(pvl::Ctx& c, int32_t k, double fadeOut, double fadeIn, double gain) {
-  c.script(code::pvl_Script_music_change_track, {Track(c, k), fadeOut, fadeIn, gain});
+  c.script(code::pvl_Script_music_change_track, {TrackSound(c, k), fadeOut, fadeIn, gain});
 }
 
 // Shows or hides every background circle; a room without one is fine.
@@ -149,7 +149,7 @@ void code::pvl_Room_room_pop_tut_Create(CInstance* self, CInstance* other) {
   Level(c);
   c[gv::g_room_type] = 0;
   if (!HardMode(c)) return;
-  if (Playing(c, kTitleTrack)) c.call(fn::audio_sound_gain, {Track(c, kTitleTrack), 0, 10000});
+  if (Playing(c, kTitleTrack)) c.call(fn::audio_sound_gain, {TrackSound(c, kTitleTrack), 0, 10000});
   Music(c, 0, 1000, 1000, 1);
 }
 
