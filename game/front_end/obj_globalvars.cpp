@@ -18,8 +18,10 @@ constexpr double Rgb(int32_t r, int32_t g, int32_t b) { return r + g * 256.0 + b
 // The element index of a 2-D array cell [row, column].
 int32_t Cell(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
 
-constexpr int32_t kTitleRoom = 1, kLongBlackoutRoom = 53, kOwnSpeedRoom = 122;
+constexpr int32_t kTitleRoom = 1, kFinaleRoom = 49, kLongBlackoutRoom = 53, kOwnSpeedRoom = 122;
+constexpr int32_t kMiddleSpiritSound = 116;
 constexpr int32_t kOsPsVita = 12;
+constexpr int32_t kFalloffNone = 0;
 
 // The English level names, by chapter row; rows 4 and 5 share the hard-mode names.
 const char* const kChapter1Names[] = {"Art",
@@ -139,6 +141,7 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   c[iv::chap1_file] = "chapter1.ini";
   c.call(fn::ini_open, {c[iv::chap1_file]});
   c[iv::chap1_temp_ini] = c.call(fn::ini_close);
+  c.call(fn::audio_falloff_set_model, {kFalloffNone});
   const bool vita = c[bv::os_type] == pvl::Value(kOsPsVita);
   c.call(fn::draw_set_circle_precision, {vita ? 24 : 64});
   c.script(code::pvl_Script_im_initialize);
@@ -179,6 +182,7 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   c[gv::drawn_bound] = 0;
   c[gv::global_repeat_per_step] = 2;
 
+  c.script(code::pvl_Script_music_list);
   c.call(fn::instance_create, {0, 0, obj::obj_languages});
 
   c[gv::current_level] = 0;
@@ -266,6 +270,7 @@ void code::pvl_Object_obj_globalvars_Step_0(CInstance* self, CInstance* other) {
     c.call(fn::ds_list_replace, {c[iv::sound_list_count], c[iv::i], c[iv::_count].Get() + 1});
     if (c[iv::_count] >= c[iv::_timer] || c[iv::_count] > pvl::Value(100000)) {
       c[iv::_sound] = c.call(fn::ds_list_find_value, {c[iv::sound_list], c[iv::i]});
+      c.call(fn::audio_stop_sound, {c[iv::_sound]});
       c.call(fn::ds_list_add, {c[iv::sound_list_cleaner], c[iv::i]});
     }
   }
@@ -381,11 +386,12 @@ void code::pvl_Object_obj_globalvars_Alarm_9(CInstance* self, CInstance* other) 
   }
 }
 
-// The hard-mode achievement: asked for only while the game has not been unlocked by hand. The
-// platform's achievement service is not part of this build, so nothing more happens here.
+// The hard-mode achievement, asked for again a few steps after the 25th hard level: only while the
+// game has not been unlocked by hand. (The console trophy exists only on the console platforms.)
 void code::pvl_Object_obj_globalvars_Alarm_10(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   if (c[gv::no_trophy] != pvl::Value(0)) return;
+  c.script(code::pvl_Script_unlock_steam_achievement, {"HG15"});
 }
 
 // Room Start: the per-room set-up.
@@ -406,6 +412,9 @@ void code::pvl_Object_obj_globalvars_Other_4(CInstance* self, CInstance* other) 
     c[iv::alpha_title_fadein] = 1;
     c.at(bv::alarm, 8) = c[bv::room_speed] * 4;
   }
+  // The middle-spirit piece fades out in every room but the finale's.
+  if (!RoomIs(c, kFinaleRoom) && c.call(fn::audio_is_playing, {kMiddleSpiritSound}))
+    c.call(fn::audio_sound_gain, {kMiddleSpiritSound, 0, 1000});
   c.at(bv::alarm, 9) = c[bv::room_speed] * 0.1;
   if (!RoomIs(c, kOwnSpeedRoom)) c[bv::room_speed] = 60;
   c[gv::view_width] = c.at(bv::view_wview, 0).Get();

@@ -119,16 +119,6 @@ void ClearProgress(pvl::Ctx& c) {
   }
 }
 
-// Whether a loaded text is a save file this game can trust: empty (no file yet), or one that still
-// holds the section a whole save ends with and ends with a whole line. A truncated or foreign file
-// is not applied.
-bool Trustworthy(pvl::Ctx& c, const pvl::Value& text) {
-  if (!text.IsString()) return false;
-  const std::string bytes = text.Text();
-  if (bytes.empty()) return true;
-  return bytes.back() == '\n' && bool(c.call(fn::ini_key_exists, {"my_save_data", "value"}));
-}
-
 bool KnownLanguage(const pvl::Value& name) {
   for (const char* l : kLanguages)
     if (name == pvl::Value(l)) return true;
@@ -275,6 +265,8 @@ void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) 
   c[iv::game_saving] = 0;
   c[iv::saving] = 0;
   c[iv::loading] = 0;
+  c[iv::save_failed] = 0;
+  c[iv::save_retry_wait] = 0;
   c[iv::loadbuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
   c.call(fn::buffer_async_group_begin, {kGroup});
   c.call(fn::buffer_async_group_option, {"showdialog", 0});
@@ -291,10 +283,17 @@ void code::pvl_Object_obj_load_save_Alarm_1(CInstance* self, CInstance* other) {
   if (c[bv::room] == pvl::Value(0)) c.call(fn::room_goto, {1});
 }
 
+// A requested save starts when no save or load is running; after a save that could not be written
+// the request waits a second before it is tried again.
 void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   if (IsSet(c, iv::saving) || IsSet(c, iv::loading)) return;
-  if (c[iv::game_saving]) StartSave(c);
+  if (!c[iv::game_saving]) return;
+  if (c[iv::save_retry_wait] > pvl::Value(0)) {
+    c[iv::save_retry_wait] -= 1;
+    return;
+  }
+  StartSave(c);
 }
 
 // A save or load has finished.
@@ -311,15 +310,25 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
   if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
     c.call(fn::buffer_delete, {c[iv::savebuff]});
     c[iv::saving] = 0;
-    // Only a file that was really written ends the request; otherwise the next step saves again.
-    if (status == pvl::Value(1)) c[iv::game_saving] = 0;
+    // Only a file that was really written ends the request; otherwise it is tried again a second
+    // later, with one console line for the whole run of failures.
+    if (status == pvl::Value(1)) {
+      c[iv::game_saving] = 0;
+      c[iv::save_failed] = 0;
+    } else {
+      if (!c[iv::save_failed])
+        c.call(fn::show_debug_message, {pvl::Value("The save file \"") + kSaveFile +
+                                        "\" could not be written; the save is tried again every second."});
+      c[iv::save_failed] = 1;
+      c[iv::save_retry_wait] = c[bv::room_speed];
+    }
     return;
   }
   if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
+    // A file cut short still gives the keys it holds; the lost ones take their defaults.
     const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
     c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
-    // A damaged file leaves the values the game had.
-    if (Trustworthy(c, text)) ApplySave(c);
+    ApplySave(c);
     c.call(fn::ini_close);
     c.call(fn::buffer_delete, {c[iv::loadbuff]});
     if (c[bv::room] == pvl::Value(0)) {
@@ -363,15 +372,8 @@ const Key kSettingsFlags[] = {
 RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                         RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  // The whole file first: a damaged one (cut short, or not a settings file) changes nothing.
+  // A file cut short still gives the keys it holds; the lost ones take their defaults.
   c.call(fn::ini_open, {kSettingsFile});
-  const pvl::Value text = c.call(fn::ini_close);
-  const std::string bytes = text.IsString() ? text.Text() : "";
-  c.call(fn::ini_open_from_string, {bytes.c_str()});
-  if (!bytes.empty() && (bytes.back() != '\n' || !c.call(fn::ini_section_exists, {"options"}))) {
-    c.call(fn::ini_close);
-    return c.ret();
-  }
   c[gv::no_trophy] = c.call(fn::ini_read_real, {"notifications", "no trophy", 0});
   const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
   c[gv::language] = KnownLanguage(language) ? language : pvl::Value("english");

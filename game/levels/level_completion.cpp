@@ -1,5 +1,5 @@
 // Level completion: records the finished level in the progress tables, moves the play position on
-// and starts the room's completion sequence (sound, vibration, the object that leaves the room, and
+// and starts the room's completion sequence (sound, vibration, the press-A screen with the run time, and
 // in some rooms a boss, the chapter-2 finale, the secret scene or the end of the hard game).
 #include <cstdint>
 
@@ -84,7 +84,7 @@ void EndOfHardGame(pvl::Ctx& c) {
   const pvl::Value ch = c[iv::g_current_chapter], lv = c[iv::g_current_level];
   c[gv::current_chapter] = ch, c[gv::current_level] = lv, c[gv::last_chapter] = ch, c[gv::last_level] = lv;
   if (c[gv::time_mode])
-    c.call(fn::instance_create, {c.x(), c.y(), obj::obj_circle_ender});
+    c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pressA});
   else
     c.call(fn::instance_create, {0, 0, obj::obj_hardgame_ending_fadeout});
   StopBullets(c);
@@ -116,7 +116,7 @@ void ChapterTwoFinale(pvl::Ctx& c) {
     c[iv::bb] = c.call(fn::instance_create, {0, 0, obj::obj_radial_blur});
   if (!c.call(fn::audio_is_playing, {kSoundFinale})) c.call(fn::audio_play_sound, {kSoundFinale, 20, false});
   if (c[gv::time_mode]) {
-    c.call(fn::instance_create, {0, 0, obj::obj_circle_ender});
+    c.call(fn::instance_create, {0, 0, obj::obj_pressA});
     c[gv::gameState] = "complete";
   } else {
     c[bv::room_speed] = 25;
@@ -197,7 +197,7 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     c[gv::gameState] = "complete";
     c[iv::shake] = 1;
     c.script(code::pvl_Script_level_controller_complete_roomTypeSound);
-    c.call(fn::instance_create, {c.x(), c.y(), obj::obj_circle_ender});
+    c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pressA});
     Vibrate(c);
   }
   if (RoomIs(c, kRoomBig)) {
@@ -218,7 +218,7 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
       c[gv::gameState] = "complete";
       Award(c, "ROOSTER100");
       c[iv::shake] = 1;
-      c.call(fn::instance_create, {c.x(), c.y(), obj::obj_circle_ender});
+      c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pressA});
       Vibrate(c);
       c[gv::current_level] = 0, c[gv::current_chapter] = 0, c[gv::last_level] = 0, c[gv::last_chapter] = 0;
     }

@@ -1,8 +1,9 @@
 // The level layout reader: turns the INI text of a room's layout file into one wall controller per
 // layer, files every wall, triangle, enemy and path as a record of its layer and fills the groups'
-// fields. A file that is damaged (a line that is no INI line, a value that is no number or a huge
-// one, a count beyond its element lists, an element type the game does not know) is reported on
-// the console and gives an empty level: nothing of it is built.
+// fields. A key the file lacks takes its default and an element of a type the game does not know
+// makes nothing; a file that is damaged (a line that is no INI line, a value that is no number or a
+// huge one, a group that names no group as its master) is reported on the console and gives an
+// empty level: nothing of it is built.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,6 @@ namespace gv = slot::global;
 // No level is near these sizes: a larger count or coordinate is a damaged file.
 constexpr double kMaxCount = 10000;
 constexpr double kMaxCoordinate = 1000000;
-constexpr int32_t kGridCell = 32;
 
 // Wall types whose objects are not played yet: read, then skipped with one console line.
 struct LaterType {
@@ -110,7 +110,7 @@ class Checker {
     if (fault_.empty()) fault_ = why;
   }
 
-  // Checks one kind of one group: its count, its element lists and types.
+  // Checks one kind of one group: its count and the numbers of its elements.
   void Kind(int32_t kind, int32_t k, int32_t g) {
     const KindInfo& info = kKindInfo[kind];
     const std::string lg = LayerGroup(k, g);
@@ -120,59 +120,34 @@ class Checker {
     const std::string xs = std::string("x ") + info.name + " " + lg, ys = std::string("y ") + info.name + " " + lg;
     for (int32_t n = 0; n < elements && fault_.empty(); ++n) {
       const std::string key = Num(n);
-      if (!Has(xs, key) || !Has(ys, key)) {
-        Fail(std::string("the count ") + info.countKey + lg + " = " + Num(int32_t(count)) + " is beyond its list [" +
-             xs + "]");
-        return;
-      }
-      const double x = Read(xs, key, 0, kMaxCoordinate), y = Read(ys, key, 0, kMaxCoordinate);
-      double type = 0;
-      if (kind == kWall) {
-        type = Read("wall type " + lg, key, 7, kMaxCoordinate);
-        if (!KnownWall(type)) Fail("[wall type " + lg + "] " + key + " names an unknown wall type");
-      } else if (kind == kEnemy) {
-        type = Read("enemy type " + lg, key, 7, kMaxCoordinate);
-        if (!KnownEnemy(type)) Fail("[enemy type " + lg + "] " + key + " names an unknown enemy type");
-      }
-      if (MakesRecord(kind, type) && !InsideGrid(x, y)) Fail("[" + xs + "] " + key + " lies outside the room");
+      Read(xs, key, 0, kMaxCoordinate);
+      Read(ys, key, 0, kMaxCoordinate);
+      if (kind == kWall) Read("wall type " + lg, key, 7, kMaxCoordinate);
+      if (kind == kEnemy) Read("enemy type " + lg, key, 7, kMaxCoordinate);
     }
-    if (kind == kPath) {
-      const double type = Read("path type " + lg, "0", 7, kMaxCoordinate);
-      if (!(type >= 0 && type <= 8 && type == std::floor(type)))
-        Fail("[path type " + lg + "] 0 names an unknown path type");
-    }
+    if (kind == kPath) Read("path type " + lg, "0", 7, kMaxCoordinate);
   }
 
-  // The per-layer and per-group values, checked for numbers.
-  void GroupValues(int32_t k, int32_t g) {
+  // The per-layer and per-group values, checked for numbers; a master must be one of the groups.
+  void GroupValues(int32_t k, int32_t g, int32_t groups) {
     const std::string lg = LayerGroup(k, g);
-    for (const char* s : {"subgroup ", "subgroup master ", "wall animation type ", "wall delay ", "wall delay sound ",
-                          "wall delay leadup ", "wall delay leadup sound ", "tri subgroup ", "tri subgroup master ",
-                          "tri90 subgroup ", "tri90 subgroup master "})
+    for (const char* s : {"subgroup ", "wall animation type ", "wall delay ", "wall delay sound ", "wall delay leadup ",
+                          "wall delay leadup sound ", "tri subgroup ", "tri90 subgroup ", "path subgroup "})
       Read(s + lg, "0", 0, kMaxCoordinate);
+    for (const char* s :
+         {"subgroup master ", "tri subgroup master ", "tri90 subgroup master ", "path subgroup master "}) {
+      const double master = Read(s + lg, "0", 0, kMaxCoordinate);
+      if (!(master >= 0 && master < groups && master == std::floor(master)))
+        Fail("[" + std::string(s) + lg + "] 0 names no group");
+    }
   }
 
-  static bool KnownWall(double v) {
-    if (v < 3) return v == 0 || v == 1 || v == 2;
-    const double whole = std::trunc(v);
-    return whole >= 3 && whole <= 18;
-  }
+  // The types that make something; every other type makes nothing.
   static bool KnownEnemy(double e) {
     if (e != std::floor(e)) return false;
     return (e >= 0 && e <= 20) || (e >= 100 && e <= 115);
   }
-  static bool MakesRecord(int32_t kind, double type) {
-    if (kind != kWall) return true;
-    if (type < 3) return true;
-    const int32_t whole = int32_t(std::trunc(type));
-    return whole == 8 || whole == 9 || (whole >= 11 && whole <= 14) || whole == 16 || whole == 18;
-  }
-  // The wall controller's grid holds a record only when its own cell lies inside the room's grid.
-  bool InsideGrid(double x, double y) {
-    const double w = std::ceil(c_[bv::room_width].Real() / kGridCell),
-                 h = std::ceil(c_[bv::room_height].Real() / kGridCell);
-    return x >= -kGridCell / 2.0 && x < (w - 0.5) * kGridCell && y >= -kGridCell / 2.0 && y < (h - 0.5) * kGridCell;
-  }
+  static bool KnownPath(double p) { return p >= 0 && p <= 8 && p == std::floor(p); }
 
  private:
   pvl::Ctx& c_;
@@ -184,7 +159,7 @@ std::string CheckLayout(pvl::Ctx& c, int32_t layers) {
   for (int32_t k = 0; k < layers && check.fault().empty(); ++k) {
     check.Read("room type " + Num(k), "0", 0, kMaxCoordinate);
     for (int32_t g = 0; g < layers && check.fault().empty(); ++g) {
-      check.GroupValues(k, g);
+      check.GroupValues(k, g, layers);
       for (int32_t kind = 0; kind < kKinds && check.fault().empty(); ++kind) check.Kind(kind, k, g);
     }
   }
@@ -257,6 +232,7 @@ class Builder {
       const pvl::Value x = c_.call(fn::ini_read_real, {xs.c_str(), "0", 0});
       const pvl::Value y = c_.call(fn::ini_read_real, {ys.c_str(), "0", 0});
       const pvl::Value type = c_.call(fn::ini_read_real, {("path type " + lg).c_str(), "0", 7});
+      if (!Checker::KnownPath(type.Real())) return;
       FileRecord(c_, wall, x, y, 1, type + 50, outline_, g, GroupValue(c_, "path subgroup ", lg));
       SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "path subgroup master ", lg));
       return;
@@ -270,6 +246,7 @@ class Builder {
         Wall(wall, k, g, lg);
       } else if (kind == kEnemy) {
         c_[iv::wall_type] = c_.call(fn::ini_read_real, {("enemy type " + lg).c_str(), key, 7});
+        if (!Checker::KnownEnemy(c_[iv::wall_type].Real())) continue;
         FileRecord(c_, wall, c_[iv::elem_x], c_[iv::elem_y], 1, c_[iv::wall_type] + 100, outline_, g, g > 0 ? 1 : 0);
         SetGroupField(c_, wall, iv::group_master, g, g);
       } else {
@@ -289,6 +266,8 @@ class Builder {
     const pvl::Value v = c_[iv::wall_type];
     const pvl::Value x = c_[iv::elem_x], y = c_[iv::elem_y];
     if (v < pvl::Value(3)) {
+      // Square walls and the two circular walls; any other type below 3 is none the game knows.
+      if (v != pvl::Value(0) && v != pvl::Value(1) && v != pvl::Value(2)) return;
       FileRecord(c_, wall, x, y, 0, v == pvl::Value(0) ? pvl::Value(33) : v, outline_, g,
                  GroupValue(c_, "subgroup ", lg));
       SetGroupField(c_, wall, iv::group_subgroup_bool, g, GroupValue(c_, "subgroup ", lg));

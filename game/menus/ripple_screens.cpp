@@ -258,8 +258,10 @@ void code::pvl_Object_obj_pressA_Draw_64(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_youDied_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  c[iv::width] = c[gv::game_window_width];
-  c[iv::height] = c[gv::game_window_height];
+  // The picture is drawn in the window's pixels, so it takes the window's own size: the window-size
+  // option names the size asked for, which the window may not have been given.
+  c[iv::width] = c.call(fn::window_get_width);
+  c[iv::height] = c.call(fn::window_get_height);
   c[bv::x] = c[iv::width] / 2;
   c[bv::y] = c[iv::height] / 2;
   c[iv::alpha] = -0.5;

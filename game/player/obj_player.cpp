@@ -9,6 +9,9 @@
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+
+// The two hit sounds.
+constexpr int32_t kHitSoundA = 12, kHitSoundB = 13;
 }  // namespace
 
 void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
@@ -41,7 +44,7 @@ void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
   c[iv::stun] = 0;
   c[iv::moveState] = "default";
   c[iv::snakeSpawned] = 0;
-  // (The audio listener follows the body once the audio builtins are in the game.)
+  c.call(fn::audio_listener_position, {c.x(), c.y(), 0});
 
   c[iv::body_collision] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_body});
 
@@ -72,7 +75,9 @@ void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
 // Destroying the first body ends the level as a death does.
 void code::pvl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  // (One of the two hit sounds plays here once the audio builtins are in the game.)
+  c[iv::sound][0] = kHitSoundA;
+  c[iv::sound][1] = kHitSoundB;
+  c.call(fn::audio_play_sound, {c[iv::sound][c.call(fn::random, {2}).Int()].Get(), 10, false});
   c[gv::gameState] = "dead";
 }
 
@@ -84,7 +89,8 @@ void code::pvl_Object_obj_player_Step_1(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_player_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  // (The audio listener follows the body once the audio builtins are in the game.)
+  // The audio listener follows the first body.
+  c.call(fn::audio_listener_position, {c.x(), c.y(), 0});
   // One copy of the game state serves both tests below.
   const pvl::Value state = c[gv::gameState];
   if (c[iv::stun] && state == "active") {

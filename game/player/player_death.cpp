@@ -10,7 +10,9 @@ namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
-constexpr int32_t kHitSoundA = 12, kHitSoundB = 13;
+constexpr int32_t kHitSoundA = 12, kHitSoundB = 13, kHitSoundLow = 149;
+// Hits play no sound in the rooster room.
+constexpr int32_t kSilentRoom = 64;
 }  // namespace
 
 RValue& code::pvl_Script_player_death(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
@@ -23,7 +25,12 @@ RValue& code::pvl_Script_player_death(CInstance* self, CInstance* other, RValue&
     if (body[iv::stun]) return;
     body[iv::sound][0] = kHitSoundA;
     body[iv::sound][1] = kHitSoundB;
-    // (The hit sounds play here, outside the silent room, once the audio builtins are in the game.)
+    if (body[bv::room] != pvl::Value(kSilentRoom)) {
+      body.call(fn::audio_play_sound,
+                {body[iv::sound][body.call(fn::floor, {body.call(fn::random, {2})}).Int()].Get(), 10, false});
+      body.call(fn::audio_sound_pitch, {kHitSoundLow, body.call(fn::random_range, {0.25, 0.6})});
+      body.call(fn::audio_play_sound, {kHitSoundLow, 5, false});
+    }
     body[iv::life] -= 1;
     if (body[gv::hard_mode]) body[iv::life] = 0;
     body[iv::stun] = 1;

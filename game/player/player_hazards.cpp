@@ -15,6 +15,7 @@ constexpr int32_t kMineForFirst = 3, kMineForSecond = 4;
 constexpr double kContactRadius = 4, kMineHit = 2, kMineClear = 34, kSecondExtraReach = 4;
 constexpr double kNoOne = -4;
 constexpr int32_t kSoundHitA = 14, kSoundHitB = 15, kSoundHitC = 16;
+constexpr int32_t kMineClearSound = 0;
 constexpr int32_t kShakeSteps = 20;
 
 void Hit(pvl::Ctx& c) {
@@ -130,7 +131,8 @@ RValue& code::pvl_Script_player_mine_collision_animation(CInstance* self, CInsta
     circ[iv::growRate] = 0.6;
     circ[iv::grow2Rate] = 0.6;
   });
-  // (The clearing sound plays here once the audio builtins are in the game.)
+  c[iv::audio] = c.call(fn::audio_play_sound, {kMineClearSound, 5, false});
+  c.call(fn::audio_sound_pitch, {c[iv::audio], c.call(fn::random_range, {2, 3})});
   c.script(code::pvl_Script_particle_burst, {mx, my, 8, 4, colour});
   return c.ret();
 }

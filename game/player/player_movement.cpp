@@ -1,6 +1,6 @@
 // The first body's movement: the left stick of its gamepad with the game's own radial dead zone,
-// or W/A/S/D when that gamepad is not connected; and the keyboard movement that several bodies
-// share, with a fixed factor on diagonals.
+// or W/A/S/D when that gamepad is not connected; the keyboard movement that several bodies share,
+// with a fixed factor on diagonals; and a step along the caller's own direction.
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 
@@ -92,5 +92,15 @@ RValue& code::pvl_Script_keyboard_controls_movement(CInstance* self, CInstance* 
     if ((left && !right) || (right && !left)) c[iv::_adj] = c[iv::_adjvar];
     c[bv::y] += c[iv::_move_speed] * c[iv::_adj];
   }
+  return c.ret();
+}
+
+// One step of `move_speed` pixels along `direction` (counter-clockwise, on a screen whose y axis
+// points down).
+RValue& code::pvl_Script_directional_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                              RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  c[bv::x] += c.call(fn::dcos, {c[bv::direction]}) * c[iv::move_speed];
+  c[bv::y] += c.call(fn::dsin, {c[bv::direction]}) * c[iv::move_speed] * -1;
   return c.ret();
 }

@@ -1,6 +1,7 @@
-// The creation code of the rooms before the chapters: the front end, the two level-editor rooms and
-// the ten tutorial rooms, with the shared steps they are made of (level start or removal, globals,
-// music by track number, the background circles, the move to the next room).
+// The creation code of the rooms before the chapters (the front end, the two level-editor rooms and
+// the ten tutorial rooms) and of the first chapter (its fifteen levels and the big-snake room), with
+// the shared steps they are made of (level start or removal, globals, music by track number, the
+// background circles, the move to the next room).
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -11,21 +12,16 @@ namespace gv = slot::global;
 
 using pvl::Value;
 
-constexpr int32_t kTitleTrack = 18;
+constexpr int32_t kTitleTrack = 18, kChapterOneTrack = 2;
 
-// Element k of the music table (undefined while the table is not filled).
-Value Track(pvl::Ctx& c, int32_t k) { return Value(c[gv::music_track]).At(k); }
+// Element k of the music table, which the global controller fills at start-up.
+Value TrackSound(pvl::Ctx& c, int32_t k) { return c[gv::music_track].Get().At(k); }
 
-// A track of a table not filled yet plays nothing and is not changed to.
-bool Playing(pvl::Ctx& c, int32_t k) {
-  const Value track = Track(c, k);
-  return !track.IsUndefined() && bool(c.call(fn::audio_is_playing, {track}));
-}
+bool Playing(pvl::Ctx& c, int32_t k) { return bool(c.call(fn::audio_is_playing, {TrackSound(c, k)})); }
 
 // Changes the music to track k: fade times in milliseconds, gain 0 to 1.
 void Music(pvl::Ctx& c, int32_t k, double fadeOut, double fadeIn, double gain) {
-  const Value track = Track(c, k);
-  if (!track.IsUndefined()) c.script(code::pvl_Script_music_change_track, {track, fadeOut, fadeIn, gain});
+  c.script(code::pvl_Script_music_change_track, {TrackSound(c, k), fadeOut, fadeIn, gain});
 }
 
 // Shows or hides every background circle; a room without one is fine.
@@ -51,10 +47,27 @@ void SkipInHardMode(pvl::Ctx& c) {
   c[gv::current_level] += 1;
 }
 
-// A tutorial level: the level start, then the file the room names, which is the one it derives.
+// A level: the level start, then the file the room names, which is the one it derives.
 void Level(pvl::Ctx& c, const char* file = nullptr) {
   c.script(code::pvl_Script_level_controller_spawn);
   if (file) c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level[iv::file] = file; });
+}
+
+// A level of the first chapter: its level, the room type, its music (track 2 faded in over the
+// times given), and the one-room flag that keeps the level's ghost element from making a third body.
+void ChapterOneLevel(pvl::Ctx& c, const char* file, double fadeOut = 3000, double fadeIn = 2500, bool swap = false) {
+  Level(c, file);
+  c[gv::g_room_type] = 0;
+  Music(c, kChapterOneTrack, fadeOut, fadeIn, 1);
+  if (swap) c[gv::ghost_spawn_swap] = 1;
+}
+
+// Scatters the background circles over the room.
+void ScatterCircles(pvl::Ctx& c) {
+  c.with(obj::obj_bgCircles, [](pvl::Ctx& circle) {
+    circle[bv::x] = circle.call(fn::random, {circle[bv::room_width]});
+    circle[bv::y] = circle.call(fn::random, {circle[bv::room_height]});
+  });
 }
 }  // namespace
 
@@ -136,7 +149,7 @@ void code::pvl_Room_room_pop_tut_Create(CInstance* self, CInstance* other) {
   Level(c);
   c[gv::g_room_type] = 0;
   if (!HardMode(c)) return;
-  if (Playing(c, kTitleTrack)) c.call(fn::audio_sound_gain, {Track(c, kTitleTrack), 0, 10000});
+  if (Playing(c, kTitleTrack)) c.call(fn::audio_sound_gain, {TrackSound(c, kTitleTrack), 0, 10000});
   Music(c, 0, 1000, 1000, 1);
 }
 
@@ -187,4 +200,137 @@ void code::pvl_Room_room_altogether_Create(CInstance* self, CInstance* other) {
   c[gv::ghost_spawn_swap] = 1;
   c[gv::current_chapter] = 0;
   c[gv::current_level] = 9;
+}
+
+// ---- The first chapter ----
+
+void code::pvl_Room_room_art_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[gv::current_chapter] = 1;
+  c[gv::current_level] = 0;
+  Level(c, "room_art.ini");
+  Music(c, kChapterOneTrack, 4000, 1, 1);
+  c[gv::g_room_type] = 0;
+  c[gv::player] = 0;
+}
+
+void code::pvl_Room_room_slow_tide_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c, "room_slow_tide.ini");
+  CirclesVisibleWrite(c, true);
+  Music(c, kChapterOneTrack, 4000, 1, 1);
+  c[gv::g_room_type] = 0;
+}
+
+void code::pvl_Room_room_fader_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  Music(c, kChapterOneTrack, 3000, 2500, 1);
+  c[gv::g_room_type] = 0;
+}
+
+void code::pvl_Room_room_aim_multi_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, "room_aim_multi.ini");
+}
+
+// The play area's bottom edge moves 16 pixels up.
+void code::pvl_Room_room_circlesblocks_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr);
+  c[iv::a] = c.call(fn::instance_create, {0, 0, obj::obj_draw_boundary});
+  c.of(c[iv::a], iv::y2) = c[bv::room_height] - c.of(c[iv::a], iv::y1) + 8 - 16;
+  c[gv::y2_bound] = c.of(c[iv::a], iv::y2);
+}
+
+void code::pvl_Room_room_turret_tower_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, "room_turret_tower.ini");
+}
+
+// Its own level start, without the scattering of the circles.
+void code::pvl_Room_room_parallels_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
+    c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
+  if (c[gv::coop_mode]) c[gv::hard_mode] = 1;
+  const Value name = c.call(fn::room_get_name, {c[bv::room]}) + ".ini";
+  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
+    if (level[iv::file].Get().IsString() && level[iv::file] == name) return;
+    level[iv::file] = name;
+    level.call(fn::ini_open, {name});
+    level[iv::temp_ini] = level.call(fn::ini_close);
+    level.with(obj::obj_load_save, [](pvl::Ctx& saver) { saver[iv::game_saving] = 1; });
+  });
+  c[gv::g_room_type] = 0;
+  Music(c, kChapterOneTrack, 3000, 2500, 1);
+}
+
+void code::pvl_Room_room_nothingness_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr, 3000, 2500, true);
+}
+
+void code::pvl_Room_room_glidearoundtheroom_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, "room_glidearoundtheroom.ini");
+}
+
+void code::pvl_Room_room_easydecisions_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr, 3000, 2500, true);
+  ScatterCircles(c);
+}
+
+void code::pvl_Room_room_knowledgeispower_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr, 3000, 2500, true);
+}
+
+void code::pvl_Room_room_pingding_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr);
+}
+
+void code::pvl_Room_room_spin_turret_wtf_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr);
+}
+
+void code::pvl_Room_room_turtle2_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr, 3000, 2500, true);
+}
+
+void code::pvl_Room_room_big_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ChapterOneLevel(c, nullptr);
+}
+
+// The big-snake room runs without a level: its boss controller and the bodies, with two background
+// line drawers.
+void code::pvl_Room_room_shmupsnake_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::instance_create, {c.x(), c.y(), obj::obj_big_shmupsnake_controller});
+  c.script(code::pvl_Script_level_controller_destroy);
+  c[gv::g_room_type] = 3;
+  Music(c, kChapterOneTrack, 3000, 2500, 1);
+  c[bv::background_colour] = c[gv::bgColor];
+  c[iv::player] = c.call(fn::instance_create, {c[bv::room_width] / 2, c[bv::room_height] / 2, obj::obj_player});
+  if (c[gv::coop_mode]) c[gv::hard_mode] = 1;
+  if (HardMode(c))
+    c.call(fn::instance_create, {c[bv::room_width] / 2, c[bv::room_height] / 2, obj::obj_quorrin_2});
+  else
+    c.of(c[iv::player], iv::player2_powerup) = 1;
+  c.script(code::pvl_Script_bg_spawn_lines, {0.1, 0.4, 0});
+  c.script(code::pvl_Script_bg_spawn_lines, {0.6, 0.9, 0});
+}
+
+// ---- The test room ----
+
+// The level of the room's own layout file.
+void code::pvl_Room_room_level_test_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 0;
 }

@@ -44,8 +44,12 @@ RValue& code::pvl_Script_collisions_wall_test(CInstance* self, CInstance* other,
                                               RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   if (c.of(obj::obj_level_controller, iv::walls_complete)) return c.ret();
-  const pvl::Value layers = c.of(obj::obj_level_controller, iv::wall_controller);
-  const pvl::Value w = layers.At(c.of(obj::obj_level_controller, iv::current_wall).Get().Int());
+  // The current layer's wall controller: the level controller keeps the controllers by layer
+  // (`current_wall`) and the number of the layer in play (`wall_controller`).
+  const pvl::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
+  const pvl::Value w = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
+  // Without a level, or with a layer whose controller is gone, there are no walls to meet.
+  if (w.Raw().Kind() != KIND_REAL || !(w > pvl::Value(0)) || !c.call(fn::instance_exists, {w})) return c.ret();
   const pvl::Value bullet = c[iv::i];
   const pvl::Value gx = c[iv::projs_grid_x][bullet].Get(), gy = c[iv::projs_grid_y][bullet].Get();
   // A bullet outside the grid (beyond the room's last cells) has no walls to meet.

@@ -16,7 +16,7 @@ namespace iv = slot::self;
 class PathKeys {
  public:
   PathKeys(pvl::Ctx& c, const pvl::Value& group) {
-    const pvl::Value suffix = c.call(fn::string, {c.of(obj::obj_level_controller, iv::current_wall).Get()}) + "," +
+    const pvl::Value suffix = c.call(fn::string, {c.of(obj::obj_level_controller, iv::wall_controller).Get()}) + "," +
                               c.call(fn::string, {group});
     x_ = pvl::Value("x path ") + suffix;
     y_ = pvl::Value("y path ") + suffix;
@@ -39,7 +39,7 @@ class PathKeys {
 // point: `new_path` holds the instance, `max_path` the number of points. `points` is how many of
 // them are read: a damaged count is held to the length of the text, which names every real point.
 PathKeys StartPath(pvl::ScriptCtx& c, ObjectIndex object, int32_t& points) {
-  const pvl::Value text = c.of(obj::obj_level_controller, iv::level_ini_text).Get();
+  const pvl::Value text = c.of(obj::obj_level_controller, iv::temp_ini).Get();
   c.call(fn::ini_open_from_string, {text});
   PathKeys path(c, c.arg(0));
   c[iv::new_path] = c.call(fn::instance_create, {path.X(c, 0), path.Y(c, 0), object});

@@ -247,8 +247,8 @@ static void ReleaseSubgroups(pvl::Ctx& wc, const pvl::Value& g) {
 RValue& code::pvl_Script_enemy_wall_destroy_logic(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                                   RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const pvl::Value controllers = c.of(obj::obj_level_controller, iv::wall_controller);
-  const pvl::Value wcId = controllers.At(c.of(obj::obj_level_controller, iv::current_wall).Get().Int());
+  const pvl::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
+  const pvl::Value wcId = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
   const pvl::Value spot = c[iv::spawn_spot];
   c.with(wcId, [&](pvl::Ctx& wc) {
     const pvl::Value g = Entry(wc, wc[iv::group], spot);

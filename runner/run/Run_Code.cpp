@@ -122,6 +122,8 @@ bool CheckCompiledTable(const CompiledCodeInfo* info) {
 
 void Code_SetBuiltinRegistration(void (*registerAll)()) { g_registerBuiltins = registerAll; }
 
+void Code_ForgetBuiltins() { g_builtinsRegistered = false; }
+
 bool Code_Load(uint8_t* data, size_t length) {
   g_CodeChunk = CodeChunkState{};
   General_Reset();

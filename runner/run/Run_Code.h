@@ -9,8 +9,10 @@
 #include "code/Code_ChunkState.h"
 #include "code/Code_CompiledCode.h"
 
-// Registers every builtin family; Code_Load runs it once per process after "InitPVLFunctions".
+// Registers every builtin family; Code_Load runs it once per engine start after "InitPVLFunctions".
 void Code_SetBuiltinRegistration(void (*registerAll)());
+// The builtin table was freed (the engine's release): the next load registers the builtins again.
+void Code_ForgetBuiltins();
 
 // The first pass: the general-information header and the code, string and variable chunks. The
 // variable chunk's references are patched into the image here. Answers false for a damaged frame

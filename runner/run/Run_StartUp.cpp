@@ -346,9 +346,12 @@ void Engine_Release() {
   D3DModel_DestroyAll();
   Code_Constant_Free();
   Builtin_FreeTable();
+  Code_ForgetBuiltins();
   Variable_FreeBuiltIns();
   GameChange_Clear();
   CommandLine_Free();
   Game_FreeGlobals();
   Run_SetGamePath(nullptr);
+  // A released engine starts again from the beginning: the next start reads the game file anew.
+  g_phaseOne = true;
 }

@@ -13,6 +13,24 @@ using Particles = gametest::MenuRoom;
 
 constexpr double kOrange = 0x0080FF;
 
+// Wall particles and view shakes end by themselves: painting and hits do not pile them up.
+TEST_F(Particles, WallParticlesAndShakesEndByThemselves) {
+  CInstance* caller = Make("obj_by_index_112");
+  RunScript(code::pvl_Script_particle_burst, caller, {100, 200, 10, 6, kOrange});
+  CInstance* shake = Make("obj_screenShake");
+  game_.Set(shake, "alarm", 20, 0);                 // as a death sets it
+  CInstance* shortShake = Make("obj_screenShake");  // its own duration, a twelfth of a second
+  EXPECT_EQ(game_.Real(shortShake, "alarm", 0), 10);
+  EXPECT_EQ(game_.Count("obj_wallParticles"), 6);
+  game_.Run(19);
+  EXPECT_EQ(game_.Count("obj_screenShake"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_screenShake"), 0);
+  game_.Run(40);  // half a second at 120 steps a second
+  EXPECT_EQ(game_.Count("obj_wallParticles"), 0);
+  ExpectNoErrors();
+}
+
 TEST_F(Particles, BurstMakesOneWallParticlePerWholeCountInTheColour) {
   struct Case {
     double count;

@@ -19,8 +19,8 @@
 #include "object/Object_Class.h"
 #include "object/Object_Base.h"
 #include "object/Object_Instance.h"
+#include "support/Support_Console.h"
 #include "room/Room_Command.h"
-#include "support/Support_TempFolder.h"
 #include "variable/Variable_Main.h"
 
 namespace {
@@ -45,42 +45,31 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 class FrontEnd : public ::testing::Test {
  protected:
+  // The game as a player starts it, without a save file.
   void SetUp() override {
-    ASSERT_TRUE(game_.Start("room_start"));
-    // Saves go to a folder of this test; the game's own files stay where the build put them.
-    static TempFolder save("front_end_save");
-    saveDir_ = save.Path() + "/";
-    LoadSave_SetRoots(saveDir_.c_str(), LoadSave_GameFileDirectory().c_str(), LoadSave_WorkingDirectory().c_str());
-    mkdir((saveDir_ + "asyncsavegroup").c_str(), 0755);
-    std::remove(SavePath().c_str());
+    Boot();
+    if (std::remove(SavePath().c_str()) == 0) Boot();  // one an earlier test of this process left
   }
-
-  // The controllers persist across rooms: the tests that follow play without them.
   void TearDown() override {
-    if (globals_) {
-      const double surface = game_.Real(globals_, "application_surface");
-      game_.Call("window_set_size", {1280, 720});
-      game_.Call("surface_resize", {surface, 1280, 720});
-    }
-    for (const char* object : {"obj_load_save", "obj_globalvars", "obj_languages", "obj_bgCircles"})
-      for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
     game_.Call("draw_set_blend_mode", {0});
-    game_.SetBuiltIn("room_speed", 120);
     game_.SetBuiltIn("background_colour", 0);
   }
 
-  // The first room's two controllers, made as the game's first room makes them: the save
-  // controller first, whose load completes in the next frame's asynchronous pass.
-  void StartControllers() {
-    // The first room has made its own controllers, and their Room Start has run: these start afresh.
-    game_.RemoveFrontEnd();
-    game_.SetBuiltIn("room_speed", 120);
-    controller_ = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
-    ASSERT_NE(controller_, nullptr);
-    if (game_.Count("obj_globalvars") == 0)
-      game_.Call("instance_create", {0, 0, double(game_.Object("obj_globalvars"))});
+  // Starts the game afresh (the program closed and started again), on the same save area: the first
+  // room's save controller and global controller, made by the room, the save file read in the first
+  // frame.
+  void Boot() {
+    ASSERT_TRUE(game_.Boot());
+    saveDir_ = LoadSave_SaveDirectory();
+    mkdir((saveDir_ + "asyncsavegroup").c_str(), 0755);
+    controller_ = game_.First("obj_load_save");
     globals_ = game_.First("obj_globalvars");
-    ASSERT_NE(globals_, nullptr);
+    ASSERT_TRUE(controller_ && globals_);
+  }
+  // A save file of these bytes, read by a fresh start of the game.
+  void BootOn(const std::string& bytes) {
+    WriteFile(SavePath(), bytes);
+    Boot();
   }
 
   std::string SavePath() const { return saveDir_ + "asyncsavegroup/quorrinsave.sav"; }
@@ -123,8 +112,7 @@ class FrontEnd : public ::testing::Test {
 };
 
 TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
-  StartControllers();
-  // Straight after the Create events, before the room start of the controller has run.
+  // After the first frame: the Create events, the room start and the load of no save file.
   const std::pair<const char*, double> reals[] = {
       {"first_launch", 0},
       {"dmg", -1},
@@ -154,7 +142,8 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
       {"seeker_color4", 8421376},
       {"button_layout", 2},
       {"fullscreen_mode", 1},
-      {"right_stick_deadzone", 0.3},
+      {"right_stick_deadzone", 0.2},  // the load's default, not the start-up value 0.3
+      {"music_current_track", 139},
       {"total_levels_complete", 70},
       {"chap2_max_levels", 11},
       {"chap5_max_levels", 25},
@@ -168,7 +157,13 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
   EXPECT_EQ(game_.Real(globals_, "m_seeker_color3"), game_.GlobalReal("player1Color"));
   EXPECT_EQ(game_.Real(globals_, "c_bgColor"), Rgb(28, 1, 53));
   EXPECT_EQ(game_.Real(globals_, "draw_level_title"), 1);
-  EXPECT_EQ(game_.Real(globals_, "alpha_title"), 1);
+  // The music table: track 3 is the starting track, track 29 the last.
+  EXPECT_EQ(game_.GlobalReal("stop_sound"), 139);
+  RValue track{};
+  track.kind = KIND_UNDEFINED;
+  RValue_GetArrayElement(&track, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("music_track")), 29);
+  EXPECT_EQ(RValue_ToReal(&track), 166);
+  RValue_Free(&track);
 
   // The tables: level names, row 5 repeating row 4, and the delay sounds.
   const std::tuple<int32_t, int32_t, const char*> names[] = {
@@ -190,15 +185,13 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
 }
 
 TEST_F(FrontEnd, RoomStartSetsTheRoomUpAndAlarmNineLocalisesTheLevelNames) {
-  StartControllers();
   CInstance* languages = game_.First("obj_languages");
   game_.Set(languages, "chapter1_level_0", 7);
   game_.Set(languages, "hardgame_level_24", 9);
   game_.Set(globals_, "blackout", 1);
   game_.SetGlobal("hard_mode", 0);
-  ASSERT_TRUE(game_.Start("room_start"));
-  globals_ = game_.First("obj_globalvars");  // the persistent controller after the restart
-  ASSERT_NE(globals_, nullptr);
+  ASSERT_TRUE(game_.Enter("room_menus_test"));
+  globals_ = game_.First("obj_globalvars");  // a persistent instance moves into the new room
   EXPECT_EQ(game_.Real(globals_, "room_speed"), 60);
   EXPECT_EQ(game_.GlobalReal("view_width"), game_.Real(globals_, "view_wview", 0));
   // A tenth of the room's own speed of 120 steps, then the names follow the language holder.
@@ -214,8 +207,20 @@ TEST_F(FrontEnd, RoomStartSetsTheRoomUpAndAlarmNineLocalisesTheLevelNames) {
   ExpectNoErrors();
 }
 
+TEST_F(FrontEnd, TheMiddleSpiritPieceFadesOutAtEveryRoomStartButTheFinales) {
+  constexpr double kPiece = 116;
+  for (auto [room, gain] : {std::pair{"room_menus_test", 0.0}, {"room_triangleprince", 1.0}}) {
+    if (!game_.Call("audio_is_playing", {kPiece})) game_.Call("audio_play_sound", {kPiece, 25, 0});
+    game_.Call("audio_sound_gain", {kPiece, 1, 0});
+    ASSERT_TRUE(game_.Enter(room));
+    for (int32_t i = 0; i < 240 && game_.Call("audio_sound_get_gain", {kPiece}) > 0; ++i) game_.Run(1);
+    EXPECT_EQ(game_.Call("audio_sound_get_gain", {kPiece}), gain) << room;
+    EXPECT_EQ(game_.Call("audio_is_playing", {kPiece}), 1) << room;  // faded, not stopped
+  }
+  ExpectNoErrors();
+}
+
 TEST_F(FrontEnd, ALanguageSwitchRefreshesTheTextsAndFonts) {
-  StartControllers();
   CInstance* languages = game_.First("obj_languages");
   struct Case {
     const char* language;
@@ -246,13 +251,7 @@ TEST_F(FrontEnd, ALanguageSwitchRefreshesTheTextsAndFonts) {
 }
 
 TEST_F(FrontEnd, ASaveIsReadBackWithProgressAndOptions) {
-  StartControllers();
-  game_.Run(1);  // no file yet: the load gives every key its default
-  EXPECT_EQ(game_.Real(controller_, "loading"), 0);
-  EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), 0.2);
-  EXPECT_EQ(game_.GlobalReal("game_window_width"), 1920);
-  EXPECT_EQ(game_.GlobalReal("game_window_height"), 1080);
-
+  // No file yet: the load gave every key its default.
   const std::pair<const char*, double> stored[] = {
       {"chapter2_unlocked", 1},    {"last_chapter", 2},    {"last_level", 5},
       {"ngp_active", 1},           {"fullscreen_mode", 0}, {"left_stick_deadzone", 0.35},
@@ -285,11 +284,8 @@ TEST_F(FrontEnd, ASaveIsReadBackWithProgressAndOptions) {
   EXPECT_NE(text.find("[my_save_data]\r\nvalue=\"5.000000\"\r\n"), std::string::npos);
   EXPECT_NE(text.find("language=\"german\""), std::string::npos);
 
-  // Everything changed, then a fresh controller loads the file.
-  for (auto& [name, value] : stored) game_.SetGlobal(name, -7);
-  game_.SetGlobal("language", "english");
-  StartControllers();
-  game_.Run(1);
+  // The game started again reads the file.
+  Boot();
   for (auto& [name, value] : stored) EXPECT_EQ(game_.GlobalReal(name), value) << name;
   EXPECT_EQ(game_.GlobalText("language"), "german");
   EXPECT_EQ(game_.GlobalReal("game_window_height"), 720);
@@ -304,10 +300,8 @@ TEST_F(FrontEnd, ASaveIsReadBackWithProgressAndOptions) {
   ExpectNoErrors();
 }
 
-TEST_F(FrontEnd, ADamagedSaveFileLeavesTheStartValues) {
-  // A whole save to cut from.
-  StartControllers();
-  game_.Run(1);
+TEST_F(FrontEnd, ASaveFileCutShortGivesTheKeysItHoldsAndDefaultsTheRest) {
+  // A whole save to cut from: its sections run from "chapter5" down to "options" and "my_save_data".
   game_.SetGlobal("chapter1_unlocked", 1);
   game_.SetGlobal("right_stick_deadzone", 0.45);
   game_.Set(controller_, "game_saving", 1);
@@ -315,23 +309,30 @@ TEST_F(FrontEnd, ADamagedSaveFileLeavesTheStartValues) {
   std::string whole = ReadFile(SavePath());
   whole.resize(whole.find('\0'));
   ASSERT_GT(whole.size(), 100u);
+  auto before = [&](const char* section) { return whole.substr(0, whole.find(section)) + std::string(1, '\0'); };
 
-  const std::pair<const char*, std::string> damaged[] = {
-      {"cut in half", whole.substr(0, whole.size() / 2) + std::string(1, '\0')},
-      {"cut without its end", whole.substr(0, whole.size() - 10)},
-      {"not text", std::string("\x01\x02\xff\xfe[options]\x00garbage", 22)},
-      {"a foreign language",
-       "[my_save_data]\r\nvalue=\"0\"\r\n[options]\r\nlanguage=\"klingon\"\r\n" + std::string(1, '\0')},
+  const struct {
+    const char* what;
+    std::string bytes;
+    double unlocked, deadzone;
+  } cases[] = {
+      {"cut before its last section", before("[my_save_data]"), 1, 0.45},
+      {"cut before the options", before("[options]"), 1, 0.2},
+      {"cut before the unlocks", before("[chapter unlocked]"), 0, 0.2},
+      {"cut inside a line", whole.substr(0, whole.find("[options]") + 20), 1, 0.2},
+      {"not text", std::string("\x01\x02\xff\xfe[options]\x00garbage", 22), 0, 0.2},
   };
-  for (auto& [what, bytes] : damaged) {
-    WriteFile(SavePath(), bytes);
-    StartControllers();
-    game_.Run(1);
-    EXPECT_EQ(game_.Real(controller_, "loading"), 0) << what;
-    EXPECT_EQ(game_.GlobalText("language"), "english") << what;
-    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0) << what;
-    EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), std::string(what) == "a foreign language" ? 0.2 : 0.3) << what;
+  for (const auto& c : cases) {
+    BootOn(c.bytes);
+    EXPECT_EQ(game_.Real(controller_, "loading"), 0) << c.what;
+    EXPECT_EQ(game_.GlobalText("language"), "english") << c.what;
+    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), c.unlocked) << c.what;
+    EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), c.deadzone) << c.what;
   }
+  // A language the game does not have keeps the one it has.
+  BootOn("[options]\r\nlanguage=\"klingon\"\r\nright deadzone=\"0.3\"\r\n" + std::string(1, '\0'));
+  EXPECT_EQ(game_.GlobalText("language"), "english");
+  EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), 0.3);
   ExpectNoErrors();
 }
 
@@ -339,10 +340,8 @@ TEST_F(FrontEnd, AWindowWidthBeyondWhatASurfaceHoldsIsClamped) {
   const std::pair<const char*, double> widths[] = {{"100000", 8192}, {"8192", 8192}, {"0", 16},     {"-5", 16},
                                                    {"abc", 16},      {"1", 16},      {"1280", 1280}};
   for (auto& [stored, width] : widths) {
-    WriteFile(SavePath(), std::string("[options]\r\nwindow width=\"") + stored +
-                              "\"\r\n[my_save_data]\r\nvalue=\"0.000000\"\r\n" + std::string(1, '\0'));
-    StartControllers();
-    game_.Run(1);
+    BootOn(std::string("[options]\r\nwindow width=\"") + stored + "\"\r\n[my_save_data]\r\nvalue=\"0.000000\"\r\n" +
+           std::string(1, '\0'));
     EXPECT_EQ(game_.GlobalReal("game_window_width"), width) << stored;
     EXPECT_EQ(game_.GlobalReal("game_window_height"), width * 9 / 16) << stored;
     EXPECT_EQ(game_.Real(controller_, "view_wport", 0), width) << stored;
@@ -350,9 +349,8 @@ TEST_F(FrontEnd, AWindowWidthBeyondWhatASurfaceHoldsIsClamped) {
   ExpectNoErrors();
 }
 
-TEST_F(FrontEnd, ASaveThatWasNotWrittenKeepsTheRequest) {
-  StartControllers();
-  game_.Run(1);
+TEST_F(FrontEnd, ASaveThatCannotBeWrittenIsTriedAgainOnceASecondWithOneConsoleLine) {
+  ConsoleCapture console;
   // A file where the save folder should be: the save cannot be written.
   rmdir((saveDir_ + "asyncsavegroup").c_str());
   WriteFile(saveDir_ + "asyncsavegroup", "in the way");
@@ -360,16 +358,23 @@ TEST_F(FrontEnd, ASaveThatWasNotWrittenKeepsTheRequest) {
   game_.Run(1);
   EXPECT_EQ(game_.Real(controller_, "saving"), 0);
   EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
-  // Once the folder can be made, the waiting request is carried out.
+  // Two more failed tries, a second apart (the first room runs at 60 steps a second), and still one
+  // line on the console.
+  const double speed = game_.Real(controller_, "room_speed");
+  game_.Run(int32_t(speed) * 2 + 2);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
+  EXPECT_EQ(console.Count("could not be written"), 1);
+  // Once the folder can be made, the waiting request is carried out at the next try, not before.
   std::remove((saveDir_ + "asyncsavegroup").c_str());
-  game_.Run(1);
+  game_.Run(int32_t(speed) / 2);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
+  game_.Run(int32_t(speed) / 2 + 1);
   EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
   EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
   ExpectNoErrors();
 }
 
 TEST_F(FrontEnd, APaletteChangeBlendsOverTheTransitionTimer) {
-  StartControllers();
   game_.SetGlobal("room_type_transition_timer", 15);
   game_.Run(20);  // the start-up blend settles
   const double from = game_.GlobalReal("player1Color");
@@ -403,7 +408,6 @@ TEST_F(FrontEnd, APaletteChangeBlendsOverTheTransitionTimer) {
 }
 
 TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
-  StartControllers();
   game_.Set(globals_, "blackout", 1);
   for (double alpha : {0.3, 0.6, 0.9, 1.0}) {
     game_.Run(1);
@@ -448,9 +452,7 @@ TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
 
 namespace {
 
-TEST_F(FrontEnd, TheSettingsFileIsReadBackAndADamagedOneChangesNothing) {
-  StartControllers();
-  game_.Run(1);
+TEST_F(FrontEnd, TheSettingsFileIsReadBackAndOneCutShortGivesTheKeysItHolds) {
   const std::string path = saveDir_ + "save_game.ini";
   std::remove(path.c_str());
   const std::pair<const char*, double> stored[] = {{"difficulty", 2},
@@ -474,17 +476,13 @@ TEST_F(FrontEnd, TheSettingsFileIsReadBackAndADamagedOneChangesNothing) {
   EXPECT_EQ(GlobalCell("chap_room", 1, 2), 1);
   EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), 1);
 
-  // Damaged files leave every value as it was; an oversized window is clamped.
-  const std::pair<const char*, std::string> damaged[] = {
-      {"cut short", ReadFile(path).substr(0, 200)},
-      {"no options", "[last played]\r\nlevel=\"9.000000\"\r\n"},
-  };
-  for (auto& [what, text] : damaged) {
-    WriteFile(path, text);
-    RunScript(code::pvl_Script_save_game_load, controller_);
-    EXPECT_EQ(game_.GlobalReal("last_level"), 4) << what;
-    EXPECT_EQ(game_.GlobalReal("game_window_width"), 1600) << what;
-  }
+  // A file cut short gives the keys it holds; the lost ones take their defaults.
+  WriteFile(path, "[last played]\r\nlevel=\"9.000000\"\r\n[options]\r\ndiffic");
+  RunScript(code::pvl_Script_save_game_load, controller_);
+  EXPECT_EQ(game_.GlobalReal("last_level"), 9);
+  EXPECT_EQ(game_.GlobalReal("difficulty"), 1);
+  EXPECT_EQ(game_.GlobalReal("chapter3_unlocked"), 0);
+  // An oversized window is clamped.
   WriteFile(path, "[options]\r\nwindow width=\"99999\"\r\n");
   RunScript(code::pvl_Script_save_game_load, controller_);
   EXPECT_EQ(game_.GlobalReal("game_window_width"), 8192);

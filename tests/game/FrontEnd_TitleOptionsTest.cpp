@@ -13,7 +13,6 @@
 
 #include "GameHarness.h"
 #include "buffer/Buffer_SaveArea.h"
-#include "support/Support_TempFolder.h"
 
 namespace {
 
@@ -286,22 +285,52 @@ TEST_F(TitleRoom, ALanguageChangeRefreshesTheTexts) {
   game_.RemoveFrontEnd();
 }
 
+// The screens the title room draws stand inside its view: the options rows go down to 460 pixels
+// and the new-game menu's last line to 448 - 30 pixels below the middle of the room, where the menus
+// stand.
+// The unlock prompt is not built yet: it closes at once without unlocking anything and gives the
+// options screen and the title menu their input back.
+TEST_F(TitleRoom, TheUnlockPromptGivesTheInputBack) {
+  game_.SetGlobal("chapter1_unlocked", 0);
+  OpenOptions(10);
+  ASSERT_EQ(Item(), "unlock");
+  game_.Run(1, Key(kEnter));
+  EXPECT_EQ(game_.Real(options_, "controls"), 0);
+  game_.Run(3);
+  EXPECT_EQ(game_.Count("obj_unlock_everything"), 0);
+  EXPECT_EQ(game_.Real(options_, "controls"), 1);
+  EXPECT_EQ(game_.Real(title_, "controls"), 1);
+  EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
+  Press(Key(kDown));
+  EXPECT_EQ(Item(), "credits");  // the screen takes input again
+}
+
+TEST_F(TitleRoom, TheOptionsRowsAndTheNewGameItemsLieInsideTheView) {
+  const double bottom = game_.Real(title_, "view_yview", 0) + game_.Real(title_, "view_hview", 0);
+  EXPECT_EQ(game_.Real(title_, "view_wview", 0), game_.Real(title_, "room_width"));
+  EXPECT_EQ(bottom, game_.Real(title_, "room_height"));
+  constexpr double kLineHeight = 40;  // the tallest of the fonts the rows use
+  EXPECT_LE(game_.Real(options_, "y") + 460 + kLineHeight, bottom);
+  EXPECT_LE(game_.Real(newgame_, "y") + 448 - 30 + kLineHeight, bottom);
+}
+
 TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
-  static TempFolder save("title_options_save");
-  const std::string dir = save.Path() + "/";
-  LoadSave_SetRoots(dir.c_str(), LoadSave_GameFileDirectory().c_str(), LoadSave_WorkingDirectory().c_str());
-  mkdir((dir + "asyncsavegroup").c_str(), 0755);
-  const std::string path = dir + "asyncsavegroup/quorrinsave.sav";
-  std::remove(path.c_str());
-  game_.SetGlobal("difficulty", 1);
-  CInstance* saver = game_.Find(game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save"))}));
-  ASSERT_NE(saver, nullptr);
-  game_.Run(1);
-  // The load of no file gave its defaults. (A smaller window would shrink the headless screen for the
-  // tests that follow.)
-  game_.SetGlobal("game_window_width", 1280);
-  game_.SetGlobal("fullscreen_mode", 0);
-  game_.Run(40);  // the screen takes the globals again
+  // The game started as a player starts it, on a save file of a windowed 1280 x 720 game (a smaller
+  // window would shrink the headless screen for the tests that follow); its first room leads to the
+  // title.
+  const std::string path = LoadSave_SaveDirectory() + "asyncsavegroup/quorrinsave.sav";
+  mkdir((LoadSave_SaveDirectory() + "asyncsavegroup").c_str(), 0755);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << "[options]\r\nwindow width=\"1280.000000\"\r\nfullscreen=\"0.000000\"\r\ndifficulty=\"1.000000\"\r\n"
+      << std::string(1, '\0');
+  ASSERT_TRUE(game_.Boot());
+  for (int32_t i = 0; i < 1200 && game_.Room() != 1; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Room(), 1);
+  title_ = game_.First("obj_title");
+  options_ = game_.First("obj_options_select");
+  CInstance* saver = game_.First("obj_load_save");
+  game_.Run(60);  // the title list shows, the options screen took the loaded globals
+  ASSERT_EQ(game_.Text(title_, "currentScreen"), "title");
 
   OpenOptions(0);
   Press(Key(kRight));  // 1376 x 774
@@ -335,7 +364,7 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   game_.Call("surface_resize", {surface, 1280, 720});
   game_.Call("display_set_gui_size", {1280, 720});
   game_.RemoveFrontEnd();
-  std::remove(path.c_str());  // a later start of the first room would load the window size from it
+  std::remove(path.c_str());  // a later start of the game would load the window size from it
 }
 
 }  // namespace
@@ -346,8 +375,7 @@ namespace {
 // where the first title opens and takes the player to the new-game menu.
 TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
   GameHarness& game = GameHarness::Get();
-  ASSERT_TRUE(game.Start("room_player_test"));
-  ASSERT_TRUE(game.Start("room_start"));  // afresh: the first room makes its controllers again
+  ASSERT_TRUE(game.Boot());
   CInstance* globals = game.First("obj_globalvars");
   ASSERT_NE(globals, nullptr);
   EXPECT_EQ(game.Count("obj_load_save"), 1);
@@ -373,7 +401,6 @@ TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
   const double surface = game.Real(globals, "application_surface");
   game.Call("window_set_size", {1280, 720});
   game.Call("surface_resize", {surface, 1280, 720});
-  game.RemoveFrontEnd();
 }
 
 }  // namespace

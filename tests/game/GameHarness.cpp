@@ -3,7 +3,11 @@
 // the view's key handlers.
 #include "GameHarness.h"
 
+#include <stdlib.h>
+
 #include <memory>
+
+#include "Shell_Audio.h"
 
 #include "base/RValue.h"
 #include "code/Code_Entry.h"
@@ -31,6 +35,7 @@
 #include "script/Script_Main.h"
 #include "sound/Sound_TestSupport.h"
 #include "support/GLTestContext.h"
+#include "support/Support_TempFolder.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 
@@ -127,6 +132,7 @@ void GameHarness::Stop() {
   Run_SetLogSink(nullptr);
   Error_SetCapture(nullptr);
   IO_View_ClearKeys();
+  if (sdlAudio_) Shell_Audio_Shutdown();
   kxal::SetBackend(nullptr);
 }
 
@@ -147,31 +153,8 @@ class StopTheGame : public ::testing::Environment {
   Error_SetCapture(&capture_);
   Run(0, Input{});  // releases the keys of an earlier test
   if (!started_) {
-    std::string error;
-    gltest::SetWindowSize(kScreenWidth, kScreenHeight);
-    if (!gltest::EnsureContext(&error)) return ::testing::AssertionFailure() << error;
-    g_now = 0;
-    CommandLineTextBuilt = false;
-    ChildGame = false;
-    Run_SetGamePath(nullptr);
-    Services_Install();
-    Log().clear();
-    Run_SetLogSink([](const char* text) { Log() += text; });
-    Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
-    Code_SetBuiltinRegistration(Builtin_RegisterAll);
-    Gamepad_SetBackend(&kScriptedPads);
-    Mainloop_SetClock(Now, Wait);
-    // The game's sound goes to an in-memory output that is never pulled: a voice plays until stopped.
-    soundtest::MemoryOutput::Install();
-    started_ = true;
-    inFirstRoom_ = true;
-    const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
-    if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
-    if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
-    // The harness plays room after room: a headless run of the command line ends after the first
-    // room creation code, this one goes on (with no error boxes, which the capture records).
-    CommandLine_Headless = false;
-    Error_ShowErrors = false;
+    ::testing::AssertionResult engine = StartEngine();
+    if (!engine) return engine;
   }
   if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
@@ -195,6 +178,74 @@ class StopTheGame : public ::testing::Environment {
   if (!capture_.messages.empty()) return ::testing::AssertionFailure() << "errors: " << capture_.messages.front();
   return ::testing::AssertionSuccess();
 }
+
+::testing::AssertionResult GameHarness::StartEngine() {
+  std::string error;
+  gltest::SetWindowSize(kScreenWidth, kScreenHeight);
+  if (!gltest::EnsureContext(&error)) return ::testing::AssertionFailure() << error;
+  // The game saves into a folder of this process, never into the user's own save area.
+  setenv("XDG_DATA_HOME", SaveArea().c_str(), 1);
+  g_now = 0;
+  CommandLineTextBuilt = false;
+  ChildGame = false;
+  Run_SetGamePath(nullptr);
+  Services_Install();
+  Log().clear();
+  Run_SetLogSink([](const char* text) { Log() += text; });
+  Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
+  Code_SetBuiltinRegistration(Builtin_RegisterAll);
+  Gamepad_SetBackend(&kScriptedPads);
+  Mainloop_SetClock(Now, Wait);
+  // The game's sound goes to an in-memory output that is never pulled (a voice plays until stopped),
+  // or to SDL's output device when a test asks for it.
+  if (sdlAudio_) {
+    g_CommandLine.noAudio = false;
+    Shell_Audio_Install();
+  } else {
+    soundtest::MemoryOutput::Install();
+  }
+  started_ = true;
+  inFirstRoom_ = true;
+  const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
+  if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
+  if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
+  // The harness plays room after room: a headless run of the command line ends after the first
+  // room creation code, this one goes on (with no error boxes, which the capture records).
+  CommandLine_Headless = false;
+  Error_ShowErrors = false;
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameHarness::Boot() {
+  if (started_) Stop();
+  Error_SetCapture(nullptr);
+  capture_ = ErrorReportCapture{};
+  Error_SetCapture(&capture_);
+  g_input = Input{};
+  ::testing::AssertionResult engine = StartEngine();
+  if (!engine) return engine;
+  Run(1);
+  if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult GameHarness::Enter(const std::string& room) {
+  const int32_t index = Room_Find(room.c_str());
+  if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
+  Call("room_goto", {double(index)});
+  Run(1);
+  inFirstRoom_ = false;
+  if (Run_RoomIndex != index) return ::testing::AssertionFailure() << "the game is not in room " << room;
+  return ::testing::AssertionSuccess();
+}
+
+std::string GameHarness::SaveArea() const {
+  if (const char* given = std::getenv(kSaveAreaVariable)) return given;
+  static TempFolder folder("quorrin-game-save-");
+  return folder.Path();
+}
+
+void GameHarness::UseSdlAudio() { sdlAudio_ = true; }
 
 void GameHarness::Run(int32_t frames, const Input& input) {
   // Keys change through the view's handlers, as the window's key events do.

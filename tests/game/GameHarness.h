@@ -47,6 +47,9 @@ inline Input Stick(float x, float y) {
   return in;
 }
 
+// The environment variable that gives a test process its save area.
+constexpr const char* kSaveAreaVariable = "QUORRIN_TEST_SAVE_AREA";
+
 // One line of a replay: hold the input for that many frames.
 struct ReplayStep {
   int32_t frames;
@@ -65,6 +68,19 @@ class GameHarness {
   // and the drawing state (alpha, colour, blend mode) of earlier tests, and goes to the named room
   // (restarting it when the game is in it); the frame that enters the room has run when this returns.
   ::testing::AssertionResult Start(const std::string& room);
+  // Starts the game as a player starts the program: the engine starts and its first room plays its
+  // first frame, no room is chosen and nothing is removed. When the game runs already it ends first,
+  // as a program that is closed and started again, on the same save area.
+  ::testing::AssertionResult Boot();
+  // Goes to the named room as the game does (room_goto), keeping every instance that travels; the
+  // frame that enters the room has run.
+  ::testing::AssertionResult Enter(const std::string& room);
+  // The save area of this test process, the same for every start of the game: the folder that the
+  // environment variable kSaveAreaVariable names, else a fresh one.
+  std::string SaveArea() const;
+  // From the next start of the game on, its sound goes to SDL's output device (with
+  // SDL_AUDIODRIVER=disk, into the file SDL_DISKAUDIOFILE names) instead of an in-memory output.
+  void UseSdlAudio();
   // The game's first room makes the front end's controllers (the save and global controllers, the
   // language holder, the background circles), which persist through the rooms. When a test leaves
   // the first room for another, Start removes them, so the test plays its room without them unless it
@@ -128,9 +144,12 @@ class GameHarness {
 
  private:
   GameHarness() = default;
+  ::testing::AssertionResult StartEngine();
+
   ErrorReportCapture capture_;
   bool started_ = false;
   bool inFirstRoom_ = false;
+  bool sdlAudio_ = false;
 };
 
 }  // namespace gametest

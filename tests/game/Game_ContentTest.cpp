@@ -11,6 +11,8 @@
 #include "GameHarness.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
+#include "graphics/Graphics_Shader.h"
+#include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "object/Object_Class.h"
 #include "room/Room_Main.h"
@@ -171,6 +173,30 @@ TEST_F(GameContent, TheShadersCompileWithTheUniformsTheGameSets) {
       EXPECT_TRUE(found) << c.file << " has no uniform " << name;
     }
   }
+}
+
+// The scripts that hand a colour to a shader's uniform scale the channels to 0..1: the wave shader's
+// two-component resolution takes red and green.
+TEST_F(GameContent, TheShaderColourScriptsScaleTheChannels) {
+  constexpr double kWave = 8;
+  game_.Call("shader_set", {kWave});
+  const ShaderResource* wave = Shader_Get(int32_t(kWave));
+  ASSERT_NE(wave, nullptr);
+  const double resolution = Shader_UniformHandle(wave, Shader_GetUniformIndex(wave, "resolution"));
+  auto readBack = [] {
+    const ShaderProgram* program = ShaderManager_Get(Shader_Current()->program);
+    GLfloat v[2] = {};
+    g_GL.GetUniformfv(GLuint(program->program), g_GL.GetUniformLocation(GLuint(program->program), "resolution"), v);
+    return std::vector<double>{v[0], v[1]};
+  };
+  game_.RunScriptByName(nullptr, "shader_set_uniform_color", {resolution, 255 + 51 * 256 + 128 * 65536.0, 0.5});
+  EXPECT_NEAR(readBack()[0], 1.0, 1e-6);
+  EXPECT_NEAR(readBack()[1], 0.2, 1e-6);
+  game_.RunScriptByName(nullptr, "shader_set_uniform_rgba", {resolution, 510, 128, 0, 1});
+  EXPECT_NEAR(readBack()[0], 2.0, 1e-6);  // not clamped
+  EXPECT_NEAR(readBack()[1], 128.0 / 255, 1e-6);
+  game_.Call("shader_reset", {});
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerRoom.h"
+#include "LevelRoom.h"
 #include "base/RValue.h"
 #include "content/Game_Code.h"
 #include "object/Object_Base.h"
@@ -16,12 +16,15 @@
 namespace gametest {
 namespace {
 
-constexpr int32_t kEnter = 13;
+constexpr int32_t kEnter = 13, kEscape = 27;
 
-class Level : public PlayerRoom {
+class Level : public LevelRoom {
  protected:
   void SetUp() override {
-    PlayerRoom::SetUp();
+    LevelRoom::SetUp();
+    SetLevelGlobals();
+  }
+  void SetLevelGlobals() {
     game_.SetGlobal("gameState", "pause");
     for (const char* flag :
          {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy", "current_chapter",
@@ -43,12 +46,8 @@ class Level : public PlayerRoom {
     game_.SetBuiltIn("background_colour", 0);
   }
 
-  // A level controller holding the layout text; its layout load runs two steps later.
-  CInstance* MakeLevel(const std::string& layout) {
-    CInstance* level = Make("obj_level_controller", -500, -500);
-    SetText(level, "temp_ini", layout);
-    return level;
-  }
+  // The test room's level from the layout text; its layout load runs two steps after the room starts.
+  CInstance* MakeLevel(const std::string& layout) { return EnterLevel(layout); }
   void SetText(CInstance* instance, const char* name, const std::string& text) {
     RValue v{};
     v.kind = KIND_UNDEFINED;
@@ -73,15 +72,16 @@ class Level : public PlayerRoom {
     for (int32_t i = 0; i < n; ++i) out.push_back(game_.Call("ds_list_find_value", {list, double(i)}));
     return out;
   }
-  // The controller of layer k.
-  CInstance* Layer(CInstance* level, int32_t k) { return game_.Find(game_.Real(level, "current_wall", k)); }
-  CInstance* MakeGlobals() {
-    game_.SetGlobal("language", "english");
-    if (game_.Count("obj_globalvars") == 0) Make("obj_globalvars");
-    CInstance* globals = game_.First("obj_globalvars");
-    game_.Set(globals, "visible", 0);  // its drawing needs the options the save controller loads
-    game_.SetGlobal("gameState", "pause");
-    return globals;
+  // The game started afresh, its first room's controllers (the global controller, the save
+  // controller, the language holder) taken along into the test room, which starts anew with the
+  // globals of a level. Answers the global controller.
+  CInstance* FrontEnd() {
+    EXPECT_TRUE(game_.Boot());
+    EXPECT_TRUE(game_.Enter("room_player_test"));
+    Restart();
+    SetLevelGlobals();
+    EXPECT_EQ(game_.Count("obj_globalvars"), 1);
+    return game_.First("obj_globalvars");
   }
 };
 
@@ -140,6 +140,47 @@ TEST_F(Level, LayoutElementLinesGoIntoTheLayersLists) {
        {}},
       {"a negative count registers the layer and files nothing", "[max enemy]\nmax enemy 5,5=-2\n", {5}, {}, {}, {}},
       {"no counts: no layer", "[room type 0]\n0=3\n; the editor's own\n[tool sizes]\nwidth=4\n", {}, {}, {}, {}},
+      // Keys the file lacks take their defaults: a wall beyond its lists is of type 7 at the origin,
+      // which makes no record; a path without its first point starts at the origin.
+      {"a count beyond its lists",
+       "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=1\n1=2\n[y wall 0,0]\n0=1\n1=2\n[wall type 0,0]\n0=0\n1=0\n",
+       {0},
+       {33, 33},
+       {0, 0},
+       {1, 2}},
+      {"a path without its first point",
+       "[max path]\nmax path 0,0=2\n[x path 0,0]\n1=5\n[y path 0,0]\n1=5\n",
+       {0},
+       {57},
+       {1},
+       {0}},
+      // Types the game does not know make nothing; the layer is still registered.
+      {"unknown wall types",
+       "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=1\n1=2\n2=3\n[y wall 0,0]\n0=1\n1=2\n2=3\n"
+       "[wall type 0,0]\n0=42\n1=-3\n2=1.5\n",
+       {0},
+       {},
+       {},
+       {}},
+      {"an unknown enemy type",
+       "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n[enemy type 0,0]\n0=50\n",
+       {0},
+       {},
+       {},
+       {}},
+      {"an unknown path type",
+       "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=1\n[y path 0,0]\n0=1\n[path type 0,0]\n0=12\n",
+       {0},
+       {},
+       {},
+       {}},
+      // Coordinates are taken as they stand.
+      {"a wall outside the room",
+       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=5000\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n",
+       {0},
+       {33},
+       {0},
+       {5000}},
   };
   for (const LayoutCase& c : cases) {
     Restart();
@@ -196,28 +237,21 @@ TEST_F(Level, DamagedLayoutsGiveAnEmptyLevel) {
       {"a count that is no number", "[max wall]\nmax wall 0,0=many\n"},
       {"an infinite count", "[max wall]\nmax wall 0,0=inf\n"},
       {"a huge count", "[max wall]\nmax wall 0,0=1e12\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n"},
-      {"a count beyond its lists",
-       "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=1\n1=2\n[y wall 0,0]\n0=1\n1=2\n[wall type 0,0]\n0=0\n1=0\n"},
-      {"a path without its first point", "[max path]\nmax path 0,0=2\n[x path 0,0]\n1=5\n[y path 0,0]\n1=5\n"},
-      {"an unknown wall type",
-       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=42\n"},
-      {"a negative wall type",
-       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=-3\n"},
-      {"an unknown enemy type",
-       "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n[enemy type 0,0]\n0=50\n"},
-      {"an unknown path type",
-       "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=1\n[y path 0,0]\n0=1\n[path type 0,0]\n0=12\n"},
-      {"a wall outside the room",
-       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=5000\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"},
       {"a huge group value",
        "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
        "[wall delay 0,0]\n0=1e300\n"},
       {"a damaged room type",
        "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n"},
+      {"a master that names no group",
+       "[max wall]\nmax wall 0,1=1\n[x wall 0,1]\n0=1\n[y wall 0,1]\n0=1\n[wall type 0,1]\n0=0\n"
+       "[subgroup 0,1]\n0=1\n[subgroup master 0,1]\n0=40\n"},
   };
   for (const auto& c : cases) {
+    // The text reaches the reader as the level controller keeps it (lines a file could not hold
+    // included): it is given to the room's controller before its layout load.
     Restart();
-    CInstance* level = MakeLevel(c.text);
+    CInstance* level = MakeLevel("");
+    SetText(level, "temp_ini", c.text);
     game_.Run(31);
     EXPECT_TRUE(ListOf(game_.Real(level, "wall_list")).empty()) << c.name;
     EXPECT_EQ(game_.Count("obj_wall_controller"), 0) << c.name;
@@ -228,7 +262,7 @@ TEST_F(Level, DamagedLayoutsGiveAnEmptyLevel) {
 }
 
 TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {
-  CInstance* globals = MakeGlobals();
+  CInstance* globals = FrontEnd();
   RunScript(code::pvl_Script_level_controller_spawn, globals);
   ASSERT_EQ(game_.Count("obj_level_controller"), 1);
   CInstance* level = game_.First("obj_level_controller");
@@ -243,23 +277,40 @@ TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {
   ExpectNoErrors();
 }
 
-TEST_F(Level, TheFirstLevelsOfChapterOneLoadTheirLayoutFiles) {
+TEST_F(Level, TheFirstLevelsOfChapterOneLoadTheirLayoutFilesWithTheBody) {
   for (const char* room : {"room_art", "room_slow_tide", "room_fader"}) {
+    game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start(room));
-    for (CInstance* old : game_.Instances("obj_level_controller")) Command_InstanceDestroy(old);
-    game_.SetGlobal("gameState", "pause");
-    CInstance* globals = MakeGlobals();
-    RunScript(code::pvl_Script_level_controller_spawn, globals);
     CInstance* level = game_.First("obj_level_controller");
     EXPECT_EQ(game_.Text(level, "file"), std::string(room) + ".ini");
+    EXPECT_EQ(game_.GlobalReal("current_chapter"), 1) << room;
     game_.Run(2);
     EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), (std::vector<double>{0, 1, 2})) << room;
     for (int32_t k = 0; k < 3; ++k) EXPECT_GT(game_.Real(Layer(level, k), "num"), 0) << room << " layer " << k;
+    EXPECT_EQ(game_.Count("obj_player"), 1) << room;
     game_.Run(30);
     EXPECT_EQ(game_.Text(Layer(level, 0), "state"), "active") << room;
+    EXPECT_EQ(game_.GlobalText("gameState"), "active") << room;  // in play, not over at once
     EXPECT_TRUE(game_.Errors().messages.empty()) << room << ": " << game_.Errors().messages.front();
-    TearDown();
   }
+}
+
+// Every record of the tutorials' first layer is drawn once it is spawned, the last ones too: the view
+// covers the whole room.
+TEST_F(Level, TheTutorialsFirstLayersAreDrawnWhole) {
+  for (auto [room, records] : {std::pair{"room_paint_walls_tut", 4}, {"room_turret_tut", 4}}) {
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Start(room));
+    CInstance* level = game_.First("obj_level_controller");
+    game_.Run(40);
+    CInstance* layer = Layer(level, 0);
+    ASSERT_NE(layer, nullptr) << room;
+    std::vector<double> drawn;
+    for (int32_t i = 0; i < records; ++i)
+      drawn.push_back(game_.Call("ds_list_find_value", {game_.Real(layer, "draw"), double(i)}));
+    EXPECT_EQ(drawn, std::vector<double>(size_t(records), 1)) << room;
+  }
+  ExpectNoErrors();
 }
 
 // ---- Layers, death, completion ----
@@ -308,6 +359,8 @@ TEST_F(Level, DeathThenRestartRestoresTheLevel) {
       "[max enemy]\nmax enemy 1,0=1\nmax enemy 3,0=1\n[x enemy 1,0]\n0=100\n[y enemy 1,0]\n0=100\n"
       "[x enemy 3,0]\n0=200\n[y enemy 3,0]\n0=200\n";
   CInstance* level = MakeLevel(layout);
+  const std::string read = game_.Text(level, "temp_ini");
+  EXPECT_NE(read.find("max enemy 3,0"), std::string::npos);
   game_.Run(30);
   ASSERT_EQ(game_.GlobalText("gameState"), "active");
   game_.SetGlobal("gameState", "dead");
@@ -323,7 +376,7 @@ TEST_F(Level, DeathThenRestartRestoresTheLevel) {
   game_.Run(1, enter);
   level = game_.First("obj_level_controller");  // persistent instances move into the restarted room
   EXPECT_EQ(game_.Real(level, "num_of_restarts"), 1);
-  EXPECT_EQ(game_.Text(level, "temp_ini"), layout);
+  EXPECT_EQ(game_.Text(level, "temp_ini"), read);
   EXPECT_EQ(game_.GlobalText("gameState"), "pause");
   EXPECT_EQ(game_.Real(level, "dead"), 0);
   EXPECT_EQ(game_.Count("obj_youDied"), 0);
@@ -353,7 +406,7 @@ TEST_F(Level, ASecondRestartInputBeforeTheRestartCountsOnce) {
 }
 
 TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
-  const double globals = game_.Real(MakeGlobals(), "id");
+  const double globals = game_.Real(FrontEnd(), "id");
   game_.SetGlobal("current_chapter", 1);
   game_.SetGlobal("current_level", 3);
   CInstance* level = MakeLevel("");
@@ -361,14 +414,14 @@ TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
   // No layer: the level is complete in its first step of play.
   EXPECT_EQ(game_.Text(level, "state"), "complete");
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
-  EXPECT_EQ(game_.Count("obj_circle_ender"), 1);
+  EXPECT_EQ(game_.Count("obj_pressA"), 1);
   EXPECT_EQ(game_.Count("obj_vibration"), 1);
   EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), 1);
   EXPECT_EQ(game_.GlobalReal("current_level"), 4);
   EXPECT_EQ(game_.GlobalReal("last_level"), 4);
   EXPECT_EQ(game_.GlobalReal("last_chapter"), 1);
   game_.Run(10);
-  EXPECT_EQ(game_.Count("obj_circle_ender"), 1);  // the sequence starts once
+  EXPECT_EQ(game_.Count("obj_pressA"), 1);  // the sequence starts once
   // No room follows the test room: Enter goes to the game's first room at once.
   Input enter;
   enter.keys = {kEnter};
@@ -414,32 +467,39 @@ TEST_F(Level, CompletionKeepsTheBestTimeAndCountsAFirstCompletionOnce) {
 }
 
 TEST_F(Level, PauseFreezesTheLevelAndUnpauseResumesIt) {
+  FrontEnd();  // with the language holder, whose texts and fonts the pause menu draws with
   CInstance* level = MakeLevel("");
   game_.Set(level, "mode", 0);  // keeps the empty level from completing
   game_.Run(10);
   EXPECT_EQ(game_.Real(level, "current_level_timer"), 0);  // the timer waits while the level is set up
   game_.Run(21);
+  EXPECT_GT(game_.Real(level, "current_level_timer"), 0);
+  // Each step of play adds the room's speed times the step's length in seconds.
+  const double step = game_.Real(level, "room_speed") * game_.GlobalReal("dt_steady");
+  EXPECT_GT(step, 0);
+  // The room's pause menu freezes every instance but itself; Escape again resumes the level.
+  CInstance* menu = game_.First("obj_pause_control");
+  game_.Run(1, KeysHeld({kEscape}));
   const double running = game_.Real(level, "current_level_timer");
-  EXPECT_NEAR(running, 4, 1e-9);  // 120 steps a second x 1/60 s a step, twice
-  // The pause menu freezes every instance but itself.
-  CInstance* menu = Make("obj_pause_control");
-  game_.SetGlobal("paused", 1);
-  game_.Call("instance_deactivate_all", {1});
+  EXPECT_EQ(game_.GlobalReal("paused"), 1);
+  EXPECT_EQ(game_.Count("obj_level_controller"), 0);  // deactivated
   game_.Run(60);
   EXPECT_EQ(game_.Real(level, "current_level_timer"), running);
-  RunScript(code::pvl_Script_unpause_game, menu);
+  game_.Run(1, KeysHeld({kEscape}));
   EXPECT_EQ(game_.GlobalReal("paused"), 0);
   EXPECT_EQ(game_.Text(menu, "state"), "paused");
+  EXPECT_EQ(game_.Count("obj_level_controller"), 1);
+  const double resumed = game_.Real(level, "current_level_timer");
   game_.Run(1);
-  EXPECT_NEAR(game_.Real(level, "current_level_timer"), running + 2, 1e-9);
+  EXPECT_NEAR(game_.Real(level, "current_level_timer"), resumed + step, 1e-9);
   ExpectNoErrors();
 }
 
 // ---- Music ----
 
 TEST_F(Level, MusicChangesScheduleTheOldTracksStopAtTheEndOfItsFade) {
-  CInstance* globals = MakeGlobals();
-  RunScript(code::pvl_Script_music_list, globals);
+  // The global controller fills the music table when it is made.
+  CInstance* globals = FrontEnd();
   EXPECT_EQ(game_.GlobalReal("music_current_track"), 139);
   EXPECT_EQ(game_.GlobalReal("stop_sound"), 139);
   const double soundList = game_.Real(globals, "sound_list"), timers = game_.Real(globals, "sound_list_timer");
@@ -451,12 +511,16 @@ TEST_F(Level, MusicChangesScheduleTheOldTracksStopAtTheEndOfItsFade) {
   RunScript(code::pvl_Script_music_change_track, globals, {109, 1500, 2000, 1});
   EXPECT_EQ(game_.GlobalReal("music_current_track"), 109);
   EXPECT_EQ(ListOf(soundList), (std::vector<double>{139, 112}));
-  EXPECT_EQ(ListOf(timers), (std::vector<double>{0, 180}));  // 1.5 s at 120 steps a second
+  const double delay = 1.5 * game_.Real(globals, "room_speed");  // the fade-out's steps
+  EXPECT_EQ(ListOf(timers), (std::vector<double>{0, delay}));
   // The global controller stops each old track when its delay is over.
   game_.Run(2);
   EXPECT_EQ(ListOf(soundList), std::vector<double>{112});
-  game_.Run(180);
+  EXPECT_EQ(game_.Call("audio_is_playing", {112}), 1);  // fading out
+  game_.Run(int32_t(delay));
   EXPECT_TRUE(ListOf(soundList).empty());
+  EXPECT_EQ(game_.Call("audio_is_playing", {112}), 0);
+  EXPECT_EQ(game_.Call("audio_is_playing", {109}), 1);
   ExpectNoErrors();
 }
 

@@ -15,8 +15,8 @@ using gametest::Input;
 using gametest::Keys;
 using gametest::Pad;
 
-constexpr int32_t kEnter = 13, kUp = 38, kDown = 40;
-constexpr int32_t kGpFace1 = 32769, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782;
+constexpr int32_t kEnter = 13, kEscape = 27, kUp = 38, kDown = 40;
+constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782;
 
 class NewGameMenu : public gametest::MenuRoom {
  protected:
@@ -289,6 +289,30 @@ TEST_F(NewGameMenuScreen, HighlightedModeShowsInThePaintedWallColourAndLockedMod
   game_.Set(menu, "active", 0);
   game_.Run(1, gametest::Pad({}));
   EXPECT_EQ(CountColour(game_, kTutorialTop, kTutorialTop + kTitleHeight, kPainted), 0);
+  ExpectNoErrors();
+}
+
+// The chapter choice and the hard list are not built yet: each takes the back input and hands the
+// menu back, so that the player is never stuck on an empty screen.
+TEST_F(NewGameMenu, BackFromTheScreensNotBuiltYetReturnsToTheMenu) {
+  for (const Input& back : {Keys({kEscape}), Pad({kGpFace2})}) {
+    for (double pos : {1.0, 2.0}) {
+      ASSERT_TRUE(game_.Start("room_menus_test"));
+      CInstance* card = Make("obj_quorrin_title");
+      game_.SetGlobal("hard_game_opening", 1);
+      CInstance* menu = MakeMenu(1, 1);
+      game_.Set(menu, "current_pos", pos);
+      game_.Run(1, Keys({kEnter}));
+      game_.Run(30, Keys({}));
+      EXPECT_EQ(game_.Real(menu, "chapter_active"), 1) << pos;
+      EXPECT_EQ(game_.Real(menu, "active"), 0) << pos;
+      game_.Run(1, back);
+      game_.Run(2, Keys({}));
+      EXPECT_EQ(game_.Real(card, "fade_out"), 0) << pos;
+      EXPECT_EQ(game_.Real(menu, "active"), 1) << pos;
+      EXPECT_EQ(game_.Real(menu, "chapter_active"), 0) << pos;
+    }
+  }
   ExpectNoErrors();
 }
 

@@ -3,10 +3,12 @@
 // resume, restart or leave for the title room.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "MenuRoom.h"
+#include "buffer/Buffer_SaveArea.h"
 
 namespace {
 
@@ -25,11 +27,24 @@ class PauseMenu : public gametest::MenuRoom {
     MakeLanguages();
     game_.SetGlobal("music_current_track", kMusic);
   }
-  // The pause menu and, when asked, a level controller; the chapter of the level being played.
-  CInstance* MakeMenu(double chapter, bool level) {
+  // The pause menu a level room holds: the level test room's (a level of one wall far from
+  // everything, which stays in play) or that of the room of that index; with `level` false the
+  // level's controllers are gone. The chapter of the level being played.
+  CInstance* MakeMenu(double chapter, bool level, int32_t room = -1) {
+    if (room < 0) {
+      std::ofstream(LoadSave_SaveDirectory() + "room_level_test.ini", std::ios::binary | std::ios::trunc)
+          << "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1216\n[y wall 0,0]\n0=672\n[wall type 0,0]\n0=0\n";
+      game_.RemoveLevelLeftovers();
+      EXPECT_TRUE(game_.Start("room_level_test"));
+    } else {
+      game_.RemoveLevelLeftovers();
+      EnterRoom(room);
+    }
+    if (!level) game_.RemoveLevelLeftovers();
+    level_ = level && game_.Count("obj_level_controller") > 0 ? game_.First("obj_level_controller") : nullptr;
     game_.SetGlobal("current_chapter", chapter);
-    if (level) level_ = Make("obj_level_controller");
-    return Make("obj_pause_control");
+    EXPECT_EQ(game_.Count("obj_pause_control"), 1);
+    return game_.First("obj_pause_control");
   }
   // Opens the menu with a press of Escape (released in the next frame).
   void Open() {
@@ -87,8 +102,7 @@ TEST_F(PauseMenu, ItemsFollowTheChapterTheLevelControllerAndTheRoom) {
       {0, false, 64, {"Resume", "Restart", "Exit to Menu"}},
   };
   for (const Case& k : cases) {
-    EnterRoom(k.room);
-    CInstance* menu = MakeMenu(k.chapter, k.level);
+    CInstance* menu = MakeMenu(k.chapter, k.level, k.room);
     Open();
     EXPECT_EQ(Items(menu), k.items) << k.chapter << " " << k.level << " " << k.room;
     // The labels are the language holder's, parallel to the ids.
@@ -134,10 +148,9 @@ TEST_F(PauseMenu, ResumeLevelSelectAndExitEndThePause) {
   };
   const Case cases[] = {{0, -1, 0}, {2, 1, 1}, {3, 1, 0}};
   for (const Case& k : cases) {
-    ASSERT_TRUE(game_.Start("room_menus_test"));
-    const int32_t testRoom = game_.Room();
     game_.SetGlobal("goto_levelselect", 0);
     CInstance* menu = MakeMenu(1, true);
+    const int32_t testRoom = game_.Room();
     Open();
     for (int32_t d = 0; d < k.downs; ++d) {
       game_.Run(1, Keys({kDown}));
@@ -155,7 +168,7 @@ TEST_F(PauseMenu, ResumeLevelSelectAndExitEndThePause) {
 
 TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
   struct Case {
-    int32_t room;  // -1: the test room
+    int32_t room;  // -1: the level test room
     const char* state;
     double restarts, secret;
     double level, chapter, restartsAfter;  // 99 (or the kept count), then one more for the restart
@@ -165,9 +178,10 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
       {20, "complete", 4, 35, 9, 0, 100}, {49, "active", 4, 35, 10, 2, 100},
   };
   for (const Case& k : cases) {
-    game_.RemoveLevelLeftovers();  // the controller of the case before lives on
-    EnterRoom(k.room);
-    const double menu = game_.Real(MakeMenu(1, true), "id");
+    const double menu = game_.Real(MakeMenu(1, true, k.room), "id");
+    // Room 49's own creation code, which starts its level, is not written yet: its level controller
+    // is made here.
+    if (!level_) level_ = Make("obj_level_controller");
     const double level = game_.Real(level_, "id");
     game_.SetGlobal("current_level", 5);
     game_.SetGlobal("gameState", k.state);
@@ -190,27 +204,34 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
 }
 
 TEST_F(PauseMenu, WithoutLevelControllerRestartRestartsTheRoom) {
-  EnterRoom(36);
-  MakeMenu(0, false);
+  MakeMenu(0, false, 36);
   Make("obj_by_index_112");
   Open();
   game_.Run(1, Keys({kDown}));
   game_.Run(1, Keys({kEnter}));
   game_.Run(1);
   EXPECT_EQ(game_.Room(), 36);
-  EXPECT_EQ(game_.Count("obj_by_index_112"), 0);  // the room started afresh
-  EXPECT_EQ(game_.Count("obj_pause_control"), 0);
+  EXPECT_EQ(game_.Count("obj_by_index_112"), 0);  // the room started afresh, with a pause menu of its own
+  EXPECT_EQ(game_.Count("obj_pause_control"), 1);
   ExpectNoErrors();
 }
 
-TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
-  EnterRoom(1);
-  CInstance* menu = MakeMenu(1, true);
-  game_.Set(menu, "current_pos", 2);
+// The title room, reached through the menu's exit, holds no pause menu: Escape there pauses nothing.
+TEST_F(PauseMenu, TheTitleReachedThroughTheExitHasNoPause) {
+  MakeMenu(1, true);
+  Open();
+  for (int32_t d = 0; d < 3; ++d) {
+    game_.Run(1, Keys({kDown}));
+    game_.Run(1);
+  }
+  game_.Run(1, Keys({kEnter}));
+  game_.Run(1);
+  ASSERT_EQ(game_.Room(), 1);
+  EXPECT_EQ(game_.Count("obj_pause_control"), 0);
   game_.Run(1, Keys({kEscape}));
+  game_.Run(1);
   EXPECT_EQ(game_.GlobalReal("paused"), 0);
-  EXPECT_EQ(game_.Count("obj_level_controller"), 1);
-  EXPECT_EQ(game_.Real(menu, "current_pos"), 0);  // the resume routine ran
+  EXPECT_EQ(game_.Count("obj_level_controller"), 0);  // the title removed the level's controller
   ExpectNoErrors();
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "PlayerRoom.h"
+#include "WallsFixture.h"
 
 namespace {
 
 using gametest::Input;
-using Body = gametest::PlayerRoom;
+using Body = gametest::WallsRoom;
 
 constexpr int32_t kKeyD = 68;
 
@@ -137,16 +137,9 @@ TEST_F(Body, IsPushedOutOfSquareCircleAndTriangleWalls) {
       {"unknown shape code", 7, 700, 344, 699, 360, 699, 360, 0},
   };
   for (const Case& c : cases) {
-    Restart();
-    CInstance* level = Make("obj_level_controller");
-    game_.SetGlobal("gameState", "active");  // a new level controller waits for its level to start
-    CInstance* walls = Make("obj_wall_controller");
-    game_.Set(level, "wall_controller", 1);
-    game_.Set(level, "current_wall", 0, 0);
-    game_.Set(level, "current_wall", game_.Real(walls, "id"), 1);
-    // Element 1 is the wall near the body; element 0 lies far away and is not listed.
-    game_.Set(walls, "elem_x", List({100, c.wx}));
-    game_.Set(walls, "elem_y", List({100, c.wy}));
+    // A layer of the level whose element 1 is the wall near the body (listed with the case's shape
+    // code); element 0 lies far away and is not listed. The layer waits, so its lists stay as set.
+    CInstance* walls = MakeWalls({{100, 100, 33}, {c.wx, c.wy, c.shape == 7 ? 33 : c.shape}}, "queue");
     game_.Set(walls, "collision", List({1}));
     game_.Set(walls, "collision_type", List({c.shape}));
     CInstance* player = MakePlayer(c.x, c.y);
@@ -160,15 +153,8 @@ TEST_F(Body, IsPushedOutOfSquareCircleAndTriangleWalls) {
 
 TEST_F(Body, KeepsOutOfASquareWallItWalksInto) {
   for (double speed : {120.0, 60.0}) {
-    Restart();
+    CInstance* walls = MakeWalls({{700, 344, 33}}, "queue");
     game_.SetBuiltIn("room_speed", speed);
-    CInstance* level = Make("obj_level_controller");
-    game_.SetGlobal("gameState", "active");  // a new level controller waits for its level to start
-    CInstance* walls = Make("obj_wall_controller");
-    game_.Set(level, "wall_controller", 0);
-    game_.Set(level, "current_wall", game_.Real(walls, "id"), 0);
-    game_.Set(walls, "elem_x", List({700}));
-    game_.Set(walls, "elem_y", List({344}));
     game_.Set(walls, "collision", List({0}));
     game_.Set(walls, "collision_type", List({33}));
     CInstance* player = MakePlayer(600, 360);

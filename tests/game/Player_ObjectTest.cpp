@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRoom.h"
+#include "content/Game_Code.h"
+#include "function/Function_Game.h"
+#include "sound/Audio_Main.h"
 
 namespace {
 
@@ -171,6 +174,74 @@ TEST_F(PlayerObject, AHitWithoutLivesEndsTheGame) {
     EXPECT_EQ(game_.GlobalText("gameState"), "dead") << c.name;
     EXPECT_EQ(game_.GlobalReal("global_blend_mode"), c.blendAfter) << c.name;
   }
+}
+
+TEST_F(PlayerObject, TheAudioListenerFollowsTheBodyAndItsEndSoundsAHit) {
+  game_.Call("audio_stop_all", {});
+  CInstance* player = MakePlayer(300, 200);
+  ASSERT_NE(g_Audio.listener, nullptr);
+  EXPECT_EQ(g_Audio.listener->x, 300);
+  EXPECT_EQ(g_Audio.listener->y, 200);
+  Input right;
+  right.keys = {kKeyD};
+  game_.Run(5, right);
+  game_.Run(1);  // the listener takes the body's place at the start of its step
+  EXPECT_GT(game_.Real(player, "x"), 300);
+  EXPECT_EQ(g_Audio.listener->x, float(game_.Real(player, "x")));
+  // Destroying the body sounds one of the two hit sounds and ends the level as a death does.
+  F_InstanceDestroy(player);
+  EXPECT_EQ(game_.Call("audio_is_playing", {12}) + game_.Call("audio_is_playing", {13}), 1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "dead");
+  ExpectNoErrors();
+}
+
+TEST_F(PlayerObject, HitsAndClearedMinesAreHeardExceptHitsInTheRoosterRoom) {
+  struct Case {
+    const char* room;
+    bool mine;
+    std::vector<double> heard, silent;
+  };
+  const Case cases[] = {
+      {"room_player_test", false, {149}, {0}},
+      {"rooster", false, {}, {12, 13, 149}},
+      {"room_player_test", true, {0}, {12, 13, 149}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(game_.Start(c.room));
+    game_.SetGlobal("gameState", "active");
+    game_.Call("audio_stop_all", {});
+    game_.Run(1);  // the stop is carried out in the frame's audio update
+    CInstance* player = MakePlayer();
+    if (c.mine) {
+      MakePool({{3, 600, 360}});
+      game_.RunScript(code::pvl_Script_player_mine_collision_animation, player, {0, kPlayer1Colour});
+    } else {
+      game_.Set(player, "player", game_.Real(player, "id"));
+      game_.RunScript(code::pvl_Script_player_death, player);
+      EXPECT_EQ(game_.Real(player, "stun"), 1) << c.room;
+      EXPECT_EQ(game_.Call("audio_is_playing", {12}) + game_.Call("audio_is_playing", {13}),
+                std::string(c.room) == "rooster" ? 0 : 1)
+          << c.room;
+    }
+    for (double sound : c.heard) EXPECT_EQ(game_.Call("audio_is_playing", {sound}), 1) << c.room << " " << sound;
+    for (double sound : c.silent) EXPECT_EQ(game_.Call("audio_is_playing", {sound}), 0) << c.room << " " << sound;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScreenWithYDown) {
+  struct Case {
+    double direction, dx, dy;
+  };
+  for (const Case& c : {Case{0, 5, 0}, Case{90, 0, -5}, Case{180, -5, 0}, Case{270, 0, 5}}) {
+    CInstance* mover = Make("obj_by_index_112", 100, 100);
+    game_.Set(mover, "direction", c.direction);
+    game_.Set(mover, "move_speed", 5);
+    game_.RunScript(code::pvl_Script_directional_movement, mover);
+    EXPECT_NEAR(game_.Real(mover, "x"), 100 + c.dx, 1e-9) << c.direction;
+    EXPECT_NEAR(game_.Real(mover, "y"), 100 + c.dy, 1e-9) << c.direction;
+  }
+  ExpectNoErrors();
 }
 
 }  // namespace

@@ -24,17 +24,20 @@ class Rooms : public gametest::PlayerRoom {
   CInstance* Level() { return game_.First("obj_level_controller"); }
 };
 
-TEST_F(Rooms, EveryRoomStartsAndPlaysTenFrames) {
+// Past a quarter second, so that a level room has read its layout and started play.
+TEST_F(Rooms, EveryRoomStartsAndPlaysPastTheStartOfItsLevel) {
   int32_t played = 0;
   for (int32_t index = 0; index < Room_Count(); ++index) {
     if (!Room_Exists(index)) continue;
     const std::string name = Room_GetName(index);
     Restart();  // the globals a level expects, and no level machinery
     ASSERT_TRUE(game_.Start(name)) << name;
-    game_.Run(10);
+    game_.Run(32);
     ASSERT_TRUE(GameRunning) << name;
     EXPECT_EQ(Run_RoomIndex, index) << name;
     ASSERT_TRUE(game_.Errors().messages.empty()) << name << ": " << game_.Errors().messages.front();
+    if (game_.Count("obj_level_controller") > 0 && Run_RoomIndex == index)
+      EXPECT_NE(game_.GlobalText("gameState"), "pause") << name << " has not started its level";
     ++played;
   }
   EXPECT_GE(played, 130);
@@ -42,8 +45,9 @@ TEST_F(Rooms, EveryRoomStartsAndPlaysTenFrames) {
 
 TEST_F(Rooms, TheFrontEndResetsTheGameAndRemovesTheLevelMachinery) {
   Enter("room_turret_tut");
-  Make("obj_projectile_controller");
-  Make("obj_wall_controller");
+  game_.Run(3);  // the level builds its layers; the bullet pool came with the room start
+  for (const char* machinery : {"obj_level_controller", "obj_wall_controller", "obj_projectile_controller"})
+    ASSERT_GT(game_.Count(machinery), 0) << machinery;
   game_.SetGlobal("coop_mode", 1);  // the second gamepad is missing
   for (const char* flag : {"hard_mode", "new_age", "rooster100"}) game_.SetGlobal(flag, 1);
   game_.SetGlobal("current_level", 4);
@@ -146,6 +150,64 @@ TEST_F(Rooms, TheGhostPromptMovesDownOutsideEnglish) {
   Enter("room_detach_ghost");
   EXPECT_EQ(game_.Real(game_.First("obj_tut_detach"), "y"), 540);
   game_.SetGlobal("language", "english");
+}
+
+TEST_F(Rooms, TheFirstChapterStartsItsLevelsAndMusicAndTheBigSnakeRoomItsBodies) {
+  ASSERT_TRUE(game_.Start("room_start"));  // the global controller fills the music table
+  const double chapterTrack = 112;         // track 2
+  struct Case {
+    const char* room;
+    double ghostSwap;
+  };
+  const Case cases[] = {
+      {"room_art", 0},
+      {"room_slow_tide", 0},
+      {"room_fader", 0},
+      {"room_aim_multi", 0},
+      {"room_circlesblocks", 0},
+      {"room_turret_tower", 0},
+      {"room_parallels", 0},
+      {"room_nothingness", 1},
+      {"room_glidearoundtheroom", 0},
+      {"room_easydecisions", 1},
+      {"room_knowledgeispower", 1},
+      {"room_pingding", 0},
+      {"room_spin_turret_wtf", 0},
+      {"room_turtle2", 1},
+      {"room_big", 0},
+  };
+  for (const Case& c : cases) {
+    game_.SetGlobal("g_room_type", 5);
+    game_.SetGlobal("ghost_spawn_swap", 0);
+    Enter(c.room);
+    EXPECT_EQ(game_.Text(Level(), "file"), std::string(c.room) + ".ini") << c.room;
+    EXPECT_EQ(game_.GlobalReal("g_room_type"), 0) << c.room;
+    EXPECT_EQ(game_.GlobalReal("ghost_spawn_swap"), c.ghostSwap) << c.room;
+    EXPECT_EQ(game_.GlobalReal("music_current_track"), chapterTrack) << c.room;
+    EXPECT_EQ(game_.Call("audio_is_playing", {chapterTrack}), 1) << c.room;
+    if (std::string(c.room) == "room_art") EXPECT_EQ(game_.GlobalReal("current_chapter"), 1);
+    if (std::string(c.room) == "room_circlesblocks") EXPECT_EQ(game_.GlobalReal("y2_bound"), 720 - 160 + 8 - 16);
+  }
+  // The boundary of one room does not hold the bodies in the next.
+  EXPECT_EQ(game_.GlobalReal("drawn_bound"), 0);
+
+  // The big-snake room: no level, the boss controller, the first body with its second, two line drawers.
+  game_.SetGlobal("coop_mode", 0);
+  game_.SetGlobal("hard_mode", 0);
+  Enter("room_shmupsnake");
+  EXPECT_EQ(game_.Count("obj_level_controller"), 0);
+  EXPECT_EQ(game_.Count("obj_big_shmupsnake_controller"), 1);
+  ASSERT_EQ(game_.Count("obj_player"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_player"), "player2_powerup"), 1);
+  EXPECT_EQ(game_.Count("obj_quorrin_2"), 0);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 3);
+  const auto lines = game_.Instances("obj_dots_drawing");
+  ASSERT_EQ(lines.size(), 2u);
+  // Bands of 0.1 to 0.4 and 0.6 to 0.9 of the view's width and of the room's height.
+  EXPECT_GE(game_.Real(lines[0], "x"), 128);
+  EXPECT_LE(game_.Real(lines[0], "x"), 512);
+  EXPECT_GE(game_.Real(lines[1], "y"), 432);
+  EXPECT_LE(game_.Real(lines[1], "y"), 648);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // ripple controllers, the time mode's texts and the death screen's fade-out on a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MenuRoom.h"
+#include "function/Function_Game.h"
 
 namespace {
 
@@ -42,6 +45,33 @@ TEST_F(DeathScreen, FadesInAtTheViewCentreWithItsRippleAndSoundSequence) {
   game_.SetBuiltIn("view_xview", 200);
   game_.Run(1);
   EXPECT_EQ(game_.Real(died, "x"), 840);
+  ExpectNoErrors();
+}
+
+// The picture is placed in the window it is drawn in, 100 pixels of the 1920-pixel design right of
+// its middle, also when the window-size setting names another size than the window has.
+TEST_F(DeathScreen, ThePictureStandsByTheMiddleOfTheWindow) {
+  for (double setting : {1280.0, 1920.0}) {
+    game_.SetGlobal("game_window_width", setting);
+    game_.SetGlobal("game_window_height", setting * 9 / 16);
+    game_.SetGlobal("room_type", 0);  // added to the black room
+    CInstance* died = Make("obj_youDied");
+    game_.Run(100);
+    int32_t left = -1, right = -1, top = -1, bottom = -1;
+    for (int32_t y = 0; y < gametest::GameHarness::kScreenHeight; y += 2)
+      for (int32_t x = 0; x < gametest::GameHarness::kScreenWidth; x += 2)
+        if ((game_.Pixel(x, y) & 0xFFFFFF00u) != 0) {
+          if (left < 0 || x < left) left = x;
+          right = std::max(right, x);
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(left, 0) << setting;
+    EXPECT_NEAR((left + right) / 2.0, 640 + 100 * 1280.0 / 1920, 12) << setting;
+    EXPECT_NEAR((top + bottom) / 2.0, 360, 12) << setting;
+    F_InstanceDestroy(died);
+    game_.Run(1);
+  }
   ExpectNoErrors();
 }
 

@@ -11,6 +11,7 @@
 
 #include "MenuRoom.h"
 #include "ValueCalls.h"
+#include "content/Game_Code.h"
 #include "support/GLTestContext.h"
 
 namespace {
@@ -207,3 +208,51 @@ TEST_F(OptionsScreen, ConsoleRowsUseTheLargerFontAndSkipDesktopKeys) {
     EXPECT_EQ(InkIn(0, 1280, 0, kY0 + 78).left, -1) << "nothing above the first row";
   }
 }
+
+namespace {
+
+// The language file's texts stand at the indices the options screen and the new-game menu draw:
+// each row's label with its value.
+using LanguageTexts = gametest::MenuRoom;
+
+TEST_F(LanguageTexts, EveryOptionsRowAndNewGameItemPairsTheRightTexts) {
+  MakeLanguages();
+  CInstance* texts = game_.First("obj_languages");
+  struct Row {
+    const char* what;
+    int32_t label, value;  // options_text_ indices; -1: none
+    const char* labelText;
+    const char* valueText;
+  };
+  const Row rows[] = {
+      {"resolution", 0, -1, "Resolution", ""},        {"full screen on", 1, 2, "Fullscreen", "On"},
+      {"full screen off", 1, 3, "Fullscreen", "Off"}, {"anti-aliasing", 4, -1, "Anti-aliasing", ""},
+      {"left dead zone", 5, -1, "Left Deadzone", ""}, {"right dead zone", 6, -1, "Right Deadzone", ""},
+      {"music", 14, -1, "Music Volume", ""},          {"effects", 15, -1, "Effects Volume", ""},
+      {"difficulty", 7, -1, "Difficulty", ""},        {"timer on", 8, 2, "Timer", "On"},
+      {"language", 11, 12, "Language", "English"},    {"unlock", 9, -1, "Unlock Everything", ""},
+  };
+  auto text = [&](int32_t k) { return game_.Text(texts, "options_text_" + std::to_string(k)); };
+  for (const Row& r : rows) {
+    EXPECT_EQ(text(r.label), r.labelText) << r.what;
+    if (r.value >= 0) EXPECT_EQ(text(r.value), r.valueText) << r.what;
+  }
+  // Every language names itself in the language row.
+  for (auto [language, name] : {std::pair{"russian", "Русский"}, {"french", "Français"}, {"polish", "Polski"}}) {
+    game_.SetGlobal("language", language);
+    game_.RunScript(code::pvl_Script_language_refresh, texts);
+    EXPECT_EQ(text(12), name) << language;
+  }
+  game_.SetGlobal("language", "english");
+  game_.RunScript(code::pvl_Script_language_refresh, texts);
+  // The new-game menu: three titles, then their three descriptions.
+  const char* const items[] = {"Tutorial", "Soft Mode", "Hard Mode"};
+  for (int32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(game_.Text(texts, "newgame_text_" + std::to_string(k)), items[k]);
+    const std::string description = game_.Text(texts, "newgame_text_" + std::to_string(k + 3));
+    EXPECT_FALSE(description.empty() || description == "ERROR" || description == "Back") << k;
+  }
+  ExpectNoErrors();
+}
+
+}  // namespace

@@ -1,18 +1,19 @@
-// A fixture for the wall records: the player test room with a wall controller whose records, groups
-// and collision grid the test gives, as the level reader and the controller's set-up leave them.
+// A fixture for the wall records: the records a test gives, written as one layer of a layout file
+// and loaded by the level controller of the level test room, which builds the layer's wall
+// controller, its records, groups and collision grid; once the layer is in play with every record
+// spawned, the level controller leaves the layer to the test and the records take the flags the test
+// gives them.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
-#include "PlayerRoom.h"
+#include "LevelRoom.h"
 #include "base/RValue.h"
-#include "object/Object_Instance.h"
-#include "variable/Variable_Main.h"
 
 namespace gametest {
 
@@ -23,87 +24,52 @@ struct WallRecord {
   double draw = 1, painted = 0, spawned = 1;
 };
 
-class WallsRoom : public PlayerRoom {
+class WallsRoom : public LevelRoom {
  protected:
   using Record = WallRecord;
 
-  static constexpr int32_t kGroups = 16;
-  static constexpr int32_t kRowStride = 32000;
-
-  // A wall controller holding the records, every group that has one released.
+  // The layer of the records, in the given state; the effects of their spawning are gone.
   CInstance* MakeWalls(const std::vector<Record>& records, const char* state = "active") {
-    CInstance* w = Make("obj_wall_controller");
-    const char* lists[] = {"elem_x", "elem_y",  "draw",          "painted",   "wall_type",     "outline",
-                           "group",  "spawned", "subgroup_bool", "collision", "collision_type"};
-    for (const char* name : lists) game_.Set(w, name, List({}));
-    std::map<int32_t, std::vector<double>> filed;
-    double active = 0;
-    for (size_t r = 0; r < records.size(); ++r) {
-      const Record& e = records[r];
-      const double values[] = {e.x, e.y, e.draw, e.painted, e.type, 1 - e.painted, e.group, e.spawned, 0};
-      for (size_t n = 0; n < 9; ++n) game_.Call("ds_list_add", {game_.Real(w, lists[n]), values[n]});
-      if (e.type < 100) {
-        filed[int32_t(e.group)].push_back(double(r));
-        if (e.painted < 0.5) active += 1;
+    Layout layout;
+    for (const Record& r : records) {
+      const int32_t g = int32_t(r.group);
+      if (r.type == kSquareCode)
+        layout.Wall(0, g, r.x, r.y, 0);
+      else if (r.type < 3)
+        layout.Wall(0, g, r.x, r.y, r.type);
+      else if (r.type <= 6)
+        layout.Triangle(0, g, kDirections[int32_t(r.type) - 3], r.x, r.y);
+      else
+        layout.Enemy(0, g, r.x, r.y, r.type - 100);
+    }
+    CInstance* w = PlayLevel(layout);
+    level_ = game_.First("obj_level_controller");
+    EXPECT_NE(w, nullptr);
+    if (!w) return nullptr;
+    game_.Set(level_, "active", 0);  // the layer is the test's from here on
+    FilingOrder(records);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const Record& r = records[i];
+      const double k = At(int32_t(i));
+      Replace(w, "draw", k, r.draw);
+      Replace(w, "spawned", k, r.spawned);
+      if (r.type < 100 && r.painted > 0.5) {
+        Replace(w, "painted", k, 1);
+        Replace(w, "outline", k, 0);
+        game_.Set(w, "group_num", game_.Real(w, "group_num", int32_t(r.group)) - 1, int32_t(r.group));
+        game_.Set(w, "active_walls", game_.Real(w, "active_walls") - 1);
       }
     }
-    game_.Set(w, "num", double(records.size()));
-    game_.Set(w, "spawn_count", double(records.size()));
-    game_.Set(w, "active_walls", active);
-    game_.Set(w, "size", 32);
-    game_.Set(w, "max_groups", kGroups);
-    game_.Set(w, "fade_in_increment", 1.0 / 240);
-    game_.Set(w, "hardmode", 0);
-    game_.Set(w, "cleared_collision", 0);
-    for (int32_t g = 0; g < kGroups; ++g) {
-      const std::vector<double>& in = filed[g];
-      double unpainted = 0;
-      for (double r : in) unpainted += records[size_t(r)].painted < 0.5 ? 1 : 0;
-      const double container = List({});
-      for (double r : in) game_.Call("ds_list_add", {container, r});
-      game_.Set(w, "group_num", unpainted, g);
-      game_.Set(w, "group_container", container, g);
-      game_.Set(w, "group_sub", List({}), g);
-      game_.Set(w, "group_active", in.empty() ? 0 : 1, g);
-      for (const char* field : {"group_master", "group_anim_type", "group_fade", "group_fade_trigger", "group_alpha",
-                                "group_delay_time", "group_delay_sound", "group_leadup_time", "group_leadup_sound"})
-        game_.Set(w, field, 0, g);
-    }
-    SetText(w, "state", state);
+    game_.SetText(w, "state", state);
+    for (const char* effect :
+         {"obj_flashCircle", "obj_bulletCircle", "obj_wallFade", "obj_wall_growfade", "obj_wallParticles"})
+      for (CInstance* i : game_.Instances(effect)) Command_InstanceDestroy(i);
     return w;
   }
 
-  // The collision grid of the controller: each record in the 5 x 5 cells around its own.
-  void MakeGrid(CInstance* w, const std::vector<Record>& records, int32_t columns, int32_t rows) {
-    game_.Set(w, "grid_size", 32);
-    game_.Set(w, "grid_width", columns);
-    game_.Set(w, "grid_height", rows);
-    for (int32_t cx = 0; cx < columns; ++cx)
-      for (int32_t cy = 0; cy < rows; ++cy) game_.Set(w, "grid_num", List({}), cx * kRowStride + cy);
-    for (size_t r = 0; r < records.size(); ++r) {
-      const int32_t gx = int32_t(std::nearbyint(records[r].x / 32)), gy = int32_t(std::nearbyint(records[r].y / 32));
-      for (int32_t dx = -2; dx <= 2; ++dx)
-        for (int32_t dy = -2; dy <= 2; ++dy)
-          if (gx + dx >= 0 && gx + dx < columns && gy + dy >= 0 && gy + dy < rows)
-            game_.Call("ds_list_add", {game_.Real(w, "grid_num", (gx + dx) * kRowStride + gy + dy), double(r)});
-    }
-  }
-
-  // A level controller whose current layer is the wall controller.
-  CInstance* MakeLevel(CInstance* w) {
-    CInstance* level = Make("obj_level_controller");
-    game_.Set(level, "current_wall", 0);
-    game_.Set(level, "wall_controller", game_.Real(w, "id"), 0);
-    game_.Set(level, "walls_complete", 0);
-    return level;
-  }
-
-  void SetText(CInstance* instance, const char* name, const char* text) {
-    RValue v{};
-    RValue_SetString(&v, text);
-    RValue_SetIndexed(instance->GetSlot(Variable_FindInstanceSlot(name)), &v, ARRAY_INDEX_NONE);
-    RValue_Free(&v);
-  }
+  // The index in the layer's lists of the test's record i: the layout reader files a layer's records
+  // group by group, each group's walls, enemies and triangles up, down, left and right in turn.
+  double At(int32_t i) const { return double(order_[size_t(i)]); }
 
   // The entries of a list variable of the instance.
   std::vector<double> Entries(CInstance* instance, const char* name) { return Entries(game_.Real(instance, name)); }
@@ -113,9 +79,36 @@ class WallsRoom : public PlayerRoom {
     for (int32_t i = 0; i < n; ++i) out.push_back(game_.Call("ds_list_find_value", {list, double(i)}));
     return out;
   }
-  double Entry(CInstance* instance, const char* name, int32_t i) {
-    return game_.Call("ds_list_find_value", {game_.Real(instance, name), double(i)});
+  double Entry(CInstance* instance, const char* name, double i) {
+    return game_.Call("ds_list_find_value", {game_.Real(instance, name), i});
   }
+
+  CInstance* level_ = nullptr;
+
+ private:
+  static constexpr double kSquareCode = 33;
+  static constexpr const char* kDirections[] = {"up", "down", "left", "right"};
+
+  void Replace(CInstance* w, const char* list, double index, double value) {
+    game_.Call("ds_list_replace", {game_.Real(w, list), index, value});
+  }
+  static int32_t KindRank(double type) {
+    if (type == kSquareCode || type < 3) return 0;
+    if (type >= 100) return 1;
+    return int32_t(type) - 1;  // triangles 3 to 6
+  }
+  void FilingOrder(const std::vector<Record>& records) {
+    std::vector<size_t> filed(records.size());
+    std::iota(filed.begin(), filed.end(), size_t(0));
+    std::stable_sort(filed.begin(), filed.end(), [&](size_t a, size_t b) {
+      if (records[a].group != records[b].group) return records[a].group < records[b].group;
+      return KindRank(records[a].type) < KindRank(records[b].type);
+    });
+    order_.assign(records.size(), 0);
+    for (size_t k = 0; k < filed.size(); ++k) order_[filed[k]] = int32_t(k);
+  }
+
+  std::vector<int32_t> order_;
 };
 
 }  // namespace gametest

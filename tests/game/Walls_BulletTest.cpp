@@ -17,12 +17,11 @@ constexpr double kSquare = 33, kSmallCircle = 1, kLargeCircle = 2, kTriUp = 3;
 
 class Bullets : public gametest::WallsRoom {
  protected:
-  // A layer of the walls, current in a level, with its grid over the 1280 x 720 room.
+  // A layer of the walls, current in a level, with its grid over the 1280 x 720 room, and the
+  // level's bullet pool.
   CInstance* MakeLayer(const std::vector<Record>& walls) {
     CInstance* w = MakeWalls(walls);
-    MakeGrid(w, walls, 40, 23);
-    level_ = MakeLevel(w);
-    pool_ = Make("obj_projectile_controller");
+    pool_ = game_.First("obj_projectile_controller");
     game_.Set(pool_, "size", 6);
     game_.Set(pool_, "grid_size", 32);
     return w;
@@ -39,7 +38,6 @@ class Bullets : public gametest::WallsRoom {
     code::pvl_Script_collisions_wall_test(pool_, pool_, result, 0, nullptr);
     return game_.Real(pool_, "projs_active", 0) < 0.5;
   }
-  CInstance* level_ = nullptr;
   CInstance* pool_ = nullptr;
 };
 
@@ -65,7 +63,6 @@ TEST_F(Bullets, AreStoppedByTheWallsOfTheirCellByShape) {
       {"bullet beyond the grid's last column", {1260, 320, kLargeCircle}, 1290, 320, false, 0, 0},
   };
   for (const Case& c : cases) {
-    Restart();
     CInstance* w = MakeLayer({c.wall});
     if (c.wall.group == 1) game_.Set(w, "group_active", 0, 1);
     EXPECT_EQ(Shoot(c.x, c.y), c.stopped) << c.name;

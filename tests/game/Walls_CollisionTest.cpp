@@ -37,12 +37,11 @@ TEST_F(Walls, ListsNearWallsAndPaintsThoseTheFirstBodyTouches) {
       {"triangle whose touch point is 90 away", {640, 248, kTriUp}, 1, 1, 1, 0, 1},
       {"triangle whose touch point is 96 away", {640, 242, kTriUp}, 1, 0, 0, 0, 0},
       {"triangle pointing left, touch point beside the body", {580, 360, kTriLeft}, 1, 1, 1, 0, 1},
-      {"no wall code", {650, 360, 7}, 0, 0, 0, 0, 0},
+      {"an enemy, which is no wall", {650, 360, 107}, 0, 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    Restart();
-    MakePlayer(640, 360);
     CInstance* w = MakeWalls({c.wall});
+    MakePlayer(640, 360);
     game_.Run(1);
     EXPECT_EQ(Entries(w, "collision"), std::vector<double>(size_t(c.listed), 0)) << c.name;
     EXPECT_EQ(Entries(w, "collision_type"), std::vector<double>(size_t(c.listed), c.wall.type)) << c.name;
@@ -65,11 +64,10 @@ TEST_F(Walls, APaintCountsTheRecordAndShapesItsEffects) {
                         {{740, 360, kLargeCircle}, 64, 6, kLargeCircle},
                         {{640, 300, kTriUp}, -1, -1, kTriUp}};
   for (const Case& c : cases) {
-    Restart();
-    MakePlayer(640, 360);
     CInstance* w = MakeWalls({c.wall, {1000, 600, kSquare}});
+    MakePlayer(640, 360);
     game_.Run(1);
-    EXPECT_EQ(Entry(w, "outline", 0), 0);
+    EXPECT_EQ(Entry(w, "outline", At(0)), 0);
     EXPECT_EQ(game_.Real(w, "active_walls"), 1);
     EXPECT_EQ(game_.Real(w, "group_num", 0), 1);
     EXPECT_NEAR(game_.Real(w, "group_alpha", 0), 0.01, 1e-12);
@@ -86,11 +84,11 @@ TEST_F(Walls, APaintCountsTheRecordAndShapesItsEffects) {
 }
 
 TEST_F(Walls, TheThirdBodyListsWallsButNeverPaints) {
-  MakePlayer(640, 360);
-  CInstance* third = Make("obj_quorrin_2", 640, 160);
   // Record 0, a small circle 100 from each body, is beyond the first body's reach and within the
   // third's; record 1, a square, is near both and touched by the first only.
   CInstance* w = MakeWalls({{640, 260, kSmallCircle}, {620, 270, kSquare}});
+  MakePlayer(640, 360);
+  CInstance* third = Make("obj_quorrin_2", 640, 160);
   game_.Set(w, "hardmode", 1);
   game_.Run(1);
   EXPECT_EQ(Entries(w, "collision"), (std::vector<double>{0, 1, 1}));
@@ -113,30 +111,28 @@ TEST_F(Walls, TheOnScreenFlagFollowsTheViewWidenedByItsMarginAndKeepsItOnTheBord
   // View 0 spans x 0 to 1280; with the margin -32 to 1312.
   const Case cases[] = {{-32, 1, 1}, {-32, 0, 0}, {-33, 1, 0}, {-31, 0, 1}, {1312, 1, 1}, {1313, 1, 0}, {1311, 0, 1}};
   for (const Case& c : cases) {
-    Restart();
+    CInstance* w = MakeWalls({{c.x, 360, kSquare, 0, c.draw}});
     MakePlayer(640, 360);
-    CInstance* w = MakeWalls({{c.x, 360, 7, 0, c.draw}});
     game_.Run(1);
     EXPECT_EQ(Entry(w, "draw", 0), c.expected) << c.x << " from " << c.draw;
   }
 }
 
 TEST_F(Walls, RecordsOfGroupsNotInPlayAreNeitherTestedNorFlagged) {
-  MakePlayer(640, 360);
   CInstance* w = MakeWalls({{650, 350, kSquare, 1, 0}, {660, 350, kSquare, 0}});
+  MakePlayer(640, 360);
   game_.Set(w, "group_active", 0, 1);
   game_.Run(1);
-  EXPECT_EQ(Entries(w, "collision"), (std::vector<double>{1}));
-  EXPECT_EQ(Entry(w, "painted", 0), 0);
-  EXPECT_EQ(Entry(w, "draw", 0), 0);
+  EXPECT_EQ(Entries(w, "collision"), (std::vector<double>{At(1)}));
+  EXPECT_EQ(Entry(w, "painted", At(0)), 0);
+  EXPECT_EQ(Entry(w, "draw", At(0)), 0);
 }
 
 TEST_F(Walls, FinishingAGroupReleasesItsSubgroupsAndRetiresIt) {
   for (double finished : {0.0, 11.0}) {
-    Restart();
-    MakePlayer(640, 360);
     CInstance* w =
         MakeWalls({{650, 350, kSquare, finished}, {100, 100, kSquare, 2, 1, 0, 0}, {140, 100, kSquare, 3, 1, 0, 0}});
+    MakePlayer(640, 360);
     game_.Call("ds_list_add", {game_.Real(w, "group_sub", int32_t(finished)), 2});
     game_.Call("ds_list_add", {game_.Real(w, "group_sub", int32_t(finished)), 3});
     game_.Set(w, "group_active", 0, 2);
@@ -152,11 +148,10 @@ TEST_F(Walls, FinishingAGroupReleasesItsSubgroupsAndRetiresIt) {
 }
 
 TEST_F(Walls, ARecordPaintedBeforeItsSpawnIsFiledIntoItsGroup) {
-  MakePlayer(640, 360);
-  // Record 0 waits in group 4 (master 1); record 1 of group 0 has not been spawned; code 7 gets no
-  // spawn animation but is counted back.
+  // Record 0 waits in group 4 (master 1); record 1 of group 0 has not been spawned.
   CInstance* w =
       MakeWalls({{650, 350, kSquare, 4, 1, 0, 0}, {610, 350, kSquare, 0, 1, 0, 0}, {2000, 2000, kSquare, 1}});
+  MakePlayer(640, 360);
   game_.Set(w, "group_active", 1, 4);
   game_.Set(w, "group_master", 1, 4);
   game_.Set(w, "group_num", 1, 4);
@@ -164,21 +159,21 @@ TEST_F(Walls, ARecordPaintedBeforeItsSpawnIsFiledIntoItsGroup) {
   game_.Set(w, "group_num", 1, 0);
   game_.Set(w, "group_container", List({}), 0);
   game_.Run(1);
-  EXPECT_EQ(Entries(game_.Real(w, "group_container", 4)), (std::vector<double>{0}));
+  EXPECT_EQ(Entries(game_.Real(w, "group_container", 4)), (std::vector<double>{At(0)}));
   EXPECT_EQ(Entries(game_.Real(w, "group_sub", 1)), (std::vector<double>{4}));
   EXPECT_EQ(game_.Real(w, "group_num", 4), 0);
-  EXPECT_EQ(Entry(w, "spawned", 0), 0);
+  EXPECT_EQ(Entry(w, "spawned", At(0)), 0);
   // Group 0 counted its record back in: one paint down, one filed up, and the group in play again.
-  EXPECT_EQ(Entries(game_.Real(w, "group_container", 0)), (std::vector<double>{1}));
+  EXPECT_EQ(Entries(game_.Real(w, "group_container", 0)), (std::vector<double>{At(1)}));
   EXPECT_EQ(game_.Real(w, "group_num", 0), 1);
   EXPECT_EQ(game_.Real(w, "group_active", 0), 1);
-  EXPECT_EQ(Entry(w, "spawned", 1), 1);
+  EXPECT_EQ(Entry(w, "spawned", At(1)), 1);
   ExpectNoErrors();
 }
 
 TEST_F(Walls, UnpaintingGivesTheCountsBackAndHidesTheRecordUntilTheNextScreenTest) {
-  MakePlayer(100, 100);
   CInstance* w = MakeWalls({{900, 500, kSquare, 3, 1, 1}});
+  MakePlayer(100, 100);
   game_.Set(w, "group_num", 0, 3);
   RValue result{}, controller = RValue_MakeReal(game_.Real(w, "id")), record = RValue_MakeReal(0);
   RValue* args[] = {&controller, &record};
@@ -194,14 +189,15 @@ TEST_F(Walls, UnpaintingGivesTheCountsBackAndHidesTheRecordUntilTheNextScreenTes
 }
 
 TEST_F(Walls, TheStepOnlyRunsForLayersInPlayAndEmptiesTheListsOnceComplete) {
-  MakePlayer(640, 360);
   CInstance* queued = MakeWalls({{650, 350, kSquare}}, "queue");
+  MakePlayer(640, 360);
   game_.Run(1);
   EXPECT_EQ(Entry(queued, "painted", 0), 0);
   EXPECT_EQ(Entry(queued, "draw", 0), 1);
   EXPECT_TRUE(Entries(queued, "collision").empty());
 
   CInstance* done = MakeWalls({{650, 350, kSquare, 0, 1, 1}}, "complete");
+  MakePlayer(640, 360);
   game_.Call("ds_list_add", {game_.Real(done, "collision"), 0});
   game_.Run(1);
   EXPECT_TRUE(Entries(done, "collision").empty());

@@ -3,10 +3,11 @@
 // active, the paths of a layer, what its room events free and renew, and how it draws its walls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "PlayerRoom.h"
+#include "LevelRoom.h"
 #include "base/RValue.h"
 #include "content/Game_Code.h"
 #include "object/Object_Instance.h"
@@ -24,10 +25,10 @@ struct Record {
   double painted = 0;
 };
 
-class WallController : public gametest::PlayerRoom {
+class WallController : public gametest::LevelRoom {
  protected:
   void SetUp() override {
-    PlayerRoom::SetUp();
+    LevelRoom::SetUp();
     game_.SetGlobal("editor_maxgroups", 16);
     game_.SetGlobal("wallColor", kWall);
     game_.SetGlobal("wallPaintedColor", kPainted);
@@ -35,6 +36,21 @@ class WallController : public gametest::PlayerRoom {
   }
 
   CInstance* MakeController() { return Make("obj_wall_controller", 100, 100); }
+  // The wall controller the level makes for the first layer of the layout, in the step it is made:
+  // the level reader has filed its records, its Alarm 0 is still to come.
+  CInstance* MadeLayer(const gametest::Layout& layout) {
+    CInstance* level = EnterLevel(layout);
+    for (int32_t i = 0; i < 10 && game_.Count("obj_wall_controller") == 0; ++i) game_.Run(1);
+    EXPECT_EQ(game_.Count("obj_wall_controller"), 1);
+    return level ? Layer(level, 0) : nullptr;
+  }
+  // The record of the layer at (x, y).
+  int32_t RecordAt(CInstance* wc, double x, double y) {
+    for (int32_t r = 0; r < Size(game_.Real(wc, "elem_x")); ++r)
+      if (Entry(wc, "elem_x", r) == x && Entry(wc, "elem_y", r) == y) return r;
+    ADD_FAILURE() << "no record at " << x << "," << y;
+    return -1;
+  }
 
   // Appends a record to every list, then counts it, as the level reader does.
   void Append(CInstance* wc, const Record& r) {
@@ -89,15 +105,19 @@ class WallController : public gametest::PlayerRoom {
 const char* const kRecordLists[] = {"elem_x",    "elem_y",  "draw",  "painted", "collision",    "collision_type",
                                     "wall_type", "outline", "group", "spawned", "subgroup_bool"};
 
+// A layer holding only the body: the level makes its controller, which has no records.
 TEST_F(WallController, CreateMakesEmptyListsGroupsAndGrid) {
-  game_.SetBuiltIn("room_speed", 60);
-  CInstance* wc = MakeController();
+  gametest::Layout layout;
+  layout.Body(640, 360);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
   for (const char* list : kRecordLists) EXPECT_EQ(Size(game_.Real(wc, list)), 0) << list;
   EXPECT_EQ(game_.Text(wc, "state"), "queue");
-  EXPECT_DOUBLE_EQ(game_.Real(wc, "fade_in_increment"), 1.0 / 120);
+  EXPECT_DOUBLE_EQ(game_.Real(wc, "fade_in_increment"), 1.0 / (2 * game_.Real(wc, "room_speed")));
   EXPECT_EQ(game_.Real(wc, "hardmode"), 0);
   EXPECT_EQ(game_.Real(wc, "alarm", 0), 4);
   EXPECT_EQ(game_.Real(wc, "alarm", 1), 30);
+  EXPECT_EQ(game_.Real(wc, "num"), 0);
   EXPECT_EQ(game_.Real(wc, "size"), 32);
   EXPECT_EQ(game_.Real(wc, "max_groups"), 16);
   EXPECT_EQ(game_.Real(wc, "grid_width"), 40);   // ceil(1280 / 32)
@@ -118,37 +138,50 @@ TEST_F(WallController, CreateMakesEmptyListsGroupsAndGrid) {
 }
 
 TEST_F(WallController, AlarmZeroFilesRecordsInTheBlockAroundTheirCell) {
-  CInstance* wc = MakeController();
-  Append(wc, {0, 0, 33});            // 0: cell (0, 0)
-  Append(wc, {48, 80, 1});           // 1: cell (2, 2): 1.5 and 2.5 both round to 2
-  Append(wc, {1248, 704, 2});        // 2: the last cell (39, 22)
-  Append(wc, {16, 16, 100});         // 3: an enemy in cell (0, 0), not counted
-  Append(wc, {64, 64, 3});           // 4: cell (2, 2)
-  game_.Set(wc, "active_walls", 2);  // what the level reader counted
+  gametest::Layout layout;
+  layout
+      .Wall(0, 0, 0, 0, 0)            // a square in cell (0, 0)
+      .Wall(0, 0, 48, 80, 1)          // a circle in cell (2, 2): 1.5 and 2.5 both round to 2
+      .Wall(0, 0, 1248, 704, 2)       // a circle in the last cell (39, 22)
+      .Enemy(0, 0, 16, 16, 0)         // an enemy in cell (0, 0), not counted
+      .Triangle(0, 0, "up", 64, 64);  // a triangle in cell (2, 2)
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
+  ASSERT_EQ(game_.Real(wc, "num"), 5);
+  const double r0 = RecordAt(wc, 0, 0), r1 = RecordAt(wc, 48, 80), r2 = RecordAt(wc, 1248, 704),
+               r3 = RecordAt(wc, 16, 16), r4 = RecordAt(wc, 64, 64);
+  auto sorted = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const double counted = game_.Real(wc, "active_walls");
   game_.Run(3);
   EXPECT_EQ(Cell(wc, 0, 0).size(), 0u);
   game_.Run(1);
-  EXPECT_EQ(game_.Real(wc, "active_walls"), 2 + 4);
-  EXPECT_EQ(Cell(wc, 0, 0), (std::vector<double>{0, 1, 3, 4}));
-  EXPECT_EQ(Cell(wc, 2, 2), (std::vector<double>{0, 1, 3, 4}));
-  EXPECT_EQ(Cell(wc, 3, 3), (std::vector<double>{1, 4}));
-  EXPECT_EQ(Cell(wc, 4, 4), (std::vector<double>{1, 4}));
+  EXPECT_EQ(game_.Real(wc, "active_walls"), counted + 4);
+  EXPECT_EQ(Cell(wc, 0, 0), sorted({r0, r1, r3, r4}));
+  EXPECT_EQ(Cell(wc, 2, 2), sorted({r0, r1, r3, r4}));
+  EXPECT_EQ(Cell(wc, 3, 3), sorted({r1, r4}));
+  EXPECT_EQ(Cell(wc, 4, 4), sorted({r1, r4}));
   EXPECT_EQ(Cell(wc, 5, 0), (std::vector<double>{}));
-  EXPECT_EQ(Cell(wc, 37, 20), (std::vector<double>{2}));
+  EXPECT_EQ(Cell(wc, 37, 20), (std::vector<double>{r2}));
   EXPECT_EQ(Cell(wc, 36, 22), (std::vector<double>{}));
   // The record at (0, 0) is in the nine cells of columns and rows 0 to 2 and nowhere else.
   int32_t cellsWithFirst = 0;
   for (int32_t gx = 0; gx < 40; ++gx)
     for (int32_t gy = 0; gy < 23; ++gy) {
       const std::vector<double> cell = Cell(wc, gx, gy);
-      if (!cell.empty() && cell.front() == 0) ++cellsWithFirst;
+      if (std::find(cell.begin(), cell.end(), r0) != cell.end()) ++cellsWithFirst;
     }
   EXPECT_EQ(cellsWithFirst, 9);
   ExpectNoErrors();
 }
 
 TEST_F(WallController, AnEmptyLayerGoesAtAlarmZeroAndFreesItsLists) {
-  CInstance* wc = MakeController();
+  gametest::Layout layout;
+  layout.Body(640, 360);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
   const double firstList = game_.Real(wc, "elem_x");
   const double cell = game_.Real(wc, "grid_num", 39 * 32000 + 22);
   const double groupSub = game_.Real(wc, "group_sub", 15);
@@ -161,25 +194,29 @@ TEST_F(WallController, AnEmptyLayerGoesAtAlarmZeroAndFreesItsLists) {
 }
 
 TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
-  CInstance* wc = MakeController();
-  Append(wc, {100, 100, 33});           // 0
-  Append(wc, {200, 100, 1});            // 1
-  Append(wc, {300, 100, 101});          // 2: an enemy outside subgroups, not counted
-  Append(wc, {400, 100, 33, 1, 1});     // 3: group 1 waits for group 0
-  Append(wc, {500, 100, 112, 1, 1});    // 4: an enemy of the subgroup
-  Append(wc, {600, 100, 33, 1, 1, 1});  // 5: painted already
-  game_.Set(wc, "group_master", 0, 1);
-  game_.Run(1);  // queued: nothing is filed
-  EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);
-  SetText(wc, "state", "active");
-  game_.Run(1);
+  // Group 0: a square, a circle and an enemy outside subgroups (not counted); group 1 waits for
+  // group 0 with two squares and a triangle. The layout reader files them in that order.
+  gametest::Layout layout;
+  layout.Wall(0, 0, 100, 100, 0).Wall(0, 0, 200, 100, 1).Enemy(0, 0, 300, 100, 1);
+  layout.Wall(0, 1, 400, 100, 0).Wall(0, 1, 600, 100, 0).Triangle(0, 1, "up", 500, 100);
+  layout.Group("subgroup", 0, 1, 1).Group("subgroup master", 0, 1, 0);
+  layout.Group("tri subgroup", 0, 1, 1).Group("tri subgroup master", 0, 1, 0);
+  CInstance* level = EnterLevel(layout);
+  game_.Run(5);  // the layout is read, the layer's grid made
+  CInstance* wc = CurrentLayer(level);
+  ASSERT_NE(wc, nullptr);
+  EXPECT_EQ(game_.Text(wc, "state"), "queue");
+  EXPECT_EQ(game_.Real(wc, "spawn_count"), 0);  // queued: nothing is filed
+  // Play starts a quarter second after the room: the layer is made active, one record per step.
+  for (int32_t i = 0; i < 40 && game_.Real(wc, "spawn_count") == 0; ++i) game_.Run(1);
   EXPECT_EQ(game_.Real(wc, "spawn_count"), 1);
+  EXPECT_EQ(game_.Text(wc, "state"), "active");
   EXPECT_EQ(Entry(wc, "spawned", 0), 1);
   EXPECT_EQ(game_.Real(wc, "group_num", 0), 1);
   EXPECT_EQ(game_.Real(wc, "group_active", 0), 1);
-  EXPECT_EQ(game_.Count("obj_flashCircle"), 0);
+  const int32_t flashes = game_.Count("obj_flashCircle");
   game_.Run(2);
-  EXPECT_EQ(game_.Count("obj_flashCircle"), 1);
+  EXPECT_EQ(game_.Count("obj_flashCircle"), flashes + 1);  // the circle's spawn
   EXPECT_EQ(game_.Count("obj_turtle_multi"), 1);
   EXPECT_EQ(Container(wc, 0), (std::vector<double>{0, 1}));
   EXPECT_EQ(game_.Real(wc, "group_num", 0), 2);
@@ -187,18 +224,15 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
   EXPECT_EQ(game_.Real(wc, "spawn_count"), 6);
   EXPECT_EQ(game_.Real(wc, "spawn_cycle_complete"), 0);
   EXPECT_EQ(Container(wc, 1), (std::vector<double>{3, 4, 5}));
-  EXPECT_EQ(game_.Real(wc, "group_num", 1), 2);
+  EXPECT_EQ(game_.Real(wc, "group_num", 1), 3);
   EXPECT_EQ(Values(game_.Real(wc, "group_sub", 0)), (std::vector<double>{1}));  // entered once
   for (int32_t r : {3, 4, 5}) EXPECT_EQ(Entry(wc, "spawned", r), 0) << r;
   EXPECT_EQ(game_.Real(wc, "group_active", 1), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Real(wc, "spawn_cycle_complete"), 1);
 
-  // The two walls of group 0 die as enemy walls would: the group is cleared and releases group 1.
-  CInstance* level = Make("obj_level_controller");
-  game_.Set(level, "current_wall", 1);
-  game_.Set(level, "wall_controller", 0, 0);
-  game_.Set(level, "wall_controller", game_.Real(wc, "id"), 1);
+  // The two walls of group 0 die as enemy walls would, on the level's current layer: the group is
+  // cleared and releases group 1.
   const double activeBefore = game_.Real(wc, "active_walls");
   for (double spot : {0, 1}) {
     CInstance* enemy = Make("obj_turtle_multi");
@@ -210,7 +244,6 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
   EXPECT_EQ(game_.Real(wc, "group_active", 0), 0);
   EXPECT_EQ(game_.Real(wc, "group_active", 1), 1);
   for (int32_t r : {3, 4, 5}) EXPECT_EQ(Entry(wc, "spawned", r), 1) << r;
-  EXPECT_EQ(game_.Count("obj_tracker_enemy"), 1);
   // The finished group is taken apart one record per step, in filing order.
   game_.Run(1);
   EXPECT_EQ(Container(wc, 0), (std::vector<double>{1}));
@@ -223,18 +256,22 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
 }
 
 TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
-  CInstance* wc = MakeController();
-  Append(wc, {100, 100, 33, 0});
-  Append(wc, {200, 100, 33, 1});
-  game_.Set(wc, "group_anim_type", 1, 1);
-  game_.Set(wc, "group_delay_time", 500, 1);
-  game_.Set(wc, "group_delay_sound", 3, 1);
-  game_.Set(wc, "group_leadup_time", 260, 1);
-  game_.Set(wc, "group_leadup_sound", 4, 1);
-  SetText(wc, "state", "active");
-  game_.Run(1);
-  EXPECT_EQ(game_.Count("obj_delay_sound"), 0);  // group 0 has no animation
-  game_.Run(1);
+  // Group 1 comes in animated, with a delay and a lead-up and their sounds.
+  gametest::Layout layout;
+  layout.Wall(0, 0, 100, 100, 0).Wall(0, 1, 200, 100, 0);
+  layout.Group("wall animation type", 0, 1, 1).Group("wall delay", 0, 1, 500).Group("wall delay sound", 0, 1, 3);
+  layout.Group("wall delay leadup", 0, 1, 260).Group("wall delay leadup sound", 0, 1, 4);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
+  EXPECT_EQ(game_.Real(wc, "group_anim_type", 1), 1);
+  for (int32_t i = 0; i < 60 && game_.Text(wc, "state") != "active"; ++i) game_.Run(1);  // play starts
+  ASSERT_EQ(game_.Text(wc, "state"), "active");
+  // Group 0, spawned first, has no animation; group 1's record, a step later, starts its sounds.
+  const int32_t group1 = RecordAt(wc, 200, 100);
+  for (int32_t i = 0; i < 10 && Entry(wc, "spawned", group1) == 0; ++i) {
+    EXPECT_EQ(game_.Count("obj_delay_sound"), 0);
+    game_.Run(1);
+  }
   ASSERT_EQ(game_.Count("obj_delay_sound"), 1);
   ASSERT_EQ(game_.Count("obj_wall_fadein_timer"), 1);
   CInstance* sound = game_.First("obj_delay_sound");
@@ -249,10 +286,12 @@ TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
   game_.Run(3);
   EXPECT_EQ(game_.Count("obj_delay_sound"), 1);  // started once
   EXPECT_EQ(game_.Real(wc, "group_alpha", 1), 0);
-  // The timer starts the fade: the opacity rises by 1 / 240 per step and stops past 1.
+  // The fade starts as the timer's alarm starts it: the opacity rises by 1 / 240 per step and
+  // stops past 1.
   game_.Set(wc, "group_fade", 1, 1);
+  const double started = game_.Real(wc, "group_alpha", 1);
   game_.Run(120);
-  EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 0.5, 1e-9);
+  EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), started + 0.5, 1e-9);
   game_.Run(121);
   EXPECT_EQ(game_.Real(wc, "group_fade", 1), 0);
   EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 1, 1e-9);
@@ -302,7 +341,10 @@ TEST_F(WallController, RoomEndEmptiesTheListsAndRoomStartRenewsTheGrid) {
 }
 
 TEST_F(WallController, DestroyAfterRoomEndFreesEachListOnce) {
-  CInstance* wc = MakeController();
+  gametest::Layout layout;
+  layout.Wall(0, 0, 100, 100, 0);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
   code::pvl_Object_obj_wall_controller_Other_5(wc, wc);
   // A list made now may take a handle the grid had; destroying the controller leaves it alone.
   std::vector<double> made;
@@ -315,18 +357,24 @@ TEST_F(WallController, DestroyAfterRoomEndFreesEachListOnce) {
 }
 
 TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
-  CInstance* level = Make("obj_level_controller");
-  game_.Set(level, "current_wall", 1);
-  SetText(level, "level_ini_text",
-          "[x path 1,3]\n0=100\n1=150\n2=200\n[y path 1,3]\n0=50\n1=60\n2=70\n"
-          "[max path]\nmax path 1,3=3\nmax path 0,3=9\nmax path 1,4=1000000000\n[path type 1,3]\n0=2\n"
-          "[x path 1,4]\n0=10\n[y path 1,4]\n0=20\n");
-  CInstance* wc = MakeController();
-  Append(wc, {0, 0, 58, 3});
-  Append(wc, {0, 0, 58, 4});
-  Append(wc, {0, 0, 52, 3});
-  for (int32_t r = 0; r < 3; ++r)
-    RunScript(code::pvl_Script_wall_spawn_animation, wc, {double(r), game_.Real(wc, "id")});
+  // A paint path in group 3, another in group 4 and a rail path in group 5 of the first layer.
+  const std::string layout =
+      "[max path]\nmax path 0,3=3\nmax path 0,4=1\nmax path 0,5=3\n"
+      "[x path 0,3]\n0=100\n1=150\n2=200\n[y path 0,3]\n0=50\n1=60\n2=70\n[path type 0,3]\n0=8\n"
+      "[x path 0,4]\n0=10\n[y path 0,4]\n0=20\n[path type 0,4]\n0=8\n"
+      "[x path 0,5]\n0=100\n1=150\n2=200\n[y path 0,5]\n0=50\n1=60\n2=70\n[path type 0,5]\n0=2\n";
+  CInstance* level = EnterLevel(layout);
+  game_.Run(2);  // the layout is read into the layer's records
+  CInstance* wc = CurrentLayer(level);
+  ASSERT_NE(wc, nullptr);
+  // The spawners read the points from the text the level controller keeps, which may hold a damaged
+  // point count by the time they run.
+  std::string text = game_.Text(level, "temp_ini");
+  const std::string count = "max path 0,4=\"1\"";
+  ASSERT_NE(text.find(count), std::string::npos) << text;
+  text.replace(text.find(count), count.size(), "max path 0,4=\"1000000000\"");
+  game_.SetText(level, "temp_ini", text);
+  for (int32_t i = 0; i < 60 && game_.Real(wc, "spawn_cycle_complete") != 1; ++i) game_.Run(1);
   ASSERT_EQ(game_.Count("obj_paintpath"), 2);
   CInstance* paint = game_.Instances("obj_paintpath")[0];
   EXPECT_EQ(game_.Real(paint, "x"), 100);

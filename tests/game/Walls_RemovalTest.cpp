@@ -15,13 +15,14 @@ using Walls = gametest::WallsRoom;
 constexpr double kSquare = 33, kSmallCircle = 1, kLargeCircle = 2, kTriUp = 3;
 
 TEST_F(Walls, ALayerBeingRemovedTakesOneRecordPerStepFromTheLastWithItsShapesAnimation) {
-  MakePlayer(100, 650);
+  // The enemy is in a group of its own, filed after the walls and the triangle.
   CInstance* w = MakeWalls({{300, 100, kSquare, 0, 1, 1},
                             {500, 100, kSmallCircle, 0, 1, 1},
                             {700, 100, kLargeCircle, 0, 1, 1},
                             {900, 100, kTriUp, 0, 1, 1},
-                            {1100, 100, 150, 0, 1, 1}},
+                            {1100, 100, 107, 1, 1, 1}},
                            "destroy");
+  MakePlayer(100, 650);
   game_.Set(w, "group_active", 0, 0);
   struct Frame {
     double spawnCount;
@@ -61,10 +62,9 @@ TEST_F(Walls, ALayerBeingRemovedTakesOneRecordPerStepFromTheLastWithItsShapesAni
 
 TEST_F(Walls, AnEmptyOrAlreadyRemovedLayerIsCompleteWithoutAnimations) {
   for (double spawnCount : {0.0, 2.0}) {
-    Restart();
-    MakePlayer(100, 650);
     // Both records were already taken out with their group.
     CInstance* w = MakeWalls({{300, 100, kSquare, 0, 1, 1, 0}, {500, 100, kSquare, 0, 1, 1, 0}}, "destroy");
+    MakePlayer(100, 650);
     game_.Set(w, "spawn_count", spawnCount);
     game_.Run(1);
     EXPECT_EQ(game_.Text(w, "state"), spawnCount > 0 ? "destroy" : "complete");
@@ -75,12 +75,13 @@ TEST_F(Walls, AnEmptyOrAlreadyRemovedLayerIsCompleteWithoutAnimations) {
 }
 
 TEST_F(Walls, AFinishedGroupLosesItsFirstFiledRecordPerStep) {
-  MakePlayer(100, 650);
-  // Group 1 is finished; group 2 has been over-counted to -1 and is never taken apart.
+  // Group 1 is finished (its square and circle filed before its triangle); group 2 has been
+  // over-counted to -1 and is never taken apart.
   CInstance* w = MakeWalls({{300, 100, kSquare, 1, 1, 1},
-                            {500, 100, kTriUp, 1, 1, 1},
                             {700, 100, kSmallCircle, 1, 1, 1},
+                            {500, 100, kTriUp, 1, 1, 1},
                             {900, 100, kSquare, 2, 1, 1}});
+  MakePlayer(100, 650);
   game_.Set(w, "group_active", 0, 1);
   game_.Set(w, "group_num", -1, 2);
   struct Frame {
@@ -88,7 +89,7 @@ TEST_F(Walls, AFinishedGroupLosesItsFirstFiledRecordPerStep) {
     int32_t flashes, growFades;
   };
   // The triangle leaves without an animation: it made one when it was painted.
-  const Frame frames[] = {{{0, 1, 1, 1}, 0, 1}, {{0, 0, 1, 1}, 0, 1}, {{0, 0, 0, 1}, 1, 2}, {{0, 0, 0, 1}, 1, 2}};
+  const Frame frames[] = {{{0, 1, 1, 1}, 0, 1}, {{0, 0, 1, 1}, 1, 2}, {{0, 0, 0, 1}, 1, 2}, {{0, 0, 0, 1}, 1, 2}};
   for (const Frame& f : frames) {
     game_.Run(1);
     EXPECT_EQ(Entries(w, "spawned"), f.spawned);

@@ -219,4 +219,32 @@ TEST_F(Integration, CompiledCodeCallsBuiltinsByTheIdsBoundAtStartUp) {
             std::vector<std::string>{"string_length argument 1 incorrect type (5) expecting a String (KXRS)"});
 }
 
+// An engine that has been released starts again from its game file, as a program started anew: the
+// builtins are registered again and the compiled code is bound again.
+TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
+  const std::string path = folder_.Path() + "/game.ios";
+  iospack::WriteFile(path, iospack::BuildGame(FixtureGame()));
+  const char* argv[] = {"quorrin", "-game", path.c_str()};
+  for (int32_t start = 0; start < 2; ++start) {
+    if (start > 0) {
+      GameRunning = false;
+      Run_Shutdown();
+      Engine_Release();
+      gltest::ResetRenderer();
+      std::string error;
+      ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
+      CommandLineTextBuilt = false;
+      g_seen = Seen{};
+      Log().clear();
+    }
+    ASSERT_TRUE(Engine_Start(3, argv)) << "start " << start << "\n" << Log();
+    ASSERT_TRUE(Run_StartUpStep()) << "start " << start << "\n" << Log();
+    int32_t id = -1;
+    EXPECT_TRUE(Builtin_FindId("string_length", &id)) << start;
+    EXPECT_EQ(g_stringLength.id, id) << start;
+    EXPECT_EQ(g_seen.createRuns, 1) << start;  // the first room ran its compiled create event
+    EXPECT_EQ(g_seen.upper, "QUORRIN") << start;
+  }
+}
+
 }  // namespace

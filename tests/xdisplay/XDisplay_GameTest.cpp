@@ -4,13 +4,18 @@
 // frame that is drawn but never swapped to the window fails here. Keys go in through XTest.
 //
 // The run prints one timing line: launch to window, to the first frame on the window, to the end of
-// the loading steps (from the program's own console lines) and to the title's list.
+// the loading steps (from the program's own console lines) and to the title's list. The sound goes
+// to SDL's "disk" output, a file that the title's music must reach.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +41,21 @@ constexpr double kTitleFadesSeconds = 0.2 + 0.2 + 3.0 + 6.0;
 constexpr double kTitleSeconds = kTitleFadesSeconds + 60.0;
 // A key's effect, and the end of the process after Exit was chosen.
 constexpr double kAnswerSeconds = 10.0;
+// The title's music fades in over five seconds from the title's first frame.
+constexpr double kMusicSeconds = 5.0 + 10.0;
+
+// The loudest sample the program has written to its sound output file so far (32-bit floats).
+float Loudest(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  float loudest = 0;
+  for (size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
+    float sample = 0;
+    std::memcpy(&sample, bytes.data() + at, sizeof sample);
+    loudest = std::max(loudest, std::fabs(sample));
+  }
+  return loudest;
+}
 
 // Keeps a picture of what the window showed, for a failure message.
 std::string Keep(const Image& image, const char* name) {
@@ -63,12 +83,15 @@ class ShippedGame : public ::testing::Test {
   std::unique_ptr<xsession::Program> Launch() {
     return std::make_unique<xsession::Program>(
         QUORRIN_EXECUTABLE, std::vector<std::string>{"-game", QUORRIN_GAME_IOS},
-        std::vector<std::string>{"DISPLAY=" + server_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                 "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/data",
+        std::vector<std::string>{"DISPLAY=" + server_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                 "SDL_DISKAUDIOFILE=" + AudioFile(), "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + home_,
+                                 "XDG_DATA_HOME=" + home_ + "/data",
                                  // The OpenGL driver, unloaded at the end, leaves blocks that the leak
                                  // checker would report as the program's.
                                  "ASAN_OPTIONS=detect_leaks=0"});
   }
+
+  std::string AudioFile() const { return home_ + "/audio.raw"; }
 
   xsession::Server server_{kWidth, kHeight};
   std::string home_;
@@ -121,6 +144,10 @@ TEST_F(ShippedGame, ShowsItsFramesInAWindowAnswersKeysAndQuitsThroughTheMenu) {
       game->LineTime("Finished PrepareGame()"), game->LineTime("Entering main loop."), titleAt, kTitleFadesSeconds);
   ASSERT_TRUE(titled) << "no title list with its first entry lit: " << Keep(image, "no_title") << "\n"
                       << game->Output();
+
+  // The title's music plays.
+  EXPECT_TRUE(xsession::PollUntil(kMusicSeconds, [&] { return Loudest(AudioFile()) > 0.01f; }))
+      << "no music reached the sound output on the title";
 
   // Down moves the highlight, one entry per press: to "options", then to "quit". The list takes a
   // press only a moment after its last move, so a press that changed nothing is made again; a held

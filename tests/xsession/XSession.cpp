@@ -211,15 +211,15 @@ bool Image::AllBlack() const {
 namespace {
 
 // The room the title draws in; the window shows it stretched to the window's size.
-constexpr int kRoomWidth = 1280, kRoomHeight = 720;
-// Entry k ("new game", "options", "quit") is drawn centred at room x 640, its text's top at room y
-// 440 + 100 k in the 60-pixel font: the lit entry in the title palette's painted-wall colour
+constexpr int kRoomWidth = 1920, kRoomHeight = 1080;
+// Entry k ("new game", "options", "quit") is drawn centred at room x 960, its text's top at room y
+// 620 + 100 k in the 60-pixel font: the lit entry in the title palette's painted-wall colour
 // (234, 233, 45), the others in its wall colour (158, 0, 109), each added onto the title's dark
 // background (28, 1, 53), which gives (255, 234, 98) and (186, 1, 162) on the window.
 constexpr int kEntries = 3;
-constexpr int kEntryTop = 440, kEntryStep = 100, kEntryHeight = 80;
+constexpr int kEntryTop = 620, kEntryStep = 100, kEntryHeight = 80;
 constexpr uint8_t kLit[3] = {255, 234, 98}, kUnlit[3] = {186, 1, 162};
-// A word of the list covers well over a thousand pixels of its colour (edges aside).
+// A word of the list covers several hundred pixels of its colour on a 1280 x 720 window (edges aside).
 constexpr int kWordPixels = 300;
 
 bool Near(const uint8_t* p, const uint8_t* colour) {

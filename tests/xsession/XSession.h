@@ -106,7 +106,7 @@ struct Image {
 // window shows no such list.
 int TitleLitEntry(const Image& image);
 // The title list lies below this part of the window's height: a grab from here on holds all of it.
-constexpr double kTitleListTop = 0.6;
+constexpr double kTitleListTop = 0.55;
 
 // One client connection to the server.
 class Viewer {
