@@ -118,8 +118,11 @@ def main():
             if peer:
                 theirs = statistics.median(r[figure] for r in peer)
                 ratio = mine / theirs if theirs > 0 else float("inf")
-                print("%s %6d %-9s engine %.4f ms  peer %.4f ms  ratio %.2f" %
-                      (scene, count, figure, mine, theirs, ratio), flush=True)
+                # Each run's engine and peer figures were taken back to back: the median of their
+                # ratios moves less with the machine's load than the ratio of the medians.
+                paired = statistics.median(e[figure] / p[figure] for e, p in zip(engine, peer) if p[figure] > 0)
+                print("%s %6d %-9s engine %.4f ms  peer %.4f ms  ratio of medians %.2f  median of run ratios %.2f" %
+                      (scene, count, figure, mine, theirs, ratio, paired), flush=True)
             else:
                 print("%s %6d %-9s engine %.4f ms  (no peer)" % (scene, count, figure, mine), flush=True)
     print("load average at the end %s" % load())

@@ -44,11 +44,6 @@ struct ParticleType {
 // One live particle, held by value in the particle list of its system.
 struct Particle {
   bool alive;
-  // The cosine and sine of the direction the particle last moved in (its bits in turnKey), kept for
-  // the steps that move it the same way again; turnKnown is false until the first move.
-  bool turnKnown;
-  uint32_t turnKey;
-  float turnCos, turnSin;
   int32_t type;
   int32_t age;
   int32_t life;

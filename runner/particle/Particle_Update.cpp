@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "code/Code_Error.h"
@@ -22,6 +21,10 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 constexpr float kRounder = 12582912.0f;
+
+// Four float or int lanes worked on side by side: the colour channels of a fade.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
 
 // A type's settings as the step uses them.
 struct TypeStep {
@@ -35,7 +38,8 @@ struct TypeStep {
   float directionWiggle = 0, speedWiggle = 0;
   // kColourTwo or kColourThree when the colour fades over the life, otherwise kColourOne.
   int32_t fade = kColourOne;
-  float channels[3][3] = {};  // the fade's colours, channel by channel from the lowest byte up
+  // The fade's colours, channel by channel from the lowest byte up (the last lane unused).
+  Lanes channels[3] = {};
   float alphas[3] = {1, 1, 1};
 };
 
@@ -63,6 +67,7 @@ void Read(const ParticleType& t, TypeStep* out) {
   out->fade = t.colourMode == kColourTwo || t.colourMode == kColourThree ? t.colourMode : int32_t{kColourOne};
   for (int c = 0; c < 3; ++c) {
     for (int k = 0; k < 3; ++k) out->channels[c][k] = float((t.colour[c] >> (8 * k)) & 0xFFu);
+    out->channels[c][3] = 0;
   }
   out->alphas[0] = t.alphaStart;
   out->alphas[1] = t.alphaMiddle;
@@ -135,17 +140,11 @@ int32_t FadedColour(const TypeStep& t, int32_t age, int32_t life) {
     from = int(c >= 1.0f);
     amount = c - float(from);
   }
-  const float* a = t.channels[from];
-  const float* b = t.channels[from + 1];
-  int32_t colour = 0;
-  for (int k = 0; k < 3; ++k) {
-    const float value = b[k] * amount + a[k] * (1.0f - amount);  // within 0 .. 255
-    // Adding and taking away 1.5 x 2^23 rounds a value of this size to the nearest whole number,
-    // ties to even, as nearbyint does.
-    const float rounded = (value + kRounder) - kRounder;
-    colour |= (int32_t(rounded) & 0xFF) << (8 * k);
-  }
-  return colour;
+  // Adding and taking away 1.5 x 2^23 rounds a value of this size (0 .. 255) to the nearest whole
+  // number, ties to even, as nearbyint does.
+  const Lanes mixed = t.channels[from + 1] * amount + t.channels[from] * (1.0f - amount);
+  const IntLanes bytes = __builtin_convertvector((mixed + kRounder) - kRounder, IntLanes);
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16;
 }
 
 // Motion and appearance of one live particle of an existing type.
@@ -162,18 +161,9 @@ void Move(const TypeStep& t, Particle& p) {
     direction += Particle_Wave(float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f) * t.directionWiggle;
   if (t.speedWiggle != 0.0f)
     speed += Particle_Wave(float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) * 0.2f) * t.speedWiggle;
-  // A particle that keeps its direction moves by the cosine and sine it moved by in the last step.
-  uint32_t key;
-  std::memcpy(&key, &direction, sizeof key);
-  if (!p.turnKnown || key != p.turnKey) {
-    const float r = direction * kDegToRad;
-    p.turnCos = std::cos(r);
-    p.turnSin = std::sin(r);
-    p.turnKey = key;
-    p.turnKnown = true;
-  }
-  p.x += speed * p.turnCos;
-  p.y -= speed * p.turnSin;
+  const float r = direction * kDegToRad;
+  p.x += speed * std::cos(r);
+  p.y -= speed * std::sin(r);
 
   p.size = std::max(p.size + t.sizeIncrement, 0.0f);
   if (t.fade != kColourOne) p.colour = FadedColour(t, p.age, p.life);
@@ -213,9 +203,10 @@ void ParticleSystem_Update(int32_t system) {
       t = &StepOf(lastType);
     }
     if (!alive) continue;
-    Particle& kept = s->particles[size_t(live++)];
-    if (&kept != p) kept = *p;
-    if (t->exists) Move(*t, kept);
+    // Moved in a copy that then takes the particle's place among the live ones.
+    Particle moved = *p;
+    if (t->exists) Move(*t, moved);
+    s->particles[size_t(live++)] = moved;
   }
   s->count = live;
   for (size_t e = 0; e < s->emitters.size(); ++e) {
