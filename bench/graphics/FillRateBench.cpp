@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPeer.h"
 #include "BenchRenderer.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
@@ -292,6 +293,9 @@ int64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t
   return differing;
 }
 
+// Also the sprite scene of the comparison with the peer engine (bench/peers/sprites), registered as
+// BM_PeerSpriteScene/N with 300 frames; counters "frame_ms", the median frame, and "coverage", the
+// share of pixels of one more frame that are not the clear colour.
 void BM_RotatedSprites(benchmark::State& state) {
   FillContext context;
   if (!context.renderer->ok) {
@@ -301,14 +305,27 @@ void BM_RotatedSprites(benchmark::State& state) {
   {
     FillSprite s;
     const std::vector<Placement> scene = Scene(int(state.range(0)));
+    std::vector<double> frames;
     for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
       RunnerFrame(s, scene);
       Shell_GL_Swap();
+      frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    RunnerFrame(s, scene);
+    state.counters["coverage"] = BenchPeer_Coverage(kWidth, kHeight);
+    state.counters["frame_ms"] = BenchPeer_Median(frames);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_RotatedSprites)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RotatedSprites)
+    ->Name("BM_PeerSpriteScene")
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_MinimalGL(benchmark::State& state) {
   FillContext context;

@@ -1,9 +1,16 @@
 // One update step of a particle system: ageing with death and step spawning, compaction of the live
 // particles, motion with increments, gravity and wiggles, size, colour and alpha, then the streams of
 // its emitters; and the frame's particles pass over every automatically updated system.
+//
+// What a type asks of its particles is read from the type once per system step; one pass then ages,
+// spawns, compacts and moves each particle in turn. Moving a particle touches only that particle and
+// draws no random number, so doing it right after its ageing gives what ageing every particle first
+// and moving the survivors after gives: the same values, the same spawns in the same order and the
+// same random sequence.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "code/Code_Error.h"
 #include "particle/Particle_System.h"
@@ -13,6 +20,71 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+constexpr float kRounder = 12582912.0f;
+
+// Four float or int lanes worked on side by side: the colour channels of a fade.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
+
+// A type's settings as the step uses them.
+struct TypeStep {
+  uint32_t stamp = 0;  // the step that read them
+  bool exists = false;
+  bool spawns = false;  // a step or death number that is not 0
+  int32_t deathType = 0, deathNumber = 0, stepType = 0, stepNumber = 0;
+  float speedIncrement = 0, directionIncrement = 0, orientationIncrement = 0, sizeIncrement = 0;
+  bool gravity = false;
+  float gravityX = 0, gravityY = 0;  // the gravity's pull along x and up
+  float directionWiggle = 0, speedWiggle = 0;
+  // kColourTwo or kColourThree when the colour fades over the life, otherwise kColourOne.
+  int32_t fade = kColourOne;
+  // The fade's colours, channel by channel from the lowest byte up (the last lane unused).
+  Lanes channels[3] = {};
+  float alphas[3] = {1, 1, 1};
+};
+
+std::vector<TypeStep> g_types;
+TypeStep g_missing;  // what an index that names no type does: nothing
+uint32_t g_stamp = 0;
+
+void Read(const ParticleType& t, TypeStep* out) {
+  out->exists = true;
+  out->spawns = t.deathNumber != 0 || t.stepNumber != 0;
+  out->deathType = t.deathType;
+  out->deathNumber = t.deathNumber;
+  out->stepType = t.stepType;
+  out->stepNumber = t.stepNumber;
+  out->speedIncrement = t.speedIncrement;
+  out->directionIncrement = t.directionIncrement;
+  out->orientationIncrement = t.orientationIncrement;
+  out->sizeIncrement = t.sizeIncrement;
+  out->gravity = t.gravityAmount != 0.0f;
+  const float g = t.gravityDirection * kDegToRad;
+  out->gravityX = std::cos(g) * t.gravityAmount;
+  out->gravityY = std::sin(g) * t.gravityAmount;
+  out->directionWiggle = t.directionWiggle;
+  out->speedWiggle = t.speedWiggle;
+  out->fade = t.colourMode == kColourTwo || t.colourMode == kColourThree ? t.colourMode : int32_t{kColourOne};
+  for (int c = 0; c < 3; ++c) {
+    for (int k = 0; k < 3; ++k) out->channels[c][k] = float((t.colour[c] >> (8 * k)) & 0xFFu);
+    out->channels[c][3] = 0;
+  }
+  out->alphas[0] = t.alphaStart;
+  out->alphas[1] = t.alphaMiddle;
+  out->alphas[2] = t.alphaEnd;
+}
+
+// The settings of a type for this step, read on first use in the step.
+const TypeStep& StepOf(int32_t type) {
+  if (type < 0 || size_t(type) >= g_types.size()) return g_missing;
+  TypeStep& step = g_types[size_t(type)];
+  if (step.stamp != g_stamp) {
+    step = TypeStep{};
+    step.stamp = g_stamp;
+    if (const ParticleType* t = ParticleType_Get(type)) Read(*t, &step);
+  }
+  return step;
+}
 
 // How many particles a spawn number makes: n itself when positive; for a negative -n one with
 // chance 1 in n (the draw is made here); none for 0.
@@ -22,48 +94,28 @@ int32_t SpawnCount(int32_t number) {
   return int32_t(-double(number) * Random_Real(1.0)) == 0 ? 1 : 0;
 }
 
-// Ages every particle (those spawned on the way too), spawns at death and every step, then moves the
-// live ones to the front in their order.
-void AgeAndSpawn(int32_t system, ParticleSystem* s) {
-  for (int32_t i = 0; i < s->count; ++i) {
-    Particle& p = s->particles[size_t(i)];
-    p.age = p.age < INT32_MAX ? p.age + 1 : p.age;
-    const ParticleType* t = ParticleType_Get(p.type);
-    const float x = p.x, y = p.y;
-    const int32_t own = p.type;
-    bool alive = true;
-    if (p.age >= p.life) {
-      p.alive = alive = false;
-      if (t) {
-        const int32_t n = SpawnCount(t->deathNumber);
-        if (n > 0) ParticleSystem_CreateParticles(system, x, y, t->deathType, n);
-      }
-    }
-    // p may have moved with the list: only the copies above are used from here on.
-    if (t && alive) {
-      const int32_t n = SpawnCount(t->stepNumber);
-      if (n > 0) {
-        if (t->stepType == own)
-          Error_Report("Error: a particle cannot spawn another of the same type", false);
-        else
-          ParticleSystem_CreateParticles(system, x, y, t->stepType, n);
-      }
-    }
+// The spawning of one particle: at its death, or every step it lives.
+void Spawn(int32_t system, const TypeStep& t, const Particle& p, bool alive) {
+  const float x = p.x, y = p.y;  // p may move with the list once particles are made
+  const int32_t own = p.type;
+  if (!alive) {
+    const int32_t n = SpawnCount(t.deathNumber);
+    if (n > 0) ParticleSystem_CreateParticles(system, x, y, t.deathType, n);
+    return;
   }
-  int32_t live = 0;
-  for (int32_t i = 0; i < s->count; ++i) {
-    if (!s->particles[size_t(i)].alive) continue;
-    if (i != live) s->particles[size_t(live)] = s->particles[size_t(i)];
-    ++live;
-  }
-  s->count = live;
+  const int32_t n = SpawnCount(t.stepNumber);
+  if (n <= 0) return;
+  if (t.stepType == own)
+    Error_Report("Error: a particle cannot spawn another of the same type", false);
+  else
+    ParticleSystem_CreateParticles(system, x, y, t.stepType, n);
 }
 
 // Gravity added to the motion: the new direction in [0, 360) and speed.
-void ApplyGravity(const ParticleType& t, Particle& p) {
-  const float d = p.direction * kDegToRad, g = t.gravityDirection * kDegToRad;
-  const float vx = std::cos(d) * p.speed + std::cos(g) * t.gravityAmount;
-  const float vy = -std::sin(d) * p.speed - std::sin(g) * t.gravityAmount;
+void ApplyGravity(const TypeStep& t, Particle& p) {
+  const float d = p.direction * kDegToRad;
+  const float vx = std::cos(d) * p.speed + t.gravityX;
+  const float vy = -std::sin(d) * p.speed - t.gravityY;
   float direction;
   if (vx == 0.0f) {
     direction = vy > 0.0f ? 270.0f : 90.0f;
@@ -75,14 +127,34 @@ void ApplyGravity(const ParticleType& t, Particle& p) {
   p.speed = std::sqrt(vx * vx + vy * vy);
 }
 
-// Motion and appearance of one particle of an existing type.
-void MoveAndAge(const ParticleType& t, Particle& p) {
+// The faded colour of a live particle (its age at least 1, its life above its age): two colours
+// over the whole life, or three with the middle one at half of it. Each channel is the mix rounded
+// to nearest, ties to even.
+int32_t FadedColour(const TypeStep& t, int32_t age, int32_t life) {
+  int from = 0;
+  float amount;
+  if (t.fade == kColourTwo) {
+    amount = std::min(float(age) / float(life), 1.0f);
+  } else {
+    const float c = std::min(2.0f * float(age) / float(life), 2.0f);
+    from = int(c >= 1.0f);
+    amount = c - float(from);
+  }
+  // Adding and taking away 1.5 x 2^23 rounds a value of this size (0 .. 255) to the nearest whole
+  // number, ties to even, as nearbyint does.
+  const Lanes mixed = t.channels[from + 1] * amount + t.channels[from] * (1.0f - amount);
+  const IntLanes bytes = __builtin_convertvector((mixed + kRounder) - kRounder, IntLanes);
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16;
+}
+
+// Motion and appearance of one live particle of an existing type.
+void Move(const TypeStep& t, Particle& p) {
   p.previousX = p.x;
   p.previousY = p.y;
   p.speed = std::max(p.speed + t.speedIncrement, 0.0f);
   p.direction += t.directionIncrement;
   p.angle += t.orientationIncrement;
-  if (t.gravityAmount != 0.0f) ApplyGravity(t, p);
+  if (t.gravity) ApplyGravity(t, p);
 
   float direction = p.direction, speed = p.speed;
   if (t.directionWiggle != 0.0f)
@@ -94,14 +166,11 @@ void MoveAndAge(const ParticleType& t, Particle& p) {
   p.y -= speed * std::sin(r);
 
   p.size = std::max(p.size + t.sizeIncrement, 0.0f);
-  if (t.colourMode == kColourTwo || t.colourMode == kColourThree) Particle_ComputeColour(t, &p);
-  if (p.life > 0) {
-    const float c = 2.0f * float(p.age) / float(p.life);
-    p.alpha =
-        c < 1.0f ? (1.0f - c) * t.alphaStart + c * t.alphaMiddle : (2.0f - c) * t.alphaMiddle + (c - 1.0f) * t.alphaEnd;
-  } else {
-    p.alpha = t.alphaMiddle;
-  }
+  if (t.fade != kColourOne) p.colour = FadedColour(t, p.age, p.life);
+  // Start to middle over the first half of the life, middle to end over the second.
+  const float c = 2.0f * float(p.age) / float(p.life);
+  const int half = int(!(c < 1.0f));
+  p.alpha = (float(half + 1) - c) * t.alphas[half] + (c - float(half)) * t.alphas[half + 1];
 }
 
 }  // namespace
@@ -109,18 +178,37 @@ void MoveAndAge(const ParticleType& t, Particle& p) {
 void ParticleSystem_Update(int32_t system) {
   ParticleSystem* s = ParticleSystem_Get(system);
   if (!s) return;
-  AgeAndSpawn(system, s);
-  // Motion and appearance touch one particle at a time, so one pass does both.
-  const ParticleType* last = nullptr;
-  int32_t lastIndex = -1;
-  for (int32_t i = 0; i < s->count; ++i) {
-    Particle& p = s->particles[size_t(i)];
-    if (p.type != lastIndex) {
-      lastIndex = p.type;
-      last = ParticleType_Get(p.type);
-    }
-    if (last) MoveAndAge(*last, p);
+  if (++g_stamp == 0) {  // after 2^32 steps: every entry is read again
+    g_types.assign(g_types.size(), TypeStep{});
+    g_stamp = 1;
   }
+  g_types.resize(size_t(ParticleType_TableLength()));
+  // Runs of particles of one type are common: the type is looked up again only when it changes.
+  int32_t lastType = -1;
+  const TypeStep* t = &g_missing;
+  int32_t live = 0;
+  // The count grows while particles spawn: those are aged (and moved) in this same pass.
+  for (int32_t i = 0; i < s->count; ++i) {
+    Particle* p = &s->particles[size_t(i)];
+    p->age = p->age < INT32_MAX ? p->age + 1 : p->age;
+    if (p->type != lastType) {
+      lastType = p->type;
+      t = &StepOf(p->type);
+    }
+    const bool alive = p->age < p->life;
+    if (t->spawns) {
+      Spawn(system, *t, *p, alive);
+      // The list may have moved with the new particles, and the table with what an error report ran.
+      p = &s->particles[size_t(i)];
+      t = &StepOf(lastType);
+    }
+    if (!alive) continue;
+    // Moved in a copy that then takes the particle's place among the live ones.
+    Particle moved = *p;
+    if (t->exists) Move(*t, moved);
+    s->particles[size_t(live++)] = moved;
+  }
+  s->count = live;
   for (size_t e = 0; e < s->emitters.size(); ++e) {
     const ParticleEmitter& emitter = s->emitters[e];
     if (emitter.inUse && emitter.streamNumber != 0)

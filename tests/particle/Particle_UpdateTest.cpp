@@ -1,6 +1,8 @@
 // The update step: life and death, spawning, motion with increments, gravity and wiggles, and size,
 // colour and alpha over the life, against values worked out by hand.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "ParticleTestSupport.h"
 
@@ -209,6 +211,76 @@ TEST_F(ParticleUpdate, StepSpawningLoopsStopAtTheSystemsLimit) {
   const int32_t s = SystemWithOne(a);
   ParticleSystem_Update(s);
   EXPECT_EQ(ParticleSystem_ParticleCount(s), kParticleSystemMaxParticles);
+}
+
+// Every field of every live particle and the random state after a mixed system has run for a while:
+// gravity, both wiggles, increments, two- and three-colour fades, three alphas, step and death
+// spawning with positive and negative numbers, a type destroyed under its particles, and streams of
+// two emitter shapes. The digest was taken from the plain particle-by-particle form of the update;
+// any change in what the update computes, the order of its effects or its random draws moves it.
+uint64_t Mix(uint64_t digest, const void* bytes, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < n; ++i) digest = (digest ^ b[i]) * 1099511628211u;
+  return digest;
+}
+
+uint64_t ParticleDigest(uint64_t digest, const ParticleSystem& s) {
+  digest = Mix(digest, &s.count, sizeof s.count);
+  for (int32_t i = 0; i < s.count; ++i) {
+    const Particle& p = s.particles[size_t(i)];
+    const int32_t ints[] = {p.type, p.age, p.life, p.colour, p.frameStart, p.seed};
+    const float floats[] = {p.x, p.y, p.previousX, p.previousY, p.speed, p.direction, p.angle, p.alpha, p.size};
+    digest = Mix(digest, ints, sizeof ints);
+    digest = Mix(digest, floats, sizeof floats);
+  }
+  return digest;
+}
+
+TEST_F(ParticleUpdate, AMixedSystemEvolvesExactlyAsThePlainUpdateDid) {
+  const int32_t a = ParticleType_Create(), b = ParticleType_Create(), c = ParticleType_Create();
+  const int32_t d = ParticleType_Create(), gone = ParticleType_Create();
+  ParticleType_Life(a, 40, 80);
+  ParticleType_Speed(a, 1, 3, 0.02f, 0.5f);
+  ParticleType_Direction(a, 0, 360, 1.5f, 10);
+  ParticleType_Gravity(a, 0.1f, 250);
+  ParticleType_Orientation(a, 0, 360, 2, 0, false);
+  ParticleType_Size(a, 0.1f, 0.5f, -0.003f, 0);
+  ParticleType_Colour3(a, 0x10F0FF, 0x2040C0, 0xFF0010);
+  ParticleType_Alpha3(a, 1, 0.6f, 0);
+  ParticleType_Step(a, -20, c);
+  ParticleType_Life(b, 30, 30);
+  ParticleType_Speed(b, 2, 2, -0.01f, 0);
+  ParticleType_Direction(b, 45, 135, -0.5f, 0);
+  ParticleType_Gravity(b, 0.05f, 0);
+  ParticleType_Colour2(b, 0x00FFFF, 0x0000FF);
+  ParticleType_Alpha2(b, 0.9f, 0.1f);
+  ParticleType_Death(b, 3, c);
+  ParticleType_Life(c, 10, 20);
+  ParticleType_Speed(c, 0.5f, 1, 0, 0);
+  ParticleType_Direction(c, 0, 360, 0, 0);
+  ParticleType_ColourMix(c, 0xFF0000, 0x00FF00);
+  ParticleType_Life(d, 60, 60);
+  ParticleType_ColourRGB(d, 10, 200, 0, 255, 30, 40);
+  ParticleType_Death(d, -3, a);
+  ParticleType_Speed(gone, 1, 1, 0, 0);
+  const int32_t s = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(s, 50, 50, gone, 5);
+  ParticleType_Destroy(gone);
+  const int32_t box = ParticleEmitter_Create(s), ring = ParticleEmitter_Create(s);
+  ParticleEmitter_Region(s, box, 0, 400, 0, 300, kEmitterRectangle, kDistributionLinear);
+  ParticleEmitter_Stream(s, box, a, 3);
+  ParticleEmitter_Region(s, ring, 100, 200, 100, 150, kEmitterEllipse, kDistributionGaussian);
+  ParticleEmitter_Stream(s, ring, b, -2);
+  uint64_t digest = 14695981039346656037u;
+  for (int step = 0; step < 150; ++step) {
+    if (step % 25 == 0) ParticleEmitter_Burst(s, box, d, 4);
+    ParticleSystem_Update(s);
+    digest = ParticleDigest(digest, *ParticleSystem_Get(s));
+  }
+  const uint32_t next = Random_Int(1 << 30);
+  EXPECT_EQ(ParticleSystem_ParticleCount(s), 325) << "count";
+  EXPECT_EQ(digest, 12247350913983609588u) << "digest";
+  EXPECT_EQ(next, 63294326u) << "next random";
 }
 
 TEST_F(ParticleUpdate, OnlyAutomaticallyUpdatedSystemsMoveInTheFramesPass) {
