@@ -313,6 +313,8 @@ void MarkFrom(KxObjectBase* root, const RValue* rootValue, uint8_t* marks, int32
     if (o->m_markEpoch >= g_GCEpoch) continue;
     o->m_markEpoch = g_GCEpoch;
     if (o->m_tableIndex >= 0 && o->m_tableIndex < length) marks[o->m_tableIndex] = 1;
+    // The enclosing scope of a closure's locals lives as long as they do.
+    if (o->m_scopeNext) work.push_back(o->m_scopeNext);
     o->m_slots.ForEach([&](int32_t, RValue* cell) { visitValue(cell); });
     if (o->m_varList)
       o->m_varList->ForEach([&](VariableNode* node) {

@@ -11,6 +11,7 @@
 
 #include "base/Base_Error.h"
 #include "object/Object_Base.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
@@ -241,13 +242,15 @@ JSResult DefaultValue(KxObjectBase* object, RValue* result, int32_t hint) {
   if (hint == 1) std::swap(names[0], names[1]);
   for (const char* name : names) {
     RValue method = JS_Unset();
-    JS_GetProperty(object, &method, name);
-    if (!JS_IsCallable(&method)) continue;
-    RValue out;
-    out.v64 = 0;
-    out.flags = 0;
-    out.kind = KIND_UNDEFINED;
+    JS_Get(object, &method, name);
+    const bool callable = JS_IsCallable(&method);
+    if (!callable) {
+      RValue_Free(&method);
+      continue;
+    }
+    RValue out = JS_Undefined();
     const JSResult called = JS_CallValue(object, &out, &method, 0, nullptr);
+    RValue_Free(&method);
     if (called == JS_PENDING) {
       RValue_Free(&out);
       return JS_PENDING;
@@ -372,30 +375,21 @@ JSResult JS_ToObject(RValue* result, const RValue* value) {
     RValue_Assign(result, value);
     return JS_DONE;
   }
-  KxObjectBase* prototype = nullptr;
-  const char* className = nullptr;
-  if (IsNumberKind(kind)) {
-    prototype = g_JSPrototypes.number;
-    className = "Number";
-  } else if (kind == KIND_STRING) {
-    prototype = g_JSPrototypes.string;
-    className = "String";
-  } else if (kind == KIND_BOOL) {
-    prototype = g_JSPrototypes.boolean;
-    className = "Boolean";
-  } else if (kind == KIND_UNDEFINED || kind == KIND_NULL) {
-    return JS_FAILED;
-  } else {
+  if (kind == KIND_UNDEFINED || kind == KIND_NULL) return JS_FAILED;
+  JSNativeFn maker = nullptr;
+  if (IsNumberKind(kind))
+    maker = JS_NewNumberObject;
+  else if (kind == KIND_STRING)
+    maker = JS_NewStringObject;
+  else if (kind == KIND_BOOL)
+    maker = JS_NewBooleanObject;
+  if (!maker) {
     VM_RuntimeError("unhandled type (%d) for F_JS_ToObject", int(kind));
     return JS_FAILED;
   }
-  // A wrapper object holding the primitive.
-  KxObjectBase* wrapper = JS_NewObject(className, prototype);
-  JS_SetOwn(wrapper, "[[PrimitiveValue]]", value, 0);
-  RValue_Release(result);
-  result->v64 = 0;
-  result->obj = wrapper;
-  result->flags = 0;
-  result->kind = KIND_OBJECT;
-  return JS_DONE;
+  RValue argument = JS_Undefined();
+  RValue_Copy(&argument, value);
+  maker(*result, nullptr, nullptr, 1, &argument);
+  RValue_Free(&argument);
+  return result->Kind() == KIND_OBJECT ? JS_DONE : JS_FAILED;
 }
