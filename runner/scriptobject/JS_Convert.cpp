@@ -176,13 +176,17 @@ int32_t JS_NumberToText(double d, char* out) {
   // The shortest round-trip digits d1...dk and n with value 0.d1...dk x 10^n.
   char sci[64];
   const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(d), std::chars_format::scientific);
-  *r.ptr = '\0';
   char digits[32];
   int k = 0;
   const char* c = sci;
-  for (; *c && *c != 'e'; ++c)
-    if (*c >= '0' && *c <= '9') digits[k++] = *c;
-  const int n = std::atoi(c + 1) + 1;
+  for (; c < r.ptr && *c != 'e'; ++c)
+    if (*c != '.') digits[k++] = *c;
+  // The exponent after the "e": a sign, then its digits.
+  const bool negative = ++c < r.ptr && *c == '-';
+  if (c < r.ptr && (*c == '-' || *c == '+')) ++c;
+  int exponent = 0;
+  for (; c < r.ptr; ++c) exponent = exponent * 10 + (*c - '0');
+  const int n = (negative ? -exponent : exponent) + 1;
   char* o = out;
   if (d < 0) *o++ = '-';
   if (k <= n && n <= k + 20) {
