@@ -140,6 +140,8 @@ void Run_CompleteScriptObjects() {
 }
 
 void Run_ReleaseResources() {
+  // The script object model's set-up goes with the game (a new game builds its own).
+  JS_Release();
   // Scripts, timelines, objects and languages keep names that point into the image: they go
   // with it.
   Sprite_Free();
