@@ -10,6 +10,7 @@
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
+#include "Shell_Platform.h"
 #include "Shell_Splash.h"
 #include "Shell_Window.h"
 #include "Shell_WindowLink.h"
@@ -25,7 +26,7 @@
 #include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
 #include "sound/Audio_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_PlatformServices.h"
 
 namespace {
 
@@ -188,10 +189,10 @@ void HandleEvent(const SDL_Event& event) {
           Shell_WindowLink_UserResized(g_General.infoFlags, g_General.windowWidth, g_General.windowHeight);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          Platform_SetPauseEvent(true);
+          PlatformServices_SetPauseEvent(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Platform_SetPauseEvent(false);
+          PlatformServices_SetPauseEvent(false);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           g_requiresClear = true;  // the window lost what it showed: the next frame draws it again
@@ -247,6 +248,7 @@ void Shell_Install(bool headless) {
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
   Shell_Audio_Install();
+  Shell_Platform_Install();
 }
 
 int Shell_Run() {

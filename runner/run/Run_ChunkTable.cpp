@@ -17,6 +17,7 @@
 #include "motion/Motion_Grid.h"
 #include "option/Option_Main.h"
 #include "path/Path_Main.h"
+#include "physics/Physics_World.h"
 #include "room/Room_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
@@ -152,6 +153,7 @@ void Run_ReleaseResources() {
   Font_End();
   TimeLine_Free();
   Room_Shutdown();
+  Physics_FreeAll();  // after the rooms, whose worlds remove their joints
   Object_DeleteAll();
   Language_Free();
   Texture_Reset();
