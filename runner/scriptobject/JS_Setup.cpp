@@ -62,10 +62,11 @@ KxObjectBase* Function(KxObjectBase* o, const char* name, JSNativeFn fn, int32_t
   return f;
 }
 
+// A function property: its name, its length and its native.
 struct FunctionRow {
   const char* name;
-  JSNativeFn fn;
   int32_t length;
+  JSNativeFn fn;
 };
 template <size_t N>
 void Functions(KxObjectBase* o, const FunctionRow (&rows)[N], uint32_t attributes) {
@@ -99,10 +100,10 @@ void SetupFunction() {
   g_JSPrototypes.function = p;
   SetText(p, "[[Class]]", "[[Function]]", 0);
   SetReal(p, "[[Extensible]]", 1.0, 0);
-  const FunctionRow rows[] = {{"toString", F_JS_Function_toString, 0},
-                              {"apply", F_JS_Function_apply, 1},
-                              {"call", F_JS_Function_call, 1},
-                              {"bind", F_JS_Function_bind, 0}};
+  const FunctionRow rows[] = {{"toString", 0, F_JS_Function_toString},
+                              {"apply", 1, F_JS_Function_apply},
+                              {"call", 1, F_JS_Function_call},
+                              {"bind", 0, F_JS_Function_bind}};
   Functions(p, rows, kOpen);
   SetPointer(p, "[[Call_Cpp]]", reinterpret_cast<void*>(F_JS_FunctionPrototype_Call));
   SetReal(p, "length", 0, 0);
@@ -114,14 +115,14 @@ void SetupGlobal() {
   SetValue(g, "undefined", JS_Undefined(), 0);
   SetReal(g, "NaN", JS_NaN(), 0);
   SetReal(g, "Infinity", std::numeric_limits<double>::infinity(), 0);
-  const FunctionRow rows[] = {{"isNaN", F_JS_isNaN, 0},
-                              {"isFinite", F_JS_isFinite, 0},
-                              {"parseInt", F_JS_parseInt, 0},
-                              {"parseFloat", F_JS_parseFloat, 0},
-                              {"decodeURI", F_JS_Unimplemented, 0},
-                              {"decodeURIComponent", F_JS_Unimplemented, 0},
-                              {"encodeURI", F_JS_Unimplemented, 0},
-                              {"encodeURIComponent", F_JS_Unimplemented, 0}};
+  const FunctionRow rows[] = {{"isNaN", 0, F_JS_isNaN},
+                              {"isFinite", 0, F_JS_isFinite},
+                              {"parseInt", 0, F_JS_parseInt},
+                              {"parseFloat", 0, F_JS_parseFloat},
+                              {"decodeURI", 0, F_JS_Unimplemented},
+                              {"decodeURIComponent", 0, F_JS_Unimplemented},
+                              {"encodeURI", 0, F_JS_Unimplemented},
+                              {"encodeURIComponent", 0, F_JS_Unimplemented}};
   Functions(g, rows, kOpen);
   SetObject(g, "[[Prototype]]", nullptr, 0);
   SetText(g, "[[Class]]", "Object", 0);
@@ -172,12 +173,12 @@ void SetupObject() {
   SetText(p, "[[Class]]", "Object", 0);
   SetReal(p, "[[Extensible]]", 1.0, 0);
   SetObject(p, "constructor", c, kOpen);
-  const FunctionRow methods[] = {{"toString", F_JS_Object_toString, 0},
-                                 {"toLocaleString", F_JS_Object_toLocaleString, 0},
-                                 {"valueOf", F_JS_Object_valueOf, 0},
-                                 {"hasOwnProperty", F_JS_Object_hasOwnProperty, 0},
-                                 {"isPrototypeOf", F_JS_Object_isPrototypeOf, 0},
-                                 {"propertyIsEnumerable", F_JS_Object_propertyIsEnumerable, 0}};
+  const FunctionRow methods[] = {{"toString", 0, F_JS_Object_toString},
+                                 {"toLocaleString", 0, F_JS_Object_toLocaleString},
+                                 {"valueOf", 0, F_JS_Object_valueOf},
+                                 {"hasOwnProperty", 0, F_JS_Object_hasOwnProperty},
+                                 {"isPrototypeOf", 0, F_JS_Object_isPrototypeOf},
+                                 {"propertyIsEnumerable", 0, F_JS_Object_propertyIsEnumerable}};
   Functions(p, methods, kOpen);
   SetPointer(p, "[[GetOwnProperty]]", reinterpret_cast<void*>(JS_DefaultGetOwnProperty));
   SetPointer(p, "[[DefineOwnProperty]]", reinterpret_cast<void*>(JS_DefaultDefineOwnProperty));
@@ -186,19 +187,19 @@ void SetupObject() {
   SetObject(g_JSPrototypes.function, "[[Prototype]]", p, 0);
 
   SetReal(c, "length", 1, 0);
-  const FunctionRow functions[] = {{"getPrototypeOf", F_JS_Object_getPrototypeOf, 1},
-                                   {"getOwnPropertyDescriptor", F_JS_Object_getOwnPropertyDescriptor, 2},
-                                   {"getOwnPropertyNames", F_JS_Object_getOwnPropertyNames, 1},
-                                   {"create", F_JS_Object_create, 2},
-                                   {"defineProperty", F_JS_Object_defineProperty, 3},
-                                   {"defineProperties", F_JS_Object_defineProperties, 2},
-                                   {"seal", F_JS_Object_seal, 1},
-                                   {"freeze", F_JS_Object_freeze, 1},
-                                   {"preventExtensions", F_JS_Object_preventExtensions, 1},
-                                   {"isSealed", F_JS_Object_isSealed, 1},
-                                   {"isFrozen", F_JS_Object_isFrozen, 1},
-                                   {"isExtensible", F_JS_Object_isExtensible, 1},
-                                   {"keys", F_JS_Object_keys, 1}};
+  const FunctionRow functions[] = {{"getPrototypeOf", 1, F_JS_Object_getPrototypeOf},
+                                   {"getOwnPropertyDescriptor", 2, F_JS_Object_getOwnPropertyDescriptor},
+                                   {"getOwnPropertyNames", 1, F_JS_Object_getOwnPropertyNames},
+                                   {"create", 2, F_JS_Object_create},
+                                   {"defineProperty", 3, F_JS_Object_defineProperty},
+                                   {"defineProperties", 2, F_JS_Object_defineProperties},
+                                   {"seal", 1, F_JS_Object_seal},
+                                   {"freeze", 1, F_JS_Object_freeze},
+                                   {"preventExtensions", 1, F_JS_Object_preventExtensions},
+                                   {"isSealed", 1, F_JS_Object_isSealed},
+                                   {"isFrozen", 1, F_JS_Object_isFrozen},
+                                   {"isExtensible", 1, F_JS_Object_isExtensible},
+                                   {"keys", 1, F_JS_Object_keys}};
   Functions(c, functions, kOpen);
   SetPointer(c, "[[Construct]]", reinterpret_cast<void*>(F_JS_Object_Construct));
   const RValue proto = JS_ObjectValue(p);
@@ -208,27 +209,27 @@ void SetupObject() {
 
 void SetupArray() {
   KxObjectBase* p = Prototype("[[Array]]", &g_JSPrototypes.array);
-  const FunctionRow rows[] = {{"toString", F_JS_Array_toString, 0},
-                              {"toLocaleString", F_JS_Array_toLocaleString, 0},
-                              {"concat", F_JS_Array_concat, 1},
-                              {"join", F_JS_Array_join, 0},
-                              {"pop", F_JS_Array_pop, 0},
-                              {"push", F_JS_Array_push, 1},
-                              {"reverse", F_JS_Array_reverse, 0},
-                              {"shift", F_JS_Array_shift, 0},
-                              {"slice", F_JS_Array_slice, 2},
-                              {"sort", F_JS_Array_sort, 1},
-                              {"splice", F_JS_Array_splice, 2},
-                              {"unshift", F_JS_Array_unshift, 1},
-                              {"indexOf", F_JS_Array_indexOf, 1},
-                              {"lastIndexOf", F_JS_Array_lastIndexOf, 1},
-                              {"every", F_JS_Array_every, 1},
-                              {"some", F_JS_Array_some, 1},
-                              {"forEach", F_JS_Array_forEach, 1},
-                              {"map", F_JS_Array_map, 1},
-                              {"filter", F_JS_Array_filter, 1},
-                              {"reduce", F_JS_Array_reduce, 1},
-                              {"reduceRight", F_JS_Array_reduceRight, 1}};
+  const FunctionRow rows[] = {{"toString", 0, F_JS_Array_toString},
+                              {"toLocaleString", 0, F_JS_Array_toLocaleString},
+                              {"concat", 1, F_JS_Array_concat},
+                              {"join", 0, F_JS_Array_join},
+                              {"pop", 0, F_JS_Array_pop},
+                              {"push", 1, F_JS_Array_push},
+                              {"reverse", 0, F_JS_Array_reverse},
+                              {"shift", 0, F_JS_Array_shift},
+                              {"slice", 2, F_JS_Array_slice},
+                              {"sort", 1, F_JS_Array_sort},
+                              {"splice", 2, F_JS_Array_splice},
+                              {"unshift", 1, F_JS_Array_unshift},
+                              {"indexOf", 1, F_JS_Array_indexOf},
+                              {"lastIndexOf", 1, F_JS_Array_lastIndexOf},
+                              {"every", 1, F_JS_Array_every},
+                              {"some", 1, F_JS_Array_some},
+                              {"forEach", 1, F_JS_Array_forEach},
+                              {"map", 1, F_JS_Array_map},
+                              {"filter", 1, F_JS_Array_filter},
+                              {"reduce", 1, F_JS_Array_reduce},
+                              {"reduceRight", 1, F_JS_Array_reduceRight}};
   Functions(p, rows, kOpen);
   KxObjectBase* c = Constructor(F_JS_Array, F_JS_Array, 0, p, kNone, kNone);
   Function(c, "isArray", F_JS_Array_isArray, 0, kNone);
@@ -237,25 +238,25 @@ void SetupArray() {
 
 void SetupString() {
   KxObjectBase* p = Prototype("[[String]]", &g_JSPrototypes.string);
-  const FunctionRow rows[] = {{"toString", F_JS_String_toString, 0},
-                              {"valueOf", F_JS_String_toString, 0},
-                              {"charAt", F_JS_String_charAt, 1},
-                              {"charCodeAt", F_JS_String_charCodeAt, 1},
-                              {"concat", F_JS_String_concat, 1},
-                              {"indexOf", F_JS_String_indexOf, 1},
-                              {"lastIndexOf", F_JS_String_lastIndexOf, 1},
-                              {"localeCompare", F_JS_String_localeCompare, 1},
-                              {"match", F_JS_Unimplemented, 1},
-                              {"replace", F_JS_String_replace, 1},
-                              {"search", F_JS_Unimplemented, 1},
-                              {"slice", F_JS_String_slice, 2},
-                              {"split", F_JS_String_split, 2},
-                              {"substring", F_JS_String_substring, 2},
-                              {"toLowerCase", F_JS_String_toLowerCase, 0},
-                              {"toLocaleLowerCase", F_JS_String_toLowerCase, 0},
-                              {"toUpperCase", F_JS_String_toUpperCase, 0},
-                              {"toLocaleUpperCase", F_JS_String_toUpperCase, 0},
-                              {"trim", F_JS_String_trim, 0}};
+  const FunctionRow rows[] = {{"toString", 0, F_JS_String_toString},
+                              {"valueOf", 0, F_JS_String_toString},
+                              {"charAt", 1, F_JS_String_charAt},
+                              {"charCodeAt", 1, F_JS_String_charCodeAt},
+                              {"concat", 1, F_JS_String_concat},
+                              {"indexOf", 1, F_JS_String_indexOf},
+                              {"lastIndexOf", 1, F_JS_String_lastIndexOf},
+                              {"localeCompare", 1, F_JS_String_localeCompare},
+                              {"match", 1, F_JS_Unimplemented},
+                              {"replace", 1, F_JS_String_replace},
+                              {"search", 1, F_JS_Unimplemented},
+                              {"slice", 2, F_JS_String_slice},
+                              {"split", 2, F_JS_String_split},
+                              {"substring", 2, F_JS_String_substring},
+                              {"toLowerCase", 0, F_JS_String_toLowerCase},
+                              {"toLocaleLowerCase", 0, F_JS_String_toLowerCase},
+                              {"toUpperCase", 0, F_JS_String_toUpperCase},
+                              {"toLocaleUpperCase", 0, F_JS_String_toUpperCase},
+                              {"trim", 0, F_JS_String_trim}};
   Functions(p, rows, kOpen);
   SetReal(p, "length", 0, 0);
   SetText(p, "[[PrimitiveValue]]", "", 0);
@@ -274,12 +275,12 @@ void SetupMath() {
                    {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951}};
   for (const auto& c : constants) SetReal(m, c.name, c.value, kNone);
   const FunctionRow rows[] = {
-      {"abs", F_JS_Math_abs, 0},   {"acos", F_JS_Math_acos, 0},     {"asin", F_JS_Math_asin, 0},
-      {"atan", F_JS_Math_atan, 0}, {"atan2", F_JS_Math_atan2, 0},   {"ceil", F_JS_Math_ceil, 0},
-      {"cos", F_JS_Math_cos, 0},   {"exp", F_JS_Math_exp, 0},       {"floor", F_JS_Math_floor, 0},
-      {"log", F_JS_Math_log, 0},   {"max", F_JS_Math_max, 0},       {"min", F_JS_Math_min, 0},
-      {"pow", F_JS_Math_pow, 0},   {"random", F_JS_Math_random, 0}, {"round", F_JS_Math_round, 0},
-      {"sin", F_JS_Math_sin, 0},   {"sqrt", F_JS_Math_sqrt, 0},     {"tan", F_JS_Math_tan, 0}};
+      {"abs", 0, F_JS_Math_abs},   {"acos", 0, F_JS_Math_acos},     {"asin", 0, F_JS_Math_asin},
+      {"atan", 0, F_JS_Math_atan}, {"atan2", 0, F_JS_Math_atan2},   {"ceil", 0, F_JS_Math_ceil},
+      {"cos", 0, F_JS_Math_cos},   {"exp", 0, F_JS_Math_exp},       {"floor", 0, F_JS_Math_floor},
+      {"log", 0, F_JS_Math_log},   {"max", 0, F_JS_Math_max},       {"min", 0, F_JS_Math_min},
+      {"pow", 0, F_JS_Math_pow},   {"random", 0, F_JS_Math_random}, {"round", 0, F_JS_Math_round},
+      {"sin", 0, F_JS_Math_sin},   {"sqrt", 0, F_JS_Math_sqrt},     {"tan", 0, F_JS_Math_tan}};
   Functions(m, rows, kNone);
   Global("Math", m);
 }
@@ -287,7 +288,7 @@ void SetupMath() {
 void SetupBoolean() {
   KxObjectBase* p = Prototype("Boolean", &g_JSPrototypes.boolean);
   SetReal(p, "[[PrimitiveValue]]", 0, 0);
-  const FunctionRow rows[] = {{"toString", F_JS_Boolean_toString, 0}, {"valueOf", F_JS_Boolean_valueOf, 0}};
+  const FunctionRow rows[] = {{"toString", 0, F_JS_Boolean_toString}, {"valueOf", 0, F_JS_Boolean_valueOf}};
   Functions(p, rows, kNone);
   Global("Boolean", Constructor(F_JS_Boolean, JS_NewBooleanObject, 0, p, kOpen, kNone));
 }
@@ -322,12 +323,12 @@ void SetupErrors() {
 
 void SetupNumber() {
   KxObjectBase* p = Prototype("Number", &g_JSPrototypes.number);
-  const FunctionRow rows[] = {{"toString", F_JS_Number_toString, 0},
-                              {"toLocaleString", F_JS_Number_toLocaleString, 0},
-                              {"valueOf", F_JS_Number_valueOf, 0},
-                              {"toFixed", F_JS_Number_toFixed, 1},
-                              {"toExponential", F_JS_Number_toExponential, 1},
-                              {"toPrecision", F_JS_Number_toPrecision, 1}};
+  const FunctionRow rows[] = {{"toString", 0, F_JS_Number_toString},
+                              {"toLocaleString", 0, F_JS_Number_toLocaleString},
+                              {"valueOf", 0, F_JS_Number_valueOf},
+                              {"toFixed", 1, F_JS_Number_toFixed},
+                              {"toExponential", 1, F_JS_Number_toExponential},
+                              {"toPrecision", 1, F_JS_Number_toPrecision}};
   Functions(p, rows, kOpen);
   SetReal(p, "[[PrimitiveValue]]", 0, 0);
   KxObjectBase* c = Constructor(F_JS_Number, JS_NewNumberObject, 0, p, kOpen, kNone);
@@ -389,7 +390,7 @@ void SetupDate() {
   for (const char* name : kNames)
     Function(p, name, std::string_view(name) == "toISOString" ? F_JS_Date_toISOString : F_JS_Unimplemented, 0, kOpen);
   KxObjectBase* c = Constructor(F_JS_Date_Call, F_JS_Date_Construct, 7, p, kOpen, kNone);
-  const FunctionRow rows[] = {{"now", F_JS_Date_now, 0}, {"UTC", F_JS_Date_UTC, 7}, {"parse", F_JS_Date_parse, 0}};
+  const FunctionRow rows[] = {{"now", 0, F_JS_Date_now}, {"UTC", 7, F_JS_Date_UTC}, {"parse", 0, F_JS_Date_parse}};
   Functions(c, rows, kNone);
   Global("Date", c);
 }
@@ -397,14 +398,14 @@ void SetupDate() {
 void SetupRegExp() {
   KxObjectBase* p = Prototype("RegExp", &g_JSPrototypes.regExp);
   const FunctionRow rows[] = {
-      {"toString", F_JS_Unimplemented, 0}, {"exec", F_JS_Unimplemented, 0}, {"test", F_JS_Unimplemented, 0}};
+      {"toString", 0, F_JS_Unimplemented}, {"exec", 0, F_JS_Unimplemented}, {"test", 0, F_JS_Unimplemented}};
   Functions(p, rows, kOpen);
   Global("RegExp", Constructor(F_JS_Unimplemented, F_JS_Unimplemented, 0, p, kOpen, kNone));
 }
 
 void SetupJSON() {
   KxObjectBase* json = JS_NewObject("Object", g_JSPrototypes.object);
-  const FunctionRow rows[] = {{"parse", F_JS_JSON_parse, 0}, {"stringify", F_JS_JSON_stringify, 0}};
+  const FunctionRow rows[] = {{"parse", 0, F_JS_JSON_parse}, {"stringify", 0, F_JS_JSON_stringify}};
   Functions(json, rows, kOpen);
   Global("JSON", json);
 }
