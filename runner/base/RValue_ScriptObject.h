@@ -21,6 +21,8 @@ struct ScriptObjectServices {
   // KxObjectBase::Alloc of a new empty script object (as many slots as an instance has variable
   // slots, default kind KIND_UNSET, no flat slot array).
   KxObjectBase* (*allocObject)();
+  // Gives a new instance the object model's properties (the accessors of its built-in variables).
+  void (*addInstanceProperties)(KxObjectBase* instance);
 };
 
 // The installed services (all null until installed).

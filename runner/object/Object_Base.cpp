@@ -310,9 +310,14 @@ void MarkFrom(KxObjectBase* root, const RValue* rootValue, uint8_t* marks, int32
   while (!work.empty()) {
     KxObjectBase* o = work.back();
     work.pop_back();
-    if (o->m_markEpoch >= g_GCEpoch) continue;
+    // An object of the table is visited once by its mark byte: the epoch field is also written by
+    // the walk that writes values as text, with a counter that can run ahead of the epoch.
+    const bool inTable = o->m_tableIndex >= 0 && o->m_tableIndex < length;
+    if (inTable ? marks[o->m_tableIndex] != 0 : o->m_markEpoch == g_GCEpoch) continue;
     o->m_markEpoch = g_GCEpoch;
-    if (o->m_tableIndex >= 0 && o->m_tableIndex < length) marks[o->m_tableIndex] = 1;
+    if (inTable) marks[o->m_tableIndex] = 1;
+    // The enclosing scope of a closure's locals lives as long as they do.
+    if (o->m_scopeNext) work.push_back(o->m_scopeNext);
     o->m_slots.ForEach([&](int32_t, RValue* cell) { visitValue(cell); });
     if (o->m_varList)
       o->m_varList->ForEach([&](VariableNode* node) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/RValue_ScriptObject.h"
 #include "code/Code_Error.h"
 #include "object/Object_Class.h"
 #include "object/Object_Room.h"
@@ -90,6 +91,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   i_timelinerunning = i_timelineloop = false;
   RegisterInTable();
   m_objectKind = OBJECT_KIND_INSTANCE;
+  if (g_ScriptObjectServices.addInstanceProperties) g_ScriptObjectServices.addInstanceProperties(this);
 }
 
 CInstance::~CInstance() {

@@ -104,7 +104,11 @@ void CVariableList::Add(VariableNode* node) {
 
 VariableNode* CVariableList::FindByName(const char* name) const {
   if (!name) return nullptr;
-  const uint32_t h = Crc32_Text(name);
+  return FindByNameHash(name, Crc32_Text(name));
+}
+
+VariableNode* CVariableList::FindByNameHash(const char* name, uint32_t h) const {
+  if (!name) return nullptr;
   for (VariableNode* n = m_buckets[h & (kBuckets - 1)]; n; n = n->next) {
     if (n->hash != h || n->key.Kind() != KIND_STRING) continue;
     const char* text = RValue_StringText(&n->key);

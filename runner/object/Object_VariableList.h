@@ -37,6 +37,8 @@ class CVariableList {
   // Puts the node at the head of its bucket; no check for an existing key.
   void Add(VariableNode* node);
   VariableNode* FindByName(const char* name) const;
+  // The same with the name's CRC-32 computed by the caller.
+  VariableNode* FindByNameHash(const char* name, uint32_t hash) const;
   VariableNode* FindByValue(RValue* key) const;
   VariableNode* FindById(int32_t id) const;
   bool ContainsId(int32_t id) const { return FindById(id) != nullptr; }

@@ -3,6 +3,8 @@
 #include "object/Object_VariableNames.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/Base_Flags.h"
 #include "buffer/Buffer_IBuffer.h"
@@ -48,7 +50,14 @@ int32_t g_localsCount = 0;
 uint8_t* g_declared = nullptr;
 int32_t g_declaredLength = 0;
 
+// The instance slot names by name (the first slot of a name), made on the first search after a
+// change of the names.
+std::unordered_map<std::string_view, int32_t> g_instanceIndex;
+bool g_instanceIndexValid = false;
+
 void FreeNameArray(char**& names, int32_t& count) {
+  g_instanceIndexValid = false;
+  g_instanceIndex.clear();
   for (int32_t i = 0; i < count; ++i) MemoryManager::Free(names[i]);
   MemoryManager::Free(names);
   names = nullptr;
@@ -148,6 +157,8 @@ int32_t Variable_SetSlotName(const char* name, int32_t scope, int32_t slot) {
   }
   // A slot outside the table sized by Variable_InitSlotNames names nothing that can be stored.
   if (names && slot >= 0 && slot < count && name) {
+    g_instanceIndexValid = false;
+    g_instanceIndex.clear();
     MemoryManager::Free(names[slot]);
     names[slot] = String_Dup(name);
   }
@@ -165,7 +176,15 @@ int32_t FindInNames(char** names, int32_t count, const char* name) {
 
 int32_t Variable_FindGlobalSlot(const char* name) { return FindInNames(g_globalSlotNames, g_globalSlotCount, name); }
 int32_t Variable_FindInstanceSlot(const char* name) {
-  return FindInNames(g_instanceSlotNames, g_instanceSlotCount, name);
+  if (!name) return -1;
+  if (!g_instanceIndexValid) {
+    g_instanceIndex.clear();
+    for (int32_t i = 0; i < g_instanceSlotCount; ++i)
+      if (g_instanceSlotNames[i]) g_instanceIndex.emplace(g_instanceSlotNames[i], i);
+    g_instanceIndexValid = true;
+  }
+  const auto found = g_instanceIndex.find(name);
+  return found == g_instanceIndex.end() ? -1 : found->second;
 }
 
 int32_t Variable_FindSlot(KxObjectBase* object, const char* name) {

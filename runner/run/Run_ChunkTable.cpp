@@ -132,13 +132,17 @@ void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGloba
 // The script object model is set up for the game when script objects keep their variables by name
 // (once per game: a new set-up first releases the old one).
 void Run_CompleteScriptObjects() {
-  if (ScriptObjectMode)
+  if (ScriptObjectMode) {
     JS_Setup();
-  else
+    JS_CreateResourceObject();
+  } else {
     JS_Release();
+  }
 }
 
 void Run_ReleaseResources() {
+  // The script object model's set-up goes with the game (a new game builds its own).
+  JS_Release();
   // Scripts, timelines, objects and languages keep names that point into the image: they go
   // with it.
   Sprite_Free();

@@ -11,6 +11,7 @@
 
 #include "base/Base_Error.h"
 #include "object/Object_Base.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
@@ -175,13 +176,17 @@ int32_t JS_NumberToText(double d, char* out) {
   // The shortest round-trip digits d1...dk and n with value 0.d1...dk x 10^n.
   char sci[64];
   const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(d), std::chars_format::scientific);
-  *r.ptr = '\0';
   char digits[32];
   int k = 0;
   const char* c = sci;
-  for (; *c && *c != 'e'; ++c)
-    if (*c >= '0' && *c <= '9') digits[k++] = *c;
-  const int n = std::atoi(c + 1) + 1;
+  for (; c < r.ptr && *c != 'e'; ++c)
+    if (*c != '.') digits[k++] = *c;
+  // The exponent after the "e": a sign, then its digits.
+  const bool negative = ++c < r.ptr && *c == '-';
+  if (c < r.ptr && (*c == '-' || *c == '+')) ++c;
+  int exponent = 0;
+  for (; c < r.ptr; ++c) exponent = exponent * 10 + (*c - '0');
+  const int n = (negative ? -exponent : exponent) + 1;
   char* o = out;
   if (d < 0) *o++ = '-';
   if (k <= n && n <= k + 20) {
@@ -241,13 +246,15 @@ JSResult DefaultValue(KxObjectBase* object, RValue* result, int32_t hint) {
   if (hint == 1) std::swap(names[0], names[1]);
   for (const char* name : names) {
     RValue method = JS_Unset();
-    JS_GetProperty(object, &method, name);
-    if (!JS_IsCallable(&method)) continue;
-    RValue out;
-    out.v64 = 0;
-    out.flags = 0;
-    out.kind = KIND_UNDEFINED;
+    JS_Get(object, &method, name);
+    const bool callable = JS_IsCallable(&method);
+    if (!callable) {
+      RValue_Free(&method);
+      continue;
+    }
+    RValue out = JS_Undefined();
     const JSResult called = JS_CallValue(object, &out, &method, 0, nullptr);
+    RValue_Free(&method);
     if (called == JS_PENDING) {
       RValue_Free(&out);
       return JS_PENDING;
@@ -372,30 +379,21 @@ JSResult JS_ToObject(RValue* result, const RValue* value) {
     RValue_Assign(result, value);
     return JS_DONE;
   }
-  KxObjectBase* prototype = nullptr;
-  const char* className = nullptr;
-  if (IsNumberKind(kind)) {
-    prototype = g_JSPrototypes.number;
-    className = "Number";
-  } else if (kind == KIND_STRING) {
-    prototype = g_JSPrototypes.string;
-    className = "String";
-  } else if (kind == KIND_BOOL) {
-    prototype = g_JSPrototypes.boolean;
-    className = "Boolean";
-  } else if (kind == KIND_UNDEFINED || kind == KIND_NULL) {
-    return JS_FAILED;
-  } else {
+  if (kind == KIND_UNDEFINED || kind == KIND_NULL) return JS_FAILED;
+  JSNativeFn maker = nullptr;
+  if (IsNumberKind(kind))
+    maker = JS_NewNumberObject;
+  else if (kind == KIND_STRING)
+    maker = JS_NewStringObject;
+  else if (kind == KIND_BOOL)
+    maker = JS_NewBooleanObject;
+  if (!maker) {
     VM_RuntimeError("unhandled type (%d) for F_JS_ToObject", int(kind));
     return JS_FAILED;
   }
-  // A wrapper object holding the primitive.
-  KxObjectBase* wrapper = JS_NewObject(className, prototype);
-  JS_SetOwn(wrapper, "[[PrimitiveValue]]", value, 0);
-  RValue_Release(result);
-  result->v64 = 0;
-  result->obj = wrapper;
-  result->flags = 0;
-  result->kind = KIND_OBJECT;
-  return JS_DONE;
+  RValue argument = JS_Undefined();
+  RValue_Copy(&argument, value);
+  maker(*result, nullptr, nullptr, 1, &argument);
+  RValue_Free(&argument);
+  return result->Kind() == KIND_OBJECT ? JS_DONE : JS_FAILED;
 }

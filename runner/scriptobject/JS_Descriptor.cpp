@@ -5,25 +5,33 @@
 
 #include "object/Object_Base.h"
 #include "object/Object_VariableNames.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
 
 using DefineFn = int32_t (*)(KxObjectBase*, const char*, const RValue*, uint32_t);
 
+// Writes the descriptor: into the name's slot when it has one, else into the named list. A new
+// name needs an extensible object; an existing property may always take its new value.
 void Store(KxObjectBase* object, const char* name, const RValue* desc) {
-  const int32_t slot = Variable_FindSlot(object, name);
+  const int32_t slot = JS_IsInternalName(name) ? -1 : Variable_FindSlot(object, name);
   if (slot >= 0 && slot < object->m_slotCount) {
     RValue* cell = object->GetSlot(slot);
     RValue_Assign(cell, desc);
-    cell->flags = desc->flags;
+    cell->flags = desc->flags & PROP_ALL;
     return;
   }
   if (!object->IsExtensible() && !JS_FindOwn(object, name)) return;
   JS_SetOwn(object, name, desc, desc->flags);
+  if (RValue* stored = JS_FindOwn(object, name)) stored->flags &= PROP_ALL;
 }
 
 bool HasFlag(const RValue* v, uint32_t flag) { return (v->flags & flag) != 0; }
+
+void DefineNamed(KxObjectBase* object, const char* name, const RValue* value) {
+  JS_DefineOwnProperty(object, name, value, 0);
+}
 
 }  // namespace
 
@@ -45,37 +53,42 @@ bool JS_SameValue(const RValue* a, const RValue* b) {
 
 int32_t JS_DefaultDefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag) {
   const int32_t reject = (throwFlag & 0xFF) ? 2 : 0;
-  const RValue* stored = JS_FindOwn(object, name);
-  const RValue current = stored ? *stored : JS_Unset();
+  RValue current = JS_Unset();
+  JS_OwnStored(object, &current, name);
+  int32_t answer = 1;
   if (current.Kind() == KIND_UNSET || current.Kind() == KIND_UNDEFINED) {
-    if (!object->IsExtensible()) return reject;
-    Store(object, name, desc);
-    return 1;
+    if (!object->IsExtensible()) {
+      answer = reject;
+    } else {
+      Store(object, name, desc);
+    }
+  } else if (desc->Kind() == KIND_UNSET || (JS_SameValue(&current, desc) && current.flags == desc->flags)) {
+    answer = 1;
+  } else if (!HasFlag(&current, PROP_CONFIGURABLE) &&
+             (HasFlag(desc, PROP_CONFIGURABLE) ||
+              (HasFlag(desc, PROP_ENUMERABLE) && !HasFlag(&current, PROP_ENUMERABLE)))) {
+    answer = reject;
+  } else {
+    const bool currentAccessor = JS_IsAccessor(&current);
+    const bool descAccessor = desc->Kind() == KIND_UNDEFINED || JS_IsAccessor(desc);
+    if (currentAccessor != descAccessor) {
+      // A change between data and accessor is legal on a configurable property.
+      if (!HasFlag(&current, PROP_CONFIGURABLE))
+        answer = reject;
+      else
+        Store(object, name, desc);
+    } else if (currentAccessor) {
+      Store(object, name, desc);
+    } else if (!HasFlag(&current, PROP_CONFIGURABLE) && !HasFlag(&current, PROP_WRITABLE) &&
+               (HasFlag(desc, PROP_WRITABLE) || current.Kind() != desc->Kind() ||
+                (current.Kind() != KIND_NULL && !JS_SameValue(&current, desc)))) {
+      answer = reject;
+    } else {
+      Store(object, name, desc);
+    }
   }
-  if (desc->Kind() == KIND_UNSET) return 1;
-  if (JS_SameValue(&current, desc) && current.flags == desc->flags) return 1;
-  if (!HasFlag(&current, PROP_CONFIGURABLE)) {
-    if (HasFlag(desc, PROP_CONFIGURABLE)) return reject;
-    if (HasFlag(desc, PROP_ENUMERABLE) && !HasFlag(&current, PROP_ENUMERABLE)) return reject;
-  }
-  const bool currentAccessor = JS_IsAccessor(&current);
-  const bool descAccessor = desc->Kind() == KIND_UNDEFINED || JS_IsAccessor(desc);
-  if (currentAccessor != descAccessor) {
-    // A change between data and accessor is legal on a configurable property.
-    if (!HasFlag(&current, PROP_CONFIGURABLE)) return reject;
-    Store(object, name, desc);
-    return 1;
-  }
-  if (currentAccessor) {
-    Store(object, name, desc);
-    return 1;
-  }
-  if (!HasFlag(&current, PROP_CONFIGURABLE) && !HasFlag(&current, PROP_WRITABLE)) {
-    if (HasFlag(desc, PROP_WRITABLE) || current.Kind() != desc->Kind()) return reject;
-    if (current.Kind() != KIND_NULL && !JS_SameValue(&current, desc)) return reject;
-  }
-  Store(object, name, desc);
-  return 1;
+  RValue_Free(&current);
+  return answer;
 }
 
 int32_t JS_DefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag) {
@@ -98,8 +111,7 @@ JSResult JS_ToPropertyDescriptor(RValue* desc, const RValue* source) {
   RValue v = JS_Unset();
   if (JS_HasProperty(o, "value")) {
     JS_GetProperty(o, &v, "value");
-    RValue_Copy(desc, &v);
-    desc->flags = 0;
+    RValue_Assign(desc, &v);
     data = true;
   }
   const char* names[3] = {"enumerable", "configurable", "writable"};
@@ -118,22 +130,51 @@ JSResult JS_ToPropertyDescriptor(RValue* desc, const RValue* source) {
     if (!JS_HasProperty(o, accessors[i])) continue;
     JS_GetProperty(o, &v, accessors[i]);
     const bool callable = JS_IsCallable(&v);
-    if ((!callable && v.Kind() != KIND_UNDEFINED) || data) return JS_FAILED;
-    if (!pair) {
-      pair = new KxObjectBase(2, KIND_UNSET);
-      pair->m_objectKind = OBJECT_KIND_ACCESSOR;
-      pair->RegisterInTable();
+    if ((!callable && v.Kind() != KIND_UNDEFINED) || data) {
+      RValue_Free(&v);
+      RValue_Free(desc);
+      return JS_FAILED;
     }
-    if (callable) {
-      RValue function = v;
-      function.kind = KIND_ACCESSOR;
-      RValue_Assign(pair->GetSlot(i), &function);
-    }
+    if (!pair) pair = JS_NewAccessorPair();
+    if (callable) JS_SetAccessorFunction(pair, i, v.obj);
   }
+  RValue_Free(&v);
   if (pair) {
     RValue_Free(desc);
     *desc = JS_ObjectValue(pair);
     desc->flags = flags;
   }
   return JS_DONE;
+}
+
+void JS_FromPropertyDescriptor(RValue* result, const RValue* desc) {
+  if (desc->Kind() == KIND_UNSET || desc->Kind() == KIND_UNDEFINED) {
+    JS_SetUndefined(*result);
+    return;
+  }
+  JS_NewPlainObject(result);
+  KxObjectBase* o = result->obj;
+  if (JS_IsAccessor(desc)) {
+    const char* names[2] = {"get", "set"};
+    for (int32_t i = 0; i < 2; ++i) {
+      RValue* f = desc->obj->m_slotCount > i ? desc->obj->PeekSlot(i) : nullptr;
+      RValue v = f && (f->Kind() == KIND_ACCESSOR || f->Kind() == KIND_OBJECT) && f->obj ? JS_ObjectValue(f->obj)
+                                                                                         : JS_Undefined();
+      v.flags = 0xFFFFFFFF;
+      DefineNamed(o, names[i], &v);
+    }
+  } else {
+    RValue value = *desc;  // raw: the definition copies it
+    value.flags = desc->flags | PROP_ALL;
+    DefineNamed(o, "value", &value);
+    RValue writable = JS_BoolValue(HasFlag(desc, PROP_WRITABLE));
+    writable.flags = PROP_ALL;
+    DefineNamed(o, "writable", &writable);
+  }
+  RValue enumerable = JS_BoolValue(HasFlag(desc, PROP_ENUMERABLE));
+  enumerable.flags = PROP_ALL;
+  DefineNamed(o, "enumerable", &enumerable);
+  RValue configurable = JS_BoolValue(HasFlag(desc, PROP_CONFIGURABLE));
+  configurable.flags = PROP_ALL;
+  DefineNamed(o, "configurable", &configurable);
 }

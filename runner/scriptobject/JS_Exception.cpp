@@ -5,6 +5,7 @@
 #include "base/Base_Error.h"
 #include "code/Code_Function.h"
 #include "object/Object_Base.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 #include "scriptobject/VM_Exec.h"
 
@@ -82,23 +83,26 @@ void JS_Throw(const RValue* value) {
 }
 
 void JS_CreateErrorObject(RValue* result, const char* name, KxObjectBase* prototype, int32_t argCount, RValue* args) {
-  KxObjectBase* error = JS_NewObject("Error", prototype ? prototype : g_JSPrototypes.error);
-  RValue message = JS_Unset();
-  if (argCount > 0)
-    JS_ToString(&message, &args[0]);
-  else
-    RValue_SetString(&message, "");
-  JS_SetOwn(error, "message", &message, PROP_CONFIGURABLE | PROP_WRITABLE);
-  RValue_Free(&message);
-  RValue n = JS_Unset();
-  RValue_SetString(&n, name);
-  JS_SetOwn(error, "name", &n, PROP_CONFIGURABLE | PROP_WRITABLE);
-  RValue_Free(&n);
+  const char* message = argCount > 0 && args ? Arg_GetString(args, 0) : "";
+  RValue made = JS_Undefined();
+  JS_NewPlainObject(&made);
+  KxObjectBase* error = made.obj;
+  const RValue proto = JS_ObjectValue(prototype ? prototype : g_JSPrototypes.error);
+  JS_SetOwn(error, "[[Prototype]]", &proto, 0);
+  RValue text = JS_Undefined();
+  RValue_SetString(&text, "Error");
+  JS_SetOwn(error, "[[Class]]", &text, 0);
+  const RValue extensible = RValue_MakeReal(1.0);
+  JS_SetOwn(error, "[[Extensible]]", &extensible, 0);
+  RValue_AssignString(&text, message ? message : "");
+  JS_SetOwn(error, "message", &text, 0);
+  RValue_AssignString(&text, name);
+  JS_SetOwn(error, "name", &text, 0);
+  RValue_Free(&text);
+  const RValue link = JS_ObjectValue(JS_NewConstructorLink(error));
+  JS_SetSlot(error, 0, &link, PROP_CONFIGURABLE | PROP_WRITABLE);
   RValue_Release(result);
-  result->v64 = 0;
-  result->obj = error;
-  result->flags = 0;
-  result->kind = KIND_OBJECT;
+  *result = made;
 }
 
 void JS_ThrowTypeError(const char* message) { ThrowKind("TypeError", g_JSPrototypes.typeError, message); }
@@ -140,7 +144,9 @@ void EditHandlers(Change change) {
   std::memcpy(static_cast<void*>(f->bottom), &r, sizeof r);
 }
 
-void F_TryHook(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+}  // namespace
+
+void F_JS_TryHook(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   const int32_t catchPos = argCount > 0 ? Arg_GetInt32(args, 0) : -1;
   const int32_t finallyPos = argCount > 1 ? Arg_GetInt32(args, 1) : -1;
   VMFrame* f = g_VMCurrentFrame;
@@ -153,7 +159,7 @@ void F_TryHook(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) 
   EditHandlers([&](JSTryHandler*& head) { head = new JSTryHandler{head, catchPos, finallyPos}; });
 }
 
-void F_TryUnhook(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
+void F_JS_TryUnhook(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
   EditHandlers([](JSTryHandler*& head) {
     if (!head) return;
     JSTryHandler* first = head;
@@ -162,7 +168,7 @@ void F_TryUnhook(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
   });
 }
 
-void F_Throw(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_Throw(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   RValue undefined;
   undefined.v64 = 0;
   undefined.flags = 0;
@@ -170,19 +176,19 @@ void F_Throw(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   JS_Throw(argCount > 0 ? &args[0] : &undefined);
 }
 
-void F_FinishCatch(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
+void F_JS_FinishCatch(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
   g_JSException.thrown = false;
   g_JSException.catchFrame = nullptr;
 }
 
-void F_FinishFinally(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   if (!g_JSException.thrown) return;
   RValue_Free(&result);
   RValue_Copy(&result, &g_JSException.value);
   Unwind();
 }
 
-void F_TypeOf(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_TypeOf(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   const RValue* v = argCount > 0 ? &args[0] : nullptr;
   const uint32_t kind = v ? v->Kind() : KIND_UNDEFINED;
   const char* text = "[[unknown]]";
@@ -214,7 +220,7 @@ void F_TypeOf(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* 
   Result(result, text);
 }
 
-void F_New(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args) {
+void F_JS_New(RValue& result, CInstance* self, CInstance* other, int32_t argCount, RValue* args) {
   if (argCount < 1 || args[0].Kind() == KIND_UNSET) {
     JS_ThrowReferenceError("Trying to find a constructor which does not exist");
     return;
@@ -233,32 +239,11 @@ void F_New(RValue& result, CInstance* self, CInstance* other, int32_t argCount, 
   (void)self;
 }
 
-void F_Delete(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_Delete(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   if (argCount > 0) RValue_Free(&args[0]);
   RValue_Free(&result);
 }
 
-void F_Error(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_ErrorHook(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   VM_RuntimeError("%s", argCount > 0 ? Arg_GetString(args, 0) : "");
-}
-
-}  // namespace
-
-void JS_RegisterOperatorBuiltins() {
-  static const BuiltinTableEntry kRows[] = {
-      {"@@try_hook@@", F_TryHook, 2, 1},
-      {"@@try_unhook@@", F_TryUnhook, 0, 1},
-      {"@@throw@@", F_Throw, 1, 1},
-      {"@@finish_catch@@", F_FinishCatch, 0, 1},
-      {"@@finish_finally@@", F_FinishFinally, 0, 1},
-      {"@@typeof@@", F_TypeOf, 1, 1},
-      {"@@new@@", F_New, 1, 1},
-      {"@@delete@@", F_Delete, 1, 1},
-      {"$ERROR", F_Error, 1, 1},
-      {"ERROR", F_Error, 1, 1},
-      {"testFailed", F_Error, 1, 1},
-  };
-  Builtin_RegisterTable(kRows);
-  JS_RegisterForInBuiltins();
-  JS_RegisterObjectOperatorBuiltins();
 }

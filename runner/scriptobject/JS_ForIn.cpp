@@ -10,6 +10,7 @@
 #include "object/Object_Base.h"
 #include "object/Object_VariableList.h"
 #include "object/Object_VariableNames.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
@@ -20,25 +21,12 @@ struct Level {
   size_t next = 0;
 };
 
-// An iterator: its levels from the object outward along the prototype chain.
-struct PropertyIterator {
-  KxObjectBase* root = nullptr;
-  uint32_t mask = 1;
-  bool walkPrototypes = true;
-  std::vector<Level> levels;
-};
-
 // The value a level's name stands for now, or null when it is gone.
 const RValue* Current(KxObjectBase* object, const std::string& name) {
-  const char* cls = JS_Class(object);
-  if ((std::string(cls) == "Array" || std::string(cls) == "Arguments") && !name.empty() &&
-      name.find_first_not_of("0123456789") == std::string::npos && object->m_slotCount > 1) {
-    RValue* store = object->PeekSlot(1);
-    if (store && store->Kind() == KIND_OBJECT && store->obj) {
-      const long index = std::stol(name);
-      if (index < store->obj->m_slotCount) return store->obj->PeekSlot(int32_t(index));
-    }
-  }
+  uint32_t index = 0;
+  if (JS_IsIndexName(name.c_str(), &index))
+    if (KxObjectBase* store = JS_SlotObject(object, 1))
+      if (index < uint32_t(store->m_slotCount)) return store->PeekSlot(int32_t(index));
   return JS_FindOwn(object, name.c_str());
 }
 
@@ -47,13 +35,12 @@ Level Snapshot(KxObjectBase* object) {
   level.object = object;
   // Compile-time slots from slot 2, then the elements, then the list bucket by bucket.
   for (int32_t i = 2; i < object->m_slotCount; ++i)
-    if (object->PeekSlot(i))
-      if (const char* name = Variable_NameOfId("", -9, VARIABLE_USER_BASE + i)) level.names.emplace_back(name);
-  if (object->m_slotCount > 1) {
-    RValue* store = object->PeekSlot(1);
-    if (store && store->Kind() == KIND_OBJECT && store->obj)
-      for (int32_t i = 0; i < store->obj->m_slotCount; ++i) level.names.push_back(std::to_string(i));
-  }
+    if (object->PeekSlot(i)) {
+      const char* name = Variable_NameOfId("", -9, VARIABLE_USER_BASE + i);
+      level.names.emplace_back(name ? name : "<unknown variable>");
+    }
+  if (KxObjectBase* store = JS_SlotObject(object, 1))
+    for (int32_t i = 0; i < store->m_slotCount; ++i) level.names.push_back(std::to_string(i));
   if (object->m_varList)
     object->m_varList->ForEach([&](VariableNode* node) {
       if (node->key.Kind() == KIND_STRING && node->key.str && node->key.str->text)
@@ -62,23 +49,52 @@ Level Snapshot(KxObjectBase* object) {
   return level;
 }
 
-// The next visible name, or false at the end.
-bool Next(PropertyIterator* it, std::string* out) {
+bool SamePropertyFrom(KxObjectBase* root, KxObjectBase* level, const char* name) {
+  RValue fromRoot = JS_Unset(), here = JS_Unset();
+  JS_GetProperty(root, &fromRoot, name);
+  JS_GetProperty(level, &here, name);
+  const bool same = fromRoot.Kind() == here.Kind() && fromRoot.v64 == here.v64;
+  RValue_Free(&fromRoot);
+  RValue_Free(&here);
+  return same;
+}
+
+JSPropertyIterator* IteratorOf(const RValue* v) {
+  return v->Kind() == KIND_ITERATOR ? static_cast<JSPropertyIterator*>(v->ptr) : nullptr;
+}
+
+}  // namespace
+
+// An iterator: its levels from the object outward along the prototype chain.
+struct JSPropertyIterator {
+  KxObjectBase* root = nullptr;
+  uint32_t mask = 1;
+  bool walkPrototypes = true;
+  std::vector<Level> levels;
+};
+
+JSPropertyIterator* JS_PropertyIterator_New(KxObjectBase* object, uint32_t mask, bool walkPrototypes) {
+  auto* it = new JSPropertyIterator;
+  it->root = object;
+  it->mask = mask;
+  it->walkPrototypes = walkPrototypes;
+  if (object) it->levels.push_back(Snapshot(object));
+  return it;
+}
+
+void JS_PropertyIterator_Delete(JSPropertyIterator* it) { delete it; }
+
+bool JS_PropertyIterator_Next(JSPropertyIterator* it, std::string* out) {
   while (!it->levels.empty()) {
     Level& level = it->levels.back();
     while (level.next < level.names.size()) {
       const std::string& name = level.names[level.next++];
-      if (name.size() >= 3 && name[0] == '[' && name[1] == '[') continue;
+      if (JS_IsInternalName(name.c_str())) continue;
       const RValue* value = Current(level.object, name);
       if (!value || value->Kind() == KIND_UNSET) continue;
       if ((it->mask & PROP_ENUMERABLE) && !(value->flags & it->mask)) continue;
-      if (level.object != it->root) {
-        // A prototype's name counts only where the object itself does not hide it.
-        RValue fromRoot = JS_Unset(), here = JS_Unset();
-        JS_GetProperty(it->root, &fromRoot, name.c_str());
-        JS_GetProperty(level.object, &here, name.c_str());
-        if (fromRoot.Kind() != here.Kind() || fromRoot.v64 != here.v64) continue;
-      }
+      // A prototype's name counts only where the object itself does not hide it.
+      if (level.object != it->root && !SamePropertyFrom(it->root, level.object, name.c_str())) continue;
       *out = name;
       return true;
     }
@@ -89,21 +105,16 @@ bool Next(PropertyIterator* it, std::string* out) {
   return false;
 }
 
-PropertyIterator* IteratorOf(const RValue* v) {
-  return v->Kind() == KIND_ITERATOR ? static_cast<PropertyIterator*>(v->ptr) : nullptr;
-}
-
-void F_ForInIterator(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_ForInIterator(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   RValue_Free(&result);
-  if (argCount < 1 || args[0].Kind() == KIND_UNDEFINED || args[0].Kind() == KIND_NULL) return;
+  const RValue* v = JS_Arg(argCount, args, 0);
+  if (v->Kind() == KIND_UNDEFINED || v->Kind() == KIND_NULL) return;
   RValue object = JS_Unset();
-  if (JS_ToObject(&object, &args[0]) != JS_DONE) {
+  if (JS_ToObject(&object, v) != JS_DONE) {
     JS_ThrowTypeError("Cannot convert argument of for-in loop to an object");
     return;
   }
-  auto* it = new PropertyIterator;
-  it->root = object.obj;
-  it->levels.push_back(Snapshot(object.obj));
+  JSPropertyIterator* it = JS_PropertyIterator_New(object.obj, PROP_ENUMERABLE, true);
   RValue_Free(&object);
   result.v64 = 0;
   result.ptr = it;
@@ -111,37 +122,26 @@ void F_ForInIterator(RValue& result, CInstance*, CInstance*, int32_t argCount, R
   result.kind = KIND_ITERATOR;
 }
 
-void F_ForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_ForInIteratorGetNext(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   RValue_Free(&result);
-  PropertyIterator* it = argCount > 0 ? IteratorOf(&args[0]) : nullptr;
+  JSPropertyIterator* it = argCount > 0 ? IteratorOf(&args[0]) : nullptr;
   if (!it) {
     VM_RuntimeError("For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point");
     return;
   }
   std::string name;
-  if (Next(it, &name)) RValue_SetString(&result, name.c_str());
+  if (JS_PropertyIterator_Next(it, &name)) RValue_SetString(&result, name.c_str());
 }
 
-void F_ForInIteratorDelete(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+void F_JS_ForInIteratorDelete(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   RValue_Free(&result);
   if (argCount < 1 || args[0].Kind() == KIND_UNDEFINED) return;
-  PropertyIterator* it = IteratorOf(&args[0]);
+  JSPropertyIterator* it = IteratorOf(&args[0]);
   if (!it) {
     VM_RuntimeError("For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point");
     return;
   }
-  delete it;
+  JS_PropertyIterator_Delete(it);
   args[0].ptr = nullptr;
   args[0].kind = KIND_UNDEFINED;
-}
-
-}  // namespace
-
-void JS_RegisterForInBuiltins() {
-  static const BuiltinTableEntry kRows[] = {
-      {"@@ForInIterator@@", F_ForInIterator, 1, 1},
-      {"@@ForInIteratorGetNext@@", F_ForInIteratorGetNext, 1, 1},
-      {"@@ForInIteratorDelete@@", F_ForInIteratorDelete, 1, 1},
-  };
-  Builtin_RegisterTable(kRows);
 }

@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "object/Object_Base.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaN = JS_NaN();
 
 // Argument i as a number; false (after the TypeError) when it does not convert.
 bool Number(RValue* args, int32_t i, double* out) {
@@ -19,6 +20,18 @@ bool Number(RValue* args, int32_t i, double* out) {
   *out = n.Kind() == KIND_REAL ? n.val : kNaN;
   RValue_Free(&n);
   return r == JS_DONE;
+}
+
+template <bool Max>
+void Extreme(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+  double current = Max ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  for (int32_t i = 0; i < argCount; ++i) {
+    double v = kNaN;
+    if (!Number(args, i, &v)) return;
+    if (std::isnan(current)) continue;
+    if (std::isnan(v) || (Max ? v > current : v < current)) current = v;
+  }
+  RValue_SetReal(&result, current);
 }
 
 template <double (*Op)(double)>
@@ -43,13 +56,9 @@ double Tan(double x) { return std::tan(x); }
 // The nearest integer, ties to even; outside 32 bits the rounded double itself.
 double Round(double x) { return std::nearbyint(x); }
 
-void Atan2(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
-  double y = kNaN, x = kNaN;
-  if (argCount >= 2 && (!Number(args, 0, &y) || !Number(args, 1, &x))) return;
-  RValue_SetReal(&result, argCount >= 2 ? std::atan2(y, x) : kNaN);
-}
-
-bool OddInteger(double y) { return std::isfinite(y) && std::fmod(std::fabs(y), 2.0) == 1.0; }
+// An integer exponent is one that survives the conversion to a 32-bit integer.
+bool Integer(double y) { return y >= -2147483648.0 && y <= 2147483647.0 && double(int32_t(y)) == y; }
+bool OddInteger(double y) { return Integer(y) && (int32_t(y) & 1) != 0; }
 
 double Power(double x, double y) {
   if (std::isnan(y)) return kNaN;
@@ -65,71 +74,43 @@ double Power(double x, double y) {
   if (x == -inf) return y > 0 ? (OddInteger(y) ? -inf : inf) : (OddInteger(y) ? -0.0 : 0.0);
   if (x == 0 && !std::signbit(x)) return y > 0 ? 0.0 : inf;
   if (x == 0) return y > 0 ? (OddInteger(y) ? -0.0 : 0.0) : (OddInteger(y) ? -inf : inf);
-  if (x < 0 && std::floor(y) != y) return kNaN;
+  if (x < 0 && !Integer(y)) return kNaN;
   return std::pow(x, y);
 }
 
-void Pow(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+}  // namespace
+
+void F_JS_Math_abs(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Abs>(r, s, o, n, a); }
+void F_JS_Math_acos(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Acos>(r, s, o, n, a); }
+void F_JS_Math_asin(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Asin>(r, s, o, n, a); }
+void F_JS_Math_atan(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Atan>(r, s, o, n, a); }
+void F_JS_Math_ceil(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Ceil>(r, s, o, n, a); }
+void F_JS_Math_cos(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Cos>(r, s, o, n, a); }
+void F_JS_Math_exp(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Exp>(r, s, o, n, a); }
+void F_JS_Math_floor(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Floor>(r, s, o, n, a); }
+void F_JS_Math_log(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Log>(r, s, o, n, a); }
+void F_JS_Math_round(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Round>(r, s, o, n, a); }
+void F_JS_Math_sin(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Sin>(r, s, o, n, a); }
+void F_JS_Math_sqrt(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Sqrt>(r, s, o, n, a); }
+void F_JS_Math_tan(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Unary<Tan>(r, s, o, n, a); }
+
+void F_JS_Math_atan2(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+  double y = kNaN, x = kNaN;
+  if (argCount >= 2 && (!Number(args, 0, &y) || !Number(args, 1, &x))) return;
+  RValue_SetReal(&result, argCount >= 2 ? std::atan2(y, x) : kNaN);
+}
+
+void F_JS_Math_pow(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   double x = kNaN, y = kNaN;
   if (argCount >= 2 && (!Number(args, 1, &y) || !Number(args, 0, &x))) return;
   RValue_SetReal(&result, argCount >= 2 ? Power(x, y) : kNaN);
 }
 
-template <bool Max>
-void Extreme(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
-  double current = Max ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  for (int32_t i = 0; i < argCount; ++i) {
-    double v = kNaN;
-    if (!Number(args, i, &v)) return;
-    if (std::isnan(current)) continue;
-    if (std::isnan(v) || (Max ? v > current : v < current)) current = v;
-  }
-  RValue_SetReal(&result, current);
-}
+void F_JS_Math_max(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Extreme<true>(r, s, o, n, a); }
+void F_JS_Math_min(RValue& r, CInstance* s, CInstance* o, int32_t n, RValue* a) { Extreme<false>(r, s, o, n, a); }
 
-void Random(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  RValue_SetReal(&result, double(std::rand()) / (double(RAND_MAX) + 1.0));
-}
-
-void Function(KxObjectBase* math, const char* name, JSNativeFn fn, int32_t length) {
-  const RValue f = JS_ObjectValue(JS_NewNativeFunction(fn, length));
-  JS_SetOwn(math, name, &f, 0);
-}
-
-void Constant(KxObjectBase* math, const char* name, double value) {
-  const RValue v = RValue_MakeReal(value);
-  JS_SetOwn(math, name, &v, 0);
-}
-
-}  // namespace
-
-KxObjectBase* JS_NewMathObject() {
-  KxObjectBase* math = JS_NewObject("Math", g_JSPrototypes.object);
-  Constant(math, "E", M_E);
-  Constant(math, "LN10", M_LN10);
-  Constant(math, "LN2", M_LN2);
-  Constant(math, "LOG2E", M_LOG2E);
-  Constant(math, "LOG10E", M_LOG10E);
-  Constant(math, "PI", M_PI);
-  Constant(math, "SQRT1_2", M_SQRT1_2);
-  Constant(math, "SQRT2", M_SQRT2);
-  Function(math, "abs", Unary<Abs>, 1);
-  Function(math, "acos", Unary<Acos>, 1);
-  Function(math, "asin", Unary<Asin>, 1);
-  Function(math, "atan", Unary<Atan>, 1);
-  Function(math, "atan2", Atan2, 2);
-  Function(math, "ceil", Unary<Ceil>, 1);
-  Function(math, "cos", Unary<Cos>, 1);
-  Function(math, "exp", Unary<Exp>, 1);
-  Function(math, "floor", Unary<Floor>, 1);
-  Function(math, "log", Unary<Log>, 1);
-  Function(math, "max", Extreme<true>, 2);
-  Function(math, "min", Extreme<false>, 2);
-  Function(math, "pow", Pow, 2);
-  Function(math, "random", Random, 0);
-  Function(math, "round", Unary<Round>, 1);
-  Function(math, "sin", Unary<Sin>, 1);
-  Function(math, "sqrt", Unary<Sqrt>, 1);
-  Function(math, "tan", Unary<Tan>, 1);
-  return math;
+// The platform generator (seeded with the game's start-up seed) scaled into 0 ... 1, both ends
+// included.
+void F_JS_Math_random(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+  RValue_SetReal(&result, double(std::rand()) * (1.0 / 2147483647.0));
 }

@@ -1,16 +1,19 @@
-// The global number natives: isNaN, isFinite, parseInt and parseFloat.
+// The global number natives (isNaN, isFinite, parseInt, parseFloat) and the natives of Number.
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "object/Object_Base.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaN = JS_NaN();
 
 bool IsByteSpace(char c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
@@ -22,12 +25,6 @@ double NumberArgument(int32_t argCount, RValue* args) {
   const double d = n.Kind() == KIND_REAL ? n.val : kNaN;
   RValue_Free(&n);
   return d;
-}
-
-void SetBool(RValue& result, bool b) {
-  RValue_Free(&result);
-  result.val = b ? 1.0 : 0.0;
-  result.kind = KIND_BOOL;
 }
 
 // The text of argument 0, or false after the TypeError (or a pending exception).
@@ -70,11 +67,11 @@ double ReadDigits(const char* p, int32_t radix) {
 }  // namespace
 
 void F_JS_isNaN(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
-  SetBool(result, std::isnan(NumberArgument(argCount, args)));
+  JS_SetBool(result, std::isnan(NumberArgument(argCount, args)));
 }
 
 void F_JS_isFinite(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
-  SetBool(result, std::isfinite(NumberArgument(argCount, args)));
+  JS_SetBool(result, std::isfinite(NumberArgument(argCount, args)));
 }
 
 void F_JS_parseInt(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
@@ -128,4 +125,191 @@ void F_JS_parseFloat(RValue& result, CInstance*, CInstance*, int32_t argCount, R
   const double d = strtod_l(p, &end, c);
   if (end == p || (errno == ERANGE && std::isinf(d))) return;
   RValue_SetReal(&result, d);
+}
+
+// ---- The Number constructor and Number.prototype ----
+
+namespace {
+
+// The this object's number when its class is "Number" (NaN without "[[PrimitiveValue]]").
+bool ThisNumber(CInstance* self, double* x) {
+  KxObjectBase* o = JS_This(self);
+  RValue* p = o ? JS_FindOwn(o, "[[PrimitiveValue]]") : nullptr;
+  *x = p && p->Kind() == KIND_REAL ? p->val : kNaN;
+  return JS_ClassIs(o, "Number");
+}
+
+// A digit count argument: ToNumber, NaN as 0, toward zero; false when it is 2^31 or more in
+// magnitude (or the conversion threw).
+bool DigitCount(const RValue* v, double* count, bool nanIsOutOfRange) {
+  RValue n = JS_Unset();
+  const JSResult r = JS_ToNumber(&n, v);
+  double d = JS_NumberOf(&n);
+  RValue_Free(&n);
+  if (r != JS_DONE) return false;
+  if (std::isnan(d)) {
+    if (nanIsOutOfRange) return false;
+    d = 0;
+  }
+  d = std::trunc(d);
+  if (std::fabs(d) >= 2147483648.0) return false;
+  *count = d;
+  return true;
+}
+
+void NumberText(RValue& result, double x) {
+  char text[64];
+  JS_NumberToText(x, text);
+  JS_SetText(result, text);
+}
+
+std::string Printed(const char* format, int32_t precision, double x) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, precision, x);
+  return text;
+}
+
+// x in a radix from 2 to 36: the integer digits, then the fraction's digits until it ends or the
+// text reaches its 1,280 characters.
+std::string RadixText(double x, int32_t radix) {
+  constexpr size_t kLimit = 1280;
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string text;
+  double i = std::trunc(x), f = x - i;
+  if (i < 0 || (i == 0 && f < 0)) {
+    text = "-";
+    i = -i;
+    f = -f;
+  }
+  std::string digits;
+  if (i == 0) digits = "0";
+  while (i > 0 && digits.size() < kLimit) {
+    digits += kDigits[int32_t(std::fmod(i, radix))];
+    i = std::floor(i / radix);
+  }
+  text.append(digits.rbegin(), digits.rend());
+  if (f != 0 && text.size() < kLimit) {
+    text += '.';
+    while (f > 0 && text.size() < kLimit) {
+      f *= radix;
+      const double d = std::trunc(f);
+      text += kDigits[int32_t(d)];
+      f -= d;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void F_JS_Number(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+  if (argCount < 1) {
+    JS_SetReal(result, 0);
+    return;
+  }
+  RValue n = JS_Unset();
+  const JSResult r = JS_ToNumber(&n, &args[0]);
+  if (r == JS_FAILED) JS_ThrowTypeError("Could not convert to a number");
+  if (r == JS_DONE) JS_SetReal(result, JS_NumberOf(&n));
+  RValue_Free(&n);
+}
+
+void F_JS_Number_toString(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  double x = 0;
+  if (!ThisNumber(self, &x)) {
+    JS_ThrowTypeError("Cannot use Number.prototype.toString on an object which is not of type Number.");
+    return;
+  }
+  if (argCount != 1 || args[0].Kind() == KIND_UNDEFINED) {
+    NumberText(result, x);
+    return;
+  }
+  RValue n = JS_Unset();
+  if (JS_ToNumber(&n, &args[0]) == JS_PENDING) return;
+  double r = JS_NumberOf(&n);
+  if (std::isnan(r)) r = 0;
+  r = std::trunc(r);
+  if (r == 10) {
+    NumberText(result, x);
+    return;
+  }
+  if (r < 2 || r > 36) {
+    JS_ThrowRangeError("Number.prototype.toString radix must be between 2 and 36 inclusive.");
+    return;
+  }
+  if (std::isnan(x) || std::isinf(x)) {
+    NumberText(result, x);
+    return;
+  }
+  JS_SetText(result, RadixText(x, int32_t(r)));
+}
+
+void F_JS_Number_toLocaleString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
+  double x = 0;
+  if (!ThisNumber(self, &x)) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  NumberText(result, x);
+}
+
+void F_JS_Number_valueOf(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
+  double x = 0;
+  if (!ThisNumber(self, &x)) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  JS_SetReal(result, x);
+}
+
+void F_JS_Number_toFixed(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  double x = 0, d = 0;
+  ThisNumber(self, &x);
+  if ((argCount > 0 && !DigitCount(&args[0], &d, false)) || d < 0 || d > 20) {
+    if (!g_JSException.pending) JS_ThrowRangeError("Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
+    return;
+  }
+  if (std::isnan(x)) {
+    JS_SetText(result, "NaN");
+  } else if (std::fabs(x) >= 1e21) {
+    NumberText(result, x);
+  } else {
+    JS_SetText(result, Printed("%.*f", int32_t(d), x));
+  }
+}
+
+void F_JS_Number_toExponential(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  double x = 0, d = 5;
+  ThisNumber(self, &x);
+  if (argCount > 0 && args[0].Kind() != KIND_UNDEFINED && (!DigitCount(&args[0], &d, false) || d < 0 || d > 20)) {
+    if (!g_JSException.pending)
+      JS_ThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
+    return;
+  }
+  JS_SetText(result, std::isnan(x) ? std::string("NaN") : Printed("%.*e", int32_t(d), x));
+}
+
+void F_JS_Number_toPrecision(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  double x = 0, p = 0;
+  ThisNumber(self, &x);
+  if (argCount < 1 || args[0].Kind() == KIND_UNDEFINED) {
+    if (std::isnan(x))
+      JS_SetText(result, "NaN");
+    else
+      NumberText(result, x);
+    return;
+  }
+  if (!DigitCount(&args[0], &p, true) || p < 1 || p > 20) {
+    if (!g_JSException.pending)
+      JS_ThrowRangeError("Number.prototype.toPrecision fraction digits should be > 1 and <= 20");
+    return;
+  }
+  if (std::isnan(x)) {
+    JS_SetText(result, "NaN");
+    return;
+  }
+  std::string text = Printed("%.*g", int32_t(p), x);
+  if (text.size() < size_t(p) && text.find('.') == std::string::npos)
+    text = Printed("%.*f", int32_t(p) - int32_t(text.size()), x);
+  JS_SetText(result, text);
 }

@@ -6,6 +6,7 @@
 
 #include "object/Object_Base.h"
 #include "script/Script_Main.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
@@ -13,124 +14,126 @@ namespace {
 // The most arguments apply passes on.
 constexpr uint32_t kMaxApplyArguments = 65535;
 
-KxObjectBase* This(CInstance* self) { return reinterpret_cast<KxObjectBase*>(self); }
-
-void SetText(RValue& result, const std::string& text) {
-  RValue_Free(&result);
-  RValue_SetString(&result, text.c_str());
-}
-
-void SetBool(RValue& result, bool b) {
-  RValue_Free(&result);
-  result.val = b ? 1.0 : 0.0;
-  result.kind = KIND_BOOL;
-}
-
-// The name argument as text (empty when missing).
-std::string NameArgument(int32_t argCount, RValue* args) {
-  if (argCount < 1) return "undefined";
+// The name argument as text; false when it did not convert (an exception may then be pending).
+bool NameArgument(int32_t argCount, RValue* args, std::string* name) {
   RValue text = JS_Unset();
-  JS_ToString(&text, &args[0]);
-  std::string name = text.Kind() == KIND_STRING && text.str && text.str->text ? text.str->text : "";
+  const JSResult r = JS_ToString(&text, JS_Arg(argCount, args, 0));
+  *name = JS_TextOf(&text);
   RValue_Free(&text);
-  return name;
+  return r == JS_DONE;
 }
 
-void ObjectToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
-  SetText(result, std::string("[object ") + JS_Class(This(self)) + "]");
+// The this object's own property of a script-given name (internal names are never found).
+void OwnOfName(KxObjectBase* o, const std::string& name, RValue* out) {
+  *out = JS_Unset();
+  if (o && !JS_IsInternalName(name.c_str())) JS_GetOwnProperty(o, out, name.c_str());
 }
 
-void ObjectToLocaleString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
-  KxObjectBase* o = This(self);
+// The this value a call through apply or call gets.
+KxObjectBase* ThisArgument(int32_t argCount, RValue* args, RValue* wrapper) {
+  const RValue* a = JS_Arg(argCount, args, 0);
+  if (a->Kind() == KIND_OBJECT && a->obj) return a->obj;
+  if (JS_IsPrimitive(a) && JS_ToObject(wrapper, a) == JS_DONE) return wrapper->obj;
+  return Run_GlobalObject;
+}
+
+}  // namespace
+
+void F_JS_Unimplemented(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
+  JS_ThrowReferenceError("unimplemented function");
+}
+
+void F_JS_Object_toString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
+  JS_SetText(result, std::string("[object ") + JS_Class(JS_This(self)) + "]");
+}
+
+void F_JS_Object_toLocaleString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
+  KxObjectBase* o = JS_This(self);
   RValue method = JS_Unset();
   if (o) JS_GetProperty(o, &method, "toString");
   if (!JS_IsCallable(&method)) {
+    RValue_Free(&method);
     JS_ThrowTypeError("NoMessage");
     return;
   }
   JS_CallValue(o, &result, &method, 0, nullptr);
 }
 
-void ObjectValueOf(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
-  RValue_Free(&result);
-  if (This(self)) result = JS_ObjectValue(This(self));
+void F_JS_Object_valueOf(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
+  JS_SetObject(result, JS_This(self));
 }
 
-void ObjectHasOwnProperty(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
-  const std::string name = NameArgument(argCount, args);
-  const RValue* own = This(self) && !JS_IsInternalName(name.c_str()) ? JS_FindOwn(This(self), name.c_str()) : nullptr;
-  SetBool(result, own && own->Kind() != KIND_UNSET);
+void F_JS_Object_hasOwnProperty(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  std::string name;
+  if (!NameArgument(argCount, args, &name) && g_JSException.pending) return;
+  RValue own;
+  OwnOfName(JS_This(self), name, &own);
+  JS_SetBool(result, own.Kind() != KIND_UNSET);
+  RValue_Free(&own);
 }
 
-void ObjectPropertyIsEnumerable(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
-  const std::string name = NameArgument(argCount, args);
-  const RValue* own = This(self) && !JS_IsInternalName(name.c_str()) ? JS_FindOwn(This(self), name.c_str()) : nullptr;
-  SetBool(result, own && own->Kind() != KIND_UNSET && (own->flags & PROP_ENUMERABLE));
-}
-
-void ObjectIsPrototypeOf(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
-  if (argCount < 1 || args[0].Kind() != KIND_OBJECT || !args[0].obj) {
-    RValue_SetReal(&result, 0);
+void F_JS_Object_isPrototypeOf(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  const RValue* v = JS_Arg(argCount, args, 0);
+  if (v->kind != KIND_OBJECT || !v->obj) {
+    JS_SetReal(result, 0);
     return;
   }
   int32_t guard = 0;
-  for (KxObjectBase* o = JS_Prototype(args[0].obj); o && guard < 4096; o = JS_Prototype(o), ++guard) {
-    if (o == This(self)) {
-      SetBool(result, true);
+  for (KxObjectBase* o = JS_Prototype(v->obj); o && guard < 4096; o = JS_Prototype(o), ++guard) {
+    if (o == JS_This(self)) {
+      JS_SetBool(result, true);
       return;
     }
   }
-  SetBool(result, false);
+  JS_SetBool(result, false);
 }
 
-void FunctionToString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
-  if (std::string(JS_Class(This(self))) != "Function") {
+void F_JS_Object_propertyIsEnumerable(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  std::string name;
+  if (!NameArgument(argCount, args, &name) && g_JSException.pending) return;
+  RValue own;
+  OwnOfName(JS_This(self), name, &own);
+  const bool present = own.Kind() != KIND_UNSET && own.Kind() != KIND_UNDEFINED;
+  JS_SetReal(result, present && (own.flags & PROP_ENUMERABLE) ? 1 : 0);
+  RValue_Free(&own);
+}
+
+void F_JS_Function_toString(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
+  if (!JS_ClassIs(JS_This(self), "Function")) {
     JS_ThrowTypeError("NoMessage");
     return;
   }
-  SetText(result, "function () {}");
+  JS_SetText(result, "function () {}");
 }
 
-// The this value a call through apply or call gets.
-KxObjectBase* ThisArgument(int32_t argCount, RValue* args, RValue* wrapper) {
-  if (argCount < 1) return Run_GlobalObject;
-  if (args[0].Kind() == KIND_OBJECT && args[0].obj) return args[0].obj;
-  if (JS_IsPrimitive(&args[0]) && args[0].Kind() != KIND_UNDEFINED && args[0].Kind() != KIND_NULL &&
-      JS_ToObject(wrapper, &args[0]) == JS_DONE)
-    return wrapper->obj;
-  return Run_GlobalObject;
-}
-
-void FunctionApply(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
-  const RValue function = JS_ObjectValue(This(self));
-  if (!This(self) || !JS_IsCallable(&function)) {
+void F_JS_Function_apply(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  KxObjectBase* function = JS_This(self);
+  if (!JS_ObjectIsCallable(function)) {
     JS_ThrowTypeError("Using Function.prototype.apply on a non-callable object");
     return;
   }
   RValue wrapper = JS_Unset();
   KxObjectBase* target = ThisArgument(argCount, args, &wrapper);
-  const uint32_t listKind = argCount > 1 ? args[1].Kind() : KIND_UNDEFINED;
+  const RValue* list = JS_Arg(argCount, args, 1);
+  const uint32_t listKind = list->Kind();
   if (listKind == KIND_UNDEFINED || listKind == KIND_NULL) {
-    JS_CallValue(target, &result, &function, 0, nullptr);
-  } else if (listKind == KIND_OBJECT && args[1].obj) {
+    JS_CallFunction(target, &result, function, 0, nullptr);
+  } else if (listKind == KIND_OBJECT && list->obj) {
     // The length as a 32-bit count; more than the calls take is a RangeError, not an allocation.
     RValue length = JS_Unset(), count = JS_Unset();
-    JS_GetProperty(args[1].obj, &length, "length");
+    JS_Get(list->obj, &length, "length");
     JS_ToUint32(&count, &length);
     const uint32_t n = count.Kind() == KIND_REAL ? uint32_t(count.val) : 0;
+    RValue_Free(&length);
     if (n > kMaxApplyArguments) {
       JS_ThrowRangeError("Function.prototype.apply: too many arguments");
     } else {
-      std::vector<RValue> values(n, JS_Unset());
+      std::vector<RValue> values(n, JS_Undefined());
       for (uint32_t i = 0; i < n; ++i) {
-        RValue element = JS_Unset();
-        JS_GetProperty(args[1].obj, &element, std::to_string(i).c_str());
-        if (element.Kind() == KIND_UNSET)
-          values[i].kind = KIND_UNDEFINED;
-        else
-          RValue_Copy(&values[i], &element);
+        JS_Get(list->obj, &values[i], std::to_string(i).c_str());
+        if (values[i].Kind() == KIND_UNSET) values[i] = JS_Undefined();
       }
-      JS_CallValue(target, &result, &function, int32_t(n), values.data());
+      JS_CallFunction(target, &result, function, int32_t(n), values.data());
       for (RValue& v : values) RValue_Free(&v);
     }
   } else {
@@ -139,38 +142,18 @@ void FunctionApply(RValue& result, CInstance* self, CInstance*, int32_t argCount
   RValue_Free(&wrapper);
 }
 
-void FunctionCall(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
-  const RValue function = JS_ObjectValue(This(self));
-  if (!This(self) || !JS_IsCallable(&function)) {
+void F_JS_Function_call(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
+  KxObjectBase* function = JS_This(self);
+  if (!JS_ObjectIsCallable(function)) {
     JS_ThrowTypeError("Using Function.prototype.call on a non-callable object");
     return;
   }
   RValue wrapper = JS_Unset();
   KxObjectBase* target = ThisArgument(argCount, args, &wrapper);
-  JS_CallValue(target, &result, &function, argCount > 1 ? argCount - 1 : 0, argCount > 1 ? args + 1 : nullptr);
+  JS_CallFunction(target, &result, function, argCount > 1 ? argCount - 1 : 0, argCount > 1 ? args + 1 : nullptr);
   RValue_Free(&wrapper);
 }
 
-void FunctionBind(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
+void F_JS_Function_bind(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
 
-void Method(KxObjectBase* prototype, const char* name, JSNativeFn fn, int32_t length) {
-  const RValue f = JS_ObjectValue(JS_NewNativeFunction(fn, length));
-  JS_SetOwn(prototype, name, &f, PROP_CONFIGURABLE | PROP_WRITABLE);
-}
-
-}  // namespace
-
-void JS_AddPrototypeMethods() {
-  KxObjectBase* o = g_JSPrototypes.object;
-  Method(o, "toString", ObjectToString, 0);
-  Method(o, "toLocaleString", ObjectToLocaleString, 0);
-  Method(o, "valueOf", ObjectValueOf, 0);
-  Method(o, "hasOwnProperty", ObjectHasOwnProperty, 1);
-  Method(o, "isPrototypeOf", ObjectIsPrototypeOf, 1);
-  Method(o, "propertyIsEnumerable", ObjectPropertyIsEnumerable, 1);
-  KxObjectBase* f = g_JSPrototypes.function;
-  Method(f, "toString", FunctionToString, 0);
-  Method(f, "apply", FunctionApply, 2);
-  Method(f, "call", FunctionCall, 1);
-  Method(f, "bind", FunctionBind, 1);
-}
+void F_JS_FunctionPrototype_Call(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { JS_SetUndefined(result); }

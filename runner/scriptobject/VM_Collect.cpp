@@ -9,6 +9,7 @@
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "script/Script_Main.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/VM_Main.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -51,6 +52,7 @@ bool VM_CollectGarbage(void*) {
   Marks m{static_cast<uint8_t*>(MEM_ALLOC(uint32_t(capacity), true)), capacity};
 
   MarkObject(Run_GlobalObject, &m);
+  JS_MarkRoots([](KxObjectBase* o, void* context) { MarkObject(o, static_cast<Marks*>(context)); }, &m);
   if (Run_Room) {
     MarkList(Run_Room->active, &m);
     MarkList(Run_Room->deactivated, &m);

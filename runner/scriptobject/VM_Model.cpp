@@ -293,11 +293,11 @@ void MemberLoad(VMFrame* f, int32_t id, RValue* object, RValue* key, RValue* out
   if (o && MemberName(f, id, key, &text, &name)) {
     // The model's own names are out of the scripts' reach.
     RValue found = JS_Unset();
-    if (!JS_IsInternalName(name)) JS_GetProperty(o, &found, name);
+    if (!JS_IsInternalName(name)) JS_Get(o, &found, name);
     if (found.Kind() == KIND_UNSET)
       VM_PutUndefined(out);
     else
-      RValue_Copy(out, &found);
+      *out = found;  // the read value moves into the item
   }
   RValue_Free(&wrapper);
   RValue_Free(&text);
@@ -310,7 +310,7 @@ bool MemberStore(VMFrame* f, int32_t id, RValue* object, RValue* key, RValue* va
   KxObjectBase* o = Target(f, id, object, &wrapper);
   if (o && MemberName(f, id, key, &text, &name) && !JS_IsInternalName(name)) {
     if (value) {
-      JS_PutProperty(o, name, value, false);
+      JS_Put(o, name, value, false);
     } else {
       RValue r = JS_Unset();
       JS_Delete(o, &r, name, false);

@@ -13,6 +13,7 @@
 #include "code/Code_Entry.h"
 #include "object/Object_Base.h"
 #include "script/Script_Main.h"
+#include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 #include "scriptobject/VM_Exec.h"
 
@@ -267,10 +268,10 @@ TEST_F(Model, PropertiesAreFoundAlongThePrototypeChainAndDeletedByTheirAttribute
             "strict mode script.");
   // [[Put]] keeps a non-writable property and defines new ones on the object itself.
   RValue six = RValue_MakeReal(6);
-  JS_PutProperty(derived, "fixed", &six, false);
+  JS_Put(derived, "fixed", &six, false);
   JS_GetProperty(derived, &got, "fixed");
   EXPECT_EQ(got.val, 5.0);
-  JS_PutProperty(derived, "size", &six, false);
+  JS_Put(derived, "size", &six, false);
   JS_GetProperty(base, &got, "size");
   EXPECT_EQ(got.val, 5.0);
   JS_GetProperty(derived, &got, "size");
@@ -585,7 +586,7 @@ class Programs : public Model {
     auto* pair = new KxObjectBase(2, KIND_UNSET);
     pair->m_objectKind = OBJECT_KIND_ACCESSOR;
     pair->RegisterInTable();
-    const RValue getter = JS_ObjectValue(JS_NewScriptFunction(code, nullptr, 0));
+    const RValue getter = JS_ObjectValue(JS_NewScriptFunction(nullptr, code, nullptr, 0));
     RValue_Assign(pair->GetSlot(0), &getter);
     const RValue accessor = JS_ObjectValue(pair);
     JS_SetOwn(o, "size", &accessor, PROP_ALL);

@@ -13,6 +13,8 @@
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "script/Script_Main.h"
+#include "platform/MemoryManager.h"
+#include "scriptobject/JS_Object.h"
 #include "scriptobject/VM_Exec.h"
 #include "scriptobject/VM_Main.h"
 #include "support/Support_Data_Structures.h"
@@ -129,6 +131,35 @@ TEST_F(Collection, DeactivatedInstancesAndInstancesOfKeptRoomsAreRoots) {
   delete asleep;
   delete waiting;
   Run_Room = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Writing an object as text marks it visited with the text walker's own counter, which soon runs
+// ahead of the collector's epoch: a collection must still see the object as unmarked and keep it.
+TEST_F(Collection, ObjectsWrittenAsTextAreStillKept) {
+  JS_Setup();
+  RValue held = JS_Undefined();
+  JS_NewPlainObject(&held);
+  KxObjectBase* o = held.obj;
+  JS_SetOwn(Run_GlobalObject, "kept", &held, PROP_ALL);
+  char* start = nullptr;
+  char* pos = nullptr;
+  int32_t capacity = 0;
+  for (int32_t i = 0; i < 1000; ++i) {
+    pos = start;
+    RValue_ToText(&pos, &start, &capacity, &held);
+  }
+  MEM_FREE(start);
+  VM_CollectGarbage(nullptr);
+  EXPECT_TRUE(Alive(o));
+  RValue text = JS_Undefined();
+  JS_Get(Run_GlobalObject, &text, "kept");
+  EXPECT_EQ(text.obj, o);
+  EXPECT_STREQ(JS_Class(o), "Object");
+  JS_Release();
 }
 
 }  // namespace

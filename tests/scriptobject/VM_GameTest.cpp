@@ -14,6 +14,7 @@
 #include "base/Base_GamePath.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "code/Code_General.h"
 #include "code/Code_Log.h"
 #include "function/Function_Frame.h"
 #include "object/Object_Instance.h"
@@ -26,6 +27,8 @@
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "script/Script_Main.h"
+#include "scriptobject/JS_Natives.h"
+#include "scriptobject/JS_Object.h"
 #include "services/Services_Install.h"
 #include "support/GLTestContext.h"
 #include "support/Support_TempFolder.h"
@@ -143,41 +146,75 @@ double Slot(KxObjectBase* o, int32_t slot) {
   return v && (v->Kind() == KIND_REAL || v->Kind() == KIND_BOOL) ? v->val : -1;
 }
 
-TEST(BytecodeGame, PlaysItsRoomForSixtyFrames) {
-  std::string error;
-  ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
-  TempFolder folder("quorrin-bytecode-game-");
-  const std::string path = folder.Path() + "/game.ios";
-  {
-    vmtest::TestGame assembler;  // the assembler's options (built-in variable names)
-    iospack::WriteFile(path, iospack::BuildGame(BytecodeGame(assembler)));
+// Starts the engine on a game file the real way (headless, every entry bytecode) and stops it.
+class Harness {
+ public:
+  explicit Harness(const iospack::Game& game) : folder_("quorrin-bytecode-game-") {
+    std::string error;
+    started_ = gltest::EnsureContext(&error);
+    if (!started_) {
+      log_ = error;
+      return;
+    }
+    const std::string path = folder_.Path() + "/game.ios";
+    iospack::WriteFile(path, iospack::BuildGame(game));
+    Error_SetCapture(&capture_);
+    CommandLineTextBuilt = false;
+    ChildGame = false;
+    Run_SetGamePath(nullptr);
+    Services_Install();
+    static std::string* logTarget = nullptr;
+    logTarget = &log_;
+    Run_SetLogSink([](const char* text) { *logTarget += text; });
+    Run_SetCompiledCodeProvider(nullptr);  // no compiled code: every entry is bytecode
+    Code_SetBuiltinRegistration(Builtin_RegisterAll);
+    Mainloop_SetClock(Now, Wait);
+    const char* argv[] = {"quorrin", "-game", path.c_str(), "-headless"};
+    started_ = Engine_Start(4, argv) && Run_StartUpStep();
+    CommandLine_Headless = false;
+    Error_ShowErrors = false;
   }
-  ErrorReportCapture capture;
-  Error_SetCapture(&capture);
-  CommandLineTextBuilt = false;
-  ChildGame = false;
-  Run_SetGamePath(nullptr);
-  Services_Install();
-  std::string log;
-  static std::string* logTarget = &log;
-  Run_SetLogSink([](const char* text) { *logTarget += text; });
-  Run_SetCompiledCodeProvider(nullptr);  // no compiled code: every entry is bytecode
-  Code_SetBuiltinRegistration(Builtin_RegisterAll);
-  Mainloop_SetClock(Now, Wait);
-  const char* argv[] = {"quorrin", "-game", path.c_str(), "-headless"};
-  ASSERT_TRUE(Engine_Start(4, argv)) << log;
-  ASSERT_TRUE(Run_StartUpStep()) << log;
-  CommandLine_Headless = false;
-  Error_ShowErrors = false;
+  ~Harness() {
+    GameRunning = false;
+    Run_Shutdown();
+    Engine_Release();
+    gltest::ResetRenderer();
+    Code_SetBuiltinRegistration(nullptr);
+    Mainloop_SetClock(nullptr, nullptr);
+    Run_SetLogSink(nullptr);
+    Error_SetCapture(nullptr);
+  }
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  bool Started() const { return started_; }
+  void Frames(int32_t n) {
+    for (int32_t frame = 0; frame < n && GameRunning; ++frame) Mainloop_Process();
+  }
+  const ErrorReportCapture& Capture() const { return capture_; }
+  const std::string& Log() const { return log_; }
+
+ private:
+  TempFolder folder_;
+  ErrorReportCapture capture_;
+  std::string log_;
+  bool started_ = false;
+};
+
+TEST(BytecodeGame, PlaysItsRoomForSixtyFrames) {
+  vmtest::TestGame assembler;  // the assembler's options (built-in variable names)
+  Harness harness(BytecodeGame(assembler));
+  ASSERT_TRUE(harness.Started()) << harness.Log();
 
   const int32_t ticksSlot = Variable_FindInstanceSlot("ticks");
   const int32_t valueSlot = Variable_FindInstanceSlot("value");
   const int32_t createdSlot = Variable_FindGlobalSlot("created");
   std::vector<CInstance*> spawners = InstancesOf(0);
-  ASSERT_EQ(spawners.size(), 1u) << log;
+  ASSERT_EQ(spawners.size(), 1u) << harness.Log();
   const double startTicks = Slot(spawners[0], ticksSlot);
-  for (int32_t frame = 0; frame < 60 && GameRunning; ++frame) Mainloop_Process();
+  harness.Frames(60);
 
+  const ErrorReportCapture& capture = harness.Capture();
   EXPECT_TRUE(capture.messages.empty()) << capture.messages[0];
   EXPECT_TRUE(capture.reports.empty()) << capture.reports[0];
   spawners = InstancesOf(0);
@@ -191,15 +228,122 @@ TEST(BytecodeGame, PlaysItsRoomForSixtyFrames) {
   std::vector<float> ys = {movers[0]->i_y, movers[1]->i_y};
   std::sort(ys.begin(), ys.end());
   EXPECT_EQ(ys, (std::vector<float>{1, 11}));
+}
 
-  GameRunning = false;
-  Run_Shutdown();
-  Engine_Release();
-  gltest::ResetRenderer();
-  Code_SetBuiltinRegistration(nullptr);
-  Mainloop_SetClock(nullptr, nullptr);
-  Run_SetLogSink(nullptr);
-  Error_SetCapture(nullptr);
+// A game whose script objects keep their variables by name: its object catches a thrown value in
+// its create event and keeps a closure over that event's locals; each step calls the closure and
+// pushes what it answers on an Array object.
+const char* const kKeeperCreate = R"(
+    push.i -1
+    push.i @handler
+    call.i @@try_hook@@ 2
+    popz.v
+    push.s "boom"
+    conv.s.v
+    call.i @@throw@@ 1
+    popz.v
+    b after
+  handler:
+    pop.v.v local.e
+    call.i @@try_unhook@@ 0
+    popz.v
+    call.i @@finish_catch@@ 0
+    popz.v
+    push.v local.e
+    push.s "!"
+    conv.s.v
+    add.v.v mode=1
+    pop.v.v self.caught
+  after:
+    push.d 41
+    conv.d.v
+    pop.v.v local.count
+    push.i 100000
+    call.i @@script_ref@@ 1
+    pop.v.v self.fn
+    push.v global.Array
+    call.i @@new@@ 1
+    pop.v.v self.items
+)";
+
+// The closure's body: count + 1 from the scope it was made in. Start-up runs every script body
+// once, with no such scope: then it answers nothing.
+const char* const kInner = R"(
+    push.v enclosing.count
+    call.i @@typeof@@ 1
+    push.s "number"
+    set.s.v eq
+    bf none
+    push.v enclosing.count
+    push.d 1
+    add.d.v
+    ret.v
+  none:
+)";
+
+const char* const kKeeperStep = R"(
+    push.v self.fn
+    push.v self.fn
+    call.v 0
+    pop.v.v self.got
+    push.v self.got
+    push.v self.items
+    dup.v 0
+    push.v member.push
+    call.v 1
+    popz.v
+)";
+
+TEST(BytecodeGame, NamedVariablesGamePlaysWithObjectsClosuresAndExceptions) {
+  vmtest::TestGame assembler;
+  iospack::Game& game = assembler.game;
+  game.general.infoFlags |= kInfoScriptObjects;
+  // The first two instance names are those of the model's slots (prototype link, element store).
+  assembler.Entry("names", "    push.v self.prototype\n    popz.v\n    push.v self.elements\n    popz.v\n");
+  assembler.Entry("pvl_Script_scr_inner", kInner);
+  assembler.Entry("pvl_Object_obj_keeper_Create_0", kKeeperCreate);
+  assembler.Entry("pvl_Object_obj_keeper_Step_0", kKeeperStep);
+  assembler.Script("scr_inner", "pvl_Script_scr_inner");
+  iospack::Object keeper;
+  keeper.name = "obj_keeper";
+  keeper.events = {{0, 0, 2}, {3, 0, 3}};
+  game.objects = {keeper};
+  iospack::Room room;
+  room.name = "room_main";
+  room.instances = {iospack::RoomInstance{8, 0, 0, 100001}};
+  game.rooms = {room};
+  game.general.roomOrder = {0};
+  Harness harness(game);
+  ASSERT_TRUE(harness.Started()) << harness.Log();
+  ASSERT_TRUE(ScriptObjectMode);
+  harness.Frames(30);
+
+  const ErrorReportCapture& capture = harness.Capture();
+  EXPECT_TRUE(capture.messages.empty()) << capture.messages[0];
+  std::vector<CInstance*> keepers = InstancesOf(0);
+  auto* keeperObject = reinterpret_cast<KxObjectBase*>(keepers[0]);
+  RValue v = JS_Unset();
+  JS_Get(keeperObject, &v, "caught");
+  EXPECT_EQ(vmtest::TextOf(v), "boom!");
+  JS_Get(keeperObject, &v, "items");
+  ASSERT_EQ(v.Kind(), KIND_OBJECT);
+  KxObjectBase* store = JS_ArrayStoreOf(v.obj);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->m_slotCount, 30);
+  // The closure the create event made still reads that event's locals: 41 + 1 every step.
+  for (int32_t i = 0; i < store->m_slotCount; ++i) EXPECT_EQ(store->m_flatSlots[i].val, 42.0) << i;
+  // The instance's built-in x reads through its accessor.
+  JS_Get(keeperObject, &v, "x");
+  EXPECT_EQ(v.val, 8.0);
+  RValue_Free(&v);
+  // The resource object names the game's resources.
+  RValue resource = JS_Unset();
+  JS_Get(Run_GlobalObject, &resource, "resource");
+  ASSERT_EQ(resource.Kind(), KIND_OBJECT);
+  JS_Get(resource.obj, &v, "obj_keeper");
+  EXPECT_EQ(v.val, 0.0);
+  RValue_Free(&v);
+  RValue_Free(&resource);
 }
 
 }  // namespace

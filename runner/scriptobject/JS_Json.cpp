@@ -1,0 +1,164 @@
+// JSON.parse and JSON.stringify over json-c: parsed objects become plain script objects whose
+// members are enumerable, configurable and writable data properties in the text's order, arrays
+// become Array objects; stringify writes an object's own enumerable properties.
+#include <json-c/json.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "object/Object_Base.h"
+#include "scriptobject/JS_Natives.h"
+#include "scriptobject/JS_Object.h"
+
+namespace {
+
+void FromJSON(json_object* j, RValue* out);
+
+// A JSON object as a new plain object; members whose value is null are left out.
+void ObjectFromJSON(json_object* j, RValue* out) {
+  JS_NewPlainObject(out);
+  json_object_object_foreach(j, key, member) {
+    if (!member) continue;
+    RValue value = RValue_MakeReal(0);
+    FromJSON(member, &value);
+    out->obj->AddValueProperty(key, &value, PROP_ALL);
+    RValue_Free(&value);
+  }
+}
+
+// A JSON array as a new Array object (a null element is undefined).
+void ArrayFromJSON(json_object* j, RValue* out) {
+  const size_t n = json_object_array_length(j);
+  JS_NewArrayObject(out, 0);
+  KxObjectBase* store = JS_ArrayStoreOf(out->obj);
+  for (size_t i = 0; store && i < n && i < kJSArrayMaxCells; ++i) {
+    RValue value = JS_Undefined();
+    FromJSON(json_object_array_get_idx(j, i), &value);
+    value.flags = PROP_ALL;
+    JS_ArrayStorePut(store, uint32_t(i), &value);
+    RValue_Free(&value);
+  }
+}
+
+// Any JSON value as a script value: null undefined, booleans the reals 1 and 0, numbers reals.
+void FromJSON(json_object* j, RValue* out) {
+  RValue_Free(out);
+  switch (json_object_get_type(j)) {
+    case json_type_boolean:
+      RValue_SetReal(out, json_object_get_boolean(j) ? 1 : 0);
+      break;
+    case json_type_double:
+    case json_type_int:
+      RValue_SetReal(out, json_object_get_double(j));
+      break;
+    case json_type_string:
+      RValue_SetString(out, json_object_get_string(j));
+      break;
+    case json_type_object:
+      ObjectFromJSON(j, out);
+      break;
+    case json_type_array:
+      ArrayFromJSON(j, out);
+      break;
+    default:
+      break;
+  }
+}
+
+// A script value as a json-c value (null for objects and kinds that have no JSON form).
+json_object* ToJSON(const RValue* v, int32_t depth) {
+  switch (v->Kind()) {
+    case KIND_REAL:
+      return json_object_new_double(v->val);
+    case KIND_STRING:
+      return json_object_new_string(JS_TextOf(v));
+    case KIND_ARRAY: {
+      json_object* array = json_object_new_array();
+      if (v->arr && depth < 64)
+        for (int32_t r = 0; r < v->arr->rowCount; ++r)
+          for (int32_t i = 0; i < v->arr->rows[r].length; ++i)
+            json_object_array_add(array, ToJSON(&v->arr->rows[r].items[i], depth + 1));
+      return array;
+    }
+    case KIND_UNDEFINED:
+      return json_object_new_object();
+    case KIND_INT32:
+      return json_object_new_int(v->v32);
+    case KIND_INT64:
+      return json_object_new_int64(v->v64);
+    case KIND_BOOL:
+      return json_object_new_boolean(v->val != 0);
+    default:
+      return nullptr;
+  }
+}
+
+bool IsJSONSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+void F_JS_JSON_parse(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+  RValue text = JS_Unset();
+  const JSResult r = JS_ToString(&text, JS_Arg(argCount, args, 0));
+  if (r != JS_DONE) {
+    RValue_Free(&text);
+    if (r == JS_FAILED) JS_ThrowTypeError("Could not convert JSON.parse argument to string before parsing");
+    return;
+  }
+  const char* t = JS_TextOf(&text);
+  const size_t n = std::strlen(t);
+  if (n >= size_t(INT_MAX)) {
+    RValue_Free(&text);
+    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
+    return;
+  }
+  json_tokener* tok = json_tokener_new();
+  // The terminator goes in too, so that a number at the very end is complete.
+  json_object* parsed = json_tokener_parse_ex(tok, t, int(n) + 1);
+  size_t end = json_tokener_get_parse_end(tok);
+  const json_tokener_error error = json_tokener_get_error(tok);
+  json_tokener_free(tok);
+  if (error != json_tokener_success) {
+    RValue_Free(&text);
+    if (parsed) json_object_put(parsed);
+    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
+    return;
+  }
+  // White space after the value is allowed; anything else is a second value.
+  size_t rest = end;
+  while (rest < n && IsJSONSpace(t[rest])) ++rest;
+  RValue_Free(&text);
+  if (rest < n) {
+    if (parsed) json_object_put(parsed);
+    char message[128];
+    std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
+                  int(end));
+    JS_ThrowSyntaxError(message);
+    return;
+  }
+  FromJSON(parsed, &result);
+  if (parsed) json_object_put(parsed);
+}
+
+void F_JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
+  const RValue* v = JS_Arg(argCount, args, 0);
+  json_object* j = nullptr;
+  if (v->Kind() == KIND_OBJECT && v->obj) {
+    j = json_object_new_object();
+    JSPropertyIterator* it = JS_PropertyIterator_New(v->obj, PROP_ENUMERABLE, false);
+    std::string name;
+    while (JS_PropertyIterator_Next(it, &name)) {
+      RValue value = JS_Unset();
+      JS_GetProperty(v->obj, &value, name.c_str());
+      json_object_object_add(j, name.c_str(), ToJSON(&value, 0));
+      RValue_Free(&value);
+    }
+    JS_PropertyIterator_Delete(it);
+  } else {
+    j = ToJSON(v, 0);
+  }
+  JS_SetText(result, j ? json_object_to_json_string(j) : "null");
+  if (j) json_object_put(j);
+}
