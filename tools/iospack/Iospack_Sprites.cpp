@@ -52,8 +52,10 @@ void WriteSprites(DataFile& file, const std::vector<std::optional<Sprite>>& spri
       b.I32(1);  // layout version
       b.I32(s.kind);
       if (secondGeneration) b.F32(s.playbackSpeed);
-      if (s.kind != 0) {  // vector and skeleton payloads are not written: their word only
+      if (s.kind != 0) {  // a vector or skeleton payload after its header word
         b.I32(0);
+        b.Raw(s.payload.data(), s.payload.size());
+        b.Align(4);
         continue;
       }
       if (secondGeneration) b.I32(int32_t(s.frames.size()));

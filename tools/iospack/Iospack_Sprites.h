@@ -26,6 +26,8 @@ struct Sprite {
   bool extended = false;
   int32_t kind = 0;
   float playbackSpeed = 30.0f;
+  // The payload of a kind-1 (vector block) or kind-2 (skeleton) record, after its header word.
+  std::vector<uint8_t> payload;
 };
 
 struct Background {
