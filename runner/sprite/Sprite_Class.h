@@ -9,6 +9,7 @@ struct KxTPageEntry;  // a texture-page entry (graphics); sprites of the data fi
 class CBitmap32;
 class ChunkReader;
 struct SWF_Vector;
+struct CSkeletonSprite;
 
 // An inclusive pixel rectangle {left, top, right, bottom}.
 struct tagKxRECT {
@@ -186,7 +187,7 @@ class CSprite {
   DynamicArrayOfCBitmap32 bitmaps;
   DynamicArrayOfInteger textures;
   const KxTPageEntry** entries = nullptr;  // one per frame; the array is the sprite's
-  void* skeleton = nullptr;                // skeleton data of a kind-2 sprite
+  CSkeletonSprite* skeleton = nullptr;     // the skeleton of a kind-2 sprite
   const char* name = nullptr;              // the table's name text
   int32_t index = 0;
   int32_t fileMaskCount = 0;

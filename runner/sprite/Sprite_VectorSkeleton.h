@@ -1,5 +1,5 @@
-// Vector and skeleton sprites: their payloads and their drawing (vector sprites in Sprite_Vector*.cpp;
-// skeleton sprites keep no data yet and draw nothing).
+// Vector and skeleton sprites: their payloads and their drawing (Sprite_Vector*.cpp and
+// Sprite_Skeleton*.cpp).
 #pragma once
 #include <cstdint>
 

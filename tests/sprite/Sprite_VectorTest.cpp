@@ -529,22 +529,7 @@ TEST_F(VectorSprites, TilingCoversTheAreaAndStaysBounded) {
 
 // ---- Files and records ----
 
-class VectorFiles : public VectorSprites {
- protected:
-  TempFolder save_{"vector_save_"};
-  TempFolder game_{"vector_game_"};
-  void SetUp() override {
-    VectorSprites::SetUp();
-    LoadSave_SetRoots(save_.Path().c_str(), game_.Path().c_str(), game_.Path().c_str());
-    Harness_RegisterBuiltins();
-    Sprite_Init();
-  }
-  void TearDown() override {
-    Sprite_Free();
-    LoadSave_SetRoots(nullptr, nullptr, nullptr);
-    VectorSprites::TearDown();
-  }
-};
+using VectorFiles = WithFileSprites<VectorSprites>;
 
 TEST_F(VectorFiles, KxsFileMakesAVectorSprite) {
   VectorArt art = OneFrame({Shape(1, {Solid(kGreen)}, {Square(0, 0, 4, 4)})}, 4, 4);
