@@ -52,6 +52,7 @@
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
+#include "sprite/Sprite_Skeleton.h"
 #include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -142,6 +143,8 @@ void Services_Install() {
   TimeLine_SetEventOps(Event_TimelineOps());
   g_SpriteHooks.get = Sprite_GetInfo;
   g_SpriteHooks.backgroundSize = Background_Size;
+  // Skeleton image indices advance at the running room's speed.
+  Sprite_SetSkeletonFrameRate([] { return Run_Room ? float(Run_Room->speed) : 30.0f; });
   g_PathHooks.length = Path_FollowLength;
   g_PathHooks.position = Path_FollowPosition;
   CallableLinks callables;

@@ -47,8 +47,10 @@ struct Attachment {
   AttachmentKind kind = AttachmentKind::Region;
   std::string name;
   const AtlasRegion* region = nullptr;  // drawn attachments; null when the atlas has no such region
-  // Region: placement in its bone and size.
+  // Region: placement in its bone and size, and its four corners in the bone (bottom-left,
+  // top-left, top-right, bottom-right).
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  float corners[8] = {};
   // Mesh and bounding box: x, y pairs in the bone; skinned mesh: per vertex a bone count, then
   // (bone, x, y, weight) for each.
   std::vector<float> vertices;
@@ -179,7 +181,13 @@ class Instance {
   void Pose(int32_t frame, float fps, float x, float y, float xscale, float yscale, float angle);
 
   // Screen points (y down) of a bone-space point.
-  void ToScreen(const Bone& bone, float lx, float ly, float* sx, float* sy) const;
+  void ToScreen(const Bone& b, float lx, float ly, float* sx, float* sy) const {
+    float wx = b.a * lx + b.b * ly + b.worldX, wy = b.c * lx + b.d * ly + b.worldY;
+    if (flipX) wx = -wx;
+    if (flipY) wy = -wy;
+    *sx = x + wx;
+    *sy = y - wy;
+  }
   void AttachmentVertices(int32_t slot, const Attachment& a, float* out) const;  // 2 per vertex
 
   // Bounds: polygons of the bounding-box attachments in screen space after the last pose.

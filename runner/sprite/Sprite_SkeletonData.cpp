@@ -207,6 +207,13 @@ std::unique_ptr<Attachment> ReadAttachment(json_object* o, const std::string& ke
     a->width = Number(o, "width", 32);
     a->height = Number(o, "height", 32);
     a->uvs = {0, 1, 0, 0, 1, 0, 1, 1};  // bottom-left, top-left, top-right, bottom-right
+    const float r = a->rotation * 0.017453292f, cs = std::cos(r), sn = std::sin(r);
+    const float hw = a->width * 0.5f * a->scaleX, hh = a->height * 0.5f * a->scaleY;
+    const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+    for (int i = 0; i < 4; ++i) {
+      a->corners[i * 2] = corners[i][0] * cs - corners[i][1] * sn + a->x;
+      a->corners[i * 2 + 1] = corners[i][0] * sn + corners[i][1] * cs + a->y;
+    }
     a->triangles = {0, 1, 2, 2, 3, 0};
   } else if (type == "mesh" || type == "skinnedmesh") {
     a->kind = type == "mesh" ? AttachmentKind::Mesh : AttachmentKind::SkinnedMesh;

@@ -34,13 +34,18 @@ uint32_t Skeleton_VertexColour(const float k[4], const float s[4], uint32_t colo
 void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha) {
   using skeleton::AttachmentKind;
   const float z = GR_D3D_Get_Depth();
+  int32_t lastId = -2;
+  TextureRecord* texture = nullptr;
   for (int32_t slot : state.drawOrder) {
     const skeleton::Attachment* a = state.slots[size_t(slot)].attachment;
     if (!a || a->kind == AttachmentKind::BoundingBox || !a->region) continue;
-    TextureRecord* texture = nullptr;
     // The page's texture: an attachment on a page without one draws nothing.
-    const int32_t id = a->region->page >= 0 ? state.PageTexture(a->region->page) : -1;
-    if (!GR_Texture_Exists(id) || !(texture = GR_Texture_Get_Record(id))) continue;
+    const int32_t id = state.PageTexture(a->region->page);
+    if (id != lastId) {
+      lastId = id;
+      texture = GR_Texture_Exists(id) ? GR_Texture_Get_Record(id) : nullptr;
+    }
+    if (!texture) continue;
     g_points.resize(size_t(a->VertexCount()) * 2);
     state.AttachmentVertices(slot, *a, g_points.data());
     const uint32_t c = Skeleton_VertexColour(state.colour, state.slots[size_t(slot)].colour, colour, alpha);

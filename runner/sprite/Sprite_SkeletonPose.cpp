@@ -13,6 +13,7 @@ namespace {
 constexpr float kDegrees = 0.017453292f;
 
 float WrapDegrees(float a) {
+  if (a >= -180.0f && a <= 180.0f) return a;
   a = std::fmod(a, 360.0f);
   if (a > 180.0f) a -= 360.0f;
   if (a < -180.0f) a += 360.0f;
@@ -335,28 +336,12 @@ void Instance::Pose(int32_t frame, float fps, float px, float py, float xscale, 
   UpdateBounds();
 }
 
-void Instance::ToScreen(const Bone& b, float lx, float ly, float* sx, float* sy) const {
-  float wx = b.a * lx + b.b * ly + b.worldX, wy = b.c * lx + b.d * ly + b.worldY;
-  if (flipX) wx = -wx;
-  if (flipY) wy = -wy;
-  *sx = x + wx;
-  *sy = y - wy;
-}
-
 void Instance::AttachmentVertices(int32_t slot, const Attachment& a, float* out) const {
   const Bone& bone = bones[size_t(data_->slots[size_t(slot)].bone)];
   switch (a.kind) {
-    case AttachmentKind::Region: {
-      const float r = a.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);
-      const float hw = a.width * 0.5f * a.scaleX, hh = a.height * 0.5f * a.scaleY;
-      const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
-      for (int i = 0; i < 4; ++i) {
-        const float lx = corners[i][0] * cs - corners[i][1] * sn + a.x,
-                    ly = corners[i][0] * sn + corners[i][1] * cs + a.y;
-        ToScreen(bone, lx, ly, &out[i * 2], &out[i * 2 + 1]);
-      }
+    case AttachmentKind::Region:
+      for (int i = 0; i < 4; ++i) ToScreen(bone, a.corners[i * 2], a.corners[i * 2 + 1], &out[i * 2], &out[i * 2 + 1]);
       break;
-    }
     case AttachmentKind::Mesh:
     case AttachmentKind::BoundingBox:
       for (size_t i = 0; i + 1 < a.vertices.size(); i += 2)
