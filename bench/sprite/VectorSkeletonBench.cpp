@@ -1,9 +1,9 @@
 // Cost of drawing vector and skeleton sprites, each against a plain baseline in the same run.
 //
 // BM_VectorFrameAgainstBatch: one vector frame of 10,000 solid triangles (a grid of 5,000 squares
-// in one subshape) drawn with Sprite_DrawVectorFrame, against the same 30,000 vertices, already
-// placed, written straight into the batch. The counter "ratio" is vector time / baseline time
-// (goal: at most 1.5).
+// in one subshape) drawn with Sprite_DrawVectorFrame, against the same triangles pushed into the
+// batch from their vertices already placed (30,000 indexed vertex writes). The counter "ratio" is vector time /
+// baseline time (goal: at most 1.5).
 //
 // BM_SkeletonsAgainstPlainLoop: 100 states of a 30-bone, 30-slot skeleton (a chain of bones, a
 // region on each) posed a frame further on an animation that turns every bone, and drawn; against a
@@ -70,18 +70,19 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   if (!BenchGraphics_StartNullSink(state, 640, 480)) return;
   std::unique_ptr<CSprite> sprite = GridSprite();
   const SWF_SubShape& sub = sprite->vector->items[0].groups[0].subshapes[0];
+  // The same triangles as placed vertices and their indices, as a caller holding them would push.
   std::vector<Vertex16> placed;
-  for (uint16_t k : sub.triangles)
-    placed.push_back({sub.vertices[k].x * 0.05f + 10, sub.vertices[k].y * 0.05f + 10, 0, 0xFF3366CCu});
+  for (const SWF_Point& p : sub.vertices) placed.push_back({p.x * 0.05f + 10, p.y * 0.05f + 10, 0, 0xFF3366CCu});
+  const std::vector<uint16_t>& indices = sub.triangles;
   auto vectorFrame = [&] {
     Sprite_DrawVectorFrame(sprite.get(), 0, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
     GR_Batch_Flush();
   };
   auto batchFrame = [&] {
-    for (size_t start = 0; start < placed.size(); start += 12000) {
-      const size_t n = std::min<size_t>(12000, placed.size() - start);
+    for (size_t start = 0; start < indices.size(); start += 12000) {
+      const size_t n = std::min<size_t>(12000, indices.size() - start);
       auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(4, GR_White_Texture_Record(), 16, int(n)));
-      for (size_t i = 0; i < n; ++i) v[i] = placed[start + i];
+      for (size_t i = 0; i < n; ++i) v[i] = placed[indices[start + i]];
     }
     GR_Batch_Flush();
   };

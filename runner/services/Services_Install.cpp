@@ -143,7 +143,16 @@ void Services_Install() {
   TimeLine_SetEventOps(Event_TimelineOps());
   g_SpriteHooks.get = Sprite_GetInfo;
   g_SpriteHooks.backgroundSize = Background_Size;
-  // Skeleton image indices advance at the running room's speed.
+  // Instances of skeleton sprites keep a state of their own; its image indices advance at the
+  // running room's speed.
+  g_SpriteHooks.skeletonCreate = [](int32_t sprite) -> void* { return Skeleton_StateCreate(sprite); };
+  g_SpriteHooks.skeletonCopy = [](const void* state) -> void* {
+    return Skeleton_StateCopy(static_cast<const SkeletonState*>(state));
+  };
+  g_SpriteHooks.skeletonDestroy = [](void* state) { Skeleton_StateDestroy(static_cast<SkeletonState*>(state)); };
+  g_SpriteHooks.skeletonFrameCount = [](void* state) {
+    return Skeleton_StateFrameCount(static_cast<const SkeletonState*>(state));
+  };
   Sprite_SetSkeletonFrameRate([] { return Run_Room ? float(Run_Room->speed) : 30.0f; });
   g_PathHooks.length = Path_FollowLength;
   g_PathHooks.position = Path_FollowPosition;

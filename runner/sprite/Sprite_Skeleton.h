@@ -221,6 +221,7 @@ class Instance {
 // The skeleton of a kind-2 sprite: its atlas, its data and a state reused by drawing without an
 // instance of its own.
 struct CSkeletonSprite {
+  int32_t refs = 1;  // the sprite and every instance state made from it
   skeleton::Atlas atlas;
   skeleton::SkeletonData data;
   std::unique_ptr<skeleton::Instance> scratch;
@@ -243,3 +244,17 @@ float Sprite_SkeletonFrameRate();
 // The vertex colour of a slot under a draw colour and alpha (alpha clamped to 0–1).
 uint32_t Skeleton_VertexColour(const float skeletonColour[4], const float slotColour[4], uint32_t colour, float alpha);
 void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha);
+
+// The skeleton state of an instance: a posed skeleton of its sprite's record (which it keeps alive
+// while it lives) and the flag that draws the bounding shapes. Null for a sprite that is not a
+// skeleton sprite.
+struct SkeletonState {
+  CSkeletonSprite* record;
+  skeleton::Instance state;
+  bool drawCollision = false;
+};
+SkeletonState* Skeleton_StateCreate(int32_t sprite);
+SkeletonState* Skeleton_StateCopy(const SkeletonState* other);
+void Skeleton_StateDestroy(SkeletonState* state);
+// F, the image number of an instance of a skeleton sprite (at least 1).
+int32_t Skeleton_StateFrameCount(const SkeletonState* state);

@@ -18,6 +18,7 @@
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_Skeleton.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 
@@ -633,6 +634,30 @@ bool Sprite_LoadSkeletonFile(CSprite* s, const char* path) {
 }
 
 void Sprite_FreeSkeleton(CSprite* s) {
-  delete s->skeleton;
+  if (s->skeleton && --s->skeleton->refs == 0) delete s->skeleton;
   s->skeleton = nullptr;
+}
+
+SkeletonState* Skeleton_StateCreate(int32_t sprite) {
+  CSprite* s = Sprite_Data(sprite);
+  if (!s || !s->skeleton) return nullptr;
+  ++s->skeleton->refs;
+  return new SkeletonState{s->skeleton, Instance(&s->skeleton->data, &s->skeleton->atlas)};
+}
+
+SkeletonState* Skeleton_StateCopy(const SkeletonState* other) {
+  if (!other) return nullptr;
+  ++other->record->refs;
+  return new SkeletonState(*other);
+}
+
+void Skeleton_StateDestroy(SkeletonState* state) {
+  if (!state) return;
+  CSkeletonSprite* record = state->record;
+  delete state;
+  if (--record->refs == 0) delete record;
+}
+
+int32_t Skeleton_StateFrameCount(const SkeletonState* state) {
+  return state ? state->state.FrameCount(Sprite_SkeletonFrameRate()) : 0;
 }

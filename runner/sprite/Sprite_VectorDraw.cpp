@@ -101,9 +101,25 @@ void DrawPart(const Paint& paint, const std::vector<SWF_Point>& local, const SWF
         },
         [&](uint32_t i) { return kOuter[i % 6] ? paint.outer : paint.inner; });
   }
-  Emit(
-      paint, uint32_t(triangles.size()), [&](uint32_t i) { return placed[triangles[i]]; },
-      [&](uint32_t i) { return local[triangles[i]]; }, [&](uint32_t) { return paint.inner; });
+  if (paint.texture) {
+    Emit(
+        paint, uint32_t(triangles.size()), [&](uint32_t i) { return placed[triangles[i]]; },
+        [&](uint32_t i) { return local[triangles[i]]; }, [&](uint32_t) { return paint.inner; });
+    return;
+  }
+  // Solid triangles, the common case: a plain gather of the placed vertices.
+  const float z = GR_D3D_Get_Depth();
+  const uint32_t colour = paint.inner;
+  for (size_t start = 0; start < triangles.size(); start += kPiece) {
+    const uint32_t n = uint32_t(std::min<size_t>(kPiece, triangles.size() - start));
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kTriangleList, GR_White_Texture_Record(), 16, int(n)));
+    if (!v) return;
+    const uint16_t* index = triangles.data() + start;
+    for (uint32_t i = 0; i < n; ++i) {
+      const SWF_Point p = placed[index[i]];
+      v[i] = Vertex16{p.x, p.y, z, colour};
+    }
+  }
 }
 
 // The solid colours of a fill or line colour under the object's colour transform.
