@@ -301,13 +301,13 @@ void ReadAnimation(const std::string& name, json_object* o, SkeletonData& data) 
       static const char* const kAngle[2] = {"angle", nullptr};
       static const char* const kXY[2] = {"x", "y"};
       const struct {
-        const char* key;
         Timeline::Kind kind;
+        const char* key;
         int values;
         const char* const* names;
-      } kinds[] = {{"rotate", Timeline::Rotate, 1, kAngle},
-                   {"translate", Timeline::Translate, 2, kXY},
-                   {"scale", Timeline::Scale, 2, kXY}};
+      } kinds[] = {{Timeline::Rotate, "rotate", 1, kAngle},
+                   {Timeline::Translate, "translate", 2, kXY},
+                   {Timeline::Scale, "scale", 2, kXY}};
       for (const auto& k : kinds)
         if (json_object* keys = Member(boneTl, k.key)) {
           Timeline t;
