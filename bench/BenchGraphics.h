@@ -4,6 +4,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "Shell_GL.h"
@@ -45,4 +46,12 @@ inline void BenchGraphics_Stop() {
   Shader_ResetDefaultPrograms();
   TexturesM_FreeAll();
   GR_Graphics_SetReady(false);
+}
+
+// Seconds taken by repeats calls of f (the benchmarks that time a baseline in the same run).
+template <typename F>
+double BenchGraphics_Seconds(F f, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < repeats; ++r) f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -9,12 +9,9 @@
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "run/Run_Room.h"
+#include "sprite/Sprite_Vector.h"
 
 namespace {
-
-// The vector-sprite anti-aliasing switch and level: only kept for scripts, nothing draws by them.
-bool g_swfAA = false;
-float g_swfAALevel = 1.0f;
 
 void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
@@ -126,15 +123,16 @@ void F_shader_enable_corner_id(RValue&, CInstance*, CInstance*, int32_t, RValue*
   GR_Texture_Set_Corner_Id(Arg_GetBool(args, 0));
 }
 
-void F_draw_enable_swf_aa(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { g_swfAA = Arg_GetBool(args, 0); }
+void F_draw_enable_swf_aa(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  Sprite_SetVectorAA(Arg_GetBool(args, 0));
+}
 
 void F_draw_set_swf_aa_level(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const float level = Arg_GetFloat(args, 0);
-  g_swfAALevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+  Sprite_SetVectorAALevel(Arg_GetFloat(args, 0));
 }
 
 void F_draw_get_swf_aa_level(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  SetReal(result, g_swfAALevel);
+  SetReal(result, Sprite_GetVectorAALevel());
 }
 
 const BuiltinTableEntry kDrawStateBuiltins[] = {

@@ -6,5 +6,6 @@ void Function_Graphics_Register() {
   Function_DrawShape_Register();
   Function_TextDraw_Register();
   Function_SpriteDraw_Register();
+  Function_Skeleton_Register();
   Function_Graphics_Register_Rest();
 }

@@ -35,6 +35,7 @@ void Function_Graphics_Register_Rest();
 
 // The parts of the registration, in the order Function_Graphics_Register calls them.
 void Function_DrawState_Register();
+void Function_Skeleton_Register();
 void Function_DrawShape_Register();
 void Function_TextDraw_Register();
 void Function_SpriteDraw_Register();

@@ -55,6 +55,7 @@
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
+#include "sprite/Sprite_Skeleton.h"
 #include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -145,6 +146,17 @@ void Services_Install() {
   TimeLine_SetEventOps(Event_TimelineOps());
   g_SpriteHooks.get = Sprite_GetInfo;
   g_SpriteHooks.backgroundSize = Background_Size;
+  // Instances of skeleton sprites keep a state of their own; its image indices advance at the
+  // running room's speed.
+  g_SpriteHooks.skeletonCreate = [](int32_t sprite) -> void* { return Skeleton_StateCreate(sprite); };
+  g_SpriteHooks.skeletonCopy = [](const void* state) -> void* {
+    return Skeleton_StateCopy(static_cast<const SkeletonState*>(state));
+  };
+  g_SpriteHooks.skeletonDestroy = [](void* state) { Skeleton_StateDestroy(static_cast<SkeletonState*>(state)); };
+  g_SpriteHooks.skeletonFrameCount = [](void* state) {
+    return Skeleton_StateFrameCount(static_cast<const SkeletonState*>(state));
+  };
+  Sprite_SetSkeletonFrameRate([] { return Run_Room ? float(Run_Room->speed) : 30.0f; });
   g_PathHooks.length = Path_FollowLength;
   g_PathHooks.position = Path_FollowPosition;
   CallableLinks callables;

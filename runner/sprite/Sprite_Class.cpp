@@ -63,7 +63,7 @@ void CSprite::FreeEntries() {
 }
 
 void CSprite::Clear() {
-  if (kind == SPRITE_KIND_VECTOR) Sprite_FreeVectorData(this);
+  Sprite_FreeVectorData(this);
   if (skeleton) Sprite_FreeSkeleton(this);
   skeleton = nullptr;
   FreeEntries();
@@ -82,6 +82,7 @@ void CSprite::Clear() {
   name = nullptr;
   index = 0;
   kind = SPRITE_KIND_BITMAP;
+  vectorFromData = false;
   payload = nullptr;
   payloadSize = 0;
 }
@@ -89,7 +90,7 @@ void CSprite::Clear() {
 bool CSprite::LoadFromChunk(ChunkReader& r) {
   Clear();
   const GameImage& image = r.Image();
-  r.U32();  // the name: the table reads it
+  name = r.Text();  // the table keeps it too; the loaders of the payloads name the sprite by it
   width = r.I32();
   height = r.I32();
   bbox.left = r.I32();
@@ -130,7 +131,8 @@ bool CSprite::LoadFromChunk(ChunkReader& r) {
       if (kind == SPRITE_KIND_VECTOR || kind == SPRITE_KIND_SKELETON_DATA) {
         payload = r.Pointer();
         payloadSize = uint32_t(std::min<uint64_t>(r.Remaining(), 0xFFFFFFFFu));
-        if (payload && !Sprite_LoadPayload(this)) return false;
+        // A damaged payload refuses this sprite alone (it keeps no frames); the game still loads.
+        if (payload && !Sprite_LoadPayload(this)) numFrames = 0;
       }
     }
   } else if (SecondGeneration && count == 0) {

@@ -8,6 +8,8 @@
 struct KxTPageEntry;  // a texture-page entry (graphics); sprites of the data file point into the image
 class CBitmap32;
 class ChunkReader;
+struct SWF_Vector;
+struct CSkeletonSprite;
 
 // An inclusive pixel rectangle {left, top, right, bottom}.
 struct tagKxRECT {
@@ -185,7 +187,7 @@ class CSprite {
   DynamicArrayOfCBitmap32 bitmaps;
   DynamicArrayOfInteger textures;
   const KxTPageEntry** entries = nullptr;  // one per frame; the array is the sprite's
-  void* skeleton = nullptr;                // skeleton data of a kind-2 sprite (not built here)
+  CSkeletonSprite* skeleton = nullptr;     // the skeleton of a kind-2 sprite
   const char* name = nullptr;              // the table's name text
   int32_t index = 0;
   int32_t fileMaskCount = 0;
@@ -193,6 +195,7 @@ class CSprite {
   float playbackSpeed = 30.0f;
   int32_t kind = SPRITE_KIND_BITMAP;
   bool vectorFromData = false;
+  SWF_Vector* vector = nullptr;  // the dictionary and timeline of a kind-1 sprite
   // Where the payload of a vector or skeleton record lies in the image (for their loaders).
   const uint8_t* payload = nullptr;
   uint32_t payloadSize = 0;

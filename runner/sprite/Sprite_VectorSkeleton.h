@@ -1,5 +1,5 @@
-// Vector and skeleton sprites: their payloads and their drawing. They are not part of this runner
-// (see Sprite_VectorSkeleton.cpp): such a sprite keeps no data and has no frames to draw.
+// Vector and skeleton sprites: their payloads and their drawing (Sprite_Vector*.cpp and
+// Sprite_Skeleton*.cpp).
 #pragma once
 #include <cstdint>
 
@@ -8,8 +8,8 @@ struct tagKxRECT;
 
 // ---- Vector and skeleton sprites ----
 // Reads the payload of a kind-1 or kind-2 record (sprite->payload, sprite->payloadSize) into the
-// sprite: the vector timeline (which also sets numFrames) or the skeleton. False for a damaged
-// payload.
+// sprite: the vector timeline (which also sets numFrames) or the skeleton. False, after a console
+// line, for a damaged payload.
 bool Sprite_LoadPayload(CSprite* sprite);
 void Sprite_FreeVectorData(CSprite* sprite);
 void Sprite_FreeSkeleton(CSprite* sprite);

@@ -6,6 +6,10 @@
 #include "platform/Platform_Console.h"
 #include "support/DebugConsoleCapture.h"
 #include "support/Support_GameData.h"
+#include "support/Support_TempFolder.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "sprite/Sprite_Main.h"
+#include "support/BuiltinHarness.h"
 
 namespace spritetest {
 
@@ -47,4 +51,24 @@ class ResourceDrawTest : public DrawTest {
 
  private:
   std::unique_ptr<testsupport::LoaderScope> scope_;
+};
+
+// A fixture (over a drawing fixture) with a save area and a program folder of its own, the builtins
+// registered and an empty sprite table: for sprites made from files at run time.
+template <typename Base>
+class WithFileSprites : public Base {
+ protected:
+  TempFolder save_{"sprite_save_"};
+  TempFolder game_{"sprite_game_"};
+  void SetUp() override {
+    Base::SetUp();
+    LoadSave_SetRoots(save_.Path().c_str(), game_.Path().c_str(), game_.Path().c_str());
+    Harness_RegisterBuiltins();
+    Sprite_Init();
+  }
+  void TearDown() override {
+    Sprite_Free();
+    LoadSave_SetRoots(nullptr, nullptr, nullptr);
+    Base::TearDown();
+  }
 };

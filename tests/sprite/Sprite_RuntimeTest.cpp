@@ -39,22 +39,8 @@ std::vector<uint8_t> FramePixel(int32_t sprite, int32_t frame, int x, int y) {
   return {uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(w >> 24)};
 }
 
-class RuntimeSprites : public DrawTest {
+class RuntimeSprites : public WithFileSprites<DrawTest> {
  protected:
-  TempFolder save_{"sprite_save_"};
-  TempFolder game_{"sprite_game_"};
-
-  void SetUp() override {
-    DrawTest::SetUp();
-    LoadSave_SetRoots(save_.Path().c_str(), game_.Path().c_str(), game_.Path().c_str());
-    Harness_RegisterBuiltins();
-    Sprite_Init();
-  }
-  void TearDown() override {
-    Sprite_Free();
-    LoadSave_SetRoots(nullptr, nullptr, nullptr);
-    DrawTest::TearDown();
-  }
   void Save(const char* name, const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(LoadSave_WriteFile(name, bytes.data(), int64_t(bytes.size())));
   }

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "bytes/Bytes_SkeletonText.h"
+
 namespace iospack {
 
 Label PageLabel(const std::vector<Label>& pages, int32_t entry) {
@@ -52,8 +54,10 @@ void WriteSprites(DataFile& file, const std::vector<std::optional<Sprite>>& spri
       b.I32(1);  // layout version
       b.I32(s.kind);
       if (secondGeneration) b.F32(s.playbackSpeed);
-      if (s.kind != 0) {  // vector and skeleton payloads are not written: their word only
+      if (s.kind != 0) {  // a vector or skeleton payload after its header word
         b.I32(0);
+        b.Raw(s.payload.data(), s.payload.size());
+        b.Align(4);
         continue;
       }
       if (secondGeneration) b.I32(int32_t(s.frames.size()));
@@ -70,6 +74,21 @@ void WriteSprites(DataFile& file, const std::vector<std::optional<Sprite>>& spri
     for (const std::vector<uint8_t>& m : s.masks) WriteMask(b, s, m);
     b.Align(4);
   }
+}
+
+std::vector<uint8_t> SkeletonPayload(const std::string& json, const std::string& atlas,
+                                     const std::vector<uint8_t>& page, int32_t pageWidth, int32_t pageHeight) {
+  ByteWriter w;
+  for (size_t n : {json.size(), atlas.size(), page.size()}) w.U32(uint32_t(n));
+  w.I32(pageWidth);
+  w.I32(pageHeight);
+  for (const std::string* text : {&json, &atlas}) {
+    std::vector<uint8_t> bytes(text->begin(), text->end());
+    skeletontext::Scramble(bytes.data(), bytes.size());
+    w.Raw(bytes.data(), bytes.size());
+  }
+  w.Raw(page.data(), page.size());
+  return w.Bytes();
 }
 
 void WriteBackgrounds(DataFile& file, const std::vector<std::optional<Background>>& backgrounds,

@@ -26,6 +26,8 @@ struct Sprite {
   bool extended = false;
   int32_t kind = 0;
   float playbackSpeed = 30.0f;
+  // The payload of a kind-1 (vector block) or kind-2 (skeleton) record, after its header word.
+  std::vector<uint8_t> payload;
 };
 
 struct Background {
@@ -47,6 +49,11 @@ void WriteSprites(DataFile& file, const std::vector<std::optional<Sprite>>& spri
                   bool secondGeneration);
 void WriteBackgrounds(DataFile& file, const std::vector<std::optional<Background>>& backgrounds,
                       const std::vector<Label>& pages);
+
+// The payload of a skeleton sprite's record: the lengths, the page size, the skeleton JSON and the
+// atlas text (both scrambled) and the page image (PNG).
+std::vector<uint8_t> SkeletonPayload(const std::string& json, const std::string& atlas,
+                                     const std::vector<uint8_t>& page, int32_t pageWidth, int32_t pageHeight);
 
 // The label of an entry index (kNoLabel for −1); throws std::runtime_error for an index beyond the list.
 Label PageLabel(const std::vector<Label>& pages, int32_t entry);

@@ -1,0 +1,260 @@
+// Skeleton sprites: bones, slots, skins, attachments and animations read from skeleton JSON and
+// atlas text (Sprite_SkeletonData.cpp), a posed skeleton with its animation tracks and bounding
+// polygons (Sprite_SkeletonPose.cpp), and drawing (Sprite_SkeletonDraw.cpp). Bone transforms are
+// computed with y up, as the data is authored, and turned to the screen's y down when placed.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSprite;
+
+namespace skeleton {
+
+struct AtlasPage {
+  std::string name;
+  int32_t width = 0, height = 0;
+  int32_t textureId = -1;  // made from the page image; -1 when it could not be read
+};
+struct AtlasRegion {
+  std::string name;
+  int32_t page = 0;
+  float u = 0, v = 0, u2 = 0, v2 = 0;
+  bool rotated = false;
+};
+struct Atlas {
+  std::vector<AtlasPage> pages;
+  std::vector<AtlasRegion> regions;
+  const AtlasRegion* Find(const std::string& name) const;
+  ~Atlas();
+};
+
+struct BoneData {
+  std::string name;
+  int32_t parent = -1;
+  float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+};
+struct SlotData {
+  std::string name;
+  int32_t bone = 0;
+  float colour[4] = {1, 1, 1, 1};
+  std::string attachment;  // the setup attachment, "" for none
+};
+
+enum class AttachmentKind { Region, Mesh, SkinnedMesh, BoundingBox };
+struct Attachment {
+  AttachmentKind kind = AttachmentKind::Region;
+  std::string name;
+  const AtlasRegion* region = nullptr;  // drawn attachments; null when the atlas has no such region
+  // Region: placement in its bone and size, and its four corners in the bone (bottom-left,
+  // top-left, top-right, bottom-right).
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  float corners[8] = {};
+  // Mesh and bounding box: x, y pairs in the bone; skinned mesh: per vertex a bone count, then
+  // (bone, x, y, weight) for each.
+  std::vector<float> vertices;
+  std::vector<int32_t> bones;  // skinned mesh: the bone indices of `vertices`, in step
+  std::vector<float> uvs;      // region-relative 0..1, pairs
+  std::vector<uint16_t> triangles;
+  int32_t VertexCount() const { return int32_t(uvs.size() / 2); }
+};
+struct Skin {
+  std::string name;
+  // (slot, attachment name) → attachment.
+  struct Entry {
+    int32_t slot;
+    std::string key;
+    std::unique_ptr<Attachment> attachment;
+  };
+  std::vector<Entry> entries;
+  const Attachment* Find(int32_t slot, const std::string& key) const;
+};
+
+struct IkData {
+  std::string name;
+  std::vector<int32_t> bones;  // one or two
+  int32_t target = 0;
+  float mix = 1;
+  bool bendPositive = true;
+};
+
+// A timeline: key times and per key its values (1 for rotate, 2 for translate and scale, 4 for
+// colour, none for attachment keys, which use names).
+struct Timeline {
+  enum Kind { Rotate, Translate, Scale, Attachment, Colour } kind = Rotate;
+  int32_t target = 0;  // bone or slot
+  std::vector<float> times;
+  std::vector<float> values;
+  std::vector<bool> stepped;
+  std::vector<std::string> names;
+};
+struct Animation {
+  std::string name;
+  float duration = 0;
+  std::vector<Timeline> timelines;
+};
+
+struct SkeletonData {
+  std::vector<BoneData> bones;
+  std::vector<SlotData> slots;
+  std::vector<std::unique_ptr<Skin>> skins;
+  int32_t defaultSkin = -1;
+  std::vector<IkData> iks;
+  std::vector<Animation> animations;
+  int32_t FindBone(const std::string& name) const;
+  int32_t FindSlot(const std::string& name) const;
+  const Animation* FindAnimation(const std::string& name) const;
+  const Skin* FindSkin(const std::string& name) const;
+};
+
+// Reads atlas text: pages get their textures through `pageTexture` (name → texture id, width and
+// height; false leaves the page without one). Empty and false on damaged text.
+struct PageImage {
+  int32_t textureId = -1;
+  int32_t width = 0, height = 0;
+};
+using PageLoader = PageImage (*)(const std::string& pageName, void* context);
+bool ReadAtlas(const char* text, size_t length, PageLoader loader, void* context, Atlas* atlas, std::string* error);
+// Reads skeleton JSON against an atlas; false with an error text for text that does not parse or
+// names what is not there.
+bool ReadSkeleton(const char* text, size_t length, const Atlas& atlas, SkeletonData* data, std::string* error);
+
+// ---- A posed skeleton with its tracks ----
+
+constexpr int32_t kMaxTracks = 64;
+
+struct Bone {
+  float x, y, rotation, scaleX, scaleY;  // local
+  float a, b, c, d, worldX, worldY;      // world (y up): x' = a·x + b·y + worldX, y' = c·x + d·y + worldY
+};
+struct Slot {
+  const Attachment* attachment = nullptr;
+  float colour[4] = {1, 1, 1, 1};
+};
+struct Track {
+  const Animation* animation = nullptr;
+  bool loop = true;
+  float time = 0;
+  const Animation* previous = nullptr;  // mixing out
+  float previousTime = 0;
+  float mixTime = 0, mixDuration = 0;
+};
+struct Mix {
+  const Animation* from;
+  const Animation* to;
+  float duration;
+};
+
+class Instance {
+ public:
+  // A state of the data; pages are the atlas's (for their textures).
+  Instance(const SkeletonData* data, const Atlas* atlas);
+  const SkeletonData& Data() const { return *data_; }
+  int32_t PageTexture(int32_t page) const;
+  // Back to a new state's: setup pose, default skin, the first animation on track 0 from frame 0.
+  void Reset();
+
+  void SetToSetupPose();
+  void SetSlotsToSetupPose();
+  bool SetSkin(const std::string& name);  // "" for none; false for an unknown name
+  const Skin* GetSkin() const { return skin_; }
+  bool SetAttachment(const std::string& slot, const char* name);  // null empties the slot
+  const Attachment* FindAttachment(int32_t slot, const std::string& name) const;
+
+  // Tracks 0 to kMaxTracks − 1; false (nothing changed) for a track beyond them or an unknown name.
+  bool SetAnimation(int32_t track, const std::string& name, bool loop);
+  void ClearTrack(int32_t track);
+  const Animation* TrackAnimation(int32_t track) const;
+  int32_t TrackCount() const { return int32_t(tracks_.size()); }
+  void SetMix(const std::string& from, const std::string& to, float seconds);
+  float MixDuration(const Animation* from, const Animation* to) const;
+  // Advances every track by seconds and applies them to the bones and slots.
+  void Update(float seconds);
+  void Apply();
+  void UpdateWorldTransform();
+
+  // Frame bookkeeping: an image index turned into animation time at a frame rate (F frames for
+  // the animation on track 0, at least 1). Places the root as given (angle in degrees,
+  // counter-clockwise on screen) and poses the world transform and the bounds.
+  int32_t FrameCount(float fps) const;
+  void Pose(int32_t frame, float fps, float x, float y, float xscale, float yscale, float angle);
+
+  // Screen points (y down) of a bone-space point.
+  void ToScreen(const Bone& b, float lx, float ly, float* sx, float* sy) const {
+    float wx = b.a * lx + b.b * ly + b.worldX, wy = b.c * lx + b.d * ly + b.worldY;
+    if (flipX) wx = -wx;
+    if (flipY) wy = -wy;
+    *sx = x + wx;
+    *sy = y - wy;
+  }
+  void AttachmentVertices(int32_t slot, const Attachment& a, float* out) const;  // 2 per vertex
+
+  // Bounds: polygons of the bounding-box attachments in screen space after the last pose.
+  const std::vector<std::vector<float>>& Polygons() const { return polygons_; }
+  bool HasBounds() const { return !polygons_.empty(); }
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool ContainsPoint(float x, float y) const;
+  bool IntersectsSegment(float x1, float y1, float x2, float y2) const;
+
+  std::vector<Bone> bones;
+  std::vector<Slot> slots;
+  std::vector<int32_t> drawOrder;
+  float x = 0, y = 0;
+  bool flipX = false, flipY = false;
+  float colour[4] = {1, 1, 1, 1};
+  int32_t lastFrame = 0;
+  float baseScaleX = 1, baseScaleY = 1;
+
+ private:
+  void UpdateBounds();
+  const SkeletonData* data_;
+  const Atlas* atlas_;
+  const Skin* skin_ = nullptr;
+  std::vector<Track> tracks_;
+  std::vector<Mix> mixes_;
+  std::vector<std::vector<float>> polygons_;
+};
+
+}  // namespace skeleton
+
+// The skeleton of a kind-2 sprite: its atlas, its data and a state reused by drawing without an
+// instance of its own.
+struct CSkeletonSprite {
+  int32_t refs = 1;  // the sprite and every instance state made from it
+  skeleton::Atlas atlas;
+  skeleton::SkeletonData data;
+  std::unique_ptr<skeleton::Instance> scratch;
+};
+
+// Loads the payload of a "SPRT" record (J, A, T, page size, then the scrambled texts and the page
+// image). False, after a console line, when a length runs past the payload or a text does not read.
+bool Sprite_LoadSkeletonPayload(CSprite* sprite, const uint8_t* payload, uint64_t length);
+// Loads "dir/name.json" with "dir/name.atlas" (save area first, then the program folder); the
+// atlas's page images are read beside them, and a page name that would leave that folder is refused.
+bool Sprite_LoadSkeletonFile(CSprite* sprite, const char* path);
+bool Sprite_IsSkeletonFileName(const char* name);
+// Splits a path into its folder (up to and including the last '/' or '\') and the base name
+// (from there up to the last '.').
+void Skeleton_SplitPath(const std::string& path, std::string* folder, std::string* base);
+// The frames per second that image indices of skeletons advance at (the room's speed); 30 until a
+// source is installed.
+void Sprite_SetSkeletonFrameRate(float (*source)());
+float Sprite_SkeletonFrameRate();
+// The vertex colour of a slot under a draw colour and alpha (alpha clamped to 0–1).
+uint32_t Skeleton_VertexColour(const float skeletonColour[4], const float slotColour[4], uint32_t colour, float alpha);
+void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha);
+
+// The skeleton state of an instance: a posed skeleton of its sprite's record (which it keeps alive
+// while it lives) and the flag that draws the bounding shapes. Null for a sprite that is not a
+// skeleton sprite.
+struct SkeletonState {
+  CSkeletonSprite* record;
+  skeleton::Instance state;
+  bool drawCollision = false;
+};
+SkeletonState* Skeleton_StateCreate(int32_t sprite);
+SkeletonState* Skeleton_StateCopy(const SkeletonState* other);
+void Skeleton_StateDestroy(SkeletonState* state);
+// F, the image number of an instance of a skeleton sprite (at least 1).
+int32_t Skeleton_StateFrameCount(const SkeletonState* state);

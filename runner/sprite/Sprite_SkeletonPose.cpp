@@ -1,0 +1,417 @@
+// A posed skeleton: bones in their setup pose, animations applied from up to 64 tracks with mixes
+// between what a track played and what it plays now, IK constraints, the world transform, and the
+// bounding polygons with their point and segment tests.
+#include <algorithm>
+#include <cmath>
+
+#include "sprite/Sprite_Skeleton.h"
+
+namespace skeleton {
+
+namespace {
+
+constexpr float kDegrees = 0.017453292f;
+
+float WrapDegrees(float a) {
+  if (a >= -180.0f && a <= 180.0f) return a;
+  a = std::fmod(a, 360.0f);
+  if (a > 180.0f) a -= 360.0f;
+  if (a < -180.0f) a += 360.0f;
+  return a;
+}
+
+// The key before or at time t (−1 when t lies before the first) and the fraction to the next.
+int32_t KeyAt(const Timeline& t, float time, float* fraction) {
+  const auto it = std::upper_bound(t.times.begin(), t.times.end(), time);
+  const int32_t k = int32_t(it - t.times.begin()) - 1;
+  *fraction = 0;
+  if (k >= 0 && size_t(k) + 1 < t.times.size() && !t.stepped[size_t(k)]) {
+    const float span = t.times[size_t(k) + 1] - t.times[size_t(k)];
+    *fraction = span > 0 ? (time - t.times[size_t(k)]) / span : 0;
+  }
+  return k;
+}
+
+float Value(const Timeline& t, int32_t k, float f, int width, int i) {
+  const float a = t.values[size_t(k) * width + i];
+  if (f == 0) return a;
+  const float b = t.values[(size_t(k) + 1) * width + i];
+  if (t.kind == Timeline::Rotate) return a + WrapDegrees(b - a) * f;
+  return a + (b - a) * f;
+}
+
+bool Crosses(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
+  const float d = (bx - ax) * (dy - cy) - (by - ay) * (dx - cx);
+  if (d == 0) return false;
+  const float s = ((cx - ax) * (dy - cy) - (cy - ay) * (dx - cx)) / d;
+  const float u = ((cx - ax) * (by - ay) - (cy - ay) * (bx - ax)) / d;
+  return s >= 0 && s <= 1 && u >= 0 && u <= 1;
+}
+
+}  // namespace
+
+Instance::Instance(const SkeletonData* data, const Atlas* atlas) : data_(data), atlas_(atlas) {
+  bones.resize(data->bones.size());
+  slots.resize(data->slots.size());
+  drawOrder.resize(data->slots.size());
+  tracks_.reserve(kMaxTracks);
+  Reset();
+}
+
+void Instance::Reset() {
+  baseScaleX = data_->bones[0].scaleX;
+  baseScaleY = data_->bones[0].scaleY;
+  SetToSetupPose();
+  skin_ = data_->defaultSkin >= 0 ? data_->skins[size_t(data_->defaultSkin)].get() : nullptr;
+  SetSlotsToSetupPose();
+  for (Track& t : tracks_) t = Track{};
+  tracks_.clear();
+  mixes_.clear();
+  std::fill(colour, colour + 4, 1.0f);
+  x = y = 0;
+  flipX = flipY = false;
+  lastFrame = 0;
+  if (!data_->animations.empty()) SetAnimation(0, data_->animations[0].name, true);
+  UpdateWorldTransform();
+  UpdateBounds();
+}
+
+int32_t Instance::PageTexture(int32_t page) const {
+  return atlas_ && page >= 0 && size_t(page) < atlas_->pages.size() ? atlas_->pages[size_t(page)].textureId : -1;
+}
+
+void Instance::SetToSetupPose() {
+  for (size_t i = 0; i < bones.size(); ++i) {
+    const BoneData& d = data_->bones[i];
+    bones[i] = Bone{d.x, d.y, d.rotation, d.scaleX, d.scaleY, 1, 0, 0, 1, 0, 0};
+  }
+}
+
+void Instance::SetSlotsToSetupPose() {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const SlotData& d = data_->slots[i];
+    std::copy(d.colour, d.colour + 4, slots[i].colour);
+    slots[i].attachment = d.attachment.empty() ? nullptr : FindAttachment(int32_t(i), d.attachment);
+    drawOrder[i] = int32_t(i);
+  }
+}
+
+bool Instance::SetSkin(const std::string& name) {
+  if (name.empty()) {
+    skin_ = nullptr;
+    return true;
+  }
+  const Skin* skin = data_->FindSkin(name);
+  if (!skin) return false;
+  skin_ = skin;
+  return true;
+}
+
+const Attachment* Instance::FindAttachment(int32_t slot, const std::string& name) const {
+  if (skin_)
+    if (const Attachment* a = skin_->Find(slot, name)) return a;
+  if (data_->defaultSkin >= 0) return data_->skins[size_t(data_->defaultSkin)]->Find(slot, name);
+  return nullptr;
+}
+
+bool Instance::SetAttachment(const std::string& slotName, const char* name) {
+  const int32_t slot = data_->FindSlot(slotName);
+  if (slot < 0) return false;
+  if (!name) {
+    slots[size_t(slot)].attachment = nullptr;
+    return true;
+  }
+  for (const auto& skin : data_->skins)
+    if (const Attachment* a = skin->Find(slot, name)) {
+      slots[size_t(slot)].attachment = a;
+      return true;
+    }
+  return false;
+}
+
+bool Instance::SetAnimation(int32_t track, const std::string& name, bool loop) {
+  if (track < 0 || track >= kMaxTracks) return false;
+  const Animation* a = data_->FindAnimation(name);
+  if (!a) return false;
+  if (size_t(track) >= tracks_.size()) tracks_.resize(size_t(track) + 1);
+  Track& t = tracks_[size_t(track)];
+  const float mix = t.animation ? MixDuration(t.animation, a) : 0.0f;
+  if (mix > 0) {
+    t.previous = t.animation;
+    t.previousTime = t.time;
+    t.mixTime = 0;
+    t.mixDuration = mix;
+  } else {
+    t.previous = nullptr;
+  }
+  t.animation = a;
+  t.loop = loop;
+  t.time = 0;
+  return true;
+}
+
+void Instance::ClearTrack(int32_t track) {
+  if (track >= 0 && size_t(track) < tracks_.size()) tracks_[size_t(track)] = Track{nullptr};
+}
+
+const Animation* Instance::TrackAnimation(int32_t track) const {
+  return track >= 0 && size_t(track) < tracks_.size() ? tracks_[size_t(track)].animation : nullptr;
+}
+
+void Instance::SetMix(const std::string& from, const std::string& to, float seconds) {
+  const Animation* a = data_->FindAnimation(from);
+  const Animation* b = data_->FindAnimation(to);
+  if (!a || !b) return;
+  for (Mix& m : mixes_)
+    if (m.from == a && m.to == b) {
+      m.duration = seconds;
+      return;
+    }
+  mixes_.push_back({a, b, seconds});
+}
+
+float Instance::MixDuration(const Animation* from, const Animation* to) const {
+  for (const Mix& m : mixes_)
+    if (m.from == from && m.to == to) return m.duration;
+  return 0;
+}
+
+void Instance::Update(float seconds) {
+  if (!(seconds > 0)) return;
+  for (Track& t : tracks_) {
+    if (!t.animation) continue;
+    t.time += seconds;
+    if (t.previous) {
+      t.previousTime += seconds;
+      t.mixTime += seconds;
+      if (t.mixTime >= t.mixDuration) t.previous = nullptr;
+    }
+  }
+}
+
+namespace {
+
+void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, float alpha) {
+  if (loop && a.duration > 0) time = std::fmod(time, a.duration);
+  const SkeletonData& data = s.Data();
+  for (const Timeline& t : a.timelines) {
+    float f = 0;
+    const int32_t k = KeyAt(t, time, &f);
+    if (k < 0) continue;
+    if (t.kind == Timeline::Attachment) {
+      const std::string& name = t.names[size_t(k)];
+      s.slots[size_t(t.target)].attachment = name.empty() ? nullptr : s.FindAttachment(t.target, name);
+      continue;
+    }
+    if (t.kind == Timeline::Colour) {
+      float* c = s.slots[size_t(t.target)].colour;
+      for (int i = 0; i < 4; ++i) c[i] += (Value(t, k, f, 4, i) - c[i]) * alpha;
+      continue;
+    }
+    Bone& b = s.bones[size_t(t.target)];
+    const BoneData& d = data.bones[size_t(t.target)];
+    switch (t.kind) {
+      case Timeline::Rotate:
+        b.rotation += WrapDegrees(d.rotation + Value(t, k, f, 1, 0) - b.rotation) * alpha;
+        break;
+      case Timeline::Translate:
+        b.x += (d.x + Value(t, k, f, 2, 0) - b.x) * alpha;
+        b.y += (d.y + Value(t, k, f, 2, 1) - b.y) * alpha;
+        break;
+      case Timeline::Scale:
+        b.scaleX += (d.scaleX * Value(t, k, f, 2, 0) - b.scaleX) * alpha;
+        b.scaleY += (d.scaleY * Value(t, k, f, 2, 1) - b.scaleY) * alpha;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void WorldOf(std::vector<Bone>& bones, const SkeletonData& data, size_t i) {
+  Bone& b = bones[i];
+  const float r = b.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);
+  const float la = cs * b.scaleX, lb = -sn * b.scaleY, lc = sn * b.scaleX, ld = cs * b.scaleY;
+  const int32_t parent = data.bones[i].parent;
+  if (parent < 0) {
+    b.a = la;
+    b.b = lb;
+    b.c = lc;
+    b.d = ld;
+    b.worldX = b.x;
+    b.worldY = b.y;
+    return;
+  }
+  const Bone& p = bones[size_t(parent)];
+  b.a = p.a * la + p.b * lc;
+  b.b = p.a * lb + p.b * ld;
+  b.c = p.c * la + p.d * lc;
+  b.d = p.c * lb + p.d * ld;
+  b.worldX = p.a * b.x + p.b * b.y + p.worldX;
+  b.worldY = p.c * b.x + p.d * b.y + p.worldY;
+}
+
+// The world rotation of a bone's parent, in degrees (0 for the root).
+float ParentRotation(const std::vector<Bone>& bones, const SkeletonData& data, size_t i) {
+  const int32_t parent = data.bones[i].parent;
+  return parent < 0 ? 0.0f : std::atan2(bones[size_t(parent)].c, bones[size_t(parent)].a) / kDegrees;
+}
+
+}  // namespace
+
+void Instance::Apply() {
+  for (const Track& t : tracks_) {
+    if (!t.animation) continue;
+    if (t.previous) {
+      ApplyAnimation(*this, *t.previous, t.previousTime, true, 1.0f);
+      ApplyAnimation(*this, *t.animation, t.time, t.loop,
+                     t.mixDuration > 0 ? std::min(1.0f, t.mixTime / t.mixDuration) : 1.0f);
+    } else {
+      ApplyAnimation(*this, *t.animation, t.time, t.loop, 1.0f);
+    }
+  }
+}
+
+void Instance::UpdateWorldTransform() {
+  for (size_t i = 0; i < bones.size(); ++i) WorldOf(bones, *data_, i);
+  // IK: one bone turns to point at its target; of two, the parent and child bend to reach it.
+  for (const IkData& ik : data_->iks) {
+    const Bone& target = bones[size_t(ik.target)];
+    const size_t first = size_t(ik.bones[0]);
+    Bone& b = bones[first];
+    const float reach = std::atan2(target.worldY - b.worldY, target.worldX - b.worldX) / kDegrees;
+    if (ik.bones.size() == 1) {
+      b.rotation += WrapDegrees(reach - ParentRotation(bones, *data_, first) - b.rotation) * ik.mix;
+    } else {
+      const size_t second = size_t(ik.bones[1]);
+      const Bone& c = bones[second];
+      const float l1 = std::hypot(c.worldX - b.worldX, c.worldY - b.worldY);
+      const float l2 = data_->bones[second].length * std::hypot(c.a, c.c);
+      const float dist = std::hypot(target.worldX - b.worldX, target.worldY - b.worldY);
+      if (l1 > 0 && l2 > 0) {
+        const float cosInner = std::clamp((l1 * l1 + dist * dist - l2 * l2) / (2 * l1 * dist + 1e-6f), -1.0f, 1.0f);
+        const float cosBend = std::clamp((l1 * l1 + l2 * l2 - dist * dist) / (2 * l1 * l2), -1.0f, 1.0f);
+        const float sign = ik.bendPositive ? 1.0f : -1.0f;
+        const float parentAngle = reach - sign * std::acos(cosInner) / kDegrees;
+        const float childAngle = sign * (180.0f - std::acos(cosBend) / kDegrees);
+        b.rotation += WrapDegrees(parentAngle - ParentRotation(bones, *data_, first) - b.rotation) * ik.mix;
+        bones[second].rotation += WrapDegrees(childAngle - bones[second].rotation) * ik.mix;
+      }
+    }
+    for (size_t i = first; i < bones.size(); ++i) WorldOf(bones, *data_, i);
+  }
+}
+
+int32_t Instance::FrameCount(float fps) const {
+  const Animation* a = TrackAnimation(0);
+  if (!a) return 1;
+  const double f = std::trunc(double(fps) * a->duration + 0.5);
+  return f >= 1 && f < 2147483647.0 ? int32_t(f) : 1;
+}
+
+void Instance::Pose(int32_t frame, float fps, float px, float py, float xscale, float yscale, float angle) {
+  const float gx = std::fabs(baseScaleX * xscale), gy = std::fabs(baseScaleY * yscale);
+  Bone& root = bones[0];
+  const bool unchanged =
+      frame == lastFrame && px == x && py == y && gx == root.scaleX && gy == root.scaleY && angle == root.rotation;
+  if (!unchanged) {
+    const int32_t count = FrameCount(fps);
+    const Animation* a = TrackAnimation(0);
+    if (a && count > 0) {
+      int32_t d = frame % count - lastFrame % count;
+      if (d < 0) d += count;
+      Update(float(d) / float(count) * a->duration);
+    }
+    Apply();
+    lastFrame = frame;
+    x = px;
+    y = py;
+    flipX = xscale * baseScaleX < 0;
+    flipY = yscale * baseScaleY < 0;
+    bones[0].scaleX = gx;
+    bones[0].scaleY = gy;
+    bones[0].rotation = angle;
+  }
+  UpdateWorldTransform();
+  UpdateBounds();
+}
+
+void Instance::AttachmentVertices(int32_t slot, const Attachment& a, float* out) const {
+  const Bone& bone = bones[size_t(data_->slots[size_t(slot)].bone)];
+  switch (a.kind) {
+    case AttachmentKind::Region:
+      for (int i = 0; i < 4; ++i) ToScreen(bone, a.corners[i * 2], a.corners[i * 2 + 1], &out[i * 2], &out[i * 2 + 1]);
+      break;
+    case AttachmentKind::Mesh:
+    case AttachmentKind::BoundingBox:
+      for (size_t i = 0; i + 1 < a.vertices.size(); i += 2)
+        ToScreen(bone, a.vertices[i], a.vertices[i + 1], &out[i], &out[i + 1]);
+      break;
+    case AttachmentKind::SkinnedMesh: {
+      size_t at = 0, boneAt = 0;
+      for (int32_t v = 0; v < a.VertexCount(); ++v) {
+        const size_t count = size_t(a.vertices[at++]);
+        float wx = 0, wy = 0;
+        for (size_t k = 0; k < count; ++k, at += 3) {
+          const Bone& b = bones[size_t(a.bones[boneAt++])];
+          const float lx = a.vertices[at], ly = a.vertices[at + 1], w = a.vertices[at + 2];
+          wx += (b.a * lx + b.b * ly + b.worldX) * w;
+          wy += (b.c * lx + b.d * ly + b.worldY) * w;
+        }
+        if (flipX) wx = -wx;
+        if (flipY) wy = -wy;
+        out[v * 2] = x + wx;
+        out[v * 2 + 1] = y - wy;
+      }
+      break;
+    }
+  }
+}
+
+void Instance::UpdateBounds() {
+  size_t used = 0;
+  minX = minY = 3.4e38f;
+  maxX = maxY = -3.4e38f;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Attachment* a = slots[i].attachment;
+    if (!a || a->kind != AttachmentKind::BoundingBox) continue;
+    if (used >= polygons_.size()) polygons_.emplace_back();
+    std::vector<float>& p = polygons_[used++];
+    p.resize(a->vertices.size());
+    AttachmentVertices(int32_t(i), *a, p.data());
+    for (size_t k = 0; k + 1 < p.size(); k += 2) {
+      minX = std::min(minX, p[k]);
+      maxX = std::max(maxX, p[k]);
+      minY = std::min(minY, p[k + 1]);
+      maxY = std::max(maxY, p[k + 1]);
+    }
+  }
+  polygons_.resize(used);
+  if (used == 0) minX = minY = maxX = maxY = 0;
+}
+
+bool Instance::ContainsPoint(float px, float py) const {
+  if (polygons_.empty() || px < minX || px > maxX || py < minY || py > maxY) return false;
+  for (const std::vector<float>& p : polygons_) {
+    const size_t n = p.size() / 2;
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+      const float xi = p[i * 2], yi = p[i * 2 + 1], xj = p[j * 2], yj = p[j * 2 + 1];
+      if (((yi < py && yj >= py) || (yj < py && yi >= py)) && xi + (py - yi) / (yj - yi) * (xj - xi) < px)
+        inside = !inside;
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
+bool Instance::IntersectsSegment(float x1, float y1, float x2, float y2) const {
+  for (const std::vector<float>& p : polygons_) {
+    const size_t n = p.size() / 2;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+      if (Crosses(x1, y1, x2, y2, p[j * 2], p[j * 2 + 1], p[i * 2], p[i * 2 + 1])) return true;
+  }
+  return false;
+}
+
+}  // namespace skeleton

@@ -1,0 +1,129 @@
+// Vector sprites: a dictionary of pre-tessellated shapes and bitmaps and a timeline of frames that
+// place them (depth, clip depth, colour transform, matrix). Coordinates of shapes are in twips
+// (1/20 pixel); bounds are kept in pixels. Loading is in Sprite_VectorLoad.cpp, drawing in
+// Sprite_VectorDraw.cpp.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class CSprite;
+struct TextureRecord;
+
+constexpr uint32_t SWF_ITEM_SHAPE = 1;
+constexpr uint32_t SWF_ITEM_BITMAP = 2;
+constexpr uint32_t SWF_FILL_SOLID = 1;
+constexpr uint32_t SWF_FILL_GRADIENT = 2;
+constexpr uint32_t SWF_FILL_BITMAP = 3;
+
+// The most vertices a subshape draws (index words are 16 bits).
+constexpr uint32_t kSWFMaxVertices = 65536;
+
+struct SWF_Point {
+  float x, y;
+};
+// A 4×4 row-vector matrix: a point (x, y) maps to (x·m[0] + y·m[4] + m[12], x·m[1] + y·m[5] + m[13]).
+struct SWF_Matrix {
+  float m[16];
+  static SWF_Matrix Identity();
+  // From a stored 3×3 matrix a, c, tx / b, d, ty.
+  static SWF_Matrix From3x3(float a, float c, float tx, float b, float d, float ty);
+};
+// a × b (a applied first).
+SWF_Matrix SWF_Multiply(const SWF_Matrix& a, const SWF_Matrix& b);
+
+struct SWF_GradientRecord {
+  int32_t ratio;
+  uint32_t colour;
+};
+
+struct SWF_FillStyle {
+  uint32_t kind = 0;
+  uint32_t colour = 0;  // solid
+  // Gradient: kind 0 linear, 1 radial; records; texture (−1 / null until built).
+  uint32_t gradientKind = 0;
+  std::vector<SWF_GradientRecord> records;
+  int32_t textureId = -1;
+  TextureRecord* texture = nullptr;
+  // Bitmap: wrap word, the bitmap's id and its dictionary index (−1 when not found).
+  uint32_t wrap = 0;
+  uint32_t bitmapId = 0;
+  int32_t bitmapIndex = -1;
+  SWF_Matrix matrix{};
+};
+
+struct SWF_SubShape {
+  int32_t first = 0;  // kept, not used
+  int32_t fillIndex = -1, lineIndex = -1;
+  std::vector<SWF_Point> vertices;      // nV
+  std::vector<uint16_t> pairs;          // 2 × nP, kept
+  std::vector<uint16_t> triangles;      // 3 × nT
+  std::vector<SWF_Point> lineVertices;  // nLV
+  std::vector<uint16_t> lineTriangles;  // 3 × nLT
+  std::vector<uint16_t> fillEdges;      // 2 × nFE
+  std::vector<SWF_Point> fillOffsets;   // nFA
+  std::vector<uint16_t> lineEdges;      // 2 × nLE
+  std::vector<SWF_Point> lineOffsets;   // nLA
+};
+
+struct SWF_StyleGroup {
+  std::vector<SWF_FillStyle> fills;  // kind 0: an empty slot
+  std::vector<uint32_t> lineColours;
+  std::vector<SWF_SubShape> subshapes;
+};
+
+struct SWF_DictionaryItem {
+  uint32_t kind = 0;  // 0 empty, 1 shape, 2 bitmap
+  uint32_t id = 0;
+  // Shape.
+  uint32_t shapeBounds[4] = {};
+  std::vector<SWF_StyleGroup> groups;
+  // Bitmap.
+  int32_t textureId = -1;
+  TextureRecord* texture = nullptr;
+  int32_t width = 0, height = 0;
+};
+
+struct SWF_DisplayObject {
+  uint32_t characterPresent = 0;
+  uint32_t itemIndex = 0;
+  int32_t depth = 0, clipDepth = 0;
+  int32_t mul[4] = {};
+  int32_t add[4] = {};
+  int32_t outerAdd[4] = {};
+  float bounds[4] = {};  // min x, max x, min y, max y in pixels
+  SWF_Matrix matrix{};
+};
+
+struct SWF_Frame {
+  std::vector<SWF_DisplayObject> objects;
+  float bounds[4] = {};
+};
+
+struct SWF_Timeline {
+  uint32_t first = 0;    // kept, not used
+  float bounds[4] = {};  // min x, max x, min y, max y in pixels
+  std::vector<SWF_Frame> frames;
+};
+
+// The vector data of a sprite.
+struct SWF_Vector {
+  std::vector<SWF_DictionaryItem> items;
+  SWF_Timeline timeline;
+};
+
+// The colour of a gradient at a ratio (clamped to 0–255).
+uint32_t SWF_GradientColour(const SWF_FillStyle& fill, int32_t ratio);
+
+// Reads a vector block of a given length into the sprite with the given origin. False, with a
+// console line naming what is wrong and the sprite left without vector data, for damaged data.
+bool Sprite_LoadVectorData(CSprite* sprite, const uint8_t* block, uint64_t length, int32_t xOrigin, int32_t yOrigin);
+// Reads a vector file (save area first, then the program folder); on success the sprite is of kind 1.
+bool Sprite_LoadVectorFile(CSprite* sprite, const char* name, int32_t xOrigin, int32_t yOrigin);
+// True when a file name ends in ".kxs" (any case).
+bool Sprite_IsVectorFileName(const char* name);
+
+// The anti-aliasing fringes of vector drawing: on or off, and their width in pixels (0–1).
+void Sprite_SetVectorAA(bool on);
+bool Sprite_GetVectorAA();
+void Sprite_SetVectorAALevel(float level);
+float Sprite_GetVectorAALevel();
