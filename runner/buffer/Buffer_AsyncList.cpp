@@ -67,6 +67,8 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
 
 int32_t Async_NextRequestId() { return g_nextRequestId; }
 
+int32_t Async_TakeRequestId() { return g_nextRequestId++; }
+
 int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
   return CreateAsyncEventWithDSMap(map, -1, eventNumber);
 }

@@ -53,6 +53,9 @@ struct HTTP_REQ_CONTEXT {
 extern HTTP_REQ_CONTEXT* AsyncRequestHead;
 // The id the next record will get (ids count from 0 across every kind of record).
 int32_t Async_NextRequestId();
+// Takes the id of a request that is not a record of the list (a platform request answered
+// through its own service): the same counter.
+int32_t Async_TakeRequestId();
 // Raised once at the start of every asynchronous event pass.
 extern uint64_t Async_PassCount;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
@@ -44,7 +45,6 @@ bool g_cullStale = true;
 bool g_projectionOrtho = true;
 bool g_perspective = true;
 bool g_sceneOpen = false;
-bool g_presentRequest = false;
 int64_t g_presentTime = 0;
 int32_t g_whiteTexture = -1;
 int32_t g_maxTextureSize = 1024;
@@ -352,7 +352,7 @@ bool GR_D3D_Start_Frame() {
     g_sceneOpen = true;
     g_frameNumber = g_frameNumber == INT32_MAX ? 1 : g_frameNumber + 1;
     GR_Timing_Start_Frame();
-    g_presentRequest = false;
+    PresentRequested = false;
     Texture_BindDefault();
   }
   return true;
@@ -368,7 +368,7 @@ bool GR_D3D_Finish_Frame(bool present) {
     g_sceneOpen = false;
   }
   const int64_t before = Timing_Time();
-  if (present) g_presentRequest = true;
+  if (present) PresentRequested = true;  // the state machine swaps the buffers at the end of its step
   g_presentTime = Timing_Time() - before;
   return true;
 }
@@ -379,8 +379,6 @@ bool GR_D3D_Present_Frame() {
 }
 
 bool GR_D3D_Scene_Open() { return g_sceneOpen; }
-bool GR_D3D_Present_Requested() { return g_presentRequest; }
-void GR_D3D_Clear_Present_Request() { g_presentRequest = false; }
 int64_t GR_D3D_Present_Time() { return g_presentTime; }
 
 // ---- Display ----

@@ -202,5 +202,7 @@ float Layer_GetForcedDepth();
 // The instance layer begin and end scripts run as: made when a room starts, gone at room end.
 void Layer_CreateScriptInstance();
 void Layer_DestroyScriptInstance();
+// That instance when it has been made, else null (the script-object collector marks it).
+CInstance* Layer_ScriptInstance();
 // Draws one tile word of a tileset at (x, y) in a frame; false when the tileset is no background.
 void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y);

@@ -428,6 +428,8 @@ void Layer_CreateScriptInstance() {
   if (!g_scriptInstance) g_scriptInstance = new CInstance(0, 0, 0, -1, false);
 }
 
+CInstance* Layer_ScriptInstance() { return g_scriptInstance; }
+
 void Layer_DestroyScriptInstance() {
   delete g_scriptInstance;
   g_scriptInstance = nullptr;

@@ -422,6 +422,9 @@ GUIMatrices GUI_BuildMatrices() {
     g.offsetX = -std::floor(aw / 2);
     g.offsetY = -std::floor(ah / 2);
   }
+  // A GUI size or scale of 0 would make the transform infinite: such a scale counts as 1.
+  if (!std::isfinite(g.scaleX) || g.scaleX == 0) g.scaleX = 1;
+  if (!std::isfinite(g.scaleY) || g.scaleY == 0) g.scaleY = 1;
   g.matrix.m[0] = g.scaleX;
   g.matrix.m[5] = g.scaleY;
   g.matrix.m[12] = g.offsetX;
@@ -478,6 +481,11 @@ bool Room_GetGUISize(int32_t* width, int32_t* height) {
   *width = g_draw.guiWidth;
   *height = g_draw.guiHeight;
   return true;
+}
+
+void Room_GetGUISettings(int32_t* width, int32_t* height) {
+  *width = g_draw.guiWidth;
+  *height = g_draw.guiHeight;
 }
 
 const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }

@@ -55,6 +55,8 @@ void Room_SetGUISize(int32_t width, int32_t height);
 void Room_SetGUIMaximise(bool on, float scaleX, float scaleY, float offsetX, float offsetY);
 // The GUI size the game set; false while the GUI follows the window.
 bool Room_GetGUISize(int32_t* width, int32_t* height);
+// The GUI width and height settings as they are (-1 follows the window).
+void Room_GetGUISettings(int32_t* width, int32_t* height);
 // Maps window coordinates to GUI coordinates (the mouse-to-GUI builtins).
 const Matrix4& Room_GUIInverse();
 

@@ -8,7 +8,7 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "run/Run_Step.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_BuiltIn.h"
 
@@ -31,7 +31,7 @@ void PerformAsyncOtherEvent(int32_t subNumber) {
 void HandleAsyncEvents() {
   const uint64_t pass = ++Async_PassCount;
   PushNotification_Tick();
-  Platform_RunQueuedCallbacks();
+  ScriptCallbackQueue_Run();
   // What this pass delivers is settled before any event runs: the records complete now (their own
   // per-frame work included) and the transfers in progress now. A record that an event of this pass
   // makes or completes (a Dialog event that asks again and is answered at once) waits for the next

@@ -27,7 +27,8 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 #include "scriptobject/VM_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_FrameClock.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -336,7 +337,7 @@ void DoAStep() {
 
   GR_Timing_Begin(0xFF00FF00u, "IO&Varn");
   IO_Update();
-  Platform_Step();
+  PlatformServices_Tick();
   GR_Timing_End();
 
   GR_Timing_Begin(0xFF0000FFu, "Update");
@@ -363,7 +364,7 @@ void DoAStep() {
   pass([] { HandleStep(1); });
   pass([] {
     Network_Poll();
-    SteamAPI_RunCallbacks();
+    Steam_ProcessCallbacks();
   });
   if (anyTimeline) pass([] { HandleTimeLines(); });
   pass([] { HandleAlarm(); });
