@@ -17,12 +17,6 @@
 #include "physics/Physics_Joint.h"
 #include "room/Room_Class.h"
 
-namespace {
-
-constexpr uint32_t kMarkerPhysicsWorldUpdate = 6;
-
-}  // namespace
-
 // ---- Construction and destruction ----
 
 CPhysicsWorld::CPhysicsWorld(float scale, int32_t speed) : updateSpeed(speed), m_scale(scale) {

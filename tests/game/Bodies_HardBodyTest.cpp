@@ -167,6 +167,40 @@ TEST_F(HardBody, ItDragsItsColliderRingOneMoveEveryNineSteps) {
   ExpectNoErrors();
 }
 
+TEST_F(HardBody, SteeredIntoEachKindOfWallItIsHeldOutside) {
+  // Steered up (8 pixels a step) into a wall of the layer in play: it stops short of the wall's
+  // lowest point and stays there. The layout's layer 0 holds the row of squares, layer 1 the circles
+  // and the triangles; the level takes a layer into play by its number.
+  const struct {
+    const char* name;
+    int32_t layer;
+    double x, y;  // start
+    double stop;  // the wall's lowest point: the body stays below it
+  } cases[] = {
+      {"a square of the row", 0, 704, 448, 192 + 32},
+      {"a small circle", 1, 320, 400, 224 + 32},
+      {"a large circle", 1, 640, 560, 320 + 64},
+      {"a triangle pointing up (its 45-pixel edges end 40 below its apex)", 1, 448, 640, 480 + 40},
+  };
+  for (const auto& c : cases) {
+    EnterHardPlus();
+    CInstance* level = game_.First("obj_level_controller");
+    game_.Set(level, "wall_controller", c.layer);
+    game_.Set(body_, "x", c.x);
+    game_.Set(body_, "y", c.y);
+    const double free = c.y - 8 * 40;  // where 40 steps would take it without the wall
+    ASSERT_LT(free, c.stop - 16) << c.name;
+    game_.Run(40, RightStick(0, -1));
+    const double held = Y();
+    EXPECT_GT(held, c.stop) << c.name;
+    EXPECT_LT(held, c.stop + 32) << c.name << ": it came up to the wall";
+    EXPECT_EQ(X(), c.x) << c.name;
+    game_.Run(4, RightStick(0, -1));
+    EXPECT_NEAR(Y(), held, 8) << c.name << ": it stays there";
+    ExpectNoErrors();
+  }
+}
+
 TEST_F(HardBody, PooledBulletsNearItAreWalkedOnceEachThroughTwoMineClearings) {
   EnterHardPlus();
   CInstance* pool = game_.First("obj_projectile_controller");
