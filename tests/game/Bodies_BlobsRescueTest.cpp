@@ -74,8 +74,8 @@ TEST_F(SlowBlob, ASecondBodyStunThrowsEachBlobOnce) {
 class HardBodyBlob : public GameRoom {};
 
 TEST_F(HardBodyBlob, APopThrowsEveryBlobOnceAndALostGameSlowsItsShrinking) {
-  game_.Call("random_set_seed", {9});
   EnterLevel("room_hardmode_ngp");
+  game_.Call("random_set_seed", {9});
   std::vector<CInstance*> blobs;
   for (double x : {300.0, 900.0}) blobs.push_back(Make("obj_quorrin2_body", x, 600));
   game_.Run(20);  // shrinking by 0.6 a step
