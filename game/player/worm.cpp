@@ -148,8 +148,9 @@ void code::pvl_Object_obj_wormBody_Step_0(CInstance* self, CInstance* other) {
     ys.Set(i, y + (ys.Get(i - 1) + pvl::LengthdirY(spacing, dir) - y) * pull);
     return dir;
   };
+  // Each pull leaves its direction in `dirs`; the first segment's second pull below is the last.
   for (int32_t i = kHead + 1; i < points; ++i) {
-    c[iv::dirs] = follow(i, kSpacing);
+    follow(i, kSpacing);
     const pvl::Value caster = casters.Get(i);
     c.of(caster, bv::x) = xs.Get(i);
     c.of(caster, bv::y) = ys.Get(i);
