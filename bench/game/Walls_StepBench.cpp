@@ -8,14 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "BenchRoom.h"
+#include "GameBench.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
 #include "content/Game_Objects.h"
@@ -34,22 +33,6 @@
 #include "run/Run_State.h"
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
-
-// Every block taken through operator new in this program is counted.
-namespace {
-std::atomic<int64_t> g_news{0};
-}  // namespace
-
-void* operator new(size_t size) {
-  ++g_news;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 namespace iv = slot::self;
@@ -87,22 +70,7 @@ struct Layer {
   CInstance* third = nullptr;
 
   Layer() {
-    Run_SetLogSink([](const char*) {});
-    Builtin_FreeTable();
-    Builtin_RegisterAll();
-    Object_InitTable();
-    Variable_BuiltIn_Init();
-    Variable_InitSlotNames(slot::kGlobalCount, slot::kInstanceCount);
-    Variable_CreateGlobalObject(slot::kGlobalCount);
-    Game_InitGlobals();
-    CompiledCodeInfo info;
-    FillCompiledCodeInfo(&info);
-    Code_SetCompiledTable(info.codeTable, info.codeCount);
-    Code_BindNames(&info);
-    Run_SetLogSink(nullptr);
-    NewRoom = -1;
-    Run_Room = &room;
-    while (Object_Count() <= obj::obj_quorrin_2.value || Object_Count() <= obj::obj_wall_controller.value) Object_Add();
+    GameBench_Start(room, std::max(obj::obj_quorrin_2.value, obj::obj_wall_controller.value));
     walls = Add(obj::obj_wall_controller.value, 0, 0);
     first = Add(obj::obj_player.value, 640, 360);
     third = Add(obj::obj_quorrin_2.value, 640, 360);
@@ -138,12 +106,7 @@ struct Layer {
     c[iv::state] = "active";
   }
   ~Layer() { Bench_EndRoom(room); }
-  CInstance* Add(int32_t object, float x, float y) {
-    auto* i = new CInstance(x, y, Instance_NextId(), object, true);
-    room.InsertActive(i);
-    Instance_MapAdd(i);
-    return i;
-  }
+  CInstance* Add(int32_t object, float x, float y) { return GameBench_Add(room, object, x, y); }
   void Step(int frame) {
     double x1, y1, x3, y3;
     BodiesAt(frame, &x1, &y1, &x3, &y3);
@@ -220,26 +183,9 @@ BENCHMARK(BM_PlainBoxTests)->Unit(benchmark::kMicrosecond);
 void BM_WallStepToPlainRatio(benchmark::State& state) {
   Layer layer;
   PlainLoop plain;
-  constexpr int kFrames = 200;
   for (int f = 0; f < 10; ++f) layer.Step(f);  // the near lists grow to their size
-  double step = 0, loop = 0;
-  int64_t taken = 0, steps = 0;
-  int frame = 0;
-  for (auto _ : state) {
-    const int64_t news = g_news.load();
-    const int64_t blocks = MemoryManager::BlockCount();
-    auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) layer.Step(frame + f);
-    step += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    taken += (g_news.load() - news) + std::max<int64_t>(0, MemoryManager::BlockCount() - blocks);
-    steps += kFrames;
-    start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) plain.Step(frame + f);
-    loop += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    frame += kFrames;
-  }
-  state.counters["ratio"] = loop > 0 ? step / loop : 0;
-  state.counters["allocations_per_step"] = steps > 0 ? double(taken) / double(steps) : 0;
+  GameBench_Ratio(
+      state, 200, [&](int f) { layer.Step(f); }, [&](int f) { plain.Step(f); });
 }
 BENCHMARK(BM_WallStepToPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 

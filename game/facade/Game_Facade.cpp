@@ -1,12 +1,15 @@
 // The facade's values, variables, calls and frames over the runner's hand-over surface.
 #include "facade/Game_Facade.h"
 
+#include <cmath>
 #include <memory>
 
+#include "base/Base_Truncate.h"
 #include "base/RValue_Arith.h"
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "object/Object_Instance.h"
+#include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Env.h"
 
 namespace pvl {
@@ -114,6 +117,34 @@ void List::Delete(int32_t i) {
 
 void List::Clear() {
   if (CDS_List* l = g_DsLists.Get(handle_)) l->Clear();
+}
+
+// ---- Arrays ----
+
+Reals::Reals(CInstance* instance, InstanceSlot s, int32_t length) {
+  RValue* var = instance->GetSlot(s.value);
+  if (length > 0) {
+    RValue_ArrayWriteSlot(var, length - 1);
+    if (var->Kind() == KIND_ARRAY && var->arr && !var->arr->owner) var->arr->owner = var;
+  }
+  if (var->Kind() != KIND_ARRAY || !var->arr || var->arr->rowCount < 1) return;
+  items_ = var->arr->rows[0].items;
+  size_ = var->arr->rows[0].length;
+}
+
+// ---- Typed cores ----
+
+double PointDirection(double x1, double y1, double x2, double y2) {
+  return F_PointDirection(float(x1), float(y1), float(x2), float(y2));
+}
+double LengthdirX(double length, double direction) { return F_LengthdirX(float(length), float(direction)); }
+double LengthdirY(double length, double direction) { return F_LengthdirY(float(length), float(direction)); }
+
+bool Dice(double sides) {
+  if (!(sides > 1)) return true;
+  // The die has sides x 1000 faces, of which 1001 come up.
+  const double faces = std::nearbyint(sides * 1000);
+  return Random_Int(faces < 2147483647.0 ? Double_ToInt32(faces) : 2147483647) < 1001;
 }
 
 // ---- The context ----

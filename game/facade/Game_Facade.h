@@ -71,6 +71,8 @@ class Value {
   explicit operator bool() const { return Real() > 0.5; }
   bool IsString() const { return v_.Kind() == KIND_STRING; }
   bool IsUndefined() const { return v_.Kind() == KIND_UNDEFINED; }
+  // A variable read before anything was assigned to it (its use as a number is a runtime error).
+  bool IsUnset() const { return v_.Kind() == KIND_UNSET; }
   bool IsArray() const { return v_.Kind() == KIND_ARRAY; }
   // The text of a string ("" for other kinds).
   const char* Text() const;
@@ -254,6 +256,48 @@ class List {
  private:
   int32_t handle_;
 };
+
+// ---- Arrays ----
+
+// Row 0 of an array variable of an instance, read and written in place, for loops over hundreds of
+// elements per step: what reading c[var][i] and assigning it do for real elements, without a value
+// per element. Making the view gives the instance its own copy of a shared array and grows the row
+// to at least `length` elements (as assigning element length - 1 would); the view stays valid until
+// the array is assigned, grown or shared by other means.
+class Reals {
+ public:
+  Reals(CInstance* instance, InstanceSlot s, int32_t length);
+  int32_t Size() const { return size_; }
+  // Element i as a real (0 outside the row).
+  double Get(int32_t i) const {
+    if (i < 0 || i >= size_) return 0;
+    RValue& v = items_[i];
+    return (v.kind & KIND_MASK) == KIND_REAL ? v.val : RValue_ToReal(&v);
+  }
+  // Element i becomes the real (nothing outside the row).
+  void Set(int32_t i, double value) {
+    if (i < 0 || i >= size_) return;
+    RValue& v = items_[i];
+    if (v.kind == KIND_REAL)
+      v.val = value;
+    else
+      RValue_SetReal(&v, value);
+  }
+
+ private:
+  RValue* items_ = nullptr;
+  int32_t size_ = 0;
+};
+
+// ---- Typed cores: what the builtins of the same name answer, without the builtin call ----
+
+// point_direction, lengthdir_x and lengthdir_y (single precision, as the builtins compute).
+double PointDirection(double x1, double y1, double x2, double y2);
+double LengthdirX(double length, double direction);
+double LengthdirY(double length, double direction);
+// The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
+// a draw of the engine's random generator.
+bool Dice(double sides);
 
 // ---- The context of a running event or script: self, other and the stack frame ----
 

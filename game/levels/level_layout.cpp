@@ -27,8 +27,7 @@ struct LaterType {
   int32_t type;
   const char* what;
 };
-constexpr LaterType kLaterTypes[] = {
-    {6, "third body"}, {7, "body animation"}, {10, "camera"}, {15, "lethal circle"}, {17, "third body"}};
+constexpr LaterType kLaterTypes[] = {{10, "camera"}, {15, "lethal circle"}};
 
 std::string Num(int32_t n) { return std::to_string(n); }
 std::string LayerGroup(int32_t k, int32_t g) { return Num(k) + "," + Num(g); }
@@ -292,6 +291,8 @@ class Builder {
       }
     if (whole == 5) {
       c_.call(fn::instance_create, {x, y, obj::obj_player});
+    } else if (whole == 6 || whole == 7 || whole == 17) {
+      Body(whole, x, y);
     } else if (whole == 8) {
       FileRecord(c_, wall, x, y, 0, k == 0 ? 38 : 8, outline_, g, 0);
       SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
@@ -299,6 +300,27 @@ class Builder {
       FileRecord(c_, wall, x, y, 0, v, outline_, g, GroupValue(c_, "subgroup ", lg));
       SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
     }
+  }
+
+  // The bodies of types 6, 7 and 17: the hard body, which makes the level a hard one (type 6); the
+  // body animation outside the hard and co-op modes, else the hard body unless the spawn is swapped
+  // (type 7); the hard body in those modes (type 17), which is the one a type 6 already made when
+  // there is one, since every hard body in a room takes every pop.
+  void Body(int32_t type, const pvl::Value& x, const pvl::Value& y) {
+    bool hard = true;
+    if (type == 6) {
+      c_[gv::hard_mode] = 1;
+    } else if (type == 7) {
+      if (!c_[gv::hard_mode] && !c_[gv::coop_mode]) {
+        c_.call(fn::instance_create, {x, y, obj::obj_quorrin_animation});
+        return;
+      }
+      hard = !c_[gv::ghost_spawn_swap];
+    } else {
+      hard = (pvl::Value(c_[gv::hard_mode]).Int() > 0 || pvl::Value(c_[gv::coop_mode]).Int() > 0) &&
+             !c_.call(fn::instance_exists, {obj::obj_quorrin_2});
+    }
+    if (hard) c_.call(fn::instance_create, {x, y, obj::obj_quorrin_2});
   }
 
   pvl::Ctx& c_;

@@ -1,5 +1,6 @@
 // The collider ring a player body drags: every few steps the next of its invisible colliders jumps
-// to the body, so the ring marks where the body has been in the last moments.
+// to the body, so the ring marks where the body has been in the last moments. The colliders
+// themselves draw nothing.
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 
@@ -23,3 +24,13 @@ RValue& code::pvl_Script_body2_collision_controller(CInstance* self, CInstance* 
   }
   return c.ret();
 }
+
+// A collider point: an invisible collision shape; its half-second alarm does nothing.
+void code::pvl_Object_obj_body2_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.at(bv::alarm, 0) = c[bv::room_speed] / 2;
+}
+
+void code::pvl_Object_obj_body2_Alarm_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
+
+void code::pvl_Object_obj_body2_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }

@@ -1,7 +1,7 @@
 // The first body's wall collision: the walls near the body are records that the current layer's
 // wall controller lists every step with their shape codes; probes one push step (plus a gap) away
 // from the body move it back out of squares and circles, and a small square around the body does
-// so for triangles.
+// so for triangles. The hard body is held out of the same walls.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -14,19 +14,21 @@ constexpr double kGap = 2, kTriangleMargin = 1.4, kTriangleSide = 45;
 constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleRight = 6, kSquare = 33;
 // The two edge directions of each triangle, apex up, down, left and right.
 constexpr double kTriangleAngles[4][2] = {{296.56, 243.44}, {63.44, 116.56}, {26.56, 333.44}, {206.56, 153.44}};
-}  // namespace
+constexpr double kHardBodyTriangleMargin = 2;
 
-RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                          RValue** args) {
-  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+// Walks the current layer's near-wall lists and moves the caller back out of every wall that a
+// probe one push step (plus a gap) away finds: squares and circles by four probes each, triangles by
+// player_tri_wall_collision with the margin given. `squareHit` runs at every square probe that hits.
+template <typename SquareHit>
+void PushOutOfNearWalls(pvl::Ctx& c, double triangleMargin, SquareHit&& squareHit) {
   const pvl::Value push = c[iv::moveSpeed] * c[bv::room_speed] * c[gv::dt_steady];
-  if (!c.call(fn::instance_exists, {obj::obj_wall_controller})) return c.ret();
+  if (!c.call(fn::instance_exists, {obj::obj_wall_controller})) return;
   // The current layer's wall controller: the level controller keeps the controllers by layer and
   // the number of the layer in play. Without either there is nothing to collide with.
-  if (!c.call(fn::instance_exists, {obj::obj_level_controller})) return c.ret();
+  if (!c.call(fn::instance_exists, {obj::obj_level_controller})) return;
   const pvl::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
   const pvl::Value wc = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
-  if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc) return c.ret();
+  if (!c.call(fn::instance_exists, {wc}) || c.of(wc, bv::id).Get() != wc) return;
   const pvl::Value near = c.of(wc, iv::collision), types = c.of(wc, iv::collision_type);
   const pvl::Value xs = c.of(wc, iv::elem_x), ys = c.of(wc, iv::elem_y);
   const pvl::Value n = c.call(fn::ds_list_size, {near});
@@ -43,7 +45,7 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
       };
       auto stop = [&](const VariableRef& axis, const pvl::Value& by) {
         c[axis] += by;
-        c[iv::wall_collision] = 1;
+        squareHit();
       };
       if (inside(x() + reach, y())) stop(bv::x, -push);
       if (inside(x() - reach, y())) stop(bv::x, push);
@@ -60,10 +62,24 @@ RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RVa
       if (inside(x(), y() - reach)) c[bv::y] += push;
     } else if (shape >= kTriangleUp && shape <= kTriangleRight) {
       const double* angles = kTriangleAngles[shape - kTriangleUp];
-      c.script(code::pvl_Script_player_tri_wall_collision,
-               {wx, wy, angles[0], angles[1], kGap + kTriangleMargin, push * 1});
+      c.script(code::pvl_Script_player_tri_wall_collision, {wx, wy, angles[0], angles[1], triangleMargin, push * 1});
     }
   }
+}
+}  // namespace
+
+RValue& code::pvl_Script_player_collision(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                          RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  PushOutOfNearWalls(c, kGap + kTriangleMargin, [&] { c[iv::wall_collision] = 1; });
+  return c.ret();
+}
+
+// The hard body is held out of the same walls; it records nothing, and its triangle margin is 2.
+RValue& code::pvl_Script_hardbody_collision_walls(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                  RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  PushOutOfNearWalls(c, kHardBodyTriangleMargin, [] {});
   return c.ret();
 }
 

@@ -1,7 +1,7 @@
 // What the bodies meet besides walls: bullet instances, seeking bullets and the lethal object hit
 // them; the pooled bullets of the level's bullet pool hit them or, for the mines aimed at the other
 // body, are cleared by them; turrets push them out. A hit takes a life of the first body; it stuns
-// the second body, or ends the game in a co-op game or on the hard setting.
+// the second body, or ends the game in a co-op game or on the hard setting; it pops the hard body.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -45,6 +45,17 @@ void WalkPoolCandidates(pvl::Ctx& c, InstanceSlot listSlot, const pvl::Value& co
     c[iv::i] += 1;
   }
 }
+
+// Contact of the second or the hard body: a bullet (precise), a seeking bullet or the lethal object
+// within a small circle; the first kind found counts as one hit.
+bool TouchesHazard(pvl::Ctx& c) {
+  const pvl::Value x = c.x(), y = c.y();
+  if (c.call(fn::collision_circle, {x, y, kContactRadius, obj::obj_projectileParent, true, true}) != kNoOne)
+    return true;
+  if (c.call(fn::collision_circle, {x, y, kContactRadius, obj::obj_projectileSeeking, false, true}) != kNoOne)
+    return true;
+  return c.call(fn::collision_circle, {x, y, kContactRadius, kLethalObject, false, true}) != kNoOne;
+}
 }  // namespace
 
 RValue& code::pvl_Script_player_projectiles_collision(CInstance* self, CInstance* other, RValue& result,
@@ -72,18 +83,29 @@ RValue& code::pvl_Script_player2_collision_controller(CInstance* self, CInstance
                                                       int32_t argCount, RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   if (c[iv::state] == "touchingPlayer") return c.ret();
-  // Contact: the first of the three kinds found counts as one hit.
-  const pvl::Value x = c.x(), y = c.y();
-  bool touched = c.call(fn::collision_circle, {x, y, kContactRadius, obj::obj_projectileParent, true, true}) != kNoOne;
-  if (!touched)
-    touched = c.call(fn::collision_circle, {x, y, kContactRadius, obj::obj_projectileSeeking, false, true}) != kNoOne;
-  if (!touched) touched = c.call(fn::collision_circle, {x, y, kContactRadius, kLethalObject, false, true}) != kNoOne;
-  if (touched) c.script(code::pvl_Script_player2_collision_projectiles);
+  if (TouchesHazard(c)) c.script(code::pvl_Script_player2_collision_projectiles);
 
   WalkPoolCandidates(c, iv::projs_collision2_list, c[gv::player2Color],
                      [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
                        if (kind == kMineForFirst) return d < kMineClear;
                        if (d < size + kSecondExtraReach) c.script(code::pvl_Script_player2_collision_projectiles);
+                       return false;
+                     });
+  return c.ret();
+}
+
+// The hard body's bullets: contact pops it once; of the pooled bullets near it, a mine against the
+// first body is cleared harmlessly, a mine against the second body pops it at the closest range and
+// any other bullet within the bullets' hit radius.
+RValue& code::pvl_Script_hardbody_collision_projectiles(CInstance* self, CInstance* other, RValue& result,
+                                                        int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  if (TouchesHazard(c)) c.script(code::pvl_Script_hardbody_popcollision);
+  WalkPoolCandidates(c, iv::projs_collision2_list, c[gv::player3Color],
+                     [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
+                       if (kind == kMineForFirst) return d < kMineClear;
+                       if (kind == kMineForSecond ? d < kMineHit : d < size)
+                         c.script(code::pvl_Script_hardbody_popcollision);
                        return false;
                      });
   return c.ret();

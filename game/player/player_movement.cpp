@@ -1,6 +1,7 @@
 // The first body's movement: the left stick of its gamepad with the game's own radial dead zone,
 // or W/A/S/D when that gamepad is not connected; the keyboard movement that several bodies share,
-// with a fixed factor on diagonals; and a step along the caller's own direction.
+// with a fixed factor on diagonals, with its variants that steer the ending scene's points; and a
+// step along the caller's own direction.
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 
@@ -51,10 +52,13 @@ RValue& code::pvl_Script_player_movement(CInstance* self, CInstance* other, RVal
   return c.ret();
 }
 
-// keyboard_controls_movement(x, y, step, wasd, arrows): the first two arguments are not used.
-RValue& code::pvl_Script_keyboard_controls_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
-                                                    RValue** args) {
-  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+namespace {
+// The keyboard movement of the caller: with the arrow keys (arrows) and W/A/S/D (wasd), a held key
+// moves one way unless its opposite is held too, by the step times 0.7096 on an axis while exactly
+// one key of the other axis is held. `moveX` and `moveY` apply a signed move to what the variant
+// moves. The working values are the caller's instance variables.
+template <typename MoveX, typename MoveY>
+void KeyboardMove(pvl::ScriptCtx& c, MoveX&& moveX, MoveY&& moveY) {
   c[iv::_move_speed] = c.arg(2);
   c[iv::_up] = 0;
   c[iv::_down] = 0;
@@ -78,20 +82,67 @@ RValue& code::pvl_Script_keyboard_controls_movement(CInstance* self, CInstance* 
   const bool up = bool(c[iv::_up]), down = bool(c[iv::_down]), left = bool(c[iv::_left]), right = bool(c[iv::_right]);
   if (left && !right) {
     if ((up && !down) || (down && !up)) c[iv::_adj] = c[iv::_adjvar];
-    c[bv::x] -= c[iv::_move_speed] * c[iv::_adj];
+    moveX(-(c[iv::_move_speed] * c[iv::_adj]));
   }
   if (right && !left) {
     if ((up && !down) || (down && !up)) c[iv::_adj] = c[iv::_adjvar];
-    c[bv::x] += c[iv::_move_speed] * c[iv::_adj];
+    moveX(c[iv::_move_speed] * c[iv::_adj]);
   }
   if (up && !down) {
     if ((left && !right) || (right && !left)) c[iv::_adj] = c[iv::_adjvar];
-    c[bv::y] -= c[iv::_move_speed] * c[iv::_adj];
+    moveY(-(c[iv::_move_speed] * c[iv::_adj]));
   }
   if (down && !up) {
     if ((left && !right) || (right && !left)) c[iv::_adj] = c[iv::_adjvar];
-    c[bv::y] += c[iv::_move_speed] * c[iv::_adj];
+    moveY(c[iv::_move_speed] * c[iv::_adj]);
   }
+}
+
+// The moves of the ending scene's variants: a plain coordinate variable, or element 0 of an array.
+auto Plain(pvl::ScriptCtx& c, InstanceSlot v) {
+  return [&c, v](const pvl::Value& by) { c[v] += by; };
+}
+auto FirstElement(pvl::ScriptCtx& c, InstanceSlot v) {
+  return [&c, v](const pvl::Value& by) { c[v][0] = c[v][0].Get() + by; };
+}
+}  // namespace
+
+// keyboard_controls_movement(x, y, step, wasd, arrows): the first two arguments are not used.
+RValue& code::pvl_Script_keyboard_controls_movement(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                    RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  KeyboardMove(
+      c, [&](const pvl::Value& by) { c[bv::x] += by; }, [&](const pvl::Value& by) { c[bv::y] += by; });
+  return c.ret();
+}
+
+// The ending scene steers two points that are coordinates of the scene object itself: the same
+// movement on x1/y1 or x2/y2, or on element 0 of the scene's first or second pair of arrays.
+RValue& code::pvl_Script_keyboard_controls_movement_ending1(CInstance* self, CInstance* other, RValue& result,
+                                                            int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  KeyboardMove(c, Plain(c, iv::x1), Plain(c, iv::y1));
+  return c.ret();
+}
+
+RValue& code::pvl_Script_keyboard_controls_movement_ending2(CInstance* self, CInstance* other, RValue& result,
+                                                            int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  KeyboardMove(c, Plain(c, iv::x2), Plain(c, iv::y2));
+  return c.ret();
+}
+
+RValue& code::pvl_Script_keyboard_controls_movement_ending1_1(CInstance* self, CInstance* other, RValue& result,
+                                                              int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  KeyboardMove(c, FirstElement(c, iv::xx1), FirstElement(c, iv::yy1));
+  return c.ret();
+}
+
+RValue& code::pvl_Script_keyboard_controls_movement_ending2_2(CInstance* self, CInstance* other, RValue& result,
+                                                              int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  KeyboardMove(c, FirstElement(c, iv::xx2), FirstElement(c, iv::yy2));
   return c.ret();
 }
 

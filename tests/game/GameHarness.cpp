@@ -42,7 +42,7 @@
 namespace gametest {
 namespace {
 
-// ---- The scripted gamepad: four pads of 16 buttons and 4 axes, pad 0 fed from the input ----
+// ---- The scripted gamepad: four pads of 16 buttons and 4 axes, pads 0 and 1 fed from the input ----
 
 constexpr int32_t kPads = 4, kButtons = 16, kAxes = 4;
 constexpr int32_t kFirstButton = 32769;  // gp_face1; the buttons follow in gp_* order
@@ -54,17 +54,22 @@ void PadInit() {
   Gamepad_SetDeviceCount(kPads);
   for (int32_t i = 0; i < kPads; ++i) Gamepad_SetDevice(i, new GamepadDevice(kButtons, kAxes));
 }
-void PadUpdate() {
-  GamepadDevice* pad = Gamepad_Get(0);
+// One pad: connected or not, the buttons held (the right trigger at its analog value) and the axes.
+void FeedPad(int32_t index, bool connected, const std::set<int32_t>& held, float trigger, const float (&axes)[kAxes]) {
+  GamepadDevice* pad = Gamepad_Get(index);
   if (!pad) return;
-  if (pad->connected != g_input.padConnected) pad->SetConnected(g_input.padConnected);
-  if (!g_input.padConnected) return;
+  if (pad->connected != connected) pad->SetConnected(connected);
+  if (!connected) return;
   float buttons[kButtons] = {};
-  for (int32_t b : g_input.padButtons)
+  for (int32_t b : held)
     if (b >= kFirstButton && b < kFirstButton + kButtons) buttons[b - kFirstButton] = 1;
-  buttons[32776 - kFirstButton] = std::max(buttons[32776 - kFirstButton], g_input.rightTrigger);
-  const float axes[kAxes] = {g_input.leftX, g_input.leftY, g_input.rightX, g_input.rightY};
+  buttons[32776 - kFirstButton] = std::max(buttons[32776 - kFirstButton], trigger);
   pad->SetValues(buttons, axes);
+}
+void PadUpdate() {
+  FeedPad(0, g_input.padConnected, g_input.padButtons, g_input.rightTrigger,
+          {g_input.leftX, g_input.leftY, g_input.rightX, g_input.rightY});
+  FeedPad(1, g_input.pad1Connected, g_input.pad1Buttons, 0, {g_input.pad1LeftX, g_input.pad1LeftY, 0, 0});
 }
 int32_t PadButton(int32_t, int32_t constant) {
   return constant >= kFirstButton && constant < kFirstButton + kButtons ? constant - kFirstButton : -1;

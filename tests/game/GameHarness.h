@@ -25,6 +25,10 @@ struct Input {
   float rightX = 0, rightY = 0;  // right stick
   std::set<int32_t> padButtons;  // gp_* button constants held on gamepad 0
   float rightTrigger = 0;        // gp_shoulderrb, 0 to 1
+  // Gamepad 1, the second person's in a co-op game: connected, its left stick, its buttons held.
+  bool pad1Connected = false;
+  float pad1LeftX = 0, pad1LeftY = 0;
+  std::set<int32_t> pad1Buttons;
 };
 
 // Inputs of one kind: keys held, gamepad 0's buttons held, its left stick at (x, y).
@@ -49,6 +53,22 @@ inline Input Stick(float x, float y) {
 
 // The environment variable that gives a test process its save area.
 constexpr const char* kSaveAreaVariable = "QUORRIN_TEST_SAVE_AREA";
+
+// Gamepad 0's right stick at (x, y); gamepad 1's left stick at (x, y).
+inline Input RightStick(float x, float y) {
+  Input in;
+  in.padConnected = true;
+  in.rightX = x;
+  in.rightY = y;
+  return in;
+}
+inline Input Pad1Stick(float x, float y) {
+  Input in;
+  in.pad1Connected = true;
+  in.pad1LeftX = x;
+  in.pad1LeftY = y;
+  return in;
+}
 
 // One line of a replay: hold the input for that many frames.
 struct ReplayStep {

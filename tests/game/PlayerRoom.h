@@ -20,6 +20,10 @@ class PlayerRoom : public ::testing::Test {
     // A level's controllers live on from room to room; each test starts without them.
     game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_player_test"));
+    SetBodyGlobals();
+  }
+  // The globals the global controller and the options would set for the player bodies.
+  void SetBodyGlobals() {
     game_.SetGlobal("gameState", "active");
     game_.SetGlobal("difficulty", 1);
     game_.SetGlobal("editor_maxlayers", 16);

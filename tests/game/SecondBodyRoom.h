@@ -39,13 +39,7 @@ class SecondBodyRoom : public PlayerRoom {
     RValue_Free(&result);
   }
 
-  static Input RightStick(float x, float y) {
-    Input in;
-    in.padConnected = true;
-    in.rightX = x;
-    in.rightY = y;
-    return in;
-  }
+  static Input RightStick(float x, float y) { return gametest::RightStick(x, y); }
   static Input Keys(std::initializer_list<int32_t> keys, bool pad = false) {
     Input in;
     in.keys = keys;

@@ -1,0 +1,234 @@
+// The snake ropes played in the egg room and the worm played in the second dark room: the rope
+// points follow the first body as chains of lerps, freeze under the left shoulder button and end
+// (with the long rope's collision body) when the snake flag is cleared or the first body is gone;
+// the worm's chain settles behind a resting head, it eats music pieces, is pushed back into the
+// view and out of shadow walls, and is drawn as a black square in that room.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameRoom.h"
+#include "room/Room_Command.h"
+
+namespace gametest {
+namespace {
+
+constexpr int32_t kShoulderL = 32773;
+constexpr int32_t kKeyRight = 39, kKeyDown = 40, kKeyA = 65, kKeyD = 68, kKeyS = 83;
+
+// ---- The snake ropes ----
+
+class SnakeRopes : public GameRoom {
+ protected:
+  // The egg room with its placed first body turned into the snake form, as the room's creation
+  // code does; the ropes are made by the body's first step.
+  void EnterEggRoom() {
+    EnterRoom("room_egg_large");
+    first_ = game_.First("obj_player");
+    game_.Set(first_, "snake", 1);
+    game_.Set(first_, "player2_powerup", 1);
+    game_.Set(first_, "moveSpeed", 3);
+    game_.Run(1);
+    ASSERT_EQ(game_.Count("obj_snakeBody"), 1);
+    ASSERT_EQ(game_.Count("obj_snakeBody22"), 1);
+  }
+  struct Points {
+    std::vector<double> x, y;
+  };
+  Points Read(CInstance* rope) const {
+    Points p;
+    const int32_t n = int32_t(game_.Real(rope, "maxCoords"));
+    for (int32_t i = 0; i < n; ++i) {
+      p.x.push_back(game_.Real(rope, "pointX", i));
+      p.y.push_back(game_.Real(rope, "pointY", i));
+    }
+    return p;
+  }
+  // The rope one step on: the head on the body, every later point closing the fraction f of its gap
+  // to the point before it, head to tail.
+  static Points Lerped(Points p, double headX, double headY, double f) {
+    p.x[5] = headX;
+    p.y[5] = headY;
+    for (size_t i = 6; i < p.x.size(); ++i) {
+      p.x[i] += (p.x[i - 1] - p.x[i]) * f;
+      p.y[i] += (p.y[i - 1] - p.y[i]) * f;
+    }
+    return p;
+  }
+
+  CInstance* first_ = nullptr;
+};
+
+TEST_F(SnakeRopes, RopePointsAreTheLerpChainsBehindTheFirstBody) {
+  EnterEggRoom();
+  CInstance* slow = game_.First("obj_snakeBody");
+  CInstance* quick = game_.First("obj_snakeBody22");
+  EXPECT_EQ(game_.Real(slow, "maxCoords"), 360);
+  EXPECT_EQ(game_.Real(quick, "maxCoords"), 60);
+  // Around a corner: right, then down, then left.
+  const std::vector<ReplayStep> moves = {{25, KeysHeld({kKeyD})}, {20, KeysHeld({kKeyS})}, {15, KeysHeld({kKeyA})}};
+  for (const ReplayStep& move : moves) {
+    for (int32_t frame = 0; frame < move.frames; ++frame) {
+      const Points slowBefore = Read(slow), quickBefore = Read(quick);
+      game_.Run(1, move.input);
+      const double hx = game_.Real(first_, "x"), hy = game_.Real(first_, "y");
+      const Points slowWant = Lerped(slowBefore, hx, hy, 5.0 / 120),
+                   quickWant = Lerped(quickBefore, hx, hy, 20.0 / 120);
+      const Points slowGot = Read(slow), quickGot = Read(quick);
+      for (size_t i = 0; i < slowGot.x.size(); ++i) {
+        ASSERT_NEAR(slowGot.x[i], slowWant.x[i], 1e-9) << "long rope point " << i;
+        ASSERT_NEAR(slowGot.y[i], slowWant.y[i], 1e-9) << "long rope point " << i;
+      }
+      for (size_t i = 0; i < quickGot.x.size(); ++i) {
+        ASSERT_NEAR(quickGot.x[i], quickWant.x[i], 1e-9) << "short rope point " << i;
+        ASSERT_NEAR(quickGot.y[i], quickWant.y[i], 1e-9) << "short rope point " << i;
+      }
+    }
+  }
+  // The points before the head never move.
+  EXPECT_EQ(game_.Real(slow, "pointX", 0), 640);
+  EXPECT_EQ(game_.Real(quick, "pointY", 4), 360);
+  ExpectNoErrors();
+}
+
+TEST_F(SnakeRopes, TheLeftShoulderFreezesTheRopesButNotTheirHeads) {
+  EnterEggRoom();
+  CInstance* quick = game_.First("obj_snakeBody22");
+  game_.Run(10, Stick(1, 0));
+  Input frozen = Stick(1, 0);
+  frozen.padButtons = {kShoulderL};
+  game_.Run(1, frozen);
+  const Points held = Read(quick);
+  game_.Run(10, frozen);
+  const Points later = Read(quick);
+  EXPECT_EQ(later.x[5], game_.Real(first_, "x"));
+  EXPECT_GT(later.x[5], held.x[5]);
+  for (size_t i = 6; i < later.x.size(); ++i) EXPECT_EQ(later.x[i], held.x[i]) << i;
+  // Released, the rope catches up at its usual rate.
+  game_.Run(1, Stick(1, 0));
+  EXPECT_NEAR(Read(quick).x[6], later.x[6] + (game_.Real(first_, "x") - later.x[6]) * (20.0 / 120), 1e-9);
+  ExpectNoErrors();
+}
+
+TEST_F(SnakeRopes, RopesEndWithTheirCollisionBody) {
+  const struct {
+    const char* name;
+    bool removeFirstBody;  // else the snake flag is cleared
+  } cases[] = {{"the snake flag cleared", false}, {"the first body gone", true}};
+  for (const auto& c : cases) {
+    EnterEggRoom();
+    // The first body's own collision body and the long rope's.
+    ASSERT_EQ(game_.Count("obj_body"), 2) << c.name;
+    if (c.removeFirstBody)
+      Command_InstanceDestroy(first_);
+    else
+      game_.Set(first_, "snake", 0);
+    game_.Run(1);
+    EXPECT_EQ(game_.Count("obj_snakeBody"), 0) << c.name;
+    EXPECT_EQ(game_.Count("obj_snakeBody22"), 0) << c.name;
+    EXPECT_EQ(game_.Count("obj_body"), 1) << c.name << ": the rope's collision body stays";
+    EXPECT_TRUE(game_.Errors().messages.empty()) << c.name << ": " << game_.Errors().messages.front();
+  }
+}
+
+// ---- The worm ----
+
+class Worm : public GameRoom {
+ protected:
+  // The dark room with its placed worm, music pieces and shadow walls.
+  void EnterDarkRoom() {
+    EnterRoom("room_brain_exploration_2");
+    worm_ = game_.First("obj_player_worm");
+    body_ = game_.Find(game_.Real(worm_, "worm_body"));
+    ASSERT_NE(body_, nullptr);
+  }
+  CInstance* Caster(int32_t i) const { return game_.Find(game_.Real(body_, "shadow_body", i)); }
+  double CasterX(int32_t i) const { return game_.Real(Caster(i), "x"); }
+  double CasterY(int32_t i) const { return game_.Real(Caster(i), "y"); }
+
+  CInstance* worm_ = nullptr;
+  CInstance* body_ = nullptr;
+};
+
+TEST_F(Worm, BehindARestingHeadTheChainSettlesAtItsSpacings) {
+  EnterDarkRoom();
+  EXPECT_EQ(game_.Real(body_, "maxCoords"), 8);
+  const double hx = game_.Real(worm_, "x"), hy = game_.Real(worm_, "y");
+  game_.Run(300);
+  // Two points the same give the direction 0: the first segment moves towards increasing x. Its
+  // caster shows its first pull, 88/9 from the head; its point ends each step at 92/9, where the
+  // two pulls balance; the next caster is 8 from it, on the line from it through that segment.
+  EXPECT_NEAR(CasterX(6) - hx, 88.0 / 9, 1e-3);
+  EXPECT_NEAR(game_.Real(body_, "pointX", 6) - hx, 92.0 / 9, 1e-9);
+  EXPECT_NEAR(std::fabs(CasterX(7) - CasterX(6)), 8, 1e-3);
+  EXPECT_NEAR(CasterY(7), hy, 1e-3);
+  EXPECT_EQ(game_.Real(game_.Find(game_.Real(body_, "shadow_head")), "x"), hx);
+  // The casters before the head sleep, deactivated: the room's active casters are the head's and
+  // the two segments'.
+  EXPECT_EQ(game_.Count("obj_shadowcaster_8"), 3);
+  ExpectNoErrors();
+}
+
+TEST_F(Worm, EatingAMusicPieceSoundsANoteAndGrowsATail) {
+  EnterDarkRoom();
+  const int32_t pieces = game_.Count("obj_music_piece");
+  // The piece placed at (672, 480): a little to the right, then down between the shadow walls.
+  game_.Run(8, KeysHeld({kKeyRight}));
+  for (int32_t i = 0; i < 80 && game_.Count("obj_music_piece") == pieces; ++i) game_.Run(1, KeysHeld({kKeyDown}));
+  ASSERT_EQ(game_.Count("obj_music_piece"), pieces - 1);
+  EXPECT_EQ(game_.Real(body_, "maxCoords"), 9);
+  CInstance* note = game_.First("obj_growing_note");
+  EXPECT_EQ(game_.Real(note, "x"), 672);
+  EXPECT_EQ(game_.Real(note, "color"), 16777215);
+  EXPECT_GE(game_.Real(note, "pitch"), 0.6);
+  EXPECT_LE(game_.Real(note, "pitch"), 1.4);
+  CInstance* tail = Caster(8);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(game_.Real(tail, "player"), 1);
+  // The tail starts where the body was made and closes on the chain from there.
+  EXPECT_EQ(game_.Real(body_, "pointX", 8), game_.Real(body_, "x"));
+  ExpectNoErrors();
+}
+
+TEST_F(Worm, ItIsPushedBackIntoTheViewAndOutOfShadowWalls) {
+  const struct {
+    const char* name;
+    double x, y;          // placed at
+    double wantX, wantY;  // one step later, without input
+  } cases[] = {
+      {"past the right edge by its half square", 1277, 360, 1273, 360},
+      {"on the right edge", 1276, 360, 1276, 360},
+      {"past the left edge", -1, 360, 3, 360},
+      {"past the bottom edge", 640, 717, 640, 713},
+      // The row of shadow walls from (288, 224) spans to 416, 256.
+      {"below a shadow wall, overlapping it", 304, 258, 304, 262},
+      {"right of a shadow wall, overlapping it", 418, 240, 422, 240},
+      {"inside a shadow wall", 304, 240, 304, 240},
+  };
+  for (const auto& c : cases) {
+    EnterDarkRoom();
+    game_.Set(worm_, "x", c.x);
+    game_.Set(worm_, "y", c.y);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(worm_, "x"), c.wantX) << c.name;
+    EXPECT_EQ(game_.Real(worm_, "y"), c.wantY) << c.name;
+    ExpectNoErrors();
+  }
+}
+
+TEST_F(Worm, InTheOutlinedRoomItIsABlackSquare) {
+  EnterDarkRoom();
+  game_.SetBuiltIn("background_colour", 0xFFFFFF);
+  game_.Run(1);
+  constexpr uint32_t kBlack = 0x000000FFu, kWhite = 0xFFFFFFFFu;
+  EXPECT_EQ(game_.Pixel(640, 286), kBlack);
+  EXPECT_EQ(game_.Pixel(643, 289), kBlack);
+  EXPECT_EQ(game_.Pixel(646, 286), kWhite);
+  game_.SetBuiltIn("background_colour", 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace gametest
