@@ -10,6 +10,7 @@
 #include "Shell_GL.h"
 #include "Shell_Http.h"
 #include "Shell_Input.h"
+#include "Shell_Platform.h"
 #include "Shell_Splash.h"
 #include "Shell_Window.h"
 #include "Shell_WindowLink.h"
@@ -17,13 +18,15 @@
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
+#include "io/IO_Dialog.h"
 #include "run/Run_Engine.h"
 #include "run/Run_General.h"
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
-#include "steam/Steam_Platform.h"
+#include "sound/Audio_Main.h"
+#include "steam/Steam_PlatformServices.h"
 
 namespace {
 
@@ -31,6 +34,9 @@ bool g_headless = false;
 bool g_requiresClear = true;
 bool g_minimised = false;
 bool g_splashLoaded = false;
+bool g_splashPrepared = false;
+// The splash is on the (visible) window; this frame would only draw it again.
+bool g_splashOnWindow = false, g_drawsSplash = false, g_repeatsSplash = false;
 SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
 int g_currentWidth = 0, g_currentHeight = 0;
@@ -76,7 +82,8 @@ void SetWindowOptions() {
 
 bool CreateWindow(int32_t width, int32_t height) {
   std::string error;
-  if (!Shell_GL_CreateContext(width, height, g_headless, &error)) {
+  // The window stays hidden until the first splash frame is drawn (the state machine shows it).
+  if (!Shell_GL_CreateContext(width, height, true, &error)) {
     Run_Log("Create Window failed: %s\n", error.c_str());
     return false;
   }
@@ -89,6 +96,10 @@ bool CreateWindow(int32_t width, int32_t height) {
 
 void BeginRender(bool drawSplash) {
   if (!Shell_GL_HasContext()) return;
+  // A splash frame whose picture the window already shows is neither drawn nor swapped again.
+  g_repeatsSplash = drawSplash && g_splashOnWindow && !g_requiresClear;
+  g_drawsSplash = drawSplash;
+  if (g_repeatsSplash) return;
   int width = 0, height = 0;
   DrawableSize(&width, &height);
   g_GL.Viewport(0, 0, width, height);
@@ -107,9 +118,19 @@ void BeginRender(bool drawSplash) {
   }
 }
 
-void EndRender(bool flip) {
+void PrepareSplash() {
+  if (g_splashPrepared || g_headless || !Shell_GL_HasContext()) return;
+  g_splashPrepared = true;
+  BeginRender(true);  // drawn into the back buffer only: nothing is swapped
+}
+
+void EndRender(bool show) {
   if (!Shell_GL_HasContext()) return;
-  if (flip) Shell_GL_Swap();
+  if (show && !g_repeatsSplash) {
+    Shell_GL_Swap();
+    g_splashOnWindow = g_drawsSplash && g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN);
+  }
+  g_repeatsSplash = false;
 }
 
 bool HasContext() { return Shell_GL_HasContext(); }
@@ -126,7 +147,23 @@ void ToggleFullScreen() {
 
 void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }
 
+// The shell's own keys open the about and debug windows; the game does not see them.
+bool HandleShellKey(const SDL_Event& event) {
+  switch (Shell_Input_ShellCommand(event)) {
+    case ShellKeyCommand::AboutWindow:
+      g_About = About_FromOptions();
+      ShowAboutWindow();
+      return true;
+    case ShellKeyCommand::DebugWindow:
+      DebugWindow_Show();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void HandleEvent(const SDL_Event& event) {
+  if (HandleShellKey(event)) return;
   Shell_Input_HandleEvent(event);
   switch (event.type) {
     case SDL_QUIT:
@@ -139,20 +176,26 @@ void HandleEvent(const SDL_Event& event) {
           if (Engine_WindowShouldClose()) Engine_WindowWillClose();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
+          // The game does not step while the window is minimised; its audio threads rest too.
           g_minimised = true;
+          Audio_Suspend();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
           g_minimised = false;
+          Audio_Resume();
           break;
         case SDL_WINDOWEVENT_RESIZED:
           Shell_WindowLink_UserResized(g_General.infoFlags, g_General.windowWidth, g_General.windowHeight);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          Platform_SetPauseEvent(true);
+          PlatformServices_SetPauseEvent(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          Platform_SetPauseEvent(false);
+          PlatformServices_SetPauseEvent(false);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          g_requiresClear = true;  // the window lost what it showed: the next frame draws it again
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Run_Log("window width = %f, window height = %f\n", double(event.window.data1), double(event.window.data2));
@@ -192,6 +235,7 @@ void Shell_Install(bool headless) {
   g_Shell.createWindow = CreateWindow;
   g_Shell.beginRender = BeginRender;
   g_Shell.endRender = EndRender;
+  g_Shell.prepareSplash = PrepareSplash;
   g_Shell.hasContext = HasContext;
   g_Shell.showView = ShowView;
   g_Shell.setWindowOptions = SetWindowOptions;
@@ -204,6 +248,7 @@ void Shell_Install(bool headless) {
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
   Shell_Audio_Install();
+  Shell_Platform_Install();
 }
 
 int Shell_Run() {

@@ -216,3 +216,16 @@ void Shell_Input_SetCursor(int32_t cursor) {
 }
 
 bool Shell_Input_CursorHidden() { return g_cursorHidden; }
+
+ShellKeyCommand Shell_Input_ShellCommand(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat || !(event.key.keysym.mod & KMOD_CTRL))
+    return ShellKeyCommand::None;
+  switch (event.key.keysym.sym) {
+    case SDLK_F1:
+      return ShellKeyCommand::AboutWindow;
+    case SDLK_F12:
+      return ShellKeyCommand::DebugWindow;
+    default:
+      return ShellKeyCommand::None;
+  }
+}

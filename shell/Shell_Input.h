@@ -13,6 +13,11 @@ void Shell_Input_HandleEvent(const SDL_Event& event);
 // Stops the gamepad layer (process end).
 void Shell_Input_Shutdown();
 
+// The shell's own keys, which the game does not see: Ctrl+F1 the about window, Ctrl+F12 the debug
+// window (a key-down that is no repeat). None for every other event.
+enum class ShellKeyCommand { None, AboutWindow, DebugWindow };
+ShellKeyCommand Shell_Input_ShellCommand(const SDL_Event& event);
+
 // The engine key code of an SDL scancode; 0 for a key the engine has no code for
 // (Shell_InputKeys.cpp lists the table).
 int32_t Shell_Input_KeyCode(int32_t scancode);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "BenchGraphics.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
@@ -37,31 +38,6 @@
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "particle/Particle_System.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PARTICLE_BENCH_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define PARTICLE_BENCH_SANITIZED 1
-#endif
-
-namespace {
-std::atomic<long> g_news{0};
-}  // namespace
-
-// Counts the allocations through operator new (not in a sanitizer build, whose allocator must stay
-// in charge of every form of new and delete).
-#ifndef PARTICLE_BENCH_SANITIZED
-void* operator new(size_t size) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -219,14 +195,14 @@ void BM_ParticleSteadyFrameAllocations(benchmark::State& state) {
   const ParticleSystem& s = *ParticleSystem_Get(steady.system);
   long allocations = 0, regrowths = 0;
   for (auto _ : state) {
-    const long before = g_news.load();
+    const long before = g_benchNews.load();
     for (int frame = 0; frame < 100; ++frame) {
       const Particle* list = s.particles.data();
       ParticleSystem_Update(steady.system);
       DrawFrame(steady.system);
       regrowths += s.particles.data() != list;
     }
-    allocations += g_news.load() - before;
+    allocations += g_benchNews.load() - before;
   }
   state.counters["allocations"] = double(allocations);
   state.counters["regrowths"] = double(regrowths);

@@ -98,6 +98,7 @@ void ApplyWindow(pvl::Ctx& c) {
   }
   const pvl::Value width = c[gv::game_window_width], height = c[gv::game_window_height];
   c.call(fn::window_set_size, {width, height});
+  c.call(fn::display_set_gui_size, {width, height});
   c.at(bv::view_wport, 0) = width;
   c.at(bv::view_hport, 0) = height;
   c.call(fn::window_set_fullscreen, {c[gv::fullscreen_mode]});
@@ -210,9 +211,9 @@ bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
 
 void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  // The system's language is not known on this platform: the game starts in English until the
-  // save file names another.
-  c[iv::_language] = "en";
+  // The system's language code picks the language the game starts in, until the save file names
+  // another.
+  c[iv::_language] = c.call(fn::string, {c.call(fn::os_get_language)});
   c[gv::button_layout] = 2;
   for (const auto& [code, name] : kLanguageCodes)
     if (c[iv::_language] == pvl::Value(code)) {

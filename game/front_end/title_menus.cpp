@@ -104,6 +104,7 @@ void LeaveOptions(pvl::Ctx& c) {
     if (!o[iv::resolution_changed]) return;
     const pvl::Value width = o[gv::game_window_width], height = o[gv::game_window_height];
     o.call(fn::window_set_size, {width, height});
+    o.call(fn::display_set_gui_size, {width, height});
     o.at(bv::view_wport, 0) = width;
     o.at(bv::view_hport, 0) = height;
     o.call(fn::window_set_fullscreen, {false});

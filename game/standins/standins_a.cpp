@@ -10,4 +10,3 @@
   }
 
 QUORRIN_STAND_IN_A(pvl_Script_chapter3_next_level)
-QUORRIN_STAND_IN_A(pvl_Script_unlock_steam_achievement)

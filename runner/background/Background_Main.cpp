@@ -7,9 +7,12 @@
 #include "background/Background_Class.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "base/RValue.h"
-#include "support/Support_ResourceTable.h"
+#include "buffer/Buffer_Http.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
+#include "platform/Platform_Console.h"
+#include "sprite/Sprite_Main.h"
+#include "support/Support_ResourceTable.h"
 
 namespace {
 
@@ -82,10 +85,33 @@ bool Background_Assign(int32_t destination, int32_t source) {
 
 namespace {
 
-bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+// What a download into a background slot needs when its answer arrives.
+struct BackgroundRequest {
+  int32_t index;
+  bool transparent, smooth, preload;
+};
+
+int32_t BackgroundImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
+  const auto* q = static_cast<const BackgroundRequest*>(user);
+  CBackground* b = nullptr;
+  if (ImageDownload_Complete(record, q->index, map)) b = Background_Data(q->index);
+  if (!b) return kImageLoadedEvent;
+  if (!ImageDownload_KnownKind(record))
+    DebugConsole->Output("Failed to decode background data in %s\n", record->url.c_str());
+  else
+    b->LoadFromData(record->data.data(), int32_t(record->data.size()), q->transparent, q->smooth, q->preload,
+                    !q->transparent, record->url.c_str());
+  return kImageLoadedEvent;
+}
+
+void BackgroundRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<BackgroundRequest*>(record->userData); }
+
+void Download(const char* url, const BackgroundRequest& request) {
+  LoadSave_HttpGet(url, BackgroundImageLoaded, BackgroundRequestFreed, new BackgroundRequest(request));
+}
 
 int32_t AddFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
-  if (!name || IsURL(name) || LoadSave_ExistingPath(name).empty()) return -1;
+  if (!name || LoadSave_ExistingPath(name).empty()) return -1;
   const int32_t index = Background_AddEmpty();
   if (g_backgrounds.Get(index)->LoadFromFile(name, transparent, smooth, preload, keepAlpha)) return index;
   g_backgrounds.RemoveLast();  // the new slot is given up again
@@ -93,7 +119,7 @@ int32_t AddFromFile(const char* name, bool transparent, bool smooth, bool preloa
 }
 
 bool ReplaceFromFile(int32_t index, const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {
-  if (!g_backgrounds.InRange(index) || !name || IsURL(name)) return false;
+  if (!g_backgrounds.InRange(index) || !name) return false;
   if (LoadSave_ExistingPath(name).empty()) return false;
   return g_backgrounds.GetOrCreate(index)->LoadFromFile(name, transparent, smooth, preload, keepAlpha);
 }
@@ -101,15 +127,29 @@ bool ReplaceFromFile(int32_t index, const char* name, bool transparent, bool smo
 }  // namespace
 
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload) {
+  if (ImageDownload_IsURL(name)) {
+    const int32_t index = Background_AddEmpty();
+    Download(name, {index, transparent, smooth, preload});
+    return index;
+  }
   return AddFromFile(name, transparent, smooth, preload, !transparent);
 }
 
-int32_t Background_AddAlpha(const char* name, bool preload) { return AddFromFile(name, true, false, preload, true); }
+int32_t Background_AddAlpha(const char* name, bool preload) {
+  if (ImageDownload_IsURL(name)) return -1;
+  return AddFromFile(name, true, false, preload, true);
+}
 
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload) {
+  if (ImageDownload_IsURL(name) && g_backgrounds.InRange(index)) {
+    g_backgrounds.GetOrCreate(index);
+    Download(name, {index, transparent, smooth, preload});
+    return false;
+  }
   return ReplaceFromFile(index, name, transparent, smooth, preload, !transparent);
 }
 
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload) {
+  if (ImageDownload_IsURL(name)) return false;
   return ReplaceFromFile(index, name, true, false, preload, true);
 }

@@ -35,11 +35,15 @@ int32_t Background_Duplicate(int32_t index);
 // index or an empty source.
 bool Background_Assign(int32_t destination, int32_t source);
 
-// ---- Backgrounds from image files (save area first, then the program folder; URLs are not loaded) ----
-// A new slot, given up again when the file is missing or does not decode (-1).
+// ---- Backgrounds from image files (save area first, then the program folder) or URLs ----
+// A new slot, given up again when the file is missing or does not decode (-1). An "http://" or
+// "https://" name is downloaded: the new slot's index comes back at once, its background stays
+// empty until the answer arrives, and the Image Loaded event (Other 60) follows in every case.
 int32_t Background_Add(const char* name, bool transparent, bool smooth, bool preload);
+// The same for files only, keeping the image's alpha.
 int32_t Background_AddAlpha(const char* name, bool preload);
 // False for a bad index or a file that is missing or does not decode; a failed replace keeps the
-// background's bitmap and texture as they were.
+// background's bitmap and texture as they were. A URL is downloaded into the slot and answers false
+// at once.
 bool Background_Replace(int32_t index, const char* name, bool transparent, bool smooth, bool preload);
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload);

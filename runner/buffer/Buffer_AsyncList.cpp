@@ -1,6 +1,7 @@
 // The asynchronous request list and its ready-made map results.
 #include "buffer/Buffer_AsyncList.h"
 
+#include "buffer/Buffer_Table.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
@@ -10,10 +11,17 @@ namespace {
 
 int32_t g_nextRequestId = 0;
 
-// A ready-made result: its completion hands the map over and names the event.
+// A ready-made result: its completion hands the map over and names the event; a buffer handed
+// over with it is freed once the event has run.
 struct MapEvent : HTTP_REQ_CONTEXT {
-  MapEvent(int32_t m, int32_t e) : HTTP_REQ_CONTEXT(nullptr, 0, Complete, nullptr, nullptr, true), map(m), event(e) {
+  MapEvent(int32_t m, int32_t b, int32_t e)
+      : HTTP_REQ_CONTEXT(nullptr, 0, Complete, FreeBuffer, nullptr, true), map(m), buffer(b), event(e) {
     state = kAsyncComplete;
+  }
+  static void FreeBuffer(HTTP_REQ_CONTEXT* record) {
+    auto* e = static_cast<MapEvent*>(record);
+    if (e->buffer >= 0) Buffer_Free(e->buffer);
+    e->buffer = -1;
   }
   static int32_t Complete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
     auto* e = static_cast<MapEvent*>(record);
@@ -24,8 +32,10 @@ struct MapEvent : HTTP_REQ_CONTEXT {
   // A map that was never handed over is destroyed with the record.
   ~MapEvent() override {
     if (map >= 0) DsMap_Destroy(map);
+    FreeBuffer(this);
   }
   int32_t map;
+  int32_t buffer;
   int32_t event;
 };
 
@@ -57,7 +67,15 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
 
 int32_t Async_NextRequestId() { return g_nextRequestId; }
 
-int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) { return (new MapEvent(map, eventNumber))->id; }
+int32_t Async_TakeRequestId() { return g_nextRequestId++; }
+
+int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
+  return CreateAsyncEventWithDSMap(map, -1, eventNumber);
+}
+
+int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumber) {
+  return (new MapEvent(map, buffer, eventNumber))->id;
+}
 
 void Async_ClearRequests() {
   while (HTTP_REQ_CONTEXT* record = AsyncRequestHead) {
@@ -65,5 +83,3 @@ void Async_ClearRequests() {
     delete record;
   }
 }
-
-int32_t Async_TakeRequestId() { return g_nextRequestId++; }

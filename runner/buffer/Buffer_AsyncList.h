@@ -42,12 +42,20 @@ struct HTTP_REQ_CONTEXT {
   int32_t expectedLength = -1;
   // Set when the transfer ended in a failure (no connection, time-out, cut short).
   bool failed = false;
+  // The pass that delivers the record: only a record that is complete when a pass begins is
+  // delivered in it; one completed by what a pass runs waits for the next pass.
+  uint64_t deliverPass = 0;
+  // The pass whose progress event the record still owes (0: none).
+  uint64_t progressPass = 0;
 };
 
 // The head of the request list; records are deleted by the pass after their completion.
 extern HTTP_REQ_CONTEXT* AsyncRequestHead;
 // The id the next record will get (ids count from 0 across every kind of record).
 int32_t Async_NextRequestId();
+// Takes the id of a request that is not a record of the list (a platform request answered
+// through its own service): the same counter.
+int32_t Async_TakeRequestId();
 // Raised once at the start of every asynchronous event pass.
 extern uint64_t Async_PassCount;
 
@@ -55,9 +63,9 @@ extern uint64_t Async_PassCount;
 // the Other event of that number (as async_load) in the next pass; the map is destroyed after the
 // event. Returns the record's id.
 int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber);
+// The same with an engine buffer handed over as well: it is freed after the event (or with the
+// record when the event never runs).
+int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumber);
 
 // Unlinks and deletes every record without running them (end of the game, tests).
 void Async_ClearRequests();
-
-// Takes the id of a request that is not a record of the list (a dialog request): the same counter.
-int32_t Async_TakeRequestId();

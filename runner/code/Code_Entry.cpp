@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/Code_Bytecode.h"
 #include "code/Code_Error.h"
+#include "code/Code_Profiler.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -47,12 +49,13 @@ const CodeTableEntry* Code_CompiledEntry(int32_t index) {
 
 CCode::CCode(int32_t codeIndex, int32_t kind) : m_kind(kind + 1), m_index(codeIndex) {
   m_value = RValue{};  // real 0
-  // The index comes from the game data: only an index inside the compiled code table binds.
-  // Bytecode is not run by this runner, so without compiled code an entry runs nothing.
+  // The index comes from the game data: only an index inside the compiled code table binds. An
+  // entry without a compiled function takes the bytecode the game data holds for it, if any.
   if (g_CompiledCodeMode) {
     m_compiled = Code_CompiledEntry(codeIndex);
     if (m_compiled) m_name = m_compiled->name;
   }
+  if ((!m_compiled || !m_compiled->function) && codeIndex >= 0) TakeBytecode();
   if (codeIndex >= 0) {
     m_next = g_listHead;
     g_listHead = this;
@@ -60,7 +63,28 @@ CCode::CCode(int32_t codeIndex, int32_t kind) : m_kind(kind + 1), m_index(codeIn
   }
 }
 
+void CCode::TakeBytecode() {
+  CodeBytecode bytecode;
+  if (!g_BytecodeHooks.source || !g_BytecodeHooks.source(m_index, &bytecode)) return;
+  if (!m_name) m_name = bytecode.name;
+  if (bytecode.sourceText) m_sourceText = bytecode.sourceText;
+  if (bytecode.size <= 0 || !bytecode.words) return;
+  // The code is checked once the game data is bound (Code_PrepareAll), or before its first run.
+  m_code = new VMBuffer(bytecode.words, bytecode.size, bytecode.locals, bytecode.arguments);
+  m_ownsBuffers = true;
+  m_startOffset = bytecode.startOffset;
+  m_code->m_startOffset = bytecode.startOffset;
+  m_localCount = bytecode.locals;
+  m_argCount = bytecode.arguments;
+  if (bytecode.debugWords && bytecode.debugSize > 0)
+    m_debugTable = new VMBuffer(bytecode.debugWords, bytecode.debugSize, 0, 0);
+}
+
 CCode::~CCode() {
+  if (m_ownsBuffers) {
+    delete m_code;
+    delete m_debugTable;
+  }
   RValue_Free(&m_value);
   if (m_unlisted || m_index < 0) return;
   for (CCode** link = &g_listHead; *link; link = &(*link)->m_next) {
@@ -73,6 +97,18 @@ CCode::~CCode() {
 }
 
 CCode* Code_ListHead() { return g_listHead; }
+
+bool Code_PrepareAll() {
+  bool ok = true;
+  for (CCode* c = g_listHead; c; c = c->m_next) {
+    if (!c->m_code || !c->m_ownsBuffers || !g_BytecodeHooks.prepare) continue;
+    if (g_BytecodeHooks.prepare(c->m_code, c->m_name)) continue;
+    delete c->m_code;
+    c->m_code = nullptr;
+    ok = false;
+  }
+  return ok;
+}
 int32_t Code_ListCount() { return g_listCount; }
 
 int32_t CodeList_Add(int32_t codeIndex, int32_t kind) {
@@ -104,6 +140,15 @@ void CodeList_Free() {
   g_indexedCapacity = 0;
 }
 
+namespace {
+void RunBytecode(CInstance* self, CInstance* other, CCode* code, RValue* result, bool scriptCall) {
+  if (!code->m_code || code->m_code->m_size <= 0 || !g_BytecodeHooks.execute) return;
+  if (Profiler_Sampling) Profiler::Push(kProfileCode, code->m_index);
+  g_BytecodeHooks.execute(code, self, other, result, scriptCall);
+  if (Profiler_Sampling) Profiler::Pop();
+}
+}  // namespace
+
 bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t /*flags*/) {
   Error_Caught = false;
   if (!code) return true;
@@ -116,8 +161,11 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, in
   }
   if (code->m_kind != 1 && code->m_kind != 2) return true;
   const CodeTableEntry* compiled = code->m_compiled;
-  if (!compiled) return true;
-  if (!compiled->function) return true;
+  const ProfileSample sample(kProfileCode, uint32_t(code->m_index));
+  if (!compiled || !compiled->function) {
+    RunBytecode(self, other, code, result, false);
+    return true;
+  }
   if (CompiledScriptFn script = Code_ScriptFunction(compiled)) {
     // A script run as code: no arguments, and its result is dropped.
     RValue scratch = {};
@@ -135,6 +183,12 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
 }
 
 bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags) {
+  // A bytecode script sees the arguments of the script call that runs it.
+  if (code && (code->m_kind == 1 || code->m_kind == 2) && !(code->m_compiled && code->m_compiled->function)) {
+    Error_Caught = false;
+    RunBytecode(self, other, code, result, true);
+    return true;
+  }
   return Code_Run(self, other, code, result, flags);
 }
 

@@ -60,11 +60,18 @@ class CCode {
   int32_t m_startOffset = 0;                   // bytecode start; 0 in compiled mode
   int32_t m_localCount = 0;
   int32_t m_argCount = 0;
+  bool m_ownsBuffers = false;  // the buffers were made for this entry (bytecode from the game data)
+
+ private:
+  void TakeBytecode();
 };
 
 // The global list of entries made with an index of 0 or more, newest first.
 CCode* Code_ListHead();
 int32_t Code_ListCount();
+// Checks and prepares the bytecode of every listed entry once the game data's names are bound; a
+// damaged entry is reported as a load error and keeps no bytecode. False when one was damaged.
+bool Code_PrepareAll();
 
 // The indexed code list used by rooms and instance creation code.
 int32_t CodeList_Add(int32_t codeIndex, int32_t kind);  // the new entry's position
@@ -74,6 +81,7 @@ void CodeList_Free();                                   // destroys the entries 
 // Runs a code entry; always true. Errors inside the code are reported by the error path.
 bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags);
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags);
+// For a script call: a bytecode script runs with the argument set the script call installed.
 bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags);
 
 // The runtime's allocation wrappers; the block is not cleared; freeing null does nothing.

@@ -127,7 +127,10 @@ void VM_RuntimeError(const char* fmt, ...) {
   va_start(args, fmt);
   std::vsnprintf(message, sizeof message, fmt, args);
   va_end(args);
+  Error_RaiseFatal(message, 1);
+}
 
+void Error_RaiseFatal(const char* message, int exitStatus) {
   if (g_messageHook) {
     g_messageHook(message);
     return;
@@ -142,10 +145,10 @@ void VM_RuntimeError(const char* fmt, ...) {
     return;
   }
   if (g_capture) {
-    g_capture->exitStatus = 1;
+    g_capture->exitStatus = exitStatus;
     return;
   }
-  std::exit(1);
+  std::exit(exitStatus);
 }
 
 void Error_Report(const char* message, bool fatal) {

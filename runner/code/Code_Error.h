@@ -89,6 +89,10 @@ extern ErrorPathHooks g_ErrorPathHooks;
 
 // (VM_RuntimeError: base/Base_Error.h.)
 
+// The fatal end of VM_RuntimeError and of the interpreter's error: the message is reported, then a
+// child game requests its end and returns, any other game ends the process with the status.
+void Error_RaiseFatal(const char* message, int exitStatus);
+
 // Shows and records an error: window, input reset, error_last, console line, pending room -400.
 void Error_Show(const char* text, bool fatal);
 // Shows the text in the error window; true when it was answered "Abort" (the game ends), false

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/Base_Flags.h"
 #include "code/Code_Error.h"
@@ -237,5 +238,30 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
   g_CurrentBuiltin = saved;
   if (profiled) [[unlikely]]
     Profiler::Pop();
+  return result;
+}
+
+RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id,
+                             RValue* args) {
+  if (argCount < 0) argCount = 0;
+  const bool direct = static_cast<uint32_t>(id) < static_cast<uint32_t>(g_count) && g_table[id].function &&
+                      argCount <= kMaxArgs && g_table[id].argCount <= argCount;
+  if (!direct || Profiler_Sampling) [[unlikely]] {
+    // Fewer values than the builtin reads, a refused id or an extension: the general call.
+    RValue* local[kStackArgs];
+    std::vector<RValue*> heap;
+    RValue** pointers = local;
+    if (argCount > kStackArgs) {
+      heap.resize(size_t(argCount));
+      pointers = heap.data();
+    }
+    for (int32_t i = 0; i < argCount; ++i) pointers[i] = &args[i];
+    return VM_CallBuiltin(self, other, result, argCount, id, pointers);
+  }
+  RValue_Free(&result);
+  BuiltinFunction* saved = g_CurrentBuiltin;
+  g_CurrentBuiltin = &g_table[id];
+  g_table[id].function(result, self, other, argCount, args);
+  g_CurrentBuiltin = saved;
   return result;
 }

@@ -98,3 +98,7 @@ int32_t Builtin_Count();
 // undefined before the call, and returned. An id outside the table is a runtime error that names it (an unbound name
 // leaves -1); the result stays undefined.
 RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args);
+// The same with the arguments as one array of values (the interpreter's stack), which the builtin
+// reads in place when it reads no more values than it is given.
+RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id,
+                             RValue* args);

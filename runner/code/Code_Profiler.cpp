@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "base/Base_GamePath.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
@@ -105,8 +106,8 @@ const char* KeyName(uint32_t key) {
     return name ? name : "";
   }
   if (kind == kProfileCode) {
-    const CCode* code = CodeList_Get(int32_t(id));
-    return code && code->m_name ? code->m_name : "";
+    for (const CCode* code = Code_ListHead(); code; code = code->m_next)
+      if (code->m_index == int32_t(id)) return code->m_name ? code->m_name : "";
   }
   return "";
 }
@@ -308,7 +309,7 @@ std::string Report() {
     out += line;
     out += '\n';
   };
-  std::snprintf(line, sizeof line - 2, "%s (%s)", g.dumpPath.c_str(), "Linux");
+  std::snprintf(line, sizeof line - 2, "%s (%s)", GamePath ? GamePath : "", "Linux");
   add(0);
   std::snprintf(line, sizeof line - 2, "%-30s %d", "Frame Count:", g.frames);
   add(0);

@@ -14,7 +14,26 @@
 class IBuffer;
 
 enum : uint32_t { kProfileBuiltin = 0, kProfileCode = 1, kProfileMarker = 6 };
-enum : int32_t { kMarkerDoAStep = 21, kMarkerCount = 27 };
+// The engine's passes and phases that are sampled (ids of kind 6; MarkerName gives their names).
+enum : uint32_t {
+  kMarkerHandleCollision = 0,
+  kMarkerHandleStep = 4,
+  kMarkerHandleInstanceMovement = 5,
+  kMarkerPhysicsWorldUpdate = 6,
+  kMarkerUpdateActiveLists = 7,
+  kMarkerHandleAlarm = 8,
+  kMarkerHandleMouse = 9,
+  kMarkerHandleOther = 10,
+  kMarkerParticleUpdate = 11,
+  kMarkerDrawRoom = 12,
+  kMarkerDrawTheRoom = 13,
+  kMarkerSoundTick = 17,
+  kMarkerDoAStep = 21,
+  kMarkerTickDebugger = 24,
+  kMarkerStartFrame = 25,
+  kMarkerEndFrame = 26,
+  kMarkerCount = 27,
+};
 
 // On while the profiler is enabled and not paused; only the main thread sets it.
 extern bool Profiler_Sampling;
@@ -61,3 +80,19 @@ const char* MarkerName(uint32_t id);
 void SetClock(int64_t (*clock)());
 
 }  // namespace Profiler
+
+// One sample for as long as it lives (a pass, a code entry), taken when sampling is on at its start.
+class ProfileSample {
+ public:
+  ProfileSample(uint32_t kind, uint32_t id) : on_(Profiler_Sampling) {
+    if (on_) Profiler::Push(kind, id);
+  }
+  ~ProfileSample() {
+    if (on_) Profiler::Pop();
+  }
+  ProfileSample(const ProfileSample&) = delete;
+  ProfileSample& operator=(const ProfileSample&) = delete;
+
+ private:
+  bool on_;
+};

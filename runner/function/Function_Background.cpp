@@ -12,6 +12,7 @@
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_TPage.h"
 #include "platform/Platform_Console.h"
 
 namespace {
@@ -57,23 +58,30 @@ void F_background_create_colour(RValue& result, CInstance*, CInstance*, int32_t 
 }
 
 // A new background of a captured bitmap (owned here); it stays empty without one.
-int32_t NewBackgroundFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload) {
+int32_t NewBackgroundFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload, bool keepBackground) {
   std::unique_ptr<CBitmap32> bitmap(captured);
   const int32_t index = Background_AddEmpty();
-  if (bitmap) Background_Data(index)->CreateFromBitmap(bitmap.get(), removeBack, smooth, preload, !removeBack);
+  if (bitmap) Background_Data(index)->CreateFromBitmap(bitmap.get(), removeBack, smooth, preload, keepBackground);
   return index;
 }
 
-void F_background_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+// background_create_from_screen (x, y, w, h, removeback, smooth), or with a seventh argument, the
+// preload flag, which also gives up keeping the background.
+void F_background_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CBitmap32* bitmap = GR_Screen_Capture_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                                Arg_GetInt32(args, 3));
-  RValue_SetReal(&result, NewBackgroundFrom(bitmap, Arg_GetInt32(args, 4) > 0, Arg_GetInt32(args, 5) > 0, false));
+  const bool removeBack = Arg_GetInt32(args, 4) > 0, longForm = argc >= 7;
+  RValue_SetReal(&result, NewBackgroundFrom(bitmap, removeBack, Arg_GetInt32(args, 5) > 0,
+                                            longForm && Arg_GetBool(args, 6), !longForm && !removeBack));
 }
 
-void F_background_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+// background_create_from_surface (surface, x, y, w, h, removeback, smooth[, preload]).
+void F_background_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CBitmap32* bitmap = GR_Surface_Create_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                                Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
-  RValue_SetReal(&result, NewBackgroundFrom(bitmap, Arg_GetBool(args, 5), Arg_GetBool(args, 6), true));
+  const bool removeBack = Arg_GetBool(args, 5);
+  RValue_SetReal(&result,
+                 NewBackgroundFrom(bitmap, removeBack, Arg_GetBool(args, 6), PreloadArg(args, argc, 7), !removeBack));
 }
 
 void F_background_create_gradient(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
@@ -83,20 +91,60 @@ void F_background_create_gradient(RValue& result, CInstance*, CInstance*, int32_
   RValue_SetReal(&result, index);
 }
 
+// ---- Texture prefetch and flush ----
+
+template <bool kFlush>
+int32_t TextureWork(const char* builtin, int32_t index) {
+  const CBackground* b = Background_Data(index);
+  if (!b) {
+    DebugConsole->Output("%s: Background id %d not found\n", builtin, index);
+    return 0;
+  }
+  GR_Texture_SetResident(b->GetEntry() ? b->GetEntry()->texturePage : b->GetTextureId(), !kFlush);
+  return 0;
+}
+
+template <bool kFlush>
+void F_background_texture(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  RValue_SetReal(&result,
+                 TextureWork<kFlush>(kFlush ? "background_flush" : "background_prefetch", Arg_GetInt32(args, 0)));
+}
+
+template <bool kFlush>
+void F_background_texture_multi(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  Resource_ForEachOfArray(result, &args[0], kFlush ? "background_flush_multi" : "background_prefetch_multi",
+                          TextureWork<kFlush>);
+}
+
 void F_background_add(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   RValue_SetReal(&result, Background_Add(Arg_GetString(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2),
                                          PreloadArg(args, argc, 3)));
 }
 
+void F_background_add_alpha(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  RValue_SetReal(&result, Background_AddAlpha(Arg_GetString(args, 0), PreloadArg(args, argc, 1)));
+}
+
+// The background a replace builtin names; false, with the report and the result 0, when there is none.
+bool ReplaceTarget(RValue& result, int32_t index) {
+  if (Background_Exists(index)) return true;
+  Error_Report("Trying to replace non-existing background.", false);
+  RValue_SetReal(&result, 0.0);
+  return false;
+}
+
 void F_background_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
-  if (!Background_Exists(index)) {
-    Error_Report("Trying to replace non-existing background.", false);
-    RValue_SetReal(&result, 0.0);
-    return;
-  }
+  if (!ReplaceTarget(result, index)) return;
   const bool done = Background_Replace(index, Arg_GetString(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
                                        PreloadArg(args, argc, 4));
+  RValue_SetReal(&result, done ? 1.0 : 0.0);
+}
+
+void F_background_replace_alpha(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (!ReplaceTarget(result, index)) return;
+  const bool done = Background_ReplaceAlpha(index, Arg_GetString(args, 1), PreloadArg(args, argc, 2));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }
 
@@ -158,11 +206,17 @@ const BuiltinTableEntry kBackgroundBuiltins[] = {
     {"background_create_from_screen", F_background_create_from_screen, 6, 1},
     {"background_create_from_surface", F_background_create_from_surface, 7, 1},
     {"background_add", F_background_add, 3, 1},
+    {"background_add_alpha", F_background_add_alpha, 2, 1},
     {"background_replace", F_background_replace, 4, 1},
+    {"background_replace_alpha", F_background_replace_alpha, 3, 1},
     {"background_delete", F_background_delete, 1, 1},
     {"background_duplicate", F_background_duplicate, 1, 1},
     {"background_assign", F_background_assign, 2, 1},
     {"background_save", F_background_save, 2, 1},
+    {"background_prefetch", F_background_texture<false>, 1, 1},
+    {"background_prefetch_multi", F_background_texture_multi<false>, 1, 1},
+    {"background_flush", F_background_texture<true>, 1, 1},
+    {"background_flush_multi", F_background_texture_multi<true>, 1, 1},
     {"background_add_background", F_ResourceUnsupported, 1, 1},
     {"background_replace_background", F_ResourceUnsupported, 2, 1},
 };

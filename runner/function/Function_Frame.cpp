@@ -13,11 +13,14 @@
 #include "function/Function_Push.h"
 #include "function/Function_Resource.h"
 #include "function/Function_Matrix.h"
+#include "function/Function_Platform.h"
 #include "function/Function_Sprite.h"
+#include "function/Function_Steam.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
 #include "code/Code_Log.h"
+#include "scriptobject/JS_Object.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
@@ -50,13 +53,14 @@ const FamilyStep kStartUp[] = {
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},
     {"Sound..", {Function_SoundLegacy_Register, Function_Audio_Register, Function_Sound_Register}},
-    {"Physics..", {nullptr /* physics */}},
+    {"Physics..", {Function_Physics_Register}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
-     {Function_Shader_Register, VertexFormat_RegisterBuiltins, nullptr /* game platform */, Function_Push_Register}},
-    {"Varn..", {nullptr /* platform services */, Function_Win8_Register, Function_Layer_Register}},
+     {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
+    // The script object model's operator builtins come last.
+    {"Varn..", {PlatformServices_Init, Function_Win8_Register, Function_Layer_Register, JS_RegisterOperatorBuiltins}},
 };
 
 }  // namespace

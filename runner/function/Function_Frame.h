@@ -52,6 +52,7 @@ void Function_SoundLegacy_Register();  // "Sound..": legacy sound playback, effe
 void Function_Audio_Register();        // "Sound..": audio playback, emitters, the listener and audio groups
 void Function_Sound_Register();        // "Sound..": buffer sounds, play queues and recording
 void Function_Gamepad_Register();      // "Gamepad..": gamepads (and the start of the gamepad layer)
+void Function_Physics_Register();      // "Physics..": worlds, fixtures, bodies, joints and particles
 void Function_Camera_Register();       // "Graphic..", after the graphics family: cameras and views
 void Function_Shader_Register();       // "Shaders..": the shader builtins and the texture stages
 void Function_Layer_Register();        // "Varn..": room layers, their elements, tilemaps and tiles

@@ -2,10 +2,12 @@
 #include <cstring>
 
 #include "base/RValue.h"
+#include "base/RValue_ScriptObject.h"
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Resource.h"
 #include "object/Object_Class.h"
+#include "object/Object_Instance.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "base/Base_Flags.h"
@@ -38,7 +40,15 @@ void F_script_get_text(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 }
 
 // Calls the script named by the first argument with at most 15 of the others (the rest dropped).
+// In a game that keeps script objects, a callable script object in its place is called instead,
+// with self as its this and every other argument.
 void F_script_execute(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args) {
+  const ScriptObjectServices& objects = g_ScriptObjectServices;
+  if (ScriptObjectMode && argc > 0 && args[0].Kind() == KIND_OBJECT && objects.isCallable && objects.callValue &&
+      objects.isCallable(&args[0])) {
+    objects.callValue(self, &result, &args[0], argc - 1, args + 1);
+    return;
+  }
   int32_t index = argc > 0 ? Arg_GetInt32(args, 0) : -1;
   if (!Script_Exists(index)) {
     Error_Report("Trying to execute non-existing script.", false);

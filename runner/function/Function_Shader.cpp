@@ -34,16 +34,14 @@ BUILTIN(F_ShaderSet) {
   const int32_t index = Arg_GetInt32(args, 0);
   ShaderResource* r = Shader_Get(index);
   if (!r && index != -1) return Error_Report("Illegal shader handle", false);
-  Shader_SetPending(r);
-  if (Shader_ChangePending()) Shader_Apply();
+  Shader_Select(r);
 }
 
 BUILTIN(F_ShaderReset) {
   (void)result, (void)args;
   if (argc != 0) return VM_RuntimeError("shader_reset: no arguments expected");
   GR_Batch_Flush();
-  Shader_SetPending(nullptr);
-  if (Shader_ChangePending()) Shader_Apply();
+  Shader_Select(nullptr);
 }
 
 BUILTIN(F_ShaderIsCompiled) {

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/Base_Truncate.h"
 #include "base/RValue.h"
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_TPage.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "platform/Platform_Console.h"
@@ -126,6 +128,36 @@ void F_sprite_collision_mask(RValue&, CInstance*, CInstance*, int32_t, RValue* a
   MarkInstancesOf(Arg_GetInt32(args, 0));
 }
 
+// ---- Texture prefetch and flush ----
+
+// Makes every frame's texture resident (prefetch) or lets it go (flush); -1, after the console line,
+// for a sprite whose frames are no textures, 0 otherwise (also for a missing sprite).
+template <bool kFlush>
+int32_t TextureWork(const char* builtin, int32_t index) {
+  const CSprite* s = Sprite_Data(index);
+  if (!s) {
+    DebugConsole->Output("%s: Sprite id %d not found\n", builtin, index);
+    return 0;
+  }
+  if (!IsBitmap(s)) {
+    DebugConsole->Output("%s: not supported for vector sprites (sprite id %d)\n", builtin, index);
+    return -1;
+  }
+  for (int32_t f = 0; f < s->numFrames; ++f) GR_Texture_SetResident(s->TextureOfFrame(f), !kFlush);
+  return 0;
+}
+
+template <bool kFlush>
+void F_sprite_texture(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  RValue_SetReal(&result, TextureWork<kFlush>(kFlush ? "sprite_flush" : "sprite_prefetch", Arg_GetInt32(args, 0)));
+}
+
+template <bool kFlush>
+void F_sprite_texture_multi(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  Resource_ForEachOfArray(result, &args[0], kFlush ? "sprite_flush_multi" : "sprite_prefetch_multi",
+                          TextureWork<kFlush>);
+}
+
 // ---- Loading ----
 
 // sprite_add (fname, imgnumb, removeback, smooth, xorig, yorig) or the eight-argument form
@@ -177,14 +209,37 @@ void F_sprite_replace_alpha(RValue& result, CInstance*, CInstance*, int32_t, RVa
 
 // ---- From the screen and from surfaces ----
 
+// How a sprite is made from a captured bitmap: the short form's flags, or the long form's (a
+// precise flag and a preload flag of its own, the background not kept).
+struct CaptureFlags {
+  bool precise, transparent, smooth, preload, keepBackground;
+  int32_t xOrigin, yOrigin;
+};
+
+// The flags of the arguments after the rectangle, from position `at`: (remove background, smooth,
+// x origin, y origin), or with ten or eleven arguments (precise, transparent, smooth, preload, x
+// origin, y origin).
+CaptureFlags CaptureArgs(RValue* args, int32_t argc, int32_t at, int32_t longCount, bool shortPreload) {
+  if (argc >= longCount)
+    return {Flag(args, at), Flag(args, at + 1),         Flag(args, at + 2),        Flag(args, at + 3),
+            false,          Arg_GetInt32(args, at + 4), Arg_GetInt32(args, at + 5)};
+  const bool removeBack = Flag(args, at);
+  return {true,
+          removeBack,
+          Flag(args, at + 1),
+          shortPreload,
+          !removeBack,
+          Arg_GetInt32(args, at + 2),
+          Arg_GetInt32(args, at + 3)};
+}
+
 // A new sprite of a captured bitmap (owned here); it stays empty without one.
-int32_t NewSpriteFrom(CBitmap32* captured, bool removeBack, bool smooth, bool preload, int32_t xOrigin,
-                      int32_t yOrigin) {
+int32_t NewSpriteFrom(CBitmap32* captured, const CaptureFlags& f) {
   std::unique_ptr<CBitmap32> bitmap(captured);
   const int32_t index = Sprite_AddEmpty();
   if (bitmap)
-    Sprite_Data(index)->CreateFromBitmap(bitmap.get(), true, removeBack, smooth, preload, xOrigin, yOrigin,
-                                         !removeBack);
+    Sprite_Data(index)->CreateFromBitmap(bitmap.get(), f.precise, f.transparent, f.smooth, f.preload, f.xOrigin,
+                                         f.yOrigin, f.keepBackground);
   return index;
 }
 
@@ -205,18 +260,19 @@ void AddFrameFrom(CSprite* s, CBitmap32* captured, bool removeBack, bool smooth)
   if (bitmap) s->AddFromBitmap(bitmap.get(), removeBack, smooth, !removeBack);
 }
 
-void F_sprite_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+// sprite_create_from_screen (x, y, w, h, removeback, smooth, xorig, yorig), or the ten-argument form.
+void F_sprite_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CBitmap32* bitmap = GR_Screen_Capture_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                                Arg_GetInt32(args, 3));
-  RValue_SetReal(
-      &result, NewSpriteFrom(bitmap, Flag(args, 4), Flag(args, 5), true, Arg_GetInt32(args, 6), Arg_GetInt32(args, 7)));
+  RValue_SetReal(&result, NewSpriteFrom(bitmap, CaptureArgs(args, argc, 4, 10, true)));
 }
 
-void F_sprite_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+// sprite_create_from_surface (surface, x, y, w, h, removeback, smooth, xorig, yorig), or the
+// eleven-argument form.
+void F_sprite_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CBitmap32* bitmap = GR_Surface_Create_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                                Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
-  RValue_SetReal(&result, NewSpriteFrom(bitmap, Flag(args, 5), Flag(args, 6), false, Arg_GetInt32(args, 7),
-                                        Arg_GetInt32(args, 8)));
+  RValue_SetReal(&result, NewSpriteFrom(bitmap, CaptureArgs(args, argc, 5, 11, false)));
 }
 
 void F_sprite_add_from_screen(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -393,6 +449,10 @@ const BuiltinTableEntry kSpriteBuiltins[] = {
     {"sprite_set_bbox", F_sprite_set_bbox, 5, 1},
     {"sprite_set_precise", F_sprite_set_precise, 2, 1},
     {"sprite_collision_mask", F_sprite_collision_mask, 9, 0},
+    {"sprite_prefetch", F_sprite_texture<false>, 1, 1},
+    {"sprite_prefetch_multi", F_sprite_texture_multi<false>, 1, 1},
+    {"sprite_flush", F_sprite_texture<true>, 1, 1},
+    {"sprite_flush_multi", F_sprite_texture_multi<true>, 1, 1},
     {"sprite_set_cache_size", Builtin_Zero, 2, 0},
     {"sprite_set_cache_size_ext", Builtin_Zero, 3, 0},
     {"sprite_get_tpe", Builtin_Zero, 2, 0},
@@ -424,3 +484,27 @@ void F_ResourceUnsupported(RValue& result, CInstance*, CInstance*, int32_t, RVal
 }
 
 void Function_Sprite_Register() { Builtin_RegisterTable(kSpriteBuiltins); }
+
+void Resource_ForEachOfArray(RValue& result, RValue* array, const char* builtin,
+                             int32_t (*each)(const char* builtin, int32_t index)) {
+  RValue_SetReal(&result, -1.0);
+  if (array->Kind() != KIND_ARRAY) {
+    DebugConsole->Output("%s: parameter should be array of sprite indices\n", builtin);
+    return;
+  }
+  const ArrayRecord* a = array->arr;
+  if (!a || a->rowCount != 1 || !a->rows) {
+    DebugConsole->Output("%s: array parameter invalid\n", builtin);
+    return;
+  }
+  const ArrayRow& row = a->rows[0];
+  for (int32_t i = 0; i < row.length; ++i) {
+    RValue& element = row.items[i];
+    if (element.kind != KIND_REAL) {
+      DebugConsole->Output("%s: array entry %d has wrong type\n", builtin, i);
+      continue;
+    }
+    if (each(builtin, Double_ToInt32(element.val)) == -1) return;
+  }
+  RValue_SetReal(&result, 0.0);
+}

@@ -2,12 +2,65 @@
 #include "graphics/Graphics_Bitmap32.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "graphics/Graphics_TBitmap.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "platform/MemoryManager.h"
+#include "support/Support_Stream.h"
+
+namespace {
+
+constexpr int32_t kStreamCompressed = 540, kStreamRaw = 800;
+
+// An engine colour (0xBBGGRR) as an opaque pixel word (0xAARRGGBB).
+uint32_t OpaqueWord(uint32_t colour) {
+  return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+// The blend of two engine colours at t, each channel rounded to nearest, as an opaque pixel word.
+uint32_t BlendWord(uint32_t c1, uint32_t c2, double t) {
+  uint32_t colour = 0;
+  for (int shift : {0, 8, 16}) {
+    const double a = (c1 >> shift) & 0xFF, b = (c2 >> shift) & 0xFF;
+    colour |= uint32_t(std::lround(std::clamp(t * b + (1 - t) * a, 0.0, 255.0))) << shift;
+  }
+  return OpaqueWord(colour);
+}
+
+// The gradient factor of a pixel; below 0 for a kind that fills nothing.
+double GradientFactor(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h) {
+  switch (kind) {
+    case 0:
+      return double(x) / w;
+    case 1:
+      return double(y) / h;
+    case 2:
+      return double(std::min({x, w - 1 - x, y, h - 1 - y})) / (std::min(w, h) / 2.0);
+    case 4:
+      return double(std::min(x, w - 1 - x)) / (w / 2.0);
+    case 5:
+      return double(std::min(y, h - 1 - y)) / (h / 2.0);
+    default:
+      return -1;
+  }
+}
+
+// Pixel words as bytes red, green, blue, alpha.
+void WordsToRGBA(const uint32_t* words, size_t n, uint8_t* out) {
+  for (size_t i = 0; i < n; ++i) {
+    out[i * 4 + 0] = uint8_t(words[i] >> 16);
+    out[i * 4 + 1] = uint8_t(words[i] >> 8);
+    out[i * 4 + 2] = uint8_t(words[i]);
+    out[i * 4 + 3] = uint8_t(words[i] >> 24);
+  }
+}
+
+}  // namespace
 
 CBitmap32::CBitmap32(int32_t width, int32_t height) {
   m_width = std::max(width, 1);
@@ -49,24 +102,130 @@ CBitmap32* CBitmap32::FromRegion(const CBitmap32& source, int32_t x, int32_t y, 
 }
 
 CBitmap32* CBitmap32::FromRGBA(const uint8_t* rgba, int32_t width, int32_t height, bool keepAlpha) {
-  if (!rgba || width < 1 || height < 1) return new CBitmap32();
+  // The decoded image as the one image of a loader, whose frame becomes the bitmap.
+  std::unique_ptr<BitmapLoader> loader(rgba ? BitmapLoader::FromPixels(rgba, width, height) : nullptr);
+  std::unique_ptr<TBitmap> frame(loader ? loader->CreateBitmap(0) : nullptr);
+  return FromBitmap(frame.get(), false, false, keepAlpha);
+}
+
+CBitmap32* CBitmap32::Filled(int32_t width, int32_t height, uint32_t colour) {
   auto* b = new CBitmap32(width, height);
-  const size_t n = b->m_pixels ? size_t(width) * size_t(height) : 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = rgba + i * 4;
-    b->m_pixels[i] =
-        uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | (keepAlpha ? uint32_t(p[3]) << 24 : 0xFF000000u);
-  }
+  if (b->m_pixels) std::fill(b->m_pixels, b->m_pixels + size_t(b->m_width) * size_t(b->m_height), OpaqueWord(colour));
   return b;
 }
 
-void CBitmap32::ToRGBA(uint8_t* out) const {
-  for (size_t i = 0; m_exists && i < size_t(m_width) * size_t(m_height); ++i) {
-    out[i * 4 + 0] = uint8_t(m_pixels[i] >> 16);
-    out[i * 4 + 1] = uint8_t(m_pixels[i] >> 8);
-    out[i * 4 + 2] = uint8_t(m_pixels[i]);
-    out[i * 4 + 3] = uint8_t(m_pixels[i] >> 24);
+CBitmap32* CBitmap32::Gradient(int32_t width, int32_t height, uint32_t colour1, uint32_t colour2, int32_t kind) {
+  auto* b = new CBitmap32(width, height);
+  uint32_t* p = b->m_pixels;
+  if (!p) return b;
+  const int32_t w = b->m_width, h = b->m_height;
+  std::fill(p, p + size_t(w) * size_t(h), 0xFF000000u);
+  if (kind == 3) {
+    // Ellipses shrinking from the border in, each a step further towards colour 2.
+    std::fill(p, p + size_t(w) * size_t(h), BlendWord(colour1, colour2, 0));
+    const int32_t rings = std::min(w, h) / 2;
+    for (int32_t i = 0; i < rings && i < h - i && i < w - i; ++i) {
+      const uint32_t c = BlendWord(colour1, colour2, double(i) / (std::min(w, h) / 2.0));
+      const double rx = (w - 2.0 * i) / 2, ry = (h - 2.0 * i) / 2;
+      for (int32_t y = i; y < h - i; ++y)
+        for (int32_t x = i; x < w - i; ++x) {
+          const double dx = (x - w / 2.0) / rx, dy = (y - h / 2.0) / ry;
+          if (dx * dx + dy * dy <= 1) p[size_t(y) * size_t(w) + size_t(x)] = c;
+        }
+    }
+    return b;
   }
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const double t = GradientFactor(kind, x, y, w, h);
+      if (t >= 0) p[size_t(y) * size_t(w) + size_t(x)] = BlendWord(colour1, colour2, t);
+    }
+  return b;
+}
+
+CBitmap32* CBitmap32::FromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha) {
+  if (!bitmap) return new CBitmap32();
+  const BitmapPixelFormat format = bitmap->GetFormat();
+  const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+  if ((format != kBitmapFormat24 && format != kBitmapFormat32) || w < 1 || h < 1) return new CBitmap32();
+  int32_t pitch = 0;
+  uint8_t* rows = bitmap->Lock(0, nullptr, &pitch);
+  if (!rows || pitch < w * (format == kBitmapFormat32 ? 4 : 3)) return new CBitmap32();
+  auto* b = new CBitmap32(w, h);
+  const int32_t step = format == kBitmapFormat32 ? 4 : 3;
+  for (int32_t y = 0; b->m_pixels && y < h; ++y) {
+    const uint8_t* q = rows + size_t(y) * size_t(pitch);
+    uint32_t* out = b->m_pixels + size_t(y) * size_t(w);
+    for (int32_t x = 0; x < w; ++x, q += step) {
+      const uint32_t alpha = keepAlpha && step == 4 ? q[3] : 0xFFu;
+      out[x] = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | alpha << 24;
+    }
+  }
+  bitmap->Unlock(rows);
+  if (removeBackground) b->RemoveBackground();
+  if (smooth) b->SmoothEdges();
+  return b;
+}
+
+CBitmap32* CBitmap32::FromStream(MemoryStream* stream) {
+  if (!stream) return new CBitmap32();
+  const int32_t version = stream->ReadInteger();
+  int32_t w = 0, h = 0;
+  MemoryStream* block = nullptr;
+  if (version == kStreamCompressed) {
+    if (!stream->ReadBoolean()) return new CBitmap32();
+    w = stream->ReadInteger();
+    h = stream->ReadInteger();
+    block = stream->ReadCompressedSubStream();
+  } else if (version == kStreamRaw) {
+    w = stream->ReadInteger();
+    h = stream->ReadInteger();
+    block = stream->ReadSubStream();
+  } else {
+    return new CBitmap32();
+  }
+  if (!block || w < 1 || h < 1 || uint64_t(w) * uint64_t(h) * 4u > 0x7FFFFFFFu) {
+    delete block;
+    return new CBitmap32();
+  }
+  auto* b = new CBitmap32(w, h);
+  if (b->m_pixels) block->Read(b->m_pixels, std::min<int64_t>(block->GetSize(), b->m_byteLength));
+  delete block;
+  return b;
+}
+
+void CBitmap32::WriteToStream(MemoryStream* stream) const {
+  if (!stream) return;
+  stream->WriteInteger(kStreamCompressed);
+  stream->WriteBoolean(m_exists);
+  if (!m_exists) return;
+  stream->WriteInteger(m_width);
+  stream->WriteInteger(m_height);
+  MemoryStream pixels;
+  pixels.Write(m_pixels, m_byteLength);
+  stream->WriteCompressedStream(&pixels);
+}
+
+TBitmap* CBitmap32::CreateTBitmap32() const {
+  if (!m_exists) return nullptr;
+  TBitmap* t = TBitmap::Create();
+  t->SetFormat(kBitmapFormat32);
+  t->SetWidth(m_width);
+  t->SetHeight(m_height);
+  int32_t pitch = 0;
+  uint8_t* rows = t->Lock(0, nullptr, &pitch);
+  if (!rows) {
+    delete t;
+    return nullptr;
+  }
+  for (int32_t y = 0; y < m_height; ++y)
+    WordsToRGBA(m_pixels + size_t(y) * size_t(m_width), size_t(m_width), rows + size_t(y) * size_t(pitch));
+  t->Unlock(rows);
+  return t;
+}
+
+void CBitmap32::ToRGBA(uint8_t* out) const {
+  if (m_exists) WordsToRGBA(m_pixels, size_t(m_width) * size_t(m_height), out);
 }
 
 void CBitmap32::RemoveBackground() {
@@ -166,13 +325,7 @@ int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap) {
   if (!bitmap || !bitmap->Exists()) return -1;
   const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
   std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  const uint32_t* p = bitmap->GetData();
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    rgba[i * 4 + 0] = uint8_t(p[i] >> 16);
-    rgba[i * 4 + 1] = uint8_t(p[i] >> 8);
-    rgba[i * 4 + 2] = uint8_t(p[i]);
-    rgba[i * 4 + 3] = uint8_t(p[i] >> 24);
-  }
+  bitmap->ToRGBA(rgba.data());
   return GR_Texture_Create_From_Pixels(w, h, rgba.data(), uint32_t(rgba.size()));
 }
 

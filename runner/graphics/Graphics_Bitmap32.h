@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+class IBitmap;
+class MemoryStream;
+class TBitmap;
+
 class CBitmap32 {
  public:
   // An empty bitmap: not existing, 0 × 0, no pixels.
@@ -20,9 +24,31 @@ class CBitmap32 {
   // A copy of a rectangle of the source; a bitmap that does not exist when the rectangle is not
   // wholly inside an existing source.
   static CBitmap32* FromRegion(const CBitmap32& source, int32_t x, int32_t y, int32_t width, int32_t height);
-  // A bitmap of decoded pixels (bytes red, green, blue, alpha). With keepAlpha their alpha stays,
-  // otherwise every pixel is opaque. Does not exist for sides below 1 or too large.
+  // A bitmap of decoded pixels (bytes red, green, blue, alpha), taken through a one-image loader.
+  // With keepAlpha their alpha stays, otherwise every pixel is opaque. Does not exist for sides
+  // below 1 or too large.
   static CBitmap32* FromRGBA(const uint8_t* rgba, int32_t width, int32_t height, bool keepAlpha);
+  // A bitmap of an engine colour (0xBBGGRR), opaque; sides below 1 become 1.
+  static CBitmap32* Filled(int32_t width, int32_t height, uint32_t colour);
+  // A gradient from colour 1 to colour 2 (engine colours), opaque; sides below 1 become 1. Kinds:
+  // 0 horizontal, 1 vertical, 2 rectangle, 3 ellipse, 4 double horizontal, 5 double vertical; any
+  // other kind leaves the pixels black.
+  static CBitmap32* Gradient(int32_t width, int32_t height, uint32_t colour1, uint32_t colour2, int32_t kind);
+  // A bitmap of a platform bitmap's rows (24 or 32 bits a pixel, bytes red, green, blue and, for
+  // 32 bits, alpha): with keepAlpha a 32-bit bitmap keeps its alpha, otherwise every pixel is
+  // opaque; then background removal and edge smoothing as asked. Does not exist for other formats
+  // or sides below 1.
+  static CBitmap32* FromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
+  // Reads the stream form at the stream's position: version 540 (exists flag, then width, height and
+  // a zlib block of pixel words) or 800 (width, height and a raw block). Another version, a damaged
+  // block or sides that do not fit give a bitmap that does not exist; a short block leaves the
+  // missing pixels 0.
+  static CBitmap32* FromStream(MemoryStream* stream);
+  // Writes the version-540 form.
+  void WriteToStream(MemoryStream* stream) const;
+  // A 32-bit platform bitmap holding the pixels (bytes red, green, blue, alpha); null when this
+  // bitmap does not exist.
+  TBitmap* CreateTBitmap32() const;
 
   // Every pixel of the bottom-left pixel's colour becomes that colour with alpha 0; then bleeding.
   void RemoveBackground();

@@ -1,11 +1,13 @@
 // Graphics start-up, viewport, view, clears and the frame bracket.
 #include "graphics/Graphics_Frame.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <cmath>
 #include <cstring>
 
+#include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
@@ -43,7 +45,6 @@ bool g_cullStale = true;
 bool g_projectionOrtho = true;
 bool g_perspective = true;
 bool g_sceneOpen = false;
-bool g_presentRequest = false;
 int64_t g_presentTime = 0;
 int32_t g_whiteTexture = -1;
 int32_t g_maxTextureSize = 1024;
@@ -52,7 +53,7 @@ bool g_keepAspectOption = false;
 bool g_quadClear = false;
 int32_t g_resetOption = 0;
 
-// The world, view and projection matrices, saved around a quad clear.
+// The world, view and projection matrices, saved around a drawing over the whole target.
 struct SavedMatrices {
   Matrix4 world, view, projection;
 };
@@ -63,6 +64,20 @@ SavedMatrices SaveMatrices() {
   GR_D3D_Get_Matrix(MATRIX_PROJECTION, &saved.projection);
   return saved;
 }
+void RestoreMatrices(const SavedMatrices& saved) {
+  GR_D3D_Set_Matrix(MATRIX_WORLD, saved.world);
+  GR_D3D_Set_Matrix(MATRIX_VIEW, saved.view);
+  GR_D3D_Set_Matrix(MATRIX_PROJECTION, saved.projection);
+}
+void SetIdentityMatrices() {
+  const Matrix4 identity = Matrix4::Identity();
+  for (int index : {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION}) {
+    GR_D3D_Set_Matrix(index, identity);
+    GR_D3D_Mark_Cull_Dirty();
+  }
+}
+// The corners of the whole target under identity matrices, in triangle-strip order.
+constexpr float kTargetCorners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
 
 // A clear drawn as a quad over the whole target (the "-intel" path).
 void QuadClear(uint32_t colour, float depth, uint32_t flags) {
@@ -77,20 +92,12 @@ void QuadClear(uint32_t colour, float depth, uint32_t flags) {
   g_GPUState.SetRenderState(RS_CullMode, 0);
   g_GPUState.SetRenderState(RS_ColourWriteEnable, (flags & 1) ? 15 : 0);
   g_GPUState.SetRenderState(RS_ZWriteEnable, (flags & 2) ? 1 : 0);
-  const Matrix4 identity = Matrix4::Identity();
-  for (int index : {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION}) {
-    GR_D3D_Set_Matrix(index, identity);
-    GR_D3D_Mark_Cull_Dirty();
-  }
-  if (auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglestrip, nullptr, 16, 4))) {
-    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    for (int i = 0; i < 4; ++i) v[i] = Vertex16{corners[i][0], corners[i][1], depth, colour};
-  }
+  SetIdentityMatrices();
+  if (auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglestrip, nullptr, 16, 4)))
+    for (int i = 0; i < 4; ++i) v[i] = Vertex16{kTargetCorners[i][0], kTargetCorners[i][1], depth, colour};
   GR_Batch_Flush();
   g_GPUState.PopState();
-  GR_D3D_Set_Matrix(MATRIX_WORLD, saved.world);
-  GR_D3D_Set_Matrix(MATRIX_VIEW, saved.view);
-  GR_D3D_Set_Matrix(MATRIX_PROJECTION, saved.projection);
+  RestoreMatrices(saved);
   ShaderManager_SetPending(savedShader);
 }
 
@@ -345,7 +352,7 @@ bool GR_D3D_Start_Frame() {
     g_sceneOpen = true;
     g_frameNumber = g_frameNumber == INT32_MAX ? 1 : g_frameNumber + 1;
     GR_Timing_Start_Frame();
-    g_presentRequest = false;
+    PresentRequested = false;
     Texture_BindDefault();
   }
   return true;
@@ -361,7 +368,7 @@ bool GR_D3D_Finish_Frame(bool present) {
     g_sceneOpen = false;
   }
   const int64_t before = Timing_Time();
-  if (present) g_presentRequest = true;
+  if (present) PresentRequested = true;  // the state machine swaps the buffers at the end of its step
   g_presentTime = Timing_Time() - before;
   return true;
 }
@@ -372,8 +379,6 @@ bool GR_D3D_Present_Frame() {
 }
 
 bool GR_D3D_Scene_Open() { return g_sceneOpen; }
-bool GR_D3D_Present_Requested() { return g_presentRequest; }
-void GR_D3D_Clear_Present_Request() { g_presentRequest = false; }
 int64_t GR_D3D_Present_Time() { return g_presentTime; }
 
 // ---- Display ----
@@ -455,6 +460,21 @@ uint32_t GR_Screen_Get_Pixel(int32_t x, int32_t y) {
 
 int32_t GR_White_Texture() { return g_whiteTexture; }
 TextureRecord* GR_White_Texture_Record() { return GR_Texture_Get_Record(g_whiteTexture); }
+
+void GR_Draw_Fill_Target(uint32_t colour, float alpha) {
+  if (!GR_Graphics_IsReady()) return;
+  const SavedMatrices saved = SaveMatrices();
+  g_GPUState.PushState();
+  g_GPUState.SetRenderState(RS_CullMode, 0);
+  SetIdentityMatrices();
+  const uint32_t word =
+      (colour & 0xFFFFFFu) | (uint32_t(Double_ToInt32(std::clamp(alpha * 255.0f, 0.0f, 255.0f))) << 24);
+  if (auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglestrip, GR_White_Texture_Record(), 24, 4)))
+    for (int i = 0; i < 4; ++i) v[i] = Vertex24{kTargetCorners[i][0], kTargetCorners[i][1], 1.0f, word, 0.0f, 0.0f};
+  GR_Batch_Flush();
+  g_GPUState.PopState();
+  RestoreMatrices(saved);
+}
 int32_t GR_Get_Max_Texture_Size() { return g_maxTextureSize; }
 bool GR_Interpolation_Option() { return g_interpolationOption; }
 bool GR_Keep_Aspect_Option() { return g_keepAspectOption; }

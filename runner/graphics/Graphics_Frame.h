@@ -57,15 +57,15 @@ GRRect GR_D3D_Get_Cull_Rect();
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
 // "-intel": clears are drawn as a screen quad.
 void GR_D3D_Set_Quad_Clear(bool on);
+// Opens the frame's scene (once) and withdraws an earlier present request (PresentRequested).
 bool GR_D3D_Start_Frame();
 // The number of frames started so far (the glyph caches stamp their cells with it).
 int32_t GR_D3D_Frame_Number();
+// Closes the scene; with present set it raises PresentRequested, the one request to show the frame,
+// which the state machine consumes when it has the shell swap the buffers.
 bool GR_D3D_Finish_Frame(bool present);
 bool GR_D3D_Present_Frame();
 bool GR_D3D_Scene_Open();
-// Set at the end of a frame that is to be shown; the shell swaps the buffers and clears it.
-bool GR_D3D_Present_Requested();
-void GR_D3D_Clear_Present_Request();
 int64_t GR_D3D_Present_Time();
 
 // ---- Display queries and resets ----
@@ -108,6 +108,9 @@ uint32_t GR_Screen_Get_Pixel(int32_t x, int32_t y);
 // ---- The white texture and capabilities ----
 int32_t GR_White_Texture();  // texture-page id, -1 before start-up
 TextureRecord* GR_White_Texture_Record();
+// Fills the whole render target with a colour (low 24 bits) and alpha (0..1, clamped) through the
+// white texture, under identity matrices and without culling; matrices and states are restored.
+void GR_Draw_Fill_Target(uint32_t colour, float alpha);
 int32_t GR_Get_Max_Texture_Size();
 bool GR_Interpolation_Option();
 bool GR_Keep_Aspect_Option();

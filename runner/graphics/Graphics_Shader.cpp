@@ -278,6 +278,11 @@ void Shader_ResetSelection() {
   ShaderManager_SetPending(-1);
 }
 
+void Shader_Select(ShaderResource* resource) {
+  Shader_SetPending(resource);
+  if (g_changePending) Shader_Apply();
+}
+
 void Shader_Apply() {
   GR_FlushBatch();
   g_changePending = false;

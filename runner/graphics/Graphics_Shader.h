@@ -47,6 +47,8 @@ void Shader_SetPending(ShaderResource* resource);
 bool Shader_ChangePending();
 void Shader_Apply();
 ShaderResource* Shader_Current();
+// Selects a shader (null: the default programs) and carries the change out at once.
+void Shader_Select(ShaderResource* resource);
 // Forgets the current and pending shader (a new game).
 void Shader_ResetSelection();
 

@@ -422,7 +422,17 @@ float GR_Texture_Get_UV_Height(int32_t id) {
 }
 
 // The texture manager's preload and priority hooks do nothing on this platform.
-void GR_Texture_Preload(int32_t) {}
+void GR_Texture_Preload(int32_t id) {
+  TextureRecord* record = GR_Texture_Get_Record(id);
+  if (record && record->glTexture == -1 && GR_Graphics_IsReady()) TextureRecord_Restore(record, false);
+}
+
+void GR_Texture_SetResident(int32_t id, bool resident) {
+  if (resident)
+    GR_Texture_Preload(id);
+  else if (TextureRecord* record = GR_Texture_Get_Record(id))
+    FlushTextureRecord(record);
+}
 void GR_Texture_Set_Priority(int32_t, int32_t) {}
 
 void GR_Texture_Bind(int32_t id) { Texture_Bind(0, GR_Texture_Get_Record(id)); }

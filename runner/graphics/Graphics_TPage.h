@@ -87,7 +87,10 @@ TexturePage* GR_Texture_Get_Page(int32_t id);
 int32_t GR_Texture_Count();
 float GR_Texture_Get_UV_Width(int32_t id);
 float GR_Texture_Get_UV_Height(int32_t id);
+// Makes a texture resident (its GL texture made from the kept pixels now rather than at its first use).
 void GR_Texture_Preload(int32_t id);
+// Preloads a texture, or lets its GL texture go (its pixels stay, and it is made again at its next use).
+void GR_Texture_SetResident(int32_t id, bool resident);
 void GR_Texture_Set_Priority(int32_t id, int32_t priority);
 void GR_Texture_Bind(int32_t id);
 bool GR_Texture_Upload_Bitmap(int32_t id, const uint8_t* pixels);

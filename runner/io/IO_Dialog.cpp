@@ -14,6 +14,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_State.h"
 #include "io/IO_View.h"
+#include "option/Option_Ini.h"
 #include "base/Base_RunState.h"
 #include "base/Base_Flags.h"
 #include "code/Code_Log.h"
@@ -400,6 +401,48 @@ std::string About_Text(const AboutInfo& info) {
   std::snprintf(version, sizeof version, "%d.%d.%d", info.major, info.minor, info.build);
   const std::string copyright = info.copyright.empty() ? "Made with the Tessaloom runner" : info.copyright;
   return info.gameName + "\rVersion " + version + " (" + version + ")\r" + copyright;
+}
+
+namespace {
+
+// A text of "options.ini" as the window layer takes it: a leading double quote and the last
+// character with it are dropped.
+std::string Unquoted(const std::string& text) {
+  return text.size() >= 1 && text[0] == '"' ? text.substr(1, text.size() >= 2 ? text.size() - 2 : 0) : text;
+}
+
+}  // namespace
+
+AboutInfo About_FromOptions() {
+  AboutInfo info;
+  const char* caption = GR_Window_Get_Caption();
+  info.gameName = !g_MacOptions.displayName.empty() ? Unquoted(g_MacOptions.displayName) : caption ? caption : "";
+  info.major = g_MacOptions.majorVersion;
+  info.minor = g_MacOptions.minorVersion;
+  info.build = g_MacOptions.buildVersion;
+  info.copyright = Unquoted(g_MacOptions.copyright);
+  return info;
+}
+
+void DebugWindow_Show() {
+  DialogPanel panel;
+  panel.kind = DialogKind::Message;
+  panel.title = "Debug";
+  panel.text = DebuggerPaused ? "The game is paused." : "The game is running.";
+  panel.buttons[0] = "Run";
+  panel.buttons[1] = "Pause";
+  panel.buttons[2] = "Step";
+  switch (Dialog_RunModal(panel).button) {
+    case 1:
+      DebugWindow_Pause();
+      break;
+    case 2:
+      DebugWindow_SingleStep();
+      break;
+    default:
+      DebugWindow_Run();
+      break;
+  }
 }
 
 void ShowAboutWindow() {

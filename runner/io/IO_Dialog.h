@@ -121,6 +121,13 @@ extern AboutInfo g_About;
 // when none is given).
 std::string About_Text(const AboutInfo& info);
 void ShowAboutWindow();
+// What the about window shows for the running game: the "options.ini" display name (the window
+// caption without one), its version keys and its copyright line.
+AboutInfo About_FromOptions();
+// The debug window over the running game: "Run" lets the game step again, "Pause" holds it and
+// "Step" runs exactly one frame and holds it again. It waits for its answer (the game does not step
+// meanwhile) and closes with it.
+void DebugWindow_Show();
 
 // The id of the asynchronous dialog request whose panel is open; -1 for none.
 extern int32_t PendingDialogId;

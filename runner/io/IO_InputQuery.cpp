@@ -75,8 +75,8 @@ void Set(std::string* slot, bool* has, const char* text) {
 }
 
 int32_t Queue(int32_t kind, const char* first, const char* second, const char* third) {
+  // The record's own id (from the counter every kind of request shares) is the request's id.
   auto* r = new DialogRecord();
-  r->id = Async_TakeRequestId();
   r->completion = Complete;
   r->next = AsyncRequestHead;
   AsyncRequestHead = r;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "base/RValue_ScriptObject.h"
@@ -282,13 +283,30 @@ RValue* KxObjectBase::GetSlotSlow(int32_t n) {
 
 namespace {
 // Marks iteratively so that a long chain of objects cannot exhaust the stack.
-void MarkFrom(KxObjectBase* root, uint8_t* marks, int32_t length) {
+// The root is an object, or a value (an object, an accessor or an array of them).
+void MarkFrom(KxObjectBase* root, const RValue* rootValue, uint8_t* marks, int32_t length) {
   std::vector<KxObjectBase*> work;
-  work.push_back(root);
+  std::vector<const ArrayRecord*> arrays;  // arrays still to enter
+  std::unordered_set<const ArrayRecord*> entered;
+  if (root) work.push_back(root);
   auto visitValue = [&](const RValue* v) {
     const uint32_t kind = v->Kind();
     if ((kind == KIND_ACCESSOR || kind == KIND_OBJECT) && v->obj) work.push_back(v->obj);
+    // Objects held in array elements are reached too.
+    if (kind == KIND_ARRAY && v->arr && entered.insert(v->arr).second) arrays.push_back(v->arr);
   };
+  auto enterArrays = [&] {
+    while (!arrays.empty()) {
+      const ArrayRecord* a = arrays.back();
+      arrays.pop_back();
+      for (int32_t r = 0; r < a->rowCount; ++r)
+        for (int32_t c = 0; c < a->rows[r].length; ++c) visitValue(&a->rows[r].items[c]);
+    }
+  };
+  if (rootValue) {
+    visitValue(rootValue);
+    enterArrays();
+  }
   while (!work.empty()) {
     KxObjectBase* o = work.back();
     work.pop_back();
@@ -305,16 +323,14 @@ void MarkFrom(KxObjectBase* root, uint8_t* marks, int32_t length) {
       const uint32_t n = o->m_slotCount > 0 ? static_cast<uint32_t>(o->m_slotCount) : 0;
       for (uint32_t i = 0; i < n && i < o->m_slotCapacity; ++i) visitValue(&o->m_flatSlots[i]);
     }
+    enterArrays();
   }
 }
 }  // namespace
 
-void KxObjectBase::Mark(uint8_t* marks, int32_t length) { MarkFrom(this, marks, length); }
+void KxObjectBase::Mark(uint8_t* marks, int32_t length) { MarkFrom(this, nullptr, marks, length); }
 
-void GCMarkValue(const RValue* value, uint8_t* marks, int32_t length) {
-  const uint32_t kind = value->Kind();
-  if ((kind == KIND_ACCESSOR || kind == KIND_OBJECT) && value->obj) value->obj->Mark(marks, length);
-}
+void GCMarkValue(const RValue* value, uint8_t* marks, int32_t length) { MarkFrom(nullptr, value, marks, length); }
 
 // ---- Named properties ----
 

@@ -118,7 +118,7 @@ void ObjectTable_Init();
 
 // The collection epoch; the collector raises it before marking.
 extern uint32_t g_GCEpoch;
-// Marks the object a value refers to (KIND_OBJECT or KIND_ACCESSOR).
+// Marks the object a value refers to (KIND_OBJECT or KIND_ACCESSOR), and those an array holds.
 void GCMarkValue(const RValue* value, uint8_t* marks, int32_t length);
 
 // A new empty script object: as many slots as an instance, unset, no flat array (the service

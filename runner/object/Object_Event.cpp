@@ -5,6 +5,7 @@
 
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "code/Code_Profiler.h"
 #include "code/Code_KeyCodes.h"
 #include "object/Object_EventPass.h"
 #include "object/Object_Instance.h"
@@ -174,8 +175,10 @@ EventPass::EventPass(int32_t type, int32_t subNumber)
       m_subNumber(subNumber),
       m_depth(g_EventDepth),
       m_saved{g_EventContext.object, g_EventContext.type, g_EventContext.number} {
+  // While the profiler samples, handlers go the general road, where each code entry is sampled.
   m_canRunDirect = static_cast<uint32_t>(type) < uint32_t(EVENT_TYPE_COUNT) && subNumber >= 0 &&
-                   type != EVENT_COLLISION && !ArgumentRelative_Get() && g_EventDepth < EVENT_NESTING_LIMIT;
+                   type != EVENT_COLLISION && !ArgumentRelative_Get() && g_EventDepth < EVENT_NESTING_LIMIT &&
+                   !Profiler_Sampling;
 }
 
 void EventPass::Select(int32_t objectIndex) {

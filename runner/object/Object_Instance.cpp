@@ -100,8 +100,7 @@ CInstance::~CInstance() {
   m_previousObject = nullptr;
   Run_RelinkList.Remove(this);
   Run_DepthChangeList.Remove(this);
-  if (void* world = RoomWorld(Run_Room); m_physicsBody && g_PhysicsHooks.world && world)
-    g_PhysicsHooks.world->destroyBody(world, this);
+  if (m_physicsBody && g_PhysicsHooks.world) g_PhysicsHooks.world->destroyBody(RoomWorld(Run_Room), this);
   m_physicsBody = nullptr;
   if (m_skeleton && g_SpriteHooks.skeletonDestroy) g_SpriteHooks.skeletonDestroy(m_skeleton);
   m_skeleton = nullptr;
@@ -286,8 +285,7 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
 // ---- Physics body ----
 
 void CInstance::RefreshPhysicsBody(CRoom* room) {
-  if (void* world = RoomWorld(room); world && g_PhysicsHooks.world && m_physicsBody)
-    g_PhysicsHooks.world->destroyBody(world, this);
+  if (m_physicsBody && g_PhysicsHooks.world) g_PhysicsHooks.world->destroyBody(RoomWorld(room), this);
   if (m_object && m_object->m_usesPhysics) CreatePhysicsBody(room);
 }
 

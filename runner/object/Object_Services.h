@@ -37,8 +37,10 @@ extern PathHooks g_PathHooks;
 
 // ---- Physics ----
 
-// A physics body as the per-instance physics variables see it (metres, radians).
+// A physics body as the per-instance physics variables see it (metres, radians). A body whose world
+// is gone is not live, and no other operation may be asked of it.
 struct PhysicsBodyOps {
+  bool (*live)(void* body);
   float (*angle)(void* body);
   void (*setRotation)(void* body, float degrees);  // keeps the position, wakes the body
   void (*position)(void* body, float* x, float* y);
@@ -69,6 +71,8 @@ struct PhysicsWorldOps {
   int32_t (*collisionPointCount)(void* world, CInstance* instance);
   bool (*collisionPoint)(void* world, CInstance* instance, int32_t n, float* x, float* y);
   bool (*collisionNormal)(void* world, CInstance* instance, int32_t n, float* x, float* y);
+  // Frees the instance's body record, and its library body in the world it was made in (whatever
+  // `world`, the current room's, is).
   void (*destroyBody)(void* world, CInstance* instance);
 };
 // The fixture an instance's body gets, as the object describes it (shape points already scaled).

@@ -6,7 +6,7 @@
 struct MacOptions {
   std::string displayName;   // the window layer's display name
   std::string copyright;     // the window layer's copyright text
-  int32_t majorVersion = 0;  // for the about window
+  int32_t majorVersion = 1;  // for the about window
   int32_t minorVersion = 0;
   int32_t buildVersion = 0;
   bool orientLandscape = true;

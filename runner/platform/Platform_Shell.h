@@ -8,9 +8,13 @@ struct ShellOps {
   // Creates the game window with its OpenGL context at the game's size (the "Create Window" step);
   // false when it cannot be had.
   bool (*createWindow)(int32_t width, int32_t height) = nullptr;
-  // The view's frame: begin (with the splash drawn when asked) and end (buffers swapped when flip).
+  // The view's frame: begin (with the splash drawn when asked) and end; `show` swaps the buffers,
+  // putting the frame on the window.
   void (*beginRender)(bool drawSplash) = nullptr;
-  void (*endRender)(bool flip) = nullptr;
+  void (*endRender)(bool show) = nullptr;
+  // Readies the splash picture (its texture, its program, one unshown draw that makes the driver
+  // compile its shaders) while the launch waits to show it, so that the first frame comes at once.
+  void (*prepareSplash)() = nullptr;
   bool (*hasContext)() = nullptr;
   void (*showView)() = nullptr;
   // Window options from the general-information flags, full screen, and what the state machine

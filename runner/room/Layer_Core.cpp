@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "base/Base_Truncate.h"
 #include "object/Object_Instance.h"
@@ -119,7 +120,57 @@ void DestroyIfEmptyDynamic(CRoom* room, CLayer* layer) {
   if (layer->dynamic && layer->count == 0) Layer_Destroy(room, layer->id);
 }
 
+// ---- Changes that wait for the end of a walk over the layers ----
+
+// A change of a room's layer lists, named by ids, carried out when the walk ends.
+struct PendingChange {
+  void (*apply)(CRoom* room, int32_t a, int32_t b, int32_t c);
+  CRoom* room;
+  int32_t a, b, c;
+};
+
+int32_t g_walkDepth = 0;
+CRoom* g_walkRoom = nullptr;
+std::vector<PendingChange> g_pending;
+
+// True, with the change queued, while a walk over the room's layers runs.
+bool Deferred(CRoom* room, void (*apply)(CRoom*, int32_t, int32_t, int32_t), int32_t a, int32_t b = 0, int32_t c = 0) {
+  if (g_walkDepth == 0 || room != g_walkRoom) return false;
+  g_pending.push_back(PendingChange{apply, room, a, b, c});
+  return true;
+}
+
+// Takes an instance's element off the layer it was on when the removal was asked for. The instance
+// loses its layer only while it still names that layer: between the request and now it may have
+// been given another one.
+void RemoveInstanceLater(CRoom* room, int32_t layerId, int32_t instanceId, int32_t) {
+  CLayer* layer = Layer_GetFromID(room, layerId);
+  CLayerInstanceElement* e = Layer_FindInstanceIdElement(layer, instanceId);
+  if (e) {
+    DropElement(room, layer, e);
+    DestroyIfEmptyDynamic(room, layer);
+  }
+  CInstance* instance = Instance_Find(instanceId);
+  if (instance && instance->m_layerId == layerId && (e || instance->m_onLayer)) {
+    instance->m_onLayer = false;
+    instance->m_layerId = -1;
+  }
+}
+
 }  // namespace
+
+LayerWalk::LayerWalk(CRoom* room) {
+  if (g_walkDepth++ == 0) g_walkRoom = room;
+}
+
+LayerWalk::~LayerWalk() {
+  if (--g_walkDepth > 0) return;
+  g_walkRoom = nullptr;
+  // Carried out in the order asked for; none of them waits, since no walk runs now.
+  std::vector<PendingChange> changes;
+  changes.swap(g_pending);
+  for (const PendingChange& c : changes) c.apply(c.room, c.a, c.b, c.c);
+}
 
 int32_t RoomLayerSet::highestLoadedId = 0;
 
@@ -180,6 +231,9 @@ CLayer* Layer_CreateDynamic(CRoom* room, int32_t depth) {
 void Layer_Destroy(CRoom* room, int32_t id) {
   CLayer* layer = Layer_GetFromID(room, id);
   if (!layer) return;
+  if (Deferred(
+          room, [](CRoom* r, int32_t l, int32_t, int32_t) { Layer_Destroy(r, l); }, id))
+    return;
   RoomLayerSet& s = Set(room);
   UnlinkLayer(s, layer);
   --s.count;
@@ -226,6 +280,10 @@ int32_t Layer_Count(const CRoom* room) { return room && room->layerSet ? room->l
 
 void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
   if (!room || !layer || layer->depth == depth) return;
+  if (Deferred(
+          room, [](CRoom* r, int32_t l, int32_t d, int32_t m) { Layer_SetDepth(r, Layer_GetFromID(r, l), d, m != 0); },
+          layer->id, depth, merge))
+    return;
   RoomLayerSet& s = Set(room);
   const int32_t old = layer->depth;
   layer->depth = depth;
@@ -293,6 +351,14 @@ CLayerElement* Layer_FindElement(CRoom* room, int32_t id) {
 
 void Layer_ReleaseElement(CRoom* room, CLayer* layer, CLayerElement* element) {
   if (!room || !layer || !element) return;
+  if (Deferred(
+          room,
+          [](CRoom* r, int32_t l, int32_t id, int32_t) {
+            CLayerElement* e = Layer_FindElement(r, id);
+            if (e && e->layer && e->layer->id == l) Layer_ReleaseElement(r, e->layer, e);
+          },
+          layer->id, element->id))
+    return;
   Unbind(element);
   DropElement(room, layer, element);
 }
@@ -300,6 +366,10 @@ void Layer_ReleaseElement(CRoom* room, CLayer* layer, CLayerElement* element) {
 void Layer_RemoveElement(CRoom* room, int32_t id, bool destroyEmptyDynamic) {
   CLayerElement* e = Layer_FindElement(room, id);
   if (!e || !e->layer) return;
+  if (Deferred(
+          room, [](CRoom* r, int32_t element, int32_t flag, int32_t) { Layer_RemoveElement(r, element, flag != 0); },
+          id, destroyEmptyDynamic))
+    return;
   CLayer* layer = e->layer;
   Layer_ReleaseElement(room, layer, e);
   if (destroyEmptyDynamic) DestroyIfEmptyDynamic(room, layer);
@@ -307,6 +377,13 @@ void Layer_RemoveElement(CRoom* room, int32_t id, bool destroyEmptyDynamic) {
 
 void Layer_MoveElement(CRoom* room, CLayerElement* element, CLayer* target) {
   if (!room || !element || !target || element->layer == target) return;
+  if (Deferred(
+          room,
+          [](CRoom* r, int32_t id, int32_t l, int32_t) {
+            Layer_MoveElement(r, Layer_FindElement(r, id), Layer_GetFromID(r, l));
+          },
+          element->id, target->id))
+    return;
   if (element->layer) UnlinkElement(element->layer, element);
   AppendElement(target, element);
   if (element->kind == kLayerElementInstance)
@@ -327,7 +404,12 @@ CLayerElement* Layer_FindElementByName(CRoom* room, CLayer* layer, const char* n
 // ---- Instances ----
 
 void Layer_AddInstance(CRoom* room, CInstance* instance) {
-  if (!room || !instance || !SecondGeneration || instance->m_onLayer) return;
+  if (!room || !instance || !SecondGeneration) return;
+  if (Deferred(
+          room, [](CRoom* r, int32_t id, int32_t, int32_t) { Layer_AddInstance(r, Instance_Find(id)); },
+          instance->i_id))
+    return;
+  if (instance->m_onLayer) return;
   CLayer* layer = nullptr;
   if (instance->m_layerId == -1) {
     const int32_t d = Double_ToInt32(double(instance->i_depth));
@@ -341,12 +423,22 @@ void Layer_AddInstance(CRoom* room, CInstance* instance) {
 }
 
 void Layer_AddInstanceTo(CRoom* room, CLayer* layer, CInstance* instance) {
-  if (!room || !layer || !instance || instance->m_onLayer) return;
+  if (!room || !layer || !instance) return;
+  if (Deferred(
+          room,
+          [](CRoom* r, int32_t l, int32_t id, int32_t) {
+            Layer_AddInstanceTo(r, Layer_GetFromID(r, l), Instance_Find(id));
+          },
+          layer->id, instance->i_id))
+    return;
+  if (instance->m_onLayer) return;
   PlaceInstance(room, layer, instance);
 }
 
 void Layer_RemoveInstance(CRoom* room, CInstance* instance) {
-  if (!room || !instance || !instance->m_onLayer) return;
+  if (!room || !instance) return;
+  if (Deferred(room, RemoveInstanceLater, instance->m_layerId, instance->i_id)) return;
+  if (!instance->m_onLayer) return;
   if (CLayer* layer = Layer_GetFromID(room, instance->m_layerId)) {
     Layer_RemoveInstanceFrom(room, layer, instance);
     return;
@@ -356,7 +448,9 @@ void Layer_RemoveInstance(CRoom* room, CInstance* instance) {
 }
 
 void Layer_RemoveInstanceFrom(CRoom* room, CLayer* layer, CInstance* instance) {
-  if (!room || !layer || !instance || !instance->m_onLayer) return;
+  if (!room || !layer || !instance) return;
+  if (Deferred(room, RemoveInstanceLater, layer->id, instance->i_id)) return;
+  if (!instance->m_onLayer) return;
   CLayerInstanceElement* e = InstanceElementOf(layer, instance);
   if (!e) return;
   DropElement(room, layer, e);
@@ -367,6 +461,11 @@ void Layer_RemoveInstanceFrom(CRoom* room, CLayer* layer, CInstance* instance) {
 
 void Layer_RemoveInstanceIdFrom(CRoom* room, CLayer* layer, int32_t instanceId) {
   if (!room || !layer || instanceId == -1) return;
+  if (Deferred(
+          room,
+          [](CRoom* r, int32_t l, int32_t id, int32_t) { Layer_RemoveInstanceIdFrom(r, Layer_GetFromID(r, l), id); },
+          layer->id, instanceId))
+    return;
   if (CLayerInstanceElement* e = Layer_FindInstanceIdElement(layer, instanceId)) {
     DropElement(room, layer, e);
     DestroyIfEmptyDynamic(room, layer);
@@ -388,7 +487,12 @@ CLayerInstanceElement* Layer_FindInstanceIdElement(CLayer* layer, int32_t instan
 }
 
 void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance) {
-  if (!room || !instance || !instance->m_onLayer) return;
+  if (!room || !instance) return;
+  if (Deferred(
+          room, [](CRoom* r, int32_t id, int32_t, int32_t) { Layer_InstanceDepthChanged(r, Instance_Find(id)); },
+          instance->i_id))
+    return;
+  if (!instance->m_onLayer) return;
   CLayer* layer = Layer_GetFromID(room, instance->m_layerId);
   if (!layer) return;
   const int32_t d = Double_ToInt32(double(instance->i_depth));
@@ -464,6 +568,7 @@ void Layer_StartRoom(CRoom* room) {
   }
   StartList(room, room->active);
   StartList(room, room->deactivated);
+  Layer_CreateScriptInstance();
 }
 
 void Layer_EndRoom(CRoom* room) {

@@ -169,12 +169,25 @@ bool Room_LoadLayers(CRoom* room, const ChunkReader& image, uint32_t listOffset)
 void Layer_CopyAll(CRoom* destination, CRoom* source);
 
 // ---- Per-step update and drawing ----
+// While one lives, a walk over the room's layers runs: element moves and removals, layer depth
+// changes and destructions, and the placing of instances on layers in that room wait, in the order
+// asked for, until the outermost walk ends, so that nothing the walk reads is unlinked or freed
+// under it (an instance's Draw event that sets its depth, a begin script that destroys a layer).
+class LayerWalk {
+ public:
+  explicit LayerWalk(CRoom* room);
+  ~LayerWalk();
+  LayerWalk(const LayerWalk&) = delete;
+  LayerWalk& operator=(const LayerWalk&) = delete;
+};
 void Layer_UpdateAll(CRoom* room);
 bool Room_HasLayers(const CRoom* room);
 void Room_DrawLayers(CRoom* room, const GRRect& view);
 // The draw-event pass of a room with layers: its layers from the highest depth down, with their
-// begin and end scripts, performing the event for each drawable instance element.
-void Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber);
+// shaders and begin and end scripts, performing the event for each drawable instance element. With
+// clear first, the target is cleared with the window colour just before the first instance performs
+// the event; the result tells whether that happened.
+bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clearFirst);
 
 // ---- Tilemaps ----
 uint32_t Tilemap_GetGlobalMask();
@@ -186,7 +199,10 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
 void Layer_ForceDrawDepth(bool force, float depth);
 bool Layer_IsDrawDepthForced();
 float Layer_GetForcedDepth();
-// The instance layer begin and end scripts run as; made when first needed, gone at room end.
+// The instance layer begin and end scripts run as: made when a room starts, gone at room end.
+void Layer_CreateScriptInstance();
 void Layer_DestroyScriptInstance();
+// That instance when it has been made, else null (the script-object collector marks it).
+CInstance* Layer_ScriptInstance();
 // Draws one tile word of a tileset at (x, y) in a frame; false when the tileset is no background.
 void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y);

@@ -7,8 +7,10 @@
 #include "background/Background_Main.h"
 #include "base/Base_Truncate.h"
 #include "base/RValue.h"
+#include "code/Code_Error.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "object/Object_Class.h"
@@ -26,6 +28,8 @@
 
 namespace {
 
+constexpr int32_t kLayerScriptEvent = 8;  // layer scripts of the drawing run as Draw events
+
 uint32_t g_globalMask = 0x7FFFFFFF;
 bool g_forceDepth = false;
 float g_forcedDepth = 0;
@@ -33,18 +37,48 @@ CInstance* g_scriptInstance = nullptr;
 
 bool Drawable(const CInstance* i) { return i && i->IsEligible() && i->i_visible; }
 
-void RunScript(int32_t script) {
-  if (script < 0 || !Script_Exists(script)) return;
-  if (!g_scriptInstance) g_scriptInstance = new CInstance(0, 0, 0, -1, false);
+// Runs a layer's begin or end script as the event (layer id, type, sub-number): with the global object
+// as self and other in script-object mode, otherwise with the layer-script instance, and not at all
+// without one.
+void RunScript(const CLayer* layer, int32_t script, int32_t type, int32_t subNumber) {
+  if (script == -1 || !Script_Exists(script)) return;
+  CInstance* self = ScriptObjectMode ? Script_GlobalObject() : g_scriptInstance;
+  if (!self) return;
+  const EventContext saved = g_EventContext;
+  g_EventContext.object = layer->id;
+  g_EventContext.type = type;
+  g_EventContext.number = subNumber;
   RValue result{};
-  Script_Call(script, g_scriptInstance, g_scriptInstance, 0, &result, nullptr);
+  Script_Call(script, self, self, 0, &result, nullptr);
   RValue_Free(&result);
+  g_EventContext.object = saved.object;
+  g_EventContext.type = saved.type;
+  g_EventContext.number = saved.number;
 }
 
-// The texture of a tileset and the place of its tile grid in texture space.
+// The layer's shader while it draws: selected when it names one, and reset afterwards.
+class LayerShader {
+ public:
+  explicit LayerShader(const CLayer* layer) : set_(layer->shader != -1 && Shader_Exists(layer->shader)) {
+    if (set_) Shader_Select(Shader_Get(layer->shader));
+  }
+  ~LayerShader() {
+    if (set_) Shader_Select(nullptr);
+  }
+  LayerShader(const LayerShader&) = delete;
+  LayerShader& operator=(const LayerShader&) = delete;
+
+ private:
+  bool set_;
+};
+
+// The texture of a tileset and the place of its tile grid in texture space. A tileset on a trimmed
+// texture-page entry does not map its grid linearly onto the page: it is not batched, and its tiles
+// are drawn one by one through the background's part drawing.
 struct TileGrid {
   TextureRecord* texture = nullptr;
   float ou = 0, ov = 0, su = 0, sv = 0, tu = 0, tv = 0;
+  bool batched = true;
 };
 
 bool TileGridOf(const CBackground* b, TileGrid* g) {
@@ -53,10 +87,11 @@ bool TileGridOf(const CBackground* b, TileGrid* g) {
   if (const KxTPageEntry* e = b->GetEntry()) {
     TexturePage* page = GR_Texture_Get_Page(e->texturePage);
     if (!page || !page->texture) return false;
-    // A trimmed entry does not map the grid linearly onto the page.
     if (e->xOffset != 0 || e->yOffset != 0 || e->cropWidth != e->frameWidth || e->cropHeight != e->frameHeight ||
-        e->cropWidth <= 0 || e->cropHeight <= 0)
-      return false;
+        e->cropWidth <= 0 || e->cropHeight <= 0) {
+      g->batched = false;
+      return true;
+    }
     du = page->texelWidth;
     dv = page->texelHeight;
     sx = float(e->width) / float(e->cropWidth);
@@ -126,6 +161,39 @@ struct FrameCorners {
   }
 };
 
+// One picture of a tileset drawn through the background's part drawing with its top-left corner at
+// (x, y) and the word's transforms: the picture's rectangle of the tileset image (the page entry
+// maps it past any trimming), reflected by negative scales and turned a quarter for rotation, with
+// the corner moved back to (x, y).
+void DrawPicture(CBackground* b, uint32_t picture, uint32_t word, float x, float y) {
+  const uint32_t columns = uint32_t(b->tileColumns);
+  const float tw = float(b->tileWidth), th = float(b->tileHeight);
+  const float left = float(b->tileBorderX) + float(picture % columns) * (tw + 2.0f * float(b->tileBorderX));
+  const float top = float(b->tileBorderY) + float(picture / columns) * (th + 2.0f * float(b->tileBorderY));
+  const bool mirror = (word & kTileMirror) != 0, flip = (word & kTileFlip) != 0, rotate = (word & kTileRotate) != 0;
+  float dx, dy;
+  if (rotate) {
+    dx = flip ? 0.0f : th;
+    dy = mirror ? tw : 0.0f;
+  } else {
+    dx = mirror ? tw : 0.0f;
+    dy = flip ? th : 0.0f;
+  }
+  b->DrawGeneral(left, top, tw, th, x + dx, y + dy, mirror ? -1.0f : 1.0f, flip ? -1.0f : 1.0f, rotate ? -90.0f : 0.0f,
+                 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+}
+
+// The per-tile path of a tileset that cannot be batched: every cell of the map, unclipped.
+void DrawTilemapPerTile(CBackground* b, const CLayerTilemapElement* map, float x, float y, uint32_t mask,
+                        int32_t frame) {
+  for (int64_t row = 0; row < map->height; ++row)
+    for (int64_t column = 0; column < map->width; ++column) {
+      const uint32_t word = map->tiles[row * map->width + column] & mask;
+      if (const uint32_t picture = PictureOf(b, word, frame))
+        DrawPicture(b, picture, word, float(column * b->tileWidth) + x, float(row * b->tileHeight) + y);
+    }
+}
+
 void DrawElement(const GRRect& view, CLayer* layer, CLayerElement* e) {
   switch (e->kind) {
     case kLayerElementBackground: {
@@ -135,6 +203,8 @@ void DrawElement(const GRRect& view, CLayer* layer, CLayerElement* e) {
         s->DrawTiled(Double_ToInt32(double(b->imageIndex)), layer->x, layer->y, b->xscale, b->yscale, b->htiled,
                      b->vtiled, float(view.left), float(view.top), float(view.right - view.left),
                      float(view.bottom - view.top), b->blend, b->alpha);
+      else
+        GR_Draw_Fill_Target(b->blend, b->alpha);
       return;
     }
     case kLayerElementInstance: {
@@ -206,9 +276,14 @@ float Layer_GetForcedDepth() { return g_forcedDepth; }
 
 void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, float y) {
   if (!map || !map->tiles) return;
-  const CBackground* b = Background_Data(map->tileset);
+  CBackground* b = Background_Data(map->tileset);
   TileGrid g;
   if (!TileGridOf(b, &g)) return;
+  if (!g.batched) {
+    const int32_t f = map->frame >= 0 && map->frame < b->framesPerTile ? map->frame : 0;
+    DrawTilemapPerTile(b, map, x, y, map->mask & g_globalMask, f);
+    return;
+  }
   const int32_t tw = b->tileWidth, th = b->tileHeight;
   const int64_t ix = Double_ToInt32(double(x)), iy = Double_ToInt32(double(y));
   const int64_t firstColumn = std::max<int64_t>(0, (view.left - ix) / tw);
@@ -263,10 +338,16 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
 }
 
 void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) {
-  const CBackground* b = Background_Data(tileset);
+  CBackground* b = Background_Data(tileset);
   TileGrid g;
   if (!TileGridOf(b, &g)) return;
   const int32_t f = ((frame % b->framesPerTile) + b->framesPerTile) % b->framesPerTile;
+  if (!g.batched) {
+    // Off the batched path the global mask applies.
+    const uint32_t masked = word & g_globalMask;
+    if (const uint32_t picture = PictureOf(b, masked, f)) DrawPicture(b, picture, masked, x, y);
+    return;
+  }
   const uint32_t picture = PictureOf(b, word, f);
   if (picture == 0) return;
   float u, v;
@@ -281,41 +362,38 @@ void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) 
 bool Room_HasLayers(const CRoom* room) { return SecondGeneration && room && room->layerSet; }
 
 void Room_DrawLayers(CRoom* room, const GRRect& view) {
-  for (CLayer* l = room && room->layerSet ? room->layerSet->last : nullptr; l;) {
-    CLayer* previous = l->previous;
-    if (l->visible) {
-      const int32_t id = l->id;
-      GR_D3D_Set_Depth(g_forceDepth ? g_forcedDepth : float(l->depth));
-      RunScript(l->beginScript);
-      // A begin script may destroy its own layer.
-      if (CLayer* layer = Layer_GetFromID(room, id)) {
-        for (CLayerElement* e = layer->first; e; e = e->next) DrawElement(view, layer, e);
-        RunScript(layer->endScript);
-      }
-    }
-    l = previous;
+  LayerWalk walk(room);
+  for (CLayer* l = room && room->layerSet ? room->layerSet->last : nullptr; l; l = l->previous) {
+    if (!l->visible) continue;
+    GR_D3D_Set_Depth(g_forceDepth ? g_forcedDepth : float(l->depth));
+    LayerShader shader(l);
+    RunScript(l, l->beginScript, kLayerScriptEvent, 0);
+    for (CLayerElement* e = l->first; e; e = e->next) DrawElement(view, l, e);
+    RunScript(l, l->endScript, kLayerScriptEvent, 0);
   }
   GR_Batch_Flush();
 }
 
-void Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber) {
-  for (CLayer* l = room && room->layerSet ? room->layerSet->last : nullptr; l;) {
-    CLayer* previous = l->previous;
-    if (l->visible) {
-      const int32_t id = l->id;
-      RunScript(l->beginScript);
-      if (CLayer* layer = Layer_GetFromID(room, id)) {
-        for (CLayerElement* e = layer->first; e; e = e->next) {
-          if (e->kind != kLayerElementInstance) continue;
-          CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
-          if (Drawable(i) && i->m_object && i->m_object->HasEventRecursive(type, subNumber))
-            PerformInstanceEvent(i, i, type, subNumber);
-        }
-        RunScript(layer->endScript);
+bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clearFirst) {
+  LayerWalk walk(room);
+  bool cleared = false;
+  for (CLayer* l = room && room->layerSet ? room->layerSet->last : nullptr; l; l = l->previous) {
+    if (!l->visible) continue;
+    LayerShader shader(l);
+    RunScript(l, l->beginScript, type, subNumber);
+    for (CLayerElement* e = l->first; e; e = e->next) {
+      if (e->kind != kLayerElementInstance) continue;
+      CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+      if (!Drawable(i) || !i->m_object || !i->m_object->HasEventRecursive(type, subNumber)) continue;
+      if (clearFirst && !cleared) {
+        Room_ClearWithWindowColour();
+        cleared = true;
       }
+      PerformInstanceEvent(i, i, type, subNumber);
     }
-    l = previous;
+    RunScript(l, l->endScript, type, subNumber);
   }
+  return cleared;
 }
 
 void Layer_UpdateAll(CRoom* room) {
@@ -345,6 +423,12 @@ void Layer_UpdateAll(CRoom* room) {
     }
   }
 }
+
+void Layer_CreateScriptInstance() {
+  if (!g_scriptInstance) g_scriptInstance = new CInstance(0, 0, 0, -1, false);
+}
+
+CInstance* Layer_ScriptInstance() { return g_scriptInstance; }
 
 void Layer_DestroyScriptInstance() {
   delete g_scriptInstance;

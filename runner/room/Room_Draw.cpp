@@ -9,6 +9,7 @@
 #include "background/Background_Main.h"
 #include "base/Base_Truncate.h"
 #include "code/Code_Error.h"
+#include "code/Code_Profiler.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Primitive.h"
@@ -59,8 +60,6 @@ CRoom* Room() { return Run_Room; }
 
 int32_t WindowWidth() { return GR_Window_Get_Width(); }
 int32_t WindowHeight() { return GR_Window_Get_Height(); }
-
-void ClearWithWindowColour() { GR_Draw_Clear((GR_Window_Get_Colour() & 0xFFFFFFu) | 0xFF000000u); }
 
 bool Drawable(const CInstance* i) { return i->IsEligible() && i->i_visible; }
 
@@ -130,6 +129,8 @@ void DrawCursor() {
 
 }  // namespace
 
+void Room_ClearWithWindowColour() { GR_Draw_Clear((GR_Window_Get_Colour() & 0xFFFFFFu) | 0xFF000000u); }
+
 // ---- The application surface ----
 
 void Room_SetAppSurfaceEnabled(bool on) {
@@ -161,19 +162,12 @@ bool Room_DrawEventPassClearing(int32_t type, int32_t subNumber, bool clearFirst
   CRoom* room = Room();
   if (!room) return false;
   bool cleared = false;
-  if (Room_HasLayers(room)) {
-    if (clearFirst) {
-      ClearWithWindowColour();
-      cleared = true;
-    }
-    Room_LayerEventPass(room, type, subNumber);
-    return cleared;
-  }
+  if (Room_HasLayers(room)) return Room_LayerEventPass(room, type, subNumber, clearFirst);
   for (CInstance* i = room->active.last; i;) {
     CInstance* previous = i->m_prev;
     if (Drawable(i) && HasEvent(i, type, subNumber)) {
       if (clearFirst && !cleared) {
-        ClearWithWindowColour();
+        Room_ClearWithWindowColour();
         cleared = true;
       }
       PerformInstanceEvent(i, i, type, subNumber);
@@ -242,6 +236,7 @@ void Room_DrawMerged(const GRRect& view) {
 // ---- One pass over the room ----
 
 void DrawTheRoom(const GRRect& view) {
+  const ProfileSample sample(kProfileMarker, kMarkerDrawTheRoom);
   GR_Timing_Begin(0xFF00FFFFu, "DrawTheRoom");
   CRoom* room = Room();
   if (room) {
@@ -427,6 +422,9 @@ GUIMatrices GUI_BuildMatrices() {
     g.offsetX = -std::floor(aw / 2);
     g.offsetY = -std::floor(ah / 2);
   }
+  // A GUI size or scale of 0 would make the transform infinite: such a scale counts as 1.
+  if (!std::isfinite(g.scaleX) || g.scaleX == 0) g.scaleX = 1;
+  if (!std::isfinite(g.scaleY) || g.scaleY == 0) g.scaleY = 1;
   g.matrix.m[0] = g.scaleX;
   g.matrix.m[5] = g.scaleY;
   g.matrix.m[12] = g.offsetX;
@@ -485,6 +483,11 @@ bool Room_GetGUISize(int32_t* width, int32_t* height) {
   return true;
 }
 
+void Room_GetGUISettings(int32_t* width, int32_t* height) {
+  *width = g_draw.guiWidth;
+  *height = g_draw.guiHeight;
+}
+
 const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }
 
 // ---- The frame ----
@@ -492,6 +495,7 @@ const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }
 void DrawRoom() {
   // Nothing is drawn before graphics start-up (a runner without a display context).
   if (!GR_Graphics_IsReady()) return;
+  const ProfileSample sample(kProfileMarker, kMarkerDrawRoom);
   GR_Timing_Begin(0xFF0000FFu, "DrawRoom");
   CRoom* room = Room();
   const int32_t W = WindowWidth(), H = WindowHeight();
@@ -546,7 +550,7 @@ void DrawRoom() {
   if (room && !Room_HasLayers(room)) room->SortTiles();
   RunState_ViewSurfaceTexture = nullptr;
   if (room && room->viewsEnabled) {
-    if (room->clearViewsWithWindowColour) ClearWithWindowColour();
+    if (room->clearViewsWithWindowColour) Room_ClearWithWindowColour();
     for (int32_t i = 0; i < 8; ++i) {
       RunState_CurrentView = i;
       const RoomView& v = room->views[i];
@@ -594,7 +598,7 @@ void DrawRoom() {
   GR_D3D_Set_View(0, 0, float(W), float(H), 0);
   const float keepX = g_draw.portScaleX, keepY = g_draw.portScaleY;
   g_draw.portScaleX = g_draw.portScaleY = 1;
-  if (active && clearFlag && !preCleared) ClearWithWindowColour();
+  if (active && clearFlag && !preCleared) Room_ClearWithWindowColour();
   Room_DrawEventPass(kDrawEvent, kPostDraw);
 
   // 11. Every target set must have been reset.

@@ -21,6 +21,8 @@ void Room_DrawEventPass(int32_t type, int32_t subNumber);
 // The same; with clearFirst the target is cleared with the window colour just before the first
 // instance that has the event performs it. Answers whether that clear happened.
 bool Room_DrawEventPassClearing(int32_t type, int32_t subNumber, bool clearFirst);
+// Clears the target with the window colour (opaque).
+void Room_ClearWithWindowColour();
 // Tiles, instances and particle systems of a room without layers, from the back to the front.
 void Room_DrawMerged(const GRRect& view);
 // An instance's own Draw event, or its sprite.
@@ -53,6 +55,8 @@ void Room_SetGUISize(int32_t width, int32_t height);
 void Room_SetGUIMaximise(bool on, float scaleX, float scaleY, float offsetX, float offsetY);
 // The GUI size the game set; false while the GUI follows the window.
 bool Room_GetGUISize(int32_t* width, int32_t* height);
+// The GUI width and height settings as they are (-1 follows the window).
+void Room_GetGUISettings(int32_t* width, int32_t* height);
 // Maps window coordinates to GUI coordinates (the mouse-to-GUI builtins).
 const Matrix4& Room_GUIInverse();
 

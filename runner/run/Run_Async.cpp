@@ -8,7 +8,7 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "run/Run_Step.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_BuiltIn.h"
 
@@ -29,19 +29,23 @@ void PerformAsyncOtherEvent(int32_t subNumber) {
 }
 
 void HandleAsyncEvents() {
-  ++Async_PassCount;
+  const uint64_t pass = ++Async_PassCount;
   PushNotification_Tick();
-  Platform_RunQueuedCallbacks();
+  ScriptCallbackQueue_Run();
+  // What this pass delivers is settled before any event runs: the records complete now (their own
+  // per-frame work included) and the transfers in progress now. A record that an event of this pass
+  // makes or completes (a Dialog event that asks again and is answered at once) waits for the next
+  // pass, so a pass always ends.
+  for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record; record = record->next) {
+    if (!record->active) continue;
+    if (record->perFrame) record->perFrame(record);
+    if (record->state == kAsyncComplete) record->deliverPass = pass;
+    if (record->state == kAsyncInProgress) record->progressPass = pass;
+  }
   HTTP_REQ_CONTEXT* previous = nullptr;
   for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record;) {
     HTTP_REQ_CONTEXT* next = record->next;
-    if (!record->active) {
-      previous = record;
-      record = next;
-      continue;
-    }
-    if (record->perFrame) record->perFrame(record);
-    if (record->state == kAsyncComplete) {
+    if (record->active && record->state == kAsyncComplete && record->deliverPass == pass) {
       if (previous)
         previous->next = next;
       else
@@ -59,7 +63,8 @@ void HandleAsyncEvents() {
       record = AsyncRequestHead;
       continue;
     }
-    if (record->state == kAsyncInProgress) {
+    if (record->active && record->progressPass == pass) {
+      record->progressPass = 0;
       Run_AsyncLoad = -1;
       if (record->completion) {
         Run_AsyncLoad =

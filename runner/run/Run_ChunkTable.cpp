@@ -6,6 +6,8 @@
 
 #include "background/Background_Main.h"
 #include "bytes/Bytes_ChunkFormat.h"
+#include "base/Base_Flags.h"
+#include "scriptobject/JS_Object.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "graphics/Graphics_Camera.h"
@@ -15,6 +17,7 @@
 #include "motion/Motion_Grid.h"
 #include "option/Option_Main.h"
 #include "path/Path_Main.h"
+#include "physics/Physics_World.h"
 #include "room/Room_Main.h"
 #include "run/Run_Code.h"
 #include "run/Run_General.h"
@@ -119,14 +122,21 @@ int32_t Run_GlobalSlotCount(const CompiledCodeInfo* info) {
     if (info->globalSlotCount > 0) globals = info->globalSlotCount;
     if (info->instanceSlotCount > 0) instances = info->instanceSlotCount;
   }
+  // Bytecode reaches its globals by the slots the variable chunk counts.
+  globals = std::max(globals, g_CodeChunk.globalCount);
   return std::max(globals, instances);
 }
 
 void Run_CreateGlobalObject(const CompiledCodeInfo* info) { Variable_CreateGlobalObject(Run_GlobalSlotCount(info)); }
 
-// The script object model (not yet part of the runner) completes its set-up here when
-// ScriptObjectMode is set; until it exists there is nothing to complete.
-void Run_CompleteScriptObjects() {}
+// The script object model is set up for the game when script objects keep their variables by name
+// (once per game: a new set-up first releases the old one).
+void Run_CompleteScriptObjects() {
+  if (ScriptObjectMode)
+    JS_Setup();
+  else
+    JS_Release();
+}
 
 void Run_ReleaseResources() {
   // Scripts, timelines, objects and languages keep names that point into the image: they go
@@ -139,6 +149,7 @@ void Run_ReleaseResources() {
   Font_End();
   TimeLine_Free();
   Room_Shutdown();
+  Physics_FreeAll();  // after the rooms, whose worlds remove their joints
   Object_DeleteAll();
   Language_Free();
   Texture_Reset();

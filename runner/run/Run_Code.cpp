@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bytes/Bytes_ChunkFormat.h"
+#include "code/Code_Bytecode.h"
+#include "run/Run_DebugFile.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "code/Code_Log.h"
@@ -253,4 +255,48 @@ void Code_Release() {
   g_codeImage = GameImage{};
   g_stringsBegin = g_stringsEnd = 0;
   General_Reset();
+}
+
+namespace {
+
+// The debug table and source text of code entry [index]: the side file's debug information holds,
+// for each code entry in order, a count n, n words of {code offset, source position} pairs, the
+// text's length, and the text with a terminator, padded to a whole number of words.
+void FindDebugTable(int32_t index, CodeBytecode* out) {
+  const DebugRecords& d = g_DebugFile.debugInfo;
+  if (!d.records || index < 0 || uint32_t(index) >= d.count) return;
+  uint64_t at = 0;
+  for (int32_t i = 0;; ++i) {
+    if (at + 4 > d.bytes) return;
+    const uint64_t n = bytes::Load<uint32_t>(d.records + at);
+    if (n * 4 + 8 > d.bytes - at) return;
+    const uint64_t textAt = at + 4 + n * 4 + 4;
+    const uint64_t length = bytes::Load<uint32_t>(d.records + textAt - 4);
+    if (length + 1 > d.bytes - textAt || d.records[textAt + length] != 0) return;
+    if (i == index) {
+      out->debugWords = d.records + at + 4;
+      out->debugSize = int32_t(n * 4);
+      out->sourceText = reinterpret_cast<const char*>(d.records + textAt);
+      return;
+    }
+    at = (textAt + length + 1 + 3) & ~uint64_t(3);
+  }
+}
+
+}  // namespace
+
+bool Code_GetBytecode(int32_t index, CodeBytecode* out) {
+  CodeEntryView v;
+  if (!Code_GetEntry(index, &v)) return false;
+  *out = CodeBytecode{};
+  out->name = v.name;
+  out->words = v.instructions;
+  out->size = v.length > 0 ? v.length : 0;
+  if (g_General.newCodeFormat) {
+    out->startOffset = int32_t(v.notWalked);
+    out->locals = int32_t(v.countsWord & 0xFFFF);
+    out->arguments = int32_t(v.countsWord >> 16);
+  }
+  FindDebugTable(index, out);
+  return true;
 }

@@ -30,6 +30,11 @@ struct CodeEntryView {
 };
 bool Code_GetEntry(int32_t index, CodeEntryView* out);
 
+// The bytecode of code entry [index] for the code entries (the bytecode hook of code/Code_Bytecode.h),
+// with its debug table from the side file when it has one.
+struct CodeBytecode;
+bool Code_GetBytecode(int32_t index, CodeBytecode* out);
+
 // One text of the string chunk and its length; false for an index or entry outside the image.
 bool Code_GetString(int32_t index, const char** text, uint32_t* length);
 

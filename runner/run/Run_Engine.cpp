@@ -55,8 +55,14 @@ void Message(const char* text) {
 void BeginRender(bool splash) {
   if (g_Shell.beginRender) g_Shell.beginRender(splash);
 }
-void EndRender(bool flip) {
-  if (g_Shell.endRender) g_Shell.endRender(flip);
+// Ends the view's frame; `show` has the shell swap the buffers, so the frame reaches the window.
+void EndRender(bool show) {
+  if (g_Shell.endRender) g_Shell.endRender(show);
+}
+// A splash or clear frame of the launch: drawn by the view itself and always shown.
+void ShowLaunchFrame(bool splash) {
+  BeginRender(splash);
+  EndRender(true);
 }
 
 void UseGamePath(const std::string& path) {
@@ -235,23 +241,23 @@ void Engine_PerformGameStep() {
       Engine_EnterState(CommandLine_Headless ? kStatePhaseTwo : kStateSplashWait);
       break;
     case kStateSplashWait:
-      if (Engine_BeenInStateFor(0.2)) {
-        BeginRender(true);
-        EndRender(false);
+      if (!Engine_BeenInStateFor(0.2)) {
+        if (g_Shell.prepareSplash) g_Shell.prepareSplash();
+      } else {
+        ShowLaunchFrame(true);
         if (g_Shell.showView) g_Shell.showView();
         Engine_EnterState(kStateSplashShow);
       }
       break;
     case kStateSplashShow:
-      BeginRender(true);
-      EndRender(false);
+      ShowLaunchFrame(true);
       if (Engine_BeenInStateFor(0.2)) Engine_EnterState(kStateSplashHold);
       break;
     case kStateSplashHold:
       if (!Engine_BeenInStateFor(3.0)) {
-        BeginRender(true);
-        EndRender(false);
+        ShowLaunchFrame(true);
       } else {
+        // The splash stays on the window until the game's first frame replaces it.
         BeginRender(false);
         EndRender(false);
         Engine_EnterState(kStatePhaseTwo);
@@ -303,8 +309,13 @@ void Engine_PerformGameStep() {
     default:
       break;
   }
-  if (g_state > kStatePhaseTwo && g_state != kStateTerminate && g_Shell.hasContext && g_Shell.hasContext())
-    EndRender(PresentRequested);
+  // The frame's end: a frame whose draw finished asked to be shown (PresentRequested, raised by the
+  // graphics layer's frame end); the request is consumed by the one swap that shows it.
+  if (g_state > kStatePhaseTwo && g_state != kStateTerminate && g_Shell.hasContext && g_Shell.hasContext()) {
+    const bool show = PresentRequested;
+    PresentRequested = false;
+    EndRender(show);
+  }
 }
 
 bool Engine_TimerTick(bool minimised) {

@@ -40,22 +40,14 @@ int64_t g_lastFrame = 0;
 int64_t g_secondStart = 0;
 int32_t g_frameCount = 0;
 
-// A sleep ends this much after its time at worst on an ordinary Linux system (timer slack and
-// wake-up latency); the wait spins only through that last stretch.
-constexpr int64_t kSleepMargin = 200;
-
 MainloopClockFn g_now = Timing_Time;
 MainloopWaitFn g_wait = Mainloop_Wait;
 
 }  // namespace
 
-void Mainloop_Wait(int64_t microseconds) {
-  if (microseconds < 1) return;
-  const int64_t end = Timing_Time() + microseconds;
-  if (microseconds > kSleepMargin) Timing_Sleep(microseconds - kSleepMargin);
-  const int64_t left = end - Timing_Time();
-  if (left > 0) Timing_SpinWait(left);
-}
+// The rest of the frame is slept away, never spun: the frame starts once the wait has passed (a
+// wake-up comes at worst a few tens of microseconds late), and an idle game leaves the core alone.
+void Mainloop_Wait(int64_t microseconds) { Timing_Sleep(microseconds); }
 
 void Mainloop_SetClock(MainloopClockFn now, MainloopWaitFn wait) {
   g_now = now ? now : Timing_Time;

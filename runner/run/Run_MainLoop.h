@@ -9,7 +9,7 @@ int64_t Mainloop_Process();
 // The wait of one frame in microseconds: 1,000,000 / rate − elapsed, clamped to 0 .. 1,000,000 (in
 // single precision, as the frame timer computes it). noPacing gives 0.
 int64_t Mainloop_ComputeWait(int64_t rate, int64_t elapsed, bool noPacing);
-// The runner's wait between frames: sleeps until shortly before the time, then spins to it.
+// The runner's wait between frames: sleeps (never spins) until the time has passed.
 void Mainloop_Wait(int64_t microseconds);
 // The frame rate this iteration paces to (Mainloop_Process step 3, without advancing the game
 // clock): the room speed (a speed of 0 or less is written back as 1), 60 without a room; for the

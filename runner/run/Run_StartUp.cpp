@@ -30,11 +30,13 @@
 #include "room/Room_Main.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_System.h"
+#include "physics/Physics_Assert.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
 #include "base/Base_CommandLine.h"
+#include "base/Base_Flags.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
 #include "base/Base_GamePath.h"
@@ -50,7 +52,8 @@
 #include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
 #include "sprite/Sprite_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "platform/Platform_Digest.h"
 #include "code/Code_Profiler.h"
@@ -111,7 +114,7 @@ void Engine_Initialise() {
   Timing_Init();
   Crc32_BuildTable();
   Code_Constant_AddBuiltins();
-  Platform_AddConstants();
+  PlatformServices_AddConstants();
   Game_InitGlobals();
   Variable_BuiltIn_Init();
   Run_RelinkList.Clear();
@@ -130,6 +133,8 @@ bool Run_StartUpPhaseOne() {
     Run_ExitStatus = 1;
     return false;
   }
+  // "-debug" and the "Debug" key of options.ini are known now.
+  if (DebugMode) Physics_InstallErrorHandler();
   g_startTime = int64_t(std::time(nullptr));
   Run_Log("Get Resolution\n");
   const GameImage& image = Run_Image();
@@ -249,9 +254,11 @@ void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
 
 void Run_Shutdown() {
   if (!GameRunning) EndGame();
+  // The platform services and the game-platform SDK end first.
+  PlatformServices_Shutdown();
+  Steam_Shutdown();
   IO_EndRecording();
   Sound_Shutdown();
-  Platform_Shutdown();
   HighScore_Save();
   Particle_Shutdown();
   Profiler::DumpIfEnabled();

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/Base_Truncate.h"
+#include "code/Code_Profiler.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Main.h"
@@ -26,7 +27,8 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_State.h"
 #include "scriptobject/VM_Main.h"
-#include "steam/Steam_Platform.h"
+#include "steam/Steam_Sdk.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_FrameClock.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -104,6 +106,7 @@ void Step_Dispatch(int32_t type, int32_t subNumber) {
 }
 
 void UpdateActiveLists() {
+  const ProfileSample sample(kProfileMarker, kMarkerUpdateActiveLists);
   for (int32_t n = 0; n < Run_RelinkList.count; ++n) Run_RelinkList.items[n]->RelinkLists();
   Run_RelinkList.Clear();
   if (Run_Room && Run_DepthChangeList.count) {
@@ -121,9 +124,13 @@ void UpdateActiveLists() {
     g_RoomOps.processActivations(Run_Room);
 }
 
-void HandleStep(int32_t subNumber) { Step_Dispatch(EVENT_STEP, subNumber); }
+void HandleStep(int32_t subNumber) {
+  const ProfileSample sample(kProfileMarker, kMarkerHandleStep);
+  Step_Dispatch(EVENT_STEP, subNumber);
+}
 
 void HandleAlarm() {
+  const ProfileSample sample(kProfileMarker, kMarkerHandleAlarm);
   const uint64_t stamp = Run_PassCounter++;
   for (int32_t alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {
     const EventObjectList& list = Object_EventList(EVENT_ALARM, alarm);
@@ -165,6 +172,7 @@ void HandleKeyboard() {
 }
 
 void HandleMouse() {
+  const ProfileSample sample(kProfileMarker, kMarkerHandleMouse);
   if (!WindowVisible) return;
   const float x = float(GR_Window_Views_Mouse_Get_X(0));
   const float y = float(GR_Window_Views_Mouse_Get_Y(0));
@@ -215,6 +223,7 @@ void HandleMouse() {
 }
 
 void HandleOther() {
+  const ProfileSample sample(kProfileMarker, kMarkerHandleOther);
   if (!Run_Room) return;
   const float width = float(Run_Room->width), height = float(Run_Room->height);
   // Outside room: performed when the instance has just gone outside.
@@ -291,6 +300,7 @@ void HandleTimeLines() {
 }
 
 bool HandleInstanceMovement(bool anyPath) {
+  const ProfileSample sample(kProfileMarker, kMarkerHandleInstanceMovement);
   if (!Run_Room) return false;
   if (Run_Room->physicsWorld) {
     Physics_StepWorld(Run_Room->physicsWorld, int32_t(Mainloop_FrameRate(false)), anyPath);
@@ -327,7 +337,7 @@ void DoAStep() {
 
   GR_Timing_Begin(0xFF00FF00u, "IO&Varn");
   IO_Update();
-  Platform_Step();
+  PlatformServices_Tick();
   GR_Timing_End();
 
   GR_Timing_Begin(0xFF0000FFu, "Update");
@@ -354,7 +364,7 @@ void DoAStep() {
   pass([] { HandleStep(1); });
   pass([] {
     Network_Poll();
-    SteamAPI_RunCallbacks();
+    Steam_ProcessCallbacks();
   });
   if (anyTimeline) pass([] { HandleTimeLines(); });
   pass([] { HandleAlarm(); });
@@ -366,10 +376,14 @@ void DoAStep() {
   pass([] { HandleAsyncEvents(); });
   if (!physicsRan)
     pass([] {
+      const ProfileSample sample(kProfileMarker, kMarkerHandleCollision);
       if (g_RoomOps.handleCollision) g_RoomOps.handleCollision();
     });
   pass([] { HandleStep(2); });
-  if (!ended) ParticleSystem_UpdateAll();
+  if (!ended) {
+    const ProfileSample sample(kProfileMarker, kMarkerParticleUpdate);
+    ParticleSystem_UpdateAll();
+  }
   GR_Timing_End();
   if (ended) return;
 

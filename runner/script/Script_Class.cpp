@@ -21,6 +21,15 @@ bool CScript::LoadFromChunk(const GameImage& image, uint32_t recordOffset) {
 bool CScript::Compile() {
   if (g_CompiledCodeMode) {
     m_compiled = Code_CompiledEntry(m_codeIndex);
+    if (m_compiled && m_compiled->function) return true;
+    // A code index without a compiled function runs the bytecode the game data holds for it.
+    if (!m_code) m_code = new CCode(m_codeIndex, 0);
+    if (m_code->m_code) {
+      m_compiled = nullptr;
+      return true;
+    }
+    delete m_code;
+    m_code = nullptr;
     return m_compiled != nullptr;
   }
   if (!m_code) m_code = new CCode(m_codeIndex, 0);

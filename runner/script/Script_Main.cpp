@@ -68,6 +68,10 @@ bool Script_Prepare() {
     return false;
   }
 
+  // The bytecode of every code entry made so far (objects, rooms, scripts) is checked now that the
+  // walk has bound its names.
+  if (!Code_PrepareAll()) return false;
+
   CInstance* global = Script_GlobalObject();
   int32_t initCount = Loader_GlobalInitCount();
   std::vector<int32_t> indices;
@@ -95,7 +99,7 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCo
   int32_t savedCount = g_ArgumentCount;
 
   CCode* code = script->m_code;
-  if (code && code->m_compiled) return true;
+  if (code && code->m_compiled && code->m_compiled->function) return true;
   if (code && !code->m_code) return true;  // no bytecode: nothing runs
 
   // Without a block there are no argument values to see, whatever count the caller gave.

@@ -1,7 +1,11 @@
-// The script object model's machine as start-up and the frame step drive it. It is not part of this
-// runner (see VM_Main.cpp).
+// The interpreter's start-up and the collection of unreachable script objects.
 #pragma once
+#include <cstdint>
 
+// Installs the interpreter's hooks (bytecode of code entries, error positions).
 void VM_Init();
-// Collects the garbage of the script object model; roots null: the runner's own roots.
-void VM_CollectGarbage(void* roots);
+// The hooks alone: code entries run and prepare their bytecode here, errors read its position.
+void VM_InstallHooks();
+// Frees the script objects that can no longer be reached (only when script objects keep their
+// variables by name); always false. Roots: null for the runner's own.
+bool VM_CollectGarbage(void* roots);

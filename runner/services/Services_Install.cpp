@@ -4,6 +4,7 @@
 #include "background/Background_Main.h"
 #include "base/RValue_ScriptObject.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Bytecode.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -19,6 +20,8 @@
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Device.h"
+#include "graphics_api/GraphicsAPI_Links.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Main.h"
 #include "object/Object_Base.h"
@@ -30,6 +33,7 @@
 #include "option/Option_Main.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
+#include "platform/Platform_Hooks.h"
 #include "room/Collision_Instance.h"
 #include "room/Collision_Pass.h"
 #include "room/Layer_Core.h"
@@ -44,10 +48,10 @@
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "script/Script_Main.h"
+#include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
-#include "steam/Steam_Platform.h"
 #include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -115,6 +119,16 @@ bool OverlayRoomSize(int32_t* width, int32_t* height) {
   return true;
 }
 
+// The platform hooks' window size and OpenGL strings (the shell adds the window system's answers).
+void InstallPlatformHost() {
+  g_PlatformHost.windowWidth = GR_Window_Get_Width;
+  g_PlatformHost.windowHeight = GR_Window_Get_Height;
+  g_PlatformHost.glString = [](int32_t which) -> const char* {
+    if (!GR_Graphics_IsReady()) return nullptr;
+    return which == 0 ? GRDevice_Vendor() : which == 1 ? GRDevice_Renderer() : GRDevice_Version();
+  };
+}
+
 }  // namespace
 
 void Services_Install() {
@@ -137,9 +151,13 @@ void Services_Install() {
   callables.callExtension = Extension_CallFunction;
   Builtin_InstallCallables(callables);
   g_ErrorPathHooks.timelineName = TimeLine_GetName;
+  g_BytecodeHooks.source = Code_GetBytecode;
+  g_BytecodeHooks.string = Code_GetString;
+  VM_InstallHooks();
   g_ErrorPathHooks.allErrorsFatal = [] { return g_GameOptions.errorsFatal; };
 
   // Graphics and drawing.
+  InstallPlatformHost();
   g_DisplayHooks.viewCurrent = [] { return RunState_CurrentView; };
   g_DisplayHooks.applicationSurface = [] { return RunState_ApplicationSurface; };
   g_DisplayHooks.fpsReal = [] { return GR_Stats_Get().currentFps; };
@@ -177,6 +195,7 @@ void Services_Install() {
   g_PhysicsWorldHooks.copy = PhysicsWorld_Copy;
   g_PhysicsWorldHooks.setGravity = PhysicsWorld_SetGravity;
   g_PhysicsWorldHooks.destroy = PhysicsWorld_Destroy;
+  Physics_InstallHooks();
   InstallInputHooks();
 
   // The frame, start-up and the builtin families.

@@ -4,8 +4,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "buffer/Buffer_AsyncList.h"
 #include "option/Option_Main.h"
@@ -347,15 +351,33 @@ bool Audio_DecodeWav(const uint8_t* d, uint32_t size, std::vector<uint8_t>* samp
   return true;
 }
 
-uint32_t DecompressOgg(AudioAsset* a) {
-  if (!a->compressedData || a->compressedSize == 0) return 0;
-  DebugConsole->Output("Decoding ogg %s ...\n", a->fileName.c_str());
-  MemoryOgg source{a->compressedData, a->compressedSize, 0};
+namespace {
+
+// A whole Ogg Vorbis sound decoded into 16-bit samples (mono or stereo; more channels mixed down to
+// stereo), with the console lines its decoding would print. Touches nothing shared, so that the
+// sounds decoded at load can be decoded side by side.
+struct DecodedOgg {
+  std::vector<uint8_t> samples;
+  int32_t rate = 0, channels = 0;
+  std::string messages;
+};
+
+void Say(std::string* messages, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  *messages += line;
+}
+
+void DecodeOgg(const uint8_t* data, uint32_t size, const std::string& name, DecodedOgg* out) {
+  MemoryOgg source{data, size, 0};
   OggVorbis_File vf;
   const ov_callbacks callbacks = AudioOgg_MemoryCallbacks();
   if (int e = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks); e != 0) {
-    DebugConsole->Output("Error %d opening ogg stream for %s\n", e, a->fileName.c_str());
-    return 0;
+    Say(&out->messages, "Error %d opening ogg stream for %s\n", e, name.c_str());
+    return;
   }
   const vorbis_info* info = ov_info(&vf, -1);
   const ogg_int64_t total = ov_pcm_total(&vf, -1);
@@ -364,12 +386,12 @@ uint32_t DecompressOgg(AudioAsset* a) {
   const int32_t outChannels = std::min(channels, 2);
   const uint64_t expected = total > 0 ? uint64_t(total) * 2u * uint64_t(std::max(outChannels, 1)) : 0;
   if (channels <= 0 || rate <= 0 || expected == 0 || expected > kMaxDecodedBytes) {
-    DebugConsole->Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n",
-                         int32_t(std::min<uint64_t>(expected, INT32_MAX)), a->fileName.c_str());
+    Say(&out->messages, "ERROR: failed to allocate buffer of %d bytes for sound %s\n",
+        int32_t(std::min<uint64_t>(expected, INT32_MAX)), name.c_str());
     ov_clear(&vf);
-    return 0;
+    return;
   }
-  std::vector<uint8_t> out(expected);
+  std::vector<uint8_t> pcm(expected);
   uint64_t got = 0;
   int bitstream = 0;
   std::vector<float> left, right;
@@ -378,7 +400,7 @@ uint32_t DecompressOgg(AudioAsset* a) {
   while (got < expected) {
     long n;
     if (channels <= 2) {
-      n = ov_read(&vf, reinterpret_cast<char*>(out.data() + got), int(std::min<uint64_t>(expected - got, 1 << 20)), 0,
+      n = ov_read(&vf, reinterpret_cast<char*>(pcm.data() + got), int(std::min<uint64_t>(expected - got, 1 << 20)), 0,
                   2, 1, &bitstream);
     } else {
       // Whole frames of every channel, mixed down to one stereo frame each.
@@ -388,13 +410,13 @@ uint32_t DecompressOgg(AudioAsset* a) {
                   &bitstream);
       if (n > 0) {
         const long whole = n / (2 * channels);
-        int16_t* o = reinterpret_cast<int16_t*>(out.data() + got);
+        int16_t* o = reinterpret_cast<int16_t*>(pcm.data() + got);
         for (long f = 0; f < whole; ++f) {
           float l = 0, r = 0;
           for (int32_t c = 0; c < channels; ++c) {
-            const float s = block[size_t(f) * size_t(channels) + size_t(c)];
-            l += s * left[size_t(c)];
-            r += s * right[size_t(c)];
+            const float sample = block[size_t(f) * size_t(channels) + size_t(c)];
+            l += sample * left[size_t(c)];
+            r += sample * right[size_t(c)];
           }
           const int16_t pair[2] = {int16_t(std::clamp(l, -32768.0f, 32767.0f)),
                                    int16_t(std::clamp(r, -32768.0f, 32767.0f))};
@@ -406,29 +428,45 @@ uint32_t DecompressOgg(AudioAsset* a) {
     if (n == 0) break;
     if (n < 0) {
       if (n == OV_HOLE) continue;
-      DebugConsole->Output("ov_read error: %d\n", int(n));
+      Say(&out->messages, "ov_read error: %d\n", int(n));
       break;
     }
     got += uint64_t(n);
   }
   ov_clear(&vf);
   if (got != expected)
-    DebugConsole->Output("Ogg unexpected decompressed size: %d (expected: %d)\n", int32_t(got), int32_t(expected));
+    Say(&out->messages, "Ogg unexpected decompressed size: %d (expected: %d)\n", int32_t(got), int32_t(expected));
   got -= got % uint64_t(2 * outChannels);
-  if (got == 0) return 0;
-  out.resize(got);
-  a->samples = std::move(out);
-  a->sampleRate = rate;
-  a->channels = outChannels;
+  if (got == 0) return;
+  pcm.resize(got);
+  out->samples = std::move(pcm);
+  out->rate = rate;
+  out->channels = outChannels;
+}
+
+// The device buffer over a decoded sound, whose samples the asset then owns; 0 when nothing decoded.
+uint32_t BufferFromDecoded(AudioAsset* a, DecodedOgg* decoded) {
+  if (!decoded->messages.empty()) DebugConsole->Output("%s", decoded->messages.c_str());
+  if (decoded->samples.empty()) return 0;
+  a->samples = std::move(decoded->samples);
+  a->sampleRate = decoded->rate;
+  a->channels = decoded->channels;
   uint32_t buffer = 0;
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, outChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, a->samples.data(),
-               int32_t(a->samples.size()), rate);
+  alBufferData(buffer, a->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, a->samples.data(),
+               int32_t(a->samples.size()), a->sampleRate);
   Audio_CheckError("DecompressOgg: alBufferData");
   return buffer;
 }
 
-void AudioAsset_Prepare(AudioAsset* a, int32_t group) {
+// Whether preparing the asset for the group decodes Ogg data (the first steps of Prepare).
+bool DecodesAtLoad(const AudioAsset* a, int32_t group) {
+  return !g_Audio.noAudio && a && a->entry && (g_groups.empty() || a->group == group) && !a->streamed &&
+         a->decodeAtLoad;
+}
+
+// AudioAsset_Prepare, with the Ogg data of a sound decoded at load already decoded (or null).
+void Prepare(AudioAsset* a, int32_t group, DecodedOgg* decoded) {
   if (g_Audio.noAudio || !a || !a->entry) return;
   if (g_groups.empty())
     a->group = 0;
@@ -441,7 +479,12 @@ void AudioAsset_Prepare(AudioAsset* a, int32_t group) {
   if (a->decodeAtLoad) {
     a->compressedData = a->entry;
     a->compressedSize = a->entrySize;
-    a->deviceBuffer = DecompressOgg(a);
+    if (decoded) {
+      DebugConsole->Output("Decoding ogg %s ...\n", a->fileName.c_str());
+      a->deviceBuffer = BufferFromDecoded(a, decoded);
+    } else {
+      a->deviceBuffer = DecompressOgg(a);
+    }
     return;
   }
   if (a->compressed) {
@@ -458,6 +501,18 @@ void AudioAsset_Prepare(AudioAsset* a, int32_t group) {
   alBufferData(buffer, format, a->samples.data(), int32_t(a->samples.size()), rate);
   if (alGetError() == AL_NO_ERROR && buffer != 0) a->deviceBuffer = buffer;
 }
+
+}  // namespace
+
+uint32_t DecompressOgg(AudioAsset* a) {
+  if (!a->compressedData || a->compressedSize == 0) return 0;
+  DebugConsole->Output("Decoding ogg %s ...\n", a->fileName.c_str());
+  DecodedOgg decoded;
+  DecodeOgg(a->compressedData, a->compressedSize, a->fileName, &decoded);
+  return BufferFromDecoded(a, &decoded);
+}
+
+void AudioAsset_Prepare(AudioAsset* a, int32_t group) { Prepare(a, group, nullptr); }
 
 void AudioAsset_DeleteBuffer(AudioAsset* a) {
   if (!a) return;
@@ -480,8 +535,27 @@ void AudioAsset_DeleteBuffer(AudioAsset* a) {
 void Audio_PrepareSounds() {
   if (g_Audio.noAudio || !g_Audio.newAudio) return;
   AssignSounds();
-  for (AudioAsset* a : g_Audio.assets)
-    if (a) AudioAsset_Prepare(a, 0);
+  // The sounds decoded at load are decoded side by side, a thread per processor; their device
+  // buffers, and everything else of the preparation, follow in order on this thread.
+  std::vector<size_t> ogg;
+  for (size_t i = 0; i < g_Audio.assets.size(); ++i)
+    if (DecodesAtLoad(g_Audio.assets[i], 0)) ogg.push_back(i);
+  std::vector<DecodedOgg> decoded(g_Audio.assets.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next++) < ogg.size();) {
+      const AudioAsset* a = g_Audio.assets[ogg[k]];
+      DecodeOgg(a->entry, a->entrySize, a->fileName, &decoded[ogg[k]]);
+    }
+  };
+  const size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min(processors - 1, ogg.size());
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < g_Audio.assets.size(); ++i)
+    if (AudioAsset* a = g_Audio.assets[i]) Prepare(a, 0, DecodesAtLoad(a, 0) ? &decoded[i] : nullptr);
 }
 
 int32_t Audio_Find(const char* name) {

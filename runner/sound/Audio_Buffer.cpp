@@ -379,12 +379,16 @@ void Audio_DeliverRecordings() {
     const int32_t bytes = count * 2;
     const int32_t buffer = Buffer_Create(bytes, 0, 1);
     IBuffer* b = Buffer_Get(buffer);
-    if (!b || b->Size() < bytes) continue;
+    if (!b || b->Size() < bytes) {
+      if (b) Buffer_Free(buffer);
+      continue;
+    }
     b->WriteBytes(samples.data(), 1, bytes);
     b->Seek(0, 0);
     const DSMapPair pairs[] = {{"buffer_id", double(buffer), nullptr},
                                {"channel_index", double(i), nullptr},
                                {"data_len", double(bytes), nullptr}};
-    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), kEventRecording);
+    // The event's buffer is the script's to read while the event runs, and is freed after it.
+    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), buffer, kEventRecording);
   }
 }

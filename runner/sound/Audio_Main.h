@@ -13,6 +13,7 @@
 
 struct GameImage;
 class IBuffer;
+class Mutex;
 
 constexpr int32_t kAudioBufferSoundBase = 100000;
 constexpr int32_t kAudioQueueBase = 200000;
@@ -239,8 +240,24 @@ void Audio_DeliverRecordings();
 // the first buffers, and played when asked); false, with a console line, when its data cannot be
 // opened.
 bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play);
-// Refills the played buffers of every channel: the decoding thread's work, callable anywhere.
+// Refills the played buffers of every channel and sync group: the decoding thread's work,
+// callable anywhere.
 void Audio_ServiceStreams();
+// Starts the decoding thread when it does not run.
+void Audio_StartDecoder();
+// The lock under which the decoding thread refills (tests hold it to stand for a thread in the
+// middle of a refill).
+Mutex& Audio_StreamLock();
+// Moves a stream voice's channel to a time (seconds) of its sound, playing on from there (a paused
+// voice stays paused).
+void Audio_SeekStream(AudioVoice* voice, float seconds);
+// Reads a stream-kind sound's length, rate, channel count and total samples from its Ogg data;
+// nothing changes when the data cannot be opened.
+void AudioAsset_ReadInfo(AudioAsset* asset);
+// Parks the decoding thread ("Suspending Audio...", "Ogg thread 0 suspended", "Audio Suspended")
+// and the audio frame; Audio_Resume lets them go on (only after Audio_Suspend).
+void Audio_Suspend();
+void Audio_Resume();
 // Per frame: ends the channels whose voice stopped or whose sound ran out.
 void Audio_UpdateStreams();
 // Ends the channel of a voice now (its source lets go of the channel's buffers).
@@ -255,6 +272,8 @@ int32_t Audio_DestroyStream(int32_t id);
 float Audio_StreamPosition(const AudioVoice* voice);
 
 // ---- Sync groups: streamed sounds started, paused, resumed and stopped together ----
+// Each group mixes its sounds into one source on one clock: every sound is kept at the group's
+// position modulo its own length, so tracks cannot drift apart.
 int32_t Audio_CreateSyncGroup(bool looping);
 void Audio_DestroySyncGroup(int32_t group);
 // Adds a streamed or compressed sound: its channel in the group, or -1 (0 for a missing group).
@@ -266,6 +285,10 @@ void Audio_ResumeSyncGroup(int32_t group);
 float Audio_SyncGroupGetTrackPos(int32_t group);  // -1 for a missing group
 bool Audio_SyncGroupIsPlaying(int32_t group);
 void Audio_FreeSyncGroups();
+// The decoding thread's part: refills the played buffers of every playing group.
+void Audio_ServiceSyncGroups();
+// Per frame: prints what the groups had to say and destroys the groups whose sounds failed to open.
+void Audio_UpdateSyncGroups();
 
 // ---- Debug overlay ----
 // One thing an audio view of the debug overlay draws: an outlined debug-font text or a filled

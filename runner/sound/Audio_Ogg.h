@@ -2,6 +2,7 @@
 #pragma once
 #include <vorbis/vorbisfile.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct AudioMemoryOgg {
@@ -12,3 +13,24 @@ struct AudioMemoryOgg {
 
 // Read, seek, close and tell over an AudioMemoryOgg, for ov_open_callbacks.
 ov_callbacks AudioOgg_MemoryCallbacks();
+
+struct AudioAsset;
+// Opens the decoder over a sound's Ogg data: its file for streamed sounds and streams (found in
+// the program folder when its path is not resolved yet), else its bytes in memory through the
+// reader, which must live as long as the decoder. 0, or the decoder's error (OV_EREAD when there
+// is nothing to open).
+int AudioOgg_Open(const AudioAsset* asset, OggVorbis_File* file, AudioMemoryOgg* memory);
+
+// The decoding thread's messages, printed by the main thread's frame: "(n): " and the text, n
+// naming the thread or the sync group. Both sides use it under the lock of its owner.
+class AudioThreadText {
+ public:
+  // Adds a formatted line (at most 255 characters, the whole text at most 2047); thread side.
+  void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Prints and empties the text; main thread.
+  void Print(int32_t n);
+
+ private:
+  char text_[2048] = {};
+  size_t length_ = 0;
+};

@@ -1,10 +1,15 @@
 // Streaming channels: sounds decoded while they play (streamed and compressed-in-memory sounds,
 // and streams of Ogg files named by scripts). Each playing one is a channel that keeps a few
-// device buffers queued on its voice's source; one decoding thread refills them, waking at least
-// every 10 ms and sleeping in between. The main thread starts channels, and its frame ends the
-// channels whose voice stopped or whose sound ran out.
+// device buffers queued on its voice's source; one decoding thread refills them (and mixes the
+// sync groups), waking at least every 10 ms and sleeping in between. The main thread starts,
+// seeks and ends channels, and its frame ends the channels whose voice stopped or whose sound ran
+// out and prints what the thread had to say. Suspending the audio parks the thread.
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "buffer/Buffer_SaveArea.h"
@@ -35,13 +40,16 @@ struct StreamChannel {
   bool loop = false;
   bool ended = false;        // the decoder reached the end of a sound that does not loop
   bool finished = false;     // and the source has played everything queued
-  int64_t playedFrames = 0;  // frames of the buffers the source has played through
+  int64_t playedFrames = 0;  // frames of the buffers the source has played through (from the seek)
   int32_t frames[kBuffers] = {};
 };
 
-Mutex* g_lock = nullptr;  // guards g_channels while the decoding thread runs
+Mutex* g_lock = nullptr;  // guards g_channels and g_text while the decoding thread runs
 std::vector<std::unique_ptr<StreamChannel>> g_channels;
 Thread* g_decoder = nullptr;
+AudioThreadText g_text;
+// Set by Audio_Suspend; the thread notes that it saw it and touches nothing until it is cleared.
+std::atomic<bool> g_suspend{false}, g_suspendSeen{false};
 
 Mutex& Lock() {
   if (!g_lock) g_lock = new Mutex("StreamMutex");
@@ -63,16 +71,24 @@ bool Fill(StreamChannel& c, int i) {
       continue;
     }
     if (n == OV_HOLE) continue;
-    // The end (or a damaged stream): a looping sound starts again, once per buffer at most.
-    if (n == 0 && c.loop && got > 0 && ov_raw_seek(&c.file, 0) == 0) continue;
-    if (n == 0 && c.loop && got == 0 && ov_raw_seek(&c.file, 0) == 0) {
+    if (n < 0) {
+      // A damaged stream: what this step read is dropped.
+      g_text.Add("ov_read error: %ld\n", n);
+      got = 0;
+      break;
+    }
+    // The end: a looping sound starts again, once per buffer at most.
+    if (!c.loop) break;
+    if (const int e = ov_raw_seek(&c.file, 0); e != 0) {
+      g_text.Add("ov_raw_seek error %d\n", e);
+      break;
+    }
+    if (got == 0) {
       int again = 0;
       const long m = ov_read(&c.file, reinterpret_cast<char*>(out.data()), int(out.size()), 0, 2, 1, &again);
       if (m <= 0) break;
       got = size_t(m);
-      continue;
     }
-    break;
   }
   got -= got % frameBytes;
   if (got == 0) return false;
@@ -107,36 +123,51 @@ void Service(StreamChannel& c) {
 
 int32_t DecoderThread(Thread* t) {
   while (!t->StopRequested()) {
-    Audio_ServiceStreams();
+    const bool suspended = g_suspend.load();
+    g_suspendSeen = suspended;
+    if (!suspended) Audio_ServiceStreams();
     Thread_Sleep(kWakeMs);
   }
   return 0;
 }
 
+// Starts the decoding thread when it does not run; under the lock.
+void StartDecoder() {
+  if (g_decoder) return;
+  g_decoder = Thread::Create();
+  if (!g_decoder->Start(DecoderThread, nullptr)) {
+    DebugConsole->Output("Audio: the stream decoding thread did not start\n");
+    Thread::StopAndDelete(g_decoder);
+    g_decoder = nullptr;
+  }
+}
+
+// Drops the queued buffers of a stopped source.
+void UnqueueAll(uint32_t source) {
+  int32_t queued = 0;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  std::vector<uint32_t> ids(size_t(std::max(queued, 0)));
+  if (queued > 0) alSourceUnqueueBuffers(source, queued, ids.data());
+}
+
+// Decodes from the decoder's position into the buffers and queues them.
+void FillAll(StreamChannel& c) {
+  c.ended = c.finished = false;
+  for (int i = 0; i < kBuffers && !c.ended; ++i)
+    if (!Fill(c, i)) c.ended = true;
+}
+
 void Close(StreamChannel& c) {
   alSourceStop(c.source);
-  int32_t queued = 0;
-  alGetSourcei(c.source, AL_BUFFERS_QUEUED, &queued);
-  std::vector<uint32_t> ids(size_t(std::max(queued, 0)));
-  if (queued > 0) alSourceUnqueueBuffers(c.source, queued, ids.data());
+  UnqueueAll(c.source);
   alSourcei(c.source, AL_BUFFER, 0);
   alDeleteBuffers(kBuffers, c.buffers);
   ov_clear(&c.file);
 }
 
-// Opens the Ogg data of a sound: its file for streams and streamed sounds, else its bytes.
+// Opens the Ogg data of a sound for a channel; false, with a console line, when it cannot play.
 bool Open(const AudioAsset* a, StreamChannel& c) {
-  int e = 0;
-  if (a->streamed) {
-    const std::string path = a->resolvedPath.empty() ? LoadSave_BundlePath(a->fileName.c_str()) : a->resolvedPath;
-    e = path.empty() ? OV_EREAD : ov_fopen(path.c_str(), &c.file);
-  } else if (a->compressedData && a->compressedSize > 0) {
-    c.memory = {a->compressedData, a->compressedSize, 0};
-    e = ov_open_callbacks(&c.memory, &c.file, nullptr, 0, AudioOgg_MemoryCallbacks());
-  } else {
-    e = OV_EREAD;
-  }
-  if (e != 0) {
+  if (const int e = AudioOgg_Open(a, &c.file, &c.memory); e != 0) {
     DebugConsole->Output("Error %d opening ogg stream for %s\n", e, a->fileName.c_str());
     return false;
   }
@@ -152,6 +183,22 @@ bool Open(const AudioAsset* a, StreamChannel& c) {
   return true;
 }
 
+// Moves the decoder to a time (seconds) and counts the frames before it as played.
+void SeekTo(StreamChannel& c, double seconds) {
+  if (!(seconds > 0) || ov_time_seek(&c.file, seconds) != 0) {
+    ov_raw_seek(&c.file, 0);
+    c.playedFrames = 0;
+    return;
+  }
+  c.playedFrames = std::max<int64_t>(ov_pcm_tell(&c.file), 0);
+}
+
+StreamChannel* ChannelOf(const AudioVoice* voice) {
+  for (auto& c : g_channels)
+    if (c && c->voice == voice) return c.get();
+  return nullptr;
+}
+
 }  // namespace
 
 bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play) {
@@ -165,32 +212,73 @@ bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play) {
   alSourcei(c->source, AL_BUFFER, 0);
   alSourcei(c->source, AL_LOOPING, 0);
   alGenBuffers(kBuffers, c->buffers);
-  for (int i = 0; i < kBuffers && !c->ended; ++i)
-    if (!Fill(*c, i)) c->ended = true;
+  if (asset->startOffset > 0.0f) SeekTo(*c, asset->startOffset);
+  FillAll(*c);
   alListenerMask(voice->listenerMask);
   if (play) alSourcePlay(c->source);
   MutexLock lock(Lock());
   g_channels.push_back(std::move(c));
-  if (!g_decoder) {
-    g_decoder = Thread::Create();
-    if (!g_decoder->Start(DecoderThread, nullptr)) {
-      DebugConsole->Output("Audio: the stream decoding thread did not start\n");
-      Thread::StopAndDelete(g_decoder);
-      g_decoder = nullptr;
-    }
-  }
+  StartDecoder();
   return true;
 }
 
-void Audio_ServiceStreams() {
+void Audio_SeekStream(AudioVoice* voice, float seconds) {
   MutexLock lock(Lock());
-  for (auto& c : g_channels) Service(*c);
+  StreamChannel* c = ChannelOf(voice);
+  if (!c) return;
+  int32_t state = AL_INITIAL;
+  alGetSourcei(c->source, AL_SOURCE_STATE, &state);
+  alSourceStop(c->source);
+  UnqueueAll(c->source);
+  SeekTo(*c, seconds);
+  FillAll(*c);
+  alSourcePlay(c->source);
+  alSourcef(c->source, AL_SAMPLE_OFFSET, 0.0f);
+  if (state == AL_PAUSED) alSourcePause(c->source);
+}
+
+Mutex& Audio_StreamLock() { return Lock(); }
+
+void Audio_StartDecoder() {
+  MutexLock lock(Lock());
+  StartDecoder();
+}
+
+void Audio_Suspend() {
+  DebugConsole->Output("Suspending Audio...\n");
+  g_suspend = true;
+  bool running;
+  {
+    MutexLock lock(Lock());
+    running = g_decoder != nullptr;
+  }
+  // The thread notes the flag within one of its periods; a thread that does not (it is gone) is
+  // not waited for longer than a second.
+  for (int waited = 0; running && !g_suspendSeen.load() && waited < 1000; ++waited) Thread_Sleep(1);
+  if (running) DebugConsole->Output("Ogg thread %d suspended\n", 0);
+  g_Audio.suspended = true;
+  DebugConsole->Output("Audio Suspended\n");
+}
+
+void Audio_Resume() {
+  if (!g_Audio.suspended) return;
+  g_Audio.suspended = false;
+  g_suspend = false;
+}
+
+void Audio_ServiceStreams() {
+  {
+    MutexLock lock(Lock());
+    for (auto& c : g_channels) Service(*c);
+  }
+  Audio_ServiceSyncGroups();
 }
 
 void Audio_UpdateStreams() {
   std::vector<std::unique_ptr<StreamChannel>> gone;
   {
     MutexLock lock(Lock());
+    g_text.Print(0);
     for (auto& c : g_channels) {
       AudioVoice* v = c->voice;
       const bool stopped = !v->active || v->id != c->voiceId || v->stopRequested;
@@ -222,6 +310,7 @@ bool Audio_StreamPlaying(const AudioAsset* asset) {
 void Audio_StopStreams() {
   Thread::StopAndDelete(g_decoder);
   g_decoder = nullptr;
+  g_text.Print(0);
   for (auto& c : g_channels) Close(*c);
   g_channels.clear();
 }
@@ -268,26 +357,69 @@ int32_t Audio_DestroyStream(int32_t id) {
 }
 
 void Audio_EndStream(AudioVoice* voice) {
-  std::unique_ptr<StreamChannel> gone;
-  {
-    MutexLock lock(Lock());
-    for (auto& c : g_channels)
-      if (c && c->voice == voice) {
-        gone = std::move(c);
-        break;
-      }
-    g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
-  }
-  if (gone) Close(*gone);
+  // Taken out of the list and stopped under the lock: the thread never sees the channel's source
+  // stopped while the channel is still listed (it would start it again).
+  MutexLock lock(Lock());
+  for (auto& c : g_channels)
+    if (c && c->voice == voice) {
+      const std::unique_ptr<StreamChannel> gone = std::move(c);
+      Close(*gone);
+      break;
+    }
+  g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
 }
 
 float Audio_StreamPosition(const AudioVoice* voice) {
   MutexLock lock(Lock());
-  for (auto& c : g_channels)
-    if (c->voice == voice) {
-      float offset = 0;
-      alGetSourcef(c->source, AL_SAMPLE_OFFSET, &offset);
-      return float((double(c->playedFrames) + double(offset)) / double(c->rate));
-    }
+  if (const StreamChannel* c = ChannelOf(voice)) {
+    float offset = 0;
+    alGetSourcef(c->source, AL_SAMPLE_OFFSET, &offset);
+    return float((double(c->playedFrames) + double(offset)) / double(c->rate));
+  }
   return 0.0f;
+}
+
+void AudioAsset_ReadInfo(AudioAsset* asset) {
+  if (!asset || !asset->StreamKind()) return;
+  OggVorbis_File file{};
+  AudioMemoryOgg memory{};
+  if (AudioOgg_Open(asset, &file, &memory) != 0) return;
+  if (const vorbis_info* info = ov_info(&file, -1); info && info->rate > 0) {
+    const ogg_int64_t total = ov_pcm_total(&file, -1);
+    asset->length = total > 0 ? float(double(total) / double(info->rate)) : 0.0f;
+    asset->sampleRate = int32_t(info->rate);
+    asset->channels = info->channels;
+    asset->totalSamples = total > 0 ? int64_t(total) : 0;
+  }
+  ov_clear(&file);
+}
+
+int AudioOgg_Open(const AudioAsset* a, OggVorbis_File* file, AudioMemoryOgg* memory) {
+  if (a->streamed) {
+    const std::string path = a->resolvedPath.empty() ? LoadSave_BundlePath(a->fileName.c_str()) : a->resolvedPath;
+    return path.empty() ? OV_EREAD : ov_fopen(path.c_str(), file);
+  }
+  if (!a->compressedData || a->compressedSize == 0) return OV_EREAD;
+  *memory = {a->compressedData, a->compressedSize, 0};
+  return ov_open_callbacks(memory, file, nullptr, 0, AudioOgg_MemoryCallbacks());
+}
+
+void AudioThreadText::Add(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  const size_t n = std::min(std::strlen(line), sizeof text_ - 1 - length_);
+  std::memcpy(text_ + length_, line, n);
+  length_ += n;
+  text_[length_] = 0;
+}
+
+void AudioThreadText::Print(int32_t n) {
+  if (length_ == 0) return;
+  DebugConsole->Output("(%d): ", n);
+  DebugConsole->Output("%s", text_);
+  length_ = 0;
+  text_[0] = 0;
 }

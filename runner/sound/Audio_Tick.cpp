@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "option/Option_Main.h"
+#include "code/Code_Profiler.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Timing.h"
 #include "base/Base_CommandLine.h"
@@ -148,6 +149,7 @@ void Audio_Tick() {
     }
   }
   Audio_UpdateStreams();
+  Audio_UpdateSyncGroups();
   Audio_ProcessQueueBuffers();
   Audio_DeliverRecordings();
   Audio_CheckError("Audio_Tick End");
@@ -193,6 +195,7 @@ bool Sound_Prepare() {
 
 void SoundTick() {
   if (g_Audio.noAudio) return;
+  const ProfileSample sample(kProfileMarker, kMarkerSoundTick);
   SoundHardware_Tick();
   Audio_Tick();
 }

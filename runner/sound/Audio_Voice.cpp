@@ -1,6 +1,7 @@
 // Voices and playback: choosing a voice from the pool (free, finished, new or stolen by priority),
 // starting, stopping (deferred from scripts, immediate inside the engine), pausing and resuming.
 #include <algorithm>
+#include <cmath>
 
 #include "base/Base_Truncate.h"
 #include "object/Object_Room.h"
@@ -315,6 +316,10 @@ void AudioVoice_Stop(AudioVoice* v, bool immediate) {
     return;
   }
   v->stopRequested = true;
+  // A stream voice's channel goes first, its source stopped under the stream lock, so that the
+  // decoding thread never finds the source stopped with the channel still there (it would play
+  // it again for a moment).
+  if (v->streamKind) Audio_EndStream(v);
   alSourceStop(s);
   if (int32_t e = alGetError()) DebugConsole->Output("Error stopping sound %d error code %d\n", v->sound, e);
   Audio_ReleaseVoice(v);
@@ -338,15 +343,17 @@ void Audio_StopAll(bool immediate) {
 
 namespace {
 
+// A stream voice pauses and resumes on its source too: a paused source plays nothing, so the
+// decoding thread has nothing to refill until it plays again.
 void PauseVoice(AudioVoice* v) {
-  if (!v->active || !Audio_GetAsset(v->sound) || v->streamKind) return;
+  if (!v->active || !Audio_GetAsset(v->sound)) return;
   if (AudioVoice_SourceState(v) != AL_PLAYING) return;
   alSourcePause(AudioVoice_Source(v));
   if (int32_t e = alGetError()) DebugConsole->Output("Error pausing sound %d error code %d\n", v->sound, e);
 }
 
 void ResumeVoice(AudioVoice* v) {
-  if (!v->active || !Audio_GetAsset(v->sound) || v->streamKind) return;
+  if (!v->active || !Audio_GetAsset(v->sound)) return;
   if (AudioVoice_SourceState(v) != AL_PAUSED) return;
   alListenerMask(v->listenerMask);
   alSourcePlay(AudioVoice_Source(v));
@@ -533,7 +540,9 @@ float Audio_GetSoundLength(int32_t id) {
   AudioAsset* a = Audio_GetAsset(id);
   if (!a) return -1.0f;
   if (a->length >= 0.0f) return a->length;
-  if (!a->StreamKind() && a->HasDeviceBuffer()) {
+  if (a->StreamKind()) {
+    AudioAsset_ReadInfo(a);
+  } else if (a->HasDeviceBuffer()) {
     int32_t size = 0, bits = 0, channels = 0, frequency = 0;
     alGetBufferi(a->deviceBuffer, AL_SIZE, &size);
     alGetBufferi(a->deviceBuffer, AL_BITS, &bits);
@@ -559,7 +568,11 @@ void Audio_SetTrackPosition(int32_t id, float seconds) {
     return;
   }
   AudioVoice* v = Audio_FindVoice(id);
-  if (!v || v->streamKind) return;
+  if (!v) return;
+  if (v->streamKind) {
+    Audio_SeekStream(v, seconds);
+    return;
+  }
   const int32_t state = AudioVoice_SourceState(v);
   if (state != AL_PLAYING && state != AL_PAUSED) return;
   alSourcef(AudioVoice_Source(v), AL_SEC_OFFSET, seconds);
@@ -581,7 +594,17 @@ float Audio_GetTrackPosition(int32_t id) {
     AudioAsset* a = Audio_GetAsset(id);
     return a ? a->startOffset : 0.0f;
   }
-  if (!v || !Audio_GetAsset(v->sound) || v->streamKind) return 0.0f;
+  AudioAsset* a = v ? Audio_GetAsset(v->sound) : nullptr;
+  if (!a) return 0.0f;
+  if (v->streamKind) {
+    if (v->stopRequested) return 0.0f;
+    if (a->sampleRate <= 0) AudioAsset_ReadInfo(a);
+    if (a->sampleRate <= 0) return 0.0f;
+    // Past the sound's length a looping voice has gone round; one that does not loop stays at the end.
+    const float position = Audio_StreamPosition(v);
+    if (a->length > 0.0f && position > a->length) return v->loop ? std::fmod(position, a->length) : a->length;
+    return position;
+  }
   float seconds = 0.0f;
   alGetSourcef(AudioVoice_Source(v), AL_SEC_OFFSET, &seconds);
   return seconds;

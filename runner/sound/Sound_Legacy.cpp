@@ -258,7 +258,9 @@ void PlayMusicFile(const std::string& name, bool loop) {
   }
   ApplyMusicVolume();
   alSourcei(g_music.state.source, AL_LOOPING, loop ? 1 : 0);
+  // Stopping leaves a source where it was: the music starts again from its beginning.
   alSourceStop(g_music.state.source);
+  alSourcef(g_music.state.source, AL_SAMPLE_OFFSET, 0.0f);
   alSourcePlay(g_music.state.source);
   g_music.state.playing = true;
 }

@@ -236,6 +236,13 @@ int32_t CSprite::GetTextureId(int32_t frame) const {
   return f < textures.count ? textures.items[f] : -1;
 }
 
+int32_t CSprite::TextureOfFrame(int32_t frame) const {
+  const int32_t own = GetTextureId(frame);
+  if (own >= 0) return own;
+  const KxTPageEntry* entry = GetEntry(frame);
+  return entry ? TPage_Fields(entry).page : -1;
+}
+
 tagKxRECT CSprite::GetFrameBoundingBox(int32_t frame) const {
   if (frame < 0 || frame >= numFrames) return {};
   if (entries) {

@@ -88,6 +88,8 @@ class CSprite {
   // The texture id of a frame of a run-time sprite; −1 for a vector sprite, a sprite without
   // frames or one drawn through entries.
   int32_t GetTextureId(int32_t frame) const;
+  // The texture that holds a frame: its own texture, or the page of its entry; −1 when none.
+  int32_t TextureOfFrame(int32_t frame) const;
   bool DrawsThroughEntries() const { return entries != nullptr && !ownsEntries; }
   // The box of a frame: with entries the entry's crop rectangle, without them the opaque pixels
   // of the frame bitmap; {0, 0, 0, 0} for a frame outside the range.

@@ -1,14 +1,20 @@
 // The sprite table and the "SPRT" chunk.
 #include "sprite/Sprite_Main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "base/RValue.h"
+#include "buffer/Buffer_Http.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Info.h"
 #include "sprite/Sprite_NameMap.h"
+#include "support/Support_Data_Structures_Tables.h"
 #include "support/Support_ResourceTable.h"
 
 namespace {
@@ -106,12 +112,39 @@ void GiveUpNewSlot(int32_t index) {
   g_sprites.RemoveLast();
 }
 
-bool IsURL(const char* name) { return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0; }
+// What a download into a sprite slot needs when its answer arrives.
+struct SpriteAddRequest {
+  int32_t index, frames, xOrigin, yOrigin;
+  bool precise, transparent, smooth, preload;
+};
+
+int32_t SpriteImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
+  const auto* q = static_cast<const SpriteAddRequest*>(user);
+  if (!ImageDownload_Complete(record, q->index, map) || !Sprite_Data(q->index)) return kImageLoadedEvent;
+  if (!ImageDownload_KnownKind(record) ||
+      !g_sprites.Get(q->index)->LoadFromData(record->data.data(), int32_t(record->data.size()), q->frames, q->precise,
+                                             q->transparent, q->smooth, q->xOrigin, q->yOrigin, !q->transparent)) {
+    DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", record->url.c_str());
+    return kImageLoadedEvent;
+  }
+  NameAfterSlot(q->index);
+  return kImageLoadedEvent;
+}
+
+void SpriteRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<SpriteAddRequest*>(record->userData); }
+
+void Download(const char* url, const SpriteAddRequest& request) {
+  LoadSave_HttpGet(url, SpriteImageLoaded, SpriteRequestFreed, new SpriteAddRequest(request));
+}
 
 int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
                     int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
-  if (!name || IsURL(name)) return -1;
+  if (!name) return -1;
   const int32_t index = Sprite_AddNew();
+  if (ImageDownload_IsURL(name)) {
+    Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
+    return index;
+  }
   if (!g_sprites.Get(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin,
                                           keepAlpha)) {
     GiveUpNewSlot(index);
@@ -123,7 +156,12 @@ int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transpa
 
 bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
                      bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
-  if (!g_sprites.InRange(index) || !name || IsURL(name)) return false;
+  if (!g_sprites.InRange(index) || !name) return false;
+  if (ImageDownload_IsURL(name)) {
+    g_sprites.GetOrCreate(index);
+    Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
+    return false;
+  }
   const bool loaded = g_sprites.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
                                                                  xOrigin, yOrigin, keepAlpha);
   NameAfterSlot(index);
@@ -145,11 +183,13 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
 
 int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
                         int32_t yOrigin) {
+  if (!name || ImageDownload_IsURL(name)) return -1;
   return AddFromFile(name, frames, precise, true, false, preload, xOrigin, yOrigin, true);
 }
 
 bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
                          int32_t yOrigin) {
+  if (!name || ImageDownload_IsURL(name)) return false;
   return ReplaceFromFile(index, name, frames, precise, true, false, preload, xOrigin, yOrigin, true);
 }
 
@@ -183,4 +223,30 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
   to->CopyFrom(from);
   NameAfterSlot(destination);
   return true;
+}
+
+// ---- Images downloaded into sprites and backgrounds ----
+
+bool ImageDownload_IsURL(const char* name) {
+  return name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+}
+
+bool ImageDownload_Complete(const HTTP_REQ_CONTEXT* record, int32_t index, int32_t* map) {
+  const bool arrived = !record->failed && !record->data.empty();
+  const DSMapPair pairs[] = {
+      {"filename", 0, record->url.c_str()},
+      {"id", double(index), nullptr},
+      {"http_status", double(record->httpStatus), nullptr},
+      {"status", arrived ? 0.0 : -1.0, nullptr},
+  };
+  *map = DsMap_CreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
+  return arrived && record->httpStatus == 200;
+}
+
+bool ImageDownload_KnownKind(const HTTP_REQ_CONTEXT* record) {
+  const std::vector<uint8_t>& d = record->data;
+  const auto starts = [&](std::initializer_list<uint8_t> bytes) {
+    return d.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), d.begin());
+  };
+  return starts({0xFF, 0xD8, 0xFF}) || starts({'G', 'I', 'F', '8'}) || starts({0x89, 'P', 'N', 'G'});
 }

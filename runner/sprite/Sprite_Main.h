@@ -8,6 +8,7 @@
 class CInstance;
 class CSprite;
 class SpriteNameMap;
+struct HTTP_REQ_CONTEXT;
 struct SpriteInfo;
 
 // Deletes every sprite and name and empties the table; the name index keeps its capacity. Called at
@@ -37,10 +38,13 @@ int32_t Sprite_AddEmpty();
 
 // ---- Sprites made at run time ----
 // Loads an image file into a new slot; -1 (and the slot given up) when the file is missing or does
-// not decode. File names go through the save-area rules; URLs are not loaded.
+// not decode. File names go through the save-area rules. An "http://" or "https://" name is
+// downloaded: the new slot's index comes back at once, its sprite stays empty until the answer
+// arrives, and the Image Loaded event (Other 60) follows in every case.
 int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
                    int32_t xOrigin, int32_t yOrigin);
-// Loads an image file into an existing slot; false (the sprite as it was) on failure.
+// Loads an image file into an existing slot; false (the sprite as it was) on failure. A URL is
+// downloaded into the slot and answers false at once.
 bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
                     bool preload, int32_t xOrigin, int32_t yOrigin);
 // As Sprite_Add and Sprite_Replace keeping the image's own alpha.
@@ -58,6 +62,16 @@ bool Sprite_Assign(int32_t destination, int32_t source);
 // The instance being drawn by its default drawing (or draw_self): skeleton sprites pose it. Null
 // otherwise.
 extern CInstance* Sprite_DrawInstance;
+
+// ---- Images downloaded into sprites and backgrounds ----
+constexpr int32_t kImageLoadedEvent = 60;
+bool ImageDownload_IsURL(const char* name);
+// The Image Loaded map of a finished download into slot `index` ("filename", "id",
+// "http_status", "status"): its index into *map. True when the answer is to be decoded (status
+// 200 and bytes arrived).
+bool ImageDownload_Complete(const HTTP_REQ_CONTEXT* record, int32_t index, int32_t* map);
+// True for bytes that begin as a JPEG, GIF or PNG image: the kinds a download is decoded as.
+bool ImageDownload_KnownKind(const HTTP_REQ_CONTEXT* record);
 
 // The name index (tests read its counts).
 SpriteNameMap& Sprite_NameIndex();

@@ -1,7 +1,6 @@
 // The global block of the built-in variable table (ids 84 to 207): the current script call's
 // arguments, the current room with its backgrounds and views, score, lives and health, the game's
 // identity and folders, input, time, the event being run and a few constants.
-#include <sys/utsname.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "object/Object_Event.h"
 #include "object/Object_Instance.h"
 #include "platform/Platform_FileSystem.h"
+#include "platform/Platform_Hooks.h"
 #include "platform/Platform_Locations.h"
 #include "platform/Platform_Timing.h"
 #include "code/Code_General.h"
@@ -571,22 +571,13 @@ bool GV_ApplicationSurface(CInstance*, int32_t, RValue* out) {
 
 // ---- Platform ----
 
-bool GV_OsType(CInstance*, int32_t, RValue* out) { return Real(out, 1.0); }
-bool GV_OsDevice(CInstance*, int32_t, RValue* out) { return Real(out, -1.0); }
-// major * 2^24 + minor * 2^12 + patch level of the running system's release.
-bool GV_OsVersion(CInstance*, int32_t, RValue* out) {
-  struct utsname u;
-  int major = 0, minor = 0, patch = 0;
-  if (uname(&u) == 0) std::sscanf(u.release, "%d.%d.%d", &major, &minor, &patch);
-  return Real(out, double(major) * 16777216.0 + double(minor) * 4096.0 + double(patch));
-}
+// The platform's answers (os_type stays 1, the value the game's code compares with).
+bool GV_OsType(CInstance*, int32_t, RValue* out) { return Real(out, Platform_GetOSType()); }
+bool GV_OsDevice(CInstance*, int32_t, RValue* out) { return Real(out, Platform_GetDevice()); }
+bool GV_OsVersion(CInstance*, int32_t, RValue* out) { return Real(out, Platform_GetOSVersion()); }
 bool GV_OsBrowser(CInstance*, int32_t, RValue* out) { return Real(out, -1.0); }
-bool GV_BrowserWidth(CInstance*, int32_t, RValue* out) {
-  return Real(out, g_DisplayHooks.windowWidth ? g_DisplayHooks.windowWidth() : 0);
-}
-bool GV_BrowserHeight(CInstance*, int32_t, RValue* out) {
-  return Real(out, g_DisplayHooks.windowHeight ? g_DisplayHooks.windowHeight() : 0);
-}
+bool GV_BrowserWidth(CInstance*, int32_t, RValue* out) { return Real(out, Platform_GetWindowWidth()); }
+bool GV_BrowserHeight(CInstance*, int32_t, RValue* out) { return Real(out, Platform_GetWindowHeight()); }
 
 }  // namespace
 

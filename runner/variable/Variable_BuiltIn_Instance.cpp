@@ -412,6 +412,7 @@ bool BodyOf(CInstance* self, PhysicsAccess& p, bool needWorld) {
   if (!p.instance || !p.instance->m_physicsBody || !g_PhysicsHooks.body) return false;
   p.body = p.instance->m_physicsBody;
   p.ops = g_PhysicsHooks.body;
+  if (!p.ops->live(p.body)) return false;
   if (needWorld) {
     if (!Run_Room || !Run_Room->physicsWorld || !g_PhysicsHooks.world) return false;
     p.world = Run_Room->physicsWorld;

@@ -15,11 +15,19 @@
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
 
-// A copy of a map's entries: strings as texts, every other value as a number.
+// A copy of a map's entries: strings as texts, 64-bit integers as such, every other value as a
+// number (a nested list also as the copies of the maps it holds).
 struct MapCopy {
   std::map<std::string, std::string> text;
   std::map<std::string, double> number;
-  bool Has(const std::string& key) const { return text.count(key) || number.count(key); }
+  std::map<std::string, int64_t> int64;
+  std::map<std::string, std::vector<MapCopy>> lists;
+  bool Has(const std::string& key) const { return text.count(key) || number.count(key) || int64.count(key); }
+  size_t Size() const { return text.size() + number.size() + int64.size(); }
+  int64_t Int64(const std::string& key) const {
+    auto it = int64.find(key);
+    return it == int64.end() ? -12345 : it->second;
+  }
   double Num(const std::string& key) const {
     auto it = number.find(key);
     return it == number.end() ? -12345 : it->second;
@@ -40,8 +48,14 @@ inline MapCopy CopyMap(int32_t index) {
     if (e->value.Kind() == KIND_STRING) {
       const char* t = RValue_StringText(&e->value);
       copy.text[key] = t ? t : "";
+    } else if (e->value.Kind() == KIND_INT64) {
+      copy.int64[key] = e->value.v64;
     } else {
       copy.number[key] = e->value.val;
+      if ((e->value.kind & ~KIND_MASK) == DS_MARK_LIST)
+        if (CDS_List* list = DsList_Get(int32_t(e->value.val)))
+          for (int32_t k = 0; k < list->Size(); ++k)
+            copy.lists[key].push_back(CopyMap(int32_t(list->GetValue(k)->val)));
     }
   }
   return copy;

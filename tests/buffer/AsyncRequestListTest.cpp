@@ -1,9 +1,13 @@
 // The asynchronous request list: ready-made events keep their order, ids count across every kind
-// of record, a completion below event 60 raises nothing but is still cleaned up, and a record's
-// header map lives exactly as long as the record.
+// of record (dialog requests included), a completion below event 60 raises nothing but is still
+// cleaned up, a record's header map lives exactly as long as the record, a buffer handed over with
+// an event lives until the event has run, and what an event completes waits for the next pass.
 #include <gtest/gtest.h>
 
 #include "AsyncEvents.h"
+#include "buffer/Buffer_Table.h"
+#include "io/IO_Dialog.h"
+#include "io/IO_InputQuery.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
@@ -65,6 +69,100 @@ TEST_F(AsyncRequestListTest, ArrivingRecordReportsProgressEachPass) {
     EXPECT_EQ(e.map.Num("contentLength"), 40);
     EXPECT_EQ(e.map.Num("sizeDownloaded"), 10);
   }
+}
+
+TEST_F(AsyncRequestListTest, DialogRequestsTakeOneIdEachFromTheSharedCounter) {
+  AsyncRecorder events;
+  Dialog_SetAnswerHook([](const DialogPanel&, DialogAnswer* answer) {
+    *answer = DialogAnswer{0, "7"};
+    return true;
+  });
+  const int32_t first = Async_NextRequestId();
+  const DSMapPair pairs[] = {{"n", 1, nullptr}};
+  EXPECT_EQ(CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), 69), first);
+  EXPECT_EQ(InputQuery_GetStringAsync("", "Number?", "1"), first + 1);
+  EXPECT_EQ(InputQuery_ShowQuestionAsync("", "Sure?"), first + 2);
+  const HTTP_REQ_CONTEXT* pending = new HTTP_REQ_CONTEXT(nullptr, 0, QuietCompletion, nullptr, nullptr, false);
+  EXPECT_EQ(pending->id, first + 3);
+  EXPECT_EQ(Async_NextRequestId(), first + 4);
+  for (int pass = 0; pass < 3; ++pass) HandleAsyncEvents();
+  std::vector<double> dialogIds;
+  for (const AsyncEvent& e : events.Events())
+    if (e.number == 63) dialogIds.push_back(e.map.Num("id"));
+  EXPECT_EQ(dialogIds, (std::vector<double>{double(first + 1), double(first + 2)}));
+  Dialog_SetAnswerHook(nullptr);
+  InputQuery_Reset();
+}
+
+// A Dialog event that asks again, answered at once as a run without a window answers it: the new
+// answer comes in the next pass, so every pass ends.
+TEST_F(AsyncRequestListTest, ADialogAskedAgainFromItsEventIsAnsweredInTheNextPass) {
+  AsyncRecorder events;
+  static int asked;
+  asked = 0;
+  Dialog_SetAnswerHook([](const DialogPanel&, DialogAnswer* answer) {
+    *answer = DialogAnswer{0, ""};
+    return true;
+  });
+  Async_SetEventObserver([](int32_t number, int32_t map) {
+    RecordEvent(number, map);
+    // Asks again every time, up to a bound that keeps a failing run from spinning for ever.
+    if (number == 63 && ++asked < 50) InputQuery_ShowQuestionAsync("", "Again?");
+  });
+  InputQuery_ShowQuestionAsync("", "Sure?");
+  for (int pass = 1; pass <= 3; ++pass) {
+    HandleAsyncEvents();
+    EXPECT_EQ(events.Events().size(), size_t(pass)) << "one answer per pass";
+  }
+  Dialog_SetAnswerHook(nullptr);
+  InputQuery_Reset();
+}
+
+// The same holds for every record: one that an event of the pass completes or makes is delivered
+// in the next pass; one completed before the pass, in it.
+TEST_F(AsyncRequestListTest, ARecordCompletedDuringAPassWaitsForTheNext) {
+  AsyncRecorder events;
+  static HTTP_REQ_CONTEXT* later;
+  later = new HTTP_REQ_CONTEXT(nullptr, 0, QuietCompletion, nullptr, nullptr, true);
+  const DSMapPair pairs[] = {{"n", 1, nullptr}};
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), 69);
+  Async_SetEventObserver([](int32_t number, int32_t map) {
+    RecordEvent(number, map);
+    if (number != 69) return;
+    later->state = kAsyncComplete;  // completed by the event
+    later = nullptr;
+    const DSMapPair more[] = {{"n", 2, nullptr}};
+    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, more), 70);
+  });
+  HandleAsyncEvents();
+  ASSERT_EQ(events.Events().size(), 1u);
+  ASSERT_NE(AsyncRequestHead, nullptr);
+  HandleAsyncEvents();
+  ASSERT_EQ(events.Events().size(), 2u);
+  EXPECT_EQ(events.Events()[1].number, 70);
+  EXPECT_EQ(AsyncRequestHead, nullptr);
+}
+
+TEST_F(AsyncRequestListTest, ABufferHandedOverWithAnEventLivesUntilTheEventHasRun) {
+  AsyncRecorder events;
+  static int32_t buffer;
+  static bool seen;
+  buffer = Buffer_Create(16, 0, 1);
+  seen = false;
+  Async_SetEventObserver([](int32_t number, int32_t map) {
+    RecordEvent(number, map);
+    seen = Buffer_Get(buffer) != nullptr;
+  });
+  const DSMapPair pairs[] = {{"buffer_id", double(buffer), nullptr}};
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), buffer, 73);
+  HandleAsyncEvents();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Buffer_Get(buffer), nullptr);
+  // A record that never runs frees its buffer with itself.
+  const int32_t unread = Buffer_Create(16, 0, 1);
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), unread, 73);
+  Async_ClearRequests();
+  EXPECT_EQ(Buffer_Get(unread), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "Shell_Http.h"
 #include "buffer/Buffer_Http.h"
 #include "buffer/Buffer_Table.h"
+#include "support/BuiltinHarness.h"
+#include "support/PNGMaker.h"
 
 namespace {
 
@@ -106,6 +108,10 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
       r.set_content("missing", "text/plain");
     });
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/text"); });
+    s.Get("/strip.png", [](const httplib::Request&, httplib::Response& r) {
+      const std::vector<uint8_t> png = pngmaker::RGBA(6, 2, std::vector<uint8_t>(6 * 2 * 4, 200));
+      r.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
     s.Get("/twice", [](const httplib::Request&, httplib::Response& r) {
       r.headers.emplace("X-Dup", "first");
       r.headers.emplace("X-Dup", "second");
@@ -178,6 +184,59 @@ TEST_F(HttpTest, GetReportsBodyStatusAndFinalUrl) {
     EXPECT_EQ(e.map.Num("http_status"), c.httpStatus) << c.path;
     EXPECT_EQ(e.map.Text("result"), c.body) << c.path;
     EXPECT_EQ(e.map.Text("url"), Url(c.finalPath)) << c.path;
+  }
+}
+
+// Sprites and backgrounds named by a URL: the slot's index comes back at once and stays empty until
+// the Image Loaded event, which every answer raises; only an image answered with status 200 fills
+// the slot.
+TEST_F(HttpTest, SpritesAndBackgroundsLoadFromUrlsWithTheImageLoadedEvent) {
+  struct Case {
+    const char* path;
+    int httpStatus;
+    bool filled;
+  } cases[] = {{"/strip.png", 200, true}, {"/missing", 404, false}, {"/text", 200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string url = Url(c.path);
+    AsyncRecorder events;
+    const double sprite = call("sprite_add", {url.c_str(), 3, 0, 0, 1, 2}).Real();
+    ASSERT_GE(sprite, 0);
+    EXPECT_EQ(call("sprite_get_number", {sprite}).Real(), 0) << "empty until the answer arrives";
+    ASSERT_TRUE(events.RunUntilDone({int32_t(sprite)}));
+    const AsyncEvent& e = *events.Final(int32_t(sprite));
+    EXPECT_EQ(e.number, 60);
+    EXPECT_EQ(e.map.Text("filename"), url);
+    EXPECT_EQ(e.map.Num("http_status"), c.httpStatus);
+    EXPECT_EQ(e.map.Num("status"), 0);
+    EXPECT_EQ(call("sprite_get_number", {sprite}).Real(), c.filled ? 3 : 0);
+    if (c.filled) {
+      EXPECT_EQ(call("sprite_get_width", {sprite}).Real(), 2);
+      EXPECT_EQ(call("sprite_get_xoffset", {sprite}).Real(), 1);
+      EXPECT_EQ(call("sprite_get_name", {sprite}).Text(), "__newsprite" + std::to_string(int(sprite)));
+    }
+  }
+  {
+    // A background; and a sprite replaced from a URL answers 0 at once, then changes.
+    AsyncRecorder events;
+    const double background = call("background_add", {Url("/strip.png").c_str(), 0, 0}).Real();
+    ASSERT_GE(background, 0);
+    EXPECT_EQ(call("background_get_width", {background}).Real(), 0);
+    ASSERT_TRUE(events.RunUntilDone({int32_t(background)}));
+    EXPECT_EQ(events.Final(int32_t(background))->number, 60);
+    EXPECT_EQ(call("background_get_width", {background}).Real(), 6);
+  }
+  double sprite;
+  {
+    AsyncRecorder events;
+    sprite = call("sprite_add", {Url("/missing").c_str(), 1, 0, 0, 0, 0}).Real();
+    ASSERT_TRUE(events.RunUntilDone({int32_t(sprite)}));
+  }
+  {
+    AsyncRecorder events;
+    EXPECT_EQ(call("sprite_replace", {sprite, Url("/strip.png").c_str(), 2, 0, 0, 0, 0}).Real(), 0);
+    ASSERT_TRUE(events.RunUntilDone({int32_t(sprite)}));
+    EXPECT_EQ(call("sprite_get_number", {sprite}).Real(), 2);
   }
 }
 

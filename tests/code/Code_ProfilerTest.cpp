@@ -1,12 +1,16 @@
 // The profiler's call tree for nested scripts, the frame totals and the debugger data, the merged
-// report, and the sampling switch while paused.
+// report with the game file's name, code entries and passes sampled where the engine runs them,
+// and the sampling switch while paused.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/Base_GamePath.h"
+#include "code/Code_Entry.h"
 #include "code/Code_Profiler.h"
+#include "run/Run_Step.h"
 
 namespace {
 
@@ -118,6 +122,30 @@ TEST_F(ProfilerTest, TheReportMergesAKeyReachedFromSeveralParents) {
   for (size_t at = 0; (at = report.find("0.019 ", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, 1u) << report;
   Profiler::DumpIfEnabled();  // an unwritable file is reported and skipped
+}
+
+void SevenMicroseconds(CInstance*, CInstance*) { g_now += 7; }
+
+TEST_F(ProfilerTest, CodeEntriesAndPassesAreSampledAndTheReportNamesTheGameFile) {
+  static const CodeTableEntry table[] = {{"pvl_Object_obj_a_Step_0", SevenMicroseconds}};
+  Code_SetCompiledTable(table, 1);
+  {
+    CCode code(0, 0);
+    Run_SetGamePath("/games/quorrin.ios");
+    Profiler::Init("/nonexistent-folder/profile.txt", 0);
+    Profiler::FrameBegin();
+    Code_Execute(nullptr, nullptr, &code, nullptr, 0);
+    HandleOther();  // a pass of the frame (without a room it ends at once)
+    Profiler::FrameEnd();
+    const std::string report = Profiler::Report();
+    EXPECT_EQ(report.substr(0, report.find('\n')), "/games/quorrin.ios (Linux)") << report;
+    const size_t entry = report.find("pvl_Object_obj_a_Step_0");
+    ASSERT_NE(entry, std::string::npos) << report;
+    EXPECT_NE(report.find("0.007", entry), std::string::npos) << report;
+    EXPECT_NE(report.find("[HandleOther]"), std::string::npos) << report;
+  }
+  Run_SetGamePath(nullptr);
+  Code_SetCompiledTable(nullptr, 0);
 }
 
 TEST_F(ProfilerTest, APausedProfilerCountsNoFrames) {

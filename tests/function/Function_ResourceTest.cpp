@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "FunctionRoomFixture.h"
+#include "base/Base_Flags.h"
+#include "base/RValue_ScriptObject.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Entry.h"
+#include "object/Object_Base.h"
+#include "object/Object_Instance.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "script/Script_Main.h"
@@ -87,6 +91,60 @@ TEST_F(ScriptsAndTimelines, ScriptExecutePassesAtMostFifteenArguments) {
   EXPECT_EQ(call("script_get_name", {0}).Text(), "scr_join");
   EXPECT_EQ(call("script_name", {-1}).Text(), "<undefined>");
   EXPECT_EQ(call("script_get_text", {0}).Text(), "");
+}
+
+// In a game that keeps script objects, script_execute calls a callable script object given in
+// place of a script index, with the caller as its this and every other argument; otherwise the
+// value is read as a script index.
+TEST_F(ScriptsAndTimelines, ScriptExecuteCallsAScriptObjectFunctionInScriptObjectMode) {
+  const ScriptObjectServices saved = g_ScriptObjectServices;
+  static KxObjectBase* callable;
+  static KxObjectBase* calledWith;
+  static std::vector<double> calledArgs;
+  callable = KxObjectBase::Alloc(1, KIND_UNSET, false);
+  KxObjectBase* plain = KxObjectBase::Alloc(1, KIND_UNSET, false);
+  g_ScriptObjectServices.isCallable = [](RValue* v) { return v->obj == callable; };
+  g_ScriptObjectServices.callValue = [](KxObjectBase* self, RValue* result, RValue*, int argc, RValue* args) {
+    calledWith = self;
+    calledArgs.clear();
+    for (int i = 0; i < argc; ++i) calledArgs.push_back(RValue_ToReal(&args[i]));
+    RValue_SetReal(result, 42);
+  };
+  CInstance self(0, 0, 100001, -1, false);
+  const auto objectValue = [](KxObjectBase* o) {
+    RValue v{};
+    v.kind = KIND_OBJECT;
+    v.obj = o;
+    return v;
+  };
+  struct Case {
+    const char* what;
+    bool mode;
+    KxObjectBase* function;
+    bool called;
+  };
+  for (const Case c : {Case{"a callable object in script-object mode", true, callable, true},
+                       Case{"an object that cannot be called", true, plain, false},
+                       Case{"without script-object mode", false, callable, false}}) {
+    SCOPED_TRACE(c.what);
+    ScriptObjectMode = c.mode;
+    calledWith = nullptr;
+    BuiltinCall r = call("script_execute", {objectValue(c.function), 5, 6}, &self);
+    if (c.called) {
+      EXPECT_TRUE(r.Quiet()) << r.Describe();
+      EXPECT_EQ(r.Real(), 42);
+      EXPECT_EQ(calledWith, &self);
+      EXPECT_EQ(calledArgs, (std::vector<double>{5, 6}));
+    } else {
+      // Read as a script index instead: the object reads as 0, the join script.
+      EXPECT_EQ(calledWith, nullptr);
+      EXPECT_EQ(r.Text(), "56") << r.Describe();
+    }
+  }
+  ScriptObjectMode = false;
+  g_ScriptObjectServices = saved;
+  KxObjectBase::Free(callable);
+  KxObjectBase::Free(plain);
 }
 
 TEST_F(ScriptsAndTimelines, TimelinesBuiltAtRunTime) {

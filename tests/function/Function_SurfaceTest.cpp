@@ -349,4 +349,46 @@ TEST_F(SurfaceBuiltins, SpritesAndBackgroundsAreMadeFromASurfaceAndTheScreen) {
   call("surface_free", {id});
 }
 
+// The long argument lists of older projects: the capture builtins read their precise and preload
+// flags and the origin from the places of the long form.
+TEST_F(SurfaceBuiltins, LongFormsOfTheCaptureBuiltinsReadEveryArgument) {
+  const double id = Filled(8, 4, 0xFF00FF00u);
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    double precise, preload, transparent, xOrigin, yOrigin;
+  };
+  const Case sprites[] = {
+      {"sprite_create_from_surface", {id, 0, 0, 4, 2, 0, 0, 3, 1}, 1, 0, 0, 3, 1},
+      {"sprite_create_from_surface", {id, 0, 0, 4, 2, 0, 1, 0, 1, 3, 1}, 0, 1, 1, 3, 1},
+      {"sprite_create_from_screen", {0, 0, 4, 2, 0, 0, 2, 2}, 1, 1, 0, 2, 2},
+      {"sprite_create_from_screen", {0, 0, 4, 2, 0, 0, 0, 0, 2, 2}, 0, 0, 0, 2, 2},
+  };
+  for (const Case& c : sprites) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.args.size()));
+    const double sprite = callReals(c.name, c.args).Real();
+    EXPECT_EQ(call("sprite_get_precise", {sprite}).Real(), c.precise);
+    EXPECT_EQ(call("sprite_get_preload", {sprite}).Real(), c.preload);
+    EXPECT_EQ(call("sprite_get_transparent", {sprite}).Real(), c.transparent);
+    EXPECT_EQ(call("sprite_get_xoffset", {sprite}).Real(), c.xOrigin);
+    EXPECT_EQ(call("sprite_get_yoffset", {sprite}).Real(), c.yOrigin);
+    call("sprite_delete", {sprite});
+  }
+  const Case backgrounds[] = {
+      {"background_create_from_screen", {0, 0, 4, 2, 0, 0}, 0, 0, 0, 0, 0},
+      {"background_create_from_screen", {0, 0, 4, 2, 1, 0, 1}, 0, 1, 1, 0, 0},
+      {"background_create_from_surface", {id, 0, 0, 4, 2, 0, 0}, 0, 1, 0, 0, 0},
+      {"background_create_from_surface", {id, 0, 0, 4, 2, 0, 0, 0}, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : backgrounds) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.args.size()));
+    const double background = callReals(c.name, c.args).Real();
+    EXPECT_EQ(call("background_get_width", {background}).Real(), 4);
+    EXPECT_EQ(call("background_get_preload", {background}).Real(), c.preload);
+    EXPECT_EQ(call("background_get_transparent", {background}).Real(), c.transparent);
+    call("background_delete", {background});
+  }
+  call("surface_free", {id});
+}
+
 }  // namespace

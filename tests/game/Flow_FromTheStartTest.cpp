@@ -102,11 +102,11 @@ class FromTheStart : public ::testing::Test {
     for (float s : samples) loudest = std::max(loudest, std::fabs(s));
     EXPECT_GT(loudest, 0.01f) << samples.size() << " samples written " << when;
   }
-  // The level's time, drawn in white at a tenth of the window's width and height (its text starts
-  // there and runs to the right).
+  // The level's time, drawn in white at a tenth of the width and height of the screen the game
+  // draws its overlays on, which spans the window (its text starts there and runs to the right).
   bool TimeShown() {
-    const int32_t x0 = int32_t(game_.GlobalReal("game_window_width") * 0.1),
-                  y0 = int32_t(game_.GlobalReal("game_window_height") * 0.1);
+    const int32_t x0 = int32_t(game_.Call("window_get_width", {}) * 0.1),
+                  y0 = int32_t(game_.Call("window_get_height", {}) * 0.1);
     for (int32_t y = y0 - 12; y <= y0 + 12; ++y)
       for (int32_t x = x0; x < x0 + 120; ++x)
         if ((game_.Pixel(x, y) >> 8) == 0xFFFFFF) return true;

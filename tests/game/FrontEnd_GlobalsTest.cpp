@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,7 +19,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Base.h"
 #include "object/Object_Instance.h"
-#include "platform/Platform_Console.h"
+#include "support/Support_Console.h"
 #include "room/Room_Command.h"
 #include "variable/Variable_Main.h"
 
@@ -43,31 +42,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
-
-// The lines the game prints on its console while this lives.
-class ConsoleLines : public tagIConsole {
- public:
-  ConsoleLines() : previous_(DebugConsole) { DebugConsole = this; }
-  ~ConsoleLines() override { DebugConsole = previous_; }
-  bool Query() override { return true; }
-  void Output(const char* format, ...) override {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text_ += line;
-  }
-  int32_t Count(const std::string& part) const {
-    int32_t n = 0;
-    for (size_t at = text_.find(part); at != std::string::npos; at = text_.find(part, at + 1)) ++n;
-    return n;
-  }
-
- private:
-  tagIConsole* previous_;
-  std::string text_;
-};
 
 class FrontEnd : public ::testing::Test {
  protected:
@@ -376,7 +350,7 @@ TEST_F(FrontEnd, AWindowWidthBeyondWhatASurfaceHoldsIsClamped) {
 }
 
 TEST_F(FrontEnd, ASaveThatCannotBeWrittenIsTriedAgainOnceASecondWithOneConsoleLine) {
-  ConsoleLines console;
+  ConsoleCapture console;
   // A file where the save folder should be: the save cannot be written.
   rmdir((saveDir_ + "asyncsavegroup").c_str());
   WriteFile(saveDir_ + "asyncsavegroup", "in the way");

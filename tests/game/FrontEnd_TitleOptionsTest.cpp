@@ -346,6 +346,8 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   // the surface the game draws into follows).
   const double surface = game_.Real(title_, "application_surface");
   EXPECT_EQ(game_.Call("surface_get_width", {surface}), 1376);
+  EXPECT_EQ(game_.Call("display_get_gui_width", {}), 1376);  // the GUI keeps in step with the window
+  EXPECT_EQ(game_.Call("display_get_gui_height", {}), 774);
   EXPECT_EQ(game_.Call("window_get_fullscreen", {}), 0);
   game_.Run(2);
   EXPECT_EQ(game_.Real(options_, "resolution_changed"), 0);
@@ -360,6 +362,8 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   game_.Call("window_set_size", {1280, 720});
   game_.Call("window_set_fullscreen", {0});
   game_.Call("surface_resize", {surface, 1280, 720});
+  game_.Call("display_set_gui_size", {1280, 720});
+  game_.RemoveFrontEnd();
   std::remove(path.c_str());  // a later start of the game would load the window size from it
 }
 

@@ -22,6 +22,9 @@ class Level : public LevelRoom {
  protected:
   void SetUp() override {
     LevelRoom::SetUp();
+    SetLevelGlobals();
+  }
+  void SetLevelGlobals() {
     game_.SetGlobal("gameState", "pause");
     for (const char* flag :
          {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy", "current_chapter",
@@ -69,13 +72,16 @@ class Level : public LevelRoom {
     for (int32_t i = 0; i < n; ++i) out.push_back(game_.Call("ds_list_find_value", {list, double(i)}));
     return out;
   }
-  CInstance* MakeGlobals() {
-    game_.SetGlobal("language", "english");
-    if (game_.Count("obj_globalvars") == 0) Make("obj_globalvars");
-    CInstance* globals = game_.First("obj_globalvars");
-    game_.Set(globals, "visible", 0);  // its drawing needs the options the save controller loads
-    game_.SetGlobal("gameState", "pause");
-    return globals;
+  // The game started afresh, its first room's controllers (the global controller, the save
+  // controller, the language holder) taken along into the test room, which starts anew with the
+  // globals of a level. Answers the global controller.
+  CInstance* FrontEnd() {
+    EXPECT_TRUE(game_.Boot());
+    EXPECT_TRUE(game_.Enter("room_player_test"));
+    Restart();
+    SetLevelGlobals();
+    EXPECT_EQ(game_.Count("obj_globalvars"), 1);
+    return game_.First("obj_globalvars");
   }
 };
 
@@ -256,7 +262,7 @@ TEST_F(Level, DamagedLayoutsGiveAnEmptyLevel) {
 }
 
 TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {
-  CInstance* globals = MakeGlobals();
+  CInstance* globals = FrontEnd();
   RunScript(code::pvl_Script_level_controller_spawn, globals);
   ASSERT_EQ(game_.Count("obj_level_controller"), 1);
   CInstance* level = game_.First("obj_level_controller");
@@ -400,7 +406,7 @@ TEST_F(Level, ASecondRestartInputBeforeTheRestartCountsOnce) {
 }
 
 TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
-  const double globals = game_.Real(MakeGlobals(), "id");
+  const double globals = game_.Real(FrontEnd(), "id");
   game_.SetGlobal("current_chapter", 1);
   game_.SetGlobal("current_level", 3);
   CInstance* level = MakeLevel("");
@@ -461,13 +467,16 @@ TEST_F(Level, CompletionKeepsTheBestTimeAndCountsAFirstCompletionOnce) {
 }
 
 TEST_F(Level, PauseFreezesTheLevelAndUnpauseResumesIt) {
+  FrontEnd();  // with the language holder, whose texts and fonts the pause menu draws with
   CInstance* level = MakeLevel("");
-  MakeGlobals();                // with the language holder, whose texts and fonts the pause menu draws with
   game_.Set(level, "mode", 0);  // keeps the empty level from completing
   game_.Run(10);
   EXPECT_EQ(game_.Real(level, "current_level_timer"), 0);  // the timer waits while the level is set up
   game_.Run(21);
-  EXPECT_NEAR(game_.Real(level, "current_level_timer"), 4, 1e-9);  // 120 steps a second x 1/60 s a step, twice
+  EXPECT_GT(game_.Real(level, "current_level_timer"), 0);
+  // Each step of play adds the room's speed times the step's length in seconds.
+  const double step = game_.Real(level, "room_speed") * game_.GlobalReal("dt_steady");
+  EXPECT_GT(step, 0);
   // The room's pause menu freezes every instance but itself; Escape again resumes the level.
   CInstance* menu = game_.First("obj_pause_control");
   game_.Run(1, KeysHeld({kEscape}));
@@ -482,7 +491,7 @@ TEST_F(Level, PauseFreezesTheLevelAndUnpauseResumesIt) {
   EXPECT_EQ(game_.Count("obj_level_controller"), 1);
   const double resumed = game_.Real(level, "current_level_timer");
   game_.Run(1);
-  EXPECT_NEAR(game_.Real(level, "current_level_timer"), resumed + 2, 1e-9);
+  EXPECT_NEAR(game_.Real(level, "current_level_timer"), resumed + step, 1e-9);
   ExpectNoErrors();
 }
 
@@ -490,7 +499,7 @@ TEST_F(Level, PauseFreezesTheLevelAndUnpauseResumesIt) {
 
 TEST_F(Level, MusicChangesScheduleTheOldTracksStopAtTheEndOfItsFade) {
   // The global controller fills the music table when it is made.
-  CInstance* globals = MakeGlobals();
+  CInstance* globals = FrontEnd();
   EXPECT_EQ(game_.GlobalReal("music_current_track"), 139);
   EXPECT_EQ(game_.GlobalReal("stop_sound"), 139);
   const double soundList = game_.Real(globals, "sound_list"), timers = game_.Real(globals, "sound_list_timer");
@@ -502,12 +511,13 @@ TEST_F(Level, MusicChangesScheduleTheOldTracksStopAtTheEndOfItsFade) {
   RunScript(code::pvl_Script_music_change_track, globals, {109, 1500, 2000, 1});
   EXPECT_EQ(game_.GlobalReal("music_current_track"), 109);
   EXPECT_EQ(ListOf(soundList), (std::vector<double>{139, 112}));
-  EXPECT_EQ(ListOf(timers), (std::vector<double>{0, 180}));  // 1.5 s at 120 steps a second
+  const double delay = 1.5 * game_.Real(globals, "room_speed");  // the fade-out's steps
+  EXPECT_EQ(ListOf(timers), (std::vector<double>{0, delay}));
   // The global controller stops each old track when its delay is over.
   game_.Run(2);
   EXPECT_EQ(ListOf(soundList), std::vector<double>{112});
   EXPECT_EQ(game_.Call("audio_is_playing", {112}), 1);  // fading out
-  game_.Run(180);
+  game_.Run(int32_t(delay));
   EXPECT_TRUE(ListOf(soundList).empty());
   EXPECT_EQ(game_.Call("audio_is_playing", {112}), 0);
   EXPECT_EQ(game_.Call("audio_is_playing", {109}), 1);

@@ -216,17 +216,22 @@ TEST_F(PauseMenu, WithoutLevelControllerRestartRestartsTheRoom) {
   ExpectNoErrors();
 }
 
-// The title room holds no pause menu; one brought there never opens.
-TEST_F(PauseMenu, TitleRoomNeverOpensTheMenu) {
-  EnterRoom(1);
-  Make("obj_level_controller");
-  CInstance* menu = Make("obj_pause_control");
-  game_.SetGlobal("current_chapter", 1);
-  game_.Set(menu, "current_pos", 2);
+// The title room, reached through the menu's exit, holds no pause menu: Escape there pauses nothing.
+TEST_F(PauseMenu, TheTitleReachedThroughTheExitHasNoPause) {
+  MakeMenu(1, true);
+  Open();
+  for (int32_t d = 0; d < 3; ++d) {
+    game_.Run(1, Keys({kDown}));
+    game_.Run(1);
+  }
+  game_.Run(1, Keys({kEnter}));
+  game_.Run(1);
+  ASSERT_EQ(game_.Room(), 1);
+  EXPECT_EQ(game_.Count("obj_pause_control"), 0);
   game_.Run(1, Keys({kEscape}));
+  game_.Run(1);
   EXPECT_EQ(game_.GlobalReal("paused"), 0);
-  EXPECT_EQ(game_.Count("obj_level_controller"), 1);
-  EXPECT_EQ(game_.Real(menu, "current_pos"), 0);  // the resume routine ran
+  EXPECT_EQ(game_.Count("obj_level_controller"), 0);  // the title removed the level's controller
   ExpectNoErrors();
 }
 

@@ -3,6 +3,7 @@
 // active, the paths of a layer, what its room events free and renew, and how it draws its walls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,21 @@ class WallController : public gametest::LevelRoom {
   }
 
   CInstance* MakeController() { return Make("obj_wall_controller", 100, 100); }
+  // The wall controller the level makes for the first layer of the layout, in the step it is made:
+  // the level reader has filed its records, its Alarm 0 is still to come.
+  CInstance* MadeLayer(const gametest::Layout& layout) {
+    CInstance* level = EnterLevel(layout);
+    for (int32_t i = 0; i < 10 && game_.Count("obj_wall_controller") == 0; ++i) game_.Run(1);
+    EXPECT_EQ(game_.Count("obj_wall_controller"), 1);
+    return level ? Layer(level, 0) : nullptr;
+  }
+  // The record of the layer at (x, y).
+  int32_t RecordAt(CInstance* wc, double x, double y) {
+    for (int32_t r = 0; r < Size(game_.Real(wc, "elem_x")); ++r)
+      if (Entry(wc, "elem_x", r) == x && Entry(wc, "elem_y", r) == y) return r;
+    ADD_FAILURE() << "no record at " << x << "," << y;
+    return -1;
+  }
 
   // Appends a record to every list, then counts it, as the level reader does.
   void Append(CInstance* wc, const Record& r) {
@@ -89,15 +105,19 @@ class WallController : public gametest::LevelRoom {
 const char* const kRecordLists[] = {"elem_x",    "elem_y",  "draw",  "painted", "collision",    "collision_type",
                                     "wall_type", "outline", "group", "spawned", "subgroup_bool"};
 
+// A layer holding only the body: the level makes its controller, which has no records.
 TEST_F(WallController, CreateMakesEmptyListsGroupsAndGrid) {
-  game_.SetBuiltIn("room_speed", 60);
-  CInstance* wc = MakeController();
+  gametest::Layout layout;
+  layout.Body(640, 360);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
   for (const char* list : kRecordLists) EXPECT_EQ(Size(game_.Real(wc, list)), 0) << list;
   EXPECT_EQ(game_.Text(wc, "state"), "queue");
-  EXPECT_DOUBLE_EQ(game_.Real(wc, "fade_in_increment"), 1.0 / 120);
+  EXPECT_DOUBLE_EQ(game_.Real(wc, "fade_in_increment"), 1.0 / (2 * game_.Real(wc, "room_speed")));
   EXPECT_EQ(game_.Real(wc, "hardmode"), 0);
   EXPECT_EQ(game_.Real(wc, "alarm", 0), 4);
   EXPECT_EQ(game_.Real(wc, "alarm", 1), 30);
+  EXPECT_EQ(game_.Real(wc, "num"), 0);
   EXPECT_EQ(game_.Real(wc, "size"), 32);
   EXPECT_EQ(game_.Real(wc, "max_groups"), 16);
   EXPECT_EQ(game_.Real(wc, "grid_width"), 40);   // ceil(1280 / 32)
@@ -118,37 +138,50 @@ TEST_F(WallController, CreateMakesEmptyListsGroupsAndGrid) {
 }
 
 TEST_F(WallController, AlarmZeroFilesRecordsInTheBlockAroundTheirCell) {
-  CInstance* wc = MakeController();
-  Append(wc, {0, 0, 33});            // 0: cell (0, 0)
-  Append(wc, {48, 80, 1});           // 1: cell (2, 2): 1.5 and 2.5 both round to 2
-  Append(wc, {1248, 704, 2});        // 2: the last cell (39, 22)
-  Append(wc, {16, 16, 100});         // 3: an enemy in cell (0, 0), not counted
-  Append(wc, {64, 64, 3});           // 4: cell (2, 2)
-  game_.Set(wc, "active_walls", 2);  // what the level reader counted
+  gametest::Layout layout;
+  layout
+      .Wall(0, 0, 0, 0, 0)            // a square in cell (0, 0)
+      .Wall(0, 0, 48, 80, 1)          // a circle in cell (2, 2): 1.5 and 2.5 both round to 2
+      .Wall(0, 0, 1248, 704, 2)       // a circle in the last cell (39, 22)
+      .Enemy(0, 0, 16, 16, 0)         // an enemy in cell (0, 0), not counted
+      .Triangle(0, 0, "up", 64, 64);  // a triangle in cell (2, 2)
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
+  ASSERT_EQ(game_.Real(wc, "num"), 5);
+  const double r0 = RecordAt(wc, 0, 0), r1 = RecordAt(wc, 48, 80), r2 = RecordAt(wc, 1248, 704),
+               r3 = RecordAt(wc, 16, 16), r4 = RecordAt(wc, 64, 64);
+  auto sorted = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const double counted = game_.Real(wc, "active_walls");
   game_.Run(3);
   EXPECT_EQ(Cell(wc, 0, 0).size(), 0u);
   game_.Run(1);
-  EXPECT_EQ(game_.Real(wc, "active_walls"), 2 + 4);
-  EXPECT_EQ(Cell(wc, 0, 0), (std::vector<double>{0, 1, 3, 4}));
-  EXPECT_EQ(Cell(wc, 2, 2), (std::vector<double>{0, 1, 3, 4}));
-  EXPECT_EQ(Cell(wc, 3, 3), (std::vector<double>{1, 4}));
-  EXPECT_EQ(Cell(wc, 4, 4), (std::vector<double>{1, 4}));
+  EXPECT_EQ(game_.Real(wc, "active_walls"), counted + 4);
+  EXPECT_EQ(Cell(wc, 0, 0), sorted({r0, r1, r3, r4}));
+  EXPECT_EQ(Cell(wc, 2, 2), sorted({r0, r1, r3, r4}));
+  EXPECT_EQ(Cell(wc, 3, 3), sorted({r1, r4}));
+  EXPECT_EQ(Cell(wc, 4, 4), sorted({r1, r4}));
   EXPECT_EQ(Cell(wc, 5, 0), (std::vector<double>{}));
-  EXPECT_EQ(Cell(wc, 37, 20), (std::vector<double>{2}));
+  EXPECT_EQ(Cell(wc, 37, 20), (std::vector<double>{r2}));
   EXPECT_EQ(Cell(wc, 36, 22), (std::vector<double>{}));
   // The record at (0, 0) is in the nine cells of columns and rows 0 to 2 and nowhere else.
   int32_t cellsWithFirst = 0;
   for (int32_t gx = 0; gx < 40; ++gx)
     for (int32_t gy = 0; gy < 23; ++gy) {
       const std::vector<double> cell = Cell(wc, gx, gy);
-      if (!cell.empty() && cell.front() == 0) ++cellsWithFirst;
+      if (std::find(cell.begin(), cell.end(), r0) != cell.end()) ++cellsWithFirst;
     }
   EXPECT_EQ(cellsWithFirst, 9);
   ExpectNoErrors();
 }
 
 TEST_F(WallController, AnEmptyLayerGoesAtAlarmZeroAndFreesItsLists) {
-  CInstance* wc = MakeController();
+  gametest::Layout layout;
+  layout.Body(640, 360);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
   const double firstList = game_.Real(wc, "elem_x");
   const double cell = game_.Real(wc, "grid_num", 39 * 32000 + 22);
   const double groupSub = game_.Real(wc, "group_sub", 15);
@@ -223,18 +256,22 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
 }
 
 TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
-  CInstance* wc = MakeController();
-  Append(wc, {100, 100, 33, 0});
-  Append(wc, {200, 100, 33, 1});
-  game_.Set(wc, "group_anim_type", 1, 1);
-  game_.Set(wc, "group_delay_time", 500, 1);
-  game_.Set(wc, "group_delay_sound", 3, 1);
-  game_.Set(wc, "group_leadup_time", 260, 1);
-  game_.Set(wc, "group_leadup_sound", 4, 1);
-  SetText(wc, "state", "active");
-  game_.Run(1);
-  EXPECT_EQ(game_.Count("obj_delay_sound"), 0);  // group 0 has no animation
-  game_.Run(1);
+  // Group 1 comes in animated, with a delay and a lead-up and their sounds.
+  gametest::Layout layout;
+  layout.Wall(0, 0, 100, 100, 0).Wall(0, 1, 200, 100, 0);
+  layout.Group("wall animation type", 0, 1, 1).Group("wall delay", 0, 1, 500).Group("wall delay sound", 0, 1, 3);
+  layout.Group("wall delay leadup", 0, 1, 260).Group("wall delay leadup sound", 0, 1, 4);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
+  EXPECT_EQ(game_.Real(wc, "group_anim_type", 1), 1);
+  for (int32_t i = 0; i < 60 && game_.Text(wc, "state") != "active"; ++i) game_.Run(1);  // play starts
+  ASSERT_EQ(game_.Text(wc, "state"), "active");
+  // Group 0, spawned first, has no animation; group 1's record, a step later, starts its sounds.
+  const int32_t group1 = RecordAt(wc, 200, 100);
+  for (int32_t i = 0; i < 10 && Entry(wc, "spawned", group1) == 0; ++i) {
+    EXPECT_EQ(game_.Count("obj_delay_sound"), 0);
+    game_.Run(1);
+  }
   ASSERT_EQ(game_.Count("obj_delay_sound"), 1);
   ASSERT_EQ(game_.Count("obj_wall_fadein_timer"), 1);
   CInstance* sound = game_.First("obj_delay_sound");
@@ -249,10 +286,12 @@ TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
   game_.Run(3);
   EXPECT_EQ(game_.Count("obj_delay_sound"), 1);  // started once
   EXPECT_EQ(game_.Real(wc, "group_alpha", 1), 0);
-  // The timer starts the fade: the opacity rises by 1 / 240 per step and stops past 1.
+  // The fade starts as the timer's alarm starts it: the opacity rises by 1 / 240 per step and
+  // stops past 1.
   game_.Set(wc, "group_fade", 1, 1);
+  const double started = game_.Real(wc, "group_alpha", 1);
   game_.Run(120);
-  EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 0.5, 1e-9);
+  EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), started + 0.5, 1e-9);
   game_.Run(121);
   EXPECT_EQ(game_.Real(wc, "group_fade", 1), 0);
   EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 1, 1e-9);
@@ -302,7 +341,10 @@ TEST_F(WallController, RoomEndEmptiesTheListsAndRoomStartRenewsTheGrid) {
 }
 
 TEST_F(WallController, DestroyAfterRoomEndFreesEachListOnce) {
-  CInstance* wc = MakeController();
+  gametest::Layout layout;
+  layout.Wall(0, 0, 100, 100, 0);
+  CInstance* wc = MadeLayer(layout);
+  ASSERT_NE(wc, nullptr);
   code::pvl_Object_obj_wall_controller_Other_5(wc, wc);
   // A list made now may take a handle the grid had; destroying the controller leaves it alone.
   std::vector<double> made;

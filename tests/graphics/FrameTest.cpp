@@ -4,6 +4,7 @@
 #include <array>
 
 #include "DrawTestSupport.h"
+#include "base/Base_RunState.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -100,13 +101,13 @@ TEST_F(Frames, FramesOpenOnceCloseOnceAndAskForThePresent) {
   GR_Draw_Rectangle(0, 0, 3, 3, false);
   EXPECT_TRUE(GR_D3D_Finish_Frame(false));
   EXPECT_FALSE(GR_D3D_Scene_Open());
-  EXPECT_FALSE(GR_D3D_Present_Requested());
+  EXPECT_FALSE(PresentRequested);
   EXPECT_EQ(GR_Batch_Info().kind, -1);  // flushed and emptied
   EXPECT_TRUE(GR_D3D_Start_Frame());
   EXPECT_TRUE(GR_D3D_Finish_Frame(true));
-  EXPECT_TRUE(GR_D3D_Present_Requested());
+  EXPECT_TRUE(PresentRequested);
   EXPECT_TRUE(GR_D3D_Start_Frame());
-  EXPECT_FALSE(GR_D3D_Present_Requested());
+  EXPECT_FALSE(PresentRequested);
   GR_D3D_Finish_Frame(false);
   GR_Graphics_SetReady(false);
   EXPECT_FALSE(GR_D3D_Start_Frame());

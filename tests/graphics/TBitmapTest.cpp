@@ -1,9 +1,13 @@
-// Bitmaps with a pixel format, bitmap files read from memory streams, and the loader of decoded images.
+// Bitmaps with a pixel format, bitmap files read from memory streams, the loader of decoded images,
+// and the 32-bit bitmap's conversions from and to them, its stream form and its colour and gradient
+// constructors.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TBitmap.h"
 #include "support/ImageMaker.h"
 #include "support/Support_Stream.h"
@@ -197,6 +201,112 @@ TEST(BitmapLoaderFrames, FrameZeroCopiesThePixelsAndOtherFramesAreNull) {
   EXPECT_EQ(empty->GetFrameCount(), 0);
   EXPECT_EQ(empty->CreateBitmap(0), nullptr);
   delete empty;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint32_t> Words(const CBitmap32& b) {
+  return b.Exists() ? std::vector<uint32_t>(b.GetData(), b.GetData() + size_t(b.GetWidth()) * size_t(b.GetHeight()))
+                    : std::vector<uint32_t>();
+}
+
+// Decoded pixels (bytes red, green, blue, alpha) go through a one-image loader into pixel words
+// (alpha, red, green, blue from the top byte) and back out of a 32-bit platform bitmap unchanged.
+TEST(Bitmap32Conversions, DecodedPixelsGoThroughTheLoaderAndComeBack) {
+  const std::vector<uint8_t> rgba = {0x10, 0x20, 0x30, 0x40, 0xA0, 0xB0, 0xC0, 0xFF};
+  std::unique_ptr<CBitmap32> kept(CBitmap32::FromRGBA(rgba.data(), 2, 1, true));
+  EXPECT_EQ(Words(*kept), (std::vector<uint32_t>{0x40102030u, 0xFFA0B0C0u}));
+  std::unique_ptr<CBitmap32> opaque(CBitmap32::FromRGBA(rgba.data(), 2, 1, false));
+  EXPECT_EQ(Words(*opaque), (std::vector<uint32_t>{0xFF102030u, 0xFFA0B0C0u}));
+  std::unique_ptr<TBitmap> back(kept->CreateTBitmap32());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Rows(*back), rgba);
+  // 24-bit rows are opaque; other formats and empty sources give no bitmap.
+  TBitmap rows24;
+  rows24.SetFormat(kBitmapFormat24);
+  rows24.SetWidth(1);
+  rows24.SetHeight(1);
+  uint8_t* p = rows24.Lock(0, nullptr, nullptr);
+  p[0] = 1, p[1] = 2, p[2] = 3;
+  std::unique_ptr<CBitmap32> from24(CBitmap32::FromBitmap(&rows24, false, false, true));
+  EXPECT_EQ(Words(*from24), (std::vector<uint32_t>{0xFF010203u}));
+  TBitmap rows8;
+  rows8.SetFormat(kBitmapFormat8);
+  rows8.SetWidth(2);
+  rows8.SetHeight(2);
+  EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromBitmap(&rows8, false, false, true))->Exists());
+  EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromBitmap(nullptr, false, false, true))->Exists());
+  EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromRGBA(rgba.data(), 0, 1, true))->Exists());
+  EXPECT_EQ(std::unique_ptr<CBitmap32>(new CBitmap32())->CreateTBitmap32(), nullptr);
+}
+
+TEST(Bitmap32Stream, TheCompressedFormRoundTripsAndTheRawFormReads) {
+  std::unique_ptr<CBitmap32> b(CBitmap32::Gradient(7, 3, 0x000000, 0xFFFFFF, 0));
+  MemoryStream written;
+  b->WriteToStream(&written);
+  written.SetPosition(0);
+  EXPECT_EQ(written.ReadInteger(), 540);
+  written.SetPosition(0);
+  std::unique_ptr<CBitmap32> read(CBitmap32::FromStream(&written));
+  ASSERT_TRUE(read->Exists());
+  EXPECT_EQ(read->GetWidth(), 7);
+  EXPECT_EQ(Words(*read), Words(*b));
+
+  // Version 800: raw bytes; a short block leaves the rest 0.
+  MemoryStream raw;
+  raw.WriteInteger(800);
+  raw.WriteInteger(2);
+  raw.WriteInteger(1);
+  raw.WriteInteger(4);
+  const uint32_t one = 0x11223344u;
+  raw.Write(&one, 4);
+  raw.SetPosition(0);
+  std::unique_ptr<CBitmap32> short800(CBitmap32::FromStream(&raw));
+  EXPECT_EQ(Words(*short800), (std::vector<uint32_t>{0x11223344u, 0u}));
+
+  struct Bad {
+    const char* what;
+    std::vector<int32_t> words;
+  };
+  for (const Bad& bad : {Bad{"another version", {541, 1, 1, 1, 0}}, Bad{"a zero side", {800, 0, 4, 0}},
+                         Bad{"sides too large", {800, 65536, 65536, 0}}, Bad{"not existing", {540, 0}}}) {
+    SCOPED_TRACE(bad.what);
+    MemoryStream s;
+    for (int32_t w : bad.words) s.WriteInteger(w);
+    s.SetPosition(0);
+    EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromStream(&s))->Exists());
+  }
+  // An empty bitmap is written as not existing.
+  MemoryStream empty;
+  CBitmap32().WriteToStream(&empty);
+  EXPECT_EQ(empty.GetSize(), 8);
+}
+
+TEST(Bitmap32Constructors, ColoursAndGradients) {
+  // An engine colour (0xBBGGRR) becomes an opaque word with red in its third byte.
+  std::unique_ptr<CBitmap32> filled(CBitmap32::Filled(0, -5, 0x112233));
+  EXPECT_EQ(filled->GetWidth(), 1);
+  EXPECT_EQ(filled->GetHeight(), 1);
+  EXPECT_EQ(Words(*filled), (std::vector<uint32_t>{0xFF332211u}));
+  std::unique_ptr<CBitmap32> ramp(CBitmap32::Gradient(256, 1, 0x000000, 0xFFFFFF, 0));
+  EXPECT_EQ(ramp->Pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(ramp->Pixel(255, 0), 0xFFFEFEFEu);  // 255 / 256 of the way
+  EXPECT_EQ(ramp->Pixel(128, 0), 0xFF808080u);
+  struct Case {
+    int32_t kind;
+    int32_t x, y;
+    uint32_t word;
+  };
+  // 8 × 4 from black to white.
+  for (const Case c : {Case{1, 0, 2, 0xFF808080u}, Case{2, 0, 0, 0xFF000000u}, Case{2, 2, 2, 0xFF808080u},
+                       Case{3, 0, 0, 0xFF000000u}, Case{3, 4, 2, 0xFF808080u}, Case{4, 3, 0, 0xFFBFBFBFu},
+                       Case{5, 0, 1, 0xFF808080u}, Case{9, 3, 1, 0xFF000000u}}) {
+    SCOPED_TRACE(c.kind);
+    std::unique_ptr<CBitmap32> g(CBitmap32::Gradient(8, 4, 0x000000, 0xFFFFFF, c.kind));
+    EXPECT_EQ(g->Pixel(c.x, c.y), c.word);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "io/IO_Dialog.h"
+#include "option/Option_Ini.h"
 #include "io/IO_InputQuery.h"
 #include "run/Run_Engine.h"
 #include "platform/Platform_Shell.h"
@@ -327,6 +328,46 @@ TEST_F(Dialogs, TheDebugWindowLeavesTheInWindowMessageAloneAndTheAboutWindowShow
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].text, About_Text(info));
   g_About = AboutInfo{};
+}
+
+// The debug window the shell opens: each button does its work and closes the window.
+TEST_F(Dialogs, TheDebugWindowRunsPausesAndStepsTheGame) {
+  Dialog_SetAnswerHook(RecordAndAnswer);
+  struct Case {
+    int32_t button;
+    bool paused, singleStep;
+  };
+  for (const Case c : {Case{1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
+    SCOPED_TRACE(c.button);
+    Shown().clear();
+    NextAnswer() = DialogAnswer{c.button, ""};
+    DebugWindow_Show();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].buttons[0], "Run");
+    EXPECT_EQ(Shown()[0].buttons[1], "Pause");
+    EXPECT_EQ(Shown()[0].buttons[2], "Step");
+    EXPECT_EQ(DebuggerPaused, c.paused);
+    EXPECT_EQ(Engine_SingleStep, c.singleStep);
+    Engine_SingleStep = false;
+  }
+}
+
+// The about window of the running game takes the name, versions and copyright of "options.ini"
+// (quotes dropped as the window layer drops them), the window caption without a name, and
+// version 1.0.0 where the keys are missing.
+TEST_F(Dialogs, TheAboutWindowTakesTheOptionsFileVersionKeys) {
+  const MacOptions saved = g_MacOptions;
+  GR_Window_Set_Caption("Caption");
+  g_MacOptions = MacOptions{};
+  AboutInfo info = About_FromOptions();
+  EXPECT_EQ(About_Text(info).find("Caption\rVersion 1.0.0 (1.0.0)\r"), 0u) << About_Text(info);
+  g_MacOptions.displayName = "\"Quorrin\"";
+  g_MacOptions.majorVersion = 2;
+  g_MacOptions.minorVersion = 5;
+  g_MacOptions.copyright = "(c) Somebody";
+  info = About_FromOptions();
+  EXPECT_EQ(About_Text(info), "Quorrin\rVersion 2.5.0 (2.5.0)\r(c) Somebody");
+  g_MacOptions = saved;
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ const EnginePhases kFakePhases{FakeStart, FakeStartUpStep, FakeMainLoop, FakeShu
 ShellOps RecordingShell() {
   ShellOps shell;
   shell.beginRender = [](bool splash) { Say(splash ? "begin1" : "begin0"); };
-  shell.endRender = [](bool flip) { Say(flip ? "end1" : "end0"); };
+  shell.endRender = [](bool show) { Say(show ? "end1" : "end0"); };
+  shell.prepareSplash = [] { Say("prepare"); };
   shell.hasContext = [] { return true; };
   shell.showView = [] { Say("show"); };
   shell.setWindowOptions = [] { Say("options"); };
@@ -200,11 +201,12 @@ std::vector<TickCase> TickCases() {
     c.exitStatus = 1;
   });
   // Splash: each wait counts from its own state's entry.
-  add(Case("splash wait, too early", kStateSplashWait, 199 * kMs, kStateSplashWait, ""), none);
-  add(Case("splash wait over", kStateSplashWait, 200 * kMs, kStateSplashShow, "begin1 end0 show"), none);
-  add(Case("splash shown", kStateSplashShow, 199 * kMs, kStateSplashShow, "begin1 end0"), none);
-  add(Case("splash shown long enough", kStateSplashShow, 200 * kMs, kStateSplashHold, "begin1 end0"), none);
-  add(Case("splash held", kStateSplashHold, 2999 * kMs, kStateSplashHold, "begin1 end0"), none);
+  // While it waits, the splash is readied (drawn unshown) so that the first frame comes at once.
+  add(Case("splash wait, too early", kStateSplashWait, 199 * kMs, kStateSplashWait, "prepare"), none);
+  add(Case("splash wait over", kStateSplashWait, 200 * kMs, kStateSplashShow, "begin1 end1 show"), none);
+  add(Case("splash shown", kStateSplashShow, 199 * kMs, kStateSplashShow, "begin1 end1"), none);
+  add(Case("splash shown long enough", kStateSplashShow, 200 * kMs, kStateSplashHold, "begin1 end1"), none);
+  add(Case("splash held", kStateSplashHold, 2999 * kMs, kStateSplashHold, "begin1 end1"), none);
   add(Case("splash hold over", kStateSplashHold, 3 * kSecond, kStatePhaseTwo, "begin0 end0"), none);
   // Start-up phase two clears the restart request; a failed load shuts down and terminates.
   add(Case("phase two", kStatePhaseTwo, 0, kStateRunning, "begin0 end0 phase2 honour end0"), [](TickCase& c) {

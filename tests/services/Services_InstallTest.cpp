@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/RValue_ScriptObject.h"
+#include "code/Code_Bytecode.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "object/Object_Services.h"
@@ -47,11 +48,12 @@ std::vector<TableCase> Tables() {
   return {
       {"ScriptObjectServices",
        EmptySlots(g_ScriptObjectServices),
-       // The script object model is not part of this runner.
+       // The script object model installs these when it is set up for a game that uses it.
        {offsetof(ScriptObjectServices, toNumber), offsetof(ScriptObjectServices, getProperty),
         offsetof(ScriptObjectServices, isCallable), offsetof(ScriptObjectServices, callValue),
         offsetof(ScriptObjectServices, markVisited)}},
       {"ErrorPathHooks", EmptySlots(g_ErrorPathHooks), {}},
+      {"BytecodeHooks", EmptySlots(g_BytecodeHooks), {}},
       {"SpriteHooks",
        EmptySlots(g_SpriteHooks),
        // Skeleton sprites have no animation code here.

@@ -55,6 +55,29 @@ class ShellInput : public InputTest {
   }
 };
 
+TEST_F(ShellInput, CtrlF1AndCtrlF12AreTheShellsOwnKeys) {
+  struct Case {
+    Uint32 type;
+    SDL_Keycode sym;
+    Uint16 mod;
+    Uint8 repeat;
+    ShellKeyCommand command;
+  };
+  for (const Case& c : {Case{SDL_KEYDOWN, SDLK_F1, KMOD_LCTRL, 0, ShellKeyCommand::AboutWindow},
+                        Case{SDL_KEYDOWN, SDLK_F12, KMOD_RCTRL, 0, ShellKeyCommand::DebugWindow},
+                        Case{SDL_KEYDOWN, SDLK_F12, 0, 0, ShellKeyCommand::None},
+                        Case{SDL_KEYDOWN, SDLK_F12, KMOD_LCTRL, 1, ShellKeyCommand::None},
+                        Case{SDL_KEYUP, SDLK_F1, KMOD_LCTRL, 0, ShellKeyCommand::None},
+                        Case{SDL_KEYDOWN, SDLK_F2, KMOD_LCTRL, 0, ShellKeyCommand::None}}) {
+    SDL_Event e{};
+    e.type = c.type;
+    e.key.keysym.sym = c.sym;
+    e.key.keysym.mod = c.mod;
+    e.key.repeat = c.repeat;
+    EXPECT_EQ(Shell_Input_ShellCommand(e), c.command) << c.sym << " " << c.mod << " " << int(c.repeat);
+  }
+}
+
 TEST_F(ShellInput, KeyTableDocumentedCodes) {
   struct Case {
     int32_t scancode, code;

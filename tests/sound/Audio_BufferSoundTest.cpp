@@ -3,6 +3,9 @@
 // in-memory capture device with the "Audio Recording" events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "buffer/Buffer_Table.h"
 #include "sound/Audio_Ogg.h"
 #include "option/Option_Main.h"
+#include "platform/Platform_Mutex.h"
 #include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
@@ -246,21 +250,31 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   EXPECT_EQ(Real("audio_start_recording", {0}), -1);
   EXPECT_TRUE(console_.Has("audio_start_recording: device 0 already recording"));
 
-  // Ten seconds of a constant level arrive at once.
+  // Ten seconds of a constant level arrive at once. Each event's buffer holds its samples while
+  // the event runs and is freed after it.
+  static std::vector<std::vector<int16_t>> delivered;
+  delivered.clear();
+  Async_SetEventObserver([](int32_t number, int32_t map) {
+    RecordEvent(number, map);
+    const IBuffer* b = Buffer_Get(int32_t(CopyMap(map).Num("buffer_id")));
+    if (!b) return;
+    const int16_t* s = reinterpret_cast<const int16_t*>(b->Data());
+    delivered.emplace_back(s, s + b->UsedSize() / 2);
+  });
   for (int i = 0; i < 10; ++i) soundtest::MemoryOutput::Record(Level(44100, 1234));
   Audio_Tick();
   Audio_Tick();
   HandleAsyncEvents();
   ASSERT_EQ(events.Events().size(), 2u);
-  for (const AsyncEvent& e : events.Events()) {
+  ASSERT_EQ(delivered.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    const AsyncEvent& e = events.Events()[k];
     EXPECT_EQ(e.number, 73);
     EXPECT_EQ(e.map.Num("channel_index"), 0);
     EXPECT_EQ(e.map.Num("data_len"), 32000);
-    IBuffer* b = Buffer_Get(int32_t(e.map.Num("buffer_id")));
-    ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->UsedSize(), 32000);
-    const int16_t* s = reinterpret_cast<const int16_t*>(b->Data());
-    for (int i = 0; i < 16000; i += 997) ASSERT_EQ(s[i], 1234) << i;
+    EXPECT_EQ(Buffer_Get(int32_t(e.map.Num("buffer_id"))), nullptr) << "freed after its event";
+    ASSERT_EQ(delivered[k].size(), 16000u);
+    for (int i = 0; i < 16000; i += 997) ASSERT_EQ(delivered[k][size_t(i)], 1234) << i;
   }
   EXPECT_EQ(Real("audio_stop_recording", {0}), 0);
   EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
@@ -454,46 +468,223 @@ TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
   Real("audio_destroy_sync_group", {group});
 }
 
-// Two tracks of a sync group start on the same output sample: the output is their exact sum.
-TEST_F(AudioStreams, SyncGroupStartsItsTracksTogether) {
+// The group's output (left channel) at frame i for tracks mixed on the group's clock: each buffer
+// of 8192 frames starts every track at the buffer's position modulo the track's length; in a
+// looping group a track goes round inside the buffer, in one that does not loop it leaves the rest
+// of that buffer silent.
+float GroupSample(const std::vector<const std::vector<int16_t>*>& tracks, size_t i, bool looping) {
+  constexpr size_t kBuffer = 8192;
+  const size_t buffer = i / kBuffer * kBuffer, within = i % kBuffer;
+  int32_t sum = 0;
+  for (const std::vector<int16_t>* t : tracks) {
+    const size_t p = buffer % t->size() + within;
+    if (p < t->size())
+      sum += (*t)[p];
+    else if (looping)
+      sum += (*t)[p % t->size()];
+  }
+  return float(std::clamp(sum, -32767, 32767)) * 0.000030517578f * kHalf;
+}
+
+// Two tracks of a sync group play on one clock: the output is their sum, each track kept at the
+// group's position modulo its own length, so a track that ends starts over in step.
+TEST_F(AudioStreams, SyncGroupMixesItsTracksOnOneClock) {
   std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
   std::ofstream(dir_ + "/second.ogg", std::ios::binary)
       .write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
   const std::vector<int16_t> other = Decode(second);
   const double a = Real("audio_create_stream", {"music.ogg"}), b = Real("audio_create_stream", {"second.ogg"});
-  const double group = Real("audio_create_sync_group", {0});
-  const int32_t buffer = BufferOf(Level(64, 1));
-  const double memory = Real("audio_create_buffer_sound", {buffer, kS16, 48000, 0, 0, 0});
-  const struct {
-    double sound, result;
-    const char* message;
-  } refused[] = {{999, -1, "Error: no sound exists for soundid 999"},
-                 {memory, -1, "Error: cannot play uncompressed sounds in a sync group"}};
-  for (const auto& c : refused) {
-    EXPECT_EQ(Real("audio_play_in_sync_group", {group, c.sound, 0, 0}), c.result) << c.message;
-    EXPECT_TRUE(console_.Has(c.message)) << c.message;
+  for (const bool looping : {false, true}) {
+    SCOPED_TRACE(looping ? "looping" : "not looping");
+    const double group = Real("audio_create_sync_group", {looping ? 1 : 0});
+    const int32_t buffer = BufferOf(Level(64, 1));
+    const double memory = Real("audio_create_buffer_sound", {buffer, kS16, 48000, 0, 0, 0});
+    const struct {
+      double sound, result;
+      const char* message;
+    } refused[] = {{999, -1, "Error: no sound exists for soundid 999"},
+                   {memory, -1, "Error: cannot play uncompressed sounds in a sync group"}};
+    for (const auto& c : refused) {
+      EXPECT_EQ(Real("audio_play_in_sync_group", {group, c.sound, 0, 0}), c.result) << c.message;
+      EXPECT_TRUE(console_.Has(c.message)) << c.message;
+    }
+    EXPECT_EQ(Real("audio_play_in_sync_group", {group, a, 0, 0}), 0);
+    EXPECT_EQ(Real("audio_play_in_sync_group", {group, b, 0, 0}), 1);
+    EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+    Real("audio_start_sync_group", {group});
+    EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 1);
+    const std::vector<const std::vector<int16_t>*> tracks = {&reference_, &other};
+    const std::vector<float> left = Stream(4 * 8192);
+    for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], GroupSample(tracks, i, looping), 2e-6) << i;
+    EXPECT_NEAR(Real("audio_sync_group_get_track_pos", {group}), double(left.size()) / 48000, 0.05);
+    EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group + 1}), -1);
+    Real("audio_stop_sync_group", {group});
+    EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+    for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
+    // Started again, the tracks begin from their start.
+    Real("audio_start_sync_group", {group});
+    const std::vector<float> again = Stream(1024);
+    for (size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], GroupSample(tracks, i, looping), 2e-6) << i;
+    Real("audio_destroy_sync_group", {group});
+    EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
   }
-  EXPECT_EQ(Real("audio_play_in_sync_group", {group, a, 0, 0}), 0);
-  EXPECT_EQ(Real("audio_play_in_sync_group", {group, b, 0, 0}), 1);
-  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+}
+
+// A group whose source runs dry (its refills parked) starts it again: what follows is the next
+// buffer of the group's clock for every track, so no track drifts from another.
+TEST_F(AudioStreams, ASyncGroupThatRanDryGoesOnInStep) {
+  std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
+  std::ofstream(dir_ + "/second.ogg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
+  const std::vector<int16_t> other = Decode(second);
+  const double group = Real("audio_create_sync_group", {1});
+  Real("audio_play_in_sync_group", {group, Real("audio_create_stream", {"music.ogg"}), 0, 0});
+  Real("audio_play_in_sync_group", {group, Real("audio_create_stream", {"second.ogg"}), 0, 0});
   Real("audio_start_sync_group", {group});
-  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 1);
-  const std::vector<float> left = Stream(reference_.size() + 1024);
-  for (size_t i = 0; i < left.size(); ++i) {
-    const float x = i < reference_.size() ? Of(reference_[i]) : 0.0f, y = i < other.size() ? Of(other[i]) : 0.0f;
-    ASSERT_NEAR(left[i], x + y, 2e-6) << i;
-  }
-  EXPECT_NEAR(Real("audio_sync_group_get_track_pos", {group}), 0.0, 0.25);
-  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group + 1}), -1);
-  Real("audio_stop_sync_group", {group});
-  EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
-  for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
-  // Started again, the tracks begin from their start.
-  Real("audio_start_sync_group", {group});
-  const std::vector<float> again = Stream(1024);
-  for (size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], Of(reference_[i]) + Of(other[i]), 2e-6) << i;
+  const std::vector<const std::vector<int16_t>*> tracks = {&reference_, &other};
+  Audio_Suspend();
+  const std::vector<float> first = Left(2 * 8192);  // the two buffers queued at the start
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_NEAR(first[i], GroupSample(tracks, i, true), 2e-6) << i;
+  for (float v : Left(1024)) ASSERT_EQ(v, 0.0f);  // dry
+  Audio_Resume();
+  Audio_ServiceStreams();
+  const std::vector<float> next = Left(8192);
+  for (size_t i = 0; i < next.size(); ++i) ASSERT_NEAR(next[i], GroupSample(tracks, 2 * 8192 + i, true), 2e-6) << i;
+  AudioSyncGroupView view;
+  ASSERT_TRUE(Audio_SyncGroupDescribe(int32_t(group), &view));
+  EXPECT_EQ(view.fails, 1);
   Real("audio_destroy_sync_group", {group});
+}
+
+TEST_F(AudioStreams, ASyncGroupTakesThirtyTwoSounds) {
+  const double stream = Real("audio_create_stream", {"music.ogg"});
+  const double group = Real("audio_create_sync_group", {1});
+  for (int k = 0; k < 32; ++k) ASSERT_EQ(Real("audio_play_in_sync_group", {group, stream, 0, 0}), k);
+  EXPECT_FALSE(console_.Has("Too many sounds"));
+  EXPECT_EQ(Real("audio_play_in_sync_group", {group, stream, 0, 0}), 32);
+  EXPECT_TRUE(console_.Has("Too many sounds added to sync group, not adding this one.\n"));
+  Real("audio_start_sync_group", {group});
+  AudioSyncGroupView view;
+  ASSERT_TRUE(Audio_SyncGroupDescribe(int32_t(group), &view));
+  EXPECT_EQ(view.channels.size(), 32u);
+  Real("audio_destroy_sync_group", {group});
+}
+
+// A sound whose file has gone ends its group: the next audio frame says so and destroys it.
+TEST_F(AudioStreams, ASyncGroupWhoseSoundDoesNotOpenEnds) {
+  const double stream = Real("audio_create_stream", {"music.ogg"});
+  const double group = Real("audio_create_sync_group", {0});
+  Real("audio_play_in_sync_group", {group, stream, 0, 0});
+  std::remove((dir_ + "/music.ogg").c_str());
+  Real("audio_start_sync_group", {group});
+  Frame();
+  EXPECT_TRUE(console_.Has("(" + std::to_string(int(group)) + "): failed to open stream file!"));
   EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group}), -1);
+}
+
+// Stream voices pause and resume where they were, take a start offset and seek while they play.
+TEST_F(AudioStreams, StreamVoicesPauseSeekAndKnowTheirLength) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  const size_t n = reference_.size();
+  const double voice = Real("audio_play_sound", {id, 1, 1});
+  Stream(2048);
+  struct Pause {
+    const char* what;
+    const char* pause;
+    const char* resume;
+    bool byVoice;
+  };
+  size_t at = 2048;
+  for (const Pause& p : {Pause{"one voice", "audio_pause_sound", "audio_resume_sound", true},
+                         Pause{"every voice", "audio_pause_all", "audio_resume_all", false}}) {
+    SCOPED_TRACE(p.what);
+    if (p.byVoice)
+      Real(p.pause, {voice});
+    else
+      Real(p.pause, {});
+    EXPECT_EQ(Real("audio_is_paused", {voice}), 1);
+    EXPECT_EQ(Real("audio_is_playing", {voice}), 1);
+    for (float v : Left(1024)) ASSERT_EQ(v, 0.0f);
+    if (p.byVoice)
+      Real(p.resume, {voice});
+    else
+      Real(p.resume, {});
+    EXPECT_EQ(Real("audio_is_paused", {voice}), 0);
+    const std::vector<float> on = Left(512);
+    for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], Of(reference_[(at + i) % n]), 1e-6) << i;
+    at += 512;
+    Audio_ServiceStreams();
+  }
+  // A seek while playing: the next frames come from there.
+  Real("audio_sound_set_track_position", {voice, 0.1});
+  std::vector<float> after = Left(512);
+  for (size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], Of(reference_[4800 + i]), 2e-5) << i;
+  EXPECT_NEAR(Real("audio_sound_get_track_position", {voice}), 0.1 + 512.0 / 48000, 1e-3);
+  // A seek while paused leaves the voice paused at the new place.
+  Real("audio_pause_sound", {voice});
+  Real("audio_sound_set_track_position", {voice, 0.05});
+  EXPECT_EQ(Real("audio_is_paused", {voice}), 1);
+  for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
+  Real("audio_resume_sound", {voice});
+  after = Left(512);
+  for (size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], Of(reference_[2400 + i]), 2e-5) << i;
+  // Past its end a looping voice's position goes round.
+  Real("audio_sound_set_track_position", {voice, 0.19});
+  Stream(2 * 9120);
+  const double position = Real("audio_sound_get_track_position", {voice});
+  EXPECT_LT(position, double(n) / 48000);
+  EXPECT_GT(position, 0.0);
+  Real("audio_stop_sound", {voice});
+  Frame();
+  // A start offset on the sound: the next voice begins there.
+  Real("audio_sound_set_track_position", {id, 0.05});
+  EXPECT_NEAR(Real("audio_sound_get_track_position", {id}), 0.05, 1e-6);
+  Real("audio_play_sound", {id, 1, 0});
+  after = Left(512);
+  for (size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], Of(reference_[2400 + i]), 2e-5) << i;
+}
+
+// Suspending parks the decoding thread and the audio frame until the audio resumes.
+TEST_F(AudioStreams, SuspendParksTheDecodingThreadUntilResume) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  Real("audio_play_sound", {id, 1, 1});
+  Audio_Suspend();
+  EXPECT_TRUE(console_.Has("Suspending Audio...\nOgg thread 0 suspended\nAudio Suspended\n")) << console_.Text();
+  EXPECT_TRUE(g_Audio.suspended);
+  Audio_Resume();
+  EXPECT_FALSE(g_Audio.suspended);
+  Audio_Resume();  // without a suspend: nothing
+  EXPECT_FALSE(g_Audio.suspended);
+}
+
+// An immediate stop of a stream voice takes its channel away, under the decoding thread's lock,
+// before its source stops: a thread in the middle of a refill never sees the source stopped with
+// the channel still there (it would play it again for a moment).
+TEST_F(AudioStreams, AStreamVoiceStopsOnlyOnceItsChannelIsGone) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  const double voice = Real("audio_play_sound", {id, 1, 1});
+  AudioVoice* v = Audio_FindVoice(int32_t(voice));
+  ASSERT_NE(v, nullptr);
+  const uint32_t source = AudioVoice_Source(v);
+  std::atomic<bool> stopped{false};
+  int32_t stateDuringRefill = AL_INITIAL;
+  std::thread stopper;
+  {
+    MutexLock refill(Audio_StreamLock());
+    stopper = std::thread([&] {
+      AudioVoice_Stop(v, true);
+      stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    alGetSourcei(source, AL_SOURCE_STATE, &stateDuringRefill);
+    EXPECT_FALSE(stopped.load());
+  }
+  stopper.join();
+  EXPECT_EQ(stateDuringRefill, AL_PLAYING);
+  int32_t state = AL_INITIAL;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  EXPECT_EQ(state, AL_STOPPED);
 }
 
 }  // namespace

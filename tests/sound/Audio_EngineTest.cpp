@@ -46,7 +46,7 @@ class AudioEngine : public ::testing::Test {
 
   // Sounds: 0 a WAV ramp (volume 0.5), 1 a decoded-at-load Ogg tone (300 ms), 2 a damaged Ogg,
   // 3 an Ogg of three channels (200 ms), 4 a sound without data, 5 a streamed sound, 6 a sound of
-  // audio group 1 ("music"), whose file is not loaded.
+  // audio group 1 ("music"), whose file is not loaded, 7 an Ogg tone (250 ms) decoded while it plays.
   static iospack::Game Game() {
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;
@@ -54,7 +54,7 @@ class AudioEngine : public ::testing::Test {
         MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f),  MakeSound("snd_tone", iospack::kSoundDecoded, 1),
         MakeSound("snd_damaged", iospack::kSoundDecoded, 2), MakeSound("snd_three", iospack::kSoundDecoded, 3),
         MakeSound("snd_none", iospack::kSoundDecoded, 7),    MakeSound("snd_far", iospack::kSoundStreamed, -1),
-        MakeSound("snd_song", iospack::kSoundDecoded, 0)};
+        MakeSound("snd_song", iospack::kSoundDecoded, 0),    MakeSound("snd_tune", iospack::kSoundCompressed, 4)};
     game.sounds[6]->group = 1;
     game.audioGroups = {std::string("audiogroup_default"), std::string("music")};
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
@@ -68,6 +68,7 @@ class AudioEngine : public ::testing::Test {
     std::vector<int16_t> three(tone.size() * 3, 0);
     for (size_t i = 0; i < tone.size(); ++i) three[3 * i] = tone[i];
     game.audio.push_back(iospack::EncodeOggVorbis(three, 3, 44100));
+    game.audio.push_back(iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 500, 250, 44100), 1, 44100));
     return game;
   }
 
@@ -123,8 +124,10 @@ TEST_F(AudioEngine, PlayedSoundReachesTheOutputExactly) {
   EXPECT_EQ(Real("audio_exists", {voice}), 0);
   EXPECT_NEAR(Real("audio_sound_length", {0}), 2000.0 / 48000.0, 1e-6);
 
-  // A decoded-at-load Ogg plays too, for its whole length.
+  // A decoded-at-load Ogg plays too, for its whole length; a sound decoded while it plays reads its
+  // length from its Ogg data.
   EXPECT_NEAR(Real("audio_sound_length", {1}), 0.3, 0.001);
+  EXPECT_NEAR(Real("audio_sound_length", {7}), 0.25, 0.001);
   EXPECT_EQ(Play(1), first + 1);
   float peak = 0;
   for (float v : soundtest::MemoryOutput::Pull(2048)) peak = std::max(peak, std::fabs(v));

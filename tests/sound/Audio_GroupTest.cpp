@@ -103,8 +103,11 @@ TEST_F(AudioGroups, LoadPlayUnloadWithTheLoadedEvent) {
   for (int s = 0; s < 3; ++s) EXPECT_NEAR(Real("audio_sound_length", {s}), 0.15, 0.002) << s;
   const double voice = Real("audio_play_sound", {2, 1, 1});
   ASSERT_GT(voice, 400000);
+  // A voice starts where its start time falls in the device's timeline: with no block mixed since
+  // the group began loading (a slow load), that lies past the first block, so two are pulled.
   float peak = 0;
-  for (float v : soundtest::MemoryOutput::Pull(4096)) peak = std::max(peak, std::fabs(v));
+  for (int block = 0; block < 2; ++block)
+    for (float v : soundtest::MemoryOutput::Pull(4096)) peak = std::max(peak, std::fabs(v));
   EXPECT_GT(peak, 0.05f);
 
   EXPECT_EQ(Real("audio_group_unload", {1}), 1);

@@ -2,6 +2,7 @@
 // panning arithmetic of each distance model, fixed-point stepping and the mixed samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -327,6 +328,44 @@ TEST_F(ALTest, MixedBlockIsTheSamplesTimesTheGains) {
   EXPECT_EQ(pcm[0], 32767);
   EXPECT_EQ(pcm[2], -32768);
   device->format = AL_FORMAT_STEREO_FLOAT32;
+}
+
+// Forty loud voices (a full-scale 16-bit square wave each, in step, at full gain) sum far past full
+// scale: the float device gets every sample held within -1..1, at full scale on both sides, and a
+// float sound holding NaN plays as silence instead of reaching the device.
+TEST_F(ALTest, ManyLoudVoicesNeverDriveTheFloatOutputPastFullScale) {
+  std::vector<int16_t> square(4800);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 24) % 2 ? int16_t(-32768) : int16_t(32767);
+  const uint32_t loud = Buffer(AL_FORMAT_MONO16, square.data(), int32_t(square.size() * 2), 48000);
+  std::vector<uint32_t> voices;
+  for (int v = 0; v < 40; ++v) {
+    const uint32_t s = voices.emplace_back(Source());
+    alSourcei(s, AL_BUFFER, int32_t(loud));
+    alSourcei(s, AL_SOURCE_RELATIVE, 1);
+    alSourcei(s, AL_LOOPING, 1);
+    alSourcePlay(s);
+  }
+  float low = 0, high = 0;
+  for (int block = 0; block < 8; ++block) {
+    for (float x : soundtest::MemoryOutput::Pull(512)) {
+      ASSERT_LE(x, 1.0f);
+      ASSERT_GE(x, -1.0f);
+      low = std::min(low, x);
+      high = std::max(high, x);
+    }
+  }
+  EXPECT_EQ(high, 1.0f);
+  EXPECT_EQ(low, -1.0f);
+
+  for (uint32_t id : voices) alSourceStop(id);
+  const float damaged[4] = {NAN, 0.25f, NAN, 0.25f};
+  const uint32_t s = Source();
+  alSourcei(s, AL_BUFFER, int32_t(Buffer(AL_FORMAT_MONO_FLOAT32, damaged, sizeof damaged, 48000)));
+  alSourcei(s, AL_SOURCE_RELATIVE, 1);
+  alSourcePlay(s);
+  const std::vector<float> out = soundtest::MemoryOutput::Pull(4);
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_FALSE(std::isnan(out[i])) << i;
+  EXPECT_GT(out[2], 0.0f);
 }
 
 // The play position after any number of blocks is exactly the step times the frames, in 14-bit

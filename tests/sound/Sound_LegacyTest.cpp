@@ -291,6 +291,13 @@ TEST_F(LegacySounds, MusicFilesPlayThroughTheMusicPlayer) {
   EXPECT_EQ(call("sound_isplaying", {2}).Real(), 0);
   EXPECT_EQ(SoundHardware_Music().current, "");
 
+  // Played again after the stop, the music starts from its beginning.
+  call("sound_play", {2});
+  float offset = -1;
+  alGetSourcef(SoundHardware_Music().source, AL_SAMPLE_OFFSET, &offset);
+  EXPECT_EQ(offset, 0.0f);
+  call("sound_stop", {2});
+
   // An MP3 file decodes and plays; a music fade changes the player's volume frame by frame.
   call("sound_loop", {5});
   EXPECT_EQ(SoundHardware_Music().path, dir_ + "/tune.mp3");

@@ -2,14 +2,13 @@
 // capture of the audio console lines.
 #pragma once
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/Platform_Console.h"
 #include "sound/Sound_AL.h"
+#include "support/Support_Console.h"
 
 namespace soundtest {
 
@@ -93,27 +92,6 @@ class RenderThread {
   std::thread thread_;
 };
 
-// Captures what the engine prints on its console while it lives.
-class Console : public tagIConsole {
- public:
-  Console() : previous_(DebugConsole) { DebugConsole = this; }
-  ~Console() override { DebugConsole = previous_; }
-  bool Query() override { return true; }
-  void Output(const char* format, ...) override {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    text_ += line;
-  }
-  const std::string& Text() const { return text_; }
-  bool Has(const std::string& s) const { return text_.find(s) != std::string::npos; }
-  void Clear() { text_.clear(); }
-
- private:
-  tagIConsole* previous_;
-  std::string text_;
-};
+using Console = ConsoleCapture;
 
 }  // namespace soundtest

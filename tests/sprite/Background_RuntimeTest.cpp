@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "../graphics/DrawTestSupport.h"
+#include "SpriteDrawSupport.h"
 #include "background/Background_Class.h"
 #include "background/Background_Main.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "support/BuiltinHarness.h"
 #include "support/ImageMaker.h"
 #include "support/PNGMaker.h"
@@ -67,7 +69,7 @@ TEST_F(RuntimeBackgrounds, FilesOfEachFormatLoadAndBadOnesLeaveNoSlot) {
     EXPECT_STREQ(Background_Name(int32_t(index)), ("__newbackground" + std::to_string(int(index))).c_str());
   }
   const int32_t before = Background_Number();
-  for (const char* name : {"missing.png", "bad.jpg", "../a.png", "/etc/hostname", "https://127.0.0.1/a.png"}) {
+  for (const char* name : {"missing.png", "bad.jpg", "../a.png", "/etc/hostname"}) {
     EXPECT_EQ(call("background_add", {name, 0, 0}).Real(), -1) << name;
     EXPECT_EQ(Background_Number(), before) << name;
   }
@@ -130,6 +132,37 @@ TEST_F(RuntimeBackgrounds, CopiesAlphaDeletionAndSaving) {
   call("background_assign", {grey, copy});
   EXPECT_EQ(Word(grey, 1, 0), Word(copy, 1, 0));
   EXPECT_TRUE(call("background_assign", {grey, white}).Reported("Error assigning a background."));
+}
+
+// The alpha forms keep the image's own alpha; prefetch and flush move the background's texture.
+TEST_F(RuntimeBackgrounds, AlphaFormsKeepTheImagesAlphaAndTexturesComeAndGo) {
+  Save("a.png", pngmaker::RGBA(3, 2, {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
+                                      10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 40}));
+  const double index = call("background_add_alpha", {"a.png", 0}).Real();
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(Word(index, 2, 1), 0x28101112u);
+  EXPECT_EQ(call("background_get_preload", {index}).Real(), 0);
+  EXPECT_EQ(call("background_add_alpha", {"missing.png"}).Real(), -1);
+  const double other = call("background_create_colour", {2, 2, 0}).Real();
+  EXPECT_EQ(call("background_replace_alpha", {other, "a.png", 1}).Real(), 1);
+  EXPECT_EQ(call("background_get_width", {other}).Real(), 3);
+  EXPECT_EQ(Word(other, 2, 1), 0x28101112u);
+  EXPECT_TRUE(call("background_replace_alpha", {99, "a.png"}).Reported("Trying to replace non-existing background."));
+
+  const auto resident = [&] {
+    const TextureRecord* r = GR_Texture_Get_Record(Background_Data(int32_t(index))->GetTextureId());
+    return r && r->glTexture != -1;
+  };
+  EXPECT_EQ(call("background_flush", {index}).Real(), 0);
+  EXPECT_FALSE(resident());
+  EXPECT_EQ(call("background_prefetch", {index}).Real(), 0);
+  EXPECT_TRUE(resident());
+  spritetest::DebugConsoleCapture debug;
+  EXPECT_EQ(call("background_prefetch", {99}).Real(), 0);
+  EXPECT_EQ(call("background_flush_multi", {index}).Real(), -1);
+  EXPECT_NE(debug.Text().find("background_prefetch: Background id 99 not found\n"), std::string::npos);
+  EXPECT_NE(debug.Text().find("background_flush_multi: parameter should be array of sprite indices\n"),
+            std::string::npos);
 }
 
 }  // namespace

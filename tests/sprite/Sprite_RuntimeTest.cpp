@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "../graphics/DrawTestSupport.h"
+#include "SpriteDrawSupport.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
+#include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "support/BuiltinHarness.h"
 #include "support/ImageMaker.h"
 #include "support/PNGMaker.h"
@@ -128,8 +131,7 @@ TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
   truncated.resize(truncated.size() / 2);
   Save("truncated.jpg", truncated);
   const int32_t before = Sprite_Number();
-  for (const char* name :
-       {"missing.png", "damaged.png", "truncated.jpg", "../outside.png", "/etc/passwd", "http://127.0.0.1/x.png", ""}) {
+  for (const char* name : {"missing.png", "damaged.png", "truncated.jpg", "../outside.png", "/etc/passwd", ""}) {
     EXPECT_EQ(Add(name, 1), -1) << name;
     EXPECT_EQ(Sprite_Number(), before) << name;
   }
@@ -196,6 +198,71 @@ TEST_F(RuntimeSprites, CopiesMergesAlphaDeletionAndSavingRoundTrip) {
   EXPECT_TRUE(call("sprite_assign", {small, a}).Reported("Cannot assign to or from non-existing sprite"));
   EXPECT_TRUE(call("sprite_merge", {a, small}).Reported("Cannot merge to or from non-existing sprite"));
   EXPECT_EQ(call("sprite_add_sprite", {1}).Real(), -1);
+}
+
+RValue RealValue(double d) {
+  RValue v{};
+  RValue_SetReal(&v, d);
+  return v;
+}
+
+// An array value of the given elements (one row).
+struct ArrayValue {
+  RValue value{};
+  explicit ArrayValue(std::initializer_list<RValue> items, int32_t firstIndex = 0) {
+    int32_t i = firstIndex;
+    for (const RValue& item : items) RValue_SetIndexed(&value, const_cast<RValue*>(&item), i++);
+  }
+  ~ArrayValue() { RValue_Free(&value); }
+};
+
+// Prefetch makes every frame's texture resident and flush lets it go (the frames still draw);
+// the multi forms walk a one-row array and skip what is no number.
+TEST_F(RuntimeSprites, PrefetchAndFlushMoveTheFrameTexturesAndTheMultiFormsCheckTheirArray) {
+  auto rgba = drawtest::Image(8, 4, [](int, int) { return 0xFF0000FFu; });
+  Save("pair.png", pngmaker::RGBA(8, 4, rgba));
+  const double index = Add("pair.png", 2);
+  ASSERT_GE(index, 0);
+  const auto resident = [&] {
+    int32_t n = 0;
+    for (int32_t f = 0; f < 2; ++f) {
+      const TextureRecord* r = GR_Texture_Get_Record(Sprite_Data(int32_t(index))->TextureOfFrame(f));
+      if (r && r->glTexture != -1) ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(call("sprite_flush", {index}).Real(), 0);
+  EXPECT_EQ(resident(), 0);
+  EXPECT_EQ(call("sprite_prefetch", {index}).Real(), 0);
+  EXPECT_EQ(resident(), 2);
+  call("sprite_flush", {index});
+  Sprite_Data(int32_t(index))->Draw(1, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(Pixel(11, 11), drawtest::kRed);
+
+  spritetest::DebugConsoleCapture debug;
+  EXPECT_EQ(call("sprite_prefetch", {99}).Real(), 0);
+  EXPECT_NE(debug.Text().find("sprite_prefetch: Sprite id 99 not found\n"), std::string::npos);
+  call("sprite_flush", {index});
+  RValue text{};
+  RValue_AssignString(&text, "x");
+  const ArrayValue list({text, RealValue(index), RealValue(99)});
+  RValue_Free(&text);
+  EXPECT_EQ(call("sprite_prefetch_multi", {list.value}).Real(), 0);
+  EXPECT_EQ(resident(), 2);
+  EXPECT_NE(debug.Text().find("sprite_prefetch_multi: array entry 0 has wrong type\n"), std::string::npos);
+  EXPECT_NE(debug.Text().find("sprite_prefetch_multi: Sprite id 99 not found\n"), std::string::npos);
+  EXPECT_EQ(call("sprite_flush_multi", {list.value}).Real(), 0);
+  EXPECT_EQ(resident(), 0);
+  const ArrayValue rows({RealValue(index)}, 32000);  // the element sits in a second row
+  struct Bad {
+    BuiltinArg argument;
+    const char* line;
+  };
+  for (const Bad& bad : {Bad{index, "sprite_flush_multi: parameter should be array of sprite indices\n"},
+                         Bad{rows.value, "sprite_flush_multi: array parameter invalid\n"}}) {
+    EXPECT_EQ(call("sprite_flush_multi", {bad.argument}).Real(), -1) << bad.line;
+    EXPECT_NE(debug.Text().find(bad.line), std::string::npos) << debug.Text();
+  }
 }
 
 TEST_F(RuntimeSprites, LoadedFramesDrawWithTheirColours) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Iospack_DebugFile.h"
+
 namespace iospack {
 namespace {
 
@@ -33,6 +35,7 @@ void Chain(Blob& b, const std::vector<size_t>& pos, uint32_t distanceMask) {
 }  // namespace
 
 CodeLayout WriteCode(DataFile& file, const Code& code) {
+  for (const std::string& text : code.strings) file.PinText(text);
   Blob& b = file.AddChunk(chunk::kCode);
   CodeLayout layout;
   layout.chunkStart = file.NewLabel();
@@ -105,6 +108,20 @@ void WriteFunctions(DataFile& file, const Code& code, const CodeLayout& layout) 
       }
     }
   }
+}
+
+void AddCodeDebugInfo(DebugFile& debug, const Code& code) {
+  ByteWriter w;
+  for (const CodeEntry& e : code.entries) {
+    w.U32(uint32_t(e.debugPairs.size()));
+    for (uint32_t word : e.debugPairs) w.U32(word);
+    w.U32(uint32_t(e.source.size()));
+    w.Raw(e.source.data(), e.source.size());
+    w.U8(0);
+    while (w.Size() % 4) w.U8(0);
+  }
+  debug.debugInfoCount = uint32_t(code.entries.size());
+  debug.debugInfo = w.Bytes();
 }
 
 }  // namespace iospack

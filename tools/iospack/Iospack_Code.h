@@ -16,10 +16,12 @@ namespace iospack {
 
 struct CodeEntry {
   std::string name;
-  std::vector<uint32_t> words;  // instruction words, each followed by its operand words
-  uint16_t locals = 0;          // new format: low half of the third word
-  uint16_t arguments = 0;       // new format: high half
-  uint32_t notWalked = 0;       // new format: the fifth word (non-zero: instructions not walked)
+  std::vector<uint32_t> words;       // instruction words, each followed by its operand words
+  uint16_t locals = 0;               // new format: low half of the third word
+  uint16_t arguments = 0;            // new format: high half
+  uint32_t notWalked = 0;            // new format: the fifth word (non-zero: instructions not walked)
+  std::vector<uint32_t> debugPairs;  // {code offset, source position} pairs for the debug file
+  std::string source;                // the generated source text the positions index
 };
 
 // One reference to a name: the instruction word (by index in its entry's words); the operand word
@@ -56,6 +58,9 @@ struct Code {
   std::vector<VariableName> variables;
   std::vector<FunctionName> functions;
   std::vector<CodeLocals> codeLocals;
+  // The string constants of the bytecode: a Push of text i reads entry i of the string pool, so
+  // these texts open the pool in this order.
+  std::vector<std::string> strings;
 };
 
 // Where the code chunk put the instructions, for the reference chains of VARI and FUNC.
@@ -67,5 +72,10 @@ struct CodeLayout {
 CodeLayout WriteCode(DataFile& file, const Code& code);
 void WriteVariables(DataFile& file, const Code& code, const CodeLayout& layout);
 void WriteFunctions(DataFile& file, const Code& code, const CodeLayout& layout);
+
+struct DebugFile;
+// The debug side file's debug information for the code: per code entry in order, a count n, n words
+// of debug pairs, the source text's length and the text with its terminator, padded to 4 bytes.
+void AddCodeDebugInfo(DebugFile& debug, const Code& code);
 
 }  // namespace iospack

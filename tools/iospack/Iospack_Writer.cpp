@@ -48,10 +48,19 @@ Blob* DataFile::FindChunk(std::string_view tag) {
   return nullptr;
 }
 
+size_t DataFile::PinText(const std::string& text) {
+  for (size_t i = 0; i < pinned_.size(); ++i)
+    if (pinned_[i] == text) return i;
+  pinned_.push_back(text);
+  return pinned_.size() - 1;
+}
+
 std::vector<uint8_t> DataFile::Build() const {
   // The string pool: every text referred to, in order of first use, each once.
   std::vector<const std::string*> pool;
   std::unordered_map<std::string, size_t> poolIndex;
+  for (const std::string& t : pinned_)
+    if (poolIndex.emplace(t, pool.size()).second) pool.push_back(&t);
   for (auto& c : chunks_)
     for (auto& t : c.blob->TextRefs())
       if (poolIndex.emplace(t.text, pool.size()).second) pool.push_back(&t.text);

@@ -74,6 +74,10 @@ class DataFile {
   // Finds the first chunk with a tag (null when none).
   Blob* FindChunk(std::string_view tag);
 
+  // Puts a text at the start of the string pool, before every text a chunk refers to, and answers
+  // its entry number there (the string constants of bytecode address the pool by entry number).
+  size_t PinText(const std::string& text);
+
   // Lays the file out and returns its bytes. The frame is "FORM", the size of the rest, then the
   // chunks back to back. Throws std::runtime_error for a reference to a label never marked.
   std::vector<uint8_t> Build() const;
@@ -85,6 +89,7 @@ class DataFile {
     bool strings = false;
   };
   std::vector<Chunk> chunks_;
+  std::vector<std::string> pinned_;
   Label lastLabel_ = 0;
 };
 

@@ -1,0 +1,74 @@
+// Physics joints (CPhysicsJoint): the record of a library joint between the bodies of two instances,
+// named by an id from a counter that starts at 0 and is raised before each use (the first joint is
+// 1; ids are never reused). Scripts switch motors, read and write joint values by a value code and
+// delete joints by id.
+//
+// The record keeps the kind scripts see (the joint type numbers below); a rope is a distance joint of
+// the library with a maximum length, and the springs of distance, wheel and weld joints keep their
+// frequency and damping ratio here, turned into the library's stiffness and damping.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cstdint>
+
+class CPhysicsBody;
+class CPhysicsWorld;
+
+enum : int32_t {
+  kJointRevolute = 1,
+  kJointPrismatic = 2,
+  kJointDistance = 3,
+  kJointPulley = 4,
+  kJointGear = 6,
+  kJointWheel = 7,
+  kJointWeld = 8,
+  kJointFriction = 9,
+  kJointRope = 10,
+};
+
+class CPhysicsJoint {
+ public:
+  CPhysicsWorld* world;
+  b2Joint* joint;
+  int32_t id;
+  int32_t type;
+  float frequency = 0;  // distance, wheel and weld springs
+  float dampingRatio = 0;
+
+  void EnableMotor(bool enabled);
+  float GetValue(int32_t code) const;
+  void SetValue(int32_t code, float value);
+  // Puts frequency and damping ratio into the library joint.
+  void ApplySpring();
+};
+
+// The creators: bodies A and B from the first and the second instance; pixel arguments are scaled by
+// the world. Each gives the new joint's id, or -1 when none was made.
+int32_t PhysicsJoint_CreateDistance(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float ax, float ay,
+                                    float bx, float by, bool collide);
+int32_t PhysicsJoint_CreateRope(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx,
+                                float by, float maxLength, bool collide);
+int32_t PhysicsJoint_CreateRevolute(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
+                                    float lower, float upper, bool limit, float maxTorque, float speed, bool motor,
+                                    bool collide);
+int32_t PhysicsJoint_CreatePrismatic(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
+                                     float axisX, float axisY, float lower, float upper, bool limit, float maxForce,
+                                     float speed, bool motor, bool collide);
+int32_t PhysicsJoint_CreatePulley(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float gax, float gay,
+                                  float gbx, float gby, float lax, float lay, float lbx, float lby, float ratio,
+                                  bool collide);
+int32_t PhysicsJoint_CreateWheel(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX,
+                                 float axisY, bool motor, float maxTorque, float speed, float frequency,
+                                 float dampingRatio, bool collide);
+int32_t PhysicsJoint_CreateWeld(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
+                                float referenceDegrees, float frequency, float dampingRatio, bool collide);
+int32_t PhysicsJoint_CreateFriction(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
+                                    float maxForce, float maxTorque, bool collide);
+// -1 unless both joints are revolute or prismatic.
+int32_t PhysicsJoint_CreateGear(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, CPhysicsJoint* joint1,
+                                CPhysicsJoint* joint2, float ratio);
+
+CPhysicsJoint* PhysicsJoint_Find(int32_t id);
+CPhysicsJoint* PhysicsJoint_FindByLibraryJoint(const b2Joint* joint);
+// Forgets every record without touching the library (program end, when the worlds are gone).
+void PhysicsJoint_DeleteAll();

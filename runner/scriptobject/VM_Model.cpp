@@ -1,0 +1,373 @@
+// The interpreter's paths through the script object model: operator modes 1 and 2, Conv's
+// conversions, the model's comparisons, object members (scopes -9 and -10) and calls of function
+// values.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "object/Object_Base.h"
+#include "object/Object_VariableNames.h"
+#include "scriptobject/JS_Object.h"
+#include "scriptobject/VM_Exec.h"
+
+namespace {
+
+// An operand item as a value: plain items already hold theirs; an undefined type reads undefined.
+RValue ValueOf(const RValue* item, uint32_t type) {
+  RValue v = *item;
+  if (type == VT_BOOL) {
+    v.val = item->v32 != 0 ? 1.0 : 0.0;
+    v.kind = KIND_BOOL;
+  } else if (type == VT_INT) {
+    v.val = double(item->v32);
+    v.kind = KIND_REAL;
+  }
+  return v;
+}
+
+const char* Symbol(uint32_t op) {
+  switch (op) {
+    case OP_MUL:
+      return "*";
+    case OP_DIV:
+      return "/";
+    case OP_MOD:
+      return "%";
+    case OP_ADD:
+      return "+";
+    case OP_SUB:
+      return "-";
+    case OP_AND:
+      return "&";
+    case OP_OR:
+      return "|";
+    case OP_XOR:
+      return "^";
+    case OP_SHL:
+      return "<<";
+    case OP_SHR:
+      return ">>";
+    default:
+      return "?";
+  }
+}
+
+double Real(const RValue& v) { return v.Kind() == KIND_REAL ? v.val : NAN; }
+
+// ToNumber of both operands (TypeError when one does not convert); JS_DONE with the numbers.
+JSResult Numbers(const RValue* a, const RValue* b, double* x, double* y, uint32_t op) {
+  RValue na = JS_Unset(), nb = JS_Unset();
+  JSResult r = JS_ToNumber(&na, a);
+  if (r == JS_DONE) r = JS_ToNumber(&nb, b);
+  if (r == JS_FAILED) {
+    char message[128];
+    std::snprintf(message, sizeof message, "Could not convert an operand of '%s' to a number", Symbol(op));
+    JS_ThrowTypeError(message);
+  }
+  *x = Real(na);
+  *y = Real(nb);
+  RValue_Free(&na);
+  RValue_Free(&nb);
+  return r;
+}
+
+int32_t Word32(double d, bool isSigned) {
+  RValue v = RValue_MakeReal(d), out = JS_Unset();
+  if (isSigned)
+    JS_ToInt32(&out, &v);
+  else
+    JS_ToUint32(&out, &v);
+  return int32_t(uint32_t(int64_t(out.val)));
+}
+
+// A binary operator in mode 1 or 2: left below, right on top; the result replaces both.
+RValue* Binary(uint32_t word, RValue* sp, VMFrame* f) {
+  const uint32_t op = VM_Opcode(word);
+  const RValue right = ValueOf(sp, VM_Type1(word)), left = ValueOf(sp + 1, VM_Type2(word));
+  RValue result = JS_Unset();
+  if (left.Kind() == KIND_UNSET || right.Kind() == KIND_UNSET) {
+    char message[128];
+    std::snprintf(message, sizeof message, "could not find variable %s '%s'",
+                  left.Kind() == KIND_UNSET ? "before" : "after", Symbol(op));
+    JS_ThrowReferenceError(message);
+  } else if (op == OP_ADD && (VM_Mode(word) & 0xF) == 1) {
+    RValue pa = JS_Unset(), pb = JS_Unset();
+    JSResult r = JS_ToPrimitive(&pa, &left, -1);
+    if (r == JS_DONE) r = JS_ToPrimitive(&pb, &right, -1);
+    if (r == JS_FAILED) JS_ThrowTypeError("Could not convert an operand of add operator to a primitive");
+    if (r == JS_DONE && (pa.Kind() == KIND_STRING || pb.Kind() == KIND_STRING)) {
+      RValue sa = JS_Unset(), sb = JS_Unset();
+      JS_ToString(&sa, &pa);
+      JS_ToString(&sb, &pb);
+      const char* a = sa.Kind() == KIND_STRING && sa.str && sa.str->text ? sa.str->text : "";
+      const char* b = sb.Kind() == KIND_STRING && sb.str && sb.str->text ? sb.str->text : "";
+      const size_t la = std::strlen(a), lb = std::strlen(b);
+      StringRecord* s = VM_NewStringOfLength(la + lb);
+      std::memcpy(s->text, a, la);
+      std::memcpy(s->text + la, b, lb);
+      VM_PutString(&result, s);
+      RValue_Free(&sa);
+      RValue_Free(&sb);
+    } else if (r == JS_DONE) {
+      double x = 0, y = 0;
+      if (Numbers(&pa, &pb, &x, &y, op) == JS_DONE) VM_PutReal(&result, x + y);
+    }
+    RValue_Free(&pa);
+    RValue_Free(&pb);
+  } else {
+    double x = 0, y = 0;
+    if (Numbers(&left, &right, &x, &y, op) == JS_DONE) {
+      switch (op) {
+        case OP_ADD:
+          VM_PutReal(&result, x + y);
+          break;
+        case OP_SUB:
+          VM_PutReal(&result, x - y);
+          break;
+        case OP_MUL:
+          VM_PutReal(&result, x * y);
+          break;
+        case OP_DIV:
+          VM_PutReal(&result, x / y);
+          break;
+        case OP_MOD:
+          VM_PutReal(&result, std::fmod(x, y));
+          break;
+        case OP_AND:
+          VM_PutReal(&result, double(Word32(x, true) & Word32(y, true)));
+          break;
+        case OP_OR:
+          VM_PutReal(&result, double(Word32(x, true) | Word32(y, true)));
+          break;
+        case OP_XOR:
+          VM_PutReal(&result, double(Word32(x, true) ^ Word32(y, true)));
+          break;
+        case OP_SHL:
+          VM_PutReal(&result, double(int32_t(uint32_t(Word32(x, true)) << (uint32_t(Word32(y, false)) & 31))));
+          break;
+        case OP_SHR:
+          VM_PutReal(&result, double(Word32(x, true) >> (uint32_t(Word32(y, false)) & 31)));
+          break;
+        default:
+          VM_Error(f, "the script object model has no mode %u for this operator", VM_Mode(word));
+          break;
+      }
+    }
+  }
+  RValue_Free(sp);
+  RValue_Free(sp + 1);
+  sp += 1;
+  if (result.Kind() == KIND_UNSET) VM_PutUndefined(&result);
+  *sp = result;
+  return sp;
+}
+
+// Neg and Not in their model modes, and Conv's bits 8 and 9: the operand is replaced.
+RValue* Unary(uint32_t word, RValue* sp, VMFrame*) {
+  const uint32_t op = VM_Opcode(word);
+  const RValue operand = ValueOf(sp, VM_Type1(word));
+  RValue result;
+  VM_PutUndefined(&result);
+  if (operand.Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError(op == OP_CONV ? "could not find lhs variable on conv"
+                                         : "could not find lhs variable in unary");
+  } else if ((op == OP_NOT && (VM_Mode(word) & 0xF) == 1) || (op == OP_CONV && (word & 0x100))) {
+    const bool b = JS_ToBoolean(&operand);
+    if (op == OP_NOT)
+      VM_PutInt(&result, b ? 0 : 1);
+    else
+      VM_PutInt(&result, b ? 1 : 0);
+  } else {
+    RValue n = JS_Unset();
+    if (JS_ToNumber(&n, &operand) == JS_FAILED) JS_ThrowTypeError("could not convert expr to a number");
+    const double d = Real(n);
+    if (op == OP_NEG)
+      VM_PutReal(&result, -d);
+    else if (op == OP_NOT)
+      VM_PutReal(&result, double(~Word32(d, true)));
+    else
+      VM_PutReal(&result, d);
+    RValue_Free(&n);
+  }
+  RValue_Free(sp);
+  *sp = result;
+  return sp;
+}
+
+// The model's comparisons (Set kinds 7 to 15): a 4-byte boolean replaces both operands.
+RValue* Compare(uint32_t word, RValue* sp, VMFrame* f) {
+  const uint32_t kind = (word >> 8) & 0xF;
+  const RValue right = ValueOf(sp, VM_Type1(word)), left = ValueOf(sp + 1, VM_Type2(word));
+  bool answer = false;
+  if (left.Kind() == KIND_UNSET || right.Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError("could not find lhs variable on assignment");
+  } else if (kind >= 7 && kind <= 10) {
+    int32_t outcome = 0;
+    JSResult r = JS_DONE;
+    if (kind == 7) r = JS_LessThan(&left, &right, true, &outcome);
+    if (kind == 8) r = JS_LessThan(&right, &left, false, &outcome);
+    if (kind == 9) r = JS_LessThan(&right, &left, false, &outcome);
+    if (kind == 10) r = JS_LessThan(&left, &right, true, &outcome);
+    if (r == JS_DONE) answer = (kind == 7 || kind == 8) ? outcome == 1 : outcome == 0;
+  } else if (kind == 11 || kind == 12) {
+    bool equal = false;
+    if (JS_AbstractEquals(&left, &right, &equal) == JS_DONE) answer = kind == 12 ? equal : !equal;
+  } else if (kind == 13) {
+    if (right.Kind() != KIND_OBJECT || !right.obj) {
+      JS_ThrowTypeError("right-hand side of in operator must be an object");
+    } else {
+      RValue name = JS_Unset();
+      if (JS_ToString(&name, &left) != JS_DONE || name.Kind() != KIND_STRING) {
+        JS_ThrowTypeError("could not convert left-hand side of in operator to a string");
+      } else {
+        const char* text = name.str && name.str->text ? name.str->text : "";
+        answer = !JS_IsInternalName(text) && JS_HasProperty(right.obj, text);
+      }
+      RValue_Free(&name);
+    }
+  } else if (kind == 14 || kind == 15) {
+    const bool equal = JS_StrictEquals(&left, &right);
+    answer = kind == 14 ? equal : !equal;
+  } else {
+    VM_Error(f, "DoSet :: Execution Error - comparison kind %u", kind);
+  }
+  RValue_Free(sp);
+  RValue_Free(sp + 1);
+  sp += 1;
+  VM_PutInt(sp, answer ? 1 : 0);
+  return sp;
+}
+
+RValue* ModelOperator(uint32_t word, RValue* sp, VMFrame* f) {
+  switch (VM_Opcode(word)) {
+    case OP_SET:
+      return Compare(word, sp, f);
+    case OP_NEG:
+    case OP_NOT:
+    case OP_CONV:
+      return Unary(word, sp, f);
+    default:
+      return Binary(word, sp, f);
+  }
+}
+
+// The object a member access reads or writes: an object value, or the wrapper of a primitive.
+KxObjectBase* Target(VMFrame* f, int32_t id, const RValue* object, RValue* wrapper) {
+  const char* name = Variable_NameOfId(f->codeName, TARGET_SELF, id);
+  if (object->Kind() == KIND_UNSET || object->Kind() == KIND_UNDEFINED) {
+    char message[256];
+    std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.", "<object>",
+                  name ? name : "<unknown variable>", id, INT32_MIN);
+    if (object->Kind() == KIND_UNSET)
+      JS_ThrowReferenceError(message);
+    else
+      JS_ThrowTypeError(message);
+    return nullptr;
+  }
+  if (object->Kind() == KIND_OBJECT) return object->obj;
+  if (JS_ToObject(wrapper, object) != JS_DONE) {
+    JS_ThrowTypeError("unable to convert to object");
+    return nullptr;
+  }
+  return wrapper->obj;
+}
+
+// The member's name: the variable's name (-9) or the key as text (-10).
+bool MemberName(VMFrame* f, int32_t id, const RValue* key, RValue* text, const char** name) {
+  if (!key) {
+    *name = Variable_NameOfId(f->codeName, TARGET_SELF, id);
+    return *name != nullptr;
+  }
+  if (JS_ToString(text, key) != JS_DONE || text->Kind() != KIND_STRING) {
+    JS_ThrowTypeError("could not convert array-style access key to a string");
+    return false;
+  }
+  *name = text->str && text->str->text ? text->str->text : "";
+  return true;
+}
+
+void MemberLoad(VMFrame* f, int32_t id, RValue* object, RValue* key, RValue* out) {
+  RValue wrapper = JS_Unset(), text = JS_Unset();
+  const char* name = nullptr;
+  KxObjectBase* o = Target(f, id, object, &wrapper);
+  if (o && MemberName(f, id, key, &text, &name)) {
+    // The model's own names are out of the scripts' reach.
+    RValue found = JS_Unset();
+    if (!JS_IsInternalName(name)) JS_GetProperty(o, &found, name);
+    if (found.Kind() == KIND_UNSET)
+      VM_PutUndefined(out);
+    else
+      RValue_Copy(out, &found);
+  }
+  RValue_Free(&wrapper);
+  RValue_Free(&text);
+}
+
+bool MemberStore(VMFrame* f, int32_t id, RValue* object, RValue* key, RValue* value) {
+  RValue wrapper = JS_Unset(), text = JS_Unset();
+  const char* name = nullptr;
+  bool removed = false;
+  KxObjectBase* o = Target(f, id, object, &wrapper);
+  if (o && MemberName(f, id, key, &text, &name) && !JS_IsInternalName(name)) {
+    if (value) {
+      JS_PutProperty(o, name, value, false);
+    } else {
+      RValue r = JS_Unset();
+      JS_Delete(o, &r, name, false);
+      removed = r.Kind() == KIND_BOOL && r.val != 0;
+    }
+  }
+  RValue_Free(&wrapper);
+  RValue_Free(&text);
+  return removed;
+}
+
+// A call of a function value: the function on top, `this` below it, the n arguments below that.
+RValue* CallValue(int32_t n, RValue* sp, VMFrame* f) {
+  RValue function = sp[0], self = sp[1];
+  RValue* args = sp + 2;
+  RValue result;
+  VM_PutUndefined(&result);
+  if (function.Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError("Invalid callv target");
+  } else if (function.Kind() != KIND_OBJECT || !function.obj) {
+    JS_ThrowTypeError("Invalid callv target #2");
+  } else if (!JS_IsCallable(&function)) {
+    JS_ThrowTypeError("Invalid callv target #1");
+  } else {
+    RValue thisObject = JS_Unset();
+    KxObjectBase* target = nullptr;
+    if (self.Kind() == KIND_OBJECT) {
+      target = self.obj;
+    } else if (self.Kind() == KIND_UNDEFINED || self.Kind() == KIND_NULL || self.Kind() == KIND_UNSET) {
+      target = reinterpret_cast<KxObjectBase*>(f->self);
+    } else if (JS_ToObject(&thisObject, &self) == JS_DONE) {
+      target = thisObject.obj;
+    } else {
+      VM_Error(f, "could not convert rvalue of kind=%d to object", int(self.Kind()));
+    }
+    if (!f->stopped) JS_CallValue(target, &result, &function, n, args);
+    RValue_Free(&thisObject);
+  }
+  g_VMCurrentFrame = f;
+  for (int32_t i = 0; i < n + 2; ++i) RValue_Free(&sp[i]);
+  sp += n + 1;
+  *sp = result;
+  return sp;
+}
+
+}  // namespace
+
+void VM_InstallModel() {
+  g_VMModelOperator = ModelOperator;
+  g_VMMemberLoad = MemberLoad;
+  g_VMMemberStore = MemberStore;
+  g_VMCallValue = CallValue;
+}
+
+void VM_RemoveModel() {
+  g_VMModelOperator = nullptr;
+  g_VMMemberLoad = nullptr;
+  g_VMMemberStore = nullptr;
+  g_VMCallValue = nullptr;
+}

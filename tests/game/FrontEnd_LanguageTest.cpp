@@ -1,0 +1,68 @@
+// The language the game starts in comes from the system's: the first room's save controller asks
+// for the language code and starts in that language when no save file names another.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "GameHarness.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "platform/Platform_Hooks.h"
+#include "support/Support_TempFolder.h"
+
+namespace {
+
+using gametest::GameHarness;
+
+TEST(GameLanguage, TheSystemLanguageChoosesTheLanguageTheGameStartsIn) {
+  GameHarness& game = GameHarness::Get();
+  static TempFolder save("game_language_save");
+  const std::string dir = save.Path() + "/";
+  LoadSave_SetRoots(dir.c_str(), LoadSave_GameFileDirectory().c_str(), LoadSave_WorkingDirectory().c_str());
+  mkdir((dir + "asyncsavegroup").c_str(), 0755);
+  std::remove((dir + "asyncsavegroup/quorrinsave.sav").c_str());
+
+  const PlatformHostOps saved = g_PlatformHost;
+  struct Case {
+    const char* locale;
+    const char* language;
+    const char* title;  // the first title-menu text of the language holder
+  };
+  const Case cases[] = {
+      {"fr_FR", "french", nullptr},
+      {"pt_BR", "brazport", nullptr},
+      {"ja_JP", "english", "New Game"},
+      {"EN_US", "english", "New Game"},  // codes compare as exact text
+  };
+  static std::string locale;
+  g_PlatformHost.preferredLocale = [] { return locale; };
+  for (const Case& c : cases) {
+    locale = c.locale;
+    Platform_ForgetLocale();
+    ASSERT_TRUE(game.Start("room_player_test"));  // leaving the first room removes its controllers
+    ASSERT_TRUE(game.Start("room_start"));        // afresh: the first room makes them again
+    game.Run(2);                                  // the save file's load (there is none) completes
+    EXPECT_EQ(game.GlobalText("language"), c.language) << c.locale;
+    CInstance* texts = game.First("obj_languages");
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(game.Text(texts, "current_language"), c.language) << c.locale;
+    const std::string title = game.Text(texts, "title_text_0");
+    if (c.title) EXPECT_EQ(title, c.title) << c.locale;
+    if (!c.title) EXPECT_NE(title, "New Game") << c.locale;
+    EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().messages.front();
+  }
+
+  g_PlatformHost = saved;
+  Platform_ForgetLocale();
+  game.SetGlobal("language", "english");
+  CInstance* globals = game.First("obj_globalvars");
+  const double surface = game.Real(globals, "application_surface");
+  game.Call("window_set_size", {1280, 720});
+  game.Call("surface_resize", {surface, 1280, 720});
+  game.Call("display_set_gui_size", {1280, 720});
+  game.RemoveFrontEnd();
+}
+
+}  // namespace

@@ -1,0 +1,718 @@
+// The script object model: conversions, number texts, comparisons, properties along prototype
+// chains, and assembled programs that use object members, accessors and exceptions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "VM_TestGame.h"
+#include "base/Base_Flags.h"
+#include "code/Code_Entry.h"
+#include "object/Object_Base.h"
+#include "script/Script_Main.h"
+#include "scriptobject/JS_Object.h"
+#include "scriptobject/VM_Exec.h"
+
+namespace {
+
+using vmtest::TestGame;
+using vmtest::Text;
+using vmtest::TextOf;
+
+RValue Undefined() {
+  RValue v;
+  v.v64 = 0;
+  v.flags = 0;
+  v.kind = KIND_UNDEFINED;
+  return v;
+}
+
+// A loaded game with the model set up, as a game whose script objects keep their variables by name.
+class Model : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prepare();
+    ASSERT_TRUE(game_.Load()) << (game_.Reports().empty() ? "" : game_.Reports()[0]);
+    ScriptObjectMode = true;
+    JS_Setup();
+  }
+  void TearDown() override {
+    JS_Release();
+    ScriptObjectMode = false;
+  }
+  virtual void Prepare() {}
+
+  TestGame game_;
+};
+
+TEST(Conversions, TextsReadAsNumbersByTheEditionFiveGrammar) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {" 12 ", 12},
+      {"\xC2\xA0"
+       "12\xE2\x80\xA9",
+       12},
+      {"", 0},
+      {"   ", 0},
+      {"12px", nan},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"0x", nan},
+      {"0xG", nan},
+      {"0x1G", nan},
+      {"0xFFFFFFFF", 4294967295.0},
+      {"0x20000000000001", 9007199254740992.0},  // 2^53 + 1 rounds to even
+      {"0x20000000000003", 9007199254740996.0},
+      {"Infinity", inf},
+      {"+Infinity", inf},
+      {"-Infinity", -inf},
+      {"infinity", nan},
+      {"Infinityx", nan},
+      {"+inf", inf},
+      {"1e999", inf},
+      {".5", 0.5},
+      {"5.", 5},
+      {"+", nan},
+  };
+  for (const Case& c : cases) {
+    const double d = JS_StringToNumber(c.text);
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(d)) << c.text;
+    else
+      EXPECT_EQ(d, c.expected) << c.text;
+  }
+  // A hexadecimal text of any length reads in one pass: 4,000 digits give infinity, and 2,000
+  // leading zeros change nothing.
+  EXPECT_EQ(JS_StringToNumber(("0x" + std::string(4000, 'F')).c_str()), inf);
+  EXPECT_EQ(JS_StringToNumber(("0x" + std::string(2000, '0') + "10").c_str()), 16.0);
+}
+
+TEST(Conversions, ParseIntReadsDigitsOfItsRadixInOnePass) {
+  struct Case {
+    std::vector<RValue> args;
+    double expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {{Text("0x1A")}, 26},
+      {{Text("0x1A"), RValue_MakeReal(16)}, 26},
+      {{Text("0x1A"), RValue_MakeReal(10)}, 0},
+      {{Text("  -42px")}, -42},
+      {{Text("z"), RValue_MakeReal(36)}, 35},
+      {{Text("12"), RValue_MakeReal(37)}, nan},
+      {{Text("x")}, nan},
+      {{Text("101"), RValue_MakeReal(2)}, 5},
+      {{Text("9007199254740993")}, 9007199254740992.0},  // rounded once, to even
+      {{Text(("1" + std::string(400, '0')).c_str())}, std::numeric_limits<double>::infinity()},
+      {{Text(("0x1" + std::string(100000, '0')).c_str())}, std::numeric_limits<double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    RValue result = Undefined();
+    std::vector<RValue> args = c.args;
+    F_JS_parseInt(result, nullptr, nullptr, int32_t(args.size()), args.data());
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(result.val)) << TextOf(args[0]);
+    else
+      EXPECT_EQ(result.val, c.expected) << TextOf(args[0]).substr(0, 20);
+    for (RValue& a : args) RValue_Free(&a);
+  }
+  RValue result = Undefined();
+  RValue text = Text(" 3.25e1x");
+  F_JS_parseFloat(result, nullptr, nullptr, 1, &text);
+  EXPECT_EQ(result.val, 32.5);
+  RValue_Free(&text);
+}
+
+TEST(Conversions, NumbersPrintInTheShortestRoundTripLayout) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {100, "100"},
+      {1e21, "1e+21"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1.23e22, "12300000000000000000000"},
+      {1e21 * 10, "1e+22"},
+      {1e-6, "0.000001"},
+      {1e-7, "1e-7"},
+      {-1.5, "-1.5"},
+      {-0.0, "0"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+      {5e-324, "5e-324"},
+  };
+  for (const Case& c : cases) {
+    char text[64];
+    JS_NumberToText(c.value, text);
+    EXPECT_STREQ(text, c.text) << c.value;
+  }
+}
+
+TEST(Conversions, IntegersWrapModuloTwoToTheThirtyTwo) {
+  struct Case {
+    double value;
+    double int32;
+    double uint32;
+  };
+  const Case cases[] = {
+      {2147483648.0, -2147483648.0, 2147483648.0},      {4294967301.0, 5, 5},   {-1.5, -1, 4294967295.0},
+      {std::numeric_limits<double>::quiet_NaN(), 0, 0}, {-1, -1, 4294967295.0},
+  };
+  for (const Case& c : cases) {
+    RValue v = RValue_MakeReal(c.value), a = Undefined(), b = Undefined();
+    JS_ToInt32(&a, &v);
+    JS_ToUint32(&b, &v);
+    EXPECT_EQ(a.val, c.int32) << c.value;
+    EXPECT_EQ(b.val, c.uint32) << c.value;
+  }
+  RValue zeroText = Text("0"), empty = Text(""), nan = RValue_MakeReal(NAN);
+  EXPECT_TRUE(JS_ToBoolean(&zeroText));
+  EXPECT_FALSE(JS_ToBoolean(&empty));
+  EXPECT_FALSE(JS_ToBoolean(&nan));
+  RValue_Free(&zeroText);
+  RValue_Free(&empty);
+}
+
+TEST(Comparisons, EqualityAndOrderFollowTheirRules) {
+  RValue nan = RValue_MakeReal(NAN), one = RValue_MakeReal(1), ten = RValue_MakeReal(10);
+  RValue tenText = Text("10"), undefined = Undefined(), null = Undefined();
+  null.kind = KIND_NULL;
+  RValue yes = RValue_MakeReal(1);
+  yes.kind = KIND_BOOL;
+  RValue int32 = Undefined();
+  int32.v32 = 1;
+  int32.kind = KIND_INT32;
+  bool equal = true;
+  EXPECT_FALSE(JS_StrictEquals(&nan, &nan));
+  JS_AbstractEquals(&nan, &nan, &equal);
+  EXPECT_FALSE(equal);
+  JS_AbstractEquals(&undefined, &null, &equal);
+  EXPECT_TRUE(equal);
+  EXPECT_FALSE(JS_StrictEquals(&undefined, &null));
+  JS_AbstractEquals(&tenText, &ten, &equal);
+  EXPECT_TRUE(equal);
+  JS_AbstractEquals(&yes, &one, &equal);
+  EXPECT_TRUE(equal);
+  EXPECT_FALSE(JS_StrictEquals(&int32, &one));
+  JS_AbstractEquals(&int32, &one, &equal);
+  EXPECT_FALSE(equal);
+
+  struct Order {
+    const char* a;
+    const char* b;
+    int32_t outcome;
+  };
+  const Order orders[] = {
+      {"abc", "abd", 1},
+      {"ab", "abc", 1},
+      {"abc", "ab", 0},
+      {"", "", 0},
+      {"b", "a", 0},
+      {"\xC3\xA9", "\xD0\xB6", 1},
+      {"\xD0\xB6", "\xE4\xB8\xAD", 1},
+      // Malformed texts compare by their bytes, never past their ends.
+      {"a\xE2", "a\xE2\x82", 1},
+  };
+  for (const Order& o : orders) {
+    RValue a = Text(o.a), b = Text(o.b);
+    int32_t outcome = -1;
+    EXPECT_EQ(JS_LessThan(&a, &b, true, &outcome), JS_DONE);
+    EXPECT_EQ(outcome, o.outcome) << o.a << " < " << o.b;
+    RValue_Free(&a);
+    RValue_Free(&b);
+  }
+  int32_t outcome = -1;
+  JS_LessThan(&one, &nan, true, &outcome);
+  EXPECT_EQ(outcome, 2);
+  RValue_Free(&tenText);
+}
+
+TEST_F(Model, PropertiesAreFoundAlongThePrototypeChainAndDeletedByTheirAttributes) {
+  KxObjectBase* base = JS_NewObject("Object", g_JSPrototypes.object);
+  KxObjectBase* derived = JS_NewObject("Object", base);
+  RValue five = RValue_MakeReal(5), undefined = Undefined();
+  JS_SetOwn(base, "size", &five, PROP_ALL);
+  JS_SetOwn(base, "hidden", &five, PROP_ALL);
+  JS_SetOwn(derived, "hidden", &undefined, PROP_ALL);
+  RValue got = Undefined();
+  JS_GetProperty(derived, &got, "size");
+  EXPECT_EQ(got.val, 5.0);
+  JS_GetProperty(derived, &got, "hidden");  // undefined nearer hides the value further up
+  EXPECT_EQ(got.Kind(), KIND_UNDEFINED);
+  JS_GetProperty(derived, &got, "[[Class]]");
+  EXPECT_EQ(TextOf(got), "Object");
+
+  RValue answer = Undefined();
+  JS_Delete(derived, &answer, "nowhere", false);
+  EXPECT_EQ(answer.val, 1.0);
+  JS_SetOwn(derived, "fixed", &five, 0);
+  JS_Delete(derived, &answer, "fixed", false);
+  EXPECT_EQ(answer.val, 0.0);
+  EXPECT_FALSE(g_JSException.pending);
+  // Strict: a TypeError nobody catches.
+  JS_Delete(derived, &answer, "fixed", true);
+  EXPECT_EQ(answer.val, 0.0);
+  ASSERT_FALSE(game_.Messages().empty());
+  EXPECT_EQ(game_.Messages().back(),
+            "Unable to find a handler for exception TypeError: Trying to delete a non-configurable variable in a "
+            "strict mode script.");
+  // [[Put]] keeps a non-writable property and defines new ones on the object itself.
+  RValue six = RValue_MakeReal(6);
+  JS_PutProperty(derived, "fixed", &six, false);
+  JS_GetProperty(derived, &got, "fixed");
+  EXPECT_EQ(got.val, 5.0);
+  JS_PutProperty(derived, "size", &six, false);
+  JS_GetProperty(base, &got, "size");
+  EXPECT_EQ(got.val, 5.0);
+  JS_GetProperty(derived, &got, "size");
+  EXPECT_EQ(got.val, 6.0);
+}
+
+TEST_F(Model, DefinitionsFollowTheAttributesAndChangeBetweenDataAndAccessor) {
+  KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
+  RValue one = RValue_MakeReal(1), two = RValue_MakeReal(2);
+  one.flags = PROP_ALL;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "open", &one, 0), 1);
+  one.flags = 0;  // neither configurable nor writable
+  EXPECT_EQ(JS_DefineOwnProperty(o, "fixed", &one, 0), 1);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    RValue desc;
+    uint32_t throwFlag;
+    int32_t result;
+  };
+  RValue configurable = two;
+  configurable.flags = PROP_CONFIGURABLE;
+  RValue writable = two;
+  writable.flags = PROP_WRITABLE;
+  RValue same = RValue_MakeReal(1);
+  const Case cases[] = {
+      {"a fixed property cannot become configurable", "fixed", configurable, 0, 0},
+      {"the rejection with the throw flag", "fixed", configurable, 1, 2},
+      {"a fixed property cannot become writable", "fixed", writable, 0, 0},
+      {"the same value and flags change nothing", "fixed", same, 0, 1},
+      {"an open property takes a new value", "open", writable, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JS_DefineOwnProperty(o, c.name, &c.desc, c.throwFlag), c.result) << c.what;
+
+  // A configurable data property becomes an accessor and back, without reports.
+  KxObjectBase* pair = new KxObjectBase(2, KIND_UNSET);
+  pair->m_objectKind = OBJECT_KIND_ACCESSOR;
+  pair->RegisterInTable();
+  RValue accessor = JS_ObjectValue(pair);
+  accessor.flags = PROP_CONFIGURABLE;
+  RValue data = RValue_MakeReal(3);
+  data.flags = PROP_ALL;
+  JS_DefineOwnProperty(o, "switch", &data, 0);
+  EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &accessor, 0), 1);
+  EXPECT_TRUE(JS_IsAccessor(JS_FindOwn(o, "switch")));
+  data.flags = PROP_CONFIGURABLE;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &data, 0), 1);
+  EXPECT_EQ(JS_FindOwn(o, "switch")->val, 3.0);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // A descriptor object that is both data and accessor is invalid.
+  RValue sourceValue = JS_Unset();
+  JS_NewPlainObject(&sourceValue);
+  const RValue getter =
+      JS_ObjectValue(JS_NewNativeFunction([](RValue&, CInstance*, CInstance*, int32_t, RValue*) {}, 0));
+  JS_SetOwn(sourceValue.obj, "get", &getter, PROP_ALL);
+  RValue desc = JS_Unset();
+  EXPECT_EQ(JS_ToPropertyDescriptor(&desc, &sourceValue), JS_DONE);
+  EXPECT_TRUE(JS_IsAccessor(&desc));
+  JS_SetOwn(sourceValue.obj, "value", &two, PROP_ALL);
+  EXPECT_EQ(JS_ToPropertyDescriptor(&desc, &sourceValue), JS_FAILED);
+}
+
+// Calls a method of a prototype directly, with an object as this.
+RValue CallMethod(KxObjectBase* prototype, const char* name, KxObjectBase* self, std::vector<RValue> args) {
+  RValue method = JS_Unset(), result = Undefined();
+  JS_GetProperty(prototype, &method, name);
+  JS_CallValue(self, &result, &method, int32_t(args.size()), args.data());
+  return result;
+}
+
+TEST_F(Model, ApplyTakesItsCountAsA32BitLengthAndRefusesHugeOnes) {
+  // The function: a native that answers its argument count.
+  KxObjectBase* count = JS_NewNativeFunction(
+      [](RValue& result, CInstance*, CInstance*, int32_t argCount, RValue*) { RValue_SetReal(&result, argCount); }, 0);
+  struct Case {
+    double length;
+    double expected;  // NaN: a RangeError
+  };
+  const Case cases[] = {{3, 3}, {std::nan(""), 0}, {-1, NAN}, {1e12, NAN}, {4294967298.0, 2}};
+  for (const Case& c : cases) {
+    game_.ClearErrors();
+    KxObjectBase* list = JS_NewObject("Object", g_JSPrototypes.object);
+    RValue length = RValue_MakeReal(c.length);
+    JS_SetOwn(list, "length", &length, PROP_ALL);
+    RValue result = CallMethod(g_JSPrototypes.function, "apply", count, {Undefined(), JS_ObjectValue(list)});
+    if (std::isnan(c.expected)) {
+      ASSERT_EQ(game_.Messages().size(), 1u) << c.length;
+      EXPECT_EQ(game_.Messages()[0],
+                "Unable to find a handler for exception RangeError: Function.prototype.apply: too many arguments");
+    } else {
+      EXPECT_TRUE(game_.Messages().empty()) << c.length;
+      EXPECT_EQ(result.val, c.expected) << c.length;
+    }
+    RValue_Free(&result);
+  }
+  // call and apply with no arguments at all read none.
+  RValue none = CallMethod(g_JSPrototypes.function, "call", count, {});
+  EXPECT_EQ(none.val, 0.0);
+  none = CallMethod(g_JSPrototypes.function, "apply", count, {});
+  EXPECT_EQ(none.val, 0.0);
+  RValue text = CallMethod(g_JSPrototypes.object, "toString", JS_NewObject("Date", g_JSPrototypes.object), {});
+  EXPECT_EQ(TextOf(text), "[object Date]");
+  RValue_Free(&text);
+}
+
+TEST_F(Model, MathFollowsItsSpecialCases) {
+  RValue math = JS_Unset();
+  JS_GetProperty(Run_GlobalObject, &math, "Math");
+  ASSERT_EQ(math.Kind(), KIND_OBJECT);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    double expected;  // NaN: NaN
+  };
+  const Case cases[] = {
+      {"pow", {2, 10}, 1024},
+      {"pow", {nan, 0}, 1},
+      {"pow", {1, inf}, nan},
+      {"pow", {-inf, 3}, -inf},
+      {"pow", {-inf, 2}, inf},
+      {"pow", {-0.0, -3}, -inf},
+      {"pow", {-8, 1.0 / 3}, nan},
+      {"pow", {0.5, -inf}, inf},
+      {"round", {2.5}, 2},
+      {"round", {-1.5}, -2},
+      {"round", {1e10 + 0.5}, 1e10},
+      {"round", {3e15 + 1}, 3e15 + 1},
+      {"max", {}, -inf},
+      {"max", {1, nan, 3}, nan},
+      {"min", {4, -2, 7}, -2},
+      {"abs", {-3}, 3},
+      {"sqrt", {}, nan},
+      {"atan2", {1}, nan},
+  };
+  for (const Case& c : cases) {
+    std::vector<RValue> args;
+    for (double d : c.args) args.push_back(RValue_MakeReal(d));
+    RValue result = CallMethod(math.obj, c.name, nullptr, args);
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(result.val)) << c.name;
+    else
+      EXPECT_EQ(result.val, c.expected) << c.name << " " << (c.args.empty() ? 0 : c.args[0]);
+  }
+  // max keeps the first of equal numbers: -0 before +0.
+  RValue zero = CallMethod(math.obj, "max", nullptr, {RValue_MakeReal(-0.0), RValue_MakeReal(0.0)});
+  EXPECT_TRUE(std::signbit(zero.val));
+}
+
+class Programs : public Model {
+ protected:
+  void Prepare() override {
+    // o.size = o.size + 1 through member access, then o["size"].
+    game_.Entry("members", R"(
+        push.v self.argument0
+        pop.v.v local.o
+        push.v local.o
+        push.v member.size
+        push.d 1
+        add.d.v mode=1
+        push.v local.o
+        pop.v.v member.size
+        push.s "size"
+        conv.s.v
+        push.v local.o
+        push.v key.#0
+        ret.v
+    )");
+    // Scripts cannot write or read the model's own names.
+    game_.Entry("internal", R"(
+        push.d 7
+        conv.d.v
+        push.s "[[Prototype]]"
+        conv.s.v
+        push.v self.argument0
+        pop.v.v key.#0
+        push.s "[[Class]]"
+        conv.s.v
+        push.v self.argument0
+        push.v key.#0
+        ret.v
+    )");
+    // try { throw "boom" } catch (e) { result = e + "!" }
+    game_.Entry("caught", R"(
+        push.i -1
+        push.i @handler
+        call.i @@try_hook@@ 2
+        popz.v
+        push.s "boom"
+        conv.s.v
+        call.i @@throw@@ 1
+        popz.v
+        push.d 1
+        ret.d
+      handler:
+        pop.v.v local.e
+        call.i @@try_unhook@@ 0
+        popz.v
+        call.i @@finish_catch@@ 0
+        popz.v
+        push.v local.e
+        push.s "!"
+        conv.s.v
+        add.v.v mode=1
+        ret.v
+    )");
+    game_.Entry("uncaught", "push.s \"boom\"\nconv.s.v\ncall.i @@throw@@ 1\npopz.v\n");
+    // A handler with both positions -1 catches nothing.
+    game_.Entry("passes", R"(
+        push.i -1
+        push.i -1
+        call.i @@try_hook@@ 2
+        popz.v
+        push.s "through"
+        conv.s.v
+        call.i @@throw@@ 1
+    )");
+    // A handler position inside an operand is refused.
+    game_.Entry("bad_hook", R"(
+        push.i -1
+        push.i 4
+        call.i @@try_hook@@ 2
+        popz.v
+    )");
+    // A getter that throws, read inside a try: the exception leaves the getter's frame and is caught.
+    game_.Entry("getter_throws", "push.s \"from getter\"\nconv.s.v\ncall.i @@throw@@ 1\nret.v\n");
+    game_.Entry("read_getter", R"(
+        push.i -1
+        push.i @handler
+        call.i @@try_hook@@ 2
+        popz.v
+        push.v self.argument0
+        push.v member.size
+        ret.v
+      handler:
+        ret.v
+    )");
+    // A getter that reads its own property again, without end.
+    game_.Entry("getter_loops", "push.v global.holder\npush.v member.size\nret.v\n");
+    game_.Entry("typeof", "push.v self.argument0\ncall.i @@typeof@@ 1\nret.v\n");
+    // A closure: scr_inner reads count from the scope it was made in, after that call returned.
+    game_.Entry("scr_inner", "push.v enclosing.count\npush.d 1\nadd.d.v\nret.v\n");
+    game_.Script("scr_inner", "scr_inner");
+    game_.Entry("make_closure", R"(
+        push.d 41
+        conv.d.v
+        pop.v.v local.count
+        push.i 100000
+        call.i @@script_ref@@ 1
+        ret.v
+    )");
+    game_.Entry("call_value", "push.v self.argument0\npush.v self.argument0\ncall.v 0\nret.v\n");
+    // new F(): an object whose prototype is F's prototype object, and instanceof agrees.
+    game_.Entry("construct", R"(
+        push.v self.argument0
+        call.i @@new@@ 1
+        pop.v.v local.made
+        push.v self.argument0
+        push.v local.made
+        pop.e.v 1 0
+        call.i @@instanceof@@ 2
+        ret.v
+    )");
+    // for (name in o) { names += name + ","; delete o.a; delete o.b; delete o.c; }
+    std::string forIn = R"(
+        push.v self.argument0
+        call.i @@ForInIterator@@ 1
+        pop.v.v local.it
+        push.s ""
+        conv.s.v
+        pop.v.v local.names
+      loop:
+        push.v local.it
+        call.i @@ForInIteratorGetNext@@ 1
+        pop.v.v local.name
+        push.v local.name
+        call.i @@typeof@@ 1
+        push.s "undefined"
+        set.s.v eq
+        bt done
+        push.v local.names
+        push.v local.name
+        add.v.v
+        push.s ","
+        conv.s.v
+        add.v.v
+        pop.v.v local.names
+        push.v self.argument1
+        conv.v.b
+        bf loop
+)";
+    for (const char* name : {"a", "b", "c"})
+      forIn += std::string("        push.s \"") + name +
+               "\"\n        conv.s.v\n        push.v self.argument0\n        pop.v.del key.#0\n        popz.i\n";
+    forIn += R"(
+        b loop
+      done:
+        push.v local.it
+        call.i @@ForInIteratorDelete@@ 1
+        popz.v
+        push.v local.names
+        ret.v
+)";
+    game_.Entry("forin", forIn);
+  }
+
+  // An object whose "size" is an accessor with the entry as its getter.
+  KxObjectBase* WithGetter(CCode* code) {
+    KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
+    auto* pair = new KxObjectBase(2, KIND_UNSET);
+    pair->m_objectKind = OBJECT_KIND_ACCESSOR;
+    pair->RegisterInTable();
+    const RValue getter = JS_ObjectValue(JS_NewScriptFunction(code, nullptr, 0));
+    RValue_Assign(pair->GetSlot(0), &getter);
+    const RValue accessor = JS_ObjectValue(pair);
+    JS_SetOwn(o, "size", &accessor, PROP_ALL);
+    return o;
+  }
+};
+
+TEST_F(Programs, MembersAreReadAndWrittenByNameAndByKey) {
+  KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
+  RValue one = RValue_MakeReal(1);
+  JS_SetOwn(o, "size", &one, PROP_ALL);
+  EXPECT_EQ(game_.Real("members", nullptr, {JS_ObjectValue(o)}), 2.0);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  RValue v = game_.Run("internal", nullptr, {JS_ObjectValue(o)});
+  EXPECT_EQ(v.Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(JS_Prototype(o), g_JSPrototypes.object);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+}
+
+TEST_F(Programs, ThrownValuesReachTheirHandlerOrEndTheGame) {
+  RValue v = game_.Run("caught");
+  EXPECT_EQ(TextOf(v), "boom!") << v.Kind() << " " << v.val;
+  RValue_Free(&v);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  game_.Run("uncaught");
+  game_.Run("passes");
+  EXPECT_EQ(game_.Messages(), (std::vector<std::string>{"Unable to find a handler for exception boom",
+                                                        "Unable to find a handler for exception through"}));
+  game_.ClearErrors();
+  game_.Run("bad_hook");
+  ASSERT_EQ(game_.Messages().size(), 1u);
+  EXPECT_EQ(game_.Messages()[0], "@@try_hook@@: a handler position that is no instruction of the running code (4, -1)");
+}
+
+TEST_F(Programs, AnExceptionInAGetterLeavesItsFrameForTheCallersHandler) {
+  CCode getter(game_.Index("getter_throws"), 0);
+  KxObjectBase* o = WithGetter(&getter);
+  RValue v = game_.Run("read_getter", nullptr, {JS_ObjectValue(o)});
+  EXPECT_EQ(TextOf(v), "from getter");
+  RValue_Free(&v);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+}
+
+TEST_F(Programs, NativeReentryWithoutEndIsARangeError) {
+  CCode getter(game_.Index("getter_loops"), 0);
+  KxObjectBase* o = WithGetter(&getter);
+  const int32_t slot = 0;
+  RValue held = JS_ObjectValue(o);
+  RValue_Assign(Run_GlobalObject->GetSlot(slot), &held);
+  game_.Run("getter_loops");
+  ASSERT_FALSE(game_.Messages().empty());
+  EXPECT_EQ(game_.Messages()[0], "Unable to find a handler for exception RangeError: Maximum call stack size exceeded");
+}
+
+// The names of a "name,name," text (the value is released).
+std::vector<std::string> SplitNames(RValue* v) {
+  std::vector<std::string> names;
+  const std::string text = TextOf(*v);
+  for (size_t at = 0, comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1)
+    names.push_back(text.substr(at, comma - at));
+  RValue_Free(v);
+  return names;
+}
+
+TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
+  KxObjectBase* proto = JS_NewObject("Object", g_JSPrototypes.object);
+  KxObjectBase* o = JS_NewObject("Object", proto);
+  RValue one = RValue_MakeReal(1);
+  for (const char* name : {"a", "b", "c"}) JS_SetOwn(o, name, &one, PROP_ALL);
+  JS_SetOwn(o, "quiet", &one, PROP_WRITABLE);  // not enumerable
+  RValue two = RValue_MakeReal(2);
+  JS_SetOwn(proto, "a", &two, PROP_ALL);  // hidden by the object's own a
+  JS_SetOwn(proto, "inherited", &one, PROP_ALL);
+  RValue keep = RValue_MakeReal(0);
+  RValue v = game_.Run("forin", nullptr, {JS_ObjectValue(o), keep});
+  std::vector<std::string> names = SplitNames(&v);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "inherited"}));
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // Deleting every own name in the first pass: the loop goes on past the deleted names.
+  RValue drop = RValue_MakeReal(1);
+  v = game_.Run("forin", nullptr, {JS_ObjectValue(o), drop});
+  names = SplitNames(&v);
+  ASSERT_EQ(names.size(), 3u);  // one own name, then the prototype's a (no longer hidden) and inherited
+  EXPECT_TRUE(names[0] == "a" || names[0] == "b" || names[0] == "c");
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+}
+
+TEST_F(Programs, ScriptFunctionsKeepTheLocalsTheyWereMadeIn) {
+  RValue closure = game_.Run("make_closure");
+  ASSERT_EQ(closure.Kind(), KIND_OBJECT);
+  RValue typeName = game_.Run("typeof", nullptr, {closure});
+  EXPECT_EQ(TextOf(typeName), "function");
+  RValue_Free(&typeName);
+  EXPECT_EQ(game_.Real("call_value", nullptr, {closure}), 42.0);
+  RValue answer = game_.Run("construct", nullptr, {closure});
+  EXPECT_EQ(answer.Kind(), KIND_BOOL);
+  EXPECT_EQ(answer.val, 1.0);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+}
+
+TEST_F(Programs, TypeofNamesTheKind) {
+  struct Case {
+    RValue value;
+    const char* name;
+  };
+  RValue null = Undefined();
+  null.kind = KIND_NULL;
+  RValue boolean = RValue_MakeReal(1);
+  boolean.kind = KIND_BOOL;
+  RValue int64 = Undefined();
+  int64.v64 = 5;
+  int64.kind = KIND_INT64;
+  const RValue function =
+      JS_ObjectValue(JS_NewNativeFunction([](RValue&, CInstance*, CInstance*, int32_t, RValue*) {}, 0));
+  const Case cases[] = {
+      {null, "object"},       {boolean, "boolean"},
+      {int64, "number"},      {Undefined(), "undefined"},
+      {function, "function"}, {JS_ObjectValue(JS_NewObject("Object", g_JSPrototypes.object)), "object"}};
+  for (const Case& c : cases) {
+    RValue v = game_.Run("typeof", nullptr, {c.value});
+    EXPECT_EQ(TextOf(v), c.name);
+    RValue_Free(&v);
+  }
+}
+
+}  // namespace

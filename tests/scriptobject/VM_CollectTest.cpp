@@ -1,0 +1,134 @@
+// The collection of unreachable script objects: what keeps an object (the global object, room
+// instances, deactivated instances, instances of rooms kept while elsewhere, data structures,
+// arrays) and what frees it (nothing reaching it, a cycle alone, the holder gone).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "VM_TestGame.h"
+#include "base/Base_Flags.h"
+#include "object/Object_Base.h"
+#include "object/Object_Instance.h"
+#include "object/Object_Room.h"
+#include "room/Room_Class.h"
+#include "room/Room_Main.h"
+#include "script/Script_Main.h"
+#include "scriptobject/VM_Exec.h"
+#include "scriptobject/VM_Main.h"
+#include "support/Support_Data_Structures.h"
+#include "support/Support_Data_Structures_Tables.h"
+
+namespace {
+
+// A fixture in which script objects keep their variables by name, with a loaded game of two rooms.
+class Collection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game_.game.rooms = {iospack::Room{}, iospack::Room{}};
+    game_.game.rooms[0]->name = "room_here";
+    game_.game.rooms[1]->name = "room_kept";
+    game_.game.rooms[1]->persistent = true;
+    ASSERT_TRUE(game_.Load());
+    ScriptObjectMode = true;
+  }
+  void TearDown() override {
+    ScriptObjectMode = false;
+    Run_Room = nullptr;
+  }
+
+  static bool Alive(KxObjectBase* o) { return o->m_tableIndex >= 0 && g_ObjectTable.entries[o->m_tableIndex] == o; }
+  static RValue Ref(KxObjectBase* o) {
+    RValue v;
+    v.obj = o;
+    v.flags = 0;
+    v.kind = KIND_OBJECT;
+    return v;
+  }
+  // An object that holds another in its first slot.
+  static void Hold(KxObjectBase* holder, KxObjectBase* held) {
+    const RValue ref = Ref(held);
+    RValue_Assign(holder->GetSlot(0), &ref);
+  }
+
+  vmtest::TestGame game_;
+};
+
+TEST_F(Collection, WithTheOptionOffNothingIsFreed) {
+  KxObjectBase* loose = VM_CreateObject(1);
+  ScriptObjectMode = false;
+  EXPECT_FALSE(VM_CollectGarbage(nullptr));
+  EXPECT_TRUE(Alive(loose));
+  ScriptObjectMode = true;
+  VM_CollectGarbage(nullptr);
+  EXPECT_FALSE(Alive(loose));
+}
+
+TEST_F(Collection, ACycleAloneIsFreedAndTheGlobalObjectKeepsWhatItHolds) {
+  KxObjectBase* a = VM_CreateObject(1);
+  KxObjectBase* b = VM_CreateObject(1);
+  Hold(a, b);
+  Hold(b, a);
+  KxObjectBase* kept = VM_CreateObject(1);
+  Hold(Run_GlobalObject, kept);
+  VM_CollectGarbage(nullptr);
+  EXPECT_FALSE(Alive(a));
+  EXPECT_FALSE(Alive(b));
+  EXPECT_TRUE(Alive(kept));
+}
+
+TEST_F(Collection, AMapHoldsItsObjectUntilTheMapGoes) {
+  KxObjectBase* held = VM_CreateObject(1);
+  const int32_t map = DsMap_Create();
+  RValue key = vmtest::Text("k");
+  RValue value = Ref(held);
+  DsMap_Get(map)->Add(&key, &value);
+  RValue_Free(&key);
+  VM_CollectGarbage(nullptr);
+  EXPECT_TRUE(Alive(held));
+  DsMap_Destroy(map);
+  VM_CollectGarbage(nullptr);
+  EXPECT_FALSE(Alive(held));
+}
+
+TEST_F(Collection, ObjectsInArrayElementsAreReached) {
+  KxObjectBase* element = VM_CreateObject(1);
+  RValue array;
+  array.v64 = 0;
+  array.flags = 0;
+  array.kind = KIND_UNDEFINED;
+  const RValue ref = Ref(element);
+  RValue_SetIndexed(&array, &ref, 3);
+  RValue_Assign(Run_GlobalObject->GetSlot(0), &array);
+  RValue_Free(&array);
+  VM_CollectGarbage(nullptr);
+  EXPECT_TRUE(Alive(element));
+}
+
+TEST_F(Collection, DeactivatedInstancesAndInstancesOfKeptRoomsAreRoots) {
+  CRoom here;
+  Run_Room = &here;
+  auto* asleep = new CInstance(0, 0, 100001, -1, false);
+  asleep->i_deactivated = true;
+  here.AppendDeactivated(asleep);
+  KxObjectBase* ofAsleep = VM_CreateObject(1);
+  Hold(asleep, ofAsleep);
+
+  CRoom* kept = Room_Data(1);
+  ASSERT_NE(kept, nullptr);
+  auto* waiting = new CInstance(0, 0, 100002, -1, false);
+  kept->InsertActive(waiting);
+  KxObjectBase* ofWaiting = VM_CreateObject(1);
+  Hold(waiting, ofWaiting);
+
+  VM_CollectGarbage(nullptr);
+  EXPECT_TRUE(Alive(ofAsleep));
+  EXPECT_TRUE(Alive(ofWaiting));
+
+  here.deactivated = InstanceList{};
+  kept->active = InstanceList{};
+  delete asleep;
+  delete waiting;
+  Run_Room = nullptr;
+}
+
+}  // namespace
