@@ -1,5 +1,4 @@
-// The platform hooks' answers from SDL: preferred locales, display density, opening links (SDL
-// hands the link to the desktop's opener as one argument, without a shell).
+// The platform hooks' answers from SDL: preferred locales and display density.
 #include "Shell_Platform.h"
 
 #include <SDL.h>
@@ -28,13 +27,10 @@ bool DisplayDpi(float* x, float* y) {
   return SDL_GetDisplayDPI(0, &diagonal, x, y) == 0;
 }
 
-bool OpenUrl(const char* url) { return SDL_OpenURL(url) == 0; }
-
 }  // namespace
 
 void Shell_Platform_Install() {
   g_PlatformHost.preferredLocale = PreferredLocale;
   g_PlatformHost.displayDpi = DisplayDpi;
-  g_PlatformHost.openUrl = OpenUrl;
   Platform_ForgetLocale();
 }

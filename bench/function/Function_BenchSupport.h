@@ -1,5 +1,6 @@
 // What the builtin benchmarks share: the id of a builtin, with every family registered once.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "code/Code_Function.h"
@@ -18,4 +19,12 @@ inline int32_t Bench_BuiltinId(const char* name) {
   int32_t id = -1;
   Builtin_FindId(name, &id);
   return id;
+}
+
+// The wall-clock seconds of running f `repeats` times.
+template <typename F>
+double Bench_Seconds(F f, int repeats) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < repeats; ++r) f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -1,7 +1,8 @@
 // The facade the game code is written against: values with the script language's rules, the
 // variables of self, of the globals, of other instances and of objects, built-in variables, `with`,
-// builtin and script calls, and the stack frame that "called from" reports read. Game code includes
-// this header and the generated ones (content/...), nothing else of the runner.
+// builtin and script calls, the typed cores of the actions (function/Function_Action.h), and the
+// stack frame that "called from" reports read. Game code includes this header and the generated
+// ones (content/...), nothing else of the runner.
 //
 // An event or script opens a context on entry; the context is its stack frame:
 //
@@ -19,6 +20,7 @@
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
+#include "function/Function_Action.h"  // the action cores game code calls directly (F_ActionPath, ...)
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_Main.h"
 #include "content/Game_Code.h"

@@ -44,6 +44,8 @@ void F_place_meeting(RValue& result, CInstance* self, CInstance* other, int32_t,
   SetTruth(result, target != -4 && Command_PlaceMeeting(self, target, x, y));
 }
 
+}  // namespace
+
 void F_place_snapped(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   double hsnap = Arg_GetReal(args, 0), vsnap = Arg_GetReal(args, 1);
   bool snapped = true;
@@ -51,6 +53,8 @@ void F_place_snapped(RValue& result, CInstance* self, CInstance*, int32_t, RValu
   if (self && vsnap > 0 && snapped) snapped = std::fabs(self->i_y - std::nearbyint(self->i_y / vsnap) * vsnap) < 0.001;
   SetTruth(result, snapped);
 }
+
+namespace {
 
 void F_position_empty(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);

@@ -6,7 +6,9 @@
 #include "debug/Debug_Link.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_Main.h"
+#include "function/Function_Dialog.h"
 #include "function/Function_Frame.h"
+#include "function/Function_ValueText.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"
 #include "io/IO_InputQuery.h"
@@ -16,19 +18,6 @@
 #include "platform/Platform_Text.h"
 
 namespace {
-
-// The text of a value with every "#" as a line break (a "\#" stays a "#"); any length.
-std::string MessageText(RValue* value) {
-  int32_t capacity = 16;
-  char* start = static_cast<char*>(MEM_ALLOC(uint32_t(capacity), false));
-  start[0] = 0;
-  char* pos = start;
-  RValue_ToText(&pos, &start, &capacity, value);
-  Text_ConvertHashNewlines(start);
-  std::string text(start);
-  MEM_FREE(start);
-  return text;
-}
 
 const char* Caption() {
   const char* caption = GR_Window_Get_Caption();
@@ -57,7 +46,7 @@ const char* StringArg(RValue* args, int i) {
 }
 
 void F_show_message(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const std::string text = MessageText(&args[0]);
+  const std::string text = Builtin_MessageText(&args[0]);
   {
     DebuggerService service;
     ShowErrorWindowM(text.c_str());
@@ -66,7 +55,7 @@ void F_show_message(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 }
 
 void F_show_message_async(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const std::string text = MessageText(&args[0]);
+  const std::string text = Builtin_MessageText(&args[0]);
   RValue_SetReal(&result, InputQuery_ShowMessageAsync(Caption(), text.c_str()));
   IO_Clear();
 }
@@ -78,26 +67,34 @@ void F_show_message_ext(RValue& result, CInstance*, CInstance*, int32_t, RValue*
   IO_Clear();
 }
 
-void F_show_question(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const std::string text = MessageText(&args[0]);
+}  // namespace
+
+bool Dialog_AskQuestion(RValue* question) {
+  const std::string text = Builtin_MessageText(question);
   bool yes;
   {
     DebuggerService service;
     yes = ShowQuestionM(Caption(), text.c_str());
   }
-  RValue_SetReal(&result, yes ? 1.0 : 0.0);
   IO_Clear();
+  return yes;
+}
+
+namespace {
+
+void F_show_question(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  RValue_SetReal(&result, Dialog_AskQuestion(&args[0]) ? 1.0 : 0.0);
 }
 
 void F_show_question_async(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const std::string text = MessageText(&args[0]);
+  const std::string text = Builtin_MessageText(&args[0]);
   RValue_SetReal(&result, InputQuery_ShowQuestionAsync(Caption(), text.c_str()));
   IO_Clear();
 }
 
 std::string AskString(RValue* args) {
   const std::string prompt = StringArg(args, 0);
-  const std::string defaultText = MessageText(&args[1]);
+  const std::string defaultText = Builtin_MessageText(&args[1]);
   std::string answer;
   {
     DebuggerService service;
@@ -119,7 +116,7 @@ void F_get_integer(RValue& result, CInstance*, CInstance*, int32_t, RValue* args
 
 void F_get_string_async(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const std::string prompt = StringArg(args, 0);
-  const std::string defaultText = MessageText(&args[1]);
+  const std::string defaultText = Builtin_MessageText(&args[1]);
   RValue_SetReal(&result, InputQuery_GetStringAsync(Caption(), prompt.c_str(), defaultText.c_str()));
 }
 

@@ -355,7 +355,8 @@ void F_execute_program(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 void F_execute_shell(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (args[0].Kind() != KIND_STRING) return;
   const char* program = Arg_GetString(args, 0);
-  if (Platform_LaunchShell()) {
+  const char* arguments = args[1].Kind() == KIND_STRING ? Arg_GetString(args, 1) : nullptr;
+  if (Platform_LaunchShell(program, arguments)) {
     RValue_SetReal(&result, 0);
     return;
   }

@@ -5,7 +5,6 @@
 #include <map>
 #include <sstream>
 
-#include "buffer/Buffer_VertexBuilder.h"
 #include "function/Function_Buffer.h"
 #include "function/Function_Data_Structures.h"
 #include "function/Function_File.h"
@@ -16,6 +15,7 @@
 #include "function/Function_Platform.h"
 #include "function/Function_Sprite.h"
 #include "function/Function_Steam.h"
+#include "function/Function_VertexBuilder.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
@@ -42,7 +42,7 @@ const FamilyStep kStartUp[] = {
     {"Game..", {Function_Game_Register}},
     {"Math..", {Function_Math_Register}},
     {"Graphic..", {Function_Graphics_Register, Function_Camera_Register, Function_Tile_Register}},
-    {"Action..", {nullptr /* drag-and-drop actions */}},
+    {"Action..", {Function_Action_Register}},
     {"File..", {Function_File_Register}},
     {"Resource..",
      {Function_Sprite_Register, Function_Background_Register, Function_Font_Register, Function_Path_Register,
@@ -55,7 +55,7 @@ const FamilyStep kStartUp[] = {
     {"Sound..", {Function_SoundLegacy_Register, Function_Audio_Register, Function_Sound_Register}},
     {"Physics..", {Function_Physics_Register}},
     {"Gamepad..", {Function_Gamepad_Register}},
-    {"Buffers..", {Function_Buffer_Register, nullptr /* vertex builder */}},
+    {"Buffers..", {Function_Buffer_Register, Function_VertexBuilder_Register}},
     {"Networking..", {nullptr /* networking */}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
@@ -90,6 +90,8 @@ void Builtin_NoticeStub(RValue& result, const char* consoleLine) {
 void Builtin_Nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
 
 void Builtin_Zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0.0); }
+
+void Builtin_One(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 1.0); }
 
 namespace {
 

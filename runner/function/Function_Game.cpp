@@ -17,13 +17,6 @@ namespace {
 
 constexpr int32_t kEndAfterError = -400;
 
-// Runs a room request (or a restart) unless a fatal error's end of the game is already pending. A
-// game end goes through: it ends the game all the same (and lets a child game return).
-template <void (*request)()>
-void Request(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
-  if (!Game_EndAfterErrorPending()) request();
-}
-
 void F_game_end(RValue&, CInstance*, CInstance*, int32_t, RValue*) { F_GameEnd(); }
 
 void F_room_goto(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -63,13 +56,13 @@ void F_sleep(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 
 const BuiltinTableEntry kRoomBuiltins[] = {
     {"room_goto", F_room_goto, 1, 0},
-    {"room_goto_previous", Request<Command_RoomGotoPrevious>, 0, 0},
-    {"room_goto_next", Request<Command_RoomGotoNext>, 0, 0},
-    {"room_restart", Request<Command_RoomRestart>, 0, 0},
+    {"room_goto_previous", Builtin_RoomRequest<Command_RoomGotoPrevious>, 0, 0},
+    {"room_goto_next", Builtin_RoomRequest<Command_RoomGotoNext>, 0, 0},
+    {"room_restart", Builtin_RoomRequest<Command_RoomRestart>, 0, 0},
     {"room_previous", F_room_previous, 1, 0},
     {"room_next", F_room_next, 1, 0},
     {"game_end", F_game_end, 0, 0},
-    {"game_restart", Request<Command_GameRestart>, 0, 0},
+    {"game_restart", Builtin_RoomRequest<Command_GameRestart>, 0, 0},
     {"game_save", F_game_save, 1, 0},
     {"game_load", F_game_load, 1, 0},
     {"game_save_buffer", F_game_save_buffer, 1, 0},

@@ -7,6 +7,7 @@
 #include "room/Room_Class.h"
 
 class CInstance;
+struct RValue;
 
 // ---- Typed cores ----
 // The new instance's id, or -1 when the object does not exist (ids also under InstanceRefsAsObjects).
@@ -16,6 +17,13 @@ int32_t F_InstanceNumber(CInstance* self, CInstance* other, int32_t target);
 void F_InstanceDestroy(CInstance* instance);
 void F_RoomGotoNext();
 void F_GameEnd();
+
+// move_random's search: up to `attempts` random places in the room (snapped to hsnap and vsnap when
+// above 0) where the instance's box stays inside; the first free one becomes its position.
+void MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int32_t attempts);
+
+// place_snapped, which action_if_aligned shares.
+void F_place_snapped(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // ---- State of the instance builtins ----
 // Instances whose deactivated flag a builtin changed in this step; the list pass after each pass
@@ -31,6 +39,13 @@ extern ActivationRegion g_ActivationRegion;
 // A fatal error's end of the game (pending room change -400) is kept whatever room change or
 // restart is requested after it in the same step.
 bool Game_EndAfterErrorPending();
+// A builtin that runs a room request (or a restart) unless a fatal error's end of the game is
+// already pending. A game end goes through: it ends the game all the same (and lets a child game
+// return).
+template <void (*request)()>
+void Builtin_RoomRequest(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
+  if (!Game_EndAfterErrorPending()) request();
+}
 
 // The parts of the family, registered in this order by Function_Game_Register.
 void Function_Motion_Register();

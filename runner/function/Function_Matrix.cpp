@@ -7,6 +7,7 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
+#include "graphics/Graphics_TPage.h"
 #include "graphics/Graphics_Transform.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "base/Base_Flags.h"
@@ -147,8 +148,17 @@ BUILTIN(F_FrustumTestSphere) {
 }
 
 BUILTIN(F_DrawFlush) {
-  (void)result, (void)argc, (void)args;
+  (void)argc, (void)args;
   GR_Batch_Flush();
+  RValue_SetReal(&result, 0.0);
+}
+
+// Also drops the OpenGL objects of every texture, made again at their next use.
+BUILTIN(F_DrawTextureFlush) {
+  (void)argc, (void)args;
+  GR_Batch_Flush();
+  GR_Texture_Flush_All();
+  RValue_SetReal(&result, 0.0);
 }
 
 // ---- Script matrix stack ----
@@ -313,7 +323,7 @@ const BuiltinTableEntry kEveryGame[] = {
     {"matrix_transform_vertex", F_MatrixTransformVertex, 4, 1},
     {"frustum_build", F_FrustumBuild, 0, 1},
     {"frustum_test_sphere", F_FrustumTestSphere, 4, 1},
-    {"draw_texture_flush", F_DrawFlush, 0, 0},
+    {"draw_texture_flush", F_DrawTextureFlush, 0, 0},
     {"draw_flush", F_DrawFlush, 0, 0},
 };
 
@@ -347,9 +357,12 @@ void CreateMatrixArray(RValue* result, const Matrix4& matrix) {
 }
 
 void Function_3D_Register() {
+  Function_D3DSwitches_Register();
   Builtin_RegisterTable(kFirstGeneration);
+  Function_D3DModels_Register();
   Builtin_RegisterTable(kEveryGame);
   Builtin_RegisterTable(kMatrixStack);
   Function_GPU_Register();
+  Function_DrawLights_Register();
   if (SecondGeneration) MatrixStack_Clear();
 }

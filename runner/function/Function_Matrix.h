@@ -19,3 +19,9 @@ void CreateMatrixArray(RValue* result, const Matrix4& matrix);
 void Function_3D_Register();
 // The GPU state builtins (second-generation games), in their registration order.
 void Function_GPU_Register();
+// The 3D builtins of first-generation games: the 3D switches with the immediate primitives and
+// shapes, then the models with the light table and alpha blending; and the light builtins of
+// second-generation games.
+void Function_D3DSwitches_Register();
+void Function_D3DModels_Register();
+void Function_DrawLights_Register();

@@ -17,11 +17,7 @@ namespace {
 constexpr int32_t kIndexLimit = 32000;
 
 void F_event_inherited(RValue&, CInstance* self, CInstance* other, int32_t, RValue*) {
-  int32_t object = g_EventContext.object;
-  if (!Object_Exists(object)) return;
-  int32_t parent = Object_Data(object)->m_parentIndex;
-  if (!Object_Exists(parent)) return;
-  PerformEvent(self, other, parent, g_EventContext.type, g_EventContext.number);
+  PerformInheritedEvent(self, other);
 }
 
 void F_event_perform(RValue&, CInstance* self, CInstance* other, int32_t, RValue* args) {

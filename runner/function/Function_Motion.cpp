@@ -26,8 +26,9 @@ void RoomSize(float* width, float* height) {
 // A draw in 0..size-1; a size of 0 or less draws nothing and gives 0.
 inline float Draw(int32_t size) { return size > 0 ? float(Random_Int(size)) : 0.0f; }
 
-void F_move_random(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) {
-  int32_t hsnap = Arg_GetInt32(args, 0), vsnap = Arg_GetInt32(args, 1);
+}  // namespace
+
+void MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int32_t attempts) {
   if (!self) return;
   float w, h;
   RoomSize(&w, &h);
@@ -44,7 +45,7 @@ void F_move_random(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) 
     xSize = xEnd - xStart;
     ySize = yEnd - yStart;
   }
-  for (int32_t attempt = 0; attempt < kRandomAttempts; ++attempt) {
+  for (int32_t attempt = 0; attempt < attempts; ++attempt) {
     float x = float(xStart) + Draw(xSize);
     float y = float(yStart) + Draw(ySize);
     if (hsnap > 0) x = float(hsnap) * std::floor(x / float(hsnap));
@@ -54,6 +55,13 @@ void F_move_random(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) 
       return;
     }
   }
+}
+
+namespace {
+
+void F_move_random(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) {
+  int32_t hsnap = Arg_GetInt32(args, 0), vsnap = Arg_GetInt32(args, 1);
+  MoveRandom(self, hsnap, vsnap, kRandomAttempts);
 }
 
 void F_move_snap(RValue&, CInstance* self, CInstance*, int32_t, RValue* args) {

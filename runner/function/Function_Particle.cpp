@@ -2,22 +2,14 @@
 // arguments and calls the particle core of the same meaning, which ignores indices that name nothing.
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
+#include "function/Function_Particle.h"
 #include "object/Object_Room.h"
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_System.h"
 #include "room/Room_Class.h"
 #include "variable/Variable_BuiltIn.h"
 
-namespace {
-
-using Args = RValue*;
-
-inline int32_t I(Args a, int i) { return Arg_GetInt32(a, i); }
-inline float F(Args a, int i) { return Arg_GetFloat(a, i); }
-inline bool B(Args a, int i) { return Arg_GetBool(a, i); }
-
-// The running room's size and speed and the frames counted, as the effects read them.
-EffectStage CurrentStage() {
+EffectStage Effect_CurrentStage() {
   EffectStage stage;
   if (Run_Room) {
     stage.roomWidth = float(Run_Room->width);
@@ -27,6 +19,14 @@ EffectStage CurrentStage() {
   stage.fps = Run_Fps;
   return stage;
 }
+
+namespace {
+
+using Args = RValue*;
+
+inline int32_t I(Args a, int i) { return Arg_GetInt32(a, i); }
+inline float F(Args a, int i) { return Arg_GetFloat(a, i); }
+inline bool B(Args a, int i) { return Arg_GetBool(a, i); }
 
 #define PARTICLE_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int32_t, Args a)
 
@@ -104,10 +104,10 @@ PARTICLE_BUILTIN(F_part_emitter_stream) { ParticleEmitter_Stream(I(a, 0), I(a, 1
 // ---- Effects ----
 
 PARTICLE_BUILTIN(F_effect_create_below) {
-  Effect_Create(true, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4), CurrentStage());
+  Effect_Create(true, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4), Effect_CurrentStage());
 }
 PARTICLE_BUILTIN(F_effect_create_above) {
-  Effect_Create(false, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4), CurrentStage());
+  Effect_Create(false, I(a, 0), F(a, 1), F(a, 2), I(a, 3), I(a, 4), Effect_CurrentStage());
 }
 PARTICLE_BUILTIN(F_effect_clear) { Effect_Clear(); }
 

@@ -14,6 +14,7 @@
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Digest.h"
 #include "platform/Platform_Hooks.h"
+#include "platform/Platform_Opener.h"
 #include "support/Support_Base64.h"
 #include "support/Support_UTF8.h"
 
@@ -30,12 +31,6 @@ std::string Scheme(const char* url) {
   return scheme;
 }
 
-bool HasControlCharacters(const char* text) {
-  for (const char* p = text; *p; ++p)
-    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return true;
-  return false;
-}
-
 // Opens a link the script gave: only web and mail links; a file link is refused with the runtime
 // error, any other scheme with a console line (nothing the script names runs a program of its choice).
 void OpenSchemeLink(RValue& result, const char* url) {
@@ -44,7 +39,7 @@ void OpenSchemeLink(RValue& result, const char* url) {
     Error_Report("file URI protocol not support.", false);
     return;
   }
-  if ((scheme != "http" && scheme != "https" && scheme != "mailto") || HasControlCharacters(url)) {
+  if (!Platform_IsWebAddress(url)) {
     DebugConsole->Output("url_open: only http, https and mailto links are opened\n");
     return;
   }

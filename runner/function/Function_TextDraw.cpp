@@ -3,33 +3,11 @@
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Graphics.h"
+#include "function/Function_ValueText.h"
 #include "font/Font_Text.h"
 #include "platform/MemoryManager.h"
 
 namespace {
-
-constexpr int32_t kTextBufferStart = 1024;
-
-// The text of a value, in a memory-manager block that starts at 1024 bytes and grows as needed;
-// freed with the object.
-class ValueText {
- public:
-  explicit ValueText(RValue* value) {
-    capacity_ = kTextBufferStart;
-    start_ = static_cast<char*>(MEM_ALLOC(uint32_t(capacity_), false));
-    start_[0] = 0;
-    char* pos = start_;
-    RValue_ToText(&pos, &start_, &capacity_, value);
-  }
-  ~ValueText() { MEM_FREE(start_); }
-  ValueText(const ValueText&) = delete;
-  ValueText& operator=(const ValueText&) = delete;
-  const char* Text() const { return start_; }
-
- private:
-  char* start_ = nullptr;
-  int32_t capacity_ = 0;
-};
 
 // The four corner colours from argument `first` on, then the alpha after them.
 struct CornerColours {

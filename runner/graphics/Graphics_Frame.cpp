@@ -9,6 +9,7 @@
 
 #include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_Stats.h"
@@ -119,6 +120,7 @@ bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
   GR_Texture_Reset_Table();
   g_whiteTexture = -1;  // the table is empty now
   g_GPUState.Init();
+  GR_Light_Publish();
   g_perspective = true;
   GR_D3D_Reset_States();
   GR_D3D_Clear(0, 1.0f, 0, 7);

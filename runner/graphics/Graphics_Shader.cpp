@@ -119,7 +119,9 @@ void FeedEngineInputs(const ShaderResource* r) {
     const float enabled = ((lights.enableMask >> i) & 1u) ? 1.0f : 0.0f;
     for (int k = 0; k < 4; ++k) colour[i * 4 + k] = light.colour[k] * enabled;
     if (light.type == 0) {
-      for (int k = 0; k < 3; ++k) direction[i * 4 + k] = light.vector[k];
+      // Game shaders get the way towards the light, as scripts defined it.
+      for (int k = 0; k < 3; ++k) direction[i * 4 + k] = -light.vector[k];
+      direction[i * 4 + 3] = light.vector[3];
     } else {
       for (int k = 0; k < 3; ++k) posRange[i * 4 + k] = light.vector[k];
       posRange[i * 4 + 3] = light.range;

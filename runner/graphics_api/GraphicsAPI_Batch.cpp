@@ -2,6 +2,7 @@
 #include "graphics_api/GraphicsAPI_Batch.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -155,16 +156,20 @@ bool Admit(int kind, bool quads, TextureRecord* texture, int format, int count) 
 bool FeedLayout(const void* base, int format) {
   const ShaderProgram* program = GR_Select_Program(format);
   if (!program) return false;
-  const auto* at = static_cast<const uint8_t*>(base);
+  // The base is an address in memory, or an offset into the bound buffer object (from 0): the
+  // element addresses are computed as numbers, never by moving a null pointer.
+  const auto at = [base](size_t offset) {
+    return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(base) + offset);
+  };
   if (format == 16 || format == 24) {
-    Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, format, at);
-    Feed(program->colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, format, at + 12);
-    if (format == 24) Feed(program->textureCoordAttribute, 2, GL_FLOAT, GL_FALSE, format, at + 16);
+    Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, format, at(0));
+    Feed(program->colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, format, at(12));
+    if (format == 24) Feed(program->textureCoordAttribute, 2, GL_FLOAT, GL_FALSE, format, at(16));
   } else if (format < kVertexFormatHandleBase) {
-    Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, 36, at);
-    Feed(program->normalAttribute, 3, GL_FLOAT, GL_FALSE, 36, at + 12);
-    Feed(program->colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, at + 24);
-    Feed(program->textureCoordAttribute, 2, GL_FLOAT, GL_FALSE, 36, at + 28);
+    Feed(program->positionAttribute, 3, GL_FLOAT, GL_FALSE, 36, at(0));
+    Feed(program->normalAttribute, 3, GL_FLOAT, GL_FALSE, 36, at(12));
+    Feed(program->colourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, at(24));
+    Feed(program->textureCoordAttribute, 2, GL_FLOAT, GL_FALSE, 36, at(28));
   } else {
     const VertexFormat* vf = VertexFormat_Get(format);
     if (!vf) {
@@ -175,7 +180,7 @@ bool FeedLayout(const void* base, int format) {
     auto feedElement = [&](int32_t location, size_t i) {
       const VertexAttributeInfo& info = vf->attributes[i];
       Feed(location, info.components, info.glType, info.normalised ? GL_TRUE : GL_FALSE, stride,
-           at + vf->elements[i].offset);
+           at(size_t(vf->elements[i].offset)));
     };
     if (program->hasAttributeList) {
       for (const ShaderAttribute& attribute : program->attributes) {
@@ -265,8 +270,7 @@ void GR_Batch_Flush() {
         g_sink(g_batch.kind, g_batch.count, g_batch.store, g_batch.format, g_batch.texture);
       }
     } else {
-      const int stage = BaseTextureStage();
-      if (stage >= 0) Texture_Bind(stage, g_batch.texture);
+      GR_Batch_BindTexture(g_batch.texture);
       if (g_batch.quads) {
         GR_Draw_Quads(quads, g_batch.store, g_batch.format);
       } else {
@@ -294,6 +298,11 @@ void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
   if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
   g_GL.DrawArrays(GLPrimitive(kind), 0, count);
   GR_Disable_Attributes();
+}
+
+void GR_Batch_BindTexture(TextureRecord* texture) {
+  const int stage = BaseTextureStage();
+  if (stage >= 0) Texture_Bind(stage, texture);
 }
 
 void GR_Draw_Quads(int count, const void* base, int format) {

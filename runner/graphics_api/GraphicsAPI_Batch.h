@@ -59,6 +59,8 @@ inline int GR_Batch_Max_Bytes() { return kBatchMaxBytes; }
 // The draw step: count vertices at base in a layout, drawn as a kind with the program chosen for the
 // layout (the flush passes the batch store; GL vertex buffers pass an offset into the bound buffer).
 void GR_Draw_Vertices(int kind, int count, const void* base, int format);
+// Binds a texture (null: the default texture) on the stage the batch draws its base texture from.
+void GR_Batch_BindTexture(TextureRecord* texture);
 // The draw step of count quads of four vertices at base (see GR_Batch_Alloc_Quads).
 void GR_Draw_Quads(int count, const void* base, int format);
 

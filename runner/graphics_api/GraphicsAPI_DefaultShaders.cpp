@@ -88,7 +88,7 @@ vec4 DoLighting(vec4 vertexcolour, vec4 objectspacepos, vec3 objectspacenormal)
   }
   accumcol *= vertexcolour;
   accumcol += u_LightEnv.ambientcol;
-  return min(vec4(1.0), accumcol);
+  return vec4(min(vec3(1.0), accumcol.rgb), vertexcolour.a);
 }
 )";
 

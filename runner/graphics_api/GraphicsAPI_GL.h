@@ -104,6 +104,10 @@
   X(void, VertexAttribPointer,                                                                                         \
     (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),                \
     (index, size, type, normalized, stride, pointer))                                                                  \
+  X(void, GenBuffers, (GLsizei n, GLuint * buffers), (n, buffers))                                                     \
+  X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                             \
+  X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                                \
+  X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage))   \
   X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                                 \
   X(void, DrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices), \
     (mode, start, end, count, type, indices))

@@ -1,15 +1,18 @@
-// The light set that the lit default programs read. The 3D light builtins keep it (enable mask, counts,
-// each light's vector, range, colour and type, the ambient colour); the program selection only reads it.
+// The light set that the lit default programs and the engine inputs of game shaders read. The light
+// table of the 3D builtins keeps it (enable mask, counts, each light's vector, range, colour and type,
+// the ambient colour); the program selection only reads it.
 #pragma once
 #include <cstdint>
 
 constexpr int kMaxLights = 8;
 
 struct GRLight {
-  float vector[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // direction (x, y, z, 0) or position (x, y, z, 1)
+  // Directional: the way the light travels (x, y, z, 1), which the lit programs light against the
+  // negated normal; point: the position (x, y, z, 1).
+  float vector[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   float colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float range = 0.0f;
-  int32_t type = 0;  // 0 directional, 1 point
+  float range = 0.0f;  // a point light's range; 1,000,000 for a directional light
+  int32_t type = 0;    // 0 directional, 1 point
 };
 
 struct GRLightSet {

@@ -11,6 +11,7 @@
 namespace {
 GRConsoleSink g_consoleSink = nullptr;
 bool g_graphicsReady = false;
+uint32_t g_graphicsEpoch = 0;
 bool g_mode3D = false;
 GRBatchLink g_batch{};
 GRWindowLink g_window{};
@@ -43,7 +44,11 @@ void GR_Console_Printf(const char* format, ...) {
 void GR_Console_SetSink(GRConsoleSink sink) { g_consoleSink = sink; }
 
 bool GR_Graphics_IsReady() { return g_graphicsReady; }
-void GR_Graphics_SetReady(bool ready) { g_graphicsReady = ready; }
+void GR_Graphics_SetReady(bool ready) {
+  if (ready != g_graphicsReady) ++g_graphicsEpoch;
+  g_graphicsReady = ready;
+}
+uint32_t GR_Graphics_Epoch() { return g_graphicsEpoch; }
 
 bool GR_3DMode_IsOn() { return g_mode3D; }
 void GR_3DMode_SetFlag(bool on) { g_mode3D = on; }

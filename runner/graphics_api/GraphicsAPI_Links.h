@@ -3,6 +3,7 @@
 // Each has a default that keeps the back end usable on its own (tests, tools); the owners install theirs.
 #pragma once
 #include <cstdarg>
+#include <cstdint>
 
 struct TextureRecord;
 
@@ -15,6 +16,9 @@ void GR_Console_SetSink(GRConsoleSink sink);  // nullptr restores the debug cons
 // Set by graphics start-up; several operations do nothing before it.
 bool GR_Graphics_IsReady();
 void GR_Graphics_SetReady(bool ready);
+// A number that changes whenever graphics start or stop: OpenGL objects made under another number
+// belong to a context that is gone.
+uint32_t GR_Graphics_Epoch();
 
 // 3D mode (d3d_start / d3d_end) as the depth-test rule of the hidden-surface flag reads it.
 bool GR_3DMode_IsOn();

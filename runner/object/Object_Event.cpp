@@ -142,6 +142,14 @@ void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32
   Dispatch(self, other, self->i_objindex, type, s);
 }
 
+void PerformInheritedEvent(CInstance* self, CInstance* other) {
+  const int32_t object = g_EventContext.object;
+  if (!Object_Exists(object)) return;
+  const int32_t parent = Object_Data(object)->m_parentIndex;
+  if (!Object_Exists(parent)) return;
+  PerformEvent(self, other, parent, g_EventContext.type, g_EventContext.number);
+}
+
 void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {
   if (NewRoom != -1) return;
   CTimeLine* t = TimeLine_Data(timeline);

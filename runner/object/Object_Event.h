@@ -15,6 +15,9 @@ constexpr int32_t EVENT_NESTING_LIMIT = 32;
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subNumber);
 void PerformEventAsync(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subNumber);
 void PerformInstanceEvent(CInstance* self, CInstance* other, int32_t type, int32_t subNumber);
+// The running event of the running object's parent (event_inherited): nothing when the running
+// object or its parent does not exist.
+void PerformInheritedEvent(CInstance* self, CInstance* other);
 void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, int32_t moment);
 // The handler of (type, sub-number) for the object or its nearest ancestor that has it, and the
 // index of the object that owns it.

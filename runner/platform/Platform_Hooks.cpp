@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "platform/Platform_Opener.h"
 #include "platform/Platform_DeviceId.h"
 #include "platform/Platform_Locations.h"
 
@@ -157,7 +158,7 @@ bool Platform_IsNetworkConnected() {
 }
 
 double Platform_OpenURL(const char* url) {
-  if (url && g_PlatformHost.openUrl) g_PlatformHost.openUrl(url);
+  if (url) Platform_OpenDocument(url);
   return 0.0;
 }
 

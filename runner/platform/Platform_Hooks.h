@@ -18,8 +18,6 @@ struct PlatformHostOps {
   std::string (*preferredLocale)() = nullptr;
   // The display's density in dots per inch; false when there is no display.
   bool (*displayDpi)(float* x, float* y) = nullptr;
-  // Hands a link to the desktop's handler as one argument (no shell); false when it could not.
-  bool (*openUrl)(const char* url) = nullptr;
   // The game window's size in pixels.
   int32_t (*windowWidth)() = nullptr;
   int32_t (*windowHeight)() = nullptr;

@@ -43,6 +43,9 @@ void Command_MoveBounce(CInstance* self, bool advanced, bool all);
 
 // ---- Instances and rooms ----
 CInstance* Command_InstanceCreate(int32_t object, float x, float y);
+// As Command_InstanceCreate, with the new instance's speed and then its direction set before its
+// Create event runs.
+CInstance* Command_InstanceCreateMoving(int32_t object, float x, float y, float speed, float direction);
 CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, float depth);
 CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, int32_t layerId);
 CInstance* Command_InstanceCreateLayerName(int32_t object, float x, float y, const char* layerName);

@@ -53,6 +53,16 @@ CInstance* Command_InstanceCreate(int32_t object, float x, float y) {
   return Created(Run_Room->CreateInstance(x, y, object));
 }
 
+CInstance* Command_InstanceCreateMoving(int32_t object, float x, float y, float speed, float direction) {
+  if (!CreatableObject(object) || !Run_Room) return nullptr;
+  CInstance* instance = Run_Room->CreateInstance(x, y, object);
+  if (instance) {
+    instance->SetSpeed(speed);
+    instance->SetDirection(direction);
+  }
+  return Created(instance);
+}
+
 CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, float depth) {
   if (!CreatableObject(object) || !Run_Room) return nullptr;
   return Created(Run_Room->CreateInstanceAtDepth(x, y, depth, object));

@@ -2,6 +2,7 @@
 #include "room/Room_RunState.h"
 
 #include "base/RValue.h"
+#include "code/Code_Events.h"
 #include "object/Object_Base.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
@@ -16,6 +17,18 @@ bool RunState_PendingResize = false;
 void* RunState_ViewSurfaceTexture = nullptr;
 bool RunState_MainLoopFlags[2] = {false, false};
 ScoreState g_Score;
+
+void Score_SetLives(int32_t lives) {
+  const int32_t before = g_Score.lives;
+  g_Score.lives = lives;
+  if (before > 0 && lives <= 0) PerformEventAll(EVENT_OTHER, 6);
+}
+
+void Score_SetHealth(double health) {
+  const double before = g_Score.health;
+  g_Score.health = health;
+  if (before > 0 && health <= 0) PerformEventAll(EVENT_OTHER, 9);
+}
 int32_t g_CursorSprite = -1;
 
 namespace {

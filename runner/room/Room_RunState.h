@@ -29,6 +29,10 @@ struct ScoreState {
   StringRecord* captionHealth = nullptr;
 };
 extern ScoreState g_Score;
+// Store lives (health): when the count was above 0 and the new one is not, every usable instance
+// performs the Other event 6 (9 for health) after the store.
+void Score_SetLives(int32_t lives);
+void Score_SetHealth(double health);
 // The cursor sprite index.
 extern int32_t g_CursorSprite;
 

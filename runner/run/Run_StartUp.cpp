@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "background/Background_Main.h"
+#include "buffer/Buffer_VertexBuilder.h"
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Constant.h"
 #include "code/Code_Error.h"
+#include "graphics/Graphics_3DModel.h"
 #include "code/Code_Function.h"
 #include "debug/Debug_Link.h"
 #include "extension/Extension_Package.h"
@@ -337,7 +339,9 @@ void Engine_Release() {
     GR_Graphics_SetReady(false);
   }
   Run_ReleaseGameData();
-  DS_FreeAll();  // data structures live for the whole run, across restarts and game changes
+  DS_FreeAll();              // data structures live for the whole run, across restarts and game changes
+  VertexBuffer_DeleteAll();  // so do vertex buffers and 3D models
+  D3DModel_DestroyAll();
   Code_Constant_Free();
   Builtin_FreeTable();
   Code_ForgetBuiltins();

@@ -91,16 +91,24 @@ bool Script_Prepare() {
   return true;
 }
 
-bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result,
-                 ArgumentBlock* args) {
+namespace {
+
+// Script_Call; with `codeCompiled`, a code entry bound to a compiled function runs that function.
+bool CallScript(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result, ArgumentBlock* args,
+                bool codeCompiled) {
   CScript* script = Script_Data(index);
   if (!script) return false;
   RValue* savedValues = g_ArgumentValues;
   int32_t savedCount = g_ArgumentCount;
 
   CCode* code = script->m_code;
-  if (code && code->m_compiled && code->m_compiled->function) return true;
-  if (code && !code->m_code) return true;  // no bytecode: nothing runs
+  const CodeTableEntry* compiled = script->m_compiled;
+  if (code && code->m_compiled && code->m_compiled->function) {
+    if (!codeCompiled) return true;
+    compiled = code->m_compiled;
+  } else if (code && !code->m_code) {
+    return true;  // no bytecode: nothing runs
+  }
 
   // Without a block there are no argument values to see, whatever count the caller gave.
   RValue* values = args ? args->values : nullptr;
@@ -112,7 +120,6 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCo
   scratch.kind = KIND_UNDEFINED;
   RValue& out = result ? *result : scratch;
 
-  const CodeTableEntry* compiled = script->m_compiled;
   if (compiled && compiled->function) {
     if (CompiledScriptFn fn = Code_ScriptFunction(compiled)) {
       RValue* local[kStackArgs];
@@ -136,6 +143,18 @@ bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCo
   g_ArgumentValues = savedValues;
   g_ArgumentCount = savedCount;
   return true;
+}
+
+}  // namespace
+
+bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result,
+                 ArgumentBlock* args) {
+  return CallScript(index, self, other, argCount, result, args, false);
+}
+
+bool Script_CallCompiledEntry(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result,
+                              ArgumentBlock* args) {
+  return CallScript(index, self, other, argCount, result, args, true);
 }
 
 int32_t Script_Count() { return g_scripts.Count(); }

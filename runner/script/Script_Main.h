@@ -43,6 +43,11 @@ void Script_RunGlobalInitialisers(const int32_t* codeIndices, int32_t count, CIn
 bool Script_Call(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result,
                  ArgumentBlock* args);
 
+// As Script_Call, except that a script whose code entry is bound to a compiled function runs that
+// function with the arguments (Script_Call passes over such an entry without running anything).
+bool Script_CallCompiledEntry(int32_t index, CInstance* self, CInstance* other, int32_t argCount, RValue* result,
+                              ArgumentBlock* args);
+
 int32_t Script_Count();
 CScript* Script_Data(int32_t index);
 bool Script_Exists(int32_t index);

@@ -207,16 +207,12 @@ bool SV_Score(CInstance*, int32_t, RValue* v) {
 }
 bool GV_Lives(CInstance*, int32_t, RValue* out) { return Real(out, g_Score.lives); }
 bool SV_Lives(CInstance*, int32_t, RValue* v) {
-  const int32_t before = g_Score.lives;
-  g_Score.lives = Nearest(v);
-  if (before > 0 && g_Score.lives <= 0) PerformEventAll(EVENT_OTHER, 6);
+  Score_SetLives(Nearest(v));
   return true;
 }
 bool GV_Health(CInstance*, int32_t, RValue* out) { return Real(out, g_Score.health); }
 bool SV_Health(CInstance*, int32_t, RValue* v) {
-  const double before = g_Score.health;
-  g_Score.health = RValue_ToReal(v);
-  if (before > 0 && g_Score.health <= 0) PerformEventAll(EVENT_OTHER, 9);
+  Score_SetHealth(RValue_ToReal(v));
   return true;
 }
 bool GV_ShowScore(CInstance*, int32_t, RValue* out) { return Real(out, g_Score.showScore ? 1.0 : 0.0); }

@@ -11,10 +11,13 @@
 // pixels, a wedge at (64, 128), a mover at (0, 0) and a marker at (200, 200); room_b with one
 // child; room_c with one marker.
 #pragma once
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "function/Function_Game.h"
+#include "path/Path_Main.h"
 #include "room/RoomTestFixture.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_Room.h"
@@ -114,15 +117,20 @@ class WorldFixture : public roomtest::RoomFixture {
     RoomFixture::SetUp();
     Harness_SetRestingCapture(&capture);
     g_GameOptions.collisionTree = UseTree();
-    bytes = iospack::BuildGame(WorldGame());
+    const iospack::Game game = Game();
+    bytes = iospack::BuildGame(game);
     g_General.formatVersion = 14;
-    g_General.roomOrder = {0, 1, 2};
+    g_General.roomOrder = game.general.roomOrder;
     Sprite_Init();
     ASSERT_TRUE(LoadChunk(bytes, "SPRT", Sprite_Load));
+    Path_Init();
+    if (!game.paths.empty()) {
+      ASSERT_TRUE(LoadChunk(bytes, "PATH", Path_LoadChunk));
+    }
     Object_InitTable();
     ASSERT_TRUE(LoadChunk(bytes, "OBJT", Object_LoadChunk));
     ASSERT_TRUE(LoadRoomChunk());
-    Room_SetLastInstanceId(kRoomCMarkerId);  // as the general information gives it
+    Room_SetLastInstanceId(LastInstanceId(game));  // as the general information gives it
     Run_Room = nullptr;
     Services_Install();  // the room code's operations
     Run_ResetState();
@@ -142,11 +150,21 @@ class WorldFixture : public roomtest::RoomFixture {
     Run_Room = &room;
     RoomFixture::TearDown();
     Sprite_Free();
+    Path_FreeAll();
     Room_SetLastInstanceId(0);
     GameRunning = false;
   }
 
   virtual bool UseTree() const { return false; }
+  // The game the fixture plays: the world above unless a test plays another of the same kind.
+  virtual iospack::Game Game() const { return WorldGame(); }
+  static int32_t LastInstanceId(const iospack::Game& game) {
+    int32_t last = 0;
+    for (const std::optional<iospack::Room>& r : game.rooms)
+      if (r)
+        for (const iospack::RoomInstance& i : r->instances) last = std::max(last, i.id);
+    return last;
+  }
 
   static CInstance* I(int32_t id) { return Instance_Find(id); }
   static CInstance* Wall(int32_t k) { return Instance_Find(kFirstWall + k); }

@@ -23,6 +23,7 @@
 #include "io/IO_VirtualButton.h"
 #include "platform/Platform_Digest.h"
 #include "platform/Platform_Hooks.h"
+#include "platform/Platform_Opener.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 #include "run/Run_StartUp.h"
@@ -40,14 +41,15 @@ class PlatformBuiltins : public ::testing::Test {
   void SetUp() override {
     saved_ = g_PlatformHost;
     g_opened.clear();
-    g_PlatformHost.openUrl = [](const char* url) {
+    Platform_SetDocumentOpener([](const char* url) {
       g_opened.emplace_back(url);
       return true;
-    };
+    });
     IO_VirtualButtons_Init();
   }
   void TearDown() override {
     g_PlatformHost = saved_;
+    Platform_SetDocumentOpener(nullptr);
     Platform_ForgetLocale();
     IO_VirtualButtons_Free();
   }

@@ -114,6 +114,19 @@ TEST_F(GameFacadeOnTheGame, WithRunsOncePerNamedInstanceWithSelfAndOther) {
   EXPECT_EQ(game_.Real(a, "stun"), 9);
 }
 
+// The action cores reach the running game through the facade, as compiled code calls them.
+TEST_F(GameFacadeOnTheGame, TheActionCoresActOnTheGamesInstances) {
+  CInstance* body = Make(10, "obj_body");
+  const double id = body->i_id;
+  F_ActionSetRelative(true);
+  EXPECT_FALSE(F_ActionLinearStep(body, 4, 0, 1, false));
+  F_ActionSetRelative(false);
+  EXPECT_EQ(game_.Real(body, "x"), 11);
+  F_ActionKillObject(body);
+  game_.Run(1);
+  EXPECT_EQ(game_.Find(id), nullptr);
+}
+
 TEST_F(GameFacadeOnTheGame, AnErrorReportsTheFunctionsAndLinesItCameThrough) {
   CInstance* a = Make(0, "obj_body");
   pvl::Ctx outer("pvl_Object_obj_body_Step_0", a, a);

@@ -75,7 +75,7 @@ TEST_F(FileSystem, DestroyRemovesTreeButNotLinkTargets) {
 }
 
 TEST(Process, StubsAndEnvironment) {
-  EXPECT_FALSE(Platform_LaunchShell());
+  EXPECT_FALSE(Platform_LaunchShell("ls", ""));
   EXPECT_FALSE(Platform_ExecuteProgram("ls", "-l", "/", true));
   EXPECT_FALSE(Platform_IsBigEndian());
   EXPECT_EQ(TempDirectory_Get(), nullptr);

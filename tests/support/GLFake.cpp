@@ -66,6 +66,10 @@ GLFake::GLFake() : saved_(g_GL) {
     Record("GenTextures", n, out);
     GenNames(n, out);
   };
+  g_GL.GenBuffers = [](GLsizei n, GLuint* out) {
+    Record("GenBuffers", n, out);
+    GenNames(n, out);
+  };
   g_GL.GenFramebuffers = [](GLsizei n, GLuint* out) {
     Record("GenFramebuffers", n, out);
     GenNames(n, out);

@@ -1,0 +1,52 @@
+#include "platform/Platform_Opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <strings.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+DocumentOpener g_opener = nullptr;
+
+bool HasPrefix(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
+bool Platform_IsWebAddress(const char* address) {
+  if (address == nullptr) return false;
+  if (!HasPrefix(address, "http://") && !HasPrefix(address, "https://") && !HasPrefix(address, "mailto:")) return false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(address); *p; ++p)
+    if (*p < 33 || *p == 127) return false;
+  return true;
+}
+
+void Platform_SetDocumentOpener(DocumentOpener opener) { g_opener = opener; }
+
+bool Platform_OpenDocument(const char* target) {
+  if (target == nullptr) return false;
+  return (g_opener ? g_opener : Platform_DesktopOpen)(target);
+}
+
+bool Platform_OpenWebAddress(const char* address) {
+  return Platform_IsWebAddress(address) && Platform_OpenDocument(address);
+}
+
+bool Platform_DesktopOpen(const char* target) {
+  if (target == nullptr) return false;
+  char program[] = "xdg-open";
+  char* argv[] = {program, const_cast<char*>(target), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+  // The opener may outlive the call (it hands the target on and exits); a thread of its own reaps
+  // it so that no finished child is left behind.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}

@@ -1,0 +1,269 @@
+// The vertex builder on the offscreen context: buffers written with the validating and the fast
+// writers, their misuse, growth and size limits, submission through the batch in one piece or in
+// chunks, and frozen buffers drawn from buffer objects with the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../graphics/DrawTestSupport.h"
+#include "buffer/Buffer_Table.h"
+#include "buffer/Buffer_VertexBuilder.h"
+#include "function/Function_Frame.h"
+#include "function/Function_VertexBuilder.h"
+#include "graphics_api/GraphicsAPI_VertexBuffer.h"
+#include "support/BuiltinHarness.h"
+
+using drawtest::Draws;
+using drawtest::SinkScope;
+
+namespace {
+
+class VertexBuilder : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    if (HasFatalFailure()) return;
+    call("vertex_format_begin");
+    call("vertex_format_add_position");
+    call("vertex_format_add_colour");
+    call("vertex_format_add_texcoord");
+    format = int32_t(call("vertex_format_end").Real());
+    call("vertex_format_begin");
+    call("vertex_format_add_position");
+    call("vertex_format_add_colour");
+    flat = int32_t(call("vertex_format_end").Real());
+  }
+  void TearDown() override {
+    Builtin_SelectValidating(true);
+    VertexBuilder_FreeAll();
+    call("vertex_format_delete", {format});
+    call("vertex_format_delete", {flat});
+    DrawTest::TearDown();
+  }
+  int32_t NewBuffer() { return int32_t(call("vertex_create_buffer").Real()); }
+  // One vertex of the 20-byte format: position, colour, texture coordinate.
+  static void Vertex(int32_t b, double x, double y, int colour = 0x0000FF) {
+    call("vertex_position", {b, x, y});
+    call("vertex_colour", {b, colour, 1});
+    call("vertex_texcoord", {b, 0, 0});
+  }
+  static void FlatVertex(int32_t b, double x, double y) {
+    call("vertex_position", {b, x, y});
+    call("vertex_colour", {b, 0x0000FF, 1});
+  }
+  int32_t format = -1, flat = -1;
+};
+
+TEST_F(VertexBuilder, ATriangleGoesThroughTheBatch) {
+  const int32_t b = NewBuffer();
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 0.0);
+  EXPECT_EQ(call("vertex_begin", {b, format}).Real(), 0.0);
+  Vertex(b, 0, 0);
+  Vertex(b, 10, 0);
+  Vertex(b, 0, 10);
+  EXPECT_EQ(call("vertex_end", {b}).Real(), 0.0);
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 3.0);
+  EXPECT_EQ(VertexBuffer_Get(b)->writeOffset, 60);
+  SinkScope sink;
+  BuiltinCall submit = call("vertex_submit", {b, 4, -1});
+  EXPECT_TRUE(submit.Quiet()) << submit.Describe();
+  EXPECT_EQ(submit.Real(), -1.0);
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].kind, 4);
+  EXPECT_EQ(Draws()[0].count, 3);
+  EXPECT_EQ(Draws()[0].format, format);
+}
+
+TEST_F(VertexBuilder, TheValidatingWritersFindTheirElements) {
+  const int32_t b = NewBuffer();
+  EXPECT_TRUE(
+      call("vertex_position", {b, 1, 2}).Reported("VERTEX BUILDER: Must use vertex_begin() before writing to buffer"));
+  call("vertex_begin", {b, format});
+  // Elements in any order within a vertex.
+  EXPECT_TRUE(call("vertex_colour", {b, 0x00FF00, 1}).Quiet());
+  EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Quiet());
+  EXPECT_TRUE(call("vertex_position", {b, 1, 2})
+                  .Reported("VERTEX BUILDER: element already written, must write the whole vertex first\n\n"));
+  EXPECT_TRUE(call("vertex_normal", {b, 0, 0, 1})
+                  .Reported("VERTEX BUILDER: Vertex format does not contain selected type.\n\n"));
+  EXPECT_TRUE(call("vertex_end", {b}).Reported("vertex_end: Must finish writing vertex before end."));
+  // A float writer takes the first unwritten element of its type, whatever its usage.
+  EXPECT_TRUE(call("vertex_float2", {b, 0.25, 0.5}).Quiet());
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 1.0);
+  // The stored vertex: position, colour word, texture coordinate in format order.
+  const uint8_t* data = VertexBuffer_Get(b)->data;
+  float xy[2], uv[2];
+  uint32_t colour;
+  std::memcpy(xy, data, 8);
+  std::memcpy(&colour, data + 8, 4);
+  std::memcpy(uv, data + 12, 8);
+  EXPECT_EQ(xy[0], 1.0f);
+  EXPECT_EQ(colour, 0xFF00FF00u);
+  EXPECT_EQ(uv[1], 0.5f);
+  EXPECT_TRUE(call("vertex_position", {b, 1}).Reported("VERTEX BUILDER: Illegal argument count"));
+  EXPECT_TRUE(call("vertex_position", {99, 1, 2}).Reported("VERTEX BUILDER: Illegal vertex buffer specified."));
+  EXPECT_TRUE(call("vertex_end", {b}).Quiet());
+  EXPECT_TRUE(call("vertex_submit", {b, 7, -1}).Reported("vertex_submit: Primitive type error."));
+  EXPECT_TRUE(call("vertex_submit", {88, 4, -1}).Reported("vertex_submit: Illegal vertex buffer specified."));
+  EXPECT_TRUE(call("vertex_delete_buffer", {88}).Reported("vertex_delete_buffer: Invalid vertex buffer specified"));
+  EXPECT_TRUE(call("vertex_get_number", {88}).Reported("vertex_get_number: specified vertex buffer doesn't exists"));
+  EXPECT_FALSE(call("vertex_get_buffer_size", {88}).errors.empty());
+}
+
+TEST_F(VertexBuilder, ColoursAndBytesAreStoredAsTheirElements) {
+  call("vertex_format_begin");
+  call("vertex_format_add_colour");
+  call("vertex_format_add_custom", {6, 5});
+  const int32_t both = int32_t(call("vertex_format_end").Real());
+  const struct {
+    const char* writer;
+    std::vector<double> values;
+    uint32_t word;
+  } cases[] = {
+      {"vertex_colour", {0x123456, 0.5}, 0x7F123456u},
+      {"vertex_colour", {0xFF123456, 2}, 0xFF123456u},
+      {"vertex_colour", {0x123456, -1}, 0x00123456u},
+      {"vertex_argb", {double(0x80112233u)}, 0x80332211u},
+  };
+  for (const auto& c : cases) {
+    const int32_t b = NewBuffer();
+    call("vertex_begin", {b, both});
+    std::vector<double> args = c.values;
+    args.insert(args.begin(), b);
+    callReals(c.writer, args);
+    callReals("vertex_ubyte4", {double(b), 1, 2, 0x103, 4});
+    uint32_t words[2];
+    std::memcpy(words, VertexBuffer_Get(b)->data, 8);
+    EXPECT_EQ(words[0], c.word) << c.writer;
+    EXPECT_EQ(words[1], 0x04030201u);
+    EXPECT_EQ(VertexBuffer_Get(b)->vertexCount, 1);
+  }
+  call("vertex_format_delete", {both});
+}
+
+TEST_F(VertexBuilder, BuffersStartSmallAndGrow) {
+  const int32_t b = int32_t(call("vertex_create_buffer_ext", {10}).Real());
+  EXPECT_EQ(call("vertex_get_buffer_size", {b}).Real(), 256.0);
+  call("vertex_begin", {b, format});
+  for (int i = 0; i < 100; ++i) Vertex(b, i, 0);
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 100.0);
+  EXPECT_GE(call("vertex_get_buffer_size", {b}).Real(), 2000.0);
+  // Sizes above the limit are refused, whatever their number of bits.
+  BuiltinCall huge = call("vertex_create_buffer_ext", {4294967295.0});
+  EXPECT_EQ(huge.Real(), -1.0);
+  EXPECT_TRUE(huge.Reported("vertex_create_buffer_ext: could not create vertex buffer"));
+}
+
+TEST_F(VertexBuilder, LongListsAreSubmittedInChunks) {
+  const int32_t b = NewBuffer();
+  call("vertex_begin", {b, format});
+  for (int i = 0; i < 20000; ++i) Vertex(b, i % 64, 0);
+  call("vertex_end", {b});
+  SinkScope sink;
+  call("vertex_submit", {b, 4, -1});
+  GR_Batch_Flush();
+  std::vector<int> counts;
+  for (const drawtest::Draw& d : Draws()) counts.push_back(d.count);
+  EXPECT_EQ(counts, (std::vector<int>{16383, 3617}));
+  // A strip that long cannot be cut: nothing is drawn.
+  Draws().clear();
+  call("vertex_submit", {b, 5, -1});
+  GR_Batch_Flush();
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(VertexBuilder, FrozenBuffersDrawTheSamePixels) {
+  const int32_t b = NewBuffer();
+  call("vertex_begin", {b, flat});
+  FlatVertex(b, 4, 4);
+  FlatVertex(b, 60, 4);
+  FlatVertex(b, 4, 60);
+  call("vertex_end", {b});
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  call("vertex_submit", {b, 4, -1});
+  const std::vector<uint8_t> unfrozen = drawtest::Window();
+  EXPECT_GT(drawtest::CountColoured(unfrozen, 1), 1000);
+
+  EXPECT_TRUE(call("vertex_freeze", {b}).Quiet());
+  EXPECT_TRUE(VertexBuffer_Get(b)->frozen);
+  EXPECT_EQ(VertexBuffer_Get(b)->data, nullptr);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  EXPECT_TRUE(call("vertex_submit", {b, 4, -1}).Quiet());
+  EXPECT_EQ(drawtest::Window(), unfrozen);
+
+  EXPECT_TRUE(call("vertex_submit", {b, 6, -1}).Reported("vertex_submit: Primitive type error."));
+  EXPECT_TRUE(call("vertex_freeze", {b}).Reported("vertex_freeze: Illegal vertex buffer specified."));
+  EXPECT_TRUE(call("vertex_begin", {b, flat}).Reported("vertex_begin: Illegal vertex buffer specified."));
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 3.0);
+  const int32_t open = NewBuffer();
+  call("vertex_begin", {open, flat});
+  EXPECT_TRUE(call("vertex_freeze", {open}).Reported("vertex_freeze: must end the vertex builder first"));
+  EXPECT_TRUE(
+      call("vertex_submit", {open, 4, -1}).Reported("vertex_submit: Must finish with vertex_end() before submitting."));
+}
+
+// The fast set trusts the order of the elements but never the index or a begun buffer, and draws only
+// the vertices whose bytes were written.
+TEST_F(VertexBuilder, TheFastSetStaysInsideTheTableAndTheData) {
+  Builtin_SelectValidating(false);
+  for (int32_t bad : {-1, 9999, 5}) {
+    EXPECT_TRUE(call("vertex_position", {bad, 1, 2}).Quiet()) << bad;
+    EXPECT_TRUE(call("vertex_submit", {bad, 4, -1}).Quiet()) << bad;
+    EXPECT_TRUE(call("vertex_freeze", {bad}).Quiet()) << bad;
+  }
+  const int32_t b = int32_t(call("vertex_create_buffer_ext", {256}).Real());
+  EXPECT_TRUE(call("vertex_float1", {b, 1}).Quiet());  // not begun: nothing written
+  EXPECT_EQ(VertexBuffer_Get(b)->writeOffset, 0);
+  call("vertex_begin", {b, format});
+  // Three elements of 4 bytes per "vertex" of a 20-byte format: 60 vertices counted, 720 bytes.
+  for (int i = 0; i < 180; ++i) call("vertex_float1", {b, 0});
+  call("vertex_end", {b});
+  EXPECT_EQ(VertexBuffer_Get(b)->vertexCount, 60);
+  EXPECT_EQ(VertexBuffer_Get(b)->writeOffset, 720);
+  SinkScope sink;
+  call("vertex_submit", {b, 4, -1});
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].count, 36);
+  call("vertex_freeze", {b});
+  EXPECT_TRUE(VertexBuffer_Get(b)->frozen);
+  EXPECT_EQ(VertexBuffer_Get(b)->vertexCount, 36);
+}
+
+TEST_F(VertexBuilder, BuffersMadeFromBinaryBuffers) {
+  const int32_t bytes = int32_t(call("buffer_create", {60, 0, 1}).Real());
+  const int32_t b = int32_t(call("vertex_create_buffer_from_buffer", {bytes, format}).Real());
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 3.0);
+  EXPECT_EQ(call("vertex_get_buffer_size", {b}).Real(), 256.0);
+  const int32_t ext = int32_t(call("vertex_create_buffer_from_buffer_ext", {bytes, format, 20, 2}).Real());
+  EXPECT_EQ(call("vertex_get_number", {ext}).Real(), 2.0);
+  EXPECT_TRUE(call("vertex_create_buffer_from_buffer", {77, format})
+                  .Reported("vertex_create_buffer_from_buffer: specified buffer doesn't exists"));
+  EXPECT_TRUE(call("vertex_create_buffer_from_buffer", {bytes, 77})
+                  .Reported("vertex_create_buffer_from_buffer: specified vertex format doesn't exist"));
+  // A count whose size wraps in 32 bits (0x0CCCCCCD x 20 = 4 + 2^32) is refused, not made small.
+  BuiltinCall wrapped = call("vertex_create_buffer_from_buffer_ext", {bytes, format, 0, 0x0CCCCCCD});
+  EXPECT_EQ(wrapped.Real(), -1.0);
+  EXPECT_TRUE(wrapped.Reported("vertex_create_buffer_from_buffer_ext: could not create vertex buffer"));
+  // A format without elements makes a buffer of no vertices.
+  call("vertex_format_begin");
+  const int32_t empty = int32_t(call("vertex_format_end").Real());
+  ASSERT_GE(empty, 0);
+  EXPECT_EQ(call("vertex_get_number", {call("vertex_create_buffer_from_buffer", {bytes, empty}).Real()}).Real(), 0.0);
+  call("vertex_format_delete", {empty});
+  call("buffer_delete", {bytes});
+}
+
+TEST_F(VertexBuilder, TheSetsSwapWithTheValidationMode) {
+  const int32_t b = NewBuffer();
+  Builtin_SelectValidating(false);
+  EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Quiet());  // the fast writer says nothing
+  Builtin_SelectValidating(true);
+  EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Reported("Must use vertex_begin()"));
+}
+
+}  // namespace
