@@ -261,6 +261,16 @@ TEST_F(BulletScripts, EveryKindOfBulletTakesALifeOfTheFirstBody) {
   ExpectNoErrors();
 }
 
+// The body touched first by an orb, before any pooled bullet has hit it, dies as any other.
+TEST_F(BulletScripts, TheOrbHitsTheFirstBodyItTouches) {
+  const double lives = game_.Real(body_, "life");
+  Fire(16);
+  for (int32_t frame = 0; frame < 300 && game_.Real(body_, "life") == lives; ++frame) game_.Run(1);
+  EXPECT_EQ(game_.Real(body_, "life"), lives - 1);
+  EXPECT_EQ(game_.Real(body_, "player"), game_.Real(body_, "id"));
+  ExpectNoErrors();
+}
+
 TEST_F(BulletScripts, TheSpeedUpBulletReachesItsTopSpeedOnItsFiftyThirdStep) {
   game_.Set(body_, "invulnerability", 1);
   Fire(10);
