@@ -12,9 +12,3 @@ void code::pvl_Object_obj_paintpath_Create_0(CInstance* self, CInstance* other) 
   pvl::Ctx c(__func__, self, other);
   c[iv::pitch_range] = 2;
 }
-
-// The rail rider's empty path, which its own Create makes.
-void code::pvl_Object_obj_path_multi_Create_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c[iv::pathPointPos] = c.call(fn::path_add);
-}

@@ -56,9 +56,9 @@ RValue& code::pvl_Script_wall_path_spawn(CInstance* self, CInstance* other, RVal
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   int32_t points = 0;
   const PathKeys path = StartPath(c, obj::obj_path_multi, points);
-  const pvl::Value rail = c.of(c[iv::new_path], iv::pathPointPos);
+  const pvl::Value rail = c.of(c[iv::new_path], iv::path_main);
   for (int32_t i = 0; i < points; ++i) c.call(fn::path_add_point, {rail, path.X(c, i), path.Y(c, i), 100});
-  c.of(c[iv::new_path], iv::path_main) = path.Type(c);
+  c.of(c[iv::new_path], iv::path_type) = path.Type(c);
   c.of(c[iv::new_path], iv::spawn_spot) = c.arg(1);
   c.call(fn::ini_close);
   return c.ret();

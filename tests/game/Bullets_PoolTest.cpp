@@ -67,7 +67,7 @@ TEST_F(Pool, SpawnsTakeTheSlotsInACycleAndAReusedSlotKeepsWhatTheSpawnLeaves) {
   EXPECT_EQ(game_.Real(pool_, "num"), 1);  // taken over in place
   EXPECT_EQ(Field("projs_x", 1), 400);
   EXPECT_EQ(Field("projs_dir", 1), 90);
-  EXPECT_EQ(Field("projs_life", 1), 50);  // left by the slot's last bullet
+  EXPECT_EQ(Field("projs_life", 1), 120 * 8);  // not the life the slot's last bullet left
   EXPECT_EQ(Field("projs_active", 1), 1);
   ExpectNoErrors();
 }
@@ -92,20 +92,35 @@ TEST_F(Pool, AStepAgesMovesAndExpiresEachLiveBullet) {
   ExpectNoErrors();
 }
 
-TEST_F(Pool, BulletsLeaveTheScreenAndTheRoom) {
+TEST_F(Pool, BulletsLeaveTheScreenAndUnseenOnesTheRoom) {
   game_.SetGlobal("dt_steady", 1.0 / 120);
   game_.Run(1);
-  Spawn("projectile_spawn", {-9.5, 100, 0.25, 180});  // half a pixel a step, to the left
-  Spawn("projectile_spawn", {100, 100, 0, 0});
-  game_.Run(1);
-  EXPECT_EQ(Field("projs_x", 1), -10);
-  EXPECT_EQ(Field("projs_active", 1), 1);  // not beyond the room's edge by more than 10
-  EXPECT_EQ(Field("projs_draw", 1), 1);    // inside the view widened by 32
-  EXPECT_EQ(Field("projs_draw", 2), 1);
-  game_.Run(1);
-  EXPECT_EQ(Field("projs_active", 1), 0);
-  EXPECT_EQ(Field("projs_draw", 1), 0);
-  EXPECT_EQ(Field("projs_active", 2), 1);
+  struct Case {
+    const char* name;
+    double viewX, x;  // the bullet moves half a pixel a step to the left from x
+    bool drawnBefore, drawn, active;
+  };
+  // The view widened by 32 keeps a bullet drawn, strictly; an unseen one goes beyond the room widened
+  // by 10.
+  const Case cases[] = {
+      {"in view at -10", 0, -9.5, true, true, true},
+      {"in view at -10.5", 0, -10, true, true, true},
+      {"drawn, onto the widened view's border", 100, 68.5, true, true, true},
+      {"undrawn, onto the widened view's border", 100, 68.5, false, false, true},
+      {"drawn, past the widened view", 100, 68, true, false, true},
+      {"unseen at -10", 100, -9.5, false, false, true},
+      {"unseen at -10.5", 100, -10, false, false, false},
+  };
+  for (const Case& c : cases) {
+    game_.SetBuiltIn("view_xview", c.viewX);
+    const int32_t slot = int32_t(Spawn("projectile_spawn", {c.x, 100, 0.25, 180}));
+    game_.Set(pool_, "projs_draw", c.drawnBefore ? 1 : 0, slot);
+    game_.Run(1);
+    EXPECT_EQ(Field("projs_draw", slot), c.drawn ? 1 : 0) << c.name;
+    EXPECT_EQ(Field("projs_active", slot), c.active ? 1 : 0) << c.name;
+    game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {double(slot)});
+  }
+  game_.SetBuiltIn("view_xview", 0);
   ExpectNoErrors();
 }
 
@@ -175,13 +190,17 @@ TEST_F(Pool, StoppingBurstsEveryLiveBulletAndRoomEndClearsTheSlotsAndTheirTrails
   ExpectNoErrors();
 }
 
-TEST_F(Pool, FreeingABulletSwitchesOffTheTrailSlotItNames) {
+TEST_F(Pool, FreeingABulletSwitchesOffOnlyTheTrailThatFollowsIt) {
   game_.Set(trails_, "active", 1, 0);
   game_.Set(trails_, "draw", 1, 0);
   Spawn("projectile_spawn", {100, 100, 0, 0});
-  game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {1});  // never carried a trail: slot 0
-  EXPECT_EQ(game_.Real(trails_, "active", 0), 0);
-  EXPECT_EQ(game_.Real(trails_, "draw", 0), 0);
+  game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {1});  // never carried a trail
+  EXPECT_EQ(game_.Real(trails_, "active", 0), 1);
+  EXPECT_EQ(game_.Real(trails_, "draw", 0), 1);
+  Spawn("projectile_spawn_trail", {100, 100, 0, 0, 4});  // slot 2, trail slot 1
+  game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {2});
+  EXPECT_EQ(game_.Real(trails_, "active", 1), 0);
+  EXPECT_EQ(game_.Real(trails_, "draw", 1), 0);
   ExpectNoErrors();
 }
 

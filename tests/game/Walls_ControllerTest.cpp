@@ -394,8 +394,8 @@ TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
   ASSERT_EQ(game_.Count("obj_path_multi"), 1);
   CInstance* rail = game_.First("obj_path_multi");
   EXPECT_EQ(game_.Real(rail, "x"), 100);
-  EXPECT_EQ(game_.Real(rail, "path_main"), 2);
-  const double railPath = game_.Real(rail, "pathPointPos");
+  EXPECT_EQ(game_.Real(rail, "path_type"), 2);
+  const double railPath = game_.Real(rail, "path_main");
   EXPECT_EQ(game_.Call("path_get_number", {railPath}), 3);
   EXPECT_EQ(game_.Call("path_get_point_x", {railPath, 2}), 200);
   EXPECT_EQ(game_.Real(rail, "spawn_spot"), 2);

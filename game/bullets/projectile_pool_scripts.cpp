@@ -1,0 +1,195 @@
+// The scripts of the bullet pool: the nine spawns that take the next slot of the pool's ring and fill
+// it (two of them also link a trail), the motion of one slot by its kind, and the retirement of a
+// slot with its trail. Spawns reach the pool and its trails through their objects; the motion and
+// the retirement run with the pool as self, for slot `i` and the slot given.
+#include <algorithm>
+
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+using pvl::Value;
+
+constexpr int32_t kKindPlain = 0, kKindSpeedUp = 1, kKindSmall = 2, kKindFirstMine = 3, kKindSecondMine = 4,
+                  kKindMine = 5;
+
+int32_t Point(int32_t t, int32_t k) { return t * ARRAY_ROW_STRIDE + k; }
+
+// The next slot of a ring of `size` slots after `last`.
+int32_t NextSlot(pvl::Var last, const pvl::Value& size) {
+  if (last < size.Real() - 1)
+    last += 1;
+  else
+    last = 0;
+  return Value(last).Int();
+}
+
+// Switches off trail slot t of the trail controller when it still follows bullet slot s: a trail
+// that a later trail bullet has taken over follows another slot and stays.
+void SwitchOffTrailOf(pvl::Ctx& pool, int32_t s) {
+  if (!pool[iv::projs_trail_active][s]) return;
+  const Value t = pool[iv::projs_trail_id][s];
+  pool.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
+    if (trails[iv::proj_id][t] != s) return;
+    trails[iv::active][t] = 0;
+    trails[iv::draw][t] = 0;
+  });
+}
+
+// A bullet as a spawn script writes it.
+struct Shot {
+  Value x, y, speed, dir;
+  int32_t kind;
+  Value life;      // the age at which it is retired
+  Value maxSpeed;  // kind 1 only (undefined: left alone)
+};
+
+// Takes the next slot of the pool's ring and writes the shot into it; answers the slot, or -1 when
+// there is no pool (then nothing is written). The slot's earlier trail link is dropped: a trail
+// still following the slot goes off with it.
+int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
+  int32_t slot = -1;
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) {
+    if (slot >= 0) return;
+    slot = NextSlot(pool[iv::num], pool[iv::projs_max]);
+    SwitchOffTrailOf(pool, slot);
+    pool[iv::projs_trail_active][slot] = 0;
+    pool[iv::projs_counter][slot] = 0;
+    pool[iv::projs_active][slot] = 1;
+    pool[iv::projs_x][slot] = shot.x;
+    pool[iv::projs_y][slot] = shot.y;
+    pool[iv::projs_speed][slot] = shot.speed;
+    pool[iv::projs_dir][slot] = shot.dir;
+    pool[iv::projs_type][slot] = shot.kind;
+    pool[iv::projs_life][slot] = shot.life;
+    if (!shot.maxSpeed.IsUndefined()) pool[iv::projs_maxspeed][slot] = shot.maxSpeed;
+  });
+  return slot;
+}
+
+// Links a new trail of `points` points, all on the bullet's position, to bullet slot b. The count is
+// held to 1 .. the length of a row of the trail arrays.
+void LinkTrail(pvl::Ctx& c, int32_t b, const Value& points) {
+  if (b < 0) return;
+  const double wanted = points.Real();
+  const int32_t n = wanted >= 1 ? int32_t(std::min(wanted, double(ARRAY_ROW_STRIDE))) : 1;
+  const Value x = c.of(obj::obj_projectile_controller, iv::projs_x).Get().At(b);
+  const Value y = c.of(obj::obj_projectile_controller, iv::projs_y).Get().At(b);
+  int32_t taken = -1;
+  c.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
+    if (taken >= 0) return;
+    taken = NextSlot(trails[iv::num], trails[iv::max_array]);
+    trails[iv::proj_id][taken] = b;
+    trails[iv::active][taken] = 1;
+    trails[iv::draw][taken] = 1;
+    trails[iv::part_max][taken] = n;
+    for (int32_t k = 0; k < n; ++k) {
+      trails[iv::part_x][Point(taken, k)] = x;
+      trails[iv::part_y][Point(taken, k)] = y;
+    }
+  });
+  if (taken < 0) return;
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) {
+    pool[iv::projs_trail_active][b] = 1;
+    pool[iv::projs_trail_id][b] = taken;
+  });
+}
+
+// A life of k seconds at the room's speed, read now.
+Value Seconds(pvl::Ctx& c, double k) { return c[bv::room_speed] * k; }
+
+Shot Plain(pvl::ScriptCtx& c, int32_t kind, const Value& life) {
+  return Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(3), kind, life, Value()};
+}
+}  // namespace
+
+#define QUORRIN_SCRIPT(name)                                                                               \
+  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
+    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+
+// (x, y, speed, direction): a plain bullet of the usual life.
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn)
+Spawn(c, Plain(c, kKindPlain, Seconds(c, 8)));
+return c.ret();
+}
+
+// (x, y, speed, direction): a small bullet.
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_small)
+Spawn(c, Plain(c, kKindSmall, Seconds(c, 14)));
+return c.ret();
+}
+
+// (x, y, speed, direction, life).
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_life)
+Spawn(c, Plain(c, kKindPlain, c.arg(4)));
+return c.ret();
+}
+
+// (x, y, speed, maximum speed, direction): the bullet that speeds up.
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_speedup)
+Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kKindSpeedUp, Seconds(c, 8), c.arg(3)});
+return c.ret();
+}
+
+// (x, y, speed, direction, trail points).
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail)
+LinkTrail(c, Spawn(c, Plain(c, kKindPlain, Seconds(c, 8))), c.arg(4));
+return c.ret();
+}
+
+// (x, y, speed, direction, life, trail points).
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail_life)
+LinkTrail(c, Spawn(c, Plain(c, kKindPlain, c.arg(4))), c.arg(5));
+return c.ret();
+}
+
+// (x, y, speed, direction): a mine the first body dies on and the second pops.
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player1mine)
+Spawn(c, Plain(c, kKindFirstMine, Seconds(c, 120)));
+return c.ret();
+}
+
+// (x, y, speed, direction): a mine the second body dies on and the first pops.
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player2mine)
+Spawn(c, Plain(c, kKindSecondMine, Seconds(c, 120)));
+return c.ret();
+}
+
+// (x, y, speed, direction, life): a mine for every body.
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_mine)
+Spawn(c, Plain(c, kKindMine, c.arg(4)));
+return c.ret();
+}
+
+// (slot), with the pool as self: the slot goes off, and the trail that still follows it.
+QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile)
+const int32_t s = c.arg(0).Int();
+c[iv::projs_active][s] = 0;
+c[iv::projs_draw][s] = 0;
+SwitchOffTrailOf(c, s);
+return c.ret();
+}
+
+// With the pool as self: moves slot `i` one step, k = room_speed x dt_steady. Kind 1 first gains
+// the square of half its speed while below its ceiling.
+QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller)
+const int32_t i = Value(c[iv::i]).Int();
+const double k = (c[bv::room_speed] * c[gv::dt_steady]).Real();
+auto speeds = c[iv::projs_speed];
+double speed = Value(speeds[i]).Real();
+if (Value(c[iv::projs_type][i]).Int() == kKindSpeedUp &&
+    speed < Value(c[iv::projs_maxspeed][i]).Real() - pvl::Epsilon()) {
+  speed += (speed * 0.5) * (speed * 0.5);
+  speeds[i] = speed;
+}
+const Value dir = c[iv::projs_dir][i];
+c[iv::projs_x][i] = Value(c[iv::projs_x][i]).Real() + c.call(fn::dcos, {dir}).Real() * speed * 2 * k;
+c[iv::projs_y][i] = Value(c[iv::projs_y][i]).Real() + c.call(fn::dsin, {dir}).Real() * speed * -2 * k;
+return c.ret();
+}
+
+#undef QUORRIN_SCRIPT

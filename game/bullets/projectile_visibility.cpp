@@ -1,0 +1,104 @@
+// What is on screen: the in-view flags of pooled bullets, trail slots and ordinary instances (view 0
+// widened by 32 pixels, strict at the border so a point on it keeps its flag), the off-screen flag
+// of an instance (the view itself), the retirement of unseen pooled bullets beyond the room widened
+// by 10, and the bodies' candidate lists: the in-view bullets within 32 pixels of a body's x.
+#include <cmath>
+
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+
+using pvl::Value;
+
+constexpr double kMargin = 32, kRoomMargin = 10, kReach = 32;
+
+// View 0 as four edges.
+struct View {
+  double left, top, right, bottom;
+  explicit View(pvl::Ctx& c, double margin)
+      : left(c.at(bv::view_xview, 0).Real() - margin),
+        top(c.at(bv::view_yview, 0).Real() - margin),
+        right(c.at(bv::view_xview, 0).Real() + c.at(bv::view_wview, 0).Real() + margin),
+        bottom(c.at(bv::view_yview, 0).Real() + c.at(bv::view_hview, 0).Real() + margin) {}
+};
+
+// Strictly before / after within the runtime's epsilon.
+bool Below(double a, double b) { return b - a > pvl::Epsilon(); }
+
+// The flag's next value for a point: a drawn point goes undrawn once outside the area, an undrawn
+// one comes in once strictly inside it; on the border it keeps what it had.
+bool InViewFlag(bool drawn, const View& v, double x, double y) {
+  if (drawn) return !(Below(x, v.left) || Below(y, v.top) || Below(v.right, x) || Below(v.bottom, y));
+  return Below(v.left, x) && Below(x, v.right) && Below(v.top, y) && Below(y, v.bottom);
+}
+
+// A flag's truth; one never set counts as 0.
+bool IsSet(const Value& flag) {
+  const uint32_t kind = flag.Raw().Kind();
+  return kind != KIND_UNSET && kind != KIND_UNDEFINED && flag.Real() > 0.5;
+}
+}  // namespace
+
+#define QUORRIN_SCRIPT(name)                                                                               \
+  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
+    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+
+// An instance's `draw`, from its position.
+QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries)
+auto draw = c[iv::draw];
+c[iv::draw] = InViewFlag(IsSet(draw), View(c, kMargin), c.x(), c.y()) ? 1 : 0;
+return c.ret();
+}
+
+// With the pool as self, for slot `i`: its in-view flag; an unseen bullet beyond the room widened
+// by 10 is retired.
+QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_test)
+const int32_t i = Value(c[iv::i]).Int();
+auto draws = c[iv::projs_draw];
+const bool wasDrawn = static_cast<bool>(draws[i]);
+const double x = Value(c[iv::projs_x][i]).Real(), y = Value(c[iv::projs_y][i]).Real();
+const bool now = InViewFlag(wasDrawn, View(c, kMargin), x, y);
+if (now != wasDrawn) draws[i] = now ? 1 : 0;
+if (wasDrawn) return c.ret();
+const double w = c[bv::room_width].Real(), h = c[bv::room_height].Real();
+if (Below(x, -kRoomMargin) || Below(w + kRoomMargin, x) || Below(y, -kRoomMargin) || Below(h + kRoomMargin, y))
+  c.script(code::pvl_Script_projectile_deactivate_projectile, {i});
+return c.ret();
+}
+
+// With the trail controller as self, for trail slot `i`: its `draw`, from its head point.
+QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_trail)
+const int32_t i = Value(c[iv::i]).Int();
+auto draws = c[iv::draw];
+const bool now = InViewFlag(IsSet(draws[i]), View(c, kMargin), Value(c[iv::part_x][i * ARRAY_ROW_STRIDE]).Real(),
+                            Value(c[iv::part_y][i * ARRAY_ROW_STRIDE]).Real());
+draws[i] = now ? 1 : 0;
+return c.ret();
+}
+
+// An instance's `offscreen`: 0 inside view 0, its edges included, else 1.
+QUORRIN_SCRIPT(pvl_Script_object_offscreen)
+const View v(c, 0);
+const double x = c.x(), y = c.y();
+const bool inside = !Below(x, v.left) && !Below(v.right, x) && !Below(y, v.top) && !Below(v.bottom, y);
+c[iv::offscreen] = inside ? 0 : 1;
+return c.ret();
+}
+
+// With the pool as self, for slot `i`: an in-view bullet near a body's x joins that body's list;
+// the second list serves the third body in hard mode, the second otherwise.
+QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller)
+const int32_t i = Value(c[iv::i]).Int();
+if (!c[iv::projs_draw][i]) return c.ret();
+const double x = Value(c[iv::projs_x][i]).Real();
+auto near = [&](const Value& body) { return Below(std::abs(x - c.of(body, bv::x).Real()), kReach); };
+if (near(obj::obj_player)) pvl::List(c[iv::projs_collision_list]).Add(i);
+if (near(c[iv::hardmode] ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2)))
+  pvl::List(c[iv::projs_collision2_list]).Add(i);
+return c.ret();
+}
+
+#undef QUORRIN_SCRIPT

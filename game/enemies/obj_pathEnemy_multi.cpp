@@ -1,0 +1,245 @@
+// obj_pathEnemy_multi and its scripts: the path enemy rides path 0 back and forth for its first second, then stops at
+// the end it reaches; standing at the far end it can be pushed back by the second body, shaking, sounding and shooting
+// from the rail's start; pushed back to the start it is defeated: its drawn rail shrinks a point every fourth step and
+// an alarm ends it. It may also release enemies at the rail's start.
+#include <cmath>
+
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace {
+namespace iv = slot::self;
+namespace gv = slot::global;
+
+using pvl::Value;
+
+constexpr int32_t kRail = 0, kBlip = 0, kHit = 79, kNoone = -4, kConsolePlatform = 12;
+constexpr int32_t kDeathSound = 18, kCircleEnemies = 232, kMostCircleEnemies = 24;
+
+// A switch that was never set is off.
+bool SwitchedOn(const Value& v) {
+  const uint32_t kind = v.Raw().Kind();
+  return kind != KIND_UNSET && kind != KIND_UNDEFINED && v.Real() > 0.5;
+}
+
+bool Multiple(const Value& n, double m) { return std::abs(std::fmod(n.Real(), m)) <= pvl::Epsilon(); }
+bool At120(pvl::Ctx& c) { return c[bv::room_speed] == 120; }
+bool Touched(pvl::Ctx& c) {
+  return c.call(fn::collision_circle, {c.x(), c.y(), 20, obj::obj_body2, true, true}) != Value(kNoone);
+}
+}  // namespace
+
+#define QUORRIN_SCRIPT(name)                                                                               \
+  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
+    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+
+// Starts the ride once the enemy is visible: path 0, reversing at both ends.
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_path_spawn)
+if (!c[bv::visible] || !(c[iv::spawned] == 0)) return c.ret();
+c[iv::path] = kRail;
+c.call(fn::path_set_closed, {c[iv::path], false});
+c[iv::pathClone] = c.call(fn::path_duplicate, {kRail});
+c[iv::pathNumber] = c.call(fn::path_get_number, {kRail});
+c.call(fn::path_start, {c[iv::path], At120(c) ? 10 : 20, 3, false});
+c[iv::spawned] = 1;
+return c.ret();
+}
+
+// Once the first second is over: the far end holds the enemy, the near end defeats it.
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_path_checkposition)
+if (c[iv::paused] == 0 && c[bv::path_position] > 0.98) {
+  c[bv::path_speed] = 0;
+  c[iv::attack] = 1;
+}
+if (c[bv::path_position] < 0.02 && c[iv::paused] == 0) {
+  c[bv::path_speed] = 0;
+  c[iv::defeated] = 1;
+}
+return c.ret();
+}
+
+// The push by the second body: slower down to -8, a shot every third step while not defeated, the
+// hit sounds; released, the enemy drifts forward again.
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_collisions)
+const bool touched = Touched(c);
+if (touched && Value(c[iv::attack]).Int() > 0) {
+  c[bv::path_speed] -= 0.3;
+  c.script(code::pvl_Script_body2_vibrate);
+  if (c[bv::path_speed] < -8) c[bv::path_speed] = -8;
+  const bool console = c[bv::os_type] == kConsolePlatform;
+  if (Multiple(c[iv::step_counter], 3) && c[iv::defeated] == 0) {
+    c[iv::player] =
+        c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2);
+    const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
+    const Value aim = c.call(fn::point_direction, {sx, sy, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
+    if (console)
+      c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
+    else
+      c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
+  }
+  const bool fresh = c[iv::hit] == 0 && c[iv::defeated] == 0;
+  if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kBlip, 1, false});
+  if (Multiple(c[iv::step_counter], console ? 100 : 14) || fresh) {
+    if (!console) {
+      const Value voice = c.call(fn::audio_play_sound, {kHit, 1, false});
+      c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.75, 2})});
+    }
+    c[iv::hit] = 1;
+    c[iv::step_counter] = 0;
+  }
+  c[iv::grow] = c.call(fn::random_range, {-8, 8});
+  c[iv::grow2] = c.call(fn::random_range, {-8, 8});
+  c[iv::collision] = 1;
+}
+if (c[iv::step_counter] > 7) c[iv::hit] = 0;
+if (!touched && c[iv::paused] == 0) {
+  if (c[bv::path_speed] < 0) c[bv::path_speed] += 0.05;
+  c[iv::grow] = 0;
+  c[iv::collision] = 0;
+}
+return c.ret();
+}
+
+// The defeated enemy's shrinking rail and death alarm, and the spawn indicator.
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_statechecking)
+if (c[iv::spawned] == 1) {
+  if (Value(c[iv::defeated]).Int() > 0 && c[iv::step_counter] > 3 && c[iv::pathNumber] != 1) {
+    c.call(fn::path_delete_point, {c[iv::pathClone], c[iv::pathNumber] - 1});
+    c[iv::pathNumber] -= 1;
+    c[iv::step_counter] = 0;
+  }
+  if (c[iv::pathNumber] == 2) c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
+  if (c[iv::pathNumber] == 1) c.call(fn::path_start, {c[iv::pathClone], -0.08, 2, false});
+}
+if (SwitchedOn(c[gv::pathEnemy_spawn])) {
+  const Value rate = c[iv::spawnSize] / c[iv::timeToSpawn];
+  c[iv::spawnGrow] += At120(c) ? rate : rate * 0.5;
+}
+if (c[iv::defeated] == 1 && Multiple(c[iv::step_counter], 3)) {
+  c[iv::grow] = c.call(fn::random_range, {-8, 8});
+  c[iv::grow2] = c.call(fn::random_range, {-8, 8});
+  c[iv::collision] = 1;
+}
+return c.ret();
+}
+
+// Releases an enemy at the rail's start and re-arms the spawn timer.
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_spawn_enemy)
+const Value usual = c[bv::room_speed] * 10;
+if (c[iv::timeToSpawn] == usual) {
+  c[iv::a] = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_circleEnemy});
+  const Value cue = c[bv::room_speed] * 5;
+  c.with(c[iv::a], [&](pvl::Ctx& enemy) {
+    enemy[iv::cued] = 1;
+    enemy[iv::hor_speed] = 0;
+    enemy[iv::len] = 32;
+    enemy.at(bv::alarm, 0) = cue;
+  });
+} else {
+  c[iv::a] = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_turtle});
+}
+c[iv::spawnGrow] = 0;
+c[iv::timeToSpawn] = usual;
+c.at(bv::alarm, 1) = c[iv::timeToSpawn];
+return c.ret();
+}
+
+#undef QUORRIN_SCRIPT
+
+// ---- obj_pathEnemy_multi ----
+
+void code::pvl_Object_obj_pathEnemy_multi_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::path] = 0;
+  c[iv::pathClone] = 0;
+  c[iv::path_wall] = 0;
+  c[iv::pathStartX] = c.x();
+  c[iv::pathStartY] = c.y();
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  const Value mask = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pathEnemy_mask_multi});
+  c.of(mask, iv::owner_id) = c.id();
+  c.script(code::pvl_Script_create_enemy);
+  c.at(bv::alarm, 2) = c[bv::room_speed];
+  c[iv::paused] = 1;
+  for (InstanceSlot zero : {iv::defeated, iv::collision, iv::grow, iv::grow2, iv::attack, iv::step_counter, iv::hit,
+                            iv::spawnGrow, iv::spawned})
+    c[zero] = 0;
+  c[iv::width] = 16;
+  c[iv::height] = 16;
+  c[iv::timeToSpawn] = c[bv::room_speed] * 10;
+  c.at(bv::alarm, 1) = c[iv::timeToSpawn];
+  c[iv::spawnSize] = 30;
+}
+
+void code::pvl_Object_obj_pathEnemy_multi_Step_1(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.script(code::pvl_Script_repeat_step);
+}
+
+void code::pvl_Object_obj_pathEnemy_multi_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.script(code::pvl_Script_pathEnemy_path_spawn);
+  c[iv::step_counter] += 1;
+  if (c[iv::step_counter] >= c[bv::room_speed] * 15) c[iv::step_counter] = c[bv::room_speed] * 4;
+  c.script(code::pvl_Script_nearest_player);
+  c.script(code::pvl_Script_pathEnemy_path_checkposition);
+  c.script(code::pvl_Script_pathEnemy_collisions);
+  c.script(code::pvl_Script_pathEnemy_statechecking);
+}
+
+// The death: a sound, a burst at the rail's start, and the enemy goes.
+void code::pvl_Object_obj_pathEnemy_multi_Alarm_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::audio_play_sound, {kDeathSound, 10, false});
+  c.script(code::pvl_Script_particle_burst, {c[iv::pathStartX], c[iv::pathStartY], 16, 8, c[gv::player1Color]});
+  c.call(fn::instance_destroy);
+}
+
+// A release at the rail's start while releases are on and not too many circle enemies are about.
+void code::pvl_Object_obj_pathEnemy_multi_Alarm_1(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (SwitchedOn(c[gv::pathEnemy_spawn]) && c[gv::gameState] != "dead" &&
+      c.call(fn::instance_number, {kCircleEnemies}) <= kMostCircleEnemies) {
+    const Value enemy = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_circleEnemy});
+    const Value cue = c[bv::room_speed] * 5;
+    c.with(enemy, [&](pvl::Ctx& e) {
+      e[iv::cued] = 1;
+      e[iv::hor_speed] = 0;
+      e[iv::len] = 32;
+      e.at(bv::alarm, 0) = cue;
+    });
+  }
+  c.at(bv::alarm, 1) = c[iv::timeToSpawn];
+  c[iv::spawnGrow] = 0;
+}
+
+void code::pvl_Object_obj_pathEnemy_multi_Alarm_2(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::paused] = 0;
+}
+
+// A path enemy that stands as a wall of its group frees the group's next walls; another is uncounted.
+void code::pvl_Object_obj_pathEnemy_multi_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (c[iv::path_wall] && c.call(fn::instance_exists, {obj::obj_level_controller}))
+    c.script(code::pvl_Script_enemy_wall_destroy_logic);
+  else
+    c.script(code::pvl_Script_destroy_enemy);
+}
+
+// The rail (the shrinking copy once defeated), shaken while touched, and the enemy's square.
+void code::pvl_Object_obj_pathEnemy_multi_Draw_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::draw_set_colour, {c[gv::railColor]});
+  c.call(fn::draw_set_alpha, {1});
+  const Value rail = c[iv::defeated] ? c[iv::pathClone] : c[iv::path];
+  const int32_t n = c.call(fn::path_get_number, {rail}).Int();
+  const Value dx = c[iv::pathStartX] + c[iv::grow], dy = c[iv::pathStartY] + c[iv::grow2];
+  for (int32_t k = 1; k < n; ++k)
+    c.call(fn::draw_line_width,
+           {c.call(fn::path_get_point_x, {rail, k - 1}) + dx, c.call(fn::path_get_point_y, {rail, k - 1}) + dy,
+            c.call(fn::path_get_point_x, {rail, k}) + dx, c.call(fn::path_get_point_y, {rail, k}) + dy, 4});
+  const Value w = c[iv::width] + c[iv::spawnGrow] * 0.5;
+  c.call(fn::draw_rectangle, {c.x() - w, c.y() - w, c.x() + w, c.y() + w, !c[iv::collision]});
+}

@@ -1,0 +1,395 @@
+// The bullet scripts played in the bullet test room: what a spawn writes into the slot it takes and
+// into its trail, the motion by kind, the in-view and off-screen flags at the view's borders, the
+// candidate lists, the shared aiming and turning scripts, and every kind of bullet, pooled or an
+// instance, fired by the room's shooter at the first body.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BulletRoom.h"
+#include "content/Game_Refs.h"
+
+namespace {
+
+constexpr int32_t kStride = 32000;  // element (row, column) of a two-dimensional array
+
+class BulletScripts : public gametest::BulletRoom {
+ protected:
+  void SetUp() override {
+    BulletRoom::SetUp();
+    EnterBulletRoom();
+  }
+  double Spawn(const std::string& script, std::vector<double> args) {
+    Script(shooter_, script, args);
+    return game_.Real(pool_, "num");
+  }
+};
+
+TEST_F(BulletScripts, ASpawnWithoutAPoolDoesNothing) {
+  SelfCall(pool_, fn::instance_destroy);
+  game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_projectile_controller"), 0);
+  for (const char* script : {"projectile_spawn", "projectile_spawn_small", "projectile_spawn_life",
+                             "projectile_spawn_speedup", "projectile_spawn_trail", "projectile_spawn_trail_life",
+                             "projectile_spawn_player1mine", "projectile_spawn_player2mine", "projectile_spawn_mine"})
+    Script(shooter_, script, {100, 100, 1, 0, 4, 4});
+  EXPECT_EQ(game_.Real(trails_, "num"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, ASpawnStartsItsSlotAfreshAndItsTrailHoldsAtLeastOnePoint) {
+  struct Case {
+    const char* script;
+    std::vector<double> args;
+    double kind, life, trailPoints;  // trailPoints 0: no trail
+  };
+  // Each takes the slot after a mine with its long life and a trail bullet's link.
+  const Case cases[] = {
+      {"projectile_spawn", {1, 2, 3, 4}, 0, 120 * 8, 0},
+      {"projectile_spawn_small", {1, 2, 3, 4}, 2, 120 * 14, 0},
+      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, 120 * 8, 0},
+      {"projectile_spawn_life", {1, 2, 3, 4, 50}, 0, 50, 0},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, 120 * 8, 6},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, 120 * 8, 1},
+      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, 120 * 8, 1},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, 120 * 8, kStride},
+      {"projectile_spawn_trail_life", {1, 2, 3, 4, 70, 2}, 0, 70, 2},
+      {"projectile_spawn_player2mine", {1, 2, 3, 4}, 4, 120 * 120, 0},
+      {"projectile_spawn_mine", {1, 2, 3, 4, 90}, 5, 90, 0},
+  };
+  for (const Case& c : cases) {
+    // Slot s: a trail bullet, then a mine; the case's spawn is the thousandth after them.
+    const double s = Spawn("projectile_spawn_trail", {9, 9, 0, 0, 3});
+    const double oldTrail = game_.Real(pool_, "projs_trail_id", int32_t(s));
+    game_.Set(pool_, "num", s - 1);
+    Spawn("projectile_spawn_player1mine", {9, 9, 0, 0});
+    ASSERT_EQ(Field("projs_life", int32_t(s)), 120 * 120);
+    game_.Set(pool_, "num", s - 1);
+    ASSERT_EQ(Spawn(c.script, c.args), s) << c.script;
+    const int32_t slot = int32_t(s);
+    EXPECT_EQ(Field("projs_type", slot), c.kind) << c.script;
+    EXPECT_EQ(Field("projs_life", slot), c.life) << c.script;
+    EXPECT_EQ(Field("projs_x", slot), 1) << c.script;
+    EXPECT_EQ(Field("projs_dir", slot), 4) << c.script;
+    // The earlier trail no longer follows the slot's new bullet.
+    EXPECT_EQ(game_.Real(trails_, "active", int32_t(oldTrail)), 0) << c.script;
+    EXPECT_EQ(Field("projs_trail_active", slot), c.trailPoints > 0 ? 1 : 0) << c.script;
+    if (c.trailPoints > 0) {
+      const int32_t t = int32_t(Field("projs_trail_id", slot));
+      EXPECT_EQ(game_.Real(trails_, "part_max", t), c.trailPoints) << c.script;
+      EXPECT_EQ(game_.Real(trails_, "part_x", t * kStride + int32_t(c.trailPoints) - 1), 1) << c.script;
+    }
+    Script(pool_, "projectile_deactivate_projectile", {s});
+  }
+  game_.Run(1);  // the trails of one point and of a full row are drawn
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, RetiringABulletLeavesTheTrailANewerBulletTookOver) {
+  const double first = Spawn("projectile_spawn_trail", {100, 100, 0, 0, 4});
+  const double trail = Field("projs_trail_id", int32_t(first));
+  // The trail ring wraps: a newer trail bullet in another slot takes the same trail slot.
+  game_.Set(trails_, "num", trail - 1);
+  const double second = Spawn("projectile_spawn_trail", {200, 100, 0, 0, 4});
+  ASSERT_EQ(Field("projs_trail_id", int32_t(second)), trail);
+  Script(pool_, "projectile_deactivate_projectile", {first});
+  EXPECT_EQ(game_.Real(trails_, "active", int32_t(trail)), 1);
+  EXPECT_EQ(game_.Real(trails_, "proj_id", int32_t(trail)), second);
+  Script(pool_, "projectile_deactivate_projectile", {second});
+  Script(pool_, "projectile_deactivate_projectile", {second});  // twice as once
+  EXPECT_EQ(game_.Real(trails_, "active", int32_t(trail)), 0);
+  EXPECT_EQ(Field("projs_active", int32_t(second)), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TheSpeedUpBulletGainsTheSquareOfHalfItsSpeedUpToItsCeiling) {
+  game_.SetGlobal("dt_steady", 1.0 / 120);  // one pixel of way per unit of speed and step... twice
+  const double s = Spawn("projectile_spawn_speedup", {100, 600, 1, 3, 0});
+  const double speeds[] = {1.25, 1.640625, 2.31353759765625, 3.651651651598513, 3.651651651598513};
+  double x = 100;
+  for (double speed : speeds) {
+    game_.Set(pool_, "i", s);
+    Script(pool_, "projectile_movement_controller");
+    EXPECT_DOUBLE_EQ(Field("projs_speed", int32_t(s)), speed);
+    x += speed * 2;
+    EXPECT_NEAR(Field("projs_x", int32_t(s)), x, 1e-9);
+  }
+  // Direction 90 is up the screen; a plain bullet keeps its speed.
+  const double up = Spawn("projectile_spawn", {100, 600, 1, 90});
+  game_.Set(pool_, "i", up);
+  Script(pool_, "projectile_movement_controller");
+  EXPECT_NEAR(Field("projs_y", int32_t(up)), 598, 1e-9);
+  EXPECT_NEAR(Field("projs_x", int32_t(up)), 100, 1e-9);
+  EXPECT_EQ(Field("projs_speed", int32_t(up)), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, FlagsFollowTheViewStrictlyAtItsBorders) {
+  game_.SetBuiltIn("view_xview", 100);
+  game_.SetBuiltIn("view_yview", 50);
+  struct Case {
+    double x, y;
+    double drawBefore, draw, offscreen;
+  };
+  // View 0 from (100, 50) to (1380, 770); the in-view flags take it widened by 32.
+  const Case cases[] = {
+      {68, 300, 1, 1, 1},     // on the widened border: a drawn point stays drawn
+      {68, 300, 0, 0, 1},     // and an undrawn one undrawn
+      {67.5, 300, 1, 0, 1},   // beyond it
+      {68.5, 300, 0, 1, 1},   // inside it
+      {100, 300, 0, 1, 0},    // on the view's own edge: not off screen
+      {99, 300, 0, 1, 1},     // a pixel outside
+      {1380, 770, 0, 1, 0},   // the far corner
+      {1412, 300, 1, 1, 1},   // the far widened border
+      {700, 802.5, 1, 0, 1},  // below the widened view
+  };
+  for (const Case& c : cases) {
+    game_.Set(shooter_, "x", c.x);
+    game_.Set(shooter_, "y", c.y);
+    game_.Set(shooter_, "draw", c.drawBefore);
+    Script(shooter_, "draw_check_boundaries");
+    Script(shooter_, "object_offscreen");
+    EXPECT_EQ(game_.Real(shooter_, "draw"), c.draw) << c.x << ", " << c.y;
+    EXPECT_EQ(game_.Real(shooter_, "offscreen"), c.offscreen) << c.x << ", " << c.y;
+    // A trail slot by its head point.
+    game_.Set(trails_, "i", 5);
+    game_.Set(trails_, "part_x", c.x, 5 * kStride);
+    game_.Set(trails_, "part_y", c.y, 5 * kStride);
+    game_.Set(trails_, "draw", c.drawBefore, 5);
+    Script(trails_, "draw_check_boundaries_trail");
+    EXPECT_EQ(game_.Real(trails_, "draw", 5), c.draw) << c.x << ", " << c.y;
+  }
+  game_.SetBuiltIn("view_xview", 0);
+  game_.SetBuiltIn("view_yview", 0);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TurningTowardsADirectionTakesTheShortWayAndNeverOvershoots) {
+  struct Case {
+    double from, target, step, expected;
+  };
+  const Case cases[] = {
+      {10, 350, 5, 5},     // the short way crosses 0 downwards
+      {350, 10, 5, 355},   // and upwards
+      {97, 100, 5, 100},   // within the step: onto the target
+      {100, 100, 5, 100},  // on it
+      {100, 200, 5, 105},  // plainly anticlockwise
+      {200, 100, 5, 195},  // plainly clockwise
+      {2, 358, 5, 358},    // across 0 within the step
+      {358, 1, 2, 0},      // across 0 by the step, wrapped
+  };
+  for (const Case& c : cases) {
+    game_.Set(shooter_, "direction", c.from);
+    Script(shooter_, "turn_towards_direction", {c.target, c.step});
+    EXPECT_NEAR(game_.Real(shooter_, "direction"), c.expected, 1e-9) << c.from << " to " << c.target;
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TheNearestBodyIsTheFirstUnlessTheSecondIsStrictlyNearer) {
+  game_.Set(body_, "player2_powerup", 1);
+  CInstance* second = game_.Find(game_.Real(body_, "player2"));
+  ASSERT_NE(second, nullptr);
+  const double bodyX = game_.Real(body_, "x"), bodyY = game_.Real(body_, "y");
+  struct Case {
+    double secondX, secondY;
+    double expected;
+  };
+  // The shooter stands 100 pixels to the left of the first body.
+  const Case cases[] = {
+      {bodyX - 150, bodyY, 162},  // the second nearer
+      {bodyX - 200, bodyY, 161},  // as near: the first
+      {bodyX + 100, bodyY, 161},  // the second farther
+  };
+  for (const Case& c : cases) {
+    game_.Set(shooter_, "x", bodyX - 100);
+    game_.Set(shooter_, "y", bodyY);
+    game_.Set(second, "x", c.secondX);
+    game_.Set(second, "y", c.secondY);
+    Script(shooter_, "nearest_player");
+    EXPECT_EQ(game_.Real(shooter_, "player"), c.expected) << c.secondX;
+  }
+  ExpectNoErrors();
+}
+
+// The shooter fires each kind at the first body, which loses a life to it; the second body's mine
+// is popped by the first, and the others kill it.
+TEST_F(BulletScripts, EveryKindOfBulletTakesALifeOfTheFirstBody) {
+  const char* kinds[] = {"plain",
+                         "speeding up",
+                         "small",
+                         "with a life",
+                         "with a trail",
+                         "with a trail and a life",
+                         "the first body's mine",
+                         "the second body's mine",
+                         "a mine",
+                         "obj_projectile",
+                         "obj_projectile_speedup",
+                         "obj_projectile_unpaint",
+                         "obj_projectile_wallpass",
+                         "obj_projectile_surfaceTrail",
+                         "obj_smallProjectile",
+                         "obj_largeProjectile",
+                         "obj_orb_projectile",
+                         "obj_projectileSeeking",
+                         "obj_triangle_projectile",
+                         "obj_projectile_pool"};
+  constexpr int32_t kSecondBodysMine = 7;
+  for (int32_t k = 0; k < int32_t(std::size(kinds)); ++k) {
+    game_.Set(body_, "life", 3);
+    game_.Set(body_, "stun", 0);
+    game_.Set(body_, "invulnerability", 0);
+    game_.Set(body_, "x", 640);
+    game_.Set(body_, "y", 384);
+    Fire(k);
+    int32_t frames = 0;
+    while (frames < 600 && game_.Real(body_, "life") == 3) {
+      game_.Run(1);
+      ++frames;
+    }
+    if (k == kSecondBodysMine)
+      EXPECT_EQ(game_.Real(body_, "life"), 3) << kinds[k];
+    else
+      EXPECT_EQ(game_.Real(body_, "life"), 2) << kinds[k] << " after " << frames << " frames";
+    game_.Run(30);  // what passed through the body goes on, and the instances go
+    for (const char* object : {"obj_orb_projectile", "obj_projectileSeeking", "obj_triangle_projectile"})
+      for (CInstance* bullet : game_.Instances(object)) SelfCall(bullet, fn::instance_destroy);
+  }
+  ExpectNoErrors();
+}
+
+// The body touched first by an orb, before any pooled bullet has hit it, dies as any other.
+TEST_F(BulletScripts, TheOrbHitsTheFirstBodyItTouches) {
+  const double lives = game_.Real(body_, "life");
+  Fire(16);
+  for (int32_t frame = 0; frame < 300 && game_.Real(body_, "life") == lives; ++frame) game_.Run(1);
+  EXPECT_EQ(game_.Real(body_, "life"), lives - 1);
+  EXPECT_EQ(game_.Real(body_, "player"), game_.Real(body_, "id"));
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TheSpeedUpBulletReachesItsTopSpeedOnItsFiftyThirdStep) {
+  game_.Set(body_, "invulnerability", 1);
+  Fire(10);
+  CInstance* bullet = game_.First("obj_projectile_speedup");
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_NEAR(game_.Real(bullet, "speed"), 0.0002, 1e-9);  // its first step
+  game_.Run(51);
+  EXPECT_NEAR(game_.Real(bullet, "speed"), 3.931586, 1e-6);
+  game_.Run(1);
+  EXPECT_NEAR(game_.Real(bullet, "speed"), 4.16007, 1e-5);
+  game_.Run(5);
+  EXPECT_NEAR(game_.Real(bullet, "speed"), 4.16007, 1e-5);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TheOrbShrinksAtEachCountedHitAndIsGoneAtTheFourth) {
+  game_.Set(body_, "invulnerability", 1);
+  Fire(16);
+  CInstance* orb = game_.First("obj_orb_projectile");
+  ASSERT_NE(orb, nullptr);
+  std::vector<double> radii{game_.Real(orb, "rad")};
+  for (int32_t frame = 0; frame < 3000 && game_.Count("obj_orb_projectile") > 0; ++frame) {
+    game_.Set(body_, "x", 640);  // the body stays out of its way
+    game_.Set(body_, "y", 700);
+    game_.Run(1);
+    if (game_.Count("obj_orb_projectile") > 0 && game_.Real(orb, "rad") != radii.back())
+      radii.push_back(game_.Real(orb, "rad"));
+  }
+  EXPECT_EQ(game_.Count("obj_orb_projectile"), 0);
+  EXPECT_EQ(radii, (std::vector<double>{8, 6, 4, 2}));
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TheTriangleLosesASideAtATimeFrom24To3) {
+  game_.Set(body_, "invulnerability", 1);
+  Fire(18);
+  CInstance* triangle = game_.First("obj_triangle_projectile");
+  ASSERT_NE(triangle, nullptr);
+  double sides = game_.Real(triangle, "sides");
+  EXPECT_EQ(sides, 24);
+  EXPECT_EQ(game_.Call("path_get_number", {game_.Real(triangle, "path")}), 26);
+  for (int32_t frame = 0; frame < 600 && game_.Real(triangle, "mode") == 1; ++frame) {
+    game_.Run(1);
+    const double now = game_.Real(triangle, "sides");
+    ASSERT_TRUE(now == sides || now == sides - 1) << now;
+    sides = now;
+  }
+  EXPECT_EQ(game_.Real(triangle, "mode"), 2);
+  EXPECT_EQ(sides, 3);
+  EXPECT_NEAR(game_.Real(triangle, "length"), 15, 1e-9);
+  EXPECT_EQ(game_.Call("path_get_number", {game_.Real(triangle, "path")}), 5);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, TheSeekerGivesUpOnceThePlayerHasComeNearAndGoneAway) {
+  game_.Set(body_, "invulnerability", 1);
+  Fire(17);
+  CInstance* seeker = game_.First("obj_projectileSeeking");
+  ASSERT_NE(seeker, nullptr);
+  EXPECT_EQ(game_.Real(seeker, "mode"), 1);
+  // The body waits to the side of its path until the seeker is at half its top speed and close,
+  // then jumps away.
+  for (int32_t frame = 0; frame < 300 && game_.Real(seeker, "in_radius") == 0; ++frame) game_.Run(1);
+  ASSERT_EQ(game_.Real(seeker, "in_radius"), 1);
+  EXPECT_EQ(game_.Real(seeker, "juked"), 0);
+  game_.Set(body_, "x", 100);
+  game_.Set(body_, "y", 650);
+  game_.Run(29);
+  EXPECT_EQ(game_.Real(seeker, "juked"), 0);  // not before a quarter second of counting
+  game_.Run(10);
+  EXPECT_EQ(game_.Real(seeker, "juked"), 1);
+  EXPECT_EQ(game_.Real(seeker, "mode"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, AnUnpaintingBulletGivesAPaintedWallBackToBothOwners) {
+  CInstance* wall = game_.First("obj_wall32_both_multi");
+  ASSERT_NE(wall, nullptr);
+  CInstance* level = game_.First("obj_level_controller");
+  // The wall counts for the level controller and the shooter, painted.
+  game_.Set(wall, "layerID", game_.Real(level, "id"));
+  game_.Set(wall, "groupID", game_.Real(shooter_, "id"));
+  game_.Set(level, "totalObjects", 4);
+  game_.Set(shooter_, "totalObjects", 7);
+  game_.Set(wall, "painted", 1);
+  game_.Set(shooter_, "x", game_.Real(wall, "x") + 16);
+  game_.Set(shooter_, "y", game_.Real(wall, "y") + 100);
+  game_.Set(body_, "x", game_.Real(wall, "x") + 16);  // the shooter aims at the wall's middle
+  game_.Set(body_, "y", game_.Real(wall, "y") - 60);
+  game_.Set(body_, "invulnerability", 1);
+  Fire(11);
+  for (int32_t frame = 0; frame < 120 && game_.Real(wall, "painted") == 1; ++frame) game_.Run(1);
+  EXPECT_EQ(game_.Real(wall, "painted"), 0);
+  EXPECT_EQ(game_.Real(level, "totalObjects"), 5);
+  EXPECT_EQ(game_.Real(shooter_, "totalObjects"), 8);
+  EXPECT_EQ(game_.Count("obj_projectile_unpaint"), 0);  // parked: out of play
+  ExpectNoErrors();
+}
+
+TEST_F(BulletScripts, APoolBulletParksAndParksAgainWhenWoken) {
+  game_.Set(body_, "invulnerability", 1);
+  Fire(19);
+  CInstance* bullet = game_.First("obj_projectile_pool");
+  ASSERT_NE(bullet, nullptr);
+  const double y = game_.Real(bullet, "y");
+  game_.Run(2);
+  EXPECT_GT(game_.Real(bullet, "y"), y);  // woken by the shooter, it flies towards the body
+  for (int32_t frame = 0; frame < 600 && game_.Count("obj_projectile_pool") > 0; ++frame) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_projectile_pool"), 0);  // parked beyond the room's bottom
+  EXPECT_EQ(game_.Real(bullet, "x"), -200);
+  EXPECT_EQ(game_.Real(bullet, "y"), -200);
+  // Woken, it runs one step, out of the room, and parks again: its life's alarm ran that step.
+  const double life = game_.Real(bullet, "alarm", 0);
+  game_.Call("instance_activate_all", {});
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_projectile_pool"), 0);
+  EXPECT_EQ(game_.Real(bullet, "x"), -200);
+  EXPECT_EQ(game_.Real(bullet, "alarm", 0), life - 1);
+  ExpectNoErrors();
+}
+
+}  // namespace
