@@ -35,7 +35,10 @@ TEST_F(SlowBlob, TheThrowingBlobGoesAtItsThirtySeventhStepThePaintingOneWaitsOff
   EXPECT_EQ(game_.Count("obj_body22_empty"), 0);
   ASSERT_EQ(game_.Count("obj_body2_empty"), 1);
   EXPECT_EQ(game_.Real(painting, "active"), 0);
-  EXPECT_EQ(game_.Real(painting, "x"), -200);
+  // Parked at (-200, -200) this step; a blob that was drifting keeps its speed, which has moved it
+  // once since.
+  EXPECT_NEAR(game_.Real(painting, "x") - game_.Real(painting, "hspeed"), -200, 1e-3);
+  EXPECT_NEAR(game_.Real(painting, "y") - game_.Real(painting, "vspeed"), -200, 1e-3);
   ExpectNoErrors();
 }
 

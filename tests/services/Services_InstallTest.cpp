@@ -51,14 +51,10 @@ std::vector<TableCase> Tables() {
        // The script object model installs these when it is set up for a game that uses it.
        {offsetof(ScriptObjectServices, toNumber), offsetof(ScriptObjectServices, getProperty),
         offsetof(ScriptObjectServices, isCallable), offsetof(ScriptObjectServices, callValue),
-        offsetof(ScriptObjectServices, markVisited)}},
+        offsetof(ScriptObjectServices, markVisited), offsetof(ScriptObjectServices, addInstanceProperties)}},
       {"ErrorPathHooks", EmptySlots(g_ErrorPathHooks), {}},
       {"BytecodeHooks", EmptySlots(g_BytecodeHooks), {}},
-      {"SpriteHooks",
-       EmptySlots(g_SpriteHooks),
-       // Skeleton sprites have no animation code here.
-       {offsetof(SpriteHooks, skeletonCreate), offsetof(SpriteHooks, skeletonCopy),
-        offsetof(SpriteHooks, skeletonDestroy), offsetof(SpriteHooks, skeletonFrameCount)}},
+      {"SpriteHooks", EmptySlots(g_SpriteHooks), {}},
       {"PathHooks", EmptySlots(g_PathHooks), {}},
       {"RunningRoomHooks", EmptySlots(g_RunningRoomHooks), {}},
       {"CollisionHooks", EmptySlots(g_CollisionHooks), {}},
