@@ -146,7 +146,9 @@ RValue* VM_DebugBreak(VMFrame* f, RValue* sp) {
   std::memcpy(&word, f->code + f->pc, 4);
   const uint8_t* operand = f->code + f->pc + 4;
   f->pc += int32_t(VM_InstructionLength(word));
-  sp = g_VMHandlers[VM_Opcode(word)](word, sp, operand, f);
+  // A break word the code itself holds (no breakpoint was planted over it) has nothing under it:
+  // the pause was all it asked for, and running it again would break again without end.
+  if (!(VM_IsBreak(word) && VM_Immediate(word) == 0)) sp = g_VMHandlers[VM_Opcode(word)](word, sp, operand, f);
   PlantBreakpoints();
   return sp;
 }

@@ -133,4 +133,19 @@ TEST(DebuggerBreakpoint, PausesAtTheBreakpointStepsToTheNextLineAndResumes) {
   Run_ReleaseDebugFile();
 }
 
+// A break word the code holds itself pauses like a planted one and then goes on with the next
+// instruction; it must not break again and again on the same word.
+TEST(DebuggerBreakpoint, TheCodesOwnBreakWordRunsThroughOnce) {
+  vmtest::TestGame game;
+  game.Entry("scr_own_break", R"(
+      push.d 4
+      break.e 0
+      ret.d
+  )");
+  game.Script("scr_own_break", "scr_own_break");
+  ASSERT_TRUE(game.Load());
+  EXPECT_EQ(game.Real("scr_own_break"), 4);
+  EXPECT_TRUE(game.Reports().empty());
+}
+
 }  // namespace
