@@ -23,12 +23,12 @@ namespace {
 std::atomic<bool> g_watching{false};
 std::atomic<int64_t> g_inUse{0}, g_peak{0}, g_largest{0};
 
+#ifdef QUORRIN_WATCH_HEAP
 void RaiseTo(std::atomic<int64_t>& value, int64_t candidate) {
   int64_t seen = value.load();
   while (candidate > seen && !value.compare_exchange_weak(seen, candidate)) {}
 }
 
-#ifdef QUORRIN_WATCH_HEAP
 void OnMalloc(const volatile void*, size_t size) {
   if (!g_watching.load(std::memory_order_relaxed)) return;
   RaiseTo(g_largest, int64_t(size));
