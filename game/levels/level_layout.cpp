@@ -136,8 +136,11 @@ class Checker {
     for (const char* s :
          {"subgroup master ", "tri subgroup master ", "tri90 subgroup master ", "path subgroup master "}) {
       const double master = Read(s + lg, "0", 0, kMaxCoordinate);
-      if (!(master >= 0 && master < groups && master == std::floor(master)))
-        Fail("[" + std::string(s) + lg + "] 0 names no group");
+      if (!(master >= 0 && master < groups && master == std::floor(master))) {
+        std::string message = "[";
+        message.append(s).append(lg).append("] 0 names no group");
+        Fail(message);
+      }
     }
   }
 
