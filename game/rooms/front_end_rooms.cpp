@@ -334,3 +334,21 @@ void code::pvl_Room_room_level_test_Create(CInstance* self, CInstance* other) {
   Level(c);
   c[gv::g_room_type] = 0;
 }
+
+// The first two rooms of hard-plus mode: their levels load from the files named after them, with
+// the first chapter's track; entering hard-plus mode makes the run chapter 5, level 0.
+void code::pvl_Room_room_hardmode_ngp_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  Music(c, 0, 10000, 1000, 1);
+  c[gv::g_room_type] = 8;
+  c[gv::current_chapter] = 5;
+  c[gv::current_level] = 0;
+}
+
+void code::pvl_Room_room_totheleft_easier_ngp_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 2;
+  Music(c, 0, 10000, 1000, 1);
+}

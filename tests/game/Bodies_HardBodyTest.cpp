@@ -30,7 +30,11 @@ class HardBody : public GameRoom {
   }
   double X() const { return game_.Real(body_, "x"); }
   double Y() const { return game_.Real(body_, "y"); }
-  // A bullet of the pool as an enemy spawns it: at rest, of the kind the spawn routine gives.
+  // A bullet of the pool as an enemy spawns it: at rest, of the kind the spawn routine gives. The
+  // level's own enemies fire from where they stand, at their own times; these tests need each kind
+  // at an exact spot beside the hard body, so they run the pool's spawn routine themselves, as a
+  // shot does, on the controller the level made (the shooters' own fire has its tests in the
+  // bullet test room).
   void SpawnBullet(GameHarness::Script spawn, double x, double y) {
     game_.RunScript(spawn, game_.First("obj_level_controller"), {x, y, 0, 0});
   }

@@ -21,6 +21,11 @@ class GameRoom : public PlayerRoom {
 
   // Enters the room afresh, without an earlier test's level; the frame that enters it has run.
   void EnterRoom(const std::string& room) {
+    EnterRoom(room, [] {});
+  }
+  // The same, with `setUp` run just before the room is entered (the modes the player chose).
+  template <typename SetUpModes>
+  void EnterRoom(const std::string& room, SetUpModes&& setUp) {
     game_.RemoveLevelLeftovers();
     // The globals are the game's before the room is entered: its placed instances read them.
     ASSERT_TRUE(game_.Start("room_player_test"));
@@ -31,21 +36,17 @@ class GameRoom : public PlayerRoom {
     game_.SetGlobal("game_window_width", 1280);
     game_.SetGlobal("game_window_height", 720);
     game_.SetGlobal("music_volume", 1);
+    setUp();
     ASSERT_TRUE(game_.Start(room));
   }
-  // Enters a level room and starts its level as its creation code does, with `setUp` run before
-  // (the modes the player chose: co-op, hard); play starts when this returns.
+  // Enters a level room, whose own creation code starts its level, with `setUp` run before (the
+  // modes the player chose: co-op, hard); play starts when this returns.
   template <typename SetUpModes>
   void EnterLevel(const std::string& room, SetUpModes&& setUp) {
-    EnterRoom(room);
-    game_.SetGlobal("gameState", "pause");
-    setUp();
-    // Room creation code runs with a temporary instance of its own as self, before the room's start
-    // events: the level controller it makes is persistent, so the room entered again starts it
-    // as the room's first start would have.
-    CInstance creation(0, 0, 0, 0, false);
-    game_.RunScript(code::pvl_Script_level_controller_spawn, &creation);
-    game_.Call("room_restart", {});
+    EnterRoom(room, [&] {
+      game_.SetGlobal("gameState", "pause");
+      setUp();
+    });
     for (int32_t i = 0; i < 60 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
     ASSERT_EQ(game_.GlobalText("gameState"), "active") << room << " did not start";
   }
