@@ -233,5 +233,86 @@ TEST_F(Screen, FollowCamerasRampTheViewsSpeedLimit) {
   ExpectNoErrors();
 }
 
+// A layout's camera element makes the multi camera and is one more thing for its layer to finish:
+// the camera zooms view 0 out to 1920 x 1080 once the layer has one thing left (the camera itself),
+// then takes its count away, and the level can complete.
+TEST_F(Screen, ALayoutsCameraZoomsOutWhenItsLayerIsOtherwiseDoneAndEndsIt) {
+  Layout layout;
+  layout.Body(640, 360).Wall(0, 0, 960, 576, 0).Wall(0, 0, 128, 128, 10);
+  CInstance* layer = PlayLayout(layout);
+  ASSERT_EQ(game_.Count("obj_camera_1280to1920_multi"), 1);
+  CInstance* camera = game_.First("obj_camera_1280to1920_multi");
+  EXPECT_EQ(game_.Real(layer, "active_walls"), 2);
+  game_.Run(1);
+  const double shut = game_.Real(camera, "view_wview", 0);
+  game_.Run(80);
+  EXPECT_EQ(game_.Real(camera, "active"), 0);  // the gate stays shut while the wall is unpainted
+  EXPECT_EQ(game_.Real(camera, "view_wview", 0), shut);
+  CInstance* body = game_.First("obj_player");
+  game_.Set(body, "x", 976);
+  game_.Set(body, "y", 592);
+  for (int32_t i = 0; i < 30 && game_.Real(layer, "active_walls") > 1; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Real(layer, "active_walls"), 1);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(camera, "active"), 1);
+  EXPECT_EQ(game_.GlobalReal("view_width"), 1280);
+  for (int32_t i = 0; i < 1000 && game_.Count("obj_camera_1280to1920_multi") > 0; ++i) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_camera_1280to1920_multi"), 0);
+  EXPECT_EQ(game_.Real(body, "view_wview", 0), 1920);
+  EXPECT_EQ(game_.Real(body, "view_hview", 0), 1080);
+  EXPECT_EQ(game_.GlobalReal("view_width"), 1920);
+  game_.Run(5);
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+class ArtRoom : public GameRoom {};
+
+// room_art played to its third layer: its first group comes in animated after half a second, its
+// walls fading in from nothing to their full colour over the next two seconds.
+TEST_F(ArtRoom, TheThirdLayersDelayedGroupFadesIn) {
+  EnterLevel("room_art", [this] {
+    game_.SetGlobal("game_window_width", 1280);
+    game_.SetGlobal("game_window_height", 720);
+  });
+  ASSERT_EQ(game_.Count("obj_level_controller"), 1);
+  CInstance* level = game_.First("obj_level_controller");
+  // The first two layers are played out as the tests of the level flow do: done once spawned with no
+  // wall left to paint.
+  CInstance* third = nullptr;
+  for (int32_t i = 0; i < 600 && !third; ++i) {
+    game_.Run(1);
+    const int32_t current = int32_t(game_.Real(level, "wall_controller"));
+    CInstance* layer = game_.Find(game_.Real(level, "current_wall", current));
+    if (!layer || game_.Text(layer, "state") != "active") continue;
+    if (current == 2) {
+      third = layer;
+    } else if (game_.Real(layer, "spawn_cycle_complete") == 1) {
+      game_.Set(layer, "active_walls", 0);
+    }
+  }
+  ASSERT_NE(third, nullptr);
+  const uint32_t background = game_.Pixel(400, 176);
+  for (int32_t i = 0; i < 10 && game_.Count("obj_wall_fadein_timer") == 0; ++i) game_.Run(1);
+  ASSERT_GE(game_.Count("obj_wall_fadein_timer"), 1);
+  EXPECT_EQ(game_.Real(third, "group_alpha", 0), 0);
+  EXPECT_EQ(game_.Pixel(400, 176), background);  // the group is there but not yet seen
+  game_.Run(70);
+  EXPECT_EQ(game_.Real(third, "group_fade", 0), 1);
+  const double partly = game_.Real(third, "group_alpha", 0);
+  EXPECT_GT(partly, 0);
+  EXPECT_LT(partly, 0.2);
+  game_.Run(250);
+  EXPECT_NEAR(game_.Real(third, "group_alpha", 0), 1, 0.01);
+  EXPECT_NE(game_.Pixel(400, 176), background);
+  ExpectNoErrors();
+}
+
 }  // namespace
 }  // namespace gametest

@@ -36,7 +36,8 @@ struct ShadowPass {
 
 // One strip per caster: every outline point (closing back to point 0) and its projection eight
 // radii further from the light's centre, so every edge sweeps a band away from the light. The
-// caster's scratch variables end as the last point left them.
+// points are worked out in locals; the caster's scratch variables, which nothing reads, are left
+// alone, which keeps the light map's frame near the cost of pushing its strips.
 void DrawCasterShadow(pvl::Ctx& caster, const ShadowPass& light) {
   if (light.skipPlayerCasters && caster[iv::player]) return;
   const int32_t points = caster[iv::cast_points].Get().Int();
@@ -46,19 +47,13 @@ void DrawCasterShadow(pvl::Ctx& caster, const ShadowPass& light) {
     const double originX = caster.x() - light.x + light.radius - light.viewX;
     const double originY = caster.y() - light.y + light.radius - light.viewY;
     const double far = light.radius * 8;
-    double tempx = 0, tempy = 0, dir = 0;
     for (int32_t k = 0; k <= points; ++k) {
       const int32_t p = k < points ? k : 0;
-      tempx = originX + xs.Get(p);
-      tempy = originY + ys.Get(p);
-      dir = pvl::PointDirection(tempx, tempy, light.radius, light.radius) + 180;
+      const double tempx = originX + xs.Get(p), tempy = originY + ys.Get(p);
+      const double dir = pvl::PointDirection(tempx, tempy, light.radius, light.radius) + 180;
       pvl::DrawVertex(tempx, tempy);
       pvl::DrawVertex(tempx + pvl::LengthdirX(far, dir), tempy + pvl::LengthdirY(far, dir));
     }
-    caster[iv::tempx] = tempx;
-    caster[iv::tempy] = tempy;
-    caster[iv::dir] = dir;
-    caster[iv::i] = points;
   }
   pvl::DrawPrimitiveEnd();
 }
