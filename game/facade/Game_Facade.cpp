@@ -8,6 +8,7 @@
 #include "base/RValue_Arith.h"
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
+#include "graphics/Graphics_Primitive.h"
 #include "object/Object_Instance.h"
 #include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Env.h"
@@ -139,6 +140,10 @@ double PointDirection(double x1, double y1, double x2, double y2) {
 }
 double LengthdirX(double length, double direction) { return F_LengthdirX(float(length), float(direction)); }
 double LengthdirY(double length, double direction) { return F_LengthdirY(float(length), float(direction)); }
+
+void DrawPrimitiveBegin(int32_t kind) { GR_Draw_Primitive_Begin(kind, -1); }
+void DrawVertex(double x, double y) { GR_Draw_Vertex(float(x), float(y)); }
+void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
 
 bool Dice(double sides) {
   if (!(sides > 1)) return true;

@@ -295,6 +295,11 @@ class Reals {
 double PointDirection(double x1, double y1, double x2, double y2);
 double LengthdirX(double length, double direction);
 double LengthdirY(double length, double direction);
+// draw_primitive_begin (no texture), draw_vertex and draw_primitive_end, for shapes built from many
+// vertices a frame.
+void DrawPrimitiveBegin(int32_t kind);
+void DrawVertex(double x, double y);
+void DrawPrimitiveEnd();
 // The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
 // a draw of the engine's random generator.
 bool Dice(double sides);

@@ -27,7 +27,10 @@ struct LaterType {
   int32_t type;
   const char* what;
 };
-constexpr LaterType kLaterTypes[] = {{10, "camera"}, {15, "lethal circle"}};
+constexpr LaterType kLaterTypes[] = {{15, "lethal circle"}};
+
+// The rooms whose camera elements make object 133.
+constexpr int32_t kEditorBuildRoom = 3, kNewWorkRoom = 129;
 
 std::string Num(int32_t n) { return std::to_string(n); }
 std::string LayerGroup(int32_t k, int32_t g) { return Num(k) + "," + Num(g); }
@@ -292,7 +295,9 @@ class Builder {
         }
         return;
       }
-    if (whole == 5) {
+    if (whole == 10) {
+      Camera(wall, x, y);
+    } else if (whole == 5) {
       c_.call(fn::instance_create, {x, y, obj::obj_player});
     } else if (whole == 6 || whole == 7 || whole == 17) {
       Body(whole, x, y);
@@ -303,6 +308,14 @@ class Builder {
       FileRecord(c_, wall, x, y, 0, v, outline_, g, GroupValue(c_, "subgroup ", lg));
       SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
     }
+  }
+
+  // The camera of type 10: the editor's rooms make object 133, the others the multi camera; either
+  // is one more thing for the layer to complete.
+  void Camera(const pvl::Value& wall, const pvl::Value& x, const pvl::Value& y) {
+    const bool editorRoom = c_[bv::room] == kEditorBuildRoom || c_[bv::room] == kNewWorkRoom;
+    c_.call(fn::instance_create, {x, y, editorRoom ? obj::obj_by_index_133 : obj::obj_camera_1280to1920_multi});
+    c_.of(wall, iv::active_walls) = c_.of(wall, iv::active_walls).Get() + pvl::Value(1);
   }
 
   // The bodies of types 6, 7 and 17: the hard body, which makes the level a hard one (type 6); the

@@ -1,7 +1,6 @@
 // Stand-ins for what the bullets call and other groups own: the orb's wall tests against the level's
-// grid (the orb then bounces off the play area's sides only), the count of an orb's hits, the outline
-// of a path drawn at an instance, and the short-lived effects the bullets create, which end
-// themselves half a second after their creation.
+// grid (the orb then bounces off the play area's sides only), the count of an orb's hits, and the
+// short-lived effects the bullets create, which end themselves half a second after their creation.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -37,20 +36,6 @@ c[iv::count] = 0;
 c[iv::bounce_count] += 1;
 c[iv::rad] -= c[iv::rad_decrease];
 if (c[iv::rad] <= 0) c.call(fn::instance_destroy);
-return c.ret();
-}
-
-// (path, x, y, absolute): the path's outline, shifted so that its first point lies at (x, y).
-QUORRIN_SCRIPT(pvl_Script_draw_path_circular_geometry)
-const pvl::Value path = c.arg(0);
-const int32_t n = c.call(fn::path_get_number, {path}).Int();
-if (n < 2) return c.ret();
-const pvl::Value dx = c.arg(1) - c.call(fn::path_get_point_x, {path, 0});
-const pvl::Value dy = c.arg(2) - c.call(fn::path_get_point_y, {path, 0});
-for (int32_t k = 1; k < n; ++k)
-  c.call(fn::draw_line,
-         {c.call(fn::path_get_point_x, {path, k - 1}) + dx, c.call(fn::path_get_point_y, {path, k - 1}) + dy,
-          c.call(fn::path_get_point_x, {path, k}) + dx, c.call(fn::path_get_point_y, {path, k}) + dy});
 return c.ret();
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 namespace iv = slot::self;
-namespace gv = slot::global;
 
 // The screens of the title room that the new-game menu opens show nothing yet; they take the back
 // input and hand control back to the menu as the real screens do when the player backs out.
@@ -30,17 +29,6 @@ void BackOutToNewGameMenu(pvl::Ctx& c) {
   c.with(obj::obj_quorrin_title, [](pvl::Ctx& card) { card[iv::fade_out] = 0; });
 }
 }  // namespace
-
-// The view shake lasts its duration (a twelfth of a second unless its creator sets another).
-void code::pvl_Object_obj_screenShake_Create_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c.at(bv::alarm, 0) = c[bv::room_speed] / 12;
-}
-
-void code::pvl_Object_obj_screenShake_Alarm_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c.call(fn::instance_destroy);
-}
 
 // A wall particle lives half a second.
 void code::pvl_Object_obj_wallParticles_Create_0(CInstance* self, CInstance* other) {
@@ -94,30 +82,4 @@ void code::pvl_Object_obj_hardgame_select_Create_0(CInstance* self, CInstance* o
 void code::pvl_Object_obj_hardgame_select_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   BackOutToNewGameMenu(c);
-}
-
-// The drawn boundary's rectangle, published for the bodies, which keep inside it.
-void code::pvl_Object_obj_draw_boundary_Create_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c[iv::alpha] = 0;
-  c[iv::x1] = 288;
-  c[iv::x2] = c[bv::room_width] - c[iv::x1];
-  c[iv::y1] = 160;
-  c[iv::y2] = c[bv::room_height] - c[iv::y1] + 8;
-  c[gv::x1_bound] = c[iv::x1];
-  c[gv::x2_bound] = c[iv::x2];
-  c[gv::y1_bound] = c[iv::y1];
-  c[gv::y2_bound] = c[iv::y2];
-  c[gv::drawn_bound] = 1;
-}
-
-// Once the boundary is gone, or its room ends, the bodies are free again.
-void code::pvl_Object_obj_draw_boundary_Destroy_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c[gv::drawn_bound] = 0;
-}
-
-void code::pvl_Object_obj_draw_boundary_Other_5(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c[gv::drawn_bound] = 0;
 }

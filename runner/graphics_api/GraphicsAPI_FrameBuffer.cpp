@@ -137,7 +137,9 @@ bool FrameBuffer_Pop() {
   BindGL(below, __LINE__);
   g_current = below;
   --g_depth;
-  if (g_depth < 2) g_yDirection = 1;
+  // Back on the window the y axis points up again; back on a surface (the application surface
+  // under a surface set in a draw event) it stays that of a surface.
+  g_yDirection = below == 0 ? 1 : -1;
   FrameBuffer_SetDrawBuffers();
   return true;
 }

@@ -220,6 +220,11 @@ TEST_F(Worm, ItIsPushedBackIntoTheViewAndOutOfShadowWalls) {
 
 TEST_F(Worm, InTheOutlinedRoomItIsABlackSquare) {
   EnterDarkRoom();
+  // The room's own darkness (the light map and the fade from black) and the dark squares of the
+  // worm's shadow casters are left out of this picture.
+  for (const char* lighting : {"obj_light_control", "obj_lightmap"})
+    for (CInstance* i : game_.Instances(lighting)) Command_InstanceDestroy(i);
+  for (CInstance* caster : game_.Instances("obj_shadowcaster")) game_.Set(caster, "visible", 0);
   game_.SetBuiltIn("background_colour", 0xFFFFFF);
   game_.Run(1);
   constexpr uint32_t kBlack = 0x000000FFu, kWhite = 0xFFFFFFFFu;

@@ -176,7 +176,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
 
   // An existing chapter choice is woken on the map under its cursor, in that chapter's palette.
   CInstance* chapters = game_.First("obj_softmode_chapter_controller");
-  CInstance* map = Make("obj_by_index_112");
+  CInstance* map = Make("obj_by_index_198");
   game_.Set(chapters, "current_pos", 2);
   game_.Set(chapters, "drawing", game_.Real(map, "id"), 2);
   game_.Set(chapters, "chap_room_type", 6, 2);
@@ -313,6 +313,37 @@ TEST_F(NewGameMenu, BackFromTheScreensNotBuiltYetReturnsToTheMenu) {
       EXPECT_EQ(game_.Real(menu, "chapter_active"), 0) << pos;
     }
   }
+  ExpectNoErrors();
+}
+
+// The blur that a confirm starts draws view 0 through the blur shader from a window-sized surface of
+// its own (inverted when its strength is 1), and frees that surface when the room it leads from ends.
+TEST_F(NewGameMenu, TheConfirmsBlurShowsTheViewAndFreesItsSurfaceWithTheRoom) {
+  CInstance* title = Make("obj_title");
+  game_.Set(title, "controls", 1);
+  MakeMenu(1, 0);
+  game_.Run(1, Keys({kEnter}));
+  ASSERT_EQ(game_.Count("obj_radial_blur_completion"), 1);
+  CInstance* blur = game_.First("obj_radial_blur_completion");
+  const double surf = game_.Real(blur, "surf");
+  EXPECT_EQ(game_.Call("surface_exists", {surf}), 1);
+  EXPECT_EQ(game_.Call("surface_get_width", {surf}), 1280);
+  EXPECT_EQ(game_.Real(blur, "view_surface_id", 0), surf);
+  EXPECT_EQ(game_.Real(blur, "var_invert_strength"), 0);
+  game_.Run(1, Input{});
+  const uint32_t plain = game_.Pixel(4, 4);
+  game_.Set(blur, "var_invert_strength", 1);
+  game_.Run(1, Input{});
+  const uint32_t inverted = game_.Pixel(4, 4);
+  // The dark corner turns light (laid over the frame at the drawing alpha the menus leave).
+  for (int32_t shift : {24, 16, 8}) {
+    EXPECT_LT((plain >> shift) & 0xFF, 16u) << shift;
+    EXPECT_GT((inverted >> shift) & 0xFF, 40u) << shift;
+  }
+  const int32_t room = game_.Room();
+  for (int32_t i = 0; i < 400 && game_.Room() == room; ++i) game_.Run(1, Input{});
+  ASSERT_NE(game_.Room(), room);
+  EXPECT_EQ(game_.Call("surface_exists", {surf}), 0);
   ExpectNoErrors();
 }
 

@@ -68,6 +68,23 @@ TEST_F(FrameBuffers, NestedTargetsRestoreTheOuterSurface) {
   EXPECT_EQ(GR_Get_Target_Y_Direction(), 1);
 }
 
+// The room is drawn into the application surface, the first target pushed; a surface that a draw
+// event sets and resets inside it leaves the drawing in the surface's y direction.
+TEST_F(FrameBuffers, ASurfaceResetInsideTheApplicationSurfaceKeepsItsDirection) {
+  TextureRecord* application = Surface(8);
+  TextureRecord* inner = Surface(8);
+  FrameBuffer_PushForTarget();
+  FrameBuffer_SetTarget(0, application);
+  FrameBuffer_PushForTarget();
+  FrameBuffer_SetTarget(0, inner);
+  ASSERT_TRUE(FrameBuffer_Pop());
+  EXPECT_EQ(BoundFrameBuffer(), application->frameBuffer);
+  EXPECT_EQ(GR_Get_Target_Y_Direction(), -1);
+  ASSERT_TRUE(FrameBuffer_Pop());
+  EXPECT_EQ(BoundFrameBuffer(), 0);
+  EXPECT_EQ(GR_Get_Target_Y_Direction(), 1);
+}
+
 TEST_F(FrameBuffers, ExtraAttachmentsNeedASurfaceAndAValidSlot) {
   TextureRecord* surface = Surface(8);
   TextureRecord* second = Surface(8);

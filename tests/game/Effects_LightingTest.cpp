@@ -1,0 +1,163 @@
+// The lit rooms played through the harness: the light map darkens everything but what the lights
+// reach, the controllers' timelines and wall counts, the light switches, and the scripts of the
+// lights and the drawing of outlines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GameRoom.h"
+#include "content/Game_Code.h"
+#include "room/Room_Command.h"
+
+namespace gametest {
+namespace {
+
+uint32_t Red(uint32_t pixel) { return pixel >> 24; }
+
+class LitRoom : public GameRoom {
+ protected:
+  // Enters the lit room with a white background, so that what reaches the screen is the light.
+  void EnterLit(const char* room) {
+    EnterRoom(room);
+    game_.SetBuiltIn("background_colour", 0xFFFFFF);
+    control_ = game_.First("obj_light_control");
+    ASSERT_NE(control_, nullptr);
+  }
+  void TearDown() override { game_.SetBuiltIn("background_colour", 0); }
+  // Everything drawn without the controller's black cover.
+  void SkipFadeIn() { game_.Set(control_, "fade_in", 0); }
+  void RemoveAll(const char* object) {
+    for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
+  }
+  // Whether (x, y) lies outside every light's square (the light's surface) by a margin.
+  bool Unlit(double x, double y) {
+    for (CInstance* light : game_.Instances("obj_light")) {
+      const double r = game_.Real(light, "radius") + 4;
+      if (std::fabs(x - game_.Real(light, "x")) < r && std::fabs(y - game_.Real(light, "y")) < r) return false;
+    }
+    return true;
+  }
+
+  CInstance* control_ = nullptr;
+};
+
+// Far from the lights only the ambient fifth of the picture is left; near a light's centre the
+// light adds to it (its surface, half opaque, added at half strength).
+TEST_F(LitRoom, TheFirstBrainRoomIsDarkAwayFromItsLights) {
+  EnterLit("room_brain_exploration_1");
+  SkipFadeIn();
+  EXPECT_EQ(game_.Count("obj_lightmap"), 1);
+  game_.Run(20);
+  std::vector<std::pair<int32_t, int32_t>> dark;
+  for (int32_t x = 4; x < 1280; x += 64)
+    for (int32_t y = 4; y < 720; y += 64)
+      if (Unlit(x, y)) dark.push_back({x, y});
+  ASSERT_FALSE(dark.empty()) << "every spot lies under a light";
+  for (const auto& [x, y] : dark) EXPECT_NEAR(Red(game_.Pixel(x, y)), 51, 1) << x << "," << y;
+  for (CInstance* light : game_.Instances("obj_light")) {
+    const double x = game_.Real(light, "x"), y = game_.Real(light, "y");
+    if (x < 0 || y < 0 || x >= 1280 || y >= 720) continue;
+    EXPECT_GT(Red(game_.Pixel(int32_t(x), int32_t(y))), 80u) << x << "," << y;
+  }
+  ExpectNoErrors();
+}
+
+// With no light left the whole frame is the ambient fifth.
+TEST_F(LitRoom, AFrameWithoutLightsIsTheAmbientFifth) {
+  EnterLit("room_brain_exploration_3");
+  SkipFadeIn();
+  RemoveAll("obj_light");
+  game_.Run(2);
+  for (const auto& [x, y] : {std::pair{4, 4}, {1275, 4}, {4, 715}, {1275, 715}})
+    EXPECT_NEAR(Red(game_.Pixel(x, y)), 51, 1) << x << "," << y;
+  ExpectNoErrors();
+}
+
+// Room 121 fades out from 40 seconds on and zooms from 48; at about 50.4 seconds it leads to room 39.
+TEST_F(LitRoom, TheFirstBrainRoomEndsAfterAboutFiftySeconds) {
+  EnterLit("room_brain_exploration_1");
+  RemoveAll("obj_light");  // the timeline is the controller's; the lights only cost time here
+  const double width = game_.Real(control_, "view_wview", 0);
+  int32_t steps = 0;
+  while (steps < 7000 && game_.Room() == 121) {
+    game_.Run(1);
+    ++steps;
+    if (steps == 4799) EXPECT_EQ(game_.Real(control_, "fade"), 0);
+    if (steps == 4801) EXPECT_EQ(game_.Real(control_, "fade"), 1);
+    if (steps == 6000) EXPECT_NEAR(width - game_.Real(control_, "view_wview", 0), 0.32 * 240, 1);
+  }
+  EXPECT_EQ(game_.Room(), 39);
+  EXPECT_NEAR(steps, 6048, 2);
+  ExpectNoErrors();
+}
+
+// The worm room counts its shadow walls though the room makes them before the controller; the
+// ending waits for the last one to burst.
+TEST_F(LitRoom, TheWormRoomCountsItsShadowWallsAndWaitsForThem) {
+  EnterLit("room_brain_exploration_2");
+  game_.Run(3);
+  EXPECT_EQ(game_.Real(control_, "painted"), game_.Count("obj_shadow_wall"));
+  EXPECT_EQ(game_.Real(control_, "timer_active"), 0);
+  // The worm next to a wall bursts it: one wall less to go.
+  CInstance* wall = game_.First("obj_shadow_wall");
+  CInstance* worm = game_.First("obj_player_worm");
+  game_.Set(worm, "x", game_.Real(wall, "x") + 16 - 70);
+  game_.Set(worm, "y", game_.Real(wall, "y") + 16);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(wall, "painted"), 1);
+  EXPECT_EQ(game_.Real(control_, "painted"), game_.Count("obj_shadow_wall") - 1);
+  EXPECT_EQ(game_.Real(control_, "timer_active"), 0);
+  ExpectNoErrors();
+}
+
+// A light's switch keeps it active while its square touches the view, edges included.
+TEST_F(LitRoom, ALightOutsideTheViewIsSwitchedOff) {
+  EnterLit("room_brain_exploration_1");
+  CInstance* light = game_.First("obj_light");
+  CInstance* lightSwitch = game_.Find(game_.Real(light, "light_switch"));
+  ASSERT_NE(lightSwitch, nullptr);
+  const int32_t lights = game_.Count("obj_light");
+  for (const char* speed : {"hspeed", "vspeed"}) game_.Set(light, speed, 0);
+  game_.Set(lightSwitch, "radius", 100);
+  game_.Set(light, "y", 360);
+  game_.Set(light, "x", -100);
+  game_.Run(2);
+  EXPECT_EQ(game_.Count("obj_light"), lights);
+  EXPECT_EQ(game_.Real(lightSwitch, "on"), 1);
+  game_.Set(light, "x", -100.01);
+  game_.Run(2);
+  EXPECT_EQ(game_.Count("obj_light"), lights - 1);
+  EXPECT_EQ(game_.Real(lightSwitch, "on"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(LitRoom, LinesIntersectAlongTheFirstLine) {
+  struct Case {
+    double x3, segment, want;
+  };
+  EnterRoom("room_brain_exploration_3");
+  CInstance* self = game_.First("obj_light_control");
+  for (const Case& c : {Case{1, 1, 0.5}, Case{3, 1, 0}, Case{3, 0, 1.5}})
+    EXPECT_NEAR(game_.RunScript(code::pvl_Script_lines_intersect, self, {0, 0, 2, 0, c.x3, -1, c.x3, 1, c.segment}),
+                c.want, 1e-9)
+        << c.x3 << " " << c.segment;
+  EXPECT_EQ(game_.RunScript(code::pvl_Script_lines_intersect, self, {0, 0, 2, 0, 0, 1, 2, 1, 1}), 0);  // parallel
+  ExpectNoErrors();
+}
+
+// A circle outline of no, a negative or an unreadable number of segments draws nothing (it would
+// never reach 360 degrees); a huge count draws at most a thousand.
+TEST_F(LitRoom, ACircleOutlineWithoutAUsableSegmentCountDrawsNothing) {
+  EnterRoom("room_brain_exploration_3");
+  CInstance* self = game_.First("obj_light_control");
+  for (double segments :
+       {0.0, -4.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e12, 4.0})
+    game_.RunScript(code::pvl_Script_draw_circle_width, self, {640, 360, 100, 2, segments});
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace gametest
