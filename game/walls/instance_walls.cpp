@@ -27,6 +27,7 @@ namespace gv = slot::global;
 constexpr int32_t kOsPsVita = 12;
 constexpr int32_t kNoone = -4;
 constexpr int32_t kBlendSubtract = 3;
+constexpr int32_t kPrimitiveTriangleFan = 6;
 
 // The square wall's centre, where its effects appear.
 double CentreX(pvl::Ctx& c) { return c.x() + c[bv::sprite_width].Real() / 2; }
@@ -216,15 +217,17 @@ void PlayDelaySound(pvl::Ctx& c, const pvl::Value& n) {
   PlayUnstacked(c, sound);
 }
 
-// A square multi wall painted by a body: once, while its layer instance's state reads "active";
-// soft2 walls only while shown.
-void PaintSquareMulti(pvl::Ctx& c, bool onlyWhenShown) {
+// A square multi wall painted by a body: once, while its layer instance's state reads "active" (a
+// layer that is no instance, or whose state is no text, is not active); soft2 walls and the diamond
+// only while shown. The diamond's paint sound is the blip-blop one.
+void PaintSquareMulti(pvl::Ctx& c, bool onlyWhenShown,
+                      pvl::Ctx::ScriptFn paintSound = code::pvl_Script_wall_paintSound_hum) {
   if (onlyWhenShown && !(c[bv::visible] == pvl::Value(1))) return;
   const pvl::Value state = c.of(c[iv::layerID], iv::state);
   if (!state.IsString() || state != "active") return;
   if (!(c[iv::painted] == pvl::Value(0))) return;
   c[iv::painted] = 1;
-  c.script(code::pvl_Script_wall_paintSound_hum);
+  c.script(paintSound);
   Particles(c, CentreX(c), CentreY(c));
   Make(c, CentreX(c), CentreY(c), obj::obj_flashWall);
   c[bv::visible] = true;
@@ -233,6 +236,7 @@ void PaintSquareMulti(pvl::Ctx& c, bool onlyWhenShown) {
 }
 
 // A square multi wall starts with the parent's values, hidden and unpainted.
+// (The diamond starts the same way.)
 void CreateSquareMulti(pvl::Ctx& c) {
   c.call(fn::event_inherited);
   c[iv::fade] = 0;
@@ -247,6 +251,96 @@ void MultiAppearanceSound(pvl::Ctx& c) {
   const pvl::Value sound = c.call(fn::irandom, {7});
   c.call(fn::audio_sound_pitch, {sound, c.call(fn::random_range, {2, 3})});
   c.call(fn::audio_play_sound, {sound, 5, false});
+}
+
+// ---- The round multi walls ----
+
+// A round multi wall starts with the parent's values, hidden and unpainted, with its radius.
+void CreateRoundMulti(pvl::Ctx& c, double radius) {
+  c.call(fn::event_inherited);
+  c[bv::visible] = false;
+  c[iv::drawn] = 0;
+  c[iv::painted] = 0;
+  c[iv::alpha] = 1;
+  c[iv::outline] = c[gv::outline_walls];
+  c[iv::rad] = radius;
+}
+
+// A round multi wall's Draw: its appearance effects on the first visible Draw (the sound rolled even
+// when the wall is not drawn), then the disc in the painted or unpainted colour at its alpha.
+template <typename Sound>
+void DrawRoundMulti(pvl::Ctx& c, double size, Sound&& appearanceSound) {
+  if (!c[iv::drawn] && c[bv::visible]) {
+    if (c[iv::draw]) {
+      Particles(c, c.x(), c.y());
+      FlashCircle(c, {size, -1, 1, 7});
+    }
+    c[iv::drawn] = 1;
+    if (AppearanceRoll(c)) appearanceSound(c);
+  }
+  if (!c[iv::draw]) return;
+  c.call(fn::draw_set_colour, {c[iv::painted] ? c[gv::wallPaintedColor] : c[gv::wallColor]});
+  c.call(fn::draw_set_alpha, {c[iv::alpha]});
+  c.call(fn::draw_circle, {c.x(), c.y(), c[iv::rad], c[iv::outline]});
+  c.call(fn::draw_set_alpha, {1});
+}
+
+// A round multi wall's destruction: the dots and a flash circle, larger and on top once the level is
+// complete.
+void RoundMultiBurst(pvl::Ctx& c, double size) {
+  Particles(c, c.x(), c.y());
+  c[iv::a] = Make(c, c.x(), c.y(), obj::obj_flashCircle);
+  const bool complete = c[gv::gameState] == "complete";
+  if (complete) c.of(c[iv::a], bv::depth) = -20;
+  c.of(c[iv::a], iv::size) = size;
+  c.of(c[iv::a], iv::growRate) = 1;
+  c.of(c[iv::a], iv::growMax) = complete ? 21 : 7;
+}
+
+// One of the sounds 19 to 24 at equal chances.
+void RoundPaintSound(pvl::Ctx& c, int32_t priority) {
+  c.call(fn::audio_play_sound, {c.call(fn::choose, {19, 20, 21, 22, 23, 24}), priority, false});
+}
+
+// The paint of a round multi wall by the first player's collision body touching its disc: once; the
+// link counts lowered (a link that reaches no count is left alone).
+void PaintRoundMultiLarge(pvl::Ctx& c) {
+  if (!c[iv::draw] || !c[bv::visible]) return;
+  c[iv::inst] = c.call(fn::collision_circle, {c.x(), c.y(), c[iv::rad], obj::obj_body, false, true});
+  if (c[iv::inst] == pvl::Value(kNoone) || !(c[iv::painted] == pvl::Value(0))) return;
+  c.call(fn::audio_play_sound, {43, 6, false});
+  Particles(c, c.x(), c.y());
+  FlashCircle(c, {64, 1, -1, 4});
+  c[iv::painted] = 1;
+  ChangeLinkCount(c, c[iv::layerID], -1);
+  ChangeLinkCount(c, c[iv::groupID], -1);
+  c[iv::outline] = 0;
+}
+
+void PaintRoundMultiSmall(pvl::Ctx& c) {
+  if (!c[bv::visible] || !c[iv::draw]) return;
+  const pvl::Value touching = c.call(fn::collision_circle, {c.x(), c.y(), c[iv::rad], obj::obj_body, false, true});
+  if (touching == pvl::Value(kNoone) || !(c[iv::painted] == pvl::Value(0))) return;
+  ChangeLinkCount(c, c[iv::layerID], -1);
+  ChangeLinkCount(c, c[iv::groupID], -1);
+  c[bv::visible] = true;
+  c[iv::painted] = 1;
+  RoundPaintSound(c, 6);
+  Particles(c, c.x(), c.y());
+  FlashCircle(c, {32, -1, 1, 7});
+  c[iv::outline] = 0;
+}
+
+// A bullet touching a round multi wall's disc is destroyed; a drawn wall flashes and sparks at its
+// own position. A size of 0 leaves the flash its own start size.
+void BulletOnRoundMulti(pvl::Ctx& c, double size) {
+  if (!c[bv::visible]) return;
+  const pvl::Value bullet =
+      c.call(fn::collision_circle, {c.x(), c.y(), c[iv::rad], obj::obj_projectileParent, false, true});
+  if (bullet == pvl::Value(kNoone)) return;
+  c.with(bullet, [](pvl::Ctx& b) { b.call(fn::instance_destroy); });
+  if (!c[iv::draw]) return;
+  BulletOnRound(c, size);
 }
 
 }  // namespace
@@ -561,4 +655,176 @@ void code::pvl_Object_obj_wall32_destroyed_Draw_0(CInstance* self, CInstance* ot
   c.call(fn::draw_set_blend_mode, {kBlendSubtract});
   c.call(fn::draw_rectangle, {c.x(), c.y(), c.x() + 31, c.y() + 31, false});
   c.call(fn::draw_set_blend_mode, {mode});
+}
+
+// ---- The collision scripts the placed walls run from their Step ----
+
+RValue& code::pvl_Script_circWall128_collision_body(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                    RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  PaintRoundMultiLarge(c);
+  return c.ret();
+}
+
+RValue& code::pvl_Script_circWall64_collision_body(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
+                                                   RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  PaintRoundMultiSmall(c);
+  return c.ret();
+}
+
+RValue& code::pvl_Script_circWall128_collision_projectileParent(CInstance* self, CInstance* other, RValue& result,
+                                                                int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  BulletOnRoundMulti(c, 64);
+  return c.ret();
+}
+
+RValue& code::pvl_Script_circWall64_collision_projectileParent(CInstance* self, CInstance* other, RValue& result,
+                                                               int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  BulletOnRoundMulti(c, 0);
+  return c.ret();
+}
+
+// A square wall of 32 pixels destroys a bullet that touches it; a drawn wall bursts at its centre
+// in its colour and at `other`'s position in the bullet colour.
+RValue& code::pvl_Script_wall32_collision_projectileParent(CInstance* self, CInstance* other, RValue& result,
+                                                           int32_t argCount, RValue** args) {
+  pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  if (!c[bv::visible]) return c.ret();
+  const pvl::Value bullet =
+      c.call(fn::collision_rectangle, {c.x(), c.y(), c.x() + 31, c.y() + 31, obj::obj_projectileParent, false, true});
+  if (bullet == pvl::Value(kNoone)) return c.ret();
+  c.with(bullet, [](pvl::Ctx& b) { b.call(fn::instance_destroy); });
+  if (!c[iv::draw]) return c.ret();
+  c.script(code::pvl_Script_particle_burst_square,
+           {CentreX(c), CentreY(c), 0.35, c[iv::painted] ? c[gv::player1Color] : c[gv::wallColor]});
+  double otherX = 0, otherY = 0;
+  c.with(pvl::Value(TARGET_OTHER), [&](pvl::Ctx& o) {
+    otherX = o.x();
+    otherY = o.y();
+  });
+  c.script(code::pvl_Script_particle_burst, {otherX, otherY, 16, 2, c[gv::bulletColor]});
+  return c.ret();
+}
+
+// ---- obj_circWall128_multi and obj_circWall64_multi ----
+
+void code::pvl_Object_obj_circWall128_multi_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  CreateRoundMulti(c, 64);
+}
+
+void code::pvl_Object_obj_circWall128_multi_Alarm_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+}
+
+void code::pvl_Object_obj_circWall128_multi_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+  c.script(code::pvl_Script_circWall128_collision_body);
+  c.script(code::pvl_Script_circWall128_collision_projectileParent);
+}
+
+void code::pvl_Object_obj_circWall128_multi_Draw_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  DrawRoundMulti(c, 64, [](pvl::Ctx& w) { w.call(fn::audio_play_sound, {21, 5, false}); });
+}
+
+void code::pvl_Object_obj_circWall128_multi_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  RoundMultiBurst(c, 64);
+}
+
+// A placed small round wall removes itself at once, leaving its burst.
+void code::pvl_Object_obj_circWall64_multi_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  CreateRoundMulti(c, 32);
+  c.call(fn::instance_destroy);
+}
+
+void code::pvl_Object_obj_circWall64_multi_Alarm_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+}
+
+void code::pvl_Object_obj_circWall64_multi_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+  c.script(code::pvl_Script_circWall64_collision_projectileParent);
+  c.script(code::pvl_Script_circWall64_collision_body);
+}
+
+void code::pvl_Object_obj_circWall64_multi_Draw_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  DrawRoundMulti(c, 32, [](pvl::Ctx& w) { RoundPaintSound(w, 5); });
+}
+
+void code::pvl_Object_obj_circWall64_multi_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  RoundMultiBurst(c, 32);
+}
+
+void code::pvl_Object_obj_circWall64_multi_Other_5(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (c[iv::painted] == pvl::Value(0)) ChangeLinkCount(c, c[iv::layerID], -1);
+}
+
+// ---- obj_wall_diamond_multi ----
+
+void code::pvl_Object_obj_wall_diamond_multi_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  CreateSquareMulti(c);
+}
+
+void code::pvl_Object_obj_wall_diamond_multi_Alarm_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+}
+
+void code::pvl_Object_obj_wall_diamond_multi_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+}
+
+void code::pvl_Object_obj_wall_diamond_multi_Collision_152(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  PaintSquareMulti(c, true, code::pvl_Script_wall_paintSound_blipBlop);
+}
+
+void code::pvl_Object_obj_wall_diamond_multi_Collision_178(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (c[bv::visible] == pvl::Value(1)) BulletOnSquare(c);
+}
+
+// The diamond: a fan of two triangles from the top corner through the midpoints of its box's edges;
+// its appearance makes only dots, with the square walls' sound half the time.
+void code::pvl_Object_obj_wall_diamond_multi_Draw_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::draw_set_alpha, {1});
+  if (c[iv::painted]) {
+    c.call(fn::draw_set_colour, {c[gv::wallPaintedColor]});
+    if (!c[iv::fade]) c[iv::fade] = 1;
+  } else {
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+  }
+  const double x = c.x(), y = c.y(), w = c[bv::sprite_width].Real(), h = c[bv::sprite_height].Real();
+  c.call(fn::draw_primitive_begin, {kPrimitiveTriangleFan});
+  c.call(fn::draw_vertex, {x + w / 2, y});
+  c.call(fn::draw_vertex, {x + w, y + h / 2});
+  c.call(fn::draw_vertex, {x + w / 2, y + h});
+  c.call(fn::draw_vertex, {x, y + h / 2});
+  c.call(fn::draw_primitive_end);
+  if (c[bv::visible] && !c[iv::drawn]) {
+    Particles(c, CentreX(c), CentreY(c));
+    c[iv::drawn] = 1;
+    if (AppearanceRoll(c)) MultiAppearanceSound(c);
+  }
+}
+
+void code::pvl_Object_obj_wall_diamond_multi_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Particles(c, CentreX(c), CentreY(c));
 }

@@ -2,8 +2,12 @@
 // on its layer and group instances one step after its creation and carries the timed appearance,
 // lead-up sound and removal; the delay-sound object plays a delayed group's sounds and ends after 15
 // seconds; the square multi walls are painted by the bodies they answer while their layer is active,
-// show themselves once, answer bullets and leave their bursts and marks.
+// show themselves once, answer bullets and leave their bursts and marks; the round and diamond walls
+// are painted once by the first player's collision body (a wall linked to nothing all the same),
+// destroy or flash under bullets, burst, and are drawn in their shapes.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "WallRoom.h"
 
@@ -340,6 +344,138 @@ TEST_F(MultiWalls, ShownSquareWallsAreDrawnFilledInTheirColour) {
   EXPECT_EQ(game_.Pixel(516, 316), 0x00FF00FFu);
   EXPECT_EQ(game_.Pixel(716, 316), 0x000000FFu);
   EXPECT_EQ(game_.Pixel(340, 316), 0x000000FFu);
+}
+
+// ---- The round and diamond walls ----
+
+struct PaintCase {
+  const char* name;
+  const char* wall;
+  double x, y;    // the wall
+  double bx, by;  // the body
+  bool linked;    // linked to a layer and a group (else to nothing, as outside a level)
+  bool shown;
+  bool painted;
+};
+
+TEST_F(MultiWalls, TheFirstBodyPaintsARoundOrDiamondWallOnceAndLowersItsLinksOnce) {
+  const PaintCase cases[] = {
+      {"a large round wall touched", "obj_circWall128_multi", 300, 300, 300, 360, true, true, true},
+      {"a large round wall not touched", "obj_circWall128_multi", 300, 300, 300, 400, true, true, false},
+      {"a hidden large round wall", "obj_circWall128_multi", 300, 300, 300, 360, true, false, false},
+      {"a large round wall linked to nothing", "obj_circWall128_multi", 300, 300, 300, 360, false, true, true},
+      {"a diamond touched", "obj_wall_diamond_multi", 300, 300, 316, 316, true, true, true},
+      // The body's touch shows a hidden wall of an active layer, which is then painted.
+      {"a hidden diamond", "obj_wall_diamond_multi", 300, 300, 316, 316, true, false, true},
+      {"a diamond linked to nothing", "obj_wall_diamond_multi", 300, 300, 316, 316, false, true, false},
+  };
+  for (const PaintCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    CInstance* layer = Link("active", 10);
+    CInstance* group = Link("active", 4);
+    // Outside a level nothing links the wall.
+    CInstance* wall = k.linked ? Wall(k.wall, k.x, k.y, layer, group) : Make(k.wall, k.x, k.y);
+    game_.Run(1);  // registered on its links
+    const double layerCount = Count(layer), groupCount = Count(group);
+    EXPECT_EQ(layerCount, k.linked ? 11 : 10);
+    if (k.shown) game_.Set(wall, "visible", 1);
+    game_.Run(1);
+    const int32_t particles = game_.Count("obj_wallParticles");
+    Body(k.bx, k.by);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(wall, "painted"), k.painted ? 1 : 0);
+    const double lowered = k.painted && k.linked ? 1 : 0;
+    EXPECT_EQ(Count(layer), layerCount - lowered);
+    EXPECT_EQ(Count(group), groupCount - lowered);
+    // The paint burst, and for a wall shown by the touch its appearance burst too.
+    const int32_t burst = k.painted ? (k.shown ? 10 : 20) : 0;
+    EXPECT_EQ(game_.Count("obj_wallParticles"), particles + burst);
+    if (k.painted) EXPECT_EQ(game_.Real(wall, "outline"), 0);
+    game_.Run(3);  // resting on it paints nothing more
+    EXPECT_EQ(Count(layer), layerCount - lowered);
+    EXPECT_EQ(game_.Count("obj_wallParticles"), particles + burst);
+    if (k.painted) {
+      // Unpainted again (as an unpainting bullet does), it is painted anew.
+      game_.Set(wall, "painted", 0);
+      if (k.linked) game_.Set(layer, "totalObjects", layerCount);
+      game_.Run(1);
+      EXPECT_EQ(game_.Real(wall, "painted"), 1);
+      EXPECT_EQ(Count(layer), layerCount - lowered);
+    }
+    ExpectNoErrors();
+  }
+}
+
+TEST_F(MultiWalls, BulletsOnARoundWallAreDestroyedAndOnADiamondFlash) {
+  CInstance* layer = Link("active", 0);
+  CInstance* round = Wall("obj_circWall128_multi", 300, 300, layer, layer);
+  CInstance* diamond = Wall("obj_wall_diamond_multi", 700, 300, layer, layer);
+  game_.Run(1);
+  // Hidden: bullets pass.
+  Bullet(300, 300);
+  Bullet(716, 316);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_projectileParent"), 2);
+  for (CInstance* b : game_.Instances("obj_projectileParent")) Command_InstanceDestroy(b);
+  game_.Set(round, "visible", 1);
+  game_.Set(diamond, "visible", 1);
+  game_.Run(1);
+  const int32_t circles = game_.Count("obj_flashCircle"), bulletCircles = game_.Count("obj_bulletCircle");
+  Bullet(340, 300);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_projectileParent"), 0);  // destroyed by the round wall
+  EXPECT_EQ(game_.Count("obj_bulletCircle"), bulletCircles + 1);
+  EXPECT_EQ(game_.Count("obj_flashCircle"), circles);
+  Bullet(716, 316);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_bulletWall"), 1);  // the diamond flashes, the bullet is its own business
+  ExpectNoErrors();
+}
+
+TEST_F(MultiWalls, ASmallRoundWallLeavesOnlyItsBurstAndTheLargeOneBurstsWhenDestroyed) {
+  CInstance* layer = Link("active", 3);
+  Wall("obj_circWall64_multi", 200, 200, layer, layer);
+  EXPECT_EQ(game_.Count("obj_circWall64_multi"), 0);
+  EXPECT_EQ(game_.Count("obj_wallParticles"), 10);
+  ASSERT_EQ(game_.Count("obj_flashCircle"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_flashCircle"), "size"), 32);
+  game_.Run(2);
+  EXPECT_EQ(Count(layer), 3);  // never counted
+
+  CInstance* wall = Wall("obj_circWall128_multi", 400, 400, layer, layer);
+  game_.SetGlobal("gameState", "complete");
+  Command_InstanceDestroy(wall);
+  CInstance* flash = game_.Instances("obj_flashCircle").back();
+  EXPECT_EQ(game_.Real(flash, "growMax"), 21);
+  EXPECT_EQ(game_.Real(flash, "depth"), -20);
+  EXPECT_EQ(game_.Real(flash, "size"), 64);
+  game_.SetGlobal("gameState", "active");
+  ExpectNoErrors();
+}
+
+TEST_F(MultiWalls, ShownWallsAreDrawnInTheirShapes) {
+  game_.SetBuiltIn("background_colour", 0);
+  CInstance* layer = Link("active", 0);
+  CInstance* round = Wall("obj_circWall128_multi", 200, 300, layer, layer);
+  CInstance* diamond = Wall("obj_wall_diamond_multi", 600, 300, layer, layer);
+  game_.Run(1);
+  game_.Set(round, "visible", 1);
+  game_.Set(diamond, "visible", 1);
+  game_.Set(diamond, "painted", 1);
+  game_.Run(30);  // the appearance flashes fade
+  for (CInstance* i : game_.Instances("obj_flashCircle")) Command_InstanceDestroy(i);
+  for (CInstance* i : game_.Instances("obj_wallParticles")) Command_InstanceDestroy(i);
+  game_.Run(1);
+  auto rgb = [](uint32_t p) { return p >> 8; };
+  const uint32_t wallColour = 0x808080, painted = 0x00FF00;  // the palette's colours (the same in BGR)
+  EXPECT_EQ(rgb(game_.Pixel(200, 300)), wallColour);         // the disc's centre
+  EXPECT_EQ(rgb(game_.Pixel(200 + 60, 300)), wallColour);    // inside its radius
+  EXPECT_NE(rgb(game_.Pixel(200 + 60, 300 + 60)), wallColour);
+  EXPECT_EQ(rgb(game_.Pixel(616, 316)), painted);  // the diamond's centre
+  EXPECT_EQ(rgb(game_.Pixel(616, 302)), painted);  // near its top corner
+  EXPECT_NE(rgb(game_.Pixel(602, 302)), painted);  // the box's corner lies outside it
+  ExpectNoErrors();
 }
 
 }  // namespace
