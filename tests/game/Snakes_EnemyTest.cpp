@@ -134,8 +134,15 @@ TEST_F(Snakes, TheChainReplaysTheHeadsTrackStepdelayStepsPerSegmentAndIsDrawn) {
     EXPECT_EQ(Seg(snake, "body_x", i), at.first) << "segment " << i;
     EXPECT_EQ(Seg(snake, "body_y", i), at.second) << "segment " << i;
   }
-  // Each segment's circle and links are drawn.
-  for (int32_t i : {5, 20}) EXPECT_TRUE(LitNear(Seg(snake, "body_x", i), Seg(snake, "body_y", i), 5)) << i;
+  // Each segment on the screen is drawn with its circle and links.
+  int32_t seen = 0;
+  for (int32_t i = 0; i < 34; i += 3) {
+    const double x = Seg(snake, "body_x", i), y = Seg(snake, "body_y", i);
+    if (x < 10 || y < 10 || x > 1270 || y > 710) continue;
+    EXPECT_TRUE(LitNear(x, y, 5)) << i;
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
   ExpectNoErrors();
 }
 
