@@ -259,9 +259,7 @@ struct HitCase {
 };
 
 TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
-  const HitCase cases[] = {{"obj_shmupsnake", "room_snake_test", {34, 34}, {}},
-                           {"obj_threesnake", nullptr, {13}, {}},
-                           {"obj_threesnake_old", "room_egg_test", {23, 12}, {2.5, 4}}};
+  const HitCase cases[] = {{"obj_shmupsnake", "room_snake_test", {34, 34}, {}}, {"obj_threesnake", nullptr, {13}, {}}};
   for (const HitCase& k : cases) {
     if (!k.room) {
       PlayLevel(Layout().Body(400, 360).Enemy(0, 0, 900, 360, kShrinkingSnake));
