@@ -120,6 +120,18 @@ void List::Clear() {
   if (CDS_List* l = g_DsLists.Get(handle_)) l->Clear();
 }
 
+// ---- Queues ----
+
+void Queue::ReportMissing() { DS_ReportError("Data structure with index does not exist.", false); }
+
+void Queue::Enqueue(const Value& value) {
+  if (q_) q_->Enqueue(&value.Raw());
+}
+
+void Queue::EnqueueSlow(double value) {
+  if (q_) q_->Enqueue(&Value(value).Raw());
+}
+
 // ---- Arrays ----
 
 Reals::Reals(CInstance* instance, InstanceSlot s, int32_t length) {

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "base/Base_Truncate.h"
 #include "base/RValue.h"
 #include "code/Code_Error.h"
 #include "function/Function_Action.h"  // the action cores game code calls directly (F_ActionPath, ...)
@@ -255,6 +256,44 @@ class List {
 
  private:
   int32_t handle_;
+};
+
+// A ds_queue named by its handle, for loops that feed and drain dozens of queues per step: what
+// ds_queue_enqueue, ds_queue_head, ds_queue_dequeue and ds_queue_size do for reals, without the
+// builtin call. The view holds the queue itself, so it is for a stretch of code that calls nothing
+// that could destroy the queue. A handle that names no queue reports the builtins' error once, when
+// the view is made; the view then acts as an empty queue that takes nothing.
+class Queue {
+ public:
+  explicit Queue(double handle) : q_(g_DsQueues.Get(Double_ToInt32(handle))) {
+    if (!q_) ReportMissing();
+  }
+  int32_t Size() const { return q_ ? q_->m_tail - q_->m_head : 0; }
+  // The oldest entry as a real (0 when the queue is empty).
+  double Head() const {
+    if (!q_ || q_->m_head == q_->m_tail) return 0;
+    return List::RealOf(q_->m_items[q_->m_head]);
+  }
+  void Enqueue(double value) {
+    if (q_ && q_->m_tail < q_->m_capacity && !RValue_NeedsRelease(&q_->m_items[q_->m_tail])) {
+      RValue& slot = q_->m_items[q_->m_tail++];
+      slot.val = value;
+      slot.flags = 0;
+      slot.kind = KIND_REAL;
+      return;
+    }
+    EnqueueSlow(value);
+  }
+  void Enqueue(const Value& value);
+  // Removes the oldest entry (nothing when the queue is empty).
+  void Dequeue() {
+    if (q_) q_->Dequeue();
+  }
+
+ private:
+  static void ReportMissing();
+  void EnqueueSlow(double value);
+  CDS_Queue* q_;
 };
 
 // ---- Arrays ----

@@ -99,7 +99,13 @@ class CDS_Queue {
   CDS_Queue& operator=(const CDS_Queue&) = delete;
 
   void Enqueue(const RValue* value);
-  RValue* Dequeue();
+  // Removes the oldest value and answers it (null when empty); it stays valid until the next change.
+  // Once half of the slots before the tail hold removed values, the rest move to the start.
+  RValue* Dequeue() {
+    if (m_head == m_tail) return nullptr;
+    const int32_t h = m_head++;
+    return h >= 16 && h >= m_tail / 2 ? Compact(h) : &m_items[h];
+  }
   RValue* Head();
   RValue* Tail();
   bool Empty() const { return m_head == m_tail; }
@@ -114,6 +120,9 @@ class CDS_Queue {
   int32_t m_head = 0;
   int32_t m_capacity = 0;
   RValue* m_items = nullptr;
+
+ private:
+  RValue* Compact(int32_t h);
 };
 
 // What lists and maps share as owners of nested structures. Each has a serial number that no other

@@ -125,19 +125,18 @@ void CDS_Queue::Enqueue(const RValue* value) {
   m_items[m_tail++] = copy;
 }
 
-RValue* CDS_Queue::Dequeue() {
-  if (m_head == m_tail) return nullptr;
-  int32_t h = m_head++;
-  RValue* result = &m_items[h];
-  if (h >= 16 && h >= m_tail / 2) {
-    // Compact: the values after the removed one move to the start. Slot h lies at or beyond the
-    // new tail, so the removed value stays there for the caller.
-    int32_t moved = m_tail - (h + 1);
-    for (int32_t i = 0; i < moved; ++i) DS_StoreCopy(&m_items[i], &m_items[h + 1 + i]);
-    m_tail -= h + 1;
-    m_head = 0;
-  }
-  return result;
+RValue* CDS_Queue::Compact(int32_t h) {
+  // The values after the removed one move to the start, over removed values that are released
+  // first. They move as they are (their references go with them), and the slots they leave become
+  // real 0; the two ranges never overlap, since h is at least half the tail. Slot h lies at or beyond
+  // the new tail, so the removed value stays there for the caller.
+  int32_t moved = m_tail - (h + 1);
+  for (int32_t i = 0; i < moved; ++i) DS_FreeSlot(&m_items[i]);
+  std::memcpy(static_cast<void*>(m_items), m_items + h + 1, sizeof(RValue) * size_t(moved));
+  for (int32_t i = h + 1; i < m_tail; ++i) m_items[i] = RValue_MakeReal(0);
+  m_tail -= h + 1;
+  m_head = 0;
+  return &m_items[h];
 }
 
 RValue* CDS_Queue::Head() { return m_head == m_tail ? nullptr : &m_items[m_head]; }

@@ -1,0 +1,558 @@
+// The snakes played through the harness: the queued body replaying the head's track, the charges,
+// volleys and bullet rings of the roaming and the shrinking snake, hits by the second body, the egg
+// and the snake with an egg of its own, the rail-body snake's marker, the dotted trail and its colour
+// timeline, the release of queues and paths, and the snake level played to its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LevelRoom.h"
+#include "content/Game_Code.h"
+#include "object/Object_Instance.h"
+#include "room/Room_Command.h"
+
+namespace gametest {
+namespace {
+
+constexpr int32_t kDsTypeQueue = 4, kShrinkingSnake = 20;
+
+class Snakes : public LevelRoom {
+ protected:
+  void SetUp() override {
+    LevelRoom::SetUp();
+    game_.SetGlobal("dots_lines_color", 0xFFFFFF);
+    game_.SetGlobal("numParticlePaint", 10);
+    game_.SetGlobal("wallColor", 0x123456);
+    for (const char* flag :
+         {"time_mode", "ghost_spawn_swap", "opera_secret", "no_trophy", "current_chapter", "current_level",
+          "last_chapter", "last_level", "path_type", "ngp_active", "room_type", "rooster100", "outline_walls"})
+      game_.SetGlobal(flag, 0);
+    game_.SetGlobal("game_window_width", 1280);
+    game_.SetGlobal("game_window_height", 720);
+    game_.SetGlobal("music_volume", 1);
+  }
+  // Some pixel within `r` of (x, y) is lit.
+  bool LitNear(double x, double y, int32_t r) {
+    const int32_t cx = int32_t(std::lround(x)), cy = int32_t(std::lround(y));
+    for (int32_t dy = -r; dy <= r; ++dy)
+      for (int32_t dx = -r; dx <= r; ++dx)
+        if ((game_.Pixel(cx + dx, cy + dy) & 0xFFFFFF00u) != 0) return true;
+    return false;
+  }
+  void EnterTestRoom(const char* room) {
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Start(room));
+  }
+  double Seg(CInstance* snake, const char* axis, int32_t i) { return game_.Real(snake, axis, i); }
+  // The bullets of the instance kind that fly at `speed` (before or after they took their speed over).
+  int32_t BulletsAt(double speed) {
+    int32_t n = 0;
+    for (CInstance* b : game_.Instances("obj_projectile"))
+      if (std::abs(game_.Real(b, "speed") - speed) < 1e-6 || std::abs(game_.Real(b, "move_speed") - speed) < 1e-6) ++n;
+    return n;
+  }
+  // The stick input that moves a body at (fx, fy) towards (tx, ty).
+  static std::pair<float, float> Towards(double fx, double fy, double tx, double ty) {
+    const double dx = tx - fx, dy = ty - fy, d = std::hypot(dx, dy);
+    if (d < 2) return {0, 0};
+    return {float(dx / d), float(dy / d)};
+  }
+  // The weak segment of a snake, if one is marked.
+  bool WeakSegment(CInstance* snake, double* x, double* y) {
+    const int32_t n = int32_t(game_.Real(snake, "bodylength"));
+    for (int32_t i = 0; i < n; ++i) {
+      if (game_.Real(snake, "vulnerable", i) > 0.5) {
+        *x = Seg(snake, "body_x", i);
+        *y = Seg(snake, "body_y", i);
+        return true;
+      }
+    }
+    return false;
+  }
+  // One frame of the second body hunting the snakes: to the nearest marked weak segment, otherwise
+  // close to the nearest snake's head (which starts a charge). `left` steers the first body too.
+  void Hunt(const std::vector<const char*>& objects, std::pair<float, float> left = {0, 0}) {
+    CInstance* second = game_.First("obj_player2");
+    const double sx = game_.Real(second, "x"), sy = game_.Real(second, "y");
+    double best = 1e18, tx = sx, ty = sy;
+    bool weak = false;
+    for (const char* object : objects) {
+      for (CInstance* snake : game_.Instances(object)) {
+        double wx, wy;
+        if (WeakSegment(snake, &wx, &wy)) {
+          const double d = std::hypot(wx - sx, wy - sy);
+          if (!weak || d < best) best = d, tx = wx, ty = wy;
+          weak = true;
+        } else if (!weak) {
+          const double hx = game_.Real(snake, "x"), hy = game_.Real(snake, "y");
+          const double d = std::hypot(hx - sx, hy - sy);
+          if (d < best) best = d, tx = hx, ty = hy;
+        }
+      }
+    }
+    auto [rx, ry] = Towards(sx, sy, tx, ty);
+    if (!weak && best < 120) rx = ry = 0;
+    Input in;
+    in.padConnected = true;
+    in.rightX = rx;
+    in.rightY = ry;
+    in.leftX = left.first;
+    in.leftY = left.second;
+    game_.Run(1, in);
+  }
+  // The first body with its second body free beside it.
+  CInstance* MakeFreePair(double x, double y) {
+    CInstance* first = MakePlayer(x, y);
+    game_.Set(first, "player2_powerup", 1);
+    CInstance* second = game_.Find(game_.Real(first, "player2"));
+    EXPECT_NE(second, nullptr);
+    if (second) game_.SetText(second, "state", "free");
+    return first;
+  }
+};
+
+// ---- The queued body ----
+
+TEST_F(Snakes, TheChainReplaysTheHeadsTrackStepdelayStepsPerSegmentAndIsDrawn) {
+  EnterTestRoom("room_snake_test");
+  for (CInstance* i : game_.Instances("obj_railBody_test")) Command_InstanceDestroy(i);
+  CInstance* snake = game_.First("obj_shmupsnake");
+  std::vector<std::pair<double, double>> head;  // the head after each frame
+  for (int32_t f = 0; f < 560; ++f) {
+    head.emplace_back(game_.Real(snake, "x"), game_.Real(snake, "y"));
+    game_.Run(1);
+  }
+  // After frame g segment i shows the head of frame g - 1 - 14 (i + 1): fed at the begin step, it
+  // leaves its queue 14 updates later, once per segment.
+  const int32_t g = int32_t(head.size());
+  for (int32_t i : {0, 1, 17, 33}) {
+    const auto& at = head[size_t(g - 1 - 14 * (i + 1))];
+    EXPECT_EQ(Seg(snake, "body_x", i), at.first) << "segment " << i;
+    EXPECT_EQ(Seg(snake, "body_y", i), at.second) << "segment " << i;
+  }
+  // Each segment on the screen is drawn with its circle and links.
+  int32_t seen = 0;
+  for (int32_t i = 0; i < 34; i += 3) {
+    const double x = Seg(snake, "body_x", i), y = Seg(snake, "body_y", i);
+    if (x < 10 || y < 10 || x > 1270 || y > 710) continue;
+    EXPECT_TRUE(LitNear(x, y, 5)) << i;
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
+  ExpectNoErrors();
+}
+
+TEST_F(Snakes, AStillSnakeKeepsStepdelayCopiesAndItsStunJitterIsNotPassedOn) {
+  EnterTestRoom("room_snake_test");
+  CInstance* snake = game_.First("obj_shmupsnake");
+  game_.Set(snake, "speed", 0);
+  game_.Set(snake, "x", 200);
+  game_.Set(snake, "y", 120);
+  game_.Run(600);
+  for (int32_t i = 0; i < 34; ++i) {
+    ASSERT_EQ(game_.Call("ds_queue_size", {game_.Real(snake, "prev_x", i)}), 14) << i;
+    ASSERT_EQ(game_.Call("ds_queue_size", {game_.Real(snake, "prev_y", i)}), 14) << i;
+    ASSERT_EQ(Seg(snake, "body_x", i), 200) << i;
+    ASSERT_EQ(Seg(snake, "body_y", i), 120) << i;
+  }
+  game_.Set(snake, "stun", 1);
+  int32_t moved = 0;
+  for (int32_t f = 0; f < 3; ++f) {
+    game_.Run(1);
+    for (int32_t i = 0; i < 34; ++i) {
+      const double dx = Seg(snake, "body_x", i) - 200, dy = Seg(snake, "body_y", i) - 120;
+      EXPECT_LE(std::abs(dx), 6) << i;
+      EXPECT_LE(std::abs(dy), 6) << i;
+      if (dx != 0 || dy != 0) ++moved;
+    }
+  }
+  EXPECT_GT(moved, 34);
+  game_.Set(snake, "stun", 0);
+  game_.Run(1);
+  for (int32_t i = 0; i < 34; ++i) EXPECT_EQ(Seg(snake, "body_x", i), 200) << i;
+  ExpectNoErrors();
+}
+
+// ---- Charges, volleys and rings ----
+
+struct ChargeCase {
+  const char* object;
+  bool level;    // a level's snake (enemy code 120), else the snake test room's
+  int32_t aim;   // steps from the charge to the volley
+  int32_t warn;  // steps from the charge to the warning
+};
+
+TEST_F(Snakes, ChargesWarnAndFireTheirVolleysAtTheirTimes) {
+  const ChargeCase cases[] = {{"obj_shmupsnake", false, 444, 396}, {"obj_threesnake", true, 480, 444}};
+  for (const ChargeCase& k : cases) {
+    if (k.level) {
+      PlayLevel(Layout().Body(640, 360).Enemy(0, 0, 760, 360, kShrinkingSnake));
+    } else {
+      EnterTestRoom("room_snake_test");
+      CInstance* snake = game_.First(k.object);
+      MakePlayer(game_.Real(snake, "x") + 60, game_.Real(snake, "y") + 40);
+    }
+    CInstance* snake = game_.First(k.object);
+    for (int32_t f = 0; f < 30 && game_.Real(snake, "aiming") < 0.5; ++f) game_.Run(1);
+    ASSERT_EQ(game_.Real(snake, "aiming"), 1) << k.object;
+    EXPECT_EQ(game_.Real(snake, "alarm", 2), k.aim) << k.object;
+    EXPECT_EQ(game_.Real(snake, "alarm", 3), k.warn) << k.object;
+    int32_t lit = 0, weak = 0;
+    for (int32_t i = 0; i < game_.Real(snake, "bodylength"); ++i) {
+      lit += game_.Real(snake, "aim", i) > 0.5;
+      weak += game_.Real(snake, "vulnerable", i) > 0.5;
+    }
+    EXPECT_EQ(weak, 1) << k.object;
+    game_.Run(k.aim - 1);
+    EXPECT_EQ(BulletsAt(6), 0) << k.object;
+    game_.Run(1);
+    // Bullets of segments beyond the room's edge end at once.
+    EXPECT_GT(BulletsAt(6), 0) << k.object;
+    EXPECT_LE(BulletsAt(6), lit) << k.object;
+  }
+  ExpectNoErrors();
+}
+
+// A volley whose target has no body left fires nothing (it would aim at the room's corner), and the
+// snake roams on.
+TEST_F(Snakes, AVolleyWithoutABodyToAimAtFiresNothing) {
+  EnterTestRoom("room_snake_test");
+  CInstance* snake = game_.First("obj_shmupsnake");
+  MakePlayer(game_.Real(snake, "x") + 60, game_.Real(snake, "y") + 40);
+  for (int32_t f = 0; f < 30 && game_.Real(snake, "aiming") < 0.5; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Real(snake, "aiming"), 1);
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  game_.Run(450);
+  EXPECT_EQ(game_.Real(snake, "aiming"), 0);
+  EXPECT_EQ(BulletsAt(6), 0);
+  EXPECT_EQ(game_.Real(snake, "mode"), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(Snakes, TheRoamingSnakesRingsComeAfterFourSecondsThenEveryTwoFourOrEight) {
+  EnterTestRoom("room_snake_test");
+  CInstance* snake = game_.First("obj_shmupsnake");
+  game_.Run(479);  // with the room's first frame, 480: the alarm runs out in the next
+  EXPECT_EQ(BulletsAt(0.25), 0);
+  game_.Run(1);
+  EXPECT_EQ(BulletsAt(0.25), 10);
+  for (int32_t ring = 0; ring < 3; ++ring) {
+    const double next = game_.Real(snake, "alarm", 4);
+    EXPECT_TRUE(next == 240 || next == 480 || next == 960) << next;
+    game_.Run(int32_t(next));
+  }
+  ExpectNoErrors();
+}
+
+// ---- Hits by the second body ----
+
+struct HitCase {
+  const char* object;
+  const char* room;             // a test room holding it, else a level's snake (enemy code 120)
+  std::vector<double> lengths;  // its length after each hit but the last, which ends it
+  std::vector<double> turns;    // its turning rate after each of those hits, when it quickens
+};
+
+TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
+  const HitCase cases[] = {{"obj_shmupsnake", "room_snake_test", {34, 34}, {}}, {"obj_threesnake", nullptr, {13}, {}}};
+  for (const HitCase& k : cases) {
+    if (!k.room) {
+      PlayLevel(Layout().Body(400, 360).Enemy(0, 0, 900, 360, kShrinkingSnake));
+      CInstance* first = game_.First("obj_player");
+      game_.Set(first, "player2_powerup", 1);
+      game_.Run(1);
+      game_.SetText(game_.First("obj_player2"), "state", "free");
+    } else {
+      EnterTestRoom(k.room);
+      for (CInstance* i : game_.Instances("obj_railBody_test")) Command_InstanceDestroy(i);
+      MakeFreePair(640, 360);
+    }
+    CInstance* snake = game_.First(k.object);
+    std::vector<double> lengths, turns;
+    double hp = game_.Real(snake, "hp");
+    for (int32_t f = 0; f < 120 * 100 && game_.Count(k.object) > 0; ++f) {
+      Hunt({k.object});
+      if (game_.Count(k.object) == 0) break;
+      if (game_.Real(snake, "hp") < hp) {
+        hp = game_.Real(snake, "hp");
+        lengths.push_back(game_.Real(snake, "bodylength"));
+        if (!k.turns.empty()) turns.push_back(game_.Real(snake, "turn_speed"));
+        EXPECT_EQ(game_.Real(snake, "stun"), 1);
+        EXPECT_EQ(game_.Real(snake, "stepdelay"), 7);
+      }
+    }
+    EXPECT_EQ(game_.Count(k.object), 0) << k.object << " lives after " << lengths.size() << " hits";
+    EXPECT_EQ(lengths, k.lengths) << k.object;
+    EXPECT_EQ(turns, k.turns) << k.object;
+  }
+  ExpectNoErrors();
+}
+
+// ---- Eggs ----
+
+TEST_F(Snakes, AnEggHatchesAtTenSecondsAndATouchBeforeGivesNoSnake) {
+  EnterTestRoom("room_egg_test");
+  game_.Run(1199);
+  EXPECT_EQ(game_.Count("obj_threesnake"), 0);
+  EXPECT_EQ(game_.Count("obj_three_snake_spawner"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_threesnake"), 1);
+  // The snake leaves the egg, which pops.
+  game_.Run(60);
+  EXPECT_EQ(game_.Count("obj_three_snake_spawner"), 0);
+
+  EnterTestRoom("room_egg_test");
+  game_.Run(100);
+  MakePlayer(340, 360);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_three_snake_spawner"), 0);
+  game_.Run(1200);
+  EXPECT_EQ(game_.Count("obj_threesnake"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(Snakes, TheSnakeWithAnEggFiresRingsFromItsEggAndHatchesAtTenSeconds) {
+  EnterTestRoom("room_egg_test");
+  CInstance* snake = game_.First("obj_threesnake_old");
+  game_.Run(479);
+  EXPECT_EQ(BulletsAt(0.25), 0);
+  game_.Run(1);
+  EXPECT_EQ(BulletsAt(0.25), 10);
+  EXPECT_EQ(game_.Text(snake, "state"), "egg");
+  EXPECT_EQ(game_.Real(snake, "x"), 960);
+  EXPECT_EQ(game_.Real(snake, "alarm", 4), 600);
+  game_.Run(599);
+  EXPECT_EQ(BulletsAt(0.25), 10);
+  game_.Run(1);
+  EXPECT_EQ(BulletsAt(0.25), 20);
+  game_.Run(119);
+  EXPECT_EQ(game_.Text(snake, "state"), "egg");
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(snake, "state"), "active");
+  EXPECT_EQ(game_.Real(snake, "speed"), 3);
+  ExpectNoErrors();
+}
+
+// ---- Queues and paths ----
+
+TEST_F(Snakes, DestroyedSnakesReleaseEveryQueueAndTheirPath) {
+  EnterTestRoom("room_snake_test");
+  CInstance* snake = game_.First("obj_shmupsnake");
+  CInstance* rail = game_.First("obj_railBody_test");
+  // The big-snake controller's shorter snake: its creator lowers the length.
+  game_.Set(snake, "bodylength", 30);
+  game_.Run(10);
+  std::vector<double> queues;
+  for (CInstance* s : {snake, rail})
+    for (int32_t i = 0; i < 34; ++i)
+      for (const char* q : {"prev_x", "prev_y"}) queues.push_back(game_.Real(s, q, i));
+  const double path = game_.Real(rail, "path");
+  ASSERT_EQ(game_.Call("path_exists", {path}), 1);
+  Command_InstanceDestroy(snake);
+  Command_InstanceDestroy(rail);
+  game_.Run(1);
+  for (double q : queues) EXPECT_EQ(game_.Call("ds_exists", {q, kDsTypeQueue}), 0) << q;
+  EXPECT_EQ(game_.Call("path_exists", {path}), 0);
+  ExpectNoErrors();
+}
+
+// ---- The level's count ----
+
+TEST_F(Snakes, ALevelWithALiveSnakeIsNotCompleteUntilItDies) {
+  CInstance* level = PlayLevel(Layout().Body(640, 600).Enemy(0, 0, 200, 100, kShrinkingSnake));
+  (void)level;
+  game_.Run(60);
+  EXPECT_EQ(game_.Count("obj_threesnake"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_level_controller"), "enemy_count"), 1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  Command_InstanceDestroy(game_.First("obj_threesnake"));
+  game_.Run(5);
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
+
+// ---- The rail-body snake ----
+
+TEST_F(Snakes, TheSecondBodyPushesTheRailMarkerAtUpToAHundredthAndAFifth) {
+  EnterTestRoom("room_snake_test");
+  for (CInstance* i : game_.Instances("obj_shmupsnake")) Command_InstanceDestroy(i);
+  CInstance* rail = game_.First("obj_railBody_test");
+  // A short stretch of body unrolls, then holds still (no segment takes a new position, no weak point
+  // opens), so the second body can stay on the marker.
+  game_.Run(100);
+  game_.Set(rail, "speed", 0);
+  game_.Set(rail, "stepdelay", 1000);
+  game_.Set(rail, "aiming", 1);
+  const double path = game_.Real(rail, "path");
+  auto marker = [&] {
+    const double pos = game_.Real(rail, "path_position");
+    return std::pair{game_.Call("path_get_x", {path, pos}), game_.Call("path_get_y", {path, pos})};
+  };
+  MakeFreePair(marker().first, marker().second);
+  std::vector<double> speeds;
+  for (int32_t f = 0; f < 400; ++f) {
+    // Both bodies follow the marker, so the second stays on it also when it docks on the first.
+    CInstance* first = game_.First("obj_player");
+    CInstance* second = game_.First("obj_player2");
+    const auto [mx, my] = marker();
+    const auto [lx, ly] = Towards(game_.Real(first, "x"), game_.Real(first, "y"), mx, my);
+    const auto [rx, ry] = Towards(game_.Real(second, "x"), game_.Real(second, "y"), mx, my);
+    Input in;
+    in.padConnected = true;
+    in.leftX = lx;
+    in.leftY = ly;
+    in.rightX = rx;
+    in.rightY = ry;
+    game_.Run(1, in);
+    speeds.push_back(game_.Real(rail, "path_pos_speed"));
+  }
+  // Touched, the marker speeds up by 0.002 a step to -0.012 and keeps that pace; it stops at the
+  // body's first point.
+  for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(speeds[i], -0.002 * double(std::min<size_t>(i + 1, 6)), 1e-9) << i;
+  EXPECT_NEAR(speeds.back(), -0.012, 1e-9);
+  EXPECT_EQ(game_.Real(rail, "path_position"), 0);
+  // Released, it slows by 0.004 a step and rests once it is no longer below 0.
+  for (CInstance* i : game_.Instances("obj_player2")) Command_InstanceDestroy(i);
+  std::vector<double> after;
+  for (int32_t f = 0; f < 5; ++f) {
+    game_.Run(1);
+    after.push_back(game_.Real(rail, "path_pos_speed"));
+  }
+  const std::vector<double> slowing = {-0.008, -0.004, 0, 0, 0};
+  for (size_t i = 0; i < slowing.size(); ++i) EXPECT_NEAR(after[i], slowing[i], 1e-9) << i;
+  ExpectNoErrors();
+}
+
+// ---- The dotted trail and the colour trail ----
+
+TEST_F(Snakes, TheTrailIsFrozenWithoutAFirstBodyAndRunsTheColourTrail) {
+  game_.SetGlobal("player1Color", 0x0000FF);
+  EnterTestRoom("room_trail_test");
+  CInstance* trail = game_.First("obj_queue_body");
+  std::vector<double> colours;
+  for (int32_t f = 0; f < 60; ++f) {
+    const double colour = game_.Real(trail, "color");
+    if (colours.empty() || colours.back() != colour) colours.push_back(colour);
+    game_.Run(1);
+  }
+  auto rgb = [](double r, double g, double b) { return r + g * 256 + b * 65536; };
+  const std::vector<double> expected = {16777215,           0x123456,          rgb(244, 244, 155), rgb(243, 189, 24),
+                                        rgb(241, 241, 116), rgb(213, 213, 21), rgb(239, 239, 97),  rgb(213, 213, 21),
+                                        rgb(237, 237, 73),  rgb(227, 227, 23), rgb(236, 236, 62),  0x0000FF};
+  EXPECT_EQ(colours, expected);
+  for (int32_t i : {0, 100, 199}) EXPECT_EQ(Seg(trail, "body_x", i), 640) << i;
+  MakePlayer(300, 200);
+  game_.Run(1);
+  EXPECT_EQ(Seg(trail, "body_x", 0), 300);
+  EXPECT_EQ(Seg(trail, "body_x", 1), 640);
+  ExpectNoErrors();
+}
+
+// ---- Baby snakes ----
+
+TEST_F(Snakes, APrincesBabyBurstsAfterTwoSecondsAndAPlainOneFadesWhenItsLeaderIsGone) {
+  EnterTestRoom("room_baby_test");
+  std::vector<CInstance*> babies = game_.Instances("obj_snake_baby");
+  ASSERT_EQ(babies.size(), 2u);
+  CInstance* prince = babies[0];  // set off as the prince sets off its babies
+  CInstance* plain = babies[1];
+  const double plainId = game_.Real(plain, "id");
+  CInstance* pool = game_.First("obj_projectile_controller");
+  auto shots = [&](double kind, double speed) {
+    int32_t n = 0;
+    for (int32_t s = 0; s < int32_t(game_.Real(pool, "projs_max")); ++s)
+      if (game_.Real(pool, "projs_active", s) == 1 && game_.Real(pool, "projs_type", s) == kind &&
+          game_.Real(pool, "projs_speed", s) == speed)
+        ++n;
+    return n;
+  };
+  game_.Run(10);
+  // Each baby sits on its leader, a hidden seeking bullet, and eases its trail after it.
+  for (CInstance* b : {prince, plain}) {
+    CInstance* leader = game_.Find(game_.Real(b, "projectile"));
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(game_.Real(leader, "visible"), 0);
+    EXPECT_EQ(game_.Real(b, "x"), game_.Real(leader, "x"));
+    EXPECT_EQ(game_.Real(b, "trail_pos_x", 5), game_.Real(b, "x"));
+  }
+  game_.Run(229);
+  EXPECT_EQ(shots(0, 0.25), 0);
+  EXPECT_EQ(game_.Count("obj_snake_baby"), 2);
+  const int32_t seekers = game_.Count("obj_projectileSeeking");
+  game_.Run(1);
+  EXPECT_EQ(shots(0, 0.25), 8);
+  EXPECT_EQ(shots(2, 0.2), 13);
+  EXPECT_EQ(game_.Count("obj_snake_baby"), 1);
+  // Its end leaves a visible seeker in mode 1.
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), seekers + 1);
+  CInstance* released = game_.Instances("obj_projectileSeeking").back();
+  EXPECT_EQ(game_.Real(released, "visible"), 1);
+  EXPECT_EQ(game_.Real(released, "mode"), 1);
+  // The plain baby's leader ends at 3.2 seconds; the baby fades over 40 steps and goes, leaving nothing.
+  int32_t fading = 0;
+  for (int32_t f = 0; f < 200 && game_.Find(plainId) && game_.Real(plain, "alpha") == 1; ++f) game_.Run(1);
+  const int32_t left = game_.Count("obj_projectileSeeking");
+  for (int32_t f = 0; f < 200 && game_.Find(plainId); ++f, ++fading) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_snake_baby"), 0);
+  EXPECT_NEAR(fading, 41, 1);
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), left);
+  ExpectNoErrors();
+}
+
+// ---- The snake level played through ----
+
+// The first body paints the walls of each layer in turn while the second hunts the snakes, both
+// steered by the sticks; the level completes once the snakes are dead and the walls painted.
+TEST_F(Snakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnakes) {
+  for (auto [room, snakes] : {std::pair{"room_snakedate", 2}, {"room_snakemate", 3}}) {
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Start(room));
+    game_.SetGlobal("gameState", "pause");
+    // The room's level as its creation code starts it: the persistent level controller, the room
+    // entered again.
+    CInstance creation(0, 0, 0, 0, false);
+    game_.RunScript(code::pvl_Script_level_controller_spawn, &creation);
+    game_.Call("room_restart", {});
+    for (int32_t i = 0; i < 60 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+    ASSERT_EQ(game_.GlobalText("gameState"), "active") << room;
+    CInstance* level = game_.First("obj_level_controller");
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "player2_powerup", 1);
+    game_.Run(2);
+    game_.SetText(game_.First("obj_player2"), "state", "free");
+    int32_t snakesSeen = 0;
+    for (int32_t f = 0; f < 120 * 240 && game_.GlobalText("gameState") == "active"; ++f) {
+      snakesSeen = std::max(snakesSeen, game_.Count("obj_threesnake"));
+      // The nearest unpainted wall of the current layer.
+      std::pair<float, float> left{0, 0};
+      if (CInstance* layer = CurrentLayer(level)) {
+        const double px = game_.Real(first, "x"), py = game_.Real(first, "y");
+        const double xs = game_.Real(layer, "elem_x"), ys = game_.Real(layer, "elem_y");
+        const double painted = game_.Real(layer, "painted"), types = game_.Real(layer, "wall_type");
+        const int32_t n = int32_t(game_.Call("ds_list_size", {xs}));
+        double best = 1e18;
+        for (int32_t i = 0; i < n; ++i) {
+          if (game_.Call("ds_list_find_value", {painted, double(i)}) > 0.5) continue;
+          if (game_.Call("ds_list_find_value", {types, double(i)}) >= 100) continue;
+          const double wx = game_.Call("ds_list_find_value", {xs, double(i)}) + 16;
+          const double wy = game_.Call("ds_list_find_value", {ys, double(i)}) + 16;
+          const double d = std::hypot(wx - px, wy - py);
+          if (d < best) best = d, left = Towards(px, py, wx, wy);
+        }
+      }
+      Hunt({"obj_threesnake"}, left);
+    }
+    EXPECT_EQ(snakesSeen, snakes) << room;
+    EXPECT_EQ(game_.Count("obj_threesnake"), 0) << room;
+    EXPECT_EQ(game_.GlobalText("gameState"), "complete") << room;
+    ExpectNoErrors();
+  }
+}
+
+}  // namespace
+}  // namespace gametest
