@@ -21,27 +21,32 @@ using pvl::Value;
 constexpr int32_t kFireSound = 18, kPopSound = 0, kBurstSound = 79;
 constexpr double kTurnRate = 5;
 
-// A bounding box of a body, widened by a pixel so that the test below never misses what the exact
-// collision test would find.
-struct Box {
-  double left, top, right, bottom;
+// The box that holds every instance of a body object (with its descendants), widened by a radius
+// and a pixel: a circle of that radius whose centre lies outside it touches none of them, so only
+// the dots inside are asked of the exact collision test. Empty when there is no instance.
+struct Reach {
+  double left = 1, top = 1, right = 0, bottom = 0;
+  bool Holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// The boxes of every instance of the body object (with its descendants), gathered once a step into
-// a list that keeps its storage between steps.
-void BodyBoxes(pvl::Ctx& c, ObjectIndex body, std::vector<Box>* out) {
-  out->clear();
-  c.with(body, [&](pvl::Ctx& b) {
-    out->push_back(Box{b[bv::bbox_left].Real() - 1, b[bv::bbox_top].Real() - 1, b[bv::bbox_right].Real() + 2,
-                       b[bv::bbox_bottom].Real() + 2});
-  });
-}
-
-// Whether the circle's box reaches into any of the boxes: only then can the circle touch a body.
-bool Near(const std::vector<Box>& boxes, double px, double py, double r) {
-  for (const Box& b : boxes)
-    if (px + r >= b.left && px - r <= b.right && py + r >= b.top && py - r <= b.bottom) return true;
-  return false;
+Reach BodiesReach(pvl::Ctx& c, ObjectIndex body, double radius) {
+  Reach r;
+  bool any = false;
+  // The instances one by one rather than through `with`, which would take a selection each step.
+  const int32_t count = c.call(fn::instance_number, {body}).Int();
+  for (int32_t k = 0; k < count; ++k) {
+    const Value b = c.call(fn::instance_find, {body, k});
+    const double left = c.of(b, bv::bbox_left).Real(), top = c.of(b, bv::bbox_top).Real();
+    const double right = c.of(b, bv::bbox_right).Real() + 1, bottom = c.of(b, bv::bbox_bottom).Real() + 1;
+    r.left = any ? std::min(r.left, left) : left;
+    r.top = any ? std::min(r.top, top) : top;
+    r.right = any ? std::max(r.right, right) : right;
+    r.bottom = any ? std::max(r.bottom, bottom) : bottom;
+    any = true;
+  }
+  if (!any) return Reach{};
+  const double margin = radius + 1;
+  return Reach{r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
 }
 
 bool Touches(pvl::Ctx& c, double px, double py, const Value& r, ObjectIndex body) {
@@ -71,27 +76,33 @@ void Sound(pvl::Ctx& c, int32_t sound, double low, double high) {
 // second body reaches is erased with a flash, particles and a sound. Only dots whose box reaches a
 // body's box are asked of the collision test; the others cannot touch one.
 void KillAndErase(pvl::Ctx& c) {
-  static std::vector<Box> firsts, seconds;
-  BodyBoxes(c, obj::obj_player, &firsts);
-  BodyBoxes(c, obj::obj_player2, &seconds);
-  if (firsts.empty() && seconds.empty()) return;
+  const Value killSize = c[iv::size], eraseSize = c[iv::collision_circ_size];
+  const Reach firsts = BodiesReach(c, obj::obj_player, killSize.Real());
+  const Reach seconds = BodiesReach(c, obj::obj_player2, eraseSize.Real());
   const pvl::List xs(c[iv::trail_x]), ys(c[iv::trail_y]);
   pvl::List doomed(c[iv::delete_list]);
-  const Value killSize = c[iv::size], eraseSize = c[iv::collision_circ_size];
-  const double kill = killSize.Real(), erase = eraseSize.Real();
-  for (int32_t i = 0; i < xs.Size(); ++i) {
-    const double px = xs.Real(i), py = ys.Real(i);
-    if (Near(firsts, px, py, kill) && Touches(c, px, py, killSize, obj::obj_player)) {
+  const int32_t n = std::min(xs.Size(), ys.Size());
+  // The entries are read in place; what the loop calls adds to or removes from no trail list, but
+  // the views are taken again after each call all the same.
+  RValue *px = xs.Items(), *py = ys.Items();
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = pvl::List::RealOf(px[i]), y = pvl::List::RealOf(py[i]);
+    const bool nearFirst = firsts.Holds(x, y), nearSecond = seconds.Holds(x, y);
+    if (!nearFirst && !nearSecond) continue;
+    if (nearFirst && Touches(c, x, y, killSize, obj::obj_player)) {
       c[iv::aim_target] = obj::obj_player;
       c[iv::player] = obj::obj_player;
       c.script(code::pvl_Script_player_death);
     }
-    if (Near(seconds, px, py, erase) && Touches(c, px, py, eraseSize, obj::obj_player2)) {
-      Flash(c, px, py);
-      c.script(code::pvl_Script_particle_burst, {px, py, 32, 5, c[gv::player3Color]});
+    if (nearSecond && Touches(c, x, y, eraseSize, obj::obj_player2)) {
+      Flash(c, x, y);
+      c.script(code::pvl_Script_particle_burst, {x, y, 32, 5, c[gv::player3Color]});
       doomed.Add(double(i));
       Sound(c, kPopSound, 2, 3);
     }
+    if (xs.Size() < n || ys.Size() < n) return;
+    px = xs.Items();
+    py = ys.Items();
   }
 }
 
