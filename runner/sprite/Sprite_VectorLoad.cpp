@@ -213,7 +213,8 @@ void ReadShape(BlockReader& r, SWF_Vector& v, size_t itemIndex, uint32_t version
   }
 }
 
-// Pixels of w × h from a decoder's block (freed here); empty when it did not decode.
+// Pixels of w × h from a decoder's block (freed here); empty when it did not decode. The decoder runs
+// before the call: it sets w and h, and a call's arguments are read in no fixed order.
 std::vector<uint32_t> TakePixels(uint8_t* block, int w, int h) {
   std::vector<uint32_t> pixels;
   if (!block) return pixels;
@@ -234,12 +235,14 @@ void DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, uint3
     case 0: {
       std::vector<uint8_t> joined(tables, tables + tablesLength);
       joined.insert(joined.end(), a, a + lengthA);
-      pixels = TakePixels(JPEG_Decode(joined.data(), int32_t(joined.size()), &w, &h), w, h);
+      uint8_t* block = JPEG_Decode(joined.data(), int32_t(joined.size()), &w, &h);
+      pixels = TakePixels(block, w, h);
       break;
     }
     case 1:
-    case 2:
-      pixels = TakePixels(JPEG_Decode(a, int32_t(lengthA), &w, &h), w, h);
+    case 2: {
+      uint8_t* block = JPEG_Decode(a, int32_t(lengthA), &w, &h);
+      pixels = TakePixels(block, w, h);
       if (kind == 2 && !pixels.empty()) {
         std::vector<uint8_t> alpha(pixels.size());
         uLongf produced = uLongf(alpha.size());
@@ -249,6 +252,7 @@ void DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, uint3
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | uint32_t(alpha[i]) << 24;
       }
       break;
+    }
     case 3: {
       uint8_t* decoded = DecodePNGImage(a, int32_t(lengthA), &w, &h, false);
       if (decoded) {
@@ -260,9 +264,11 @@ void DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, uint3
       }
       break;
     }
-    case 4:
-      pixels = TakePixels(GIF_Decode(a, int32_t(lengthA), &w, &h), w, h);
+    case 4: {
+      uint8_t* block = GIF_Decode(a, int32_t(lengthA), &w, &h);
+      pixels = TakePixels(block, w, h);
       break;
+    }
     case 5:
     case 8: {
       const uint64_t stride = (uint64_t(width) + 3) & ~uint64_t{3};

@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameHarness.h"
@@ -91,16 +94,25 @@ class FromTheStart : public ::testing::Test {
     EXPECT_TRUE(WaitFor([&] { return game_.Real(game_.First("obj_load_save"), "game_saving") == 0; }, 10));
   }
 
-  // The music: the current track plays, and what reached the output so far is not silent.
+  // The music: the current track plays, and the output is not silent. A track fades in over the
+  // output's own time, which runs at the pace of the clock while frames here run as fast as they
+  // can: the output is given up to ten seconds to reach an audible level.
   void ExpectMusic(const char* when) {
     const double track = game_.GlobalReal("music_current_track");
     EXPECT_EQ(game_.Call("audio_is_playing", {track}), 1) << "track " << track << " " << when;
-    const std::string bytes = ReadFile(AudioFile());
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     float loudest = 0;
-    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
-    EXPECT_GT(loudest, 0.01f) << samples.size() << " samples written " << when;
+    size_t written = 0;
+    for (;;) {
+      const std::string bytes = ReadFile(AudioFile());
+      std::vector<float> samples(bytes.size() / sizeof(float));
+      std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+      for (size_t i = written; i < samples.size(); ++i) loudest = std::max(loudest, std::fabs(samples[i]));
+      written = samples.size();
+      if (loudest > 0.01f || std::chrono::steady_clock::now() > until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GT(loudest, 0.01f) << written << " samples written " << when;
   }
   // The level's time, drawn in white at a tenth of the width and height of the screen the game
   // draws its overlays on, which spans the window (its text starts there and runs to the right).

@@ -59,6 +59,8 @@ class SteamSdkTest : public ::testing::Test {
   // Puts a copy of the library into the folder that stands for the executable's and opens it.
   void LoadLibraryCopy(const char* library) {
     const std::string copy = dir_.Path() + "/" + kSteamLibraryName;
+    // A new file, never the old one rewritten: a library still mapped would change under its users.
+    std::filesystem::remove(copy);
     std::filesystem::copy_file(library, copy, std::filesystem::copy_options::overwrite_existing);
     handle_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
