@@ -1,8 +1,8 @@
 // Turrets played in levels: the aimed turret arms when a body comes within 400 pixels, warns and
 // fires a trail bullet with a pitch that tells the distance; a shot that falls due outside play
 // fires once play goes on; the aim orb without a body waits; the turret tutorial is played through,
-// its turret's bullet taking a life before the walls are painted; the tracker turret's trail stays
-// within its bound.
+// its turret's bullet taking a life before the walls are painted; the aimed-turret level is played
+// through; the tracker turret's trail stays within its bound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -189,6 +189,53 @@ TEST_F(Turrets, TheTurretTutorialIsPlayedThrough) {
   firstLayer();
   for (double x : {176.0, 208.0, 240.0}) Steer(x, 656, complete, 600);
   EXPECT_TRUE(Steer(208, 656, complete, 600));
+  ExpectNoErrors();
+}
+
+// The aimed-turret level played through: a row of eight walls under one turret, then two columns of
+// four walls, each end guarded by a turret below it. The turrets arm while the body paints near them
+// and fire at it (the body is kept from harm here), and painting the last wall completes the level.
+TEST_F(Turrets, TheAimedTurretLevelIsPlayedThrough) {
+  game_.SetGlobal("room_type", 0);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_aim_multi"));
+  // Whether a layer holds the wall at (x, y), painted.
+  auto painted = [&](double x, double y) {
+    for (CInstance* layer : game_.Instances("obj_wall_controller")) {
+      auto at = [&](const char* list, int32_t i) {
+        return game_.Call("ds_list_find_value", {game_.Real(layer, list), double(i)});
+      };
+      for (int32_t i = 0; i < int32_t(game_.Call("ds_list_size", {game_.Real(layer, "elem_x")})); ++i)
+        if (at("elem_x", i) == x && at("elem_y", i) == y && at("wall_type", i) < 100) return at("painted", i) == 1;
+    }
+    return false;
+  };
+  int32_t armed = 0;
+  // Steers the body into the wall at (x, y) until it is painted, the body unharmed, counting the
+  // steps with a turret armed.
+  auto paint = [&](double x, double y) {
+    return Steer(
+        x + 16, y + 16,
+        [&] {
+          if (game_.Count("obj_player") == 0) return false;
+          game_.Set(game_.First("obj_player"), "invulnerability", 1);
+          for (CInstance* turret : game_.Instances("obj_aim_multi")) armed += game_.Real(turret, "charging") == 1;
+          return painted(x, y);
+        },
+        900);
+  };
+  for (int32_t i = 0; i < 600 && game_.Count("obj_aim_multi") == 0; ++i) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_aim_multi"), 1);
+  for (double x = 512; x <= 736; x += 32) ASSERT_TRUE(paint(x, 192)) << x;
+  EXPECT_GT(armed, 0);  // the row lies in the first turret's range
+  armed = 0;
+  for (int32_t i = 0; i < 600 && game_.Count("obj_aim_multi") < 3; ++i) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_aim_multi"), 3);  // the second layer's turrets beside the first
+  for (double x : {128.0, 1120.0})
+    for (double y = 256; y <= 352; y += 32) ASSERT_TRUE(paint(x, y)) << x << "," << y;
+  EXPECT_GT(armed, 0);  // the lower walls of each column lie in a turret's range
+  for (int32_t i = 0; i < 600 && game_.GlobalText("gameState") != "complete"; ++i) game_.Run(1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
   ExpectNoErrors();
 }
 
