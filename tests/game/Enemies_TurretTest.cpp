@@ -2,11 +2,13 @@
 // fires a trail bullet with a pitch that tells the distance; a shot that falls due outside play
 // fires once play goes on; the aim orb without a body waits; the turret tutorial is played through,
 // its turret's bullet taking a life before the walls are painted; the aimed-turret level is played
-// through; the tracker turret's trail stays within its bound.
+// through; the spin-burst emitters keep their cycle and the spin turret its ten-step rhythm, a shot
+// due in a pause firing after it; the tracker turret's trail stays within its bound.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "LevelRoom.h"
 
@@ -236,6 +238,128 @@ TEST_F(Turrets, TheAimedTurretLevelIsPlayedThrough) {
   EXPECT_GT(armed, 0);  // the lower walls of each column lie in a turret's range
   for (int32_t i = 0; i < 600 && game_.GlobalText("gameState") != "complete"; ++i) game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
+
+// ---- The spinning emitters ----
+
+class SpinEmitters : public Turrets {
+ protected:
+  // A bullet the pool took this step: where it starts, its heading, speed and life.
+  struct Spawned {
+    double x, y, dir, speed, life;
+    bool trail;
+  };
+  // Plays a step, the body kept from harm, and answers the bullets spawned in it.
+  std::vector<Spawned> Step() {
+    CInstance* pool = game_.First("obj_projectile_controller");
+    const int32_t size = int32_t(game_.Real(pool, "projs_max"));
+    const int32_t before = int32_t(game_.Real(pool, "num"));
+    if (game_.Count("obj_player")) game_.Set(game_.First("obj_player"), "invulnerability", 1);
+    game_.Run(1);
+    std::vector<Spawned> out;
+    for (int32_t s = before; s != int32_t(game_.Real(pool, "num"));) {
+      s = s < size - 1 ? s + 1 : 0;
+      out.push_back({game_.Real(pool, "projs_x", s), game_.Real(pool, "projs_y", s), game_.Real(pool, "projs_dir", s),
+                     game_.Real(pool, "projs_speed", s), game_.Real(pool, "projs_life", s),
+                     game_.Real(pool, "projs_trail_active", s) == 1});
+    }
+    return out;
+  }
+  double Near(const Spawned& b, CInstance* emitter) {
+    return std::hypot(b.x - game_.Real(emitter, "x"), b.y - game_.Real(emitter, "y"));
+  }
+};
+
+// Both spin-burst emitters by the count of their cycle: the opening shot two seconds in; a bullet
+// every third step from count 483 on, 1.5 degrees apart; the turret stops after count 1920, while the
+// endless one goes on and fires at 2640 and again at once at the wrap to 0.
+TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
+  Layout layout;
+  layout.Body(640, 660).Wall(0, 0, 64, 64, 0).Enemy(0, 0, 320, 300, 112).Enemy(0, 0, 960, 300, 115);
+  EnterLevel(layout);
+  for (int32_t i = 0; i < 120 && game_.Count("obj_spinburst_infinite") == 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_spinburst_turret"), 1);
+  ASSERT_EQ(game_.Count("obj_spinburst_infinite"), 1);
+  CInstance* emitters[] = {game_.First("obj_spinburst_turret"), game_.First("obj_spinburst_infinite")};
+  // The emitter's count at every bullet, and the bullets' headings, per emitter.
+  std::vector<double> counts[2], dirs[2];
+  auto play = [&](int32_t steps) {
+    for (int32_t step = 0; step < steps; ++step)
+      for (const Spawned& b : Step())
+        for (int32_t e = 0; e < 2; ++e)
+          if (Near(b, emitters[e]) < 36) {  // from the rim; a shot fired before the pool's step moves in it
+            EXPECT_EQ(b.speed, 0.75);
+            counts[e].push_back(game_.Real(emitters[e], "count"));
+            dirs[e].push_back(b.dir);
+          }
+  };
+  auto jump = [&](double count) {
+    for (CInstance* e : emitters) game_.Set(e, "count", count);
+  };
+  play(500);  // to counts 501 and 500
+  jump(1890);
+  play(40);  // counts 1891 to 1930
+  jump(2630);
+  play(15);  // counts 2631 to 2640, then 0 to 4
+  struct Case {
+    std::vector<double> counts;
+  } expected[2];
+  for (Case& e : expected) {
+    e.counts.push_back(240);
+    for (double n = 483; n <= 498; n += 3) e.counts.push_back(n);
+  }
+  expected[0].counts.push_back(501);  // the turret was placed a step earlier
+  for (double n = 1893; n <= 1920; n += 3) expected[0].counts.push_back(n);
+  for (double n :
+       {1893, 1896, 1899, 1902, 1905, 1908, 1911, 1914, 1917, 1920, 1923, 1926, 1929, 2631, 2634, 2637, 2640, 0, 3})
+    expected[1].counts.push_back(n);
+  for (int32_t e = 0; e < 2; ++e) {
+    EXPECT_EQ(counts[e], expected[e].counts) << e;
+    for (size_t i = 2; i < 7 && i < dirs[e].size(); ++i)
+      EXPECT_NEAR(std::remainder(dirs[e][i] - dirs[e][i - 1], 360), 1.5, 1e-6) << e;
+  }
+  ExpectNoErrors();
+}
+
+// The spin turret fires its first trail bullet two seconds in and then one every ten steps, 16
+// degrees on, each living as long as the pool's trail bullets do. A shot that falls due in a pause
+// fires on the first step of play after it, and the chain goes on; the endless spin burst's opening
+// shot, due in the same pause, fires then too.
+TEST_F(SpinEmitters, TheSpinTurretFiresEveryTenStepsAndAShotDueInAPauseWaits) {
+  Layout layout;
+  layout.Body(640, 660).Wall(0, 0, 64, 64, 0).Enemy(0, 0, 320, 300, 101).Enemy(0, 0, 960, 300, 115);
+  EnterLevel(layout);
+  for (int32_t i = 0; i < 120 && game_.Count("obj_spinburst_infinite") == 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_spin_test"), 1);
+  ASSERT_EQ(game_.Count("obj_spinburst_infinite"), 1);
+  CInstance* turret = game_.First("obj_spin_test");
+  CInstance* burst = game_.First("obj_spinburst_infinite");
+  EXPECT_EQ(game_.Real(turret, "spin_speed"), 1.6);
+  std::vector<int32_t> shotSteps;
+  std::vector<Spawned> shots;
+  int32_t burstShot = -1;
+  for (int32_t step = 1; step <= 300; ++step) {
+    if (step == 200) game_.SetGlobal("gameState", "pause");  // over the first shots of both
+    if (step == 260) game_.SetGlobal("gameState", "active");
+    for (const Spawned& b : Step()) {
+      if (Near(b, turret) < 36) {
+        shotSteps.push_back(step);
+        shots.push_back(b);
+      } else if (Near(b, burst) < 36 && burstShot < 0) {
+        burstShot = step;
+      }
+    }
+  }
+  const std::vector<int32_t> expected = {260, 270, 280, 290, 300};
+  EXPECT_EQ(shotSteps, expected);
+  EXPECT_EQ(burstShot, 260);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    EXPECT_EQ(shots[i].speed, 0.75);
+    EXPECT_EQ(shots[i].life, 960);  // the pool's own life for a trail bullet
+    EXPECT_TRUE(shots[i].trail);
+    if (i) EXPECT_NEAR(std::remainder(shots[i].dir - shots[i - 1].dir, 360), 16, 1e-3);
+  }
   ExpectNoErrors();
 }
 
