@@ -266,6 +266,16 @@ class SpinEmitters : public Turrets {
     }
     return out;
   }
+  // A level with an emitter of the code on the left and the endless spin burst on the right, played
+  // until both are there; answers them in that order.
+  std::vector<CInstance*> Emitters(double code, const char* object) {
+    Layout layout;
+    layout.Body(640, 660).Wall(0, 0, 64, 64, 0).Enemy(0, 0, 320, 300, code).Enemy(0, 0, 960, 300, 115);
+    EnterLevel(layout);
+    for (int32_t i = 0; i < 120 && game_.Count("obj_spinburst_infinite") == 0; ++i) game_.Run(1);
+    if (game_.Count(object) != 1 || game_.Count("obj_spinburst_infinite") != 1) return {};
+    return {game_.First(object), game_.First("obj_spinburst_infinite")};
+  }
   double Near(const Spawned& b, CInstance* emitter) {
     return std::hypot(b.x - game_.Real(emitter, "x"), b.y - game_.Real(emitter, "y"));
   }
@@ -275,13 +285,8 @@ class SpinEmitters : public Turrets {
 // every third step from count 483 on, 1.5 degrees apart; the turret stops after count 1920, while the
 // endless one goes on and fires at 2640 and again at once at the wrap to 0.
 TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
-  Layout layout;
-  layout.Body(640, 660).Wall(0, 0, 64, 64, 0).Enemy(0, 0, 320, 300, 112).Enemy(0, 0, 960, 300, 115);
-  EnterLevel(layout);
-  for (int32_t i = 0; i < 120 && game_.Count("obj_spinburst_infinite") == 0; ++i) game_.Run(1);
-  ASSERT_EQ(game_.Count("obj_spinburst_turret"), 1);
-  ASSERT_EQ(game_.Count("obj_spinburst_infinite"), 1);
-  CInstance* emitters[] = {game_.First("obj_spinburst_turret"), game_.First("obj_spinburst_infinite")};
+  const std::vector<CInstance*> emitters = Emitters(112, "obj_spinburst_turret");
+  ASSERT_EQ(emitters.size(), 2u);
   // The emitter's count at every bullet, and the bullets' headings, per emitter.
   std::vector<double> counts[2], dirs[2];
   auto play = [&](int32_t steps) {
@@ -327,14 +332,10 @@ TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
 // fires on the first step of play after it, and the chain goes on; the endless spin burst's opening
 // shot, due in the same pause, fires then too.
 TEST_F(SpinEmitters, TheSpinTurretFiresEveryTenStepsAndAShotDueInAPauseWaits) {
-  Layout layout;
-  layout.Body(640, 660).Wall(0, 0, 64, 64, 0).Enemy(0, 0, 320, 300, 101).Enemy(0, 0, 960, 300, 115);
-  EnterLevel(layout);
-  for (int32_t i = 0; i < 120 && game_.Count("obj_spinburst_infinite") == 0; ++i) game_.Run(1);
-  ASSERT_EQ(game_.Count("obj_spin_test"), 1);
-  ASSERT_EQ(game_.Count("obj_spinburst_infinite"), 1);
-  CInstance* turret = game_.First("obj_spin_test");
-  CInstance* burst = game_.First("obj_spinburst_infinite");
+  const std::vector<CInstance*> emitters = Emitters(101, "obj_spin_test");
+  ASSERT_EQ(emitters.size(), 2u);
+  CInstance* turret = emitters[0];
+  CInstance* burst = emitters[1];
   EXPECT_EQ(game_.Real(turret, "spin_speed"), 1.6);
   std::vector<int32_t> shotSteps;
   std::vector<Spawned> shots;
