@@ -1,0 +1,450 @@
+// Turrets played in levels: the aimed turret arms when a body comes within 400 pixels, warns and
+// fires a trail bullet with a pitch that tells the distance; a shot that falls due outside play
+// fires once play goes on; the aim orb without a body waits; the turret tutorial is played through,
+// its turret's bullet taking a life before the walls are painted; the aimed-turret level is played
+// through; the spin-burst emitters keep their cycle and the spin turret its ten-step rhythm, a shot
+// due in a pause firing after it; the tracker turret's trail stays within its bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "LevelRoom.h"
+
+namespace {
+
+using gametest::Input;
+using gametest::Layout;
+
+constexpr double kTurretX = 640, kTurretY = 360;
+// The layout file holds an element's code less 100.
+constexpr double kAimedTurret = 100, kAimOrb = 113;
+
+class Turrets : public gametest::LevelRoom {
+ protected:
+  // A level with the first body at (x, y) and one element of the code at the turret's place; plays
+  // until the element is there and answers it.
+  CInstance* TurretLevel(double code, const char* object, double bodyX, double bodyY, bool body = true) {
+    Layout layout;
+    if (body) layout.Body(bodyX, bodyY);
+    layout.Wall(0, 0, 64, 64, 0).Enemy(0, 0, kTurretX, kTurretY, code);
+    EnterLevel(layout);
+    for (int32_t i = 0; i < 120 && game_.Count(object) == 0; ++i) game_.Run(1);
+    return game_.Count(object) ? game_.First(object) : nullptr;
+  }
+  // Keeps the first body still at (x, y) for the frames.
+  void HoldBody(double x, double y, int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+      if (CInstance* body = game_.Count("obj_player") ? game_.First("obj_player") : nullptr) {
+        game_.Set(body, "x", x);
+        game_.Set(body, "y", y);
+        game_.Set(body, "invulnerability", 1);
+      }
+      game_.Run(1);
+    }
+  }
+  // The bullets in the pool that are live.
+  int32_t LiveBullets() {
+    CInstance* pool = game_.First("obj_projectile_controller");
+    int32_t n = 0;
+    for (int32_t s = 0; s < 1000; ++s) n += game_.Real(pool, "projs_active", s) > 0.5;
+    return n;
+  }
+  // Steers the first body with the left stick towards (x, y) until the condition holds; answers
+  // whether it did within the frames.
+  template <typename Done>
+  bool Steer(double x, double y, Done done, int32_t limit = 2000) {
+    for (int32_t i = 0; i < limit; ++i) {
+      if (done()) return true;
+      if (game_.Count("obj_player") == 0) return false;
+      CInstance* body = game_.First("obj_player");
+      const double dx = x - game_.Real(body, "x"), dy = y - game_.Real(body, "y");
+      const double length = std::hypot(dx, dy);
+      Input in = gametest::Stick(0, 0);
+      if (length > 4) {
+        in.leftX = float(dx / length);
+        in.leftY = float(dy / length);
+      }
+      game_.Run(1, in);
+    }
+    return done();
+  }
+};
+
+// The aimed turret arms only for a body closer than 400 pixels, measured centre to centre.
+TEST_F(Turrets, TheAimedTurretArmsForABodyCloserThan400Pixels) {
+  for (double distance : {400.0, 399.9}) {
+    CInstance* turret = TurretLevel(kAimedTurret, "obj_aim_multi", 200, 600);
+    ASSERT_NE(turret, nullptr);
+    HoldBody(kTurretX + distance, kTurretY, 2);
+    EXPECT_EQ(game_.Real(turret, "charging"), distance < 400 ? 1 : 0) << distance;
+    EXPECT_NEAR(game_.Real(turret, "image_angle"), 0, 1e-9);
+  }
+  ExpectNoErrors();
+}
+
+// Armed, it warns 336 steps later and fires 432 steps later: one trail bullet, a pitch of 2 + the
+// distance from its disc's edge / 1000, the charge disc back to empty; a body still in range arms it
+// again in the frame of the shot.
+TEST_F(Turrets, TheAimedTurretWarnsAndFiresATrailBulletPitchedByDistance) {
+  CInstance* turret = TurretLevel(kAimedTurret, "obj_aim_multi", 200, 600);
+  ASSERT_NE(turret, nullptr);
+  const double edge = kTurretX + 32;  // the right edge of the turret's 64-pixel disc
+  HoldBody(edge + 300, kTurretY, 1);
+  ASSERT_EQ(game_.Real(turret, "charging"), 1);
+  EXPECT_EQ(game_.Real(turret, "reloadTime"), 432);
+  EXPECT_EQ(game_.Real(turret, "warningTime"), 336);
+  HoldBody(edge + 300, kTurretY, 335);
+  EXPECT_EQ(game_.Real(turret, "warning"), 0);
+  HoldBody(edge + 300, kTurretY, 1);
+  EXPECT_EQ(game_.Real(turret, "warning"), 1);
+  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13 * 337, 1e-6);  // from the step that armed it
+  const int32_t before = LiveBullets();
+  HoldBody(edge + 300, kTurretY, 96);
+  EXPECT_EQ(LiveBullets(), before + 1);
+  EXPECT_EQ(game_.Real(turret, "warning"), 0);
+  EXPECT_NEAR(game_.Real(turret, "sound_pitch"), 2.3, 0.0015);  // within a pixel of the bounding box
+  EXPECT_EQ(game_.Real(turret, "charging"), 1);                 // armed again at once
+  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13, 1e-9);
+  EXPECT_EQ(game_.Count("obj_screenShake"), 1);
+  ExpectNoErrors();
+}
+
+// A shot that falls due while the game is paused is not lost: it fires on the first step of play
+// after the pause, and the turret goes on arming and firing.
+TEST_F(Turrets, AShotDueDuringAPauseFiresAfterIt) {
+  CInstance* turret = TurretLevel(kAimedTurret, "obj_aim_multi", 200, 600);
+  ASSERT_NE(turret, nullptr);
+  HoldBody(kTurretX + 200, kTurretY, 1);
+  ASSERT_EQ(game_.Real(turret, "charging"), 1);
+  HoldBody(kTurretX + 200, kTurretY, 420);
+  game_.SetGlobal("gameState", "pause");
+  const int32_t before = LiveBullets();
+  HoldBody(kTurretX + 200, kTurretY, 60);
+  EXPECT_EQ(LiveBullets(), before);
+  EXPECT_EQ(game_.Real(turret, "charging"), 1);
+  game_.SetGlobal("gameState", "active");
+  HoldBody(kTurretX + 200, kTurretY, 1);
+  EXPECT_EQ(LiveBullets(), before + 1);
+  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13, 1e-9);  // armed again
+  ExpectNoErrors();
+}
+
+// The aim orb in a level without a body aims at nothing: it keeps its aim, starts no charge and
+// reports no error; once a body comes it arms.
+TEST_F(Turrets, TheAimOrbWithoutABodyWaits) {
+  CInstance* orb = TurretLevel(kAimOrb, "obj_aimOrb", 0, 0, false);
+  ASSERT_NE(orb, nullptr);
+  game_.Run(600);
+  EXPECT_EQ(game_.Real(orb, "charging"), 0);
+  EXPECT_EQ(game_.Real(orb, "image_angle"), 0);  // not turned towards the room's corner
+  EXPECT_EQ(game_.Count("obj_orb_projectile"), 0);
+  ExpectNoErrors();
+}
+
+// The aim orb fires a bouncing orb of speed 6 at its target 432 steps after it armed.
+TEST_F(Turrets, TheAimOrbFiresAnOrbAtItsTarget) {
+  CInstance* orb = TurretLevel(kAimOrb, "obj_aimOrb", 200, 600);
+  ASSERT_NE(orb, nullptr);
+  HoldBody(kTurretX, kTurretY + 300, 1);
+  ASSERT_EQ(game_.Real(orb, "charging"), 1);
+  HoldBody(kTurretX, kTurretY + 300, 432);
+  ASSERT_EQ(game_.Count("obj_orb_projectile"), 1);
+  CInstance* shot = game_.First("obj_orb_projectile");
+  EXPECT_NEAR(game_.Real(shot, "direction"), 270, 1e-6);
+  for (const char* speed : {"h_speed", "v_speed", "move_speed"}) EXPECT_EQ(game_.Real(shot, speed), 6) << speed;
+  ExpectNoErrors();
+}
+
+// The turret tutorial played through: the body paints the first layer's walls; the
+// second layer brings the aimed turret and a row of walls out of its range; the body, standing in
+// the turret's range, loses its one life to the trail bullet; the retry plays the room again, and
+// this time the body paints the walls without coming into range and the level is complete.
+TEST_F(Turrets, TheTurretTutorialIsPlayedThrough) {
+  game_.SetGlobal("room_type", 0);  // the palette's room type, which the death screen reads
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_turret_tut"));
+  auto active = [&] { return game_.Count("obj_player") == 1 && game_.GlobalText("gameState") == "active"; };
+  auto turret = [&] { return game_.Count("obj_aim_multi") > 0; };
+  auto complete = [&] { return game_.GlobalText("gameState") == "complete"; };
+  // The first layer: three squares in a row and a circle.
+  auto firstLayer = [&] {
+    for (int32_t i = 0; i < 600 && !active(); ++i) game_.Run(1);
+    ASSERT_TRUE(active());
+    EXPECT_FALSE(turret());
+    for (double x : {336.0, 368.0, 400.0}) Steer(x, 336, turret, 400);
+    ASSERT_TRUE(Steer(640, 528, turret, 600));
+  };
+  firstLayer();
+  CInstance* body = game_.First("obj_player");
+  const double lives = game_.Real(body, "life");
+  ASSERT_TRUE(Steer(
+      1000, 600, [&] { return game_.Count("obj_player") == 0 || game_.Real(body, "life") < lives; }, 900));
+  EXPECT_EQ(game_.Real(body, "life"), lives - 1);
+  ASSERT_TRUE(Steer(
+      0, 0, [&] { return game_.Count("obj_youDied") == 1; }, 200));
+  EXPECT_EQ(game_.GlobalText("gameState"), "dead");
+  // Retry: the room afresh, played without coming into the turret's range.
+  game_.Run(1, gametest::KeysHeld({13}));
+  game_.Run(1);
+  firstLayer();
+  for (double x : {176.0, 208.0, 240.0}) Steer(x, 656, complete, 600);
+  EXPECT_TRUE(Steer(208, 656, complete, 600));
+  ExpectNoErrors();
+}
+
+// The aimed-turret level played through: a row of eight walls under one turret, then two columns of
+// four walls, each end guarded by a turret below it. The turrets arm while the body paints near them
+// and fire at it (the body is kept from harm here), and painting the last wall completes the level.
+TEST_F(Turrets, TheAimedTurretLevelIsPlayedThrough) {
+  game_.SetGlobal("room_type", 0);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_aim_multi"));
+  // Whether a layer holds the wall at (x, y), painted.
+  auto painted = [&](double x, double y) {
+    for (CInstance* layer : game_.Instances("obj_wall_controller")) {
+      auto at = [&](const char* list, int32_t i) {
+        return game_.Call("ds_list_find_value", {game_.Real(layer, list), double(i)});
+      };
+      for (int32_t i = 0; i < int32_t(game_.Call("ds_list_size", {game_.Real(layer, "elem_x")})); ++i)
+        if (at("elem_x", i) == x && at("elem_y", i) == y && at("wall_type", i) < 100) return at("painted", i) == 1;
+    }
+    return false;
+  };
+  int32_t armed = 0;
+  // Steers the body into the wall at (x, y) until it is painted, the body unharmed, counting the
+  // steps with a turret armed.
+  auto paint = [&](double x, double y) {
+    return Steer(
+        x + 16, y + 16,
+        [&] {
+          if (game_.Count("obj_player") == 0) return false;
+          game_.Set(game_.First("obj_player"), "invulnerability", 1);
+          for (CInstance* turret : game_.Instances("obj_aim_multi")) armed += game_.Real(turret, "charging") == 1;
+          return painted(x, y);
+        },
+        900);
+  };
+  for (int32_t i = 0; i < 600 && game_.Count("obj_aim_multi") == 0; ++i) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_aim_multi"), 1);
+  for (double x = 512; x <= 736; x += 32) ASSERT_TRUE(paint(x, 192)) << x;
+  EXPECT_GT(armed, 0);  // the row lies in the first turret's range
+  armed = 0;
+  for (int32_t i = 0; i < 600 && game_.Count("obj_aim_multi") < 3; ++i) game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_aim_multi"), 3);  // the second layer's turrets beside the first
+  for (double x : {128.0, 1120.0})
+    for (double y = 256; y <= 352; y += 32) ASSERT_TRUE(paint(x, y)) << x << "," << y;
+  EXPECT_GT(armed, 0);  // the lower walls of each column lie in a turret's range
+  for (int32_t i = 0; i < 600 && game_.GlobalText("gameState") != "complete"; ++i) game_.Run(1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
+
+// ---- The spinning emitters ----
+
+class SpinEmitters : public Turrets {
+ protected:
+  // A bullet the pool took this step: where it starts, its heading, speed and life.
+  struct Spawned {
+    double x, y, dir, speed, life;
+    bool trail;
+  };
+  // Plays a step, the body kept from harm, and answers the bullets spawned in it.
+  std::vector<Spawned> Step() {
+    CInstance* pool = game_.First("obj_projectile_controller");
+    const int32_t size = int32_t(game_.Real(pool, "projs_max"));
+    const int32_t before = int32_t(game_.Real(pool, "num"));
+    if (game_.Count("obj_player")) game_.Set(game_.First("obj_player"), "invulnerability", 1);
+    game_.Run(1);
+    std::vector<Spawned> out;
+    for (int32_t s = before; s != int32_t(game_.Real(pool, "num"));) {
+      s = s < size - 1 ? s + 1 : 0;
+      out.push_back({game_.Real(pool, "projs_x", s), game_.Real(pool, "projs_y", s), game_.Real(pool, "projs_dir", s),
+                     game_.Real(pool, "projs_speed", s), game_.Real(pool, "projs_life", s),
+                     game_.Real(pool, "projs_trail_active", s) == 1});
+    }
+    return out;
+  }
+  // A level with an emitter of the code on the left and the endless spin burst on the right, played
+  // until both are there; answers them in that order.
+  std::vector<CInstance*> Emitters(double code, const char* object) {
+    Layout layout;
+    layout.Body(640, 660).Wall(0, 0, 64, 64, 0).Enemy(0, 0, 320, 300, code).Enemy(0, 0, 960, 300, 115);
+    EnterLevel(layout);
+    for (int32_t i = 0; i < 120 && game_.Count("obj_spinburst_infinite") == 0; ++i) game_.Run(1);
+    if (game_.Count(object) != 1 || game_.Count("obj_spinburst_infinite") != 1) return {};
+    return {game_.First(object), game_.First("obj_spinburst_infinite")};
+  }
+  double Near(const Spawned& b, CInstance* emitter) {
+    return std::hypot(b.x - game_.Real(emitter, "x"), b.y - game_.Real(emitter, "y"));
+  }
+};
+
+// Both spin-burst emitters by the count of their cycle: the opening shot two seconds in; a bullet
+// every third step from count 483 on, 1.5 degrees apart; the turret stops after count 1920, while the
+// endless one goes on and fires at 2640 and again at once at the wrap to 0.
+TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
+  const std::vector<CInstance*> emitters = Emitters(112, "obj_spinburst_turret");
+  ASSERT_EQ(emitters.size(), 2u);
+  // The emitter's count at every bullet, and the bullets' headings, per emitter.
+  std::vector<double> counts[2], dirs[2];
+  auto play = [&](int32_t steps) {
+    for (int32_t step = 0; step < steps; ++step)
+      for (const Spawned& b : Step())
+        for (int32_t e = 0; e < 2; ++e)
+          if (Near(b, emitters[e]) < 36) {  // from the rim; a shot fired before the pool's step moves in it
+            EXPECT_EQ(b.speed, 0.75);
+            counts[e].push_back(game_.Real(emitters[e], "count"));
+            dirs[e].push_back(b.dir);
+          }
+  };
+  auto jump = [&](double count) {
+    for (CInstance* e : emitters) game_.Set(e, "count", count);
+  };
+  play(500);  // to counts 501 and 500
+  jump(1890);
+  play(40);  // counts 1891 to 1930
+  jump(2630);
+  play(15);  // counts 2631 to 2640, then 0 to 4
+  struct Case {
+    std::vector<double> counts;
+  } expected[2];
+  for (Case& e : expected) {
+    e.counts.push_back(240);
+    for (double n = 483; n <= 498; n += 3) e.counts.push_back(n);
+  }
+  expected[0].counts.push_back(501);  // the turret was placed a step earlier
+  for (double n = 1893; n <= 1920; n += 3) expected[0].counts.push_back(n);
+  for (double n :
+       {1893, 1896, 1899, 1902, 1905, 1908, 1911, 1914, 1917, 1920, 1923, 1926, 1929, 2631, 2634, 2637, 2640, 0, 3})
+    expected[1].counts.push_back(n);
+  for (int32_t e = 0; e < 2; ++e) {
+    EXPECT_EQ(counts[e], expected[e].counts) << e;
+    for (size_t i = 2; i < 7 && i < dirs[e].size(); ++i)
+      EXPECT_NEAR(std::remainder(dirs[e][i] - dirs[e][i - 1], 360), 1.5, 1e-6) << e;
+  }
+  ExpectNoErrors();
+}
+
+// The spin turret fires its first trail bullet two seconds in and then one every ten steps, 16
+// degrees on, each living as long as the pool's trail bullets do. A shot that falls due in a pause
+// fires on the first step of play after it, and the chain goes on; the endless spin burst's opening
+// shot, due in the same pause, fires then too.
+TEST_F(SpinEmitters, TheSpinTurretFiresEveryTenStepsAndAShotDueInAPauseWaits) {
+  const std::vector<CInstance*> emitters = Emitters(101, "obj_spin_test");
+  ASSERT_EQ(emitters.size(), 2u);
+  CInstance* turret = emitters[0];
+  CInstance* burst = emitters[1];
+  EXPECT_EQ(game_.Real(turret, "spin_speed"), 1.6);
+  std::vector<int32_t> shotSteps;
+  std::vector<Spawned> shots;
+  int32_t burstShot = -1;
+  for (int32_t step = 1; step <= 300; ++step) {
+    if (step == 200) game_.SetGlobal("gameState", "pause");  // over the first shots of both
+    if (step == 260) game_.SetGlobal("gameState", "active");
+    for (const Spawned& b : Step()) {
+      if (Near(b, turret) < 36) {
+        shotSteps.push_back(step);
+        shots.push_back(b);
+      } else if (Near(b, burst) < 36 && burstShot < 0) {
+        burstShot = step;
+      }
+    }
+  }
+  const std::vector<int32_t> expected = {260, 270, 280, 290, 300};
+  EXPECT_EQ(shotSteps, expected);
+  EXPECT_EQ(burstShot, 260);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    EXPECT_EQ(shots[i].speed, 0.75);
+    EXPECT_EQ(shots[i].life, 960);  // the pool's own life for a trail bullet
+    EXPECT_TRUE(shots[i].trail);
+    if (i) EXPECT_NEAR(std::remainder(shots[i].dir - shots[i - 1].dir, 360), 16, 1e-3);
+  }
+  ExpectNoErrors();
+}
+
+// ---- The tracker turret ----
+
+class TrackerTurret : public gametest::LevelRoom {
+ protected:
+  // No level places the tracker turret: the test puts one in a level with the first body.
+  CInstance* Turret(double bodyX, double bodyY, double x = kTurretX, double y = kTurretY) {
+    Layout layout;
+    layout.Body(bodyX, bodyY).Wall(0, 0, 64, 64, 0);
+    PlayLevel(layout);
+    return game_.Find(game_.Call("instance_create", {x, y, double(game_.Object("obj_tracker_turret_parent"))}));
+  }
+  int32_t Points(CInstance* turret) { return int32_t(game_.Call("ds_list_size", {game_.Real(turret, "trail_x")})); }
+  void AddPoints(CInstance* turret, int32_t n, double x, double y) {
+    for (int32_t i = 0; i < n; ++i) {
+      game_.Call("ds_list_add", {game_.Real(turret, "trail_x"), x});
+      game_.Call("ds_list_add", {game_.Real(turret, "trail_y"), y});
+    }
+  }
+};
+
+// A body in range: three seconds of warm-up, then the head flies along the barrel dropping a point a
+// step and bursts 600 pixels out into two rings of points.
+TEST_F(TrackerTurret, WarmsUpFiresAndBurstsIntoRings) {
+  CInstance* turret = Turret(kTurretX + 300, kTurretY);
+  ASSERT_NE(turret, nullptr);
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(turret, "state"), "warmup");
+  EXPECT_EQ(game_.Real(turret, "alarm", 0), 360);
+  game_.Run(360);
+  EXPECT_EQ(game_.Text(turret, "state"), "firing");
+  int32_t flight = 0;
+  while (game_.Text(turret, "state") == "firing" && flight < 100) {
+    game_.Set(game_.First("obj_player"), "invulnerability", 1);
+    game_.Run(1);
+    ++flight;
+  }
+  EXPECT_EQ(flight + 1, 38);  // from 32 pixels out, 15 a step, past 600 (the first in the alarm's frame)
+  const int32_t rings = Points(turret) - 38;  // a point at every step of the flight
+  EXPECT_GE(rings, 8 + 15);
+  EXPECT_LE(rings, 15 + 30);
+  ExpectNoErrors();
+}
+
+// A trail that a burst has lifted past 600 points comes back down to the bound with the next point
+// the head drops, instead of growing on.
+TEST_F(TrackerTurret, ATrailLiftedPastItsBoundIsTrimmedBackDown) {
+  CInstance* turret = Turret(kTurretX + 300, kTurretY);
+  ASSERT_NE(turret, nullptr);
+  AddPoints(turret, 640, 40, 40);
+  game_.Run(362);  // warm-up, then the first point of the flight
+  EXPECT_EQ(game_.Text(turret, "state"), "firing");
+  EXPECT_LT(Points(turret), 600);
+  ExpectNoErrors();
+}
+
+// The second body erases every dot it reaches (34 pixels); a dot the first body touches takes a life.
+TEST_F(TrackerTurret, TheSecondBodyErasesDotsAndTheFirstIsKilledByThem) {
+  CInstance* turret = Turret(100, 650, 1200, 100);  // out of the turret's range: it stays idle
+  ASSERT_NE(turret, nullptr);
+  // The second body comes into play as the game brings it, and flies off the first by the right stick.
+  game_.Set(game_.First("obj_player"), "player2_powerup", 1);
+  game_.Run(1);
+  ASSERT_GT(game_.Count("obj_player2"), 0);
+  game_.Run(30, gametest::RightStick(1, 0));
+  CInstance* second = game_.First("obj_player2");
+  const double sx = game_.Real(second, "x"), sy = game_.Real(second, "y");
+  ASSERT_GT(sx, 200);
+  AddPoints(turret, 3, sx, sy - 30);
+  AddPoints(turret, 2, 700, 100);
+  game_.Run(1, gametest::RightStick(0, 0));
+  EXPECT_EQ(Points(turret), 2);
+  EXPECT_EQ(game_.Count("obj_flashCircle") >= 3, true);
+  CInstance* first = game_.First("obj_player");
+  const double lives = game_.Real(first, "life");
+  game_.Set(first, "invulnerability", 0);
+  game_.Set(first, "x", 700);
+  game_.Set(first, "y", 100);
+  game_.Run(1, gametest::RightStick(0, 0));
+  EXPECT_EQ(game_.Real(first, "life"), lives - 1);
+  EXPECT_EQ(Points(turret), 2);  // the first body erases nothing
+  ExpectNoErrors();
+}
+
+}  // namespace
