@@ -25,16 +25,6 @@ constexpr int32_t kDeathSound = 17, kHitSound = 46, kHitSound2 = 63, kEggSounds[
 // The snakes that share the behaviour, each with its own rules.
 enum class Kind { Roaming, Shrinking, EggBorn, Rail };
 
-// A circle outline `width` pixels wide of `segments` straight pieces, in the drawing colour. (The
-// palette's drawing scripts offer the same outline; the snakes draw it themselves until it lands.)
-void CircleOutline(pvl::Ctx& c, const Value& x, const Value& y, const Value& r, double width, int32_t segments) {
-  for (int32_t k = 0; k < segments; ++k) {
-    const double a0 = 360.0 * k / segments, a1 = 360.0 * (k + 1) / segments;
-    c.call(fn::draw_line_width, {x + c.call(fn::lengthdir_x, {r, a0}), y + c.call(fn::lengthdir_y, {r, a0}),
-                                 x + c.call(fn::lengthdir_x, {r, a1}), y + c.call(fn::lengthdir_y, {r, a1}), width});
-  }
-}
-
 // ---- The queued body ----
 
 // The segments the events use: `bodylength`, never more than Create made queues for.
@@ -698,7 +688,7 @@ QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Draw_0)
 c.call(fn::draw_set_alpha, {1});
 if (!c[iv::egg_broken]) {
   c.call(fn::draw_set_colour, {c[gv::wallColor]});
-  CircleOutline(c, c.x(), c.y(), c[iv::egg_rad], 3, 64);
+  c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), c[iv::egg_rad], 3, 64});
 }
 if (Active(c)) DrawShrinking(c, c[gv::hard_mode] ? c[gv::player3Color] : c[gv::player2Color]);
 c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
@@ -885,7 +875,7 @@ QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Draw_0)
 c.call(fn::draw_set_alpha, {1});
 c.call(fn::draw_set_colour, {c[gv::dots_lines_color]});
 const Value sx = c[bv::xstart], sy = c[bv::ystart];
-CircleOutline(c, sx, sy, c[iv::egg_rad], 2, 120);
+c.script(code::pvl_Script_draw_circle_width, {sx, sy, c[iv::egg_rad], 2, 120});
 c.call(fn::draw_set_colour, {c[gv::player1Color]});
 c.call(fn::draw_set_alpha, {0.8});
 for (int32_t i = 0; i < 16; ++i) {

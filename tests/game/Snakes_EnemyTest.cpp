@@ -272,6 +272,7 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
       for (CInstance* i : game_.Instances("obj_railBody_test")) Command_InstanceDestroy(i);
       MakeFreePair(640, 360);
     }
+    game_.Call("random_set_seed", {1});  // the game seeds from the clock; the hunt replays one way
     CInstance* snake = game_.First(k.object);
     std::vector<double> lengths, turns;
     double hp = game_.Real(snake, "hp");
