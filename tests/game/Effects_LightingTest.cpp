@@ -20,8 +20,10 @@ uint32_t Red(uint32_t pixel) { return pixel >> 24; }
 class LitRoom : public GameRoom {
  protected:
   // Enters the lit room with a white background, so that what reaches the screen is the light.
+  // The game seeds its generator from the clock; the rooms' lights and walls are placed at random,
+  // so each test plays one seeded arrangement.
   void EnterLit(const char* room) {
-    EnterRoom(room);
+    EnterRoom(room, [&] { game_.Call("random_set_seed", {1}); });
     game_.SetBuiltIn("background_colour", 0xFFFFFF);
     control_ = game_.First("obj_light_control");
     ASSERT_NE(control_, nullptr);
