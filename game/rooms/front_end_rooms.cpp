@@ -352,3 +352,30 @@ void code::pvl_Room_room_totheleft_easier_ngp_Create(CInstance* self, CInstance*
   c[gv::g_room_type] = 2;
   Music(c, 0, 10000, 1000, 1);
 }
+
+// The third chapter's first level: the run is chapter 3, level 0 before its level loads; the
+// second track comes in at once while the last one fades out over four seconds.
+void code::pvl_Room_room_prayinghands_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[gv::current_chapter] = 3;
+  c[gv::current_level] = 0;
+  Level(c);
+  Music(c, 1, 4000, 1, 1);
+  c[gv::g_room_type] = 5;
+}
+
+// The snake levels: the second chapter's starts the sixth track silent, so no music is heard once
+// the last track has faded out; hard mode's fades the second track in.
+void code::pvl_Room_room_snakedate_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 1;
+  Music(c, 6, 1000, 0, 0);
+}
+
+void code::pvl_Room_room_snakemate_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  Level(c);
+  c[gv::g_room_type] = 6;
+  Music(c, 1, 4000, 4000, 1);
+}

@@ -118,23 +118,23 @@ TEST_F(ChapterThree, TheChoiceEntersTheNextUnbeatenLevel) {
 
 // ---- A level played to its end ----
 
-// The first level of the chapter, started as its room starts it, played by the stick: the body
-// paints the row above it, then the round wall below it; Enter leaves the completed level for the
-// level the choice names.
+// The first level of the chapter, entered as the chapter's rooms are and started by its own creation
+// code, played by the stick: the body paints the row above it, then the round wall below it; Enter
+// leaves the completed level for the level the choice names.
 TEST_F(ChapterThree, ACompletedFirstLevelLeadsToTheLevelTheChoiceNames) {
   ASSERT_TRUE(game_.Boot());
-  ASSERT_TRUE(game_.Enter("room_prayinghands"));
   SetBodyGlobals();
-  game_.SetGlobal("gameState", "pause");
-  game_.SetGlobal("current_chapter", 3);
-  game_.SetGlobal("current_level", 0);
   game_.SetGlobal("chap3_max_levels", 10);
   game_.SetGlobal("softgame_chapter3_levels_complete", 0);
   for (const char* flag : {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy",
                            "last_chapter", "last_level", "path_type", "ngp_active", "rooster100", "room_type"})
     game_.SetGlobal(flag, 0);
   SetBeaten({});
-  game_.RunScript(code::pvl_Script_level_controller_spawn, game_.First("obj_pause_control"));
+  game_.SetGlobal("gameState", "pause");
+  ASSERT_TRUE(game_.Enter("room_prayinghands"));
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 3);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 0);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 5);
   CInstance* level = game_.First("obj_level_controller");
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(game_.Text(level, "file"), "room_prayinghands.ini");

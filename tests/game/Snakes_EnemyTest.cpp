@@ -512,13 +512,8 @@ TEST_F(Snakes, APrincesBabyBurstsAfterTwoSecondsAndAPlainOneFadesWhenItsLeaderIs
 TEST_F(Snakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnakes) {
   for (auto [room, snakes] : {std::pair{"room_snakedate", 2}, {"room_snakemate", 3}}) {
     game_.RemoveLevelLeftovers();
-    ASSERT_TRUE(game_.Start(room));
     game_.SetGlobal("gameState", "pause");
-    // The room's level as its creation code starts it: the persistent level controller, the room
-    // entered again.
-    CInstance creation(0, 0, 0, 0, false);
-    game_.RunScript(code::pvl_Script_level_controller_spawn, &creation);
-    game_.Call("room_restart", {});
+    ASSERT_TRUE(game_.Start(room));  // its creation code starts its level
     for (int32_t i = 0; i < 60 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
     ASSERT_EQ(game_.GlobalText("gameState"), "active") << room;
     CInstance* level = game_.First("obj_level_controller");
