@@ -43,8 +43,10 @@ class Snakes : public LevelRoom {
         if ((game_.Pixel(cx + dx, cy + dy) & 0xFFFFFF00u) != 0) return true;
     return false;
   }
+  // The game seeds its generator from the clock; each test room replays one seeded run.
   void EnterTestRoom(const char* room) {
     game_.RemoveLevelLeftovers();
+    game_.Call("random_set_seed", {1});
     ASSERT_TRUE(game_.Start(room));
   }
   double Seg(CInstance* snake, const char* axis, int32_t i) { return game_.Real(snake, axis, i); }
