@@ -1,5 +1,6 @@
 # Fails when a file of the game code includes anything but the facade ("facade/..."), the generated
-# headers ("content/...") or a standard header (<name>).
+# headers ("content/..."), a header of the game's own groups ("<group>/<name>.h" under game/) or a
+# standard header (<name>).
 # Called with -DFILES="<file>|<file>..." -DSTAMP=<file to touch when all pass>.
 string(REPLACE "|" ";" files "${FILES}")
 set(bad "")
@@ -8,6 +9,11 @@ foreach(file IN LISTS files)
   foreach(line IN LISTS lines)
     if(line MATCHES "#[ \t]*include[ \t]*\"(facade|content)/[A-Za-z0-9_]+\\.h\"")
       continue()
+    elseif(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+/[A-Za-z0-9_]+\\.h)\"")
+      # The match is read only after the test above has set it.
+      if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${CMAKE_MATCH_1} AND NOT CMAKE_MATCH_1 MATCHES "^(facade|content)/")
+        continue()
+      endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*<[a-z_0-9]+>")
       continue()
     endif()
@@ -16,6 +22,6 @@ foreach(file IN LISTS files)
 endforeach()
 if(bad)
   list(JOIN bad "\n  " text)
-  message(FATAL_ERROR "Game code includes only \"facade/...\", \"content/...\" and standard headers:\n  ${text}")
+  message(FATAL_ERROR "Game code includes only \"facade/...\", \"content/...\", its own groups' headers and standard headers:\n  ${text}")
 endif()
 file(TOUCH ${STAMP})

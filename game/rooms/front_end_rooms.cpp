@@ -1,57 +1,18 @@
 // The creation code of the rooms before the chapters (the front end, the two level-editor rooms and
-// the ten tutorial rooms) and of the first chapter (its fifteen levels and the big-snake room), with
-// the shared steps they are made of (level start or removal, globals, music by track number, the
-// background circles, the move to the next room).
+// the ten tutorial rooms) and of the first chapter (its fifteen levels and the big-snake room).
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "rooms/room_steps.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
 using pvl::Value;
+using namespace roomstep;
 
 constexpr int32_t kTitleTrack = 18, kChapterOneTrack = 2;
-
-// Element k of the music table, which the global controller fills at start-up.
-Value TrackSound(pvl::Ctx& c, int32_t k) { return c[gv::music_track].Get().At(k); }
-
-bool Playing(pvl::Ctx& c, int32_t k) { return bool(c.call(fn::audio_is_playing, {TrackSound(c, k)})); }
-
-// Changes the music to track k: fade times in milliseconds, gain 0 to 1.
-void Music(pvl::Ctx& c, int32_t k, double fadeOut, double fadeIn, double gain) {
-  c.script(code::pvl_Script_music_change_track, {TrackSound(c, k), fadeOut, fadeIn, gain});
-}
-
-// Shows or hides every background circle; a room without one is fine.
-void CirclesVisible(pvl::Ctx& c, bool visible) {
-  c.with(obj::obj_bgCircles, [&](pvl::Ctx& circle) { circle[bv::visible] = visible; });
-}
-
-// Shows or hides the background circles through their object: the rooms that do this place one.
-void CirclesVisibleWrite(pvl::Ctx& c, bool visible) { c.of(obj::obj_bgCircles, bv::visible) = visible; }
-
-bool HardMode(pvl::Ctx& c) { return bool(c[gv::hard_mode]); }
-
-// In hard mode a tutorial passes on: the next room of the room order, and the level count moves on.
-// The last room of the order has no next room; it then stays, with a console line.
-void SkipInHardMode(pvl::Ctx& c) {
-  if (!HardMode(c)) return;
-  const Value here = c[bv::room];
-  if (c.call(fn::room_next, {here}) < 0) {
-    c.call(fn::show_debug_message, {Value("No room follows ") + c.call(fn::room_get_name, {here}) + "; it stays."});
-  } else {
-    c.call(fn::room_goto_next);
-  }
-  c[gv::current_level] += 1;
-}
-
-// A level: the level start, then the file the room names, which is the one it derives.
-void Level(pvl::Ctx& c, const char* file = nullptr) {
-  c.script(code::pvl_Script_level_controller_spawn);
-  if (file) c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level[iv::file] = file; });
-}
 
 // A level of the first chapter: its level, the room type, its music (track 2 faded in over the
 // times given), and the one-room flag that keeps the level's ghost element from making a third body.
@@ -62,13 +23,6 @@ void ChapterOneLevel(pvl::Ctx& c, const char* file, double fadeOut = 3000, doubl
   if (swap) c[gv::ghost_spawn_swap] = 1;
 }
 
-// Scatters the background circles over the room.
-void ScatterCircles(pvl::Ctx& c) {
-  c.with(obj::obj_bgCircles, [](pvl::Ctx& circle) {
-    circle[bv::x] = circle.call(fn::random, {circle[bv::room_width]});
-    circle[bv::y] = circle.call(fn::random, {circle[bv::room_height]});
-  });
-}
 }  // namespace
 
 void code::pvl_Room_room_intro_Create(CInstance* self, CInstance* other) {

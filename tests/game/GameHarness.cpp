@@ -231,6 +231,8 @@ class StopTheGame : public ::testing::Environment {
   if (!engine) return engine;
   Run(1);
   if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
+  // The game seeds its generator from the clock as it starts; every harness run replays one seeded game.
+  Call("random_set_seed", {1});
   return ::testing::AssertionSuccess();
 }
 

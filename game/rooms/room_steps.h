@@ -1,0 +1,36 @@
+// The steps room creation code is made of, shared by the creation code of every room family.
+#pragma once
+
+#include <cstdint>
+
+#include "facade/Game_Facade.h"
+
+namespace roomstep {
+
+// Element k of the music table, which the global controller fills at start-up.
+pvl::Value TrackSound(pvl::Ctx& c, int32_t k);
+
+// Whether music track k is playing.
+bool Playing(pvl::Ctx& c, int32_t k);
+
+// Changes the music to track k: fade times in milliseconds, gain 0 to 1.
+void Music(pvl::Ctx& c, int32_t k, double fadeOut, double fadeIn, double gain);
+
+// Shows or hides every background circle; a room without one is fine.
+void CirclesVisible(pvl::Ctx& c, bool visible);
+
+// Shows or hides the background circles through their object: the rooms that do this place one.
+void CirclesVisibleWrite(pvl::Ctx& c, bool visible);
+
+bool HardMode(pvl::Ctx& c);
+
+// In hard mode a tutorial passes on to the next room of the room order, and the level count moves on.
+void SkipInHardMode(pvl::Ctx& c);
+
+// A level: the level start, then the file the room names (by default the one the room derives).
+void Level(pvl::Ctx& c, const char* file = nullptr);
+
+// Scatters the background circles over the room.
+void ScatterCircles(pvl::Ctx& c);
+
+}  // namespace roomstep
