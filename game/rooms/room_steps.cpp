@@ -57,4 +57,9 @@ void ScatterCircles(pvl::Ctx& c) {
     circle[bv::y] = circle.call(fn::random, {circle[bv::room_height]});
   });
 }
+
+// The palette retargeted to the current room type, through the global controller.
+void Palette(pvl::Ctx& c) {
+  c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g.script(code::pvl_Script_color_palettes); });
+}
 }  // namespace roomstep

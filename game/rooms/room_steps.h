@@ -33,4 +33,7 @@ void Level(pvl::Ctx& c, const char* file = nullptr);
 // Scatters the background circles over the room.
 void ScatterCircles(pvl::Ctx& c);
 
+// The palette retargeted to the current room type, through the global controller.
+void Palette(pvl::Ctx& c);
+
 }  // namespace roomstep

@@ -154,20 +154,20 @@ class Worm : public GameRoom {
 
 TEST_F(Worm, BehindARestingHeadTheChainSettlesAtItsSpacings) {
   EnterDarkRoom();
-  EXPECT_EQ(game_.Real(body_, "maxCoords"), 8);
+  // The room's code for the placed worm has lengthened its body by twenty segments.
+  EXPECT_EQ(game_.Real(body_, "maxCoords"), 28);
   const double hx = game_.Real(worm_, "x"), hy = game_.Real(worm_, "y");
   game_.Run(300);
-  // Two points the same give the direction 0: the first segment moves towards increasing x. Its
-  // caster shows its first pull, 88/9 from the head; its point ends each step at 92/9, where the
-  // two pulls balance; the next caster is 8 from it, on the line from it through that segment.
-  EXPECT_NEAR(CasterX(6) - hx, 88.0 / 9, 1e-3);
-  EXPECT_NEAR(game_.Real(body_, "pointX", 6) - hx, 92.0 / 9, 1e-9);
-  EXPECT_NEAR(std::fabs(CasterX(7) - CasterX(6)), 8, 1e-3);
-  EXPECT_NEAR(CasterY(7), hy, 1e-3);
+  // The first segment's caster shows its first pull, 88/9 from the head; its point ends each step
+  // at 92/9, where the two pulls balance; the next caster is 8 from it.
+  auto from = [](double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0); };
+  EXPECT_NEAR(from(hx, hy, CasterX(6), CasterY(6)), 88.0 / 9, 1e-3);
+  EXPECT_NEAR(from(hx, hy, game_.Real(body_, "pointX", 6), game_.Real(body_, "pointY", 6)), 92.0 / 9, 1e-6);
+  EXPECT_NEAR(from(CasterX(6), CasterY(6), CasterX(7), CasterY(7)), 8, 1e-3);
   EXPECT_EQ(game_.Real(game_.Find(game_.Real(body_, "shadow_head")), "x"), hx);
   // The casters before the head sleep, deactivated: the room's active casters are the head's and
-  // the two segments'.
-  EXPECT_EQ(game_.Count("obj_shadowcaster_8"), 3);
+  // the segments'.
+  EXPECT_EQ(game_.Count("obj_shadowcaster_8"), 1 + 28 - 6);
   ExpectNoErrors();
 }
 
@@ -178,17 +178,17 @@ TEST_F(Worm, EatingAMusicPieceSoundsANoteAndGrowsATail) {
   game_.Run(8, KeysHeld({kKeyRight}));
   for (int32_t i = 0; i < 80 && game_.Count("obj_music_piece") == pieces; ++i) game_.Run(1, KeysHeld({kKeyDown}));
   ASSERT_EQ(game_.Count("obj_music_piece"), pieces - 1);
-  EXPECT_EQ(game_.Real(body_, "maxCoords"), 9);
+  EXPECT_EQ(game_.Real(body_, "maxCoords"), 29);
   CInstance* note = game_.First("obj_growing_note");
   EXPECT_EQ(game_.Real(note, "x"), 672);
   EXPECT_EQ(game_.Real(note, "color"), 16777215);
   EXPECT_GE(game_.Real(note, "pitch"), 0.6);
   EXPECT_LE(game_.Real(note, "pitch"), 1.4);
-  CInstance* tail = Caster(8);
+  CInstance* tail = Caster(28);
   ASSERT_NE(tail, nullptr);
   EXPECT_EQ(game_.Real(tail, "player"), 1);
   // The tail starts where the body was made and closes on the chain from there.
-  EXPECT_EQ(game_.Real(body_, "pointX", 8), game_.Real(body_, "x"));
+  EXPECT_EQ(game_.Real(body_, "pointX", 28), game_.Real(body_, "x"));
   ExpectNoErrors();
 }
 

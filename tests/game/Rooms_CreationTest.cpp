@@ -1,17 +1,29 @@
-// The rooms' creation code played in the real game: every room starts and plays ten frames without
-// an error; the front end resets the game's globals and removes the level machinery; the editor
-// rooms; the tutorials' level files, room type, chapter and level, and their hard-mode skip; the
-// placed prompt of the ghost tutorial.
+// The rooms' creation code played in the real game: the front end resets the game's globals and
+// removes the level machinery; the editor rooms; the tutorials' level files, room type, chapter and
+// level, and their hard-mode skip; the placed prompt of the ghost tutorial; the first chapter; the
+// scene, story and brain rooms. Then every room of the room order in turn: entered after a real
+// start, played under scripted input, and a level room's level played to its end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "PlayerRoom.h"
+#include "base/RValue.h"
+#include "content/Game_Code.h"
+#include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
+#include "room/Room_Command.h"
 #include "room/Room_Main.h"
 #include "run/Run_State.h"
+#include "variable/Variable_Main.h"
+#include "support/Support_Console.h"
 
 namespace {
 
@@ -23,25 +35,6 @@ class Rooms : public gametest::PlayerRoom {
   }
   CInstance* Level() { return game_.First("obj_level_controller"); }
 };
-
-// Past a quarter second, so that a level room has read its layout and started play.
-TEST_F(Rooms, EveryRoomStartsAndPlaysPastTheStartOfItsLevel) {
-  int32_t played = 0;
-  for (int32_t index = 0; index < Room_Count(); ++index) {
-    if (!Room_Exists(index)) continue;
-    const std::string name = Room_GetName(index);
-    Restart();  // the globals a level expects, and no level machinery
-    ASSERT_TRUE(game_.Start(name)) << name;
-    game_.Run(32);
-    ASSERT_TRUE(GameRunning) << name;
-    EXPECT_EQ(Run_RoomIndex, index) << name;
-    ASSERT_TRUE(game_.Errors().messages.empty()) << name << ": " << game_.Errors().messages.front();
-    if (game_.Count("obj_level_controller") > 0 && Run_RoomIndex == index)
-      EXPECT_NE(game_.GlobalText("gameState"), "pause") << name << " has not started its level";
-    ++played;
-  }
-  EXPECT_GE(played, 130);
-}
 
 TEST_F(Rooms, TheFrontEndResetsTheGameAndRemovesTheLevelMachinery) {
   Enter("room_turret_tut");
@@ -209,5 +202,460 @@ TEST_F(Rooms, TheFirstChapterStartsItsLevelsAndMusicAndTheBigSnakeRoomItsBodies)
   EXPECT_GE(game_.Real(lines[1], "y"), 432);
   EXPECT_LE(game_.Real(lines[1], "y"), 648);
 }
+
+// ---- The scene, story and brain rooms ----
+
+constexpr int32_t kTitleRoom = 1;
+
+// A real start: the save controller's load leads on to the title room, whose opening ends with the
+// title list; the global controller and the background circles travel on from there.
+void ReachTheTitle(gametest::GameHarness& game) {
+  ASSERT_TRUE(game.Boot());
+  int32_t frames = 0;
+  for (; frames < 1200 && game.Room() != kTitleRoom; ++frames) game.Run(1);
+  ASSERT_EQ(game.Room(), kTitleRoom) << "the game did not reach its title";
+  CInstance* title = game.First("obj_title");
+  for (; frames < 2400 && game.Text(title, "currentScreen") != "title"; ++frames) game.Run(1);
+  ASSERT_EQ(game.Text(title, "currentScreen"), "title");
+}
+
+// Element k of the music table: the sound of track k.
+double Track(int32_t k) {
+  RValue out{};
+  out.kind = KIND_UNDEFINED;
+  RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("music_track")), k);
+  const double v = RValue_ToReal(&out);
+  RValue_Free(&out);
+  return v;
+}
+
+class SceneRooms : public gametest::PlayerRoom {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReachTheTitle(game_));
+    game_.SetGlobal("hard_mode", 0);
+  }
+  void ExpectNoErrorsIn(const char* room) {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << room << ": " << game_.Errors().messages.front();
+  }
+};
+
+TEST_F(SceneRooms, EachRoomSetsItsPaletteMusicAndScene) {
+  struct Case {
+    const char* room;
+    double roomType;    // kept at 5 where the room sets none
+    int32_t track;      // the track now current, -1 when the room keeps the music
+    const char* scene;  // an object the room makes, with the number of its instances
+    int32_t count;
+    bool level;  // the room loads its own level file
+  };
+  const Case cases[] = {
+      {"room_egg_large", 98, 3, "obj_player", 1, false},
+      {"room_art2", 8, 2, nullptr, 0, true},
+      {"room_lineplay", 8, -1, "obj_player", 1, false},
+      {"room_art3", 8, 2, "obj_art3_control", 1, true},
+      {"room_color_change", -1, -1, "obj_color_changer_control", 1, false},
+      {"room_softgame_chapter3", 40, 2, "obj_softgame_chapter3_select", 1, false},
+      {"room_ending", 30, -1, "obj_ending1", 1, false},
+      {"room_vibrating_square", 8, -1, nullptr, 0, false},
+      {"room_newage", 5, -1, "obj_spooky_control", 1, false},
+      {"opera_scene1", 8, 6, "obj_opera_scene1", 1, false},
+      {"room_thunder", 8, -1, "obj_room_thunder", 1, false},
+      {"room_hardgame_touch", 8, 20, nullptr, 0, false},
+      {"room_hardgame_ending", 8, 20, nullptr, 0, false},
+      {"room_menu_credits", 8, -1, nullptr, 0, false},
+      {"room_trapped1", 8, -1, nullptr, 0, true},
+      {"room_brain_exploration_1", 97, -1, "obj_music_piece", 20, false},
+      {"room_brain_exploration_2", 94, -1, "obj_light", 17, false},
+      {"room_brain_exploration_3", 97, -1, "obj_light", 8, false},
+  };
+  for (const Case& c : cases) {
+    game_.SetGlobal("g_room_type", 5);
+    game_.Call("audio_stop_all", {});
+    const double music = game_.GlobalReal("music_current_track");
+    ASSERT_TRUE(game_.Enter(c.room)) << c.room;
+    if (c.roomType >= 0) EXPECT_EQ(game_.GlobalReal("g_room_type"), c.roomType) << c.room;
+    EXPECT_EQ(game_.GlobalReal("music_current_track"), c.track < 0 ? music : Track(c.track)) << c.room;
+    if (c.scene) EXPECT_EQ(game_.Count(c.scene), c.count) << c.room;
+    const int32_t levels = game_.Count("obj_level_controller");
+    EXPECT_EQ(levels, c.level ? 1 : 0) << c.room;
+    if (c.level && levels)
+      EXPECT_EQ(game_.Text(game_.First("obj_level_controller"), "file"), std::string(c.room) + ".ini");
+    ExpectNoErrorsIn(c.room);
+  }
+}
+
+TEST_F(SceneRooms, TheScenesPrepareTheirBodiesMapsAndDrawings) {
+  ASSERT_TRUE(game_.Enter("room_egg_large"));  // the placed body, as the snake form at the centre
+  CInstance* body = game_.First("obj_player");
+  for (const auto& [name, value] :
+       std::vector<std::pair<const char*, double>>{{"snake", 1}, {"player2_powerup", 1}, {"moveSpeed", 3}})
+    EXPECT_EQ(game_.Real(body, name), value) << name;
+  EXPECT_EQ(game_.Real(body, "x"), 640);
+  EXPECT_EQ(game_.Real(body, "y"), 360);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 0);
+
+  ASSERT_TRUE(game_.Enter("room_lineplay"));
+  body = game_.First("obj_player");
+  EXPECT_EQ(game_.Real(body, "player2_powerup"), 1);
+  EXPECT_EQ(game_.Real(body, "moveSpeed"), 3);
+
+  ASSERT_TRUE(game_.Enter("room_softgame_chapter3"));
+  CInstance* map = game_.First("obj_softgame_chapter3_select");
+  EXPECT_EQ(game_.Real(map, "active"), 1);
+  EXPECT_EQ(game_.Real(map, "chapter_shown"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 3);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 0);
+
+  ASSERT_TRUE(game_.Enter("room_ending"));
+  const auto dots = game_.Instances("obj_dots_drawing");
+  ASSERT_EQ(dots.size(), 2u);
+  for (CInstance* d : dots) EXPECT_EQ(game_.Real(d, "alpha"), 0.15);
+
+  ASSERT_TRUE(game_.Enter("room_color_change"));
+  CInstance* changer = game_.First("obj_color_changer_control");
+  EXPECT_EQ(game_.Real(changer, "x"), 640);
+  EXPECT_EQ(game_.Real(changer, "y"), 360);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  ExpectNoErrorsIn("the scene rooms");
+}
+
+// The egg room moves its bodies to the centre only when it holds one: without a body its code
+// still sets up the scene.
+TEST_F(SceneRooms, TheEggRoomsCodeWithoutABodyPlaysOn) {
+  ASSERT_EQ(game_.Count("obj_player"), 0);
+  game_.SetGlobal("gameState", "pause");
+  code::pvl_Room_room_egg_large_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
+  ExpectNoErrorsIn("the egg room's code");
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 98);
+}
+
+TEST_F(SceneRooms, TheSecretChaptersFirstLevelReadsItsFileOnceAndAsksForNoSave) {
+  ASSERT_TRUE(game_.Enter("room_trapped1"));
+  CInstance* level = game_.First("obj_level_controller");
+  EXPECT_EQ(game_.Text(level, "file"), "room_trapped1.ini");
+  EXPECT_EQ(game_.Real(game_.First("obj_load_save"), "game_saving"), 0);
+  EXPECT_EQ(game_.GlobalReal("new_age"), 1);
+  // Started again with the controller kept: the loaded text stays.
+  game_.SetText(level, "temp_ini", "kept");
+  game_.SetGlobal("new_age", 0);
+  ASSERT_TRUE(game_.Enter("room_trapped1"));
+  ASSERT_EQ(game_.Count("obj_level_controller"), 1);
+  EXPECT_EQ(game_.Text(game_.First("obj_level_controller"), "temp_ini"), "kept");
+  EXPECT_EQ(game_.GlobalReal("new_age"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 0);
+  ExpectNoErrorsIn("room_trapped1");
+}
+
+TEST_F(SceneRooms, TheBrainRoomsPlaceTheirPiecesLightsAndWorms) {
+  ASSERT_TRUE(game_.Enter("room_brain_exploration_1"));
+  for (CInstance* piece : game_.Instances("obj_music_piece"))
+    EXPECT_GE(game_.Call("point_distance", {game_.Real(piece, "x"), game_.Real(piece, "y"), 640, 360}), 500 - 64);
+  EXPECT_EQ(game_.Count("obj_light"), 12);
+
+  for (const double hard : {0.0, 1.0}) {
+    game_.SetGlobal("hard_mode", hard);
+    ASSERT_TRUE(game_.Enter("room_brain_exploration_2"));
+    EXPECT_EQ(game_.GlobalReal("g_room_type"), hard ? 92 : 94);
+    const auto lights = game_.Instances("obj_light");
+    ASSERT_EQ(lights.size(), 17u);
+    for (size_t i = 2; i < lights.size(); ++i) {  // after the placed light and the one at the worm's start
+      EXPECT_EQ(game_.Real(lights[i], "r") == 0, hard == 1) << i;
+      EXPECT_EQ(game_.Real(lights[i], "g") == 0, hard == 0) << i;
+    }
+  }
+  game_.SetGlobal("hard_mode", 0);
+  // The worms: 28 segments 10 apart on a vertical line above the body's origin, the last one 270
+  // beyond; 16 segments 2 apart, the last 30 beyond; every added caster the player's and black.
+  struct WormCase {
+    const char* room;
+    int32_t segments;
+    double spacing, lastGap, x, y;
+  };
+  for (const WormCase& w : {WormCase{"room_brain_exploration_2", 28, 10, 270, 640, 720 * 0.3974},
+                            WormCase{"room_brain_exploration_3", 16, 2, 30, 640, 512}}) {
+    ASSERT_TRUE(game_.Enter(w.room));
+    CInstance* worm = game_.First("obj_player_worm");
+    EXPECT_NEAR(game_.Real(worm, "x"), w.x, 1e-3);
+    EXPECT_NEAR(game_.Real(worm, "y"), w.y, 1e-3);
+    CInstance* body = game_.Find(game_.Real(worm, "worm_body"));
+    ASSERT_EQ(game_.Real(body, "maxCoords"), w.segments) << w.room;
+    // The body has stepped once since: its points before the head were laid by the worm's code.
+    EXPECT_NEAR(game_.Real(body, "pointY", 0) - game_.Real(body, "pointY", 1), w.spacing, 1e-6) << w.room;
+    // The last gap, pulled once towards the chain's spacing since, is still far wider than the others.
+    EXPECT_GT(game_.Real(body, "pointY", w.segments - 2) - game_.Real(body, "pointY", w.segments - 1), w.lastGap / 2)
+        << w.room;
+    for (int32_t i = 0; i < w.segments; ++i) EXPECT_EQ(game_.Real(body, "pointX", i), 640) << w.room << " " << i;
+    CInstance* last = game_.Find(game_.Real(body, "shadow_body", w.segments - 1));
+    EXPECT_EQ(game_.Real(last, "player"), 1);
+    EXPECT_EQ(game_.Real(last, "color"), 0);
+  }
+  ExpectNoErrorsIn("the brain rooms");
+}
+
+// The first brain room moves a piece at most a thousand times to get it away from the worm; where
+// no spot is far enough (the worm's mask made as large as the room) each keeps its last spot.
+TEST_F(SceneRooms, TheFirstBrainRoomGivesUpOnAPieceWithNoSpotFarEnough) {
+  ASSERT_TRUE(game_.Enter("room_brain_exploration_1"));
+  CInstance* worm = game_.First("obj_player_worm");
+  game_.Set(worm, "image_xscale", 200);
+  game_.Set(worm, "image_yscale", 200);
+  for (CInstance* piece : game_.Instances("obj_music_piece")) Command_InstanceDestroy(piece);
+  code::pvl_Room_room_brain_exploration_1_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
+  EXPECT_EQ(game_.Count("obj_music_piece"), 20);
+  ExpectNoErrorsIn("room_brain_exploration_1");
+}
+
+// ---- Every room of the room order ----
+
+// The room order as the game's manifest gives it.
+std::vector<std::string> RoomOrder() {
+  std::ifstream manifest(std::string(QUORRIN_CONTENT_DIR) + "/game.manifest");
+  std::string line;
+  while (std::getline(manifest, line)) {
+    std::istringstream words(line);
+    std::string key, equals;
+    if (!(words >> key >> equals) || key != "room_order" || equals != "=") continue;
+    std::vector<std::string> rooms;
+    for (std::string room; words >> room;) rooms.push_back(room);
+    return rooms;
+  }
+  return {};
+}
+
+// Level rooms whose level file is not written yet: they start their level, which is empty, and the
+// sweep plays them only for the frames of scripted input. A room leaves this table once its file is
+// there (the sweep says so).
+const std::set<std::string> kAwaitingTheirFile = {
+    "room_ghost_push_tut",
+    "room_pop_tut",
+    "room_kill_enemies",
+    "room_tut_halfway",
+    "room_detach_ghost",
+    "room_pop_things",
+    "room_turtles_tut",
+    "room_altogether",
+    "room_circlesblocks",
+    "room_turret_tower",
+    "room_parallels",
+    "room_nothingness",
+    "room_glidearoundtheroom",
+    "room_easydecisions",
+    "room_knowledgeispower",
+    "room_pingding",
+    "room_spin_turret_wtf",
+    "room_turtle2",
+    "room_big",
+    "room_art2",
+    "room_art3",
+    "room_trapped1",
+};
+
+// The objects a level's elements make that stand as enemies (or as walls that an enemy's death
+// takes away): the sweep ends each through its own death as soon as it is there.
+constexpr const char* kEnemyObjects[] = {
+    "obj_orange_multi",
+    "obj_turtle_multi",
+    "obj_bigTurtle_multi",
+    "obj_circleBurst_multi",
+    "obj_triangle_prince_multi",
+    "obj_orb64_multi",
+    "obj_orb128_multi",
+    "obj_straightshot_multi",
+    "obj_triangle_goon_multi",
+    "obj_line_enemy_540",
+    "obj_tracker",
+    "obj_tracker_2",
+    "obj_tracker_enemy",
+    "obj_line_enemy_540_clockwise",
+    "obj_obst_cross_540",
+    "obj_obst_cross_540_clockwise",
+    "obj_line_enemy",
+    "obj_electricfence_horiz",
+    "obj_electricfence_vert",
+    "obj_electricfence_circle",
+    "obj_threesnake",
+    "obj_aim_multi",
+    "obj_spin_test",
+    "obj_3sec_simul_multi",
+    "obj_pathEnemy_multi",
+    "obj_charge_spread",
+    "obj_spread_ring",
+    "obj_fullcircle_multi",
+    "obj_pathEnemy_30deg_multi",
+    "obj_turret_evenshot_mult",
+    "obj_turret_4way_multi",
+    "obj_bigshell",
+    "obj_seashell",
+    "obj_spinburst_turret",
+    "obj_aimOrb",
+    "obj_turret_evenshot_quicker",
+    "obj_spinburst_infinite",
+    "obj_motionless_circleBurst",
+    "obj_rail_wall",
+    "obj_path_multi",
+};
+
+constexpr int32_t kScriptedFrames = 600;
+// Frames for a level to load and come into play, and then to be painted to its end.
+constexpr int32_t kStartBudget = 120, kCompletionBudget = 6000;
+// How far the scripted path moves the first body in one frame.
+constexpr double kPathStep = 48;
+constexpr int32_t kEnterKey = 13, kFirstFaceButton = 32769;
+
+// Wall records of a layer by their code: squares, the two circles and the four triangles.
+constexpr int32_t kSquare = 33, kTriangleUp = 3, kTriangleDown = 4, kTriangleLeft = 5, kTriangleRight = 6;
+bool IsWallCode(int32_t code) { return code == kSquare || code == 1 || code == 2 || (code >= 3 && code <= 6); }
+
+class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {}
+
+  // The input of frame f: the left stick circles, a face button is pressed now and then (each in
+  // turn), and Enter every two and a half seconds.
+  static gametest::Input Scripted(int32_t f) {
+    gametest::Input in;
+    in.padConnected = true;
+    const double turn = f * 0.1;
+    in.leftX = float(std::cos(turn));
+    in.leftY = float(std::sin(turn));
+    if (f % 40 < 2) in.padButtons = {kFirstFaceButton + (f / 40) % 4};
+    if (f % 300 == 150) in.keys = {kEnterKey};
+    return in;
+  }
+
+  double ListValue(double list, int32_t i) { return game_.Call("ds_list_find_value", {list, double(i)}); }
+  CInstance* CurrentLayer(CInstance* level) {
+    const int32_t k = int32_t(game_.Real(level, "wall_controller"));
+    return game_.Find(game_.Real(level, "current_wall", k));
+  }
+  // Records of every layer the level built.
+  int32_t Records(CInstance* level) {
+    const double layers = game_.Real(level, "wall_list");
+    int32_t records = 0;
+    for (int32_t n = 0; n < int32_t(game_.Call("ds_list_size", {layers})); ++n) {
+      CInstance* layer = game_.Find(game_.Real(level, "current_wall", int32_t(ListValue(layers, n))));
+      records += int32_t(game_.Real(layer, "num"));
+    }
+    return records;
+  }
+
+  void EndEnemies() {
+    for (const char* object : kEnemyObjects) {
+      if (Object_Find(object) < 0) continue;
+      for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);
+    }
+  }
+
+  // Where the first body touches the nearest unpainted wall of the layer's released groups; false
+  // when there is none.
+  bool NearestUnpainted(CInstance* layer, double fromX, double fromY, double* toX, double* toY) {
+    if (!layer) return false;
+    const double xs = game_.Real(layer, "elem_x"), ys = game_.Real(layer, "elem_y");
+    const double painted = game_.Real(layer, "painted"), types = game_.Real(layer, "wall_type");
+    const double groups = game_.Real(layer, "group"), spawned = game_.Real(layer, "spawned");
+    const double side = game_.Real(layer, "size");
+    bool found = false;
+    double best = 0;
+    for (int32_t i = 0; i < int32_t(game_.Real(layer, "num")); ++i) {
+      const int32_t code = int32_t(ListValue(types, i));
+      if (!IsWallCode(code) || ListValue(painted, i) > 0.5 || ListValue(spawned, i) < 0.5) continue;
+      if (game_.Real(layer, "group_active", int32_t(ListValue(groups, i))) < 0.5) continue;
+      double x = ListValue(xs, i), y = ListValue(ys, i);
+      if (code == kSquare) {
+        x += side / 2;
+        y += side / 2;
+      } else if (code == kTriangleUp) {
+        y += 22;
+      } else if (code == kTriangleDown) {
+        y -= 22;
+      } else if (code == kTriangleLeft) {
+        x += 22;
+      } else if (code == kTriangleRight) {
+        x -= 22;
+      }
+      const double d = std::hypot(x - fromX, y - fromY);
+      if (!found || d < best) {
+        found = true;
+        best = d;
+        *toX = x;
+        *toY = y;
+      }
+    }
+    return found;
+  }
+
+  // The first body one step along the path to the nearest unpainted wall.
+  void StepAlongThePath(CInstance* level) {
+    CInstance* body = game_.Instances("obj_player").empty() ? nullptr : game_.First("obj_player");
+    if (!body) return;
+    const double x = game_.Real(body, "x"), y = game_.Real(body, "y");
+    double tx, ty;
+    if (!NearestUnpainted(CurrentLayer(level), x, y, &tx, &ty)) return;
+    const double d = std::hypot(tx - x, ty - y);
+    const double f = d > kPathStep ? kPathStep / d : 1;
+    game_.Set(body, "x", x + (tx - x) * f);
+    game_.Set(body, "y", y + (ty - y) * f);
+  }
+
+  void ExpectNoErrorsIn(const std::string& room, const char* when) {
+    EXPECT_TRUE(game_.Errors().messages.empty())
+        << room << " " << when << ": " << game_.Errors().messages.front() << "\n"
+        << game_.Errors().reports.front();
+  }
+};
+
+// Each room entered as the game enters rooms, after a real start: scripted input plays for ten
+// seconds without a runtime error. A level room then starts again, loads its own level file (no
+// damaged-file line), builds a first layer with records and the first body, and is completed while a
+// scripted path takes the body over every unpainted wall and every enemy dies its own death.
+TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
+  const std::string room = GetParam();
+  ConsoleCapture console;
+  ASSERT_NO_FATAL_FAILURE(ReachTheTitle(game_));
+  ASSERT_TRUE(game_.Enter(room));
+  ExpectNoErrorsIn(room, "on entry");
+  const bool levelRoom = game_.Count("obj_level_controller") > 0 &&
+                         game_.Text(game_.First("obj_level_controller"), "file") == room + ".ini";
+  for (int32_t f = 0; f < kScriptedFrames && GameRunning; ++f) game_.Run(1, Scripted(f));
+  ASSERT_TRUE(GameRunning) << room;
+  ExpectNoErrorsIn(room, "under scripted input");
+  if (!levelRoom) return;
+
+  const bool awaiting = kAwaitingTheirFile.count(room) > 0;
+  console.Clear();
+  ASSERT_TRUE(game_.Enter(room));
+  CInstance* level = game_.First("obj_level_controller");
+  const bool hasText = game_.Text(level, "temp_ini").find('[') != std::string::npos;
+  if (awaiting) {
+    EXPECT_FALSE(hasText) << room << " has its level file now: take it out of the table of rooms awaiting theirs";
+    return;
+  }
+  ASSERT_TRUE(hasText) << room << " has no level file";
+  int32_t frame = 0;
+  for (; frame < kStartBudget && game_.GlobalText("gameState") != "active"; ++frame) game_.Run(1);
+  EXPECT_FALSE(console.Has("is damaged")) << room << ": " << console.Text();
+  CInstance* first = game_.Find(game_.Real(level, "current_wall", 0));
+  ASSERT_NE(first, nullptr) << room << " has no first layer";
+  EXPECT_GT(game_.Real(first, "num"), 0) << room;
+  ASSERT_GT(game_.Count("obj_player"), 0) << room << " has no first body";
+  const int32_t records = Records(level);
+
+  for (; frame < kCompletionBudget && game_.GlobalText("gameState") != "complete"; ++frame) {
+    EndEnemies();
+    StepAlongThePath(level);
+    game_.Run(1);
+    ASSERT_NE(game_.GlobalText("gameState"), "dead") << room << ": the first body died at frame " << frame;
+  }
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete")
+      << room << ": layer " << game_.Real(level, "wall_num") << " unfinished after " << frame << " frames";
+  ExpectNoErrorsIn(room, "in its level");
+  std::printf("%s: %d records, complete at frame %d\n", room.c_str(), records, frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomOrder, RoomSweep, ::testing::ValuesIn(RoomOrder()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

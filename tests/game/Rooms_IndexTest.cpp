@@ -118,6 +118,7 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
       {64, "rooster"},                 // the rooster level
       {66, "room_vibrating_square"},   // the hard mode's opening scene
       {120, "room_newage"},            // the opening room of the secret chapter
+      {123, "opera_scene1"},           // the secret scene that a hard level's completion leads to
       {125, "room_hardgame_ending"},   // the hard-mode ending room
       {128, "room_menu_credits"},      // the credits room
   };
@@ -126,8 +127,8 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
 
 TEST_F(RoomIndices, TheRoomOrderRunsThroughTheIndices) {
   EXPECT_EQ(Room_First(), 0);
-  EXPECT_EQ(Room_Last(), 130);
-  for (int32_t room = 0; room < 130; ++room) EXPECT_EQ(Room_Next(room), room + 1) << Room_GetName(room);
+  EXPECT_EQ(Room_Last(), 131);
+  for (int32_t room = 0; room < 131; ++room) EXPECT_EQ(Room_Next(room), room + 1) << Room_GetName(room);
 }
 
 }  // namespace
