@@ -429,28 +429,9 @@ std::vector<std::string> RoomOrder() {
 // sweep plays them only for the frames of scripted input. A room leaves this table once its file is
 // there (the sweep says so).
 const std::set<std::string> kAwaitingTheirFile = {
-    "room_ghost_push_tut",
-    "room_pop_tut",
-    "room_kill_enemies",
-    "room_tut_halfway",
-    "room_detach_ghost",
-    "room_pop_things",
-    "room_turtles_tut",
-    "room_altogether",
-    "room_circlesblocks",
-    "room_turret_tower",
-    "room_parallels",
-    "room_nothingness",
-    "room_glidearoundtheroom",
-    "room_easydecisions",
-    "room_knowledgeispower",
-    "room_pingding",
-    "room_spin_turret_wtf",
-    "room_turtle2",
+    "room_circlesblocks", "room_turret_tower",     "room_parallels", "room_nothingness",     "room_glidearoundtheroom",
+    "room_easydecisions", "room_knowledgeispower", "room_pingding",  "room_spin_turret_wtf", "room_turtle2",
     "room_big",
-    "room_art2",
-    "room_art3",
-    "room_trapped1",
 };
 
 // The objects a level's elements make that stand as enemies (or as walls that an enemy's death
@@ -500,7 +481,7 @@ constexpr const char* kEnemyObjects[] = {
 
 constexpr int32_t kScriptedFrames = 600;
 // Frames for a level to load and come into play, and then to be painted to its end.
-constexpr int32_t kStartBudget = 120, kCompletionBudget = 6000;
+constexpr int32_t kStartBudget = 120, kCompletionBudget = 3000;
 // How far the scripted path moves the first body in one frame.
 constexpr double kPathStep = 48;
 constexpr int32_t kEnterKey = 13, kFirstFaceButton = 32769;
@@ -540,6 +521,22 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
       records += int32_t(game_.Real(layer, "num"));
     }
     return records;
+  }
+
+  // What holds a layer up: its count of walls to go and each unpainted record.
+  std::string Unfinished(CInstance* layer) {
+    if (!layer) return "";
+    std::ostringstream out;
+    out << "; " << game_.Real(layer, "active_walls") << " to go";
+    const double painted = game_.Real(layer, "painted"), types = game_.Real(layer, "wall_type");
+    const double groups = game_.Real(layer, "group"), spawned = game_.Real(layer, "spawned");
+    for (int32_t i = 0; i < int32_t(game_.Real(layer, "num")); ++i) {
+      if (ListValue(painted, i) > 0.5) continue;
+      const int32_t g = int32_t(ListValue(groups, i));
+      out << "; record " << i << " code " << ListValue(types, i) << " group " << g << " spawned "
+          << ListValue(spawned, i) << " group active " << game_.Real(layer, "group_active", g);
+    }
+    return out.str();
   }
 
   void EndEnemies() {
@@ -592,8 +589,11 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
     CInstance* body = game_.Instances("obj_player").empty() ? nullptr : game_.First("obj_player");
     if (!body) return;
     const double x = game_.Real(body, "x"), y = game_.Real(body, "y");
+    // As a player, the path waits until every record of the layer has come in.
+    CInstance* layer = CurrentLayer(level);
+    if (!layer || game_.Real(layer, "spawn_cycle_complete") != 1) return;
     double tx, ty;
-    if (!NearestUnpainted(CurrentLayer(level), x, y, &tx, &ty)) return;
+    if (!NearestUnpainted(layer, x, y, &tx, &ty)) return;
     const double d = std::hypot(tx - x, ty - y);
     const double f = d > kPathStep ? kPathStep / d : 1;
     game_.Set(body, "x", x + (tx - x) * f);
@@ -650,7 +650,8 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << room << ": the first body died at frame " << frame;
   }
   EXPECT_EQ(game_.GlobalText("gameState"), "complete")
-      << room << ": layer " << game_.Real(level, "wall_num") << " unfinished after " << frame << " frames";
+      << room << ": layer " << game_.Real(level, "wall_num") << " unfinished after " << frame << " frames"
+      << Unfinished(CurrentLayer(level));
   ExpectNoErrorsIn(room, "in its level");
   std::printf("%s: %d records, complete at frame %d\n", room.c_str(), records, frame);
 }
