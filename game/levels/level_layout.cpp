@@ -4,11 +4,13 @@
 // makes nothing; a file that is damaged (a line that is no INI line, a value that is no number or a
 // huge one, a group that names no group as its master) is reported on the console and gives an
 // empty level: nothing of it is built.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
@@ -60,18 +62,21 @@ bool LinesAreIni(const char* text, std::string* fault) {
   int32_t line = 1;
   for (const char* p = text; *p;) {
     const char* end = std::strchr(p, '\n');
-    const size_t length = end ? size_t(end - p) : std::strlen(p);
-    std::string s(p, length);
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t first = s.find_first_not_of(" \t");
-    const bool ok = first == std::string::npos || s[first] == ';' || s[first] == '#' ||
-                    (s[first] == '[' && s.back() == ']') || (s[first] != '[' && s.find('=') != std::string::npos);
+    const char* stop = end ? end : p + std::strlen(p);
+    // The line without its trailing blanks and carriage returns, and its first character that is
+    // no blank.
+    const char* last = stop;
+    while (last > p && (last[-1] == '\r' || last[-1] == ' ' || last[-1] == '\t')) --last;
+    const char* first = p;
+    while (first < last && (*first == ' ' || *first == '\t')) ++first;
+    const bool ok = first == last || *first == ';' || *first == '#' || (*first == '[' && last[-1] == ']') ||
+                    (*first != '[' && std::memchr(first, '=', size_t(last - first)) != nullptr);
     if (!ok) {
       *fault = "line " + Num(line) + " is not an INI line";
       return false;
     }
-    for (char ch : s)
-      if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') {
+    for (const char* q = p; q < last; ++q)
+      if (static_cast<unsigned char>(*q) < 0x20 && *q != '\t') {
         *fault = "line " + Num(line) + " holds a control character";
         return false;
       }
@@ -82,31 +87,90 @@ bool LinesAreIni(const char* text, std::string* fault) {
   return true;
 }
 
+// The group values in the order the checker reads them.
+enum GroupField : int32_t {
+  kSubgroup,
+  kAnimationType,
+  kDelay,
+  kDelaySound,
+  kLeadup,
+  kLeadupSound,
+  kTriSubgroup,
+  kTri90Subgroup,
+  kPathSubgroup,
+  kSubgroupMaster,
+  kTriSubgroupMaster,
+  kTri90SubgroupMaster,
+  kPathSubgroupMaster,
+  kGroupFields
+};
+constexpr const char* kGroupSections[kGroupFields] = {"subgroup ",
+                                                      "wall animation type ",
+                                                      "wall delay ",
+                                                      "wall delay sound ",
+                                                      "wall delay leadup ",
+                                                      "wall delay leadup sound ",
+                                                      "tri subgroup ",
+                                                      "tri90 subgroup ",
+                                                      "path subgroup ",
+                                                      "subgroup master ",
+                                                      "tri subgroup master ",
+                                                      "tri90 subgroup master ",
+                                                      "path subgroup master "};
+constexpr int32_t kFirstMaster = kSubgroupMaster;
+
+// What the checker read, for the builder: each value as the reader reads it (a key the file lacks
+// gives its default), so that the text is read once.
+struct KindValues {
+  double count = 0;
+  std::vector<double> x, y, type;  // by element; type for walls, enemies and the path
+};
+struct LayerValues {
+  double roomType = 0;
+  std::vector<std::array<double, kGroupFields>> groups;  // by group
+  std::vector<std::array<KindValues, kKinds>> kinds;     // by group, then kind
+};
+
+// A sentinel no checked text can hold (such texts hold no control characters): the key is absent.
+constexpr const char* kAbsent = "\x01";
+
 // Reads and checks the values of the open INI text.
 class Checker {
  public:
-  explicit Checker(pvl::Ctx& c) : c_(c) {}
+  Checker(pvl::Ctx& c, std::vector<LayerValues>* values) : c_(c), values_(values) {}
   const std::string& fault() const { return fault_; }
 
   // The value of a key as the reader will see it; records a fault when the key holds no number or
   // a huge one. An absent key gives the default.
-  double Read(const std::string& section, const std::string& key, double fallback, double limit) {
-    if (!c_.call(fn::ini_key_exists, {section.c_str(), key.c_str()})) return fallback;
-    const pvl::Value raw = c_.call(fn::ini_read_string, {section.c_str(), key.c_str(), ""});
-    std::string text = raw.Text();
-    while (!text.empty() && (text.front() == '"' || text.front() == ' ')) text.erase(text.begin());
-    while (!text.empty() && (text.back() == '"' || text.back() == ' ')) text.pop_back();
+  double Read(const pvl::Value& section, const pvl::Value& key, double fallback, double limit) {
+    const pvl::Value raw = c_.call(fn::ini_read_string, {section, key, absent_});
+    const char* text = raw.Text();
+    if (std::strcmp(text, kAbsent) == 0) return fallback;
+    auto trimmed = [](char ch) { return ch == '"' || ch == ' '; };
+    while (*text && trimmed(*text)) ++text;
     char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(v)) {
-      Fail("[" + section + "] " + key + " is not a number");
+    const double v = std::strtod(text, &end);
+    const bool empty = *text == '\0';
+    while (*end && trimmed(*end)) ++end;
+    if (empty || *end != '\0' || !std::isfinite(v)) {
+      Fail(std::string("[") + section.Text() + "] " + key.Text() + " is not a number");
       return fallback;
     }
-    if (std::fabs(v) > limit) Fail("[" + section + "] " + key + " is too large");
+    if (std::fabs(v) > limit) Fail(std::string("[") + section.Text() + "] " + key.Text() + " is too large");
     return v;
   }
-  bool Has(const std::string& section, const std::string& key) {
-    return c_.call(fn::ini_key_exists, {section.c_str(), key.c_str()}).Real() > 0.5;
+  double Read(const std::string& section, const std::string& key, double fallback, double limit) {
+    return Read(pvl::Value(section.c_str()), pvl::Value(key.c_str()), fallback, limit);
+  }
+  // Read for the keys most files leave out (counts and group settings): a cheaper test first.
+  double ReadOptional(const pvl::Value& section, const pvl::Value& key, double fallback, double limit) {
+    if (!(c_.call(fn::ini_key_exists, {section, key}).Real() > 0.5)) return fallback;
+    return Read(section, key, fallback, limit);
+  }
+  // The key of element n: its number as text, made once.
+  const pvl::Value& Key(int32_t n) {
+    while (keys_.size() <= size_t(n)) keys_.emplace_back(Num(int32_t(keys_.size())).c_str());
+    return keys_[size_t(n)];
   }
   void Fail(const std::string& why) {
     if (fault_.empty()) fault_ = why;
@@ -116,32 +180,35 @@ class Checker {
   void Kind(int32_t kind, int32_t k, int32_t g) {
     const KindInfo& info = kKindInfo[kind];
     const std::string lg = LayerGroup(k, g);
-    const double count = Read(info.countSection, info.countKey + lg, 0, kMaxCount);
+    KindValues& kept = (*values_)[size_t(k)].kinds[size_t(g)][size_t(kind)];
+    const double count =
+        ReadOptional(pvl::Value(info.countSection), pvl::Value((info.countKey + lg).c_str()), 0, kMaxCount);
+    kept.count = count;
     if (!(count > 1e-5)) return;
     const double elements = kind == kPath ? 1 : count;
-    const std::string xs = std::string("x ") + info.name + " " + lg, ys = std::string("y ") + info.name + " " + lg;
+    const pvl::Value xs((std::string("x ") + info.name + " " + lg).c_str());
+    const pvl::Value ys((std::string("y ") + info.name + " " + lg).c_str());
+    const pvl::Value types(((kind == kWall ? "wall type " : "enemy type ") + lg).c_str());
     for (int32_t n = 0; n < elements && fault_.empty(); ++n) {
-      const std::string key = Num(n);
-      Read(xs, key, 0, kMaxCoordinate);
-      Read(ys, key, 0, kMaxCoordinate);
-      if (kind == kWall) Read("wall type " + lg, key, 7, kMaxCoordinate);
-      if (kind == kEnemy) Read("enemy type " + lg, key, 7, kMaxCoordinate);
+      const pvl::Value& key = Key(n);
+      kept.x.push_back(Read(xs, key, 0, kMaxCoordinate));
+      kept.y.push_back(Read(ys, key, 0, kMaxCoordinate));
+      if (kind == kWall || kind == kEnemy) kept.type.push_back(Read(types, key, 7, kMaxCoordinate));
     }
-    if (kind == kPath) Read("path type " + lg, "0", 7, kMaxCoordinate);
+    if (kind == kPath) kept.type.push_back(Read("path type " + lg, "0", 7, kMaxCoordinate));
   }
 
   // The per-layer and per-group values, checked for numbers; a master must be one of the groups.
   void GroupValues(int32_t k, int32_t g, int32_t groups) {
     const std::string lg = LayerGroup(k, g);
-    for (const char* s : {"subgroup ", "wall animation type ", "wall delay ", "wall delay sound ", "wall delay leadup ",
-                          "wall delay leadup sound ", "tri subgroup ", "tri90 subgroup ", "path subgroup "})
-      Read(s + lg, "0", 0, kMaxCoordinate);
-    for (const char* s :
-         {"subgroup master ", "tri subgroup master ", "tri90 subgroup master ", "path subgroup master "}) {
-      const double master = Read(s + lg, "0", 0, kMaxCoordinate);
+    std::array<double, kGroupFields>& kept = (*values_)[size_t(k)].groups[size_t(g)];
+    for (int32_t f = 0; f < kGroupFields; ++f) {
+      kept[size_t(f)] = ReadOptional(pvl::Value((kGroupSections[f] + lg).c_str()), Key(0), 0, kMaxCoordinate);
+      if (f < kFirstMaster) continue;
+      const double master = kept[size_t(f)];
       if (!(master >= 0 && master < groups && master == std::floor(master))) {
         std::string message = "[";
-        message.append(s).append(lg).append("] 0 names no group");
+        message.append(kGroupSections[f]).append(lg).append("] 0 names no group");
         Fail(message);
       }
     }
@@ -156,13 +223,22 @@ class Checker {
 
  private:
   pvl::Ctx& c_;
+  std::vector<LayerValues>* values_;
   std::string fault_;
+  const pvl::Value absent_{kAbsent};
+  std::vector<pvl::Value> keys_;
 };
 
-std::string CheckLayout(pvl::Ctx& c, int32_t layers) {
-  Checker check(c);
+// Checks every value the builder reads and keeps it in `values`; answers the first fault.
+std::string CheckLayout(pvl::Ctx& c, int32_t layers, std::vector<LayerValues>* values) {
+  values->assign(size_t(layers), LayerValues{});
+  for (LayerValues& layer : *values) {
+    layer.groups.assign(size_t(layers), {});
+    layer.kinds.resize(size_t(layers));
+  }
+  Checker check(c, values);
   for (int32_t k = 0; k < layers && check.fault().empty(); ++k) {
-    check.Read("room type " + Num(k), "0", 0, kMaxCoordinate);
+    (*values)[size_t(k)].roomType = check.Read("room type " + Num(k), "0", 0, kMaxCoordinate);
     for (int32_t g = 0; g < layers && check.fault().empty(); ++g) {
       check.GroupValues(k, g, layers);
       for (int32_t kind = 0; kind < kKinds && check.fault().empty(); ++kind) check.Kind(kind, k, g);
@@ -173,27 +249,40 @@ std::string CheckLayout(pvl::Ctx& c, int32_t layers) {
 
 // ---- Building the level ----
 
-// A per-group value of layer k, group g: key "0" of its section.
-pvl::Value GroupValue(pvl::Ctx& c, const char* section, const std::string& lg) {
-  return c.call(fn::ini_read_real, {(section + lg).c_str(), "0", 0});
-}
+// The record lists of one wall controller.
+struct RecordLists {
+  pvl::Value id;
+  int32_t added = 0;  // records appended and not yet counted in `num`
+  pvl::List x, y, draw, spawned, painted, type, outline, group, subgroup;
+  explicit RecordLists(pvl::Ctx& w)
+      : id(w.id()),
+        x(w[iv::elem_x]),
+        y(w[iv::elem_y]),
+        draw(w[iv::draw]),
+        spawned(w[iv::spawned]),
+        painted(w[iv::painted]),
+        type(w[iv::wall_type]),
+        outline(w[iv::outline]),
+        group(w[iv::group]),
+        subgroup(w[iv::subgroup_bool]) {}
+};
 
-// Appends one record to the layer's controller and raises its count.
-void FileRecord(pvl::Ctx& c, const pvl::Value& wall, const pvl::Value& x, const pvl::Value& y,
-                const pvl::Value& painted, const pvl::Value& type, const pvl::Value& outline, int32_t g,
-                const pvl::Value& subgroup) {
-  c.with(wall, [&](pvl::Ctx& w) {
-    w.call(fn::ds_list_add, {w[iv::elem_x], x});
-    w.call(fn::ds_list_add, {w[iv::elem_y], y});
-    w.call(fn::ds_list_add, {w[iv::draw], 0});
-    w.call(fn::ds_list_add, {w[iv::spawned], 0});
-    w.call(fn::ds_list_add, {w[iv::painted], painted});
-    w.call(fn::ds_list_add, {w[iv::wall_type], type});
-    w.call(fn::ds_list_add, {w[iv::outline], outline});
-    w.call(fn::ds_list_add, {w[iv::group], g});
-    w.call(fn::ds_list_add, {w[iv::subgroup_bool], subgroup});
-    w[iv::num] += 1;
-  });
+// Appends one record to each controller of the layer (the one it has); the caller raises their
+// counts.
+void FileRecord(std::vector<RecordLists>& walls, double x, double y, double painted, double type,
+                const pvl::Value& outline, int32_t g, double subgroup) {
+  for (RecordLists& w : walls) {
+    w.x.Add(x);
+    w.y.Add(y);
+    w.draw.Add(0);
+    w.spawned.Add(0);
+    w.painted.Add(painted);
+    w.type.Add(type);
+    w.outline.Add(outline);
+    w.group.Add(g);
+    w.subgroup.Add(subgroup);
+    ++w.added;
+  }
 }
 
 // Writes group fields of group g on the layer's controller.
@@ -203,7 +292,8 @@ void SetGroupField(pvl::Ctx& c, const pvl::Value& wall, InstanceSlot field, int3
 
 class Builder {
  public:
-  Builder(pvl::Ctx& c, const pvl::Value& list) : c_(c), list_(list), outline_(c[gv::outline_walls]) {}
+  Builder(pvl::Ctx& c, const pvl::Value& list, const std::vector<LayerValues>& values)
+      : c_(c), list_(list), outline_(c[gv::outline_walls]), values_(values) {}
 
   void Layer(int32_t k) {
     c_[iv::k] = k;
@@ -214,77 +304,107 @@ class Builder {
   }
 
  private:
+  // A value the checker kept, or (for an element it did not reach) the value read afresh.
+  double Element(const std::vector<double>& kept, int32_t n, const std::string& section, double fallback) {
+    if (n >= 0 && size_t(n) < kept.size()) return kept[size_t(n)];
+    return c_.call(fn::ini_read_real, {section.c_str(), Num(n).c_str(), fallback}).Real();
+  }
+  double Group(int32_t k, int32_t g, GroupField f) const { return values_[size_t(k)].groups[size_t(g)][size_t(f)]; }
+  const KindValues& Kept(int32_t k, int32_t g, int32_t kind) const {
+    return values_[size_t(k)].kinds[size_t(g)][size_t(kind)];
+  }
+
   void Register(int32_t k) {
     if (c_[iv::wall_check].Get().At(k).Real() > 0.5) return;
     const pvl::Value wall = c_.call(fn::instance_create, {c_.x(), c_.y(), obj::obj_wall_controller});
     c_[iv::current_wall][k] = wall;
-    c_.of(wall, iv::layer_room_type) = c_.call(fn::ini_read_real, {("room type " + Num(k)).c_str(), "0", 0});
+    c_.of(wall, iv::layer_room_type) = values_[size_t(k)].roomType;
     c_[iv::wall_check][k] = 1;
     c_.call(fn::ds_list_add, {list_, k});
   }
 
+  // Writes a group field once for the elements of one kind (they all give it the same value).
+  void GroupFieldOnce(InstanceSlot field, int32_t g, double v) {
+    for (int32_t done : written_)
+      if (done == field.value) return;
+    written_.push_back(field.value);
+    SetGroupField(c_, wall_, field, g, v);
+  }
+
+  // Files the elements of one kind of one group, then counts them on the layer's controller.
   void Kind(int32_t kind, int32_t k, int32_t g) {
+    FileKind(kind, k, g);
+    for (RecordLists& w : lists_) {
+      if (w.added == 0) continue;
+      c_.of(w.id, iv::num) = c_.of(w.id, iv::num).Get() + pvl::Value(w.added);
+      w.added = 0;
+    }
+  }
+
+  void FileKind(int32_t kind, int32_t k, int32_t g) {
     const KindInfo& info = kKindInfo[kind];
     const std::string lg = LayerGroup(k, g);
-    c_[info.max] = c_.call(fn::ini_read_real, {info.countSection, (info.countKey + lg).c_str(), 0});
+    const KindValues& kept = Kept(k, g, kind);
+    c_[info.max] = kept.count;
     const pvl::Value count = c_[info.max];
     if (count == pvl::Value(0)) return;
     Register(k);
-    const pvl::Value wall = c_[iv::current_wall].Get().At(k);
+    wall_ = c_[iv::current_wall].Get().At(k);
+    lists_.clear();
+    c_.with(wall_, [&](pvl::Ctx& w) { lists_.emplace_back(w); });
+    written_.clear();
     const std::string xs = std::string("x ") + info.name + " " + lg, ys = std::string("y ") + info.name + " " + lg;
     if (kind == kPath) {
       if (!(count > pvl::Value(0))) return;
-      const pvl::Value x = c_.call(fn::ini_read_real, {xs.c_str(), "0", 0});
-      const pvl::Value y = c_.call(fn::ini_read_real, {ys.c_str(), "0", 0});
-      const pvl::Value type = c_.call(fn::ini_read_real, {("path type " + lg).c_str(), "0", 7});
-      if (!Checker::KnownPath(type.Real())) return;
-      FileRecord(c_, wall, x, y, 1, type + 50, outline_, g, GroupValue(c_, "path subgroup ", lg));
-      SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "path subgroup master ", lg));
+      const double x = Element(kept.x, 0, xs, 0), y = Element(kept.y, 0, ys, 0);
+      const double type = Element(kept.type, 0, "path type " + lg, 7);
+      if (!Checker::KnownPath(type)) return;
+      FileRecord(lists_, x, y, 1, type + 50, outline_, g, Group(k, g, kPathSubgroup));
+      GroupFieldOnce(iv::group_master, g, Group(k, g, kPathSubgroupMaster));
       return;
     }
-    for (c_[iv::i] = 0; c_[iv::i] < count; c_[iv::i] += 1) {
-      const pvl::Value key = c_.call(fn::string, {c_[iv::i]});
-      c_[iv::elem_x] = c_.call(fn::ini_read_real, {xs.c_str(), key, 0});
-      c_[iv::elem_y] = c_.call(fn::ini_read_real, {ys.c_str(), key, 0});
+    const std::string types = kind == kWall ? "wall type " + lg : "enemy type " + lg;
+    int32_t n = 0;
+    for (c_[iv::i] = 0; c_[iv::i] < count; c_[iv::i] += 1, ++n) {
+      const double x = Element(kept.x, n, xs, 0), y = Element(kept.y, n, ys, 0);
+      c_[iv::elem_x] = x;
+      c_[iv::elem_y] = y;
       if (kind == kWall) {
-        c_[iv::wall_type] = c_.call(fn::ini_read_real, {("wall type " + lg).c_str(), key, 7});
-        Wall(wall, k, g, lg);
+        const double type = Element(kept.type, n, types, 7);
+        c_[iv::wall_type] = type;
+        Wall(k, g, x, y, type);
       } else if (kind == kEnemy) {
-        c_[iv::wall_type] = c_.call(fn::ini_read_real, {("enemy type " + lg).c_str(), key, 7});
-        if (!Checker::KnownEnemy(c_[iv::wall_type].Real())) continue;
-        FileRecord(c_, wall, c_[iv::elem_x], c_[iv::elem_y], 1, c_[iv::wall_type] + 100, outline_, g, g > 0 ? 1 : 0);
-        SetGroupField(c_, wall, iv::group_master, g, g);
+        const double type = Element(kept.type, n, types, 7);
+        c_[iv::wall_type] = type;
+        if (!Checker::KnownEnemy(type)) continue;
+        FileRecord(lists_, x, y, 1, type + 100, outline_, g, g > 0 ? 1 : 0);
+        GroupFieldOnce(iv::group_master, g, g);
       } else {
         const bool vertical = kind == kTriUp || kind == kTriDown;
-        const char* sub = vertical ? "tri subgroup " : "tri90 subgroup ";
-        const char* master = vertical ? "tri subgroup master " : "tri90 subgroup master ";
-        FileRecord(c_, wall, c_[iv::elem_x], c_[iv::elem_y], 0, 3 + (kind - kTriUp), outline_, g,
-                   GroupValue(c_, sub, lg));
-        SetGroupField(c_, wall, iv::group_subgroup_bool, g, GroupValue(c_, "subgroup ", lg));
-        SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, master, lg));
+        FileRecord(lists_, x, y, 0, 3 + (kind - kTriUp), outline_, g,
+                   Group(k, g, vertical ? kTriSubgroup : kTri90Subgroup));
+        GroupFieldOnce(iv::group_subgroup_bool, g, Group(k, g, kSubgroup));
+        GroupFieldOnce(iv::group_master, g, Group(k, g, vertical ? kTriSubgroupMaster : kTri90SubgroupMaster));
       }
     }
   }
 
   // One wall element: a record, an instance, or nothing, by its type.
-  void Wall(const pvl::Value& wall, int32_t k, int32_t g, const std::string& lg) {
-    const pvl::Value v = c_[iv::wall_type];
-    const pvl::Value x = c_[iv::elem_x], y = c_[iv::elem_y];
-    if (v < pvl::Value(3)) {
+  void Wall(int32_t k, int32_t g, double x, double y, double v) {
+    if (pvl::Value(v) < pvl::Value(3)) {
       // Square walls and the two circular walls; any other type below 3 is none the game knows.
-      if (v != pvl::Value(0) && v != pvl::Value(1) && v != pvl::Value(2)) return;
-      FileRecord(c_, wall, x, y, 0, v == pvl::Value(0) ? pvl::Value(33) : v, outline_, g,
-                 GroupValue(c_, "subgroup ", lg));
-      SetGroupField(c_, wall, iv::group_subgroup_bool, g, GroupValue(c_, "subgroup ", lg));
-      SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
-      SetGroupField(c_, wall, iv::group_anim_type, g, GroupValue(c_, "wall animation type ", lg));
-      SetGroupField(c_, wall, iv::group_delay_time, g, GroupValue(c_, "wall delay ", lg));
-      SetGroupField(c_, wall, iv::group_delay_sound, g, GroupValue(c_, "wall delay sound ", lg));
-      SetGroupField(c_, wall, iv::group_leadup_time, g, GroupValue(c_, "wall delay leadup ", lg));
-      SetGroupField(c_, wall, iv::group_leadup_sound, g, GroupValue(c_, "wall delay leadup sound ", lg));
+      if (pvl::Value(v) != pvl::Value(0) && pvl::Value(v) != pvl::Value(1) && pvl::Value(v) != pvl::Value(2)) return;
+      FileRecord(lists_, x, y, 0, pvl::Value(v) == pvl::Value(0) ? 33 : v, outline_, g, Group(k, g, kSubgroup));
+      GroupFieldOnce(iv::group_subgroup_bool, g, Group(k, g, kSubgroup));
+      GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
+      GroupFieldOnce(iv::group_anim_type, g, Group(k, g, kAnimationType));
+      GroupFieldOnce(iv::group_delay_time, g, Group(k, g, kDelay));
+      GroupFieldOnce(iv::group_delay_sound, g, Group(k, g, kDelaySound));
+      GroupFieldOnce(iv::group_leadup_time, g, Group(k, g, kLeadup));
+      GroupFieldOnce(iv::group_leadup_sound, g, Group(k, g, kLeadupSound));
       return;
     }
-    const int32_t whole = int32_t(std::trunc(v.Real()));
+    const int32_t whole = int32_t(std::trunc(v));
     for (const LaterType& later : kLaterTypes)
       if (later.type == whole) {
         if (!skipped_[whole]) {
@@ -296,17 +416,17 @@ class Builder {
         return;
       }
     if (whole == 10) {
-      Camera(wall, x, y);
+      Camera(wall_, x, y);
     } else if (whole == 5) {
       c_.call(fn::instance_create, {x, y, obj::obj_player});
     } else if (whole == 6 || whole == 7 || whole == 17) {
       Body(whole, x, y);
     } else if (whole == 8) {
-      FileRecord(c_, wall, x, y, 0, k == 0 ? 38 : 8, outline_, g, 0);
-      SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
+      FileRecord(lists_, x, y, 0, k == 0 ? 38 : 8, outline_, g, 0);
+      GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
     } else if (whole == 9 || (whole >= 11 && whole <= 14) || whole == 16 || whole == 18) {
-      FileRecord(c_, wall, x, y, 0, v, outline_, g, GroupValue(c_, "subgroup ", lg));
-      SetGroupField(c_, wall, iv::group_master, g, GroupValue(c_, "subgroup master ", lg));
+      FileRecord(lists_, x, y, 0, v, outline_, g, Group(k, g, kSubgroup));
+      GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
     }
   }
 
@@ -342,6 +462,10 @@ class Builder {
   pvl::Ctx& c_;
   pvl::Value list_;
   pvl::Value outline_;
+  const std::vector<LayerValues>& values_;
+  pvl::Value wall_;                 // the controller of the layer being built
+  std::vector<RecordLists> lists_;  // its record lists
+  std::vector<int32_t> written_;    // the group fields the kind being built has written
   bool skipped_[19] = {};
 };
 
@@ -357,7 +481,8 @@ RValue& code::pvl_Script_level_controller_read_level(CInstance* self, CInstance*
   if (layers < 0 || layers > 64) fault = "the layer limit " + Num(layers) + " is out of range";
   if (fault.empty()) LinesAreIni(text.Text(), &fault);
   c.call(fn::ini_open_from_string, {text});
-  if (fault.empty()) fault = CheckLayout(c, layers);
+  std::vector<LayerValues> values;
+  if (fault.empty()) fault = CheckLayout(c, layers, &values);
   if (!fault.empty()) {
     c.call(fn::ini_close);
     c.call(fn::show_debug_message, {("level layout \"" + std::string(c[iv::file].Get().Text()) +
@@ -365,7 +490,7 @@ RValue& code::pvl_Script_level_controller_read_level(CInstance* self, CInstance*
                                         .c_str()});
     return c.ret();
   }
-  Builder build(c, c.arg(0));
+  Builder build(c, c.arg(0), values);
   for (int32_t k = 0; k < layers; ++k) build.Layer(k);
   c.call(fn::ini_close);
   return c.ret();

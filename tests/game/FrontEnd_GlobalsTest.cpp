@@ -209,6 +209,9 @@ TEST_F(FrontEnd, RoomStartSetsTheRoomUpAndAlarmNineLocalisesTheLevelNames) {
 
 TEST_F(FrontEnd, TheMiddleSpiritPieceFadesOutAtEveryRoomStartButTheFinales) {
   constexpr double kPiece = 116;
+  // The prince's room starts its level, whose bullet pool reads the smoothed frame time the intro
+  // room's object keeps.
+  game_.SetGlobal("dt_steady", 1.0 / 60);
   for (auto [room, gain] : {std::pair{"room_menus_test", 0.0}, {"room_triangleprince", 1.0}}) {
     if (!game_.Call("audio_is_playing", {kPiece})) game_.Call("audio_play_sound", {kPiece, 25, 0});
     game_.Call("audio_sound_gain", {kPiece, 1, 0});
