@@ -50,6 +50,23 @@ void Level(pvl::Ctx& c, const char* file) {
   if (file) c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level[iv::file] = file; });
 }
 
+void LevelControllerWhenMissing(pvl::Ctx& c) {
+  if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
+    c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
+  if (c[gv::coop_mode]) c[gv::hard_mode] = 1;
+}
+
+void ReadRoomFile(pvl::Ctx& c, bool saveRequest) {
+  const Value name = c.call(fn::room_get_name, {c[bv::room]}) + ".ini";
+  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
+    if (level[iv::file].Get().IsString() && level[iv::file] == name) return;
+    level[iv::file] = name;
+    level.call(fn::ini_open, {name});
+    level[iv::temp_ini] = level.call(fn::ini_close);
+    if (saveRequest) level.with(obj::obj_load_save, [](pvl::Ctx& saver) { saver[iv::game_saving] = 1; });
+  });
+}
+
 // Scatters the background circles over the room.
 void ScatterCircles(pvl::Ctx& c) {
   c.with(obj::obj_bgCircles, [](pvl::Ctx& circle) {

@@ -30,6 +30,14 @@ void SkipInHardMode(pvl::Ctx& c);
 // A level: the level start, then the file the room names (by default the one the room derives).
 void Level(pvl::Ctx& c, const char* file = nullptr);
 
+// The level start of the rooms with their own copy of it: the level controller when there is none,
+// and hard mode in co-op play.
+void LevelControllerWhenMissing(pvl::Ctx& c);
+
+// The room's level file read once into the level controller (a restart keeps the text it has), with
+// a save request when asked; the circles stay where they are.
+void ReadRoomFile(pvl::Ctx& c, bool saveRequest);
+
 // Scatters the background circles over the room.
 void ScatterCircles(pvl::Ctx& c);
 
