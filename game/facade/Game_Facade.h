@@ -339,6 +339,12 @@ double LengthdirY(double length, double direction);
 void DrawPrimitiveBegin(int32_t kind);
 void DrawVertex(double x, double y);
 void DrawPrimitiveEnd();
+// draw_line: a one-pixel line in the draw colour and alpha, for drawings of hundreds of strokes a frame.
+void DrawLine(double x1, double y1, double x2, double y2);
+// draw_set_colour, draw_set_alpha and draw_circle, for effects drawn by the thousand a frame.
+void DrawSetColour(const Value& colour);
+void DrawSetAlpha(double alpha);
+void DrawCircle(double x, double y, double r, bool outline);
 // The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
 // a draw of the engine's random generator.
 bool Dice(double sides);

@@ -1,6 +1,5 @@
 // Stand-ins for what the bullets call and other groups own: the orb's wall tests against the level's
-// grid (the orb then bounces off the play area's sides only), the count of an orb's hits, and the
-// short-lived effects the bullets create, which end themselves half a second after their creation.
+// grid (the orb then bounces off the play area's sides only) and the count of an orb's hits.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -10,8 +9,6 @@ namespace iv = slot::self;
 
 constexpr int32_t kOrbHitSound = 42;
 
-void EndSoon(pvl::Ctx& c) { c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5; }
-void End(pvl::Ctx& c) { c.call(fn::instance_destroy); }
 }  // namespace
 
 #define QUORRIN_SCRIPT(name)                                                                               \
@@ -40,37 +37,3 @@ return c.ret();
 }
 
 #undef QUORRIN_SCRIPT
-
-#define QUORRIN_SHORT_LIVED(object)                                              \
-  void code::pvl_Object_##object##_Create_0(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);                                           \
-    EndSoon(c);                                                                  \
-  }                                                                              \
-  void code::pvl_Object_##object##_Alarm_0(CInstance* self, CInstance* other) {  \
-    pvl::Ctx c(__func__, self, other);                                           \
-    End(c);                                                                      \
-  }
-
-QUORRIN_SHORT_LIVED(obj_flashWall)
-QUORRIN_SHORT_LIVED(obj_flashCircle)
-QUORRIN_SHORT_LIVED(obj_bulletCircle)
-
-// The seeker's line trail keeps the points it is given until it ends.
-void code::pvl_Object_obj_line_drawing_Create_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  for (InstanceSlot list : {iv::x_coords, iv::y_coords, iv::dirs}) c[list] = c.call(fn::ds_list_create);
-  c[iv::cross_hatch] = 0;
-  c.at(bv::alarm, 0) = c[bv::room_speed] * 5;
-}
-
-void code::pvl_Object_obj_line_drawing_Alarm_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  End(c);
-}
-
-void code::pvl_Object_obj_line_drawing_Destroy_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  for (InstanceSlot list : {iv::x_coords, iv::y_coords, iv::dirs}) c.call(fn::ds_list_destroy, {c[list]});
-}
-
-#undef QUORRIN_SHORT_LIVED

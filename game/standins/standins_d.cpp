@@ -30,17 +30,6 @@ void BackOutToNewGameMenu(pvl::Ctx& c) {
 }
 }  // namespace
 
-// A wall particle lives half a second.
-void code::pvl_Object_obj_wallParticles_Create_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5;
-}
-
-void code::pvl_Object_obj_wallParticles_Alarm_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c.call(fn::instance_destroy);
-}
-
 // The unlock prompt closes in its first step without changing anything.
 void code::pvl_Object_obj_unlock_everything_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);

@@ -26,7 +26,7 @@ TEST_F(Particles, WallParticlesAndShakesEndByThemselves) {
   EXPECT_EQ(game_.Count("obj_screenShake"), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_screenShake"), 0);
-  game_.Run(40);  // half a second at 120 steps a second
+  game_.Run(200);  // five steps at full alpha and at most about 200 steps of fading
   EXPECT_EQ(game_.Count("obj_wallParticles"), 0);
   ExpectNoErrors();
 }

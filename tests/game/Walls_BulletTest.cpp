@@ -73,7 +73,7 @@ TEST_F(Bullets, AreStoppedByTheWallsOfTheirCellByShape) {
       EXPECT_EQ(game_.Real(flash, "bullet"), 1) << c.name;
       EXPECT_EQ(game_.Real(flash, "growRate"), 0.5) << c.name;
       EXPECT_EQ(game_.Real(flash, "growMax"), 2) << c.name;
-      EXPECT_EQ(game_.Real(flash, "size"), c.wall.type == kLargeCircle ? 64 : 0) << c.name;
+      EXPECT_EQ(game_.Real(flash, "size"), c.wall.type == kLargeCircle ? 64 : 32) << c.name;
     }
   }
   ExpectNoErrors();

@@ -52,11 +52,12 @@ TEST_F(Walls, ALayerBeingRemovedTakesOneRecordPerStepFromTheLastWithItsShapesAni
   CInstance* ring = game_.First("obj_flashCircle");
   EXPECT_EQ(game_.Real(ring, "size"), 64);
   EXPECT_EQ(game_.Real(ring, "growMax"), 7);
-  // The grow-fade of the square sits on its centre, the triangle's on its apex.
-  EXPECT_EQ(game_.Real(grows[3], "x"), 316);
-  EXPECT_EQ(game_.Real(grows[3], "y"), 116);
-  EXPECT_EQ(game_.Real(grows[0], "x"), 900);
-  EXPECT_EQ(game_.Real(grows[0], "y"), 100);
+  // The grow-fade of the square starts on its centre, the triangle's on its apex; each drifts by at
+  // most half a pixel a step since.
+  EXPECT_NEAR(game_.Real(grows[3], "x"), 316, 2.5);
+  EXPECT_NEAR(game_.Real(grows[3], "y"), 116, 2.5);
+  EXPECT_NEAR(game_.Real(grows[0], "x"), 900, 2.5);
+  EXPECT_NEAR(game_.Real(grows[0], "y"), 100, 2.5);
   ExpectNoErrors();
 }
 
