@@ -425,15 +425,6 @@ std::vector<std::string> RoomOrder() {
   return {};
 }
 
-// Level rooms whose level file is not written yet: they start their level, which is empty, and the
-// sweep plays them only for the frames of scripted input. A room leaves this table once its file is
-// there (the sweep says so).
-const std::set<std::string> kAwaitingTheirFile = {
-    "room_circlesblocks", "room_turret_tower",     "room_parallels", "room_nothingness",     "room_glidearoundtheroom",
-    "room_easydecisions", "room_knowledgeispower", "room_pingding",  "room_spin_turret_wtf", "room_turtle2",
-    "room_big",
-};
-
 // The objects a level's elements make that stand as enemies (or as walls that an enemy's death
 // takes away): the sweep ends each through its own death as soon as it is there.
 constexpr const char* kEnemyObjects[] = {
@@ -624,15 +615,10 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   ExpectNoErrorsIn(room, "under scripted input");
   if (!levelRoom) return;
 
-  const bool awaiting = kAwaitingTheirFile.count(room) > 0;
   console.Clear();
   ASSERT_TRUE(game_.Enter(room));
   CInstance* level = game_.First("obj_level_controller");
   const bool hasText = game_.Text(level, "temp_ini").find('[') != std::string::npos;
-  if (awaiting) {
-    EXPECT_FALSE(hasText) << room << " has its level file now: take it out of the table of rooms awaiting theirs";
-    return;
-  }
   ASSERT_TRUE(hasText) << room << " has no level file";
   int32_t frame = 0;
   for (; frame < kStartBudget && game_.GlobalText("gameState") != "active"; ++frame) game_.Run(1);
