@@ -205,17 +205,7 @@ void code::pvl_Room_room_turret_tower_Create(CInstance* self, CInstance* other) 
 // Its own level start, without the scattering of the circles.
 void code::pvl_Room_room_parallels_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
-    c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
-  if (c[gv::coop_mode]) c[gv::hard_mode] = 1;
-  const Value name = c.call(fn::room_get_name, {c[bv::room]}) + ".ini";
-  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
-    if (level[iv::file].Get().IsString() && level[iv::file] == name) return;
-    level[iv::file] = name;
-    level.call(fn::ini_open, {name});
-    level[iv::temp_ini] = level.call(fn::ini_close);
-    level.with(obj::obj_load_save, [](pvl::Ctx& saver) { saver[iv::game_saving] = 1; });
-  });
+  LevelWithoutScatter(c, true);
   c[gv::g_room_type] = 0;
   Music(c, kChapterOneTrack, 3000, 2500, 1);
 }

@@ -57,4 +57,19 @@ void ScatterCircles(pvl::Ctx& c) {
     circle[bv::y] = circle.call(fn::random, {circle[bv::room_height]});
   });
 }
+
+// The level start of the rooms that start their level by themselves, without the scattering.
+void LevelWithoutScatter(pvl::Ctx& c, bool coopMakesHard) {
+  if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
+    c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
+  if (coopMakesHard && c[gv::coop_mode]) c[gv::hard_mode] = 1;
+  const Value name = c.call(fn::room_get_name, {c[bv::room]}) + ".ini";
+  c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
+    if (level[iv::file].Get().IsString() && level[iv::file] == name) return;
+    level[iv::file] = name;
+    level.call(fn::ini_open, {name});
+    level[iv::temp_ini] = level.call(fn::ini_close);
+    level.with(obj::obj_load_save, [](pvl::Ctx& saver) { saver[iv::game_saving] = 1; });
+  });
+}
 }  // namespace roomstep

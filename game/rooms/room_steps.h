@@ -33,4 +33,9 @@ void Level(pvl::Ctx& c, const char* file = nullptr);
 // Scatters the background circles over the room.
 void ScatterCircles(pvl::Ctx& c);
 
+// The level start of the rooms that start their level by themselves: the level controller when
+// missing, hard mode in co-op play when asked, and the layout file named after the room read with a
+// save request unless it is the one loaded already; the background circles stay where they are.
+void LevelWithoutScatter(pvl::Ctx& c, bool coopMakesHard);
+
 }  // namespace roomstep
