@@ -35,6 +35,7 @@ struct RoomCase {
   // Variables written on every instance of an object: object, variable, value.
   std::vector<std::tuple<const char*, const char*, double>> set;
   bool lineRides = false;  // the line rides on the circle made with it
+  bool coop = false;       // played in co-op mode, which makes it hard play
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.room; }
@@ -43,6 +44,7 @@ class LevelRooms : public LevelRoom, public ::testing::WithParamInterface<RoomCa
  protected:
   // No track of these rooms plays on into a later test, and no level machinery stays.
   void TearDown() override {
+    game_.SetGlobal("coop_mode", 0);
     game_.Call("audio_stop_all", {});
     game_.RemoveLevelLeftovers();
   }
@@ -101,6 +103,7 @@ TEST_P(LevelRooms, StartsItsLevelAndPlaysToItsEnd) {
   ASSERT_TRUE(game_.Start("room_start"));  // the global controller fills the music table
   SetBodyGlobals();
   SetLevelGlobals();
+  game_.SetGlobal("coop_mode", c.coop);
   game_.SetGlobal("gameState", "pause");
   const double musicBefore = game_.GlobalReal("music_current_track");
   game_.Call("audio_stop_all", {});  // the music of the first room ends
@@ -198,8 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             0,
             {{"obj_rooster_death_control", 1}, {"obj_ghostbody_powerup", 1}, {"obj_quorrin_2", 0}, {"obj_player", 1}},
-            {{"obj_ghostbody_powerup", "x", 1280}, {"obj_ghostbody_powerup", "y", 1088}}}),
-    [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.room); });
+            {{"obj_ghostbody_powerup", "x", 1280}, {"obj_ghostbody_powerup", "y", 1088}}},
+        // In co-op play the rooster level is hard: the third body instead of the pick-up.
+        RoomCase{"rooster",
+                 95,
+                 95,
+                 4,
+                 0,
+                 false,
+                 0,
+                 {{"obj_ghostbody_powerup", 0}, {"obj_quorrin_2", 1}},
+                 {{"obj_quorrin_2", "x", 1280}, {"obj_quorrin_2", "y", 1088}},
+                 false,
+                 true}),
+    [](const ::testing::TestParamInfo<RoomCase>& info) {
+      return std::string(info.param.room) + (info.param.coop ? "_coop" : "");
+    });
 
 }  // namespace
 }  // namespace gametest
