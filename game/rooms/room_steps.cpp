@@ -50,10 +50,10 @@ void Level(pvl::Ctx& c, const char* file) {
   if (file) c.with(obj::obj_level_controller, [&](pvl::Ctx& level) { level[iv::file] = file; });
 }
 
-void LevelControllerWhenMissing(pvl::Ctx& c) {
+void LevelControllerWhenMissing(pvl::Ctx& c, bool coopMakesHard) {
   if (!c.call(fn::instance_exists, {obj::obj_level_controller}))
     c.call(fn::instance_create, {-500, -500, obj::obj_level_controller});
-  if (c[gv::coop_mode]) c[gv::hard_mode] = 1;
+  if (coopMakesHard && c[gv::coop_mode]) c[gv::hard_mode] = 1;
 }
 
 void ReadRoomFile(pvl::Ctx& c, bool saveRequest) {

@@ -31,8 +31,8 @@ void SkipInHardMode(pvl::Ctx& c);
 void Level(pvl::Ctx& c, const char* file = nullptr);
 
 // The level start of the rooms with their own copy of it: the level controller when there is none,
-// and hard mode in co-op play.
-void LevelControllerWhenMissing(pvl::Ctx& c);
+// and hard mode in co-op play unless the room's start leaves that out.
+void LevelControllerWhenMissing(pvl::Ctx& c, bool coopMakesHard = true);
 
 // The room's level file read once into the level controller (a restart keeps the text it has), with
 // a save request when asked; the circles stay where they are.

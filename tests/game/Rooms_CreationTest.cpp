@@ -147,6 +147,7 @@ TEST_F(Rooms, TheGhostPromptMovesDownOutsideEnglish) {
 
 TEST_F(Rooms, TheFirstChapterStartsItsLevelsAndMusicAndTheBigSnakeRoomItsBodies) {
   ASSERT_TRUE(game_.Start("room_start"));  // the global controller fills the music table
+  game_.Call("audio_stop_all", {});        // no track of an earlier room plays on
   const double chapterTrack = 112;         // track 2
   struct Case {
     const char* room;
