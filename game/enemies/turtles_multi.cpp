@@ -323,7 +323,8 @@ c[iv::hit] = 0;
 
 QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Step_0)
 const Value rs = c[bv::room_speed];
-if (c[gv::gameState] != "active") c[bv::speed] = 0;
+static const Value kActive("active");  // made once: the step allocates nothing while nothing is painted
+if (c[gv::gameState] != kActive) c[bv::speed] = 0;
 if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
 c.script(code::pvl_Script_nearest_player);
 if (c.call(fn::instance_exists, {c[iv::player]}))

@@ -17,7 +17,7 @@
 namespace gametest {
 namespace {
 
-constexpr int32_t kTurtle = 1;  // the layout's enemy type of the turtle
+constexpr int32_t kOrange = 0, kTurtle = 1;  // the layout's enemy types
 constexpr double kSmallBullet = 2;
 constexpr double kTiny = 1e-9;  // `grow` ends its shrink within the runtime's tolerance of 0
 
@@ -28,6 +28,8 @@ class TurtleEnemy : public LevelRoom {
     game_.SetGlobal("numParticlePaint", 10);
     game_.SetGlobal("seeker_color1", 0x0000FF);
     game_.SetGlobal("seeker_color2", 0xFF0000);
+    game_.SetGlobal("seeker_color3", 0x00FF00);
+    game_.SetGlobal("seeker_color4", 0xFFFF00);
     SetLevelFlowGlobals();
   }
   void TearDown() override {
@@ -376,6 +378,99 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
   EXPECT_EQ(rgb(nx + 6, ny + 58), rgb(nx - 24, ny + 58)) << "the complete shell shows no pieces";
   EXPECT_NE(rgb(nx + 64 + 16, ny + 16), 0xFFFFFFu);
   EXPECT_NE(rgb(nx + 34, ny + 34), centre) << "the panicked centre shows the seeker colours";
+  ExpectNoErrors();
+}
+
+// ---- The orange ----
+
+// The orange stands for its 75-step spawn; a body 250 to 500 pixels away then starts the cue at once
+// (its counter starts at two seconds): the cue shows 108 steps later, the seeking bullet leaves 121
+// steps later, and the swell has grown by 122 steps of 0.2. The chase point lies 500 pixels off the
+// body across both axes, on one side or the other.
+TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(640, 620).Enemy(0, 0, 640, 200, kOrange));
+  CInstance* orange = game_.First("obj_orange_multi");
+  ASSERT_NE(orange, nullptr);
+  const double thing = game_.Real(orange, "thing"), xpos = game_.Real(orange, "xpos");
+  EXPECT_EQ(std::abs(thing), 1);
+  EXPECT_GE(xpos * thing, 0);
+  EXPECT_LT(std::abs(xpos), 500);
+  EXPECT_NEAR(game_.Real(orange, "ypos"), (500 - xpos) * thing, 1e-9);
+  int32_t steps = 0;
+  while (game_.Real(orange, "mode") != 1 && steps < 200) {
+    EXPECT_EQ(game_.Real(orange, "speed"), 0);
+    game_.Run(1);
+    ++steps;
+  }
+  ASSERT_EQ(game_.Real(orange, "mode"), 1);
+  EXPECT_NEAR(game_.Real(orange, "spawnGrow"), 0, 1e-9);
+  const int32_t cues = game_.Count("obj_wall_growfade");
+  game_.Run(107);
+  EXPECT_EQ(game_.Count("obj_wall_growfade"), cues);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_wall_growfade"), cues + 1);
+  game_.Run(12);
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), 0);
+  EXPECT_EQ(game_.Real(orange, "mode"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), 1);
+  EXPECT_EQ(game_.Real(orange, "mode"), 0);
+  EXPECT_NEAR(game_.Real(orange, "grow"), 122 * 0.2, 1e-9);
+  ExpectNoErrors();
+}
+
+// The second body destroys the orange on contact, also during its spawn; the first body dies in its
+// square unless stunned.
+TEST_F(TurtleEnemy, TheOrangeIsCrushedByTheSecondBodyAndKillsTheFirst) {
+  for (bool spawning : {true, false}) {
+    game_.Call("random_set_seed", {1});
+    PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+    CInstance* orange = game_.First("obj_orange_multi");
+    ASSERT_NE(orange, nullptr);
+    if (!spawning) game_.Run(80);
+    CInstance* level = game_.First("obj_level_controller");
+    const double enemies = game_.Real(level, "enemy_count");
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "player2_powerup", 1);
+    CInstance* second = game_.Find(game_.Real(first, "player2"));
+    ASSERT_NE(second, nullptr);
+    game_.SetText(second, "state", "free");
+    game_.Set(second, "x", game_.Real(orange, "x"));
+    game_.Set(second, "y", game_.Real(orange, "y"));
+    game_.Run(1);
+    EXPECT_EQ(game_.Count("obj_orange_multi"), 0) << spawning;
+    EXPECT_EQ(game_.Real(level, "enemy_count"), enemies - 1) << spawning;
+  }
+  for (double stun : {0.0, 1.0}) {
+    game_.Call("random_set_seed", {1});
+    PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+    CInstance* orange = game_.First("obj_orange_multi");
+    game_.Run(80);
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "stun", stun);
+    const double life = game_.Real(first, "life");
+    game_.Set(first, "x", game_.Real(orange, "x") + 20);
+    game_.Set(first, "y", game_.Real(orange, "y"));
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(first, "life"), stun ? life : life - 1) << stun;
+    EXPECT_EQ(game_.Count("obj_orange_multi"), 1) << stun;
+  }
+  ExpectNoErrors();
+}
+
+// Without a first body the orange keeps its heading.
+TEST_F(TurtleEnemy, WithoutABodyTheOrangeKeepsItsHeading) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+  CInstance* orange = game_.First("obj_orange_multi");
+  ASSERT_NE(orange, nullptr);
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  game_.Set(orange, "direction", 90);
+  game_.Run(200);
+  EXPECT_EQ(game_.Real(orange, "direction"), 90);
+  EXPECT_EQ(game_.Real(orange, "mode"), 0);
   ExpectNoErrors();
 }
 
