@@ -3,6 +3,8 @@
 // around its own) while the turtle crawls through them, against a plain loop that makes the same
 // box tests over the same cell lists held in vectors. The "ratio" counter is walk time / plain loop
 // time (target: at most 3); "allocations_per_step" counts the heap blocks the walks take (target: 0).
+// Fifty multi-layer turtles stepping whole (target, pieces, hunt, roaming area and their probe walks)
+// are measured the same way against a plain loop of the same tests.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -169,5 +171,118 @@ void BM_BigTurtleWalkToPlainRatio(benchmark::State& state) {
       state, 200, [&](int f) { level.Step(f); }, [&](int f) { plain.Step(f); });
 }
 BENCHMARK(BM_BigTurtleWalkToPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- Fifty multi-layer turtles stepping ----
+
+constexpr int kTurtles = 50, kSmallProbes = 12;
+constexpr int kRingX[kSmallProbes] = {0, 1, 2, 3, 0, 3, 0, 3, 0, 1, 2, 3};
+constexpr int kRingY[kSmallProbes] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 3};
+
+// Turtle n's place in frame f: each crawls a loop of its own.
+void SmallTurtleAt(int n, int frame, double* x, double* y) {
+  const double a = frame * 0.01 + n * 0.7;
+  *x = 600 + (150 + 5 * n) * std::cos(a);
+  *y = 330 + (100 + 3 * n) * std::sin(a);
+}
+
+// The walls' level with fifty hunting turtles, a first body far from them and nothing painted: each
+// turtle's Step (target, pieces, hunt, roaming area, probe walk) runs as the game runs it.
+struct Herd {
+  Level level;
+  CInstance* body = nullptr;
+  std::vector<CInstance*> turtles;
+  Herd() {
+    body = GameBench_Add(level.room, obj::obj_player.value, 640, 2000);
+    for (int n = 0; n < kTurtles; ++n) {
+      CInstance* t = GameBench_Add(level.room, obj::obj_turtle_multi.value, 0, 0);
+      pvl::Ctx c("Herd", t, t);
+      c[iv::shellSize] = 64;
+      c[iv::grow] = -0.4;
+      c[iv::shrinkSize] = 0.4;
+      c[iv::mode] = 0;
+      c[iv::counter] = 0;
+      c[iv::moveSpeed] = 0;
+      c[iv::growth] = 0;
+      c[iv::panic] = 0;
+      c[iv::wallsDestroyed] = 0;
+      c[iv::s_emit] = -1;
+      for (int k = 0; k < 4; ++k) {
+        c[iv::dir][k] = 90 * k;
+        c[iv::shellScored][k] = 0;
+        c[iv::shellX][k] = 0;
+        c[iv::shellY][k] = 0;
+      }
+      c[iv::grid_size] = kGrid;
+      c[iv::grid_width] = kColumns;
+      c[iv::grid_height] = kRows;
+      c[iv::max_grid] = kSmallProbes;
+      for (int k = kSmallProbes - 1; k >= 0; --k) {
+        c[iv::grid_x_mod][k] = kRingX[k];
+        c[iv::grid_y_mod][k] = kRingY[k];
+      }
+      turtles.push_back(t);
+    }
+    Object_BuildEventLists();
+  }
+  void Step(int frame) {
+    for (int n = 0; n < kTurtles; ++n) {
+      double x, y;
+      SmallTurtleAt(n, frame, &x, &y);
+      turtles[n]->i_x = float(x);
+      turtles[n]->i_y = float(y);
+      code::pvl_Object_obj_turtle_multi_Step_0(turtles[n], turtles[n]);
+    }
+  }
+};
+
+// The same tests in a plain loop: the distances to the body and the start, the four pieces against
+// the body's touch circle, the roaming area and the twelve probe cells' box tests.
+struct PlainHerd {
+  Walls walls;
+  double hits = 0;
+  static double BoxDistance(double l, double t, double r, double b, double px, double py) {
+    const double dx = std::fmax(std::fmax(l - px, 0.0), px - r), dy = std::fmax(std::fmax(t - py, 0.0), py - b);
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  void Step(int frame) {
+    const double bx = 640, by = 2000;
+    for (int n = 0; n < kTurtles; ++n) {
+      double x, y;
+      SmallTurtleAt(n, frame, &x, &y);
+      const double d = BoxDistance(x, y, x, y, bx, by), h = std::hypot(x, y);
+      hits += (h > 650 || d > 1000) + (d > 200 && d < 550) + (d <= 200);
+      for (int k = 0; k < 4; ++k) {
+        const double l = x + (k % 2) * 64, t = y + (k / 2) * 64;
+        hits += BoxDistance(l, t, l + 64, t + 64, bx, by) <= 28;
+      }
+      hits += (y < 0) + (y > 720) + (x > 1280) + (x < 0);
+      const double ms = 0.3;
+      for (int k = 0; k < kSmallProbes; ++k) {
+        const int gx = int(std::lround(x / kGrid)) + kRingX[k], gy = int(std::lround(y / kGrid)) + kRingY[k];
+        if (!(gx > -1 && gx + 1 < kColumns && gy > -1 && gy + 1 < kRows)) continue;
+        for (int w : walls.cells[gx * kRows + gy]) {
+          const double sides[4][2] = {{ms, 0}, {-ms, 0}, {0, ms}, {0, -ms}};
+          for (const auto& s : sides)
+            if (PlainLoop::Meets(walls.type[w], walls.x[w], walls.y[w], float(x + s[0]), float(y + s[1]),
+                                 float(x + s[0]), float(y + s[1]))) {
+              x -= s[0];
+              y -= s[1];
+              hits += 1;
+            }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+};
+
+void BM_TurtlesStepToPlainRatio(benchmark::State& state) {
+  Herd herd;
+  PlainHerd plain;
+  for (int f = 0; f < 10; ++f) herd.Step(f);
+  GameBench_Ratio(
+      state, 20, [&](int f) { herd.Step(f); }, [&](int f) { plain.Step(f); });
+}
+BENCHMARK(BM_TurtlesStepToPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

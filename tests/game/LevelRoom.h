@@ -83,6 +83,18 @@ class LevelRoom : public PlayerRoom {
  protected:
   static constexpr const char* kRoom = "room_level_test";
 
+  // The globals a level's flow reads that the front end would have set: no time trial, chapter or
+  // secret in progress, the window's size and the music at full volume.
+  void SetLevelFlowGlobals() {
+    for (const char* flag :
+         {"time_mode", "ghost_spawn_swap", "opera_secret", "no_trophy", "current_chapter", "current_level",
+          "last_chapter", "last_level", "path_type", "ngp_active", "room_type", "rooster100", "outline_walls"})
+      game_.SetGlobal(flag, 0);
+    game_.SetGlobal("game_window_width", 1280);
+    game_.SetGlobal("game_window_height", 720);
+    game_.SetGlobal("music_volume", 1);
+  }
+
   // Writes the layout text as the test room's layout file and enters the room afresh, without the
   // level of an earlier test; the frame that enters the room has run. Answers the level controller.
   CInstance* EnterLevel(const std::string& layout) {

@@ -27,13 +27,7 @@ class Snakes : public LevelRoom {
     game_.SetGlobal("dots_lines_color", 0xFFFFFF);
     game_.SetGlobal("numParticlePaint", 10);
     game_.SetGlobal("wallColor", 0x123456);
-    for (const char* flag :
-         {"time_mode", "ghost_spawn_swap", "opera_secret", "no_trophy", "current_chapter", "current_level",
-          "last_chapter", "last_level", "path_type", "ngp_active", "room_type", "rooster100", "outline_walls"})
-      game_.SetGlobal(flag, 0);
-    game_.SetGlobal("game_window_width", 1280);
-    game_.SetGlobal("game_window_height", 720);
-    game_.SetGlobal("music_volume", 1);
+    SetLevelFlowGlobals();
   }
   // Some pixel within `r` of (x, y) is lit.
   bool LitNear(double x, double y, int32_t r) {

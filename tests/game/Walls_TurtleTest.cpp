@@ -26,6 +26,12 @@ std::vector<std::pair<int32_t, int32_t>> Ring(int32_t n) {
 
 class Turtles : public LevelRoom {
  protected:
+  void SetUp() override {
+    LevelRoom::SetUp();
+    // The palette's seeker colours, which the turtle's centre pulses between.
+    game_.SetGlobal("seeker_color1", 0x0000FF);
+    game_.SetGlobal("seeker_color2", 0xFF0000);
+  }
   void TearDown() override { game_.RemoveLevelLeftovers(); }
 
   // The turtle's grid fields and probe table, as its Create sets them up.
@@ -46,7 +52,7 @@ struct ProbeCase {
   const char* name;
   bool big;
   double panic;
-  double x, y;  // the turtle's box (it has no sprite: a point)
+  double x, y;  // the turtle's origin
   double toX, toY, direction, moveSpeed;
 };
 
@@ -72,12 +78,15 @@ TEST_F(Turtles, TheSideProbesTurnATurtleAwayFromTheWallsOfActiveGroups) {
   SetUpProbes(small, false);
   SetUpProbes(big, true);
 
+  // The small turtle's box is its 128-pixel shell: its probe ring of cells lies on the shell, so the
+  // walls it meets already overlap it and every side probe fires, the last one deciding the heading.
+  // The big turtle is probed as a point.
   const ProbeCase cases[] = {
-      {"level with a square, 0.5 to its left, step 1", false, 1, 319.5, 320, 318.5, 320, 180, 1},
-      {"the same without panic: the step 0.3 falls short", false, 0, 319.5, 320, 319.5, 320, -1, -1},
-      {"0.2 to its left, step 0.3", false, 0, 319.8, 320, 319.5, 320, 180, 0.3},
+      {"a square in the shell's top-left cell, step 1 in a panic", false, 1, 319.5, 320, 319.5, 320, 90, 1},
+      {"the same without panic: step 0.3", false, 0, 319.5, 320, 319.5, 320, 90, 0.3},
+      {"0.2 to its left, step 0.3", true, 0, 319.8, 320, 319.5, 320, 180, 0.3},
       {"the big turtle's step is 0.3 whatever its panic", true, 1, 319.8, 320, 319.5, 320, 180, 0.3},
-      {"0.2 above a square", false, 0, 330, 319.8, 330, 319.5, 90, 0.3},
+      {"0.2 above a square", true, 0, 330, 319.8, 330, 319.5, 90, 0.3},
       {"deep in a circle: the pushes cancel, heading down", false, 1, 640, 360, 640, 360, 270, 1},
       {"deep in a square: heading up", false, 1, 330, 330, 330, 330, 90, 1},
       {"the grid's last column is never probed", false, 1, 1247.5, 320, 1247.5, 320, -1, -1},
@@ -95,8 +104,9 @@ TEST_F(Turtles, TheSideProbesTurnATurtleAwayFromTheWallsOfActiveGroups) {
     game_.RunScript(c.big ? code::pvl_Script_bigturtle_wall_collision_controller
                           : code::pvl_Script_turtle_wall_collision_controller,
                     turtle);
-    EXPECT_NEAR(game_.Real(turtle, "x"), c.toX, 1e-9) << c.name;
-    EXPECT_NEAR(game_.Real(turtle, "y"), c.toY, 1e-9) << c.name;
+    // (Positions are single precision: steps of 0.3 there and back land within a float's step.)
+    EXPECT_NEAR(game_.Real(turtle, "x"), c.toX, 1e-4) << c.name;
+    EXPECT_NEAR(game_.Real(turtle, "y"), c.toY, 1e-4) << c.name;
     const bool turned = c.direction >= 0;
     EXPECT_EQ(game_.Real(turtle, "direction"), turned ? c.direction : 45) << c.name;
     EXPECT_NEAR(game_.Real(turtle, "moveSpeed"), turned ? c.moveSpeed : 5, 1e-9) << c.name;

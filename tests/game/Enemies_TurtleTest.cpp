@@ -1,0 +1,478 @@
+// The multi-layer turtle played in levels that place it: its shrink-in, the hunt's modes by the
+// body's distance, the charge and panic rings, the shell painted piece by piece with rising pitch,
+// the panic that follows, the kill rules, the crush by the second body, its emitter at room end, its
+// pixels, and the turtle tutorial played to its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LevelRoom.h"
+#include "room/Room_Command.h"
+
+namespace gametest {
+namespace {
+
+constexpr int32_t kOrange = 0, kTurtle = 1;  // the layout's enemy types
+constexpr double kSmallBullet = 2;
+constexpr double kTiny = 1e-9;  // `grow` ends its shrink within the runtime's tolerance of 0
+
+class TurtleEnemy : public LevelRoom {
+ protected:
+  void SetUp() override {
+    LevelRoom::SetUp();
+    game_.SetGlobal("numParticlePaint", 10);
+    game_.SetGlobal("seeker_color1", 0x0000FF);
+    game_.SetGlobal("seeker_color2", 0xFF0000);
+    game_.SetGlobal("seeker_color3", 0x00FF00);
+    game_.SetGlobal("seeker_color4", 0xFFFF00);
+    SetLevelFlowGlobals();
+  }
+  void TearDown() override {
+    game_.SetBuiltIn("room_speed", 120);
+    game_.RemoveLevelLeftovers();
+  }
+  // A level with the first body at (bx, by) and one turtle at (x, y), in play; answers the turtle.
+  CInstance* TurtleLevel(double x, double y, double bx = 1200, double by = 680) {
+    game_.Call("random_set_seed", {1});
+    PlayLevel(Layout().Body(bx, by).Enemy(0, 0, x, y, kTurtle));
+    CInstance* turtle = game_.First("obj_turtle_multi");
+    EXPECT_NE(turtle, nullptr);
+    return turtle;
+  }
+  // Runs until the shrink-in is over (the first step with `grow` at or below 0 has run).
+  void ShrinkIn(CInstance* turtle) {
+    for (int32_t f = 0; f < 100 && game_.Real(turtle, "grow") > kTiny; ++f) game_.Run(1);
+  }
+  // The first body on the outer corner of piece i of the turtle (within the touch radius of that
+  // piece only, and outside the kill area around the centre).
+  void OnPiece(CInstance* turtle, int32_t i) {
+    CInstance* body = game_.First("obj_player");
+    const double x = game_.Real(turtle, "x"), y = game_.Real(turtle, "y");
+    game_.Set(body, "x", x + (i % 2 ? 124 : 4));
+    game_.Set(body, "y", y + (i / 2 ? 124 : 4));
+  }
+  void Away(const char* object) {
+    for (CInstance* body : game_.Instances(object)) {
+      game_.Set(body, "x", 1200);
+      game_.Set(body, "y", 680);
+    }
+  }
+  // The small pool bullets in flight, by heading.
+  std::multiset<double> Ring() {
+    std::multiset<double> headings;
+    CInstance* pool = game_.First("obj_projectile_controller");
+    if (!pool) return headings;
+    for (int32_t s = 0; s < int32_t(game_.Real(pool, "projs_max")); ++s)
+      if (game_.Real(pool, "projs_active", s) == 1 && game_.Real(pool, "projs_type", s) == kSmallBullet)
+        headings.insert(game_.Real(pool, "projs_dir", s));
+    return headings;
+  }
+  static std::multiset<double> SixHeadings() { return {0, 60, 120, 180, 240, 300}; }
+};
+
+// ---- Shrink-in and painting ----
+
+// Nothing is painted during the 79 steps of the shrink-in; from the 80th the first body paints the
+// pieces it touches, each a note a pitch step higher; a piece is counted one step after it is
+// painted, and the shell completes (panic, stunned, the completion sound at 2.7) one step after the
+// fourth piece; a second and a half later the turtle roams.
+TEST_F(TurtleEnemy, PiecesArePaintedOneByOneAndTheCompleteShellPanics) {
+  CInstance* turtle = TurtleLevel(600, 296);
+  ASSERT_NE(turtle, nullptr);
+  const double pitch = game_.Real(turtle, "pitch"), step = game_.Real(turtle, "pitchStep");
+  EXPECT_GE(pitch, 0.7);
+  EXPECT_LE(pitch, 1);
+  EXPECT_GE(step, 0.4);
+  EXPECT_LE(step, 0.75);
+  int32_t shrinkSteps = 0;
+  while (game_.Real(turtle, "grow") > kTiny && shrinkSteps < 100) {
+    OnPiece(turtle, 0);
+    EXPECT_EQ(game_.Real(turtle, "shellScored", 0), 0) << "step " << shrinkSteps;
+    game_.Run(1);
+    ++shrinkSteps;
+  }
+  EXPECT_EQ(game_.Real(turtle, "shellScored", 0), 1);
+  EXPECT_EQ(game_.Real(turtle, "wallsDestroyed"), 0);
+  EXPECT_NEAR(game_.Real(turtle, "pitch"), pitch + step, 1e-9);
+  for (int32_t i = 1; i < 4; ++i) {
+    OnPiece(turtle, i);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(turtle, "shellScored", i), 1) << i;
+    EXPECT_EQ(game_.Real(turtle, "wallsDestroyed"), i) << i;
+    EXPECT_NEAR(game_.Real(turtle, "pitch"), pitch + (i + 1) * step, 1e-9) << i;
+    EXPECT_EQ(game_.Real(turtle, "panic"), 0) << i;
+  }
+  Away("obj_player");
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(turtle, "wallsDestroyed"), 4);
+  EXPECT_EQ(game_.Real(turtle, "panic"), 1);
+  EXPECT_EQ(game_.Real(turtle, "mode"), 5);
+  EXPECT_EQ(game_.Real(turtle, "alarm", 0), 180);
+  EXPECT_EQ(game_.Real(turtle, "speed"), 0);
+  // The completion sound is heard at its raised pitch; the sound itself keeps pitch 1.
+  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {game_.Real(turtle, "audio")}), 2.7, 1e-6);
+  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), 1, 1e-6);
+  game_.Run(180);
+  EXPECT_EQ(game_.Real(turtle, "mode"), 2);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(turtle, "speed"), 1);
+  ExpectNoErrors();
+}
+
+// Only the first body paints: the second passes over the pieces without a mark.
+TEST_F(TurtleEnemy, OnlyTheFirstBodyPaints) {
+  CInstance* turtle = TurtleLevel(600, 296);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  CInstance* second = game_.First("obj_player2");
+  ASSERT_NE(second, nullptr);
+  for (int32_t f = 0; f < 10; ++f) {
+    game_.Set(second, "x", game_.Real(turtle, "x") + 4);
+    game_.Set(second, "y", game_.Real(turtle, "y") + 4);
+    game_.Run(1);
+  }
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(game_.Real(turtle, "shellScored", i), 0) << i;
+  ExpectNoErrors();
+}
+
+// ---- The hunt ----
+
+struct ModeCase {
+  const char* name;
+  double x;              // the turtle's x (it starts at 40)
+  double mode, counter;  // set before the step
+  double gap;            // from the shell's right side to the body's origin
+  double toMode, toMoveSpeed, toCounter;
+};
+
+// The hunt by the body's distance: back off within 200, charge from 200 to 550, approach from 700
+// to 1000, walk back beyond 1000; a turned-away turtle hunts again after three seconds.
+TEST_F(TurtleEnemy, TheHuntFollowsTheBodysDistance) {
+  const ModeCase cases[] = {
+      {"near: backs off", 40, 0, 241, 100, 0, -0.4, 0},
+      {"near, too soon to back off", 40, 0, 200, 100, 0, 0, 201},
+      {"middle: charges", 40, 0, 217, 350, 1, 0, 0},
+      {"far: approaches on an axis", 40, 0, 241, 820, 0, 0.2, 0},
+      {"strayed beyond 650 from its start: walks back", 720, 0, 10, 100, 4, 0, 11},
+      {"turned away for three seconds: hunts again", 40, 3, 360, 620, 0, 0, 361},
+      {"turned away for less: keeps on", 40, 3, 300, 620, 3, 0, 301},
+  };
+  CInstance* turtle = TurtleLevel(40, 296);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  CInstance* body = game_.First("obj_player");
+  for (const ModeCase& k : cases) {
+    game_.Set(turtle, "x", k.x);
+    game_.Set(turtle, "y", 296);
+    game_.Set(turtle, "direction", 90);
+    game_.Set(turtle, "moveSpeed", 0);
+    game_.Set(turtle, "mode", k.mode);
+    game_.Set(turtle, "counter", k.counter);
+    game_.Set(body, "x", k.x + 128 + k.gap);
+    game_.Set(body, "y", 360);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(turtle, "mode"), k.toMode) << k.name;
+    EXPECT_NEAR(game_.Real(turtle, "moveSpeed"), k.toMoveSpeed, 1e-9) << k.name;
+    // (the charge's second increment shows as one more)
+    EXPECT_EQ(game_.Real(turtle, "counter"), k.toCounter + (k.toMode == 1 ? 1 : 0)) << k.name;
+    if (k.toMode == 4) {
+      EXPECT_NEAR(game_.Real(turtle, "x_goal"), (k.x + game_.Real(turtle, "xstart")) / 2, 1e-3) << k.name;
+      EXPECT_NEAR(game_.Real(turtle, "y_goal"), (296 + game_.Real(turtle, "ystart")) / 2, 1e-3) << k.name;
+    }
+  }
+  ExpectNoErrors();
+}
+
+// At 60 steps per second the charge fires its ring of six (0 to 300 degrees) on its 61st step and
+// the centre shrinks back by 8 and, no longer charging, by 2 in the same step; at 120 the swell reaches its limit first
+// and the charge stands.
+TEST_F(TurtleEnemy, TheChargeRingFiresAtSixtyAndStandsAtOneTwenty) {
+  for (double speed : {60.0, 120.0}) {
+    CInstance* turtle = TurtleLevel(40, 296);
+    ASSERT_NE(turtle, nullptr);
+    ShrinkIn(turtle);
+    game_.SetBuiltIn("room_speed", speed);
+    CInstance* body = game_.First("obj_player");
+    game_.Set(turtle, "mode", 1);
+    game_.Set(turtle, "counter", 0);
+    game_.Set(turtle, "growth", 0);
+    const size_t before = Ring().size();
+    for (int32_t f = 0; f < 60; ++f) {
+      game_.Set(body, "x", 600);
+      game_.Set(body, "y", 360);
+      game_.Run(1);
+    }
+    EXPECT_EQ(Ring().size(), before) << speed;
+    EXPECT_EQ(game_.Real(turtle, "mode"), 1) << speed;
+    game_.Run(1);
+    if (speed == 60) {
+      EXPECT_EQ(Ring(), SixHeadings());
+      EXPECT_EQ(game_.Real(turtle, "mode"), 0);
+      EXPECT_NEAR(game_.Real(turtle, "growth"), 61 * 0.2666 - 8 - 2, 1e-9);
+    } else {
+      game_.Run(200);
+      EXPECT_EQ(Ring().size(), before);
+      EXPECT_EQ(game_.Real(turtle, "mode"), 1);
+      EXPECT_NEAR(game_.Real(turtle, "growth"), 61 * 0.2666, 1e-9);
+      EXPECT_EQ(game_.Real(turtle, "speed"), 0);
+    }
+    game_.SetBuiltIn("room_speed", 120);
+  }
+  ExpectNoErrors();
+}
+
+// The panic fires a ring of six slow bullets every second.
+TEST_F(TurtleEnemy, APanickedTurtleFiresARingEverySecond) {
+  CInstance* turtle = TurtleLevel(500, 296);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  for (int32_t i = 0; i < 4; ++i) game_.Set(turtle, "shellScored", 1, i);
+  game_.Run(2);
+  ASSERT_EQ(game_.Real(turtle, "mode"), 5);
+  game_.Run(180);
+  ASSERT_EQ(game_.Real(turtle, "mode"), 2);
+  game_.Run(120);
+  EXPECT_EQ(Ring(), SixHeadings());
+  ExpectNoErrors();
+}
+
+// Without a first body the turtle keeps its heading and counts on, without an error.
+TEST_F(TurtleEnemy, WithoutABodyTheTurtleKeepsItsHeading) {
+  CInstance* turtle = TurtleLevel(500, 296);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  game_.Set(turtle, "direction", 90);
+  game_.Set(turtle, "counter", 0);
+  game_.Run(300);
+  EXPECT_EQ(game_.Real(turtle, "direction"), 90);
+  EXPECT_EQ(game_.Real(turtle, "mode"), 0);
+  ExpectNoErrors();
+}
+
+// ---- Contacts ----
+
+struct KillCase {
+  const char* name;
+  double stun, powerup;
+  const char* secondState;
+  bool dies;
+};
+
+// The first body dies in the centre by rule A (its second body free) or B (no power-up), never when
+// stunned; outside the centre it is pushed out of the unfinished shell.
+TEST_F(TurtleEnemy, TheFirstBodyDiesInTheCentreByEitherKillRule) {
+  const KillCase cases[] = {
+      {"rule A: second body free", 0, 1, "free", true},
+      {"rule B: no power-up", 0, 0, "attached", true},
+      {"neither rule", 0, 1, "attached", false},
+      {"stunned", 1, 0, "free", false},
+  };
+  for (const KillCase& k : cases) {
+    CInstance* turtle = TurtleLevel(500, 296);
+    ASSERT_NE(turtle, nullptr);
+    ShrinkIn(turtle);
+    CInstance* body = game_.First("obj_player");
+    game_.Set(turtle, "moveSpeed", 0);
+    game_.Set(turtle, "speed", 0);
+    game_.Set(body, "stun", k.stun);
+    game_.Set(body, "player2_powerup", k.powerup);
+    game_.SetText(game_.Find(game_.Real(body, "player2")), "state", k.secondState);
+    const double life = game_.Real(body, "life");
+    game_.Set(body, "x", game_.Real(turtle, "x") + 64);
+    game_.Set(body, "y", game_.Real(turtle, "y") + 64);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(body, "life"), k.dies ? life - 1 : life) << k.name;
+    EXPECT_EQ(game_.Real(turtle, "player"), game_.Object("obj_player")) << k.name;
+  }
+  ExpectNoErrors();
+}
+
+// The second body crushes only a complete shell (with a crush sound); an unfinished one pushes both
+// bodies out.
+TEST_F(TurtleEnemy, TheSecondBodyCrushesOnlyACompleteShell) {
+  for (int32_t painted : {3, 4}) {
+    CInstance* turtle = TurtleLevel(500, 296);
+    ASSERT_NE(turtle, nullptr);
+    ShrinkIn(turtle);
+    for (int32_t i = 0; i < painted; ++i) game_.Set(turtle, "shellScored", 1, i);
+    game_.Run(2);
+    CInstance* level = game_.First("obj_level_controller");
+    const double enemies = game_.Real(level, "enemy_count");
+    // The second body set free of the first, so that it stays where it is put.
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "player2_powerup", 1);
+    CInstance* second = game_.Find(game_.Real(first, "player2"));
+    ASSERT_NE(second, nullptr);
+    game_.SetText(second, "state", "free");
+    const double cx = game_.Real(turtle, "x") + 64, cy = game_.Real(turtle, "y") + 64;
+    game_.Set(second, "x", cx);
+    game_.Set(second, "y", cy);
+    game_.Run(1);
+    if (painted == 3) {
+      ASSERT_EQ(game_.Count("obj_turtle_multi"), 1);
+      // A body overlapping the shell's left side by a pixel is pushed out by twice its speed.
+      const double reach = game_.Real(second, "bbox_right") - game_.Real(second, "x");
+      const double step = 2 * game_.Real(second, "moveSpeed");
+      ASSERT_GT(step, 1);
+      const double at = game_.Real(turtle, "x") - reach;
+      game_.Set(second, "x", at);
+      game_.Set(second, "y", cy);
+      game_.Run(1);
+      EXPECT_NEAR(game_.Real(second, "x"), at - step, 1e-3);
+      EXPECT_EQ(game_.Count("obj_turtle_multi"), 1);
+    } else {
+      EXPECT_EQ(game_.Count("obj_turtle_multi"), 0);
+      EXPECT_EQ(game_.Real(level, "enemy_count"), enemies - 1);
+    }
+  }
+  ExpectNoErrors();
+}
+
+// ---- Room end and drawing ----
+
+// A turtle alive when its room ends releases its emitter.
+TEST_F(TurtleEnemy, TheRoomEndReleasesTheEmitter) {
+  CInstance* turtle = TurtleLevel(500, 296);
+  ASSERT_NE(turtle, nullptr);
+  const double emitter = game_.Real(turtle, "s_emit");
+  EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 1);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_player_test"));
+  EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 0);
+  ExpectNoErrors();
+}
+
+// Unpainted pieces are filled in the wall colour, painted ones outlined; the centre darkens what
+// lies under it until the panic, when it shows the seeker colours with the diamond.
+TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
+  CInstance* turtle = TurtleLevel(500, 296);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  game_.Set(turtle, "moveSpeed", 0);
+  game_.Set(turtle, "mode", 3);
+  OnPiece(turtle, 0);
+  game_.Run(1);
+  Away("obj_player");
+  game_.Set(turtle, "speed", 0);
+  game_.Run(1);
+  const int32_t x = int32_t(std::lround(game_.Real(turtle, "x"))), y = int32_t(std::lround(game_.Real(turtle, "y")));
+  auto rgb = [&](int32_t px, int32_t py) { return game_.Pixel(px, py) >> 8; };
+  const uint32_t floor = rgb(x - 24, y + 58);
+  EXPECT_EQ(rgb(x + 64 + 16, y + 16), 0xFFFFFFu) << "an unpainted piece is filled";
+  EXPECT_EQ(rgb(x + 6, y + 58), floor) << "a painted piece is hollow";
+  EXPECT_EQ(rgb(x, y + 32), 0xFFFFFFu) << "and outlined";
+  const uint32_t centre = rgb(x + 34, y + 34);
+  for (int32_t shift : {0, 8, 16})
+    EXPECT_LE((centre >> shift) & 0xFF, (floor >> shift) & 0xFF) << "the centre only darkens what lies under it";
+  for (int32_t i = 1; i < 4; ++i) game_.Set(turtle, "shellScored", 1, i);
+  game_.Run(3);
+  EXPECT_EQ(game_.Real(turtle, "panic"), 1);
+  const int32_t nx = int32_t(std::lround(game_.Real(turtle, "x"))), ny = int32_t(std::lround(game_.Real(turtle, "y")));
+  EXPECT_EQ(rgb(nx + 6, ny + 58), rgb(nx - 24, ny + 58)) << "the complete shell shows no pieces";
+  EXPECT_NE(rgb(nx + 64 + 16, ny + 16), 0xFFFFFFu);
+  EXPECT_NE(rgb(nx + 34, ny + 34), centre) << "the panicked centre shows the seeker colours";
+  ExpectNoErrors();
+}
+
+// ---- The orange ----
+
+// The orange stands for its 75-step spawn; a body 250 to 500 pixels away then starts the cue at once
+// (its counter starts at two seconds): the cue shows 108 steps later, the seeking bullet leaves 121
+// steps later, and the swell has grown by 122 steps of 0.2. The chase point lies 500 pixels off the
+// body across both axes, on one side or the other.
+TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(640, 620).Enemy(0, 0, 640, 200, kOrange));
+  CInstance* orange = game_.First("obj_orange_multi");
+  ASSERT_NE(orange, nullptr);
+  const double thing = game_.Real(orange, "thing"), xpos = game_.Real(orange, "xpos");
+  EXPECT_EQ(std::abs(thing), 1);
+  EXPECT_GE(xpos * thing, 0);
+  EXPECT_LT(std::abs(xpos), 500);
+  EXPECT_NEAR(game_.Real(orange, "ypos"), (500 - xpos) * thing, 1e-9);
+  int32_t steps = 0;
+  while (game_.Real(orange, "mode") != 1 && steps < 200) {
+    EXPECT_EQ(game_.Real(orange, "speed"), 0);
+    game_.Run(1);
+    ++steps;
+  }
+  ASSERT_EQ(game_.Real(orange, "mode"), 1);
+  EXPECT_NEAR(game_.Real(orange, "spawnGrow"), 0, 1e-9);
+  const int32_t cues = game_.Count("obj_wall_growfade");
+  game_.Run(107);
+  EXPECT_EQ(game_.Count("obj_wall_growfade"), cues);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_wall_growfade"), cues + 1);
+  game_.Run(12);
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), 0);
+  EXPECT_EQ(game_.Real(orange, "mode"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), 1);
+  EXPECT_EQ(game_.Real(orange, "mode"), 0);
+  EXPECT_NEAR(game_.Real(orange, "grow"), 122 * 0.2, 1e-9);
+  ExpectNoErrors();
+}
+
+// The second body destroys the orange on contact, also during its spawn; the first body dies in its
+// square unless stunned.
+TEST_F(TurtleEnemy, TheOrangeIsCrushedByTheSecondBodyAndKillsTheFirst) {
+  for (bool spawning : {true, false}) {
+    game_.Call("random_set_seed", {1});
+    PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+    CInstance* orange = game_.First("obj_orange_multi");
+    ASSERT_NE(orange, nullptr);
+    if (!spawning) game_.Run(80);
+    CInstance* level = game_.First("obj_level_controller");
+    const double enemies = game_.Real(level, "enemy_count");
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "player2_powerup", 1);
+    CInstance* second = game_.Find(game_.Real(first, "player2"));
+    ASSERT_NE(second, nullptr);
+    game_.SetText(second, "state", "free");
+    game_.Set(second, "x", game_.Real(orange, "x"));
+    game_.Set(second, "y", game_.Real(orange, "y"));
+    game_.Run(1);
+    EXPECT_EQ(game_.Count("obj_orange_multi"), 0) << spawning;
+    EXPECT_EQ(game_.Real(level, "enemy_count"), enemies - 1) << spawning;
+  }
+  for (double stun : {0.0, 1.0}) {
+    game_.Call("random_set_seed", {1});
+    PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+    CInstance* orange = game_.First("obj_orange_multi");
+    game_.Run(80);
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "stun", stun);
+    const double life = game_.Real(first, "life");
+    game_.Set(first, "x", game_.Real(orange, "x") + 20);
+    game_.Set(first, "y", game_.Real(orange, "y"));
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(first, "life"), stun ? life : life - 1) << stun;
+    EXPECT_EQ(game_.Count("obj_orange_multi"), 1) << stun;
+  }
+  ExpectNoErrors();
+}
+
+// Without a first body the orange keeps its heading.
+TEST_F(TurtleEnemy, WithoutABodyTheOrangeKeepsItsHeading) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+  CInstance* orange = game_.First("obj_orange_multi");
+  ASSERT_NE(orange, nullptr);
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  game_.Set(orange, "direction", 90);
+  game_.Run(200);
+  EXPECT_EQ(game_.Real(orange, "direction"), 90);
+  EXPECT_EQ(game_.Real(orange, "mode"), 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace gametest
