@@ -357,10 +357,18 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
   ShrinkIn(turtle);
   game_.Set(turtle, "moveSpeed", 0);
   game_.Set(turtle, "mode", 3);
+  // The paint's own effects (fades, flashes, particles) would cover the shell: they are ended before
+  // each frame read here.
+  auto endEffects = [&] {
+    for (const char* effect : {"obj_wallFade", "obj_wall_growfade", "obj_flashWall", "obj_flashCircle",
+                               "obj_wallParticles", "obj_bulletWall"})
+      for (CInstance* i : game_.Instances(effect)) Command_InstanceDestroy(i);
+  };
   OnPiece(turtle, 0);
   game_.Run(1);
   Away("obj_player");
   game_.Set(turtle, "speed", 0);
+  endEffects();
   game_.Run(1);
   const int32_t x = int32_t(std::lround(game_.Real(turtle, "x"))), y = int32_t(std::lround(game_.Real(turtle, "y")));
   auto rgb = [&](int32_t px, int32_t py) { return game_.Pixel(px, py) >> 8; };
@@ -372,7 +380,9 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
   for (int32_t shift : {0, 8, 16})
     EXPECT_LE((centre >> shift) & 0xFF, (floor >> shift) & 0xFF) << "the centre only darkens what lies under it";
   for (int32_t i = 1; i < 4; ++i) game_.Set(turtle, "shellScored", 1, i);
-  game_.Run(3);
+  game_.Run(2);
+  endEffects();
+  game_.Run(1);
   EXPECT_EQ(game_.Real(turtle, "panic"), 1);
   const int32_t nx = int32_t(std::lround(game_.Real(turtle, "x"))), ny = int32_t(std::lround(game_.Real(turtle, "y")));
   EXPECT_EQ(rgb(nx + 6, ny + 58), rgb(nx - 24, ny + 58)) << "the complete shell shows no pieces";

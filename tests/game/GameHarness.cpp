@@ -373,6 +373,17 @@ void GameHarness::SetGlobal(const std::string& name, double value) {
   Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), ARRAY_INDEX_NONE, &v);
 }
 
+double GameHarness::GlobalElement(const std::string& name, int32_t index) const {
+  RValue* slot = GlobalSlot(name);
+  if (!slot) return 0;
+  RValue out{};
+  out.kind = KIND_UNDEFINED;
+  RValue_GetArrayElement(&out, slot, index);
+  const double v = RValue_ToReal(&out);
+  RValue_Free(&out);
+  return v;
+}
+
 void GameHarness::SetGlobalElement(const std::string& name, int32_t index, double value) {
   RValue v = RValue_MakeReal(value);
   Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name.c_str()), index, &v);

@@ -146,6 +146,8 @@ class GameHarness {
   std::string GlobalText(const std::string& name) const;
   void SetGlobal(const std::string& name, double value);
   void SetGlobal(const std::string& name, const std::string& text);
+  // Element index of a global array, as a real.
+  double GlobalElement(const std::string& name, int32_t index) const;
   // Element index of a global (growing it into an array; a 2-D cell is row x 32000 + column).
   void SetGlobalElement(const std::string& name, int32_t index, double value);
   // A built-in variable that belongs to no instance (room_speed, background_colour, ...).

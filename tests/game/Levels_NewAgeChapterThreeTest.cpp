@@ -48,14 +48,6 @@ class LevelRooms : public LevelRoom, public ::testing::WithParamInterface<RoomCa
     game_.Call("audio_stop_all", {});
     game_.RemoveLevelLeftovers();
   }
-  double MusicTrack(int32_t k) {
-    RValue out{};
-    out.kind = KIND_UNDEFINED;
-    RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("music_track")), k);
-    const double v = RValue_ToReal(&out);
-    RValue_Free(&out);
-    return v;
-  }
   void SetLevelGlobals() {
     for (const char* flag : {"time_mode", "outline_walls", "ghost_spawn_swap", "opera_secret", "no_trophy",
                              "last_chapter", "last_level", "path_type", "ngp_active", "rooster100", "room_type",
@@ -111,7 +103,7 @@ TEST_P(LevelRooms, StartsItsLevelAndPlaysToItsEnd) {
 
   EXPECT_EQ(game_.GlobalReal("g_room_type"), c.roomTypeAtStart);
   EXPECT_EQ(game_.GlobalReal("ghost_spawn_swap"), c.ghostSwap);
-  const double music = c.track < 0 ? musicBefore : MusicTrack(c.track);
+  const double music = c.track < 0 ? musicBefore : game_.GlobalElement("music_track", c.track);
   EXPECT_EQ(game_.GlobalReal("music_current_track"), music);
   if (c.track >= 0) EXPECT_EQ(game_.Call("audio_is_playing", {music}), 1);
   if (c.newAge) {

@@ -220,16 +220,6 @@ void ReachTheTitle(gametest::GameHarness& game) {
   ASSERT_EQ(game.Text(title, "currentScreen"), "title");
 }
 
-// Element k of the music table: the sound of track k.
-double Track(int32_t k) {
-  RValue out{};
-  out.kind = KIND_UNDEFINED;
-  RValue_GetArrayElement(&out, Run_GlobalObject->GetSlot(Variable_FindGlobalSlot("music_track")), k);
-  const double v = RValue_ToReal(&out);
-  RValue_Free(&out);
-  return v;
-}
-
 class SceneRooms : public gametest::PlayerRoom {
  protected:
   void SetUp() override {
@@ -276,7 +266,9 @@ TEST_F(SceneRooms, EachRoomSetsItsPaletteMusicAndScene) {
     const double music = game_.GlobalReal("music_current_track");
     ASSERT_TRUE(game_.Enter(c.room)) << c.room;
     if (c.roomType >= 0) EXPECT_EQ(game_.GlobalReal("g_room_type"), c.roomType) << c.room;
-    EXPECT_EQ(game_.GlobalReal("music_current_track"), c.track < 0 ? music : Track(c.track)) << c.room;
+    EXPECT_EQ(game_.GlobalReal("music_current_track"),
+              c.track < 0 ? music : game_.GlobalElement("music_track", c.track))
+        << c.room;
     if (c.scene) EXPECT_EQ(game_.Count(c.scene), c.count) << c.room;
     const int32_t levels = game_.Count("obj_level_controller");
     EXPECT_EQ(levels, c.level ? 1 : 0) << c.room;

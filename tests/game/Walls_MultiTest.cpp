@@ -7,6 +7,7 @@
 // destroy or flash under bullets, burst, and are drawn in their shapes.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "WallRoom.h"
@@ -286,11 +287,20 @@ TEST_F(MultiWalls, BulletsFlashOnShownSquareWallsOnly) {
 
 TEST_F(MultiWalls, TheAppearanceEffectComesOnceWithASoundHalfTheTime) {
   CInstance* layer = Link("active", 0);
+  // The fades and flashes end by themselves: every one seen while the walls appear is noted by id.
+  std::set<double> fades, flashes;
+  auto note = [&] {
+    for (CInstance* i : game_.Instances("obj_wallFade")) fades.insert(game_.Real(i, "id"));
+    for (CInstance* i : game_.Instances("obj_flashWall")) flashes.insert(game_.Real(i, "id"));
+  };
   for (int32_t w = 0; w < 12; ++w) {
     game_.Call("audio_stop_all", {});
     CInstance* wall = Wall("obj_wall32_both_multi", 40 + 96 * w, 300, layer, layer);
     game_.Set(wall, "visible", 1);
-    const int32_t voices = VoicesStartedBy([&] { game_.Run(1); });
+    const int32_t voices = VoicesStartedBy([&] {
+      game_.Run(1);
+      note();
+    });
     EXPECT_EQ(voices, game_.Real(wall, "f") <= 500 ? 1 : 0);
     if (voices == 1) {
       bool pitched = false;  // the played sound, one of 0 to 7, got a pitch of 2 to 3
@@ -301,10 +311,14 @@ TEST_F(MultiWalls, TheAppearanceEffectComesOnceWithASoundHalfTheTime) {
       }
       EXPECT_TRUE(pitched);
     }
-    EXPECT_EQ(VoicesStartedBy([&] { game_.Run(1); }), 0);
+    EXPECT_EQ(VoicesStartedBy([&] {
+                game_.Run(1);
+                note();
+              }),
+              0);
   }
-  EXPECT_EQ(game_.Count("obj_wallFade"), 12);
-  EXPECT_EQ(game_.Count("obj_flashWall"), 12);
+  EXPECT_EQ(fades.size(), 12u);
+  EXPECT_EQ(flashes.size(), 12u);
   ExpectNoErrors();
 }
 
@@ -340,6 +354,8 @@ TEST_F(MultiWalls, ShownSquareWallsAreDrawnFilledInTheirColour) {
   game_.Set(painted, "visible", 1);
   game_.Set(painted, "painted", 1);
   game_.Run(1);
+  // The walls' appearance effects fade by themselves; the walls are then seen alone.
+  for (int32_t f = 0; f < 600 && game_.Count("obj_wallFade") + game_.Count("obj_flashWall") > 0; ++f) game_.Run(1);
   EXPECT_EQ(game_.Pixel(316, 316), 0x808080FFu);
   EXPECT_EQ(game_.Pixel(516, 316), 0x00FF00FFu);
   EXPECT_EQ(game_.Pixel(716, 316), 0x000000FFu);
