@@ -622,15 +622,21 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   ASSERT_GT(game_.Count("obj_player"), 0) << room << " has no first body";
   const int32_t records = Records(level);
 
-  for (; frame < kCompletionBudget && game_.GlobalText("gameState") != "complete"; ++frame) {
+  // Complete: the completion screen, or, in the chapters' last rooms that go on to their finales
+  // instead, the level's own state.
+  auto complete = [&] {
+    if (game_.GlobalText("gameState") == "complete") return true;
+    CInstance* now = game_.First("obj_level_controller");
+    return now && game_.Text(now, "state") == "complete";
+  };
+  for (; frame < kCompletionBudget && !complete(); ++frame) {
     EndEnemies();
     StepAlongThePath(level);
     game_.Run(1);
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << room << ": the first body died at frame " << frame;
   }
-  EXPECT_EQ(game_.GlobalText("gameState"), "complete")
-      << room << ": layer " << game_.Real(level, "wall_num") << " unfinished after " << frame << " frames"
-      << Unfinished(CurrentLayer(level));
+  EXPECT_TRUE(complete()) << room << ": layer " << game_.Real(level, "wall_num") << " unfinished after " << frame
+                          << " frames" << Unfinished(CurrentLayer(level));
   ExpectNoErrorsIn(room, "in its level");
   std::printf("%s: %d records, complete at frame %d\n", room.c_str(), records, frame);
 }
