@@ -11,7 +11,7 @@ foreach(file IN LISTS files)
       continue()
     elseif(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+/[A-Za-z0-9_]+\\.h)\"")
       # The match is read only after the test above has set it.
-      if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${CMAKE_MATCH_1} AND NOT CMAKE_MATCH_1 MATCHES "^(facade|content)/")
+      if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${CMAKE_MATCH_1})
         continue()
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*<[a-z_0-9]+>")

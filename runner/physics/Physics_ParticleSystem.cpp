@@ -115,6 +115,7 @@ bool Moves(uint32_t flags) { return (flags & kParticleWall) == 0; }
 
 // A grid cell index from a position in cells, clamped to 0 .. last (NaN gives 0).
 int32_t Cell(float v, int32_t last) { return !(v > 0) ? 0 : v >= float(last) ? last : int32_t(v); }
+int64_t WideCell(float v, int64_t last) { return !(v > 0) ? 0 : v >= float(last) ? last : int64_t(v); }
 
 }  // namespace
 
@@ -485,12 +486,18 @@ void PhysicsParticleSystem::FindPairs() {
   m_sorted.resize(size_t(n));
   auto key = [&](int64_t cx, int64_t cy) { return (uint64_t(cy) << 32) | uint64_t(cx); };
   const bool narrow = w < 4e9 && h < 4e9;
+  if (!narrow) {  // beyond any sensible room: every particle is alone
+    for (int32_t i = 0; i < n; ++i) {
+      m_sorted[size_t(i)] = i;
+      m_keys[size_t(i)] = uint64_t(i);
+    }
+    return;
+  }
+  // A position that is not a number falls into the first cell, as in the grid above.
+  const int64_t lastX = int64_t(w) - 1, lastY = int64_t(h) - 1;
   for (int32_t i = 0; i < n; ++i) {
     m_sorted[size_t(i)] = i;
-    m_keys[size_t(i)] = narrow ? key(int64_t((p[i].x - minX) * inv), int64_t((p[i].y - minY) * inv)) : uint64_t(i);
-  }
-  if (!narrow) {  // beyond any sensible room: every particle is alone
-    return;
+    m_keys[size_t(i)] = key(WideCell((p[i].x - minX) * inv, lastX), WideCell((p[i].y - minY) * inv, lastY));
   }
   std::sort(m_sorted.begin(), m_sorted.end(),
             [&](int32_t a, int32_t b) { return m_keys[size_t(a)] < m_keys[size_t(b)]; });

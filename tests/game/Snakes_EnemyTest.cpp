@@ -37,7 +37,7 @@ class Snakes : public LevelRoom {
         if ((game_.Pixel(cx + dx, cy + dy) & 0xFFFFFF00u) != 0) return true;
     return false;
   }
-  // The game seeds its generator from the clock; each test room replays one seeded run.
+  // Each test room starts from one seed, whatever frames ran before it.
   void EnterTestRoom(const char* room) {
     game_.RemoveLevelLeftovers();
     game_.Call("random_set_seed", {1});
@@ -268,7 +268,7 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
       for (CInstance* i : game_.Instances("obj_railBody_test")) Command_InstanceDestroy(i);
       MakeFreePair(640, 360);
     }
-    game_.Call("random_set_seed", {1});  // the game seeds from the clock; the hunt replays one way
+    game_.Call("random_set_seed", {1});  // the hunt starts from one seed, whichever room set it up
     CInstance* snake = game_.First(k.object);
     std::vector<double> lengths, turns;
     double hp = game_.Real(snake, "hp");
