@@ -131,6 +131,9 @@ RValue& code::pvl_Script_wall_spawn_controller(CInstance* self, CInstance* other
     c.call(fn::ds_list_add, {c[iv::group_container][g], e});
     const pvl::Value subs = c[iv::group_sub][c[iv::group_master][g].Get()];
     if (c.call(fn::ds_list_find_index, {subs, g}) == -1) c.call(fn::ds_list_add, {subs, g});
+    // A subgroup released before all its records came in (its master painted early) takes the
+    // late ones into play as they come; otherwise they would never spawn and the layer never ends.
+    if (c[iv::group_active][g].Get() == 1) c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
   } else if (!Entry(c, c[iv::spawned], e)) {
     if (t < 100) {
       c[iv::group_num][g] = c[iv::group_num][g].Get() + 1;
