@@ -266,8 +266,9 @@ TEST_F(Pool, TheOnScreenBulletsAreDrawnByKind) {
   EXPECT_EQ(game_.Pixel(300, 200), 0xFFFFFFFFu);
   game_.Set(pool_, "active", 0);
   game_.Run(1);
-  // The rings the ended bullets left fade by themselves; then nothing is drawn there.
-  for (int32_t f = 0; f < 600 && game_.Count("obj_bulletCircle") > 0; ++f) game_.Run(1);
+  // The rings and sparks the ended bullets left fade by themselves; then nothing is drawn there.
+  for (int32_t f = 0; f < 600 && game_.Count("obj_bulletCircle") + game_.Count("obj_wallParticles") > 0; ++f)
+    game_.Run(1);
   EXPECT_EQ(game_.Pixel(300, 200), 0x000000FFu);
   ExpectNoErrors();
 }

@@ -138,7 +138,7 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
   ExpectNoErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, ChapterLevels, ::testing::ValuesIn(kLevels),
+INSTANTIATE_TEST_SUITE_P(PlayThroughChapters, ChapterLevels, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.room); });
 
 }  // namespace

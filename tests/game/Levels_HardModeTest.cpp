@@ -185,7 +185,7 @@ const char* const kRooms[] = {
     "room_electricfence_ngp",
 };
 
-INSTANTIATE_TEST_SUITE_P(BothRuns, HardLevels, ::testing::ValuesIn(kRooms),
+INSTANTIATE_TEST_SUITE_P(PlayThroughHardRuns, HardLevels, ::testing::ValuesIn(kRooms),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 class HardRooms : public LevelRoom {

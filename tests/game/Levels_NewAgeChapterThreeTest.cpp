@@ -149,7 +149,7 @@ const char* const kCircle = "obj_electriccircle_follows";
 const char* const kLine = "obj_line_end_2";
 
 INSTANTIATE_TEST_SUITE_P(
-    NewAgeAndChapterThree, LevelRooms,
+    PlayThroughNewAgeAndChapterThree, LevelRooms,
     ::testing::Values(
         RoomCase{"room_newage_level1", 8, 8, -1, 0, true, 2, {{kCircle, 2}, {kLine, 0}}, {}},
         RoomCase{"room_newage_level2", 8, 8, 29, 0, true, 2, {{kCircle, 2}}, {{kCircle, "player_speed", 1}}},

@@ -641,7 +641,7 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   std::printf("%s: %d records, complete at frame %d\n", room.c_str(), records, frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(RoomOrder, RoomSweep, ::testing::ValuesIn(RoomOrder()),
+INSTANTIATE_TEST_SUITE_P(PlayThroughEveryRoom, RoomSweep, ::testing::ValuesIn(RoomOrder()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
