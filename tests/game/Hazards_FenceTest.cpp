@@ -178,3 +178,41 @@ TEST_F(Hazards, TheLethalCircleRidesHoldsTheFirstBodyAndPopsTheHardBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// The following circles stand in no room of the game; the level places the clear signal. A circle
+// made beside the level follows the first body with its inner circle, kills the first body inside
+// its outer circle, and clears when the level's second layer brings the signal in: it stops hitting,
+// shrinks away in three seconds and is gone.
+TEST_F(Hazards, AFollowingCircleHitsUntilTheLevelClearsItAndThenShrinksAway) {
+  Layout layout;
+  layout.Body(100, 600).Wall(0, 0, 1100, 100, 0).Wall(1, 0, 1100, 600, 0).Wall(1, 0, 600, 100, 16);
+  PlayLevel(layout);
+  CInstance* circle =
+      game_.Find(game_.Call("instance_create", {640, 360, double(game_.Object("obj_circ_follows_soft"))}));
+  ASSERT_NE(circle, nullptr);
+  CInstance* body = game_.First("obj_player");
+  game_.Set(body, "life", 3);
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(circle, "state"), "active");
+  EXPECT_EQ(game_.Real(circle, "rad"), 192);
+  EXPECT_NEAR(game_.Real(circle, "dir"), std::atan2(-240.0, -540.0) * 180 / M_PI + 360, 0.01);
+  EXPECT_EQ(game_.Real(body, "life"), 3);  // far outside the outer circle
+  Place(body, 900, 360);                   // 260 pixels from the centre: inside the outer circle
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(body, "life"), 2);
+  game_.Set(body, "invulnerability", 1);
+  for (int32_t i = 0; i < 600 && game_.Text(circle, "state") != "destroy"; ++i) {
+    Place(body, 1116, 116);  // paints the first layer's wall
+    game_.Run(1);
+  }
+  ASSERT_EQ(game_.Text(circle, "state"), "destroy");
+  EXPECT_EQ(game_.Count("obj_destroy_obstacles"), 0);
+  int32_t steps = 0;
+  for (; steps < 400 && game_.Count("obj_circ_follows_soft") > 0; ++steps) game_.Run(1);
+  EXPECT_NEAR(steps, 360, 2);
+  ExpectNoErrors();
+}
+
+}  // namespace
