@@ -24,13 +24,6 @@ namespace gv = slot::global;
 constexpr double kMaxCount = 10000;
 constexpr double kMaxCoordinate = 1000000;
 
-// Wall types whose objects are not played yet: read, then skipped with one console line.
-struct LaterType {
-  int32_t type;
-  const char* what;
-};
-constexpr LaterType kLaterTypes[] = {{15, "lethal circle"}};
-
 // The rooms whose camera elements make object 133.
 constexpr int32_t kEditorBuildRoom = 3, kNewWorkRoom = 129;
 
@@ -405,20 +398,12 @@ class Builder {
       return;
     }
     const int32_t whole = int32_t(std::trunc(v));
-    for (const LaterType& later : kLaterTypes)
-      if (later.type == whole) {
-        if (!skipped_[whole]) {
-          skipped_[whole] = true;
-          c_.call(
-              fn::show_debug_message,
-              {("level layout: wall type " + Num(whole) + " (" + later.what + ") is not played yet; skipped").c_str()});
-        }
-        return;
-      }
     if (whole == 10) {
       Camera(wall_, x, y);
     } else if (whole == 5) {
       c_.call(fn::instance_create, {x, y, obj::obj_player});
+    } else if (whole == 15) {
+      c_.call(fn::instance_create, {x, y, obj::obj_lethal_circle});
     } else if (whole == 6 || whole == 7 || whole == 17) {
       Body(whole, x, y);
     } else if (whole == 8) {
@@ -466,7 +451,6 @@ class Builder {
   pvl::Value wall_;                 // the controller of the layer being built
   std::vector<RecordLists> lists_;  // its record lists
   std::vector<int32_t> written_;    // the group fields the kind being built has written
-  bool skipped_[19] = {};
 };
 
 }  // namespace

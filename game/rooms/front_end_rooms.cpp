@@ -74,9 +74,9 @@ void code::pvl_Room_room_level_editor_build_Create(CInstance* self, CInstance* o
   c[gv::new_age] = 1;
   const Value line =
       c.call(fn::instance_create, {c[bv::room_width] * 0.5, c[bv::room_height] * 0.5, obj::obj_line_end_2});
-  c.of(line, iv::hasten_active) = 1;
-  c.of(line, iv::move_toggle) = 1;
-  c.of(line, iv::circ_width) = 208;
+  c.of(line, iv::rot_hasten_circ) = 1;
+  c.of(line, iv::follows) = 1;
+  c.of(line, iv::quick_circ_rad) = 208;
 }
 
 void code::pvl_Room_room_paint_walls_tut_Create(CInstance* self, CInstance* other) {

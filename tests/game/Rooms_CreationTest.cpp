@@ -82,9 +82,10 @@ TEST_F(Rooms, TheEditorRoomsSetUpTheirPlayerLineAndWorkingFile) {
     EXPECT_EQ(game_.GlobalReal("new_age"), 1);
     CInstance* line = game_.First("obj_line_end_2");
     EXPECT_EQ(game_.Real(line, "x"), 640);
-    EXPECT_EQ(game_.Real(line, "hasten_active"), 1);
-    EXPECT_EQ(game_.Real(line, "move_toggle"), 1);
-    EXPECT_EQ(game_.Real(line, "circ_width"), 208);
+    // The line's own switches: its reversing ring, waiting for the body, and the ring's radius.
+    EXPECT_EQ(game_.Real(line, "rot_hasten_circ"), 1);
+    EXPECT_EQ(game_.Real(line, "follows"), 1);
+    EXPECT_EQ(game_.Real(line, "quick_circ_rad"), 208);
   }
 }
 
