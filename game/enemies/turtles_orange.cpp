@@ -4,6 +4,7 @@
 // one seeking bullet, and turns back from the edges of its roaming area.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
+#include "enemies/seekers.h"
 #include "facade/Game_Facade.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace gv = slot::global;
 using pvl::Value;
 
 constexpr int32_t kNoone = -4, kRoosterRoom = 64;
-constexpr double kWhite = 16777215, kCrushSounds[] = {8, 9, 10, 11};
+constexpr double kWhite = 16777215;
 
 bool InRoosterRoom(pvl::Ctx& c) { return c[bv::room] == kRoosterRoom; }
 bool RoosterLevel(pvl::Ctx& c) { return bool(c.call(fn::instance_exists, {obj::obj_control_rooster})); }
@@ -123,19 +124,6 @@ void EdgeRetreat(pvl::Ctx& c) {
   if (Value(c.x()) < c[iv::x_min]) retreat(290, 430, false);
 }
 
-// A colour pulse: the fraction walks by 0.005 a frame and turns at the ends.
-void Pulse(pvl::Ctx& c, InstanceSlot merge, InstanceSlot turn) {
-  if (c[turn] > 0.5) {
-    c[merge] -= 0.005;
-    if (c[merge] < 0) {
-      c[merge] = 0.005;
-      c[turn] = 0;
-    }
-  } else {
-    c[merge] += 0.005;
-    if (c[merge] > 1) c[turn] = 1;
-  }
-}
 }  // namespace
 
 #define QUORRIN_EVENT(name)                            \
@@ -145,22 +133,7 @@ void Pulse(pvl::Ctx& c, InstanceSlot merge, InstanceSlot turn) {
 QUORRIN_EVENT(pvl_Object_obj_orange_multi_Create_0)
 if (!InRoosterRoom(c)) c.script(code::pvl_Script_create_enemy);
 c[iv::moveSpeed] = 1;
-c[iv::counter] = c[bv::room_speed] * 2;
-c[iv::z][0] = 1;
-c[iv::z][1] = 0;
-c[iv::blah] = c[iv::z][c.call(fn::floor, {c.call(fn::random, {2})}).Int()].Get();
-c[iv::thing] = c[iv::blah] == 1 ? -1 : 1;
-c[iv::xpos] = c.call(fn::random, {500}) * c[iv::thing];
-c[iv::ypos] = (Value(500) - c[iv::xpos]) * c[iv::thing];
-c[iv::mode] = 0;
-c[iv::grow] = 0;
-c[iv::spawnGrow] = 30;
-c[iv::spawnShrink] = 0.4;
-c[iv::colorMerge] = c.call(fn::random_range, {0.001, 0.995});
-c[iv::colorSwitch] = 0;
-c[iv::colorMerge2] = c.call(fn::random_range, {0.001, 0.995});
-c[iv::colorSwitch2] = 0;
-for (int32_t i = 0; i < 4; ++i) c[iv::sound][i] = kCrushSounds[i];
+seekers::Start(c, 0.4);
 c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
 c.with(c[iv::a], [](pvl::Ctx& flash) {
   flash[iv::size] = 30;
@@ -209,11 +182,11 @@ c.call(fn::draw_set_alpha, {1});
 const Value x = c.x(), y = c.y();
 c.call(fn::draw_set_colour,
        {c.call(fn::merge_color, {c[gv::seeker_color1], c[gv::seeker_color2], c[iv::colorMerge2]})});
-Pulse(c, iv::colorMerge2, iv::colorSwitch2);
+seekers::Pulse(c, iv::colorMerge2, iv::colorSwitch2);
 const Value outer = c[iv::grow] + 30 - c[iv::spawnGrow];
 c.call(fn::draw_rectangle, {x - outer, y - outer, x + outer, y + outer, false});
 c.call(fn::draw_set_colour, {c.call(fn::merge_color, {c[gv::seeker_color3], c[gv::seeker_color4], c[iv::colorMerge]})});
-Pulse(c, iv::colorMerge, iv::colorSwitch);
+seekers::Pulse(c, iv::colorMerge, iv::colorSwitch);
 const Value inner = c[iv::grow] - c[iv::spawnGrow] + 18;
 c.call(fn::draw_rectangle, {x - inner, y - inner, x + inner, y + inner, false});
 }

@@ -7,24 +7,13 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/wall_grid.h"
 
 namespace {
 namespace iv = slot::self;
 
 constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kSquare = 33;
 constexpr double kSquareSide = 32, kSmallRadius = 32, kLargeRadius = 64;
-// Element index of [column, row] in a two-index array.
-constexpr int32_t kRowStride = 32000;
-
-// The current layer's wall controller, or 0 when the room has no level or the layer no live
-// controller: then there are no walls to meet.
-pvl::Value CurrentWalls(pvl::Ctx& c) {
-  if (!c.call(fn::instance_exists, {obj::obj_level_controller})) return 0;
-  const pvl::Value layer = c.of(obj::obj_level_controller, iv::wall_controller);
-  const pvl::Value w = c.of(obj::obj_level_controller, iv::current_wall).Get().At(layer.Int());
-  if (w.Raw().Kind() != KIND_REAL || !(w > pvl::Value(0)) || !c.call(fn::instance_exists, {w})) return 0;
-  return w;
-}
 
 // One side probe: the turtle's box moved by (dx, dy), its bottom raised by `raise`, against the
 // wall; on a hit the turtle is pushed back, heads `heading`, and starts mode 3 at the step's speed.
@@ -59,9 +48,9 @@ constexpr Probe kSquareRight{1, 0, 1, 180}, kSquareLeft{-1, 0, 1, 0};
 // The cell test: every wall of an active group listed in cell (column, row) of the current layer.
 void CellTest(pvl::Ctx& c, const pvl::Value& column, const pvl::Value& row, double ms) {
   c[iv::ms] = ms;
-  const pvl::Value w = CurrentWalls(c);
+  const pvl::Value w = walls::CurrentWalls(c);
   if (!(w > pvl::Value(0))) return;
-  const pvl::Value cell = c.of(w, iv::grid_num).Get().At(column.Int() * kRowStride + row.Int());
+  const pvl::Value cell = c.of(w, iv::grid_num).Get().At(column.Int() * walls::kRowStride + row.Int());
   pvl::List listed(cell), groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type));
   const pvl::Value active = c.of(w, iv::group_active);
