@@ -11,6 +11,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/turret_shared.h"
 
 namespace {
 namespace iv = slot::self;
@@ -156,23 +157,6 @@ void Burst(pvl::Ctx& c) {
   c[iv::state] = "active";
 }
 
-// The head's ring pulses between 0 and grow_max while it flies.
-void Pulse(pvl::Ctx& c) {
-  if (c[iv::grow_trigger]) {
-    if (c[iv::pulse_size] <= 0) {
-      c[iv::grow_trigger] = 0;
-      c[iv::pulse_size] += c[iv::grow_increment];
-    } else {
-      c[iv::pulse_size] -= c[iv::grow_increment];
-    }
-  } else if (c[iv::pulse_size] < c[iv::grow_max]) {
-    c[iv::pulse_size] += c[iv::grow_increment];
-  } else {
-    c[iv::grow_trigger] = 1;
-    c[iv::pulse_size] -= c[iv::grow_increment];
-  }
-}
-
 // One step of the head's flight: it moves, drops a point, and bursts once far enough out.
 void Fly(pvl::Ctx& c) {
   const Value d = c[bv::direction];
@@ -191,9 +175,26 @@ void Fly(pvl::Ctx& c) {
     }
   }
   if (c.call(fn::point_distance, {c[iv::proj_x], c[iv::proj_y], c.x(), c.y()}) > c[iv::max_length]) Burst(c);
-  Pulse(c);
+  turrets::Pulse(c);
 }
 }  // namespace
+
+// The head's ring, and a tracker's diamond, pulse between 0 and grow_max.
+void turrets::Pulse(pvl::Ctx& c) {
+  if (c[iv::grow_trigger]) {
+    if (c[iv::pulse_size] <= 0) {
+      c[iv::grow_trigger] = 0;
+      c[iv::pulse_size] += c[iv::grow_increment];
+    } else {
+      c[iv::pulse_size] -= c[iv::grow_increment];
+    }
+  } else if (c[iv::pulse_size] < c[iv::grow_max]) {
+    c[iv::pulse_size] += c[iv::grow_increment];
+  } else {
+    c[iv::grow_trigger] = 1;
+    c[iv::pulse_size] -= c[iv::grow_increment];
+  }
+}
 
 #define QUORRIN_EVENT(name)                            \
   void code::name(CInstance* self, CInstance* other) { \
