@@ -238,22 +238,24 @@ c[iv::sound_id] = c.call(fn::audio_play_sound, {kFireSound, 10, false});
 }
 
 QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Step_0)
+// The states, made once: a step over the trail allocates nothing.
+static const Value kActive("active"), kWarmup("warmup"), kFiring("firing");
 c[iv::step_count] += 1;
 c[iv::aim_target] = obj::obj_player;
 const Value state = c[iv::state];
-if (state == "active") {
+if (state == kActive) {
   if (c.call(fn::distance_to_object, {c[iv::aim_target]}) < c[iv::max_length]) {
     c[iv::state] = "warmup";
     c.at(bv::alarm, 0) = c[iv::warmup_time];
   }
-} else if (state == "warmup") {
+} else if (state == kWarmup) {
   // A body that has gone leaves the turret turned as it was.
   const Value tx = c.of(c[iv::aim_target], bv::x);
   if (!tx.IsUndefined()) {
     c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, c.of(c[iv::aim_target], bv::y)});
     c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], kTurnRate});
   }
-} else if (state == "firing") {
+} else if (state == kFiring) {
   Fly(c);
 }
 c[iv::color] = c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? c[gv::player3Color] : c[gv::player2Color];

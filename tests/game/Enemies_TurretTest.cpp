@@ -720,4 +720,39 @@ TEST_F(TurretFamilies, ATrackerCircleLaysARingOfMinesRoundTheRoom) {
   ExpectNoErrors();
 }
 
+// In its own room the hard body's tracker moves at 3.5 pixels a step instead of 4, towards the hard
+// body, and lays its mines against that body.
+TEST_F(TurretFamilies, TheHardBodysTrackerIsSlowerInItsRoom) {
+  game_.SetGlobal("room_type", 0);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_niceslowline_ngp"));
+  for (int32_t i = 0; i < 600 && game_.Count("obj_tracker_2") == 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_tracker_2"), 1);
+  CInstance* tracker = game_.First("obj_tracker_2");
+  EXPECT_EQ(game_.Real(tracker, "track_speed"), 3.5);
+  for (int32_t i = 0; i < 240 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_quorrin_2"), 1);
+  CInstance* body = game_.First("obj_quorrin_2");
+  const double before =
+      std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
+  int32_t mines = 0;
+  CInstance* pool = game_.First("obj_projectile_controller");
+  const int32_t size = int32_t(game_.Real(pool, "projs_max"));
+  for (int32_t step = 0; step < 60; ++step) {
+    for (CInstance* b : game_.Instances("obj_player")) game_.Set(b, "invulnerability", 1);
+    int32_t s = int32_t(game_.Real(pool, "num"));
+    game_.Run(1);
+    for (; s != int32_t(game_.Real(pool, "num"));) {
+      s = s < size - 1 ? s + 1 : 0;
+      mines += game_.Real(pool, "projs_type", s) == 4;
+    }
+  }
+  EXPECT_EQ(game_.Real(tracker, "speed"), 3.5);
+  EXPECT_EQ(mines, 12);
+  const double after =
+      std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
+  EXPECT_LT(after, before);
+  ExpectNoErrors();
+}
+
 }  // namespace
