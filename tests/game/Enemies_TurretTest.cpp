@@ -6,7 +6,8 @@
 // due in a pause firing after it; the tracker turret's trail stays within its bound; the charging
 // turrets arm by range and fire their fans, the full-circle burst its fifty bullets, a shot due in a
 // pause after it; the volley turrets keep their clocks and fade with the level; the shells fire from
-// their points; the trackers hunt and lay mines, and a tracker circle lays its ring.
+// their points; the trackers hunt and lay mines, and a tracker circle lays its ring; the rooms with
+// rules of their own are played: the narrow fan, and the slower tracker of the hard body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -752,6 +753,24 @@ TEST_F(TurretFamilies, TheHardBodysTrackerIsSlowerInItsRoom) {
   const double after =
       std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
   EXPECT_LT(after, before);
+  ExpectNoErrors();
+}
+
+// In the easy-decisions level the charge spread's fan is six bullets over 30 degrees.
+TEST_F(TurretFamilies, TheChargeSpreadsFanIsNarrowInTheEasyDecisionsLevel) {
+  game_.SetGlobal("room_type", 0);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_easydecisions"));
+  for (int32_t i = 0; i < 600 && game_.Count("obj_charge_spread") == 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_charge_spread"), 1);
+  CInstance* turret = game_.First("obj_charge_spread");
+  for (int32_t i = 0; i < 240 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+  const double x = game_.Real(turret, "x"), y = game_.Real(turret, "y");
+  std::vector<Spawned> fan;
+  for (int32_t step = 0; step < 500 && fan.empty(); ++step) fan = Hold(x - 300, y, 1);
+  ASSERT_EQ(fan.size(), 6u);
+  for (size_t i = 0; i < fan.size(); ++i)
+    EXPECT_NEAR(std::remainder(fan[i].dir - (180 + 15 - 5 * double(i)), 360), 0, 1e-6) << i;
   ExpectNoErrors();
 }
 
