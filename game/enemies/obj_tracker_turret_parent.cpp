@@ -11,6 +11,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/turret_shared.h"
 
 namespace {
 namespace iv = slot::self;
@@ -156,23 +157,6 @@ void Burst(pvl::Ctx& c) {
   c[iv::state] = "active";
 }
 
-// The head's ring pulses between 0 and grow_max while it flies.
-void Pulse(pvl::Ctx& c) {
-  if (c[iv::grow_trigger]) {
-    if (c[iv::pulse_size] <= 0) {
-      c[iv::grow_trigger] = 0;
-      c[iv::pulse_size] += c[iv::grow_increment];
-    } else {
-      c[iv::pulse_size] -= c[iv::grow_increment];
-    }
-  } else if (c[iv::pulse_size] < c[iv::grow_max]) {
-    c[iv::pulse_size] += c[iv::grow_increment];
-  } else {
-    c[iv::grow_trigger] = 1;
-    c[iv::pulse_size] -= c[iv::grow_increment];
-  }
-}
-
 // One step of the head's flight: it moves, drops a point, and bursts once far enough out.
 void Fly(pvl::Ctx& c) {
   const Value d = c[bv::direction];
@@ -191,9 +175,26 @@ void Fly(pvl::Ctx& c) {
     }
   }
   if (c.call(fn::point_distance, {c[iv::proj_x], c[iv::proj_y], c.x(), c.y()}) > c[iv::max_length]) Burst(c);
-  Pulse(c);
+  turrets::Pulse(c);
 }
 }  // namespace
+
+// The head's ring, and a tracker's diamond, pulse between 0 and grow_max.
+void turrets::Pulse(pvl::Ctx& c) {
+  if (c[iv::grow_trigger]) {
+    if (c[iv::pulse_size] <= 0) {
+      c[iv::grow_trigger] = 0;
+      c[iv::pulse_size] += c[iv::grow_increment];
+    } else {
+      c[iv::pulse_size] -= c[iv::grow_increment];
+    }
+  } else if (c[iv::pulse_size] < c[iv::grow_max]) {
+    c[iv::pulse_size] += c[iv::grow_increment];
+  } else {
+    c[iv::grow_trigger] = 1;
+    c[iv::pulse_size] -= c[iv::grow_increment];
+  }
+}
 
 #define QUORRIN_EVENT(name)                            \
   void code::name(CInstance* self, CInstance* other) { \
@@ -237,22 +238,24 @@ c[iv::sound_id] = c.call(fn::audio_play_sound, {kFireSound, 10, false});
 }
 
 QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Step_0)
+// The states, made once: a step over the trail allocates nothing.
+static const Value kActive("active"), kWarmup("warmup"), kFiring("firing");
 c[iv::step_count] += 1;
 c[iv::aim_target] = obj::obj_player;
 const Value state = c[iv::state];
-if (state == "active") {
+if (state == kActive) {
   if (c.call(fn::distance_to_object, {c[iv::aim_target]}) < c[iv::max_length]) {
     c[iv::state] = "warmup";
     c.at(bv::alarm, 0) = c[iv::warmup_time];
   }
-} else if (state == "warmup") {
+} else if (state == kWarmup) {
   // A body that has gone leaves the turret turned as it was.
   const Value tx = c.of(c[iv::aim_target], bv::x);
   if (!tx.IsUndefined()) {
     c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, c.of(c[iv::aim_target], bv::y)});
     c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], kTurnRate});
   }
-} else if (state == "firing") {
+} else if (state == kFiring) {
   Fly(c);
 }
 c[iv::color] = c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? c[gv::player3Color] : c[gv::player2Color];

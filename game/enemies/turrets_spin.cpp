@@ -9,12 +9,16 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/turret_shared.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
 using pvl::Value;
+using turrets::Active;
+using turrets::Complete;
+using turrets::ShotWaits;
 
 constexpr double kBarrel = 32, kBarrelWidth = 10, kTrailPoints = 3;
 // The rooms where the spin turret turns slower, and the one where its bullets are slow and short-lived.
@@ -23,20 +27,11 @@ constexpr int32_t kShortLifeRoom = 59;
 // The room where the spin-burst turret starts pointing up and turns faster.
 constexpr int32_t kUpwardBurstRoom = 58;
 
-bool Active(pvl::Ctx& c) { return c[gv::gameState] == "active"; }
-bool Complete(pvl::Ctx& c) { return c[gv::gameState] == "complete"; }
 bool InRoom(pvl::Ctx& c, int32_t room) { return c[bv::room] == Value(room); }
 
-// An alarm due outside play: it is armed again for the next step, and nothing fires now.
-bool ShotWaits(pvl::Ctx& c) {
-  if (Active(c)) return false;
-  c.at(bv::alarm, 0) = 1;
-  return true;
-}
-
 // The point on the rim at the angle.
-Value RimX(pvl::Ctx& c, const Value& angle) { return c.x() + c.call(fn::lengthdir_x, {kBarrel, angle}); }
-Value RimY(pvl::Ctx& c, const Value& angle) { return c.y() + c.call(fn::lengthdir_y, {kBarrel, angle}); }
+Value RimX(pvl::Ctx& c, const Value& angle) { return turrets::Along(c, kBarrel, angle, true); }
+Value RimY(pvl::Ctx& c, const Value& angle) { return turrets::Along(c, kBarrel, angle, false); }
 
 // The disc and the barrel, from the centre (or across the whole diameter) to the rim at the
 // direction; nothing while out of view or once the level is complete.

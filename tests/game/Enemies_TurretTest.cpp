@@ -3,9 +3,14 @@
 // fires once play goes on; the aim orb without a body waits; the turret tutorial is played through,
 // its turret's bullet taking a life before the walls are painted; the aimed-turret level is played
 // through; the spin-burst emitters keep their cycle and the spin turret its ten-step rhythm, a shot
-// due in a pause firing after it; the tracker turret's trail stays within its bound.
+// due in a pause firing after it; the tracker turret's trail stays within its bound; the charging
+// turrets arm by range and fire their fans, the full-circle burst its fifty bullets, a shot due in a
+// pause after it; the volley turrets keep their clocks and fade with the level; the shells fire from
+// their points; the trackers hunt and lay mines, and a tracker circle lays its ring; the rooms with
+// rules of their own are played: the narrow fan, and the slower tracker of the hard body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -444,6 +449,328 @@ TEST_F(TrackerTurret, TheSecondBodyErasesDotsAndTheFirstIsKilledByThem) {
   game_.Run(1, gametest::RightStick(0, 0));
   EXPECT_EQ(game_.Real(first, "life"), lives - 1);
   EXPECT_EQ(Points(turret), 2);  // the first body erases nothing
+  ExpectNoErrors();
+}
+
+// ---- The charging turrets, the volley turrets, the shells and the trackers ----
+
+class TurretFamilies : public SpinEmitters {
+ protected:
+  // Plays a level of the first body at (bodyX, bodyY) and the elements (code less 100, x, y) until
+  // every object named is there; answers them in that order.
+  struct Placed {
+    double code, x, y;
+    const char* object;
+  };
+  std::vector<CInstance*> Level(double bodyX, double bodyY, const std::vector<Placed>& placed) {
+    Layout layout;
+    layout.Body(bodyX, bodyY).Wall(0, 0, 64, 64, 0);
+    for (const Placed& p : placed) layout.Enemy(0, 0, p.x, p.y, p.code);
+    EnterLevel(layout);
+    auto all = [&] {
+      for (const Placed& p : placed)
+        if (game_.Count(p.object) < std::count_if(placed.begin(), placed.end(),
+                                                  [&](const Placed& q) { return std::string(q.object) == p.object; }))
+          return false;
+      return true;
+    };
+    for (int32_t i = 0; i < 120 && !all(); ++i) game_.Run(1);
+    std::vector<CInstance*> out;
+    if (!all()) return out;
+    for (const Placed& p : placed) {  // the nearest of its kind not taken yet: trackers move at once
+      CInstance* nearest = nullptr;
+      double best = 0;
+      for (CInstance* made : game_.Instances(p.object)) {
+        const double d = std::hypot(game_.Real(made, "x") - p.x, game_.Real(made, "y") - p.y);
+        if (std::find(out.begin(), out.end(), made) == out.end() && (!nearest || d < best)) nearest = made, best = d;
+      }
+      out.push_back(nearest);
+    }
+    return out;
+  }
+  // Keeps the body at (x, y) for the steps and answers the bullets they spawned.
+  std::vector<Spawned> Hold(double x, double y, int32_t steps) {
+    std::vector<Spawned> all;
+    for (int32_t i = 0; i < steps; ++i) {
+      if (game_.Count("obj_player")) {
+        game_.Set(game_.First("obj_player"), "x", x);
+        game_.Set(game_.First("obj_player"), "y", y);
+      }
+      for (const Spawned& b : Step()) all.push_back(b);
+    }
+    return all;
+  }
+  // Paints the layout's one wall with the first body, which completes the level, then plays on.
+  void CompleteLevel(int32_t after) {
+    game_.SetGlobal("room_type", 0);  // the palette's room type, which the completion screen reads
+    ASSERT_TRUE(Steer(96, 96, [&] {
+      if (game_.Count("obj_player")) game_.Set(game_.First("obj_player"), "invulnerability", 1);
+      return game_.GlobalText("gameState") == "complete";
+    }));
+    game_.Run(after);
+  }
+  static std::vector<double> Headings(const std::vector<Spawned>& bullets) {
+    std::vector<double> out;
+    for (const Spawned& b : bullets) out.push_back(std::fmod(b.dir + 360, 360));
+    return out;
+  }
+};
+
+// The charge spread and the spread ring arm for a body closer than their range (not at it), charge
+// for their reload time and fire their fan from the barrel's tip: ten accelerating bullets over 90
+// degrees, or six over 60; a shot due while the game is paused fires once play goes on.
+TEST_F(TurretFamilies, TheChargingTurretsArmByRangeAndFireTheirFans) {
+  struct Case {
+    double code;
+    const char* object;
+    double range, reload, bullets, first, spacing, speed;
+  } cases[] = {
+      {104, "obj_charge_spread", 400, 432, 10, 45, 9, 0.1},
+      {105, "obj_spread_ring", 200, 36, 6, 30, 10, 0.5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.object);
+    const std::vector<CInstance*> t = Level(200, 600, {{k.code, kTurretX, kTurretY, k.object}});
+    ASSERT_EQ(t.size(), 1u);
+    Hold(kTurretX + k.range, kTurretY, 2);
+    EXPECT_EQ(game_.Real(t[0], "charging"), 0);
+    Hold(kTurretX + k.range - 0.1, kTurretY, 1);
+    ASSERT_EQ(game_.Real(t[0], "charging"), 1);
+    EXPECT_EQ(game_.Real(t[0], "reloadTime"), k.reload);
+    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, int32_t(k.reload) - 2).empty());
+    game_.SetGlobal("gameState", "pause");
+    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, 30).empty());
+    game_.SetGlobal("gameState", "active");
+    const std::vector<Spawned> fan = Hold(kTurretX + 100, kTurretY, 1);
+    ASSERT_EQ(fan.size(), size_t(k.bullets));
+    for (size_t i = 0; i < fan.size(); ++i) {
+      EXPECT_NEAR(std::remainder(fan[i].dir - (k.first - k.spacing * double(i)), 360), 0, 1e-6) << i;
+      EXPECT_NEAR(fan[i].speed, k.speed, 0.005);  // a bullet that speeds up has done so once
+    }
+    EXPECT_EQ(game_.Real(t[0], "charging"), 1);  // the body still in range arms it again at once
+    EXPECT_NEAR(game_.Real(t[0], "charge_size"), game_.Real(t[0], "growSize"), 1e-9);
+    EXPECT_NEAR(game_.Real(game_.Find(game_.Real(t[0], "range_ring")), "alpha"), 1, 1e-9);
+  }
+  ExpectNoErrors();
+}
+
+// The full-circle burst comes 408 steps after its charge started: fifty bullets of speed 0.3 and a
+// life of 1800 steps, 7.2 degrees apart, each from the far side of the body; one due during a pause
+// bursts after it, and the charge disc starts again from nothing rather than growing on.
+TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
+  const std::vector<CInstance*> t = Level(200, 600, {{106, kTurretX, kTurretY, "obj_fullcircle_multi"}});
+  ASSERT_EQ(t.size(), 1u);
+  Hold(kTurretX + 400, kTurretY, 2);
+  EXPECT_EQ(game_.Real(t[0], "charging"), 0);
+  Hold(kTurretX + 399.9, kTurretY, 1);
+  ASSERT_EQ(game_.Real(t[0], "charging"), 1);
+  EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 407).empty());
+  const std::vector<Spawned> burst = Hold(kTurretX + 300, kTurretY, 1);
+  ASSERT_EQ(burst.size(), 50u);
+  for (size_t i = 0; i < burst.size(); ++i) {
+    const double a = 7.2 * double(i);
+    EXPECT_NEAR(std::remainder(burst[i].dir - a, 360), 0, 1e-6) << i;
+    EXPECT_EQ(burst[i].speed, 0.3);
+    EXPECT_EQ(burst[i].life, 1800);
+    // started 32 pixels behind its heading, then moved once along it
+    const double back = std::hypot(burst[i].x - kTurretX, burst[i].y - kTurretY);
+    EXPECT_NEAR(back, 32, 1.5) << i;
+    EXPECT_LT(
+        std::cos((burst[i].dir - std::atan2(kTurretY - burst[i].y, burst[i].x - kTurretX) * 180 / M_PI) * M_PI / 180),
+        -0.99)
+        << i;
+  }
+  EXPECT_EQ(game_.Count("obj_screenShake"), 1);
+  // The next charge, its burst due in a pause.
+  Hold(kTurretX + 300, kTurretY, 400);
+  game_.SetGlobal("gameState", "pause");
+  EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 30).empty());
+  game_.SetGlobal("gameState", "active");
+  EXPECT_EQ(Hold(kTurretX + 300, kTurretY, 1).size(), 50u);
+  EXPECT_NEAR(game_.Real(t[0], "charge_size"), 0.26, 1e-9);
+  ExpectNoErrors();
+}
+
+// The volley turrets by their own clocks: the four-way cross at 216 steps and the diagonal one 216
+// later; the even shot's sweep from 420 steps, a bullet every ten steps 6 degrees apart crossing the
+// body with the fifth; the three-second spread's ten bullets at once at 420, 9 degrees apart from 45
+// left of the barrel. Once the level is complete they fade out.
+TEST_F(TurretFamilies, TheVolleyTurretsFireOnTheirClocksAndFadeWithTheLevel) {
+  const double bodyX = 640, bodyY = 660;
+  const std::vector<CInstance*> t = Level(bodyX, bodyY,
+                                          {{109, 960, 300, "obj_turret_4way_multi"},
+                                           {108, 320, 200, "obj_turret_evenshot_mult"},
+                                           {102, 640, 150, "obj_3sec_simul_multi"}});
+  ASSERT_EQ(t.size(), 3u);
+  std::vector<Spawned> by[3];
+  std::vector<int32_t> at[3];
+  for (int32_t step = 0; step < 540; ++step) {
+    for (const Spawned& b : Hold(bodyX, bodyY, 1))
+      for (int32_t e = 0; e < 3; ++e)
+        if (Near(b, t[e]) < 36) {
+          by[e].push_back(b);
+          at[e].push_back(step);
+        }
+  }
+  ASSERT_EQ(by[0].size(), 8u);
+  EXPECT_EQ(Headings(std::vector<Spawned>(by[0].begin(), by[0].begin() + 4)), (std::vector<double>{0, 90, 180, 270}));
+  EXPECT_EQ(Headings(std::vector<Spawned>(by[0].begin() + 4, by[0].end())), (std::vector<double>{45, 135, 225, 315}));
+  EXPECT_EQ(at[0][4] - at[0][0], 216);
+  ASSERT_GE(by[1].size(), 10u);
+  ASSERT_LE(by[1].size(), 11u);
+  const double aim = std::atan2(-(bodyY - 200), bodyX - 320) * 180 / M_PI;
+  EXPECT_NEAR(std::remainder(by[1][4].dir - aim, 360), 0, 1e-3);
+  for (size_t i = 1; i < by[1].size(); ++i) {
+    EXPECT_NEAR(std::abs(std::remainder(by[1][i].dir - by[1][i - 1].dir, 360)), 6, 1e-6) << i;
+    EXPECT_EQ(at[1][i] - at[1][i - 1], 10);
+  }
+  ASSERT_EQ(by[2].size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_NEAR(std::remainder(by[2][i].dir - (270 + 45 - 9 * double(i)), 360), 0, 1e-6) << i;
+    EXPECT_EQ(at[2][i], at[2][0]);
+  }
+  CompleteLevel(100);
+  for (CInstance* turret : t) EXPECT_LT(game_.Real(turret, "alpha"), 0.02);
+  ExpectNoErrors();
+}
+
+// The shells two seconds after a body came within 500 pixels: the sea shell fires from 29 of its 30
+// spiral points at speed 1, each straight away from it; the big shell, which waits half a second
+// before it looks, fires its 120 ticks at speeds rising from 1 to 3.48.
+TEST_F(TurretFamilies, TheShellsFireFromTheirPoints) {
+  const std::vector<CInstance*> t = Level(640, 360, {{111, 320, 300, "obj_seashell"}, {110, 960, 300, "obj_bigshell"}});
+  ASSERT_EQ(t.size(), 2u);
+  std::vector<std::vector<Spawned>> shots;
+  for (int32_t step = 0; step < 330 && shots.size() < 2; ++step) {
+    const std::vector<Spawned> b = Hold(640, 360, 1);
+    if (!b.empty()) shots.push_back(b);
+  }
+  ASSERT_EQ(shots.size(), 2u);
+  ASSERT_EQ(shots[0].size(), 29u);
+  for (const Spawned& b : shots[0]) {
+    EXPECT_EQ(b.speed, 1);
+    const double away = std::atan2(-(b.y - 300), b.x - 320) * 180 / M_PI;
+    EXPECT_NEAR(std::remainder(b.dir - away, 360), 0, 0.2);
+  }
+  ASSERT_EQ(shots[1].size(), 120u);
+  for (size_t k = 0; k < 120; ++k) EXPECT_NEAR(shots[1][k].speed, 1 + 2.5 * double(k) / 120, 1e-9) << k;
+  EXPECT_NEAR(std::hypot(shots[1][0].x - 960, shots[1][0].y - 300), 500, 5);  // moved once
+  ExpectNoErrors();
+}
+
+// The trackers of any body: the first one in a room is fast (6 pixels and 1.2 degrees a step), one
+// more gets 3 and 1.5; each lays 24 mines for every body a second. The first body's tracker moves at
+// 2.5 in a soft game and lays its mines against the first body; all end when the level is complete.
+TEST_F(TurretFamilies, TheTrackersHuntAndLayMines) {
+  game_.SetGlobal("hard_mode", 0);
+  const std::vector<CInstance*> t =
+      Level(640, 660,
+            {{12, 200, 200, "obj_tracker_enemy"}, {12, 1000, 200, "obj_tracker_enemy"}, {10, 640, 100, "obj_tracker"}});
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(game_.Real(t[0], "track_speed"), 6);
+  EXPECT_EQ(game_.Real(t[0], "turn_speed"), 1.2);
+  EXPECT_EQ(game_.Real(t[1], "track_speed"), 3);
+  EXPECT_EQ(game_.Real(t[1], "turn_speed"), 1.5);
+  Hold(640, 660, 1);
+  EXPECT_EQ(game_.Real(t[0], "speed"), 6);
+  EXPECT_EQ(game_.Real(t[2], "speed"), 2.5);
+  int32_t mines[6] = {0, 0, 0, 0, 0, 0};
+  CInstance* pool = game_.First("obj_projectile_controller");
+  const int32_t size = int32_t(game_.Real(pool, "projs_max"));
+  for (int32_t step = 0; step < 120; ++step) {
+    int32_t s = int32_t(game_.Real(pool, "num"));
+    Hold(640, 660, 1);
+    for (; s != int32_t(game_.Real(pool, "num"));) {
+      s = s < size - 1 ? s + 1 : 0;
+      EXPECT_EQ(game_.Real(pool, "projs_speed", s), 0);
+      ++mines[int32_t(game_.Real(pool, "projs_type", s))];
+    }
+  }
+  EXPECT_EQ(mines[5], 48);  // the two hunters of any body
+  EXPECT_EQ(mines[3], 24);  // the first body's tracker
+  CompleteLevel(1);
+  EXPECT_EQ(game_.Count("obj_tracker_enemy"), 0);
+  EXPECT_EQ(game_.Count("obj_tracker"), 0);
+  ExpectNoErrors();
+}
+
+// A tracker circle lays its ring three steps after it is placed, whatever the game state: 120 still
+// mines 256 pixels round the room's centre, about 13.4 pixels apart, against the first body.
+TEST_F(TurretFamilies, ATrackerCircleLaysARingOfMinesRoundTheRoom) {
+  Level(200, 600, {});
+  game_.Run(120);  // into play, then a pause
+  game_.SetGlobal("gameState", "pause");
+  CInstance* pool = game_.First("obj_projectile_controller");
+  const int32_t first = int32_t(game_.Real(pool, "num"));
+  game_.Call("instance_create", {0, 0, double(game_.Object("obj_tracker1_circle"))});
+  game_.Run(2);
+  EXPECT_EQ(int32_t(game_.Real(pool, "num")), first);
+  game_.Run(1);
+  const int32_t size = int32_t(game_.Real(pool, "projs_max"));
+  std::vector<std::pair<double, double>> ring;
+  for (int32_t s = first; s != int32_t(game_.Real(pool, "num"));) {
+    s = s < size - 1 ? s + 1 : 0;
+    EXPECT_EQ(game_.Real(pool, "projs_type", s), 3);
+    ring.push_back({game_.Real(pool, "projs_x", s), game_.Real(pool, "projs_y", s)});
+  }
+  ASSERT_EQ(ring.size(), 120u);
+  EXPECT_NEAR(ring[0].first, 1280 / 2 + 256, 1e-6);  // the test room is 1280 by 720
+  EXPECT_NEAR(ring[0].second, 720 / 2, 1e-6);
+  for (size_t i = 1; i < ring.size(); ++i)
+    EXPECT_NEAR(std::hypot(ring[i].first - ring[i - 1].first, ring[i].second - ring[i - 1].second), 13.4, 0.01);
+  ExpectNoErrors();
+}
+
+// In its own room the hard body's tracker moves at 3.5 pixels a step instead of 4, towards the hard
+// body, and lays its mines against that body.
+TEST_F(TurretFamilies, TheHardBodysTrackerIsSlowerInItsRoom) {
+  game_.SetGlobal("room_type", 0);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_niceslowline_ngp"));
+  for (int32_t i = 0; i < 600 && game_.Count("obj_tracker_2") == 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_tracker_2"), 1);
+  CInstance* tracker = game_.First("obj_tracker_2");
+  EXPECT_EQ(game_.Real(tracker, "track_speed"), 3.5);
+  for (int32_t i = 0; i < 240 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_quorrin_2"), 1);
+  CInstance* body = game_.First("obj_quorrin_2");
+  const double before =
+      std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
+  int32_t mines = 0;
+  CInstance* pool = game_.First("obj_projectile_controller");
+  const int32_t size = int32_t(game_.Real(pool, "projs_max"));
+  for (int32_t step = 0; step < 60; ++step) {
+    for (CInstance* b : game_.Instances("obj_player")) game_.Set(b, "invulnerability", 1);
+    int32_t s = int32_t(game_.Real(pool, "num"));
+    game_.Run(1);
+    for (; s != int32_t(game_.Real(pool, "num"));) {
+      s = s < size - 1 ? s + 1 : 0;
+      mines += game_.Real(pool, "projs_type", s) == 4;
+    }
+  }
+  EXPECT_EQ(game_.Real(tracker, "speed"), 3.5);
+  EXPECT_EQ(mines, 12);
+  const double after =
+      std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
+  EXPECT_LT(after, before);
+  ExpectNoErrors();
+}
+
+// In the easy-decisions level the charge spread's fan is six bullets over 30 degrees.
+TEST_F(TurretFamilies, TheChargeSpreadsFanIsNarrowInTheEasyDecisionsLevel) {
+  game_.SetGlobal("room_type", 0);
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_easydecisions"));
+  for (int32_t i = 0; i < 600 && game_.Count("obj_charge_spread") == 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_charge_spread"), 1);
+  CInstance* turret = game_.First("obj_charge_spread");
+  for (int32_t i = 0; i < 240 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+  const double x = game_.Real(turret, "x"), y = game_.Real(turret, "y");
+  std::vector<Spawned> fan;
+  for (int32_t step = 0; step < 500 && fan.empty(); ++step) fan = Hold(x - 300, y, 1);
+  ASSERT_EQ(fan.size(), 6u);
+  for (size_t i = 0; i < fan.size(); ++i)
+    EXPECT_NEAR(std::remainder(fan[i].dir - (180 + 15 - 5 * double(i)), 360), 0, 1e-6) << i;
   ExpectNoErrors();
 }
 
