@@ -129,7 +129,7 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << "layer " << game_.Real(level, "wall_controller");
     TouchNextWall(game_.GlobalText("gameState") == "active" ? CurrentLayer(level) : nullptr);
     // The hunting enemies of these rooms die their own deaths as soon as they are there.
-    for (const char* enemy : {"obj_turtle_multi", "obj_orange_multi"})
+    for (const char* enemy : {"obj_turtle_multi", "obj_orange_multi", "obj_triangle_prince_multi"})
       for (CInstance* i : game_.Instances(enemy)) Command_InstanceDestroy(i);
     game_.Run(1);
   }
