@@ -113,46 +113,34 @@ void Draw(pvl::Ctx& c, bool down) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
+// The six events of a pawn object; the two objects differ only in the down pawn's painted outline.
+#define QUORRIN_PAWN_EVENTS(object, down)                                             \
+  void code::pvl_Object_##object##_Create_0(CInstance* self, CInstance* other) {      \
+    pvl::Ctx c(__func__, self, other);                                                \
+    Create(c, down);                                                                  \
+  }                                                                                   \
+  void code::pvl_Object_##object##_Alarm_0(CInstance* self, CInstance* other) {       \
+    pvl::Ctx c(__func__, self, other);                                                \
+    c[iv::morphed] = 1;                                                               \
+  }                                                                                   \
+  void code::pvl_Object_##object##_Alarm_1(CInstance* self, CInstance* other) {       \
+    pvl::Ctx c(__func__, self, other);                                                \
+    c[iv::lerp_amt] = 0.03;                                                           \
+  }                                                                                   \
+  void code::pvl_Object_##object##_Step_0(CInstance* self, CInstance* other) {        \
+    pvl::Ctx c(__func__, self, other);                                                \
+    Step(c);                                                                          \
+  }                                                                                   \
+  void code::pvl_Object_##object##_Collision_152(CInstance* self, CInstance* other) { \
+    pvl::Ctx c(__func__, self, other);                                                \
+    Touched(c);                                                                       \
+  }                                                                                   \
+  void code::pvl_Object_##object##_Draw_0(CInstance* self, CInstance* other) {        \
+    pvl::Ctx c(__func__, self, other);                                                \
+    Draw(c, down);                                                                    \
+  }
 
-QUORRIN_EVENT(pvl_Object_obj_pawn_up_Create_0)
-Create(c, false);
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_up_Alarm_0)
-c[iv::morphed] = 1;
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_up_Alarm_1)
-c[iv::lerp_amt] = 0.03;
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_up_Step_0)
-Step(c);
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_up_Collision_152)
-Touched(c);
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_up_Draw_0)
-Draw(c, false);
-}
+QUORRIN_PAWN_EVENTS(obj_pawn_up, false)
+QUORRIN_PAWN_EVENTS(obj_pawn_down, true)
 
-QUORRIN_EVENT(pvl_Object_obj_pawn_down_Create_0)
-Create(c, true);
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_down_Alarm_0)
-c[iv::morphed] = 1;
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_down_Alarm_1)
-c[iv::lerp_amt] = 0.03;
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_down_Step_0)
-Step(c);
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_down_Collision_152)
-Touched(c);
-}
-QUORRIN_EVENT(pvl_Object_obj_pawn_down_Draw_0)
-Draw(c, true);
-}
-
-#undef QUORRIN_EVENT
+#undef QUORRIN_PAWN_EVENTS

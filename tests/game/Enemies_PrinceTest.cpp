@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "room/Room_Command.h"
 
 namespace gametest {
 namespace {
@@ -203,6 +204,68 @@ TEST_F(Prince, OnlyTheAwakePrinceKillsAndDies) {
   game_.Set(first, "y", 300);
   game_.Run(1);
   EXPECT_EQ(game_.Real(first, "life"), life - 1);
+  ExpectNoErrors();
+}
+
+// The prince's own level entered as the game enters it: the first body paints the pawns (all but the
+// one beyond the room's top edge), the second body kills the woken prince, and the walls of every
+// layer painted, the level is complete.
+TEST_F(Prince, TheTrianglePrincesLevelPlaysToItsEnd) {
+  ASSERT_TRUE(game_.Boot());
+  SetBodyGlobals();
+  SetLevelFlowGlobals();
+  game_.SetGlobal("particleAmount", 10);
+  game_.SetGlobal("totalEnemies", 0);
+  game_.SetGlobal("gameState", "pause");
+  ASSERT_TRUE(game_.Enter("room_triangleprince"));
+  CInstance* level = game_.First("obj_level_controller");
+  ASSERT_NE(level, nullptr);
+  for (int32_t f = 0; f < 200 && game_.Count("obj_triangle_prince_multi") == 0; ++f) game_.Run(1);
+  CInstance* prince = game_.First("obj_triangle_prince_multi");
+  ASSERT_NE(prince, nullptr);
+  for (int32_t f = 0; f < 200 && game_.GlobalText("gameState") != "active"; ++f) game_.Run(1);
+  PaintPawns(prince);
+  ASSERT_LE(game_.Real(prince, "collision_mask"), 0);
+  for (int32_t f = 0; f < 400 && game_.Text(prince, "state") != "prince_active"; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Text(prince, "state"), "prince_active");
+  CInstance* first = game_.First("obj_player");
+  game_.Set(first, "player2_powerup", 1);
+  CInstance* second = game_.Find(game_.Real(first, "player2"));
+  game_.SetText(second, "state", "free");
+  game_.Set(second, "player_return_counter", 0);
+  game_.Set(second, "x", game_.Real(prince, "x"));
+  game_.Set(second, "y", game_.Real(prince, "y"));
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_triangle_prince_multi"), 0);
+
+  auto entry = [&](CInstance* layer, const char* list, int32_t i) {
+    return game_.Call("ds_list_find_value", {game_.Real(layer, list), double(i)});
+  };
+  constexpr int32_t kTriangleUp = 3, kTriangleRight = 6, kSquare = 33, kLargeCircle = 2;
+  int32_t frame = 0;
+  for (; frame < 1500 && game_.Text(level, "state") != "complete"; ++frame) {
+    ASSERT_NE(game_.GlobalText("gameState"), "dead") << frame;
+    CInstance* layer = game_.Find(game_.Real(level, "current_wall", int32_t(game_.Real(level, "wall_controller"))));
+    for (const char* goon : {"obj_triangle_goon_multi"})
+      for (CInstance* i : game_.Instances(goon)) Command_InstanceDestroy(i);
+    if (layer && game_.Real(layer, "spawn_cycle_complete") == 1) {
+      for (int32_t i = 0; i < int32_t(game_.Real(layer, "num")); ++i) {
+        const int32_t code = int32_t(entry(layer, "wall_type", i));
+        const bool paintable =
+            code == kSquare || code == 1 || code == kLargeCircle || (code >= kTriangleUp && code <= kTriangleRight);
+        if (!paintable || entry(layer, "painted", i) > 0.5 || entry(layer, "draw", i) < 0.5) continue;
+        // Below a square, beside a circle, on a triangle's touch point.
+        const double x = entry(layer, "elem_x", i), y = entry(layer, "elem_y", i);
+        const double touch[][2] = {{16, 56}, {0, 60}, {0, 92}, {0, 22}, {0, -22}, {22, 0}, {-22, 0}};
+        const int32_t row = code == kSquare ? 0 : code;
+        game_.Set(first, "x", x + touch[row][0]);
+        game_.Set(first, "y", y + touch[row][1]);
+        break;
+      }
+    }
+    game_.Run(1);
+  }
+  EXPECT_EQ(game_.Text(level, "state"), "complete") << "layer " << game_.Real(level, "wall_controller");
   ExpectNoErrors();
 }
 
