@@ -200,6 +200,7 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   c[gv::gameState] = "active";
   c[gv::totalUnpaintedObjects] = 0;
   c[gv::totalEnemies] = 0;
+  c[gv::particleAmount] = 10;
   c[gv::global_blend_mode] = 1;
 
   const int32_t elements = int32_t(sizeof kPaletteStart / sizeof kPaletteStart[0]);

@@ -12,6 +12,8 @@
 namespace {
 namespace iv = slot::self;
 
+constexpr int32_t kPaintPoints = 1000;
+
 // The section and key names of one group's path on the current layer, and their reads.
 class PathKeys {
  public:
@@ -69,14 +71,17 @@ RValue& code::pvl_Script_wall_paintpath_spawn(CInstance* self, CInstance* other,
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   int32_t points = 0;
   const PathKeys path = StartPath(c, obj::obj_paintpath, points);
-  const pvl::Value n = c[iv::max_path];
+  // The paint path holds at most the points its Create makes room for.
+  const double read = c[iv::max_path].Real();
+  const pvl::Value n = read > kPaintPoints ? kPaintPoints : read;
+  points = std::min(points, kPaintPoints);
   c.with(c[iv::new_path], [&](pvl::Ctx& paint) {
     paint[iv::max_path] = n;
     paint[iv::active_num] = n;
     for (int32_t i = 0; i < points; ++i) {
-      paint[iv::pos_x][i] = path.X(paint, i);
-      paint[iv::pos_y][i] = path.Y(paint, i);
-      paint[iv::point_active][i] = 1;
+      paint[iv::pointX][i] = path.X(paint, i);
+      paint[iv::pointY][i] = path.Y(paint, i);
+      paint[iv::active][i] = 1;
     }
     // A path without points has no pitch step.
     paint[iv::pitch_increment] = n == 0 ? pvl::Value(0) : paint[iv::pitch_range] / n;

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameHarness.h"
@@ -29,6 +30,18 @@ class Layout {
   // A triangle wall pointing "up", "down", "left" or "right".
   Layout& Triangle(int32_t k, int32_t g, const std::string& direction, double x, double y) {
     return Element("tri " + direction, k, g, x, y, nullptr);
+  }
+  // The path of layer k, group g (one a group): its points and its type (0 to 7 a rail rider, 8 a
+  // painted path).
+  Layout& Path(int32_t k, int32_t g, const std::vector<std::pair<double, double>>& points, double type) {
+    const std::string lg = Pair(k, g);
+    for (size_t n = 0; n < points.size(); ++n) {
+      Set("x path " + lg, std::to_string(n), points[n].first);
+      Set("y path " + lg, std::to_string(n), points[n].second);
+    }
+    Set("max path", "max path " + lg, double(points.size()));
+    Set("path type " + lg, "0", type);
+    return *this;
   }
   // The first body, as the layout places it.
   Layout& Body(double x, double y) { return Wall(0, 0, x, y, 5); }

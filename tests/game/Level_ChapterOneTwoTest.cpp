@@ -130,7 +130,7 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
     TouchNextWall(game_.GlobalText("gameState") == "active" ? CurrentLayer(level) : nullptr);
     // The hunting enemies of these rooms die their own deaths as soon as they are there.
     for (const char* enemy : {"obj_turtle_multi", "obj_orange_multi", "obj_orb64_multi", "obj_orb128_multi",
-                              "obj_straightshot_multi", "obj_triangle_goon_multi"})
+                              "obj_straightshot_multi", "obj_triangle_goon_multi", "obj_triangle_prince_multi"})
       for (CInstance* i : game_.Instances(enemy)) Command_InstanceDestroy(i);
     game_.Run(1);
   }
