@@ -246,3 +246,83 @@ TEST_F(LevelSelect, ChapterChoiceReachesOnlyUnlockedChaptersAndStartsChapterTwoI
 }
 
 }  // namespace
+
+namespace {
+
+// The chapter 3 map as its room starts it: live and shown at once, the body walked with the keys.
+class ChapterThreeMap : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+  CInstance* Open(double hardUnlocked) {
+    EXPECT_TRUE(game_.Boot());
+    for (int32_t i = 0; i < 1200 && game_.Room() != kTitleRoom; ++i) game_.Run(1);
+    game_.SetGlobal("unlock_hardgame", hardUnlocked);
+    game_.SetGlobal("softgame_chapter3_levels_complete", 2);
+    EXPECT_TRUE(game_.Enter("room_softgame_chapter3"));
+    CInstance* map = game_.First("obj_softgame_chapter3_select");
+    EXPECT_EQ(game_.Real(map, "active"), 1);
+    EXPECT_EQ(game_.Real(map, "chapter"), 1);
+    return map;
+  }
+  void Walk(int32_t key, int32_t steps) {
+    for (int32_t i = 0; i < steps; ++i) game_.Run(1, KeysHeld({key}));
+  }
+  GameHarness& game_ = GameHarness::Get();
+};
+
+constexpr int32_t kUp = 38;
+
+TEST_F(ChapterThreeMap, WallsStopTheBodyAndAMarkerTouchedAndChosenStartsItsLevel) {
+  CInstance* map = Open(1);
+  EXPECT_EQ(game_.Count("obj_softgame_chapter3_gridcollision"), 1);  // the closed grid
+  EXPECT_EQ(game_.Real(map, "x"), 745);
+  EXPECT_EQ(game_.Real(map, "y"), 280);
+  // Into the grid's wall at the centre, which pushes the body back.
+  Walk(kDown, 38);
+  EXPECT_EQ(game_.Real(map, "y"), 318);
+  Walk(kLeft, 100);
+  const double stopped = game_.Real(map, "x");
+  EXPECT_GE(stopped, 670);
+  EXPECT_LT(stopped, 680);
+  // Back and up to marker 0: within 9 pixels it is touched; Enter starts its level.
+  Walk(kUp, 100);
+  Walk(kLeft, int32_t(stopped) - 524);
+  Walk(kDown, 218 - int32_t(game_.Real(map, "y")));
+  EXPECT_LT(std::fabs(game_.Real(map, "x") - 524) + std::fabs(game_.Real(map, "y") - 218), 9);
+  EXPECT_EQ(game_.Real(map, "collision"), 1);
+  EXPECT_EQ(game_.Real(map, "current_marker_pos"), 0);
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(1, KeysHeld({kEnter}));  // a second press finds the choice made
+  EXPECT_EQ(game_.Real(map, "controls"), 0);
+  EXPECT_EQ(game_.Count("obj_radial_blur_completion"), 1);
+  game_.Run(180);
+  EXPECT_EQ(game_.Room(), 54);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 3);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 0);
+  EXPECT_EQ(game_.GlobalReal("last_chapter"), 3);
+}
+
+TEST_F(ChapterThreeMap, TheDiamondUnlocksHardModeOnceAndTheEdgeLeadsToTheSecretRoom) {
+  CInstance* map = Open(0);
+  game_.Run(1, KeysHeld({kLeft}));  // the body starts inside the diamond
+  EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
+  EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
+  EXPECT_EQ(game_.Count("obj_flash_diamond"), 1);
+  game_.Run(30, KeysHeld({kLeft}));
+  EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 1);  // no second find
+  // Off the top edge: the cover rises for five seconds, then the secret room.
+  Walk(kUp, 290);
+  ASSERT_LT(game_.Real(map, "y"), 0);
+  // Five seconds at the room's speed, counted from the first step outside.
+  const int32_t fiveSeconds = int32_t(game_.Real(map, "room_speed")) * 5;
+  game_.Run(fiveSeconds - 20, KeysHeld({kUp}));
+  ASSERT_EQ(game_.Room(), 53);
+  EXPECT_GT(game_.Real(map, "secret_alpha"), 0.9);
+  game_.Run(30, KeysHeld({kUp}));
+  EXPECT_EQ(game_.Room(), 124);
+}
+
+}  // namespace
