@@ -78,7 +78,7 @@ void code::pvl_Room_room_softgame_chapter3_Create(CInstance* self, CInstance* ot
   Music(c, 2, 10000, 2500, 1);
   c[iv::a] = c.call(fn::instance_create, {0, 0, obj::obj_softgame_chapter3_select});
   c.of(c[iv::a], iv::active) = 1;
-  c.of(c[iv::a], iv::chapter_shown) = 1;
+  c.of(c[iv::a], iv::chapter) = 1;
   c[gv::current_chapter] = 3;
   c[gv::current_level] = 0;
 }

@@ -370,6 +370,14 @@ TEST_F(Level, DeathThenRestartRestoresTheLevel) {
   EXPECT_EQ(game_.Count("obj_screenShake"), 1);
   EXPECT_EQ(game_.Real(level, "dead"), 1);
   EXPECT_EQ(game_.Real(level, "num_of_restarts"), 0);
+  // The death screen's sound controller holds four emitters; the restart frees them.
+  ASSERT_EQ(game_.Count("obj_level_complete_controller"), 1);
+  CInstance* sounds = game_.First("obj_level_complete_controller");
+  std::vector<double> emitters;
+  for (const char* name : {"s_emit1", "s_emit2", "s_emit3", "s_emit4"}) {
+    emitters.push_back(game_.Real(sounds, name));
+    EXPECT_EQ(game_.Call("audio_emitter_exists", {emitters.back()}), 1) << name;
+  }
   // Enter restarts the room once; the level is built again from the text it kept.
   Input enter;
   enter.keys = {kEnter};
@@ -380,6 +388,7 @@ TEST_F(Level, DeathThenRestartRestoresTheLevel) {
   EXPECT_EQ(game_.GlobalText("gameState"), "pause");
   EXPECT_EQ(game_.Real(level, "dead"), 0);
   EXPECT_EQ(game_.Count("obj_youDied"), 0);
+  for (double emitter : emitters) EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 0) << emitter;
   game_.Run(2);
   EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), (std::vector<double>{1, 3}));
   EXPECT_EQ(game_.Count("obj_wall_controller"), 2);

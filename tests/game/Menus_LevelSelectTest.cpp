@@ -1,0 +1,328 @@
+// The level selects played from the title with the keyboard, as a player reaches them: the new-game
+// menu opens the hard list or the chapter choice, the cursor moves over the unlocked levels with a
+// rising blip, and a choice starts the level room with the chapter and level it belongs to.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "GameHarness.h"
+#include "room/Room_Main.h"
+
+namespace {
+
+using gametest::GameHarness;
+using gametest::Input;
+using gametest::KeysHeld;
+
+constexpr int32_t kEnter = 13, kEscape = 27, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40;
+constexpr int32_t kTitleRoom = 1;
+
+class LevelSelect : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game_.Boot()); }
+  void TearDown() override {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+
+  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
+    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
+    return done();
+  }
+  void Press(int32_t key, int32_t rest = 15) {
+    game_.Run(1, KeysHeld({key}));
+    game_.Run(rest);
+  }
+  std::string Room() const { return Room_GetName(game_.Room()); }
+
+  // Everything unlocked and no notice left to show; the chapter and level last played.
+  void Progress(double lastChapter, double lastLevel) {
+    for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
+                             "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
+      game_.SetGlobal(flag, 1);
+    game_.SetGlobal("last_chapter", lastChapter);
+    game_.SetGlobal("last_level", lastLevel);
+  }
+
+  // From the title list through the new-game menu to the mode at `pos` (1 soft, 2 hard).
+  void OpenMode(int32_t pos) {
+    ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
+    CInstance* title = game_.First("obj_title");
+    ASSERT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
+    for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != "new game"; ++i) Press(kDown);
+    ASSERT_EQ(game_.Text(title, "currentPosition"), "new game");
+    Press(kEnter);
+    CInstance* menu = game_.First("obj_newgame_select");
+    ASSERT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
+    game_.Run(25);
+    for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != pos; ++i) Press(kDown, 25);
+    ASSERT_EQ(game_.Real(menu, "current_pos"), pos);
+    Press(kEnter, 0);
+  }
+
+  // The pitch of the blip the screen played last.
+  double BlipPitch(CInstance* screen) { return game_.Call("audio_sound_get_pitch", {game_.Real(screen, "audio")}); }
+
+  // Chooses with Enter and waits for the level room; answers whether it was entered in 1.5 s.
+  bool ChooseAndArrive(int32_t room) {
+    game_.Run(1, KeysHeld({kEnter}));
+    for (int32_t i = 0; i < 200 && game_.Room() == kTitleRoom; ++i) game_.Run(1);
+    return game_.Room() == room;
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+};
+
+TEST_F(LevelSelect, HardListStartsOnTheLastLevelWithinTheListMovesAndStartsHardOrHardPlusRooms) {
+  struct Case {
+    double lastChapter, lastLevel;  // as the save file has them
+    double startPos, startNgp;
+    int32_t rightSteps;  // right held for this many steps
+    bool swap;
+    double endPos;
+    int32_t room, chapter;
+    double hardMode;
+  };
+  const Case cases[] = {
+      {4, 30, 24, 0, 0, false, 24, 67 + 24, 4, 0},  // a level beyond the list: the last one
+      {5, -2, 0, 1, 0, false, 0, 93, 5, 1},         // below the list: the first, in the hard-plus list
+      {0, 7, 0, 0, 23, true, 3, 93 + 3, 5, 1},      // another chapter: level 0; three moves, then hard-plus
+      {4, 3, 3, 0, 11, false, 4, 67 + 4, 4, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lastLevel);
+    if (&k != cases) ASSERT_TRUE(game_.Boot());
+    game_.Run(2);
+    Progress(k.lastChapter, k.lastLevel);
+    OpenMode(2);
+    ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_hardgame_select") == 1; }, 60));
+    CInstance* list = game_.First("obj_hardgame_select");
+    EXPECT_EQ(game_.Real(list, "current_pos"), k.startPos);
+    EXPECT_EQ(game_.Real(list, "ngp"), k.startNgp);
+    EXPECT_EQ(game_.GlobalReal("room_type"), k.startNgp ? 9 : 8);
+    game_.Run(12);
+    for (int32_t s = 1; s <= k.rightSteps; ++s) {
+      const double before = game_.Real(list, "current_pos");
+      game_.Run(1, KeysHeld({kRight}));
+      // Idle past the repeat delay, the held key moves at once and then every 11 steps, each move
+      // one blip pitched by the new position.
+      const double moved = game_.Real(list, "current_pos") - before;
+      EXPECT_EQ(moved, (s - 1) % 11 == 0 ? 1 : 0) << "step " << s;
+      if (moved) EXPECT_NEAR(BlipPitch(list), 2.0 * (before + 2) / 25, 1e-6);
+    }
+    if (k.swap) {
+      Press(kSpace, 1);
+      EXPECT_EQ(game_.GlobalReal("room_type"), 9);
+    }
+    EXPECT_EQ(game_.Real(list, "current_pos"), k.endPos);
+    ASSERT_TRUE(ChooseAndArrive(k.room)) << "in " << Room();
+    EXPECT_EQ(game_.GlobalReal("current_chapter"), k.chapter);
+    EXPECT_EQ(game_.GlobalReal("last_chapter"), k.chapter);
+    EXPECT_EQ(game_.GlobalReal("current_level"), k.endPos);
+    EXPECT_EQ(game_.GlobalReal("last_level"), k.endPos);
+    EXPECT_EQ(game_.GlobalReal("hard_mode"), k.hardMode);
+    EXPECT_EQ(game_.GlobalReal("ngp_active"), k.hardMode);
+  }
+}
+
+TEST_F(LevelSelect, HardListEndsHoldLeftAndRightAndBackReturnsToTheMenu) {
+  game_.Run(2);
+  Progress(4, 24);
+  OpenMode(2);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_hardgame_select") == 1; }, 60));
+  CInstance* list = game_.First("obj_hardgame_select");
+  game_.Run(12);
+  game_.Run(30, KeysHeld({kRight}));  // the last level: right does nothing
+  EXPECT_EQ(game_.Real(list, "current_pos"), 24);
+  game_.Run(1, KeysHeld({kLeft}));
+  EXPECT_EQ(game_.Real(list, "current_pos"), 23);
+  EXPECT_NEAR(BlipPitch(list), 2.0 * 24 / 25, 1e-6);
+  for (int32_t i = 0; i < 23 * 11; ++i) game_.Run(1, KeysHeld({kLeft}));
+  EXPECT_EQ(game_.Real(list, "current_pos"), 0);
+  EXPECT_NEAR(BlipPitch(list), 0.08, 1e-6);
+  Press(kEscape, 1);
+  EXPECT_EQ(game_.Real(list, "active"), 0);
+  EXPECT_EQ(game_.GlobalReal("room_type"), 0);
+  CInstance* title = game_.First("obj_title");
+  EXPECT_EQ(game_.Text(title, "currentScreen"), "new game");
+  CInstance* menu = game_.First("obj_newgame_select");
+  EXPECT_EQ(game_.Real(menu, "active"), 1);
+  // The menu opens the same list again, on the same level.
+  game_.Run(30);
+  Press(kEnter, 30);
+  EXPECT_EQ(game_.Count("obj_hardgame_select"), 1);
+  EXPECT_EQ(game_.Real(list, "active"), 1);
+  EXPECT_EQ(game_.Real(list, "current_pos"), 0);
+}
+
+TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLevelNotCompleted) {
+  struct Case {
+    double chapter2, chapter3;
+    double maxPos;
+  };
+  game_.Run(2);
+  Progress(1, 30);
+  game_.SetGlobal("softgame_chapter1_levels_complete", 7);
+  game_.SetGlobal("softgame_chapter2_levels_complete", 3);
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  CInstance* chapters = game_.First("obj_softmode_chapter_controller");
+  EXPECT_EQ(game_.Real(chapters, "max_pos"), 3);
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 0);
+  CInstance* map1 = game_.First("obj_softgame_chapter1_select");
+  CInstance* map2 = game_.First("obj_softgame_chapter2_select");
+  EXPECT_EQ(game_.Real(map1, "chapter"), 1);
+  EXPECT_EQ(game_.Real(map1, "current_marker_pos"), 14);  // the level last played, kept within the map
+  const double surface = game_.Real(chapters, "surf");
+  EXPECT_EQ(game_.Call("surface_exists", {surface}), 1);
+
+  // Chapter 2: one key press moves once; Enter hands the map the focus two steps later.
+  game_.Run(20);
+  Press(kRight, 20);
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);
+  EXPECT_EQ(game_.Real(map2, "chapter"), 1);
+  EXPECT_EQ(game_.Real(map1, "chapter"), 0);
+  EXPECT_EQ(game_.GlobalReal("room_type"), 1);
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(map2, "active"), 1);
+  EXPECT_EQ(game_.Real(chapters, "active"), 0);
+  game_.Run(200, KeysHeld({kRight}));
+  EXPECT_EQ(game_.Real(map2, "current_marker_pos"), 3);  // min(completed, 10)
+  EXPECT_NEAR(BlipPitch(map2), 2.0 * 4 / 11, 1e-6);
+  // Back: the chapter choice has the focus again two steps later.
+  game_.Run(1, KeysHeld({kEscape}));
+  EXPECT_EQ(game_.Real(map2, "active"), 0);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(chapters, "active"), 1);
+
+  // Chapter 1: the trail is lit up to the marker of the first level not completed; the cursor
+  // reaches that level and no further, and Enter starts its room.
+  game_.Run(20);
+  Press(kLeft, 20);
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 0);
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(3);
+  EXPECT_EQ(game_.Real(map1, "active"), 1);
+  EXPECT_EQ(game_.Real(map1, "completion_trail"), 13);
+  game_.Run(200, KeysHeld({kLeft}));
+  EXPECT_EQ(game_.Real(map1, "current_marker_pos"), 0);
+  game_.Run(200, KeysHeld({kRight}));
+  EXPECT_EQ(game_.Real(map1, "current_marker_pos"), 7);
+  game_.Run(20);
+  ASSERT_TRUE(ChooseAndArrive(21 + 7)) << "in " << Room();
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 7);
+  EXPECT_EQ(game_.GlobalReal("hard_mode"), 0);
+  // Leaving the title room frees the view surface of the chapter choice.
+  EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
+}
+
+TEST_F(LevelSelect, ChapterChoiceReachesOnlyUnlockedChaptersAndStartsChapterTwoInNewGamePlus) {
+  game_.Run(2);
+  Progress(2, 4);
+  game_.SetGlobal("chapter3_unlocked", 0);
+  game_.SetGlobal("ngp_active", 1);
+  game_.SetGlobal("softgame_chapter2_levels_complete", 4);
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  CInstance* chapters = game_.First("obj_softmode_chapter_controller");
+  EXPECT_EQ(game_.Real(chapters, "max_pos"), 2);
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);
+  EXPECT_EQ(game_.Real(chapters, "ngp"), 1);
+  CInstance* map2 = game_.First("obj_softgame_chapter2_select");
+  EXPECT_EQ(game_.Real(map2, "current_marker_pos"), 3);  // the last level played was not completed
+  game_.Run(20);
+  Press(kRight, 20);
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);  // chapter 3 is locked
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(3);
+  ASSERT_TRUE(ChooseAndArrive(39 + 3)) << "in " << Room();
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 2);
+  EXPECT_EQ(game_.GlobalReal("hard_mode"), 1);
+  EXPECT_EQ(game_.GlobalReal("ngp_active"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The chapter 3 map as its room starts it: live and shown at once, the body walked with the keys.
+class ChapterThreeMap : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+  CInstance* Open(double hardUnlocked) {
+    EXPECT_TRUE(game_.Boot());
+    for (int32_t i = 0; i < 1200 && game_.Room() != kTitleRoom; ++i) game_.Run(1);
+    game_.SetGlobal("unlock_hardgame", hardUnlocked);
+    game_.SetGlobal("softgame_chapter3_levels_complete", 2);
+    EXPECT_TRUE(game_.Enter("room_softgame_chapter3"));
+    CInstance* map = game_.First("obj_softgame_chapter3_select");
+    EXPECT_EQ(game_.Real(map, "active"), 1);
+    EXPECT_EQ(game_.Real(map, "chapter"), 1);
+    return map;
+  }
+  void Walk(int32_t key, int32_t steps) {
+    for (int32_t i = 0; i < steps; ++i) game_.Run(1, KeysHeld({key}));
+  }
+  GameHarness& game_ = GameHarness::Get();
+};
+
+constexpr int32_t kUp = 38;
+
+TEST_F(ChapterThreeMap, WallsStopTheBodyAndAMarkerTouchedAndChosenStartsItsLevel) {
+  CInstance* map = Open(1);
+  EXPECT_EQ(game_.Count("obj_softgame_chapter3_gridcollision"), 1);  // the closed grid
+  EXPECT_EQ(game_.Real(map, "x"), 745);
+  EXPECT_EQ(game_.Real(map, "y"), 280);
+  // Into the grid's wall at the centre, which pushes the body back.
+  Walk(kDown, 38);
+  EXPECT_EQ(game_.Real(map, "y"), 318);
+  Walk(kLeft, 100);
+  const double stopped = game_.Real(map, "x");
+  EXPECT_GE(stopped, 670);
+  EXPECT_LT(stopped, 680);
+  // Back and up to marker 0: within 9 pixels it is touched; Enter starts its level.
+  Walk(kUp, 100);
+  Walk(kLeft, int32_t(stopped) - 524);
+  Walk(kDown, 218 - int32_t(game_.Real(map, "y")));
+  EXPECT_LT(std::fabs(game_.Real(map, "x") - 524) + std::fabs(game_.Real(map, "y") - 218), 9);
+  EXPECT_EQ(game_.Real(map, "collision"), 1);
+  EXPECT_EQ(game_.Real(map, "current_marker_pos"), 0);
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(1, KeysHeld({kEnter}));  // a second press finds the choice made
+  EXPECT_EQ(game_.Real(map, "controls"), 0);
+  EXPECT_EQ(game_.Count("obj_radial_blur_completion"), 1);
+  game_.Run(180);
+  EXPECT_EQ(game_.Room(), 54);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 3);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 0);
+  EXPECT_EQ(game_.GlobalReal("last_chapter"), 3);
+}
+
+TEST_F(ChapterThreeMap, TheDiamondUnlocksHardModeOnceAndTheEdgeLeadsToTheSecretRoom) {
+  CInstance* map = Open(0);
+  game_.Run(1, KeysHeld({kLeft}));  // the body starts inside the diamond
+  EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
+  EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
+  EXPECT_EQ(game_.Count("obj_flash_diamond"), 1);
+  game_.Run(30, KeysHeld({kLeft}));
+  EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 1);  // no second find
+  // Off the top edge: the cover rises for five seconds, then the secret room.
+  Walk(kUp, 290);
+  ASSERT_LT(game_.Real(map, "y"), 0);
+  // Five seconds at the room's speed, counted from the first step outside.
+  const int32_t fiveSeconds = int32_t(game_.Real(map, "room_speed")) * 5;
+  game_.Run(fiveSeconds - 20, KeysHeld({kUp}));
+  ASSERT_EQ(game_.Room(), 53);
+  EXPECT_GT(game_.Real(map, "secret_alpha"), 0.9);
+  game_.Run(30, KeysHeld({kUp}));
+  EXPECT_EQ(game_.Room(), 124);
+}
+
+}  // namespace
