@@ -412,10 +412,48 @@ void code::pvl_Object_obj_title_Create_0(CInstance* self, CInstance* other) {
   c[iv::text] = obj::obj_languages;
 }
 
+namespace {
+
+// The hidden code, typed from its last digit to its first: each digit goes to the front of
+// `keyboard_inputs`, which keeps only the newest three so that a stray digit is forgotten.
+constexpr const char* kHiddenCode = "913";
+constexpr int32_t kSecretRoom = 120;
+constexpr int32_t kSecretSteps = 5;
+
+void HiddenCode(pvl::Ctx& c) {
+  for (const char* digit : {"1", "3", "9"}) {
+    if (!c.call(fn::keyboard_check_pressed, {pvl::Value(int32_t(digit[0]))})) continue;
+    c[iv::keyboard_inputs] = c.call(fn::string_insert, {digit, c[iv::keyboard_inputs], 0});
+    if (c.call(fn::string_length, {c[iv::keyboard_inputs]}) > pvl::Value(3))
+      c[iv::keyboard_inputs] = c.call(fn::string_copy, {c[iv::keyboard_inputs], 1, 3});
+  }
+  if (c[iv::keyboard_inputs] != pvl::Value(kHiddenCode) || c[iv::spooky_secret]) return;
+  c[iv::spooky_secret] = 1;
+  c[gv::new_age] = 1;
+  PlaySound(c, kLeaveSound, 10);
+  c.at(bv::alarm, 5) = c[bv::room_speed] * kSecretSteps;
+  c.with(obj::obj_quorrin_title, [](pvl::Ctx& card) {
+    card[iv::b_alpha] = 0;
+    card[iv::b_alpha_cue] = 0;
+    card[iv::fade_from_black] = 1;
+  });
+  c.of(obj::obj_globalvars, iv::long_blackout) = 1;
+  c.of(obj::obj_title, iv::controls) = 0;
+  c.script(code::pvl_Script_music_change_track, {c[gv::music_track].Get().At(kSilentTrack), 5000, 1, 0});
+}
+
+}  // namespace
+
+void code::pvl_Object_obj_title_Alarm_5(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::room_goto, {kSecretRoom});
+}
+
 void code::pvl_Object_obj_title_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::count] += 1;
   if (c[iv::count] >= pvl::Value(kCountCeiling)) c[iv::count] = kCountFloor;
+  HiddenCode(c);
 
   // The list fades in over a quarter of a second while the title list is the screen, out otherwise.
   const bool onList = c[iv::screenPos] == pvl::Value(0);

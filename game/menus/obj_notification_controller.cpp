@@ -1,6 +1,6 @@
 // The notification queue over the new-game menu: the one-time notices that are due are queued when
 // the menu first gets control, shown one at a time (the menu and the title card fade out while a
-// notice grows, the texts appear once it is at full size) and dismissed with a gamepad face button;
+// notice grows, the texts appear once it is at full size) and dismissed with a gamepad face button, Enter or Escape;
 // then the menu gets its input back. When nothing is due control goes straight back.
 #include <cstdint>
 
@@ -14,6 +14,7 @@ namespace gv = slot::global;
 namespace {
 
 constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770;
+constexpr int32_t kEnterKey = 13, kEscapeKey = 27;
 constexpr int32_t kBlipSound = 149;
 constexpr double kBlipPitch = 3;
 constexpr int32_t kBlendNormal = 0, kAlignCentre = 1, kAlignMiddle = 1;
@@ -21,6 +22,7 @@ constexpr double kMaxW = 450, kMaxH = 150, kLerpAmt = 0.1;
 constexpr double kLineOffset = 54;
 
 bool Pressed(pvl::Ctx& c, int32_t button) { return bool(c.call(fn::gamepad_button_check_pressed, {0, button})); }
+bool KeyPressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
 
 // The size approaches (w, h) by the approach factor.
 void Approach(pvl::Ctx& c, const pvl::Value& w, const pvl::Value& h) {
@@ -71,7 +73,8 @@ void code::pvl_Object_obj_notification_controller_Step_0(CInstance* self, CInsta
   if (state == pvl::Value("growing")) {
     Approach(c, c[iv::grow_max_w], c[iv::grow_max_h]);
   } else if (state == pvl::Value("active")) {
-    if (Pressed(c, kGpFace1) || Pressed(c, kGpFace2)) {
+    // A player without a gamepad dismisses with Enter or Escape.
+    if (Pressed(c, kGpFace1) || Pressed(c, kGpFace2) || KeyPressed(c, kEnterKey) || KeyPressed(c, kEscapeKey)) {
       c[iv::audio] = c.call(fn::audio_play_sound, {kBlipSound, 0, false});
       c.call(fn::audio_sound_pitch, {c[iv::audio], kBlipPitch});
       c[iv::state] = "shrinking";

@@ -8,6 +8,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "text/drawn_text.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int32_t kAltogetherRoom = 20, kLonggRoom = 43, kTrianglePrinceRoom = 49, kRoosterRoom = 64,
                   kElectricFenceRoom = 91, kElectricFenceNgpRoom = 117;
-constexpr int32_t kWaveShader = 8;
 constexpr int32_t kCompletionSound = 163;
 constexpr int32_t kResultSprite = 53, kPromptSprite = 54, kNewAgeSprite = 61, kNewAgeDeathSprite = 59;
 constexpr int32_t kGpFace1 = 32769, kGpFace3 = 32771;
@@ -50,17 +50,7 @@ void PictureBlend(pvl::Ctx& c) {
 }
 
 // The wave shader set from the controller `con` names, at the owner's opacity.
-void SetRipple(pvl::Ctx& c, const pvl::Value& opacity) {
-  const pvl::Value con = c[iv::con];
-  c.call(fn::shader_set, {kWaveShader});
-  c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_time), c.of(con, iv::var_time_var)});
-  c.call(fn::shader_set_uniform_f,
-         {c.of(con, iv::uni_resolution), c[gv::game_window_width], c[gv::game_window_height]});
-  c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_wave_amount), c.of(con, iv::var_wave_amount)});
-  c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_wave_distortion), c.of(con, iv::var_wave_distortion)});
-  c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_wave_speed), c.of(con, iv::var_wave_speed)});
-  c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_alpha), opacity});
-}
+void SetRipple(pvl::Ctx& c, const pvl::Value& opacity) { drawn::SetWave(c, c[iv::con], opacity); }
 
 // A sprite frame drawn at (x, y) scaled by the window's size against the 1920 x 1080 reference
 // times `scale`.

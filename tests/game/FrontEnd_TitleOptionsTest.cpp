@@ -404,3 +404,35 @@ TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hidden code, typed from its last digit to its first, freezes the title and leads to the
+// secret chapter's first room five seconds later; typed in its own order, or with a stray digit
+// that is then followed by the code, the newest three digits decide.
+TEST_F(TitleRoom, HiddenCodeOpensTheSecretChapter) {
+  struct Case {
+    const char* keys;
+    bool accepted;
+  };
+  const Case cases[] = {{"319", true}, {"913", false}, {"9319", true}, {"1", false}};
+  for (const Case& k : cases) {
+    StartTitle();
+    game_.SetGlobal("new_age", 0);
+    game_.Run(2);
+    CInstance* title = game_.First("obj_title");
+    for (const char* key = k.keys; *key; ++key) Press(Key(*key), 2);
+    EXPECT_EQ(game_.Real(title, "spooky_secret"), k.accepted ? 1 : 0) << k.keys;
+    EXPECT_EQ(game_.GlobalReal("new_age"), k.accepted ? 1 : 0) << k.keys;
+    if (!k.accepted) continue;
+    EXPECT_EQ(game_.Real(title, "controls"), 0);
+    const int32_t left = int32_t(game_.Real(title, "alarm", 5));
+    EXPECT_EQ(left, 600 - 2) << "five seconds after the last digit";
+    game_.Run(left - 1);
+    EXPECT_EQ(game_.Room(), 1);
+    game_.Run(1);
+    EXPECT_EQ(game_.Room(), 120) << k.keys;
+  }
+}
+
+}  // namespace

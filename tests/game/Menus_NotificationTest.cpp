@@ -11,6 +11,7 @@
 
 namespace {
 
+using gametest::Input;
 using gametest::Keys;
 using gametest::Pad;
 
@@ -69,7 +70,7 @@ TEST_F(Notices, NothingDueGivesControlBackAndLeavesAStepLater) {
   ExpectNoErrors();
 }
 
-TEST_F(Notices, FirstUnlockNoticeIsShownOnceAndOnlyAPadFaceButtonDismissesIt) {
+TEST_F(Notices, FirstUnlockNoticeIsShownOnceAndAPressDismissesIt) {
   CInstance* queue = MakeQueue(0, 1);
   EXPECT_EQ(game_.GlobalReal("unlock_1_notice"), 1);  // set when queued
   EXPECT_EQ(game_.Real(queue, "list_size"), 1);
@@ -90,9 +91,7 @@ TEST_F(Notices, FirstUnlockNoticeIsShownOnceAndOnlyAPadFaceButtonDismissesIt) {
   EXPECT_NEAR(Ratio(queue), 1 - std::pow(0.9, kHalfSecond - 1), 1e-9);
   EXPECT_GT(NoticePixels(), 100);
 
-  // Keys do not dismiss it; the menu has no input while it is up.
-  game_.Run(1, Keys({kEnter}));
-  game_.Run(1, Keys({kEscape}));
+  // It waits for the player; the menu has no input while it is up.
   game_.Run(20);
   EXPECT_EQ(game_.Text(queue, "state"), "active");
   EXPECT_EQ(game_.Real(menu_, "controls"), 0);
@@ -118,6 +117,22 @@ TEST_F(Notices, FirstUnlockNoticeIsShownOnceAndOnlyAPadFaceButtonDismissesIt) {
   EXPECT_EQ(game_.Real(menu_, "controls"), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_notification_controller"), 0);
+  ExpectNoErrors();
+}
+
+// Either face button, Enter or Escape dismisses a notice, so a player without a gamepad is not held.
+TEST_F(Notices, FaceButtonsEnterAndEscapeDismiss) {
+  const Input presses[] = {Pad({kGpFace1}), Pad({kGpFace2}), Keys({kEnter}), Keys({kEscape})};
+  for (const Input& press : presses) {
+    game_.SetGlobal("unlock_1_notice", 0);
+    CInstance* queue = MakeQueue(0, 1);
+    game_.Run(kHalfSecond);
+    ASSERT_EQ(game_.Text(queue, "state"), "active");
+    game_.Run(1, press);
+    EXPECT_EQ(game_.Text(queue, "state"), "shrinking");
+    game_.Run(kQuarterSecond);
+    EXPECT_EQ(game_.Count("obj_notification_controller"), 0);
+  }
   ExpectNoErrors();
 }
 

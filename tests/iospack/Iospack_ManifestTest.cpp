@@ -2,6 +2,7 @@
 // generated C++ tables, and the errors that name their line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -233,8 +234,10 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   iospack::Game game = iospack::GameFromManifest(
       Parse("[sprites]\n0 spr_ball shape=circle width=8 height=6 xorigin=1 colour=0xFF0000 frames=2\n"
             "1 spr_block\n"
+            "2 spr_caption shape=text text=Paint_walls size=24\n"
+            "3 spr_blank shape=text text=_ size=24\n"
             "[fonts]\n0 fnt_text size=12 first=65 last=70\n"));
-  ASSERT_EQ(game.sprites.size(), 2u);
+  ASSERT_EQ(game.sprites.size(), 4u);
   const iospack::Sprite& ball = *game.sprites[0];
   EXPECT_EQ(ball.xOrigin, 1);
   EXPECT_EQ(ball.yOrigin, 3);  // the centre unless given
@@ -246,6 +249,15 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   EXPECT_EQ(ball.left, 0);
   EXPECT_EQ(ball.right, 7);
   EXPECT_EQ(game.sprites[1]->width, 32);  // a 32-pixel square by default
+  // A caption is the picture of its text, as large as the line, centred; an underscore is a blank.
+  const iospack::Sprite& caption = *game.sprites[2];
+  EXPECT_GT(caption.width, 4 * caption.height);
+  EXPECT_GE(caption.height, 24);
+  EXPECT_EQ(caption.xOrigin, caption.width / 2);
+  EXPECT_LT(caption.left, caption.width / 8);
+  EXPECT_GT(caption.right, caption.width * 7 / 8);
+  const std::vector<uint8_t>& blank = game.sprites[3]->masks.at(0);
+  EXPECT_EQ(std::count(blank.begin(), blank.end(), 1), 0);
   ASSERT_EQ(game.fonts.size(), 1u);
   EXPECT_EQ(game.fonts[0]->first, 65);
   ASSERT_GE(game.fonts[0]->glyphs.size(), 6u);
@@ -280,6 +292,9 @@ TEST(Manifest, ErrorsNameTheirLine) {
       {"[rooms]\n0 r\n[views]\nr 9\n", "game.manifest:4: views are numbered 0 to 7"},
       {"[sprites]\n0 s shape=star\n", "game.manifest:2: no placeholder shape \"star\""},
       {"[sprites]\n0 s width=0\n", "game.manifest:2: a placeholder is 1 to 4096 pixels"},
+      {"[sprites]\n0 s shape=text\n", "game.manifest:2: a text picture needs a UTF-8 text"},
+      {"[sprites]\n0 s shape=text text=\xC3\n", "game.manifest:2: a text picture needs a UTF-8 text"},
+      {"[sprites]\n0 s shape=text text=A size=0\n", "game.manifest:2: a text picture's size is 1 to 512"},
       {"include_all no-such-folder .object\n", "game.manifest:1: no folder ./no-such-folder"},
   };
   for (auto& [text, message] : cases) {

@@ -128,4 +128,84 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
   return image;
 }
 
+namespace {
+
+// The code points of a UTF-8 text; empty when a sequence is damaged.
+std::vector<uint32_t> DecodeUtf8(const std::string& text) {
+  std::vector<uint32_t> codes;
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t lead = uint8_t(text[i]);
+    const size_t extra = lead < 0x80           ? 0
+                         : (lead >> 5) == 0x6  ? 1
+                         : (lead >> 4) == 0xE  ? 2
+                         : (lead >> 3) == 0x1E ? 3
+                                               : 4;
+    if (extra == 4 || extra >= text.size() - i) return {};
+    uint32_t code = extra == 0 ? lead : uint32_t(lead & (0x3F >> extra));
+    for (size_t k = 1; k <= extra; ++k) {
+      const uint8_t next = uint8_t(text[i + k]);
+      if ((next & 0xC0) != 0x80) return {};
+      code = (code << 6) | (next & 0x3F);
+    }
+    codes.push_back(code);
+    i += extra + 1;
+  }
+  return codes;
+}
+
+}  // namespace
+
+Image RenderTextLine(const std::string& path, int32_t pixelSize, const std::string& text, uint32_t rgb) {
+  const std::vector<uint32_t> codes = DecodeUtf8(text);
+  if (codes.empty()) throw std::runtime_error("a text picture needs a UTF-8 text");
+  if (pixelSize < 1 || pixelSize > 512) throw std::runtime_error("a text picture's size is 1 to 512 pixels");
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType cannot start");
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0) {
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    throw std::runtime_error("FreeType cannot open " + path);
+  }
+  const int32_t ascender = int32_t((face->size->metrics.ascender + 63) >> 6);
+  const int32_t descender = int32_t((-face->size->metrics.descender + 63) >> 6);
+  // Each glyph's coverage at its pen position on the baseline.
+  struct Placed {
+    int32_t left, top, width, rows;
+    std::vector<uint8_t> alpha;
+  };
+  std::vector<Placed> glyphs;
+  int64_t pen = 0, right = 0;
+  for (uint32_t code : codes) {
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    Placed g{int32_t(pen) + slot->bitmap_left,
+             ascender - slot->bitmap_top,
+             int32_t(slot->bitmap.width),
+             int32_t(slot->bitmap.rows),
+             {}};
+    for (int32_t y = 0; y < g.rows; ++y)
+      for (int32_t x = 0; x < g.width; ++x) g.alpha.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
+    right = std::max<int64_t>(right, int64_t(g.left) + g.width);
+    pen += (slot->advance.x + 63) >> 6;
+    glyphs.push_back(std::move(g));
+    if (pen > 4096) break;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  const int64_t width = std::max<int64_t>(pen, right) + 2, height = int64_t(ascender) + descender + 2;
+  if (width > 4096 || height > 4096) throw std::runtime_error("a text picture is at most 4096 pixels wide and high");
+  Image image{int32_t(width), int32_t(height)};
+  for (const Placed& g : glyphs)
+    for (int32_t row = 0; row < g.rows; ++row)
+      for (int32_t col = 0; col < g.width; ++col) {
+        const int32_t x = g.left + col + 1, y = g.top + row + 1;
+        const uint8_t a = g.alpha[size_t(row) * size_t(g.width) + size_t(col)];
+        if (x < 0 || y < 0 || x >= image.width || y >= image.height || a == 0) continue;
+        image.Set(x, y, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb),
+                  std::max(a, image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3]));
+      }
+  return image;
+}
+
 }  // namespace iospack

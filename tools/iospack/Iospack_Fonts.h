@@ -46,6 +46,12 @@ void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, c
 // std::runtime_error when FreeType cannot open the file.
 Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font);
 
+// Draws one line of text (UTF-8) at a pixel size in the colour (0xRRGGBB) into an image just large
+// enough for it: one pixel of margin around the line, the alpha the glyphs' coverage. Throws
+// std::runtime_error when FreeType cannot open the file, for an empty or undecodable text, or for
+// a picture beyond 4096 pixels.
+Image RenderTextLine(const std::string& path, int32_t pixelSize, const std::string& text, uint32_t rgb);
+
 // A Debian font every build machine has (fonts-dejavu-core).
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

@@ -583,23 +583,36 @@ Game GameFromManifest(const Manifest& m) {
   // [code] lists it.
   // Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
   game.sprites = Table<Sprite>(m, "sprites", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise"});
+    CheckAttributes(
+        r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size", "file"});
     Sprite s;
     s.name = r.name;
-    s.width = int32_t(Attribute(r, "width", 32));
-    s.height = int32_t(Attribute(r, "height", 32));
-    s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
-    s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
-    s.precise = Attribute(r, "precise", 0) != 0;
     const int64_t frames = Attribute(r, "frames", 1);
     if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
+    const std::string shape = TextAttribute(r, "shape", "rect");
+    const uint32_t colour = uint32_t(Attribute(r, "colour", 0xFFFFFF));
     Image image;
     try {
-      image = RenderPlaceholder(TextAttribute(r, "shape", "rect"), s.width, s.height,
-                                uint32_t(Attribute(r, "colour", 0xFFFFFF)));
+      if (shape == "text") {
+        // A caption: its text (an underscore stands for a blank) in the bundled font, the picture
+        // as large as the line.
+        std::string text = TextAttribute(r, "text", "");
+        std::replace(text.begin(), text.end(), '_', ' ');
+        image =
+            RenderTextLine(TextAttribute(r, "file", kDefaultFontFile), int32_t(Attribute(r, "size", 48)), text, colour);
+        s.width = image.width;
+        s.height = image.height;
+      } else {
+        s.width = int32_t(Attribute(r, "width", 32));
+        s.height = int32_t(Attribute(r, "height", 32));
+        image = RenderPlaceholder(shape, s.width, s.height, colour);
+      }
     } catch (const std::runtime_error& e) {
       Fail(r.where, e.what());
     }
+    s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
+    s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
+    s.precise = Attribute(r, "precise", 0) != 0;
     std::vector<uint8_t> mask(size_t(s.width) * size_t(s.height), 0);
     s.left = s.width;
     s.top = s.height;
