@@ -220,7 +220,6 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
     for (int32_t col = 0; col < r.count; ++col) c[iv::level_description][Cell(r.row, col)] = r.names[col];
 
   c[gv::numParticlePaint] = 10;
-  c[gv::particleAmount] = 10;
   const int32_t circles = vita ? 1 : 100;
   for (c[iv::i] = 0; c[iv::i] < pvl::Value(circles); c[iv::i] += 1) {
     const pvl::Value x = c.call(fn::random, {c[bv::room_width]});
