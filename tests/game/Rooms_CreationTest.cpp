@@ -284,8 +284,8 @@ TEST_F(SceneRooms, TheScenesPrepareTheirBodiesMapsAndDrawings) {
   for (const auto& [name, value] :
        std::vector<std::pair<const char*, double>>{{"snake", 1}, {"player2_powerup", 1}, {"moveSpeed", 3}})
     EXPECT_EQ(game_.Real(body, name), value) << name;
-  EXPECT_EQ(game_.Real(body, "x"), 640);
-  EXPECT_EQ(game_.Real(body, "y"), 360);
+  EXPECT_EQ(game_.Real(body, "x"), 2560);
+  EXPECT_EQ(game_.Real(body, "y"), 1440);
   EXPECT_EQ(game_.GlobalText("gameState"), "active");
   for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 0);
 
