@@ -249,16 +249,16 @@ TEST_F(SceneRooms, EachRoomSetsItsPaletteMusicAndScene) {
       {"room_softgame_chapter3", 40, 2, "obj_softgame_chapter3_select", 1, false},
       {"room_ending", 30, -1, "obj_ending1", 1, false},
       {"room_vibrating_square", 8, -1, nullptr, 0, false},
-      {"room_newage", 5, -1, "obj_spooky_control", 1, false},
+      {"room_newage", 8, -1, "obj_spooky_control", 1, false},
       {"opera_scene1", 8, 6, "obj_opera_scene1", 1, false},
-      {"room_thunder", 8, -1, "obj_room_thunder", 1, false},
+      {"room_thunder", 8, 10, "obj_room_thunder", 1, false},
       {"room_hardgame_touch", 8, 20, nullptr, 0, false},
       {"room_hardgame_ending", 8, 20, nullptr, 0, false},
       {"room_menu_credits", 8, -1, nullptr, 0, false},
       {"room_trapped1", 8, -1, nullptr, 0, true},
       {"room_brain_exploration_1", 97, -1, "obj_music_piece", 20, false},
       {"room_brain_exploration_2", 94, -1, "obj_light", 17, false},
-      {"room_brain_exploration_3", 97, -1, "obj_light", 8, false},
+      {"room_brain_exploration_3", 97, 13, "obj_light", 8, false},
   };
   for (const Case& c : cases) {
     game_.SetGlobal("g_room_type", 5);

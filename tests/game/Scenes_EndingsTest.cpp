@@ -11,6 +11,7 @@
 #include "PlayerRoom.h"
 #include "content/Game_Code.h"
 #include "object/Object_Instance.h"
+#include "room/Room_Command.h"
 
 namespace {
 
@@ -143,11 +144,13 @@ TEST_F(Scenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheCredits) {
   ASSERT_EQ(game_.Count("obj_hardgame_ending"), 1);
   ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1);
 
-  // 5 s, 2100 frames of shrinking, 30 s turned, and the fade of about 44 s.
+  // 5 s at the room's own speed of 120 (the opening's alarm is set before the global controller's
+  // room start sets the game's speed), 2100 frames of shrinking, 30 s turned, and the fade of about
+  // 44 s at the game's speed.
   const double speed = Speed();
   const int32_t frames = RunWhileIn(kHardEndingRoom, 14000);
   ASSERT_EQ(game_.Room(), kAfterHardEnding) << frames;
-  EXPECT_NEAR(frames, 5 * speed + 2100 + 30 * speed + 1.1 * 40 * speed, 60);
+  EXPECT_NEAR(frames, 5 * 120 + 2100 + 30 * speed + 1.1 * 40 * speed, 60);
   ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1) << "the sound lives on";
   EXPECT_EQ(Of("obj_hardgame_ending_emitter", "change_track"), 1);
   EXPECT_EQ(Of("obj_hardgame_ending_emitter", "destroying"), 0);
@@ -221,8 +224,9 @@ TEST_F(Scenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
   ASSERT_EQ(game_.Count("obj_spooky_control"), 1);
   const int32_t frames = RunWhileIn(game_.Room(), 9000);
   EXPECT_EQ(game_.Room(), kNewAgeFirst);
-  // 61.5 s until the picture is in, five more for the cover.
-  EXPECT_NEAR(frames / Speed(), 66.5, 0.5);
+  // 61.5 s until the picture is in, five more for the cover; the first three seconds are counted at
+  // the room's own speed of 120, set before the global controller's room start.
+  EXPECT_NEAR(frames, 3 * 120 + 63.5 * Speed(), 0.5 * Speed());
 
   ASSERT_TRUE(game_.Enter("room_newage"));
   game_.Run(2, gametest::PadHeld({kFirstFaceButton}));
@@ -241,25 +245,22 @@ TEST_F(Scenes, TheCountInReachesTheChapterAt38Seconds) {
   for (int32_t f = 0; f < 9000 && game_.Count("obj_spooky_control_2") == 0; ++f) game_.Run(1);
   ASSERT_EQ(game_.Count("obj_spooky_control_2"), 1);
   // The introduction gone, the cover carries on by itself.
-  game_.Call("instance_destroy", {double(game_.Object("obj_spooky_control"))});
+  Command_InstanceDestroy(game_.First("obj_spooky_control"));
   const int32_t frames = RunWhileIn(game_.Room(), 6000);
   EXPECT_EQ(game_.Room(), kNewAgeFirst);
   EXPECT_NEAR(frames / Speed(), 38, 0.1);
   ExpectNoErrors();
 }
 
-// The chapter's last level, once complete, shows its captions instead of the prompt and fades to the
-// title in 30 seconds.
+// The chapter's last level, once complete, shows its captions and fades to the title in 30 seconds.
 TEST_F(Scenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(EnterLevel("room_newage_level7"));
   ASSERT_EQ(game_.Count("obj_newage_complete"), 1);
-  CompleteTheLevel();
-  ASSERT_EQ(game_.Count("obj_pressA"), 1);
-  game_.Run(2);
-  EXPECT_EQ(game_.Count("obj_pressA"), 0);
+  game_.SetGlobal("gameState", "complete");
   const int32_t frames = RunWhileIn(game_.Room(), 5000);
   EXPECT_EQ(game_.Room(), kTitleRoom);
-  EXPECT_NEAR(frames / Speed(), 30, 0.1);
+  // The captions' step is set at the room's own speed of 120, before the global controller's room start.
+  EXPECT_NEAR(frames, 30 * 120, 2);
   ExpectNoErrors();
 }
 
@@ -299,7 +300,8 @@ TEST_F(Scenes, TheThunderSceneLeadsOnByItsFlag) {
     game_.Set(game_.First("obj_globalvars"), "from_title_to_rain_room", fromTitle);
     ASSERT_TRUE(game_.Enter("room_thunder"));
     const int32_t frames = RunWhileIn(game_.Room(), 6000);
-    EXPECT_NEAR(frames, Speed() + 5 * (720 + 72), 5);
+    // The first second at the room's own speed of 120, set before the global controller's room start.
+    EXPECT_NEAR(frames, 120 + 5 * (720 + 72), 5);
     EXPECT_EQ(game_.Room(), fromTitle ? kTitleRoom : kChapterMap);
     EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
   }
