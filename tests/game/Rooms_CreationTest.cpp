@@ -250,16 +250,16 @@ TEST_F(SceneRooms, EachRoomSetsItsPaletteMusicAndScene) {
       {"room_softgame_chapter3", 40, 2, "obj_softgame_chapter3_select", 1, false},
       {"room_ending", 30, -1, "obj_ending1", 1, false},
       {"room_vibrating_square", 8, -1, nullptr, 0, false},
-      {"room_newage", 5, -1, "obj_spooky_control", 1, false},
+      {"room_newage", 8, -1, "obj_spooky_control", 1, false},
       {"opera_scene1", 8, 6, "obj_opera_scene1", 1, false},
-      {"room_thunder", 8, -1, "obj_room_thunder", 1, false},
+      {"room_thunder", 8, 10, "obj_room_thunder", 1, false},
       {"room_hardgame_touch", 8, 20, nullptr, 0, false},
       {"room_hardgame_ending", 8, 20, nullptr, 0, false},
       {"room_menu_credits", 8, -1, nullptr, 0, false},
       {"room_trapped1", 8, -1, nullptr, 0, true},
       {"room_brain_exploration_1", 97, -1, "obj_music_piece", 20, false},
       {"room_brain_exploration_2", 94, -1, "obj_light", 17, false},
-      {"room_brain_exploration_3", 97, -1, "obj_light", 8, false},
+      {"room_brain_exploration_3", 97, 13, "obj_light", 8, false},
   };
   for (const Case& c : cases) {
     game_.SetGlobal("g_room_type", 5);
@@ -285,8 +285,8 @@ TEST_F(SceneRooms, TheScenesPrepareTheirBodiesMapsAndDrawings) {
   for (const auto& [name, value] :
        std::vector<std::pair<const char*, double>>{{"snake", 1}, {"player2_powerup", 1}, {"moveSpeed", 3}})
     EXPECT_EQ(game_.Real(body, name), value) << name;
-  EXPECT_EQ(game_.Real(body, "x"), 640);
-  EXPECT_EQ(game_.Real(body, "y"), 360);
+  EXPECT_EQ(game_.Real(body, "x"), 2560);
+  EXPECT_EQ(game_.Real(body, "y"), 1440);
   EXPECT_EQ(game_.GlobalText("gameState"), "active");
   for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 0);
 

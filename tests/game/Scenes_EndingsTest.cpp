@@ -1,0 +1,318 @@
+// The story scenes and endings played in the real game, each entered as the game enters it: the soft
+// ending steered to the merge and on to hard mode; the fade to black after the last hard level, the
+// hard ending and its sound carried into the credits; the touching scene; the egg; the secret
+// chapter's introduction, count-in, completion and descents; and the thunder scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "PlayerRoom.h"
+#include "content/Game_Code.h"
+#include "object/Object_Instance.h"
+#include "room/Room_Command.h"
+
+namespace {
+
+constexpr int32_t kKeyW = 87, kKeyUp = 38;
+constexpr int32_t kFirstFaceButton = 32769;
+constexpr int32_t kTitleRoom = 1, kEndingRoom = 65, kHardStart = 66, kHardOpening = 67;
+constexpr int32_t kHardEndingRoom = 125, kAfterHardEnding = 126, kCredits = 128;
+constexpr int32_t kTouchRoom = 124, kChapterMap = 53, kNewAgeFirst = 4;
+
+class Scenes : public gametest::PlayerRoom {
+ protected:
+  // A real start up to the title room; the global controller and the circles travel on from there.
+  void SetUp() override {
+    ASSERT_TRUE(game_.Boot());
+    for (int32_t f = 0; f < 2400 && game_.Room() != kTitleRoom; ++f) game_.Run(1);
+    ASSERT_EQ(game_.Room(), kTitleRoom);
+    game_.SetGlobal("hard_mode", 0);
+  }
+  // Runs frames with the input until the game leaves `room`; answers the frames run, or -1.
+  int32_t RunWhileIn(int32_t room, int32_t budget, const gametest::Input& in = {}) {
+    for (int32_t f = 1; f <= budget; ++f) {
+      game_.Run(1, in);
+      if (game_.Room() != room) return f;
+    }
+    return -1;
+  }
+  // Frames a second: the global controller sets the speed of every room it starts.
+  double Speed() { return game_.Real(game_.First("obj_globalvars"), "room_speed"); }
+  double Of(const char* object, const char* name, int32_t index = -1) {
+    return game_.Real(game_.First(object), name, index);
+  }
+  // Completes the level of the room as its level controller does when the last wall is painted.
+  void CompleteTheLevel() {
+    CInstance* level = game_.First("obj_level_controller");
+    game_.RunScript(code::pvl_Script_level_controller_complete_controller, level);
+  }
+  void EnterLevel(const std::string& room) {
+    ASSERT_TRUE(game_.Enter(room));
+    for (int32_t f = 0; f < 240 && game_.GlobalText("gameState") != "active"; ++f) game_.Run(1);
+    ASSERT_EQ(game_.GlobalText("gameState"), "active") << room;
+  }
+};
+
+double Distance(gametest::GameHarness& game, CInstance* scene) {
+  return std::hypot(game.Real(scene, "x2") - game.Real(scene, "x1"), game.Real(scene, "y2") - game.Real(scene, "y1"));
+}
+
+// Body 2 alone climbs to the ring's rim and is held just inside it; both together climb until the
+// disc fills the ring; then the scene runs on its own through the white-out and the 78-second fade,
+// and the game is in hard mode's first room.
+TEST_F(Scenes, TheSoftEndingIsSteeredToTheMergeAndHandsOverToHardMode) {
+  ASSERT_TRUE(game_.Enter("room_ending"));
+  ASSERT_EQ(game_.Room(), kEndingRoom);
+  CInstance* scene = game_.First("obj_ending1");
+  EXPECT_GT(game_.Real(scene, "y2_dist_to_goal"), 0) << "the view starts below the room's top";
+  double closest = 1e9;
+  for (int32_t f = 0; f < 120; ++f) {
+    game_.Run(1, gametest::KeysHeld({kKeyUp}));
+    const double gap = game_.Real(scene, "coll_dist") - Distance(game_, scene);
+    EXPECT_GE(gap, -1e-6) << "body 2 left the ring at frame " << f;
+    closest = std::min(closest, gap);
+  }
+  EXPECT_NEAR(closest, 0.1, 0.05) << "body 2 is held 0.1 inside the rim";
+
+  int32_t frames = 0;
+  double before = 0;
+  for (; frames < 3000 && game_.Real(scene, "controls") == 1; ++frames) {
+    before = game_.Real(scene, "rad_2");
+    game_.Run(1, gametest::KeysHeld({kKeyW, kKeyUp}));
+  }
+  ASSERT_EQ(game_.Real(scene, "controls"), 0) << "no merge after " << frames << " frames";
+  EXPECT_LT(before + 0.15, 120) << "the merge waits for the disc to fill the ring";
+  EXPECT_EQ(game_.Real(scene, "rad_2"), 120);
+  EXPECT_EQ(game_.Real(scene, "rad_1"), 0);
+
+  int32_t fadeStart = -1, f = 0;
+  for (; f < 16000 && game_.Room() == kEndingRoom; ++f) {
+    game_.Run(1);
+    if (fadeStart < 0 && game_.Room() == kEndingRoom && game_.Real(scene, "fading_out") == 1) fadeStart = f;
+  }
+  ASSERT_EQ(game_.Room(), kHardStart);
+  ASSERT_GE(fadeStart, 0);
+  EXPECT_NEAR((f - fadeStart) / Speed(), 78, 0.5) << "the closing fade lasts about 78 seconds";
+  EXPECT_EQ(game_.GlobalReal("hard_mode"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 4);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 0);
+  ExpectNoErrors();
+}
+
+// A room whose view starts at the top leaves body 2 no climb: the climb counts as done and the
+// bodies merge, instead of a radius divided by zero that never lets them.
+TEST_F(Scenes, TheSoftEndingWithoutAClimbMerges) {
+  ASSERT_TRUE(game_.Enter("room_ending"));
+  CInstance* scene = game_.First("obj_ending1");
+  game_.Set(scene, "y2_dist_to_goal", 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(scene, "controls"), 0);
+  EXPECT_EQ(game_.Real(scene, "rad_2"), 120);
+  ExpectNoErrors();
+}
+
+// After the soft ending has been played through hard mode with its opening seen, the ending goes
+// to the hard game's opening room and leaves the music to it.
+TEST_F(Scenes, TheSoftEndingAfterTheHardOpeningGoesToItsRoom) {
+  game_.SetGlobal("hard_mode", 1);
+  game_.SetGlobal("hard_game_opening", 1);
+  ASSERT_TRUE(game_.Enter("room_ending"));
+  CInstance* scene = game_.First("obj_ending1");
+  game_.Set(scene, "fading_out", 1);
+  game_.Set(scene, "fading_out_alpha", 1.04);
+  game_.Run(1);
+  EXPECT_EQ(game_.Room(), kHardOpening);
+  EXPECT_EQ(game_.GlobalReal("hard_mode"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 4);
+  ExpectNoErrors();
+}
+
+// The last hard level, completed outside time mode, fades to black over five seconds into the hard
+// ending; the ending plays to the next room, its sound carried along, and the sound fades out over
+// 25 seconds in the credits.
+TEST_F(Scenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheCredits) {
+  game_.SetGlobal("hard_mode", 1);
+  game_.SetGlobal("time_mode", 0);
+  ASSERT_NO_FATAL_FAILURE(EnterLevel("room_electricfence"));
+  CompleteTheLevel();
+  ASSERT_EQ(game_.Count("obj_hardgame_ending_fadeout"), 1);
+  const int32_t fade = RunWhileIn(game_.Room(), 1000);
+  EXPECT_NEAR(fade, 5 * Speed(), 3) << "the fade to black lasts five seconds";
+  ASSERT_EQ(game_.Room(), kHardEndingRoom);
+  ASSERT_EQ(game_.Count("obj_hardgame_ending"), 1);
+  ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1);
+
+  // 5 s at the room's own speed of 120 (the opening's alarm is set before the global controller's
+  // room start sets the game's speed), 2100 frames of shrinking, 30 s turned, and the fade of about
+  // 44 s at the game's speed.
+  const double speed = Speed();
+  const int32_t frames = RunWhileIn(kHardEndingRoom, 14000);
+  ASSERT_EQ(game_.Room(), kAfterHardEnding) << frames;
+  EXPECT_NEAR(frames, 5 * 120 + 2100 + 30 * speed + 1.1 * 40 * speed, 60);
+  ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1) << "the sound lives on";
+  EXPECT_EQ(Of("obj_hardgame_ending_emitter", "change_track"), 1);
+  EXPECT_EQ(Of("obj_hardgame_ending_emitter", "destroying"), 0);
+  EXPECT_EQ(game_.Count("obj_hardgame_ending"), 0);
+
+  ASSERT_TRUE(game_.Enter("room_menu_credits"));
+  ASSERT_EQ(game_.Room(), kCredits);
+  game_.Run(int32_t(24 * Speed()));
+  ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1);
+  EXPECT_NEAR(Of("obj_hardgame_ending_emitter", "gain_out"), 1.0 / 25, 0.01);
+  game_.Run(int32_t(Speed()) + 1);
+  EXPECT_EQ(game_.Count("obj_hardgame_ending_emitter"), 0);
+  ExpectNoErrors();
+}
+
+// The two worms meet after 3601 frames in a room 1280 wide, whatever the steering; the credits follow.
+TEST_F(Scenes, TheTouchingSceneEndsWhenTheWormsMeet) {
+  ASSERT_TRUE(game_.Enter("room_hardgame_touch"));
+  ASSERT_EQ(game_.Count("obj_hardgame_touching"), 1);
+  CInstance* scene = game_.First("obj_hardgame_touching");
+  game_.Run(1800, gametest::KeysHeld({kKeyW}));
+  EXPECT_LT(game_.Real(scene, "worm_left_y", 0), 360 - 300) << "the left worm is steered up";
+  EXPECT_EQ(game_.Real(scene, "worm_right_y", 0), 360);
+  const int32_t frames = RunWhileIn(kTouchRoom, 2000);
+  EXPECT_NEAR(1800 + frames, 3601, 1);
+  EXPECT_EQ(game_.Room(), kCredits);
+  ExpectNoErrors();
+}
+
+// The body leaves the four circles one after another; each fires once; after the outermost the
+// background brightens to white and darkens back, and the next room follows.
+TEST_F(Scenes, TheEggHatchesCircleByCircleAndLeadsOn) {
+  ASSERT_TRUE(game_.Enter("room_egg_large"));
+  ASSERT_EQ(game_.Count("obj_egg_large"), 1);
+  CInstance* egg = game_.First("obj_egg_large");
+  EXPECT_EQ(game_.Real(egg, "x"), 2560);
+  EXPECT_EQ(game_.Real(egg, "y"), 1440);
+  const char* flags[] = {"init_que", "que_1", "que_2", "que_3"};
+  const double radii[] = {253, 1600, 4800, 9600};
+  CInstance* body = game_.First("obj_player");
+  game_.Run(70);  // the innermost circle is armed after half a second
+  for (int32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(game_.Real(egg, flags[k]), 1) << flags[k];
+    const int32_t flashes = game_.Count("obj_flashCircle");
+    // The body walks out to just past the circle.
+    game_.Set(body, "x", 2560 + radii[k] + 40);
+    game_.Set(body, "y", 1440);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(egg, flags[k]), 0) << flags[k];
+    EXPECT_EQ(game_.Count("obj_flashCircle"), flashes + 1) << flags[k];
+    for (int32_t j = k + 1; j < 4; ++j) EXPECT_EQ(game_.Real(egg, flags[j]), 1) << flags[j] << " after " << flags[k];
+  }
+  EXPECT_EQ(game_.Count("obj_camera_zoomout_egg"), 1);
+  double peak = 0;
+  int32_t f = 0;
+  for (; f < 2400 && game_.Room() == 37; ++f) {
+    game_.Run(1);
+    if (game_.Room() == 37) peak = std::max(peak, game_.Real(egg, "r"));
+  }
+  EXPECT_EQ(peak, 254) << "the background falls back in the step it reaches white";
+  EXPECT_EQ(game_.Room(), 38);
+  // 1020 steps up and 1016 down, twice a frame at a room speed other than 120.
+  EXPECT_NEAR(f, 2036 / (Speed() == 120 ? 1 : 2), 10);
+  ExpectNoErrors();
+}
+
+// The introduction shows its texts and title, and its black cover leads to the chapter's first
+// level; two presses of a face button skip it.
+TEST_F(Scenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
+  ASSERT_TRUE(game_.Enter("room_newage"));
+  ASSERT_EQ(game_.Count("obj_spooky_control"), 1);
+  const int32_t frames = RunWhileIn(game_.Room(), 9000);
+  EXPECT_EQ(game_.Room(), kNewAgeFirst);
+  // 61.5 s until the picture is in, five more for the cover; the first three seconds are counted at
+  // the room's own speed of 120, set before the global controller's room start.
+  EXPECT_NEAR(frames, 3 * 120 + 63.5 * Speed(), 0.5 * Speed());
+
+  ASSERT_TRUE(game_.Enter("room_newage"));
+  game_.Run(2, gametest::PadHeld({kFirstFaceButton}));
+  game_.Run(60, gametest::Input{});
+  EXPECT_EQ(Of("obj_spooky_control", "warning"), 1);
+  game_.Run(1, gametest::PadHeld({kFirstFaceButton}));
+  game_.Run(1);
+  EXPECT_EQ(game_.Room(), kNewAgeFirst);
+  ExpectNoErrors();
+}
+
+// Where the cover finds no introduction, it counts in: five figures a sixth of a minute apart, and
+// the chapter's first level when the last would show, 38 seconds after the cover began.
+TEST_F(Scenes, TheCountInReachesTheChapterAt38Seconds) {
+  ASSERT_TRUE(game_.Enter("room_newage"));
+  for (int32_t f = 0; f < 9000 && game_.Count("obj_spooky_control_2") == 0; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_spooky_control_2"), 1);
+  // The introduction gone, the cover carries on by itself.
+  Command_InstanceDestroy(game_.First("obj_spooky_control"));
+  const int32_t frames = RunWhileIn(game_.Room(), 6000);
+  EXPECT_EQ(game_.Room(), kNewAgeFirst);
+  EXPECT_NEAR(frames / Speed(), 38, 0.1);
+  ExpectNoErrors();
+}
+
+// The chapter's last level, once complete, shows its captions and fades to the title in 30 seconds.
+TEST_F(Scenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) {
+  ASSERT_NO_FATAL_FAILURE(EnterLevel("room_newage_level7"));
+  ASSERT_EQ(game_.Count("obj_newage_complete"), 1);
+  game_.SetGlobal("gameState", "complete");
+  const int32_t frames = RunWhileIn(game_.Room(), 5000);
+  EXPECT_EQ(game_.Room(), kTitleRoom);
+  // The captions' step is set at the room's own speed of 120, before the global controller's room start.
+  EXPECT_NEAR(frames, 30 * 120, 2);
+  ExpectNoErrors();
+}
+
+// The descents darken with the body's depth and lead on at y 4500: the line room to the first brain
+// room, the third art room to the thunder scene.
+TEST_F(Scenes, TheDescentsDarkenAndLeadOn) {
+  struct Case {
+    const char* room;
+    int32_t next;
+  };
+  for (const Case& c : {Case{"room_lineplay", 121}, Case{"room_art3", 122}}) {
+    ASSERT_TRUE(game_.Enter(c.room));
+    game_.Run(30);
+    ASSERT_EQ(game_.Count("obj_secret_gradient_controller"), 1) << c.room;
+    // The body goes down a hundred pixels a frame, the view following it.
+    CInstance* body = game_.First("obj_player");
+    bool halfway = false;
+    for (int32_t f = 0; f < 120 && game_.Room() != c.next; ++f) {
+      const double y = game_.Real(body, "y");
+      if (!halfway && y >= 2250) {
+        halfway = true;
+        EXPECT_NEAR(Of("obj_secret_gradient_controller", "alpha"), y / 4500, 0.03) << c.room;
+      }
+      game_.Set(body, "y", std::min(y + 100, 4510.0));
+      game_.Run(1);
+    }
+    EXPECT_TRUE(halfway) << c.room;
+    EXPECT_EQ(game_.Room(), c.next) << c.room;
+  }
+  ExpectNoErrors();
+}
+
+// The thunder scene ends when the line falls out of the room: to the title when it was reached from
+// there, else to the third chapter's map. Leaving it another way keeps that way.
+TEST_F(Scenes, TheThunderSceneLeadsOnByItsFlag) {
+  for (double fromTitle : {0.0, 1.0}) {
+    game_.Set(game_.First("obj_globalvars"), "from_title_to_rain_room", fromTitle);
+    ASSERT_TRUE(game_.Enter("room_thunder"));
+    const int32_t frames = RunWhileIn(game_.Room(), 6000);
+    // The first second at the room's own speed of 120, set before the global controller's room start.
+    EXPECT_NEAR(frames, 120 + 5 * (720 + 72), 5);
+    EXPECT_EQ(game_.Room(), fromTitle ? kTitleRoom : kChapterMap);
+    EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
+  }
+  game_.Set(game_.First("obj_globalvars"), "from_title_to_rain_room", 1);
+  ASSERT_TRUE(game_.Enter("room_thunder"));
+  game_.Run(10);
+  ASSERT_TRUE(game_.Enter("room_menu_credits"));
+  game_.Run(2);
+  EXPECT_EQ(game_.Room(), kCredits) << "a room left another way is not redirected";
+  EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
