@@ -21,7 +21,7 @@ constexpr int32_t kTitleRoom = 1, kEndingRoom = 65, kHardStart = 66, kHardOpenin
 constexpr int32_t kHardEndingRoom = 125, kAfterHardEnding = 126, kCredits = 128;
 constexpr int32_t kTouchRoom = 124, kChapterMap = 53, kNewAgeFirst = 4;
 
-class Scenes : public gametest::PlayerRoom {
+class PlayThroughScenes : public gametest::PlayerRoom {
  protected:
   // A real start up to the title room; the global controller and the circles travel on from there.
   void SetUp() override {
@@ -62,7 +62,7 @@ double Distance(gametest::GameHarness& game, CInstance* scene) {
 // Body 2 alone climbs to the ring's rim and is held just inside it; both together climb until the
 // disc fills the ring; then the scene runs on its own through the white-out and the 78-second fade,
 // and the game is in hard mode's first room.
-TEST_F(Scenes, TheSoftEndingIsSteeredToTheMergeAndHandsOverToHardMode) {
+TEST_F(PlayThroughScenes, TheSoftEndingIsSteeredToTheMergeAndHandsOverToHardMode) {
   ASSERT_TRUE(game_.Enter("room_ending"));
   ASSERT_EQ(game_.Room(), kEndingRoom);
   CInstance* scene = game_.First("obj_ending1");
@@ -103,7 +103,7 @@ TEST_F(Scenes, TheSoftEndingIsSteeredToTheMergeAndHandsOverToHardMode) {
 
 // A room whose view starts at the top leaves body 2 no climb: the climb counts as done and the
 // bodies merge, instead of a radius divided by zero that never lets them.
-TEST_F(Scenes, TheSoftEndingWithoutAClimbMerges) {
+TEST_F(PlayThroughScenes, TheSoftEndingWithoutAClimbMerges) {
   ASSERT_TRUE(game_.Enter("room_ending"));
   CInstance* scene = game_.First("obj_ending1");
   game_.Set(scene, "y2_dist_to_goal", 0);
@@ -115,7 +115,7 @@ TEST_F(Scenes, TheSoftEndingWithoutAClimbMerges) {
 
 // After the soft ending has been played through hard mode with its opening seen, the ending goes
 // to the hard game's opening room and leaves the music to it.
-TEST_F(Scenes, TheSoftEndingAfterTheHardOpeningGoesToItsRoom) {
+TEST_F(PlayThroughScenes, TheSoftEndingAfterTheHardOpeningGoesToItsRoom) {
   game_.SetGlobal("hard_mode", 1);
   game_.SetGlobal("hard_game_opening", 1);
   ASSERT_TRUE(game_.Enter("room_ending"));
@@ -132,7 +132,7 @@ TEST_F(Scenes, TheSoftEndingAfterTheHardOpeningGoesToItsRoom) {
 // The last hard level, completed outside time mode, fades to black over five seconds into the hard
 // ending; the ending plays to the next room, its sound carried along, and the sound fades out over
 // 25 seconds in the credits.
-TEST_F(Scenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheCredits) {
+TEST_F(PlayThroughScenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheCredits) {
   game_.SetGlobal("hard_mode", 1);
   game_.SetGlobal("time_mode", 0);
   ASSERT_NO_FATAL_FAILURE(EnterLevel("room_electricfence"));
@@ -167,7 +167,7 @@ TEST_F(Scenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheCredits) {
 }
 
 // The two worms meet after 3601 frames in a room 1280 wide, whatever the steering; the credits follow.
-TEST_F(Scenes, TheTouchingSceneEndsWhenTheWormsMeet) {
+TEST_F(PlayThroughScenes, TheTouchingSceneEndsWhenTheWormsMeet) {
   ASSERT_TRUE(game_.Enter("room_hardgame_touch"));
   ASSERT_EQ(game_.Count("obj_hardgame_touching"), 1);
   CInstance* scene = game_.First("obj_hardgame_touching");
@@ -182,7 +182,7 @@ TEST_F(Scenes, TheTouchingSceneEndsWhenTheWormsMeet) {
 
 // The body leaves the four circles one after another; each fires once; after the outermost the
 // background brightens to white and darkens back, and the next room follows.
-TEST_F(Scenes, TheEggHatchesCircleByCircleAndLeadsOn) {
+TEST_F(PlayThroughScenes, TheEggHatchesCircleByCircleAndLeadsOn) {
   ASSERT_TRUE(game_.Enter("room_egg_large"));
   ASSERT_EQ(game_.Count("obj_egg_large"), 1);
   CInstance* egg = game_.First("obj_egg_large");
@@ -219,7 +219,7 @@ TEST_F(Scenes, TheEggHatchesCircleByCircleAndLeadsOn) {
 
 // The introduction shows its texts and title, and its black cover leads to the chapter's first
 // level; two presses of a face button skip it.
-TEST_F(Scenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
+TEST_F(PlayThroughScenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
   ASSERT_TRUE(game_.Enter("room_newage"));
   ASSERT_EQ(game_.Count("obj_spooky_control"), 1);
   const int32_t frames = RunWhileIn(game_.Room(), 9000);
@@ -240,7 +240,7 @@ TEST_F(Scenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
 
 // Where the cover finds no introduction, it counts in: five figures a sixth of a minute apart, and
 // the chapter's first level when the last would show, 38 seconds after the cover began.
-TEST_F(Scenes, TheCountInReachesTheChapterAt38Seconds) {
+TEST_F(PlayThroughScenes, TheCountInReachesTheChapterAt38Seconds) {
   ASSERT_TRUE(game_.Enter("room_newage"));
   for (int32_t f = 0; f < 9000 && game_.Count("obj_spooky_control_2") == 0; ++f) game_.Run(1);
   ASSERT_EQ(game_.Count("obj_spooky_control_2"), 1);
@@ -253,7 +253,7 @@ TEST_F(Scenes, TheCountInReachesTheChapterAt38Seconds) {
 }
 
 // The chapter's last level, once complete, shows its captions and fades to the title in 30 seconds.
-TEST_F(Scenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) {
+TEST_F(PlayThroughScenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) {
   ASSERT_NO_FATAL_FAILURE(EnterLevel("room_newage_level7"));
   ASSERT_EQ(game_.Count("obj_newage_complete"), 1);
   game_.SetGlobal("gameState", "complete");
@@ -266,7 +266,7 @@ TEST_F(Scenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) {
 
 // The descents darken with the body's depth and lead on at y 4500: the line room to the first brain
 // room, the third art room to the thunder scene.
-TEST_F(Scenes, TheDescentsDarkenAndLeadOn) {
+TEST_F(PlayThroughScenes, TheDescentsDarkenAndLeadOn) {
   struct Case {
     const char* room;
     int32_t next;
@@ -295,7 +295,7 @@ TEST_F(Scenes, TheDescentsDarkenAndLeadOn) {
 
 // The thunder scene ends when the line falls out of the room: to the title when it was reached from
 // there, else to the third chapter's map. Leaving it another way keeps that way.
-TEST_F(Scenes, TheThunderSceneLeadsOnByItsFlag) {
+TEST_F(PlayThroughScenes, TheThunderSceneLeadsOnByItsFlag) {
   for (double fromTitle : {0.0, 1.0}) {
     game_.Set(game_.First("obj_globalvars"), "from_title_to_rain_room", fromTitle);
     ASSERT_TRUE(game_.Enter("room_thunder"));
