@@ -281,7 +281,6 @@ class EndingKeys : public GameRoom {};
 
 TEST_F(EndingKeys, EachPointAnswersToItsOwnKeys) {
   EnterRoom("room_ending");
-  CInstance* scene = Make("obj_ending1", 0, 0);
   const struct {
     const char* name;
     Input keys;
@@ -292,11 +291,17 @@ TEST_F(EndingKeys, EachPointAnswersToItsOwnKeys) {
       {"up moves the second point up", KeysHeld({kKeyUp}), 0, 0, 0, -2},
       {"D and up move both", KeysHeld({kKeyD, kKeyUp}), 2, 0, 0, -2},
   };
+  // The scripts run on a scene made after the frame that reads the keys, so that its own Step
+  // (which runs the same scripts) has not moved it yet.
+  CInstance* scene = nullptr;
   for (const auto& c : cases) {
+    game_.Run(1, c.keys);
+    if (scene) Command_InstanceDestroy(scene);
+    scene = Make("obj_ending1", 0, 0);
+    const double x = game_.Real(scene, "x");
     for (const char* v : {"x1", "y1", "x2", "y2"}) game_.Set(scene, v, 100);
     for (const char* v : {"xx1", "yy1", "xx2", "yy2"})
       for (int32_t i = 0; i < 2; ++i) game_.Set(scene, v, 100, i);
-    game_.Run(1, c.keys);
     game_.RunScript(code::pvl_Script_keyboard_controls_movement_ending1, scene, {0, 0, 2, 1, 0});
     game_.RunScript(code::pvl_Script_keyboard_controls_movement_ending2, scene, {0, 0, 2, 0, 1});
     game_.RunScript(code::pvl_Script_keyboard_controls_movement_ending1_1, scene, {0, 0, 2, 1, 0});
@@ -309,7 +314,7 @@ TEST_F(EndingKeys, EachPointAnswersToItsOwnKeys) {
       EXPECT_NEAR(game_.Real(scene, arrays[k], 0) - 100, want[k], 1e-9) << c.name << " " << arrays[k];
       EXPECT_EQ(game_.Real(scene, arrays[k], 1), 100) << c.name << " " << arrays[k];
     }
-    EXPECT_EQ(game_.Real(scene, "x"), 0) << c.name;
+    EXPECT_EQ(game_.Real(scene, "x"), x) << c.name;
   }
   // Neither key set: nothing moves, the working values are reset.
   game_.Set(scene, "_adj", 5);

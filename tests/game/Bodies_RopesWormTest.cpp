@@ -63,6 +63,8 @@ class SnakeRopes : public GameRoom {
 
 TEST_F(SnakeRopes, RopePointsAreTheLerpChainsBehindTheFirstBody) {
   EnterEggRoom();
+  // Where the room placed the first body: the points before the head stay there.
+  const double startX = game_.Real(first_, "x"), startY = game_.Real(first_, "y");
   CInstance* slow = game_.First("obj_snakeBody");
   CInstance* quick = game_.First("obj_snakeBody22");
   EXPECT_EQ(game_.Real(slow, "maxCoords"), 360);
@@ -88,8 +90,8 @@ TEST_F(SnakeRopes, RopePointsAreTheLerpChainsBehindTheFirstBody) {
     }
   }
   // The points before the head never move.
-  EXPECT_EQ(game_.Real(slow, "pointX", 0), 640);
-  EXPECT_EQ(game_.Real(quick, "pointY", 4), 360);
+  EXPECT_EQ(game_.Real(slow, "pointX", 0), startX);
+  EXPECT_EQ(game_.Real(quick, "pointY", 4), startY);
   ExpectNoErrors();
 }
 

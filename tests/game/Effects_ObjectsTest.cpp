@@ -138,6 +138,9 @@ TEST_F(EffectObjects, TheFirstTutorialShowsAPaintedWallsFadeAtItsCell) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_paint_walls_tut"));
   game_.SetGlobal("global_blend_mode", 0);
+  // The room's prompt leaves the draw alpha at its caption's own while it fades in; the fade takes
+  // the alpha it finds, so the prompt goes for the colours to be read at full alpha.
+  for (CInstance* prompt : game_.Instances("obj_tut_paints")) Command_InstanceDestroy(prompt);
   const Input up = Stick(0, -1);
   CInstance* fade = PlayUntil("obj_wallFade", 600, up);
   ASSERT_NE(fade, nullptr) << "no wall was painted; the body is at " << game_.Real(game_.First("obj_player"), "x")

@@ -436,7 +436,7 @@ double GameHarness::RunScriptByName(CInstance* self, const std::string& script, 
 }
 
 void GameHarness::RemoveFrontEnd() {
-  for (const char* object : {"obj_load_save", "obj_globalvars", "obj_languages", "obj_bgCircles"})
+  for (const char* object : {"obj_load_save", "obj_globalvars", "obj_bgCircles"})
     for (CInstance* i : Instances(object)) Command_InstanceDestroy(i);
 }
 

@@ -103,8 +103,9 @@ class GameHarness {
   void UseSdlAudio();
   // The game's first room makes the front end's controllers (the save and global controllers, the
   // language holder, the background circles), which persist through the rooms. When a test leaves
-  // the first room for another, Start removes them, so the test plays its room without them unless it
-  // makes them itself (those it makes travel on). RemoveFrontEnd removes them at once.
+  // the first room for another, Start removes the controllers, so the test plays its room without
+  // them unless it makes them itself (those it makes travel on); the language holder stays, as the
+  // rooms' captions draw with its fonts. RemoveFrontEnd removes them at once.
   void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();

@@ -298,7 +298,7 @@ TEST_F(SceneRooms, TheScenesPrepareTheirBodiesMapsAndDrawings) {
   ASSERT_TRUE(game_.Enter("room_softgame_chapter3"));
   CInstance* map = game_.First("obj_softgame_chapter3_select");
   EXPECT_EQ(game_.Real(map, "active"), 1);
-  EXPECT_EQ(game_.Real(map, "chapter_shown"), 1);
+  EXPECT_EQ(game_.Real(map, "chapter"), 1);
   EXPECT_EQ(game_.GlobalReal("current_chapter"), 3);
   EXPECT_EQ(game_.GlobalReal("current_level"), 0);
 

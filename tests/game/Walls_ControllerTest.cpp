@@ -381,16 +381,17 @@ TEST_F(WallController, PathsReadTheirPointsFromTheLevelText) {
   EXPECT_EQ(game_.Real(paint, "y"), 50);
   EXPECT_EQ(game_.Real(paint, "max_path"), 3);
   EXPECT_EQ(game_.Real(paint, "active_num"), 3);
-  EXPECT_EQ(game_.Real(paint, "pos_x", 2), 200);
-  EXPECT_EQ(game_.Real(paint, "pos_y", 1), 60);
-  EXPECT_EQ(game_.Real(paint, "point_active", 2), 1);
+  EXPECT_EQ(game_.Real(paint, "pointX", 2), 200);
+  EXPECT_EQ(game_.Real(paint, "pointY", 1), 60);
+  EXPECT_EQ(game_.Real(paint, "active", 2), 1);
   EXPECT_EQ(game_.Real(paint, "spawn_spot"), 0);
   EXPECT_EQ(game_.Real(paint, "spawned"), 1);
   EXPECT_NEAR(game_.Real(paint, "pitch_increment"), 2.0 / 3, 1e-12);
-  // A damaged point count reads no more points than the text can name.
+  // A damaged point count reads no more points than the text can name, and is held to the 1,000
+  // points a path keeps.
   CInstance* damaged = game_.Instances("obj_paintpath")[1];
   EXPECT_EQ(game_.Real(damaged, "x"), 10);
-  EXPECT_EQ(game_.Real(damaged, "max_path"), 1e9);
+  EXPECT_EQ(game_.Real(damaged, "max_path"), 1000);
   ASSERT_EQ(game_.Count("obj_path_multi"), 1);
   CInstance* rail = game_.First("obj_path_multi");
   EXPECT_EQ(game_.Real(rail, "x"), 100);
