@@ -167,6 +167,9 @@ class StopTheGame : public ::testing::Environment {
   // The controllers the first room made stay behind in it; those a test made itself travel on.
   const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
   if (inFirstRoom_ && !firstRoom) RemoveFrontEnd();
+  // Starting the first room afresh: it makes the language holder again.
+  if (firstRoom && !inFirstRoom_)
+    for (CInstance* i : Instances("obj_languages")) Command_InstanceDestroy(i);
   inFirstRoom_ = firstRoom;
   // The drawing state an earlier test's instances left.
   Call("draw_set_alpha", {1});

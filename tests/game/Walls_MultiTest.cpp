@@ -354,8 +354,11 @@ TEST_F(MultiWalls, ShownSquareWallsAreDrawnFilledInTheirColour) {
   game_.Set(painted, "visible", 1);
   game_.Set(painted, "painted", 1);
   game_.Run(1);
-  // The walls' appearance effects fade by themselves; the walls are then seen alone.
-  for (int32_t f = 0; f < 600 && game_.Count("obj_wallFade") + game_.Count("obj_flashWall") > 0; ++f) game_.Run(1);
+  // The walls' appearance effects and sparks fade by themselves; the walls are then seen alone.
+  for (int32_t f = 0;
+       f < 600 && game_.Count("obj_wallFade") + game_.Count("obj_flashWall") + game_.Count("obj_wallParticles") > 0;
+       ++f)
+    game_.Run(1);
   EXPECT_EQ(game_.Pixel(316, 316), 0x808080FFu);
   EXPECT_EQ(game_.Pixel(516, 316), 0x00FF00FFu);
   EXPECT_EQ(game_.Pixel(716, 316), 0x000000FFu);
