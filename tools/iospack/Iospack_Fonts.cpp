@@ -11,6 +11,30 @@
 
 namespace iospack {
 
+namespace {
+
+// A font file opened at a pixel size; the face and the library close when it goes.
+struct OpenFace {
+  OpenFace(const std::string& path, int32_t pixelSize) {
+    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType cannot start");
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0) {
+      if (face) FT_Done_Face(face);
+      FT_Done_FreeType(library);
+      throw std::runtime_error("FreeType cannot open " + path);
+    }
+  }
+  ~OpenFace() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  }
+  OpenFace(const OpenFace&) = delete;
+  OpenFace& operator=(const OpenFace&) = delete;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+}  // namespace
+
 std::array<uint16_t, 256> DefaultCharacterMap() {
   std::array<uint16_t, 256> map{};
   for (int i = 0; i < 256; ++i) map[size_t(i)] = uint16_t(i);
@@ -55,14 +79,8 @@ void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, c
 }
 
 Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font) {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType cannot start");
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0) {
-    if (face) FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    throw std::runtime_error("FreeType cannot open " + path);
-  }
+  const OpenFace open(path, pixelSize);
+  const FT_Face face = open.face;
   const int32_t ascender = int32_t((face->size->metrics.ascender + 63) >> 6);
   const int32_t descender = int32_t((-face->size->metrics.descender + 63) >> 6);
   const int32_t lineHeight = ascender + descender;
@@ -94,8 +112,6 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
       for (int32_t x = 0; x < c.width; ++x) c.alpha.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
     cells.push_back(std::move(c));
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
 
   const int32_t atlasWidth = 256;
   int32_t x = 1, y = 1;
@@ -159,14 +175,8 @@ Image RenderTextLine(const std::string& path, int32_t pixelSize, const std::stri
   const std::vector<uint32_t> codes = DecodeUtf8(text);
   if (codes.empty()) throw std::runtime_error("a text picture needs a UTF-8 text");
   if (pixelSize < 1 || pixelSize > 512) throw std::runtime_error("a text picture's size is 1 to 512 pixels");
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType cannot start");
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0) {
-    if (face) FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    throw std::runtime_error("FreeType cannot open " + path);
-  }
+  const OpenFace open(path, pixelSize);
+  const FT_Face face = open.face;
   const int32_t ascender = int32_t((face->size->metrics.ascender + 63) >> 6);
   const int32_t descender = int32_t((-face->size->metrics.descender + 63) >> 6);
   // Each glyph's coverage at its pen position on the baseline.
@@ -191,8 +201,6 @@ Image RenderTextLine(const std::string& path, int32_t pixelSize, const std::stri
     glyphs.push_back(std::move(g));
     if (pen > 4096) break;
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
   const int64_t width = std::max<int64_t>(pen, right) + 2, height = int64_t(ascender) + descender + 2;
   if (width > 4096 || height > 4096) throw std::runtime_error("a text picture is at most 4096 pixels wide and high");
   Image image{int32_t(width), int32_t(height)};
