@@ -221,6 +221,11 @@ class StopTheGame : public ::testing::Environment {
   // room creation code, this one goes on (with no error boxes, which the capture records).
   CommandLine_Headless = false;
   Error_ShowErrors = false;
+  Run(1);
+  if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
+  // The game seeds its generator from the clock in its first room; every harness run replays one
+  // seeded game, whichever room a test starts.
+  Call("random_set_seed", {1});
   return ::testing::AssertionSuccess();
 }
 
@@ -230,13 +235,7 @@ class StopTheGame : public ::testing::Environment {
   capture_ = ErrorReportCapture{};
   Error_SetCapture(&capture_);
   g_input = Input{};
-  ::testing::AssertionResult engine = StartEngine();
-  if (!engine) return engine;
-  Run(1);
-  if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
-  // The game seeds its generator from the clock as it starts; every harness run replays one seeded game.
-  Call("random_set_seed", {1});
-  return ::testing::AssertionSuccess();
+  return StartEngine();
 }
 
 ::testing::AssertionResult GameHarness::Enter(const std::string& room) {
