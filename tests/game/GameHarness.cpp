@@ -175,6 +175,9 @@ class StopTheGame : public ::testing::Environment {
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});
   Call("draw_set_blend_mode", {0});
+  // The GUI layer at the window's size: the first room applies the saved window size to it, which
+  // the harness's fixed window does not take.
+  Call("display_set_gui_size", {-1, -1});
   if (Run_RoomIndex == index)
     Call("room_restart", {});
   else

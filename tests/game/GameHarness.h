@@ -85,9 +85,9 @@ class GameHarness {
   GameHarness& operator=(const GameHarness&) = delete;
 
   // Starts the game the first time (its first room runs one frame, then the generator is seeded with
-  // 1 as Boot does), forgets the input, the errors and the drawing state (alpha, colour, blend mode)
-  // of earlier tests, and goes to the named room (restarting it when the game is in it); the frame
-  // that enters the room has run when this returns.
+  // 1 as Boot does), forgets the input, the errors and the drawing state (alpha, colour, blend mode,
+  // GUI size) of earlier tests, and goes to the named room (restarting it when the game is in it);
+  // the frame that enters the room has run when this returns.
   ::testing::AssertionResult Start(const std::string& room);
   // Starts the game as a player starts the program: the engine starts and its first room plays its
   // first frame, no room is chosen and nothing is removed. When the game runs already it ends first,
