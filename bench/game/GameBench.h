@@ -49,6 +49,16 @@ inline void GameBench_Start(CRoom& room, int32_t lastObject) {
   while (Object_Count() <= lastObject) Object_Add();
 }
 
+// Makes the room `width` x `height` with view 0 showing all of it.
+inline void GameBench_ViewWholeRoom(CRoom& room, int width, int height) {
+  room.width = width;
+  room.height = height;
+  room.viewsEnabled = true;
+  room.views[0].visible = true;
+  room.views[0].wview = float(width);
+  room.views[0].hview = float(height);
+}
+
 // A new instance of the object at (x, y) in the room, without its Create event.
 inline CInstance* GameBench_Add(CRoom& room, int32_t object, float x, float y) {
   auto* i = new CInstance(x, y, Instance_NextId(), object, true);

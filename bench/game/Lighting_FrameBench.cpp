@@ -46,12 +46,7 @@ struct LitRoom {
   LitRoom() {
     GameBench_Start(room, std::max({obj::obj_lightmap.value, obj::obj_light.value, obj::obj_light_switch.value,
                                     obj::obj_shadowcaster.value}));
-    room.viewsEnabled = true;
-    room.width = kWidth;
-    room.height = kHeight;
-    room.views[0].visible = true;
-    room.views[0].wview = kWidth;
-    room.views[0].hview = kHeight;
+    GameBench_ViewWholeRoom(room, kWidth, kHeight);
     Object_BuildEventLists();
     for (int i = 0; i < kLights; ++i) {
       CInstance* light = GameBench_Add(room, obj::obj_light.value, float(80 + 75 * i), float(120 + 30 * (i % 16)));
