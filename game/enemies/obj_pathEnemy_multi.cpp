@@ -1,12 +1,14 @@
 // obj_pathEnemy_multi and its scripts: the path enemy rides path 0 back and forth for its first second, then stops at
 // the end it reaches; standing at the far end it can be pushed back by the second body, shaking, sounding and shooting
 // from the rail's start; pushed back to the start it is defeated: its drawn rail shrinks a point every fourth step and
-// an alarm ends it. It may also release enemies at the rail's start.
+// an alarm ends it. It may also release enemies at the rail's start. The copy of the rail is the enemy's own: it
+// goes with the enemy, whether the enemy dies or the room ends.
 #include <cmath>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/rail_enemies.h"
 
 namespace {
 namespace iv = slot::self;
@@ -15,7 +17,7 @@ namespace gv = slot::global;
 using pvl::Value;
 
 constexpr int32_t kRail = 0, kBlip = 0, kHit = 79, kNoone = -4, kConsolePlatform = 12;
-constexpr int32_t kDeathSound = 18, kCircleEnemies = 232, kMostCircleEnemies = 24;
+constexpr int32_t kOranges = 232, kMostOranges = 24;
 
 // A switch that was never set is off.
 bool SwitchedOn(const Value& v) {
@@ -71,12 +73,15 @@ if (touched && Value(c[iv::attack]).Int() > 0) {
   if (Multiple(c[iv::step_counter], 3) && c[iv::defeated] == 0) {
     c[iv::player] =
         c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2);
-    const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
-    const Value aim = c.call(fn::point_direction, {sx, sy, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
-    if (console)
-      c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
-    else
-      c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
+    // Without a body to aim at the rail holds its fire.
+    if (c.call(fn::instance_exists, {c[iv::player]})) {
+      const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
+      const Value aim = c.call(fn::point_direction, {sx, sy, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
+      if (console)
+        c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
+      else
+        c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
+    }
   }
   const bool fresh = c[iv::hit] == 0 && c[iv::defeated] == 0;
   if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kBlip, 1, false});
@@ -153,23 +158,17 @@ void code::pvl_Object_obj_pathEnemy_multi_Create_0(CInstance* self, CInstance* o
   pvl::Ctx c(__func__, self, other);
   c[iv::path] = 0;
   c[iv::pathClone] = 0;
-  c[iv::path_wall] = 0;
   c[iv::pathStartX] = c.x();
   c[iv::pathStartY] = c.y();
+  c[iv::path_wall] = 0;
   c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-  const Value mask = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pathEnemy_mask_multi});
-  c.of(mask, iv::owner_id) = c.id();
+  c[iv::spawn_spot] = 0;
+  c[iv::mask] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pathEnemy_mask_multi});
+  c.of(c[iv::mask], iv::ownerID) = c.id();
   c.script(code::pvl_Script_create_enemy);
   c.at(bv::alarm, 2) = c[bv::room_speed];
-  c[iv::paused] = 1;
-  for (InstanceSlot zero : {iv::defeated, iv::collision, iv::grow, iv::grow2, iv::attack, iv::step_counter, iv::hit,
-                            iv::spawnGrow, iv::spawned})
-    c[zero] = 0;
-  c[iv::width] = 16;
-  c[iv::height] = 16;
-  c[iv::timeToSpawn] = c[bv::room_speed] * 10;
-  c.at(bv::alarm, 1) = c[iv::timeToSpawn];
-  c[iv::spawnSize] = 30;
+  rails::StartState(c, c[bv::room_speed] * 10);
+  c[iv::spawned] = 0;
 }
 
 void code::pvl_Object_obj_pathEnemy_multi_Step_1(CInstance* self, CInstance* other) {
@@ -188,26 +187,31 @@ void code::pvl_Object_obj_pathEnemy_multi_Step_0(CInstance* self, CInstance* oth
   c.script(code::pvl_Script_pathEnemy_statechecking);
 }
 
-// The death: a sound, a burst at the rail's start, and the enemy goes.
+// The death: the explosion at double pitch and bursts where the enemy was made, and the enemy goes.
 void code::pvl_Object_obj_pathEnemy_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  c.call(fn::audio_play_sound, {kDeathSound, 10, false});
-  c.script(code::pvl_Script_particle_burst, {c[iv::pathStartX], c[iv::pathStartY], 16, 8, c[gv::player1Color]});
+  if (rails::DeathWaits(c)) return;
+  rails::ExplosionSound(c);
+  c.script(code::pvl_Script_particle_burst, {c[bv::xstart], c[bv::ystart], 64, 128, c[gv::player1Color]});
+  c.script(code::pvl_Script_particle_burst_square, {c[bv::xstart], c[bv::ystart], 1, c[gv::player1Color]});
   c.call(fn::instance_destroy);
 }
 
-// A release at the rail's start while releases are on and not too many circle enemies are about.
+// A cue at the rail's start while releases are on and not too many oranges are about; with
+// releases off the timer stops.
 void code::pvl_Object_obj_pathEnemy_multi_Alarm_1(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (SwitchedOn(c[gv::pathEnemy_spawn]) && c[gv::gameState] != "dead" &&
-      c.call(fn::instance_number, {kCircleEnemies}) <= kMostCircleEnemies) {
-    const Value enemy = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_circleEnemy});
-    const Value cue = c[bv::room_speed] * 5;
-    c.with(enemy, [&](pvl::Ctx& e) {
+  if (!SwitchedOn(c[gv::pathEnemy_spawn])) return;
+  if (c.call(fn::instance_number, {kOranges}) <= kMostOranges && c[gv::gameState] != "dead") {
+    const Value cue = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_circleEnemy});
+    const Value wait = c[bv::room_speed] * 5, me = c.id();
+    c.with(cue, [&](pvl::Ctx& e) {
       e[iv::cued] = 1;
       e[iv::hor_speed] = 0;
       e[iv::len] = 32;
-      e.at(bv::alarm, 0) = cue;
+      e.at(bv::alarm, 0) = wait;
+      e[iv::spitter_spawn] = 1;
+      e[iv::spitter_ID] = me;
     });
   }
   c.at(bv::alarm, 1) = c[iv::timeToSpawn];
@@ -219,27 +223,41 @@ void code::pvl_Object_obj_pathEnemy_multi_Alarm_2(CInstance* self, CInstance* ot
   c[iv::paused] = 0;
 }
 
-// A path enemy that stands as a wall of its group frees the group's next walls; another is uncounted.
+// The explosion, the mask goes, the wall group and the count learn of it, releases are on again.
 void code::pvl_Object_obj_pathEnemy_multi_Destroy_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (c[iv::path_wall] && c.call(fn::instance_exists, {obj::obj_level_controller}))
-    c.script(code::pvl_Script_enemy_wall_destroy_logic);
-  else
-    c.script(code::pvl_Script_destroy_enemy);
+  rails::Explosion(c, c[bv::room_speed] * 0.166666666666667);
+  c.with(c[iv::mask], [](pvl::Ctx& mask) { mask.call(fn::instance_destroy); });
+  const bool level = static_cast<bool>(c.call(fn::instance_exists, {obj::obj_level_controller}));
+  if (c[iv::path_wall] > 0.5 && level) c.script(code::pvl_Script_enemy_wall_destroy_logic);
+  if (level) c.script(code::pvl_Script_destroy_enemy);
+  c[gv::pathEnemy_spawn] = 1;
+  rails::FreeCopy(c);
 }
 
-// The rail (the shrinking copy once defeated), shaken while touched, and the enemy's square.
+void code::pvl_Object_obj_pathEnemy_multi_Other_5(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  rails::FreeCopy(c);
+}
+
+// The rail twice, the start box twice, the spawn marker while releases are on, the contact ring, the
+// death box, and three rings for the body.
 void code::pvl_Object_obj_pathEnemy_multi_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c.call(fn::draw_set_colour, {c[gv::railColor]});
   c.call(fn::draw_set_alpha, {1});
-  const Value rail = c[iv::defeated] ? c[iv::pathClone] : c[iv::path];
-  const int32_t n = c.call(fn::path_get_number, {rail}).Int();
-  const Value dx = c[iv::pathStartX] + c[iv::grow], dy = c[iv::pathStartY] + c[iv::grow2];
-  for (int32_t k = 1; k < n; ++k)
-    c.call(fn::draw_line_width,
-           {c.call(fn::path_get_point_x, {rail, k - 1}) + dx, c.call(fn::path_get_point_y, {rail, k - 1}) + dy,
-            c.call(fn::path_get_point_x, {rail, k}) + dx, c.call(fn::path_get_point_y, {rail, k}) + dy, 4});
-  const Value w = c[iv::width] + c[iv::spawnGrow] * 0.5;
-  c.call(fn::draw_rectangle, {c.x() - w, c.y() - w, c.x() + w, c.y() + w, !c[iv::collision]});
+  rails::DrawRail(c, 2);
+  for (int32_t k = 0; k < 2; ++k) rails::StartBox(c, c[iv::width] * 2 + c[iv::grow], true);
+  c.call(fn::draw_set_colour, {c[gv::player1Color]});
+  if (SwitchedOn(c[gv::pathEnemy_spawn])) rails::StartBox(c, c[iv::spawnGrow], true);
+  const Value w = c[iv::width], h = c[iv::height], g = c[iv::grow];
+  if (c[iv::collision] > 0.5) {
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+    c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), w + g, 1, 48});
+    c.call(fn::draw_ellipse, {c.x() - w - g, c.y() - h - g, c.x() + w + g, c.y() + h + g, true});
+  }
+  if (c[iv::defeated] > 0.5) rails::StartBox(c, w * 2 + c[iv::grow2], true);
+  c.call(fn::draw_set_colour, {c[gv::player1Color]});
+  for (int32_t ring : {0, 3, -3})
+    c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), w * 0.5 + g + ring, 1, 48});
 }

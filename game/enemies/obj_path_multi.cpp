@@ -2,12 +2,15 @@
 // which then fills `path_main` with the rail and sets `path_type`. Its first Step sets the rider up;
 // Alarm 2 grows the riding path point by point and starts the ride; every later Step runs the
 // rider script of its type. Alarm 0, armed by the scripts once the defeated rider's rail has shrunk,
-// ends it.
+// bursts a ring of sparks from the rail's start and Alarm 1 ends it. The rider's three paths (the
+// laid-out rail, its copy and the grown rail) are its own and go with it, whether it dies or the room
+// ends.
 #include <cmath>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/rail_enemies.h"
 
 namespace {
 namespace iv = slot::self;
@@ -15,9 +18,42 @@ namespace gv = slot::global;
 
 using pvl::Value;
 
-constexpr int32_t kFollowingRoom = 43;
+constexpr int32_t kFollowingRoom = 43, kBang = 18, kFollowingBang = 131, kConsolePlatform = 12;
 constexpr int32_t kNormal = 0, kHeavy = 1, kSpitter = 2, kGhost = 3, kShooter = 4, kAuto = 5;
 constexpr double kBallSize = 64;
+
+// Frees one path the rider owns, once.
+void FreePath(pvl::Ctx& c, InstanceSlot owned) {
+  const Value p = c[owned];
+  if (p.IsUndefined() || !(p >= 0)) return;
+  if (c.call(fn::path_exists, {p})) c.call(fn::path_delete, {p});
+  c[owned] = -1;
+}
+
+// Frees the rider's emitter and its paths: the laid-out rail, and once spawned its copy and the
+// grown rail.
+void FreeOwned(pvl::Ctx& c) {
+  if (c[iv::spawned] > 0.5) {
+    c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+    rails::FreeCopy(c);
+    FreePath(c, iv::path);
+  }
+  FreePath(c, iv::path_main);
+  c[iv::spawned] = 0;
+}
+
+// One flash circle at the rider, white.
+void Flash(pvl::Ctx& c, double size, double rate, double most, int32_t bullet, int32_t outline) {
+  const Value flash = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashCircle});
+  c.with(flash, [&](pvl::Ctx& f) {
+    f[iv::size] = size;
+    f[iv::color] = 16777215;
+    f[iv::growRate] = rate;
+    f[iv::growMax] = most;
+    f[iv::bullet] = bullet;
+    f[iv::outline] = outline;
+  });
+}
 
 // The shooter rides its rail to and fro and fires a ring of six slow bullets every three seconds.
 void Shooter(pvl::Ctx& c) {
@@ -112,37 +148,98 @@ void code::pvl_Object_obj_path_multi_Alarm_6(CInstance* self, CInstance* other) 
   c[iv::active] = 1;
 }
 
-// The end of a defeated rider.
+// A ring of 36 sparks from the rail's start; the end follows a tenth of a second later.
 void code::pvl_Object_obj_path_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  for (int32_t k = 0; k < 36; ++k) {
+    const Value spark = c.call(fn::instance_create, {c[bv::xstart], c[bv::ystart], obj::obj_fireworks});
+    c.with(spark, [k](pvl::Ctx& f) {
+      f[bv::direction] = k * 10;
+      f[bv::speed] = 10;
+    });
+  }
+  c.at(bv::alarm, 1) = c[bv::room_speed] * 0.1;
+}
+
+// The end of a defeated rider, with its own sound in the room whose sound follows the body.
+void code::pvl_Object_obj_path_multi_Alarm_1(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (c[bv::room] == Value(kFollowingRoom)) {
+    c.call(fn::audio_play_sound, {kFollowingBang, 10, false});
+  } else {
+    const Value bang = c.call(fn::audio_play_sound, {kBang, 10, false});
+    c.call(fn::audio_sound_pitch, {bang, 2});
+  }
   c.call(fn::instance_destroy);
 }
 
+void code::pvl_Object_obj_path_multi_Alarm_3(CInstance*, CInstance*) {}
+
+void code::pvl_Object_obj_path_multi_Other_5(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  FreeOwned(c);
+}
+
+// The death feedback of a rider that had spawned, then the marks it leaves: the auto-rail flag, the
+// detach text, the wall group.
 void code::pvl_Object_obj_path_multi_Destroy_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (c[iv::spawned]) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-  c[gv::auto_rail_active] = 0;
-  c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 0; });
+  if (c[iv::spawned] > 0.5) {
+    if (c[bv::os_type] == kConsolePlatform) {
+      c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 16, c[gv::player1Color]});
+    } else {
+      if (!c.call(fn::instance_exists, {obj::obj_radial_blur})) {
+        c[iv::blur] = c.call(fn::instance_create, {c[bv::xstart], c[bv::ystart], obj::obj_radial_blur});
+        c.of(c[iv::blur], iv::offset_per_frame) = 0.003;
+      }
+      c[iv::i] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_vibration});
+      c.with(c[iv::i], [](pvl::Ctx& v) {
+        v.at(bv::alarm, 1) = 40;
+        v[iv::vib] = 0.8;
+      });
+    }
+    const Value shake = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+    c.with(shake, [](pvl::Ctx& s) { s.at(bv::alarm, 0) = 20; });
+    Flash(c, 32, 1, 7, 0, 1);
+    Flash(c, 64, 2, 12, 0, 1);
+    Flash(c, 90, 3, 6, 1, 0);
+    Flash(c, 200, 3, 12, 0, 1);
+  }
+  FreeOwned(c);
+  if (c[gv::auto_rail_active] > 0.5) {
+    c[gv::auto_rail_active] = 0;
+    c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 0; });
+  }
+  if (c.call(fn::instance_exists, {obj::obj_tut_detach}))
+    c.with(obj::obj_tut_detach, [](pvl::Ctx& text) { text[iv::fade_out] = 1; });
   if (c.call(fn::instance_exists, {obj::obj_level_controller})) c.script(code::pvl_Script_enemy_wall_destroy_logic);
 }
 
-// The rail at the rider's alpha in the rail colour, shaken while touched, and the rider's disc.
+// The rail (the collapsing copy once defeated, the whole laid-out rail for the auto rider, else the
+// rail grown so far), two squares at its start, and the rider by its kind.
 void code::pvl_Object_obj_path_multi_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (!c[iv::spawned]) return;
+  if (!(c[iv::spawned] > 0.5)) return;
   c.call(fn::draw_set_alpha, {c[iv::alpha]});
   c.call(fn::draw_set_colour, {c[gv::railColor]});
-  const Value rail = c[iv::defeated] ? c[iv::pathClone] : c[iv::path];
-  if (c.call(fn::path_get_number, {rail}) > 1) {
-    const Value dx = c[iv::pathStartX] + c[iv::grow] - c.call(fn::path_get_point_x, {rail, 0});
-    const Value dy = c[iv::pathStartY] + c[iv::grow2] - c.call(fn::path_get_point_y, {rail, 0});
-    const int32_t n = c.call(fn::path_get_number, {rail}).Int();
-    for (int32_t k = 1; k < n; ++k)
-      c.call(fn::draw_line_width,
-             {c.call(fn::path_get_point_x, {rail, k - 1}) + dx, c.call(fn::path_get_point_y, {rail, k - 1}) + dy,
-              c.call(fn::path_get_point_x, {rail, k}) + dx, c.call(fn::path_get_point_y, {rail, k}) + dy, 4});
+  const int32_t kind = Value(c[iv::path_type]).Int();
+  const bool dead = c[iv::defeated] > 0.5;
+  const Value rail = dead ? c[iv::pathClone] : kind == kAuto ? c[iv::path_main] : c[iv::path];
+  c.script(code::pvl_Script_draw_path_workaround,
+           {rail, c[iv::pathStartX] + c[iv::grow] / 4, c[iv::pathStartY] + c[iv::grow2] / 4, false});
+  const Value w = c[iv::width], g = c[iv::grow];
+  rails::StartBox(c, w * 2 + g, true);
+  rails::StartBox(c, c[iv::spawnGrow], true);
+  c.call(fn::draw_set_colour, {c[gv::player1Color]});
+  if (kind == kAuto) {
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+    c.call(fn::draw_circle, {c.x(), c.y(), c[iv::ball_size], false});
+    c.call(fn::draw_set_colour, {c[gv::wallPaintedColor]});
+    c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), c[iv::ball_size], 3, 64});
+  } else {
+    c.call(fn::draw_circle, {c.x(), c.y(), w * 0.5 + g, false});
+    if (c[iv::collision] > 0.5) c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), w + g, 1, 48});
   }
-  c.call(fn::draw_circle, {c.x(), c.y(), c[iv::width], false});
-  c.script(code::pvl_Script_path_detachghost_text);
-  c.call(fn::draw_set_alpha, {1});
+  if (dead) rails::StartBox(c, w * 2 + c[iv::grow2], true);
+  if (kind == kGhost) c.script(code::pvl_Script_path_detachghost_text);
 }

@@ -9,6 +9,7 @@
 #include "content/Game_Objects.h"
 #include "enemies/burst_contacts.h"
 #include "facade/Game_Facade.h"
+#include "enemies/prince_formation.h"
 
 namespace {
 namespace iv = slot::self;
@@ -89,27 +90,6 @@ void Formation(pvl::Ctx& c, bool withSide) {
   for (c[iv::i] = 1; c[iv::i] < sides; c[iv::i] += 1) {
     const int32_t k = Value(c[iv::i]).Int();
     place(12 + k, Along(c, b, side * k, c[iv::angle_3], turn), iv::angle_2, iv::angle_1, k);
-  }
-}
-
-// The per-step placement: pawns 0 and 9 on the apexes, the formation, and the figure's turn.
-void PlacePawns(pvl::Ctx& c) {
-  const Point a = Apex(c, c[iv::length]), b = Apex(c, c[iv::length_2]);
-  for (auto [k, p] : {std::pair{0, a}, std::pair{9, b}}) {
-    const Point at = p;
-    c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& each) {
-      each[iv::pointX] = at.x;
-      each[iv::pointY] = at.y;
-      each[iv::side_pos] = 0;
-    });
-  }
-  Formation(c, true);
-  const Value rot = c[iv::rot], angle = c[bv::image_angle];
-  for (int32_t k = 0; k < kPawns; ++k) {
-    c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& each) {
-      each[iv::rot] = rot;
-      each[bv::image_angle] = angle;
-    });
   }
 }
 
@@ -228,6 +208,27 @@ void PushOut(pvl::Ctx& body) {
 }
 }  // namespace
 
+// The per-step placement: pawns 0 and 9 on the apexes, the formation, and the figure's turn.
+void prince::PlacePawns(pvl::Ctx& c) {
+  const Point a = Apex(c, c[iv::length]), b = Apex(c, c[iv::length_2]);
+  for (auto [k, p] : {std::pair{0, a}, std::pair{9, b}}) {
+    const Point at = p;
+    c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& each) {
+      each[iv::pointX] = at.x;
+      each[iv::pointY] = at.y;
+      each[iv::side_pos] = 0;
+    });
+  }
+  Formation(c, true);
+  const Value rot = c[iv::rot], angle = c[bv::image_angle];
+  for (int32_t k = 0; k < kPawns; ++k) {
+    c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& each) {
+      each[iv::rot] = rot;
+      each[bv::image_angle] = angle;
+    });
+  }
+}
+
 #define QUORRIN_EVENT(name)                            \
   void code::name(CInstance* self, CInstance* other) { \
     pvl::Ctx c(__func__, self, other);
@@ -308,7 +309,7 @@ if (Is(c, "active")) {
 c[iv::counter] += 1;
 if (c[iv::counter] > c[bv::room_speed] * 25) c[iv::counter] = c[bv::room_speed] * 5;
 if (Is(c, "active")) Volleys(c);
-PlacePawns(c);
+prince::PlacePawns(c);
 if (c[iv::collision_mask] <= 0 && Is(c, "active")) {
   c[iv::state] = "prince";
   c.call(fn::audio_sound_pitch, {kWakeSound, 2});

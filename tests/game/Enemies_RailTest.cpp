@@ -4,9 +4,14 @@
 // holds at its far end, is pushed back while it shoots, and dies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LevelRoom.h"
+#include "room/Room_Command.h"
 
 namespace {
 
@@ -45,6 +50,28 @@ class Rails : public gametest::LevelRoom {
   CInstance* WaitFor(const char* object) {
     for (int32_t i = 0; i < 120 && game_.Count(object) == 0; ++i) game_.Run(1);
     return game_.Count(object) > 0 ? game_.First(object) : nullptr;
+  }
+  // The paths alive now. A path made for the count shows where the table ends; it goes again.
+  int32_t LivePaths() {
+    const int32_t end = int32_t(game_.Call("path_add", {}));
+    int32_t live = 0;
+    for (int32_t p = 0; p < end; ++p) live += game_.Call("path_exists", {double(p)}) != 0 ? 1 : 0;
+    game_.Call("path_delete", {double(end)});
+    return live;
+  }
+  // A level with the first body and a far wall.
+  static Layout PlainLevel() {
+    Layout layout;
+    layout.Body(640, 200).Wall(0, 0, 64, 64, 0);
+    return layout;
+  }
+  // A level with the first body, a far wall and a path enemy of the element type at (300, 500).
+  static Layout PathEnemyLevel(double type) { return PlainLevel().Enemy(0, 0, 300, 500, type); }
+  // Pushes the enemy back with the blobs until it is defeated; answers whether it was.
+  bool PushToDefeat(CInstance* enemy) {
+    for (int32_t i = 0; i < 900 && game_.Real(enemy, "defeated") == 0; ++i)
+      PushAt(game_.Real(enemy, "x"), game_.Real(enemy, "y"));
+    return game_.Real(enemy, "defeated") == 1;
   }
   // Plays until the rider holds at its far end or `frames` have run.
   void RideOut(CInstance* rider, int32_t frames = 300) {
@@ -164,6 +191,213 @@ TEST_F(Rails, APathEnemyHoldsAtItsFarEndIsPushedBackShootingAndDies) {
   for (int32_t i = 0; i < 600 && game_.Count("obj_pathEnemy_multi") > 0; ++i) game_.Run(1);
   EXPECT_EQ(game_.Count("obj_pathEnemy_multi"), 0);
   EXPECT_EQ(game_.Real(level, "enemy_count"), counted - 1);
+  ExpectNoErrors();
+}
+
+// The element types of the two path enemies and the objects they make.
+struct PathEnemyKind {
+  double type;
+  const char* object;
+  double perSecondRatio;  // distance a second at room speed 60 against 120
+};
+const PathEnemyKind kPathEnemies[] = {{103, "obj_pathEnemy_multi", 1}, {107, "obj_pathEnemy_30deg_multi", 0.5}};
+
+// The path enemy rides 20 pixels a frame at 60 frames a second and 10 at 120, so it covers the same
+// distance each second; the thirty-degree one rides 20 at both. Neither reaches its far end nor dies
+// in its first second, even pushed at its start the whole time.
+TEST_F(Rails, PathEnemiesRideByTheRoomSpeedAndCannotDieInTheirFirstSecond) {
+  for (const PathEnemyKind& kind : kPathEnemies) {
+    double perSecond[2] = {0, 0};
+    for (int32_t s = 0; s < 2; ++s) {
+      const double speed = s == 0 ? 60 : 120;
+      EnterLevel(PathEnemyLevel(kind.type));
+      game_.SetBuiltIn("room_speed", speed);
+      CInstance* enemy = WaitFor(kind.object);
+      ASSERT_NE(enemy, nullptr) << kind.object;
+      game_.Run(1);
+      ASSERT_EQ(game_.Real(enemy, "spawned"), 1) << kind.object;
+      const double x0 = game_.Real(enemy, "x"), y0 = game_.Real(enemy, "y");
+      game_.Run(3);
+      const double moved = std::hypot(game_.Real(enemy, "x") - x0, game_.Real(enemy, "y") - y0);
+      perSecond[s] = moved / 3 * speed;
+      game_.SetBuiltIn("room_speed", 120);
+    }
+    EXPECT_NEAR(perSecond[0] / perSecond[1], kind.perSecondRatio, 1e-6) << kind.object;
+    EXPECT_NEAR(perSecond[1], kind.type == 103 ? 1200 : 2400, 1e-3) << kind.object;
+
+    // Pushed at its start from its first frame on: nothing ends it before a second has passed.
+    EnterLevel(PathEnemyLevel(kind.type));
+    CInstance* enemy = WaitFor(kind.object);
+    ASSERT_NE(enemy, nullptr);
+    SecondBodyIn();
+    for (int32_t i = 0; i < 110; ++i) {
+      PushAt(300, 500);
+      ASSERT_EQ(game_.Real(enemy, "defeated"), 0) << kind.object << " frame " << i;
+      ASSERT_EQ(game_.Real(enemy, "attack"), 0) << kind.object << " frame " << i;
+    }
+  }
+  ExpectNoErrors();
+}
+
+// A defeated path enemy whose death falls due while the game is paused waits for play again, and then
+// goes (counted out of the level); without that it would stay, counted, for ever.
+TEST_F(Rails, APathEnemysDeathWaitsForTheEndOfAPause) {
+  for (const PathEnemyKind& kind : kPathEnemies) {
+    CInstance* level = EnterLevel(PathEnemyLevel(kind.type));
+    CInstance* enemy = WaitFor(kind.object);
+    ASSERT_NE(enemy, nullptr);
+    const double counted = game_.Real(level, "enemy_count");
+    SecondBodyIn();
+    // Past its first second it holds at the far end, or is defeated at once where it was back at its
+    // start.
+    for (int32_t i = 0; i < 300 && game_.Real(enemy, "attack") == 0 && game_.Real(enemy, "defeated") == 0; ++i)
+      game_.Run(1);
+    ASSERT_TRUE(PushToDefeat(enemy)) << kind.object;
+    for (int32_t i = 0; i < 300 && game_.Real(enemy, "pathNumber") > 1; ++i) game_.Run(1);
+    ASSERT_EQ(game_.Real(enemy, "pathNumber"), 1) << kind.object;
+    game_.SetGlobal("gameState", "paused");
+    game_.Run(120 * 2);
+    ASSERT_EQ(game_.Count(kind.object), 1) << kind.object;
+    game_.SetGlobal("gameState", "active");
+    game_.Run(2);
+    EXPECT_EQ(game_.Count(kind.object), 0) << kind.object;
+    EXPECT_EQ(game_.Real(level, "enemy_count"), counted - 1) << kind.object;
+  }
+  ExpectNoErrors();
+}
+
+// Pushed by the first body's own colliders once the second body has gone, the rail's start has
+// nothing to aim at and holds its fire.
+TEST_F(Rails, APathEnemyWithNoBodyToAimAtHoldsItsFire) {
+  EnterLevel(PathEnemyLevel(103));
+  CInstance* enemy = WaitFor("obj_pathEnemy_multi");
+  ASSERT_NE(enemy, nullptr);
+  RideOut(enemy);
+  ASSERT_EQ(game_.Real(enemy, "attack"), 1);
+  for (CInstance* body : game_.Instances("obj_player2")) Command_InstanceDestroy(body);
+  game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_player2"), 0);
+  ASSERT_EQ(game_.Count("obj_quorrin_2"), 0);
+  CInstance* pool = game_.First("obj_projectile_controller");
+  const double shots = game_.Real(pool, "num");
+  for (int32_t i = 0; i < 30; ++i) PushAt(game_.Real(enemy, "x"), game_.Real(enemy, "y"));
+  EXPECT_EQ(game_.Real(enemy, "collision"), 1);  // it is being pushed
+  EXPECT_EQ(game_.Real(pool, "num"), shots);
+  ExpectNoErrors();
+}
+
+// The back-and-forth shooter fires its rings when its count reaches 3, 6, 9, 12 and 15 seconds; the
+// count then wraps to 4 seconds, so the next ring follows two seconds later, at 6.
+TEST_F(Rails, TheShooterRidersVolleysFollowItsCount) {
+  EnterLevel(RailLevel(4));
+  CInstance* rider = WaitFor("obj_path_multi");
+  ASSERT_NE(rider, nullptr);
+  // The count as the volley's step left it, and the frame of each volley (one step a frame at 120).
+  std::vector<double> counts;
+  std::vector<int32_t> frames;
+  double newest = 0;  // the highest bullet id seen
+  for (CInstance* bullet : game_.Instances("obj_projectile")) newest = std::max(newest, game_.Real(bullet, "id"));
+  for (int32_t frame = 0; frame < 120 * 18 && counts.size() < 6; ++frame) {
+    game_.Set(game_.First("obj_player"), "invulnerability", 1);  // the rings pass the body by
+    game_.Run(1);
+    int32_t fresh = 0;
+    double top = newest;
+    for (CInstance* bullet : game_.Instances("obj_projectile")) {
+      const double id = game_.Real(bullet, "id");
+      if (id > newest) ++fresh;
+      top = std::max(top, id);
+    }
+    newest = top;
+    if (fresh == 0) continue;
+    EXPECT_EQ(fresh, 6) << frame;
+    counts.push_back(game_.Real(rider, "step_counter"));
+    frames.push_back(frame);
+  }
+  ASSERT_EQ(counts.size(), 6u);
+  // 15 seconds wraps to 4 in the step of the volley.
+  const double expected[] = {3, 6, 9, 12, 4, 6};
+  for (size_t v = 0; v < counts.size(); ++v) EXPECT_EQ(counts[v], expected[v] * 120) << v;
+  const int32_t gaps[] = {3, 3, 3, 3, 2};
+  for (size_t v = 0; v < 5; ++v) EXPECT_EQ(frames[v + 1] - frames[v], gaps[v] * 120) << v;
+  ExpectNoErrors();
+}
+
+// A rail of one point is grown and started but has no length: the rider stays at its start. A rail of
+// two points keeps the death alarm renewed while both are there: the rider, pushed back, dies only
+// after its rail has collapsed to one point, with the ring of sparks from the rail's start and its
+// flashes, and its three paths go with it.
+TEST_F(Rails, RidersOfShortRails) {
+  EnterLevel(PlainLevel());
+  const int32_t before = LivePaths();
+  for (int32_t points : {1, 2}) {
+    Layout layout;
+    layout.Body(640, 200).Wall(0, 0, 64, 64, 0);
+    std::vector<std::pair<double, double>> rail = {{200, 600}};
+    if (points == 2) rail.push_back({1100, 600});
+    layout.Path(0, 1, rail, 0);
+    EnterLevel(layout);
+    CInstance* rider = WaitFor("obj_path_multi");
+    ASSERT_NE(rider, nullptr);
+    game_.Run(60);
+    EXPECT_EQ(game_.Real(rider, "spawning"), 0) << points;
+    EXPECT_EQ(game_.Real(rider, "pathNumber"), points);
+    if (points == 1) {
+      EXPECT_EQ(game_.Real(rider, "x"), 200);
+      EXPECT_EQ(game_.Real(rider, "y"), 600);
+      EXPECT_EQ(LivePaths(), before + 3);
+      continue;
+    }
+    SecondBodyIn();
+    RideOut(rider);
+    ASSERT_TRUE(PushToDefeat(rider));
+    int32_t sparks = 0;
+    for (int32_t i = 0; i < 600 && game_.Count("obj_path_multi") > 0; ++i) {
+      EXPECT_TRUE(game_.Real(rider, "pathNumber") == 1 || game_.Real(rider, "alarm", 0) <= 0 ||
+                  game_.Real(rider, "alarm", 0) == 120)
+          << "the alarm runs free with two points";
+      game_.Run(1);
+      sparks = std::max(sparks, game_.Count("obj_fireworks"));
+    }
+    EXPECT_EQ(game_.Count("obj_path_multi"), 0);
+    EXPECT_EQ(sparks, 36);
+    EXPECT_GE(game_.Count("obj_flashCircle"), 4);
+    EXPECT_EQ(LivePaths(), before);
+  }
+  ExpectNoErrors();
+}
+
+// Riders and path enemies free their own paths when a level is entered again and when they die, and
+// ten of them make no path in a thousand frames of play.
+TEST_F(Rails, RailEnemiesFreeTheirPaths) {
+  Layout layout;
+  layout.Body(640, 200).Wall(0, 0, 64, 64, 0);
+  for (int32_t n = 0; n < 4; ++n) layout.Enemy(0, 0, 100 + 250 * n, 400, 103);
+  for (int32_t n = 0; n < 4; ++n) layout.Enemy(0, 0, 100 + 250 * n, 650, 107);
+  layout.Path(0, 1, {{100, 300}, {600, 300}, {1100, 300}}, 0);
+  layout.Path(0, 2, {{100, 100}, {600, 100}}, 4);
+  EnterLevel(PlainLevel());
+  const int32_t before = LivePaths();
+  for (int32_t round = 0; round < 3; ++round) {
+    EnterLevel(layout);
+    for (int32_t i = 0; i < 120 && game_.Count("obj_path_multi") < 2; ++i) game_.Run(1);
+    game_.Run(30);
+    ASSERT_EQ(game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi"), 8);
+    ASSERT_EQ(game_.Count("obj_path_multi"), 2);
+    EXPECT_EQ(LivePaths(), before + 8 + 2 * 3) << round;
+    // Each path enemy owns its rail copy, each rider three paths; a path enemy that its first end
+    // test finds back at its start dies, and its copy goes with it.
+    auto owned = [this] {
+      return game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi") +
+             3 * game_.Count("obj_path_multi");
+    };
+    EXPECT_EQ(LivePaths(), before + owned()) << round;
+    if (round > 0) continue;
+    game_.Run(1000);
+    EXPECT_EQ(game_.Count("obj_path_multi"), 2);
+    EXPECT_EQ(LivePaths(), before + owned());
+  }
+  EnterLevel(PlainLevel());
+  EXPECT_EQ(LivePaths(), before);
   ExpectNoErrors();
 }
 
