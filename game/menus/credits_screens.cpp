@@ -26,6 +26,16 @@ constexpr double kMoveSpeed = 0.75;
 // The history text stands this far under its picture, and stops 30 pixels above the room's top.
 constexpr double kHistoryTextOffset = 800, kHistoryStop = 830;
 
+// The screen's phases, made once: a frame compares with them without making a text.
+const pvl::Value& CreditsState() {
+  static const pvl::Value state("credits");
+  return state;
+}
+const pvl::Value& HistoryState() {
+  static const pvl::Value state("history");
+  return state;
+}
+
 pvl::Value Track(pvl::Ctx& c, int32_t entry) { return c[gv::music_track].Get().At(entry); }
 
 // The set-up both screens share: position, motion, fonts, the credits text and its measured height.
@@ -143,7 +153,7 @@ void code::pvl_Object_obj_menu_credits_Create_0(CInstance* self, CInstance* othe
   c.at(bv::alarm, 2) = c[bv::room_speed] * 193;
   c.at(bv::alarm, 3) = c[bv::room_speed] * 356;
   c[iv::fade_dots] = 0;
-  c[iv::state] = "credits";
+  c[iv::state] = CreditsState();
   c.script(code::pvl_Script_music_change_track, {Track(c, kSilentTrack), 1, 1, 0});
   c[iv::b_alpha] = 1;
   StartFades(c);
@@ -197,7 +207,7 @@ void code::pvl_Object_obj_menu_credits_Alarm_2(CInstance* self, CInstance* other
   pvl::Ctx c(__func__, self, other);
   if (c[iv::skip_secret] == pvl::Value(1)) c.call(fn::room_goto, {kTitleRoom});
   c.call(fn::audio_stop_sound, {kUsualCreditsMusic});
-  c[iv::state] = "history";
+  c[iv::state] = HistoryState();
   c[bv::y] = c.at(bv::view_hview, 0) + 25;
   c[bv::speed] = c[iv::move_speed] * 0.5;
   c.script(code::pvl_Script_music_change_track, {Track(c, kHistoryTrack), 5000, 1, 1});
@@ -228,7 +238,7 @@ void code::pvl_Object_obj_menu_credits_Step_0(CInstance* self, CInstance* other)
   }
   StopSilentRoosterMusic(c);
   EndTest(c);
-  if (c[iv::state] == pvl::Value("history")) {
+  if (c[iv::state] == HistoryState()) {
     if (c[bv::y] + kHistoryStop <= pvl::Value(0)) {
       c[bv::speed] = 0;
       c[iv::alpha_history] -= pvl::Value(1) / (c[bv::room_speed] * 40);
@@ -242,12 +252,12 @@ void code::pvl_Object_obj_menu_credits_Draw_0(CInstance* self, CInstance* other)
   pvl::Ctx c(__func__, self, other);
   TextSettings(c);
   const pvl::Value state = c[iv::state];
-  if (state == pvl::Value("credits")) {
+  if (state == CreditsState()) {
     c.call(fn::draw_text, {c[bv::x], c[bv::y], c[iv::text_scroll]});
     DrawViewPicture(c);
     c.call(fn::draw_sprite_ext,
            {kClosingPicture, 0, c[bv::x], c[bv::y] + c[iv::text_height], 1, 1, 0, kWhite, c[iv::alpha]});
-  } else if (state == pvl::Value("history")) {
+  } else if (state == HistoryState()) {
     c.call(fn::draw_sprite_ext, {kHistoryPicture, 0, c[bv::x], c[bv::y], 1, 1, 0, kWhite, 1});
     c.call(fn::draw_set_font, {kHistoryFont});
     c.call(fn::draw_set_alpha, {c[iv::alpha_history]});

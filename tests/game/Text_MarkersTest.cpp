@@ -136,6 +136,15 @@ TEST_F(MarkerText, AddingAPairKeepsAKnownMarkersPictureAndListsANewOne) {
   EXPECT_EQ(Call(code::pvl_Script_get_im_sprite, {12}).Real(), 40);
 }
 
+// Every marker's picture has a frame for each layout the drawing asks for: 0 with a gamepad, 2
+// without, 3 and 5 on the chapter screen.
+TEST_F(MarkerText, EveryPictureHasAFrameForEachLayout) {
+  const std::vector<std::string> markers = MarkerList();
+  ASSERT_FALSE(markers.empty());
+  for (const std::string& marker : markers)
+    EXPECT_GE(Builtin("sprite_get_number", {Sprite(marker)}).Real(), 6) << marker;
+}
+
 TEST_F(MarkerText, WithoutAListNothingIsAMarker) {
   game_.SetGlobal("im_string", 0);
   EXPECT_FALSE(Known("[[PS4_R2]]"));
