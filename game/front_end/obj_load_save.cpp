@@ -184,48 +184,36 @@ void ApplySave(pvl::Ctx& c) {
   ReadLevels(c, true);
 }
 
-// Writes the whole save file into a new buffer and starts its save.
-void StartSave(pvl::Ctx& c) {
-  c.call(fn::buffer_async_group_begin, {kGroup});
-  c.call(fn::buffer_async_group_option, {"showdialog", 0});
-  c.call(fn::buffer_async_group_option, {"savepadindex", 0});
-  c.call(fn::buffer_async_group_option, {"saveslotsize", 1});
-  c.call(fn::buffer_async_group_option, {"slottitle", "QuorrinData"});
-  c.call(fn::buffer_async_group_option, {"subtitle", "SaveData"});
-  c[iv::savebuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
-  c.call(fn::ini_open_from_string, {""});
-  c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
-  c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
-  for (const Key& k : kKeys) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
-  WriteChapters(c, false);
-  const pvl::Value text = c.call(fn::ini_close);
-  c.call(fn::buffer_write, {c[iv::savebuff], kStringData, text});
-  c.call(fn::buffer_save_async, {c[iv::savebuff], kSaveFile, 0, c.call(fn::buffer_get_size, {c[iv::savebuff]})});
-  c[iv::saveid] = c.call(fn::buffer_async_group_end);
-  c[iv::saving] = 1;
-}
-
 bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
 
 }  // namespace
 
-void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
+namespace {
+
+// The fresh-start values of every option and progress global, the window and display settings, and
+// the controller's idle request state. The older controller knows one language code fewer and
+// leaves the button layout and the volumes alone.
+void FreshStart(pvl::Ctx& c, bool older) {
   // The system's language code picks the language the game starts in, until the save file names
   // another.
   c[iv::_language] = c.call(fn::string, {c.call(fn::os_get_language)});
-  c[gv::button_layout] = 2;
-  for (const auto& [code, name] : kLanguageCodes)
+  if (older) c.call(fn::show_debug_message, {pvl::Value("language: ") + c[iv::_language]});
+  if (!older) c[gv::button_layout] = 2;
+  for (const auto& [code, name] : kLanguageCodes) {
+    if (older && std::string(code) == "nl") continue;
     if (c[iv::_language] == pvl::Value(code)) {
       c[iv::_language] = name;
       break;
     }
+  }
   if (!KnownLanguage(c[iv::_language])) c[iv::_language] = "english";
   c[gv::no_trophy] = 0;
   c[gv::language] = c[iv::_language];
   c[gv::fullscreen_mode] = 1;
-  c[gv::music_volume] = 1;
-  c[gv::effects_volume] = 1;
+  if (!older) {
+    c[gv::music_volume] = 1;
+    c[gv::effects_volume] = 1;
+  }
   const pvl::Value os = c[bv::os_type];
   if (os == pvl::Value(kOsPs4)) {
     c[gv::game_window_width] = 1920;
@@ -262,19 +250,61 @@ void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) 
   c[iv::value] = 0;
   c[iv::saveid] = -1;
   c[iv::loadid] = -1;
-  c[iv::game_saving] = 0;
   c[iv::saving] = 0;
   c[iv::loading] = 0;
-  c[iv::save_failed] = 0;
-  c[iv::save_retry_wait] = 0;
+}
+
+// The load of `file` into a new `loadbuff`.
+void StartLoad(pvl::Ctx& c, const char* file) {
   c[iv::loadbuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
   c.call(fn::buffer_async_group_begin, {kGroup});
   c.call(fn::buffer_async_group_option, {"showdialog", 0});
   c.call(fn::buffer_async_group_option, {"savepadindex", 0});
   c.call(fn::buffer_async_group_option, {"slottitle", "QuorrinData"});
-  c.call(fn::buffer_load_async, {c[iv::loadbuff], kSaveFile, 0, -1});
+  c.call(fn::buffer_load_async, {c[iv::loadbuff], file, 0, -1});
   c[iv::loadid] = c.call(fn::buffer_async_group_end);
   c[iv::loading] = 1;
+}
+
+// The save group's options and a new `savebuff` with the INI text written since `ini_open_from_string`.
+void BeginSaveGroup(pvl::Ctx& c) {
+  c.call(fn::buffer_async_group_begin, {kGroup});
+  c.call(fn::buffer_async_group_option, {"showdialog", 0});
+  c.call(fn::buffer_async_group_option, {"savepadindex", 0});
+  c.call(fn::buffer_async_group_option, {"saveslotsize", 1});
+  c.call(fn::buffer_async_group_option, {"slottitle", "QuorrinData"});
+  c.call(fn::buffer_async_group_option, {"subtitle", "SaveData"});
+  c[iv::savebuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
+}
+
+void EndSaveGroup(pvl::Ctx& c, const char* file) {
+  const pvl::Value text = c.call(fn::ini_close);
+  c.call(fn::buffer_write, {c[iv::savebuff], kStringData, text});
+  c.call(fn::buffer_save_async, {c[iv::savebuff], file, 0, c.call(fn::buffer_get_size, {c[iv::savebuff]})});
+  c[iv::saveid] = c.call(fn::buffer_async_group_end);
+  c[iv::saving] = 1;
+}
+
+// Writes the whole save file into a new buffer and starts its save.
+void StartSave(pvl::Ctx& c) {
+  BeginSaveGroup(c);
+  c.call(fn::ini_open_from_string, {""});
+  c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
+  c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
+  for (const Key& k : kKeys) c.call(fn::ini_write_real, {k.section, k.key, c[k.global]});
+  WriteChapters(c, false);
+  EndSaveGroup(c, kSaveFile);
+}
+
+}  // namespace
+
+void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  FreshStart(c, false);
+  c[iv::game_saving] = 0;
+  c[iv::save_failed] = 0;
+  c[iv::save_retry_wait] = 0;
+  StartLoad(c, kSaveFile);
 }
 
 // Leaves the first room some seconds after the save file was applied.
@@ -347,6 +377,112 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
 }
 
 void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
+
+// ---- The older save controller: four keys saved, reloaded and tested on key and button releases.
+// It keeps them in a file of its own, so that its save never overwrites the game's options and
+// progress in the real save file, and it frees each buffer it stops using ----
+
+namespace {
+
+constexpr const char* kOlderSaveFile = "quorrinsave_older.sav";
+constexpr int32_t kKey1 = 49, kKey2 = 50, kKey3 = 51;
+constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770, kGpFace3 = 32771, kGpFace4 = 32772, kGpShoulderR = 32774;
+
+bool Released(pvl::Ctx& c, int32_t key, int32_t button) {
+  return bool(c.call(fn::keyboard_check_released, {key})) ||
+         bool(c.call(fn::gamepad_button_check_released, {0, button}));
+}
+
+void FreeBuffer(pvl::Ctx& c, InstanceSlot buffer) {
+  if (c[buffer] >= pvl::Value(0)) c.call(fn::buffer_delete, {c[buffer]});
+  c[buffer] = -1;
+}
+
+void OlderLoad(pvl::Ctx& c) {
+  c.call(fn::show_debug_message, {"loading..."});
+  FreeBuffer(c, iv::loadbuff);
+  StartLoad(c, kOlderSaveFile);
+}
+
+void OlderSave(pvl::Ctx& c) {
+  c.call(fn::show_debug_message, {"saving..."});
+  FreeBuffer(c, iv::savebuff);
+  BeginSaveGroup(c);
+  c.call(fn::ini_open_from_string, {""});
+  c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
+  c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
+  c.call(fn::ini_write_real, {"chapter1", "complete", c[gv::chapter1_unlocked]});
+  c.call(fn::ini_write_real, {"chapter2", "complete", c[gv::chapter2_unlocked]});
+  EndSaveGroup(c, kOlderSaveFile);
+}
+
+}  // namespace
+
+void code::pvl_Object_obj_load_save_old_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  FreshStart(c, true);
+  c[iv::loadbuff] = -1;
+  c[iv::savebuff] = -1;
+  OlderLoad(c);
+}
+
+void code::pvl_Object_obj_load_save_old_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (IsSet(c, iv::saving) || IsSet(c, iv::loading)) return;
+  if (Released(c, kKey2, kGpFace3)) {
+    OlderSave(c);
+    return;
+  }
+  if (Released(c, kKey3, kGpFace2)) {
+    OlderLoad(c);
+    return;
+  }
+  if (Released(c, kKey1, kGpFace1)) c[iv::value] = c.call(fn::irandom_range, {0, 255});
+  if (c.call(fn::gamepad_button_check_released, {0, kGpFace4})) c.call(fn::room_goto, {1});
+  if (c.call(fn::gamepad_button_check_released, {0, kGpShoulderR})) {
+    c[gv::chapter1_unlocked] = 1;
+    c[gv::chapter2_unlocked] = 1;
+  }
+}
+
+void code::pvl_Object_obj_load_save_old_Other_72(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  const pvl::Value map = c[bv::async_load];
+  const pvl::Value id = c.call(fn::ds_map_find_value, {map, "id"});
+  c.call(fn::show_debug_message, {c.call(fn::json_encode, {map})});
+  if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(-1)) {
+    const pvl::Value error = c.call(fn::ds_map_find_value, {map, "error"});
+    if (error == pvl::Value(1001)) c.call(fn::show_debug_message, {"user cancelled operation"});
+    if (error == pvl::Value(1002)) c.call(fn::show_debug_message, {"slot contained corrupt data"});
+    // The request is over either way: its buffers are no longer needed.
+    if (IsSet(c, iv::saving)) FreeBuffer(c, iv::savebuff);
+    if (IsSet(c, iv::loading)) FreeBuffer(c, iv::loadbuff);
+    c[iv::saving] = 0;
+    c[iv::loading] = 0;
+    return;
+  }
+  if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
+    c.call(fn::show_debug_message, {"save complete."});
+    FreeBuffer(c, iv::savebuff);
+    c[iv::saving] = 0;
+    return;
+  }
+  if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
+    c.call(fn::show_debug_message, {"load complete."});
+    const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+    c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
+    c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
+    const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
+    if (KnownLanguage(language)) c[gv::language] = language;
+    c[gv::chapter1_unlocked] = c.call(fn::ini_read_real, {"chapter1", "complete", 0});
+    c[gv::chapter2_unlocked] = c.call(fn::ini_read_real, {"chapter2", "complete", 0});
+    c.call(fn::ini_close);
+    FreeBuffer(c, iv::loadbuff);
+    c[iv::loading] = 0;
+  }
+}
+
+void code::pvl_Object_obj_load_save_old_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
 
 // ---- The desktop settings file: the same sections and keys as the save file, read and written at
 // once by name ----

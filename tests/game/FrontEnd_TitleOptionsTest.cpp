@@ -288,21 +288,65 @@ TEST_F(TitleRoom, ALanguageChangeRefreshesTheTexts) {
 // The screens the title room draws stand inside its view: the options rows go down to 460 pixels
 // and the new-game menu's last line to 448 - 30 pixels below the middle of the room, where the menus
 // stand.
-// The unlock prompt is not built yet: it closes at once without unlocking anything and gives the
-// options screen and the title menu their input back.
-TEST_F(TitleRoom, TheUnlockPromptGivesTheInputBack) {
-  game_.SetGlobal("chapter1_unlocked", 0);
-  OpenOptions(10);
-  ASSERT_EQ(Item(), "unlock");
-  game_.Run(1, Key(kEnter));
-  EXPECT_EQ(game_.Real(options_, "controls"), 0);
-  game_.Run(3);
-  EXPECT_EQ(game_.Count("obj_unlock_everything"), 0);
-  EXPECT_EQ(game_.Real(options_, "controls"), 1);
-  EXPECT_EQ(game_.Real(title_, "controls"), 1);
-  EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
-  Press(Key(kDown));
-  EXPECT_EQ(Item(), "credits");  // the screen takes input again
+// The unlock prompt: it grows for half a second, takes the answer, and a quarter of a second after
+// it the menus have their input back. The right-hand answer completes every level of every chapter
+// and unlocks the chapters; the left-hand one and a cancel change nothing.
+TEST_F(TitleRoom, TheUnlockPromptUnlocksEveryRowOnlyOnTheRightAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<Input> keys;  // pressed in turn once the prompt is active
+    bool unlocks;
+  };
+  const Case cases[] = {
+      {"right answer", {Key(kRight), Key(kEnter)}, true},
+      {"right answer by the pad", {Pad(kPadRight), Pad(kFace1)}, true},
+      {"left answer", {Key(kEnter)}, false},
+      {"right then left", {Key(kRight), Key(kLeft), Key(kEnter)}, false},
+      {"cancel on the right answer", {Key(kRight), Key(kEscape)}, false},
+      {"cancel by the pad", {Pad(kPadRight), Pad(kFace2)}, false},
+  };
+  const int32_t rows[] = {15, 11, 10, 25, 25};
+  for (const Case& k : cases) {
+    StartTitle();
+    game_.SetGlobal("first_launch", 1);
+    title_ = game_.First("obj_title");
+    options_ = game_.First("obj_options_select");
+    game_.Run(2);
+    for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "no_trophy",
+                             "unlock_1_notice", "softgame_chapter1_levels_complete", "chap5_levels_complete"})
+      game_.SetGlobal(flag, 0);
+    for (int32_t r = 1; r <= 5; ++r)
+      for (int32_t i = 0; i < rows[r - 1]; ++i) game_.SetGlobalElement("chap_room", r * 32000 + i, 0);
+    OpenOptions(10);
+    ASSERT_EQ(Item(), "unlock") << k.name;
+    game_.Run(1, Key(kEnter));
+    ASSERT_EQ(game_.Count("obj_unlock_everything"), 1) << k.name;
+    EXPECT_EQ(game_.Real(options_, "controls"), 0) << k.name;
+    EXPECT_EQ(game_.Real(title_, "controls"), 0) << k.name;
+    // Confirming while it grows does nothing.
+    Press(Key(kEnter), 1);
+    EXPECT_EQ(game_.Text(game_.First("obj_unlock_everything"), "state"), "growing") << k.name;
+    game_.Run(kSpeed / 2);
+    ASSERT_EQ(game_.Text(game_.First("obj_unlock_everything"), "state"), "active") << k.name;
+    for (const Input& in : k.keys) Press(in, 1);
+    game_.Run(kSpeed / 4 + 2);
+    EXPECT_EQ(game_.Count("obj_unlock_everything"), 0) << k.name;
+    EXPECT_EQ(game_.Real(options_, "controls"), 1) << k.name;
+    EXPECT_EQ(game_.Real(title_, "controls"), 1) << k.name;
+    EXPECT_EQ(game_.Real(options_, "alpha"), 1) << k.name;
+    const double v = k.unlocks ? 1 : 0;
+    for (const char* flag :
+         {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "no_trophy", "unlock_1_notice"})
+      EXPECT_EQ(game_.GlobalReal(flag), v) << k.name << ": " << flag;
+    EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), k.unlocks ? 15 : 0) << k.name;
+    EXPECT_EQ(game_.GlobalReal("chap5_levels_complete"), k.unlocks ? 25 : 0) << k.name;
+    int32_t wrong = 0;
+    for (int32_t r = 1; r <= 5; ++r)
+      for (int32_t i = 0; i < rows[r - 1]; ++i) wrong += game_.GlobalElement("chap_room", r * 32000 + i) != v;
+    EXPECT_EQ(wrong, 0) << k.name << ": cells of the completion table not " << v;
+    Press(Key(kDown));
+    EXPECT_EQ(Item(), "credits") << k.name << ": the options screen takes input again";
+  }
 }
 
 TEST_F(TitleRoom, TheOptionsRowsAndTheNewGameItemsLieInsideTheView) {

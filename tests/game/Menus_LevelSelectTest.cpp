@@ -245,6 +245,56 @@ TEST_F(LevelSelect, ChapterChoiceReachesOnlyUnlockedChaptersAndStartsChapterTwoI
   EXPECT_EQ(game_.GlobalReal("ngp_active"), 1);
 }
 
+// A player leaves a chapter-2 level by the pause menu's Level Select: the title room walks its menus
+// back to the chapter-2 map with the marker on that level, which takes the input again.
+TEST_F(LevelSelect, LevelSelectFromAChapterTwoLevelReturnsToItsMapMarker) {
+  game_.Run(2);
+  Progress(2, 4);
+  game_.SetGlobal("ngp_active", 0);
+  game_.SetGlobal("softgame_chapter2_levels_complete", 6);
+  for (int32_t level = 0; level < 6; ++level) game_.SetGlobalElement("chap_room", 2 * 32000 + level, 1);
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  game_.Run(20);
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(3);
+  CInstance* map2 = game_.First("obj_softgame_chapter2_select");
+  ASSERT_EQ(game_.Real(map2, "current_marker_pos"), 4);
+  game_.Run(20);
+  ASSERT_TRUE(ChooseAndArrive(39 + 4)) << "in " << Room();
+  game_.Run(30);
+  // Pause, down to Level Select, confirm.
+  Press(kEscape, 10);
+  Press(kDown, 10);
+  Press(kDown, 10);
+  game_.Run(1, KeysHeld({kEnter}));
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 240)) << "in " << Room();
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softgame_chapter2_select") == 1; }, 30));
+  game_.Run(5);
+  EXPECT_EQ(game_.GlobalReal("goto_levelselect"), 0);
+  CInstance* chapters = game_.First("obj_softmode_chapter_controller");
+  map2 = game_.First("obj_softgame_chapter2_select");
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);
+  EXPECT_EQ(game_.Real(map2, "chapter"), 1);
+  EXPECT_EQ(game_.Real(map2, "active"), 1);
+  EXPECT_EQ(game_.Real(map2, "current_marker_pos"), 4);
+  EXPECT_EQ(game_.Text(game_.First("obj_title"), "currentScreen"), "nothing");
+  // The map has the input: Enter starts the same level again.
+  game_.Run(30);
+  EXPECT_TRUE(ChooseAndArrive(39 + 4)) << "in " << Room();
+}
+
+// The hidden code typed on the title from its last digit to its first leads to the secret chapter's
+// first room five seconds later.
+TEST_F(LevelSelect, TheHiddenCodeOnTheTitleLeadsToTheSecretChapter) {
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
+  game_.Run(60);
+  for (int32_t key : {'3', '1', '9'}) Press(key, 5);
+  EXPECT_EQ(game_.GlobalReal("new_age"), 1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() != kTitleRoom; }, 5 * 120 + 30));
+  EXPECT_EQ(Room(), "room_newage");
+}
+
 }  // namespace
 
 namespace {

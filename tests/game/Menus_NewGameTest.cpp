@@ -321,6 +321,7 @@ TEST_F(NewGameMenu, BackFromTheScreensNotBuiltYetReturnsToTheMenu) {
 TEST_F(NewGameMenu, TheConfirmsBlurShowsTheViewAndFreesItsSurfaceWithTheRoom) {
   CInstance* title = Make("obj_title");
   game_.Set(title, "controls", 1);
+  game_.Set(game_.First("obj_quorrin_title"), "fade_from_black", 0);  // the card's opening cover is past
   MakeMenu(1, 0);
   game_.Run(1, Keys({kEnter}));
   ASSERT_EQ(game_.Count("obj_radial_blur_completion"), 1);

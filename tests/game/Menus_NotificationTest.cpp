@@ -27,6 +27,7 @@ class Notices : public gametest::MenuRoom {
     game_.Call("audio_stop_all", {});  // the voices earlier tests left playing
     game_.SetGlobal("wallPaintedColor", 0x00FF00);
     card_ = Make("obj_quorrin_title");
+    game_.Set(card_, "fade_from_black", 0);        // the card's opening cover is past
     menu_ = Make("obj_newgame_select", 440, 360);  // hidden: it neither draws nor calls the notices itself
     game_.Set(menu_, "controls", 0);
     game_.Set(menu_, "alpha", 0.5);

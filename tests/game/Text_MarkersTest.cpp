@@ -136,12 +136,21 @@ TEST_F(MarkerText, AddingAPairKeepsAKnownMarkersPictureAndListsANewOne) {
   EXPECT_EQ(Call(code::pvl_Script_get_im_sprite, {12}).Real(), 40);
 }
 
+// Every marker's picture has a frame for each layout the drawing asks for: 0 with a gamepad, 2
+// without, 3 and 5 on the chapter screen.
+TEST_F(MarkerText, EveryPictureHasAFrameForEachLayout) {
+  const std::vector<std::string> markers = MarkerList();
+  ASSERT_FALSE(markers.empty());
+  for (const std::string& marker : markers)
+    EXPECT_GE(Builtin("sprite_get_number", {Sprite(marker)}).Real(), 6) << marker;
+}
+
 TEST_F(MarkerText, WithoutAListNothingIsAMarker) {
   game_.SetGlobal("im_string", 0);
   EXPECT_FALSE(Known("[[PS4_R2]]"));
   EXPECT_EQ(Sprite("[[PS4_R2]]"), 0);
   EXPECT_EQ(Call(code::pvl_Script_string_count_im, {"[[PS4_R2]]"}).Real(), 0);
-  EXPECT_EQ(Joined(Call(code::pvl_Script_string_explode_im, {"[[PS4_R2]]"})), "");
+  EXPECT_EQ(Joined(Call(code::pvl_Script_string_explode_im, {"[[PS4_R2]]"})), "[[PS4_R2]]");
 }
 
 TEST_F(MarkerText, ExplodeKeepsTheDelimiterBetweenThePieces) {
@@ -193,12 +202,17 @@ TEST_F(MarkerText, SplitsATextIntoRunsAndMarkers) {
       {"[[VK_W]][[VK_A]][[VK_S]][[VK_D]]", 4, "|[[VK_W]]||[[VK_A]]||[[VK_S]]||[[VK_D]]|"},
       {"[[VK_UP]] [[VK_DOWN]] [[VK_LEFT]] [[VK_RIGHT]]", 4, "|[[VK_UP]]| |[[VK_DOWN]]| |[[VK_LEFT]]| |[[VK_RIGHT]]|"},
       {"Press [[XBOX360_A]]", 1, "Press |[[XBOX360_A]]|"},
-      {"plain text", 0, ""},
+      // A text without a known marker is one run: prompts and notices in languages without markers.
+      {"plain text", 0, "plain text"},
+      {"Appuyez sur une touche", 0, "Appuyez sur une touche"},
       {"", 0, ""},
-      // A marker twice counts once: its second occurrence and what follows stay out.
-      {"[[VK_A]] and [[VK_A]] again", 1, "|[[VK_A]]| and "},
-      // An unknown bracketed name takes the one pass the known marker gives.
-      {"[[VK_NOPE]] then [[VK_A]]", 1, "|[[VK_NOPE]]| then [[VK_A]]"},
+      // A marker twice counts once, and both occurrences are split off with what follows.
+      {"[[VK_A]] and [[VK_A]] again", 1, "|[[VK_A]]| and |[[VK_A]]| again"},
+      // An unknown bracketed name stays in its run; a later known marker is still split off.
+      {"[[VK_NOPE]] then [[VK_A]]", 1, "[[VK_NOPE]] then |[[VK_A]]|"},
+      // A closing pair before the first opening one is text.
+      {"a]] b [[VK_A]]", 1, "a]] b |[[VK_A]]|"},
+      {"open [[VK_A", 0, "open [[VK_A"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Call(code::pvl_Script_string_count_im, {c.text}).Real(), c.known) << c.text;
@@ -316,6 +330,35 @@ TEST_F(MarkerLine, DrawsTheTextThenEachPictureScaledToTheTextHeight) {
       ASSERT_FALSE(glyph.empty()) << c.name;
       EXPECT_EQ(*std::max_element(glyph.begin(), glyph.end()), coloured ? red : kWhite) << c.name;
     }
+  }
+}
+
+// A line without any marker, a line whose bracketed names are no markers and a value that is not a
+// string all draw as the plain text would: the same pixels as draw_text of their text.
+TEST_F(MarkerLine, TextsWithoutMarkersDrawAsTheirText) {
+  struct Case {
+    pvl::Value drawn;
+    const char* text;
+  };
+  const Case cases[] = {{"Appuyez sur une touche", "Appuyez sur une touche"},
+                        {"[[NOPE]] and ]] then", "[[NOPE]] and ]] then"},
+                        {1234, "1234"},
+                        {2.5, "2.50"}};
+  const double x = 20, y = 110;
+  for (const Case& c : cases) {
+    Draw(code::pvl_Script_draw_im_text, {x, y, c.drawn});
+    std::vector<double> marked;
+    for (int32_t py = int32_t(y) - 60; py < int32_t(y) + 60; py += 3)
+      for (int32_t px = 0; px < int32_t(kWidth); px += 2) marked.push_back(At(px, py));
+    game_.Call("surface_set_target", {surface_});
+    game_.Call("draw_clear_alpha", {0, 1});
+    Builtin("draw_text", {x, y, c.text});
+    game_.Call("surface_reset_target", {});
+    std::vector<double> plain;
+    for (int32_t py = int32_t(y) - 60; py < int32_t(y) + 60; py += 3)
+      for (int32_t px = 0; px < int32_t(kWidth); px += 2) plain.push_back(At(px, py));
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](double v) { return v != 0; }), 10) << c.text;
+    EXPECT_EQ(marked, plain) << c.text;
   }
 }
 

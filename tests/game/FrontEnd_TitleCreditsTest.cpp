@@ -1,0 +1,337 @@
+// The title room's card, its return to the level select and its one-time unlock notice, the credits
+// room, the end-of-demo screens, the older save controller and the scripts of the border control and
+// the debug overlays, played in the real rooms with scripted keys and gamepad.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "graphics/Graphics_Window.h"
+
+namespace {
+
+using gametest::GameHarness;
+using gametest::Input;
+
+constexpr int32_t kEnter = 13, kEscape = 27;
+constexpr int32_t kFace1 = 32769, kFace2 = 32770, kFace3 = 32771, kFace4 = 32772, kStart = 32778;
+constexpr int32_t kSpeed = 120;  // the rooms' own speed: these tests play without the global controller
+constexpr int32_t kTitleRoom = 1;
+
+Input Key(int32_t key) { return gametest::KeysHeld({key}); }
+Input Pad(int32_t button) { return gametest::PadHeld({button}); }
+
+class TitleAndCredits : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+  // A room started afresh with the language holder the game's start would have made: `before`
+  // runs in the menu test room, so that the room's own instances see what it set.
+  void StartWithLanguages(
+      const char* room, const std::function<void()>& before = [] {}) {
+    ASSERT_TRUE(game_.Start("room_menus_test"));
+    game_.RemoveFrontEnd();
+    game_.Call("instance_create", {0, 0, double(game_.Object("obj_languages"))});
+    game_.SetGlobal("first_launch", 1);
+    before();
+    ASSERT_TRUE(game_.Enter(room));
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+};
+
+// The card's image fades in over half a second; its black cover starts to lift at 0.7 s and stops
+// being drawn at 1.2 s; a fade-out set by a screen takes the image down again.
+TEST_F(TitleAndCredits, TheTitleCardFadesInAndLiftsItsCover) {
+  StartWithLanguages("room_title", [&] { game_.SetGlobal("unlock_1_notice", 1); });
+  CInstance* card = game_.First("obj_quorrin_title");
+  EXPECT_EQ(game_.Real(card, "fade_from_black"), 1);
+  EXPECT_EQ(game_.Real(card, "b_alpha"), 1);
+  EXPECT_EQ(game_.Real(card, "alarm", 1), 84);
+  EXPECT_EQ(game_.Real(card, "alarm", 0), 144);
+  game_.Run(60);
+  EXPECT_NEAR(game_.Real(card, "alpha"), 1, 1.0 / 60 + 1e-9);
+  EXPECT_EQ(game_.Real(card, "b_alpha"), 1);
+  game_.Run(84 - 60);
+  EXPECT_EQ(game_.Real(card, "b_alpha_cue"), 1);
+  game_.Run(144 - 84);
+  EXPECT_EQ(game_.Real(card, "fade_from_black"), 0);
+  EXPECT_LT(game_.Real(card, "b_alpha"), 0.05);
+  game_.Set(card, "fade_out", 1);
+  game_.Run(30);
+  EXPECT_NEAR(game_.Real(card, "alpha"), 0.5, 1.0 / 60 + 1e-9);
+  game_.Set(card, "fade_out", 0);
+  game_.Run(1);
+  EXPECT_GT(game_.Real(card, "alpha"), 0.5);
+}
+
+// The pause menu's Level Select leaves the flag for the title room, whose return object walks the
+// menus to the chapter last played: the map of a soft chapter with its marker on the level, kept
+// within the map whatever the save file holds; the hard list for the hard modes; the new-game menu
+// for the tutorial and anything else.
+TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapter) {
+  struct Case {
+    double chapter, level, chapter2Complete;
+    const char* screen;  // the title's screen
+    const char* shown;   // the chapter map or list with the focus ("" for none)
+    double marker;       // of that map
+  };
+  const Case cases[] = {
+      {0, 3, 0, "new game", "", 0},
+      {-1, 3, 0, "new game", "", 0},
+      {7, 3, 0, "new game", "", 0},
+      {1, 4, 0, "nothing", "obj_softgame_chapter1_select", 4},
+      {1, 99, 0, "nothing", "obj_softgame_chapter1_select", 14},
+      {1, -20, 0, "nothing", "obj_softgame_chapter1_select", 0},
+      {2, 3, 5, "nothing", "obj_softgame_chapter2_select", 3},
+      {2, 3, 3, "nothing", "obj_softgame_chapter2_select", 2},
+      {2, 0, 0, "nothing", "obj_softgame_chapter2_select", 0},
+      {2, 1e9, 11, "nothing", "obj_softgame_chapter2_select", 10},
+      {3, 5, 0, "nothing", "obj_softgame_chapter3_select", 0},
+      {4, 2, 0, "nothing2", "obj_hardgame_select", 0},
+      {5, 2, 0, "nothing2", "obj_hardgame_select", 0},
+  };
+  for (const Case& k : cases) {
+    StartWithLanguages("room_title", [&] {
+      game_.SetGlobal("unlock_1_notice", 1);
+      game_.SetGlobal("goto_levelselect", 1);
+      game_.SetGlobal("last_chapter", k.chapter);
+      game_.SetGlobal("last_level", k.level);
+      game_.SetGlobal("softgame_chapter2_levels_complete", k.chapter2Complete);
+      game_.SetGlobal("ngp_active", 0);
+    });
+    game_.Run(5);
+    const std::string name = std::to_string(k.chapter) + "/" + std::to_string(k.level);
+    EXPECT_EQ(game_.GlobalReal("goto_levelselect"), 0) << name;
+    EXPECT_EQ(game_.Text(game_.First("obj_title"), "currentScreen"), k.screen) << name;
+    EXPECT_EQ(game_.Real(game_.First("obj_quorrin_title"), "fade_out"), 1) << name;
+    CInstance* menu = game_.First("obj_newgame_select");
+    const bool chosen = *k.shown != 0;
+    EXPECT_EQ(game_.Real(menu, "active"), chosen ? 0 : 1) << name;
+    if (!chosen) {
+      EXPECT_EQ(game_.Count("obj_softmode_chapter_controller") + game_.Count("obj_hardgame_select"), 0) << name;
+      continue;
+    }
+    EXPECT_EQ(game_.Real(menu, "chapter_active"), 1) << name;
+    CInstance* screen = game_.First(k.shown);
+    EXPECT_EQ(game_.Real(screen, "active"), 1) << name;
+    if (k.chapter > 3) continue;
+    CInstance* chapters = game_.First("obj_softmode_chapter_controller");
+    EXPECT_EQ(game_.Real(chapters, "active"), 0) << name;
+    EXPECT_EQ(game_.Real(chapters, "current_pos"), k.chapter - 1) << name;
+    EXPECT_EQ(game_.Real(screen, "chapter"), 1) << name;
+    if (k.chapter > 1) EXPECT_EQ(game_.Real(game_.First("obj_softgame_chapter1_select"), "chapter"), 0) << name;
+    if (k.chapter < 3) EXPECT_EQ(game_.Real(screen, "current_marker_pos"), k.marker) << name;
+  }
+  // Without the flag the object removes itself and the title keeps its start.
+  StartWithLanguages("room_title", [&] {
+    game_.SetGlobal("unlock_1_notice", 1);
+    game_.SetGlobal("goto_levelselect", 0);
+    game_.SetGlobal("last_chapter", 2);
+  });
+  game_.Run(5);
+  EXPECT_EQ(game_.Count("obj_goto_levelselect"), 0);
+  EXPECT_EQ(game_.Count("obj_softmode_chapter_controller"), 0);
+}
+
+// The unlock notice placed in the title room shows once in the game's life: visible after 30 steps,
+// faded in within a quarter of a second, fading out from three seconds and gone half a second later;
+// the next visit removes it at once.
+TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
+  StartWithLanguages("room_title", [&] { game_.SetGlobal("unlock_1_notice", 0); });
+  ASSERT_EQ(game_.Count("obj_unlock_1"), 1);
+  CInstance* notice = game_.First("obj_unlock_1");
+  EXPECT_EQ(game_.GlobalReal("unlock_1_notice"), 1);
+  EXPECT_EQ(game_.Real(notice, "active"), 0);
+  game_.Run(29);
+  EXPECT_EQ(game_.Real(notice, "active"), 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(notice, "active"), 1);
+  game_.Run(kSpeed / 4 + 1);
+  EXPECT_GT(game_.Real(notice, "alpha"), 1 - 1e-9);
+  game_.Run(3 * kSpeed - kSpeed / 4 - 31);
+  EXPECT_EQ(game_.Real(notice, "fade"), 1);
+  game_.Run(kSpeed / 2 + 3);
+  EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
+
+  StartWithLanguages("room_title");
+  EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
+}
+
+// The credits room: the credits scroll from eight seconds, their end is reached when the measured
+// bottom passes the middle of the view and the pictures fade out; the credits music's alarms fire
+// even for a track shorter than a second; the history part starts at its alarm and any skip input
+// returns to the title room.
+TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
+  StartWithLanguages("room_menu_credits");
+  CInstance* credits = game_.First("obj_menu_credits");
+  EXPECT_EQ(game_.Real(credits, "alarm", 2), 193 * kSpeed);
+  EXPECT_EQ(game_.Real(credits, "alarm", 3), 356 * kSpeed);
+  EXPECT_EQ(game_.Text(credits, "state"), "credits");
+  EXPECT_EQ(game_.Real(credits, "y"), 720 * 0.6);
+  // 90 lines of credits, 149 of the dotted tail.
+  const std::string text = game_.Text(credits, "text"), tail = game_.Text(credits, "text_fill");
+  auto lines = [](const std::string& s) {
+    int32_t n = 1;
+    for (size_t at = 0; (at = s.find("\r\n", at)) != std::string::npos; at += 2) ++n;
+    return n;
+  };
+  EXPECT_EQ(lines(text), 90);
+  EXPECT_EQ(lines(tail), 149);
+  game_.Run(8 * kSpeed);
+  EXPECT_EQ(game_.Real(credits, "speed"), 0.75);
+  const double bottom = game_.Real(credits, "view_yview", 0) + game_.Real(credits, "view_hview", 0) * 0.5;
+  const double height = game_.Real(credits, "text_height");
+  ASSERT_GT(height, 100);
+  // The end: the step in which y + text_height passes the middle (the scroll is let run from a few
+  // steps before it).
+  game_.Set(credits, "y", bottom - height + 2);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(credits, "alpha_fade"), 0);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(credits, "alpha_fade"), 1);
+  // Alarm 1 (30 seconds) with credits tracks of under a second: the text and dots still fade, a step
+  // later.
+  for (int32_t entry : {23, 26, 27}) game_.SetGlobalElement("music_track", entry, 0);
+  game_.Set(credits, "alarm", 1, 1);
+  game_.Run(1);
+  ASSERT_LT(game_.Real(credits, "_len"), 1);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(credits, "fade_dots"), 1);
+  // The history part at its alarm.
+  game_.Set(credits, "alarm", 1, 2);
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(credits, "state"), "history");
+  EXPECT_EQ(game_.Real(credits, "y"), game_.Real(credits, "view_hview", 0) + 25 - 0.375);
+  EXPECT_EQ(game_.Real(credits, "speed"), 0.375);
+  EXPECT_EQ(game_.Room(), 128);
+  game_.Run(1, Key(kEscape));
+  EXPECT_EQ(game_.Room(), kTitleRoom);
+}
+
+TEST_F(TitleAndCredits, TheMenuCreditsAreSkippedByEachSkipInput) {
+  for (const Input& skip : {Key(kEscape), Pad(kFace1), Pad(kStart)}) {
+    StartWithLanguages("room_menu_credits");
+    game_.Run(1, skip);
+    EXPECT_EQ(game_.Room(), kTitleRoom);
+  }
+  // Other buttons do nothing.
+  StartWithLanguages("room_menu_credits");
+  game_.Run(1, Pad(kFace2));
+  game_.Run(1, Key(kEnter));
+  EXPECT_EQ(game_.Room(), 128);
+}
+
+// The end-of-demo screens: invisible for the first second, opaque at three, the sound at one
+// second; a new key press or face button 1 or 3 returns to the title room, buttons 2 and 4 do not.
+TEST_F(TitleAndCredits, TheEndOfDemoScreensDrawTheirMessageAndReturnOnAPress) {
+  struct Case {
+    Input press;
+    bool leaves;
+  };
+  const Case cases[] = {{Pad(kFace1), true}, {Pad(kFace3), true}, {Pad(kFace2), false}, {Pad(kFace4), false}};
+  for (const char* room : {"room_incomplete_game_hardmode", "room_incomplete_game_hardmodeplus"}) {
+    StartWithLanguages(room);
+    CInstance* screen = game_.First("obj_incomplete_game_message");
+    EXPECT_FALSE(game_.Text(screen, "text").empty()) << room;
+    game_.Run(kSpeed - 1);
+    EXPECT_LE(game_.Real(screen, "image_alpha"), 0) << room;
+    game_.Run(2 * kSpeed);
+    EXPECT_GT(game_.Real(screen, "image_alpha"), 0.99) << room;
+    // The message is drawn: lit pixels around the middle of the screen.
+    int32_t lit = 0;
+    for (int32_t y = 100; y < 620; y += 4)
+      for (int32_t x = 300; x < 980; x += 4) lit += (game_.Pixel(x, y) & 0xFFFFFFu) != 0;
+    EXPECT_GT(lit, 50) << room;
+    game_.Run(1, Key('A'));
+    EXPECT_EQ(game_.Room(), kTitleRoom) << room;
+  }
+  for (const Case& k : cases) {
+    StartWithLanguages("room_incomplete_game_hardmode");
+    game_.Run(1, k.press);
+    EXPECT_EQ(game_.Room() == kTitleRoom, k.leaves);
+  }
+}
+
+// The older save controller saves its four keys into a file of its own and never into the game's
+// save file, a reload reads them back, and each request's buffer is freed when it ends. Nothing in
+// the game places the controller, so the test makes the one instance a room would hold.
+TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
+  ASSERT_TRUE(game_.Start("room_menus_test"));
+  const std::string folder = game_.SaveArea() + "/quorrin/asyncsavegroup/";
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string real = read(folder + "quorrinsave.sav");
+  std::remove((folder + "quorrinsave_older.sav").c_str());
+  game_.SetGlobal("language", "english");
+  const double id = game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save_old"))});
+  CInstance* older = game_.Find(id);
+  ASSERT_TRUE(older);
+  const double firstLoad = game_.Real(older, "loadbuff");
+  EXPECT_EQ(game_.Real(older, "loading"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(older, "loading"), 0);
+  EXPECT_EQ(game_.Call("buffer_exists", {firstLoad}), 0);
+
+  // Key 1 draws a test number; key 2 saves it with the language and the two unlock flags.
+  game_.Run(1, Key('1'));
+  game_.Run(1);
+  const double value = game_.Real(older, "value");
+  game_.SetGlobal("chapter1_unlocked", 1);
+  game_.SetGlobal("chapter2_unlocked", 0);
+  game_.SetGlobal("language", "french");
+  game_.Run(1, Key('2'));
+  game_.Run(1);
+  const double saved = game_.Real(older, "savebuff");
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(older, "saving"), 0);
+  EXPECT_EQ(game_.Call("buffer_exists", {saved}), 0);
+  const std::string file = read(folder + "quorrinsave_older.sav");
+  EXPECT_NE(file.find("french"), std::string::npos) << file;
+  EXPECT_NE(file.find("[chapter1]"), std::string::npos) << file;
+  EXPECT_EQ(read(folder + "quorrinsave.sav"), real) << "the game's save file is left alone";
+
+  // Key 3 reads them back.
+  game_.SetGlobal("chapter1_unlocked", 0);
+  game_.SetGlobal("language", "english");
+  game_.Set(older, "value", -1);
+  game_.Run(1, Key('3'));
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(older, "loading"), 0);
+  EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 1);
+  EXPECT_EQ(game_.GlobalText("language"), "french");
+  EXPECT_EQ(game_.Real(older, "value"), value);
+  EXPECT_EQ(game_.Call("buffer_exists", {game_.Real(older, "loadbuff")}), 0);
+  game_.SetGlobal("language", "english");
+  game_.Call("instance_destroy", {id});
+}
+
+// The border scripts keep `window_has_border` and the window's own border together; the frame-rate
+// overlay draws its lines.
+TEST_F(TitleAndCredits, TheBorderScriptsFlipTheFlagAndTheWindowsBorder) {
+  StartWithLanguages("room_menus_test");
+  CInstance* self = game_.First("obj_languages");
+  game_.RunScriptByName(self, "InitBC", {});
+  EXPECT_EQ(game_.GlobalReal("window_has_border"), 1);
+  EXPECT_TRUE(GR_Window_Get_Bordered());
+  game_.RunScriptByName(self, "RemoveBorderBC", {});
+  EXPECT_EQ(game_.GlobalReal("window_has_border"), 0);
+  EXPECT_FALSE(GR_Window_Get_Bordered());
+  game_.RunScriptByName(self, "RestoreBorderBC", {});
+  EXPECT_EQ(game_.GlobalReal("window_has_border"), 1);
+  EXPECT_TRUE(GR_Window_Get_Bordered());
+}
+
+}  // namespace
