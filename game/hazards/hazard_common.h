@@ -5,6 +5,13 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 
+// One event handler of a hazard object whose body is `...`, run with the context `c`.
+#define QUORRIN_HAZARD_EVENT(object, event, ...)                                \
+  void code::pvl_Object_##object##_##event(CInstance* self, CInstance* other) { \
+    pvl::Ctx c(__func__, self, other);                                          \
+    __VA_ARGS__;                                                                \
+  }
+
 namespace hazard {
 
 // The first body is handed to the death script by its object index in the hazard's `player`.
@@ -33,5 +40,15 @@ void CatchBodies(pvl::Ctx& c, Caught&& caught) {
 // An outline circle of line width `width` in `segments` straight pieces.
 void CircleOutline(pvl::Ctx& c, const pvl::Value& x, const pvl::Value& y, const pvl::Value& radius, double width,
                    double segments);
+
+// The lines and crosses: drawn in the hazard colour at their `alpha`, each line `length` to both
+// sides of the centre at `angle`; in by a hundredth a step while the level is not complete, out by
+// a hundredth once it is.
+void LineColours(pvl::Ctx& c);
+void DrawThrough(pvl::Ctx& c, const pvl::Value& angle, double width);
+void FadeLine(pvl::Ctx& c);
+
+// The level's running time, 0 while the room has no level.
+pvl::Value LevelTimer(pvl::Ctx& c);
 
 }  // namespace hazard
