@@ -18,6 +18,8 @@ namespace hazard {
 constexpr int32_t kFirstBody = 161;
 
 bool InPlay(pvl::Ctx& c);
+// The hazard's `state` holds this text (compared without making a string value, for every frame).
+bool StateIs(pvl::Ctx& c, const char* text);
 bool LevelComplete(pvl::Ctx& c);
 bool Exists(pvl::Ctx& c, ObjectIndex body);
 // The distance from the hazard's centre to the first instance of the body.
