@@ -36,7 +36,7 @@ void FireRing(pvl::Ctx& c) {
 // Alarm 1 ends the firing phase.
 void Rearm(pvl::Ctx& c) { c[iv::state] = "active"; }
 
-bool Firing(pvl::Ctx& c) { return c[iv::state] == "firing"; }
+bool Firing(pvl::Ctx& c) { return StateIs(c, "firing"); }
 
 // ---- The spike ring ----
 
@@ -97,7 +97,7 @@ void RingDraw(pvl::Ctx& c, Outline&& outline) {
   if (Firing(c)) {
     c[iv::alpha] = 1;
     outline();
-  } else if (c[iv::state] == "warmup") {
+  } else if (StateIs(c, "warmup")) {
     c[iv::alpha] = 1;
   } else {
     c[iv::alpha] = kIdleAlpha;

@@ -5,12 +5,21 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 
+// One event handler of a hazard object whose body is `...`, run with the context `c`.
+#define QUORRIN_HAZARD_EVENT(object, event, ...)                                \
+  void code::pvl_Object_##object##_##event(CInstance* self, CInstance* other) { \
+    pvl::Ctx c(__func__, self, other);                                          \
+    __VA_ARGS__;                                                                \
+  }
+
 namespace hazard {
 
 // The first body is handed to the death script by its object index in the hazard's `player`.
 constexpr int32_t kFirstBody = 161;
 
 bool InPlay(pvl::Ctx& c);
+// The hazard's `state` holds this text (compared without making a string value, for every frame).
+bool StateIs(pvl::Ctx& c, const char* text);
 bool LevelComplete(pvl::Ctx& c);
 bool Exists(pvl::Ctx& c, ObjectIndex body);
 // The distance from the hazard's centre to the first instance of the body.
@@ -33,5 +42,15 @@ void CatchBodies(pvl::Ctx& c, Caught&& caught) {
 // An outline circle of line width `width` in `segments` straight pieces.
 void CircleOutline(pvl::Ctx& c, const pvl::Value& x, const pvl::Value& y, const pvl::Value& radius, double width,
                    double segments);
+
+// The lines and crosses: drawn in the hazard colour at their `alpha`, each line `length` to both
+// sides of the centre at `angle`; in by a hundredth a step while the level is not complete, out by
+// a hundredth once it is.
+void LineColours(pvl::Ctx& c);
+void DrawThrough(pvl::Ctx& c, const pvl::Value& angle, double width);
+void FadeLine(pvl::Ctx& c);
+
+// The level's running time, 0 while the room has no level.
+pvl::Value LevelTimer(pvl::Ctx& c);
 
 }  // namespace hazard

@@ -17,20 +17,6 @@ class Hazards : public gametest::LevelRoom {
  protected:
   void TearDown() override { game_.RemoveLevelLeftovers(); }
 
-  // Starts a level room of the game and plays until the level is in play with `object` present.
-  void StartRoom(const char* room, const char* object) {
-    game_.SetGlobal("room_type", 0);
-    game_.RemoveLevelLeftovers();
-    ASSERT_TRUE(game_.Start(room));
-    for (int32_t i = 0; i < 900 && (game_.GlobalText("gameState") != "active" || game_.Count(object) == 0); ++i)
-      game_.Run(1);
-    ASSERT_EQ(game_.GlobalText("gameState"), "active") << room;
-    ASSERT_GT(game_.Count(object), 0) << room;
-  }
-  void Place(CInstance* body, double x, double y) {
-    game_.Set(body, "x", x);
-    game_.Set(body, "y", y);
-  }
   double Distance(CInstance* a, CInstance* b) {
     return std::hypot(game_.Real(a, "x") - game_.Real(b, "x"), game_.Real(a, "y") - game_.Real(b, "y"));
   }

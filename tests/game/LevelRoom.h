@@ -125,6 +125,20 @@ class LevelRoom : public PlayerRoom {
     EXPECT_TRUE(InPlay(level)) << "the level did not start";
     return CurrentLayer(level);
   }
+  // Starts a level room of the game afresh and plays until the level is in play with `object` present.
+  void StartRoom(const char* room, const char* object) {
+    game_.SetGlobal("room_type", 0);
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Start(room));
+    for (int32_t i = 0; i < 900 && (game_.GlobalText("gameState") != "active" || game_.Count(object) == 0); ++i)
+      game_.Run(1);
+    ASSERT_EQ(game_.GlobalText("gameState"), "active") << room;
+    ASSERT_GT(game_.Count(object), 0) << room;
+  }
+  void Place(CInstance* body, double x, double y) {
+    game_.Set(body, "x", x);
+    game_.Set(body, "y", y);
+  }
   // The wall controller of layer k, or of the current layer.
   CInstance* Layer(CInstance* level, int32_t k) { return game_.Find(game_.Real(level, "current_wall", k)); }
   CInstance* CurrentLayer(CInstance* level) { return Layer(level, int32_t(game_.Real(level, "wall_controller"))); }

@@ -65,10 +65,13 @@ class LevelRooms : public LevelRoom, public ::testing::WithParamInterface<RoomCa
     return game_.GlobalText("gameState") == "active" && layer && game_.Real(layer, "spawn_cycle_complete") == 1;
   }
 
-  // One frame of play: every snake ends by its own death, then the first body goes onto the next
-  // unpainted wall of the layer in play (a square at its middle, a circle or a triangle at its point).
+  // One frame of play: every snake ends by its own death and the lines that chase the first body
+  // are taken away (a path that does not look at them cannot dodge them), then the first body goes
+  // onto the next unpainted wall of the layer in play (a square at its middle, a circle or a triangle
+  // at its point).
   void PlayFrame(CInstance* level) {
-    for (CInstance* snake : game_.Instances("obj_threesnake")) Command_InstanceDestroy(snake);
+    for (const char* object : {"obj_threesnake", "obj_line_end_2", "obj_line_enemy_end"})
+      for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
     CInstance* layer = CurrentLayer(level);
     CInstance* body = game_.Instances("obj_player").empty() ? nullptr : game_.First("obj_player");
     if (layer && body) {

@@ -464,6 +464,10 @@ constexpr const char* kEnemyObjects[] = {
     "obj_path_multi",
 };
 
+// The lines that room creation code places to chase the first body: a path that does not look at
+// them cannot dodge them, so the sweep ends them as it ends the enemies.
+constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end", "obj_line_enemy_center"};
+
 constexpr int32_t kScriptedFrames = 600;
 // Frames for a level to load and come into play, and then to be painted to its end.
 constexpr int32_t kStartBudget = 120, kCompletionBudget = 3000;
@@ -525,6 +529,8 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
   }
 
   void EndEnemies() {
+    for (const char* object : kChasingLines)
+      for (CInstance* line : game_.Instances(object)) Command_InstanceDestroy(line);
     for (const char* object : kEnemyObjects) {
       if (Object_Find(object) < 0) continue;
       for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);

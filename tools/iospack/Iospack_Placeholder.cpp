@@ -28,13 +28,15 @@ bool Covered(const std::string& shape, double px, double py, double w, double h)
   if (shape == "ring") return InEllipse(px, py, w, h, 0) && !InEllipse(px, py, w, h, 2);
   if (shape == "triangle") return InTriangle(px, py, w, h);
   if (shape == "diamond") return std::fabs(px - w / 2) / (w / 2) + std::fabs(py - h / 2) / (h / 2) <= 1.0;
+  // Two bands 5 pixels wide through the centre, one across and one down.
+  if (shape == "cross") return std::fabs(px - w / 2) <= 2.5 || std::fabs(py - h / 2) <= 2.5;
   return false;
 }
 
 }  // namespace
 
 bool IsPlaceholderShape(const std::string& shape) {
-  for (const char* s : {"rect", "frame", "circle", "ring", "triangle", "diamond"})
+  for (const char* s : {"rect", "frame", "circle", "ring", "triangle", "diamond", "cross"})
     if (shape == s) return true;
   return false;
 }
