@@ -21,6 +21,7 @@ namespace iv = slot::self;
 
 constexpr int kWalls = 2000;
 constexpr int kGrid = 32, kColumns = 40, kRows = 23, kRowStride = 32000, kProbes = 28;
+constexpr double kSide = 256;  // the big turtle's box
 
 // The records: a 50 x 40 lattice 25 pixels apart over the room, every third a circle.
 struct Walls {
@@ -115,7 +116,8 @@ struct Level {
   }
 };
 
-// The same box tests over the same cell lists: four side probes per listed wall of each probe cell.
+// The same box tests over the same cell lists: four side probes of the turtle's 256-pixel box per
+// listed wall of each probe cell.
 struct PlainLoop {
   Walls walls;
   Probes probes;
@@ -138,7 +140,7 @@ struct PlainLoop {
         const int type = walls.type[n];
         const double sides[4][2] = {{ms, 0}, {-ms, 0}, {0, ms}, {0, -ms}};
         for (const auto& s : sides)
-          if (Meets(type, wx, wy, float(x + s[0]), float(y + s[1]), float(x + s[0]), float(y + s[1]))) {
+          if (Meets(type, wx, wy, float(x + s[0]), float(y + s[1]), float(x + kSide + s[0]), float(y + kSide + s[1]))) {
             x -= s[0];
             y -= s[1];
             pushes += 1;

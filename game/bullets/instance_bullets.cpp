@@ -7,6 +7,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/wall_links.h"
 
 namespace {
 namespace iv = slot::self;
@@ -345,14 +346,14 @@ Park(c);
 WallSound(c);
 }
 
-// The unpainting bullet also gives a painted wall back to both of its owners' counts.
+// The unpainting bullet also gives a painted wall back to both of its owners' counts (an owner that
+// is no instance is skipped).
 QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Collision_214)
 Park(c);
 WallSound(c);
 c.with(Value(kOther), [](pvl::Ctx& wall) {
   if (!wall[iv::painted]) return;
-  for (InstanceSlot owner : {iv::layerID, iv::groupID})
-    wall.of(wall[owner], iv::totalObjects) = wall.of(wall[owner], iv::totalObjects).Get() + 1;
+  for (InstanceSlot owner : {iv::layerID, iv::groupID}) walls::ChangeLinkCount(wall, wall[owner], 1);
   wall[iv::painted] = 0;
 });
 }

@@ -1,6 +1,6 @@
-// What the multi-layer turtle does on contact: a corner inside a wall or an enemy's collision body
-// turns it; object 146 parts from it; an unfinished shell pushes both bodies out; the first body dies
-// reaching its centre; the second body crushes a complete shell.
+// What the multi-layer turtle and the big turtle do on contact: a corner inside a wall or an enemy's
+// collision body turns it; object 146 parts from it; an unfinished shell pushes both bodies out; the
+// first body dies reaching its centre; the second body crushes a complete shell.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -14,22 +14,45 @@ using pvl::Value;
 constexpr int32_t kNoone = -4, kOther = -2, kPieces = 4, kShellSpan = 2;
 constexpr double kCrushSounds[] = {8, 9, 10, 11};
 
-// The headings the four corner probes set: top-left, bottom-right, bottom-left, top-right.
-constexpr double kCornerHeadings[] = {270, 90, 90, 270};
+// The headings the four corner probes set: top-left, bottom-right, bottom-left, top-right. Rule B
+// turns the big turtle down at every corner.
+constexpr double kRuleA[] = {270, 90, 90, 270};
+constexpr double kRuleB[] = {270, 270, 270, 270};
 
-// What a turn adds to the heading.
-enum class Turn { HeadingOnly, Slow, Fast };
+// What a turn adds to the heading: nothing, the multi-layer turtle's slow or fast bounce speed, or
+// the big turtle's bounce (mode 3, a fresh counter and its bounce speed).
+enum class Turn { HeadingOnly, Slow, Fast, Big };
+
+// The turtle's shape: its object, its side in shell pieces, its complete count of pieces, and the
+// bodies' push-out step in their moveSpeed.
+struct Shell {
+  ObjectIndex object;
+  Value span, full;
+  double push;
+};
+
+Shell Small() { return {obj::obj_turtle_multi, kShellSpan, kPieces, 2}; }
+Shell Placed() { return {obj::obj_turtle, kShellSpan, kPieces, 1}; }
+Shell Big(pvl::Ctx& c) {
+  return {obj::obj_bigTurtle_multi, c[iv::shellWidth], c[iv::shellWidth] * c[iv::shellHeight], 2};
+}
 
 // The four corners of the shell against `partner`, in their order; each hit sets its heading (a
-// later hit wins) and the turn's speed, mode 3 and a fresh counter.
-void CornerTurn(pvl::Ctx& c, const Value& partner, Turn turn) {
-  const Value side = c[iv::shellSize] * kShellSpan;
+// later hit wins) and the turn's other values.
+void CornerTurn(pvl::Ctx& c, const Shell& shell, const Value& partner, Turn turn, const double (&headings)[4]) {
+  const Value side = c[iv::shellSize] * shell.span;
   const Value x = c.x(), y = c.y();
   const Value px[] = {x, x + side, x, x + side}, py[] = {y, y + side, y + side, y};
   for (int32_t p = 0; p < 4; ++p) {
     if (c.call(fn::collision_point, {px[p], py[p], partner, false, true}) == kNoone) continue;
-    c[bv::direction] = kCornerHeadings[p];
+    c[bv::direction] = headings[p];
     if (turn == Turn::HeadingOnly) continue;
+    if (turn == Turn::Big) {
+      c[iv::mode] = 3;
+      c[iv::counter] = 0;
+      c[iv::moveSpeed] = 0.3;
+      continue;
+    }
     c[bv::speed] = turn == Turn::Fast ? 1 : 0.5;
     c[iv::mode] = 3;
     c[iv::counter] = 0;
@@ -51,43 +74,51 @@ void Part(pvl::Ctx& c) {
   c[bv::speed] = 1;
 }
 
-// Every instance of `body` that would meet a turtle two of its steps away is moved back, axis by axis.
-void PushOut(pvl::Ctx& c, ObjectIndex body) {
-  if (!(c[iv::wallsDestroyed] < kPieces)) return;
+// While the shell is not complete, every instance of `body` that would meet a turtle of the same
+// object a push-out step away (one or two of its steps) is moved back, axis by axis.
+void PushOut(pvl::Ctx& c, const Shell& shell, ObjectIndex body) {
+  if (!(c[iv::wallsDestroyed] < shell.full)) return;
+  const ObjectIndex own = shell.object;
   c.with(body, [&](pvl::Ctx& b) {
-    const Value m = b[iv::moveSpeed] * 2;
-    if (b.call(fn::place_meeting, {Value(b.x()) + m, b.y(), obj::obj_turtle_multi})) b[bv::x] = Value(b.x()) - m;
-    if (b.call(fn::place_meeting, {Value(b.x()) - m, b.y(), obj::obj_turtle_multi})) b[bv::x] = Value(b.x()) + m;
-    if (b.call(fn::place_meeting, {b.x(), Value(b.y()) + m, obj::obj_turtle_multi})) b[bv::y] = Value(b.y()) - m;
-    if (b.call(fn::place_meeting, {b.x(), Value(b.y()) - m, obj::obj_turtle_multi})) b[bv::y] = Value(b.y()) + m;
+    const Value m = b[iv::moveSpeed] * shell.push;
+    if (b.call(fn::place_meeting, {Value(b.x()) + m, b.y(), own})) b[bv::x] = Value(b.x()) - m;
+    if (b.call(fn::place_meeting, {Value(b.x()) - m, b.y(), own})) b[bv::x] = Value(b.x()) + m;
+    if (b.call(fn::place_meeting, {b.x(), Value(b.y()) + m, own})) b[bv::y] = Value(b.y()) - m;
+    if (b.call(fn::place_meeting, {b.x(), Value(b.y()) - m, own})) b[bv::y] = Value(b.y()) + m;
   });
 }
 
 // The area around the centre, from `from` to `to` shell pieces from the origin, against `object`.
-bool CentreHolds(pvl::Ctx& c, double from, double to, const Value& object) {
+bool CentreHolds(pvl::Ctx& c, const Value& from, const Value& to, const Value& object) {
   const Value s = c[iv::shellSize], x = c.x(), y = c.y();
   return c.call(fn::collision_rectangle, {x + s * from, y + s * from, x + s * to, y + s * to, object, false, true}) !=
          kNoone;
 }
 
+// The kill and crush area of the big turtle: from 3/8 to 5/8 of its square.
+Value BigFrom(pvl::Ctx& c) { return c[iv::shellWidth] * 3 / 8; }
+Value BigTo(pvl::Ctx& c) { return c[iv::shellWidth] * 5 / 8; }
+
 // Kill rule A: the body can be hurt and its second body is free; rule B: the body can be hurt and has
-// no power-up. Either rule with the body in the centre ends in player_death.
-void KillTests(pvl::Ctx& c) {
-  c[iv::player] = obj::obj_player;
+// no power-up. Either rule with the body in the centre area ends in player_death.
+void KillTests(pvl::Ctx& c, const Value& from, const Value& to) {
   const Value target = c[iv::player];
+  if (!c.call(fn::instance_exists, {target})) return;
   const bool active = c[gv::gameState] == "active";
   auto hurtable = [&] { return active && c.of(target, iv::stun).Get() == 0; };
   const Value second = c.of(target, iv::player2);
   const bool free = second.Raw().Kind() == KIND_REAL && bool(c.call(fn::instance_exists, {second})) &&
                     c.of(second, iv::state).Get() == "free";
-  if (hurtable() && free && CentreHolds(c, 0.6, 1.4, target)) c.script(code::pvl_Script_player_death);
-  if (hurtable() && c.of(target, iv::player2_powerup).Get() == 0 && CentreHolds(c, 0.6, 1.4, target))
+  if (hurtable() && free && CentreHolds(c, from, to, target)) c.script(code::pvl_Script_player_death);
+  if (hurtable() && c.of(target, iv::player2_powerup).Get() == 0 && CentreHolds(c, from, to, target))
     c.script(code::pvl_Script_player_death);
 }
 
-void Crush(pvl::Ctx& c) {
-  if (c[iv::wallsDestroyed] < kPieces || !CentreHolds(c, 0.5, 1.5, obj::obj_player2)) return;
-  if (!c.call(fn::instance_exists, {obj::obj_control_rooster})) {
+// The second body in the centre area of a complete shell crushes the turtle, with one of the crush
+// sounds unless `quietInRooster` and a rooster level runs.
+void Crush(pvl::Ctx& c, const Shell& shell, const Value& from, const Value& to, bool quietInRooster) {
+  if (c[iv::wallsDestroyed] < shell.full || !CentreHolds(c, from, to, obj::obj_player2)) return;
+  if (!quietInRooster || !c.call(fn::instance_exists, {obj::obj_control_rooster})) {
     for (int32_t i = 0; i < 4; ++i) c[iv::sound][i] = kCrushSounds[i];
     const int32_t pick = c.call(fn::floor, {c.call(fn::random, {4})}).Int();
     c.call(fn::audio_play_sound, {c[iv::sound][pick].Get(), 3, false});
@@ -96,20 +127,40 @@ void Crush(pvl::Ctx& c) {
 }
 }  // namespace
 
-#define QUORRIN_CONTACT(partner, body)                                                            \
-  void code::pvl_Object_obj_turtle_multi_Collision_##partner(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);                                                            \
-    body;                                                                                         \
+#define QUORRIN_CONTACT(object, partner, body)                                              \
+  void code::pvl_Object_##object##_Collision_##partner(CInstance* self, CInstance* other) { \
+    pvl::Ctx c(__func__, self, other);                                                      \
+    body;                                                                                   \
   }
 
-QUORRIN_CONTACT(254, CornerTurn(c, obj::obj_pathEnemy_mask_multi, Turn::Slow))
-QUORRIN_CONTACT(253, CornerTurn(c, obj::obj_turret_collisionmask_multi, Turn::HeadingOnly))
-QUORRIN_CONTACT(214, CornerTurn(c, obj::obj_wallParent_multi, Turn::Fast))
-QUORRIN_CONTACT(184, CornerTurn(c, obj::obj_wallParent, Turn::Fast))
-QUORRIN_CONTACT(150, CornerTurn(c, obj::obj_turretParent, Turn::HeadingOnly))
-QUORRIN_CONTACT(147, CornerTurn(c, obj::obj_pathEnemy_mask, Turn::Slow))
-QUORRIN_CONTACT(146, Part(c))
-QUORRIN_CONTACT(162, PushOut(c, obj::obj_player2); Crush(c))
-QUORRIN_CONTACT(161, PushOut(c, obj::obj_player); KillTests(c))
+QUORRIN_CONTACT(obj_turtle_multi, 254, CornerTurn(c, Small(), obj::obj_pathEnemy_mask_multi, Turn::Slow, kRuleA))
+QUORRIN_CONTACT(obj_turtle_multi, 253,
+                CornerTurn(c, Small(), obj::obj_turret_collisionmask_multi, Turn::HeadingOnly, kRuleA))
+QUORRIN_CONTACT(obj_turtle_multi, 214, CornerTurn(c, Small(), obj::obj_wallParent_multi, Turn::Fast, kRuleA))
+QUORRIN_CONTACT(obj_turtle_multi, 184, CornerTurn(c, Small(), obj::obj_wallParent, Turn::Fast, kRuleA))
+QUORRIN_CONTACT(obj_turtle_multi, 150, CornerTurn(c, Small(), obj::obj_turretParent, Turn::HeadingOnly, kRuleA))
+QUORRIN_CONTACT(obj_turtle_multi, 147, CornerTurn(c, Small(), obj::obj_pathEnemy_mask, Turn::Slow, kRuleA))
+QUORRIN_CONTACT(obj_turtle_multi, 146, Part(c))
+QUORRIN_CONTACT(obj_turtle_multi, 162, PushOut(c, Small(), obj::obj_player2); Crush(c, Small(), 0.5, 1.5, true))
+QUORRIN_CONTACT(obj_turtle_multi, 161, PushOut(c, Small(), obj::obj_player); c[iv::player] = obj::obj_player;
+                KillTests(c, 0.6, 1.4))
+
+QUORRIN_CONTACT(obj_bigTurtle_multi, 254, CornerTurn(c, Big(c), obj::obj_pathEnemy_mask_multi, Turn::Big, kRuleB))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 253, CornerTurn(c, Big(c), obj::obj_turret_collisionmask_multi, Turn::Big, kRuleA))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 214, CornerTurn(c, Big(c), obj::obj_wallParent_multi, Turn::Big, kRuleB))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 184, CornerTurn(c, Big(c), obj::obj_wallParent, Turn::Big, kRuleB))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 150, CornerTurn(c, Big(c), obj::obj_turretParent, Turn::Big, kRuleA))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 147, CornerTurn(c, Big(c), obj::obj_pathEnemy_mask, Turn::Big, kRuleB))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 146, Part(c))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 162, PushOut(c, Big(c), obj::obj_player2);
+                Crush(c, Big(c), BigFrom(c), BigTo(c), false))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 161, PushOut(c, Big(c), obj::obj_player); KillTests(c, BigFrom(c), BigTo(c)))
+
+QUORRIN_CONTACT(obj_turtle, 184, CornerTurn(c, Placed(), obj::obj_wallParent, Turn::Fast, kRuleA))
+QUORRIN_CONTACT(obj_turtle, 150, CornerTurn(c, Placed(), obj::obj_turretParent, Turn::HeadingOnly, kRuleA))
+QUORRIN_CONTACT(obj_turtle, 147, CornerTurn(c, Placed(), obj::obj_pathEnemy_mask, Turn::Slow, kRuleA))
+QUORRIN_CONTACT(obj_turtle, 146, Part(c))
+QUORRIN_CONTACT(obj_turtle, 162, PushOut(c, Placed(), obj::obj_player2); Crush(c, Placed(), 0.5, 1.5, true))
+QUORRIN_CONTACT(obj_turtle, 161, PushOut(c, Placed(), obj::obj_player); KillTests(c, 0.5, 1.5))
 
 #undef QUORRIN_CONTACT

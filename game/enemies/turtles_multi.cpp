@@ -1,4 +1,5 @@
-// obj_turtle_multi, the turtle of the data-driven levels: a 128-pixel square shell of four 64-pixel
+// obj_turtle_multi, the turtle of the data-driven levels (and obj_turtle, the turtle that rooms
+// place or path enemies spawn, at the end of the file): a 128-pixel square shell of four 64-pixel
 // pieces, its origin the top-left corner. After an 80-step shrink-in it hunts the bodies on the four
 // axis headings: it approaches a far body, charges and fires a ring of six bullets at a middle
 // distance, backs off from a near one and walks back toward its start when it strays. The first body
@@ -19,7 +20,8 @@ using pvl::Value;
 
 constexpr int32_t kPieces = 4, kRingBullets = 6, kRoosterRoom = 64, kTriangleFan = 6, kSubtractive = 3;
 constexpr int32_t kPieceSound = 0, kCompleteSound = 43;
-constexpr double kWhite = 16777215, kCompletePitch = 2.7, kTouchRadius = 28;
+constexpr double kWhite = 16777215, kCompletePitch = 2.7, kTouchRadius = 28, kYellow = 65535, kRed = 255;
+constexpr int32_t kPanicSprite = 5;
 constexpr double kProbeColumns[] = {0, 1, 2, 3, 0, 3, 0, 3, 0, 1, 2, 3};
 constexpr double kProbeRows[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 3, 3};
 
@@ -43,6 +45,43 @@ void PlacePieces(pvl::Ctx& c) {
   c[iv::shellY][3] = y + s;
 }
 
+// A new turtle's start: the four axis headings and a random one of them, the state at rest, a shell
+// of four unpainted pieces shrinking in by `shrink` a step, and its emitter at the turtle with the
+// pitch and the pitch step of its notes.
+void StartShell(pvl::Ctx& c, double shrink) {
+  c[iv::dir][0] = 0;
+  c[iv::dir][1] = 90;
+  c[iv::dir][2] = 180;
+  c[iv::dir][3] = 270;
+  c[bv::direction] = c[iv::dir][RandomHeading(c)].Get();
+  c[iv::counter] = 0;
+  c[iv::wallsDestroyed] = 0;
+  c[iv::mode] = 0;
+  c[iv::shellSize] = 64;
+  c[iv::grow] = c[iv::shellSize] / 2;
+  c[iv::shrinkSize] = shrink;
+  PlacePieces(c);
+  for (int32_t k = 0; k < kPieces; ++k) c[iv::shellScored][k] = 0;
+  c[iv::s_emit] = c.call(fn::audio_emitter_create);
+  c[iv::pitch] = c.call(fn::random_range, {0.7, 1});
+  c[iv::pitchStep] = c.call(fn::random_range, {0.4, 0.75});
+  c[iv::sound] = kPieceSound;
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
+}
+
+// A bullet instance from (cx, cy) at `speed` and `heading` that expires after `life` seconds.
+void SmallShot(pvl::Ctx& c, const Value& cx, const Value& cy, double speed, double life, const Value& heading) {
+  c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_smallProjectile});
+  const Value expiry = c[bv::room_speed] * life;
+  c.with(c[iv::a], [&](pvl::Ctx& b) {
+    b.at(bv::alarm, 0) = expiry;
+    b[bv::speed] = speed;
+    b[bv::depth] = -5;
+    b[bv::direction] = heading;
+    b[iv::partMax] = 2;
+  });
+}
+
 // A ring of six bullets from the shell's centre at `speed`: pool bullets, or in the rooster room
 // bullet instances that expire after `life` seconds. A charge shows a shot cue with each bullet.
 void Ring(pvl::Ctx& c, double speed, double life, bool cue) {
@@ -54,16 +93,15 @@ void Ring(pvl::Ctx& c, double speed, double life, bool cue) {
       c.script(code::pvl_Script_projectile_spawn_small, {cx, cy, speed, heading});
       continue;
     }
-    c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_smallProjectile});
-    const Value expiry = c[bv::room_speed] * life;
-    c.with(c[iv::a], [&](pvl::Ctx& b) {
-      b.at(bv::alarm, 0) = expiry;
-      b[bv::speed] = speed;
-      b[bv::depth] = -5;
-      b[bv::direction] = heading;
-      b[iv::partMax] = 2;
-    });
+    SmallShot(c, cx, cy, speed, life, heading);
   }
+}
+
+// The room-placed turtle's ring: six bullet instances from the shell's centre that expire after
+// `life` seconds.
+void InstanceRing(pvl::Ctx& c, double speed, double life) {
+  const Value cx = c.x() + c[iv::shellSize], cy = c.y() + c[iv::shellSize];
+  for (c[iv::i] = 0; c[iv::i] < kRingBullets; c[iv::i] += 1) SmallShot(c, cx, cy, speed, life, c[iv::i] * 60);
 }
 
 // One axis turn toward (tx, ty) at the walking speed: a coin picks the horizontal or vertical axis.
@@ -138,7 +176,7 @@ void CompleteShell(pvl::Ctx& c) {
 }
 
 // The panic: a random axis heading every half second (kept inside the room), a ring every second.
-void PanicRoam(pvl::Ctx& c) {
+void PanicRoam(pvl::Ctx& c, bool instanceRing = false) {
   c[iv::moveSpeed] = 1;
   if (Multiple(c[iv::counter], c[bv::room_speed].Real() / 2)) {
     c[bv::direction] = c[iv::dir][RandomHeading(c)].Get();
@@ -149,7 +187,10 @@ void PanicRoam(pvl::Ctx& c) {
     if (Value(c.x()) < 0) c[bv::direction] = c[iv::dir][0].Get();
   }
   if (c[iv::counter] > c[bv::room_speed]) {
-    Ring(c, 0.3, 7, false);
+    if (instanceRing)
+      InstanceRing(c, 0.3, 7);
+    else
+      Ring(c, 0.3, 7, false);
     c[iv::counter] = 0;
   }
 }
@@ -261,6 +302,92 @@ void Diamond(pvl::Ctx& c) {
   }
   c.call(fn::draw_primitive_end);
 }
+// ---- The room-placed turtle ----
+
+// A quarter touched by the first body's segments: its note (silent in a rooster level), a flash, a
+// growing note and twelve particles at its centre, then the emitter's pitch one step up.
+void PaintQuarter(pvl::Ctx& c, int32_t k) {
+  c[iv::shellScored][k] = 1;
+  if (!RoosterLevel(c)) c.call(fn::audio_play_sound_on, {c[iv::s_emit], c[iv::sound], false, 10});
+  c[iv::pitch] += c[iv::pitchStep];
+  const Value s = c[iv::shellSize];
+  const Value cx = c[iv::shellX][k].Get() + s / 2, cy = c[iv::shellY][k].Get() + s / 2;
+  const Value colour = c[gv::wallColor];
+  c[iv::b] = c.call(fn::instance_create, {cx, cy, obj::obj_bulletWall});
+  c.with(c[iv::b], [&](pvl::Ctx& flash) {
+    flash[iv::size] = s / 2;
+    flash[iv::growRate] = 0.5;
+    flash[iv::growMax] = 3;
+  });
+  c[iv::grow_rec] = c.call(fn::instance_create, {cx, cy, obj::obj_growing_note});
+  c.with(c[iv::grow_rec], [&](pvl::Ctx& note) {
+    note[iv::size] = s;
+    note[iv::color] = colour;
+    note[iv::sound_activated] = 0;
+    note[iv::alpha_fade] = 0.025;
+    note[iv::jitter] = 1;
+    note[iv::growing] = 1;
+  });
+  for (c[iv::j] = 0; c[iv::j] < 12; c[iv::j] += 1) {
+    c[iv::a][c[iv::j]] = c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
+    c.of(c[iv::a][c[iv::j]].Get(), iv::color) = colour;
+  }
+  c.call(fn::audio_emitter_pitch, {c[iv::s_emit], c[iv::pitch]});
+}
+
+// The recount of the painted quarters, and the paint of the quarters the first body's segments
+// touch (counted in the next step's recount).
+void ScoreQuarters(pvl::Ctx& c) {
+  c[iv::wallsDestroyed] = 0;
+  const Value s = c[iv::shellSize];
+  for (int32_t k = 0; k < kPieces; ++k) {
+    if (c[iv::shellScored][k].Get() == 1 && c[iv::wallsDestroyed] != kPieces) c[iv::wallsDestroyed] += 1;
+    const Value l = c[iv::shellX][k], t = c[iv::shellY][k];
+    if (c.call(fn::collision_rectangle, {l + 4, t + 4, l + s - 4, t + s - 4, obj::obj_body, false, true}) >
+            Value(0.5) &&
+        !(c[iv::shellScored][k].Get() == 1))
+      PaintQuarter(c, k);
+  }
+}
+
+// The complete shell: the panic, and its sound at pitch 2.7 on its own voice.
+void Panic(pvl::Ctx& c) {
+  c[iv::panic] = 1;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
+  c[bv::image_speed] = 0.01;
+  if (RoosterLevel(c)) return;
+  c[iv::audio] = c.call(fn::audio_play_sound, {kCompleteSound, 10, false});
+  c.call(fn::audio_sound_pitch, {c[iv::audio], kCompletePitch});
+}
+
+// The charge of the room-placed turtle: slower swelling, its ring of bullet instances.
+void ChargeQuarters(pvl::Ctx& c) {
+  if (!(c[iv::growth] < 16)) return;
+  c[iv::growth] += 0.1333;
+  c[iv::counter] += 1;
+  c[iv::moveSpeed] = 0;
+  if (!(c[iv::counter] > c[bv::room_speed] * 2)) return;
+  InstanceRing(c, 0.5, 8.3);
+  c[iv::counter] = 0;
+  c[iv::mode] = 0;
+  c[iv::growth] -= 8;
+}
+
+// The room's bounds turn the turtle back in at the bounce speed.
+void KeepInRoom(pvl::Ctx& c) {
+  auto turn = [&](double heading) {
+    c[bv::direction] = heading;
+    c[iv::moveSpeed] = 0.3;
+    c[iv::mode] = 3;
+    c[iv::counter] = 0;
+  };
+  const Value x = c.x(), y = c.y();
+  if (y < 0) turn(270);
+  if (y > c[bv::room_height] - c[bv::sprite_height]) turn(90);
+  if (x > c[bv::room_width] - c[bv::sprite_width]) turn(180);
+  if (x < 0) turn(0);
+}
+
 }  // namespace
 
 #define QUORRIN_EVENT(name)                            \
@@ -280,24 +407,7 @@ c[iv::turtle_wall] = 0;
 c[bv::image_speed] = 0;
 c[iv::moveSpeed] = 0;
 c[iv::panic] = 0;
-c[iv::dir][0] = 0;
-c[iv::dir][1] = 90;
-c[iv::dir][2] = 180;
-c[iv::dir][3] = 270;
-c[bv::direction] = c[iv::dir][RandomHeading(c)].Get();
-c[iv::counter] = 0;
-c[iv::wallsDestroyed] = 0;
-c[iv::mode] = 0;
-c[iv::shellSize] = 64;
-c[iv::grow] = c[iv::shellSize] / 2;
-c[iv::shrinkSize] = 0.4;
-PlacePieces(c);
-for (int32_t i = 0; i < kPieces; ++i) c[iv::shellScored][i] = 0;
-c[iv::s_emit] = c.call(fn::audio_emitter_create);
-c[iv::pitch] = c.call(fn::random_range, {0.7, 1});
-c[iv::pitchStep] = c.call(fn::random_range, {0.4, 0.75});
-c[iv::sound] = kPieceSound;
-c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
+StartShell(c, 0.4);
 c[iv::grid_size] = 32;
 c[iv::grid_width] = c.call(fn::ceil, {c[bv::room_width] / c[iv::grid_size]});
 c[iv::grid_height] = c.call(fn::ceil, {c[bv::room_height] / c[iv::grid_size]});
@@ -426,6 +536,110 @@ if (c[iv::panic] > 0.5) {
   c.call(fn::draw_rectangle, {l, t, r, b, false});
   c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
 }
+}
+
+// ---- obj_turtle ----
+
+QUORRIN_EVENT(pvl_Object_obj_turtle_Create_0)
+c[gv::totalEnemies] += 1;
+c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+c[iv::growth] = 0;
+c[iv::colorSwitch] = 0;
+c[iv::colorMerge] = c.call(fn::random_range, {0.005, 0.995});
+c[bv::image_speed] = 0;
+c[iv::moveSpeed] = 0.2;
+c[iv::panic] = 0;
+StartShell(c, 0.2);
+c[iv::x_goal] = 0;
+c[iv::y_goal] = 0;
+}
+
+QUORRIN_EVENT(pvl_Object_obj_turtle_Step_0)
+const Value rs = c[bv::room_speed];
+static const Value kActive("active");  // made once: the step allocates nothing while nothing is painted
+if (c[gv::gameState] != kActive) c[bv::speed] = 0;
+if (c[iv::counter] >= rs * 15) c[iv::counter] = rs * 4;
+c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+if (c.call(fn::instance_exists, {c[iv::player]}))
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
+PlacePieces(c);
+if (c[iv::grow] >= 0) c[iv::grow] -= c[iv::shrinkSize];
+if (c[iv::grow] <= 0) {
+  if (c[iv::wallsDestroyed] < kPieces) ScoreQuarters(c);
+  if (c[iv::wallsDestroyed] >= kPieces && c[iv::panic] == 0) Panic(c);
+  c[iv::counter] += 1;
+  c[bv::speed] = c[iv::moveSpeed].Get();
+  if (c[iv::mode] == 2) PanicRoam(c, true);
+  if (c[iv::mode] == 0) Hunt(c);
+  if (c[iv::mode] == 3 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
+  if (c[iv::mode] == 1) ChargeQuarters(c);
+}
+if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
+if (c[iv::mode] != 3) KeepInRoom(c);
+if (c[iv::mode] == 4) WalkBack(c);
+}
+
+// The end of the panic pause.
+QUORRIN_EVENT(pvl_Object_obj_turtle_Alarm_0)
+c[iv::mode] = 2;
+c[bv::image_speed] = 0.08;
+}
+
+QUORRIN_EVENT(pvl_Object_obj_turtle_Destroy_0)
+for (int32_t k = 0; k < 4; ++k) c[iv::sounds][k] = 8 + k;
+if (!RoosterLevel(c)) c.call(fn::audio_play_sound, {c[iv::sounds][RandomHeading(c)].Get(), 10, false});
+c[gv::totalEnemies] -= 1;
+const Value s = c[iv::shellSize];
+const Value cx = Value(c.x()) + s, cy = Value(c.y()) + s;
+c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
+c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = s / 2; });
+for (int32_t k = 0; Value(k) < c[gv::numParticlePaint] * 4; ++k)
+  c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
+if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+if (RoosterLevel(c)) {
+  c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
+  c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+  c.with(c[iv::b], [&](pvl::Ctx& shake) {
+    shake.at(bv::alarm, 0) = 8;
+    shake[iv::shakeAmt] = 7;
+  });
+}
+}
+
+// A turtle alive when its room ends releases its emitter.
+QUORRIN_EVENT(pvl_Object_obj_turtle_Other_5)
+if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+}
+
+// The quarters in the wall colour (painted ones outlined until the shell is complete), then the
+// panic sprite, or the pulsing centre taken away from what lies below.
+QUORRIN_EVENT(pvl_Object_obj_turtle_Draw_0)
+const Value s = c[iv::shellSize], g = c[iv::grow];
+for (int32_t k = 0; k < kPieces; ++k) {
+  const Value l = c[iv::shellX][k], t = c[iv::shellY][k];
+  if (!(c[iv::shellScored][k].Get() == 1)) {
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+    c.call(fn::draw_set_alpha, {1});
+    c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
+  } else if (c[iv::wallsDestroyed] != kPieces) {
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+    c.call(fn::draw_set_alpha, {1});
+    c.call(fn::draw_rectangle, {l, t, l + s, t + s, true});
+  }
+}
+if (c[iv::panic].Get().Real() == 1) {
+  c.call(fn::draw_sprite, {kPanicSprite, c[bv::image_index], c.x(), c.y()});
+  return;
+}
+c.call(fn::draw_set_blend_mode, {kSubtractive});
+c.call(fn::draw_set_colour, {c.call(fn::merge_color, {kYellow, kRed, c[iv::colorMerge]})});
+Pulse(c);
+const Value x = c.x(), y = c.y(), grown = c[iv::growth];
+const Value l = x + s / 2 + g - grown, t = y + s / 2 + g - grown;
+const Value r = x + s * 1.5 - g + grown, b = y + s * 1.5 - g + grown;
+c.call(fn::draw_ellipse, {l, t, r, b, false});
+c.call(fn::draw_rectangle, {l, t, r, b, false});
+c.call(fn::draw_set_blend_mode, {InRoosterRoom(c) ? Value(kSubtractive) : c[gv::global_blend_mode].Get()});
 }
 
 #undef QUORRIN_EVENT

@@ -19,6 +19,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/wall_links.h"
 
 namespace {
 namespace iv = slot::self;
@@ -37,10 +38,9 @@ pvl::Value Make(pvl::Ctx& c, double x, double y, ObjectIndex object) {
   return c.call(fn::instance_create, {x, y, object});
 }
 
-// The paint, appearance and destruction bursts: numParticlePaint dots at (x, y).
-void Particles(pvl::Ctx& c, double x, double y) {
-  for (int32_t k = 0; pvl::Value(k) < c[gv::numParticlePaint]; ++k) Make(c, x, y, obj::obj_wallParticles);
-}
+using walls::ChangeLinkCount;
+using walls::IsNumber;
+using walls::Particles;
 
 // A round wall's flash circle: its size and the growth values the wall sets on it; a negative one is
 // left at the flash's own start value.
@@ -140,6 +140,18 @@ void DrawSquare(pvl::Ctx& c, Sound&& appearanceSound) {
   }
 }
 
+// Every first player is pushed out of walls of object `wall` by its moveSpeed, axis by axis, each
+// test from the position the one before left.
+void PushPlayersOut(pvl::Ctx& c, ObjectIndex wall) {
+  c.with(obj::obj_player, [&](pvl::Ctx& p) {
+    auto meets = [&](double x, double y) { return bool(p.call(fn::place_meeting, {x, y, wall})); };
+    if (meets(p.x() + p[iv::moveSpeed].Real(), p.y())) p[bv::x] -= p[iv::moveSpeed];
+    if (meets(p.x() - p[iv::moveSpeed].Real(), p.y())) p[bv::x] += p[iv::moveSpeed];
+    if (meets(p.x(), p.y() + p[iv::moveSpeed].Real())) p[bv::y] -= p[iv::moveSpeed];
+    if (meets(p.x(), p.y() - p[iv::moveSpeed].Real())) p[bv::y] += p[iv::moveSpeed];
+  });
+}
+
 // Painting of a round wall by the collision body: once, then every step of contact pushes each
 // first player out of walls of the wall's own object by its moveSpeed, axis by axis, each test from
 // the position the one before left.
@@ -154,13 +166,7 @@ void PaintRound(pvl::Ctx& c, ObjectIndex wall, const Flash& flash) {
     Particles(c, c.x(), c.y());
     FlashCircle(c, flash);
   }
-  c.with(obj::obj_player, [&](pvl::Ctx& p) {
-    auto meets = [&](double x, double y) { return bool(p.call(fn::place_meeting, {x, y, wall})); };
-    if (meets(p.x() + p[iv::moveSpeed].Real(), p.y())) p[bv::x] -= p[iv::moveSpeed];
-    if (meets(p.x() - p[iv::moveSpeed].Real(), p.y())) p[bv::x] += p[iv::moveSpeed];
-    if (meets(p.x(), p.y() + p[iv::moveSpeed].Real())) p[bv::y] -= p[iv::moveSpeed];
-    if (meets(p.x(), p.y() - p[iv::moveSpeed].Real())) p[bv::y] += p[iv::moveSpeed];
-  });
+  PushPlayersOut(c, wall);
 }
 
 // A bullet over a round wall: the painted wall's disc flash or the unpainted wall's bullet-colour
@@ -191,18 +197,6 @@ void DrawRound(pvl::Ctx& c, double radius) {
   c.call(fn::draw_circle, {c.x(), c.y(), radius, false});
 }
 
-bool IsNumber(const pvl::Value& v) {
-  const uint32_t kind = v.Raw().Kind();
-  return kind == KIND_REAL || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL;
-}
-
-// A link's count of unpainted walls (totalObjects of the instances the link names) changed by
-// delta. A link that reaches no instance, or whose count is not a number, is left alone.
-void ChangeLinkCount(pvl::Ctx& c, const pvl::Value& link, double delta) {
-  const pvl::Value count = c.of(link, iv::totalObjects);
-  if (IsNumber(count)) c.of(link, iv::totalObjects) = count + delta;
-}
-
 // Plays a sound resource once, unless a voice of it is still sounding.
 void PlayUnstacked(pvl::Ctx& c, const pvl::Value& sound) {
   if (!c.call(fn::audio_is_playing, {sound})) c.call(fn::audio_play_sound, {sound, 0, false});
@@ -223,8 +217,7 @@ void PlayDelaySound(pvl::Ctx& c, const pvl::Value& n) {
 void PaintSquareMulti(pvl::Ctx& c, bool onlyWhenShown,
                       pvl::Ctx::ScriptFn paintSound = code::pvl_Script_wall_paintSound_hum) {
   if (onlyWhenShown && !(c[bv::visible] == pvl::Value(1))) return;
-  const pvl::Value state = c.of(c[iv::layerID], iv::state);
-  if (!state.IsString() || state != "active") return;
+  if (!walls::LayerActive(c)) return;
   if (!(c[iv::painted] == pvl::Value(0))) return;
   c[iv::painted] = 1;
   c.script(paintSound);
@@ -827,4 +820,60 @@ void code::pvl_Object_obj_wall_diamond_multi_Draw_0(CInstance* self, CInstance* 
 void code::pvl_Object_obj_wall_diamond_multi_Destroy_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   Particles(c, CentreX(c), CentreY(c));
+}
+
+// ---- obj_circWall64_multi_new: the small round wall with collision events ----
+
+void code::pvl_Object_obj_circWall64_multi_new_Create_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  CreateRoundMulti(c, 32);
+}
+
+void code::pvl_Object_obj_circWall64_multi_new_Alarm_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+}
+
+void code::pvl_Object_obj_circWall64_multi_new_Step_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::event_inherited);
+}
+
+// A bullet instance over the shown wall flashes it; the bullet goes on.
+void code::pvl_Object_obj_circWall64_multi_new_Collision_178(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (!c[bv::visible]) return;
+  c.call(fn::event_inherited);
+  if (c[iv::draw]) BulletOnRound(c, 0);
+}
+
+// The shown wall pushes the first players out of the instance round walls and is painted once.
+void code::pvl_Object_obj_circWall64_multi_new_Collision_152(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (!c[bv::visible]) return;
+  PushPlayersOut(c, obj::obj_circWall64);
+  if (c[iv::painted]) return;
+  ChangeLinkCount(c, c[iv::layerID], -1);
+  ChangeLinkCount(c, c[iv::groupID], -1);
+  c[iv::painted] = 1;
+  RoundPaintSound(c, 6);
+  Particles(c, c.x(), c.y());
+  FlashCircle(c, {32, -1, 1, 7});
+  c[iv::outline] = 0;
+}
+
+// An unpainted wall at room end leaves its layer's count.
+void code::pvl_Object_obj_circWall64_multi_new_Other_5(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  if (!c[iv::painted]) ChangeLinkCount(c, c[iv::layerID], -1);
+}
+
+void code::pvl_Object_obj_circWall64_multi_new_Draw_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  DrawRoundMulti(c, 32, [](pvl::Ctx& w) { RoundPaintSound(w, 5); });
+}
+
+void code::pvl_Object_obj_circWall64_multi_new_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  RoundMultiBurst(c, 32);
 }

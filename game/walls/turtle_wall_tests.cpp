@@ -2,6 +2,7 @@
 // the collision-grid cells of a ring around it (its probe cells) and, for every circular or square
 // wall of an active group, moves a copy of its box a short step right, left, down and up; a moved box
 // that meets the wall pushes the turtle back by the step and turns it the other way.
+#include <cmath>
 #include <cstdint>
 
 #include "content/Game_Code.h"
@@ -21,23 +22,38 @@ struct Probe {
   double dx, dy, raise, heading;
 };
 
-bool Meets(pvl::Ctx& c, int32_t type, double wx, double wy, double l, double t, double r, double b) {
-  if (type == kSquare)
-    return c.call(fn::rectangle_in_rectangle, {wx, wy, wx + kSquareSide, wy + kSquareSide, l, t, r, b}) != 0;
-  return c.call(fn::rectangle_in_circle, {l, t, r, b, wx, wy, type == kSmallCircle ? kSmallRadius : kLargeRadius}) != 0;
+// The box tests of the builtins rectangle_in_rectangle and rectangle_in_circle (any overlap), made
+// here in their single precision: the walk makes thousands of them a step.
+bool Meets(int32_t type, double wx, double wy, double l, double t, double r, double b) {
+  const float fl = float(l), ft = float(t), fr = float(r), fb = float(b);
+  if (type == kSquare) {
+    const float sl = float(wx), st = float(wy), sr = float(wx + kSquareSide), sb = float(wy + kSquareSide);
+    return !(sr < std::fmin(fl, fr) || sl > std::fmax(fl, fr) || sb < std::fmin(ft, fb) || st > std::fmax(ft, fb));
+  }
+  const float cx = float(wx), cy = float(wy), rad = float(type == kSmallCircle ? kSmallRadius : kLargeRadius);
+  const float nx = std::fmin(std::fmax(std::fmin(fl, fr), cx), std::fmax(fl, fr));
+  const float ny = std::fmin(std::fmax(std::fmin(ft, fb), cy), std::fmax(ft, fb));
+  return (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy) <= rad * rad;
 }
 
-void SideProbe(pvl::Ctx& c, int32_t type, double wx, double wy, const Probe& p) {
-  const double ms = c[iv::ms].Real();
-  const double x = c.x(), y = c.y(), w = c[bv::sprite_width].Real(), h = c[bv::sprite_height].Real();
-  const double l = x + p.dx * ms, t = y + p.dy * ms, r = x + w + p.dx * ms, b = y + h + p.dy * ms - p.raise * ms;
-  if (!Meets(c, type, wx, wy, l, t, r, b)) return;
+// The turtle's step and box size, read once for a cell, and its position, read again after a push.
+struct Box {
+  double ms, w, h, x, y;
+};
+
+void SideProbe(pvl::Ctx& c, int32_t type, double wx, double wy, const Probe& p, Box& box) {
+  const double ms = box.ms, x = box.x, y = box.y;
+  const double l = x + p.dx * ms, t = y + p.dy * ms, r = x + box.w + p.dx * ms;
+  const double b = y + box.h + p.dy * ms - p.raise * ms;
+  if (!Meets(type, wx, wy, l, t, r, b)) return;
   c[bv::direction] = p.heading;
   if (p.dx != 0) c[bv::x] = x - p.dx * ms;
   if (p.dy != 0) c[bv::y] = y - p.dy * ms;
   c[iv::moveSpeed] = ms;
   c[iv::counter] = 0;
   c[iv::mode] = 3;
+  box.x = c.x();
+  box.y = c.y();
 }
 
 // The side probes of each shape, in their order: circles right, left, down, up; squares up, right,
@@ -45,25 +61,35 @@ void SideProbe(pvl::Ctx& c, int32_t type, double wx, double wy, const Probe& p) 
 constexpr Probe kRight{1, 0, 0, 180}, kLeft{-1, 0, 0, 0}, kDown{0, 1, 0, 90}, kUp{0, -1, 0, 270};
 constexpr Probe kSquareRight{1, 0, 1, 180}, kSquareLeft{-1, 0, 1, 0};
 
+// A list's entries in place as reals, 0 outside the list.
+struct Column {
+  explicit Column(const pvl::List& list) : items(list.Items()), count(items ? list.Size() : 0) {}
+  double operator[](int32_t i) const { return i >= 0 && i < count ? pvl::List::RealOf(items[i]) : 0; }
+  RValue* items;
+  int32_t count;
+};
+
 // The cell test: every wall of an active group listed in cell (column, row) of the current layer.
 void CellTest(pvl::Ctx& c, const pvl::Value& column, const pvl::Value& row, double ms) {
   c[iv::ms] = ms;
   const pvl::Value w = walls::CurrentWalls(c);
   if (!(w > pvl::Value(0))) return;
   const pvl::Value cell = c.of(w, iv::grid_num).Get().At(column.Int() * walls::kRowStride + row.Int());
-  pvl::List listed(cell), groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
+  const pvl::List listed(cell), groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type));
   const pvl::Value active = c.of(w, iv::group_active);
-  const int32_t n = listed.Size();
-  for (c[iv::j] = 0; c[iv::j] < n; c[iv::j] += 1) {
-    const int32_t k = int32_t(listed.Real(pvl::Value(c[iv::j]).Int()));
-    if (!active.At(int32_t(groups.Real(k)))) continue;
-    const double wx = xs.Real(k), wy = ys.Real(k);
-    const int32_t type = int32_t(types.Real(k));
+  // The records' lists read in place: the probes below change no list.
+  const Column listedAt{listed}, groupAt{groups}, xAt{xs}, yAt{ys}, typeAt{types};
+  Box box{ms, c[bv::sprite_width].Real(), c[bv::sprite_height].Real(), c.x(), c.y()};
+  for (int32_t j = 0; j < listedAt.count; ++j) {
+    const int32_t k = int32_t(listedAt[j]);
+    if (!active.At(int32_t(groupAt[k]))) continue;
+    const double wx = xAt[k], wy = yAt[k];
+    const int32_t type = int32_t(typeAt[k]);
     if (type == kSmallCircle || type == kLargeCircle) {
-      for (const Probe& p : {kRight, kLeft, kDown, kUp}) SideProbe(c, type, wx, wy, p);
+      for (const Probe& p : {kRight, kLeft, kDown, kUp}) SideProbe(c, type, wx, wy, p, box);
     } else if (type == kSquare) {
-      for (const Probe& p : {kUp, kSquareRight, kSquareLeft, kDown}) SideProbe(c, type, wx, wy, p);
+      for (const Probe& p : {kUp, kSquareRight, kSquareLeft, kDown}) SideProbe(c, type, wx, wy, p, box);
     }
   }
 }

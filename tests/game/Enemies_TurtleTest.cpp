@@ -25,6 +25,8 @@ class TurtleEnemy : public LevelRoom {
  protected:
   void SetUp() override {
     LevelRoom::SetUp();
+    // No voice left sounding by earlier tests takes the place of the turtle's sounds.
+    game_.Call("audio_stop_all", {});
     game_.SetGlobal("numParticlePaint", 10);
     game_.SetGlobal("seeker_color1", 0x0000FF);
     game_.SetGlobal("seeker_color2", 0xFF0000);

@@ -80,13 +80,13 @@ TEST_F(Turtles, TheSideProbesTurnATurtleAwayFromTheWallsOfActiveGroups) {
 
   // The small turtle's box is its 128-pixel shell: its probe ring of cells lies on the shell, so the
   // walls it meets already overlap it and every side probe fires, the last one deciding the heading.
-  // The big turtle is probed as a point.
+  // The big turtle's box is its 256-pixel shell, which the probe ring of an 8 x 8 block outlines.
   const ProbeCase cases[] = {
       {"a square in the shell's top-left cell, step 1 in a panic", false, 1, 319.5, 320, 319.5, 320, 90, 1},
       {"the same without panic: step 0.3", false, 0, 319.5, 320, 319.5, 320, 90, 0.3},
-      {"0.2 to its left, step 0.3", true, 0, 319.8, 320, 319.5, 320, 180, 0.3},
-      {"the big turtle's step is 0.3 whatever its panic", true, 1, 319.8, 320, 319.5, 320, 180, 0.3},
-      {"0.2 above a square", true, 0, 330, 319.8, 330, 319.5, 90, 0.3},
+      {"its shell 0.2 to the square's left, step 0.3", true, 0, 63.8, 200, 63.5, 200, 180, 0.3},
+      {"the big turtle's step is 0.3 whatever its panic", true, 1, 63.8, 200, 63.5, 200, 180, 0.3},
+      {"its shell 0.2 above a square", true, 0, 200, 63.8, 200, 63.5, 90, 0.3},
       {"deep in a circle: the pushes cancel, heading down", false, 1, 640, 360, 640, 360, 270, 1},
       {"deep in a square: heading up", false, 1, 330, 330, 330, 330, 90, 1},
       {"the grid's last column is never probed", false, 1, 1247.5, 320, 1247.5, 320, -1, -1},
