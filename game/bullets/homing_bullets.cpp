@@ -18,10 +18,7 @@ constexpr int32_t kBmNormal = 0, kTriangleFan = 6, kLineStrip = 3;
 
 bool Multiple(const Value& n, double m) { return std::abs(std::fmod(n.Real(), m)) <= pvl::Epsilon(); }
 
-bool StateIs(pvl::Ctx& c, const char* state) {
-  const Value s = c[gv::gameState];
-  return s.IsString() && s == state;
-}
+bool StateIs(pvl::Ctx& c, const char* state) { return pvl::IsText(c[gv::gameState], state); }
 
 // Turns `image_angle` towards `Target_Direction` by at most `rate`; `direction` follows. Answers the
 // difference that remained before the turn.

@@ -2,6 +2,7 @@
 #include "facade/Game_Facade.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "base/Base_Truncate.h"
@@ -27,6 +28,8 @@ const char* Value::Text() const {
   const char* text = RValue_StringText(&v_);
   return text ? text : "";
 }
+
+bool IsText(const Value& v, const char* text) { return v.IsString() && std::strcmp(v.Text(), text) == 0; }
 
 Value Value::At(int32_t i) const {
   Value out;

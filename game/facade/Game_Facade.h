@@ -101,6 +101,9 @@ inline bool operator<(const Value& a, const Value& b) { return Compare(a, b) < 0
 inline bool operator<=(const Value& a, const Value& b) { return Compare(a, b) <= 0; }
 inline bool operator>(const Value& a, const Value& b) { return Compare(a, b) > 0; }
 inline bool operator>=(const Value& a, const Value& b) { return Compare(a, b) >= 0; }
+// Whether the value is a string of exactly these bytes, as == with the text's string value, but
+// compared in place: checks made every step make no string for the text.
+bool IsText(const Value& v, const char* text);
 // The runtime's comparison epsilon (math_set_epsilon), for loops that compare plain reals: a < b
 // is a - b < -epsilon, a > b is a - b > epsilon, as the comparisons above.
 double Epsilon();

@@ -1,8 +1,6 @@
 // The hazards' shared steps: the game state, the bodies and the hand-over of a caught body.
 #include "hazards/hazard_common.h"
 
-#include <cstring>
-
 namespace hazard {
 namespace {
 namespace iv = slot::self;
@@ -10,10 +8,7 @@ namespace gv = slot::global;
 }  // namespace
 
 bool InPlay(pvl::Ctx& c) { return c[gv::gameState] == "active"; }
-bool StateIs(pvl::Ctx& c, const char* text) {
-  const pvl::Value state = c[iv::state];
-  return state.IsString() && std::strcmp(state.Text(), text) == 0;
-}
+bool StateIs(pvl::Ctx& c, const char* text) { return pvl::IsText(c[iv::state], text); }
 bool LevelComplete(pvl::Ctx& c) { return c[gv::gameState] == "complete"; }
 
 bool Exists(pvl::Ctx& c, ObjectIndex body) { return bool(c.call(fn::instance_exists, {body})); }

@@ -2,8 +2,6 @@
 // and title drawing) and the ripple controller that gives each of them its wave.
 #include "text/drawn_text.h"
 
-#include <cstring>
-
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 
@@ -17,9 +15,7 @@ constexpr double kInstanceIdBase = 100000;
 
 namespace drawn {
 
-bool IsText(const pvl::Value& v, const char* text) { return v.IsString() && std::strcmp(v.Text(), text) == 0; }
-
-bool English(pvl::Ctx& c) { return IsText(c[gv::language], "english"); }
+bool English(pvl::Ctx& c) { return pvl::IsText(c[gv::language], "english"); }
 
 void SetWave(pvl::Ctx& c, const pvl::Value& con, const pvl::Value& opacity, bool mousePos) {
   c.call(fn::shader_set, {kWaveShader});
@@ -146,7 +142,7 @@ void code::pvl_Object_obj_drawnText_parent_Alarm_0(CInstance* self, CInstance* o
 
 void code::pvl_Object_obj_drawnText_parent_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (drawn::IsText(c[gv::gameState], "active")) {
+  if (pvl::IsText(c[gv::gameState], "active")) {
     if (c[iv::active].Get().Int() > 0 && c[iv::alpha] < c[iv::alpha_goal]) c[iv::alpha] += c[iv::alpha_grow];
   } else if (c[iv::alpha] > pvl::Value(0)) {
     c[iv::alpha] -= c[iv::fade_out_increment];

@@ -13,10 +13,6 @@ constexpr int32_t kBlendNormal = 0, kBlendAdd = 1;
 constexpr int32_t kWhite = 0xFFFFFF, kBlack = 0;
 constexpr int32_t kAlignLeft = 0, kAlignCentre = 1, kAlignMiddle = 1;
 
-// Whether the value is a string of exactly these bytes, as == with the text's string value, but
-// compared in place: the checks the prompts make every step make no string for the text.
-bool IsText(const pvl::Value& v, const char* text);
-
 // The language counts as English only when it is the string "english".
 bool English(pvl::Ctx& c);
 

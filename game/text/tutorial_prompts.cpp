@@ -61,7 +61,7 @@ void code::pvl_Object_obj_tut_paints_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   drawn::DrawCaption(c);
   if (PadConnected(c)) return;
-  const bool french = drawn::IsText(c[gv::language], "french");
+  const bool french = pvl::IsText(c[gv::language], "french");
   drawn::DrawKeyHint(c, c[bv::room_width] * 0.5 - 130, c.y() + 75,
                      french ? "[[VK_Z]][[VK_Q]][[VK_S]][[VK_D]]" : "[[VK_W]][[VK_A]][[VK_S]][[VK_D]]");
 }
@@ -189,7 +189,7 @@ void code::pvl_Object_obj_controller_stick_tut_Create_0(CInstance* self, CInstan
 
 void code::pvl_Object_obj_controller_stick_tut_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (drawn::IsText(c[gv::gameState], "active")) {
+  if (pvl::IsText(c[gv::gameState], "active")) {
     if (c[iv::alpha] < pvl::Value(1)) c[iv::alpha] += pvl::Value(1) / (c[bv::room_speed] * 0.5);
   } else if (c[iv::alpha] > pvl::Value(0)) {
     c[iv::alpha] -= pvl::Value(1) / (c[bv::room_speed] * 0.2);
