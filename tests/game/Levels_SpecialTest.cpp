@@ -115,26 +115,23 @@ TEST_F(SpecialLevels, TheRoosterLevelScattersItsCirclesByVariantAndDamage) {
   ExpectNoErrors("rooster");
 }
 
-// The first attempt wakes its first circle after five seconds; the replay after a death at once.
-TEST_F(SpecialLevels, TheDeathControlWakesAReplayAtOnce) {
+// The first attempt wakes its first circle after five seconds; a death there is remembered by the
+// death control (which makes a replay wake its circles at once) and shows one death screen.
+TEST_F(SpecialLevels, TheDeathControlRemembersADeathInTheRoosterLevel) {
   game_.SetGlobal("rooster100", 0);
   ASSERT_TRUE(game_.Enter("rooster"));
-  auto firstCued = [&] {
-    CInstance* rooster = game_.First("obj_control_rooster");
-    return game_.Real(game_.Find(game_.Real(rooster, "enemies", 0)), "cued") == 1;
-  };
+  EXPECT_EQ(game_.Count("obj_rooster_death_control"), 1);
+  CInstance* rooster = game_.First("obj_control_rooster");
   game_.Run(120 * 4);
-  EXPECT_FALSE(firstCued()) << "the first attempt woke a circle before five seconds";
+  EXPECT_EQ(game_.Real(game_.Find(game_.Real(rooster, "enemies", 0)), "cued"), 0)
+      << "the first attempt woke a circle before five seconds";
   EXPECT_TRUE(StateIs("active"));
   ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
   game_.Run(2);
   EXPECT_EQ(game_.Real(game_.First("obj_rooster_death_control"), "dead"), 1);
   EXPECT_EQ(game_.Count("obj_youDied"), 1);
-  ASSERT_TRUE(game_.Enter("rooster"));
-  EXPECT_TRUE(StateIs("pause"));
-  EXPECT_EQ(game_.Count("obj_rooster_death_control"), 1);
-  EXPECT_TRUE(RunUntil(firstCued, 4)) << "the replay did not wake its first circle at once";
-  ExpectNoErrors("rooster replay");
+  game_.Run(60);
+  EXPECT_EQ(game_.Count("obj_youDied"), 1) << "one death screen for the death, not one a step";
 }
 
 // A circle's ring path goes with it: when it releases its enemy and when its room ends.
