@@ -479,7 +479,7 @@ const Value half = c[iv::shellSize] * 0.5;
 c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = half; });
 c.script(code::pvl_Script_particle_burst, {cx, cy, 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
 if (RoosterLevel(c)) {
-  c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
+  c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
   c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
   c.with(c[iv::a], [&](pvl::Ctx& shake) {
     shake.at(bv::alarm, 0) = 8;

@@ -199,7 +199,7 @@ c.with(c[iv::a], [](pvl::Ctx& flash) {
 });
 c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 10, c[gv::player1Color]});
 if (RoosterLevel(c)) {
-  c.with(obj::obj_control_rooster, [](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
+  c.with(obj::obj_control_rooster, [](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
   c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
   c.with(c[iv::b], [](pvl::Ctx& shake) {
     shake.at(bv::alarm, 0) = 8;

@@ -1,0 +1,29 @@
+// Steps the special levels' controllers share: the state test, the console test, the end of every
+// instance of an object and the screen shake a death or a completion makes at the controller.
+#pragma once
+
+#include <cstdint>
+
+#include "content/Game_Code.h"
+#include "content/Game_Objects.h"
+#include "facade/Game_Facade.h"
+
+namespace special {
+
+inline bool StateIs(pvl::Ctx& c, const char* state) { return c[slot::global::gameState] == state; }
+inline bool Console(pvl::Ctx& c) { return c[bv::os_type] == 14 || c[bv::os_type] == 12; }
+
+inline void DestroyAll(pvl::Ctx& c, int32_t object) {
+  c.with(object, [](pvl::Ctx& i) { i.call(fn::instance_destroy); });
+}
+
+// A screen shake of strength 10 for 20 steps; its id is kept in `g`.
+inline void Shake(pvl::Ctx& c) {
+  c[slot::self::g] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+  c.with(c[slot::self::g], [](pvl::Ctx& shake) {
+    shake[slot::self::shakeAmt] = 10;
+    shake.at(bv::alarm, 0) = 20;
+  });
+}
+
+}  // namespace special

@@ -1,0 +1,286 @@
+// The special levels played through the harness after a real start: the rooster level's circles,
+// its replay after a death and its run into the end credits; the big-snake boss that unlocks the
+// second chapter; a paint-all room; the who-am-I arena; and the death sound
+// of the boss and of the who-am-I level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "content/Game_Code.h"
+#include "room/Room_Command.h"
+#include "sound/Audio_Main.h"
+
+namespace gametest {
+namespace {
+
+constexpr int32_t kTitleRoom = 1, kEggRoom = 37;
+const char* const kReleased[] = {"obj_orange_multi", "obj_turtle_multi", "obj_circleBurst_multi"};
+
+class SpecialLevels : public ::testing::Test {
+ protected:
+  // A real start: the save controller's load leads on to the title room.
+  void SetUp() override {
+    ASSERT_TRUE(game_.Boot());
+    for (int32_t f = 0; f < 1200 && game_.Room() != kTitleRoom; ++f) game_.Run(1);
+    ASSERT_EQ(game_.Room(), kTitleRoom);
+  }
+  void TearDown() override { game_.RemoveLevelLeftovers(); }
+
+  // Frames until the predicate holds (at most `limit`); answers whether it did.
+  template <typename Pred>
+  bool RunUntil(Pred done, int32_t limit, const Input& input = Input{}) {
+    for (int32_t f = 0; f < limit && !done(); ++f) game_.Run(1, input);
+    return done();
+  }
+  bool StateIs(const char* state) const { return game_.GlobalText("gameState") == state; }
+
+  // The first body is hit with one life left; its own logic ends the game.
+  void KillTheFirstBody() {
+    CInstance* body = game_.First("obj_player");
+    game_.Set(body, "life", 1);
+    game_.Set(body, "invulnerability", 0);
+    game_.Set(body, "stun", 0);
+    game_.Set(body, "player", game_.Real(body, "id"));
+    game_.RunScript(code::pvl_Script_player_death, body);
+    ASSERT_TRUE(RunUntil([&] { return StateIs("dead"); }, 600)) << game_.GlobalText("gameState");
+  }
+
+  // The released enemies die their own deaths, as the second body crushes them.
+  void EndReleasedEnemies() {
+    for (const char* object : kReleased)
+      for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);
+  }
+
+  std::vector<double> CirclePaths() {
+    std::vector<double> paths;
+    for (CInstance* circle : game_.Instances("obj_circleEnemy")) paths.push_back(game_.Real(circle, "path"));
+    return paths;
+  }
+  int32_t PathsLeft(const std::vector<double>& paths) {
+    return int32_t(std::count_if(paths.begin(), paths.end(), [&](double p) { return game_.Call("path_exists", {p}); }));
+  }
+
+  void ExpectNoErrors(const char* where) {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << where << ": " << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+};
+
+// ---- The rooster level ----
+
+struct CircleCase {
+  const char* name;
+  double rooster100, dmg;
+  int32_t circles;
+  std::set<int32_t> turtles;  // the circles that release a turtle
+};
+
+TEST_F(SpecialLevels, TheRoosterLevelScattersItsCirclesByVariantAndDamage) {
+  const CircleCase cases[] = {
+      {"a hurt run", 0, 1, 50, {10, 25}},
+      {"the hundred-enemy variant, hurt", 1, 1, 100, {10, 25, 51, 70}},
+      {"an unhurt run", 0, 0, 40, {10, 25}},
+      {"the hundred-enemy variant, unhurt", 1, 0, 40, {10, 25}},
+  };
+  const double turtle = game_.Object("obj_turtle_multi"), orange = game_.Object("obj_orange_multi");
+  for (const CircleCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    game_.SetGlobal("rooster100", k.rooster100);
+    game_.SetGlobal("dmg", k.dmg);
+    ASSERT_TRUE(game_.Enter("rooster"));
+    CInstance* rooster = game_.First("obj_control_rooster");
+    EXPECT_EQ(game_.Real(rooster, "enemyMax"), k.circles);
+    EXPECT_EQ(game_.Real(rooster, "total_rooster_enemies"), k.circles);
+    ASSERT_EQ(game_.Count("obj_circleEnemy"), k.circles);
+    std::set<int32_t> turtles;
+    for (int32_t i = 0; i < k.circles; ++i) {
+      CInstance* circle = game_.Find(game_.Real(rooster, "enemies", i));
+      ASSERT_NE(circle, nullptr) << i;
+      const double choice = game_.Real(circle, "enemyChoice");
+      if (choice == turtle)
+        turtles.insert(i);
+      else
+        EXPECT_EQ(choice, orange) << i;
+      EXPECT_EQ(game_.Real(circle, "cued"), 0) << i;
+    }
+    EXPECT_EQ(turtles, k.turtles);
+    EXPECT_EQ(game_.Count("obj_ghostbody_powerup"), 1);
+  }
+  ExpectNoErrors("rooster");
+}
+
+// The first attempt wakes its first circle after five seconds; a death there is remembered by the
+// death control (which makes a replay wake its circles at once) and shows one death screen.
+TEST_F(SpecialLevels, TheDeathControlRemembersADeathInTheRoosterLevel) {
+  game_.SetGlobal("rooster100", 0);
+  ASSERT_TRUE(game_.Enter("rooster"));
+  EXPECT_EQ(game_.Count("obj_rooster_death_control"), 1);
+  CInstance* rooster = game_.First("obj_control_rooster");
+  game_.Run(120 * 4);
+  EXPECT_EQ(game_.Real(game_.Find(game_.Real(rooster, "enemies", 0)), "cued"), 0)
+      << "the first attempt woke a circle before five seconds";
+  EXPECT_TRUE(StateIs("active"));
+  ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(game_.First("obj_rooster_death_control"), "dead"), 1);
+  EXPECT_EQ(game_.Count("obj_youDied"), 1);
+  game_.Run(60);
+  EXPECT_EQ(game_.Count("obj_youDied"), 1) << "one death screen for the death, not one a step";
+}
+
+// A circle's ring path goes with it: when it releases its enemy and when its room ends.
+TEST_F(SpecialLevels, ACircleFreesItsPathWhenItGoesAndWhenItsRoomEnds) {
+  game_.SetGlobal("rooster100", 0);
+  ASSERT_TRUE(game_.Enter("rooster"));
+  std::vector<double> paths = CirclePaths();
+  ASSERT_EQ(PathsLeft(paths), int32_t(paths.size()));
+  ASSERT_TRUE(RunUntil([&] { return game_.Count("obj_circleEnemy") < int32_t(paths.size()); }, 120 * 12));
+  EXPECT_EQ(PathsLeft(paths), game_.Count("obj_circleEnemy"));
+  paths = CirclePaths();
+  ASSERT_TRUE(game_.Enter("rooster"));
+  EXPECT_EQ(PathsLeft(paths), 0) << "a room start leaves the last try's paths";
+}
+
+// The whole level from its room's own set-up: every released enemy dies, the camera widens the view
+// and the credits begin.
+TEST_F(SpecialLevels, ARoosterRunEndsInItsCredits) {
+  game_.SetGlobal("rooster100", 0);
+  game_.SetGlobal("dmg", 0);
+  ASSERT_TRUE(game_.Enter("rooster"));
+  const int32_t circles = game_.Count("obj_circleEnemy");
+  int32_t frame = 0;
+  bool camera = false;
+  for (; frame < 120 * 70 && game_.Count("obj_credits_control") == 0; ++frame) {
+    EndReleasedEnemies();
+    game_.Run(1);
+    camera = camera || game_.Count("obj_camera_rooster_1280to1920") > 0;
+    ASSERT_FALSE(StateIs("dead")) << "the first body died at frame " << frame;
+  }
+  EXPECT_EQ(game_.Count("obj_credits_control"), 1) << "no credits after " << frame << " frames";
+  EXPECT_TRUE(camera);
+  EXPECT_EQ(game_.Count("obj_circleEnemy"), 0);
+  EXPECT_EQ(circles, 40);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 3);
+  EXPECT_EQ(game_.GlobalReal("last_level"), 9);
+  ExpectNoErrors("rooster run");
+}
+
+// ---- The big-snake boss ----
+
+TEST_F(SpecialLevels, TheBossUnlocksTheSecondChapterAndZoomsOnToTheNextRoom) {
+  game_.SetGlobal("chapter2_unlocked", 0);
+  game_.SetGlobal("time_mode", 0);
+  ASSERT_TRUE(game_.Enter("room_shmupsnake"));
+  CInstance* boss = game_.First("obj_big_shmupsnake_controller");
+  ASSERT_TRUE(RunUntil([&] { return game_.Real(boss, "snakes_spawned") == 1; }, 120));
+  EXPECT_EQ(game_.Count("obj_shmupsnake"), 2);
+  for (CInstance* snake : game_.Instances("obj_shmupsnake")) Command_InstanceDestroy(snake);
+  ASSERT_TRUE(RunUntil([&] { return game_.Count("obj_control_whoami") > 0; }, 10));
+  EXPECT_EQ(game_.GlobalReal("chapter2_unlocked"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 2);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 1);
+  EXPECT_EQ(game_.GlobalReal("last_chapter"), 2);
+  EXPECT_EQ(game_.GlobalReal("last_level"), 1);
+  game_.Run(5);
+  EXPECT_EQ(game_.Count("obj_control_whoami"), 1) << "the completion ran more than once";
+  EXPECT_TRUE(RunUntil([&] { return game_.Room() == kEggRoom; }, 120 * 20));
+  ExpectNoErrors("room_shmupsnake");
+}
+
+// A death plays sound 43 an octave down and an octave up: each voice keeps its own pitch and the
+// sound itself stays at pitch 1.
+TEST_F(SpecialLevels, ADeathPlaysTheDeathSoundOnTwoVoicesAnOctaveApart) {
+  for (const char* room : {"room_shmupsnake"}) {
+    SCOPED_TRACE(room);
+    ASSERT_TRUE(game_.Enter(room));
+    ASSERT_TRUE(RunUntil([&] { return StateIs("active"); }, 120 * 20));
+    ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
+    game_.Run(1);
+    std::multiset<float> pitches;
+    for (AudioVoice* voice : g_Audio.voices)
+      if (voice && voice->active && voice->sound == 43) pitches.insert(voice->pitch);
+    EXPECT_EQ(pitches, (std::multiset<float>{0.5f, 2.0f}));
+    EXPECT_EQ(game_.Call("audio_sound_get_pitch", {43}), 1);
+    EXPECT_EQ(game_.Count("obj_youDied"), 1);
+  }
+}
+
+// ---- The paint-all room ----
+
+class PaintAll : public SpecialLevels {
+ protected:
+  // The room of placed walls that the paint-all controller runs, until play has started.
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SpecialLevels::SetUp());
+    ASSERT_TRUE(game_.Enter("room_paint_all"));
+    ASSERT_TRUE(RunUntil([&] { return StateIs("active"); }, 300));
+  }
+};
+
+TEST_F(PaintAll, CompletesTheStepAfterTheLastWallWithOnePrompt) {
+  CInstance* body = game_.First("obj_player");
+  std::vector<CInstance*> walls = game_.Instances("obj_wall");
+  ASSERT_FALSE(walls.empty());
+  for (int32_t frames = 0; frames < 600 && game_.GlobalReal("totalUnpaintedObjects") > 0; ++frames) {
+    auto next = std::find_if(walls.begin(), walls.end(), [&](CInstance* w) { return game_.Real(w, "painted") < 0.5; });
+    game_.Set(body, "x", game_.Real(*next, "x") + 16);
+    game_.Set(body, "y", game_.Real(*next, "y") + 16);
+    game_.Run(1);
+    if (game_.GlobalReal("totalUnpaintedObjects") > 0) ASSERT_TRUE(StateIs("active"));
+  }
+  ASSERT_EQ(game_.GlobalReal("totalUnpaintedObjects"), 0) << "the wall was never painted";
+  EXPECT_TRUE(StateIs("active")) << "complete in the step that painted the last wall";
+  ExpectNoErrors("room_paint_all");
+  EXPECT_TRUE(RunUntil([&] { return StateIs("complete"); }, 2)) << "not complete on the following steps";
+  game_.Run(120);
+  EXPECT_EQ(game_.Count("obj_pressA"), 1) << "one prompt for the completion, not one a frame";
+}
+
+// A death soon after play has started stays a death (the countdown's last tick starts play only from
+// the pause), with one death screen and one level-complete controller.
+TEST_F(PaintAll, ADeathStaysADeathWithOneDeathScreen) {
+  ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
+  game_.Run(120);
+  EXPECT_TRUE(StateIs("dead"));
+  EXPECT_EQ(game_.Count("obj_youDied"), 1);
+  EXPECT_EQ(game_.Count("obj_level_complete_controller"), 1);
+}
+
+// ---- The who-am-I level ----
+
+TEST_F(SpecialLevels, TheWhoAmILevelCountsDownThenCompletesWhenEveryWallIsPainted) {
+  ASSERT_TRUE(game_.Enter("room_whoami"));
+  CInstance* whoami = game_.First("obj_whoami");
+  int32_t frames = 0;
+  for (; frames < 120 * 20 && StateIs("pause"); ++frames) {
+    ASSERT_LE(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound armed before play, frame " << frames;
+    game_.Run(1);
+  }
+  ASSERT_TRUE(StateIs("active"));
+  EXPECT_GT(frames, 17 * 60) << "play began before the count-down ended";
+  EXPECT_GT(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound not armed when play began";
+  ExpectNoErrors("room_whoami");
+  CInstance* body = game_.First("obj_player");
+  std::vector<std::pair<double, double>> spots;
+  for (CInstance* wall : game_.Instances("obj_wall"))
+    spots.emplace_back(game_.Real(wall, "x") + 16, game_.Real(wall, "y") + 16);
+  for (const char* round : {"obj_circWall64", "obj_circWall128"})
+    for (CInstance* wall : game_.Instances(round)) spots.emplace_back(game_.Real(wall, "x"), game_.Real(wall, "y"));
+  for (const auto& [x, y] : spots) {
+    game_.Set(body, "x", x);
+    game_.Set(body, "y", y);
+    game_.Run(3);
+  }
+  EXPECT_TRUE(RunUntil([&] { return StateIs("complete"); }, 120)) << game_.GlobalReal("totalUnpaintedObjects");
+  game_.Run(2);
+  EXPECT_EQ(game_.Count("obj_pressA"), 1);
+}
+
+}  // namespace
+}  // namespace gametest
