@@ -171,12 +171,15 @@ TEST_F(BigTurtle, CellsAndCoreAreDrawnOnTheScreen) {
 TEST_F(BigTurtle, InTheRoosterRoomItWalksWithoutWalls) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("rooster"));
-  game_.SetGlobal("gameState", "active");
   ASSERT_EQ(game_.Count("obj_level_controller"), 0);
-  CInstance* turtle =
-      game_.Find(game_.Call("instance_create", {1000, 1000, double(game_.Object("obj_bigTurtle_multi"))}));
-  ASSERT_NE(turtle, nullptr);
+  // The rooster's own controller starts play after its pause.
+  for (int32_t f = 0; f < 240 && game_.GlobalText("gameState") != "active"; ++f) game_.Run(1);
+  ASSERT_EQ(game_.GlobalText("gameState"), "active");
+  const double id = game_.Call("instance_create", {1000, 1000, double(game_.Object("obj_bigTurtle_multi"))});
+  ASSERT_NE(game_.Find(id), nullptr);
   game_.Run(400);
+  CInstance* turtle = game_.Find(id);
+  ASSERT_NE(turtle, nullptr);
   EXPECT_LE(game_.Real(turtle, "grow"), 0);
   EXPECT_EQ(game_.Real(turtle, "i"), 28);  // every probe walked
   ExpectNoErrors();

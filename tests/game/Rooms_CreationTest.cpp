@@ -255,7 +255,7 @@ TEST_F(SceneRooms, EachRoomSetsItsPaletteMusicAndScene) {
       {"room_thunder", 8, 10, "obj_room_thunder", 1, false},
       {"room_hardgame_touch", 8, 20, nullptr, 0, false},
       {"room_hardgame_ending", 8, 20, nullptr, 0, false},
-      {"room_menu_credits", 8, -1, nullptr, 0, false},
+      {"room_menu_credits", 8, 17, "obj_menu_credits", 1, false},
       {"room_trapped1", 8, -1, nullptr, 0, true},
       {"room_brain_exploration_1", 97, -1, "obj_music_piece", 20, false},
       {"room_brain_exploration_2", 94, -1, "obj_light", 17, false},
