@@ -128,9 +128,10 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
   for (; frame < kBudget && !complete(); ++frame) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << "layer " << game_.Real(level, "wall_controller");
     TouchNextWall(game_.GlobalText("gameState") == "active" ? CurrentLayer(level) : nullptr);
-    // The hunting enemies of these rooms die their own deaths as soon as they are there.
+    // The hunting enemies and rail riders of these rooms die their own deaths as soon as they are there.
     for (const char* enemy : {"obj_turtle_multi", "obj_orange_multi", "obj_orb64_multi", "obj_orb128_multi",
-                              "obj_straightshot_multi", "obj_triangle_goon_multi", "obj_triangle_prince_multi"})
+                              "obj_straightshot_multi", "obj_triangle_goon_multi", "obj_triangle_prince_multi",
+                              "obj_path_multi", "obj_pathEnemy_multi", "obj_pathEnemy_30deg_multi"})
       for (CInstance* i : game_.Instances(enemy)) Command_InstanceDestroy(i);
     game_.Run(1);
   }

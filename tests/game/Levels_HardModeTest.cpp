@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "LevelRoom.h"
+#include "room/Room_Command.h"
 
 namespace gametest {
 namespace {
@@ -123,6 +124,9 @@ TEST_P(HardLevels, TheRoomsLevelLoadsWithBothBodiesAndCanBeFinished) {
     }
     if (game_.Real(level, "walls_complete") > 0.5)
       for (CInstance* snake : game_.Instances("obj_threesnake")) game_.Set(snake, "hp", 0);
+    // The rail riders, which a player pushes back to their deaths, die their own deaths at once.
+    for (const char* rider : {"obj_path_multi", "obj_pathEnemy_multi", "obj_pathEnemy_30deg_multi"})
+      for (CInstance* i : game_.Instances(rider)) Command_InstanceDestroy(i);
     game_.Run(1);
   }
   EXPECT_EQ(game_.GlobalText("gameState"), "complete")
