@@ -262,8 +262,8 @@ TEST_F(TitleAndCredits, TheEndOfDemoScreensDrawTheirMessageAndReturnOnAPress) {
 }
 
 // The older save controller saves its four keys into a file of its own and never into the game's
-// save file, a reload reads them back, and each request's buffer is freed when it ends. Nothing in
-// the game places the controller, so the test makes the one instance a room would hold.
+// save file, a reload reads them back, and each request's buffer is freed when it ends. No room of
+// the game places the controller; the test room that places it is entered as any room is.
 TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
   ASSERT_TRUE(game_.Start("room_menus_test"));
   const std::string folder = game_.SaveArea() + "/quorrin/asyncsavegroup/";
@@ -276,8 +276,8 @@ TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
   const std::string real = read(folder + "quorrinsave.sav");
   std::remove((folder + "quorrinsave_older.sav").c_str());
   game_.SetGlobal("language", "english");
-  const double id = game_.Call("instance_create", {0, 0, double(game_.Object("obj_load_save_old"))});
-  CInstance* older = game_.Find(id);
+  ASSERT_TRUE(game_.Enter("room_older_save_test"));
+  CInstance* older = game_.First("obj_load_save_old");
   ASSERT_TRUE(older);
   const double firstLoad = game_.Real(older, "loadbuff");
   EXPECT_EQ(game_.Real(older, "loading"), 1);
@@ -315,7 +315,6 @@ TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
   EXPECT_EQ(game_.Real(older, "value"), value);
   EXPECT_EQ(game_.Call("buffer_exists", {game_.Real(older, "loadbuff")}), 0);
   game_.SetGlobal("language", "english");
-  game_.Call("instance_destroy", {id});
 }
 
 // The border scripts keep `window_has_border` and the window's own border together; the frame-rate
