@@ -269,7 +269,6 @@ c[iv::y_goal] = 0;
 
 QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Step_0)
 const Value rs = c[bv::room_speed];
-static const Value kActive("active");  // made once: the step allocates nothing while nothing is scored
 c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
 PlaceCells(c);
 if (c[iv::counter] > rs * 30) c[iv::counter] = rs * 10;
@@ -286,7 +285,7 @@ if (c[iv::grow] <= 0) {
   Score(c);
   c[iv::counter] += 1;
   c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
-  if (c[gv::gameState] != kActive) c[bv::speed] = 0;
+  if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
   if (c[iv::mode] == 0) Hunt(c);
   if (c[iv::mode] == 3 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
   if (c[iv::mode] == 1) Charge(c);

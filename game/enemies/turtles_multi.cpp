@@ -433,8 +433,7 @@ c[iv::hit] = 0;
 
 QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Step_0)
 const Value rs = c[bv::room_speed];
-static const Value kActive("active");  // made once: the step allocates nothing while nothing is painted
-if (c[gv::gameState] != kActive) c[bv::speed] = 0;
+if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
 if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
 c.script(code::pvl_Script_nearest_player);
 if (c.call(fn::instance_exists, {c[iv::player]}))
@@ -556,8 +555,7 @@ c[iv::y_goal] = 0;
 
 QUORRIN_EVENT(pvl_Object_obj_turtle_Step_0)
 const Value rs = c[bv::room_speed];
-static const Value kActive("active");  // made once: the step allocates nothing while nothing is painted
-if (c[gv::gameState] != kActive) c[bv::speed] = 0;
+if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
 if (c[iv::counter] >= rs * 15) c[iv::counter] = rs * 4;
 c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
 if (c.call(fn::instance_exists, {c[iv::player]}))

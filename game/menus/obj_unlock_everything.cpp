@@ -65,11 +65,11 @@ void code::pvl_Object_obj_unlock_everything_Step_0(CInstance* self, CInstance* o
     if (c[iv::current_pos] > pvl::Value(0)) c[iv::current_pos] -= 1;
   }
   const pvl::Value state = c[iv::state];
-  if (state == pvl::Value("growing")) {
+  if (pvl::IsText(state, "growing")) {
     Approach(c, c[iv::grow_max_w], c[iv::grow_max_h]);
-  } else if (state == pvl::Value("shrinking")) {
+  } else if (pvl::IsText(state, "shrinking")) {
     Approach(c, 0, 0);
-  } else if (state == pvl::Value("active")) {
+  } else if (pvl::IsText(state, "active")) {
     if (Pressed(c, kGpFace1) || KeyPressed(c, kVkEnter)) {
       Close(c);
       if (c[iv::current_pos] == pvl::Value(1)) {
@@ -111,7 +111,7 @@ void code::pvl_Object_obj_unlock_everything_Draw_0(CInstance* self, CInstance* o
   c.call(fn::draw_set_font, {c[iv::font_22]});
   c.call(fn::draw_set_blend_mode, {kBlendNormal});
   c.call(fn::draw_set_colour, {c[gv::wallColor]});
-  if (c[iv::state] != pvl::Value("active")) return;
+  if (!pvl::IsText(c[iv::state], "active")) return;
   const pvl::Value xs = c[iv::w_adjust] * c[iv::grow_w] / c[iv::grow_max_w];
   const pvl::Value ys = c[iv::h_adjust] * c[iv::grow_h] / c[iv::grow_max_h];
   const pvl::Value cx = c[bv::room_width] * 0.5, cy = c[bv::room_height] * 0.5;
