@@ -42,8 +42,9 @@ extern JSAccessorCallFn JS_CallSetter;  // value: the new value
 struct WithState {
   CInstance* savedSelf;
   CInstance* savedOther;
-  CInstance** array;   // selection array (memory-manager block) or null
-  CInstance** cursor;  // points into the array
+  CInstance** array;     // selection array (memory-manager block, or `single`) or null
+  CInstance** cursor;    // points into the array
+  CInstance* single[1];  // the selection array of a block over one instance, kept here
 };
 int32_t VM_WithBegin(WithState* state, CInstance** self, CInstance** other, int32_t target);
 bool VM_WithNext(WithState* state, CInstance** self);

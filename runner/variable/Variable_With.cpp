@@ -66,10 +66,11 @@ int32_t TakeSelection(CInstance** last, CInstance*** array) {
   return count;
 }
 
-CInstance** MakeSingleSlotArray() {
-  auto* a = static_cast<CInstance**>(MemoryManager::Alloc(sizeof(CInstance*), __FILE__, __LINE__, true));
-  a[0] = nullptr;
-  return a;
+// The selection array of a block over one instance: the state's own slot, so that the most common
+// with block takes no block from the memory manager.
+CInstance** SingleSlotArray(WithState* state) {
+  state->single[0] = nullptr;
+  return state->single;
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ int32_t VM_WithBegin(WithState* state, CInstance** self, CInstance** other, int3
   state->array = nullptr;
   state->cursor = nullptr;
   if (target == TARGET_SELF || target == TARGET_BUILTIN || target == TARGET_OTHER) {
-    state->array = MakeSingleSlotArray();
+    state->array = SingleSlotArray(state);
     state->cursor = state->array + 1;
     if (target == TARGET_OTHER) *self = state->savedOther;
     *other = state->savedSelf;
@@ -155,7 +156,7 @@ int32_t VM_WithBegin(WithState* state, CInstance** self, CInstance** other, int3
   }
   CInstance* inst = Instance_Find(target);
   if (!inst || !inst->IsEligible()) return 0;
-  state->array = MakeSingleSlotArray();
+  state->array = SingleSlotArray(state);
   state->cursor = state->array + 1;
   *self = inst;
   *other = state->savedSelf;
@@ -171,7 +172,7 @@ bool VM_WithNext(WithState* state, CInstance** self) {
 }
 
 void VM_WithEnd(WithState* state, CInstance** self, CInstance** other) {
-  if (state->array) MemoryManager::Free(state->array);
+  if (state->array && state->array != state->single) MemoryManager::Free(state->array);
   state->array = nullptr;
   state->cursor = nullptr;
   *self = state->savedSelf;
