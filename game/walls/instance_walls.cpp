@@ -480,7 +480,7 @@ void code::pvl_Object_obj_wallParent_multi_Create_0(CInstance* self, CInstance* 
 void code::pvl_Object_obj_wallParent_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   const pvl::Value groupCount = c.of(c[iv::groupID], iv::totalObjects);
-  if (c[iv::groupID] != pvl::Value(0) && c.call(fn::instance_exists, {obj::obj_by_index_198}) && IsNumber(groupCount) &&
+  if (c[iv::groupID] != pvl::Value(0) && c.call(fn::instance_exists, {obj::obj_editor_group}) && IsNumber(groupCount) &&
       groupCount == pvl::Value(999))
     c.of(c[iv::groupID], iv::totalObjects) = 0;
   ChangeLinkCount(c, c[iv::layerID], 1);

@@ -15,7 +15,7 @@ constexpr double kOrange = 0x0080FF;
 
 // Wall particles and view shakes end by themselves: painting and hits do not pile them up.
 TEST_F(Particles, WallParticlesAndShakesEndByThemselves) {
-  CInstance* caller = Make("obj_by_index_198");
+  CInstance* caller = Make("obj_editor_group");
   RunScript(code::pvl_Script_particle_burst, caller, {100, 200, 10, 6, kOrange});
   CInstance* shake = Make("obj_screenShake");
   game_.Set(shake, "alarm", 20, 0);                 // as a death sets it
@@ -37,7 +37,7 @@ TEST_F(Particles, BurstMakesOneWallParticlePerWholeCountInTheColour) {
     int32_t made;
   };
   const Case cases[] = {{0, 0}, {-3, 0}, {0.9, 0}, {1, 1}, {2.9, 2}, {6, 6}};
-  CInstance* caller = Make("obj_by_index_198");
+  CInstance* caller = Make("obj_editor_group");
   for (const Case& k : cases) {
     game_.Set(caller, "a", -7);
     const int32_t before = game_.Count("obj_wallParticles");
@@ -59,7 +59,7 @@ TEST_F(Particles, BurstMakesOneWallParticlePerWholeCountInTheColour) {
 }
 
 TEST_F(Particles, TrailParticlesDriftSlowlyAndFadeOverTwoHundredSteps) {
-  CInstance* caller = Make("obj_by_index_198");
+  CInstance* caller = Make("obj_editor_group");
   RunScript(code::pvl_Script_particle_trail, caller, {50, 60, 0, 20, kOrange});
   const auto all = game_.Instances("obj_wallParticles");
   ASSERT_EQ(all.size(), 20u);
@@ -76,7 +76,7 @@ TEST_F(Particles, TrailParticlesDriftSlowlyAndFadeOverTwoHundredSteps) {
 }
 
 TEST_F(Particles, SystemIsBuiltOnceAndTheSquareFlashUsesIt) {
-  CInstance* controller = Make("obj_by_index_198", 30, 40);
+  CInstance* controller = Make("obj_editor_group", 30, 40);
   RunScript(code::pvl_Script_particle_system, controller);
   const double system = game_.GlobalReal("P_System");
   EXPECT_EQ(game_.Call("part_system_exists", {system}), 1);
@@ -100,7 +100,7 @@ TEST_F(Particles, SystemIsBuiltOnceAndTheSquareFlashUsesIt) {
 }
 
 TEST_F(Particles, ShotCueGrowsAndFadesOverOneSecond) {
-  CInstance* enemy = Make("obj_by_index_198");
+  CInstance* enemy = Make("obj_editor_group");
   RunScript(code::pvl_Script_enemy_particle_shotcue, enemy, {300, 310, 25, 1, 7});
   CInstance* cue = game_.First("obj_wall_growfade");
   ASSERT_NE(cue, nullptr);

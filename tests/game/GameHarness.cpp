@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Shell_Audio.h"
@@ -186,7 +187,8 @@ class StopTheGame : public ::testing::Environment {
   if (!GameRunning) return ::testing::AssertionFailure() << "the game ended entering " << room << "\n" << Log();
   if (Run_RoomIndex != index)
     return ::testing::AssertionFailure() << "the game is not in room " << room << "\n" << Log();
-  if (!capture_.messages.empty()) return ::testing::AssertionFailure() << "errors: " << capture_.messages.front();
+  if (!capture_.messages.empty())
+    return ::testing::AssertionFailure() << "errors: " << capture_.messages.front() << "\n" << capture_.reports.front();
   return ::testing::AssertionSuccess();
 }
 
@@ -265,8 +267,28 @@ void GameHarness::Run(int32_t frames, const Input& input) {
     if (!input.keys.count(k)) IO_View_KeyUp(k);
   for (int32_t k : input.keys)
     if (!g_input.keys.count(k)) IO_View_KeyDown(k);
+  // The mouse through the view's handlers too, as the window's pointer events do.
+  if (input.mouseX >= 0 && input.mouseY >= 0) IO_View_MousePosition(input.mouseX, input.mouseY);
+  for (int32_t bit = 0; bit < 2; ++bit) {
+    const bool was = (g_input.mouseButtons >> bit) & 1u, now = (input.mouseButtons >> bit) & 1u;
+    if (was != now) IO_View_MouseButton(bit, now);
+  }
   g_input = input;
   for (int32_t i = 0; i < frames && GameRunning; ++i) Mainloop_Process();
+}
+
+Input GameHarness::MouseAt(double x, double y, uint32_t buttons) const {
+  Input in;
+  in.mouseButtons = buttons;
+  CInstance* any = Run_Room ? Run_Room->active.first : nullptr;
+  if (!any) return in;
+  const double winW = const_cast<GameHarness*>(this)->Call("window_get_width", {});
+  const double winH = const_cast<GameHarness*>(this)->Call("window_get_height", {});
+  const double vw = Real(any, "view_wview", 0), vh = Real(any, "view_hview", 0);
+  if (vw <= 0 || vh <= 0) return in;
+  in.mouseX = int32_t(std::lround((x - Real(any, "view_xview", 0)) * winW / vw));
+  in.mouseY = int32_t(std::lround((y - Real(any, "view_yview", 0)) * winH / vh));
+  return in;
 }
 
 void GameHarness::Play(const std::vector<ReplayStep>& replay) {

@@ -29,6 +29,11 @@ struct Input {
   bool pad1Connected = false;
   float pad1LeftX = 0, pad1LeftY = 0;
   std::set<int32_t> pad1Buttons;
+  // The mouse: the pointer in window pixels from the top left (GameHarness::MouseAt gives the pixel
+  // over a room point), and the buttons held: bit 0 left, bit 1 right. A frame whose input leaves
+  // the position at -1 keeps the pointer where it was.
+  int32_t mouseX = -1, mouseY = -1;
+  uint32_t mouseButtons = 0;
 };
 
 // Inputs of one kind: keys held, gamepad 0's buttons held, its left stick at (x, y).
@@ -50,6 +55,16 @@ inline Input Stick(float x, float y) {
   in.leftY = y;
   return in;
 }
+
+// The pointer at window pixel (x, y) with the buttons held (bit 0 left, bit 1 right).
+inline Input Mouse(int32_t x, int32_t y, uint32_t buttons = 0) {
+  Input in;
+  in.mouseX = x;
+  in.mouseY = y;
+  in.mouseButtons = buttons;
+  return in;
+}
+constexpr uint32_t kMouseLeft = 1, kMouseRight = 2;
 
 // The environment variable that gives a test process its save area.
 constexpr const char* kSaveAreaVariable = "QUORRIN_TEST_SAVE_AREA";
@@ -110,6 +125,10 @@ class GameHarness {
   void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();
+
+  // The pointer over the room point (x, y) that view 0 shows, with the buttons held: the window
+  // pixel at that point when view 0's port fills the window (the window may be larger than the port).
+  Input MouseAt(double x, double y, uint32_t buttons = 0) const;
 
   // Runs frames with the input held; a replay runs its steps in order.
   void Run(int32_t frames, const Input& input = Input{});

@@ -123,7 +123,7 @@ TEST_F(GameContent, AnInstanceShowsWhereItStandsInTheRoom) {
   // The window has the game's size: a 16-pixel white dot drawn far from the top-left corner shows at
   // its own place, and nowhere else.
   game_.SetBuiltIn("background_colour", 0);
-  CInstance* dot = game_.Find(game_.Call("instance_create", {900, 500, double(game_.Object("obj_by_index_198"))}));
+  CInstance* dot = game_.Find(game_.Call("instance_create", {900, 500, double(game_.Object("obj_editor_group"))}));
   ASSERT_NE(dot, nullptr);
   game_.Set(dot, "sprite_index", Sprite_Find("spr_player"));
   game_.Run(1);

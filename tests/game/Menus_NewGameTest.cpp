@@ -176,7 +176,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
 
   // An existing chapter choice is woken on the map under its cursor, in that chapter's palette.
   CInstance* chapters = game_.First("obj_softmode_chapter_controller");
-  CInstance* map = Make("obj_by_index_198");
+  CInstance* map = Make("obj_editor_group");
   game_.Set(chapters, "current_pos", 2);
   game_.Set(chapters, "drawing", game_.Real(map, "id"), 2);
   game_.Set(chapters, "chap_room_type", 6, 2);

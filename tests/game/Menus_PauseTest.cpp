@@ -63,13 +63,13 @@ class PauseMenu : public gametest::MenuRoom {
 TEST_F(PauseMenu, EachPauseInputFreezesTheRoomAndTheSameInputResumesIt) {
   for (const Input& toggle : {Keys({kEscape}), Pad({kGpStart}), Pad({kGpSelect})}) {
     CInstance* menu = MakeMenu(1, true);
-    CInstance* mover = Make("obj_by_index_198", 100, 100);
+    CInstance* mover = Make("obj_editor_group", 100, 100);
     game_.Set(mover, "hspeed", 2);
     game_.Run(1);
     const double x = game_.Real(mover, "x");
     game_.Run(1, toggle);
     EXPECT_EQ(game_.GlobalReal("paused"), 1);
-    EXPECT_EQ(game_.Count("obj_by_index_198"), 0);  // deactivated: no events, not found
+    EXPECT_EQ(game_.Count("obj_editor_group"), 0);  // deactivated: no events, not found
     EXPECT_EQ(game_.Count("obj_level_controller"), 0);
     EXPECT_EQ(game_.Count("obj_languages"), 1);  // stays active
     game_.Run(29);
@@ -77,7 +77,7 @@ TEST_F(PauseMenu, EachPauseInputFreezesTheRoomAndTheSameInputResumesIt) {
     game_.Run(1, toggle);
     EXPECT_EQ(game_.GlobalReal("paused"), 0);
     EXPECT_EQ(game_.Real(menu, "alpha"), 0);
-    EXPECT_EQ(game_.Count("obj_by_index_198"), 1);
+    EXPECT_EQ(game_.Count("obj_editor_group"), 1);
     EXPECT_EQ(game_.Real(mover, "x"), x + 2);  // frozen while paused, moving again from the resume
     game_.Run(1);
     ASSERT_TRUE(game_.Start("room_menus_test"));
@@ -205,13 +205,13 @@ TEST_F(PauseMenu, RestartFixesTheBookkeepingAndHandsOverToTheLevelController) {
 
 TEST_F(PauseMenu, WithoutLevelControllerRestartRestartsTheRoom) {
   MakeMenu(0, false, 36);
-  Make("obj_by_index_198");
+  Make("obj_editor_group");
   Open();
   game_.Run(1, Keys({kDown}));
   game_.Run(1, Keys({kEnter}));
   game_.Run(1);
   EXPECT_EQ(game_.Room(), 36);
-  EXPECT_EQ(game_.Count("obj_by_index_198"), 0);  // the room started afresh, with a pause menu of its own
+  EXPECT_EQ(game_.Count("obj_editor_group"), 0);  // the room started afresh, with a pause menu of its own
   EXPECT_EQ(game_.Count("obj_pause_control"), 1);
   ExpectNoErrors();
 }

@@ -234,7 +234,7 @@ TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScr
     double direction, dx, dy;
   };
   for (const Case& c : {Case{0, 5, 0}, Case{90, 0, -5}, Case{180, -5, 0}, Case{270, 0, 5}}) {
-    CInstance* mover = Make("obj_by_index_198", 100, 100);
+    CInstance* mover = Make("obj_editor_group", 100, 100);
     game_.Set(mover, "direction", c.direction);
     game_.Set(mover, "move_speed", 5);
     game_.RunScript(code::pvl_Script_directional_movement, mover);

@@ -26,7 +26,7 @@ class MultiWalls : public gametest::WallRoom {
   }
   // A layer or group instance: a string state and a count of unpainted walls.
   CInstance* Link(const char* state, double count) {
-    CInstance* link = Make("obj_by_index_199");
+    CInstance* link = Make("obj_editor_layer");
     game_.SetText(link, "state", state);
     game_.Set(link, "totalObjects", count);
     return link;
@@ -61,7 +61,7 @@ TEST_F(MultiWalls, AWallRegistersOnItsLayerAndGroupOneStepAfterCreation) {
     SCOPED_TRACE(k.name);
     SetUp();
     game_.SetGlobal("outline_walls", 1);
-    if (k.editorGroup) Make("obj_by_index_198");
+    if (k.editorGroup) Make("obj_editor_group");
     CInstance* layer = Link("active", k.oneLink ? k.groupStart : 2);
     CInstance* group = k.oneLink ? layer : Link("active", k.groupStart);
     std::vector<CInstance*> walls;
@@ -88,7 +88,7 @@ TEST_F(MultiWalls, AWallRegistersOnItsLayerAndGroupOneStepAfterCreation) {
 
 TEST_F(MultiWalls, ALinkThatReachesNoCountIsLeftAlone) {
   CInstance* wall = Make("obj_wall32_both_multi", 100, 100);  // links 0: the first object has no instance
-  CInstance* stateless = Make("obj_by_index_199");
+  CInstance* stateless = Make("obj_editor_layer");
   game_.Set(wall, "groupID", game_.Real(stateless, "id"));
   game_.Run(1);
   EXPECT_EQ(game_.Real(wall, "active"), 1);
