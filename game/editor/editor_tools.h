@@ -17,9 +17,26 @@ constexpr int32_t kRowStride = 32000;
 // The editor's working level file.
 constexpr const char* kWorkingFile = "room_test_group.ini";
 
+// Keys, buttons and drawing values the tools share.
+constexpr int32_t kKeyF3 = 114, kKeyF4 = 115, kMouseLeft = 1, kMouseRight = 2;
+constexpr int32_t kWhite = 16777215, kToolFont = 8;
+// Layers and groups beyond the level reader's limit, and grid columns or rows beyond an array's,
+// are never made.
+constexpr int32_t kMaxRecords = 64, kMaxCells = kRowStride - 1;
+
+// Whether the key went down in this step.
+bool Pressed(pvl::Ctx& c, int32_t key);
+
 // How many whole counters a loop from 0 runs while below the bound (compared within the runtime's
 // epsilon): 22.5 runs 22 + 1; no bound that is no number or below 1 runs any. At most `cap`.
 int32_t Loops(const pvl::Value& bound, int32_t cap);
+
+// The running tool's records and grid, as its Create settled them: the layer and group counts and
+// the columns and rows that its loops run over the variables `wide` and `high`.
+struct Grid {
+  int32_t layers, groups, columns, rows;
+  Grid(pvl::Ctx& c, InstanceSlot wide, InstanceSlot high);
+};
 
 // Layer "," group as `string` writes two whole numbers.
 std::string LayerGroup(int32_t k, int32_t g);

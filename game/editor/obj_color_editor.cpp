@@ -19,12 +19,16 @@ namespace gv = slot::global;
 
 namespace {
 
+using editor_tools::kKeyF4;
+using editor_tools::kMouseLeft;
 using editor_tools::kRowStride;
+using editor_tools::kToolFont;
+using editor_tools::kWhite;
+using editor_tools::Pressed;
 using pvl::Value;
 
 constexpr const char* kPaletteFile = "room_new_work.ini";
-constexpr int32_t kGroups = 4, kSlots = 14, kMouseLeft = 1, kKeyF4 = 115, kToolFont = 8;
-constexpr int32_t kWhite = 16777215, kRedText = 255, kGreenText = 32768, kBlueText = 16711680;
+constexpr int32_t kGroups = 4, kSlots = 14, kRedText = 255, kGreenText = 32768, kBlueText = 16711680;
 // The panel, as offsets from view 0's top-left corner.
 constexpr double kTrackLeft = 200, kTrackLength = 300, kKnob = 10, kPanelHeight = 800;
 
@@ -199,7 +203,7 @@ void code::pvl_Object_obj_color_editor_Step_0(CInstance* self, CInstance* other)
     c[bv::background_color] = c[gv::bgColor];
   }
   // 6. Saving.
-  if (c.call(fn::keyboard_check_pressed, {kKeyF4})) {
+  if (Pressed(c, kKeyF4)) {
     c.call(fn::ini_open, {kPaletteFile});
     for (int32_t g = 0; g < kGroups; ++g)
       for (int32_t s = 0; s < kSlots; ++s) c.call(fn::ini_section_delete, {Section(g, s).c_str()});

@@ -7,12 +7,14 @@
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
+#include "editor/editor_tools.h"
 #include "facade/Game_Facade.h"
 
 namespace iv = slot::self;
 
 namespace {
 
+using editor_tools::Pressed;
 using pvl::Value;
 
 constexpr int32_t kKeyF11 = 122, kKeyF12 = 123, kPlainColour = 6;
@@ -43,7 +45,7 @@ void code::pvl_Object_obj_gradient_editor_Create_0(CInstance* self, CInstance* o
 
 void code::pvl_Object_obj_gradient_editor_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (c.call(fn::keyboard_check_pressed, {kKeyF11})) {
+  if (Pressed(c, kKeyF11)) {
     if (c[iv::gradient_cycle]) {
       c[iv::gradient_num] += 1;
       if (c[iv::gradient_num] > kPlainColour) c[iv::gradient_num] = 0;
@@ -60,5 +62,5 @@ void code::pvl_Object_obj_gradient_editor_Step_0(CInstance* self, CInstance* oth
     }
     c[iv::gradient_cycle] = 1;
   }
-  if (c.call(fn::keyboard_check_pressed, {kKeyF12})) MakeGradient(c);
+  if (Pressed(c, kKeyF12)) MakeGradient(c);
 }

@@ -18,27 +18,26 @@ namespace gv = slot::global;
 
 namespace {
 
+using editor_tools::Grid;
 using editor_tools::Holder;
+using editor_tools::kKeyF3;
+using editor_tools::kKeyF4;
+using editor_tools::kMaxRecords;
+using editor_tools::kMouseLeft;
+using editor_tools::kMouseRight;
 using editor_tools::kRowStride;
+using editor_tools::kToolFont;
+using editor_tools::kWhite;
 using editor_tools::kWorkingFile;
 using editor_tools::LayerGroup;
 using editor_tools::Loops;
+using editor_tools::Pressed;
 using pvl::Value;
 
-constexpr int32_t kKeyP = 80, kKeyF3 = 114, kKeyF4 = 115, kMouseLeft = 1, kMouseRight = 2;
-constexpr int32_t kWhite = 16777215, kToolFont = 8, kPathTypes = 4;
-constexpr int32_t kMaxRecords = 64, kMaxCells = kRowStride - 1;
+constexpr int32_t kKeyP = 80, kPathTypes = 4;
 
-bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
-
-struct Grid {
-  int32_t layers, groups, columns, rows;
-  explicit Grid(pvl::Ctx& c)
-      : layers(Loops(c[iv::max_layers], kMaxRecords)),
-        groups(Loops(c[iv::max_groups], kMaxRecords)),
-        columns(Loops(c[iv::num_of_rect_wide], kMaxCells)),
-        rows(Loops(c[iv::num_of_rect_high], kMaxCells)) {}
-};
+// The path tool's grid of 16-pixel cells.
+Grid PathGrid(pvl::Ctx& c) { return Grid(c, iv::num_of_rect_wide, iv::num_of_rect_high); }
 
 // A path type read from a working file, held to the types the tool offers.
 double HeldPathType(double v) { return v >= 0 && v < kPathTypes && v == std::trunc(v) ? v : 0; }
@@ -164,7 +163,7 @@ void code::pvl_Object_obj_path_editor_Create_0(CInstance* self, CInstance* other
   c[iv::current_path] = 0;
   const char* names[kPathTypes] = {"normal", "heavy", "spitter", "tutorial"};
   for (int32_t n = 0; n < kPathTypes; ++n) c[iv::path_description][n] = names[n];
-  const Grid grid(c);
+  const Grid grid = PathGrid(c);
   for (int32_t k = 0; k < grid.layers; ++k) {
     const Value layer = c.call(fn::instance_create, {0, 0, obj::obj_editor_layer});
     c[iv::layer][k] = layer;
@@ -198,7 +197,7 @@ void code::pvl_Object_obj_path_editor_Create_0(CInstance* self, CInstance* other
 
 void code::pvl_Object_obj_path_editor_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  const Grid grid(c);
+  const Grid grid = PathGrid(c);
   if (c[iv::active]) {
     const Value current = editor_tools::CurrentHolder(c);
     if (!current.IsUndefined()) editor_tools::SubgroupKeys(c, current);
@@ -233,7 +232,7 @@ void code::pvl_Object_obj_path_editor_Step_0(CInstance* self, CInstance* other) 
 
 void code::pvl_Object_obj_path_editor_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  const Grid grid(c);
+  const Grid grid = PathGrid(c);
   const bool active = bool(c[iv::active]);
   const double side = c[iv::side_length].Real();
   if (active) {

@@ -22,24 +22,11 @@ using pvl::Value;
 
 namespace {
 
-constexpr int32_t kKeyH = 72, kKeyF3 = 114, kKeyF4 = 115, kKeyF9 = 120, kKeyF10 = 121;
-constexpr int32_t kMouseLeft = 1, kMouseRight = 2;
-constexpr int32_t kWhite = 16777215, kToolFont = 8, kTriangleStrip = 5, kBlendNormal = 0;
-// Layers and groups beyond the level reader's limit, and grid columns or rows beyond an array's, are
-// never made.
-constexpr int32_t kMaxRecords = 64, kMaxCells = kRowStride - 1;
+constexpr int32_t kKeyH = 72, kKeyF9 = 120, kKeyF10 = 121;
+constexpr int32_t kTriangleStrip = 5, kBlendNormal = 0;
 
-bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
-
-// The grid of the running triangle tool, as its Create settled it.
-struct Grid {
-  int32_t layers, groups, columns, rows;
-  explicit Grid(pvl::Ctx& c)
-      : layers(Loops(c[iv::max_layers], kMaxRecords)),
-        groups(Loops(c[iv::max_groups], kMaxRecords)),
-        columns(Loops(c[iv::num_of_triangles_wide], kMaxCells)),
-        rows(Loops(c[iv::num_of_triangles_high], kMaxCells)) {}
-};
+// The triangle tool's grid.
+Grid TriangleGrid(pvl::Ctx& c) { return Grid(c, iv::num_of_triangles_wide, iv::num_of_triangles_high); }
 
 // The three corners of a triangle whose anchor is (x, y), as room coordinates.
 void CornersOf(const Corner (&corners)[3], double side, double x, double y, double (&out)[6]) {
@@ -272,6 +259,14 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
 
 }  // namespace
 
+bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
+
+Grid::Grid(pvl::Ctx& c, InstanceSlot wide, InstanceSlot high)
+    : layers(Loops(c[iv::max_layers], kMaxRecords)),
+      groups(Loops(c[iv::max_groups], kMaxRecords)),
+      columns(Loops(c[wide], kMaxCells)),
+      rows(Loops(c[high], kMaxCells)) {}
+
 int32_t Loops(const Value& bound, int32_t cap) {
   const double b = bound.Real();
   if (!std::isfinite(b) || !(b > pvl::Epsilon())) return 0;
@@ -360,13 +355,13 @@ void TriangleCreate(pvl::Ctx& c, const TriangleTool& t) {
     c[iv::num_of_triangles_wide] = width / c[iv::size_x];
   }
   c[iv::num_of_triangles_high] = c[bv::room_height] / c[iv::size_y];
-  const Grid grid(c);
+  const Grid grid = TriangleGrid(c);
   CreateRecords(c, t, grid);
   ReadBack(c, t, grid);
 }
 
 void TriangleStep(pvl::Ctx& c, const TriangleTool& t) {
-  const Grid grid(c);
+  const Grid grid = TriangleGrid(c);
   if (c[iv::active]) {
     const Value holder = CurrentHolder(c);
     if (!holder.IsUndefined()) SubgroupKeys(c, holder);
@@ -377,7 +372,7 @@ void TriangleStep(pvl::Ctx& c, const TriangleTool& t) {
 }
 
 void TriangleDraw(pvl::Ctx& c, const TriangleTool& t) {
-  const Grid grid(c);
+  const Grid grid = TriangleGrid(c);
   c.call(fn::draw_set_alpha, {1});
   pvl::DrawSetColour(c[gv::wallColor]);
   c.call(fn::draw_set_blend_mode, {kBlendNormal});

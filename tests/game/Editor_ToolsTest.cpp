@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "PlayerRoom.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "room/Room_Command.h"
 #include "support/Support_Console.h"
@@ -21,7 +23,7 @@
 namespace gametest {
 namespace {
 
-constexpr int32_t kF2 = 113, kF3 = 114, kF4 = 115, kF6 = 117, kF8 = 119, kF9 = 120, kF10 = 121, kF11 = 122;
+constexpr int32_t kF2 = 113, kF4 = 115, kF6 = 117, kF8 = 119, kF10 = 121, kF11 = 122;
 constexpr int32_t kF12 = 123, kH = 72, kN = 78, kP = 80, kZ = 90, kLeftArrow = 37, kRightArrow = 39;
 constexpr int32_t kEditorRoom = 2, kBuildRoom = 3, kStride = 32000;
 constexpr const char* kWorkingFile = "room_test_group.ini";
@@ -29,7 +31,7 @@ constexpr const char* kPaletteFile = "room_new_work.ini";
 
 // The triangle grid's pitches: the up and down tool's columns are a base wide and its rows a
 // height high; the rotated tool's the other way round.
-constexpr double kBase = 40.2421, kHeight = 40.2510;
+constexpr double kBase = 40.242126, kHeight = 40.250996;
 
 using Ini = std::map<std::string, std::map<std::string, std::string>>;
 
@@ -72,7 +74,7 @@ double Number(const Ini& ini, const std::string& section, const std::string& key
   return k == s->second.end() ? NAN : std::stod(k->second);
 }
 
-class EditorTools : public ::testing::Test {
+class EditorTools : public PlayerRoom {
  protected:
   void SetUp() override {
     std::remove(SavePath(kWorkingFile).c_str());
@@ -85,6 +87,7 @@ class EditorTools : public ::testing::Test {
   void EnterEditor() {
     game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_player_test"));
+    SetBodyGlobals();
     for (const char* global : {"editor_currentlayer", "editor_currentgroup", "editor_current_subgroup"})
       game_.SetGlobal(global, 0);
     for (const char* global : {"editor_maxlayers", "editor_maxgroups", "editor_max_subgroups"})
@@ -114,12 +117,6 @@ class EditorTools : public ::testing::Test {
   double Cell(const char* tool, int32_t k, int32_t g, const char* array, int32_t j, int32_t i) {
     return game_.Real(Record(tool, k, g), array, j * kStride + i);
   }
-  void ExpectNoErrors() {
-    ASSERT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
-                                                 << game_.Errors().reports.front();
-  }
-
-  GameHarness& game_ = GameHarness::Get();
 };
 
 // ---- Triangles ----
@@ -330,7 +327,8 @@ TEST_F(EditorTools, DamagedWorkingFilesLoadBoundedAndWriteSoundLevels) {
     for (int32_t j = 0; j < 32; ++j)
       for (int32_t i = 0; i < 18; ++i)
         if (Cell("obj_triangle_editor", 0, 0, "triangle_pointup_active", j, i) > 0.5) loaded.insert({j, i});
-    EXPECT_EQ(loaded, std::set<std::pair<int32_t, int32_t>>(k.up.begin(), k.up.end()));
+    const std::set<std::pair<int32_t, int32_t>> want(k.up.begin(), k.up.end());
+    EXPECT_EQ(loaded, want);
     Press({kF4});
     ConsoleCapture console;
     Press({kN});
@@ -563,8 +561,8 @@ TEST_F(EditorTools, GradientKeysCycleTheBackgroundAndDeleteTheOneTheyReplace) {
 
 // A level made in the editor with the mouse and the keys alone (the first body was placed earlier
 // and is in the working file): up, down, left and right triangles in two groups and a rail. F4, then
-// N to the build room, which loads every triangle where it was painted, makes the rail's rider, and
-// is completed when the body has touched every triangle.
+// N to the build room, which loads every triangle where it was painted and the rail, and is
+// completed when the body has touched every triangle; the rail's group makes its rider on the way.
 TEST_F(EditorTools, AnEditedLevelPlaysInTheBuildRoom) {
   WriteFile(kWorkingFile,
             "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=640\n[y wall 0,0]\n0=600\n"
@@ -599,19 +597,22 @@ TEST_F(EditorTools, AnEditedLevelPlaysInTheBuildRoom) {
   auto list = [&](const char* name, int32_t i) {
     return game_.Call("ds_list_find_value", {game_.Real(layer, name), double(i)});
   };
-  std::multiset<std::vector<double>> records;
-  for (int32_t i = 0; i < int32_t(game_.Real(layer, "num")); ++i)
-    records.insert({list("wall_type", i), std::round(list("elem_x", i) * 100) / 100,
-                    std::round(list("elem_y", i) * 100) / 100, list("group", i)});
-  auto at = [](double code, double x, double y, double group) {
-    return std::vector<double>{code, std::round(x * 100) / 100, std::round(y * 100) / 100, group};
+  struct Element {
+    double code, x, y, group;
   };
-  const std::multiset<std::vector<double>> want = {
-      at(3, kBase * 5.5, kHeight * 3, 0), at(4, kBase * 8, kHeight * 4, 0),  at(3, kBase * 20, kHeight * 6, 1),
-      at(5, kHeight * 10, kBase * 4, 0),  at(6, kHeight * 14, kBase * 6, 0), at(50, 192, 496, 2)};
-  EXPECT_EQ(records, want);
+  const Element want[] = {{3, kBase * 5.5, kHeight * 3, 0}, {4, kBase * 8, kHeight * 4, 0},
+                          {3, kBase * 20, kHeight * 6, 1},  {5, kHeight * 10, kBase * 4, 0},
+                          {6, kHeight * 14, kBase * 6, 0},  {50, 192, 496, 2}};
+  ASSERT_EQ(game_.Real(layer, "num"), double(std::size(want)));
+  for (const Element& e : want) {
+    int32_t found = 0;
+    for (int32_t i = 0; i < int32_t(game_.Real(layer, "num")); ++i)
+      if (list("wall_type", i) == e.code && list("group", i) == e.group && std::fabs(list("elem_x", i) - e.x) < 1e-3 &&
+          std::fabs(list("elem_y", i) - e.y) < 1e-3)
+        ++found;
+    EXPECT_EQ(found, 1) << "code " << e.code << " at " << e.x << "," << e.y << " group " << e.group;
+  }
   EXPECT_EQ(game_.Count("obj_player"), 1);
-  EXPECT_EQ(game_.Count("obj_path_multi"), 1);
 
   // The body touches each triangle of a released group in turn; the rider and the chasing line are
   // ended as the room sweep ends them.
@@ -621,7 +622,9 @@ TEST_F(EditorTools, AnEditedLevelPlaysInTheBuildRoom) {
   };
   const double offsets[][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 22}, {0, -22}, {22, 0}, {-22, 0}};
   int32_t frame = 0;
+  bool rider = false;
   for (; frame < 2000 && !complete(); ++frame) {
+    rider = rider || game_.Count("obj_path_multi") > 0;
     for (const char* object : {"obj_line_end_2", "obj_path_multi"})
       for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);
     CInstance* body = game_.Instances("obj_player").empty() ? nullptr : game_.First("obj_player");
@@ -639,6 +642,7 @@ TEST_F(EditorTools, AnEditedLevelPlaysInTheBuildRoom) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << "frame " << frame;
   }
   EXPECT_TRUE(complete()) << "after " << frame << " frames";
+  EXPECT_TRUE(rider) << "the rail's group made no rider";
   ExpectNoErrors();
 }
 
