@@ -15,6 +15,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_Game.h"
 #include "function/Function_Resource.h"
+#include "function/Function_Skeleton.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_Stats.h"
@@ -200,6 +201,16 @@ void Services_Install() {
   g_PreciseCollisionHooks.ellipse = Collision_MaskEllipse;
   g_PreciseCollisionHooks.line = Collision_MaskLine;
   g_PreciseCollisionHooks.masks = Collision_MaskMask;
+  g_PreciseCollisionHooks.skeletonBox = Skeleton_InstanceBox;
+  g_PreciseCollisionHooks.skeletonPoint = Skeleton_InstancePoint;
+  g_PreciseCollisionHooks.skeletonRectangle = Skeleton_InstanceRectangle;
+  g_PreciseCollisionHooks.skeletonEllipse = Skeleton_InstanceEllipse;
+  g_PreciseCollisionHooks.skeletonLine = Skeleton_InstanceLine;
+  g_PreciseCollisionHooks.skeletonMask = Skeleton_InstanceMask;
+  g_PreciseCollisionHooks.skeletons = Skeleton_Instances;
+  // An instance's own skeleton drawing poses its state and performs its Animation Update event.
+  g_SkeletonInstanceLink.state = Skeleton_InstanceState;
+  g_SkeletonInstanceLink.animationUpdate = Skeleton_InstanceAnimationUpdate;
   Collision_Install();
   Layer_InstallHooks();
   InstallRoomOps();

@@ -154,6 +154,10 @@ class CSprite {
   bool RectangleCollision(const SpritePlacement& p, tagKxRECT rect);
   bool EllipseCollision(const SpritePlacement& p, tagKxRECT rect);
   bool LineCollision(const SpritePlacement& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Whether a pixel of the placed frame inside the rectangle is solid (any pixel of the frame
+  // without built masks) and admitted by `wanted` (room coordinates).
+  bool SolidPixelWhere(const SpritePlacement& p, tagKxRECT rect, bool (*wanted)(const void*, int64_t, int64_t),
+                       const void* context);
 
   // ---- Drawing (Sprite_Draw.cpp) ----
   void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
@@ -210,5 +214,7 @@ class CSprite {
   bool SolidAt(const CMask* mask, int64_t u, int64_t v) const;
   template <typename Wanted>
   bool AreaCollision(const SpritePlacement& p, tagKxRECT rect, Wanted wanted);
+  template <typename Wanted>
+  bool AreaHit(const SpritePlacement& p, tagKxRECT rect, Wanted wanted);
   void PickMaskedPixels(CMask& mask, int32_t frame, int32_t kind, uint32_t tolerance) const;
 };

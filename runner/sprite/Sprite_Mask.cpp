@@ -251,6 +251,19 @@ template <typename Wanted>
 bool CSprite::AreaCollision(const SpritePlacement& p, tagKxRECT rect, Wanted wanted) {
   UnpackFileMasks();
   if (!masksBuilt) return true;
+  return AreaHit(p, rect, wanted);
+}
+
+bool CSprite::SolidPixelWhere(const SpritePlacement& p, tagKxRECT rect, bool (*wanted)(const void*, int64_t, int64_t),
+                              const void* context) {
+  UnpackFileMasks();
+  return AreaHit(p, rect, [wanted, context](int64_t i, int64_t j) { return wanted(context, i, j); });
+}
+
+// The pixels of the overlap of the placed box and the rectangle: true at the first that `wanted`
+// admits and the frame's mask holds solid.
+template <typename Wanted>
+bool CSprite::AreaHit(const SpritePlacement& p, tagKxRECT rect, Wanted wanted) {
   if (numFrames <= 0) return false;
   const int32_t L = std::max(p.bbox.left, rect.left), R = std::min(p.bbox.right, rect.right);
   const int32_t T = std::max(p.bbox.top, rect.top), B = std::min(p.bbox.bottom, rect.bottom);

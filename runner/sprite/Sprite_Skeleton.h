@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+class CInstance;
 class CSprite;
+struct SpritePlacement;
+struct tagKxRECT;
 
 namespace skeleton {
 
@@ -19,9 +22,10 @@ struct AtlasPage {
 };
 struct AtlasRegion {
   std::string name;
-  int32_t page = 0;
+  int32_t page = 0;  // −1: a region of an engine texture that the skeleton borrows (`textureId`)
   float u = 0, v = 0, u2 = 0, v2 = 0;
   bool rotated = false;
+  int32_t textureId = -1;
 };
 struct Atlas {
   std::vector<AtlasPage> pages;
@@ -59,6 +63,21 @@ struct Attachment {
   std::vector<uint16_t> triangles;
   int32_t VertexCount() const { return int32_t(uvs.size() / 2); }
 };
+// A region attachment placed in its bone (offsets, angle in degrees, scales, size), its texture
+// coordinates taken from the region (null: the region attachment draws nothing).
+std::unique_ptr<Attachment> MakeRegionAttachment(const std::string& name, const AtlasRegion* region, float x, float y,
+                                                 float rotation, float scaleX, float scaleY, float width, float height);
+// Texture coordinates relative to a region (0..1 pairs, v down) turned into the region's place on
+// its page; a region packed turned a quarter counter-clockwise is read turned back.
+void MapToRegion(const AtlasRegion& region, std::vector<float>& uvs);
+
+// An attachment a script made from an engine texture: its region and the attachment over it.
+struct CreatedAttachment {
+  std::string pageName;
+  AtlasRegion region;
+  std::unique_ptr<Attachment> attachment;
+};
+
 struct Skin {
   std::string name;
   // (slot, attachment name) → attachment.
@@ -152,6 +171,9 @@ class Instance {
   Instance(const SkeletonData* data, const Atlas* atlas);
   const SkeletonData& Data() const { return *data_; }
   int32_t PageTexture(int32_t page) const;
+  int32_t RegionTexture(const AtlasRegion& region) const {
+    return region.page < 0 ? region.textureId : PageTexture(region.page);
+  }
   // Back to a new state's: setup pose, default skin, the first animation on track 0 from frame 0.
   void Reset();
 
@@ -159,7 +181,9 @@ class Instance {
   void SetSlotsToSetupPose();
   bool SetSkin(const std::string& name);  // "" for none; false for an unknown name
   const Skin* GetSkin() const { return skin_; }
-  bool SetAttachment(const std::string& slot, const char* name);  // null empties the slot
+  // Looks the name up in every skin, then among the created attachments; null empties the slot.
+  // False (nothing changed) for an unknown slot or name.
+  bool SetAttachment(const std::string& slot, const char* name);
   const Attachment* FindAttachment(int32_t slot, const std::string& name) const;
 
   // Tracks 0 to kMaxTracks − 1; false (nothing changed) for a track beyond them or an unknown name.
@@ -176,9 +200,11 @@ class Instance {
 
   // Frame bookkeeping: an image index turned into animation time at a frame rate (F frames for
   // the animation on track 0, at least 1). Places the root as given (angle in degrees,
-  // counter-clockwise on screen) and poses the world transform and the bounds.
+  // counter-clockwise on screen) and poses the world transform and the bounds; `beforeWorld`, when
+  // given, runs between the local pose and the world transform (bone states it sets take effect).
   int32_t FrameCount(float fps) const;
-  void Pose(int32_t frame, float fps, float x, float y, float xscale, float yscale, float angle);
+  void Pose(int32_t frame, float fps, float x, float y, float xscale, float yscale, float angle,
+            void (*beforeWorld)(void*) = nullptr, void* context = nullptr);
 
   // Screen points (y down) of a bone-space point.
   void ToScreen(const Bone& b, float lx, float ly, float* sx, float* sy) const {
@@ -196,6 +222,15 @@ class Instance {
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool ContainsPoint(float x, float y) const;
   bool IntersectsSegment(float x1, float y1, float x2, float y2) const;
+  // A rectangle hits when its diagonal or one of its edges crosses a polygon edge (one wholly
+  // inside another does not count); another skeleton when an edge of its polygons crosses ours.
+  bool IntersectsRectangle(float x1, float y1, float x2, float y2) const;
+  bool IntersectsPolygonsOf(const Instance& other) const;
+  // The ellipse in the rectangle (whole pixels): a pixel point inside both it and the bounds.
+  bool IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+
+  // Attachments made by scripts (shared with copies of this state; never changed once made).
+  std::vector<std::shared_ptr<const CreatedAttachment>> created;
 
   std::vector<Bone> bones;
   std::vector<Slot> slots;
@@ -258,3 +293,68 @@ SkeletonState* Skeleton_StateCopy(const SkeletonState* other);
 void Skeleton_StateDestroy(SkeletonState* state);
 // F, the image number of an instance of a skeleton sprite (at least 1).
 int32_t Skeleton_StateFrameCount(const SkeletonState* state);
+
+// The instance code as skeleton drawing reaches it (installed at start-up): the state an instance
+// keeps (made on first use; null when its sprite is not a skeleton sprite), and its Animation Update
+// event, which the pose of its own drawing performs before the world transform.
+struct SkeletonInstanceLink {
+  SkeletonState* (*state)(CInstance* instance) = nullptr;
+  void (*animationUpdate)(CInstance* instance) = nullptr;
+};
+extern SkeletonInstanceLink g_SkeletonInstanceLink;
+
+// An image index, a position, scales and an angle (degrees) to pose a skeleton at.
+struct SkeletonPose {
+  int32_t frame;
+  float x, y, xscale, yscale, angle;
+};
+// Poses a state (without an instance, so no event runs).
+void Skeleton_PoseState(SkeletonState* state, const SkeletonPose& pose);
+
+// Puts a named animation on a track, looping; no name on track 0 takes the first animation, and
+// track 0 counts frames from 0 again. False (nothing changed) for an unknown name or track.
+bool Skeleton_SetAnimation(skeleton::Instance& state, const char* name, int32_t track);
+// Sets a skin by name (null: the default skin, when there is one), then the setup attachments.
+void Skeleton_SetSkin(skeleton::Instance& state, const char* name);
+
+// ---- Drawing ----
+// The bounding rectangle and every bounding polygon as outlines in the draw colour.
+void Skeleton_DrawBounds(const skeleton::Instance& state);
+// A skeleton sprite posed on an animation and skin by name (null: the first animation, the default
+// skin) at an image index. `own`, the calling instance's state, is posed and kept when it is a state
+// of this sprite; otherwise a state made for the call is drawn.
+void Skeleton_DrawAnimation(CSprite* sprite, const char* animation, const char* skin, const SkeletonPose& pose,
+                            uint32_t colour, float alpha, SkeletonState* own);
+// As above at a time in seconds (the time modulo the animation's duration, to a whole frame), always
+// with a state made for the call.
+void Skeleton_DrawAtTime(CSprite* sprite, const char* animation, const char* skin, double seconds,
+                         const SkeletonPose& pose, uint32_t colour, float alpha);
+// The bounding shapes of the sprite posed on an animation at an image index, in the draw colour.
+void Skeleton_DrawCollision(CSprite* sprite, const char* animation, const SkeletonPose& pose);
+
+// ---- Collision: each test poses the state first ----
+// The posed bounds as a whole-pixel rectangle; false, without posing, when the last pose had no
+// bounding polygon.
+bool Skeleton_BoundingBox(SkeletonState* state, const SkeletonPose& pose, tagKxRECT* out);
+bool Skeleton_CollidePoint(SkeletonState* state, const SkeletonPose& pose, float x, float y);
+bool Skeleton_CollideLine(SkeletonState* state, const SkeletonPose& pose, float x1, float y1, float x2, float y2);
+bool Skeleton_CollideRectangle(SkeletonState* state, const SkeletonPose& pose, float x1, float y1, float x2, float y2);
+bool Skeleton_CollideEllipse(SkeletonState* state, const SkeletonPose& pose, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom);
+bool Skeleton_CollideSkeleton(SkeletonState* state, const SkeletonPose& pose, SkeletonState* other,
+                              const SkeletonPose& otherPose);
+// A placed bitmap sprite: a solid pixel of its frame (every pixel without built masks) inside the bounds.
+bool Skeleton_CollideSpriteMask(SkeletonState* state, const SkeletonPose& pose, int32_t sprite,
+                                const SpritePlacement& placed);
+
+// ---- Script operations on a state ----
+// A region attachment of a sprite's frame (frame modulo the frame count) on the frame's texture page;
+// a sprite without texture-page entries prints a console line and makes nothing.
+void Skeleton_CreateAttachmentFromSprite(SkeletonState* state, const char* name, int32_t sprite, int32_t frame, float x,
+                                         float y, float xscale, float yscale, float rotation);
+// Bone maps: the bone's setup data (shared by every state of the sprite) and its current local and
+// world values into and from a ds_map. False for an unknown bone or a map that does not exist.
+bool Skeleton_GetBoneData(SkeletonState* state, const char* bone, int32_t map);
+bool Skeleton_SetBoneData(SkeletonState* state, const char* bone, int32_t map);
+bool Skeleton_GetBoneState(SkeletonState* state, const char* bone, int32_t map);
+bool Skeleton_SetBoneState(SkeletonState* state, const char* bone, int32_t map);

@@ -152,6 +152,43 @@ bool ReadAtlas(const char* text, size_t length, PageLoader loader, void* context
   return true;
 }
 
+void MapToRegion(const AtlasRegion& r, std::vector<float>& uvs) {
+  // A turned region lies on its page a quarter counter-clockwise: the image's top edge runs up the
+  // rectangle's left side, its left edge along the rectangle's bottom.
+  for (size_t i = 0; i + 1 < uvs.size(); i += 2) {
+    const float u = uvs[i], v = uvs[i + 1];
+    uvs[i] = r.rotated ? r.u + (r.u2 - r.u) * v : r.u + (r.u2 - r.u) * u;
+    uvs[i + 1] = r.rotated ? r.v + (r.v2 - r.v) * (1 - u) : r.v + (r.v2 - r.v) * v;
+  }
+}
+
+std::unique_ptr<Attachment> MakeRegionAttachment(const std::string& name, const AtlasRegion* region, float x, float y,
+                                                 float rotation, float scaleX, float scaleY, float width,
+                                                 float height) {
+  auto a = std::make_unique<Attachment>();
+  a->kind = AttachmentKind::Region;
+  a->name = name;
+  a->x = x;
+  a->y = y;
+  a->rotation = rotation;
+  a->scaleX = scaleX;
+  a->scaleY = scaleY;
+  a->width = width;
+  a->height = height;
+  a->uvs = {0, 1, 0, 0, 1, 0, 1, 1};  // bottom-left, top-left, top-right, bottom-right
+  const float r = rotation * 0.017453292f, cs = std::cos(r), sn = std::sin(r);
+  const float hw = width * 0.5f * scaleX, hh = height * 0.5f * scaleY;
+  const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
+  for (int i = 0; i < 4; ++i) {
+    a->corners[i * 2] = corners[i][0] * cs - corners[i][1] * sn + x;
+    a->corners[i * 2 + 1] = corners[i][0] * sn + corners[i][1] * cs + y;
+  }
+  a->triangles = {0, 1, 2, 2, 3, 0};
+  a->region = region;
+  if (region) MapToRegion(*region, a->uvs);
+  return a;
+}
+
 namespace {
 
 struct JsonFailure {
@@ -199,23 +236,9 @@ std::unique_ptr<Attachment> ReadAttachment(json_object* o, const std::string& ke
   const std::string type = Text(o, "type", "region");
   const std::string path = Text(o, "path", a->name);
   if (type == "region") {
-    a->kind = AttachmentKind::Region;
-    a->x = Number(o, "x", 0);
-    a->y = Number(o, "y", 0);
-    a->rotation = Number(o, "rotation", 0);
-    a->scaleX = Number(o, "scaleX", 1);
-    a->scaleY = Number(o, "scaleY", 1);
-    a->width = Number(o, "width", 32);
-    a->height = Number(o, "height", 32);
-    a->uvs = {0, 1, 0, 0, 1, 0, 1, 1};  // bottom-left, top-left, top-right, bottom-right
-    const float r = a->rotation * 0.017453292f, cs = std::cos(r), sn = std::sin(r);
-    const float hw = a->width * 0.5f * a->scaleX, hh = a->height * 0.5f * a->scaleY;
-    const float corners[4][2] = {{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}};
-    for (int i = 0; i < 4; ++i) {
-      a->corners[i * 2] = corners[i][0] * cs - corners[i][1] * sn + a->x;
-      a->corners[i * 2 + 1] = corners[i][0] * sn + corners[i][1] * cs + a->y;
-    }
-    a->triangles = {0, 1, 2, 2, 3, 0};
+    return MakeRegionAttachment(a->name, atlas.Find(path), Number(o, "x", 0), Number(o, "y", 0),
+                                Number(o, "rotation", 0), Number(o, "scaleX", 1), Number(o, "scaleY", 1),
+                                Number(o, "width", 32), Number(o, "height", 32));
   } else if (type == "mesh" || type == "skinnedmesh") {
     a->kind = type == "mesh" ? AttachmentKind::Mesh : AttachmentKind::SkinnedMesh;
     a->uvs = Floats(Member(o, "uvs"));
@@ -258,13 +281,7 @@ std::unique_ptr<Attachment> ReadAttachment(json_object* o, const std::string& ke
     return nullptr;  // a kind this runner does not draw
   }
   a->region = atlas.Find(path);
-  if (a->region)
-    for (size_t i = 0; i + 1 < a->uvs.size(); i += 2) {
-      const AtlasRegion& r = *a->region;
-      const float u = a->uvs[i], v = a->uvs[i + 1];
-      a->uvs[i] = r.rotated ? r.u + (r.u2 - r.u) * v : r.u + (r.u2 - r.u) * u;
-      a->uvs[i + 1] = r.rotated ? r.v + (r.v2 - r.v) * (1 - u) : r.v + (r.v2 - r.v) * v;
-    }
+  if (a->region) MapToRegion(*a->region, a->uvs);
   return a;
 }
 

@@ -1,14 +1,17 @@
 // Drawing a posed skeleton: every slot's region or mesh in draw order as textured triangles, in the
-// slot's colour under the draw colour and alpha; and a skeleton sprite drawn without an instance
-// of its own, posed at an image index on its first animation.
+// slot's colour under the draw colour and alpha, and its bounding shapes as outlines. A skeleton
+// sprite drawn by an instance as its own poses the instance's state (with its Animation Update
+// event); drawn otherwise, and by the draw_skeleton builtins, it poses a state made for the call.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "graphics/Graphics_3D.h"
+#include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_Skeleton.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 
@@ -40,7 +43,7 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
     const skeleton::Attachment* a = state.slots[size_t(slot)].attachment;
     if (!a || a->kind == AttachmentKind::BoundingBox || !a->region) continue;
     // The page's texture: an attachment on a page without one draws nothing.
-    const int32_t id = state.PageTexture(a->region->page);
+    const int32_t id = state.RegionTexture(*a->region);
     if (id != lastId) {
       lastId = id;
       texture = GR_Texture_Exists(id) ? GR_Texture_Get_Record(id) : nullptr;
@@ -61,14 +64,128 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
   }
 }
 
+SkeletonInstanceLink g_SkeletonInstanceLink;
+
+void Skeleton_DrawBounds(const skeleton::Instance& state) {
+  if (!state.HasBounds()) return;
+  const float l = state.minX, t = state.minY, r = state.maxX, b = state.maxY;
+  GR_Draw_Line(l, t, l, b);
+  GR_Draw_Line(l, b, r, b);
+  GR_Draw_Line(r, b, r, t);
+  GR_Draw_Line(r, t, l, t);
+  for (const std::vector<float>& p : state.Polygons()) {
+    const size_t n = p.size() / 2;
+    if (n < 2) continue;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) GR_Draw_Line(p[j * 2], p[j * 2 + 1], p[i * 2], p[i * 2 + 1]);
+  }
+}
+
+namespace {
+
+// The pose of an instance's own drawing: its Animation Update event runs before the world
+// transform, with no instance being drawn meanwhile (a sprite drawn by the event poses nothing).
+void AnimationUpdate(void* instance) {
+  CInstance* self = static_cast<CInstance*>(instance);
+  CInstance* drawing = Sprite_DrawInstance;
+  Sprite_DrawInstance = nullptr;
+  if (g_SkeletonInstanceLink.animationUpdate) g_SkeletonInstanceLink.animationUpdate(self);
+  Sprite_DrawInstance = drawing;
+}
+
+void Pose(skeleton::Instance& state, const SkeletonPose& p) {
+  state.Pose(p.frame, Sprite_SkeletonFrameRate(), p.x, p.y, p.xscale, p.yscale, p.angle);
+}
+
+// The state a draw without an instance of its own uses: the record's, made new for the call.
+skeleton::Instance* Temporary(CSprite* sprite) {
+  CSkeletonSprite* record = sprite ? sprite->skeleton : nullptr;
+  if (!record || !record->scratch) return nullptr;
+  record->scratch->Reset();
+  return record->scratch.get();
+}
+
+// A named skin unless it is the current one; without a name the default skin.
+void ChooseSkin(skeleton::Instance& state, const char* name) {
+  const skeleton::Skin* current = state.GetSkin();
+  if (name && (current ? current->name : std::string()) == name) return;
+  Skeleton_SetSkin(state, name);
+}
+
+}  // namespace
+
+void Skeleton_SetSkin(skeleton::Instance& state, const char* name) {
+  const skeleton::SkeletonData& d = state.Data();
+  if (name)
+    state.SetSkin(name);
+  else if (d.defaultSkin >= 0)
+    state.SetSkin(d.skins[size_t(d.defaultSkin)]->name);
+  state.SetSlotsToSetupPose();
+}
+
+bool Skeleton_SetAnimation(skeleton::Instance& state, const char* name, int32_t track) {
+  const skeleton::SkeletonData& d = state.Data();
+  std::string wanted = name ? name : "";
+  if (!name && track == 0 && !d.animations.empty()) wanted = d.animations[0].name;
+  if (!state.SetAnimation(track, wanted, true)) return false;
+  if (track == 0) state.lastFrame = 0;
+  return true;
+}
+
 void Sprite_DrawSkeleton(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                          uint32_t colour, float alpha) {
   CSkeletonSprite* record = sprite->skeleton;
-  if (!record || !record->scratch) return;
-  // The sprite's own state stands for a state made for this draw: first animation from frame 0,
-  // the default skin, the setup pose.
-  skeleton::Instance& state = *record->scratch;
-  state.Reset();
-  state.Pose(frame, Sprite_SkeletonFrameRate(), x, y, xscale, yscale, angle);
-  Skeleton_Draw(state, colour, alpha);
+  if (!record) return;
+  CInstance* instance = Sprite_DrawInstance;
+  SkeletonState* own = instance && g_SkeletonInstanceLink.state ? g_SkeletonInstanceLink.state(instance) : nullptr;
+  if (own && own->record == record) {
+    own->state.Pose(frame, Sprite_SkeletonFrameRate(), x, y, xscale, yscale, angle, AnimationUpdate, instance);
+    Skeleton_Draw(own->state, colour, alpha);
+    if (own->drawCollision) Skeleton_DrawBounds(own->state);
+    return;
+  }
+  Skeleton_DrawAnimation(sprite, nullptr, nullptr, SkeletonPose{frame, x, y, xscale, yscale, angle}, colour, alpha,
+                         nullptr);
+}
+
+void Skeleton_DrawAnimation(CSprite* sprite, const char* animation, const char* skin, const SkeletonPose& pose,
+                            uint32_t colour, float alpha, SkeletonState* own) {
+  CSkeletonSprite* record = sprite ? sprite->skeleton : nullptr;
+  if (!record) return;
+  skeleton::Instance* state = own && own->record == record ? &own->state : Temporary(sprite);
+  if (!state) return;
+  if (!animation) {
+    Skeleton_SetAnimation(*state, nullptr, 0);
+  } else {
+    const skeleton::Animation* current = state->TrackAnimation(0);
+    if ((current ? current->name : std::string()) != animation) Skeleton_SetAnimation(*state, animation, 0);
+  }
+  ChooseSkin(*state, skin);
+  Pose(*state, pose);
+  Skeleton_Draw(*state, colour, alpha);
+}
+
+void Skeleton_DrawAtTime(CSprite* sprite, const char* animation, const char* skin, double seconds,
+                         const SkeletonPose& pose, uint32_t colour, float alpha) {
+  skeleton::Instance* state = Temporary(sprite);
+  if (!state) return;
+  Skeleton_SetAnimation(*state, animation, 0);
+  ChooseSkin(*state, skin);
+  const skeleton::Animation* a = state->TrackAnimation(0);
+  const double count = state->FrameCount(Sprite_SkeletonFrameRate());
+  double frame = a && a->duration > 0 ? std::trunc(seconds / double(a->duration) * count + 0.5) : 0.0;
+  // Only the frame modulo the count matters; a time that is not a number shows frame 0.
+  frame = std::isfinite(frame) ? std::fmod(frame, count) : 0.0;
+  if (frame < 0) frame += count;
+  SkeletonPose at = pose;
+  at.frame = int32_t(frame);
+  Pose(*state, at);
+  Skeleton_Draw(*state, colour, alpha);
+}
+
+void Skeleton_DrawCollision(CSprite* sprite, const char* animation, const SkeletonPose& pose) {
+  skeleton::Instance* state = Temporary(sprite);
+  if (!state) return;
+  Skeleton_SetAnimation(*state, animation, 0);
+  Pose(*state, pose);
+  Skeleton_DrawBounds(*state);
 }

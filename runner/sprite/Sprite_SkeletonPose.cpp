@@ -66,6 +66,7 @@ void Instance::Reset() {
   SetSlotsToSetupPose();
   for (Track& t : tracks_) t = Track{};
   tracks_.clear();
+  created.clear();
   mixes_.clear();
   std::fill(colour, colour + 4, 1.0f);
   x = y = 0;
@@ -124,6 +125,11 @@ bool Instance::SetAttachment(const std::string& slotName, const char* name) {
   for (const auto& skin : data_->skins)
     if (const Attachment* a = skin->Find(slot, name)) {
       slots[size_t(slot)].attachment = a;
+      return true;
+    }
+  for (const auto& c : created)
+    if (c->attachment->name == name) {
+      slots[size_t(slot)].attachment = c->attachment.get();
       return true;
     }
   return false;
@@ -309,7 +315,8 @@ int32_t Instance::FrameCount(float fps) const {
   return f >= 1 && f < 2147483647.0 ? int32_t(f) : 1;
 }
 
-void Instance::Pose(int32_t frame, float fps, float px, float py, float xscale, float yscale, float angle) {
+void Instance::Pose(int32_t frame, float fps, float px, float py, float xscale, float yscale, float angle,
+                    void (*beforeWorld)(void*), void* context) {
   const float gx = std::fabs(baseScaleX * xscale), gy = std::fabs(baseScaleY * yscale);
   Bone& root = bones[0];
   const bool unchanged =
@@ -332,6 +339,7 @@ void Instance::Pose(int32_t frame, float fps, float px, float py, float xscale, 
     bones[0].scaleY = gy;
     bones[0].rotation = angle;
   }
+  if (beforeWorld) beforeWorld(context);
   UpdateWorldTransform();
   UpdateBounds();
 }
@@ -411,6 +419,42 @@ bool Instance::IntersectsSegment(float x1, float y1, float x2, float y2) const {
     for (size_t i = 0, j = n - 1; i < n; j = i++)
       if (Crosses(x1, y1, x2, y2, p[j * 2], p[j * 2 + 1], p[i * 2], p[i * 2 + 1])) return true;
   }
+  return false;
+}
+
+bool Instance::IntersectsRectangle(float x1, float y1, float x2, float y2) const {
+  return IntersectsSegment(x1, y1, x2, y2) || IntersectsSegment(x1, y1, x2, y1) || IntersectsSegment(x2, y1, x2, y2) ||
+         IntersectsSegment(x2, y2, x1, y2) || IntersectsSegment(x1, y2, x1, y1);
+}
+
+bool Instance::IntersectsPolygonsOf(const Instance& other) const {
+  for (const std::vector<float>& p : other.polygons_) {
+    const size_t n = p.size() / 2;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+      if (IntersectsSegment(p[j * 2], p[j * 2 + 1], p[i * 2], p[i * 2 + 1])) return true;
+  }
+  return false;
+}
+
+bool Instance::IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+  if (polygons_.empty()) return false;
+  const int64_t cx = (int64_t(left) + right) / 2, cy = (int64_t(top) + bottom) / 2;
+  const int64_t rx = (int64_t(right) - left) / 2, ry = (int64_t(bottom) - top) / 2;
+  // ((c − centre) / radius)²; a radius of 0 admits the centre line only.
+  auto term = [](int64_t c, int64_t centre, int64_t radius) {
+    const double d = double(c - centre);
+    if (radius == 0) return d == 0 ? 0.0 : HUGE_VAL;
+    return (d / double(radius)) * (d / double(radius));
+  };
+  // Whole pixels of a bound (kept inside what an int64 holds).
+  auto whole = [](float v) {
+    return std::isnan(v) ? int64_t{0} : int64_t(std::clamp(double(std::trunc(v)), -1e15, 1e15));
+  };
+  const int64_t l = std::max<int64_t>(left, whole(minX)), r = std::min<int64_t>(right, whole(maxX));
+  const int64_t t = std::max<int64_t>(top, whole(minY)), b = std::min<int64_t>(bottom, whole(maxY));
+  for (int64_t i = l; i <= r; ++i)
+    for (int64_t j = t; j <= b; ++j)
+      if (term(i, cx, rx) + term(j, cy, ry) <= 1.0 && ContainsPoint(float(i), float(j))) return true;
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include "room/Room_PhysicsWorld.h"
 #include "run/Run_RoomOps.h"
 #include "services/Services_Install.h"
+#include "sprite/Sprite_Skeleton.h"
 #include "timeline/TimeLine_Class.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
@@ -61,12 +62,8 @@ std::vector<TableCase> Tables() {
       {"LayerHooks", EmptySlots(g_LayerHooks), {}},
       {"InputHooks", EmptySlots(g_InputHooks), {}},
       {"DisplayHooks", EmptySlots(g_DisplayHooks), {}},
-      {"PreciseCollisionHooks",
-       EmptySlots(g_PreciseCollisionHooks),
-       {offsetof(PreciseCollisionHooks, skeletonBox), offsetof(PreciseCollisionHooks, skeletonPoint),
-        offsetof(PreciseCollisionHooks, skeletonRectangle), offsetof(PreciseCollisionHooks, skeletonEllipse),
-        offsetof(PreciseCollisionHooks, skeletonLine), offsetof(PreciseCollisionHooks, skeletonMask),
-        offsetof(PreciseCollisionHooks, skeletons)}},
+      {"PreciseCollisionHooks", EmptySlots(g_PreciseCollisionHooks), {}},
+      {"SkeletonInstanceLink", EmptySlots(g_SkeletonInstanceLink), {}},
       {"PhysicsWorldHooks", EmptySlots(g_PhysicsWorldHooks), {}},
       {"RoomOps",
        EmptySlots(g_RoomOps),

@@ -309,6 +309,43 @@ TEST_F(Skeletons, DrawsRegionsAndMeshesAtTheirPlaces) {
   EXPECT_EQ(Pixel(50, 8), drawtest::kRed);
 }
 
+TEST_F(Skeletons, RegionsPackedTurnedDrawUpright) {
+  // An 8 × 4 image of four quarters (red, blue above; green, white below) packed turned a quarter
+  // counter-clockwise on a 4 × 8 page: its top edge runs up the page's left side.
+  std::vector<uint8_t> rgba;
+  for (int py = 0; py < 8; ++py)
+    for (int px = 0; px < 4; ++px) {
+      const bool top = px < 2, left = py >= 4;
+      const uint32_t c =
+          top ? (left ? spritetest::kRed : spritetest::kBlue) : (left ? spritetest::kGreen : spritetest::kWhite);
+      const std::vector<uint8_t> p = spritetest::RGBA(c);
+      rgba.insert(rgba.end(), p.begin(), p.end());
+    }
+  const std::string atlas =
+      "\nturned.png\nsize: 4,8\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
+      "quarters\n  rotate: true\n  xy: 0, 0\n  size: 8, 4\n  orig: 8, 4\n  offset: 0, 0\n  index: -1\n";
+  const char* json = R"({
+    "bones": [{"name": "root"}],
+    "slots": [{"name": "r", "bone": "root", "attachment": "q"}, {"name": "m", "bone": "root", "attachment": "mq"}],
+    "skins": {"default": {
+      "r": {"q": {"name": "quarters", "width": 8, "height": 4}},
+      "m": {"mq": {"type": "mesh", "name": "quarters", "uvs": [0, 0, 1, 0, 1, 1, 0, 1],
+                   "vertices": [12, 2, 20, 2, 20, -2, 12, -2], "triangles": [0, 1, 2, 2, 3, 0]}}
+    }}
+  })";
+  bool loaded = false;
+  auto sprite = FromPayload(iospack::SkeletonPayload(json, atlas, pngmaker::RGBA(4, 8, rgba), 4, 8), &loaded);
+  ASSERT_TRUE(loaded) << debug_.Text();
+  sprite->Draw(0, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
+  const std::vector<uint8_t> white = spritetest::RGBA(spritetest::kWhite);
+  for (int left : {16, 32}) {  // the region over 16 .. 24, the mesh over 32 .. 40; rows 18 .. 22
+    EXPECT_EQ(Pixel(left + 1, 18), drawtest::kRed) << left;
+    EXPECT_EQ(Pixel(left + 6, 18), drawtest::kBlue) << left;
+    EXPECT_EQ(Pixel(left + 1, 21), drawtest::kGreen) << left;
+    EXPECT_EQ(Pixel(left + 6, 21), white) << left;
+  }
+}
+
 TEST_F(Skeletons, VertexColourClampsAlpha) {
   const float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1};
   EXPECT_EQ(Skeleton_VertexColour(white, red, 0xFFFFFF, 1.0f), 0xFF0000FFu);
