@@ -142,3 +142,10 @@ c.call(fn::draw_ellipse, {c.x() - w / 2 - g, c.y() - h / 2 - g, c.x() + w / 2 + 
 }
 
 #undef QUORRIN_EVENT
+
+// The spawner's test room starts its level: the level controller reads the room's layout file.
+void code::pvl_Room_room_spawner_test_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.script(code::pvl_Script_level_controller_spawn);
+  c[gv::g_room_type] = 0;
+}

@@ -1,7 +1,10 @@
 // Rail riders and path enemies played in levels: a rail of the level file grows point by point and
 // its rider rides it to the far end by its kind; the second body's blobs push a rider back to the
 // rail's start, where it is defeated, its rail shrinks and it dies; the path enemy rides path 0,
-// holds at its far end, is pushed back while it shoots, and dies.
+// holds at its far end, is pushed back while it shoots, and dies. The line room's path creature waits
+// without a rail while its sound fades. In the spawner test room the rail circle-burst spawner rides
+// path 2, spawns circle bursts at its rail's start, is pushed back firing and explodes; the spinning
+// turret's block moves the first body back out of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -398,6 +401,264 @@ TEST_F(Rails, RailEnemiesFreeTheirPaths) {
   }
   EnterLevel(PlainLevel());
   EXPECT_EQ(LivePaths(), before);
+  ExpectNoErrors();
+}
+
+// ---- What rooms place: the line room's path creature, the spawner and the turret block ----
+
+constexpr int32_t kTitleRoom = 1;
+
+// A real start up to the title room; the global controller and its palette travel on from there.
+class LineRoom : public gametest::PlayerRoom {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game_.Boot());
+    for (int32_t f = 0; f < 2400 && game_.Room() != kTitleRoom; ++f) game_.Run(1);
+    ASSERT_EQ(game_.Room(), kTitleRoom);
+  }
+};
+
+// The line room places its path creature above the body's start. With no level to lay a rail it has
+// nothing to ride and waits where it stands; its sound starts with its first step, which flags the
+// descent's darkening, and that fades the sound out over six seconds at the room's speed.
+TEST_F(LineRoom, ThePathCreatureWaitsAboveTheBodyAndItsSoundFadesOutOverSixSeconds) {
+  ASSERT_TRUE(game_.Enter("room_lineplay"));
+  ASSERT_EQ(game_.Count("obj_path_multi"), 1);
+  ASSERT_EQ(game_.Count("obj_level_controller"), 0);
+  CInstance* creature = game_.First("obj_path_multi");
+  CInstance* body = game_.First("obj_player");
+  CInstance* darkening = game_.First("obj_secret_gradient_controller");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(darkening, nullptr);
+  const double x = game_.Real(creature, "x"), y = game_.Real(creature, "y");
+  EXPECT_EQ(x, game_.Real(body, "x"));
+  EXPECT_LT(y, game_.Real(body, "y"));
+  EXPECT_GT(y, game_.Real(body, "y") - 360);  // in the first view
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(creature, "spawned"), 1);
+  EXPECT_EQ(game_.Real(creature, "pathNumber"), 0);
+  const double emitter = game_.Real(creature, "s_emit");
+  EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 1);
+  EXPECT_EQ(game_.Real(darkening, "emitter_spawned"), 1);
+  // The fade: six seconds at the room's speed, from the step that flagged it on.
+  const int32_t fade = int32_t(game_.Real(darkening, "room_speed")) * 6;
+  ASSERT_GT(fade, 0);
+  const double step = 1.0 / fade;
+  int32_t ran = 1;
+  for (int32_t until : {fade / 6, fade / 2, fade - 1}) {
+    game_.Run(until - ran);
+    ran = until;
+    EXPECT_NEAR(game_.Real(darkening, "gain"), 1 - ran * step, 1.5 * step) << ran;
+  }
+  game_.Run(3);
+  // Silent: at 0 within the comparison epsilon, where the fade stops.
+  const double gain = game_.Real(darkening, "gain");
+  EXPECT_LT(gain, 1e-9);
+  EXPECT_GE(gain, -1.01 * step);
+  game_.Run(60);
+  EXPECT_EQ(game_.Real(darkening, "gain"), gain);  // silent, it fades no further
+  // The creature grew its empty rail at once and never moved.
+  EXPECT_EQ(game_.Real(creature, "spawning"), 0);
+  EXPECT_EQ(game_.Real(creature, "attack"), 0);
+  EXPECT_EQ(game_.Real(creature, "x"), x);
+  EXPECT_EQ(game_.Real(creature, "y"), y);
+  EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 1);
+  ExpectNoErrors();
+}
+
+// The spawner test room played as a level: its layout places the first body low in the middle and a
+// far wall; the room places the spawner at (320, 160) and the spinning turret at (960, 360).
+class SpawnerRoom : public Rails {
+ protected:
+  static constexpr double kStartX = 320, kStartY = 160, kRailLength = 320;
+  void EnterSpawnerRoom() {
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Start("room_spawner_test"));
+    for (int32_t i = 0; i < 240 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+    ASSERT_EQ(game_.GlobalText("gameState"), "active");
+    spawner_ = game_.First("obj_pathEnemy_circleBurst");
+    body_ = game_.First("obj_player");
+    ASSERT_NE(spawner_, nullptr);
+    ASSERT_NE(body_, nullptr);
+  }
+  // Frames in which nothing takes the first body's life.
+  void Safe(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) {
+      game_.Set(body_, "invulnerability", 1);
+      game_.Run(1);
+    }
+  }
+  // Plays until the spawner parks at its rail's far end.
+  void Park() {
+    for (int32_t i = 0; i < 120 && game_.Real(spawner_, "path_speed") != 0; ++i) Safe(1);
+    ASSERT_EQ(game_.Real(spawner_, "path_speed"), 0);
+  }
+  // The highest instance id among the object's instances (0 when there is none).
+  double Newest(const char* object) {
+    double id = 0;
+    for (CInstance* i : game_.Instances(object)) id = std::max(id, game_.Real(i, "id"));
+    return id;
+  }
+  CInstance* spawner_ = nullptr;
+  CInstance* body_ = nullptr;
+};
+
+// It rides path 2 down from where the room placed it at 10 pixels a step and parks at the far end;
+// its spawn box grows a 2400th of its size a step, and every twenty seconds a circle burst appears at
+// the rail's start and the box starts again from its first increment.
+TEST_F(SpawnerRoom, TheSpawnerRidesOutParksAndSpawnsCircleBurstsAtItsRailsStart) {
+  EnterSpawnerRoom();
+  EXPECT_EQ(game_.Real(spawner_, "pathStartX"), kStartX);
+  EXPECT_EQ(game_.Real(spawner_, "pathStartY"), kStartY);
+  EXPECT_EQ(game_.Real(spawner_, "pathNumber"), 5);
+  EXPECT_GE(game_.GlobalReal("totalEnemies"), 1);
+  Park();
+  EXPECT_GT(game_.Real(spawner_, "path_position"), 0.98);
+  EXPECT_EQ(game_.Real(spawner_, "paused"), 1);
+  EXPECT_EQ(game_.Real(spawner_, "x"), kStartX);
+  const double parked = game_.Real(spawner_, "y");
+  EXPECT_NEAR(parked, kStartY + kRailLength * game_.Real(spawner_, "path_position"), 0.01);
+  Safe(30);
+  EXPECT_EQ(game_.Real(spawner_, "y"), parked);
+  const double grown = game_.Real(spawner_, "spawnGrow");
+  Safe(1);
+  EXPECT_NEAR(game_.Real(spawner_, "spawnGrow") - grown, 30.0 / 2400, 1e-12);
+  // The spawn alarm counts down from twenty seconds at its creation; the test brings it to its last
+  // step.
+  const double left = game_.Real(spawner_, "alarm", 1);
+  EXPECT_LT(left, 2400);
+  EXPECT_GT(left, 2400 - 400);
+  for (int32_t spawn = 0; spawn < 2; ++spawn) {
+    const int32_t bursts = game_.Count("obj_circleBurst_multi");
+    const double newest = Newest("obj_circleBurst_multi");
+    game_.Set(spawner_, "alarm", 1, 1);
+    Safe(1);
+    ASSERT_EQ(game_.Count("obj_circleBurst_multi"), bursts + 1) << spawn;
+    CInstance* burst = game_.Find(Newest("obj_circleBurst_multi"));
+    ASSERT_GT(game_.Real(burst, "id"), newest);
+    EXPECT_EQ(game_.Real(burst, "x"), kStartX) << spawn;
+    EXPECT_EQ(game_.Real(burst, "y"), kStartY) << spawn;
+    EXPECT_NEAR(game_.Real(spawner_, "spawnGrow"), 30.0 / 2400, 1e-12) << spawn;
+    EXPECT_EQ(game_.Real(spawner_, "alarm", 1), 2400) << spawn;
+  }
+  ExpectNoErrors();
+}
+
+// The second body's blobs push the parked spawner back at 4 pixels a step while its rail's start
+// fires bullets of speed 4 at the first body; back at the start it is dead: no more shots, its rail
+// copy loses its last point every fourth step, and a second and a half after the step that left two
+// points it explodes, uncounted, and its copy of the rail goes. An explosion due in a pause waits for
+// play.
+TEST_F(SpawnerRoom, APushedBackSpawnerFiresFromItsRailsStartThenCollapsesAndExplodes) {
+  for (bool pause : {false, true}) {
+    EnterSpawnerRoom();
+    const double enemies = game_.GlobalReal("totalEnemies");
+    const int32_t paths = LivePaths();
+    SecondBodyIn();
+    Park();
+    PushAt(game_.Real(spawner_, "x"), game_.Real(spawner_, "y"));
+    EXPECT_EQ(game_.Real(spawner_, "path_speed"), -4);
+    EXPECT_EQ(game_.Real(spawner_, "paused"), 0);
+    EXPECT_EQ(game_.Real(spawner_, "collision"), 1);
+    double newest = Newest("obj_projectile");
+    int32_t shots = 0;
+    for (int32_t i = 0; i < 300 && game_.Real(spawner_, "defeated") == 0; ++i) {
+      PushAt(game_.Real(spawner_, "x"), game_.Real(spawner_, "y"));
+      for (CInstance* bullet : game_.Instances("obj_projectile")) {
+        if (game_.Real(bullet, "id") <= newest) continue;
+        ++shots;
+        EXPECT_EQ(game_.Real(bullet, "speed"), 4);
+        // Made at the rail's start and moved once, towards the first body.
+        const double bx = game_.Real(bullet, "x"), by = game_.Real(bullet, "y");
+        EXPECT_NEAR(std::hypot(bx - kStartX, by - kStartY), 4, 1e-3);
+        const double aim =
+            game_.Call("point_direction", {kStartX, kStartY, game_.Real(body_, "x"), game_.Real(body_, "y")});
+        EXPECT_NEAR(game_.Real(bullet, "direction"), aim, 1e-3);
+      }
+      newest = Newest("obj_projectile");
+    }
+    ASSERT_EQ(game_.Real(spawner_, "defeated"), 1) << pause;
+    EXPECT_LT(game_.Real(spawner_, "path_position"), 0.02);
+    EXPECT_GT(shots, 10) << pause;
+    // Dead, it is still pushed but fires no more.
+    for (int32_t i = 0; i < 12; ++i) PushAt(game_.Real(spawner_, "x"), game_.Real(spawner_, "y"));
+    EXPECT_EQ(Newest("obj_projectile"), newest);
+    // The rail copy collapses a point at a time, at most one every fourth step.
+    double points = game_.Real(spawner_, "pathNumber");
+    int32_t sinceLast = 4, lastTwo = -1, frame = 0;
+    for (; frame < 600 && game_.Count("obj_pathEnemy_circleBurst") > 0 && points > 1; ++frame) {
+      Safe(1);
+      const double now = game_.Real(spawner_, "pathNumber");
+      ++sinceLast;
+      if (now != points) {
+        EXPECT_EQ(now, points - 1);
+        EXPECT_GE(sinceLast, 4);
+        sinceLast = 0;
+      }
+      if (now == 2) lastTwo = frame;
+      points = now;
+    }
+    ASSERT_EQ(points, 1) << pause;
+    const double delay = 1.5 * game_.Real(spawner_, "room_speed");
+    EXPECT_EQ(game_.Call("path_get_number", {game_.Real(spawner_, "pathClone")}), 1);
+    if (pause) {
+      game_.SetGlobal("gameState", "paused");
+      game_.Run(120 * 2);
+      ASSERT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 1);
+      game_.SetGlobal("gameState", "active");
+      game_.Run(2);
+      EXPECT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 0);
+    } else {
+      for (; frame < 900 && game_.Count("obj_pathEnemy_circleBurst") > 0; ++frame) Safe(1);
+      EXPECT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 0);
+      EXPECT_NEAR(frame - lastTwo, delay, 2);
+    }
+    EXPECT_GE(game_.Count("obj_bombCircle"), 1) << pause;
+    EXPECT_EQ(game_.GlobalReal("totalEnemies"), enemies - 1) << pause;
+    EXPECT_EQ(LivePaths(), paths - 1) << pause;
+  }
+  ExpectNoErrors();
+}
+
+// The spinning turret makes its block with the top-left corner half its size up and to the left of
+// it, drawn at alpha 0.35. A first body that has moved into the block is moved back out by whole
+// steps of its own on the axis it came in by, and not along the other; in a corner, where both sides
+// of each axis meet it, it is moved out and back again; a body whose step is 0 is not moved.
+TEST_F(SpawnerRoom, TheTurretBlockMovesTheFirstBodyBackOut) {
+  EnterSpawnerRoom();
+  ASSERT_EQ(game_.Count("obj_spin_multi"), 1);
+  ASSERT_EQ(game_.Count("obj_turretParent"), 1);
+  CInstance* block = game_.First("obj_turretParent");
+  EXPECT_EQ(game_.Real(block, "x"), 960 - 32);
+  EXPECT_EQ(game_.Real(block, "y"), 360 - 32);
+  EXPECT_NEAR(game_.Real(block, "image_alpha"), 0.35, 1e-6);
+  // The block spans (928, 328) to (992, 392); the body's mask is a disc of radius 8. The places keep
+  // the body off the turret's own disc of radius 32.
+  struct Case {
+    const char* where;
+    double x, y, step, endX, endY;
+  };
+  const Case cases[] = {
+      {"left edge", 923, 336, 4, 919, 336}, {"right edge", 997, 336, 4, 1001, 336},
+      {"top edge", 940, 323, 4, 940, 319},  {"bottom edge", 940, 397, 4, 940, 401},
+      {"corner", 931, 331, 4, 931, 331},    {"no step", 923, 336, 0, 923, 336},
+  };
+  for (const Case& c : cases) {
+    game_.Set(body_, "moveSpeed", c.step);
+    Place(body_, c.x, c.y);
+    Safe(1);
+    const double dx = game_.Real(body_, "x") - c.x, dy = game_.Real(body_, "y") - c.y;
+    const double wantX = c.endX - c.x, wantY = c.endY - c.y;
+    for (auto [moved, want] : {std::pair{dx, wantX}, std::pair{dy, wantY}}) {
+      if (want == 0) {
+        EXPECT_EQ(moved, 0) << c.where;
+        continue;
+      }
+      // Out by one step at least, in whole steps, the way it came in.
+      EXPECT_GE(moved / want, 1) << c.where;
+      EXPECT_EQ(std::fmod(moved, c.step), 0) << c.where;
+    }
+  }
   ExpectNoErrors();
 }
 
