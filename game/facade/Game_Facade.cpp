@@ -137,15 +137,16 @@ void Queue::EnqueueSlow(double value) {
 
 // ---- Arrays ----
 
-Reals::Reals(CInstance* instance, InstanceSlot s, int32_t length) {
+Reals::Reals(CInstance* instance, InstanceSlot s, int32_t row, int32_t length) {
   RValue* var = instance->GetSlot(s.value);
+  if (row < 0 || row >= INT32_MAX / ARRAY_ROW_STRIDE || length > ARRAY_ROW_STRIDE) return;
   if (length > 0) {
-    RValue_ArrayWriteSlot(var, length - 1);
+    RValue_ArrayWriteSlot(var, row * ARRAY_ROW_STRIDE + length - 1);
     if (var->Kind() == KIND_ARRAY && var->arr && !var->arr->owner) var->arr->owner = var;
   }
-  if (var->Kind() != KIND_ARRAY || !var->arr || var->arr->rowCount < 1) return;
-  items_ = var->arr->rows[0].items;
-  size_ = var->arr->rows[0].length;
+  if (var->Kind() != KIND_ARRAY || !var->arr || var->arr->rowCount <= row) return;
+  items_ = var->arr->rows[row].items;
+  size_ = var->arr->rows[row].length;
 }
 
 // ---- Typed cores ----

@@ -308,7 +308,9 @@ class Queue {
 // the array is assigned, grown or shared by other means.
 class Reals {
  public:
-  Reals(CInstance* instance, InstanceSlot s, int32_t length);
+  Reals(CInstance* instance, InstanceSlot s, int32_t length) : Reals(instance, s, 0, length) {}
+  // Row `row` of a two-index array variable (element [row, i] is row x 32000 + i), the same way.
+  Reals(CInstance* instance, InstanceSlot s, int32_t row, int32_t length);
   int32_t Size() const { return size_; }
   // Element i as a real (0 outside the row).
   double Get(int32_t i) const {

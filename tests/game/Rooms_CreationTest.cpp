@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelEnemies.h"
 #include "PlayerRoom.h"
 #include "base/RValue.h"
 #include "content/Game_Code.h"
@@ -420,45 +421,9 @@ std::vector<std::string> RoomOrder() {
 }
 
 // The objects a level's elements make that stand as enemies (or as walls that an enemy's death
-// takes away): the sweep ends each through its own death as soon as it is there.
+// takes away) besides those of the enemy types: the sweep ends each through its own death as soon
+// as it is there.
 constexpr const char* kEnemyObjects[] = {
-    "obj_orange_multi",
-    "obj_turtle_multi",
-    "obj_bigTurtle_multi",
-    "obj_circleBurst_multi",
-    "obj_triangle_prince_multi",
-    "obj_orb64_multi",
-    "obj_orb128_multi",
-    "obj_straightshot_multi",
-    "obj_triangle_goon_multi",
-    "obj_line_enemy_540",
-    "obj_tracker",
-    "obj_tracker_2",
-    "obj_tracker_enemy",
-    "obj_line_enemy_540_clockwise",
-    "obj_obst_cross_540",
-    "obj_obst_cross_540_clockwise",
-    "obj_line_enemy",
-    "obj_electricfence_horiz",
-    "obj_electricfence_vert",
-    "obj_electricfence_circle",
-    "obj_threesnake",
-    "obj_aim_multi",
-    "obj_spin_test",
-    "obj_3sec_simul_multi",
-    "obj_pathEnemy_multi",
-    "obj_charge_spread",
-    "obj_spread_ring",
-    "obj_fullcircle_multi",
-    "obj_pathEnemy_30deg_multi",
-    "obj_turret_evenshot_mult",
-    "obj_turret_4way_multi",
-    "obj_bigshell",
-    "obj_seashell",
-    "obj_spinburst_turret",
-    "obj_aimOrb",
-    "obj_turret_evenshot_quicker",
-    "obj_spinburst_infinite",
     "obj_motionless_circleBurst",
     "obj_rail_wall",
     "obj_path_multi",
@@ -531,10 +496,12 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
   void EndEnemies() {
     for (const char* object : kChasingLines)
       for (CInstance* line : game_.Instances(object)) Command_InstanceDestroy(line);
-    for (const char* object : kEnemyObjects) {
-      if (Object_Find(object) < 0) continue;
+    auto end = [&](const char* object) {
+      if (Object_Find(object) < 0) return;
       for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);
-    }
+    };
+    for (const char* object : gametest::kEnemyTypeObjects) end(object);
+    for (const char* object : kEnemyObjects) end(object);
   }
 
   // Where the first body touches the nearest unpainted wall of the layer's released groups; false
