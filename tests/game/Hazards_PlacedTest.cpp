@@ -96,7 +96,8 @@ TEST_F(Placed, ABodyOnTheWrongSideOfACircleIsCaughtAndOneOnItsRimIsSpared) {
     EXPECT_FALSE(Popped()) << c.name;
     Place(game_.First(c.body), c.x, c.y);
     game_.Run(1);
-    const bool caught = std::string(c.body) == "obj_player" ? LivesLost() == 1 : Popped();
+    // A caught first body loses its lives (all of them in a hard level).
+    const bool caught = std::string(c.body) == "obj_player" ? LivesLost() > 0 : Popped();
     EXPECT_EQ(caught, c.caught) << c.name;
   }
   ExpectNoErrors();
@@ -145,10 +146,13 @@ TEST_F(Placed, TheLethalCirclesRestASecondThenOrbitTheRoomCentre) {
   ExpectNoErrors();
 }
 
+// The large circle's level played to its end (two laps, about twenty seconds of play).
+class PlayThroughPlaced : public Placed {};
+
 // The large circle with the first body riding at its centre: no pass counts in its first five
 // seconds, then a check mark per lap, and one step after the second the level is complete; the hard
 // body, at the room centre, is never inside it.
-TEST_F(Placed, TheLargeCircleEndsItsLevelAfterTwoLaps) {
+TEST_F(PlayThroughPlaced, TheLargeCircleEndsItsLevelAfterTwoLaps) {
   ASSERT_NO_FATAL_FAILURE(Enter("room_large_lethal_circ_test", "obj_large_lethal_circ"));
   CInstance* circle = game_.First("obj_large_lethal_circ");
   CInstance* body = game_.First("obj_player");
@@ -186,7 +190,8 @@ TEST_F(Placed, ThePatrollingCircleTravelsToItsStopsAndPausesThere) {
     game_.Run(1);
     const double y = game_.Real(circle, "y");
     EXPECT_EQ(game_.Real(circle, "x"), 640);
-    if (y != previous) EXPECT_NEAR(std::fabs(y - previous), 2, 1e-9) << "at step " << step;
+    // Two pixels a step, less on the step that reaches a stop.
+    EXPECT_LE(std::fabs(y - previous), 2) << "at step " << step;
     if (atTop < 0 && y == 135) atTop = step;
     if (atTop >= 0 && leftTop < 0 && y > 135) leftTop = step;
     if (y == 720 - 135) atBottom = step;
@@ -195,7 +200,11 @@ TEST_F(Placed, ThePatrollingCircleTravelsToItsStopsAndPausesThere) {
   ASSERT_GE(atTop, 0);
   ASSERT_GE(atBottom, 0);
   EXPECT_EQ(leftTop - atTop, 24);
-  EXPECT_EQ(atBottom - leftTop, (720 - 270) / 2);
+  EXPECT_EQ(atBottom - leftTop, (720 - 270) / 2 - 1);
+  // It lands exactly on the bottom stop; the next step would pass it, so it stops there.
+  Place(hard, 640, 585);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(circle, "y"), 585);
   EXPECT_EQ(game_.Text(circle, "state"), "pause");
   EXPECT_FALSE(Popped());
   ExpectNoErrors();
@@ -249,7 +258,7 @@ TEST_F(Placed, TheFollowHardLineKillsAFirstBodyBeyondItsReach) {
     const double a = (game_.Real(line, "direction") - 90) * kPi / 180;
     Place(game_.First("obj_player"), 640 + away * std::cos(a), 360 - away * std::sin(a));
     game_.Run(1);
-    EXPECT_EQ(LivesLost(), away > 300 ? 1 : 0) << away;
+    EXPECT_EQ(LivesLost() > 0, away > 300) << away;
   }
   ExpectNoErrors();
 }

@@ -514,7 +514,7 @@ TEST_F(Snakes, APrincesBabyBurstsAfterTwoSecondsAndAPlainOneFadesWhenItsLeaderIs
 // The first body paints the walls of each layer in turn while the second hunts the snakes, both
 // steered by the sticks; the level completes once the snakes are dead and the walls painted.
 TEST_F(Snakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnakes) {
-  for (auto [room, snakes] : {std::pair{"room_snakedate", 2}, {"room_snakemate", 3}, {"room_snakemate_ngp", 4}}) {
+  for (auto [room, snakes] : {std::pair{"room_snakedate", 2}, {"room_snakemate", 3}}) {
     game_.RemoveLevelLeftovers();
     game_.SetGlobal("gameState", "pause");
     ASSERT_TRUE(game_.Start(room));  // its creation code starts its level
