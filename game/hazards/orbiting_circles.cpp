@@ -371,11 +371,3 @@ QUORRIN_HAZARD_EVENT(obj_large_lethal_circ_ngp, Draw_0, RotatingDraw(c))
 
 QUORRIN_HAZARD_EVENT(obj_grow_square_topleft, Create_0, SquareCreate(c))
 QUORRIN_HAZARD_EVENT(obj_grow_square_topleft, Draw_0, SquareDraw(c))
-
-// ---- room_orbit_test: a level around the lap-counting circle the room places ----
-
-void code::pvl_Room_room_orbit_test_Create(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c.script(code::pvl_Script_level_controller_spawn);
-  c[gv::g_room_type] = 0;
-}

@@ -1,5 +1,6 @@
 // The lines, crosses and orbiting circles played in their rooms: the level lines and crosses of a
-// layout turn at their rates and touch the bodies by their masks; the homing line steers by at most
+// layout turn at their rates and touch the bodies by their masks, the second body and the hard body
+// as well as the first (the room-placed lines all but the second); the homing line steers by at most
 // 4 degrees a step; the reversing line sounds once per crossing of its ring and chases on when the
 // instance it rides is gone; the lap-counting circle counts no lap in its first five seconds and
 // ends its level by laps, and registers with no layer in a room without a level.
@@ -82,6 +83,91 @@ TEST_F(Lines, LevelLinesAndCrossesTurnAtTheirRatesAndTouchTheFirstBodyByTheirMas
     game_.Run(1);
     EXPECT_EQ(3 - game_.Real(body, "life"), c.killsFirstBody ? 1 : 0) << c.name;
   }
+}
+
+struct ContactCase {
+  const char* name;
+  double enemyType;  // the layout's enemy type, or 0 for a line the room places
+  const char* room;  // the room that places it
+  const char* object;
+  double cx, cy;  // its centre
+  double reach;   // how far each arm reaches from the centre; 0 across the room
+  bool hitsSecondBody;
+};
+
+// Contact with the second body and the hard body, on the band of each line and of a cross's first
+// arm: the level's lines and crosses hit the second body and pop the hard body; the lines the rooms
+// place pop the hard body and let the second body pass. The 540-pixel lines and crosses end 270
+// pixels from their centre: a body 320 pixels along is not touched, one 240 pixels along is.
+TEST_F(Lines, LinesAndCrossesTouchTheSecondAndHardBodiesOnTheirBands) {
+  const ContactCase cases[] = {
+      {"rotating line", 9, nullptr, "obj_line_enemy_540", 640, 360, 270, true},
+      {"rot line clockwise", 13, nullptr, "obj_line_enemy_540_clockwise", 640, 360, 270, true},
+      {"cross 540", 14, nullptr, "obj_obst_cross_540", 640, 360, 270, true},
+      {"cross 540 clockwise", 15, nullptr, "obj_obst_cross_540_clockwise", 640, 360, 270, true},
+      {"long line", 16, nullptr, "obj_line_enemy", 640, 360, 0, true},
+      {"slow line", 0, "room_niceslowline", "obj_lethal_line_slow", 640, 360, 0, false},
+      {"slower line", 0, "room_slower_line_test", "obj_lethal_line_slower", 480, 360, 0, false},
+      {"cross line", 0, "room_cross_line_test", "obj_line_enemy_cross", 640, 360, 0, false},
+      {"faster line", 0, "room_faster_line_test", "obj_line_enemy_faster", 640, 360, 0, false},
+      {"follow-hard line", 0, "room_follow_hard_line_test", "obj_lethal_line_follow_hard", 640, 360, 0, false},
+  };
+  game_.SetGlobal("difficulty_mode", "normal");
+  for (const ContactCase& c : cases) {
+    if (c.room) {
+      ASSERT_NO_FATAL_FAILURE(StartRoom(c.room, c.object));
+    } else {
+      Layout layout;
+      layout.Body(1000, 600).Wall(0, 0, 200, 600, 6).Wall(0, 0, 64, 64, 0).Enemy(0, 0, c.cx, c.cy, c.enemyType);
+      PlayLevel(layout);
+    }
+    ASSERT_EQ(game_.Count(c.object), 1) << c.name;
+    CInstance* hazard = game_.First(c.object);
+    CInstance* first = game_.First("obj_player");
+    CInstance* hard = game_.First("obj_quorrin_2");
+    game_.Set(first, "life", 3);
+    game_.Set(first, "player2_powerup", 1);
+    game_.Run(2);
+    ASSERT_EQ(game_.Count("obj_player2"), 1) << c.name;
+    CInstance* second = game_.First("obj_player2");
+    game_.SetText(second, "state", "free");
+    // A body at `distance` from the centre, `off` degrees from the hazard's angle.
+    auto put = [&](CInstance* body, double off, double distance) {
+      const double a = (game_.Real(hazard, "direction") + off) * kPi / 180;
+      Place(body, c.cx + distance * std::cos(a), c.cy - distance * std::sin(a));
+    };
+    // Each body parked between the arms, off every band.
+    auto park = [&] {
+      put(first, 45, 200);
+      put(second, 135, 200);
+      put(hard, -45, 200);
+    };
+    auto secondHit = [&] { return game_.Real(second, "stun") > 0.5; };
+    auto hardPopped = [&] { return game_.Real(hard, "death_delay") > 0.5; };
+    park();
+    game_.Run(1);
+    ASSERT_FALSE(secondHit()) << c.name;
+    ASSERT_FALSE(hardPopped()) << c.name;
+    if (c.reach > 0) {
+      park();
+      put(second, 0, c.reach + 50);
+      put(hard, 180, c.reach + 50);
+      game_.Run(1);
+      EXPECT_FALSE(secondHit()) << c.name << ": beyond the end";
+      EXPECT_FALSE(hardPopped()) << c.name << ": beyond the end";
+    }
+    const double on = c.reach > 0 ? c.reach - 30 : 100;
+    park();
+    put(second, 0, on);
+    game_.Run(1);
+    EXPECT_EQ(secondHit(), c.hitsSecondBody) << c.name;
+    park();
+    put(hard, 180, on);
+    game_.Run(1);
+    EXPECT_TRUE(hardPopped()) << c.name;
+    EXPECT_EQ(3 - game_.Real(first, "life"), 0) << c.name;
+  }
+  ExpectNoErrors();
 }
 
 // The homing line's pivot aims straight at the body on its first three steps and then steers by at

@@ -429,9 +429,11 @@ constexpr const char* kEnemyObjects[] = {
     "obj_path_multi",
 };
 
-// The lines that room creation code places to chase the first body: a path that does not look at
-// them cannot dodge them, so the sweep ends them as it ends the enemies.
-constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end", "obj_line_enemy_center"};
+// The lines that room creation code places to chase the first body, and the one a room places to
+// sweep the room: a path that does not look at them cannot dodge them, so the sweep ends them as it
+// ends the enemies.
+constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end", "obj_line_enemy_center",
+                                         "obj_lethal_line_slow"};
 
 constexpr int32_t kScriptedFrames = 600;
 // Frames for a level to load and come into play, and then to be painted to its end.

@@ -255,7 +255,11 @@ struct HitCase {
 };
 
 TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
-  const HitCase cases[] = {{"obj_shmupsnake", "room_snake_test", {34, 34}, {}}, {"obj_threesnake", nullptr, {13}, {}}};
+  // The snake with an egg of its own hatches after ten seconds; it then loses eleven segments a hit and
+  // quickens its turn, and its third hit ends it.
+  const HitCase cases[] = {{"obj_shmupsnake", "room_snake_test", {34, 34}, {}},
+                           {"obj_threesnake", nullptr, {13}, {}},
+                           {"obj_threesnake_old", "room_egg_test", {23, 12}, {2.5, 4}}};
   for (const HitCase& k : cases) {
     if (!k.room) {
       PlayLevel(Layout().Body(400, 360).Enemy(0, 0, 900, 360, kShrinkingSnake));
@@ -265,8 +269,12 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
       game_.SetText(game_.First("obj_player2"), "state", "free");
     } else {
       EnterTestRoom(k.room);
-      for (CInstance* i : game_.Instances("obj_railBody_test")) Command_InstanceDestroy(i);
-      MakeFreePair(640, 360);
+      // Only the snake under test: the rail-body snake and the egg that hatches another go.
+      for (const char* other : {"obj_railBody_test", "obj_three_snake_spawner"})
+        for (CInstance* i : game_.Instances(other)) Command_InstanceDestroy(i);
+      CInstance* first = MakeFreePair(640, 360);
+      // Beside the egg the first body stands by unhurt: the egg's bullet rings fly through the room.
+      if (std::string(k.room) == "room_egg_test") game_.Set(first, "invulnerability", 1);
     }
     game_.Call("random_set_seed", {1});  // the hunt starts from one seed, whichever room set it up
     CInstance* snake = game_.First(k.object);
