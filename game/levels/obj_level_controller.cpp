@@ -92,7 +92,8 @@ void LeaveLevel(pvl::Ctx& c) {
   }
 }
 
-// The secret hint of a level restarted often enough in hard mode.
+// The secret hint of a level restarted often enough in hard mode: the offer, then the refusal (the
+// caption's `sorry` picks its text; its fade runs by itself).
 void SecretHint(pvl::Ctx& c) {
   if (!(c[gv::current_chapter] > pvl::Value(3) && c[gv::current_level] > pvl::Value(8) &&
         c[gv::time_mode] == pvl::Value(0)))
@@ -102,11 +103,11 @@ void SecretHint(pvl::Ctx& c) {
   if (!allowed) return;
   if (c[iv::num_of_restarts] == c[iv::opera_secret_restart_num]) {
     const pvl::Value hint = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_opera_secret});
-    c.of(hint, iv::alpha_switch) = 0;
+    c.of(hint, iv::sorry) = 0;
   }
   if (c[iv::num_of_restarts] == c[iv::opera_secret_restart_num] + 1) {
     const pvl::Value hint = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_opera_secret});
-    c.of(hint, iv::alpha_switch) = 1;
+    c.of(hint, iv::sorry) = 1;
     c[gv::opera_secret] = 1;
   }
 }

@@ -1,0 +1,376 @@
+// The opera scene and the secret that leads to it, the path line animation and the last brain room,
+// played in the real game: the secret's offer and refusal after a hard level's restarts, the offered
+// attempt won leading into the opera scene, the scene's decor and its hand-over after 90 seconds
+// (to the title when no room follows), the line drawn in and removed once faded, and the last brain
+// room's fade into the colour scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "GameRoom.h"
+#include "content/Game_Code.h"
+
+namespace gametest {
+namespace {
+
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kTitleRoom = 1, kOperaRoom = 123, kColourScene = 52;
+constexpr int32_t kHardLevelRoom = 71;  // room_four_humors
+constexpr double kSecretRestarts = 35;
+constexpr int32_t kRoomSpeed = 120;
+
+uint32_t Red(uint32_t pixel) { return pixel >> 24; }
+uint32_t Green(uint32_t pixel) { return (pixel >> 16) & 0xFF; }
+uint32_t Blue(uint32_t pixel) { return (pixel >> 8) & 0xFF; }
+
+class Scenes : public GameRoom {
+ protected:
+  // A hard run in its fourth chapter, past its eighth level, outside time mode.
+  void EnterHardLevel() {
+    EnterLevel("room_four_humors", [&] {
+      game_.SetGlobal("hard_mode", 1);
+      game_.SetGlobal("current_chapter", 4);
+      game_.SetGlobal("current_level", 9);
+    });
+  }
+  CInstance* Level() { return game_.First("obj_level_controller"); }
+  // The body dies and Enter restarts the room; the room start of the restarted room has run.
+  void DieAndRestart() {
+    game_.SetGlobal("gameState", "dead");
+    game_.Run(20);
+    game_.Run(1, KeysHeld({kKeyEnter}));
+    game_.Run(1);
+  }
+  // Runs frames until the game leaves `room`; answers the frames run, or -1.
+  int32_t RunWhileIn(int32_t room, int32_t budget) {
+    for (int32_t f = 1; f <= budget; ++f) {
+      game_.Run(1);
+      if (game_.Room() != room) return f;
+    }
+    return -1;
+  }
+  // Pixels of the screen's rectangle whose colour is near `rgb` (0xRRGGBB).
+  int32_t PixelsOf(uint32_t rgb, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    int32_t n = 0;
+    for (int32_t x = x0; x < x1; x += 2)
+      for (int32_t y = y0; y < y1; ++y) {
+        const uint32_t p = game_.Pixel(x, y);
+        if (std::abs(int32_t(Red(p)) - int32_t(rgb >> 16)) < 24 &&
+            std::abs(int32_t(Green(p)) - int32_t((rgb >> 8) & 0xFF)) < 24 &&
+            std::abs(int32_t(Blue(p)) - int32_t(rgb & 0xFF)) < 24)
+          ++n;
+      }
+    return n;
+  }
+};
+
+// Whole scenes played to their end: with the release build's other play-throughs.
+class PlayThroughScenes : public Scenes {};
+
+// ---- The opera secret ----
+
+// The 35th restart in a row of one hard level offers the secret, the 36th refuses it for good; the
+// caption fades in, holds and leaves by itself in about five seconds. A 37th restart shows nothing.
+TEST_F(Scenes, TheSecretIsOfferedOnThe35thRestartAndRefusedOnThe36th) {
+  ASSERT_NO_FATAL_FAILURE(EnterHardLevel());
+  game_.SetGlobal("player3Color", 0xFF00FF);
+  game_.SetGlobal("language", "english");
+  game_.Set(Level(), "num_of_restarts", kSecretRestarts - 1);
+  struct Case {
+    double sorry, secretAfter;
+  };
+  for (const Case& k : {Case{0, 0}, Case{1, 1}}) {
+    DieAndRestart();
+    ASSERT_EQ(game_.Real(Level(), "num_of_restarts"), kSecretRestarts + k.sorry);
+    ASSERT_EQ(game_.Count("obj_opera_secret"), 1) << k.sorry;
+    CInstance* caption = game_.First("obj_opera_secret");
+    EXPECT_EQ(game_.Real(caption, "sorry"), k.sorry);
+    EXPECT_EQ(game_.GlobalReal("opera_secret"), k.secretAfter);
+    game_.Run(kRoomSpeed / 3);
+    EXPECT_GT(game_.Real(caption, "alpha"), 1 - 1e-9) << k.sorry;
+    // The caption's text in the middle of the view in the third player's colour: two lines of the
+    // offer above and below the centre, the refusal on it.
+    const int32_t drawn =
+        k.sorry == 0 ? PixelsOf(0xFF00FF, 340, 300, 940, 420) : PixelsOf(0xFF00FF, 540, 340, 740, 380);
+    EXPECT_GT(drawn, 100) << k.sorry;
+    if (k.sorry == 1) continue;  // the refusal goes as the offer does
+    int32_t frames = kRoomSpeed / 3 + 1;
+    for (; frames < 10 * kRoomSpeed && game_.Count("obj_opera_secret") > 0; ++frames) game_.Run(1);
+    EXPECT_NEAR(frames, 5 * kRoomSpeed, 3) << k.sorry;
+  }
+  DieAndRestart();
+  EXPECT_EQ(game_.Count("obj_opera_secret"), 0);
+  ExpectNoErrors();
+}
+
+// The count is for one level in a row of restarts, in hard mode past the chapter's eighth level.
+TEST_F(Scenes, NoSecretOutsideAHardRunsLaterLevels) {
+  struct Case {
+    const char* name;
+    double hardMode, chapter, level, timeMode;
+  };
+  for (const Case& k : {Case{"soft", 0, 4, 9, 0}, Case{"third chapter", 1, 3, 9, 0}, Case{"eighth level", 1, 4, 8, 0},
+                        Case{"time mode", 1, 4, 9, 1}}) {
+    ASSERT_NO_FATAL_FAILURE(EnterHardLevel());
+    game_.SetGlobal("hard_mode", k.hardMode);
+    game_.SetGlobal("current_chapter", k.chapter);
+    game_.SetGlobal("current_level", k.level);
+    game_.SetGlobal("time_mode", k.timeMode);
+    game_.Set(Level(), "num_of_restarts", kSecretRestarts - 1);
+    DieAndRestart();
+    EXPECT_EQ(game_.Count("obj_opera_secret"), 0) << k.name;
+    EXPECT_EQ(game_.GlobalReal("opera_secret"), 0) << k.name;
+  }
+  ExpectNoErrors();
+}
+
+// ---- The opera scene ----
+
+// The offered attempt won: the level fades to black into the opera scene, whose decor comes in one
+// piece after the other; its second half turns dark, and after 90 seconds the scene hands over to
+// the room after the level that led to it.
+TEST_F(PlayThroughScenes, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
+  ASSERT_NO_FATAL_FAILURE(EnterHardLevel());
+  game_.Set(Level(), "num_of_restarts", kSecretRestarts - 1);
+  DieAndRestart();
+  for (int32_t f = 0; f < 240 && game_.GlobalText("gameState") != "active"; ++f) game_.Run(1);
+  ASSERT_EQ(game_.GlobalText("gameState"), "active");
+  game_.RunScript(code::pvl_Script_level_controller_complete_controller, Level());
+  EXPECT_EQ(game_.GlobalReal("opera_secret"), 1);
+  ASSERT_GT(RunWhileIn(kHardLevelRoom, 1000), 0);
+  ASSERT_EQ(game_.Room(), kOperaRoom);
+  ASSERT_EQ(game_.Count("obj_opera_scene1"), 1);
+  ASSERT_EQ(game_.Count("obj_woman"), 1);
+  EXPECT_EQ(game_.GlobalReal("next_room"), kHardLevelRoom + 1);
+
+  // Frame by frame: when each piece comes in, and when the background turns black.
+  const char* decor[] = {"obj_blackhole_new", "obj_stars", "obj_tri", "obj_chand", "obj_houses"};
+  const double due[] = {10, 20, 20, 60, 60};
+  std::vector<int32_t> came(5, -1);
+  int32_t dark = -1, frames = 0;
+  CInstance* scene = game_.First("obj_opera_scene1");
+  for (; frames < 100 * kRoomSpeed && game_.Room() == kOperaRoom; ++frames) {
+    game_.Run(1);
+    if (game_.Room() != kOperaRoom) break;
+    for (size_t k = 0; k < 5; ++k)
+      if (came[k] < 0 && game_.Count(decor[k]) > 0) came[k] = frames + 1;
+    if (dark < 0 && game_.Real(scene, "fade_out") == 1) {
+      dark = frames + 1;
+      for (const char* fading : {"obj_blackhole_new", "obj_tri"})
+        EXPECT_EQ(game_.Real(game_.First(fading), "fade_out"), 1) << fading;
+    }
+    if (frames + 1 == 89 * kRoomSpeed) {
+      EXPECT_NEAR(game_.Real(game_.First("obj_stars"), "image_alpha"), 0.15, 1e-3);
+      EXPECT_NEAR(game_.Real(game_.First("obj_houses"), "image_alpha"), 29.0 / 50, 0.01);
+      EXPECT_NEAR(game_.Real(game_.First("obj_chand"), "image_alpha"), 28.0 / 60, 0.01);
+      EXPECT_GT(game_.Real(game_.First("obj_woman"), "image_alpha"), 1);
+      EXPECT_LT(game_.Real(game_.First("obj_blackhole_new"), "image_alpha"), 0);
+      EXPECT_LT(game_.Real(game_.First("obj_tri"), "image_alpha"), 0);
+    }
+  }
+  for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(came[k], due[k] * kRoomSpeed, 2) << decor[k];
+  // One second until the clock runs, then a minute up to 1 (a clock of single precision).
+  EXPECT_NEAR(dark, 61 * kRoomSpeed, 10);
+  EXPECT_EQ(frames + 1, 90 * kRoomSpeed);
+  EXPECT_EQ(game_.Room(), kHardLevelRoom + 1);
+  ExpectNoErrors();
+}
+
+// The black cover clears in the first seconds and lets the woman show; the hand-over goes to the room
+// recorded, or to the title when what was recorded names no room, instead of a fatal request.
+TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
+  EnterRoom("opera_scene1", [&] { game_.SetGlobal("current_chapter", 4); });
+  CInstance* scene = game_.First("obj_opera_scene1");
+  CInstance* woman = game_.First("obj_woman");
+  // The woman fades in from the start, a sixtieth a second, white on black where she stands.
+  game_.Run(2 * kRoomSpeed);
+  EXPECT_GT(game_.Real(woman, "image_alpha"), 0.03);
+  EXPECT_EQ(Red(game_.Pixel(640, 420)), 0u) << "the cover is opaque while its alpha is above 1";
+  game_.Run(6 * kRoomSpeed);
+  EXPECT_LE(game_.Real(scene, "fade_alpha"), 0);
+  EXPECT_NEAR(Red(game_.Pixel(640, 420)), 255 * game_.Real(woman, "image_alpha"), 4) << "nothing covers her";
+
+  // Inside the third chapter the chapter's own choice of its next level decides (here its first level,
+  // none being beaten); outside it the room recorded, when it is one.
+  struct Case {
+    const char* name;
+    double chapter, next;
+    const char* text;
+    int32_t room;
+  };
+  const Case cases[] = {{"a room", 4, 52, nullptr, 52},
+                        {"the third chapter", 3, 52, nullptr, 54},
+                        {"none after the last room", 4, -1, nullptr, kTitleRoom},
+                        {"past the last room", 4, 100000, nullptr, kTitleRoom},
+                        {"not a number", 4, 0, "room_ending", kTitleRoom}};
+  for (const Case& k : cases) {
+    EnterRoom("opera_scene1", [&] {
+      game_.SetGlobal("current_chapter", k.chapter);
+      game_.SetGlobal("current_level", 0);
+    });
+    if (k.text)
+      game_.SetGlobal("next_room", k.text);
+    else
+      game_.SetGlobal("next_room", k.next);
+    // The scene's last alarm, brought forward.
+    game_.Set(game_.First("obj_opera_scene1"), "alarm", 1, 7);
+    game_.Run(2);
+    EXPECT_EQ(game_.Room(), k.room) << k.name;
+  }
+  ExpectNoErrors();
+}
+
+// ---- The path line animation ----
+
+class PathLine : public Scenes {
+ protected:
+  void SetUp() override {
+    EnterRoom("room_player_test");
+    caller_ = MakePlayer();
+  }
+  // The game's script makes the line at (0, 0) for the path with the pull factor.
+  CInstance* MakeLine(double path, double pull) {
+    game_.RunScript(code::pvl_Script_path_lerp_animation, caller_, {0, 0, path, pull});
+    return game_.Find(game_.Real(caller_, "a"));
+  }
+  CInstance* caller_ = nullptr;
+};
+
+// The loop path (eight points in room coordinates) gives seven segments of eight points each, each
+// at an eighth of its segment; every frame each point moves a share of the way towards the one
+// before it as already moved; the line shows in the first player's colour.
+TEST_F(PathLine, TheLineIsBuiltFromThePathAndPullsTowardsItsFirstPoint) {
+  constexpr double kPath = 3, kPull = 0.25;
+  CInstance* line = MakeLine(kPath, kPull);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(game_.Real(line, "active"), 0);
+  game_.Run(1);
+  ASSERT_EQ(game_.Real(line, "rot"), 56);
+  // The points as built, then the frame's pull, which already ran in the frame that built them.
+  std::vector<double> x(56), y(56);
+  for (int32_t s = 0; s < 7; ++s) {
+    const double x1 = game_.Call("path_get_point_x", {kPath, double(s)}),
+                 y1 = game_.Call("path_get_point_y", {kPath, double(s)});
+    const double x2 = game_.Call("path_get_point_x", {kPath, double(s + 1)}),
+                 y2 = game_.Call("path_get_point_y", {kPath, double(s + 1)});
+    for (int32_t m = 0; m < 8; ++m) {
+      x[8 * s + m] = x1 + (x2 - x1) * m / 8;
+      y[8 * s + m] = y1 + (y2 - y1) * m / 8;
+    }
+  }
+  auto pull = [&] {
+    for (size_t k = 1; k < x.size(); ++k) {
+      x[k] += (x[k - 1] - x[k]) * kPull;
+      y[k] += (y[k - 1] - y[k]) * kPull;
+    }
+  };
+  pull();
+  for (int32_t frame = 0; frame < 3; ++frame) {
+    for (int32_t k = 0; k < 56; ++k) {
+      EXPECT_NEAR(game_.Real(line, "xx", k), x[k], 1e-3) << k << " at frame " << frame;
+      EXPECT_NEAR(game_.Real(line, "yy", k), y[k], 1e-3) << k << " at frame " << frame;
+    }
+    pull();
+    game_.Run(1);
+  }
+  EXPECT_EQ(game_.Real(line, "xx", 0), 640);
+  EXPECT_EQ(game_.Real(line, "yy", 0), 264);
+  // The first stretch of the line, from the path's first point to the right, in the player's red.
+  int32_t red = 0;
+  for (int32_t px = 642; px < 650; ++px)
+    for (int32_t py = 262; py < 270; ++py) {
+      const uint32_t p = game_.Pixel(px, py);
+      if (Red(p) > 200 && Green(p) < 60 && Blue(p) < 60) ++red;
+    }
+  EXPECT_GT(red, 2);
+  ExpectNoErrors();
+}
+
+// The line fades out within a second of being built and then goes, whatever its path: a path without
+// points draws nothing, a pull of 1 folds the line onto its first point at once.
+TEST_F(PathLine, TheLineGoesOnceFadedOut) {
+  struct Case {
+    const char* name;
+    double path, pull, rot;
+  };
+  for (const Case& k : {Case{"a path", 0, 5.0 / kRoomSpeed, 32}, Case{"no such path", 100000, 5.0 / kRoomSpeed, 0},
+                        Case{"full pull", 0, 1, 32}}) {
+    CInstance* line = MakeLine(k.path, k.pull);
+    const double id = game_.Real(line, "id");
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(line, "rot"), k.rot) << k.name;
+    if (k.pull == 1)
+      for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(game_.Real(line, "xx", i), 0) << i;
+    game_.Run(kRoomSpeed - 2);
+    ASSERT_NE(game_.Find(id), nullptr) << k.name << ": still showing";
+    EXPECT_GT(game_.Real(line, "alpha"), 0) << k.name;
+    game_.Run(1);
+    EXPECT_EQ(game_.Find(id), nullptr) << k.name << ": gone at alpha 0";
+  }
+  ExpectNoErrors();
+}
+
+// ---- The last brain room ----
+
+// The room slows to 25 frames a second; after 30 seconds its lights dim and the view goes black, and
+// on the 626th step of that fade the game goes on to the colour scene, with track 14 playing.
+TEST_F(PlayThroughScenes, TheLastBrainRoomFadesIntoTheColourSceneOnTheFadesStep626) {
+  EnterRoom("room_brain_exploration_3");
+  CInstance* brain = game_.First("obj_brain2");
+  EXPECT_EQ(game_.Real(brain, "room_speed"), 25);
+  EXPECT_EQ(game_.GlobalReal("music_current_track"), game_.GlobalElement("music_track", 13));
+  int32_t frames = 1;  // the frame that entered the room
+  std::vector<double> before;
+  for (; frames < 800 && game_.Real(brain, "fadeout") == 0; ++frames) {
+    before.clear();
+    for (CInstance* light : game_.Instances("obj_light")) before.push_back(game_.Real(light, "alpha"));
+    game_.Run(1);
+  }
+  ASSERT_EQ(game_.Real(brain, "fadeout"), 1);
+  EXPECT_EQ(frames, 30 * 25 + 1);
+  EXPECT_NEAR(game_.Real(brain, "blackalpha"), 1.0 / 625, 1e-9) << "the fade's first step runs in the same frame";
+  int32_t steps = 1;
+  std::vector<double> last;
+  while (steps < 700 && game_.Room() != kColourScene) {
+    last.clear();
+    for (CInstance* light : game_.Instances("obj_light")) last.push_back(game_.Real(light, "alpha"));
+    game_.Run(1);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 626);
+  EXPECT_EQ(game_.Room(), kColourScene);
+  ASSERT_EQ(last.size(), before.size());
+  for (size_t k = 0; k < last.size(); ++k)
+    if (before[k] > 0.5) EXPECT_NEAR(before[k] - last[k], 625.0 / 1500, 1e-6) << "light " << k;
+  EXPECT_EQ(game_.GlobalReal("music_current_track"), game_.GlobalElement("music_track", 14));
+  ExpectNoErrors();
+}
+
+// The room's caption of the brain's progress: one of the seven texts, in within 13 frames at 1.04,
+// held until two seconds after it came, then out in 52 frames and gone.
+TEST_F(Scenes, TheBrainsCaptionFadesInHoldsAndGoes) {
+  EnterRoom("room_brain_exploration_3");
+  ASSERT_EQ(game_.Count("obj_brain_message"), 1);
+  CInstance* caption = game_.First("obj_brain_message");
+  const std::string text = game_.Text(caption, "text");
+  const std::vector<std::string> texts = {"Uncovering Motivations", "Gathering Knowledge", "Learning Deepest Secrets",
+                                          "Assimilating With Body", "Possessing Mind",     "Occupying Body",
+                                          "Absorbing Feelings"};
+  EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+  game_.Run(12);
+  EXPECT_LT(game_.Real(caption, "alpha"), 1);
+  game_.Run(1);
+  EXPECT_NEAR(game_.Real(caption, "alpha"), 1.04, 1e-9);
+  // Two seconds at the room's 25 frames a second, which the brain's close sets before the caption is made.
+  int32_t frames = 14;
+  for (; frames < 400 && game_.Count("obj_brain_message") > 0; ++frames) game_.Run(1);
+  EXPECT_NEAR(frames, 2 * 25 + 52 + 1, 2);
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace gametest
