@@ -266,6 +266,35 @@ TEST_F(Screen, ALayoutsCameraZoomsOutWhenItsLayerIsOtherwiseDoneAndEndsIt) {
   ExpectNoErrors();
 }
 
+// Two rail riders that die in one step give one blur pulse, not two: the second finds the first
+// running. The pulse ends after 0.4 seconds and frees its surface.
+TEST_F(Screen, OneBlurPulseAtATime) {
+  Layout layout;
+  layout.Body(640, 200).Wall(0, 0, 64, 64, 0);
+  layout.Path(0, 1, {{100, 300}, {600, 300}, {1100, 300}}, 0);
+  layout.Path(0, 2, {{100, 500}, {600, 500}, {1100, 500}}, 0);
+  PlayLayout(layout);
+  auto spawned = [this] {
+    std::vector<CInstance*> riders = game_.Instances("obj_path_multi");
+    return riders.size() == 2 && std::all_of(riders.begin(), riders.end(),
+                                             [this](CInstance* rider) { return game_.Real(rider, "spawned") > 0.5; });
+  };
+  for (int32_t i = 0; i < 600 && !spawned(); ++i) game_.Run(1);
+  ASSERT_TRUE(spawned());
+  ASSERT_EQ(game_.Count("obj_radial_blur"), 0);
+  for (CInstance* rider : game_.Instances("obj_path_multi")) Command_InstanceDestroy(rider);
+  ASSERT_EQ(game_.Count("obj_radial_blur"), 1);
+  CInstance* blur = game_.First("obj_radial_blur");
+  const double surface = game_.Real(blur, "surf");
+  EXPECT_EQ(game_.Call("surface_exists", {surface}), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_radial_blur"), 1);
+  game_.Run(int32_t(game_.Real(blur, "room_speed") * 0.4));
+  EXPECT_EQ(game_.Count("obj_radial_blur"), 0);
+  EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
+  ExpectNoErrors();
+}
+
 }  // namespace
 }  // namespace gametest
 

@@ -17,7 +17,8 @@
 namespace gametest {
 namespace {
 
-constexpr int32_t kTitleRoom = 1, kEggRoom = 37;
+constexpr int32_t kTitleRoom = 1, kEggRoom = 37, kRoosterRoom = 64;
+constexpr int32_t kEnterKey = 13, kLeftKey = 37, kUpKey = 38, kDownKey = 40, kFace1 = 32769;
 const char* const kReleased[] = {"obj_orange_multi", "obj_turtle_multi", "obj_circleBurst_multi"};
 
 class SpecialLevels : public ::testing::Test {
@@ -132,6 +133,50 @@ TEST_F(SpecialLevels, TheDeathControlRemembersADeathInTheRoosterLevel) {
   EXPECT_EQ(game_.Count("obj_youDied"), 1);
   game_.Run(60);
   EXPECT_EQ(game_.Count("obj_youDied"), 1) << "one death screen for the death, not one a step";
+}
+
+// The way a player reaches the rooster level: the chapter 3 map with seven levels done, the body
+// walked into the open centre of the grid to marker 9, Enter.
+void EnterRoosterFromTheMap(GameHarness& game) {
+  game.SetGlobal("softgame_chapter3_levels_complete", 7);
+  game.SetGlobal("dmg", 1);
+  game.SetGlobal("rooster100", 0);
+  game.SetGlobal("unlock_hardgame", 1);  // the diamond found before: the markers react at once
+  ASSERT_TRUE(game.Enter("room_softgame_chapter3"));
+  const std::pair<int32_t, int32_t> walk[] = {{kUpKey, 20}, {kLeftKey, 105}, {kDownKey, 58}};
+  for (const auto& [key, steps] : walk) game.Run(steps, KeysHeld({key}));
+  ASSERT_EQ(game.Real(game.First("obj_softgame_chapter3_select"), "current_marker_pos"), 9);
+  game.Run(1, KeysHeld({kEnterKey}));
+  for (int32_t f = 0; f < 600 && game.Room() != kRoosterRoom; ++f) game.Run(1);
+  ASSERT_EQ(game.Room(), kRoosterRoom);
+}
+
+// After a death the death screen waits; Enter, or face 1 of gamepad 0 held, restarts the room: a new
+// controller in its pause, no death screen, and the death control wakes the circles at once.
+TEST_F(SpecialLevels, EnterOrFaceOneOnTheDeathScreenRestartsTheRoosterLevel) {
+  const std::pair<const char*, Input> keys[] = {{"Enter", KeysHeld({kEnterKey})}, {"face 1", PadHeld({kFace1})}};
+  for (const auto& [name, key] : keys) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(EnterRoosterFromTheMap(game_));
+    ASSERT_TRUE(RunUntil([&] { return StateIs("active"); }, 240));
+    ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
+    game_.Run(30);
+    ASSERT_EQ(game_.Count("obj_youDied"), 1);
+    game_.Run(1, key);
+    game_.Run(1);
+    ASSERT_EQ(game_.Room(), kRoosterRoom);
+    CInstance* rooster = game_.First("obj_control_rooster");
+    EXPECT_TRUE(StateIs("pause")) << "the room did not restart: " << game_.GlobalText("gameState");
+    EXPECT_EQ(game_.Count("obj_youDied"), 0);
+    EXPECT_EQ(game_.Count("obj_rooster_death_control"), 1);
+    EXPECT_EQ(game_.Count("obj_player"), 1);
+    game_.Run(3);
+    EXPECT_EQ(game_.Real(game_.Find(game_.Real(rooster, "enemies", 0)), "cued"), 1)
+        << "the replay did not wake its first circle at once";
+    ExpectNoErrors(name);
+    game_.RemoveLevelLeftovers();
+    ASSERT_TRUE(game_.Enter("room_title"));
+  }
 }
 
 // A circle's ring path goes with it: when it releases its enemy and when its room ends.

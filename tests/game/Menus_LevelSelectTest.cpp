@@ -306,11 +306,12 @@ class ChapterThreeMap : public ::testing::Test {
     EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
                                                  << game_.Errors().reports.front();
   }
-  CInstance* Open(double hardUnlocked) {
+  CInstance* Open(double hardUnlocked, double levelsDone = 2) {
     EXPECT_TRUE(game_.Boot());
     for (int32_t i = 0; i < 1200 && game_.Room() != kTitleRoom; ++i) game_.Run(1);
     game_.SetGlobal("unlock_hardgame", hardUnlocked);
-    game_.SetGlobal("softgame_chapter3_levels_complete", 2);
+    game_.SetGlobal("softgame_chapter3_levels_complete", levelsDone);
+    game_.SetGlobal("dmg", 1);  // a player hurt before: every marker reacts
     EXPECT_TRUE(game_.Enter("room_softgame_chapter3"));
     CInstance* map = game_.First("obj_softgame_chapter3_select");
     EXPECT_EQ(game_.Real(map, "active"), 1);
@@ -325,22 +326,24 @@ class ChapterThreeMap : public ::testing::Test {
 
 constexpr int32_t kUp = 38;
 
+// The map's grid: 7 x 7 cells 58 pixels apart around the centre (640, 318), a door of 15 pixels in
+// the middle of every wall (rows 260 and 318, columns 524, 640 and 756 among them); the centre cell
+// is closed until seven levels are done.
 TEST_F(ChapterThreeMap, WallsStopTheBodyAndAMarkerTouchedAndChosenStartsItsLevel) {
   CInstance* map = Open(1);
   EXPECT_EQ(game_.Count("obj_softgame_chapter3_gridcollision"), 1);  // the closed grid
   EXPECT_EQ(game_.Real(map, "x"), 745);
   EXPECT_EQ(game_.Real(map, "y"), 280);
-  // Into the grid's wall at the centre, which pushes the body back.
-  Walk(kDown, 38);
-  EXPECT_EQ(game_.Real(map, "y"), 318);
-  Walk(kLeft, 100);
-  const double stopped = game_.Real(map, "x");
-  EXPECT_GE(stopped, 670);
-  EXPECT_LT(stopped, 680);
-  // Back and up to marker 0: within 9 pixels it is touched; Enter starts its level.
-  Walk(kUp, 100);
-  Walk(kLeft, int32_t(stopped) - 524);
-  Walk(kDown, 218 - int32_t(game_.Real(map, "y")));
+  // The walls of the body's cell push it back: the one below it, then the one to its left.
+  Walk(kDown, 20);
+  EXPECT_EQ(game_.Real(map, "y"), 286);
+  Walk(kLeft, 30);
+  EXPECT_EQ(game_.Real(map, "x"), 730);
+  // Through the doors of row 260 and column 524 to marker 0: within 9 pixels it is touched; Enter
+  // starts its level.
+  Walk(kUp, 26);
+  Walk(kLeft, 206);
+  Walk(kUp, 42);
   EXPECT_LT(std::fabs(game_.Real(map, "x") - 524) + std::fabs(game_.Real(map, "y") - 218), 9);
   EXPECT_EQ(game_.Real(map, "collision"), 1);
   EXPECT_EQ(game_.Real(map, "current_marker_pos"), 0);
@@ -355,15 +358,41 @@ TEST_F(ChapterThreeMap, WallsStopTheBodyAndAMarkerTouchedAndChosenStartsItsLevel
   EXPECT_EQ(game_.GlobalReal("last_chapter"), 3);
 }
 
+// The centre cell's walls stop the body until seven levels are done; then its door lets the body
+// in to marker 9, which starts the rooster level.
+TEST_F(ChapterThreeMap, TheCentreOpensAfterSevenLevelsAndItsMarkerStartsTheRoosterLevel) {
+  for (double done : {2, 7}) {
+    SCOPED_TRACE(done);
+    CInstance* map = Open(1, done);
+    EXPECT_EQ(game_.Count("obj_softgame_chapter3_gridcollision_rooster"), done == 7 ? 1 : 0);
+    Walk(kUp, 20);
+    Walk(kLeft, 105);
+    Walk(kDown, 58);
+    EXPECT_EQ(game_.Real(map, "x"), 640);
+    if (done < 7) {
+      EXPECT_EQ(game_.Real(map, "y"), 286) << "the closed centre let the body in";
+      continue;
+    }
+    EXPECT_EQ(game_.Real(map, "y"), 318);
+    EXPECT_EQ(game_.Real(map, "current_marker_pos"), 9);
+    game_.Run(1, KeysHeld({kEnter}));
+    game_.Run(180);
+    EXPECT_EQ(game_.Room(), 64);
+    EXPECT_EQ(game_.GlobalReal("current_level"), 9);
+    EXPECT_EQ(game_.GlobalReal("rooster100"), 0);
+  }
+}
+
 TEST_F(ChapterThreeMap, TheDiamondUnlocksHardModeOnceAndTheEdgeLeadsToTheSecretRoom) {
   CInstance* map = Open(0);
   game_.Run(1, KeysHeld({kLeft}));  // the body starts inside the diamond
   EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
   EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
   EXPECT_EQ(game_.Count("obj_flash_diamond"), 1);
-  game_.Run(30, KeysHeld({kLeft}));
+  game_.Run(12, KeysHeld({kRight}));
   EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 1);  // no second find
-  // Off the top edge: the cover rises for five seconds, then the secret room.
+  // Up through the doors of column 756 and off the top edge: the cover rises for five seconds,
+  // then the secret room.
   Walk(kUp, 290);
   ASSERT_LT(game_.Real(map, "y"), 0);
   // Five seconds at the room's speed, counted from the first step outside.

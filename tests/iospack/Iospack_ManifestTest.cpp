@@ -265,6 +265,35 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   EXPECT_GE(game.fonts[0]->entry, 0);
 }
 
+// A grid's walls have a door in the middle of each cell's stretch but around its closed cells,
+// which a sprite of several frames lists frame by frame.
+TEST(Manifest, AGridSpriteOpensItsClosedCellOnTheLaterFrame) {
+  iospack::Game game = iospack::GameFromManifest(
+      Parse("[sprites]\n0 spr_grid shape=grid cells=3 pitch=10 line=2 door=4 frames=2 precise=1 closed=1:1;\n"));
+  const iospack::Sprite& grid = *game.sprites.at(0);
+  EXPECT_EQ(grid.width, 32);
+  EXPECT_EQ(grid.height, 32);
+  ASSERT_EQ(grid.masks.size(), 2u);
+  EXPECT_NE(grid.frames[0], grid.frames[1]);
+  auto at = [&](size_t frame, int x, int y) { return grid.masks[frame][size_t(y * 32 + x)]; };
+  const struct {
+    int x, y;
+    int closed, open;  // covered on frame 0 and frame 1
+  } pixels[] = {
+      {10, 15, 1, 0},  // the door between cells (0, 1) and (1, 1)
+      {15, 20, 1, 0},  // the door below the closed cell
+      {10, 12, 1, 1},  // beside the door: wall
+      {10, 5, 0, 0},   // a door between open cells
+      {0, 25, 0, 0},   // a door of the outer wall
+      {10, 10, 1, 1},  // where two walls cross
+      {5, 5, 0, 0},    // inside a cell
+  };
+  for (const auto& p : pixels) {
+    EXPECT_EQ(at(0, p.x, p.y), p.closed) << p.x << "," << p.y;
+    EXPECT_EQ(at(1, p.x, p.y), p.open) << p.x << "," << p.y;
+  }
+}
+
 TEST(Manifest, ErrorsNameTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"[general]\nname = A\n[colours]\n", "game.manifest:3: unknown section [colours]"},
@@ -292,6 +321,9 @@ TEST(Manifest, ErrorsNameTheirLine) {
       {"[rooms]\n0 r\n[views]\nr 9\n", "game.manifest:4: views are numbered 0 to 7"},
       {"[sprites]\n0 s shape=star\n", "game.manifest:2: no placeholder shape \"star\""},
       {"[sprites]\n0 s width=0\n", "game.manifest:2: a placeholder is 1 to 4096 pixels"},
+      {"[sprites]\n0 s shape=grid cells=2 closed=2:0\n", "game.manifest:2: a closed cell lies inside the grid"},
+      {"[sprites]\n0 s shape=grid closed=1\n", "game.manifest:2: a closed cell is column:row"},
+      {"[sprites]\n0 s shape=grid pitch=2 line=2\n", "game.manifest:2: a grid has 1 or more cells"},
       {"[sprites]\n0 s shape=text\n", "game.manifest:2: a text picture needs a UTF-8 text"},
       {"[sprites]\n0 s shape=text text=\xC3\n", "game.manifest:2: a text picture needs a UTF-8 text"},
       {"[sprites]\n0 s shape=text text=A size=0\n", "game.manifest:2: a text picture's size is 1 to 512"},

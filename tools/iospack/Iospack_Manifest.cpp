@@ -583,53 +583,82 @@ Game GameFromManifest(const Manifest& m) {
   // [code] lists it.
   // Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
   game.sprites = Table<Sprite>(m, "sprites", [&](const ResourceLine& r) {
-    CheckAttributes(
-        r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size", "file"});
+    CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
+                        "file", "cells", "pitch", "line", "door", "closed"});
     Sprite s;
     s.name = r.name;
     const int64_t frames = Attribute(r, "frames", 1);
     if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
     const std::string shape = TextAttribute(r, "shape", "rect");
     const uint32_t colour = uint32_t(Attribute(r, "colour", 0xFFFFFF));
-    Image image;
+    std::vector<Image> images;  // one for every frame, or one that every frame shows
     try {
       if (shape == "text") {
         // A caption: its text (an underscore stands for a blank) in the bundled font, the picture
         // as large as the line.
         std::string text = TextAttribute(r, "text", "");
         std::replace(text.begin(), text.end(), '_', ' ');
-        image =
-            RenderTextLine(TextAttribute(r, "file", kDefaultFontFile), int32_t(Attribute(r, "size", 48)), text, colour);
-        s.width = image.width;
-        s.height = image.height;
+        images.push_back(RenderTextLine(TextAttribute(r, "file", kDefaultFontFile), int32_t(Attribute(r, "size", 48)),
+                                        text, colour));
+      } else if (shape == "grid") {
+        // A grid of cells whose walls have doors; `closed` lists per frame (separated by ';') the
+        // cells without doors, each as column:row, separated by ','.
+        GridShape grid;
+        grid.cells = int32_t(Attribute(r, "cells", 1));
+        grid.pitch = int32_t(Attribute(r, "pitch", 32));
+        grid.line = int32_t(Attribute(r, "line", 2));
+        grid.door = int32_t(Attribute(r, "door", 0));
+        std::istringstream perFrame(TextAttribute(r, "closed", ""));
+        std::string closed;
+        for (int64_t f = 0; f < frames; ++f) {
+          grid.closed.clear();
+          if (!std::getline(perFrame, closed, ';')) closed.clear();
+          std::istringstream cells(closed);
+          for (std::string cell; std::getline(cells, cell, ',');) {
+            const size_t colon = cell.find(':');
+            if (colon == std::string::npos) Fail(r.where, "a closed cell is column:row");
+            grid.closed.emplace_back(int32_t(ToInteger(cell.substr(0, colon), r.where)),
+                                     int32_t(ToInteger(cell.substr(colon + 1), r.where)));
+          }
+          images.push_back(RenderGrid(grid, colour));
+        }
       } else {
-        s.width = int32_t(Attribute(r, "width", 32));
-        s.height = int32_t(Attribute(r, "height", 32));
-        image = RenderPlaceholder(shape, s.width, s.height, colour);
+        images.push_back(
+            RenderPlaceholder(shape, int32_t(Attribute(r, "width", 32)), int32_t(Attribute(r, "height", 32)), colour));
       }
+    } catch (const ManifestError&) {
+      throw;
     } catch (const std::runtime_error& e) {
       Fail(r.where, e.what());
     }
+    s.width = images[0].width;
+    s.height = images[0].height;
     s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
     s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
     s.precise = Attribute(r, "precise", 0) != 0;
-    std::vector<uint8_t> mask(size_t(s.width) * size_t(s.height), 0);
     s.left = s.width;
     s.top = s.height;
-    for (int32_t y = 0; y < s.height; ++y)
-      for (int32_t x = 0; x < s.width; ++x)
-        if (image.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4 + 3]) {
-          mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
-          s.left = std::min(s.left, x);
-          s.top = std::min(s.top, y);
-          s.right = std::max(s.right, x);
-          s.bottom = std::max(s.bottom, y);
-        }
+    std::vector<int32_t> entries;
+    std::vector<std::vector<uint8_t>> masks;
+    for (const Image& image : images) {
+      std::vector<uint8_t> mask(size_t(s.width) * size_t(s.height), 0);
+      for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x)
+          if (image.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4 + 3]) {
+            mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
+            s.left = std::min(s.left, x);
+            s.top = std::min(s.top, y);
+            s.right = std::max(s.right, x);
+            s.bottom = std::max(s.bottom, y);
+          }
+      masks.push_back(std::move(mask));
+      entries.push_back(AddImagePage(game, image));
+    }
     if (s.left > s.right) s.left = s.top = 0;
-    const int32_t entry = AddImagePage(game, image);
-    for (int64_t f = 0; f < frames; ++f) {
-      s.frames.push_back(entry);
-      if (s.precise || f == 0) s.masks.push_back(mask);
+    for (size_t f = 0; f < size_t(frames); ++f) {
+      const size_t own = std::min(f, images.size() - 1);
+      s.frames.push_back(entries[own]);
+      if (s.precise || f == 0) s.masks.push_back(masks[own]);
     }
     return s;
   });
