@@ -77,6 +77,9 @@ double Number(const Ini& ini, const std::string& section, const std::string& key
 class EditorTools : public PlayerRoom {
  protected:
   void SetUp() override {
+    // The save area is the running game's: the program starts, as a player starts it, before a test
+    // writes its files there.
+    ASSERT_TRUE(game_.Boot());
     std::remove(SavePath(kWorkingFile).c_str());
     std::remove(SavePath(kPaletteFile).c_str());
   }
@@ -489,6 +492,8 @@ TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
   EXPECT_EQ(game_.Real(game_.First("obj_gradient_editor"), "gradient_num"), 2);
 
   // Slot 1's red knob (at 127) lies from 349.4 to 359.4 across and 61.5 to 71.5 down.
+  game_.Run(1, game_.MouseAt(355, 66));
+  EXPECT_EQ(game_.Real(colours, "mouse_x"), 355) << game_.Call("window_get_width", {});
   game_.Run(1, game_.MouseAt(355, 66, kMouseLeft));
   EXPECT_EQ(game_.Text(colours, "slider_rgb"), "red");
   game_.Run(1, game_.MouseAt(500, 300, kMouseLeft));

@@ -69,7 +69,7 @@ class Scenes : public GameRoom {
 };
 
 // Whole scenes played to their end: with the release build's other play-throughs.
-class PlayThroughScenes : public Scenes {};
+class PlayThroughOperaBrain : public Scenes {};
 
 // ---- The opera secret ----
 
@@ -133,7 +133,7 @@ TEST_F(Scenes, NoSecretOutsideAHardRunsLaterLevels) {
 // The offered attempt won: the level fades to black into the opera scene, whose decor comes in one
 // piece after the other; its second half turns dark, and after 90 seconds the scene hands over to
 // the room after the level that led to it.
-TEST_F(PlayThroughScenes, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
+TEST_F(PlayThroughOperaBrain, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
   ASSERT_NO_FATAL_FAILURE(EnterHardLevel());
   game_.Set(Level(), "num_of_restarts", kSecretRestarts - 1);
   DieAndRestart();
@@ -318,7 +318,7 @@ TEST_F(PathLine, TheLineGoesOnceFadedOut) {
 
 // The room slows to 25 frames a second; after 30 seconds its lights dim and the view goes black, and
 // on the 626th step of that fade the game goes on to the colour scene, with track 14 playing.
-TEST_F(PlayThroughScenes, TheLastBrainRoomFadesIntoTheColourSceneOnTheFadesStep626) {
+TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneOnTheFadesStep626) {
   EnterRoom("room_brain_exploration_3");
   CInstance* brain = game_.First("obj_brain2");
   EXPECT_EQ(game_.Real(brain, "room_speed"), 25);
