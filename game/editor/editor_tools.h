@@ -8,24 +8,23 @@
 #include <string>
 
 #include "content/Game_Objects.h"
+#include "editor/editor_common.h"
 #include "facade/Game_Facade.h"
 
 namespace editor_tools {
 
+// The working file, the keys, buttons and drawing values every editor tool shares.
+using editor::kWorkingFile;
+using editor::LayerGroup;
+using editor::Pressed;
 // Element [a, b] of a two-index array.
-constexpr int32_t kRowStride = 32000;
-// The editor's working level file.
-constexpr const char* kWorkingFile = "room_test_group.ini";
-
-// Keys, buttons and drawing values the tools share.
-constexpr int32_t kKeyF3 = 114, kKeyF4 = 115, kMouseLeft = 1, kMouseRight = 2;
-constexpr int32_t kWhite = 16777215, kToolFont = 8;
+constexpr int32_t kRowStride = ARRAY_ROW_STRIDE;
+constexpr int32_t kKeyF3 = editor::kF3, kKeyF4 = editor::kF4;
+constexpr int32_t kMouseLeft = editor::kLeftButton, kMouseRight = editor::kRightButton;
+constexpr int32_t kWhite = editor::kWhite, kToolFont = editor::kLabelFont;
 // Layers and groups beyond the level reader's limit, and grid columns or rows beyond an array's,
 // are never made.
 constexpr int32_t kMaxRecords = 64, kMaxCells = kRowStride - 1;
-
-// Whether the key went down in this step.
-bool Pressed(pvl::Ctx& c, int32_t key);
 
 // How many whole counters a loop from 0 runs while below the bound (compared within the runtime's
 // epsilon): 22.5 runs 22 + 1; no bound that is no number or below 1 runs any. At most `cap`.
@@ -37,9 +36,6 @@ struct Grid {
   int32_t layers, groups, columns, rows;
   Grid(pvl::Ctx& c, InstanceSlot wide, InstanceSlot high);
 };
-
-// Layer "," group as `string` writes two whole numbers.
-std::string LayerGroup(int32_t k, int32_t g);
 
 // The record of layer k, group g of the running tool (undefined when there is none).
 pvl::Value Holder(pvl::Ctx& c, int32_t k, int32_t g);

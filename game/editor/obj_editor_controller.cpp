@@ -3,6 +3,7 @@
 // grows and shrinks the room, keeps the game playing and shows the current numbers.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
+#include "editor/editor_common.h"
 #include "facade/Game_Facade.h"
 
 namespace {
@@ -11,11 +12,14 @@ namespace gv = slot::global;
 
 using pvl::Value;
 
-constexpr int32_t kF1 = 112, kF2 = 113, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119, kF9 = 120, kF10 = 121;
-constexpr int32_t kZ = 90, kC = 67, kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSpace = 32;
-constexpr int32_t kWhite = 16777215, kShellFont = 9;
+using editor::kF10;
+using editor::kF9;
+using editor::kShellFont;
+using editor::kWhite;
+using editor::Pressed;
 
-bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
+constexpr int32_t kF1 = 112, kF2 = 113, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119;
+constexpr int32_t kZ = 90, kC = 67, kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSpace = 32;
 
 // One step of a number that cycles through 0 to count - 1.
 Value Cycle(const Value& v, double step, const Value& count) {

@@ -259,8 +259,6 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
 
 }  // namespace
 
-bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
-
 Grid::Grid(pvl::Ctx& c, InstanceSlot wide, InstanceSlot high)
     : layers(Loops(c[iv::max_layers], kMaxRecords)),
       groups(Loops(c[iv::max_groups], kMaxRecords)),
@@ -273,8 +271,6 @@ int32_t Loops(const Value& bound, int32_t cap) {
   const double n = std::ceil(b - pvl::Epsilon());
   return n < cap ? int32_t(n) : cap;
 }
-
-std::string LayerGroup(int32_t k, int32_t g) { return std::to_string(k) + "," + std::to_string(g); }
 
 Value Holder(pvl::Ctx& c, int32_t k, int32_t g) {
   if (k < 0 || g < 0) return Value();

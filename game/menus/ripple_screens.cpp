@@ -27,12 +27,9 @@ constexpr int32_t kAlignLeft = 0, kAlignCentre = 1, kAlignMiddle = 1;
 bool RoomIs(pvl::Ctx& c, int32_t room) { return c[bv::room] == pvl::Value(room); }
 
 // The blend mode of the palette for the rippling pictures: additive on the dark palettes,
-// subtractive on the light ones, unchanged for any other value (none set yet, as in a special room
-// entered from a map, among them).
+// subtractive on the light ones, unchanged for any other value.
 void PictureBlend(pvl::Ctx& c) {
-  const pvl::Value type = c[gv::room_type].Get();
-  if (type.IsUnset() || type.IsUndefined()) return;
-  switch (type.Int()) {
+  switch (c[gv::room_type].Get().Int()) {
     case 0:
     case 5:
     case 8:

@@ -277,13 +277,13 @@ void GameHarness::Run(int32_t frames, const Input& input) {
   for (int32_t i = 0; i < frames && GameRunning; ++i) Mainloop_Process();
 }
 
-Input GameHarness::MouseAt(double x, double y, uint32_t buttons) const {
+Input GameHarness::MouseAt(double x, double y, uint32_t buttons) {
   Input in;
   in.mouseButtons = buttons;
   CInstance* any = Run_Room ? Run_Room->active.first : nullptr;
   if (!any) return in;
-  const double winW = const_cast<GameHarness*>(this)->Call("window_get_width", {});
-  const double winH = const_cast<GameHarness*>(this)->Call("window_get_height", {});
+  const double winW = Call("window_get_width", {});
+  const double winH = Call("window_get_height", {});
   const double vw = Real(any, "view_wview", 0), vh = Real(any, "view_hview", 0);
   if (vw <= 0 || vh <= 0) return in;
   in.mouseX = int32_t(std::lround((x - Real(any, "view_xview", 0)) * winW / vw));

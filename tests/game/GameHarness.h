@@ -128,7 +128,7 @@ class GameHarness {
 
   // The pointer over the room point (x, y) that view 0 shows, with the buttons held: the window
   // pixel at that point when view 0's port fills the window (the window may be larger than the port).
-  Input MouseAt(double x, double y, uint32_t buttons = 0) const;
+  Input MouseAt(double x, double y, uint32_t buttons = 0);
 
   // Runs frames with the input held; a replay runs its steps in order.
   void Run(int32_t frames, const Input& input = Input{});
