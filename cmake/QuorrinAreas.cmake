@@ -30,9 +30,11 @@ function(quorrin_area_library name)
   set(QUORRIN_RUNNER_LIBS ${QUORRIN_RUNNER_LIBS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# A GoogleTest executable made of every .cpp in the given test folders.
+# A GoogleTest executable made of every .cpp in the given test folders. GROUPED registers its tests
+# with CTest in groups of consecutive tests of one suite (see QuorrinGroupedTests.cmake), but for the
+# play-throughs and the SOLO suites, which keep a process per test.
 function(quorrin_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GROUPED" "" "DIRS;LIBS;SOLO" ${ARGN})
   set(srcs "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -44,11 +46,42 @@ function(quorrin_test_suite name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorrin_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C.UTF-8;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
-               TIMEOUT 300)
+  set(environment "TZ=UTC;LC_ALL=C.UTF-8;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  if(NOT ARG_GROUPED)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    return()
+  endif()
+  # Listed when CTest runs, as the tests of the other suites are, so a rebuilt executable is listed
+  # again; play-throughs keep a process each.
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_tests.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_include.cmake")
+  set(grouping "${PROJECT_SOURCE_DIR}/cmake/QuorrinGroupedTests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(exe [==[$<TARGET_FILE:${name}>]==])
+set(ctest_file [==[${ctest_file}]==])
+if(EXISTS \"\${exe}\")
+  if(NOT EXISTS \"\${ctest_file}\" OR NOT \"\${ctest_file}\" IS_NEWER_THAN \"\${exe}\" OR
+     NOT \"\${ctest_file}\" IS_NEWER_THAN [==[${grouping}]==] OR
+     NOT \"\${ctest_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    set(TEST_EXECUTABLE \"\${exe}\")
+    set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(CTEST_FILE \"\${ctest_file}\")
+    set(GROUP_SIZE 4)
+    set(SOLO_PREFIXES PlayThrough)
+    set(SOLO_SUITES [==[${ARG_SOLO}]==])
+    set(TEST_ENVIRONMENT [==[${environment}]==])
+    set(GROUP_TIMEOUT 1500)
+    include([==[${grouping}]==])
+  endif()
+  include(\"\${ctest_file}\")
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # A libFuzzer target (clang builds with QUORRIN_FUZZ only); the corpus folder seeds it in CI.
