@@ -86,6 +86,18 @@ int32_t Network_AllocSlot() {
   return -1;
 }
 
+int32_t Network_CreateSocket(int32_t type, bool descriptorNow) {
+  constexpr int32_t kScriptReceiveBuffer = 65536;
+  const int32_t slot = Network_AllocSlot();
+  if (slot < 0) return -1;
+  auto* socket = new kxSocket(-1, type, false);
+  socket->SetReceiveBuffer(kScriptReceiveBuffer);
+  socket->m_id = slot;
+  if (descriptorNow) socket->CreateDescriptor();
+  g_slots[slot].socket = socket;
+  return slot;
+}
+
 void Network_ClearSlots() {
   for (NetworkSlot& slot : g_slots) slot = NetworkSlot{};
 }

@@ -155,7 +155,7 @@ TEST_F(DebugProtocolTest, DataStructurePagesFollowTheWindowRules) {
     EXPECT_FALSE(r.Failed());
   }
   // A structure that does not exist, and an unknown kind.
-  Reader missing = Ask(kDebugDataStructures, Words({2, kDebugDSList, 99, 0, kDebugDSMap, 7, 0}));
+  Reader missing = Ask(kDebugDataStructures, Words({2, kDebugDSList, 99, 0, kDebugDSMap, 9999, 0}));
   EXPECT_EQ(missing.U32(), 2u);
   for (uint32_t kind : {uint32_t(kDebugDSList), uint32_t(kDebugDSMap)}) {
     EXPECT_EQ(missing.U32(), kind);
@@ -452,15 +452,7 @@ TEST_F(DebugProtocolTest, TheGameStructureParsesBackToItsEnd) {
     EXPECT_GE(r.S32(), 100000);
     r.Text();
   }
-  for (uint32_t n = r.U32(); n > 0; --n) {
-    r.Text();
-    for (uint32_t k = r.U32(); k > 0; --k) {
-      r.S32();
-      r.Text();
-    }
-  }
-  r.U64();
-  for (uint32_t n = r.U32(); n > 0; --n) r.Text();
+  debugtest::SkipLocalsAndStrings(r);
   tag("CCOD");
   for (uint32_t n = r.U32(); n > 0; --n) {
     r.Text();
