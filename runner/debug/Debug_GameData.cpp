@@ -2,6 +2,7 @@
 // scripts, the names of builtins and variables, the room and instance creation code, the
 // timelines and the game's string table. A code address is the address of a code entry's
 // bytecode (0 for compiled code); a tag is four characters, the first in the most significant byte.
+#include <cstring>
 #include <string>
 
 #include "buffer/Buffer_IBuffer.h"
@@ -152,7 +153,39 @@ void NameSection(IBuffer* b) {
   }
 }
 
+// The instance-code names of the debug side file, read in order; past the list's end, or from a
+// damaged entry on, every name is the missing one.
+class InstanceCodeNames {
+ public:
+  InstanceCodeNames() {
+    if (!g_DebugLinkHooks.instanceCodeNames || !g_DebugLinkHooks.instanceCodeNames(&m_at, &m_left, &m_bytes) || !m_at)
+      m_left = 0;
+  }
+  const char* Next() {
+    if (m_left == 0 || m_bytes < 4) return Stop();
+    uint32_t length = 0;
+    std::memcpy(&length, m_at, 4);
+    const uint64_t padded = (uint64_t(length) + 3) / 4 * 4;
+    if (length == 0 || padded > uint64_t(m_bytes) - 4 || m_at[4 + length - 1] != 0) return Stop();
+    const char* text = reinterpret_cast<const char*>(m_at + 4);
+    m_at += 4 + padded;
+    m_bytes -= uint32_t(4 + padded);
+    --m_left;
+    return text;
+  }
+
+ private:
+  const char* Stop() {
+    m_left = 0;
+    return nullptr;
+  }
+  const uint8_t* m_at = nullptr;
+  uint32_t m_left = 0;
+  uint32_t m_bytes = 0;
+};
+
 void RoomCodeSection(IBuffer* b) {
+  InstanceCodeNames names;
   const int32_t rooms = Room_Count();
   Debug_PutU32(b, uint32_t(rooms));
   for (int32_t index = 0; index < rooms; ++index) {
@@ -175,8 +208,7 @@ void RoomCodeSection(IBuffer* b) {
       instances.Add();
       Debug_PutU32(b, uint32_t(code->m_index));
       CodeAddress(b, code);
-      // The instance-code names of a debug side file are not read: every name is the missing one.
-      Debug_WriteString(b, nullptr);
+      Debug_WriteString(b, names.Next());
       Debug_PutU32(b, uint32_t(record.id));
     }
   }

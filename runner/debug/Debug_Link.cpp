@@ -15,6 +15,7 @@
 #include "debug/Debug_Addresses.h"
 #include "debug/Debug_Interpreter.h"
 #include "debug/Debug_Protocol.h"
+#include "networking/Network_Main.h"
 #include "networking/Network_Server.h"
 #include "networking/Network_Socket.h"
 #include "platform/MemoryManager.h"
@@ -42,8 +43,24 @@ struct LinkState {
   std::string output;
   std::string message;
   Thread* serviceThread = nullptr;
+  // The ping: its slot and socket (-1 and null without one), host, port and last time.
+  int32_t pingSlot = -1;
+  kxSocket* pingSocket = nullptr;
+  bool pingActive = false;
+  std::string pingHost;
+  int32_t pingPort = 0;
+  int64_t lastPing = 0;
 };
 LinkState g_link;
+
+constexpr int64_t kPingInterval = 500000;  // microseconds
+constexpr char kPingText[] = "TLX:Ping";
+
+// The ping's socket while its slot still holds it (the network's shutdown may have freed it).
+kxSocket* PingSocket() {
+  const NetworkSlot* slot = g_link.pingSlot >= 0 ? Network_Slot(g_link.pingSlot) : nullptr;
+  return slot && slot->used && slot->socket == g_link.pingSocket ? g_link.pingSocket : nullptr;
+}
 
 // Serves the server once with the breakpoint marks out of the code.
 void Serve() {
@@ -93,6 +110,9 @@ bool Debug_CreateServer(int32_t port) {
 
 void Debug_DestroyServer() {
   Debug_StopServiceThread();
+  Debug_DestroyPingSocket();
+  // Breakpoints live only as long as a debugger can see them.
+  if (g_link.server && g_DebugInterpreter.clearBreakpoints) g_DebugInterpreter.clearBreakpoints();
   g_link.server.reset();
   g_link.connected = false;
   DebugAddresses_Clear();
@@ -108,6 +128,7 @@ void Debug_Poll() {
   // A frame ran since the last poll: objects sent before may be gone.
   if (!DebuggerPaused) DebugAddresses_ForgetObjects();
   Serve();
+  if (g_link.pingActive) Debug_Ping();
   if (DebuggerPaused) return;
   g_link.fpsSum += FpsReal();
   ++g_link.frames;
@@ -139,7 +160,10 @@ bool Debug_IsConnected() { return g_link.connected; }
 void Debug_SetConnected(bool connected) {
   g_link.connected = connected;
   DebugConsole->Output(connected ? "Debugger connected\n" : "Debugger disconnected\n");
-  if (connected) return;
+  if (connected) {
+    Debug_DestroyPingSocket();
+    return;
+  }
   if (g_DebugLinkHooks.setPacing) g_DebugLinkHooks.setPacing(true);
   Profiler::SetEnabled(false);
   if (g_DebugInterpreter.clearBreakpoints) g_DebugInterpreter.clearBreakpoints();
@@ -191,6 +215,44 @@ void Debug_StopServiceThread() {
 }
 
 bool Debug_ServiceThreadRunning() { return g_link.serviceThread != nullptr; }
+
+void Debug_SetPingHost(const char* host, int32_t port) {
+  g_link.pingHost = host ? host : "";
+  g_link.pingPort = port;
+}
+
+void Debug_CreatePingSocket() {
+  if (g_link.pingHost.empty() || PingSocket()) return;
+  DebugConsole->Output("DebuggerCreateIPSocket\n");
+  g_link.pingSlot = Network_CreateSocket(kSocketUDP, true);
+  g_link.pingSocket = g_link.pingSlot >= 0 ? Network_Slot(g_link.pingSlot)->socket : nullptr;
+  g_link.pingActive = g_link.pingSlot >= 0;
+  g_link.lastPing = 0;
+}
+
+void Debug_DestroyPingSocket() {
+  if (g_link.pingSlot >= 0) {
+    DebugConsole->Output("DebuggerDestroyIPSocket %d\n", int(g_link.pingSlot));
+    if (PingSocket()) Network_DestroySocket(g_link.pingSlot);
+  }
+  g_link.pingSlot = -1;
+  g_link.pingSocket = nullptr;
+  g_link.pingActive = false;
+}
+
+void Debug_Ping() {
+  const int64_t now = Timing_Time();
+  if (g_link.lastPing != 0 && now - g_link.lastPing < kPingInterval) return;
+  g_link.lastPing = now;
+  DebugConsole->Output("PingIP %s Port:%d\n", g_link.pingHost.c_str(), int(g_link.pingPort));
+  kxSocket* socket = PingSocket();
+  if (!socket) return;
+  const int64_t sent = socket->SendTo(g_link.pingHost.c_str(), g_link.pingPort,
+                                      reinterpret_cast<const uint8_t*>(kPingText), int32_t(sizeof kPingText - 1), true);
+  DebugConsole->Output("---sent= %d\n", int(sent));
+}
+
+bool Debug_PingActive() { return g_link.pingActive; }
 
 void Debug_AddOutput(const char* text) {
   if (!text) return;

@@ -12,6 +12,10 @@ struct DebugLinkHooks {
   void (*setPacing)(bool on) = nullptr;  // the main loop's frame-rate sleep
   // Text [index] of the game's string table and its length; false outside it.
   bool (*gameString)(int32_t index, const char** text, uint32_t* length) = nullptr;
+  // The debug side file's instance-code names: their entries and the bytes those fill; false
+  // without the list. An entry is a u32 length (the text's with its terminator), the text and its
+  // terminator, then zero bytes up to the next multiple of 4.
+  bool (*instanceCodeNames)(const uint8_t** entries, uint32_t* count, uint32_t* bytes) = nullptr;
 };
 extern DebugLinkHooks g_DebugLinkHooks;
 
@@ -57,6 +61,16 @@ void Debug_ClearStepRequest();
 void Debug_StartServiceThread();
 void Debug_StopServiceThread();
 bool Debug_ServiceThreadRunning();
+
+// The announcement of the runner to a debugger host: the host and port (nothing in the runner
+// sets them), a UDP socket made for it only when a host is set, the framed datagram "TLX:Ping"
+// sent at most every half second while the link is served, and the socket dropped when a debugger
+// logs in or the server goes.
+void Debug_SetPingHost(const char* host, int32_t port);
+void Debug_CreatePingSocket();
+void Debug_DestroyPingSocket();
+void Debug_Ping();
+bool Debug_PingActive();
 
 // Console text for the debugger: kept up to 32766 bytes since the last status reply; a text that
 // would go beyond is dropped whole.

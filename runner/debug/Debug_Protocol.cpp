@@ -16,6 +16,7 @@
 #include "debug/Debug_Link.h"
 #include "debug/Debug_State.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
@@ -379,7 +380,7 @@ bool WritePixels(IBuffer* reply, uint32_t id, bool texture) {
     surfaceId = int32_t(id);
     page = surface->texturePage;
   }
-  TextureRecord* record = page >= 0 ? TexturesM_GetRecord(page) : nullptr;
+  TextureRecord* record = GR_Texture_Get_Record(page);
   if (!record || record->size == 0xFFFFFFFFu) return false;
   GRPixelRect rect{0, 0, int32_t(record->size & 0x1FFF) + 1, int32_t((record->size >> 13) & 0x1FFF) + 1};
   uint8_t* pixels = texture ? GR_Texture_Get_Pixels(record, &rect) : GR_RenderTarget_Get_Pixels(record, &rect);

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kScriptReceiveBuffer = 65536;
-
 void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
 
 bool IsNumber(const RValue& v) {
@@ -38,16 +36,8 @@ bool IsNumber(const RValue& v) {
 // A new script socket of the type in a new slot: its index, or -1 after the report.
 int32_t MakeSocket(int32_t type, bool descriptorNow) {
   if (type == kSocketBluetooth) Error_Report("Error: Bluetooth not yet implemented", false);
-  const int32_t slot = Network_AllocSlot();
-  if (slot < 0) {
-    Error_Report("Cannot allocate any more sockets", false);
-    return -1;
-  }
-  auto* socket = new kxSocket(-1, type, false);
-  socket->SetReceiveBuffer(kScriptReceiveBuffer);
-  socket->m_id = slot;
-  if (descriptorNow) socket->CreateDescriptor();
-  Network_Slot(slot)->socket = socket;
+  const int32_t slot = Network_CreateSocket(type, descriptorNow);
+  if (slot < 0) Error_Report("Cannot allocate any more sockets", false);
   return slot;
 }
 

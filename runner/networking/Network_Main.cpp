@@ -2,6 +2,7 @@
 // Network_Main.h).
 #include "networking/Network_Main.h"
 
+#include <cstring>
 #include <vector>
 
 #include "base/Base_CommandLine.h"
@@ -84,6 +85,18 @@ int32_t Network_AllocSlot() {
     }
   }
   return -1;
+}
+
+int32_t Network_CreateSocket(int32_t type, bool descriptorNow) {
+  constexpr int32_t kScriptReceiveBuffer = 65536;
+  const int32_t slot = Network_AllocSlot();
+  if (slot < 0) return -1;
+  auto* socket = new kxSocket(-1, type, false);
+  socket->SetReceiveBuffer(kScriptReceiveBuffer);
+  socket->m_id = slot;
+  if (descriptorNow) socket->CreateDescriptor();
+  g_slots[slot].socket = socket;
+  return slot;
 }
 
 void Network_ClearSlots() {
@@ -192,8 +205,51 @@ void Network_PostConnectResult(int32_t slotId, bool succeeded) {
   Dispatch(false);
 }
 
+namespace {
+
+// The map of a data event when the map already holds the entries of one and nothing else: the
+// values are set in place, so a stream of packets makes no keys or entries anew. False (nothing
+// changed) when the map holds anything else, or a value the map owns as a nested structure.
+bool RefillDataMap(CDS_Map* map, int32_t slotId, int32_t bufferIndex, int32_t size) {
+  constexpr int32_t kCount = 6;
+  static const struct Keys {
+    RValue key[kCount] = {};
+    Keys() {
+      const char* const names[kCount] = {"type", "id", "buffer", "size", "ip", "port"};
+      for (int32_t n = 0; n < kCount; ++n) RValue_SetString(&key[n], names[n]);
+    }
+  } keys;
+  if (!map || map->Size() != kCount) return false;
+  DSMapEntry* entries[kCount];
+  for (int32_t n = 0; n < kCount; ++n) {
+    entries[n] = map->Find(&keys.key[n]);
+    if (!entries[n] || entries[n]->value.kind != (n == 4 ? KIND_STRING : KIND_REAL)) return false;
+  }
+  const kxSocket* socket = EventSocket(slotId);
+  const char* address = socket ? socket->m_address : "";
+  const char* held = RValue_StringText(&entries[4]->value);
+  if (!held || std::strcmp(held, address) != 0) {
+    RValue text{};
+    RValue_SetString(&text, address);
+    DS_StoreCopy(&entries[4]->value, &text);
+    RValue_Free(&text);
+  }
+  const double numbers[] = {
+      3, double(slotId), double(bufferIndex), double(size), 0, double(socket ? socket->m_port : 0)};
+  for (int32_t n = 0; n < kCount; ++n)
+    if (n != 4) entries[n]->value.val = numbers[n];
+  return true;
+}
+
+}  // namespace
+
 void Network_PostDataEvent(int32_t slotId, int32_t bufferIndex, int32_t size) {
-  CDS_Map* map = EventMap();
+  CDS_Map* map = DsMap_Get(g_mapIndex);
+  if (map && map == g_map && RefillDataMap(map, slotId, bufferIndex, size)) {
+    Dispatch(true);
+    return;
+  }
+  map = EventMap();
   if (!map) return;
   map->AddNamed("type", 3, nullptr);
   map->AddNamed("id", slotId, nullptr);

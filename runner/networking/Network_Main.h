@@ -20,6 +20,9 @@ struct NetworkSlot {
 NetworkSlot* Network_Slot(int32_t index);
 // The lowest free slot becomes used (accepted false, nothing in it): its index, or -1.
 int32_t Network_AllocSlot();
+// A new script socket of the type in the lowest free slot, with its descriptor made at once when
+// asked: the slot's index, or -1 when every slot is used.
+int32_t Network_CreateSocket(int32_t type, bool descriptorNow);
 // Frees a used slot and destroys what it holds (see Network_Main.cpp).
 void Network_DestroySocket(int32_t index);
 // Frees the slot that holds the socket and destroys the socket and the slot's server: the index,

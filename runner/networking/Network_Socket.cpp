@@ -502,10 +502,11 @@ void kxSocket::PostData(int32_t length, const uint8_t* bytes) {
     bytes += kPacketHeaderSize;
     length -= int32_t(kPacketHeaderSize);
   }
-  const int32_t index = Buffer_Create(length, buffer_fixed, 1);
+  // The event's buffer lies over the received bytes, which stay put until the event has run (the
+  // socket, if the event destroys it, is deleted only when the poll ends); a resize copies them.
+  const int32_t index = Buffer_CreateFromMemory(const_cast<uint8_t*>(bytes), length, false);
   IBuffer* buffer = Buffer_Get(index);
   if (!buffer) return;
-  if (length > 0) std::memcpy(buffer->Data(), bytes, size_t(length));
   Network_PostDataEvent(m_id, index, length);
   // The buffer lives only while the event runs (unless the event deleted it already).
   if (Buffer_Get(index) == buffer) Buffer_Free(index);

@@ -26,6 +26,7 @@
 VMFrame* g_VMCurrentFrame = nullptr;
 bool VM_Trace = false;
 int64_t VM_StepBudget = 0;
+bool VM_StepBudgetSpent = false;
 
 namespace {
 
@@ -367,6 +368,7 @@ RValue* RunLoop(VMFrame* f, RValue* sp) {
       if (f->stopped) return Unwind(f, sp);
       if (__builtin_expect(VM_StepBudget > 0, 0) && ++f->steps > VM_StepBudget) {
         f->stopped = true;
+        VM_StepBudgetSpent = true;
         return Unwind(f, sp);
       }
     }

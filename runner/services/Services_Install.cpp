@@ -47,6 +47,7 @@
 #include "room/Room_RunState.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
+#include "run/Run_DebugFile.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
@@ -235,6 +236,13 @@ void Services_Install() {
   Network_SetEventDispatch(PerformNetworkEvent);
   g_DebugLinkHooks.setPacing = [](bool on) { Mainloop_Pacing = on; };
   g_DebugLinkHooks.gameString = Code_GetString;
+  g_DebugLinkHooks.instanceCodeNames = [](const uint8_t** entries, uint32_t* count, uint32_t* bytes) {
+    const DebugRecords& names = g_DebugFile.instanceNames;
+    *entries = names.records;
+    *count = names.count;
+    *bytes = names.bytes;
+    return names.records != nullptr;
+  };
   g_ErrorPathHooks.debuggerMessage = Debug_SetMessage;
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);

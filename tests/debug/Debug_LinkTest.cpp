@@ -1,6 +1,6 @@
 // The debugger link over 127.0.0.1: a debugger logs in, is answered, pauses the game and leaves
 // it running when it goes; one debugger at a time; requests that lie about their size end the
-// connection.
+// connection; the ping announces the runner to a debugger host until a debugger logs in.
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 
@@ -124,6 +124,31 @@ TEST_F(DebugLinkTest, ARequestShorterThanItsHeaderEndsTheConnection) {
   ASSERT_TRUE(client.Send(Words({kDebugMagic, kDebugHeaderWord, 8, kDebugKeepAlive})));
   EXPECT_TRUE(client.WaitClosed(kPoll));
   EXPECT_TRUE(nettest::PumpUntil(kPoll, [] { return !Debug_IsConnected(); }));
+}
+
+TEST_F(DebugLinkTest, ThePingAnnouncesTheRunnerToItsHostUntilADebuggerLogsIn) {
+  // Without a host there is nothing to announce to.
+  Debug_CreatePingSocket();
+  EXPECT_FALSE(Debug_PingActive());
+  nettest::TestDatagram host;
+  Debug_SetPingHost("127.0.0.1", host.port());
+  Debug_CreatePingSocket();
+  ASSERT_TRUE(Debug_PingActive());
+  // The first poll announces at once: a framed datagram of the eight characters, no terminator.
+  Bytes datagram;
+  ASSERT_TRUE(host.Receive(datagram, nullptr, kPoll));
+  ASSERT_EQ(datagram.size(), 12u + 8u);
+  EXPECT_EQ(std::string(datagram.begin() + 12, datagram.end()), "TLX:Ping");
+  // Not again within half a second, however often the link is served.
+  for (int n = 0; n < 20; ++n) Debug_Poll();
+  Bytes again;
+  EXPECT_FALSE(host.Receive(again, nullptr, nullptr, 100));
+  // A debugger that logs in ends the announcements and frees the socket's slot.
+  DebugClient client;
+  Attach(client);
+  EXPECT_FALSE(Debug_PingActive());
+  for (int32_t slot = 0; slot < kNetworkSlots; ++slot) EXPECT_FALSE(Network_Slot(slot)->used) << slot;
+  Debug_SetPingHost(nullptr, 0);
 }
 
 TEST_F(DebugLinkTest, TheServerListensOnTheLoopbackOnly) {

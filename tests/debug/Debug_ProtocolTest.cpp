@@ -17,8 +17,13 @@
 #include "debug/Debug_Protocol.h"
 #include "debug/Debug_State.h"
 #include "debug/Debug_TestReader.h"
+#include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "object/ObjectTestFixture.h"
 #include "support/BuiltinHarness.h"
+#include "support/GLTestContext.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_Main.h"
 
@@ -155,7 +160,7 @@ TEST_F(DebugProtocolTest, DataStructurePagesFollowTheWindowRules) {
     EXPECT_FALSE(r.Failed());
   }
   // A structure that does not exist, and an unknown kind.
-  Reader missing = Ask(kDebugDataStructures, Words({2, kDebugDSList, 99, 0, kDebugDSMap, 7, 0}));
+  Reader missing = Ask(kDebugDataStructures, Words({2, kDebugDSList, 99, 0, kDebugDSMap, 9999, 0}));
   EXPECT_EQ(missing.U32(), 2u);
   for (uint32_t kind : {uint32_t(kDebugDSList), uint32_t(kDebugDSMap)}) {
     EXPECT_EQ(missing.U32(), kind);
@@ -452,15 +457,7 @@ TEST_F(DebugProtocolTest, TheGameStructureParsesBackToItsEnd) {
     EXPECT_GE(r.S32(), 100000);
     r.Text();
   }
-  for (uint32_t n = r.U32(); n > 0; --n) {
-    r.Text();
-    for (uint32_t k = r.U32(); k > 0; --k) {
-      r.S32();
-      r.Text();
-    }
-  }
-  r.U64();
-  for (uint32_t n = r.U32(); n > 0; --n) r.Text();
+  debugtest::SkipLocalsAndStrings(r);
   tag("CCOD");
   for (uint32_t n = r.U32(); n > 0; --n) {
     r.Text();
@@ -506,6 +503,50 @@ TEST_F(DebugProtocolTest, PixelPagesAreUnavailableWithoutGraphics) {
   ASSERT_EQ(r.U32(), 2u);
   EXPECT_EQ(r.S32(), -1);
   EXPECT_EQ(r.S32(), -1);
+  EXPECT_EQ(r.Left(), 0u);
+}
+
+// Pixel pages with graphics: a texture page the GPU holds and a surface drawn into, read back.
+class DebugPixelTest : public GLTest {
+ protected:
+  Buffer_Standard reply{131072, buffer_grow, 1};
+};
+
+TEST_F(DebugPixelTest, PixelPagesReadATexturePageAndASurfaceFromTheGPU) {
+  Bytes image;
+  for (int n = 0; n < 4 * 4; ++n) image = image + Bytes{uint8_t(n * 16), uint8_t(255 - n * 16), uint8_t(n), 255};
+  // A texture of the GPU layer that is no page: page numbers and that layer's texture ids part ways,
+  // and a page is read by its own number.
+  ASSERT_NE(TextureRecord_Create(2, 2, 1, 0, 0), nullptr);
+  const int32_t page = GR_Texture_Create_From_Pixels(4, 4, image.data(), uint32_t(image.size()));
+  ASSERT_NE(TexturesM_GetId(GR_Texture_Get_Record(page)), page);
+  GR_Texture_Draw_Simple(page, 0, 0);  // the page now lives in a GL texture
+  const int32_t surface = Surface_Create(8, 6, -1);
+  ASSERT_GE(surface, 0);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, surface));
+  GR_Draw_Clear(0xFF2040C0u);
+  ASSERT_TRUE(GR_Surface_Reset_Target());
+
+  const Bytes request = Request(kDebugPixels, Words({3, uint32_t(page), 1, uint32_t(surface), 0, 9999, 1}));
+  const int64_t size = Debug_ProcessRequest(request.data(), int32_t(request.size()), &reply);
+  Reader r(Bytes(reply.Data(), reply.Data() + std::max<int64_t>(size, 0)));
+  r.Skip(12);
+  ASSERT_EQ(r.U32(), 3u);
+  EXPECT_EQ(r.S32(), page);
+  EXPECT_EQ(r.S32(), -1);
+  EXPECT_EQ(r.U32(), 4u);
+  EXPECT_EQ(r.U32(), 4u);
+  ASSERT_EQ(r.U32(), 64u);
+  EXPECT_EQ(r.Raw(64), image);
+  r.S32();  // the surface's texture page
+  EXPECT_EQ(r.S32(), surface);
+  EXPECT_EQ(r.U32(), 8u);
+  EXPECT_EQ(r.U32(), 6u);
+  ASSERT_EQ(r.U32(), 8u * 6u * 4u);
+  const Bytes pixels = r.Raw(8 * 6 * 4);
+  for (size_t at = 0; at < pixels.size(); at += 4)
+    ASSERT_EQ(Bytes(pixels.begin() + long(at), pixels.begin() + long(at) + 4), (Bytes{0xC0, 0x40, 0x20, 0xFF})) << at;
+  EXPECT_EQ(r.S32(), -1);  // no texture page 9999
   EXPECT_EQ(r.Left(), 0u);
 }
 

@@ -143,6 +143,20 @@ class Reader {
   bool m_failed = false;
 };
 
+// Reads past the last parts of the game structure's name section: the lists of local-variable
+// names and the game's string table.
+inline void SkipLocalsAndStrings(Reader& r) {
+  for (uint32_t n = r.U32(); n > 0; --n) {
+    r.Text();
+    for (uint32_t k = r.U32(); k > 0; --k) {
+      r.S32();
+      r.Text();
+    }
+  }
+  r.U64();
+  for (uint32_t n = r.U32(); n > 0; --n) r.Text();
+}
+
 // A debugger on 127.0.0.1: the login of the framing, then requests and whole replies.
 class DebugClient : public nettest::TestClient {
  public:

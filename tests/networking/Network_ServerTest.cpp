@@ -56,6 +56,9 @@ TEST_F(ServerTest, ALoggedInClientsPacketsArriveOneEventEachAndItsLeavingIsRepor
     EXPECT_EQ(e["id"], slot);
     EXPECT_EQ(e.data, expected[i]);
     EXPECT_EQ(e["size"], double(expected[i].size()));
+    EXPECT_EQ(e["port"], port_);
+    EXPECT_EQ(e.ip, "127.0.0.1");
+    EXPECT_EQ(e["socket"], -999);  // nothing of the connect event stays in the map
   }
   // Every event used the same map, and no buffer outlived its event.
   for (const NetEvent& e : Events()) EXPECT_EQ(e.map, Events()[0].map);
