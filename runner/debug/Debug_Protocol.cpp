@@ -179,13 +179,14 @@ bool Watch(Request& r, IBuffer* reply) {
   std::vector<uint8_t> code(bytes, bytes + size);
   bool sound = true;
   uint32_t groups = 0;
-  // Variable fix-ups: the word after the position takes the variable's id + 1 in its low 28 bits.
+  // Variable fix-ups: the word after the position takes the variable's id in its low 28 bits, as the
+  // loader's binding writes it into the game's own code (one more would name the next variable).
   if (!r.Count(groups, 8)) return false;
   for (uint32_t g = 0; g < groups; ++g) {
     std::string variable;
     uint32_t positions = 0;
     if (!r.Text(variable) || !r.Count(positions, 4)) return false;
-    const uint32_t idBits = uint32_t(Variable_IdForName(variable.c_str()) + 1) & 0x0FFFFFFFu;
+    const uint32_t idBits = uint32_t(Variable_IdForName(variable.c_str())) & 0x0FFFFFFFu;
     for (uint32_t k = 0; k < positions; ++k) {
       uint32_t p = 0;
       if (!r.U32(p)) return false;

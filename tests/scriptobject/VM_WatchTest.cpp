@@ -20,6 +20,7 @@
 #include "debug/Debug_Link.h"
 #include "debug/Debug_Protocol.h"
 #include "debug/Debug_TestReader.h"
+#include "object/Object_BuiltInVariables.h"
 #include "run/Run_DebugFile.h"
 #include "support/Support_TempFolder.h"
 
@@ -67,7 +68,8 @@ Structure ReadStructure(Reader r) {
 struct WatchCode {
   Bytes words;
   std::vector<std::string> strings;
-  std::vector<std::pair<std::string, std::vector<uint32_t>>> calls;  // name, instruction positions
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> calls;      // name, instruction positions
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> variables;  // the same for variables
 };
 
 WatchCode Assemble(const std::string& text) {
@@ -82,6 +84,11 @@ WatchCode Assemble(const std::string& text) {
     for (const iospack::CodeUse& use : f.uses) positions.push_back(use.word * 4);
     w.calls.emplace_back(f.name, positions);
   }
+  for (const iospack::VariableName& v : code.variables) {
+    std::vector<uint32_t> positions;
+    for (const iospack::CodeUse& use : v.uses) positions.push_back(use.word * 4);
+    w.variables.emplace_back(v.name, positions);
+  }
   return w;
 }
 
@@ -91,12 +98,13 @@ Bytes Watch(uint32_t id, const WatchCode& w) {
   debugtest::PutText(out, "w" + std::to_string(id));
   nettest::PutU32(out, uint32_t(w.words.size()));
   out.insert(out.end(), w.words.begin(), w.words.end());
-  nettest::PutU32(out, 0);  // variable fix-ups
-  nettest::PutU32(out, uint32_t(w.calls.size()));
-  for (const auto& [name, positions] : w.calls) {
-    debugtest::PutText(out, name);
-    nettest::PutU32(out, uint32_t(positions.size()));
-    for (uint32_t p : positions) nettest::PutU32(out, p);
+  for (const auto* fixUps : {&w.variables, &w.calls}) {
+    nettest::PutU32(out, uint32_t(fixUps->size()));
+    for (const auto& [name, positions] : *fixUps) {
+      debugtest::PutText(out, name);
+      nettest::PutU32(out, uint32_t(positions.size()));
+      for (uint32_t p : positions) nettest::PutU32(out, p);
+    }
   }
   nettest::PutU32(out, uint32_t(w.strings.size()));
   for (const std::string& s : w.strings) debugtest::PutText(out, s);
@@ -193,6 +201,8 @@ TEST(DebuggerWatch, ThePausedFrameShowsItsCallStackAndWatchesRunInIt) {
       Assemble("push.i 1\npush.i 0\ndiv.i.i\nret.i"),  // an error
       Assemble("top:\nb top"),                         // never ends
       WatchCode{},                                     // no code at all
+      // A variable fixed up by name reads that variable, as the game's own code does.
+      Assemble("pushbltn.v room_caption\nret.v"),
   };
   WatchCode noTable = Assemble("push.s \"a\"\nconv.s.v\nret.v");
   noTable.strings.clear();  // a text outside the watch's string table: refused before it runs
@@ -224,8 +234,12 @@ TEST(DebuggerWatch, ThePausedFrameShowsItsCallStackAndWatchesRunInIt) {
   EXPECT_TRUE(game.Reports().empty());
 
   const std::string unable = "Unable to evaluate";
-  EXPECT_EQ(values,
-            (std::vector<std::string>{std::to_string(4.0), std::to_string(20.0), unable, unable, unable, unable}));
+  RValue caption{};
+  Variable_BuiltIn_Get(nullptr, Variable_BuiltIn_Find("room_caption"), ARRAY_INDEX_NONE, &caption);
+  ASSERT_EQ(caption.Kind(), KIND_STRING);
+  EXPECT_EQ(values, (std::vector<std::string>{std::to_string(4.0), std::to_string(20.0), unable, unable, unable,
+                                              RValue_StringText(&caption), unable}));
+  RValue_Free(&caption);
 
   // The paused frame: the inner script at the breakpoint, its local, no self instance, then its
   // argument and the one call record of the outer script with the outer's argument and local.
