@@ -60,20 +60,6 @@ struct CircleRoom {
   }
 };
 
-// The vertices the batch hands on, to check that both sides draw the same.
-int64_t g_vertices = 0;
-void CountingSink(int, int count, const uint8_t*, int, const TextureRecord*) { g_vertices += count; }
-
-// The vertices one call of `frame` draws.
-template <typename Frame>
-int64_t VerticesOf(Frame&& frame) {
-  g_vertices = 0;
-  GR_Batch_SetDrawSink(CountingSink);
-  frame();
-  GR_Batch_SetDrawSink(BenchGraphics_NullSink);
-  return g_vertices;
-}
-
 // One ring as plain arrays: its points, its spin, where it is drawn.
 struct PlainRing {
   float x[kPoints], y[kPoints];
@@ -153,7 +139,8 @@ void BM_RoosterCirclesToPlainRingsRatio(benchmark::State& state) {
     CircleRoom circles;
     PlainRings plain(circles);
     for (int f = 0; f < 3; ++f) circles.Frame();
-    const int64_t game = VerticesOf([&] { circles.Frame(); }), loop = VerticesOf([&] { plain.Frame(); });
+    const int64_t game = BenchGraphics_VerticesOf([&] { circles.Frame(); }),
+                  loop = BenchGraphics_VerticesOf([&] { plain.Frame(); });
     if (game != loop) {
       state.SkipWithError(
           ("the circles draw " + std::to_string(game) + " vertices a frame, the plain rings " + std::to_string(loop))
