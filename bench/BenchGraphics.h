@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "Shell_GL.h"
@@ -18,6 +19,19 @@
 #include "graphics_api/GraphicsAPI_Texture.h"
 
 inline void BenchGraphics_NullSink(int, int, const uint8_t*, int, const TextureRecord*) {}
+
+// The vertices the batch hands on during one call of `frame`, to check that two sides draw the same;
+// the draws go nowhere afterwards.
+inline int64_t g_benchGraphicsVertices = 0;
+template <typename Frame>
+int64_t BenchGraphics_VerticesOf(Frame&& frame) {
+  g_benchGraphicsVertices = 0;
+  GR_Batch_SetDrawSink(
+      [](int, int count, const uint8_t*, int, const TextureRecord*) { g_benchGraphicsVertices += count; });
+  frame();
+  GR_Batch_SetDrawSink(BenchGraphics_NullSink);
+  return g_benchGraphicsVertices;
+}
 
 inline bool BenchGraphics_StartNullSink(benchmark::State& state, int width, int height) {
   std::string error;

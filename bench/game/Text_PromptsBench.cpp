@@ -46,20 +46,6 @@ class QuietConsole : public tagIConsole {
   void Output(const char*, ...) override {}
 };
 
-// The vertices the batch hands on, to check that both sides draw the same.
-int64_t g_vertices = 0;
-void CountingSink(int, int count, const uint8_t*, int, const TextureRecord*) { g_vertices += count; }
-
-// The vertices one call of `frame` draws.
-template <typename Frame>
-int64_t VerticesOf(Frame&& frame) {
-  g_vertices = 0;
-  GR_Batch_SetDrawSink(CountingSink);
-  frame();
-  GR_Batch_SetDrawSink(BenchGraphics_NullSink);
-  return g_vertices;
-}
-
 // Whether the object has a compiled function for the event (its own or inherited).
 bool HasCompiledEvent(int32_t object, int32_t type, int32_t sub) {
   const CObjectTL* o = Object_Data(object);
@@ -252,10 +238,10 @@ void BM_TutorialPromptsToPlainRatio(benchmark::State& state) {
       } else {
         for (int f = 0; f < 3; ++f) room.Frame();
         PlainPrompts plain(room);
-        const int64_t drawn = VerticesOf([&] { room.Frame(); });
+        const int64_t drawn = BenchGraphics_VerticesOf([&] { room.Frame(); });
         if (!plain.Complete()) {
           state.SkipWithError("a prompt has no caption sprite");
-        } else if (drawn == 0 || VerticesOf([&] { plain.Frame(); }) != drawn) {
+        } else if (drawn == 0 || BenchGraphics_VerticesOf([&] { plain.Frame(); }) != drawn) {
           state.SkipWithError("the prompts and the plain side draw differently");
         } else {
           state.counters["prompts"] = double(room.prompts.size());

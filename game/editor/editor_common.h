@@ -60,22 +60,37 @@ inline pvl::Value GroupRecord(pvl::Ctx& c, int32_t k, int32_t g) {
   return c.of(c[iv::layer].Get().At(k), iv::group).Get().At(g);
 }
 
-// Gives a group record its cells, `columns` x `rows`: `pos_x` and `pos_y` the top-left corner of
-// each cell, and each of the cell flags 0.
-template <size_t N>
-void FillCells(pvl::Ctx& group, int32_t columns, int32_t rows, double side, const InstanceSlot (&flags)[N]) {
+// Makes the cells every group record of a tool starts with, once, on the tool: `anchor_x` and
+// `anchor_y` the top-left corner of each of the `columns` x `rows` cells, `cells_clear` a 0 for
+// each. The records share these arrays until they first change one (each gets its own copy then),
+// so a record reads the same as one given full arrays of its own.
+inline void MakeCellTemplates(pvl::Ctx& tool, int32_t columns, int32_t rows, double side) {
   namespace iv = slot::self;
   for (int32_t j = 0; j < columns; ++j) {
-    pvl::Reals xs(group.self(), iv::pos_x, j, rows), ys(group.self(), iv::pos_y, j, rows);
+    pvl::Reals xs(tool.self(), iv::anchor_x, j, rows), ys(tool.self(), iv::anchor_y, j, rows);
+    pvl::Reals clear(tool.self(), iv::cells_clear, j, rows);
     for (int32_t i = 0; i < rows; ++i) {
       xs.Set(i, side * j);
       ys.Set(i, side * i);
-    }
-    for (const InstanceSlot& flag : flags) {
-      pvl::Reals cells(group.self(), flag, j, rows);
-      for (int32_t i = 0; i < rows; ++i) cells.Set(i, 0);
+      clear.Set(i, 0);
     }
   }
+}
+
+// Gives a group record its cells from the tool's templates: `pos_x` and `pos_y` the corners, each
+// of the cell flags 0.
+template <size_t N>
+void ShareCells(pvl::Ctx& tool, pvl::Ctx& group, const InstanceSlot (&flags)[N]) {
+  namespace iv = slot::self;
+  group[iv::pos_x] = tool[iv::anchor_x];
+  group[iv::pos_y] = tool[iv::anchor_y];
+  for (const InstanceSlot& flag : flags) group[flag] = tool[iv::cells_clear];
+}
+
+// Whether two values hold the very same array (a record whose cells were never changed still
+// shares its tool's cleared array, and has nothing marked).
+inline bool SameArray(const pvl::Value& a, const pvl::Value& b) {
+  return a.IsArray() && b.IsArray() && a.Raw().arr == b.Raw().arr;
 }
 
 // The cells of a two-index array variable of a group record, `columns` x `rows`, read in place for
@@ -97,9 +112,12 @@ class Cells {
 
 // Runs visit(cells, column, row) for every cell of a group record whose mark (`flag`) is above 0.5,
 // row by row from the top and column by column from the left. `cells` is the record's CellSet (its
-// other cell arrays, made from the record and the grid size), made once a cell is marked.
+// other cell arrays, made from the record and the grid size), made once a cell is marked. Marks
+// that are still the tool's cleared array (`clear`) hold none.
 template <typename CellSet, typename Visit>
-void ForEachMarked(pvl::Ctx& group, InstanceSlot flag, int32_t columns, int32_t rows, Visit&& visit) {
+void ForEachMarked(pvl::Ctx& group, InstanceSlot flag, const pvl::Value& clear, int32_t columns, int32_t rows,
+                   Visit&& visit) {
+  if (SameArray(group[flag], clear)) return;
   const Cells marks(group, flag, columns, rows);
   std::optional<CellSet> cells;
   for (int32_t i = 0; i < rows; ++i)

@@ -153,6 +153,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
   c[iv::num] = 0;
   c.call(fn::ini_open, {kWorkingFile});
   c.call(fn::ini_section_delete, {"max enemy"});
+  const Value clear = c[iv::cells_clear];
   for (int32_t k = 0; k < grid.layers; ++k)
     for (int32_t g = 0; g < grid.groups; ++g) {
       const std::string kg = LayerGroup(k, g);
@@ -173,7 +174,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
       const Value countKey(("max enemy " + kg).c_str());
       int32_t n = 0;
       c.with(GroupRecord(c, k, g), [&](pvl::Ctx& gr) {
-        ForEachMarked<EnemyCells>(gr, iv::enemy_active, grid.columns, grid.rows,
+        ForEachMarked<EnemyCells>(gr, iv::enemy_active, clear, grid.columns, grid.rows,
                                   [&](const EnemyCells& cells, int32_t j, int32_t i) {
                                     const Value key(std::to_string(n).c_str());
                                     gr.call(fn::ini_write_real, {columns, key, j});
@@ -196,11 +197,11 @@ void Write(pvl::Ctx& c, const Grid& grid) {
 // number when `labels` is set.
 template <typename Wanted>
 void DrawEnemies(pvl::Ctx& c, const Grid& grid, int32_t k, bool labels, Wanted wanted) {
-  const Value images = c[iv::enemy_image];
+  const Value images = c[iv::enemy_image], clear = c[iv::cells_clear];
   for (int32_t g = 0; g < grid.groups; ++g) {
     const Value label(std::to_string(g).c_str());
     c.with(GroupRecord(c, k, g), [&](pvl::Ctx& gr) {
-      ForEachMarked<EnemyCells>(gr, iv::enemy_active, grid.columns, grid.rows,
+      ForEachMarked<EnemyCells>(gr, iv::enemy_active, clear, grid.columns, grid.rows,
                                 [&](const EnemyCells& cells, int32_t j, int32_t i) {
                                   const double kind = cells.kind.Get(j, i);
                                   if (!wanted(kind)) return;
@@ -225,11 +226,11 @@ void code::pvl_Object_obj_enemy_editor_grid_Create_0(CInstance* self, CInstance*
   const Grid grid = GridOf(c);
   MakeRecords(c, grid.layers, Indices(c[gv::editor_maxgroups]));
   c[iv::i] = grid.layers;
-  const double side = c[iv::side_length].Real();
+  MakeCellTemplates(c, grid.columns, grid.rows, c[iv::side_length].Real());
   static constexpr InstanceSlot kFlags[] = {iv::enemy_active, iv::enemy_type, iv::enemy_draw_image};
   for (int32_t k = 0; k < grid.layers; ++k)
     for (int32_t g = 0; g < grid.groups; ++g)
-      c.with(GroupRecord(c, k, g), [&](pvl::Ctx& gr) { FillCells(gr, grid.columns, grid.rows, side, kFlags); });
+      c.with(GroupRecord(c, k, g), [&](pvl::Ctx& gr) { ShareCells(c, gr, kFlags); });
   c[iv::k] = grid.layers;
   c[iv::g] = grid.groups;
   c[iv::j] = grid.columns;

@@ -270,6 +270,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
     }
   }
   const Value zero("0");
+  const Value clear = c[iv::cells_clear];
   for (int32_t k = 0; k < grid.layers; ++k) {
     c[iv::k] = k;
     const Value layer = c[iv::layer].Get().At(k);
@@ -285,7 +286,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
       const Value countKey(("max wall " + kg).c_str());
       int32_t n = 0;
       c.with(group, [&](pvl::Ctx& gr) {
-        ForEachMarked<WallCells>(gr, iv::rect_active, grid.columns, grid.rows,
+        ForEachMarked<WallCells>(gr, iv::rect_active, clear, grid.columns, grid.rows,
                                  [&](const WallCells& cells, int32_t j, int32_t i) {
                                    const Value key(std::to_string(n).c_str());
                                    gr.call(fn::ini_write_real, {columns, key, j});
@@ -338,7 +339,7 @@ void code::pvl_Object_obj_rectangle_editor_Create_0(CInstance* self, CInstance* 
 
   const Grid grid = GridOf(c);
   MakeRecords(c, grid.layers, Indices(c[gv::editor_maxgroups]));
-  const double side = c[iv::side_length].Real();
+  MakeCellTemplates(c, grid.columns, grid.rows, c[iv::side_length].Real());
   static constexpr InstanceSlot kFlags[] = {iv::rect_active, iv::type};
   for (int32_t k = 0; k < grid.layers; ++k) {
     const Value layer = c[iv::layer].Get().At(k);
@@ -348,7 +349,7 @@ void code::pvl_Object_obj_rectangle_editor_Create_0(CInstance* self, CInstance* 
         for (InstanceSlot s : {iv::subgroup, iv::subgroup_master, iv::delay, iv::delay_sound, iv::delay_leadup,
                                iv::delay_leadup_sound, iv::animation_type})
           gr[s] = 0;
-        FillCells(gr, grid.columns, grid.rows, side, kFlags);
+        ShareCells(c, gr, kFlags);
       });
     }
   }
@@ -384,13 +385,13 @@ void code::pvl_Object_obj_rectangle_editor_Draw_0(CInstance* self, CInstance* ot
   c.call(fn::draw_set_alpha, {1});
   c.call(fn::draw_set_colour, {c[gv::wallColor]});
   const bool valid = CurrentIsValid(c, grid);
-  const Value images = c[iv::wall_image];
+  const Value images = c[iv::wall_image], clear = c[iv::cells_clear];
   if (valid) {
     const Value layer = c[iv::layer].Get().At(Value(c[gv::editor_currentlayer]).Int());
     for (int32_t g = 0; g < grid.groups; ++g) {
       const Value label(std::to_string(g).c_str());
       c.with(c.of(layer, iv::group).Get().At(g), [&](pvl::Ctx& gr) {
-        ForEachMarked<WallCells>(gr, iv::rect_active, grid.columns, grid.rows,
+        ForEachMarked<WallCells>(gr, iv::rect_active, clear, grid.columns, grid.rows,
                                  [&](const WallCells& cells, int32_t j, int32_t i) {
                                    const Value x = cells.x.Get(j, i), y = cells.y.Get(j, i);
                                    gr.call(fn::draw_sprite, {images.At(int32_t(cells.type.Get(j, i))), 0, x, y});

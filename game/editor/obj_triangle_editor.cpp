@@ -45,9 +45,7 @@ bool InRoom(const double (&p)[6], double width, double height) {
   return cx >= 0 && cx <= width && cy >= 0 && cy <= height;
 }
 
-// Whether two values hold the very same array (a record whose cells were never changed still shares
-// the tool's cleared array, and has no triangle).
-bool SameArray(const Value& a, const Value& b) { return a.IsArray() && b.IsArray() && a.Raw().arr == b.Raw().arr; }
+using editor::SameArray;
 
 void CreateRecords(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
   for (int32_t k = 0; k < grid.layers; ++k) {

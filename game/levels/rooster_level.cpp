@@ -328,7 +328,8 @@ void code::pvl_Object_obj_circleEnemy_Step_0(CInstance* self, CInstance* other) 
       c[bv::hspeed] = c.call(fn::random_range, {-0.02, 0.01});
     }
   }
-  if (StateIs(c, "complete")) {
+  // Compared in place: a hundred circles test it every step.
+  if (pvl::IsText(c[gv::gameState], "complete")) {
     c.call(fn::instance_destroy);
     return;
   }

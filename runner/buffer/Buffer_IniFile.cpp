@@ -323,12 +323,15 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
   if (length) std::memcpy(s->name, name, length);
   s->name[length] = 0;
   s->hash = HashName(name, length);
+  const bool hides = m_sectionIndex.Find(s->name, s->hash) != nullptr;
   if (!m_sectionIndex.Put(s)) {
     s->~IniSection();
     MEM_FREE(s);
     return nullptr;
   }
+  if (hides) ++m_hiddenSections;
   s->next = m_firstSection;
+  if (m_firstSection) m_firstSection->prev = s;
   m_firstSection = s;
   return s;
 }
@@ -444,16 +447,21 @@ bool IniFile::DeleteKey(const char* section, const char* key) {
 }
 
 bool IniFile::DeleteSection(const char* section) {
-  if (!section || !GetSection(section)) return false;
-  IniSection** link = &m_firstSection;
-  while (*link && std::strcmp((*link)->name, section) != 0) link = &(*link)->next;
-  if (!*link) return false;
-  IniSection* gone = *link;
-  *link = gone->next;
-  IniSection* uncovered = gone->next;
-  while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = uncovered->next;
+  // The section lookups find is the first of its name in the list.
+  IniSection* gone = GetSection(section);
+  if (!gone) return false;
+  (gone->prev ? gone->prev->next : m_firstSection) = gone->next;
+  if (gone->next) gone->next->prev = gone->prev;
+  IniSection* uncovered = nullptr;
+  if (m_hiddenSections > 0) {
+    uncovered = gone->next;
+    while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = uncovered->next;
+  }
   m_sectionIndex.Erase(gone);
-  if (uncovered) m_sectionIndex.Put(uncovered);  // takes the slot just given up
+  if (uncovered) {
+    m_sectionIndex.Put(uncovered);  // takes the slot just given up
+    --m_hiddenSections;
+  }
   FreeSection(gone);
   m_dirty = true;
   return true;

@@ -43,6 +43,7 @@ class IniNameTable {
 
 struct IniSection {
   IniSection* next = nullptr;
+  IniSection* prev = nullptr;  // so that a section leaves the list without a walk
   IniKey* firstKey = nullptr;
   char* name = nullptr;  // in the section's block
   uint32_t hash = 0;
@@ -112,6 +113,9 @@ class IniFile {
   bool m_dirty = false;
   bool m_lastSaveOk = true;
   IniNameTable<IniSection> m_sectionIndex;
+  // Sections hidden behind a later one of the same name (a file that repeats a section): only
+  // while there are any must a deletion look for the one it uncovers.
+  int32_t m_hiddenSections = 0;
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).

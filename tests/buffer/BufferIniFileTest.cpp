@@ -111,6 +111,10 @@ TEST(IniModel, DuplicateSectionsAndKeys) {
   EXPECT_EQ(Read(ini, "s", "k"), "old");  // deleting it uncovers the earlier one
   EXPECT_FALSE(ini.DeleteKey("s", "none"));
   EXPECT_FALSE(ini.DeleteSection("none"));
+  // The uncovered section goes in its turn; the other stays linked.
+  EXPECT_TRUE(ini.DeleteSection("s"));
+  EXPECT_FALSE(ini.DeleteSection("s"));
+  EXPECT_EQ(TextOf(ini), "[t]\r\nx=\"1\"\r\n");
 }
 
 TEST(IniModel, WritesInsertAtHeadAndQuoteUnescaped) {
@@ -151,6 +155,13 @@ TEST(IniModel, ManyKeysSurviveDeletesAndRewrites) {
   for (int i = 0; i < 300; i += 2) ASSERT_TRUE(ini.DeleteSection(("s" + std::to_string(i)).c_str()));
   for (int i = 0; i < 300; ++i)
     ASSERT_EQ(Read(ini, ("s" + std::to_string(i)).c_str(), "k"), i % 2 ? "v" : "<missing>") << i;
+  // The text holds the big section and the 150 left, newest first.
+  const std::string after = TextOf(ini);
+  EXPECT_EQ(ini.TextLength(), int64_t(after.size()));
+  EXPECT_EQ(after.rfind("[s299]", 0), 0u);
+  size_t sections = 0;
+  for (size_t p = after.find("\r\n["); p != std::string::npos; p = after.find("\r\n[", p + 1)) ++sections;
+  EXPECT_EQ(sections, 150u);
 }
 
 TEST(IniModel, TypedReads) {

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kF2 = 113, kF4 = 115, kF6 = 117, kF8 = 119, kF10 = 121, kF11 = 122;
 constexpr int32_t kF12 = 123, kH = 72, kN = 78, kP = 80, kZ = 90, kLeftArrow = 37, kRightArrow = 39;
-constexpr int32_t kEditorRoom = 2, kBuildRoom = 3, kStride = 32000;
+constexpr int32_t kTitleRoom = 1, kEditorRoom = 2, kBuildRoom = 3, kStride = 32000;
 constexpr const char* kWorkingFile = "room_test_group.ini";
 constexpr const char* kPaletteFile = "room_new_work.ini";
 
@@ -98,6 +98,20 @@ class EditorTools : public PlayerRoom {
     ASSERT_TRUE(game_.Start("room_level_editor"));
     ASSERT_EQ(game_.Room(), kEditorRoom);
   }
+  // Enters the editor room as a player does from the program's start (SetUp): the title, then N.
+  // The global controller runs as in play: its room start retargets the palette to the room type,
+  // and while that blend lasts (half a second) it sets the palette globals and the background
+  // colour every step, over what the colour tools set; this waits for the blend to end.
+  void EnterEditorFromTitle() {
+    for (int32_t f = 0; f < 1200 && game_.Room() != kTitleRoom; ++f) game_.Run(1);
+    ASSERT_EQ(game_.Room(), kTitleRoom);
+    Press({kN});
+    ASSERT_EQ(game_.Room(), kEditorRoom);
+    globals_ = game_.First("obj_globalvars");
+    ASSERT_NE(globals_, nullptr);
+    for (int32_t f = 0; f < 600 && game_.Real(globals_, "merge_color_value") < 1; ++f) game_.Run(1);
+    ASSERT_GE(game_.Real(globals_, "merge_color_value"), 1);
+  }
   // One press: the keys down for a frame, then up for a frame.
   void Press(std::initializer_list<int32_t> keys) {
     game_.Run(1, KeysHeld(keys));
@@ -113,6 +127,7 @@ class EditorTools : public PlayerRoom {
     game_.Run(1, game_.MouseAt(x, y, buttons));
     game_.Run(1, game_.MouseAt(x, y, 0));
   }
+  CInstance* globals_ = nullptr;
   CInstance* Record(const char* tool, int32_t k, int32_t g) {
     CInstance* layer = game_.Find(game_.Real(game_.First(tool), "layer", k));
     return game_.Find(game_.Real(layer, "group", g));
@@ -452,20 +467,19 @@ TEST_F(EditorTools, LeavingTheRoomFreesThePathLists) {
 
 double Rgb(int32_t r, int32_t g, int32_t b) { return r + g * 256.0 + b * 65536.0; }
 
-// Without a palette file group 0 takes the default colours and the palette globals follow them;
-// the other groups are black and the gradient is off.
+// Without a palette file group 0 takes the default colours; the other groups are black and the
+// gradient is off. Entered from the title, the palette globals are then the room type's palette,
+// which the global controller's room start blends them to.
 TEST_F(EditorTools, WithoutAPaletteFileTheDefaultColoursApply) {
-  ASSERT_NO_FATAL_FAILURE(EnterEditor());
+  ASSERT_NO_FATAL_FAILURE(EnterEditorFromTitle());
   CInstance* colours = game_.First("obj_color_editor");
   EXPECT_EQ(game_.Real(colours, "color", 0), Rgb(234, 233, 45));
   EXPECT_EQ(game_.Real(colours, "color_r", 0), 234);
   EXPECT_EQ(game_.Real(colours, "color_b", 0), 45);
   EXPECT_EQ(game_.Real(colours, "color", 13), 16711680);
   EXPECT_EQ(game_.Real(colours, "color", 2 * kStride + 5), 0);
-  for (const char* global : {"player1Color", "wallPaintedColor"})
-    EXPECT_EQ(game_.GlobalReal(global), Rgb(234, 233, 45)) << global;
-  for (const char* global : {"bulletTrailColor", "ropeColor"}) EXPECT_EQ(game_.GlobalReal(global), 16711680) << global;
-  EXPECT_EQ(game_.GlobalReal("bgColor"), Rgb(28, 1, 53));
+  for (const char* global : {"player1Color", "wallPaintedColor", "bulletTrailColor", "ropeColor", "bgColor"})
+    EXPECT_EQ(game_.GlobalReal(global), game_.Real(globals_, (std::string("m_") + global).c_str())) << global;
   CInstance* gradient = game_.First("obj_gradient_editor");
   EXPECT_EQ(game_.Real(gradient, "gradient_active"), 0);
   EXPECT_EQ(game_.Real(gradient, "gradient_num"), 0);
@@ -480,7 +494,7 @@ TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
   WriteFile(kPaletteFile,
             "[color 0,0]\nred=300\ngreen=-20\nblue=45.5\n[color 0,1]\nred=127.9\n[color 0,11]\nred=28\n"
             "[color 3,13]\nblue=1e300\n[gradient]\ngradient active=1\ngradient type=2\n");
-  ASSERT_NO_FATAL_FAILURE(EnterEditor());
+  ASSERT_NO_FATAL_FAILURE(EnterEditorFromTitle());
   CInstance* colours = game_.First("obj_color_editor");
   EXPECT_EQ(game_.Real(colours, "color_r", 0), 255);
   EXPECT_EQ(game_.Real(colours, "color_g", 0), 0);
@@ -488,7 +502,8 @@ TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
   EXPECT_EQ(game_.Real(colours, "color_r", 1), 127.9);
   EXPECT_EQ(game_.Real(colours, "color", 1), Rgb(127, 0, 0));
   EXPECT_EQ(game_.Real(colours, "color", 3 * kStride + 13), Rgb(0, 0, 255));
-  EXPECT_EQ(game_.GlobalReal("player1Color"), Rgb(255, 0, 45));
+  // The room type's palette until a slider is held.
+  EXPECT_EQ(game_.GlobalReal("player1Color"), game_.Real(globals_, "m_player1Color"));
   EXPECT_EQ(game_.Real(game_.First("obj_gradient_editor"), "gradient_num"), 2);
 
   // Slot 1's red knob (at 127) lies from 349.4 to 359.4 across and 61.5 to 71.5 down.
@@ -529,7 +544,7 @@ TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
 // again. Each gradient made replaces the one before, which is deleted.
 TEST_F(EditorTools, GradientKeysCycleTheBackgroundAndDeleteTheOneTheyReplace) {
   WriteFile(kPaletteFile, "[color 0,0]\nred=10\n[gradient]\ngradient active=1\ngradient type=4\n");
-  ASSERT_NO_FATAL_FAILURE(EnterEditor());
+  ASSERT_NO_FATAL_FAILURE(EnterEditorFromTitle());
   CInstance* gradient = game_.First("obj_gradient_editor");
   std::vector<double> made;
   // (A deleted background's index may serve again for a later one.)
