@@ -5,6 +5,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "front_end/scene_steps.h"
 
 namespace {
 namespace iv = slot::self;
@@ -46,11 +47,6 @@ void TimelineStart(pvl::Ctx& c) {
   c[iv::blackout] = 0;
   c[iv::change_track] = 0;
   c.at(bv::alarm, 0) = c[bv::room_speed] * 5;
-}
-
-// The touching scene's trail: each point moves a tenth of the way to its predecessor's new place.
-void Trail(pvl::Reals& a, double keep) {
-  for (int32_t i = 1; i < a.Size(); ++i) a.Set(i, a.Get(i - 1) + (a.Get(i) - a.Get(i - 1)) * keep);
 }
 
 }  // namespace
@@ -304,7 +300,8 @@ void code::pvl_Object_obj_hardgame_touching_Step_0(CInstance* self, CInstance* o
   }
   if (Value(lx.Get(0)) >= Value(rx.Get(0))) c.call(fn::room_goto, {kRoomCredits});
   const double keep = c[iv::lerpAmt].Real();
-  for (pvl::Reals* a : {&lx, &ly, &rx, &ry}) Trail(*a, keep);
+  scene::FollowTrail(lx, ly, n, keep);
+  scene::FollowTrail(rx, ry, n, keep);
 }
 
 // The walls, the worms (black and thicker where a wall covers them) and the black overlay.

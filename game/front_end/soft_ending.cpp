@@ -194,12 +194,8 @@ void Worms(pvl::Ctx& c) {
     pvl::Reals xx1(c.self(), iv::xx1, n), yy1(c.self(), iv::yy1, n), xx2(c.self(), iv::xx2, n),
         yy2(c.self(), iv::yy2, n);
     const double t = c[iv::lerpAmt].Real();
-    for (int32_t i = 1; i < n; ++i) {
-      xx1.Set(i, xx1.Get(i - 1) + (xx1.Get(i) - xx1.Get(i - 1)) * t);
-      yy1.Set(i, yy1.Get(i - 1) + (yy1.Get(i) - yy1.Get(i - 1)) * t);
-      xx2.Set(i, xx2.Get(i - 1) + (xx2.Get(i) - xx2.Get(i - 1)) * t);
-      yy2.Set(i, yy2.Get(i - 1) + (yy2.Get(i) - yy2.Get(i - 1)) * t);
-    }
+    scene::FollowTrail(xx1, yy1, n, t);
+    scene::FollowTrail(xx2, yy2, n, t);
   }
   c[iv::_ms] = 2;
   if (c.call(fn::gamepad_is_connected, {0})) {

@@ -4,6 +4,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "front_end/scene_steps.h"
 
 namespace {
 namespace iv = slot::self;
@@ -90,10 +91,7 @@ void code::pvl_Object_obj_room_thunder_Step_0(CInstance* self, CInstance* other)
   yy.Set(0, yy.Get(0) + c[iv::y_movespeed].Real());
   c[iv::y_rect] += c[iv::y_movespeed] * 2;
   const double keep = c[iv::lerpAmt].Real();
-  for (int32_t i = 1; i < n; ++i) {
-    xx.Set(i, xx.Get(i - 1) + (xx.Get(i) - xx.Get(i - 1)) * keep);
-    yy.Set(i, yy.Get(i - 1) + (yy.Get(i) - yy.Get(i - 1)) * keep);
-  }
+  scene::FollowTrail(xx, yy, n, keep);
   if (Value(yy.Get(0)) > c[bv::room_height]) c.call(fn::instance_destroy);
 }
 

@@ -1,6 +1,6 @@
 // The screen effects and cameras played through the harness: the shake and rumble of a hit, the
 // boundaries that rooms and layouts make, wall groups that fade in after their delay (in a test
-// layout and in room_art), and the follow cameras that layouts place.
+// layout and in room_art), the follow cameras that layouts place and the positional camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -292,6 +292,74 @@ TEST_F(Screen, OneBlurPulseAtATime) {
   game_.Run(int32_t(game_.Real(blur, "room_speed") * 0.4));
   EXPECT_EQ(game_.Count("obj_radial_blur"), 0);
   EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
+  ExpectNoErrors();
+}
+
+// The positional camera of room_positional_zoom_test sizes view 0 each step to hold both bodies with
+// a margin of 960 x 540, in 16:9: by their horizontal distance unless they are spread more
+// vertically than the screen; the layout's follow camera moves the view. In the room's hard level
+// the second body is the hard body; without hard mode it is the second body of the first, from the
+// next step on.
+TEST_F(Screen, ThePositionalCameraSizesTheViewToHoldBothBodies) {
+  game_.SetGlobal("difficulty_mode", "normal");
+  ASSERT_NO_FATAL_FAILURE(StartRoom("room_positional_zoom_test", "obj_camera_follow_multi_faster"));
+  ASSERT_EQ(game_.Count("obj_camera_positionalzoom"), 1);
+  ASSERT_EQ(game_.GlobalReal("hard_mode"), 1);
+  CInstance* camera = game_.First("obj_camera_positionalzoom");
+  CInstance* first = game_.First("obj_player");
+  CInstance* hard = game_.First("obj_quorrin_2");
+  // The layout's bodies, 640 apart side by side.
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(camera, "view_wview", 0), 1600);
+  EXPECT_EQ(game_.Real(camera, "view_hview", 0), 900);
+  // The view's centre, to the whole pixel the bodies are placed at.
+  auto centreX = [&] {
+    return std::round(game_.Real(camera, "view_xview", 0) + game_.Real(camera, "view_wview", 0) / 2);
+  };
+  auto centreY = [&] {
+    return std::round(game_.Real(camera, "view_yview", 0) + game_.Real(camera, "view_hview", 0) / 2);
+  };
+  struct Case {
+    const char* name;
+    double dx, dy;  // the hard body's offset from the first body
+    double w, h;
+  };
+  // Each pair, placed about the view's centre, fits in the view the case before left, so no body is
+  // held back by its edge.
+  const Case cases[] = {
+      {"side by side 1000 apart", 1000, 0, 1960, 1102.5},
+      {"one above the other 1000 apart", 0, -1000, 2737.77658, 1540},
+      {"exactly 16:9 apart: by the horizontal distance", -1600, 900, 2560, 1440},
+      {"a little more vertical than 16:9", 1600, 901, 1441 * 1.777777, 1441},
+      {"on one spot", 0, 0, 960, 540},
+  };
+  for (const Case& c : cases) {
+    const double x = centreX() - c.dx / 2, y = centreY() - c.dy / 2;
+    Place(first, x, y);
+    Place(hard, x + c.dx, y + c.dy);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(camera, "x_dist"), std::fabs(c.dx)) << c.name;
+    EXPECT_EQ(game_.Real(camera, "y_dist"), std::fabs(c.dy)) << c.name;
+    // The view keeps its size in single precision.
+    EXPECT_NEAR(game_.Real(camera, "view_wview", 0), c.w, 1e-3) << c.name;
+    EXPECT_NEAR(game_.Real(camera, "view_hview", 0), c.h, 1e-3) << c.name;
+  }
+  // Out of hard mode the second body of the first is measured instead, from the next step; back in
+  // it, the hard body again.
+  Place(first, centreX(), centreY());
+  Place(hard, centreX() + 200, centreY());
+  game_.Run(1);
+  ASSERT_EQ(game_.Real(camera, "x_dist"), 200);
+  CInstance* second = game_.First("obj_player2");
+  ASSERT_NE(second, nullptr);
+  game_.SetGlobal("hard_mode", 0);
+  game_.Run(1);
+  const double apart = std::fabs(game_.Real(first, "x") - game_.Real(second, "x"));
+  EXPECT_NE(apart, 200);
+  EXPECT_EQ(game_.Real(camera, "x_dist"), apart);
+  game_.SetGlobal("hard_mode", 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(camera, "x_dist"), 200);
   ExpectNoErrors();
 }
 

@@ -1,8 +1,8 @@
 // The opera scene and the secret that leads to it, the path line animation and the last brain room,
 // played in the real game: the secret's offer and refusal after a hard level's restarts, the offered
 // attempt won leading into the opera scene, the scene's decor and its hand-over after 90 seconds
-// (to the title when no room follows), the line drawn in and removed once faded, and the last brain
-// room's fade into the colour scene.
+// (to the title when no room follows) with sounds that last until it, the line drawn in and removed
+// once faded, and the last brain room's fade into the colour scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "GameRoom.h"
 #include "content/Game_Code.h"
+#include "sound/Audio_Main.h"
 
 namespace gametest {
 namespace {
@@ -220,6 +221,26 @@ TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
     game_.Set(game_.First("obj_opera_scene1"), "alarm", 1, 7);
     game_.Run(2);
     EXPECT_EQ(game_.Room(), k.room) << k.name;
+  }
+  ExpectNoErrors();
+}
+
+// The scene's three sounds start at 5, 50 and 55 seconds and last until the hand-over at 90: read
+// from the packed game data, where they are kept compressed and so cost nothing at start-up.
+TEST_F(Scenes, TheOperaSoundsLastUntilTheHandOver) {
+  EnterRoom("opera_scene1", [&] { game_.SetGlobal("current_chapter", 4); });
+  const struct {
+    int32_t sound;
+    double start;
+  } sounds[] = {{119, 5}, {120, 50}, {121, 55}};
+  for (const auto& s : sounds) {
+    const double length = game_.Call("audio_sound_length", {double(s.sound)});
+    EXPECT_GE(length, 90 - s.start) << s.sound;
+    EXPECT_LT(length, 90 - s.start + 1) << s.sound;
+    const AudioAsset* asset = Audio_GetAsset(s.sound);
+    ASSERT_NE(asset, nullptr) << s.sound;
+    EXPECT_TRUE(asset->compressed) << s.sound;
+    EXPECT_FALSE(asset->decodeAtLoad) << s.sound;
   }
   ExpectNoErrors();
 }

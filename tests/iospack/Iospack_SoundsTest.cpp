@@ -85,6 +85,9 @@ TEST(Sounds, SoundLineErrors) {
       {"0 a group=1 synth=tone\n", "game.manifest:2: only audio group 0 is packed"},
       {"0 a synth=square\n", "game.manifest:2: unknown placeholder sound \"square\""},
       {"0 a synth=tone:0\n", "game.manifest:2: synth frequency"},
+      {"0 a synth=tone:440:10001\n", "length 1 to 10000 ms (longer: kind=compressed)"},
+      {"0 a kind=wav synth=tone:440:10001\n", "length 1 to 10000 ms (longer: kind=compressed)"},
+      {"0 a kind=compressed synth=tone:440:600001\n", "length 1 to 600000 ms"},
       {"0 a\n", "game.manifest:2: cannot read a.ogg"},
       {"0 a pan=1 synth=tone\n", "game.manifest:2: unknown attribute \"pan\""},
   };

@@ -67,8 +67,8 @@ std::vector<uint8_t> BuildAudioGroupFile(const std::vector<AudioEntry>& entries)
 }
 
 std::vector<int16_t> SynthesizeSound(const std::string& shape, double frequency, int32_t milliseconds, int32_t rate) {
-  if (milliseconds < 1 || milliseconds > 10000 || rate < 1000 || rate > 192000)
-    throw std::runtime_error("a placeholder sound lasts 1 ms to 10 s at a rate of 1000 to 192000 Hz");
+  if (milliseconds < 1 || milliseconds > kLongestKeptPlaceholderMs || rate < 1000 || rate > 192000)
+    throw std::runtime_error("a placeholder sound lasts 1 ms to 10 min at a rate of 1000 to 192000 Hz");
   const size_t n = size_t(int64_t(milliseconds) * rate / 1000);
   std::vector<int16_t> out(n);
   const double pi = 3.14159265358979323846;
@@ -250,11 +250,18 @@ Sound SoundFromAttributes(const std::string& name, const std::map<std::string, s
     } catch (const std::exception&) {
       throw std::runtime_error("synth is shape[:hz[:ms]]");
     }
-    if (!(frequency > 0 && frequency < 20000) || !(length >= 1 && length <= 10000))
-      throw std::runtime_error("synth frequency 0 to 20000 Hz, length 1 to 10000 ms");
-    const std::vector<int16_t> samples = SynthesizeSound(shape, frequency, int32_t(length), 44100);
-    bytes = s.kind == kSoundWav ? EncodeWav(samples, 1, 44100)
-                                : EncodeOggVorbis(samples, 1, 44100, int32_t(audio->size()) + 1);
+    // A sound decoded at load or stored as WAV costs its whole length in samples at every start, so
+    // those placeholders stay short; one kept compressed is decoded only while it plays, and a long
+    // one is made at half the rate, which a placeholder tone does not miss.
+    const bool kept = s.kind == kSoundCompressed;
+    const double longest = kept ? kLongestKeptPlaceholderMs : kLongestPlaceholderMs;
+    if (!(frequency > 0 && frequency < 20000) || !(length >= 1 && length <= longest))
+      throw std::runtime_error(kept ? "synth frequency 0 to 20000 Hz, length 1 to 600000 ms"
+                                    : "synth frequency 0 to 20000 Hz, length 1 to 10000 ms (longer: kind=compressed)");
+    const int32_t rate = length > kLongestPlaceholderMs ? 22050 : 44100;
+    const std::vector<int16_t> samples = SynthesizeSound(shape, frequency, int32_t(length), rate);
+    bytes = s.kind == kSoundWav ? EncodeWav(samples, 1, rate)
+                                : EncodeOggVorbis(samples, 1, rate, int32_t(audio->size()) + 1);
   } else {
     std::ifstream in(folder + "/" + s.file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + s.file + " (give synth= for a placeholder)");

@@ -49,9 +49,13 @@ std::vector<uint8_t> BuildAudioGroupFile(const std::vector<AudioEntry>& entries)
 Sound SoundFromAttributes(const std::string& name, const std::map<std::string, std::string>& attributes,
                           const std::string& folder, std::vector<AudioEntry>* audio);
 
+// The longest placeholder the tool makes: 10 s for a sound decoded at load or stored as WAV, 10 min
+// for one kept compressed.
+constexpr int32_t kLongestPlaceholderMs = 10000;
+constexpr int32_t kLongestKeptPlaceholderMs = 600000;
 // A placeholder sound: "blip" (a short falling chirp), "tone" (a sine with soft ends) or "noise"
 // (a decaying burst), at a frequency and length; 16-bit mono samples. Throws std::runtime_error
-// for an unknown shape or a length outside 1 ms to 10 s.
+// for an unknown shape or a length outside 1 ms to 10 min.
 std::vector<int16_t> SynthesizeSound(const std::string& shape, double frequency, int32_t milliseconds, int32_t rate);
 // Interleaved 16-bit samples as an Ogg Vorbis stream (the serial number fixes the bytes).
 std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, int32_t channels, int32_t rate,

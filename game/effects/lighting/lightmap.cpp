@@ -1,9 +1,7 @@
 // The light map of the lit rooms: one surface holding, for every pixel of view 0, an even ambient grey
 // plus every light's surface added at the light's alpha; its Draw event multiplies it onto the frame
 // drawn before it. The scripts run in the light-map instance.
-#include "content/Game_Code.h"
-#include "content/Game_Objects.h"
-#include "facade/Game_Facade.h"
+#include "effects/lighting.h"
 
 namespace {
 namespace iv = slot::self;
@@ -42,7 +40,15 @@ RValue& code::pvl_Script_lightmap_update(CInstance* self, CInstance* other, RVal
                                          RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   EnsureSurface(c);
-  c.with(obj::obj_light, [](pvl::Ctx& light) { light.script(code::pvl_Script_light_update); });
+  // The lights and casters are gathered once for the whole rebuild, which creates and destroys
+  // nothing; a with block over them would take a selection block per light.
+  static std::vector<CInstance*> lights, casters;
+  lighting::Gather(c, obj::obj_light, lights);
+  lighting::Gather(c, obj::obj_shadowcaster, casters);
+  for (CInstance* instance : lights) {
+    pvl::Ctx light("lightmap_update", instance, c.self());
+    lighting::UpdateLight(light, casters);
+  }
   c.call(fn::surface_set_target, {c[iv::lightmap]});
   c.call(fn::draw_clear, {0});
   c.call(fn::draw_set_alpha, {c[iv::brightness]});
@@ -50,7 +56,10 @@ RValue& code::pvl_Script_lightmap_update(CInstance* self, CInstance* other, RVal
   c.call(fn::draw_rectangle, {0, 0, c[bv::room_width], c[bv::room_height], false});
   c.call(fn::draw_set_alpha, {1});
   c.call(fn::draw_set_blend_mode, {kBmAdd});
-  c.with(obj::obj_light, [](pvl::Ctx& light) { light.script(code::pvl_Script_light_draw, {0}); });
+  for (CInstance* instance : lights) {
+    pvl::Ctx light("lightmap_update", instance, c.self());
+    light.script(code::pvl_Script_light_draw, {0});
+  }
   c.call(fn::draw_set_blend_mode, {kBmNormal});
   c.call(fn::surface_reset_target);
   return c.ret();

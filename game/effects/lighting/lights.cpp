@@ -4,9 +4,7 @@
 // obj_light is the drifting grey light of the lit rooms; in the worm room it bounces inside view 0.
 #include <cmath>
 
-#include "content/Game_Code.h"
-#include "content/Game_Objects.h"
-#include "facade/Game_Facade.h"
+#include "effects/lighting.h"
 
 namespace {
 namespace iv = slot::self;
@@ -84,6 +82,13 @@ RValue& code::pvl_Script_light_init(CInstance* self, CInstance* other, RValue& r
 RValue& code::pvl_Script_light_update(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                       RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
+  static std::vector<CInstance*> casters;
+  lighting::Gather(c, obj::obj_shadowcaster, casters);
+  lighting::UpdateLight(c, casters);
+  return c.ret();
+}
+
+void lighting::UpdateLight(pvl::Ctx& c, const std::vector<CInstance*>& casters) {
   EnsureSurface(c);
   c.call(fn::surface_set_target, {c[iv::lightsurface]});
   c.call(fn::draw_set_alpha, {c[iv::alpha]});
@@ -91,9 +96,20 @@ RValue& code::pvl_Script_light_update(CInstance* self, CInstance* other, RValue&
   c.call(fn::draw_set_alpha, {kShadowAlpha});
   c.call(fn::draw_set_colour, {kBlack});
   const ShadowPass light = PassOf(c);
-  c.with(obj::obj_shadowcaster, [&](pvl::Ctx& caster) { DrawCasterShadow(caster, light); });
+  for (CInstance* instance : casters) {
+    pvl::Ctx caster("light_update", instance, c.self());
+    DrawCasterShadow(caster, light);
+  }
   c.call(fn::surface_reset_target);
-  return c.ret();
+}
+
+// Gathered as the runner's with block would visit them (the last instance first), by position in
+// the object's instances; nothing here creates or destroys instances meanwhile.
+void lighting::Gather(pvl::Ctx& c, ObjectIndex object, std::vector<CInstance*>& out) {
+  out.clear();
+  const int32_t n = c.call(fn::instance_number, {object}).Int();
+  for (int32_t k = n - 1; k >= 0; --k)
+    c.with(c.call(fn::instance_find, {object, k}), [&](pvl::Ctx& i) { out.push_back(i.self()); });
 }
 
 // (room coordinates): the surface centred on the light, view-relative unless the flag is set.
@@ -125,7 +141,12 @@ RValue& code::pvl_Script_light_update_player(CInstance* self, CInstance* other, 
   light.viewX = c.at(bv::view_xview, 0).Real();
   light.viewY = c.at(bv::view_yview, 0).Real();
   light.skipPlayerCasters = true;
-  c.with(obj::obj_shadowcaster, [&](pvl::Ctx& caster) { DrawCasterShadow(caster, light); });
+  static std::vector<CInstance*> casters;
+  lighting::Gather(c, obj::obj_shadowcaster, casters);
+  for (CInstance* instance : casters) {
+    pvl::Ctx caster("light_update_player", instance, c.self());
+    DrawCasterShadow(caster, light);
+  }
   c.call(fn::surface_reset_target);
   return c.ret();
 }
