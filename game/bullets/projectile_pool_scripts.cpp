@@ -178,17 +178,18 @@ return c.ret();
 // the square of half its speed while below its ceiling.
 QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller)
 const int32_t i = Value(c[iv::i]).Int();
-const double k = (c[bv::room_speed] * c[gv::dt_steady]).Real();
+const double k = c[bv::room_speed].Real() * c[gv::dt_steady].Real();
 auto speeds = c[iv::projs_speed];
-double speed = Value(speeds[i]).Real();
-if (Value(c[iv::projs_type][i]).Int() == kKindSpeedUp &&
-    speed < Value(c[iv::projs_maxspeed][i]).Real() - pvl::Epsilon()) {
+double speed = speeds.RealAt(i);
+if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
+    speed < c[iv::projs_maxspeed].RealAt(i) - pvl::Epsilon()) {
   speed += (speed * 0.5) * (speed * 0.5);
-  speeds[i] = speed;
+  speeds.SetAt(i, speed);
 }
-const Value dir = c[iv::projs_dir][i];
-c[iv::projs_x][i] = Value(c[iv::projs_x][i]).Real() + c.call(fn::dcos, {dir}).Real() * speed * 2 * k;
-c[iv::projs_y][i] = Value(c[iv::projs_y][i]).Real() + c.call(fn::dsin, {dir}).Real() * speed * -2 * k;
+const double dir = c[iv::projs_dir].RealAt(i);
+auto xs = c[iv::projs_x], ys = c[iv::projs_y];
+xs.SetAt(i, xs.RealAt(i) + c.callReal(fn::dcos, {dir}) * speed * 2 * k);
+ys.SetAt(i, ys.RealAt(i) + c.callReal(fn::dsin, {dir}) * speed * -2 * k);
 return c.ret();
 }
 

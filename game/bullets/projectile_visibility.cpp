@@ -58,10 +58,10 @@ return c.ret();
 QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_test)
 const int32_t i = Value(c[iv::i]).Int();
 auto draws = c[iv::projs_draw];
-const bool wasDrawn = static_cast<bool>(draws[i]);
-const double x = Value(c[iv::projs_x][i]).Real(), y = Value(c[iv::projs_y][i]).Real();
+const bool wasDrawn = draws.RealAt(i) > 0.5;
+const double x = c[iv::projs_x].RealAt(i), y = c[iv::projs_y].RealAt(i);
 const bool now = InViewFlag(wasDrawn, View(c, kMargin), x, y);
-if (now != wasDrawn) draws[i] = now ? 1 : 0;
+if (now != wasDrawn) draws.SetAt(i, now ? 1 : 0);
 if (wasDrawn) return c.ret();
 const double w = c[bv::room_width].Real(), h = c[bv::room_height].Real();
 if (Below(x, -kRoomMargin) || Below(w + kRoomMargin, x) || Below(y, -kRoomMargin) || Below(h + kRoomMargin, y))
@@ -92,8 +92,8 @@ return c.ret();
 // the second list serves the third body in hard mode, the second otherwise.
 QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller)
 const int32_t i = Value(c[iv::i]).Int();
-if (!c[iv::projs_draw][i]) return c.ret();
-const double x = Value(c[iv::projs_x][i]).Real();
+if (!(c[iv::projs_draw].RealAt(i) > 0.5)) return c.ret();
+const double x = c[iv::projs_x].RealAt(i);
 auto near = [&](const Value& body) { return Below(std::abs(x - c.of(body, bv::x).Real()), kReach); };
 if (near(obj::obj_player)) pvl::List(c[iv::projs_collision_list]).Add(i);
 if (near(c[iv::hardmode] ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2)))

@@ -4,6 +4,7 @@
 // ring of ten, spins down while shrinking, and then its inner triangle kills the first body while a
 // touch of the second (or third) body kills it, releasing three baby snakes.
 #include <cmath>
+#include <tuple>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
@@ -206,10 +207,96 @@ void PushOut(pvl::Ctx& body) {
   else if (meets(x, y - s))
     body[bv::y] += s;
 }
+
+// What the placement gives one pawn, gathered before it is written.
+struct Placed {
+  double x = 0, y = 0, angle1 = 0, angle2 = 0, side = 0;
+  bool point = false, angles = false;
+};
+
+// The formation of Formation(c, true) for at most four pawns a side, in plain reals: each pawn's
+// fields and the prince's working points and loop counters end as Formation leaves them, with one
+// `with` per pawn. The figures are the builtins' own (sin, cos, radtodeg, lengthdir_x, lengthdir_y).
+void PlaceFormation(pvl::Ctx& c, int32_t sides) {
+  Placed placed[kPawns];
+  const double rot = c[iv::rot].Real(), side = c[iv::side_length].Real();
+  const double turn = c.callReal(fn::radtodeg, {rot});
+  const double sine = c.callReal(fn::sin, {rot}), cosine = c.callReal(fn::cos, {rot});
+  const double length = c[iv::length].Real(), length2 = c[iv::length_2].Real();
+  const double ax = c.x() - length * sine, ay = c.y() - length * cosine;
+  const double bx = c.x() - length2 * sine, by = c.y() - length2 * cosine;
+  const double angle1 = c[iv::angle_1].Real(), angle2 = c[iv::angle_2].Real(), angle3 = c[iv::angle_3].Real();
+  const double angle4 = c[iv::angle_4].Real(), angle6 = c[iv::angle_6].Real(), angle7 = c[iv::angle_7].Real();
+  double lastX = 0, lastY = 0;
+  auto along = [&](double fx, double fy, double len, double angle, double* x, double* y) {
+    *x = fx + c.callReal(fn::lengthdir_x, {len, angle + turn});
+    *y = fy + c.callReal(fn::lengthdir_y, {len, angle + turn});
+  };
+  auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos) {
+    placed[k] = {x, y, first, second, double(pos), true, true};
+    lastX = x;
+    lastY = y;
+  };
+  for (const auto& [k, x, y] : {std::tuple{0, ax, ay}, std::tuple{9, bx, by}}) placed[k] = {x, y, 0, 0, 0, true, false};
+  double x = 0, y = 0, x2 = 0, y2 = 0;
+  for (int32_t k = 1; k <= sides; ++k) {
+    along(ax, ay, side * k, angle4, &x, &y);
+    place(k, x, y, angle4, angle3, k);
+  }
+  const double x4 = x, y4 = y;
+  for (int32_t m = 1; m < sides; ++m) {
+    along(x4, y4, side * m, angle7, &x2, &y2);
+    place(15 + m, x2, y2, angle4, angle3, m);
+    if (m > 1) place(18 + m, x2, y2, angle4, angle6, m);
+  }
+  for (int32_t k = 1; k <= sides; ++k) {
+    along(ax, ay, side * k, angle3, &x, &y);
+    place(4 + k, x, y, angle4, angle3, k);
+  }
+  for (int32_t k = 1; k < sides; ++k) {
+    along(bx, by, side * k, angle4, &x, &y);
+    place(9 + k, x, y, angle2, angle1, k);
+  }
+  for (int32_t k = 1; k < sides; ++k) {
+    along(bx, by, side * k, angle3, &x, &y);
+    place(12 + k, x, y, angle2, angle1, k);
+  }
+  c[iv::pointX].Set(lastX);
+  c[iv::pointY].Set(lastY);
+  if (sides > 1) {
+    c[iv::pointX2].Set(x2);
+    c[iv::pointY2].Set(y2);
+  }
+  c[iv::j].Set(sides);
+  c[iv::i].Set(sides);
+  const Value angle = c[bv::image_angle];
+  const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
+  for (int32_t k = 0; k < kPawns; ++k) {
+    const Placed& p = placed[k];
+    c.with(pawns.Get(k), [&](pvl::Ctx& each) {
+      if (p.point) {
+        each[iv::pointX].Set(p.x);
+        each[iv::pointY].Set(p.y);
+      }
+      if (p.angles) {
+        each[iv::angle_1].Set(p.angle1);
+        each[iv::angle_2].Set(p.angle2);
+      }
+      if (p.point) each[iv::side_pos].Set(p.side);
+      each[iv::rot].Set(rot);
+      each[bv::image_angle] = angle;
+    });
+  }
+}
 }  // namespace
 
 // The per-step placement: pawns 0 and 9 on the apexes, the formation, and the figure's turn.
 void prince::PlacePawns(pvl::Ctx& c) {
+  const int32_t sides = Value(c[iv::max_sides]).Int();
+  if (sides >= 1 && sides <= 4) {
+    PlaceFormation(c, sides);
+    return;
+  }
   const Point a = Apex(c, c[iv::length]), b = Apex(c, c[iv::length_2]);
   for (auto [k, p] : {std::pair{0, a}, std::pair{9, b}}) {
     const Point at = p;

@@ -213,6 +213,20 @@ Value Ctx::call(const FunctionRef& f, std::initializer_list<Value> args, int32_t
   });
 }
 
+double Ctx::callReal(const FunctionRef& f, std::initializer_list<double> args, int32_t line) {
+  frame_->line = line;
+  constexpr size_t kMost = 8;
+  RValue values[kMost];
+  size_t n = 0;
+  for (double a : args) {
+    if (n == kMost) break;
+    values[n++] = RValue_MakeReal(a);
+  }
+  Value result;
+  VM_CallBuiltinValues(self_, other_, result.Raw(), int32_t(n), f.id, values);
+  return result.Real();
+}
+
 Value Ctx::script(ScriptFn f, std::initializer_list<Value> args, int32_t line) {
   frame_->line = line;
   return Packed(args,

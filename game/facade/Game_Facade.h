@@ -132,6 +132,17 @@ class Var {
     return *this;
   }
   Var& operator=(const Var& v) { return *this = v.Get(); }
+  // Assigns a real: what assigning Value(v) does, in place for a variable of self that holds
+  // nothing to release.
+  void Set(double v) {
+    if (!global_ && !RValue_NeedsRelease(slot_)) {
+      slot_->val = v;
+      slot_->flags = 0;
+      slot_->kind = KIND_REAL;
+      return;
+    }
+    Store(Value(v), ARRAY_INDEX_NONE);
+  }
   Var& operator+=(const Value& v) { return *this = Get() + v; }
   Var& operator-=(const Value& v) { return *this = Get() - v; }
 
@@ -153,8 +164,32 @@ class Var {
     int32_t index_;
   };
   Element operator[](const Value& index) { return Element(*this, index.Int()); }
+  // Element i as a real: what Value(var[i]).Real() answers, read in place for an element of the
+  // array's first row.
+  double RealAt(int32_t i) const {
+    const RValue* e = FirstRowElement(i);
+    if (!e) return Element(const_cast<Var&>(*this), i).Get().Real();
+    return (e->kind & KIND_MASK) == KIND_REAL ? e->val : RValue_ToReal(const_cast<RValue*>(e));
+  }
+  // Element i becomes the real: what assigning Value(v) to var[i] does, in place for an element of
+  // the first row of an array of self that this variable owns and that holds nothing to release.
+  void SetAt(int32_t i, double v) {
+    RValue* e = global_ ? nullptr : FirstRowElement(i);
+    if (e && slot_->arr->owner == slot_ && !RValue_NeedsRelease(e)) {
+      e->val = v;
+      e->flags = 0;
+      e->kind = KIND_REAL;
+      return;
+    }
+    Store(Value(v), i);
+  }
 
  private:
+  RValue* FirstRowElement(int32_t i) const {
+    if (slot_->Kind() != KIND_ARRAY || !slot_->arr || slot_->arr->rowCount < 1) return nullptr;
+    const ArrayRow& row = slot_->arr->rows[0];
+    return i >= 0 && i < row.length && i < ARRAY_ROW_STRIDE ? &row.items[i] : nullptr;
+  }
   void Store(const Value& v, int32_t index);
   RValue* slot_;
   bool global_;
@@ -403,6 +438,9 @@ class Ctx {
 
   // A builtin by its reference, with the arguments packed in order; answers its result.
   Value call(const FunctionRef& f, std::initializer_list<Value> args = {}, int32_t line = __builtin_LINE());
+  // A builtin with real arguments whose result is read as a real: what call() answers for numbers
+  // (as Value::Real reads it), without a value per argument. At most 8 arguments.
+  double callReal(const FunctionRef& f, std::initializer_list<double> args, int32_t line = __builtin_LINE());
   // A script of the game, called directly with self and other.
   Value script(ScriptFn f, std::initializer_list<Value> args = {}, int32_t line = __builtin_LINE());
 

@@ -3,10 +3,13 @@
 // the stop that bursts every live bullet, room end, and the trail chain that follows a bullet.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "PlayerRoom.h"
+#include "RunDigest.h"
 
 namespace {
 
@@ -89,6 +92,56 @@ TEST_F(Pool, AStepAgesMovesAndExpiresEachLiveBullet) {
   game_.Run(1);
   EXPECT_EQ(game_.Real(pool_, "move_per_sec_delta"), 2);
   EXPECT_EQ(Field("projs_counter", 2), 2);
+  ExpectNoErrors();
+}
+
+// Bullets of every kind spread over the room and beyond it, moved, culled, retired and listed near
+// the bodies over a fixed run, as one digest: every slot's figures and both candidate lists in every
+// frame, bit for bit.
+TEST_F(Pool, AFixedRunIsKeptBitForBit) {
+  CInstance* body = MakePlayer(640, 360);
+  game_.Set(body, "invulnerability", 1);
+  game_.Run(1);
+  constexpr int32_t kShots = 120;
+  for (int32_t n = 0; n < kShots; ++n) {
+    const double x = -60 + (n % 24) * 60.5, y = -40 + (n / 24) * 166.5, dir = (n * 37) % 360;
+    const double speed = 0.05 + (n % 7) * 0.35;
+    switch (n % 6) {
+      case 0:
+        Spawn("projectile_spawn", {x, y, speed, dir});
+        break;
+      case 1:
+        Spawn("projectile_spawn_speedup", {x, y, 0.2, double(3 + n % 4), dir});
+        break;
+      case 2:
+        Spawn("projectile_spawn_small", {x, y, speed, dir});
+        break;
+      case 3:
+        Spawn("projectile_spawn_player1mine", {x, y, speed, dir});
+        break;
+      case 4:
+        Spawn("projectile_spawn_player2mine", {x, y, speed, dir});
+        break;
+      default:
+        Spawn("projectile_spawn_mine", {x, y, speed, dir, 300});
+        break;
+    }
+  }
+  gametest::RunDigest digest;
+  for (int32_t f = 0; f < 240; ++f) {
+    game_.Run(1);
+    for (int32_t s = 0; s <= kShots; ++s)
+      for (const char* field : {"projs_x", "projs_y", "projs_speed", "projs_active", "projs_draw", "projs_counter"})
+        digest.Add(Field(field, s));
+    for (const char* list : {"projs_collision_list", "projs_collision2_list"}) {
+      const double l = game_.Real(pool_, list);
+      const int32_t n = int32_t(game_.Call("ds_list_size", {l}));
+      digest.Add(n);
+      for (int32_t i = 0; i < n; ++i) digest.Add(game_.Call("ds_list_find_value", {l, double(i)}));
+    }
+  }
+  std::printf("pool digest %016" PRIx64 "\n", digest.Value());
+  EXPECT_EQ(digest.Value(), 0x55f3ac6dc811ffe9ULL);
   ExpectNoErrors();
 }
 

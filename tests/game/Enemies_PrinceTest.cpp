@@ -4,11 +4,14 @@
 // its end.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "LevelRoom.h"
+#include "RunDigest.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -62,6 +65,38 @@ class Prince : public LevelRoom {
     game_.Set(body, "y", 650);
   }
 };
+
+// What the placement gives every pawn over a run through the slow turn, the wake-up and the
+// spin-down, as one digest: anchors, side directions, places, turns and positions, bit for bit.
+TEST_F(Prince, ThePlacementOfAFixedRunIsKeptBitForBit) {
+  CInstance* prince = PrinceLevel();
+  ASSERT_NE(prince, nullptr);
+  const double princeId = game_.Real(prince, "id");
+  RunDigest digest;
+  auto record = [&] {
+    for (int32_t k = 0; k < 22; ++k) {
+      CInstance* pawn = game_.Find(princeId) ? Pawn(prince, k) : nullptr;
+      if (!pawn) {
+        digest.Add(-1);
+        continue;
+      }
+      for (const char* field : {"pointX", "pointY", "angle_1", "angle_2", "side_pos", "rot", "image_angle", "x", "y"})
+        digest.Add(game_.Real(pawn, field));
+    }
+  };
+  for (int32_t f = 0; f < 60; ++f) {
+    game_.Run(1);
+    record();
+  }
+  PaintPawns(prince);
+  for (int32_t f = 0; f < 150; ++f) {
+    game_.Run(1);
+    record();
+  }
+  std::printf("placement digest %016" PRIx64 "\n", digest.Value());
+  EXPECT_EQ(digest.Value(), 0xdb628bf80084774aULL);
+  ExpectNoErrors();
+}
 
 // Every step the anchors are the unturned formation turned by the prince's `rot` about its centre:
 // the apex A, B two rows below, pawn 4 and 8 at the bottom corners, 16 and 12 beside pawn 4.

@@ -1,16 +1,20 @@
 // The snakes played through the harness: the queued body replaying the head's track, the charges,
 // volleys and bullet rings of the roaming and the shrinking snake, hits by the second body, the egg
 // and the snake with an egg of its own, the rail-body snake's marker, the dotted trail and its colour
-// timeline, the release of queues and paths, and the snake level played to its end.
+// timeline, the release of queues and paths, and the snake levels played to their end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "LevelRoom.h"
+#include "RunDigest.h"
 #include "content/Game_Code.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Command.h"
@@ -100,6 +104,24 @@ class Snakes : public LevelRoom {
     in.leftY = left.second;
     game_.Run(1, in);
   }
+  // The middle of the unpainted wall of the current layer nearest to (px, py); false when none is left.
+  bool NearestWall(CInstance* level, double px, double py, double* x, double* y) {
+    CInstance* layer = CurrentLayer(level);
+    if (!layer) return false;
+    const double xs = game_.Real(layer, "elem_x"), ys = game_.Real(layer, "elem_y");
+    const double painted = game_.Real(layer, "painted"), types = game_.Real(layer, "wall_type");
+    const int32_t n = int32_t(game_.Call("ds_list_size", {xs}));
+    double best = 1e18;
+    for (int32_t i = 0; i < n; ++i) {
+      if (game_.Call("ds_list_find_value", {painted, double(i)}) > 0.5) continue;
+      if (game_.Call("ds_list_find_value", {types, double(i)}) >= 100) continue;
+      const double wx = game_.Call("ds_list_find_value", {xs, double(i)}) + 16;
+      const double wy = game_.Call("ds_list_find_value", {ys, double(i)}) + 16;
+      const double d = std::hypot(wx - px, wy - py);
+      if (d < best) best = d, *x = wx, *y = wy;
+    }
+    return best < 1e18;
+  }
   // The first body with its second body free beside it.
   CInstance* MakeFreePair(double x, double y) {
     CInstance* first = MakePlayer(x, y);
@@ -170,6 +192,33 @@ TEST_F(Snakes, AStillSnakeKeepsStepdelayCopiesAndItsStunJitterIsNotPassedOn) {
   game_.Set(snake, "stun", 0);
   game_.Run(1);
   for (int32_t i = 0; i < 34; ++i) EXPECT_EQ(Seg(snake, "body_x", i), 200) << i;
+  ExpectNoErrors();
+}
+
+// The bodies of the test room's two snakes over a fixed run, stuns included, as one digest: every
+// segment's position in every frame, bit for bit, and the queues' lengths at the end.
+TEST_F(Snakes, TheBodiesOfAFixedRunAreKeptBitForBit) {
+  EnterTestRoom("room_snake_test");
+  RunDigest digest;
+  for (int32_t f = 0; f < 600; ++f) {
+    for (CInstance* snake : game_.Instances("obj_shmupsnake")) game_.Set(snake, "stun", (f / 60) % 4 == 3 ? 1 : 0);
+    game_.Run(1);
+    for (const char* object : {"obj_shmupsnake", "obj_railBody_test"}) {
+      for (CInstance* snake : game_.Instances(object)) {
+        digest.Add(game_.Real(snake, "x"));
+        digest.Add(game_.Real(snake, "y"));
+        for (int32_t i = 0; i < int32_t(game_.Real(snake, "bodylength")); ++i) {
+          digest.Add(Seg(snake, "body_x", i));
+          digest.Add(Seg(snake, "body_y", i));
+        }
+      }
+    }
+  }
+  for (CInstance* snake : game_.Instances("obj_shmupsnake"))
+    for (int32_t i = 0; i < int32_t(game_.Real(snake, "bodylength")); ++i)
+      digest.Add(game_.Call("ds_queue_size", {game_.Real(snake, "prev_x", i)}));
+  std::printf("body digest %016" PRIx64 "\n", digest.Value());
+  EXPECT_EQ(digest.Value(), 0x9932a8aa0973427eULL);
   ExpectNoErrors();
 }
 
@@ -509,11 +558,58 @@ TEST_F(Snakes, APrincesBabyBurstsAfterTwoSecondsAndAPlainOneFadesWhenItsLeaderIs
   ExpectNoErrors();
 }
 
-// ---- The snake level played through ----
+// ---- The snake levels played through ----
+
+// The snake levels played through (long: they run in the release build only).
+class PlayThroughSnakes : public Snakes {
+ protected:
+  // The stick for the first body at (px, py) on its way to (tx, ty): it keeps clear of the snakes'
+  // heads and segments and steps out of the line of each bullet coming at it, and off the edges.
+  std::pair<float, float> Evade(double px, double py, double tx, double ty) {
+    double vx = 0, vy = 0;
+    if (const double d = std::hypot(tx - px, ty - py); d > 2) vx = (tx - px) / d, vy = (ty - py) / d;
+    auto away = [&](double fx, double fy, double reach, double weight) {
+      const double dx = px - fx, dy = py - fy, d = std::hypot(dx, dy);
+      if (d >= reach || d < 1e-6) return;
+      vx += dx / d * weight * (reach - d) / reach;
+      vy += dy / d * weight * (reach - d) / reach;
+    };
+    for (CInstance* snake : game_.Instances("obj_threesnake")) {
+      away(game_.Real(snake, "x"), game_.Real(snake, "y"), kSnakeReach, 3);
+      const int32_t n = int32_t(game_.Real(snake, "bodylength"));
+      for (int32_t i = 0; i < n; ++i) away(Seg(snake, "body_x", i), Seg(snake, "body_y", i), 60, 2);
+    }
+    for (CInstance* bullet : game_.Instances("obj_projectile")) {
+      const double bx = game_.Real(bullet, "x"), by = game_.Real(bullet, "y");
+      const double speed = game_.Real(bullet, "speed"), dir = game_.Real(bullet, "direction") * M_PI / 180;
+      const double ux = std::cos(dir), uy = -std::sin(dir);
+      const double rx = px - bx, ry = py - by;
+      const double along = rx * ux + ry * uy;  // pixels ahead of the bullet
+      if (speed <= 0 || along < -10 || along > 400) continue;
+      double nx = rx - along * ux, ny = ry - along * uy;  // from its line to the body
+      const double miss = std::hypot(nx, ny);
+      if (miss > 45) continue;
+      if (miss < 1e-6) nx = -uy, ny = ux;  // straight at it: either side
+      const double norm = std::hypot(nx, ny);
+      const double weight = 4 * (1 - along / 400);
+      vx += nx / norm * weight;
+      vy += ny / norm * weight;
+    }
+    const double margin = 48;
+    if (px < margin) vx += 2;
+    if (px > 1280 - margin) vx -= 2;
+    if (py < margin) vy += 2;
+    if (py > 720 - margin) vy -= 2;
+    const double d = std::hypot(vx, vy);
+    if (d < 0.05) return {0, 0};
+    return {float(vx / d), float(vy / d)};
+  }
+  static constexpr double kSnakeReach = 200;
+};
 
 // The first body paints the walls of each layer in turn while the second hunts the snakes, both
 // steered by the sticks; the level completes once the snakes are dead and the walls painted.
-TEST_F(Snakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnakes) {
+TEST_F(PlayThroughSnakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnakes) {
   for (auto [room, snakes] : {std::pair{"room_snakedate", 2}, {"room_snakemate", 3}}) {
     game_.RemoveLevelLeftovers();
     game_.SetGlobal("gameState", "pause");
@@ -528,24 +624,10 @@ TEST_F(Snakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnake
     int32_t snakesSeen = 0;
     for (int32_t f = 0; f < 120 * 240 && game_.GlobalText("gameState") == "active"; ++f) {
       snakesSeen = std::max(snakesSeen, game_.Count("obj_threesnake"));
-      // The nearest unpainted wall of the current layer.
-      std::pair<float, float> left{0, 0};
-      if (CInstance* layer = CurrentLayer(level)) {
-        const double px = game_.Real(first, "x"), py = game_.Real(first, "y");
-        const double xs = game_.Real(layer, "elem_x"), ys = game_.Real(layer, "elem_y");
-        const double painted = game_.Real(layer, "painted"), types = game_.Real(layer, "wall_type");
-        const int32_t n = int32_t(game_.Call("ds_list_size", {xs}));
-        double best = 1e18;
-        for (int32_t i = 0; i < n; ++i) {
-          if (game_.Call("ds_list_find_value", {painted, double(i)}) > 0.5) continue;
-          if (game_.Call("ds_list_find_value", {types, double(i)}) >= 100) continue;
-          const double wx = game_.Call("ds_list_find_value", {xs, double(i)}) + 16;
-          const double wy = game_.Call("ds_list_find_value", {ys, double(i)}) + 16;
-          const double d = std::hypot(wx - px, wy - py);
-          if (d < best) best = d, left = Towards(px, py, wx, wy);
-        }
-      }
-      Hunt({"obj_threesnake"}, left);
+      const double px = game_.Real(first, "x"), py = game_.Real(first, "y");
+      double wx = px, wy = py;
+      NearestWall(level, px, py, &wx, &wy);
+      Hunt({"obj_threesnake"}, Towards(px, py, wx, wy));
     }
     EXPECT_EQ(snakesSeen, snakes) << room;
     EXPECT_EQ(game_.Count("obj_threesnake"), 0) << room;
@@ -554,5 +636,43 @@ TEST_F(Snakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnake
   }
 }
 
+// Four snakes, one of them in the first layer among the corner walls, played as the levels above (the
+// second body in play): the first body paints the walls out of the snakes' way and out of the line of
+// their bullets and takes no hit, while the second body kills every snake.
+TEST_F(PlayThroughSnakes, TheHardPlusSnakeLevelIsWonByTheSecondBodyWithoutAHit) {
+  game_.RemoveLevelLeftovers();
+  game_.SetGlobal("gameState", "pause");
+  ASSERT_TRUE(game_.Start("room_snakemate_ngp"));  // its creation code starts its level
+  for (int32_t i = 0; i < 60 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
+  ASSERT_EQ(game_.GlobalText("gameState"), "active");
+  CInstance* level = game_.First("obj_level_controller");
+  CInstance* first = game_.First("obj_player");
+  const double firstId = game_.Real(first, "id"), lives = game_.Real(first, "life");
+  game_.Set(first, "player2_powerup", 1);
+  game_.Run(2);
+  game_.SetText(game_.First("obj_player2"), "state", "free");
+  std::set<double> snakes;  // every snake that came to life
+  int32_t frame = 0, hits = 0;
+  bool stunned = false;
+  for (; frame < 120 * 300 && game_.GlobalText("gameState") == "active" && game_.Find(firstId); ++frame) {
+    for (CInstance* snake : game_.Instances("obj_threesnake")) snakes.insert(game_.Real(snake, "id"));
+    const bool stun = game_.Real(first, "stun") > 0.5;
+    if (stun && !stunned) ++hits;
+    stunned = stun;
+    const double px = game_.Real(first, "x"), py = game_.Real(first, "y");
+    double tx = px, ty = py;
+    NearestWall(level, px, py, &tx, &ty);
+    Hunt({"obj_threesnake"}, Evade(px, py, tx, ty));
+  }
+  std::printf("room_snakemate_ngp: %zu snakes, %s at frame %d, the first body hit %d times\n", snakes.size(),
+              game_.GlobalText("gameState").c_str(), frame, hits);
+  EXPECT_EQ(snakes.size(), 4u);
+  EXPECT_EQ(hits, 0);
+  ASSERT_NE(game_.Find(firstId), nullptr);
+  EXPECT_EQ(game_.Real(first, "life"), lives);
+  EXPECT_EQ(game_.Count("obj_threesnake"), 0);
+  EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
 }  // namespace
 }  // namespace gametest
