@@ -1,8 +1,11 @@
 // Drawing vector frames: display objects in order through the vertex batch, clip depths through the
 // stencil buffer, solid, gradient and bitmap fills, outlines, the optional anti-aliasing fringes,
 // and tiling a frame over a region.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/Graphics_3D.h"
@@ -49,11 +52,53 @@ struct Paint {
   uint32_t inner = 0, outer = 0;
 };
 
+// A local point's place on the screen under a matrix (one arithmetic for every path, so a point
+// lands on the same bits however it is drawn).
+struct Placement {
+  float a, b, c, d, tx, ty;
+  explicit Placement(const SWF_Matrix& m) : a(m.m[0]), b(m.m[1]), c(m.m[4]), d(m.m[5]), tx(m.m[12]), ty(m.m[13]) {}
+  SWF_Point operator()(SWF_Point p) const { return {p.x * a + p.y * c + tx, p.x * b + p.y * d + ty}; }
+};
+
 void Place(const SWF_Matrix& m, const SWF_Point* in, SWF_Point* out, uint32_t n) {
-  const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5], tx = m.m[12], ty = m.m[13];
-  for (uint32_t i = 0; i < n; ++i) {
-    const float x = in[i].x, y = in[i].y;
-    out[i] = {x * a + y * c + tx, x * b + y * d + ty};
+  const Placement at(m);
+  for (uint32_t i = 0; i < n; ++i) out[i] = at(in[i]);
+}
+
+// Solid triangles without fringes, the common case: each index's local vertex placed as it is
+// gathered (no pass over the vertices first), two vertices a register with the same products and
+// sums as Placement, and written whole.
+void EmitSolidTriangles(const SWF_Matrix& m, const std::vector<SWF_Point>& local,
+                        const std::vector<uint16_t>& triangles, uint32_t colour) {
+  const Placement at(m);
+  const __m128 ab = _mm_setr_ps(at.a, at.b, at.a, at.b), cd = _mm_setr_ps(at.c, at.d, at.c, at.d),
+               t = _mm_setr_ps(at.tx, at.ty, at.tx, at.ty);
+  const float z = GR_D3D_Get_Depth();
+  int32_t zBits;
+  std::memcpy(&zBits, &z, sizeof zBits);
+  const __m128 zc = _mm_castsi128_ps(_mm_setr_epi32(zBits, int32_t(colour), zBits, int32_t(colour)));
+  const SWF_Point* points = local.data();
+  for (size_t start = 0; start < triangles.size(); start += kPiece) {
+    const uint32_t n = uint32_t(std::min<size_t>(kPiece, triangles.size() - start));
+    auto* v = reinterpret_cast<float*>(GR_Batch_Alloc(kTriangleList, GR_White_Texture_Record(), 16, int(n)));
+    if (!v) return;
+    const uint16_t* index = triangles.data() + start;
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+      double p0, p1;  // one point's (x, y) in each 64-bit lane
+      std::memcpy(&p0, points + index[i], sizeof p0);
+      std::memcpy(&p1, points + index[i + 1], sizeof p1);
+      const __m128 p = _mm_castpd_ps(_mm_setr_pd(p0, p1));
+      const __m128 xs = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 0, 0)),
+                   ys = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 1, 1));
+      const __m128 xy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xs, ab), _mm_mul_ps(ys, cd)), t);
+      _mm_storeu_ps(v + size_t(i) * 4, _mm_movelh_ps(xy, zc));
+      _mm_storeu_ps(v + size_t(i) * 4 + 4, _mm_movehl_ps(zc, xy));
+    }
+    if (i < n) {
+      const SWF_Point p = at(points[index[i]]);
+      reinterpret_cast<Vertex16*>(v)[i] = Vertex16{p.x, p.y, z, colour};
+    }
   }
 }
 
@@ -101,25 +146,9 @@ void DrawPart(const Paint& paint, const std::vector<SWF_Point>& local, const SWF
         },
         [&](uint32_t i) { return kOuter[i % 6] ? paint.outer : paint.inner; });
   }
-  if (paint.texture) {
-    Emit(
-        paint, uint32_t(triangles.size()), [&](uint32_t i) { return placed[triangles[i]]; },
-        [&](uint32_t i) { return local[triangles[i]]; }, [&](uint32_t) { return paint.inner; });
-    return;
-  }
-  // Solid triangles, the common case: a plain gather of the placed vertices.
-  const float z = GR_D3D_Get_Depth();
-  const uint32_t colour = paint.inner;
-  for (size_t start = 0; start < triangles.size(); start += kPiece) {
-    const uint32_t n = uint32_t(std::min<size_t>(kPiece, triangles.size() - start));
-    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kTriangleList, GR_White_Texture_Record(), 16, int(n)));
-    if (!v) return;
-    const uint16_t* index = triangles.data() + start;
-    for (uint32_t i = 0; i < n; ++i) {
-      const SWF_Point p = placed[index[i]];
-      v[i] = Vertex16{p.x, p.y, z, colour};
-    }
-  }
+  Emit(
+      paint, uint32_t(triangles.size()), [&](uint32_t i) { return placed[triangles[i]]; },
+      [&](uint32_t i) { return local[triangles[i]]; }, [&](uint32_t) { return paint.inner; });
 }
 
 // The solid colours of a fill or line colour under the object's colour transform.
@@ -180,6 +209,66 @@ float FringeWidth(const SWF_Matrix& m) {
   return (longest * 0.5f > 0.0f ? 2.0f / longest : 1.0f) * g_aaLevel;
 }
 
+// The fringe vertices of placed points: each moved f times its offset, the offset turned by M.
+void OffsetPlaced(const SWF_Matrix& m, float f, const SWF_Point* placed, const std::vector<SWF_Point>& offsets,
+                  SWF_Point* out, uint32_t n) {
+  const float m00 = m.m[0], m01 = m.m[1], m10 = m.m[4], m11 = m.m[5];
+  for (uint32_t i = 0; i < n; ++i) {
+    const float ox = f * offsets[i].x, oy = f * offsets[i].y;
+    out[i] = {placed[i].x + ox * m00 + oy * m10, placed[i].y + ox * m01 + oy * m11};
+  }
+}
+
+// A fill that is textured or has fringes: its vertices placed first, then its parts.
+void DrawFill(const SWF_Vector& vec, const SWF_StyleGroup& g, const SWF_SubShape& s, const SWF_DisplayObject& o,
+              const SWF_Matrix& m, const SWF_Matrix& normalise, const Colour& multiply, const Colour& outer, float f,
+              bool fringes) {
+  const uint32_t nV = uint32_t(std::min<size_t>(s.vertices.size(), kSWFMaxVertices));
+  Place(m, s.vertices.data(), g_fill, nV);
+  if (fringes && !s.fillOffsets.empty())
+    OffsetPlaced(m, f, g_fill, s.fillOffsets, g_fillFringe,
+                 uint32_t(std::min<size_t>({s.fillOffsets.size(), nV, kSWFMaxVertices})));
+  const SWF_FillStyle& fill = g.fills[size_t(s.fillIndex)];
+  Paint paint;
+  if (fill.kind == SWF_FILL_SOLID) {
+    SolidColours(fill.colour, o, multiply, outer, &paint);
+  } else if (fill.kind == SWF_FILL_GRADIENT && fill.texture) {
+    paint.texture = fill.texture;
+    paint.uv = SWF_Multiply(fill.matrix, normalise);
+    SetAddress(1);
+    TexturedColours(o, multiply, outer, &paint);
+  } else if (fill.kind == SWF_FILL_BITMAP && fill.bitmapIndex >= 0 && vec.items[size_t(fill.bitmapIndex)].texture) {
+    const TextureRecord* t = vec.items[size_t(fill.bitmapIndex)].texture;
+    paint.texture = vec.items[size_t(fill.bitmapIndex)].texture;
+    SWF_Matrix scale = SWF_Matrix::Identity();
+    scale.m[0] = 1.0f / float(std::max(1, t->Width()));
+    scale.m[5] = 1.0f / float(std::max(1, t->Height()));
+    paint.uv = SWF_Multiply(fill.matrix, scale);
+    SetAddress((fill.wrap & ~2u) != 0 ? 1 : 0);
+    TexturedColours(o, multiply, outer, &paint);
+  } else {
+    return;
+  }
+  DrawPart(paint, s.vertices, g_fill, s.triangles, s.fillEdges, s.fillOffsets, g_fillFringe, f, fringes);
+}
+
+// An outline (always solid), with its fringes when asked for.
+void DrawLine(const SWF_StyleGroup& g, const SWF_SubShape& s, const SWF_DisplayObject& o, const SWF_Matrix& m,
+              const Colour& multiply, const Colour& outer, float f, bool fringes) {
+  Paint paint;
+  SolidColours(g.lineColours[size_t(s.lineIndex)], o, multiply, outer, &paint);
+  if (!fringes || s.lineEdges.empty()) {
+    EmitSolidTriangles(m, s.lineVertices, s.lineTriangles, paint.inner);
+    return;
+  }
+  const uint32_t nLV = uint32_t(std::min<size_t>(s.lineVertices.size(), kSWFMaxVertices));
+  Place(m, s.lineVertices.data(), g_line, nLV);
+  if (!s.lineOffsets.empty())
+    OffsetPlaced(m, f, g_line, s.lineOffsets, g_lineFringe,
+                 uint32_t(std::min<size_t>({s.lineOffsets.size(), nLV, kSWFMaxVertices})));
+  DrawPart(paint, s.lineVertices, g_line, s.lineTriangles, s.lineEdges, s.lineOffsets, g_lineFringe, f, fringes);
+}
+
 void DrawObject(const SWF_Vector& vec, const SWF_DisplayObject& o, const SWF_Matrix& placement,
                 const SWF_Matrix& normalise, const Colour& multiply, const Colour& outer, bool fringes) {
   if (!o.characterPresent || o.itemIndex >= vec.items.size()) return;
@@ -187,57 +276,20 @@ void DrawObject(const SWF_Vector& vec, const SWF_DisplayObject& o, const SWF_Mat
   if (item.kind != SWF_ITEM_SHAPE || item.groups.empty()) return;
   const SWF_Matrix m = SWF_Multiply(o.matrix, placement);
   const float f = fringes ? FringeWidth(m) : 0.0f;
-  const float m00 = m.m[0], m01 = m.m[1], m10 = m.m[4], m11 = m.m[5];
-  auto offsetPlaced = [&](const SWF_Point* placed, const std::vector<SWF_Point>& offsets, SWF_Point* out, uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i) {
-      const float ox = f * offsets[i].x, oy = f * offsets[i].y;
-      out[i] = {placed[i].x + ox * m00 + oy * m10, placed[i].y + ox * m01 + oy * m11};
-    }
-  };
   for (const SWF_StyleGroup& g : item.groups)
     for (const SWF_SubShape& s : g.subshapes) {
       if (s.fillIndex >= 0 && !s.triangles.empty() && size_t(s.fillIndex) < g.fills.size()) {
-        const uint32_t nV = uint32_t(std::min<size_t>(s.vertices.size(), kSWFMaxVertices));
-        Place(m, s.vertices.data(), g_fill, nV);
-        if (fringes && !s.fillOffsets.empty())
-          offsetPlaced(g_fill, s.fillOffsets, g_fillFringe,
-                       uint32_t(std::min<size_t>({s.fillOffsets.size(), nV, kSWFMaxVertices})));
         const SWF_FillStyle& fill = g.fills[size_t(s.fillIndex)];
-        Paint paint;
-        bool draw = true;
-        if (fill.kind == SWF_FILL_SOLID) {
+        if (fill.kind == SWF_FILL_SOLID && (!fringes || s.fillEdges.empty())) {
+          Paint paint;
           SolidColours(fill.colour, o, multiply, outer, &paint);
-        } else if (fill.kind == SWF_FILL_GRADIENT && fill.texture) {
-          paint.texture = fill.texture;
-          paint.uv = SWF_Multiply(fill.matrix, normalise);
-          SetAddress(1);
-          TexturedColours(o, multiply, outer, &paint);
-        } else if (fill.kind == SWF_FILL_BITMAP && fill.bitmapIndex >= 0 &&
-                   vec.items[size_t(fill.bitmapIndex)].texture) {
-          const TextureRecord* t = vec.items[size_t(fill.bitmapIndex)].texture;
-          paint.texture = vec.items[size_t(fill.bitmapIndex)].texture;
-          SWF_Matrix scale = SWF_Matrix::Identity();
-          scale.m[0] = 1.0f / float(std::max(1, t->Width()));
-          scale.m[5] = 1.0f / float(std::max(1, t->Height()));
-          paint.uv = SWF_Multiply(fill.matrix, scale);
-          SetAddress((fill.wrap & ~2u) != 0 ? 1 : 0);
-          TexturedColours(o, multiply, outer, &paint);
+          EmitSolidTriangles(m, s.vertices, s.triangles, paint.inner);
         } else {
-          draw = false;
+          DrawFill(vec, g, s, o, m, normalise, multiply, outer, f, fringes);
         }
-        if (draw)
-          DrawPart(paint, s.vertices, g_fill, s.triangles, s.fillEdges, s.fillOffsets, g_fillFringe, f, fringes);
       }
-      if (s.lineIndex >= 0 && !s.lineTriangles.empty() && size_t(s.lineIndex) < g.lineColours.size()) {
-        const uint32_t nLV = uint32_t(std::min<size_t>(s.lineVertices.size(), kSWFMaxVertices));
-        Place(m, s.lineVertices.data(), g_line, nLV);
-        if (fringes && !s.lineOffsets.empty())
-          offsetPlaced(g_line, s.lineOffsets, g_lineFringe,
-                       uint32_t(std::min<size_t>({s.lineOffsets.size(), nLV, kSWFMaxVertices})));
-        Paint paint;
-        SolidColours(g.lineColours[size_t(s.lineIndex)], o, multiply, outer, &paint);
-        DrawPart(paint, s.lineVertices, g_line, s.lineTriangles, s.lineEdges, s.lineOffsets, g_lineFringe, f, fringes);
-      }
+      if (s.lineIndex >= 0 && !s.lineTriangles.empty() && size_t(s.lineIndex) < g.lineColours.size())
+        DrawLine(g, s, o, m, multiply, outer, f, fringes);
     }
 }
 

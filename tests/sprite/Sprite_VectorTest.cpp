@@ -12,6 +12,7 @@
 #include "../graphics/DrawTestSupport.h"
 #include "SpriteDrawSupport.h"
 #include "SpriteTestSupport.h"
+#include "Iospack_VectorSource.h"
 #include "VectorArtSupport.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "bytes/Bytes_Endian.h"
@@ -501,6 +502,36 @@ TEST_F(VectorSprites, FringesAreOneScreenPixelTimesTheLevel) {
   GR_Batch_Flush();
   ASSERT_EQ(drawtest::Draws().size(), 1u);
   EXPECT_EQ(drawtest::Draws()[0].count, 6);
+}
+
+// Solid parts without fringes place each vertex as they gather it; with fringes the vertices are
+// placed first. Both give the triangles the same vertices, bit for bit (turned, scaled, at a
+// fraction of a pixel, for fills and outlines, with an odd count of triangle vertices).
+TEST_F(VectorSprites, SolidTrianglesLandAlikeWithAndWithoutFringes) {
+  const iospack::VectorArt art = iospack::ReadVectorSource(
+      "shape five\n  solid ff8000ff polygon 3,1 17,2 21,13 10,19 1,11\n  line 00ff00ff 1.5 polygon 4,4 9,4 6,9\n"
+      "frame\n  place five x=3.3 y=2.7 angle=33 xscale=1.3 yscale=0.8\n",
+      "five");
+  VectorSprite s(art);
+  ASSERT_TRUE(s.loaded);
+  auto draw = [&](bool fringes) {
+    Sprite_SetVectorAA(fringes);
+    SinkScope sink;
+    Sprite_DrawVectorFrame(s.sprite.get(), 0, 1.5f, 2.25f, 20.4f, 30.6f, 1.7f, 1.1f, 12.5f, 0xFFFFFF, 1);
+    GR_Batch_Flush();
+    EXPECT_EQ(drawtest::Draws().size(), 1u);
+    return drawtest::Draws().empty() ? drawtest::Draw{} : drawtest::Draws()[0];
+  };
+  const drawtest::Draw plain = draw(false), fringed = draw(true);
+  // Plain: the pentagon's 3 triangles, then the stroke's 6. Fringed: 5 fringe sides first, then
+  // the triangles, then the stroke's 6 fringe sides and its triangles.
+  ASSERT_EQ(plain.count, 9 + 18);
+  ASSERT_EQ(fringed.count, 30 + 9 + 36 + 18);
+  const auto bytes = [](const drawtest::Draw& d, int from, int n) {
+    return std::vector<uint8_t>(d.bytes.begin() + from * 16, d.bytes.begin() + (from + n) * 16);
+  };
+  EXPECT_EQ(bytes(plain, 0, 9), bytes(fringed, 30, 9));
+  EXPECT_EQ(bytes(plain, 9, 18), bytes(fringed, 30 + 9 + 36, 18));
 }
 
 TEST_F(VectorSprites, TilingCoversTheAreaAndStaysBounded) {

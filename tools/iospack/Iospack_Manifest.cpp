@@ -2,8 +2,12 @@
 #include "Iospack_Manifest.h"
 
 #include "Iospack_Placeholder.h"
+#include "Iospack_SkeletonSource.h"
+#include "Iospack_VectorSource.h"
 
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -465,6 +469,63 @@ std::vector<Shader> ShadersFromManifest(const Manifest& m) {
   return shaders;
 }
 
+// A sprite of authored art: `vector=<file>` tessellated from a vector source (kind 1, its size and
+// box from the art's bounds), or `skeleton=<file>.json` with the atlas beside it and the atlas's
+// page (kind 2, `width` and `height` give its box, 32 each by default). Files are relative to the
+// manifest; `xorigin` and `yorigin` default to the centre of a vector sprite and to 0 for a skeleton.
+Sprite AuthoredSprite(const Manifest& m, const ResourceLine& r) {
+  CheckAttributes(r, {"vector", "skeleton", "width", "height", "xorigin", "yorigin"});
+  Sprite s;
+  s.name = r.name;
+  s.extended = true;
+  if (r.attributes.count("vector") && r.attributes.count("skeleton"))
+    Fail(r.where, "a sprite is vector or skeleton art, not both");
+  try {
+    if (r.attributes.count("vector")) {
+      if (r.attributes.count("width") || r.attributes.count("height"))
+        Fail(r.where, "a vector sprite's size comes from its art");
+      const std::string file = r.attributes.at("vector");
+      const VectorArt art = ReadVectorSource(ReadText(m.folder + "/" + file), file);
+      const std::array<float, 4> b = VectorArtPixelBounds(art);
+      s.kind = 1;
+      s.payload = WriteVectorBlock(art);
+      s.width = std::max(1, int32_t(std::ceil(b[1])));
+      s.height = std::max(1, int32_t(std::ceil(b[3])));
+      s.left = int32_t(b[0]);
+      s.right = int32_t(b[1]);
+      s.top = int32_t(b[2]);
+      s.bottom = int32_t(b[3]);
+      s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
+      s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
+      return s;
+    }
+    // The atlas has the skeleton's base name; its page lies in the skeleton's folder.
+    const std::string file = r.attributes.at("skeleton");
+    const size_t dot = file.rfind('.'), slash = file.find_last_of('/');
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string base = extension ? file.substr(0, dot) : file;
+    const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string atlas = ReadText(m.folder + "/" + base + ".atlas");
+    const std::string page = ReadText(m.folder + "/" + folder + SkeletonAtlasPage(atlas, base + ".atlas"));
+    s.kind = 2;
+    s.payload = SkeletonSourcePayload(ReadText(m.folder + "/" + file), atlas,
+                                      std::vector<uint8_t>(page.begin(), page.end()), file);
+    s.width = int32_t(Attribute(r, "width", 32));
+    s.height = int32_t(Attribute(r, "height", 32));
+    if (s.width < 1 || s.height < 1 || s.width > 4096 || s.height > 4096)
+      Fail(r.where, "a skeleton sprite's width and height are 1 to 4096");
+    s.right = s.width - 1;
+    s.bottom = s.height - 1;
+    s.xOrigin = int32_t(Attribute(r, "xorigin", 0));
+    s.yOrigin = int32_t(Attribute(r, "yorigin", 0));
+    return s;
+  } catch (const ManifestError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    Fail(r.where, e.what());
+  }
+}
+
 }  // namespace
 
 Manifest ParseManifest(const std::string& text, const std::string& name, const std::string& folder) {
@@ -582,7 +643,9 @@ Game GameFromManifest(const Manifest& m) {
   // Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
   // [code] lists it.
   // Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
+  // A sprite with `vector` or `skeleton` is art from a source file instead (see AuthoredSprite).
   game.sprites = Table<Sprite>(m, "sprites", [&](const ResourceLine& r) {
+    if (r.attributes.count("vector") || r.attributes.count("skeleton")) return AuthoredSprite(m, r);
     CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
                         "file", "cells", "pitch", "line", "door", "closed"});
     Sprite s;
