@@ -7,7 +7,8 @@
 // i takes its position from a pair of queues: pair 0 is fed with the head position, pair i with the
 // position of segment i - 1, and a segment moves only while its queue holds more than `stepdelay`
 // entries, so it lags the one before it by that many steps. A charge lights about half of the segments
-// and marks one weak segment; only the second body hurts a snake, by touching that segment.
+// and marks one weak segment; only the second body hurts a snake, by touching that segment, and in
+// hard mode, where the weak segment is drawn in its colour, the hard body too.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -272,16 +273,20 @@ void Quicken(pvl::Ctx& c) {
 }
 
 // A touch of the second body on the weak segment: a stun, the flight to a random point, the volley
-// cancelled; a shrinking snake loses its last 11 segments. At most one hit counts per step.
+// cancelled; a shrinking snake loses its last 11 segments. At most one hit counts per step. In hard
+// mode the hard body's touch counts too: outside co-op no second body comes into play there, and a
+// hard run's snake levels could never be won.
 void TakeHits(pvl::Ctx& c, Kind kind) {
   const bool shrinks = kind == Kind::Shrinking || kind == Kind::EggBorn;
   const int32_t n = Segments(c);
   if (shrinks) c[iv::b_length] = c[iv::bodylength];
+  const bool hard = c[gv::hard_mode] > 0.5;
   for (int32_t i = 0; i < n; ++i) {
     if (!c[iv::vulnerable][i]) continue;
     const Value reach = c[iv::size] * 3;
-    if (!(c.call(fn::collision_circle, {c[iv::body_x][i], c[iv::body_y][i], reach, obj::obj_player2, false, true}) >
-          0.5))
+    const Value sx = c[iv::body_x][i], sy = c[iv::body_y][i];
+    if (!(c.call(fn::collision_circle, {sx, sy, reach, obj::obj_player2, false, true}) > 0.5) &&
+        !(hard && c.call(fn::collision_circle, {sx, sy, reach, obj::obj_quorrin_2, false, true}) > 0.5))
       continue;
     c[iv::vulnerable][i] = 0;
     c[iv::hp] -= 1;

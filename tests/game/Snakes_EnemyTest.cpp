@@ -347,6 +347,34 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
   ExpectNoErrors();
 }
 
+// In hard mode, where the weak segment is drawn in the hard body's colour and outside co-op no second
+// body comes into play, the hard body's touch on the weak segment hurts the snake.
+TEST_F(Snakes, InHardModeTheHardBodyHurtsASnakeAtItsWeakSegment) {
+  game_.SetGlobal("hard_mode", 1);
+  PlayLevel(Layout().Body(400, 360).Wall(0, 0, 200, 600, 6).Enemy(0, 0, 900, 360, kShrinkingSnake));
+  CInstance* first = game_.First("obj_player");
+  CInstance* hardBody = game_.First("obj_quorrin_2");
+  CInstance* snake = game_.First("obj_threesnake");
+  ASSERT_NE(hardBody, nullptr);
+  ASSERT_NE(snake, nullptr);
+  EXPECT_EQ(game_.Count("obj_player2"), 0);
+  const double hp = game_.Real(snake, "hp");
+  bool hit = false;
+  for (int32_t f = 0; f < 120 * 60 && !hit; ++f) {
+    game_.Set(first, "invulnerability", 1);
+    double wx, wy;
+    if (WeakSegment(snake, &wx, &wy)) {
+      game_.Set(hardBody, "x", wx);
+      game_.Set(hardBody, "y", wy);
+    }
+    game_.Run(1);
+    hit = game_.Count("obj_threesnake") == 0 || game_.Real(snake, "hp") < hp;
+  }
+  EXPECT_TRUE(hit) << "the hard body's touch on the weak segment did not count";
+  game_.SetGlobal("hard_mode", 0);
+  ExpectNoErrors();
+}
+
 // ---- Eggs ----
 
 TEST_F(Snakes, AnEggHatchesAtTenSecondsAndATouchBeforeGivesNoSnake) {
