@@ -328,8 +328,7 @@ void code::pvl_Object_obj_circleEnemy_Step_0(CInstance* self, CInstance* other) 
       c[bv::hspeed] = c.call(fn::random_range, {-0.02, 0.01});
     }
   }
-  // Compared in place: a hundred circles test it every step.
-  if (pvl::IsText(c[gv::gameState], "complete")) {
+  if (StateIs(c, "complete")) {
     c.call(fn::instance_destroy);
     return;
   }

@@ -10,7 +10,8 @@
 
 namespace special {
 
-inline bool StateIs(pvl::Ctx& c, const char* state) { return c[slot::global::gameState] == state; }
+// Compared in place: no text is made for the comparison (a hundred circles test it every step).
+inline bool StateIs(pvl::Ctx& c, const char* state) { return pvl::IsText(c[slot::global::gameState], state); }
 inline bool Console(pvl::Ctx& c) { return c[bv::os_type] == 14 || c[bv::os_type] == 12; }
 
 inline void DestroyAll(pvl::Ctx& c, int32_t object) {
