@@ -6,11 +6,14 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Shell_Audio.h"
 
 #include "base/RValue.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
@@ -89,6 +92,20 @@ void Wait(int64_t microseconds) { g_now += microseconds; }
 std::string& Log() {
   static std::string log;
   return log;
+}
+
+// Play-throughs play as a player who chose the options' 480-wide window: the game logic they check
+// does not depend on the window, and every frame is drawn at a sixteenth of the default's pixels.
+// A save file that is already there (a test's own, or an earlier start's) is left as it is.
+void ChooseSmallWindowForPlayThroughs() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!test || std::string(test->test_suite_name()).rfind("PlayThrough", 0) != 0) return;
+  const std::filesystem::path folder = std::filesystem::path(LoadSave_SaveDirectory()) / "asyncsavegroup";
+  const std::filesystem::path file = folder / "quorrinsave.sav";
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) return;
+  std::filesystem::create_directories(folder, error);
+  std::ofstream(file, std::ios::binary) << "[options]\r\nwindow width=\"480.000000\"\r\nfullscreen=\"0.000000\"\r\n";
 }
 
 RValue ReadVariable(CInstance* instance, const std::string& name, int32_t index) {
@@ -221,6 +238,7 @@ class StopTheGame : public ::testing::Environment {
   inFirstRoom_ = true;
   const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
   if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
+  ChooseSmallWindowForPlayThroughs();
   if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
   // The harness plays room after room: a headless run of the command line ends after the first
   // room creation code, this one goes on (with no error boxes, which the capture records).
