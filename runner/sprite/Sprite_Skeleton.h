@@ -105,7 +105,7 @@ struct Timeline {
   int32_t target = 0;  // bone or slot
   std::vector<float> times;
   std::vector<float> values;
-  std::vector<bool> stepped;
+  std::vector<uint8_t> stepped;  // per key: 1 when the value holds until the next key
   std::vector<std::string> names;
 };
 struct Animation {
@@ -249,6 +249,7 @@ class Instance {
   std::vector<Track> tracks_;
   std::vector<Mix> mixes_;
   std::vector<std::vector<float>> polygons_;
+  std::vector<int32_t> parents_;  // each bone's parent (−1 for the root), read by the world transform
 };
 
 }  // namespace skeleton
