@@ -50,7 +50,6 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
   using skeleton::AttachmentKind;
   const float z = GR_D3D_Get_Depth();
   const ColourTerms terms = TermsOf(state.colour, colour, alpha);
-  const std::vector<skeleton::SlotData>& slotData = state.Data().slots;
   const skeleton::AtlasRegion* lastRegion = nullptr;
   TextureRecord* texture = nullptr;
   float lastSlotColour[4] = {std::nanf(""), 0, 0, 0};  // never equal to a slot's colour at first
@@ -72,22 +71,23 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
       std::copy(slotColour, slotColour + 4, lastSlotColour);
       c = Pack(terms, slotColour);
     }
-    const uint16_t* triangles = a->triangles.data();
-    const float* uvs = a->uvs.data();
-    if (a->kind == AttachmentKind::Region && a->triangles.size() == 6 && a->uvs.size() == 8) {
+    if (a->kind == AttachmentKind::Region) {
       // A region: its four corners placed from its bone, then its two triangles.
-      const skeleton::Bone& bone = state.bones[size_t(slotData[size_t(slot)].bone)];
-      float corners[8];
+      const skeleton::Bone& bone = state.bones[size_t(state.slots[size_t(slot)].bone)];
+      float corners[8], uvs[8];
       for (int i = 0; i < 4; ++i)
         state.ToScreen(bone, a->corners[i * 2], a->corners[i * 2 + 1], &corners[i * 2], &corners[i * 2 + 1]);
+      std::copy(a->cornerUvs, a->cornerUvs + 8, uvs);
       auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(4, texture, 24, 6));
       if (!v) continue;
       for (int i = 0; i < 6; ++i) {
-        const size_t k = triangles[i] & 3;
+        const size_t k = skeleton::kRegionTriangles[i];
         v[i] = {corners[k * 2], corners[k * 2 + 1], z, c, uvs[k * 2], uvs[k * 2 + 1]};
       }
       continue;
     }
+    const uint16_t* triangles = a->triangles.data();
+    const float* uvs = a->uvs.data();
     g_points.resize(size_t(a->VertexCount()) * 2);
     state.AttachmentVertices(slot, *a, g_points.data());
     const float* points = g_points.data();

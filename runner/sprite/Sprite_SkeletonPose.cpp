@@ -54,6 +54,7 @@ Instance::Instance(const SkeletonData* data, const Atlas* atlas) : data_(data), 
   bones.resize(data->bones.size());
   for (const BoneData& b : data->bones) parents_.push_back(b.parent);
   slots.resize(data->slots.size());
+  for (size_t i = 0; i < slots.size(); ++i) slots[i].bone = data->slots[i].bone;
   drawOrder.resize(data->slots.size());
   tracks_.reserve(kMaxTracks);
   Reset();
