@@ -17,6 +17,9 @@
 // texture coordinates; positions within 1/1000 of a pixel, since the skeleton's animation time is
 // summed frame by frame).
 //
+// "ratio_median" is the median of the iterations' own ratios (each iteration times its two sides
+// back to back), which moves less with other work on the machine than the ratio of the totals.
+//
 // Graphics start up on the offscreen context; every flush goes to a sink that draws nothing.
 #include <benchmark/benchmark.h>
 
@@ -91,6 +94,16 @@ std::string Compare(const Recorded& one, const Recorded& other) {
   return "";
 }
 
+// The median of the iterations' own ratios: each iteration times its two sides back to back, so
+// this one moves less than the ratio of the totals when other work on the machine takes a slice of
+// one side.
+double Median(std::vector<double> ratios) {
+  if (ratios.empty()) return 0;
+  std::sort(ratios.begin(), ratios.end());
+  const size_t n = ratios.size();
+  return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+}
+
 // ---- Vector ----
 
 constexpr int kSquares = 5000;
@@ -153,11 +166,15 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
     return;
   }
   double vector = 0, baseline = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
-    vector += BenchGraphics_Seconds(vectorFrame, 10);
-    baseline += BenchGraphics_Seconds(batchFrame, 10);
+    const double v = BenchGraphics_Seconds(vectorFrame, 10), b = BenchGraphics_Seconds(batchFrame, 10);
+    vector += v;
+    baseline += b;
+    if (b > 0) ratios.push_back(v / b);
   }
   state.counters["ratio"] = baseline > 0 ? vector / baseline : 0;
+  state.counters["ratio_median"] = Median(ratios);
   state.counters["triangles"] = double(sub.triangles.size() / 3);
   sprite.reset();
 }
@@ -265,15 +282,20 @@ void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
     return;
   }
   double skeletons = 0, baseline = 0;
+  std::vector<double> ratios;
   long allocations = 0, frames = 0;
   for (auto _ : state) {
     const long before = g_benchNews.load();
-    skeletons += BenchGraphics_Seconds(skeletonFrame, 5);
+    const double k = BenchGraphics_Seconds(skeletonFrame, 5);
     allocations += g_benchNews.load() - before;
     frames += 5;
-    baseline += BenchGraphics_Seconds(plainFrame, 5);
+    const double b = BenchGraphics_Seconds(plainFrame, 5);
+    skeletons += k;
+    baseline += b;
+    if (b > 0) ratios.push_back(k / b);
   }
   state.counters["ratio"] = baseline > 0 ? skeletons / baseline : 0;
+  state.counters["ratio_median"] = Median(ratios);
   state.counters["allocations_per_frame"] = frames > 0 ? double(allocations) / double(frames) : 0;
   states.clear();
 }
