@@ -10,7 +10,8 @@
 // plain loop that takes each bone's angle from a table, makes the same 30 bone transforms (sine,
 // cosine, a 2 × 2 product), places each region's four corners and writes the same 100 × 30 × 6
 // vertices into the batch. "ratio" is skeleton time / loop time (goal: at most 1.5);
-// "allocations_per_frame" counts the skeleton side's heap blocks (goal: 0).
+// "allocations_per_frame" counts the skeleton side's heap blocks (goal: 0), and
+// "allocations_per_unowned_draw" those of a draw through a state started afresh.
 //
 // Before timing, each benchmark draws one frame of both sides into a recording sink and is skipped
 // with an error unless they hand the batch the same vertices (same count, layout, colours and
@@ -197,7 +198,7 @@ std::string ChainJson() {
               "\": {\"rotate\": [{\"time\": 0, \"angle\": 0}, {\"time\": 1, \"angle\": 12}]}";
   }
   return "{\"bones\": [" + bones + "], \"slots\": [" + slots + "], \"skins\": {\"default\": {" + skin +
-         "}}, \"animations\": {\"wave\": {\"bones\": {" + rotate + "}}}}";
+         "}}, \"animations\": {\"a wave along the whole chain\": {\"bones\": {" + rotate + "}}}}";
 }
 
 void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
@@ -297,6 +298,20 @@ void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
   state.counters["ratio"] = baseline > 0 ? skeletons / baseline : 0;
   state.counters["ratio_median"] = Median(ratios);
   state.counters["allocations_per_frame"] = frames > 0 ? double(allocations) / double(frames) : 0;
+  // A skeleton drawn without a state of its own (draw_sprite from another instance, draw_skeleton
+  // without names) starts a state afresh each time: first animation (its name too long to be held
+  // in place), default skin, pose, draw. That allocates nothing either.
+  const long before = g_benchNews.load();
+  for (int i = 0; i < 10; ++i) {
+    skeleton::Instance& s = *states[0];
+    s.Reset();
+    Skeleton_SetAnimation(s, nullptr, 0);
+    Skeleton_SetSkin(s, nullptr);
+    s.Pose(i, 30, 20, 20, 1, 1, 0);
+    Skeleton_Draw(s, 0xFFFFFF, 1);
+  }
+  GR_Batch_Flush();
+  state.counters["allocations_per_unowned_draw"] = double(g_benchNews.load() - before) / 10;
   states.clear();
 }
 BENCHMARK(BM_SkeletonsAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -144,9 +144,10 @@ skeleton::Instance* Temporary(CSprite* sprite) {
 }
 
 // A named skin unless it is the current one; without a name the default skin.
+// (Names are compared in place: a draw each frame makes no copy of them.)
 void ChooseSkin(skeleton::Instance& state, const char* name) {
   const skeleton::Skin* current = state.GetSkin();
-  if (name && (current ? current->name : std::string()) == name) return;
+  if (name && (current ? current->name.compare(name) == 0 : *name == '\0')) return;
   Skeleton_SetSkin(state, name);
 }
 
@@ -163,9 +164,11 @@ void Skeleton_SetSkin(skeleton::Instance& state, const char* name) {
 
 bool Skeleton_SetAnimation(skeleton::Instance& state, const char* name, int32_t track) {
   const skeleton::SkeletonData& d = state.Data();
-  std::string wanted = name ? name : "";
-  if (!name && track == 0 && !d.animations.empty()) wanted = d.animations[0].name;
-  if (!state.SetAnimation(track, wanted, true)) return false;
+  // Without a name on track 0, the first animation's own name (no copy of it).
+  const bool first = !name && track == 0 && !d.animations.empty();
+  if (!(first ? state.SetAnimation(track, d.animations[0].name, true)
+              : state.SetAnimation(track, name ? name : "", true)))
+    return false;
   if (track == 0) state.lastFrame = 0;
   return true;
 }
@@ -196,7 +199,8 @@ void Skeleton_DrawAnimation(CSprite* sprite, const char* animation, const char* 
     Skeleton_SetAnimation(*state, nullptr, 0);
   } else {
     const skeleton::Animation* current = state->TrackAnimation(0);
-    if ((current ? current->name : std::string()) != animation) Skeleton_SetAnimation(*state, animation, 0);
+    if (current ? current->name.compare(animation) != 0 : *animation != '\0')
+      Skeleton_SetAnimation(*state, animation, 0);
   }
   ChooseSkin(*state, skin);
   Pose(*state, pose);
