@@ -47,14 +47,19 @@ struct SlotData {
 };
 
 enum class AttachmentKind { Region, Mesh, SkinnedMesh, BoundingBox };
+// The two triangles of a region attachment over its four corners.
+constexpr uint16_t kRegionTriangles[6] = {0, 1, 2, 2, 3, 0};
 struct Attachment {
+  // What drawing reads first, side by side.
   AttachmentKind kind = AttachmentKind::Region;
-  std::string name;
   const AtlasRegion* region = nullptr;  // drawn attachments; null when the atlas has no such region
-  // Region: placement in its bone and size, and its four corners in the bone (bottom-left,
-  // top-left, top-right, bottom-right).
-  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  // Region: its four corners in the bone (bottom-left, top-left, top-right, bottom-right) and their
+  // texture coordinates on the page (as `uvs`).
   float corners[8] = {};
+  float cornerUvs[8] = {};
+  std::string name;
+  // Region: placement in its bone and size.
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
   // Mesh and bounding box: x, y pairs in the bone; skinned mesh: per vertex a bone count, then
   // (bone, x, y, weight) for each.
   std::vector<float> vertices;
@@ -105,7 +110,7 @@ struct Timeline {
   int32_t target = 0;  // bone or slot
   std::vector<float> times;
   std::vector<float> values;
-  std::vector<bool> stepped;
+  std::vector<uint8_t> stepped;  // per key: 1 when the value holds until the next key
   std::vector<std::string> names;
 };
 struct Animation {
@@ -150,6 +155,7 @@ struct Bone {
 struct Slot {
   const Attachment* attachment = nullptr;
   float colour[4] = {1, 1, 1, 1};
+  int32_t bone = 0;  // the slot's bone (the data's), beside what drawing reads of the slot
 };
 struct Track {
   const Animation* animation = nullptr;
@@ -249,6 +255,7 @@ class Instance {
   std::vector<Track> tracks_;
   std::vector<Mix> mixes_;
   std::vector<std::vector<float>> polygons_;
+  std::vector<int32_t> parents_;  // each bone's parent (−1 for the root), read by the world transform
 };
 
 }  // namespace skeleton

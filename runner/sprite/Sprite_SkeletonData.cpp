@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "base/Base_Truncate.h"
@@ -183,9 +184,10 @@ std::unique_ptr<Attachment> MakeRegionAttachment(const std::string& name, const 
     a->corners[i * 2] = corners[i][0] * cs - corners[i][1] * sn + x;
     a->corners[i * 2 + 1] = corners[i][0] * sn + corners[i][1] * cs + y;
   }
-  a->triangles = {0, 1, 2, 2, 3, 0};
+  a->triangles.assign(std::begin(kRegionTriangles), std::end(kRegionTriangles));
   a->region = region;
   if (region) MapToRegion(*region, a->uvs);
+  std::copy(a->uvs.begin(), a->uvs.end(), a->cornerUvs);
   return a;
 }
 

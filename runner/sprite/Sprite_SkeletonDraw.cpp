@@ -21,44 +21,83 @@ namespace {
 std::vector<float> g_points;
 constexpr size_t kPiece = 3 * 4000;
 
-int32_t Channel(float v) { return v > 0.0f ? int32_t(std::min(v, 255.0f)) : 0; }
+// A colour channel 0-255 (below 0 and not a number: 0), without branches.
+int32_t Channel(float v) { return int32_t(std::min(std::max(0.0f, v), 255.0f)); }
+
+// The part of a vertex colour that is the same for every slot of one draw: the skeleton's colour
+// times the draw colour's channels and the clamped alpha (a slot's colour multiplies them last).
+struct ColourTerms {
+  float rgba[4];
+};
+ColourTerms TermsOf(const float k[4], uint32_t colour, float alpha) {
+  const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
+  return {{k[0] * float(colour & 0xFF), k[1] * float((colour >> 8) & 0xFF), k[2] * float((colour >> 16) & 0xFF),
+           k[3] * a * 255.0f}};
+}
+uint32_t Pack(const ColourTerms& t, const float s[4]) {
+  const int32_t r = Channel(t.rgba[0] * s[0]), g = Channel(t.rgba[1] * s[1]);
+  const int32_t b = Channel(t.rgba[2] * s[2]), al = Channel(t.rgba[3] * s[3]);
+  return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(al) << 24;
+}
 
 }  // namespace
 
 uint32_t Skeleton_VertexColour(const float k[4], const float s[4], uint32_t colour, float alpha) {
-  const float a = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
-  const int32_t r = Channel(k[0] * float(colour & 0xFF) * s[0]);
-  const int32_t g = Channel(k[1] * float((colour >> 8) & 0xFF) * s[1]);
-  const int32_t b = Channel(k[2] * float((colour >> 16) & 0xFF) * s[2]);
-  const int32_t al = Channel(k[3] * a * 255.0f * s[3]);
-  return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(al) << 24;
+  return Pack(TermsOf(k, colour, alpha), s);
 }
 
 void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha) {
   using skeleton::AttachmentKind;
   const float z = GR_D3D_Get_Depth();
-  int32_t lastId = -2;
+  const ColourTerms terms = TermsOf(state.colour, colour, alpha);
+  const skeleton::AtlasRegion* lastRegion = nullptr;
   TextureRecord* texture = nullptr;
+  float lastSlotColour[4] = {std::nanf(""), 0, 0, 0};  // never equal to a slot's colour at first
+  uint32_t c = 0;
   for (int32_t slot : state.drawOrder) {
     const skeleton::Attachment* a = state.slots[size_t(slot)].attachment;
     if (!a || a->kind == AttachmentKind::BoundingBox || !a->region) continue;
     // The page's texture: an attachment on a page without one draws nothing.
-    const int32_t id = state.RegionTexture(*a->region);
-    if (id != lastId) {
-      lastId = id;
+    if (a->region != lastRegion) {
+      lastRegion = a->region;
+      const int32_t id = state.RegionTexture(*a->region);
       texture = GR_Texture_Exists(id) ? GR_Texture_Get_Record(id) : nullptr;
     }
     if (!texture) continue;
+    // Neighbouring slots mostly share their colour: its vertex colour is packed again only when it changes.
+    const float* slotColour = state.slots[size_t(slot)].colour;
+    if (slotColour[0] != lastSlotColour[0] || slotColour[1] != lastSlotColour[1] ||
+        slotColour[2] != lastSlotColour[2] || slotColour[3] != lastSlotColour[3]) {
+      std::copy(slotColour, slotColour + 4, lastSlotColour);
+      c = Pack(terms, slotColour);
+    }
+    if (a->kind == AttachmentKind::Region) {
+      // A region: its four corners placed from its bone, then its two triangles.
+      const skeleton::Bone& bone = state.bones[size_t(state.slots[size_t(slot)].bone)];
+      float corners[8], uvs[8];
+      for (int i = 0; i < 4; ++i)
+        state.ToScreen(bone, a->corners[i * 2], a->corners[i * 2 + 1], &corners[i * 2], &corners[i * 2 + 1]);
+      std::copy(a->cornerUvs, a->cornerUvs + 8, uvs);
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(4, texture, 24, 6));
+      if (!v) continue;
+      for (int i = 0; i < 6; ++i) {
+        const size_t k = skeleton::kRegionTriangles[i];
+        v[i] = {corners[k * 2], corners[k * 2 + 1], z, c, uvs[k * 2], uvs[k * 2 + 1]};
+      }
+      continue;
+    }
+    const uint16_t* triangles = a->triangles.data();
+    const float* uvs = a->uvs.data();
     g_points.resize(size_t(a->VertexCount()) * 2);
     state.AttachmentVertices(slot, *a, g_points.data());
-    const uint32_t c = Skeleton_VertexColour(state.colour, state.slots[size_t(slot)].colour, colour, alpha);
+    const float* points = g_points.data();
     for (size_t start = 0; start < a->triangles.size(); start += kPiece) {
       const size_t n = std::min(kPiece, a->triangles.size() - start);
       auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(4, texture, 24, int(n)));
       if (!v) break;
       for (size_t i = 0; i < n; ++i) {
-        const size_t k = a->triangles[start + i];
-        v[i] = {g_points[k * 2], g_points[k * 2 + 1], z, c, a->uvs[k * 2], a->uvs[k * 2 + 1]};
+        const size_t k = triangles[start + i];
+        v[i] = {points[k * 2], points[k * 2 + 1], z, c, uvs[k * 2], uvs[k * 2 + 1]};
       }
     }
   }
@@ -105,9 +144,10 @@ skeleton::Instance* Temporary(CSprite* sprite) {
 }
 
 // A named skin unless it is the current one; without a name the default skin.
+// (Names are compared in place: a draw each frame makes no copy of them.)
 void ChooseSkin(skeleton::Instance& state, const char* name) {
   const skeleton::Skin* current = state.GetSkin();
-  if (name && (current ? current->name : std::string()) == name) return;
+  if (name && (current ? current->name.compare(name) == 0 : *name == '\0')) return;
   Skeleton_SetSkin(state, name);
 }
 
@@ -124,9 +164,11 @@ void Skeleton_SetSkin(skeleton::Instance& state, const char* name) {
 
 bool Skeleton_SetAnimation(skeleton::Instance& state, const char* name, int32_t track) {
   const skeleton::SkeletonData& d = state.Data();
-  std::string wanted = name ? name : "";
-  if (!name && track == 0 && !d.animations.empty()) wanted = d.animations[0].name;
-  if (!state.SetAnimation(track, wanted, true)) return false;
+  // Without a name on track 0, the first animation's own name (no copy of it).
+  const bool first = !name && track == 0 && !d.animations.empty();
+  if (!(first ? state.SetAnimation(track, d.animations[0].name, true)
+              : state.SetAnimation(track, name ? name : "", true)))
+    return false;
   if (track == 0) state.lastFrame = 0;
   return true;
 }
@@ -157,7 +199,8 @@ void Skeleton_DrawAnimation(CSprite* sprite, const char* animation, const char* 
     Skeleton_SetAnimation(*state, nullptr, 0);
   } else {
     const skeleton::Animation* current = state->TrackAnimation(0);
-    if ((current ? current->name : std::string()) != animation) Skeleton_SetAnimation(*state, animation, 0);
+    if (current ? current->name.compare(animation) != 0 : *animation != '\0')
+      Skeleton_SetAnimation(*state, animation, 0);
   }
   ChooseSkin(*state, skin);
   Pose(*state, pose);

@@ -52,7 +52,9 @@ bool Crosses(float ax, float ay, float bx, float by, float cx, float cy, float d
 
 Instance::Instance(const SkeletonData* data, const Atlas* atlas) : data_(data), atlas_(atlas) {
   bones.resize(data->bones.size());
+  for (const BoneData& b : data->bones) parents_.push_back(b.parent);
   slots.resize(data->slots.size());
+  for (size_t i = 0; i < slots.size(); ++i) slots[i].bone = data->slots[i].bone;
   drawOrder.resize(data->slots.size());
   tracks_.reserve(kMaxTracks);
   Reset();
@@ -234,11 +236,11 @@ void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, floa
   }
 }
 
-void WorldOf(std::vector<Bone>& bones, const SkeletonData& data, size_t i) {
+inline void WorldOf(Bone* bones, const int32_t* parents, size_t i) {
   Bone& b = bones[i];
   const float r = b.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);
   const float la = cs * b.scaleX, lb = -sn * b.scaleY, lc = sn * b.scaleX, ld = cs * b.scaleY;
-  const int32_t parent = data.bones[i].parent;
+  const int32_t parent = parents[i];
   if (parent < 0) {
     b.a = la;
     b.b = lb;
@@ -258,8 +260,8 @@ void WorldOf(std::vector<Bone>& bones, const SkeletonData& data, size_t i) {
 }
 
 // The world rotation of a bone's parent, in degrees (0 for the root).
-float ParentRotation(const std::vector<Bone>& bones, const SkeletonData& data, size_t i) {
-  const int32_t parent = data.bones[i].parent;
+float ParentRotation(const std::vector<Bone>& bones, const int32_t* parents, size_t i) {
+  const int32_t parent = parents[i];
   return parent < 0 ? 0.0f : std::atan2(bones[size_t(parent)].c, bones[size_t(parent)].a) / kDegrees;
 }
 
@@ -279,7 +281,9 @@ void Instance::Apply() {
 }
 
 void Instance::UpdateWorldTransform() {
-  for (size_t i = 0; i < bones.size(); ++i) WorldOf(bones, *data_, i);
+  Bone* const all = bones.data();
+  const int32_t* const parents = parents_.data();
+  for (size_t i = 0; i < bones.size(); ++i) WorldOf(all, parents, i);
   // IK: one bone turns to point at its target; of two, the parent and child bend to reach it.
   for (const IkData& ik : data_->iks) {
     const Bone& target = bones[size_t(ik.target)];
@@ -287,7 +291,7 @@ void Instance::UpdateWorldTransform() {
     Bone& b = bones[first];
     const float reach = std::atan2(target.worldY - b.worldY, target.worldX - b.worldX) / kDegrees;
     if (ik.bones.size() == 1) {
-      b.rotation += WrapDegrees(reach - ParentRotation(bones, *data_, first) - b.rotation) * ik.mix;
+      b.rotation += WrapDegrees(reach - ParentRotation(bones, parents, first) - b.rotation) * ik.mix;
     } else {
       const size_t second = size_t(ik.bones[1]);
       const Bone& c = bones[second];
@@ -300,11 +304,11 @@ void Instance::UpdateWorldTransform() {
         const float sign = ik.bendPositive ? 1.0f : -1.0f;
         const float parentAngle = reach - sign * std::acos(cosInner) / kDegrees;
         const float childAngle = sign * (180.0f - std::acos(cosBend) / kDegrees);
-        b.rotation += WrapDegrees(parentAngle - ParentRotation(bones, *data_, first) - b.rotation) * ik.mix;
+        b.rotation += WrapDegrees(parentAngle - ParentRotation(bones, parents, first) - b.rotation) * ik.mix;
         bones[second].rotation += WrapDegrees(childAngle - bones[second].rotation) * ik.mix;
       }
     }
-    for (size_t i = first; i < bones.size(); ++i) WorldOf(bones, *data_, i);
+    for (size_t i = first; i < bones.size(); ++i) WorldOf(all, parents, i);
   }
 }
 

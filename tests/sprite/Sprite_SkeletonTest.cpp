@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -360,6 +361,85 @@ TEST_F(Skeletons, VertexColourClampsAlpha) {
     ASSERT_FALSE(drawtest::Draws().empty());
     EXPECT_EQ(drawtest::Draws()[0].Vertex<Vertex24>(0).colour >> 24, 255u);
   }
+}
+
+// A fixed run of a skeleton with every kind of timeline, a mix, a second track, IK and every drawn
+// attachment kind, posed at changing places, scales, flips and angles: the vertices drawn and the
+// bounds, bit for bit. Work on the speed of posing and drawing must keep this digest.
+TEST_F(Skeletons, AFixedAnimationDrawsTheSameVerticesBitForBit) {
+  const char* json = R"({
+    "bones": [{"name": "root"}, {"name": "upper", "parent": "root", "x": 2, "rotation": 15, "length": 10},
+      {"name": "lower", "parent": "upper", "x": 10, "length": 8, "scaleX": 1.2},
+      {"name": "tip", "parent": "lower", "x": 8}, {"name": "goal", "parent": "root", "x": 12, "y": 6}],
+    "slots": [
+      {"name": "body", "bone": "root", "attachment": "box", "color": "ff8080ff"},
+      {"name": "arm", "bone": "upper", "attachment": "quad"},
+      {"name": "skin", "bone": "lower", "attachment": "weights"},
+      {"name": "hit", "bone": "root", "attachment": "hitbox"}
+    ],
+    "ik": [{"name": "reach", "bones": ["upper", "lower"], "target": "goal", "mix": 0.5}],
+    "skins": {"default": {
+      "body": {"box": {"name": "red", "x": 1, "y": -1, "rotation": 10, "width": 8, "height": 6}},
+      "arm": {"quad": {"type": "mesh", "name": "blue", "uvs": [0, 0, 1, 0, 1, 1, 0, 1, 0.5, 0.5],
+                       "vertices": [0, 3, 10, 3, 10, -3, 0, -3, 5, 0], "triangles": [0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4]}},
+      "skin": {"weights": {"type": "skinnedmesh", "name": "blue", "uvs": [0, 0, 1, 0, 1, 1],
+               "vertices": [1, 1, 0, 2, 1, 2, 2, 0, 2, 0.25, 3, 1, 0.75, 2, 1, 4, -2, 0.5, 3, 0, -1, 0.5],
+               "triangles": [0, 1, 2]}},
+      "hit": {"hitbox": {"type": "boundingbox", "vertices": [-5, -5, 6, -4, 5, 7, -4, 6]}}
+    }},
+    "animations": {
+      "walk": {
+        "bones": {
+          "upper": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.3, "angle": 40, "curve": "stepped"},
+                               {"time": 0.6, "angle": -170}, {"time": 0.9, "angle": 170}, {"time": 1.2, "angle": 5}]},
+          "lower": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": 3, "y": -2}, {"time": 1.2, "x": 0, "y": 1}]},
+          "root": {"scale": [{"time": 0.1, "x": 1, "y": 1}, {"time": 0.7, "x": 1.5, "y": 0.8}, {"time": 1.1, "x": 1, "y": 1}]}
+        },
+        "slots": {
+          "body": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 0.6, "color": "20c0ff80"}, {"time": 1.2, "color": "ffffffff"}]},
+          "arm": {"attachment": [{"time": 0.4, "name": null}, {"time": 0.5, "name": "quad"}]}
+        }
+      },
+      "turn": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.8, "angle": 180}]},
+                         "tip": {"scale": [{"time": 0, "x": 1, "y": 1}, {"time": 0.8, "x": 2, "y": 0.5}]}}}
+    }
+  })";
+  bool loaded = false;
+  auto sprite = FromPayload(iospack::SkeletonPayload(json, Atlas(), PagePNG(), 16, 8), &loaded);
+  ASSERT_TRUE(loaded) << debug_.Text();
+  skeleton::Instance state(&sprite->skeleton->data, &sprite->skeleton->atlas);
+  ASSERT_TRUE(state.SetAnimation(0, "walk", true));
+  state.SetMix("walk", "turn", 0.4f);
+  uint64_t digest = 1469598103934665603ull;  // FNV-1a over everything compared
+  auto add = [&](const void* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211ull;
+  };
+  int64_t vertices = 0;
+  {
+    SinkScope sink;
+    for (int32_t frame = 0; frame < 120; ++frame) {
+      if (frame == 60) state.SetAnimation(0, "turn", true);
+      if (frame == 90) state.SetAnimation(1, "walk", true);
+      const float xscale = frame % 20 < 10 ? 1.0f : -1.5f, yscale = frame % 30 < 15 ? 1.0f : -0.75f;
+      state.Pose(frame, 30, 30.0f + float(frame % 7), 20.0f + float(frame % 5), xscale, yscale, float(frame) * 3.0f);
+      Skeleton_Draw(state, 0xC0FFE0, 0.8f);
+      GR_Batch_Flush();
+      const float bounds[4] = {state.minX, state.minY, state.maxX, state.maxY};
+      add(bounds, sizeof bounds);
+      for (const std::vector<float>& p : state.Polygons()) add(p.data(), p.size() * sizeof(float));
+    }
+    GR_Batch_Flush();
+    for (const drawtest::Draw& d : drawtest::Draws()) {
+      add(&d.kind, sizeof d.kind);
+      add(&d.count, sizeof d.count);
+      add(d.bytes.data(), d.bytes.size());
+      vertices += d.count;
+    }
+  }
+  // 120 frames of the region (6), the mesh (12; emptied by its key on nine of them) and the skinned
+  // mesh (3).
+  EXPECT_EQ(vertices, 120 * (6 + 12 + 3) - 9 * 12);
+  EXPECT_EQ(digest, 0x5f227137ea717321ull) << std::hex << digest << std::dec << " over " << vertices << " vertices";
 }
 
 // ---- Files ----
