@@ -229,20 +229,31 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
       const Value ys[2] = {c.of(holder, t.second.y).Get(), c.of(holder, t.first.y).Get()};
       const std::string lg = LayerGroup(k, g);
       const Value subSection = (sub + lg).c_str(), masterSection = (sub + "master " + lg).c_str();
+      // The group's section and count-key names of each side, made once.
+      struct Names {
+        Value width, height, x, y, count;
+      };
+      Names names[2];
+      for (int32_t n = 0; n < 2; ++n) {
+        const std::string name = (n == 0 ? t.second : t.first).name;
+        names[n] = {("width tri " + name + " active " + lg).c_str(), ("height tri " + name + " active " + lg).c_str(),
+                    ("x tri " + name + " " + lg).c_str(), ("y tri " + name + " " + lg).c_str(),
+                    ("max tri " + name + " " + lg).c_str()};
+      }
       for (int32_t i = 0; i < grid.rows; ++i) {
         for (int32_t j = 0; j < grid.columns; ++j) {
           const int32_t at = j * kRowStride + i;
           for (int32_t n = 0; n < 2; ++n) {
             if (!(actives[n].At(at).Real() > 0.5)) continue;
             const TriangleSide& s = n == 0 ? t.second : t.first;
-            const std::string name = s.name;
+            const Names& to = names[n];
             const Value key = c.call(fn::string, {c[s.num]});
-            c.call(fn::ini_write_real, {("width tri " + name + " active " + lg).c_str(), key, j});
-            c.call(fn::ini_write_real, {("height tri " + name + " active " + lg).c_str(), key, i});
-            c.call(fn::ini_write_real, {("x tri " + name + " " + lg).c_str(), key, xs[n].At(at)});
-            c.call(fn::ini_write_real, {("y tri " + name + " " + lg).c_str(), key, ys[n].At(at)});
+            c.call(fn::ini_write_real, {to.width, key, j});
+            c.call(fn::ini_write_real, {to.height, key, i});
+            c.call(fn::ini_write_real, {to.x, key, xs[n].At(at)});
+            c.call(fn::ini_write_real, {to.y, key, ys[n].At(at)});
             c[s.num] += 1;
-            const Value countKey = ("max tri " + name + " " + lg).c_str();
+            const Value& countKey = to.count;
             if (!t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
             c.call(fn::ini_write_real, {subSection, "0", c.of(holder, iv::subgroup).Get()});
             c.call(fn::ini_write_real, {masterSection, "0", c.of(holder, iv::subgroup_master).Get()});

@@ -478,6 +478,73 @@ int64_t IniFile::TextLength() const {
   return n;
 }
 
+namespace {
+
+// What the parser reads otherwise where a byte stands, one bit a place: anywhere in a section name,
+// anywhere in a key name, first in a key name, last in a key name, anywhere in a value, last in a
+// value.
+enum : uint8_t { kInSection = 1, kInKey = 2, kKeyFirst = 4, kKeyLast = 8, kInValue = 16, kValueLast = 32 };
+struct ReadBackTable {
+  uint8_t bits[256] = {};
+  constexpr ReadBackTable() {
+    for (uint8_t c : {'\r', '\n'}) bits[c] |= kInSection | kInKey | kInValue;
+    bits[uint8_t(']')] |= kInSection;
+    bits[uint8_t('=')] |= kInKey;
+    bits[uint8_t('[')] |= kKeyFirst;
+    for (uint8_t c : {'\t', ' ', ';', '#'}) bits[c] |= kKeyFirst | kKeyLast;
+    bits[uint8_t('"')] |= kInValue;
+    for (uint8_t c : {'\t', ' '}) bits[c] |= kValueLast;
+  }
+};
+constexpr ReadBackTable kReadBack;
+
+// Whether a text reads back as written: no byte refused `anywhere` in it, its first byte not
+// refused `first`, its last not refused `last`.
+bool ReadsBack(const char* text, uint8_t anywhere, uint8_t first, uint8_t last) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  if (!*p) return true;
+  if (kReadBack.bits[*p] & first) return false;
+  uint8_t previous = 0;
+  for (; *p; ++p) {
+    if (kReadBack.bits[*p] & anywhere) return false;
+    previous = *p;
+  }
+  return !(kReadBack.bits[previous] & last);
+}
+
+}  // namespace
+
+void IniFile::TakeOwnTextBack() {
+  // The parser meets the sections and keys in list order and puts each at the head of its list,
+  // where lookups then find it; so does this walk.
+  IniSection* s = m_firstSection;
+  m_firstSection = nullptr;
+  while (s) {
+    IniSection* next = s->next;
+    if (m_hiddenSections > 0) m_sectionIndex.Put(s);
+    // Only a section that repeats a key name has lookups that change.
+    uint32_t keys = 0;
+    for (IniKey* k = s->firstKey; k; k = k->next) ++keys;
+    if (keys != s->index.Count())
+      for (IniKey* k = s->firstKey; k; k = k->next) s->index.Put(k);
+    IniKey* k = s->firstKey;
+    s->firstKey = nullptr;
+    while (k) {
+      IniKey* following = k->next;
+      k->next = s->firstKey;
+      s->firstKey = k;
+      k = following;
+    }
+    s->prev = nullptr;
+    s->next = m_firstSection;
+    if (m_firstSection) m_firstSection->prev = s;
+    m_firstSection = s;
+    s = next;
+  }
+  m_dirty = false;
+  m_lastSaveOk = true;
+}
+
 char* IniFile::WriteText() {
   const int64_t length = TextLength();
   if (length >= INT32_MAX) return nullptr;
@@ -488,17 +555,22 @@ char* IniFile::WriteText() {
     std::memcpy(p, s, n);
     p += n;
   };
+  bool readsBack = true;
   for (IniSection* s = m_firstSection; s; s = s->next) {
+    readsBack = readsBack && ReadsBack(s->name, kInSection, 0, 0);
     put("[", 1);
     put(s->name, std::strlen(s->name));
     put("]\r\n", 3);
     for (IniKey* k = s->firstKey; k; k = k->next) {
+      readsBack =
+          readsBack && ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) && ReadsBack(k->value, kInValue, 0, kValueLast);
       put(k->name, std::strlen(k->name));
       put("=\"", 2);
       put(k->value, std::strlen(k->value));
       put("\"\r\n", 3);
     }
   }
+  m_textReadsBack = readsBack;
   *p = 0;
   if (m_dirty && m_fileName) {
     m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, length);

@@ -32,6 +32,8 @@ class IniNameTable {
   bool Put(Item* item);
   // Forgets item (when it is the one found under its name).
   void Erase(const Item* item);
+  // How many names the table holds.
+  uint32_t Count() const { return m_count; }
 
  private:
   bool Grow();
@@ -87,6 +89,16 @@ class IniFile {
   // The length WriteText would produce.
   int64_t TextLength() const;
 
+  // Whether the text the last WriteText made parses back into this very model, reversed: no
+  // section name holds ']' or a line end, no key name starts with '[' or a blank or comment sign,
+  // ends with a blank or comment sign, or holds '=' or a line end, and no value holds '"' or a line
+  // end or ends with a blank.
+  bool TextReadsBack() const { return m_textReadsBack; }
+  // Makes the model what parsing its own text gives, without the text: the sections, and the keys
+  // of each, in reverse order, lookups finding the later of two same names, nothing to save. Only
+  // for a model unchanged since a WriteText whose text reads back.
+  void TakeOwnTextBack();
+
   const char* FileName() const { return m_fileName; }
   IniSection* FirstSection() const { return m_firstSection; }
   bool Dirty() const { return m_dirty; }
@@ -112,6 +124,7 @@ class IniFile {
   bool m_textBorrowed = false;  // m_text is the caller's text, not a block of this object
   bool m_dirty = false;
   bool m_lastSaveOk = true;
+  bool m_textReadsBack = false;
   IniNameTable<IniSection> m_sectionIndex;
   // Sections hidden behind a later one of the same name (a file that repeats a section): only
   // while there are any must a deletion look for the one it uncovers.

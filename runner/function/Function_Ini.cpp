@@ -1,8 +1,10 @@
 // INI builtins: one current INI text at a time over IniFile.
 #include <cstdio>
+#include <cstring>
 
 #include "base/RValue.h"
 #include "buffer/Buffer_IniFile.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_File.h"
@@ -11,6 +13,62 @@
 namespace {
 
 IniFile* g_ini = nullptr;
+
+// The last INI closed under a file name, kept with the text it was written as: opening that file
+// again while it still holds exactly that text takes the model back instead of parsing the text
+// (several writers taking turns on one file read it back right after writing it).
+IniFile* g_kept = nullptr;
+char* g_keptText = nullptr;
+int64_t g_keptLength = 0;
+
+void DropKept() {
+  delete g_kept;
+  g_kept = nullptr;
+  MEM_FREE(g_keptText);
+  g_keptText = nullptr;
+  g_keptLength = 0;
+}
+
+// Keeps a closed INI and takes its text when the text parses back into the model; false (nothing
+// taken) otherwise.
+bool Keep(IniFile* ini, char* text) {
+  DropKept();
+  if (!ini->FileName() || !text || !ini->TextReadsBack()) return false;
+  g_kept = ini;
+  g_keptText = text;
+  g_keptLength = int64_t(std::strlen(text));
+  return true;
+}
+
+// Closes the current INI (writing it when it is dirty and named) and answers its text, which stays
+// with the kept INI when `kept` comes back true and is the caller's to free otherwise.
+const char* CloseKeeping(bool* kept) {
+  char* text = g_ini->WriteText();
+  *kept = Keep(g_ini, text);
+  if (!*kept) delete g_ini;
+  g_ini = nullptr;
+  return text;
+}
+
+// The kept INI for the file when the file holds its text now (as the file is read for opening:
+// the save area first, then the program directory); the kept one is given up either way.
+IniFile* TakeKept(const char* fileName) {
+  if (!g_kept || std::strcmp(g_kept->FileName(), fileName) != 0) {
+    DropKept();
+    return nullptr;
+  }
+  int32_t length = 0;
+  uint8_t* text = LoadSave_ReadSaveThenBundle(fileName, &length);
+  IniFile* ini = nullptr;
+  if (text && int64_t(length) == g_keptLength && std::memcmp(text, g_keptText, size_t(length)) == 0) {
+    ini = g_kept;
+    g_kept = nullptr;
+    ini->TakeOwnTextBack();
+  }
+  MEM_FREE(text);
+  DropKept();
+  return ini;
+}
 
 // A section, key or value argument: its text when it is a string, else no name.
 const char* NameArg(RValue* args, int i) { return args[i].Kind() == KIND_STRING ? Arg_GetString(args, i) : nullptr; }
@@ -31,9 +89,14 @@ void F_ini_open_from_string(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
 void F_ini_open(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { F_IniOpen(Arg_GetString(args, 0)); }
 
 void F_ini_close(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  char* text = F_IniClose();
+  if (!g_ini) {
+    RValue_AssignString(&result, "");
+    return;
+  }
+  bool kept = false;
+  const char* text = CloseKeeping(&kept);
   RValue_AssignString(&result, text ? text : "");
-  MEM_FREE(text);
+  if (!kept) MEM_FREE(const_cast<char*>(text));
 }
 
 void F_ini_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -108,7 +171,8 @@ void F_ini_section_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args
 void F_IniOpen(const char* fileName) {
   if (!fileName) return;
   CloseCurrent();
-  g_ini = new IniFile(fileName, false);
+  g_ini = TakeKept(fileName);
+  if (!g_ini) g_ini = new IniFile(fileName, false);
 }
 
 void F_IniOpenFromString(const char* text) {
@@ -119,10 +183,9 @@ void F_IniOpenFromString(const char* text) {
 
 char* F_IniClose() {
   if (!g_ini) return nullptr;
-  char* text = g_ini->WriteText();
-  delete g_ini;
-  g_ini = nullptr;
-  return text;
+  bool kept = false;
+  const char* text = CloseKeeping(&kept);
+  return kept ? String_Dup(text) : const_cast<char*>(text);
 }
 
 double F_IniReadReal(const char* section, const char* key, double def) {
@@ -144,7 +207,10 @@ void F_IniWriteReal(const char* section, const char* key, double value) {
   g_ini->WriteString(section, key, text);
 }
 
-void Function_Ini_GameEnd() { CloseCurrent(); }
+void Function_Ini_GameEnd() {
+  CloseCurrent();
+  DropKept();
+}
 
 const BuiltinTableEntry kIniBuiltins[] = {
     {"ini_open_from_string", F_ini_open_from_string, 1, 0},

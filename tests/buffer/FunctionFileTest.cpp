@@ -76,6 +76,74 @@ TEST_F(FileBuiltins, IniStillOpenAtGameEndIsWritten) {
   EXPECT_EQ(ReadText(save_ + "progress.ini"), "[levels]\r\ndone=\"4.000000\"\r\n");
 }
 
+// A file opened again right after it was written reads as a fresh parse of what was written: the
+// sections and keys come back in the parser's order and lookups find what a parse finds, also for
+// repeated names and for texts that do not read back as they were written.
+TEST_F(FileBuiltins, IniReopenedAfterWritingReadsAsItsText) {
+  struct Case {
+    const char* name;
+    const char* start;  // the file before the first writer
+    const char* value;  // what the first writer writes into [b] k
+  };
+  const Case cases[] = {
+      {"plain", "[a]\r\nx=\"1\"\r\ny=\"2\"\r\n[b]\r\nz=\"3\"\r\n", "4"},
+      {"repeated names", "[a]\r\nx=\"1\"\r\nx=\"2\"\r\n[b]\r\nz=\"3\"\r\n[a]\r\nx=\"5\"\r\nw=\"6\"\r\n", "4"},
+      {"a value with a quote", "[a]\r\nx=\"1\"\r\n", "say \"hi\""},
+      {"a value ending in a blank", "[a]\r\nx=\"1\"\r\n", "4 "},
+      {"a key with a blank in front", "[a]\r\n x=\"1\"\r\n", "4"},
+  };
+  for (const Case& c : cases) {
+    WriteText(save_ + "turns.ini", c.start);
+    // Two writers take turns on the file, the second right after the first.
+    Call("ini_open", {"turns.ini"});
+    Call("ini_write_string", {"b", "k", c.value});
+    if (std::string(c.name) == "a key with a blank in front") Call("ini_write_string", {"a", " y", "2"});
+    const std::string first = Call("ini_close").Text();
+    Call("ini_open", {"turns.ini"});
+    const std::string x = Call("ini_read_string", {"a", "x", "none"}).Text();
+    const std::string k = Call("ini_read_string", {"b", "k", "none"}).Text();
+    Call("ini_write_string", {"c", "m", "7"});
+    const std::string second = Call("ini_close").Text();
+    // The same two turns with the second reading the first one's text from a string.
+    Call("ini_open_from_string", {first.c_str()});
+    EXPECT_EQ(Call("ini_read_string", {"a", "x", "none"}).Text(), x) << c.name;
+    EXPECT_EQ(Call("ini_read_string", {"b", "k", "none"}).Text(), k) << c.name;
+    Call("ini_write_string", {"c", "m", "7"});
+    EXPECT_EQ(Call("ini_close").Text(), second) << c.name;
+    EXPECT_EQ(ReadText(save_ + "turns.ini"), second) << c.name;
+  }
+  EXPECT_EQ(TakeError(), "");
+}
+
+// A file changed by anything else between writing and opening again is read as it is now.
+TEST_F(FileBuiltins, IniReopenedAfterAnotherChangeReadsTheFile) {
+  Call("ini_open", {"turns.ini"});
+  Call("ini_write_string", {"a", "x", "1"});
+  Call("ini_close");
+  WriteText(save_ + "turns.ini", "[a]\r\nx=\"2\"\r\n");
+  Call("ini_open", {"turns.ini"});
+  EXPECT_EQ(Call("ini_read_string", {"a", "x", "none"}).Text(), "2");
+  Call("ini_close");
+  // Same length, other bytes; and a file removed.
+  WriteText(save_ + "turns.ini", "[a]\r\nx=\"3\"\r\n");
+  Call("ini_open", {"turns.ini"});
+  EXPECT_EQ(Call("ini_read_string", {"a", "x", "none"}).Text(), "3");
+  Call("ini_write_string", {"a", "x", "4"});
+  Call("ini_close");
+  ASSERT_EQ(unlink((save_ + "turns.ini").c_str()), 0);
+  Call("ini_open", {"turns.ini"});
+  EXPECT_EQ(Call("ini_read_string", {"a", "x", "none"}).Text(), "none");
+  Call("ini_close");
+  // Another file of the same text is not the file kept.
+  Call("ini_open", {"one.ini"});
+  Call("ini_write_string", {"a", "x", "5"});
+  Call("ini_close");
+  WriteText(save_ + "two.ini", "[a]\r\nx=\"6\"\r\n");
+  Call("ini_open", {"two.ini"});
+  EXPECT_EQ(Call("ini_read_string", {"a", "x", "none"}).Text(), "6");
+  Call("ini_close");
+}
+
 // ---- Text files ----
 
 TEST_F(FileBuiltins, TextLinesAndLineEnds) {

@@ -23,6 +23,9 @@ constexpr int32_t kTitleRoom = 1, kOperaRoom = 123, kColourScene = 52;
 constexpr int32_t kHardLevelRoom = 71;  // room_four_humors
 constexpr double kSecretRestarts = 35;
 constexpr int32_t kRoomSpeed = 120;
+// The soft ending after the merge, in seconds at 60 frames a second: a second's pause, four of slow
+// growth, the white-out's 927 frames, a second, and the 78-second fade.
+constexpr double kSoftEndingAfterMerge = 1 + 4 + 927 / 60.0 + 1 + 78;
 
 uint32_t Red(uint32_t pixel) { return pixel >> 24; }
 uint32_t Green(uint32_t pixel) { return (pixel >> 16) & 0xFF; }
@@ -225,18 +228,36 @@ TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
   ExpectNoErrors();
 }
 
-// The scene's three sounds start at 5, 50 and 55 seconds and last until the hand-over at 90: read
-// from the packed game data, where they are kept compressed and so cost nothing at start-up.
-TEST_F(Scenes, TheOperaSoundsLastUntilTheHandOver) {
+// Each scene's placeholder sounds last as long as the scene plays them, read from the packed game
+// data, where they are kept compressed and so cost nothing at start-up. Times are seconds of the
+// game's speed: 120 frames a second in the opera and thunder rooms, 60 elsewhere (alarms set at
+// creation still count at the room's own 120).
+TEST_F(Scenes, TheScenesSoundsLastAsLongAsTheirScenes) {
   EnterRoom("opera_scene1", [&] { game_.SetGlobal("current_chapter", 4); });
+  constexpr double kGameSpeed = 60;
   const struct {
     int32_t sound;
-    double start;
-  } sounds[] = {{119, 5}, {120, 50}, {121, 55}};
+    double needed;
+    const char* use;
+  } sounds[] = {
+      {119, 90 - 5, "opera: from 5 s to the hand-over at 90 s"},
+      {120, 90 - 50, "opera: from 50 s"},
+      {121, 90 - 55, "opera: from 55 s"},
+      {154, (kRoomSpeed + 5 * (720 + 72) - 6 * kRoomSpeed) / double(kRoomSpeed),
+       "thunder: the rain from 6 s until the line falls out of the 720-high room"},
+      {123, 2100 / kGameSpeed, "hard ending: the outline's 2100 frames of shrinking"},
+      {141, 30 + 1.1 * 40, "hard ending: the rising tone, 30 s turned and the closing fade"},
+      {164, 69.5 + 10 - 0.2 * kRoomSpeed / kGameSpeed,
+       "new age: the music from its start until it has faded, 10 s after the cover is full at 69.5 s"},
+      {106, 38 - 5 + 5,
+       "new age: the heart from the full cover to the chapter, 38 s after the cover began, and its fade"},
+      {83, 20 + kSoftEndingAfterMerge, "soft ending: the ambience through 20 s of steering and the rest of the scene"},
+      {84, 20 + kSoftEndingAfterMerge, "soft ending: the hum, as long"},
+  };
   for (const auto& s : sounds) {
     const double length = game_.Call("audio_sound_length", {double(s.sound)});
-    EXPECT_GE(length, 90 - s.start) << s.sound;
-    EXPECT_LT(length, 90 - s.start + 1) << s.sound;
+    EXPECT_GE(length, s.needed) << s.sound << " " << s.use;
+    EXPECT_LT(length, s.needed + 1) << s.sound << " " << s.use;
     const AudioAsset* asset = Audio_GetAsset(s.sound);
     ASSERT_NE(asset, nullptr) << s.sound;
     EXPECT_TRUE(asset->compressed) << s.sound;
