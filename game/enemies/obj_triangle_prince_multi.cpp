@@ -228,9 +228,16 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   const double angle1 = c[iv::angle_1].Real(), angle2 = c[iv::angle_2].Real(), angle3 = c[iv::angle_3].Real();
   const double angle4 = c[iv::angle_4].Real(), angle6 = c[iv::angle_6].Real(), angle7 = c[iv::angle_7].Real();
   double lastX = 0, lastY = 0;
+  // The builtins read a non-finite argument as 0; their typed cores serve every finite one.
   auto along = [&](double fx, double fy, double len, double angle, double* x, double* y) {
-    *x = fx + c.callReal(fn::lengthdir_x, {len, angle + turn});
-    *y = fy + c.callReal(fn::lengthdir_y, {len, angle + turn});
+    const double dir = angle + turn;
+    if (std::isfinite(len) && std::isfinite(dir)) {
+      *x = fx + pvl::LengthdirX(len, dir);
+      *y = fy + pvl::LengthdirY(len, dir);
+      return;
+    }
+    *x = fx + c.callReal(fn::lengthdir_x, {len, dir});
+    *y = fy + c.callReal(fn::lengthdir_y, {len, dir});
   };
   auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos) {
     placed[k] = {x, y, first, second, double(pos), true, true};
