@@ -82,8 +82,9 @@ struct PoolRoom {
     c[iv::projs_collision_list] = DsList_Create();
     c[iv::projs_collision2_list] = DsList_Create();
     c[iv::hardmode] = 0;
-    for (InstanceSlot field : {iv::projs_active, iv::projs_draw, iv::projs_x, iv::projs_y, iv::projs_speed,
-                               iv::projs_dir, iv::projs_type, iv::projs_maxspeed})
+    for (InstanceSlot field :
+         {iv::projs_active, iv::projs_draw, iv::projs_x, iv::projs_y, iv::projs_speed, iv::projs_dir, iv::projs_type,
+          iv::projs_maxspeed, iv::projs_trail_active, iv::projs_trail_id})
       c[field][kBullets - 1] = 0;
     Reset();
   }

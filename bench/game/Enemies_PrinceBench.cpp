@@ -91,7 +91,7 @@ struct PlainLoop {
       along(ax, ay, kSide * k, 240, &x, &y);
       Set(k, x, y, 240, 300, k);
     }
-    const double x4 = x, y4 = y;
+    const double x4 = pawns[kSides].x, y4 = pawns[kSides].y;
     for (int m = 1; m < kSides; ++m) {
       along(x4, y4, kSide * m, 0, &x, &y);
       Set(15 + m, x, y, 240, 300, m);
