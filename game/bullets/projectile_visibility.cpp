@@ -15,14 +15,16 @@ using pvl::Value;
 
 constexpr double kMargin = 32, kRoomMargin = 10, kReach = 32;
 
-// View 0 as four edges.
+// View 0 as four edges, each of its four fields read once.
 struct View {
   double left, top, right, bottom;
-  explicit View(pvl::Ctx& c, double margin)
-      : left(c.at(bv::view_xview, 0).Real() - margin),
-        top(c.at(bv::view_yview, 0).Real() - margin),
-        right(c.at(bv::view_xview, 0).Real() + c.at(bv::view_wview, 0).Real() + margin),
-        bottom(c.at(bv::view_yview, 0).Real() + c.at(bv::view_hview, 0).Real() + margin) {}
+  explicit View(pvl::Ctx& c, double margin) {
+    const double x = c.at(bv::view_xview, 0).Real(), y = c.at(bv::view_yview, 0).Real();
+    left = x - margin;
+    top = y - margin;
+    right = x + c.at(bv::view_wview, 0).Real() + margin;
+    bottom = y + c.at(bv::view_hview, 0).Real() + margin;
+  }
 };
 
 // Strictly before / after within the runtime's epsilon.
