@@ -115,7 +115,7 @@ struct PoolRoom {
     pvl::List(c[iv::projs_collision2_list]).Clear();
     RValue result{};
     for (int n = 0; n < kBullets; ++n) {
-      c[iv::i] = n;
+      c[iv::i].Set(n);
       code::pvl_Script_projectile_movement_controller(pool, pool, result, 0, nullptr);
       code::pvl_Script_draw_check_boundaries_test(pool, pool, result, 0, nullptr);
       code::pvl_Script_test_collisionList_controller(pool, pool, result, 0, nullptr);

@@ -10,6 +10,7 @@
 #include "content/Game_Objects.h"
 #include "enemies/burst_contacts.h"
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 #include "enemies/prince_formation.h"
 
 namespace {
@@ -276,7 +277,7 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   }
   c[iv::j].Set(sides);
   c[iv::i].Set(sides);
-  const Value angle = c[bv::image_angle];
+  const double angle = pvl::BuiltInReal(c.self(), bv::image_angle);
   const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
   for (int32_t k = 0; k < kPawns; ++k) {
     const Placed& p = placed[k];
@@ -291,7 +292,7 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
       }
       if (p.point) each[iv::side_pos].Set(p.side);
       each[iv::rot].Set(rot);
-      each[bv::image_angle] = angle;
+      pvl::SetBuiltInReal(each.self(), bv::image_angle, angle);
     });
   }
 }
