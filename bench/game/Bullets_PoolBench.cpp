@@ -63,6 +63,10 @@ struct PoolRoom {
     Run_SetLogSink(nullptr);
     NewRoom = -1;
     Run_Room = &room;
+    // The plain loop's room: 120 steps a second (k = 2 with dt_steady 1/60), the view's size.
+    room.speed = 120;
+    room.width = int32_t(kViewWidth);
+    room.height = int32_t(kViewHeight);
     while (Object_Count() <= obj::obj_projectile_controller.value) Object_Add();
     pool = Add(obj::obj_projectile_controller.value, 0, 0);
     Add(obj::obj_player.value, 640, 360);
@@ -78,8 +82,9 @@ struct PoolRoom {
     c[iv::projs_collision_list] = DsList_Create();
     c[iv::projs_collision2_list] = DsList_Create();
     c[iv::hardmode] = 0;
-    for (InstanceSlot field : {iv::projs_active, iv::projs_draw, iv::projs_x, iv::projs_y, iv::projs_speed,
-                               iv::projs_dir, iv::projs_type, iv::projs_maxspeed})
+    for (InstanceSlot field :
+         {iv::projs_active, iv::projs_draw, iv::projs_x, iv::projs_y, iv::projs_speed, iv::projs_dir, iv::projs_type,
+          iv::projs_maxspeed, iv::projs_trail_active, iv::projs_trail_id})
       c[field][kBullets - 1] = 0;
     Reset();
   }
@@ -110,13 +115,25 @@ struct PoolRoom {
     pvl::List(c[iv::projs_collision2_list]).Clear();
     RValue result{};
     for (int n = 0; n < kBullets; ++n) {
-      c[iv::i] = n;
+      c[iv::i].Set(n);
       code::pvl_Script_projectile_movement_controller(pool, pool, result, 0, nullptr);
       code::pvl_Script_draw_check_boundaries_test(pool, pool, result, 0, nullptr);
       code::pvl_Script_test_collisionList_controller(pool, pool, result, 0, nullptr);
     }
   }
   int32_t Near() { return pvl::List(pvl::Ctx("Near", pool, pool)[iv::projs_collision_list]).Size(); }
+  // The slots on candidate list `which` (0 the first body's, 1 the second's), in order.
+  std::vector<int> Listed(int which) {
+    pvl::Ctx c("Listed", pool, pool);
+    const pvl::List list(c[which == 0 ? iv::projs_collision_list : iv::projs_collision2_list]);
+    std::vector<int> out;
+    for (int32_t k = 0; k < list.Size(); ++k) out.push_back(int(list.Real(k)));
+    return out;
+  }
+  double Field(InstanceSlot field, int n) {
+    pvl::Ctx c("Field", pool, pool);
+    return c[field].RealAt(n);
+  }
 };
 
 // The same over plain structs.
@@ -144,9 +161,13 @@ struct PlainLoop {
       const double r = b.dir * M_PI / 180;
       b.x += std::cos(r) * b.speed * 2 * k;
       b.y += std::sin(r) * b.speed * -2 * k;
-      const bool in = b.x > -32 && b.x < kViewWidth + 32 && b.y > -32 && b.y < kViewHeight + 32;
+      // A drawn bullet stays drawn until it is outside the widened view, an undrawn one is drawn
+      // once inside it; one unseen when the step began is retired beyond the room widened by 10.
+      const bool was = b.drawn;
+      const bool in = was ? !(b.x < -32 || b.x > kViewWidth + 32 || b.y < -32 || b.y > kViewHeight + 32)
+                          : b.x > -32 && b.x < kViewWidth + 32 && b.y > -32 && b.y < kViewHeight + 32;
       if (b.drawn != in) b.drawn = in;
-      if (!b.drawn && (b.x < -10 || b.y < -10 || b.x > kViewWidth + 10 || b.y > kViewHeight + 10)) b.active = false;
+      if (!was && (b.x < -10 || b.y < -10 || b.x > kViewWidth + 10 || b.y > kViewHeight + 10)) b.active = false;
       if (!b.drawn) continue;
       if (std::abs(b.x - first) < 32) near1.push_back(n);
       if (std::abs(b.x - second) < 32) near2.push_back(n);
@@ -155,6 +176,25 @@ struct PlainLoop {
     benchmark::DoNotOptimize(near2.data());
   }
 };
+
+// Whether both sides do the same work: from the same start, a number of steps leave the same
+// positions (within the single-precision trigonometry of the builtins), flags and candidate lists.
+bool SameWork(int steps) {
+  PoolRoom pool;
+  PlainLoop plain;
+  for (int s = 0; s < steps; ++s) {
+    pool.Step();
+    plain.Step();
+    if (pool.Listed(0) != plain.near1 || pool.Listed(1) != plain.near2) return false;
+  }
+  for (int n = 0; n < kBullets; ++n) {
+    const PlainLoop::Bullet& b = plain.bullets[size_t(n)];
+    if (std::abs(pool.Field(iv::projs_x, n) - b.x) > 1e-3 || std::abs(pool.Field(iv::projs_y, n) - b.y) > 1e-3 ||
+        (pool.Field(iv::projs_draw, n) > 0.5) != b.drawn || (pool.Field(iv::projs_active, n) > 0.5) != b.active)
+      return false;
+  }
+  return true;
+}
 
 void BM_BulletPoolStep(benchmark::State& state) {
   PoolRoom pool;
@@ -175,6 +215,10 @@ BENCHMARK(BM_PlainBulletLoop)->Unit(benchmark::kMicrosecond);
 // Both in one run, steps alternating in batches: the ratio of the pool step's time to the plain
 // loop's, and the memory manager's blocks taken per step once the lists have their room.
 void BM_BulletPoolToPlainRatio(benchmark::State& state) {
+  if (!SameWork(20)) {
+    state.SkipWithError("the pool step and the plain loop do not do the same work");
+    return;
+  }
   PoolRoom pool;
   PlainLoop plain;
   constexpr int kSteps = 50;

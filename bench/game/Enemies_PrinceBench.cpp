@@ -91,7 +91,7 @@ struct PlainLoop {
       along(ax, ay, kSide * k, 240, &x, &y);
       Set(k, x, y, 240, 300, k);
     }
-    const double x4 = x, y4 = y;
+    const double x4 = pawns[kSides].x, y4 = pawns[kSides].y;
     for (int m = 1; m < kSides; ++m) {
       along(x4, y4, kSide * m, 0, &x, &y);
       Set(15 + m, x, y, 240, 300, m);
@@ -115,6 +115,31 @@ struct PlainLoop {
   }
 };
 
+// Whether both sides do the same work: after the same steps every placed pawn holds the plain
+// loop's anchor, side directions, place and turn (within the single-precision trigonometry of the
+// builtins). Pawn 19 is never placed.
+bool SameWork(int steps) {
+  PrinceRoom prince;
+  PlainLoop plain;
+  for (int s = 0; s < steps; ++s) {
+    prince.Step();
+    plain.Step();
+  }
+  pvl::Ctx c("SameWork", prince.prince, prince.prince);
+  for (int k = 0; k < kPawns; ++k) {
+    if (k == 19) continue;
+    const PlainLoop::Pawn& p = plain.pawns[k];
+    bool same = true;
+    c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& pawn) {
+      auto near = [&](InstanceSlot field, double want) { return std::abs(pawn[field].Real() - want) < 1e-3; };
+      same = near(iv::pointX, p.x) && near(iv::pointY, p.y) && near(iv::side_pos, p.sidePos) && near(iv::rot, p.rot) &&
+             (k == 0 || k == 9 || (near(iv::angle_1, p.angle1) && near(iv::angle_2, p.angle2)));
+    });
+    if (!same) return false;
+  }
+  return true;
+}
+
 void BM_PrincePlacesPawns(benchmark::State& state) {
   PrinceRoom prince;
   for (auto _ : state) prince.Step();
@@ -131,6 +156,10 @@ BENCHMARK(BM_PlainPawnAnchors)->Unit(benchmark::kMicrosecond);
 
 // Both in one run, in turns: the ratio of the placement's time to the plain loop's.
 void BM_PrincePlacementToPlainRatio(benchmark::State& state) {
+  if (!SameWork(50)) {
+    state.SkipWithError("the placement and the plain loop do not do the same work");
+    return;
+  }
   PrinceRoom prince;
   PlainLoop plain;
   GameBench_Ratio(

@@ -100,7 +100,7 @@ void code::pvl_Object_obj_projectile_controller_Step_0(CInstance* self, CInstanc
   const pvl::Value delta = c[iv::move_per_sec_delta];
   for (int32_t s = 0; s < kSlots; ++s) {
     if (!c[iv::projs_active][s]) continue;
-    c[iv::i] = s;
+    c[iv::i].Set(s);
     c[iv::projs_counter][s] = c[iv::projs_counter][s].Get() + delta;
     if (c[iv::projs_counter][s].Get() < c[iv::projs_life][s].Get()) {
       c.script(code::pvl_Script_projectile_movement_controller);

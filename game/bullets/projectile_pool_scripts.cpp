@@ -7,6 +7,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 
 namespace {
 namespace iv = slot::self;
@@ -178,7 +179,7 @@ return c.ret();
 // the square of half its speed while below its ceiling.
 QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller)
 const int32_t i = Value(c[iv::i]).Int();
-const double k = c[bv::room_speed].Real() * c[gv::dt_steady].Real();
+const double k = pvl::BuiltInReal(c.self(), bv::room_speed) * c[gv::dt_steady].Real();
 auto speeds = c[iv::projs_speed];
 double speed = speeds.RealAt(i);
 if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&

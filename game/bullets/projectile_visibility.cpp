@@ -7,6 +7,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 
 namespace {
 namespace iv = slot::self;
@@ -15,14 +16,16 @@ using pvl::Value;
 
 constexpr double kMargin = 32, kRoomMargin = 10, kReach = 32;
 
-// View 0 as four edges.
+// View 0 as four edges, each of its four fields read once.
 struct View {
   double left, top, right, bottom;
-  explicit View(pvl::Ctx& c, double margin)
-      : left(c.at(bv::view_xview, 0).Real() - margin),
-        top(c.at(bv::view_yview, 0).Real() - margin),
-        right(c.at(bv::view_xview, 0).Real() + c.at(bv::view_wview, 0).Real() + margin),
-        bottom(c.at(bv::view_yview, 0).Real() + c.at(bv::view_hview, 0).Real() + margin) {}
+  explicit View(pvl::Ctx& c, double margin) {
+    const double x = pvl::BuiltInReal(c.self(), bv::view_xview, 0), y = pvl::BuiltInReal(c.self(), bv::view_yview, 0);
+    left = x - margin;
+    top = y - margin;
+    right = x + pvl::BuiltInReal(c.self(), bv::view_wview, 0) + margin;
+    bottom = y + pvl::BuiltInReal(c.self(), bv::view_hview, 0) + margin;
+  }
 };
 
 // Strictly before / after within the runtime's epsilon.
@@ -63,7 +66,7 @@ const double x = c[iv::projs_x].RealAt(i), y = c[iv::projs_y].RealAt(i);
 const bool now = InViewFlag(wasDrawn, View(c, kMargin), x, y);
 if (now != wasDrawn) draws.SetAt(i, now ? 1 : 0);
 if (wasDrawn) return c.ret();
-const double w = c[bv::room_width].Real(), h = c[bv::room_height].Real();
+const double w = pvl::BuiltInReal(c.self(), bv::room_width), h = pvl::BuiltInReal(c.self(), bv::room_height);
 if (Below(x, -kRoomMargin) || Below(w + kRoomMargin, x) || Below(y, -kRoomMargin) || Below(h + kRoomMargin, y))
   c.script(code::pvl_Script_projectile_deactivate_projectile, {i});
 return c.ret();

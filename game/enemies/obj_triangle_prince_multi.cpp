@@ -10,6 +10,7 @@
 #include "content/Game_Objects.h"
 #include "enemies/burst_contacts.h"
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 #include "enemies/prince_formation.h"
 
 namespace {
@@ -228,9 +229,16 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   const double angle1 = c[iv::angle_1].Real(), angle2 = c[iv::angle_2].Real(), angle3 = c[iv::angle_3].Real();
   const double angle4 = c[iv::angle_4].Real(), angle6 = c[iv::angle_6].Real(), angle7 = c[iv::angle_7].Real();
   double lastX = 0, lastY = 0;
+  // The builtins read a non-finite argument as 0; their typed cores serve every finite one.
   auto along = [&](double fx, double fy, double len, double angle, double* x, double* y) {
-    *x = fx + c.callReal(fn::lengthdir_x, {len, angle + turn});
-    *y = fy + c.callReal(fn::lengthdir_y, {len, angle + turn});
+    const double dir = angle + turn;
+    if (std::isfinite(len) && std::isfinite(dir)) {
+      *x = fx + pvl::LengthdirX(len, dir);
+      *y = fy + pvl::LengthdirY(len, dir);
+      return;
+    }
+    *x = fx + c.callReal(fn::lengthdir_x, {len, dir});
+    *y = fy + c.callReal(fn::lengthdir_y, {len, dir});
   };
   auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos) {
     placed[k] = {x, y, first, second, double(pos), true, true};
@@ -269,7 +277,7 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   }
   c[iv::j].Set(sides);
   c[iv::i].Set(sides);
-  const Value angle = c[bv::image_angle];
+  const double angle = pvl::BuiltInReal(c.self(), bv::image_angle);
   const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
   for (int32_t k = 0; k < kPawns; ++k) {
     const Placed& p = placed[k];
@@ -284,7 +292,7 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
       }
       if (p.point) each[iv::side_pos].Set(p.side);
       each[iv::rot].Set(rot);
-      each[bv::image_angle] = angle;
+      pvl::SetBuiltInReal(each.self(), bv::image_angle, angle);
     });
   }
 }

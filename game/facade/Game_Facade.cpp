@@ -1,5 +1,6 @@
 // The facade's values, variables, calls and frames over the runner's hand-over surface.
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Primitive.h"
+#include "object/Object_BuiltInVariables.h"
 #include "object/Object_Instance.h"
 #include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Env.h"
@@ -170,6 +172,30 @@ bool Dice(double sides) {
   // The die has sides x 1000 faces, of which 1001 come up.
   const double faces = std::nearbyint(sides * 1000);
   return Random_Int(faces < 2147483647.0 ? Double_ToInt32(faces) : 2147483647) < 1001;
+}
+
+// ---- Built-in variables as reals ----
+
+double BuiltInReal(CInstance* self, const VariableRef& v, int32_t index) {
+  const BuiltinVariable* e = v.id >= 0 && v.id <= VARIABLE_BUILTIN_LIMIT ? Variable_BuiltIn_Entry(v.id) : nullptr;
+  if (!e || !e->getter) return BuiltIn(self, v, index).Real();
+  RValue out = RValue_MakeReal(0);
+  out.kind = KIND_UNDEFINED;
+  e->getter(self, index, &out);
+  if ((out.kind & KIND_MASK) == KIND_REAL) return out.val;
+  const double real = RValue_ToReal(&out);
+  RValue_Free(&out);
+  return real;
+}
+
+void SetBuiltInReal(CInstance* self, const VariableRef& v, double value) {
+  const BuiltinVariable* e = v.id >= 0 && v.id <= VARIABLE_BUILTIN_LIMIT ? Variable_BuiltIn_Entry(v.id) : nullptr;
+  if (!e || !e->settable) {
+    BuiltIn(self, v, ARRAY_INDEX_NONE) = Value(value);
+    return;
+  }
+  RValue in = RValue_MakeReal(value);
+  e->setter(self, ARRAY_INDEX_NONE, &in);
 }
 
 // ---- The context ----

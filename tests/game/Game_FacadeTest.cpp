@@ -10,6 +10,7 @@
 #include "GameHarness.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 #include "object/Object_Instance.h"
 
 namespace {
@@ -79,6 +80,48 @@ TEST_F(GameFacadeOnTheGame, VariablesOfSelfGlobalsAndTargets) {
   EXPECT_TRUE(c.of(obj::obj_player2, iv::life).Get().IsUndefined());
   c.of(obj::obj_player2, iv::life) = 1;
   EXPECT_EQ(game_.Real(camera, "x"), 30);
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
+}
+
+// Built-in variables read and written as reals answer what the general reads and assignments do,
+// for every kind of getter: instance fields, room and view fields, a string, read-only ones.
+TEST_F(GameFacadeOnTheGame, BuiltInVariablesAsRealsAnswerWhatTheGeneralReadsAndWritesDo) {
+  CInstance* a = Make(10.75, "obj_body");
+  CInstance* b = Make(10.75, "obj_body");
+  pvl::Ctx c("test", a, a), d("test", b, b);
+  c[bv::keyboard_string] = "12.5";
+  const double viewX = c.at(bv::view_xview, 1).Real();
+  c.at(bv::view_xview, 1) = 33.25;
+  struct Case {
+    const VariableRef& v;
+    int32_t index;
+  };
+  const Case reads[] = {{bv::x, ARRAY_INDEX_NONE},
+                        {bv::image_angle, ARRAY_INDEX_NONE},
+                        {bv::room_speed, ARRAY_INDEX_NONE},
+                        {bv::room_width, ARRAY_INDEX_NONE},
+                        {bv::view_xview, 1},
+                        {bv::view_wview, 0},
+                        {bv::keyboard_string, ARRAY_INDEX_NONE},
+                        {bv::id, ARRAY_INDEX_NONE},
+                        {bv::fps, ARRAY_INDEX_NONE}};
+  for (const Case& r : reads)
+    EXPECT_EQ(pvl::BuiltInReal(a, r.v, r.index), c.at(r.v, r.index).Real()) << r.v.name << "[" << r.index << "]";
+  EXPECT_EQ(pvl::BuiltInReal(a, bv::keyboard_string), 12.5);
+  c.at(bv::view_xview, 1) = viewX;
+  c[bv::keyboard_string] = "";
+
+  // Each write on one instance and the general assignment on the other leave the same value; a
+  // read-only variable keeps its value either way.
+  for (const VariableRef* v : {&bv::x, &bv::image_angle, &bv::depth, &bv::id}) {
+    pvl::SetBuiltInReal(a, *v, 271.5);
+    d[*v] = 271.5;
+    if (v == &bv::id)
+      EXPECT_EQ(c[*v].Real(), a->i_id);
+    else
+      EXPECT_EQ(c[*v].Real(), d[*v].Real()) << v->name;
+  }
+
   EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
