@@ -44,6 +44,9 @@ struct Snake {
     snake->i_y = float(y);
     code::pvl_Object_obj_shmupsnake_Step_1(snake, snake);
   }
+  // Segment i's position, as the update left it.
+  double X(int i) const { return pvl::Reals(snake, iv::body_x, kSegments).Get(i); }
+  double Y(int i) const { return pvl::Reals(snake, iv::body_y, kSegments).Get(i); }
 };
 
 // A queue as a ring buffer of doubles.
@@ -92,6 +95,13 @@ struct PlainLoop {
   }
 };
 
+// Both sides hold every segment at the same position, bit for bit.
+bool SameBodies(const Snake& snake, const PlainLoop& plain) {
+  for (int i = 0; i < kSegments; ++i)
+    if (snake.X(i) != plain.bx[i] || snake.Y(i) != plain.by[i]) return false;
+  return true;
+}
+
 void BM_SnakeBodyUpdate(benchmark::State& state) {
   Snake snake;
   int frame = 0;
@@ -107,7 +117,8 @@ void BM_PlainRingBuffers(benchmark::State& state) {
 BENCHMARK(BM_PlainRingBuffers)->Unit(benchmark::kMicrosecond);
 
 // Both in one run once every queue has filled (34 x 14 steps): the ratio of the update's time to the
-// plain loop's, and the heap blocks taken per update.
+// plain loop's, and the heap blocks taken per update. The two sides must leave the same segment
+// positions before and after the timed frames.
 void BM_SnakeBodyToPlainRatio(benchmark::State& state) {
   Snake snake;
   PlainLoop plain;
@@ -115,8 +126,10 @@ void BM_SnakeBodyToPlainRatio(benchmark::State& state) {
     snake.Step(f);
     plain.Step(f);
   }
+  if (!SameBodies(snake, plain)) return state.SkipWithError("the snake's body and the plain loop's differ");
   GameBench_Ratio(
       state, 2000, [&](int f) { snake.Step(f + 600); }, [&](int f) { plain.Step(f + 600); });
+  if (!SameBodies(snake, plain)) state.SkipWithError("the snake's body and the plain loop's differ after the run");
 }
 BENCHMARK(BM_SnakeBodyToPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -65,32 +65,41 @@ void ReleaseBody(pvl::Ctx& c) {
 // One body update fed with (hx, hy): segment 0 shows the oldest queued head position, each later
 // segment is fed with the one before it after this pass, and a segment whose queue holds more than
 // `stepdelay` entries takes the oldest one. `moved(i, x, y)` hears each segment that took a position.
-// A stunned snake's segments then jitter by up to 6 pixels on each axis.
+// A stunned snake's segments then jitter by up to 6 pixels on each axis. The queue pairs are looked
+// up a run of segments at a time, ahead of that run's queue operations.
 template <typename Moved>
 void UpdateBody(pvl::Ctx& c, double hx, double hy, Moved&& moved) {
   const int32_t n = Segments(c);
   if (n <= 0) return;
   pvl::Reals bx(c.self(), iv::body_x, n), by(c.self(), iv::body_y, n);
-  pvl::Reals px(c.self(), iv::prev_x, n), py(c.self(), iv::prev_y, n);
-  const double delay = Value(c[iv::stepdelay]).Real(), eps = pvl::Epsilon();
-  for (int32_t i = 0; i < n; ++i) {
-    pvl::Queue qx(px.Get(i)), qy(py.Get(i));
-    if (i == 0) {
-      qx.Enqueue(hx);
-      qy.Enqueue(hy);
-      bx.Set(0, qx.Head());
-      by.Set(0, qy.Head());
-      moved(0, bx.Get(0), by.Get(0));
-    } else {
-      qx.Enqueue(bx.Get(i - 1));
-      qy.Enqueue(by.Get(i - 1));
+  const pvl::Var px = c[iv::prev_x], py = c[iv::prev_y];
+  const double delay = c[iv::stepdelay].Real(), eps = pvl::Epsilon();
+  // What feeds pair i: the head for pair 0, then segment i - 1 as this pass left it.
+  double fx = hx, fy = hy;
+  constexpr int32_t kRun = 32;
+  pvl::Queue xs[kRun], ys[kRun];
+  for (int32_t start = 0; start < n; start += kRun) {
+    const int32_t end = n - start < kRun ? n : start + kRun;
+    for (int32_t i = start; i < end; ++i) {
+      xs[i - start] = pvl::Queue(px.RealAt(i));
+      ys[i - start] = pvl::Queue(py.RealAt(i));
     }
-    if (qx.Size() - delay > eps) {
-      bx.Set(i, qx.Head());
-      by.Set(i, qy.Head());
-      qx.Dequeue();
-      qy.Dequeue();
-      if (i > 0) moved(i, bx.Get(i), by.Get(i));
+    for (int32_t i = start; i < end; ++i) {
+      pvl::Queue qx = xs[i - start], qy = ys[i - start];
+      qx.Enqueue(fx);
+      qy.Enqueue(fy);
+      if (i == 0) {
+        bx.Set(0, qx.Head());
+        by.Set(0, qy.Head());
+        moved(0, bx.Get(0), by.Get(0));
+      }
+      if (qx.Size() - delay > eps) {
+        bx.Set(i, qx.Take());
+        by.Set(i, qy.Take());
+        if (i > 0) moved(i, bx.Get(i), by.Get(i));
+      }
+      fx = bx.Get(i);
+      fy = by.Get(i);
     }
   }
   if (!c[iv::stun]) return;

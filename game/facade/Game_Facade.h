@@ -303,6 +303,8 @@ class List {
 // the view is made; the view then acts as an empty queue that takes nothing.
 class Queue {
  public:
+  // A view of no queue: empty, takes nothing (a place to put a view made later).
+  Queue() = default;
   explicit Queue(double handle) : q_(g_DsQueues.Get(Double_ToInt32(handle))) {
     if (!q_) ReportMissing();
   }
@@ -327,11 +329,17 @@ class Queue {
   void Dequeue() {
     if (q_) q_->Dequeue();
   }
+  // Removes the oldest entry and answers it as a real, as Head() did before (0 when the queue is
+  // empty): ds_queue_dequeue's answer.
+  double Take() {
+    RValue* taken = q_ ? q_->Dequeue() : nullptr;
+    return taken ? List::RealOf(*taken) : 0;
+  }
 
  private:
   static void ReportMissing();
   void EnqueueSlow(double value);
-  CDS_Queue* q_;
+  CDS_Queue* q_ = nullptr;
 };
 
 // ---- Arrays ----

@@ -188,4 +188,23 @@ TEST_F(GameFacadeOnTheGame, AnErrorReportsTheFunctionsAndLinesItCameThrough) {
       << from.front();
 }
 
+// A queue view takes out what ds_queue_dequeue would, in the same order and leaving the same size,
+// also across the queue's moves of its entries to the start; empty views answer 0.
+TEST_F(GameFacadeOnTheGame, AQueueViewTakesWhatDsQueueDequeueAnswers) {
+  const double viewed = game_.Call("ds_queue_create", {}), plain = game_.Call("ds_queue_create", {});
+  for (int32_t step = 0; step < 200; ++step) {
+    for (const double q : {viewed, plain}) game_.Call("ds_queue_enqueue", {q, step * 0.5});
+    if (step < 14) continue;
+    pvl::Queue view(viewed);
+    ASSERT_EQ(view.Take(), game_.Call("ds_queue_dequeue", {plain})) << step;
+    ASSERT_EQ(game_.Call("ds_queue_size", {viewed}), game_.Call("ds_queue_size", {plain})) << step;
+  }
+  for (const double q : {viewed, plain}) game_.Call("ds_queue_clear", {q});
+  EXPECT_EQ(pvl::Queue(viewed).Take(), 0);
+  EXPECT_EQ(pvl::Queue().Take(), 0);
+  EXPECT_EQ(pvl::Queue().Size(), 0);
+  for (const double q : {viewed, plain}) game_.Call("ds_queue_destroy", {q});
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
 }  // namespace
