@@ -36,6 +36,10 @@ struct TypeStep {
   bool gravity = false;
   float gravityX = 0, gravityY = 0;  // the gravity's pull along x and up
   float directionWiggle = 0, speedWiggle = 0;
+  // No increment of speed or direction (each exactly +0), no gravity and no wiggle: a step leaves a
+  // particle's direction and speed as they are (after one such step has turned a -0 into +0 and
+  // raised a negative speed to 0), so it moves by what the last such step moved it.
+  bool still = false;
   // kColourTwo or kColourThree when the colour fades over the life, otherwise kColourOne.
   int32_t fade = kColourOne;
   // The fade's colours, channel by channel from the lowest byte up (the last lane unused).
@@ -46,6 +50,8 @@ struct TypeStep {
 std::vector<TypeStep> g_types;
 TypeStep g_missing;  // what an index that names no type does: nothing
 uint32_t g_stamp = 0;
+
+bool PositiveZero(float v) { return v == 0.0f && !std::signbit(v); }
 
 void Read(const ParticleType& t, TypeStep* out) {
   out->exists = true;
@@ -64,6 +70,8 @@ void Read(const ParticleType& t, TypeStep* out) {
   out->gravityY = std::sin(g) * t.gravityAmount;
   out->directionWiggle = t.directionWiggle;
   out->speedWiggle = t.speedWiggle;
+  out->still = PositiveZero(t.speedIncrement) && PositiveZero(t.directionIncrement) && !out->gravity &&
+               t.directionWiggle == 0.0f && t.speedWiggle == 0.0f;
   out->fade = t.colourMode == kColourTwo || t.colourMode == kColourThree ? t.colourMode : int32_t{kColourOne};
   for (int c = 0; c < 3; ++c) {
     for (int k = 0; k < 3; ++k) out->channels[c][k] = float((t.colour[c] >> (8 * k)) & 0xFFu);
@@ -127,16 +135,17 @@ void ApplyGravity(const TypeStep& t, Particle& p) {
   p.speed = std::sqrt(vx * vx + vy * vy);
 }
 
-// The faded colour of a live particle (its age at least 1, its life above its age): two colours
-// over the whole life, or three with the middle one at half of it. Each channel is the mix rounded
-// to nearest, ties to even.
-int32_t FadedColour(const TypeStep& t, int32_t age, int32_t life) {
+// The faded colour of a live particle (its age at least 1, its life above its age) from twice its
+// age over its life: two colours over the whole life, or three with the middle one at half of it.
+// Each channel is the mix rounded to nearest, ties to even. Half of twice age / life is age / life to
+// the last bit: scaling by 2 is exact on both sides of the rounded division.
+int32_t FadedColour(const TypeStep& t, float twiceAgeOverLife) {
   int from = 0;
   float amount;
   if (t.fade == kColourTwo) {
-    amount = std::min(float(age) / float(life), 1.0f);
+    amount = std::min(0.5f * twiceAgeOverLife, 1.0f);
   } else {
-    const float c = std::min(2.0f * float(age) / float(life), 2.0f);
+    const float c = std::min(twiceAgeOverLife, 2.0f);
     from = int(c >= 1.0f);
     amount = c - float(from);
   }
@@ -156,19 +165,25 @@ void Move(const TypeStep& t, Particle& p) {
   p.angle += t.orientationIncrement;
   if (t.gravity) ApplyGravity(t, p);
 
-  float direction = p.direction, speed = p.speed;
-  if (t.directionWiggle != 0.0f)
-    direction += Particle_Wave(float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f) * t.directionWiggle;
-  if (t.speedWiggle != 0.0f)
-    speed += Particle_Wave(float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) * 0.2f) * t.speedWiggle;
-  const float r = direction * kDegToRad;
-  p.x += speed * std::cos(r);
-  p.y -= speed * std::sin(r);
+  // The motion's cosine and sine are worked out again only when direction or speed may have moved.
+  if (!t.still || !p.stepCached) {
+    float direction = p.direction, speed = p.speed;
+    if (t.directionWiggle != 0.0f)
+      direction += Particle_Wave(float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f) * t.directionWiggle;
+    if (t.speedWiggle != 0.0f)
+      speed += Particle_Wave(float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) * 0.2f) * t.speedWiggle;
+    const float r = direction * kDegToRad;
+    p.stepX = speed * std::cos(r);
+    p.stepY = speed * std::sin(r);
+    p.stepCached = t.still;
+  }
+  p.x += p.stepX;
+  p.y -= p.stepY;
 
   p.size = std::max(p.size + t.sizeIncrement, 0.0f);
-  if (t.fade != kColourOne) p.colour = FadedColour(t, p.age, p.life);
-  // Start to middle over the first half of the life, middle to end over the second.
   const float c = 2.0f * float(p.age) / float(p.life);
+  if (t.fade != kColourOne) p.colour = FadedColour(t, c);
+  // Start to middle over the first half of the life, middle to end over the second.
   const int half = int(!(c < 1.0f));
   p.alpha = (float(half + 1) - c) * t.alphas[half] + (c - float(half)) * t.alphas[half + 1];
 }

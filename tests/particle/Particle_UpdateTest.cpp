@@ -75,6 +75,47 @@ float Wave(int k, int n) {
   return phase <= 2 ? phase - 1 : 3 - phase;
 }
 
+// A type's motion settings changed between steps: every step moves by the direction and speed the
+// particle has in that step, whether the steps before it turned, sped, wiggled or left it alone.
+TEST_F(ParticleUpdate, MotionFollowsSettingsChangedBetweenSteps) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Speed(t, 1, 1, 0, 0);
+  const int32_t s = SystemWithOne(t);
+  constexpr float kAny = -999;  // a wiggled step: its move depends on the seed
+  const struct {
+    void (*change)(int32_t type);
+    float dx, dy;  // the step's move, up negative
+  } steps[] = {
+      {[](int32_t) {}, 1, 0},
+      {[](int32_t) {}, 1, 0},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 90, 0); }, 0, -1},  // turned up
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 0, 0); }, 0, -1},   // still up
+      {[](int32_t) {}, 0, -1},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 1, 0); }, 0, -2},  // speed 2
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, -0.0f, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 0, 40); }, kAny, kAny},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 0, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 3); }, kAny, kAny},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Gravity(type, 2, 0); }, 2, -2},  // pulled right: 45 degrees
+      {[](int32_t type) { ParticleType_Gravity(type, 0, 0); }, 2, -2},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, -1e9f, 0); }, 0, 0},  // stopped
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 0); }, 0, 0},
+  };
+  int step = 0;
+  for (const auto& c : steps) {
+    const float x = At(s, 0).x, y = At(s, 0).y;
+    c.change(t);
+    ParticleSystem_Update(s);
+    if (c.dx != kAny) {
+      EXPECT_NEAR(At(s, 0).x - x, c.dx, 1e-4) << "step " << step;
+      EXPECT_NEAR(At(s, 0).y - y, c.dy, 1e-4) << "step " << step;
+    }
+    ++step;
+  }
+}
+
 TEST_F(ParticleUpdate, WigglesWeaveThePathWithTheirPeriodsAndTheSeedsPhase) {
   const int32_t t = ParticleType_Create();
   ParticleType_Speed(t, 1, 1, 0, 0.5f);
