@@ -45,11 +45,35 @@ struct TypeStep {
   // The fade's colours, channel by channel from the lowest byte up (the last lane unused).
   Lanes channels[3] = {};
   float alphas[3] = {1, 1, 1};
+  // When the type gives every particle one life: that life and twice every age below it over it.
+  int32_t tableLife = 0;
+  const float* twiceAgeOverLife = nullptr;
 };
 
 std::vector<TypeStep> g_types;
 TypeStep g_missing;  // what an index that names no type does: nothing
 uint32_t g_stamp = 0;
+
+// Twice age over life for every age below one life, by type and kept across steps: the very values
+// the division gives, worked out once for a life instead of once per particle and step.
+constexpr int32_t kMaxTabledLife = 4096;
+struct AgeTable {
+  int32_t life = 0;
+  std::vector<float> values;
+};
+std::vector<AgeTable> g_ageTables;
+
+const float* AgeTableFor(size_t type, int32_t life) {
+  if (life <= 0 || life > kMaxTabledLife) return nullptr;
+  if (g_ageTables.size() <= type) g_ageTables.resize(type + 1);
+  AgeTable& table = g_ageTables[type];
+  if (table.life != life) {
+    table.life = life;
+    table.values.resize(size_t(life));
+    for (int32_t age = 0; age < life; ++age) table.values[size_t(age)] = 2.0f * float(age) / float(life);
+  }
+  return table.values.data();
+}
 
 bool PositiveZero(float v) { return v == 0.0f && !std::signbit(v); }
 
@@ -89,7 +113,13 @@ const TypeStep& StepOf(int32_t type) {
   if (step.stamp != g_stamp) {
     step = TypeStep{};
     step.stamp = g_stamp;
-    if (const ParticleType* t = ParticleType_Get(type)) Read(*t, &step);
+    if (const ParticleType* t = ParticleType_Get(type)) {
+      Read(*t, &step);
+      if (t->lifeMin == t->lifeMax) {
+        step.twiceAgeOverLife = AgeTableFor(size_t(type), t->lifeMin);
+        if (step.twiceAgeOverLife) step.tableLife = t->lifeMin;
+      }
+    }
   }
   return step;
 }
@@ -181,7 +211,8 @@ void Move(const TypeStep& t, Particle& p) {
   p.y -= p.stepY;
 
   p.size = std::max(p.size + t.sizeIncrement, 0.0f);
-  const float c = 2.0f * float(p.age) / float(p.life);
+  const float c = uint32_t(p.age) < uint32_t(p.life) && p.life == t.tableLife ? t.twiceAgeOverLife[p.age]
+                                                                              : 2.0f * float(p.age) / float(p.life);
   if (t.fade != kColourOne) p.colour = FadedColour(t, c);
   // Start to middle over the first half of the life, middle to end over the second.
   const int half = int(!(c < 1.0f));
