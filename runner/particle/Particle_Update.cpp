@@ -236,13 +236,16 @@ void ParticleSystem_Update(int32_t system) {
   // The count grows while particles spawn: those are aged (and moved) in this same pass.
   for (int32_t i = 0; i < s->count; ++i) {
     Particle* p = &s->particles[size_t(i)];
-    p->age = p->age < INT32_MAX ? p->age + 1 : p->age;
+    // The new age goes into the copy below rather than into the entry first: reading the whole
+    // entry right after writing one of its fields would wait for that write.
+    const int32_t age = p->age < INT32_MAX ? p->age + 1 : p->age;
     if (p->type != lastType) {
       lastType = p->type;
       t = &StepOf(p->type);
     }
-    const bool alive = p->age < p->life;
+    const bool alive = age < p->life;
     if (t->spawns) {
+      p->age = age;
       Spawn(system, *t, *p, alive);
       // The list may have moved with the new particles, and the table with what an error report ran.
       p = &s->particles[size_t(i)];
@@ -251,6 +254,7 @@ void ParticleSystem_Update(int32_t system) {
     if (!alive) continue;
     // Moved in a copy that then takes the particle's place among the live ones.
     Particle moved = *p;
+    moved.age = age;
     if (t->exists) Move(*t, moved);
     s->particles[size_t(live++)] = moved;
   }
