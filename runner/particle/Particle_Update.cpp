@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "code/Code_Error.h"
@@ -45,35 +46,16 @@ struct TypeStep {
   // The fade's colours, channel by channel from the lowest byte up (the last lane unused).
   Lanes channels[3] = {};
   float alphas[3] = {1, 1, 1};
-  // When the type gives every particle one life: that life and twice every age below it over it.
+  // When the type gives every particle one life: that life, and the colour and alpha of every age
+  // below it.
   int32_t tableLife = 0;
-  const float* twiceAgeOverLife = nullptr;
+  const int32_t* colours = nullptr;
+  const float* alphaValues = nullptr;
 };
 
 std::vector<TypeStep> g_types;
 TypeStep g_missing;  // what an index that names no type does: nothing
 uint32_t g_stamp = 0;
-
-// Twice age over life for every age below one life, by type and kept across steps: the very values
-// the division gives, worked out once for a life instead of once per particle and step.
-constexpr int32_t kMaxTabledLife = 4096;
-struct AgeTable {
-  int32_t life = 0;
-  std::vector<float> values;
-};
-std::vector<AgeTable> g_ageTables;
-
-const float* AgeTableFor(size_t type, int32_t life) {
-  if (life <= 0 || life > kMaxTabledLife) return nullptr;
-  if (g_ageTables.size() <= type) g_ageTables.resize(type + 1);
-  AgeTable& table = g_ageTables[type];
-  if (table.life != life) {
-    table.life = life;
-    table.values.resize(size_t(life));
-    for (int32_t age = 0; age < life; ++age) table.values[size_t(age)] = 2.0f * float(age) / float(life);
-  }
-  return table.values.data();
-}
 
 bool PositiveZero(float v) { return v == 0.0f && !std::signbit(v); }
 
@@ -104,24 +86,6 @@ void Read(const ParticleType& t, TypeStep* out) {
   out->alphas[0] = t.alphaStart;
   out->alphas[1] = t.alphaMiddle;
   out->alphas[2] = t.alphaEnd;
-}
-
-// The settings of a type for this step, read on first use in the step.
-const TypeStep& StepOf(int32_t type) {
-  if (type < 0 || size_t(type) >= g_types.size()) return g_missing;
-  TypeStep& step = g_types[size_t(type)];
-  if (step.stamp != g_stamp) {
-    step = TypeStep{};
-    step.stamp = g_stamp;
-    if (const ParticleType* t = ParticleType_Get(type)) {
-      Read(*t, &step);
-      if (t->lifeMin == t->lifeMax) {
-        step.twiceAgeOverLife = AgeTableFor(size_t(type), t->lifeMin);
-        if (step.twiceAgeOverLife) step.tableLife = t->lifeMin;
-      }
-    }
-  }
-  return step;
 }
 
 // How many particles a spawn number makes: n itself when positive; for a negative -n one with
@@ -186,6 +150,69 @@ int32_t FadedColour(const TypeStep& t, float twiceAgeOverLife) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16;
 }
 
+// The alpha of a live particle from twice its age over its life: start to middle over the first half
+// of the life, middle to end over the second.
+float AlphaFor(const TypeStep& t, float c) {
+  const int half = int(!(c < 1.0f));
+  return (float(half + 1) - c) * t.alphas[half] + (c - float(half)) * t.alphas[half + 1];
+}
+
+// The colour and alpha of every age below one life, by type and kept across steps while the life,
+// the fade, its colours and the alphas stay the same: the very values the per-particle forms give,
+// worked out once for a life instead of once per particle and step.
+constexpr int32_t kMaxTabledLife = 4096;
+struct AgeTable {
+  int32_t life = 0;
+  int32_t fade = kColourOne;
+  Lanes channels[3] = {};
+  float alphas[3] = {};
+  std::vector<int32_t> colours;
+  std::vector<float> alphaValues;
+};
+std::vector<AgeTable> g_ageTables;
+
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// Points the step at its type's table, made again when what it depends on changed.
+void UseAgeTable(size_t type, int32_t life, TypeStep* step) {
+  if (life <= 0 || life > kMaxTabledLife) return;
+  if (g_ageTables.size() <= type) g_ageTables.resize(type + 1);
+  AgeTable& table = g_ageTables[type];
+  if (table.life != life || table.fade != step->fade ||
+      !SameBits(table.channels, step->channels, sizeof table.channels) ||
+      !SameBits(table.alphas, step->alphas, sizeof table.alphas)) {
+    table.life = life;
+    table.fade = step->fade;
+    std::memcpy(table.channels, step->channels, sizeof table.channels);
+    std::memcpy(table.alphas, step->alphas, sizeof table.alphas);
+    table.colours.assign(size_t(life), 0);
+    table.alphaValues.resize(size_t(life));
+    for (int32_t age = 1; age < life; ++age) {
+      const float c = 2.0f * float(age) / float(life);
+      if (step->fade != kColourOne) table.colours[size_t(age)] = FadedColour(*step, c);
+      table.alphaValues[size_t(age)] = AlphaFor(*step, c);
+    }
+  }
+  step->tableLife = life;
+  step->colours = table.colours.data();
+  step->alphaValues = table.alphaValues.data();
+}
+
+// The settings of a type for this step, read on first use in the step.
+const TypeStep& StepOf(int32_t type) {
+  if (type < 0 || size_t(type) >= g_types.size()) return g_missing;
+  TypeStep& step = g_types[size_t(type)];
+  if (step.stamp != g_stamp) {
+    step = TypeStep{};
+    step.stamp = g_stamp;
+    if (const ParticleType* t = ParticleType_Get(type)) {
+      Read(*t, &step);
+      if (t->lifeMin == t->lifeMax) UseAgeTable(size_t(type), t->lifeMin, &step);
+    }
+  }
+  return step;
+}
+
 // Motion and appearance of one live particle of an existing type.
 void Move(const TypeStep& t, Particle& p) {
   p.previousX = p.x;
@@ -211,12 +238,14 @@ void Move(const TypeStep& t, Particle& p) {
   p.y -= p.stepY;
 
   p.size = std::max(p.size + t.sizeIncrement, 0.0f);
-  const float c = uint32_t(p.age) < uint32_t(p.life) && p.life == t.tableLife ? t.twiceAgeOverLife[p.age]
-                                                                              : 2.0f * float(p.age) / float(p.life);
-  if (t.fade != kColourOne) p.colour = FadedColour(t, c);
-  // Start to middle over the first half of the life, middle to end over the second.
-  const int half = int(!(c < 1.0f));
-  p.alpha = (float(half + 1) - c) * t.alphas[half] + (c - float(half)) * t.alphas[half + 1];
+  if (uint32_t(p.age) < uint32_t(p.life) && p.life == t.tableLife) {
+    if (t.fade != kColourOne) p.colour = t.colours[p.age];
+    p.alpha = t.alphaValues[p.age];
+  } else {
+    const float c = 2.0f * float(p.age) / float(p.life);
+    if (t.fade != kColourOne) p.colour = FadedColour(t, c);
+    p.alpha = AlphaFor(t, c);
+  }
 }
 
 }  // namespace

@@ -176,6 +176,31 @@ TEST_F(ParticleUpdate, AlphaAndColoursFollowTheAge) {
   }
 }
 
+// Colours, alphas and lives changed between steps take effect in the next step, for the particles
+// already alive as for new ones.
+TEST_F(ParticleUpdate, ColourAndAlphaFollowSettingsChangedBetweenSteps) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Life(t, 10, 10);
+  ParticleType_Colour3(t, 0x000000, 0xFFFFFF, 0x000000);
+  ParticleType_Alpha2(t, 1, 0);
+  const int32_t s = SystemWithOne(t);
+  for (int step = 0; step < 4; ++step) ParticleSystem_Update(s);
+  ParticleType_Colour3(t, 0x0000FF, 0x00FF00, 0xFF0000);
+  ParticleType_Alpha3(t, 0, 1, 0);
+  ParticleSystem_Update(s);  // age 5 of 10: the middle colour and alpha
+  EXPECT_EQ(At(s, 0).colour, 0x00FF00);
+  EXPECT_FLOAT_EQ(At(s, 0).alpha, 1.0f);
+  ParticleType_Life(t, 20, 20);  // the living particle keeps its life of 10
+  ParticleType_Colour2(t, 0x000000, 0x0000FF);
+  ParticleType_Alpha2(t, 1, 0);
+  ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+  ParticleSystem_Update(s);  // ages 6 of 10 and 1 of 20
+  EXPECT_EQ(At(s, 0).colour, 153);
+  EXPECT_NEAR(At(s, 0).alpha, 0.4f, 1e-6);
+  EXPECT_EQ(At(s, 1).colour, 13);  // 255 / 20 rounded
+  EXPECT_NEAR(At(s, 1).alpha, 0.95f, 1e-6);
+}
+
 TEST_F(ParticleUpdate, ParticlesDieInTheUpdateWhereTheirAgeReachesTheirLife) {
   const struct {
     int life;
