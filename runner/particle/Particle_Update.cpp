@@ -7,6 +7,10 @@
 // draws no random number, so doing it right after its ageing gives what ageing every particle first
 // and moving the survivors after gives: the same values, the same spawns in the same order and the
 // same random sequence.
+//
+// Two things are kept from step to step, each giving exactly what working it out again would: a
+// particle's last move while its direction and speed stay put, and, for a type whose particles share
+// one life, the colour and alpha of every age.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
