@@ -193,6 +193,7 @@ void Particle_Init(int32_t type, float x, float y, Particle* p) {
   const ParticleType* t = ParticleType_Get(type);
   if (!t) return;
   p->alive = true;
+  p->stepCached = false;
   p->type = type;
   p->x = p->previousX = x;
   p->y = p->previousY = y;

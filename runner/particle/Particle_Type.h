@@ -44,6 +44,10 @@ struct ParticleType {
 // One live particle, held by value in the particle list of its system.
 struct Particle {
   bool alive;
+  // The update's own record of the last motion: stepX and stepY are what the last step added to x
+  // and took from y; stepCached says they still hold, because neither direction nor speed has
+  // changed since (see the update).
+  bool stepCached;
   int32_t type;
   int32_t age;
   int32_t life;
@@ -57,6 +61,7 @@ struct Particle {
   float size;
   int32_t frameStart;
   int32_t seed;
+  float stepX, stepY;
 };
 
 // ---- The type table ----

@@ -7,9 +7,14 @@
 // draws no random number, so doing it right after its ageing gives what ageing every particle first
 // and moving the survivors after gives: the same values, the same spawns in the same order and the
 // same random sequence.
+//
+// Two things are kept from step to step, each giving exactly what working it out again would: a
+// particle's last move while its direction and speed stay put, and, for a type whose particles share
+// one life, the colour and alpha of every age.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "code/Code_Error.h"
@@ -36,16 +41,27 @@ struct TypeStep {
   bool gravity = false;
   float gravityX = 0, gravityY = 0;  // the gravity's pull along x and up
   float directionWiggle = 0, speedWiggle = 0;
+  // No increment of speed or direction (each exactly +0), no gravity and no wiggle: a step leaves a
+  // particle's direction and speed as they are (after one such step has turned a -0 into +0 and
+  // raised a negative speed to 0), so it moves by what the last such step moved it.
+  bool still = false;
   // kColourTwo or kColourThree when the colour fades over the life, otherwise kColourOne.
   int32_t fade = kColourOne;
   // The fade's colours, channel by channel from the lowest byte up (the last lane unused).
   Lanes channels[3] = {};
   float alphas[3] = {1, 1, 1};
+  // When the type gives every particle one life: that life, and the colour and alpha of every age
+  // below it.
+  int32_t tableLife = 0;
+  const int32_t* colours = nullptr;
+  const float* alphaValues = nullptr;
 };
 
 std::vector<TypeStep> g_types;
 TypeStep g_missing;  // what an index that names no type does: nothing
 uint32_t g_stamp = 0;
+
+bool PositiveZero(float v) { return v == 0.0f && !std::signbit(v); }
 
 void Read(const ParticleType& t, TypeStep* out) {
   out->exists = true;
@@ -64,6 +80,8 @@ void Read(const ParticleType& t, TypeStep* out) {
   out->gravityY = std::sin(g) * t.gravityAmount;
   out->directionWiggle = t.directionWiggle;
   out->speedWiggle = t.speedWiggle;
+  out->still = PositiveZero(t.speedIncrement) && PositiveZero(t.directionIncrement) && !out->gravity &&
+               t.directionWiggle == 0.0f && t.speedWiggle == 0.0f;
   out->fade = t.colourMode == kColourTwo || t.colourMode == kColourThree ? t.colourMode : int32_t{kColourOne};
   for (int c = 0; c < 3; ++c) {
     for (int k = 0; k < 3; ++k) out->channels[c][k] = float((t.colour[c] >> (8 * k)) & 0xFFu);
@@ -72,18 +90,6 @@ void Read(const ParticleType& t, TypeStep* out) {
   out->alphas[0] = t.alphaStart;
   out->alphas[1] = t.alphaMiddle;
   out->alphas[2] = t.alphaEnd;
-}
-
-// The settings of a type for this step, read on first use in the step.
-const TypeStep& StepOf(int32_t type) {
-  if (type < 0 || size_t(type) >= g_types.size()) return g_missing;
-  TypeStep& step = g_types[size_t(type)];
-  if (step.stamp != g_stamp) {
-    step = TypeStep{};
-    step.stamp = g_stamp;
-    if (const ParticleType* t = ParticleType_Get(type)) Read(*t, &step);
-  }
-  return step;
 }
 
 // How many particles a spawn number makes: n itself when positive; for a negative -n one with
@@ -127,16 +133,17 @@ void ApplyGravity(const TypeStep& t, Particle& p) {
   p.speed = std::sqrt(vx * vx + vy * vy);
 }
 
-// The faded colour of a live particle (its age at least 1, its life above its age): two colours
-// over the whole life, or three with the middle one at half of it. Each channel is the mix rounded
-// to nearest, ties to even.
-int32_t FadedColour(const TypeStep& t, int32_t age, int32_t life) {
+// The faded colour of a live particle (its age at least 1, its life above its age) from twice its
+// age over its life: two colours over the whole life, or three with the middle one at half of it.
+// Each channel is the mix rounded to nearest, ties to even. Half of twice age / life is age / life to
+// the last bit: scaling by 2 is exact on both sides of the rounded division.
+int32_t FadedColour(const TypeStep& t, float twiceAgeOverLife) {
   int from = 0;
   float amount;
   if (t.fade == kColourTwo) {
-    amount = std::min(float(age) / float(life), 1.0f);
+    amount = std::min(0.5f * twiceAgeOverLife, 1.0f);
   } else {
-    const float c = std::min(2.0f * float(age) / float(life), 2.0f);
+    const float c = std::min(twiceAgeOverLife, 2.0f);
     from = int(c >= 1.0f);
     amount = c - float(from);
   }
@@ -145,6 +152,69 @@ int32_t FadedColour(const TypeStep& t, int32_t age, int32_t life) {
   const Lanes mixed = t.channels[from + 1] * amount + t.channels[from] * (1.0f - amount);
   const IntLanes bytes = __builtin_convertvector((mixed + kRounder) - kRounder, IntLanes);
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16;
+}
+
+// The alpha of a live particle from twice its age over its life: start to middle over the first half
+// of the life, middle to end over the second.
+float AlphaFor(const TypeStep& t, float c) {
+  const int half = int(!(c < 1.0f));
+  return (float(half + 1) - c) * t.alphas[half] + (c - float(half)) * t.alphas[half + 1];
+}
+
+// The colour and alpha of every age below one life, by type and kept across steps while the life,
+// the fade, its colours and the alphas stay the same: the very values the per-particle forms give,
+// worked out once for a life instead of once per particle and step.
+constexpr int32_t kMaxTabledLife = 4096;
+struct AgeTable {
+  int32_t life = 0;
+  int32_t fade = kColourOne;
+  Lanes channels[3] = {};
+  float alphas[3] = {};
+  std::vector<int32_t> colours;
+  std::vector<float> alphaValues;
+};
+std::vector<AgeTable> g_ageTables;
+
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// Points the step at its type's table, made again when what it depends on changed.
+void UseAgeTable(size_t type, int32_t life, TypeStep* step) {
+  if (life <= 0 || life > kMaxTabledLife) return;
+  if (g_ageTables.size() <= type) g_ageTables.resize(type + 1);
+  AgeTable& table = g_ageTables[type];
+  if (table.life != life || table.fade != step->fade ||
+      !SameBits(table.channels, step->channels, sizeof table.channels) ||
+      !SameBits(table.alphas, step->alphas, sizeof table.alphas)) {
+    table.life = life;
+    table.fade = step->fade;
+    std::memcpy(table.channels, step->channels, sizeof table.channels);
+    std::memcpy(table.alphas, step->alphas, sizeof table.alphas);
+    table.colours.assign(size_t(life), 0);
+    table.alphaValues.resize(size_t(life));
+    for (int32_t age = 1; age < life; ++age) {
+      const float c = 2.0f * float(age) / float(life);
+      if (step->fade != kColourOne) table.colours[size_t(age)] = FadedColour(*step, c);
+      table.alphaValues[size_t(age)] = AlphaFor(*step, c);
+    }
+  }
+  step->tableLife = life;
+  step->colours = table.colours.data();
+  step->alphaValues = table.alphaValues.data();
+}
+
+// The settings of a type for this step, read on first use in the step.
+const TypeStep& StepOf(int32_t type) {
+  if (type < 0 || size_t(type) >= g_types.size()) return g_missing;
+  TypeStep& step = g_types[size_t(type)];
+  if (step.stamp != g_stamp) {
+    step = TypeStep{};
+    step.stamp = g_stamp;
+    if (const ParticleType* t = ParticleType_Get(type)) {
+      Read(*t, &step);
+      if (t->lifeMin == t->lifeMax) UseAgeTable(size_t(type), t->lifeMin, &step);
+    }
+  }
+  return step;
 }
 
 // Motion and appearance of one live particle of an existing type.
@@ -156,21 +226,30 @@ void Move(const TypeStep& t, Particle& p) {
   p.angle += t.orientationIncrement;
   if (t.gravity) ApplyGravity(t, p);
 
-  float direction = p.direction, speed = p.speed;
-  if (t.directionWiggle != 0.0f)
-    direction += Particle_Wave(float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f) * t.directionWiggle;
-  if (t.speedWiggle != 0.0f)
-    speed += Particle_Wave(float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) * 0.2f) * t.speedWiggle;
-  const float r = direction * kDegToRad;
-  p.x += speed * std::cos(r);
-  p.y -= speed * std::sin(r);
+  // The motion's cosine and sine are worked out again only when direction or speed may have moved.
+  if (!t.still || !p.stepCached) {
+    float direction = p.direction, speed = p.speed;
+    if (t.directionWiggle != 0.0f)
+      direction += Particle_Wave(float((int64_t(p.age) + 3 * int64_t(p.seed)) % 24) / 6.0f) * t.directionWiggle;
+    if (t.speedWiggle != 0.0f)
+      speed += Particle_Wave(float((int64_t(p.age) + 4 * int64_t(p.seed)) % 20) * 0.2f) * t.speedWiggle;
+    const float r = direction * kDegToRad;
+    p.stepX = speed * std::cos(r);
+    p.stepY = speed * std::sin(r);
+    p.stepCached = t.still;
+  }
+  p.x += p.stepX;
+  p.y -= p.stepY;
 
   p.size = std::max(p.size + t.sizeIncrement, 0.0f);
-  if (t.fade != kColourOne) p.colour = FadedColour(t, p.age, p.life);
-  // Start to middle over the first half of the life, middle to end over the second.
-  const float c = 2.0f * float(p.age) / float(p.life);
-  const int half = int(!(c < 1.0f));
-  p.alpha = (float(half + 1) - c) * t.alphas[half] + (c - float(half)) * t.alphas[half + 1];
+  if (uint32_t(p.age) < uint32_t(p.life) && p.life == t.tableLife) {
+    if (t.fade != kColourOne) p.colour = t.colours[p.age];
+    p.alpha = t.alphaValues[p.age];
+  } else {
+    const float c = 2.0f * float(p.age) / float(p.life);
+    if (t.fade != kColourOne) p.colour = FadedColour(t, c);
+    p.alpha = AlphaFor(t, c);
+  }
 }
 
 }  // namespace
@@ -190,13 +269,16 @@ void ParticleSystem_Update(int32_t system) {
   // The count grows while particles spawn: those are aged (and moved) in this same pass.
   for (int32_t i = 0; i < s->count; ++i) {
     Particle* p = &s->particles[size_t(i)];
-    p->age = p->age < INT32_MAX ? p->age + 1 : p->age;
+    // The new age goes into the copy below rather than into the entry first: reading the whole
+    // entry right after writing one of its fields would wait for that write.
+    const int32_t age = p->age < INT32_MAX ? p->age + 1 : p->age;
     if (p->type != lastType) {
       lastType = p->type;
       t = &StepOf(p->type);
     }
-    const bool alive = p->age < p->life;
+    const bool alive = age < p->life;
     if (t->spawns) {
+      p->age = age;
       Spawn(system, *t, *p, alive);
       // The list may have moved with the new particles, and the table with what an error report ran.
       p = &s->particles[size_t(i)];
@@ -205,6 +287,7 @@ void ParticleSystem_Update(int32_t system) {
     if (!alive) continue;
     // Moved in a copy that then takes the particle's place among the live ones.
     Particle moved = *p;
+    moved.age = age;
     if (t->exists) Move(*t, moved);
     s->particles[size_t(live++)] = moved;
   }

@@ -75,6 +75,47 @@ float Wave(int k, int n) {
   return phase <= 2 ? phase - 1 : 3 - phase;
 }
 
+// A type's motion settings changed between steps: every step moves by the direction and speed the
+// particle has in that step, whether the steps before it turned, sped, wiggled or left it alone.
+TEST_F(ParticleUpdate, MotionFollowsSettingsChangedBetweenSteps) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Speed(t, 1, 1, 0, 0);
+  const int32_t s = SystemWithOne(t);
+  constexpr float kAny = -999;  // a wiggled step: its move depends on the seed
+  const struct {
+    void (*change)(int32_t type);
+    float dx, dy;  // the step's move, up negative
+  } steps[] = {
+      {[](int32_t) {}, 1, 0},
+      {[](int32_t) {}, 1, 0},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 90, 0); }, 0, -1},  // turned up
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 0, 0); }, 0, -1},   // still up
+      {[](int32_t) {}, 0, -1},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 1, 0); }, 0, -2},  // speed 2
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, -0.0f, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 0, 40); }, kAny, kAny},
+      {[](int32_t type) { ParticleType_Direction(type, 0, 0, 0, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 3); }, kAny, kAny},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 0); }, 0, -2},
+      {[](int32_t type) { ParticleType_Gravity(type, 2, 0); }, 2, -2},  // pulled right: 45 degrees
+      {[](int32_t type) { ParticleType_Gravity(type, 0, 0); }, 2, -2},
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, -1e9f, 0); }, 0, 0},  // stopped
+      {[](int32_t type) { ParticleType_Speed(type, 1, 1, 0, 0); }, 0, 0},
+  };
+  int step = 0;
+  for (const auto& c : steps) {
+    const float x = At(s, 0).x, y = At(s, 0).y;
+    c.change(t);
+    ParticleSystem_Update(s);
+    if (c.dx != kAny) {
+      EXPECT_NEAR(At(s, 0).x - x, c.dx, 1e-4) << "step " << step;
+      EXPECT_NEAR(At(s, 0).y - y, c.dy, 1e-4) << "step " << step;
+    }
+    ++step;
+  }
+}
+
 TEST_F(ParticleUpdate, WigglesWeaveThePathWithTheirPeriodsAndTheSeedsPhase) {
   const int32_t t = ParticleType_Create();
   ParticleType_Speed(t, 1, 1, 0, 0.5f);
@@ -133,6 +174,31 @@ TEST_F(ParticleUpdate, AlphaAndColoursFollowTheAge) {
     EXPECT_NEAR((colour >> 8) & 0xFF, k.green, 1) << k.age;
     EXPECT_NEAR((colour >> 16) & 0xFF, k.blue, 1) << k.age;
   }
+}
+
+// Colours, alphas and lives changed between steps take effect in the next step, for the particles
+// already alive as for new ones.
+TEST_F(ParticleUpdate, ColourAndAlphaFollowSettingsChangedBetweenSteps) {
+  const int32_t t = ParticleType_Create();
+  ParticleType_Life(t, 10, 10);
+  ParticleType_Colour3(t, 0x000000, 0xFFFFFF, 0x000000);
+  ParticleType_Alpha2(t, 1, 0);
+  const int32_t s = SystemWithOne(t);
+  for (int step = 0; step < 4; ++step) ParticleSystem_Update(s);
+  ParticleType_Colour3(t, 0x0000FF, 0x00FF00, 0xFF0000);
+  ParticleType_Alpha3(t, 0, 1, 0);
+  ParticleSystem_Update(s);  // age 5 of 10: the middle colour and alpha
+  EXPECT_EQ(At(s, 0).colour, 0x00FF00);
+  EXPECT_FLOAT_EQ(At(s, 0).alpha, 1.0f);
+  ParticleType_Life(t, 20, 20);  // the living particle keeps its life of 10
+  ParticleType_Colour2(t, 0x000000, 0x0000FF);
+  ParticleType_Alpha2(t, 1, 0);
+  ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+  ParticleSystem_Update(s);  // ages 6 of 10 and 1 of 20
+  EXPECT_EQ(At(s, 0).colour, 153);
+  EXPECT_NEAR(At(s, 0).alpha, 0.4f, 1e-6);
+  EXPECT_EQ(At(s, 1).colour, 13);  // 255 / 20 rounded
+  EXPECT_NEAR(At(s, 1).alpha, 0.95f, 1e-6);
 }
 
 TEST_F(ParticleUpdate, ParticlesDieInTheUpdateWhereTheirAgeReachesTheirLife) {
