@@ -3,6 +3,7 @@
 // on, the screen shows what the room draws, and the shader sources compile.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +16,10 @@
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "object/Object_Class.h"
+#include "code/Code_Entry.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
+#include "run/Run_DebugFile.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 
@@ -88,6 +92,33 @@ TEST_F(GameContent, ObjectsAndRoomsSitAtTheIndicesTheGameCodeUses) {
   for (auto& [name, index] : rooms) EXPECT_EQ(Room_Find(name), index) << name;
   for (const char* name : {"room_intro", "room_level_editor", "room_newage_level7", "room_turret_tut"})
     EXPECT_GE(Room_Find(name), 0) << name;
+}
+
+// The debug side file beside game.ios names the rooms' instance creation code, in the order the
+// debugger takes the instances: rooms by index, each room's layout in order.
+TEST_F(GameContent, TheDebugSideFileNamesEveryInstancesCreationCode) {
+  std::vector<std::string> expected;
+  for (int32_t index = 0; index < Room_Count(); ++index) {
+    const CRoom* room = Room_Data(index);
+    const RoomTemplate* layout = room ? room->roomTemplate : nullptr;
+    for (int32_t n = 0; layout && n < layout->instanceCount; ++n) {
+      const RoomInstanceRecord& record = layout->instances[n];
+      const CCode* code = record.id >= 0 && record.creationCode >= 0 ? CodeList_Get(record.creationCode) : nullptr;
+      if (code) expected.push_back(code->m_name);
+    }
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(expected.front().rfind("pvl_RoomCC_", 0), 0u) << expected.front();
+  const DebugRecords& list = g_DebugFile.instanceNames;
+  ASSERT_NE(list.records, nullptr);
+  std::vector<std::string> names;
+  for (uint32_t at = 0, k = 0; k < list.count && at + 4 <= list.bytes; ++k) {
+    uint32_t length = 0;
+    std::memcpy(&length, list.records + at, 4);
+    names.emplace_back(reinterpret_cast<const char*>(list.records + at + 4));
+    at += 4 + (length + 3) / 4 * 4;
+  }
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(GameContent, SpritesAndFontsAreMadeAtTheirIndices) {

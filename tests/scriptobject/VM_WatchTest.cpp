@@ -343,15 +343,6 @@ std::vector<std::vector<InstanceCode>> RoomCode(Reader r) {
   return rooms;
 }
 
-// An instance-name entry of the side file: length, text, terminator, padding.
-void PutName(iospack::DebugFile& debug, const std::string& name) {
-  nettest::PutU32(debug.instanceNames, uint32_t(name.size() + 1));
-  debug.instanceNames.insert(debug.instanceNames.end(), name.begin(), name.end());
-  do debug.instanceNames.push_back(0);
-  while (debug.instanceNames.size() % 4 != 0);
-  ++debug.instanceNameCount;
-}
-
 TEST(DebuggerRoomCode, InstanceCodeTakesItsNamesFromTheDebugFileInOrderAcrossRooms) {
   vmtest::TestGame game;
   const int32_t a = game.Entry("inst_a", "exit");
@@ -367,8 +358,9 @@ TEST(DebuggerRoomCode, InstanceCodeTakesItsNamesFromTheDebugFileInOrderAcrossRoo
   first.instances[0].creationCode = a;
   first.instances[2].creationCode = b;
   second.name = "room_second";
-  second.instances = {iospack::RoomInstance{0, 0, 0, 100004}};
-  second.instances[0].creationCode = c;
+  second.instances = {iospack::RoomInstance{0, 0, 0, -1}, iospack::RoomInstance{0, 0, 0, 100004}};
+  second.instances[0].creationCode = a;  // an instance without an id is not listed
+  second.instances[1].creationCode = c;
   game.game.rooms = {first, second};
   game.game.general.roomOrder = {0, 1};
   ASSERT_TRUE(game.Load()) << (game.Reports().empty() ? "" : game.Reports()[0]);
@@ -387,14 +379,14 @@ TEST(DebuggerRoomCode, InstanceCodeTakesItsNamesFromTheDebugFileInOrderAcrossRoo
   TempFolder folder("quorrin-vm-inst-names-");
   const std::string path = folder.Path() + "/game.kxdebug";
   iospack::DebugFile debug;
-  PutName(debug, "first_instance_code");
-  PutName(debug, "second");
+  iospack::AddInstanceCodeName(debug, "first_instance_code");
+  iospack::AddInstanceCodeName(debug, "second");
   iospack::WriteFile(path, iospack::BuildDebugFile(debug));
   Run_LoadDebugFile(path.c_str());
   EXPECT_EQ(structure(), (Rooms{{{uint32_t(a), "first_instance_code", 100001}, {uint32_t(b), "second", 100003}},
                                 {{uint32_t(c), "<null>", 100004}}}));
   iospack::DebugFile damaged;
-  PutName(damaged, "kept");
+  iospack::AddInstanceCodeName(damaged, "kept");
   nettest::PutU32(damaged.instanceNames, 1000);  // claims more than the file holds
   damaged.instanceNames.insert(damaged.instanceNames.end(), {'x', 'y', 0, 0});
   damaged.instanceNameCount = 3;
@@ -402,6 +394,11 @@ TEST(DebuggerRoomCode, InstanceCodeTakesItsNamesFromTheDebugFileInOrderAcrossRoo
   Run_LoadDebugFile(path.c_str());
   EXPECT_EQ(structure(), (Rooms{{{uint32_t(a), "kept", 100001}, {uint32_t(b), "<null>", 100003}},
                                 {{uint32_t(c), "<null>", 100004}}}));
+  // The side file the authoring tool writes for a game names each instance's own code.
+  iospack::WriteFile(path, iospack::BuildDebugFile(iospack::GameDebugFile(game.game)));
+  Run_LoadDebugFile(path.c_str());
+  EXPECT_EQ(structure(), (Rooms{{{uint32_t(a), "inst_a", 100001}, {uint32_t(b), "inst_b", 100003}},
+                                {{uint32_t(c), "inst_c", 100004}}}));
   Run_ReleaseDebugFile();
 }
 

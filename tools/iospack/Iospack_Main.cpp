@@ -1,6 +1,7 @@
 // The iospack command: reads the manifest in content/ and writes "game.ios", the generated C++
-// sources, or both.
-//   iospack --manifest <file> [--out <game.ios>] [--generate <folder>] [--depfile <file>]
+// sources, or both, and with --debug-file the debug side file the runner reads beside the data.
+//   iospack --manifest <file> [--out <game.ios>] [--debug-file <game.kxdebug>] [--generate <folder>]
+//           [--depfile <file>]
 // The depfile names every file and folder the manifest read, for the build's dependency scan; its
 // target is the data file, or else the generated code table.
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "Iospack_DebugFile.h"
 #include "Iospack_Manifest.h"
 
 namespace {
@@ -27,7 +29,9 @@ void WriteIfChanged(const std::string& path, const std::string& text) {
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s --manifest <file> [--out <game.ios>] [--generate <folder>] [--depfile <file>]\n",
+  std::fprintf(stderr,
+               "usage: %s --manifest <file> [--out <game.ios>] [--debug-file <game.kxdebug>] [--generate <folder>] "
+               "[--depfile <file>]\n",
                program);
   return 2;
 }
@@ -35,13 +39,15 @@ int Usage(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifest, out, generate, depfile;
+  std::string manifest, out, debugFile, generate, depfile;
   for (int i = 1; i < argc; ++i) {
     std::string* target = nullptr;
     if (!std::strcmp(argv[i], "--manifest"))
       target = &manifest;
     else if (!std::strcmp(argv[i], "--out"))
       target = &out;
+    else if (!std::strcmp(argv[i], "--debug-file"))
+      target = &debugFile;
     else if (!std::strcmp(argv[i], "--generate"))
       target = &generate;
     else if (!std::strcmp(argv[i], "--depfile"))
@@ -49,12 +55,17 @@ int main(int argc, char** argv) {
     if (!target || i + 1 >= argc) return Usage(argv[0]);
     *target = argv[++i];
   }
-  if (manifest.empty() || (out.empty() && generate.empty())) return Usage(argv[0]);
+  if (manifest.empty() || (out.empty() && generate.empty()) || (!debugFile.empty() && out.empty()))
+    return Usage(argv[0]);
   try {
     iospack::Manifest m = iospack::ReadManifest(manifest);
     if (!generate.empty())
       for (auto& [name, text] : iospack::GenerateSources(m)) WriteIfChanged(generate + "/" + name, text);
-    if (!out.empty()) iospack::WriteFile(out, iospack::BuildGame(iospack::GameFromManifest(m)));
+    if (!out.empty()) {
+      const iospack::Game game = iospack::GameFromManifest(m);
+      iospack::WriteFile(out, iospack::BuildGame(game));
+      if (!debugFile.empty()) iospack::WriteFile(debugFile, iospack::BuildDebugFile(iospack::GameDebugFile(game)));
+    }
     if (!depfile.empty())
       WriteIfChanged(depfile, iospack::DepfileText(m, out.empty() ? generate + "/Game_CodeTable.cpp" : out));
   } catch (const std::exception& e) {
