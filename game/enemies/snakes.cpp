@@ -72,17 +72,20 @@ void UpdateBody(pvl::Ctx& c, double hx, double hy, Moved&& moved) {
   const int32_t n = Segments(c);
   if (n <= 0) return;
   pvl::Reals bx(c.self(), iv::body_x, n), by(c.self(), iv::body_y, n);
-  const pvl::Var px = c[iv::prev_x], py = c[iv::prev_y];
+  const pvl::Reals px(c.self(), iv::prev_x, n), py(c.self(), iv::prev_y, n);
+  // Create gave every array `queues_made` elements, so the views hold every segment (short only when
+  // the memory for them could not be had, and then there is nothing to update).
+  if (bx.Size() < n || by.Size() < n || px.Size() < n || py.Size() < n) return;
   const double delay = c[iv::stepdelay].Real(), eps = pvl::Epsilon();
   // What feeds pair i: the head for pair 0, then segment i - 1 as this pass left it.
   double fx = hx, fy = hy;
-  constexpr int32_t kRun = 32;
+  constexpr int32_t kRun = 8;
   pvl::Queue xs[kRun], ys[kRun];
   for (int32_t start = 0; start < n; start += kRun) {
     const int32_t end = n - start < kRun ? n : start + kRun;
     for (int32_t i = start; i < end; ++i) {
-      xs[i - start] = pvl::Queue(px.RealAt(i));
-      ys[i - start] = pvl::Queue(py.RealAt(i));
+      xs[i - start] = pvl::Queue(px.Get(i));
+      ys[i - start] = pvl::Queue(py.Get(i));
     }
     for (int32_t i = start; i < end; ++i) {
       pvl::Queue qx = xs[i - start], qy = ys[i - start];
@@ -94,12 +97,15 @@ void UpdateBody(pvl::Ctx& c, double hx, double hy, Moved&& moved) {
         moved(0, bx.Get(0), by.Get(0));
       }
       if (qx.Size() - delay > eps) {
-        bx.Set(i, qx.Take());
-        by.Set(i, qy.Take());
-        if (i > 0) moved(i, bx.Get(i), by.Get(i));
+        fx = qx.Take();
+        fy = qy.Take();
+        bx.Set(i, fx);
+        by.Set(i, fy);
+        if (i > 0) moved(i, fx, fy);
+      } else {
+        fx = bx.Get(i);
+        fy = by.Get(i);
       }
-      fx = bx.Get(i);
-      fy = by.Get(i);
     }
   }
   if (!c[iv::stun]) return;
