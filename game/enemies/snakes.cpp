@@ -89,20 +89,31 @@ void UpdateBody(pvl::Ctx& c, double hx, double hy, Moved&& moved) {
     }
     for (int32_t i = start; i < end; ++i) {
       pvl::Queue qx = xs[i - start], qy = ys[i - start];
-      qx.Enqueue(fx);
-      qy.Enqueue(fy);
       if (i == 0) {
+        qx.Enqueue(fx);
+        qy.Enqueue(fy);
         bx.Set(0, qx.Head());
         by.Set(0, qy.Head());
         moved(0, bx.Get(0), by.Get(0));
+        if (qx.Size() - delay > eps) {
+          bx.Set(0, qx.Take());
+          by.Set(0, qy.Take());
+        }
+        fx = bx.Get(0);
+        fy = by.Get(0);
+        continue;
       }
-      if (qx.Size() - delay > eps) {
-        fx = qx.Take();
+      // The pair's two queues are fed and drained together: the x queue's length decides for both.
+      double tx;
+      if (qx.EnqueueThenTakeOver(fx, delay, eps, &tx)) {
+        qy.Enqueue(fy);
+        fx = tx;
         fy = qy.Take();
         bx.Set(i, fx);
         by.Set(i, fy);
-        if (i > 0) moved(i, fx, fy);
+        moved(i, fx, fy);
       } else {
+        qy.Enqueue(fy);
         fx = bx.Get(i);
         fy = by.Get(i);
       }
