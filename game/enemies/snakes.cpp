@@ -72,34 +72,51 @@ void UpdateBody(pvl::Ctx& c, double hx, double hy, Moved&& moved) {
   const int32_t n = Segments(c);
   if (n <= 0) return;
   pvl::Reals bx(c.self(), iv::body_x, n), by(c.self(), iv::body_y, n);
-  const pvl::Var px = c[iv::prev_x], py = c[iv::prev_y];
+  const pvl::Reals px(c.self(), iv::prev_x, n), py(c.self(), iv::prev_y, n);
+  // Create gave every array `queues_made` elements, so the views hold every segment (short only when
+  // the memory for them could not be had, and then there is nothing to update).
+  if (bx.Size() < n || by.Size() < n || px.Size() < n || py.Size() < n) return;
   const double delay = c[iv::stepdelay].Real(), eps = pvl::Epsilon();
   // What feeds pair i: the head for pair 0, then segment i - 1 as this pass left it.
   double fx = hx, fy = hy;
-  constexpr int32_t kRun = 32;
+  constexpr int32_t kRun = 8;
   pvl::Queue xs[kRun], ys[kRun];
   for (int32_t start = 0; start < n; start += kRun) {
     const int32_t end = n - start < kRun ? n : start + kRun;
     for (int32_t i = start; i < end; ++i) {
-      xs[i - start] = pvl::Queue(px.RealAt(i));
-      ys[i - start] = pvl::Queue(py.RealAt(i));
+      xs[i - start] = pvl::Queue(px.Get(i));
+      ys[i - start] = pvl::Queue(py.Get(i));
     }
     for (int32_t i = start; i < end; ++i) {
       pvl::Queue qx = xs[i - start], qy = ys[i - start];
-      qx.Enqueue(fx);
-      qy.Enqueue(fy);
       if (i == 0) {
+        qx.Enqueue(fx);
+        qy.Enqueue(fy);
         bx.Set(0, qx.Head());
         by.Set(0, qy.Head());
         moved(0, bx.Get(0), by.Get(0));
+        if (qx.Size() - delay > eps) {
+          bx.Set(0, qx.Take());
+          by.Set(0, qy.Take());
+        }
+        fx = bx.Get(0);
+        fy = by.Get(0);
+        continue;
       }
-      if (qx.Size() - delay > eps) {
-        bx.Set(i, qx.Take());
-        by.Set(i, qy.Take());
-        if (i > 0) moved(i, bx.Get(i), by.Get(i));
+      // The pair's two queues are fed and drained together: the x queue's length decides for both.
+      double tx;
+      if (qx.EnqueueThenTakeOver(fx, delay, eps, &tx)) {
+        qy.Enqueue(fy);
+        fx = tx;
+        fy = qy.Take();
+        bx.Set(i, fx);
+        by.Set(i, fy);
+        moved(i, fx, fy);
+      } else {
+        qy.Enqueue(fy);
+        fx = bx.Get(i);
+        fy = by.Get(i);
       }
-      fx = bx.Get(i);
-      fy = by.Get(i);
     }
   }
   if (!c[iv::stun]) return;

@@ -139,9 +139,26 @@ void Queue::EnqueueSlow(double value) {
 
 // ---- Arrays ----
 
+namespace {
+
+// The row in place when the variable already writes its array in place and the row holds `length`
+// elements: making the view then changes nothing, so it takes no write path (a view made every step
+// of an array that stays the same length).
+bool OwnedRowInPlace(RValue* var, int32_t row, int32_t length, RValue** items, int32_t* size) {
+  if (var->Kind() != KIND_ARRAY || !var->arr || var->arr->owner != var || var->arr->rowCount <= row) return false;
+  const ArrayRow& r = var->arr->rows[row];
+  if (r.length < length) return false;
+  *items = r.items;
+  *size = r.length;
+  return true;
+}
+
+}  // namespace
+
 Reals::Reals(CInstance* instance, InstanceSlot s, int32_t row, int32_t length) {
   RValue* var = instance->GetSlot(s.value);
   if (row < 0 || row >= INT32_MAX / ARRAY_ROW_STRIDE || length > ARRAY_ROW_STRIDE) return;
+  if (OwnedRowInPlace(var, row, length, &items_, &size_)) return;
   if (length > 0) {
     RValue_ArrayWriteSlot(var, row * ARRAY_ROW_STRIDE + length - 1);
     if (var->Kind() == KIND_ARRAY && var->arr && !var->arr->owner) var->arr->owner = var;

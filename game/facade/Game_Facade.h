@@ -335,6 +335,28 @@ class Queue {
     RValue* taken = q_ ? q_->Dequeue() : nullptr;
     return taken ? List::RealOf(*taken) : 0;
   }
+  // Enqueues the real, then, when the queue holds more than `length` entries by more than `eps`,
+  // removes the oldest one into *taken (as a real) and answers true: ds_queue_enqueue, ds_queue_size
+  // compared with the length and ds_queue_dequeue, with the queue read once.
+  bool EnqueueThenTakeOver(double value, double length, double eps, double* taken) {
+    CDS_Queue* q = q_;
+    const int32_t tail = q ? q->m_tail : 0;
+    if (!q || tail >= q->m_capacity || RValue_NeedsRelease(&q->m_items[tail])) {
+      Enqueue(value);
+      if (!(Size() - length > eps)) return false;
+      *taken = Take();
+      return true;
+    }
+    const int32_t head = q->m_head;
+    RValue& slot = q->m_items[tail];
+    slot.val = value;
+    slot.flags = 0;
+    slot.kind = KIND_REAL;
+    q->m_tail = tail + 1;
+    if (!((tail + 1 - head) - length > eps)) return false;
+    *taken = List::RealOf(*q->Dequeue());
+    return true;
+  }
 
  private:
   static void ReportMissing();

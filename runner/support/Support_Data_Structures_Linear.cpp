@@ -126,15 +126,20 @@ void CDS_Queue::Enqueue(const RValue* value) {
 }
 
 RValue* CDS_Queue::Compact(int32_t h) {
-  // The values after the removed one move to the start, over removed values that are released
+  // The values after the removed one move to the start, each over a removed value that is released
   // first. They move as they are (their references go with them), and the slots they leave become
   // real 0; the two ranges never overlap, since h is at least half the tail. Slot h lies at or beyond
-  // the new tail, so the removed value stays there for the caller.
-  int32_t moved = m_tail - (h + 1);
-  for (int32_t i = 0; i < moved; ++i) DS_FreeSlot(&m_items[i]);
-  std::memcpy(static_cast<void*>(m_items), m_items + h + 1, sizeof(RValue) * size_t(moved));
-  for (int32_t i = h + 1; i < m_tail; ++i) m_items[i] = RValue_MakeReal(0);
-  m_tail -= h + 1;
+  // the new tail, so the removed value stays there for the caller. One pass does it all: the queue
+  // compacts every few dozen removals, and a short queue's move costs less than the calls it would
+  // take.
+  const int32_t moved = m_tail - (h + 1);
+  RValue* from = m_items + h + 1;
+  for (int32_t i = 0; i < moved; ++i) {
+    if (RValue_NeedsRelease(&m_items[i])) DS_FreeSlot(&m_items[i]);
+    m_items[i] = from[i];
+    from[i] = RValue_MakeReal(0);
+  }
+  m_tail = moved;
   m_head = 0;
   return &m_items[h];
 }

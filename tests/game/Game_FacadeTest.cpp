@@ -12,6 +12,7 @@
 #include "facade/Game_Facade.h"
 #include "facade/Game_FacadeBuiltIns.h"
 #include "object/Object_Instance.h"
+#include "platform/MemoryManager.h"
 
 namespace {
 
@@ -203,6 +204,41 @@ TEST_F(GameFacadeOnTheGame, AQueueViewTakesWhatDsQueueDequeueAnswers) {
   EXPECT_EQ(pvl::Queue(viewed).Take(), 0);
   EXPECT_EQ(pvl::Queue().Take(), 0);
   EXPECT_EQ(pvl::Queue().Size(), 0);
+  for (const double q : {viewed, plain}) game_.Call("ds_queue_destroy", {q});
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
+// Feeding a queue and taking its oldest entry once it holds more than a length does what
+// ds_queue_enqueue, ds_queue_size and ds_queue_dequeue do: the same answers, sizes and written text
+// (every slot, across the queue's moves of its entries to the start and a clear), for a length that
+// is raised and lowered on the way, a removed string that a move releases, and a view of no queue.
+TEST_F(GameFacadeOnTheGame, FeedingAQueueAndTakingOverALengthDoesWhatTheBuiltinsDo) {
+  const double viewed = game_.Call("ds_queue_create", {}), plain = game_.Call("ds_queue_create", {});
+  auto text = [](double q) {
+    char* written = g_DsQueues.Get(int32_t(q))->WriteToString();
+    std::string s = written;
+    MEM_FREE(written);
+    return s;
+  };
+  for (const double q : {viewed, plain}) {
+    pvl::Queue(q).Enqueue(pvl::Value("text"));
+    pvl::Queue(q).Dequeue();
+  }
+  for (int32_t step = 0; step < 300; ++step) {
+    const double length = step < 100 ? 14 : (step < 200 ? 20 : 7);
+    if (step == 150)
+      for (const double q : {viewed, plain}) game_.Call("ds_queue_clear", {q});
+    double taken = -1;
+    const bool took = pvl::Queue(viewed).EnqueueThenTakeOver(step * 0.25, length, 1e-8, &taken);
+    game_.Call("ds_queue_enqueue", {plain, step * 0.25});
+    const bool over = game_.Call("ds_queue_size", {plain}) - length > 1e-8;
+    ASSERT_EQ(took, over) << step;
+    if (over) ASSERT_EQ(taken, game_.Call("ds_queue_dequeue", {plain})) << step;
+    ASSERT_EQ(text(viewed), text(plain)) << step;
+  }
+  double none = -1;
+  EXPECT_FALSE(pvl::Queue().EnqueueThenTakeOver(1, 0, 1e-8, &none));
+  EXPECT_EQ(none, -1);
   for (const double q : {viewed, plain}) game_.Call("ds_queue_destroy", {q});
   EXPECT_TRUE(game_.Errors().reports.empty());
 }

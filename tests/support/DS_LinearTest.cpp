@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "DS_TestSupport.h"
@@ -109,6 +110,85 @@ TEST_F(LinearTest, QueueCompactsOnceHalfTheStorageLiesBeforeTheHead) {
   EXPECT_EQ(q.Size(), 2);
   EXPECT_EQ(q.Head()->val, 19);
   EXPECT_EQ(q.Tail()->val, 20);
+}
+
+// Every slot of a queue, stale ones included, against a model of the queue's rules over a long run of
+// mixed reals and strings: enqueues grow by 16 slots, a dequeue answers the old head and compacts
+// once that head is at least 16 and half the tail (the rest move to the start, the slots they leave
+// become real 0), a clear empties every slot. The written text, a copy and a read-back of it hold
+// the same layout, so what ds_queue_write answers stays as it is.
+TEST_F(LinearTest, QueueSlotsFollowTheModelThroughEnqueuesDequeuesCompactionsAndClears) {
+  struct Slot {
+    uint32_t kind = KIND_REAL;
+    double val = 0;
+    std::string text;
+  };
+  std::vector<Slot> model;
+  int32_t head = 0, tail = 0;
+  auto same = [&](const CDS_Queue& q) {
+    if (q.m_head != head || q.m_tail != tail || q.m_capacity != int32_t(model.size())) return false;
+    for (size_t i = 0; i < model.size(); ++i) {
+      const RValue& v = q.m_items[i];
+      if ((v.kind & KIND_MASK) != model[i].kind) return false;
+      if (model[i].kind == KIND_REAL && v.val != model[i].val) return false;
+      if (model[i].kind == KIND_STRING && model[i].text != DSText(&v)) return false;
+    }
+    return true;
+  };
+  std::mt19937 random(7);
+  CDS_Queue q;
+  for (int op = 0; op < 4000; ++op) {
+    const uint32_t pick = random() % 100;
+    if (pick < 52) {
+      Slot s;
+      if (random() % 4 == 0) {
+        s.kind = KIND_STRING;
+        s.text = "s" + std::to_string(op);
+      } else {
+        s.val = op + 0.5;
+      }
+      if (tail >= int32_t(model.size())) model.resize(size_t(tail) + 16);
+      model[size_t(tail++)] = s;
+      if (s.kind == KIND_REAL) {
+        RValue value = DSReal(s.val);
+        q.Enqueue(&value);
+      } else {
+        DSValue value(s.text.c_str());
+        q.Enqueue(&value);
+      }
+    } else if (pick < 99) {
+      RValue* taken = q.Dequeue();
+      if (head == tail) {
+        ASSERT_EQ(taken, nullptr);
+        continue;
+      }
+      const Slot answer = model[size_t(head)];
+      const int32_t h = head++;
+      if (h >= 16 && h >= tail / 2) {
+        const int32_t moved = tail - (h + 1);
+        for (int32_t i = 0; i < moved; ++i) model[size_t(i)] = model[size_t(h + 1 + i)];
+        for (int32_t i = h + 1; i < tail; ++i) model[size_t(i)] = Slot{};
+        tail = moved;
+        head = 0;
+      }
+      ASSERT_NE(taken, nullptr);
+      ASSERT_EQ(taken->kind & KIND_MASK, answer.kind) << "at " << op;
+      if (answer.kind == KIND_REAL) EXPECT_EQ(taken->val, answer.val);
+      if (answer.kind == KIND_STRING) EXPECT_EQ(answer.text, DSText(taken));
+    } else {
+      q.Clear();
+      model.clear();
+      head = tail = 0;
+    }
+    ASSERT_TRUE(same(q)) << "after operation " << op;
+    if (op % 97 == 0) {
+      CDS_Queue copy, back;
+      copy.Assign(&q);
+      EXPECT_TRUE(same(copy)) << "copy after operation " << op;
+      ASSERT_TRUE(back.ReadFromString(DSTake(q.WriteToString()).c_str(), false));
+      EXPECT_TRUE(same(back)) << "read-back after operation " << op;
+    }
+  }
 }
 
 TEST_F(LinearTest, QueueClearKeepsStorageAndCopyTakesEverySlot) {
