@@ -217,6 +217,48 @@ TEST_F(Skeletons, TracksMixesSkinsAndAttachments) {
   EXPECT_EQ(state.slots[0].attachment, nullptr);
 }
 
+// States of one sprite posed in turn at different frames and under different skins each get their
+// own animation values and the attachments their keys name under their own skin, also after a skin
+// changes midway.
+TEST_F(Skeletons, StatesOfOneSpritePoseApartUnderTheirOwnSkins) {
+  const std::string json = R"({
+    "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+    "slots": [{"name": "body", "bone": "root", "attachment": "box"}],
+    "skins": {"default": {"body": {"box": {"name": "red", "width": 8, "height": 8},
+                                   "flag": {"name": "red", "width": 4, "height": 4}}},
+              "alt": {"body": {"flag": {"name": "blue", "width": 2, "height": 2}}}},
+    "animations": {"wave": {"bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 30, "y": 0}]}},
+                            "slots": {"body": {"attachment": [{"time": 0, "name": "box"}, {"time": 0.5, "name": "flag"}]}}}}
+  })";
+  auto s = Hero();
+  skeleton::SkeletonData data;
+  std::string error;
+  ASSERT_TRUE(skeleton::ReadSkeleton(json.c_str(), json.size(), s->skeleton->atlas, &data, &error)) << error;
+  skeleton::Instance a(&data, &s->skeleton->atlas), b(&data, &s->skeleton->atlas);
+  ASSERT_TRUE(b.SetSkin("alt"));
+  auto width = [](const skeleton::Instance& st) {
+    return st.slots[0].attachment ? st.slots[0].attachment->width : -1.0f;
+  };
+  for (int32_t frame = 0; frame < 60; ++frame) {
+    const int32_t fa = frame % 30, fb = (frame * 7) % 30;
+    if (frame == 50) a.SetSkin("alt");
+    a.Pose(frame, 30, 0, 0, 1, 1, 0);
+    b.Pose(frame * 7, 30, 0, 0, 1, 1, 0);
+    SCOPED_TRACE(frame);
+    // Summed frame by frame, the time may fall a little short of a key or of the wrap: those
+    // frames are not compared.
+    if (fa % 15 != 0) {
+      EXPECT_NEAR(a.bones[1].worldX, float(fa), 1e-3);
+      // Before half a second "box" (only the default skin has one), then "flag" of the state's skin.
+      EXPECT_EQ(width(a), fa < 15 ? 8.0f : frame >= 50 ? 2.0f : 4.0f);
+    }
+    if (fb % 15 != 0) {
+      EXPECT_NEAR(b.bones[1].worldX, float(fb), 1e-3);
+      EXPECT_EQ(width(b), fb < 15 ? 8.0f : 2.0f);
+    }
+  }
+}
+
 TEST_F(Skeletons, WorldTransformsAndSkinnedVertices) {
   auto s = Hero();
   skeleton::Instance state(&s->skeleton->data, &s->skeleton->atlas);
