@@ -287,7 +287,13 @@ void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, floa
 inline void WorldOf(Bone* bones, const int32_t* parents, size_t i) {
   Bone& b = bones[i];
   const float r = b.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);
-  const float la = cs * b.scaleX, lb = -sn * b.scaleY, lc = sn * b.scaleX, ld = cs * b.scaleY;
+  float la = cs, lb = -sn, lc = sn, ld = cs;  // unscaled bones (most) as they are: a product by 1 changes nothing
+  if (b.scaleX != 1.0f || b.scaleY != 1.0f) {
+    la *= b.scaleX;
+    lb *= b.scaleY;
+    lc *= b.scaleX;
+    ld *= b.scaleY;
+  }
   const int32_t parent = parents[i];
   if (parent < 0) {
     b.a = la;
