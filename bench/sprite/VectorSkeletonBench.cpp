@@ -205,7 +205,8 @@ std::string ChainJson() {
 }
 
 // `apart`: each state plays its own frame (the frame plus its number) instead of all in step.
-void SkeletonsAgainstPlainLoop(benchmark::State& state, bool apart) {
+template <bool apart>
+void SkeletonsAgainstPlainLoop(benchmark::State& state) {
   Graphics graphics;
   if (!BenchGraphics_StartNullSink(state, 640, 480)) return;
   skeleton::Atlas atlas;
@@ -250,7 +251,7 @@ void SkeletonsAgainstPlainLoop(benchmark::State& state, bool apart) {
     // degrees over one second of 30 frames); once for all states in step, else for each state.
     for (int k = 0; k < kBones; ++k) angles[size_t(k)] = k ? float(frame % 30) / 30.0f * 12.0f : 0.0f;
     for (int i = 0; i < kStates; ++i) {
-      if (apart)
+      if constexpr (apart)
         for (int k = 0; k < kBones; ++k) angles[size_t(k)] = k ? float((frame + i) % 30) / 30.0f * 12.0f : 0.0f;
       const float px = float(i % 10) * 60 + 20, py = float(i / 10) * 45 + 20;
       for (int k = 0; k < kBones; ++k) {
@@ -320,9 +321,9 @@ void SkeletonsAgainstPlainLoop(benchmark::State& state, bool apart) {
   state.counters["allocations_per_unowned_draw"] = double(g_benchNews.load() - before) / 10;
   states.clear();
 }
-void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) { SkeletonsAgainstPlainLoop(state, false); }
+void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) { SkeletonsAgainstPlainLoop<false>(state); }
 BENCHMARK(BM_SkeletonsAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
-void BM_SkeletonsApartAgainstPlainLoop(benchmark::State& state) { SkeletonsAgainstPlainLoop(state, true); }
+void BM_SkeletonsApartAgainstPlainLoop(benchmark::State& state) { SkeletonsAgainstPlainLoop<true>(state); }
 BENCHMARK(BM_SkeletonsApartAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
