@@ -389,6 +389,38 @@ TEST_F(Skeletons, RegionsPackedTurnedDrawUpright) {
   }
 }
 
+// Regions drawn in turn from two pages: each page's draw holds its own regions and nothing else.
+TEST_F(Skeletons, RegionsOnTwoPagesDrawInTurn) {
+  skeleton::Atlas atlas;
+  const std::vector<uint8_t> white(4 * 4 * 4, 0xFF);
+  for (const char* page : {"one", "two"})
+    atlas.pages.push_back({page, 4, 4, GR_Texture_Create_From_Pixels(4, 4, white.data(), uint32_t(white.size()))});
+  atlas.regions.push_back({"p", 0, 0, 0, 1, 1, false});
+  atlas.regions.push_back({"q", 1, 0, 0, 1, 1, false});
+  const std::string json = R"({"bones": [{"name": "root"}],
+    "slots": [{"name": "a", "bone": "root", "attachment": "p"}, {"name": "b", "bone": "root", "attachment": "q"},
+              {"name": "c", "bone": "root", "attachment": "p"}, {"name": "d", "bone": "root", "attachment": "p"}],
+    "skins": {"default": {"a": {"p": {"width": 2, "height": 2}}, "b": {"q": {"width": 2, "height": 2}},
+                          "c": {"p": {"x": 4, "width": 2, "height": 2}}, "d": {"p": {"x": 8, "width": 2, "height": 2}}}}})";
+  skeleton::SkeletonData data;
+  std::string error;
+  ASSERT_TRUE(skeleton::ReadSkeleton(json.c_str(), json.size(), atlas, &data, &error)) << error;
+  skeleton::Instance state(&data, &atlas);
+  state.Pose(0, 30, 10, 10, 1, 1, 0);
+  SinkScope sink;
+  Skeleton_Draw(state, 0xFFFFFF, 1);
+  GR_Batch_Flush();
+  const std::vector<drawtest::Draw>& draws = drawtest::Draws();
+  ASSERT_EQ(draws.size(), 3u);
+  const int32_t pages[3] = {atlas.pages[0].textureId, atlas.pages[1].textureId, atlas.pages[0].textureId};
+  const int counts[3] = {6, 6, 12};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(draws[i].count, counts[i]) << i;
+    EXPECT_EQ(draws[i].texture, GR_Texture_Get_Record(pages[i])) << i;
+  }
+  EXPECT_FLOAT_EQ(draws[2].Vertex<Vertex24>(6).x, draws[2].Vertex<Vertex24>(0).x + 4);  // the last region 4 on
+}
+
 TEST_F(Skeletons, VertexColourClampsAlpha) {
   const float white[4] = {1, 1, 1, 1}, red[4] = {1, 0, 0, 1};
   EXPECT_EQ(Skeleton_VertexColour(white, red, 0xFFFFFF, 1.0f), 0xFF0000FFu);
