@@ -3,7 +3,7 @@
 // BM_VectorFrameAgainstBatch: one vector frame of 10,000 solid triangles (a grid of 5,000 squares
 // in one subshape) drawn with Sprite_DrawVectorFrame, against the same triangles pushed into the
 // batch from their vertices already placed (30,000 indexed vertex writes). The counter "ratio" is vector time /
-// baseline time (goal: at most 1.5).
+// baseline time (goal: at most 1.5); "allocations_per_frame" counts the vector side's heap blocks (goal: 0).
 //
 // BM_SkeletonsAgainstPlainLoop: 100 states of a 30-bone, 30-slot skeleton (a chain of bones, a
 // region on each) posed a frame further on an animation that turns every bone, all in step (as
@@ -171,8 +171,13 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   }
   double vector = 0, baseline = 0;
   std::vector<double> ratios;
+  long allocations = 0, frames = 0;
   for (auto _ : state) {
-    const double v = BenchGraphics_Seconds(vectorFrame, 10), b = BenchGraphics_Seconds(batchFrame, 10);
+    const long before = g_benchNews.load();
+    const double v = BenchGraphics_Seconds(vectorFrame, 10);
+    allocations += g_benchNews.load() - before;
+    frames += 10;
+    const double b = BenchGraphics_Seconds(batchFrame, 10);
     vector += v;
     baseline += b;
     if (b > 0) ratios.push_back(v / b);
@@ -180,6 +185,7 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   state.counters["ratio"] = baseline > 0 ? vector / baseline : 0;
   state.counters["ratio_median"] = Median(ratios);
   state.counters["triangles"] = double(sub.triangles.size() / 3);
+  state.counters["allocations_per_frame"] = frames > 0 ? double(allocations) / double(frames) : 0;
   sprite.reset();
 }
 BENCHMARK(BM_VectorFrameAgainstBatch)->Unit(benchmark::kMillisecond)->Iterations(20);
