@@ -3,15 +3,18 @@
 // BM_VectorFrameAgainstBatch: one vector frame of 10,000 solid triangles (a grid of 5,000 squares
 // in one subshape) drawn with Sprite_DrawVectorFrame, against the same triangles pushed into the
 // batch from their vertices already placed (30,000 indexed vertex writes). The counter "ratio" is vector time /
-// baseline time (goal: at most 1.5).
+// baseline time (goal: at most 1.5); "allocations_per_frame" counts the vector side's heap blocks (goal: 0).
 //
 // BM_SkeletonsAgainstPlainLoop: 100 states of a 30-bone, 30-slot skeleton (a chain of bones, a
-// region on each) posed a frame further on an animation that turns every bone, and drawn; against a
+// region on each) posed a frame further on an animation that turns every bone, all in step (as
+// instances made together play), and drawn; against a
 // plain loop that takes each bone's angle from a table, makes the same 30 bone transforms (sine,
 // cosine, a 2 × 2 product), places each region's four corners and writes the same 100 × 30 × 6
 // vertices into the batch. "ratio" is skeleton time / loop time (goal: at most 1.5);
 // "allocations_per_frame" counts the skeleton side's heap blocks (goal: 0), and
 // "allocations_per_unowned_draw" those of a draw through a state started afresh.
+// BM_SkeletonsApartAgainstPlainLoop: the same with each state a frame ahead of the one before (states
+// made at different times), the plain loop taking each state's angles from the table on its own.
 //
 // Before timing, each benchmark draws one frame of both sides into a recording sink and is skipped
 // with an error unless they hand the batch the same vertices (same count, layout, colours and
@@ -168,8 +171,13 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   }
   double vector = 0, baseline = 0;
   std::vector<double> ratios;
+  long allocations = 0, frames = 0;
   for (auto _ : state) {
-    const double v = BenchGraphics_Seconds(vectorFrame, 10), b = BenchGraphics_Seconds(batchFrame, 10);
+    const long before = g_benchNews.load();
+    const double v = BenchGraphics_Seconds(vectorFrame, 10);
+    allocations += g_benchNews.load() - before;
+    frames += 10;
+    const double b = BenchGraphics_Seconds(batchFrame, 10);
     vector += v;
     baseline += b;
     if (b > 0) ratios.push_back(v / b);
@@ -177,6 +185,7 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   state.counters["ratio"] = baseline > 0 ? vector / baseline : 0;
   state.counters["ratio_median"] = Median(ratios);
   state.counters["triangles"] = double(sub.triangles.size() / 3);
+  state.counters["allocations_per_frame"] = frames > 0 ? double(allocations) / double(frames) : 0;
   sprite.reset();
 }
 BENCHMARK(BM_VectorFrameAgainstBatch)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -201,7 +210,9 @@ std::string ChainJson() {
          "}}, \"animations\": {\"a wave along the whole chain\": {\"bones\": {" + rotate + "}}}}";
 }
 
-void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
+// `apart`: each state plays its own frame (the frame plus its number) instead of all in step.
+template <bool apart>
+void SkeletonsAgainstPlainLoop(benchmark::State& state) {
   Graphics graphics;
   if (!BenchGraphics_StartNullSink(state, 640, 480)) return;
   skeleton::Atlas atlas;
@@ -221,7 +232,7 @@ void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
   auto skeletonFrame = [&] {
     ++frame;
     for (int i = 0; i < kStates; ++i) {
-      states[size_t(i)]->Pose(frame, 30, float(i % 10) * 60 + 20, float(i / 10) * 45 + 20, 1, 1, 0);
+      states[size_t(i)]->Pose(frame + (apart ? i : 0), 30, float(i % 10) * 60 + 20, float(i / 10) * 45 + 20, 1, 1, 0);
       Skeleton_Draw(*states[size_t(i)], 0xFFFFFF, 1);
     }
     GR_Batch_Flush();
@@ -243,9 +254,11 @@ void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
   auto plainFrame = [&] {
     ++frame;
     // Each bone's angle this frame: the root's is the pose's (0), the others' the animation's (12
-    // degrees over one second of 30 frames).
+    // degrees over one second of 30 frames); once for all states in step, else for each state.
     for (int k = 0; k < kBones; ++k) angles[size_t(k)] = k ? float(frame % 30) / 30.0f * 12.0f : 0.0f;
     for (int i = 0; i < kStates; ++i) {
+      if constexpr (apart)
+        for (int k = 0; k < kBones; ++k) angles[size_t(k)] = k ? float((frame + i) % 30) / 30.0f * 12.0f : 0.0f;
       const float px = float(i % 10) * 60 + 20, py = float(i / 10) * 45 + 20;
       for (int k = 0; k < kBones; ++k) {
         const float r = angles[size_t(k)] * 0.017453292f, cs = std::cos(r), sn = std::sin(r);
@@ -314,6 +327,9 @@ void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) {
   state.counters["allocations_per_unowned_draw"] = double(g_benchNews.load() - before) / 10;
   states.clear();
 }
+void BM_SkeletonsAgainstPlainLoop(benchmark::State& state) { SkeletonsAgainstPlainLoop<false>(state); }
 BENCHMARK(BM_SkeletonsAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_SkeletonsApartAgainstPlainLoop(benchmark::State& state) { SkeletonsAgainstPlainLoop<true>(state); }
+BENCHMARK(BM_SkeletonsApartAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

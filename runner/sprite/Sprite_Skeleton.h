@@ -117,6 +117,20 @@ struct Animation {
   std::string name;
   float duration = 0;
   std::vector<Timeline> timelines;
+  // Attachment keys of all the data's animations are numbered in one row: an attachment timeline's
+  // keys from its `firstKey` on (one entry per timeline), so that a state can keep what each key
+  // names under its skin.
+  std::vector<int32_t> firstKey;
+  // The key and values (4 per timeline) of every timeline at the time last sampled: the states of
+  // one sprite mostly play in step and then share them. Sized when read; written by posing (main
+  // thread only, as all skeleton work).
+  struct Sample {
+    float time = 0;
+    bool valid = false;
+    std::vector<int32_t> keys;
+    std::vector<float> values;
+  };
+  mutable Sample sample;
 };
 
 struct SkeletonData {
@@ -126,6 +140,8 @@ struct SkeletonData {
   int32_t defaultSkin = -1;
   std::vector<IkData> iks;
   std::vector<Animation> animations;
+  int32_t attachmentKeys = 0;  // attachment keys of all animations (see `Animation::firstKey`)
+  bool boundingBoxes = false;  // some skin has a bounding-box attachment
   int32_t FindBone(const std::string& name) const;
   int32_t FindSlot(const std::string& name) const;
   const Animation* FindAnimation(const std::string& name) const;
@@ -191,6 +207,8 @@ class Instance {
   // False (nothing changed) for an unknown slot or name.
   bool SetAttachment(const std::string& slot, const char* name);
   const Attachment* FindAttachment(int32_t slot, const std::string& name) const;
+  // The same for attachment key `key` (numbered as in `Animation::firstKey`), looked up once per skin.
+  const Attachment* KeyAttachment(int32_t key, int32_t slot, const std::string& name);
 
   // Tracks 0 to kMaxTracks − 1; false (nothing changed) for a track beyond them or an unknown name.
   bool SetAnimation(int32_t track, const std::string& name, bool loop);
@@ -256,6 +274,9 @@ class Instance {
   std::vector<Mix> mixes_;
   std::vector<std::vector<float>> polygons_;
   std::vector<int32_t> parents_;  // each bone's parent (−1 for the root), read by the world transform
+  // What each attachment key names under `resolvedSkin_` (a mark for keys not looked up yet).
+  std::vector<const Attachment*> resolved_;
+  const Skin* resolvedSkin_ = nullptr;
 };
 
 }  // namespace skeleton

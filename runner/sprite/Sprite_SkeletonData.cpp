@@ -351,8 +351,13 @@ void ReadAnimation(const std::string& name, json_object* o, SkeletonData& data) 
         }
     }
   }
-  for (const Timeline& t : anim.timelines)
+  for (const Timeline& t : anim.timelines) {
     if (!t.times.empty()) anim.duration = std::max(anim.duration, t.times.back());
+    anim.firstKey.push_back(data.attachmentKeys);
+    if (t.kind == Timeline::Attachment) data.attachmentKeys += int32_t(t.names.size());
+  }
+  anim.sample.keys.resize(anim.timelines.size());
+  anim.sample.values.resize(anim.timelines.size() * 4);
   data.animations.push_back(std::move(anim));
 }
 
@@ -427,6 +432,9 @@ void ReadData(json_object* root, const Atlas& atlas, SkeletonData& data) {
   if (json_object* animations = Member(root, "animations"); IsObject(animations)) {
     json_object_object_foreach(animations, name, anim) ReadAnimation(name, anim, data);
   }
+  for (const auto& skin : data.skins)
+    for (const Skin::Entry& e : skin->entries)
+      if (e.attachment && e.attachment->kind == AttachmentKind::BoundingBox) data.boundingBoxes = true;
 }
 
 }  // namespace

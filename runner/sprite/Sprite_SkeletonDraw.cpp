@@ -54,38 +54,71 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
   TextureRecord* texture = nullptr;
   float lastSlotColour[4] = {std::nanf(""), 0, 0, 0};  // never equal to a slot's colour at first
   uint32_t c = 0;
-  for (int32_t slot : state.drawOrder) {
-    const skeleton::Attachment* a = state.slots[size_t(slot)].attachment;
+  // Regions in a row on one texture share one batch allocation: room for the regions of the slots
+  // still to come is taken at once, and what they did not use is given back before anything else
+  // reaches the batch.
+  Vertex24* run = nullptr;
+  int32_t runLeft = 0;
+  auto endRun = [&run, &runLeft] {
+    if (runLeft > 0) GR_Batch_Return(runLeft);
+    run = nullptr;
+    runLeft = 0;
+  };
+  // A bone's world point to the screen: flips and the turn to y down as signs (exact), so the
+  // corners are placed without branches.
+  const float sx = state.flipX ? -1.0f : 1.0f, sy = state.flipY ? 1.0f : -1.0f;
+  const int32_t* order = state.drawOrder.data();
+  const size_t slots = state.drawOrder.size();
+  for (size_t at = 0; at < slots; ++at) {
+    const int32_t slot = order[at];
+    const skeleton::Slot& s = state.slots[size_t(slot)];
+    const skeleton::Attachment* a = s.attachment;
     if (!a || a->kind == AttachmentKind::BoundingBox || !a->region) continue;
     // The page's texture: an attachment on a page without one draws nothing.
     if (a->region != lastRegion) {
       lastRegion = a->region;
       const int32_t id = state.RegionTexture(*a->region);
-      texture = GR_Texture_Exists(id) ? GR_Texture_Get_Record(id) : nullptr;
+      TextureRecord* next = GR_Texture_Exists(id) ? GR_Texture_Get_Record(id) : nullptr;
+      if (next != texture) endRun();
+      texture = next;
     }
     if (!texture) continue;
     // Neighbouring slots mostly share their colour: its vertex colour is packed again only when it changes.
-    const float* slotColour = state.slots[size_t(slot)].colour;
+    const float* slotColour = s.colour;
     if (slotColour[0] != lastSlotColour[0] || slotColour[1] != lastSlotColour[1] ||
         slotColour[2] != lastSlotColour[2] || slotColour[3] != lastSlotColour[3]) {
       std::copy(slotColour, slotColour + 4, lastSlotColour);
       c = Pack(terms, slotColour);
     }
     if (a->kind == AttachmentKind::Region) {
-      // A region: its four corners placed from its bone, then its two triangles.
-      const skeleton::Bone& bone = state.bones[size_t(state.slots[size_t(slot)].bone)];
-      float corners[8], uvs[8];
-      for (int i = 0; i < 4; ++i)
-        state.ToScreen(bone, a->corners[i * 2], a->corners[i * 2 + 1], &corners[i * 2], &corners[i * 2 + 1]);
-      std::copy(a->cornerUvs, a->cornerUvs + 8, uvs);
-      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(4, texture, 24, 6));
-      if (!v) continue;
-      for (int i = 0; i < 6; ++i) {
-        const size_t k = skeleton::kRegionTriangles[i];
-        v[i] = {corners[k * 2], corners[k * 2 + 1], z, c, uvs[k * 2], uvs[k * 2 + 1]};
+      if (runLeft < 6) {
+        endRun();
+        const int32_t want = 6 * int32_t(std::min<size_t>(slots - at, 256));
+        run = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(4, texture, 24, want));
+        if (!run) continue;
+        runLeft = want;
       }
+      // A region: its four corners placed from its bone, then its two triangles.
+      const skeleton::Bone& b = state.bones[size_t(s.bone)];
+      const float ba = sx * b.a, bb = sx * b.b, bx = sx * b.worldX;
+      const float bc = sy * b.c, bd = sy * b.d, by = sy * b.worldY;
+      const float* k = a->corners;
+      float px[4], py[4];
+      for (int i = 0; i < 4; ++i) {
+        px[i] = state.x + (ba * k[i * 2] + bb * k[i * 2 + 1] + bx);
+        py[i] = state.y + (bc * k[i * 2] + bd * k[i * 2 + 1] + by);
+      }
+      const float* uv = a->cornerUvs;
+      Vertex24* v = run;
+      for (int i = 0; i < 6; ++i) {
+        const size_t j = skeleton::kRegionTriangles[i];
+        v[i] = {px[j], py[j], z, c, uv[j * 2], uv[j * 2 + 1]};
+      }
+      run += 6;
+      runLeft -= 6;
       continue;
     }
+    endRun();
     const uint16_t* triangles = a->triangles.data();
     const float* uvs = a->uvs.data();
     g_points.resize(size_t(a->VertexCount()) * 2);
@@ -101,6 +134,7 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
       }
     }
   }
+  endRun();
 }
 
 SkeletonInstanceLink g_SkeletonInstanceLink;

@@ -40,6 +40,12 @@ float Value(const Timeline& t, int32_t k, float f, int width, int i) {
   return a + (b - a) * f;
 }
 
+// Marks an attachment key not yet looked up under the current skin (never an attachment's address).
+const Attachment* Unresolved() {
+  static const Attachment mark;
+  return &mark;
+}
+
 bool Crosses(float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
   const float d = (bx - ax) * (dy - cy) - (by - ay) * (dx - cx);
   if (d == 0) return false;
@@ -57,6 +63,7 @@ Instance::Instance(const SkeletonData* data, const Atlas* atlas) : data_(data), 
   for (size_t i = 0; i < slots.size(); ++i) slots[i].bone = data->slots[i].bone;
   drawOrder.resize(data->slots.size());
   tracks_.reserve(kMaxTracks);
+  resolved_.assign(size_t(data->attachmentKeys), Unresolved());
   Reset();
 }
 
@@ -108,6 +115,17 @@ bool Instance::SetSkin(const std::string& name) {
   if (!skin) return false;
   skin_ = skin;
   return true;
+}
+
+const Attachment* Instance::KeyAttachment(int32_t key, int32_t slot, const std::string& name) {
+  if (key < 0 || size_t(key) >= resolved_.size()) return FindAttachment(slot, name);
+  if (resolvedSkin_ != skin_) {
+    std::fill(resolved_.begin(), resolved_.end(), Unresolved());
+    resolvedSkin_ = skin_;
+  }
+  const Attachment*& a = resolved_[size_t(key)];
+  if (a == Unresolved()) a = FindAttachment(slot, name);
+  return a;
 }
 
 const Attachment* Instance::FindAttachment(int32_t slot, const std::string& name) const {
@@ -199,36 +217,66 @@ void Instance::Update(float seconds) {
 
 namespace {
 
+// Every timeline's key and values at a time, kept in the animation until another time is asked.
+const Animation::Sample& SampleAt(const Animation& a, float time) {
+  Animation::Sample& s = a.sample;
+  if (s.valid && s.time == time) return s;
+  const size_t n = a.timelines.size();
+  if (s.keys.size() != n || s.values.size() != n * 4) {
+    s.keys.resize(n);
+    s.values.resize(n * 4);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Timeline& t = a.timelines[i];
+    float f = 0;
+    const int32_t k = KeyAt(t, time, &f);
+    s.keys[i] = k;
+    if (k < 0) continue;
+    const int width = t.kind == Timeline::Attachment ? 0
+                      : t.kind == Timeline::Rotate   ? 1
+                      : t.kind == Timeline::Colour   ? 4
+                                                     : 2;
+    for (int v = 0; v < width; ++v) s.values[i * 4 + size_t(v)] = Value(t, k, f, width, v);
+  }
+  s.time = time;
+  s.valid = true;
+  return s;
+}
+
 void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, float alpha) {
   if (loop && a.duration > 0) time = std::fmod(time, a.duration);
   const SkeletonData& data = s.Data();
-  for (const Timeline& t : a.timelines) {
-    float f = 0;
-    const int32_t k = KeyAt(t, time, &f);
+  const Animation::Sample& sample = SampleAt(a, time);
+  const size_t n = a.timelines.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t k = sample.keys[i];
     if (k < 0) continue;
+    const Timeline& t = a.timelines[i];
+    const float* value = &sample.values[i * 4];
     if (t.kind == Timeline::Attachment) {
       const std::string& name = t.names[size_t(k)];
-      s.slots[size_t(t.target)].attachment = name.empty() ? nullptr : s.FindAttachment(t.target, name);
+      s.slots[size_t(t.target)].attachment =
+          name.empty() ? nullptr : s.KeyAttachment(i < a.firstKey.size() ? a.firstKey[i] + k : -1, t.target, name);
       continue;
     }
     if (t.kind == Timeline::Colour) {
       float* c = s.slots[size_t(t.target)].colour;
-      for (int i = 0; i < 4; ++i) c[i] += (Value(t, k, f, 4, i) - c[i]) * alpha;
+      for (int j = 0; j < 4; ++j) c[j] += (value[j] - c[j]) * alpha;
       continue;
     }
     Bone& b = s.bones[size_t(t.target)];
     const BoneData& d = data.bones[size_t(t.target)];
     switch (t.kind) {
       case Timeline::Rotate:
-        b.rotation += WrapDegrees(d.rotation + Value(t, k, f, 1, 0) - b.rotation) * alpha;
+        b.rotation += WrapDegrees(d.rotation + value[0] - b.rotation) * alpha;
         break;
       case Timeline::Translate:
-        b.x += (d.x + Value(t, k, f, 2, 0) - b.x) * alpha;
-        b.y += (d.y + Value(t, k, f, 2, 1) - b.y) * alpha;
+        b.x += (d.x + value[0] - b.x) * alpha;
+        b.y += (d.y + value[1] - b.y) * alpha;
         break;
       case Timeline::Scale:
-        b.scaleX += (d.scaleX * Value(t, k, f, 2, 0) - b.scaleX) * alpha;
-        b.scaleY += (d.scaleY * Value(t, k, f, 2, 1) - b.scaleY) * alpha;
+        b.scaleX += (d.scaleX * value[0] - b.scaleX) * alpha;
+        b.scaleY += (d.scaleY * value[1] - b.scaleY) * alpha;
         break;
       default:
         break;
@@ -239,7 +287,13 @@ void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, floa
 inline void WorldOf(Bone* bones, const int32_t* parents, size_t i) {
   Bone& b = bones[i];
   const float r = b.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);
-  const float la = cs * b.scaleX, lb = -sn * b.scaleY, lc = sn * b.scaleX, ld = cs * b.scaleY;
+  float la = cs, lb = -sn, lc = sn, ld = cs;  // unscaled bones (most) as they are: a product by 1 changes nothing
+  if (b.scaleX != 1.0f || b.scaleY != 1.0f) {
+    la *= b.scaleX;
+    lb *= b.scaleY;
+    lc *= b.scaleX;
+    ld *= b.scaleY;
+  }
   const int32_t parent = parents[i];
   if (parent < 0) {
     b.a = la;
@@ -381,6 +435,11 @@ void Instance::AttachmentVertices(int32_t slot, const Attachment& a, float* out)
 }
 
 void Instance::UpdateBounds() {
+  if (!data_->boundingBoxes) {  // no skin has a bounding box (made attachments are regions)
+    polygons_.clear();
+    minX = minY = maxX = maxY = 0;
+    return;
+  }
   size_t used = 0;
   minX = minY = 3.4e38f;
   maxX = maxY = -3.4e38f;

@@ -217,6 +217,48 @@ TEST_F(Skeletons, TracksMixesSkinsAndAttachments) {
   EXPECT_EQ(state.slots[0].attachment, nullptr);
 }
 
+// States of one sprite posed in turn at different frames and under different skins each get their
+// own animation values and the attachments their keys name under their own skin, also after a skin
+// changes midway.
+TEST_F(Skeletons, StatesOfOneSpritePoseApartUnderTheirOwnSkins) {
+  const std::string json = R"({
+    "bones": [{"name": "root"}, {"name": "arm", "parent": "root"}],
+    "slots": [{"name": "body", "bone": "root", "attachment": "box"}],
+    "skins": {"default": {"body": {"box": {"name": "red", "width": 8, "height": 8},
+                                   "flag": {"name": "red", "width": 4, "height": 4}}},
+              "alt": {"body": {"flag": {"name": "blue", "width": 2, "height": 2}}}},
+    "animations": {"wave": {"bones": {"arm": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 30, "y": 0}]}},
+                            "slots": {"body": {"attachment": [{"time": 0, "name": "box"}, {"time": 0.5, "name": "flag"}]}}}}
+  })";
+  auto s = Hero();
+  skeleton::SkeletonData data;
+  std::string error;
+  ASSERT_TRUE(skeleton::ReadSkeleton(json.c_str(), json.size(), s->skeleton->atlas, &data, &error)) << error;
+  skeleton::Instance a(&data, &s->skeleton->atlas), b(&data, &s->skeleton->atlas);
+  ASSERT_TRUE(b.SetSkin("alt"));
+  auto width = [](const skeleton::Instance& st) {
+    return st.slots[0].attachment ? st.slots[0].attachment->width : -1.0f;
+  };
+  for (int32_t frame = 0; frame < 60; ++frame) {
+    const int32_t fa = frame % 30, fb = (frame * 7) % 30;
+    if (frame == 50) a.SetSkin("alt");
+    a.Pose(frame, 30, 0, 0, 1, 1, 0);
+    b.Pose(frame * 7, 30, 0, 0, 1, 1, 0);
+    SCOPED_TRACE(frame);
+    // Summed frame by frame, the time may fall a little short of a key or of the wrap: those
+    // frames are not compared.
+    if (fa % 15 != 0) {
+      EXPECT_NEAR(a.bones[1].worldX, float(fa), 1e-3);
+      // Before half a second "box" (only the default skin has one), then "flag" of the state's skin.
+      EXPECT_EQ(width(a), fa < 15 ? 8.0f : frame >= 50 ? 2.0f : 4.0f);
+    }
+    if (fb % 15 != 0) {
+      EXPECT_NEAR(b.bones[1].worldX, float(fb), 1e-3);
+      EXPECT_EQ(width(b), fb < 15 ? 8.0f : 2.0f);
+    }
+  }
+}
+
 TEST_F(Skeletons, WorldTransformsAndSkinnedVertices) {
   auto s = Hero();
   skeleton::Instance state(&s->skeleton->data, &s->skeleton->atlas);
@@ -345,6 +387,38 @@ TEST_F(Skeletons, RegionsPackedTurnedDrawUpright) {
     EXPECT_EQ(Pixel(left + 1, 21), drawtest::kGreen) << left;
     EXPECT_EQ(Pixel(left + 6, 21), white) << left;
   }
+}
+
+// Regions drawn in turn from two pages: each page's draw holds its own regions and nothing else.
+TEST_F(Skeletons, RegionsOnTwoPagesDrawInTurn) {
+  skeleton::Atlas atlas;
+  const std::vector<uint8_t> white(4 * 4 * 4, 0xFF);
+  for (const char* page : {"one", "two"})
+    atlas.pages.push_back({page, 4, 4, GR_Texture_Create_From_Pixels(4, 4, white.data(), uint32_t(white.size()))});
+  atlas.regions.push_back({"p", 0, 0, 0, 1, 1, false});
+  atlas.regions.push_back({"q", 1, 0, 0, 1, 1, false});
+  const std::string json = R"({"bones": [{"name": "root"}],
+    "slots": [{"name": "a", "bone": "root", "attachment": "p"}, {"name": "b", "bone": "root", "attachment": "q"},
+              {"name": "c", "bone": "root", "attachment": "p"}, {"name": "d", "bone": "root", "attachment": "p"}],
+    "skins": {"default": {"a": {"p": {"width": 2, "height": 2}}, "b": {"q": {"width": 2, "height": 2}},
+                          "c": {"p": {"x": 4, "width": 2, "height": 2}}, "d": {"p": {"x": 8, "width": 2, "height": 2}}}}})";
+  skeleton::SkeletonData data;
+  std::string error;
+  ASSERT_TRUE(skeleton::ReadSkeleton(json.c_str(), json.size(), atlas, &data, &error)) << error;
+  skeleton::Instance state(&data, &atlas);
+  state.Pose(0, 30, 10, 10, 1, 1, 0);
+  SinkScope sink;
+  Skeleton_Draw(state, 0xFFFFFF, 1);
+  GR_Batch_Flush();
+  const std::vector<drawtest::Draw>& draws = drawtest::Draws();
+  ASSERT_EQ(draws.size(), 3u);
+  const int32_t pages[3] = {atlas.pages[0].textureId, atlas.pages[1].textureId, atlas.pages[0].textureId};
+  const int counts[3] = {6, 6, 12};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(draws[i].count, counts[i]) << i;
+    EXPECT_EQ(draws[i].texture, GR_Texture_Get_Record(pages[i])) << i;
+  }
+  EXPECT_FLOAT_EQ(draws[2].Vertex<Vertex24>(6).x, draws[2].Vertex<Vertex24>(0).x + 4);  // the last region 4 on
 }
 
 TEST_F(Skeletons, VertexColourClampsAlpha) {
