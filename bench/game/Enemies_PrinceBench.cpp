@@ -162,6 +162,9 @@ void BM_PrincePlacementToPlainRatio(benchmark::State& state) {
   }
   PrinceRoom prince;
   PlainLoop plain;
+  // One step on each side first: the pawns' first placement makes their variables.
+  prince.Step();
+  plain.Step();
   GameBench_Ratio(
       state, 500, [&](int) { prince.Step(); }, [&](int) { plain.Step(); });
 }

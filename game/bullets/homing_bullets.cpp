@@ -140,8 +140,8 @@ for (int32_t dy = -1; dy <= 1; ++dy)
     c.script(code::pvl_Script_orbProj_wall_collisions,
              {c[iv::rad], c.call(fn::round, {(c[bv::x] + g * dx) / g}), c.call(fn::round, {(c[bv::y] + g * dy) / g})});
 const Value d = c[bv::direction];
-c[bv::x] += c.call(fn::dcos, {d}) * c[iv::h_speed];
-c[bv::y] += -c.call(fn::dsin, {d}) * c[iv::v_speed];
+c[bv::x] += Value(pvl::DCos(d.Real())) * c[iv::h_speed];
+c[bv::y] += -Value(pvl::DSin(d.Real())) * c[iv::v_speed];
 }
 
 // The touched body dies: the nearest first body names itself as the one `player_death` hits.
@@ -212,8 +212,8 @@ if (c[iv::counter] >= c[bv::room_speed] * 30) c[iv::counter] = c[bv::room_speed]
 if (c[iv::moveSpeed] <= c[iv::maxSpeed]) c[iv::moveSpeed] += Value(c[iv::mode]).Int() != 0 ? 0.01 : 0.04;
 c[bv::speed] = 0;
 const Value d = c[bv::direction];
-c[bv::x] += c.call(fn::dcos, {d}) * c[iv::moveSpeed];
-c[bv::y] -= c.call(fn::dsin, {d}) * c[iv::moveSpeed];
+c[bv::x] += Value(pvl::DCos(d.Real())) * c[iv::moveSpeed];
+c[bv::y] -= Value(pvl::DSin(d.Real())) * c[iv::moveSpeed];
 if (c[iv::mode] == 0) {
   if (c[iv::trail_draw] && Multiple(c[iv::counter], 3))
     c.script(code::pvl_Script_particle_trail, {c.x(), c.y(), 1, 1, c[gv::dots_lines_color]});
@@ -328,8 +328,8 @@ if (c.call(fn::distance_to_object, {c[iv::player]}) > c.call(fn::distance_to_obj
 c[iv::count] += 1;
 c[bv::speed] = 0;
 const Value d = c[bv::direction];
-c[bv::x] += c.call(fn::dcos, {d}) * c[iv::moveSpeed];
-c[bv::y] += c.call(fn::dsin, {d}) * c[iv::moveSpeed] * -1;
+c[bv::x] += Value(pvl::DCos(d.Real())) * c[iv::moveSpeed];
+c[bv::y] += Value(pvl::DSin(d.Real())) * c[iv::moveSpeed] * -1;
 c[iv::counter] += 1;
 const Value speed = c[bv::room_speed];
 if (c[iv::count] >= speed * 15) c[iv::count] = speed * 4;

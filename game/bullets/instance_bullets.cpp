@@ -169,8 +169,8 @@ void TakeOverSpeed(pvl::Ctx& c, double factor) {
   }
   if (c[iv::double_speed]) {
     const Value d = c[bv::direction];
-    c[bv::x] += c.call(fn::dcos, {d}) * c[iv::move_speed];
-    c[bv::y] += c.call(fn::dsin, {d}) * c[iv::move_speed] * -1;
+    c[bv::x] += Value(pvl::DCos(d.Real())) * c[iv::move_speed];
+    c[bv::y] += Value(pvl::DSin(d.Real())) * c[iv::move_speed] * -1;
   }
 }
 

@@ -189,8 +189,8 @@ if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
 }
 const double dir = c[iv::projs_dir].RealAt(i);
 auto xs = c[iv::projs_x], ys = c[iv::projs_y];
-xs.SetAt(i, xs.RealAt(i) + c.callReal(fn::dcos, {dir}) * speed * 2 * k);
-ys.SetAt(i, ys.RealAt(i) + c.callReal(fn::dsin, {dir}) * speed * -2 * k);
+xs.SetAt(i, xs.RealAt(i) + pvl::DCos(dir) * speed * 2 * k);
+ys.SetAt(i, ys.RealAt(i) + pvl::DSin(dir) * speed * -2 * k);
 return c.ret();
 }
 

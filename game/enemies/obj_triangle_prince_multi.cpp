@@ -216,8 +216,9 @@ struct Placed {
 };
 
 // The formation of Formation(c, true) for at most four pawns a side, in plain reals: each pawn's
-// fields and the prince's working points and loop counters end as Formation leaves them, with one
-// `with` per pawn. The figures are the builtins' own (sin, cos, radtodeg, lengthdir_x, lengthdir_y).
+// fields and the prince's working points and loop counters end as Formation leaves them, each pawn
+// written in its turn as a `with` over its id would. The figures are the builtins' own (sin, cos,
+// radtodeg, lengthdir_x, lengthdir_y).
 void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   Placed placed[kPawns];
   const double rot = c[iv::rot].Real(), side = c[iv::side_length].Real();
@@ -281,7 +282,7 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
   for (int32_t k = 0; k < kPawns; ++k) {
     const Placed& p = placed[k];
-    c.with(pawns.Get(k), [&](pvl::Ctx& each) {
+    c.withId(pawns.Get(k), [&](pvl::Ctx& each) {
       if (p.point) {
         each[iv::pointX].Set(p.x);
         each[iv::pointY].Set(p.y);

@@ -15,6 +15,7 @@
 #include "object/Object_Instance.h"
 #include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Env.h"
+#include "variable/Variable_With.h"
 
 namespace pvl {
 
@@ -175,6 +176,8 @@ double PointDirection(double x1, double y1, double x2, double y2) {
 }
 double LengthdirX(double length, double direction) { return F_LengthdirX(float(length), float(direction)); }
 double LengthdirY(double length, double direction) { return F_LengthdirY(float(length), float(direction)); }
+double DSin(double degrees) { return F_DSin(degrees); }
+double DCos(double degrees) { return F_DCos(degrees); }
 
 void DrawPrimitiveBegin(int32_t kind) { GR_Draw_Primitive_Begin(kind, -1); }
 void DrawVertex(double x, double y) { GR_Draw_Vertex(float(x), float(y)); }
@@ -217,15 +220,9 @@ void SetBuiltInReal(CInstance* self, const VariableRef& v, double value) {
 
 // ---- The context ----
 
-Var Ctx::operator[](InstanceSlot s) { return Var(self_->GetSlot(s.value), false, VARIABLE_USER_BASE + s.value); }
-
 Var Ctx::operator[](GlobalSlot s) {
   return Var(Run_GlobalObject->GetSlot(s.value), true, VARIABLE_USER_BASE + s.value);
 }
-
-double Ctx::x() const { return self_->i_x; }
-double Ctx::y() const { return self_->i_y; }
-double Ctx::id() const { return self_->i_id; }
 
 namespace {
 
@@ -269,6 +266,8 @@ double Ctx::callReal(const FunctionRef& f, std::initializer_list<double> args, i
   VM_CallBuiltinValues(self_, other_, result.Raw(), int32_t(n), f.id, values);
   return result.Real();
 }
+
+CInstance* Ctx::InstanceOfId(int32_t id) { return With_InstanceOfId(id); }
 
 Value Ctx::script(ScriptFn f, std::initializer_list<Value> args, int32_t line) {
   frame_->line = line;

@@ -22,6 +22,7 @@
 #include "base/RValue.h"
 #include "code/Code_Error.h"
 #include "function/Function_Action.h"  // the action cores game code calls directly (F_ActionPath, ...)
+#include "object/Object_Instance.h"    // self's variables and position, read in place
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_Main.h"
 #include "content/Game_Code.h"
@@ -125,7 +126,7 @@ class Var {
   Var(RValue* slot, bool global, int32_t id) : slot_(slot), global_(global), id_(id) {}
   operator Value() const { return Value(*slot_); }
   Value Get() const { return Value(*slot_); }
-  double Real() const { return RValue_ToReal(slot_); }
+  double Real() const { return (slot_->kind & KIND_MASK) == KIND_REAL ? slot_->val : RValue_ToReal(slot_); }
   explicit operator bool() const { return Real() > 0.5; }
   Var& operator=(const Value& v) {
     Store(v, ARRAY_INDEX_NONE);
@@ -404,6 +405,9 @@ class Reals {
 double PointDirection(double x1, double y1, double x2, double y2);
 double LengthdirX(double length, double direction);
 double LengthdirY(double length, double direction);
+// dsin and dcos (single precision, as the builtins compute).
+double DSin(double degrees);
+double DCos(double degrees);
 // draw_primitive_begin (no texture), draw_vertex and draw_primitive_end, for shapes built from many
 // vertices a frame.
 void DrawPrimitiveBegin(int32_t kind);
@@ -452,15 +456,15 @@ class Ctx {
   void line(int32_t n) { frame_->line = n; }
 
   // Variables of self and globals by their generated slots.
-  Var operator[](InstanceSlot s);
+  Var operator[](InstanceSlot s) { return Var(self_->GetSlot(s.value), false, VARIABLE_USER_BASE + s.value); }
   Var operator[](GlobalSlot s);
   // Built-in variables of self (with an index for arrays such as alarm).
   BuiltIn operator[](const VariableRef& v) { return BuiltIn(self_, v, ARRAY_INDEX_NONE); }
   BuiltIn at(const VariableRef& v, const Value& index) { return BuiltIn(self_, v, index.Int()); }
   // The position and id of self, read straight from the instance.
-  double x() const;
-  double y() const;
-  double id() const;
+  double x() const { return self_->i_x; }
+  double y() const { return self_->i_y; }
+  double id() const { return self_->i_id; }
 
   // Variables of the instances a target names (instance id or object index).
   TargetVar of(const Value& target, InstanceSlot s) { return TargetVar(target.Int(), s.value, nullptr); }
@@ -491,10 +495,28 @@ class Ctx {
     }
     VM_WithEnd(&state, &s, &o);
   }
+  // `with (target)` for a target held as a real, for loops over lists of instance ids: an instance
+  // id runs the body for that instance when it exists and is eligible, as with() does but without
+  // its selection; every other target goes through with().
+  template <typename Body>
+  void withId(double target, Body&& body, int32_t line = __builtin_LINE()) {
+    const int32_t id = Double_ToInt32(target);
+    if (id < TARGET_FIRST_INSTANCE_ID) {
+      with(Value(target), body, line);
+      return;
+    }
+    frame_->line = line;
+    if (CInstance* s = InstanceOfId(id)) {
+      Ctx inner(*frame_, s, self_);
+      body(inner);
+    }
+  }
 
  private:
   // A with body's context: another self and other on the enclosing frame.
   Ctx(StackTraceFrame& frame, CInstance* self, CInstance* other) : self_(self), other_(other), frame_(&frame) {}
+  // The instance withId runs its body for (null: none).
+  static CInstance* InstanceOfId(int32_t id);
 
   CInstance* self_;
   CInstance* other_;

@@ -73,9 +73,7 @@ void WriteSlotMap(IBuffer* buffer, DebugCountBlock& block, KxObjectBase* object,
     }
     return;
   }
-  const SlotMap* map = object->SlotMapPtr();
-  if (!map) return;
-  map->ForEach([&](int32_t slot, RValue* value) {
+  object->ForEachPagedOrMappedSlot([&](int32_t slot, RValue* value) {
     if (!IsSet(value)) return;
     Debug_PutS32(buffer, idBase + slot);
     Debug_WriteValue(value, buffer);
@@ -175,8 +173,8 @@ void Debug_WriteObjectProperties(IBuffer* buffer, KxObjectBase* object, bool fla
   };
   if (object->m_flatSlots) {
     for (uint32_t slot = 0; slot < object->m_slotCapacity; ++slot) named(int32_t(slot), &object->m_flatSlots[slot]);
-  } else if (const SlotMap* map = object->SlotMapPtr()) {
-    map->ForEach([&](int32_t slot, RValue* value) { named(slot, value); });
+  } else {
+    object->ForEachPagedOrMappedSlot([&](int32_t slot, RValue* value) { named(slot, value); });
   }
 }
 

@@ -143,6 +143,8 @@ double F_Abs(double x) { return std::fabs(x); }
 double F_Sign(double x) { return x < 0 ? -1.0 : (x == 0 ? 0.0 : 1.0); }
 double F_Cos(double x) { return SnappedDouble(std::cos(x)); }
 double F_Sin(double x) { return SnappedDouble(std::sin(x)); }
+double F_DSin(double degrees) { return Snapped(DSin(std::isfinite(degrees) ? float(degrees) : 0.0f)); }
+double F_DCos(double degrees) { return Snapped(DCos(std::isfinite(degrees) ? float(degrees) : 0.0f)); }
 
 void Function_Arithmetic_Register() { Builtin_RegisterTable(kArithmeticBuiltins); }
 

@@ -32,6 +32,10 @@ double F_Abs(double x);
 double F_Sign(double x);
 double F_Cos(double x);  // double precision, tiny results snapped to 0
 double F_Sin(double x);
+// dsin and dcos of a real number of degrees: single precision, a non-finite argument reads as 0,
+// tiny results and not-a-number give 0.
+double F_DSin(double degrees);
+double F_DCos(double degrees);
 
 // ---- Strings ----
 double F_StringByteAt(const char* text, int32_t index);

@@ -177,7 +177,39 @@ void KxObjectBase::ReleaseSlots() {
   }
 }
 
+void KxObjectBase::ReleasePages(bool keep) {
+  if (!m_slotPages) return;
+  for (uint32_t p = 0; p < PageCount(); ++p) {
+    RValue* page = m_slotPages[p];
+    if (!page) continue;
+    for (uint32_t k = 0; k < kSlotPageSize; ++k) {
+      RValue_Release(&page[k]);
+      if (!keep) continue;
+      page[k].v64 = 0;
+      page[k].flags = 0;
+      page[k].kind = m_defaultKind;
+    }
+    if (!keep) MemoryManager::Free(page);
+  }
+  if (!keep) {
+    MemoryManager::Free(m_slotPages);
+    m_slotPages = nullptr;
+  }
+}
+
+void KxObjectBase::ClearSlots() {
+  ReleasePages(true);
+  ReleaseSlots();
+}
+
+void KxObjectBase::UsePagedSlots() {
+  if (m_flatSlots || HasPagedOrMappedSlots() || m_slotCapacity == 0) return;
+  m_slotPages = static_cast<RValue**>(
+      MemoryManager::Alloc(static_cast<uint32_t>(sizeof(RValue*) * PageCount()), __FILE__, __LINE__, true));
+}
+
 KxObjectBase::~KxObjectBase() {
+  ReleasePages(false);
   ReleaseSlots();
   if (m_flatSlots) {
     for (uint32_t i = 0; i < m_slotCapacity; ++i) RValue_Release(&m_flatSlots[i]);
@@ -237,6 +269,7 @@ void KxObjectBase::Free(KxObjectBase* o) {
   }
   if (o->m_flatSlots)
     for (uint32_t i = 0; i < o->m_slotCapacity; ++i) Value_MakeUndefined(&o->m_flatSlots[i]);
+  o->ReleasePages(false);
   o->ReleaseSlots();
   if (o->m_varList && o->m_varList->count != 0) o->m_varList->Clear();
   o->m_scopeNext = nullptr;
@@ -248,6 +281,7 @@ void KxObjectBase::DeleteFreeList() {
   while (g_freeObjects) {
     KxObjectBase* o = g_freeObjects;
     g_freeObjects = o->m_freeNext;
+    o->m_freeNext = nullptr;
     delete o;
   }
 }
@@ -258,10 +292,26 @@ RValue* KxObjectBase::GetSlotRef(int32_t slot) { return GetSlot(slot); }
 
 RValue* KxObjectBase::PeekSlot(int32_t n) const {
   if (m_flatSlots && static_cast<uint32_t>(n) < m_slotCapacity) return &m_flatSlots[n];
+  if (m_slotPages && static_cast<uint32_t>(n) < m_slotCapacity) {
+    RValue* page = m_slotPages[n >> kSlotPageShift];
+    return page && page[n & kSlotPageMask].Kind() != KIND_UNSET ? &page[n & kSlotPageMask] : nullptr;
+  }
   return m_slots.Find(n);
 }
 
+RValue* KxObjectBase::MakeSlotPage(int32_t n) {
+  auto* page = static_cast<RValue*>(
+      MemoryManager::Alloc(static_cast<uint32_t>(sizeof(RValue) * kSlotPageSize), __FILE__, __LINE__, true));
+  for (uint32_t k = 0; k < kSlotPageSize; ++k) page[k].kind = m_defaultKind;
+  m_slotPages[n >> kSlotPageShift] = page;
+  return &page[n & kSlotPageMask];
+}
+
 RValue* KxObjectBase::GetSlotSlow(int32_t n) {
+  if (m_slotPages && !m_flatSlots && static_cast<uint32_t>(n) < m_slotCapacity) {
+    RValue* page = m_slotPages[n >> kSlotPageShift];
+    return page ? &page[n & kSlotPageMask] : MakeSlotPage(n);
+  }
   if (!SlotMap::Storable(n) || n < 0) {
     // No variable has such a number; hand out a scratch value that keeps nothing.
     RValue_Release(&g_noSlot);
@@ -318,7 +368,7 @@ void MarkFrom(KxObjectBase* root, const RValue* rootValue, uint8_t* marks, int32
     if (inTable) marks[o->m_tableIndex] = 1;
     // The enclosing scope of a closure's locals lives as long as they do.
     if (o->m_scopeNext) work.push_back(o->m_scopeNext);
-    o->m_slots.ForEach([&](int32_t, RValue* cell) { visitValue(cell); });
+    o->ForEachPagedOrMappedSlot([&](int32_t, RValue* cell) { visitValue(cell); });
     if (o->m_varList)
       o->m_varList->ForEach([&](VariableNode* node) {
         visitValue(&node->key);

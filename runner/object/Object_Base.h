@@ -1,8 +1,8 @@
 // The base of every object that holds script variables: instances, the global-variables object and
-// the script objects of the object model. Variables live in a flat slot array or in a slot map made
-// on demand whose values are cells of one process-wide value pool; every object is registered in
-// the global object table, plain objects are recycled through a free list, and the collector marks
-// reachable objects by epoch.
+// the script objects of the object model. Variables live in a flat slot array, in slot pages (an
+// instance's declared variables) or in a slot map made on demand whose values are cells of one
+// process-wide value pool; every object is registered in the global object table, plain objects are
+// recycled through a free list, and the collector marks reachable objects by epoch.
 #pragma once
 #include <cstdint>
 
@@ -41,17 +41,45 @@ class KxObjectBase : public CInstanceBase {
 
   // Same as GetSlotRef without the virtual call.
   RValue* GetSlot(int32_t n) {
-    if (m_flatSlots && static_cast<uint32_t>(n) < m_slotCapacity) return &m_flatSlots[n];
+    if (static_cast<uint32_t>(n) < m_slotCapacity) {
+      if (m_flatSlots) return &m_flatSlots[n];
+      if (m_slotPages) {
+        if (RValue* page = m_slotPages[n >> kSlotPageShift]) return &page[n & kSlotPageMask];
+        return GetSlotSlow(n);
+      }
+    }
     if (RValue* v = m_slots.Find(n)) return v;
     return GetSlotSlow(n);
   }
-  // The slot map, or null before the first slot of an object without flat slots.
+  // The slot map, or null before the first slot of an object without flat slots that lands there.
   SlotMap* SlotMapPtr() { return m_slots.Allocated() ? &m_slots : nullptr; }
   const SlotMap* SlotMapPtr() const { return m_slots.Allocated() ? &m_slots : nullptr; }
-  // Releases every slot-map value and drops the map (its cells go back to the pool).
-  void ClearSlotMap() { ReleaseSlots(); }
-  // The value of a slot when it exists, without creating it.
+  // Keeps the slots below the slot capacity in pages instead of the slot map (an instance's declared
+  // variables): each page of kSlotPageSize values is made on the first use of one of its slots and
+  // lives as long as the object, so the address of such a slot stays valid until the object is
+  // destroyed. Only for an object without a flat array or slots yet, that is never pooled.
+  void UsePagedSlots();
+  // Whether the object holds any slot outside a flat array (a page or the slot map).
+  bool HasPagedOrMappedSlots() const { return m_slotPages != nullptr || m_slots.Allocated(); }
+  // Empties every slot outside a flat array: page values are released and get the default kind again
+  // (the pages stay), the slot-map values are released and the map dropped (its cells go back to the
+  // pool).
+  void ClearSlots();
+  // The value of a slot when it exists, without creating it (a paged slot exists once it is set).
   RValue* PeekSlot(int32_t n) const;
+  // Calls f(slot, value) for every paged value that is set, then for every slot-map value.
+  template <typename F>
+  void ForEachPagedOrMappedSlot(F&& f) const {
+    if (m_slotPages)
+      for (uint32_t p = 0; p < PageCount(); ++p)
+        if (RValue* page = m_slotPages[p])
+          for (uint32_t k = 0; k < kSlotPageSize && (p << kSlotPageShift) + k < m_slotCapacity; ++k)
+            if (page[k].Kind() != KIND_UNSET) f(static_cast<int32_t>((p << kSlotPageShift) + k), &page[k]);
+    m_slots.ForEach([&](int32_t slot, RValue* value) { f(slot, value); });
+  }
+  static constexpr uint32_t kSlotPageShift = 5;
+  static constexpr uint32_t kSlotPageSize = 1u << kSlotPageShift;
+  static constexpr uint32_t kSlotPageMask = kSlotPageSize - 1;
 
   // Makes or reuses a plain object with n slots of the given default kind, a flat slot array when
   // asked, and registers it in the object table.
@@ -88,11 +116,15 @@ class KxObjectBase : public CInstanceBase {
   void UnregisterFromTable();
 
   // The fields of every slot access come first, in one cache line.
-  RValue* m_flatSlots = nullptr;       // all slots, when present
-  uint32_t m_slotCapacity = 0;         // length of the flat array (kept across reuse)
-  int32_t m_slotCount = 0;             // slots the object was made with
-  SlotMap m_slots;                     // slots of an object without a flat array (made on first use)
-  KxObjectBase* m_freeNext = nullptr;  // next object of the free list while pooled
+  RValue* m_flatSlots = nullptr;  // all slots, when present
+  uint32_t m_slotCapacity = 0;    // length of the flat array (kept across reuse)
+  int32_t m_slotCount = 0;        // slots the object was made with
+  SlotMap m_slots;                // other slots of an object without a flat array (made on first use)
+  // A paged object is never pooled, a pooled one holds no slots: the two share their place.
+  union {
+    RValue** m_slotPages = nullptr;  // the page table of a paged object (a null entry: page not made yet)
+    KxObjectBase* m_freeNext;        // next object of the free list while pooled
+  };
   CVariableList* m_varList = nullptr;  // variables by name (by-name variables option)
   uint32_t m_markEpoch = 0;            // last collection epoch that marked the object
   int32_t m_tableIndex = -1;           // entry in the object table, -1 when not registered
@@ -102,7 +134,11 @@ class KxObjectBase : public CInstanceBase {
 
  private:
   RValue* GetSlotSlow(int32_t n);
+  RValue* MakeSlotPage(int32_t n);
+  uint32_t PageCount() const { return (m_slotCapacity + kSlotPageMask) >> kSlotPageShift; }
   void ReleaseSlots();
+  // Releases every paged value; the pages and their table are freed too when `keep` is false.
+  void ReleasePages(bool keep);
 };
 
 // The global table of registered objects.

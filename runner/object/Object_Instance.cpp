@@ -61,6 +61,9 @@ int32_t g_lastInstanceId = TARGET_FIRST_INSTANCE_ID;
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists)
     : KxObjectBase(Variable_InstanceSlotCount() > 0 ? Variable_InstanceSlotCount() : 1, KIND_UNSET) {
+  // The declared variables live in pages that stay put for the instance's life; names added at run
+  // time beyond them go to the slot map.
+  UsePagedSlots();
   m_passStamp = Run_PassCounter;
   m_gatherLink.Reset();
   m_gatherLink.instance = this;

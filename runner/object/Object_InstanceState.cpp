@@ -9,10 +9,9 @@
 
 namespace {
 
-// Pool cell copies of a slot map: strings and arrays are shared by reference count.
+// Copies of the source's paged and mapped slots: strings and arrays are shared by reference count.
 void CopySlots(CInstance* self, const CInstance* source) {
-  if (!source->SlotMapPtr()) return;
-  source->SlotMapPtr()->ForEach([self](int32_t slot, RValue* value) {
+  source->ForEachPagedOrMappedSlot([self](int32_t slot, RValue* value) {
     RValue* cell = self->GetSlot(slot);
     RValue_Assign(cell, value);
   });
@@ -77,8 +76,9 @@ void CInstance::CopyFrom(CInstance* source, bool relink) {
   for (int32_t k = 0; k < INSTANCE_ALARM_COUNT; ++k) i_timer[k] = source->i_timer[k];
 
   if (m_varList && source->m_varList) m_varList->Assign(*source->m_varList);
-  if (source->SlotMapPtr()) {
-    ClearSlotMap();
+  if (source->HasPagedOrMappedSlots()) {
+    // The pages stay: addresses of slots taken before the copy still name this instance's slots.
+    ClearSlots();
     CopySlots(this, source);
   }
 

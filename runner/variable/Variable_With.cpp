@@ -117,6 +117,11 @@ int32_t With_SelectObject(WithState* state, CInstance** first, CInstance*** arra
   return count;
 }
 
+CInstance* With_InstanceOfId(int32_t id) {
+  CInstance* inst = Instance_Find(id);
+  return inst && inst->IsEligible() ? inst : nullptr;
+}
+
 int32_t VM_WithBegin(WithState* state, CInstance** self, CInstance** other, int32_t target) {
   state->savedSelf = *self;
   state->savedOther = *other;
@@ -154,8 +159,8 @@ int32_t VM_WithBegin(WithState* state, CInstance** self, CInstance** other, int3
     *other = state->savedSelf;
     return count;
   }
-  CInstance* inst = Instance_Find(target);
-  if (!inst || !inst->IsEligible()) return 0;
+  CInstance* inst = With_InstanceOfId(target);
+  if (!inst) return 0;
   state->array = SingleSlotArray(state);
   state->cursor = state->array + 1;
   *self = inst;

@@ -20,5 +20,8 @@ int32_t With_GatheredCount();
 // Turns the gathered list into a selection: the count, the last gathered instance and the array
 // (a memory-manager block the caller frees); the list is emptied.
 int32_t With_TakeSelection(CInstance** last, CInstance*** array);
+// The instance a with block over one instance id runs its body for: the instance of the id when it
+// exists and is eligible, else null.
+CInstance* With_InstanceOfId(int32_t id);
 // The whole selection of an object index for VM_WithBegin; the with state keeps the array.
 int32_t With_SelectObject(WithState* state, CInstance** first, CInstance*** arrayStart, int32_t objectIndex);

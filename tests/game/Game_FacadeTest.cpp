@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,10 +129,28 @@ TEST_F(GameFacadeOnTheGame, BuiltInVariablesAsRealsAnswerWhatTheGeneralReadsAndW
   EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
+// The typed dsin and dcos answer what the builtins do, bit for bit, at snapped, huge and non-finite
+// arguments too.
+TEST_F(GameFacadeOnTheGame, TypedDegreeSinesAnswerWhatTheBuiltinsDo) {
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double d : {0.0, 90.0, 180.0, 270.0, 360.0, -45.5, 33.3, 1e-30, 1e7, 1e40, -inf, inf, std::nan("")}) {
+    EXPECT_EQ(bits(pvl::DSin(d)), bits(game_.Call("dsin", {d}))) << d;
+    EXPECT_EQ(bits(pvl::DCos(d)), bits(game_.Call("dcos", {d}))) << d;
+  }
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
 TEST_F(GameFacadeOnTheGame, WithRunsOncePerNamedInstanceWithSelfAndOther) {
   CInstance* caller = Make(0, "obj_player_camera");
   CInstance* a = Make(10, "obj_body");
   CInstance* b = Make(20, "obj_body");
+  CInstance* asleep = Make(30, "obj_body");
+  asleep->i_deactivated = true;
   pvl::Ctx c("test", caller, caller);
   struct Case {
     const char* name;
@@ -139,22 +160,31 @@ TEST_F(GameFacadeOnTheGame, WithRunsOncePerNamedInstanceWithSelfAndOther) {
   const Case cases[] = {
       {"an object", pvl::Value(obj::obj_body), {a, b}},
       {"an instance", pvl::Value(double(b->i_id)), {b}},
+      {"a deactivated instance", pvl::Value(double(asleep->i_id)), {}},
+      {"an id of no instance", pvl::Value(double(asleep->i_id) + 1000), {}},
       {"an object with none", pvl::Value(obj::obj_player2), {}},
       {"no instance", pvl::Value(-4), {}},
   };
-  for (const Case& k : cases) {
-    std::vector<CInstance*> ran;
-    c.with(k.target, [&](pvl::Ctx& inner) {
-      ran.push_back(inner.self());
-      EXPECT_EQ(inner.other(), caller) << k.name;
-      inner[iv::stun] = 9;
-    });
-    std::sort(ran.begin(), ran.end());
-    std::vector<CInstance*> expected = k.expected;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ran, expected) << k.name;
-    EXPECT_EQ(c.self(), caller) << k.name;
-  }
+  // with() and, for a target held as a real, withId() visit the same instances.
+  for (const bool byId : {false, true})
+    for (const Case& k : cases) {
+      std::vector<CInstance*> ran;
+      auto body = [&](pvl::Ctx& inner) {
+        ran.push_back(inner.self());
+        EXPECT_EQ(inner.other(), caller) << k.name;
+        inner[iv::stun] = 9;
+      };
+      if (byId)
+        c.withId(k.target.Real(), body);
+      else
+        c.with(k.target, body);
+      std::sort(ran.begin(), ran.end());
+      std::vector<CInstance*> expected = k.expected;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(ran, expected) << k.name << (byId ? " (by id)" : "");
+      EXPECT_EQ(c.self(), caller) << k.name;
+    }
+  asleep->i_deactivated = false;
   EXPECT_EQ(game_.Real(a, "stun"), 9);
 }
 

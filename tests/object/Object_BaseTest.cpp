@@ -109,6 +109,26 @@ TEST_F(ObjectBase, MarkVisitsCyclesOnceAndFollowsAccessors) {
   for (KxObjectBase* o : {a, b, c, unreachable}) KxObjectBase::Free(o);
 }
 
+TEST_F(ObjectBase, MarkFollowsAnInstancesPagedAndMappedSlots) {
+  auto* inst = new CInstance(0, 0, 100001, AddObject(), true);
+  KxObjectBase* paged = KxObjectBase::Alloc(4, KIND_UNSET, false);
+  KxObjectBase* mapped = KxObjectBase::Alloc(4, KIND_UNSET, false);
+  RValue* low = inst->GetSlot(5);
+  low->obj = paged;
+  low->kind = KIND_OBJECT;
+  RValue* beyond = inst->GetSlot(inst->m_slotCount + 3);
+  beyond->obj = mapped;
+  beyond->kind = KIND_OBJECT;
+  g_GCEpoch++;
+  std::vector<uint8_t> marks(size_t(g_ObjectTable.capacity), 0);
+  inst->Mark(marks.data(), g_ObjectTable.capacity);
+  EXPECT_EQ(marks[size_t(paged->m_tableIndex)], 1);
+  EXPECT_EQ(marks[size_t(mapped->m_tableIndex)], 1);
+  low->kind = beyond->kind = KIND_UNSET;
+  KxObjectBase::Free(inst);
+  for (KxObjectBase* o : {paged, mapped}) KxObjectBase::Free(o);
+}
+
 TEST_F(ObjectBase, MarkingALongChainDoesNotRecurse) {
   std::vector<KxObjectBase*> chain;
   for (int i = 0; i < 100000; ++i) {

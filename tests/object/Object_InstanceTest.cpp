@@ -388,6 +388,48 @@ TEST_F(InstanceState, CopyTakesStateAndVariablesButNotThePathStart) {
   EXPECT_EQ(Object_Data(source->i_objindex)->m_instances.count, 2);
 }
 
+TEST_F(InstanceState, SlotAddressesLastAsLongAsTheInstanceThroughCopiesAndLateNames) {
+  CInstance* source = Create(AddObject());
+  CInstance* copy = Create(AddObject());
+  // Slots on the first page, one with an array, and one beyond the 16 declared slots, where a
+  // variable added at run time lands.
+  const int32_t late = 40;
+  RValue_AssignString(source->GetSlot(2), "kept");
+  RValue element = RValue_MakeReal(7);
+  RValue_SetIndexed(source->GetSlot(15), &element, 3);
+  RValue_AssignString(source->GetSlot(late), "late");
+  RValue* held[] = {copy->GetSlot(2), copy->GetSlot(15), copy->GetSlot(9)};
+  RValue_AssignString(held[2], "dropped by the copy");
+  copy->CopyFrom(source, false);
+  // Addresses taken before the copy still name the copy's own slots and see the copied values.
+  EXPECT_EQ(copy->GetSlot(2), held[0]);
+  EXPECT_EQ(copy->GetSlot(15), held[1]);
+  EXPECT_EQ(copy->GetSlot(9), held[2]);
+  EXPECT_STREQ(RValue_StringText(held[0]), "kept");
+  EXPECT_EQ(held[2]->Kind(), KIND_UNSET);
+  EXPECT_EQ(copy->PeekSlot(9), nullptr);
+  RValue out = RValue_MakeReal(0);
+  ASSERT_TRUE(RValue_GetArrayElement(&out, held[1], 3));
+  EXPECT_EQ(out.val, 7.0);
+  EXPECT_STREQ(RValue_StringText(copy->GetSlot(late)), "late");
+  EXPECT_NE(copy->GetSlot(late), source->GetSlot(late));
+  EXPECT_EQ(source->GetSlot(2)->str->refCount, 2);
+  // Writing the copy's array element leaves the source's array as it was.
+  RValue eight = RValue_MakeReal(8);
+  RValue_SetIndexed(held[1], &eight, 3);
+  ASSERT_TRUE(RValue_GetArrayElement(&out, source->GetSlot(15), 3));
+  EXPECT_EQ(out.val, 7.0);
+  // Only set slots exist; a read makes no variable.
+  EXPECT_EQ(source->PeekSlot(3), nullptr);
+  EXPECT_EQ(source->GetSlot(3)->Kind(), KIND_UNSET);
+  EXPECT_EQ(source->PeekSlot(3), nullptr);
+  EXPECT_EQ(source->PeekSlot(2), source->GetSlot(2));
+  std::vector<int32_t> slots;
+  source->ForEachPagedOrMappedSlot([&](int32_t slot, RValue*) { slots.push_back(slot); });
+  EXPECT_EQ(slots, (std::vector<int32_t>{2, 15, late}));
+  RValue_Free(&out);
+}
+
 TEST_F(InstanceState, SavedStateRoundTripsEverySlot) {
   Sprites()[1] = Sprite(0, 0, 7, 7, 0, 0);
   const int32_t o = AddObject();
@@ -402,8 +444,8 @@ TEST_F(InstanceState, SavedStateRoundTripsEverySlot) {
   IBuffer buffer(0, buffer_grow, 1);
   i->SaveState(&buffer);
   EXPECT_FALSE(i->m_bboxDirty);
-  // Every one of the 16 slots exists now.
-  EXPECT_EQ(i->SlotMapPtr()->Used(), 16);
+  // Every one of the 16 slots was written, each from its page: no slot-map cell was made.
+  EXPECT_EQ(i->SlotMapPtr(), nullptr);
 
   buffer.Seek(0, 0);
   auto* loaded = new CInstance(0, 0, 0, -1, false);
@@ -433,7 +475,8 @@ TEST_F(InstanceState, LoadingWarnsOnASlotCountMismatchAndKeepsDeactivatedOnesOut
   buffer.Seek(0, 0);
   loaded->LoadState(&buffer, true);
   EXPECT_NE(ConsoleText().find("WARNING! game_load variable mismatch - unpredictable results!"), std::string::npos);
-  EXPECT_EQ(loaded->SlotMapPtr()->Used(), 16);
+  // The four values beyond the loading instance's 12 slots are kept in its slot map.
+  EXPECT_EQ(loaded->SlotMapPtr()->Used(), 4);
   EXPECT_TRUE(loaded->i_deactivated);
   EXPECT_EQ(Object_Data(o)->m_instances.count, 1);
   delete loaded;
