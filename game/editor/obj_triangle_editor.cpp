@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "content/Game_Code.h"
@@ -223,8 +224,15 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
       c[t.first.num] = 0;
       const Value holder = Holder(c, k, g);
       if (holder.IsUndefined()) continue;
-      const Value actives[2] = {c.of(holder, t.second.active).Get(), c.of(holder, t.first.active).Get()};
-      if (SameArray(actives[0], clear) && SameArray(actives[1], clear)) continue;
+      // The marks of each side read in place; a side whose marks are still the tool's cleared array
+      // has none.
+      const InstanceSlot marked[2] = {t.second.active, t.first.active};
+      std::optional<editor::Cells> marks[2];
+      c.with(holder, [&](pvl::Ctx& h) {
+        for (int32_t n = 0; n < 2; ++n)
+          if (!SameArray(h[marked[n]], clear)) marks[n].emplace(h, marked[n], grid.columns, grid.rows);
+      });
+      if (!marks[0] && !marks[1]) continue;
       const Value xs[2] = {c.of(holder, t.second.x).Get(), c.of(holder, t.first.x).Get()};
       const Value ys[2] = {c.of(holder, t.second.y).Get(), c.of(holder, t.first.y).Get()};
       const std::string lg = LayerGroup(k, g);
@@ -240,11 +248,12 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
                     ("x tri " + name + " " + lg).c_str(), ("y tri " + name + " " + lg).c_str(),
                     ("max tri " + name + " " + lg).c_str()};
       }
+      int32_t written[2] = {0, 0};
       for (int32_t i = 0; i < grid.rows; ++i) {
         for (int32_t j = 0; j < grid.columns; ++j) {
           const int32_t at = j * kRowStride + i;
           for (int32_t n = 0; n < 2; ++n) {
-            if (!(actives[n].At(at).Real() > 0.5)) continue;
+            if (!marks[n] || !(marks[n]->Get(j, i) > 0.5)) continue;
             const TriangleSide& s = n == 0 ? t.second : t.first;
             const Names& to = names[n];
             const Value key = c.call(fn::string, {c[s.num]});
@@ -253,6 +262,9 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
             c.call(fn::ini_write_real, {to.x, key, xs[n].At(at)});
             c.call(fn::ini_write_real, {to.y, key, ys[n].At(at)});
             c[s.num] += 1;
+            // The count and the group's settings are written with a side's first triangle and the
+            // count again after its last, which leaves the same text as writing them with every one.
+            if (++written[n] > 1) continue;
             const Value& countKey = to.count;
             if (!t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
             c.call(fn::ini_write_real, {subSection, "0", c.of(holder, iv::subgroup).Get()});
@@ -261,9 +273,12 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
           }
         }
       }
+      for (int32_t n = 0; n < 2; ++n)
+        if (written[n] > 1)
+          c.call(fn::ini_write_real, {t.countSection, names[n].count, c[(n == 0 ? t.second : t.first).num]});
     }
   }
-  c.call(fn::ini_close);
+  editor::CloseWorkingFile(c);
 }
 
 }  // namespace

@@ -512,7 +512,27 @@ bool ReadsBack(const char* text, uint8_t anywhere, uint8_t first, uint8_t last) 
   return !(kReadBack.bits[previous] & last);
 }
 
+// Whether a section's name and its keys read back as written.
+bool SectionReadsBack(const IniSection* s) {
+  if (!ReadsBack(s->name, kInSection, 0, 0)) return false;
+  for (const IniKey* k = s->firstKey; k; k = k->next)
+    if (!ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) || !ReadsBack(k->value, kInValue, 0, kValueLast)) return false;
+  return true;
+}
+
 }  // namespace
+
+bool IniFile::ModelReadsBack() const {
+  for (const IniSection* s = m_firstSection; s; s = s->next)
+    if (!SectionReadsBack(s)) return false;
+  return true;
+}
+
+void IniFile::TakeBackUnsaved() {
+  const bool dirty = m_dirty;
+  TakeOwnTextBack();
+  m_dirty = dirty;
+}
 
 void IniFile::TakeOwnTextBack() {
   // The parser meets the sections and keys in list order and puts each at the head of its list,
@@ -557,13 +577,11 @@ char* IniFile::WriteText() {
   };
   bool readsBack = true;
   for (IniSection* s = m_firstSection; s; s = s->next) {
-    readsBack = readsBack && ReadsBack(s->name, kInSection, 0, 0);
+    readsBack = readsBack && SectionReadsBack(s);
     put("[", 1);
     put(s->name, std::strlen(s->name));
     put("]\r\n", 3);
     for (IniKey* k = s->firstKey; k; k = k->next) {
-      readsBack =
-          readsBack && ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) && ReadsBack(k->value, kInValue, 0, kValueLast);
       put(k->name, std::strlen(k->name));
       put("=\"", 2);
       put(k->value, std::strlen(k->value));
