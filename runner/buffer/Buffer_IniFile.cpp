@@ -14,6 +14,44 @@
 
 namespace {
 
+// What the parser reads otherwise where a byte stands, one bit a place: anywhere in a section name,
+// anywhere in a key name, first in a key name, last in a key name, anywhere in a value, last in a
+// value.
+enum : uint8_t { kInSection = 1, kInKey = 2, kKeyFirst = 4, kKeyLast = 8, kInValue = 16, kValueLast = 32 };
+struct ReadBackTable {
+  uint8_t bits[256] = {};
+  constexpr ReadBackTable() {
+    for (uint8_t c : {'\r', '\n'}) bits[c] |= kInSection | kInKey | kInValue;
+    bits[uint8_t(']')] |= kInSection;
+    bits[uint8_t('=')] |= kInKey;
+    bits[uint8_t('[')] |= kKeyFirst;
+    for (uint8_t c : {'\t', ' ', ';', '#'}) bits[c] |= kKeyFirst | kKeyLast;
+    bits[uint8_t('"')] |= kInValue;
+    for (uint8_t c : {'\t', ' '}) bits[c] |= kValueLast;
+  }
+};
+constexpr ReadBackTable kReadBack;
+
+// Whether a text reads back as written: no byte refused `anywhere` in it, its first byte not
+// refused `first`, its last not refused `last`.
+bool ReadsBack(const char* text, uint8_t anywhere, uint8_t first, uint8_t last) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  if (!*p) return true;
+  if (kReadBack.bits[*p] & first) return false;
+  uint8_t previous = 0;
+  for (; *p; ++p) {
+    if (kReadBack.bits[*p] & anywhere) return false;
+    previous = *p;
+  }
+  return !(kReadBack.bits[previous] & last);
+}
+
+// Whether a key's name and value, and a section's name, read back as written.
+bool KeyReadsBack(const IniKey* k) {
+  return ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) && ReadsBack(k->value, kInValue, 0, kValueLast);
+}
+bool SectionNameReadsBack(const char* name) { return ReadsBack(name, kInSection, 0, 0); }
+
 bool IsWhitespaceClass(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';' || c == '#'; }
 
 char* CopyText(const void* bytes, size_t length) {
@@ -50,6 +88,7 @@ IniKey* NewKey(const char* name, size_t nameLength, const char* value, size_t va
   k->value[valueLength] = 0;
   k->hash = HashName(name, nameLength);
   k->valueRoom = uint32_t(valueLength + 1);
+  k->readsBack = KeyReadsBack(k);
   return k;
 }
 
@@ -63,13 +102,14 @@ bool SetKeyValue(IniKey* k, const char* value) {
   const size_t length = value ? std::strlen(value) : 0;
   if (length < k->valueRoom) {
     std::memmove(k->value, value ? value : "", length + 1);
-    return true;
+  } else {
+    char* copy = CopyText(value ? value : "", length);
+    if (!copy) return false;
+    if (k->valueRoom == 0) MEM_FREE(k->value);
+    k->value = copy;
+    k->valueRoom = 0;
   }
-  char* copy = CopyText(value ? value : "", length);
-  if (!copy) return false;
-  if (k->valueRoom == 0) MEM_FREE(k->value);
-  k->value = copy;
-  k->valueRoom = 0;
+  k->readsBack = KeyReadsBack(k);
   return true;
 }
 
@@ -330,6 +370,8 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
     return nullptr;
   }
   if (hides) ++m_hiddenSections;
+  s->readsBack = SectionNameReadsBack(s->name);
+  if (!s->readsBack) ++m_unreadable;
   s->next = m_firstSection;
   if (m_firstSection) m_firstSection->prev = s;
   m_firstSection = s;
@@ -338,6 +380,8 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
 
 bool IniFile::AddKeyAtHead(IniSection* s, IniKey* k) {
   if (!s->index.Put(k)) return false;
+  if (!k->readsBack) ++m_unreadable;
+  ++s->keyCount;
   k->next = s->firstKey;
   s->firstKey = k;
   return true;
@@ -418,7 +462,12 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   IniSection* s = GetSection(section);
   if (!s) s = AddSectionAtHead(section, std::strlen(section));
   if (!s) return false;
-  if (IniKey* k = s->index.Find(key, HashName(key))) return SetKeyValue(k, value);
+  if (IniKey* k = s->index.Find(key, HashName(key))) {
+    const bool before = k->readsBack;
+    const bool set = SetKeyValue(k, value);
+    m_unreadable += int32_t(!k->readsBack) - int32_t(!before);
+    return set;
+  }
   IniKey* k = NewKey(key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
   if (!k) return false;
   if (!AddKeyAtHead(s, k)) {
@@ -441,6 +490,8 @@ bool IniFile::DeleteKey(const char* section, const char* key) {
   while (uncovered && std::strcmp(uncovered->name, key) != 0) uncovered = uncovered->next;
   s->index.Erase(gone);
   if (uncovered) s->index.Put(uncovered);  // takes the slot just given up
+  if (!gone->readsBack) --m_unreadable;
+  --s->keyCount;
   FreeKey(gone);
   m_dirty = true;
   return true;
@@ -462,6 +513,9 @@ bool IniFile::DeleteSection(const char* section) {
     m_sectionIndex.Put(uncovered);  // takes the slot just given up
     --m_hiddenSections;
   }
+  if (!gone->readsBack) --m_unreadable;
+  for (const IniKey* k = gone->firstKey; k; k = k->next)
+    if (!k->readsBack) --m_unreadable;
   FreeSection(gone);
   m_dirty = true;
   return true;
@@ -476,56 +530,6 @@ int64_t IniFile::TextLength() const {
     }
   }
   return n;
-}
-
-namespace {
-
-// What the parser reads otherwise where a byte stands, one bit a place: anywhere in a section name,
-// anywhere in a key name, first in a key name, last in a key name, anywhere in a value, last in a
-// value.
-enum : uint8_t { kInSection = 1, kInKey = 2, kKeyFirst = 4, kKeyLast = 8, kInValue = 16, kValueLast = 32 };
-struct ReadBackTable {
-  uint8_t bits[256] = {};
-  constexpr ReadBackTable() {
-    for (uint8_t c : {'\r', '\n'}) bits[c] |= kInSection | kInKey | kInValue;
-    bits[uint8_t(']')] |= kInSection;
-    bits[uint8_t('=')] |= kInKey;
-    bits[uint8_t('[')] |= kKeyFirst;
-    for (uint8_t c : {'\t', ' ', ';', '#'}) bits[c] |= kKeyFirst | kKeyLast;
-    bits[uint8_t('"')] |= kInValue;
-    for (uint8_t c : {'\t', ' '}) bits[c] |= kValueLast;
-  }
-};
-constexpr ReadBackTable kReadBack;
-
-// Whether a text reads back as written: no byte refused `anywhere` in it, its first byte not
-// refused `first`, its last not refused `last`.
-bool ReadsBack(const char* text, uint8_t anywhere, uint8_t first, uint8_t last) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
-  if (!*p) return true;
-  if (kReadBack.bits[*p] & first) return false;
-  uint8_t previous = 0;
-  for (; *p; ++p) {
-    if (kReadBack.bits[*p] & anywhere) return false;
-    previous = *p;
-  }
-  return !(kReadBack.bits[previous] & last);
-}
-
-// Whether a section's name and its keys read back as written.
-bool SectionReadsBack(const IniSection* s) {
-  if (!ReadsBack(s->name, kInSection, 0, 0)) return false;
-  for (const IniKey* k = s->firstKey; k; k = k->next)
-    if (!ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) || !ReadsBack(k->value, kInValue, 0, kValueLast)) return false;
-  return true;
-}
-
-}  // namespace
-
-bool IniFile::ModelReadsBack() const {
-  for (const IniSection* s = m_firstSection; s; s = s->next)
-    if (!SectionReadsBack(s)) return false;
-  return true;
 }
 
 void IniFile::TakeBackUnsaved() {
@@ -543,9 +547,7 @@ void IniFile::TakeOwnTextBack() {
     IniSection* next = s->next;
     if (m_hiddenSections > 0) m_sectionIndex.Put(s);
     // Only a section that repeats a key name has lookups that change.
-    uint32_t keys = 0;
-    for (IniKey* k = s->firstKey; k; k = k->next) ++keys;
-    if (keys != s->index.Count())
+    if (s->keyCount != s->index.Count())
       for (IniKey* k = s->firstKey; k; k = k->next) s->index.Put(k);
     IniKey* k = s->firstKey;
     s->firstKey = nullptr;
@@ -575,9 +577,7 @@ char* IniFile::WriteText() {
     std::memcpy(p, s, n);
     p += n;
   };
-  bool readsBack = true;
   for (IniSection* s = m_firstSection; s; s = s->next) {
-    readsBack = readsBack && SectionReadsBack(s);
     put("[", 1);
     put(s->name, std::strlen(s->name));
     put("]\r\n", 3);
@@ -588,7 +588,7 @@ char* IniFile::WriteText() {
       put("\"\r\n", 3);
     }
   }
-  m_textReadsBack = readsBack;
+  m_textReadsBack = m_unreadable == 0;
   *p = 0;
   if (m_dirty && m_fileName) {
     m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, length);

@@ -15,6 +15,7 @@ struct IniKey {
   char* value = nullptr;   // never null
   uint32_t hash = 0;       // of the name
   uint32_t valueRoom = 0;  // bytes the key's block holds for its value (0: the value is apart)
+  bool readsBack = true;   // the name and value read back as written (see IniFile::TextReadsBack)
 };
 
 // A flat open-addressing table of named items (keys or sections) by name, holding for each name the
@@ -49,6 +50,8 @@ struct IniSection {
   IniKey* firstKey = nullptr;
   char* name = nullptr;  // in the section's block
   uint32_t hash = 0;
+  bool readsBack = true;  // the name reads back as written
+  uint32_t keyCount = 0;  // keys in the list
   // The first key of the list with each name (the one lookups find), so that reading every key
   // of a large section stays linear.
   IniNameTable<IniKey> index;
@@ -99,8 +102,8 @@ class IniFile {
   // for a model unchanged since a WriteText whose text reads back.
   void TakeOwnTextBack();
   // Whether the text WriteText would make now parses back into this very model (as TextReadsBack
-  // tells of the last text made), found without making the text.
-  bool ModelReadsBack() const;
+  // tells of the last text made), kept up to date as the model changes.
+  bool ModelReadsBack() const { return m_unreadable == 0; }
   // Makes the model what writing its text and parsing that text back would give, as TakeOwnTextBack
   // does, without making the text, and leaves it to be saved as it was. Only for a model that
   // ModelReadsBack.
@@ -119,7 +122,7 @@ class IniFile {
   bool LoadText();
   void FreeText();
   IniSection* AddSectionAtHead(const char* name, size_t length);
-  static bool AddKeyAtHead(IniSection* s, IniKey* k);
+  bool AddKeyAtHead(IniSection* s, IniKey* k);
   static void FreeSection(IniSection* s);
 
   char* m_fileName = nullptr;
@@ -136,6 +139,8 @@ class IniFile {
   // Sections hidden behind a later one of the same name (a file that repeats a section): only
   // while there are any must a deletion look for the one it uncovers.
   int32_t m_hiddenSections = 0;
+  // How many sections and keys of the model have a name or value that would not read back.
+  int32_t m_unreadable = 0;
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).
