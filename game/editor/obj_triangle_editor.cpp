@@ -348,6 +348,10 @@ double HeldMaster(double v, double masters) {
 
 namespace editor_tools {
 
+TriangleBounds TriangleGridBounds(double roomWidth, double roomHeight, double sizeX, double sizeY, bool rotated) {
+  return {(rotated ? roomWidth + roomWidth * 0.2 : roomWidth) / sizeX, roomHeight / sizeY};
+}
+
 void TriangleCreate(pvl::Ctx& c, const TriangleTool& t) {
   c[iv::side_length] = 45;
   c[iv::active] = 0;
@@ -364,17 +368,18 @@ void TriangleCreate(pvl::Ctx& c, const TriangleTool& t) {
   c[iv::angle_b] = 26.56;
   c[iv::side_b] = c[iv::side_c] / c.call(fn::dsin, {c[iv::angle_c]}) * c.call(fn::dsin, {c[iv::angle_b]});
   c[iv::side_a] = c[iv::side_b] / c.call(fn::dsin, {c[iv::angle_b]}) * c.call(fn::dsin, {c[iv::angle_a]});
-  const Value width = c[bv::room_width];
   if (t.rotated) {
     c[iv::size_x] = c[iv::side_a];
     c[iv::size_y] = c[iv::side_b] * 2;
-    c[iv::num_of_triangles_wide] = (width + width * 0.2) / c[iv::size_x];
   } else {
     c[iv::size_x] = c[iv::side_b] * 2;
     c[iv::size_y] = c[iv::side_a];
-    c[iv::num_of_triangles_wide] = width / c[iv::size_x];
   }
-  c[iv::num_of_triangles_high] = c[bv::room_height] / c[iv::size_y];
+  // The grid covers the room as it is now.
+  const TriangleBounds bounds = TriangleGridBounds(Value(c[bv::room_width]).Real(), Value(c[bv::room_height]).Real(),
+                                                   Value(c[iv::size_x]).Real(), Value(c[iv::size_y]).Real(), t.rotated);
+  c[iv::num_of_triangles_wide] = bounds.wide;
+  c[iv::num_of_triangles_high] = bounds.high;
   const Grid grid = TriangleGrid(c);
   CreateRecords(c, t, grid);
   ReadBack(c, t, grid);
