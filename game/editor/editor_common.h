@@ -3,9 +3,10 @@
 // hold what they read from the working level file to their grid.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,13 @@ class Cells {
   double Get(int32_t column, int32_t row) const {
     return column >= 0 && size_t(column) < columns_.size() ? columns_[size_t(column)].Get(row) : 0;
   }
+  // Adds the cells whose mark is above 0.5 to `marked` as {row, column, tag}, read column by
+  // column (as the arrays lie); sorted, they come row by row from the top, then column by column.
+  void AddMarked(int32_t tag, int32_t rows, std::vector<std::array<int32_t, 3>>* marked) const {
+    for (size_t j = 0; j < columns_.size(); ++j)
+      for (int32_t i = 0; i < rows; ++i)
+        if (columns_[j].Get(i) > 0.5) marked->push_back({i, int32_t(j), tag});
+  }
 
  private:
   std::vector<pvl::Reals> columns_;
@@ -129,14 +137,12 @@ template <typename CellSet, typename Visit>
 void ForEachMarked(pvl::Ctx& group, InstanceSlot flag, const pvl::Value& clear, int32_t columns, int32_t rows,
                    Visit&& visit) {
   if (SameArray(group[flag], clear)) return;
-  const Cells marks(group, flag, columns, rows);
-  std::optional<CellSet> cells;
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = 0; j < columns; ++j) {
-      if (!(marks.Get(j, i) > 0.5)) continue;
-      if (!cells) cells.emplace(group, columns, rows);
-      visit(*cells, j, i);
-    }
+  std::vector<std::array<int32_t, 3>> marked;
+  Cells(group, flag, columns, rows).AddMarked(0, rows, &marked);
+  if (marked.empty()) return;
+  std::sort(marked.begin(), marked.end());
+  const CellSet cells(group, columns, rows);
+  for (const auto& [i, j, tag] : marked) visit(cells, j, i);
 }
 
 // The cell [column, row] under the mouse. False when the mouse is outside the grid: left of or

@@ -4,6 +4,7 @@
 // per-cell arrays, the triangles read back from the working level file, painted and erased with
 // the mouse, written on F4 and drawn for the current layer.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -226,11 +227,11 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
       if (holder.IsUndefined()) continue;
       // The marks of each side read in place; a side whose marks are still the tool's cleared array
       // has none.
-      const InstanceSlot marked[2] = {t.second.active, t.first.active};
+      const InstanceSlot flags[2] = {t.second.active, t.first.active};
       std::optional<editor::Cells> marks[2];
       c.with(holder, [&](pvl::Ctx& h) {
         for (int32_t n = 0; n < 2; ++n)
-          if (!SameArray(h[marked[n]], clear)) marks[n].emplace(h, marked[n], grid.columns, grid.rows);
+          if (!SameArray(h[flags[n]], clear)) marks[n].emplace(h, flags[n], grid.columns, grid.rows);
       });
       if (!marks[0] && !marks[1]) continue;
       const Value xs[2] = {c.of(holder, t.second.x).Get(), c.of(holder, t.first.x).Get()};
@@ -248,30 +249,30 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
                     ("x tri " + name + " " + lg).c_str(), ("y tri " + name + " " + lg).c_str(),
                     ("max tri " + name + " " + lg).c_str()};
       }
+      // The marked triangles row by row from the top, column by column, the second side first.
+      std::vector<std::array<int32_t, 3>> marked;
+      for (int32_t n = 0; n < 2; ++n)
+        if (marks[n]) marks[n]->AddMarked(n, grid.rows, &marked);
+      std::sort(marked.begin(), marked.end());
       int32_t written[2] = {0, 0};
-      for (int32_t i = 0; i < grid.rows; ++i) {
-        for (int32_t j = 0; j < grid.columns; ++j) {
-          const int32_t at = j * kRowStride + i;
-          for (int32_t n = 0; n < 2; ++n) {
-            if (!marks[n] || !(marks[n]->Get(j, i) > 0.5)) continue;
-            const TriangleSide& s = n == 0 ? t.second : t.first;
-            const Names& to = names[n];
-            const Value key = c.call(fn::string, {c[s.num]});
-            c.call(fn::ini_write_real, {to.width, key, j});
-            c.call(fn::ini_write_real, {to.height, key, i});
-            c.call(fn::ini_write_real, {to.x, key, xs[n].At(at)});
-            c.call(fn::ini_write_real, {to.y, key, ys[n].At(at)});
-            c[s.num] += 1;
-            // The count and the group's settings are written with a side's first triangle and the
-            // count again after its last, which leaves the same text as writing them with every one.
-            if (++written[n] > 1) continue;
-            const Value& countKey = to.count;
-            if (!t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
-            c.call(fn::ini_write_real, {subSection, "0", c.of(holder, iv::subgroup).Get()});
-            c.call(fn::ini_write_real, {masterSection, "0", c.of(holder, iv::subgroup_master).Get()});
-            if (t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
-          }
-        }
+      for (const auto& [i, j, n] : marked) {
+        const int32_t at = j * kRowStride + i;
+        const TriangleSide& s = n == 0 ? t.second : t.first;
+        const Names& to = names[n];
+        const Value key = c.call(fn::string, {c[s.num]});
+        c.call(fn::ini_write_real, {to.width, key, j});
+        c.call(fn::ini_write_real, {to.height, key, i});
+        c.call(fn::ini_write_real, {to.x, key, xs[n].At(at)});
+        c.call(fn::ini_write_real, {to.y, key, ys[n].At(at)});
+        c[s.num] += 1;
+        // The count and the group's settings are written with a side's first triangle and the
+        // count again after its last, which leaves the same text as writing them with every one.
+        if (++written[n] > 1) continue;
+        const Value& countKey = to.count;
+        if (!t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
+        c.call(fn::ini_write_real, {subSection, "0", c.of(holder, iv::subgroup).Get()});
+        c.call(fn::ini_write_real, {masterSection, "0", c.of(holder, iv::subgroup_master).Get()});
+        if (t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
       }
       for (int32_t n = 0; n < 2; ++n)
         if (written[n] > 1)

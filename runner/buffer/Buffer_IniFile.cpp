@@ -1,6 +1,7 @@
 // INI text: the forgiving parser, lookups, writes and the text form.
 #include "buffer/Buffer_IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -470,6 +471,7 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   }
   IniKey* k = NewKey(key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
   if (!k) return false;
+  PutKeysInOrder(s);
   if (!AddKeyAtHead(s, k)) {
     FreeKey(k);
     return false;
@@ -480,6 +482,7 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
 bool IniFile::DeleteKey(const char* section, const char* key) {
   IniSection* s = GetSection(section);
   if (!s || !key) return false;
+  PutKeysInOrder(s);
   IniKey** link = &s->firstKey;
   while (*link && std::strcmp((*link)->name, key) != 0) link = &(*link)->next;
   if (!*link) return false;
@@ -540,23 +543,19 @@ void IniFile::TakeBackUnsaved() {
 
 void IniFile::TakeOwnTextBack() {
   // The parser meets the sections and keys in list order and puts each at the head of its list,
-  // where lookups then find it; so does this walk.
+  // where lookups then find it; so does this walk. A section's keys are turned round only when it
+  // is next changed or written (most are rewritten before that, or turned round again).
   IniSection* s = m_firstSection;
   m_firstSection = nullptr;
   while (s) {
     IniSection* next = s->next;
     if (m_hiddenSections > 0) m_sectionIndex.Put(s);
     // Only a section that repeats a key name has lookups that change.
-    if (s->keyCount != s->index.Count())
+    if (s->keyCount != s->index.Count()) {
+      PutKeysInOrder(s);
       for (IniKey* k = s->firstKey; k; k = k->next) s->index.Put(k);
-    IniKey* k = s->firstKey;
-    s->firstKey = nullptr;
-    while (k) {
-      IniKey* following = k->next;
-      k->next = s->firstKey;
-      s->firstKey = k;
-      k = following;
     }
+    s->keysReversed = !s->keysReversed;
     s->prev = nullptr;
     s->next = m_firstSection;
     if (m_firstSection) m_firstSection->prev = s;
@@ -567,17 +566,47 @@ void IniFile::TakeOwnTextBack() {
   m_lastSaveOk = true;
 }
 
+void IniFile::PutKeysInOrder(IniSection* s) {
+  if (!s->keysReversed) return;
+  s->keysReversed = false;
+  IniKey* k = s->firstKey;
+  s->firstKey = nullptr;
+  while (k) {
+    IniKey* following = k->next;
+    k->next = s->firstKey;
+    s->firstKey = k;
+    k = following;
+  }
+}
+
 char* IniFile::WriteText() {
-  const int64_t length = TextLength();
-  if (length >= INT32_MAX) return nullptr;
-  char* text = static_cast<char*>(MEM_ALLOC(uint32_t(length + 1), false));
+  // One walk over the model, into a block the size of the last text made, grown as it runs out.
+  uint64_t capacity = std::max<uint64_t>(uint64_t(m_lastTextLength) + 1, 256);
+  char* text = static_cast<char*>(MEM_ALLOC(uint32_t(capacity), false));
   if (!text) return nullptr;
-  char* p = text;
-  auto put = [&p](const char* s, size_t n) {
-    std::memcpy(p, s, n);
-    p += n;
+  uint64_t length = 0;
+  bool fits = true;
+  auto put = [&](const char* s, size_t n) {
+    if (!fits) return;
+    if (length + n + 1 > capacity) {
+      const uint64_t needed = length + n + 1;
+      char* bigger = nullptr;
+      if (needed <= uint64_t(INT32_MAX)) {
+        const uint64_t grown = std::min<uint64_t>(std::max(capacity * 2, needed), uint64_t(INT32_MAX));
+        bigger = static_cast<char*>(MEM_REALLOC(text, uint32_t(grown)));
+        if (bigger) capacity = grown;
+      }
+      if (!bigger) {
+        fits = false;
+        return;
+      }
+      text = bigger;
+    }
+    std::memcpy(text + length, s, n);
+    length += n;
   };
   for (IniSection* s = m_firstSection; s; s = s->next) {
+    PutKeysInOrder(s);
     put("[", 1);
     put(s->name, std::strlen(s->name));
     put("]\r\n", 3);
@@ -588,10 +617,15 @@ char* IniFile::WriteText() {
       put("\"\r\n", 3);
     }
   }
+  if (!fits) {
+    MEM_FREE(text);
+    return nullptr;
+  }
+  text[length] = 0;
+  m_lastTextLength = int64_t(length);
   m_textReadsBack = m_unreadable == 0;
-  *p = 0;
   if (m_dirty && m_fileName) {
-    m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, length);
+    m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, int64_t(length));
     if (m_lastSaveOk) m_dirty = false;
   } else {
     m_lastSaveOk = true;

@@ -52,6 +52,9 @@ struct IniSection {
   uint32_t hash = 0;
   bool readsBack = true;  // the name reads back as written
   uint32_t keyCount = 0;  // keys in the list
+  // The list runs the other way round until the section's keys are next added, deleted or written,
+  // which turn it round first (see IniFile::TakeOwnTextBack); lookups go through the index.
+  bool keysReversed = false;
   // The first key of the list with each name (the one lookups find), so that reading every key
   // of a large section stays linear.
   IniNameTable<IniKey> index;
@@ -123,6 +126,8 @@ class IniFile {
   void FreeText();
   IniSection* AddSectionAtHead(const char* name, size_t length);
   bool AddKeyAtHead(IniSection* s, IniKey* k);
+  // Turns a section's key list the right way round when it runs the other way.
+  static void PutKeysInOrder(IniSection* s);
   static void FreeSection(IniSection* s);
 
   char* m_fileName = nullptr;
@@ -141,6 +146,8 @@ class IniFile {
   int32_t m_hiddenSections = 0;
   // How many sections and keys of the model have a name or value that would not read back.
   int32_t m_unreadable = 0;
+  // The length of the last text WriteText made (the size its next text starts from).
+  int64_t m_lastTextLength = 0;
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).
