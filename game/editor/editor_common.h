@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,27 +107,35 @@ inline bool SameArray(const pvl::Value& a, const pvl::Value& b) {
 }
 
 // The cells of a two-index array variable of a group record, `columns` x `rows`, read in place for
-// loops over every cell (the arrays are made whole when the record is made).
+// loops over every cell (the arrays are made whole when the record is made); a column is reached
+// when it is first read.
 class Cells {
  public:
-  Cells(pvl::Ctx& group, InstanceSlot s, int32_t columns, int32_t rows) {
-    columns_.reserve(size_t(columns));
-    for (int32_t j = 0; j < columns; ++j) columns_.emplace_back(group.self(), s, j, rows);
-  }
+  Cells(pvl::Ctx& group, InstanceSlot s, int32_t columns, int32_t rows)
+      : record_(group.self()), slot_(s), rows_(rows), columns_(size_t(columns > 0 ? columns : 0)) {}
   // Element [column, row] as a real (0 outside the cells).
   double Get(int32_t column, int32_t row) const {
-    return column >= 0 && size_t(column) < columns_.size() ? columns_[size_t(column)].Get(row) : 0;
+    return column >= 0 && size_t(column) < columns_.size() ? Column(size_t(column)).Get(row) : 0;
   }
   // Adds the cells whose mark is above 0.5 to `marked` as {row, column, tag}, read column by
   // column (as the arrays lie); sorted, they come row by row from the top, then column by column.
-  void AddMarked(int32_t tag, int32_t rows, std::vector<std::array<int32_t, 3>>* marked) const {
-    for (size_t j = 0; j < columns_.size(); ++j)
-      for (int32_t i = 0; i < rows; ++i)
-        if (columns_[j].Get(i) > 0.5) marked->push_back({i, int32_t(j), tag});
+  void AddMarked(int32_t tag, std::vector<std::array<int32_t, 3>>* marked) const {
+    for (size_t j = 0; j < columns_.size(); ++j) {
+      const pvl::Reals& column = Column(j);
+      for (int32_t i = 0; i < rows_; ++i)
+        if (column.Get(i) > 0.5) marked->push_back({i, int32_t(j), tag});
+    }
   }
 
  private:
-  std::vector<pvl::Reals> columns_;
+  const pvl::Reals& Column(size_t j) const {
+    if (!columns_[j]) columns_[j].emplace(record_, slot_, int32_t(j), rows_);
+    return *columns_[j];
+  }
+  CInstance* record_;
+  InstanceSlot slot_;
+  int32_t rows_;
+  mutable std::vector<std::optional<pvl::Reals>> columns_;
 };
 
 // Runs visit(cells, column, row) for every cell of a group record whose mark (`flag`) is above 0.5,
@@ -138,7 +147,7 @@ void ForEachMarked(pvl::Ctx& group, InstanceSlot flag, const pvl::Value& clear, 
                    Visit&& visit) {
   if (SameArray(group[flag], clear)) return;
   std::vector<std::array<int32_t, 3>> marked;
-  Cells(group, flag, columns, rows).AddMarked(0, rows, &marked);
+  Cells(group, flag, columns, rows).AddMarked(0, &marked);
   if (marked.empty()) return;
   std::sort(marked.begin(), marked.end());
   const CellSet cells(group, columns, rows);

@@ -252,7 +252,7 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
       // The marked triangles row by row from the top, column by column, the second side first.
       std::vector<std::array<int32_t, 3>> marked;
       for (int32_t n = 0; n < 2; ++n)
-        if (marks[n]) marks[n]->AddMarked(n, grid.rows, &marked);
+        if (marks[n]) marks[n]->AddMarked(n, &marked);
       std::sort(marked.begin(), marked.end());
       int32_t written[2] = {0, 0};
       for (const auto& [i, j, n] : marked) {

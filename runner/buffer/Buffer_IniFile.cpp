@@ -373,14 +373,25 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
   if (hides) ++m_hiddenSections;
   s->readsBack = SectionNameReadsBack(s->name);
   if (!s->readsBack) ++m_unreadable;
-  s->next = m_firstSection;
-  if (m_firstSection) m_firstSection->prev = s;
-  m_firstSection = s;
+  // The head of the list in its order: the far end while the list runs the other way round.
+  if (!m_sectionsReversed) {
+    s->next = m_firstSection;
+    (m_firstSection ? m_firstSection->prev : m_lastSection) = s;
+    m_firstSection = s;
+  } else {
+    s->prev = m_lastSection;
+    (m_lastSection ? m_lastSection->next : m_firstSection) = s;
+    m_lastSection = s;
+  }
+  s->keysReversed = m_keysFlipped;
   return s;
 }
 
 bool IniFile::AddKeyAtHead(IniSection* s, IniKey* k) {
+  PutKeysInOrder(s);
+  const uint32_t names = s->index.Count();
   if (!s->index.Put(k)) return false;
+  if (s->index.Count() == names) ++m_repeatedKeys;
   if (!k->readsBack) ++m_unreadable;
   ++s->keyCount;
   k->next = s->firstKey;
@@ -471,7 +482,6 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   }
   IniKey* k = NewKey(key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
   if (!k) return false;
-  PutKeysInOrder(s);
   if (!AddKeyAtHead(s, k)) {
     FreeKey(k);
     return false;
@@ -492,7 +502,10 @@ bool IniFile::DeleteKey(const char* section, const char* key) {
   IniKey* uncovered = gone->next;
   while (uncovered && std::strcmp(uncovered->name, key) != 0) uncovered = uncovered->next;
   s->index.Erase(gone);
-  if (uncovered) s->index.Put(uncovered);  // takes the slot just given up
+  if (uncovered) {
+    s->index.Put(uncovered);  // takes the slot just given up
+    --m_repeatedKeys;
+  }
   if (!gone->readsBack) --m_unreadable;
   --s->keyCount;
   FreeKey(gone);
@@ -504,13 +517,14 @@ bool IniFile::DeleteSection(const char* section) {
   // The section lookups find is the first of its name in the list.
   IniSection* gone = GetSection(section);
   if (!gone) return false;
-  (gone->prev ? gone->prev->next : m_firstSection) = gone->next;
-  if (gone->next) gone->next->prev = gone->prev;
   IniSection* uncovered = nullptr;
   if (m_hiddenSections > 0) {
-    uncovered = gone->next;
-    while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = uncovered->next;
+    uncovered = Next(gone);
+    while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = Next(uncovered);
   }
+  (gone->prev ? gone->prev->next : m_firstSection) = gone->next;
+  (gone->next ? gone->next->prev : m_lastSection) = gone->prev;
+  m_repeatedKeys -= int64_t(gone->keyCount) - int64_t(gone->index.Count());
   m_sectionIndex.Erase(gone);
   if (uncovered) {
     m_sectionIndex.Put(uncovered);  // takes the slot just given up
@@ -526,7 +540,7 @@ bool IniFile::DeleteSection(const char* section) {
 
 int64_t IniFile::TextLength() const {
   int64_t n = 0;
-  for (IniSection* s = m_firstSection; s; s = s->next) {
+  for (const IniSection* s = First(); s; s = Next(s)) {
     n += int64_t(std::strlen(s->name)) + 4;
     for (IniKey* k = s->firstKey; k; k = k->next) {
       n += int64_t(std::strlen(k->name)) + int64_t(std::strlen(k->value)) + 5;
@@ -542,10 +556,20 @@ void IniFile::TakeBackUnsaved() {
 }
 
 void IniFile::TakeOwnTextBack() {
+  m_dirty = false;
+  m_lastSaveOk = true;
   // The parser meets the sections and keys in list order and puts each at the head of its list,
-  // where lookups then find it; so does this walk. A section's keys are turned round only when it
-  // is next changed or written (most are rewritten before that, or turned round again).
+  // where lookups then find it. Without repeated names lookups stay as they are and the lists are
+  // only turned round, which is noted (a section's keys are turned when next added, deleted or
+  // written, the section list read the other way round).
+  if (m_hiddenSections == 0 && m_repeatedKeys == 0) {
+    m_sectionsReversed = !m_sectionsReversed;
+    m_keysFlipped = !m_keysFlipped;
+    return;
+  }
+  PutSectionsInOrder();
   IniSection* s = m_firstSection;
+  m_lastSection = s;
   m_firstSection = nullptr;
   while (s) {
     IniSection* next = s->next;
@@ -562,13 +586,11 @@ void IniFile::TakeOwnTextBack() {
     m_firstSection = s;
     s = next;
   }
-  m_dirty = false;
-  m_lastSaveOk = true;
 }
 
 void IniFile::PutKeysInOrder(IniSection* s) {
-  if (!s->keysReversed) return;
-  s->keysReversed = false;
+  if (s->keysReversed == m_keysFlipped) return;
+  s->keysReversed = m_keysFlipped;
   IniKey* k = s->firstKey;
   s->firstKey = nullptr;
   while (k) {
@@ -577,6 +599,24 @@ void IniFile::PutKeysInOrder(IniSection* s) {
     s->firstKey = k;
     k = following;
   }
+}
+
+void IniFile::PutSectionsInOrder() {
+  if (!m_sectionsReversed) return;
+  m_sectionsReversed = false;
+  for (IniSection* s = m_firstSection; s;) {
+    IniSection* following = s->next;
+    s->next = s->prev;
+    s->prev = following;
+    s = following;
+  }
+  std::swap(m_firstSection, m_lastSection);
+}
+
+IniSection* IniFile::FirstSection() {
+  PutSectionsInOrder();
+  for (IniSection* s = m_firstSection; s; s = s->next) PutKeysInOrder(s);
+  return m_firstSection;
 }
 
 char* IniFile::WriteText() {
@@ -605,7 +645,7 @@ char* IniFile::WriteText() {
     std::memcpy(text + length, s, n);
     length += n;
   };
-  for (IniSection* s = m_firstSection; s; s = s->next) {
+  for (IniSection* s = First(); s; s = Next(s)) {
     PutKeysInOrder(s);
     put("[", 1);
     put(s->name, std::strlen(s->name));

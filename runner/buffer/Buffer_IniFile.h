@@ -52,8 +52,8 @@ struct IniSection {
   uint32_t hash = 0;
   bool readsBack = true;  // the name reads back as written
   uint32_t keyCount = 0;  // keys in the list
-  // The list runs the other way round until the section's keys are next added, deleted or written,
-  // which turn it round first (see IniFile::TakeOwnTextBack); lookups go through the index.
+  // The list runs the other way round while this differs from the model's note (see
+  // IniFile::TakeOwnTextBack), until the section's keys are next added, deleted or written.
   bool keysReversed = false;
   // The first key of the list with each name (the one lookups find), so that reading every key
   // of a large section stays linear.
@@ -113,7 +113,8 @@ class IniFile {
   void TakeBackUnsaved();
 
   const char* FileName() const { return m_fileName; }
-  IniSection* FirstSection() const { return m_firstSection; }
+  // The sections in list order (each section's next), their keys too.
+  IniSection* FirstSection();
   bool Dirty() const { return m_dirty; }
   // The outcome of the last save attempt by WriteText (true when nothing needed saving).
   bool LastSaveOk() const { return m_lastSaveOk; }
@@ -126,8 +127,12 @@ class IniFile {
   void FreeText();
   IniSection* AddSectionAtHead(const char* name, size_t length);
   bool AddKeyAtHead(IniSection* s, IniKey* k);
-  // Turns a section's key list the right way round when it runs the other way.
-  static void PutKeysInOrder(IniSection* s);
+  // Turns a section's key list, or the section list, the right way round when it runs the other way.
+  void PutKeysInOrder(IniSection* s);
+  void PutSectionsInOrder();
+  // The section list in its order, whichever way round it runs.
+  IniSection* First() const { return m_sectionsReversed ? m_lastSection : m_firstSection; }
+  IniSection* Next(const IniSection* s) const { return m_sectionsReversed ? s->prev : s->next; }
   static void FreeSection(IniSection* s);
 
   char* m_fileName = nullptr;
@@ -148,6 +153,13 @@ class IniFile {
   int32_t m_unreadable = 0;
   // The length of the last text WriteText made (the size its next text starts from).
   int64_t m_lastTextLength = 0;
+  // The far end of the section list; whether the list runs the other way round (the head of its
+  // order at the far end, each section's prev its next); the note that a section's keys run the
+  // other way round while its own differs; keys beyond the first of their name in their sections.
+  IniSection* m_lastSection = nullptr;
+  bool m_sectionsReversed = false;
+  bool m_keysFlipped = false;
+  int64_t m_repeatedKeys = 0;
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).
