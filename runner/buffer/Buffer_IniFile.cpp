@@ -370,7 +370,10 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
     MEM_FREE(s);
     return nullptr;
   }
-  if (hides) ++m_hiddenSections;
+  if (hides) {
+    ++m_hiddenSections;
+    ForgetRecentSections();
+  }
   s->readsBack = SectionNameReadsBack(s->name);
   if (!s->readsBack) ++m_unreadable;
   // The head of the list in its order: the far end while the list runs the other way round.
@@ -421,7 +424,17 @@ bool IniFile::Parse() {
 }
 
 IniSection* IniFile::GetSection(const char* section) const {
-  return section ? m_sectionIndex.Find(section, HashName(section)) : nullptr;
+  if (!section) return nullptr;
+  // Callers writing many keys pass the same few name texts again and again.
+  RecentSection& recent = m_recent[(reinterpret_cast<uintptr_t>(section) >> 4) % kRecentSections];
+  if (recent.text == section && std::strcmp(recent.section->name, section) == 0) return recent.section;
+  IniSection* s = m_sectionIndex.Find(section, HashName(section));
+  if (s) recent = {section, s};
+  return s;
+}
+
+void IniFile::ForgetRecentSections() {
+  for (RecentSection& recent : m_recent) recent = {};
 }
 
 IniKey* IniFile::GetKey(const char* section, const char* key) const {
@@ -526,6 +539,7 @@ bool IniFile::DeleteSection(const char* section) {
   (gone->next ? gone->next->prev : m_lastSection) = gone->prev;
   m_repeatedKeys -= int64_t(gone->keyCount) - int64_t(gone->index.Count());
   m_sectionIndex.Erase(gone);
+  ForgetRecentSections();
   if (uncovered) {
     m_sectionIndex.Put(uncovered);  // takes the slot just given up
     --m_hiddenSections;
@@ -568,6 +582,7 @@ void IniFile::TakeOwnTextBack() {
     return;
   }
   PutSectionsInOrder();
+  ForgetRecentSections();
   IniSection* s = m_firstSection;
   m_lastSection = s;
   m_firstSection = nullptr;

@@ -160,6 +160,15 @@ class IniFile {
   bool m_sectionsReversed = false;
   bool m_keysFlipped = false;
   int64_t m_repeatedKeys = 0;
+  // Sections found lately by the address of the name text asked for (checked against the
+  // section's name), forgotten whenever a name may come to find another section.
+  struct RecentSection {
+    const char* text = nullptr;
+    IniSection* section = nullptr;
+  };
+  static constexpr size_t kRecentSections = 8;
+  mutable RecentSection m_recent[kRecentSections];
+  void ForgetRecentSections();
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).

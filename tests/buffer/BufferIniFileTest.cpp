@@ -199,6 +199,25 @@ TEST(IniModel, TakenBackModelChangesAsAFreshParse) {
   }
 }
 
+// Lookups follow the name asked for, not where its text lies: the same text changed in place, a
+// section deleted (uncovering an earlier one of its name) and written again.
+TEST(IniModel, LookupsFollowTheNameNotItsText) {
+  IniFile ini;
+  ini.OpenFromString("[s]\nk=early\n[a]\nk=1\n[b]\nk=2\n[s]\nk=late\n");
+  char name[8] = "a";
+  EXPECT_EQ(Read(ini, name, "k"), "1");
+  name[0] = 'b';
+  EXPECT_EQ(Read(ini, name, "k"), "2");
+  name[0] = 's';
+  EXPECT_EQ(Read(ini, name, "k"), "late");
+  EXPECT_TRUE(ini.DeleteSection(name));
+  EXPECT_EQ(Read(ini, name, "k"), "early");
+  EXPECT_TRUE(ini.DeleteSection(name));
+  EXPECT_EQ(Read(ini, name, "k"), "<missing>");
+  EXPECT_TRUE(ini.WriteString(name, "k", "new"));
+  EXPECT_EQ(Read(ini, name, "k"), "new");
+}
+
 TEST(IniModel, TypedReads) {
   IniFile ini;
   ini.OpenFromString("[n]\ni= -42x\nbig=99999999999\nf=2.5e1z\nbad=abc\n");
