@@ -18,6 +18,7 @@
 // Times are the thread's processor time (the machine is shared).
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -500,16 +501,26 @@ void BM_EditorF4ToPlainRatio(benchmark::State& state) {
   }
   int64_t entries = 0;
   for (const auto& s : plain.sections) entries += int64_t(s.entries.size());
+  // Every F4 writes the file anew (a write replaces the file, so its inode changes).
+  const std::string file = folder.File("room_test_group.ini");
+  auto inode = [&file] {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  bool everyF4Wrote = true;
   double f4 = 0, loop = 0;
   for (auto _ : state) {
+    const ino_t before = inode();
     double t = ThreadSeconds();
     PressF4(editor);
     f4 += ThreadSeconds() - t;
+    everyF4Wrote = everyF4Wrote && inode() != before;
     t = ThreadSeconds();
     benchmark::DoNotOptimize(plain.Write());
     loop += ThreadSeconds() - t;
   }
-  if (ReadAll(folder.File("room_test_group.ini")) != written) state.SkipWithError("F4 wrote another text");
+  if (ReadAll(file) != written) state.SkipWithError("F4 wrote another text");
+  if (!everyF4Wrote) state.SkipWithError("an F4 left the file unwritten");
   state.counters["sections"] = double(plain.sections.size());
   state.counters["entries"] = double(entries);
   state.counters["bytes"] = double(written.size());

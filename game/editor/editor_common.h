@@ -3,6 +3,8 @@
 // hold what they read from the working level file to their grid.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -25,6 +27,17 @@ constexpr int32_t kMaxIndices = 32000;
 
 inline bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
 inline bool Held(pvl::Ctx& c, int32_t button) { return bool(c.call(fn::mouse_check_button, {button})); }
+
+// Closes the working file after a tool's F4 part. Every tool that owns sections of the file writes
+// its part in the same step, so the file is written once, whole, by the last of them (the file
+// keeps its former text until then); the tools before it leave the file's model to the next.
+inline void CloseWorkingFile(pvl::Ctx& c) {
+  const pvl::Value writers[] = {obj::obj_rectangle_editor, obj::obj_enemy_editor_grid, obj::obj_triangle_editor,
+                                obj::obj_triangle_editor_90rotate, obj::obj_path_editor};
+  int32_t count = 0;
+  for (const pvl::Value& w : writers) count += c.call(fn::instance_number, {w}).Int();
+  pvl::IniCloseAsWriter(count);
+}
 
 // How many whole indices from 0 a loop "while below the bound" runs, with the runtime's comparison:
 // a bound of 22.5 runs 0 to 22, a bound of 40 runs 0 to 39.
@@ -94,20 +107,35 @@ inline bool SameArray(const pvl::Value& a, const pvl::Value& b) {
 }
 
 // The cells of a two-index array variable of a group record, `columns` x `rows`, read in place for
-// loops over every cell (the arrays are made whole when the record is made).
+// loops over every cell (the arrays are made whole when the record is made); a column is reached
+// when it is first read.
 class Cells {
  public:
-  Cells(pvl::Ctx& group, InstanceSlot s, int32_t columns, int32_t rows) {
-    columns_.reserve(size_t(columns));
-    for (int32_t j = 0; j < columns; ++j) columns_.emplace_back(group.self(), s, j, rows);
-  }
+  Cells(pvl::Ctx& group, InstanceSlot s, int32_t columns, int32_t rows)
+      : record_(group.self()), slot_(s), rows_(rows), columns_(size_t(columns > 0 ? columns : 0)) {}
   // Element [column, row] as a real (0 outside the cells).
   double Get(int32_t column, int32_t row) const {
-    return column >= 0 && size_t(column) < columns_.size() ? columns_[size_t(column)].Get(row) : 0;
+    return column >= 0 && size_t(column) < columns_.size() ? Column(size_t(column)).Get(row) : 0;
+  }
+  // Adds the cells whose mark is above 0.5 to `marked` as {row, column, tag}, read column by
+  // column (as the arrays lie); sorted, they come row by row from the top, then column by column.
+  void AddMarked(int32_t tag, std::vector<std::array<int32_t, 3>>* marked) const {
+    for (size_t j = 0; j < columns_.size(); ++j) {
+      const pvl::Reals& column = Column(j);
+      for (int32_t i = 0; i < rows_; ++i)
+        if (column.Get(i) > 0.5) marked->push_back({i, int32_t(j), tag});
+    }
   }
 
  private:
-  std::vector<pvl::Reals> columns_;
+  const pvl::Reals& Column(size_t j) const {
+    if (!columns_[j]) columns_[j].emplace(record_, slot_, int32_t(j), rows_);
+    return *columns_[j];
+  }
+  CInstance* record_;
+  InstanceSlot slot_;
+  int32_t rows_;
+  mutable std::vector<std::optional<pvl::Reals>> columns_;
 };
 
 // Runs visit(cells, column, row) for every cell of a group record whose mark (`flag`) is above 0.5,
@@ -118,14 +146,12 @@ template <typename CellSet, typename Visit>
 void ForEachMarked(pvl::Ctx& group, InstanceSlot flag, const pvl::Value& clear, int32_t columns, int32_t rows,
                    Visit&& visit) {
   if (SameArray(group[flag], clear)) return;
-  const Cells marks(group, flag, columns, rows);
-  std::optional<CellSet> cells;
-  for (int32_t i = 0; i < rows; ++i)
-    for (int32_t j = 0; j < columns; ++j) {
-      if (!(marks.Get(j, i) > 0.5)) continue;
-      if (!cells) cells.emplace(group, columns, rows);
-      visit(*cells, j, i);
-    }
+  std::vector<std::array<int32_t, 3>> marked;
+  Cells(group, flag, columns, rows).AddMarked(0, &marked);
+  if (marked.empty()) return;
+  std::sort(marked.begin(), marked.end());
+  const CellSet cells(group, columns, rows);
+  for (const auto& [i, j, tag] : marked) visit(cells, j, i);
 }
 
 // The cell [column, row] under the mouse. False when the mouse is outside the grid: left of or

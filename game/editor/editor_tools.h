@@ -30,6 +30,14 @@ constexpr int32_t kMaxRecords = 64, kMaxCells = kRowStride - 1;
 // epsilon): 22.5 runs 22 + 1; no bound that is no number or below 1 runs any. At most `cap`.
 int32_t Loops(const pvl::Value& bound, int32_t cap);
 
+// The loop bounds of a triangle tool's grid in a room of the given size, not rounded: the room's
+// width over the triangles' column pitch `sizeX` (for the rotated tool 1.2 room widths, its columns
+// running a fifth past the right edge) and its height over the row pitch `sizeY`.
+struct TriangleBounds {
+  double wide, high;
+};
+TriangleBounds TriangleGridBounds(double roomWidth, double roomHeight, double sizeX, double sizeY, bool rotated);
+
 // The running tool's records and grid, as its Create settled them: the layer and group counts and
 // the columns and rows that its loops run over the variables `wide` and `high`.
 struct Grid {

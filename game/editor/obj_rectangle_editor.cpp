@@ -313,7 +313,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
       if (n > 1) c.call(fn::ini_write_real, {"max wall", countKey, n});
     }
   }
-  c.call(fn::ini_close);
+  editor::CloseWorkingFile(c);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // per-cell arrays, the triangles read back from the working level file, painted and erased with
 // the mouse, written on F4 and drawn for the current layer.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "content/Game_Code.h"
@@ -223,8 +225,15 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
       c[t.first.num] = 0;
       const Value holder = Holder(c, k, g);
       if (holder.IsUndefined()) continue;
-      const Value actives[2] = {c.of(holder, t.second.active).Get(), c.of(holder, t.first.active).Get()};
-      if (SameArray(actives[0], clear) && SameArray(actives[1], clear)) continue;
+      // The marks of each side read in place; a side whose marks are still the tool's cleared array
+      // has none.
+      const InstanceSlot flags[2] = {t.second.active, t.first.active};
+      std::optional<editor::Cells> marks[2];
+      c.with(holder, [&](pvl::Ctx& h) {
+        for (int32_t n = 0; n < 2; ++n)
+          if (!SameArray(h[flags[n]], clear)) marks[n].emplace(h, flags[n], grid.columns, grid.rows);
+      });
+      if (!marks[0] && !marks[1]) continue;
       const Value xs[2] = {c.of(holder, t.second.x).Get(), c.of(holder, t.first.x).Get()};
       const Value ys[2] = {c.of(holder, t.second.y).Get(), c.of(holder, t.first.y).Get()};
       const std::string lg = LayerGroup(k, g);
@@ -240,30 +249,37 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
                     ("x tri " + name + " " + lg).c_str(), ("y tri " + name + " " + lg).c_str(),
                     ("max tri " + name + " " + lg).c_str()};
       }
-      for (int32_t i = 0; i < grid.rows; ++i) {
-        for (int32_t j = 0; j < grid.columns; ++j) {
-          const int32_t at = j * kRowStride + i;
-          for (int32_t n = 0; n < 2; ++n) {
-            if (!(actives[n].At(at).Real() > 0.5)) continue;
-            const TriangleSide& s = n == 0 ? t.second : t.first;
-            const Names& to = names[n];
-            const Value key = c.call(fn::string, {c[s.num]});
-            c.call(fn::ini_write_real, {to.width, key, j});
-            c.call(fn::ini_write_real, {to.height, key, i});
-            c.call(fn::ini_write_real, {to.x, key, xs[n].At(at)});
-            c.call(fn::ini_write_real, {to.y, key, ys[n].At(at)});
-            c[s.num] += 1;
-            const Value& countKey = to.count;
-            if (!t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
-            c.call(fn::ini_write_real, {subSection, "0", c.of(holder, iv::subgroup).Get()});
-            c.call(fn::ini_write_real, {masterSection, "0", c.of(holder, iv::subgroup_master).Get()});
-            if (t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
-          }
-        }
+      // The marked triangles row by row from the top, column by column, the second side first.
+      std::vector<std::array<int32_t, 3>> marked;
+      for (int32_t n = 0; n < 2; ++n)
+        if (marks[n]) marks[n]->AddMarked(n, &marked);
+      std::sort(marked.begin(), marked.end());
+      int32_t written[2] = {0, 0};
+      for (const auto& [i, j, n] : marked) {
+        const int32_t at = j * kRowStride + i;
+        const TriangleSide& s = n == 0 ? t.second : t.first;
+        const Names& to = names[n];
+        const Value key = c.call(fn::string, {c[s.num]});
+        c.call(fn::ini_write_real, {to.width, key, j});
+        c.call(fn::ini_write_real, {to.height, key, i});
+        c.call(fn::ini_write_real, {to.x, key, xs[n].At(at)});
+        c.call(fn::ini_write_real, {to.y, key, ys[n].At(at)});
+        c[s.num] += 1;
+        // The count and the group's settings are written with a side's first triangle and the
+        // count again after its last, which leaves the same text as writing them with every one.
+        if (++written[n] > 1) continue;
+        const Value& countKey = to.count;
+        if (!t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
+        c.call(fn::ini_write_real, {subSection, "0", c.of(holder, iv::subgroup).Get()});
+        c.call(fn::ini_write_real, {masterSection, "0", c.of(holder, iv::subgroup_master).Get()});
+        if (t.rotated) c.call(fn::ini_write_real, {t.countSection, countKey, c[s.num]});
       }
+      for (int32_t n = 0; n < 2; ++n)
+        if (written[n] > 1)
+          c.call(fn::ini_write_real, {t.countSection, names[n].count, c[(n == 0 ? t.second : t.first).num]});
     }
   }
-  c.call(fn::ini_close);
+  editor::CloseWorkingFile(c);
 }
 
 }  // namespace
@@ -333,6 +349,10 @@ double HeldMaster(double v, double masters) {
 
 namespace editor_tools {
 
+TriangleBounds TriangleGridBounds(double roomWidth, double roomHeight, double sizeX, double sizeY, bool rotated) {
+  return {(rotated ? roomWidth + roomWidth * 0.2 : roomWidth) / sizeX, roomHeight / sizeY};
+}
+
 void TriangleCreate(pvl::Ctx& c, const TriangleTool& t) {
   c[iv::side_length] = 45;
   c[iv::active] = 0;
@@ -349,17 +369,18 @@ void TriangleCreate(pvl::Ctx& c, const TriangleTool& t) {
   c[iv::angle_b] = 26.56;
   c[iv::side_b] = c[iv::side_c] / c.call(fn::dsin, {c[iv::angle_c]}) * c.call(fn::dsin, {c[iv::angle_b]});
   c[iv::side_a] = c[iv::side_b] / c.call(fn::dsin, {c[iv::angle_b]}) * c.call(fn::dsin, {c[iv::angle_a]});
-  const Value width = c[bv::room_width];
   if (t.rotated) {
     c[iv::size_x] = c[iv::side_a];
     c[iv::size_y] = c[iv::side_b] * 2;
-    c[iv::num_of_triangles_wide] = (width + width * 0.2) / c[iv::size_x];
   } else {
     c[iv::size_x] = c[iv::side_b] * 2;
     c[iv::size_y] = c[iv::side_a];
-    c[iv::num_of_triangles_wide] = width / c[iv::size_x];
   }
-  c[iv::num_of_triangles_high] = c[bv::room_height] / c[iv::size_y];
+  // The grid covers the room as it is now.
+  const TriangleBounds bounds = TriangleGridBounds(Value(c[bv::room_width]).Real(), Value(c[bv::room_height]).Real(),
+                                                   Value(c[iv::size_x]).Real(), Value(c[iv::size_y]).Real(), t.rotated);
+  c[iv::num_of_triangles_wide] = bounds.wide;
+  c[iv::num_of_triangles_high] = bounds.high;
   const Grid grid = TriangleGrid(c);
   CreateRecords(c, t, grid);
   ReadBack(c, t, grid);

@@ -1,6 +1,7 @@
 // INI text: the forgiving parser, lookups, writes and the text form.
 #include "buffer/Buffer_IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,44 @@
 #include "platform/MemoryManager.h"
 
 namespace {
+
+// What the parser reads otherwise where a byte stands, one bit a place: anywhere in a section name,
+// anywhere in a key name, first in a key name, last in a key name, anywhere in a value, last in a
+// value.
+enum : uint8_t { kInSection = 1, kInKey = 2, kKeyFirst = 4, kKeyLast = 8, kInValue = 16, kValueLast = 32 };
+struct ReadBackTable {
+  uint8_t bits[256] = {};
+  constexpr ReadBackTable() {
+    for (uint8_t c : {'\r', '\n'}) bits[c] |= kInSection | kInKey | kInValue;
+    bits[uint8_t(']')] |= kInSection;
+    bits[uint8_t('=')] |= kInKey;
+    bits[uint8_t('[')] |= kKeyFirst;
+    for (uint8_t c : {'\t', ' ', ';', '#'}) bits[c] |= kKeyFirst | kKeyLast;
+    bits[uint8_t('"')] |= kInValue;
+    for (uint8_t c : {'\t', ' '}) bits[c] |= kValueLast;
+  }
+};
+constexpr ReadBackTable kReadBack;
+
+// Whether a text reads back as written: no byte refused `anywhere` in it, its first byte not
+// refused `first`, its last not refused `last`.
+bool ReadsBack(const char* text, uint8_t anywhere, uint8_t first, uint8_t last) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  if (!*p) return true;
+  if (kReadBack.bits[*p] & first) return false;
+  uint8_t previous = 0;
+  for (; *p; ++p) {
+    if (kReadBack.bits[*p] & anywhere) return false;
+    previous = *p;
+  }
+  return !(kReadBack.bits[previous] & last);
+}
+
+// Whether a key's name and value, and a section's name, read back as written.
+bool KeyReadsBack(const IniKey* k) {
+  return ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) && ReadsBack(k->value, kInValue, 0, kValueLast);
+}
+bool SectionNameReadsBack(const char* name) { return ReadsBack(name, kInSection, 0, 0); }
 
 bool IsWhitespaceClass(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ';' || c == '#'; }
 
@@ -50,6 +89,7 @@ IniKey* NewKey(const char* name, size_t nameLength, const char* value, size_t va
   k->value[valueLength] = 0;
   k->hash = HashName(name, nameLength);
   k->valueRoom = uint32_t(valueLength + 1);
+  k->readsBack = KeyReadsBack(k);
   return k;
 }
 
@@ -63,13 +103,14 @@ bool SetKeyValue(IniKey* k, const char* value) {
   const size_t length = value ? std::strlen(value) : 0;
   if (length < k->valueRoom) {
     std::memmove(k->value, value ? value : "", length + 1);
-    return true;
+  } else {
+    char* copy = CopyText(value ? value : "", length);
+    if (!copy) return false;
+    if (k->valueRoom == 0) MEM_FREE(k->value);
+    k->value = copy;
+    k->valueRoom = 0;
   }
-  char* copy = CopyText(value ? value : "", length);
-  if (!copy) return false;
-  if (k->valueRoom == 0) MEM_FREE(k->value);
-  k->value = copy;
-  k->valueRoom = 0;
+  k->readsBack = KeyReadsBack(k);
   return true;
 }
 
@@ -329,15 +370,33 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
     MEM_FREE(s);
     return nullptr;
   }
-  if (hides) ++m_hiddenSections;
-  s->next = m_firstSection;
-  if (m_firstSection) m_firstSection->prev = s;
-  m_firstSection = s;
+  if (hides) {
+    ++m_hiddenSections;
+    ForgetRecentSections();
+  }
+  s->readsBack = SectionNameReadsBack(s->name);
+  if (!s->readsBack) ++m_unreadable;
+  // The head of the list in its order: the far end while the list runs the other way round.
+  if (!m_sectionsReversed) {
+    s->next = m_firstSection;
+    (m_firstSection ? m_firstSection->prev : m_lastSection) = s;
+    m_firstSection = s;
+  } else {
+    s->prev = m_lastSection;
+    (m_lastSection ? m_lastSection->next : m_firstSection) = s;
+    m_lastSection = s;
+  }
+  s->keysReversed = m_keysFlipped;
   return s;
 }
 
 bool IniFile::AddKeyAtHead(IniSection* s, IniKey* k) {
+  PutKeysInOrder(s);
+  const uint32_t names = s->index.Count();
   if (!s->index.Put(k)) return false;
+  if (s->index.Count() == names) ++m_repeatedKeys;
+  if (!k->readsBack) ++m_unreadable;
+  ++s->keyCount;
   k->next = s->firstKey;
   s->firstKey = k;
   return true;
@@ -365,7 +424,17 @@ bool IniFile::Parse() {
 }
 
 IniSection* IniFile::GetSection(const char* section) const {
-  return section ? m_sectionIndex.Find(section, HashName(section)) : nullptr;
+  if (!section) return nullptr;
+  // Callers writing many keys pass the same few name texts again and again.
+  RecentSection& recent = m_recent[(reinterpret_cast<uintptr_t>(section) >> 4) % kRecentSections];
+  if (recent.text == section && std::strcmp(recent.section->name, section) == 0) return recent.section;
+  IniSection* s = m_sectionIndex.Find(section, HashName(section));
+  if (s) recent = {section, s};
+  return s;
+}
+
+void IniFile::ForgetRecentSections() {
+  for (RecentSection& recent : m_recent) recent = {};
 }
 
 IniKey* IniFile::GetKey(const char* section, const char* key) const {
@@ -418,7 +487,12 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   IniSection* s = GetSection(section);
   if (!s) s = AddSectionAtHead(section, std::strlen(section));
   if (!s) return false;
-  if (IniKey* k = s->index.Find(key, HashName(key))) return SetKeyValue(k, value);
+  if (IniKey* k = s->index.Find(key, HashName(key))) {
+    const bool before = k->readsBack;
+    const bool set = SetKeyValue(k, value);
+    m_unreadable += int32_t(!k->readsBack) - int32_t(!before);
+    return set;
+  }
   IniKey* k = NewKey(key, std::strlen(key), value ? value : "", value ? std::strlen(value) : 0);
   if (!k) return false;
   if (!AddKeyAtHead(s, k)) {
@@ -431,6 +505,7 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
 bool IniFile::DeleteKey(const char* section, const char* key) {
   IniSection* s = GetSection(section);
   if (!s || !key) return false;
+  PutKeysInOrder(s);
   IniKey** link = &s->firstKey;
   while (*link && std::strcmp((*link)->name, key) != 0) link = &(*link)->next;
   if (!*link) return false;
@@ -440,7 +515,12 @@ bool IniFile::DeleteKey(const char* section, const char* key) {
   IniKey* uncovered = gone->next;
   while (uncovered && std::strcmp(uncovered->name, key) != 0) uncovered = uncovered->next;
   s->index.Erase(gone);
-  if (uncovered) s->index.Put(uncovered);  // takes the slot just given up
+  if (uncovered) {
+    s->index.Put(uncovered);  // takes the slot just given up
+    --m_repeatedKeys;
+  }
+  if (!gone->readsBack) --m_unreadable;
+  --s->keyCount;
   FreeKey(gone);
   m_dirty = true;
   return true;
@@ -450,18 +530,23 @@ bool IniFile::DeleteSection(const char* section) {
   // The section lookups find is the first of its name in the list.
   IniSection* gone = GetSection(section);
   if (!gone) return false;
-  (gone->prev ? gone->prev->next : m_firstSection) = gone->next;
-  if (gone->next) gone->next->prev = gone->prev;
   IniSection* uncovered = nullptr;
   if (m_hiddenSections > 0) {
-    uncovered = gone->next;
-    while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = uncovered->next;
+    uncovered = Next(gone);
+    while (uncovered && std::strcmp(uncovered->name, section) != 0) uncovered = Next(uncovered);
   }
+  (gone->prev ? gone->prev->next : m_firstSection) = gone->next;
+  (gone->next ? gone->next->prev : m_lastSection) = gone->prev;
+  m_repeatedKeys -= int64_t(gone->keyCount) - int64_t(gone->index.Count());
   m_sectionIndex.Erase(gone);
+  ForgetRecentSections();
   if (uncovered) {
     m_sectionIndex.Put(uncovered);  // takes the slot just given up
     --m_hiddenSections;
   }
+  if (!gone->readsBack) --m_unreadable;
+  for (const IniKey* k = gone->firstKey; k; k = k->next)
+    if (!k->readsBack) --m_unreadable;
   FreeSection(gone);
   m_dirty = true;
   return true;
@@ -469,7 +554,7 @@ bool IniFile::DeleteSection(const char* section) {
 
 int64_t IniFile::TextLength() const {
   int64_t n = 0;
-  for (IniSection* s = m_firstSection; s; s = s->next) {
+  for (const IniSection* s = First(); s; s = Next(s)) {
     n += int64_t(std::strlen(s->name)) + 4;
     for (IniKey* k = s->firstKey; k; k = k->next) {
       n += int64_t(std::strlen(k->name)) + int64_t(std::strlen(k->value)) + 5;
@@ -478,102 +563,124 @@ int64_t IniFile::TextLength() const {
   return n;
 }
 
-namespace {
-
-// What the parser reads otherwise where a byte stands, one bit a place: anywhere in a section name,
-// anywhere in a key name, first in a key name, last in a key name, anywhere in a value, last in a
-// value.
-enum : uint8_t { kInSection = 1, kInKey = 2, kKeyFirst = 4, kKeyLast = 8, kInValue = 16, kValueLast = 32 };
-struct ReadBackTable {
-  uint8_t bits[256] = {};
-  constexpr ReadBackTable() {
-    for (uint8_t c : {'\r', '\n'}) bits[c] |= kInSection | kInKey | kInValue;
-    bits[uint8_t(']')] |= kInSection;
-    bits[uint8_t('=')] |= kInKey;
-    bits[uint8_t('[')] |= kKeyFirst;
-    for (uint8_t c : {'\t', ' ', ';', '#'}) bits[c] |= kKeyFirst | kKeyLast;
-    bits[uint8_t('"')] |= kInValue;
-    for (uint8_t c : {'\t', ' '}) bits[c] |= kValueLast;
-  }
-};
-constexpr ReadBackTable kReadBack;
-
-// Whether a text reads back as written: no byte refused `anywhere` in it, its first byte not
-// refused `first`, its last not refused `last`.
-bool ReadsBack(const char* text, uint8_t anywhere, uint8_t first, uint8_t last) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
-  if (!*p) return true;
-  if (kReadBack.bits[*p] & first) return false;
-  uint8_t previous = 0;
-  for (; *p; ++p) {
-    if (kReadBack.bits[*p] & anywhere) return false;
-    previous = *p;
-  }
-  return !(kReadBack.bits[previous] & last);
+void IniFile::TakeBackUnsaved() {
+  const bool dirty = m_dirty;
+  TakeOwnTextBack();
+  m_dirty = dirty;
 }
 
-}  // namespace
-
 void IniFile::TakeOwnTextBack() {
+  m_dirty = false;
+  m_lastSaveOk = true;
   // The parser meets the sections and keys in list order and puts each at the head of its list,
-  // where lookups then find it; so does this walk.
+  // where lookups then find it. Without repeated names lookups stay as they are and the lists are
+  // only turned round, which is noted (a section's keys are turned when next added, deleted or
+  // written, the section list read the other way round).
+  if (m_hiddenSections == 0 && m_repeatedKeys == 0) {
+    m_sectionsReversed = !m_sectionsReversed;
+    m_keysFlipped = !m_keysFlipped;
+    return;
+  }
+  PutSectionsInOrder();
+  ForgetRecentSections();
   IniSection* s = m_firstSection;
+  m_lastSection = s;
   m_firstSection = nullptr;
   while (s) {
     IniSection* next = s->next;
     if (m_hiddenSections > 0) m_sectionIndex.Put(s);
     // Only a section that repeats a key name has lookups that change.
-    uint32_t keys = 0;
-    for (IniKey* k = s->firstKey; k; k = k->next) ++keys;
-    if (keys != s->index.Count())
+    if (s->keyCount != s->index.Count()) {
+      PutKeysInOrder(s);
       for (IniKey* k = s->firstKey; k; k = k->next) s->index.Put(k);
-    IniKey* k = s->firstKey;
-    s->firstKey = nullptr;
-    while (k) {
-      IniKey* following = k->next;
-      k->next = s->firstKey;
-      s->firstKey = k;
-      k = following;
     }
+    s->keysReversed = !s->keysReversed;
     s->prev = nullptr;
     s->next = m_firstSection;
     if (m_firstSection) m_firstSection->prev = s;
     m_firstSection = s;
     s = next;
   }
-  m_dirty = false;
-  m_lastSaveOk = true;
+}
+
+void IniFile::PutKeysInOrder(IniSection* s) {
+  if (s->keysReversed == m_keysFlipped) return;
+  s->keysReversed = m_keysFlipped;
+  IniKey* k = s->firstKey;
+  s->firstKey = nullptr;
+  while (k) {
+    IniKey* following = k->next;
+    k->next = s->firstKey;
+    s->firstKey = k;
+    k = following;
+  }
+}
+
+void IniFile::PutSectionsInOrder() {
+  if (!m_sectionsReversed) return;
+  m_sectionsReversed = false;
+  for (IniSection* s = m_firstSection; s;) {
+    IniSection* following = s->next;
+    s->next = s->prev;
+    s->prev = following;
+    s = following;
+  }
+  std::swap(m_firstSection, m_lastSection);
+}
+
+IniSection* IniFile::FirstSection() {
+  PutSectionsInOrder();
+  for (IniSection* s = m_firstSection; s; s = s->next) PutKeysInOrder(s);
+  return m_firstSection;
 }
 
 char* IniFile::WriteText() {
-  const int64_t length = TextLength();
-  if (length >= INT32_MAX) return nullptr;
-  char* text = static_cast<char*>(MEM_ALLOC(uint32_t(length + 1), false));
+  // One walk over the model, into a block the size of the last text made, grown as it runs out.
+  uint64_t capacity = std::max<uint64_t>(uint64_t(m_lastTextLength) + 1, 256);
+  char* text = static_cast<char*>(MEM_ALLOC(uint32_t(capacity), false));
   if (!text) return nullptr;
-  char* p = text;
-  auto put = [&p](const char* s, size_t n) {
-    std::memcpy(p, s, n);
-    p += n;
+  uint64_t length = 0;
+  bool fits = true;
+  auto put = [&](const char* s, size_t n) {
+    if (!fits) return;
+    if (length + n + 1 > capacity) {
+      const uint64_t needed = length + n + 1;
+      char* bigger = nullptr;
+      if (needed <= uint64_t(INT32_MAX)) {
+        const uint64_t grown = std::min<uint64_t>(std::max(capacity * 2, needed), uint64_t(INT32_MAX));
+        bigger = static_cast<char*>(MEM_REALLOC(text, uint32_t(grown)));
+        if (bigger) capacity = grown;
+      }
+      if (!bigger) {
+        fits = false;
+        return;
+      }
+      text = bigger;
+    }
+    std::memcpy(text + length, s, n);
+    length += n;
   };
-  bool readsBack = true;
-  for (IniSection* s = m_firstSection; s; s = s->next) {
-    readsBack = readsBack && ReadsBack(s->name, kInSection, 0, 0);
+  for (IniSection* s = First(); s; s = Next(s)) {
+    PutKeysInOrder(s);
     put("[", 1);
     put(s->name, std::strlen(s->name));
     put("]\r\n", 3);
     for (IniKey* k = s->firstKey; k; k = k->next) {
-      readsBack =
-          readsBack && ReadsBack(k->name, kInKey, kKeyFirst, kKeyLast) && ReadsBack(k->value, kInValue, 0, kValueLast);
       put(k->name, std::strlen(k->name));
       put("=\"", 2);
       put(k->value, std::strlen(k->value));
       put("\"\r\n", 3);
     }
   }
-  m_textReadsBack = readsBack;
-  *p = 0;
+  if (!fits) {
+    MEM_FREE(text);
+    return nullptr;
+  }
+  text[length] = 0;
+  m_lastTextLength = int64_t(length);
+  m_textReadsBack = m_unreadable == 0;
   if (m_dirty && m_fileName) {
-    m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, length);
+    m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, int64_t(length));
     if (m_lastSaveOk) m_dirty = false;
   } else {
     m_lastSaveOk = true;

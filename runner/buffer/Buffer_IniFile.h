@@ -15,6 +15,7 @@ struct IniKey {
   char* value = nullptr;   // never null
   uint32_t hash = 0;       // of the name
   uint32_t valueRoom = 0;  // bytes the key's block holds for its value (0: the value is apart)
+  bool readsBack = true;   // the name and value read back as written (see IniFile::TextReadsBack)
 };
 
 // A flat open-addressing table of named items (keys or sections) by name, holding for each name the
@@ -49,6 +50,11 @@ struct IniSection {
   IniKey* firstKey = nullptr;
   char* name = nullptr;  // in the section's block
   uint32_t hash = 0;
+  bool readsBack = true;  // the name reads back as written
+  uint32_t keyCount = 0;  // keys in the list
+  // The list runs the other way round while this differs from the model's note (see
+  // IniFile::TakeOwnTextBack), until the section's keys are next added, deleted or written.
+  bool keysReversed = false;
   // The first key of the list with each name (the one lookups find), so that reading every key
   // of a large section stays linear.
   IniNameTable<IniKey> index;
@@ -98,9 +104,17 @@ class IniFile {
   // of each, in reverse order, lookups finding the later of two same names, nothing to save. Only
   // for a model unchanged since a WriteText whose text reads back.
   void TakeOwnTextBack();
+  // Whether the text WriteText would make now parses back into this very model (as TextReadsBack
+  // tells of the last text made), kept up to date as the model changes.
+  bool ModelReadsBack() const { return m_unreadable == 0; }
+  // Makes the model what writing its text and parsing that text back would give, as TakeOwnTextBack
+  // does, without making the text, and leaves it to be saved as it was. Only for a model that
+  // ModelReadsBack.
+  void TakeBackUnsaved();
 
   const char* FileName() const { return m_fileName; }
-  IniSection* FirstSection() const { return m_firstSection; }
+  // The sections in list order (each section's next), their keys too.
+  IniSection* FirstSection();
   bool Dirty() const { return m_dirty; }
   // The outcome of the last save attempt by WriteText (true when nothing needed saving).
   bool LastSaveOk() const { return m_lastSaveOk; }
@@ -112,7 +126,13 @@ class IniFile {
   bool LoadText();
   void FreeText();
   IniSection* AddSectionAtHead(const char* name, size_t length);
-  static bool AddKeyAtHead(IniSection* s, IniKey* k);
+  bool AddKeyAtHead(IniSection* s, IniKey* k);
+  // Turns a section's key list, or the section list, the right way round when it runs the other way.
+  void PutKeysInOrder(IniSection* s);
+  void PutSectionsInOrder();
+  // The section list in its order, whichever way round it runs.
+  IniSection* First() const { return m_sectionsReversed ? m_lastSection : m_firstSection; }
+  IniSection* Next(const IniSection* s) const { return m_sectionsReversed ? s->prev : s->next; }
   static void FreeSection(IniSection* s);
 
   char* m_fileName = nullptr;
@@ -129,6 +149,26 @@ class IniFile {
   // Sections hidden behind a later one of the same name (a file that repeats a section): only
   // while there are any must a deletion look for the one it uncovers.
   int32_t m_hiddenSections = 0;
+  // How many sections and keys of the model have a name or value that would not read back.
+  int32_t m_unreadable = 0;
+  // The length of the last text WriteText made (the size its next text starts from).
+  int64_t m_lastTextLength = 0;
+  // The far end of the section list; whether the list runs the other way round (the head of its
+  // order at the far end, each section's prev its next); the note that a section's keys run the
+  // other way round while its own differs; keys beyond the first of their name in their sections.
+  IniSection* m_lastSection = nullptr;
+  bool m_sectionsReversed = false;
+  bool m_keysFlipped = false;
+  int64_t m_repeatedKeys = 0;
+  // Sections found lately by the address of the name text asked for (checked against the
+  // section's name), forgotten whenever a name may come to find another section.
+  struct RecentSection {
+    const char* text = nullptr;
+    IniSection* section = nullptr;
+  };
+  static constexpr size_t kRecentSections = 8;
+  mutable RecentSection m_recent[kRecentSections];
+  void ForgetRecentSections();
 };
 
 // The leading decimal number of a text, as strtod reads it (0 when there is none).

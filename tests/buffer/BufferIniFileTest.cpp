@@ -164,6 +164,60 @@ TEST(IniModel, ManyKeysSurviveDeletesAndRewrites) {
   EXPECT_EQ(sections, 150u);
 }
 
+// A model taken back from its own text (TakeOwnTextBack, once or several times in a row) and then
+// changed reads and writes as a fresh parse of that text changed the same way: sections and keys
+// added at the head, keys and sections deleted, lookups, also with repeated names.
+TEST(IniModel, TakenBackModelChangesAsAFreshParse) {
+  const char* starts[] = {"[a]\nx=1\ny=2\nz=3\n[b]\nv=4\n[c]\nw=5\nu=6\n", "[a]\nx=1\nx=2\n[b]\nv=4\n[a]\ny=3\n"};
+  auto change = [](IniFile& ini) {
+    ini.WriteString("b", "new", "7");
+    ini.WriteString("d", "k", "8");
+    ini.DeleteKey("a", "x");
+    ini.WriteString("a", "x", "9");
+    ini.DeleteSection("c");
+    ini.WriteString("c", "again", "10");
+  };
+  for (const char* start : starts) {
+    for (int turns = 1; turns <= 3; ++turns) {
+      IniFile taken;
+      taken.OpenFromString(start);
+      std::string text = TextOf(taken);
+      IniFile fresh;
+      for (int n = 0; n < turns; ++n) {
+        ASSERT_TRUE(taken.TextReadsBack());
+        taken.TakeOwnTextBack();
+        if (n + 1 < turns) text = TextOf(taken);
+      }
+      fresh.OpenFromString(text.c_str());
+      EXPECT_EQ(TextOf(taken), TextOf(fresh)) << start << turns;
+      change(taken);
+      change(fresh);
+      for (const char* key : {"x", "y", "z"}) EXPECT_EQ(Read(taken, "a", key), Read(fresh, "a", key)) << start;
+      EXPECT_EQ(TextOf(taken), TextOf(fresh)) << start << turns;
+      EXPECT_EQ(taken.TextLength(), int64_t(TextOf(fresh).size()));
+    }
+  }
+}
+
+// Lookups follow the name asked for, not where its text lies: the same text changed in place, a
+// section deleted (uncovering an earlier one of its name) and written again.
+TEST(IniModel, LookupsFollowTheNameNotItsText) {
+  IniFile ini;
+  ini.OpenFromString("[s]\nk=early\n[a]\nk=1\n[b]\nk=2\n[s]\nk=late\n");
+  char name[8] = "a";
+  EXPECT_EQ(Read(ini, name, "k"), "1");
+  name[0] = 'b';
+  EXPECT_EQ(Read(ini, name, "k"), "2");
+  name[0] = 's';
+  EXPECT_EQ(Read(ini, name, "k"), "late");
+  EXPECT_TRUE(ini.DeleteSection(name));
+  EXPECT_EQ(Read(ini, name, "k"), "early");
+  EXPECT_TRUE(ini.DeleteSection(name));
+  EXPECT_EQ(Read(ini, name, "k"), "<missing>");
+  EXPECT_TRUE(ini.WriteString(name, "k", "new"));
+  EXPECT_EQ(Read(ini, name, "k"), "new");
+}
+
 TEST(IniModel, TypedReads) {
   IniFile ini;
   ini.OpenFromString("[n]\ni= -42x\nbig=99999999999\nf=2.5e1z\nbad=abc\n");

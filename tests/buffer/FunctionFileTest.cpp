@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "BuiltinCall.h"
@@ -142,6 +143,75 @@ TEST_F(FileBuiltins, IniReopenedAfterAnotherChangeReadsTheFile) {
   Call("ini_open", {"two.ini"});
   EXPECT_EQ(Call("ini_read_string", {"a", "x", "none"}).Text(), "6");
   Call("ini_close");
+}
+
+// Writers taking turns on one file in a step: the file keeps its former text until the last turn,
+// which writes what closing after every turn would have written (sections and keys in the order a
+// file read back between the turns gives them); a turn whose text would not read back writes at
+// once; a turn that never comes leaves the changes to the next open of another file, the start of
+// a step or the game's end.
+TEST_F(FileBuiltins, IniWritersTakingTurnsWriteTheFileOnceAtTheLastTurn) {
+  const char* start = "[old]\r\nx=\"1\"\r\ny=\"2\"\r\n[b]\r\nz=\"3\"\r\n";
+  // Each turn deletes its own section, reads what the turn before it wrote and writes its part.
+  auto turn = [&](int n, const char* text) {
+    const std::string part = "part " + std::to_string(n);
+    Call("ini_open", {"turns.ini"});
+    Call("ini_section_delete", {part.c_str()});
+    const std::string previous = "part " + std::to_string(n - 1);
+    const double before = Call("ini_read_real", {previous.c_str(), "v", -1}).Real();
+    F_IniWriteReal(part.c_str(), "v", before + 1.5);
+    F_IniWriteReal("count", part.c_str(), n);
+    Call("ini_write_string", {part.c_str(), "text", text});
+  };
+  for (const char* text : {"plain", "say \"hi\""}) {
+    // What writing after every turn gives, after one save and after a second one.
+    std::string oneByOne[2];
+    WriteText(save_ + "turns.ini", start);
+    for (std::string& saved : oneByOne) {
+      for (int n = 1; n <= 3; ++n) {
+        turn(n, text);
+        MEM_FREE(F_IniClose());
+      }
+      saved = ReadText(save_ + "turns.ini");
+    }
+    WriteText(save_ + "turns.ini", start);
+    const bool readsBack = std::string(text) == "plain";
+    for (int n = 1; n <= 3; ++n) {
+      turn(n, text);
+      F_IniCloseAsWriter(3);
+      if (readsBack && n < 3) EXPECT_EQ(ReadText(save_ + "turns.ini"), start) << "after turn " << n;
+    }
+    EXPECT_EQ(ReadText(save_ + "turns.ini"), oneByOne[0]) << text;
+    // A second save finds the file the first wrote.
+    for (int n = 1; n <= 3; ++n) {
+      turn(n, text);
+      F_IniCloseAsWriter(3);
+    }
+    EXPECT_EQ(ReadText(save_ + "turns.ini"), oneByOne[1]) << text;
+  }
+  // A single writer writes at once; a last turn that never comes.
+  WriteText(save_ + "turns.ini", start);
+  turn(1, "plain");
+  F_IniCloseAsWriter(1);
+  const std::string first = ReadText(save_ + "turns.ini");
+  EXPECT_NE(first, start);
+  const std::function<void()> ends[] = {[] { F_IniWriteWaiting(); },
+                                        [this] {
+                                          Call("ini_open", {"other.ini"});
+                                          Call("ini_close");
+                                        },
+                                        [this] { Call("ini_open_from_string", {"[a]\r\n"}); },
+                                        [] { Function_File_GameEnd(); }};
+  for (const auto& end : ends) {
+    WriteText(save_ + "turns.ini", start);
+    turn(1, "plain");
+    F_IniCloseAsWriter(2);
+    EXPECT_EQ(ReadText(save_ + "turns.ini"), start);
+    end();
+    EXPECT_EQ(ReadText(save_ + "turns.ini"), first);
+    Function_File_GameEnd();
+  }
+  EXPECT_EQ(TakeError(), "");
 }
 
 // ---- Text files ----

@@ -17,6 +17,7 @@
 #include "GameHarness.h"
 #include "PlayerRoom.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "editor/editor_tools.h"
 #include "room/Room_Command.h"
 #include "support/Support_Console.h"
 
@@ -172,6 +173,25 @@ TEST_F(EditorTools, EachTriangleToolLaysItsGridAndRecords) {
     for (int32_t k = 0; k < 16; ++k)
       for (int32_t g = 0; g < 16; ++g) records.insert(game_.Real(Record(tool, k, g), "id"));
   EXPECT_EQ(records.size(), 3u * 256u);
+}
+
+// The triangle tools size their grids from the room as it is when they are made (the room above
+// is 1280 x 720): a room 1920 wide and 1080 high gives the up and down triangles 48 columns and 27
+// rows, the rotated ones 58 columns (1.2 room widths) and 27 rows, at the tools' own pitches.
+TEST_F(EditorTools, ARoom1920By1080GivesTheTrianglesA48By27Grid) {
+  ASSERT_NO_FATAL_FAILURE(EnterEditor());
+  const struct {
+    const char* tool;
+    bool rotated;
+    int32_t columns, rows;
+  } cases[] = {{"obj_triangle_editor", false, 48, 27}, {"obj_triangle_editor_90rotate", true, 58, 27}};
+  for (const auto& k : cases) {
+    CInstance* tool = game_.First(k.tool);
+    const editor_tools::TriangleBounds bounds =
+        editor_tools::TriangleGridBounds(1920, 1080, game_.Real(tool, "size_x"), game_.Real(tool, "size_y"), k.rotated);
+    EXPECT_EQ(editor_tools::Loops(pvl::Value(bounds.wide), editor_tools::kMaxCells), k.columns) << k.tool;
+    EXPECT_EQ(editor_tools::Loops(pvl::Value(bounds.high), editor_tools::kMaxCells), k.rows) << k.tool;
+  }
 }
 
 // The left button paints the triangles under the pointer, the right one erases them, each once a
