@@ -180,6 +180,7 @@ void GR_GL_Log_Capabilities() {
 void GR_D3D_Shutdown() {
   GR_Batch_Flush();
   GR_Batch_Reset();
+  GR_Batch_ReleaseStream();
   if (g_whiteTexture >= 0) GR_Texture_Free(g_whiteTexture);
   g_whiteTexture = -1;
   GR_Surface_Free_All();
