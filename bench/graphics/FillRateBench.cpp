@@ -302,7 +302,8 @@ int64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t
 }
 
 // Also the sprite scene of the comparison with the peer engine (bench/peers/sprites), registered as
-// BM_PeerSpriteScene/N with 300 frames; counters "frame_ms", the median frame, and "coverage", the
+// BM_PeerSpriteScene/N with 300 frames; counters "frame_ms", the median frame, "cpu_ms" and "main_ms",
+// the median CPU time of a frame of the process and of the submitting thread, and "coverage", the
 // share of pixels of one more frame that are not the clear colour.
 void BM_RotatedSprites(benchmark::State& state) {
   FillContext context;
