@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +281,13 @@ struct MinimalGL {
   }
 };
 
+// CPU time of the calling thread (the one that submits the drawing) in milliseconds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) * 1e-6;
+}
+
 std::vector<uint8_t> ReadWindow() {
   std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -294,7 +302,8 @@ int64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t
 }
 
 // Also the sprite scene of the comparison with the peer engine (bench/peers/sprites), registered as
-// BM_PeerSpriteScene/N with 300 frames; counters "frame_ms", the median frame, and "coverage", the
+// BM_PeerSpriteScene/N with 300 frames; counters "frame_ms", the median frame, "cpu_ms" and "main_ms",
+// the median CPU time of a frame of the process and of the submitting thread, and "coverage", the
 // share of pixels of one more frame that are not the clear colour.
 void BM_RotatedSprites(benchmark::State& state) {
   FillContext context;
@@ -305,16 +314,22 @@ void BM_RotatedSprites(benchmark::State& state) {
   {
     FillSprite s;
     const std::vector<Placement> scene = Scene(int(state.range(0)));
-    std::vector<double> frames;
+    std::vector<double> frames, cpus, mains;
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpuStart = std::clock();
+      const double mainStart = ThreadCpuMs();
       RunnerFrame(s, scene);
       Shell_GL_Swap();
       frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      cpus.push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+      mains.push_back(ThreadCpuMs() - mainStart);
     }
     RunnerFrame(s, scene);
     state.counters["coverage"] = BenchPeer_Coverage(kWidth, kHeight);
     state.counters["frame_ms"] = BenchPeer_Median(frames);
+    state.counters["cpu_ms"] = BenchPeer_Median(cpus);
+    state.counters["main_ms"] = BenchPeer_Median(mains);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }

@@ -23,7 +23,7 @@ FRAMES = 300  # the engine's benchmarks run this many iterations
 SCENES = {
     "particles": {"target": "bench_particle", "benchmark": "BM_PeerParticleScene",
                   "figures": ["update_ms", "frame_ms"]},
-    "sprites": {"target": "bench_graphics", "benchmark": "BM_PeerSpriteScene", "figures": ["frame_ms"]},
+    "sprites": {"target": "bench_graphics", "benchmark": "BM_PeerSpriteScene", "figures": ["frame_ms", "cpu_ms", "main_ms"]},
 }
 
 

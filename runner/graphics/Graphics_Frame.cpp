@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
 #include "graphics/Graphics_3D.h"
@@ -137,7 +141,26 @@ bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
   return started;
 }
 
+namespace {
+
+// The OpenGL driver takes and gives back large blocks every frame (a software rasteriser its binned
+// triangles, tens of megabytes at tens of thousands of sprites; any driver the storage of streamed
+// vertices). The C library would hand such memory back to the system at once and fault it in again,
+// page by page, on the submitting thread the next frame: freed memory is kept for reuse instead.
+void KeepFreedMemoryForTheDriver() {
+#if defined(__GLIBC__)
+  static bool done = false;
+  if (done) return;
+  done = true;
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
+}
+
+}  // namespace
+
 bool GR_D3D_Start_Device(uint32_t flags) {
+  KeepFreedMemoryForTheDriver();
   GR_Graphics_SetReady(true);
   GR_3DMode_SetFlag(false);  // drawing starts in 2D
   GR_Batch_InstallLink();
@@ -180,6 +203,7 @@ void GR_GL_Log_Capabilities() {
 void GR_D3D_Shutdown() {
   GR_Batch_Flush();
   GR_Batch_Reset();
+  GR_Batch_ReleaseStream();
   if (g_whiteTexture >= 0) GR_Texture_Free(g_whiteTexture);
   g_whiteTexture = -1;
   GR_Surface_Free_All();

@@ -62,6 +62,77 @@ const uint8_t* QuadsAsTriangles(int quads) {
   return triangles.data();
 }
 
+// What a flush draws from: one vertex buffer object written at increasing offsets, given fresh
+// storage when the next batch does not fit behind the last one, and one buffer holding the quad
+// index list. The driver then neither copies the batch out of client memory into storage of its own
+// on every draw nor takes new storage for it each frame. The objects belong to the context they
+// were made in: a new entry-point table (a new context), another table (a recording fake) or a
+// restart of graphics makes new ones; only the last of these deletes the old ones, in the context
+// that still holds them.
+struct BatchStream {
+  GLuint vertices = 0;
+  GLuint indices = 0;
+  size_t at = 0;
+  uint32_t generation = 0;
+  uint32_t epoch = 0;
+  decltype(GLEntryPoints::BufferData) table = nullptr;
+};
+
+BatchStream g_stream;
+
+bool StreamOfThisContext() {
+  return g_stream.vertices != 0 && g_stream.generation == GL_EntryPointsGeneration() &&
+         g_stream.table == g_GL.BufferData;
+}
+
+bool StreamCurrent() { return StreamOfThisContext() && g_stream.epoch == GR_Graphics_Epoch(); }
+
+void DeleteStream() {
+  if (StreamOfThisContext()) {
+    g_GL.DeleteBuffers(1, &g_stream.vertices);
+    g_GL.DeleteBuffers(1, &g_stream.indices);
+  }
+  g_stream = BatchStream{};
+}
+
+// Binds the stream's vertex buffer with the bytes at its returned offset; binds the index buffer
+// too when quads are drawn.
+size_t StreamUpload(const uint8_t* bytes, size_t size, bool quads) {
+  if (!StreamCurrent()) {
+    DeleteStream();
+    g_GL.GenBuffers(1, &g_stream.vertices);
+    g_GL.GenBuffers(1, &g_stream.indices);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_stream.indices);
+    g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(QuadIndexList)), QuadIndices().data(), GL_STATIC_DRAW);
+    g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices);
+    g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
+    g_stream.generation = GL_EntryPointsGeneration();
+    g_stream.epoch = GR_Graphics_Epoch();
+    g_stream.table = g_GL.BufferData;
+  } else {
+    g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices);
+    if (g_stream.at + size > size_t(kBatchStreamBytes)) {
+      // Fresh storage: what earlier draws still read from stays theirs.
+      g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
+      g_stream.at = 0;
+    }
+  }
+  const size_t offset = g_stream.at;
+  g_GL.BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(size), bytes);
+  // The next batch starts on a 64-byte boundary.
+  g_stream.at = (offset + size + 63) & ~size_t(63);
+  if (quads) g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_stream.indices);
+  return offset;
+}
+
+// Unbinds the stream's buffers again: every other draw feeds its attributes from client memory or
+// binds a buffer of its own.
+void StreamUnbind(bool quads) {
+  g_GL.BindBuffer(GL_ARRAY_BUFFER, 0);
+  if (quads) g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 // Bytes per vertex of a layout: the built-in stride itself, a format's byte size, or 1 for a handle
 // that names no format (reported on the console).
 int StrideOf(int format) {
@@ -218,6 +289,14 @@ bool FeedLayout(const void* base, int format) {
   return true;
 }
 
+// Draws count quads of four vertices at base with the quad index list at indices (client memory,
+// or null for the start of the bound index buffer).
+void DrawQuadsIndexed(int count, const void* base, int format, const uint16_t* indices) {
+  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
+  g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
+  GR_Disable_Attributes();
+}
+
 void FlushLink() { GR_Batch_Flush(); }
 void ForgetLink(const TextureRecord* record) {
   if (g_batch.texture == record) g_batch.texture = nullptr;
@@ -271,10 +350,16 @@ void GR_Batch_Flush() {
       }
     } else {
       GR_Batch_BindTexture(g_batch.texture);
-      if (g_batch.quads) {
-        GR_Draw_Quads(quads, g_batch.store, g_batch.format);
-      } else {
-        GR_Draw_Vertices(g_batch.kind, g_batch.count, g_batch.store, g_batch.format);
+      const int vertices = g_batch.quads ? quads * 4 : g_batch.count;
+      if (vertices > 0 && GR_Graphics_IsReady()) {
+        const size_t offset = StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
+        const auto* base = reinterpret_cast<const uint8_t*>(offset);
+        if (g_batch.quads) {
+          DrawQuadsIndexed(quads, base, g_batch.format, nullptr);
+        } else {
+          GR_Draw_Vertices(g_batch.kind, g_batch.count, base, g_batch.format);
+        }
+        StreamUnbind(g_batch.quads);
       }
     }
     g_batch.kind = -1;
@@ -306,11 +391,10 @@ void GR_Batch_BindTexture(TextureRecord* texture) {
 }
 
 void GR_Draw_Quads(int count, const void* base, int format) {
-  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
-  g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT,
-                         QuadIndices().data());
-  GR_Disable_Attributes();
+  DrawQuadsIndexed(count, base, format, QuadIndices().data());
 }
+
+void GR_Batch_ReleaseStream() { DeleteStream(); }
 
 void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }
 

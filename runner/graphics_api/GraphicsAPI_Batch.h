@@ -17,6 +17,8 @@ constexpr int kBatchMaxBytes = 16384 * 36;  // 589,824: the capacity in the larg
 // A request that would take the batch past this many vertices flushes it first (room for the
 // degenerate vertices of a strip join stays free).
 constexpr int kBatchFlushLimit = kBatchMaxVertices - 3;
+// The size of the buffer object that flushes write their vertices into, one behind the other.
+constexpr int kBatchStreamBytes = kBatchMaxBytes * 8;
 
 // The built-in layouts: x, y, z, colour word (16); plus u, v (24); x, y, z, normal, colour, u, v (36).
 struct Vertex16 {
@@ -63,6 +65,9 @@ void GR_Draw_Vertices(int kind, int count, const void* base, int format);
 void GR_Batch_BindTexture(TextureRecord* texture);
 // The draw step of count quads of four vertices at base (see GR_Batch_Alloc_Quads).
 void GR_Draw_Quads(int count, const void* base, int format);
+
+// Deletes the buffer objects that flushes draw from (graphics shut-down, while the context lives).
+void GR_Batch_ReleaseStream();
 
 // Makes GR_FlushBatch and the texture manager's forget hook reach this batch (graphics start-up).
 void GR_Batch_InstallLink();

@@ -5,7 +5,8 @@ GLEntryPoints g_GL;
 
 namespace {
 bool g_loaded = false;
-}
+uint32_t g_generation = 0;
+}  // namespace
 
 bool GL_LoadEntryPoints(GLProcLoader loader, const char** missing) {
   GLEntryPoints table;
@@ -23,7 +24,9 @@ bool GL_LoadEntryPoints(GLProcLoader loader, const char** missing) {
   }
   g_GL = table;
   g_loaded = true;
+  ++g_generation;
   return true;
 }
 
 bool GL_EntryPointsLoaded() { return g_loaded; }
+uint32_t GL_EntryPointsGeneration() { return g_generation; }

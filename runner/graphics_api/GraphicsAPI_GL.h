@@ -2,6 +2,7 @@
 // from the context's loader (GL_LoadEntryPoints); tests may swap the table for a recording fake.
 #pragma once
 #include <GL/gl.h>
+#include <cstdint>
 #include <GL/glext.h>
 
 // X(return type, name without the "gl" prefix, parameter list, argument list)
@@ -108,6 +109,8 @@
   X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                             \
   X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                                \
   X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage), (target, size, data, usage))   \
+  X(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),                          \
+    (target, offset, size, data))                                                                                      \
   X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                                 \
   X(void, DrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices), \
     (mode, start, end, count, type, indices))
@@ -127,3 +130,6 @@ bool GL_LoadEntryPoints(GLProcLoader loader, const char** missing = nullptr);
 
 // True once the table holds a full set of entry points.
 bool GL_EntryPointsLoaded();
+// Counts the successful loads: a new context loads the table again, so objects made under an older
+// count belong to a context that may be gone.
+uint32_t GL_EntryPointsGeneration();

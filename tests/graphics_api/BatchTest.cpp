@@ -6,10 +6,12 @@
 #include <string>
 
 #include "../graphics/DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
+#include "support/GLFake.h"
 
 using drawtest::Draws;
 
@@ -217,6 +219,105 @@ TEST_F(Batch, JoinedStripsDrawBothQuadsOnTheContext) {
   }
   const std::vector<uint8_t> window = drawtest::Window();
   EXPECT_EQ(drawtest::CountColoured(window, 2), 16 * 16 + 30 * 10);
+}
+
+// A 1 x 1 quad of one colour at (x, y).
+void PixelQuad(Vertex24* v, float x, float y, uint32_t colour) {
+  v[0] = Vertex24{x, y, 0, colour, 0, 0};
+  v[1] = Vertex24{x + 1, y, 0, colour, 1, 0};
+  v[2] = Vertex24{x + 1, y + 1, 0, colour, 1, 1};
+  v[3] = Vertex24{x, y + 1, 0, colour, 0, 1};
+}
+
+uint32_t RoundColour(int round, int x) { return 0xFF000000u | uint32_t(round * 16) << 8 | uint32_t(x * 4); }
+
+TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
+  GR_Batch_SetDrawSink(nullptr);
+  constexpr int kQuads = kBatchFlushLimit / 4;
+  // Enough full batches to run past the end of the streamed buffer more than once.
+  const int rounds = kBatchStreamBytes / (kQuads * 4 * 24) + 3;
+  ASSERT_LE(rounds, 16);
+  for (int r = 0; r < rounds; ++r) {
+    auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, kQuads));
+    ASSERT_NE(v, nullptr);
+    // The first quads of a round fill its row; the rest lie outside the window.
+    for (int k = 0; k < kQuads; ++k) {
+      PixelQuad(v + k * 4, k < drawtest::kSize ? float(k) : -100.0f, float(r), RoundColour(r, k % drawtest::kSize));
+    }
+    GR_Batch_Flush();
+  }
+  GLint arrayBuffer = -1, indexBuffer = -1;
+  g_GL.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  g_GL.GetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+  EXPECT_EQ(arrayBuffer, 0);
+  EXPECT_EQ(indexBuffer, 0);
+  const std::vector<uint8_t> window = drawtest::Window();
+  int wrong = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (int x = 0; x < drawtest::kSize; ++x) {
+      uint32_t word;
+      std::memcpy(&word, &window[(size_t(r) * drawtest::kSize + size_t(x)) * 4], 4);
+      wrong += word != RoundColour(r, x);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // Client-memory vertices still draw after the flushes.
+  Vertex16 triangle[3] = {{0, 40, 0, 0xFF0000FFu}, {20, 40, 0, 0xFF0000FFu}, {0, 60, 0, 0xFF0000FFu}};
+  GR_Batch_Flush();
+  ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 16, triangle, 3));
+  EXPECT_EQ(drawtest::Pixel(2, 42), drawtest::kRed);
+}
+
+TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
+  GR_Batch_SetDrawSink(nullptr);
+  // A real draw first: the program and texture it selects stay selected on the real context.
+  auto* first = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 1));
+  ASSERT_NE(first, nullptr);
+  PixelQuad(first, 1, 1, 0xFFFF0000u);
+  EXPECT_EQ(drawtest::Pixel(1, 1), drawtest::kBlue);
+  std::vector<GLCall> uploads, storage, draws, arrayBinds;
+  {
+    GLFake fake;
+    auto quads = [](int n) {
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, n));
+      ASSERT_NE(v, nullptr);
+      for (int k = 0; k < n; ++k) PixelQuad(v + k * 4, float(k), 0, 0xFFFFFFFFu);
+      GR_Batch_Flush();
+    };
+    quads(3);  // 288 bytes at 0
+    quads(1);  // 96 bytes at 320, the next 64-byte boundary
+    constexpr int kFull = kBatchFlushLimit / 4;
+    const int fit = (kBatchStreamBytes - 448) / (kFull * 96);
+    for (int i = 0; i < fit; ++i) quads(kFull);
+    quads(kFull);  // no longer fits behind the others
+    uploads = fake.Named("BufferSubData");
+    storage = fake.Named("BufferData");
+    draws = fake.Named("DrawRangeElements");
+    for (const GLCall& call : fake.Named("BindBuffer"))
+      if (call.args[0] == GL_ARRAY_BUFFER) arrayBinds.push_back(call);
+  }
+  ASSERT_GE(uploads.size(), 4u);
+  EXPECT_EQ(uploads[0].args[1], 0);
+  EXPECT_EQ(uploads[0].args[2], 288);
+  EXPECT_EQ(uploads[1].args[1], 320);
+  EXPECT_EQ(uploads[1].args[2], 96);
+  EXPECT_EQ(uploads.back().args[1], 0);  // fresh storage, written from its start
+  // The quad index list once, the vertex storage at the start and once more when full.
+  ASSERT_EQ(storage.size(), 3u);
+  EXPECT_EQ(storage[0].args[0], GL_ELEMENT_ARRAY_BUFFER);
+  EXPECT_EQ(storage[1].args[1], kBatchStreamBytes);
+  EXPECT_EQ(storage[1].args[2], 0);  // no data: storage only
+  EXPECT_EQ(storage[2].args[1], kBatchStreamBytes);
+  // Every draw takes its indices from the bound index buffer, and the vertex buffer is unbound after it.
+  ASSERT_EQ(draws.size(), uploads.size());
+  for (const GLCall& draw : draws) EXPECT_EQ(draw.args[5], 0);
+  ASSERT_FALSE(arrayBinds.empty());
+  EXPECT_EQ(arrayBinds.back().args[1], 0);
+  // Back on the real context the buffers named under the fake are not used: the draw shows.
+  auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 1));
+  ASSERT_NE(v, nullptr);
+  PixelQuad(v, 5, 5, 0xFF00FF00u);
+  EXPECT_EQ(drawtest::Pixel(5, 5), drawtest::kGreen);
 }
 
 }  // namespace

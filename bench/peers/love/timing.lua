@@ -3,6 +3,8 @@
 local ffi = require("ffi")
 ffi.cdef [[
 void* SDL_GL_GetProcAddress(const char* proc);
+typedef struct { long tv_sec; long tv_nsec; } quorrin_timespec;
+int clock_gettime(int clock, quorrin_timespec* out);
 ]]
 
 local M = {}
@@ -18,6 +20,13 @@ function M.finish()
     finish = ffi.cast("void (*)(void)", ffi.C.SDL_GL_GetProcAddress("glFinish"))
   end
   finish()
+end
+
+-- CPU time of the calling thread in seconds (the thread that submits the drawing).
+local now = ffi.new("quorrin_timespec")
+local function threadClock()
+  ffi.C.clock_gettime(3, now)  -- CLOCK_THREAD_CPUTIME_ID
+  return tonumber(now.tv_sec) + tonumber(now.tv_nsec) * 1e-9
 end
 
 function M.median(values)
@@ -56,8 +65,8 @@ function M.run(scene, frames, warmup)
     for _ = 1, warmup do
       if scene.update then scene.update() end
     end
-    local updates, draws = {}, {}
-    local getTime = love.timer.getTime
+    local updates, draws, cpus, mains = {}, {}, {}, {}
+    local getTime, clock = love.timer.getTime, os.clock
     for frame = 1, frames do
       love.event.pump()
       if scene.update then
@@ -65,7 +74,7 @@ function M.run(scene, frames, warmup)
         scene.update()
         updates[frame] = (getTime() - t0) * 1000
       end
-      local t1 = getTime()
+      local t1, c1, m1 = getTime(), clock(), threadClock()
       love.graphics.origin()
       love.graphics.clear(M.clear[1], M.clear[2], M.clear[3], 1)
       scene.draw()
@@ -73,8 +82,11 @@ function M.run(scene, frames, warmup)
       M.finish()
       love.graphics.present()
       draws[frame] = (getTime() - t1) * 1000
+      cpus[frame] = (clock() - c1) * 1000
+      mains[frame] = (threadClock() - m1) * 1000
     end
-    local line = string.format("peer frames=%d frame_ms=%.4f", frames, M.median(draws))
+    local line = string.format("peer frames=%d frame_ms=%.4f cpu_ms=%.4f main_ms=%.4f", frames, M.median(draws),
+                             M.median(cpus), M.median(mains))
     if scene.update then line = line .. string.format(" update_ms=%.4f", M.median(updates)) end
     for key, value in pairs(scene.report and scene.report() or {}) do
       line = line .. string.format(" %s=%s", key, tostring(value))
