@@ -316,14 +316,7 @@ class Queue {
     return List::RealOf(q_->m_items[q_->m_head]);
   }
   void Enqueue(double value) {
-    if (q_ && q_->m_tail < q_->m_capacity && !RValue_NeedsRelease(&q_->m_items[q_->m_tail])) {
-      RValue& slot = q_->m_items[q_->m_tail++];
-      slot.val = value;
-      slot.flags = 0;
-      slot.kind = KIND_REAL;
-      return;
-    }
-    EnqueueSlow(value);
+    if (!q_ || !PutRealAtTail(q_, value)) EnqueueSlow(value);
   }
   void Enqueue(const Value& value);
   // Removes the oldest entry (nothing when the queue is empty).
@@ -341,25 +334,30 @@ class Queue {
   // compared with the length and ds_queue_dequeue, with the queue read once.
   bool EnqueueThenTakeOver(double value, double length, double eps, double* taken) {
     CDS_Queue* q = q_;
-    const int32_t tail = q ? q->m_tail : 0;
-    if (!q || tail >= q->m_capacity || RValue_NeedsRelease(&q->m_items[tail])) {
-      Enqueue(value);
+    if (!q || !PutRealAtTail(q, value)) {
+      EnqueueSlow(value);
       if (!(Size() - length > eps)) return false;
       *taken = Take();
       return true;
     }
-    const int32_t head = q->m_head;
-    RValue& slot = q->m_items[tail];
-    slot.val = value;
-    slot.flags = 0;
-    slot.kind = KIND_REAL;
-    q->m_tail = tail + 1;
-    if (!((tail + 1 - head) - length > eps)) return false;
+    if (!((q->m_tail - q->m_head) - length > eps)) return false;
     *taken = List::RealOf(*q->Dequeue());
     return true;
   }
 
  private:
+  // Writes the real into the slot at the tail when one is free and holds nothing to release
+  // (ds_queue_enqueue's effect there); false when the general enqueue must do it.
+  static bool PutRealAtTail(CDS_Queue* q, double value) {
+    const int32_t tail = q->m_tail;
+    if (tail >= q->m_capacity || RValue_NeedsRelease(&q->m_items[tail])) return false;
+    RValue& slot = q->m_items[tail];
+    slot.val = value;
+    slot.flags = 0;
+    slot.kind = KIND_REAL;
+    q->m_tail = tail + 1;
+    return true;
+  }
   static void ReportMissing();
   void EnqueueSlow(double value);
   CDS_Queue* q_ = nullptr;
