@@ -67,35 +67,41 @@ void Place(const SWF_Matrix& m, const SWF_Point* in, SWF_Point* out, uint32_t n)
 
 // Solid triangles without fringes, the common case: each index's local vertex placed as it is
 // gathered (no pass over the vertices first), two vertices a register with the same products and
-// sums as Placement, and written whole.
+// sums as Placement, and written whole. A register holds (x, y) pairs: x·(a, d) plus the swapped
+// pairs times (c, b) gives x·a + y·c and y·d + x·b, the same sums in an order that changes no bit.
 void EmitSolidTriangles(const SWF_Matrix& m, const std::vector<SWF_Point>& local,
                         const std::vector<uint16_t>& triangles, uint32_t colour) {
   const Placement at(m);
-  const __m128 ab = _mm_setr_ps(at.a, at.b, at.a, at.b), cd = _mm_setr_ps(at.c, at.d, at.c, at.d),
+  const __m128 ad = _mm_setr_ps(at.a, at.d, at.a, at.d), cb = _mm_setr_ps(at.c, at.b, at.c, at.b),
                t = _mm_setr_ps(at.tx, at.ty, at.tx, at.ty);
   const float z = GR_D3D_Get_Depth();
   int32_t zBits;
   std::memcpy(&zBits, &z, sizeof zBits);
   const __m128 zc = _mm_castsi128_ps(_mm_setr_epi32(zBits, int32_t(colour), zBits, int32_t(colour)));
   const SWF_Point* points = local.data();
+  // Two gathered points placed: (x0', y0', x1', y1').
+  auto place = [&](uint16_t i0, uint16_t i1) {
+    double p0, p1;  // one point's (x, y) in each 64-bit lane
+    std::memcpy(&p0, points + i0, sizeof p0);
+    std::memcpy(&p1, points + i1, sizeof p1);
+    const __m128 p = _mm_castpd_ps(_mm_setr_pd(p0, p1));
+    const __m128 swapped = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(p), _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, ad), _mm_mul_ps(swapped, cb)), t);
+  };
   for (size_t start = 0; start < triangles.size(); start += kPiece) {
     const uint32_t n = uint32_t(std::min<size_t>(kPiece, triangles.size() - start));
     auto* v = reinterpret_cast<float*>(GR_Batch_Alloc(kTriangleList, GR_White_Texture_Record(), 16, int(n)));
     if (!v) return;
     const uint16_t* index = triangles.data() + start;
-    uint32_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-      double p0, p1;  // one point's (x, y) in each 64-bit lane
-      std::memcpy(&p0, points + index[i], sizeof p0);
-      std::memcpy(&p1, points + index[i + 1], sizeof p1);
-      const __m128 p = _mm_castpd_ps(_mm_setr_pd(p0, p1));
-      const __m128 xs = _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 0, 0)),
-                   ys = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 1, 1));
-      const __m128 xy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xs, ab), _mm_mul_ps(ys, cd)), t);
-      _mm_storeu_ps(v + size_t(i) * 4, _mm_movelh_ps(xy, zc));
-      _mm_storeu_ps(v + size_t(i) * 4 + 4, _mm_movehl_ps(zc, xy));
+    const uint16_t* const end4 = index + (n & ~3u);
+    for (; index != end4; index += 4, v += 16) {
+      const __m128 a = place(index[0], index[1]), b = place(index[2], index[3]);
+      _mm_storeu_ps(v, _mm_movelh_ps(a, zc));
+      _mm_storeu_ps(v + 4, _mm_movehl_ps(zc, a));
+      _mm_storeu_ps(v + 8, _mm_movelh_ps(b, zc));
+      _mm_storeu_ps(v + 12, _mm_movehl_ps(zc, b));
     }
-    if (i < n) {
+    for (uint32_t i = 0; i < (n & 3u); ++i) {
       const SWF_Point p = at(points[index[i]]);
       reinterpret_cast<Vertex16*>(v)[i] = Vertex16{p.x, p.y, z, colour};
     }
