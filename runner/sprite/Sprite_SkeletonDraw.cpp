@@ -2,8 +2,11 @@
 // slot's colour under the draw colour and alpha, and its bounding shapes as outlines. A skeleton
 // sprite drawn by an instance as its own poses the instance's state (with its Animation Update
 // event); drawn otherwise, and by the draw_skeleton builtins, it poses a state made for the call.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/Graphics_3D.h"
@@ -52,8 +55,12 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
   const ColourTerms terms = TermsOf(state.colour, colour, alpha);
   const skeleton::AtlasRegion* lastRegion = nullptr;
   TextureRecord* texture = nullptr;
-  float lastSlotColour[4] = {std::nanf(""), 0, 0, 0};  // never equal to a slot's colour at first
+  float lastSlotColour[4] = {};
+  bool packed = false;
   uint32_t c = 0;
+  int32_t zBits;
+  std::memcpy(&zBits, &z, sizeof zBits);
+  __m128 zc = _mm_setzero_ps();  // (z, colour) twice: the middle of every vertex
   // Regions in a row on one texture share one batch allocation: room for the regions of the slots
   // still to come is taken at once, and what they did not use is given back before anything else
   // reaches the batch.
@@ -83,12 +90,14 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
       texture = next;
     }
     if (!texture) continue;
-    // Neighbouring slots mostly share their colour: its vertex colour is packed again only when it changes.
+    // Neighbouring slots mostly share their colour: its vertex colour is packed again only when its
+    // bits change (the same bits pack the same).
     const float* slotColour = s.colour;
-    if (slotColour[0] != lastSlotColour[0] || slotColour[1] != lastSlotColour[1] ||
-        slotColour[2] != lastSlotColour[2] || slotColour[3] != lastSlotColour[3]) {
-      std::copy(slotColour, slotColour + 4, lastSlotColour);
+    if (!packed || std::memcmp(slotColour, lastSlotColour, sizeof lastSlotColour) != 0) {
+      std::memcpy(lastSlotColour, slotColour, sizeof lastSlotColour);
+      packed = true;
       c = Pack(terms, slotColour);
+      zc = _mm_castsi128_ps(_mm_setr_epi32(zBits, int32_t(c), zBits, int32_t(c)));
     }
     if (a->kind == AttachmentKind::Region) {
       if (runLeft < 6) {
@@ -98,22 +107,33 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
         if (!run) continue;
         runLeft = want;
       }
-      // A region: its four corners placed from its bone, then its two triangles.
+      // A region: its four corners placed from its bone, two a register: (x, y) pairs times
+      // (a, d) plus the swapped pairs times (b, c) give a·x + b·y and d·y + c·x, the sums of a
+      // scalar placement in an order that changes no bit.
       const skeleton::Bone& b = state.bones[size_t(s.bone)];
-      const float ba = sx * b.a, bb = sx * b.b, bx = sx * b.worldX;
-      const float bc = sy * b.c, bd = sy * b.d, by = sy * b.worldY;
-      const float* k = a->corners;
-      float px[4], py[4];
-      for (int i = 0; i < 4; ++i) {
-        px[i] = state.x + (ba * k[i * 2] + bb * k[i * 2 + 1] + bx);
-        py[i] = state.y + (bc * k[i * 2] + bd * k[i * 2 + 1] + by);
-      }
-      const float* uv = a->cornerUvs;
-      Vertex24* v = run;
-      for (int i = 0; i < 6; ++i) {
-        const size_t j = skeleton::kRegionTriangles[i];
-        v[i] = {px[j], py[j], z, c, uv[j * 2], uv[j * 2 + 1]};
-      }
+      const __m128 ad = _mm_set_ps(sy * b.d, sx * b.a, sy * b.d, sx * b.a);
+      const __m128 bc = _mm_set_ps(sy * b.c, sx * b.b, sy * b.c, sx * b.b);
+      const __m128 at = _mm_set_ps(sy * b.worldY, sx * b.worldX, sy * b.worldY, sx * b.worldX);
+      const __m128 origin = _mm_set_ps(state.y, state.x, state.y, state.x);
+      auto place = [&](const float* k) {
+        const __m128 p = _mm_loadu_ps(k);
+        const __m128 swapped = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(p), _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_add_ps(origin, _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, ad), _mm_mul_ps(swapped, bc)), at));
+      };
+      const __m128 p01 = place(a->corners), p23 = place(a->corners + 4);
+      const __m128 uv01 = _mm_loadu_ps(a->cornerUvs), uv23 = _mm_loadu_ps(a->cornerUvs + 4);
+      // The triangles (0, 1, 2) and (2, 3, 0): six vertices of (x, y, z, colour, u, v) as nine
+      // blocks of four words, two vertices to three blocks.
+      float* v = reinterpret_cast<float*>(run);
+      _mm_storeu_ps(v, _mm_movelh_ps(p01, zc));
+      _mm_storeu_ps(v + 4, _mm_shuffle_ps(uv01, p01, _MM_SHUFFLE(3, 2, 1, 0)));
+      _mm_storeu_ps(v + 8, _mm_shuffle_ps(zc, uv01, _MM_SHUFFLE(3, 2, 1, 0)));
+      _mm_storeu_ps(v + 12, _mm_movelh_ps(p23, zc));
+      _mm_storeu_ps(v + 16, _mm_movelh_ps(uv23, p23));
+      _mm_storeu_ps(v + 20, _mm_movelh_ps(zc, uv23));
+      _mm_storeu_ps(v + 24, _mm_shuffle_ps(p23, zc, _MM_SHUFFLE(1, 0, 3, 2)));
+      _mm_storeu_ps(v + 28, _mm_shuffle_ps(uv23, p01, _MM_SHUFFLE(1, 0, 3, 2)));
+      _mm_storeu_ps(v + 32, _mm_movelh_ps(zc, uv01));
       run += 6;
       runLeft -= 6;
       continue;
