@@ -1,8 +1,11 @@
 // A posed skeleton: bones in their setup pose, animations applied from up to 64 tracks with mixes
 // between what a track played and what it plays now, IK constraints, the world transform, and the
 // bounding polygons with their point and segment tests.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "sprite/Sprite_Skeleton.h"
 
@@ -284,6 +287,9 @@ void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, floa
   }
 }
 
+// A bone's a, b, c and d side by side, read and written as one register.
+static_assert(offsetof(Bone, d) == offsetof(Bone, a) + 3 * sizeof(float));
+
 inline void WorldOf(Bone* bones, const int32_t* parents, size_t i) {
   Bone& b = bones[i];
   const float r = b.rotation * kDegrees, cs = std::cos(r), sn = std::sin(r);
@@ -305,12 +311,15 @@ inline void WorldOf(Bone* bones, const int32_t* parents, size_t i) {
     return;
   }
   const Bone& p = bones[size_t(parent)];
-  b.a = p.a * la + p.b * lc;
-  b.b = p.a * lb + p.b * ld;
-  b.c = p.c * la + p.d * lc;
-  b.d = p.c * lb + p.d * ld;
-  b.worldX = p.a * b.x + p.b * b.y + p.worldX;
-  b.worldY = p.c * b.x + p.d * b.y + p.worldY;
+  // The parent's (a, b, c, d) times the bone's own matrix, the four sums in one register:
+  // (a, a, c, c)·(la, lb, la, lb) + (b, b, d, d)·(lc, ld, lc, ld), lane by lane as written out.
+  const __m128 m = _mm_loadu_ps(&p.a);
+  const __m128 ac = _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 0, 0)), bd = _mm_shuffle_ps(m, m, _MM_SHUFFLE(3, 3, 1, 1));
+  const __m128 top = _mm_setr_ps(la, lb, la, lb), bottom = _mm_setr_ps(lc, ld, lc, ld);
+  const float wx = p.a * b.x + p.b * b.y + p.worldX, wy = p.c * b.x + p.d * b.y + p.worldY;
+  _mm_storeu_ps(&b.a, _mm_add_ps(_mm_mul_ps(ac, top), _mm_mul_ps(bd, bottom)));
+  b.worldX = wx;
+  b.worldY = wy;
 }
 
 // The world rotation of a bone's parent, in degrees (0 for the root).
