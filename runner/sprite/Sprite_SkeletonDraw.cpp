@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,10 @@ uint32_t Skeleton_VertexColour(const float k[4], const float s[4], uint32_t colo
   return Pack(TermsOf(k, colour, alpha), s);
 }
 
+// A bone's a, b, c and d, and its worldX and worldY, side by side: each read as one register.
+static_assert(offsetof(skeleton::Bone, d) == offsetof(skeleton::Bone, a) + 3 * sizeof(float) &&
+              offsetof(skeleton::Bone, worldY) == offsetof(skeleton::Bone, worldX) + sizeof(float));
+
 void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha) {
   using skeleton::AttachmentKind;
   const float z = GR_D3D_Get_Depth();
@@ -74,6 +79,7 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
   // A bone's world point to the screen: flips and the turn to y down as signs (exact), so the
   // corners are placed without branches.
   const float sx = state.flipX ? -1.0f : 1.0f, sy = state.flipY ? 1.0f : -1.0f;
+  const __m128 signs = _mm_setr_ps(sx, sy, sx, sy), origin = _mm_setr_ps(state.x, state.y, state.x, state.y);
   const int32_t* order = state.drawOrder.data();
   const size_t slots = state.drawOrder.size();
   for (size_t at = 0; at < slots; ++at) {
@@ -111,10 +117,13 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
       // (a, d) plus the swapped pairs times (b, c) give a·x + b·y and d·y + c·x, the sums of a
       // scalar placement in an order that changes no bit.
       const skeleton::Bone& b = state.bones[size_t(s.bone)];
-      const __m128 ad = _mm_set_ps(sy * b.d, sx * b.a, sy * b.d, sx * b.a);
-      const __m128 bc = _mm_set_ps(sy * b.c, sx * b.b, sy * b.c, sx * b.b);
-      const __m128 at = _mm_set_ps(sy * b.worldY, sx * b.worldX, sy * b.worldY, sx * b.worldX);
-      const __m128 origin = _mm_set_ps(state.y, state.x, state.y, state.x);
+      // (a, b, c, d) and (worldX, worldY) as loaded, paired and signed: (sx·a, sy·d, sx·a, sy·d),
+      // (sx·b, sy·c, sx·b, sy·c) and (sx·worldX, sy·worldY) twice.
+      const __m128 m = _mm_loadu_ps(&b.a);
+      const __m128 world = _mm_castpd_ps(_mm_load1_pd(reinterpret_cast<const double*>(&b.worldX)));
+      const __m128 ad = _mm_mul_ps(_mm_shuffle_ps(m, m, _MM_SHUFFLE(3, 0, 3, 0)), signs);
+      const __m128 bc = _mm_mul_ps(_mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 1, 2, 1)), signs);
+      const __m128 at = _mm_mul_ps(world, signs);
       auto place = [&](const float* k) {
         const __m128 p = _mm_loadu_ps(k);
         const __m128 swapped = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(p), _MM_SHUFFLE(2, 3, 0, 1)));
