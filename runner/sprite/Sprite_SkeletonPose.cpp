@@ -23,26 +23,6 @@ float WrapDegrees(float a) {
   return a;
 }
 
-// The key before or at time t (−1 when t lies before the first) and the fraction to the next.
-int32_t KeyAt(const Timeline& t, float time, float* fraction) {
-  const auto it = std::upper_bound(t.times.begin(), t.times.end(), time);
-  const int32_t k = int32_t(it - t.times.begin()) - 1;
-  *fraction = 0;
-  if (k >= 0 && size_t(k) + 1 < t.times.size() && !t.stepped[size_t(k)]) {
-    const float span = t.times[size_t(k) + 1] - t.times[size_t(k)];
-    *fraction = span > 0 ? (time - t.times[size_t(k)]) / span : 0;
-  }
-  return k;
-}
-
-float Value(const Timeline& t, int32_t k, float f, int width, int i) {
-  const float a = t.values[size_t(k) * width + i];
-  if (f == 0) return a;
-  const float b = t.values[(size_t(k) + 1) * width + i];
-  if (t.kind == Timeline::Rotate) return a + WrapDegrees(b - a) * f;
-  return a + (b - a) * f;
-}
-
 // Marks an attachment key not yet looked up under the current skin (never an attachment's address).
 const Attachment* Unresolved() {
   static const Attachment mark;
@@ -220,75 +200,102 @@ void Instance::Update(float seconds) {
 
 namespace {
 
-// Every timeline's key and values at a time, kept in the animation until another time is asked.
-const Animation::Sample& SampleAt(const Animation& a, float time) {
-  Animation::Sample& s = a.sample;
-  if (s.valid && s.time == time) return s;
-  const size_t n = a.timelines.size();
-  if (s.keys.size() != n || s.values.size() != n * 4) {
-    s.keys.resize(n);
-    s.values.resize(n * 4);
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const Timeline& t = a.timelines[i];
-    float f = 0;
-    const int32_t k = KeyAt(t, time, &f);
-    s.keys[i] = k;
-    if (k < 0) continue;
-    const int width = t.kind == Timeline::Attachment ? 0
-                      : t.kind == Timeline::Rotate   ? 1
-                      : t.kind == Timeline::Colour   ? 4
-                                                     : 2;
-    for (int v = 0; v < width; ++v) s.values[i * 4 + size_t(v)] = Value(t, k, f, width, v);
-  }
-  s.time = time;
-  s.valid = true;
-  return s;
+// The values of key k of a timeline `width` values a key, a fraction f of the way to the next key
+// (rotations the short way round).
+template <int width, bool rotation>
+void Between(const float* values, int32_t k, float f, float* out) {
+  const float* a = values + size_t(k) * width;
+  for (int i = 0; i < width; ++i)
+    out[i] = f == 0 ? a[i] : rotation ? a[i] + WrapDegrees(a[i + width] - a[i]) * f : a[i] + (a[i + width] - a[i]) * f;
 }
 
+// A timeline at a time: the key before or at it (−1 when it lies before the first) and, from
+// there, its values (as many as its kind holds a key) in `out`.
+int32_t SampleTimeline(const Timeline& t, float time, float* out) {
+  const float* const times = t.times.data();
+  const size_t count = t.times.size();
+  // The keys not after the time (the times are in order: two are counted as a search would stop).
+  const size_t after = count == 2 ? size_t(!(time < times[0])) + size_t(!(time < times[1]))
+                                  : size_t(std::upper_bound(times, times + count, time) - times);
+  const int32_t k = int32_t(after) - 1;
+  if (k < 0 || t.kind == Timeline::Attachment) return k;
+  float f = 0;  // the fraction to the next key
+  if (after < count && !t.stepped[size_t(k)]) {
+    const float span = times[after] - times[k];
+    f = span > 0 ? (time - times[k]) / span : 0;
+  }
+  const float* const values = t.values.data();
+  switch (t.kind) {
+    case Timeline::Rotate:
+      Between<1, true>(values, k, f, out);
+      break;
+    case Timeline::Colour:
+      Between<4, false>(values, k, f, out);
+      break;
+    default:
+      Between<2, false>(values, k, f, out);
+      break;
+  }
+  return k;
+}
+
+// Applies an animation at a time. Every timeline's key and values at that time are kept in the
+// animation until another time is asked (the states of a sprite mostly play in step and then share
+// them); a time not kept is sampled timeline by timeline as it is applied.
 void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, float alpha) {
   if (loop && a.duration > 0) time = std::fmod(time, a.duration);
   const SkeletonData& data = s.Data();
-  const Animation::Sample& sample = SampleAt(a, time);
+  Animation::Sample& sample = a.sample;
   const size_t n = a.timelines.size();
+  const bool kept = sample.valid && sample.time == time;
+  if (!kept && (sample.keys.size() != n || sample.values.size() != n * 4)) {
+    sample.keys.resize(n);
+    sample.values.resize(n * 4);
+  }
+  int32_t* const keys = sample.keys.data();
+  float* const values = sample.values.data();
+  Bone* const bones = s.bones.data();
   for (size_t i = 0; i < n; ++i) {
-    const int32_t k = sample.keys[i];
-    if (k < 0) continue;
     const Timeline& t = a.timelines[i];
-    const float* value = &sample.values[i * 4];
-    if (t.kind == Timeline::Attachment) {
-      const std::string& name = t.names[size_t(k)];
-      s.slots[size_t(t.target)].attachment =
-          name.empty() ? nullptr : s.KeyAttachment(i < a.firstKey.size() ? a.firstKey[i] + k : -1, t.target, name);
-      continue;
-    }
-    if (t.kind == Timeline::Colour) {
-      float* c = s.slots[size_t(t.target)].colour;
-      for (int j = 0; j < 4; ++j) c[j] += (value[j] - c[j]) * alpha;
-      continue;
-    }
-    Bone& b = s.bones[size_t(t.target)];
-    const BoneData& d = data.bones[size_t(t.target)];
+    float* const value = values + i * 4;
+    const int32_t k = kept ? keys[i] : (keys[i] = SampleTimeline(t, time, value));
+    if (k < 0) continue;
     switch (t.kind) {
-      case Timeline::Rotate:
-        b.rotation += WrapDegrees(d.rotation + value[0] - b.rotation) * alpha;
+      case Timeline::Rotate: {
+        Bone& b = bones[size_t(t.target)];
+        b.rotation += WrapDegrees(data.bones[size_t(t.target)].rotation + value[0] - b.rotation) * alpha;
         break;
-      case Timeline::Translate:
+      }
+      case Timeline::Translate: {
+        Bone& b = bones[size_t(t.target)];
+        const BoneData& d = data.bones[size_t(t.target)];
         b.x += (d.x + value[0] - b.x) * alpha;
         b.y += (d.y + value[1] - b.y) * alpha;
         break;
-      case Timeline::Scale:
+      }
+      case Timeline::Scale: {
+        Bone& b = bones[size_t(t.target)];
+        const BoneData& d = data.bones[size_t(t.target)];
         b.scaleX += (d.scaleX * value[0] - b.scaleX) * alpha;
         b.scaleY += (d.scaleY * value[1] - b.scaleY) * alpha;
         break;
-      default:
+      }
+      case Timeline::Attachment: {
+        const std::string& name = t.names[size_t(k)];
+        s.slots[size_t(t.target)].attachment =
+            name.empty() ? nullptr : s.KeyAttachment(i < a.firstKey.size() ? a.firstKey[i] + k : -1, t.target, name);
         break;
+      }
+      case Timeline::Colour: {
+        float* c = s.slots[size_t(t.target)].colour;
+        for (int j = 0; j < 4; ++j) c[j] += (value[j] - c[j]) * alpha;
+        break;
+      }
     }
   }
+  sample.time = time;
+  sample.valid = true;
 }
-
-// A bone's a, b, c and d side by side, read and written as one register.
-static_assert(offsetof(Bone, d) == offsetof(Bone, a) + 3 * sizeof(float));
 
 inline void WorldOf(Bone* bones, const int32_t* parents, size_t i) {
   Bone& b = bones[i];
