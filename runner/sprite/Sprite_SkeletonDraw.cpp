@@ -82,9 +82,11 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
   const __m128 signs = _mm_setr_ps(sx, sy, sx, sy), origin = _mm_setr_ps(state.x, state.y, state.x, state.y);
   const int32_t* order = state.drawOrder.data();
   const size_t slots = state.drawOrder.size();
+  const skeleton::Slot* const allSlots = state.slots.data();
+  const skeleton::Bone* const bones = state.bones.data();
   for (size_t at = 0; at < slots; ++at) {
     const int32_t slot = order[at];
-    const skeleton::Slot& s = state.slots[size_t(slot)];
+    const skeleton::Slot& s = allSlots[slot];
     const skeleton::Attachment* a = s.attachment;
     if (!a || a->kind == AttachmentKind::BoundingBox || !a->region) continue;
     // The page's texture: an attachment on a page without one draws nothing.
@@ -116,7 +118,7 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
       // A region: its four corners placed from its bone, two a register: (x, y) pairs times
       // (a, d) plus the swapped pairs times (b, c) give a·x + b·y and d·y + c·x, the sums of a
       // scalar placement in an order that changes no bit.
-      const skeleton::Bone& b = state.bones[size_t(s.bone)];
+      const skeleton::Bone& b = bones[s.bone];
       // (a, b, c, d) and (worldX, worldY) as loaded, paired and signed: (sx·a, sy·d, sx·a, sy·d),
       // (sx·b, sy·c, sx·b, sy·c) and (sx·worldX, sy·worldY) twice.
       const __m128 m = _mm_loadu_ps(&b.a);

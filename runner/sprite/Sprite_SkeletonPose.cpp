@@ -353,7 +353,8 @@ void Instance::Apply() {
 void Instance::UpdateWorldTransform() {
   Bone* const all = bones.data();
   const int32_t* const parents = parents_.data();
-  for (size_t i = 0; i < bones.size(); ++i) WorldOf(all, parents, i);
+  const size_t count = bones.size();  // (read once: the sine calls could change it as far as the compiler knows)
+  for (size_t i = 0; i < count; ++i) WorldOf(all, parents, i);
   // IK: one bone turns to point at its target; of two, the parent and child bend to reach it.
   for (const IkData& ik : data_->iks) {
     const Bone& target = bones[size_t(ik.target)];
