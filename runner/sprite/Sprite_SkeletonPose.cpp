@@ -255,27 +255,29 @@ void ApplyAnimation(Instance& s, const Animation& a, float time, bool loop, floa
   int32_t* const keys = sample.keys.data();
   float* const values = sample.values.data();
   Bone* const bones = s.bones.data();
+  const BoneData* const setup = data.bones.data();
+  const Timeline* const timelines = a.timelines.data();
   for (size_t i = 0; i < n; ++i) {
-    const Timeline& t = a.timelines[i];
+    const Timeline& t = timelines[i];
     float* const value = values + i * 4;
     const int32_t k = kept ? keys[i] : (keys[i] = SampleTimeline(t, time, value));
     if (k < 0) continue;
     switch (t.kind) {
       case Timeline::Rotate: {
         Bone& b = bones[size_t(t.target)];
-        b.rotation += WrapDegrees(data.bones[size_t(t.target)].rotation + value[0] - b.rotation) * alpha;
+        b.rotation += WrapDegrees(setup[t.target].rotation + value[0] - b.rotation) * alpha;
         break;
       }
       case Timeline::Translate: {
         Bone& b = bones[size_t(t.target)];
-        const BoneData& d = data.bones[size_t(t.target)];
+        const BoneData& d = setup[t.target];
         b.x += (d.x + value[0] - b.x) * alpha;
         b.y += (d.y + value[1] - b.y) * alpha;
         break;
       }
       case Timeline::Scale: {
         Bone& b = bones[size_t(t.target)];
-        const BoneData& d = data.bones[size_t(t.target)];
+        const BoneData& d = setup[t.target];
         b.scaleX += (d.scaleX * value[0] - b.scaleX) * alpha;
         b.scaleY += (d.scaleY * value[1] - b.scaleY) * alpha;
         break;
