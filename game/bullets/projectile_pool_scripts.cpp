@@ -178,8 +178,8 @@ return c.ret();
 // With the pool as self: moves slot `i` one step, k = room_speed x dt_steady. Kind 1 first gains
 // the square of half its speed while below its ceiling.
 QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller)
-const int32_t i = Value(c[iv::i]).Int();
-const double k = pvl::BuiltInReal(c.self(), bv::room_speed) * c[gv::dt_steady].Real();
+const int32_t i = pvl::IntOf(c, iv::i);
+const double k = pvl::RoomSpeed() * c[gv::dt_steady].Real();
 auto speeds = c[iv::projs_speed];
 double speed = speeds.RealAt(i);
 if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
