@@ -3,6 +3,8 @@
 // slot with its trail. Spawns reach the pool and its trails through their objects; the motion and
 // the retirement run with the pool as self, for slot `i` and the slot given.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
@@ -100,6 +102,24 @@ void LinkTrail(pvl::Ctx& c, int32_t b, const Value& points) {
   });
 }
 
+// dcos and dsin of a slot's direction, kept with the slot: a bullet keeps its direction from step to
+// step, so they are worked out again only when the slot's direction differs, bit for bit, from the
+// one they were taken for. Slots outside the pool's 1000 are worked out every time.
+struct Heading {
+  uint64_t dir = 0;
+  double cos = 0, sin = 0;
+  bool known = false;
+};
+constexpr int32_t kHeadings = 1000;
+Heading g_headings[kHeadings];
+
+const Heading& HeadingOf(int32_t slot, double dir, Heading& scratch) {
+  const uint64_t bits = std::bit_cast<uint64_t>(dir);
+  Heading& h = slot >= 0 && slot < kHeadings ? g_headings[slot] : scratch;
+  if (!h.known || h.dir != bits) h = Heading{bits, pvl::DCos(dir), pvl::DSin(dir), true};
+  return h;
+}
+
 // A life of k seconds at the room's speed, read now.
 Value Seconds(pvl::Ctx& c, double k) { return c[bv::room_speed] * k; }
 
@@ -187,10 +207,11 @@ if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
   speed += (speed * 0.5) * (speed * 0.5);
   speeds.SetAt(i, speed);
 }
-const double dir = c[iv::projs_dir].RealAt(i);
+Heading scratch;
+const Heading& h = HeadingOf(i, c[iv::projs_dir].RealAt(i), scratch);
 auto xs = c[iv::projs_x], ys = c[iv::projs_y];
-xs.SetAt(i, xs.RealAt(i) + pvl::DCos(dir) * speed * 2 * k);
-ys.SetAt(i, ys.RealAt(i) + pvl::DSin(dir) * speed * -2 * k);
+xs.SetAt(i, xs.RealAt(i) + h.cos * speed * 2 * k);
+ys.SetAt(i, ys.RealAt(i) + h.sin * speed * -2 * k);
 return c.ret();
 }
 
