@@ -16,9 +16,12 @@ using pvl::Value;
 
 constexpr double kMargin = 32, kRoomMargin = 10, kReach = 32;
 
-// View 0 as four edges, its area read once.
+// Strictly before within the runtime's epsilon (read once by the caller).
+bool Below(double a, double b, double epsilon) { return b - a > epsilon; }
+
+// View 0 as four edges, its area and the epsilon read once.
 struct View {
-  double left, top, right, bottom;
+  double left, top, right, bottom, epsilon = pvl::Epsilon();
   explicit View(double margin) {
     const pvl::ViewRect a = pvl::ViewArea(0);
     left = a.x - margin;
@@ -28,14 +31,12 @@ struct View {
   }
 };
 
-// Strictly before / after within the runtime's epsilon.
-bool Below(double a, double b) { return b - a > pvl::Epsilon(); }
-
 // The flag's next value for a point: a drawn point goes undrawn once outside the area, an undrawn
 // one comes in once strictly inside it; on the border it keeps what it had.
 bool InViewFlag(bool drawn, const View& v, double x, double y) {
-  if (drawn) return !(Below(x, v.left) || Below(y, v.top) || Below(v.right, x) || Below(v.bottom, y));
-  return Below(v.left, x) && Below(x, v.right) && Below(v.top, y) && Below(y, v.bottom);
+  const double e = v.epsilon;
+  if (drawn) return !(Below(x, v.left, e) || Below(y, v.top, e) || Below(v.right, x, e) || Below(v.bottom, y, e));
+  return Below(v.left, x, e) && Below(x, v.right, e) && Below(v.top, y, e) && Below(y, v.bottom, e);
 }
 
 // A flag's truth; one never set counts as 0.
@@ -63,11 +64,14 @@ const int32_t i = pvl::IntOf(c, iv::i);
 auto draws = c[iv::projs_draw];
 const bool wasDrawn = draws.RealAt(i) > 0.5;
 const double x = c[iv::projs_x].RealAt(i), y = c[iv::projs_y].RealAt(i);
-const bool now = InViewFlag(wasDrawn, View(kMargin), x, y);
+const View v(kMargin);
+const bool now = InViewFlag(wasDrawn, v, x, y);
 if (now != wasDrawn) draws.SetAt(i, now ? 1 : 0);
 if (wasDrawn) return c.ret();
 const double w = pvl::BuiltInReal(c.self(), bv::room_width), h = pvl::BuiltInReal(c.self(), bv::room_height);
-if (Below(x, -kRoomMargin) || Below(w + kRoomMargin, x) || Below(y, -kRoomMargin) || Below(h + kRoomMargin, y))
+const double e = v.epsilon;
+if (Below(x, -kRoomMargin, e) || Below(w + kRoomMargin, x, e) || Below(y, -kRoomMargin, e) ||
+    Below(h + kRoomMargin, y, e))
   c.script(code::pvl_Script_projectile_deactivate_projectile, {i});
 return c.ret();
 }
@@ -86,7 +90,8 @@ return c.ret();
 QUORRIN_SCRIPT(pvl_Script_object_offscreen)
 const View v(0);
 const double x = c.x(), y = c.y();
-const bool inside = !Below(x, v.left) && !Below(v.right, x) && !Below(y, v.top) && !Below(v.bottom, y);
+const double e = v.epsilon;
+const bool inside = !Below(x, v.left, e) && !Below(v.right, x, e) && !Below(y, v.top, e) && !Below(v.bottom, y, e);
 c[iv::offscreen] = inside ? 0 : 1;
 return c.ret();
 }
@@ -97,9 +102,10 @@ QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller)
 const int32_t i = pvl::IntOf(c, iv::i);
 if (!(c[iv::projs_draw].RealAt(i) > 0.5)) return c.ret();
 const double x = c[iv::projs_x].RealAt(i);
-auto near = [&](const Value& body) { return Below(std::abs(x - c.of(body, bv::x).Real()), kReach); };
-if (near(obj::obj_player)) pvl::List(c[iv::projs_collision_list]).Add(i);
-if (near(c[iv::hardmode] ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2)))
+const double e = pvl::Epsilon();
+auto near = [&](int32_t body) { return Below(std::abs(x - pvl::XOf(body)), kReach, e); };
+if (near(obj::obj_player.value)) pvl::List(c[iv::projs_collision_list]).Add(i);
+if (near(c[iv::hardmode] ? obj::obj_quorrin_2.value : obj::obj_player2.value))
   pvl::List(c[iv::projs_collision2_list]).Add(i);
 return c.ret();
 }

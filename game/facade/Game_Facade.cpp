@@ -292,6 +292,11 @@ RValue& ScriptCtx::ret(const Value& v) {
 
 // ---- Typed built-in reads ----
 
+double XOf(int32_t target) {
+  const CInstance* i = Variable_InstanceToRead(target);
+  return i ? i->i_x : 0;
+}
+
 double RoomSpeed() { return Variable_RoomSpeed(); }
 
 ViewRect ViewArea(int32_t index) {

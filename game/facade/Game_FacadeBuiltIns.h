@@ -14,6 +14,9 @@ double BuiltInReal(CInstance* self, const VariableRef& v, int32_t index = ARRAY_
 // self, without a value.
 void SetBuiltInReal(CInstance* self, const VariableRef& v, double value);
 
+// The x of the instance a target names (an instance id, or an object index and its descendants):
+// what c.of(target, bv::x).Real() answers, 0 when the target names none.
+double XOf(int32_t target);
 // room_speed as a real, read straight from the room: what BuiltInReal(self, bv::room_speed) answers.
 double RoomSpeed();
 // The area of view `index` (view_xview, view_yview, view_wview, view_hview[index]) read at once:

@@ -122,6 +122,11 @@ TEST_F(GameFacadeOnTheGame, BuiltInVariablesAsRealsAnswerWhatTheGeneralReadsAndW
     EXPECT_EQ(area.h, pvl::BuiltInReal(a, bv::view_hview, view)) << view;
   }
   EXPECT_EQ(pvl::ViewArea(1).x, 33.25);
+  // The x of the instance a target names: an object's first, an instance id, all, none.
+  pvl::SetBuiltInReal(b, bv::x, 99.5);
+  for (const int32_t target : {obj::obj_body.value, int32_t(b->i_id), int32_t(TARGET_ALL), obj::obj_player2.value, -7})
+    EXPECT_EQ(pvl::XOf(target), c.of(target, bv::x).Real()) << target;
+  EXPECT_EQ(pvl::XOf(int32_t(b->i_id)), 99.5);
   // A variable of self as a whole number, of every kind it may hold.
   for (const pvl::Value& v :
        {pvl::Value(7.9), pvl::Value(-2.5), pvl::Value(3e10), pvl::Value("12"), pvl::Value(), pvl::Value(true)}) {
