@@ -34,7 +34,7 @@ int32_t NextSlot(pvl::Var last, const pvl::Value& size) {
 // Switches off trail slot t of the trail controller when it still follows bullet slot s: a trail
 // that a later trail bullet has taken over follows another slot and stays.
 void SwitchOffTrailOf(pvl::Ctx& pool, int32_t s) {
-  if (!pool[iv::projs_trail_active][s]) return;
+  if (!(pool[iv::projs_trail_active].RealAt(s) > 0.5)) return;
   const Value t = pool[iv::projs_trail_id][s];
   pool.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
     if (trails[iv::proj_id][t] != s) return;
@@ -189,8 +189,8 @@ return c.ret();
 // (slot), with the pool as self: the slot goes off, and the trail that still follows it.
 QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile)
 const int32_t s = c.arg(0).Int();
-c[iv::projs_active][s] = 0;
-c[iv::projs_draw][s] = 0;
+c[iv::projs_active].SetAt(s, 0);
+c[iv::projs_draw].SetAt(s, 0);
 SwitchOffTrailOf(c, s);
 return c.ret();
 }
