@@ -68,7 +68,7 @@ const View v(kMargin);
 const bool now = InViewFlag(wasDrawn, v, x, y);
 if (now != wasDrawn) draws.SetAt(i, now ? 1 : 0);
 if (wasDrawn) return c.ret();
-const double w = pvl::BuiltInReal(c.self(), bv::room_width), h = pvl::BuiltInReal(c.self(), bv::room_height);
+const double w = pvl::RoomWidth(), h = pvl::RoomHeight();
 const double e = v.epsilon;
 if (Below(x, -kRoomMargin, e) || Below(w + kRoomMargin, x, e) || Below(y, -kRoomMargin, e) ||
     Below(h + kRoomMargin, y, e))

@@ -298,6 +298,8 @@ double XOf(int32_t target) {
 }
 
 double RoomSpeed() { return Variable_RoomSpeed(); }
+double RoomWidth() { return Variable_RoomWidth(); }
+double RoomHeight() { return Variable_RoomHeight(); }
 
 ViewRect ViewArea(int32_t index) {
   const ::ViewArea a = Variable_ViewArea(index);

@@ -17,8 +17,11 @@ void SetBuiltInReal(CInstance* self, const VariableRef& v, double value);
 // The x of the instance a target names (an instance id, or an object index and its descendants):
 // what c.of(target, bv::x).Real() answers, 0 when the target names none.
 double XOf(int32_t target);
-// room_speed as a real, read straight from the room: what BuiltInReal(self, bv::room_speed) answers.
+// room_speed, room_width and room_height as reals, read straight from the room: what BuiltInReal
+// answers for them.
 double RoomSpeed();
+double RoomWidth();
+double RoomHeight();
 // The area of view `index` (view_xview, view_yview, view_wview, view_hview[index]) read at once:
 // what BuiltInReal answers for each of the four.
 struct ViewRect {

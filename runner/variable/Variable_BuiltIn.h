@@ -57,8 +57,10 @@ void Variable_DepthChanged(CInstance* instance);
 
 // ---- Typed reads, for code that reads them per bullet: what the table's getters answer ----
 
-// room_speed.
+// room_speed, room_width and room_height.
 double Variable_RoomSpeed();
+double Variable_RoomWidth();
+double Variable_RoomHeight();
 // view_xview, view_yview, view_wview and view_hview of view `index` (a number outside 0 to 7 picks
 // view 0); all 0 without a room.
 struct ViewArea {

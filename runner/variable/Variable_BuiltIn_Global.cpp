@@ -142,13 +142,14 @@ bool GV_TransitionSteps(CInstance*, int32_t, RValue* out) { return Real(out, 0.0
 bool SV_TransitionSteps(CInstance*, int32_t, RValue*) { return true; }
 
 // Room fields. Without a current room the getters read 0 and the setters store nothing.
-#define ROOM_INT(getter, setter, field)                                                               \
-  bool getter(CInstance*, int32_t, RValue* out) { return Real(out, Run_Room ? Run_Room->field : 0); } \
-  bool setter(CInstance*, int32_t, RValue* v) {                                                       \
-    const int32_t n = Nearest(v);                                                                     \
-    if (!Run_Room) return false;                                                                      \
-    Run_Room->field = n;                                                                              \
-    return true;                                                                                      \
+// The room's size, read through its typed core.
+#define ROOM_INT(getter, setter, field, core)                                 \
+  bool getter(CInstance*, int32_t, RValue* out) { return Real(out, core()); } \
+  bool setter(CInstance*, int32_t, RValue* v) {                               \
+    const int32_t n = Nearest(v);                                             \
+    if (!Run_Room) return false;                                              \
+    Run_Room->field = n;                                                      \
+    return true;                                                              \
   }
 #define ROOM_FLAG(getter, setter, field)                                                                       \
   bool getter(CInstance*, int32_t, RValue* out) { return Real(out, Run_Room && Run_Room->field ? 1.0 : 0.0); } \
@@ -158,8 +159,8 @@ bool SV_TransitionSteps(CInstance*, int32_t, RValue*) { return true; }
     Run_Room->field = f;                                                                                       \
     return true;                                                                                               \
   }
-ROOM_INT(GV_RoomWidth, SV_RoomWidth, width)
-ROOM_INT(GV_RoomHeight, SV_RoomHeight, height)
+ROOM_INT(GV_RoomWidth, SV_RoomWidth, width, Variable_RoomWidth)
+ROOM_INT(GV_RoomHeight, SV_RoomHeight, height, Variable_RoomHeight)
 ROOM_FLAG(GV_RoomPersistent, SV_RoomPersistent, persistent)
 ROOM_FLAG(GV_BackgroundShowColour, SV_BackgroundShowColour, showColour)
 ROOM_FLAG(GV_ViewEnabled, SV_ViewEnabled, viewsEnabled)
@@ -634,6 +635,9 @@ double Variable_RoomSpeed() {
   if (SecondGeneration) return GameClock.GetFps();
   return Run_Room ? Run_Room->speed : 0;
 }
+
+double Variable_RoomWidth() { return Run_Room ? Run_Room->width : 0; }
+double Variable_RoomHeight() { return Run_Room ? Run_Room->height : 0; }
 
 ViewArea Variable_ViewArea(int32_t index) {
   const RoomView* w = View(index);

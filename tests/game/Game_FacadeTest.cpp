@@ -114,6 +114,8 @@ TEST_F(GameFacadeOnTheGame, BuiltInVariablesAsRealsAnswerWhatTheGeneralReadsAndW
   EXPECT_EQ(pvl::BuiltInReal(a, bv::keyboard_string), 12.5);
   // The typed reads of room_speed and of a view's area, views out of range included.
   EXPECT_EQ(pvl::RoomSpeed(), pvl::BuiltInReal(a, bv::room_speed));
+  EXPECT_EQ(pvl::RoomWidth(), pvl::BuiltInReal(a, bv::room_width));
+  EXPECT_EQ(pvl::RoomHeight(), pvl::BuiltInReal(a, bv::room_height));
   for (const int32_t view : {0, 1, 7, 8, -1}) {
     const pvl::ViewRect area = pvl::ViewArea(view);
     EXPECT_EQ(area.x, pvl::BuiltInReal(a, bv::view_xview, view)) << view;
