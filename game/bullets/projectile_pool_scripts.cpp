@@ -3,6 +3,7 @@
 // slot with its trail. Spawns reach the pool and its trails through their objects; the motion and
 // the retirement run with the pool as self, for slot `i` and the slot given.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -104,19 +105,23 @@ void LinkTrail(pvl::Ctx& c, int32_t b, const Value& points) {
 
 // dcos and dsin of a slot's direction, kept with the slot: a bullet keeps its direction from step to
 // step, so they are worked out again only when the slot's direction differs, bit for bit, from the
-// one they were taken for. Slots outside the pool's 1000 are worked out every time.
+// one they were taken for. Slots outside the pool's 1000 are worked out every time. Every slot
+// starts with those of direction 0.
 struct Heading {
-  uint64_t dir = 0;
-  double cos = 0, sin = 0;
-  bool known = false;
+  uint64_t dir;
+  double cos, sin;
 };
 constexpr int32_t kHeadings = 1000;
-Heading g_headings[kHeadings];
+std::array<Heading, kHeadings> g_headings = [] {
+  std::array<Heading, kHeadings> start;
+  start.fill(Heading{std::bit_cast<uint64_t>(0.0), pvl::DCos(0.0), pvl::DSin(0.0)});
+  return start;
+}();
 
 const Heading& HeadingOf(int32_t slot, double dir, Heading& scratch) {
   const uint64_t bits = std::bit_cast<uint64_t>(dir);
   Heading& h = slot >= 0 && slot < kHeadings ? g_headings[slot] : scratch;
-  if (!h.known || h.dir != bits) h = Heading{bits, pvl::DCos(dir), pvl::DSin(dir), true};
+  if (&h == &scratch || h.dir != bits) h = Heading{bits, pvl::DCos(dir), pvl::DSin(dir)};
   return h;
 }
 
@@ -207,7 +212,7 @@ if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
   speed += (speed * 0.5) * (speed * 0.5);
   speeds.SetAt(i, speed);
 }
-Heading scratch;
+Heading scratch{};
 const Heading& h = HeadingOf(i, c[iv::projs_dir].RealAt(i), scratch);
 auto xs = c[iv::projs_x], ys = c[iv::projs_y];
 xs.SetAt(i, xs.RealAt(i) + h.cos * speed * 2 * k);
