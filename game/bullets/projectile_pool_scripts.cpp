@@ -3,6 +3,9 @@
 // slot with its trail. Spawns reach the pool and its trails through their objects; the motion and
 // the retirement run with the pool as self, for slot `i` and the slot given.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
@@ -32,7 +35,7 @@ int32_t NextSlot(pvl::Var last, const pvl::Value& size) {
 // Switches off trail slot t of the trail controller when it still follows bullet slot s: a trail
 // that a later trail bullet has taken over follows another slot and stays.
 void SwitchOffTrailOf(pvl::Ctx& pool, int32_t s) {
-  if (!pool[iv::projs_trail_active][s]) return;
+  if (!(pool[iv::projs_trail_active].RealAt(s) > 0.5)) return;
   const Value t = pool[iv::projs_trail_id][s];
   pool.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
     if (trails[iv::proj_id][t] != s) return;
@@ -98,6 +101,28 @@ void LinkTrail(pvl::Ctx& c, int32_t b, const Value& points) {
     pool[iv::projs_trail_active][b] = 1;
     pool[iv::projs_trail_id][b] = taken;
   });
+}
+
+// dcos and dsin of a slot's direction, kept with the slot: a bullet keeps its direction from step to
+// step, so they are worked out again only when the slot's direction differs, bit for bit, from the
+// one they were taken for. Slots outside the pool's 1000 are worked out every time. Every slot
+// starts with those of direction 0.
+struct Heading {
+  uint64_t dir;
+  double cos, sin;
+};
+constexpr int32_t kHeadings = 1000;
+std::array<Heading, kHeadings> g_headings = [] {
+  std::array<Heading, kHeadings> start;
+  start.fill(Heading{std::bit_cast<uint64_t>(0.0), pvl::DCos(0.0), pvl::DSin(0.0)});
+  return start;
+}();
+
+const Heading& HeadingOf(int32_t slot, double dir, Heading& scratch) {
+  const uint64_t bits = std::bit_cast<uint64_t>(dir);
+  Heading& h = slot >= 0 && slot < kHeadings ? g_headings[slot] : scratch;
+  if (&h == &scratch || h.dir != bits) h = Heading{bits, pvl::DCos(dir), pvl::DSin(dir)};
+  return h;
 }
 
 // A life of k seconds at the room's speed, read now.
@@ -169,8 +194,8 @@ return c.ret();
 // (slot), with the pool as self: the slot goes off, and the trail that still follows it.
 QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile)
 const int32_t s = c.arg(0).Int();
-c[iv::projs_active][s] = 0;
-c[iv::projs_draw][s] = 0;
+c[iv::projs_active].SetAt(s, 0);
+c[iv::projs_draw].SetAt(s, 0);
 SwitchOffTrailOf(c, s);
 return c.ret();
 }
@@ -178,8 +203,8 @@ return c.ret();
 // With the pool as self: moves slot `i` one step, k = room_speed x dt_steady. Kind 1 first gains
 // the square of half its speed while below its ceiling.
 QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller)
-const int32_t i = Value(c[iv::i]).Int();
-const double k = pvl::BuiltInReal(c.self(), bv::room_speed) * c[gv::dt_steady].Real();
+const int32_t i = pvl::IntOf(c, iv::i);
+const double k = pvl::RoomSpeed() * c[gv::dt_steady].Real();
 auto speeds = c[iv::projs_speed];
 double speed = speeds.RealAt(i);
 if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
@@ -187,10 +212,11 @@ if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
   speed += (speed * 0.5) * (speed * 0.5);
   speeds.SetAt(i, speed);
 }
-const double dir = c[iv::projs_dir].RealAt(i);
+Heading scratch{};
+const Heading& h = HeadingOf(i, c[iv::projs_dir].RealAt(i), scratch);
 auto xs = c[iv::projs_x], ys = c[iv::projs_y];
-xs.SetAt(i, xs.RealAt(i) + pvl::DCos(dir) * speed * 2 * k);
-ys.SetAt(i, ys.RealAt(i) + pvl::DSin(dir) * speed * -2 * k);
+xs.SetAt(i, xs.RealAt(i) + h.cos * speed * 2 * k);
+ys.SetAt(i, ys.RealAt(i) + h.sin * speed * -2 * k);
 return c.ret();
 }
 

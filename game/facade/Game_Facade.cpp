@@ -16,6 +16,7 @@
 #include "object/Object_Instance.h"
 #include "support/Support_Random.h"
 #include "support/Support_Data_Structures_Env.h"
+#include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_With.h"
 
 namespace pvl {
@@ -287,6 +288,22 @@ Value ScriptCtx::arg(int32_t i) const {
 RValue& ScriptCtx::ret(const Value& v) {
   RValue_Assign(&result_, &v.Raw());
   return result_;
+}
+
+// ---- Typed built-in reads ----
+
+double XOf(int32_t target) {
+  const CInstance* i = Variable_InstanceToRead(target);
+  return i ? i->i_x : 0;
+}
+
+double RoomSpeed() { return Variable_RoomSpeed(); }
+double RoomWidth() { return Variable_RoomWidth(); }
+double RoomHeight() { return Variable_RoomHeight(); }
+
+ViewRect ViewArea(int32_t index) {
+  const ::ViewArea a = Variable_ViewArea(index);
+  return ViewRect{a.xview, a.yview, a.wview, a.hview};
 }
 
 }  // namespace pvl

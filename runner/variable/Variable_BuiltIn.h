@@ -54,3 +54,16 @@ extern int32_t Run_Fps;
 
 // The depth-change list that the `depth` setter appends to (each instance once).
 void Variable_DepthChanged(CInstance* instance);
+
+// ---- Typed reads, for code that reads them per bullet: what the table's getters answer ----
+
+// room_speed, room_width and room_height.
+double Variable_RoomSpeed();
+double Variable_RoomWidth();
+double Variable_RoomHeight();
+// view_xview, view_yview, view_wview and view_hview of view `index` (a number outside 0 to 7 picks
+// view 0); all 0 without a room.
+struct ViewArea {
+  float xview = 0, yview = 0, wview = 0, hview = 0;
+};
+ViewArea Variable_ViewArea(int32_t index);

@@ -142,13 +142,14 @@ bool GV_TransitionSteps(CInstance*, int32_t, RValue* out) { return Real(out, 0.0
 bool SV_TransitionSteps(CInstance*, int32_t, RValue*) { return true; }
 
 // Room fields. Without a current room the getters read 0 and the setters store nothing.
-#define ROOM_INT(getter, setter, field)                                                               \
-  bool getter(CInstance*, int32_t, RValue* out) { return Real(out, Run_Room ? Run_Room->field : 0); } \
-  bool setter(CInstance*, int32_t, RValue* v) {                                                       \
-    const int32_t n = Nearest(v);                                                                     \
-    if (!Run_Room) return false;                                                                      \
-    Run_Room->field = n;                                                                              \
-    return true;                                                                                      \
+// The room's size, read through its typed core.
+#define ROOM_INT(getter, setter, field, core)                                 \
+  bool getter(CInstance*, int32_t, RValue* out) { return Real(out, core()); } \
+  bool setter(CInstance*, int32_t, RValue* v) {                               \
+    const int32_t n = Nearest(v);                                             \
+    if (!Run_Room) return false;                                              \
+    Run_Room->field = n;                                                      \
+    return true;                                                              \
   }
 #define ROOM_FLAG(getter, setter, field)                                                                       \
   bool getter(CInstance*, int32_t, RValue* out) { return Real(out, Run_Room && Run_Room->field ? 1.0 : 0.0); } \
@@ -158,8 +159,8 @@ bool SV_TransitionSteps(CInstance*, int32_t, RValue*) { return true; }
     Run_Room->field = f;                                                                                       \
     return true;                                                                                               \
   }
-ROOM_INT(GV_RoomWidth, SV_RoomWidth, width)
-ROOM_INT(GV_RoomHeight, SV_RoomHeight, height)
+ROOM_INT(GV_RoomWidth, SV_RoomWidth, width, Variable_RoomWidth)
+ROOM_INT(GV_RoomHeight, SV_RoomHeight, height, Variable_RoomHeight)
 ROOM_FLAG(GV_RoomPersistent, SV_RoomPersistent, persistent)
 ROOM_FLAG(GV_BackgroundShowColour, SV_BackgroundShowColour, showColour)
 ROOM_FLAG(GV_ViewEnabled, SV_ViewEnabled, viewsEnabled)
@@ -180,10 +181,7 @@ bool SV_RoomCaption(CInstance*, int32_t, RValue* value) {
   return true;
 }
 
-bool GV_RoomSpeed(CInstance*, int32_t, RValue* out) {
-  if (SecondGeneration) return Real(out, GameClock.GetFps());
-  return Real(out, Run_Room ? Run_Room->speed : 0);
-}
+bool GV_RoomSpeed(CInstance*, int32_t, RValue* out) { return Real(out, Variable_RoomSpeed()); }
 bool SV_RoomSpeed(CInstance*, int32_t, RValue* value) {
   const double x = RValue_ToReal(value);
   if (NearestOf(x) <= 0) {
@@ -396,18 +394,24 @@ bool GV_BackgroundHeight(CInstance*, int32_t index, RValue* out) { return Backgr
 
 RoomView* View(int32_t index) { return Run_Room ? &Run_Room->views[Pick8(index)] : nullptr; }
 
+#define VIEW_FLOAT_SETTER(setter, field)              \
+  bool setter(CInstance*, int32_t index, RValue* v) { \
+    const float f = FloatStore(v);                    \
+    RoomView* w = View(index);                        \
+    if (!w) return false;                             \
+    w->field = f;                                     \
+    return true;                                      \
+  }
 #define VIEW_FLOAT(getter, setter, field)               \
   bool getter(CInstance*, int32_t index, RValue* out) { \
     RoomView* w = View(index);                          \
     return Real(out, w ? w->field : 0.0f);              \
   }                                                     \
-  bool setter(CInstance*, int32_t index, RValue* v) {   \
-    const float f = FloatStore(v);                      \
-    RoomView* w = View(index);                          \
-    if (!w) return false;                               \
-    w->field = f;                                       \
-    return true;                                        \
-  }
+  VIEW_FLOAT_SETTER(setter, field)
+// The four of the view's area, read through Variable_ViewArea.
+#define VIEW_AREA(getter, setter, field)                                                                    \
+  bool getter(CInstance*, int32_t index, RValue* out) { return Real(out, Variable_ViewArea(index).field); } \
+  VIEW_FLOAT_SETTER(setter, field)
 #define VIEW_INT(getter, setter, field)                 \
   bool getter(CInstance*, int32_t index, RValue* out) { \
     RoomView* w = View(index);                          \
@@ -434,10 +438,10 @@ bool SV_ViewVisible(CInstance*, int32_t index, RValue* v) {
   w->visible = f;
   return true;
 }
-VIEW_FLOAT(GV_ViewXView, SV_ViewXView, xview)
-VIEW_FLOAT(GV_ViewYView, SV_ViewYView, yview)
-VIEW_FLOAT(GV_ViewWView, SV_ViewWView, wview)
-VIEW_FLOAT(GV_ViewHView, SV_ViewHView, hview)
+VIEW_AREA(GV_ViewXView, SV_ViewXView, xview)
+VIEW_AREA(GV_ViewYView, SV_ViewYView, yview)
+VIEW_AREA(GV_ViewWView, SV_ViewWView, wview)
+VIEW_AREA(GV_ViewHView, SV_ViewHView, hview)
 VIEW_INT(GV_ViewXPort, SV_ViewXPort, xport)
 VIEW_INT(GV_ViewYPort, SV_ViewYPort, yport)
 VIEW_INT(GV_ViewWPort, SV_ViewWPort, wport)
@@ -624,3 +628,19 @@ void Variable_FreeWorkingDirectory() {
 }
 
 void Variable_BuiltIn_InitGlobal() { Variable_RegisterBuiltInTable(kGlobalVariables); }
+
+// ---- Typed reads ----
+
+double Variable_RoomSpeed() {
+  if (SecondGeneration) return GameClock.GetFps();
+  return Run_Room ? Run_Room->speed : 0;
+}
+
+double Variable_RoomWidth() { return Run_Room ? Run_Room->width : 0; }
+double Variable_RoomHeight() { return Run_Room ? Run_Room->height : 0; }
+
+ViewArea Variable_ViewArea(int32_t index) {
+  const RoomView* w = View(index);
+  if (!w) return ViewArea{};
+  return ViewArea{w->xview, w->yview, w->wview, w->hview};
+}

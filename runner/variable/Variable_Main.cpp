@@ -73,6 +73,15 @@ void ForEachEligibleOfObject(int32_t objectIndex, Fn&& fn) {
   }
 }
 
+// The first eligible instance of an object's own-and-descendants list (null: none).
+CInstance* FirstEligibleOfObject(int32_t objectIndex) {
+  CObjectTL* obj = Object_Data(objectIndex);
+  if (!obj) return nullptr;
+  for (ObjectInstanceNode* n = obj->m_allInstances.first; n && n->instance; n = n->next)
+    if (n->instance->IsEligible()) return n->instance;
+  return nullptr;
+}
+
 // The object-change pending list (instances whose object changed in this step).
 template <typename Fn>
 void ForEachPendingChange(Fn&& fn) {
@@ -187,7 +196,7 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* out) {
 
 // ---- Targets ----
 
-bool Variable_GetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* out) {
+CInstance* Variable_InstanceToRead(int32_t target) {
   Variable_NotFound = false;
   CInstance* inst = nullptr;
   if (target == TARGET_ALL) {
@@ -195,9 +204,7 @@ bool Variable_GetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, R
   } else if (target < 0) {
     inst = nullptr;
   } else if (target < TARGET_FIRST_INSTANCE_ID) {
-    ForEachEligibleOfObject(target, [&](CInstance* i) {
-      if (!inst) inst = i;
-    });
+    inst = FirstEligibleOfObject(target);
     auto match = [&](CInstance* i) {
       if (!inst && InstanceOfObject(i, target)) inst = i;
     };
@@ -206,11 +213,13 @@ bool Variable_GetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, R
   } else {
     inst = LiveInstance(target);
   }
-  if (!inst) {
-    Variable_NotFound = true;
-    return false;
-  }
-  return Variable_GetValue(inst, id, arrayIndex, out);
+  if (!inst) Variable_NotFound = true;
+  return inst;
+}
+
+bool Variable_GetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* out) {
+  CInstance* inst = Variable_InstanceToRead(target);
+  return inst ? Variable_GetValue(inst, id, arrayIndex, out) : false;
 }
 
 bool Variable_SetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, const RValue* value) {

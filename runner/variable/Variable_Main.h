@@ -22,6 +22,10 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t arrayIndex, RVal
 bool Variable_SetValue(CInstance* instance, int32_t id, int32_t arrayIndex, const RValue* value);
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* out);
 bool Variable_SetGlobal(int32_t id, int32_t arrayIndex, const RValue* value);
+// The instance whose variables a read of a target's variable takes: the first eligible instance of
+// all, of an object (with its descendants, then those changing object or being activated in this
+// step) or the live instance of an id; null (and Variable_NotFound set) when none is.
+CInstance* Variable_InstanceToRead(int32_t target);
 bool Variable_GetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* out);
 bool Variable_SetValueOnTarget(int32_t target, int32_t id, int32_t arrayIndex, const RValue* value);
 bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* out);

@@ -126,6 +126,33 @@ TEST_F(BulletScripts, TheSpeedUpBulletGainsTheSquareOfHalfItsSpeedUpToItsCeiling
   ExpectNoErrors();
 }
 
+// A slot moves by the direction it holds at each step, bit for bit as dcos and dsin give it: a
+// direction kept, changed in place, changed back, and a new bullet in the slot.
+TEST_F(BulletScripts, ASlotMovesByTheDirectionItHoldsNow) {
+  game_.SetGlobal("dt_steady", 1.0 / 120);
+  const double s = Spawn("projectile_spawn", {640, 360, 1.5, 37});
+  struct Case {
+    double dir;
+    bool respawn;  // a spawn takes the slot again
+  };
+  const Case cases[] = {{37, false},  {37, false}, {90, false},         {37, false}, {-0.0, false},
+                        {0.0, false}, {180, true}, {37.0000001, false}, {37, true},  {1e7, false}};
+  for (const Case& c : cases) {
+    if (c.respawn) {
+      game_.Set(pool_, "num", s - 1);
+      ASSERT_EQ(Spawn("projectile_spawn", {640, 360, 1.5, c.dir}), s);
+    } else {
+      game_.Set(pool_, "projs_dir", c.dir, int32_t(s));
+    }
+    const double x = Field("projs_x", int32_t(s)), y = Field("projs_y", int32_t(s));
+    game_.Set(pool_, "i", s);
+    Script(pool_, "projectile_movement_controller");
+    EXPECT_EQ(Field("projs_x", int32_t(s)), x + game_.Call("dcos", {c.dir}) * 1.5 * 2 * 1) << c.dir;
+    EXPECT_EQ(Field("projs_y", int32_t(s)), y + game_.Call("dsin", {c.dir}) * 1.5 * -2 * 1) << c.dir;
+  }
+  ExpectNoErrors();
+}
+
 TEST_F(BulletScripts, FlagsFollowTheViewStrictlyAtItsBorders) {
   game_.SetBuiltIn("view_xview", 100);
   game_.SetBuiltIn("view_yview", 50);

@@ -112,6 +112,29 @@ TEST_F(GameFacadeOnTheGame, BuiltInVariablesAsRealsAnswerWhatTheGeneralReadsAndW
   for (const Case& r : reads)
     EXPECT_EQ(pvl::BuiltInReal(a, r.v, r.index), c.at(r.v, r.index).Real()) << r.v.name << "[" << r.index << "]";
   EXPECT_EQ(pvl::BuiltInReal(a, bv::keyboard_string), 12.5);
+  // The typed reads of room_speed and of a view's area, views out of range included.
+  EXPECT_EQ(pvl::RoomSpeed(), pvl::BuiltInReal(a, bv::room_speed));
+  EXPECT_EQ(pvl::RoomWidth(), pvl::BuiltInReal(a, bv::room_width));
+  EXPECT_EQ(pvl::RoomHeight(), pvl::BuiltInReal(a, bv::room_height));
+  for (const int32_t view : {0, 1, 7, 8, -1}) {
+    const pvl::ViewRect area = pvl::ViewArea(view);
+    EXPECT_EQ(area.x, pvl::BuiltInReal(a, bv::view_xview, view)) << view;
+    EXPECT_EQ(area.y, pvl::BuiltInReal(a, bv::view_yview, view)) << view;
+    EXPECT_EQ(area.w, pvl::BuiltInReal(a, bv::view_wview, view)) << view;
+    EXPECT_EQ(area.h, pvl::BuiltInReal(a, bv::view_hview, view)) << view;
+  }
+  EXPECT_EQ(pvl::ViewArea(1).x, 33.25);
+  // The x of the instance a target names: an object's first, an instance id, all, none.
+  pvl::SetBuiltInReal(b, bv::x, 99.5);
+  for (const int32_t target : {obj::obj_body.value, int32_t(b->i_id), int32_t(TARGET_ALL), obj::obj_player2.value, -7})
+    EXPECT_EQ(pvl::XOf(target), c.of(target, bv::x).Real()) << target;
+  EXPECT_EQ(pvl::XOf(int32_t(b->i_id)), 99.5);
+  // A variable of self as a whole number, of every kind it may hold.
+  for (const pvl::Value& v :
+       {pvl::Value(7.9), pvl::Value(-2.5), pvl::Value(3e10), pvl::Value("12"), pvl::Value(), pvl::Value(true)}) {
+    c[iv::moveSpeed] = v;
+    EXPECT_EQ(pvl::IntOf(c, iv::moveSpeed), pvl::Value(c[iv::moveSpeed]).Int()) << v.Real();
+  }
   c.at(bv::view_xview, 1) = viewX;
   c[bv::keyboard_string] = "";
 
