@@ -63,7 +63,9 @@ void Var::Store(const Value& v, int32_t index) {
     RValue_SetIndexed(slot_, &v.Raw(), index);
 }
 
-void Var::SetSlow(double v) { Store(Value(v), ARRAY_INDEX_NONE); }
+void Var::SetSlow(RValue* slot, bool global, int32_t id, double v) {
+  Var(slot, global, id).Store(Value(v), ARRAY_INDEX_NONE);
+}
 
 Value Var::Element::Get() const {
   Value out;

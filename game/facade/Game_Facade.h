@@ -143,7 +143,7 @@ class Var {
       slot_->kind = KIND_REAL;
       return;
     }
-    SetSlow(v);
+    SetSlow(slot_, global_, id_, v);
   }
   Var& operator+=(const Value& v) { return *this = Get() + v; }
   Var& operator-=(const Value& v) { return *this = Get() - v; }
@@ -193,8 +193,9 @@ class Var {
     return i >= 0 && i < row.length && i < ARRAY_ROW_STRIDE ? &row.items[i] : nullptr;
   }
   void Store(const Value& v, int32_t index);
-  // Set's general path: the value stored as assigning Value(v) stores it.
-  void SetSlow(double v);
+  // Set's general path: the value stored as assigning Value(v) stores it (the variable passed by
+  // its parts, so that a Var whose Set takes the fast path stays out of memory).
+  static void SetSlow(RValue* slot, bool global, int32_t id, double v);
   RValue* slot_;
   bool global_;
   int32_t id_;
