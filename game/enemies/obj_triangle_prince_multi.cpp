@@ -11,6 +11,7 @@
 #include "enemies/burst_contacts.h"
 #include "facade/Game_Facade.h"
 #include "facade/Game_FacadeBuiltIns.h"
+#include "facade/Game_FacadeTyped.h"
 #include "enemies/prince_formation.h"
 
 namespace {
@@ -209,10 +210,11 @@ void PushOut(pvl::Ctx& body) {
     body[bv::y] += s;
 }
 
-// What the placement gives one pawn, gathered before it is written.
+// What the placement gives one pawn, gathered before it is written: the figures are read only
+// where the flags say they were given.
 struct Placed {
-  double x = 0, y = 0, angle1 = 0, angle2 = 0, side = 0;
-  bool point = false, angles = false;
+  double x, y, angle1, angle2, side;
+  bool point, angles;
 };
 
 // The formation of Formation(c, true) for at most four pawns a side, in plain reals: each pawn's
@@ -221,6 +223,7 @@ struct Placed {
 // radtodeg, lengthdir_x, lengthdir_y).
 void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   Placed placed[kPawns];
+  for (Placed& p : placed) p.point = p.angles = false;
   const double rot = c[iv::rot].Real(), side = c[iv::side_length].Real();
   const double turn = c.callReal(fn::radtodeg, {rot});
   const double sine = c.callReal(fn::sin, {rot}), cosine = c.callReal(fn::cos, {rot});
@@ -230,14 +233,22 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   const double angle1 = c[iv::angle_1].Real(), angle2 = c[iv::angle_2].Real(), angle3 = c[iv::angle_3].Real();
   const double angle4 = c[iv::angle_4].Real(), angle6 = c[iv::angle_6].Real(), angle7 = c[iv::angle_7].Real();
   double lastX = 0, lastY = 0;
+  // The three directions of the edges and rows, each turned once for every length along it.
+  struct Edge {
+    double angle;
+    pvl::Direction dir;
+    bool finite;
+  };
+  auto edge = [&](double angle) { return Edge{angle, pvl::Direction(angle + turn), std::isfinite(angle + turn)}; };
+  const Edge edge3 = edge(angle3), edge4 = edge(angle4), edge7 = edge(angle7);
   // The builtins read a non-finite argument as 0; their typed cores serve every finite one.
-  auto along = [&](double fx, double fy, double len, double angle, double* x, double* y) {
-    const double dir = angle + turn;
-    if (std::isfinite(len) && std::isfinite(dir)) {
-      *x = fx + pvl::LengthdirX(len, dir);
-      *y = fy + pvl::LengthdirY(len, dir);
+  auto along = [&](double fx, double fy, double len, const Edge& e, double* x, double* y) {
+    if (e.finite && std::isfinite(len)) {
+      *x = fx + e.dir.X(len);
+      *y = fy + e.dir.Y(len);
       return;
     }
+    const double dir = e.angle + turn;
     *x = fx + c.callReal(fn::lengthdir_x, {len, dir});
     *y = fy + c.callReal(fn::lengthdir_y, {len, dir});
   };
@@ -249,25 +260,25 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   for (const auto& [k, x, y] : {std::tuple{0, ax, ay}, std::tuple{9, bx, by}}) placed[k] = {x, y, 0, 0, 0, true, false};
   double x = 0, y = 0, x2 = 0, y2 = 0;
   for (int32_t k = 1; k <= sides; ++k) {
-    along(ax, ay, side * k, angle4, &x, &y);
+    along(ax, ay, side * k, edge4, &x, &y);
     place(k, x, y, angle4, angle3, k);
   }
   const double x4 = x, y4 = y;
   for (int32_t m = 1; m < sides; ++m) {
-    along(x4, y4, side * m, angle7, &x2, &y2);
+    along(x4, y4, side * m, edge7, &x2, &y2);
     place(15 + m, x2, y2, angle4, angle3, m);
     if (m > 1) place(18 + m, x2, y2, angle4, angle6, m);
   }
   for (int32_t k = 1; k <= sides; ++k) {
-    along(ax, ay, side * k, angle3, &x, &y);
+    along(ax, ay, side * k, edge3, &x, &y);
     place(4 + k, x, y, angle4, angle3, k);
   }
   for (int32_t k = 1; k < sides; ++k) {
-    along(bx, by, side * k, angle4, &x, &y);
+    along(bx, by, side * k, edge4, &x, &y);
     place(9 + k, x, y, angle2, angle1, k);
   }
   for (int32_t k = 1; k < sides; ++k) {
-    along(bx, by, side * k, angle3, &x, &y);
+    along(bx, by, side * k, edge3, &x, &y);
     place(12 + k, x, y, angle2, angle1, k);
   }
   c[iv::pointX].Set(lastX);
@@ -283,17 +294,20 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   for (int32_t k = 0; k < kPawns; ++k) {
     const Placed& p = placed[k];
     c.withId(pawns.Get(k), [&](pvl::Ctx& each) {
+      // The pawn's slots are found before any is written (they stay in place while it lives).
+      pvl::Var pointX = each[iv::pointX], pointY = each[iv::pointY], angle1 = each[iv::angle_1];
+      pvl::Var angle2 = each[iv::angle_2], side = each[iv::side_pos], turn = each[iv::rot];
       if (p.point) {
-        each[iv::pointX].Set(p.x);
-        each[iv::pointY].Set(p.y);
+        pointX.Set(p.x);
+        pointY.Set(p.y);
       }
       if (p.angles) {
-        each[iv::angle_1].Set(p.angle1);
-        each[iv::angle_2].Set(p.angle2);
+        angle1.Set(p.angle1);
+        angle2.Set(p.angle2);
       }
-      if (p.point) each[iv::side_pos].Set(p.side);
-      each[iv::rot].Set(rot);
-      pvl::SetBuiltInReal(each.self(), bv::image_angle, angle);
+      if (p.point) side.Set(p.side);
+      turn.Set(rot);
+      pvl::SetImageAngle(each.self(), angle);
     });
   }
 }

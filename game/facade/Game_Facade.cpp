@@ -64,6 +64,10 @@ void Var::Store(const Value& v, int32_t index) {
     RValue_SetIndexed(slot_, &v.Raw(), index);
 }
 
+void Var::SetSlow(RValue* slot, bool global, int32_t id, double v) {
+  Var(slot, global, id).Store(Value(v), ARRAY_INDEX_NONE);
+}
+
 Value Var::Element::Get() const {
   Value out;
   RValue_GetArrayElement(&out.Raw(), var_.slot_, index_);
@@ -271,8 +275,6 @@ double Ctx::callReal(const FunctionRef& f, std::initializer_list<double> args, i
   VM_CallBuiltinValues(self_, other_, result.Raw(), int32_t(n), f.id, values);
   return result.Real();
 }
-
-CInstance* Ctx::InstanceOfId(int32_t id) { return With_InstanceOfId(id); }
 
 Value Ctx::script(ScriptFn f, std::initializer_list<Value> args, int32_t line) {
   frame_->line = line;

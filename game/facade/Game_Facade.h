@@ -25,6 +25,7 @@
 #include "object/Object_Instance.h"    // self's variables and position, read in place
 #include "support/Support_Data_Structures_Tables.h"
 #include "variable/Variable_Main.h"
+#include "variable/Variable_With.h"
 #include "content/Game_Code.h"
 #include "content/Game_Refs.h"
 #include "content/Game_Resources.h"
@@ -142,7 +143,7 @@ class Var {
       slot_->kind = KIND_REAL;
       return;
     }
-    Store(Value(v), ARRAY_INDEX_NONE);
+    SetSlow(slot_, global_, id_, v);
   }
   Var& operator+=(const Value& v) { return *this = Get() + v; }
   Var& operator-=(const Value& v) { return *this = Get() - v; }
@@ -192,6 +193,9 @@ class Var {
     return i >= 0 && i < row.length && i < ARRAY_ROW_STRIDE ? &row.items[i] : nullptr;
   }
   void Store(const Value& v, int32_t index);
+  // Set's general path: the value stored as assigning Value(v) stores it (the variable passed by
+  // its parts, so that a Var whose Set takes the fast path stays out of memory).
+  static void SetSlow(RValue* slot, bool global, int32_t id, double v);
   RValue* slot_;
   bool global_;
   int32_t id_;
@@ -519,7 +523,7 @@ class Ctx {
   // A with body's context: another self and other on the enclosing frame.
   Ctx(StackTraceFrame& frame, CInstance* self, CInstance* other) : self_(self), other_(other), frame_(&frame) {}
   // The instance withId runs its body for (null: none).
-  static CInstance* InstanceOfId(int32_t id);
+  static CInstance* InstanceOfId(int32_t id) { return With_InstanceOfId(id); }
 
   CInstance* self_;
   CInstance* other_;

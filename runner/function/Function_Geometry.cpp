@@ -10,18 +10,11 @@ namespace {
 
 constexpr float kDegToRad = 0.01745329238474369f;
 constexpr float kRadToDeg = 57.2957763671875f;
-constexpr float kWholeSnap = 0.0001f;  // 9.999999747378752e-05
 
 // Single-precision root of a sum of squares; 0 for a zero sum.
 inline float Root(float s) { return s == 0.0f ? 0.0f : std::sqrt(s); }
 // Single-precision reciprocal length (infinite for a zero vector).
 inline float ReciprocalLength(float s) { return 1.0f / std::sqrt(s); }
-
-// A value just beyond a whole number (away from zero) becomes that whole number.
-inline float SnapToWhole(float v) {
-  float whole = std::trunc(v);
-  return std::fabs(v - whole) < kWholeSnap ? whole : v;
-}
 
 inline void SetFloat(RValue& result, float f) { RValue_SetReal(&result, double(f)); }
 
@@ -116,9 +109,13 @@ float F_PointDirection(float x1, float y1, float x2, float y2) {
   return d > 0.0f ? 360.0f - d : -d;
 }
 
-float F_LengthdirX(float length, float direction) { return SnapToWhole(std::cos(direction * kDegToRad) * length); }
+float F_LengthdirUnitX(float direction) { return std::cos(direction * kDegToRad); }
 
-float F_LengthdirY(float length, float direction) { return SnapToWhole(std::sin(direction * -kDegToRad) * length); }
+float F_LengthdirUnitY(float direction) { return std::sin(direction * -kDegToRad); }
+
+float F_LengthdirX(float length, float direction) { return F_LengthdirPart(F_LengthdirUnitX(direction), length); }
+
+float F_LengthdirY(float length, float direction) { return F_LengthdirPart(F_LengthdirUnitY(direction), length); }
 
 double F_DegToRad(double x) { return x * 0.017453293005625408; }
 

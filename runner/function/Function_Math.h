@@ -2,6 +2,7 @@
 // arrays. The typed cores below are what the compiled game code calls directly, without the
 // builtin frame; each does exactly what its builtin does.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "base/RValue.h"  // Math_Epsilon, the comparison tolerance
@@ -25,6 +26,17 @@ int64_t Random_Int64(int64_t n);
 float F_PointDirection(float x1, float y1, float x2, float y2);
 float F_LengthdirX(float length, float direction);
 float F_LengthdirY(float length, float direction);
+// lengthdir_x and lengthdir_y in two steps, for many lengths along one direction: the direction's
+// unit factor (the float cosine of the direction, the float sine of its negation), then the factor
+// times a length, snapped to the whole number within 0.0001 of it. F_LengthdirX(l, d) is
+// F_LengthdirPart(F_LengthdirUnitX(d), l) (and Y likewise): the builtins compute through these.
+float F_LengthdirUnitX(float direction);
+float F_LengthdirUnitY(float direction);
+inline float F_LengthdirPart(float unit, float length) {
+  const float v = unit * length;
+  const float whole = std::trunc(v);
+  return std::fabs(v - whole) < 0.0001f ? whole : v;
+}
 double F_DegToRad(double x);
 
 // ---- Arithmetic ----

@@ -307,6 +307,11 @@ RValue* KxObjectBase::MakeSlotPage(int32_t n) {
   return &page[n & kSlotPageMask];
 }
 
+RValue* KxObjectBase::GetMappedSlot(int32_t n) {
+  if (RValue* v = m_slots.Find(n)) return v;
+  return GetSlotSlow(n);
+}
+
 RValue* KxObjectBase::GetSlotSlow(int32_t n) {
   if (m_slotPages && !m_flatSlots && static_cast<uint32_t>(n) < m_slotCapacity) {
     RValue* page = m_slotPages[n >> kSlotPageShift];

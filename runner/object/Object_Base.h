@@ -39,7 +39,8 @@ class KxObjectBase : public CInstanceBase {
   // every user variable).
   virtual RValue* GetSlotRef(int32_t slot);
 
-  // Same as GetSlotRef without the virtual call.
+  // Same as GetSlotRef without the virtual call. A flat or paged slot is found in place; a slot of
+  // the slot map, or one to be made, out of line.
   RValue* GetSlot(int32_t n) {
     if (static_cast<uint32_t>(n) < m_slotCapacity) {
       if (m_flatSlots) return &m_flatSlots[n];
@@ -48,8 +49,7 @@ class KxObjectBase : public CInstanceBase {
         return GetSlotSlow(n);
       }
     }
-    if (RValue* v = m_slots.Find(n)) return v;
-    return GetSlotSlow(n);
+    return GetMappedSlot(n);
   }
   // The slot map, or null before the first slot of an object without flat slots that lands there.
   SlotMap* SlotMapPtr() { return m_slots.Allocated() ? &m_slots : nullptr; }
@@ -134,6 +134,8 @@ class KxObjectBase : public CInstanceBase {
 
  private:
   RValue* GetSlotSlow(int32_t n);
+  // The slot-map part of GetSlot: the slot when the map holds it, else made by GetSlotSlow.
+  RValue* GetMappedSlot(int32_t n);
   RValue* MakeSlotPage(int32_t n);
   uint32_t PageCount() const { return (m_slotCapacity + kSlotPageMask) >> kSlotPageShift; }
   void ReleaseSlots();

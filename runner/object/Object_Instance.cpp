@@ -50,9 +50,6 @@ inline int32_t TruncF(float v) {
   return (v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int32_t>(v) : INT32_MIN;
 }
 
-// An unordered comparison (a NaN) counts as equal.
-inline bool Differs(float a, float b) { return a < b || a > b; }
-
 int32_t g_lastInstanceId = TARGET_FIRST_INSTANCE_ID;
 
 }  // namespace
@@ -204,16 +201,6 @@ void CInstance::SetPosition(float x, float y) {
   MarkMoved();
 }
 
-void CInstance::SetMovingField(float* field, float v) {
-  if (!Differs(v, *field)) return;
-  *field = v;
-  MarkMoved();
-}
-
-void CInstance::SetImageScaleX(float v) { SetMovingField(&i_imagescalex, v); }
-void CInstance::SetImageScaleY(float v) { SetMovingField(&i_imagescaley, v); }
-void CInstance::SetImageAngle(float v) { SetMovingField(&i_imageangle, v); }
-
 int32_t CInstance::GetAlarm(int32_t n) const { return (n >= 0 && n < INSTANCE_ALARM_COUNT) ? i_timer[n] : -1; }
 
 void CInstance::SetAlarm(int32_t n, int32_t value) {
@@ -350,10 +337,31 @@ uint64_t Instance_MarksPending = 0;
 
 void Instance_Mark(CInstance* instance) { instance->i_marked = true; }
 
-CInstance* Instance_Find(int32_t id) {
+InstanceFindEntry Instance_FindCache[kInstanceFindEntries] = {};
+
+namespace {
+
+InstanceFindEntry& FindEntry(int32_t id) {
+  return Instance_FindCache[static_cast<uint32_t>(id) & (kInstanceFindEntries - 1)];
+}
+
+// Drops the kept answers that name the instance: the map finds it under the id it was entered with
+// (m_findableAs while it is first) and under its own id.
+void ForgetFound(CInstance* instance) {
+  for (const int32_t id : {instance->m_findableAs, instance->i_id}) {
+    InstanceFindEntry& e = FindEntry(id);
+    if (e.instance == instance) e = InstanceFindEntry{0, nullptr};
+  }
+}
+
+}  // namespace
+
+CInstance* Instance_FindInMap(int32_t id) {
   if (!g_map) return nullptr;
   MapNode* n = g_map->Find(id);
-  return n ? n->instance : nullptr;
+  if (!n) return nullptr;
+  FindEntry(id) = InstanceFindEntry{id, n->instance};
+  return n->instance;
 }
 
 void Instance_MapAdd(CInstance* instance) {
@@ -375,6 +383,7 @@ void Instance_MapAdd(CInstance* instance) {
 }
 
 void Instance_MapRemove(CInstance* instance) {
+  ForgetFound(instance);
   if (!g_map) return;
   MapNode** head = g_map->FindPtr(instance->i_id);
   if (!head) return;
@@ -409,6 +418,7 @@ void Instance_DeleteAll() {
   });
   g_map->Clear();
   g_mapCount = 0;
+  for (InstanceFindEntry& e : Instance_FindCache) e = InstanceFindEntry{0, nullptr};
   for (CInstance* i : all) delete i;
 }
 

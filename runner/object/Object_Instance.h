@@ -94,9 +94,9 @@ class CInstance : public KxObjectBase {
   void SetSpriteIndex(int32_t sprite);
   void SetMaskIndex(int32_t mask);
   void SetPosition(float x, float y);
-  void SetImageScaleX(float v);
-  void SetImageScaleY(float v);
-  void SetImageAngle(float v);
+  void SetImageScaleX(float v) { SetMovingField(&i_imagescalex, v); }
+  void SetImageScaleY(float v) { SetMovingField(&i_imagescaley, v); }
+  void SetImageAngle(float v) { SetMovingField(&i_imageangle, v); }
   int32_t GetAlarm(int32_t n) const;
   void SetAlarm(int32_t n, int32_t value);
   int32_t GetImageNumber();
@@ -111,8 +111,13 @@ class CInstance : public KxObjectBase {
   void SetID(int32_t id, bool updateMap);
   // Marks the box stale and queues the instance for the collision tree.
   void MarkMoved();
-  // Stores a field of the box (scale, angle) when the value differs; a NaN counts as equal.
-  void SetMovingField(float* field, float v);
+  // Stores a field of the box (scale, angle) when the value differs; a NaN counts as equal (an
+  // unordered comparison).
+  void SetMovingField(float* field, float v) {
+    if (!(v < *field || v > *field)) return;
+    *field = v;
+    MarkMoved();
+  }
   // hspeed and vspeed from the direction and speed, snapped; then MarkMoved.
   void ComponentsFromDirection();
 
@@ -248,7 +253,21 @@ extern uint64_t Instance_MarksPending;
 
 // ---- The instance-id map ----
 
-CInstance* Instance_Find(int32_t id);
+// The instance the map finds first under the id, or null. Recent answers are kept in a small
+// direct-mapped table beside the map; an entry is dropped when its instance leaves the map, so a
+// kept answer is always what the map would give.
+struct InstanceFindEntry {
+  int32_t id;
+  CInstance* instance;  // null: the entry holds nothing
+};
+constexpr int32_t kInstanceFindEntries = 1024;
+extern InstanceFindEntry Instance_FindCache[kInstanceFindEntries];
+CInstance* Instance_FindInMap(int32_t id);
+inline CInstance* Instance_Find(int32_t id) {
+  const InstanceFindEntry& e = Instance_FindCache[static_cast<uint32_t>(id) & (kInstanceFindEntries - 1)];
+  if (e.instance && e.id == id) return e.instance;
+  return Instance_FindInMap(id);
+}
 void Instance_MapAdd(CInstance* instance);
 void Instance_MapRemove(CInstance* instance);
 int32_t Instance_MapCount();

@@ -117,11 +117,6 @@ int32_t With_SelectObject(WithState* state, CInstance** first, CInstance*** arra
   return count;
 }
 
-CInstance* With_InstanceOfId(int32_t id) {
-  CInstance* inst = Instance_Find(id);
-  return inst && inst->IsEligible() ? inst : nullptr;
-}
-
 int32_t VM_WithBegin(WithState* state, CInstance** self, CInstance** other, int32_t target) {
   state->savedSelf = *self;
   state->savedOther = *other;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "object/Object_Instance.h"
 #include "variable/Variable_Main.h"
 
 class CObjectTL;
@@ -22,6 +23,9 @@ int32_t With_GatheredCount();
 int32_t With_TakeSelection(CInstance** last, CInstance*** array);
 // The instance a with block over one instance id runs its body for: the instance of the id when it
 // exists and is eligible, else null.
-CInstance* With_InstanceOfId(int32_t id);
+inline CInstance* With_InstanceOfId(int32_t id) {
+  CInstance* inst = Instance_Find(id);
+  return inst && inst->IsEligible() ? inst : nullptr;
+}
 // The whole selection of an object index for VM_WithBegin; the with state keeps the array.
 int32_t With_SelectObject(WithState* state, CInstance** first, CInstance*** arrayStart, int32_t objectIndex);

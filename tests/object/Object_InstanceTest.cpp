@@ -265,6 +265,54 @@ TEST_F(Instances, DestroyingAnInstanceLeavesNothingPointingAtIt) {
   EXPECT_EQ(Run_DepthChangeList.count, 0);
 }
 
+// Lookups by id keep recent answers beside the map: after every change of the map a lookup still
+// answers what the map holds (an instance gone, an id changed, the next instance of a shared id, ids
+// that share a place in the kept answers).
+TEST_F(Instances, LookupsByIdAnswerWhatTheMapHoldsAfterEveryChange) {
+  const int32_t object = AddObject();
+  auto destroy = [&](CInstance* i) {
+    room.Unlink(i);
+    delete i;
+  };
+  CInstance* gone = Create(object);
+  const int32_t goneId = gone->i_id;
+  ASSERT_EQ(Instance_Find(goneId), gone);
+  destroy(gone);
+  EXPECT_EQ(Instance_Find(goneId), nullptr) << "a destroyed instance";
+
+  CInstance* moved = Create(object);
+  const int32_t oldId = moved->i_id, newId = oldId + 5000;
+  ASSERT_EQ(Instance_Find(oldId), moved);
+  moved->SetID(newId, true);
+  EXPECT_EQ(Instance_Find(oldId), nullptr) << "the id it left";
+  EXPECT_EQ(Instance_Find(newId), moved) << "the id it took";
+
+  CInstance* first = Create(object);
+  CInstance* second = Create(object);
+  const int32_t shared = first->i_id;
+  second->SetID(shared, true);
+  ASSERT_EQ(Instance_Find(shared), first);
+  destroy(first);
+  EXPECT_EQ(Instance_Find(shared), second) << "the next instance of a shared id";
+  destroy(second);
+  EXPECT_EQ(Instance_Find(shared), nullptr) << "the last instance of a shared id";
+
+  // Ids a multiple of the kept answers apart take turns in one place.
+  CInstance* a = Create(object);
+  CInstance* b = Create(object);
+  b->SetID(a->i_id + kInstanceFindEntries, true);
+  for (int32_t round = 0; round < 2; ++round) {
+    EXPECT_EQ(Instance_Find(a->i_id), a);
+    EXPECT_EQ(Instance_Find(b->i_id), b);
+  }
+  const int32_t bId = b->i_id;
+  destroy(b);
+  EXPECT_EQ(Instance_Find(a->i_id), a);
+  EXPECT_EQ(Instance_Find(bId), nullptr);
+  destroy(a);
+  destroy(moved);
+}
+
 TEST_F(Instances, IdsNeverWrapIntoTargetCodes) {
   Instance_SetLastId(0x7FFFFFFD);
   CInstance* i = Create(AddObject());

@@ -1,0 +1,78 @@
+// The facade's typed helpers for loops over many instances, on the running game: a direction turned
+// once answers what lengthdir_x and lengthdir_y answer, and image_angle set through the instance's
+// own setter does what the general assignment does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "GameHarness.h"
+#include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
+#include "facade/Game_FacadeTyped.h"
+#include "object/Object_Instance.h"
+
+namespace {
+
+using gametest::GameHarness;
+
+class GameFacadeTyped : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game_.Start("room_start")); }
+  GameHarness& game_ = GameHarness::Get();
+};
+
+uint64_t Bits(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Every length along a direction gives the builtins' components bit for bit: negative, huge,
+// fractional and right-angle directions, lengths that land on and just beside whole numbers.
+TEST_F(GameFacadeTyped, ADirectionTurnedOnceAnswersWhatLengthdirAnswers) {
+  const double directions[] = {0,      90,   180,    270,    360,         -90,   -270,
+                               450,    -720, 240.5,  300.25, -33.3333333, 1e-7,  1e5,
+                               -1e6,   1e9,  3.5e38, 1e40,   7.1,         59.99, 0.0025 * 180 / M_PI,
+                               123.456};
+  const double lengths[] = {0, 1, -1, 45, 90, 135, 180, 22.5, -67.5, 0.3, 1e-6, 129.9038, 1e6, 3e38, 1e40, 100};
+  for (const double d : directions) {
+    const pvl::Direction dir(d);
+    for (const double l : lengths) {
+      ASSERT_EQ(Bits(dir.X(l)), Bits(game_.Call("lengthdir_x", {l, d}))) << l << " at " << d;
+      ASSERT_EQ(Bits(dir.Y(l)), Bits(game_.Call("lengthdir_y", {l, d}))) << l << " at " << d;
+      ASSERT_EQ(Bits(dir.X(l)), Bits(pvl::LengthdirX(l, d))) << l << " at " << d;
+      ASSERT_EQ(Bits(dir.Y(l)), Bits(pvl::LengthdirY(l, d))) << l << " at " << d;
+    }
+  }
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
+// The typed image_angle write leaves what the general one leaves: the angle in single precision,
+// and a stale bounding box only when the angle changed (a NaN counts as no change).
+TEST_F(GameFacadeTyped, ImageAngleThroughTheInstancesSetterDoesWhatTheAssignmentDoes) {
+  const double body = game_.Object("obj_body");
+  CInstance* typed = game_.Find(game_.Call("instance_create", {10, 0, body}));
+  CInstance* general = game_.Find(game_.Call("instance_create", {10, 0, body}));
+  ASSERT_NE(typed, nullptr);
+  ASSERT_NE(general, nullptr);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double angle : {0.0, 0.0, 33.3333333333, 33.3333333333, -400.0, 1e40, nan, 12.0}) {
+    for (CInstance* i : {typed, general}) {
+      i->EnsureBoundingBox();
+      ASSERT_FALSE(i->m_bboxDirty);
+    }
+    pvl::SetImageAngle(typed, angle);
+    pvl::SetBuiltInReal(general, bv::image_angle, angle);
+    EXPECT_EQ(Bits(pvl::BuiltInReal(typed, bv::image_angle)), Bits(pvl::BuiltInReal(general, bv::image_angle)))
+        << angle;
+    EXPECT_EQ(typed->m_bboxDirty, general->m_bboxDirty) << angle;
+  }
+  // A self that is no instance takes nothing.
+  pvl::SetImageAngle(nullptr, 5);
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
+}  // namespace
