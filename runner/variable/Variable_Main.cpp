@@ -266,9 +266,7 @@ bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
   } else if (target < 0) {
     return false;
   } else if (target < TARGET_FIRST_INSTANCE_ID) {
-    ForEachEligibleOfObject(target, [&](CInstance* i) {
-      if (!inst) inst = i;
-    });
+    inst = FirstEligibleOfObject(target);
     auto exact = [&](CInstance* i) {
       if (!inst && i->i_objindex == target) inst = i;
     };
