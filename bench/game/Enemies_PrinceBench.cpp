@@ -55,7 +55,7 @@ struct PrinceRoom {
   ~PrinceRoom() { Bench_EndRoom(room); }
   void Step() {
     pvl::Ctx c("Step", prince, prince);
-    c[iv::rot] += kTurnStep;
+    c[iv::rot].Set(c[iv::rot].Real() + kTurnStep);
     prince::PlacePawns(c);
   }
 };

@@ -138,12 +138,16 @@ class Var {
   // nothing to release.
   void Set(double v) {
     if (!global_ && !RValue_NeedsRelease(slot_)) {
-      slot_->val = v;
-      slot_->flags = 0;
-      slot_->kind = KIND_REAL;
+      PutReal(slot_, v);
       return;
     }
     SetSlow(slot_, global_, id_, v);
+  }
+  // Set's store for a slot of self that holds nothing to release.
+  static void PutReal(RValue* slot, double v) {
+    slot->val = v;
+    slot->flags = 0;
+    slot->kind = KIND_REAL;
   }
   Var& operator+=(const Value& v) { return *this = Get() + v; }
   Var& operator-=(const Value& v) { return *this = Get() - v; }
@@ -410,6 +414,9 @@ double LengthdirY(double length, double direction);
 // dsin and dcos (single precision, as the builtins compute).
 double DSin(double degrees);
 double DCos(double degrees);
+// radtodeg, and sin and cos of one argument at once (single precision, as the builtins compute).
+double RadToDeg(double radians);
+void SinCos(double radians, double* sine, double* cosine);
 // draw_primitive_begin (no texture), draw_vertex and draw_primitive_end, for shapes built from many
 // vertices a frame.
 void DrawPrimitiveBegin(int32_t kind);

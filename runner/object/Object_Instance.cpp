@@ -61,6 +61,8 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   // The declared variables live in pages that stay put for the instance's life; names added at run
   // time beyond them go to the slot map.
   UsePagedSlots();
+  static uint64_t serials = 0;
+  m_serial = ++serials;
   m_passStamp = Run_PassCounter;
   m_gatherLink.Reset();
   m_gatherLink.instance = this;

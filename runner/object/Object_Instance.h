@@ -219,6 +219,9 @@ class CInstance : public KxObjectBase {
   float i_depth = 0;
   float m_listDepth = 0;
   InstanceLink m_gatherLink;  // the with-gathering list
+  // A number no other instance of the run is given (a later one has a greater number): an instance
+  // made where a destroyed one stood, even under its id, is told apart from it.
+  uint64_t m_serial = 0;
 };
 
 // Where the fields the frame passes read start: the flags, stamp and links, and the alarms.
@@ -263,7 +266,7 @@ struct InstanceFindEntry {
 constexpr int32_t kInstanceFindEntries = 1024;
 extern InstanceFindEntry Instance_FindCache[kInstanceFindEntries];
 CInstance* Instance_FindInMap(int32_t id);
-inline CInstance* Instance_Find(int32_t id) {
+[[gnu::always_inline]] inline CInstance* Instance_Find(int32_t id) {
   const InstanceFindEntry& e = Instance_FindCache[static_cast<uint32_t>(id) & (kInstanceFindEntries - 1)];
   if (e.instance && e.id == id) return e.instance;
   return Instance_FindInMap(id);
