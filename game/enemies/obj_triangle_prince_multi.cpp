@@ -220,11 +220,40 @@ pvl::KeptSlots<iv::pointX, iv::pointY, iv::angle_1, iv::angle_2, iv::side_pos, i
 
 // The prince's own fields the placement reads and writes, kept likewise.
 enum PrinceField : size_t {
-  kRot, kSideLength, kLength, kLength2, kA1, kA2, kA3, kA4, kA6, kA7, kOwnX, kOwnY, kOwnX2, kOwnY2, kJ, kI
+  kRot,
+  kSideLength,
+  kLength,
+  kLength2,
+  kA1,
+  kA2,
+  kA3,
+  kA4,
+  kA6,
+  kA7,
+  kOwnX,
+  kOwnY,
+  kOwnX2,
+  kOwnY2,
+  kJ,
+  kI
 };
 pvl::KeptSlots<iv::rot, iv::side_length, iv::length, iv::length_2, iv::angle_1, iv::angle_2, iv::angle_3, iv::angle_4,
                iv::angle_6, iv::angle_7, iv::pointX, iv::pointY, iv::pointX2, iv::pointY2, iv::j, iv::i>
     keptPrince;
+
+// A pawn entry that is no instance id (an object, all, noone): the fields whose bits `which` holds
+// and image_angle written through a `with` over it.
+[[gnu::noinline]] void WriteThroughWith(pvl::Ctx& c, double target, uint32_t which, const double (&values)[6],
+                                        double angle) {
+  c.withId(target, [&](pvl::Ctx& each) {
+    // The slots are found before any is written (they stay in place while the instance lives).
+    pvl::Var fields[] = {each[iv::pointX],  each[iv::pointY],   each[iv::angle_1],
+                         each[iv::angle_2], each[iv::side_pos], each[iv::rot]};
+    for (uint32_t f = kPointX; f <= kTurn; ++f)
+      if (which >> f & 1) fields[f].Set(values[f]);
+    pvl::SetImageAngle(each.self(), angle);
+  });
+}
 
 // The formation of Formation(c, true) followed by the turn of every pawn, for at most four pawns a
 // side, in plain reals: each pawn's fields and the prince's working points and loop counters end as
@@ -264,38 +293,34 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
         e->y[k - 1] = c.callReal(fn::lengthdir_y, {side * k, angle + turn});
       }
   }
-  const double angle = pvl::BuiltInReal(c.self(), bv::image_angle);
+  const double angle = pvl::ImageAngle(c.self());
+  const float storedAngle = float(angle);  // as image_angle keeps it
   const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
-  // Writes pawn k's fields whose bits `which` holds (its turn always) and its image_angle, as a
-  // `with` over its id would.
+  // The pawns first (writing variables makes or ends no instance): an instance id names the
+  // instance a `with` over it runs for, if any; other entries are written through a `with`.
+  CInstance* found[kPawns];
+  uint32_t viaWith = 0;  // a bit per pawn
+  for (int32_t k = 0; k < kPawns; ++k) {
+    const int32_t id = Double_ToInt32(pawns.Get(k));
+    found[k] = id >= TARGET_FIRST_INSTANCE_ID ? keptPawns[k].Find(id) : nullptr;
+    if (id < TARGET_FIRST_INSTANCE_ID) viaWith |= 1u << k;
+  }
+  // Writes pawn k's fields whose bits `which` holds (its turn always) and its image_angle.
   uint32_t written = 0;  // a bit per pawn
-  auto write = [&]<uint32_t Which>(int32_t k, double x, double y, double first, double second,
-                                   double pos) __attribute__((always_inline)) {
+  auto write = [&]<uint32_t Which>(int32_t k, double x, double y, double first, double second, double pos)
+      __attribute__((always_inline)) {
     written |= 1u << k;
     constexpr uint32_t which = Which | Bit(kTurn);
-    const double target = pawns.Get(k);
-    const int32_t id = Double_ToInt32(target);
-    if (id >= TARGET_FIRST_INSTANCE_ID) {
-      auto& kept = keptPawns[k];
-      if (CInstance* pawn = kept.Find(id)) {
-        kept.SetReals<which>(x, y, first, second, pos, rot);
-        pvl::SetImageAngle(pawn, angle);
-      }
-      return;
+    if (CInstance* pawn = found[k]) {
+      keptPawns[k].SetReals<which>(x, y, first, second, pos, rot);
+      pawn->SetImageAngle(storedAngle);  // (an instance the id map holds)
+    } else if (viaWith >> k & 1) {
+      WriteThroughWith(c, pawns.Get(k), which, {x, y, first, second, pos, rot}, angle);
     }
-    c.withId(target, [&](pvl::Ctx& each) {
-      // The pawn's slots are found before any is written (they stay in place while it lives).
-      pvl::Var fields[] = {each[iv::pointX], each[iv::pointY], each[iv::angle_1],
-                           each[iv::angle_2], each[iv::side_pos], each[iv::rot]};
-      const double values[] = {x, y, first, second, pos, rot};
-      for (uint32_t f = kPointX; f <= kTurn; ++f)
-        if (which >> f & 1) fields[f].Set(values[f]);
-      pvl::SetImageAngle(each.self(), angle);
-    });
   };
   double lastX = 0, lastY = 0;
   auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos)
-                   __attribute__((always_inline)) {
+      __attribute__((always_inline)) {
     write.template operator()<kAnchorBits | kAngleBits>(k, x, y, first, second, pos);
     lastX = x;
     lastY = y;

@@ -184,8 +184,6 @@ double LengthdirX(double length, double direction) { return F_LengthdirX(float(l
 double LengthdirY(double length, double direction) { return F_LengthdirY(float(length), float(direction)); }
 double DSin(double degrees) { return F_DSin(degrees); }
 double DCos(double degrees) { return F_DCos(degrees); }
-double RadToDeg(double radians) { return F_RadToDeg(radians); }
-void SinCos(double radians, double* sine, double* cosine) { F_SinCosSingle(radians, sine, cosine); }
 
 void DrawPrimitiveBegin(int32_t kind) { GR_Draw_Primitive_Begin(kind, -1); }
 void DrawVertex(double x, double y) { GR_Draw_Vertex(float(x), float(y)); }

@@ -414,9 +414,6 @@ double LengthdirY(double length, double direction);
 // dsin and dcos (single precision, as the builtins compute).
 double DSin(double degrees);
 double DCos(double degrees);
-// radtodeg, and sin and cos of one argument at once (single precision, as the builtins compute).
-double RadToDeg(double radians);
-void SinCos(double radians, double* sine, double* cosine);
 // draw_primitive_begin (no texture), draw_vertex and draw_primitive_end, for shapes built from many
 // vertices a frame.
 void DrawPrimitiveBegin(int32_t kind);

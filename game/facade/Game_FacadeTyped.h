@@ -5,9 +5,14 @@
 #include <utility>
 
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 #include "function/Function_Math.h"
 
 namespace pvl {
+
+// radtodeg, and sin and cos of one argument at once (single precision, as the builtins compute).
+inline double RadToDeg(double radians) { return F_RadToDeg(radians); }
+inline void SinCos(double radians, double* sine, double* cosine) { F_SinCosSingle(radians, sine, cosine); }
 
 // A direction in degrees whose unit factors are computed once: X(length) and Y(length) answer what
 // LengthdirX(length, direction) and LengthdirY(length, direction) do, bit for bit.
@@ -38,13 +43,19 @@ class Direction {
 inline void SetImageAngle(CInstance* self, double angle) {
   if (self && self->m_objectKind == OBJECT_KIND_INSTANCE) self->SetImageAngle(float(angle));
 }
+// Reads image_angle of the instance: what BuiltInReal(self, bv::image_angle) answers.
+inline double ImageAngle(CInstance* self) {
+  if (self && self->m_objectKind == OBJECT_KIND_INSTANCE) return self->i_imageangle;
+  return BuiltInReal(self, bv::image_angle);
+}
 
 // Variables of instances read or written every step (Fields, in order), their slots kept from
 // step to step. Find(id) answers the instance a `with` over the instance id runs its body for (null:
 // none) and Use(instance) takes an instance as it is; both find the slots again only when the
 // instance is not the one kept. Only slots whose address holds for their instance's life are kept,
 // and an instance is known by its serial as well as its place, so a kept slot is never used after
-// its instance is gone. Real, Set and SetReals act on the instance last found or used.
+// its instance is gone; while Instance_FindEpoch holds still, Find answers the instance it answered
+// last without looking. Real, Set and SetReals act on the instance last found or used.
 template <InstanceSlot... Fields>
 class KeptSlots {
   static constexpr size_t N = sizeof...(Fields);
@@ -52,15 +63,21 @@ class KeptSlots {
 
  public:
   [[gnu::always_inline]] CInstance* Find(int32_t id) {
+    // Nothing that could change the answer happened since it was kept.
+    if (id == id_ && epoch_ == Instance_FindEpoch) return instance_;
     CInstance* found = With_InstanceOfId(id);
-    if (found) Use(found);
+    if (found) {
+      Use(found);
+      id_ = id;
+      epoch_ = Instance_FindEpoch;
+    }
     return found;
   }
   [[gnu::always_inline]] void Use(CInstance* instance) {
     if (instance != instance_ || instance->m_serial != serial_) Keep(instance);
   }
   // Field i as a real, as Var::Real reads it.
-  double Real(size_t i) { return At(i).Real(); }
+  [[gnu::always_inline]] double Real(size_t i) { return At(i).Real(); }
   // Field i becomes the real, as Var::Set makes it.
   void Set(size_t i, double v) { At(i).Set(v); }
   // The fields whose bits Which holds become their values (one per field, in order; the others are
@@ -77,16 +94,24 @@ class KeptSlots {
           return;
         }
       }
-      ((Which >> I & 1 ? Set(I, double(values)) : void()), ...);
-    }(std::make_index_sequence<N>{});
+      const double all[] = {double(values)...};
+      SetEach(Which, all);
+    }
+    (std::make_index_sequence<N>{});
   }
 
  private:
-  Var At(size_t i) {
+  // SetReals field by field (out of the way of its common path).
+  [[gnu::noinline]] void SetEach(uint32_t which, const double (&values)[N]) {
+    for (size_t i = 0; i < N; ++i)
+      if (which >> i & 1) Set(i, values[i]);
+  }
+  [[gnu::always_inline]] Var At(size_t i) {
     RValue* slot = slots_[i] ? slots_[i] : instance_->GetSlot(kFields[i].value);
     return Var(slot, false, VARIABLE_USER_BASE + kFields[i].value);
   }
   void Keep(CInstance* instance) {
+    id_ = -1;  // (no instance id)
     instance_ = instance;
     serial_ = instance->m_serial;
     plain_ = true;
@@ -94,6 +119,8 @@ class KeptSlots {
   }
   CInstance* instance_ = nullptr;
   uint64_t serial_ = 0;
+  int32_t id_ = -1;     // the id Find answered instance_ for (-1, no instance id: none)
+  uint64_t epoch_ = 0;  // Instance_FindEpoch then
   RValue* slots_[N] = {};
   bool plain_ = false;  // every slot kept
 };

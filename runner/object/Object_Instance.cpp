@@ -340,6 +340,7 @@ uint64_t Instance_MarksPending = 0;
 void Instance_Mark(CInstance* instance) { instance->i_marked = true; }
 
 InstanceFindEntry Instance_FindCache[kInstanceFindEntries] = {};
+uint64_t Instance_FindEpoch = 0;
 
 namespace {
 
@@ -385,6 +386,7 @@ void Instance_MapAdd(CInstance* instance) {
 }
 
 void Instance_MapRemove(CInstance* instance) {
+  Instance_FindEpoch++;
   ForgetFound(instance);
   if (!g_map) return;
   MapNode** head = g_map->FindPtr(instance->i_id);
@@ -420,6 +422,7 @@ void Instance_DeleteAll() {
   });
   g_map->Clear();
   g_mapCount = 0;
+  Instance_FindEpoch++;
   for (InstanceFindEntry& e : Instance_FindCache) e = InstanceFindEntry{0, nullptr};
   for (CInstance* i : all) delete i;
 }

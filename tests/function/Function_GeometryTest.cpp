@@ -54,10 +54,32 @@ uint32_t FloatBits(float f) {
 // Floats that sit on the edges of the lengthdir arithmetic, then a spread of every exponent.
 std::vector<float> EdgeAndSpreadFloats() {
   const float inf = std::numeric_limits<float>::infinity();
-  std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.00005f, -0.00005f, 0.0001f, -0.0001f, 0.5f, -0.5f,
-                               2.99996f, 3.00004f, -3.00004f, 8388607.5f, 8388608.0f, -8388608.0f, 16777217.0f,
-                               2147483648.0f, -2147483904.0f, 1e30f, -1e30f, 3.4e38f, inf, -inf,
-                               std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               1.0f,
+                               -1.0f,
+                               0.00005f,
+                               -0.00005f,
+                               0.0001f,
+                               -0.0001f,
+                               0.5f,
+                               -0.5f,
+                               2.99996f,
+                               3.00004f,
+                               -3.00004f,
+                               8388607.5f,
+                               8388608.0f,
+                               -8388608.0f,
+                               16777217.0f,
+                               2147483648.0f,
+                               -2147483904.0f,
+                               1e30f,
+                               -1e30f,
+                               3.4e38f,
+                               inf,
+                               -inf,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::denorm_min()};
   uint32_t state = 12345;
   for (int i = 0; i < 20000; ++i) {
     state = state * 1664525u + 1013904223u;

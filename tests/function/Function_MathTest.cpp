@@ -118,8 +118,8 @@ TEST(FunctionArithmetic, EpsilonIsSetOnlyWithinZeroToOne) {
 // sin and cos in one evaluation answer what the builtins answer, bit for bit: tiny results
 // snapped, non-finite and out-of-range arguments, and a spread of magnitudes.
 TEST(FunctionArithmetic, SineAndCosineTogetherAnswerWhatTheBuiltinsAnswer) {
-  std::vector<double> args = {0, -0.0, 1, -1, M_PI, M_PI / 2, -M_PI, 1e-30, 1e10, -3e38, 1e39, -1e300, kInf, -kInf,
-                              kNaN};
+  std::vector<double> args = {0,    -0.0,  1,    -1,     M_PI, M_PI / 2, -M_PI, 1e-30,
+                              1e10, -3e38, 1e39, -1e300, kInf, -kInf,    kNaN};
   for (double x = -1000; x < 1000; x += 0.37) args.push_back(x);
   auto bits = [](double v) {
     uint64_t b;

@@ -77,7 +77,7 @@ TEST_F(GameFacadeTyped, ImageAngleThroughTheInstancesSetterDoesWhatTheAssignment
 }
 
 // Kept slots follow the instance a `with` over the id would take: written in place while it lives,
-// found again for a new instance under the id, none for a destroyed or deactivated one. A field
+// found again for a new instance under the id, none for a destroyed, deactivated or renumbered one. A field
 // holding a string is let go of when a real is written over it; fields left out stay as they were.
 TEST_F(GameFacadeTyped, KeptSlotsFollowTheInstanceOfAnId) {
   namespace iv = slot::self;
@@ -107,6 +107,11 @@ TEST_F(GameFacadeTyped, KeptSlotsFollowTheInstanceOfAnId) {
   game_.Call("instance_deactivate_object", {double(id)});
   EXPECT_EQ(kept.Find(id), nullptr);
   game_.Call("instance_activate_object", {double(id)});
+  ASSERT_EQ(kept.Find(id), first);
+  // Under another id it is not found under its old one.
+  first->SetID(id + 1000000, true);
+  EXPECT_EQ(kept.Find(id), nullptr);
+  first->SetID(id, true);
   ASSERT_EQ(kept.Find(id), first);
 
   // Destroyed, nothing is found; another instance given the id is found and written.
