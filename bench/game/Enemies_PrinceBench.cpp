@@ -55,7 +55,8 @@ struct PrinceRoom {
   ~PrinceRoom() { Bench_EndRoom(room); }
   void Step() {
     pvl::Ctx c("Step", prince, prince);
-    c[iv::rot] += kTurnStep;
+    pvl::Var rot = c[iv::rot];
+    rot.Set(rot.Real() + kTurnStep);
     prince::PlacePawns(c);
   }
 };

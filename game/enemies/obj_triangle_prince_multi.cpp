@@ -3,6 +3,7 @@
 // turns slowly and fires volleys of three from its corners; once they are painted it wakes with a
 // ring of ten, spins down while shrinking, and then its inner triangle kills the first body while a
 // touch of the second (or third) body kills it, releasing three baby snakes.
+#include <bit>
 #include <cmath>
 #include <tuple>
 
@@ -20,7 +21,7 @@ namespace gv = slot::global;
 
 using pvl::Value;
 
-constexpr int32_t kPawns = 22, kUnplacedPawn = 19, kWakeSound = 43, kShotSound = 18, kTriangleStrip = 5;
+constexpr int32_t kPawns = 22, kMaxSides = 4, kUnplacedPawn = 19, kWakeSound = 43, kShotSound = 18, kTriangleStrip = 5;
 // Two thirds, as the figure's apex distances are computed.
 constexpr double kTwoThirds = 0.666666666666667;
 constexpr double kDeathSounds[] = {8, 9, 10, 11};
@@ -62,7 +63,7 @@ void Anchor(pvl::Ctx& c, int32_t k, const Point& p, InstanceSlot first, Instance
 void Formation(pvl::Ctx& c, bool withSide) {
   const Value turn = c.call(fn::radtodeg, {c[iv::rot]});
   const Value side = c[iv::side_length];
-  const int32_t sides = Value(c[iv::max_sides]).Int();
+  const int32_t sides = pvl::IntOf(c, iv::max_sides);
   const Point a = Apex(c, c[iv::length]), b = Apex(c, c[iv::length_2]);
   auto place = [&](int32_t k, const Point& p, InstanceSlot first, InstanceSlot second, int32_t pos) {
     const Value at(pos);
@@ -210,113 +211,154 @@ void PushOut(pvl::Ctx& body) {
     body[bv::y] += s;
 }
 
-// What the placement gives one pawn, gathered before it is written: the figures are read only
-// where the flags say they were given.
-struct Placed {
-  double x, y, angle1, angle2, side;
-  bool point, angles;
-};
+// The fields the placement writes on each pawn, their slots kept from step to step by the pawn's
+// place in the formation (a second prince's pawns are found again in their turn).
+enum PawnField : uint32_t { kPointX, kPointY, kAngle1, kAngle2, kSidePos, kTurn };
+constexpr uint32_t Bit(PawnField f) { return 1u << f; }
+constexpr uint32_t kAnchorBits = Bit(kPointX) | Bit(kPointY) | Bit(kSidePos), kAngleBits = Bit(kAngle1) | Bit(kAngle2);
+pvl::KeptSlots<iv::pointX, iv::pointY, iv::angle_1, iv::angle_2, iv::side_pos, iv::rot> keptPawns[kPawns];
 
-// The formation of Formation(c, true) for at most four pawns a side, in plain reals: each pawn's
-// fields and the prince's working points and loop counters end as Formation leaves them, each pawn
-// written in its turn as a `with` over its id would. The figures are the builtins' own (sin, cos,
-// radtodeg, lengthdir_x, lengthdir_y).
+// The prince's own fields the placement reads and writes, kept likewise.
+enum PrinceField : size_t {
+  kRot,
+  kSideLength,
+  kLength,
+  kLength2,
+  kA1,
+  kA2,
+  kA3,
+  kA4,
+  kA6,
+  kA7,
+  kOwnX,
+  kOwnY,
+  kOwnX2,
+  kOwnY2,
+  kJ,
+  kI
+};
+pvl::KeptSlots<iv::rot, iv::side_length, iv::length, iv::length_2, iv::angle_1, iv::angle_2, iv::angle_3, iv::angle_4,
+               iv::angle_6, iv::angle_7, iv::pointX, iv::pointY, iv::pointX2, iv::pointY2, iv::j, iv::i>
+    keptPrince;
+
+// A pawn entry that is no instance id (an object, all, noone): the fields whose bits `which` holds
+// and image_angle written through a `with` over it.
+[[gnu::noinline]] void WriteThroughWith(pvl::Ctx& c, double target, uint32_t which, const double (&values)[6],
+                                        double angle) {
+  c.withId(target, [&](pvl::Ctx& each) {
+    // The slots are found before any is written (they stay in place while the instance lives).
+    pvl::Var fields[] = {each[iv::pointX],  each[iv::pointY],   each[iv::angle_1],
+                         each[iv::angle_2], each[iv::side_pos], each[iv::rot]};
+    for (uint32_t f = kPointX; f <= kTurn; ++f)
+      if (which >> f & 1) fields[f].Set(values[f]);
+    pvl::SetImageAngle(each.self(), angle);
+  });
+}
+
+// The formation of Formation(c, true) followed by the turn of every pawn, for at most four pawns a
+// side, in plain reals: each pawn's fields and the prince's working points and loop counters end as
+// they leave them. Each pawn is written once, in Formation's order, with its turn and the prince's
+// image_angle (the same for every pawn); the pawns left out of the formation (19, and more with
+// fewer sides) take only those, last. The figures are the builtins' own (sin, cos, radtodeg,
+// lengthdir_x, lengthdir_y).
 void PlaceFormation(pvl::Ctx& c, int32_t sides) {
-  Placed placed[kPawns];
-  for (Placed& p : placed) p.point = p.angles = false;
-  const double rot = c[iv::rot].Real(), side = c[iv::side_length].Real();
-  const double turn = c.callReal(fn::radtodeg, {rot});
-  const double sine = c.callReal(fn::sin, {rot}), cosine = c.callReal(fn::cos, {rot});
-  const double length = c[iv::length].Real(), length2 = c[iv::length_2].Real();
+  auto& own = keptPrince;
+  own.Use(c.self());
+  const double rot = own.Real(kRot), side = own.Real(kSideLength);
+  const double turn = pvl::RadToDeg(rot);
+  double sine, cosine;
+  pvl::SinCos(rot, &sine, &cosine);
+  const double length = own.Real(kLength), length2 = own.Real(kLength2);
   const double ax = c.x() - length * sine, ay = c.y() - length * cosine;
   const double bx = c.x() - length2 * sine, by = c.y() - length2 * cosine;
-  const double angle1 = c[iv::angle_1].Real(), angle2 = c[iv::angle_2].Real(), angle3 = c[iv::angle_3].Real();
-  const double angle4 = c[iv::angle_4].Real(), angle6 = c[iv::angle_6].Real(), angle7 = c[iv::angle_7].Real();
-  double lastX = 0, lastY = 0;
-  // The three directions of the edges and rows, each turned once for every length along it.
+  const double angle1 = own.Real(kA1), angle2 = own.Real(kA2), angle3 = own.Real(kA3);
+  const double angle4 = own.Real(kA4), angle6 = own.Real(kA6), angle7 = own.Real(kA7);
+  // Every length along an edge or row is side x k, so each direction's lengthdir_x and lengthdir_y
+  // are worked out once per k. The builtins read a non-finite argument as 0; their typed cores
+  // serve when every argument is finite.
   struct Edge {
-    double angle;
-    pvl::Direction dir;
-    bool finite;
+    double x[kMaxSides], y[kMaxSides];  // at side x (k + 1)
   };
-  auto edge = [&](double angle) { return Edge{angle, pvl::Direction(angle + turn), std::isfinite(angle + turn)}; };
-  const Edge edge3 = edge(angle3), edge4 = edge(angle4), edge7 = edge(angle7);
-  // The builtins read a non-finite argument as 0; their typed cores serve every finite one.
-  auto along = [&](double fx, double fy, double len, const Edge& e, double* x, double* y) {
-    if (e.finite && std::isfinite(len)) {
-      *x = fx + e.dir.X(len);
-      *y = fy + e.dir.Y(len);
-      return;
+  Edge edge3, edge4, edge7;
+  if (std::isfinite(side * sides) && std::isfinite(angle3 + turn) && std::isfinite(angle4 + turn) &&
+      std::isfinite(angle7 + turn)) {
+    const pvl::Direction d3(angle3 + turn), d4(angle4 + turn), d7(angle7 + turn);
+    d3.Steps(side, edge3.x, edge3.y);
+    d4.Steps(side, edge4.x, edge4.y);
+    d7.Steps(side, edge7.x, edge7.y);
+  } else {
+    for (auto [e, angle] : {std::pair{&edge3, angle3}, std::pair{&edge4, angle4}, std::pair{&edge7, angle7}})
+      for (int32_t k = 1; k <= sides; ++k) {
+        e->x[k - 1] = c.callReal(fn::lengthdir_x, {side * k, angle + turn});
+        e->y[k - 1] = c.callReal(fn::lengthdir_y, {side * k, angle + turn});
+      }
+  }
+  const double angle = pvl::ImageAngle(c.self());
+  const float storedAngle = float(angle);  // as image_angle keeps it
+  const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
+  // The pawns first (writing variables makes or ends no instance): an instance id names the
+  // instance a `with` over it runs for, if any; other entries are written through a `with`.
+  CInstance* found[kPawns];
+  uint32_t viaWith = 0;  // a bit per pawn
+  for (int32_t k = 0; k < kPawns; ++k) {
+    const int32_t id = Double_ToInt32(pawns.Get(k));
+    found[k] = id >= TARGET_FIRST_INSTANCE_ID ? keptPawns[k].Find(id) : nullptr;
+    if (id < TARGET_FIRST_INSTANCE_ID) viaWith |= 1u << k;
+  }
+  // Writes pawn k's fields whose bits `which` holds (its turn always) and its image_angle.
+  uint32_t written = 0;  // a bit per pawn
+  auto write = [&]<uint32_t Which>(int32_t k, double x, double y, double first, double second, double pos)
+      __attribute__((always_inline)) {
+    written |= 1u << k;
+    constexpr uint32_t which = Which | Bit(kTurn);
+    if (CInstance* pawn = found[k]) {
+      keptPawns[k].SetReals<which>(x, y, first, second, pos, rot);
+      pawn->SetImageAngle(storedAngle);  // (an instance the id map holds)
+    } else if (viaWith >> k & 1) {
+      WriteThroughWith(c, pawns.Get(k), which, {x, y, first, second, pos, rot}, angle);
     }
-    const double dir = e.angle + turn;
-    *x = fx + c.callReal(fn::lengthdir_x, {len, dir});
-    *y = fy + c.callReal(fn::lengthdir_y, {len, dir});
   };
-  auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos) {
-    placed[k] = {x, y, first, second, double(pos), true, true};
+  double lastX = 0, lastY = 0;
+  auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos)
+      __attribute__((always_inline)) {
+    write.template operator()<kAnchorBits | kAngleBits>(k, x, y, first, second, pos);
     lastX = x;
     lastY = y;
   };
-  for (const auto& [k, x, y] : {std::tuple{0, ax, ay}, std::tuple{9, bx, by}}) placed[k] = {x, y, 0, 0, 0, true, false};
-  double x = 0, y = 0, x2 = 0, y2 = 0;
+  write.template operator()<kAnchorBits>(0, ax, ay, 0, 0, 0);
+  write.template operator()<kAnchorBits>(9, bx, by, 0, 0, 0);
+  double x4 = 0, y4 = 0, x2 = 0, y2 = 0;
   for (int32_t k = 1; k <= sides; ++k) {
-    along(ax, ay, side * k, edge4, &x, &y);
-    place(k, x, y, angle4, angle3, k);
+    x4 = ax + edge4.x[k - 1];
+    y4 = ay + edge4.y[k - 1];
+    place(k, x4, y4, angle4, angle3, k);
   }
-  const double x4 = x, y4 = y;
   for (int32_t m = 1; m < sides; ++m) {
-    along(x4, y4, side * m, edge7, &x2, &y2);
+    x2 = x4 + edge7.x[m - 1];
+    y2 = y4 + edge7.y[m - 1];
     place(15 + m, x2, y2, angle4, angle3, m);
     if (m > 1) place(18 + m, x2, y2, angle4, angle6, m);
   }
-  for (int32_t k = 1; k <= sides; ++k) {
-    along(ax, ay, side * k, edge3, &x, &y);
-    place(4 + k, x, y, angle4, angle3, k);
-  }
-  for (int32_t k = 1; k < sides; ++k) {
-    along(bx, by, side * k, edge4, &x, &y);
-    place(9 + k, x, y, angle2, angle1, k);
-  }
-  for (int32_t k = 1; k < sides; ++k) {
-    along(bx, by, side * k, edge3, &x, &y);
-    place(12 + k, x, y, angle2, angle1, k);
-  }
-  c[iv::pointX].Set(lastX);
-  c[iv::pointY].Set(lastY);
+  for (int32_t k = 1; k <= sides; ++k) place(4 + k, ax + edge3.x[k - 1], ay + edge3.y[k - 1], angle4, angle3, k);
+  for (int32_t k = 1; k < sides; ++k) place(9 + k, bx + edge4.x[k - 1], by + edge4.y[k - 1], angle2, angle1, k);
+  for (int32_t k = 1; k < sides; ++k) place(12 + k, bx + edge3.x[k - 1], by + edge3.y[k - 1], angle2, angle1, k);
+  for (uint32_t rest = ~written & ((1u << kPawns) - 1); rest != 0; rest &= rest - 1)
+    write.template operator()<0>(std::countr_zero(rest), 0, 0, 0, 0, 0);
+  own.Set(kOwnX, lastX);
+  own.Set(kOwnY, lastY);
   if (sides > 1) {
-    c[iv::pointX2].Set(x2);
-    c[iv::pointY2].Set(y2);
+    own.Set(kOwnX2, x2);
+    own.Set(kOwnY2, y2);
   }
-  c[iv::j].Set(sides);
-  c[iv::i].Set(sides);
-  const double angle = pvl::BuiltInReal(c.self(), bv::image_angle);
-  const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
-  for (int32_t k = 0; k < kPawns; ++k) {
-    const Placed& p = placed[k];
-    c.withId(pawns.Get(k), [&](pvl::Ctx& each) {
-      // The pawn's slots are found before any is written (they stay in place while it lives).
-      pvl::Var pointX = each[iv::pointX], pointY = each[iv::pointY], angle1 = each[iv::angle_1];
-      pvl::Var angle2 = each[iv::angle_2], side = each[iv::side_pos], turn = each[iv::rot];
-      if (p.point) {
-        pointX.Set(p.x);
-        pointY.Set(p.y);
-      }
-      if (p.angles) {
-        angle1.Set(p.angle1);
-        angle2.Set(p.angle2);
-      }
-      if (p.point) side.Set(p.side);
-      turn.Set(rot);
-      pvl::SetImageAngle(each.self(), angle);
-    });
-  }
+  own.Set(kJ, sides);
+  own.Set(kI, sides);
 }
 }  // namespace
 
 // The per-step placement: pawns 0 and 9 on the apexes, the formation, and the figure's turn.
 void prince::PlacePawns(pvl::Ctx& c) {
-  const int32_t sides = Value(c[iv::max_sides]).Int();
-  if (sides >= 1 && sides <= 4) {
+  const int32_t sides = pvl::IntOf(c, iv::max_sides);
+  if (sides >= 1 && sides <= kMaxSides) {
     PlaceFormation(c, sides);
     return;
   }

@@ -138,12 +138,16 @@ class Var {
   // nothing to release.
   void Set(double v) {
     if (!global_ && !RValue_NeedsRelease(slot_)) {
-      slot_->val = v;
-      slot_->flags = 0;
-      slot_->kind = KIND_REAL;
+      PutReal(slot_, v);
       return;
     }
     SetSlow(slot_, global_, id_, v);
+  }
+  // Set's store for a slot of self that holds nothing to release.
+  static void PutReal(RValue* slot, double v) {
+    slot->val = v;
+    slot->flags = 0;
+    slot->kind = KIND_REAL;
   }
   Var& operator+=(const Value& v) { return *this = Get() + v; }
   Var& operator-=(const Value& v) { return *this = Get() - v; }

@@ -2,19 +2,36 @@
 // lengthdir_x / lengthdir_y along it, and image_angle set through the instance's own setter.
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "facade/Game_Facade.h"
+#include "facade/Game_FacadeBuiltIns.h"
 #include "function/Function_Math.h"
 
 namespace pvl {
+
+// radtodeg, and sin and cos of one argument at once (single precision, as the builtins compute).
+inline double RadToDeg(double radians) { return F_RadToDeg(radians); }
+inline void SinCos(double radians, double* sine, double* cosine) { F_SinCosSingle(radians, sine, cosine); }
 
 // A direction in degrees whose unit factors are computed once: X(length) and Y(length) answer what
 // LengthdirX(length, direction) and LengthdirY(length, direction) do, bit for bit.
 class Direction {
  public:
-  explicit Direction(double degrees) : x_(F_LengthdirUnitX(float(degrees))), y_(F_LengthdirUnitY(float(degrees))) {}
+  explicit Direction(double degrees) { F_LengthdirUnits(float(degrees), &x_, &y_); }
   double X(double length) const { return F_LengthdirPart(x_, float(length)); }
   double Y(double length) const { return F_LengthdirPart(y_, float(length)); }
+  // X and Y of step x 1 .. step x 4 at once (x[k - 1], y[k - 1]).
+  [[gnu::always_inline]] void Steps(double step, double (&x)[4], double (&y)[4]) const {
+    const float lengths[] = {float(step), float(step * 2), float(step * 3), float(step * 4)};
+    float px[4], py[4];
+    F_LengthdirParts4(x_, lengths, px);
+    F_LengthdirParts4(y_, lengths, py);
+    for (int k = 0; k < 4; ++k) {
+      x[k] = px[k];
+      y[k] = py[k];
+    }
+  }
 
  private:
   float x_, y_;
@@ -26,5 +43,86 @@ class Direction {
 inline void SetImageAngle(CInstance* self, double angle) {
   if (self && self->m_objectKind == OBJECT_KIND_INSTANCE) self->SetImageAngle(float(angle));
 }
+// Reads image_angle of the instance: what BuiltInReal(self, bv::image_angle) answers.
+inline double ImageAngle(CInstance* self) {
+  if (self && self->m_objectKind == OBJECT_KIND_INSTANCE) return self->i_imageangle;
+  return BuiltInReal(self, bv::image_angle);
+}
+
+// Variables of instances read or written every step (Fields, in order), their slots kept from
+// step to step. Find(id) answers the instance a `with` over the instance id runs its body for (null:
+// none) and Use(instance) takes an instance as it is; both find the slots again only when the
+// instance is not the one kept. Only slots whose address holds for their instance's life are kept,
+// and an instance is known by its serial as well as its place, so a kept slot is never used after
+// its instance is gone; while Instance_FindEpoch holds still, Find answers the instance it answered
+// last without looking. Real, Set and SetReals act on the instance last found or used.
+template <InstanceSlot... Fields>
+class KeptSlots {
+  static constexpr size_t N = sizeof...(Fields);
+  static constexpr InstanceSlot kFields[N] = {Fields...};
+
+ public:
+  [[gnu::always_inline]] CInstance* Find(int32_t id) {
+    // Nothing that could change the answer happened since it was kept.
+    if (id == id_ && epoch_ == Instance_FindEpoch) return instance_;
+    CInstance* found = With_InstanceOfId(id);
+    if (found) {
+      Use(found);
+      id_ = id;
+      epoch_ = Instance_FindEpoch;
+    }
+    return found;
+  }
+  [[gnu::always_inline]] void Use(CInstance* instance) {
+    if (instance != instance_ || instance->m_serial != serial_) Keep(instance);
+  }
+  // Field i as a real, as Var::Real reads it.
+  [[gnu::always_inline]] double Real(size_t i) { return At(i).Real(); }
+  // Field i becomes the real, as Var::Set makes it.
+  void Set(size_t i, double v) { At(i).Set(v); }
+  // The fields whose bits Which holds become their values (one per field, in order; the others are
+  // not read), as Set makes each in turn.
+  template <uint32_t Which, typename... Reals>
+  [[gnu::always_inline]] void SetReals(Reals... values) {
+    static_assert(sizeof...(Reals) == N);
+    [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+      if (plain_) {
+        // When every field written holds a real (nothing to let go of), each is stored in place.
+        const uint32_t kinds = (KIND_REAL | ... | (Which >> I & 1 ? slots_[I]->kind : KIND_REAL));
+        if ((kinds & KIND_MASK) == KIND_REAL) {
+          ((Which >> I & 1 ? Var::PutReal(slots_[I], double(values)) : void()), ...);
+          return;
+        }
+      }
+      const double all[] = {double(values)...};
+      SetEach(Which, all);
+    }
+    (std::make_index_sequence<N>{});
+  }
+
+ private:
+  // SetReals field by field (out of the way of its common path).
+  [[gnu::noinline]] void SetEach(uint32_t which, const double (&values)[N]) {
+    for (size_t i = 0; i < N; ++i)
+      if (which >> i & 1) Set(i, values[i]);
+  }
+  [[gnu::always_inline]] Var At(size_t i) {
+    RValue* slot = slots_[i] ? slots_[i] : instance_->GetSlot(kFields[i].value);
+    return Var(slot, false, VARIABLE_USER_BASE + kFields[i].value);
+  }
+  void Keep(CInstance* instance) {
+    id_ = -1;  // (no instance id)
+    instance_ = instance;
+    serial_ = instance->m_serial;
+    plain_ = true;
+    for (size_t i = 0; i < N; ++i) plain_ = (slots_[i] = instance->LastingSlot(kFields[i].value)) && plain_;
+  }
+  CInstance* instance_ = nullptr;
+  uint64_t serial_ = 0;
+  int32_t id_ = -1;     // the id Find answered instance_ for (-1, no instance id: none)
+  uint64_t epoch_ = 0;  // Instance_FindEpoch then
+  RValue* slots_[N] = {};
+  bool plain_ = false;  // every slot kept
+};
 
 }  // namespace pvl

@@ -81,7 +81,7 @@ void F_degtorad(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
 }
 
 void F_radtodeg(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  RValue_SetReal(&result, Arg_GetReal(args, 0) * 57.29577791868205);
+  RValue_SetReal(&result, F_RadToDeg(Arg_GetReal(args, 0)));
 }
 
 const BuiltinTableEntry kGeometryBuiltins[] = {
@@ -113,10 +113,27 @@ float F_LengthdirUnitX(float direction) { return std::cos(direction * kDegToRad)
 
 float F_LengthdirUnitY(float direction) { return std::sin(direction * -kDegToRad); }
 
+// The sine and cosine of a finite angle taken together are the ones taken apart, and the sine of
+// the negated angle is the negated sine (checked over every finite float); other angles are taken
+// apart.
+void F_LengthdirUnits(float direction, float* x, float* y) {
+  const float angle = direction * kDegToRad;
+  if (!std::isfinite(angle)) {
+    *x = F_LengthdirUnitX(direction);
+    *y = F_LengthdirUnitY(direction);
+    return;
+  }
+  float sine, cosine;
+  sincosf(angle, &sine, &cosine);
+  *x = cosine;
+  *y = -sine;
+}
+
 float F_LengthdirX(float length, float direction) { return F_LengthdirPart(F_LengthdirUnitX(direction), length); }
 
 float F_LengthdirY(float length, float direction) { return F_LengthdirPart(F_LengthdirUnitY(direction), length); }
 
 double F_DegToRad(double x) { return x * 0.017453293005625408; }
+double F_RadToDeg(double x) { return x * 57.29577791868205; }
 
 void Function_Geometry_Register() { Builtin_RegisterTable(kGeometryBuiltins); }

@@ -143,6 +143,20 @@ double F_Abs(double x) { return std::fabs(x); }
 double F_Sign(double x) { return x < 0 ? -1.0 : (x == 0 ? 0.0 : 1.0); }
 double F_Cos(double x) { return SnappedDouble(std::cos(x)); }
 double F_Sin(double x) { return SnappedDouble(std::sin(x)); }
+// The sine and cosine of a finite float taken together are the ones taken apart (checked over
+// every finite float); other arguments are taken apart.
+void F_SinCosSingle(double radians, double* sine, double* cosine) {
+  const float x = std::isfinite(radians) ? float(radians) : 0.0f;
+  if (!std::isfinite(x)) {
+    *sine = Snapped(Sin(x));
+    *cosine = Snapped(Cos(x));
+    return;
+  }
+  float s, c;
+  sincosf(x, &s, &c);
+  *sine = Snapped(s);
+  *cosine = Snapped(c);
+}
 double F_DSin(double degrees) { return Snapped(DSin(std::isfinite(degrees) ? float(degrees) : 0.0f)); }
 double F_DCos(double degrees) { return Snapped(DCos(std::isfinite(degrees) ? float(degrees) : 0.0f)); }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 #include "base/RValue.h"  // Math_Epsilon, the comparison tolerance
 
@@ -32,12 +33,26 @@ float F_LengthdirY(float length, float direction);
 // F_LengthdirPart(F_LengthdirUnitX(d), l) (and Y likewise): the builtins compute through these.
 float F_LengthdirUnitX(float direction);
 float F_LengthdirUnitY(float direction);
+// Both unit factors of a direction in one evaluation, with the answers of the two above.
+void F_LengthdirUnits(float direction, float* x, float* y);
 inline float F_LengthdirPart(float unit, float length) {
   const float v = unit * length;
-  const float whole = std::trunc(v);
+  // std::trunc(v): below 2^23 through a whole number (its sign kept for -0), above it v is whole.
+  const float whole = std::fabs(v) < 8388608.0f ? std::copysign(float(static_cast<int32_t>(v)), v) : v;
   return std::fabs(v - whole) < 0.0001f ? whole : v;
 }
+// F_LengthdirPart(unit, lengths[i]) for four lengths at once, with the same answers.
+inline void F_LengthdirParts4(float unit, const float (&lengths)[4], float (&parts)[4]) {
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 v = _mm_mul_ps(_mm_set1_ps(unit), _mm_loadu_ps(lengths));
+  const __m128 below = _mm_cmplt_ps(_mm_andnot_ps(sign, v), _mm_set1_ps(8388608.0f));
+  const __m128 truncated = _mm_or_ps(_mm_andnot_ps(sign, _mm_cvtepi32_ps(_mm_cvttps_epi32(v))), _mm_and_ps(sign, v));
+  const __m128 whole = _mm_or_ps(_mm_and_ps(below, truncated), _mm_andnot_ps(below, v));
+  const __m128 near = _mm_cmplt_ps(_mm_andnot_ps(sign, _mm_sub_ps(v, whole)), _mm_set1_ps(0.0001f));
+  _mm_storeu_ps(parts, _mm_or_ps(_mm_and_ps(near, whole), _mm_andnot_ps(near, v)));
+}
 double F_DegToRad(double x);
+double F_RadToDeg(double x);
 
 // ---- Arithmetic ----
 double F_Abs(double x);
@@ -48,6 +63,9 @@ double F_Sin(double x);
 // tiny results and not-a-number give 0.
 double F_DSin(double degrees);
 double F_DCos(double degrees);
+// sin and cos of a real number of radians in one evaluation, as the builtins answer them: single
+// precision, a non-finite argument reads as 0, tiny results and not-a-number give 0.
+void F_SinCosSingle(double radians, double* sine, double* cosine);
 
 // ---- Strings ----
 double F_StringByteAt(const char* text, int32_t index);

@@ -154,6 +154,7 @@ void Instance_PassFlagStored(const void* flag, int which) {
   const size_t offset = kInstancePassFields + size_t(which);  // i_deactivated follows i_marked
   auto* instance = reinterpret_cast<CInstance*>(const_cast<char*>(static_cast<const char*>(flag)) - offset);
   instance->m_ineligible = !instance->IsEligible();
+  Instance_FindEpoch++;
   if (which == 0 && instance->i_marked) Instance_MarksPending++;
   Instance_SyncPassKey(instance);
 }

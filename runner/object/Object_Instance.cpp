@@ -61,6 +61,8 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   // The declared variables live in pages that stay put for the instance's life; names added at run
   // time beyond them go to the slot map.
   UsePagedSlots();
+  static uint64_t serials = 0;
+  m_serial = ++serials;
   m_passStamp = Run_PassCounter;
   m_gatherLink.Reset();
   m_gatherLink.instance = this;
@@ -338,6 +340,7 @@ uint64_t Instance_MarksPending = 0;
 void Instance_Mark(CInstance* instance) { instance->i_marked = true; }
 
 InstanceFindEntry Instance_FindCache[kInstanceFindEntries] = {};
+uint64_t Instance_FindEpoch = 0;
 
 namespace {
 
@@ -383,6 +386,7 @@ void Instance_MapAdd(CInstance* instance) {
 }
 
 void Instance_MapRemove(CInstance* instance) {
+  Instance_FindEpoch++;
   ForgetFound(instance);
   if (!g_map) return;
   MapNode** head = g_map->FindPtr(instance->i_id);
@@ -418,6 +422,7 @@ void Instance_DeleteAll() {
   });
   g_map->Clear();
   g_mapCount = 0;
+  Instance_FindEpoch++;
   for (InstanceFindEntry& e : Instance_FindCache) e = InstanceFindEntry{0, nullptr};
   for (CInstance* i : all) delete i;
 }

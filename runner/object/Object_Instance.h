@@ -219,6 +219,9 @@ class CInstance : public KxObjectBase {
   float i_depth = 0;
   float m_listDepth = 0;
   InstanceLink m_gatherLink;  // the with-gathering list
+  // A number no other instance of the run is given (a later one has a greater number): an instance
+  // made where a destroyed one stood, even under its id, is told apart from it.
+  uint64_t m_serial = 0;
 };
 
 // Where the fields the frame passes read start: the flags, stamp and links, and the alarms.
@@ -263,11 +266,15 @@ struct InstanceFindEntry {
 constexpr int32_t kInstanceFindEntries = 1024;
 extern InstanceFindEntry Instance_FindCache[kInstanceFindEntries];
 CInstance* Instance_FindInMap(int32_t id);
-inline CInstance* Instance_Find(int32_t id) {
+[[gnu::always_inline]] inline CInstance* Instance_Find(int32_t id) {
   const InstanceFindEntry& e = Instance_FindCache[static_cast<uint32_t>(id) & (kInstanceFindEntries - 1)];
   if (e.instance && e.id == id) return e.instance;
   return Instance_FindInMap(id);
 }
+// Changes whenever an answer of With_InstanceOfId could change: an instance leaves the map (or all
+// do), or a flag that makes an instance ineligible is stored. While it holds still, an answer kept
+// from an earlier step is still the answer.
+extern uint64_t Instance_FindEpoch;
 void Instance_MapAdd(CInstance* instance);
 void Instance_MapRemove(CInstance* instance);
 int32_t Instance_MapCount();

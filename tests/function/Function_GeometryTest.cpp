@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "function/Function_Math.h"
@@ -40,6 +43,73 @@ TEST(FunctionGeometry, LengthdirSnapsOnlyJustBeyondAWholeNumber) {
   EXPECT_EQ(F_LengthdirX(2.99996f, 0), 2.99996f);
   EXPECT_EQ(F_LengthdirX(-3.00004f, 0), -3.0f);
   EXPECT_EQ(F_LengthdirY(5, 45), float(callReals("lengthdir_y", {5, 45}).Real()));
+}
+
+uint32_t FloatBits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// Floats that sit on the edges of the lengthdir arithmetic, then a spread of every exponent.
+std::vector<float> EdgeAndSpreadFloats() {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               1.0f,
+                               -1.0f,
+                               0.00005f,
+                               -0.00005f,
+                               0.0001f,
+                               -0.0001f,
+                               0.5f,
+                               -0.5f,
+                               2.99996f,
+                               3.00004f,
+                               -3.00004f,
+                               8388607.5f,
+                               8388608.0f,
+                               -8388608.0f,
+                               16777217.0f,
+                               2147483648.0f,
+                               -2147483904.0f,
+                               1e30f,
+                               -1e30f,
+                               3.4e38f,
+                               inf,
+                               -inf,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::denorm_min()};
+  uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    float f;
+    std::memcpy(&f, &state, sizeof f);
+    values.push_back(f);
+  }
+  return values;
+}
+
+// Both unit factors of a direction in one evaluation, and four lengthdir parts at once, answer
+// bit for bit what the single forms answer, NaNs and infinities included.
+TEST(FunctionGeometry, LengthdirTakenTogetherAnswersWhatItAnswersTakenApart) {
+  const std::vector<float> values = EdgeAndSpreadFloats();
+  for (const float d : values) {
+    float x, y;
+    F_LengthdirUnits(d, &x, &y);
+    ASSERT_EQ(FloatBits(x), FloatBits(F_LengthdirUnitX(d))) << d;
+    ASSERT_EQ(FloatBits(y), FloatBits(F_LengthdirUnitY(d))) << d;
+  }
+  const float units[] = {1.0f, -1.0f, 0.5f, F_LengthdirUnitX(60), F_LengthdirUnitY(240.25f), 1e-8f, 3e38f};
+  for (const float unit : units)
+    for (size_t i = 0; i + 4 <= values.size(); i += 4) {
+      const float lengths[] = {values[i], values[i + 1], values[i + 2], values[i + 3]};
+      float parts[4];
+      F_LengthdirParts4(unit, lengths, parts);
+      for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(FloatBits(parts[k]), FloatBits(F_LengthdirPart(unit, lengths[k]))) << unit << " x " << lengths[k];
+    }
+  EXPECT_EQ(F_RadToDeg(0.5), callReals("radtodeg", {0.5}).Real());
 }
 
 TEST(FunctionGeometry, DistancesProductsAndAngles) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "function/Function_Math.h"
 #include "support/BuiltinHarness.h"
@@ -110,6 +113,25 @@ TEST(FunctionArithmetic, EpsilonIsSetOnlyWithinZeroToOne) {
   call("math_set_epsilon", {0.25});
   EXPECT_EQ(call("math_get_epsilon").Real(), 0.25);
   call("math_set_epsilon", {1e-10});
+}
+
+// sin and cos in one evaluation answer what the builtins answer, bit for bit: tiny results
+// snapped, non-finite and out-of-range arguments, and a spread of magnitudes.
+TEST(FunctionArithmetic, SineAndCosineTogetherAnswerWhatTheBuiltinsAnswer) {
+  std::vector<double> args = {0,    -0.0,  1,    -1,     M_PI, M_PI / 2, -M_PI, 1e-30,
+                              1e10, -3e38, 1e39, -1e300, kInf, -kInf,    kNaN};
+  for (double x = -1000; x < 1000; x += 0.37) args.push_back(x);
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const double x : args) {
+    double sine, cosine;
+    F_SinCosSingle(x, &sine, &cosine);
+    EXPECT_EQ(bits(sine), bits(callReals("sin", {x}).Real())) << x;
+    EXPECT_EQ(bits(cosine), bits(callReals("cos", {x}).Real())) << x;
+  }
 }
 
 TEST(FunctionArithmetic, TypedCores) {

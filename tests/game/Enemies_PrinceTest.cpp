@@ -12,6 +12,8 @@
 
 #include "LevelRoom.h"
 #include "RunDigest.h"
+#include "enemies/prince_formation.h"
+#include "facade/Game_Facade.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -95,6 +97,90 @@ TEST_F(Prince, ThePlacementOfAFixedRunIsKeptBitForBit) {
   }
   std::printf("placement digest %016" PRIx64 "\n", digest.Value());
   EXPECT_EQ(digest.Value(), 0xdb628bf80084774aULL);
+  ExpectNoErrors();
+}
+
+// Narrower formations place fewer pawns: each placed pawn holds the anchor the builtins give (bit
+// for bit) with its side directions and place; every pawn takes the turn and image_angle. An entry
+// of the pawn list that names no instance places nothing, and a string held where an anchor goes is
+// written over.
+TEST_F(Prince, EveryFormationWidthPlacesItsPawnsAndTurnsTheRest) {
+  CInstance* prince = PrinceLevel();
+  ASSERT_NE(prince, nullptr);
+  auto real = [&](const char* name) { return game_.Real(prince, name); };
+  const double noone = -4, pawn1 = game_.Real(prince, "pawn", 1);
+  for (int32_t sides = 1; sides <= 4; ++sides) {
+    game_.Set(prince, "pawn", sides == 2 ? noone : pawn1, 1);
+    game_.Set(prince, "max_sides", sides);
+    game_.Set(prince, "rot", 0.3 * sides);
+    game_.Set(prince, "image_angle", 7.0 * sides);
+    for (int32_t k = 0; k < 22; ++k)
+      for (const char* field : {"pointX", "pointY", "rot"}) game_.Set(Pawn(prince, k), field, -1);
+    game_.SetText(Pawn(prince, 5), "pointX", "written over");
+    {
+      pvl::Ctx c("placement", prince, prince);
+      prince::PlacePawns(c);
+    }
+    // The formation, worked out with the builtins.
+    const double rot = real("rot"), turn = game_.Call("radtodeg", {rot}), side = real("side_length");
+    struct Anchor {
+      bool placed = false;
+      double x = -1, y = -1, first = 0, second = 0, pos = 0;
+    } want[22];
+    auto put = [&](int32_t k, double x, double y, const char* first, const char* second, int32_t pos) {
+      want[k] = {true, x, y, first ? real(first) : 0, second ? real(second) : 0, double(pos)};
+    };
+    auto along = [&](double from, const char* fn, double len, const char* angle) {
+      return from + game_.Call(fn, {len, real(angle) + turn});
+    };
+    const double ax = real("x") - real("length") * game_.Call("sin", {rot});
+    const double ay = real("y") - real("length") * game_.Call("cos", {rot});
+    const double bx = real("x") - real("length_2") * game_.Call("sin", {rot});
+    const double by = real("y") - real("length_2") * game_.Call("cos", {rot});
+    put(0, ax, ay, nullptr, nullptr, 0);
+    put(9, bx, by, nullptr, nullptr, 0);
+    double x4 = 0, y4 = 0;
+    for (int32_t k = 1; k <= sides; ++k) {
+      x4 = along(ax, "lengthdir_x", side * k, "angle_4");
+      y4 = along(ay, "lengthdir_y", side * k, "angle_4");
+      put(k, x4, y4, "angle_4", "angle_3", k);
+    }
+    for (int32_t m = 1; m < sides; ++m) {
+      const double x = along(x4, "lengthdir_x", side * m, "angle_7"), y = along(y4, "lengthdir_y", side * m, "angle_7");
+      put(15 + m, x, y, "angle_4", "angle_3", m);
+      if (m > 1) put(18 + m, x, y, "angle_4", "angle_6", m);
+    }
+    for (int32_t k = 1; k <= sides; ++k)
+      put(4 + k, along(ax, "lengthdir_x", side * k, "angle_3"), along(ay, "lengthdir_y", side * k, "angle_3"),
+          "angle_4", "angle_3", k);
+    for (int32_t k = 1; k < sides; ++k) {
+      put(9 + k, along(bx, "lengthdir_x", side * k, "angle_4"), along(by, "lengthdir_y", side * k, "angle_4"),
+          "angle_2", "angle_1", k);
+      put(12 + k, along(bx, "lengthdir_x", side * k, "angle_3"), along(by, "lengthdir_y", side * k, "angle_3"),
+          "angle_2", "angle_1", k);
+    }
+    for (int32_t k = 0; k < 22; ++k) {
+      CInstance* pawn = Pawn(prince, k);
+      const bool named = k != 1 || sides != 2;
+      if (!pawn) {
+        EXPECT_FALSE(named) << k;
+        continue;
+      }
+      const Anchor& a = want[k];
+      EXPECT_EQ(game_.Real(pawn, "pointX"), a.placed && named ? a.x : -1) << sides << " sides, pawn " << k;
+      EXPECT_EQ(game_.Real(pawn, "pointY"), a.placed && named ? a.y : -1) << sides << " sides, pawn " << k;
+      EXPECT_EQ(game_.Real(pawn, "rot"), named ? rot : -1) << sides << " sides, pawn " << k;
+      if (!a.placed || !named) continue;
+      EXPECT_EQ(game_.Real(pawn, "side_pos"), a.pos) << sides << " sides, pawn " << k;
+      EXPECT_EQ(game_.Real(pawn, "image_angle"), real("image_angle")) << sides << " sides, pawn " << k;
+      if (k != 0 && k != 9) {
+        EXPECT_EQ(game_.Real(pawn, "angle_1"), a.first) << sides << " sides, pawn " << k;
+        EXPECT_EQ(game_.Real(pawn, "angle_2"), a.second) << sides << " sides, pawn " << k;
+      }
+    }
+    EXPECT_EQ(real("i"), sides);
+    EXPECT_EQ(real("j"), sides);
+  }
   ExpectNoErrors();
 }
 

@@ -12,6 +12,7 @@
 #include "facade/Game_Facade.h"
 #include "facade/Game_FacadeBuiltIns.h"
 #include "facade/Game_FacadeTyped.h"
+#include "function/Function_Game.h"
 #include "object/Object_Instance.h"
 
 namespace {
@@ -72,6 +73,56 @@ TEST_F(GameFacadeTyped, ImageAngleThroughTheInstancesSetterDoesWhatTheAssignment
   }
   // A self that is no instance takes nothing.
   pvl::SetImageAngle(nullptr, 5);
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
+// Kept slots follow the instance a `with` over the id would take: written in place while it lives,
+// found again for a new instance under the id, none for a destroyed, deactivated or renumbered one. A field
+// holding a string is let go of when a real is written over it; fields left out stay as they were.
+TEST_F(GameFacadeTyped, KeptSlotsFollowTheInstanceOfAnId) {
+  namespace iv = slot::self;
+  const double body = game_.Object("obj_body");
+  CInstance* first = game_.Find(game_.Call("instance_create", {10, 0, body}));
+  CInstance* second = game_.Find(game_.Call("instance_create", {20, 0, body}));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_LT(first->m_serial, second->m_serial);
+  const int32_t id = first->i_id;
+  pvl::KeptSlots<iv::pointX, iv::pointY, iv::rot> kept;
+  game_.SetText(first, "pointY", "a string the write lets go of");
+  ASSERT_EQ(kept.Find(id), first);
+  kept.SetReals<0b111>(1.5, 2.5, 3.5);
+  EXPECT_EQ(game_.Real(first, "pointX"), 1.5);
+  EXPECT_EQ(game_.Real(first, "pointY"), 2.5);
+  EXPECT_EQ(game_.Real(first, "rot"), 3.5);
+  ASSERT_EQ(kept.Find(id), first);
+  kept.SetReals<0b100>(0, 0, 4.5);  // only rot
+  kept.Set(0, 5.5);
+  EXPECT_EQ(game_.Real(first, "pointX"), 5.5);
+  EXPECT_EQ(game_.Real(first, "pointY"), 2.5);
+  EXPECT_EQ(game_.Real(first, "rot"), 4.5);
+  EXPECT_EQ(kept.Real(2), 4.5);
+
+  // Deactivated, it is not found (as a `with` does not run for it); active again, it is.
+  game_.Call("instance_deactivate_object", {double(id)});
+  EXPECT_EQ(kept.Find(id), nullptr);
+  game_.Call("instance_activate_object", {double(id)});
+  ASSERT_EQ(kept.Find(id), first);
+  // Under another id it is not found under its old one.
+  first->SetID(id + 1000000, true);
+  EXPECT_EQ(kept.Find(id), nullptr);
+  first->SetID(id, true);
+  ASSERT_EQ(kept.Find(id), first);
+
+  // Destroyed, nothing is found; another instance given the id is found and written.
+  F_InstanceDestroy(first);
+  game_.Run(1);
+  EXPECT_EQ(kept.Find(id), nullptr);
+  second->SetID(id, true);
+  ASSERT_EQ(kept.Find(id), second);
+  kept.SetReals<0b011>(6.5, 7.5, 0);
+  EXPECT_EQ(game_.Real(second, "pointX"), 6.5);
+  EXPECT_EQ(game_.Real(second, "pointY"), 7.5);
   EXPECT_TRUE(game_.Errors().reports.empty());
 }
 
