@@ -59,13 +59,13 @@ class KxObjectBase : public CInstanceBase {
   // lives as long as the object, so the address of such a slot stays valid until the object is
   // destroyed. Only for an object without a flat array or slots yet, that is never pooled.
   void UsePagedSlots();
-  // Whether the object holds any slot outside a flat array (a page or the slot map).
   // The slot when its address holds for the object's whole life, else null: a declared slot of a
   // paged object (pages are freed only with the object; copies and loads refill them in place).
   RValue* LastingSlot(int32_t n) {
     if (!m_slotPages || m_flatSlots || static_cast<uint32_t>(n) >= m_slotCapacity) return nullptr;
     return GetSlot(n);
   }
+  // Whether the object holds any slot outside a flat array (a page or the slot map).
   bool HasPagedOrMappedSlots() const { return m_slotPages != nullptr || m_slots.Allocated(); }
   // Empties every slot outside a flat array: page values are released and get the default kind again
   // (the pages stay), the slot-map values are released and the map dropped (its cells go back to the
