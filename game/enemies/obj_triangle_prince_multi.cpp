@@ -5,7 +5,7 @@
 // touch of the second (or third) body kills it, releasing three baby snakes.
 #include <bit>
 #include <cmath>
-#include <tuple>
+#include <utility>
 
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
