@@ -3,6 +3,7 @@
 // turns slowly and fires volleys of three from its corners; once they are painted it wakes with a
 // ring of ten, spins down while shrinking, and then its inner triangle kills the first body while a
 // touch of the second (or third) body kills it, releasing three baby snakes.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -241,6 +242,26 @@ pvl::KeptSlots<iv::rot, iv::side_length, iv::length, iv::length_2, iv::angle_1, 
                iv::angle_6, iv::angle_7, iv::pointX, iv::pointY, iv::pointX2, iv::pointY2, iv::j, iv::i>
     keptPrince;
 
+// The pawns a formation `sides` wide leaves out, a bit each (PlaceFormation places the others).
+constexpr uint32_t Unplaced(int32_t sides) {
+  uint32_t placed = 1u << 0 | 1u << 9;
+  for (int32_t k = 1; k <= sides; ++k) placed |= 1u << k | 1u << (4 + k);
+  for (int32_t m = 1; m < sides; ++m) placed |= 1u << (15 + m) | (m > 1 ? 1u << (18 + m) : 0);
+  for (int32_t k = 1; k < sides; ++k) placed |= 1u << (9 + k) | 1u << (12 + k);
+  return ~placed & ((1u << kPawns) - 1);
+}
+static_assert(Unplaced(kMaxSides) == 1u << kUnplacedPawn);
+
+// The pawns found at the last placement, for the row `ids` kept: what a `with` over each entry runs
+// for when it is an instance id (null: none), and a bit per entry that is no instance id.
+struct FoundPawns {
+  pvl::KeptIds<kPawns> ids;
+  CInstance* found[kPawns] = {};
+  uint32_t viaWith = 0;
+  bool allKept = false;  // every entry an instance found, its slots all kept
+};
+FoundPawns lastFound;
+
 // A pawn entry that is no instance id (an object, all, noone): the fields whose bits `which` holds
 // and image_angle written through a `with` over it.
 [[gnu::noinline]] void WriteThroughWith(pvl::Ctx& c, double target, uint32_t which, const double (&values)[6],
@@ -297,53 +318,68 @@ void PlaceFormation(pvl::Ctx& c, int32_t sides) {
   const float storedAngle = float(angle);  // as image_angle keeps it
   const pvl::Reals pawns(c.self(), iv::pawn, kPawns);
   // The pawns first (writing variables makes or ends no instance): an instance id names the
-  // instance a `with` over it runs for, if any; other entries are written through a `with`.
-  CInstance* found[kPawns];
-  uint32_t viaWith = 0;  // a bit per pawn
-  for (int32_t k = 0; k < kPawns; ++k) {
-    const int32_t id = Double_ToInt32(pawns.Get(k));
-    found[k] = id >= TARGET_FIRST_INSTANCE_ID ? keptPawns[k].Find(id) : nullptr;
-    if (id < TARGET_FIRST_INSTANCE_ID) viaWith |= 1u << k;
-  }
-  // Writes pawn k's fields whose bits `which` holds (its turn always) and its image_angle.
-  uint32_t written = 0;  // a bit per pawn
-  auto write = [&]<uint32_t Which>(int32_t k, double x, double y, double first, double second, double pos)
-      __attribute__((always_inline)) {
-    written |= 1u << k;
-    constexpr uint32_t which = Which | Bit(kTurn);
-    if (CInstance* pawn = found[k]) {
-      keptPawns[k].SetReals<which>(x, y, first, second, pos, rot);
-      pawn->SetImageAngle(storedAngle);  // (an instance the id map holds)
-    } else if (viaWith >> k & 1) {
-      WriteThroughWith(c, pawns.Get(k), which, {x, y, first, second, pos, rot}, angle);
+  // instance a `with` over it runs for, if any; other entries are written through a `with`. While
+  // the row and what its ids name stay as they were, the last step's answers hold.
+  FoundPawns& last = lastFound;
+  if (!last.ids.Same(pawns)) {
+    last.viaWith = 0;
+    last.allKept = true;
+    for (int32_t k = 0; k < kPawns; ++k) {
+      const int32_t id = Double_ToInt32(pawns.Get(k));
+      CInstance* pawn = id >= TARGET_FIRST_INSTANCE_ID ? keptPawns[k].Find(id) : nullptr;
+      last.found[k] = pawn;
+      if (id < TARGET_FIRST_INSTANCE_ID) last.viaWith |= 1u << k;
+      last.allKept = last.allKept && pawn && keptPawns[k].Plain();
     }
-  };
-  double lastX = 0, lastY = 0;
-  auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos)
-      __attribute__((always_inline)) {
-    write.template operator()<kAnchorBits | kAngleBits>(k, x, y, first, second, pos);
-    lastX = x;
-    lastY = y;
-  };
-  write.template operator()<kAnchorBits>(0, ax, ay, 0, 0, 0);
-  write.template operator()<kAnchorBits>(9, bx, by, 0, 0, 0);
-  double x4 = 0, y4 = 0, x2 = 0, y2 = 0;
-  for (int32_t k = 1; k <= sides; ++k) {
-    x4 = ax + edge4.x[k - 1];
-    y4 = ay + edge4.y[k - 1];
-    place(k, x4, y4, angle4, angle3, k);
+    last.ids.Keep(pawns);
   }
-  for (int32_t m = 1; m < sides; ++m) {
-    x2 = x4 + edge7.x[m - 1];
-    y2 = y4 + edge7.y[m - 1];
-    place(15 + m, x2, y2, angle4, angle3, m);
-    if (m > 1) place(18 + m, x2, y2, angle4, angle6, m);
-  }
-  for (int32_t k = 1; k <= sides; ++k) place(4 + k, ax + edge3.x[k - 1], ay + edge3.y[k - 1], angle4, angle3, k);
-  for (int32_t k = 1; k < sides; ++k) place(9 + k, bx + edge4.x[k - 1], by + edge4.y[k - 1], angle2, angle1, k);
-  for (int32_t k = 1; k < sides; ++k) place(12 + k, bx + edge3.x[k - 1], by + edge3.y[k - 1], angle2, angle1, k);
-  for (uint32_t rest = ~written & ((1u << kPawns) - 1); rest != 0; rest &= rest - 1)
-    write.template operator()<0>(std::countr_zero(rest), 0, 0, 0, 0, 0);
+  // Each pawn written once, in Formation's order; AllKept: every entry is an instance found, its
+  // slots all kept.
+  auto placeAll = [&]<bool AllKept>() __attribute__((always_inline)) {
+    // Writes pawn k's fields whose bits `which` holds (its turn always) and its image_angle.
+    auto write = [&]<uint32_t Which>(int32_t k, double x, double y, double first, double second, double pos)
+        __attribute__((always_inline)) {
+      constexpr uint32_t which = Which | Bit(kTurn);
+      if constexpr (AllKept) {
+        keptPawns[k].SetReals<which, true>(x, y, first, second, pos, rot);
+        last.found[k]->SetImageAngle(storedAngle);
+      } else if (CInstance* pawn = last.found[k]) {
+        keptPawns[k].SetReals<which>(x, y, first, second, pos, rot);
+        pawn->SetImageAngle(storedAngle);  // (an instance the id map holds)
+      } else if (last.viaWith >> k & 1) {
+        WriteThroughWith(c, pawns.Get(k), which, {x, y, first, second, pos, rot}, angle);
+      }
+    };
+    double lastX = 0, lastY = 0;
+    auto place = [&](int32_t k, double x, double y, double first, double second, int32_t pos)
+        __attribute__((always_inline)) {
+      write.template operator()<kAnchorBits | kAngleBits>(k, x, y, first, second, pos);
+      lastX = x;
+      lastY = y;
+    };
+    write.template operator()<kAnchorBits>(0, ax, ay, 0, 0, 0);
+    write.template operator()<kAnchorBits>(9, bx, by, 0, 0, 0);
+    double x4 = 0, y4 = 0, x2 = 0, y2 = 0;
+    for (int32_t k = 1; k <= sides; ++k) {
+      x4 = ax + edge4.x[k - 1];
+      y4 = ay + edge4.y[k - 1];
+      place(k, x4, y4, angle4, angle3, k);
+    }
+    for (int32_t m = 1; m < sides; ++m) {
+      x2 = x4 + edge7.x[m - 1];
+      y2 = y4 + edge7.y[m - 1];
+      place(15 + m, x2, y2, angle4, angle3, m);
+      if (m > 1) place(18 + m, x2, y2, angle4, angle6, m);
+    }
+    for (int32_t k = 1; k <= sides; ++k) place(4 + k, ax + edge3.x[k - 1], ay + edge3.y[k - 1], angle4, angle3, k);
+    for (int32_t k = 1; k < sides; ++k) place(9 + k, bx + edge4.x[k - 1], by + edge4.y[k - 1], angle2, angle1, k);
+    for (int32_t k = 1; k < sides; ++k) place(12 + k, bx + edge3.x[k - 1], by + edge3.y[k - 1], angle2, angle1, k);
+    for (uint32_t rest = Unplaced(sides); rest != 0; rest &= rest - 1)
+      write.template operator()<0>(std::countr_zero(rest), 0, 0, 0, 0, 0);
+    return std::array{lastX, lastY, x2, y2};
+  };
+  const auto [lastX, lastY, x2, y2] =
+      last.allKept ? placeAll.template operator()<true>() : placeAll.template operator()<false>();
   own.Set(kOwnX, lastX);
   own.Set(kOwnY, lastY);
   if (sides > 1) {

@@ -15,6 +15,7 @@
 // Calls record the line they are made on, so a runtime error inside one reports that line.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -389,6 +390,20 @@ class Reals {
     if (i < 0 || i >= size_) return 0;
     RValue& v = items_[i];
     return (v.kind & KIND_MASK) == KIND_REAL ? v.val : RValue_ToReal(&v);
+  }
+  // Whether elements 0 .. N - 1 are, bit for bit, the elements `kept` holds.
+  template <int32_t N>
+  bool Holds(const RValue (&kept)[N]) const {
+    return size_ >= N && std::memcmp(items_, kept, sizeof kept) == 0;
+  }
+  // Copies elements 0 .. N - 1 when each is a real (false, and nothing copied, when one is not).
+  template <int32_t N>
+  bool CopyReals(RValue (&out)[N]) const {
+    if (size_ < N) return false;
+    for (int32_t i = 0; i < N; ++i)
+      if ((items_[i].kind & KIND_MASK) != KIND_REAL) return false;
+    std::memcpy(out, items_, sizeof out);
+    return true;
   }
   // Element i becomes the real (nothing outside the row).
   void Set(int32_t i, double value) {

@@ -76,17 +76,19 @@ class KeptSlots {
   [[gnu::always_inline]] void Use(CInstance* instance) {
     if (instance != instance_ || instance->m_serial != serial_) Keep(instance);
   }
+  // Whether every field's slot is kept (SetReals<Which, true> may then be used).
+  bool Plain() const { return plain_; }
   // Field i as a real, as Var::Real reads it.
   [[gnu::always_inline]] double Real(size_t i) { return At(i).Real(); }
   // Field i becomes the real, as Var::Set makes it.
   void Set(size_t i, double v) { At(i).Set(v); }
   // The fields whose bits Which holds become their values (one per field, in order; the others are
-  // not read), as Set makes each in turn.
-  template <uint32_t Which, typename... Reals>
+  // not read), as Set makes each in turn. KnownPlain: the caller knows Plain() holds.
+  template <uint32_t Which, bool KnownPlain = false, typename... Reals>
   [[gnu::always_inline]] void SetReals(Reals... values) {
     static_assert(sizeof...(Reals) == N);
     [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
-      if (plain_) {
+      if (KnownPlain || plain_) {
         // When every field written holds a real (nothing to let go of), each is stored in place.
         const uint32_t kinds = (KIND_REAL | ... | (Which >> I & 1 ? slots_[I]->kind : KIND_REAL));
         if ((kinds & KIND_MASK) == KIND_REAL) {
@@ -123,6 +125,28 @@ class KeptSlots {
   uint64_t epoch_ = 0;  // Instance_FindEpoch then
   RValue* slots_[N] = {};
   bool plain_ = false;  // every slot kept
+};
+
+// The first N entries of an array row of instance ids as they were when kept, with
+// Instance_FindEpoch then: Same(row) says whether the row still holds them, each the same real bit
+// for bit, and nothing happened since that could change the instance an id names. A loop that finds
+// the instances of the row every step then finds them again only when Same fails.
+template <int32_t N>
+class KeptIds {
+ public:
+  [[gnu::always_inline]] bool Same(const Reals& row) const {
+    return kept_ && epoch_ == Instance_FindEpoch && row.Holds(entries_);
+  }
+  // Keeps the row's entries when each is a real; otherwise Same fails until the next Keep.
+  void Keep(const Reals& row) {
+    kept_ = row.CopyReals(entries_);
+    epoch_ = Instance_FindEpoch;
+  }
+
+ private:
+  RValue entries_[N] = {};
+  uint64_t epoch_ = 0;
+  bool kept_ = false;
 };
 
 }  // namespace pvl

@@ -126,4 +126,51 @@ TEST_F(GameFacadeTyped, KeptSlotsFollowTheInstanceOfAnId) {
   EXPECT_TRUE(game_.Errors().reports.empty());
 }
 
+// A kept row of ids holds while its entries stay the same reals and nothing changes what an id
+// names: a changed entry, an entry that is no real, a row too short, or an instance destroyed or
+// deactivated makes it fail until the row is kept again.
+TEST_F(GameFacadeTyped, KeptIdsHoldWhileTheRowAndWhatItNamesStayTheSame) {
+  namespace iv = slot::self;
+  const double body = game_.Object("obj_body");
+  CInstance* holder = game_.Find(game_.Call("instance_create", {0, 0, body}));
+  CInstance* a = game_.Find(game_.Call("instance_create", {10, 0, body}));
+  CInstance* b = game_.Find(game_.Call("instance_create", {20, 0, body}));
+  ASSERT_TRUE(holder && a && b);
+  const double ida = a->i_id, idb = b->i_id;
+  game_.Set(holder, "pawn", ida, 0);
+  game_.Set(holder, "pawn", idb, 1);
+  auto row = [&] { return pvl::Reals(holder, iv::pawn, 2); };
+  pvl::KeptIds<2> kept;
+  EXPECT_FALSE(kept.Same(row()));  // nothing kept yet
+  kept.Keep(row());
+  EXPECT_TRUE(kept.Same(row()));
+  game_.Set(holder, "pawn", 7, 1);
+  EXPECT_FALSE(kept.Same(row()));
+  game_.Set(holder, "pawn", idb, 1);
+  EXPECT_TRUE(kept.Same(row()));
+  {
+    pvl::Ctx c("text entry", holder, holder);
+    c[iv::pawn][1] = "not an id";
+  }
+  EXPECT_FALSE(kept.Same(row()));
+  kept.Keep(row());  // a row holding a string is not kept
+  EXPECT_FALSE(kept.Same(row()));
+  game_.Set(holder, "pawn", idb, 1);
+  EXPECT_FALSE(kept.Same(row()));
+  kept.Keep(row());
+  EXPECT_TRUE(kept.Same(row()));
+  pvl::KeptIds<3> longer;
+  longer.Keep(pvl::Reals(holder, iv::pawn, 2));
+  EXPECT_FALSE(longer.Same(pvl::Reals(holder, iv::pawn, 2)));
+
+  game_.Call("instance_deactivate_object", {idb});
+  EXPECT_FALSE(kept.Same(row()));
+  game_.Call("instance_activate_object", {idb});
+  kept.Keep(row());
+  F_InstanceDestroy(a);
+  game_.Run(1);
+  EXPECT_FALSE(kept.Same(row()));
+  EXPECT_TRUE(game_.Errors().reports.empty());
+}
+
 }  // namespace
