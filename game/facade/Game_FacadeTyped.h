@@ -54,8 +54,7 @@ inline double ImageAngle(CInstance* self) {
 // none) and Use(instance) takes an instance as it is; both find the slots again only when the
 // instance is not the one kept. Only slots whose address holds for their instance's life are kept,
 // and an instance is known by its serial as well as its place, so a kept slot is never used after
-// its instance is gone; while Instance_FindEpoch holds still, Find answers the instance it answered
-// last without looking. Real, Set and SetReals act on the instance last found or used.
+// its instance is gone. Real, Set and SetReals act on the instance last found or used.
 template <InstanceSlot... Fields>
 class KeptSlots {
   static constexpr size_t N = sizeof...(Fields);
@@ -63,14 +62,8 @@ class KeptSlots {
 
  public:
   [[gnu::always_inline]] CInstance* Find(int32_t id) {
-    // Nothing that could change the answer happened since it was kept.
-    if (id == id_ && epoch_ == Instance_FindEpoch) return instance_;
     CInstance* found = With_InstanceOfId(id);
-    if (found) {
-      Use(found);
-      id_ = id;
-      epoch_ = Instance_FindEpoch;
-    }
+    if (found) Use(found);
     return found;
   }
   [[gnu::always_inline]] void Use(CInstance* instance) {
@@ -113,7 +106,6 @@ class KeptSlots {
     return Var(slot, false, VARIABLE_USER_BASE + kFields[i].value);
   }
   void Keep(CInstance* instance) {
-    id_ = -1;  // (no instance id)
     instance_ = instance;
     serial_ = instance->m_serial;
     plain_ = true;
@@ -121,8 +113,6 @@ class KeptSlots {
   }
   CInstance* instance_ = nullptr;
   uint64_t serial_ = 0;
-  int32_t id_ = -1;     // the id Find answered instance_ for (-1, no instance id: none)
-  uint64_t epoch_ = 0;  // Instance_FindEpoch then
   RValue* slots_[N] = {};
   bool plain_ = false;  // every slot kept
 };

@@ -368,6 +368,7 @@ CInstance* Instance_FindInMap(int32_t id) {
 }
 
 void Instance_MapAdd(CInstance* instance) {
+  Instance_FindEpoch++;  // an id that named nothing may now name this instance
   IdMap<MapNode*>& map = Map();
   auto* node = new MapNode{instance, nullptr};
   MapNode** head = map.FindPtr(instance->i_id);

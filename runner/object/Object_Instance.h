@@ -271,8 +271,8 @@ CInstance* Instance_FindInMap(int32_t id);
   if (e.instance && e.id == id) return e.instance;
   return Instance_FindInMap(id);
 }
-// Changes whenever an answer of With_InstanceOfId could change: an instance leaves the map (or all
-// do), or a flag that makes an instance ineligible is stored. While it holds still, an answer kept
+// Changes whenever an answer of With_InstanceOfId could change: an instance enters or leaves the
+// map (or all leave), or a flag that makes an instance ineligible is stored. While it holds still, an answer kept
 // from an earlier step is still the answer.
 extern uint64_t Instance_FindEpoch;
 void Instance_MapAdd(CInstance* instance);

@@ -127,8 +127,8 @@ TEST_F(GameFacadeTyped, KeptSlotsFollowTheInstanceOfAnId) {
 }
 
 // A kept row of ids holds while its entries stay the same reals and nothing changes what an id
-// names: a changed entry, an entry that is no real, a row too short, or an instance destroyed or
-// deactivated makes it fail until the row is kept again.
+// names: a changed entry, an entry that is no real, a row too short, an instance made under an id
+// that named none, or an instance destroyed or deactivated makes it fail until the row is kept again.
 TEST_F(GameFacadeTyped, KeptIdsHoldWhileTheRowAndWhatItNamesStayTheSame) {
   namespace iv = slot::self;
   const double body = game_.Object("obj_body");
@@ -162,6 +162,15 @@ TEST_F(GameFacadeTyped, KeptIdsHoldWhileTheRowAndWhatItNamesStayTheSame) {
   pvl::KeptIds<3> longer;
   longer.Keep(pvl::Reals(holder, iv::pawn, 2));
   EXPECT_FALSE(longer.Same(pvl::Reals(holder, iv::pawn, 2)));
+
+  // An entry naming no instance yet, then the instance made under it.
+  game_.Set(holder, "pawn", idb + 1, 1);
+  kept.Keep(row());
+  EXPECT_TRUE(kept.Same(row()));
+  ASSERT_EQ(game_.Call("instance_create", {30, 0, body}), idb + 1);
+  EXPECT_FALSE(kept.Same(row()));
+  game_.Set(holder, "pawn", idb, 1);
+  kept.Keep(row());
 
   game_.Call("instance_deactivate_object", {idb});
   EXPECT_FALSE(kept.Same(row()));
