@@ -112,7 +112,8 @@ void GR_Text_Split(const char* text, int32_t maxWidth, TextLineList* list, CFont
       }
       if (p < n && buf[p] == kCR) {
         lines.emplace_back(start, p);
-        start = p + 1;
+        // A line feed right after the carriage return belongs to the same break.
+        start = p + 1 < n && buf[p + 1] == kLF ? p + 2 : p + 1;
         continue;
       }
       if (p == start || p == firstNonSpace) break;
