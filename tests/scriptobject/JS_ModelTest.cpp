@@ -665,8 +665,19 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   RValue keep = RValue_MakeReal(0);
   RValue v = game_.Run("forin", nullptr, {JS_ObjectValue(o), keep});
   std::vector<std::string> names = SplitNames(&v);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "inherited"}));
+  // Bucket by bucket (the name's CRC-32, low six bits): b 6, c 16, a 60; then the prototype's names.
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "c", "a", "inherited"}));
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // A String object lists its index names the same way: 1 in bucket 8, 0 in 30, 2 in 50.
+  RValue text = JS_Undefined();
+  RValue_SetString(&text, "abc");
+  RValue wrapped = JS_Unset();
+  ASSERT_EQ(JS_ToObject(&wrapped, &text), JS_DONE);
+  RValue_Free(&text);
+  v = game_.Run("forin", nullptr, {wrapped, keep});
+  EXPECT_EQ(SplitNames(&v), (std::vector<std::string>{"1", "0", "2"}));
+  RValue_Free(&wrapped);
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 
   // Deleting every own name in the first pass: the loop goes on past the deleted names.
