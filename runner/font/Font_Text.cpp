@@ -19,6 +19,7 @@ namespace {
 int32_t g_font = -1;
 int32_t g_halign = 0, g_valign = 0;
 CFontTL* g_defaultFont = nullptr;
+CFontTL* g_usedFont = nullptr;  // GR_Text_Use_Font
 
 constexpr uint16_t kCR = 13, kLF = 10, kSpace = 32;
 
@@ -66,7 +67,10 @@ void GR_Text_Set_VAlign(int32_t align) { g_valign = (align == 1 || align == 2) ?
 int32_t GR_Text_Get_HAlign() { return g_halign; }
 int32_t GR_Text_Get_VAlign() { return g_valign; }
 
+void GR_Text_Use_Font(CFontTL* font) { g_usedFont = font; }
+
 CFontTL* GR_Text_Current_Font() {
+  if (g_usedFont) return g_usedFont;
   if (CFontTL* f = Font_Data(g_font)) return f;
   return GR_Text_Default_Font();
 }
