@@ -77,21 +77,25 @@ bool CBackground::LoadFromFile(const char* name, bool isTransparent, bool isSmoo
   return loaded;
 }
 
+// The bitmap of a made background is at least one pixel and at most a texture wide and high; the
+// record keeps the size it was given.
 void CBackground::CreateColour(int32_t w, int32_t h, uint32_t colour, bool isPreload) {
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  ClampToTexture(&w, &h);
-  const std::unique_ptr<CBitmap32> image(CBitmap32::Filled(w, h, colour));
+  int32_t bw = std::max(w, 1), bh = std::max(h, 1);
+  ClampToTexture(&bw, &bh);
+  const std::unique_ptr<CBitmap32> image(CBitmap32::Filled(bw, bh, colour));
   CreateFromBitmap(image.get(), false, false, isPreload, true);
+  width = w;
+  height = h;
 }
 
 void CBackground::CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind,
                                  bool isPreload) {
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  ClampToTexture(&w, &h);
-  const std::unique_ptr<CBitmap32> image(CBitmap32::Gradient(w, h, colour1, colour2, kind));
+  int32_t bw = std::max(w, 1), bh = std::max(h, 1);
+  ClampToTexture(&bw, &bh);
+  const std::unique_ptr<CBitmap32> image(CBitmap32::Gradient(bw, bh, colour1, colour2, kind));
   CreateFromBitmap(image.get(), false, false, isPreload, true);
+  width = w;
+  height = h;
 }
 
 void CBackground::SetAlphaFromBackground(const CBackground* other) {

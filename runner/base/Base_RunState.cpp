@@ -10,6 +10,7 @@ bool FirstRun = true;
 int32_t NewRoom = -1;
 int32_t Run_ExitStatus = 0;
 bool Engine_SingleStep = false;
+bool Engine_QuitRequested = false;
 
 namespace {
 bool g_headlessExit = false;
@@ -32,4 +33,5 @@ void Run_ResetFlags() {
   NewRoom = -1;
   Run_ExitStatus = 0;
   g_headlessExit = false;
+  Engine_QuitRequested = false;
 }

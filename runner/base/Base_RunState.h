@@ -25,6 +25,9 @@ bool Run_HeadlessExitRequested();
 
 // Set while the run of one step should also run exactly one frame while paused (debug step).
 extern bool Engine_SingleStep;
+// The debug window's Quit: the state machine ends the game and terminates (kStateTerminate) at its
+// next step.
+extern bool Engine_QuitRequested;
 
 // Sets the flags to their start values (run/Run_State.h's Run_ResetState also forgets a pending
 // game change).

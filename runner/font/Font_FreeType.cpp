@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -159,9 +160,31 @@ GlyphCacheCell* AddGlyph(GlyphCache* cache, FontGlyph* glyph, int32_t frame) {
   return cell;
 }
 
-void LoadFreeType(CFontTL* font, const char* fileName) {
+// A whole file of the machine's own (a path the runner names, never a script), in a memory-manager
+// block; null when it cannot be read or is larger than 64 MB.
+uint8_t* ReadSystemFile(const char* path, int32_t* length) {
+  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return nullptr;
+  uint8_t* data = nullptr;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > 0 && size <= (64L << 20) && std::fseek(f, 0, SEEK_SET) == 0) {
+      data = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(size), false));
+      if (std::fread(data, 1, size_t(size), f) != size_t(size)) {
+        MEM_FREE(data);
+        data = nullptr;
+      } else {
+        *length = int32_t(size);
+      }
+    }
+  }
+  std::fclose(f);
+  return data;
+}
+
+void LoadFreeType(CFontTL* font, const char* fileName, bool systemFile) {
   int32_t length = 0;
-  uint8_t* data = LoadSave_ReadSaveThenBundle(fileName, &length);
+  uint8_t* data = systemFile ? ReadSystemFile(fileName, &length) : LoadSave_ReadSaveThenBundle(fileName, &length);
   if (!data) {
     DebugConsole->Output("FreeType :: unable to find font file %s\n", fileName ? fileName : "");
     return;
@@ -261,8 +284,10 @@ int32_t GlyphCache_PageSide(int32_t paddedCellWidth, int32_t paddedCellHeight) {
   return 0;
 }
 
-void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
-                         int32_t last) {
+namespace {
+
+void CreateFromFile(CFontTL* font, const char* fileName, bool systemFile, int32_t size, bool bold, bool italic,
+                    int32_t first, int32_t last) {
   font->Clear();
   font->name = String_Dup(fileName ? fileName : "");
   font->size = size;
@@ -272,7 +297,18 @@ void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool
   font->last = std::min(last, 255);
   font->charset = 0;
   font->antialias = 3;
-  LoadFreeType(font, fileName);
+  LoadFreeType(font, fileName, systemFile);
+}
+
+}  // namespace
+
+void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
+                         int32_t last) {
+  CreateFromFile(font, fileName, false, size, bold, italic, first, last);
+}
+
+void Font_CreateFromSystemFile(CFontTL* font, const char* path, int32_t size) {
+  CreateFromFile(font, path, true, size, false, false, 32, 255);
 }
 
 void Font_MakeResident(CFontTL* font, int32_t glyphIndex) {

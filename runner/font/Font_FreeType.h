@@ -11,6 +11,9 @@ class CFontTL;
 // FreeType error, prints its console line and leaves the font without glyphs.
 void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
                          int32_t last);
+// The same from a font file of the machine's own, at a full path the runner names (the desktop font
+// of its windows), for the characters 32 to 255.
+void Font_CreateFromSystemFile(CFontTL* font, const char* path, int32_t size);
 // Makes glyph i of a file font resident in its cache (rendering it into the oldest cell when it is not)
 // and stamps its cell with the current frame.
 void Font_MakeResident(CFontTL* font, int32_t glyphIndex);

@@ -19,6 +19,7 @@ namespace {
 int32_t g_font = -1;
 int32_t g_halign = 0, g_valign = 0;
 CFontTL* g_defaultFont = nullptr;
+CFontTL* g_usedFont = nullptr;  // GR_Text_Use_Font
 
 constexpr uint16_t kCR = 13, kLF = 10, kSpace = 32;
 
@@ -66,7 +67,10 @@ void GR_Text_Set_VAlign(int32_t align) { g_valign = (align == 1 || align == 2) ?
 int32_t GR_Text_Get_HAlign() { return g_halign; }
 int32_t GR_Text_Get_VAlign() { return g_valign; }
 
+void GR_Text_Use_Font(CFontTL* font) { g_usedFont = font; }
+
 CFontTL* GR_Text_Current_Font() {
+  if (g_usedFont) return g_usedFont;
   if (CFontTL* f = Font_Data(g_font)) return f;
   return GR_Text_Default_Font();
 }
@@ -112,7 +116,8 @@ void GR_Text_Split(const char* text, int32_t maxWidth, TextLineList* list, CFont
       }
       if (p < n && buf[p] == kCR) {
         lines.emplace_back(start, p);
-        start = p + 1;
+        // A line feed right after the carriage return belongs to the same break.
+        start = p + 1 < n && buf[p + 1] == kLF ? p + 2 : p + 1;
         continue;
       }
       if (p == start || p == firstNonSpace) break;

@@ -35,8 +35,12 @@ void GR_Text_Set_HAlign(int32_t align);
 void GR_Text_Set_VAlign(int32_t align);
 int32_t GR_Text_Get_HAlign();
 int32_t GR_Text_Get_VAlign();
-// The font in use: the current font, or the built-in font when the id names no font.
+// The font in use: the font set by GR_Text_Use_Font while there is one, else the current font, or
+// the built-in font when the id names no font.
 CFontTL* GR_Text_Current_Font();
+// A font every text operation uses instead of the current one (the runner's own windows draw in
+// the desktop font); null goes back to the current font.
+void GR_Text_Use_Font(CFontTL* font);
 void GR_Text_Ensure_Default_Font();
 CFontTL* GR_Text_Default_Font();
 

@@ -119,13 +119,12 @@ ACTION(F_action_message) {
 
 ACTION(F_action_show_info) { IO_Clear(); }
 
-// The video player keeps the window flags; there is no video to show on this platform, so the
-// splash succeeds at once.
+// The video player keeps the window flags; then the video, or the report that it cannot be shown.
 ACTION(F_action_show_video) {
-  Arg_GetString(a, 0);
+  const char* file = Arg_GetString(a, 0);
   g_Splash.fullScreen = Arg_GetBool(a, 1);
   g_Splash.mainWindow = !g_Splash.fullScreen;
-  IO_Clear();
+  Splash_ShowVideoOrReport(file, Arg_GetBool(a, 2));
 }
 
 // ---- The game ----

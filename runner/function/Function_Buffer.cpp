@@ -1,15 +1,18 @@
 // Buffer builtins: thin adapters that read their arguments, check the buffer index and call the
 // buffer table and IBuffer.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/RValue.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_Table.h"
+#include "buffer/Buffer_VertexBuilder.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "function/Function_Buffer.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/MemoryManager.h"
 
 namespace {
@@ -272,6 +275,106 @@ void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int32_t, RValu
   result.kind = KIND_PTR;
 }
 
+// ---- Binary buffers from vertex buffers ----
+
+// Reports "<builtin>: <text>".
+void ReportAs(const char* name, const char* text) { Error_Report((std::string(name) + ": " + text).c_str(), false); }
+
+// The vertices a vertex-buffer builtin reads: the buffer's bytes from the first vertex on.
+struct VertexBytes {
+  const uint8_t* data = nullptr;
+  int64_t offset = 0, count = 0;  // bytes
+};
+
+// Checks a vertex buffer and its vertex range in the order the three builtins share; false after the
+// report. `ranged` reads the first vertex and the count from arguments 3 and 4 (1 and 2 for the copy).
+bool VertexRange(const char* name, RValue* args, bool copy, bool ranged, VertexBytes* out) {
+  const VertexBuffer* vb = VertexBuffer_Get(Arg_GetInt32(args, 0));
+  if (!vb) {
+    ReportAs(name, copy ? "Illegal Vertex Buffer Index" : "Specified vertex buffer doesn't exist.");
+    return false;
+  }
+  if (vb->frozen) {
+    ReportAs(name, copy ? "Can't copy from frozen vertex buffer." : "Can't create buffer from frozen vertex buffer.");
+    return false;
+  }
+  const VertexFormat* format = VertexFormat_Get(vb->format);
+  const int32_t stride = format ? format->byteSize : 0;
+  // The vertices whose bytes are all written: a buffer written out of order holds fewer than it counts.
+  const int32_t vertices = stride > 0 ? VertexBuffer_CompleteVertices(vb, stride) : 0;
+  if (vertices <= 0 || !vb->data) {
+    ReportAs(name, copy ? "Can't copy from empty vertex buffer." : "Can't create buffer from empty vertex buffer.");
+    return false;
+  }
+  if (!copy) {
+    const int32_t alignment = Arg_GetInt32(args, 2);
+    if (alignment < 1 || alignment > 1024) {
+      ReportAs(name, "Illegal alignment size");
+      return false;
+    }
+  }
+  int64_t first = 0, count = vertices;
+  if (ranged) {
+    first = Arg_GetInt32(args, copy ? 1 : 3);
+    count = Arg_GetInt32(args, copy ? 2 : 4);
+    if (count <= 0) {
+      ReportAs(name, "Specified number of verts invalid.");
+      return false;
+    }
+    if (first < 0 || first >= vertices) {
+      ReportAs(name, "Specified start vertex out of range.");
+      return false;
+    }
+    count = std::min<int64_t>(count, vertices - first);
+  }
+  out->data = vb->data;
+  out->offset = first * stride;
+  out->count = count * stride;
+  return true;
+}
+
+// The create builtins: a new buffer of the type and alignment holding the vertices' bytes.
+void CreateFromVertices(RValue& result, RValue* args, const char* name, bool ranged) {
+  SetReal(result, -1);
+  VertexBytes v;
+  if (!VertexRange(name, args, false, ranged, &v)) return;
+  if (v.count > IBuffer::kMaxSize) {
+    ReportAs(name, "could not create buffer");
+    return;
+  }
+  const int32_t index = Buffer_Create(int32_t(v.count), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  IBuffer* b = Buffer_Get(index);
+  if (!b) {
+    ReportAs(name, "could not create buffer");
+    return;
+  }
+  b->CopyMemory(v.data, v.offset + v.count, v.offset, v.count, 0, false, false, false);
+  SetReal(result, index);
+}
+
+void F_buffer_create_from_vertex_buffer(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  CreateFromVertices(result, args, "buffer_create_from_vertex_buffer", false);
+}
+
+void F_buffer_create_from_vertex_buffer_ext(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  CreateFromVertices(result, args, "buffer_create_from_vertex_buffer_ext", true);
+}
+
+// Copies the vertices into the destination at its offset, growing a grow buffer (or one of size 0)
+// and wrapping a wrap buffer.
+void F_buffer_copy_from_vertex_buffer(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  const char* name = "buffer_copy_from_vertex_buffer";
+  VertexBytes v;
+  if (!VertexRange(name, args, true, true, &v)) return;
+  IBuffer* dst = Buffer_Get(Arg_GetInt32(args, 3));
+  if (!dst) {
+    ReportAs(name, "Illegal Destination Buffer Index");
+    return;
+  }
+  dst->CopyMemory(v.data, v.offset + v.count, v.offset, v.count, Arg_GetInt64(args, 4),
+                  dst->IsGrow() || dst->Size() == 0, dst->IsWrap(), false);
+}
+
 }  // namespace
 
 const BuiltinTableEntry kBufferBuiltins[] = {
@@ -302,6 +405,9 @@ const BuiltinTableEntry kBufferBuiltins[] = {
     {"buffer_get_address", F_buffer_get_address, 1, 0},
     {"buffer_get_surface", F_buffer_get_surface, 5, 0},
     {"buffer_set_surface", F_buffer_set_surface, 5, 0},
+    {"buffer_create_from_vertex_buffer", F_buffer_create_from_vertex_buffer, 3, 0},
+    {"buffer_create_from_vertex_buffer_ext", F_buffer_create_from_vertex_buffer_ext, 5, 0},
+    {"buffer_copy_from_vertex_buffer", F_buffer_copy_from_vertex_buffer, 5, 0},
 };
 
 // Registers the buffer builtins of the "Buffers.." family.

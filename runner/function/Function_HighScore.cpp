@@ -7,6 +7,7 @@
 
 #include "background/Background_Main.h"
 #include "base/Base_IntegerMath.h"
+#include "base/Base_Error.h"
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
 #include "font/Font_Text.h"
@@ -19,6 +20,13 @@
 #include "variable/Variable_BuiltIn.h"
 
 SplashSettings g_Splash;
+
+bool Splash_ShowVideo(const char*, bool) { return false; }
+
+void Splash_ShowVideoOrReport(const char* file, bool loop) {
+  if (!Splash_ShowVideo(file, loop)) Error_Report("Video file not found (or name too long).", false);
+  IO_Clear();
+}
 
 namespace {
 
@@ -44,8 +52,12 @@ void F_splash_set_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
   g_Splash.scale = Arg_GetReal(args, 0);
 }
 
-// The splash routines show nothing here and always succeed, so no "not found" message is due.
+// The image and text splashes show nothing here and succeed, so no "not found" message is due.
 void F_splash_show(RValue&, CInstance*, CInstance*, int32_t, RValue*) { IO_Clear(); }
+
+void F_splash_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  Splash_ShowVideoOrReport(Arg_GetString(args, 0), Arg_GetBool(args, 1));
+}
 
 void SetSplashWindow(RValue* args) {
   g_Splash.fullScreen = Arg_GetBool(args, 1);
@@ -55,6 +67,11 @@ void SetSplashWindow(RValue* args) {
 void F_show_image(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SetSplashWindow(args);
   IO_Clear();
+}
+
+void F_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  SetSplashWindow(args);
+  Splash_ShowVideoOrReport(Arg_GetString(args, 0), Arg_GetBool(args, 2));
 }
 
 void F_show_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -176,11 +193,11 @@ const BuiltinTableEntry kHighScoreBuiltins[] = {
     {"splash_set_interrupt", F_splash_flag<&SplashSettings::interrupt>, 1, 1},
     {"splash_set_stop_key", F_splash_flag<&SplashSettings::stopKey>, 1, 1},
     {"splash_set_stop_mouse", F_splash_flag<&SplashSettings::stopMouse>, 1, 1},
-    {"splash_show_video", F_splash_show, 2, 1},
+    {"splash_show_video", F_splash_show_video, 2, 1},
     {"splash_show_image", F_splash_show, 2, 1},
     {"splash_show_text", F_splash_show, 2, 1},
     {"show_image", F_show_image, 3, 1},
-    {"show_video", F_show_image, 3, 1},
+    {"show_video", F_show_video, 3, 1},
     {"show_text", F_show_text, 4, 1},
     {"highscore_show", F_highscore_show, 1, 0},
     {"highscore_show_ext", F_highscore_show_ext, 7, 0},

@@ -14,6 +14,13 @@ struct SplashSettings {
 };
 extern SplashSettings g_Splash;
 
+// Shows a video with the splash settings. This platform has no video player, so no video is ever
+// shown: false, and the callers report that the video could not be shown.
+bool Splash_ShowVideo(const char* file, bool loop);
+// splash_show_video, show_video and action_show_video: the video, else the report
+// "Video file not found (or name too long).", then the input is cleared.
+void Splash_ShowVideoOrReport(const char* file, bool loop);
+
 // draw_highscore: the ten names at x1 and their scores ending at x2, (y2 - y1) / 10 apart, in the
 // current font, colour and alignment.
 void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -14,6 +14,7 @@
 #include "io/IO_Main.h"
 #include "io/IO_State.h"
 #include "io/IO_View.h"
+#include "io/IO_WindowDraw.h"
 #include "option/Option_Ini.h"
 #include "base/Base_RunState.h"
 #include "base/Base_Flags.h"
@@ -114,6 +115,7 @@ void Finish(int32_t button) {
   g_open.answer.button = button;
   g_open.answered = true;
   g_open.open = false;
+  Window_ReleaseFont();
   if (g_inMessageMode) {
     g_inMessageMode = false;
     DebuggerPaused = false;
@@ -161,6 +163,7 @@ void Step(const DialogInput& in) {
 void Open(const DialogPanel& panel) {
   g_open = OpenPanel{};
   g_open.open = true;
+  Window_AcquireFont();
   g_open.panel = panel;
   // A message whose button texts are all empty still gets a button to close it.
   if (Dialog_ButtonCount(g_open.panel) == 0) g_open.panel.buttons[0] = "OK";
@@ -185,22 +188,6 @@ bool AnsweredByHook() {
 
 // Panels can be shown and answered in the window only with a window and a live shell.
 bool Interactive() { return !CommandLine_Headless && g_Shell.pumpEvents && g_Shell.hasContext && g_Shell.hasContext(); }
-
-void FillRect(const DialogRect& r, int32_t red, int32_t green, int32_t blue) {
-  GR_Draw_Set_Colour_RGBA(red, green, blue, 1.0f);
-  GR_Draw_Rectangle(float(r.x), float(r.y), float(r.x + r.width - 1), float(r.y + r.height - 1), false);
-}
-
-void OutlineRect(const DialogRect& r) {
-  GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
-  GR_Draw_Rectangle(float(r.x), float(r.y), float(r.x + r.width - 1), float(r.y + r.height - 1), true);
-}
-
-void CentredText(const std::string& text, const DialogRect& area, int32_t separation) {
-  const int32_t tw = GR_Text_Width(text.c_str(), separation, area.width);
-  GR_Text_Draw(float(area.x) + float(area.width) * 0.5f - float(tw / 2), float(area.y), text.c_str(), separation,
-               area.width);
-}
 
 }  // namespace
 
@@ -246,31 +233,26 @@ const DialogPanel* Dialog_Current() { return g_open.open ? &g_open.panel : nullp
 void Dialog_Draw() {
   if (!g_open.open) return;
   const DialogPanel& p = g_open.panel;
-  const int32_t ww = GR_Window_Get_Width(), wh = GR_Window_Get_Height();
-  if (ww <= 0 || wh <= 0) return;
-  GR_Batch_Flush();
-  const GRViewport savedPort = GR_D3D_Get_Viewport();
-  const GRView savedView = GR_D3D_Get_View();
-  const uint32_t savedColour = GR_Draw_Get_Colour();
-  const float savedAlpha = GR_Draw_Get_Alpha();
-  GR_D3D_Set_Viewport(0, 0, ww, wh);
-  GR_D3D_Set_View(0, 0, float(ww), float(wh), 0);
-
+  int32_t ww = 0, wh = 0;
+  if (!Window_BeginDraw(&ww, &wh)) return;
   const DialogRect r = Dialog_WindowRect(ww, wh);
   if (g_background)
     g_background->DrawStretched(float(r.x), float(r.y), float(r.width), float(r.height), 0xFFFFFF, 1.0f);
   else
-    FillRect(r, 128, 128, 128);
-
-  GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
-  if (!p.title.empty() && p.kind != DialogKind::Message) CentredText(p.title, {r.x, r.y + 10, r.width, 20}, 20);
-  CentredText(p.text, Dialog_TextRect(r), 20);
+    Window_Fill(r, kWindowFace);
+  Window_Outline(r, kButtonEdge);
+  if (!p.title.empty() && p.kind != DialogKind::Message) {
+    const DialogRect bar{r.x, r.y, r.width, std::min(r.height, Window_LineHeight() + 8)};
+    Window_Fill(bar, kWindowTitle);
+    Window_TextCentred(p.title, r.x + r.width / 2, r.y + 4, kWindowText);
+  }
+  const DialogRect text = Dialog_TextRect(r);
+  Window_TextCentred(p.text, text.x + text.width / 2, text.y, kWindowText, text.width);
   if (HasField(p.kind)) {
     const DialogRect f = Dialog_FieldRect(r);
-    FillRect(f, 255, 255, 255);
-    OutlineRect(f);
-    GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
-    GR_Text_Draw(float(f.x + 4), float(f.y + 4), p.field.c_str(), 10, f.width - 8);
+    Window_Fill(f, 0xFFFFFF);
+    Window_Outline(f, kButtonEdge);
+    Window_Text(p.field, f.x + 4, f.y + (f.height - Window_LineHeight()) / 2, f.width - 8, kWindowText);
   }
 
   int32_t sw = 0, sh = 0;
@@ -285,23 +267,13 @@ void Dialog_Draw() {
       int32_t frame = over ? (in.down ? 2 : 1) : 0;
       if (frame >= g_buttonSprite->numFrames) frame = 0;
       g_buttonSprite->DrawStretched(frame, float(b.x), float(b.y), float(b.width), float(b.height), 0xFFFFFF, 1.0f);
+      Window_TextCentred(p.buttons[i], b.x + b.width / 2, b.y + (b.height - Window_LineHeight()) / 2, kWindowText);
     } else {
-      if (!over)
-        FillRect(b, 64, 64, 64);
-      else if (!in.down)
-        FillRect(b, 192, 192, 255);
-      else
-        FillRect(b, 192, 192, 192);
-      OutlineRect(b);
+      // Return presses the first button.
+      Window_Button(b, p.buttons[i], over, in.down, k == 0);
     }
-    GR_Draw_Set_Colour_RGBA(0, 0, 0, 1.0f);
-    CentredText(p.buttons[i], b, 10);
   }
-  GR_Batch_Flush();
-  GR_Draw_Set_Colour(savedColour);
-  GR_Draw_Set_Alpha(savedAlpha);
-  GR_D3D_Set_View(savedView.x, savedView.y, savedView.width, savedView.height, savedView.angle);
-  GR_D3D_Set_Viewport(savedPort.x, savedPort.y, savedPort.width, savedPort.height);
+  Window_EndDraw();
 }
 
 void Dialog_Frame() {
@@ -379,21 +351,9 @@ int32_t ShowMessageM(const char* message, const char* button1, const char* butto
   return 0;
 }
 
-// ---- The debug window and the about window ----
+// ---- The about window ----
 
 AboutInfo g_About;
-
-void DebugWindow_Run() { DebuggerPaused = false; }
-
-void DebugWindow_Pause() {
-  if (!g_inMessageMode) DebuggerPaused = true;
-}
-
-void DebugWindow_SingleStep() {
-  if (g_inMessageMode) return;
-  DebuggerPaused = true;
-  Engine_SingleStep = true;
-}
 
 std::string About_Text(const AboutInfo& info) {
   if (info.gameName.empty()) return "Tessaloom";
@@ -422,27 +382,6 @@ AboutInfo About_FromOptions() {
   info.build = g_MacOptions.buildVersion;
   info.copyright = Unquoted(g_MacOptions.copyright);
   return info;
-}
-
-void DebugWindow_Show() {
-  DialogPanel panel;
-  panel.kind = DialogKind::Message;
-  panel.title = "Debug";
-  panel.text = DebuggerPaused ? "The game is paused." : "The game is running.";
-  panel.buttons[0] = "Run";
-  panel.buttons[1] = "Pause";
-  panel.buttons[2] = "Step";
-  switch (Dialog_RunModal(panel).button) {
-    case 1:
-      DebugWindow_Pause();
-      break;
-    case 2:
-      DebugWindow_SingleStep();
-      break;
-    default:
-      DebugWindow_Run();
-      break;
-  }
 }
 
 void ShowAboutWindow() {

@@ -100,7 +100,25 @@ void ShowMessageAsyncM(const char* title, const char* message, int32_t id);
 // The login panel of get_login_async.
 void ShowLoginAsyncM(const char* user, const char* password, int32_t id);
 
-// ---- The debug window's buttons and the about window ----
+// ---- The debug window ----
+//
+// A window over the running game, opened by the shell's key (Ctrl+F12) and open until it is closed,
+// whose buttons run, pause, single-step and quit the game. It answers the mouse and the keyboard:
+// Tab and Shift+Tab move the focus between its buttons, Return presses the focused one (Run when it
+// opens) and Escape closes it; while it is open the game does not see those keys. While the game is
+// paused the window still answers and every frame shows it over the game's last picture. Closing
+// it lets a paused game run again, so no answer leaves the game held without a window to resume it.
+
+enum DebugWindowButton : int32_t {
+  kDebugRun,
+  kDebugPause,
+  kDebugStep,
+  kDebugQuit,
+  kDebugOK,  // closes the window
+  kDebugButtonCount,
+};
+// The label of a button ("Run", "Pause", "Step", "Quit", "OK").
+const char* DebugWindow_Label(int32_t button);
 
 // Run: the game steps again (also while the in-window message is up).
 void DebugWindow_Run();
@@ -108,6 +126,32 @@ void DebugWindow_Run();
 // one frame with the pause lifted.
 void DebugWindow_Pause();
 void DebugWindow_SingleStep();
+// Quit: the engine terminates (kStateTerminate) at its next step, ending the game first.
+void DebugWindow_Quit();
+
+// Opens the window (a window already open stays as it is); nothing in a headless run.
+void DebugWindow_Show();
+bool DebugWindow_IsOpen();
+// Closes the window; a paused game runs again.
+void DebugWindow_Close();
+// Presses a button as a click does (Quit and OK close the window).
+void DebugWindow_Press(int32_t button);
+// The button that Return presses.
+int32_t DebugWindow_Focus();
+// The window's frame (the dialog panel's frame) and a button's place in it, in window pixels.
+DialogRect DebugWindow_Rect(int32_t windowWidth, int32_t windowHeight);
+DialogRect DebugWindow_ButtonRect(const DialogRect& window, int32_t button);
+
+// The frame's part, called by the main loop: before the game's step the window takes its keys from
+// the view's input; after the game drew, it answers its keys and the pointer, keeps the picture of
+// a game that is about to hold, and draws itself.
+void DebugWindow_TakeInput();
+void DebugWindow_Frame();
+// A frame while the game is paused: the window's input and the game's last picture with the window
+// over it, presented.
+void DebugWindow_PausedFrame();
+
+// ---- The about window ----
 
 // What the about window shows: the game's name (none: the engine's own panel), its version and
 // copyright line.
@@ -118,16 +162,12 @@ struct AboutInfo {
 };
 extern AboutInfo g_About;
 // The about window's text: the name, "Version %d.%d.%d" and the copyright line (a default one
-// when none is given).
+// when none is given), one to a line.
 std::string About_Text(const AboutInfo& info);
 void ShowAboutWindow();
 // What the about window shows for the running game: the "options.ini" display name (the window
 // caption without one), its version keys and its copyright line.
 AboutInfo About_FromOptions();
-// The debug window over the running game: "Run" lets the game step again, "Pause" holds it and
-// "Step" runs exactly one frame and holds it again. It waits for its answer (the game does not step
-// meanwhile) and closes with it.
-void DebugWindow_Show();
 
 // The id of the asynchronous dialog request whose panel is open; -1 for none.
 extern int32_t PendingDialogId;

@@ -205,6 +205,15 @@ void Engine_DownloadFinished(bool ok, const char* error) {
 
 void Engine_PerformGameStep() {
   if (g_state == kStateTerminate) return;
+  if (Engine_QuitRequested) {
+    Engine_QuitRequested = false;
+    if (GameRunning) {
+      GameRunning = false;
+      g_phases.shutdown();
+    }
+    Engine_EnterState(kStateTerminate);
+    return;
+  }
   if (g_state > kStatePhaseTwo) {
     PresentRequested = true;
     BeginRender(false);
@@ -278,8 +287,10 @@ void Engine_PerformGameStep() {
       break;
     case kStateRunning: {
       PresentRequested = false;
-      const bool paused = DebuggerPaused;
-      if (Engine_SingleStep) DebuggerPaused = false;
+      // A single step asked for before this step runs this frame with the pause lifted; one asked
+      // for during the frame (by the debug window over it) is the next step's.
+      const bool paused = DebuggerPaused, stepping = Engine_SingleStep;
+      if (stepping) DebuggerPaused = false;
       if (g_Shell.updateEvents) g_Shell.updateEvents();
       g_phases.mainLoop();
       if (!GameRunning) {
@@ -291,7 +302,7 @@ void Engine_PerformGameStep() {
           Engine_EnterState(kStateTerminate);
         }
       }
-      if (Engine_SingleStep) {
+      if (stepping) {
         Engine_SingleStep = false;
         DebuggerPaused = paused;
       }

@@ -116,6 +116,7 @@ int64_t Mainloop_Process() {
   SoundTick();
 
   if (!DebuggerPaused) {
+    DebugWindow_TakeInput();
     if (Run_DisplayCountdown >= 2) {
       Run_DisplayCountdown--;
     } else if (Run_DisplayCountdown == 1) {
@@ -128,6 +129,7 @@ int64_t Mainloop_Process() {
     if (Profiler_Sampling) Profiler::StepEnd();
     IO_VirtualButtons_Draw();
     Dialog_Frame();
+    DebugWindow_Frame();
     GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
 
     if (GameChange_Pending()) {
@@ -166,6 +168,9 @@ int64_t Mainloop_Process() {
         break;
       }
     }
+  } else if (DebugWindow_IsOpen()) {
+    // The game holds, but the debug window that can let it go on answers and is shown.
+    DebugWindow_PausedFrame();
   }
   Debug_Poll();
   return Mainloop_FrameRate(false);

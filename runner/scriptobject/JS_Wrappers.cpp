@@ -1,7 +1,10 @@
 // Wrapper objects: the Boolean, Number and String objects that hold a primitive value, and the
 // conversion of a value to an object that Object(value) uses.
+#include <cstdio>
+
 #include "base/Base_Error.h"
 #include "object/Object_Base.h"
+#include "object/Object_VariableList.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
@@ -16,12 +19,23 @@ KxObjectBase* Wrapper(RValue& result, const char* className, KxObjectBase* proto
 
 void SetPrimitive(KxObjectBase* o, const RValue& value) { JS_SetOwn(o, "[[PrimitiveValue]]", &value, 0); }
 
-// The UTF-16 copy of a text, owned by the String object's value, and the "length" it gives.
+// The UTF-16 copy of a text, owned by the String object's value; one enumerable placeholder per code
+// unit, named by its index, which the String objects' own lookup answers with the unit; and the
+// "length" they give.
 void SetStringContent(KxObjectBase* o, const char* text) {
   auto* units = new C_UTF16String(text);
   RValue owned = JS_PointerValue(units);
   owned.flags = RVALUE_FLAG_OWNS_OBJECT;
   JS_SetOwn(o, "[[PrimitiveValue_UTF16]]", &owned, 0);
+  // The new object holds only internal names so far: the index names are added without a search.
+  char name[16];
+  for (int32_t i = 0; i < units->count; ++i) {
+    std::snprintf(name, sizeof name, "%d", int(i));
+    VariableNode* node = VariableNode_NewByName(name);
+    node->value = JS_Undefined();
+    node->value.flags = PROP_ALL;
+    o->m_varList->Add(node);
+  }
   const RValue length = RValue_MakeReal(units->count);
   JS_SetOwn(o, "length", &length, 0);
 }
@@ -64,8 +78,6 @@ void JS_NewStringObject(RValue& result, CInstance*, CInstance*, int32_t argCount
     }
   }
   SetPrimitive(o, text);
-  // The index names ("0", "1", ...) are answered by the String objects' own lookup and listed by
-  // the property iteration from the UTF-16 copy, rather than stored one property per unit.
   SetStringContent(o, JS_TextOf(&text));
   RValue_Free(&text);
 }

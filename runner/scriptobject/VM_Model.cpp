@@ -25,44 +25,109 @@ RValue ValueOf(const RValue* item, uint32_t type) {
   return v;
 }
 
-const char* Symbol(uint32_t op) {
+double Real(const RValue& v) { return v.Kind() == KIND_REAL ? v.val : NAN; }
+
+// What an operator of the model says about its operands: an unset left or right operand (a
+// ReferenceError), and a left or right operand that does not convert to a number (a TypeError), in
+// mode 1 and in mode 2.
+struct OperatorTexts {
+  const char* unsetLeft[2];
+  const char* unsetRight[2];
+  const char* left[2];
+  const char* right[2];
+};
+
+const OperatorTexts* TextsOf(uint32_t op) {
+  static const OperatorTexts kMul = {
+      {"could not find lhs variable on multiply", "could not find lhs variable on multiply"},
+      {"could not find lhs variable on multiply", "could not find lhs variable on multiply"},
+      {"Could not convert left-hand-side of '*' operator to a number",
+       "Could not convert left-hand-side of '*' operator to a number"},
+      {"Could not convert right-hand-side of '*' operator to a number",
+       "Could not convert right-hand-side of '*' operator to a number"}};
+  static const OperatorTexts kDiv = {{"could not find lhs variable on div", "could not find lhs variable on div"},
+                                     {"could not find lhs variable on div", "could not find lhs variable on div"},
+                                     {kMul.left[0], kMul.left[0]},
+                                     {kMul.right[0], kMul.right[0]}};
+  static const OperatorTexts kMod = {{"could not find lhs variable on mod", "could not find lhs variable on mod"},
+                                     {"could not find lhs variable on mod", "could not find lhs variable on mod"},
+                                     {"Could not convert left-hand-side of '%' operator to a number",
+                                      "Could not convert left-hand-side of '%' operator to a number"},
+                                     {"Could not convert right-hand-side of '%' operator to a number",
+                                      "Could not convert right-hand-side of '%' operator to a number"}};
+  static const OperatorTexts kAdd = {
+      {"could not find variable before '+' operator", "could not find variable before '+'"},
+      {"could not find variable after '+' operator", "could not find variable after '+'"},
+      {"Could not convert left-hand-side of add operator to a number",
+       "Could not convert left-hand-side of add operator to a number # 2"},
+      {"Could not convert right-hand-side of add operator to a number",
+       "Could not convert right-hand-side of add operator to a number # 2"}};
+  static const OperatorTexts kSub = {{"could not find variable before '-'", "could not find variable before '-'"},
+                                     {"could not find variable after '-'", "could not find variable after '-'"},
+                                     {"Could not convert left-hand-side of subtraction operator to a number",
+                                      "Could not convert left-hand-side of subtraction operator to a number"},
+                                     {"Could not convert right-hand-side of subtraction operator to a number",
+                                      "Could not convert right-hand-side of subtraction operator to a number"}};
+  static const OperatorTexts kAnd = {
+      {"could not find variable before '&'", "could not find variable before '&'"},
+      {"could not find variable after '&'", "could not find variable after '&'"},
+      {"DoAdd - could not convert lhs expr to a number", "DoAdd - could not convert lhs expr to a number"},
+      {"DoAdd - could not convert rhs expr to a number", "DoAdd - could not convert rhs expr to a number"}};
+  static const OperatorTexts kOr = {
+      {"could not find variable before '|'", "could not find variable before '|'"},
+      {"could not find variable after '|'", "could not find variable after '|'"},
+      {"DoOr - could not convert lhs expr to a number", "DoOr - could not convert lhs expr to a number"},
+      {"DoOr - could not convert rhs expr to a number", "DoOr - could not convert rhs expr to a number"}};
+  static const OperatorTexts kXor = {
+      {"could not find variable before '^'", "could not find variable before '^'"},
+      {"could not find variable after '^'", "could not find variable after '^'"},
+      {"DoXor - could not convert lhs expr to a number", "DoXor - could not convert lhs expr to a number"},
+      {"DoXor - could not convert rhs expr to a number", "DoXor - could not convert rhs expr to a number"}};
+  static const OperatorTexts kShl = {{"could not find variable before '<<'", "could not find variable before '<<'"},
+                                     {"could not find variable after '<<'", "could not find variable after '<<'"},
+                                     {kOr.left[0], kOr.left[0]},
+                                     {kOr.right[0], kOr.right[0]}};
+  // The two conversion paths of '>>' (modes 1 and 2) carry their number.
+  static const OperatorTexts kShr = {
+      {"could not find variable before '>>'", "could not find variable before '>>'"},
+      {"could not find variable after '>>'", "could not find variable after '>>'"},
+      {"DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert lhs expr to a number #2"},
+      {"DoOr - could not convert rhs expr to a number #1", "DoOr - could not convert rhs expr to a number #2"}};
   switch (op) {
     case OP_MUL:
-      return "*";
+      return &kMul;
     case OP_DIV:
-      return "/";
+      return &kDiv;
     case OP_MOD:
-      return "%";
+      return &kMod;
     case OP_ADD:
-      return "+";
+      return &kAdd;
     case OP_SUB:
-      return "-";
+      return &kSub;
     case OP_AND:
-      return "&";
+      return &kAnd;
     case OP_OR:
-      return "|";
+      return &kOr;
     case OP_XOR:
-      return "^";
+      return &kXor;
     case OP_SHL:
-      return "<<";
+      return &kShl;
     case OP_SHR:
-      return ">>";
+      return &kShr;
     default:
-      return "?";
+      return nullptr;
   }
 }
 
-double Real(const RValue& v) { return v.Kind() == KIND_REAL ? v.val : NAN; }
-
-// ToNumber of both operands (TypeError when one does not convert); JS_DONE with the numbers.
-JSResult Numbers(const RValue* a, const RValue* b, double* x, double* y, uint32_t op) {
+// ToNumber of the left and then the right operand; a TypeError with the operator's text for the
+// side that does not convert. JS_DONE with the numbers.
+JSResult Numbers(const RValue* a, const RValue* b, double* x, double* y, const OperatorTexts& texts, int mode) {
   RValue na = JS_Unset(), nb = JS_Unset();
   JSResult r = JS_ToNumber(&na, a);
-  if (r == JS_DONE) r = JS_ToNumber(&nb, b);
-  if (r == JS_FAILED) {
-    char message[128];
-    std::snprintf(message, sizeof message, "Could not convert an operand of '%s' to a number", Symbol(op));
-    JS_ThrowTypeError(message);
+  if (r == JS_FAILED) JS_ThrowTypeError(texts.left[mode]);
+  if (r == JS_DONE) {
+    r = JS_ToNumber(&nb, b);
+    if (r == JS_FAILED) JS_ThrowTypeError(texts.right[mode]);
   }
   *x = Real(na);
   *y = Real(nb);
@@ -80,43 +145,54 @@ int32_t Word32(double d, bool isSigned) {
   return int32_t(uint32_t(int64_t(out.val)));
 }
 
+// Addition in mode 1: strings join when either primitive is one, numbers add otherwise.
+void AddValues(const RValue& left, const RValue& right, const OperatorTexts& texts, RValue* result) {
+  RValue pa = JS_Unset(), pb = JS_Unset();
+  JSResult r = JS_ToPrimitive(&pa, &left, -1);
+  if (r == JS_FAILED) JS_ThrowTypeError("Could not convert left-hand-side of add operator to a primitive");
+  if (r == JS_DONE) {
+    r = JS_ToPrimitive(&pb, &right, -1);
+    if (r == JS_FAILED) JS_ThrowTypeError("Could not convert right-hand-side of add operator to a primitive");
+  }
+  if (r == JS_DONE && (pa.Kind() == KIND_STRING || pb.Kind() == KIND_STRING)) {
+    RValue sa = JS_Unset(), sb = JS_Unset();
+    JS_ToString(&sa, &pa);
+    JS_ToString(&sb, &pb);
+    const char* a = sa.Kind() == KIND_STRING && sa.str && sa.str->text ? sa.str->text : "";
+    const char* b = sb.Kind() == KIND_STRING && sb.str && sb.str->text ? sb.str->text : "";
+    const size_t la = std::strlen(a), lb = std::strlen(b);
+    StringRecord* s = VM_NewStringOfLength(la + lb);
+    std::memcpy(s->text, a, la);
+    std::memcpy(s->text + la, b, lb);
+    VM_PutString(result, s);
+    RValue_Free(&sa);
+    RValue_Free(&sb);
+  } else if (r == JS_DONE) {
+    double x = 0, y = 0;
+    if (Numbers(&pa, &pb, &x, &y, texts, 0) == JS_DONE) VM_PutReal(result, x + y);
+  }
+  RValue_Free(&pa);
+  RValue_Free(&pb);
+}
+
 // A binary operator in mode 1 or 2: left below, right on top; the result replaces both.
 RValue* Binary(uint32_t word, RValue* sp, VMFrame* f) {
   const uint32_t op = VM_Opcode(word);
+  const int mode = (VM_Mode(word) & 0xF) == 1 ? 0 : 1;  // the texts of mode 1, or of mode 2 and above
   const RValue right = ValueOf(sp, VM_Type1(word)), left = ValueOf(sp + 1, VM_Type2(word));
   RValue result = JS_Unset();
-  if (left.Kind() == KIND_UNSET || right.Kind() == KIND_UNSET) {
-    char message[128];
-    std::snprintf(message, sizeof message, "could not find variable %s '%s'",
-                  left.Kind() == KIND_UNSET ? "before" : "after", Symbol(op));
-    JS_ThrowReferenceError(message);
-  } else if (op == OP_ADD && (VM_Mode(word) & 0xF) == 1) {
-    RValue pa = JS_Unset(), pb = JS_Unset();
-    JSResult r = JS_ToPrimitive(&pa, &left, -1);
-    if (r == JS_DONE) r = JS_ToPrimitive(&pb, &right, -1);
-    if (r == JS_FAILED) JS_ThrowTypeError("Could not convert an operand of add operator to a primitive");
-    if (r == JS_DONE && (pa.Kind() == KIND_STRING || pb.Kind() == KIND_STRING)) {
-      RValue sa = JS_Unset(), sb = JS_Unset();
-      JS_ToString(&sa, &pa);
-      JS_ToString(&sb, &pb);
-      const char* a = sa.Kind() == KIND_STRING && sa.str && sa.str->text ? sa.str->text : "";
-      const char* b = sb.Kind() == KIND_STRING && sb.str && sb.str->text ? sb.str->text : "";
-      const size_t la = std::strlen(a), lb = std::strlen(b);
-      StringRecord* s = VM_NewStringOfLength(la + lb);
-      std::memcpy(s->text, a, la);
-      std::memcpy(s->text + la, b, lb);
-      VM_PutString(&result, s);
-      RValue_Free(&sa);
-      RValue_Free(&sb);
-    } else if (r == JS_DONE) {
-      double x = 0, y = 0;
-      if (Numbers(&pa, &pb, &x, &y, op) == JS_DONE) VM_PutReal(&result, x + y);
-    }
-    RValue_Free(&pa);
-    RValue_Free(&pb);
+  const OperatorTexts* texts = TextsOf(op);
+  if (!texts) {
+    VM_Error(f, "the script object model has no mode %u for this operator", VM_Mode(word));
+  } else if (right.Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError(texts->unsetRight[mode]);
+  } else if (left.Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError(texts->unsetLeft[mode]);
+  } else if (op == OP_ADD && mode == 0) {
+    AddValues(left, right, *texts, &result);
   } else {
     double x = 0, y = 0;
-    if (Numbers(&left, &right, &x, &y, op) == JS_DONE) {
+    if (Numbers(&left, &right, &x, &y, *texts, mode) == JS_DONE) {
       switch (op) {
         case OP_ADD:
           VM_PutReal(&result, x + y);
@@ -145,11 +221,8 @@ RValue* Binary(uint32_t word, RValue* sp, VMFrame* f) {
         case OP_SHL:
           VM_PutReal(&result, double(int32_t(uint32_t(Word32(x, true)) << (uint32_t(Word32(y, false)) & 31))));
           break;
-        case OP_SHR:
+        default:  // OP_SHR
           VM_PutReal(&result, double(Word32(x, true) >> (uint32_t(Word32(y, false)) & 31)));
-          break;
-        default:
-          VM_Error(f, "the script object model has no mode %u for this operator", VM_Mode(word));
           break;
       }
     }
@@ -165,13 +238,20 @@ RValue* Binary(uint32_t word, RValue* sp, VMFrame* f) {
 // Neg and Not in their model modes, and Conv's bits 8 and 9: the operand is replaced.
 RValue* Unary(uint32_t word, RValue* sp, VMFrame*) {
   const uint32_t op = VM_Opcode(word);
+  const bool mode1 = (VM_Mode(word) & 0xF) == 1;
   const RValue operand = ValueOf(sp, VM_Type1(word));
   RValue result;
   VM_PutUndefined(&result);
   if (operand.Kind() == KIND_UNSET) {
-    JS_ThrowReferenceError(op == OP_CONV ? "could not find lhs variable on conv"
-                                         : "could not find lhs variable in unary");
-  } else if ((op == OP_NOT && (VM_Mode(word) & 0xF) == 1) || (op == OP_CONV && (word & 0x100))) {
+    if (op == OP_CONV)
+      JS_ThrowReferenceError("could not find lhs variable on conv");
+    else if (op == OP_NOT)
+      JS_ThrowReferenceError(mode1 ? "could not find lhs variable in logical not"
+                                   : "could not find lhs variable in binary not");
+    else
+      JS_ThrowReferenceError(mode1 ? "could not find lhs variable in unary-"
+                                   : "could not find lhs variable in unary - #2");
+  } else if ((op == OP_NOT && mode1) || (op == OP_CONV && (word & 0x100))) {
     const bool b = JS_ToBoolean(&operand);
     if (op == OP_NOT)
       VM_PutInt(&result, b ? 0 : 1);
@@ -179,7 +259,11 @@ RValue* Unary(uint32_t word, RValue* sp, VMFrame*) {
       VM_PutInt(&result, b ? 1 : 0);
   } else {
     RValue n = JS_Unset();
-    if (JS_ToNumber(&n, &operand) == JS_FAILED) JS_ThrowTypeError("could not convert expr to a number");
+    if (JS_ToNumber(&n, &operand) == JS_FAILED) {
+      JS_ThrowTypeError(op == OP_CONV  ? "DoConv - could not convert expr to a number"
+                        : op == OP_NOT ? "Unary ~ could not convert expr to a number"
+                                       : "Unary - could not convert expr to a number");
+    }
     const double d = Real(n);
     if (op == OP_NEG)
       VM_PutReal(&result, -d);

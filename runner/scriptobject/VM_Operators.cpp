@@ -265,7 +265,8 @@ RValue* Binary(Op op, uint32_t word, RValue* sp, VMFrame* f) {
     VM_PutReal(sp + 1, op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y);
     return sp + 1;
   }
-  if (VM_Mode(word) & 0xF) {
+  // Rem has no mode of the script object model: its integer quotient whatever the mode.
+  if ((VM_Mode(word) & 0xF) && op != Op::Rem) {
     if (g_VMModelOperator) return g_VMModelOperator(word, sp, f);
     VM_Error(f, "%s :: the script object model is not available", Info(op).name ? Info(op).name : "DoMul");
     return sp;

@@ -15,10 +15,11 @@ struct AudioMemoryOgg {
 ov_callbacks AudioOgg_MemoryCallbacks();
 
 struct AudioAsset;
-// Opens the decoder over a sound's Ogg data: its file for streamed sounds and streams (found in
-// the program folder when its path is not resolved yet), else its bytes in memory through the
-// reader, which must live as long as the decoder. 0, or the decoder's error (OV_EREAD when there
-// is nothing to open).
+// Opens the decoder over a sound's Ogg data: the file of its resolved path for streamed sounds and
+// streams, else its bytes in memory through the reader, which must live as long as the decoder.
+// 0, kOggFileNotOpened when the file cannot be opened (or no path is resolved yet), or the
+// decoder's error (OV_EREAD when there is nothing in memory to open).
+constexpr int kOggFileNotOpened = 1;
 int AudioOgg_Open(const AudioAsset* asset, OggVorbis_File* file, AudioMemoryOgg* memory);
 
 // The decoding thread's messages, printed by the main thread's frame: "(n): " and the text, n

@@ -3,7 +3,12 @@
 // device buffers queued on its voice's source; one decoding thread refills them (and mixes the
 // sync groups), waking at least every 10 ms and sleeping in between. The main thread starts,
 // seeks and ends channels, and its frame ends the channels whose voice stopped or whose sound ran
-// out and prints what the thread had to say. Suspending the audio parks the thread.
+// out and prints what the decoding had to say. Suspending the audio parks the thread.
+//
+// The channels are numbered by their voice's source as four decoding threads would share them
+// (thread t serving the channels t, t + 4, ...): the messages of a channel carry the number of its
+// share, "(t): ", and suspending names every share that has played, as those threads would. One
+// thread serves them all, which keeps the decoding of every channel in one place.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -27,6 +32,7 @@ namespace {
 constexpr int kBuffers = 4;
 constexpr int32_t kFramesPerBuffer = 4096;
 constexpr int kWakeMs = 10;
+constexpr int kShares = 4;  // the decoding threads the channels are numbered for
 
 struct StreamChannel {
   AudioVoice* voice = nullptr;
@@ -37,6 +43,8 @@ struct StreamChannel {
   OggVorbis_File file{};
   AudioMemoryOgg memory{};
   int32_t format = 0, rate = 0, channels = 0;
+  int32_t share = 0;    // the channel's source modulo the shares: the number of its messages
+  bool opened = false;  // the decoder holds the sound (a channel whose open failed only ends)
   bool loop = false;
   bool ended = false;        // the decoder reached the end of a sound that does not loop
   bool finished = false;     // and the source has played everything queued
@@ -44,10 +52,11 @@ struct StreamChannel {
   int32_t frames[kBuffers] = {};
 };
 
-Mutex* g_lock = nullptr;  // guards g_channels and g_text while the decoding thread runs
+Mutex* g_lock = nullptr;  // guards g_channels, g_text and g_sharesUsed while the decoding thread runs
 std::vector<std::unique_ptr<StreamChannel>> g_channels;
 Thread* g_decoder = nullptr;
-AudioThreadText g_text;
+AudioThreadText g_text[kShares];
+uint32_t g_sharesUsed = 0;  // bit t: a channel of share t has played since the streams last ended
 // Set by Audio_Suspend; the thread notes that it saw it and touches nothing until it is cleared.
 std::atomic<bool> g_suspend{false}, g_suspendSeen{false};
 
@@ -73,14 +82,14 @@ bool Fill(StreamChannel& c, int i) {
     if (n == OV_HOLE) continue;
     if (n < 0) {
       // A damaged stream: what this step read is dropped.
-      g_text.Add("ov_read error: %ld\n", n);
+      g_text[c.share].Add("ov_read error: %ld\n", n);
       got = 0;
       break;
     }
     // The end: a looping sound starts again, once per buffer at most.
     if (!c.loop) break;
     if (const int e = ov_raw_seek(&c.file, 0); e != 0) {
-      g_text.Add("ov_raw_seek error %d\n", e);
+      g_text[c.share].Add("ov_raw_seek error %d\n", e);
       break;
     }
     if (got == 0) {
@@ -136,7 +145,7 @@ void StartDecoder() {
   if (g_decoder) return;
   g_decoder = Thread::Create();
   if (!g_decoder->Start(DecoderThread, nullptr)) {
-    DebugConsole->Output("Audio: the stream decoding thread did not start\n");
+    DebugConsole->Output("Error %d creating ogg thread\n", g_decoder->startError);
     Thread::StopAndDelete(g_decoder);
     g_decoder = nullptr;
   }
@@ -158,6 +167,7 @@ void FillAll(StreamChannel& c) {
 }
 
 void Close(StreamChannel& c) {
+  if (!c.opened) return;
   alSourceStop(c.source);
   UnqueueAll(c.source);
   alSourcei(c.source, AL_BUFFER, 0);
@@ -165,15 +175,25 @@ void Close(StreamChannel& c) {
   ov_clear(&c.file);
 }
 
-// Opens the Ogg data of a sound for a channel; false, with a console line, when it cannot play.
+// Opens the Ogg data of a sound for a channel; false, with the channel's message, when it cannot
+// play.
 bool Open(const AudioAsset* a, StreamChannel& c) {
-  if (const int e = AudioOgg_Open(a, &c.file, &c.memory); e != 0) {
-    DebugConsole->Output("Error %d opening ogg stream for %s\n", e, a->fileName.c_str());
+  AudioThreadText& text = g_text[c.share];
+  const int e = AudioOgg_Open(a, &c.file, &c.memory);
+  if (e == kOggFileNotOpened) {
+    text.Add("Could not open Ogg file %s\n", a->resolvedPath.c_str());
+    return false;
+  }
+  if (e != 0) {
+    if (a->streamed)
+      text.Add("ov_open error %d\n", e);
+    else
+      text.Add("ov_open_callbacks error %d\n", e);
     return false;
   }
   const vorbis_info* info = ov_info(&c.file, -1);
   if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1) {
-    DebugConsole->Output("Audio: %s has a channel layout streaming cannot play\n", a->fileName.c_str());
+    text.Add("%s has a channel layout streaming cannot play\n", a->fileName.c_str());
     ov_clear(&c.file);
     return false;
   }
@@ -202,21 +222,39 @@ StreamChannel* ChannelOf(const AudioVoice* voice) {
 }  // namespace
 
 bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play) {
+  // A sound streamed from a file finds its file in the game's folder on its first play.
+  if (asset->streamed && asset->resolvedPath.empty() && LoadSave_BundleFileExists(asset->fileName.c_str()))
+    asset->resolvedPath = LoadSave_BundlePath(asset->fileName.c_str());
+  if (asset->streamed && asset->resolvedPath.empty()) {
+    DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", asset->fileName.c_str());
+    return false;
+  }
   auto c = std::make_unique<StreamChannel>();
-  if (!Open(asset, *c)) return false;
   c->voice = voice;
   c->voiceId = voice->id;
   c->loop = voice->loop;
+  c->share = std::max(voice->slot, 0) % kShares;
+  MutexLock lock(Lock());
+  g_sharesUsed |= 1u << c->share;
+  // A sound that cannot be opened still starts its voice: the channel ends at once, and the next
+  // audio frame prints why and lets the voice go.
+  if (!Open(asset, *c)) {
+    c->ended = c->finished = true;
+    g_channels.push_back(std::move(c));
+    return true;
+  }
+  c->opened = true;
   c->source = AudioVoice_Source(voice);
   alSourceStop(c->source);
   alSourcei(c->source, AL_BUFFER, 0);
+  if (const int32_t e = alGetError()) g_text[c->share].Add("AL Error %x detaching buffer", unsigned(e));
   alSourcei(c->source, AL_LOOPING, 0);
+  if (const int32_t e = alGetError()) g_text[c->share].Add("AL Error %x set looping to false", unsigned(e));
   alGenBuffers(kBuffers, c->buffers);
   if (asset->startOffset > 0.0f) SeekTo(*c, asset->startOffset);
   FillAll(*c);
   alListenerMask(voice->listenerMask);
   if (play) alSourcePlay(c->source);
-  MutexLock lock(Lock());
   g_channels.push_back(std::move(c));
   StartDecoder();
   return true;
@@ -225,7 +263,7 @@ bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play) {
 void Audio_SeekStream(AudioVoice* voice, float seconds) {
   MutexLock lock(Lock());
   StreamChannel* c = ChannelOf(voice);
-  if (!c) return;
+  if (!c || !c->opened) return;
   int32_t state = AL_INITIAL;
   alGetSourcei(c->source, AL_SOURCE_STATE, &state);
   alSourceStop(c->source);
@@ -248,14 +286,18 @@ void Audio_Suspend() {
   DebugConsole->Output("Suspending Audio...\n");
   g_suspend = true;
   bool running;
+  uint32_t shares;
   {
     MutexLock lock(Lock());
     running = g_decoder != nullptr;
+    shares = g_sharesUsed;
   }
   // The thread notes the flag within one of its periods; a thread that does not (it is gone) is
   // not waited for longer than a second.
   for (int waited = 0; running && !g_suspendSeen.load() && waited < 1000; ++waited) Thread_Sleep(1);
-  if (running) DebugConsole->Output("Ogg thread %d suspended\n", 0);
+  if (running)
+    for (int t = 0; t < kShares; ++t)
+      if (shares & (1u << t)) DebugConsole->Output("Ogg thread %d suspended\n", t);
   g_Audio.suspended = true;
   DebugConsole->Output("Audio Suspended\n");
 }
@@ -278,7 +320,7 @@ void Audio_UpdateStreams() {
   std::vector<std::unique_ptr<StreamChannel>> gone;
   {
     MutexLock lock(Lock());
-    g_text.Print(0);
+    for (int t = 0; t < kShares; ++t) g_text[t].Print(t);
     for (auto& c : g_channels) {
       AudioVoice* v = c->voice;
       const bool stopped = !v->active || v->id != c->voiceId || v->stopRequested;
@@ -314,9 +356,10 @@ void Audio_StopStreamThread() {
 
 void Audio_StopStreams() {
   Audio_StopStreamThread();
-  g_text.Print(0);
+  for (int t = 0; t < kShares; ++t) g_text[t].Print(t);
   for (auto& c : g_channels) Close(*c);
   g_channels.clear();
+  g_sharesUsed = 0;
 }
 
 int32_t Audio_CreateStream(const char* name) {
@@ -385,6 +428,14 @@ float Audio_StreamPosition(const AudioVoice* voice) {
 
 void AudioAsset_ReadInfo(AudioAsset* asset) {
   if (!asset || !asset->StreamKind()) return;
+  if (asset->streamed && asset->resolvedPath.empty()) {
+    const std::string mapped = LoadSave_BundlePath(asset->fileName.c_str());
+    if (!LoadSave_BundleFileExists(asset->fileName.c_str())) {
+      DebugConsole->Output("can't find file for %s at %s\n", asset->fileName.c_str(), mapped.c_str());
+      return;
+    }
+    asset->resolvedPath = mapped;
+  }
   OggVorbis_File file{};
   AudioMemoryOgg memory{};
   if (AudioOgg_Open(asset, &file, &memory) != 0) return;
@@ -400,8 +451,13 @@ void AudioAsset_ReadInfo(AudioAsset* asset) {
 
 int AudioOgg_Open(const AudioAsset* a, OggVorbis_File* file, AudioMemoryOgg* memory) {
   if (a->streamed) {
-    const std::string path = a->resolvedPath.empty() ? LoadSave_BundlePath(a->fileName.c_str()) : a->resolvedPath;
-    return path.empty() ? OV_EREAD : ov_fopen(path.c_str(), file);
+    if (a->resolvedPath.empty()) return kOggFileNotOpened;
+    FILE* f = std::fopen(a->resolvedPath.c_str(), "rb");
+    if (!f) return kOggFileNotOpened;
+    // The decoder owns the file once it is open; a refused file is closed here.
+    const int e = ov_open(f, file, nullptr, 0);
+    if (e != 0) std::fclose(f);
+    return e;
   }
   if (!a->compressedData || a->compressedSize == 0) return OV_EREAD;
   *memory = {a->compressedData, a->compressedSize, 0};

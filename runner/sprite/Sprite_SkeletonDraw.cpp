@@ -281,8 +281,9 @@ void Skeleton_DrawAtTime(CSprite* sprite, const char* animation, const char* ski
   const skeleton::Animation* a = state->TrackAnimation(0);
   const double count = state->FrameCount(Sprite_SkeletonFrameRate());
   double frame = a && a->duration > 0 ? std::trunc(seconds / double(a->duration) * count + 0.5) : 0.0;
-  // Only the frame modulo the count matters; a time that is not a number shows frame 0.
-  frame = std::isfinite(frame) ? std::fmod(frame, count) : 0.0;
+  // Only the frame modulo the count matters; a time that is not a number, or an animation without
+  // frames, shows frame 0.
+  frame = std::isfinite(frame) && count > 0 ? std::fmod(frame, count) : 0.0;
   if (frame < 0) frame += count;
   SkeletonPose at = pose;
   at.frame = int32_t(frame);

@@ -387,9 +387,11 @@ void Instance::UpdateWorldTransform() {
 
 int32_t Instance::FrameCount(float fps) const {
   const Animation* a = TrackAnimation(0);
-  if (!a) return 1;
+  if (!a) return 0;
+  // An animation shorter than half a frame has none; one too long for a count has the largest.
   const double f = std::trunc(double(fps) * a->duration + 0.5);
-  return f >= 1 && f < 2147483647.0 ? int32_t(f) : 1;
+  if (!(f >= 1)) return 0;
+  return f < 2147483647.0 ? int32_t(f) : 2147483647;
 }
 
 void Instance::Pose(int32_t frame, float fps, float px, float py, float xscale, float yscale, float angle,

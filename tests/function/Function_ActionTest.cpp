@@ -18,6 +18,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_Action.h"
 #include "function/Function_ActionParts.h"
+#include "function/Function_HighScore.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"
 #include "motion/Motion_Planner.h"
@@ -499,6 +500,19 @@ TEST_F(Actions, ReplacingNeedsTheResourceAndTheFile) {
     EXPECT_TRUE(call(c.action, args).Reported(c.report)) << c.action;
   }
   EXPECT_EQ(Sprite_Data(kBoxSprite)->width, 16);
+}
+
+// No video player here: every video builtin says so instead of passing silently, and the action
+// still keeps the window flags it was given.
+TEST_F(Actions, VideosThatCannotBeShownAreReported) {
+  g_Splash.fullScreen = false;
+  BuiltinCall action = call("action_show_video", {"intro.mp4", 1, 0});
+  EXPECT_TRUE(action.Reported("Video file not found (or name too long).")) << action.Describe();
+  EXPECT_TRUE(g_Splash.fullScreen);
+  EXPECT_FALSE(g_Splash.mainWindow);
+  EXPECT_TRUE(call("show_video", {"intro.mp4", 0, 1}).Reported("Video file not found (or name too long)."));
+  EXPECT_TRUE(g_Splash.mainWindow);
+  EXPECT_TRUE(call("splash_show_video", {"intro.mp4", 1}).Reported("Video file not found (or name too long)."));
 }
 
 // ---- Control, code and score ----

@@ -13,6 +13,7 @@
 #include "../sprite/SpriteTestSupport.h"
 #include "Iospack_Image.h"
 #include "Iospack_Sprites.h"
+#include "code/Code_Function.h"
 #include "function/Function_Graphics.h"
 #include "graphics/Graphics_Primitive.h"
 #include "object/ObjectTestFixture.h"
@@ -98,6 +99,12 @@ TEST_F(SkeletonBuiltins, AnimationsOnTracks) {
 }
 
 TEST_F(SkeletonBuiltins, SkinsAndAttachments) {
+  // The skin and attachment queries are registered for two arguments, whatever they read.
+  for (const char* name : {"skeleton_skin_set", "skeleton_skin_get", "skeleton_attachment_get"}) {
+    int32_t id = -1;
+    ASSERT_TRUE(Builtin_FindId(name, &id)) << name;
+    EXPECT_EQ(Builtin_ArgCount(id), 2) << name;
+  }
   EXPECT_EQ(As("skeleton_skin_get").Text(), "default");
   EXPECT_EQ(As("skeleton_skin_set", {"alt"}).Real(), 1);
   EXPECT_EQ(As("skeleton_skin_get").Text(), "alt");

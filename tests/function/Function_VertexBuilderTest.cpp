@@ -258,6 +258,90 @@ TEST_F(VertexBuilder, BuffersMadeFromBinaryBuffers) {
   call("buffer_delete", {bytes});
 }
 
+// Binary buffers made from, and filled with, the vertices of a vertex buffer, and the checks in order.
+TEST_F(VertexBuilder, BinaryBuffersTakeTheVerticesOfAVertexBuffer) {
+  const int32_t b = NewBuffer();
+  call("vertex_begin", {b, format});
+  for (int i = 0; i < 50; ++i) Vertex(b, i, 0);
+  call("vertex_end", {b});
+
+  BuiltinCall whole = call("buffer_create_from_vertex_buffer", {b, 1, 1});
+  ASSERT_TRUE(whole.Quiet()) << whole.Describe();
+  EXPECT_EQ(call("buffer_get_size", {whole.Real()}).Real(), 50.0 * 20);
+  EXPECT_EQ(call("buffer_peek", {whole.Real(), 20, 8}).Real(), 1.0);  // vertex 1's x (buffer_f32)
+  // From vertex 10, 100 asked of 50: the 40 that remain.
+  BuiltinCall part = call("buffer_create_from_vertex_buffer_ext", {b, 0, 4, 10, 100});
+  ASSERT_TRUE(part.Quiet()) << part.Describe();
+  EXPECT_EQ(call("buffer_get_size", {part.Real()}).Real(), 40.0 * 20);
+  EXPECT_EQ(call("buffer_peek", {part.Real(), 0, 8}).Real(), 10.0);
+  // Copied into a grow buffer at an offset: it grows to hold them.
+  const int32_t grow = int32_t(call("buffer_create", {8, 1, 1}).Real());
+  EXPECT_TRUE(call("buffer_copy_from_vertex_buffer", {b, 2, 3, grow, 8}).Quiet());
+  EXPECT_EQ(call("buffer_get_size", {grow}).Real(), 8.0 + 3 * 20);
+  EXPECT_EQ(call("buffer_peek", {grow, 8 + 20, 8}).Real(), 3.0);
+
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    const char* report;
+  };
+  const int32_t unwritten = NewBuffer();
+  const int32_t frozen = NewBuffer();
+  call("vertex_begin", {frozen, format});
+  Vertex(frozen, 0, 0);
+  call("vertex_end", {frozen});
+  call("vertex_freeze", {frozen});
+  std::vector<Case> cases;
+  cases.push_back({"buffer_create_from_vertex_buffer",
+                   {99, 1, 1},
+                   "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."});
+  cases.push_back({"buffer_create_from_vertex_buffer_ext",
+                   {99, 1, 1, 0, 1},
+                   "buffer_create_from_vertex_buffer_ext: Specified vertex buffer doesn't exist."});
+  cases.push_back({"buffer_copy_from_vertex_buffer",
+                   {99, 0, 1, double(grow), 0},
+                   "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"});
+  cases.push_back({"buffer_create_from_vertex_buffer",
+                   {double(unwritten), 1, 1},
+                   "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer."});
+  cases.push_back({"buffer_copy_from_vertex_buffer",
+                   {double(unwritten), 0, 1, double(grow), 0},
+                   "buffer_copy_from_vertex_buffer: Can't copy from empty vertex buffer."});
+  if (VertexBuffer_Get(frozen)->frozen) {
+    cases.push_back({"buffer_create_from_vertex_buffer",
+                     {double(frozen), 1, 1},
+                     "buffer_create_from_vertex_buffer: Can't create buffer from frozen vertex buffer."});
+    cases.push_back({"buffer_copy_from_vertex_buffer",
+                     {double(frozen), 0, 1, double(grow), 0},
+                     "buffer_copy_from_vertex_buffer: Can't copy from frozen vertex buffer."});
+  }
+  cases.push_back({"buffer_create_from_vertex_buffer",
+                   {double(b), 1, 0},
+                   "buffer_create_from_vertex_buffer: Illegal alignment size"});
+  cases.push_back({"buffer_create_from_vertex_buffer_ext",
+                   {double(b), 1, 2048, 0, 1},
+                   "buffer_create_from_vertex_buffer_ext: Illegal alignment size"});
+  cases.push_back({"buffer_create_from_vertex_buffer_ext",
+                   {double(b), 1, 1, 0, 0},
+                   "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid."});
+  cases.push_back({"buffer_create_from_vertex_buffer_ext",
+                   {double(b), 1, 1, 50, 1},
+                   "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."});
+  cases.push_back({"buffer_copy_from_vertex_buffer",
+                   {double(b), -1, 1, double(grow), 0},
+                   "buffer_copy_from_vertex_buffer: Specified start vertex out of range."});
+  cases.push_back({"buffer_copy_from_vertex_buffer",
+                   {double(b), 0, 1, 99, 0},
+                   "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"});
+  for (const Case& c : cases) {
+    BuiltinCall r = callReals(c.name, c.args);
+    EXPECT_TRUE(r.Reported(c.report)) << c.report << "\n" << r.Describe();
+    if (std::string(c.name) != "buffer_copy_from_vertex_buffer") EXPECT_EQ(r.Real(), -1.0) << c.report;
+  }
+  EXPECT_EQ(call("buffer_get_size", {grow}).Real(), 8.0 + 3 * 20);  // the refused copies wrote nothing
+  for (double i : {whole.Real(), part.Real(), double(grow)}) call("buffer_delete", {i});
+}
+
 TEST_F(VertexBuilder, TheSetsSwapWithTheValidationMode) {
   const int32_t b = NewBuffer();
   Builtin_SelectValidating(false);

@@ -15,6 +15,7 @@
 #include "io/IO_Dialog.h"
 #include "option/Option_Ini.h"
 #include "io/IO_InputQuery.h"
+#include "graphics/Graphics_Window.h"
 #include "run/Run_Engine.h"
 #include "platform/Platform_Shell.h"
 #include "run/Run_State.h"
@@ -129,7 +130,7 @@ TEST(DialogLayout, WindowTextAndButtonsFollowTheRenderSize) {
 }
 
 TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
-  // 64 x 64: the panel is (16, 16, 32, 32) and its one button (24, 8, 16, 20).
+  // 64 x 64: the panel is (16, 16, 32, 32) and its one button (24, 8, 16, 20), which Return presses.
   Dialog_SetAnswerHook(RecordAndLetPass);
   DialogPanel panel;
   panel.buttons[0] = "x";
@@ -140,9 +141,8 @@ TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
     bool down;
     std::vector<uint8_t> button;
   } cases[] = {
-      {"away", 60, 60, false, {64, 64, 64, 255}},
-      // The colour call (192, 192, 255) puts its first value in the blue position.
-      {"over", 30, 20, false, {255, 192, 192, 255}},
+      {"away", 60, 60, false, {48, 120, 192, 255}},
+      {"over", 30, 20, false, {192, 192, 255, 255}},
       {"pressed over", 30, 20, true, {192, 192, 192, 255}},
   };
   for (const auto& c : cases) {
@@ -152,8 +152,8 @@ TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
     Frame();
     Dialog_Draw();
     EXPECT_EQ(Pixel(25, 26), c.button) << c.what;
-    EXPECT_EQ(Pixel(24, 20), drawtest::kBlack) << c.what << ": the outline";
-    EXPECT_EQ(Pixel(18, 45), std::vector<uint8_t>({128, 128, 128, 255})) << c.what << ": the panel";
+    EXPECT_EQ(Pixel(24, 20), std::vector<uint8_t>({96, 96, 96, 255})) << c.what << ": the outline";
+    EXPECT_EQ(Pixel(18, 45), std::vector<uint8_t>({224, 224, 224, 255})) << c.what << ": the panel";
     EXPECT_EQ(Pixel(10, 45), drawtest::kBlack) << c.what << ": outside the panel";
   }
   IO_View_MouseButton(0, false);
@@ -330,26 +330,104 @@ TEST_F(Dialogs, TheDebugWindowLeavesTheInWindowMessageAloneAndTheAboutWindowShow
   g_About = AboutInfo{};
 }
 
-// The debug window the shell opens: each button does its work and closes the window.
-TEST_F(Dialogs, TheDebugWindowRunsPausesAndStepsTheGame) {
-  Dialog_SetAnswerHook(RecordAndAnswer);
+// The debug window the shell opens stays over the game: each button does its work, Tab moves the
+// focus, Return presses the focused button, Escape closes the window and lets a paused game go on.
+TEST_F(Dialogs, TheDebugWindowRunsPausesStepsAndQuitsTheGame) {
+  DebugWindow_Show();
+  ASSERT_TRUE(DebugWindow_IsOpen());
+  EXPECT_EQ(DebugWindow_Focus(), kDebugRun);
+  const std::vector<std::string> labels = {"Run", "Pause", "Step", "Quit", "OK"};
+  for (int32_t b = 0; b < kDebugButtonCount; ++b) EXPECT_EQ(DebugWindow_Label(b), labels[size_t(b)]);
+
   struct Case {
     int32_t button;
-    bool paused, singleStep;
+    bool paused, singleStep, open, quit;
   };
-  for (const Case c : {Case{1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
+  for (const Case c : {Case{kDebugPause, true, false, true, false}, Case{kDebugStep, true, true, true, false},
+                       Case{kDebugRun, false, false, true, false}, Case{kDebugOK, false, false, false, false}}) {
     SCOPED_TRACE(c.button);
-    Shown().clear();
-    NextAnswer() = DialogAnswer{c.button, ""};
     DebugWindow_Show();
-    ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].buttons[0], "Run");
-    EXPECT_EQ(Shown()[0].buttons[1], "Pause");
-    EXPECT_EQ(Shown()[0].buttons[2], "Step");
+    DebugWindow_Press(c.button);
     EXPECT_EQ(DebuggerPaused, c.paused);
     EXPECT_EQ(Engine_SingleStep, c.singleStep);
+    EXPECT_EQ(DebugWindow_IsOpen(), c.open);
     Engine_SingleStep = false;
   }
+  // Pause, then close: the game is not left held without the window.
+  DebugWindow_Show();
+  DebugWindow_Press(kDebugPause);
+  DebugWindow_Close();
+  EXPECT_FALSE(DebuggerPaused);
+  // Quit asks the engine to terminate and closes the window.
+  DebugWindow_Show();
+  DebugWindow_Press(kDebugQuit);
+  EXPECT_TRUE(Engine_QuitRequested);
+  EXPECT_FALSE(DebugWindow_IsOpen());
+  Engine_QuitRequested = false;
+}
+
+TEST_F(Dialogs, TheDebugWindowTakesItsKeysFromTheGame) {
+  DebugWindow_Show();
+  // Tab twice to Step, Return presses it; the game sees none of the three presses.
+  for (int i = 0; i < 2; ++i) {
+    IO_View_KeyDown(9);
+    DebugWindow_TakeInput();
+    IO_View_KeyUp(9);
+  }
+  IO_View_KeyDown(13);
+  DebugWindow_TakeInput();
+  Frame();
+  EXPECT_FALSE(IO_KeyPressed(13));
+  EXPECT_FALSE(IO_KeyPressed(9));
+  IO_View_KeyUp(13);
+  DebugWindow_Frame();
+  EXPECT_EQ(DebugWindow_Focus(), kDebugStep);
+  EXPECT_TRUE(DebuggerPaused);
+  EXPECT_TRUE(Engine_SingleStep);
+  Engine_SingleStep = false;
+  // Shift+Tab goes back to Pause; Escape closes the window, and the game runs again.
+  IO_View_KeyDown(16);
+  IO_View_KeyDown(9);
+  DebugWindow_TakeInput();
+  IO_View_KeyUp(9);
+  IO_View_KeyUp(16);
+  DebugWindow_Frame();
+  EXPECT_EQ(DebugWindow_Focus(), kDebugPause);
+  IO_View_KeyDown(27);
+  DebugWindow_TakeInput();
+  IO_View_KeyUp(27);
+  DebugWindow_Frame();
+  EXPECT_FALSE(DebugWindow_IsOpen());
+  EXPECT_FALSE(DebuggerPaused);
+}
+
+// The window is drawn over the game, and while the game holds each frame still shows the window
+// over the game's last picture and asks to be presented. (Its texts and buttons are read from a
+// real window by the X-display suite.)
+TEST_F(Dialogs, TheDebugWindowIsShownWhileTheGameHolds) {
+  GR_Window_Report_Size(drawtest::kSize, drawtest::kSize);
+  GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 3);  // the game's picture: red
+  DebugWindow_Show();
+  DebugWindow_Frame();
+  const std::vector<uint8_t> face = {224, 224, 224, 255};
+  EXPECT_EQ(Pixel(18, 46), face) << "the window's face";
+  EXPECT_EQ(Pixel(2, 2), drawtest::kRed) << "the game around the window";
+
+  DebugWindow_Press(kDebugPause);
+  DebugWindow_Frame();  // the frame that paused keeps the game's picture
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 3);
+  PresentRequested = false;
+  DebugWindow_PausedFrame();
+  EXPECT_TRUE(PresentRequested) << "a frame of a held game with the window open is presented";
+  EXPECT_EQ(Pixel(2, 2), drawtest::kRed) << "the game's last picture";
+  EXPECT_EQ(Pixel(18, 46), face);
+  // Run from the keyboard while held: the game goes on.
+  IO_View_KeyDown(13);
+  DebugWindow_PausedFrame();
+  IO_View_KeyUp(13);
+  EXPECT_FALSE(DebuggerPaused);
+  DebugWindow_Close();
+  PresentRequested = false;
 }
 
 // The about window of the running game takes the name, versions and copyright of "options.ini"

@@ -31,6 +31,7 @@ struct Script {
   bool loopEndsGame = false;   // the main-loop iteration ends the game
   bool loopPresents = false;   // the frame asks to be shown
   bool downloadStarts = true;  // the shell can start the package download
+  bool loopSteps = false;      // the frame asks for a single step (the debug window over it)
 };
 
 std::string g_log;
@@ -61,6 +62,10 @@ void FakeMainLoop() {
   Say(DebuggerPaused ? "loop-paused" : "loop");
   if (g_script.loopPresents) PresentRequested = true;
   if (g_script.loopEndsGame) GameRunning = false;
+  if (g_script.loopSteps) {
+    DebuggerPaused = true;
+    Engine_SingleStep = true;
+  }
 }
 void FakeShutdown() { Say("shutdown"); }
 const EnginePhases kFakePhases{FakeStart, FakeStartUpStep, FakeMainLoop, FakeShutdown};
@@ -286,6 +291,34 @@ TEST_F(EngineState, EachStateOnOneTick) {
     EXPECT_EQ(Run_ExitStatus, c.exitStatus);
   }
   ChildGame = false;
+}
+
+// A single step asked for during a frame is the next tick's: that tick runs one frame and the game
+// holds after it. The debug window's Quit ends the game and terminates at the next tick.
+TEST_F(EngineState, AStepAskedInAFrameRunsTheNextFrameAndQuitTerminates) {
+  GameRunning = true;
+  g_script.loopSteps = true;
+  TickAfter(kStateRunning, 0);
+  EXPECT_TRUE(DebuggerPaused);
+  EXPECT_TRUE(Engine_SingleStep);
+  g_script.loopSteps = false;
+  g_log.clear();
+  Engine_PerformGameStep();
+  EXPECT_EQ(g_log, "begin0 events loop end0");  // the stepped frame, not held
+  EXPECT_TRUE(DebuggerPaused);
+  EXPECT_FALSE(Engine_SingleStep);
+  g_log.clear();
+  Engine_PerformGameStep();
+  EXPECT_NE(g_log.find("loop-paused"), std::string::npos) << g_log;
+
+  Engine_QuitRequested = true;
+  g_log.clear();
+  Engine_PerformGameStep();
+  EXPECT_EQ(Engine_State(), kStateTerminate);
+  EXPECT_EQ(g_log, "shutdown");
+  EXPECT_FALSE(GameRunning);
+  EXPECT_FALSE(Engine_QuitRequested);
+  DebuggerPaused = false;
 }
 
 // ---- Whole roads through the machine ----

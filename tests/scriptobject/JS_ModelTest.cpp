@@ -19,6 +19,7 @@
 
 namespace {
 
+using vmtest::Real;
 using vmtest::TestGame;
 using vmtest::Text;
 using vmtest::TextOf;
@@ -665,8 +666,19 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   RValue keep = RValue_MakeReal(0);
   RValue v = game_.Run("forin", nullptr, {JS_ObjectValue(o), keep});
   std::vector<std::string> names = SplitNames(&v);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "inherited"}));
+  // Bucket by bucket (the name's CRC-32, low six bits): b 6, c 16, a 60; then the prototype's names.
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "c", "a", "inherited"}));
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // A String object lists its index names the same way: 1 in bucket 8, 0 in 30, 2 in 50.
+  RValue text = JS_Undefined();
+  RValue_SetString(&text, "abc");
+  RValue wrapped = JS_Unset();
+  ASSERT_EQ(JS_ToObject(&wrapped, &text), JS_DONE);
+  RValue_Free(&text);
+  v = game_.Run("forin", nullptr, {wrapped, keep});
+  EXPECT_EQ(SplitNames(&v), (std::vector<std::string>{"1", "0", "2"}));
+  RValue_Free(&wrapped);
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 
   // Deleting every own name in the first pass: the loop goes on past the deleted names.
@@ -714,6 +726,116 @@ TEST_F(Programs, TypeofNamesTheKind) {
     EXPECT_EQ(TextOf(v), c.name);
     RValue_Free(&v);
   }
+}
+
+// The operators in the modes of the model: an unset operand is a ReferenceError and an operand that
+// does not convert to a number a TypeError, each with its operator's text for the side and mode.
+const char* const kBinaryOperators[] = {"mul", "div", "mod", "add", "sub", "and", "or", "xor", "shl", "shr"};
+
+class OperatorModes : public Model {
+ protected:
+  void Prepare() override {
+    for (const char* op : kBinaryOperators)
+      for (int mode : {1, 2})
+        game_.Entry(std::string(op) + std::to_string(mode), "push.v self.argument0\npush.v self.argument1\n" +
+                                                                std::string(op) + ".v.v mode=" + std::to_string(mode) +
+                                                                "\nret.v\n");
+    for (const char* op : {"neg", "not"})
+      for (int mode : {1, 2})
+        game_.Entry(std::string(op) + std::to_string(mode),
+                    "push.v self.argument0\n" + std::string(op) + ".v mode=" + std::to_string(mode) + "\nret.v\n");
+    game_.Entry("conv2", "push.v self.argument0\nconv.v.d mode=2\nret.d\n");
+  }
+  // The message of the exception nobody caught when the entry ran on the two operands.
+  std::string Thrown(const std::string& entry, std::vector<RValue> args) {
+    game_.ClearErrors();
+    RValue v = game_.Run(entry, nullptr, args);
+    RValue_Free(&v);
+    if (game_.Messages().empty()) return "(nothing thrown)";
+    const std::string m = game_.Messages().back();
+    const std::string prefix = "Unable to find a handler for exception ";
+    return m.compare(0, prefix.size(), prefix) == 0 ? m.substr(prefix.size()) : m;
+  }
+  // An object with neither valueOf nor toString: no number can be made of it.
+  static RValue Inconvertible() { return JS_ObjectValue(JS_NewObject("Object", nullptr)); }
+};
+
+TEST_F(OperatorModes, EachOperatorNamesTheSideThatFailed) {
+  struct Texts {
+    const char* entry;
+    const char* unsetLeft;
+    const char* unsetRight;
+    const char* left;
+    const char* right;
+  };
+  const Texts table[] = {
+      {"mul1", "could not find lhs variable on multiply", "could not find lhs variable on multiply",
+       "Could not convert left-hand-side of '*' operator to a number",
+       "Could not convert right-hand-side of '*' operator to a number"},
+      {"div2", "could not find lhs variable on div", "could not find lhs variable on div",
+       "Could not convert left-hand-side of '*' operator to a number",
+       "Could not convert right-hand-side of '*' operator to a number"},
+      {"mod1", "could not find lhs variable on mod", "could not find lhs variable on mod",
+       "Could not convert left-hand-side of '%' operator to a number",
+       "Could not convert right-hand-side of '%' operator to a number"},
+      {"add2", "could not find variable before '+'", "could not find variable after '+'",
+       "Could not convert left-hand-side of add operator to a number # 2",
+       "Could not convert right-hand-side of add operator to a number # 2"},
+      {"add1", "could not find variable before '+' operator", "could not find variable after '+' operator",
+       "Could not convert left-hand-side of add operator to a primitive",
+       "Could not convert right-hand-side of add operator to a primitive"},
+      {"sub2", "could not find variable before '-'", "could not find variable after '-'",
+       "Could not convert left-hand-side of subtraction operator to a number",
+       "Could not convert right-hand-side of subtraction operator to a number"},
+      {"and1", "could not find variable before '&'", "could not find variable after '&'",
+       "DoAdd - could not convert lhs expr to a number", "DoAdd - could not convert rhs expr to a number"},
+      {"or2", "could not find variable before '|'", "could not find variable after '|'",
+       "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"},
+      {"xor1", "could not find variable before '^'", "could not find variable after '^'",
+       "DoXor - could not convert lhs expr to a number", "DoXor - could not convert rhs expr to a number"},
+      {"shl2", "could not find variable before '<<'", "could not find variable after '<<'",
+       "DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"},
+      {"shr1", "could not find variable before '>>'", "could not find variable after '>>'",
+       "DoOr - could not convert lhs expr to a number #1", "DoOr - could not convert rhs expr to a number #1"},
+      {"shr2", "could not find variable before '>>'", "could not find variable after '>>'",
+       "DoOr - could not convert lhs expr to a number #2", "DoOr - could not convert rhs expr to a number #2"},
+  };
+  for (const Texts& t : table) {
+    SCOPED_TRACE(t.entry);
+    EXPECT_EQ(Thrown(t.entry, {JS_Unset(), Real(1)}), std::string("ReferenceError: ") + t.unsetLeft);
+    EXPECT_EQ(Thrown(t.entry, {Real(1), JS_Unset()}), std::string("ReferenceError: ") + t.unsetRight);
+    EXPECT_EQ(Thrown(t.entry, {Inconvertible(), Real(1)}), std::string("TypeError: ") + t.left);
+    EXPECT_EQ(Thrown(t.entry, {Real(1), Inconvertible()}), std::string("TypeError: ") + t.right);
+  }
+  struct Unary {
+    const char* entry;
+    const char* unset;
+    const char* inconvertible;  // null: every value converts
+  };
+  const Unary unary[] = {
+      {"neg1", "could not find lhs variable in unary-", "Unary - could not convert expr to a number"},
+      {"neg2", "could not find lhs variable in unary - #2", "Unary - could not convert expr to a number"},
+      {"not1", "could not find lhs variable in logical not", nullptr},
+      {"not2", "could not find lhs variable in binary not", "Unary ~ could not convert expr to a number"},
+      {"conv2", "could not find lhs variable on conv", "DoConv - could not convert expr to a number"},
+  };
+  for (const Unary& u : unary) {
+    SCOPED_TRACE(u.entry);
+    EXPECT_EQ(Thrown(u.entry, {JS_Unset()}), std::string("ReferenceError: ") + u.unset);
+    if (u.inconvertible) EXPECT_EQ(Thrown(u.entry, {Inconvertible()}), std::string("TypeError: ") + u.inconvertible);
+  }
+}
+
+TEST_F(OperatorModes, ComputeOnTheNumbersOfTheirOperands) {
+  RValue two = Text("2");
+  EXPECT_EQ(game_.Real("add2", nullptr, {two, Real(3)}), 5.0);
+  RValue joined = game_.Run("add1", nullptr, {two, Real(3)});
+  EXPECT_EQ(TextOf(joined), "23");
+  RValue_Free(&joined);
+  RValue_Free(&two);
+  EXPECT_EQ(game_.Real("shr2", nullptr, {Real(-8), Real(33)}), -4.0);  // the count's low five bits
+  EXPECT_EQ(game_.Real("not2", nullptr, {Real(0)}), -1.0);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 }
 
 }  // namespace

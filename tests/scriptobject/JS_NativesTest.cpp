@@ -644,6 +644,17 @@ TEST_F(Natives, StringUnitsAndSurrogates) {
   RValue_Free(&own);
   EXPECT_EQ(Get(abc, "01").Kind(), KIND_UNSET);
   EXPECT_EQ(Get(abc, "-1").Kind(), KIND_UNSET);
+  // One placeholder per unit: undefined, enumerable, writable and configurable, listed bucket by
+  // bucket ("1" 8, "length" 13, "0" 30, "2" 50); "length" is not enumerable.
+  for (const char* index : {"0", "1", "2"}) {
+    const RValue* placeholder = JS_FindOwn(abc.obj, index);
+    ASSERT_NE(placeholder, nullptr) << index;
+    EXPECT_EQ(placeholder->Kind(), KIND_UNDEFINED) << index;
+    EXPECT_EQ(placeholder->flags & PROP_ALL, PROP_ALL) << index;
+  }
+  EXPECT_EQ(Cells(CallGlobal("Object.keys", {JS_ObjectValue(abc.obj)})), "1,0,2");
+  EXPECT_EQ(Cells(CallGlobal("Object.getOwnPropertyNames", {JS_ObjectValue(abc.obj)})), "1,length,0,2");
+  EXPECT_EQ(Cells(CallGlobal("Object.keys", {JS_ObjectValue(New("String", {}).obj)})), "");
   // fromCharCode joins pairs and stops at a zero unit.
   EXPECT_EQ(TextOf(CallGlobal("String.fromCharCode", {Num(0xD83D), Num(0xDE00)})), face);
   EXPECT_EQ(TextOf(CallGlobal("String.fromCharCode", {Num(0xD83D)})), "\xED\xA0\xBD");

@@ -647,10 +647,13 @@ TEST_F(AudioStreams, StreamVoicesPauseSeekAndKnowTheirLength) {
 
 // Suspending parks the decoding thread and the audio frame until the audio resumes.
 TEST_F(AudioStreams, SuspendParksTheDecodingThreadUntilResume) {
+  // Two channels, of the first and second decoding shares: both are named.
   const double id = Real("audio_create_stream", {"music.ogg"});
   Real("audio_play_sound", {id, 1, 1});
+  Real("audio_play_sound", {id, 1, 1});
   Audio_Suspend();
-  EXPECT_TRUE(console_.Has("Suspending Audio...\nOgg thread 0 suspended\nAudio Suspended\n")) << console_.Text();
+  EXPECT_TRUE(console_.Has("Suspending Audio...\nOgg thread 0 suspended\nOgg thread 1 suspended\nAudio Suspended\n"))
+      << console_.Text();
   EXPECT_TRUE(g_Audio.suspended);
   Audio_Resume();
   EXPECT_FALSE(g_Audio.suspended);

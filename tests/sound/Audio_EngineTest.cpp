@@ -46,15 +46,17 @@ class AudioEngine : public ::testing::Test {
 
   // Sounds: 0 a WAV ramp (volume 0.5), 1 a decoded-at-load Ogg tone (300 ms), 2 a damaged Ogg,
   // 3 an Ogg of three channels (200 ms), 4 a sound without data, 5 a streamed sound, 6 a sound of
-  // audio group 1 ("music"), whose file is not loaded, 7 an Ogg tone (250 ms) decoded while it plays.
+  // audio group 1 ("music"), whose file is not loaded, 7 an Ogg tone (250 ms) decoded while it plays,
+  // 8 a damaged Ogg decoded while it plays.
   static iospack::Game Game() {
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;
     game.sounds = {
-        MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f),  MakeSound("snd_tone", iospack::kSoundDecoded, 1),
-        MakeSound("snd_damaged", iospack::kSoundDecoded, 2), MakeSound("snd_three", iospack::kSoundDecoded, 3),
-        MakeSound("snd_none", iospack::kSoundDecoded, 7),    MakeSound("snd_far", iospack::kSoundStreamed, -1),
-        MakeSound("snd_song", iospack::kSoundDecoded, 0),    MakeSound("snd_tune", iospack::kSoundCompressed, 4)};
+        MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f),   MakeSound("snd_tone", iospack::kSoundDecoded, 1),
+        MakeSound("snd_damaged", iospack::kSoundDecoded, 2),  MakeSound("snd_three", iospack::kSoundDecoded, 3),
+        MakeSound("snd_none", iospack::kSoundDecoded, 7),     MakeSound("snd_far", iospack::kSoundStreamed, -1),
+        MakeSound("snd_song", iospack::kSoundDecoded, 0),     MakeSound("snd_tune", iospack::kSoundCompressed, 4),
+        MakeSound("snd_broken", iospack::kSoundCompressed, 2)};
     game.sounds[6]->group = 1;
     game.audioGroups = {std::string("audiogroup_default"), std::string("music")};
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
@@ -170,23 +172,36 @@ TEST_F(AudioEngine, OggOfMoreThanTwoChannelsPlaysWhole) {
 }
 
 TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
+  const int32_t first = g_Audio.nextVoiceId;
   const struct {
     int sound;
     double result;
     const char* message;
   } cases[] = {
-      {99, 0, "Error: no sound exists for soundid 99"},  {-1, 0, "Error: no sound exists for soundid -1"},
-      {2, -1, "opening ogg stream for snd_damaged.snd"}, {4, -1, ""},
-      {5, -1, "opening ogg stream for snd_far.snd"},
+      {99, 0, "Error: no sound exists for soundid 99"},
+      {-1, 0, "Error: no sound exists for soundid -1"},
+      {2, -1, "opening ogg stream for snd_damaged.snd"},
+      {4, -1, ""},
+      {5, -1, "COggAudio::PlaySound- could not find audio file for sound snd_far.snd\n"},
   };
-  const int32_t first = g_Audio.nextVoiceId;
   for (const auto& c : cases) {
     EXPECT_EQ(Play(c.sound), c.result) << c.sound;
     EXPECT_TRUE(console_.Has(c.message)) << c.message << "\n" << console_.Text();
   }
+  // A stream that cannot be opened starts its voice; the next audio frame says why, prefixed with
+  // the number of the decoding share of its channel, and lets the voice go.
+  const double damaged = Play(8);
+  EXPECT_EQ(damaged, first + 3);
+  EXPECT_FALSE(console_.Has("ov_open_callbacks error"));
+  Audio_Tick();
+  EXPECT_TRUE(console_.Has("(0): ov_open_callbacks error -")) << console_.Text();
+  EXPECT_EQ(Real("audio_is_playing", {damaged}), 0.0);
   for (float v : soundtest::MemoryOutput::Pull(512)) ASSERT_EQ(v, 0.0f);
   // A play that obtained a voice used up an id even when its start failed.
-  EXPECT_EQ(Play(0), first + 3);
+  EXPECT_EQ(Play(0), first + 4);
+  // The length of a streamed sound whose file is missing cannot be read.
+  EXPECT_LT(Real("audio_sound_length", {5}), 0.0);  // left as it was: not known
+  EXPECT_TRUE(console_.Has("can't find file for snd_far.snd at ")) << console_.Text();
 }
 
 TEST_F(AudioEngine, SoundsOfAGroupNotLoadedDoNotPlay) {

@@ -95,10 +95,14 @@ TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheOldBitmapAndTextureTogether) {
 }
 
 TEST_F(RuntimeBackgrounds, ColoursAndGradients) {
+  // The record keeps the size given; its bitmap is at least one pixel.
   const double red = call("background_create_colour", {0, -5, 0x0000FF}).Real();
-  EXPECT_EQ(call("background_get_width", {red}).Real(), 1);
-  EXPECT_EQ(call("background_get_height", {red}).Real(), 1);
+  EXPECT_EQ(call("background_get_width", {red}).Real(), 0);
+  EXPECT_EQ(call("background_get_height", {red}).Real(), -5);
   EXPECT_EQ(Word(red, 0, 0), 0xFFFF0000u);
+  const double flat = call("background_create_gradient", {0, 3, 0x000000, 0xFFFFFF, 0}).Real();
+  EXPECT_EQ(call("background_get_width", {flat}).Real(), 0);
+  EXPECT_EQ(call("background_get_height", {flat}).Real(), 3);
   const double ramp = call("background_create_gradient", {256, 2, 0x000000, 0xFFFFFF, 0}).Real();
   EXPECT_EQ(Word(ramp, 0, 1), 0xFF000000u);
   EXPECT_EQ(Word(ramp, 255, 0), 0xFFFEFEFEu);  // t = 255 / 256
@@ -108,6 +112,8 @@ TEST_F(RuntimeBackgrounds, ColoursAndGradients) {
   EXPECT_EQ(Word(rings, 0, 0), 0xFF000000u);         // the corner keeps colour 1
   EXPECT_GT((Word(rings, 4, 4) >> 8) & 0xFF, 150u);  // the centre is near colour 2
 
+  Background_Data(int32_t(red))->DrawStretched(20, 20, 8, 8, 0xFFFFFF, 1);  // no width: nothing drawn
+  EXPECT_NE(Pixel(23, 23), drawtest::kRed);
   Background_Data(int32_t(red))->Draw(0, 0, 8, 8, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Pixel(3, 3), drawtest::kRed);
 }

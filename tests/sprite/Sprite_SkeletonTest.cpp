@@ -160,15 +160,17 @@ TEST_F(Skeletons, FramesTurnIntoAnimationTime) {
   EXPECT_NEAR(armX(45), 15, 1e-3);   // only the difference modulo F counts
   EXPECT_NEAR(armX(-15), 15, 1e-3);  // unchanged frame: no time
 
-  // An animation too short for one frame at this rate still has one frame (no division by 0).
+  // An animation shorter than half a frame at this rate has no frames, and posing it passes no time.
   skeleton::SkeletonData tiny;
   std::string error;
   const std::string blinking =
       R"({"bones": [{"name": "r"}], "animations": {"blink": {"bones": {"r": {"rotate": [{"time": 0.01, "angle": 5}]}}}}})";
   ASSERT_TRUE(skeleton::ReadSkeleton(blinking.c_str(), blinking.size(), s->skeleton->atlas, &tiny, &error)) << error;
   skeleton::Instance blink(&tiny, nullptr);
-  EXPECT_EQ(blink.FrameCount(30), 1);
+  EXPECT_EQ(blink.FrameCount(30), 0);
+  EXPECT_EQ(blink.FrameCount(60), 1);  // 0.6 frames round to one
   blink.Pose(7, 30, 0, 0, 1, 1, 0);
+  EXPECT_EQ(blink.bones[0].rotation, 0.0f);
 }
 
 TEST_F(Skeletons, TracksMixesSkinsAndAttachments) {
