@@ -125,9 +125,11 @@ std::string NumberText(double v) {
 // range is held to its nearest end; either way one console line names the key.
 pvl::Value ReadNumber(pvl::Ctx& c, const char* file, const char* section, const char* key, double missing,
                       Range range) {
-  static const pvl::Value kAbsent("\x01");  // no text of an INI value holds a control character
+  // The default the text read gives for an absent key; a value of just this byte holds no number
+  // either, and takes the default as well.
+  const pvl::Value absent("\x01");
   if (range.low == kWindowWidth.low && range.high == kWindowWidth.high) range = WindowWidths(c);
-  const pvl::Value raw = c.call(fn::ini_read_string, {section, key, kAbsent});
+  const pvl::Value raw = c.call(fn::ini_read_string, {section, key, absent});
   const char* text = raw.Text();
   if (std::strcmp(text, "\x01") == 0) return missing;
   const std::string where = std::string("save file \"") + file + "\": [" + section + "] " + key + " = \"" + text + "\"";

@@ -95,8 +95,8 @@ constexpr const char* kGroupSections[kGroupFields] = {"subgroup ",
                                                       "path type "};
 bool IsMaster(GroupField f) { return f >= kSubgroupMaster && f <= kPathSubgroupMaster; }
 
-// A sentinel no INI value holds (the parser keeps no control character at a value's start): the
-// key is absent.
+// The default the text read gives for an absent key; a value of just this byte holds no number
+// either, and takes the key's default as well.
 constexpr const char* kAbsent = "\x01";
 
 // ---- Reading and building ----
@@ -193,14 +193,14 @@ class Reader {
     if (written) *written = text;
     char* end = nullptr;
     const double leading = std::strtod(text, &end);
-    const float v = float(leading);
-    if (end == text || !std::isfinite(v)) {
+    // The read holds single-precision reals: a number beyond them reads as infinite.
+    if (end == text || !(std::fabs(leading) <= double(FLT_MAX))) {
       Damage(std::string("[") + section.Text() + "] " + key.Text() + " = \"" + text + "\" is " +
              (end == text || std::isnan(leading) ? "not a number" : "out of range") + "; " + NumberText(fallback) +
              " is used");
       return fallback;
     }
-    return double(v);
+    return double(float(leading));
   }
   double Number(const std::string& section, const std::string& key, double fallback) {
     return Number(pvl::Value(section.c_str()), pvl::Value(key.c_str()), fallback);

@@ -55,7 +55,7 @@ iospack::Game SmallGame() {
 TempFolder* g_folder = nullptr;
 void RemoveFolder() { delete g_folder; }
 
-[[noreturn]] void RunTheProgramWithin(uint64_t bytes) {
+[[noreturn, maybe_unused]] void RunTheProgramWithin(uint64_t bytes) {
   g_folder = new TempFolder("quorrin_address_space_");
   std::atexit(RemoveFolder);
   std::string path = g_folder->Path() + "/game.ios";
