@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "Shell_Audio.h"
 #include "Shell_GL.h"
@@ -210,6 +211,14 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// Whether a person can answer a panel: there is a window, on a display (SDL's offscreen and dummy
+// drivers show nothing to anyone).
+bool UserCanAnswer() {
+  if (g_headless || !g_window) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 // The loop of a panel the game waits for: the window's events reach the input state; a quit or a
 // close request ends the panel and is put back for the frame timer to handle.
 bool PumpEvents() {
@@ -245,6 +254,7 @@ void Shell_Install(bool headless) {
   g_Shell.downloadMessage = DownloadMessage;
   Shell_HttpRequests_Install();
   g_Shell.pumpEvents = PumpEvents;
+  g_Shell.userCanAnswer = UserCanAnswer;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();
   Shell_Audio_Install();

@@ -1,11 +1,17 @@
 // The save controller: its Create gives every option and progress global its fresh-start value, sets
 // up the window and starts the load of the save file; its Save-Load event applies what was loaded;
 // its Step writes the whole save file whenever another object has set `game_saving`.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
+#include "front_end/options_values.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -16,18 +22,32 @@ constexpr const char* kSaveFile = "quorrinsave.sav";
 constexpr const char* kGroup = "asyncsavegroup";
 constexpr int32_t kGrowBuffer = 1, kStringData = 11;
 constexpr int32_t kOsWindows = 0, kOsMac = 1, kOsPsVita = 12, kOsPs4 = 14;
-// The window may be at most as wide as the largest surface, and so narrow that it is still a pixel high.
-constexpr double kMinWindowWidth = 16, kMaxWindowWidth = 8192;
+constexpr int32_t kMusicGroup = 1;
 
 int32_t Cell(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
 
+// What an option may hold: the values the options screen offers (the window width also the
+// display's, see WindowWidths); any number for the progress keys.
+struct Range {
+  double low = -HUGE_VAL, high = HUGE_VAL;
+};
+constexpr Range kAny{};
+constexpr Range kFlag{0, 1};
+constexpr Range kDeadzone{0, options::kDeadzoneMax};
+constexpr Range kVolume{0, 1};
+constexpr Range kAa{0, options::kAaLevels[std::size(options::kAaLevels) - 1]};
+constexpr Range kDifficulty{1, options::kDifficultyMax};
+// Marks the window width, whose range depends on the display.
+constexpr Range kWindowWidth{-1, -1};
+
 // The keys of the save file that hold one global each, in writing order, with the value a load
-// gives when the key is missing.
+// gives when the key is missing and the values it may hold.
 struct Key {
   const char* section;
   const char* key;
   GlobalSlot global;
   double missing;
+  Range range = kAny;
 };
 const Key kKeys[] = {
     {"chapter unlocked", "1", gv::chapter1_unlocked, 0},
@@ -36,15 +56,15 @@ const Key kKeys[] = {
     {"last played", "chapter", gv::last_chapter, -1},
     {"last played", "level", gv::last_level, -1},
     {"last played", "ngp", gv::ngp_active, 0},
-    {"options", "fullscreen", gv::fullscreen_mode, 1},
-    {"options", "left deadzone", gv::left_stick_deadzone, 0.2},
-    {"options", "right deadzone", gv::right_stick_deadzone, 0.2},
-    {"options", "window width", gv::game_window_width, 1920},
-    {"options", "aa", gv::anti_aliasing, 4},
-    {"options", "vertical_sync", gv::vertical_sync, 1},
-    {"options", "difficulty", gv::difficulty, 1},
-    {"options", "music volume", gv::music_volume, 1},
-    {"options", "effects volume", gv::effects_volume, 1},
+    {"options", "fullscreen", gv::fullscreen_mode, 1, kFlag},
+    {"options", "left deadzone", gv::left_stick_deadzone, 0.2, kDeadzone},
+    {"options", "right deadzone", gv::right_stick_deadzone, 0.2, kDeadzone},
+    {"options", "window width", gv::game_window_width, 1920, kWindowWidth},
+    {"options", "aa", gv::anti_aliasing, 4, kAa},
+    {"options", "vertical_sync", gv::vertical_sync, 1, kFlag},
+    {"options", "difficulty", gv::difficulty, 1, kDifficulty},
+    {"options", "music volume", gv::music_volume, 1, kVolume},
+    {"options", "effects volume", gv::effects_volume, 1, kVolume},
     {"notifications", "chap1_softgameplus", gv::unlock_1_notice, 0},
     {"notifications", "chap2_softgameplus", gv::unlock_2_notice, 0},
     {"notifications", "chap3_softgameplus", gv::unlock_3_notice, 0},
@@ -86,12 +106,56 @@ std::string LevelKey(const char* before, int32_t i, const char* after) {
   return std::string(before) + std::to_string(i) + after;
 }
 
-// The window at the size of the options: a width outside what a surface can hold is clamped, and
-// the height follows at 9/16.
+// The window widths the game takes: those the options offer, and the display's.
+Range WindowWidths(pvl::Ctx& c) {
+  const double display = c.call(fn::display_get_width).Real();
+  const double widest = options::kResWidths[std::size(options::kResWidths) - 1];
+  return {double(options::kResWidths[0]), std::isfinite(display) ? std::max(widest, display) : widest};
+}
+
+// A number as the console shows it.
+std::string NumberText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// Reads a number of the open INI text of `file` as the save's readers do (the real read of the key,
+// `missing` when it is absent). Text that holds no number takes `missing`, and a number outside the
+// range is held to its nearest end; either way one console line names the key.
+pvl::Value ReadNumber(pvl::Ctx& c, const char* file, const char* section, const char* key, double missing,
+                      Range range) {
+  // The default the text read gives for an absent key; a value of just this byte holds no number
+  // either, and takes the default as well.
+  const pvl::Value absent("\x01");
+  if (range.low == kWindowWidth.low && range.high == kWindowWidth.high) range = WindowWidths(c);
+  const pvl::Value raw = c.call(fn::ini_read_string, {section, key, absent});
+  const char* text = raw.Text();
+  if (std::strcmp(text, "\x01") == 0) return missing;
+  const std::string where = std::string("save file \"") + file + "\": [" + section + "] " + key + " = \"" + text + "\"";
+  char* end = nullptr;
+  const double leading = std::strtod(text, &end);
+  if (end == text || std::isnan(leading)) {
+    c.call(fn::show_debug_message,
+           {(where + " is not a number; the default " + NumberText(missing) + " is used").c_str()});
+    return missing;
+  }
+  const double v = c.call(fn::ini_read_real, {section, key, missing}).Real();
+  if (v >= range.low && v <= range.high) return v;
+  const double held = v < range.low ? range.low : range.high;
+  c.call(fn::show_debug_message, {(where + " is outside " + NumberText(range.low) + " to " + NumberText(range.high) +
+                                   "; " + NumberText(held) + " is used")
+                                      .c_str()});
+  return held;
+}
+
+// The window at the size of the options: a width outside those the game takes is held to them,
+// and the height follows at 9/16.
 void ApplyWindow(pvl::Ctx& c) {
+  const Range widths = WindowWidths(c);
   double w = c[gv::game_window_width].Real();
-  if (!(w >= kMinWindowWidth)) w = kMinWindowWidth;
-  if (w > kMaxWindowWidth) w = kMaxWindowWidth;
+  if (!(w >= widths.low)) w = widths.low;
+  if (w > widths.high) w = widths.high;
   if (w != c[gv::game_window_width].Real()) {
     c[gv::game_window_width] = w;
     c[gv::game_window_height] = w * 9 / 16;
@@ -125,22 +189,21 @@ bool KnownLanguage(const pvl::Value& name) {
   return false;
 }
 
-// Every chapter's unlock flag, completed count and level keys, read with 0 for a missing key. The
-// save file fixes every level count; the settings file only the first chapter's.
-void ReadLevels(pvl::Ctx& c, bool allCounts) {
+// Every chapter's unlock flag, completed count and level keys of `file`, read with 0 for a missing
+// key. The save file fixes every level count; the settings file only the first chapter's.
+void ReadLevels(pvl::Ctx& c, const char* file, bool allCounts) {
+  auto read = [&](const char* section, const std::string& key) {
+    return ReadNumber(c, file, section, key.c_str(), 0, kAny);
+  };
   for (const Chapter& ch : kChapters) {
-    if (ch.unlockKey) c[ch.unlocked] = c.call(fn::ini_read_real, {"chapter unlocked", ch.unlockKey, 0});
+    if (ch.unlockKey) c[ch.unlocked] = read("chapter unlocked", ch.unlockKey);
     if (allCounts || ch.row == 1) c[ch.maxLevels] = ch.levels;
-    c[ch.complete] = c.call(fn::ini_read_real, {ch.section, "complete", 0});
+    c[ch.complete] = read(ch.section, "complete");
     for (c[iv::i] = 0; c[iv::i] < c[ch.maxLevels]; c[iv::i] += 1) {
       const int32_t i = c[iv::i].Get().Int();
-      c[gv::chap_room][Cell(ch.row, i)] =
-          c.call(fn::ini_read_real, {ch.section, LevelKey("level ", i, " complete").c_str(), 0});
-      c[gv::best_time][Cell(ch.row, i)] =
-          c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time").c_str(), 0});
-      if (ch.ngpTimes)
-        c[gv::best_time_ngp][Cell(ch.row, i)] =
-            c.call(fn::ini_read_real, {ch.section, LevelKey("best ", i, " time ngp").c_str(), 0});
+      c[gv::chap_room][Cell(ch.row, i)] = read(ch.section, LevelKey("level ", i, " complete"));
+      c[gv::best_time][Cell(ch.row, i)] = read(ch.section, LevelKey("best ", i, " time"));
+      if (ch.ngpTimes) c[gv::best_time_ngp][Cell(ch.row, i)] = read(ch.section, LevelKey("best ", i, " time ngp"));
     }
   }
 }
@@ -175,13 +238,16 @@ void WriteChapters(pvl::Ctx& c, bool countsFirst) {
 
 // Applies the save file's text to the globals.
 void ApplySave(pvl::Ctx& c) {
-  c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
+  c[iv::value] = ReadNumber(c, kSaveFile, "my_save_data", "value", 0, kAny);
   const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
   if (KnownLanguage(language)) c[gv::language] = language;
-  for (const Key& k : kKeys) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
+  for (const Key& k : kKeys) {
+    c[k.global] = ReadNumber(c, kSaveFile, k.section, k.key, k.missing, k.range);
+    if (k.global.value == gv::effects_volume.value) c.call(fn::audio_master_gain, {c[gv::effects_volume]});
+  }
   c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
   c[gv::total_levels_complete] = 70;
-  ReadLevels(c, true);
+  ReadLevels(c, kSaveFile, true);
 }
 
 bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
@@ -196,8 +262,9 @@ namespace {
 void FreshStart(pvl::Ctx& c, bool older) {
   // The system's language code picks the language the game starts in, until the save file names
   // another.
+  if (!older) c.call(fn::audio_group_load, {kMusicGroup});
   c[iv::_language] = c.call(fn::string, {c.call(fn::os_get_language)});
-  if (older) c.call(fn::show_debug_message, {pvl::Value("language: ") + c[iv::_language]});
+  c.call(fn::show_debug_message, {pvl::Value("language: ") + c[iv::_language]});
   if (!older) c[gv::button_layout] = 2;
   for (const auto& [code, name] : kLanguageCodes) {
     if (older && std::string(code) == "nl") continue;
@@ -302,8 +369,7 @@ void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) 
   pvl::Ctx c(__func__, self, other);
   FreshStart(c, false);
   c[iv::game_saving] = 0;
-  c[iv::save_failed] = 0;
-  c[iv::save_retry_wait] = 0;
+  c.call(fn::show_debug_message, {"loading..."});
   StartLoad(c, kSaveFile);
 }
 
@@ -313,48 +379,42 @@ void code::pvl_Object_obj_load_save_Alarm_1(CInstance* self, CInstance* other) {
   if (c[bv::room] == pvl::Value(0)) c.call(fn::room_goto, {1});
 }
 
-// A requested save starts when no save or load is running; after a save that could not be written
-// the request waits a second before it is tried again.
+// A requested save starts when no save or load is running.
 void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   if (IsSet(c, iv::saving) || IsSet(c, iv::loading)) return;
-  if (!c[iv::game_saving]) return;
-  if (c[iv::save_retry_wait] > pvl::Value(0)) {
-    c[iv::save_retry_wait] -= 1;
-    return;
-  }
+  if (!(c[iv::game_saving] > pvl::Value(0.5))) return;
+  c.call(fn::show_debug_message, {"saving..."});
   StartSave(c);
 }
 
-// A save or load has finished.
+// A save or load has finished. A failure (status -1) ends whichever was running and applies
+// nothing; any other answer completes the request it names, also a save whose file could not be
+// written (status 0, which the printed map shows).
 void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   const pvl::Value map = c[bv::async_load];
   const pvl::Value id = c.call(fn::ds_map_find_value, {map, "id"});
-  const pvl::Value status = c.call(fn::ds_map_find_value, {map, "status"});
-  if (status == pvl::Value(-1)) {
+  c.call(fn::show_debug_message, {c.call(fn::json_encode, {map})});
+  if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(-1)) {
+    const pvl::Value error = c.call(fn::ds_map_find_value, {map, "error"});
+    if (error == pvl::Value(1001))
+      c.call(fn::show_debug_message, {"user cancelled operation"});
+    else if (error == pvl::Value(1002))
+      c.call(fn::show_debug_message, {"slot contained corrupt data"});
     c[iv::saving] = 0;
     c[iv::loading] = 0;
     return;
   }
   if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
+    c.call(fn::show_debug_message, {"save complete."});
     c.call(fn::buffer_delete, {c[iv::savebuff]});
     c[iv::saving] = 0;
-    // Only a file that was really written ends the request; otherwise it is tried again a second
-    // later, with one console line for the whole run of failures.
-    if (status == pvl::Value(1)) {
-      c[iv::game_saving] = 0;
-      c[iv::save_failed] = 0;
-    } else {
-      if (!c[iv::save_failed])
-        c.call(fn::show_debug_message, {pvl::Value("The save file \"") + kSaveFile +
-                                        "\" could not be written; the save is tried again every second."});
-      c[iv::save_failed] = 1;
-      c[iv::save_retry_wait] = c[bv::room_speed];
-    }
+    c[iv::game_saving] = 0;
     return;
   }
   if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
+    c.call(fn::show_debug_message, {"load complete."});
     // A file cut short still gives the keys it holds; the lost ones take their defaults.
     const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
     c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
@@ -536,7 +596,7 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
   c[gv::last_level] = c.call(fn::ini_read_real, {"last played", "level", -1});
   c[gv::ngp_active] = c.call(fn::ini_read_real, {"last played", "ngp", 0});
   c[gv::total_levels_complete] = 70;
-  ReadLevels(c, false);
+  ReadLevels(c, kSettingsFile, false);
   for (const Key& k : kSettingsFlags) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
   c.call(fn::ini_close);
   return c.ret();

@@ -8,6 +8,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "front_end/options_values.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -163,9 +164,9 @@ void FadeScreen(pvl::Ctx& c, const pvl::Value& screen, bool current) {
 const char* const kDesktopItems[] = {"res",     "fullscreen", "aa",    "left_dz",  "right_dz", "music",
                                      "effects", "difficulty", "timer", "language", "unlock",   "credits"};
 const char* const kConsoleItems[] = {"difficulty", "timer", "language", "credits"};
-const int32_t kResWidths[] = {320, 480, 640, 960, 1280, 1376, 1440, 1600, 1680, 1920, 2560};
-const int32_t kResHeights[] = {180, 270, 360, 540, 720, 774, 810, 900, 945, 1080, 1440};
-const int32_t kAaLevels[] = {0, 2, 4, 8};
+using options::kAaLevels;
+using options::kResHeights;
+using options::kResWidths;
 const char* const kLanguageNames[] = {"english", "spanish",  "italian", "french", "german",
                                       "dutch",   "brazport", "polish",  "russian"};
 // The repeat interval in steps per step of room speed: one sixth, to 15 decimal places.
@@ -174,7 +175,9 @@ constexpr int32_t kReinitSteps = 40;
 constexpr int32_t kCreditsRoom = 128;
 constexpr int32_t kMusicGroup = 1;
 constexpr int32_t kSilentTrack = 10;
-constexpr double kDeadzoneStep = 0.01, kDeadzoneMax = 0.5, kVolumeStep = 0.05;
+using options::kDeadzoneMax;
+using options::kDeadzoneStep;
+using options::kVolumeStep;
 
 template <typename T, int32_t N>
 constexpr int32_t Count(const T (&)[N]) {
@@ -355,9 +358,11 @@ void OptionItems(pvl::Ctx& c, const OptionInput& in) {
   }
   if (OnItem(c, "difficulty") && Once(c, in.any())) {
     if (in.back)
-      c[gv::difficulty] = c[gv::difficulty] > pvl::Value(1) ? c[gv::difficulty] - 1 : pvl::Value(3);
+      c[gv::difficulty] =
+          c[gv::difficulty] > pvl::Value(1) ? c[gv::difficulty] - 1 : pvl::Value(options::kDifficultyMax);
     else
-      c[gv::difficulty] = c[gv::difficulty] < pvl::Value(3) ? c[gv::difficulty] + 1 : pvl::Value(1);
+      c[gv::difficulty] =
+          c[gv::difficulty] < pvl::Value(options::kDifficultyMax) ? c[gv::difficulty] + 1 : pvl::Value(1);
     PlaySound(c, kBlipSound);
     c[iv::moved_stick] = true;
   }

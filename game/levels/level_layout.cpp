@@ -1,15 +1,20 @@
 // The level layout reader: turns the INI text of a room's layout file into one wall controller per
 // layer, files every wall, triangle, enemy and path as a record of its layer and fills the groups'
-// fields. A key the file lacks takes its default and an element of a type the game does not know
-// makes nothing; a file that is damaged (a line that is no INI line, a value that is no number or a
-// huge one, a group that names no group as its master) is reported on the console and gives an
-// empty level: nothing of it is built.
-#include <array>
+// fields, value by value as the file gives them. A key the file lacks takes its default, and a type
+// outside the tables is filed as the tables' rule makes it (an enemy of type e as 100 + e, a path of
+// type p as 50 + p). Only what would harm the game is refused, each value on its own with a console
+// line: text that holds no number (or a number beyond what the reader holds), a count beyond any
+// level, a master group that names no group. A file with nothing to build says so.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Game_Code.h"
@@ -20,15 +25,23 @@ namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
-// No level is near these sizes: a larger count or coordinate is a damaged file.
+// No level is near these sizes: a larger count, or more elements in one file, would only stall the
+// game building them.
 constexpr double kMaxCount = 10000;
-constexpr double kMaxCoordinate = 1000000;
+constexpr double kMaxElements = 100000;
+// The damage lines one file prints at most; the rest are counted in one more line.
+constexpr int32_t kMaxDamageLines = 20;
 
 // The rooms whose camera elements make object 133.
 constexpr int32_t kEditorBuildRoom = 3, kNewWorkRoom = 129;
 
 std::string Num(int32_t n) { return std::to_string(n); }
 std::string LayerGroup(int32_t k, int32_t g) { return Num(k) + "," + Num(g); }
+std::string NumberText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
 
 // The element kinds in reading order.
 enum Kind : int32_t { kWall, kEnemy, kTriUp, kTriDown, kTriLeft, kTriRight, kPath, kKinds };
@@ -48,39 +61,7 @@ const KindInfo kKindInfo[kKinds] = {
     {"max path", "max path ", "path", iv::max_path},
 };
 
-// ---- Checking the text before anything is built ----
-
-// Every line must be blank, a comment, a section header or a key=value line.
-bool LinesAreIni(const char* text, std::string* fault) {
-  int32_t line = 1;
-  for (const char* p = text; *p;) {
-    const char* end = std::strchr(p, '\n');
-    const char* stop = end ? end : p + std::strlen(p);
-    // The line without its trailing blanks and carriage returns, and its first character that is
-    // no blank.
-    const char* last = stop;
-    while (last > p && (last[-1] == '\r' || last[-1] == ' ' || last[-1] == '\t')) --last;
-    const char* first = p;
-    while (first < last && (*first == ' ' || *first == '\t')) ++first;
-    const bool ok = first == last || *first == ';' || *first == '#' || (*first == '[' && last[-1] == ']') ||
-                    (*first != '[' && std::memchr(first, '=', size_t(last - first)) != nullptr);
-    if (!ok) {
-      *fault = "line " + Num(line) + " is not an INI line";
-      return false;
-    }
-    for (const char* q = p; q < last; ++q)
-      if (static_cast<unsigned char>(*q) < 0x20 && *q != '\t') {
-        *fault = "line " + Num(line) + " holds a control character";
-        return false;
-      }
-    if (!end) break;
-    p = end + 1;
-    ++line;
-  }
-  return true;
-}
-
-// The group values in the order the checker reads them.
+// The per-group values, each the key "0" of its section for layer k and group g.
 enum GroupField : int32_t {
   kSubgroup,
   kAnimationType,
@@ -95,6 +76,7 @@ enum GroupField : int32_t {
   kTriSubgroupMaster,
   kTri90SubgroupMaster,
   kPathSubgroupMaster,
+  kPathType,
   kGroupFields
 };
 constexpr const char* kGroupSections[kGroupFields] = {"subgroup ",
@@ -109,138 +91,15 @@ constexpr const char* kGroupSections[kGroupFields] = {"subgroup ",
                                                       "subgroup master ",
                                                       "tri subgroup master ",
                                                       "tri90 subgroup master ",
-                                                      "path subgroup master "};
-constexpr int32_t kFirstMaster = kSubgroupMaster;
+                                                      "path subgroup master ",
+                                                      "path type "};
+bool IsMaster(GroupField f) { return f >= kSubgroupMaster && f <= kPathSubgroupMaster; }
 
-// What the checker read, for the builder: each value as the reader reads it (a key the file lacks
-// gives its default), so that the text is read once.
-struct KindValues {
-  double count = 0;
-  std::vector<double> x, y, type;  // by element; type for walls, enemies and the path
-};
-struct LayerValues {
-  double roomType = 0;
-  std::vector<std::array<double, kGroupFields>> groups;  // by group
-  std::vector<std::array<KindValues, kKinds>> kinds;     // by group, then kind
-};
-
-// A sentinel no checked text can hold (such texts hold no control characters): the key is absent.
+// The default the text read gives for an absent key; a value of just this byte holds no number
+// either, and takes the key's default as well.
 constexpr const char* kAbsent = "\x01";
 
-// Reads and checks the values of the open INI text.
-class Checker {
- public:
-  Checker(pvl::Ctx& c, std::vector<LayerValues>* values) : c_(c), values_(values) {}
-  const std::string& fault() const { return fault_; }
-
-  // The value of a key as the reader will see it; records a fault when the key holds no number or
-  // a huge one. An absent key gives the default.
-  double Read(const pvl::Value& section, const pvl::Value& key, double fallback, double limit) {
-    const pvl::Value raw = c_.call(fn::ini_read_string, {section, key, absent_});
-    const char* text = raw.Text();
-    if (std::strcmp(text, kAbsent) == 0) return fallback;
-    auto trimmed = [](char ch) { return ch == '"' || ch == ' '; };
-    while (*text && trimmed(*text)) ++text;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    const bool empty = *text == '\0';
-    while (*end && trimmed(*end)) ++end;
-    if (empty || *end != '\0' || !std::isfinite(v)) {
-      Fail(std::string("[") + section.Text() + "] " + key.Text() + " is not a number");
-      return fallback;
-    }
-    if (std::fabs(v) > limit) Fail(std::string("[") + section.Text() + "] " + key.Text() + " is too large");
-    return v;
-  }
-  double Read(const std::string& section, const std::string& key, double fallback, double limit) {
-    return Read(pvl::Value(section.c_str()), pvl::Value(key.c_str()), fallback, limit);
-  }
-  // Read for the keys most files leave out (counts and group settings): a cheaper test first.
-  double ReadOptional(const pvl::Value& section, const pvl::Value& key, double fallback, double limit) {
-    if (!(c_.call(fn::ini_key_exists, {section, key}).Real() > 0.5)) return fallback;
-    return Read(section, key, fallback, limit);
-  }
-  // The key of element n: its number as text, made once.
-  const pvl::Value& Key(int32_t n) {
-    while (keys_.size() <= size_t(n)) keys_.emplace_back(Num(int32_t(keys_.size())).c_str());
-    return keys_[size_t(n)];
-  }
-  void Fail(const std::string& why) {
-    if (fault_.empty()) fault_ = why;
-  }
-
-  // Checks one kind of one group: its count and the numbers of its elements.
-  void Kind(int32_t kind, int32_t k, int32_t g) {
-    const KindInfo& info = kKindInfo[kind];
-    const std::string lg = LayerGroup(k, g);
-    KindValues& kept = (*values_)[size_t(k)].kinds[size_t(g)][size_t(kind)];
-    const double count =
-        ReadOptional(pvl::Value(info.countSection), pvl::Value((info.countKey + lg).c_str()), 0, kMaxCount);
-    kept.count = count;
-    if (!(count > 1e-5)) return;
-    const double elements = kind == kPath ? 1 : count;
-    const pvl::Value xs((std::string("x ") + info.name + " " + lg).c_str());
-    const pvl::Value ys((std::string("y ") + info.name + " " + lg).c_str());
-    const pvl::Value types(((kind == kWall ? "wall type " : "enemy type ") + lg).c_str());
-    for (int32_t n = 0; n < elements && fault_.empty(); ++n) {
-      const pvl::Value& key = Key(n);
-      kept.x.push_back(Read(xs, key, 0, kMaxCoordinate));
-      kept.y.push_back(Read(ys, key, 0, kMaxCoordinate));
-      if (kind == kWall || kind == kEnemy) kept.type.push_back(Read(types, key, 7, kMaxCoordinate));
-    }
-    if (kind == kPath) kept.type.push_back(Read("path type " + lg, "0", 7, kMaxCoordinate));
-  }
-
-  // The per-layer and per-group values, checked for numbers; a master must be one of the groups.
-  void GroupValues(int32_t k, int32_t g, int32_t groups) {
-    const std::string lg = LayerGroup(k, g);
-    std::array<double, kGroupFields>& kept = (*values_)[size_t(k)].groups[size_t(g)];
-    for (int32_t f = 0; f < kGroupFields; ++f) {
-      kept[size_t(f)] = ReadOptional(pvl::Value((kGroupSections[f] + lg).c_str()), Key(0), 0, kMaxCoordinate);
-      if (f < kFirstMaster) continue;
-      const double master = kept[size_t(f)];
-      if (!(master >= 0 && master < groups && master == std::floor(master))) {
-        std::string message = "[";
-        message.append(kGroupSections[f]).append(lg).append("] 0 names no group");
-        Fail(message);
-      }
-    }
-  }
-
-  // The types that make something; every other type makes nothing.
-  static bool KnownEnemy(double e) {
-    if (e != std::floor(e)) return false;
-    return (e >= 0 && e <= 20) || (e >= 100 && e <= 115);
-  }
-  static bool KnownPath(double p) { return p >= 0 && p <= 8 && p == std::floor(p); }
-
- private:
-  pvl::Ctx& c_;
-  std::vector<LayerValues>* values_;
-  std::string fault_;
-  const pvl::Value absent_{kAbsent};
-  std::vector<pvl::Value> keys_;
-};
-
-// Checks every value the builder reads and keeps it in `values`; answers the first fault.
-std::string CheckLayout(pvl::Ctx& c, int32_t layers, std::vector<LayerValues>* values) {
-  values->assign(size_t(layers), LayerValues{});
-  for (LayerValues& layer : *values) {
-    layer.groups.assign(size_t(layers), {});
-    layer.kinds.resize(size_t(layers));
-  }
-  Checker check(c, values);
-  for (int32_t k = 0; k < layers && check.fault().empty(); ++k) {
-    (*values)[size_t(k)].roomType = check.Read("room type " + Num(k), "0", 0, kMaxCoordinate);
-    for (int32_t g = 0; g < layers && check.fault().empty(); ++g) {
-      check.GroupValues(k, g, layers);
-      for (int32_t kind = 0; kind < kKinds && check.fault().empty(); ++kind) check.Kind(kind, k, g);
-    }
-  }
-  return check.fault();
-}
-
-// ---- Building the level ----
+// ---- Reading and building ----
 
 // The record lists of one wall controller.
 struct RecordLists {
@@ -283,37 +142,114 @@ void SetGroupField(pvl::Ctx& c, const pvl::Value& wall, InstanceSlot field, int3
   c.with(wall, [&](pvl::Ctx& w) { w[field][g] = v; });
 }
 
-class Builder {
+class Reader {
  public:
-  Builder(pvl::Ctx& c, const pvl::Value& list, const std::vector<LayerValues>& values)
-      : c_(c), list_(list), outline_(c[gv::outline_walls]), values_(values) {}
+  Reader(pvl::Ctx& c, const pvl::Value& list, std::string file, int32_t layers)
+      : c_(c),
+        list_(list),
+        outline_(c[gv::outline_walls]),
+        file_(std::move(file)),
+        layers_(layers),
+        groups_(size_t(layers) * size_t(layers)) {}
 
-  void Layer(int32_t k) {
-    c_[iv::k] = k;
-    for (int32_t g = 0; g < c_[iv::max_layers].Get().Int(); ++g) {
-      c_[iv::g] = g;
-      for (int32_t kind = 0; kind < kKinds; ++kind) Kind(kind, k, g);
+  void Read() {
+    for (int32_t k = 0; k < layers_; ++k) {
+      c_[iv::k] = k;
+      for (int32_t g = 0; g < layers_; ++g) {
+        c_[iv::g] = g;
+        for (int32_t kind = 0; kind < kKinds; ++kind) Kind(kind, k, g);
+      }
     }
   }
 
- private:
-  // A value the checker kept, or (for an element it did not reach) the value read afresh.
-  double Element(const std::vector<double>& kept, int32_t n, const std::string& section, double fallback) {
-    if (n >= 0 && size_t(n) < kept.size()) return kept[size_t(n)];
-    return c_.call(fn::ini_read_real, {section.c_str(), Num(n).c_str(), fallback}).Real();
+  // What the reader says when it ends: the damage lines it held back, and an empty result.
+  void Finish(bool emptyText) {
+    if (damage_ > kMaxDamageLines)
+      Say("is damaged: " + Num(damage_ - kMaxDamageLines) + " more damaged values are not listed");
+    if (registered_ == 0)
+      Say(emptyText ? "is empty: the level has no walls or enemies"
+                    : "holds no count of walls, enemies, triangles or paths: the level is empty");
   }
-  double Group(int32_t k, int32_t g, GroupField f) const { return values_[size_t(k)].groups[size_t(g)][size_t(f)]; }
-  const KindValues& Kept(int32_t k, int32_t g, int32_t kind) const {
-    return values_[size_t(k)].kinds[size_t(g)][size_t(kind)];
+
+ private:
+  void Say(const std::string& what) {
+    c_.call(fn::show_debug_message, {("level layout \"" + file_ + "\" " + what).c_str()});
+  }
+  void Damage(const std::string& what) {
+    if (++damage_ <= kMaxDamageLines) Say("is damaged: " + what);
+  }
+
+  // The number a key holds, as the real read of the INI text gives it (a single-precision real of
+  // the text's leading number), or `fallback` when the key is absent. Text with no number, or a
+  // number the read cannot hold, is refused with a line and gives `fallback` too. `present` tells
+  // whether the key was there.
+  double Number(const pvl::Value& section, const pvl::Value& key, double fallback, bool* present = nullptr,
+                std::string* written = nullptr) {
+    const pvl::Value raw = c_.call(fn::ini_read_string, {section, key, absent_});
+    const char* text = raw.Text();
+    const bool there = std::strcmp(text, kAbsent) != 0;
+    if (present) *present = there;
+    if (!there) return fallback;
+    if (written) *written = text;
+    char* end = nullptr;
+    const double leading = std::strtod(text, &end);
+    // The read holds single-precision reals: a number beyond them reads as infinite.
+    if (end == text || !(std::fabs(leading) <= double(FLT_MAX))) {
+      Damage(std::string("[") + section.Text() + "] " + key.Text() + " = \"" + text + "\" is " +
+             (end == text || std::isnan(leading) ? "not a number" : "out of range") + "; " + NumberText(fallback) +
+             " is used");
+      return fallback;
+    }
+    return double(float(leading));
+  }
+  double Number(const std::string& section, const std::string& key, double fallback) {
+    return Number(pvl::Value(section.c_str()), pvl::Value(key.c_str()), fallback);
+  }
+
+  // A count: none beyond what any level holds, and not more elements in the file than that either.
+  double Count(int32_t kind, int32_t k, int32_t g) {
+    const KindInfo& info = kKindInfo[kind];
+    const std::string key = info.countKey + LayerGroup(k, g);
+    std::string text;
+    const double count = Number(pvl::Value(info.countSection), pvl::Value(key.c_str()), 0, nullptr, &text);
+    const std::string where = std::string("[") + info.countSection + "] " + key + " = \"" + text + "\"";
+    if (count > kMaxCount) {
+      Damage(where + " is more than any level holds (" + NumberText(kMaxCount) + "); nothing is read for it");
+      return 0;
+    }
+    if (count > 0 && elements_ + std::ceil(count) > kMaxElements) {
+      Damage(where + " goes past the " + NumberText(kMaxElements) +
+             " elements a level may hold; nothing is read for it");
+      return 0;
+    }
+    if (count < 0 && pvl::Value(count) != pvl::Value(0))
+      Damage(where + " is below 0: the layer is made and nothing is read for it");
+    if (count > 0) elements_ += std::ceil(count);
+    return count;
+  }
+
+  // A per-group value, read once for each group; a master must name one of the groups.
+  double Group(int32_t k, int32_t g, GroupField f) {
+    std::optional<double>& kept = groups_[size_t(k) * size_t(layers_) + size_t(g)][size_t(f)];
+    if (kept) return *kept;
+    const std::string section = kGroupSections[f] + LayerGroup(k, g);
+    double v = Number(section, "0", f == kPathType ? 7 : 0);
+    if (IsMaster(f) && !(v > -1 && v < layers_)) {
+      Damage("[" + section + "] 0 = " + NumberText(v) + " names no group; 0 is used");
+      v = 0;
+    }
+    kept = v;
+    return v;
   }
 
   void Register(int32_t k) {
     if (c_[iv::wall_check].Get().At(k).Real() > 0.5) return;
     const pvl::Value wall = c_.call(fn::instance_create, {c_.x(), c_.y(), obj::obj_wall_controller});
     c_[iv::current_wall][k] = wall;
-    c_.of(wall, iv::layer_room_type) = values_[size_t(k)].roomType;
+    c_.of(wall, iv::layer_room_type) = Number("room type " + Num(k), "0", 0);
     c_[iv::wall_check][k] = 1;
     c_.call(fn::ds_list_add, {list_, k});
+    ++registered_;
   }
 
   // Writes a group field once for the elements of one kind (they all give it the same value).
@@ -322,6 +258,12 @@ class Builder {
       if (done == field.value) return;
     written_.push_back(field.value);
     SetGroupField(c_, wall_, field, g, v);
+  }
+
+  // The key of element n: its number as text, made once.
+  const pvl::Value& Key(int32_t n) {
+    while (keys_.size() <= size_t(n)) keys_.emplace_back(Num(int32_t(keys_.size())).c_str());
+    return keys_[size_t(n)];
   }
 
   // Files the elements of one kind of one group, then counts them on the layer's controller.
@@ -337,8 +279,7 @@ class Builder {
   void FileKind(int32_t kind, int32_t k, int32_t g) {
     const KindInfo& info = kKindInfo[kind];
     const std::string lg = LayerGroup(k, g);
-    const KindValues& kept = Kept(k, g, kind);
-    c_[info.max] = kept.count;
+    c_[info.max] = Count(kind, k, g);
     const pvl::Value count = c_[info.max];
     if (count == pvl::Value(0)) return;
     Register(k);
@@ -346,30 +287,32 @@ class Builder {
     lists_.clear();
     c_.with(wall_, [&](pvl::Ctx& w) { lists_.emplace_back(w); });
     written_.clear();
-    const std::string xs = std::string("x ") + info.name + " " + lg, ys = std::string("y ") + info.name + " " + lg;
+    const pvl::Value xs((std::string("x ") + info.name + " " + lg).c_str());
+    const pvl::Value ys((std::string("y ") + info.name + " " + lg).c_str());
     if (kind == kPath) {
       if (!(count > pvl::Value(0))) return;
-      const double x = Element(kept.x, 0, xs, 0), y = Element(kept.y, 0, ys, 0);
-      const double type = Element(kept.type, 0, "path type " + lg, 7);
-      if (!Checker::KnownPath(type)) return;
-      FileRecord(lists_, x, y, 1, type + 50, outline_, g, Group(k, g, kPathSubgroup));
+      const double x = Number(xs, Key(0), 0), y = Number(ys, Key(0), 0);
+      c_[iv::elem_x] = x;
+      c_[iv::elem_y] = y;
+      FileRecord(lists_, x, y, 1, Group(k, g, kPathType) + 50, outline_, g, Group(k, g, kPathSubgroup));
       GroupFieldOnce(iv::group_master, g, Group(k, g, kPathSubgroupMaster));
       return;
     }
-    const std::string types = kind == kWall ? "wall type " + lg : "enemy type " + lg;
-    int32_t n = 0;
+    const pvl::Value types(((kind == kWall ? "wall type " : "enemy type ") + lg).c_str());
+    int32_t n = 0, unplaced = 0;
     for (c_[iv::i] = 0; c_[iv::i] < count; c_[iv::i] += 1, ++n) {
-      const double x = Element(kept.x, n, xs, 0), y = Element(kept.y, n, ys, 0);
+      bool hasX = true, hasY = true;
+      const double x = Number(xs, Key(n), 0, &hasX), y = Number(ys, Key(n), 0, &hasY);
+      if (!hasX || !hasY) ++unplaced;
       c_[iv::elem_x] = x;
       c_[iv::elem_y] = y;
       if (kind == kWall) {
-        const double type = Element(kept.type, n, types, 7);
+        const double type = Number(types, Key(n), 7);
         c_[iv::wall_type] = type;
         Wall(k, g, x, y, type);
       } else if (kind == kEnemy) {
-        const double type = Element(kept.type, n, types, 7);
+        const double type = Number(types, Key(n), 7);
         c_[iv::wall_type] = type;
-        if (!Checker::KnownEnemy(type)) continue;
         FileRecord(lists_, x, y, 1, type + 100, outline_, g, g > 0 ? 1 : 0);
         GroupFieldOnce(iv::group_master, g, g);
       } else {
@@ -380,14 +323,19 @@ class Builder {
         GroupFieldOnce(iv::group_master, g, Group(k, g, vertical ? kTriSubgroupMaster : kTri90SubgroupMaster));
       }
     }
+    // A file cut short, or a count larger than its lists: the elements without a position stand at 0.
+    if (unplaced > 0)
+      Damage(std::string("[") + info.countSection + "] " + info.countKey + lg + " = " + NumberText(count.Real()) +
+             ", but " + Num(unplaced) + " of them have no position in [" + xs.Text() + "] and [" + ys.Text() +
+             "]; they stand at 0");
   }
 
   // One wall element: a record, an instance, or nothing, by its type.
   void Wall(int32_t k, int32_t g, double x, double y, double v) {
     if (pvl::Value(v) < pvl::Value(3)) {
-      // Square walls and the two circular walls; any other type below 3 is none the game knows.
-      if (pvl::Value(v) != pvl::Value(0) && pvl::Value(v) != pvl::Value(1) && pvl::Value(v) != pvl::Value(2)) return;
-      FileRecord(lists_, x, y, 0, pvl::Value(v) == pvl::Value(0) ? 33 : v, outline_, g, Group(k, g, kSubgroup));
+      // The square wall; any other type below 3 is filed as its own code (the circles are 1 and 2).
+      const bool square = pvl::Value(v) == pvl::Value(0);
+      FileRecord(lists_, x, y, 0, square ? 33 : v, outline_, g, Group(k, g, kSubgroup));
       GroupFieldOnce(iv::group_subgroup_bool, g, Group(k, g, kSubgroup));
       GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
       GroupFieldOnce(iv::group_anim_type, g, Group(k, g, kAnimationType));
@@ -397,7 +345,7 @@ class Builder {
       GroupFieldOnce(iv::group_leadup_sound, g, Group(k, g, kLeadupSound));
       return;
     }
-    const int32_t whole = int32_t(std::trunc(v));
+    const double whole = std::trunc(v);
     if (whole == 10) {
       Camera(wall_, x, y);
     } else if (whole == 5) {
@@ -405,7 +353,7 @@ class Builder {
     } else if (whole == 15) {
       c_.call(fn::instance_create, {x, y, obj::obj_lethal_circle});
     } else if (whole == 6 || whole == 7 || whole == 17) {
-      Body(whole, x, y);
+      Body(int32_t(whole), x, y);
     } else if (whole == 8) {
       FileRecord(lists_, x, y, 0, k == 0 ? 38 : 8, outline_, g, 0);
       GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
@@ -425,8 +373,7 @@ class Builder {
 
   // The bodies of types 6, 7 and 17: the hard body, which makes the level a hard one (type 6); the
   // body animation outside the hard and co-op modes, else the hard body unless the spawn is swapped
-  // (type 7); the hard body in those modes (type 17), which is the one a type 6 already made when
-  // there is one, since every hard body in a room takes every pop.
+  // (type 7); the hard body in those modes (type 17), also when another one stands already.
   void Body(int32_t type, const pvl::Value& x, const pvl::Value& y) {
     bool hard = true;
     if (type == 6) {
@@ -438,8 +385,7 @@ class Builder {
       }
       hard = !c_[gv::ghost_spawn_swap];
     } else {
-      hard = (pvl::Value(c_[gv::hard_mode]).Int() > 0 || pvl::Value(c_[gv::coop_mode]).Int() > 0) &&
-             !c_.call(fn::instance_exists, {obj::obj_quorrin_2});
+      hard = pvl::Value(c_[gv::hard_mode]).Int() > 0 || pvl::Value(c_[gv::coop_mode]).Int() > 0;
     }
     if (hard) c_.call(fn::instance_create, {x, y, obj::obj_quorrin_2});
   }
@@ -447,10 +393,17 @@ class Builder {
   pvl::Ctx& c_;
   pvl::Value list_;
   pvl::Value outline_;
-  const std::vector<LayerValues>& values_;
-  pvl::Value wall_;                 // the controller of the layer being built
+  std::string file_;
+  int32_t layers_;
+  std::vector<std::array<std::optional<double>, kGroupFields>> groups_;  // by layer and group
+  std::vector<pvl::Value> keys_;
+  const pvl::Value absent_{kAbsent};
+  pvl::Value wall_;                 // the controller of the layer being read
   std::vector<RecordLists> lists_;  // its record lists
-  std::vector<int32_t> written_;    // the group fields the kind being built has written
+  std::vector<int32_t> written_;    // the group fields the kind being read has written
+  double elements_ = 0;             // elements the counts read so far name
+  int32_t damage_ = 0;
+  int32_t registered_ = 0;
 };
 
 }  // namespace
@@ -461,21 +414,17 @@ RValue& code::pvl_Script_level_controller_read_level(CInstance* self, CInstance*
   const pvl::Value text = c[iv::temp_ini];
   if (!text.IsString()) return c.ret();
   const int32_t layers = c[iv::max_layers].Get().Int();
-  std::string fault;
-  if (layers < 0 || layers > 64) fault = "the layer limit " + Num(layers) + " is out of range";
-  if (fault.empty()) LinesAreIni(text.Text(), &fault);
-  c.call(fn::ini_open_from_string, {text});
-  std::vector<LayerValues> values;
-  if (fault.empty()) fault = CheckLayout(c, layers, &values);
-  if (!fault.empty()) {
-    c.call(fn::ini_close);
-    c.call(fn::show_debug_message, {("level layout \"" + std::string(c[iv::file].Get().Text()) +
-                                     "\" is damaged: " + fault + "; the level is empty")
+  const pvl::Value file = c[iv::file].Get();
+  if (layers < 0 || layers > 64) {
+    c.call(fn::show_debug_message, {("level layout \"" + std::string(file.Text()) + "\" is not read: the layer limit " +
+                                     Num(layers) + " is out of range")
                                         .c_str()});
     return c.ret();
   }
-  Builder build(c, c.arg(0), values);
-  for (int32_t k = 0; k < layers; ++k) build.Layer(k);
+  c.call(fn::ini_open_from_string, {text});
+  Reader read(c, c.arg(0), file.Text(), layers);
+  read.Read();
   c.call(fn::ini_close);
+  read.Finish(*text.Text() == '\0');
   return c.ret();
 }

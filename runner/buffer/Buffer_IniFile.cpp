@@ -73,12 +73,16 @@ uint32_t HashName(const char* name, size_t length) {
 
 uint32_t HashName(const char* name) { return HashName(name, std::strlen(name)); }
 
-// One block: the key, then its name and its value, each zero-terminated.
-IniKey* NewKey(const char* name, size_t nameLength, const char* value, size_t valueLength) {
-  const uint64_t size = sizeof(IniKey) + uint64_t(nameLength) + uint64_t(valueLength) + 2;
-  if (size > UINT32_MAX) return nullptr;
-  auto* k = static_cast<IniKey*>(MEM_ALLOC(uint32_t(size), false));
-  if (!k) return nullptr;
+// The bytes a key's block holds: the key, then its name and its value, each zero-terminated.
+uint64_t KeyBlockSize(size_t nameLength, size_t valueLength) {
+  return sizeof(IniKey) + uint64_t(nameLength) + uint64_t(valueLength) + 2;
+}
+
+// Fills a key's block (from the memory manager, or from the parse blocks when `parsed`).
+IniKey* MakeKey(void* block, bool parsed, const char* name, size_t nameLength, const char* value, size_t valueLength) {
+  if (!block) return nullptr;
+  auto* k = new (block) IniKey();
+  k->parsed = parsed;
   char* text = reinterpret_cast<char*>(k + 1);
   k->next = nullptr;
   k->name = text;
@@ -93,9 +97,17 @@ IniKey* NewKey(const char* name, size_t nameLength, const char* value, size_t va
   return k;
 }
 
+// A key in a block of its own.
+IniKey* NewKey(const char* name, size_t nameLength, const char* value, size_t valueLength) {
+  const uint64_t size = KeyBlockSize(nameLength, valueLength);
+  if (size > UINT32_MAX) return nullptr;
+  return MakeKey(MEM_ALLOC(uint32_t(size), false), false, name, nameLength, value, valueLength);
+}
+
+// A parsed key's block goes with the parse blocks; only a value it moved out of it is freed.
 void FreeKey(IniKey* k) {
   if (k->valueRoom == 0) MEM_FREE(k->value);
-  MEM_FREE(k);
+  if (!k->parsed) MEM_FREE(k);
 }
 
 // Gives a key a new value: in its own block when there is room, else in a block of its own.
@@ -134,7 +146,7 @@ Item* IniNameTable<Item>::Find(const char* name, uint32_t hash) const {
 template <typename Item>
 bool IniNameTable<Item>::Grow() {
   const uint64_t slots = m_slots ? uint64_t(m_mask) + 1 : 0;
-  const uint64_t bigger = slots ? slots * 2 : 16;
+  const uint64_t bigger = slots ? slots * 2 : 4;
   if (bigger * sizeof(Item*) > UINT32_MAX) return false;
   auto** fresh = static_cast<Item**>(MEM_ALLOC(uint32_t(bigger * sizeof(Item*)), true));
   if (!fresh) return false;
@@ -219,6 +231,7 @@ IniFile::~IniFile() {
     FreeSection(s);
     s = next;
   }
+  FreeParseBlocks();
   MEM_FREE(m_fileName);
   FreeText();
 }
@@ -230,8 +243,36 @@ void IniFile::FreeSection(IniSection* s) {
     FreeKey(k);
     k = next;
   }
+  const bool parsed = s->parsed;
   s->~IniSection();
-  MEM_FREE(s);
+  if (!parsed) MEM_FREE(s);
+}
+
+void* IniFile::ParseRoom(uint64_t size) {
+  size = (size + 7) & ~uint64_t(7);
+  if (!m_blocks || m_blocks->used + size > m_blocks->size) {
+    // Blocks double from 16 KB to 1 MB as the text goes on; an item larger than that has its own.
+    const uint64_t next = m_blocks ? std::min<uint64_t>(m_blocks->size * 2, kLargestParseBlock) : kFirstParseBlock;
+    const uint64_t bytes = std::max(next, size);
+    if (bytes + sizeof(ParseBlock) > UINT32_MAX) return nullptr;
+    auto* block = static_cast<ParseBlock*>(MEM_ALLOC(uint32_t(bytes + sizeof(ParseBlock)), false));
+    if (!block) return nullptr;
+    block->next = m_blocks;
+    block->size = bytes;
+    block->used = 0;
+    m_blocks = block;
+  }
+  void* p = reinterpret_cast<uint8_t*>(m_blocks + 1) + m_blocks->used;
+  m_blocks->used += size;
+  return p;
+}
+
+void IniFile::FreeParseBlocks() {
+  while (m_blocks) {
+    ParseBlock* next = m_blocks->next;
+    MEM_FREE(m_blocks);
+    m_blocks = next;
+  }
 }
 
 void IniFile::FreeText() {
@@ -301,7 +342,7 @@ IniSection* IniFile::ReadSectionHeader() {
   }
   int32_t stop = int32_t(static_cast<const uint8_t*>(close) - base);
   m_position = stop + 1;
-  return AddSectionAtHead(reinterpret_cast<const char*>(base + start), size_t(stop - start));
+  return AddSectionAtHead(reinterpret_cast<const char*>(base + start), size_t(stop - start), true);
 }
 
 IniKey* IniFile::ReadKey() {
@@ -351,15 +392,19 @@ IniKey* IniFile::ReadKey() {
       ++m_position;
     }
   }
-  return NewKey(reinterpret_cast<const char*>(m_text + nameStart), size_t(nameEnd - nameStart),
-                reinterpret_cast<const char*>(m_text + valueStart), size_t(valueEnd - valueStart));
+  const size_t nameLength = size_t(nameEnd - nameStart), valueLength = size_t(valueEnd - valueStart);
+  return MakeKey(ParseRoom(KeyBlockSize(nameLength, valueLength)), true,
+                 reinterpret_cast<const char*>(m_text + nameStart), nameLength,
+                 reinterpret_cast<const char*>(m_text + valueStart), valueLength);
 }
 
-IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
+IniSection* IniFile::AddSectionAtHead(const char* name, size_t length, bool parsed) {
   if (length > UINT32_MAX - sizeof(IniSection) - 1) return nullptr;
-  void* mem = MEM_ALLOC(uint32_t(sizeof(IniSection) + length + 1), false);
+  const uint32_t size = uint32_t(sizeof(IniSection) + length + 1);
+  void* mem = parsed ? ParseRoom(size) : MEM_ALLOC(size, false);
   if (!mem) return nullptr;
   IniSection* s = new (mem) IniSection();
+  s->parsed = parsed;
   s->name = reinterpret_cast<char*>(s + 1);
   if (length) std::memcpy(s->name, name, length);
   s->name[length] = 0;
@@ -367,7 +412,7 @@ IniSection* IniFile::AddSectionAtHead(const char* name, size_t length) {
   const bool hides = m_sectionIndex.Find(s->name, s->hash) != nullptr;
   if (!m_sectionIndex.Put(s)) {
     s->~IniSection();
-    MEM_FREE(s);
+    if (!parsed) MEM_FREE(s);
     return nullptr;
   }
   if (hides) {
@@ -485,7 +530,7 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   }
   if (!section || !key) return false;
   IniSection* s = GetSection(section);
-  if (!s) s = AddSectionAtHead(section, std::strlen(section));
+  if (!s) s = AddSectionAtHead(section, std::strlen(section), false);
   if (!s) return false;
   if (IniKey* k = s->index.Find(key, HashName(key))) {
     const bool before = k->readsBack;

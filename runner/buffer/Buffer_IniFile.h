@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// A key, its name and its value in one memory-manager block (the value moves to a block of its own
-// only when a write makes it longer than the room it was read with).
+// A key, its name and its value in one block (the value moves to a block of its own only when a
+// write makes it longer than the room it was read with). The parser's keys and sections lie in the
+// object's parse blocks, one after another, and go with them; those that writes make are
+// memory-manager blocks of their own.
 struct IniKey {
   IniKey* next = nullptr;
   char* name = nullptr;    // in the key's block
@@ -16,6 +18,7 @@ struct IniKey {
   uint32_t hash = 0;       // of the name
   uint32_t valueRoom = 0;  // bytes the key's block holds for its value (0: the value is apart)
   bool readsBack = true;   // the name and value read back as written (see IniFile::TextReadsBack)
+  bool parsed = false;     // the block lies in the parse blocks
 };
 
 // A flat open-addressing table of named items (keys or sections) by name, holding for each name the
@@ -51,6 +54,7 @@ struct IniSection {
   char* name = nullptr;  // in the section's block
   uint32_t hash = 0;
   bool readsBack = true;  // the name reads back as written
+  bool parsed = false;    // the block lies in the parse blocks
   uint32_t keyCount = 0;  // keys in the list
   // The list runs the other way round while this differs from the model's note (see
   // IniFile::TakeOwnTextBack), until the section's keys are next added, deleted or written.
@@ -125,7 +129,10 @@ class IniFile {
   IniKey* ReadKey();
   bool LoadText();
   void FreeText();
-  IniSection* AddSectionAtHead(const char* name, size_t length);
+  IniSection* AddSectionAtHead(const char* name, size_t length, bool parsed);
+  // Room for a parsed key or section in the parse blocks (8-byte aligned); null when none can be had.
+  void* ParseRoom(uint64_t size);
+  void FreeParseBlocks();
   bool AddKeyAtHead(IniSection* s, IniKey* k);
   // Turns a section's key list, or the section list, the right way round when it runs the other way.
   void PutKeysInOrder(IniSection* s);
@@ -134,6 +141,17 @@ class IniFile {
   IniSection* First() const { return m_sectionsReversed ? m_lastSection : m_firstSection; }
   IniSection* Next(const IniSection* s) const { return m_sectionsReversed ? s->prev : s->next; }
   static void FreeSection(IniSection* s);
+
+  // The blocks the parser's keys and sections lie in, newest first: the memory of a parsed text is
+  // its items' bytes, with no header or size class per item, and it goes back to the system with the
+  // object.
+  struct ParseBlock {
+    ParseBlock* next;
+    uint64_t size;
+    uint64_t used;
+  };
+  static constexpr uint64_t kFirstParseBlock = 16 * 1024, kLargestParseBlock = 1024 * 1024;
+  ParseBlock* m_blocks = nullptr;
 
   char* m_fileName = nullptr;
   int32_t m_textLength = 0;

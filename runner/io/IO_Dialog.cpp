@@ -186,8 +186,12 @@ bool AnsweredByHook() {
   return true;
 }
 
-// Panels can be shown and answered in the window only with a window and a live shell.
-bool Interactive() { return !CommandLine_Headless && g_Shell.pumpEvents && g_Shell.hasContext && g_Shell.hasContext(); }
+// A panel waits for its answer only where a person can give it: never headless, never without a
+// context, never where the shell says no one sees the window.
+bool Interactive() {
+  return !CommandLine_Headless && g_Shell.pumpEvents && g_Shell.hasContext && g_Shell.hasContext() &&
+         (!g_Shell.userCanAnswer || g_Shell.userCanAnswer());
+}
 
 }  // namespace
 

@@ -279,6 +279,8 @@ void Network_Poll() {
     if (!socket || slot.accepted || !socket->HasReceiveBuffer() || socket->m_connectPending ||
         socket->m_handshakePending || socket->m_descriptor < 0)
       continue;
+    // A client its server let go keeps what it had waiting to send: it goes out as the peer reads.
+    if (socket->Backlog() > 0) socket->FlushBacklog();
     if (socket->m_type == kSocketUDP) {
       socket->ProcessDatagrams();
     } else if (socket->ProcessStream(nullptr) == StreamResult::Closed && !socket->m_retired) {

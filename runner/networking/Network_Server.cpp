@@ -134,11 +134,18 @@ void kxServer::Process() {
 }
 
 void kxServer::ProcessTCP() {
+  // Clients broken off since the last poll (by a send outside it) are closed first.
+  m_ready.clear();
+  for (kxSocket* client : m_clients)
+    if (client && client->Broken()) m_ready.push_back(client);
+  for (kxSocket* client : m_ready)
+    if (!client->m_retired && HoldsClient(client)) Disconnect(client);
+  if (m_retired) return;
   m_fds.clear();
   m_ready.clear();
   m_fds.push_back(pollfd{m_listener->m_descriptor, POLLIN, 0});
   for (kxSocket* client : m_clients)
-    if (client) m_fds.push_back(pollfd{client->m_descriptor, POLLIN, 0});
+    if (client) m_fds.push_back(pollfd{client->m_descriptor, short(POLLIN | (client->Backlog() > 0 ? POLLOUT : 0)), 0});
   int ready = 0;
   do {
     ready = poll(m_fds.data(), m_fds.size(), 0);
@@ -155,6 +162,11 @@ void kxServer::ProcessTCP() {
   for (kxSocket* client : m_ready) {
     if (m_retired) return;
     if (client->m_retired || !HoldsClient(client)) continue;
+    // What waits to be sent goes first, as far as the peer takes it.
+    if (client->Backlog() > 0 && !client->FlushBacklog()) {
+      Disconnect(client);
+      continue;
+    }
     const StreamResult r = client->ProcessStream(this);
     if (r == StreamResult::Closed) Disconnect(client);
   }
@@ -164,6 +176,7 @@ void kxServer::AcceptOne() {
   const int32_t descriptor = m_listener->Accept();
   if (descriptor < 0) return;
   auto* client = new kxSocket(descriptor, m_type, true);
+  client->KeepSendBacklog();
   client->m_peerAddress = m_listener->m_peerAddress;
   if (m_clientCount >= m_clientLimit) {
     Refuse(client);

@@ -122,7 +122,8 @@ int32_t kxSocket::Listen(int32_t backlog) {
 
 int32_t kxSocket::Accept() {
   socklen_t length = sizeof m_peerAddress;
-  return ::accept4(m_descriptor, reinterpret_cast<sockaddr*>(&m_peerAddress), &length, SOCK_CLOEXEC);
+  // The client never blocks the thread that serves it (see KeepSendBacklog).
+  return ::accept4(m_descriptor, reinterpret_cast<sockaddr*>(&m_peerAddress), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
 }
 
 int32_t kxSocket::BytesAvailable() const {
@@ -138,6 +139,32 @@ int64_t kxSocket::Read(void* bytes, int64_t count) {
 int64_t kxSocket::Write(const void* bytes, int64_t count) {
   if (m_descriptor < 0) return -1;
   const auto* p = static_cast<const uint8_t*>(bytes);
+  if (m_keepsBacklog) {
+    if (m_broken || !FlushBacklog()) return -1;
+    if (count <= 0) return 0;
+    int64_t sent = 0;
+    while (Backlog() == 0 && sent < count) {
+      const ssize_t r = ::send(m_descriptor, p + sent, size_t(count - sent), m_ioFlags | MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (r > 0) {
+        sent += r;
+        continue;
+      }
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      Break("the connection failed while sending");
+      return -1;
+    }
+    if (sent == count) return count;
+    if (Backlog() > kSendBacklogLimit) {
+      char why[96];
+      std::snprintf(why, sizeof why, "it reads nothing of what is sent (%lld bytes wait unsent)",
+                    static_cast<long long>(Backlog()));
+      Break(why);
+      return -1;
+    }
+    m_backlog.insert(m_backlog.end(), p + sent, p + count);
+    return count;
+  }
   int64_t sent = 0;
   while (sent < count) {
     const ssize_t r = ::send(m_descriptor, p + sent, size_t(count - sent), m_ioFlags | MSG_NOSIGNAL);
@@ -146,6 +173,41 @@ int64_t kxSocket::Write(const void* bytes, int64_t count) {
     sent += r;
   }
   return sent;
+}
+
+bool kxSocket::FlushBacklog() {
+  if (m_broken) return false;
+  while (Backlog() > 0) {
+    const ssize_t r = ::send(m_descriptor, m_backlog.data() + m_backlogStart, size_t(Backlog()),
+                             m_ioFlags | MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r > 0) {
+      m_backlogStart += size_t(r);
+      continue;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    Break("the connection failed while sending");
+    return false;
+  }
+  // The bytes sent leave the block once they are most of it (or all of it).
+  if (m_backlogStart == m_backlog.size()) {
+    m_backlog.clear();
+    m_backlogStart = 0;
+    if (m_backlog.capacity() > size_t(kSendBacklogLimit)) m_backlog.shrink_to_fit();
+  } else if (m_backlogStart > m_backlog.size() / 2) {
+    m_backlog.erase(m_backlog.begin(), m_backlog.begin() + std::ptrdiff_t(m_backlogStart));
+    m_backlogStart = 0;
+  }
+  return true;
+}
+
+void kxSocket::Break(const char* why) {
+  if (m_broken) return;
+  m_broken = true;
+  DebugConsole->Output("Client(%d) %s: %s; the connection is closed\n", m_id, m_address, why);
+  m_backlog.clear();
+  m_backlog.shrink_to_fit();
+  m_backlogStart = 0;
 }
 
 int64_t kxSocket::RecvFrom(uint8_t* buffer, int64_t size, int32_t extraFlags, char* addressOut, int32_t* portOut) {
@@ -423,13 +485,24 @@ void kxSocket::PollConnect() {
 
 StreamResult kxSocket::ProcessStream(kxServer* server) {
   if (!m_stream || m_descriptor < 0) return StreamResult::Nothing;
+  if (m_broken) return StreamResult::Closed;
+  // A connection broken by a delivery takes no more packets: what its peer sent after goes unread.
   auto deliver = [&](const uint8_t* bytes, int32_t length) {
     if (server) {
       if (!server->OnPacket(this, bytes, length)) return false;
     } else {
       PostData(length, bytes);
     }
-    return !m_retired;
+    return !m_retired && !m_broken;
+  };
+  auto stopped = [&] { return m_retired ? StreamResult::Gone : StreamResult::Closed; };
+  auto refused = [&] {
+    DebugConsole->Output(
+        "Client(%d) %s announced a packet of %lld bytes, outside %lld to %lld; the connection is "
+        "closed\n",
+        m_id, m_address, static_cast<long long>(m_stream->RefusedLength()),
+        static_cast<long long>(m_stream->RefusedMinimum()), static_cast<long long>(kMaxPacketBytes));
+    return StreamResult::Closed;
   };
   bool read = false;
   bool ended = false;
@@ -441,7 +514,7 @@ StreamResult kxSocket::ProcessStream(kxServer* server) {
     if (!into) {
       // One unframed packet fills the largest receive buffer: it goes as it is.
       const PacketStream::CutResult cut = m_stream->Cut(false, deliver);
-      if (cut == PacketStream::CutResult::Stopped) return StreamResult::Gone;
+      if (cut == PacketStream::CutResult::Stopped) return stopped();
       continue;
     }
     const ssize_t r = ::recv(m_descriptor, into, size_t(room), m_ioFlags | MSG_DONTWAIT);
@@ -450,8 +523,8 @@ StreamResult kxSocket::ProcessStream(kxServer* server) {
       read = true;
       total += r;
       const PacketStream::CutResult cut = m_stream->Cut(false, deliver);
-      if (cut == PacketStream::CutResult::Stopped) return StreamResult::Gone;
-      if (cut == PacketStream::CutResult::TooLong) return StreamResult::Closed;
+      if (cut == PacketStream::CutResult::Stopped) return stopped();
+      if (cut == PacketStream::CutResult::TooLong) return refused();
       continue;
     }
     if (r < 0 && errno == EINTR) continue;
@@ -461,8 +534,8 @@ StreamResult kxSocket::ProcessStream(kxServer* server) {
   }
   if (drained) {
     const PacketStream::CutResult cut = m_stream->Cut(true, deliver);
-    if (cut == PacketStream::CutResult::Stopped) return StreamResult::Gone;
-    if (cut == PacketStream::CutResult::TooLong) return StreamResult::Closed;
+    if (cut == PacketStream::CutResult::Stopped) return stopped();
+    if (cut == PacketStream::CutResult::TooLong) return refused();
   }
   if (ended) return StreamResult::Closed;
   return read ? StreamResult::Read : StreamResult::Nothing;

@@ -3,12 +3,18 @@
 // the sending of framed, unframed, addressed and broadcast data. Everything runs on the main
 // thread except a debugger server's sockets, which the debugger's service thread may serve while
 // the main thread waits in a modal box.
+//
+// A client a server accepted never blocks the thread that serves it: what the peer does not take
+// at once waits in the socket's send backlog and goes out as the peer reads. A peer that lets more
+// than kSendBacklogLimit bytes wait and is sent more is taken to read nothing: the connection is
+// broken off (its server closes it at its next poll) with a console line.
 #pragma once
 #include <netinet/in.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "networking/Network_Stream.h"
 
@@ -30,6 +36,8 @@ constexpr int32_t kLoginBlockLength = 16;
 constexpr int32_t kLoginAnswerLength = 12;
 // The refusal a server sends a client it cannot take.
 constexpr char kRefusal[] = "TL:BYE";
+// The unsent bytes an accepted client may have waiting when more is sent to it.
+constexpr int64_t kSendBacklogLimit = 8 * 1024 * 1024;
 
 // Results of a stream poll.
 enum class StreamResult {
@@ -60,9 +68,19 @@ class kxSocket {
   int32_t Accept();
   // Bytes waiting on the descriptor (0 on error).
   int32_t BytesAvailable() const;
-  // The system receive and send with the socket's flags (never raising SIGPIPE).
+  // The system receive and send with the socket's flags (never raising SIGPIPE). On a socket that
+  // keeps a send backlog a write never waits: it answers the whole count once the bytes are sent or
+  // waiting, -1 when the connection is broken.
   int64_t Read(void* bytes, int64_t count);
   int64_t Write(const void* bytes, int64_t count);
+  // Makes writes wait in a send backlog instead of blocking (the descriptor is non-blocking).
+  void KeepSendBacklog() { m_keepsBacklog = true; }
+  // Bytes waiting to be sent; sends what the peer takes now (false when the connection broke).
+  int64_t Backlog() const { return int64_t(m_backlog.size() - m_backlogStart); }
+  bool FlushBacklog();
+  // The connection failed while sending, or the peer let the backlog grow past its limit: nothing
+  // more is read or sent, and the server closes it.
+  bool Broken() const { return m_broken; }
   // Receives one datagram; the sender's dotted address (16 bytes) and port.
   int64_t RecvFrom(uint8_t* buffer, int64_t size, int32_t extraFlags, char* addressOut, int32_t* portOut);
   // Shuts down and closes the descriptor (when there is one) and sets it to -1.
@@ -139,6 +157,13 @@ class kxSocket {
   // The send buffer with room for n bytes.
   uint8_t* SendBuffer(int64_t n);
 
+  // Marks the connection broken with a console line saying why.
+  void Break(const char* why);
+
+  std::vector<uint8_t> m_backlog;  // bytes not yet sent, from m_backlogStart on
+  size_t m_backlogStart = 0;
+  bool m_keepsBacklog = false;
+  bool m_broken = false;
   std::unique_ptr<PacketStream> m_stream;  // the receive buffer
   std::unique_ptr<uint8_t[]> m_datagram;   // datagram receive block (UDP)
   int32_t m_datagramCapacity = 0;

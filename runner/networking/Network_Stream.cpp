@@ -21,10 +21,11 @@ bool PacketStream::StartPacket() {
   const uint32_t length = Wire_U32(p + 8);
   if (magic == kPacketMagic && headerWord == kPacketHeaderSize) {
     const int64_t total = int64_t(length) + kPacketHeaderSize;
-    if (total > kMaxPacketBytes) return false;
+    if (total > kMaxPacketBytes) return Refuse(total, kPacketHeaderSize);
     m_expected = total;
   } else if (magic == kDebugMagic && headerWord == kDebugHeaderWord) {
-    if (length < kDebugRequestHeaderSize || int64_t(length) > kMaxPacketBytes) return false;
+    if (length < kDebugRequestHeaderSize || int64_t(length) > kMaxPacketBytes)
+      return Refuse(length, kDebugRequestHeaderSize);
     m_expected = length;
   } else {
     m_expected = -1;

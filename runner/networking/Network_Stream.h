@@ -55,6 +55,10 @@ class PacketStream {
   template <typename Deliver>
   CutResult Cut(bool drained, Deliver deliver);
 
+  // The total length the last refused header announced, and the least it could have been.
+  int64_t RefusedLength() const { return m_refusedLength; }
+  int64_t RefusedMinimum() const { return m_refusedMinimum; }
+
   // Bytes held that belong to no delivered packet.
   int32_t Held() const { return m_end - m_start; }
   int32_t Capacity() const { return m_capacity; }
@@ -69,12 +73,20 @@ class PacketStream {
  private:
   // Reads the header of the packet that starts at m_start; false for a refused header.
   bool StartPacket();
+  // Records a refused header's announced length; false.
+  bool Refuse(int64_t length, int64_t minimum) {
+    m_refusedLength = length;
+    m_refusedMinimum = minimum;
+    return false;
+  }
 
   std::unique_ptr<uint8_t[]> m_bytes;
   int32_t m_capacity = 0;
   int32_t m_start = 0;     // first byte not yet delivered
   int32_t m_end = 0;       // end of the bytes read
   int64_t m_expected = 0;  // length of the packet in progress: 0 none, -1 unframed
+  int64_t m_refusedLength = 0;
+  int64_t m_refusedMinimum = 0;
 };
 
 template <typename Deliver>

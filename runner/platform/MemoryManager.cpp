@@ -117,7 +117,7 @@ thread_local CacheReaper t_reaper;
 
 void EnsurePools() {
   if (g_pools.Reserved()) return;
-  if (!g_pools.Reserve(36)) {
+  if (!g_pools.Reserve(SizeClassPools::kDefaultRegionShift)) {
     std::fprintf(stderr, "MemoryManager: cannot reserve the pool address range\n");
     std::abort();
   }

@@ -5,41 +5,93 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/Platform_Mutex.h"
 
 bool SizeClassPools::Reserve(unsigned regionShift) {
   if (Reserved()) return true;
-  // Each class's range must hold at least one chunk stride.
-  for (unsigned shift = regionShift; shift >= 21; shift--) {
-    size_t total = size_t(kClasses) << shift;
-    void* base = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED) continue;
-    m_regionShift = shift;
-    m_base.store(reinterpret_cast<uintptr_t>(base), std::memory_order_relaxed);
-    m_total.store(total, std::memory_order_release);
-    return true;
-  }
-  return false;
+  if (regionShift < kMinRegionShift) regionShift = kMinRegionShift;
+  if (regionShift > kMaxRegionShift) regionShift = kMaxRegionShift;
+  m_regionShift.store(regionShift, std::memory_order_release);
+  return true;
 }
 
 void SizeClassPools::Release() {
   if (!Reserved()) return;
-  munmap(reinterpret_cast<void*>(m_base.load()), m_total.load());
-  m_total.store(0);
-  m_base.store(0);
+  const size_t regionBytes = size_t(1) << m_regionShift.load();
   for (ClassState& c : m_class) {
+    for (uint32_t r = 0; r < c.regionCount; r++) munmap(reinterpret_cast<void*>(c.regions[r]), regionBytes);
+    std::free(c.regions);
+    c.regions = nullptr;
+    c.regionCount = c.regionCapacity = 0;
     std::free(c.segments);
     c.segments = nullptr;
     c.segmentCount = c.segmentCapacity = 0;
     c.freeCount = 0;
     c.chunks.store(0);
   }
+  for (auto& leaf : m_leaves) delete[] leaf.exchange(nullptr);
+  m_reservedBytes = 0;
+  m_nextRegion = 0;
+  m_regionShift.store(0);
+}
+
+bool SizeClassPools::MakeRegion(int cls) {
+  ClassState& c = m_class[cls];
+  const unsigned shift = m_regionShift.load(std::memory_order_relaxed);
+  const size_t size = size_t(1) << shift;
+  if (c.regionCount >= (uint32_t(1) << 29)) return false;  // the table's entry holds no more
+  if (c.regionCount == c.regionCapacity) {
+    const uint32_t grown = c.regionCapacity ? c.regionCapacity * 2 : 16;
+    auto* bigger = static_cast<uintptr_t*>(std::realloc(c.regions, size_t(grown) * sizeof(uintptr_t)));
+    if (bigger == nullptr) return false;
+    c.regions = bigger;
+    c.regionCapacity = grown;
+  }
+  // A region is aligned to its size: first asked for just after the last one (where it usually
+  // lands, aligned), else twice the size is taken and the aligned part kept.
+  constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
+  uintptr_t base = 0;
+  if (m_nextRegion != 0) {
+    void* at = mmap(reinterpret_cast<void*>(m_nextRegion), size, PROT_NONE, kFlags, -1, 0);
+    if (at != MAP_FAILED && (reinterpret_cast<uintptr_t>(at) & (size - 1)) == 0)
+      base = reinterpret_cast<uintptr_t>(at);
+    else if (at != MAP_FAILED)
+      munmap(at, size);
+  }
+  if (base == 0) {
+    void* wide = mmap(nullptr, 2 * size, PROT_NONE, kFlags, -1, 0);
+    if (wide == MAP_FAILED) return false;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(wide);
+    base = (start + size - 1) & ~uintptr_t(size - 1);
+    if (base > start) munmap(wide, base - start);
+    if (start + 2 * size > base + size) munmap(reinterpret_cast<void*>(base + size), start + 2 * size - (base + size));
+  }
+  m_nextRegion = base + size;
+  const uintptr_t top = base >> kLeafShift;
+  std::atomic<uint32_t>* leaf = top < kLeaves ? m_leaves[top].load(std::memory_order_relaxed) : nullptr;
+  if (top < kLeaves && leaf == nullptr) {
+    leaf = new (std::nothrow) std::atomic<uint32_t>[size_t(1) << (kLeafShift - shift)]();
+    if (leaf != nullptr) m_leaves[top].store(leaf, std::memory_order_release);
+  }
+  if (leaf == nullptr) {
+    munmap(reinterpret_cast<void*>(base), size);
+    return false;
+  }
+  leaf[(base & kLeafMask) >> shift].store(uint32_t(cls + 1) | (c.regionCount << 3), std::memory_order_release);
+  c.regions[c.regionCount++] = base;
+  m_reservedBytes += size;
+  return true;
 }
 
 uint8_t* SizeClassPools::ChunkAddress(int cls, uint32_t index) const {
-  return reinterpret_cast<uint8_t*>(m_base.load(std::memory_order_relaxed) + (uintptr_t(cls) << m_regionShift) +
-                                    (uintptr_t(index) << kStrideShift[cls]));
+  const ClassState& c = m_class[cls];
+  const unsigned perRegionShift = m_regionShift.load(std::memory_order_relaxed) - kStrideShift[cls];
+  const uint32_t region = index >> perRegionShift;
+  if (!Reserved() || region >= c.regionCount) return nullptr;
+  const uint32_t inRegion = index & ((uint32_t(1) << perRegionShift) - 1);
+  return reinterpret_cast<uint8_t*>(c.regions[region] + (uintptr_t(inRegion) << kStrideShift[cls]));
 }
 
 uint8_t* SizeClassPools::NewestChunk(int cls) const {
@@ -83,8 +135,12 @@ bool SizeClassPools::PushSegment(int cls, void* head, void* tail, uint32_t n) {
 bool SizeClassPools::MakeChunk(int cls) {
   if (!Reserved()) return false;
   uint32_t index = m_class[cls].chunks.load(std::memory_order_relaxed);
-  if ((uint64_t(index) + 1) << kStrideShift[cls] > (uint64_t(1) << m_regionShift)) return false;
+  if (index == UINT32_MAX) return false;
   uint8_t* chunk = ChunkAddress(cls, index);
+  if (chunk == nullptr) {
+    if (!MakeRegion(cls)) return false;
+    chunk = ChunkAddress(cls, index);
+  }
   size_t page = size_t(sysconf(_SC_PAGESIZE));
   size_t bytes = (size_t(kChunkSize[cls]) + page - 1) / page * page;
   if (mprotect(chunk, bytes, PROT_READ | PROT_WRITE) != 0) return false;

@@ -1,13 +1,17 @@
 // The memory manager's five size-class pools (8, 16, 32, 64 and 128 bytes).
 //
-// Each class carves its chunks out of one address range reserved up front, one chunk per fixed
-// power-of-two stride, so the class of any pointer is found in constant time from its address
-// (no walk over the chunk lists). A chunk keeps the documented layout: a 4-byte link word, then
-// the class's span filled with 0x78, then one class size of slack; its first block is the first
-// multiple of the class size strictly above the chunk's address plus 4. Chunks are never freed.
+// Each class carves its chunks out of regions of address space that it reserves one at a time, as
+// its chunks need them: a region is aligned to its own power-of-two size, belongs to one class and
+// holds a fixed number of chunk strides. A two-level table from address to region finds the class
+// of any pointer in constant time (no walk over the chunk lists), and the address space the pools
+// hold stays within one region per class of what their chunks use. A chunk keeps the documented
+// layout: a 4-byte link word, then the class's span filled with 0x78, then one class size of slack;
+// its first block is the first multiple of the class size strictly above the chunk's address plus
+// 4. Chunks are never freed.
 //
-// SizeClassPools is not thread-safe: the memory manager calls it under its mutex. PoolThreadCache
-// is a per-thread LIFO stack of free blocks in front of it, refilled and drained in batches.
+// SizeClassPools is not thread-safe: the memory manager calls it under its mutex (ClassOf aside).
+// PoolThreadCache is a per-thread LIFO stack of free blocks in front of it, refilled and drained in
+// batches.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -38,20 +42,33 @@ class SizeClassPools {
   SizeClassPools(const SizeClassPools&) = delete;
   SizeClassPools& operator=(const SizeClassPools&) = delete;
 
-  // Reserves the address ranges (without memory behind them). regionShift gives each class
-  // 2^regionShift bytes of addresses; smaller ranges are tried when the system refuses.
+  // The region size the engine's pools use: 4 MB of addresses at a time.
+  static constexpr unsigned kDefaultRegionShift = 22;
+  static constexpr unsigned kMinRegionShift = 20;  // one stride of the largest chunk
+  static constexpr unsigned kMaxRegionShift = 30;
+
+  // Makes the pools ready to carve chunks out of regions of 2^regionShift bytes (held to the
+  // bounds above). No address space is taken until a chunk is made.
   bool Reserve(unsigned regionShift);
-  bool Reserved() const { return m_total.load(std::memory_order_acquire) != 0; }
-  // Gives the reserved range back (tests only: the engine's pools live for the whole process).
+  bool Reserved() const { return m_regionShift.load(std::memory_order_acquire) != 0; }
+  // Gives every region back (tests only: the engine's pools live for the whole process).
   void Release();
+  // The bytes of address space the regions hold.
+  uint64_t ReservedBytes() const { return m_reservedBytes; }
 
   // The class whose span holds p, or -1. Safe to call without the lock for any pointer.
   int ClassOf(const void* p) const {
-    uintptr_t off = reinterpret_cast<uintptr_t>(p) - m_base.load(std::memory_order_relaxed);
-    if (off >= m_total.load(std::memory_order_acquire)) return -1;
-    int cls = int(off >> m_regionShift);
-    uintptr_t inRegion = off & ((uintptr_t(1) << m_regionShift) - 1);
-    uintptr_t chunk = inRegion >> kStrideShift[cls];
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t top = a >> kLeafShift;
+    if (top >= kLeaves) return -1;
+    const std::atomic<uint32_t>* leaf = m_leaves[top].load(std::memory_order_acquire);
+    if (leaf == nullptr) return -1;
+    const unsigned shift = m_regionShift.load(std::memory_order_relaxed);
+    const uint32_t entry = leaf[(a & kLeafMask) >> shift].load(std::memory_order_acquire);
+    if (entry == 0) return -1;
+    const int cls = int(entry & 7) - 1;
+    const uintptr_t inRegion = a & ((uintptr_t(1) << shift) - 1);
+    const uint64_t chunk = (uint64_t(entry >> 3) << (shift - kStrideShift[cls])) + (inRegion >> kStrideShift[cls]);
     if (chunk >= m_class[cls].chunks.load(std::memory_order_acquire)) return -1;
     uintptr_t inChunk = inRegion & ((uintptr_t(1) << kStrideShift[cls]) - 1);
     if (inChunk < 4 || inChunk >= 4 + uintptr_t(kSpan[cls])) return -1;
@@ -72,7 +89,7 @@ class SizeClassPools {
 
   uint32_t Chunks(int cls) const { return m_class[cls].chunks.load(std::memory_order_relaxed); }
   uint64_t FreeBlocks(int cls) const { return m_class[cls].freeCount; }
-  // The address of chunk index (0 = oldest) of a class.
+  // The address of chunk index (0 = oldest) of a class; null while its region is not reserved.
   uint8_t* ChunkAddress(int cls, uint32_t index) const;
   // The newest chunk, and the chunk that a chunk's link word names (null at the end of the list).
   uint8_t* NewestChunk(int cls) const;
@@ -82,7 +99,16 @@ class SizeClassPools {
   // log2 of the address stride between two chunks of a class (the chunk size rounded up).
   static constexpr unsigned kStrideShift[kClasses] = {18, 19, 19, 20, 20};
 
+  // The table from address to region: a leaf per 64 GB of the 47-bit user address space, made
+  // when a region first lies in it; an entry per region-sized slot, (class + 1) | (the region's
+  // number within its class << 3), 0 for addresses of no region.
+  static constexpr unsigned kLeafShift = 36;
+  static constexpr uintptr_t kLeafMask = (uintptr_t(1) << kLeafShift) - 1;
+  static constexpr uintptr_t kLeaves = uintptr_t(1) << (47 - kLeafShift);
+
   bool MakeChunk(int cls);
+  // Reserves the class's next region and enters it in the table.
+  bool MakeRegion(int cls);
 
   // The free list is kept as a stack of runs, so whole runs move in constant time; read front
   // to back, the runs are the class's free list (the newest run first).
@@ -99,12 +125,16 @@ class SizeClassPools {
     uint32_t segmentCapacity = 0;
     uint64_t freeCount = 0;
     std::atomic<uint32_t> chunks{0};
+    uintptr_t* regions = nullptr;  // system-heap array of region addresses, oldest first
+    uint32_t regionCount = 0;
+    uint32_t regionCapacity = 0;
   };
 
-  std::atomic<uintptr_t> m_base{0};
-  std::atomic<uintptr_t> m_total{0};
-  unsigned m_regionShift = 0;
+  std::atomic<unsigned> m_regionShift{0};
+  uint64_t m_reservedBytes = 0;
+  uintptr_t m_nextRegion = 0;  // where the next region is asked for first
   ClassState m_class[kClasses];
+  std::atomic<std::atomic<uint32_t>*> m_leaves[kLeaves] = {};
 };
 
 // A thread's stack of free pool blocks per class, in front of a SizeClassPools guarded by a

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <strings.h>
+
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -44,9 +46,16 @@ bool Platform_DesktopOpen(const char* target) {
   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
   // The opener may outlive the call (it hands the target on and exits); a thread of its own reaps
   // it so that no finished child is left behind.
-  std::thread([pid] {
+  // Without a thread to spare, the opener is reaped here when it has ended already; otherwise it is
+  // left to the system.
+  try {
+    std::thread([pid] {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }).detach();
+  } catch (const std::system_error&) {
     int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
+    waitpid(pid, &status, WNOHANG);
+  }
   return true;
 }

@@ -31,6 +31,9 @@ struct ShellOps {
   // Delivers the window's pending events to the input state and waits about 10 ms (the loop of a
   // panel the game waits for); false when the window was asked to close.
   bool (*pumpEvents)() = nullptr;
+  // Whether a person can answer a panel (a window on a display); a panel no one can answer takes
+  // its first button at once. Without the function, a panel waits whenever there is a context.
+  bool (*userCanAnswer)() = nullptr;
   // The download panel's texts (nothing to show without a window).
   void (*downloadMessage)(const char* text) = nullptr;
 };

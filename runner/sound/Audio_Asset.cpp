@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "buffer/Buffer_AsyncList.h"
@@ -551,7 +552,14 @@ void Audio_PrepareSounds() {
   const size_t processors = std::max(1u, std::thread::hardware_concurrency());
   const size_t helpers = std::min(processors - 1, ogg.size());
   std::vector<std::thread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  // A helper the system cannot give (threads or address space used up) leaves its share to the
+  // others; the calling thread alone decodes them all when none can be made.
+  try {
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    DebugConsole->Output("Sounds are decoded on %d thread(s): no more threads could be made\n",
+                         int(threads.size() + 1));
+  }
   work();
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < g_Audio.assets.size(); ++i)

@@ -164,6 +164,47 @@ TEST(IniModel, ManyKeysSurviveDeletesAndRewrites) {
   EXPECT_EQ(sections, 150u);
 }
 
+// Bytes the memory manager has handed out and not got back: heap blocks and pool blocks in use.
+int64_t MemoryInUse() {
+  int64_t bytes = MemoryManager::BytesInUse();
+  for (int cls = 0; cls < 5; ++cls) {
+    const MemoryManager::PoolStats s = MemoryManager::GetPoolStats(cls);
+    bytes += int64_t(s.inUse) * s.classSize;
+  }
+  return bytes;
+}
+
+TEST(IniModel, TenMegabytesOfJunkLinesTakeMemoryInProportionToWhatIsKept) {
+  // Junk of three sorts a line each: printable noise (folded into a few long keys), short keys and
+  // short sections, the sort whose items are smallest.
+  std::string text = "[level]\nmax wall 0,0=1\n";
+  uint32_t seed = 1;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  while (text.size() < (size_t(10) << 20)) {
+    switch (next() % 3) {
+      case 0:
+        for (uint32_t n = next() % 60; n > 0; --n) text += char(32 + next() % 95);
+        break;
+      case 1:
+        text += std::to_string(next()) + "=" + std::to_string(next() % 10);
+        break;
+      default:
+        text += "[" + std::to_string(next() % 1000) + "]";
+        break;
+    }
+    text += '\n';
+  }
+  const int64_t before = MemoryInUse();
+  auto* ini = new IniFile();
+  ini->OpenFromString(text.c_str());
+  const int64_t kept = MemoryInUse() - before;
+  EXPECT_EQ(Read(*ini, "level", "max wall 0,0"), "1");
+  // The items' own bytes and little more: no block of a size class, with its rounding, for each item.
+  EXPECT_LT(double(kept), double(text.size()) * 4.5) << kept;
+  delete ini;
+  EXPECT_EQ(MemoryInUse(), before);
+}
+
 // A model taken back from its own text (TakeOwnTextBack, once or several times in a row) and then
 // changed reads and writes as a fresh parse of that text changed the same way: sections and keys
 // added at the head, keys and sections deleted, lookups, also with repeated names.

@@ -1,6 +1,7 @@
 // The debugger link over 127.0.0.1: a debugger logs in, is answered, pauses the game and leaves
 // it running when it goes; one debugger at a time; requests that lie about their size end the
-// connection; the ping announces the runner to a debugger host until a debugger logs in.
+// connection with a line; a debugger that takes no replies never holds the game and is let go;
+// the ping announces the runner to a debugger host until a debugger logs in.
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
 
@@ -13,6 +14,7 @@
 #include "networking/Network_Main.h"
 #include "object/ObjectTestFixture.h"
 #include "support/BuiltinHarness.h"
+#include "support/DebugConsoleCapture.h"
 
 namespace {
 
@@ -24,6 +26,18 @@ using debugtest::Request;
 using debugtest::Words;
 
 const nettest::Pump kPoll = [] { Debug_Poll(); };
+
+Bytes Repeated(const Bytes& one, int times) {
+  Bytes out;
+  for (int n = 0; n < times; ++n) out.insert(out.end(), one.begin(), one.end());
+  return out;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
 
 class DebugLinkTest : public objtest::GameFixture {
  protected:
@@ -118,12 +132,56 @@ TEST_F(DebugLinkTest, ASecondDebuggerIsRefusedWhileTheFirstStays) {
   EXPECT_EQ(first.Reply(kPoll).size(), 16u);
 }
 
-TEST_F(DebugLinkTest, ARequestShorterThanItsHeaderEndsTheConnection) {
-  DebugClient client;
-  Attach(client);
-  ASSERT_TRUE(client.Send(Words({kDebugMagic, kDebugHeaderWord, 8, kDebugKeepAlive})));
-  EXPECT_TRUE(client.WaitClosed(kPoll));
-  EXPECT_TRUE(nettest::PumpUntil(kPoll, [] { return !Debug_IsConnected(); }));
+TEST_F(DebugLinkTest, ARequestLengthOutOfRangeEndsTheConnectionWithALine) {
+  struct Case {
+    uint32_t length;
+    const char* line;
+  };
+  for (const Case& c : {Case{8, "announced a packet of 8 bytes, outside 16 to 16777216"},
+                        Case{0xFFFFFFF0u, "announced a packet of 4294967280 bytes, outside 16 to 16777216"}}) {
+    SCOPED_TRACE(c.length);
+    DebugConsoleCapture console;
+    DebugClient client;
+    Attach(client);
+    ASSERT_TRUE(client.Send(Words({kDebugMagic, kDebugHeaderWord, c.length, kDebugKeepAlive})));
+    EXPECT_TRUE(client.WaitClosed(kPoll));
+    EXPECT_TRUE(nettest::PumpUntil(kPoll, [] { return !Debug_IsConnected(); }));
+    EXPECT_TRUE(console.Has(c.line)) << console.Text();
+  }
+}
+
+TEST_F(DebugLinkTest, ADebuggerThatTakesNoRepliesIsLetGoWhileTheFramesGoOnAndTheNextIsTaken) {
+  // Thousands of game-structure requests, none of whose replies is read: each frame's poll returns.
+  // A debugger still there lets the replies wait until its backlog is past its limit and is then
+  // closed with a line; one that went at once is let go at the first reply that finds it gone. The
+  // requests after that go unread with the connection.
+  const struct {
+    const char* name;
+    bool leaves;
+    const char* line;
+    size_t mostAnswered;
+  } cases[] = {{"reads nothing", false, "reads nothing of what is sent", 2999},
+               {"leaves at once", true, "Disconnected", 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebugConsoleCapture console;
+    DebugClient greedy;
+    Attach(greedy);
+    ASSERT_TRUE(greedy.Send(Repeated(Request(kDebugGameStructure), 3000)));
+    if (c.leaves) greedy.Close();
+    ASSERT_TRUE(nettest::PumpUntil(
+        kPoll, [] { return !Debug_IsConnected(); }, 60000))
+        << console.Text().substr(0, 2000);
+    EXPECT_TRUE(console.Has(c.line)) << console.Text().substr(0, 2000);
+    EXPECT_LE(Occurrences(console.Text(), "Debug_SendGameStructure"), c.mostAnswered);
+    // The next debugger is taken and answered.
+    DebugClient next;
+    Attach(next);
+    ASSERT_TRUE(next.Send(Request(kDebugKeepAlive)));
+    EXPECT_EQ(next.Reply(kPoll), Words({kDebugMagic, 16, kDebugKeepAlive, 0xFFFFFFFFu}));
+    next.Close();
+    ASSERT_TRUE(nettest::PumpUntil(kPoll, [] { return !Debug_IsConnected(); }));
+  }
 }
 
 TEST_F(DebugLinkTest, ThePingAnnouncesTheRunnerToItsHostUntilADebuggerLogsIn) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -339,44 +340,6 @@ TEST_F(FrontEnd, ASaveFileCutShortGivesTheKeysItHoldsAndDefaultsTheRest) {
   ExpectNoErrors();
 }
 
-TEST_F(FrontEnd, AWindowWidthBeyondWhatASurfaceHoldsIsClamped) {
-  const std::pair<const char*, double> widths[] = {{"100000", 8192}, {"8192", 8192}, {"0", 16},     {"-5", 16},
-                                                   {"abc", 16},      {"1", 16},      {"1280", 1280}};
-  for (auto& [stored, width] : widths) {
-    BootOn(std::string("[options]\r\nwindow width=\"") + stored + "\"\r\n[my_save_data]\r\nvalue=\"0.000000\"\r\n" +
-           std::string(1, '\0'));
-    EXPECT_EQ(game_.GlobalReal("game_window_width"), width) << stored;
-    EXPECT_EQ(game_.GlobalReal("game_window_height"), width * 9 / 16) << stored;
-    EXPECT_EQ(game_.Real(controller_, "view_wport", 0), width) << stored;
-  }
-  ExpectNoErrors();
-}
-
-TEST_F(FrontEnd, ASaveThatCannotBeWrittenIsTriedAgainOnceASecondWithOneConsoleLine) {
-  ConsoleCapture console;
-  // A file where the save folder should be: the save cannot be written.
-  rmdir((saveDir_ + "asyncsavegroup").c_str());
-  WriteFile(saveDir_ + "asyncsavegroup", "in the way");
-  game_.Set(controller_, "game_saving", 1);
-  game_.Run(1);
-  EXPECT_EQ(game_.Real(controller_, "saving"), 0);
-  EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
-  // Two more failed tries, a second apart (the first room runs at 60 steps a second), and still one
-  // line on the console.
-  const double speed = game_.Real(controller_, "room_speed");
-  game_.Run(int32_t(speed) * 2 + 2);
-  EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
-  EXPECT_EQ(console.Count("could not be written"), 1);
-  // Once the folder can be made, the waiting request is carried out at the next try, not before.
-  std::remove((saveDir_ + "asyncsavegroup").c_str());
-  game_.Run(int32_t(speed) / 2);
-  EXPECT_EQ(game_.Real(controller_, "game_saving"), 1);
-  game_.Run(int32_t(speed) / 2 + 1);
-  EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
-  EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
-  ExpectNoErrors();
-}
-
 TEST_F(FrontEnd, APaletteChangeBlendsOverTheTransitionTimer) {
   game_.SetGlobal("room_type_transition_timer", 15);
   game_.Run(20);  // the start-up blend settles
@@ -485,11 +448,12 @@ TEST_F(FrontEnd, TheSettingsFileIsReadBackAndOneCutShortGivesTheKeysItHolds) {
   EXPECT_EQ(game_.GlobalReal("last_level"), 9);
   EXPECT_EQ(game_.GlobalReal("difficulty"), 1);
   EXPECT_EQ(game_.GlobalReal("chapter3_unlocked"), 0);
-  // An oversized window is clamped.
+  // An oversized window is held to the widest the options offer (or the display's width).
   WriteFile(path, "[options]\r\nwindow width=\"99999\"\r\n");
   RunScript(code::pvl_Script_save_game_load, controller_);
-  EXPECT_EQ(game_.GlobalReal("game_window_width"), 8192);
-  EXPECT_EQ(game_.GlobalReal("game_window_height"), 4608);
+  const double widest = std::max(2560.0, game_.Call("display_get_width", {}));
+  EXPECT_EQ(game_.GlobalReal("game_window_width"), widest);
+  EXPECT_EQ(game_.GlobalReal("game_window_height"), widest * 9 / 16);
   ExpectNoErrors();
 }
 

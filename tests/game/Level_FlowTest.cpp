@@ -11,6 +11,7 @@
 #include "object/Object_Base.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Command.h"
+#include "support/Support_Console.h"
 #include "variable/Variable_Main.h"
 
 namespace gametest {
@@ -154,26 +155,28 @@ TEST_F(Level, LayoutElementLinesGoIntoTheLayersLists) {
        {57},
        {1},
        {0}},
-      // Types the game does not know make nothing; the layer is still registered.
-      {"unknown wall types",
+      // Types outside the tables are filed by the tables' rules: a wall type below 3 other than 0 is
+      // its own code, one whose whole part lies beyond 18 makes nothing; an enemy of type e is 100 + e,
+      // a path of type p is 50 + p.
+      {"wall types outside the tables",
        "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=1\n1=2\n2=3\n[y wall 0,0]\n0=1\n1=2\n2=3\n"
        "[wall type 0,0]\n0=42\n1=-3\n2=1.5\n",
        {0},
-       {},
-       {},
-       {}},
-      {"an unknown enemy type",
+       {-3, 1.5},
+       {0, 0},
+       {2, 3}},
+      {"an enemy type outside the table",
        "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n[enemy type 0,0]\n0=50\n",
        {0},
-       {},
-       {},
-       {}},
-      {"an unknown path type",
+       {150},
+       {1},
+       {1}},
+      {"a path type outside the table",
        "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=1\n[y path 0,0]\n0=1\n[path type 0,0]\n0=12\n",
        {0},
-       {},
-       {},
-       {}},
+       {62},
+       {1},
+       {1}},
       // Coordinates are taken as they stand.
       {"a wall outside the room",
        "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=5000\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n",
@@ -226,39 +229,99 @@ TEST_F(Level, LayoutGroupFieldsKeepTheLastRecordThatWroteThem) {
   ExpectNoErrors();
 }
 
-TEST_F(Level, DamagedLayoutsGiveAnEmptyLevel) {
+TEST_F(Level, DamagedValuesAreRefusedOneByOneWithALine) {
   const struct {
     const char* name;
     std::string text;
+    std::vector<double> layers, types;
+    const char* line;  // the console line that names the damage
   } cases[] = {
-      {"a line that is no INI line", "[max wall]\nmax wall 0,0=1\nthis is not ini\n"},
-      {"an unclosed section", "[max wall\nmax wall 0,0=1\n"},
-      {"a control character", std::string("[max wall]\nmax wall 0,0=1\x01\n")},
-      {"a count that is no number", "[max wall]\nmax wall 0,0=many\n"},
-      {"an infinite count", "[max wall]\nmax wall 0,0=inf\n"},
-      {"a huge count", "[max wall]\nmax wall 0,0=1e12\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n"},
+      {"a line that is no INI line",
+       "[max wall]\nmax wall 0,0=1\nthis is not ini\n",
+       {0},
+       {},
+       "1 of them have no position in [x wall 0,0] and [y wall 0,0]"},
+      {"an unclosed section", "[max wall\nmax wall 0,0=1\n", {}, {}, "holds no count of walls"},
+      {"a control character after the number",
+       std::string("[max wall]\nmax wall 0,0=1\x01\n[x wall 0,0]\n0=4\n"
+                   "[y wall 0,0]\n0=4\n[wall type 0,0]\n0=0\n"),
+       {0},
+       {33},
+       nullptr},
+      {"a count that is no number",
+       "[max wall]\nmax wall 0,0=many\n",
+       {},
+       {},
+       "[max wall] max wall 0,0 = \"many\" is not a number; 0 is used"},
+      {"an infinite count", "[max wall]\nmax wall 0,0=inf\n", {}, {}, "max wall 0,0 = \"inf\" is out of range"},
+      {"a huge count",
+       "[max wall]\nmax wall 0,0=1e12\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n",
+       {},
+       {},
+       "max wall 0,0 = \"1e12\" is more than any level holds"},
+      {"a count of 2147483647 beside a good one",
+       "[max wall]\nmax wall 0,0=2147483647\nmax wall 0,1=1\n[x wall 0,1]\n0=7\n[y wall 0,1]\n0=7\n"
+       "[wall type 0,1]\n0=1\n",
+       {0},
+       {1},
+       "max wall 0,0 = \"2147483647\" is more than any level holds"},
       {"a huge group value",
        "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
-       "[wall delay 0,0]\n0=1e300\n"},
+       "[wall delay 0,0]\n0=1e300\n",
+       {0},
+       {33},
+       "[wall delay 0,0] 0 = \"1e300\" is out of range; 0 is used"},
       {"a damaged room type",
-       "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n"},
+       "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n",
+       {0},
+       {107},
+       "[room type 0] 0 = \"blue\" is not a number; 0 is used"},
       {"a master that names no group",
        "[max wall]\nmax wall 0,1=1\n[x wall 0,1]\n0=1\n[y wall 0,1]\n0=1\n[wall type 0,1]\n0=0\n"
-       "[subgroup 0,1]\n0=1\n[subgroup master 0,1]\n0=40\n"},
+       "[subgroup 0,1]\n0=1\n[subgroup master 0,1]\n0=40\n",
+       {0},
+       {33},
+       "[subgroup master 0,1] 0 = 40 names no group; 0 is used"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     // The text reaches the reader as the level controller keeps it (lines a file could not hold
     // included): it is given to the room's controller before its layout load.
+    ConsoleCapture console;
     Restart();
     CInstance* level = MakeLevel("");
     SetText(level, "temp_ini", c.text);
     game_.Run(31);
-    EXPECT_TRUE(ListOf(game_.Real(level, "wall_list")).empty()) << c.name;
-    EXPECT_EQ(game_.Count("obj_wall_controller"), 0) << c.name;
-    EXPECT_EQ(game_.Count("obj_player"), 0) << c.name;
-    EXPECT_EQ(game_.GlobalText("gameState"), "complete") << c.name;  // an empty level is over at once
-    EXPECT_TRUE(game_.Errors().messages.empty()) << c.name << ": " << game_.Errors().messages.front();
+    EXPECT_EQ(ListOf(game_.Real(level, "wall_list")), c.layers);
+    std::vector<double> types;
+    for (double k : c.layers)
+      if (CInstance* wall = Layer(level, int32_t(k)))
+        for (double t : ListOf(game_.Real(wall, "wall_type"))) types.push_back(t);
+    EXPECT_EQ(types, c.types);
+    if (c.line) EXPECT_TRUE(console.Has(c.line)) << console.Text();
+    if (c.line && std::string(c.line).find("holds no") == std::string::npos)
+      EXPECT_TRUE(console.Has("is damaged: ")) << console.Text();
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
   }
+  // A master group is held to the groups of the layer; the wall of group 1 waits for group 0.
+  CInstance* level = Layer(game_.First("obj_level_controller"), 0);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(game_.Real(level, "group_master", 1), 0);
+}
+
+TEST_F(Level, AThirdBodyWallMakesAHardBodyAlsoBesideAnother) {
+  // Type 6 sets the hard mode and makes the third body; type 17 then makes another.
+  Restart();
+  game_.SetGlobal("hard_mode", 0);
+  game_.SetGlobal("coop_mode", 0);
+  CInstance* level = MakeLevel(
+      "[max wall]\nmax wall 0,0=3\n[x wall 0,0]\n0=100\n1=200\n2=300\n[y wall 0,0]\n0=100\n1=100\n2=100\n"
+      "[wall type 0,0]\n0=0\n1=6\n2=17\n");
+  ASSERT_NE(level, nullptr);
+  game_.Run(2);
+  EXPECT_EQ(game_.Count("obj_quorrin_2"), 2);
+  EXPECT_EQ(game_.GlobalReal("hard_mode"), 1);
+  game_.SetGlobal("hard_mode", 0);
 }
 
 TEST_F(Level, SpawnReadsTheRoomsFileOnceAndAMissingOneGivesAnEmptyLevel) {

@@ -7,6 +7,7 @@
 
 #include "networking/Net_Fixture.h"
 #include "networking/Network_Server.h"
+#include "support/DebugConsoleCapture.h"
 
 namespace {
 
@@ -109,6 +110,37 @@ TEST_F(ServerTest, ARawServerConnectsAtOnceAndPostsBytesAsTheyCome) {
   Buffer_Free(buffer);
 }
 
+TEST_F(ServerTest, SendingToAClientThatDoesNotReadNeverWaitsAndItsBacklogHasALimit) {
+  MakeServer(2, true);
+  TestClient client;
+  ASSERT_TRUE(client.Connect(port_));
+  ASSERT_TRUE(AwaitEvents(1));
+  const double slot = Events()[0]["socket"];
+  // A megabyte of counting bytes, sent three times while the client reads nothing: every send
+  // answers at once with its whole length.
+  const int32_t size = 1 << 20;
+  const int32_t buffer = Buffer_Create(size, buffer_fixed, 1);
+  for (int32_t i = 0; i < size; ++i) Buffer_Get(buffer)->Data()[i] = uint8_t(i % 251);
+  for (int n = 0; n < 3; ++n) ASSERT_EQ(call("network_send_raw", {slot, buffer, size}).Real(), size) << n;
+  // Read late, everything arrives in order.
+  const Bytes got = client.Receive(size_t(3 * size), Poll, 10000);
+  ASSERT_EQ(got.size(), size_t(3 * size));
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], uint8_t((i % size_t(size)) % 251)) << i;
+
+  // Sent more than the backlog holds, the client is broken off with a line, and its leaving is
+  // reported at the next poll.
+  DebugConsoleCapture console;
+  double last = 0;
+  for (int n = 0; n < 64 && last >= 0; ++n) last = call("network_send_raw", {slot, buffer, size}).Real();
+  EXPECT_EQ(last, -1);
+  EXPECT_TRUE(console.Has("reads nothing of what is sent")) << console.Text();
+  ASSERT_TRUE(AwaitEvents(2));
+  EXPECT_EQ(Events()[1]["type"], 2);
+  EXPECT_EQ(Events()[1]["socket"], slot);
+  EXPECT_FALSE(Network_Slot(int32_t(slot))->used);
+  Buffer_Free(buffer);
+}
+
 TEST_F(ServerTest, AWrongOrShortLoginClosesTheClientWithoutAnEvent) {
   MakeServer(4);
   Bytes wrong = LoginBlock();
@@ -147,10 +179,12 @@ TEST_F(ServerTest, APacketOverTheCapEndsTheConnection) {
   PutU32(huge, kPacketMagic);
   PutU32(huge, kPacketHeaderSize);
   PutU32(huge, 0x7FFFFFFF);
+  DebugConsoleCapture console;
   ASSERT_TRUE(client.Send(huge));
   EXPECT_TRUE(client.WaitClosed(Poll));
   ASSERT_TRUE(AwaitEvents(2));
   EXPECT_EQ(Events()[1]["type"], 2);
+  EXPECT_TRUE(console.Has("announced a packet of 2147483659 bytes, outside 12 to 16777216")) << console.Text();
 }
 
 TEST_F(ServerTest, ADestroyedServersClientsAreReadAsPlainSockets) {

@@ -99,14 +99,37 @@ TEST_F(MemoryPools, ClassOfKnowsOnlyTheSpans) {
   EXPECT_EQ(pools.ClassOf(chunk + 4), 4);
   EXPECT_EQ(pools.ClassOf(chunk + 4 + SizeClassPools::kSpan[4]), -1);  // the slack
   EXPECT_EQ(pools.ClassOf(pools.ChunkAddress(4, 1) + 64), -1);         // a chunk not made yet
-  EXPECT_EQ(pools.ClassOf(pools.ChunkAddress(1, 0) + 64), -1);         // a class without chunks
-  void* heap = std::malloc(24);
+  EXPECT_EQ(pools.ChunkAddress(1, 0), nullptr);                        // a class without chunks
+  void* heap = std::calloc(1, 24);
   EXPECT_EQ(pools.ClassOf(heap), -1);
   EXPECT_EQ(pools.ClassOf(nullptr), -1);
   std::free(heap);
   SizeClassPools unreserved;
   EXPECT_EQ(unreserved.ClassOf(small), -1);
   EXPECT_EQ(unreserved.Pop(0), nullptr);
+}
+
+TEST(MemoryPoolRegions, AddressSpaceIsReservedAsChunksNeedIt) {
+  SizeClassPools pools;
+  ASSERT_TRUE(pools.Reserve(SizeClassPools::kMinRegionShift));
+  const uint64_t region = uint64_t(1) << SizeClassPools::kMinRegionShift;
+  EXPECT_EQ(pools.ReservedBytes(), 0u);
+  // The 128-byte class fits one chunk in a region, the 8-byte class four.
+  std::vector<void*> large, small;
+  for (uint32_t i = 0; i < 2 * SizeClassPools::kBlocksPerChunk[4] + 1; i++) large.push_back(pools.Pop(4));
+  for (uint32_t i = 0; i < 3 * SizeClassPools::kBlocksPerChunk[0]; i++) small.push_back(pools.Pop(0));
+  EXPECT_EQ(pools.Chunks(4), 3u);
+  EXPECT_EQ(pools.Chunks(0), 3u);
+  EXPECT_EQ(pools.ReservedBytes(), 4 * region);
+  // Every block is known by its class across the regions, and the chunk list runs through them.
+  for (void* p : large) ASSERT_EQ(pools.ClassOf(p), 4);
+  for (void* p : small) ASSERT_EQ(pools.ClassOf(p), 0);
+  int chunks = 0;
+  for (uint8_t* c = pools.NewestChunk(4); c; c = pools.NextChunk(4, c)) chunks++;
+  EXPECT_EQ(chunks, 3);
+  pools.Release();
+  EXPECT_EQ(pools.ReservedBytes(), 0u);
+  EXPECT_EQ(pools.ClassOf(large[0]), -1);
 }
 
 TEST_F(MemoryPools, RunsKeepListOrder) {

@@ -1,10 +1,14 @@
 // The audio engine through the audio builtins on an in-memory output: a data file made with the
 // authoring library, loaded and prepared as the start-up does, played and mixed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Iospack_Sounds.h"
@@ -156,6 +160,46 @@ TEST_F(AudioEngine, MainThreadChangesVoicesWhileTheOutputMixes) {
 
 // Every frame of a stream of more than two channels is decoded and mixed down to stereo: the
 // left-only tone stays on the left until its end.
+// The bytes of address space the process holds now.
+[[maybe_unused]] uint64_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// The engine started by the test itself.
+class AudioEngineStartedLater : public AudioEngine {
+ protected:
+  void SetUp() override {}
+  void TearDown() override {}
+};
+
+TEST_F(AudioEngineStartedLater, SoundsAreDecodedOnTheCallingThreadWhenNoOtherThreadCanBeMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORRIN_SANITIZE)
+  GTEST_SKIP() << "the address sanitizer's own reservations leave no address-space limit to test with";
+#else
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: the sounds are decoded on one thread";
+  // A thread's stack is as large as the stack limit: it must not fit where the sounds fit.
+  rlimit stack{};
+  getrlimit(RLIMIT_STACK, &stack);
+  if (stack.rlim_cur != RLIM_INFINITY && stack.rlim_cur < 8 * 1024 * 1024) GTEST_SKIP() << "thread stacks too small";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Room for the sounds but not for a thread's stack: no helper thread can be made, and the game's
+  // sounds are still decoded, on the thread that prepares them.
+  const auto prepareUnderTheLimit = [this] {
+    const uint64_t limit = AddressSpaceInUse() + 6 * 1024 * 1024;
+    const rlimit space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &space) != 0) std::exit(2);
+    Start(Game());
+    if (std::fabs(Real("audio_sound_length", {1}) - 0.3) > 0.001) std::exit(3);
+    if (std::fabs(Real("audio_sound_length", {3}) - 0.2) > 0.001) std::exit(4);
+    std::exit(console_.Has("no more threads could be made") ? 0 : 5);
+  };
+  EXPECT_EXIT(prepareUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
 TEST_F(AudioEngine, OggOfMoreThanTwoChannelsPlaysWhole) {
   EXPECT_NEAR(Real("audio_sound_length", {3}), 0.2, 0.001);
   EXPECT_FALSE(console_.Has("unexpected decompressed size"));

@@ -1,0 +1,158 @@
+// The save controller as a player meets it: its console lines through a start, a load and a save;
+// a save whose file cannot be written still ends its request; damaged option values in
+// "quorrinsave.sav" are held to what the options offer, or take their defaults, each with one line
+// naming the key, and never size the window or the application surface from nonsense.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "GameHarness.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "support/Support_Console.h"
+
+namespace {
+
+using gametest::GameHarness;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SaveFile : public ::testing::Test {
+ protected:
+  void SetUp() override { Boot(); }
+  void TearDown() override {
+    std::remove(SavePath().c_str());
+    rmdir((saveDir_ + "asyncsavegroup").c_str());
+    std::remove((saveDir_ + "asyncsavegroup").c_str());
+  }
+
+  // The program started again on the same save area: the save file is read in the first frame.
+  void Boot() {
+    ASSERT_TRUE(game_.Boot());
+    saveDir_ = LoadSave_SaveDirectory();
+    mkdir((saveDir_ + "asyncsavegroup").c_str(), 0755);
+    controller_ = game_.First("obj_load_save");
+    ASSERT_NE(controller_, nullptr);
+  }
+  void BootOn(const std::string& text) {
+    WriteFile(SavePath(), text + std::string(1, '\0'));
+    Boot();
+  }
+  std::string SavePath() const { return saveDir_ + "asyncsavegroup/quorrinsave.sav"; }
+  void ExpectNoErrors() { EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().reports.front(); }
+
+  GameHarness& game_ = GameHarness::Get();
+  std::string saveDir_;
+  CInstance* controller_ = nullptr;
+};
+
+TEST_F(SaveFile, TheControllerSaysWhatItDoesAndASaveThatIsNotWrittenStillEnds) {
+  ConsoleCapture console;
+  std::remove(SavePath().c_str());
+  Boot();
+  // Create and the load in the first frame.
+  EXPECT_TRUE(console.Has("language: ")) << console.Text();
+  EXPECT_LT(console.Text().find("language: "), console.Text().find("loading..."));
+  EXPECT_LT(console.Text().find("loading..."), console.Text().find("\"status\""));
+  EXPECT_TRUE(console.Has("load complete.")) << console.Text();
+  // A save requested by another object: one step writes it and its answer ends it.
+  console.Clear();
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  EXPECT_EQ(console.Count("saving..."), 1);
+  EXPECT_EQ(console.Count("save complete."), 1);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
+  EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
+
+  // A file where the save folder should be: the answer says status 0, and the request ends all the
+  // same; no second save follows.
+  console.Clear();
+  std::remove(SavePath().c_str());
+  rmdir((saveDir_ + "asyncsavegroup").c_str());
+  WriteFile(saveDir_ + "asyncsavegroup", "in the way");
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(3);
+  EXPECT_TRUE(console.Has("\"status\": 0.0")) << console.Text();
+  EXPECT_EQ(console.Count("saving..."), 1);
+  EXPECT_EQ(console.Count("save complete."), 1);
+  EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
+  EXPECT_EQ(game_.Real(controller_, "saving"), 0);
+  ExpectNoErrors();
+}
+
+TEST_F(SaveFile, AWindowWidthIsHeldToTheWidthsTheOptionsOfferWithOneLine) {
+  const double display = game_.Call("display_get_width", {});
+  const double widest = display > 2560 ? display : 2560;
+  const struct {
+    std::string stored;
+    double width;
+    const char* line;  // what the one line says, or null for none
+  } cases[] = {
+      {"1280", 1280, nullptr},
+      {"8192", widest, "is outside 320 to"},
+      {"1e308", widest, "is outside 320 to"},
+      {"inf", widest, "is outside 320 to"},
+      {"9" + std::string(400, '9'), widest, "is outside 320 to"},
+      {"-5", 320, "is outside 320 to"},
+      {"0", 320, "is outside 320 to"},
+      {"nan", 1920, "is not a number; the default 1920 is used"},
+      {"abc", 1920, "is not a number; the default 1920 is used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ConsoleCapture console;
+    BootOn("[options]\r\nwindow width=\"" + c.stored + "\"\r\n");
+    EXPECT_EQ(game_.GlobalReal("game_window_width"), c.width);
+    EXPECT_EQ(game_.GlobalReal("game_window_height"), c.width * 9 / 16);
+    EXPECT_EQ(game_.Real(controller_, "view_wport", 0), c.width);
+    const double surface = game_.Real(controller_, "application_surface");
+    EXPECT_EQ(game_.Call("surface_get_width", {surface}), c.width);
+    EXPECT_EQ(console.Count("[options] window width"), c.line ? 1 : 0) << console.Text();
+    if (c.line) EXPECT_TRUE(console.Has(c.line)) << console.Text();
+  }
+  ExpectNoErrors();
+}
+
+TEST_F(SaveFile, EveryOptionIsHeldToItsValuesAndUnreadableTextTakesTheDefault) {
+  ConsoleCapture console;
+  BootOn(
+      "[options]\r\nmusic volume=\"5\"\r\neffects volume=\"-1\"\r\ndifficulty=\"1e9\"\r\naa=\"-3\"\r\n"
+      "fullscreen=\"7\"\r\nleft deadzone=\"nan\"\r\nright deadzone=\"0.35\"\r\nvertical_sync=\"x1\"\r\n"
+      "[last played]\r\nchapter=\"two\"\r\nlevel=\"4\"\r\n");
+  const std::pair<const char*, double> held[] = {
+      {"music_volume", 1},
+      {"effects_volume", 0},
+      {"difficulty", 3},
+      {"anti_aliasing", 0},
+      {"fullscreen_mode", 1},
+      {"left_stick_deadzone", 0.2},
+      {"right_stick_deadzone", 0.35},
+      {"vertical_sync", 1},
+      {"last_chapter", -1},
+      {"last_level", 4},
+  };
+  for (const auto& [global, value] : held) EXPECT_EQ(game_.GlobalReal(global), value) << global;
+  for (const char* key :
+       {"[options] music volume", "[options] effects volume", "[options] difficulty", "[options] aa",
+        "[options] fullscreen", "[options] left deadzone", "[options] vertical_sync", "[last played] chapter"})
+    EXPECT_EQ(console.Count(key), 1) << key << "\n" << console.Text();
+  EXPECT_FALSE(console.Has("[options] right deadzone")) << console.Text();
+  EXPECT_FALSE(console.Has("[last played] level")) << console.Text();
+  ExpectNoErrors();
+}
+
+}  // namespace
