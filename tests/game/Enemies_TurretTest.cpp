@@ -412,15 +412,30 @@ TEST_F(TrackerTurret, WarmsUpFiresAndBurstsIntoRings) {
   ExpectNoErrors();
 }
 
-// A trail that a burst has lifted past 600 points comes back down to the bound with the next point
-// the head drops, instead of growing on.
-TEST_F(TrackerTurret, ATrailLiftedPastItsBoundIsTrimmedBackDown) {
-  CInstance* turret = Turret(kTurretX + 300, kTurretY);
-  ASSERT_NE(turret, nullptr);
-  AddPoints(turret, 640, 40, 40);
-  game_.Run(362);  // warm-up, then the first point of the flight
-  EXPECT_EQ(game_.Text(turret, "state"), "firing");
-  EXPECT_LT(Points(turret), 600);
+// A point of the head that makes the trail exactly 600 points long takes the oldest one off. A trail
+// that a burst has lifted past 600 is not trimmed: every point of the head adds to it. (The warm-up is
+// the turret's own alarm; the step that ends it drops the flight's first point.)
+TEST_F(TrackerTurret, APointThatBringsTheTrailTo600TakesTheOldestOffAndALongerTrailGrowsOn) {
+  struct Case {
+    int32_t before;         // points of the trail when the flight starts
+    int32_t first, second;  // points after the flight's first and second steps
+  };
+  for (const Case& k : {Case{599, 599, 599}, Case{640, 641, 642}}) {
+    CInstance* turret = Turret(kTurretX + 300, kTurretY);
+    ASSERT_NE(turret, nullptr);
+    AddPoints(turret, 1, 10, 10);  // the oldest point
+    AddPoints(turret, k.before - 1, 40, 40);
+    game_.Run(1);  // the body in range: the warm-up starts
+    ASSERT_EQ(game_.Text(turret, "state"), "warmup");
+    game_.Run(int32_t(game_.Real(turret, "alarm", 0)));
+    ASSERT_EQ(game_.Text(turret, "state"), "firing");
+    EXPECT_EQ(Points(turret), k.first) << k.before;
+    const double oldest = game_.Call("ds_list_find_value", {game_.Real(turret, "trail_x"), 0});
+    EXPECT_EQ(oldest, k.before == 599 ? 40 : 10) << k.before;
+    game_.Set(game_.First("obj_player"), "invulnerability", 1);
+    game_.Run(1);
+    EXPECT_EQ(Points(turret), k.second) << k.before;
+  }
   ExpectNoErrors();
 }
 
