@@ -332,6 +332,16 @@ TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
   ExpectNoErrors();
 }
 
+// The layer's wall controller keeps the id of the spin-burst turret its element made (code 212);
+// the endless spin burst beside it (code 215) is not kept.
+TEST_F(SpinEmitters, TheLayerKeepsTheSpinBurstTurretItMade) {
+  const std::vector<CInstance*> emitters = Emitters(112, "obj_spinburst_turret");
+  ASSERT_EQ(emitters.size(), 2u);
+  ASSERT_EQ(game_.Count("obj_wall_controller"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_wall_controller"), "spinburst_id"), game_.Real(emitters[0], "id"));
+  ExpectNoErrors();
+}
+
 // The spin turret fires its first trail bullet two seconds in and then one every ten steps, 16
 // degrees on, each living as long as the pool's trail bullets do. A shot that falls due in a pause
 // fires on the first step of play after it, and the chain goes on; the endless spin burst's opening
