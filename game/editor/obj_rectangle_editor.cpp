@@ -57,19 +57,19 @@ void WriteReal(pvl::Ctx& c, const std::string& section, const Value& key, const 
   c.call(fn::ini_write_real, {section.c_str(), key, v});
 }
 
-// A group setting read back: a sound an index of the sound table, a master one of the masters, a
-// delay 0 or more; anything else that is no number the level reader takes reads 0.
+// A group setting read back: a sound an index of the sound table, a master one of the masters; a
+// delay as the keys left it, below 0 too; anything else that is no number the level reader takes
+// reads 0.
 void LoadSettings(pvl::Ctx& c, const Value& group, const std::string& kg) {
   const double sounds = pvl::Value(c[gv::delay_sound_max]).Real() - 1;
   const double masters = c[iv::max_subgroup_master].Real() - 1;
   auto sound = [&](double v) { return WholeIn(v, 0, sounds) ? v : 0; };
-  auto delay = [](double v) { return v > 0 ? v : 0; };
   c.of(group, iv::subgroup) = Sane(ReadReal(c, "subgroup " + kg, "0"));
   const double master = Sane(ReadReal(c, "subgroup master " + kg, "0"));
   c.of(group, iv::subgroup_master) = WholeIn(master, 0, masters) ? master : 0;
-  c.of(group, iv::delay) = delay(Sane(ReadReal(c, "wall delay " + kg, "0")));
+  c.of(group, iv::delay) = Sane(ReadReal(c, "wall delay " + kg, "0"));
   c.of(group, iv::delay_sound) = sound(Sane(ReadReal(c, "wall delay sound " + kg, "0")));
-  c.of(group, iv::delay_leadup) = delay(Sane(ReadReal(c, "wall delay leadup " + kg, "0")));
+  c.of(group, iv::delay_leadup) = Sane(ReadReal(c, "wall delay leadup " + kg, "0"));
   c.of(group, iv::delay_leadup_sound) = sound(Sane(ReadReal(c, "wall delay leadup sound " + kg, "0")));
   c.of(group, iv::animation_type) = Sane(ReadReal(c, "wall animation type " + kg, "0"));
 }
@@ -155,11 +155,10 @@ void Replay(pvl::Ctx& c, InstanceSlot current, InstanceSlot audio) {
   c[audio] = c.call(fn::audio_play_sound, {Value(c[gv::delay_sound]).At(Value(c[current]).Int()), 0, false});
 }
 
-// A delay one step of the increment on, never below 0 nor beyond what the level reader takes.
+// A delay one step of the increment on, stored into the group. It has no bounds: below 0 it goes
+// on negative, and is written so.
 void StepDelay(pvl::Ctx& c, InstanceSlot current, InstanceSlot field, const Value& group, double sign) {
   c[current] = c[current] + Value(sign) * c[iv::delay_ms_increment];
-  if (c[current] < Value(0)) c[current] = 0;
-  if (c[current] > Value(kMaxValue)) c[current] = kMaxValue;
   c.of(group, field) = c[current];
 }
 

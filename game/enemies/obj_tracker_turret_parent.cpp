@@ -2,8 +2,8 @@
 // the first body comes within 600 pixels, it turns towards it for three seconds, then fires a head
 // along its barrel that drops a trail point every step and bursts into two rings of points once it
 // is 600 pixels out. The points stay as a line of dots: a dot kills the first body on contact, and
-// the second body erases every dot it touches. The trail keeps at most 600 points, the oldest
-// leaving first.
+// the second body erases every dot it touches. A point that brings the trail to 600 takes the
+// oldest one off; the rings of a burst are added without that bound.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -167,9 +167,10 @@ void Fly(pvl::Ctx& c) {
     pvl::List xs(c[iv::trail_x]), ys(c[iv::trail_y]);
     xs.Add(c[iv::proj_x].Get());
     ys.Add(c[iv::proj_y].Get());
-    // Trimmed while at the bound, so that a trail a burst has lifted past it comes back down.
-    const int32_t bound = Value(c[iv::max_length]).Int();
-    while (xs.Size() >= bound && bound > 0) {
+    // The oldest point leaves when this one makes the trail exactly as long as the bound. A trail
+    // that a burst's rings lifted past the bound is not trimmed: it grows with every point until
+    // erasing brings it low enough to land on the bound again.
+    if (Value(xs.Size()) == c[iv::max_length]) {
       xs.Delete(0);
       ys.Delete(0);
     }

@@ -1,7 +1,7 @@
 // A path of the game drawn as a thin line in the first player's colour (obj_path_lerp_animation): eight
 // points a segment, each pulled every frame a fixed part of the way towards the one before it, so the
-// line draws itself in towards the path's first point while it fades out within a second. Once it
-// is invisible it goes, instead of keeping its points until the room ends.
+// line draws itself in towards the path's first point while it fades out within a second. Faded
+// out, it stays, invisible, until the room ends.
 #include <algorithm>
 
 #include "content/Game_Code.h"
@@ -79,7 +79,7 @@ void code::pvl_Object_obj_path_lerp_animation_Alarm_0(CInstance* self, CInstance
 }
 
 // Each point moves towards its predecessor as already moved this frame; the first stays put. The
-// line fades by a second's share a frame and is removed when it no longer shows.
+// line fades by a second's share a frame, on below 0 (drawn, the alpha counts as 0).
 void code::pvl_Object_obj_path_lerp_animation_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   if (!(c[iv::active] == Value(1))) return;
@@ -92,7 +92,6 @@ void code::pvl_Object_obj_path_lerp_animation_Step_0(CInstance* self, CInstance*
     yy.Set(k, y + (yy.Get(k - 1) - y) * t);
   }
   c[iv::alpha] -= c[iv::alpha_subtract];
-  if (c[iv::alpha] <= Value(0)) c.call(fn::instance_destroy);
 }
 
 void code::pvl_Object_obj_path_lerp_animation_Draw_0(CInstance* self, CInstance* other) {

@@ -316,7 +316,7 @@ void code::pvl_Object_obj_level_controller_Other_5(CInstance* self, CInstance* o
   c[iv::active] = 0;
   c[iv::dead] = 0;
   c[iv::shake] = 0;
-  c[gv::path_type] = 0;
+  c[gv::auto_rail] = 0;  // the rail riders' mark does not outlive the room
 }
 
 // The time-trial clock.

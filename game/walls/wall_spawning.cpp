@@ -10,6 +10,8 @@ namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
+constexpr int32_t kSpinBurstTurret = 212;
+
 pvl::Value Entry(pvl::Ctx& c, const pvl::Value& list, const pvl::Value& index) {
   return c.call(fn::ds_list_find_value, {list, index});
 }
@@ -83,7 +85,7 @@ ObjectIndex EnemyObject(int32_t code) {
       return obj::obj_bigshell;
     case 211:
       return obj::obj_seashell;
-    case 212:
+    case kSpinBurstTurret:
       return obj::obj_spinburst_turret;
     case 213:
       return obj::obj_aimOrb;
@@ -222,7 +224,10 @@ RValue& code::pvl_Script_wall_spawn_animation(CInstance* self, CInstance* other,
           w.script(code::pvl_Script_wall_path_spawn, {g, index});
         } else {
           const ObjectIndex enemy = EnemyObject(t);
-          if (enemy.value >= 0) w.call(fn::instance_create, {x, y, enemy});
+          if (enemy.value < 0) break;
+          const pvl::Value made = w.call(fn::instance_create, {x, y, enemy});
+          // The layer keeps the spin-burst turret it made last.
+          if (t == kSpinBurstTurret) w[iv::spinburst_id] = made;
         }
         break;
     }

@@ -206,9 +206,11 @@ TEST_F(EditorWalls, KeysSetTheCurrentGroupsSettingsWithinTheirRanges) {
   const Case cases[] = {
       {"5 runs 1 to 9, then 0", kFive, 10, "current_room_type", 0, 0},
       {"Delete runs 1, then 0", kDelete, 2, "current_animation_type", 0, 0},
-      {"D stops at 0", kD, 3, "current_delay", 100, 0},
+      // The delays have no bounds: below 0 they go on negative, and past a million.
+      {"D three times from 100 gives -200", kD, 3, "current_delay", 100, -200},
+      {"F past a million", kF, 1, "current_delay", 1000000, 1000100},
       {"F adds 100", kF, 2, "current_delay", 100, 300},
-      {"C stops at 0", kC, 2, "current_leadup", 100, 0},
+      {"C twice from 100 gives -100", kC, 2, "current_leadup", 100, -100},
       {"V adds 100", kV, 1, "current_leadup", 0, 100},
       {"Home wraps to 66", kHome, 1, "current_delay_sound", 0, 66},
       {"Page Up wraps to 0", kPageUp, 1, "current_delay_sound", 66, 0},
@@ -258,11 +260,9 @@ TEST_F(EditorWalls, F4WritesEachGroupsWallsSettingsAndEveryLayersRoomType) {
   Press({kF1});
   Click(0 * 32 + 5, 1 * 32 + 5);  // [0, 1]
   Click(2 * 32 + 5, 0 * 32 + 5);  // [2, 0]
-  Press({kF});
-  Press({kF});
-  PressTimes(kD, 3);  // held at 0
-  Press({kF});
-  Press({kF1});  // written whether the tool is on or off
+  Press({kF});                    // 100
+  PressTimes(kD, 3);              // -200: the delay goes below 0 and is written so
+  Press({kF1});                   // written whether the tool is on or off
   Press({kF4});
   IniText ini = ReadWorkingFile();
   // The group's walls in reading order: [2, 0] is wall 0, [0, 1] wall 1.
@@ -272,7 +272,7 @@ TEST_F(EditorWalls, F4WritesEachGroupsWallsSettingsAndEveryLayersRoomType) {
       {"x wall 0,0", {{"0", "64.000000"}, {"1", "0.000000"}}},
       {"y wall 0,0", {{"0", "0.000000"}, {"1", "32.000000"}}},
       {"wall type 0,0", {{"0", "0.000000"}, {"1", "0.000000"}}},
-      {"wall delay 0,0", {{"0", "100.000000"}}},
+      {"wall delay 0,0", {{"0", "-200.000000"}}},
       {"subgroup 0,0", {{"0", "0.000000"}}},
       {"subgroup master 0,0", {{"0", "0.000000"}}},
       {"wall delay sound 0,0", {{"0", "0.000000"}}},
@@ -329,6 +329,7 @@ TEST_F(EditorWalls, TheWorkingFileComesBackAndADamagedOneLoadsSafely) {
   Press({kH});
   Press({kF10});
   Press({kF});
+  Press({kC});  // a lead-up below 0 comes back as it was written
   Press({kPageUp});
   Press({kJ});
   Press({kK});
@@ -342,7 +343,7 @@ TEST_F(EditorWalls, TheWorkingFileComesBackAndADamagedOneLoadsSafely) {
   EXPECT_EQ(game_.Real(game_.Find(game_.Real(walls_, "layer", 1)), "room_type"), 0);
   EXPECT_EQ(game_.Real(game_.Find(game_.Real(walls_, "layer", 0)), "room_type"), 99);
   for (const auto& [field, value] : std::map<std::string, double>{
-           {"subgroup", 1}, {"subgroup_master", 1}, {"delay", 100}, {"delay_sound", 1}, {"delay_leadup", 0}})
+           {"subgroup", 1}, {"subgroup_master", 1}, {"delay", 100}, {"delay_sound", 1}, {"delay_leadup", -100}})
     EXPECT_EQ(game_.Real(g, field), value) << field;
   CInstance* e = Group(enemies_, 1, 0);
   EXPECT_EQ(Marked(e, "enemy_active"), (std::vector<std::pair<int32_t, int32_t>>{{9, 3}}));
@@ -372,7 +373,7 @@ TEST_F(EditorWalls, TheWorkingFileComesBackAndADamagedOneLoadsSafely) {
   EXPECT_EQ(Marked(Group(walls_, 0, 1), "rect_active").size(), 0u);
   EXPECT_EQ(Marked(Group(walls_, 0, 2), "rect_active").size(), 0u);
   EXPECT_EQ(game_.Real(g, "subgroup_master"), 0);
-  EXPECT_EQ(game_.Real(g, "delay"), 0);
+  EXPECT_EQ(game_.Real(g, "delay"), -300);  // below 0, as the keys can leave a delay
   EXPECT_EQ(game_.Real(g, "delay_sound"), 0);
   EXPECT_EQ(game_.Real(game_.Find(game_.Real(walls_, "layer", 0)), "room_type"), 0);
   // Enemies: the entries beyond the file's read as orange at [0, 0]; the unknown type is skipped.

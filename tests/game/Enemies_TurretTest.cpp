@@ -332,6 +332,16 @@ TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
   ExpectNoErrors();
 }
 
+// The layer's wall controller keeps the id of the spin-burst turret its element made (code 212);
+// the endless spin burst beside it (code 215) is not kept.
+TEST_F(SpinEmitters, TheLayerKeepsTheSpinBurstTurretItMade) {
+  const std::vector<CInstance*> emitters = Emitters(112, "obj_spinburst_turret");
+  ASSERT_EQ(emitters.size(), 2u);
+  ASSERT_EQ(game_.Count("obj_wall_controller"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_wall_controller"), "spinburst_id"), game_.Real(emitters[0], "id"));
+  ExpectNoErrors();
+}
+
 // The spin turret fires its first trail bullet two seconds in and then one every ten steps, 16
 // degrees on, each living as long as the pool's trail bullets do. A shot that falls due in a pause
 // fires on the first step of play after it, and the chain goes on; the endless spin burst's opening
@@ -412,15 +422,30 @@ TEST_F(TrackerTurret, WarmsUpFiresAndBurstsIntoRings) {
   ExpectNoErrors();
 }
 
-// A trail that a burst has lifted past 600 points comes back down to the bound with the next point
-// the head drops, instead of growing on.
-TEST_F(TrackerTurret, ATrailLiftedPastItsBoundIsTrimmedBackDown) {
-  CInstance* turret = Turret(kTurretX + 300, kTurretY);
-  ASSERT_NE(turret, nullptr);
-  AddPoints(turret, 640, 40, 40);
-  game_.Run(362);  // warm-up, then the first point of the flight
-  EXPECT_EQ(game_.Text(turret, "state"), "firing");
-  EXPECT_LT(Points(turret), 600);
+// A point of the head that makes the trail exactly 600 points long takes the oldest one off. A trail
+// that a burst has lifted past 600 is not trimmed: every point of the head adds to it. (The warm-up is
+// the turret's own alarm; the step that ends it drops the flight's first point.)
+TEST_F(TrackerTurret, APointThatBringsTheTrailTo600TakesTheOldestOffAndALongerTrailGrowsOn) {
+  struct Case {
+    int32_t before;         // points of the trail when the flight starts
+    int32_t first, second;  // points after the flight's first and second steps
+  };
+  for (const Case& k : {Case{599, 599, 599}, Case{640, 641, 642}}) {
+    CInstance* turret = Turret(kTurretX + 300, kTurretY);
+    ASSERT_NE(turret, nullptr);
+    AddPoints(turret, 1, 10, 10);  // the oldest point
+    AddPoints(turret, k.before - 1, 40, 40);
+    game_.Run(1);  // the body in range: the warm-up starts
+    ASSERT_EQ(game_.Text(turret, "state"), "warmup");
+    game_.Run(int32_t(game_.Real(turret, "alarm", 0)));
+    ASSERT_EQ(game_.Text(turret, "state"), "firing");
+    EXPECT_EQ(Points(turret), k.first) << k.before;
+    const double oldest = game_.Call("ds_list_find_value", {game_.Real(turret, "trail_x"), 0});
+    EXPECT_EQ(oldest, k.before == 599 ? 40 : 10) << k.before;
+    game_.Set(game_.First("obj_player"), "invulnerability", 1);
+    game_.Run(1);
+    EXPECT_EQ(Points(turret), k.second) << k.before;
+  }
   ExpectNoErrors();
 }
 

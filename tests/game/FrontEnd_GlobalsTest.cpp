@@ -12,13 +12,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameHarness.h"
 #include "base/RValue.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Function.h"
 #include "content/Game_Code.h"
 #include "object/Object_Class.h"
 #include "object/Object_Base.h"
+#include "object/Object_BuiltInVariables.h"
 #include "object/Object_Instance.h"
 #include "support/Support_Console.h"
 #include "room/Room_Command.h"
@@ -411,6 +414,108 @@ TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
     EXPECT_EQ(game_.Call("ds_list_find_value", {sounds, 0}), a.first) << a.steps;
     EXPECT_EQ(game_.Call("ds_list_find_value", {counts, 0}), a.count) << a.steps;
   }
+  ExpectNoErrors();
+}
+
+// ---- The hard-mode achievement ----
+
+// What the platform services were asked, in order: the console trophy and the achievement service.
+std::vector<std::string> g_platformCalls;
+
+std::string ArgText(const RValue& v) {
+  if (v.Kind() == KIND_STRING) return RValue_StringText(&v);
+  std::ostringstream s;
+  s << RValue_ToReal(const_cast<RValue*>(&v));
+  return s.str();
+}
+void RecordTrophy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  g_platformCalls.push_back("psn_unlock_trophy " + ArgText(args[0]) + " " + ArgText(args[1]));
+  RValue_SetReal(&result, -1);
+}
+// An achievement service that is up, has the statistics and has not set the achievement yet.
+void ServiceUp(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 1); }
+void RecordGet(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  g_platformCalls.push_back("steam_get_achievement " + ArgText(args[0]));
+  RValue_SetReal(&result, 0);
+}
+void RecordSet(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  g_platformCalls.push_back("steam_set_achievement " + ArgText(args[0]));
+  RValue_SetReal(&result, 1);
+}
+
+// A builtin answered by another function while this lives.
+class ReplacedBuiltin {
+ public:
+  ReplacedBuiltin(const char* name, BuiltinFn function) : name_(name) {
+    int32_t id = -1, argCount = 0, flag = 0;
+    const char* found = nullptr;
+    if (!Builtin_FindId(name, &id)) ADD_FAILURE() << "no builtin " << name;
+    Builtin_GetInfo(id, &found, &old_, &argCount, &flag);
+    Builtin_Replace(name, function);
+  }
+  ~ReplacedBuiltin() { Builtin_Replace(name_, old_); }
+
+ private:
+  const char* name_;
+  BuiltinFn old_ = nullptr;
+};
+
+// os_type answers another platform's code while this lives, as a port of the runner to that
+// platform would answer it.
+class PlatformCode {
+ public:
+  explicit PlatformCode(double code) {
+    entry_ = const_cast<BuiltinVariable*>(Variable_BuiltIn_Entry(Variable_BuiltIn_Find("os_type")));
+    old_ = entry_->getter;
+    code_ = code;
+    entry_->getter = [](CInstance*, int32_t, RValue* out) {
+      RValue_SetReal(out, code_);
+      return true;
+    };
+  }
+  ~PlatformCode() { entry_->getter = old_; }
+
+ private:
+  static inline double code_ = 1;
+  BuiltinVariable* entry_;
+  BuiltinVariableGetter old_;
+};
+
+// Alarm 10, armed for 5 steps as the level's completion arms it after the 25th hard level (counted in
+// the controller's alarm steps, whatever the room speed): nothing while the game was unlocked by
+// hand; else the achievement "HG15" on the desktop platforms, and on the consoles their trophy 3 (the
+// achievement script asks no service there).
+TEST_F(FrontEnd, AlarmTenAwardsTheHardModeAchievementAndOnConsolesTheTrophyFirst) {
+  ASSERT_NE(Variable_BuiltIn_Entry(Variable_BuiltIn_Find("os_type")), nullptr);
+  struct Case {
+    double os, noTrophy;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> achievement = {"steam_get_achievement HG15", "steam_set_achievement HG15"};
+  const Case cases[] = {
+      {1, 0, achievement},                 // this platform (macOS's code)
+      {0, 0, achievement},                 // Windows
+      {14, 0, {"psn_unlock_trophy 0 3"}},  // PS4
+      {12, 0, {"psn_unlock_trophy 0 3"}},  // PS Vita
+      {14, 1, {}},                         // unlocked by hand: nothing
+      {1, 1, {}},
+  };
+  const double noTrophy = game_.GlobalReal("no_trophy");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "os_type " << k.os << ", no_trophy " << k.noTrophy);
+    ReplacedBuiltin trophy("psn_unlock_trophy", RecordTrophy), up("steam_initialised", ServiceUp),
+        stats("steam_stats_ready", ServiceUp), get("steam_get_achievement", RecordGet),
+        set("steam_set_achievement", RecordSet);
+    PlatformCode os(k.os);
+    game_.SetGlobal("no_trophy", k.noTrophy);
+    g_platformCalls.clear();
+    game_.Set(globals_, "alarm", 5, 10);
+    game_.Run(4);
+    EXPECT_TRUE(g_platformCalls.empty());
+    game_.Run(1);
+    EXPECT_EQ(g_platformCalls, k.calls);
+  }
+  game_.SetGlobal("no_trophy", noTrophy);
   ExpectNoErrors();
 }
 

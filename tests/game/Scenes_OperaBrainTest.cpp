@@ -1,8 +1,8 @@
 // The opera scene and the secret that leads to it, the path line animation and the last brain room,
 // played in the real game: the secret's offer and refusal after a hard level's restarts, the offered
 // attempt won leading into the opera scene, the scene's decor and its hand-over after 90 seconds
-// (to the title when no room follows) with sounds that last until it, the line drawn in and removed
-// once faded, and the last brain room's fade into the colour scene.
+// (to the title when no room follows) with sounds that last until it, the line drawn in and kept,
+// invisible, once faded, and the last brain room's fade into the colour scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,6 +279,17 @@ class PathLine : public Scenes {
     game_.RunScript(code::pvl_Script_path_lerp_animation, caller_, {0, 0, path, pull});
     return game_.Find(game_.Real(caller_, "a"));
   }
+  // Pixels in the player's red on the first stretch of the loop path's line, from its first point to
+  // the right.
+  int32_t RedAtLoopStart() {
+    int32_t red = 0;
+    for (int32_t px = 642; px < 650; ++px)
+      for (int32_t py = 262; py < 270; ++py) {
+        const uint32_t p = game_.Pixel(px, py);
+        if (Red(p) > 200 && Green(p) < 60 && Blue(p) < 60) ++red;
+      }
+    return red;
+  }
   CInstance* caller_ = nullptr;
 };
 
@@ -321,38 +332,43 @@ TEST_F(PathLine, TheLineIsBuiltFromThePathAndPullsTowardsItsFirstPoint) {
   }
   EXPECT_EQ(game_.Real(line, "xx", 0), 640);
   EXPECT_EQ(game_.Real(line, "yy", 0), 264);
-  // The first stretch of the line, from the path's first point to the right, in the player's red.
-  int32_t red = 0;
-  for (int32_t px = 642; px < 650; ++px)
-    for (int32_t py = 262; py < 270; ++py) {
-      const uint32_t p = game_.Pixel(px, py);
-      if (Red(p) > 200 && Green(p) < 60 && Blue(p) < 60) ++red;
-    }
-  EXPECT_GT(red, 2);
+  EXPECT_GT(RedAtLoopStart(), 2);
   ExpectNoErrors();
 }
 
-// The line fades out within a second of being built and then goes, whatever its path: a path without
-// points draws nothing, a pull of 1 folds the line onto its first point at once.
-TEST_F(PathLine, TheLineGoesOnceFadedOut) {
+// The line fades out within a second of being built (its time_to_destroy, counted in its own steps,
+// one a frame) and then stays, invisible, its alpha falling on below 0, until the room ends:
+// whatever its path; a path without points draws nothing, a pull of 1 folds the line onto its first
+// point at once.
+TEST_F(PathLine, TheLineFadesOutAndStaysInvisibleUntilTheRoomEnds) {
   struct Case {
     const char* name;
     double path, pull, rot;
   };
-  for (const Case& k : {Case{"a path", 0, 5.0 / kRoomSpeed, 32}, Case{"no such path", 100000, 5.0 / kRoomSpeed, 0},
-                        Case{"full pull", 0, 1, 32}}) {
+  std::vector<double> ids;
+  // A pull of 0 keeps the loop path's line as built, where the check below looks for it.
+  for (const Case& k : {Case{"a path", 3, 0, 56}, Case{"no such path", 100000, 0.25, 0}, Case{"full pull", 0, 1, 32}}) {
     CInstance* line = MakeLine(k.path, k.pull);
+    ASSERT_NE(line, nullptr) << k.name;
     const double id = game_.Real(line, "id");
-    game_.Run(1);
+    const int32_t fade = int32_t(game_.Real(line, "time_to_destroy"));
+    const double share = game_.Real(line, "alpha_subtract");
+    EXPECT_DOUBLE_EQ(share * fade, 1) << k.name;
+    game_.Run(1);  // built, and pulled and faded once
     EXPECT_EQ(game_.Real(line, "rot"), k.rot) << k.name;
     if (k.pull == 1)
       for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(game_.Real(line, "xx", i), 0) << i;
-    game_.Run(kRoomSpeed - 2);
-    ASSERT_NE(game_.Find(id), nullptr) << k.name << ": still showing";
-    EXPECT_GT(game_.Real(line, "alpha"), 0) << k.name;
-    game_.Run(1);
-    EXPECT_EQ(game_.Find(id), nullptr) << k.name << ": gone at alpha 0";
+    game_.Run(fade - 2);
+    EXPECT_GT(game_.Real(line, "alpha"), 0) << k.name << ": still showing";
+    game_.Run(2 + 30);
+    ASSERT_EQ(game_.Find(id), line) << k.name << ": kept once faded out";
+    EXPECT_NEAR(game_.Real(line, "alpha"), -31 * share, 1e-9) << k.name;  // faded fade + 31 times
+    ids.push_back(id);
   }
+  EXPECT_EQ(RedAtLoopStart(), 0);  // nothing of the faded lines shows
+  // The room ends: the lines go with it.
+  ASSERT_TRUE(game_.Enter("room_menus_test"));
+  for (double id : ids) EXPECT_EQ(game_.Find(id), nullptr);
   ExpectNoErrors();
 }
 
