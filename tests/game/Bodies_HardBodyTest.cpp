@@ -47,8 +47,8 @@ class HardBody : public GameRoom {
 
 TEST_F(HardBody, TheLayoutMakesOneHardBodyAndAHardLevel) {
   EnterHardPlus();
-  // The type-6 wall makes the hard body and the hard mode; the type-17 wall after it makes no second
-  // one (every hard body takes every pop, so a second would die with the first).
+  // The type-6 wall makes the hard body and the hard mode; the level holds no other body wall (a
+  // type-17 wall would make a second hard body, and every hard body takes every pop).
   EXPECT_EQ(game_.Count("obj_quorrin_2"), 1);
   EXPECT_EQ(game_.Count("obj_quorrin_animation"), 0);
   EXPECT_EQ(game_.GlobalReal("hard_mode"), 1);
@@ -69,7 +69,8 @@ TEST_F(HardBody, TheLayoutMakesOneHardBodyAndAHardLevel) {
 }
 
 TEST_F(HardBody, TheSecondLevelsBodiesFollowTheModes) {
-  // The layout holds a body of type 7 at (1056, 352), then one of type 17 at (1056, 448).
+  // The layout holds a body of type 7 at (1056, 352) and none of type 17 (which would add a second
+  // hard body in the hard and co-op modes).
   const struct {
     const char* name;
     double hard, coop, swapped;
@@ -77,8 +78,8 @@ TEST_F(HardBody, TheSecondLevelsBodiesFollowTheModes) {
     std::vector<double> hardBodyY;  // where the hard bodies stand
   } cases[] = {
       {"neither hard nor co-op: the travelling body", 0, 0, 0, 1, {}},
-      {"hard: type 7 is the hard body, type 17 none more", 1, 0, 0, 0, {352}},
-      {"hard, spawn swapped: type 7 none, type 17 the hard body", 1, 0, 1, 0, {448}},
+      {"hard: type 7 is the hard body", 1, 0, 0, 0, {352}},
+      {"hard, spawn swapped: type 7 makes none", 1, 0, 1, 0, {}},
       {"co-op: the level is hard, type 7 is the hard body", 0, 1, 0, 0, {352}},
   };
   for (const auto& c : cases) {
