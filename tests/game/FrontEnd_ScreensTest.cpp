@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <functional>
@@ -126,14 +127,15 @@ class FrontEndScreens : public gametest::TitleFlow {
   // The screen's pixel as red, green and blue.
   uint32_t Rgb(int32_t x, int32_t y) const { return game_.Pixel(x, y) >> 8; }
   // Whether the pixel stands out from the backdrop: its channels differ from those of the window's
-  // top-right corner by more than 96 in all.
-  bool Bright(int32_t x, int32_t y) const {
+  // right edge in its middle row by more than `threshold` in all.
+  bool Stands(int32_t x, int32_t y, int32_t threshold) const {
     const uint32_t c = Rgb(x, y), back = Rgb(GameHarness::kScreenWidth - 2, GameHarness::kScreenHeight / 2);
     int32_t difference = 0;
     for (int32_t shift : {0, 8, 16})
       difference += std::abs(int32_t((c >> shift) & 0xFF) - int32_t((back >> shift) & 0xFF));
-    return difference > 96;
+    return difference > threshold;
   }
+  bool Bright(int32_t x, int32_t y) const { return Stands(x, y, 96); }
   // The columns of the window with a bright pixel in rows y0..y1: how far apart the first and the
   // last stand.
   int32_t BrightSpan(int32_t y0, int32_t y1) const {
@@ -306,6 +308,9 @@ TEST_F(FrontEndScreens, UnlockEverythingAsksItsQuestionAndYesUnlocks) {
   EXPECT_EQ(game_.GlobalReal("total_levels_complete"), 70);
   EXPECT_TRUE(WaitFor([&] { return game_.Count("obj_unlock_everything") == 0; }, 60));
   EXPECT_EQ(game_.Real(title, "controls"), 1);
+  // The next start of the program in this process is a first start again.
+  game_.Run(5);
+  std::remove((game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav").c_str());
 }
 
 // Every text the screens read holds the text of its role, and in every language the key pictures
@@ -340,6 +345,24 @@ TEST_F(FrontEndScreens, EveryScreenTextHoldsItsRoleInEveryLanguage) {
   }
   game_.SetGlobal("language", english);
   gametest::CallScript(code::pvl_Script_language_refresh, texts, {});
+}
+
+// The new-game menu of a game without progress: soft and hard mode are locked, each shown with the lock sign to the
+// left of its title, a padlock whose body is solid.
+TEST_F(FrontEndScreens, LockedModesShowTheLockSign) {
+  game_.Run(2);  // the save file is read: a game played earlier in this process may have unlocked them
+  game_.SetGlobal("chapter1_unlocked", 0);
+  game_.SetGlobal("chapter3_unlocked", 0);
+  TitleChoose("new game");
+  CInstance* menu = game_.First("obj_newgame_select");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
+  game_.Run(120);  // the menu has faded in
+  ASSERT_EQ(game_.Real(menu, "max_pos"), 1);
+  // Left of the soft mode's title, level with it: the lock's pixels stand out from the backdrop.
+  int32_t lock = 0;
+  for (int32_t y = 440; y < 540; ++y)
+    for (int32_t x = 400; x < 530; ++x) lock += Stands(x, y, 48);
+  EXPECT_GT(lock, 500);
 }
 
 }  // namespace
