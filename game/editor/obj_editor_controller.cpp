@@ -19,6 +19,8 @@ using editor::kWhite;
 using editor::Pressed;
 
 constexpr int32_t kF1 = 112, kF2 = 113, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119;
+// Pixels kept clear between the typed text and the right edge of the view.
+constexpr double kTypedMargin = 8;
 constexpr int32_t kZ = 90, kC = 67, kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSpace = 32;
 
 // One step of a number that cycles through 0 to count - 1.
@@ -122,5 +124,17 @@ void code::pvl_Object_obj_editor_controller_Draw_0(CInstance* self, CInstance* o
     const Value hw = c.at(bv::view_wview, 0).Get() / Value(2.0), hh = c.at(bv::view_hview, 0).Get() / Value(2.0);
     c.call(fn::draw_rectangle, {cx - hw, cy - hh, cx + hw, cy + hh, true});
   }
-  c.call(fn::draw_text, {tx, vy + Value(690.0), c[bv::keyboard_string]});
+  // The typed text keeps to the view: once it is wider than the room right of its column, its
+  // latest characters are shown, ending a few pixels inside the view's right edge.
+  const Value room = c.at(bv::view_wview, 0).Get() - Value(1000.0 + kTypedMargin);
+  const Value all = c[bv::keyboard_string];
+  Value typed = all;
+  if (c.call(fn::string_width, {all}) > room) {
+    const Value total = c.call(fn::string_length, {all});
+    Value n = total;
+    auto tail = [&] { return c.call(fn::string_copy, {all, total - n + Value(1.0), n}); };
+    while (n > Value(0.0) && c.call(fn::string_width, {tail()}) > room) n = n - Value(1.0);
+    typed = tail();
+  }
+  c.call(fn::draw_text, {tx, vy + Value(690.0), typed});
 }

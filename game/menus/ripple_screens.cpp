@@ -248,10 +248,10 @@ void code::pvl_Object_obj_pressA_Draw_64(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_youDied_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  // The picture is drawn in the window's pixels, so it takes the window's own size: the window-size
-  // option names the size asked for, which the window may not have been given.
-  c[iv::width] = c.call(fn::window_get_width);
-  c[iv::height] = c.call(fn::window_get_height);
+  // The picture is placed on the GUI layer by that layer's size: the save controller sizes it to
+  // the window-size option, whatever size the window itself was given.
+  c[iv::width] = c.call(fn::display_get_gui_width);
+  c[iv::height] = c.call(fn::display_get_gui_height);
   c[bv::x] = c[iv::width] / 2;
   c[bv::y] = c[iv::height] / 2;
   c[iv::alpha] = -0.5;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "TitleFlow.h"
 #include "room/Room_Main.h"
 
 namespace {
@@ -19,49 +20,8 @@ using gametest::KeysHeld;
 constexpr int32_t kEnter = 13, kEscape = 27, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40;
 constexpr int32_t kTitleRoom = 1;
 
-class LevelSelect : public ::testing::Test {
+class LevelSelect : public gametest::TitleFlow {
  protected:
-  void SetUp() override { ASSERT_TRUE(game_.Boot()); }
-  void TearDown() override {
-    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
-                                                 << game_.Errors().reports.front();
-  }
-
-  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
-    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
-    return done();
-  }
-  void Press(int32_t key, int32_t rest = 15) {
-    game_.Run(1, KeysHeld({key}));
-    game_.Run(rest);
-  }
-  std::string Room() const { return Room_GetName(game_.Room()); }
-
-  // Everything unlocked and no notice left to show; the chapter and level last played.
-  void Progress(double lastChapter, double lastLevel) {
-    for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
-                             "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
-      game_.SetGlobal(flag, 1);
-    game_.SetGlobal("last_chapter", lastChapter);
-    game_.SetGlobal("last_level", lastLevel);
-  }
-
-  // From the title list through the new-game menu to the mode at `pos` (1 soft, 2 hard).
-  void OpenMode(int32_t pos) {
-    ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
-    CInstance* title = game_.First("obj_title");
-    ASSERT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
-    for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != "new game"; ++i) Press(kDown);
-    ASSERT_EQ(game_.Text(title, "currentPosition"), "new game");
-    Press(kEnter);
-    CInstance* menu = game_.First("obj_newgame_select");
-    ASSERT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
-    game_.Run(25);
-    for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != pos; ++i) Press(kDown, 25);
-    ASSERT_EQ(game_.Real(menu, "current_pos"), pos);
-    Press(kEnter, 0);
-  }
-
   // The pitch of the blip the screen played last.
   double BlipPitch(CInstance* screen) { return game_.Call("audio_sound_get_pitch", {game_.Real(screen, "audio")}); }
 
@@ -71,8 +31,6 @@ class LevelSelect : public ::testing::Test {
     for (int32_t i = 0; i < 200 && game_.Room() == kTitleRoom; ++i) game_.Run(1);
     return game_.Room() == room;
   }
-
-  GameHarness& game_ = GameHarness::Get();
 };
 
 TEST_F(LevelSelect, HardListStartsOnTheLastLevelWithinTheListMovesAndStartsHardOrHardPlusRooms) {
@@ -263,12 +221,8 @@ TEST_F(LevelSelect, LevelSelectFromAChapterTwoLevelReturnsToItsMapMarker) {
   game_.Run(20);
   ASSERT_TRUE(ChooseAndArrive(39 + 4)) << "in " << Room();
   game_.Run(30);
-  // Pause, down to Level Select, confirm.
-  Press(kEscape, 10);
-  Press(kDown, 10);
-  Press(kDown, 10);
-  game_.Run(1, KeysHeld({kEnter}));
-  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 240)) << "in " << Room();
+  PauseToLevelSelect();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softgame_chapter2_select") == 1; }, 30));
   game_.Run(5);
   EXPECT_EQ(game_.GlobalReal("goto_levelselect"), 0);

@@ -221,7 +221,7 @@ TEST_F(MarkerText, SplitsATextIntoRunsAndMarkers) {
 }
 
 // Draws onto a black surface as a Draw event would: left-aligned, vertically centred, white text in
-// the large font, so that a marker's picture is drawn a little larger than its 32 x 32 frame.
+// the large font, so that a marker's picture is drawn a little larger than its own size.
 class MarkerLine : public MarkerText {
  protected:
   void SetUp() override {
@@ -301,7 +301,11 @@ TEST_F(MarkerLine, DrawsTheTextThenEachPictureScaledToTheTextHeight) {
 
     const bool run = c.text[0] == 'I';
     const double scale = TextHeight("[[VK_A]]") / 50 * c.scalePerHeight;
-    const double left = x + (run ? TextWidth("I") : 0), size = 32 * scale, top = y - c.lift * size;
+    // The key caps of A and W are as wide as each other.
+    const double picture = Sprite("[[VK_A]]");
+    const double width = Builtin("sprite_get_width", {picture}).Real() * scale;
+    const double left = x + (run ? TextWidth("I") : 0), size = Builtin("sprite_get_height", {picture}).Real() * scale,
+                 top = y - c.lift * size;
     // The pictures' frames: lit from their left edge to the right edge of the last.
     Span row;
     for (int32_t px = int32_t(left) - 3; px < int32_t(kWidth); ++px)
@@ -310,7 +314,7 @@ TEST_F(MarkerLine, DrawsTheTextThenEachPictureScaledToTheTextHeight) {
         row.last = px;
       }
     EXPECT_NEAR(row.first, left, 1) << c.name;
-    EXPECT_NEAR(row.last + 1, left + c.pictures * size, 1) << c.name;
+    EXPECT_NEAR(row.last + 1, left + c.pictures * width, 1) << c.name;
     Span column;
     for (int32_t py = 0; py < int32_t(kHeight); ++py)
       if (At(left + 2, py) != 0) {

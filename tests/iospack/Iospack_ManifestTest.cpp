@@ -294,6 +294,42 @@ TEST(Manifest, AGridSpriteOpensItsClosedCellOnTheLaterFrame) {
   }
 }
 
+// A text picture with lines, a key-cap frame and a text per frame: the lines stand one under the
+// other, the frame runs round the edge with the text clear of it, and frames of other sizes stand
+// centred in the largest; a backslash takes ';' as it is.
+TEST(Manifest, TextPicturesTakeLinesAKeyFrameAndATextPerFrame) {
+  iospack::Game game =
+      iospack::GameFromManifest(Parse("[sprites]\n0 spr_one shape=text text=Enter size=24\n"
+                                      "1 spr_two shape=text text=Enter|Enter size=24\n"
+                                      "2 spr_key shape=text text=W size=24 box=3 frames=2 precise=1\n"
+                                      "3 spr_frames shape=text text=A;Enter;\\; size=24 box=3 frames=4 precise=1\n"));
+  const iospack::Sprite &one = *game.sprites.at(0), &two = *game.sprites.at(1), &key = *game.sprites.at(2),
+                        &frames = *game.sprites.at(3);
+  EXPECT_EQ(two.width, one.width);
+  EXPECT_EQ(two.height, 2 * one.height);
+  // A key cap: at least as wide as it is high, covered on its edge, clear between the edge and the
+  // letter, the letter in the middle.
+  EXPECT_GE(key.width, key.height);
+  auto covered = [](const iospack::Sprite& s, size_t frame, int32_t x, int32_t y) {
+    return s.masks.at(frame)[size_t(y) * size_t(s.width) + size_t(x)] != 0;
+  };
+  for (int32_t i = 0; i < key.width; ++i) EXPECT_TRUE(covered(key, 0, i, 1) && covered(key, 0, i, key.height - 2));
+  for (int32_t i = 0; i < key.height; ++i) EXPECT_TRUE(covered(key, 0, 1, i) && covered(key, 0, key.width - 2, i));
+  for (int32_t i = 3; i < key.width - 3; ++i) EXPECT_FALSE(covered(key, 0, i, 4)) << i;
+  int32_t letter = 0;
+  for (int32_t y = 9; y < key.height - 9; ++y)
+    for (int32_t x = 9; x < key.width - 9; ++x) letter += covered(key, 0, x, y);
+  EXPECT_GT(letter, 20);
+  // Frames by text: "A", "Enter", ";" and the last again; the smaller caps centred in the widest.
+  ASSERT_EQ(frames.masks.size(), 4u);
+  EXPECT_GT(frames.width, key.width);
+  EXPECT_NE(frames.frames[0], frames.frames[1]);
+  EXPECT_NE(frames.frames[1], frames.frames[2]);
+  EXPECT_EQ(frames.frames[2], frames.frames[3]);
+  EXPECT_FALSE(covered(frames, 0, 1, frames.height / 2));  // left of the narrow "A" cap
+  EXPECT_TRUE(covered(frames, 1, 1, frames.height / 2));   // the edge of the wide "Enter" cap
+}
+
 TEST(Manifest, ErrorsNameTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"[general]\nname = A\n[colours]\n", "game.manifest:3: unknown section [colours]"},
@@ -327,6 +363,9 @@ TEST(Manifest, ErrorsNameTheirLine) {
       {"[sprites]\n0 s shape=text\n", "game.manifest:2: a text picture needs a UTF-8 text"},
       {"[sprites]\n0 s shape=text text=\xC3\n", "game.manifest:2: a text picture needs a UTF-8 text"},
       {"[sprites]\n0 s shape=text text=A size=0\n", "game.manifest:2: a text picture's size is 1 to 512"},
+      {"[sprites]\n0 s shape=text text=A box=65\n", "game.manifest:2: a text picture's box is 0 to 64 pixels"},
+      {"[sprites]\n0 s shape=text text=A|\n", "game.manifest:2: a text picture needs a UTF-8 text"},
+      {"[sprites]\n0 s shape=text text=A;B\n", "game.manifest:2: a text picture has one text per frame at most"},
       {"include_all no-such-folder .object\n", "game.manifest:1: no folder ./no-such-folder"},
   };
   for (auto& [text, message] : cases) {

@@ -216,4 +216,35 @@ Image RenderTextLine(const std::string& path, int32_t pixelSize, const std::stri
   return image;
 }
 
+Image RenderTextPicture(const std::string& path, int32_t pixelSize, const std::vector<std::string>& lines, uint32_t rgb,
+                        int32_t box) {
+  if (lines.empty()) throw std::runtime_error("a text picture needs a UTF-8 text");
+  if (box < 0 || box > 64) throw std::runtime_error("a text picture's box is 0 to 64 pixels");
+  std::vector<Image> rows;
+  int64_t textWidth = 0, textHeight = 0;
+  for (const std::string& line : lines) {
+    rows.push_back(RenderTextLine(path, pixelSize, line, rgb));
+    textWidth = std::max<int64_t>(textWidth, rows.back().width);
+    textHeight += rows.back().height;
+  }
+  const int64_t margin = 3 * int64_t(box);  // the frame and the clear space inside it
+  const int64_t height = textHeight + 2 * margin;
+  const int64_t width = std::max(textWidth + 2 * margin, box > 0 ? height : int64_t(0));
+  if (width > 4096 || height > 4096) throw std::runtime_error("a text picture is at most 4096 pixels wide and high");
+  Image image{int32_t(width), int32_t(height)};
+  int64_t top = margin;
+  for (const Image& row : rows) {
+    const int64_t left = (width - row.width) / 2;
+    for (int32_t y = 0; y < row.height; ++y)
+      std::copy_n(&row.rgba[size_t(y) * size_t(row.width) * 4], size_t(row.width) * 4,
+                  &image.rgba[(size_t(top + y) * size_t(width) + size_t(left)) * 4]);
+    top += row.height;
+  }
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+      if (x < box || y < box || x >= image.width - box || y >= image.height - box)
+        image.Set(x, y, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+  return image;
+}
+
 }  // namespace iospack

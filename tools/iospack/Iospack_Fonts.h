@@ -52,6 +52,13 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
 // a picture beyond 4096 pixels.
 Image RenderTextLine(const std::string& path, int32_t pixelSize, const std::string& text, uint32_t rgb);
 
+// Draws lines of text (UTF-8), each centred under the one before, into one picture. With `box`
+// above 0 the lines stand inside a key-cap frame `box` pixels wide, `2 * box` pixels clear of the
+// text and at least as wide as it is high. Throws as RenderTextLine does, and for a box outside
+// 0..64 pixels.
+Image RenderTextPicture(const std::string& path, int32_t pixelSize, const std::vector<std::string>& lines, uint32_t rgb,
+                        int32_t box);
+
 // A Debian font every build machine has (fonts-dejavu-core).
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

@@ -647,7 +647,7 @@ Game GameFromManifest(const Manifest& m) {
   game.sprites = Table<Sprite>(m, "sprites", [&](const ResourceLine& r) {
     if (r.attributes.count("vector") || r.attributes.count("skeleton")) return AuthoredSprite(m, r);
     CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
-                        "file", "cells", "pitch", "line", "door", "closed"});
+                        "box", "file", "cells", "pitch", "line", "door", "closed"});
     Sprite s;
     s.name = r.name;
     const int64_t frames = Attribute(r, "frames", 1);
@@ -657,12 +657,29 @@ Game GameFromManifest(const Manifest& m) {
     std::vector<Image> images;  // one for every frame, or one that every frame shows
     try {
       if (shape == "text") {
-        // A caption: its text (an underscore stands for a blank) in the bundled font, the picture
-        // as large as the line.
-        std::string text = TextAttribute(r, "text", "");
-        std::replace(text.begin(), text.end(), '_', ' ');
-        images.push_back(RenderTextLine(TextAttribute(r, "file", kDefaultFontFile), int32_t(Attribute(r, "size", 48)),
-                                        text, colour));
+        // A caption: its text in the bundled font, the picture as large as the lines (and the key
+        // frame of `box`). An underscore stands for a blank, '|' ends a line and ';' a frame's text
+        // (the last one serves the frames after it); a backslash takes the next character as it is.
+        std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(1));
+        const std::string text = TextAttribute(r, "text", "");
+        for (size_t i = 0; i < text.size(); ++i) {
+          const char ch = text[i];
+          if (ch == '\\' && i + 1 < text.size())
+            texts.back().back() += text[++i];
+          else if (ch == '_')
+            texts.back().back() += ' ';
+          else if (ch == '|')
+            texts.back().emplace_back();
+          else if (ch == ';')
+            texts.emplace_back(1);
+          else
+            texts.back().back() += ch;
+        }
+        if (int64_t(texts.size()) > frames) Fail(r.where, "a text picture has one text per frame at most");
+        for (const std::vector<std::string>& lines : texts)
+          images.push_back(RenderTextPicture(TextAttribute(r, "file", kDefaultFontFile),
+                                             int32_t(Attribute(r, "size", 48)), lines, colour,
+                                             int32_t(Attribute(r, "box", 0))));
       } else if (shape == "grid") {
         // A grid of cells whose walls have doors; `closed` lists per frame (separated by ';') the
         // cells without doors, each as column:row, separated by ','.
@@ -694,8 +711,23 @@ Game GameFromManifest(const Manifest& m) {
     } catch (const std::runtime_error& e) {
       Fail(r.where, e.what());
     }
-    s.width = images[0].width;
-    s.height = images[0].height;
+    // Frames of different sizes stand centred in the largest one.
+    int32_t width = 0, height = 0;
+    for (const Image& image : images) {
+      width = std::max(width, image.width);
+      height = std::max(height, image.height);
+    }
+    for (Image& image : images) {
+      if (image.width == width && image.height == height) continue;
+      Image framed(width, height);
+      const int32_t left = (width - image.width) / 2, top = (height - image.height) / 2;
+      for (int32_t y = 0; y < image.height; ++y)
+        std::copy_n(&image.rgba[size_t(y) * size_t(image.width) * 4], size_t(image.width) * 4,
+                    &framed.rgba[(size_t(top + y) * size_t(width) + size_t(left)) * 4]);
+      image = std::move(framed);
+    }
+    s.width = width;
+    s.height = height;
     s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
     s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
     s.precise = Attribute(r, "precise", 0) != 0;
