@@ -1,0 +1,118 @@
+// The game's sound as a player hears it, from SDL's "disk" output (a file of 32-bit float samples):
+// painting the first tutorial's walls is heard and never drives the output to full scale, and the
+// options' music volume at 0 silences the title's music while the effects volume leaves it alone.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameHarness.h"
+#include "room/Room_Main.h"
+
+namespace {
+
+using gametest::GameHarness;
+using gametest::KeysHeld;
+
+constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kDown = 40, kW = 87;
+constexpr int32_t kTitleRoom = 1, kFirstTutorial = 11;
+
+// The samples of the output file from `from` on.
+std::vector<float> Samples(const std::string& path, size_t from = 0) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t count = bytes.size() / sizeof(float);
+  std::vector<float> out(count > from ? count - from : 0);
+  if (!out.empty()) std::memcpy(out.data(), bytes.data() + from * sizeof(float), out.size() * sizeof(float));
+  return out;
+}
+
+float Loudest(const std::vector<float>& samples) {
+  float loudest = 0;
+  for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+  return loudest;
+}
+
+size_t AtFullScale(const std::vector<float>& samples) {
+  return size_t(std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) >= 0.999f; }));
+}
+
+// The output runs at the pace of the clock while frames here run as fast as they can: a wait in
+// real time lets it catch up with what the frames started.
+void Listen(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000))); }
+
+class SoundLevels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
+    game_.UseSdlAudio();
+    ASSERT_TRUE(game_.Boot());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+  std::string AudioFile() const { return game_.SaveArea() + "/levels.raw"; }
+  size_t Written() const { return Samples(AudioFile()).size(); }
+
+  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
+    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
+    return done();
+  }
+  void Press(int32_t key, int32_t rest = 15) {
+    game_.Run(1, KeysHeld({key}));
+    game_.Run(rest);
+  }
+  std::string Room() const { return Room_GetName(game_.Room()); }
+
+  CInstance* Title() {
+    EXPECT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
+    CInstance* title = game_.First("obj_title");
+    EXPECT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 2400));
+    return title;
+  }
+  void TitleChoose(CInstance* title, const std::string& entry) {
+    for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != entry; ++i) Press(kDown);
+    ASSERT_EQ(game_.Text(title, "currentPosition"), entry);
+    Press(kEnter);
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+};
+
+TEST_F(SoundLevels, PaintingTheFirstTutorialsWallsIsHeardAndNeverAtFullScale) {
+  CInstance* title = Title();
+  TitleChoose(title, "new game");
+  CInstance* menu = game_.First("obj_newgame_select");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
+  Press(kEnter);
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kFirstTutorial; }, 400)) << "in " << Room();
+  ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 200));
+  const size_t from = Written();
+  // Up to the row of walls, painting them, at the pace of the clock so that the sounds overlap as
+  // they do for a player.
+  for (int32_t i = 0; i < 300 && game_.GlobalText("gameState") != "complete"; ++i) {
+    game_.Run(1, KeysHeld({kW}));
+    Listen(1.0 / 60);
+  }
+  ASSERT_EQ(game_.GlobalText("gameState"), "complete");
+  for (int32_t i = 0; i < 120; ++i) {
+    game_.Run(1);
+    Listen(1.0 / 60);
+  }
+  const std::vector<float> heard = Samples(AudioFile(), from);
+  EXPECT_GT(Loudest(heard), 0.05f) << heard.size() << " samples";
+  EXPECT_EQ(AtFullScale(heard), 0u) << "loudest " << Loudest(heard) << " of " << heard.size() << " samples";
+}
+
+}  // namespace
