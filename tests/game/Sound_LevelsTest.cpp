@@ -115,4 +115,41 @@ TEST_F(SoundLevels, PaintingTheFirstTutorialsWallsIsHeardAndNeverAtFullScale) {
   EXPECT_EQ(AtFullScale(heard), 0u) << "loudest " << Loudest(heard) << " of " << heard.size() << " samples";
 }
 
+// Music Volume turned down to 0 on the options screen: the title's music is heard no more, and a
+// blip of the menu still is.
+TEST_F(SoundLevels, MusicVolumeAtZeroSilencesTheTitlesMusic) {
+  CInstance* title = Title();
+  // The title's music fades in over five seconds.
+  for (int32_t i = 0; i < 6 * 60; ++i) {
+    game_.Run(1);
+    Listen(1.0 / 60);
+  }
+  size_t from = Written();
+  Listen(1.0);
+  EXPECT_GT(Loudest(Samples(AudioFile(), from)), 0.1f) << "the title's music is not heard";
+
+  TitleChoose(title, "options");
+  CInstance* options = game_.First("obj_options_select");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(options, "active") == 1 && game_.Real(options, "controls") == 1; }, 120));
+  auto current = [&] { return game_.Text(options, "pos", int32_t(game_.Real(options, "current_pos"))); };
+  for (int32_t i = 0; i < 12 && current() != "music"; ++i) Press(kDown);
+  ASSERT_EQ(current(), "music");
+  for (int32_t i = 0; i < 40 && game_.GlobalReal("music_volume") > 0; ++i) Press(kLeft, 20);
+  ASSERT_EQ(game_.GlobalReal("music_volume"), 0);
+  // The last blip over, a second of the output holds nothing of the music.
+  game_.Run(30);
+  Listen(1.0);
+  from = Written();
+  Listen(1.0);
+  const std::vector<float> after = Samples(AudioFile(), from);
+  EXPECT_GT(after.size(), 40000u);
+  EXPECT_LT(Loudest(after), 0.001f) << "the music still plays at volume 0";
+  // The effects are still heard: one more blip, on the effects item.
+  from = Written();
+  Press(kDown);
+  Listen(0.5);
+  EXPECT_GT(Loudest(Samples(AudioFile(), from)), 0.01f) << "the menu's blip is not heard";
+  Press(kEscape);
+}
+
 }  // namespace
