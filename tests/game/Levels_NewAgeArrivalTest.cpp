@@ -4,36 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <string>
+#include <cstdint>
 
-#include "GameHarness.h"
-#include "room/Room_Main.h"
+#include "PlayerFlow.h"
 
 namespace {
 
-using gametest::GameHarness;
 using gametest::KeysHeld;
 using gametest::PadHeld;
 
-constexpr int32_t kTitleRoom = 1, kIntroRoom = 120, kLevelRoom = 4;
-constexpr int32_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int32_t kIntroRoom = 120, kLevelRoom = 4;
 constexpr int32_t kFace1 = 32769;
 
-class NewAgeArrival : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(game_.Boot()); }
-  void TearDown() override {
-    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
-                                                 << game_.Errors().reports.front();
-  }
-  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
-    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
-    return done();
-  }
-  std::string Room() const { return Room_GetName(game_.Room()); }
-  GameHarness& game_ = GameHarness::Get();
-};
+using NewAgeArrival = gametest::PlayerFlow;
 
 TEST_F(NewAgeArrival, TheRingsAreThereAndTheBodyAnswersTheKeysFromTheStart) {
   ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();

@@ -4,46 +4,25 @@
 // level, once the reveal of the hidden diamond that the first walk to the centre finds is over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <string>
 
-#include "GameHarness.h"
-#include "room/Room_Main.h"
+#include "PlayerFlow.h"
 
 namespace {
 
 using gametest::GameHarness;
 using gametest::KeysHeld;
 
-constexpr int32_t kEnter = 13, kUp = 38, kRight = 39, kDown = 40;
-constexpr int32_t kTitleRoom = 1, kFirstChapterThreeLevel = 54;
+constexpr int32_t kFirstChapterThreeLevel = 54;
 
-class ChapterThreeFromTheTitle : public ::testing::Test {
+class ChapterThreeFromTheTitle : public gametest::PlayerFlow {
  protected:
-  void SetUp() override { ASSERT_TRUE(game_.Boot()); }
-  void TearDown() override {
-    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
-                                                 << game_.Errors().reports.front();
-  }
-  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
-    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
-    return done();
-  }
-  void Press(int32_t key, int32_t rest = 15) {
-    game_.Run(1, KeysHeld({key}));
-    game_.Run(rest);
-  }
-  void Walk(int32_t key, int32_t steps) {
-    for (int32_t i = 0; i < steps; ++i) game_.Run(1, KeysHeld({key}));
-  }
-  std::string Room() const { return Room_GetName(game_.Room()); }
   // The sum of a pixel's three channels.
   int32_t Light(int32_t x, int32_t y) const {
     const uint32_t p = game_.Pixel(x, y);
     return int32_t(p & 255) + int32_t((p >> 8) & 255) + int32_t((p >> 16) & 255);
   }
-  GameHarness& game_ = GameHarness::Get();
 };
 
 TEST_F(ChapterThreeFromTheTitle, TheBodyShowsAndAMarkerItReachesStartsItsLevel) {
@@ -51,13 +30,7 @@ TEST_F(ChapterThreeFromTheTitle, TheBodyShowsAndAMarkerItReachesStartsItsLevel) 
   for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
                            "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
     game_.SetGlobal(flag, 1);
-  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
-  CInstance* title = game_.First("obj_title");
-  ASSERT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
-  for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != "new game"; ++i) Press(kDown);
-  Press(kEnter);
-  CInstance* menu = game_.First("obj_newgame_select");
-  ASSERT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
+  CInstance* menu = NewGameMenu(Title());
   game_.Run(25);
   for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != 1; ++i) Press(kDown, 25);
   Press(kEnter, 0);
@@ -75,7 +48,7 @@ TEST_F(ChapterThreeFromTheTitle, TheBodyShowsAndAMarkerItReachesStartsItsLevel) 
 
   // A few steps right: the trail behind the body is drawn dark on the map's background.
   const double startX = game_.Real(map, "x"), y = game_.Real(map, "y");
-  Walk(kRight, 12);
+  Hold(kRight, 12);
   const double scale = GameHarness::kScreenWidth / width;
   const int32_t wy = int32_t(y * scale), background = Light(int32_t(startX * scale), wy - 30);
   int32_t darkest = background;
@@ -85,16 +58,16 @@ TEST_F(ChapterThreeFromTheTitle, TheBodyShowsAndAMarkerItReachesStartsItsLevel) 
 
   // To marker 0 through the doors of the grid's top wall. The first walk into the centre finds the
   // hidden diamond: its reveal holds the markers for 16.5 seconds.
-  Walk(kRight, 844 - int32_t(game_.Real(map, "x")));
-  Walk(kDown, 398 - int32_t(y));
+  Hold(kRight, 844 - int32_t(game_.Real(map, "x")));
+  Hold(kDown, 398 - int32_t(y));
   EXPECT_EQ(game_.Real(map, "x"), 844);
   EXPECT_EQ(game_.Real(map, "y"), 398);
   EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
   EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
   EXPECT_EQ(game_.Real(map, "collision"), 0);
   ASSERT_TRUE(WaitFor([&] { return game_.Real(map, "hardgame_text") == 0; }, int32_t(60 * 16.5) + 10));
-  Walk(kUp, 20);
-  Walk(kDown, 20);
+  Hold(kUp, 20);
+  Hold(kDown, 20);
   EXPECT_EQ(game_.Real(map, "collision"), 1);
   EXPECT_EQ(game_.Real(map, "current_marker_pos"), 0);
   game_.Run(1, KeysHeld({kEnter}));

@@ -15,16 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "GameHarness.h"
-#include "room/Room_Main.h"
+#include "PlayerFlow.h"
 
 namespace {
 
-using gametest::GameHarness;
 using gametest::KeysHeld;
 
-constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kDown = 40, kW = 87;
-constexpr int32_t kTitleRoom = 1, kFirstTutorial = 11;
+constexpr int32_t kW = 87;
+constexpr int32_t kFirstTutorial = 11;
 
 // The samples of the output file from `from` on.
 std::vector<float> Samples(const std::string& path, size_t from = 0) {
@@ -50,51 +48,20 @@ size_t AtFullScale(const std::vector<float>& samples) {
 // real time lets it catch up with what the frames started.
 void Listen(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000))); }
 
-class SoundLevels : public ::testing::Test {
+class SoundLevels : public gametest::PlayerFlow {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     game_.UseSdlAudio();
-    ASSERT_TRUE(game_.Boot());
-  }
-  void TearDown() override {
-    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
-                                                 << game_.Errors().reports.front();
+    PlayerFlow::SetUp();
   }
   std::string AudioFile() const { return game_.SaveArea() + "/levels.raw"; }
   size_t Written() const { return Samples(AudioFile()).size(); }
-
-  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
-    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
-    return done();
-  }
-  void Press(int32_t key, int32_t rest = 15) {
-    game_.Run(1, KeysHeld({key}));
-    game_.Run(rest);
-  }
-  std::string Room() const { return Room_GetName(game_.Room()); }
-
-  CInstance* Title() {
-    EXPECT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
-    CInstance* title = game_.First("obj_title");
-    EXPECT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 2400));
-    return title;
-  }
-  void TitleChoose(CInstance* title, const std::string& entry) {
-    for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != entry; ++i) Press(kDown);
-    ASSERT_EQ(game_.Text(title, "currentPosition"), entry);
-    Press(kEnter);
-  }
-
-  GameHarness& game_ = GameHarness::Get();
 };
 
 TEST_F(SoundLevels, PaintingTheFirstTutorialsWallsIsHeardAndNeverAtFullScale) {
-  CInstance* title = Title();
-  TitleChoose(title, "new game");
-  CInstance* menu = game_.First("obj_newgame_select");
-  ASSERT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
+  NewGameMenu(Title());
   Press(kEnter);
   ASSERT_TRUE(WaitFor([&] { return game_.Room() == kFirstTutorial; }, 400)) << "in " << Room();
   ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 200));
