@@ -68,6 +68,9 @@ void ConsoleBlackout(pvl::Ctx& c) {
 }
 
 void RunPalette(pvl::Ctx& c) {
+  // The palette takes the type it applies from g_room_type, as the title's opening gives it; the
+  // screens of the title room choose theirs in room_type.
+  c[gv::g_room_type] = c[gv::room_type];
   c.with(obj::obj_globalvars, [](pvl::Ctx& globals) { globals.script(code::pvl_Script_color_palettes); });
 }
 

@@ -29,7 +29,7 @@ void Choose(pvl::Ctx& c);
 // Alarm 3: the fade to black of the consoles (nothing on this system).
 void ConsoleBlackout(pvl::Ctx& c);
 
-// The palette of the current room type, run on the global-variables object.
+// The palette of the title room's screen type (global room_type), run on the global-variables object.
 void RunPalette(pvl::Ctx& c);
 
 // The level names: element k of `into` takes the language object's text `names`[k].

@@ -55,6 +55,34 @@ TEST(Sounds, ManifestSoundsLoadIntoTheRunner) {
   EXPECT_EQ(std::memcmp(Audio_GetAsset(0)->entry, "OggS", 4), 0);
 }
 
+// Sounds of another group than 0 keep their data out of the data file: the group table names the
+// groups, and each group's entries, numbered from 0 in their own file, make "audiogroup<n>.dat".
+TEST(Sounds, ASoundOfAnotherGroupKeepsItsDataInTheGroupsFile) {
+  iospack::Game game = GameOf(
+      "0 snd_blip synth=blip:880:80\n"
+      "1 snd_track group=1 synth=tone:220:60\n"
+      "2 snd_track2 group=1 kind=compressed synth=tone:330:60\n"
+      "3 snd_blip2 synth=blip:440:80\n");
+  ASSERT_EQ(game.audioGroups.size(), 2u);
+  EXPECT_EQ(*game.audioGroups[1], "audiogroup1");
+  EXPECT_EQ(game.audio.size(), 2u);
+  ASSERT_EQ(game.groupAudio.size(), 2u);
+  EXPECT_TRUE(game.groupAudio[0].empty());
+  EXPECT_EQ(game.groupAudio[1].size(), 2u);
+  const int32_t groups[] = {0, 1, 1, 0}, indices[] = {0, 0, 1, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(game.sounds[i]->group, groups[i]) << i;
+    EXPECT_EQ(game.sounds[i]->audioIndex, indices[i]) << i;
+  }
+  testsupport::LoaderScope scope;
+  ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
+  EXPECT_NE(Audio_GetAsset(0)->entry, nullptr);
+  EXPECT_EQ(Audio_GetAsset(1)->entry, nullptr) << "group 1's data are not in the data file";
+  const std::vector<uint8_t> file = iospack::BuildAudioGroupFile(game.groupAudio[1]);
+  ASSERT_GT(file.size(), 24u);
+  EXPECT_EQ(std::memcmp(file.data() + 8, "AUDO", 4), 0);
+}
+
 TEST(Sounds, DamagedWavImagesAreRefused) {
   const std::vector<uint8_t> good = iospack::EncodeWav(std::vector<int16_t>(10, 1000), 1, 8000);
   std::vector<uint8_t> samples;
@@ -82,7 +110,8 @@ TEST(Sounds, SoundLineErrors) {
   const std::pair<const char*, const char*> cases[] = {
       {"0 a kind=midi synth=tone\n", "game.manifest:2: kind is streamed, wav, compressed or decoded"},
       {"0 a volume=2 synth=tone\n", "game.manifest:2: volume is 0 to 1"},
-      {"0 a group=1 synth=tone\n", "game.manifest:2: only audio group 0 is packed"},
+      {"0 a group=32 synth=tone\n", "game.manifest:2: group is a whole number from 0 to 31"},
+      {"0 a group=0.5 synth=tone\n", "game.manifest:2: group is a whole number from 0 to 31"},
       {"0 a synth=square\n", "game.manifest:2: unknown placeholder sound \"square\""},
       {"0 a synth=tone:0\n", "game.manifest:2: synth frequency"},
       {"0 a synth=tone:440:10001\n", "length 1 to 10000 ms (longer: kind=compressed)"},

@@ -27,6 +27,9 @@ struct Game {
   std::vector<std::optional<Sound>> sounds;             // no "SOND" chunk when empty
   std::vector<std::optional<std::string>> audioGroups;  // no "AGRP" chunk when empty
   std::vector<AudioEntry> audio;                        // no "AUDO" chunk when empty
+  // The entries of the groups from 1 on, each written into its own "audiogroup<n>.dat" beside the
+  // data file (index 0 stays empty: group 0's entries are `audio`).
+  std::vector<std::vector<AudioEntry>> groupAudio;
   std::vector<std::optional<Script>> scripts;
   std::vector<int32_t> globalInitialisers;
   std::vector<std::optional<Sprite>> sprites;          // no "SPRT" chunk when empty

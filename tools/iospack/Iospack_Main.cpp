@@ -5,6 +5,7 @@
 // The depfile names every file and folder the manifest read, for the build's dependency scan; its
 // target is the data file, or else the generated code table.
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
     if (!out.empty()) {
       const iospack::Game game = iospack::GameFromManifest(m);
       iospack::WriteFile(out, iospack::BuildGame(game));
+      // The audio groups from 1 on, beside the data file, where the game loads them from.
+      const std::string folder = std::filesystem::path(out).parent_path().string();
+      for (size_t g = 1; g < game.groupAudio.size(); ++g)
+        iospack::WriteFile((folder.empty() ? std::string() : folder + "/") + "audiogroup" + std::to_string(g) + ".dat",
+                           iospack::BuildAudioGroupFile(game.groupAudio[g]));
       if (!debugFile.empty()) iospack::WriteFile(debugFile, iospack::BuildDebugFile(iospack::GameDebugFile(game)));
     }
     if (!depfile.empty())

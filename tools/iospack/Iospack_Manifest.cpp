@@ -918,14 +918,23 @@ Game GameFromManifest(const Manifest& m) {
     return path;
   });
 
-  // Sounds: the record and its sample data (synthesised placeholders or files of the folder).
+  // Sounds: the record and its sample data (synthesised placeholders or files of the folder). A
+  // sound of a group other than 0 keeps its data in that group's file; the group table then names
+  // every group up to the highest.
+  std::vector<std::vector<AudioEntry>> groups(1);
   game.sounds = Table<Sound>(m, "sounds", [&](const ResourceLine& r) {
     try {
-      return SoundFromAttributes(r.name, r.attributes, m.folder, &game.audio);
+      return SoundFromAttributes(r.name, r.attributes, m.folder, &groups);
     } catch (const std::runtime_error& e) {
       Fail(r.where, e.what());
     }
   });
+  game.audio = std::move(groups[0]);
+  if (groups.size() > 1) {
+    for (size_t g = 0; g < groups.size(); ++g) game.audioGroups.push_back(AudioGroupName(int32_t(g)));
+    groups[0].clear();
+    game.groupAudio = std::move(groups);
+  }
 
   // Variables: global and instance slots by name (new format), or the names (old format).
   game.code.globalCount = int32_t(m.globals.size());

@@ -60,6 +60,8 @@ void WriteAudio(DataFile& file, const std::vector<AudioEntry>& entries) {
   }
 }
 
+std::string AudioGroupName(int32_t g) { return g == 0 ? "audiogroup_default" : "audiogroup" + std::to_string(g); }
+
 std::vector<uint8_t> BuildAudioGroupFile(const std::vector<AudioEntry>& entries) {
   DataFile file;
   WriteAudio(file, entries);
@@ -186,7 +188,7 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int32_t chan
 }
 
 Sound SoundFromAttributes(const std::string& name, const std::map<std::string, std::string>& attributes,
-                          const std::string& folder, std::vector<AudioEntry>* audio) {
+                          const std::string& folder, std::vector<std::vector<AudioEntry>>* groups) {
   static const char* const kKnown[] = {"file", "kind", "volume", "group", "synth"};
   for (auto& [key, value] : attributes) {
     bool known = false;
@@ -227,9 +229,12 @@ Sound SoundFromAttributes(const std::string& name, const std::map<std::string, s
   s.file = text("file", name + s.extension);
   s.volume = float(number("volume", 1.0));
   if (s.volume < 0.0f || s.volume > 1.0f) throw std::runtime_error("volume is 0 to 1");
-  s.group = int32_t(number("group", 0));
-  // Only the data file's own group is packed; group files are made with BuildAudioGroupFile.
-  if (s.group != 0) throw std::runtime_error("only audio group 0 is packed from the manifest");
+  const double group = number("group", 0);
+  if (group < 0 || group > kLastAudioGroup || group != std::floor(group))
+    throw std::runtime_error("group is a whole number from 0 to " + std::to_string(kLastAudioGroup));
+  s.group = int32_t(group);
+  if (groups->size() <= size_t(s.group)) groups->resize(size_t(s.group) + 1);
+  std::vector<AudioEntry>* audio = &(*groups)[size_t(s.group)];
 
   std::vector<uint8_t> bytes;
   if (attributes.count("synth")) {
@@ -267,7 +272,8 @@ Sound SoundFromAttributes(const std::string& name, const std::map<std::string, s
     if (!in) throw std::runtime_error("cannot read " + s.file + " (give synth= for a placeholder)");
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // A streamed sound is read from its own file while it plays: its data is not packed.
+  // A streamed sound is read from its own file while it plays: its data is not packed. The others
+  // go into their group's entries: group 0's into the data file, another group's into its file.
   if (s.kind != kSoundStreamed) {
     s.audioIndex = int32_t(audio->size());
     audio->push_back(std::move(bytes));

@@ -43,11 +43,15 @@ void WriteAudio(DataFile& file, const std::vector<AudioEntry>& entries);
 std::vector<uint8_t> BuildAudioGroupFile(const std::vector<AudioEntry>& entries);
 
 // The sound of a [sounds] line of the manifest: attributes file, kind (streamed, wav, compressed,
-// decoded or the code), volume, group and synth (shape[:hz[:ms]]); its sample data (synthesised
-// when synth is given, else read from file in the folder) is appended to audio. Throws
-// std::runtime_error with the reason.
+// decoded or the code), volume, group (0 to kLastAudioGroup) and synth (shape[:hz[:ms]]); its sample
+// data (synthesised when synth is given, else read from file in the folder) is appended to the
+// entries of its group, groups[group] (group 0's go into the data file, another group's into its
+// "audiogroup<n>.dat"); groups grows to hold the group. Throws std::runtime_error with the reason.
+constexpr int32_t kLastAudioGroup = 31;
 Sound SoundFromAttributes(const std::string& name, const std::map<std::string, std::string>& attributes,
-                          const std::string& folder, std::vector<AudioEntry>* audio);
+                          const std::string& folder, std::vector<std::vector<AudioEntry>>* groups);
+// The name of audio group g in the data file's group table.
+std::string AudioGroupName(int32_t g);
 
 // The longest placeholder the tool makes: 10 s for a sound decoded at load or stored as WAV, 10 min
 // for one kept compressed.

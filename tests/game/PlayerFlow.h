@@ -1,0 +1,67 @@
+// A fixture for the replays that play the game as a player starts it: the game booted as the
+// program starts, frames until something holds, a key pressed once or held, the title's list and
+// its entries. No error may be reported along the way.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "GameHarness.h"
+#include "room/Room_Main.h"
+
+namespace gametest {
+
+class PlayerFlow : public ::testing::Test {
+ protected:
+  static constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  static constexpr int32_t kTitleRoom = 1;
+
+  void SetUp() override { ASSERT_TRUE(game_.Boot()); }
+  void TearDown() override {
+    EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
+                                                 << game_.Errors().reports.front();
+  }
+
+  // Frames with nothing pressed until the condition holds, at most `limit`; answers whether it did.
+  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
+    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
+    return done();
+  }
+  // One press of a key (held for a frame), then `rest` frames with nothing pressed.
+  void Press(int32_t key, int32_t rest = 15) {
+    game_.Run(1, KeysHeld({key}));
+    game_.Run(rest);
+  }
+  // A key held for that many frames.
+  void Hold(int32_t key, int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) game_.Run(1, KeysHeld({key}));
+  }
+  std::string Room() const { return Room_GetName(game_.Room()); }
+
+  // The title menu once its list shows.
+  CInstance* Title() {
+    EXPECT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
+    CInstance* title = game_.First("obj_title");
+    EXPECT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
+    return title;
+  }
+  // Moves the title list's highlight to the entry and confirms it.
+  void TitleChoose(CInstance* title, const std::string& entry) {
+    for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != entry; ++i) Press(kDown);
+    ASSERT_EQ(game_.Text(title, "currentPosition"), entry);
+    Press(kEnter);
+  }
+  // The new-game menu, open and taking the input, from the title list.
+  CInstance* NewGameMenu(CInstance* title) {
+    TitleChoose(title, "new game");
+    CInstance* menu = game_.First("obj_newgame_select");
+    EXPECT_TRUE(WaitFor([&] { return game_.Real(menu, "active") == 1 && game_.Real(menu, "controls") == 1; }, 120));
+    return menu;
+  }
+
+  GameHarness& game_ = GameHarness::Get();
+};
+
+}  // namespace gametest

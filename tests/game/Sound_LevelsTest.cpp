@@ -1,0 +1,122 @@
+// The game's sound as a player hears it, from SDL's "disk" output (a file of 32-bit float samples):
+// painting the first tutorial's walls is heard and never drives the output to full scale, and the
+// options' music volume at 0 silences the title's music while the effects volume leaves it alone.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PlayerFlow.h"
+
+namespace {
+
+using gametest::KeysHeld;
+
+constexpr int32_t kW = 87;
+constexpr int32_t kFirstTutorial = 11;
+
+// The samples of the output file from `from` on.
+std::vector<float> Samples(const std::string& path, size_t from = 0) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t count = bytes.size() / sizeof(float);
+  std::vector<float> out(count > from ? count - from : 0);
+  if (!out.empty()) std::memcpy(out.data(), bytes.data() + from * sizeof(float), out.size() * sizeof(float));
+  return out;
+}
+
+float Loudest(const std::vector<float>& samples) {
+  float loudest = 0;
+  for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+  return loudest;
+}
+
+size_t AtFullScale(const std::vector<float>& samples) {
+  return size_t(std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) >= 0.999f; }));
+}
+
+// The output runs at the pace of the clock while frames here run as fast as they can: a wait in
+// real time lets it catch up with what the frames started.
+void Listen(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000))); }
+
+class SoundLevels : public gametest::PlayerFlow {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
+    game_.UseSdlAudio();
+    PlayerFlow::SetUp();
+  }
+  std::string AudioFile() const { return game_.SaveArea() + "/levels.raw"; }
+  size_t Written() const { return Samples(AudioFile()).size(); }
+};
+
+TEST_F(SoundLevels, PaintingTheFirstTutorialsWallsIsHeardAndNeverAtFullScale) {
+  NewGameMenu(Title());
+  Press(kEnter);
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kFirstTutorial; }, 400)) << "in " << Room();
+  ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 200));
+  const size_t from = Written();
+  // Up to the row of walls, painting them, at the pace of the clock so that the sounds overlap as
+  // they do for a player.
+  for (int32_t i = 0; i < 300 && game_.GlobalText("gameState") != "complete"; ++i) {
+    game_.Run(1, KeysHeld({kW}));
+    Listen(1.0 / 60);
+  }
+  ASSERT_EQ(game_.GlobalText("gameState"), "complete");
+  for (int32_t i = 0; i < 120; ++i) {
+    game_.Run(1);
+    Listen(1.0 / 60);
+  }
+  const std::vector<float> heard = Samples(AudioFile(), from);
+  EXPECT_GT(Loudest(heard), 0.05f) << heard.size() << " samples";
+  EXPECT_EQ(AtFullScale(heard), 0u) << "loudest " << Loudest(heard) << " of " << heard.size() << " samples";
+}
+
+// Music Volume turned down to 0 on the options screen: the title's music is heard no more, and a
+// blip of the menu still is.
+TEST_F(SoundLevels, MusicVolumeAtZeroSilencesTheTitlesMusic) {
+  CInstance* title = Title();
+  // The title's music fades in over five seconds.
+  for (int32_t i = 0; i < 6 * 60; ++i) {
+    game_.Run(1);
+    Listen(1.0 / 60);
+  }
+  size_t from = Written();
+  Listen(1.0);
+  EXPECT_GT(Loudest(Samples(AudioFile(), from)), 0.1f) << "the title's music is not heard";
+
+  TitleChoose(title, "options");
+  CInstance* options = game_.First("obj_options_select");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(options, "active") == 1 && game_.Real(options, "controls") == 1; }, 120));
+  auto current = [&] { return game_.Text(options, "pos", int32_t(game_.Real(options, "current_pos"))); };
+  for (int32_t i = 0; i < 12 && current() != "music"; ++i) Press(kDown);
+  ASSERT_EQ(current(), "music");
+  for (int32_t i = 0; i < 40 && game_.GlobalReal("music_volume") > 0; ++i) Press(kLeft, 20);
+  ASSERT_EQ(game_.GlobalReal("music_volume"), 0);
+  // The last blip over, a second of the output holds nothing of the music.
+  game_.Run(30);
+  Listen(1.0);
+  from = Written();
+  Listen(1.0);
+  const std::vector<float> after = Samples(AudioFile(), from);
+  EXPECT_GT(after.size(), 40000u);
+  EXPECT_LT(Loudest(after), 0.001f) << "the music still plays at volume 0";
+  // The effects are still heard: one more blip, on the effects item.
+  from = Written();
+  Press(kDown);
+  Listen(0.5);
+  EXPECT_GT(Loudest(Samples(AudioFile(), from)), 0.01f) << "the menu's blip is not heard";
+  Press(kEscape);
+}
+
+}  // namespace
