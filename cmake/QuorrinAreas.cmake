@@ -30,11 +30,16 @@ function(quorrin_area_library name)
   set(QUORRIN_RUNNER_LIBS ${QUORRIN_RUNNER_LIBS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# A GoogleTest executable made of every .cpp in the given test folders. GROUPED registers its tests
-# with CTest in groups of consecutive tests of one suite (see QuorrinGroupedTests.cmake), but for the
-# play-throughs and the SOLO suites, which keep a process per test.
+# A GoogleTest executable made of every .cpp in the given test folders. Its tests are registered
+# with CTest by suite (see QuorrinGroupedTests.cmake): with GROUP_SIZE 0 (the default) each suite
+# whole in one process, shuffled with SHUFFLE, the play-throughs in shards; with a GROUP_SIZE in
+# groups of consecutive tests of one suite. The play-throughs (with a GROUP_SIZE) and the SOLO
+# suites keep a process per test. ONLY names the suites to register (all when empty).
 function(quorrin_test_suite name)
-  cmake_parse_arguments(ARG "GROUPED" "" "DIRS;LIBS;SOLO" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLE" "GROUP_SIZE" "DIRS;LIBS;SOLO;ONLY" ${ARGN})
+  if(NOT ARG_GROUP_SIZE)
+    set(ARG_GROUP_SIZE 0)
+  endif()
   set(srcs "")
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -45,17 +50,12 @@ function(quorrin_test_suite name)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # The test framework's header is most of what a test file costs to parse: each suite parses it once.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <string> <vector>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorrin_testsupport GTest::gtest GTest::gmock)
   set(environment "TZ=UTC;LC_ALL=C.UTF-8;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
-  if(NOT ARG_GROUPED)
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
-    return()
-  endif()
   # Listed when CTest runs, as the tests of the other suites are, so a rebuilt executable is listed
-  # again; play-throughs keep a process each.
+  # again.
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_tests.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_include.cmake")
   set(grouping "${PROJECT_SOURCE_DIR}/cmake/QuorrinGroupedTests.cmake")
@@ -69,9 +69,12 @@ if(EXISTS \"\${exe}\")
     set(TEST_EXECUTABLE \"\${exe}\")
     set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     set(CTEST_FILE \"\${ctest_file}\")
-    set(GROUP_SIZE 4)
+    set(GROUP_SIZE ${ARG_GROUP_SIZE})
+    set(SHUFFLE ${ARG_SHUFFLE})
+    set(SHARD_SIZE 6)
     set(SOLO_PREFIXES PlayThrough)
     set(SOLO_SUITES [==[${ARG_SOLO}]==])
+    set(ONLY_SUITES [==[${ARG_ONLY}]==])
     set(TEST_ENVIRONMENT [==[${environment}]==])
     set(GROUP_TIMEOUT 1500)
     include([==[${grouping}]==])
