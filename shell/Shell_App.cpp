@@ -169,8 +169,7 @@ void ShowView() {
 
 void ToggleFullScreen() {
   if (!g_window || g_headless) return;
-  const bool full = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Shell_WindowLink_SetFullScreen((SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) == 0);
 }
 
 void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }

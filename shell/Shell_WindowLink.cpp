@@ -77,7 +77,7 @@ void SetLimits(const int32_t limits[4]) {
 }
 
 void DisplayReset(bool fullscreen, bool vsync) {
-  if (fullscreen != FullScreen()) SDL_SetWindowFullscreen(g_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Shell_WindowLink_SetFullScreen(fullscreen);
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 }
 
@@ -121,6 +121,22 @@ void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t
   const ShellSize fitted = Shell_ConstrainResize(rules, {float(w), float(h)}, {0, 0}, {float(w), float(h)});
   const int fw = int(fitted.width + 0.5f), fh = int(fitted.height + 0.5f);
   if (fw != w || fh != h) SDL_SetWindowSize(g_window, fw, fh);
+}
+
+void Shell_WindowLink_SetFullScreen(bool on) {
+  if (!g_window || on == FullScreen()) return;
+  if (on) {
+    // The window goes to its display's corner first: a window manager then spreads it over the
+    // display, and without one (where nothing else moves it) it covers the display all the same.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(g_window);
+    if (SDL_GetDisplayBounds(display > 0 ? display : 0, &bounds) == 0)
+      SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(g_window, 0);
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
 }
 
 void Shell_WindowLink_Remove() {
