@@ -85,7 +85,10 @@ void SetWindowSize(int width, int height) {
   }
   const ShellSize fit = Shell_FitToScreen(float(width), float(height), availableWidth, availableHeight);
   std::printf("Setting content size to %f %f\n", double(fit.width), double(fit.height));
-  SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
+  if (g_headless)
+    SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
+  else
+    Shell_WindowLink_SetWindowedSize(int(fit.width), int(fit.height));
   g_currentWidth = width;
   g_currentHeight = height;
   g_requiresClear = true;

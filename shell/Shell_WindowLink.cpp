@@ -13,6 +13,8 @@
 namespace {
 
 SDL_Window* g_window = nullptr;
+// The content size the window takes whenever it is not in full screen.
+int g_windowedWidth = 0, g_windowedHeight = 0;
 
 bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -135,8 +137,17 @@ void Shell_WindowLink_SetFullScreen(bool on) {
     SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
     SDL_SetWindowFullscreen(g_window, 0);
+    // The size asked for while in full screen is the window's now (a window manager would give the
+    // window back the size it had before full screen).
+    if (g_windowedWidth > 0 && g_windowedHeight > 0) SDL_SetWindowSize(g_window, g_windowedWidth, g_windowedHeight);
     SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
+}
+
+void Shell_WindowLink_SetWindowedSize(int width, int height) {
+  g_windowedWidth = width;
+  g_windowedHeight = height;
+  if (g_window && !FullScreen()) SDL_SetWindowSize(g_window, width, height);
 }
 
 void Shell_WindowLink_Remove() {

@@ -14,4 +14,7 @@ void Shell_WindowLink_Remove();
 // Puts the window in full screen on its display (at the display's desktop size) or back into a
 // window, centred on the display; nothing when it already is so.
 void Shell_WindowLink_SetFullScreen(bool on);
+// The content size of the window out of full screen: taken at once by a window, and on leaving
+// full screen by a window in full screen.
+void Shell_WindowLink_SetWindowedSize(int width, int height);
 void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t gameHeight);
