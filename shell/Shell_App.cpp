@@ -16,6 +16,7 @@
 #include "Shell_Window.h"
 #include "Shell_WindowLink.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -49,6 +50,29 @@ void DrawableSize(int* width, int* height) {
   if (g_window) SDL_GL_GetDrawableSize(g_window, width, height);
 }
 
+// The window as the engine sees it: the size of its drawable in pixels, whatever the window manager
+// granted (full screen, maximised, a resize by the user), and the desktop size of the display it
+// is on. Measured when the window is made and at the start of every frame, so that the picture,
+// the GUI layer and the pointer all go through the size the window has; a new size clears the
+// whole window once.
+void MeasureWindow() {
+  if (!g_window) return;
+  int width = 0, height = 0;
+  DrawableSize(&width, &height);
+  if (width > 0 && height > 0 &&
+      (!GR_Window_Size_Reported() || width != GR_Window_Get_Width() || height != GR_Window_Get_Height())) {
+    GR_Window_Report_Size(width, height);
+    g_requiresClear = true;
+  }
+  // A headless run's display is its window.
+  if (g_headless) return;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(g_window);
+  if (SDL_GetDesktopDisplayMode(display > 0 ? display : 0, &mode) == 0 && mode.w > 0 && mode.h > 0 &&
+      (mode.w != GR_Display_Reported_Width() || mode.h != GR_Display_Reported_Height()))
+    GR_Display_Report_Size(mode.w, mode.h);
+}
+
 // The window's content size follows the game's size (setwindowsize).
 void SetWindowSize(int width, int height) {
   if (!g_window || width <= 0 || height <= 0) return;
@@ -61,7 +85,10 @@ void SetWindowSize(int width, int height) {
   }
   const ShellSize fit = Shell_FitToScreen(float(width), float(height), availableWidth, availableHeight);
   std::printf("Setting content size to %f %f\n", double(fit.width), double(fit.height));
-  SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
+  if (g_headless)
+    SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
+  else
+    Shell_WindowLink_SetWindowedSize(int(fit.width), int(fit.height));
   g_currentWidth = width;
   g_currentHeight = height;
   g_requiresClear = true;
@@ -91,12 +118,15 @@ bool CreateWindow(int32_t width, int32_t height) {
   g_window = SDL_GL_GetCurrentWindow();
   GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
   if (!g_headless) Shell_WindowLink_Install(g_window);
+  MeasureWindow();
   Window_Create(width, height);
+  MeasureWindow();
   return true;
 }
 
 void BeginRender(bool drawSplash) {
   if (!Shell_GL_HasContext()) return;
+  MeasureWindow();
   // A splash frame whose picture the window already shows is neither drawn nor swapped again.
   g_repeatsSplash = drawSplash && g_splashOnWindow && !g_requiresClear;
   g_drawsSplash = drawSplash;
@@ -142,8 +172,7 @@ void ShowView() {
 
 void ToggleFullScreen() {
   if (!g_window || g_headless) return;
-  const bool full = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(g_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Shell_WindowLink_SetFullScreen((SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) == 0);
 }
 
 void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }
@@ -201,6 +230,7 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Run_Log("window width = %f, window height = %f\n", double(event.window.data1), double(event.window.data2));
           g_requiresClear = true;
+          MeasureWindow();
           break;
         default:
           break;

@@ -13,6 +13,8 @@
 namespace {
 
 SDL_Window* g_window = nullptr;
+// The content size the window takes whenever it is not in full screen.
+int g_windowedWidth = 0, g_windowedHeight = 0;
 
 bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -77,7 +79,7 @@ void SetLimits(const int32_t limits[4]) {
 }
 
 void DisplayReset(bool fullscreen, bool vsync) {
-  if (fullscreen != FullScreen()) SDL_SetWindowFullscreen(g_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Shell_WindowLink_SetFullScreen(fullscreen);
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 }
 
@@ -121,6 +123,31 @@ void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t
   const ShellSize fitted = Shell_ConstrainResize(rules, {float(w), float(h)}, {0, 0}, {float(w), float(h)});
   const int fw = int(fitted.width + 0.5f), fh = int(fitted.height + 0.5f);
   if (fw != w || fh != h) SDL_SetWindowSize(g_window, fw, fh);
+}
+
+void Shell_WindowLink_SetFullScreen(bool on) {
+  if (!g_window || on == FullScreen()) return;
+  if (on) {
+    // The window goes to its display's corner first: a window manager then spreads it over the
+    // display, and without one (where nothing else moves it) it covers the display all the same.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(g_window);
+    if (SDL_GetDisplayBounds(display > 0 ? display : 0, &bounds) == 0)
+      SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(g_window, 0);
+    // The size asked for while in full screen is the window's now (a window manager would give the
+    // window back the size it had before full screen).
+    if (g_windowedWidth > 0 && g_windowedHeight > 0) SDL_SetWindowSize(g_window, g_windowedWidth, g_windowedHeight);
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+void Shell_WindowLink_SetWindowedSize(int width, int height) {
+  g_windowedWidth = width;
+  g_windowedHeight = height;
+  if (g_window && !FullScreen()) SDL_SetWindowSize(g_window, width, height);
 }
 
 void Shell_WindowLink_Remove() {

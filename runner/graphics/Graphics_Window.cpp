@@ -62,12 +62,14 @@ const GRViewMapping* Usable(uint32_t index) {
   return &m;
 }
 
-// The window point scaled into port space (the application surface's pixels).
+// The window point scaled into port space (the application surface's pixels). The pointer is in
+// the pixels of the window's drawable, over which the picture is spread: the window's size, not the
+// display's, is what the point is measured against.
 void ToPortSpace(int32_t windowX, int32_t windowY, double* x, double* y) {
   int32_t left = 0, top = 0;
   Bars(&left, &top);
-  const double dw = double(GR_Display_Get_Width()) - 2.0 * left;
-  const double dh = double(GR_Display_Get_Height()) - 2.0 * top;
+  const double dw = double(GR_Window_Get_Width()) - 2.0 * left;
+  const double dh = double(GR_Window_Get_Height()) - 2.0 * top;
   *x = double(RunState_AppSurfaceWidth) / (dw * g_portScaleX) * windowX;
   *y = double(RunState_AppSurfaceHeight) / (dh * g_portScaleY) * windowY;
 }
@@ -239,8 +241,8 @@ void GR_Window_Views_To_Room(int32_t windowX, int32_t windowY, int32_t* roomX, i
     if (m.valid && m.surface == -1) any = true;
   }
   if (!any) {
-    const double dw = double(GR_Display_Get_Width()) - 2.0 * left;
-    const double dh = double(GR_Display_Get_Height()) - 2.0 * top;
+    const double dw = double(GR_Window_Get_Width()) - 2.0 * left;
+    const double dh = double(GR_Window_Get_Height()) - 2.0 * top;
     *roomX = Double_ToInt32(wx * double(roomWidth) / dw);
     *roomY = Double_ToInt32(wy * double(roomHeight) / dh);
     return;

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -68,38 +67,22 @@ std::string Keep(const Image& image, const char* name) {
 
 class ShippedGame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Ok()) << server_.Error();
-    char pattern[] = "/tmp/quorrin-xdisplay-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
-  }
+  void SetUp() override { ASSERT_EQ(desktop_.Error(), ""); }
 
-  // Starts the program as a player's desktop would, with a save area of its own.
+  // Starts the program as a player's desktop would, its sound going to a file.
   std::unique_ptr<xsession::Program> Launch() {
-    return std::make_unique<xsession::Program>(
-        QUORRIN_EXECUTABLE, std::vector<std::string>{"-game", QUORRIN_GAME_IOS},
-        std::vector<std::string>{"DISPLAY=" + server_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                                 "SDL_DISKAUDIOFILE=" + AudioFile(), "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + home_,
-                                 "XDG_DATA_HOME=" + home_ + "/data",
-                                 // The OpenGL driver, unloaded at the end, leaves blocks that the leak
-                                 // checker would report as the program's.
-                                 "ASAN_OPTIONS=detect_leaks=0"});
+    return desktop_.Launch(QUORRIN_EXECUTABLE, {"-game", QUORRIN_GAME_IOS},
+                           {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + AudioFile()});
   }
 
-  std::string AudioFile() const { return home_ + "/audio.raw"; }
+  std::string AudioFile() const { return desktop_.Home() + "/audio.raw"; }
 
-  xsession::Server server_{kWidth, kHeight};
-  std::string home_;
+  xsession::Desktop desktop_{kWidth, kHeight, false};
 };
 
 TEST_F(ShippedGame, ShowsItsFramesInAWindowAnswersKeysAndQuitsThroughTheMenu) {
   std::unique_ptr<xsession::Program> game = Launch();
-  xsession::Viewer viewer(server_.Display());
+  xsession::Viewer viewer(desktop_.Display());
   ASSERT_TRUE(viewer.Ok());
   unsigned long window = 0;
   Image image;

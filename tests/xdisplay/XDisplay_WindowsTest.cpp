@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,22 +54,9 @@ int LabelPixels(const Image& image, int k) {
 
 class ShellWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Ok()) << server_.Error();
-    char pattern[] = "/tmp/quorrin-xwindows-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
-  }
+  void SetUp() override { ASSERT_EQ(desktop_.Error(), ""); }
   std::unique_ptr<xsession::Program> Launch() {
-    return std::make_unique<xsession::Program>(
-        QUORRIN_EXECUTABLE, std::vector<std::string>{"-game", QUORRIN_GAME_IOS},
-        std::vector<std::string>{"DISPLAY=" + server_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                 "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/data",
-                                 "ASAN_OPTIONS=detect_leaks=0"});
+    return desktop_.Launch(QUORRIN_EXECUTABLE, {"-game", QUORRIN_GAME_IOS});
   }
   // Presses and lets go of a key, with Control held when asked.
   void Press(xsession::Viewer& viewer, const char* key, bool control = false) {
@@ -80,13 +66,12 @@ class ShellWindows : public ::testing::Test {
     if (control) viewer.Key("Control_L", false);
   }
 
-  xsession::Server server_{kWidth, kHeight};
-  std::string home_;
+  xsession::Desktop desktop_{kWidth, kHeight, false};
 };
 
 TEST_F(ShellWindows, TheDebugAndAboutWindowsShowTheirButtonsAndAnswerTheKeyboard) {
   std::unique_ptr<xsession::Program> game = Launch();
-  xsession::Viewer viewer(server_.Display());
+  xsession::Viewer viewer(desktop_.Display());
   ASSERT_TRUE(viewer.Ok());
   unsigned long window = 0;
   Image image;

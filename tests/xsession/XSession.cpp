@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +97,88 @@ Server::Server(int width, int height) {
 }
 
 Server::~Server() { Stop(pid_); }
+
+// ---- WindowManager ----
+
+namespace {
+
+// Whether a window manager has taken the screen: it names its check window on the root window.
+bool Managed(Display* d) {
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                        &items, &after, &data) == Success &&
+                     data && items == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+}  // namespace
+
+WindowManager::WindowManager(const std::string& display) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("DISPLAY", display.c_str(), 1);
+    execlp("openbox", "openbox", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    error_ = "cannot fork";
+    return;
+  }
+  Display* d = XOpenDisplay(display.c_str());
+  int status = 0;
+  const bool up =
+      d && PollUntil(30.0, [&] { return Managed(d) || waitpid(pid_, &status, WNOHANG) == pid_; }) && Managed(d);
+  if (d) XCloseDisplay(d);
+  if (!up) {
+    error_ = "openbox did not take the screen (is the openbox package installed?)";
+    Stop(pid_);
+    pid_ = -1;
+  }
+}
+
+WindowManager::~WindowManager() { Stop(pid_); }
+
+// ---- Desktop ----
+
+Desktop::Desktop(int width, int height, bool windowManager) : server_(width, height) {
+  if (!server_.Ok()) return;
+  if (windowManager) manager_ = std::make_unique<WindowManager>(server_.Display());
+  char pattern[] = "/tmp/quorrin-xdisplay-XXXXXX";
+  if (mkdtemp(pattern)) home_ = pattern;
+}
+
+Desktop::~Desktop() {
+  std::error_code ignored;
+  if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+}
+
+std::string Desktop::Error() const {
+  if (!server_.Ok()) return server_.Error();
+  if (manager_ && !manager_->Ok()) return manager_->Error();
+  if (home_.empty()) return "no save area";
+  return "";
+}
+
+std::unique_ptr<Program> Desktop::Launch(const std::string& path, const std::vector<std::string>& arguments,
+                                         const std::vector<std::string>& env) const {
+  std::vector<std::string> all{"DISPLAY=" + server_.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + home_, "XDG_DATA_HOME=" + home_ + "/data",
+                               // The OpenGL driver, unloaded at the end, leaves blocks that the leak
+                               // checker would report as the program's.
+                               "ASAN_OPTIONS=detect_leaks=0"};
+  all.insert(all.end(), env.begin(), env.end());
+  return std::make_unique<Program>(path, arguments, all);
+}
 
 // ---- Program ----
 
@@ -270,14 +353,14 @@ Viewer::~Viewer() {
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
-unsigned long Viewer::FindWindow(pid_t pid) {
-  Display* d = static_cast<Display*>(display_);
-  if (!d) return 0;
-  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
-  if (pidAtom == 0) return 0;  // no client has set it yet
-  Window root = 0, parent = 0, *children = nullptr;
+namespace {
+
+// The viewable window under `parent` (itself or, under a window manager's frame, a child of it)
+// whose _NET_WM_PID is `pid`, looked for `depth` levels down; 0 when there is none.
+Window FindPidWindow(Display* d, Window parent, Atom pidAtom, pid_t pid, int depth) {
+  Window root = 0, up = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(d, parent, &root, &up, &children, &count)) return 0;
   Window found = 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     Atom type = 0;
@@ -293,10 +376,24 @@ unsigned long Viewer::FindWindow(pid_t pid) {
           found = children[i];
       }
       XFree(data);
+    } else if (depth > 1) {
+      found = FindPidWindow(d, children[i], pidAtom, pid, depth - 1);
     }
   }
   if (children) XFree(children);
   return found;
+}
+
+}  // namespace
+
+unsigned long Viewer::FindWindow(pid_t pid) {
+  Display* d = static_cast<Display*>(display_);
+  if (!d) return 0;
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
+  if (pidAtom == 0) return 0;  // no client has set it yet
+  // A window manager puts each top-level window into a frame of its own (and the frame into
+  // another, at most): three levels reach the program's window.
+  return FindPidWindow(d, DefaultRootWindow(d), pidAtom, pid, 3);
 }
 
 bool Viewer::Grab(unsigned long window, Image* out, double from, double to) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,6 +49,49 @@ class Server {
  private:
   pid_t pid_ = -1;
   std::string display_, error_;
+};
+
+// A window manager (Debian's openbox, with its own defaults) on a display, started and waited for
+// until it manages the screen; stopped when the object goes.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string error_;
+};
+
+class Program;
+
+// A player's desktop: an X server of its own with a screen of the given size, a window manager on
+// it when asked, and a save area of its own (removed when the object goes). Launch starts a
+// program on it as the player's desktop would, with that save area; the extra "NAME=value" entries
+// come last and so win over the desktop's own.
+class Desktop {
+ public:
+  Desktop(int width, int height, bool windowManager);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Empty when the desktop is ready, else what is missing.
+  std::string Error() const;
+  const std::string& Display() const { return server_.Display(); }
+  const std::string& Home() const { return home_; }
+  std::unique_ptr<Program> Launch(const std::string& path, const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& env = {}) const;
+
+ private:
+  Server server_;
+  std::unique_ptr<WindowManager> manager_;
+  std::string home_;
 };
 
 // A program started with its arguments and extra "NAME=value" environment entries. A thread of

@@ -1,0 +1,250 @@
+// The game's picture on a player's screen: a 1920 x 1080 desktop, with a window manager (openbox)
+// and without one. A fresh save comes up in full screen at the display's size with the title
+// filling it; every resolution and window mode the options offer gives a window of that size,
+// filled the same way, and a restart on that save comes up in the saved mode; the pause menu's
+// overlay covers the whole view. What the window shows is read from the X server and checked
+// against what the rooms draw (the title's background and list colours, the overlay's shade).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XSession.h"
+
+namespace {
+
+using xsession::Image;
+
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+constexpr double kTitleSeconds = 0.2 + 0.2 + 3.0 + 6.0 + 60.0;  // as the start-up test waits
+constexpr double kAnswerSeconds = 10.0;
+
+// The title room's background, where nothing else is drawn.
+constexpr uint8_t kTitleGround[3] = {28, 1, 53};
+
+bool Near(const uint8_t* p, const uint8_t* colour, int tolerance) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(int(p[c]) - int(colour[c])) > tolerance) return false;
+  return true;
+}
+
+// The share of a 21 x 21 patch centred at (fx, fy) (parts of the window) that has `colour`.
+double Share(const Image& image, double fx, double fy, const uint8_t* colour, int tolerance = 12) {
+  const int cx = std::clamp(int(fx * image.width), 10, image.width - 11);
+  const int cy = std::clamp(int(fy * image.height), image.top + 10, image.top + image.rows - 11);
+  int n = 0, total = 0;
+  for (int y = cy - 10; y <= cy + 10; ++y)
+    for (int x = cx - 10; x <= cx + 10; ++x, ++total) n += Near(image.At(x, y), colour, tolerance);
+  return double(n) / total;
+}
+
+// The four corners and the middle of the room, away from what the title draws there.
+struct Spot {
+  double x, y;
+  const char* name;
+};
+constexpr Spot kSpots[] = {{0.02, 0.02, "top-left"},
+                           {0.98, 0.02, "top-right"},
+                           {0.02, 0.98, "bottom-left"},
+                           {0.98, 0.98, "bottom-right"},
+                           {0.5, 0.54, "centre"}};
+
+// Whether the title fills the window: the room's ground at each spot, and the title list with its
+// entry `lit` lit where the room's mapping onto the window puts it.
+std::string TitleFills(const Image& image, int lit) {
+  for (const Spot& s : kSpots)
+    if (Share(image, s.x, s.y, kTitleGround) < 0.6) return std::string("no title ground at the ") + s.name;
+  if (xsession::TitleLitEntry(image) != lit) return "no title list with entry " + std::to_string(lit) + " lit";
+  return "";
+}
+
+// The content size the window takes for a resolution of the options: the display's size at most,
+// the aspect kept (the window layer fits the game's size to the screen).
+void Fitted(int width, int height, int* w, int* h) {
+  double fw = width, fh = height;
+  if (fw > kScreenWidth) {
+    fh = fh * kScreenWidth / fw;
+    fw = kScreenWidth;
+  }
+  if (fh > kScreenHeight) {
+    fw = fw * kScreenHeight / fh;
+    fh = kScreenHeight;
+  }
+  *w = int(fw);
+  *h = int(fh);
+}
+
+// The resolutions of the options, in their order; a fresh save starts at the display's, 1920 x 1080.
+constexpr int kResolutions[][2] = {{320, 180},  {480, 270},  {640, 360},  {960, 540},   {1280, 720}, {1376, 774},
+                                   {1440, 810}, {1600, 900}, {1680, 945}, {1920, 1080}, {2560, 1440}};
+constexpr int kResolutionCount = int(std::size(kResolutions));
+constexpr int kDisplayResolution = 9;
+
+class Screen : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ASSERT_EQ(desktop_.Error(), ""); }
+
+  // Starts the game on the desktop and waits for the title with its first entry lit.
+  ::testing::AssertionResult Start() {
+    game_ = desktop_.Launch(QUORRIN_EXECUTABLE, {"-game", QUORRIN_GAME_IOS});
+    window_ = 0;
+    int status = 0;
+    const bool titled = xsession::PollUntil(kTitleSeconds, [&] {
+      if (game_->Ended(&status)) return true;
+      if (!window_) window_ = viewer_.FindWindow(game_->Pid());
+      return window_ && viewer_.Grab(window_, &image_, xsession::kTitleListTop) && xsession::TitleLitEntry(image_) == 0;
+    });
+    if (!titled || game_->Ended(&status)) return ::testing::AssertionFailure() << "no title\n" << game_->Output();
+    viewer_.Focus(window_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Presses and lets go of a key, then gives the game a moment (the menus take one press a step).
+  void Press(const char* key) {
+    viewer_.Key(key, true);
+    xsession::PollUntil(0.15, [] { return false; });
+    viewer_.Key(key, false);
+    xsession::PollUntil(0.35, [] { return false; });
+  }
+
+  // Waits until the window has the size and the title fills it with entry `lit` lit; the answer
+  // says what the window showed last when it did not.
+  std::string AwaitTitle(int width, int height, int lit) {
+    std::string why = "no window";
+    xsession::PollUntil(kAnswerSeconds, [&] {
+      window_ = viewer_.FindWindow(game_->Pid());  // a window manager may frame it anew
+      if (!window_ || !viewer_.Grab(window_, &image_)) return false;
+      if (image_.width != width || image_.height != height) {
+        why = "a window of " + std::to_string(image_.width) + " x " + std::to_string(image_.height);
+        return false;
+      }
+      why = TitleFills(image_, lit);
+      return why.empty();
+    });
+    xsession::PollUntil(0.5, [] { return false; });  // the title takes keys once its list is back
+    return why;
+  }
+
+  xsession::Desktop desktop_{kScreenWidth, kScreenHeight, GetParam()};
+  xsession::Viewer viewer_{desktop_.Display()};
+  std::unique_ptr<xsession::Program> game_;
+  unsigned long window_ = 0;
+  Image image_;
+};
+
+TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) {
+  ASSERT_TRUE(viewer_.Ok());
+  ASSERT_TRUE(Start());
+  // A fresh save: full screen at the display's size, the title filling it.
+  EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 0), "") << game_->Output();
+
+  // Options, then each resolution down from the display's (Left on the first item), back to the
+  // title after each: the window is windowed at that size for a step, then full screen again.
+  Press("Down");
+  ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "");
+  auto change = [&](const char* key, int presses) {
+    Press("Return");  // into the options, on their first item ("res") or where the cursor was left
+    xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
+    for (int k = 0; k < presses; ++k) Press(key);
+    Press("Escape");
+  };
+  change("Left", 1);  // 1680 x 945 in full screen: still the display's size
+  EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << "1680 x 945 in full screen\n" << game_->Output();
+
+  // Full screen off (the second item), then every resolution in a window.
+  Press("Return");
+  xsession::PollUntil(1.5, [] { return false; });
+  Press("Down");
+  Press("Right");
+  Press("Up");
+  Press("Escape");
+  int w = 0, h = 0;
+  Fitted(kResolutions[kDisplayResolution - 1][0], kResolutions[kDisplayResolution - 1][1], &w, &h);
+  EXPECT_EQ(AwaitTitle(w, h, 1), "") << "1680 x 945 in a window\n" << game_->Output();
+  for (int k = 1; k < kResolutionCount; ++k) {
+    const int r = (kDisplayResolution - 1 + k) % kResolutionCount;
+    change("Right", 1);
+    Fitted(kResolutions[r][0], kResolutions[r][1], &w, &h);
+    const std::string why = AwaitTitle(w, h, 1);
+    EXPECT_EQ(why, "") << kResolutions[r][0] << " x " << kResolutions[r][1] << " in a window\n" << game_->Output();
+    if (!why.empty()) break;
+  }
+  // Now at 960 x 540 in a window: that is what the save keeps.
+  change("Left", 6);
+  ASSERT_EQ(AwaitTitle(960, 540, 1), "") << game_->Output();
+  // The save is written when the options screen is left; the program ends through Exit.
+  Press("Down");
+  Press("Return");
+  int status = 0;
+  ASSERT_TRUE(xsession::PollUntil(kAnswerSeconds, [&] { return game_->Ended(&status); })) << game_->Output();
+
+  // A restart on that save comes up in the saved mode: its first frame of the game after the
+  // splash is a 960 x 540 window, and so is the title.
+  game_ = desktop_.Launch(QUORRIN_EXECUTABLE, {"-game", QUORRIN_GAME_IOS});
+  window_ = 0;
+  std::vector<std::string> sizes;
+  const bool titled = xsession::PollUntil(kTitleSeconds, [&] {
+    if (game_->Ended(&status)) return true;
+    window_ = viewer_.FindWindow(game_->Pid());
+    const bool loaded = game_->LineTime("Entering main loop.") >= 0;  // read before the pixels
+    if (!window_ || !viewer_.Grab(window_, &image_)) return false;
+    if (loaded && !image_.AllBlack()) {
+      const std::string size = std::to_string(image_.width) + " x " + std::to_string(image_.height);
+      if (sizes.empty() || sizes.back() != size) sizes.push_back(size);
+    }
+    return xsession::TitleLitEntry(image_) == 0;
+  });
+  ASSERT_TRUE(titled && !game_->Ended(&status)) << "no title after the restart\n" << game_->Output();
+  EXPECT_EQ(sizes, std::vector<std::string>{"960 x 540"}) << "the game's frames came at these sizes";
+  EXPECT_EQ(TitleFills(image_, 0), "");
+}
+
+TEST_P(Screen, ThePauseOverlayCoversTheWholeView) {
+  ASSERT_TRUE(viewer_.Ok());
+  ASSERT_TRUE(Start());
+  // New Game, then the tutorial (the first entry of the new-game menu), then Escape: the pause menu.
+  xsession::PollUntil(1.0, [] { return false; });  // the title takes keys a moment after its list shows
+  Press("Return");
+  xsession::PollUntil(1.5, [] { return false; });  // the new-game menu fades in
+  Press("Return");
+  const bool level = xsession::PollUntil(kAnswerSeconds * 3, [&] {
+    return viewer_.Grab(window_, &image_) && xsession::TitleLitEntry(image_) < 0 &&
+           Share(image_, 0.3, 0.7, kTitleGround) > 0.5;
+  });
+  ASSERT_TRUE(level) << game_->Output();
+  // The overlay: black at full opacity with the overlay picture (0x202020) at 0.2 over it, from the
+  // view's corner to its far corner. Escape opens the menu once the level takes input (its room
+  // comes in with a fade): it is pressed again while no overlay shows.
+  const uint8_t shade[3] = {6, 6, 6};
+  std::string why;
+  auto overlaid = [&] {
+    if (!viewer_.Grab(window_, &image_)) return false;
+    // The menu's items stand at 0.3, 0.42 and 0.54 of the view's height: the middle spot is above them.
+    for (Spot s : kSpots) {
+      if (s.y == 0.54) s.y = 0.49;
+      if (Share(image_, s.x, s.y, shade, 2) < 0.9) {
+        const uint8_t* p = image_.At(int(s.x * image_.width), int(s.y * image_.height));
+        why = std::string("no overlay at the ") + s.name + " (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) +
+              ", " + std::to_string(p[2]) + ")";
+        return false;
+      }
+    }
+    return true;
+  };
+  const bool covered = xsession::PollUntil(kAnswerSeconds * 3, [&] {
+    Press("Escape");
+    return xsession::PollUntil(3.0, overlaid);
+  });
+  EXPECT_TRUE(covered) << why << "\n" << game_->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, Screen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnderOpenbox" : "BareServer";
+                         });
+
+}  // namespace
