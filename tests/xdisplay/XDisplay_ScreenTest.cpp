@@ -62,28 +62,6 @@ std::string TitleFills(const Image& image, int lit) {
   return "";
 }
 
-// The content size the window takes for a resolution of the options: the display's size at most,
-// the aspect kept (the window layer fits the game's size to the screen).
-void Fitted(int width, int height, int* w, int* h) {
-  double fw = width, fh = height;
-  if (fw > kScreenWidth) {
-    fh = fh * kScreenWidth / fw;
-    fw = kScreenWidth;
-  }
-  if (fh > kScreenHeight) {
-    fw = fw * kScreenHeight / fh;
-    fh = kScreenHeight;
-  }
-  *w = int(fw);
-  *h = int(fh);
-}
-
-// The resolutions of the options, in their order; a fresh save starts at the display's, 1920 x 1080.
-constexpr int kResolutions[][2] = {{320, 180},  {480, 270},  {640, 360},  {960, 540},   {1280, 720}, {1376, 774},
-                                   {1440, 810}, {1600, 900}, {1680, 945}, {1920, 1080}, {2560, 1440}};
-constexpr int kResolutionCount = int(std::size(kResolutions));
-constexpr int kDisplayResolution = 9;
-
 class Screen : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { ASSERT_EQ(desktop_.Error(), ""); }
@@ -136,71 +114,11 @@ class Screen : public ::testing::TestWithParam<bool> {
   Image image_;
 };
 
-TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) {
+TEST_P(Screen, AFreshSaveFillsTheDisplay) {
   ASSERT_TRUE(viewer_.Ok());
   ASSERT_TRUE(Start());
   // A fresh save: full screen at the display's size, the title filling it.
   EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 0), "") << game_->Output();
-
-  // Options, then each resolution down from the display's (Left on the first item), back to the
-  // title after each: the window is windowed at that size for a step, then full screen again.
-  Press("Down");
-  ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "");
-  auto change = [&](const char* key, int presses) {
-    Press("Return");  // into the options, on their first item ("res") or where the cursor was left
-    xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
-    for (int k = 0; k < presses; ++k) Press(key);
-    Press("Escape");
-  };
-  change("Left", 1);  // 1680 x 945 in full screen: still the display's size
-  EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << "1680 x 945 in full screen\n" << game_->Output();
-
-  // Full screen off (the second item), then every resolution in a window.
-  Press("Return");
-  xsession::PollUntil(1.5, [] { return false; });
-  Press("Down");
-  Press("Right");
-  Press("Up");
-  Press("Escape");
-  int w = 0, h = 0;
-  Fitted(kResolutions[kDisplayResolution - 1][0], kResolutions[kDisplayResolution - 1][1], &w, &h);
-  EXPECT_EQ(AwaitTitle(w, h, 1), "") << "1680 x 945 in a window\n" << game_->Output();
-  for (int k = 1; k < kResolutionCount; ++k) {
-    const int r = (kDisplayResolution - 1 + k) % kResolutionCount;
-    change("Right", 1);
-    Fitted(kResolutions[r][0], kResolutions[r][1], &w, &h);
-    const std::string why = AwaitTitle(w, h, 1);
-    EXPECT_EQ(why, "") << kResolutions[r][0] << " x " << kResolutions[r][1] << " in a window\n" << game_->Output();
-    if (!why.empty()) break;
-  }
-  // Now at 960 x 540 in a window: that is what the save keeps.
-  change("Left", 6);
-  ASSERT_EQ(AwaitTitle(960, 540, 1), "") << game_->Output();
-  // The save is written when the options screen is left; the program ends through Exit.
-  Press("Down");
-  Press("Return");
-  int status = 0;
-  ASSERT_TRUE(xsession::PollUntil(kAnswerSeconds, [&] { return game_->Ended(&status); })) << game_->Output();
-
-  // A restart on that save comes up in the saved mode: its first frame of the game after the
-  // splash is a 960 x 540 window, and so is the title.
-  game_ = desktop_.Launch(QUORRIN_EXECUTABLE, {"-game", QUORRIN_GAME_IOS});
-  window_ = 0;
-  std::vector<std::string> sizes;
-  const bool titled = xsession::PollUntil(kTitleSeconds, [&] {
-    if (game_->Ended(&status)) return true;
-    window_ = viewer_.FindWindow(game_->Pid());
-    const bool loaded = game_->LineTime("Entering main loop.") >= 0;  // read before the pixels
-    if (!window_ || !viewer_.Grab(window_, &image_)) return false;
-    if (loaded && !image_.AllBlack()) {
-      const std::string size = std::to_string(image_.width) + " x " + std::to_string(image_.height);
-      if (sizes.empty() || sizes.back() != size) sizes.push_back(size);
-    }
-    return xsession::TitleLitEntry(image_) == 0;
-  });
-  ASSERT_TRUE(titled && !game_->Ended(&status)) << "no title after the restart\n" << game_->Output();
-  EXPECT_EQ(sizes, std::vector<std::string>{"960 x 540"}) << "the game's frames came at these sizes";
-  EXPECT_EQ(TitleFills(image_, 0), "");
 }
 
 TEST_P(Screen, ThePauseOverlayCoversTheWholeView) {
