@@ -50,7 +50,6 @@ class TitleFlow : public PlayerFlow {
     game_.Run(1, KeysHeld({kFlowEnter}));
     ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 240)) << "in " << Room();
   }
-
 };
 
 }  // namespace gametest
