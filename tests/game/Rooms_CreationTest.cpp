@@ -16,7 +16,10 @@
 #include "LevelEnemies.h"
 #include "PlayerRoom.h"
 #include "base/RValue.h"
+#include "code/Code_Entry.h"
+#include "code/Code_Profiler.h"
 #include "content/Game_Code.h"
+#include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
@@ -446,9 +449,90 @@ constexpr int32_t kEnterKey = 13, kFirstFaceButton = 32769;
 constexpr int32_t kSquare = 33, kTriangleUp = 3, kTriangleDown = 4, kTriangleLeft = 5, kTriangleRight = 6;
 bool IsWallCode(int32_t code) { return code == kSquare || code == 1 || code == 2 || (code >= 3 && code <= 6); }
 
+// The object an event's code entry belongs to ("" for other code): entries are named
+// pvl_Object_<object>_<event>_<number>.
+std::string ObjectOfCode(const char* name) {
+  static const std::string kPrefix = "pvl_Object_";
+  if (!name || std::string(name).rfind(kPrefix, 0) != 0) return "";
+  std::string rest = std::string(name).substr(kPrefix.size());
+  for (int32_t part = 0; part < 2; ++part) {
+    const size_t cut = rest.rfind('_');
+    if (cut == std::string::npos) return "";
+    rest.resize(cut);
+  }
+  return rest;
+}
+
+// Which objects ran the code of at least one of their events while the sweep played: the profiler
+// samples every code entry run through its entry, and its call tree keeps each one it met. The
+// compiled event functions that dispatch calls directly are taken off their events while the sweep
+// plays, so that each runs through its code entry (which calls the same function). The profiler's
+// clock is held still, as only the entries are wanted, not their times.
+class EventCoverage {
+ public:
+  void Start() {
+    for (int32_t object = 0; object < Object_Count(); ++object) {
+      const CObjectTL* data = Object_Data(object);
+      if (!data) continue;
+      for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+        for (int32_t sub = 0; sub < kMaxSubNumber; ++sub)
+          if (CEvent* event = data->GetEvent(type, sub); event && event->m_direct) {
+            direct_.emplace_back(event, event->m_direct);
+            event->m_direct = nullptr;
+          }
+    }
+    Profiler::SetClock(+[]() -> int64_t { return 0; });
+    // In dump mode the profiler samples from the first frame and keeps only its call tree (no
+    // per-frame stream); it writes no report before Stop ends it.
+    const std::string unused = ::testing::TempDir() + "room_sweep_profile.txt";
+    Profiler::Init(unused.c_str(), 0);
+  }
+  void Stop() {
+    std::set<int32_t> ran;
+    for (const ProfilerNode& node : Profiler::Nodes())
+      if ((node.key >> 28) == kProfileCode && node.calls > 0) ran.insert(int32_t(node.key & 0x0FFFFFFFu));
+    for (const CCode* code = Code_ListHead(); code; code = code->m_next) {
+      const std::string object = ObjectOfCode(code->m_name);
+      if (object.empty()) continue;
+      withCode_.insert(object);
+      if (ran.count(code->m_index)) ran_.insert(object);
+    }
+    Profiler::Shutdown();
+    Profiler::SetClock(nullptr);
+    for (const auto& [event, function] : direct_) event->m_direct = function;
+    direct_.clear();
+  }
+  const std::set<std::string>& Ran() const { return ran_; }
+  // The report: the objects that ran an event, then those whose code never ran.
+  std::string Report() const {
+    std::ostringstream out;
+    out << "Objects that ran an event (" << ran_.size() << "):";
+    for (const std::string& object : ran_) out << ' ' << object;
+    std::vector<std::string> never;
+    for (const std::string& object : withCode_)
+      if (!ran_.count(object)) never.push_back(object);
+    out << "\nObjects with code that never ran (" << never.size() << "):";
+    for (const std::string& object : never) out << ' ' << object;
+    out << '\n';
+    return out.str();
+  }
+
+ private:
+  // Above every sub-number an event of the game uses (keys, collisions with an object index).
+  static constexpr int32_t kMaxSubNumber = 1024;
+  std::vector<std::pair<CEvent*, PFUNC_PVL>> direct_;
+  std::set<std::string> withCode_, ran_;
+};
+
 class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {}
+  // The rooms played in this process share one report, printed when the last has played.
+  static EventCoverage& Coverage() {
+    static EventCoverage coverage;
+    return coverage;
+  }
+  static void TearDownTestSuite() { std::printf("%s", Coverage().Report().c_str()); }
 
   // The input of frame f: the left stick circles, a face button is pressed now and then (each in
   // turn), and Enter every two and a half seconds.
@@ -575,6 +659,10 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   const std::string room = GetParam();
   ConsoleCapture console;
   ASSERT_NO_FATAL_FAILURE(ReachTheTitle(game_));
+  Coverage().Start();
+  struct CoverageStop {
+    ~CoverageStop() { Coverage().Stop(); }
+  } stop;
   ASSERT_TRUE(game_.Enter(room));
   ExpectNoErrorsIn(room, "on entry");
   const bool levelRoom = game_.Count("obj_level_controller") > 0 &&
