@@ -438,6 +438,26 @@ constexpr const char* kEnemyObjects[] = {
 constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end", "obj_line_enemy_center",
                                          "obj_lethal_line_slow"};
 
+// The hazards that rooms place in their levels and that the first body must stay inside or away
+// from: the orbiting, bouncing, following and seeking circles, the closing boundary and the electric
+// traps. The scripted path does not look at them either, so the sweep ends them too.
+constexpr const char* kPlacedHazards[] = {
+    "obj_bouncing_circ",          "obj_circ_follows_soft",         "obj_circ_follows_soft180",
+    "obj_lethal_circle_seeker",   "obj_lethal_seeker_slow",        "obj_lethal_circle_seeker_line",
+    "obj_lethal_boundary",        "obj_electric_rectangle",        "obj_electricfence_circle_big"};
+
+// The orbiting circles a body must stay in: the lap-counting circles hold the first body, and their
+// laps complete the level; the others hold the hard body. The sweep keeps each body at the centre of
+// its circle, as a player rides it.
+struct RiddenCircle {
+  const char* circle;
+  const char* body;
+};
+constexpr RiddenCircle kRiddenCircles[] = {{"obj_obst_rot_circle_quorrin", "obj_player"},
+                                           {"obj_obst_rotcirc_slow_quorrin", "obj_player"},
+                                           {"obj_obst_rot_circle_hardbody", "obj_quorrin_2"},
+                                           {"obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2"}};
+
 constexpr int32_t kScriptedFrames = 600;
 // Frames for a level to load and come into play, and then to be painted to its end.
 constexpr int32_t kStartBudget = 120, kCompletionBudget = 3000;
@@ -582,6 +602,8 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
   void EndEnemies() {
     for (const char* object : kChasingLines)
       for (CInstance* line : game_.Instances(object)) Command_InstanceDestroy(line);
+    for (const char* object : kPlacedHazards)
+      for (CInstance* hazard : game_.Instances(object)) Command_InstanceDestroy(hazard);
     auto end = [&](const char* object) {
       if (Object_Find(object) < 0) return;
       for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);
@@ -628,8 +650,39 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
     return found;
   }
 
-  // The first body one step along the path to the nearest unpainted wall.
+  // The next point of a painting path that is open: its points are painted last to first.
+  bool NextPaintPoint(double* toX, double* toY) {
+    if (Object_Find("obj_paintpath") < 0) return false;
+    for (CInstance* paint : game_.Instances("obj_paintpath")) {
+      const int32_t left = int32_t(game_.Real(paint, "active_num"));
+      if (left <= 0 || game_.Real(paint, "coll_active") < 0.5) continue;
+      *toX = game_.Real(paint, "pointX", left - 1);
+      *toY = game_.Real(paint, "pointY", left - 1);
+      return true;
+    }
+    return false;
+  }
+
+  // Each body that has an orbiting circle to stay in goes to its centre; true when the first body
+  // did.
+  bool RideTheCircles() {
+    bool first = false;
+    for (const RiddenCircle& ridden : kRiddenCircles) {
+      if (Object_Find(ridden.circle) < 0 || game_.Instances(ridden.circle).empty()) continue;
+      if (game_.Instances(ridden.body).empty()) continue;
+      CInstance* circle = game_.First(ridden.circle);
+      CInstance* body = game_.First(ridden.body);
+      game_.Set(body, "x", game_.Real(circle, "x"));
+      game_.Set(body, "y", game_.Real(circle, "y"));
+      first = first || std::string(ridden.body) == "obj_player";
+    }
+    return first;
+  }
+
+  // The first body one step along the path to the next point of a painting path, or else to the
+  // nearest unpainted wall.
   void StepAlongThePath(CInstance* level) {
+    if (RideTheCircles()) return;
     CInstance* body = game_.Instances("obj_player").empty() ? nullptr : game_.First("obj_player");
     if (!body) return;
     const double x = game_.Real(body, "x"), y = game_.Real(body, "y");
@@ -637,7 +690,7 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
     CInstance* layer = CurrentLayer(level);
     if (!layer || game_.Real(layer, "spawn_cycle_complete") != 1) return;
     double tx, ty;
-    if (!NearestUnpainted(layer, x, y, &tx, &ty)) return;
+    if (!NextPaintPoint(&tx, &ty) && !NearestUnpainted(layer, x, y, &tx, &ty)) return;
     const double d = std::hypot(tx - x, ty - y);
     const double f = d > kPathStep ? kPathStep / d : 1;
     game_.Set(body, "x", x + (tx - x) * f);
@@ -654,7 +707,8 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
 // Each room entered as the game enters rooms, after a real start: scripted input plays for ten
 // seconds without a runtime error. A level room then starts again, loads its own level file (no
 // damaged-file line), builds a first layer with records and the first body, and is completed while a
-// scripted path takes the body over every unpainted wall and every enemy dies its own death.
+// scripted path takes the body over every unpainted wall and painting path and every enemy dies its own
+// death.
 TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   const std::string room = GetParam();
   ConsoleCapture console;
