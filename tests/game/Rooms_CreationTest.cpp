@@ -442,9 +442,9 @@ constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end",
 // from: the orbiting, bouncing, following and seeking circles, the closing boundary and the electric
 // traps. The scripted path does not look at them either, so the sweep ends them too.
 constexpr const char* kPlacedHazards[] = {
-    "obj_bouncing_circ",          "obj_circ_follows_soft",         "obj_circ_follows_soft180",
-    "obj_lethal_circle_seeker",   "obj_lethal_seeker_slow",        "obj_lethal_circle_seeker_line",
-    "obj_lethal_boundary",        "obj_electric_rectangle",        "obj_electricfence_circle_big"};
+    "obj_bouncing_circ",        "obj_circ_follows_soft",  "obj_circ_follows_soft180",
+    "obj_lethal_circle_seeker", "obj_lethal_seeker_slow", "obj_lethal_circle_seeker_line",
+    "obj_lethal_boundary",      "obj_electric_rectangle", "obj_electricfence_circle_big"};
 
 // The orbiting circles a body must stay in: the lap-counting circles hold the first body, and their
 // laps complete the level; the others hold the hard body. The sweep keeps each body at the centre of
