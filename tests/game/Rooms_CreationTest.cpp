@@ -406,6 +406,64 @@ TEST_F(SceneRooms, TheFirstBrainRoomGivesUpOnAPieceWithNoSpotFarEnough) {
   ExpectNoErrorsIn("room_brain_exploration_1");
 }
 
+// ---- The hazards that level rooms place ----
+
+// Each hazard a level room places: the level's bodies come into play where the hazard spares them
+// (inside the circles they must stay in, away from the others; a drifting circle leaves it to the
+// player to follow it), and a body the hazard holds loses the game once it stands where the hazard
+// kills.
+TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
+  struct Case {
+    const char* room;
+    const char* hazard;
+    const char* body;  // the body taken to the lethal spot
+    double dx, dy;     // the lethal spot, from the hazard's position
+  };
+  const Case cases[] = {
+      {"room_checkboxes", "obj_obst_rot_circle_quorrin", "obj_player", 400, 0},           // out of it
+      {"room_checkboxes", "obj_obst_rot_circle_hardbody", "obj_player", 0, 0},            // in it
+      {"room_threecircles", "obj_obst_rotcirc_slow_quorrin", "obj_player", 500, 200},     // out of it
+      {"room_threecircles", "obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2", -500, 0},  // out of it
+      {"room_quotingourselves", "obj_bouncing_circ", "obj_player", 300, 0},
+      {"room_insidetwocircles", "obj_circ_follows_soft", "obj_player", -100, 100},
+      {"room_insidetwocircles_ngp", "obj_circ_follows_soft180", "obj_player", -100, 100},
+      {"room_soughtafter", "obj_lethal_circle_seeker", "obj_player", 400, -300},
+      {"room_soughtafter_ngp", "obj_lethal_seeker_slow", "obj_player", 400, -300},
+      {"room_lethal_circle", "obj_lethal_circle_seeker_line", "obj_player", 600, -300},
+      {"room_totheleft_easier", "obj_lethal_boundary", "obj_player", 100, 360},  // left of the boundary
+      {"room_electricfence", "obj_electric_rectangle", "obj_player", 0, 0},
+      {"room_electricfence", "obj_electricfence_circle_big", "obj_player", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + " " + c.hazard);
+    game_.SetGlobal("hard_mode", 0);
+    ASSERT_TRUE(game_.Enter(c.room));
+    int32_t frame = 0;
+    for (; frame < 120 && (game_.Instances(c.body).empty() || game_.GlobalText("gameState") != "active"); ++frame)
+      game_.Run(1);
+    ASSERT_EQ(game_.Count(c.hazard), 1);
+    ASSERT_FALSE(game_.Instances(c.body).empty());
+    // The electric rectangle fires a second after the room starts: the body goes there at once.
+    if (std::string(c.hazard) != "obj_electric_rectangle") {
+      game_.Run(1);
+      ASSERT_EQ(game_.GlobalText("gameState"), "active") << "the start is not safe";
+    }
+    CInstance* hazard = game_.First(c.hazard);
+    const bool fromRoom = std::string(c.hazard) == "obj_lethal_boundary";  // the boundary ignores its position
+    const double x = (fromRoom ? 0 : game_.Real(hazard, "x")) + c.dx;
+    const double y = (fromRoom ? 0 : game_.Real(hazard, "y")) + c.dy;
+    for (frame = 0; frame < 900 && game_.GlobalText("gameState") != "dead"; ++frame) {
+      CInstance* body = game_.Instances(c.body).empty() ? nullptr : game_.First(c.body);
+      if (!body) break;
+      game_.Set(body, "x", x);
+      game_.Set(body, "y", y);
+      game_.Run(1);
+    }
+    EXPECT_EQ(game_.GlobalText("gameState"), "dead") << "after " << frame << " frames";
+    ExpectNoErrorsIn(c.room);
+  }
+}
+
 // ---- Every room of the room order ----
 
 // The room order as the game's manifest gives it.
