@@ -351,7 +351,7 @@ TEST_F(SceneRooms, TheBrainRoomsPlaceTheirPiecesLightsAndWorms) {
   ASSERT_TRUE(game_.Enter("room_brain_exploration_1"));
   for (CInstance* piece : game_.Instances("obj_music_piece"))
     EXPECT_GE(game_.Call("point_distance", {game_.Real(piece, "x"), game_.Real(piece, "y"), 640, 360}), 500 - 64);
-  EXPECT_EQ(game_.Count("obj_light"), 12);
+  EXPECT_EQ(game_.Count("obj_light"), 13);  // two placed, ten scattered and the light creature
 
   for (const double hard : {0.0, 1.0}) {
     game_.SetGlobal("hard_mode", hard);
