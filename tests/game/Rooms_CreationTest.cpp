@@ -429,7 +429,7 @@ TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
       {"room_insidetwocircles_ngp", "obj_circ_follows_soft180", "obj_player", -100, 100},
       {"room_soughtafter", "obj_lethal_circle_seeker", "obj_player", 400, -300},
       {"room_soughtafter_ngp", "obj_lethal_seeker_slow", "obj_player", 400, -300},
-      {"room_lethal_circle", "obj_lethal_circle_seeker_line", "obj_player", 600, -300},
+      {"room_lethal_circle_ngp", "obj_lethal_circle_seeker_line", "obj_player", 600, -300},
       {"room_totheleft_easier", "obj_lethal_boundary", "obj_player", 100, 360},  // left of the boundary
       {"room_electricfence", "obj_electric_rectangle", "obj_player", 0, 0},
       {"room_electricfence", "obj_electricfence_circle_big", "obj_player", 0, 0},
