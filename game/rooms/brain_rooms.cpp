@@ -15,6 +15,8 @@ namespace gv = slot::global;
 using pvl::Value;
 
 constexpr int32_t kPieces = 20;
+// The worm placed in the last brain room.
+constexpr int32_t kLastWorm = 202014;
 constexpr double kPieceDistance = 500;
 // A piece is moved at most this often to find a spot far enough from the worm; then it stays.
 constexpr int32_t kPieceTries = 1000;
@@ -149,4 +151,10 @@ void code::pvl_RoomCC_room_brain_exploration_2_102009_Create(CInstance* self, CI
 void code::pvl_RoomCC_room_brain_exploration_3_202014_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   Lengthen(c, 8, 2, c[bv::room_width] * 0.5, 512);
+}
+
+// The chain of the last room trails the worm.
+void code::pvl_RoomCC_room_brain_exploration_3_431101_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c[iv::ID] = kLastWorm;
 }

@@ -7,10 +7,14 @@
 #include "rooms/room_steps.h"
 
 namespace {
+namespace iv = slot::self;
 namespace gv = slot::global;
 
 using pvl::Value;
 using namespace roomstep;
+
+// The owners of the triangle goons' placed walls and the camera that counts on the layer owner.
+constexpr int32_t kGoonsLayerOwner = 431001, kGoonsGroupOwner = 431002, kGoonsCamera = 431008;
 
 // While this sound plays at a gain above 0 the prince's room keeps the music that plays.
 constexpr double kPrinceQuietSound = 116;
@@ -43,9 +47,13 @@ void code::pvl_Room_room_thinkingaboutmoneyproblems_Create(CInstance* self, CIns
   ChapterTwoLevel(c, 8, 6, 5000, 2500, 1);
 }
 
+// The frame of placed walls counts on the room's two owners, and the camera that zooms out while A
+// is held on the layer owner.
 void code::pvl_Room_room_trianglegoons_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   ChapterTwoLevel(c, 8, 6, 5000, 2500, 1);
+  OwnPlacedWalls(c, kGoonsLayerOwner, kGoonsGroupOwner);
+  c.of(kGoonsCamera, iv::layerID) = kGoonsLayerOwner;
 }
 
 // Keeps the room type of the room before; the ding controller plays the notes, the music is all but

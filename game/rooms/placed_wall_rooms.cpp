@@ -4,22 +4,14 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "rooms/room_steps.h"
 
 namespace {
-namespace iv = slot::self;
 constexpr int32_t kLayer = 190110, kGroup = 190111;
 constexpr double kUpperRow = 320;
 }  // namespace
 
 void code::pvl_Room_room_placed_walls_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  for (int32_t owner : {kLayer, kGroup}) {
-    c.of(owner, iv::state) = "active";
-    c.of(owner, iv::totalObjects) = 0;
-  }
-  c.with(obj::obj_wallParent_multi, [](pvl::Ctx& wall) {
-    if (!(wall.y() < kUpperRow)) return;
-    wall[iv::layerID] = kLayer;
-    wall[iv::groupID] = kGroup;
-  });
+  roomstep::OwnPlacedWalls(c, kLayer, kGroup, [](pvl::Ctx& wall) { return wall.y() < kUpperRow; });
 }

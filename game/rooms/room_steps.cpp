@@ -79,4 +79,16 @@ void ScatterCircles(pvl::Ctx& c) {
 void Palette(pvl::Ctx& c) {
   c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g.script(code::pvl_Script_color_palettes); });
 }
+
+void OwnPlacedWalls(pvl::Ctx& c, int32_t layer, int32_t group, bool (*which)(pvl::Ctx& wall)) {
+  for (int32_t owner : {layer, group}) {
+    c.of(owner, iv::state) = "active";
+    c.of(owner, iv::totalObjects) = 0;
+  }
+  c.with(obj::obj_wallParent_multi, [&](pvl::Ctx& wall) {
+    if (which && !which(wall)) return;
+    wall[iv::layerID] = layer;
+    wall[iv::groupID] = group;
+  });
+}
 }  // namespace roomstep

@@ -44,4 +44,9 @@ void ScatterCircles(pvl::Ctx& c);
 // The palette retargeted to the current room type, through the global controller.
 void Palette(pvl::Ctx& c);
 
+// The room's placed walls (those `which` takes, every one when it is null) count on the two owner
+// instances `layer` and `group` as their layer and group; both owners start active with no wall
+// counted.
+void OwnPlacedWalls(pvl::Ctx& c, int32_t layer, int32_t group, bool (*which)(pvl::Ctx& wall) = nullptr);
+
 }  // namespace roomstep

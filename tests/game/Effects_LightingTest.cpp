@@ -52,10 +52,10 @@ TEST_F(LitRoom, TheFirstBrainRoomIsDarkAwayFromItsLights) {
   EnterLit("room_brain_exploration_1");
   SkipFadeIn();
   EXPECT_EQ(game_.Count("obj_lightmap"), 1);
-  // The room's creation code scatters ten lights more, which leave no spot dark: the two placed
-  // lights stay.
+  // The room's creation code scatters ten lights more, which leave no spot dark, and the placed
+  // light creature wanders: the two placed lights stay.
   const std::vector<CInstance*> lights = game_.Instances("obj_light");
-  ASSERT_EQ(lights.size(), 12u);
+  ASSERT_EQ(lights.size(), 13u);
   for (size_t i = 2; i < lights.size(); ++i) Command_InstanceDestroy(lights[i]);
   game_.Run(20);
   std::vector<std::pair<int32_t, int32_t>> dark;

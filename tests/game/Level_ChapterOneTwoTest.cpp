@@ -1,7 +1,7 @@
 // The level rooms of the first and second chapters played through the harness: each room is entered
 // as the game enters it, its creation code starts the level of its own file, and the first body is
-// moved onto every wall of the layer in play until the level is complete. The rooms' palette room
-// type and their ghost flag are checked on entry.
+// moved onto every wall (and every point of a painting path) of the layer in play until the level is
+// complete. The rooms' palette room type and their ghost flag are checked on entry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,23 +22,23 @@ struct LevelCase {
 constexpr double kKept = 7;
 
 const LevelCase kLevels[] = {
-    {"room_circlesblocks", 3, 0, 0},
-    {"room_turret_tower", 3, 0, 0},
+    {"room_circlesblocks", 4, 0, 0},
+    {"room_turret_tower", 4, 0, 0},
     {"room_parallels", 3, 0, 0},
     {"room_nothingness", 3, 0, 1},
     {"room_glidearoundtheroom", 3, 0, 0},
     {"room_easydecisions", 3, 0, 1},
     {"room_knowledgeispower", 3, 0, 1},
     {"room_pingding", 3, 0, 0},
-    {"room_spin_turret_wtf", 3, 0, 0},
-    {"room_turtle2", 3, 0, 1},
+    {"room_spin_turret_wtf", 4, 0, 0},
+    {"room_turtle2", 4, 0, 1},
     {"room_big", 3, 0, 0},
     {"room_8layer_easier", 8, 8, 1},
     {"room_thinkingaboutmoneyproblems", 3, 8, 0},
     {"room_trianglegoons", 3, 8, 0},
-    {"room_thinkingofyou", 3, kKept, 0},
-    {"room_longg", 3, kKept, 1},
-    {"room_meditation_multi", 3, 3, 0},
+    {"room_thinkingofyou", 4, kKept, 0},
+    {"room_longg", 4, kKept, 1},
+    {"room_meditation_multi", 4, 3, 0},
     {"room_badmemory", 3, 6, 1},
     {"room_youretrapped", 3, 2, 1},
     {"room_middlespirit", 3, 2, 1},
@@ -81,6 +81,14 @@ class ChapterLevels : public PlayerRoom, public ::testing::WithParamInterface<Le
   bool TouchNextWall(CInstance* layer) {
     CInstance* body = game_.First("obj_player");
     if (!layer || !body || game_.Real(layer, "spawn_cycle_complete") != 1) return false;
+    // A painting path's points are painted last to first.
+    for (CInstance* paint : game_.Instances("obj_paintpath")) {
+      const int32_t left = int32_t(game_.Real(paint, "active_num"));
+      if (left <= 0 || game_.Real(paint, "coll_active") < 0.5) continue;
+      game_.Set(body, "x", game_.Real(paint, "pointX", left - 1));
+      game_.Set(body, "y", game_.Real(paint, "pointY", left - 1));
+      return true;
+    }
     const int32_t n = int32_t(game_.Real(layer, "num"));
     for (int32_t i = 0; i < n; ++i) {
       const int32_t code = int32_t(Entry(game_.Real(layer, "wall_type"), i));
@@ -128,10 +136,29 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
   for (; frame < kBudget && !complete(); ++frame) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << "layer " << game_.Real(level, "wall_controller");
     TouchNextWall(game_.GlobalText("gameState") == "active" ? CurrentLayer(level) : nullptr);
-    // The hunting enemies and rail riders of these rooms die their own deaths as soon as they are there.
-    for (const char* enemy : {"obj_turtle_multi", "obj_orange_multi", "obj_orb64_multi", "obj_orb128_multi",
-                              "obj_straightshot_multi", "obj_triangle_goon_multi", "obj_triangle_prince_multi",
-                              "obj_path_multi", "obj_pathEnemy_multi", "obj_pathEnemy_30deg_multi"})
+    // The hunting enemies and rail riders of these rooms, and the enemies of their last layers that
+    // stand as walls or hold a layer open, die their own deaths as soon as they are there.
+    for (const char* enemy : {"obj_turtle_multi",
+                              "obj_orange_multi",
+                              "obj_orb64_multi",
+                              "obj_orb128_multi",
+                              "obj_straightshot_multi",
+                              "obj_triangle_goon_multi",
+                              "obj_triangle_prince_multi",
+                              "obj_path_multi",
+                              "obj_pathEnemy_multi",
+                              "obj_pathEnemy_30deg_multi",
+                              "obj_bigTurtle_multi",
+                              "obj_circleBurst_multi",
+                              "obj_motionless_circleBurst",
+                              "obj_tracker",
+                              "obj_tracker_enemy",
+                              "obj_3sec_simul_multi",
+                              "obj_spread_ring",
+                              "obj_fullcircle_multi",
+                              "obj_turret_evenshot_mult",
+                              "obj_turret_4way_multi",
+                              "obj_turret_evenshot_quicker"})
       for (CInstance* i : game_.Instances(enemy)) Command_InstanceDestroy(i);
     game_.Run(1);
   }

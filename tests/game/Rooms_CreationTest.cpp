@@ -16,7 +16,10 @@
 #include "LevelEnemies.h"
 #include "PlayerRoom.h"
 #include "base/RValue.h"
+#include "code/Code_Entry.h"
+#include "code/Code_Profiler.h"
 #include "content/Game_Code.h"
+#include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
@@ -348,7 +351,7 @@ TEST_F(SceneRooms, TheBrainRoomsPlaceTheirPiecesLightsAndWorms) {
   ASSERT_TRUE(game_.Enter("room_brain_exploration_1"));
   for (CInstance* piece : game_.Instances("obj_music_piece"))
     EXPECT_GE(game_.Call("point_distance", {game_.Real(piece, "x"), game_.Real(piece, "y"), 640, 360}), 500 - 64);
-  EXPECT_EQ(game_.Count("obj_light"), 12);
+  EXPECT_EQ(game_.Count("obj_light"), 13);  // two placed, ten scattered and the light creature
 
   for (const double hard : {0.0, 1.0}) {
     game_.SetGlobal("hard_mode", hard);
@@ -403,6 +406,64 @@ TEST_F(SceneRooms, TheFirstBrainRoomGivesUpOnAPieceWithNoSpotFarEnough) {
   ExpectNoErrorsIn("room_brain_exploration_1");
 }
 
+// ---- The hazards that level rooms place ----
+
+// Each hazard a level room places: the level's bodies come into play where the hazard spares them
+// (inside the circles they must stay in, away from the others; a drifting circle leaves it to the
+// player to follow it), and a body the hazard holds loses the game once it stands where the hazard
+// kills.
+TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
+  struct Case {
+    const char* room;
+    const char* hazard;
+    const char* body;  // the body taken to the lethal spot
+    double dx, dy;     // the lethal spot, from the hazard's position
+  };
+  const Case cases[] = {
+      {"room_checkboxes", "obj_obst_rot_circle_quorrin", "obj_player", 400, 0},           // out of it
+      {"room_checkboxes", "obj_obst_rot_circle_hardbody", "obj_player", 0, 0},            // in it
+      {"room_threecircles", "obj_obst_rotcirc_slow_quorrin", "obj_player", 500, 200},     // out of it
+      {"room_threecircles", "obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2", -500, 0},  // out of it
+      {"room_quotingourselves", "obj_bouncing_circ", "obj_player", 300, 0},
+      {"room_insidetwocircles", "obj_circ_follows_soft", "obj_player", -100, 100},
+      {"room_insidetwocircles_ngp", "obj_circ_follows_soft180", "obj_player", -100, 100},
+      {"room_soughtafter", "obj_lethal_circle_seeker", "obj_player", 400, -300},
+      {"room_soughtafter_ngp", "obj_lethal_seeker_slow", "obj_player", 400, -300},
+      {"room_lethal_circle_ngp", "obj_lethal_circle_seeker_line", "obj_player", 600, -300},
+      {"room_totheleft_easier", "obj_lethal_boundary", "obj_player", 100, 360},  // left of the boundary
+      {"room_electricfence", "obj_electric_rectangle", "obj_player", 0, 0},
+      {"room_electricfence", "obj_electricfence_circle_big", "obj_player", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.room) + " " + c.hazard);
+    game_.SetGlobal("hard_mode", 0);
+    ASSERT_TRUE(game_.Enter(c.room));
+    int32_t frame = 0;
+    for (; frame < 120 && (game_.Instances(c.body).empty() || game_.GlobalText("gameState") != "active"); ++frame)
+      game_.Run(1);
+    ASSERT_EQ(game_.Count(c.hazard), 1);
+    ASSERT_FALSE(game_.Instances(c.body).empty());
+    // The electric rectangle fires a second after the room starts: the body goes there at once.
+    if (std::string(c.hazard) != "obj_electric_rectangle") {
+      game_.Run(1);
+      ASSERT_EQ(game_.GlobalText("gameState"), "active") << "the start is not safe";
+    }
+    CInstance* hazard = game_.First(c.hazard);
+    const bool fromRoom = std::string(c.hazard) == "obj_lethal_boundary";  // the boundary ignores its position
+    const double x = (fromRoom ? 0 : game_.Real(hazard, "x")) + c.dx;
+    const double y = (fromRoom ? 0 : game_.Real(hazard, "y")) + c.dy;
+    for (frame = 0; frame < 900 && game_.GlobalText("gameState") != "dead"; ++frame) {
+      CInstance* body = game_.Instances(c.body).empty() ? nullptr : game_.First(c.body);
+      if (!body) break;
+      game_.Set(body, "x", x);
+      game_.Set(body, "y", y);
+      game_.Run(1);
+    }
+    EXPECT_EQ(game_.GlobalText("gameState"), "dead") << "after " << frame << " frames";
+    ExpectNoErrorsIn(c.room);
+  }
+}
+
 // ---- Every room of the room order ----
 
 // The room order as the game's manifest gives it.
@@ -435,6 +496,26 @@ constexpr const char* kEnemyObjects[] = {
 constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end", "obj_line_enemy_center",
                                          "obj_lethal_line_slow"};
 
+// The hazards that rooms place in their levels and that the first body must stay inside or away
+// from: the orbiting, bouncing, following and seeking circles, the closing boundary and the electric
+// traps. The scripted path does not look at them either, so the sweep ends them too.
+constexpr const char* kPlacedHazards[] = {
+    "obj_bouncing_circ",        "obj_circ_follows_soft",  "obj_circ_follows_soft180",
+    "obj_lethal_circle_seeker", "obj_lethal_seeker_slow", "obj_lethal_circle_seeker_line",
+    "obj_lethal_boundary",      "obj_electric_rectangle", "obj_electricfence_circle_big"};
+
+// The orbiting circles a body must stay in: the lap-counting circles hold the first body, and their
+// laps complete the level; the others hold the hard body. The sweep keeps each body at the centre of
+// its circle, as a player rides it.
+struct RiddenCircle {
+  const char* circle;
+  const char* body;
+};
+constexpr RiddenCircle kRiddenCircles[] = {{"obj_obst_rot_circle_quorrin", "obj_player"},
+                                           {"obj_obst_rotcirc_slow_quorrin", "obj_player"},
+                                           {"obj_obst_rot_circle_hardbody", "obj_quorrin_2"},
+                                           {"obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2"}};
+
 constexpr int32_t kScriptedFrames = 600;
 // Frames for a level to load and come into play, and then to be painted to its end.
 constexpr int32_t kStartBudget = 120, kCompletionBudget = 3000;
@@ -446,9 +527,90 @@ constexpr int32_t kEnterKey = 13, kFirstFaceButton = 32769;
 constexpr int32_t kSquare = 33, kTriangleUp = 3, kTriangleDown = 4, kTriangleLeft = 5, kTriangleRight = 6;
 bool IsWallCode(int32_t code) { return code == kSquare || code == 1 || code == 2 || (code >= 3 && code <= 6); }
 
+// The object an event's code entry belongs to ("" for other code): entries are named
+// pvl_Object_<object>_<event>_<number>.
+std::string ObjectOfCode(const char* name) {
+  static const std::string kPrefix = "pvl_Object_";
+  if (!name || std::string(name).rfind(kPrefix, 0) != 0) return "";
+  std::string rest = std::string(name).substr(kPrefix.size());
+  for (int32_t part = 0; part < 2; ++part) {
+    const size_t cut = rest.rfind('_');
+    if (cut == std::string::npos) return "";
+    rest.resize(cut);
+  }
+  return rest;
+}
+
+// Which objects ran the code of at least one of their events while the sweep played: the profiler
+// samples every code entry run through its entry, and its call tree keeps each one it met. The
+// compiled event functions that dispatch calls directly are taken off their events while the sweep
+// plays, so that each runs through its code entry (which calls the same function). The profiler's
+// clock is held still, as only the entries are wanted, not their times.
+class EventCoverage {
+ public:
+  void Start() {
+    for (int32_t object = 0; object < Object_Count(); ++object) {
+      const CObjectTL* data = Object_Data(object);
+      if (!data) continue;
+      for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+        for (int32_t sub = 0; sub < kMaxSubNumber; ++sub)
+          if (CEvent* event = data->GetEvent(type, sub); event && event->m_direct) {
+            direct_.emplace_back(event, event->m_direct);
+            event->m_direct = nullptr;
+          }
+    }
+    Profiler::SetClock(+[]() -> int64_t { return 0; });
+    // In dump mode the profiler samples from the first frame and keeps only its call tree (no
+    // per-frame stream); it writes no report before Stop ends it.
+    const std::string unused = ::testing::TempDir() + "room_sweep_profile.txt";
+    Profiler::Init(unused.c_str(), 0);
+  }
+  void Stop() {
+    std::set<int32_t> ran;
+    for (const ProfilerNode& node : Profiler::Nodes())
+      if ((node.key >> 28) == kProfileCode && node.calls > 0) ran.insert(int32_t(node.key & 0x0FFFFFFFu));
+    for (const CCode* code = Code_ListHead(); code; code = code->m_next) {
+      const std::string object = ObjectOfCode(code->m_name);
+      if (object.empty()) continue;
+      withCode_.insert(object);
+      if (ran.count(code->m_index)) ran_.insert(object);
+    }
+    Profiler::Shutdown();
+    Profiler::SetClock(nullptr);
+    for (const auto& [event, function] : direct_) event->m_direct = function;
+    direct_.clear();
+  }
+  const std::set<std::string>& Ran() const { return ran_; }
+  // The report: the objects that ran an event, then those whose code never ran.
+  std::string Report() const {
+    std::ostringstream out;
+    out << "Objects that ran an event (" << ran_.size() << "):";
+    for (const std::string& object : ran_) out << ' ' << object;
+    std::vector<std::string> never;
+    for (const std::string& object : withCode_)
+      if (!ran_.count(object)) never.push_back(object);
+    out << "\nObjects with code that never ran (" << never.size() << "):";
+    for (const std::string& object : never) out << ' ' << object;
+    out << '\n';
+    return out.str();
+  }
+
+ private:
+  // Above every sub-number an event of the game uses (keys, collisions with an object index).
+  static constexpr int32_t kMaxSubNumber = 1024;
+  std::vector<std::pair<CEvent*, PFUNC_PVL>> direct_;
+  std::set<std::string> withCode_, ran_;
+};
+
 class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {}
+  // The rooms played in this process share one report, printed when the last has played.
+  static EventCoverage& Coverage() {
+    static EventCoverage coverage;
+    return coverage;
+  }
+  static void TearDownTestSuite() { std::printf("%s", Coverage().Report().c_str()); }
 
   // The input of frame f: the left stick circles, a face button is pressed now and then (each in
   // turn), and Enter every two and a half seconds.
@@ -498,6 +660,8 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
   void EndEnemies() {
     for (const char* object : kChasingLines)
       for (CInstance* line : game_.Instances(object)) Command_InstanceDestroy(line);
+    for (const char* object : kPlacedHazards)
+      for (CInstance* hazard : game_.Instances(object)) Command_InstanceDestroy(hazard);
     auto end = [&](const char* object) {
       if (Object_Find(object) < 0) return;
       for (CInstance* enemy : game_.Instances(object)) Command_InstanceDestroy(enemy);
@@ -544,8 +708,39 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
     return found;
   }
 
-  // The first body one step along the path to the nearest unpainted wall.
+  // The next point of a painting path that is open: its points are painted last to first.
+  bool NextPaintPoint(double* toX, double* toY) {
+    if (Object_Find("obj_paintpath") < 0) return false;
+    for (CInstance* paint : game_.Instances("obj_paintpath")) {
+      const int32_t left = int32_t(game_.Real(paint, "active_num"));
+      if (left <= 0 || game_.Real(paint, "coll_active") < 0.5) continue;
+      *toX = game_.Real(paint, "pointX", left - 1);
+      *toY = game_.Real(paint, "pointY", left - 1);
+      return true;
+    }
+    return false;
+  }
+
+  // Each body that has an orbiting circle to stay in goes to its centre; true when the first body
+  // did.
+  bool RideTheCircles() {
+    bool first = false;
+    for (const RiddenCircle& ridden : kRiddenCircles) {
+      if (Object_Find(ridden.circle) < 0 || game_.Instances(ridden.circle).empty()) continue;
+      if (game_.Instances(ridden.body).empty()) continue;
+      CInstance* circle = game_.First(ridden.circle);
+      CInstance* body = game_.First(ridden.body);
+      game_.Set(body, "x", game_.Real(circle, "x"));
+      game_.Set(body, "y", game_.Real(circle, "y"));
+      first = first || std::string(ridden.body) == "obj_player";
+    }
+    return first;
+  }
+
+  // The first body one step along the path to the next point of a painting path, or else to the
+  // nearest unpainted wall.
   void StepAlongThePath(CInstance* level) {
+    if (RideTheCircles()) return;
     CInstance* body = game_.Instances("obj_player").empty() ? nullptr : game_.First("obj_player");
     if (!body) return;
     const double x = game_.Real(body, "x"), y = game_.Real(body, "y");
@@ -553,7 +748,7 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
     CInstance* layer = CurrentLayer(level);
     if (!layer || game_.Real(layer, "spawn_cycle_complete") != 1) return;
     double tx, ty;
-    if (!NearestUnpainted(layer, x, y, &tx, &ty)) return;
+    if (!NextPaintPoint(&tx, &ty) && !NearestUnpainted(layer, x, y, &tx, &ty)) return;
     const double d = std::hypot(tx - x, ty - y);
     const double f = d > kPathStep ? kPathStep / d : 1;
     game_.Set(body, "x", x + (tx - x) * f);
@@ -570,11 +765,16 @@ class RoomSweep : public gametest::PlayerRoom, public ::testing::WithParamInterf
 // Each room entered as the game enters rooms, after a real start: scripted input plays for ten
 // seconds without a runtime error. A level room then starts again, loads its own level file (no
 // damaged-file line), builds a first layer with records and the first body, and is completed while a
-// scripted path takes the body over every unpainted wall and every enemy dies its own death.
+// scripted path takes the body over every unpainted wall and painting path and every enemy dies its own
+// death.
 TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   const std::string room = GetParam();
   ConsoleCapture console;
   ASSERT_NO_FATAL_FAILURE(ReachTheTitle(game_));
+  Coverage().Start();
+  struct CoverageStop {
+    ~CoverageStop() { Coverage().Stop(); }
+  } stop;
   ASSERT_TRUE(game_.Enter(room));
   ExpectNoErrorsIn(room, "on entry");
   const bool levelRoom = game_.Count("obj_level_controller") > 0 &&

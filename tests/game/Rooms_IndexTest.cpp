@@ -127,8 +127,8 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
 
 TEST_F(RoomIndices, TheRoomOrderRunsThroughTheIndices) {
   EXPECT_EQ(Room_First(), 0);
-  EXPECT_EQ(Room_Last(), 131);
-  for (int32_t room = 0; room < 131; ++room) EXPECT_EQ(Room_Next(room), room + 1) << Room_GetName(room);
+  EXPECT_EQ(Room_Last(), 132);
+  for (int32_t room = 0; room < 132; ++room) EXPECT_EQ(Room_Next(room), room + 1) << Room_GetName(room);
 }
 
 }  // namespace
