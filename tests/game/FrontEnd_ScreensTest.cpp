@@ -25,7 +25,7 @@ namespace {
 using gametest::GameHarness;
 using gametest::KeysHeld;
 
-constexpr int32_t kEnter = 13, kRight = 39, kDown = 40, kW = 87;
+constexpr int32_t kW = 87;
 constexpr int32_t kFirstTutorial = 11, kFirstChapterTwoLevel = 39;
 
 // The texts of the front end by the role the screens give them, in English: the variable of the

@@ -17,7 +17,7 @@ using gametest::GameHarness;
 using gametest::Input;
 using gametest::KeysHeld;
 
-constexpr int32_t kEnter = 13, kEscape = 27, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40;
+constexpr int32_t kEnter = 13, kSpace = 32, kLeft = 37, kRight = 39, kDown = 40;
 constexpr int32_t kTitleRoom = 1;
 
 class LevelSelect : public gametest::TitleFlow {
