@@ -216,6 +216,9 @@ TEST_F(FrontEnd, TheMiddleSpiritPieceFadesOutAtEveryRoomStartButTheFinales) {
   // The prince's room starts its level, whose bullet pool reads the smoothed frame time the intro
   // room's object keeps.
   game_.SetGlobal("dt_steady", 1.0 / 60);
+  // The music is audio group 1, which the save controller loads in the background at start-up.
+  for (int32_t i = 0; i < 600 && !game_.Call("audio_group_is_loaded", {1}); ++i) game_.Run(1);
+  ASSERT_TRUE(game_.Call("audio_group_is_loaded", {1}));
   for (auto [room, gain] : {std::pair{"room_menus_test", 0.0}, {"room_triangleprince", 1.0}}) {
     if (!game_.Call("audio_is_playing", {kPiece})) game_.Call("audio_play_sound", {kPiece, 25, 0});
     game_.Call("audio_sound_gain", {kPiece, 1, 0});

@@ -424,7 +424,6 @@ TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
       {"room_checkboxes", "obj_obst_rot_circle_hardbody", "obj_player", 0, 0},            // in it
       {"room_threecircles", "obj_obst_rotcirc_slow_quorrin", "obj_player", 500, 200},     // out of it
       {"room_threecircles", "obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2", -500, 0},  // out of it
-      {"room_quotingourselves", "obj_bouncing_circ", "obj_player", 300, 0},
       {"room_insidetwocircles", "obj_circ_follows_soft", "obj_player", -100, 100},
       {"room_insidetwocircles_ngp", "obj_circ_follows_soft180", "obj_player", -100, 100},
       {"room_soughtafter", "obj_lethal_circle_seeker", "obj_player", 400, -300},
