@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "room/Room_Main.h"
+#include "PlayerFlow.h"
 
 namespace {
 
 using gametest::GameHarness;
 using gametest::Input;
 
-constexpr int32_t kEnter = 13, kEscape = 27, kUp = 38, kRight = 39, kDown = 40, kW = 87;
-constexpr int32_t kTitleRoom = 1, kFirstTutorial = 11;
+constexpr int32_t kW = 87;
+constexpr int32_t kFirstTutorial = 11;
 
 // The second run of the program, which the first run starts, is given the first run's save area.
 constexpr const char* kSecondRun = gametest::kSaveAreaVariable;
@@ -39,44 +39,19 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class FromTheStart : public ::testing::Test {
+class FromTheStart : public gametest::PlayerFlow {
  protected:
   // The game's sound goes to SDL's "disk" output, written into a file of the save area.
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     game_.UseSdlAudio();
-    ASSERT_TRUE(game_.Boot());
+    PlayerFlow::SetUp();
   }
+  void TearDown() override {}
 
   std::string AudioFile() const { return game_.SaveArea() + (std::getenv(kSecondRun) ? "/second.raw" : "/first.raw"); }
 
-  // Frames with nothing pressed until the condition holds, at most `limit`; answers whether it did.
-  bool WaitFor(const std::function<bool()>& done, int32_t limit) {
-    for (int32_t i = 0; i < limit && !done(); ++i) game_.Run(1);
-    return done();
-  }
-  // One press of a key (held for a frame), then a quarter second with nothing pressed, so that the
-  // next press of a menu is not within its repeat delay.
-  void Press(int32_t key) {
-    game_.Run(1, gametest::KeysHeld({key}));
-    game_.Run(15);
-  }
-  std::string Room() const { return Room_GetName(game_.Room()); }
-
-  // The title menu once its list shows.
-  CInstance* Title() {
-    EXPECT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
-    CInstance* title = game_.First("obj_title");
-    EXPECT_TRUE(WaitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
-    return title;
-  }
-  // Moves the title menu's cursor to the entry and confirms it.
-  void TitleChoose(CInstance* title, const std::string& entry) {
-    for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != entry; ++i) Press(kDown);
-    ASSERT_EQ(game_.Text(title, "currentPosition"), entry);
-    Press(kEnter);
-  }
   // On the options screen, one step right on the item, which sets the global to the value; back
   // to the title list, which saves.
   void ChangeOption(CInstance* title, const std::string& item, const char* global, double value) {
@@ -131,8 +106,6 @@ class FromTheStart : public ::testing::Test {
 
   void FirstRun();
   void SecondRun();
-
-  GameHarness& game_ = GameHarness::Get();
 };
 
 // Title, options: the difficulty goes up by one and is saved on the way back.
