@@ -76,7 +76,8 @@ function(quorrin_test_suite name)
   # The test framework's header is most of what a test file costs to parse: each suite parses it once.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <string> <vector>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorrin_testsupport GTest::gtest GTest::gmock)
-  set(environment "TZ=UTC;LC_ALL=C.UTF-8;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  # The sanitizers' options come from the caller's environment (scripts/test sets them).
+  set(environment "TZ=UTC;LC_ALL=C.UTF-8;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   # Listed when CTest runs, as the tests of the other suites are, so a rebuilt executable is listed
   # again.
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_grouped_tests.cmake")

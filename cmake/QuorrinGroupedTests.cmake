@@ -28,10 +28,8 @@ function(quorrin_write_grouped_tests)
   endif()
 
   set(script "")
-  set(environment "")
-  foreach(entry IN LISTS TEST_ENVIRONMENT)
-    string(APPEND environment " [==[${entry}]==]")
-  endforeach()
+  # The test's environment is one property value: the variables as one list.
+  set(environment "${TEST_ENVIRONMENT}")
 
   # Adds one CTest test that runs the tests `filter` selects, with the arguments `arguments` and
   # the environment entries `extra` besides the common ones. Without timings of an earlier run
@@ -40,7 +38,7 @@ function(quorrin_write_grouped_tests)
     string(APPEND script "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==]${arguments})\n")
     string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==] "
            "SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] TIMEOUT ${GROUP_TIMEOUT} COST ${cost} "
-           "ENVIRONMENT${environment}${extra})\n")
+           "ENVIRONMENT [==[${environment}${extra}]==])\n")
   endmacro()
 
   # Registers the tests gathered in `members` of `suite` as one group (GROUP_SIZE above 0).
@@ -86,7 +84,7 @@ function(quorrin_write_grouped_tests)
         foreach(index RANGE ${last})
           math(EXPR number "${index} + 1")
           add_one("${suite}.shard${number}" "${suite}.*" "${shuffled}" 1000
-                  " [==[GTEST_TOTAL_SHARDS=${shards}]==] [==[GTEST_SHARD_INDEX=${index}]==]")
+                  ";GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
         endforeach()
       else()
         math(EXPR cost "10 * ${count}")
