@@ -12,6 +12,7 @@
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 #include "front_end/options_values.h"
+#include "front_end/sound_volumes.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -243,7 +244,7 @@ void ApplySave(pvl::Ctx& c) {
   if (KnownLanguage(language)) c[gv::language] = language;
   for (const Key& k : kKeys) {
     c[k.global] = ReadNumber(c, kSaveFile, k.section, k.key, k.missing, k.range);
-    if (k.global.value == gv::effects_volume.value) c.call(fn::audio_master_gain, {c[gv::effects_volume]});
+    if (k.global.value == gv::effects_volume.value) volumes::ApplyEffects(c);
   }
   c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
   c[gv::total_levels_complete] = 70;

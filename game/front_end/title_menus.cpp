@@ -9,6 +9,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "front_end/options_values.h"
+#include "front_end/sound_volumes.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -347,8 +348,7 @@ void OptionItems(pvl::Ctx& c, const OptionInput& in) {
     const pvl::Value track = c[gv::music_current_track];
     if (change > 0 && HasValue(track)) c.call(fn::audio_sound_gain, {track, c[gv::music_volume], 0});
   }
-  if (OnItem(c, "effects") && ChangeVolume(c, in, gv::effects_volume) != 0)
-    c.call(fn::audio_master_gain, {c[gv::effects_volume]});
+  if (OnItem(c, "effects") && ChangeVolume(c, in, gv::effects_volume) != 0) volumes::ApplyEffects(c);
   if (OnItem(c, "right_dz")) ChangeDeadzone(c, in, iv::deadzone_right_current, gv::right_stick_deadzone);
   if (OnItem(c, "unlock") && in.confirm) {
     c[iv::controls] = false;
@@ -573,7 +573,7 @@ void code::pvl_Object_obj_options_select_Create_0(CInstance* self, CInstance* ot
   InitOptions(c);
   c.at(bv::alarm, 0) = kReinitSteps;
   c.at(bv::alarm, 1) = kReinitSteps;
-  c.call(fn::audio_master_gain, {c[gv::effects_volume]});
+  volumes::ApplyEffects(c);
 }
 
 // Forty steps on, the screen takes the globals again (a save loaded meanwhile shows).

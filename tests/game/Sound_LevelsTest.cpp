@@ -1,12 +1,14 @@
 // The game's sound as a player hears it, from SDL's "disk" output (a file of 32-bit float samples):
 // painting the first tutorial's walls is heard and never drives the output to full scale, and the
-// options' music volume at 0 silences the title's music while the effects volume leaves it alone.
+// options' music volume at 0 silences the title's music while the effects volume leaves it alone
+// (at the options screen and after a start on the save).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -50,14 +52,53 @@ void Listen(double seconds) { std::this_thread::sleep_for(std::chrono::milliseco
 
 class SoundLevels : public gametest::PlayerFlow {
  protected:
+  // Each test starts on a fresh save (full volumes), and leaves none of the volumes it chose to
+  // the next start of the game.
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     game_.UseSdlAudio();
+    std::remove(SaveFile().c_str());
     PlayerFlow::SetUp();
   }
+  void TearDown() override {
+    PlayerFlow::TearDown();
+    std::remove(SaveFile().c_str());
+  }
   std::string AudioFile() const { return game_.SaveArea() + "/levels.raw"; }
+  std::string SaveFile() const { return game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav"; }
   size_t Written() const { return Samples(AudioFile()).size(); }
+
+  // The title's list, once its music has faded in to its full level, at the pace of the clock.
+  CInstance* TitleWithItsMusic() {
+    CInstance* title = Title();
+    auto level = [&] { return game_.Call("audio_sound_get_gain", {game_.GlobalReal("music_current_track")}); };
+    for (int32_t i = 0; i < 20 * 60 && level() < game_.GlobalReal("music_volume"); ++i) {
+      game_.Run(1);
+      Listen(1.0 / 60);
+    }
+    EXPECT_EQ(level(), game_.GlobalReal("music_volume")) << "the title's music has not faded in";
+    return title;
+  }
+  // The options screen, from the title list, taking the input with its cursor on the item.
+  ::testing::AssertionResult OptionsAt(CInstance* title, const std::string& item) {
+    TitleChoose(title, "options");
+    CInstance* options = game_.First("obj_options_select");
+    if (!WaitFor([&] { return game_.Real(options, "active") == 1 && game_.Real(options, "controls") == 1; }, 120))
+      return ::testing::AssertionFailure() << "the options screen takes no input";
+    auto current = [&] { return game_.Text(options, "pos", int32_t(game_.Real(options, "current_pos"))); };
+    for (int32_t i = 0; i < 12 && current() != item; ++i) Press(kDown);
+    if (current() != item) return ::testing::AssertionFailure() << "the cursor is on " << current();
+    return ::testing::AssertionSuccess();
+  }
+  // The next second of the output, once what the frames so far started has played out.
+  std::vector<float> NextSecond() {
+    game_.Run(30);
+    Listen(1.0);
+    const size_t from = Written();
+    Listen(1.0);
+    return Samples(AudioFile(), from);
+  }
 };
 
 TEST_F(SoundLevels, PaintingTheFirstTutorialsWallsIsHeardAndNeverAtFullScale) {
@@ -85,30 +126,16 @@ TEST_F(SoundLevels, PaintingTheFirstTutorialsWallsIsHeardAndNeverAtFullScale) {
 // Music Volume turned down to 0 on the options screen: the title's music is heard no more, and a
 // blip of the menu still is.
 TEST_F(SoundLevels, MusicVolumeAtZeroSilencesTheTitlesMusic) {
-  CInstance* title = Title();
-  // The title's music fades in over five seconds.
-  for (int32_t i = 0; i < 6 * 60; ++i) {
-    game_.Run(1);
-    Listen(1.0 / 60);
-  }
+  CInstance* title = TitleWithItsMusic();
   size_t from = Written();
   Listen(1.0);
   EXPECT_GT(Loudest(Samples(AudioFile(), from)), 0.1f) << "the title's music is not heard";
 
-  TitleChoose(title, "options");
-  CInstance* options = game_.First("obj_options_select");
-  ASSERT_TRUE(WaitFor([&] { return game_.Real(options, "active") == 1 && game_.Real(options, "controls") == 1; }, 120));
-  auto current = [&] { return game_.Text(options, "pos", int32_t(game_.Real(options, "current_pos"))); };
-  for (int32_t i = 0; i < 12 && current() != "music"; ++i) Press(kDown);
-  ASSERT_EQ(current(), "music");
+  ASSERT_TRUE(OptionsAt(title, "music"));
   for (int32_t i = 0; i < 40 && game_.GlobalReal("music_volume") > 0; ++i) Press(kLeft, 20);
   ASSERT_EQ(game_.GlobalReal("music_volume"), 0);
   // The last blip over, a second of the output holds nothing of the music.
-  game_.Run(30);
-  Listen(1.0);
-  from = Written();
-  Listen(1.0);
-  const std::vector<float> after = Samples(AudioFile(), from);
+  const std::vector<float> after = NextSecond();
   EXPECT_GT(after.size(), 40000u);
   EXPECT_LT(Loudest(after), 0.001f) << "the music still plays at volume 0";
   // The effects are still heard: one more blip, on the effects item.
@@ -117,6 +144,35 @@ TEST_F(SoundLevels, MusicVolumeAtZeroSilencesTheTitlesMusic) {
   Listen(0.5);
   EXPECT_GT(Loudest(Samples(AudioFile(), from)), 0.01f) << "the menu's blip is not heard";
   Press(kEscape);
+}
+
+// Effects Volume turned down on the options screen, to a quarter and then to 0: the title's music
+// keeps its level, while the menu's blips go quiet; the next start of the game, on the save that
+// leaving the screen wrote, hears the music at its level too.
+TEST_F(SoundLevels, EffectsVolumeLeavesTheTitlesMusicAlone) {
+  CInstance* title = TitleWithItsMusic();
+  const float music = Loudest(NextSecond());
+  ASSERT_GT(music, 0.1f) << "the title's music is not heard";
+
+  ASSERT_TRUE(OptionsAt(title, "effects"));
+  for (double to : {0.25, 0.0}) {
+    for (int32_t i = 0; i < 40 && game_.GlobalReal("effects_volume") > to + 1e-9; ++i) Press(kLeft, 20);
+    ASSERT_NEAR(game_.GlobalReal("effects_volume"), to, 1e-9);
+    EXPECT_NEAR(Loudest(NextSecond()), music, music * 0.02f) << "the music's level at effects volume " << to;
+  }
+  // At 0 a blip adds nothing to the music.
+  const size_t from = Written();
+  Press(kUp);
+  Listen(0.5);
+  EXPECT_NEAR(Loudest(Samples(AudioFile(), from)), music, music * 0.02f) << "a blip is heard at effects volume 0";
+
+  // Leaving the screen saves the volume; a new start reads it back and still plays the music.
+  Press(kEscape);
+  game_.Run(30);
+  ASSERT_TRUE(game_.Boot());
+  TitleWithItsMusic();
+  EXPECT_EQ(game_.GlobalReal("effects_volume"), 0);
+  EXPECT_NEAR(Loudest(NextSecond()), music, music * 0.02f) << "the music's level after a start at effects volume 0";
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The effects volume on the effect sounds' own gains.
+#include "front_end/sound_volumes.h"
+
+#include <cstdint>
+
+#include "content/Game_Code.h"
+
+namespace gv = slot::global;
+
+namespace {
+
+// The entries of the music table (the tracks of the music's audio group).
+constexpr int32_t kMusicTracks = 30;
+
+bool IsMusic(pvl::Ctx& c, int32_t sound) {
+  const pvl::Value table = c[gv::music_track].Get();
+  if (!table.IsArray()) return false;
+  for (int32_t k = 0; k < kMusicTracks; ++k)
+    if (table.At(k) == pvl::Value(sound)) return true;
+  return false;
+}
+
+}  // namespace
+
+void volumes::ApplyEffects(pvl::Ctx& c) {
+  // Each effect's own level, read before the first change; the music tracks keep none (-1).
+  const bool kept = c[gv::effects_levels].Get().IsArray();
+  for (int32_t i = 0; c.call(fn::audio_exists, {i}); ++i) {
+    if (!kept) c[gv::effects_levels][i] = IsMusic(c, i) ? pvl::Value(-1) : c.call(fn::audio_sound_get_gain, {i});
+    const pvl::Value level = c[gv::effects_levels].Get().At(i);
+    if (level < pvl::Value(0)) continue;
+    c.call(fn::audio_sound_gain, {i, level * c[gv::effects_volume], 0});
+  }
+}
