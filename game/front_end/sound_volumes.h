@@ -8,8 +8,9 @@
 namespace volumes {
 
 // Every sound outside the music table at its own level (the game data's, kept the first time)
-// times `effects_volume`. The master gain stays at 1, so the effects volume never turns the music
-// down.
+// times `effects_volume`: a change of the volume scales each effect's gain by the change, and
+// nothing changes while the volume is the one last applied. The master gain stays at 1, so the
+// effects volume never turns the music down.
 void ApplyEffects(pvl::Ctx& c);
 
 }  // namespace volumes

@@ -24,6 +24,8 @@ namespace {
 using gametest::KeysHeld;
 
 constexpr int32_t kW = 87;
+// Two short effects of the game data that the title and the options screen do not play.
+constexpr double kLevelled = 0, kFadedOut = 2;
 constexpr int32_t kFirstTutorial = 11;
 
 // The samples of the output file from `from` on.
@@ -154,11 +156,18 @@ TEST_F(SoundLevels, EffectsVolumeLeavesTheTitlesMusicAlone) {
   const float music = Loudest(NextSecond());
   ASSERT_GT(music, 0.1f) << "the title's music is not heard";
 
+  // Two effects: one at its level, one that the game has faded out (its gain at 0).
+  auto gain = [&](double sound) { return game_.Call("audio_sound_get_gain", {sound}); };
+  const double level = gain(kLevelled);
+  ASSERT_GT(level, 0);
+  game_.Call("audio_sound_gain", {kFadedOut, 0, 0});
   ASSERT_TRUE(OptionsAt(title, "effects"));
   for (double to : {0.25, 0.0}) {
     for (int32_t i = 0; i < 40 && game_.GlobalReal("effects_volume") > to + 1e-9; ++i) Press(kLeft, 20);
     ASSERT_NEAR(game_.GlobalReal("effects_volume"), to, 1e-9);
     EXPECT_NEAR(Loudest(NextSecond()), music, music * 0.02f) << "the music's level at effects volume " << to;
+    EXPECT_NEAR(gain(kLevelled), level * to, 1e-6) << "at effects volume " << to;
+    EXPECT_EQ(gain(kFadedOut), 0) << "a faded-out effect came back at effects volume " << to;
   }
   // At 0 a blip adds nothing to the music.
   const size_t from = Written();
