@@ -36,7 +36,7 @@ endfunction()
 # groups of consecutive tests of one suite. The play-throughs (with a GROUP_SIZE) and the SOLO
 # suites keep a process per test. ONLY names the suites to register (all when empty).
 function(quorrin_test_suite name)
-  cmake_parse_arguments(ARG "SHUFFLE" "GROUP_SIZE" "DIRS;LIBS;SOLO;ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLE" "GROUP_SIZE" "DIRS;LIBS;SOLO;ONLY;PCH" ${ARGN})
   if(NOT ARG_GROUP_SIZE)
     set(ARG_GROUP_SIZE 0)
   endif()
@@ -74,7 +74,9 @@ function(quorrin_test_suite name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # The test framework's header is most of what a test file costs to parse: each suite parses it once.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <string> <vector>)
+  # PCH names the suite's own headers that most of its files include.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <string> <vector>
+                            ${ARG_PCH})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorrin_testsupport GTest::gtest GTest::gmock)
   # The sanitizers' options come from the caller's environment (scripts/test sets them).
   set(environment "TZ=UTC;LC_ALL=C.UTF-8;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
