@@ -459,7 +459,7 @@ uint32_t SWF_GradientColour(const SWF_FillStyle& fill, int32_t ratio) {
   if (k >= g.size()) return g.back().colour;
   const SWF_GradientRecord& lo = g[k - 1];
   const SWF_GradientRecord& hi = g[k];
-  const int64_t t = hi.ratio == lo.ratio ? 0 : (int64_t(ratio - lo.ratio) * 256) / (int64_t(hi.ratio) - lo.ratio);
+  const int64_t t = hi.ratio == lo.ratio ? 0 : ((int64_t(ratio) - lo.ratio) * 256) / (int64_t(hi.ratio) - lo.ratio);
   uint32_t out = 0;
   for (int c = 0; c < 4; ++c) {
     const int64_t h = (hi.colour >> (8 * c)) & 0xFF, l = (lo.colour >> (8 * c)) & 0xFF;
