@@ -9,13 +9,12 @@ namespace gv = slot::global;
 
 namespace {
 
-// The entries of the music table (the tracks of the music's audio group).
-constexpr int32_t kMusicTracks = 30;
-
+// Whether the sound is an entry of the music table.
 bool IsMusic(pvl::Ctx& c, int32_t sound) {
   const pvl::Value table = c[gv::music_track].Get();
   if (!table.IsArray()) return false;
-  for (int32_t k = 0; k < kMusicTracks; ++k)
+  const int32_t tracks = c.call(fn::array_length_1d, {table}).Int();
+  for (int32_t k = 0; k < tracks; ++k)
     if (table.At(k) == pvl::Value(sound)) return true;
   return false;
 }
