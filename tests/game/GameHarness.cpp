@@ -94,18 +94,118 @@ std::string& Log() {
   return log;
 }
 
-// Play-throughs play as a player who chose the options' 480-wide window: the game logic they check
-// does not depend on the window, and every frame is drawn at a sixteenth of the default's pixels.
+// Whether this process runs play-through suites only (their names begin with "PlayThrough").
+bool RunsOnlyPlayThroughs() {
+  const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+  bool any = false;
+  for (int32_t s = 0; s < unit->total_test_suite_count(); ++s) {
+    const ::testing::TestSuite* suite = unit->GetTestSuite(s);
+    if (suite->test_to_run_count() == 0) continue;
+    if (std::string(suite->name()).rfind("PlayThrough", 0) != 0) return false;
+    any = true;
+  }
+  return any;
+}
+
+// A player's first start finds no save: the game then opens at the desktop's size, full screen. The
+// harness's window is 1280 x 720, so the first start plays as a player who chose that window in the
+// options; a process that runs only play-throughs plays as one who chose the 480-wide window (their
+// game logic does not depend on the window, and every frame is drawn at a sixteenth of the pixels).
 // A save file that is already there (a test's own, or an earlier start's) is left as it is.
-void ChooseSmallWindowForPlayThroughs() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (!test || std::string(test->test_suite_name()).rfind("PlayThrough", 0) != 0) return;
+void ChooseTheWindowInTheSave() {
   const std::filesystem::path folder = std::filesystem::path(LoadSave_SaveDirectory()) / "asyncsavegroup";
   const std::filesystem::path file = folder / "quorrinsave.sav";
   std::error_code error;
   if (std::filesystem::exists(file, error)) return;
   std::filesystem::create_directories(folder, error);
-  std::ofstream(file, std::ios::binary) << "[options]\r\nwindow width=\"480.000000\"\r\nfullscreen=\"0.000000\"\r\n";
+  const int32_t width = RunsOnlyPlayThroughs() ? 480 : GameHarness::kScreenWidth;
+  std::ofstream(file, std::ios::binary) << "[options]\r\nwindow width=\"" << width
+                                        << ".000000\"\r\nfullscreen=\"0.000000\"\r\n";
+}
+
+// The suites whose fixtures still play their rooms without the front end's controllers (the save
+// and global controllers and the background circles), at the room files' own speed: for their tests
+// the harness removes the controllers when a test leaves the first room, as the suites expect.
+const std::set<std::string>& SuitesWithoutTheFrontEnd() {
+  static const std::set<std::string> suites = {
+      // bodies
+      "Blob",
+      "Body",
+      "HardBody",
+      "HardBodyBlob",
+      "SlowBlob",
+      "FenceContact",
+      "Worm",
+      "SnakeRopes",
+      // player and bullets
+      "Second",
+      "SecondHit",
+      "PlayerObject",
+      "Pool",
+      "BulletScripts",
+      "Bullets",
+      // hazards and walls
+      "Hazards",
+      "Lines",
+      "Placed",
+      "PlacedTurtle",
+      "PathLine",
+      "Walls",
+      "MultiWalls",
+      "WallController",
+      "InstanceWalls",
+      "PlacedWalls",
+      "PlacedLines",
+      "RailWalls",
+      "Turtles",
+      // enemies
+      "BigTurtle",
+      "BurstEnemy",
+      "PaintPath",
+      "Prince",
+      "Rails",
+      "RoamingEnemy",
+      // turrets, turtles and snakes
+      "SpinEmitters",
+      "TrackerTurret",
+      "TurretFamilies",
+      "Turrets",
+      "TurtleEnemy",
+      "Snakes",
+      // front end
+      "FrontEnd",
+      "TitleAndCredits",
+      "TitleRoom",
+      "PressAScreen",
+      "DeathScreen",
+      "OptionsScreen",
+      "NewGameMenuScreen",
+      // menus
+      "NewGameMenu",
+      "PauseMenu",
+      "Notices",
+      "LevelSelect",
+      "ChapterThreeMap",
+      "Prompts",
+      "SoundLevels",
+      "ByKeyboardAndPad/FlowReplay",
+      // effects, rooms and levels
+      "ArtRoom",
+      "EffectObjects",
+      "Particles",
+      "Screen",
+      "LitRoom",
+      "EditorWalls",
+      "Rooms",
+      "Level",
+      "Scenes",
+      "SpecialLevels",
+  };
+  return suites;
+}
+bool CurrentSuiteIsWithoutTheFrontEnd() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return test && SuitesWithoutTheFrontEnd().count(test->test_suite_name()) > 0;
 }
 
 RValue ReadVariable(CInstance* instance, const std::string& name, int32_t index) {
@@ -175,20 +275,32 @@ class StopTheGame : public ::testing::Environment {
   capture_ = ErrorReportCapture{};
   Error_SetCapture(&capture_);
   Run(0, Input{});  // releases the keys of an earlier test
-  if (!started_) {
+  const bool fresh = !started_;
+  if (fresh) {
     ::testing::AssertionResult engine = StartEngine();
     if (!engine) return engine;
   }
-  if (!GameRunning) return ::testing::AssertionFailure() << "the game has ended";
+  if (!GameRunning && CurrentSuiteIsWithoutTheFrontEnd()) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
-  // The controllers the first room made stay behind in it; those a test made itself travel on.
   const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
-  if (inFirstRoom_ && !firstRoom) RemoveFrontEnd();
-  // Starting the first room afresh: it makes the language holder again.
-  if (firstRoom && !inFirstRoom_)
-    for (CInstance* i : Instances("obj_languages")) Command_InstanceDestroy(i);
-  inFirstRoom_ = firstRoom;
+  if (CurrentSuiteIsWithoutTheFrontEnd()) {
+    // The controllers the first room made stay behind in it; those a test made itself travel on.
+    if (inFirstRoom_ && !firstRoom) RemoveFrontEnd();
+    // Starting the first room afresh: it makes the language holder again.
+    if (firstRoom && !inFirstRoom_)
+      for (CInstance* i : Instances("obj_languages")) Command_InstanceDestroy(i);
+    inFirstRoom_ = firstRoom;
+  } else {
+    // The first room is where the program starts: the game comes to it by being started again, on
+    // the same save. A game whose controllers an earlier test removed is started again too.
+    if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0)) {
+      ::testing::AssertionResult booted = Boot();
+      if (!booted) return booted;
+    }
+    inFirstRoom_ = firstRoom;
+    if (firstRoom) return ::testing::AssertionSuccess();
+  }
   // The drawing state an earlier test's instances left.
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});
@@ -238,7 +350,7 @@ class StopTheGame : public ::testing::Environment {
   inFirstRoom_ = true;
   const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
   if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
-  ChooseSmallWindowForPlayThroughs();
+  ChooseTheWindowInTheSave();
   if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
   // The harness plays room after room: a headless run of the command line ends after the first
   // room creation code, this one goes on (with no error boxes, which the capture records).

@@ -99,10 +99,13 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  // Starts the game the first time (its first room runs one frame, then the generator is seeded with
-  // 1 as Boot does), forgets the input, the errors and the drawing state (alpha, colour, blend mode,
-  // GUI size) of earlier tests, and goes to the named room (restarting it when the game is in it);
-  // the frame that enters the room has run when this returns.
+  // Starts the game the first time as a player starts the program (its first room makes the save
+  // and global controllers and the language holder, which live on from room to room, and the
+  // generator is seeded with 1 as Boot does), forgets the input, the errors and the drawing state
+  // (alpha, colour, blend mode, GUI size) of earlier tests, and goes to the named room through the
+  // game's own room change (restarting it when the game is in it); the frame that enters the room
+  // has run when this returns. The first room is reached by starting the game again on the same
+  // save, as is any room after a test that ended the game or removed its controllers.
   ::testing::AssertionResult Start(const std::string& room);
   // Starts the game as a player starts the program: the engine starts and its first room plays its
   // first frame, no room is chosen and nothing is removed. When the game runs already it ends first,
@@ -117,11 +120,8 @@ class GameHarness {
   // From the next start of the game on, its sound goes to SDL's output device (with
   // SDL_AUDIODRIVER=disk, into the file SDL_DISKAUDIOFILE names) instead of an in-memory output.
   void UseSdlAudio();
-  // The game's first room makes the front end's controllers (the save and global controllers, the
-  // language holder, the background circles), which persist through the rooms. When a test leaves
-  // the first room for another, Start removes the controllers, so the test plays its room without
-  // them unless it makes them itself (those it makes travel on); the language holder stays, as the
-  // rooms' captions draw with its fonts. RemoveFrontEnd removes them at once.
+  // Removes the front end's controllers (the save and global controllers, the background circles)
+  // at once: a test that checks a room without them. The next Start starts the game again.
   void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();
