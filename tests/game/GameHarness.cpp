@@ -143,7 +143,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "PlayerObject",
       "Pool",
       "BulletScripts",
-      "Bullets",
       // hazards and walls
       "Hazards",
       "Lines",
