@@ -150,11 +150,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Placed",
       "PlacedTurtle",
       "PathLine",
-      "MultiWalls",
-      "WallController",
-      "InstanceWalls",
-      "PlacedWalls",
-      "PlacedLines",
       // enemies
       "BigTurtle",
       "BurstEnemy",
