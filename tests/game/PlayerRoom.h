@@ -62,6 +62,13 @@ class PlayerRoom : public ::testing::Test {
     for (double v : values) game_.Call("ds_list_add", {list, v});
     return list;
   }
+  // The screen pixel (RGBA, as GameHarness::Pixel reads it) of a colour global as the game holds it
+  // now: in every room the global controller's palette sets the colours of the walls, the bullets
+  // and the room's background.
+  uint32_t OnScreen(const char* colour) const {
+    const uint32_t bgr = uint32_t(game_.GlobalReal(colour));
+    return (bgr & 0xFFu) << 24 | (bgr >> 8 & 0xFFu) << 16 | (bgr >> 16 & 0xFFu) << 8 | 0xFFu;
+  }
   void ExpectNoErrors() {
     EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"
                                                  << game_.Errors().reports.front();

@@ -30,8 +30,6 @@ class WallController : public gametest::LevelRoom {
   void SetUp() override {
     LevelRoom::SetUp();
     game_.SetGlobal("editor_maxgroups", 16);
-    game_.SetGlobal("wallColor", kWall);
-    game_.SetGlobal("wallPaintedColor", kPainted);
     game_.SetGlobal("outline_walls", 0);
   }
 
@@ -98,8 +96,6 @@ class WallController : public gametest::LevelRoom {
     RValue_Free(&result);
   }
 
-  static constexpr double kWall = 0x0000FF;     // red
-  static constexpr double kPainted = 0x00FF00;  // green
 };
 
 const char* const kRecordLists[] = {"elem_x",    "elem_y",  "draw",  "painted", "collision",    "collision_type",
@@ -276,23 +272,24 @@ TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
   ASSERT_EQ(game_.Count("obj_wall_fadein_timer"), 1);
   CInstance* sound = game_.First("obj_delay_sound");
   CInstance* timer = game_.First("obj_wall_fadein_timer");
-  EXPECT_EQ(game_.Real(sound, "alarm", 9), 60);   // 500 ms at 120 steps per second
-  EXPECT_EQ(game_.Real(sound, "alarm", 10), 31);  // 31.2 steps
+  // The global controller runs the room at 60 steps per second, and the alarms count steps.
+  EXPECT_EQ(game_.Real(sound, "alarm", 9), 30);   // 500 ms
+  EXPECT_EQ(game_.Real(sound, "alarm", 10), 16);  // 260 ms: 15.6 steps
   EXPECT_EQ(game_.Real(sound, "delay_sound_index"), 3);
   EXPECT_EQ(game_.Real(sound, "leadup_sound_index"), 4);
-  EXPECT_EQ(game_.Real(timer, "alarm", 0), 60);
+  EXPECT_EQ(game_.Real(timer, "alarm", 0), 30);
   EXPECT_EQ(game_.Real(timer, "ID"), game_.Real(wc, "id"));
   EXPECT_EQ(game_.Real(timer, "group_number"), 1);
   game_.Run(3);
   EXPECT_EQ(game_.Count("obj_delay_sound"), 1);  // started once
   EXPECT_EQ(game_.Real(wc, "group_alpha", 1), 0);
-  // The fade starts as the timer's alarm starts it: the opacity rises by 1 / 240 per step and
-  // stops past 1.
+  // The fade starts as the timer's alarm starts it: the opacity rises over two seconds, by 1 / 120
+  // per step at the room's 60 steps per second, and stops past 1.
   game_.Set(wc, "group_fade", 1, 1);
   const double started = game_.Real(wc, "group_alpha", 1);
-  game_.Run(120);
+  game_.Run(60);
   EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), started + 0.5, 1e-9);
-  game_.Run(121);
+  game_.Run(61);
   EXPECT_EQ(game_.Real(wc, "group_fade", 1), 0);
   EXPECT_NEAR(game_.Real(wc, "group_alpha", 1), 1, 1e-9);
   EXPECT_EQ(game_.Real(wc, "group_alpha", 0), 0);
@@ -432,38 +429,47 @@ TEST_F(WallController, DrawsSpawnedWallsOnScreenInThePalettesStyle) {
   }
   game_.Set(wc, "group_anim_type", 1, 2);
   game_.Set(wc, "group_alpha", 0.25, 2);
-  constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlack = 0x000000FF;
+  // The global controller's level title, shown as the game starts, fades out in half a second and
+  // leaves its own opacity to the drawing after it: the frames read here come after it is gone.
+  CInstance* controller = game_.First("obj_globalvars");
+  for (int32_t i = 0; i < 60 && game_.Real(controller, "draw_level_title") != 0; ++i) game_.Run(1);
+  // What a probe shows: the wall colour, the painted colour or the room's background.
+  enum Colour { kWall, kPainted, kBack };
   struct Probe {
     int32_t x, y;
-    uint32_t fill, outline;
+    Colour fill, outline;
   };
   const Probe probes[] = {
-      {116, 116, kRed, kBlack},     // unpainted square: solid, then an outline
-      {100, 116, kRed, kRed},       // its left edge
-      {216, 116, kGreen, kRed},     // painted square: solid in either style
-      {500, 150, kRed, kBlack},     // small circle: disc, then ring
-      {500, 178, kRed, kBlack},     // inside the disc near its ring
-      {500, 185, kBlack, kBlack},   // beyond radius 32
-      {700, 130, kRed, kBlack},     // unpainted triangle: filled, then outline only
-      {800, 130, kGreen, kRed},     // painted triangle: filled either way
-      {916, 116, kBlack, kBlack},   // off screen
-      {1016, 116, kBlack, kBlack},  // not spawned
-      {1116, 116, kBlack, kBlack},  // code 7
-      {216, 316, kGreen, kRed},     // painted record of the fading group: opaque
-      {300, 300 + 60, kRed, kBlack}, {300, 300 + 70, kBlack, kBlack},
+      {116, 116, kWall, kBack},     // unpainted square: solid, then an outline
+      {100, 116, kWall, kWall},     // its left edge
+      {216, 116, kPainted, kWall},  // painted square: solid in either style
+      {500, 150, kWall, kBack},     // small circle: disc, then ring
+      {500, 178, kWall, kBack},     // inside the disc near its ring
+      {500, 185, kBack, kBack},     // beyond radius 32
+      {700, 130, kWall, kBack},     // unpainted triangle: filled, then outline only
+      {800, 130, kPainted, kWall},  // painted triangle: filled either way
+      {916, 116, kBack, kBack},     // off screen
+      {1016, 116, kBack, kBack},    // not spawned
+      {1116, 116, kBack, kBack},    // code 7
+      {216, 316, kPainted, kWall},  // painted record of the fading group: opaque
+      {300, 300 + 60, kWall, kBack}, {300, 300 + 70, kBack, kBack},
   };
   for (double style : {0.0, 1.0}) {
     game_.SetGlobal("outline_walls", style);
     game_.Run(1);
+    const uint32_t shown[] = {OnScreen("wallColor"), OnScreen("wallPaintedColor"), OnScreen("bgColor")};
     for (const Probe& p : probes)
-      EXPECT_EQ(game_.Pixel(p.x, p.y), style > 0.5 ? p.outline : p.fill) << style << " at " << p.x << "," << p.y;
-    // The unpainted record of the fading group is a quarter opaque.
-    const uint32_t faded = game_.Pixel(116, 316);
-    EXPECT_NEAR(double(faded >> 24), style > 0.5 ? 0 : 64, 1.5) << style;
-    EXPECT_EQ(game_.Pixel(100, 316) >> 24 > 0, true) << style;
+      EXPECT_EQ(game_.Pixel(p.x, p.y), shown[style > 0.5 ? p.outline : p.fill])
+          << style << " at " << p.x << "," << p.y;
+    // The unpainted record of the fading group is a quarter opaque over the background (its
+    // inside is the background alone when only outlines are drawn).
+    const double wallRed = shown[kWall] >> 24, backRed = shown[kBack] >> 24;
+    EXPECT_NEAR(double(game_.Pixel(116, 316) >> 24), style > 0.5 ? backRed : 0.25 * wallRed + 0.75 * backRed, 1.5)
+        << style;
+    EXPECT_NE(game_.Pixel(100, 316), shown[kBack]) << style;
     // The ring of the small circle lies about 32 pixels from its centre.
     int32_t ringPixels = 0;
-    for (int32_t y = 179; y <= 184; ++y) ringPixels += game_.Pixel(500, y) == kRed;
+    for (int32_t y = 179; y <= 184; ++y) ringPixels += game_.Pixel(500, y) == shown[kWall];
     EXPECT_GE(ringPixels, 1) << style;
     EXPECT_EQ(game_.Call("draw_get_alpha", {}), 1);
   }
@@ -480,19 +486,19 @@ TEST_F(WallController, TrianglesPointTheirApexUpDownLeftAndRight) {
       {3, 300, 135, 300, 95}, {4, 300, 65, 300, 105}, {5, 335, 100, 295, 100}, {6, 265, 100, 305, 100}};
   for (const Case& k : cases) {
     Restart();
-    game_.SetGlobal("wallColor", kWall);
     game_.SetGlobal("outline_walls", 0);
     game_.SetGlobal("editor_maxgroups", 16);
     CInstance* wc = MakeController();
     Append(wc, {300, 100, k.type});
     for (const char* list : {"spawned", "draw"}) game_.Call("ds_list_replace", {game_.Real(wc, list), 0, 1});
     game_.Run(1);
-    EXPECT_EQ(game_.Pixel(k.inX, k.inY), 0xFF0000FFu) << k.type;
-    EXPECT_EQ(game_.Pixel(k.outX, k.outY), 0x000000FFu) << k.type;
+    const uint32_t wall = OnScreen("wallColor"), back = OnScreen("bgColor");
+    EXPECT_EQ(game_.Pixel(k.inX, k.inY), wall) << k.type;
+    EXPECT_EQ(game_.Pixel(k.outX, k.outY), back) << k.type;
     // The base lies 40.25 pixels from the apex along the triangle's axis.
     const int32_t dx = k.type == 5 ? 1 : k.type == 6 ? -1 : 0, dy = k.type == 3 ? 1 : k.type == 4 ? -1 : 0;
-    EXPECT_EQ(game_.Pixel(300 + dx * 38, 100 + dy * 38), 0xFF0000FFu) << k.type;
-    EXPECT_EQ(game_.Pixel(300 + dx * 43, 100 + dy * 43), 0x000000FFu) << k.type;
+    EXPECT_EQ(game_.Pixel(300 + dx * 38, 100 + dy * 38), wall) << k.type;
+    EXPECT_EQ(game_.Pixel(300 + dx * 43, 100 + dy * 43), back) << k.type;
   }
   ExpectNoErrors();
 }
@@ -530,13 +536,14 @@ TEST_F(WallController, DelayScriptsArmTheWallsAlarmsOnce) {
     game_.Set(wall, name, value);
   game_.Set(wall, "alarm", 7, 10);
   RunScript(code::pvl_Script_wall_delay, wall);
-  EXPECT_EQ(game_.Real(wall, "alarm", 9), 60);
+  // Half a second at the room's 60 steps per second.
+  EXPECT_EQ(game_.Real(wall, "alarm", 9), 30);
   EXPECT_EQ(game_.Real(wall, "alarm", 10), 7);  // no lead-up: left alone
   EXPECT_EQ(game_.Real(wall, "outline"), 1);
   EXPECT_EQ(game_.Real(wall, "alpha"), 0);
   game_.Set(wall, "delay", 1000);
   RunScript(code::pvl_Script_wall_delay, wall);
-  EXPECT_EQ(game_.Real(wall, "alarm", 9), 60);
+  EXPECT_EQ(game_.Real(wall, "alarm", 9), 30);
   RunScript(code::pvl_Script_wall_delay_destroy, wall);
   EXPECT_EQ(game_.Real(wall, "alarm", 11), 1);
   game_.Set(wall, "alarm", 5, 11);

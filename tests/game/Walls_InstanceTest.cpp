@@ -114,7 +114,7 @@ TEST_F(InstanceWalls, BulletsMakeAFlashAndTwoSparksInEveryStepOfContact) {
       if (square && painted) EXPECT_LE(std::abs(game_.Real(f, "hspeed")), 0.5);
       for (CInstance* spark : game_.Instances("obj_wallParticles")) {
         EXPECT_NEAR(game_.Real(spark, "x"), game_.Real(bullet, "x"), 3);  // where the bullet was
-        EXPECT_EQ(game_.Real(spark, "color"), kBulletColour);
+        EXPECT_EQ(game_.Real(spark, "color"), game_.GlobalReal("bulletColor"));
         EXPECT_EQ(game_.Real(spark, "alphaDecrease"), -0.2);
         EXPECT_LE(std::abs(game_.Real(spark, "hspeed")), 1);
       }
@@ -181,7 +181,6 @@ TEST_F(InstanceWalls, TheRoundWallsPushTheFirstPlayerOutWhileTheBodyTouches) {
 }
 
 TEST_F(InstanceWalls, ShownWallsAreDrawnInThePaletteColours) {
-  game_.SetBuiltIn("background_colour", 0);
   CInstance* square = Make("obj_wall", 200, 200);
   CInstance* small = Make("obj_circWall64", 600, 200);
   Make("obj_circWall128", 900, 400);
@@ -191,15 +190,15 @@ TEST_F(InstanceWalls, ShownWallsAreDrawnInThePaletteColours) {
   game_.Run(1);
   EXPECT_EQ(game_.Real(square, "painted"), 1);
   game_.Run(240);  // the paints' fades, flashes and particles are over
-  const uint32_t painted = 0x00FF00FF, wall = 0x808080FF, black = 0x000000FF;
+  const uint32_t painted = OnScreen("wallPaintedColor"), wall = OnScreen("wallColor"), back = OnScreen("bgColor");
   struct Probe {
     int32_t x, y;
     uint32_t colour;
   };
   const Probe probes[] = {
-      {216, 216, painted}, {202, 230, painted}, {236, 216, black},  // the filled 32 x 32 square
-      {600, 200, wall},    {625, 200, wall},    {600, 236, black},  // the disc of radius 32
-      {900, 400, painted}, {955, 400, painted}, {900, 470, black},  // the disc of radius 64
+      {216, 216, painted}, {202, 230, painted}, {236, 216, back},  // the filled 32 x 32 square
+      {600, 200, wall},    {625, 200, wall},    {600, 236, back},  // the disc of radius 32
+      {900, 400, painted}, {955, 400, painted}, {900, 470, back},  // the disc of radius 64
   };
   for (const Probe& p : probes) EXPECT_EQ(game_.Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }

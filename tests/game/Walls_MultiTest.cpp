@@ -277,7 +277,7 @@ TEST_F(MultiWalls, BulletsFlashOnShownSquareWallsOnly) {
     EXPECT_EQ(game_.Real(f, "growMax"), k.growMax);
     EXPECT_EQ(game_.Count("obj_wallParticles"), 4);
     for (CInstance* spark : game_.Instances("obj_wallParticles")) {
-      EXPECT_EQ(game_.Real(spark, "color"), kBulletColour);
+      EXPECT_EQ(game_.Real(spark, "color"), game_.GlobalReal("bulletColor"));
       EXPECT_EQ(game_.Real(spark, "alphaDecrease"), -0.2);
     }
     EXPECT_EQ(game_.Count("obj_projectileParent"), 1);  // the wall does not stop it
@@ -344,7 +344,6 @@ TEST_F(MultiWalls, TheSelfRemovingWallLeavesItsBurstAndMarksStayOnePerSpot) {
 }
 
 TEST_F(MultiWalls, ShownSquareWallsAreDrawnFilledInTheirColour) {
-  game_.SetBuiltIn("background_colour", 0);
   CInstance* layer = Link("active", 0);
   CInstance* shown = Wall("obj_wall32_soft2_multi", 300, 300, layer, layer);
   CInstance* painted = Wall("obj_wall32_both_multi", 500, 300, layer, layer);
@@ -359,10 +358,11 @@ TEST_F(MultiWalls, ShownSquareWallsAreDrawnFilledInTheirColour) {
        f < 600 && game_.Count("obj_wallFade") + game_.Count("obj_flashWall") + game_.Count("obj_wallParticles") > 0;
        ++f)
     game_.Run(1);
-  EXPECT_EQ(game_.Pixel(316, 316), 0x808080FFu);
-  EXPECT_EQ(game_.Pixel(516, 316), 0x00FF00FFu);
-  EXPECT_EQ(game_.Pixel(716, 316), 0x000000FFu);
-  EXPECT_EQ(game_.Pixel(340, 316), 0x000000FFu);
+  // The palette's colours; the room's background shows around the walls and where one is hidden.
+  EXPECT_EQ(game_.Pixel(316, 316), OnScreen("wallColor"));
+  EXPECT_EQ(game_.Pixel(516, 316), OnScreen("wallPaintedColor"));
+  EXPECT_EQ(game_.Pixel(716, 316), OnScreen("bgColor"));
+  EXPECT_EQ(game_.Pixel(340, 316), OnScreen("bgColor"));
 }
 
 // ---- The round and diamond walls ----
@@ -474,7 +474,6 @@ TEST_F(MultiWalls, ASmallRoundWallLeavesOnlyItsBurstAndTheLargeOneBurstsWhenDest
 }
 
 TEST_F(MultiWalls, ShownWallsAreDrawnInTheirShapes) {
-  game_.SetBuiltIn("background_colour", 0);
   CInstance* layer = Link("active", 0);
   CInstance* round = Wall("obj_circWall128_multi", 200, 300, layer, layer);
   CInstance* diamond = Wall("obj_wall_diamond_multi", 600, 300, layer, layer);
@@ -486,14 +485,13 @@ TEST_F(MultiWalls, ShownWallsAreDrawnInTheirShapes) {
   for (CInstance* i : game_.Instances("obj_flashCircle")) Command_InstanceDestroy(i);
   for (CInstance* i : game_.Instances("obj_wallParticles")) Command_InstanceDestroy(i);
   game_.Run(1);
-  auto rgb = [](uint32_t p) { return p >> 8; };
-  const uint32_t wallColour = 0x808080, painted = 0x00FF00;  // the palette's colours (the same in BGR)
-  EXPECT_EQ(rgb(game_.Pixel(200, 300)), wallColour);         // the disc's centre
-  EXPECT_EQ(rgb(game_.Pixel(200 + 60, 300)), wallColour);    // inside its radius
-  EXPECT_NE(rgb(game_.Pixel(200 + 60, 300 + 60)), wallColour);
-  EXPECT_EQ(rgb(game_.Pixel(616, 316)), painted);  // the diamond's centre
-  EXPECT_EQ(rgb(game_.Pixel(616, 302)), painted);  // near its top corner
-  EXPECT_NE(rgb(game_.Pixel(602, 302)), painted);  // the box's corner lies outside it
+  const uint32_t wallColour = OnScreen("wallColor"), painted = OnScreen("wallPaintedColor");  // the palette's
+  EXPECT_EQ(game_.Pixel(200, 300), wallColour);                                                // the disc's centre
+  EXPECT_EQ(game_.Pixel(200 + 60, 300), wallColour);  // inside its radius
+  EXPECT_NE(game_.Pixel(200 + 60, 300 + 60), wallColour);
+  EXPECT_EQ(game_.Pixel(616, 316), painted);  // the diamond's centre
+  EXPECT_EQ(game_.Pixel(616, 302), painted);  // near its top corner
+  EXPECT_NE(game_.Pixel(602, 302), painted);  // the box's corner lies outside it
   ExpectNoErrors();
 }
 

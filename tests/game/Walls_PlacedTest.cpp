@@ -4,6 +4,7 @@
 // shapes on the screen; the divider's quarter turns; the rail wall of a level armed after 5 seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -154,15 +155,20 @@ TEST_F(PlacedWalls, TheTrianglesPopOnceWhenPaintedAndSwellAwayWhenDestroyed) {
 }
 
 TEST_F(PlacedWalls, ThePlacedShapesAreDrawnOnTheScreen) {
-  game_.SetBuiltIn("background_colour", 0);
   game_.SetGlobal("outline_walls", 0);
   for (double id : {190101.0, 190102.0, 190103.0, 190104.0, 190105.0}) game_.Set(game_.Find(id), "drawn", 1);
   for (double id : {190101.0, 190102.0, 190103.0, 190104.0, 190105.0}) game_.Set(game_.Find(id), "visible", 1);
   game_.Set(game_.Find(190104), "painted", 1);
   game_.Set(game_.Find(190104), "grow_done", 1);
   game_.Run(2);
-  auto rgb = [](uint32_t p) { return p >> 8; };
-  const uint32_t wall = 0x808080, painted = 0x00FF00;
+  // The room's palette draws the walls adding their colours to the background's.
+  ASSERT_EQ(game_.GlobalReal("global_blend_mode"), 1);
+  const auto added = [back = OnScreen("bgColor")](uint32_t colour) {
+    uint32_t out = 0xFFu;
+    for (int32_t shift : {8, 16, 24}) out |= std::min(0xFFu, (colour >> shift & 0xFFu) + (back >> shift & 0xFFu)) << shift;
+    return out;
+  };
+  const uint32_t wall = added(OnScreen("wallColor")), painted = added(OnScreen("wallPaintedColor"));
   struct Pixel {
     const char* name;
     int32_t x, y;
@@ -178,9 +184,9 @@ TEST_F(PlacedWalls, ThePlacedShapesAreDrawnOnTheScreen) {
   };
   for (const Pixel& p : pixels) {
     if (p.inside)
-      EXPECT_EQ(rgb(game_.Pixel(p.x, p.y)), p.colour) << p.name;
+      EXPECT_EQ(game_.Pixel(p.x, p.y), p.colour) << p.name;
     else
-      EXPECT_NE(rgb(game_.Pixel(p.x, p.y)), p.colour) << p.name;
+      EXPECT_NE(game_.Pixel(p.x, p.y), p.colour) << p.name;
   }
   ExpectNoErrors();
 }
@@ -226,14 +232,12 @@ TEST_F(PlacedLines, TheDividerTurnsAQuarterTurnPerPressAndSnapsToItsGoal) {
 }
 
 TEST_F(PlacedLines, TheQuadrantLinesCrossTheRoom) {
-  game_.SetBuiltIn("background_colour", 0);
-  game_.SetGlobal("turretBaseColor", 0x00FF00);  // (colours with equal red and blue read the same)
-  game_.SetGlobal("bulletColor", 0xFF00FF);
   game_.Run(120);  // the divider has faded in
-  auto rgb = [](uint32_t p) { return p >> 8; };
-  EXPECT_EQ(rgb(game_.Pixel(100, 360 + 6)), 0x00FF00u);  // the horizontal line, 16 wide
-  EXPECT_EQ(rgb(game_.Pixel(640 - 6, 700)), 0x00FF00u);  // the vertical line
-  EXPECT_EQ(rgb(game_.Pixel(100, 360 + 10)), 0u);
+  // The lines in the palette's turret-base colour over the room's background.
+  const uint32_t line = OnScreen("turretBaseColor");
+  EXPECT_EQ(game_.Pixel(100, 360 + 6), line);  // the horizontal line, 16 wide
+  EXPECT_EQ(game_.Pixel(640 - 6, 700), line);  // the vertical line
+  EXPECT_EQ(game_.Pixel(100, 360 + 10), OnScreen("bgColor"));
   ExpectNoErrors();
 }
 
