@@ -161,7 +161,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // enemies
       "BigTurtle",
       "BurstEnemy",
-      "PaintPath",
       "Prince",
       "Rails",
       "RoamingEnemy",
