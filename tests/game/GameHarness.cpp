@@ -163,7 +163,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "BurstEnemy",
       "Prince",
       "Rails",
-      "RoamingEnemy",
       // turrets, turtles and snakes
       "SpinEmitters",
       "TrackerTurret",
