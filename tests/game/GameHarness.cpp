@@ -159,9 +159,7 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "RailWalls",
       "Turtles",
       // enemies
-      "BigTurtle",
       "BurstEnemy",
-      "Prince",
       "Rails",
       // turrets, turtles and snakes
       "SpinEmitters",
