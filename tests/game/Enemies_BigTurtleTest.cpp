@@ -90,7 +90,8 @@ TEST_F(BigTurtle, TheOuterCellsAreScoredThenTheShellBurstsASecondLater) {
   EXPECT_EQ(game_.Real(turtle, "panic"), 1);
   const double emitter = game_.Real(turtle, "s_emit");
   const std::multiset<double> before = Bullets();
-  game_.Run(119);
+  // A second later by the turtle's alarm, which counts the level's frames: 60 a second.
+  game_.Run(59);
   EXPECT_EQ(game_.Count("obj_bigTurtle_multi"), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_bigTurtle_multi"), 0);  // the burst, then the end
@@ -144,10 +145,9 @@ TEST_F(BigTurtle, TheRoomEndReleasesTheEmitterAndLeavesTheTotal) {
 }
 
 // Unscored cells are filled in the wall colour, the inner (scored) ones outlined, and the core filled
-// in the enemy colour.
+// in the enemy colour: the colours the palette gives at the time, drawn in the plain blend mode of
+// the palettes that use it.
 TEST_F(BigTurtle, CellsAndCoreAreDrawnOnTheScreen) {
-  game_.SetBuiltIn("background_colour", 0);
-  game_.SetGlobal("wallColor", 0x808080);
   CInstance* turtle = TurtleLevel(400, 200);
   ASSERT_NE(turtle, nullptr);
   ShrinkIn(turtle);
@@ -156,12 +156,19 @@ TEST_F(BigTurtle, CellsAndCoreAreDrawnOnTheScreen) {
   game_.Set(turtle, "speed", 0);
   game_.Set(turtle, "mode", 3);
   game_.Set(turtle, "moveSpeed", 0);
+  game_.SetGlobal("global_blend_mode", 0);
   game_.Run(1);
   const int32_t x = int32_t(game_.Real(turtle, "x") + 0.5), y = int32_t(game_.Real(turtle, "y") + 0.5);
   auto rgb = [](uint32_t p) { return p >> 8; };
-  EXPECT_EQ(rgb(game_.Pixel(x + 32, y + 32)), 0x808080u);    // an outer cell, filled
-  EXPECT_EQ(rgb(game_.Pixel(x + 128, y + 128)), 0xFF0000u);  // the core, in the enemy colour (BGR)
-  EXPECT_NE(rgb(game_.Pixel(x + 80, y + 80)), 0x808080u);    // inside an inner cell: only its outline
+  // The game's colours are blue-green-red.
+  auto screen = [](double colour) {
+    const uint32_t c = uint32_t(colour);
+    return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+  };
+  const uint32_t wall = screen(game_.GlobalReal("wallColor")), enemy = screen(game_.GlobalReal("enemyColor"));
+  EXPECT_EQ(rgb(game_.Pixel(x + 32, y + 32)), wall);     // an outer cell, filled
+  EXPECT_EQ(rgb(game_.Pixel(x + 128, y + 128)), enemy);  // the core, in the enemy colour
+  EXPECT_NE(rgb(game_.Pixel(x + 80, y + 80)), wall);     // inside an inner cell: only its outline
   ExpectNoErrors();
 }
 

@@ -60,13 +60,16 @@ TEST_F(PaintPath, PointsArePaintedLastFirstFromWithinTheDistance) {
   EXPECT_EQ(game_.Real(path, "active", 2), 0);
   EXPECT_EQ(game_.Real(path, "active", 0), 0);
   BodyAt(1100, 650);
-  // Half a second to the fireworks, a tenth more to the end.
-  game_.Run(59);
+  // Half a second to the fireworks, a tenth more to the end: the path's alarms count the frames of
+  // the level, which plays at 60 a second, and the second one, set as the first rings, counts its
+  // first frame in the same pass.
+  game_.Run(29);
   EXPECT_EQ(game_.Count("obj_fireworks"), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_fireworks"), 36);
+  game_.Run(4);
   EXPECT_EQ(game_.Count("obj_paintpath"), 1);
-  game_.Run(12);
+  game_.Run(1);
   EXPECT_EQ(game_.Count("obj_paintpath"), 0);
   for (int32_t f = 0; f < 200 && game_.GlobalText("gameState") != "complete"; ++f) game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");

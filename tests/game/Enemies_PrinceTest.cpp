@@ -96,7 +96,7 @@ TEST_F(Prince, ThePlacementOfAFixedRunIsKeptBitForBit) {
     record();
   }
   std::printf("placement digest %016" PRIx64 "\n", digest.Value());
-  EXPECT_EQ(digest.Value(), 0xdb628bf80084774aULL);
+  EXPECT_EQ(digest.Value(), 0x9b531a2df522d0c9ULL);
   ExpectNoErrors();
 }
 
@@ -216,20 +216,21 @@ TEST_F(Prince, PawnAnchorsTurnWithThePrince) {
   ExpectNoErrors();
 }
 
-// While its pawns are unpainted the prince fires three slow bullets at counter 20, 40, ... 220 and
-// starts its 541-step cycle again.
+// While its pawns are unpainted the prince fires three slow bullets every 20 steps of its two-second
+// firing window and starts its cycle again past four and a half seconds; it steps once a frame, so
+// in a level at 60 frames a second at counter 20, 40, ... 100, in a cycle of 271 steps.
 TEST_F(Prince, VolleysFireInTheWindowOfEachCycle) {
   CInstance* prince = PrinceLevel();
   ASSERT_NE(prince, nullptr);
   std::vector<double> fired;
   double last = game_.Real(prince, "counter");
   int32_t restarts = 0;
-  for (int32_t f = 0; f < 1100; ++f) {
+  for (int32_t f = 0; f < 550; ++f) {
     const int32_t before = Bullets(kPlainBullet, 0.4);
     game_.Run(1);
     const double counter = game_.Real(prince, "counter");
     if (counter < last) {
-      EXPECT_EQ(last, 540);  // 541 is reset within its step
+      EXPECT_EQ(last, 270);  // 271 is reset within its step
       ++restarts;
     }
     last = counter;
@@ -240,13 +241,14 @@ TEST_F(Prince, VolleysFireInTheWindowOfEachCycle) {
     }
   }
   EXPECT_EQ(restarts, 2);
-  EXPECT_EQ(fired, (std::vector<double>{20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220}));
+  EXPECT_EQ(fired, (std::vector<double>{20, 40, 60, 80, 100}));
   ExpectNoErrors();
 }
 
 // Painted pawns wake the prince: a ring of ten, a spin-down of 277 steps that leaves it turning a
 // hundredth a step; a touch of the second body then kills it, sending three babies out from 100
-// pixels around it and leaving the placeholder for three seconds; the level is complete.
+// pixels around it and leaving the placeholder for three seconds (180 frames of the level's 60 a
+// second); the level is complete.
 TEST_F(Prince, PaintedPawnsWakeThePrinceAndTheSecondBodyKillsIt) {
   CInstance* prince = PrinceLevel();
   ASSERT_NE(prince, nullptr);
@@ -294,7 +296,7 @@ TEST_F(Prince, PaintedPawnsWakeThePrinceAndTheSecondBodyKillsIt) {
   }
   EXPECT_EQ(game_.Count("obj_pawn_up") + game_.Count("obj_pawn_down"), 0) << "pawns end with their prince";
   for (f = 0; f < 400 && game_.Count("obj_triangle_spin") > 0; ++f) game_.Run(1);
-  EXPECT_EQ(f, 360);
+  EXPECT_EQ(f, 180);
   EXPECT_EQ(game_.GlobalReal("totalEnemies"), total);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
   ExpectNoErrors();

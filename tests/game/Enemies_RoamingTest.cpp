@@ -177,8 +177,9 @@ TEST_F(RoamingEnemy, OrbsHurtTheFirstBodyAndFadeOutWhenTheLevelIsComplete) {
 // ---- Straight shooter ----
 
 // It stands through its 100-step spawn, starts charging at once with the body within 500 pixels,
-// shows the cue on the 108th step of the charge and fires one seeking bullet on the 121st; the second
-// body destroys it, and the level, its wall painted, completes.
+// shows the cue 0.9 seconds into the charge and fires one seeking bullet just past a second: it steps
+// once a frame, so in a level at 60 frames a second on the 54th and the 61st frame. The second body
+// destroys it, and the level, its wall painted, completes.
 TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
   game_.Call("random_set_seed", {1});
   CInstance* layer =
@@ -196,16 +197,16 @@ TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
   }
   ASSERT_EQ(game_.Real(shooter, "mode"), 1);
   const int32_t cues = game_.Count("obj_wall_growfade");
-  game_.Run(107);
+  game_.Run(53);
   EXPECT_EQ(game_.Count("obj_wall_growfade"), cues);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_wall_growfade"), cues + 1);
-  game_.Run(12);
+  game_.Run(6);
   EXPECT_EQ(game_.Count("obj_projectileSeeking"), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_projectileSeeking"), 1);
   EXPECT_EQ(game_.Real(shooter, "mode"), 0);
-  EXPECT_NEAR(game_.Real(shooter, "grow"), 121 * 0.4 + 0.4 - 1, 1.5);
+  EXPECT_NEAR(game_.Real(shooter, "grow"), 61 * 0.4 + 0.4 - 1, 1.5);
 
   for (CInstance* bullet : game_.Instances("obj_projectileSeeking")) Command_InstanceDestroy(bullet);
   PaintAt({{176, 176}});
@@ -261,17 +262,18 @@ TEST_F(RoamingEnemy, TheStraightShooterKillsTheFirstBodyAndWithoutOneKeepsItsHea
 
 // ---- Triangle goon ----
 
-// The goon roams for four seconds, then with the body within 400 pixels sheds its sides one by one
-// (the radius shrinking with them) to a triangle, charges, and grows its 24 sides back before it
-// roams again; its body path always holds the reference point, the vertices and the closing point.
+// The goon roams for 120 steps (two seconds at the level's 60 frames a second, where it takes its
+// times from the room speed: four at 120), then with the body within 400 pixels sheds its sides one
+// by one (the radius shrinking with them) to a triangle, charges, and grows its 24 sides back before
+// it roams again; its body path always holds the reference point, the vertices and the closing point.
 TEST_F(RoamingEnemy, TheGoonCollapsesToATriangleChargesAndGrowsBack) {
   game_.Call("random_set_seed", {1});
   PlayLevel(Layout().Body(1000, 360).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 700, 360, kGoon));
   CInstance* goon = game_.First("obj_triangle_goon_multi");
   ASSERT_NE(goon, nullptr);
   EXPECT_EQ(game_.Object("obj_triangle_goon_multi"), 241);
-  EXPECT_EQ(game_.Real(goon, "mode_1_count_end"), 480);
-  EXPECT_EQ(game_.Real(goon, "count_end_min"), 8);
+  EXPECT_EQ(game_.Real(goon, "mode_1_count_end"), 120);
+  EXPECT_EQ(game_.Real(goon, "count_end_min"), 2);
   CInstance* body = game_.First("obj_player");
   auto keepBodyNear = [&] {
     game_.Set(body, "x", game_.Real(goon, "x") + 250);
@@ -285,7 +287,7 @@ TEST_F(RoamingEnemy, TheGoonCollapsesToATriangleChargesAndGrowsBack) {
     EXPECT_EQ(game_.Real(goon, "sides"), 24);
   }
   ASSERT_EQ(game_.Real(goon, "mode"), 1);
-  EXPECT_GE(steps, 480);
+  EXPECT_GE(steps, 120);
   double lastSides = 24;
   for (; game_.Real(goon, "mode") == 1 && steps < 1000; ++steps) {
     keepBodyNear();

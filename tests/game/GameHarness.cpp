@@ -150,12 +150,8 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "PlacedTurtle",
       "PathLine",
       // enemies
-      "BigTurtle",
       "BurstEnemy",
-      "PaintPath",
-      "Prince",
       "Rails",
-      "RoamingEnemy",
       // turrets, turtles and snakes
       "SpinEmitters",
       "TrackerTurret",
