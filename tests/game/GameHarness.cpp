@@ -166,10 +166,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Rails",
       "RoamingEnemy",
       // turrets, turtles and snakes
-      "SpinEmitters",
-      "TrackerTurret",
-      "TurretFamilies",
-      "Turrets",
       "TurtleEnemy",
       "Snakes",
       // front end
