@@ -89,24 +89,26 @@ TEST_F(Turrets, TheAimedTurretArmsForABodyCloserThan400Pixels) {
   ExpectNoErrors();
 }
 
-// Armed, it warns 336 steps later and fires 432 steps later: one trail bullet, a pitch of 2 + the
+// Armed, it warns 2.8 seconds later and fires 3.6 seconds later: one trail bullet, a pitch of 2 + the
 // distance from its disc's edge / 1000, the charge disc back to empty; a body still in range arms it
-// again in the frame of the shot.
+// again in the frame of the shot. Its alarms count the room's speed, 60 steps a second in play (168
+// and 216 steps), and the turret takes one step a frame, so its disc grows 0.13 a frame.
 TEST_F(Turrets, TheAimedTurretWarnsAndFiresATrailBulletPitchedByDistance) {
   CInstance* turret = TurretLevel(kAimedTurret, "obj_aim_multi", 200, 600);
   ASSERT_NE(turret, nullptr);
+  ASSERT_EQ(game_.Real(turret, "room_speed"), 60);
   const double edge = kTurretX + 32;  // the right edge of the turret's 64-pixel disc
   HoldBody(edge + 300, kTurretY, 1);
   ASSERT_EQ(game_.Real(turret, "charging"), 1);
-  EXPECT_EQ(game_.Real(turret, "reloadTime"), 432);
-  EXPECT_EQ(game_.Real(turret, "warningTime"), 336);
-  HoldBody(edge + 300, kTurretY, 335);
+  EXPECT_EQ(game_.Real(turret, "reloadTime"), 216);
+  EXPECT_EQ(game_.Real(turret, "warningTime"), 168);
+  HoldBody(edge + 300, kTurretY, 167);
   EXPECT_EQ(game_.Real(turret, "warning"), 0);
   HoldBody(edge + 300, kTurretY, 1);
   EXPECT_EQ(game_.Real(turret, "warning"), 1);
-  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13 * 337, 1e-6);  // from the step that armed it
+  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13 * 169, 1e-6);  // from the step that armed it
   const int32_t before = LiveBullets();
-  HoldBody(edge + 300, kTurretY, 96);
+  HoldBody(edge + 300, kTurretY, 48);
   EXPECT_EQ(LiveBullets(), before + 1);
   EXPECT_EQ(game_.Real(turret, "warning"), 0);
   EXPECT_NEAR(game_.Real(turret, "sound_pitch"), 2.3, 0.0015);  // within a pixel of the bounding box
@@ -123,7 +125,7 @@ TEST_F(Turrets, AShotDueDuringAPauseFiresAfterIt) {
   ASSERT_NE(turret, nullptr);
   HoldBody(kTurretX + 200, kTurretY, 1);
   ASSERT_EQ(game_.Real(turret, "charging"), 1);
-  HoldBody(kTurretX + 200, kTurretY, 420);
+  HoldBody(kTurretX + 200, kTurretY, 204);  // the shot falls due 216 steps after arming, in the pause
   game_.SetGlobal("gameState", "pause");
   const int32_t before = LiveBullets();
   HoldBody(kTurretX + 200, kTurretY, 60);
@@ -148,13 +150,16 @@ TEST_F(Turrets, TheAimOrbWithoutABodyWaits) {
   ExpectNoErrors();
 }
 
-// The aim orb fires a bouncing orb of speed 6 at its target 432 steps after it armed.
+// The aim orb fires a bouncing orb of speed 6 at its target 3.6 seconds (216 steps at the room's 60)
+// after it armed.
 TEST_F(Turrets, TheAimOrbFiresAnOrbAtItsTarget) {
   CInstance* orb = TurretLevel(kAimOrb, "obj_aimOrb", 200, 600);
   ASSERT_NE(orb, nullptr);
   HoldBody(kTurretX, kTurretY + 300, 1);
   ASSERT_EQ(game_.Real(orb, "charging"), 1);
-  HoldBody(kTurretX, kTurretY + 300, 432);
+  HoldBody(kTurretX, kTurretY + 300, 215);
+  EXPECT_EQ(game_.Count("obj_orb_projectile"), 0);
+  HoldBody(kTurretX, kTurretY + 300, 1);
   ASSERT_EQ(game_.Count("obj_orb_projectile"), 1);
   CInstance* shot = game_.First("obj_orb_projectile");
   EXPECT_NEAR(game_.Real(shot, "direction"), 270, 1e-6);
@@ -286,44 +291,56 @@ class SpinEmitters : public Turrets {
   }
 };
 
-// Both spin-burst emitters by the count of their cycle: the opening shot two seconds in; a bullet
-// every third step from count 483 on, 1.5 degrees apart; the turret stops after count 1920, while the
-// endless one goes on and fires at 2640 and again at once at the wrap to 0.
+// Both spin-burst emitters by the count of their cycle. Their Step runs twice a frame at the room's
+// 60 steps a second, while the thresholds are counts of the room's speed: the opening shot two
+// seconds in (its alarm between a frame's two Steps, at count 240); a bullet every third Step from
+// count 243 on, 1.5 degrees apart; the turret stops after count 960, while the endless one goes on
+// and fires at 1320 and again at once at the wrap to 0.
 TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
   const std::vector<CInstance*> emitters = Emitters(112, "obj_spinburst_turret");
   ASSERT_EQ(emitters.size(), 2u);
-  // The emitter's count at every bullet, and the bullets' headings, per emitter.
+  ASSERT_EQ(game_.Real(emitters[0], "room_speed"), 60);
+  constexpr double kWrap = 60 * 22;
+  // The emitter's count at every bullet, and the bullets' headings, per emitter. A frame runs the
+  // Steps that reach its last count and the one before (the wrap's 0 follows kWrap); a bullet came
+  // from the first of them that fires, a burst shot at a multiple of 3.
   std::vector<double> counts[2], dirs[2];
-  auto play = [&](int32_t steps) {
-    for (int32_t step = 0; step < steps; ++step)
+  auto play = [&](int32_t frames) {
+    for (int32_t frame = 0; frame < frames; ++frame) {
+      int32_t fired[2] = {0, 0};
       for (const Spawned& b : Step())
         for (int32_t e = 0; e < 2; ++e)
           if (Near(b, emitters[e]) < 36) {  // from the rim; a shot fired before the pool's step moves in it
             EXPECT_EQ(b.speed, 0.75);
-            counts[e].push_back(game_.Real(emitters[e], "count"));
+            const double last = game_.Real(emitters[e], "count");
+            const double first = last == 0 ? kWrap : last - 1;
+            std::vector<double> firing;
+            for (double n : {first, last})
+              if (std::fmod(n, 3) == 0) firing.push_back(n);
+            counts[e].push_back(size_t(fired[e]) < firing.size() ? firing[size_t(fired[e])] : -1);
+            ++fired[e];
             dirs[e].push_back(b.dir);
           }
+    }
   };
   auto jump = [&](double count) {
     for (CInstance* e : emitters) game_.Set(e, "count", count);
   };
-  play(500);  // to counts 501 and 500
-  jump(1890);
-  play(40);  // counts 1891 to 1930
-  jump(2630);
-  play(15);  // counts 2631 to 2640, then 0 to 4
+  play(250);  // to counts 502 and 500
+  jump(950);
+  play(10);  // counts 951 to 970
+  jump(1310);
+  play(8);  // counts 1311 to 1320, then 0 to 5
   struct Case {
     std::vector<double> counts;
   } expected[2];
   for (Case& e : expected) {
     e.counts.push_back(240);
-    for (double n = 483; n <= 498; n += 3) e.counts.push_back(n);
+    for (double n = 243; n <= 498; n += 3) e.counts.push_back(n);
   }
-  expected[0].counts.push_back(501);  // the turret was placed a step earlier
-  for (double n = 1893; n <= 1920; n += 3) expected[0].counts.push_back(n);
-  for (double n :
-       {1893, 1896, 1899, 1902, 1905, 1908, 1911, 1914, 1917, 1920, 1923, 1926, 1929, 2631, 2634, 2637, 2640, 0, 3})
-    expected[1].counts.push_back(n);
+  expected[0].counts.push_back(501);  // the turret was placed a frame earlier
+  for (double n = 951; n <= 960; n += 3) expected[0].counts.push_back(n);
+  for (double n : {951, 954, 957, 960, 963, 966, 969, 1311, 1314, 1317, 1320, 0, 3}) expected[1].counts.push_back(n);
   for (int32_t e = 0; e < 2; ++e) {
     EXPECT_EQ(counts[e], expected[e].counts) << e;
     for (size_t i = 2; i < 7 && i < dirs[e].size(); ++i)
@@ -342,22 +359,23 @@ TEST_F(SpinEmitters, TheLayerKeepsTheSpinBurstTurretItMade) {
   ExpectNoErrors();
 }
 
-// The spin turret fires its first trail bullet two seconds in and then one every ten steps, 16
-// degrees on, each living as long as the pool's trail bullets do. A shot that falls due in a pause
-// fires on the first step of play after it, and the chain goes on; the endless spin burst's opening
-// shot, due in the same pause, fires then too.
-TEST_F(SpinEmitters, TheSpinTurretFiresEveryTenStepsAndAShotDueInAPauseWaits) {
+// The spin turret fires its first trail bullet two seconds in and then one every twelfth of a second
+// (5 steps at the room's 60), 8 degrees on (1.6 a step), each living as long as the pool's trail
+// bullets do (8 seconds). A shot that falls due in a pause fires on the first step of play after it,
+// and the chain goes on; the endless spin burst's opening shot, due in the same pause, fires then too.
+TEST_F(SpinEmitters, TheSpinTurretFiresEveryTwelfthOfASecondAndAShotDueInAPauseWaits) {
   const std::vector<CInstance*> emitters = Emitters(101, "obj_spin_test");
   ASSERT_EQ(emitters.size(), 2u);
   CInstance* turret = emitters[0];
   CInstance* burst = emitters[1];
+  ASSERT_EQ(game_.Real(turret, "room_speed"), 60);
   EXPECT_EQ(game_.Real(turret, "spin_speed"), 1.6);
   std::vector<int32_t> shotSteps;
   std::vector<Spawned> shots;
   int32_t burstShot = -1;
-  for (int32_t step = 1; step <= 300; ++step) {
-    if (step == 200) game_.SetGlobal("gameState", "pause");  // over the first shots of both
-    if (step == 260) game_.SetGlobal("gameState", "active");
+  for (int32_t step = 1; step <= 180; ++step) {
+    if (step == 100) game_.SetGlobal("gameState", "pause");  // over the first shots of both
+    if (step == 160) game_.SetGlobal("gameState", "active");
     for (const Spawned& b : Step()) {
       if (Near(b, turret) < 36) {
         shotSteps.push_back(step);
@@ -367,14 +385,14 @@ TEST_F(SpinEmitters, TheSpinTurretFiresEveryTenStepsAndAShotDueInAPauseWaits) {
       }
     }
   }
-  const std::vector<int32_t> expected = {260, 270, 280, 290, 300};
+  const std::vector<int32_t> expected = {160, 165, 170, 175, 180};
   EXPECT_EQ(shotSteps, expected);
-  EXPECT_EQ(burstShot, 260);
+  EXPECT_EQ(burstShot, 160);
   for (size_t i = 0; i < shots.size(); ++i) {
     EXPECT_EQ(shots[i].speed, 0.75);
-    EXPECT_EQ(shots[i].life, 960);  // the pool's own life for a trail bullet
+    EXPECT_EQ(shots[i].life, 60 * 8);  // the pool's own life for a trail bullet
     EXPECT_TRUE(shots[i].trail);
-    if (i) EXPECT_NEAR(std::remainder(shots[i].dir - shots[i - 1].dir, 360), 16, 1e-3);
+    if (i) EXPECT_NEAR(std::remainder(shots[i].dir - shots[i - 1].dir, 360), 8, 1e-3);
   }
   ExpectNoErrors();
 }
@@ -399,15 +417,16 @@ class TrackerTurret : public gametest::LevelRoom {
   }
 };
 
-// A body in range: three seconds of warm-up, then the head flies along the barrel dropping a point a
-// step and bursts 600 pixels out into two rings of points.
+// A body in range: three seconds of warm-up (180 steps at the room's 60), then the head flies along
+// the barrel dropping a point a step and bursts 600 pixels out into two rings of points.
 TEST_F(TrackerTurret, WarmsUpFiresAndBurstsIntoRings) {
   CInstance* turret = Turret(kTurretX + 300, kTurretY);
   ASSERT_NE(turret, nullptr);
   game_.Run(1);
   EXPECT_EQ(game_.Text(turret, "state"), "warmup");
-  EXPECT_EQ(game_.Real(turret, "alarm", 0), 360);
-  game_.Run(360);
+  ASSERT_EQ(game_.Real(turret, "room_speed"), 60);
+  EXPECT_EQ(game_.Real(turret, "alarm", 0), 180);
+  game_.Run(180);
   EXPECT_EQ(game_.Text(turret, "state"), "firing");
   int32_t flight = 0;
   while (game_.Text(turret, "state") == "firing" && flight < 100) {
@@ -542,16 +561,17 @@ class TurretFamilies : public SpinEmitters {
 };
 
 // The charge spread and the spread ring arm for a body closer than their range (not at it), charge
-// for their reload time and fire their fan from the barrel's tip: ten accelerating bullets over 90
-// degrees, or six over 60; a shot due while the game is paused fires once play goes on.
+// for their reload time (3.6 and 0.3 seconds, counted in steps of the room's 60) and fire their fan
+// from the barrel's tip: ten accelerating bullets over 90 degrees, or six over 60; a shot due while
+// the game is paused fires once play goes on.
 TEST_F(TurretFamilies, TheChargingTurretsArmByRangeAndFireTheirFans) {
   struct Case {
     double code;
     const char* object;
     double range, reload, bullets, first, spacing, speed;
   } cases[] = {
-      {104, "obj_charge_spread", 400, 432, 10, 45, 9, 0.1},
-      {105, "obj_spread_ring", 200, 36, 6, 30, 10, 0.5},
+      {104, "obj_charge_spread", 400, 216, 10, 45, 9, 0.1},
+      {105, "obj_spread_ring", 200, 18, 6, 30, 10, 0.5},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.object);
@@ -579,9 +599,10 @@ TEST_F(TurretFamilies, TheChargingTurretsArmByRangeAndFireTheirFans) {
   ExpectNoErrors();
 }
 
-// The full-circle burst comes 408 steps after its charge started: fifty bullets of speed 0.3 and a
-// life of 1800 steps, 7.2 degrees apart, each from the far side of the body; one due during a pause
-// bursts after it, and the charge disc starts again from nothing rather than growing on.
+// The full-circle burst comes 3.4 seconds (204 steps of the room's 60) after its charge started:
+// fifty bullets of speed 0.3 and a life of 15 seconds (900 steps), 7.2 degrees apart, each from the
+// far side of the body; one due during a pause bursts after it, and the charge disc starts again
+// from nothing rather than growing on.
 TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
   const std::vector<CInstance*> t = Level(200, 600, {{106, kTurretX, kTurretY, "obj_fullcircle_multi"}});
   ASSERT_EQ(t.size(), 1u);
@@ -589,14 +610,14 @@ TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
   EXPECT_EQ(game_.Real(t[0], "charging"), 0);
   Hold(kTurretX + 399.9, kTurretY, 1);
   ASSERT_EQ(game_.Real(t[0], "charging"), 1);
-  EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 407).empty());
+  EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 203).empty());
   const std::vector<Spawned> burst = Hold(kTurretX + 300, kTurretY, 1);
   ASSERT_EQ(burst.size(), 50u);
   for (size_t i = 0; i < burst.size(); ++i) {
     const double a = 7.2 * double(i);
     EXPECT_NEAR(std::remainder(burst[i].dir - a, 360), 0, 1e-6) << i;
     EXPECT_EQ(burst[i].speed, 0.3);
-    EXPECT_EQ(burst[i].life, 1800);
+    EXPECT_EQ(burst[i].life, 900);
     // started 32 pixels behind its heading, then moved once along it
     const double back = std::hypot(burst[i].x - kTurretX, burst[i].y - kTurretY);
     EXPECT_NEAR(back, 32, 1.5) << i;
@@ -607,7 +628,7 @@ TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
   }
   EXPECT_EQ(game_.Count("obj_screenShake"), 1);
   // The next charge, its burst due in a pause.
-  Hold(kTurretX + 300, kTurretY, 400);
+  Hold(kTurretX + 300, kTurretY, 200);
   game_.SetGlobal("gameState", "pause");
   EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 30).empty());
   game_.SetGlobal("gameState", "active");
@@ -616,10 +637,11 @@ TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
   ExpectNoErrors();
 }
 
-// The volley turrets by their own clocks: the four-way cross at 216 steps and the diagonal one 216
-// later; the even shot's sweep from 420 steps, a bullet every ten steps 6 degrees apart crossing the
-// body with the fifth; the three-second spread's ten bullets at once at 420, 9 degrees apart from 45
-// left of the barrel. Once the level is complete they fade out.
+// The volley turrets by their own clocks, in seconds of the room's 60 steps: the four-way cross at
+// 1.8 seconds and the diagonal one 1.8 later (its turn runs twice a frame); the even shot's sweep from
+// 3.5 seconds, a bullet every tenth of its Steps, which run twice a frame (every 5 frames), 6 degrees
+// apart crossing the body with the fifth; the three-second spread's ten bullets at once at 3.5
+// seconds, 9 degrees apart from 45 left of the barrel. Once the level is complete they fade out.
 TEST_F(TurretFamilies, TheVolleyTurretsFireOnTheirClocksAndFadeWithTheLevel) {
   const double bodyX = 640, bodyY = 660;
   const std::vector<CInstance*> t = Level(bodyX, bodyY,
@@ -629,7 +651,7 @@ TEST_F(TurretFamilies, TheVolleyTurretsFireOnTheirClocksAndFadeWithTheLevel) {
   ASSERT_EQ(t.size(), 3u);
   std::vector<Spawned> by[3];
   std::vector<int32_t> at[3];
-  for (int32_t step = 0; step < 540; ++step) {
+  for (int32_t step = 0; step < 270; ++step) {
     for (const Spawned& b : Hold(bodyX, bodyY, 1))
       for (int32_t e = 0; e < 3; ++e)
         if (Near(b, t[e]) < 36) {
@@ -640,14 +662,14 @@ TEST_F(TurretFamilies, TheVolleyTurretsFireOnTheirClocksAndFadeWithTheLevel) {
   ASSERT_EQ(by[0].size(), 8u);
   EXPECT_EQ(Headings(std::vector<Spawned>(by[0].begin(), by[0].begin() + 4)), (std::vector<double>{0, 90, 180, 270}));
   EXPECT_EQ(Headings(std::vector<Spawned>(by[0].begin() + 4, by[0].end())), (std::vector<double>{45, 135, 225, 315}));
-  EXPECT_EQ(at[0][4] - at[0][0], 216);
+  EXPECT_EQ(at[0][4] - at[0][0], 108);
   ASSERT_GE(by[1].size(), 10u);
   ASSERT_LE(by[1].size(), 11u);
   const double aim = std::atan2(-(bodyY - 200), bodyX - 320) * 180 / M_PI;
   EXPECT_NEAR(std::remainder(by[1][4].dir - aim, 360), 0, 1e-3);
   for (size_t i = 1; i < by[1].size(); ++i) {
     EXPECT_NEAR(std::abs(std::remainder(by[1][i].dir - by[1][i - 1].dir, 360)), 6, 1e-6) << i;
-    EXPECT_EQ(at[1][i] - at[1][i - 1], 10);
+    EXPECT_EQ(at[1][i] - at[1][i - 1], 5);
   }
   ASSERT_EQ(by[2].size(), 10u);
   for (size_t i = 0; i < 10; ++i) {

@@ -153,10 +153,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "BurstEnemy",
       "Rails",
       // turrets, turtles and snakes
-      "SpinEmitters",
-      "TrackerTurret",
-      "TurretFamilies",
-      "Turrets",
       "TurtleEnemy",
       "Snakes",
       // front end
