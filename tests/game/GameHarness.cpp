@@ -172,14 +172,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Turrets",
       "TurtleEnemy",
       "Snakes",
-      // front end
-      "FrontEnd",
-      "TitleAndCredits",
-      "TitleRoom",
-      "PressAScreen",
-      "DeathScreen",
-      "OptionsScreen",
-      "NewGameMenuScreen",
       // menus
       "NewGameMenu",
       "PauseMenu",
