@@ -21,7 +21,7 @@ using gametest::Input;
 
 constexpr int32_t kEnter = 13, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int32_t kFace1 = 32769, kFace2 = 32770, kPadUp = 32781, kPadDown = 32782, kPadRight = 32784;
-constexpr int32_t kSpeed = 120;  // the title room's own speed: the tests play without the global controller
+constexpr int32_t kSpeed = 60;  // the room speed the global controller sets; the title takes one step a frame
 
 using gametest::Stick;
 Input Key(int32_t key) { return gametest::KeysHeld({key}); }
@@ -43,12 +43,8 @@ class TitleRoom : public ::testing::Test {
   }
   void TearDown() override { ExpectNoErrors(); }
 
-  // The title room afresh, with the language holder the game's start would have made.
-  void StartTitle() {
-    game_.RemoveFrontEnd();  // whatever controllers earlier tests made: the room runs at its own speed
-    ASSERT_TRUE(game_.Start("room_title"));
-    game_.Call("instance_create", {0, 0, double(game_.Object("obj_languages"))});
-  }
+  // The title room afresh, the game's controllers and language holder living on from its start.
+  void StartTitle() { ASSERT_TRUE(game_.Start("room_title")); }
 
   // One frame with the input, then the input released; `rest` frames more let the repeat counters
   // pass their thresholds.
@@ -245,7 +241,11 @@ TEST_F(TitleRoom, EachOptionChangesItsGlobalByItsDiscipline) {
   EXPECT_EQ(game_.Real(options_, "resolution_changed"), 1);
 }
 
-TEST_F(TitleRoom, AHeldStickChangesASingleStepItemOnceAndARepeatingItemEveryTwentyOneSteps) {
+// The repeat interval is a sixth of the room speed, taken when the screen takes the globals again
+// (forty steps after it is made, in the global controller's 60): a repeating item changes on the
+// first step after it, every eleventh step.
+TEST_F(TitleRoom, AHeldStickChangesASingleStepItemOnceAndARepeatingItemEverySixthOfASecond) {
+  constexpr int32_t kRepeat = kSpeed / 6 + 1;
   game_.SetGlobal("difficulty", 1);
   game_.SetGlobal("music_volume", 0);
   OpenOptions(7);
@@ -257,11 +257,11 @@ TEST_F(TitleRoom, AHeldStickChangesASingleStepItemOnceAndARepeatingItemEveryTwen
   ASSERT_EQ(Item(), "music");
   game_.Run(1, Stick(0.9f, 0));
   EXPECT_NEAR(game_.GlobalReal("music_volume"), 0.05, 1e-9);
-  game_.Run(20, Stick(0.9f, 0));
+  game_.Run(kRepeat - 1, Stick(0.9f, 0));
   EXPECT_NEAR(game_.GlobalReal("music_volume"), 0.05, 1e-9);
   game_.Run(1, Stick(0.9f, 0));
   EXPECT_NEAR(game_.GlobalReal("music_volume"), 0.10, 1e-9);
-  game_.Run(21 * 30, Stick(0.9f, 0));
+  game_.Run(kRepeat * 30, Stick(0.9f, 0));
   EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
 }
 
@@ -281,8 +281,9 @@ TEST_F(TitleRoom, ALanguageChangeRefreshesTheTexts) {
   EXPECT_NE(russian, "New Game");
   Press(Key(kLeft));
   EXPECT_EQ(game_.GlobalText("language"), "russian");
-  game_.SetGlobal("language", "english");
-  game_.RemoveFrontEnd();
+  // Back to English as a player goes back, the texts with it.
+  Press(Key(kRight));
+  EXPECT_EQ(game_.Text(texts, "title_text_0"), "New Game");
 }
 
 // The screens the title room draws stand inside its view: the options rows go down to 460 pixels
@@ -407,8 +408,10 @@ TEST_F(TitleRoom, LeavingTheOptionsSavesAndAppliesAWindowChange) {
   game_.Call("window_set_fullscreen", {0});
   game_.Call("surface_resize", {surface, 1280, 720});
   game_.Call("display_set_gui_size", {1280, 720});
-  game_.RemoveFrontEnd();
   std::remove(path.c_str());  // a later start of the game would load the window size from it
+  // The program closed and started again, on the save the harness writes for a start without one:
+  // the globals the options changed are the save's again.
+  ASSERT_TRUE(game_.Boot());
 }
 
 }  // namespace
@@ -471,7 +474,7 @@ TEST_F(TitleRoom, HiddenCodeOpensTheSecretChapter) {
     if (!k.accepted) continue;
     EXPECT_EQ(game_.Real(title, "controls"), 0);
     const int32_t left = int32_t(game_.Real(title, "alarm", 5));
-    EXPECT_EQ(left, 600 - 2) << "five seconds after the last digit";
+    EXPECT_EQ(left, 5 * kSpeed - 2) << "five seconds after the last digit";
     game_.Run(left - 1);
     EXPECT_EQ(game_.Room(), 1);
     game_.Run(1);

@@ -155,14 +155,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // turrets, turtles and snakes
       "TurtleEnemy",
       "Snakes",
-      // front end
-      "FrontEnd",
-      "TitleAndCredits",
-      "TitleRoom",
-      "PressAScreen",
-      "DeathScreen",
-      "OptionsScreen",
-      "NewGameMenuScreen",
       // menus
       "NewGameMenu",
       "PauseMenu",

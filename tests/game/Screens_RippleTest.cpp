@@ -14,14 +14,9 @@ using gametest::Pad;
 constexpr int32_t kGpFace1 = 32769, kGpFace3 = 32771;
 constexpr int32_t kRow = 32000;
 
-class DeathScreen : public gametest::MenuRoom {
- protected:
-  void SetUp() override {
-    MenuRoom::SetUp();
-    MakeLanguages();
-  }
-};
-using PressAScreen = DeathScreen;
+using DeathScreen = gametest::MenuRoom;
+using PressAScreen = gametest::MenuRoom;
+constexpr int32_t kSpeed = 60;  // the room speed the global controller sets
 
 TEST_F(DeathScreen, FadesInAtTheViewCentreWithItsRippleAndSoundSequence) {
   CInstance* died = Make("obj_youDied", 5, 5);
@@ -57,10 +52,12 @@ TEST_F(DeathScreen, ThePictureStandsByTheMiddleOfTheWindow) {
     game_.SetGlobal("room_type", 0);  // added to the black room
     CInstance* died = Make("obj_youDied");
     game_.Run(100);
+    // The pixels the picture lights: those not of the background the palette gives (the corner's).
+    const uint32_t background = game_.Pixel(0, 0) & 0xFFFFFF00u;
     int32_t left = -1, right = -1, top = -1, bottom = -1;
     for (int32_t y = 0; y < gametest::GameHarness::kScreenHeight; y += 2)
       for (int32_t x = 0; x < gametest::GameHarness::kScreenWidth; x += 2)
-        if ((game_.Pixel(x, y) & 0xFFFFFF00u) != 0) {
+        if ((game_.Pixel(x, y) & 0xFFFFFF00u) != background) {
           if (left < 0 || x < left) left = x;
           right = std::max(right, x);
           if (top < 0) top = y;
@@ -112,7 +109,9 @@ TEST_F(PressAScreen, GraphicModeRipplesAndEasesTheWavesTowardItsGoals) {
   EXPECT_EQ(game_.Real(pressA, "text_active"), 0);
   EXPECT_EQ(game_.Real(pressA, "aud"), 0);
   EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 0);
-  EXPECT_EQ(game_.Real(pressA, "alarm", 1), 168);
+  // The prompt's alarm: 1.4 seconds of the room the level controller makes the screen in.
+  constexpr int32_t kPrompt = kSpeed * 14 / 10;
+  EXPECT_EQ(game_.Real(pressA, "alarm", 1), kPrompt);
   CInstance* con = game_.Find(game_.Real(pressA, "con"));
   ASSERT_NE(con, nullptr);
   const double amount = game_.Real(con, "var_wave_amount"), speed = game_.Real(con, "var_wave_speed");
@@ -132,7 +131,7 @@ TEST_F(PressAScreen, GraphicModeRipplesAndEasesTheWavesTowardItsGoals) {
   EXPECT_NEAR(game_.Real(con, "var_wave_speed"), speed + (speedGoal - speed) * 0.025, 1e-9);
   // The result fades in from the start, the prompt from alarm 1 on.
   EXPECT_NEAR(game_.Real(pressA, "congrats_alpha"), -0.245, 1e-9);
-  game_.Run(166);
+  game_.Run(kPrompt - 2);
   EXPECT_EQ(game_.Real(pressA, "continue_alpha"), -0.25);
   game_.Run(1);
   EXPECT_NEAR(game_.Real(pressA, "continue_alpha"), -0.24, 1e-9);

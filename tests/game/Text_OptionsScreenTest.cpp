@@ -32,7 +32,6 @@ class OptionsScreen : public gametest::MenuRoom {
  protected:
   void SetUp() override {
     MenuRoom::SetUp();
-    MakeLanguages();
     languages_ = game_.First("obj_languages");
     // Labels and flag texts of clearly different widths.
     for (int32_t k = 0; k <= 15; ++k)
@@ -55,7 +54,11 @@ class OptionsScreen : public gametest::MenuRoom {
     game_.Set(menu_, "deadzone_left_current", 0.3);
     game_.Set(menu_, "deadzone_right_current", 1);
   }
-  void TearDown() override { ExpectNoErrors(); }
+  void TearDown() override {
+    ExpectNoErrors();
+    // The language holder lives on: its texts are the language's again.
+    game_.RunScript(code::pvl_Script_language_refresh, languages_);
+  }
 
   // One frame drawn with the cursor on the entry of that index; the screen read back.
   void Frame(int32_t cursor) {
@@ -63,6 +66,7 @@ class OptionsScreen : public gametest::MenuRoom {
     game_.Run(1);
     const int32_t h = gametest::GameHarness::kScreenHeight;
     pixels_ = gltest::ReadPixels(0, 0, gametest::GameHarness::kScreenWidth, h);
+    background_ = At(0, 0) & 0xFFFFFF00u;  // the palette's background, in the corner no row reaches
   }
   uint32_t At(int32_t x, int32_t y) const {
     const size_t i =
@@ -78,7 +82,7 @@ class OptionsScreen : public gametest::MenuRoom {
         const uint32_t p = At(x, y);
         if (p == kWall) ++ink.wall;
         if (p == kPainted) ++ink.painted;
-        if ((p & 0xFFFFFF00u) == 0) continue;
+        if ((p & 0xFFFFFF00u) == background_) continue;
         if (ink.top < 0) ink.top = y;
         if (ink.left < 0 || x < ink.left) ink.left = x;
         if (x > ink.right) ink.right = x;
@@ -93,6 +97,7 @@ class OptionsScreen : public gametest::MenuRoom {
   CInstance* languages_ = nullptr;
   CInstance* menu_ = nullptr;
   std::vector<uint8_t> pixels_;
+  uint32_t background_ = 0;
 };
 
 // A row of the screen: its key's index in the menu's list, its offset below the menu, its label and
