@@ -19,8 +19,9 @@ TEST_F(Particles, WallParticlesAndShakesEndByThemselves) {
   RunScript(code::pvl_Script_particle_burst, caller, {100, 200, 10, 6, kOrange});
   CInstance* shake = Make("obj_screenShake");
   game_.Set(shake, "alarm", 20, 0);                 // as a death sets it
-  CInstance* shortShake = Make("obj_screenShake");  // its own duration, a twelfth of a second
-  EXPECT_EQ(game_.Real(shortShake, "alarm", 0), 10);
+  // Its own duration is a twelfth of a second: 5 frames in a room the global controller runs at 60.
+  CInstance* shortShake = Make("obj_screenShake");
+  EXPECT_EQ(game_.Real(shortShake, "alarm", 0), 5);
   EXPECT_EQ(game_.Count("obj_wallParticles"), 6);
   game_.Run(19);
   EXPECT_EQ(game_.Count("obj_screenShake"), 1);
@@ -110,7 +111,8 @@ TEST_F(Particles, ShotCueGrowsAndFadesOverOneSecond) {
   EXPECT_EQ(game_.Real(cue, "size"), 25);
   EXPECT_EQ(game_.Real(cue, "grow_size"), 1);
   EXPECT_EQ(game_.Real(cue, "speed"), 0);
-  EXPECT_DOUBLE_EQ(game_.Real(cue, "alpha_fade"), 1.0 / 120);
+  // A second's fade: a sixtieth per frame at the room speed of 60 the global controller sets.
+  EXPECT_DOUBLE_EQ(game_.Real(cue, "alpha_fade"), 1.0 / 60);
   EXPECT_EQ(game_.Real(cue, "shape"), 7);
   ExpectNoErrors();
 }

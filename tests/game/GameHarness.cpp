@@ -167,7 +167,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // effects, rooms and levels
       "ArtRoom",
       "EffectObjects",
-      "Particles",
       "Screen",
       "LitRoom",
       "EditorWalls",
