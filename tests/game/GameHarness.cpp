@@ -160,7 +160,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Turtles",
       // enemies
       "BurstEnemy",
-      "Rails",
       // turrets, turtles and snakes
       "SpinEmitters",
       "TrackerTurret",
