@@ -159,7 +159,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "RailWalls",
       "Turtles",
       // enemies
-      "BurstEnemy",
       // turrets, turtles and snakes
       "SpinEmitters",
       "TrackerTurret",
