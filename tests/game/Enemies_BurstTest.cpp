@@ -30,10 +30,7 @@ class BurstEnemy : public LevelRoom {
     game_.SetGlobal("circle_burst_color", 0x5500DE);
     SetLevelFlowGlobals();
   }
-  void TearDown() override {
-    game_.SetBuiltIn("room_speed", 120);
-    game_.RemoveLevelLeftovers();
-  }
+  void TearDown() override { game_.RemoveLevelLeftovers(); }
   CInstance* BurstLevel(const Layout& layout, const char* object) {
     game_.Call("random_set_seed", {1});
     PlayLevel(layout);
@@ -75,7 +72,8 @@ class BurstEnemy : public LevelRoom {
 
 // The burst stands through its 300-step spawn; a body 350 to 500 pixels away then starts a charge at
 // once (its counter starts at two seconds), which fires past a second: five bullets of one of the
-// two patterns, the swell grown by 122 steps of 0.2.
+// two patterns. It steps once a frame and counts its seconds by the room speed, so in a level at 60
+// frames a second the charge fires on its 61st frame, the swell grown by 62 steps of 0.2.
 TEST_F(BurstEnemy, TheBurstStandsThenChargesInTheBandAndFiresFive) {
   CInstance* burst = BurstLevel(Layout().Body(640, 640).Enemy(0, 0, 640, 100, kCircleBurst), "obj_circleBurst_multi");
   ASSERT_NE(burst, nullptr);
@@ -88,13 +86,13 @@ TEST_F(BurstEnemy, TheBurstStandsThenChargesInTheBandAndFiresFive) {
   EXPECT_GE(steps, 280);
   EXPECT_NEAR(game_.Real(burst, "spawnGrow"), 0, 1e-6);
   const int32_t small = SmallBullets(), plain = game_.Count("obj_projectile");
-  game_.Run(120);
+  game_.Run(60);
   EXPECT_EQ(game_.Real(burst, "mode"), 1);
   EXPECT_EQ(SmallBullets() + game_.Count("obj_projectile"), small + plain);
   game_.Run(1);
   EXPECT_EQ(game_.Real(burst, "mode"), 0);
   EXPECT_EQ(SmallBullets() - small + game_.Count("obj_projectile") - plain, 5);
-  EXPECT_NEAR(game_.Real(burst, "grow"), 122 * 0.2, 1e-6);
+  EXPECT_NEAR(game_.Real(burst, "grow"), 62 * 0.2, 1e-6);
   ExpectNoErrors();
 }
 
@@ -104,11 +102,12 @@ TEST_F(BurstEnemy, TheSpeedDoublesBelowOneHundredTwenty) {
     CInstance* burst =
         BurstLevel(Layout().Body(1200, 680).Enemy(0, 0, 640, 360, kCircleBurst), "obj_circleBurst_multi");
     ASSERT_NE(burst, nullptr);
+    const double levelSpeed = game_.Real(burst, "room_speed");
     game_.SetBuiltIn("room_speed", rs);
     game_.Set(burst, "spawnGrow", 0);
     game_.Run(2);
     EXPECT_EQ(game_.Real(burst, "speed"), game_.Real(burst, "moveSpeed") * (rs == 120 ? 1 : 2)) << rs;
-    game_.SetBuiltIn("room_speed", 120);
+    game_.SetBuiltIn("room_speed", levelSpeed);
   }
   ExpectNoErrors();
 }
@@ -126,7 +125,7 @@ TEST_F(BurstEnemy, TheSecondBodyPopsAndTheFirstDiesInTheSquare) {
     const double enemies = game_.Real(level, "enemy_count");
     CInstance* second = SecondBody();
     ASSERT_NE(second, nullptr);
-    Place(second, game_.Real(burst, "x"), game_.Real(burst, "y"));
+    Loose(second, game_.Real(burst, "x"), game_.Real(burst, "y"));
     game_.Run(1);
     EXPECT_EQ(game_.Count("obj_circleBurst_multi"), 0) << spawning;
     EXPECT_EQ(game_.Real(level, "enemy_count"), enemies - 1) << spawning;
@@ -168,7 +167,7 @@ TEST_F(BurstEnemy, TheRingShapesGoWithTheBurst) {
   ASSERT_NE(burst, nullptr);
   std::vector<double> ids = paths(burst);
   for (double id : ids) EXPECT_GT(game_.Call("path_exists", {id}), 0.5);
-  Place(SecondBody(), game_.Real(burst, "x"), game_.Real(burst, "y"));
+  Loose(SecondBody(), game_.Real(burst, "x"), game_.Real(burst, "y"));
   game_.Run(1);
   EXPECT_TRUE(allGone(ids));
 
@@ -203,15 +202,16 @@ TEST_F(BurstEnemy, WithoutABodyTheBurstHoldsItsFire) {
 
 // ---- The stationary burst ----
 
-// Its clock: at 120 steps a second the first timed burst (eight bullets at 3 and six at 0.4) comes
-// three seconds after creation, Alarm 2's eight follow 15 steps later, and the clock restarts a
-// second after the burst.
+// Its clock, counted in its steps, one a frame, against the room speed: the first timed burst (eight
+// bullets at 3 and six at 0.4) comes three seconds after creation, Alarm 2's eight follow 15 steps
+// later, and the clock restarts a second after the burst; in a level at 60 frames a second the burst
+// comes at count 300 and the restart 60 frames after it.
 TEST_F(BurstEnemy, TheStationaryBurstFiresOnItsClock) {
   CInstance* burst =
       BurstLevel(Layout().Body(1200, 680).Wall(0, 0, 400, 300, kStationaryWall), "obj_motionless_circleBurst");
   ASSERT_NE(burst, nullptr);
-  for (int32_t f = 0; f < 400 && game_.Real(burst, "counter") < 599; ++f) game_.Run(1);
-  ASSERT_EQ(game_.Real(burst, "counter"), 599);
+  for (int32_t f = 0; f < 400 && game_.Real(burst, "counter") < 299; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Real(burst, "counter"), 299);
   const int32_t fast = SmallBullets(3), slow = SmallBullets(0.4);
   game_.Run(1);
   EXPECT_EQ(SmallBullets(3), fast + 8);
@@ -220,8 +220,10 @@ TEST_F(BurstEnemy, TheStationaryBurstFiresOnItsClock) {
   EXPECT_EQ(SmallBullets(3), fast + 8);
   game_.Run(1);
   EXPECT_EQ(SmallBullets(3), fast + 16);
-  game_.Run(105);
-  EXPECT_LT(game_.Real(burst, "counter"), 2);
+  game_.Run(44);
+  EXPECT_EQ(game_.Real(burst, "counter"), 359);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(burst, "counter"), 0);
   ExpectNoErrors();
 }
 
@@ -233,17 +235,25 @@ TEST_F(BurstEnemy, TheStationaryBurstsRingOnceAndArePopped) {
                  "obj_motionless_circleBurst");
   ASSERT_NE(burst, nullptr);
   ASSERT_EQ(game_.Count("obj_motionless_circleBurst"), 2);
-  game_.Run(310);
+  // The bursts' timed rings of their first seconds pass the first body by in its corner.
+  CInstance* first = game_.First("obj_player");
+  auto safe = [&](int32_t frames) {
+    for (int32_t f = 0; f < frames; ++f) {
+      game_.Set(first, "invulnerability", 1);
+      game_.Run(1);
+    }
+  };
+  safe(310);
   CInstance* second = SecondBody();
   const int32_t fast = SmallBullets(3);
   Loose(second, game_.Real(burst, "x") + 80, game_.Real(burst, "y"));
-  game_.Run(1);
+  safe(1);
   EXPECT_EQ(SmallBullets(3), fast + 40);
   for (CInstance* each : game_.Instances("obj_motionless_circleBurst")) EXPECT_EQ(game_.Real(each, "player_near"), 1);
-  game_.Run(1);
+  safe(1);
   EXPECT_EQ(SmallBullets(3), fast + 40);
 
-  CInstance* first = game_.First("obj_player");
+  game_.Set(first, "invulnerability", 0);
   const double life = game_.Real(first, "life");
   CInstance* other = game_.Instances("obj_motionless_circleBurst").back();
   Place(first, game_.Real(other, "x") + 20, game_.Real(other, "y"));

@@ -85,13 +85,17 @@ class Rails : public gametest::LevelRoom {
 TEST_F(Rails, ARailGrowsFromTheLevelsPointsAndItsRiderRidesItByKind) {
   struct Case {
     double kind;
-    double alpha, growth;  // growth: steps between two points of the growing rail
+    double alpha, growth;  // growth: frames between two points of the growing rail
     bool holds;            // rides out to the far end and holds there
   };
+  // The growth is a twelfth of a second (a thirty-sixth for kind 7) by the growth alarm, which counts
+  // the level's frames, 60 a second.
+  constexpr double kLevelSpeed = 60;
   const Case cases[] = {
-      {0, 1, 120 * 0.083333, true}, {1, 1, 120 * 0.083333, true},  {2, 1, 120 * 0.083333, true},
-      {3, 1, 120 * 0.083333, true}, {4, 1, 120 * 0.083333, false}, {5, 0, 120 * 0.083333, true},
-      {7, 1, 120 * 0.02777, true},
+      {0, 1, kLevelSpeed * 0.083333, true}, {1, 1, kLevelSpeed * 0.083333, true},
+      {2, 1, kLevelSpeed * 0.083333, true}, {3, 1, kLevelSpeed * 0.083333, true},
+      {4, 1, kLevelSpeed * 0.083333, false}, {5, 0, kLevelSpeed * 0.083333, true},
+      {7, 1, kLevelSpeed * 0.02777, true},
   };
   for (const Case& c : cases) {
     EnterLevel(RailLevel(c.kind));
@@ -118,11 +122,17 @@ TEST_F(Rails, ARailGrowsFromTheLevelsPointsAndItsRiderRidesItByKind) {
       EXPECT_LT(game_.Real(rider, "y"), 100 + 1600 * 0.011) << c.kind;
       EXPECT_EQ(game_.Real(rider, "defeated"), 0) << c.kind;
     } else {
-      // The shooter rides to and fro, and every three seconds fires a ring of six bullets.
+      // The shooter rides to and fro, and fires rings of six bullets (see its volleys below).
       EXPECT_EQ(game_.Real(rider, "attack"), 0) << c.kind;
       EXPECT_EQ(game_.Real(rider, "path_endaction"), 3) << c.kind;
-      for (int32_t i = 0; i < 120 && game_.Count("obj_projectile") == 0; ++i) game_.Run(1);
-      EXPECT_EQ(game_.Count("obj_projectile"), 6) << c.kind;
+      double newest = 0;
+      for (CInstance* bullet : game_.Instances("obj_projectile")) newest = std::max(newest, game_.Real(bullet, "id"));
+      int32_t fresh = 0;
+      for (int32_t i = 0; i < 120 && fresh == 0; ++i) {
+        game_.Run(1);
+        for (CInstance* bullet : game_.Instances("obj_projectile")) fresh += game_.Real(bullet, "id") > newest ? 1 : 0;
+      }
+      EXPECT_EQ(fresh, 6) << c.kind;
     }
     if (c.kind != 5) EXPECT_EQ(game_.Real(rider, "alpha"), c.alpha) << c.kind;
   }
@@ -200,8 +210,9 @@ TEST_F(Rails, APathEnemyHoldsAtItsFarEndIsPushedBackShootingAndDies) {
   const double counted = game_.Real(level, "enemy_count");
   EXPECT_GE(counted, 1);
   SecondBodyIn();
-  // The free ride of its first second only reverses at the ends.
-  game_.Run(60);
+  // The free ride of its first second only reverses at the ends: half-way through it, in a level at
+  // 60 frames a second.
+  game_.Run(30);
   EXPECT_EQ(game_.Real(enemy, "paused"), 1);
   EXPECT_EQ(game_.Real(enemy, "attack"), 0);
   EXPECT_EQ(game_.Real(enemy, "defeated"), 0);
@@ -256,12 +267,13 @@ TEST_F(Rails, PathEnemiesRideByTheRoomSpeedAndCannotDieInTheirFirstSecond) {
     EXPECT_NEAR(perSecond[0] / perSecond[1], kind.perSecondRatio, 1e-6) << kind.object;
     EXPECT_NEAR(perSecond[1], kind.type == 103 ? 1200 : 2400, 1e-3) << kind.object;
 
-    // Pushed at its start from its first frame on: nothing ends it before a second has passed.
+    // Pushed at its start from its first frame on: nothing ends it before a second has passed, 60
+    // frames of the level.
     EnterLevel(PathEnemyLevel(kind.type));
     CInstance* enemy = WaitFor(kind.object);
     ASSERT_NE(enemy, nullptr);
     SecondBodyIn();
-    for (int32_t i = 0; i < 110; ++i) {
+    for (int32_t i = 0; i < 55; ++i) {
       PushAt(300, 500);
       ASSERT_EQ(game_.Real(enemy, "defeated"), 0) << kind.object << " frame " << i;
       ASSERT_EQ(game_.Real(enemy, "attack"), 0) << kind.object << " frame " << i;
@@ -317,13 +329,14 @@ TEST_F(Rails, APathEnemyWithNoBodyToAimAtHoldsItsFire) {
   ExpectNoErrors();
 }
 
-// The back-and-forth shooter fires its rings when its count reaches 3, 6, 9, 12 and 15 seconds; the
-// count then wraps to 4 seconds, so the next ring follows two seconds later, at 6.
+// The back-and-forth shooter fires its rings when its count of steps reaches 3, 6, 9, 12 and 15 times
+// the room speed; the count then wraps to 4 times it, so the next ring follows at 6. It steps twice a
+// frame in a level at 60 frames a second, so its rings come 90 frames apart (60 after the wrap).
 TEST_F(Rails, TheShooterRidersVolleysFollowItsCount) {
   EnterLevel(RailLevel(4));
   CInstance* rider = WaitFor("obj_path_multi");
   ASSERT_NE(rider, nullptr);
-  // The count as the volley's step left it, and the frame of each volley (one step a frame at 120).
+  // The count as the volley's step left it, and the frame of each volley.
   std::vector<double> counts;
   std::vector<int32_t> frames;
   double newest = 0;  // the highest bullet id seen
@@ -345,11 +358,12 @@ TEST_F(Rails, TheShooterRidersVolleysFollowItsCount) {
     frames.push_back(frame);
   }
   ASSERT_EQ(counts.size(), 6u);
-  // 15 seconds wraps to 4 in the step of the volley.
+  // 15 wraps to 4 in the step of the volley.
+  constexpr int32_t kLevelSpeed = 60, kStepsAFrame = 2;
   const double expected[] = {3, 6, 9, 12, 4, 6};
-  for (size_t v = 0; v < counts.size(); ++v) EXPECT_EQ(counts[v], expected[v] * 120) << v;
+  for (size_t v = 0; v < counts.size(); ++v) EXPECT_EQ(counts[v], expected[v] * kLevelSpeed) << v;
   const int32_t gaps[] = {3, 3, 3, 3, 2};
-  for (size_t v = 0; v < 5; ++v) EXPECT_EQ(frames[v + 1] - frames[v], gaps[v] * 120) << v;
+  for (size_t v = 0; v < 5; ++v) EXPECT_EQ(frames[v + 1] - frames[v], gaps[v] * kLevelSpeed / kStepsAFrame) << v;
   ExpectNoErrors();
 }
 

@@ -150,8 +150,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "PlacedTurtle",
       "PathLine",
       // enemies
-      "BurstEnemy",
-      "Rails",
       // turrets, turtles and snakes
       "TurtleEnemy",
       "Snakes",
