@@ -145,11 +145,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "BulletScripts",
       "Bullets",
       // hazards and walls
-      "Hazards",
-      "Lines",
-      "Placed",
-      "PlacedTurtle",
-      "PathLine",
       // enemies
       "BigTurtle",
       "BurstEnemy",
