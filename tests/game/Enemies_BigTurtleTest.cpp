@@ -231,10 +231,12 @@ TEST_F(PlacedTurtle, QuartersArePaintedThenTheShellPanicsAndTheSecondBodyCrushes
     EXPECT_EQ(game_.Real(turtle_, "shellScored", k), 1);
   }
   Hold(1200, 680);
-  EXPECT_EQ(game_.Real(turtle_, "panic"), 0);  // the fourth quarter was painted after the recount
-  game_.Run(1);
+  // At the room's 60 steps per second the first body runs its step twice a frame, the first time in
+  // its Begin Step, before the turtle's step: the turtle counts the fourth quarter and panics in the
+  // frame that painted it.
   EXPECT_EQ(game_.Real(turtle_, "wallsDestroyed"), 4);
   EXPECT_EQ(game_.Real(turtle_, "panic"), 1);
+  game_.Run(1);
   game_.Run(180);
   EXPECT_EQ(game_.Real(turtle_, "mode"), 2);
   CInstance* first = game_.First("obj_player");
@@ -264,8 +266,6 @@ TEST_F(PlacedTurtle, TheRoomEndReleasesTheEmitter) {
 // Unpainted quarters are filled in the wall colour, painted ones outlined; the centre is taken away
 // from what lies below it.
 TEST_F(PlacedTurtle, QuartersAreFilledThenOutlinedAndTheCentreDarkens) {
-  game_.SetBuiltIn("background_colour", 0x303030);
-  game_.SetGlobal("wallColor", 0x808080);
   ShrinkIn();
   game_.Set(turtle_, "shellScored", 1, 0);
   game_.Set(turtle_, "speed", 0);
@@ -273,10 +273,12 @@ TEST_F(PlacedTurtle, QuartersAreFilledThenOutlinedAndTheCentreDarkens) {
   for (CInstance* i : game_.Instances("obj_wallParticles")) Command_InstanceDestroy(i);
   game_.Run(1);
   const int32_t x = int32_t(game_.Real(turtle_, "x") + 0.5), y = int32_t(game_.Real(turtle_, "y") + 0.5);
-  auto rgb = [](uint32_t p) { return p >> 8; };
-  EXPECT_EQ(rgb(game_.Pixel(x + 112, y + 16)), 0x808080u);  // quarter 1, filled
-  EXPECT_EQ(rgb(game_.Pixel(x + 16, y + 16)), 0x303030u);   // quarter 0, painted: its outline only
-  EXPECT_NE(rgb(game_.Pixel(x + 64, y + 64)), 0x808080u);   // the centre, darkened
+  // The room's palette adds the wall colour to its background.
+  ASSERT_EQ(game_.GlobalReal("global_blend_mode"), 1);
+  const uint32_t wall = OnScreenAdded("wallColor");
+  EXPECT_EQ(game_.Pixel(x + 112, y + 16), wall);                // quarter 1, filled
+  EXPECT_EQ(game_.Pixel(x + 16, y + 16), OnScreen("bgColor"));  // quarter 0, painted: its outline only
+  EXPECT_NE(game_.Pixel(x + 64, y + 64), wall);                 // the centre, darkened
   ExpectNoErrors();
 }
 

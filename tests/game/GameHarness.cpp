@@ -144,11 +144,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Pool",
       "BulletScripts",
       // hazards and walls
-      "Hazards",
-      "Lines",
-      "Placed",
-      "PlacedTurtle",
-      "PathLine",
       // enemies
       // turrets, turtles and snakes
       "TurtleEnemy",

@@ -1,5 +1,5 @@
 // The electric fences and the lethal circles played in their levels: a touched fence warms up, fires
-// for fourteen steps and catches the bodies in its lethal area, by its shape; the fence level's
+// for an eighth of a second and catches the bodies in its lethal area, by its shape; the fence level's
 // straight fence takes a life of the first body standing in its band; the new-age circles hunt the
 // body; the lethal circle of the layout rides the first body, holds it inside and pops the hard body.
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ class Hazards : public gametest::LevelRoom {
   }
 };
 
-// What one fence did after a touch: the steps from the touch to its first firing step, the number of
-// firing steps, and the first body's lives lost.
+// What one fence did after a touch: the frames from the touch to its first firing frame, the number
+// of firing frames, and the first body's lives lost.
 struct Cycle {
   int32_t toFiring = -1, firing = 0;
   double livesLost = 0;
@@ -40,17 +40,18 @@ struct FenceCase {
 };
 
 // Each fence of the layout: touched, it warms up (a second for the circle, half a second for the
-// straight fences), fires in fourteen steps and catches the first body only inside its lethal area:
+// straight fences: 60 and 30 frames at the room's 60 steps per second), fires for an eighth of a
+// second (7.5 steps of its alarm: seven frames) and catches the first body only inside its lethal area:
 // the circle's radius (a body between the rim and the reach of 8 pixels only touches), the band of a
 // straight fence wherever along the room the body stands.
-TEST_F(Hazards, ATouchedFenceWarmsUpFiresFourteenStepsAndCatchesInsideItsArea) {
+TEST_F(Hazards, ATouchedFenceWarmsUpFiresAnEighthOfASecondAndCatchesInsideItsArea) {
   const FenceCase cases[] = {
-      {"circle, body at 165: touched, spared", 19, "obj_electricfence_circle", 805, 360, 805, 360, 120, false},
-      {"circle, body at 159: caught", 19, "obj_electricfence_circle", 799, 360, 799, 360, 120, true},
-      {"across, body in the band far along", 17, "obj_electricfence_horiz", 640, 360, 100, 365, 60, true},
-      {"across, body beside the band", 17, "obj_electricfence_horiz", 640, 360, 100, 400, 60, false},
-      {"down, body in the band far along", 18, "obj_electricfence_vert", 640, 360, 630, 80, 60, true},
-      {"down, body beside the band", 18, "obj_electricfence_vert", 640, 360, 680, 80, 60, false},
+      {"circle, body at 165: touched, spared", 19, "obj_electricfence_circle", 805, 360, 805, 360, 60, false},
+      {"circle, body at 159: caught", 19, "obj_electricfence_circle", 799, 360, 799, 360, 60, true},
+      {"across, body in the band far along", 17, "obj_electricfence_horiz", 640, 360, 100, 365, 30, true},
+      {"across, body beside the band", 17, "obj_electricfence_horiz", 640, 360, 100, 400, 30, false},
+      {"down, body in the band far along", 18, "obj_electricfence_vert", 640, 360, 630, 80, 30, true},
+      {"down, body beside the band", 18, "obj_electricfence_vert", 640, 360, 680, 80, 30, false},
   };
   for (const FenceCase& c : cases) {
     Layout layout;
@@ -77,8 +78,8 @@ TEST_F(Hazards, ATouchedFenceWarmsUpFiresFourteenStepsAndCatchesInsideItsArea) {
     }
     cycle.livesLost = lives - game_.Real(body, "life");
     EXPECT_EQ(cycle.toFiring, c.toFiring) << c.name;
-    EXPECT_EQ(cycle.firing, 14) << c.name;
-    // One life, however many firing steps the body stood in: the hit makes it invulnerable.
+    EXPECT_EQ(cycle.firing, 7) << c.name;
+    // One life, however many firing frames the body stood in: the hit makes it invulnerable.
     EXPECT_EQ(cycle.livesLost, c.caught ? 1 : 0) << c.name;
     ExpectNoErrors();
   }
@@ -103,7 +104,7 @@ TEST_F(Hazards, TheFenceLevelsTouchedFenceTakesTheLifeOfTheBodyInItsBand) {
     Place(body, 160, 230);
     game_.Run(1);
   }
-  EXPECT_EQ(steps, 60);
+  EXPECT_EQ(steps, 30);  // the straight fence's half-second warm-up at 60 steps per second
   EXPECT_LT(game_.Real(body, "life"), lives);
   EXPECT_EQ(game_.Real(hard, "death_delay"), 0);
   ExpectNoErrors();
@@ -197,7 +198,7 @@ TEST_F(Hazards, AFollowingCircleHitsUntilTheLevelClearsItAndThenShrinksAway) {
   EXPECT_EQ(game_.Count("obj_destroy_obstacles"), 0);
   int32_t steps = 0;
   for (; steps < 400 && game_.Count("obj_circ_follows_soft") > 0; ++steps) game_.Run(1);
-  EXPECT_NEAR(steps, 360, 2);
+  EXPECT_NEAR(steps, 180, 2);  // three seconds at the room's 60 steps per second
   ExpectNoErrors();
 }
 

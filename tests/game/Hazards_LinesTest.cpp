@@ -48,8 +48,9 @@ TEST_F(Lines, LevelLinesAndCrossesTurnAtTheirRatesAndTouchTheFirstBodyByTheirMas
   const LevelHazardCase cases[] = {
       {"rotating line", 9, "obj_line_enemy_540", 60, -0.5, true},
       {"rot line clockwise", 13, "obj_line_enemy_540_clockwise", 60, 0.5, true},
-      {"cross 540", 14, "obj_obst_cross_540", 7 * 120, 0.3, false},
-      {"cross 540 clockwise", 15, "obj_obst_cross_540_clockwise", 7 * 120, -0.3, false},
+      // Seven seconds at the room's 60 steps per second.
+      {"cross 540", 14, "obj_obst_cross_540", 7 * 60, 0.3, false},
+      {"cross 540 clockwise", 15, "obj_obst_cross_540_clockwise", 7 * 60, -0.3, false},
       {"long line", 16, "obj_line_enemy", 60, 0.3, true},
   };
   for (const LevelHazardCase& c : cases) {

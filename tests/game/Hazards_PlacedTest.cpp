@@ -112,7 +112,10 @@ struct OrbitCase {
 };
 
 // A second after it comes the circle starts to turn about the room centre at its distance: the small
-// one clockwise at 2.7 pixels a step, the large one counter-clockwise at 2.43.
+// one clockwise at 2.7 pixels a step, the large one counter-clockwise at 2.43. Its second is the
+// room's own speed in steps, 120, read at its creation, before the global controller's Room Start
+// sets the room to 60 steps per second: two seconds of play, of which the quarter second before the
+// level is in play (15 steps) has passed when the test looks.
 TEST_F(Placed, TheLethalCirclesRestASecondThenOrbitTheRoomCentre) {
   const OrbitCase cases[] = {
       {"room_small_lethal_circ_test", "obj_small_lethal_circ", 135, 2.7, -1},
@@ -130,7 +133,7 @@ TEST_F(Placed, TheLethalCirclesRestASecondThenOrbitTheRoomCentre) {
       game_.Run(1);
       ++rested;
     }
-    EXPECT_LT(rested, 100) << c.object;
+    EXPECT_NEAR(rested, 120 - 15, 1) << c.object;
     double angle = std::atan2(360 - game_.Real(circle, "y"), game_.Real(circle, "x") - 640);
     for (int32_t i = 0; i < 20; ++i) {
       const double x = game_.Real(circle, "x"), y = game_.Real(circle, "y");
@@ -269,8 +272,9 @@ struct RotaterCase {
   bool rightStick;
 };
 
-// Each bar through the room centre turns with its stick's sideways push, a degree a step at full
-// deflection (right turns it clockwise), and not at all for a push inside the dead zone.
+// Each bar through the room centre turns with its stick's sideways push, half a degree a step at full
+// deflection (its turn is scaled by the room's speed times the steady step, 60 / 60), right turning
+// it clockwise, and not at all for a push inside the dead zone.
 TEST_F(Placed, TheRotatersTurnWithTheirSticks) {
   const RotaterCase cases[] = {
       {"room_turnthecrystal_ngp", "obj_obst_hard_rotater", true},
@@ -287,7 +291,7 @@ TEST_F(Placed, TheRotatersTurnWithTheirSticks) {
     const struct {
       float sideways;
       double turn;
-    } pushes[] = {{1, -1}, {-1, 1}, {0.1f, 0}, {0, 0}};
+    } pushes[] = {{1, -0.5}, {-1, 0.5}, {0.1f, 0}, {0, 0}};
     for (const auto& p : pushes) {
       game_.Run(2, push(p.sideways));
       const double before = game_.Real(bar, "direction");

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ class PlayerRoom : public ::testing::Test {
   uint32_t OnScreen(const char* colour) const {
     const uint32_t bgr = uint32_t(game_.GlobalReal(colour));
     return (bgr & 0xFFu) << 24 | (bgr >> 8 & 0xFFu) << 16 | (bgr >> 16 & 0xFFu) << 8 | 0xFFu;
+  }
+  // The same colour drawn adding itself to the room's background (each channel at most 255), as
+  // the palettes whose blend mode adds draw it.
+  uint32_t OnScreenAdded(const char* colour) const {
+    const uint32_t shown = OnScreen(colour), back = OnScreen("bgColor");
+    uint32_t out = 0xFFu;
+    for (int32_t shift : {8, 16, 24})
+      out |= std::min(0xFFu, (shown >> shift & 0xFFu) + (back >> shift & 0xFFu)) << shift;
+    return out;
   }
   void ExpectNoErrors() {
     EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front() << "\n"

@@ -279,23 +279,27 @@ class PathLine : public Scenes {
     game_.RunScript(code::pvl_Script_path_lerp_animation, caller_, {0, 0, path, pull});
     return game_.Find(game_.Real(caller_, "a"));
   }
-  // Pixels in the player's red on the first stretch of the loop path's line, from its first point to
-  // the right.
-  int32_t RedAtLoopStart() {
-    int32_t red = 0;
+  // Pixels in the first player's colour (the palette's) on the first stretch of the loop path's line,
+  // from its first point to the right.
+  int32_t ShownAtLoopStart() {
+    const uint32_t shown = OnScreen("player1Color");
+    int32_t count = 0;
     for (int32_t px = 642; px < 650; ++px)
       for (int32_t py = 262; py < 270; ++py) {
         const uint32_t p = game_.Pixel(px, py);
-        if (Red(p) > 200 && Green(p) < 60 && Blue(p) < 60) ++red;
+        bool near = true;
+        for (int32_t shift : {8, 16, 24})
+          near = near && std::abs(int32_t(p >> shift & 0xFFu) - int32_t(shown >> shift & 0xFFu)) < 24;
+        count += near;
       }
-    return red;
+    return count;
   }
   CInstance* caller_ = nullptr;
 };
 
 // The loop path (eight points in room coordinates) gives seven segments of eight points each, each
 // at an eighth of its segment; every frame each point moves a share of the way towards the one
-// before it as already moved; the line shows in the first player's colour.
+// before it as already moved; the line shows in the first player's colour, the palette's.
 TEST_F(PathLine, TheLineIsBuiltFromThePathAndPullsTowardsItsFirstPoint) {
   constexpr double kPath = 3, kPull = 0.25;
   CInstance* line = MakeLine(kPath, kPull);
@@ -332,7 +336,7 @@ TEST_F(PathLine, TheLineIsBuiltFromThePathAndPullsTowardsItsFirstPoint) {
   }
   EXPECT_EQ(game_.Real(line, "xx", 0), 640);
   EXPECT_EQ(game_.Real(line, "yy", 0), 264);
-  EXPECT_GT(RedAtLoopStart(), 2);
+  EXPECT_GT(ShownAtLoopStart(), 2);
   ExpectNoErrors();
 }
 
@@ -365,7 +369,7 @@ TEST_F(PathLine, TheLineFadesOutAndStaysInvisibleUntilTheRoomEnds) {
     EXPECT_NEAR(game_.Real(line, "alpha"), -31 * share, 1e-9) << k.name;  // faded fade + 31 times
     ids.push_back(id);
   }
-  EXPECT_EQ(RedAtLoopStart(), 0);  // nothing of the faded lines shows
+  EXPECT_EQ(ShownAtLoopStart(), 0);  // nothing of the faded lines shows
   // The room ends: the lines go with it.
   ASSERT_TRUE(game_.Enter("room_menus_test"));
   for (double id : ids) EXPECT_EQ(game_.Find(id), nullptr);

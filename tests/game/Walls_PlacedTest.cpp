@@ -4,7 +4,6 @@
 // shapes on the screen; the divider's quarter turns; the rail wall of a level armed after 5 seconds.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -163,12 +162,7 @@ TEST_F(PlacedWalls, ThePlacedShapesAreDrawnOnTheScreen) {
   game_.Run(2);
   // The room's palette draws the walls adding their colours to the background's.
   ASSERT_EQ(game_.GlobalReal("global_blend_mode"), 1);
-  const auto added = [back = OnScreen("bgColor")](uint32_t colour) {
-    uint32_t out = 0xFFu;
-    for (int32_t shift : {8, 16, 24}) out |= std::min(0xFFu, (colour >> shift & 0xFFu) + (back >> shift & 0xFFu)) << shift;
-    return out;
-  };
-  const uint32_t wall = added(OnScreen("wallColor")), painted = added(OnScreen("wallPaintedColor"));
+  const uint32_t wall = OnScreenAdded("wallColor"), painted = OnScreenAdded("wallPaintedColor");
   struct Pixel {
     const char* name;
     int32_t x, y;
