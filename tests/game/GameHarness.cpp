@@ -132,11 +132,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Blob",
       "Body",
       "HardBody",
-      "HardBodyBlob",
-      "SlowBlob",
-      "FenceContact",
-      "Worm",
-      "SnakeRopes",
       // player and bullets
       "Second",
       "SecondHit",
