@@ -131,7 +131,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // bodies
       "Blob",
       "Body",
-      "HardBody",
       // player and bullets
       "Second",
       "SecondHit",
