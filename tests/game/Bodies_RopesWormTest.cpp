@@ -231,11 +231,9 @@ TEST_F(Worm, InTheOutlinedRoomItIsABlackSquare) {
   for (const char* lighting : {"obj_light_control", "obj_lightmap"})
     for (CInstance* i : game_.Instances(lighting)) Command_InstanceDestroy(i);
   for (CInstance* caster : game_.Instances("obj_shadowcaster")) game_.Set(caster, "visible", 0);
-  // The global controller blends the palette into the room's after a room starts, painting the
-  // background in its colour meanwhile; the picture is taken once the blend is over.
-  CInstance* controller = game_.First("obj_globalvars");
-  for (int32_t i = 0; i < 240 && game_.Real(controller, "merge_color_value") < 1; ++i) game_.Run(1);
-  ASSERT_GE(game_.Real(controller, "merge_color_value"), 1);
+  // The global controller paints the background in the palette's colour while it blends the palette
+  // after the room start; the picture is taken once the blend is over.
+  RunUntilPaletteSettled();
   game_.SetBuiltIn("background_colour", 0xFFFFFF);
   game_.Run(1);
   constexpr uint32_t kBlack = 0x000000FFu, kWhite = 0xFFFFFFFFu;
