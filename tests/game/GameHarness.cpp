@@ -129,7 +129,6 @@ void ChooseTheWindowInTheSave() {
 const std::set<std::string>& SuitesWithoutTheFrontEnd() {
   static const std::set<std::string> suites = {
       // bodies
-      "Body",
       // player and bullets
       "Second",
       "SecondHit",
