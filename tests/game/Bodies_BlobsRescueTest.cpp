@@ -25,20 +25,27 @@ using SlowBlob = SecondBodyRoom;
 TEST_F(SlowBlob, TheThrowingBlobGoesAtItsThirtySeventhStepThePaintingOneWaitsOffScreen) {
   CInstance* thrown = Make("obj_body22_empty", 100, 100);
   CInstance* painting = Make("obj_body2_empty", 200, 100);
-  // Both grow by 0.5 a step up to 12 at step 16, then lose 0.6 a step.
-  game_.Run(16);
-  EXPECT_NEAR(game_.Real(thrown, "charge"), 12, 1e-9);
+  ASSERT_EQ(game_.Real(painting, "room_speed"), 60);
+  // Both grow by 0.5 a step up to 12 at step 16, then lose 0.6 a step, and are gone at step 37. At
+  // a room speed of 60 the painting blob repeats its step (two a frame); the throwing one steps once
+  // a frame.
+  game_.Run(8);
   EXPECT_NEAR(game_.Real(painting, "charge"), 12, 1e-9);
-  game_.Run(20);
-  EXPECT_EQ(game_.Count("obj_body22_empty"), 1);
-  game_.Run(1);
-  EXPECT_EQ(game_.Count("obj_body22_empty"), 0);
+  game_.Run(8);
+  EXPECT_NEAR(game_.Real(thrown, "charge"), 12, 1e-9);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(painting, "active"), 1);
+  game_.Run(1);  // the painting blob's steps 37 and 38
   ASSERT_EQ(game_.Count("obj_body2_empty"), 1);
   EXPECT_EQ(game_.Real(painting, "active"), 0);
-  // Parked at (-200, -200) this step; a blob that was drifting keeps its speed, which has moved it
+  // Parked at (-200, -200) this frame; a blob that was drifting keeps its speed, which has moved it
   // once since.
   EXPECT_NEAR(game_.Real(painting, "x") - game_.Real(painting, "hspeed"), -200, 1e-3);
   EXPECT_NEAR(game_.Real(painting, "y") - game_.Real(painting, "vspeed"), -200, 1e-3);
+  game_.Run(17);
+  EXPECT_EQ(game_.Count("obj_body22_empty"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_body22_empty"), 0);
   ExpectNoErrors();
 }
 
@@ -53,19 +60,27 @@ TEST_F(SlowBlob, ASecondBodyStunThrowsEachBlobOnce) {
   ASSERT_EQ(game_.Real(second_, "stun"), 1);
   const double before = game_.Real(painting, "charge");
   game_.Run(1);
+  // The stun lasts a second: room_speed frames of alarm 4 (60, as the global controller sets it).
+  // The painting blob repeats its step from the Begin Step, where it is thrown before the frame's
+  // alarms count down once; the other is thrown in the Step, after them.
+  const double second = game_.Real(thrown, "room_speed");
+  ASSERT_EQ(second, 60);
+  EXPECT_EQ(game_.Real(thrown, "alarm", 4), second);
+  EXPECT_EQ(game_.Real(painting, "alarm", 4), second - 1);
   for (CInstance* blob : {thrown, painting}) {
     EXPECT_EQ(game_.Real(blob, "stun"), 1);
-    EXPECT_EQ(game_.Real(blob, "alarm", 4), 120);
     EXPECT_LE(std::fabs(game_.Real(blob, "hspeed")), 10);
     EXPECT_LE(std::fabs(game_.Real(blob, "vspeed")), 10);
   }
-  // The throw step grows as before; from the next step the thrown painting blob grows 0.2 more.
-  EXPECT_NEAR(game_.Real(painting, "charge") - before, 0.5, 1e-9);
-  const double thrownStep = game_.Real(painting, "charge");
+  // The throw step grows as before; from the next step (the frame's second) the thrown painting
+  // blob grows 0.2 more.
+  EXPECT_NEAR(game_.Real(painting, "charge") - before, 0.5 + 0.7, 1e-9);
+  const double thrownFrame = game_.Real(painting, "charge");
   game_.Run(1);
-  EXPECT_NEAR(game_.Real(painting, "charge") - thrownStep, 0.7, 1e-9);
+  EXPECT_NEAR(game_.Real(painting, "charge") - thrownFrame, 2 * 0.7, 1e-9);
   // Not thrown again while the stun lasts: the alarm runs down.
-  for (CInstance* blob : {thrown, painting}) EXPECT_EQ(game_.Real(blob, "alarm", 4), 119);
+  EXPECT_EQ(game_.Real(thrown, "alarm", 4), second - 1);
+  EXPECT_EQ(game_.Real(painting, "alarm", 4), second - 2);
   // The painting blob paints the active collider-point blobs; the body trails' own colliders are
   // none, and are passed over.
   EXPECT_GT(game_.Count("obj_body2"), 0);
@@ -81,7 +96,10 @@ TEST_F(HardBodyBlob, APopThrowsEveryBlobOnceAndALostGameSlowsItsShrinking) {
   game_.Call("random_set_seed", {9});
   std::vector<CInstance*> blobs;
   for (double x : {300.0, 900.0}) blobs.push_back(Make("obj_quorrin2_body", x, 600));
-  game_.Run(20);  // shrinking by 0.6 a step
+  // The blobs repeat their step at the room's speed of 60, two steps a frame: twenty steps in, they
+  // are shrinking by 0.6 a step (a blob shrinks away in its 35th step).
+  game_.Run(10);
+  ASSERT_EQ(game_.Count("obj_quorrin2_body"), 2);
   for (CInstance* blob : blobs) EXPECT_EQ(game_.Real(blob, "stun_lock"), 0);
   game_.RunScript(code::pvl_Script_hardbody_popcollision, game_.First("obj_level_controller"));
   game_.Run(1);
@@ -90,12 +108,13 @@ TEST_F(HardBodyBlob, APopThrowsEveryBlobOnceAndALostGameSlowsItsShrinking) {
     EXPECT_EQ(game_.Real(blob, "stun_lock"), 1);
     EXPECT_LE(std::fabs(game_.Real(blob, "hspeed")), 10);
   }
-  // The pop's step after: the game is lost; from the step after that the blobs shrink by 0.1.
+  // The pop's frame after: the game is lost; from the frame after that the blobs shrink by 0.1 a
+  // step, two steps a frame.
   game_.Run(1);
   ASSERT_EQ(game_.GlobalText("gameState"), "dead");
   const double charge = game_.Real(blobs[0], "charge");
   game_.Run(1);
-  EXPECT_NEAR(game_.Real(blobs[0], "charge") - charge, -0.1, 1e-9);
+  EXPECT_NEAR(game_.Real(blobs[0], "charge") - charge, -0.2, 1e-9);
   ExpectNoErrors();
 }
 
@@ -254,22 +273,26 @@ TEST_F(FenceContact, ATouchWarmsAnIdleFenceOnceAndCanEngageThemAll) {
   game_.RunScript(code::pvl_Script_electricfence_playercollision, circle);
   game_.RunScript(code::pvl_Script_electricfence_halfsec_playercollision, line);
   game_.RunScript(code::pvl_Script_electricfence_playercollision, firing);
+  // The warm-up is counted in frames of the room: a second is room_speed of them (60, as the
+  // global controller sets it), whatever the game's logic steps per frame.
+  const double second = game_.Real(circle, "room_speed");
+  ASSERT_EQ(second, 60);
   EXPECT_EQ(game_.Text(circle, "state"), "warmup");
-  EXPECT_EQ(game_.Real(circle, "alarm", 0), 120);
-  EXPECT_EQ(game_.Real(line, "alarm", 0), 60);
+  EXPECT_EQ(game_.Real(circle, "alarm", 0), second);
+  EXPECT_EQ(game_.Real(line, "alarm", 0), second / 2);
   EXPECT_EQ(game_.Text(firing, "state"), "firing");
   // A body staying near it touches it again: the warm-up goes on as it was.
-  game_.Set(circle, "alarm", 110, 0);
+  game_.Set(circle, "alarm", 50, 0);
   game_.RunScript(code::pvl_Script_electricfence_playercollision, circle);
   EXPECT_EQ(game_.Text(circle, "state"), "warmup");
-  EXPECT_EQ(game_.Real(circle, "alarm", 0), 110);
+  EXPECT_EQ(game_.Real(circle, "alarm", 0), 50);
   // Every fence engaged: touching an idle one warms them all up for a second, the firing one too.
   game_.SetGlobal("engage_all_electric_objects", 1);
   CInstance* idle = Fence("obj_electricfence_vert");
   game_.RunScript(code::pvl_Script_electricfence_halfsec_playercollision, idle);
   for (CInstance* fence : {circle, line, firing, idle}) {
     EXPECT_EQ(game_.Text(fence, "state"), "warmup");
-    EXPECT_EQ(game_.Real(fence, "alarm", 0), 120);
+    EXPECT_EQ(game_.Real(fence, "alarm", 0), second);
   }
   game_.SetGlobal("engage_all_electric_objects", 0);
   ExpectNoErrors();

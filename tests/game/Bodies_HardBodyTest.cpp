@@ -83,11 +83,15 @@ TEST_F(HardBody, TheSecondLevelsBodiesFollowTheModes) {
       {"co-op: the level is hard, type 7 is the hard body", 0, 1, 0, 0, {352}},
   };
   for (const auto& c : cases) {
-    EnterLevel("room_totheleft_easier_ngp", [&] {
-      game_.SetGlobal("hard_mode", c.hard);
-      game_.SetGlobal("coop_mode", c.coop);
-      game_.SetGlobal("ghost_spawn_swap", c.swapped);
-    });
+    // The swap flag is one room's: that room's creation code sets it, and the global controller
+    // clears it when a room ends.
+    EnterLevel(
+        "room_totheleft_easier_ngp",
+        [&] {
+          game_.SetGlobal("hard_mode", c.hard);
+          game_.SetGlobal("coop_mode", c.coop);
+        },
+        [&] { game_.SetGlobal("ghost_spawn_swap", c.swapped); });
     EXPECT_EQ(game_.Count("obj_quorrin_animation"), c.animations) << c.name;
     std::vector<double> ys;
     for (CInstance* body : game_.Instances("obj_quorrin_2")) ys.push_back(game_.Real(body, "ystart"));
@@ -112,13 +116,14 @@ TEST_F(HardBody, StickKeysDeadZonesAndSlowDownsSteerIt) {
   pad1Idle.pad1Connected = true;
   Input pad1Only = KeysHeld({kKeyRight});
   pad1Only.pad1Connected = true;
-  // At 120 steps a second with a steady step of 1/60 s every move is doubled.
+  // At the room's speed of 60 with a steady step of 1/60 s a step moves by the speed itself, and the
+  // Begin Step repeats the step: two moves a frame.
   const double diagonal = 8 * 0.7096;
   const struct {
     const char* name;
     bool coop;
     Input in;
-    double dx, dy;  // per step
+    double dx, dy;  // per frame
   } cases[] = {
       {"pad 0's right stick", false, RightStick(1, 0), 8, 0},
       {"a deflection equal to the dead zone is rest", false, RightStick(kDeadZone, 0), 0, 0},
@@ -149,31 +154,38 @@ TEST_F(HardBody, StickKeysDeadZonesAndSlowDownsSteerIt) {
 }
 
 TEST_F(HardBody, ItDragsItsColliderRingOneMoveEveryNineSteps) {
-  EnterHardPlus();  // its first step of play has run
+  EnterHardPlus();
+  // Play started in the alarms of the frame that started it, after its Begin Step: that frame ran
+  // one step of the body, and every frame after runs two (the Begin Step repeats the Step at the
+  // room's speed of 60). The ring's counter counts the steps.
+  ASSERT_EQ(game_.Real(body_, "body_collider_counter"), 1);
   const std::vector<double> ring = [&] {
     std::vector<double> ids;
     for (int32_t i = 0; i < 6; ++i) ids.push_back(game_.Real(body_, "body_collider", i));
     return ids;
   }();
   auto placed = [&](int32_t k) { return game_.Real(game_.Find(ring[size_t(k)]), "x") != -2000; };
-  // Moving every step, each collider takes the body's place of the step that moves it.
+  // Moving every step (2 pixels at half a deflection), each collider takes the body's place of the
+  // step that moves it.
   const Input slow = RightStick(0.5, 0);
-  for (int32_t step = 2; step <= 54; ++step) {
+  for (int32_t step = 3; step <= 53; step += 2) {
     game_.Run(1, slow);
-    if (step == 8) EXPECT_FALSE(placed(1)) << "no collider moves in the first eight steps";
+    if (step == 7) EXPECT_FALSE(placed(1)) << "no collider moves in the first eight steps";
     if (step == 9) {
-      EXPECT_TRUE(placed(1)) << "the first move places collider 1";
+      EXPECT_TRUE(placed(1)) << "the ninth step places collider 1";
       EXPECT_EQ(game_.Real(game_.Find(ring[1]), "x"), X());
     }
-    if (step == 53) EXPECT_FALSE(placed(0));
   }
+  EXPECT_FALSE(placed(0));
+  // Steps 54 and 55: the 54th places collider 0, the last of the ring, one step's move behind.
+  game_.Run(1, slow);
   EXPECT_TRUE(placed(0)) << "collider 0 is the last of the ring";
-  EXPECT_EQ(game_.Real(game_.Find(ring[0]), "x"), X());
+  EXPECT_EQ(game_.Real(game_.Find(ring[0]), "x"), X() - 2);
   ExpectNoErrors();
 }
 
 TEST_F(HardBody, SteeredIntoEachKindOfWallItIsHeldOutside) {
-  // Steered up (8 pixels a step) into a wall of the layer in play: it stops short of the wall's
+  // Steered up (8 pixels a frame, two steps of 4) into a wall of the layer in play: it stops short of the wall's
   // lowest point and stays there. The layout's layer 0 holds the row of squares, layer 1 the circles
   // and the triangles; the level takes a layer into play by its number.
   const struct {
@@ -193,7 +205,7 @@ TEST_F(HardBody, SteeredIntoEachKindOfWallItIsHeldOutside) {
     game_.Set(level, "wall_controller", c.layer);
     game_.Set(body_, "x", c.x);
     game_.Set(body_, "y", c.y);
-    const double free = c.y - 8 * 40;  // where 40 steps would take it without the wall
+    const double free = c.y - 8 * 40;  // where 40 frames would take it without the wall
     ASSERT_LT(free, c.stop - 16) << c.name;
     game_.Run(40, RightStick(0, -1));
     const double held = Y();
@@ -231,6 +243,19 @@ TEST_F(HardBody, APopKillsItOneStepLaterAndASecondPopOnlySetsTheDamage) {
   game_.SetGlobal("dmg", 0);
   SpawnBullet(code::pvl_Script_projectile_spawn, kStartX + 10, kStartY);
   RunUntilMet();
+  // The body meets a bullet the pool listed in the Begin Step's repeat of its step (at the room's
+  // speed of 60), before the frame's alarms count down: the one-step death alarm runs out in the
+  // same frame, and the lost level shakes the screen as well.
+  EXPECT_EQ(game_.Real(body_, "death_delay"), 1);
+  EXPECT_EQ(game_.GlobalReal("dmg"), 1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "dead");
+  EXPECT_EQ(game_.Count("obj_screenShake"), 2);
+  ExpectNoErrors();
+
+  // A hazard's hit between two frames: the level is lost in the next frame's alarms.
+  EnterHardPlus();
+  game_.SetGlobal("dmg", 0);
+  game_.RunScript(code::pvl_Script_hardbody_popcollision, game_.First("obj_level_controller"));
   ASSERT_EQ(game_.Real(body_, "death_delay"), 1);
   EXPECT_EQ(game_.GlobalReal("dmg"), 1);
   EXPECT_EQ(game_.GlobalText("gameState"), "active");
@@ -238,7 +263,7 @@ TEST_F(HardBody, APopKillsItOneStepLaterAndASecondPopOnlySetsTheDamage) {
   // Popped, it steers no more.
   const double x = X();
   game_.SetGlobal("dmg", 0);
-  // A hazard's hit in the same state: only the damage flag.
+  // A second hit in the same state: only the damage flag.
   game_.RunScript(code::pvl_Script_hardbody_popcollision, game_.First("obj_level_controller"));
   EXPECT_EQ(game_.GlobalReal("dmg"), 1);
   EXPECT_EQ(game_.Count("obj_screenShake"), 1);
@@ -257,7 +282,11 @@ TEST_F(HardBody, OnTheOtherSettingAPopTakesItOffScreenForASecond) {
   // Off its place (its view limit keeps it in the view's corner meanwhile), alive.
   EXPECT_EQ(game_.Real(body_, "stun_x"), kStartX);
   EXPECT_EQ(game_.Real(body_, "hardbody_dead"), 1);
-  game_.Run(119);
+  // A second is room_speed frames of its alarm (60, as the global controller sets it). The pop came
+  // in the Begin Step's repeat of the body's step, before that frame's alarms counted down once.
+  const double second = game_.Real(body_, "room_speed");
+  ASSERT_EQ(second, 60);
+  game_.Run(int32_t(second) - 2);
   EXPECT_NE(X(), kStartX);
   EXPECT_EQ(game_.GlobalText("gameState"), "active");
   game_.Run(1);

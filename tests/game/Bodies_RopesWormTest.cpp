@@ -33,7 +33,9 @@ class SnakeRopes : public GameRoom {
     game_.Run(1);
     ASSERT_EQ(game_.Count("obj_snakeBody"), 1);
     ASSERT_EQ(game_.Count("obj_snakeBody22"), 1);
+    ASSERT_EQ(RoomSpeed(), 60);
   }
+  double RoomSpeed() const { return game_.Real(first_, "room_speed"); }
   struct Points {
     std::vector<double> x, y;
   };
@@ -76,8 +78,10 @@ TEST_F(SnakeRopes, RopePointsAreTheLerpChainsBehindTheFirstBody) {
       const Points slowBefore = Read(slow), quickBefore = Read(quick);
       game_.Run(1, move.input);
       const double hx = game_.Real(first_, "x"), hy = game_.Real(first_, "y");
-      const Points slowWant = Lerped(slowBefore, hx, hy, 5.0 / 120),
-                   quickWant = Lerped(quickBefore, hx, hy, 20.0 / 120);
+      // The ropes step once a frame, their fractions made of the room's speed (60, as the global
+      // controller sets it), while the body moves twice a frame.
+      const Points slowWant = Lerped(slowBefore, hx, hy, 5.0 / RoomSpeed()),
+                   quickWant = Lerped(quickBefore, hx, hy, 20.0 / RoomSpeed());
       const Points slowGot = Read(slow), quickGot = Read(quick);
       for (size_t i = 0; i < slowGot.x.size(); ++i) {
         ASSERT_NEAR(slowGot.x[i], slowWant.x[i], 1e-9) << "long rope point " << i;
@@ -110,7 +114,7 @@ TEST_F(SnakeRopes, TheLeftShoulderFreezesTheRopesButNotTheirHeads) {
   for (size_t i = 6; i < later.x.size(); ++i) EXPECT_EQ(later.x[i], held.x[i]) << i;
   // Released, the rope catches up at its usual rate.
   game_.Run(1, Stick(1, 0));
-  EXPECT_NEAR(Read(quick).x[6], later.x[6] + (game_.Real(first_, "x") - later.x[6]) * (20.0 / 120), 1e-9);
+  EXPECT_NEAR(Read(quick).x[6], later.x[6] + (game_.Real(first_, "x") - later.x[6]) * (20.0 / RoomSpeed()), 1e-9);
   ExpectNoErrors();
 }
 
@@ -227,6 +231,9 @@ TEST_F(Worm, InTheOutlinedRoomItIsABlackSquare) {
   for (const char* lighting : {"obj_light_control", "obj_lightmap"})
     for (CInstance* i : game_.Instances(lighting)) Command_InstanceDestroy(i);
   for (CInstance* caster : game_.Instances("obj_shadowcaster")) game_.Set(caster, "visible", 0);
+  // The global controller paints the background in the palette's colour while it blends the palette
+  // after the room start; the picture is taken once the blend is over.
+  RunUntilPaletteSettled();
   game_.SetBuiltIn("background_colour", 0xFFFFFF);
   game_.Run(1);
   constexpr uint32_t kBlack = 0x000000FFu, kWhite = 0xFFFFFFFFu;

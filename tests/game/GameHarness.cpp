@@ -128,15 +128,6 @@ void ChooseTheWindowInTheSave() {
 // the harness removes the controllers when a test leaves the first room, as the suites expect.
 const std::set<std::string>& SuitesWithoutTheFrontEnd() {
   static const std::set<std::string> suites = {
-      // bodies
-      "Blob",
-      "Body",
-      "HardBody",
-      "HardBodyBlob",
-      "SlowBlob",
-      "FenceContact",
-      "Worm",
-      "SnakeRopes",
       // player and bullets
       "Second",
       "SecondHit",

@@ -43,10 +43,18 @@ class GameRoom : public PlayerRoom {
   // modes the player chose: co-op, hard); play starts when this returns.
   template <typename SetUpModes>
   void EnterLevel(const std::string& room, SetUpModes&& setUp) {
+    EnterLevel(room, setUp, [] {});
+  }
+  // The same, with `inRoom` run once the room is entered, before its level reads its layout: what
+  // a room's own creation code sets for that room only (the global controller clears such flags
+  // when a room ends).
+  template <typename SetUpModes, typename InRoom>
+  void EnterLevel(const std::string& room, SetUpModes&& setUp, InRoom&& inRoom) {
     EnterRoom(room, [&] {
       game_.SetGlobal("gameState", "pause");
       setUp();
     });
+    inRoom();
     for (int32_t i = 0; i < 60 && game_.GlobalText("gameState") != "active"; ++i) game_.Run(1);
     ASSERT_EQ(game_.GlobalText("gameState"), "active") << room << " did not start";
   }

@@ -41,22 +41,29 @@ TEST_F(Blob, GrowsForNineStepsThenShrinksAwayAndGoes) {
   ExpectNoErrors();
 }
 
+// The bodies are drawn in the palette's colours, which the global controller sets.
 TEST_F(Blob, DrawsAFilledDiscOfItsRadiusInTheFirstPlayersColour) {
+  RunUntilPaletteSettled();
   game_.SetBuiltIn("background_colour", 0);
   Make("obj_body_empty", 300, 300);
   game_.Run(3);  // radius 7
-  constexpr uint32_t kRed = 0xFF0000FFu, kBlack = 0x000000FFu;
-  EXPECT_EQ(game_.Pixel(300, 300), kRed);
-  EXPECT_EQ(game_.Pixel(305, 300), kRed);
+  const uint32_t colour = ScreenColour(game_.GlobalReal("player1Color"));
+  constexpr uint32_t kBlack = 0x000000FFu;
+  ASSERT_NE(colour, kBlack);
+  EXPECT_EQ(game_.Pixel(300, 300), colour);
+  EXPECT_EQ(game_.Pixel(305, 300), colour);
   EXPECT_EQ(game_.Pixel(300, 309), kBlack);
   EXPECT_EQ(game_.Pixel(310, 300), kBlack);
 }
 
 TEST_F(Blob, TheSecondBodysTrailShowsInItsColour) {
+  RunUntilPaletteSettled();
   game_.SetBuiltIn("background_colour", 0);
   MakePair();
   game_.Run(10, RightStick(1, 0));
-  EXPECT_EQ(game_.Pixel(676, 360), 0x00FF00FFu);
+  const uint32_t colour = ScreenColour(game_.GlobalReal("player2Color"));
+  ASSERT_NE(colour, ScreenColour(game_.GlobalReal("player1Color")));
+  EXPECT_EQ(game_.Pixel(676, 360), colour);
   EXPECT_EQ(game_.Pixel(676, 340), 0x000000FFu);
 }
 
@@ -162,23 +169,25 @@ TEST_F(Blob, TheCollisionBodyShowsAHiddenMultiWallOfAnActiveLayer) {
 // The second body's drawn trail computed step by step from its rates: a point starts at radius 4,
 // grows by 0.5 a step, starts shrinking by 1.1 more a step once its alarm 15 steps after its first
 // step is reached, and goes out below 0.1, taking the oldest entry of the draw list with it. The
-// drawn body steps twice a frame, before the second body, so the two points of a frame lie where the
-// second body was at the frame's start; the newer one then gets the radius of the body's state.
+// drawn body steps twice a frame, and so does the second body at the room's speed of 60 (it repeats
+// its step): each step of the drawn body lays a point where the second body is, and the second
+// body's step after it gives that newest point the radius of the body's state.
 struct TrailModel {
   struct Point {
     double charge = 4, count = 0, alarm0 = -1;
     bool active = false, shrink = false, trigger = false;
-    int32_t frame = -1;
+    int32_t frame = -1, sub = 0;  // laid in that frame's first or second step
   };
   std::vector<Point> points = std::vector<Point>(60);
   std::vector<int32_t> drawList;
   int32_t num = 0;
 
-  void Step(int32_t frame) {
+  void Step(int32_t frame, int32_t sub) {
     num = num < 59 ? num + 1 : 0;
     points[num] = Point{};
     points[num].active = true;
     points[num].frame = frame;
+    points[num].sub = sub;
     drawList.push_back(num);
     for (Point& p : points) {
       if (!p.active) continue;
@@ -198,9 +207,10 @@ struct TrailModel {
       if (p.active && !(p.alarm0 > p.count + 1e-10)) p.shrink = true;
   }
   void Frame(int32_t frame, double headRadius) {
-    Step(frame);
-    Step(frame);
-    points[num].charge = headRadius;
+    for (int32_t sub : {0, 1}) {
+      Step(frame, sub);
+      points[num].charge = headRadius;
+    }
   }
 };
 
@@ -214,7 +224,8 @@ TEST_F(Blob, TheSecondBodysTrailPointsFollowTheirComputedLife) {
     CInstance* body = game_.Find(game_.Real(second_, "body"));
     const int32_t frames = 30;
     game_.Run(frames, free ? RightStick(1, 0) : Keys({68}));
-    ASSERT_EQ(X(), 640 + 4 * frames);
+    // Two steps of 4 pixels a frame: the second body repeats its step at the room's speed of 60.
+    ASSERT_EQ(X(), 640 + 8 * frames);
     TrailModel model;
     for (int32_t f = 0; f < frames; ++f) model.Frame(f, free ? 4 : 1);
 
@@ -228,9 +239,10 @@ TEST_F(Blob, TheSecondBodysTrailPointsFollowTheirComputedLife) {
       EXPECT_EQ(game_.Real(body, "active", k), p.active ? 1 : 0) << free << " point " << k;
       EXPECT_EQ(game_.Real(body, "count", k), p.count) << free << " point " << k;
       EXPECT_NEAR(game_.Real(body, "charge", k), p.charge, 1e-9) << free << " point " << k;
-      // Laid where the second body was at the start of its frame; drifting points wander.
+      // Laid where the second body was at that step, 4 pixels on from the frame's start after its
+      // first step; drifting points wander.
       const double drift = game_.Real(body, "randomDir", k) > 0.5 ? 0.5 * p.count : 0;
-      const double laidX = p.active ? 640 + 4 * p.frame : -200, laidY = p.active ? 360 : -200;
+      const double laidX = p.active ? 640 + 8 * p.frame + 4 * p.sub : -200, laidY = p.active ? 360 : -200;
       EXPECT_NEAR(game_.Real(body, "body_x", k), laidX, drift + 1e-9) << free << " point " << k;
       EXPECT_NEAR(game_.Real(body, "body_y", k), laidY, drift + 1e-9) << free << " point " << k;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ class PlayerRoom : public ::testing::Test {
     game_.SetGlobal("wallPaintedColor", 0x00FFFF);
     game_.SetGlobal("bulletColor", 0xFF00FF);
     game_.SetGlobal("outline_walls", 0);
+  }
+  // Runs frames until the global controller has blended the palette into the room's: after every
+  // room start it writes the palette's colours (the bodies', the background colour) each step until
+  // the blend is over. A test that reads colours off the screen starts once they have settled.
+  void RunUntilPaletteSettled() {
+    CInstance* controller = game_.First("obj_globalvars");
+    for (int32_t i = 0; i < 240 && game_.Real(controller, "merge_color_value") < 1; ++i) game_.Run(1);
+    ASSERT_GE(game_.Real(controller, "merge_color_value"), 1);
+  }
+  // A colour of the game (blue, green, red from the high byte down) as the screen's RGBA pixel.
+  static uint32_t ScreenColour(double colour) {
+    const uint32_t c = uint32_t(colour);
+    return (c & 0xFFu) << 24 | (c >> 8 & 0xFFu) << 16 | (c >> 16 & 0xFFu) << 8 | 0xFFu;
   }
   // A new body at (x, y); its Create has run.
   CInstance* MakePlayer(double x = 640, double y = 360) { return Make("obj_player", x, y); }

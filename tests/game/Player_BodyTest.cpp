@@ -50,11 +50,18 @@ TEST_F(Body, TheCameraGoalLeadsTheBodyByTheViewWidth) {
     CInstance* camera = game_.Find(game_.Real(player, "camera"));
     game_.Set(camera, "t", 1);  // following: the camera no longer sits on the body
     game_.Run(1, Stick(1, -0.5f));
-    // The body moved (4, -2); the goal moved the easing fraction toward lead x that move ahead.
-    EXPECT_NEAR(game_.Real(player, "x_pos_prediction"), 644 + c.lead * 4, 1e-4) << c.viewWidth;
-    EXPECT_NEAR(game_.Real(player, "y_pos_prediction"), 358 - c.lead * 2, 1e-4) << c.viewWidth;
-    EXPECT_NEAR(game_.Real(camera, "targetX"), 640 + (4 + c.lead * 4) * c.ease, 1e-4) << c.viewWidth;
-    EXPECT_NEAR(game_.Real(camera, "targetY"), 360 - (2 + c.lead * 2) * c.ease, 1e-4) << c.viewWidth;
+    // The body's step runs twice in the frame (the Begin Step repeats it at the room's speed of 60),
+    // each moving it (4, -2): each step the goal moves the easing fraction toward lead x that move
+    // ahead of the body.
+    double goalX = 640, goalY = 360;
+    for (int32_t step = 1; step <= 2; ++step) {
+      goalX += (640 + 4 * step + c.lead * 4 - goalX) * c.ease;
+      goalY += (360 - 2 * step - c.lead * 2 - goalY) * c.ease;
+    }
+    EXPECT_NEAR(game_.Real(player, "x_pos_prediction"), 648 + c.lead * 4, 1e-4) << c.viewWidth;
+    EXPECT_NEAR(game_.Real(player, "y_pos_prediction"), 356 - c.lead * 2, 1e-4) << c.viewWidth;
+    EXPECT_NEAR(game_.Real(camera, "targetX"), goalX, 1e-4) << c.viewWidth;
+    EXPECT_NEAR(game_.Real(camera, "targetY"), goalY, 1e-4) << c.viewWidth;
     EXPECT_EQ(game_.Real(player, "view_hborder", 0), 640);
     EXPECT_EQ(game_.Real(player, "view_vborder", 0), 360);
   }
@@ -64,14 +71,19 @@ TEST_F(Body, TheCameraSitsOnTheBodyThenEasesToItsGoalInFourSeconds) {
   CInstance* player = MakePlayer(640, 360);
   CInstance* camera = game_.Find(game_.Real(player, "camera"));
   game_.Run(3, Keys({kKeyD}));
-  EXPECT_EQ(game_.Real(camera, "x"), game_.Real(player, "x"));
+  const double sat = game_.Real(camera, "x");
+  EXPECT_EQ(sat, game_.Real(player, "x"));
   game_.Set(camera, "t", 1);
   game_.Set(player, "x", 1000);
   game_.Run(1);
-  // The first following step closes 1/480 of the way to the goal.
+  // The camera steps once a frame; its easing grows by 1 / (room_speed x 4) a frame, room_speed
+  // being 60 as the global controller sets it: the first following frame closes 1/240 of the way
+  // to the goal, and the camera is on the goal four seconds later.
+  const double frames = game_.Real(camera, "room_speed") * 4;
+  ASSERT_EQ(frames, 240);
   const double goal = game_.Real(camera, "targetX");
-  EXPECT_NEAR(game_.Real(camera, "x"), 652 + (goal - 652) / 480, 1e-3);
-  game_.Run(480);
+  EXPECT_NEAR(game_.Real(camera, "x"), sat + (goal - sat) / frames, 1e-3);
+  game_.Run(int32_t(frames));
   EXPECT_NEAR(game_.Real(camera, "x"), game_.Real(camera, "targetX"), 1e-3);
 }
 
@@ -120,20 +132,23 @@ TEST_F(Body, IsPushedOutOfSquareCircleAndTriangleWalls) {
     double x, y;           // the body, standing still
     double ex, ey, eWallCollision;
   };
-  // At 120 steps per second the push step is twice moveSpeed: 8 pixels; probes reach 10.
+  // At the room's speed of 60 the push step is moveSpeed (4 pixels) and the probes reach 6; the
+  // body's step runs twice a frame (the Begin Step repeats it), probing again from where the first
+  // left it.
   const Case cases[] = {
       {"square on the right", 33, 700, 344, 699, 360, 691, 360, 1},
       {"square on the right, probe clear", 33, 700, 344, 689, 360, 689, 360, 0},
       {"square above", 33, 700, 344, 716, 377, 716, 385, 1},
-      {"square below", 33, 700, 344, 716, 335, 716, 327, 1},
-      {"small circle on the right", 1, 740, 360, 700, 360, 692, 360, 0},
-      {"small circle above", 1, 700, 300, 700, 341, 700, 349, 0},
-      {"large circle on the left", 2, 600, 360, 671, 360, 679, 360, 0},
+      {"square below", 33, 700, 344, 716, 339, 716, 335, 1},
+      {"small circle on the right", 1, 740, 360, 704, 360, 700, 360, 0},
+      {"small circle above", 1, 700, 300, 700, 337, 700, 341, 0},
+      {"large circle on the left", 2, 600, 360, 667, 360, 671, 360, 0},
       {"large circle, probe clear", 2, 600, 360, 675, 360, 675, 360, 0},
-      {"triangle apex up, body below its base", 3, 700, 300, 700, 345, 700, 353, 0},
+      {"triangle apex up, body below its base", 3, 700, 300, 700, 345, 700, 349, 0},
       {"triangle apex up, body deep inside", 3, 700, 300, 700, 330, 700, 330, 0},
-      {"triangle apex right, body right of the apex", 6, 700, 360, 702, 360, 710, 360, 0},
-      {"triangle apex left, pushed twice", 5, 700, 360, 704, 360, 688, 360, 0},
+      {"triangle apex right, body on its tip", 6, 700, 360, 698, 360, 702, 360, 0},
+      {"triangle apex right, body right of the apex, beyond the probes", 6, 700, 360, 702, 360, 702, 360, 0},
+      {"triangle apex left, pushed twice", 5, 700, 360, 704, 360, 696, 360, 0},
       {"unknown shape code", 7, 700, 344, 699, 360, 699, 360, 0},
   };
   for (const Case& c : cases) {
@@ -273,7 +288,9 @@ TEST_F(Body, TurretsPushTheBodyByItsMoveSpeed) {
     double moveSpeed, turretDx;  // the turret's offset from the body
     double ex;
   };
-  const Case cases[] = {{4, 14, 636}, {2.5, 14, 637.5}, {4, -14, 644}};
+  // Pushed back by moveSpeed in each of the frame's two steps (the Begin Step repeats the body's
+  // step at the room's speed of 60): the turret is still met one moveSpeed away after the first.
+  const Case cases[] = {{4, 14, 632}, {2.5, 14, 635}, {4, -14, 648}};
   for (const Case& c : cases) {
     Restart();
     CInstance* player = MakePlayer(640, 360);
