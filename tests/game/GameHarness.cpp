@@ -139,9 +139,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "SnakeRopes",
       // player and bullets
       "Second",
-      "SecondHit",
-      "PlayerObject",
-      "Pool",
       "BulletScripts",
       // hazards and walls
       "Hazards",
