@@ -18,6 +18,9 @@ constexpr int32_t kStride = 32000;  // element (row, column) of a two-dimensiona
 class Pool : public gametest::PlayerRoom {
  protected:
   void SetUp() override {
+    // The test room is a plain arena: the global controller gives it that palette at its start, not
+    // the one of a level an earlier test played.
+    game_.SetGlobal("g_room_type", 0);
     // The pool and its trails live on from room to room: earlier ones go with the room change.
     Restart();
     for (const char* object : {"obj_projectile_controller", "obj_projectile_trail_controller"})
@@ -32,10 +35,20 @@ class Pool : public gametest::PlayerRoom {
     return game_.Real(pool_, "num");
   }
   double Field(const char* name, int32_t slot) { return game_.Real(pool_, name, slot); }
+  // The screen pixel (RGBA) of a colour global as the palette holds it now (red + green x 256 +
+  // blue x 65536).
+  uint32_t PixelOf(const char* colourGlobal) const {
+    const auto colour = uint32_t(game_.GlobalReal(colourGlobal));
+    return (colour & 0xFF) << 24 | (colour >> 8 & 0xFF) << 16 | (colour >> 16 & 0xFF) << 8 | 0xFF;
+  }
 
   CInstance* pool_ = nullptr;
   CInstance* trails_ = nullptr;
 };
+
+// The global controller runs every room at 60 steps per second; a slot's default life is eight
+// seconds of them.
+constexpr double kDefaultLife = 60 * 8;
 
 TEST_F(Pool, CreateSetsUpOneStoppedPoolThatRunsAStepLater) {
   EXPECT_EQ(game_.Real(pool_, "projs_max"), 1000);
@@ -43,7 +56,7 @@ TEST_F(Pool, CreateSetsUpOneStoppedPoolThatRunsAStepLater) {
   EXPECT_EQ(game_.Real(pool_, "size"), 6);
   EXPECT_EQ(game_.Real(pool_, "grid_size"), 32);
   EXPECT_EQ(game_.Real(pool_, "active"), 0);
-  EXPECT_EQ(Field("projs_life", 999), 120 * 8);
+  EXPECT_EQ(Field("projs_life", 999), kDefaultLife);
   EXPECT_EQ(Field("projs_active", 999), 0);
   EXPECT_EQ(game_.Real(pool_, "trail_controller"), game_.Real(trails_, "id"));
   EXPECT_EQ(game_.Real(trails_, "part_max", 999), 8);
@@ -65,18 +78,18 @@ TEST_F(Pool, SpawnsTakeTheSlotsInACycleAndAReusedSlotKeepsWhatTheSpawnLeaves) {
   EXPECT_EQ(game_.Real(pool_, "num"), 999);
   Spawn("projectile_spawn", {300, 100, 0, 0});
   EXPECT_EQ(game_.Real(pool_, "num"), 0);
-  EXPECT_EQ(Field("projs_life", 0), 120 * 8);  // a slot never used before
+  EXPECT_EQ(Field("projs_life", 0), kDefaultLife);  // a slot never used before
   Spawn("projectile_spawn", {400, 100, 1, 90});
   EXPECT_EQ(game_.Real(pool_, "num"), 1);  // taken over in place
   EXPECT_EQ(Field("projs_x", 1), 400);
   EXPECT_EQ(Field("projs_dir", 1), 90);
-  EXPECT_EQ(Field("projs_life", 1), 120 * 8);  // not the life the slot's last bullet left
+  EXPECT_EQ(Field("projs_life", 1), kDefaultLife);  // not the life the slot's last bullet left
   EXPECT_EQ(Field("projs_active", 1), 1);
   ExpectNoErrors();
 }
 
 TEST_F(Pool, AStepAgesMovesAndExpiresEachLiveBullet) {
-  game_.SetGlobal("dt_steady", 1.0 / 120);  // one nominal step of age per step
+  // At 60 steps per second and a step time of 1/60 (the steady step), one nominal step of age per step.
   Spawn("projectile_spawn_life", {640, 360, 0.1, 0, 480});
   game_.Run(479);  // the first step starts the pool and moves the bullet
   EXPECT_EQ(Field("projs_active", 1), 1);
@@ -86,8 +99,8 @@ TEST_F(Pool, AStepAgesMovesAndExpiresEachLiveBullet) {
   EXPECT_EQ(Field("projs_active", 1), 0);
   EXPECT_EQ(Field("projs_draw", 1), 0);
   EXPECT_NEAR(Field("projs_x", 1), 640 + 0.2 * 479, 1e-6);
-  // The age follows the frame time: at 60 steps per second of frame time, 2 a step.
-  game_.SetGlobal("dt_steady", 1.0 / 60);
+  // The age follows the frame time: at 30 steps per second of frame time, 2 a step.
+  game_.SetGlobal("dt_steady", 1.0 / 30);
   Spawn("projectile_spawn", {640, 360, 0, 0});
   game_.Run(1);
   EXPECT_EQ(game_.Real(pool_, "move_per_sec_delta"), 2);
@@ -97,7 +110,7 @@ TEST_F(Pool, AStepAgesMovesAndExpiresEachLiveBullet) {
 
 // Bullets of every kind spread over the room and beyond it, moved, culled, retired and listed near
 // the bodies over a fixed run, as one digest: every slot's figures and both candidate lists in every
-// frame, bit for bit.
+// frame, bit for bit, in a room at the 60 steps per second the global controller sets.
 TEST_F(Pool, AFixedRunIsKeptBitForBit) {
   CInstance* body = MakePlayer(640, 360);
   game_.Set(body, "invulnerability", 1);
@@ -141,12 +154,11 @@ TEST_F(Pool, AFixedRunIsKeptBitForBit) {
     }
   }
   std::printf("pool digest %016" PRIx64 "\n", digest.Value());
-  EXPECT_EQ(digest.Value(), 0x55f3ac6dc811ffe9ULL);
+  EXPECT_EQ(digest.Value(), 0x069bcecf510b4312ULL);
   ExpectNoErrors();
 }
 
 TEST_F(Pool, BulletsLeaveTheScreenAndUnseenOnesTheRoom) {
-  game_.SetGlobal("dt_steady", 1.0 / 120);
   game_.Run(1);
   struct Case {
     const char* name;
@@ -178,7 +190,6 @@ TEST_F(Pool, BulletsLeaveTheScreenAndUnseenOnesTheRoom) {
 }
 
 TEST_F(Pool, OnScreenBulletsNearABodyAreItsCandidates) {
-  game_.SetGlobal("dt_steady", 1.0 / 120);
   CInstance* first = MakePlayer(640, 360);
   game_.Set(first, "player2_powerup", 1);  // the second body in play, docked on the first
   game_.Run(1);
@@ -205,7 +216,6 @@ TEST_F(Pool, OnScreenBulletsNearABodyAreItsCandidates) {
 }
 
 TEST_F(Pool, StoppingBurstsEveryLiveBulletAndRoomEndClearsTheSlotsAndTheirTrails) {
-  game_.SetGlobal("dt_steady", 1.0 / 120);
   game_.Run(1);
   Spawn("projectile_spawn", {100, 100, 0, 0});
   Spawn("projectile_spawn_trail", {200, 100, 0, 0, 8});
@@ -240,6 +250,8 @@ TEST_F(Pool, StoppingBurstsEveryLiveBulletAndRoomEndClearsTheSlotsAndTheirTrails
   EXPECT_EQ(Field("projs_trail_id", 3), 0);
   EXPECT_EQ(game_.Real(pool_, "active"), 1);
   EXPECT_EQ(game_.Real(pool_, "num"), 3);  // the cycle goes on
+  // The level plays on a frame, as a player's would: its palette takes its drawing mode in that room.
+  game_.Run(1);
   ExpectNoErrors();
 }
 
@@ -291,17 +303,16 @@ TEST_F(Pool, TheOnScreenBulletsAreDrawnByKind) {
   struct Case {
     const char* name;
     double kind, hardMode;
-    uint32_t centre;  // RGBA at the bullet
+    const char* centre;  // the colour global drawn at the bullet
   };
-  // Colours are red + green x 256 + blue x 65536; pixels read back as RGBA.
-  game_.SetGlobal("bulletColor", 0xFFFFFF);
+  // Each kind in the palette's colour, on the palette's background.
   const Case cases[] = {
-      {"plain", 0, 0, 0xFFFFFFFF},
-      {"small", 2, 0, 0xFFFFFFFF},
-      {"first body's mine", 3, 0, 0x00FF00FF},
-      {"first body's mine, hard mode", 3, 1, 0x0000FFFF},
-      {"second body's mine", 4, 0, 0xFF0000FF},
-      {"mine", 5, 0, 0xFFFFFFFF},
+      {"plain", 0, 0, "bulletColor"},
+      {"small", 2, 0, "bulletColor"},
+      {"first body's mine", 3, 0, "player2Color"},
+      {"first body's mine, hard mode", 3, 1, "player3Color"},
+      {"second body's mine", 4, 0, "player1Color"},
+      {"mine", 5, 0, "bulletColor"},
   };
   game_.Run(1);
   for (const Case& c : cases) {
@@ -309,20 +320,20 @@ TEST_F(Pool, TheOnScreenBulletsAreDrawnByKind) {
     const int32_t slot = int32_t(Spawn("projectile_spawn", {300, 200, 0, 0}));
     game_.Set(pool_, "projs_type", c.kind, slot);
     game_.Run(1);
-    EXPECT_EQ(game_.Pixel(300, 200), c.centre) << c.name;
-    EXPECT_EQ(game_.Pixel(300, 212), 0x000000FFu) << c.name;  // beyond the largest jitter
+    EXPECT_EQ(game_.Pixel(300, 200), PixelOf(c.centre)) << c.name;
+    EXPECT_EQ(game_.Pixel(300, 212), PixelOf("bgColor")) << c.name;  // beyond the largest jitter
     game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {double(slot)});
   }
   // A stopped pool draws nothing, and the next step has freed every bullet.
   Spawn("projectile_spawn", {300, 200, 0, 0});
   game_.Run(1);
-  EXPECT_EQ(game_.Pixel(300, 200), 0xFFFFFFFFu);
+  EXPECT_EQ(game_.Pixel(300, 200), PixelOf("bulletColor"));
   game_.Set(pool_, "active", 0);
   game_.Run(1);
   // The rings and sparks the ended bullets left fade by themselves; then nothing is drawn there.
   for (int32_t f = 0; f < 600 && game_.Count("obj_bulletCircle") + game_.Count("obj_wallParticles") > 0; ++f)
     game_.Run(1);
-  EXPECT_EQ(game_.Pixel(300, 200), 0x000000FFu);
+  EXPECT_EQ(game_.Pixel(300, 200), PixelOf("bgColor"));
   ExpectNoErrors();
 }
 
@@ -333,8 +344,8 @@ TEST_F(Pool, ATrailIsDrawnBehindItsBullet) {
   game_.Set(pool_, "projs_x", 400, 1);
   game_.Run(1);
   // The first tail point has closed 60 % of the way: at 360, in the bullet's colour near full opacity.
-  EXPECT_NE(game_.Pixel(360, 200), 0x000000FFu);
-  EXPECT_EQ(game_.Pixel(360, 230), 0x000000FFu);
+  EXPECT_NE(game_.Pixel(360, 200), PixelOf("bgColor"));
+  EXPECT_EQ(game_.Pixel(360, 230), PixelOf("bgColor"));
   ExpectNoErrors();
 }
 

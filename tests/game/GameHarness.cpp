@@ -130,9 +130,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
   static const std::set<std::string> suites = {
       // player and bullets
       "Second",
-      "SecondHit",
-      "PlayerObject",
-      "Pool",
       "BulletScripts",
       // hazards and walls
       // enemies

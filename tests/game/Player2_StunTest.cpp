@@ -42,15 +42,20 @@ TEST_F(SecondHit, PooledBulletsAndMinesHitOrAreCleared) {
       MakeFreePair();
     const double right = c.docked ? 647 : 767;
     CInstance* pool = MakePool({{c.kind, right + c.gap, 360}});
+    const double before = X();
     game_.Run(1, RightStick(0, 0));
+    // The room runs at 60 steps a second and the body repeats its Step in the Begin Step: the hit
+    // comes in that first run, before the frame's alarms, which count its second (room_speed steps)
+    // and the shake's 20 steps down once in the same frame.
     EXPECT_EQ(game_.Real(second_, "stun"), c.hit) << c.name;
-    EXPECT_EQ(game_.Real(second_, "alarm", 0), c.hit ? 120 : -1) << c.name;
+    EXPECT_EQ(game_.Real(second_, "alarm", 0), c.hit ? 60 - 1 : -1) << c.name;
     EXPECT_EQ(game_.Count("obj_screenShake"), c.hit ? 1 : 0) << c.name;
-    if (c.hit) EXPECT_EQ(game_.Real(game_.First("obj_screenShake"), "alarm", 0), 20) << c.name;
+    if (c.hit) EXPECT_EQ(game_.Real(game_.First("obj_screenShake"), "alarm", 0), 20 - 1) << c.name;
     EXPECT_EQ(game_.Real(pool, "projs_active", 0), c.cleared ? 0 : 1) << c.name;
     EXPECT_EQ(game_.Count("obj_flashCircle"), c.cleared ? 1 : 0) << c.name;
-    // The pool's own step has listed the live bullets within 32 pixels of the second body again.
-    const bool listed = !c.cleared && std::abs(right + c.gap - X()) < 32;
+    // The pool's own step, between the body's two runs, has listed the live bullets within 32 pixels of
+    // the second body again, where it was before the stunned body's flight back.
+    const bool listed = !c.cleared && std::abs(right + c.gap - before) < 32;
     EXPECT_EQ(game_.Call("ds_list_size", {game_.Real(pool, "projs_collision2_list")}), listed ? 1 : 0) << c.name;
     EXPECT_EQ(game_.Real(first_, "stun"), 0) << c.name;
     EXPECT_EQ(game_.GlobalText("gameState"), "active") << c.name;
@@ -91,18 +96,20 @@ TEST_F(SecondHit, TouchingABulletOrTheLethalObjectHits) {
 
 TEST_F(SecondHit, AStunnedBodyFliesBackAndRecoversASecondAfterTheHit) {
   MakeFreePair();
-  game_.Run(30, RightStick(0, 0));  // the collider ring places three colliders
+  game_.Run(15, RightStick(0, 0));  // 30 steps: the collider ring places three colliders
   ASSERT_EQ(game_.Real(game_.Find(game_.Real(second_, "body_collider", 1)), "x"), 760);
   MakePool({{0, 768, 360}});  // the bullet, listed near the second body
   game_.Run(1, RightStick(0, 0));
   ASSERT_EQ(game_.Real(second_, "stun"), 1);
-  // Stunned, it ignores the stick, flies back at 16 pixels a step and parks its colliders.
+  // Stunned, it ignores the stick, flies back by the engine's motion at 16 pixels a frame (from the
+  // hit's frame on) and parks its colliders.
   game_.Run(3, RightStick(1, 0));
-  EXPECT_EQ(X(), 760 - 3 * 16);
+  EXPECT_EQ(X(), 760 - 4 * 16);
   for (int32_t i = 0; i < 6; ++i)
     EXPECT_EQ(game_.Real(game_.Find(game_.Real(second_, "body_collider", i)), "x"), -2000) << i;
-  // Docked before the second is up, it rides on the first body still stunned.
-  game_.Run(115, RightStick(1, 0));
+  // Docked before the second is up, it rides on the first body still stunned: the hit's alarm of
+  // room_speed steps goes off 60 frames after the hit's frame began.
+  game_.Run(54, RightStick(1, 0));
   EXPECT_EQ(X(), 640);
   EXPECT_EQ(State(), "touchingPlayer");
   EXPECT_EQ(game_.Real(second_, "stun"), 1);
@@ -113,7 +120,7 @@ TEST_F(SecondHit, AStunnedBodyFliesBackAndRecoversASecondAfterTheHit) {
   EXPECT_EQ(game_.Real(second_, "stun"), 0);
   EXPECT_EQ(game_.Real(second_, "stun_cooled_down"), 0);
   game_.Run(1, RightStick(1, 0));
-  EXPECT_EQ(X(), 644);
+  EXPECT_EQ(X(), 640 + 2 * 4);  // steered in both runs of its Step
   ExpectNoErrors();
 }
 
@@ -154,7 +161,8 @@ TEST_F(SecondHit, AHitEndsTheGameInACoopGameOrOnTheHardSetting) {
 TEST_F(SecondHit, NearTheFirstBodyTheStunNeverEndsBeforeOneSecond) {
   MakePair();
   RunScript(code::pvl_Script_player2_collision_projectiles, second_);
-  game_.Run(119, RightStick(1, 0));
+  // The hit's alarm: room_speed steps, 60 frames of the room at 60 steps a second.
+  game_.Run(59, RightStick(1, 0));
   EXPECT_EQ(game_.Real(second_, "stun"), 1);
   EXPECT_EQ(X(), 640);
   game_.Run(1, RightStick(0, 0));
@@ -168,9 +176,10 @@ TEST_F(SecondHit, TurretsPushItBackByItsMoveSpeed) {
     double ex, ey;
   };
   const Case cases[] = {
-      {"turret on the right", {{774, 360}}, 756, 360},
-      {"turret on the left", {{746, 360}}, 764, 360},
-      {"turret below", {{760, 374}}, 760, 356},
+      // Pushed in both runs of the body's Step in the frame.
+      {"turret on the right", {{774, 360}}, 760 - 2 * 4, 360},
+      {"turret on the left", {{746, 360}}, 760 + 2 * 4, 360},
+      {"turret below", {{760, 374}}, 760, 360 - 2 * 4},
       {"turrets on both sides: pushed by both in turn", {{774, 360}, {746, 360}}, 760, 360},
       {"turret out of reach", {{780, 360}}, 760, 360},
   };

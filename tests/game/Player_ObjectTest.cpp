@@ -70,7 +70,7 @@ TEST_F(PlayerObject, StepMovesTheBodyByKeysOrStickWhileActive) {
     const char* name;
     Input input;
     const char* state;
-    double dx, dy;  // after 10 frames
+    double dx, dy;  // after 10 frames: 20 steps, the room at 60 steps a second repeating the body's Step
   };
   Input arrows, w, wd, ws, shiftW, stick, stickTrigger, deadZone, pastDeadZone, stickShoulder;
   w.keys = {kKeyW};
@@ -90,16 +90,16 @@ TEST_F(PlayerObject, StepMovesTheBodyByKeysOrStickWhileActive) {
   pastDeadZone = deadZone;
   pastDeadZone.leftX = 0.25f;  // not rescaled: a quarter of the speed
   const Case cases[] = {
-      {"W", w, "active", 0, -40},
-      {"W and D", wd, "active", 4 * 0.7096 * 10, -4 * 0.7096 * 10},
+      {"W", w, "active", 0, -80},
+      {"W and D", wd, "active", 4 * 0.7096 * 20, -4 * 0.7096 * 20},
       {"W and S cancel", ws, "active", 0, 0},
       {"the arrow keys belong to the second body", arrows, "active", 0, 0},
-      {"shift halves", shiftW, "active", 0, -20},
-      {"stick right", stick, "active", 40, 0},
-      {"stick with the trigger pulled", stickTrigger, "active", 20, 0},
-      {"stick with the shoulder held", stickShoulder, "active", 20, 0},
+      {"shift halves", shiftW, "active", 0, -40},
+      {"stick right", stick, "active", 80, 0},
+      {"stick with the trigger pulled", stickTrigger, "active", 40, 0},
+      {"stick with the shoulder held", stickShoulder, "active", 40, 0},
       {"stick inside the dead zone", deadZone, "active", 0, 0},
-      {"stick just past the dead zone", pastDeadZone, "active", 10, -4},
+      {"stick just past the dead zone", pastDeadZone, "active", 20, -8},
       {"game over", w, "dead", 0, 0},
   };
   for (const Case& c : cases) {
@@ -124,9 +124,10 @@ TEST_F(PlayerObject, AReplayOfKeysAndStickSteersTheBody) {
   stickLeft.leftX = -0.5f;
   rest.padConnected = true;
   game_.Play({{5, up}, {3, right}, {4, stickLeft}, {2, rest}});
-  // 5 x 4 up, 3 x 4 right, then 4 x 2 left by the half-deflected stick; at rest nothing.
-  EXPECT_NEAR(game_.Real(player, "x"), 640 + 12 - 8, 1e-3);
-  EXPECT_NEAR(game_.Real(player, "y"), 360 - 20, 1e-3);
+  // Two steps a frame (the room at 60 steps a second repeats the body's Step): 10 x 4 up, 6 x 4 right,
+  // then 8 x 2 left by the half-deflected stick; at rest nothing.
+  EXPECT_NEAR(game_.Real(player, "x"), 640 + 24 - 16, 1e-3);
+  EXPECT_NEAR(game_.Real(player, "y"), 360 - 40, 1e-3);
   EXPECT_EQ(game_.Real(player, "stickInput"), 0);
 }
 
@@ -138,8 +139,10 @@ TEST_F(PlayerObject, AHitWithLivesLeftRecoversAfterAFifthOfASecond) {
   game_.Set(player, "moveSpeed", 2.5);
   game_.Run(1);
   EXPECT_EQ(game_.Real(player, "death_delay"), 1);
-  EXPECT_EQ(game_.Real(player, "alarm", 5), 24);  // room_speed x 0.2, counted down from the next step
-  game_.Run(23);
+  // room_speed x 0.2 = 12 frames at 60 steps a second: armed by the Step the Begin Step repeats, it
+  // is counted down in the same frame.
+  EXPECT_EQ(game_.Real(player, "alarm", 5), 11);
+  game_.Run(10);
   EXPECT_EQ(game_.Real(player, "stun"), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Real(player, "stun"), 0);
@@ -159,7 +162,9 @@ TEST_F(PlayerObject, AHitWithoutLivesEndsTheGame) {
   const Case cases[] = {
       {"at once, additive blend turns subtractive", false, 1, 3, 1},
       {"at once, other blend modes stay", false, 2, 2, 1},
-      {"one step later with the third body", true, 0, 0, 2},
+      // The third body's alarm of one step, armed by the Step the Begin Step repeats, goes off in the
+      // same frame.
+      {"by an alarm with the third body", true, 0, 0, 1},
   };
   for (const Case& c : cases) {
     Restart();
