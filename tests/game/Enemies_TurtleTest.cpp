@@ -34,10 +34,7 @@ class TurtleEnemy : public LevelRoom {
     game_.SetGlobal("seeker_color4", 0xFFFF00);
     SetLevelFlowGlobals();
   }
-  void TearDown() override {
-    game_.SetBuiltIn("room_speed", 120);
-    game_.RemoveLevelLeftovers();
-  }
+  void TearDown() override { game_.RemoveLevelLeftovers(); }
   // A level with the first body at (bx, by) and one turtle at (x, y), in play; answers the turtle.
   CInstance* TurtleLevel(double x, double y, double bx = 1200, double by = 680) {
     game_.Call("random_set_seed", {1});
@@ -82,7 +79,8 @@ class TurtleEnemy : public LevelRoom {
 // Nothing is painted during the 79 steps of the shrink-in; from the 80th the first body paints the
 // pieces it touches, each a note a pitch step higher; a piece is counted one step after it is
 // painted, and the shell completes (panic, stunned, the completion sound at 2.7) one step after the
-// fourth piece; a second and a half later the turtle roams.
+// fourth piece; a second and a half later (90 steps of the room's 60) the turtle roams, at twice its
+// move speed as at every room speed but 120.
 TEST_F(TurtleEnemy, PiecesArePaintedOneByOneAndTheCompleteShellPanics) {
   CInstance* turtle = TurtleLevel(600, 296);
   ASSERT_NE(turtle, nullptr);
@@ -114,15 +112,16 @@ TEST_F(TurtleEnemy, PiecesArePaintedOneByOneAndTheCompleteShellPanics) {
   EXPECT_EQ(game_.Real(turtle, "wallsDestroyed"), 4);
   EXPECT_EQ(game_.Real(turtle, "panic"), 1);
   EXPECT_EQ(game_.Real(turtle, "mode"), 5);
-  EXPECT_EQ(game_.Real(turtle, "alarm", 0), 180);
+  ASSERT_EQ(game_.Real(turtle, "room_speed"), 60);
+  EXPECT_EQ(game_.Real(turtle, "alarm", 0), 90);
   EXPECT_EQ(game_.Real(turtle, "speed"), 0);
   // The completion sound is heard at its raised pitch; the sound itself keeps pitch 1.
   EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {game_.Real(turtle, "audio")}), 2.7, 1e-6);
   EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), 1, 1e-6);
-  game_.Run(180);
+  game_.Run(90);
   EXPECT_EQ(game_.Real(turtle, "mode"), 2);
   game_.Run(1);
-  EXPECT_EQ(game_.Real(turtle, "speed"), 1);
+  EXPECT_EQ(game_.Real(turtle, "speed"), 2);
   ExpectNoErrors();
 }
 
@@ -153,16 +152,18 @@ struct ModeCase {
 };
 
 // The hunt by the body's distance: back off within 200, charge from 200 to 550, approach from 700
-// to 1000, walk back beyond 1000; a turned-away turtle hunts again after three seconds.
+// to 1000, walk back beyond 1000; a turned-away turtle hunts again after three seconds. Its counter
+// counts the room's steps, 60 a second: backing off and approaching wait past two seconds (120), the
+// charge past 1.8 (108).
 TEST_F(TurtleEnemy, TheHuntFollowsTheBodysDistance) {
   const ModeCase cases[] = {
-      {"near: backs off", 40, 0, 241, 100, 0, -0.4, 0},
-      {"near, too soon to back off", 40, 0, 200, 100, 0, 0, 201},
-      {"middle: charges", 40, 0, 217, 350, 1, 0, 0},
-      {"far: approaches on an axis", 40, 0, 241, 820, 0, 0.2, 0},
+      {"near: backs off", 40, 0, 121, 100, 0, -0.4, 0},
+      {"near, too soon to back off", 40, 0, 100, 100, 0, 0, 101},
+      {"middle: charges", 40, 0, 109, 350, 1, 0, 0},
+      {"far: approaches on an axis", 40, 0, 121, 820, 0, 0.2, 0},
       {"strayed beyond 650 from its start: walks back", 720, 0, 10, 100, 4, 0, 11},
-      {"turned away for three seconds: hunts again", 40, 3, 360, 620, 0, 0, 361},
-      {"turned away for less: keeps on", 40, 3, 300, 620, 3, 0, 301},
+      {"turned away for three seconds: hunts again", 40, 3, 180, 620, 0, 0, 181},
+      {"turned away for less: keeps on", 40, 3, 150, 620, 3, 0, 151},
   };
   CInstance* turtle = TurtleLevel(40, 296);
   ASSERT_NE(turtle, nullptr);
@@ -198,6 +199,7 @@ TEST_F(TurtleEnemy, TheChargeRingFiresAtSixtyAndStandsAtOneTwenty) {
     CInstance* turtle = TurtleLevel(40, 296);
     ASSERT_NE(turtle, nullptr);
     ShrinkIn(turtle);
+    const double played = game_.Real(turtle, "room_speed");
     game_.SetBuiltIn("room_speed", speed);
     CInstance* body = game_.First("obj_player");
     game_.Set(turtle, "mode", 1);
@@ -223,12 +225,12 @@ TEST_F(TurtleEnemy, TheChargeRingFiresAtSixtyAndStandsAtOneTwenty) {
       EXPECT_NEAR(game_.Real(turtle, "growth"), 61 * 0.2666, 1e-9);
       EXPECT_EQ(game_.Real(turtle, "speed"), 0);
     }
-    game_.SetBuiltIn("room_speed", 120);
+    game_.SetBuiltIn("room_speed", played);
   }
   ExpectNoErrors();
 }
 
-// The panic fires a ring of six slow bullets every second.
+// The panic fires a ring of six slow bullets every second (past 60 steps of the room's 60).
 TEST_F(TurtleEnemy, APanickedTurtleFiresARingEverySecond) {
   CInstance* turtle = TurtleLevel(500, 296);
   ASSERT_NE(turtle, nullptr);
@@ -236,9 +238,9 @@ TEST_F(TurtleEnemy, APanickedTurtleFiresARingEverySecond) {
   for (int32_t i = 0; i < 4; ++i) game_.Set(turtle, "shellScored", 1, i);
   game_.Run(2);
   ASSERT_EQ(game_.Real(turtle, "mode"), 5);
-  game_.Run(180);
+  game_.Run(90);
   ASSERT_EQ(game_.Real(turtle, "mode"), 2);
-  game_.Run(120);
+  game_.Run(60);
   EXPECT_EQ(Ring(), SixHeadings());
   ExpectNoErrors();
 }
@@ -352,11 +354,15 @@ TEST_F(TurtleEnemy, TheRoomEndReleasesTheEmitter) {
 }
 
 // Unpainted pieces are filled in the wall colour, painted ones outlined; the centre darkens what
-// lies under it until the panic, when it shows the seeker colours with the diamond.
+// lies under it until the panic, when it shows the seeker colours with the diamond. (The palette's
+// blend mode is the plain one here, as some palettes choose, so that the wall colour shows as it is.)
 TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
   CInstance* turtle = TurtleLevel(500, 296);
   ASSERT_NE(turtle, nullptr);
   ShrinkIn(turtle);
+  game_.SetGlobal("global_blend_mode", 0);
+  const uint32_t bgr = uint32_t(game_.GlobalReal("wallColor"));
+  const uint32_t wall = (bgr & 0xFFu) << 16 | (bgr & 0xFF00u) | (bgr >> 16 & 0xFFu);
   game_.Set(turtle, "moveSpeed", 0);
   game_.Set(turtle, "mode", 3);
   // The paint's own effects (fades, flashes, particles) would cover the shell: they are ended before
@@ -375,9 +381,9 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
   const int32_t x = int32_t(std::lround(game_.Real(turtle, "x"))), y = int32_t(std::lround(game_.Real(turtle, "y")));
   auto rgb = [&](int32_t px, int32_t py) { return game_.Pixel(px, py) >> 8; };
   const uint32_t floor = rgb(x - 24, y + 58);
-  EXPECT_EQ(rgb(x + 64 + 16, y + 16), 0xFFFFFFu) << "an unpainted piece is filled";
+  EXPECT_EQ(rgb(x + 64 + 16, y + 16), wall) << "an unpainted piece is filled";
   EXPECT_EQ(rgb(x + 6, y + 58), floor) << "a painted piece is hollow";
-  EXPECT_EQ(rgb(x, y + 32), 0xFFFFFFu) << "and outlined";
+  EXPECT_EQ(rgb(x, y + 32), wall) << "and outlined";
   const uint32_t centre = rgb(x + 34, y + 34);
   for (int32_t shift : {0, 8, 16})
     EXPECT_LE((centre >> shift) & 0xFF, (floor >> shift) & 0xFF) << "the centre only darkens what lies under it";
@@ -388,7 +394,7 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
   EXPECT_EQ(game_.Real(turtle, "panic"), 1);
   const int32_t nx = int32_t(std::lround(game_.Real(turtle, "x"))), ny = int32_t(std::lround(game_.Real(turtle, "y")));
   EXPECT_EQ(rgb(nx + 6, ny + 58), rgb(nx - 24, ny + 58)) << "the complete shell shows no pieces";
-  EXPECT_NE(rgb(nx + 64 + 16, ny + 16), 0xFFFFFFu);
+  EXPECT_NE(rgb(nx + 64 + 16, ny + 16), wall);
   EXPECT_NE(rgb(nx + 34, ny + 34), centre) << "the panicked centre shows the seeker colours";
   ExpectNoErrors();
 }
@@ -396,8 +402,8 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
 // ---- The orange ----
 
 // The orange stands for its 75-step spawn; a body 250 to 500 pixels away then starts the cue at once
-// (its counter starts at two seconds): the cue shows 108 steps later, the seeking bullet leaves 121
-// steps later, and the swell has grown by 122 steps of 0.2. The chase point lies 500 pixels off the
+// (its counter starts at two seconds): the cue shows 0.9 seconds later (54 steps of the room's 60),
+// the seeking bullet leaves past a second (61 steps later), and the swell has grown by 62 steps of 0.2. The chase point lies 500 pixels off the
 // body across both axes, on one side or the other.
 TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
   game_.Call("random_set_seed", {1});
@@ -418,17 +424,18 @@ TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
   ASSERT_EQ(game_.Real(orange, "mode"), 1);
   EXPECT_NEAR(game_.Real(orange, "spawnGrow"), 0, 1e-9);
   const int32_t cues = game_.Count("obj_wall_growfade");
-  game_.Run(107);
+  ASSERT_EQ(game_.Real(orange, "room_speed"), 60);
+  game_.Run(53);
   EXPECT_EQ(game_.Count("obj_wall_growfade"), cues);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_wall_growfade"), cues + 1);
-  game_.Run(12);
+  game_.Run(6);
   EXPECT_EQ(game_.Count("obj_projectileSeeking"), 0);
   EXPECT_EQ(game_.Real(orange, "mode"), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_projectileSeeking"), 1);
   EXPECT_EQ(game_.Real(orange, "mode"), 0);
-  EXPECT_NEAR(game_.Real(orange, "grow"), 122 * 0.2, 1e-9);
+  EXPECT_NEAR(game_.Real(orange, "grow"), 62 * 0.2, 1e-9);
   ExpectNoErrors();
 }
 
