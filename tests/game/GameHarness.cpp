@@ -234,6 +234,13 @@ class StopTheGame : public ::testing::Environment {
     ::testing::AssertionResult engine = StartEngine();
     if (!engine) return engine;
   }
+  // A suite without the front end plays from the game's first start: after a test that played with
+  // the controllers (they live on in whatever room it left), the game starts again.
+  if (!fresh && frontEndPlayed_ && CurrentSuiteIsWithoutTheFrontEnd()) {
+    ::testing::AssertionResult booted = Boot();
+    if (!booted) return booted;
+  }
+  frontEndPlayed_ = !CurrentSuiteIsWithoutTheFrontEnd();
   if (!GameRunning && CurrentSuiteIsWithoutTheFrontEnd()) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
@@ -320,6 +327,7 @@ class StopTheGame : public ::testing::Environment {
 
 ::testing::AssertionResult GameHarness::Boot() {
   if (started_) Stop();
+  frontEndPlayed_ = !CurrentSuiteIsWithoutTheFrontEnd();
   Error_SetCapture(nullptr);
   capture_ = ErrorReportCapture{};
   Error_SetCapture(&capture_);

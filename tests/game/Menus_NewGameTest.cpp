@@ -3,6 +3,7 @@
 // the hard mode's opening, or hands over to the chapter choice or the hard list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -266,6 +267,8 @@ int32_t CountColour(gametest::GameHarness& game, int32_t top, int32_t bottom, do
 
 TEST_F(NewGameMenuScreen, HighlightedModeShowsInThePaintedWallColourAndLockedModesDimmed) {
   constexpr double kPainted = 0x00FF00, kWall = 0xFF0000;
+  // The room's palette blend ends first: until then the global controller writes the colours.
+  game_.Run(int32_t(game_.GlobalReal("room_type_transition_timer")) + 1);
   game_.SetGlobal("wallPaintedColor", kPainted);
   game_.SetGlobal("wallColor", kWall);
   game_.SetGlobal("global_blend_mode", 0);
@@ -284,7 +287,12 @@ TEST_F(NewGameMenuScreen, HighlightedModeShowsInThePaintedWallColourAndLockedMod
   game_.Set(menu, "current_pos", 0);
   game_.Run(1, gametest::Pad({}));
   EXPECT_EQ(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, kWall), 0);
-  EXPECT_GT(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, 0x330000, 2), 20);
+  // A fifth of the wall colour over the palette's background.
+  const int32_t background = int32_t(game_.GlobalReal("bgColor"));
+  double dimmed = 0;
+  for (int32_t shift : {0, 8, 16})
+    dimmed += std::lround(0.8 * ((background >> shift) & 0xFF) + 0.2 * ((int32_t(kWall) >> shift) & 0xFF)) << shift;
+  EXPECT_GT(CountColour(game_, kSoftTop, kSoftTop + kTitleHeight, dimmed, 2), 20);
   // Hidden: nothing.
   game_.Set(menu, "active", 0);
   game_.Run(1, gametest::Pad({}));
