@@ -182,13 +182,10 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "NewGameMenuScreen",
       // menus
       "NewGameMenu",
-      "PauseMenu",
       "Notices",
       "LevelSelect",
-      "ChapterThreeMap",
       "Prompts",
       "SoundLevels",
-      "ByKeyboardAndPad/FlowReplay",
       // effects, rooms and levels
       "ArtRoom",
       "EffectObjects",
