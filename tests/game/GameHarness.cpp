@@ -182,8 +182,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "NewGameMenuScreen",
       // menus
       "NewGameMenu",
-      "Notices",
-      "LevelSelect",
       "Prompts",
       "SoundLevels",
       // effects, rooms and levels
