@@ -136,14 +136,8 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // turrets, turtles and snakes
       "Snakes",
       // menus
-      "NewGameMenu",
-      "PauseMenu",
-      "Notices",
-      "LevelSelect",
-      "ChapterThreeMap",
       "Prompts",
       "SoundLevels",
-      "ByKeyboardAndPad/FlowReplay",
       // effects, rooms and levels
       "ArtRoom",
       "EffectObjects",

@@ -18,13 +18,13 @@ using gametest::Pad;
 
 constexpr int32_t kEnter = 13, kEscape = 27, kUp = 38, kDown = 40;
 constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770, kGpStart = 32778, kGpPadU = 32781, kGpPadD = 32782;
+// The global controller runs the title room, like every menu room, at 60 steps per second: the
+// menu's delays, set from room_speed, keep their seconds (a sixth for the repeat, 0.2 for a
+// sub-screen, 1.5 before a room-leaving confirm changes the room).
+constexpr double kRoomSpeed = 60;
 
 class NewGameMenu : public gametest::MenuRoom {
  protected:
-  void SetUp() override {
-    MenuRoom::SetUp();
-    MakeLanguages();
-  }
   // The menu with what is unlocked and the chapter last played, shown; a notification controller
   // that is already there keeps the menu's input on.
   CInstance* MakeMenu(double chapter1, double chapter3, double lastChapter = 0, bool notices = true) {
@@ -53,9 +53,9 @@ TEST_F(NewGameMenu, CreateCountsTheUnlockedModesAndStartsOnTheLastPlayed) {
     EXPECT_EQ(Pos(menu), k.pos) << k.chapter1 << k.chapter3 << k.last;
   }
   CInstance* menu = MakeMenu(0, 0);
-  EXPECT_DOUBLE_EQ(game_.Real(menu, "counter_time"), 120 * 0.166666666666667);
+  EXPECT_DOUBLE_EQ(game_.Real(menu, "counter_time"), kRoomSpeed * 0.166666666666667);
   EXPECT_EQ(game_.Text(menu, "screen", 2), "nothing2");
-  EXPECT_EQ(game_.Real(menu, "alarm_timer"), 24);
+  EXPECT_EQ(game_.Real(menu, "alarm_timer"), kRoomSpeed * 0.2);
   ExpectNoErrors();
 }
 
@@ -66,13 +66,13 @@ TEST_F(NewGameMenu, CursorMovesAndWrapsByKeysPadAndStick) {
     Input input;
     double pos;
   };
-  // Arrow keys wait for the repeat delay (more than 20 steps since the last move); D-pad presses
-  // move at once; the stick moves once per delay.
+  // Arrow keys wait for the repeat delay (more than 10 steps since the last move); D-pad presses
+  // move at once; the stick moves once per delay, on its 11th step.
   const Step steps[] = {
       {25, Keys({}), 0},    {1, Keys({kDown}), 1},  {1, Keys({}), 1},     {1, Keys({kDown}), 1},
       {1, Pad({}), 1},      {1, Pad({kGpPadD}), 2}, {1, Pad({}), 2},      {1, Pad({kGpPadD}), 0},
       {1, Pad({}), 0},      {1, Pad({kGpPadU}), 2}, {25, Pad({}), 2},     {1, Keys({kUp}), 1},
-      {20, Pad({}, -1), 1}, {1, Pad({}, -1), 0},    {20, Pad({}, -1), 0}, {1, Pad({}, -1), 2},
+      {10, Pad({}, -1), 1}, {1, Pad({}, -1), 0},    {10, Pad({}, -1), 0}, {1, Pad({}, -1), 2},
       {25, Keys({}), 2},    {1, Keys({kDown}), 0},
   };
   int32_t n = 0;
@@ -133,7 +133,7 @@ TEST_F(NewGameMenu, TutorialAndFirstHardVisitLeaveTheTitleRoom) {
     EXPECT_EQ(game_.Real(title, "controls"), 0);
     EXPECT_EQ(game_.Real(menu, "active"), 1);  // stays drawn while the effect runs
     EXPECT_EQ(game_.Count("obj_radial_blur_completion"), 1);
-    game_.Run(178, Input{});
+    game_.Run(int32_t(kRoomSpeed * 1.5) - 2, Input{});  // two steps short of the 1.5 s
     EXPECT_NE(game_.Room(), k.room);
     game_.Run(2, Input{});
     EXPECT_EQ(game_.Room(), k.room);
@@ -169,7 +169,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
   EXPECT_EQ(game_.Real(menu, "active"), 0);
   EXPECT_EQ(game_.Text(title, "currentScreen"), "nothing");
   EXPECT_EQ(game_.Real(card, "fade_out"), 1);
-  game_.Run(23, Keys({}));
+  game_.Run(int32_t(kRoomSpeed * 0.2) - 1, Keys({}));
   EXPECT_EQ(game_.Count("obj_softmode_chapter_controller"), 0);
   game_.Run(1, Keys({}));
   EXPECT_EQ(game_.Count("obj_softmode_chapter_controller"), 1);
@@ -184,7 +184,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
   game_.Set(menu, "active", 1);
   game_.Run(1, Keys({}));
   game_.Run(1, Keys({kEnter}));
-  game_.Run(24, Keys({}));
+  game_.Run(int32_t(kRoomSpeed * 0.2), Keys({}));
   EXPECT_EQ(game_.Real(chapters, "active"), 1);
   EXPECT_EQ(game_.Real(map, "chapter"), 1);
   EXPECT_EQ(game_.GlobalReal("room_type"), 6);
@@ -199,7 +199,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
     game_.Run(1, Keys({}));
     game_.Run(1, Pad({kGpFace1}));
     EXPECT_EQ(game_.Text(title, "currentScreen"), "nothing2");
-    game_.Run(24, Pad({}));
+    game_.Run(int32_t(kRoomSpeed * 0.2), Pad({}));
     EXPECT_EQ(game_.Real(list, "active"), 1);
     EXPECT_EQ(game_.GlobalReal("room_type"), ngp ? 9 : 8);
   }
@@ -246,7 +246,20 @@ TEST_F(NewGameMenu, DrawingCopiesTheLanguageAndMeasuresTheLockedTitle) {
 
 namespace {
 
-using NewGameMenuScreen = NewGameMenu;
+// Still played without the front end: the language holder the first room made stays behind there,
+// so the menu's texts need one of their own. After a test that kept the front end's controllers,
+// they are removed and the room starts again without them.
+class NewGameMenuScreen : public NewGameMenu {
+ protected:
+  void SetUp() override {
+    NewGameMenu::SetUp();
+    if (game_.Count("obj_globalvars") > 0) {
+      game_.RemoveFrontEnd();
+      NewGameMenu::SetUp();
+    }
+    MakeLanguages();
+  }
+};
 
 // How many sampled pixels of a band of rows across the middle of the window show the colour (a
 // 24-bit game colour, blue in the high byte), each channel within the tolerance.
@@ -344,10 +357,12 @@ TEST_F(NewGameMenu, TheConfirmsBlurShowsTheViewAndFreesItsSurfaceWithTheRoom) {
   game_.Set(blur, "var_invert_strength", 1);
   game_.Run(1, Input{});
   const uint32_t inverted = game_.Pixel(4, 4);
-  // The dark corner turns light (laid over the frame at the drawing alpha the menus leave).
+  // The dark corner (the palette's night background) turns light (laid over the frame at the
+  // drawing alpha the menus leave).
   for (int32_t shift : {24, 16, 8}) {
-    EXPECT_LT((plain >> shift) & 0xFF, 16u) << shift;
-    EXPECT_GT((inverted >> shift) & 0xFF, 40u) << shift;
+    const uint32_t before = (plain >> shift) & 0xFF, after = (inverted >> shift) & 0xFF;
+    EXPECT_LT(before, 0x40u) << shift;
+    EXPECT_GT(after, before + 0x10u) << shift << " " << before;
   }
   const int32_t room = game_.Room();
   for (int32_t i = 0; i < 400 && game_.Room() == room; ++i) game_.Run(1, Input{});

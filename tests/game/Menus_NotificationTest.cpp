@@ -17,14 +17,16 @@ using gametest::Pad;
 
 constexpr int32_t kEnter = 13, kEscape = 27;
 constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770;
-constexpr int32_t kHalfSecond = 60, kQuarterSecond = 30;  // the test room runs 120 steps a second
+// The global controller runs the menu rooms at 60 steps a second; the notice times its growing and
+// shrinking by room_speed.
+constexpr int32_t kHalfSecond = 30, kQuarterSecond = 15;
 
 class Notices : public gametest::MenuRoom {
  protected:
   void SetUp() override {
     MenuRoom::SetUp();
-    MakeLanguages();
     game_.Call("audio_stop_all", {});  // the voices earlier tests left playing
+    AfterThePaletteBlend();
     game_.SetGlobal("wallPaintedColor", 0x00FF00);
     card_ = Make("obj_quorrin_title");
     game_.Set(card_, "fade_from_black", 0);        // the card's opening cover is past
@@ -104,8 +106,10 @@ TEST_F(Notices, FirstUnlockNoticeIsShownOnceAndAPressDismissesIt) {
   EXPECT_EQ(NoticePixels(), 0);
   game_.Run(kQuarterSecond - 1);
   EXPECT_EQ(game_.Count("obj_notification_controller"), 1);
-  EXPECT_LT(game_.Real(menu_, "alpha"), 1);
-  EXPECT_GT(game_.Real(menu_, "alpha"), 0.9);
+  // The notice shrinks by a tenth of its size each step from the size it had grown to: the menu
+  // is back to all but that much of its opacity.
+  const double grown = 1 - std::pow(0.9, kHalfSecond - 1);
+  EXPECT_NEAR(game_.Real(menu_, "alpha"), 1 - grown * std::pow(0.9, kQuarterSecond - 1), 1e-6);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_notification_controller"), 0);
   EXPECT_EQ(game_.Real(menu_, "controls"), 1);

@@ -24,8 +24,12 @@ class PauseMenu : public gametest::MenuRoom {
   static constexpr double kMusic = 2;
   void SetUp() override {
     MenuRoom::SetUp();
-    MakeLanguages();
     game_.SetGlobal("music_current_track", kMusic);
+  }
+  // A test that leaves the game paused hands it on resumed, as a player resumes before the game
+  // goes on to another room.
+  void TearDown() override {
+    if (game_.GlobalReal("paused") == 1 && game_.Count("obj_pause_control") > 0) Resume();
   }
   // The pause menu a level room holds: the level test room's (a level of one wall far from
   // everything, which stays in play) or that of the room of that index; with `level` false the
@@ -51,6 +55,8 @@ class PauseMenu : public gametest::MenuRoom {
     game_.Run(1, Keys({kEscape}));
     game_.Run(1);
   }
+  // Resumes with the same press.
+  void Resume() { Open(); }
   std::vector<std::string> Items(CInstance* menu) {
     std::vector<std::string> items;
     for (int32_t k = 0; k < int32_t(game_.Real(menu, "max_pos")); ++k) items.push_back(Element(menu, k));
@@ -72,8 +78,10 @@ TEST_F(PauseMenu, EachPauseInputFreezesTheRoomAndTheSameInputResumesIt) {
     EXPECT_EQ(game_.Count("obj_editor_group"), 0);  // deactivated: no events, not found
     EXPECT_EQ(game_.Count("obj_level_controller"), 0);
     EXPECT_EQ(game_.Count("obj_languages"), 1);  // stays active
-    game_.Run(29);
-    EXPECT_NEAR(game_.Real(menu, "alpha"), 30.0 / 60, 1e-9);  // opaque after half a second
+    // The overlay grows by 1 / (room_speed x 0.5) a step, opaque after half a second: at the 60
+    // steps per second the global controller sets, half of it after a quarter second, 15 steps.
+    game_.Run(14);
+    EXPECT_NEAR(game_.Real(menu, "alpha"), 15.0 / 30, 1e-9);
     game_.Run(1, toggle);
     EXPECT_EQ(game_.GlobalReal("paused"), 0);
     EXPECT_EQ(game_.Real(menu, "alpha"), 0);
@@ -108,6 +116,7 @@ TEST_F(PauseMenu, ItemsFollowTheChapterTheLevelControllerAndTheRoom) {
     // The labels are the language holder's, parallel to the ids.
     const std::string exitLabel = game_.Text(game_.First("obj_languages"), "pause_text_3");
     EXPECT_EQ(game_.Text(menu, "text", int32_t(k.items.size()) - 1), exitLabel);
+    Resume();  // before the next case's room
   }
   ExpectNoErrors();
 }
@@ -241,11 +250,13 @@ namespace {
 
 TEST_F(PauseMenu, OverlayDarkensTheScreenOverHalfASecond) {
   MakeMenu(1, true);
+  AfterThePaletteBlend();
   game_.SetBuiltIn("background_colour", 0xFFFFFF);  // after the level controller set its own
   game_.Run(1);
   EXPECT_EQ(game_.Pixel(20, 700), 0xFFFFFFFFu);
+  // The overlay is opaque after half a second; 16 steps of the 30 at 60 steps per second.
   game_.Run(1, Keys({kEscape}));
-  game_.Run(30, Keys({}));
+  game_.Run(15, Keys({}));
   const uint32_t half = game_.Pixel(20, 700) >> 24;  // red channel
   EXPECT_GT(half, 0x40u);
   EXPECT_LT(half, 0xC0u);
