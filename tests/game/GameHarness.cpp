@@ -194,9 +194,7 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "EffectObjects",
       "Screen",
       "LitRoom",
-      "EditorWalls",
       "Rooms",
-      "Level",
       "Scenes",
       "SpecialLevels",
   };
