@@ -192,7 +192,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // effects, rooms and levels
       "ArtRoom",
       "LitRoom",
-      "Rooms",
       "Scenes",
       "SpecialLevels",
   };
