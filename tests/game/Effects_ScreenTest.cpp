@@ -414,7 +414,9 @@ TEST_F(ArtRoom, TheThirdLayersDelayedGroupFadesIn) {
   ASSERT_GE(game_.Count("obj_wall_fadein_timer"), 1);
   EXPECT_EQ(game_.Real(third, "group_alpha", 0), 0);
   EXPECT_EQ(game_.Pixel(400, 176), background);  // the group is there but not yet seen
-  game_.Run(70);
+  // The global controller runs the room at 60: the half-second delay is 30 frames, and the fade
+  // adds a hundred-and-twentieth a frame, two seconds to full.
+  game_.Run(40);
   EXPECT_EQ(game_.Real(third, "group_fade", 0), 1);
   const double partly = game_.Real(third, "group_alpha", 0);
   EXPECT_GT(partly, 0);

@@ -190,7 +190,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "SoundLevels",
       "ByKeyboardAndPad/FlowReplay",
       // effects, rooms and levels
-      "ArtRoom",
       "LitRoom",
       "Scenes",
       "SpecialLevels",
