@@ -305,16 +305,19 @@ TEST_F(EditorWalls, DrawsTheCurrentLayersWallsAndItsGridWhileOn) {
   game_.SetGlobal("wallColor", 0x0000FF);
   game_.Run(1);
   auto rgb = [&](int32_t x, int32_t y) { return game_.Pixel(x, y) >> 8; };
+  // The room's picture under the tool changes its shade from frame to frame: each frame's grid line
+  // is told from the picture between the lines of that frame.
   const uint32_t background = rgb(600, 500);
   // Inside the cell, away from the group number at its corner: the wall's white picture.
   EXPECT_EQ(rgb(3 * 32 + 26, 2 * 32 + 26), 0xFFFFFFu);
   EXPECT_EQ(rgb(5 * 32 + 26, 2 * 32 + 26), background);
-  EXPECT_EQ(rgb(32 * 10, 300), background);  // off: no grid
+  auto onLine = [&] { return rgb(32 * 10, 300); };
+  auto betweenLines = [&] { return rgb(32 * 10 + 16, 300 + 3); };
+  EXPECT_EQ(onLine(), betweenLines());  // off: no grid
   Press({kF1});
-  EXPECT_NE(rgb(32 * 10, 300), background);
-  EXPECT_EQ(rgb(32 * 10 + 16, 300 + 3), background);  // between the lines
+  EXPECT_NE(onLine(), betweenLines());
   Press({kF3});
-  EXPECT_EQ(rgb(32 * 10, 300), background);
+  EXPECT_EQ(onLine(), betweenLines());
   ExpectNoErrorsHere("drawing");
 }
 

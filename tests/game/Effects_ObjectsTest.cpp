@@ -174,7 +174,9 @@ TEST_F(EffectObjects, WallParticlesStayOpaqueFiveStepsAndFadeByTheirBand) {
     EXPECT_TRUE(banded) << fade;
     EXPECT_GE(game_.Real(p, "size"), 1);
     EXPECT_LE(game_.Real(p, "size"), 5);
-    EXPECT_LE(std::fabs(game_.Real(p, "speed")), 3);  // the room runs at 120: not doubled
+    // The global controller runs the room at 60 and the sparks step once a frame: their speed is
+    // doubled to keep their pace.
+    EXPECT_LE(std::fabs(game_.Real(p, "speed")), 6);
   }
   CInstance* first = sparks.back();  // thrown out by the paint
   const double fade = game_.Real(first, "alphaDecrease");
@@ -235,8 +237,9 @@ TEST_F(EffectObjects, AGrowFadeFadesFiveTimesSlowerWhileTheLevelIsComplete) {
 }
 
 // room_altogether ends with a bang: in the first step of "complete" 36 fireworks leave the centre of
-// view 0, one every 10 degrees; a tenth of a second later one rumble, one shake and four circle
-// flashes (three rings and a disc) follow, once.
+// view 0, one every 10 degrees; a tenth of a second later (6 frames in the room the global
+// controller runs at 60) one rumble, one shake and four circle flashes (three rings and a disc)
+// follow, once.
 TEST_F(EffectObjects, TheBangLaunches36FireworksOnceThenFlashesAndShakes) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_altogether"));
@@ -258,7 +261,7 @@ TEST_F(EffectObjects, TheBangLaunches36FireworksOnceThenFlashesAndShakes) {
   EXPECT_EQ(game_.Real(bang, "x"), 640);
   EXPECT_EQ(game_.Real(bang, "y"), 360);
   const int32_t flashesBefore = game_.Count("obj_flashCircle");
-  game_.Run(11);
+  game_.Run(5);
   EXPECT_EQ(game_.Count("obj_fireworks"), 36);  // no second ring
   EXPECT_EQ(game_.Count("obj_banging_end"), 1);
   game_.Run(1);

@@ -52,19 +52,21 @@ class Screen : public LevelRoom {
   }
 };
 
-// A hit on the first body shakes view 0 by up to 15 pixels for 24 steps, then puts back the base
-// view size; pad 0 rumbles at 0.5 from the step after the hit until 30 steps after it.
-TEST_F(Screen, AHitShakesTheViewFor24StepsAndRumblesPadZeroFor30) {
+// A hit on the first body shakes view 0 by up to 15 pixels for a fifth of a second, then puts back
+// the base view size; pad 0 rumbles at 0.5 from the step after the hit until a quarter of a second
+// after it. The global controller runs the room at 60 steps per second: 12 and 15 frames.
+TEST_F(Screen, AHitShakesTheViewForAFifthOfASecondAndRumblesPadZeroForAQuarter) {
+  constexpr int32_t kShakeFrames = 12, kRumbleFrames = 15;
   const Input pad = PadHeld({});
   game_.Run(1, pad);
   CInstance* player = HitPlayer();
   ASSERT_EQ(game_.Count("obj_screenShake"), 1);
   ASSERT_EQ(game_.Count("obj_vibration"), 1);
   bool varied = false;
-  for (int32_t step = 1; step <= 30; ++step) {
+  for (int32_t step = 1; step <= kRumbleFrames; ++step) {
     game_.Run(1, pad);
     const double w = game_.Real(player, "view_wview", 0), h = game_.Real(player, "view_hview", 0);
-    if (step < 24) {
+    if (step < kShakeFrames) {
       EXPECT_EQ(game_.Count("obj_screenShake"), 1) << step;
       EXPECT_LE(std::fabs(w - 1280), 15) << step;
       EXPECT_LE(std::fabs(h - 720), 15) << step;
@@ -74,7 +76,7 @@ TEST_F(Screen, AHitShakesTheViewFor24StepsAndRumblesPadZeroFor30) {
       EXPECT_EQ(w, 1280) << step;
       EXPECT_EQ(h, 720) << step;
     }
-    EXPECT_FLOAT_EQ(Vibration(), step < 30 ? 0.5f : 0.0f) << step;
+    EXPECT_FLOAT_EQ(Vibration(), step < kRumbleFrames ? 0.5f : 0.0f) << step;
     EXPECT_FLOAT_EQ(Gamepad_Get(0)->vibrationRight, Vibration()) << step;
   }
   EXPECT_TRUE(varied);
@@ -110,22 +112,33 @@ TEST_F(Screen, TheCirclesRoomDrawsAndPublishesItsBoundary) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(game_.GlobalReal(globals[i]), want[i]) << globals[i];
   game_.Run(20);
   EXPECT_NEAR(game_.Real(bound, "alpha"), 0.2, 0.011);
-  // The outline in the rail colour at the alpha reached, over the room's picture.
-  const double alpha = game_.Real(bound, "alpha");
-  const double inside = Red(game_.Pixel(640, 400));
-  for (const auto& [x, y] : {std::pair{288, 400}, {992, 300}, {640, 160}, {640, 552}})
-    EXPECT_NEAR(Red(game_.Pixel(x, y)), alpha * 255 + (1 - alpha) * inside, 2) << x << "," << y;
+  // The outline in the rail colour the palette holds at the alpha reached, added to the room's
+  // picture just inside it (whose shade varies across the room): the room draws additively.
+  const double rail = double(int64_t(game_.GlobalReal("railColor")) & 0xFF);
+  struct Edge {
+    int32_t x, y, inX, inY;
+  };
+  const Edge edges[] = {{288, 400, 304, 400}, {992, 300, 976, 300}, {640, 160, 640, 176}, {640, 552, 640, 536}};
+  auto expectOutline = [&](double alpha) {
+    for (const Edge& e : edges) {
+      const double inside = Red(game_.Pixel(e.inX, e.inY));
+      EXPECT_NEAR(Red(game_.Pixel(e.x, e.y)), std::min(255.0, alpha * rail + inside), 2) << e.x << "," << e.y;
+    }
+  };
+  expectOutline(game_.Real(bound, "alpha"));
   game_.Set(bound, "alpha", 1);
   game_.SetGlobal("gameState", "complete");
   game_.Run(1);
   EXPECT_NEAR(game_.Real(bound, "alpha"), 0.98, 1e-9);
+  expectOutline(0.98);
   Command_InstanceDestroy(bound);
   EXPECT_EQ(game_.GlobalReal("drawn_bound"), 0);
   ExpectNoErrors();
 }
 
 // A layout's boundary element closes in from the room's edges to 160 pixels inside them in half a
-// second (60 steps at 120), snaps to its goals in the step after; the bodies' bounds follow it.
+// second (30 steps in the room the global controller runs at 60), snaps to its goals in the step
+// after; the bodies' bounds follow it.
 TEST_F(Screen, ALayoutsBoundaryClosesInOverHalfASecond) {
   Layout layout;
   layout.Body(640, 360).Wall(0, 0, 64, 64, 18).Wall(0, 0, 320, 320, 0);
@@ -133,7 +146,7 @@ TEST_F(Screen, ALayoutsBoundaryClosesInOverHalfASecond) {
   for (int32_t i = 0; i < 120 && game_.Count("obj_draw_boundary_fade") == 0; ++i) game_.Run(1);
   ASSERT_EQ(game_.Count("obj_draw_boundary_fade"), 1);
   CInstance* bound = game_.First("obj_draw_boundary_fade");
-  const double share = 160.0 / 60;
+  const double share = 160.0 / 30;
   const double moved = game_.GlobalReal("x1_bound") / share;  // steps it has closed in so far
   EXPECT_NEAR(moved, std::round(moved), 1e-6);
   EXPECT_NEAR(game_.GlobalReal("y2_bound"), 720 - game_.GlobalReal("x1_bound"), 1e-6);
@@ -142,7 +155,7 @@ TEST_F(Screen, ALayoutsBoundaryClosesInOverHalfASecond) {
     game_.Run(1);
     ++steps;
   }
-  EXPECT_EQ(steps, 61);
+  EXPECT_EQ(steps, 31);
   const double want[] = {160, 1120, 160, 560};
   const char* globals[] = {"x1_bound", "x2_bound", "y1_bound", "y2_bound"};
   for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(game_.GlobalReal(globals[i]), want[i], 1e-9) << globals[i];
@@ -161,7 +174,8 @@ TEST_F(Screen, ADelayedWallGroupFadesInAtItsDelay) {
   ASSERT_EQ(game_.Count("obj_wall_fadein_timer"), 1);
   CInstance* timer = game_.First("obj_wall_fadein_timer");
   const double remaining = game_.Real(timer, "alarm", 0);
-  EXPECT_GE(remaining, 58);  // 500 ms at 120 steps per second, set a step or two ago
+  // 500 ms at the 60 steps per second the global controller sets, set a step or two ago.
+  EXPECT_GE(remaining, 28);
   const uint32_t before = game_.Pixel(208, 112);
   int32_t steps = 0;
   while (steps < 100 && game_.Real(wc, "group_fade", 1) == 0) {
@@ -400,7 +414,9 @@ TEST_F(ArtRoom, TheThirdLayersDelayedGroupFadesIn) {
   ASSERT_GE(game_.Count("obj_wall_fadein_timer"), 1);
   EXPECT_EQ(game_.Real(third, "group_alpha", 0), 0);
   EXPECT_EQ(game_.Pixel(400, 176), background);  // the group is there but not yet seen
-  game_.Run(70);
+  // The global controller runs the room at 60: the half-second delay is 30 frames, and the fade
+  // adds a hundred-and-twentieth a frame, two seconds to full.
+  game_.Run(40);
   EXPECT_EQ(game_.Real(third, "group_fade", 0), 1);
   const double partly = game_.Real(third, "group_alpha", 0);
   EXPECT_GT(partly, 0);

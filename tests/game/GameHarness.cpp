@@ -139,13 +139,7 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Prompts",
       "SoundLevels",
       // effects, rooms and levels
-      "ArtRoom",
-      "EffectObjects",
-      "Screen",
       "LitRoom",
-      "EditorWalls",
-      "Rooms",
-      "Level",
       "Scenes",
       "SpecialLevels",
   };

@@ -387,8 +387,9 @@ TEST_F(Level, LayersBecomeCurrentOneAfterAnotherAtTheirSteps) {
   CInstance* second = Layer(level, 2);
   ASSERT_TRUE(first && second);
   EXPECT_EQ(game_.Text(first, "state"), "queue");
-  // A quarter second (30 steps at 120) after creation play starts with the first layer.
-  game_.Run(27);
+  // A quarter second after creation play starts with the first layer: 15 frames in the room the
+  // global controller runs at 60.
+  game_.Run(12);
   EXPECT_EQ(game_.GlobalText("gameState"), "pause");
   game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "active");

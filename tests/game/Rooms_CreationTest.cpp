@@ -152,6 +152,9 @@ TEST_F(Rooms, TheGhostPromptMovesDownOutsideEnglish) {
 
 TEST_F(Rooms, TheFirstChapterStartsItsLevelsAndMusicAndTheBigSnakeRoomItsBodies) {
   ASSERT_TRUE(game_.Start("room_start"));  // the global controller fills the music table
+  // A player passes the introduction before any chapter: its step-length object sets the step the
+  // bullet pool of every level moves by.
+  Enter("room_intro");
   game_.Call("audio_stop_all", {});        // no track of an earlier room plays on
   const double chapterTrack = 112;         // track 2
   struct Case {
