@@ -16,7 +16,17 @@
 
 namespace {
 
-using Blob = gametest::SecondBodyRoom;
+class Blob : public gametest::SecondBodyRoom {
+ protected:
+  // The room started again under the first room type, whose palette the global controller blends
+  // in at the room's start (an earlier room may have left another type in force); the colours have
+  // settled when this returns.
+  void StartWithTheFirstPalette() {
+    game_.SetGlobal("g_room_type", 0);
+    Restart();
+    RunUntilPaletteSettled();
+  }
+};
 
 TEST_F(Blob, GrowsForNineStepsThenShrinksAwayAndGoes) {
   CInstance* blob = Make("obj_body_empty", 100, 100);
@@ -43,7 +53,7 @@ TEST_F(Blob, GrowsForNineStepsThenShrinksAwayAndGoes) {
 
 // The bodies are drawn in the palette's colours, which the global controller sets.
 TEST_F(Blob, DrawsAFilledDiscOfItsRadiusInTheFirstPlayersColour) {
-  RunUntilPaletteSettled();
+  StartWithTheFirstPalette();
   game_.SetBuiltIn("background_colour", 0);
   Make("obj_body_empty", 300, 300);
   game_.Run(3);  // radius 7
@@ -57,7 +67,7 @@ TEST_F(Blob, DrawsAFilledDiscOfItsRadiusInTheFirstPlayersColour) {
 }
 
 TEST_F(Blob, TheSecondBodysTrailShowsInItsColour) {
-  RunUntilPaletteSettled();
+  StartWithTheFirstPalette();
   game_.SetBuiltIn("background_colour", 0);
   MakePair();
   game_.Run(10, RightStick(1, 0));
