@@ -166,7 +166,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "Rails",
       "RoamingEnemy",
       // turrets, turtles and snakes
-      "Snakes",
       // front end
       "FrontEnd",
       "TitleAndCredits",
