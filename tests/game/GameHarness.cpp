@@ -134,7 +134,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // hazards and walls
       // enemies
       // turrets, turtles and snakes
-      "Snakes",
       // menus
       "Prompts",
       "SoundLevels",

@@ -196,7 +196,8 @@ TEST_F(Snakes, AStillSnakeKeepsStepdelayCopiesAndItsStunJitterIsNotPassedOn) {
 }
 
 // The bodies of the test room's two snakes over a fixed run, stuns included, as one digest: every
-// segment's position in every frame, bit for bit, and the queues' lengths at the end.
+// segment's position in every frame, bit for bit, and the queues' lengths at the end. The run is
+// the one a player's game plays, the room at the global controller's 60 steps a second.
 TEST_F(Snakes, TheBodiesOfAFixedRunAreKeptBitForBit) {
   EnterTestRoom("room_snake_test");
   RunDigest digest;
@@ -218,7 +219,7 @@ TEST_F(Snakes, TheBodiesOfAFixedRunAreKeptBitForBit) {
     for (int32_t i = 0; i < int32_t(game_.Real(snake, "bodylength")); ++i)
       digest.Add(game_.Call("ds_queue_size", {game_.Real(snake, "prev_x", i)}));
   std::printf("body digest %016" PRIx64 "\n", digest.Value());
-  EXPECT_EQ(digest.Value(), 0x9932a8aa0973427eULL);
+  EXPECT_EQ(digest.Value(), 0xc7e44c524dc8f9b3ULL);
   ExpectNoErrors();
 }
 
@@ -231,8 +232,11 @@ struct ChargeCase {
   int32_t warn;  // steps from the charge to the warning
 };
 
+// The times are seconds of the room's speed as the snake's Create found it: the test room's own
+// snake is made with the room, before the global controller's Room Start sets 60, and keeps 3.7 and
+// 3.3 seconds of its file's 120 steps; a level's snake is made in play, 4 and 3.7 seconds of 60.
 TEST_F(Snakes, ChargesWarnAndFireTheirVolleysAtTheirTimes) {
-  const ChargeCase cases[] = {{"obj_shmupsnake", false, 444, 396}, {"obj_threesnake", true, 480, 444}};
+  const ChargeCase cases[] = {{"obj_shmupsnake", false, 444, 396}, {"obj_threesnake", true, 240, 222}};
   for (const ChargeCase& k : cases) {
     if (k.level) {
       PlayLevel(Layout().Body(640, 360).Enemy(0, 0, 760, 360, kShrinkingSnake));
@@ -282,13 +286,16 @@ TEST_F(Snakes, AVolleyWithoutABodyToAimAtFiresNothing) {
 TEST_F(Snakes, TheRoamingSnakesRingsComeAfterFourSecondsThenEveryTwoFourOrEight) {
   EnterTestRoom("room_snake_test");
   CInstance* snake = game_.First("obj_shmupsnake");
+  // The first ring's four seconds are counted in the room file's 120 steps, which the snake's Create
+  // found; the next ones in the 60 a second that the global controller's Room Start set.
   game_.Run(479);  // with the room's first frame, 480: the alarm runs out in the next
   EXPECT_EQ(BulletsAt(0.25), 0);
   game_.Run(1);
   EXPECT_EQ(BulletsAt(0.25), 10);
+  ASSERT_EQ(game_.Real(snake, "room_speed"), 60);
   for (int32_t ring = 0; ring < 3; ++ring) {
     const double next = game_.Real(snake, "alarm", 4);
-    EXPECT_TRUE(next == 240 || next == 480 || next == 960) << next;
+    EXPECT_TRUE(next == 120 || next == 240 || next == 480) << next;
     game_.Run(int32_t(next));
   }
   ExpectNoErrors();
@@ -411,12 +418,14 @@ TEST_F(Snakes, TheSnakeWithAnEggFiresRingsFromItsEggAndHatchesAtTenSeconds) {
   EXPECT_EQ(BulletsAt(0.25), 10);
   EXPECT_EQ(game_.Text(snake, "state"), "egg");
   EXPECT_EQ(game_.Real(snake, "x"), 960);
-  EXPECT_EQ(game_.Real(snake, "alarm", 4), 600);
-  game_.Run(599);
+  // The egg's first ring and its hatching are counted in the room file's 120 steps (the snake's Create
+  // is made with the room, before the global controller sets 60); the next ring, five seconds on, in 60.
+  EXPECT_EQ(game_.Real(snake, "alarm", 4), 300);
+  game_.Run(299);
   EXPECT_EQ(BulletsAt(0.25), 10);
   game_.Run(1);
   EXPECT_EQ(BulletsAt(0.25), 20);
-  game_.Run(119);
+  game_.Run(419);
   EXPECT_EQ(game_.Text(snake, "state"), "egg");
   game_.Run(1);
   EXPECT_EQ(game_.Text(snake, "state"), "active");
@@ -517,7 +526,6 @@ TEST_F(Snakes, TheSecondBodyPushesTheRailMarkerAtUpToAHundredthAndAFifth) {
 // ---- The dotted trail and the colour trail ----
 
 TEST_F(Snakes, TheTrailIsFrozenWithoutAFirstBodyAndRunsTheColourTrail) {
-  game_.SetGlobal("player1Color", 0x0000FF);
   EnterTestRoom("room_trail_test");
   CInstance* trail = game_.First("obj_queue_body");
   std::vector<double> colours;
@@ -526,10 +534,12 @@ TEST_F(Snakes, TheTrailIsFrozenWithoutAFirstBodyAndRunsTheColourTrail) {
     if (colours.empty() || colours.back() != colour) colours.push_back(colour);
     game_.Run(1);
   }
+  // The wall and first body's colours as the palette of the global controller chose them.
+  const double wall = game_.GlobalReal("wallColor"), player = game_.GlobalReal("player1Color");
   auto rgb = [](double r, double g, double b) { return r + g * 256 + b * 65536; };
-  const std::vector<double> expected = {16777215,           0x123456,          rgb(244, 244, 155), rgb(243, 189, 24),
+  const std::vector<double> expected = {16777215,           wall,              rgb(244, 244, 155), rgb(243, 189, 24),
                                         rgb(241, 241, 116), rgb(213, 213, 21), rgb(239, 239, 97),  rgb(213, 213, 21),
-                                        rgb(237, 237, 73),  rgb(227, 227, 23), rgb(236, 236, 62),  0x0000FF};
+                                        rgb(237, 237, 73),  rgb(227, 227, 23), rgb(236, 236, 62),  player};
   EXPECT_EQ(colours, expected);
   for (int32_t i : {0, 100, 199}) EXPECT_EQ(Seg(trail, "body_x", i), 640) << i;
   MakePlayer(300, 200);
@@ -582,11 +592,12 @@ TEST_F(Snakes, APrincesBabyBurstsAfterTwoSecondsAndAPlainOneFadesWhenItsLeaderIs
   // The plain baby's leader ends at 3.2 seconds; the baby fades over 40 steps and goes, leaving nothing.
   int32_t fading = 0;
   for (int32_t f = 0; f < 200 && game_.Find(plainId) && game_.Real(plain, "alpha") == 1; ++f) game_.Run(1);
-  const int32_t left = game_.Count("obj_projectileSeeking");
+  std::set<double> before;  // the seekers in flight as it starts to fade (they may end meanwhile)
+  for (CInstance* s : game_.Instances("obj_projectileSeeking")) before.insert(game_.Real(s, "id"));
   for (int32_t f = 0; f < 200 && game_.Find(plainId); ++f, ++fading) game_.Run(1);
   EXPECT_EQ(game_.Count("obj_snake_baby"), 0);
   EXPECT_NEAR(fading, 41, 1);
-  EXPECT_EQ(game_.Count("obj_projectileSeeking"), left);
+  for (CInstance* s : game_.Instances("obj_projectileSeeking")) EXPECT_EQ(before.count(game_.Real(s, "id")), 1u);
   ExpectNoErrors();
 }
 
