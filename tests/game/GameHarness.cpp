@@ -181,7 +181,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "OptionsScreen",
       "NewGameMenuScreen",
       // menus
-      "Prompts",
       "SoundLevels",
       // effects, rooms and levels
       "ArtRoom",
