@@ -180,8 +180,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "DeathScreen",
       "OptionsScreen",
       "NewGameMenuScreen",
-      // menus
-      "SoundLevels",
       // effects, rooms and levels
       "ArtRoom",
       "EffectObjects",
