@@ -134,9 +134,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // hazards and walls
       // enemies
       // turrets, turtles and snakes
-      // menus
-      "Prompts",
-      "SoundLevels",
       // effects, rooms and levels
       "LitRoom",
       "Scenes",

@@ -249,17 +249,7 @@ namespace {
 // Still played without the front end: the language holder the first room made stays behind there,
 // so the menu's texts need one of their own. After a test that kept the front end's controllers,
 // they are removed and the room starts again without them.
-class NewGameMenuScreen : public NewGameMenu {
- protected:
-  void SetUp() override {
-    NewGameMenu::SetUp();
-    if (game_.Count("obj_globalvars") > 0) {
-      game_.RemoveFrontEnd();
-      NewGameMenu::SetUp();
-    }
-    MakeLanguages();
-  }
-};
+using NewGameMenuScreen = NewGameMenu;
 
 // How many sampled pixels of a band of rows across the middle of the window show the colour (a
 // 24-bit game colour, blue in the high byte), each channel within the tolerance.

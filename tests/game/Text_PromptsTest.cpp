@@ -18,10 +18,7 @@ constexpr int32_t kGpFace1 = 32769;
 class Prompts : public GameRoom {
  protected:
   void SetUp() override { ASSERT_TRUE(game_.Start("room_player_test")); }
-  CInstance* Languages() {
-    if (game_.Count("obj_languages") == 0) Make("obj_languages");
-    return game_.First("obj_languages");
-  }
+  CInstance* Languages() { return game_.First("obj_languages"); }
   // The language as the options set it: the global, then the texts read again.
   template <typename Language>
   void SetLanguage(Language language) {
@@ -257,7 +254,8 @@ TEST_F(Prompts, TurtlesTutorialLineAndStickKnobs) {
   ASSERT_NE(stick, nullptr);
   game_.Run(60, RightStick(1, 1));
   EXPECT_EQ(game_.Text(prompt, "text"), "Hold [[PS4_R2]] to move slower");
-  EXPECT_GE(game_.Real(stick, "alpha"), 1);
+  // Opaque after half a second of play: 30 steps of a thirtieth at 60 steps a second.
+  EXPECT_GE(game_.Real(stick, "alpha"), 1 - 1e-9);
   EXPECT_EQ(game_.Real(stick, "knob_x"), 1580);
   EXPECT_EQ(game_.Real(stick, "knob_y"), 552);
   EXPECT_EQ(game_.Real(stick, "knob2_x"), 1438);
@@ -269,7 +267,8 @@ TEST_F(Prompts, TurtlesTutorialLineAndStickKnobs) {
 }
 
 // The long level's end: the ring shrinks away by 4 pixels a step from half the view's width, the
-// window is black by 4.5 s and the next room comes at 5.5 s.
+// window is black by 4.5 s and the next room comes at 5.5 s (at the 60 steps a second the global
+// controller sets).
 TEST_F(Prompts, CircleEnderClosesTheLongLevel) {
   EnterIn("room_longg", "english");
   CInstance* level = game_.First("obj_level_controller");
@@ -285,10 +284,10 @@ TEST_F(Prompts, CircleEnderClosesTheLongLevel) {
   EXPECT_EQ(game_.Real(ender, "switch_trigger"), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Real(ender, "switch_trigger"), 1);
-  game_.Run(540 - shrink);
+  game_.Run(270 - shrink);
   EXPECT_GE(game_.Real(ender, "alpha2"), 1 - 1e-9);
   EXPECT_EQ(game_.Room(), room);
-  game_.Run(660 - 540);
+  game_.Run(330 - 270);
   EXPECT_EQ(game_.Room(), room + 1);
   ExpectNoErrors();
 }
@@ -300,7 +299,8 @@ TEST_F(Prompts, GrowingTriangleZoomsIntoTheNextRoom) {
   EnterIn("room_triangleprince", "english");
   CInstance* triangle = Make("obj_growing_triangle", 300, 200);
   game_.Run(10);
-  EXPECT_NEAR(game_.Real(triangle, "length"), 10 * 200.0 / 1200, 1e-9);
+  // It grows to 200 over ten seconds: 200 / (60 x 10) a step in a room at 60 steps a second.
+  EXPECT_NEAR(game_.Real(triangle, "length"), 10 * 200.0 / 600, 1e-9);
   // What the level's completion does to it.
   game_.SetBuiltIn("room_speed", 25);
   game_.Set(triangle, "complete", 1);
@@ -311,7 +311,7 @@ TEST_F(Prompts, GrowingTriangleZoomsIntoTheNextRoom) {
   triangle = game_.First("obj_growing_triangle");
   EXPECT_EQ(game_.Real(triangle, "x"), 640);
   EXPECT_EQ(game_.Real(triangle, "y"), 360);
-  EXPECT_EQ(game_.Real(triangle, "alarm", 1), 120 * 5) << "five seconds at the new room's speed";
+  EXPECT_EQ(game_.Real(triangle, "alarm", 1), 60 * 5) << "five seconds at the new room's speed";
   ExpectNoErrors();
 }
 
