@@ -246,9 +246,7 @@ TEST_F(NewGameMenu, DrawingCopiesTheLanguageAndMeasuresTheLockedTitle) {
 
 namespace {
 
-// Still played without the front end: the language holder the first room made stays behind there,
-// so the menu's texts need one of their own. After a test that kept the front end's controllers,
-// they are removed and the room starts again without them.
+// The new-game menu's picture.
 using NewGameMenuScreen = NewGameMenu;
 
 // How many sampled pixels of a band of rows across the middle of the window show the colour (a
