@@ -191,7 +191,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       "ByKeyboardAndPad/FlowReplay",
       // effects, rooms and levels
       "LitRoom",
-      "SpecialLevels",
   };
   return suites;
 }
