@@ -29,6 +29,9 @@ class LitRoom : public GameRoom {
     ASSERT_NE(control_, nullptr);
   }
   void TearDown() override { game_.SetBuiltIn("background_colour", 0); }
+  // The ambient fifth of the red of the picture the room draws under the light map: the colour
+  // palette gives the room its own background colour again in each step.
+  double AmbientRed() { return double(int64_t(game_.Real(control_, "background_colour")) & 0xFF) / 5; }
   // Everything drawn without the controller's black cover.
   void SkipFadeIn() { game_.Set(control_, "fade_in", 0); }
   void RemoveAll(const char* object) {
@@ -63,7 +66,7 @@ TEST_F(LitRoom, TheFirstBrainRoomIsDarkAwayFromItsLights) {
     for (int32_t y = 4; y < 720; y += 64)
       if (Unlit(x, y)) dark.push_back({x, y});
   ASSERT_FALSE(dark.empty()) << "every spot lies under a light";
-  for (const auto& [x, y] : dark) EXPECT_NEAR(Red(game_.Pixel(x, y)), 51, 1) << x << "," << y;
+  for (const auto& [x, y] : dark) EXPECT_NEAR(Red(game_.Pixel(x, y)), AmbientRed(), 1) << x << "," << y;
   for (CInstance* light : game_.Instances("obj_light")) {
     const double x = game_.Real(light, "x"), y = game_.Real(light, "y");
     if (x < 0 || y < 0 || x >= 1280 || y >= 720) continue;
@@ -79,25 +82,29 @@ TEST_F(LitRoom, AFrameWithoutLightsIsTheAmbientFifth) {
   RemoveAll("obj_light");
   game_.Run(2);
   for (const auto& [x, y] : {std::pair{4, 4}, {1275, 4}, {4, 715}, {1275, 715}})
-    EXPECT_NEAR(Red(game_.Pixel(x, y)), 51, 1) << x << "," << y;
+    EXPECT_NEAR(Red(game_.Pixel(x, y)), AmbientRed(), 1) << x << "," << y;
   ExpectNoErrors();
 }
 
 // Room 121 fades out from 40 seconds on and zooms from 48; at about 50.4 seconds it leads to room 39.
+// The room runs at 60 frames a second from its first frame (its controller reads the speed when it
+// is made): the fade starts at frame 2400, the zoom at 2880, and the fade reaches 1.2 after 144 more
+// frames at a twelfth a second. The zoom takes 0.32 pixels off the view's width a frame.
 TEST_F(LitRoom, TheFirstBrainRoomEndsAfterAboutFiftySeconds) {
+  constexpr int32_t kFps = 60;
   EnterLit("room_brain_exploration_1");
   RemoveAll("obj_light");  // the timeline is the controller's; the lights only cost time here
   const double width = game_.Real(control_, "view_wview", 0);
   int32_t steps = 0;
-  while (steps < 7000 && game_.Room() == 121) {
+  while (steps < 70 * kFps && game_.Room() == 121) {
     game_.Run(1);
     ++steps;
-    if (steps == 4799) EXPECT_EQ(game_.Real(control_, "fade"), 0);
-    if (steps == 4801) EXPECT_EQ(game_.Real(control_, "fade"), 1);
-    if (steps == 6000) EXPECT_NEAR(width - game_.Real(control_, "view_wview", 0), 0.32 * 240, 1);
+    if (steps == 40 * kFps - 1) EXPECT_EQ(game_.Real(control_, "fade"), 0);
+    if (steps == 40 * kFps + 1) EXPECT_EQ(game_.Real(control_, "fade"), 1);
+    if (steps == 50 * kFps) EXPECT_NEAR(width - game_.Real(control_, "view_wview", 0), 0.32 * 2 * kFps, 1);
   }
   EXPECT_EQ(game_.Room(), 39);
-  EXPECT_NEAR(steps, 6048, 2);
+  EXPECT_NEAR(steps, 50.4 * kFps, 2);
   ExpectNoErrors();
 }
 

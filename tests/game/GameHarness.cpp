@@ -136,8 +136,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // turrets, turtles and snakes
       // effects, rooms and levels
       "LitRoom",
-      "Scenes",
-      "SpecialLevels",
   };
   return suites;
 }

@@ -22,7 +22,11 @@ constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kTitleRoom = 1, kOperaRoom = 123, kColourScene = 52;
 constexpr int32_t kHardLevelRoom = 71;  // room_four_humors
 constexpr double kSecretRestarts = 35;
+// The thunder room's own speed, the one room the global controller leaves at it.
 constexpr int32_t kRoomSpeed = 120;
+// Frames a second of every other room, the global controller's 60; the opera room's file gives the
+// same speed, so its controller's timeline, set when it is made, counts in the same seconds.
+constexpr int32_t kFps = 60;
 // The soft ending after the merge, in seconds at 60 frames a second: a second's pause, four of slow
 // growth, the white-out's 927 frames, a second, and the 78-second fade.
 constexpr double kSoftEndingAfterMerge = 1 + 4 + 927 / 60.0 + 1 + 78;
@@ -94,17 +98,19 @@ TEST_F(Scenes, TheSecretIsOfferedOnThe35thRestartAndRefusedOnThe36th) {
     CInstance* caption = game_.First("obj_opera_secret");
     EXPECT_EQ(game_.Real(caption, "sorry"), k.sorry);
     EXPECT_EQ(game_.GlobalReal("opera_secret"), k.secretAfter);
-    game_.Run(kRoomSpeed / 3);
+    game_.Run(kFps / 3);
     EXPECT_GT(game_.Real(caption, "alpha"), 1 - 1e-9) << k.sorry;
     // The caption's text in the middle of the view in the third player's colour: two lines of the
     // offer above and below the centre, the refusal on it.
-    const int32_t drawn =
-        k.sorry == 0 ? PixelsOf(0xFF00FF, 340, 300, 940, 420) : PixelsOf(0xFF00FF, 540, 340, 740, 380);
+    // The palette gives the third player's colour (blue, green, red) again in each step.
+    const uint32_t bgr = uint32_t(game_.GlobalReal("player3Color"));
+    const uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+    const int32_t drawn = k.sorry == 0 ? PixelsOf(rgb, 340, 300, 940, 420) : PixelsOf(rgb, 540, 340, 740, 380);
     EXPECT_GT(drawn, 100) << k.sorry;
     if (k.sorry == 1) continue;  // the refusal goes as the offer does
-    int32_t frames = kRoomSpeed / 3 + 1;
-    for (; frames < 10 * kRoomSpeed && game_.Count("obj_opera_secret") > 0; ++frames) game_.Run(1);
-    EXPECT_NEAR(frames, 5 * kRoomSpeed, 3) << k.sorry;
+    int32_t frames = kFps / 3 + 1;
+    for (; frames < 10 * kFps && game_.Count("obj_opera_secret") > 0; ++frames) game_.Run(1);
+    EXPECT_NEAR(frames, 5 * kFps, 3) << k.sorry;
   }
   DieAndRestart();
   EXPECT_EQ(game_.Count("obj_opera_secret"), 0);
@@ -157,7 +163,7 @@ TEST_F(PlayThroughOperaBrain, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
   std::vector<int32_t> came(5, -1);
   int32_t dark = -1, frames = 0;
   CInstance* scene = game_.First("obj_opera_scene1");
-  for (; frames < 100 * kRoomSpeed && game_.Room() == kOperaRoom; ++frames) {
+  for (; frames < 100 * kFps && game_.Room() == kOperaRoom; ++frames) {
     game_.Run(1);
     if (game_.Room() != kOperaRoom) break;
     for (size_t k = 0; k < 5; ++k)
@@ -167,7 +173,7 @@ TEST_F(PlayThroughOperaBrain, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
       for (const char* fading : {"obj_blackhole_new", "obj_tri"})
         EXPECT_EQ(game_.Real(game_.First(fading), "fade_out"), 1) << fading;
     }
-    if (frames + 1 == 89 * kRoomSpeed) {
+    if (frames + 1 == 89 * kFps) {
       EXPECT_NEAR(game_.Real(game_.First("obj_stars"), "image_alpha"), 0.15, 1e-3);
       EXPECT_NEAR(game_.Real(game_.First("obj_houses"), "image_alpha"), 29.0 / 50, 0.01);
       EXPECT_NEAR(game_.Real(game_.First("obj_chand"), "image_alpha"), 28.0 / 60, 0.01);
@@ -176,10 +182,10 @@ TEST_F(PlayThroughOperaBrain, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
       EXPECT_LT(game_.Real(game_.First("obj_tri"), "image_alpha"), 0);
     }
   }
-  for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(came[k], due[k] * kRoomSpeed, 2) << decor[k];
+  for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(came[k], due[k] * kFps, 2) << decor[k];
   // One second until the clock runs, then a minute up to 1 (a clock of single precision).
-  EXPECT_NEAR(dark, 61 * kRoomSpeed, 10);
-  EXPECT_EQ(frames + 1, 90 * kRoomSpeed);
+  EXPECT_NEAR(dark, 61 * kFps, 10);
+  EXPECT_EQ(frames + 1, 90 * kFps);
   EXPECT_EQ(game_.Room(), kHardLevelRoom + 1);
   ExpectNoErrors();
 }
@@ -191,10 +197,10 @@ TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
   CInstance* scene = game_.First("obj_opera_scene1");
   CInstance* woman = game_.First("obj_woman");
   // The woman fades in from the start, a sixtieth a second, white on black where she stands.
-  game_.Run(2 * kRoomSpeed);
+  game_.Run(2 * kFps);
   EXPECT_GT(game_.Real(woman, "image_alpha"), 0.03);
   EXPECT_EQ(Red(game_.Pixel(640, 420)), 0u) << "the cover is opaque while its alpha is above 1";
-  game_.Run(6 * kRoomSpeed);
+  game_.Run(6 * kFps);
   EXPECT_LE(game_.Real(scene, "fade_alpha"), 0);
   EXPECT_NEAR(Red(game_.Pixel(640, 420)), 255 * game_.Real(woman, "image_alpha"), 4) << "nothing covers her";
 
@@ -230,8 +236,7 @@ TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
 
 // Each scene's placeholder sounds last as long as the scene plays them, read from the packed game
 // data, where they are kept compressed and so cost nothing at start-up. Times are seconds of the
-// game's speed: 120 frames a second in the opera and thunder rooms, 60 elsewhere (alarms set at
-// creation still count at the room's own 120).
+// game's speed: 120 frames a second in the thunder room, 60 elsewhere.
 TEST_F(Scenes, TheScenesSoundsLastAsLongAsTheirScenes) {
   EnterRoom("opera_scene1", [&] { game_.SetGlobal("current_chapter", 4); });
   constexpr double kGameSpeed = 60;
