@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int32_t kStride = 32000;  // element (row, column) of a two-dimensional array
+// The global controller runs the bullet room at 60 steps per second: lives in steps are that many per
+// second.
+constexpr double kSecond = 60;
 
 class BulletScripts : public gametest::BulletRoom {
  protected:
@@ -47,16 +50,16 @@ TEST_F(BulletScripts, ASpawnStartsItsSlotAfreshAndItsTrailHoldsAtLeastOnePoint) 
   };
   // Each takes the slot after a mine with its long life and a trail bullet's link.
   const Case cases[] = {
-      {"projectile_spawn", {1, 2, 3, 4}, 0, 120 * 8, 0},
-      {"projectile_spawn_small", {1, 2, 3, 4}, 2, 120 * 14, 0},
-      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, 120 * 8, 0},
+      {"projectile_spawn", {1, 2, 3, 4}, 0, kSecond * 8, 0},
+      {"projectile_spawn_small", {1, 2, 3, 4}, 2, kSecond * 14, 0},
+      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, kSecond * 8, 0},
       {"projectile_spawn_life", {1, 2, 3, 4, 50}, 0, 50, 0},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, 120 * 8, 6},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, 120 * 8, 1},
-      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, 120 * 8, 1},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, 120 * 8, kStride},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, kSecond * 8, 6},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, kSecond * 8, 1},
+      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, kSecond * 8, 1},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, kSecond * 8, kStride},
       {"projectile_spawn_trail_life", {1, 2, 3, 4, 70, 2}, 0, 70, 2},
-      {"projectile_spawn_player2mine", {1, 2, 3, 4}, 4, 120 * 120, 0},
+      {"projectile_spawn_player2mine", {1, 2, 3, 4}, 4, kSecond * 120, 0},
       {"projectile_spawn_mine", {1, 2, 3, 4, 90}, 5, 90, 0},
   };
   for (const Case& c : cases) {
@@ -65,7 +68,7 @@ TEST_F(BulletScripts, ASpawnStartsItsSlotAfreshAndItsTrailHoldsAtLeastOnePoint) 
     const double oldTrail = game_.Real(pool_, "projs_trail_id", int32_t(s));
     game_.Set(pool_, "num", s - 1);
     Spawn("projectile_spawn_player1mine", {9, 9, 0, 0});
-    ASSERT_EQ(Field("projs_life", int32_t(s)), 120 * 120);
+    ASSERT_EQ(Field("projs_life", int32_t(s)), kSecond * 120);
     game_.Set(pool_, "num", s - 1);
     ASSERT_EQ(Spawn(c.script, c.args), s) << c.script;
     const int32_t slot = int32_t(s);
@@ -105,7 +108,7 @@ TEST_F(BulletScripts, RetiringABulletLeavesTheTrailANewerBulletTookOver) {
 }
 
 TEST_F(BulletScripts, TheSpeedUpBulletGainsTheSquareOfHalfItsSpeedUpToItsCeiling) {
-  game_.SetGlobal("dt_steady", 1.0 / 120);  // one pixel of way per unit of speed and step... twice
+  // At 60 steps per second and the steady step of 1/60, two pixels of way per unit of speed and step.
   const double s = Spawn("projectile_spawn_speedup", {100, 600, 1, 3, 0});
   const double speeds[] = {1.25, 1.640625, 2.31353759765625, 3.651651651598513, 3.651651651598513};
   double x = 100;
@@ -129,7 +132,6 @@ TEST_F(BulletScripts, TheSpeedUpBulletGainsTheSquareOfHalfItsSpeedUpToItsCeiling
 // A slot moves by the direction it holds at each step, bit for bit as dcos and dsin give it: a
 // direction kept, changed in place, changed back, and a new bullet in the slot.
 TEST_F(BulletScripts, ASlotMovesByTheDirectionItHoldsNow) {
-  game_.SetGlobal("dt_steady", 1.0 / 120);
   const double s = Spawn("projectile_spawn", {640, 360, 1.5, 37});
   struct Case {
     double dir;
@@ -272,18 +274,32 @@ TEST_F(BulletScripts, EveryKindOfBulletTakesALifeOfTheFirstBody) {
     game_.Set(body_, "x", 640);
     game_.Set(body_, "y", 384);
     Fire(k);
+    // The second body's mine: played until the first body pops it (the slot the shot took goes).
+    const int32_t mine = int32_t(game_.Real(pool_, "num"));
+    auto popped = [&] { return k == kSecondBodysMine && Field("projs_active", mine) == 0; };
+    // Nothing reaches the body in the frame of the shot: the shooter stands 184 pixels away.
+    ASSERT_EQ(game_.Real(body_, "life"), 3) << kinds[k] << " before the shot reached the body";
     int32_t frames = 0;
-    while (frames < 600 && game_.Real(body_, "life") == 3) {
+    while (frames < 600 && game_.Real(body_, "life") == 3 && !popped()) {
       game_.Run(1);
       ++frames;
     }
-    if (k == kSecondBodysMine)
+    if (k == kSecondBodysMine) {
+      EXPECT_TRUE(popped()) << kinds[k];
       EXPECT_EQ(game_.Real(body_, "life"), 3) << kinds[k];
-    else
+    } else
       EXPECT_EQ(game_.Real(body_, "life"), 2) << kinds[k] << " after " << frames << " frames";
-    game_.Run(30);  // what passed through the body goes on, and the instances go
-    for (const char* object : {"obj_orb_projectile", "obj_projectileSeeking", "obj_triangle_projectile"})
+    // The shot is over: what is still in flight goes, bullet instances and pooled bullets alike (a slow
+    // one would still be where the body stands for the next kind). The pool's candidate lists still
+    // name the slots freed here until its next Step renews them, so a frame is played with the body
+    // aside before the next shot.
+    for (const char* object : {"obj_projectileParent", "obj_orb_projectile", "obj_projectileSeeking",
+                               "obj_triangle_projectile", "obj_projectile_pool"})
       for (CInstance* bullet : game_.Instances(object)) SelfCall(bullet, fn::instance_destroy);
+    for (int32_t slot = 0; slot < 1000; ++slot)
+      if (Field("projs_active", slot) != 0) Script(pool_, "projectile_deactivate_projectile", {double(slot)});
+    game_.Set(body_, "y", 700);
+    game_.Run(1);
   }
   ExpectNoErrors();
 }
@@ -304,9 +320,10 @@ TEST_F(BulletScripts, TheSpeedUpBulletReachesItsTopSpeedOnItsFiftyThirdStep) {
   CInstance* bullet = game_.First("obj_projectile_speedup");
   ASSERT_NE(bullet, nullptr);
   EXPECT_NEAR(game_.Real(bullet, "speed"), 0.0002, 1e-9);  // its first step
-  game_.Run(51);
-  EXPECT_NEAR(game_.Real(bullet, "speed"), 3.931586, 1e-6);
-  game_.Run(1);
+  // The room runs at 60 steps per second and the bullet repeats its Step: two steps a frame.
+  game_.Run(25);  // the 51st step
+  EXPECT_NEAR(game_.Real(bullet, "speed"), 3.711625, 1e-6);
+  game_.Run(1);  // the 52nd and 53rd
   EXPECT_NEAR(game_.Real(bullet, "speed"), 4.16007, 1e-5);
   game_.Run(5);
   EXPECT_NEAR(game_.Real(bullet, "speed"), 4.16007, 1e-5);
@@ -365,9 +382,11 @@ TEST_F(BulletScripts, TheSeekerGivesUpOnceThePlayerHasComeNearAndGoneAway) {
   EXPECT_EQ(game_.Real(seeker, "juked"), 0);
   game_.Set(body_, "x", 100);
   game_.Set(body_, "y", 650);
-  game_.Run(29);
-  EXPECT_EQ(game_.Real(seeker, "juked"), 0);  // not before a quarter second of counting
-  game_.Run(10);
+  // It counts a quarter of the room's 60 steps a second, 15 of its Steps, which it runs twice a frame:
+  // an eighth of a second.
+  game_.Run(6);
+  EXPECT_EQ(game_.Real(seeker, "juked"), 0);  // not before it has counted past 15
+  game_.Run(4);
   EXPECT_EQ(game_.Real(seeker, "juked"), 1);
   EXPECT_EQ(game_.Real(seeker, "mode"), 0);
   ExpectNoErrors();

@@ -129,8 +129,6 @@ void ChooseTheWindowInTheSave() {
 const std::set<std::string>& SuitesWithoutTheFrontEnd() {
   static const std::set<std::string> suites = {
       // player and bullets
-      "Second",
-      "BulletScripts",
       // hazards and walls
       // enemies
       // turrets, turtles and snakes

@@ -1,7 +1,8 @@
 // The second body in play: steered by the right stick of gamepad 0 or by the arrow keys without a
 // gamepad, kept inside the room, docked on the first body while at rest (at once near it, after
-// two seconds and a flight back from further away), held on the first body by the ghost lock and
-// in a co-op game, and parked or frozen by the first body's flags and the game state.
+// twice the room speed in steps of rest and a flight back from further away), held on the first
+// body by the ghost lock and in a co-op game, and parked or frozen by the first body's flags and the
+// game state.
 #include <gtest/gtest.h>
 
 #include "SecondBodyRoom.h"
@@ -19,7 +20,7 @@ TEST_F(Second, ControlsWithOnePadOrTheKeyboard) {
   struct Case {
     const char* name;
     Input input;
-    double dx, dy;  // the second body's move in one step
+    double dx, dy;  // the second body's move in one frame
     const char* state;
   };
   Input trigger = RightStick(1, 0);
@@ -28,20 +29,23 @@ TEST_F(Second, ControlsWithOnePadOrTheKeyboard) {
   bumper.padButtons = {kPadShoulderR};
   Input both = bumper;
   both.rightTrigger = 1;
+  // The room runs at 60 frames a second and both bodies repeat their Step: two steps a frame. The
+  // stick moves the body by its speed at each step; the keys by their speed scaled to the room speed
+  // and the steady step (once at 60), at each step too.
   const double diagonal = 8 * 0.7096;
   const Case cases[] = {
-      {"right stick", RightStick(1, 0), 4, 0, "free"},
-      {"right stick, full diagonal", RightStick(1, 1), 4, 4, "free"},
-      {"right stick, three quarters up", RightStick(0, -0.75f), 0, -3, "free"},
-      {"trigger: half speed", trigger, 2, 0, "free"},
-      {"bumper: one pixel slower", bumper, 3, 0, "free"},
-      {"bumper wins over the trigger", both, 3, 0, "free"},
+      {"right stick", RightStick(1, 0), 8, 0, "free"},
+      {"right stick, full diagonal", RightStick(1, 1), 8, 8, "free"},
+      {"right stick, three quarters up", RightStick(0, -0.75f), 0, -6, "free"},
+      {"trigger: half speed", trigger, 4, 0, "free"},
+      {"bumper: one pixel slower", bumper, 6, 0, "free"},
+      {"bumper wins over the trigger", both, 6, 0, "free"},
       {"stick at the dead zone is rest", RightStick(0.5f, 0), 0, 0, "touchingPlayer"},
       {"arrow keys are not read with a pad", Keys({kKeyRight}, true), 0, 0, "touchingPlayer"},
-      {"arrow key: twice the speed at 120 steps", Keys({kKeyRight}), 8, 0, "free"},
+      {"arrow key: the stick's speed", Keys({kKeyRight}), 8, 0, "free"},
       {"arrow key with Shift", Keys({kKeyRight, kKeyShift}), 4, 0, "free"},
       {"two arrow keys", Keys({kKeyLeft, kKeyUp}), -diagonal, -diagonal, "free"},
-      {"W/A/S/D steer the first body only", Keys({kKeyD}), 4, 0, "touchingPlayer"},
+      {"W/A/S/D steer the first body only", Keys({kKeyD}), 8, 0, "touchingPlayer"},
   };
   for (const Case& c : cases) {
     Restart();
@@ -70,15 +74,15 @@ TEST_F(Second, AtRoomSpeed60TheStepRunsTwicePerFrame) {
 
 TEST_F(Second, NearTheFirstBodyItDocksAtOnceWhenReleased) {
   MakePair();
-  game_.Run(5, RightStick(1, 0));
-  ASSERT_EQ(X(), 660);  // 5 pixels between the two bounding boxes
+  game_.Run(3, RightStick(1, 0));  // six steps of 4 pixels
+  ASSERT_EQ(X(), 664);              // 9 pixels between the two bounding boxes
   game_.Run(1, RightStick(0, 0));
   EXPECT_EQ(X(), 640);
   EXPECT_EQ(State(), "touchingPlayer");
   // Docked, it rides on the first body.
   game_.Run(10, Keys({kKeyD}));
   EXPECT_EQ(X(), game_.Real(first_, "x"));
-  EXPECT_EQ(X(), 680);
+  EXPECT_EQ(X(), 720);
   ExpectNoErrors();
 }
 
@@ -96,40 +100,41 @@ TEST_F(Second, AtRestItDocksAtOnceOnlyWithin32PixelsOfTheFirstBody) {
 TEST_F(Second, ItsColliderRingMarksItsTrackEveryNineSteps) {
   MakePair();
   auto collider = [&](int32_t i) { return game_.Real(game_.Find(game_.Real(second_, "body_collider", i)), "x"); };
-  game_.Run(8, RightStick(1, 0));
+  // Two steps a frame: the ninth step is the first of the fifth frame.
+  game_.Run(4, RightStick(1, 0));
   EXPECT_EQ(collider(1), -2000);
   game_.Run(1, RightStick(1, 0));
   EXPECT_EQ(collider(1), 640 + 9 * 4);  // the first move goes to collider 1
-  game_.Run(9, RightStick(1, 0));
+  game_.Run(4, RightStick(1, 0));
   EXPECT_EQ(collider(2), 640 + 18 * 4);
   EXPECT_EQ(collider(1), 640 + 9 * 4);
   EXPECT_EQ(game_.Count("obj_body2"), 6);
-  game_.Run(2, RightStick(1, 0));
-  // A seventh collider, outside the ring, where the body is a sixth of a second after creation.
+  game_.Run(1, RightStick(1, 0));
+  // A seventh collider, outside the ring, where the body is a sixth of a second after creation: its
+  // alarm of room_speed / 6 frames goes off in the tenth frame, after that frame's repeated step.
   EXPECT_EQ(game_.Count("obj_body2"), 7);
   EXPECT_EQ(game_.Real(game_.Instances("obj_body2").back(), "x"), 640 + 19 * 4);
-  game_.Run(33, RightStick(1, 0));
+  game_.Run(16, RightStick(1, 0));
   EXPECT_EQ(collider(0), -2000);
   game_.Run(1, RightStick(1, 0));
   EXPECT_EQ(collider(0), 640 + 54 * 4);
   ExpectNoErrors();
 }
 
-TEST_F(Second, FurtherAwayItWaitsTwoSecondsThenFliesBackAndDocks) {
+TEST_F(Second, FurtherAwayItRestsTwiceTheRoomSpeedInStepsThenFliesBackAndDocks) {
   for (bool keyboard : {false, true}) {
     Restart();
     MakePair();
-    if (keyboard)
-      game_.Run(15, Keys({kKeyRight}));
-    else
-      game_.Run(30, RightStick(1, 0));
+    game_.Run(15, keyboard ? Keys({kKeyRight}) : RightStick(1, 0));
     ASSERT_EQ(X(), 760) << keyboard;
-    // The keyboard script counts the step of the last key press as the first of rest.
+    // The rest is counted in steps, room_speed x 2 of them: at two steps a frame, 60 frames. The
+    // keyboard script counts the step of the last key press as the first of rest, so it flies back in
+    // the 60th frame of rest (its second step), the stick in the 61st.
     const Input rest = keyboard ? Input{} : RightStick(0, 0);
-    game_.Run(keyboard ? 239 : 240, rest);
+    game_.Run(keyboard ? 59 : 60, rest);
     EXPECT_EQ(X(), 760) << keyboard;
-    EXPECT_EQ(game_.Real(second_, "player_return_counter"), 240) << keyboard;
-    // The flight back: 16 pixels a step, aimed at the first body.
+    EXPECT_EQ(game_.Real(second_, "player_return_counter"), keyboard ? 119 : 120) << keyboard;
+    // The flight back: 16 pixels a frame (the engine's motion), aimed at the first body.
     game_.Run(1, rest);
     EXPECT_EQ(X(), 744) << keyboard;
     EXPECT_EQ(game_.Real(second_, "speed"), 16) << keyboard;
@@ -145,13 +150,13 @@ TEST_F(Second, FurtherAwayItWaitsTwoSecondsThenFliesBackAndDocks) {
 
 TEST_F(Second, InputDuringTheFlightBackTakesOver) {
   MakePair();
-  game_.Run(30, RightStick(1, 0));
-  game_.Run(241, RightStick(0, 0));
+  game_.Run(15, RightStick(1, 0));
+  game_.Run(61, RightStick(0, 0));
   ASSERT_EQ(game_.Real(second_, "speed"), 16);
   game_.Run(1, RightStick(0, 1));
   EXPECT_EQ(game_.Real(second_, "speed"), 0);
   EXPECT_EQ(X(), 744);
-  EXPECT_EQ(Y(), 364);
+  EXPECT_EQ(Y(), 368);  // two steps of the stick
   EXPECT_EQ(game_.Real(second_, "player_return_counter"), 0);
 }
 
@@ -164,7 +169,7 @@ TEST_F(Second, TheGhostLockAndACoopGameHoldItOnTheFirstBody) {
     in.leftX = -1;
     in.keys = {kKeyRight};
     game_.Run(20, in);
-    EXPECT_EQ(X(), 560) << flag;
+    EXPECT_EQ(X(), 480) << flag;  // the first body's 40 steps of 4 pixels
     EXPECT_EQ(Y(), 360) << flag;
     EXPECT_EQ(State(), "touchingPlayer") << flag;
   }
@@ -189,13 +194,13 @@ TEST_F(Second, StaysInsideTheRoomUnlessTheScreenWraps) {
   const Case cases[] = {
       {"left edge", false, 10, 360, -1, 0, 0, 360},
       {"bottom right corner", false, 1270, 710, 1, 1, 1280, 720},
-      {"screen wrap", true, 10, 360, -1, 0, -70, 360},
+      {"screen wrap", true, 10, 360, -1, 0, -70, 360},  // ten frames of two steps
   };
   for (const Case& c : cases) {
     Restart();
     if (c.wrap) Make("obj_screenwrap_controller");
     MakePair(c.x, c.y);
-    game_.Run(20, RightStick(c.sx, c.sy));
+    game_.Run(10, RightStick(c.sx, c.sy));
     EXPECT_EQ(X(), c.ex) << c.name;
     EXPECT_EQ(Y(), c.ey) << c.name;
   }
@@ -209,7 +214,7 @@ TEST_F(Second, WaitsOrFreezesByTheFirstBodysFlagsAndTheGameState) {
     double ex;
   };
   const Case cases[] = {
-      {"in play", 1, 0, "active", 680},
+      {"in play", 1, 0, "active", 720},  // twenty steps of 4 pixels
       {"not in play: parked off screen", 0, 0, "active", -2000},
       {"a power-up of 0.5: neither parked nor moved", 0.5, 0, "active", 640},
       {"first body stunned", 1, 1, "active", 640},
@@ -225,20 +230,20 @@ TEST_F(Second, WaitsOrFreezesByTheFirstBodysFlagsAndTheGameState) {
     game_.SetGlobal("gameState", c.gameState);
     game_.Run(10, RightStick(1, 0));
     EXPECT_EQ(X(), c.ex) << c.name;
-    // Its collider ring only moves while it plays.
-    const bool plays = c.ex == 680;
+    // Its collider ring only moves while it plays: a point every ninth step.
+    const bool plays = c.ex == 720;
     int32_t placed = 0;
     for (int32_t i = 0; i < 6; ++i)
       placed += game_.Real(game_.Find(game_.Real(second_, "body_collider", i)), "x") != -2000;
-    EXPECT_EQ(placed, plays ? 1 : 0) << c.name;
+    EXPECT_EQ(placed, plays ? 2 : 0) << c.name;
   }
   ExpectNoErrors();
 }
 
 TEST_F(Second, AFlightBackGoesOnUnaimedWhileTheFirstBodyIsStunned) {
   MakePair();
-  game_.Run(30, RightStick(1, 0));
-  game_.Run(241, RightStick(0, 0));
+  game_.Run(15, RightStick(1, 0));
+  game_.Run(61, RightStick(0, 0));
   ASSERT_EQ(X(), 744);
   game_.Set(first_, "life", 3);
   game_.Set(first_, "stun", 1);
