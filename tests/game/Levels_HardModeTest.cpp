@@ -27,15 +27,10 @@ void LeaveQuiet(GameHarness& game) {
 
 class HardLevels : public LevelRoom, public ::testing::WithParamInterface<const char*> {
  protected:
-  // The game as a player starts it, once: the front end's controllers (the global controller, the
+  // The game as a player starts it: the front end's controllers (the global controller, the
   // languages and their fonts) travel on into every level and its completion screen.
   void SetUp() override {
     LevelRoom::SetUp();
-    if (game_.Count("obj_globalvars") == 0) {
-      ASSERT_TRUE(game_.Boot());
-      ASSERT_TRUE(game_.Enter("room_player_test"));
-      Restart();
-    }
     // What the save file and the menus would have set before a run.
     for (const char* flag : {"time_mode", "room_type", "no_trophy", "ngp_active", "opera_secret", "ghost_spawn_swap",
                              "chap4_levels_complete", "chap5_levels_complete", "current_chapter", "current_level",
@@ -46,8 +41,6 @@ class HardLevels : public LevelRoom, public ::testing::WithParamInterface<const 
     game_.SetGlobal("music_volume", 1);
   }
   void TearDown() override { LeaveQuiet(game_); }
-  // The tests after these play without the front end, as they expect.
-  static void TearDownTestSuite() { GameHarness::Get().RemoveFrontEnd(); }
 
   double Entry(CInstance* layer, const char* list, int32_t i) {
     return game_.Call("ds_list_find_value", {game_.Real(layer, list), double(i)});

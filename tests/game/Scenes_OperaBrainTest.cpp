@@ -383,12 +383,16 @@ TEST_F(PathLine, TheLineFadesOutAndStaysInvisibleUntilTheRoomEnds) {
 
 // ---- The last brain room ----
 
-// The room slows to 25 frames a second; after 30 seconds its lights dim and the view goes black, and
-// on the 626th step of that fade the game goes on to the colour scene, with track 14 playing.
-TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneOnTheFadesStep626) {
+// The brain's close sets the room to 25 frames a second and arms its alarms at that speed; the
+// global controller's room start, which comes after it, sets the game's 60 (this is not the room
+// that keeps its own speed). So the lights dim after 750 frames, and the fade, a twenty-fifth of
+// the speed in force a step, takes 25 seconds at 60 (1500 steps) before the game goes on to the
+// colour scene, with track 14 playing.
+TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneAfterItsFade) {
   EnterRoom("room_brain_exploration_3");
   CInstance* brain = game_.First("obj_brain2");
-  EXPECT_EQ(game_.Real(brain, "room_speed"), 25);
+  constexpr int32_t kGameSpeed = 60, kFadeSteps = 25 * kGameSpeed;
+  EXPECT_EQ(game_.Real(brain, "room_speed"), kGameSpeed);
   EXPECT_EQ(game_.GlobalReal("music_current_track"), game_.GlobalElement("music_track", 13));
   int32_t frames = 1;  // the frame that entered the room
   std::vector<double> before;
@@ -399,20 +403,23 @@ TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneOnTheFadesS
   }
   ASSERT_EQ(game_.Real(brain, "fadeout"), 1);
   EXPECT_EQ(frames, 30 * 25 + 1);
-  EXPECT_NEAR(game_.Real(brain, "blackalpha"), 1.0 / 625, 1e-9) << "the fade's first step runs in the same frame";
+  EXPECT_NEAR(game_.Real(brain, "blackalpha"), 1.0 / kFadeSteps, 1e-9) << "the fade's first step runs in the same frame";
   int32_t steps = 1;
   std::vector<double> last;
-  while (steps < 700 && game_.Room() != kColourScene) {
+  while (steps < kFadeSteps + 100 && game_.Room() != kColourScene) {
     last.clear();
     for (CInstance* light : game_.Instances("obj_light")) last.push_back(game_.Real(light, "alpha"));
     game_.Run(1);
     ++steps;
   }
-  EXPECT_EQ(steps, 626);
+  // The sum of the sixtieths reaches 1 on the fade's last step or the one after; the room change
+  // follows on the next.
+  EXPECT_NEAR(steps, kFadeSteps + 1, 1);
   EXPECT_EQ(game_.Room(), kColourScene);
   ASSERT_EQ(last.size(), before.size());
+  // The lights lose a minute's sixtieth of the speed a step: 25 of 60 seconds' worth by the end.
   for (size_t k = 0; k < last.size(); ++k)
-    if (before[k] > 0.5) EXPECT_NEAR(before[k] - last[k], 625.0 / 1500, 1e-6) << "light " << k;
+    if (before[k] > 0.5) EXPECT_NEAR(before[k] - last[k], 25.0 / 60, 2.0 / (60 * kGameSpeed)) << "light " << k;
   EXPECT_EQ(game_.GlobalReal("music_current_track"), game_.GlobalElement("music_track", 14));
   ExpectNoErrors();
 }
