@@ -3,8 +3,8 @@
 # process instead of once per test.
 #
 # With GROUP_SIZE 0 each suite is one CTest test that runs the suite whole in one process, in a
-# shuffled order where SHUFFLE is set (GoogleTest prints the seed it drew, so a failing order can be
-# replayed with --gtest_random_seed); suites whose names begin with one of the SOLO_PREFIXES
+# shuffled order where SHUFFLE is set (GoogleTest prints the seed, that of GTEST_RANDOM_SEED or one
+# it drew, so a failing order can be replayed with --gtest_random_seed); suites whose names begin with one of the SOLO_PREFIXES
 # (whole-room play-throughs, seconds to minutes a test) are dealt out to shards of about SHARD_SIZE
 # tests, each one process, so that they run side by side; the SOLO_SUITES keep a process per test.
 # With a GROUP_SIZE above 0 the tests are registered in groups of up to GROUP_SIZE consecutive tests
@@ -70,7 +70,8 @@ function(quorrin_write_grouped_tests)
   macro(flush_suite)
     list(LENGTH members count)
     if(count GREATER 0)
-      set(shuffled " --gtest_shuffle --gtest_random_seed=0")
+      # The order's seed comes from GTEST_RANDOM_SEED where it is set, else from the clock.
+      set(shuffled " --gtest_shuffle")
       if(NOT SHUFFLE)
         set(shuffled "")
       endif()
