@@ -18,7 +18,7 @@ TEST_F(Particles, WallParticlesAndShakesEndByThemselves) {
   CInstance* caller = Make("obj_editor_group");
   RunScript(code::pvl_Script_particle_burst, caller, {100, 200, 10, 6, kOrange});
   CInstance* shake = Make("obj_screenShake");
-  game_.Set(shake, "alarm", 20, 0);                 // as a death sets it
+  game_.Set(shake, "alarm", 20, 0);  // as a death sets it
   // Its own duration is a twelfth of a second: 5 frames in a room the global controller runs at 60.
   CInstance* shortShake = Make("obj_screenShake");
   EXPECT_EQ(game_.Real(shortShake, "alarm", 0), 5);

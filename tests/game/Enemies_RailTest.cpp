@@ -92,9 +92,8 @@ TEST_F(Rails, ARailGrowsFromTheLevelsPointsAndItsRiderRidesItByKind) {
   // the level's frames, 60 a second.
   constexpr double kLevelSpeed = 60;
   const Case cases[] = {
-      {0, 1, kLevelSpeed * 0.083333, true}, {1, 1, kLevelSpeed * 0.083333, true},
-      {2, 1, kLevelSpeed * 0.083333, true}, {3, 1, kLevelSpeed * 0.083333, true},
-      {4, 1, kLevelSpeed * 0.083333, false}, {5, 0, kLevelSpeed * 0.083333, true},
+      {0, 1, kLevelSpeed * 0.083333, true}, {1, 1, kLevelSpeed * 0.083333, true},  {2, 1, kLevelSpeed * 0.083333, true},
+      {3, 1, kLevelSpeed * 0.083333, true}, {4, 1, kLevelSpeed * 0.083333, false}, {5, 0, kLevelSpeed * 0.083333, true},
       {7, 1, kLevelSpeed * 0.02777, true},
   };
   for (const Case& c : cases) {

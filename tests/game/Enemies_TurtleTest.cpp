@@ -403,8 +403,8 @@ TEST_F(TurtleEnemy, PiecesAreFilledThenOutlinedAndThePanicLightsTheCentre) {
 
 // The orange stands for its 75-step spawn; a body 250 to 500 pixels away then starts the cue at once
 // (its counter starts at two seconds): the cue shows 0.9 seconds later (54 steps of the room's 60),
-// the seeking bullet leaves past a second (61 steps later), and the swell has grown by 62 steps of 0.2. The chase point lies 500 pixels off the
-// body across both axes, on one side or the other.
+// the seeking bullet leaves past a second (61 steps later), and the swell has grown by 62 steps of 0.2. The chase point
+// lies 500 pixels off the body across both axes, on one side or the other.
 TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
   game_.Call("random_set_seed", {1});
   PlayLevel(Layout().Body(640, 620).Enemy(0, 0, 640, 200, kOrange));

@@ -146,7 +146,7 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
       {"bulletTrailColor", 16711680},
       {"seeker_color4", 8421376},
       {"button_layout", 2},
-      {"fullscreen_mode", 0},  // the save's choice, read back
+      {"fullscreen_mode", 0},         // the save's choice, read back
       {"right_stick_deadzone", 0.2},  // the load's default, not the start-up value 0.3
       {"music_current_track", 139},
       {"total_levels_complete", 70},

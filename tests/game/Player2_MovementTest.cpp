@@ -75,7 +75,7 @@ TEST_F(Second, AtRoomSpeed60TheStepRunsTwicePerFrame) {
 TEST_F(Second, NearTheFirstBodyItDocksAtOnceWhenReleased) {
   MakePair();
   game_.Run(3, RightStick(1, 0));  // six steps of 4 pixels
-  ASSERT_EQ(X(), 664);              // 9 pixels between the two bounding boxes
+  ASSERT_EQ(X(), 664);             // 9 pixels between the two bounding boxes
   game_.Run(1, RightStick(0, 0));
   EXPECT_EQ(X(), 640);
   EXPECT_EQ(State(), "touchingPlayer");

@@ -155,8 +155,8 @@ TEST_F(Rooms, TheFirstChapterStartsItsLevelsAndMusicAndTheBigSnakeRoomItsBodies)
   // A player passes the introduction before any chapter: its step-length object sets the step the
   // bullet pool of every level moves by.
   Enter("room_intro");
-  game_.Call("audio_stop_all", {});        // no track of an earlier room plays on
-  const double chapterTrack = 112;         // track 2
+  game_.Call("audio_stop_all", {});  // no track of an earlier room plays on
+  const double chapterTrack = 112;   // track 2
   struct Case {
     const char* room;
     double ghostSwap;

@@ -403,7 +403,8 @@ TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneAfterItsFad
   }
   ASSERT_EQ(game_.Real(brain, "fadeout"), 1);
   EXPECT_EQ(frames, 30 * 25 + 1);
-  EXPECT_NEAR(game_.Real(brain, "blackalpha"), 1.0 / kFadeSteps, 1e-9) << "the fade's first step runs in the same frame";
+  EXPECT_NEAR(game_.Real(brain, "blackalpha"), 1.0 / kFadeSteps, 1e-9)
+      << "the fade's first step runs in the same frame";
   int32_t steps = 1;
   std::vector<double> last;
   while (steps < kFadeSteps + 100 && game_.Room() != kColourScene) {

@@ -537,9 +537,12 @@ TEST_F(Snakes, TheTrailIsFrozenWithoutAFirstBodyAndRunsTheColourTrail) {
   // The wall and first body's colours as the palette of the global controller chose them.
   const double wall = game_.GlobalReal("wallColor"), player = game_.GlobalReal("player1Color");
   auto rgb = [](double r, double g, double b) { return r + g * 256 + b * 65536; };
-  const std::vector<double> expected = {16777215,           wall,              rgb(244, 244, 155), rgb(243, 189, 24),
-                                        rgb(241, 241, 116), rgb(213, 213, 21), rgb(239, 239, 97),  rgb(213, 213, 21),
-                                        rgb(237, 237, 73),  rgb(227, 227, 23), rgb(236, 236, 62),  player};
+  const std::vector<double> expected = {16777215,           wall,
+                                        rgb(244, 244, 155), rgb(243, 189, 24),
+                                        rgb(241, 241, 116), rgb(213, 213, 21),
+                                        rgb(239, 239, 97),  rgb(213, 213, 21),
+                                        rgb(237, 237, 73),  rgb(227, 227, 23),
+                                        rgb(236, 236, 62),  player};
   EXPECT_EQ(colours, expected);
   for (int32_t i : {0, 100, 199}) EXPECT_EQ(Seg(trail, "body_x", i), 640) << i;
   MakePlayer(300, 200);

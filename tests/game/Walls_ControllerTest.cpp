@@ -95,7 +95,6 @@ class WallController : public gametest::LevelRoom {
     f(self, self, result, int32_t(values.size()), pointers.data());
     RValue_Free(&result);
   }
-
 };
 
 const char* const kRecordLists[] = {"elem_x",    "elem_y",  "draw",  "painted", "collision",    "collision_type",
@@ -459,8 +458,7 @@ TEST_F(WallController, DrawsSpawnedWallsOnScreenInThePalettesStyle) {
     game_.Run(1);
     const uint32_t shown[] = {OnScreen("wallColor"), OnScreen("wallPaintedColor"), OnScreen("bgColor")};
     for (const Probe& p : probes)
-      EXPECT_EQ(game_.Pixel(p.x, p.y), shown[style > 0.5 ? p.outline : p.fill])
-          << style << " at " << p.x << "," << p.y;
+      EXPECT_EQ(game_.Pixel(p.x, p.y), shown[style > 0.5 ? p.outline : p.fill]) << style << " at " << p.x << "," << p.y;
     // The unpainted record of the fading group is a quarter opaque over the background (its
     // inside is the background alone when only outlines are drawn).
     const double wallRed = shown[kWall] >> 24, backRed = shown[kBack] >> 24;

@@ -486,8 +486,8 @@ TEST_F(MultiWalls, ShownWallsAreDrawnInTheirShapes) {
   for (CInstance* i : game_.Instances("obj_wallParticles")) Command_InstanceDestroy(i);
   game_.Run(1);
   const uint32_t wallColour = OnScreen("wallColor"), painted = OnScreen("wallPaintedColor");  // the palette's
-  EXPECT_EQ(game_.Pixel(200, 300), wallColour);                                                // the disc's centre
-  EXPECT_EQ(game_.Pixel(200 + 60, 300), wallColour);  // inside its radius
+  EXPECT_EQ(game_.Pixel(200, 300), wallColour);                                               // the disc's centre
+  EXPECT_EQ(game_.Pixel(200 + 60, 300), wallColour);                                          // inside its radius
   EXPECT_NE(game_.Pixel(200 + 60, 300 + 60), wallColour);
   EXPECT_EQ(game_.Pixel(616, 316), painted);  // the diamond's centre
   EXPECT_EQ(game_.Pixel(616, 302), painted);  // near its top corner
