@@ -108,6 +108,26 @@ TEST_F(LitRoom, TheFirstBrainRoomEndsAfterAboutFiftySeconds) {
   ExpectNoErrors();
 }
 
+// Each lit room comes out of black in its own seconds: three in the first and last brain rooms, ten
+// in the worm room. The controller takes the rate from the speed it finds when the room makes it,
+// the room's own, which is the game's 60; the cover goes in the step after its alpha reaches 0.
+TEST_F(LitRoom, EachLitRoomFadesInOverItsSeconds) {
+  constexpr int32_t kFps = 60;
+  struct Case {
+    const char* room;
+    double seconds;
+  };
+  for (const Case& c :
+       {Case{"room_brain_exploration_1", 3}, Case{"room_brain_exploration_2", 10}, Case{"room_brain_exploration_3", 3}}) {
+    EnterLit(c.room);
+    RemoveAll("obj_light");  // the fade is the controller's; the lights only cost time here
+    int32_t frames = 0;
+    for (; frames < 20 * kFps && game_.Real(control_, "fade_in") == 1; ++frames) game_.Run(1);
+    EXPECT_NEAR(frames, c.seconds * kFps + 1, 2) << c.room;
+  }
+  ExpectNoErrors();
+}
+
 // The worm room counts its shadow walls though the room makes them before the controller; the
 // ending waits for the last one to burst.
 TEST_F(LitRoom, TheWormRoomCountsItsShadowWallsAndWaitsForThem) {
