@@ -19,16 +19,13 @@ uint32_t Red(uint32_t pixel) { return pixel >> 24; }
 
 class LitRoom : public GameRoom {
  protected:
-  // Enters the lit room with a white background, so that what reaches the screen is the light.
-  // The game seeds its generator from the clock; the rooms' lights and walls are placed at random,
-  // so each test plays one seeded arrangement.
+  // Enters the lit room. The game seeds its generator from the clock; the rooms' lights and walls
+  // are placed at random, so each test plays one seeded arrangement.
   void EnterLit(const char* room) {
     EnterRoom(room, [&] { game_.Call("random_set_seed", {1}); });
-    game_.SetBuiltIn("background_colour", 0xFFFFFF);
     control_ = game_.First("obj_light_control");
     ASSERT_NE(control_, nullptr);
   }
-  void TearDown() override { game_.SetBuiltIn("background_colour", 0); }
   // The ambient fifth of the red of the picture the room draws under the light map: the colour
   // palette gives the room its own background colour again in each step.
   double AmbientRed() { return double(int64_t(game_.Real(control_, "background_colour")) & 0xFF) / 5; }
@@ -50,7 +47,9 @@ class LitRoom : public GameRoom {
 };
 
 // Far from the lights only the ambient fifth of the picture is left; near a light's centre the
-// light adds to it (its surface, half opaque, added at half strength).
+// light adds to it: its surface, half opaque, added at half strength, a quarter of its grey of at
+// least 175, so the light map there is well over 0.3 against the ambient 0.2. The picture is the
+// room's background, which the colour palette gives in each step.
 TEST_F(LitRoom, TheFirstBrainRoomIsDarkAwayFromItsLights) {
   EnterLit("room_brain_exploration_1");
   SkipFadeIn();
@@ -70,7 +69,7 @@ TEST_F(LitRoom, TheFirstBrainRoomIsDarkAwayFromItsLights) {
   for (CInstance* light : game_.Instances("obj_light")) {
     const double x = game_.Real(light, "x"), y = game_.Real(light, "y");
     if (x < 0 || y < 0 || x >= 1280 || y >= 720) continue;
-    EXPECT_GT(Red(game_.Pixel(int32_t(x), int32_t(y))), 80u) << x << "," << y;
+    EXPECT_GT(Red(game_.Pixel(int32_t(x), int32_t(y))), 1.5 * AmbientRed()) << x << "," << y;
   }
   ExpectNoErrors();
 }
@@ -105,6 +104,26 @@ TEST_F(LitRoom, TheFirstBrainRoomEndsAfterAboutFiftySeconds) {
   }
   EXPECT_EQ(game_.Room(), 39);
   EXPECT_NEAR(steps, 50.4 * kFps, 2);
+  ExpectNoErrors();
+}
+
+// Each lit room comes out of black in its own seconds: three in the first and last brain rooms, ten
+// in the worm room. The controller takes the rate from the speed it finds when the room makes it,
+// the room's own, which is the game's 60; the cover goes in the step after its alpha reaches 0.
+TEST_F(LitRoom, EachLitRoomFadesInOverItsSeconds) {
+  constexpr int32_t kFps = 60;
+  struct Case {
+    const char* room;
+    double seconds;
+  };
+  for (const Case& c :
+       {Case{"room_brain_exploration_1", 3}, Case{"room_brain_exploration_2", 10}, Case{"room_brain_exploration_3", 3}}) {
+    EnterLit(c.room);
+    RemoveAll("obj_light");  // the fade is the controller's; the lights only cost time here
+    int32_t frames = 0;
+    for (; frames < 20 * kFps && game_.Real(control_, "fade_in") == 1; ++frames) game_.Run(1);
+    EXPECT_NEAR(frames, c.seconds * kFps + 1, 2) << c.room;
+  }
   ExpectNoErrors();
 }
 

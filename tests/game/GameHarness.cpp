@@ -133,7 +133,6 @@ const std::set<std::string>& SuitesWithoutTheFrontEnd() {
       // enemies
       // turrets, turtles and snakes
       // effects, rooms and levels
-      "LitRoom",
   };
   return suites;
 }

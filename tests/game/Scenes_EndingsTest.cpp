@@ -67,14 +67,21 @@ TEST_F(PlayThroughScenes, TheSoftEndingIsSteeredToTheMergeAndHandsOverToHardMode
   ASSERT_EQ(game_.Room(), kEndingRoom);
   CInstance* scene = game_.First("obj_ending1");
   EXPECT_GT(game_.Real(scene, "y2_dist_to_goal"), 0) << "the view starts below the room's top";
+  // The scene arms its opening and its pulse when the room makes it, before the global controller's
+  // room start: the room's own speed is the game's, so the view stays black for two seconds and
+  // body 2 pulses every four and a half.
+  EXPECT_EQ(game_.Real(scene, "heart_alarm"), 4.5 * Speed());
   double closest = 1e9;
-  for (int32_t f = 0; f < 120; ++f) {
+  int32_t fadeIn = -1;
+  for (int32_t f = 1; f <= 3 * Speed(); ++f) {
     game_.Run(1, gametest::KeysHeld({kKeyUp}));
     const double gap = game_.Real(scene, "coll_dist") - Distance(game_, scene);
     EXPECT_GE(gap, -1e-6) << "body 2 left the ring at frame " << f;
     closest = std::min(closest, gap);
+    if (fadeIn < 0 && game_.Real(scene, "fade_in") == 1) fadeIn = f;
   }
   EXPECT_NEAR(closest, 0.1, 0.05) << "body 2 is held 0.1 inside the rim";
+  EXPECT_NEAR(fadeIn, 2 * Speed(), 2) << "the opening's black holds two seconds";
 
   int32_t frames = 0;
   double before = 0;
@@ -144,13 +151,13 @@ TEST_F(PlayThroughScenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheC
   ASSERT_EQ(game_.Count("obj_hardgame_ending"), 1);
   ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1);
 
-  // 5 s at the room's own speed of 120 (the opening's alarm is set before the global controller's
-  // room start sets the game's speed), 2100 frames of shrinking, 30 s turned, and the fade of about
-  // 44 s at the game's speed.
+  // 5 s before the outline shrinks (the scene and its sound set that alarm when the room makes them,
+  // before the global controller's room start, so in the room's own speed, the game's), 2100 frames
+  // of shrinking, 30 s turned, and the fade of about 44 s.
   const double speed = Speed();
   const int32_t frames = RunWhileIn(kHardEndingRoom, 14000);
   ASSERT_EQ(game_.Room(), kAfterHardEnding) << frames;
-  EXPECT_NEAR(frames, 5 * 120 + 2100 + 30 * speed + 1.1 * 40 * speed, 60);
+  EXPECT_NEAR(frames, 5 * speed + 2100 + 30 * speed + 1.1 * 40 * speed, 60);
   ASSERT_EQ(game_.Count("obj_hardgame_ending_emitter"), 1) << "the sound lives on";
   EXPECT_EQ(Of("obj_hardgame_ending_emitter", "change_track"), 1);
   EXPECT_EQ(Of("obj_hardgame_ending_emitter", "destroying"), 0);
@@ -167,16 +174,27 @@ TEST_F(PlayThroughScenes, TheHardEndingFollowsTheLastLevelAndItsSoundFadesInTheC
 }
 
 // The two worms meet after 3601 frames in a room 1280 wide, whatever the steering; the credits follow.
+// The walls close in from 30 seconds on and the picture is black by then, 60 seconds in: the scene
+// sets its alarm when the room makes it, in the room's own speed, the game's 60.
 TEST_F(PlayThroughScenes, TheTouchingSceneEndsWhenTheWormsMeet) {
   ASSERT_TRUE(game_.Enter("room_hardgame_touch"));
   ASSERT_EQ(game_.Count("obj_hardgame_touching"), 1);
   CInstance* scene = game_.First("obj_hardgame_touching");
-  game_.Run(1800, gametest::KeysHeld({kKeyW}));
+  game_.Run(int32_t(30 * Speed()) - 3, gametest::KeysHeld({kKeyW}));
+  EXPECT_EQ(game_.Real(scene, "rect_active"), 0);
+  game_.Run(3, gametest::KeysHeld({kKeyW}));
+  EXPECT_EQ(game_.Real(scene, "rect_active"), 1) << "the walls start at 30 seconds";
   EXPECT_LT(game_.Real(scene, "worm_left_y", 0), 360 - 300) << "the left worm is steered up";
   EXPECT_EQ(game_.Real(scene, "worm_right_y", 0), 360);
-  const int32_t frames = RunWhileIn(kTouchRoom, 2000);
-  EXPECT_NEAR(1800 + frames, 3601, 1);
+  double cover = 0;
+  int32_t frames = 1800;
+  for (; frames < 3800 && game_.Room() == kTouchRoom; ++frames) {
+    cover = game_.Real(scene, "fade_alpha");
+    game_.Run(1);
+  }
+  EXPECT_NEAR(frames, 3601, 1);
   EXPECT_EQ(game_.Room(), kCredits);
+  EXPECT_GE(cover, 1 - 2 / Speed()) << "the picture is black when the worms meet";
   ExpectNoErrors();
 }
 
@@ -224,9 +242,10 @@ TEST_F(PlayThroughScenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
   ASSERT_EQ(game_.Count("obj_spooky_control"), 1);
   const int32_t frames = RunWhileIn(game_.Room(), 9000);
   EXPECT_EQ(game_.Room(), kNewAgeFirst);
-  // 61.5 s until the picture is in, five more for the cover; the first three seconds are counted at
-  // the room's own speed of 120, set before the global controller's room start.
-  EXPECT_NEAR(frames, 3 * 120 + 63.5 * Speed(), 0.5 * Speed());
+  // 61.5 s until the picture is in, five more for the cover. The first three seconds are the
+  // introduction's alarm, set when the room makes it, before the global controller's room start: in
+  // the room's own speed, the game's.
+  EXPECT_NEAR(frames, 66.5 * Speed(), 0.5 * Speed());
 
   ASSERT_TRUE(game_.Enter("room_newage"));
   game_.Run(2, gametest::PadHeld({kFirstFaceButton}));
