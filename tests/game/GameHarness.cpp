@@ -123,24 +123,6 @@ void ChooseTheWindowInTheSave() {
                                         << ".000000\"\r\nfullscreen=\"0.000000\"\r\n";
 }
 
-// The suites whose fixtures still play their rooms without the front end's controllers (the save
-// and global controllers and the background circles), at the room files' own speed: for their tests
-// the harness removes the controllers when a test leaves the first room, as the suites expect.
-const std::set<std::string>& SuitesWithoutTheFrontEnd() {
-  static const std::set<std::string> suites = {
-      // player and bullets
-      // hazards and walls
-      // enemies
-      // turrets, turtles and snakes
-      // effects, rooms and levels
-  };
-  return suites;
-}
-bool CurrentSuiteIsWithoutTheFrontEnd() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return test && SuitesWithoutTheFrontEnd().count(test->test_suite_name()) > 0;
-}
-
 RValue ReadVariable(CInstance* instance, const std::string& name, int32_t index) {
   RValue out{};
   out.kind = KIND_UNDEFINED;
@@ -213,34 +195,16 @@ class StopTheGame : public ::testing::Environment {
     ::testing::AssertionResult engine = StartEngine();
     if (!engine) return engine;
   }
-  // A suite without the front end plays from the game's first start: after a test that played with
-  // the controllers (they live on in whatever room it left), the game starts again.
-  if (!fresh && frontEndPlayed_ && CurrentSuiteIsWithoutTheFrontEnd()) {
-    ::testing::AssertionResult booted = Boot();
-    if (!booted) return booted;
-  }
-  frontEndPlayed_ = !CurrentSuiteIsWithoutTheFrontEnd();
-  if (!GameRunning && CurrentSuiteIsWithoutTheFrontEnd()) return ::testing::AssertionFailure() << "the game has ended";
   const int32_t index = Room_Find(room.c_str());
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
   const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
-  if (CurrentSuiteIsWithoutTheFrontEnd()) {
-    // The controllers the first room made stay behind in it; those a test made itself travel on.
-    if (inFirstRoom_ && !firstRoom) RemoveFrontEnd();
-    // Starting the first room afresh: it makes the language holder again.
-    if (firstRoom && !inFirstRoom_)
-      for (CInstance* i : Instances("obj_languages")) Command_InstanceDestroy(i);
-    inFirstRoom_ = firstRoom;
-  } else {
-    // The first room is where the program starts: the game comes to it by being started again, on
-    // the same save. A game whose controllers an earlier test removed is started again too.
-    if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0)) {
-      ::testing::AssertionResult booted = Boot();
-      if (!booted) return booted;
-    }
-    inFirstRoom_ = firstRoom;
-    if (firstRoom) return ::testing::AssertionSuccess();
+  // The first room is where the program starts: the game comes to it by being started again, on the
+  // same save. A game that an earlier test ended, or whose controllers it removed, starts again too.
+  if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0)) {
+    ::testing::AssertionResult booted = Boot();
+    if (!booted) return booted;
   }
+  if (firstRoom) return ::testing::AssertionSuccess();
   // The drawing state an earlier test's instances left.
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});
@@ -287,7 +251,6 @@ class StopTheGame : public ::testing::Environment {
     soundtest::MemoryOutput::Install();
   }
   started_ = true;
-  inFirstRoom_ = true;
   const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
   if (!Engine_Start(4, argv)) return ::testing::AssertionFailure() << "the engine did not start:\n" << Log();
   ChooseTheWindowInTheSave();
@@ -306,7 +269,6 @@ class StopTheGame : public ::testing::Environment {
 
 ::testing::AssertionResult GameHarness::Boot() {
   if (started_) Stop();
-  frontEndPlayed_ = !CurrentSuiteIsWithoutTheFrontEnd();
   Error_SetCapture(nullptr);
   capture_ = ErrorReportCapture{};
   Error_SetCapture(&capture_);
@@ -319,7 +281,6 @@ class StopTheGame : public ::testing::Environment {
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
   Call("room_goto", {double(index)});
   Run(1);
-  inFirstRoom_ = false;
   if (Run_RoomIndex != index) return ::testing::AssertionFailure() << "the game is not in room " << room;
   return ::testing::AssertionSuccess();
 }

@@ -191,9 +191,7 @@ class GameHarness {
 
   ErrorReportCapture capture_;
   bool started_ = false;
-  bool inFirstRoom_ = false;
   bool sdlAudio_ = false;
-  bool frontEndPlayed_ = false;  // the last start was of a test that plays with the controllers
 };
 
 }  // namespace gametest
