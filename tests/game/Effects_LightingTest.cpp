@@ -116,8 +116,8 @@ TEST_F(LitRoom, EachLitRoomFadesInOverItsSeconds) {
     const char* room;
     double seconds;
   };
-  for (const Case& c :
-       {Case{"room_brain_exploration_1", 3}, Case{"room_brain_exploration_2", 10}, Case{"room_brain_exploration_3", 3}}) {
+  for (const Case& c : {Case{"room_brain_exploration_1", 3}, Case{"room_brain_exploration_2", 10},
+                        Case{"room_brain_exploration_3", 3}}) {
     EnterLit(c.room);
     RemoveAll("obj_light");  // the fade is the controller's; the lights only cost time here
     int32_t frames = 0;
