@@ -75,11 +75,13 @@ class SoundLevels : public gametest::PlayerFlow {
   CInstance* TitleWithItsMusic() {
     CInstance* title = Title();
     auto level = [&] { return game_.Call("audio_sound_get_gain", {game_.GlobalReal("music_current_track")}); };
-    for (int32_t i = 0; i < 20 * 60 && level() < game_.GlobalReal("music_volume"); ++i) {
+    // The mixer keeps gains in single precision: a full level may read a millionth below the volume.
+    constexpr double kGainPrecision = 1e-5;
+    for (int32_t i = 0; i < 20 * 60 && level() < game_.GlobalReal("music_volume") - kGainPrecision; ++i) {
       game_.Run(1);
       Listen(1.0 / 60);
     }
-    EXPECT_EQ(level(), game_.GlobalReal("music_volume")) << "the title's music has not faded in";
+    EXPECT_NEAR(level(), game_.GlobalReal("music_volume"), kGainPrecision) << "the title's music has not faded in";
     return title;
   }
   // The options screen, from the title list, taking the input with its cursor on the item.
