@@ -494,6 +494,13 @@ double GameHarness::RunScriptByName(CInstance* self, const std::string& script, 
   return RealOf(result);
 }
 
+bool GameHarness::RunUntilThePaletteIsBlended() {
+  if (Count("obj_globalvars") == 0) return false;
+  CInstance* controller = First("obj_globalvars");
+  for (int32_t i = 0; i < 240 && Real(controller, "merge_color_value") < 1; ++i) Run(1);
+  return Real(controller, "merge_color_value") >= 1;
+}
+
 void GameHarness::RemoveFrontEnd() {
   for (const char* object : {"obj_load_save", "obj_globalvars", "obj_bgCircles"})
     for (CInstance* i : Instances(object)) Command_InstanceDestroy(i);

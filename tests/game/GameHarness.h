@@ -125,6 +125,10 @@ class GameHarness {
   void RemoveFrontEnd();
   // Ends the game (the test program's end).
   void Stop();
+  // Runs frames until the global controller has blended the room's palette in (after every room start
+  // it writes the palette's colours and the background colour each step until the blend is over), at
+  // most four seconds; answers whether the blend is over (false without a controller).
+  bool RunUntilThePaletteIsBlended();
 
   // The pointer over the room point (x, y) that view 0 shows, with the buttons held: the window
   // pixel at that point when view 0's port fills the window (the window may be larger than the port).

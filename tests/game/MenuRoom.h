@@ -61,13 +61,8 @@ class MenuRoom : public ::testing::Test {
     game_.Run(1);
     ASSERT_EQ(game_.Room(), room);
   }
-  // Runs frames until the global controller has blended the room's palette in: each step of the
-  // blend (half a second from the room's start) writes the palette's colours and the background
-  // colour, so colours a test sets itself hold from then on.
-  void AfterThePaletteBlend() {
-    CInstance* globals = game_.Count("obj_globalvars") > 0 ? game_.First("obj_globalvars") : nullptr;
-    for (int32_t i = 0; globals && i < 240 && game_.Real(globals, "merge_color_value") < 1; ++i) game_.Run(1);
-  }
+  // Colours a test sets itself hold once the room's palette is blended in.
+  void AfterThePaletteBlend() { game_.RunUntilThePaletteIsBlended(); }
   // The language holder (persistent: made once for the process).
   void MakeLanguages() {
     if (game_.Count("obj_languages") == 0) Make("obj_languages");

@@ -56,11 +56,7 @@ class PlayerRoom : public ::testing::Test {
   // Runs frames until the global controller has blended the palette into the room's: after every
   // room start it writes the palette's colours (the bodies', the background colour) each step until
   // the blend is over. A test that reads colours off the screen starts once they have settled.
-  void RunUntilPaletteSettled() {
-    CInstance* controller = game_.First("obj_globalvars");
-    for (int32_t i = 0; i < 240 && game_.Real(controller, "merge_color_value") < 1; ++i) game_.Run(1);
-    ASSERT_GE(game_.Real(controller, "merge_color_value"), 1);
-  }
+  void RunUntilPaletteSettled() { ASSERT_TRUE(game_.RunUntilThePaletteIsBlended()); }
   // A colour of the game (blue, green, red from the high byte down) as the screen's RGBA pixel.
   static uint32_t ScreenColour(double colour) {
     const uint32_t c = uint32_t(colour);
@@ -80,10 +76,7 @@ class PlayerRoom : public ::testing::Test {
   // The screen pixel (RGBA, as GameHarness::Pixel reads it) of a colour global as the game holds it
   // now: in every room the global controller's palette sets the colours of the walls, the bullets
   // and the room's background.
-  uint32_t OnScreen(const char* colour) const {
-    const uint32_t bgr = uint32_t(game_.GlobalReal(colour));
-    return (bgr & 0xFFu) << 24 | (bgr >> 8 & 0xFFu) << 16 | (bgr >> 16 & 0xFFu) << 8 | 0xFFu;
-  }
+  uint32_t OnScreen(const char* colour) const { return ScreenColour(game_.GlobalReal(colour)); }
   // The same colour drawn adding itself to the room's background (each channel at most 255), as
   // the palettes whose blend mode adds draw it.
   uint32_t OnScreenAdded(const char* colour) const {
