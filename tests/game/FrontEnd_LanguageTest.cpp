@@ -2,15 +2,12 @@
 // for the language code and starts in that language when no save file names another.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
 #include "GameHarness.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/Platform_Hooks.h"
-#include "support/Support_TempFolder.h"
 
 namespace {
 
@@ -18,12 +15,6 @@ using gametest::GameHarness;
 
 TEST(GameLanguage, TheSystemLanguageChoosesTheLanguageTheGameStartsIn) {
   GameHarness& game = GameHarness::Get();
-  static TempFolder save("game_language_save");
-  const std::string dir = save.Path() + "/";
-  LoadSave_SetRoots(dir.c_str(), LoadSave_GameFileDirectory().c_str(), LoadSave_WorkingDirectory().c_str());
-  mkdir((dir + "asyncsavegroup").c_str(), 0755);
-  std::remove((dir + "asyncsavegroup/quorrinsave.sav").c_str());
-
   const PlatformHostOps saved = g_PlatformHost;
   struct Case {
     const char* locale;
@@ -42,8 +33,10 @@ TEST(GameLanguage, TheSystemLanguageChoosesTheLanguageTheGameStartsIn) {
     locale = c.locale;
     Platform_ForgetLocale();
     ASSERT_TRUE(game.Start("room_player_test"));  // leaving the first room removes its controllers
-    ASSERT_TRUE(game.Start("room_start"));        // afresh: the first room makes them again
-    game.Run(2);                                  // the save file's load (there is none) completes
+    // No save names a language: an earlier test's game may have saved one in the game's save area.
+    std::remove((LoadSave_SaveDirectory() + "asyncsavegroup/quorrinsave.sav").c_str());
+    ASSERT_TRUE(game.Start("room_start"));  // afresh: the first room makes them again
+    game.Run(2);                            // the load of the save file, which names no language, completes
     EXPECT_EQ(game.GlobalText("language"), c.language) << c.locale;
     CInstance* texts = game.First("obj_languages");
     ASSERT_NE(texts, nullptr);

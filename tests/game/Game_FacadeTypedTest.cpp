@@ -48,7 +48,7 @@ TEST_F(GameFacadeTyped, ADirectionTurnedOnceAnswersWhatLengthdirAnswers) {
       ASSERT_EQ(Bits(dir.Y(l)), Bits(pvl::LengthdirY(l, d))) << l << " at " << d;
     }
   }
-  EXPECT_TRUE(game_.Errors().reports.empty());
+  EXPECT_TRUE(game_.Errors().reports.empty()) << game_.Errors().reports.front();
 }
 
 // The typed image_angle write leaves what the general one leaves: the angle in single precision,
