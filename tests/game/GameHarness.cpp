@@ -94,31 +94,36 @@ std::string& Log() {
   return log;
 }
 
-// Whether this process runs play-through suites only (their names begin with "PlayThrough").
-bool RunsOnlyPlayThroughs() {
+// The suites that read the screen's pixels where the harness's 1280 x 720 window shows them, or
+// point the mouse at its pixels: a process that runs one of them plays at that window.
+const char* const kSuitesAtTheHarnessWindow[] = {
+    "ChapterThreeFromTheTitle", "EditorShell", "EditorTools", "FromTheStart", "FrontEndScreens", "GameContent"};
+
+// Whether this process runs a suite that needs the harness's own window.
+bool RunsASuiteAtTheHarnessWindow() {
   const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
-  bool any = false;
   for (int32_t s = 0; s < unit->total_test_suite_count(); ++s) {
     const ::testing::TestSuite* suite = unit->GetTestSuite(s);
     if (suite->test_to_run_count() == 0) continue;
-    if (std::string(suite->name()).rfind("PlayThrough", 0) != 0) return false;
-    any = true;
+    for (const char* name : kSuitesAtTheHarnessWindow)
+      if (std::string(suite->name()) == name) return true;
   }
-  return any;
+  return false;
 }
 
-// A player's first start finds no save: the game then opens at the desktop's size, full screen. The
-// harness's window is 1280 x 720, so the first start plays as a player who chose that window in the
-// options; a process that runs only play-throughs plays as one who chose the 480-wide window (their
-// game logic does not depend on the window, and every frame is drawn at a sixteenth of the pixels).
-// A save file that is already there (a test's own, or an earlier start's) is left as it is.
+// A player's first start finds no save: the game then opens at the desktop's size, full screen. A
+// process plays as a player who chose the smallest window the options offer, 480 wide: the game's
+// logic does not depend on the window, and a frame is drawn at about a seventh of the pixels of the
+// harness's 1280 x 720 window, at which a process plays when it runs a suite that reads that
+// window's pixels. A save file that is already there (a test's own, or an earlier start's) is left as
+// it is.
 void ChooseTheWindowInTheSave() {
   const std::filesystem::path folder = std::filesystem::path(LoadSave_SaveDirectory()) / "asyncsavegroup";
   const std::filesystem::path file = folder / "quorrinsave.sav";
   std::error_code error;
   if (std::filesystem::exists(file, error)) return;
   std::filesystem::create_directories(folder, error);
-  const int32_t width = RunsOnlyPlayThroughs() ? 480 : GameHarness::kScreenWidth;
+  const int32_t width = RunsASuiteAtTheHarnessWindow() ? GameHarness::kScreenWidth : 480;
   std::ofstream(file, std::ios::binary) << "[options]\r\nwindow width=\"" << width
                                         << ".000000\"\r\nfullscreen=\"0.000000\"\r\n";
 }
