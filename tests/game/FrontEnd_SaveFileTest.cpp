@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,10 +80,10 @@ TEST_F(SaveFile, TheControllerSaysWhatItDoesAndASaveThatIsNotWrittenStillEnds) {
   EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
 
   // A file where the save folder should be: the answer says status 0, and the request ends all the
-  // same; no second save follows.
+  // same; no second save follows. The folder goes with whatever else earlier games saved in it.
   console.Clear();
-  std::remove(SavePath().c_str());
-  rmdir((saveDir_ + "asyncsavegroup").c_str());
+  std::error_code error;
+  std::filesystem::remove_all(saveDir_ + "asyncsavegroup", error);
   WriteFile(saveDir_ + "asyncsavegroup", "in the way");
   game_.Set(controller_, "game_saving", 1);
   game_.Run(3);
