@@ -2,6 +2,7 @@
 #include "graphics_api/GraphicsAPI_Batch.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
@@ -297,6 +299,55 @@ void DrawQuadsIndexed(int count, const void* base, int format, const uint16_t* i
   GR_Disable_Attributes();
 }
 
+// Dropping what cannot reach a pixel. A triangle whose corners all lie beyond one side of the clip
+// volume (left, right, top or bottom, in the homogeneous coordinates the default programs compute)
+// is wholly outside the viewport, and the scissor is the viewport: the rasteriser would transform
+// its corners and throw it away. Only the built-in layouts under the default programs are looked at
+// (a game shader may place its vertices otherwise), and only whole triangles of lists and quads are
+// left out, so what remains is drawn in the same order with the same result.
+
+// The part of w by which a corner must lie beyond a side: rounding in the transform never brings a
+// corner so placed inside the viewport, where the nearest pixel centre is half a pixel in.
+constexpr float kClipMargin = 1.0f / 4096.0f;
+
+// Outcode of one corner: one bit per side of the clip volume that it lies beyond.
+inline unsigned Outcode(const float* m, const uint8_t* vertex) {
+  float p[3];
+  std::memcpy(p, vertex, sizeof p);
+  const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+  const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+  const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+  const float edge = w + std::fabs(w) * kClipMargin;
+  return (x > edge ? 1u : 0u) | (-x > edge ? 2u : 0u) | (y > edge ? 4u : 0u) | (-y > edge ? 8u : 0u);
+}
+
+// Removes from the batch the groups of `size` vertices (triangles or quads) that lie wholly beyond
+// one side; answers the number of vertices kept.
+int DropUnseenGroups(int vertices, int size) {
+  const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
+  const auto stride = static_cast<size_t>(g_batch.stride);
+  const size_t groupBytes = stride * static_cast<size_t>(size);
+  size_t kept = 0;
+  for (int g = 0; g + size <= vertices; g += size) {
+    const uint8_t* group = g_batch.store + static_cast<size_t>(g) * stride;
+    unsigned all = ~0u;
+    for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
+    if (all != 0) continue;
+    uint8_t* to = g_batch.store + kept * groupBytes;
+    if (to != group) std::memmove(to, group, groupBytes);
+    ++kept;
+  }
+  return static_cast<int>(kept) * size;
+}
+
+// The vertices of the batch that can reach a pixel, moved to its front; their number.
+int VisibleVertices(int vertices) {
+  const bool groups = g_batch.quads || g_batch.kind == pr_trianglelist;
+  const bool builtIn = g_batch.format == 16 || g_batch.format == 24 || g_batch.format == 36;
+  if (!groups || !builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
+  return DropUnseenGroups(vertices, g_batch.quads ? 4 : 3);
+}
+
 void FlushLink() { GR_Batch_Flush(); }
 void ForgetLink(const TextureRecord* record) {
   if (g_batch.texture == record) g_batch.texture = nullptr;
@@ -350,14 +401,14 @@ void GR_Batch_Flush() {
       }
     } else {
       GR_Batch_BindTexture(g_batch.texture);
-      const int vertices = g_batch.quads ? quads * 4 : g_batch.count;
+      const int vertices = VisibleVertices(g_batch.quads ? quads * 4 : g_batch.count);
       if (vertices > 0 && GR_Graphics_IsReady()) {
         const size_t offset = StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
         const auto* base = reinterpret_cast<const uint8_t*>(offset);
         if (g_batch.quads) {
-          DrawQuadsIndexed(quads, base, g_batch.format, nullptr);
+          DrawQuadsIndexed(vertices / 4, base, g_batch.format, nullptr);
         } else {
-          GR_Draw_Vertices(g_batch.kind, g_batch.count, base, g_batch.format);
+          GR_Draw_Vertices(g_batch.kind, vertices, base, g_batch.format);
         }
         StreamUnbind(g_batch.quads);
       }

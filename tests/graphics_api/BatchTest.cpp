@@ -240,9 +240,10 @@ TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
   for (int r = 0; r < rounds; ++r) {
     auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, kQuads));
     ASSERT_NE(v, nullptr);
-    // The first quads of a round fill its row; the rest lie outside the window.
+    // Every quad of a round lies in its row (a quad outside the window would be left out of the
+    // draw): the row's pixels are drawn over and over in the same colours.
     for (int k = 0; k < kQuads; ++k) {
-      PixelQuad(v + k * 4, k < drawtest::kSize ? float(k) : -100.0f, float(r), RoundColour(r, k % drawtest::kSize));
+      PixelQuad(v + k * 4, float(k % drawtest::kSize), float(r), RoundColour(r, k % drawtest::kSize));
     }
     GR_Batch_Flush();
   }
@@ -281,7 +282,7 @@ TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
     auto quads = [](int n) {
       auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, n));
       ASSERT_NE(v, nullptr);
-      for (int k = 0; k < n; ++k) PixelQuad(v + k * 4, float(k), 0, 0xFFFFFFFFu);
+      for (int k = 0; k < n; ++k) PixelQuad(v + k * 4, float(k % drawtest::kSize), 0, 0xFFFFFFFFu);
       GR_Batch_Flush();
     };
     quads(3);  // 288 bytes at 0
@@ -318,6 +319,51 @@ TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
   ASSERT_NE(v, nullptr);
   PixelQuad(v, 5, 5, 0xFF00FF00u);
   EXPECT_EQ(drawtest::Pixel(5, 5), drawtest::kGreen);
+}
+
+// Quads and triangles wholly beyond a side of the window are left out of the draw; whatever reaches
+// into it, by however little, is drawn.
+TEST_F(Batch, WhatLiesWhollyOutsideTheWindowIsLeftOutOfTheDraw) {
+  GR_Batch_SetDrawSink(nullptr);
+  const float far = float(drawtest::kSize) + 3.0f;
+  const float places[][2] = {{-5, 2}, {far, 2}, {2, -5}, {2, far}, {-0.25f, 3}, {4, 4}};
+  auto drawQuads = [&] {
+    auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 6));
+    ASSERT_NE(v, nullptr);
+    for (int k = 0; k < 6; ++k) PixelQuad(v + k * 4, places[k][0], places[k][1], 0xFF0000FFu);
+    GR_Batch_Flush();
+  };
+  auto drawTriangles = [&] {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 6));
+    ASSERT_NE(v, nullptr);
+    const Vertex16 outside[3] = {{-9, 0, 0, 0xFF00FF00u}, {-2, 0, 0, 0xFF00FF00u}, {-2, 9, 0, 0xFF00FF00u}};
+    const Vertex16 across[3] = {{-9, 8, 0, 0xFF00FF00u}, {3, 8, 0, 0xFF00FF00u}, {-9, 20, 0, 0xFF00FF00u}};
+    std::copy(outside, outside + 3, v);
+    std::copy(across, across + 3, v + 3);
+    GR_Batch_Flush();
+  };
+  // On the context the kept ones show, the sliver of the quad across the edge included (drawn
+  // first: what a draw selects stays selected on the real context).
+  drawQuads();
+  drawTriangles();
+  EXPECT_EQ(drawtest::Pixel(0, 3), drawtest::kRed);
+  EXPECT_EQ(drawtest::Pixel(4, 4), drawtest::kRed);
+  EXPECT_EQ(drawtest::Pixel(0, 9), drawtest::kGreen);
+  std::vector<GLCall> uploads, draws;
+  {
+    GLFake fake;
+    drawQuads();
+    drawTriangles();
+    uploads = fake.Named("BufferSubData");
+    draws = fake.Named("DrawRangeElements");
+    for (const GLCall& call : fake.Named("DrawArrays")) draws.push_back(call);
+  }
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].args[2], 2 * 4 * 24);  // the quad across the left edge and the one inside
+  EXPECT_EQ(uploads[1].args[2], 3 * 16);      // the triangle across the left edge
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].args[3], 2 * 6);
+  EXPECT_EQ(draws[1].args[2], 3);
 }
 
 }  // namespace
