@@ -6,7 +6,8 @@
 # shuffled order where SHUFFLE is set (GoogleTest prints the seed, that of GTEST_RANDOM_SEED or one
 # it drew, so a failing order can be replayed with --gtest_random_seed); suites whose names begin with one of the SOLO_PREFIXES
 # (whole-room play-throughs, seconds to minutes a test) are dealt out to shards of about SHARD_SIZE
-# tests, each one process, so that they run side by side; the SOLO_SUITES keep a process per test.
+# tests, each one process, so that they run side by side; the SOLO_SUITES (play-throughs among
+# them) keep a process per test.
 # With a GROUP_SIZE above 0 the tests are registered in groups of up to GROUP_SIZE consecutive tests
 # of one suite, in their order; the suites with SOLO_PREFIXES and the SOLO_SUITES, whose tests
 # expect a program of their own, keep one process per test. A group's name is its suite's name with
@@ -109,10 +110,12 @@ function(quorrin_write_grouped_tests)
       endif()
     endif()
     set(solo FALSE)
+    set(listed_solo FALSE)
     set(play_through FALSE)
     list(FIND SOLO_SUITES "${suite}" solo_index)
     if(solo_index GREATER -1)
       set(solo TRUE)
+      set(listed_solo TRUE)
     endif()
     foreach(prefix IN LISTS SOLO_PREFIXES)
       string(FIND "${suite}" "${prefix}" at)
@@ -142,7 +145,7 @@ function(quorrin_write_grouped_tests)
       endif()
       list(APPEND members "${test}")
       list(LENGTH members count)
-      if(solo AND NOT play_through)
+      if(solo AND (listed_solo OR NOT play_through))
         flush_group()
       elseif(GROUP_SIZE GREATER 0 AND (solo OR count GREATER_EQUAL GROUP_SIZE))
         flush_group()
