@@ -12,6 +12,7 @@
 #include "content/Game_Code.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Command.h"
+#include "room/Room_RunState.h"
 
 namespace {
 
@@ -323,6 +324,8 @@ TEST_F(PlayThroughScenes, TheThunderSceneLeadsOnByItsFlag) {
     EXPECT_NEAR(frames, 120 + 5 * (720 + 72), 5);
     EXPECT_EQ(game_.Room(), fromTitle ? kTitleRoom : kChapterMap);
     EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
+    // The thunder room's post-process presenter went with its room: the engine presents again.
+    EXPECT_TRUE(RunState_DrawAppSurface) << "the room after the thunder never reaches the window";
   }
   game_.Set(game_.First("obj_globalvars"), "from_title_to_rain_room", 1);
   ASSERT_TRUE(game_.Enter("room_thunder"));

@@ -1,7 +1,8 @@
 // `postprocess` takes the presentation of each frame from the engine: while it exists the engine no
 // longer draws the application surface to the window, and its Post-Draw sizes that surface to twice
-// the window and draws it through the post-process shader. The smoothing settings the arrow keys
-// and space change are kept for a pass of that shader; no drawing reads them yet.
+// the window and draws it through the post-process shader; its Destroy event, or its room's end,
+// gives the presentation back. The smoothing settings the arrow keys and space change are kept for a
+// pass of that shader; no drawing reads them yet.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -22,6 +23,13 @@ void code::pvl_Object_postprocess_Create_0(CInstance* self, CInstance* other) {
 }
 
 void code::pvl_Object_postprocess_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  c.call(fn::application_surface_draw_enable, {true});
+}
+
+// Its room's end removes the instance without its Destroy event: the presentation goes back to the
+// engine there too, or every later room would never reach the window.
+void code::pvl_Object_postprocess_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c.call(fn::application_surface_draw_enable, {true});
 }
