@@ -47,15 +47,9 @@ TEST(GameLanguage, TheSystemLanguageChoosesTheLanguageTheGameStartsIn) {
     EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().messages.front();
   }
 
+  // The game plays on as the last start left it, in English, at the window its save chose.
   g_PlatformHost = saved;
   Platform_ForgetLocale();
-  game.SetGlobal("language", "english");
-  CInstance* globals = game.First("obj_globalvars");
-  const double surface = game.Real(globals, "application_surface");
-  game.Call("window_set_size", {1280, 720});
-  game.Call("surface_resize", {surface, 1280, 720});
-  game.Call("display_set_gui_size", {1280, 720});
-  game.RemoveFrontEnd();
 }
 
 }  // namespace
