@@ -108,6 +108,12 @@ void SetWindowOptions() {
   SDL_SetWindowTitle(g_window, title);
 }
 
+void BeginRender(bool drawSplash);
+
+// A window update changed the window before the frame is drawn: the frame is drawn at its new size,
+// onto a window cleared once.
+void Remeasure() { BeginRender(false); }
+
 bool CreateWindow(int32_t width, int32_t height) {
   std::string error;
   // The window stays hidden until the first splash frame is drawn (the state machine shows it).
@@ -117,7 +123,7 @@ bool CreateWindow(int32_t width, int32_t height) {
   }
   g_window = SDL_GL_GetCurrentWindow();
   GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
-  if (!g_headless) Shell_WindowLink_Install(g_window);
+  if (!g_headless) Shell_WindowLink_Install(g_window, Remeasure);
   MeasureWindow();
   Window_Create(width, height);
   MeasureWindow();
@@ -126,6 +132,9 @@ bool CreateWindow(int32_t width, int32_t height) {
 
 void BeginRender(bool drawSplash) {
   if (!Shell_GL_HasContext()) return;
+  // The start-up's switch to full screen reaches the window before the splash shows; the game's
+  // own wishes reach it before each of its frames is drawn.
+  if (drawSplash) GR_Window_Update();
   MeasureWindow();
   // A splash frame whose picture the window already shows is neither drawn nor swapped again.
   g_repeatsSplash = drawSplash && g_splashOnWindow && !g_requiresClear;
@@ -170,9 +179,10 @@ void ShowView() {
   if (g_window && !g_headless) SDL_ShowWindow(g_window);
 }
 
+// The start-up's switch: the wish changes, and the next window update carries it out.
 void ToggleFullScreen() {
   if (!g_window || g_headless) return;
-  Shell_WindowLink_SetFullScreen((SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) == 0);
+  GR_Window_Record_Fullscreen(!GR_Window_Get_Fullscreen());
 }
 
 void DownloadMessage(const char* text) { Run_Log("%s\n", text ? text : ""); }

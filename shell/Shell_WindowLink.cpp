@@ -13,8 +13,12 @@
 namespace {
 
 SDL_Window* g_window = nullptr;
-// The content size the window takes whenever it is not in full screen.
+// The content size the window takes whenever it is not in full screen, and whether it was asked
+// for since the last window update.
 int g_windowedWidth = 0, g_windowedHeight = 0;
+bool g_sizeAsked = false;
+// The view's measure of the window after an update changed it.
+void (*g_measure)() = nullptr;
 
 bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -78,15 +82,57 @@ void SetLimits(const int32_t limits[4]) {
   SDL_SetWindowMaximumSize(g_window, std::max(limits[1], 0), std::max(limits[3], 0));
 }
 
-void DisplayReset(bool fullscreen, bool vsync) {
-  Shell_WindowLink_SetFullScreen(fullscreen);
-  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+// The full-screen wish it hands over is carried out by the window update before the frame is drawn.
+void DisplayReset(bool, bool vsync) { SDL_GL_SetSwapInterval(vsync ? 1 : 0); }
+
+// Puts the window in full screen on its display (at the display's desktop size) or back into a
+// window of the size asked for, centred on the display.
+void SwitchFullScreen(bool on) {
+  if (on) {
+    // The window takes its display's place and size first: a window manager then spreads it over
+    // the display, and without one (where nothing else moves or sizes it) it covers the display
+    // all the same, whatever size it had in a window.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(g_window);
+    if (SDL_GetDisplayBounds(display > 0 ? display : 0, &bounds) == 0) {
+      SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
+      SDL_SetWindowSize(g_window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(g_window, 0);
+    // The size asked for while in full screen is the window's now (a window manager would give the
+    // window back the size it had before full screen).
+    if (g_windowedWidth > 0 && g_windowedHeight > 0) SDL_SetWindowSize(g_window, g_windowedWidth, g_windowedHeight);
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+// The window update: what the game asked for during its step reaches the window at once, so a
+// switch and a size that follow each other in one step (a saved mode applied over the defaults)
+// give the window its final form without a frame in between.
+void Update(bool fullscreen) {
+  bool changed = false;
+  if (fullscreen != FullScreen()) {
+    SwitchFullScreen(fullscreen);
+    changed = true;
+  } else if (g_sizeAsked && !fullscreen && g_windowedWidth > 0 && g_windowedHeight > 0) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_window, &w, &h);
+    if (w != g_windowedWidth || h != g_windowedHeight) {
+      SDL_SetWindowSize(g_window, g_windowedWidth, g_windowedHeight);
+      changed = true;
+    }
+  }
+  g_sizeAsked = false;
+  if (changed && g_measure) g_measure();
 }
 
 }  // namespace
 
-void Shell_WindowLink_Install(SDL_Window* window) {
+void Shell_WindowLink_Install(SDL_Window* window, void (*measure)()) {
   g_window = window;
+  g_measure = measure;
   if (!window) {
     GR_Window_Install_Platform(GRPlatformWindowLink{});
     return;
@@ -105,6 +151,7 @@ void Shell_WindowLink_Install(SDL_Window* window) {
   link.displayReset = DisplayReset;
   link.setBordered = SetBordered;
   link.setLimits = SetLimits;
+  link.update = Update;
   GR_Window_Install_Platform(link);
   int32_t limits[4];
   GR_Window_Get_Limits(limits);
@@ -125,32 +172,15 @@ void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t
   if (fw != w || fh != h) SDL_SetWindowSize(g_window, fw, fh);
 }
 
-void Shell_WindowLink_SetFullScreen(bool on) {
-  if (!g_window || on == FullScreen()) return;
-  if (on) {
-    // The window goes to its display's corner first: a window manager then spreads it over the
-    // display, and without one (where nothing else moves it) it covers the display all the same.
-    SDL_Rect bounds;
-    const int display = SDL_GetWindowDisplayIndex(g_window);
-    if (SDL_GetDisplayBounds(display > 0 ? display : 0, &bounds) == 0)
-      SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
-    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  } else {
-    SDL_SetWindowFullscreen(g_window, 0);
-    // The size asked for while in full screen is the window's now (a window manager would give the
-    // window back the size it had before full screen).
-    if (g_windowedWidth > 0 && g_windowedHeight > 0) SDL_SetWindowSize(g_window, g_windowedWidth, g_windowedHeight);
-    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
-}
-
 void Shell_WindowLink_SetWindowedSize(int width, int height) {
   g_windowedWidth = width;
   g_windowedHeight = height;
-  if (g_window && !FullScreen()) SDL_SetWindowSize(g_window, width, height);
+  g_sizeAsked = true;
 }
 
 void Shell_WindowLink_Remove() {
   g_window = nullptr;
+  g_measure = nullptr;
+  g_sizeAsked = false;
   GR_Window_Install_Platform(GRPlatformWindowLink{});
 }

@@ -7,14 +7,12 @@
 
 struct SDL_Window;
 
-void Shell_WindowLink_Install(SDL_Window* window);
+// `measure` has the view measure the window after an update changed it.
+void Shell_WindowLink_Install(SDL_Window* window, void (*measure)());
 void Shell_WindowLink_Remove();
 // After the user resized the window: its content size is brought to the game's aspect ratio when the
 // game keeps it (info flag 0x10); the size limits are SDL's to keep.
-// Puts the window in full screen on its display (at the display's desktop size) or back into a
-// window, centred on the display; nothing when it already is so.
-void Shell_WindowLink_SetFullScreen(bool on);
-// The content size of the window out of full screen: taken at once by a window, and on leaving
-// full screen by a window in full screen.
+// The content size of the window out of full screen, taken at the next window update (by a window
+// in full screen when it leaves full screen).
 void Shell_WindowLink_SetWindowedSize(int width, int height);
 void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t gameHeight);

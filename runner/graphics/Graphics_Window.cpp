@@ -347,7 +347,13 @@ void GR_Window_Set_Fullscreen(bool on) {
   Run_DisplayCountdown = 1;
 }
 
+void GR_Window_Record_Fullscreen(bool on) { g_fullscreen = on; }
+
 bool GR_Window_Get_Fullscreen() { return g_fullscreen; }
+
+void GR_Window_Update() {
+  if (g_link.update) g_link.update(g_fullscreen);
+}
 
 void GR_Window_Set_Cursor(int32_t cursor) {
   g_cursor = cursor;

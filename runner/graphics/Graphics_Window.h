@@ -28,6 +28,9 @@ struct GRPlatformWindowLink {
   void (*setBordered)(bool bordered) = nullptr;
   // The limits of the window's content size while the user resizes it (GR_Window_Get_Limits order).
   void (*setLimits)(const int32_t limits[4]) = nullptr;
+  // The window update: the window takes the full-screen wish and the size asked for since the last
+  // update, all at once, and the view measures the window anew.
+  void (*update)(bool fullscreen) = nullptr;
 };
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
 
@@ -113,7 +116,13 @@ void GR_Window_Set_Mode(int32_t mode);
 int32_t GR_Window_Get_Mode();
 const char* GR_Window_Get_Caption();
 void GR_Window_Set_Fullscreen(bool on);
+// The wish the window layer's own switches give (the start-up's and the player's), kept without a
+// display reset.
+void GR_Window_Record_Fullscreen(bool on);
 bool GR_Window_Get_Fullscreen();
+// Before a frame is drawn: the window takes what the game asked of it during the step (its latest
+// full-screen wish and size), so the frame is drawn at the size the window shows it.
+void GR_Window_Update();
 void GR_Window_Set_Cursor(int32_t cursor);
 int32_t GR_Window_Get_Cursor();
 void GR_Window_Set_Min_Width(int32_t value);

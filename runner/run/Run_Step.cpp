@@ -388,6 +388,7 @@ void DoAStep() {
   if (ended) return;
 
   GR_Timing_Begin(0xFF00FFFFu, "Draw");
+  GR_Window_Update();
   if (Run_Room) g_RoomOps.removeMarked(Run_Room);
   if (g_Game.drawEventEnabled) {
     DrawRoom();

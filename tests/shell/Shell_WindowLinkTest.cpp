@@ -22,7 +22,8 @@ class ShellWindowLink : public ::testing::Test {
     window = SDL_GL_GetCurrentWindow();
     ASSERT_NE(window, nullptr);
     GR_Window_Reset();
-    Shell_WindowLink_Install(window);
+    Shell_WindowLink_Install(window, [] { ++measures; });
+    measures = 0;
   }
   void TearDown() override {
     Shell_WindowLink_Remove();
@@ -31,6 +32,7 @@ class ShellWindowLink : public ::testing::Test {
     if (window) SDL_SetWindowSize(window, gltest::kWindowWidth, gltest::kWindowHeight);
   }
   SDL_Window* window = nullptr;
+  static inline int measures = 0;
 };
 
 TEST_F(ShellWindowLink, CaptionSizeAndCursorReachTheWindow) {
@@ -45,6 +47,24 @@ TEST_F(ShellWindowLink, CaptionSizeAndCursorReachTheWindow) {
   EXPECT_TRUE(Shell_Input_CursorHidden());
   GR_Window_Set_Cursor(2);
   EXPECT_FALSE(Shell_Input_CursorHidden());
+}
+
+// The game's own sizes (through the window creation's sizing) wait for the window update before
+// the frame is drawn: sizes asked for in one step give the window the last of them, once, and the
+// view measures it again; an update with nothing asked changes nothing.
+TEST_F(ShellWindowLink, TheWindowTakesTheStepsLastSizeAtTheUpdate) {
+  Shell_WindowLink_SetWindowedSize(200, 150);
+  Shell_WindowLink_SetWindowedSize(120, 90);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_NE(w, 120);
+  GR_Window_Update();
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 120);
+  EXPECT_EQ(h, 90);
+  EXPECT_EQ(measures, 1);
+  GR_Window_Update();
+  EXPECT_EQ(measures, 1);
 }
 
 TEST_F(ShellWindowLink, TheGamesSizeLimitsAndAspectHoldOnTheWindow) {

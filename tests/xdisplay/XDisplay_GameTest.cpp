@@ -60,7 +60,7 @@ float Loudest(const std::string& path) {
 std::string Keep(const Image& image, const char* name) {
   const std::string path = testing::TempDir() + name + ".ppm";
   std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << image.width << " " << image.rows << "\n255\n";
+  out << "P6\n" << image.columns << " " << image.rows << "\n255\n";
   out.write(reinterpret_cast<const char*>(image.rgb.data()), std::streamsize(image.rgb.size()));
   return path;
 }

@@ -34,12 +34,20 @@ bool Near(const uint8_t* p, const uint8_t* colour, int tolerance) {
 
 // The share of a 21 x 21 patch centred at (fx, fy) (parts of the window) that has `colour`.
 double Share(const Image& image, double fx, double fy, const uint8_t* colour, int tolerance = 12) {
-  const int cx = std::clamp(int(fx * image.width), 10, image.width - 11);
+  const int cx = std::clamp(int(fx * image.width), image.left + 10, image.left + image.columns - 11);
   const int cy = std::clamp(int(fy * image.height), image.top + 10, image.top + image.rows - 11);
   int n = 0, total = 0;
   for (int y = cy - 10; y <= cy + 10; ++y)
     for (int x = cx - 10; x <= cx + 10; ++x, ++total) n += Near(image.At(x, y), colour, tolerance);
   return double(n) / total;
+}
+
+// Whether the window still shows the launch's splash picture (scaled to the window, its aspect
+// kept): its two red dots on the yellow ring, and the ring's top.
+bool ShowsSplash(const Image& image) {
+  const uint8_t dot[3] = {255, 0, 100}, ring[3] = {234, 233, 45};
+  return Share(image, 250.0 / 640, 0.5, dot, 24) > 0.5 && Share(image, 390.0 / 640, 0.5, dot, 24) > 0.5 &&
+         Share(image, 0.5, 100.0 / 360, ring, 24) > 0.2;
 }
 
 // The four corners and the middle of the room, away from what the title draws there.
@@ -61,6 +69,28 @@ std::string TitleFills(const Image& image, int lit) {
   if (xsession::TitleLitEntry(image) != lit) return "no title list with entry " + std::to_string(lit) + " lit";
   return "";
 }
+
+// The content size the window takes for a resolution of the options: the display's size at most,
+// the aspect kept (the window layer fits the game's size to the screen).
+void Fitted(int width, int height, int* w, int* h) {
+  double fw = width, fh = height;
+  if (fw > kScreenWidth) {
+    fh = fh * kScreenWidth / fw;
+    fw = kScreenWidth;
+  }
+  if (fh > kScreenHeight) {
+    fw = fw * kScreenHeight / fh;
+    fh = kScreenHeight;
+  }
+  *w = int(fw);
+  *h = int(fh);
+}
+
+// The resolutions of the options, in their order; a fresh save starts at the display's, 1920 x 1080.
+constexpr int kResolutions[][2] = {{320, 180},  {480, 270},  {640, 360},  {960, 540},   {1280, 720}, {1376, 774},
+                                   {1440, 810}, {1600, 900}, {1680, 945}, {1920, 1080}, {2560, 1440}};
+constexpr int kResolutionCount = int(std::size(kResolutions));
+constexpr int kDisplayResolution = 9;
 
 class Screen : public ::testing::TestWithParam<bool> {
  protected:
@@ -114,11 +144,73 @@ class Screen : public ::testing::TestWithParam<bool> {
   Image image_;
 };
 
-TEST_P(Screen, AFreshSaveFillsTheDisplay) {
+TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) {
   ASSERT_TRUE(viewer_.Ok());
   ASSERT_TRUE(Start());
   // A fresh save: full screen at the display's size, the title filling it.
   EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 0), "") << game_->Output();
+
+  // Options, then each resolution down from the display's (Left on the first item), back to the
+  // title after each: the window is windowed at that size for a step, then full screen again.
+  Press("Down");
+  ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "");
+  auto change = [&](const char* key, int presses) {
+    Press("Return");  // into the options, on their first item ("res") or where the cursor was left
+    xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
+    for (int k = 0; k < presses; ++k) Press(key);
+    Press("Escape");
+  };
+  change("Left", 1);  // 1680 x 945 in full screen: still the display's size
+  EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << "1680 x 945 in full screen\n" << game_->Output();
+
+  // Full screen off (the second item), then every resolution in a window.
+  Press("Return");
+  xsession::PollUntil(1.5, [] { return false; });
+  Press("Down");
+  Press("Right");
+  Press("Up");
+  Press("Escape");
+  int w = 0, h = 0;
+  Fitted(kResolutions[kDisplayResolution - 1][0], kResolutions[kDisplayResolution - 1][1], &w, &h);
+  EXPECT_EQ(AwaitTitle(w, h, 1), "") << "1680 x 945 in a window\n" << game_->Output();
+  int r = kDisplayResolution - 1;
+  for (int k = 1; k < kResolutionCount; ++k) {
+    r = (kDisplayResolution - 1 + k) % kResolutionCount;
+    change("Right", 1);
+    Fitted(kResolutions[r][0], kResolutions[r][1], &w, &h);
+    const std::string why = AwaitTitle(w, h, 1);
+    EXPECT_EQ(why, "") << kResolutions[r][0] << " x " << kResolutions[r][1] << " in a window\n" << game_->Output();
+    if (!why.empty()) break;
+  }
+  // Back down to 960 x 540 in a window: that is what the save keeps.
+  constexpr int kSaved = 3;
+  change("Left", (r - kSaved + kResolutionCount) % kResolutionCount);
+  ASSERT_EQ(AwaitTitle(960, 540, 1), "") << game_->Output();
+  // The save is written when the options screen is left; the program ends through Exit.
+  Press("Down");
+  Press("Return");
+  int status = 0;
+  ASSERT_TRUE(xsession::PollUntil(kAnswerSeconds, [&] { return game_->Ended(&status); })) << game_->Output();
+
+  // A restart on that save comes up in the saved mode: the first frame the window shows after the
+  // launch's splash, black aside, is a 960 x 540 window, and so is the title.
+  game_ = desktop_.Launch(QUORRIN_EXECUTABLE, {"-game", QUORRIN_GAME_IOS});
+  window_ = 0;
+  std::vector<std::string> sizes;
+  const bool titled = xsession::PollUntil(kTitleSeconds, [&] {
+    if (game_->Ended(&status)) return true;
+    window_ = viewer_.FindWindow(game_->Pid());
+    if (!window_ || !viewer_.Grab(window_, &image_)) return false;
+    if (!image_.AllBlack() && !ShowsSplash(image_)) {
+      const std::string size = std::to_string(image_.width) + " x " + std::to_string(image_.height);
+      if (sizes.empty() || sizes.back() != size) sizes.push_back(size);
+    }
+    return xsession::TitleLitEntry(image_) == 0;
+  });
+  ASSERT_TRUE(titled && !game_->Ended(&status)) << "no title after the restart\n" << game_->Output();
+  EXPECT_EQ(sizes, std::vector<std::string>{"960 x 540"}) << "the game's frames came at these sizes\n"
+                                                          << game_->Output();
+  EXPECT_EQ(TitleFills(image_, 0), "");
 }
 
 TEST_P(Screen, ThePauseOverlayCoversTheWholeView) {

@@ -302,8 +302,9 @@ constexpr int kRoomWidth = 1920, kRoomHeight = 1080;
 constexpr int kEntries = 3;
 constexpr int kEntryTop = 620, kEntryStep = 100, kEntryHeight = 80;
 constexpr uint8_t kLit[3] = {255, 234, 98}, kUnlit[3] = {186, 1, 162};
-// A word of the list covers several hundred pixels of its colour on a 1280 x 720 window (edges aside).
-constexpr int kWordPixels = 300;
+// A word of the list covers several hundred pixels of its colour on a 1280 x 720 window (edges
+// aside), and as many fewer as the window is smaller.
+int WordPixels(const Image& image) { return std::max(12, int(300.0 * image.width * image.height / (1280.0 * 720.0))); }
 
 bool Near(const uint8_t* p, const uint8_t* colour) {
   for (int c = 0; c < 3; ++c)
@@ -316,6 +317,7 @@ bool Near(const uint8_t* p, const uint8_t* colour) {
 int TitleLitEntry(const Image& image) {
   if (image.width <= 0 || image.height <= 0) return -1;
   const double sx = double(image.width) / kRoomWidth, sy = double(image.height) / kRoomHeight;
+  const int kWordPixels = WordPixels(image);
   int lit = -1;
   for (int k = 0; k < kEntries; ++k) {
     const int top = int((kEntryTop + kEntryStep * k) * sy);
@@ -324,7 +326,7 @@ int TitleLitEntry(const Image& image) {
     int litPixels = 0, unlitPixels = 0;
     if (top < image.top || bottom > image.top + image.rows) return -1;  // the band was not read
     for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right && x < image.width; ++x) {
+      for (int x = std::max(left, image.left); x < right && x < image.left + image.columns; ++x) {
         litPixels += Near(image.At(x, y), kLit);
         unlitPixels += Near(image.At(x, y), kUnlit);
       }
@@ -401,16 +403,28 @@ bool Viewer::Grab(unsigned long window, Image* out, double from, double to) {
   XWindowAttributes attributes;
   if (!d || !window || !XGetWindowAttributes(d, window, &attributes) || attributes.map_state != IsViewable)
     return false;
-  const int top = std::clamp(int(from * attributes.height), 0, attributes.height);
-  const int bottom = std::clamp(int(to * attributes.height), top, attributes.height);
-  if (bottom <= top || attributes.width <= 0) return false;
-  XImage* image = XGetImage(d, window, 0, top, unsigned(attributes.width), unsigned(bottom - top), AllPlanes, ZPixmap);
+  // Only the window's part on the screen can be read: a window larger than the screen, or one a
+  // window manager's frame pushes past its edge, is read where the player sees it.
+  XWindowAttributes screen;
+  Window child = 0;
+  int x0 = 0, y0 = 0;
+  if (!XGetWindowAttributes(d, attributes.root, &screen) ||
+      !XTranslateCoordinates(d, window, attributes.root, 0, 0, &x0, &y0, &child))
+    return false;
+  const int left = std::clamp(-x0, 0, attributes.width);
+  const int right = std::clamp(screen.width - x0, left, attributes.width);
+  const int top = std::clamp(int(from * attributes.height), std::clamp(-y0, 0, attributes.height), attributes.height);
+  const int bottom = std::clamp(std::min(int(to * attributes.height), screen.height - y0), top, attributes.height);
+  if (bottom <= top || right <= left) return false;
+  XImage* image = XGetImage(d, window, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
   if (!image) return false;
   out->width = attributes.width;
   out->height = attributes.height;
   out->top = top;
   out->rows = bottom - top;
-  out->rgb.resize(size_t(out->width) * size_t(out->rows) * 3);
+  out->left = left;
+  out->columns = right - left;
+  out->rgb.resize(size_t(out->columns) * size_t(out->rows) * 3);
   // A 24-bit server keeps each pixel in 32 bits with the masks below; the shifts follow the masks.
   auto shift = [](unsigned long mask) {
     int s = 0;
@@ -423,7 +437,7 @@ bool Viewer::Grab(unsigned long window, Image* out, double from, double to) {
   const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
   uint8_t* o = out->rgb.data();
   for (int y = 0; y < out->rows; ++y) {
-    for (int x = 0; x < out->width; ++x) {
+    for (int x = 0; x < out->columns; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
       *o++ = uint8_t((p & image->red_mask) >> rs);
       *o++ = uint8_t((p & image->green_mask) >> gs);
