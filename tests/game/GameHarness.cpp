@@ -37,6 +37,7 @@
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "script/Script_Main.h"
+#include "sound/Audio_Main.h"
 #include "sound/Sound_TestSupport.h"
 #include "support/GLTestContext.h"
 #include "support/Support_TempFolder.h"
@@ -188,6 +189,14 @@ class StopTheGame : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const g_stop = ::testing::AddGlobalTestEnvironment(new StopTheGame);
 }  // namespace
 
+// The harness's sound output is never pulled, so a sound played once would go on for ever and keep
+// its voice: those an earlier test started have long ended by the time a player reaches the next
+// room. Looping sounds play on, as they do for a player.
+void GameHarness::EndOneShotSounds() {
+  for (AudioVoice* v : g_Audio.voices)
+    if (v->active && !v->loop) AudioVoice_Stop(v, true);
+}
+
 ::testing::AssertionResult GameHarness::Start(const std::string& room) {
   // An error an earlier test provoked asked for the end of the game; the next test plays on.
   if (started_ && NewRoom == -400) NewRoom = -1;
@@ -210,6 +219,7 @@ class StopTheGame : public ::testing::Environment {
     if (!booted) return booted;
   }
   if (firstRoom) return ::testing::AssertionSuccess();
+  EndOneShotSounds();
   // The drawing state an earlier test's instances left.
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});

@@ -192,6 +192,7 @@ class GameHarness {
  private:
   GameHarness() = default;
   ::testing::AssertionResult StartEngine();
+  void EndOneShotSounds();
 
   ErrorReportCapture capture_;
   bool started_ = false;
