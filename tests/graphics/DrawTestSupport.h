@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics/Graphics_Primitive.h"
@@ -144,6 +145,7 @@ class DrawTest : public GLTest {
     GR_Window_Reset();
     GR_Draw_Reset_Colour();
     GR_Draw_Set_Circle_Precision(24);
+    GR_D3D_Set_Depth(0);
     GR_Surface_Reset_Ids();
     ASSERT_TRUE(GR_D3D_Init(nullptr, drawtest::kSize, drawtest::kSize, 0));
     FrameBuffer_Push();
