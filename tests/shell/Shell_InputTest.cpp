@@ -223,6 +223,9 @@ void PumpControllerEvents() {
 }
 
 TEST_F(ShellInput, VirtualControllerHotPlugAndValues) {
+  // SDL drops a pad's input while it has windows and none of them has the focus: the offscreen
+  // context's window, once an earlier test has made one, never gets it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   Gamepad_Init();  // starts the SDL back end installed by Shell_Input_Install
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -271,6 +274,7 @@ TEST_F(ShellInput, VirtualControllerHotPlugAndValues) {
   SDL_JoystickDetachVirtual(again);
   PumpControllerEvents();
   TakePadEvents();
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 }  // namespace
