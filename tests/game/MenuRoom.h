@@ -30,6 +30,13 @@ class MenuRoom : public ::testing::Test {
   void SetUp() override {
     game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_menus_test"));
+    // A room takes the palette of the room type its start finds: a game an earlier test left in a
+    // level's type comes to the room again in the front end's, and its colours blend in first.
+    if (game_.GlobalReal("g_room_type") != 0) {
+      game_.SetGlobal("g_room_type", 0);
+      ASSERT_TRUE(game_.Start("room_menus_test"));
+      ASSERT_TRUE(game_.RunUntilThePaletteIsBlended());
+    }
     game_.SetGlobal("gameState", "active");
     for (const char* flag :
          {"hard_mode", "new_age", "time_mode", "current_chapter", "current_level", "paused", "goto_levelselect",
