@@ -29,8 +29,12 @@ class LitRoom : public GameRoom {
   // The ambient fifth of the red of the picture the room draws under the light map: the colour
   // palette gives the room its own background colour again in each step.
   double AmbientRed() { return double(int64_t(game_.Real(control_, "background_colour")) & 0xFF) / 5; }
-  // Everything drawn without the controller's black cover.
-  void SkipFadeIn() { game_.Set(control_, "fade_in", 0); }
+  // Everything drawn without the controller's black cover, once the room's palette has blended in
+  // from the palette of the room before it.
+  void SkipFadeIn() {
+    game_.Set(control_, "fade_in", 0);
+    ASSERT_TRUE(game_.RunUntilThePaletteIsBlended());
+  }
   void RemoveAll(const char* object) {
     for (CInstance* i : game_.Instances(object)) Command_InstanceDestroy(i);
   }
