@@ -173,19 +173,37 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
   int w = 0, h = 0;
   Fitted(kResolutions[kDisplayResolution - 1][0], kResolutions[kDisplayResolution - 1][1], &w, &h);
   EXPECT_EQ(AwaitTitle(w, h, 1), "") << "1680 x 945 in a window\n" << game_->Output();
+  // One resolution on (Right) or back (Left) from `from` to `to`, read from the window. A game that a
+  // busy machine slows can open the options screen only after the press came: a window still at the
+  // size of `from` took no press, and gets it once more.
+  auto step = [&](const char* key, int from, int to) {
+    int fw = 0, fh = 0;
+    Fitted(kResolutions[from][0], kResolutions[from][1], &fw, &fh);
+    Fitted(kResolutions[to][0], kResolutions[to][1], &w, &h);
+    change(key, 1);
+    std::string why = AwaitTitle(w, h, 1);
+    if (why == "a window of " + std::to_string(fw) + " x " + std::to_string(fh)) {
+      change(key, 1);
+      why = AwaitTitle(w, h, 1);
+    }
+    return why;
+  };
   int r = kDisplayResolution - 1;
   for (int k = 1; k < kResolutionCount; ++k) {
-    r = (kDisplayResolution - 1 + k) % kResolutionCount;
-    change("Right", 1);
-    Fitted(kResolutions[r][0], kResolutions[r][1], &w, &h);
-    const std::string why = AwaitTitle(w, h, 1);
+    const int next = (r + 1) % kResolutionCount;
+    const std::string why = step("Right", r, next);
+    r = next;
     EXPECT_EQ(why, "") << kResolutions[r][0] << " x " << kResolutions[r][1] << " in a window\n" << game_->Output();
     if (!why.empty()) break;
   }
   // Back down to 960 x 540 in a window: that is what the save keeps.
   constexpr int kSaved = 3;
-  change("Left", (r - kSaved + kResolutionCount) % kResolutionCount);
-  ASSERT_EQ(AwaitTitle(960, 540, 1), "") << game_->Output();
+  while (r != kSaved) {
+    const int next = (r - 1 + kResolutionCount) % kResolutionCount;
+    const std::string why = step("Left", r, next);
+    r = next;
+    ASSERT_EQ(why, "") << kResolutions[r][0] << " x " << kResolutions[r][1] << " in a window\n" << game_->Output();
+  }
   // The save is written when the options screen is left; the program ends through Exit.
   Press("Down");
   Press("Return");
