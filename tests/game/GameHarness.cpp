@@ -176,14 +176,22 @@ void GameHarness::Stop() {
   Run_SetLogSink(nullptr);
   Error_SetCapture(nullptr);
   IO_View_ClearKeys();
-  if (sdlAudio_) Shell_Audio_Shutdown();
+  if (sdlAudioOn_) Shell_Audio_Shutdown();
+  sdlAudioOn_ = false;
   kxal::SetBackend(nullptr);
 }
+
+// What output a test asked for ends with it.
+class ForgetTheTestsOutput : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const ::testing::TestInfo&) override { GameHarness::Get().sdlAudio_ = false; }
+};
 
 namespace {
 // Ends the game after the last test.
 class StopTheGame : public ::testing::Environment {
  public:
+  void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetTheTestsOutput); }
   void TearDown() override { GameHarness::Get().Stop(); }
 };
 [[maybe_unused]] ::testing::Environment* const g_stop = ::testing::AddGlobalTestEnvironment(new StopTheGame);
@@ -214,7 +222,7 @@ void GameHarness::EndOneShotSounds() {
   const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
   // The first room is where the program starts: the game comes to it by being started again, on the
   // same save. A game that an earlier test ended, or whose controllers it removed, starts again too.
-  if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0)) {
+  if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0 || sdlAudioOn_ != sdlAudio_)) {
     ::testing::AssertionResult booted = Boot();
     if (!booted) return booted;
   }
@@ -266,7 +274,8 @@ void GameHarness::EndOneShotSounds() {
   Mainloop_SetClock(Now, Wait);
   // The game's sound goes to an in-memory output that is never pulled (a voice plays until stopped),
   // or to SDL's output device when a test asks for it.
-  if (sdlAudio_) {
+  sdlAudioOn_ = sdlAudio_;
+  if (sdlAudioOn_) {
     g_CommandLine.noAudio = false;
     Shell_Audio_Install();
   } else {

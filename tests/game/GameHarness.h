@@ -117,8 +117,9 @@ class GameHarness {
   // The save area of this test process, the same for every start of the game: the folder that the
   // environment variable kSaveAreaVariable names, else a fresh one.
   std::string SaveArea() const;
-  // From the next start of the game on, its sound goes to SDL's output device (with
-  // SDL_AUDIODRIVER=disk, into the file SDL_DISKAUDIOFILE names) instead of an in-memory output.
+  // For the running test: its starts of the game send their sound to SDL's output device (with
+  // SDL_AUDIODRIVER=disk, into the file SDL_DISKAUDIOFILE names) instead of an in-memory output. A
+  // later test that does not ask for it gets a game started again with the in-memory output.
   void UseSdlAudio();
   // Removes the front end's controllers (the save and global controllers, the background circles)
   // at once: a test that checks a room without them. The next Start starts the game again.
@@ -196,7 +197,10 @@ class GameHarness {
 
   ErrorReportCapture capture_;
   bool started_ = false;
+  // SDL's output asked for by the running test, and the output of the game that runs.
   bool sdlAudio_ = false;
+  bool sdlAudioOn_ = false;
+  friend class ForgetTheTestsOutput;
 };
 
 }  // namespace gametest
