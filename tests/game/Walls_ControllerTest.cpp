@@ -432,6 +432,11 @@ TEST_F(WallController, DrawsSpawnedWallsOnScreenInThePalettesStyle) {
   // leaves its own opacity to the drawing after it: the frames read here come after it is gone.
   CInstance* controller = game_.First("obj_globalvars");
   for (int32_t i = 0; i < 60 && game_.Real(controller, "draw_level_title") != 0; ++i) game_.Run(1);
+  // The game's particle system lives from room to room: the square flashes of walls that an earlier
+  // room spawned last live a few steps into this one.
+  const double particles = game_.GlobalReal("P_System");
+  for (int32_t i = 0; i < 60 && game_.Call("part_particles_count", {particles}) > 0; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Call("part_particles_count", {particles}), 0);
   // What a probe shows: the wall colour, the painted colour or the room's background.
   enum Colour { kWall, kPainted, kBack };
   struct Probe {
