@@ -41,11 +41,14 @@ std::string ReadFile(const std::string& path) {
 
 class FromTheStart : public gametest::PlayerFlow {
  protected:
-  // The game's sound goes to SDL's "disk" output, written into a file of the save area.
+  // The game's sound goes to SDL's "disk" output, written into a file of the save area. A player
+  // who starts the game for the first time: no progress or options saved by earlier games (the
+  // program's second start keeps what its first saved).
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     game_.UseSdlAudio();
+    if (!std::getenv(kSecondRun)) std::remove((game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav").c_str());
     PlayerFlow::SetUp();
   }
   void TearDown() override {}

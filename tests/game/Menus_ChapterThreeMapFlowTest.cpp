@@ -30,6 +30,8 @@ TEST_F(ChapterThreeFromTheTitle, TheBodyShowsAndAMarkerItReachesStartsItsLevel) 
   for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
                            "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
     game_.SetGlobal(flag, 1);
+  // A player who has not yet found the hidden diamond (an earlier game may have).
+  game_.SetGlobal("unlock_hardgame", 0);
   CInstance* menu = NewGameMenu(Title());
   game_.Run(25);
   for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != 1; ++i) Press(kDown, 25);
