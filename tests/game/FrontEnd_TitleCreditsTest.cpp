@@ -22,8 +22,9 @@ using gametest::Input;
 constexpr int32_t kEnter = 13, kEscape = 27;
 constexpr int32_t kFace1 = 32769, kFace2 = 32770, kFace3 = 32771, kFace4 = 32772, kStart = 32778;
 // The room speed the global controller's Room Start sets. The rooms' Create events run before it, at
-// the speed of the room file: times an instance takes in its Create are counted in those steps.
-constexpr int32_t kSpeed = 60, kFileSpeed = 120;
+// the speed of the room file; the title and credits rooms are made at this same speed, so the times an
+// instance takes in its Create hold in seconds as well.
+constexpr int32_t kSpeed = 60;
 constexpr int32_t kTitleRoom = 1;
 
 Input Key(int32_t key) { return gametest::KeysHeld({key}); }
@@ -48,15 +49,14 @@ class TitleAndCredits : public ::testing::Test {
   GameHarness& game_ = GameHarness::Get();
 };
 
-// The card's image fades in over half a second; its black cover starts to lift 0.7 and stops being
-// drawn 1.2 of the room file's seconds after the card was made; a fade-out set by a screen takes the
-// image down again.
+// The card's image fades in over half a second; its black cover starts to lift 0.7 s and stops being
+// drawn 1.2 s after the card was made; a fade-out set by a screen takes the image down again.
 TEST_F(TitleAndCredits, TheTitleCardFadesInAndLiftsItsCover) {
   StartWithLanguages("room_title", [&] { game_.SetGlobal("unlock_1_notice", 1); });
   CInstance* card = game_.First("obj_quorrin_title");
   EXPECT_EQ(game_.Real(card, "fade_from_black"), 1);
   EXPECT_EQ(game_.Real(card, "b_alpha"), 1);
-  constexpr int32_t kLift = kFileSpeed * 7 / 10, kUncovered = kFileSpeed * 12 / 10;
+  constexpr int32_t kLift = kSpeed * 7 / 10, kUncovered = kSpeed * 12 / 10;
   EXPECT_EQ(game_.Real(card, "alarm", 1), kLift);
   EXPECT_EQ(game_.Real(card, "alarm", 0), kUncovered);
   game_.Run(kSpeed / 2);
@@ -145,8 +145,8 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
 }
 
 // The unlock notice placed in the title room shows once in the game's life: visible after 30 steps,
-// faded in within a quarter of a second, fading out from three of the room file's seconds after it
-// was made and gone half a second later; the next visit removes it at once.
+// faded in within a quarter of a second, fading out from three seconds after it was made and gone
+// half a second later; the next visit removes it at once.
 TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
   StartWithLanguages("room_title", [&] { game_.SetGlobal("unlock_1_notice", 0); });
   ASSERT_EQ(game_.Count("obj_unlock_1"), 1);
@@ -159,7 +159,7 @@ TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
   EXPECT_EQ(game_.Real(notice, "active"), 1);
   game_.Run(kSpeed / 4 + 1);
   EXPECT_GT(game_.Real(notice, "alpha"), 1 - 1e-9);
-  game_.Run(3 * kFileSpeed - kSpeed / 4 - 31);
+  game_.Run(3 * kSpeed - kSpeed / 4 - 31);
   EXPECT_EQ(game_.Real(notice, "fade"), 1);
   game_.Run(kSpeed / 2 + 3);
   EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
@@ -168,15 +168,15 @@ TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
   EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
 }
 
-// The credits room: the credits scroll from eight of the room file's seconds, their end is reached
-// when the measured bottom passes the middle of the view and the pictures fade out; the credits
-// music's alarms fire even for a track shorter than a second; the history part starts at its alarm
-// and any skip input returns to the title room.
+// The credits room: the credits scroll from eight seconds, their end is reached when the measured
+// bottom passes the middle of the view and the pictures fade out; the credits music's alarms fire even
+// for a track shorter than a second; the history part starts at its alarm and any skip input returns
+// to the title room.
 TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
   StartWithLanguages("room_menu_credits");
   CInstance* credits = game_.First("obj_menu_credits");
-  EXPECT_EQ(game_.Real(credits, "alarm", 2), 193 * kFileSpeed);
-  EXPECT_EQ(game_.Real(credits, "alarm", 3), 356 * kFileSpeed);
+  EXPECT_EQ(game_.Real(credits, "alarm", 2), 193 * kSpeed);
+  EXPECT_EQ(game_.Real(credits, "alarm", 3), 356 * kSpeed);
   EXPECT_EQ(game_.Text(credits, "state"), "credits");
   EXPECT_EQ(game_.Real(credits, "y"), 720 * 0.6);
   // 90 lines of credits, 149 of the dotted tail.
@@ -188,7 +188,7 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
   };
   EXPECT_EQ(lines(text), 90);
   EXPECT_EQ(lines(tail), 149);
-  game_.Run(8 * kFileSpeed);
+  game_.Run(8 * kSpeed);
   EXPECT_EQ(game_.Real(credits, "speed"), 0.75);
   const double bottom = game_.Real(credits, "view_yview", 0) + game_.Real(credits, "view_hview", 0) * 0.5;
   const double height = game_.Real(credits, "text_height");

@@ -97,14 +97,15 @@ TEST_F(TitleRoom, TheListMovesWrapsAndLightsOneItemByKeysAndPad) {
     EXPECT_EQ(game_.Real(title_, "posNum"), c.posNum);
     for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(game_.Real(title_, "selection", k), k == c.posNum ? 1 : 0) << c.item;
   }
-  // A press within the repeat threshold of the last move is lost; a held stick repeats every 25 steps.
+  // A press within the repeat threshold of the last move is lost; a held stick moves again once the
+  // threshold of a fifth of a second (12 steps, the room being made at 60) has passed: every 13 steps.
   Press(Key(kDown), 3);
   Press(Key(kDown), 0);
   EXPECT_EQ(game_.Text(title_, "currentPosition"), "new game");
   game_.Run(30);
   game_.Run(1, Stick(0, 1));
   EXPECT_EQ(game_.Text(title_, "currentPosition"), "options");
-  game_.Run(24, Stick(0, 1));
+  game_.Run(kSpeed / 5, Stick(0, 1));
   EXPECT_EQ(game_.Text(title_, "currentPosition"), "options");
   game_.Run(1, Stick(0, 1));
   EXPECT_EQ(game_.Text(title_, "currentPosition"), "quit");
@@ -435,7 +436,7 @@ TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
   CInstance* title = game.First("obj_title");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(game.Real(globals, "room_speed"), 60);
-  EXPECT_EQ(game.Real(title, "count_timer"), 24);  // taken in Create, at the room's own speed
+  EXPECT_EQ(game.Real(title, "count_timer"), 12);  // a fifth of a second at the room's own speed of 60
   game.Run(20);
   EXPECT_EQ(game.Text(title, "currentScreen"), "title");
   EXPECT_EQ(game.Count("obj_languages"), 1);

@@ -782,8 +782,14 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   const bool levelRoom = game_.Count("obj_level_controller") > 0 &&
                          game_.Text(game_.First("obj_level_controller"), "file") == room + ".ini";
   for (int32_t f = 0; f < kScriptedFrames && GameRunning; ++f) game_.Run(1, Scripted(f));
-  ASSERT_TRUE(GameRunning) << room;
   ExpectNoErrorsIn(room, "under scripted input");
+  // A room the input leaves for the title (the credits) may go on to the title's Exit, which ends
+  // the game as it ends a player's.
+  if (!GameRunning) {
+    EXPECT_FALSE(levelRoom) << room;
+    EXPECT_EQ(game_.Room(), kTitleRoom) << room << ": the game ended in " << Room_GetName(game_.Room());
+    return;
+  }
   if (!levelRoom) return;
 
   console.Clear();
