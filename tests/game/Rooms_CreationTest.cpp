@@ -435,6 +435,8 @@ TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
       {"room_totheleft_easier", "obj_lethal_boundary", "obj_player", 100, 360},  // left of the boundary
       {"room_electricfence", "obj_electric_rectangle", "obj_player", 0, 0},
       {"room_electricfence", "obj_electricfence_circle_big", "obj_player", 0, 0},
+      {"room_quotingourselves", "obj_bouncing_circ", "obj_player", 0, -300},  // out of it
+      {"room_youretrapped", "obj_tracker1_circle", "obj_player", 256, 0},     // on the ring's first mine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + " " + c.hazard);
