@@ -195,7 +195,16 @@ struct RoomRow {
   std::string left;  // the room the game went on to before the frames were played, if it did
   double wallP50 = 0, wallP99 = 0, cpuP50 = 0, cpuP99 = 0;
   double logic = 0, draw = 0, present = 0, profiled = 0;  // mean ms a frame, profiled run
+  double rssMb = 0;                                       // resident after the frames
 };
+
+// The process's resident memory in MB (VmRSS), 0 where it cannot be read.
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
 
 // Plays the room's frames while the game stays in it.
 void PlayRoomFrames(RoomRow& row) {
@@ -218,6 +227,7 @@ void PlayRoomFrames(RoomRow& row) {
   row.wallP99 = Percentile(wall, 0.99);
   row.cpuP50 = Percentile(cpu, 0.5);
   row.cpuP99 = Percentile(cpu, 0.99);
+  row.rssMb = ResidentMb();
 }
 
 // The time of every node of one marker, in ms.
@@ -298,11 +308,11 @@ void BM_RoomTable(benchmark::State& state) {
 
     std::printf("room table at %dx%d, %d frames a room (ms a frame; cpu: the process, every thread)\n", width,
                 width * 9 / 16, kTableFrames);
-    std::printf("%-36s %6s %8s %8s %8s %8s  %s\n", "room", "frames", "wall_p50", "wall_p99", "cpu_p50", "cpu_p99",
-                "left for");
+    std::printf("%-36s %6s %8s %8s %8s %8s %7s  %s\n", "room", "frames", "wall_p50", "wall_p99", "cpu_p50", "cpu_p99",
+                "rss_mb", "left for");
     for (const RoomRow& row : rows)
-      std::printf("%-36s %6d %8.2f %8.2f %8.2f %8.2f  %s\n", row.room.c_str(), row.frames, row.wallP50, row.wallP99,
-                  row.cpuP50, row.cpuP99, row.left.c_str());
+      std::printf("%-36s %6d %8.2f %8.2f %8.2f %8.2f %7.0f  %s\n", row.room.c_str(), row.frames, row.wallP50,
+                  row.wallP99, row.cpuP50, row.cpuP99, row.rssMb, row.left.c_str());
     std::printf("slowest %zu by cpu_p99, split by the profiler's markers (mean ms a frame)\n", slowest.size());
     std::printf("%-36s %8s %8s %8s %8s %8s\n", "room", "cpu_p99", "frame", "logic", "draw", "present");
     for (const RoomRow* row : slowest)
@@ -324,5 +334,5 @@ void BM_RoomTable(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_PlayRoom, title, "room_title")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, level, "room_goodlovin_ngp")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, lit, "room_brain_exploration_1")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
-// Run one width per process (--benchmark_filter=BM_RoomTable/1280): the game keeps its first window.
+// One width a process (--benchmark_filter=BM_RoomTable/1280/): the game keeps the window it started with.
 BENCHMARK(BM_RoomTable)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond)->Iterations(1);
