@@ -1,20 +1,35 @@
 // Whole frames of the game as a player sees them: the packed game started as the program starts it,
 // on the offscreen OpenGL context (Mesa's software rasteriser in CI), then one room after another
-// entered through the game's own room change and played for a fixed number of frames with the pad's
-// stick circling. Each benchmark reports the CPU time and the wall time of a frame ("frame_ms") in
-// its room, with every draw reaching the rasteriser: the figure that the runner's drawing work moves.
-// The argument is the window width (height at 16:9); the game starts once per process, at the first
-// width asked for (a save from an earlier run keeps its window), so one run compares rooms at one
-// size.
+// entered through the game's own room change and played for a fixed number of frames. A frame is
+// what the program's frame is: the step (logic and the room's draw), then the swap it asked for,
+// waited for until the rasteriser has finished it (glFinish), so every draw of the frame is paid in
+// it. The argument is the window width (height at 16:9); the game starts once per process, at the
+// first width asked for, on a fresh save area of its own that chose that window, so one run
+// compares rooms at one size.
+//
+// BM_PlayRoom reports the CPU time and the wall time of a frame ("frame_ms") in three rooms.
+// BM_RoomTable plays every room of the room order and prints a table: per room, the median and the
+// 99th-percentile frame, in wall time and in the process's CPU time (the rasteriser's threads
+// included); then the slowest ten rooms by that CPU figure played again with the profiler on, their
+// frame split by its markers into logic (the step less the room's draw), draw (the DrawRoom marker)
+// and present (the swap and the wait for it, timed as the End_Frame marker). bench/room-frame-table
+// runs it at both window sizes.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Shell_Audio.h"
 #include "Shell_GL.h"
@@ -22,12 +37,16 @@
 #include "base/RValue.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "base/Base_Flags.h"
+#include "base/Base_RunState.h"
 #include "code/Code_CompiledCode.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
+#include "code/Code_General.h"
 #include "code/Code_Log.h"
+#include "code/Code_Profiler.h"
 #include "content/Game_Objects.h"
 #include "function/Function_Frame.h"
+#include "graphics_api/GraphicsAPI_GL.h"
 #include "object/Object_Room.h"
 #include "room/Room_Main.h"
 #include "run/Run_Form.h"
@@ -40,6 +59,9 @@
 namespace {
 
 constexpr int32_t kFrames = 120;
+// The table's frames per room, and how many of its slowest rooms are played again with the profiler.
+constexpr int32_t kTableFrames = 120;
+constexpr size_t kSplitRooms = 10;
 
 int64_t g_clock = 0;
 int64_t Now() { return g_clock; }
@@ -57,14 +79,17 @@ void CallBuiltin(const char* name, double argument) {
   RValue_Free(&result);
 }
 
-// Starts the game once, with a save that chose a window `width` wide; false with the reason when it
-// cannot start.
+// Starts the game once, on a fresh save area that chose a window `width` wide; false with the
+// reason when it cannot start.
 bool StartTheGame(int width, std::string* error) {
   static int started = 0;
   if (started != 0) return started > 0;
   started = -1;
   if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(width, width * 9 / 16, true, error)) return false;
-  const std::filesystem::path area = std::filesystem::temp_directory_path() / "quorrin-bench-save";
+  const std::filesystem::path area =
+      std::filesystem::temp_directory_path() / ("quorrin-bench-save-" + std::to_string(width));
+  std::error_code ignored;
+  std::filesystem::remove_all(area, ignored);
   setenv("XDG_DATA_HOME", area.c_str(), 1);
   Services_Install();
   Run_SetLogSink([](const char*) {});
@@ -77,12 +102,11 @@ bool StartTheGame(int width, std::string* error) {
     *error = "the engine did not start";
     return false;
   }
-  // The player chose a window of this width in the options (a save already there is kept).
+  // The player chose a window of this width in the options.
   const std::filesystem::path folder = std::filesystem::path(LoadSave_SaveDirectory()) / "asyncsavegroup";
   std::filesystem::create_directories(folder);
-  if (!std::filesystem::exists(folder / "quorrinsave.sav"))
-    std::ofstream(folder / "quorrinsave.sav", std::ios::binary)
-        << "[options]\r\nwindow width=\"" << width << ".000000\"\r\nfullscreen=\"0.000000\"\r\n";
+  std::ofstream(folder / "quorrinsave.sav", std::ios::binary)
+      << "[options]\r\nwindow width=\"" << width << ".000000\"\r\nfullscreen=\"0.000000\"\r\n";
   if (!Run_StartUpStep()) {
     *error = "the game did not start";
     return false;
@@ -93,6 +117,42 @@ bool StartTheGame(int width, std::string* error) {
   CallBuiltin("random_set_seed", 1);
   started = 1;
   return true;
+}
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The swap the step asked for, waited for until the rasteriser has drawn the whole frame.
+void Present() {
+  if (PresentRequested) Shell_GL_Swap();
+  PresentRequested = false;
+  g_GL.Finish();
+}
+
+struct FrameTime {
+  double wall, cpu;
+};
+
+// One frame as the program plays it: the step, then the present.
+FrameTime PlayFrame() {
+  const double wall = WallMs(), cpu = CpuMs();
+  Mainloop_Process();
+  Present();
+  return {WallMs() - wall, CpuMs() - cpu};
+}
+
+// Enters a room through the game's room change (that frame is not counted).
+bool EnterRoom(int32_t index) {
+  CallBuiltin("room_goto", double(index));
+  Mainloop_Process();
+  Present();
+  return GameRunning && Run_RoomIndex == index;
 }
 
 void BM_PlayRoom(benchmark::State& state, const char* room) {
@@ -110,16 +170,163 @@ void BM_PlayRoom(benchmark::State& state, const char* room) {
   int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    CallBuiltin("room_goto", double(index));
-    Mainloop_Process();
+    EnterRoom(index);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t f = 0; f < kFrames && GameRunning; ++f) Mainloop_Process();
-    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (int32_t f = 0; f < kFrames && GameRunning; ++f) wall += PlayFrame().wall;
     frames += kFrames;
   }
   if (Run_RoomIndex != index) state.SkipWithError("the room was left while it played");
   state.counters["frame_ms"] = frames > 0 ? wall / double(frames) : 0;
+}
+
+// The value below which `share` of the sorted values lie (nearest rank).
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t rank = size_t(std::ceil(share * double(values.size())));
+  rank = std::clamp<size_t>(rank, 1, values.size());
+  return values[rank - 1];
+}
+
+struct RoomRow {
+  std::string room;
+  int32_t index = -1;
+  int32_t frames = 0;
+  std::string left;  // the room the game went on to before the frames were played, if it did
+  double wallP50 = 0, wallP99 = 0, cpuP50 = 0, cpuP99 = 0;
+  double logic = 0, draw = 0, present = 0, profiled = 0;  // mean ms a frame, profiled run
+  double rssMb = 0;                                       // resident after the frames
+};
+
+// The process's resident memory in MB (VmRSS), 0 where it cannot be read.
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// Plays the room's frames while the game stays in it.
+void PlayRoomFrames(RoomRow& row) {
+  std::vector<double> wall, cpu;
+  if (!EnterRoom(row.index)) {
+    row.left = GameRunning ? Room_GetName(Run_RoomIndex) : "(game ended)";
+    return;
+  }
+  for (int32_t f = 0; f < kTableFrames && GameRunning && Run_RoomIndex == row.index; ++f) {
+    const FrameTime t = PlayFrame();
+    wall.push_back(t.wall);
+    cpu.push_back(t.cpu);
+  }
+  if (!GameRunning)
+    row.left = "(game ended)";
+  else if (Run_RoomIndex != row.index)
+    row.left = Room_GetName(Run_RoomIndex);
+  row.frames = int32_t(wall.size());
+  row.wallP50 = Percentile(wall, 0.5);
+  row.wallP99 = Percentile(wall, 0.99);
+  row.cpuP50 = Percentile(cpu, 0.5);
+  row.cpuP99 = Percentile(cpu, 0.99);
+  row.rssMb = ResidentMb();
+}
+
+// The time of every node of one marker, in ms.
+double MarkerMs(uint32_t marker) {
+  double us = 0;
+  for (const ProfilerNode& node : Profiler::Nodes())
+    if (node.key == ((uint32_t(kProfileMarker) << 28) | marker)) us += double(node.time);
+  return us * 1e-3;
+}
+
+// The room played again with the profiler sampling: the mean frame split by the markers.
+void SplitRoomFrames(RoomRow& row) {
+  if (!EnterRoom(row.index)) return;
+  Profiler::Init(nullptr, 0);
+  Profiler::SetEnabled(true);
+  int32_t frames = 0;
+  for (; frames < kTableFrames && GameRunning && Run_RoomIndex == row.index; ++frames) {
+    Profiler::FrameBegin();
+    Mainloop_Process();
+    Profiler::Push(kProfileMarker, kMarkerEndFrame);
+    Present();
+    Profiler::Pop();
+    Profiler::FrameEnd();
+  }
+  if (frames > 0) {
+    const double draw = MarkerMs(kMarkerDrawRoom), present = MarkerMs(kMarkerEndFrame);
+    // The data's second word: the frames' total time, the profiler's own taken out.
+    const std::vector<uint8_t> data = Profiler::DataBytes();
+    float total = 0;
+    if (data.size() >= 8) std::memcpy(&total, data.data() + 4, sizeof total);
+    row.profiled = double(total) / frames;
+    row.draw = draw / frames;
+    row.present = present / frames;
+    row.logic = std::max(0.0, row.profiled - row.draw - row.present);
+  }
+  Profiler::Shutdown();
+}
+
+// The rooms QUORRIN_TABLE_ROOMS names (separated by spaces or commas) as " a b ", or "" for every room.
+std::string OnlyRooms() {
+  const char* given = std::getenv("QUORRIN_TABLE_ROOMS");
+  if (!given || !*given) return "";
+  std::string rooms = " ";
+  for (const char* p = given; *p; ++p) rooms += *p == ',' ? ' ' : *p;
+  return rooms + " ";
+}
+
+// Every room of the room order, and the slowest ten split; the table goes to standard output.
+void BM_RoomTable(benchmark::State& state) {
+  const int width = int(state.range(0));
+  std::string error;
+  if (!StartTheGame(width, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ErrorReportCapture capture;
+  Error_SetCapture(&capture);
+  std::vector<RoomRow> rows;
+  for (auto _ : state) {
+    rows.clear();
+    const std::string only = OnlyRooms();
+    for (const int32_t index : g_General.roomOrder) {
+      if (!GameRunning) break;
+      RoomRow row;
+      row.index = index;
+      row.room = Room_GetName(index) ? Room_GetName(index) : "?";
+      if (!only.empty() && only.find(" " + row.room + " ") == std::string::npos) continue;
+      PlayRoomFrames(row);
+      rows.push_back(row);
+    }
+    std::vector<RoomRow*> slowest;
+    for (RoomRow& row : rows)
+      if (row.frames > 0) slowest.push_back(&row);
+    std::sort(slowest.begin(), slowest.end(), [](const RoomRow* a, const RoomRow* b) { return a->cpuP99 > b->cpuP99; });
+    if (slowest.size() > kSplitRooms) slowest.resize(kSplitRooms);
+    for (RoomRow* row : slowest)
+      if (GameRunning) SplitRoomFrames(*row);
+
+    std::printf("room table at %dx%d, %d frames a room (ms a frame; cpu: the process, every thread)\n", width,
+                width * 9 / 16, kTableFrames);
+    std::printf("%-36s %6s %8s %8s %8s %8s %7s  %s\n", "room", "frames", "wall_p50", "wall_p99", "cpu_p50", "cpu_p99",
+                "rss_mb", "left for");
+    for (const RoomRow& row : rows)
+      std::printf("%-36s %6d %8.2f %8.2f %8.2f %8.2f %7.0f  %s\n", row.room.c_str(), row.frames, row.wallP50,
+                  row.wallP99, row.cpuP50, row.cpuP99, row.rssMb, row.left.c_str());
+    std::printf("slowest %zu by cpu_p99, split by the profiler's markers (mean ms a frame)\n", slowest.size());
+    std::printf("%-36s %8s %8s %8s %8s %8s\n", "room", "cpu_p99", "frame", "logic", "draw", "present");
+    for (const RoomRow* row : slowest)
+      std::printf("%-36s %8.2f %8.2f %8.2f %8.2f %8.2f\n", row->room.c_str(), row->cpuP99, row->profiled, row->logic,
+                  row->draw, row->present);
+    if (!capture.messages.empty())
+      std::printf("runtime errors: %zu, the first: %s\n", capture.messages.size(), capture.messages.front().c_str());
+    std::fflush(stdout);
+  }
+  Error_SetCapture(nullptr);
+  double worst = 0;
+  for (const RoomRow& row : rows) worst = std::max(worst, row.cpuP99);
+  state.counters["rooms"] = double(rows.size());
+  state.counters["worst_cpu_p99_ms"] = worst;
 }
 
 }  // namespace
@@ -127,3 +334,5 @@ void BM_PlayRoom(benchmark::State& state, const char* room) {
 BENCHMARK_CAPTURE(BM_PlayRoom, title, "room_title")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, level, "room_goodlovin_ngp")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, lit, "room_brain_exploration_1")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One width a process (--benchmark_filter=BM_RoomTable/1280/): the game keeps the window it started with.
+BENCHMARK(BM_RoomTable)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond)->Iterations(1);

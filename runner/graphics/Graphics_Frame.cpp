@@ -147,17 +147,24 @@ namespace {
 // triangles, tens of megabytes at tens of thousands of sprites; any driver the storage of streamed
 // vertices). The C library would hand such memory back to the system at once and fault it in again,
 // page by page, on the submitting thread the next frame: freed memory is kept for reuse instead.
+bool g_keepingFreedMemory = false;
+
 void KeepFreedMemoryForTheDriver() {
 #if defined(__GLIBC__)
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (g_keepingFreedMemory) return;
+  g_keepingFreedMemory = true;
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 #endif
 }
 
 }  // namespace
+
+void GR_Release_Kept_Memory() {
+#if defined(__GLIBC__)
+  if (g_keepingFreedMemory) malloc_trim(0);
+#endif
+}
 
 bool GR_D3D_Start_Device(uint32_t flags) {
   KeepFreedMemoryForTheDriver();

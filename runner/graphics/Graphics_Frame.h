@@ -23,6 +23,10 @@ struct GRView {
 // used on this platform. True when graphics started.
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_Start_Device(uint32_t flags);
+// The freed memory that graphics start-up keeps for the driver's next frames goes back to the system
+// (the room change's step: the room before's surfaces and blocks are freed, and what the new room's
+// frames take again comes back page by page in its first frames).
+void GR_Release_Kept_Memory();
 void GR_GL_Log_Capabilities();
 // Frees the white texture, all surfaces and all vertex formats (program end).
 void GR_D3D_Shutdown();

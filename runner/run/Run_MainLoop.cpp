@@ -165,6 +165,7 @@ int64_t Mainloop_Process() {
         MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(target));
         EndRoom(false);
         StartRoom(target, false);
+        GR_Release_Kept_Memory();
         break;
       }
     }
