@@ -64,6 +64,7 @@
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Main.h"
 #include "room/Room_Command.h"
+#include "room/Room_RunState.h"
 
 const char kEngineBanner[] =
     "\n***************************************\n*     Varn Games Mac Runner V0.1      *\n"
@@ -120,6 +121,9 @@ void Engine_Initialise() {
   PlatformServices_AddConstants();
   Game_InitGlobals();
   Variable_BuiltIn_Init();
+  // The run state as a fresh program has it (a start after an earlier game of the process, such as a
+  // game change, must not inherit a disabled application surface or draw event).
+  RunState_Init();
   Run_RelinkList.Clear();
   Run_DepthChangeList.Clear();
 }

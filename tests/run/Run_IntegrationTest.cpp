@@ -15,6 +15,7 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
+#include "room/Room_RunState.h"
 #include "run/Run_Code.h"
 #include "base/Base_CommandLine.h"
 #include "run/Run_Form.h"
@@ -220,7 +221,8 @@ TEST_F(Integration, CompiledCodeCallsBuiltinsByTheIdsBoundAtStartUp) {
 }
 
 // An engine that has been released starts again from its game file, as a program started anew: the
-// builtins are registered again and the compiled code is bound again.
+// builtins are registered again, the compiled code is bound again, and the application surface is
+// drawn to the window again whatever the game before turned off.
 TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
   const std::string path = folder_.Path() + "/game.ios";
   iospack::WriteFile(path, iospack::BuildGame(FixtureGame()));
@@ -244,6 +246,15 @@ TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
     EXPECT_EQ(g_stringLength.id, id) << start;
     EXPECT_EQ(g_seen.createRuns, 1) << start;  // the first room ran its compiled create event
     EXPECT_EQ(g_seen.upper, "QUORRIN") << start;
+    EXPECT_TRUE(RunState_DrawAppSurface) << start;
+    RValue off{};
+    off.val = 0;
+    RValue* args[] = {&off};
+    RValue result{};
+    result.kind = KIND_UNDEFINED;
+    ASSERT_TRUE(Builtin_FindId("application_surface_draw_enable", &id));
+    VM_CallBuiltin(nullptr, nullptr, result, 1, id, args);
+    EXPECT_FALSE(RunState_DrawAppSurface);
   }
 }
 
