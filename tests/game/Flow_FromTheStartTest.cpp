@@ -48,7 +48,7 @@ class FromTheStart : public gametest::PlayerFlow {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     game_.UseSdlAudio();
-    if (!std::getenv(kSecondRun)) std::remove((game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav").c_str());
+    if (!std::getenv(kSecondRun)) game_.ForgetTheSavedGame();
     PlayerFlow::SetUp();
   }
   void TearDown() override {}
@@ -117,7 +117,7 @@ void FromTheStart::FirstRun() {
   ExpectMusic("on the title");
   EXPECT_EQ(game_.GlobalReal("difficulty"), 1);
   ChangeOption(title, "difficulty", "difficulty", 2);
-  const std::string save = ReadFile(game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav");
+  const std::string save = ReadFile(game_.SaveFile());
   EXPECT_NE(save.find("difficulty=\"2.000000\""), std::string::npos) << save;
   ExpectNoErrors();
 }

@@ -30,10 +30,12 @@ void PrintTo(const Controls& controls, std::ostream* os) { *os << controls.name;
 class FlowReplay : public ::testing::TestWithParam<Controls> {
  protected:
   void SetUp() override {
-    // A fresh game: no controllers or level of an earlier test travel into the first room.
+    // A fresh game: no controllers or level of an earlier test travel into the first room, and no
+    // progress saved by an earlier game puts the menus' cursors on another mode.
     ASSERT_TRUE(game_.Start("room_menus_test"));
     game_.RemoveLevelLeftovers();
     game_.RemoveFrontEnd();
+    game_.ForgetTheSavedGame();
     ASSERT_TRUE(game_.Start("room_start"));
     Note();
   }

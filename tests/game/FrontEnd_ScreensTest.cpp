@@ -310,7 +310,7 @@ TEST_F(FrontEndScreens, UnlockEverythingAsksItsQuestionAndYesUnlocks) {
   EXPECT_EQ(game_.Real(title, "controls"), 1);
   // The next start of the program in this process is a first start again.
   game_.Run(5);
-  std::remove((game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav").c_str());
+  game_.ForgetTheSavedGame();
 }
 
 // Every text the screens read holds the text of its role, and in every language the key pictures

@@ -322,6 +322,10 @@ std::string GameHarness::SaveArea() const {
   return folder.Path();
 }
 
+std::string GameHarness::SaveFile() const { return SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav"; }
+
+void GameHarness::ForgetTheSavedGame() const { std::remove(SaveFile().c_str()); }
+
 void GameHarness::UseSdlAudio() { sdlAudio_ = true; }
 
 void GameHarness::Run(int32_t frames, const Input& input) {

@@ -117,6 +117,10 @@ class GameHarness {
   // The save area of this test process, the same for every start of the game: the folder that the
   // environment variable kSaveAreaVariable names, else a fresh one.
   std::string SaveArea() const;
+  // The game's save file in the save area, and its removal: the next start of the game is a
+  // player's first (no progress, no options saved by earlier games of the process).
+  std::string SaveFile() const;
+  void ForgetTheSavedGame() const;
   // For the running test: its starts of the game send their sound to SDL's output device (with
   // SDL_AUDIODRIVER=disk, into the file SDL_DISKAUDIOFILE names) instead of an in-memory output. A
   // later test that does not ask for it gets a game started again with the in-memory output.

@@ -60,15 +60,14 @@ class SoundLevels : public gametest::PlayerFlow {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     game_.UseSdlAudio();
-    std::remove(SaveFile().c_str());
+    game_.ForgetTheSavedGame();
     PlayerFlow::SetUp();
   }
   void TearDown() override {
     PlayerFlow::TearDown();
-    std::remove(SaveFile().c_str());
+    game_.ForgetTheSavedGame();
   }
   std::string AudioFile() const { return game_.SaveArea() + "/levels.raw"; }
-  std::string SaveFile() const { return game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav"; }
   size_t Written() const { return Samples(AudioFile()).size(); }
 
   // The title's list, once its music has faded in to its full level, at the pace of the clock.
