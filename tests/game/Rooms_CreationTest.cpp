@@ -448,6 +448,14 @@ TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
       {"room_pizza", "obj_lethal_line_follow_hard", "obj_player", 0, 0},               // on its pivot
       {"room_pizza_ngp", "obj_line_enemy_cross", "obj_player", 0, 0},                  // on its pivot
       {"room_evil_lines_3against5_ngp", "obj_line_enemy_faster", "obj_player", 0, 0},  // on its pivot
+      {"room_turtle2", "obj_turtle", "obj_player", 64, 64},                            // at its centre
+      {"room_spin_turret_wtf", "obj_spin_multi", "obj_player", 48, 0},                 // in its spiral
+      {"room_spin_turret_wtf", "obj_dual_spin", "obj_player", 48, 0},                  // in its spirals
+      {"room_spin_turret_wtf", "obj_slowerspin", "obj_player", -48, 0},                // in its spiral
+      {"room_thinkingofyou", "obj_tracker_turret_parent", "obj_player", 200, 0},       // in its reach
+      {"room_thinkingofyou", "obj_tracker_anything_slower", "obj_player", -200, 0},    // in its way
+      {"room_big_what", "obj_threesnake_old", "obj_player", -100, 0},                  // beside its egg
+      {"rooster", "obj_triangle_projectile", "obj_player", 0, 0},                      // where it starts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + " " + c.hazard);
