@@ -15,6 +15,8 @@ using namespace roomstep;
 
 // The owners of the triangle goons' placed walls and the camera that counts on the layer owner.
 constexpr int32_t kGoonsLayerOwner = 431001, kGoonsGroupOwner = 431002, kGoonsCamera = 431008;
+// The owners of the meditation room's placed round walls.
+constexpr int32_t kMeditationLayerOwner = 645005, kMeditationGroupOwner = 645006;
 
 // While this sound plays at a gain above 0 the prince's room keeps the music that plays.
 constexpr double kPrinceQuietSound = 116;
@@ -74,6 +76,12 @@ void code::pvl_Room_room_longg_Create(CInstance* self, CInstance* other) {
 void code::pvl_Room_room_meditation_multi_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   ChapterTwoLevel(c, 3, 1, 1000, 1000, 1);
+}
+
+// The room's round walls count on its two owners, as the triangle goons' placed walls do.
+void code::pvl_RoomCC_room_meditation_multi_645006_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  OwnPlacedWalls(c, kMeditationLayerOwner, kMeditationGroupOwner);
 }
 
 // In hard mode the level is loaded (and a save asked for), then the game passes on to the next room,

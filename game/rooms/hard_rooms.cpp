@@ -14,6 +14,10 @@ namespace gv = slot::global;
 using namespace hardstep;
 
 constexpr int32_t kHardChapter = 4;
+
+// The owners of the placed walls of the first room and of the crystal room, as their layer and group.
+constexpr int32_t kHardmodeLayerOwner = 667013, kHardmodeGroupOwner = 667014;
+constexpr int32_t kCrystalLayerOwner = 670005, kCrystalGroupOwner = 670006;
 }  // namespace
 
 // Its own level start, without the save request and the scattering of the circles: the run's
@@ -28,6 +32,21 @@ void code::pvl_Room_room_hardmode_Create(CInstance* self, CInstance* other) {
   roomstep::ReadRoomFile(c, false);
   roomstep::Music(c, 0, 10000, 1000, 1);
   c[gv::g_room_type] = 0;
+}
+
+// The room's square walls count on its two owners as their layer and group: the set-up of the last
+// owner, made after every wall. The faint remains belong to no layer, group or subgroup, so a body
+// that crosses them finds nothing to show, and they stand as painted walls, which the palette's
+// outline pass leaves as they are.
+void code::pvl_RoomCC_room_hardmode_667014_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  roomstep::OwnPlacedWalls(c, kHardmodeLayerOwner, kHardmodeGroupOwner);
+  c.with(obj::obj_wall32_destroyed, [](pvl::Ctx& remains) {
+    remains[iv::layerID] = 0;
+    remains[iv::groupID] = 0;
+    remains[iv::subgroupID] = 0;
+    remains[iv::painted] = 1;
+  });
 }
 
 void code::pvl_Room_room_totheleft_easier_Create(CInstance* self, CInstance* other) {
@@ -50,6 +69,12 @@ void code::pvl_RoomCC_room_niceslowline_421952_Create(CInstance* self, CInstance
 void code::pvl_Room_room_turnthecrystal_easy_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   Level(c, {5, false, 2, 10000, 1000, 1, false});
+}
+
+// The room's diamond walls count on its two owners, as the hard mode's first room's walls do.
+void code::pvl_RoomCC_room_turnthecrystal_easy_670006_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  roomstep::OwnPlacedWalls(c, kCrystalLayerOwner, kCrystalGroupOwner);
 }
 
 void code::pvl_Room_room_four_humors_Create(CInstance* self, CInstance* other) {

@@ -136,8 +136,9 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
   for (; frame < kBudget && !complete(); ++frame) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << "layer " << game_.Real(level, "wall_controller");
     TouchNextWall(game_.GlobalText("gameState") == "active" ? CurrentLayer(level) : nullptr);
-    // The hunting enemies and rail riders of these rooms, and the enemies of their last layers that
-    // stand as walls or hold a layer open, die their own deaths as soon as they are there.
+    // The hunting enemies and rail riders of these rooms, and the enemies that stand as walls or hold a
+    // layer open (a rail wall among them, which no rider is left to break), die their own deaths as
+    // soon as they are there.
     for (const char* enemy : {"obj_turtle_multi",
                               "obj_orange_multi",
                               "obj_orb64_multi",
@@ -146,6 +147,7 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
                               "obj_triangle_goon_multi",
                               "obj_triangle_prince_multi",
                               "obj_path_multi",
+                              "obj_rail_wall",
                               "obj_pathEnemy_multi",
                               "obj_pathEnemy_30deg_multi",
                               "obj_bigTurtle_multi",

@@ -16,8 +16,9 @@ namespace gametest {
 namespace {
 
 // The frames a level may take when every wall is reached at once (twenty seconds of play): the
-// spawning of each layer's records one per step, the painting and the removal of each layer.
-constexpr int32_t kFrameBudget = 2400;
+// spawning of each layer's records one per step, the painting and the removal of each layer. A level
+// that the laps of its large lethal circle end lasts those two laps, some 2,450 frames.
+constexpr int32_t kFrameBudget = 2700;
 
 // No level machinery and no music left for the tests after these.
 void LeaveQuiet(GameHarness& game) {

@@ -435,8 +435,27 @@ TEST_F(SceneRooms, EachPlacedHazardSparesTheStartAndKills) {
       {"room_totheleft_easier", "obj_lethal_boundary", "obj_player", 100, 360},  // left of the boundary
       {"room_electricfence", "obj_electric_rectangle", "obj_player", 0, 0},
       {"room_electricfence", "obj_electricfence_circle_big", "obj_player", 0, 0},
-      {"room_quotingourselves", "obj_bouncing_circ", "obj_player", 0, -300},  // out of it
-      {"room_youretrapped", "obj_tracker1_circle", "obj_player", 256, 0},     // on the ring's first mine
+      {"room_quotingourselves", "obj_bouncing_circ", "obj_player", 0, -300},           // out of it
+      {"room_youretrapped", "obj_tracker1_circle", "obj_player", 256, 0},              // on the ring's first mine
+      {"room_stareatthecircle", "obj_small_lethal_circ", "obj_player", 0, 0},          // in it
+      {"room_stareatthecircle_ngp", "obj_small_lethal_circ_ngp", "obj_player", 0, 0},  // in it
+      {"room_dorvelshermits", "obj_large_lethal_circ", "obj_player", 0, 300},          // out of it
+      {"room_checkboxes_ngp", "obj_large_lethal_circ_ngp", "obj_player", 0, 300},      // out of it
+      {"room_lethal_circle_ngp", "obj_lethal_circle_304", "obj_player", -400, 400},    // a far corner
+      {"room_goodlovin_ngp", "obj_lethal_circle_avg", "obj_player", -540, -540},       // far from the hard body
+      {"room_quotingourselves_ngp", "obj_obst_circ_straight", "obj_player", 0, 0},     // in it
+      {"room_niceslowline_ngp", "obj_lethal_line_slower", "obj_player", 0, 0},         // on its pivot
+      {"room_pizza", "obj_lethal_line_follow_hard", "obj_player", 0, 0},               // on its pivot
+      {"room_pizza_ngp", "obj_line_enemy_cross", "obj_player", 0, 0},                  // on its pivot
+      {"room_evil_lines_3against5_ngp", "obj_line_enemy_faster", "obj_player", 0, 0},  // on its pivot
+      {"room_turtle2", "obj_turtle", "obj_player", 64, 64},                            // at its centre
+      {"room_spin_turret_wtf", "obj_spin_multi", "obj_player", 48, 0},                 // in its spiral
+      {"room_spin_turret_wtf", "obj_dual_spin", "obj_player", 48, 0},                  // in its spirals
+      {"room_spin_turret_wtf", "obj_slowerspin", "obj_player", -48, 0},                // in its spiral
+      {"room_thinkingofyou", "obj_tracker_turret_parent", "obj_player", 200, 0},       // in its reach
+      {"room_thinkingofyou", "obj_tracker_anything_slower", "obj_player", -200, 0},    // in its way
+      {"room_big_what", "obj_threesnake_old", "obj_player", -100, 0},                  // beside its egg
+      {"rooster", "obj_triangle_projectile", "obj_player", 0, 0},                      // where it starts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.room) + " " + c.hazard);
@@ -494,19 +513,23 @@ constexpr const char* kEnemyObjects[] = {
     "obj_path_multi",
 };
 
-// The lines that room creation code places to chase the first body, and the one a room places to
-// sweep the room: a path that does not look at them cannot dodge them, so the sweep ends them as it
-// ends the enemies.
-constexpr const char* kChasingLines[] = {"obj_line_end_2", "obj_line_enemy_end", "obj_line_enemy_center",
-                                         "obj_lethal_line_slow"};
+// The lines that room creation code places to chase the first body, and the ones rooms place to
+// sweep the room as they turn: a path that does not look at them cannot dodge them, so the sweep ends
+// them as it ends the enemies.
+constexpr const char* kChasingLines[] = {"obj_line_end_2",        "obj_line_enemy_end",         "obj_line_enemy_center",
+                                         "obj_lethal_line_slow",  "obj_lethal_line_slower",     "obj_line_enemy_cross",
+                                         "obj_line_enemy_faster", "obj_lethal_line_follow_hard"};
 
 // The hazards that rooms place in their levels and that the first body must stay inside or away
-// from: the orbiting, bouncing, following and seeking circles, the closing boundary and the electric
-// traps. The scripted path does not look at them either, so the sweep ends them too.
+// from: the orbiting, bouncing, following, seeking and patrolling circles, the lethal circles that
+// ride the first body or the bodies' midpoint, the closing boundary and the electric traps. The
+// scripted path does not look at them either, so the sweep ends them too.
 constexpr const char* kPlacedHazards[] = {
-    "obj_bouncing_circ",        "obj_circ_follows_soft",  "obj_circ_follows_soft180",
-    "obj_lethal_circle_seeker", "obj_lethal_seeker_slow", "obj_lethal_circle_seeker_line",
-    "obj_lethal_boundary",      "obj_electric_rectangle", "obj_electricfence_circle_big"};
+    "obj_bouncing_circ",        "obj_circ_follows_soft",     "obj_circ_follows_soft180",
+    "obj_lethal_circle_seeker", "obj_lethal_seeker_slow",    "obj_lethal_circle_seeker_line",
+    "obj_lethal_boundary",      "obj_electric_rectangle",    "obj_electricfence_circle_big",
+    "obj_small_lethal_circ",    "obj_small_lethal_circ_ngp", "obj_lethal_circle_304",
+    "obj_lethal_circle_avg",    "obj_obst_circ_straight"};
 
 // The orbiting circles a body must stay in: the lap-counting circles hold the first body, and their
 // laps complete the level; the others hold the hard body. The sweep keeps each body at the centre of
@@ -515,10 +538,10 @@ struct RiddenCircle {
   const char* circle;
   const char* body;
 };
-constexpr RiddenCircle kRiddenCircles[] = {{"obj_obst_rot_circle_quorrin", "obj_player"},
-                                           {"obj_obst_rotcirc_slow_quorrin", "obj_player"},
-                                           {"obj_obst_rot_circle_hardbody", "obj_quorrin_2"},
-                                           {"obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2"}};
+constexpr RiddenCircle kRiddenCircles[] = {
+    {"obj_obst_rot_circle_quorrin", "obj_player"},     {"obj_obst_rotcirc_slow_quorrin", "obj_player"},
+    {"obj_large_lethal_circ", "obj_player"},           {"obj_large_lethal_circ_ngp", "obj_player"},
+    {"obj_obst_rot_circle_hardbody", "obj_quorrin_2"}, {"obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2"}};
 
 constexpr int32_t kScriptedFrames = 600;
 // Frames for a level to load and come into play, and then to be painted to its end.
