@@ -288,29 +288,60 @@ void GR_D3D_Set_Current_View(float x, float y, float w, float h, float angle) {
   GR_D3D_Set_View_Bounds(x, y, w, h, angle);
 }
 
-void GR_D3D_Set_View(float x, float y, float w, float h, float angle) {
-  g_view = {x, y, w, h, angle};
-  GR_D3D_Set_View_Bounds(x, y, w, h, angle);
+namespace {
+
+// The view and projection matrices of a view; true for an orthographic projection.
+bool BuildViewMatrices(float x, float y, float w, float h, float angle, bool mode3D, bool perspective, float direction,
+                       Matrix4* view, Matrix4* projection) {
   const float cx = x + w * 0.5f, cy = y + h * 0.5f;
   const float a = angle * -(3.1415927f / 180.0f);
   const float up[3] = {std::sin(a), std::cos(a), 0.0f};
   const float target[3] = {cx, cy, 0.0f};
-  const float direction = static_cast<float>(GR_Get_Target_Y_Direction());
-  Matrix4 view, projection;
-  if (GR_3DMode_IsOn() && g_perspective) {
+  if (mode3D && perspective) {
     const float eye[3] = {cx, cy, -w};
-    Matrix_Build_LookAt(&view, eye, target, up);
-    g_projectionOrtho = false;
-    Matrix_Build_Perspective(&projection, 1.0f, direction * h / w, kNear, kFar);
-  } else {
-    const float eye[3] = {cx, cy, -16000.0f};
-    Matrix_Build_LookAt(&view, eye, target, up);
-    g_projectionOrtho = true;
-    Matrix_Build_Ortho(&projection, w, GR_3DMode_IsOn() ? direction * h : -direction * h, kNear, kFar);
+    Matrix_Build_LookAt(view, eye, target, up);
+    Matrix_Build_Perspective(projection, 1.0f, direction * h / w, kNear, kFar);
+    return false;
   }
+  const float eye[3] = {cx, cy, -16000.0f};
+  Matrix_Build_LookAt(view, eye, target, up);
+  Matrix_Build_Ortho(projection, w, mode3D ? direction * h : -direction * h, kNear, kFar);
+  return true;
+}
+
+bool SameMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+}  // namespace
+
+void GR_D3D_Set_View(float x, float y, float w, float h, float angle) {
+  g_view = {x, y, w, h, angle};
+  GR_D3D_Set_View_Bounds(x, y, w, h, angle);
+  Matrix4 view, projection;
+  g_projectionOrtho = BuildViewMatrices(x, y, w, h, angle, GR_3DMode_IsOn(), g_perspective,
+                                        static_cast<float>(GR_Get_Target_Y_Direction()), &view, &projection);
   GR_D3D_Set_Matrix(MATRIX_VIEW, view);
   GR_D3D_Set_Matrix(MATRIX_PROJECTION, projection);
   GR_D3D_Mark_Cull_Dirty();
+}
+
+bool GR_D3D_Draws_In_Window_Pixels() {
+  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
+  if (GR_Get_Target_Y_Direction() != 1 || FrameBuffer_Current() != 0) return false;
+  const GRViewport port = g_viewport, gl = g_glViewport;
+  for (const GRViewport& p : {port, gl})
+    if (p.x != 0 || p.y != 0 || p.width != W || p.height != H) return false;
+  Matrix4 view, projection, current;
+  BuildViewMatrices(0, 0, float(W), float(H), 0, false, g_perspective, 1.0f, &view, &projection);
+  GR_D3D_Get_Matrix(MATRIX_WORLD, &current);
+  if (!SameMatrix(current, Matrix4::Identity())) return false;
+  GR_D3D_Get_Matrix(MATRIX_VIEW, &current);
+  if (!SameMatrix(current, view)) return false;
+  GR_D3D_Get_Matrix(MATRIX_PROJECTION, &current);
+  if (!SameMatrix(current, projection)) return false;
+  // The drawing depth stays well inside the near and far planes (at 16000 + 1 and 16000 + 32000 from
+  // the eye), where nothing of a flat quad is clipped away.
+  const float depth = GR_D3D_Get_Depth();
+  return depth >= -15000.0f && depth <= 15000.0f;
 }
 
 GRView GR_D3D_Get_View() { return g_view; }

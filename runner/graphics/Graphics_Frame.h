@@ -49,6 +49,11 @@ void GR_D3D_Set_View_Bounds(float x, float y, float width, float height, float a
 GRRect GR_D3D_Get_View_Bounds();
 void GR_D3D_Set_Perspective(bool on);
 bool GR_D3D_Get_Perspective();
+// Whether a 2D vertex (x, y) at the drawing depth lands on window pixel corner (x, y) unclipped: the
+// window is the target with its whole area as viewport, the world matrix is the identity and the view
+// and projection are those GR_D3D_Set_View (0, 0, window width, window height, 0) gives outside 3D
+// mode, and the depth lies well between the near and far planes.
+bool GR_D3D_Draws_In_Window_Pixels();
 // Orthographic (true) or perspective projection built by the last GR_D3D_Set_View.
 bool GR_D3D_Projection_Is_Ortho();
 void GR_D3D_Mark_Cull_Dirty();

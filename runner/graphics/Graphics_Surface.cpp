@@ -15,11 +15,14 @@
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics/Graphics_Transform.h"
+#include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
 #include "base/Base_Flags.h"
@@ -252,6 +255,35 @@ bool GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float 
   if (!(width > 0.0f) || !(height > 0.0f) || s->width <= 0 || s->height <= 0) return true;
   GR_Texture_Draw(s->texturePage, 0.0f, 0.0f, x, y, width / float(s->width), height / float(s->height), 0.0f, colour,
                   alpha);
+  return true;
+}
+
+bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float height) {
+  const Surface* s = Surface_Find(id);
+  if (!s || !GR_Graphics_IsReady() || !GR_Batch_Draws()) return false;
+  const TexturePage* page = GR_Texture_Get_Page(s->texturePage);
+  const TextureRecord* record = page ? page->texture : nullptr;
+  if (!record || record->glTexture == -1 || record->frameBuffer == -1) return false;
+  // One texel a pixel: the surface, its page and its texture of one size, drawn at that size at a
+  // whole pixel inside the window.
+  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
+  if (s->width <= 0 || s->height <= 0 || page->width != s->width || page->height != s->height ||
+      record->Width() != s->width || record->Height() != s->height || width != float(s->width) ||
+      height != float(s->height) || x != std::floor(x) || y != std::floor(y) || x < 0 || y < 0 ||
+      x + width > float(W) || y + height > float(H))
+    return false;
+  // Nothing between the texel and the pixel: no game shader, every channel written, the window's own
+  // pixel mapping.
+  if (ShaderManager_Get(ShaderManager_GetPending()) != nullptr) return false;
+  if (g_GPUState.GetRenderState(RS_ColourWriteEnable) != 15) return false;
+  return GR_D3D_Draws_In_Window_Pixels();
+}
+
+bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height) {
+  if (!GR_Surface_Draws_As_Copy(id, x, y, width, height)) return false;
+  const Surface* s = Surface_Find(id);
+  FrameBuffer_CopyToWindow(GR_Texture_Get_Page(s->texturePage)->texture, s->width, s->height, int32_t(x), int32_t(y),
+                           GR_Window_Get_Height());
   return true;
 }
 

@@ -64,6 +64,14 @@ bool GR_Surface_Draw(int32_t id, float x, float y);
 bool GR_Surface_Draw_Ext(int32_t id, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
                          float alpha);
 bool GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
+// Whether GR_Surface_Draw_Stretched of the surface over (x, y, width, height) in white at alpha 1, with
+// culling, depth test, lighting, fog, blending, alpha test and stencil test off, would put each texel
+// unchanged on one window pixel: the surface drawn at its size at a whole pixel of the window, no game
+// shader set, every colour channel written, the window's own pixel mapping (GR_D3D_Draws_In_Window_Pixels).
+bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float height);
+// That draw as a copy of the surface's pixels onto the window, when GR_Surface_Draws_As_Copy holds;
+// false, with nothing done, when it does not.
+bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height);
 bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
                           float yScale, uint32_t colour, float alpha);
 bool GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,

@@ -457,3 +457,4 @@ uint32_t GR_Batch_Flushes() { return g_batch.flushes; }
 void GR_Batch_ResetFlushes() { g_batch.flushes = 0; }
 
 void GR_Batch_SetDrawSink(GRBatchDrawSink sink) { g_sink = sink; }
+bool GR_Batch_Draws() { return g_sink == nullptr; }

@@ -94,3 +94,5 @@ void GR_Batch_ResetFlushes();
 using GRBatchDrawSink = void (*)(int kind, int count, const uint8_t* vertices, int format,
                                  const TextureRecord* texture);
 void GR_Batch_SetDrawSink(GRBatchDrawSink sink);
+// True while the batch's draws reach OpenGL (no sink takes them).
+bool GR_Batch_Draws();

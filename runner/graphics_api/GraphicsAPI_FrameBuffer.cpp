@@ -146,6 +146,17 @@ bool FrameBuffer_Pop() {
 
 void FrameBuffer_BindRaw(int32_t frameBuffer) { BindGL(frameBuffer, __LINE__); }
 
+void FrameBuffer_CopyToWindow(const TextureRecord* record, int32_t width, int32_t height, int32_t x, int32_t y,
+                              int32_t windowHeight) {
+  if (!record || record->frameBuffer == -1 || g_current != 0 || width <= 0 || height <= 0) return;
+  // A render target's row 0 is the top of its picture and the window's bottom row is its row 0, so
+  // the copy turns the rows over: in memory that is the order both already have, a plain copy.
+  g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(record->frameBuffer));
+  g_GL.BlitFramebuffer(0, 0, width, height, x, windowHeight - y, x + width, windowHeight - y - height,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
 int32_t FrameBuffer_Current() { return g_current; }
 int FrameBuffer_Depth() { return g_depth; }
 

@@ -21,6 +21,13 @@ bool FrameBuffer_SetTarget(int slot, TextureRecord* record);
 bool FrameBuffer_Pop();  // surface_reset_target
 void FrameBuffer_BindRaw(int32_t frameBuffer);
 
+// Copies the top-left width x height pixels of a render target's frame buffer onto the window with
+// their top-left corner at (x, y) in window pixels (y down), row for row as they are (no filtering,
+// blending or masks; the scissor box applies); the window stays bound. Nothing when the record has no
+// frame buffer or the window is not the bound frame buffer.
+void FrameBuffer_CopyToWindow(const TextureRecord* record, int32_t width, int32_t height, int32_t x, int32_t y,
+                              int32_t windowHeight);
+
 // The frame buffer last bound (0: the window).
 int32_t FrameBuffer_Current();
 int FrameBuffer_Depth();

@@ -61,6 +61,10 @@
     (target, internalformat, w, h))                                                                                    \
   X(void, DrawBuffer, (GLenum buf), (buf))                                                                             \
   X(void, DrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                     \
+  X(void, BlitFramebuffer,                                                                                             \
+    (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask,          \
+     GLenum filter),                                                                                                   \
+    (sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter))                                                            \
   X(GLuint, CreateShader, (GLenum type), (type))                                                                       \
   X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length),              \
     (shader, count, string, length))                                                                                   \

@@ -163,6 +163,13 @@ void UploadRGBA(TextureRecord* record, int width, int height, const uint8_t* pix
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+// The empty RGBA texture of a render target. Its bytes are kept in the order blue, green, red, alpha:
+// the window's order, so that the application surface goes onto the window as a plain copy of
+// memory. What is drawn into it, read from it or uploaded to it is the same in either order.
+void AllocateTarget(int width, int height) {
+  g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
+
 // Decodes the record's PNG and uploads it; the record keeps the size the image has at scale 1.
 bool LoadTextureFromPNG(TextureRecord* record) {
   int width = 0, height = 0;
@@ -421,7 +428,7 @@ bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {
       made = true;
     } else {
       GenerateTexture(record);
-      UploadRGBA(record, record->Width(), record->Height(), nullptr);
+      AllocateTarget(record->Width(), record->Height());
       CreateTexture(record);
       made = true;
     }

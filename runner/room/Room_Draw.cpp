@@ -380,6 +380,31 @@ void UpdateAppSurfaceSize() {
 
 // ---- The application surface in the window ----
 
+namespace {
+
+struct ShownRect {
+  float x, y, width, height;
+};
+
+// Where DrawAppSurface shows the surface in the area (x, y, width, height).
+ShownRect AppSurfaceRect(int32_t surface, float x, float y, float width, float height, bool keepAspect) {
+  ShownRect r{x, y, width, height};
+  if (keepAspect) {
+    const float sw = float(GR_Surface_Get_Width(surface)), sh = float(GR_Surface_Get_Height(surface));
+    const float a = sh > 0 ? sw / sh : 1.0f;
+    if (width / a < height) {
+      r.height = width / a;
+      r.y = y + (height - r.height) / 2;
+    } else if (width / a > height) {
+      r.width = height * a;
+      r.x = x + (width - r.width) / 2;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
 void DrawAppSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect, bool setStates) {
   GR_Batch_Flush();
   if (GR_Surface_Get_Texture(surface) < 0) return;
@@ -387,19 +412,12 @@ void DrawAppSurface(int32_t surface, float x, float y, float width, float height
     for (int state :
          {RS_CullMode, RS_ZTestEnable, RS_Lighting, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable, RS_StencilEnable})
       GR_GL_Set_Render_State(state, 0);
-  float dx = x, dy = y, dw = width, dh = height;
-  if (keepAspect) {
-    const float sw = float(GR_Surface_Get_Width(surface)), sh = float(GR_Surface_Get_Height(surface));
-    const float a = sh > 0 ? sw / sh : 1.0f;
-    if (width / a < height) {
-      dh = width / a;
-      dy = y + (height - dh) / 2;
-    } else if (width / a > height) {
-      dw = height * a;
-      dx = x + (width - dw) / 2;
-    }
-  }
-  GR_Surface_Draw_Stretched(surface, dx, dy, dw, dh, 0xFFFFFF, 1);
+  const ShownRect shown = AppSurfaceRect(surface, x, y, width, height, keepAspect);
+  const float dx = shown.x, dy = shown.y, dw = shown.width, dh = shown.height;
+  // Shown at its size at a whole pixel, with nothing set that changes a texel on its way, the surface
+  // is copied onto the window: the pixels its draw gives, without shading every one.
+  if (!setStates || !GR_Surface_Copy_To_Window(surface, dx, dy, dw, dh))
+    GR_Surface_Draw_Stretched(surface, dx, dy, dw, dh, 0xFFFFFF, 1);
   GR_Batch_Flush();
   if (setStates) g_GPUState.ApplyAllStates();
 }
@@ -491,6 +509,35 @@ void Room_GetGUISettings(int32_t* width, int32_t* height) {
 const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }
 
 // ---- The frame ----
+
+namespace {
+
+// Whether an instance of the room takes part in a draw-event pass (a room with layers: whether its
+// layers may run scripts or set shaders in it, which counts as yes).
+bool AnyPerforms(int32_t type, int32_t subNumber) {
+  CRoom* room = Room();
+  if (!room) return false;
+  if (Room_HasLayers(room)) return true;
+  for (CInstance* i = room->active.last; i; i = i->m_prev)
+    if (Drawable(i) && HasEvent(i, type, subNumber)) return true;
+  return false;
+}
+
+// Whether, from the post-draw event on, the frame's next change to the window's colour is the copy of
+// the application surface over all of it: no post-draw event to run and the surface shown as a copy
+// exactly the window's size.
+bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
+  if (!RunState_DrawAppSurface || !g_draw.appSurfaceActive || GR_Surface_Stack_Depth() > 0) return false;
+  if (AnyPerforms(kDrawEvent, kPostDraw)) return false;
+  const int32_t surface = RunState_ApplicationSurface;
+  if (GR_Surface_Get_Texture(surface) < 0) return false;
+  const ShownRect shown =
+      AppSurfaceRect(surface, 0, 0, float(W), float(H), (g_General.infoFlags & kKeepAspectFlag) != 0);
+  return shown.x == 0 && shown.y == 0 && shown.width == float(W) && shown.height == float(H) &&
+         GR_Surface_Draws_As_Copy(surface, 0, 0, float(W), float(H));
+}
+
+}  // namespace
 
 void DrawRoom() {
   // Nothing is drawn before graphics start-up (a runner without a display context).
@@ -598,7 +645,14 @@ void DrawRoom() {
   GR_D3D_Set_View(0, 0, float(W), float(H), 0);
   const float keepX = g_draw.portScaleX, keepY = g_draw.portScaleY;
   g_draw.portScaleX = g_draw.portScaleY = 1;
-  if (active && clearFlag && !preCleared) Room_ClearWithWindowColour();
+  if (active && clearFlag && !preCleared) {
+    // Colour that the application surface's copy then covers in every channel, with nothing drawn or
+    // read in between, is not cleared first; depth and stencil are.
+    if (AppSurfaceCoversWindow(W, H))
+      GR_D3D_Clear(0, 1.0f, 0, 6);
+    else
+      Room_ClearWithWindowColour();
+  }
   Room_DrawEventPass(kDrawEvent, kPostDraw);
 
   // 11. Every target set must have been reset.

@@ -1,10 +1,16 @@
 // Surfaces: ids, targets and their stack, drawing into and with surfaces (nested), reads clipped to
-// the surface, copies, frees and display resets, and the letterboxed application surface.
+// the surface, copies, frees and display resets, the letterboxed application surface, a surface shown
+// as a copy, and the byte order of a surface's texture.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
 #include "room/Room_RunState.h"
@@ -12,6 +18,7 @@
 using drawtest::Draws;
 using drawtest::Pixel;
 using drawtest::SinkScope;
+using drawtest::Window;
 
 namespace {
 
@@ -35,6 +42,38 @@ class Surfaces : public DrawTest {
     std::vector<uint8_t> out(p, p + 4);
     MemoryManager::Free(p);
     return out;
+  }
+  // Every pixel of a surface, rows from the top.
+  static std::vector<uint8_t> SurfacePixels(int32_t id) {
+    int32_t x = 0, y = 0, w = GR_Surface_Get_Width(id), h = GR_Surface_Get_Height(id);
+    uint8_t* p = GR_Surface_Read_Pixels(id, &x, &y, &w, &h);
+    if (!p) return {};
+    std::vector<uint8_t> out(p, p + size_t(w) * h * 4);
+    MemoryManager::Free(p);
+    return out;
+  }
+  // A surface of noise in every channel, alpha 0 and 255 among it.
+  static int32_t NoiseSurface(int32_t width, int32_t height, uint32_t seed) {
+    const int32_t id = Surface_Create(width, height, -1);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    for (uint8_t& b : pixels) {
+      seed = seed * 1103515245u + 12345u;
+      b = uint8_t(seed >> 16);
+    }
+    pixels[3] = 0;
+    pixels[7] = 255;
+    EXPECT_TRUE(GR_Surface_Write_Pixels(id, pixels.data()));
+    return id;
+  }
+  // The window as the application surface's draw finds it: its whole area and its own view, and the
+  // states that draw switches off.
+  static void WindowAsTheApplicationSurfaceDrawHasIt() {
+    GR_Batch_Flush();
+    GR_D3D_Set_Viewport(0, 0, drawtest::kSize, drawtest::kSize);
+    GR_D3D_Set_View(0, 0, float(drawtest::kSize), float(drawtest::kSize), 0);
+    for (int state :
+         {RS_CullMode, RS_ZTestEnable, RS_Lighting, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable, RS_StencilEnable})
+      GR_GL_Set_Render_State(state, 0);
   }
 };
 
@@ -242,6 +281,136 @@ TEST_F(Surfaces, TheLetterboxedApplicationSurfaceFillsTheMiddleOfTheWindow) {
   ASSERT_TRUE(GR_Window_To_Room_Via_View(0, 32, 40 - p.top, &rx, &ry));
   EXPECT_EQ(rx, 16);
   EXPECT_EQ(ry, 12);
+}
+
+TEST_F(Surfaces, ASurfaceCopiedOntoTheWindowGivesThePixelsItsDrawGives) {
+  struct Case {
+    int32_t width, height;
+    float x, y;
+    uint32_t filter;  // sampler value: 0 linear, 1 nearest
+  };
+  for (const Case& c : {Case{64, 64, 0, 0, 0}, Case{64, 64, 0, 0, 1}, Case{40, 24, 8, 17, 0}, Case{40, 24, 8, 17, 1},
+                        Case{1, 1, 63, 63, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y << " filter "
+                                    << c.filter);
+    const int32_t id = NoiseSurface(c.width, c.height, uint32_t(c.width * 7 + c.filter));
+    g_GPUState.SetSamplerState(0, SS_MagFilter, c.filter);
+    g_GPUState.SetSamplerState(0, SS_MinFilter, c.filter);
+    std::vector<uint8_t> drawn, copied;
+    for (bool copy : {false, true}) {
+      GR_D3D_Clear(0x80402010u, 1.0f, 0, 7);
+      WindowAsTheApplicationSurfaceDrawHasIt();
+      ASSERT_TRUE(GR_Surface_Draws_As_Copy(id, c.x, c.y, float(c.width), float(c.height)));
+      if (copy)
+        ASSERT_TRUE(GR_Surface_Copy_To_Window(id, c.x, c.y, float(c.width), float(c.height)));
+      else
+        GR_Surface_Draw_Stretched(id, c.x, c.y, float(c.width), float(c.height), 0xFFFFFF, 1);
+      GR_Batch_Flush();
+      g_GPUState.ApplyAllStates();
+      (copy ? copied : drawn) = Window();
+    }
+    EXPECT_EQ(copied, drawn);
+    EXPECT_EQ(FrameBuffer_Current(), 0);
+    GR_Surface_Free(id, 0);
+  }
+}
+
+TEST_F(Surfaces, ASurfaceWhoseDrawWouldChangeItsTexelsIsNotCopied) {
+  const int32_t id = NoiseSurface(32, 32, 5), other = Surface_Create(8, 8, -1);
+  const int32_t shader =
+      ShaderManager_Add("attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }",
+                        "void main() { gl_FragColor = vec4(1.0); }", nullptr);
+  ASSERT_GE(shader, 0);
+  Matrix4 moved = Matrix4::Identity();
+  moved.m[12] = 1;
+  struct Case {
+    const char* what;
+    float x, y, width, height;
+    std::function<void()> set, undo;
+  };
+  const auto none = [] {};
+  const Case cases[] = {
+      {"stretched", 0, 0, 64, 32, none, none},
+      {"between pixels", 0.5f, 0, 32, 32, none, none},
+      {"partly outside the window", 40, 0, 32, 32, none, none},
+      {"a colour channel masked", 0, 0, 32, 32, [] { g_GPUState.SetRenderState(RS_ColourWriteEnable, 7); },
+       [] { g_GPUState.SetRenderState(RS_ColourWriteEnable, 15); }},
+      {"a game shader", 0, 0, 32, 32, [&] { ShaderManager_SetPending(shader); }, [] { ShaderManager_SetPending(-1); }},
+      {"a world matrix", 0, 0, 32, 32, [&] { GR_D3D_Set_Matrix(MATRIX_WORLD, moved); },
+       [] { GR_D3D_Set_Matrix(MATRIX_WORLD, Matrix4::Identity()); }},
+      {"another view", 0, 0, 32, 32, [] { GR_D3D_Set_View(0, 0, 32, 32, 0); }, none},
+      {"a depth at the near plane", 0, 0, 32, 32,
+       [] {
+         GR_3DMode_SetFlag(true);
+         GR_D3D_Set_Depth(-16000);
+         GR_3DMode_SetFlag(false);
+       },
+       [] {
+         GR_3DMode_SetFlag(true);
+         GR_D3D_Set_Depth(0);
+         GR_3DMode_SetFlag(false);
+       }},
+      {"a surface as the target", 0, 0, 32, 32, [&] { GR_Surface_Set_Target(0, other); },
+       [] { GR_Surface_Reset_Target(); }},
+      {"the draws going to a sink", 0, 0, 32, 32, [] { GR_Batch_SetDrawSink(drawtest::RecordDraw); },
+       [] { GR_Batch_SetDrawSink(nullptr); }},
+  };
+  WindowAsTheApplicationSurfaceDrawHasIt();
+  ASSERT_TRUE(GR_Surface_Draws_As_Copy(id, 0, 0, 32, 32));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowAsTheApplicationSurfaceDrawHasIt();
+    c.set();
+    EXPECT_FALSE(GR_Surface_Draws_As_Copy(id, c.x, c.y, c.width, c.height));
+    EXPECT_FALSE(GR_Surface_Copy_To_Window(id, c.x, c.y, c.width, c.height));
+    c.undo();
+  }
+}
+
+TEST_F(Surfaces, DrawingIntoAndWithASurfaceGivesThePixelsOfATextureInRGBAOrder) {
+  // The same surface twice, the second with its texture made again as an RGBA texture in RGBA byte
+  // order: the same drawing into each and of each into the window gives the same pixels.
+  const int32_t image = GR_Texture_Create_From_Pixels(
+      16, 16,
+      drawtest::Image(
+          16, 16,
+          [](int x, int y) { return uint32_t(x * 16) | uint32_t(y * 16) << 8 | 0x40u << 16 | uint32_t(x * y) << 24; })
+          .data(),
+      16 * 16 * 4);
+  const int32_t source = NoiseSurface(24, 24, 9);
+  int32_t targets[2];
+  for (int32_t& t : targets) t = Surface_Create(48, 40, -1);
+  TextureRecord* rgba = GR_Texture_Get_Record(GR_Surface_Get_Texture(targets[1]));
+  g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(rgba->glTexture));
+  g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 48, 40, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  Texture_Unbind(0);
+  std::vector<uint8_t> inside[2], shown[2];
+  for (int state : {SS_MagFilter, SS_MinFilter}) g_GPUState.SetSamplerState(0, state, 0);  // linear
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(GR_Surface_Set_Target(0, targets[i]));
+    GR_Draw_Clear(0x7F204080u);
+    g_GPUState.SetRenderState(RS_BlendEnable, 1);
+    for (auto [src, dest] : {std::pair<uint32_t, uint32_t>{5, 6}, {5, 2}, {11, 3}, {9, 3}, {2, 8}}) {
+      g_GPUState.SetRenderState(RS_SrcBlend, src);
+      g_GPUState.SetRenderState(RS_DestBlend, dest);
+      GR_Texture_Draw(image, 0, 0, 3, 2, 2.3f, 1.7f, 0.4f, 0xC08040, 0.8f);
+      GR_Surface_Draw_Ext(source, 10, 6, 1.25f, 1, 0.2f, 0x80FFC0, 0.6f);
+    }
+    g_GPUState.SetRenderState(RS_SrcBlend, 5);
+    g_GPUState.SetRenderState(RS_DestBlend, 6);
+    GR_Draw_Set_Colour(0x3090F0);
+    GR_Draw_Set_Alpha(0.5f);
+    GR_Draw_Circle(30, 20, 11, false);
+    GR_Draw_Set_Alpha(1);
+    ASSERT_TRUE(GR_Surface_Reset_Target());
+    inside[i] = SurfacePixels(targets[i]);
+    GR_D3D_Clear(0xFF102030u, 1.0f, 0, 7);
+    GR_Surface_Draw_Ext(targets[i], 2, 5, 1.3f, 1.1f, 0.3f, 0xFFE0C0, 0.7f);
+    g_GPUState.SetRenderState(RS_BlendEnable, 0);
+    shown[i] = Window();
+  }
+  EXPECT_EQ(inside[0], inside[1]);
+  EXPECT_EQ(shown[0], shown[1]);
 }
 
 }  // namespace

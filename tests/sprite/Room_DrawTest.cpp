@@ -6,6 +6,7 @@
 #include "SpriteDrawSupport.h"
 #include "SpriteTestSupport.h"
 #include "graphics/Graphics_Camera.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "object/ObjectTestFixture.h"
 #include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
@@ -283,6 +284,58 @@ TEST_F(RoomDraw, TheApplicationSurfaceIsLetterboxedWithKeepAspect) {
       EXPECT_EQ(Pixel(32, c.top - 1), kBlack);
       EXPECT_EQ(Pixel(32, c.bottom + 1), kBlack);
     }
+  }
+}
+
+TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) {
+  // Each frame twice over a window of another colour: once as the room drawing shows it, once with
+  // the application surface's draw left out of it and done afterwards as a draw of the surface with
+  // the states of that draw, over the window colour the frame cleared to.
+  objects.Create(SpriteObject(kRedSprite, 0), 5, 9);
+  objects.Create(SpriteObject(kBlueSprite, -1), 40, 30);
+  room->clearDisplayBuffer = true;
+  room->colour = 0x204060;
+  GR_Window_Set_Colour(0x00FF00);
+  struct Case {
+    int32_t width, height;
+    bool keep;
+  };
+  for (const Case& c :
+       {Case{64, 64, false}, Case{64, 64, true}, Case{48, 64, true}, Case{32, 16, true}, Case{32, 16, false}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.keep ? " kept" : ""));
+    room->width = c.width;
+    room->height = c.height;
+    g_General.infoFlags = c.keep ? 16 : 0;
+    UpdateAppSurfaceSize();
+    std::vector<uint8_t> shown[2];
+    for (int drawnAfter = 0; drawnAfter < 2; ++drawnAfter) {
+      GR_D3D_Clear(0xFF808080u, 1.0f, 0, 7);
+      RunState_DrawAppSurface = drawnAfter == 0;
+      DrawRoom();
+      if (drawnAfter) {
+        const int32_t s = RunState_ApplicationSurface;
+        const float a = float(c.width) / float(c.height);
+        float x = 0, y = 0, w = 64, h = 64;
+        if (c.keep && 64 / a < 64) {
+          h = 64 / a;
+          y = (64 - h) / 2;
+        } else if (c.keep && 64 / a > 64) {
+          w = 64 * a;
+          x = (64 - w) / 2;
+        }
+        GR_Batch_Flush();
+        for (int state : {RS_CullMode, RS_ZTestEnable, RS_Lighting, RS_FogEnable, RS_BlendEnable, RS_AlphaTestEnable,
+                          RS_StencilEnable})
+          GR_GL_Set_Render_State(state, 0);
+        GR_D3D_Set_View(0, 0, 64, 64, 0);
+        GR_Surface_Draw_Stretched(s, x, y, w, h, 0xFFFFFF, 1);
+        GR_Batch_Flush();
+        g_GPUState.ApplyAllStates();
+      }
+      shown[drawnAfter] = drawtest::Window();
+    }
+    RunState_DrawAppSurface = true;
+    EXPECT_EQ(shown[0], shown[1]);
   }
 }
 
