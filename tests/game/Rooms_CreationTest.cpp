@@ -5,6 +5,7 @@
 // start, played under scripted input, and a level room's level played to its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -544,6 +545,10 @@ constexpr RiddenCircle kRiddenCircles[] = {
     {"obj_obst_rot_circle_hardbody", "obj_quorrin_2"}, {"obj_obst_rotcirc_slow_hardbody", "obj_quorrin_2"}};
 
 constexpr int32_t kScriptedFrames = 600;
+// Rooms whose play begins after a count-down longer than the scripted frames (the who-am-I level's
+// eighteen seconds) play on under the same input until their play has begun, and a few seconds more.
+constexpr const char* kCountdownRooms[] = {"room_whoami"};
+constexpr int32_t kCountdownBudget = 1800, kAfterTheCountdown = 180;
 // Frames for a level to load and come into play, and then to be painted to its end.
 constexpr int32_t kStartBudget = 120, kCompletionBudget = 3000;
 // How far the scripted path moves the first body in one frame.
@@ -806,7 +811,23 @@ TEST_P(RoomSweep, StartsPlaysAndCompletesItsLevel) {
   ExpectNoErrorsIn(room, "on entry");
   const bool levelRoom = game_.Count("obj_level_controller") > 0 &&
                          game_.Text(game_.First("obj_level_controller"), "file") == room + ".ini";
-  for (int32_t f = 0; f < kScriptedFrames && GameRunning; ++f) game_.Run(1, Scripted(f));
+  int32_t scripted = 0;
+  for (; scripted < kScriptedFrames && GameRunning; ++scripted) game_.Run(1, Scripted(scripted));
+  if (std::find(std::begin(kCountdownRooms), std::end(kCountdownRooms), room) != std::end(kCountdownRooms)) {
+    const int32_t limit = kScriptedFrames + kCountdownBudget;
+    for (; scripted < limit && GameRunning && game_.GlobalText("gameState") == "pause"; ++scripted)
+      game_.Run(1, Scripted(scripted));
+    EXPECT_NE(game_.GlobalText("gameState"), "pause") << room << ": its count-down never ended";
+    for (int32_t f = 0; f < kAfterTheCountdown && GameRunning; ++f, ++scripted) game_.Run(1, Scripted(scripted));
+    // Its walls show only once touched: the first body goes to each in turn.
+    for (CInstance* wall : game_.Instances("obj_wallParent")) {
+      const std::vector<CInstance*> bodies = game_.Instances("obj_player");
+      if (bodies.empty() || !GameRunning) break;
+      game_.Set(bodies.front(), "x", (game_.Real(wall, "bbox_left") + game_.Real(wall, "bbox_right")) / 2);
+      game_.Set(bodies.front(), "y", (game_.Real(wall, "bbox_top") + game_.Real(wall, "bbox_bottom")) / 2);
+      game_.Run(10);
+    }
+  }
   ExpectNoErrorsIn(room, "under scripted input");
   // A room the input leaves for the title (the credits) may go on to the title's Exit, which ends
   // the game as it ends a player's.
