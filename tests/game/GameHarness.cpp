@@ -17,6 +17,7 @@
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
+#include "graphics/Graphics_Window.h"
 #include "io/IO_Gamepad.h"
 #include "io/IO_View.h"
 #include "object/Object_Class.h"
@@ -510,6 +511,15 @@ void GameHarness::SetText(CInstance* instance, const std::string& name, const st
 }
 
 uint32_t GameHarness::Pixel(int32_t x, int32_t y) const {
+  // A process that plays at the options' small window (see kSuitesAtTheHarnessWindow) has no pixel
+  // beyond it: say so rather than read nothing.
+  const int32_t width = GR_Window_Get_Width(), height = GR_Window_Get_Height();
+  if (x < 0 || y < 0 || x >= width || y >= height) {
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") lies outside the " << width << " x " << height
+                  << " window; a suite that reads the harness window's pixels after a start through the first "
+                  << "room is listed in kSuitesAtTheHarnessWindow";
+    return 0;
+  }
   // OpenGL counts rows from the bottom.
   const std::vector<uint8_t> p = gltest::ReadPixels(x, gltest::WindowHeight() - 1 - y, 1, 1);
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];

@@ -13,6 +13,9 @@ class WallRoom : public PlayerRoom {
  protected:
   void SetUp() override {
     PlayerRoom::SetUp();
+    // The palette that the global controller blends in after a room start (from the room type of
+    // an earlier game) has settled before the walls' colours are set: the blend writes them each step.
+    RunUntilPaletteSettled();
     game_.Call("audio_stop_all", {});
     game_.SetGlobal("numParticlePaint", 10);
     game_.SetGlobal("totalUnpaintedObjects", 0);

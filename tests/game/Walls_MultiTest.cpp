@@ -259,9 +259,6 @@ TEST_F(MultiWalls, BulletsFlashOnShownSquareWallsOnly) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.wall) + (k.shown ? " shown" : " hidden") + (k.painted ? " painted" : ""));
     SetUp();
-    // A spark takes the bullet colour of the step it is made in: the palette that the global
-    // controller blends in after a room start (from the room type of an earlier test) has settled.
-    RunUntilPaletteSettled();
     CInstance* layer = Link("active", 0);
     CInstance* wall = Wall(k.wall, 100, 100, layer, layer);
     game_.Set(wall, "drawn", 1);  // no appearance effect
