@@ -61,7 +61,7 @@ class Surfaces : public DrawTest {
       b = uint8_t(seed >> 16);
     }
     pixels[3] = 0;
-    pixels[7] = 255;
+    if (pixels.size() > 7) pixels[7] = 255;
     EXPECT_TRUE(GR_Surface_Write_Pixels(id, pixels.data()));
     return id;
   }
