@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "GameRoom.h"
 #include "content/Game_Code.h"
+#include "graphics/Graphics_Surface.h"
+#include "platform/MemoryManager.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -45,6 +48,17 @@ class LitRoom : public GameRoom {
       if (std::fabs(x - game_.Real(light, "x")) < r && std::fabs(y - game_.Real(light, "y")) < r) return false;
     }
     return true;
+  }
+
+  // Every texel of a surface, read back in rows (RGBA bytes as one word each).
+  static std::vector<uint32_t> Texels(int32_t surface) {
+    int32_t x = 0, y = 0, width = GR_Surface_Get_Width(surface), height = GR_Surface_Get_Height(surface);
+    uint8_t* pixels = GR_Surface_Read_Pixels(surface, &x, &y, &width, &height);
+    if (!pixels) return {};
+    std::vector<uint32_t> texels(size_t(width) * size_t(height));
+    std::memcpy(texels.data(), pixels, texels.size() * 4);
+    MemoryManager::Free(pixels);
+    return texels;
   }
 
   CInstance* control_ = nullptr;
@@ -86,6 +100,45 @@ TEST_F(LitRoom, AFrameWithoutLightsIsTheAmbientFifth) {
   game_.Run(2);
   for (const auto& [x, y] : {std::pair{4, 4}, {1275, 4}, {4, 715}, {1275, 715}})
     EXPECT_NEAR(Red(game_.Pixel(x, y)), AmbientRed(), 1) << x << "," << y;
+  ExpectNoErrors();
+}
+
+// With no light left the light map holds only its ground, which must be, texel for texel and alpha
+// included, what opaque black under a white rectangle over the room at the ambient alpha makes: a
+// surface of the map's size drawn so here is the reference. The worm room's map is the room's size,
+// the others the view's.
+TEST_F(LitRoom, TheLightMapsGroundIsTheAmbientRectangleOverBlack) {
+  for (const char* room : {"room_brain_exploration_1", "room_brain_exploration_2", "room_brain_exploration_3"}) {
+    SCOPED_TRACE(room);
+    EnterLit(room);
+    SkipFadeIn();
+    RemoveAll("obj_light");
+    game_.Run(2);
+    ASSERT_EQ(game_.Count("obj_light"), 0);
+    CInstance* map = game_.First("obj_lightmap");
+    ASSERT_NE(map, nullptr);
+    const double lightmap = game_.Real(map, "lightmap");
+    const double width = game_.Call("surface_get_width", {lightmap});
+    const double height = game_.Call("surface_get_height", {lightmap});
+    ASSERT_GT(width, 0);
+    const double reference = game_.Call("surface_create", {width, height});
+    game_.Call("surface_set_target", {reference});
+    game_.Call("draw_clear", {0});
+    game_.Call("draw_set_alpha", {game_.Real(map, "brightness")});
+    game_.Call("draw_set_colour", {16777215});
+    game_.Call("draw_rectangle", {0, 0, game_.Real(control_, "room_width"), game_.Real(control_, "room_height"), 0});
+    game_.Call("draw_set_alpha", {1});
+    game_.Call("surface_reset_target", {});
+    const std::vector<uint32_t> got = Texels(int32_t(lightmap)), want = Texels(int32_t(reference));
+    game_.Call("surface_free", {reference});
+    ASSERT_EQ(got.size(), size_t(width * height));
+    ASSERT_EQ(want.size(), got.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != want[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << "first at " << first % size_t(width) << "," << first / size_t(width) << ": " << std::hex
+                             << got[first] << " against " << want[first];
+  }
   ExpectNoErrors();
 }
 

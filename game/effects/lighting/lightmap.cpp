@@ -1,6 +1,8 @@
 // The light map of the lit rooms: one surface holding, for every pixel of view 0, an even ambient grey
 // plus every light's surface added at the light's alpha; its Draw event multiplies it onto the frame
 // drawn before it. The scripts run in the light-map instance.
+#include <cmath>
+
 #include "effects/lighting.h"
 
 namespace {
@@ -8,7 +10,7 @@ namespace iv = slot::self;
 
 constexpr int32_t kWormRoom = 126;
 constexpr double kAmbient = 0.2;
-constexpr int32_t kWhite = 16777215;
+constexpr int32_t kBlack = 0, kWhite = 16777215;
 constexpr int32_t kBmNormal = 0, kBmAdd = 1, kBmZero = 1, kBmDestColour = 9;
 
 void InitAtViewSize(pvl::Ctx& c) {
@@ -17,6 +19,30 @@ void InitAtViewSize(pvl::Ctx& c) {
 
 void EnsureSurface(pvl::Ctx& c) {
   if (!c.call(fn::surface_exists, {c[iv::lightmap]})) InitAtViewSize(c);
+}
+
+// The map's ground: opaque black with a white rectangle over the room at the ambient alpha. Where
+// the rectangle covers the whole map (the room is no smaller than the map) the ground is one colour,
+// which the map is cleared to at once instead of blending the rectangle over every pixel again each
+// frame: each channel takes the ambient alpha as a byte, and the alpha that byte's share of white
+// over the black's full alpha, rounded as a byte blend rounds it.
+void LayAmbient(pvl::Ctx& c) {
+  const pvl::Value map = c[iv::lightmap], brightness = c[iv::brightness];
+  c.call(fn::draw_set_colour, {kWhite});
+  const bool covered = c[bv::room_width] >= c.call(fn::surface_get_width, {map}) &&
+                       c[bv::room_height] >= c.call(fn::surface_get_height, {map});
+  const double ambient = brightness.Real();
+  if (!covered || !(ambient >= 0 && ambient <= 1)) {
+    c.call(fn::draw_clear, {kBlack});
+    c.call(fn::draw_set_alpha, {brightness});
+    c.call(fn::draw_rectangle, {0, 0, c[bv::room_width], c[bv::room_height], false});
+    return;
+  }
+  // The alpha as the draw colour's byte (its float scaled and cut), then the blend of white at that
+  // byte over black at 255.
+  const int32_t grey = int32_t(float(ambient) * 255.0f);
+  const int32_t alpha = int32_t(std::lround(grey * grey / 255.0 + (255 - grey)));
+  c.call(fn::draw_clear_alpha, {c.call(fn::make_colour_rgb, {grey, grey, grey}), (alpha + 0.5) / 255});
 }
 
 // The instance owns its surface and frees it once, at its end or its room's.
@@ -50,10 +76,7 @@ RValue& code::pvl_Script_lightmap_update(CInstance* self, CInstance* other, RVal
     lighting::UpdateLight(light, casters);
   }
   c.call(fn::surface_set_target, {c[iv::lightmap]});
-  c.call(fn::draw_clear, {0});
-  c.call(fn::draw_set_alpha, {c[iv::brightness]});
-  c.call(fn::draw_set_colour, {kWhite});
-  c.call(fn::draw_rectangle, {0, 0, c[bv::room_width], c[bv::room_height], false});
+  LayAmbient(c);
   c.call(fn::draw_set_alpha, {1});
   c.call(fn::draw_set_blend_mode, {kBmAdd});
   for (CInstance* instance : lights) {
