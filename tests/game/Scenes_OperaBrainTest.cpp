@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameRoom.h"
+#include "base/RValue.h"
 #include "content/Game_Code.h"
 #include "sound/Audio_Main.h"
 
@@ -221,6 +222,9 @@ TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
     EnterRoom("opera_scene1", [&] {
       game_.SetGlobal("current_chapter", k.chapter);
       game_.SetGlobal("current_level", 0);
+      // No level of the third chapter beaten, whatever earlier games of the process beat.
+      game_.SetGlobal("softgame_chapter3_levels_complete", 0);
+      for (int32_t level = 0; level < 10; ++level) game_.SetGlobalElement("chap_room", 3 * ARRAY_ROW_STRIDE + level, 0);
     });
     if (k.text)
       game_.SetGlobal("next_room", k.text);

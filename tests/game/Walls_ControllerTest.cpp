@@ -489,6 +489,9 @@ TEST_F(WallController, TrianglesPointTheirApexUpDownLeftAndRight) {
       {3, 300, 135, 300, 95}, {4, 300, 65, 300, 105}, {5, 335, 100, 295, 100}, {6, 265, 100, 305, 100}};
   for (const Case& k : cases) {
     Restart();
+    // After some rooms (a chapter-three level entered from its completion screen) the next room's
+    // first frames are black: the shapes are read once the palette has blended in.
+    RunUntilPaletteSettled();
     game_.SetGlobal("outline_walls", 0);
     game_.SetGlobal("editor_maxgroups", 16);
     CInstance* wc = MakeController();
