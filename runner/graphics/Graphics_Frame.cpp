@@ -137,6 +137,7 @@ bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
   if (g_whiteTexture < 0) {
     const uint32_t white = 0xFFFFFFFFu;
     g_whiteTexture = GR_Texture_Create_From_Pixels(1, 1, reinterpret_cast<const uint8_t*>(&white), 4);
+    if (TextureRecord* record = GR_White_Texture_Record()) record->flags |= kTextureFlagOpaqueWhite;
   }
   return started;
 }

@@ -1,6 +1,7 @@
 // The vertex batch and the draw step.
 #include "graphics_api/GraphicsAPI_Batch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
@@ -224,10 +226,10 @@ bool Admit(int kind, bool quads, TextureRecord* texture, int format, int count) 
   return true;
 }
 
-// Chooses the program for a layout and feeds its attributes from base; false when nothing can be
-// drawn.
-bool FeedLayout(const void* base, int format) {
-  const ShaderProgram* program = GR_Select_Program(format);
+// Chooses the program for the layout `programLayout` and feeds the attributes it takes from
+// vertices of `format` at base; false when nothing can be drawn.
+bool FeedLayout(const void* base, int format, int programLayout) {
+  const ShaderProgram* program = GR_Select_Program(programLayout);
   if (!program) return false;
   // The base is an address in memory, or an offset into the bound buffer object (from 0): the
   // element addresses are computed as numbers, never by moving a null pointer.
@@ -293,18 +295,36 @@ bool FeedLayout(const void* base, int format) {
 
 // Draws count quads of four vertices at base with the quad index list at indices (client memory,
 // or null for the start of the bound index buffer).
-void DrawQuadsIndexed(int count, const void* base, int format, const uint16_t* indices) {
-  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
+void DrawQuadsIndexed(int count, const void* base, int format, int programLayout, const uint16_t* indices) {
+  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout)) return;
   g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
   GR_Disable_Attributes();
 }
 
-// Dropping what cannot reach a pixel. A triangle whose corners all lie beyond one side of the clip
+void DrawArrays(int kind, int count, const void* base, int format, int programLayout) {
+  if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout)) return;
+  g_GL.DrawArrays(GLPrimitive(kind), 0, count);
+  GR_Disable_Attributes();
+}
+
+// The layout whose default program draws the batch: vertices with texture coordinates drawn with
+// the opaque white texture go through the untextured program, whose fragments are the vertex
+// colours as the textured one's are (times a texel of 1), without reading the texture for each.
+int ProgramLayout() {
+  const bool white = g_batch.texture && (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0;
+  return g_batch.format == 24 && white && ShaderManager_Get(ShaderManager_GetCurrent()) == nullptr ? 16
+                                                                                                   : g_batch.format;
+}
+
+// Dropping what cannot change a pixel. A triangle whose corners all lie beyond one side of the clip
 // volume (left, right, top or bottom, in the homogeneous coordinates the default programs compute)
 // is wholly outside the viewport, and the scissor is the viewport: the rasteriser would transform
-// its corners and throw it away. Only the built-in layouts under the default programs are looked at
-// (a game shader may place its vertices otherwise), and only whole triangles of lists and quads are
-// left out, so what remains is drawn in the same order with the same result.
+// its corners and throw it away. A triangle whose corners all have alpha 0 gives fragments of alpha
+// 0, which the applied states may leave without effect on the target (blending that keeps the
+// destination, no depth or stencil written): the rasteriser would shade and blend every pixel of
+// it to what was there. Only the built-in layouts under the default programs are looked at (a game
+// shader may place and colour its vertices otherwise), and only whole triangles of lists and quads
+// are left out, so what remains is drawn in the same order with the same result.
 
 // The part of w by which a corner must lie beyond a side: rounding in the transform never brings a
 // corner so placed inside the viewport, where the nearest pixel centre is half a pixel in.
@@ -321,15 +341,24 @@ inline unsigned Outcode(const float* m, const uint8_t* vertex) {
   return (x > edge ? 1u : 0u) | (-x > edge ? 2u : 0u) | (y > edge ? 4u : 0u) | (-y > edge ? 8u : 0u);
 }
 
+// Whether every corner of a group has alpha 0, its alpha byte at `alpha` in each vertex.
+bool ClearGroup(const uint8_t* group, int size, size_t stride, size_t alpha) {
+  for (int v = 0; v < size; ++v)
+    if (group[static_cast<size_t>(v) * stride + alpha] != 0) return false;
+  return true;
+}
+
 // Removes from the batch the groups of `size` vertices (triangles or quads) that lie wholly beyond
-// one side; answers the number of vertices kept.
-int DropUnseenGroups(int vertices, int size) {
+// one side, and, when `alpha` is not negative, those whose corners all have alpha 0 (the byte at
+// that offset of a vertex); answers the number of vertices kept.
+int DropUnseenGroups(int vertices, int size, int alpha) {
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
   const size_t groupBytes = stride * static_cast<size_t>(size);
   size_t kept = 0;
   for (int g = 0; g + size <= vertices; g += size) {
     const uint8_t* group = g_batch.store + static_cast<size_t>(g) * stride;
+    if (alpha >= 0 && ClearGroup(group, size, stride, static_cast<size_t>(alpha))) continue;
     unsigned all = ~0u;
     for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
     if (all != 0) continue;
@@ -340,12 +369,89 @@ int DropUnseenGroups(int vertices, int size) {
   return static_cast<int>(kept) * size;
 }
 
-// The vertices of the batch that can reach a pixel, moved to its front; their number.
+// The vertices of the batch that can change a pixel, moved to its front; their number.
 int VisibleVertices(int vertices) {
   const bool groups = g_batch.quads || g_batch.kind == pr_trianglelist;
   const bool builtIn = g_batch.format == 16 || g_batch.format == 24 || g_batch.format == 36;
   if (!groups || !builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
-  return DropUnseenGroups(vertices, g_batch.quads ? 4 : 3);
+  // The colour's bytes are red, green, blue, alpha: after the position, or after position and normal.
+  const int alpha = GR_GL_Clear_Fragments_Keep_Target() ? (g_batch.format == 36 ? 24 : 12) + 3 : -1;
+  return DropUnseenGroups(vertices, g_batch.quads ? 4 : 3, alpha);
+}
+
+// A clear in place of what an opaque cover hides. Two triangles of a list that make one
+// axis-aligned rectangle over all of the viewport, their corners of one opaque colour, drawn
+// untextured or with an opaque white texture under states that write an opaque fragment's colour
+// as it is, leave the viewport that colour: the colour the batch drew there before them no longer
+// shows (one list, one set of states: it wrote no depth or stencil either), and a clear of that
+// colour gives the cover's pixels without shading one (the scissor is the viewport, the colour
+// write mask holds for both).
+
+// The most a cover's corner may lie beyond the viewport, in viewport sizes: far enough for any
+// cover drawn over a room, near enough that clipping never moves an edge.
+constexpr float kCoverReach = 64.0f;
+
+// Whether the six vertices at `at` are such a cover; its colour in *colour.
+bool IsCover(const float* m, const uint8_t* at, size_t stride, uint32_t* colour) {
+  uint32_t first;
+  std::memcpy(&first, at + 12, sizeof first);
+  if ((first >> 24) != 0xFF) return false;
+  float x[6], y[6];
+  for (int v = 0; v < 6; ++v) {
+    const uint8_t* vertex = at + static_cast<size_t>(v) * stride;
+    uint32_t word;
+    std::memcpy(&word, vertex + 12, sizeof word);
+    if (word != first) return false;
+    float p[3];
+    std::memcpy(p, vertex, sizeof p);
+    const float cx = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+    const float cy = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+    const float cz = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+    const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+    if (!(w > 0.0f) || !(std::fabs(cz) <= w)) return false;
+    x[v] = cx / w;
+    y[v] = cy / w;
+    if (!(std::fabs(x[v]) <= kCoverReach) || !(std::fabs(y[v]) <= kCoverReach)) return false;
+  }
+  const float left = *std::min_element(x, x + 6), right = *std::max_element(x, x + 6);
+  const float low = *std::min_element(y, y + 6), high = *std::max_element(y, y + 6);
+  if (!(left <= -1.0f && right >= 1.0f && low <= -1.0f && high >= 1.0f)) return false;
+  // Each triangle on three corners of the rectangle (bit 0 the right side, bit 1 the high one), the
+  // two missing opposite corners: the halves on either side of one diagonal.
+  unsigned corners[2] = {0, 0};
+  for (int v = 0; v < 6; ++v) {
+    if ((x[v] != left && x[v] != right) || (y[v] != low && y[v] != high)) return false;
+    corners[v / 3] |= 1u << ((x[v] == right ? 1u : 0u) | (y[v] == high ? 2u : 0u));
+  }
+  const unsigned missingA = corners[0] ^ 0xFu, missingB = corners[1] ^ 0xFu;
+  if (missingA == 0 || (missingA & (missingA - 1)) != 0 || missingB == 0 || (missingB & (missingB - 1)) != 0)
+    return false;
+  if ((missingA | missingB) != 0x9u && (missingA | missingB) != 0x6u) return false;
+  *colour = first;
+  return true;
+}
+
+// Clears the viewport for the last cover in the batch's vertices and moves what follows the cover to
+// their front; answers how many are left to draw.
+int ClearUnderCover(int vertices) {
+  const bool untextured = g_batch.format == 16;
+  if ((!untextured && g_batch.format != 24) || g_batch.quads || g_batch.kind != pr_trianglelist || vertices < 6 ||
+      ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr)
+    return vertices;
+  if (!untextured && (!g_batch.texture || (g_batch.texture->flags & kTextureFlagOpaqueWhite) == 0)) return vertices;
+  if (!GR_GL_Opaque_Fragments_Replace_Target()) return vertices;
+  const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
+  const auto stride = static_cast<size_t>(g_batch.stride);
+  for (int start = (vertices / 3 - 2) * 3; start >= 0; start -= 3) {
+    uint32_t colour;
+    if (!IsCover(m, g_batch.store + static_cast<size_t>(start) * stride, stride, &colour)) continue;
+    GRDevice_Clear(colour, 0, true, false);
+    const int after = start + 6;
+    std::memmove(g_batch.store, g_batch.store + static_cast<size_t>(after) * stride,
+                 static_cast<size_t>(vertices - after) * stride);
+    return vertices - after;
+  }
+  return vertices;
 }
 
 void FlushLink() { GR_Batch_Flush(); }
@@ -401,14 +507,16 @@ void GR_Batch_Flush() {
       }
     } else {
       GR_Batch_BindTexture(g_batch.texture);
-      const int vertices = VisibleVertices(g_batch.quads ? quads * 4 : g_batch.count);
+      int vertices = VisibleVertices(g_batch.quads ? quads * 4 : g_batch.count);
+      if (vertices > 0 && GR_Graphics_IsReady()) vertices = ClearUnderCover(vertices);
       if (vertices > 0 && GR_Graphics_IsReady()) {
         const size_t offset = StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
         const auto* base = reinterpret_cast<const uint8_t*>(offset);
+        const int programLayout = ProgramLayout();
         if (g_batch.quads) {
-          DrawQuadsIndexed(vertices / 4, base, g_batch.format, nullptr);
+          DrawQuadsIndexed(vertices / 4, base, g_batch.format, programLayout, nullptr);
         } else {
-          GR_Draw_Vertices(g_batch.kind, vertices, base, g_batch.format);
+          DrawArrays(g_batch.kind, vertices, base, g_batch.format, programLayout);
         }
         StreamUnbind(g_batch.quads);
       }
@@ -431,9 +539,7 @@ void GR_Batch_Reset() {
 }
 
 void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
-  if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
-  g_GL.DrawArrays(GLPrimitive(kind), 0, count);
-  GR_Disable_Attributes();
+  DrawArrays(kind, count, base, format, format);
 }
 
 void GR_Batch_BindTexture(TextureRecord* texture) {
@@ -442,7 +548,7 @@ void GR_Batch_BindTexture(TextureRecord* texture) {
 }
 
 void GR_Draw_Quads(int count, const void* base, int format) {
-  DrawQuadsIndexed(count, base, format, QuadIndices().data());
+  DrawQuadsIndexed(count, base, format, format, QuadIndices().data());
 }
 
 void GR_Batch_ReleaseStream() { DeleteStream(); }

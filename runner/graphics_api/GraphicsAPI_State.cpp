@@ -224,6 +224,40 @@ uint32_t GR_GL_FrontFace(uint32_t cullMode) {
   return toWindow ? GL_CW : GL_CCW;
 }
 
+namespace {
+
+// A factor that is 0 for a source of alpha 0, whatever its colour.
+bool ZeroForClearSource(uint32_t factor) {
+  return factor == bm_zero || factor == bm_src_alpha || factor == bm_src_alpha_sat;
+}
+// A factor that is 1 for a source of alpha 0, whatever its colour.
+bool OneForClearSource(uint32_t factor) { return factor == bm_one || factor == bm_inv_src_alpha; }
+// A factor that is 1 for an opaque source, and one that is 0 for it, whatever its colour.
+bool OneForOpaqueSource(uint32_t factor) { return factor == bm_one || factor == bm_src_alpha; }
+bool ZeroForOpaqueSource(uint32_t factor) { return factor == bm_zero || factor == bm_inv_src_alpha; }
+
+}  // namespace
+
+bool GR_GL_Clear_Fragments_Keep_Target() {
+  const uint32_t* a = g_GPUState.applied;
+  if (a[RS_BlendEnable] == 0 || a[RS_StencilEnable] != 0 || (a[RS_ZTestEnable] != 0 && a[RS_ZWriteEnable] != 0))
+    return false;
+  if (!ZeroForClearSource(a[RS_SrcBlend]) || !OneForClearSource(a[RS_DestBlend])) return false;
+  return a[RS_SeparateAlphaBlend] == 0 ||
+         (ZeroForClearSource(a[RS_SrcBlendAlpha]) && OneForClearSource(a[RS_DestBlendAlpha]));
+}
+
+bool GR_GL_Opaque_Fragments_Replace_Target() {
+  const uint32_t* a = g_GPUState.applied;
+  if (a[RS_FogEnable] != 0 || (a[RS_AlphaTestEnable] != 0 && a[RS_AlphaRef] >= 255) || a[RS_ZTestEnable] != 0 ||
+      a[RS_StencilEnable] != 0)
+    return false;
+  if (a[RS_BlendEnable] == 0) return true;
+  if (!OneForOpaqueSource(a[RS_SrcBlend]) || !ZeroForOpaqueSource(a[RS_DestBlend])) return false;
+  return a[RS_SeparateAlphaBlend] == 0 ||
+         (OneForOpaqueSource(a[RS_SrcBlendAlpha]) && ZeroForOpaqueSource(a[RS_DestBlendAlpha]));
+}
+
 uint32_t GR_GL_Filter(uint32_t value) { return value == 0 ? GL_LINEAR : GL_NEAREST; }
 uint32_t GR_GL_Wrap(uint32_t value) { return value == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 

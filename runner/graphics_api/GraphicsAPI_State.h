@@ -138,6 +138,19 @@ void GR_GL_Set_Sampler_State(int stage, int samplerState, uint32_t value);
 // The cull mode last sent to OpenGL (re-sent when the projection changes).
 uint32_t GR_GL_Last_Cull_Mode();
 
+// Whether, under the states applied to OpenGL, a fragment of alpha 0 leaves the target as it was:
+// blending on, a source factor that turns the fragment's colour to 0 in every channel (zero, source
+// alpha, source alpha saturated) and a destination factor of 1 (one, one minus source alpha), for
+// the alpha channel too; no depth written and no stencil test. The default programs give a
+// fragment the alpha of its vertex times that of its texel, so a vertex of alpha 0 makes one.
+bool GR_GL_Clear_Fragments_Keep_Target();
+// Whether, under the states applied to OpenGL, an opaque fragment of the default programs writes
+// its own colour over the target, as a clear of that colour does, and nothing else: blending off, or
+// a source factor of 1 (one, source alpha) and a destination factor of 0 (zero, one minus source
+// alpha) for every channel; no fog, no alpha test that drops an opaque fragment, no depth or
+// stencil test.
+bool GR_GL_Opaque_Fragments_Replace_Target();
+
 // The code conversions, one by one (OpenGL enumerants).
 uint32_t GR_GL_BlendFactor(uint32_t code);    // other codes: GL_ZERO
 uint32_t GR_GL_CompareFunc(uint32_t code);    // other codes: GL_ALWAYS

@@ -13,6 +13,7 @@ constexpr int kTextureFormatSpecial2 = 13;
 // Record flags.
 constexpr uint8_t kTextureFlagKeepFullSize = 1u << 1;  // the texture scale does not halve this image
 constexpr uint8_t kTextureFlagNotPowerOfTwo = 1u << 2;
+constexpr uint8_t kTextureFlagOpaqueWhite = 1u << 3;  // every texel opaque white: drawn, the vertex colours show
 
 // Flags given to TextureRecord_Create.
 constexpr uint32_t kTextureCreateRenderTarget = 1u << 1;

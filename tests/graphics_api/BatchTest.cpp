@@ -2,7 +2,9 @@
 // draw step on the real context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "../graphics/DrawTestSupport.h"
@@ -364,6 +366,273 @@ TEST_F(Batch, WhatLiesWhollyOutsideTheWindowIsLeftOutOfTheDraw) {
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].args[3], 2 * 6);
   EXPECT_EQ(draws[1].args[2], 3);
+}
+
+// States a draw is made under in the tests below, with their defaults.
+struct DrawStates {
+  uint32_t src = 5, dest = 6;
+  uint32_t blend = 1, zTest = 0, zWrite = 0, stencil = 0, fog = 0, alphaTest = 0, alphaRef = 0, mask = 15;
+};
+
+void ApplyStates(const DrawStates& s) {
+  GR_D3D_Set_Blend_Mode_Ext(int(s.src), int(s.dest));
+  g_GPUState.SetRenderState(RS_BlendEnable, s.blend);
+  g_GPUState.SetRenderState(RS_ZTestEnable, s.zTest);
+  g_GPUState.SetRenderState(RS_ZFunc, 8);  // always
+  g_GPUState.SetRenderState(RS_ZWriteEnable, s.zWrite);
+  g_GPUState.SetRenderState(RS_StencilEnable, s.stencil);
+  g_GPUState.SetRenderState(RS_FogEnable, s.fog);
+  g_GPUState.SetRenderState(RS_AlphaTestEnable, s.alphaTest);
+  g_GPUState.SetRenderState(RS_AlphaRef, s.alphaRef);
+  g_GPUState.SetRenderState(RS_ColourWriteEnable, s.mask);
+  GR_Batch_Flush();
+}
+
+// Every pixel of the window a colour of its own, alpha included, written as it is.
+void PaintNoise() {
+  ApplyStates(DrawStates{.blend = 0});
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  for (int y = 0; y < drawtest::kSize; ++y) {
+    auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, drawtest::kSize));
+    ASSERT_NE(v, nullptr);
+    for (int x = 0; x < drawtest::kSize; ++x)
+      PixelQuad(v + x * 4, float(x), float(y),
+                uint32_t(x * 4) | uint32_t(y * 4) << 8 | uint32_t(x ^ y) << 18 |
+                    uint32_t(64 + ((x * 7 + y * 3) & 127)) << 24);
+  }
+  GR_Batch_Flush();
+}
+
+// How many window bytes differ between two readings.
+int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// What the batch draws and what drawing the same vertices straight through OpenGL gives, each on
+// the noise under the states; and the batch's uploads and clears, made again under the fake.
+struct Outcome {
+  std::vector<uint8_t> noise, direct, viaBatch;
+  std::vector<GLCall> uploads, clears;
+};
+template <typename Batched, typename Direct>
+Outcome DrawBothWays(const DrawStates& states, Batched batched, Direct direct) {
+  Outcome out;
+  PaintNoise();
+  out.noise = drawtest::Window();
+  ApplyStates(states);
+  direct();
+  out.direct = drawtest::Window();
+  PaintNoise();
+  ApplyStates(states);
+  batched();
+  out.viaBatch = drawtest::Window();
+  {
+    GLFake fake;
+    batched();
+    out.uploads = fake.Named("BufferSubData");
+    out.clears = fake.Named("Clear");
+  }
+  g_GPUState.ApplyAllStates();
+  ApplyStates(DrawStates{});
+  return out;
+}
+
+// Triangles whose corners all have alpha 0 are left out of the draw where the applied states keep
+// the target under such fragments, and drawn everywhere else. Either way the window holds, texel
+// for texel, what drawing every triangle straight through OpenGL gives.
+TEST_F(Batch, TrianglesOfAlphaZeroAreLeftOutOnlyWhereTheyChangeNoPixel) {
+  GR_Batch_SetDrawSink(nullptr);
+  constexpr float kFar = float(drawtest::kSize);
+  // A triangle of alpha 128 across the window, then clear ones: two in colours that cover the window
+  // between them and a black one inside it.
+  const Vertex16 triangles[] = {
+      {0, 0, 0, 0x80FF4020u},     {kFar, 8, 0, 0x80FF4020u},  {8, kFar, 0, 0x80FF4020u},  {-4, -4, 0, 0x00FFFFFFu},
+      {kFar, -4, 0, 0x00FFFFFFu}, {-4, kFar, 0, 0x00FFFFFFu}, {kFar, -4, 0, 0x0040C0FFu}, {kFar, kFar, 0, 0x0040C0FFu},
+      {-4, kFar, 0, 0x0040C0FFu}, {10, 10, 0, 0x00000000u},   {50, 12, 0, 0x00000000u},   {20, 60, 0, 0x00000000u},
+  };
+  constexpr int kCount = int(std::size(triangles));
+  // Two quads as triangles: a clear one over the window and one of alpha 128.
+  const Vertex24 quadTriangles[] = {
+      {0, 0, 0, 0x00FF80FFu, 0, 0},   {kFar, 0, 0, 0x00FF80FFu, 1, 0},    {kFar, kFar, 0, 0x00FF80FFu, 1, 1},
+      {0, 0, 0, 0x00FF80FFu, 0, 0},   {kFar, kFar, 0, 0x00FF80FFu, 1, 1}, {0, kFar, 0, 0x00FF80FFu, 0, 1},
+      {30, 30, 0, 0x8000FF00u, 0, 0}, {31, 30, 0, 0x8000FF00u, 1, 0},     {31, 31, 0, 0x8000FF00u, 1, 1},
+      {30, 30, 0, 0x8000FF00u, 0, 0}, {31, 31, 0, 0x8000FF00u, 1, 1},     {30, 31, 0, 0x8000FF00u, 0, 1},
+  };
+  struct Case {
+    const char* name;
+    DrawStates states;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"normal", {}, true},
+      {"additive", {.dest = 2}, true},
+      {"zero over inverse alpha", {.src = 1}, true},
+      {"saturated over one", {.src = 11, .dest = 2}, true},
+      {"depth tested, not written", {.zTest = 1}, true},
+      {"depth written, not tested", {.zWrite = 1}, true},
+      {"subtractive", {.src = 1, .dest = 4}, false},
+      {"one over inverse alpha", {.src = 2}, false},
+      {"normal over source colour", {.dest = 3}, false},
+      {"blending off", {.blend = 0}, false},
+      {"depth tested and written", {.zTest = 1, .zWrite = 1}, false},
+      {"stencil tested", {.stencil = 1}, false},
+  };
+  auto batched = [&] {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, kCount));
+    ASSERT_NE(v, nullptr);
+    std::copy(triangles, triangles + kCount, v);
+    GR_Batch_Flush();
+    auto* q = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 2));
+    ASSERT_NE(q, nullptr);
+    PixelQuad(q, 0, 0, 0x00FF80FFu);
+    for (int k = 0; k < 4; ++k) {
+      q[k].x *= kFar;
+      q[k].y *= kFar;
+    }
+    PixelQuad(q + 4, 30, 30, 0x8000FF00u);
+    GR_Batch_Flush();
+  };
+  auto direct = [&] {
+    ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 16, triangles, kCount));
+    GR_Batch_BindTexture(nullptr);
+    ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 24, quadTriangles, int(std::size(quadTriangles))));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = DrawBothWays(c.states, batched, direct);
+    EXPECT_GT(Differing(out.direct, out.noise), 0);  // the triangle of alpha 128 shows
+    EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+    ASSERT_EQ(out.uploads.size(), 2u);
+    EXPECT_EQ(out.uploads[0].args[2], (c.leftOut ? 3 : kCount) * 16);
+    EXPECT_EQ(out.uploads[1].args[2], (c.leftOut ? 1 : 2) * 4 * 24);
+  }
+}
+
+// Two triangles of a list that make one rectangle over the whole viewport in one opaque colour, where
+// the states write such a colour as it is, become a clear of the viewport, and what the list drew
+// before them is left out; the window holds, texel for texel, what drawing every triangle gives.
+TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
+  GR_Batch_SetDrawSink(nullptr);
+  TextureRecord* white = GR_White_Texture_Record();
+  ASSERT_NE(white, nullptr);
+  constexpr float kFar = float(drawtest::kSize);
+  struct Case {
+    const char* name;
+    DrawStates states;
+    uint32_t colour = 0xFF2080C0u;
+    float inset = 0;        // how far inside the window's right edge the cover ends
+    bool sameHalf = false;  // both triangles on one half of the rectangle
+    bool smallViewport = false;
+    bool cleared = true;
+  };
+  const Case cases[] = {
+      {.name = "normal", .states = {}},
+      {.name = "blending off", .states = {.blend = 0}},
+      {.name = "one over zero", .states = {.src = 2, .dest = 1}},
+      {.name = "red and alpha written", .states = {.mask = 9}},
+      {.name = "alpha test that keeps it", .states = {.alphaTest = 1, .alphaRef = 254}},
+      {.name = "a viewport inside the window", .states = {}, .smallViewport = true},
+      {.name = "not opaque", .states = {}, .colour = 0xFE2080C0u, .cleared = false},
+      {.name = "additive", .states = {.dest = 2}, .cleared = false},
+      {.name = "saturated source", .states = {.src = 11}, .cleared = false},
+      {.name = "depth tested", .states = {.zTest = 1}, .cleared = false},
+      {.name = "fog", .states = {.fog = 1}, .cleared = false},
+      {.name = "alpha test that drops it", .states = {.alphaTest = 1, .alphaRef = 255}, .cleared = false},
+      {.name = "a pixel short", .states = {}, .inset = 1, .cleared = false},
+      {.name = "one half twice", .states = {}, .sameHalf = true, .cleared = false},
+  };
+  // Before the cover a translucent triangle, after it another.
+  const Vertex24 before[3] = {
+      {2, 2, 0, 0xC0FF0000u, 0, 0}, {40, 4, 0, 0xC0FF0000u, 0, 0}, {6, 50, 0, 0xC0FF0000u, 0, 0}};
+  const Vertex24 after[3] = {
+      {8, 8, 0, 0x8000FF40u, 0, 0}, {60, 20, 0, 0x8000FF40u, 0, 0}, {20, 62, 0, 0x8000FF40u, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float right = kFar - c.inset;
+    const Vertex24 corners[4] = {{-2, -2, 0, c.colour, 0, 0},
+                                 {right, -2, 0, c.colour, 0, 0},
+                                 {right, kFar + 2, 0, c.colour, 0, 0},
+                                 {-2, kFar + 2, 0, c.colour, 0, 0}};
+    const int halves[6] = {0, 1, 2, 2, 3, 0}, oneHalf[6] = {0, 1, 2, 0, 1, 2};
+    Vertex24 vertices[12];
+    std::copy(before, before + 3, vertices);
+    for (int k = 0; k < 6; ++k) vertices[3 + k] = corners[(c.sameHalf ? oneHalf : halves)[k]];
+    std::copy(after, after + 3, vertices + 9);
+    auto viewport = [&](bool small) {
+      if (small)
+        GR_D3D_Set_Viewport(8, 4, 40, 48);
+      else
+        GR_D3D_Set_Viewport(0, 0, drawtest::kSize, drawtest::kSize);
+    };
+    auto batched = [&] {
+      viewport(c.smallViewport);
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, white, 24, 12));
+      ASSERT_NE(v, nullptr);
+      std::copy(vertices, vertices + 12, v);
+      GR_Batch_Flush();
+      viewport(false);
+    };
+    auto direct = [&] {
+      viewport(c.smallViewport);
+      GR_Batch_BindTexture(white);
+      ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 24, vertices, 12));
+      viewport(false);
+    };
+    const Outcome out = DrawBothWays(c.states, batched, direct);
+    if (c.states.alphaRef < 255) EXPECT_GT(Differing(out.direct, out.noise), 0);  // (that test drops every fragment)
+    EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+    ASSERT_EQ(out.uploads.size(), 1u);
+    EXPECT_EQ(out.uploads[0].args[2], (c.cleared ? 3 : 12) * 24);
+    EXPECT_EQ(out.clears.size(), c.cleared ? 1u : 0u);
+  }
+}
+
+// Vertices with texture coordinates drawn with the opaque white texture go through the untextured
+// program: in every blend mode, over the noise, the window holds texel for texel what the textured
+// program gives them.
+TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
+  GR_Batch_SetDrawSink(nullptr);
+  TextureRecord* white = GR_White_Texture_Record();
+  ASSERT_NE(white, nullptr);
+  // Overlapping triangles over the window in colours of many alphas, a colour per corner.
+  std::vector<Vertex24> vertices;
+  for (int k = 0; k < 24; ++k) {
+    const float x = float((k * 13) % 60), y = float((k * 29) % 60);
+    const uint32_t a = uint32_t(k * 11 + 1) << 24;
+    vertices.push_back({x, y, 0, a | uint32_t(k * 10) << 16 | 0x80u, 0, 0});
+    vertices.push_back({x + 40, y + 5, 0, a | uint32_t(255 - k * 10) << 8 | 0x3Fu, 1, 0});
+    vertices.push_back({x + 3, y + 37, 0, a | 0xFFu << 16 | uint32_t(k * 7), 0, 1});
+  }
+  const int count = int(vertices.size());
+  const DrawStates modes[] = {
+      {},
+      {.dest = 2},
+      {.src = 1, .dest = 4},
+      {.src = 11, .dest = 3},
+      {.src = 9, .dest = 8},
+      {.blend = 0},
+      {.alphaTest = 1, .alphaRef = 100},
+  };
+  for (const DrawStates& mode : modes) {
+    SCOPED_TRACE(testing::Message() << "source " << mode.src << ", destination " << mode.dest << ", blending "
+                                    << mode.blend << ", alpha test " << mode.alphaTest);
+    auto batched = [&] {
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, white, 24, count));
+      ASSERT_NE(v, nullptr);
+      std::copy(vertices.begin(), vertices.end(), v);
+      GR_Batch_Flush();
+    };
+    auto direct = [&] {
+      GR_Batch_BindTexture(white);
+      ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 24, vertices.data(), count));
+    };
+    const Outcome out = DrawBothWays(mode, batched, direct);
+    EXPECT_GT(Differing(out.direct, out.noise), 0);
+    EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+  }
 }
 
 }  // namespace
