@@ -299,16 +299,22 @@ void DrawQuadsIndexed(int count, const void* base, int format, const uint16_t* i
   GR_Disable_Attributes();
 }
 
-// Dropping what cannot reach a pixel. A triangle whose corners all lie beyond one side of the clip
+// Dropping what cannot change a pixel. A triangle whose corners all lie beyond one side of the clip
 // volume (left, right, top or bottom, in the homogeneous coordinates the default programs compute)
 // is wholly outside the viewport, and the scissor is the viewport: the rasteriser would transform
-// its corners and throw it away. Only the built-in layouts under the default programs are looked at
-// (a game shader may place its vertices otherwise), and only whole triangles of lists and quads are
-// left out, so what remains is drawn in the same order with the same result.
+// its corners and throw it away. A primitive whose every vertex has alpha 0, blended by its source
+// alpha over the target, writes each pixel back as it was (the default programs give a fragment the
+// vertex alpha times the texel's), as long as no depth or stencil value is written and neither fog
+// nor lighting makes the colour. Only the built-in layouts under the default programs are looked at
+// (a game shader may place and colour its vertices otherwise), and only whole primitives of lists
+// and quads are left out, so what remains is drawn in the same order with the same result.
 
 // The part of w by which a corner must lie beyond a side: rounding in the transform never brings a
 // corner so placed inside the viewport, where the nearest pixel centre is half a pixel in.
 constexpr float kClipMargin = 1.0f / 4096.0f;
+
+// The blend codes of the normal blend: source alpha, one minus source alpha.
+constexpr uint32_t kBlendSourceAlpha = 5, kBlendInverseSourceAlpha = 6;
 
 // Outcode of one corner: one bit per side of the clip volume that it lies beyond.
 inline unsigned Outcode(const float* m, const uint8_t* vertex) {
@@ -321,18 +327,36 @@ inline unsigned Outcode(const float* m, const uint8_t* vertex) {
   return (x > edge ? 1u : 0u) | (-x > edge ? 2u : 0u) | (y > edge ? 4u : 0u) | (-y > edge ? 8u : 0u);
 }
 
-// Removes from the batch the groups of `size` vertices (triangles or quads) that lie wholly beyond
-// one side; answers the number of vertices kept.
-int DropUnseenGroups(int vertices, int size) {
+// True while a fragment of alpha 0 leaves its pixel, depth and stencil as they were.
+bool TransparentLeavesTarget() {
+  const uint32_t* state = g_GPUState.applied;
+  return state[RS_BlendEnable] != 0 && state[RS_SrcBlend] == kBlendSourceAlpha &&
+         state[RS_DestBlend] == kBlendInverseSourceAlpha &&
+         (state[RS_ZTestEnable] == 0 || state[RS_ZWriteEnable] == 0) && state[RS_StencilEnable] == 0 &&
+         !g_GRShaderGlobals.fogEnabled && !g_GRShaderGlobals.lightingEnabled;
+}
+
+// Removes from the batch the groups of `size` vertices (points, lines, triangles or quads) that lie
+// wholly beyond one side (when `offScreen`) or whose vertices all have alpha 0 (when `transparent`);
+// answers the number of vertices kept.
+int DropUnseenGroups(int vertices, int size, bool offScreen, bool transparent) {
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
+  const size_t alphaAt = (g_batch.format == 36 ? 24 : 12) + 3;  // the colour word's top byte
   const size_t groupBytes = stride * static_cast<size_t>(size);
   size_t kept = 0;
   for (int g = 0; g + size <= vertices; g += size) {
     const uint8_t* group = g_batch.store + static_cast<size_t>(g) * stride;
-    unsigned all = ~0u;
-    for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
-    if (all != 0) continue;
+    if (offScreen) {
+      unsigned all = ~0u;
+      for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
+      if (all != 0) continue;
+    }
+    if (transparent) {
+      bool seen = false;
+      for (int v = 0; v < size && !seen; ++v) seen = group[static_cast<size_t>(v) * stride + alphaAt] != 0;
+      if (!seen) continue;
+    }
     uint8_t* to = g_batch.store + kept * groupBytes;
     if (to != group) std::memmove(to, group, groupBytes);
     ++kept;
@@ -340,12 +364,25 @@ int DropUnseenGroups(int vertices, int size) {
   return static_cast<int>(kept) * size;
 }
 
-// The vertices of the batch that can reach a pixel, moved to its front; their number.
+// The vertices of the batch that can change a pixel, moved to its front; their number.
 int VisibleVertices(int vertices) {
-  const bool groups = g_batch.quads || g_batch.kind == pr_trianglelist;
   const bool builtIn = g_batch.format == 16 || g_batch.format == 24 || g_batch.format == 36;
-  if (!groups || !builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
-  return DropUnseenGroups(vertices, g_batch.quads ? 4 : 3);
+  if (!builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
+  int size = 0;
+  if (g_batch.quads) {
+    size = 4;
+  } else if (g_batch.kind == pr_trianglelist) {
+    size = 3;
+  } else if (g_batch.kind == pr_linelist) {
+    size = 2;
+  } else if (g_batch.kind == pr_pointlist) {
+    size = 1;
+  } else {
+    return vertices;
+  }
+  const bool offScreen = size >= 3, transparent = TransparentLeavesTarget();
+  if (!offScreen && !transparent) return vertices;
+  return DropUnseenGroups(vertices, size, offScreen, transparent);
 }
 
 void FlushLink() { GR_Batch_Flush(); }
