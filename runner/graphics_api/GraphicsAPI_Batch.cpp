@@ -322,9 +322,10 @@ int ProgramLayout() {
 // its corners and throw it away. A triangle whose corners all have alpha 0 gives fragments of alpha
 // 0, which the applied states may leave without effect on the target (blending that keeps the
 // destination, no depth or stencil written): the rasteriser would shade and blend every pixel of
-// it to what was there. Only the built-in layouts under the default programs are looked at (a game
-// shader may place and colour its vertices otherwise), and only whole triangles of lists and quads
-// are left out, so what remains is drawn in the same order with the same result.
+// it to what was there; so do points and lines of alpha 0. Only the built-in layouts under the
+// default programs are looked at (a game shader may place and colour its vertices otherwise), and
+// only whole primitives of lists and quads are left out, so what remains is drawn in the same order
+// with the same result.
 
 // The part of w by which a corner must lie beyond a side: rounding in the transform never brings a
 // corner so placed inside the viewport, where the nearest pixel centre is half a pixel in.
@@ -348,9 +349,10 @@ bool ClearGroup(const uint8_t* group, int size, size_t stride, size_t alpha) {
   return true;
 }
 
-// Removes from the batch the groups of `size` vertices (triangles or quads) that lie wholly beyond
-// one side, and, when `alpha` is not negative, those whose corners all have alpha 0 (the byte at
-// that offset of a vertex); answers the number of vertices kept.
+// Removes from the batch the groups of `size` vertices (points, lines, triangles or quads) that lie
+// wholly beyond one side (triangles and quads only: a line or point has a width), and, when `alpha`
+// is not negative, those whose vertices all have alpha 0 (the byte at that offset of a vertex);
+// answers the number of vertices kept.
 int DropUnseenGroups(int vertices, int size, int alpha) {
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
@@ -359,9 +361,11 @@ int DropUnseenGroups(int vertices, int size, int alpha) {
   for (int g = 0; g + size <= vertices; g += size) {
     const uint8_t* group = g_batch.store + static_cast<size_t>(g) * stride;
     if (alpha >= 0 && ClearGroup(group, size, stride, static_cast<size_t>(alpha))) continue;
-    unsigned all = ~0u;
-    for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
-    if (all != 0) continue;
+    if (size >= 3) {
+      unsigned all = ~0u;
+      for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
+      if (all != 0) continue;
+    }
     uint8_t* to = g_batch.store + kept * groupBytes;
     if (to != group) std::memmove(to, group, groupBytes);
     ++kept;
@@ -371,12 +375,24 @@ int DropUnseenGroups(int vertices, int size, int alpha) {
 
 // The vertices of the batch that can change a pixel, moved to its front; their number.
 int VisibleVertices(int vertices) {
-  const bool groups = g_batch.quads || g_batch.kind == pr_trianglelist;
   const bool builtIn = g_batch.format == 16 || g_batch.format == 24 || g_batch.format == 36;
-  if (!groups || !builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
+  if (!builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
+  int size = 0;
+  if (g_batch.quads) {
+    size = 4;
+  } else if (g_batch.kind == pr_trianglelist) {
+    size = 3;
+  } else if (g_batch.kind == pr_linelist) {
+    size = 2;
+  } else if (g_batch.kind == pr_pointlist) {
+    size = 1;
+  } else {
+    return vertices;
+  }
   // The colour's bytes are red, green, blue, alpha: after the position, or after position and normal.
   const int alpha = GR_GL_Clear_Fragments_Keep_Target() ? (g_batch.format == 36 ? 24 : 12) + 3 : -1;
-  return DropUnseenGroups(vertices, g_batch.quads ? 4 : 3, alpha);
+  if (size < 3 && alpha < 0) return vertices;
+  return DropUnseenGroups(vertices, size, alpha);
 }
 
 // A clear in place of what an opaque cover hides. Two triangles of a list that make one

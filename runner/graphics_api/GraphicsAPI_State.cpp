@@ -250,7 +250,7 @@ bool GR_GL_Clear_Fragments_Keep_Target() {
 bool GR_GL_Opaque_Fragments_Replace_Target() {
   const uint32_t* a = g_GPUState.applied;
   if (a[RS_FogEnable] != 0 || (a[RS_AlphaTestEnable] != 0 && a[RS_AlphaRef] >= 255) || a[RS_ZTestEnable] != 0 ||
-      a[RS_StencilEnable] != 0)
+      a[RS_StencilEnable] != 0 || a[RS_CullMode] != 0)
     return false;
   if (a[RS_BlendEnable] == 0) return true;
   if (!OneForOpaqueSource(a[RS_SrcBlend]) || !ZeroForOpaqueSource(a[RS_DestBlend])) return false;

@@ -148,7 +148,7 @@ bool GR_GL_Clear_Fragments_Keep_Target();
 // its own colour over the target, as a clear of that colour does, and nothing else: blending off, or
 // a source factor of 1 (one, source alpha) and a destination factor of 0 (zero, one minus source
 // alpha) for every channel; no fog, no alpha test that drops an opaque fragment, no depth or
-// stencil test.
+// stencil test, no face culled.
 bool GR_GL_Opaque_Fragments_Replace_Target();
 
 // The code conversions, one by one (OpenGL enumerants).

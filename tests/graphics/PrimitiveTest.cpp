@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DrawTestSupport.h"
 
@@ -221,6 +224,69 @@ TEST_F(Primitives, ATexturedPrimitiveOnAnEntryMapsIntoTheEntrysRectangle) {
   GR_Draw_Primitive_End();
   EXPECT_EQ(Pixel(12, 12), (std::vector<uint8_t>{0, 255, 0, 255}));
   EXPECT_EQ(Pixel(28, 28), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
+// A closed line strip and the line list of its segments, a triangle fan and the triangle list of its
+// triangles in the fan's vertex order, draw the same pixels: the lists of many shapes share one draw
+// where each strip and fan is a draw of its own. Shapes of every size and turn, some reaching far
+// past the window, in colours of every alpha over one another.
+TEST_F(Primitives, StripsAndFansDrawWhatTheListsOfTheirSegmentsAndTrianglesDraw) {
+  std::mt19937 random(11);
+  auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+  struct Shape {
+    uint32_t colour;
+    float alpha;
+    std::vector<float> x, y;
+  };
+  std::vector<Shape> shapes;
+  for (int i = 0; i < 400; ++i) {
+    Shape& shape = shapes.emplace_back();
+    shape.colour = static_cast<uint32_t>(random()) & 0xFFFFFFu;
+    shape.alpha = float(uniform(0.05, 1.0));
+    const double cx = uniform(-16, 80), cy = uniform(-16, 80), size = uniform(0.5, i % 4 == 0 ? 120 : 24);
+    const double turn = uniform(0, 360);
+    const int corners = 3 + i % 6;
+    for (int k = 0; k < corners; ++k) {
+      const double a = (turn + 360.0 * k / corners) * 3.14159265358979 / 180.0;
+      shape.x.push_back(float(cx + size * std::cos(a)));
+      shape.y.push_back(float(cy - size * std::sin(a)));
+    }
+  }
+  auto draw = [&](bool lists, bool outlines) {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    for (const Shape& shape : shapes) {
+      GR_Draw_Set_Colour(shape.colour);
+      GR_Draw_Set_Alpha(shape.alpha);
+      const int n = int(shape.x.size());
+      if (outlines) {
+        GR_Draw_Primitive_Begin(lists ? pr_linelist : pr_linestrip, -1);
+        for (int k = 0; k < (lists ? 2 * n : n + 1); ++k) {
+          const int at = lists ? (k / 2 + k % 2) % n : k % n;
+          GR_Draw_Vertex(shape.x[at], shape.y[at]);
+        }
+      } else {
+        GR_Draw_Primitive_Begin(lists ? pr_trianglelist : pr_trianglefan, -1);
+        for (int k = 0; k < (lists ? 3 * (n - 2) : n); ++k) {
+          const int at = lists ? (k % 3 == 0 ? 0 : k / 3 + k % 3) : k;
+          GR_Draw_Vertex(shape.x[at], shape.y[at]);
+        }
+      }
+      GR_Draw_Primitive_End();
+    }
+    return Window();
+  };
+  for (bool outlines : {true, false}) {
+    SCOPED_TRACE(outlines ? "line strips" : "triangle fans");
+    const std::vector<uint8_t> each = draw(false, outlines), shared = draw(true, outlines);
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < each.size(); i += 4) {
+      differing += each[i] != shared[i] || each[i + 1] != shared[i + 1] || each[i + 2] != shared[i + 2] ||
+                   each[i + 3] != shared[i + 3];
+      drawn += each[i] != 0 || each[i + 1] != 0 || each[i + 2] != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, int(each.size() / 4) / 2);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "../graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -633,6 +635,120 @@ TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
     EXPECT_GT(Differing(out.direct, out.noise), 0);
     EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
   }
+// A primitive of a list whose every vertex has alpha 0 is left out of the draw while the normal
+// blend would write each pixel it covers back unchanged. Over a ground of pixels of every colour and
+// alpha, the window then shows exactly what the same lists show when drawn whole: under a depth test
+// that always passes and writes, or a stencil test that keeps every value, nothing is left out.
+TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
+  GR_Batch_SetDrawSink(nullptr);
+  std::mt19937 random(7);
+  const auto n = static_cast<uint32_t>(drawtest::kSize);
+  std::vector<uint32_t> ground(size_t(n) * n);
+  for (uint32_t& word : ground) word = static_cast<uint32_t>(random()) | 0x01000000u;  // never alpha 0
+  // The lists: points (16-byte vertices), lines (24), triangles (36) and quads (24); of every three
+  // primitives one is seen, one transparent and one transparent but for its last vertex.
+  struct List {
+    int kind, size, format;
+    bool quads;
+  };
+  const List lists[] = {{pr_pointlist, 1, 16, false},
+                        {pr_linelist, 2, 24, false},
+                        {pr_trianglelist, 3, 36, false},
+                        {pr_trianglelist, 4, 24, true}};
+  constexpr int kPrimitives = 60;
+  struct Corner {
+    float x, y;
+    uint32_t colour;
+  };
+  std::vector<std::vector<Corner>> corners;
+  int seenBytes = 0, allBytes = 0;
+  for (const List& list : lists) {
+    std::vector<Corner>& c = corners.emplace_back();
+    for (int p = 0; p < kPrimitives; ++p) {
+      const float x = float(random() % n), y = float(random() % n);
+      const bool partly = p % 3 == 2 && list.size > 1;
+      for (int v = 0; v < list.size; ++v) {
+        const uint32_t rgb = static_cast<uint32_t>(random()) & 0xFFFFFFu;
+        const bool seen = p % 3 == 0 || (partly && v == list.size - 1);
+        const uint32_t alpha = seen ? 1 + static_cast<uint32_t>(random()) % 255 : 0;
+        const float dx = list.quads ? float(v == 1 || v == 2) * 5 : float(v % 2) * 9;
+        const float dy = list.quads ? float(v >= 2) * 5 : float(v / 2) * 7 + float(v == 1) * 3;
+        c.push_back({std::min(x + dx, float(n) - 0.5f), std::min(y + dy, float(n) - 0.5f), rgb | alpha << 24});
+      }
+      seenBytes += p % 3 == 0 || partly ? list.size * list.format : 0;
+      allBytes += list.size * list.format;
+    }
+  }
+  auto draw = [&] {
+    for (int q = 0; q < int(ground.size()); q += 2048) {
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 2048));
+      ASSERT_NE(v, nullptr);
+      for (int k = 0; k < 2048; ++k) PixelQuad(v + k * 4, float((q + k) % n), float((q + k) / n), ground[q + k]);
+      GR_Batch_Flush();
+    }
+    for (size_t l = 0; l < std::size(lists); ++l) {
+      const List& list = lists[l];
+      const int count = kPrimitives * list.size;
+      uint8_t* at = list.quads ? GR_Batch_Alloc_Quads(nullptr, list.format, kPrimitives)
+                               : GR_Batch_Alloc(list.kind, nullptr, list.format, count);
+      ASSERT_NE(at, nullptr);
+      for (int i = 0; i < count; ++i) {
+        const Corner& c = corners[l][size_t(i)];
+        uint8_t* vertex = at + size_t(i) * size_t(list.format);
+        if (list.format == 36) {
+          const Vertex36 v36{c.x, c.y, 0, 0, 0, 1, c.colour, 0, 0};
+          std::memcpy(vertex, &v36, sizeof v36);
+        } else if (list.format == 24) {
+          const Vertex24 v24{c.x, c.y, 0, c.colour, 0, 0};
+          std::memcpy(vertex, &v24, sizeof v24);
+        } else {
+          const Vertex16 v16{c.x, c.y, 0, c.colour};
+          std::memcpy(vertex, &v16, sizeof v16);
+        }
+      }
+      GR_Batch_Flush();
+    }
+  };
+  const int groundBytes = int(ground.size()) * 4 * 24;
+  const struct {
+    const char* name;
+    int state;
+    uint32_t value;
+    bool leftOut, samePixels;
+  } cases[] = {
+      {"the normal blend", RS_BlendEnable, 1, true, true},
+      {"a depth test that writes", RS_ZTestEnable, 1, false, true},
+      {"a stencil test", RS_StencilEnable, 1, false, true},
+      {"an additive blend", RS_DestBlend, 2, false, false},
+      {"no blending", RS_BlendEnable, 0, false, false},
+      {"fog", RS_FogEnable, 1, false, false},
+  };
+  std::vector<uint8_t> normal;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    g_GPUState.SetRenderState(c.state, c.value);
+    draw();
+    const std::vector<uint8_t> window = drawtest::Window();
+    int uploaded = 0;
+    {
+      GLFake fake;
+      draw();
+      for (const GLCall& call : fake.Named("BufferSubData")) uploaded += int(call.args[2]);
+    }
+    EXPECT_EQ(uploaded - groundBytes, c.leftOut ? seenBytes : allBytes);
+    g_GPUState.SetRenderState(c.state, GR_RenderState_StartValue(c.state));
+    GR_Batch_Flush();
+    if (normal.empty()) {
+      normal = window;
+      continue;
+    }
+    if (!c.samePixels) continue;
+    int differing = 0;
+    for (size_t i = 0; i < window.size(); ++i) differing += window[i] != normal[i];
+    EXPECT_EQ(differing, 0);
+  }
+  ASSERT_FALSE(normal.empty());
 }
 
 }  // namespace
