@@ -373,7 +373,7 @@ TEST_F(Batch, WhatLiesWhollyOutsideTheWindowIsLeftOutOfTheDraw) {
 // States a draw is made under in the tests below, with their defaults.
 struct DrawStates {
   uint32_t src = 5, dest = 6;
-  uint32_t blend = 1, zTest = 0, zWrite = 0, stencil = 0, fog = 0, alphaTest = 0, alphaRef = 0, mask = 15;
+  uint32_t blend = 1, zTest = 0, zWrite = 0, stencil = 0, fog = 0, alphaTest = 0, alphaRef = 0, mask = 15, cull = 0;
 };
 
 void ApplyStates(const DrawStates& s) {
@@ -387,6 +387,7 @@ void ApplyStates(const DrawStates& s) {
   g_GPUState.SetRenderState(RS_AlphaTestEnable, s.alphaTest);
   g_GPUState.SetRenderState(RS_AlphaRef, s.alphaRef);
   g_GPUState.SetRenderState(RS_ColourWriteEnable, s.mask);
+  g_GPUState.SetRenderState(RS_CullMode, s.cull);
   GR_Batch_Flush();
 }
 
@@ -529,6 +530,7 @@ TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
     bool sameHalf = false;  // both triangles on one half of the rectangle
     bool smallViewport = false;
     bool cleared = true;
+    bool hidden = false;  // the states leave every triangle out
   };
   const Case cases[] = {
       {.name = "normal", .states = {}},
@@ -542,7 +544,12 @@ TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
       {.name = "saturated source", .states = {.src = 11}, .cleared = false},
       {.name = "depth tested", .states = {.zTest = 1}, .cleared = false},
       {.name = "fog", .states = {.fog = 1}, .cleared = false},
-      {.name = "alpha test that drops it", .states = {.alphaTest = 1, .alphaRef = 255}, .cleared = false},
+      {.name = "alpha test that drops it",
+       .states = {.alphaTest = 1, .alphaRef = 255},
+       .cleared = false,
+       .hidden = true},
+      {.name = "faces culled", .states = {.cull = 1}, .cleared = false, .hidden = true},
+      {.name = "the other faces culled", .states = {.cull = 2}, .cleared = false},
       {.name = "a pixel short", .states = {}, .inset = 1, .cleared = false},
       {.name = "one half twice", .states = {}, .sameHalf = true, .cleared = false},
   };
@@ -584,7 +591,7 @@ TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
       viewport(false);
     };
     const Outcome out = DrawBothWays(c.states, batched, direct);
-    if (c.states.alphaRef < 255) EXPECT_GT(Differing(out.direct, out.noise), 0);  // (that test drops every fragment)
+    if (!c.hidden) EXPECT_GT(Differing(out.direct, out.noise), 0);
     EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
     ASSERT_EQ(out.uploads.size(), 1u);
     EXPECT_EQ(out.uploads[0].args[2], (c.cleared ? 3 : 12) * 24);
@@ -635,8 +642,11 @@ TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
     EXPECT_GT(Differing(out.direct, out.noise), 0);
     EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
   }
-// A primitive of a list whose every vertex has alpha 0 is left out of the draw while the normal
-// blend would write each pixel it covers back unchanged. Over a ground of pixels of every colour and
+}
+
+// A point, line, triangle or quad of a list whose every vertex has alpha 0 is left out of the draw
+// while the blend would write each pixel it covers back unchanged (the normal blend, an additive
+// one, with fog or without). Over a ground of pixels of every colour and
 // alpha, the window then shows exactly what the same lists show when drawn whole: under a depth test
 // that always passes and writes, or a stencil test that keeps every value, nothing is left out.
 TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
@@ -719,9 +729,9 @@ TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
       {"the normal blend", RS_BlendEnable, 1, true, true},
       {"a depth test that writes", RS_ZTestEnable, 1, false, true},
       {"a stencil test", RS_StencilEnable, 1, false, true},
-      {"an additive blend", RS_DestBlend, 2, false, false},
+      {"an additive blend", RS_DestBlend, 2, true, false},
       {"no blending", RS_BlendEnable, 0, false, false},
-      {"fog", RS_FogEnable, 1, false, false},
+      {"fog", RS_FogEnable, 1, true, false},
   };
   std::vector<uint8_t> normal;
   for (const auto& c : cases) {
