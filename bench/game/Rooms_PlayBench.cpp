@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -86,10 +87,16 @@ bool StartTheGame(int width, std::string* error) {
   if (started != 0) return started > 0;
   started = -1;
   if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(width, width * 9 / 16, true, error)) return false;
-  const std::filesystem::path area =
-      std::filesystem::temp_directory_path() / ("quorrin-bench-save-" + std::to_string(width));
+  // A save area of this process's own: two runs side by side never read or wipe each other's.
+  static const std::filesystem::path area =
+      std::filesystem::temp_directory_path() /
+      ("quorrin-bench-save-" + std::to_string(width) + "-" + std::to_string(getpid()));
   std::error_code ignored;
   std::filesystem::remove_all(area, ignored);
+  std::atexit([] {
+    std::error_code error;
+    std::filesystem::remove_all(area, error);
+  });
   setenv("XDG_DATA_HOME", area.c_str(), 1);
   Services_Install();
   Run_SetLogSink([](const char*) {});
