@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
@@ -295,6 +296,7 @@ bool FeedLayout(const void* base, int format) {
 // or null for the start of the bound index buffer).
 void DrawQuadsIndexed(int count, const void* base, int format, const uint16_t* indices) {
   if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
+  GRDevice_NoteDraw();
   g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
   GR_Disable_Attributes();
 }
@@ -432,6 +434,7 @@ void GR_Batch_Reset() {
 
 void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
   if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format)) return;
+  GRDevice_NoteDraw();
   g_GL.DrawArrays(GLPrimitive(kind), 0, count);
   GR_Disable_Attributes();
 }
