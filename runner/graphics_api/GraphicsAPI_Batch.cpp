@@ -297,12 +297,14 @@ bool FeedLayout(const void* base, int format, int programLayout) {
 // or null for the start of the bound index buffer).
 void DrawQuadsIndexed(int count, const void* base, int format, int programLayout, const uint16_t* indices) {
   if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout)) return;
+  GRDevice_NoteDraw();
   g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
   GR_Disable_Attributes();
 }
 
 void DrawArrays(int kind, int count, const void* base, int format, int programLayout) {
   if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout)) return;
+  GRDevice_NoteDraw();
   g_GL.DrawArrays(GLPrimitive(kind), 0, count);
   GR_Disable_Attributes();
 }

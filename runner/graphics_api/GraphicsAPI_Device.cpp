@@ -1,10 +1,66 @@
 // Direct OpenGL steps of start-up, viewports and clears.
 #include "graphics_api/GraphicsAPI_Device.h"
 
+#include <vector>
+
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_State.h"
 
 namespace {
 const char* String(GLenum name) { return reinterpret_cast<const char*>(g_GL.GetString(name)); }
+
+// The scissor box last set (the scissor test is always on), and the context it was set on (0: none).
+uint32_t g_scissorGeneration = 0;
+int32_t g_scissor[4] = {};
+
+// A surface's frame buffer and what its depth and stencil hold: `cleared` when a clear of all of
+// them to depth 1 and `stencil` was the last write, as long as `draws` is still the count of draws
+// with the depth or stencil test on (the only draws that write depth or stencil).
+struct DepthStencilRecord {
+  int32_t frameBuffer, width, height;
+  bool cleared;
+  int32_t stencil;
+  uint64_t draws;
+};
+std::vector<DepthStencilRecord> g_depthStencil;
+uint32_t g_depthStencilGeneration = 0;
+uint64_t g_depthStencilDraws = 0;
+
+// The record of a frame buffer (null for the window and frame buffers not noted); records of an
+// older context are dropped.
+DepthStencilRecord* DepthStencilOf(int32_t frameBuffer) {
+  if (g_depthStencilGeneration != GL_EntryPointsGeneration()) {
+    g_depthStencil.clear();
+    g_depthStencilGeneration = GL_EntryPointsGeneration();
+  }
+  for (DepthStencilRecord& record : g_depthStencil)
+    if (record.frameBuffer == frameBuffer) return &record;
+  return nullptr;
+}
+
+// Whether a depth and stencil clear now reaches every depth and stencil value of the record.
+bool ClearReachesAll(const DepthStencilRecord& record) {
+  const uint32_t* applied = g_GPUState.applied;
+  return g_scissorGeneration == GL_EntryPointsGeneration() && g_scissor[0] <= 0 && g_scissor[1] <= 0 &&
+         g_scissor[0] + g_scissor[2] >= record.width && g_scissor[1] + g_scissor[3] >= record.height &&
+         applied[RS_ZWriteEnable] != 0 && (applied[RS_StencilWriteMask] & 0xFFu) == 0xFFu;
+}
+
+// Whether the bound target needs its depth and stencil cleared to depth 1 and `stencil`: not when
+// it is a noted surface that already holds exactly those values.
+bool DepthStencilClearNeeded(int32_t stencil) {
+  DepthStencilRecord* record = DepthStencilOf(FrameBuffer_Current());
+  if (!record) return true;
+  GLint bound = 0;
+  g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  if (bound != record->frameBuffer) return true;
+  if (record->cleared && record->draws == g_depthStencilDraws && record->stencil == stencil) return false;
+  record->cleared = ClearReachesAll(*record);
+  record->stencil = stencil;
+  record->draws = g_depthStencilDraws;
+  return true;
+}
 }  // namespace
 
 void GRDevice_SetStartState() {
@@ -32,6 +88,8 @@ void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t he
   g_GL.Enable(GL_SCISSOR_TEST);
   g_GL.Viewport(x, y, width, height);
   g_GL.Scissor(x, y, width, height);
+  g_scissorGeneration = GL_EntryPointsGeneration();
+  g_scissor[0] = x, g_scissor[1] = y, g_scissor[2] = width, g_scissor[3] = height;
 }
 
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit) {
@@ -45,9 +103,26 @@ void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depth
   if (depthStencilBit) {
     g_GL.ClearDepth(1.0);
     g_GL.ClearStencil(stencil);
-    bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (DepthStencilClearNeeded(stencil)) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   if (bits) g_GL.Clear(bits);
+}
+
+void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height) {
+  GRDevice_ForgetFrameBuffer(frameBuffer);
+  if (frameBuffer > 0) g_depthStencil.push_back({frameBuffer, width, height, false, 0, 0});
+}
+
+void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
+  if (DepthStencilRecord* record = DepthStencilOf(frameBuffer)) {
+    *record = g_depthStencil.back();
+    g_depthStencil.pop_back();
+  }
+}
+
+void GRDevice_NoteDraw() {
+  const uint32_t* applied = g_GPUState.applied;
+  if (applied[RS_ZTestEnable] != 0 || applied[RS_StencilEnable] != 0) ++g_depthStencilDraws;
 }
 
 uint32_t GRDevice_Error() { return g_GL.GetError(); }

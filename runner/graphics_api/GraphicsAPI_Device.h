@@ -17,7 +17,15 @@ int32_t GRDevice_MaxTextureSize();
 // glViewport and glScissor to one rectangle (scissor test on).
 void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t height);
 // Clears the bound target: colour (red in bits 0..7, alpha in 24..31) when colourBit, depth 1.0 and
-// the stencil value when depthStencilBit.
+// the stencil value when depthStencilBit. The depth and stencil of a surface's frame buffer that
+// already hold exactly those values (a clear of all of them to the same values was the last write)
+// are left as they are; the window's are always cleared, since a present may lose them.
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit);
+// A surface's frame buffer made with a depth and stencil of the size given (their values unknown),
+// and one deleted.
+void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height);
+void GRDevice_ForgetFrameBuffer(int32_t frameBuffer);
+// Every draw call, just before it: one with the depth or stencil test on may write either.
+void GRDevice_NoteDraw();
 // The first OpenGL error pending (0 for none).
 uint32_t GRDevice_Error();

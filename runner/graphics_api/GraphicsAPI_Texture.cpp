@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics_api/GraphicsAPI_PNG.h"
+#include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -145,6 +146,7 @@ void DeleteGLObjects(TextureRecord* record) {
   if (record->frameBuffer != -1) {
     const GLuint name = static_cast<GLuint>(record->frameBuffer);
     g_GL.DeleteFramebuffers(1, &name);
+    GRDevice_ForgetFrameBuffer(record->frameBuffer);
   }
   for (int32_t* buffer : {&record->depthBuffer, &record->stencilBuffer}) {
     if (*buffer != -1) {
@@ -555,6 +557,7 @@ void CreateTexture(TextureRecord* record) {
   g_GL.ClearDepth(1.0);
   g_GL.ClearStencil(0);
   g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  GRDevice_NoteFrameBuffer(record->frameBuffer, width, height);
   g_GL.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   g_GL.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 

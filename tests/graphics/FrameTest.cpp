@@ -9,6 +9,7 @@
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "platform/MemoryManager.h"
 
 using drawtest::Pixel;
@@ -21,6 +22,12 @@ uint8_t Stencil(int x, int y) {
   uint8_t value = 0;
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
   g_GL.ReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
+  return value;
+}
+
+float Depth(int x, int y) {
+  float value = -1.0f;
+  g_GL.ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
   return value;
 }
 
@@ -92,6 +99,54 @@ TEST_F(Frames, ClearsTouchOnlyTheBuffersTheirFlagsName) {
   Matrix4 world;
   GR_D3D_Get_Matrix(MATRIX_WORLD, &world);
   EXPECT_EQ(world.m[0], 1.0f);  // the matrices are back
+}
+
+TEST_F(Frames, ASurfacesDepthAndStencilHoldWhatEveryClearAndDrawLeftThereInAnyOrder) {
+  // On a 16 x 16 surface: c and C clear depth and stencil to stencil 3 and 5, h clears stencil 5
+  // over the left half (x 0..7) only, t draws columns 2..9 with the depth test (always passing)
+  // and the stencil test (stencil 7) on, n draws them with both off.
+  const int32_t id = Surface_Create(16, 16, -1);
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+  auto set = [](std::initializer_list<std::pair<int, uint32_t>> states) {
+    for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
+  };
+  auto step = [&](char what) {
+    GR_D3D_Set_Viewport(0, 0, what == 'h' ? 8 : 16, 16);
+    if (what == 'c' || what == 'C' || what == 'h') GR_D3D_Clear(0, 1.0f, what == 'c' ? 3 : 5, 2);
+    if (what == 't')
+      set({{RS_ZTestEnable, 1},
+           {RS_ZFunc, 8},
+           {RS_StencilEnable, 1},
+           {RS_StencilFunc, 8},
+           {RS_StencilPass, 3},
+           {RS_StencilRef, 7}});
+    if (what == 't' || what == 'n') GR_Draw_Rectangle(2, 0, 9, 15, false);
+    GR_Batch_Flush();
+    for (int state : {RS_ZTestEnable, RS_ZFunc, RS_StencilEnable, RS_StencilFunc, RS_StencilPass, RS_StencilRef})
+      g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+    GR_Batch_Flush();
+  };
+  const struct {
+    const char* steps;
+    int stencilIn, stencilOut;  // at columns 4 and 12
+    bool depthInCleared;
+  } cases[] = {
+      {"tc", 3, 3, true},    {"tcc", 3, 3, true},   {"tctc", 3, 3, true}, {"tcnc", 3, 3, true}, {"tchc", 3, 3, true},
+      {"tcC", 5, 5, true},   {"tct", 7, 3, false},  {"tcch", 5, 3, true}, {"tcCc", 3, 3, true}, {"tcnt", 7, 3, false},
+      {"tctcc", 3, 3, true}, {"tcnnc", 3, 3, true}, {"tchC", 5, 5, true},
+  };
+  for (const auto& c : cases) {
+    for (const char* p = c.steps; *p; ++p) step(*p);
+    for (int y : {0, 8, 15}) {
+      EXPECT_EQ(Stencil(4, y), c.stencilIn) << c.steps << " y " << y;
+      EXPECT_EQ(Stencil(12, y), c.stencilOut) << c.steps << " y " << y;
+      EXPECT_EQ(Depth(4, y) == 1.0f, c.depthInCleared) << c.steps << " y " << y;
+      EXPECT_EQ(Depth(12, y), 1.0f) << c.steps << " y " << y;
+    }
+  }
+  GR_Surface_Reset_Target();
+  GR_Surface_Free(id, 0);
 }
 
 TEST_F(Frames, FramesOpenOnceCloseOnceAndAskForThePresent) {
