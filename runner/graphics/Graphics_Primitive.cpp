@@ -10,6 +10,11 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 
 namespace {
@@ -59,13 +64,88 @@ Vertex24* Alloc24(int kind, int count) { return reinterpret_cast<Vertex24*>(GR_B
 Vertex16 V16(float x, float y, float z, uint32_t colour) { return Vertex16{x, y, z, colour}; }
 Vertex24 V24(float x, float y, float z, uint32_t colour) { return Vertex24{x, y, z, colour, 0.0f, 0.0f}; }
 
-// A filled axis-aligned rectangle reaching one pixel past its right and bottom edges.
+uint32_t RenderState(int state) { return g_GPUState.GetRenderState(state); }
+
+// Whether a drawing through the engine's own shader, drawn for real, leaves depth, stencil and the
+// colour of its pixels to the blend alone: no game shader, no depth or stencil test, no fog or
+// lighting.
+bool DrawsThroughTheBlendAlone() {
+  return GR_Graphics_IsReady() && GR_Batch_Draws() && ShaderManager_Get(ShaderManager_GetPending()) == nullptr &&
+         RenderState(RS_ZTestEnable) == 0 && RenderState(RS_StencilEnable) == 0 && RenderState(RS_FogEnable) == 0 &&
+         RenderState(RS_Lighting) == 0;
+}
+
+// Whether a drawing of one colour at alpha 1 writes that colour as it is into every pixel it covers:
+// every channel written, no alpha test, no face culled, and a blend (if any) that keeps the whole
+// source and none of the target.
+bool OpaqueColourIsWrittenAsIs() {
+  const uint32_t cull = RenderState(RS_CullMode);
+  if (!DrawsThroughTheBlendAlone() || RenderState(RS_ColourWriteEnable) != 15 || RenderState(RS_AlphaTestEnable) != 0 ||
+      cull == 1 || cull == 2)
+    return false;
+  if (RenderState(RS_BlendEnable) == 0) return true;
+  const uint32_t source = GR_GL_BlendFactor(RenderState(RS_SrcBlend));
+  const uint32_t target = GR_GL_BlendFactor(RenderState(RS_DestBlend));
+  return (source == GL_ONE || source == GL_SRC_ALPHA) && (target == GL_ZERO || target == GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Whether a drawing at alpha 0 leaves every pixel as it was: a blend that takes none of the source
+// and the whole target.
+bool ClearColourChangesNothing() {
+  if (!DrawsThroughTheBlendAlone() || RenderState(RS_BlendEnable) == 0) return false;
+  const uint32_t source = GR_GL_BlendFactor(RenderState(RS_SrcBlend));
+  const uint32_t target = GR_GL_BlendFactor(RenderState(RS_DestBlend));
+  return (source == GL_ZERO || source == GL_SRC_ALPHA) && (target == GL_ONE || target == GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Whether the flat rectangle (left, top) to (right, bottom) at depth z covers the whole viewport
+// through the current transform, a pixel past each edge, with nothing of it beyond the depth range.
+bool RectangleCoversViewport(float left, float top, float right, float bottom, float z) {
+  const GRViewport port = GR_GL_Get_Viewport();
+  if (port.width <= 0 || port.height <= 0) return false;
+  Matrix4 m;
+  GR_D3D_Get_Matrix(MATRIX_WORLD_VIEW_PROJECTION, &m);
+  const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  float ndc[4][2];
+  for (int i = 0; i < 4; ++i) {
+    float clip[4];
+    for (int c = 0; c < 4; ++c)
+      clip[c] = corners[i][0] * m.m[c] + corners[i][1] * m.m[4 + c] + z * m.m[8 + c] + m.m[12 + c];
+    if (!(clip[3] > 0.0f) || !(std::fabs(clip[2]) < clip[3] * 0.999f)) return false;
+    ndc[i][0] = clip[0] / clip[3];
+    ndc[i][1] = clip[1] / clip[3];
+  }
+  // Each corner of the viewport, a pixel further out, lies on the inner side of every edge.
+  const float ex = 1.0f + 2.0f / float(port.width), ey = 1.0f + 2.0f / float(port.height);
+  const float points[4][2] = {{-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}};
+  int sign = 0;
+  for (int e = 0; e < 4; ++e) {
+    const float* a = ndc[e];
+    const float* b = ndc[(e + 1) % 4];
+    for (const auto& p : points) {
+      const float cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+      const int s = cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+      if (s == 0 || (sign != 0 && s != sign)) return false;
+      sign = s;
+    }
+  }
+  return true;
+}
+
+// A filled axis-aligned rectangle reaching one pixel past its right and bottom edges. Opaque over
+// the whole viewport, with its colour written as it is, it is the clear of the viewport to that colour;
+// at alpha 0 under a blend that keeps every pixel, it is nothing.
 void FillRectangle(float x1, float y1, float x2, float y2, uint32_t word) {
   const float left = std::min(x1, x2), right = std::max(x1, x2) + 1.0f;
   const float top = std::min(y1, y2), bottom = std::max(y1, y2) + 1.0f;
+  const float z = GR_D3D_Get_Depth();
+  if (word >> 24 == 0 && ClearColourChangesNothing()) return;
+  if (word >> 24 == 255 && OpaqueColourIsWrittenAsIs() && RectangleCoversViewport(left, top, right, bottom, z)) {
+    GR_D3D_Clear(word, 1.0f, 0, 1);
+    return;
+  }
   Vertex24* v = Alloc24(pr_trianglelist, 6);
   if (!v) return;
-  const float z = GR_D3D_Get_Depth();
   v[0] = V24(left, top, z, word);
   v[1] = V24(right, top, z, word);
   v[2] = V24(right, bottom, z, word);

@@ -2,10 +2,16 @@
 // (exact for axis-aligned fills, coverage counts for lines and circles).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "DrawTestSupport.h"
+#include "code/Code_Graphics.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
+#include "graphics_api/GraphicsAPI_State.h"
+#include "platform/MemoryManager.h"
 
 using drawtest::CountColoured;
 using drawtest::Draws;
@@ -152,6 +158,136 @@ TEST_F(Primitives, ClearAlphaFillsTheViewport) {
   GR_Draw_Clear_Alpha(0x00FF00, 0.5f);
   EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{0, 255, 0, 127}));
   EXPECT_EQ(Pixel(4, 4), kBlack);
+}
+
+// A filled rectangle gives every channel of every pixel that its two triangles drawn as a primitive
+// give, over a background of many colours and alphas: at alpha 1 over the whole viewport and at alpha
+// 0, in states where the fill may become a clear of the viewport or nothing and in states where it
+// may not.
+TEST_F(Primitives, AFilledRectangleGivesThePixelsOfItsTrianglesOverTheViewportInEveryState) {
+  constexpr int kSide = drawtest::kSize;
+  const auto state = [](int s, uint32_t value) { g_GPUState.SetRenderState(s, value); };
+  const auto turn = [](float degrees) {
+    Matrix4 in = Matrix4::Identity(), out = Matrix4::Identity(), rotation, first;
+    in.m[12] = in.m[13] = -kSide / 2.0f;
+    out.m[12] = out.m[13] = kSide / 2.0f;
+    Matrix_Build_Rotation_Z(&rotation, degrees);
+    Matrix4 whole;
+    Matrix_Multiply(&first, in, rotation);
+    Matrix_Multiply(&whole, first, out);
+    GR_D3D_Set_Matrix(MATRIX_WORLD, whole);
+  };
+  const struct {
+    const char* name;
+    float x1, y1, x2, y2, alpha;
+    bool surface;
+    std::function<void()> set;
+  } cases[] = {
+      {"normal blend", -5, -5, 70, 70, 1, false, [] {}},
+      {"corners in any order", 70, 70, -5, -5, 1, false, [] {}},
+      {"no blend", -5, -5, 70, 70, 1, false, [&] { state(RS_BlendEnable, 0); }},
+      {"one and zero", -5, -5, 70, 70, 1, false, [] { GR_D3D_Set_Blend_Mode_Ext(bm_one, bm_zero); }},
+      {"added", -5, -5, 70, 70, 1, false, [] { GR_D3D_Set_Blend_Mode(bm_add); }},
+      {"source alpha saturated", -5, -5, 70, 70, 1, false,
+       [] { GR_D3D_Set_Blend_Mode_Ext(bm_src_alpha_sat, bm_zero); }},
+      {"half alpha", -5, -5, 70, 70, 0.5f, false, [] {}},
+      {"exactly the viewport", 0, 0, kSide - 1, kSide - 1, 1, false, [] {}},
+      {"a pixel short on the right", -5, -5, kSide - 2, 70, 1, false, [] {}},
+      {"a pixel short at the top", -5, 0.5f, 70, 70, 1, false, [] {}},
+      {"turned, over every corner", -40, -40, 104, 104, 1, false, [&] { turn(45); }},
+      {"turned, short of the corners", -5, -5, 70, 70, 1, false, [&] { turn(45); }},
+      {"red and green written", -5, -5, 70, 70, 1, false, [&] { state(RS_ColourWriteEnable, 3); }},
+      {"alpha test", -5, -5, 70, 70, 1, false,
+       [&] {
+         state(RS_AlphaTestEnable, 1);
+         state(RS_AlphaRef, 254);
+       }},
+      {"faces culled", -5, -5, 70, 70, 1, false, [&] { state(RS_CullMode, 1); }},
+      {"beyond the depth range", -5, -5, 70, 70, 1, false,
+       [] {
+         Matrix4 far = Matrix4::Identity();
+         far.m[14] = 40000;
+         GR_D3D_Set_Matrix(MATRIX_WORLD, far);
+       }},
+      {"viewport inside the window", -5, -5, 70, 70, 1, false, [] { GR_D3D_Set_Viewport(8, 16, 32, 24); }},
+      {"viewport inside the window, its edge", 0, 0, 63, 63, 1, false, [] { GR_D3D_Set_Viewport(8, 16, 32, 24); }},
+      {"alpha 0", 10, 12, 40, 30, 0, false, [] {}},
+      {"alpha 0, added", 10, 12, 40, 30, 0, false, [] { GR_D3D_Set_Blend_Mode(bm_add); }},
+      {"alpha 0, subtracted", 10, 12, 40, 30, 0, false, [] { GR_D3D_Set_Blend_Mode(bm_subtract); }},
+      {"alpha 0, no blend", 10, 12, 40, 30, 0, false, [&] { state(RS_BlendEnable, 0); }},
+      {"alpha 0, one and zero", 10, 12, 40, 30, 0, false, [] { GR_D3D_Set_Blend_Mode_Ext(bm_one, bm_zero); }},
+      {"into a surface", -5, -5, 70, 70, 1, true, [] {}},
+      {"into a surface, a pixel short at the bottom", -5, -5, 70, kSide - 2, 1, true, [] {}},
+  };
+  const int32_t surface = Surface_Create(kSide, kSide, -1);
+  ASSERT_GE(surface, 0);
+  const auto reset = [&] {
+    GR_Batch_Flush();
+    GR_D3D_Set_Matrix(MATRIX_WORLD, Matrix4::Identity());
+    GR_D3D_Set_Blend_Mode(bm_normal);
+    for (int s : {RS_AlphaTestEnable, RS_AlphaRef, RS_CullMode}) state(s, 0);
+    state(RS_BlendEnable, 1);
+    state(RS_ColourWriteEnable, 15);
+    GR_D3D_Set_Depth(0);
+    GR_D3D_Set_Viewport(0, 0, kSide, kSide);
+    GR_D3D_Set_View(0, 0, kSide, kSide, 0);
+  };
+  // The background, unblended: squares of 8 x 8 pixels in colours and alphas from a fixed sequence.
+  const auto background = [&] {
+    state(RS_BlendEnable, 0);
+    uint32_t seed = 7;
+    for (int y = 0; y < kSide; y += 8)
+      for (int x = 0; x < kSide; x += 8) {
+        seed = seed * 1103515245u + 12345u;
+        GR_Draw_Set_Colour(seed >> 8 & 0xFFFFFFu);
+        GR_Draw_Set_Alpha(float(seed >> 24) / 255.0f);
+        GR_Draw_Rectangle(float(x), float(y), float(x + 7), float(y + 7), false);
+      }
+    GR_Batch_Flush();
+    state(RS_BlendEnable, 1);
+  };
+  const auto read = [&](bool fromSurface) {
+    GR_Batch_Flush();
+    if (!fromSurface) return Window();
+    int32_t x = 0, y = 0, w = kSide, h = kSide;
+    uint8_t* p = GR_Surface_Read_Pixels(surface, &x, &y, &w, &h);
+    std::vector<uint8_t> out;
+    if (p) out.assign(p, p + size_t(w) * h * 4);
+    MemoryManager::Free(p);
+    return out;
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> shown[2];
+    for (int asFill = 0; asFill < 2; ++asFill) {
+      reset();
+      if (c.surface) ASSERT_TRUE(GR_Surface_Set_Target(0, surface));
+      background();
+      c.set();
+      GR_Draw_Set_Colour(0x3C9A51);
+      GR_Draw_Set_Alpha(c.alpha);
+      if (asFill) {
+        GR_Draw_Rectangle(c.x1, c.y1, c.x2, c.y2, false);
+      } else {
+        const float left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2) + 1;
+        const float top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2) + 1;
+        const float corners[6][2] = {{left, top},     {right, top},   {right, bottom},
+                                     {right, bottom}, {left, bottom}, {left, top}};
+        GR_Draw_Primitive_Begin(pr_trianglelist, -1);
+        for (const auto& v : corners) GR_Draw_Vertex_Colour(v[0], v[1], 0x3C9A51, c.alpha);
+        GR_Draw_Primitive_End();
+      }
+      GR_Batch_Flush();
+      reset();
+      if (c.surface) GR_Surface_Reset_Target();
+      shown[asFill] = read(c.surface);
+    }
+    ASSERT_EQ(shown[0].size(), size_t(kSide) * kSide * 4) << c.name;
+    ASSERT_EQ(shown[1].size(), shown[0].size()) << c.name;
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < shown[0].size(); ++i)
+      if (shown[0][i] != shown[1][i] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0u) << c.name << ": first at pixel " << first / 4 << " channel " << first % 4;
+  }
 }
 
 TEST_F(Primitives, AnIncompleteLastShapeDoesNotShiftLaterGeometry) {
