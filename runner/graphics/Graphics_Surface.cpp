@@ -136,6 +136,15 @@ bool GR_Surface_Resize(int32_t id, int32_t width, int32_t height) {
   Surface* surface = Surface_Find(id);
   if (!surface) return false;
   if (IsTarget(id)) GR_Surface_Reset_Target();
+  // Made again at the size it has, the surface keeps its texture, cleared as a new one starts.
+  if (surface->width == width && surface->height == height &&
+      GR_Texture_Renew_Target(surface->texturePage, width, height)) {
+    if (IsApplicationSurface(id)) {
+      RunState_AppSurfaceWidth = width;
+      RunState_AppSurfaceHeight = height;
+    }
+    return true;
+  }
   GR_Texture_Free(surface->texturePage);
   surface->texturePage = -1;
   surface->width = surface->height = 0;

@@ -408,6 +408,18 @@ void GR_Texture_Free(int32_t id) {
   *page = TexturePage{};
 }
 
+bool GR_Texture_Renew_Target(int32_t id, int32_t width, int32_t height) {
+  const TexturePage* page = PageAt(id);
+  TextureRecord* record = page ? page->texture : nullptr;
+  if (!record || page->ownedData || page->width != width || page->height != height ||
+      record->format != kTextureFormatRGBA || record->Width() != width || record->Height() != height)
+    return false;
+  // A new page takes the first free slot, which freeing this one would make the lowest at or below it.
+  for (int32_t i = 0; i < id; ++i)
+    if (!g_pages[i]->inUse) return false;
+  return TextureRecord_ClearTarget(record);
+}
+
 bool GR_Texture_Exists(int32_t id) { return PageAt(id) != nullptr; }
 
 TextureRecord* GR_Texture_Get_Record(int32_t id) {

@@ -80,6 +80,10 @@ int32_t GR_Texture_Create_From_Record(TextureRecord* record, int32_t width, int3
 // White pixels carrying an 8-bit alpha map; -1 when the upload fails or a side is out of range.
 int32_t GR_Texture_Create_From_Alpha(int32_t width, int32_t height, const uint8_t* alpha);
 void GR_Texture_Free(int32_t id);
+// An empty 32-bit render target of width x height made again in place of the page `id`: where freeing
+// it and making one of that size (GR_Texture_Create_Empty) would give a texture of the same size at
+// the same id, its texture stays and is cleared as a new one starts; false (nothing done) otherwise.
+bool GR_Texture_Renew_Target(int32_t id, int32_t width, int32_t height);
 bool GR_Texture_Exists(int32_t id);
 TextureRecord* GR_Texture_Get_Record(int32_t id);
 // The page of an id in use, or null.

@@ -505,6 +505,45 @@ TextureRecord* Texture_GetBound(int stage) {
   return stage >= 0 && stage < kTextureStages && g_boundKnown[stage] ? g_bound[stage] : nullptr;
 }
 
+namespace {
+
+// Clears every channel of the bound frame buffer's width x height, whatever the write masks: colour
+// (0, 0, 0, 0), depth 1, stencil 0. Viewport, scissor and masks are put back.
+void ClearBoundTarget(int width, int height) {
+  GLint viewport[4] = {}, scissor[4] = {}, colourMask[4] = {}, depthMask = 0, stencilMask = 0;
+  g_GL.GetIntegerv(GL_VIEWPORT, viewport);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, scissor);
+  g_GL.GetIntegerv(GL_COLOR_WRITEMASK, colourMask);
+  g_GL.GetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+  g_GL.GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  g_GL.Viewport(0, 0, width, height);
+  g_GL.Scissor(0, 0, width, height);
+  g_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  g_GL.DepthMask(GL_TRUE);
+  g_GL.StencilMask(0xFFFFFFFFu);
+  g_GL.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  g_GL.ClearDepth(1.0);
+  g_GL.ClearStencil(0);
+  g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  g_GL.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  g_GL.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+  g_GL.ColorMask(GLboolean(colourMask[0] != 0), GLboolean(colourMask[1] != 0), GLboolean(colourMask[2] != 0),
+                 GLboolean(colourMask[3] != 0));
+  g_GL.DepthMask(GLboolean(depthMask != 0));
+  g_GL.StencilMask(GLuint(stencilMask));
+}
+
+}  // namespace
+
+bool TextureRecord_ClearTarget(TextureRecord* record) {
+  if (!record || !record->renderTarget || record->glTexture == -1 || record->frameBuffer == -1) return false;
+  FrameBuffer_BindRaw(record->frameBuffer);
+  ClearBoundTarget(record->Width(), record->Height());
+  GRDevice_NoteFrameBuffer(record->frameBuffer, record->Width(), record->Height());
+  FrameBuffer_BindRaw(FrameBuffer_Current());
+  return true;
+}
+
 void CreateTexture(TextureRecord* record) {
   if (!record || record->glTexture == -1) return;
   const int width = record->Width(), height = record->Height();
@@ -547,19 +586,8 @@ void CreateTexture(TextureRecord* record) {
     }
   }
   g_GL.BindRenderbuffer(GL_RENDERBUFFER, 0);
-
-  GLint viewport[4] = {}, scissor[4] = {};
-  g_GL.GetIntegerv(GL_VIEWPORT, viewport);
-  g_GL.GetIntegerv(GL_SCISSOR_BOX, scissor);
-  g_GL.Viewport(0, 0, width, height);
-  g_GL.Scissor(0, 0, width, height);
-  g_GL.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  g_GL.ClearDepth(1.0);
-  g_GL.ClearStencil(0);
-  g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ClearBoundTarget(width, height);
   GRDevice_NoteFrameBuffer(record->frameBuffer, width, height);
-  g_GL.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  g_GL.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
 
   const GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {

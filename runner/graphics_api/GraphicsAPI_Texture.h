@@ -99,6 +99,9 @@ TextureRecord* Texture_GetBound(int stage);
 
 // Makes the frame buffer and render buffers of a render target.
 void CreateTexture(TextureRecord* record);
+// Clears a made render target as CreateTexture leaves it: colour (0, 0, 0, 0), depth 1 and stencil 0
+// in every texel, whatever the write masks; false (nothing done) for a record with no frame buffer.
+bool TextureRecord_ClearTarget(TextureRecord* record);
 void FreeTextureRecord(TextureRecord* record);
 void FlushTextureRecord(TextureRecord* record);
 

@@ -3,6 +3,7 @@
 // as a copy, and the byte order of a surface's texture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -93,6 +94,61 @@ TEST_F(Surfaces, IdsRiseFromZeroAndAreNotGivenOutAgain) {
   EXPECT_EQ(GR_Surface_Count(), 2);
   EXPECT_TRUE(GR_Surface_Resize(2, 16, 4));
   EXPECT_EQ(GR_Surface_Get_Height(2), 4);
+}
+
+// Resized to the size it has, a surface starts again as a new one: every channel of every texel 0,
+// whatever the colour write mask, which stays as it was; its texture takes the id a new one would
+// (the lowest free), and a surface of another format becomes the 32-bit one a new surface is.
+TEST_F(Surfaces, ResizedToItsOwnSizeASurfaceStartsAgainAsANewOne) {
+  const struct {
+    const char* name;
+    bool lowerPageFree, special, application;
+  } cases[] = {
+      {"every lower page in use", false, false, false},
+      {"a lower page free", true, false, false},
+      {"another format", false, true, false},
+      {"the application surface", false, false, true},
+  };
+  constexpr int32_t kWidth = 40, kHeight = 24;
+  for (const auto& c : cases) {
+    const int32_t spare = GR_Texture_Create_Empty(4, 4, false, false, 4);
+    ASSERT_GE(spare, 0) << c.name;
+    int32_t id = NoiseSurface(kWidth, kHeight, 99);
+    if (c.special) {
+      GR_Surface_Free(id, 1);
+      id = Surface_Create_Special(kWidth, kHeight, -1, 1);
+      ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+      GR_Draw_Clear(0x80FF4020u);
+      GR_Surface_Reset_Target();
+    }
+    if (c.application) RunState_ApplicationSurface = id;
+    if (c.lowerPageFree) GR_Texture_Free(spare);
+    const int32_t page = GR_Surface_Get_Texture(id);
+    const int32_t expectedPage = std::min(GR_Texture_Find_Free_Slot(), page);
+    g_GPUState.SetRenderState(RS_ColourWriteEnable, 1);  // red only
+    g_GPUState.ApplyDirtyStates();
+    ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight)) << c.name;
+    EXPECT_EQ(GR_Surface_Get_Texture(id), expectedPage) << c.name;
+    EXPECT_EQ(GR_Surface_Get_Width(id), kWidth) << c.name;
+    EXPECT_EQ(GR_Surface_Get_Height(id), kHeight) << c.name;
+    EXPECT_EQ(GR_Texture_Get_Record(GR_Surface_Get_Texture(id))->format, kTextureFormatRGBA) << c.name;
+    if (c.application) {
+      EXPECT_EQ(RunState_AppSurfaceWidth, kWidth);
+      EXPECT_EQ(RunState_AppSurfaceHeight, kHeight);
+    }
+    EXPECT_EQ(SurfacePixels(id), std::vector<uint8_t>(size_t(kWidth) * kHeight * 4, 0)) << c.name;
+    // The mask holds for what is drawn next.
+    ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+    GR_Draw_Set_Colour(0xFFFFFF);
+    GR_Draw_Rectangle(0, 0, kWidth - 1, kHeight - 1, false);
+    GR_Surface_Reset_Target();
+    EXPECT_EQ(SurfacePixel(id, 5, 7), (std::vector<uint8_t>{255, 0, 0, 0})) << c.name;
+    g_GPUState.SetRenderState(RS_ColourWriteEnable, 15);
+    g_GPUState.ApplyDirtyStates();
+    if (c.application) RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
+    GR_Surface_Free(id, 1);
+    if (!c.lowerPageFree) GR_Texture_Free(spare);
+  }
 }
 
 TEST_F(Surfaces, TargetsNestThirtySixDeepAndRestoreViewportAndView) {
