@@ -512,6 +512,12 @@ TEST_F(Level, CompletionKeepsTheBestTimeAndCountsAFirstCompletionOnce) {
   game_.SetGlobal("current_chapter", 2);
   game_.SetGlobal("current_level", 5);
   game_.SetGlobal("chap2_max_levels", 11);
+  // The soft game, with no level of the second chapter beaten and no time kept for this one, whatever
+  // earlier games of the process played.
+  game_.SetGlobal("hard_mode", 0);
+  game_.SetGlobal("softgame_chapter2_levels_complete", 0);
+  game_.SetGlobalElement("chap_room", 2 * ARRAY_ROW_STRIDE + 5, 0);
+  game_.SetGlobalElement("best_time", 2 * ARRAY_ROW_STRIDE + 5, 0);
   CInstance* level = MakeLevel("");
   game_.Set(level, "current_level_timer", 600);
   RunScript(code::pvl_Script_level_controller_complete_controller, level);
