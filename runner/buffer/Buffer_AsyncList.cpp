@@ -82,6 +82,7 @@ int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumb
 void Async_ClearRequests() {
   while (HTTP_REQ_CONTEXT* record = AsyncRequestHead) {
     AsyncRequestHead = record->next;
+    if (record->cleanup) record->cleanup(record);
     delete record;
   }
 }

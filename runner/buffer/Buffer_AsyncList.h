@@ -70,5 +70,6 @@ int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber);
 // record when the event never runs).
 int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumber);
 
-// Unlinks and deletes every record without running them (end of the game, tests).
+// Unlinks and deletes every record without running them, each with its cleanup and the map it
+// holds (end of the game, tests).
 void Async_ClearRequests();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "background/Background_Main.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "buffer/Buffer_VertexBuilder.h"
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Constant.h"
@@ -345,6 +346,9 @@ void Engine_Release() {
     GR_Graphics_SetReady(false);
   }
   Run_ReleaseGameData();
+  // Requests the game left pending end with it, and the maps their events would have named go
+  // before the data structures: a later start never receives an event of this one.
+  Async_ClearRequests();
   DS_FreeAll();              // data structures live for the whole run, across restarts and game changes
   VertexBuffer_DeleteAll();  // so do vertex buffers and 3D models
   D3DModel_DestroyAll();

@@ -165,4 +165,24 @@ TEST_F(AsyncRequestListTest, ABufferHandedOverWithAnEventLivesUntilTheEventHasRu
   EXPECT_EQ(Buffer_Get(unread), nullptr);
 }
 
+// Clearing the list (the end of a game) runs no event but each record's cleanup, and destroys the
+// maps that would have been handed over: none is left for a later game to be given.
+TEST_F(AsyncRequestListTest, ClearingTheListCleansUpEachRecordAndDestroysItsMap) {
+  AsyncRecorder events;
+  static int cleaned;
+  cleaned = 0;
+  const DSMapPair pairs[] = {{"group_id", 1, nullptr}};
+  const int32_t map = DsMap_CreateFromPairs(1, pairs);
+  CreateAsyncEventWithDSMap(map, 72);
+  new HTTP_REQ_CONTEXT(
+      nullptr, 0, nullptr, [](HTTP_REQ_CONTEXT*) { ++cleaned; }, nullptr, true);
+  ASSERT_NE(DsMap_Get(map), nullptr);
+  Async_ClearRequests();
+  EXPECT_EQ(AsyncRequestHead, nullptr);
+  EXPECT_EQ(cleaned, 1);
+  EXPECT_EQ(DsMap_Get(map), nullptr);
+  HandleAsyncEvents();
+  EXPECT_TRUE(events.Events().empty());
+}
+
 }  // namespace

@@ -258,7 +258,8 @@ TEST_F(GameFacadeOnTheGame, AQueueViewTakesWhatDsQueueDequeueAnswers) {
   EXPECT_EQ(pvl::Queue().Take(), 0);
   EXPECT_EQ(pvl::Queue().Size(), 0);
   for (const double q : {viewed, plain}) game_.Call("ds_queue_destroy", {q});
-  EXPECT_TRUE(game_.Errors().reports.empty());
+  EXPECT_TRUE(game_.Errors().reports.empty())
+      << (game_.Errors().reports.empty() ? std::string() : game_.Errors().reports.front());
 }
 
 // Feeding a queue and taking its oldest entry once it holds more than a length does what
