@@ -150,6 +150,10 @@ bool StartRequest(const HttpTransferRequest& request) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     g_requests = curl_multi_init();
     if (!g_requests) return false;
+    // At most a few connections to one server at a time, as browsers keep: the other requests wait
+    // in the client for one to free, where a burst of connects would overflow a small server's
+    // accept queue and wait for the kernel's retries, seconds each.
+    curl_multi_setopt(g_requests, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
   }
   if (!request.url) return false;
   if (request.method && !request.formPost && !PlainToken(request.method)) return false;
