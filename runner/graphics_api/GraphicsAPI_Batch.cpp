@@ -309,14 +309,16 @@ void DrawArrays(int kind, int count, const void* base, int format, int programLa
   GR_Disable_Attributes();
 }
 
+// Whether the batch is drawn by the default programs (no game shader set).
+bool DefaultProgram() { return ShaderManager_Get(ShaderManager_GetCurrent()) == nullptr; }
+
+// Whether the batch is drawn with the opaque white texture.
+bool WhiteTextured() { return g_batch.texture && (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0; }
+
 // The layout whose default program draws the batch: vertices with texture coordinates drawn with
 // the opaque white texture go through the untextured program, whose fragments are the vertex
 // colours as the textured one's are (times a texel of 1), without reading the texture for each.
-int ProgramLayout() {
-  const bool white = g_batch.texture && (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0;
-  return g_batch.format == 24 && white && ShaderManager_Get(ShaderManager_GetCurrent()) == nullptr ? 16
-                                                                                                   : g_batch.format;
-}
+int ProgramLayout() { return g_batch.format == 24 && WhiteTextured() && DefaultProgram() ? 16 : g_batch.format; }
 
 // Dropping what cannot change a pixel. A triangle whose corners all lie beyond one side of the clip
 // volume (left, right, top or bottom, in the homogeneous coordinates the default programs compute)
@@ -378,7 +380,7 @@ int DropUnseenGroups(int vertices, int size, int alpha) {
 // The vertices of the batch that can change a pixel, moved to its front; their number.
 int VisibleVertices(int vertices) {
   const bool builtIn = g_batch.format == 16 || g_batch.format == 24 || g_batch.format == 36;
-  if (!builtIn || ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr) return vertices;
+  if (!builtIn || !DefaultProgram()) return vertices;
   int size = 0;
   if (g_batch.quads) {
     size = 4;
@@ -429,7 +431,10 @@ bool IsCover(const float* m, const uint8_t* at, size_t stride, uint32_t* colour)
     if (!(w > 0.0f) || !(std::fabs(cz) <= w)) return false;
     x[v] = cx / w;
     y[v] = cy / w;
-    if (!(std::fabs(x[v]) <= kCoverReach) || !(std::fabs(y[v]) <= kCoverReach)) return false;
+    // A cover's corners lie at or beyond the viewport's sides on both axes (checked as each comes,
+    // so that an ordinary triangle is let go at its first corner).
+    const float ax = std::fabs(x[v]), ay = std::fabs(y[v]);
+    if (!(ax >= 1.0f && ax <= kCoverReach && ay >= 1.0f && ay <= kCoverReach)) return false;
   }
   const float left = *std::min_element(x, x + 6), right = *std::max_element(x, x + 6);
   const float low = *std::min_element(y, y + 6), high = *std::max_element(y, y + 6);
@@ -453,10 +458,9 @@ bool IsCover(const float* m, const uint8_t* at, size_t stride, uint32_t* colour)
 // their front; answers how many are left to draw.
 int ClearUnderCover(int vertices) {
   const bool untextured = g_batch.format == 16;
-  if ((!untextured && g_batch.format != 24) || g_batch.quads || g_batch.kind != pr_trianglelist || vertices < 6 ||
-      ShaderManager_Get(ShaderManager_GetCurrent()) != nullptr)
+  if ((!untextured && (g_batch.format != 24 || !WhiteTextured())) || g_batch.quads || g_batch.kind != pr_trianglelist ||
+      vertices < 6 || !DefaultProgram())
     return vertices;
-  if (!untextured && (!g_batch.texture || (g_batch.texture->flags & kTextureFlagOpaqueWhite) == 0)) return vertices;
   if (!GR_GL_Opaque_Fragments_Replace_Target()) return vertices;
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
