@@ -18,7 +18,7 @@ namespace gametest {
 namespace {
 
 constexpr int32_t kTitleRoom = 1, kEggRoom = 37, kRoosterRoom = 64;
-constexpr int32_t kEnterKey = 13, kLeftKey = 37, kUpKey = 38, kDownKey = 40, kFace1 = 32769;
+constexpr int32_t kEnterKey = 13, kLeftKey = 37, kUpKey = 38, kRightKey = 39, kDownKey = 40, kFace1 = 32769;
 const char* const kReleased[] = {"obj_orange_multi", "obj_turtle_multi", "obj_circleBurst_multi"};
 
 class SpecialLevels : public ::testing::Test {
@@ -143,7 +143,7 @@ void EnterRoosterFromTheMap(GameHarness& game) {
   game.SetGlobal("rooster100", 0);
   game.SetGlobal("unlock_hardgame", 1);  // the diamond found before: the markers react at once
   ASSERT_TRUE(game.Enter("room_softgame_chapter3"));
-  const std::pair<int32_t, int32_t> walk[] = {{kUpKey, 20}, {kLeftKey, 105}, {kDownKey, 58}};
+  const std::pair<int32_t, int32_t> walk[] = {{kRightKey, 41}, {kDownKey, 160}, {kRightKey, 174}, {kDownKey, 58}};
   for (const auto& [key, steps] : walk) game.Run(steps, KeysHeld({key}));
   ASSERT_EQ(game.Real(game.First("obj_softgame_chapter3_select"), "current_marker_pos"), 9);
   game.Run(1, KeysHeld({kEnterKey}));

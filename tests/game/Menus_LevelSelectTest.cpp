@@ -280,25 +280,33 @@ class ChapterThreeMap : public ::testing::Test {
 
 constexpr int32_t kUp = 38;
 
-// The map's grid: 7 x 7 cells 58 pixels apart around the centre (640, 318), a door of 15 pixels in
-// the middle of every wall (rows 260 and 318, columns 524, 640 and 756 among them); the centre cell
-// is closed until seven levels are done.
+// The map's grid: 7 x 7 cells 58 pixels apart around the centre (960, 498) of the room of 1920 x 1080,
+// with walls on the lines 29 pixels either side of the cells' middles and a door of 15 pixels in the
+// middle of every wall (rows 382 and 440, columns 786, 844 and 960 among them); the centre cell is
+// closed until seven levels are done. The body starts outside the grid, above its top-left corner.
 TEST_F(ChapterThreeMap, WallsStopTheBodyAndAMarkerTouchedAndChosenStartsItsLevel) {
   CInstance* map = Open(1);
   EXPECT_EQ(game_.Count("obj_softgame_chapter3_gridcollision"), 1);  // the closed grid
+  EXPECT_EQ(game_.Real(map, "room_width"), 1920);
   EXPECT_EQ(game_.Real(map, "x"), 745);
   EXPECT_EQ(game_.Real(map, "y"), 280);
-  // The walls of the body's cell push it back: the one below it, then the one to its left.
+  // The top wall beside a door stops the body; through the door of column 786 the wall to the right
+  // of the first cell pushes it back.
+  Walk(kRight, 55);
   Walk(kDown, 20);
-  EXPECT_EQ(game_.Real(map, "y"), 286);
-  Walk(kLeft, 30);
-  EXPECT_EQ(game_.Real(map, "x"), 730);
-  // Through the doors of row 260 and column 524 to marker 0: within 9 pixels it is touched; Enter
-  // starts its level.
-  Walk(kUp, 26);
-  Walk(kLeft, 206);
-  Walk(kUp, 42);
-  EXPECT_LT(std::fabs(game_.Real(map, "x") - 524) + std::fabs(game_.Real(map, "y") - 218), 9);
+  EXPECT_EQ(game_.Real(map, "y"), 292);
+  Walk(kLeft, 14);
+  Walk(kDown, 45);
+  EXPECT_EQ(game_.Real(map, "y"), 337);
+  Walk(kRight, 40);
+  EXPECT_EQ(game_.Real(map, "x"), 812);
+  // Down column 786 to row 382, through the door of column 815 to column 844 and down to marker 0:
+  // within 9 pixels it is touched; Enter starts its level.
+  Walk(kLeft, 26);
+  Walk(kDown, 45);
+  Walk(kRight, 58);
+  Walk(kDown, 16);
+  EXPECT_LT(std::fabs(game_.Real(map, "x") - 844) + std::fabs(game_.Real(map, "y") - 398), 9);
   EXPECT_EQ(game_.Real(map, "collision"), 1);
   EXPECT_EQ(game_.Real(map, "current_marker_pos"), 0);
   game_.Run(1, KeysHeld({kEnter}));
@@ -319,15 +327,16 @@ TEST_F(ChapterThreeMap, TheCentreOpensAfterSevenLevelsAndItsMarkerStartsTheRoost
     SCOPED_TRACE(done);
     CInstance* map = Open(1, done);
     EXPECT_EQ(game_.Count("obj_softgame_chapter3_gridcollision_rooster"), done == 7 ? 1 : 0);
-    Walk(kUp, 20);
-    Walk(kLeft, 105);
+    Walk(kRight, 41);
+    Walk(kDown, 160);
+    Walk(kRight, 174);
     Walk(kDown, 58);
-    EXPECT_EQ(game_.Real(map, "x"), 640);
+    EXPECT_EQ(game_.Real(map, "x"), 960);
     if (done < 7) {
-      EXPECT_EQ(game_.Real(map, "y"), 286) << "the closed centre let the body in";
+      EXPECT_EQ(game_.Real(map, "y"), 466) << "the closed centre let the body in";
       continue;
     }
-    EXPECT_EQ(game_.Real(map, "y"), 318);
+    EXPECT_EQ(game_.Real(map, "y"), 498);
     EXPECT_EQ(game_.Real(map, "current_marker_pos"), 9);
     game_.Run(1, KeysHeld({kEnter}));
     game_.Run(180);
@@ -339,15 +348,24 @@ TEST_F(ChapterThreeMap, TheCentreOpensAfterSevenLevelsAndItsMarkerStartsTheRoost
 
 TEST_F(ChapterThreeMap, TheDiamondUnlocksHardModeOnceAndTheEdgeLeadsToTheSecretRoom) {
   CInstance* map = Open(0);
-  game_.Run(1, KeysHeld({kLeft}));  // the body starts inside the diamond
+  // The body starts outside the diamond: coming back to the map does not find it.
+  game_.Run(60);
+  EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 0);
+  EXPECT_EQ(game_.Real(map, "hardgame_text"), 0);
+  EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 0);
+  // Into the grid down column 786: the diamond's edge lies 264 pixels from the centre.
+  Walk(kRight, 41);
+  Walk(kDown, 126);
+  EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 0);
+  Walk(kDown, 4);
   EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
   EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
   EXPECT_EQ(game_.Count("obj_flash_diamond"), 1);
-  game_.Run(12, KeysHeld({kRight}));
+  Walk(kDown, 12);
   EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 1);  // no second find
-  // Up through the doors of column 756 and off the top edge: the cover rises for five seconds,
+  // Up through the doors of column 786 and off the top edge: the cover rises for five seconds,
   // then the secret room.
-  Walk(kUp, 290);
+  Walk(kUp, 432);
   ASSERT_LT(game_.Real(map, "y"), 0);
   // Five seconds at the room's speed, counted from the first step outside.
   const int32_t fiveSeconds = int32_t(game_.Real(map, "room_speed")) * 5;
