@@ -55,9 +55,15 @@ class FrontEnd : public ::testing::Test {
     Boot();
     if (std::remove(SavePath().c_str()) == 0) Boot();  // one an earlier test of this process left
   }
+  // The program closed and started again on the save the harness writes for a start without one: the
+  // save this test's game wrote, or the files it loaded, would give every later start of the process
+  // this test's progress and options (its difficulty, its window).
   void TearDown() override {
     game_.Call("draw_set_blend_mode", {0});
     game_.SetBuiltIn("background_colour", 0);
+    if (saveDir_.empty()) return;
+    std::remove(SavePath().c_str());
+    ASSERT_TRUE(game_.Boot());
   }
 
   // Starts the game afresh (the program closed and started again), on the same save area: the first
@@ -377,6 +383,27 @@ TEST_F(FrontEnd, APaletteChangeBlendsOverTheTransitionTimer) {
   game_.Run(1);  // the blend is complete: the targets become the starting point
   EXPECT_EQ(game_.Real(globals_, "c_player1Color"), to);
   EXPECT_EQ(game_.GlobalReal("player1Color"), to);
+  ExpectNoErrors();
+}
+
+TEST_F(FrontEnd, ARoomStartedWhenTheWaitForThePaletteEndsBlendsFromThatPalette) {
+  // The game settles in the red palette, then the harness waits for the front end's to blend in; the
+  // palette call of the next room's start blends from the front end's palette to itself, so its first
+  // step shows it unchanged (a blend from the red one would show the red first).
+  const int32_t blendSteps = int32_t(game_.GlobalReal("room_type_transition_timer"));
+  ASSERT_GT(blendSteps, 0);
+  game_.SetGlobal("g_room_type", 10);
+  RunScript(code::pvl_Script_color_palettes, globals_);
+  game_.Run(blendSteps + 1);
+  ASSERT_EQ(game_.Real(globals_, "c_wallColor"), Rgb(255, 0, 0));
+  game_.SetGlobal("g_room_type", 0);
+  RunScript(code::pvl_Script_color_palettes, globals_);
+  ASSERT_TRUE(game_.RunUntilThePaletteIsBlended());
+  RunScript(code::pvl_Script_color_palettes, globals_);
+  game_.Run(1);
+  for (const char* colour : {"wallColor", "wallPaintedColor", "bgColor", "player1Color"})
+    EXPECT_EQ(game_.GlobalReal(colour), game_.Real(globals_, std::string("m_") + colour)) << colour;
+  EXPECT_EQ(game_.GlobalReal("wallColor"), Rgb(158, 0, 109));
   ExpectNoErrors();
 }
 

@@ -35,10 +35,13 @@ std::string ReadFile(const std::string& path) {
 class SaveFile : public ::testing::Test {
  protected:
   void SetUp() override { Boot(); }
+  // The program closed and started again on the save the harness writes for a start without one: the
+  // game that read this test's file would otherwise save its options for every later start.
   void TearDown() override {
     std::remove(SavePath().c_str());
     rmdir((saveDir_ + "asyncsavegroup").c_str());
     std::remove((saveDir_ + "asyncsavegroup").c_str());
+    ASSERT_TRUE(game_.Boot());
   }
 
   // The program started again on the same save area: the save file is read in the first frame.

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "Shell_Audio.h"
 
@@ -182,10 +184,33 @@ void GameHarness::Stop() {
   kxal::SetBackend(nullptr);
 }
 
-// What output a test asked for ends with it.
+namespace {
+// The window width a save file names, 0 when there is none.
+double SavedWindowWidth(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string key = "window width=\"";
+  const size_t at = text.find(key);
+  return at == std::string::npos ? 0 : std::atof(text.c_str() + at + key.size());
+}
+}  // namespace
+
+void GameHarness::ForgetTheTestsWindow() {
+  const int32_t slot = started_ && GameRunning && Run_GlobalObject ? Variable_FindGlobalSlot("game_window_width") : -1;
+  const double chosen = slot >= 0 ? RValue_ToReal(Run_GlobalObject->GetSlot(slot)) : 0;
+  const bool shown = started_ ? GR_Window_Get_Width() <= kScreenWidth && GR_Window_Get_Height() <= kScreenHeight : true;
+  if (shown && chosen <= kScreenWidth && SavedWindowWidth(SaveFile()) <= kScreenWidth) return;
+  ForgetTheSavedGame();
+  if (started_) EXPECT_TRUE(Boot());
+}
+
+// What output and window a test asked for end with it.
 class ForgetTheTestsOutput : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestEnd(const ::testing::TestInfo&) override { GameHarness::Get().sdlAudio_ = false; }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    GameHarness::Get().sdlAudio_ = false;
+    GameHarness::Get().ForgetTheTestsWindow();
+  }
 };
 
 namespace {
@@ -543,7 +568,9 @@ bool GameHarness::RunUntilThePaletteIsBlended() {
   if (Count("obj_globalvars") == 0) return false;
   CInstance* controller = First("obj_globalvars");
   for (int32_t i = 0; i < 240 && Real(controller, "merge_color_value") < 1; ++i) Run(1);
-  return Real(controller, "merge_color_value") >= 1;
+  if (Real(controller, "merge_color_value") < 1) return false;
+  Run(1);
+  return true;
 }
 
 void GameHarness::RemoveFrontEnd() {

@@ -132,7 +132,9 @@ class GameHarness {
   void Stop();
   // Runs frames until the global controller has blended the room's palette in (after every room start
   // it writes the palette's colours and the background colour each step until the blend is over), at
-  // most four seconds; answers whether the blend is over (false without a controller).
+  // most four seconds, and then the step that ends the blend, in which the palette's colours become
+  // the ones the next blend starts from: a room started next blends from this palette, not from the
+  // one before it. Answers whether the blend is over (false without a controller).
   bool RunUntilThePaletteIsBlended();
 
   // The pointer over the room point (x, y) that view 0 shows, with the buttons held: the window
@@ -198,6 +200,11 @@ class GameHarness {
   GameHarness() = default;
   ::testing::AssertionResult StartEngine();
   void EndOneShotSounds();
+  // After each test: a game that a test left at a window larger than the harness's (loaded from a
+  // save or chosen in the options of its own) is one the harness's window shows nothing of, and it
+  // would save that window for every later start of the process. The program is then closed and
+  // started again on the save the harness writes for a start without one.
+  void ForgetTheTestsWindow();
 
   ErrorReportCapture capture_;
   bool started_ = false;

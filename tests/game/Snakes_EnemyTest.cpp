@@ -41,9 +41,16 @@ class Snakes : public LevelRoom {
         if ((game_.Pixel(cx + dx, cy + dy) & 0xFFFFFF00u) != 0) return true;
     return false;
   }
-  // Each test room starts from one seed, whatever frames ran before it.
+  // Each test room starts from one seed, whatever frames ran before it. A room start that changes the
+  // palette's room type draws numbers for the background circles: the room type an earlier test's
+  // level left is changed by a start before the seed.
   void EnterTestRoom(const char* room) {
     game_.RemoveLevelLeftovers();
+    CInstance* globals = game_.First("obj_globalvars");
+    if (globals && game_.Real(globals, "current_room_type") != 0) {
+      game_.SetGlobal("g_room_type", 0);
+      ASSERT_TRUE(game_.Start(room));
+    }
     game_.Call("random_set_seed", {1});
     ASSERT_TRUE(game_.Start(room));
   }
