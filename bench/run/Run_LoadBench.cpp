@@ -51,15 +51,18 @@ const std::string& SyntheticFile() {
     }
     iospack::FunctionName alpha{"alpha", {}};
     for (int i = 0; i < entries; ++i) {
-      game.code.entries.push_back({"pvl_Script_s" + std::to_string(i), body});
+      game.code.entries.push_back({std::string("pvl_Script_s").append(std::to_string(i)), body});
       alpha.uses.push_back({uint32_t(i), 0});
       alpha.uses.push_back({uint32_t(i), 10});
     }
     game.code.functions = {alpha};
-    for (int i = 0; i < 1000; ++i) game.scripts.push_back(iospack::Script{"s" + std::to_string(i), i});
+    for (int i = 0; i < 1000; ++i)
+      game.scripts.push_back(iospack::Script{std::string("s").append(std::to_string(i)), i});
     game.textures = {{0, std::vector<uint8_t>(8 << 20, 0x5A)}, {1, std::vector<uint8_t>(8 << 20, 0xA5)}};
     game.texturePages.resize(100);
-    std::string p = "/tmp/quorrin-bench-" + std::to_string(getpid()) + ".ios";
+    std::string p = "/tmp/quorrin-bench-";
+    p += std::to_string(getpid());
+    p += ".ios";
     iospack::WriteFile(p, iospack::BuildGame(game));
     return p;
   }()};

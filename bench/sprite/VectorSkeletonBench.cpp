@@ -197,7 +197,8 @@ constexpr int kBones = 30, kStates = 100;
 std::string ChainJson() {
   std::string bones, slots, skin, rotate;
   for (int i = 0; i < kBones; ++i) {
-    const std::string name = "b" + std::to_string(i);
+    std::string name = "b";
+    name += std::to_string(i);
     bones += std::string(i ? "," : "") + "{\"name\": \"" + name + "\"" +
              (i ? ", \"parent\": \"b" + std::to_string(i - 1) + "\", \"x\": 4" : "") + "}";
     slots += std::string(i ? "," : "") + "{\"name\": \"s" + std::to_string(i) + "\", \"bone\": \"" + name +
