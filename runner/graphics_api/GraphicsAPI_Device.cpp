@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -174,6 +175,13 @@ void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depth
     if (DepthStencilClearNeeded(stencil)) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   if (bits) g_GL.Clear(bits);
+  if (colourBit) {
+    const DepthStencilRecord* record = DepthStencilOf(FrameBuffer_Current());
+    if (record)
+      ClearedCover_NoteClear(record->frameBuffer, record->width, record->height, colour);
+    else
+      ClearedCover_NoteClear(0, 0, 0, colour);
+  }
 }
 
 void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil) {
@@ -195,6 +203,7 @@ void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height
 }
 
 void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
+  ClearedCover_ForgetFrameBuffer(frameBuffer);
   if (DepthStencilRecord* record = DepthStencilOf(frameBuffer)) {
     *record = g_depthStencil.back();
     g_depthStencil.pop_back();
@@ -202,6 +211,7 @@ void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
 }
 
 void GRDevice_NoteDraw() {
+  ClearedCover_NoteDraw();
   const uint32_t* applied = g_GPUState.applied;
   if (applied[RS_ZTestEnable] == 0 && applied[RS_StencilEnable] == 0) return;
   ++g_depthStencilDraws;
