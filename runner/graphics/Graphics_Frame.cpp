@@ -403,6 +403,16 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
   g_GPUState.PopState();
 }
 
+void GR_D3D_Clear_Depth_Stencil_For_Draws(int32_t stencil) {
+  if (!GR_Graphics_IsReady()) return;
+  if (g_quadClear) {
+    GR_D3D_Clear(0, 1.0f, stencil, 2);
+    return;
+  }
+  GR_Batch_Flush();
+  GRDevice_ClearWindowDepthStencilForDraws(stencil);
+}
+
 void GR_D3D_Set_Quad_Clear(bool on) { g_quadClear = on; }
 
 namespace {

@@ -64,6 +64,10 @@ GRRect GR_D3D_Get_Cull_Rect();
 // ---- Clears and frames ----
 // Flags bit 0 colour, bit 1 depth and stencil. The colour has red in bits 0..7 and alpha in 24..31.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
+// GR_D3D_Clear of the depth and stencil of the window for the draws that follow: carried out only
+// before the first of them on the window that tests depth or stencil (see
+// GRDevice_ClearWindowDepthStencilForDraws).
+void GR_D3D_Clear_Depth_Stencil_For_Draws(int32_t stencil);
 // "-intel": clears are drawn as a screen quad.
 void GR_D3D_Set_Quad_Clear(bool on);
 // Opens the frame's scene (once) and withdraws an earlier present request (PresentRequested).

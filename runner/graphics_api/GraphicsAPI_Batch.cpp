@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -531,16 +532,19 @@ void GR_Batch_Flush() {
       GR_Batch_BindTexture(g_batch.texture);
       int vertices = VisibleVertices(g_batch.quads ? quads * 4 : g_batch.count);
       if (vertices > 0 && GR_Graphics_IsReady()) vertices = ClearUnderCover(vertices);
-      if (vertices > 0 && GR_Graphics_IsReady()) {
+      const int programLayout = ProgramLayout();
+      const bool kept = vertices > 0 && g_batch.quads && GR_Graphics_IsReady() && DefaultProgram() &&
+                        ClearedCover_Put(g_batch.store, vertices, g_batch.format, programLayout, g_batch.texture);
+      if (vertices > 0 && GR_Graphics_IsReady() && !kept) {
         const size_t offset = StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
         const auto* base = reinterpret_cast<const uint8_t*>(offset);
-        const int programLayout = ProgramLayout();
         if (g_batch.quads) {
           DrawQuadsIndexed(vertices / 4, base, g_batch.format, programLayout, nullptr);
         } else {
           DrawArrays(g_batch.kind, vertices, base, g_batch.format, programLayout);
         }
         StreamUnbind(g_batch.quads);
+        if (g_batch.quads) ClearedCover_AfterDraw();
       }
     }
     g_batch.kind = -1;
@@ -573,7 +577,10 @@ void GR_Draw_Quads(int count, const void* base, int format) {
   DrawQuadsIndexed(count, base, format, format, QuadIndices().data());
 }
 
-void GR_Batch_ReleaseStream() { DeleteStream(); }
+void GR_Batch_ReleaseStream() {
+  DeleteStream();
+  ClearedCover_Release();
+}
 
 void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }
 

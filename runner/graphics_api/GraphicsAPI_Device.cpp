@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -61,6 +62,73 @@ bool DepthStencilClearNeeded(int32_t stencil) {
   record->draws = g_depthStencilDraws;
   return true;
 }
+
+// A clear of the window's depth and stencil that waits for a draw to need it: the stencil value and
+// the scissor it was asked under. Only a draw with the depth or stencil test on reads or writes
+// either, so the clear is carried out just before the first such draw on the window (or before
+// another clear of them there), with every write mask on; until then no draw can tell it apart from
+// one made at once.
+struct WindowDepthStencilClear {
+  bool pending = false;
+  uint32_t generation = 0;
+  int32_t stencil = 0;
+  GLint scissorOn = 0;
+  GLint box[4] = {};
+};
+WindowDepthStencilClear g_windowClear;
+
+bool WindowBound() {
+  if (FrameBuffer_Current() != 0) return false;
+  GLint bound = -1;
+  g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  return bound == 0;
+}
+
+bool WindowClearPending() {
+  if (g_windowClear.pending && g_windowClear.generation != GL_EntryPointsGeneration()) g_windowClear.pending = false;
+  return g_windowClear.pending;
+}
+
+// Whether a clear under the scissor (on, box) reaches every value the pending one does.
+bool CoversPending(GLint on, const GLint* box) {
+  const WindowDepthStencilClear& p = g_windowClear;
+  if (!on) return true;
+  if (!p.scissorOn) return false;
+  return box[0] <= p.box[0] && box[1] <= p.box[1] && box[0] + box[2] >= p.box[0] + p.box[2] &&
+         box[1] + box[3] >= p.box[1] + p.box[3];
+}
+
+// Carries the pending clear out on the bound window, the scissor, masks and clear stencil put back.
+void SettleWindowClear() {
+  if (!WindowClearPending()) return;
+  g_windowClear.pending = false;
+  GLint on = 0, box[4] = {}, depthMask = 0, stencilMask = 0, clearStencil = 0;
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &on);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
+  g_GL.GetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+  g_GL.GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  g_GL.GetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
+  const WindowDepthStencilClear& p = g_windowClear;
+  if (p.scissorOn) {
+    g_GL.Enable(GL_SCISSOR_TEST);
+    g_GL.Scissor(p.box[0], p.box[1], p.box[2], p.box[3]);
+  } else {
+    g_GL.Disable(GL_SCISSOR_TEST);
+  }
+  g_GL.DepthMask(GL_TRUE);
+  g_GL.StencilMask(0xFFFFFFFFu);
+  g_GL.ClearDepth(1.0);
+  g_GL.ClearStencil(p.stencil);
+  g_GL.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (on)
+    g_GL.Enable(GL_SCISSOR_TEST);
+  else
+    g_GL.Disable(GL_SCISSOR_TEST);
+  g_GL.Scissor(box[0], box[1], box[2], box[3]);
+  g_GL.DepthMask(GLboolean(depthMask != 0));
+  g_GL.StencilMask(GLuint(stencilMask));
+  g_GL.ClearStencil(clearStencil);
+}
 }  // namespace
 
 void GRDevice_SetStartState() {
@@ -101,11 +169,32 @@ void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depth
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (depthStencilBit) {
+    if (WindowClearPending() && WindowBound()) SettleWindowClear();
     g_GL.ClearDepth(1.0);
     g_GL.ClearStencil(stencil);
     if (DepthStencilClearNeeded(stencil)) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   }
   if (bits) g_GL.Clear(bits);
+  if (colourBit) {
+    const DepthStencilRecord* record = DepthStencilOf(FrameBuffer_Current());
+    if (record)
+      ClearedCover_NoteClear(record->frameBuffer, record->width, record->height, colour);
+    else
+      ClearedCover_NoteClear(0, 0, 0, colour);
+  }
+}
+
+void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil) {
+  if (!WindowBound()) {
+    GRDevice_Clear(0, stencil, false, true);
+    return;
+  }
+  GLint on = 0, box[4] = {};
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &on);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
+  if (WindowClearPending() && !CoversPending(on, box)) SettleWindowClear();
+  g_windowClear =
+      WindowDepthStencilClear{true, GL_EntryPointsGeneration(), stencil, on, {box[0], box[1], box[2], box[3]}};
 }
 
 void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height) {
@@ -114,6 +203,7 @@ void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height
 }
 
 void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
+  ClearedCover_ForgetFrameBuffer(frameBuffer);
   if (DepthStencilRecord* record = DepthStencilOf(frameBuffer)) {
     *record = g_depthStencil.back();
     g_depthStencil.pop_back();
@@ -121,8 +211,11 @@ void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
 }
 
 void GRDevice_NoteDraw() {
+  ClearedCover_NoteDraw();
   const uint32_t* applied = g_GPUState.applied;
-  if (applied[RS_ZTestEnable] != 0 || applied[RS_StencilEnable] != 0) ++g_depthStencilDraws;
+  if (applied[RS_ZTestEnable] == 0 && applied[RS_StencilEnable] == 0) return;
+  ++g_depthStencilDraws;
+  if (WindowClearPending() && WindowBound()) SettleWindowClear();
 }
 
 uint32_t GRDevice_Error() { return g_GL.GetError(); }

@@ -21,6 +21,13 @@ void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t he
 // already hold exactly those values (a clear of all of them to the same values was the last write)
 // are left as they are; the window's are always cleared, since a present may lose them.
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit);
+// Clears the window's depth and stencil to depth 1 and the stencil value under the scissor now set,
+// every write mask on, as a clear of them there would, for the draws that follow: the clear is made
+// only before the first later draw on the window with the depth or stencil test on (the only draws
+// that read or write either), or before a later clear of them there, so frames whose draws on the
+// window test neither never make it. A later request that reaches all of an earlier one's values
+// takes its place. With another target bound it is a clear of that target's depth and stencil.
+void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil);
 // A surface's frame buffer made with a depth and stencil of the size given (their values unknown),
 // and one deleted.
 void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 
 namespace {
@@ -173,6 +174,7 @@ bool GR_Upload_PVR_Texture(const uint8_t* data, uint32_t size) {
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
   if (!PVRTC_Decode(data + kHeader, size - kHeader, twoBit, width, height, pixels.data())) return false;
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  ClearedCover_NoteTextureWrite();
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return true;
 }

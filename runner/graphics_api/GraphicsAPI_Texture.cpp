@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
@@ -139,6 +140,7 @@ void GenerateTexture(TextureRecord* record) {
 }
 
 void DeleteGLObjects(TextureRecord* record) {
+  ClearedCover_NoteTextureWrite();
   if (record->glTexture != -1) {
     const GLuint name = static_cast<GLuint>(record->glTexture);
     g_GL.DeleteTextures(1, &name);
@@ -162,6 +164,7 @@ void DeleteGLObjects(TextureRecord* record) {
 
 void UploadRGBA(TextureRecord* record, int width, int height, const uint8_t* pixels) {
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  ClearedCover_NoteTextureWrite();
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
@@ -169,6 +172,7 @@ void UploadRGBA(TextureRecord* record, int width, int height, const uint8_t* pix
 // the window's order, so that the application surface goes onto the window as a plain copy of
 // memory. What is drawn into it, read from it or uploaded to it is the same in either order.
 void AllocateTarget(int width, int height) {
+  ClearedCover_NoteTextureWrite();
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
@@ -352,6 +356,7 @@ bool TextureRecord_UpdateRect(TextureRecord* record, int x, int y, int width, in
   BindForUpload(record);
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, tw);
+  ClearedCover_NoteTextureWrite();
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0), GL_RGBA,
                      GL_UNSIGNED_BYTE, record->pixels + (size_t(y0) * tw + x0) * 4);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -364,6 +369,7 @@ bool TextureRecord_UploadPixels(TextureRecord* record, const uint8_t* pixels, in
   BindForUpload(record);
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, width);
+  ClearedCover_NoteTextureWrite();
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   return true;
@@ -407,6 +413,7 @@ bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {
         record->format = shorts ? kTextureFormatRGBA4444 : kTextureFormatRGBA;
         GenerateTexture(record);
         g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, shorts ? 2 : 1);
+        ClearedCover_NoteTextureWrite();
         g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
                         shorts ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE, data + kRawHeaderSize);
         made = true;

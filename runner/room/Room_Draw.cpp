@@ -647,9 +647,10 @@ void DrawRoom() {
   g_draw.portScaleX = g_draw.portScaleY = 1;
   if (active && clearFlag && !preCleared) {
     // Colour that the application surface's copy then covers in every channel, with nothing drawn or
-    // read in between, is not cleared first; depth and stencil are.
+    // read in between, is not cleared first; depth and stencil are, for the first later draw that
+    // tests them.
     if (AppSurfaceCoversWindow(W, H))
-      GR_D3D_Clear(0, 1.0f, 0, 6);
+      GR_D3D_Clear_Depth_Stencil_For_Draws(0);
     else
       Room_ClearWithWindowColour();
   }

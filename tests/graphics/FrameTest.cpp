@@ -149,6 +149,54 @@ TEST_F(Frames, ASurfacesDepthAndStencilHoldWhatEveryClearAndDrawLeftThereInAnyOr
   GR_Surface_Free(id, 0);
 }
 
+TEST_F(Frames, TheWindowsDepthAndStencilClearedForDrawsHoldTheClearForEveryDrawThatTestsThem) {
+  // On the 64 x 64 window: c clears depth and stencil to stencil 2 at once, r asks for them cleared
+  // for draws to stencil 5, h the same over the left half (x 0..31) to stencil 7, n draws the whole
+  // window with both tests off, z with the depth test on (always passing, depth written), t with
+  // both on (always passing, nothing written) in white. Each case ends with t and reads depth and
+  // stencil at columns 16 and 48.
+  auto set = [](std::initializer_list<std::pair<int, uint32_t>> states) {
+    for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
+  };
+  auto step = [&](char what) {
+    GR_D3D_Set_Viewport(0, 0, what == 'h' ? 32 : 64, 64);
+    if (what == 'c') GR_D3D_Clear(0, 1.0f, 2, 2);
+    if (what == 'r' || what == 'h') GR_D3D_Clear_Depth_Stencil_For_Draws(what == 'r' ? 5 : 7);
+    if (what == 'z') set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}, {RS_ZWriteEnable, 1}});
+    if (what == 't')
+      set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}, {RS_ZWriteEnable, 0}, {RS_StencilEnable, 1}, {RS_StencilFunc, 8}});
+    GR_Draw_Set_Colour(what == 't' ? 0xFFFFFF : 0x808080);
+    if (what == 'n' || what == 'z' || what == 't') GR_Draw_Rectangle(0, 0, 63, 63, false);
+    GR_Batch_Flush();
+    for (int state : {RS_ZTestEnable, RS_ZFunc, RS_ZWriteEnable, RS_StencilEnable, RS_StencilFunc})
+      g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+    GR_Batch_Flush();
+  };
+  const struct {
+    const char* steps;
+    int stencilLeft, stencilRight;
+    bool depthLeftCleared, depthRightCleared;
+  } cases[] = {
+      {"zcrt", 5, 5, true, true},     {"zcht", 7, 2, true, true},   {"zcrht", 7, 5, true, true},
+      {"zchrt", 5, 5, true, true},    {"zcrct", 2, 2, true, true},  {"zcrnt", 5, 5, true, true},
+      {"zcrtzt", 5, 5, false, false}, {"zcrzrt", 5, 5, true, true}, {"zchzt", 7, 2, false, false},
+      {"czht", 7, 2, true, false},
+  };
+  for (const auto& c : cases) {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    for (const char* p = c.steps; *p; ++p) step(*p);
+    for (int y : {0, 32, 63}) {
+      EXPECT_EQ(Stencil(16, y), c.stencilLeft) << c.steps << " y " << y;
+      EXPECT_EQ(Stencil(48, y), c.stencilRight) << c.steps << " y " << y;
+      EXPECT_EQ(Depth(16, y) == 1.0f, c.depthLeftCleared) << c.steps << " y " << y;
+      EXPECT_EQ(Depth(48, y) == 1.0f, c.depthRightCleared) << c.steps << " y " << y;
+    }
+    // The last draw reached all of the window, with the scissor and masks it was drawn under.
+    EXPECT_EQ(Pixel(48, 10), (std::vector<uint8_t>{255, 255, 255, 255})) << c.steps;
+    EXPECT_EQ(Pixel(16, 50), (std::vector<uint8_t>{255, 255, 255, 255})) << c.steps;
+  }
+}
+
 TEST_F(Frames, FramesOpenOnceCloseOnceAndAskForThePresent) {
   EXPECT_TRUE(GR_D3D_Start_Frame());
   EXPECT_TRUE(GR_D3D_Scene_Open());

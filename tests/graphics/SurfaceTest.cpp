@@ -423,6 +423,90 @@ TEST_F(Surfaces, ASurfaceWhoseDrawWouldChangeItsTexelsIsNotCopied) {
   }
 }
 
+TEST_F(Surfaces, ACoverDrawnOnAClearedSurfaceGivesTheSamePixelsEveryFrameAndAfterEveryChange) {
+  // A 48 x 40 surface cleared and covered by one textured quad, frame after frame (the frames after
+  // the first may bring the picture back as a copy), then with one thing changed: every texel of
+  // each frame is that of the same frame drawn on a new surface, where it is drawn as it comes.
+  auto texels = [](uint32_t seed) {
+    return drawtest::Image(16, 16, [seed](int x, int y) {
+      return (uint32_t(x * 16) | uint32_t(y * 16) << 8 | (seed & 0xFF) << 16 | uint32_t(x * y + seed) << 24);
+    });
+  };
+  const std::vector<uint8_t> first = texels(0x40), second = texels(0x95);
+  const int32_t image = GR_Texture_Create_From_Pixels(16, 16, first.data(), uint32_t(first.size()));
+  TextureRecord* record = GR_Texture_Get_Record(image);
+  ASSERT_NE(record, nullptr);
+  struct Scene {
+    uint32_t clear = 0xFF351C01u;
+    uint32_t src = 11, dest = 3;  // source alpha saturated, source colour
+    float x = 0, y = 0, xScale = 3, yScale = 2.5f;
+    uint32_t colour = 0xFFFFFF;
+    float alpha = 1;
+    uint32_t filter = 1;
+    uint32_t alphaRef = 0;  // alpha test on above 0
+    bool lineFirst = false;
+    bool newTexels = false;
+  };
+  bool newTexels = false;
+  auto frame = [&](int32_t target, const Scene& s) {
+    if (s.newTexels != newTexels) TextureRecord_UploadPixels(record, (s.newTexels ? second : first).data(), 16, 16);
+    newTexels = s.newTexels;
+    EXPECT_TRUE(GR_Surface_Set_Target(0, target));
+    GR_D3D_Clear(s.clear, 1.0f, 0, 1);
+    if (s.lineFirst) {
+      GR_Draw_Set_Colour(0x30C060);
+      GR_Draw_Line(0, 3, 47, 30);
+    }
+    g_GPUState.SetRenderState(RS_BlendEnable, 1);
+    g_GPUState.SetRenderState(RS_SrcBlend, s.src);
+    g_GPUState.SetRenderState(RS_DestBlend, s.dest);
+    g_GPUState.SetRenderState(RS_AlphaTestEnable, s.alphaRef != 0 ? 1 : 0);
+    g_GPUState.SetRenderState(RS_AlphaRef, s.alphaRef);
+    for (int state : {SS_MagFilter, SS_MinFilter}) g_GPUState.SetSamplerState(0, state, s.filter);
+    GR_Texture_Draw(image, 0, 0, s.x, s.y, s.xScale, s.yScale, 0, s.colour, s.alpha);
+    GR_Batch_Flush();
+    g_GPUState.SetRenderState(RS_BlendEnable, 0);
+    g_GPUState.SetRenderState(RS_AlphaTestEnable, 0);
+    EXPECT_TRUE(GR_Surface_Reset_Target());
+    return SurfacePixels(target);
+  };
+  auto asDrawn = [&](const Scene& s) {
+    const int32_t fresh = Surface_Create(48, 40, -1);
+    std::vector<uint8_t> pixels = frame(fresh, s);
+    GR_Surface_Free(fresh, 0);
+    return pixels;
+  };
+  const struct {
+    const char* what;
+    std::function<void(Scene&)> change;
+  } cases[] = {
+      {"nothing", [](Scene&) {}},
+      {"the clear colour", [](Scene& s) { s.clear = 0xFF1020F0u; }},
+      {"the clear's alpha", [](Scene& s) { s.clear = 0x40351C01u; }},
+      {"the blend", [](Scene& s) { s.src = 5, s.dest = 6; }},
+      {"the place", [](Scene& s) { s.x = -1; }},
+      {"the scale", [](Scene& s) { s.xScale = 2.9f; }},
+      {"the colour", [](Scene& s) { s.colour = 0x80C0FF; }},
+      {"the alpha", [](Scene& s) { s.alpha = 0.6f; }},
+      {"the filter", [](Scene& s) { s.filter = 0; }},
+      {"the alpha test", [](Scene& s) { s.alphaRef = 128; }},
+      {"a line before the cover", [](Scene& s) { s.lineFirst = true; }},
+      {"the texels", [](Scene& s) { s.newTexels = true; }},
+  };
+  const int32_t id = Surface_Create(48, 40, -1);
+  const Scene before;
+  const std::vector<uint8_t> original = asDrawn(before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(id, before), original) << "frame " << i;
+    Scene after = before;
+    c.change(after);
+    const std::vector<uint8_t> expected = asDrawn(after);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(id, after), expected) << "changed, frame " << i;
+  }
+  GR_Surface_Free(id, 0);
+}
+
 TEST_F(Surfaces, DrawingIntoAndWithASurfaceGivesThePixelsOfATextureInRGBAOrder) {
   // The same surface twice, the second with its texture made again as an RGBA texture in RGBA byte
   // order: the same drawing into each and of each into the window gives the same pixels.
