@@ -312,11 +312,13 @@ void DrawArrays(int kind, int count, const void* base, int format, int programLa
 // Whether the batch is drawn by the default programs (no game shader set).
 bool DefaultProgram() { return ShaderManager_Get(ShaderManager_GetCurrent()) == nullptr; }
 
-// Whether the batch is drawn with the opaque white texture.
-bool WhiteTextured() { return g_batch.texture && (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0; }
+// Whether the batch is drawn with an opaque white texture: the white texture, or none (a user
+// primitive begun without a texture), for which the flush binds the default texture, every texel of
+// it opaque white.
+bool WhiteTextured() { return !g_batch.texture || (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0; }
 
 // The layout whose default program draws the batch: vertices with texture coordinates drawn with
-// the opaque white texture go through the untextured program, whose fragments are the vertex
+// an opaque white texture go through the untextured program, whose fragments are the vertex
 // colours as the textured one's are (times a texel of 1), without reading the texture for each.
 int ProgramLayout() { return g_batch.format == 24 && WhiteTextured() && DefaultProgram() ? 16 : g_batch.format; }
 

@@ -599,10 +599,11 @@ TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
   }
 }
 
-// Vertices with texture coordinates drawn with the opaque white texture go through the untextured
-// program: in every blend mode, over the noise, the window holds texel for texel what the textured
-// program gives them.
-TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
+// Vertices with texture coordinates drawn with an opaque white texture go through the untextured
+// program: the white texture, or none (the default texture stands in), as lists and as strips. In
+// every blend mode, over the noise, the window holds texel for texel what the textured program gives
+// them.
+TEST_F(Batch, AnOpaqueWhiteTextureOrNoneGivesWhatTheTexturedProgramGives) {
   GR_Batch_SetDrawSink(nullptr);
   TextureRecord* white = GR_White_Texture_Record();
   ASSERT_NE(white, nullptr);
@@ -625,22 +626,34 @@ TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
       {.blend = 0},
       {.alphaTest = 1, .alphaRef = 100},
   };
-  for (const DrawStates& mode : modes) {
-    SCOPED_TRACE(testing::Message() << "source " << mode.src << ", destination " << mode.dest << ", blending "
-                                    << mode.blend << ", alpha test " << mode.alphaTest);
-    auto batched = [&] {
-      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, white, 24, count));
-      ASSERT_NE(v, nullptr);
-      std::copy(vertices.begin(), vertices.end(), v);
-      GR_Batch_Flush();
-    };
-    auto direct = [&] {
-      GR_Batch_BindTexture(white);
-      ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 24, vertices.data(), count));
-    };
-    const Outcome out = DrawBothWays(mode, batched, direct);
-    EXPECT_GT(Differing(out.direct, out.noise), 0);
-    EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+  struct Case {
+    const char* name;
+    TextureRecord* texture;
+    int kind;
+    GLenum primitive;
+  };
+  const Case cases[] = {{"white list", white, pr_trianglelist, GL_TRIANGLES},
+                        {"white strip", white, pr_trianglestrip, GL_TRIANGLE_STRIP},
+                        {"untextured list", nullptr, pr_trianglelist, GL_TRIANGLES},
+                        {"untextured strip", nullptr, pr_trianglestrip, GL_TRIANGLE_STRIP}};
+  for (const Case& c : cases) {
+    for (const DrawStates& mode : modes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", source " << mode.src << ", destination " << mode.dest
+                                      << ", blending " << mode.blend << ", alpha test " << mode.alphaTest);
+      auto batched = [&] {
+        auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(c.kind, c.texture, 24, count));
+        ASSERT_NE(v, nullptr);
+        std::copy(vertices.begin(), vertices.end(), v);
+        GR_Batch_Flush();
+      };
+      auto direct = [&] {
+        GR_Batch_BindTexture(c.texture);
+        ASSERT_TRUE(gltest::DrawVertices(c.primitive, 24, vertices.data(), count));
+      };
+      const Outcome out = DrawBothWays(mode, batched, direct);
+      EXPECT_GT(Differing(out.direct, out.noise), 0);
+      EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+    }
   }
 }
 
