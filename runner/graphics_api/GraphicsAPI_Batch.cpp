@@ -227,10 +227,10 @@ bool Admit(int kind, bool quads, TextureRecord* texture, int format, int count) 
   return true;
 }
 
-// Chooses the program for the layout `programLayout` and feeds the attributes it takes from
-// vertices of `format` at base; false when nothing can be drawn.
-bool FeedLayout(const void* base, int format, int programLayout) {
-  const ShaderProgram* program = GR_Select_Program(programLayout);
+// Chooses the program for the layout `programLayout` (the one-colour one where `oneColour` holds) and
+// feeds the attributes it takes from vertices of `format` at base; false when nothing can be drawn.
+bool FeedLayout(const void* base, int format, int programLayout, bool oneColour) {
+  const ShaderProgram* program = GR_Select_Program(programLayout, oneColour);
   if (!program) return false;
   // The base is an address in memory, or an offset into the bound buffer object (from 0): the
   // element addresses are computed as numbers, never by moving a null pointer.
@@ -296,15 +296,17 @@ bool FeedLayout(const void* base, int format, int programLayout) {
 
 // Draws count quads of four vertices at base with the quad index list at indices (client memory,
 // or null for the start of the bound index buffer).
-void DrawQuadsIndexed(int count, const void* base, int format, int programLayout, const uint16_t* indices) {
-  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout)) return;
+void DrawQuadsIndexed(int count, const void* base, int format, int programLayout, const uint16_t* indices,
+                      bool oneColour = false) {
+  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout, oneColour))
+    return;
   GRDevice_NoteDraw();
   g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
   GR_Disable_Attributes();
 }
 
-void DrawArrays(int kind, int count, const void* base, int format, int programLayout) {
-  if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout)) return;
+void DrawArrays(int kind, int count, const void* base, int format, int programLayout, bool oneColour = false) {
+  if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout, oneColour)) return;
   GRDevice_NoteDraw();
   g_GL.DrawArrays(GLPrimitive(kind), 0, count);
   GR_Disable_Attributes();
@@ -313,13 +315,31 @@ void DrawArrays(int kind, int count, const void* base, int format, int programLa
 // Whether the batch is drawn by the default programs (no game shader set).
 bool DefaultProgram() { return ShaderManager_Get(ShaderManager_GetCurrent()) == nullptr; }
 
-// Whether the batch is drawn with the opaque white texture.
-bool WhiteTextured() { return g_batch.texture && (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0; }
+// Whether the batch is drawn with an opaque white texture: the white texture, or none (a user
+// primitive begun without a texture), for which the flush binds the default texture, every texel of
+// it opaque white.
+bool WhiteTextured() { return !g_batch.texture || (g_batch.texture->flags & kTextureFlagOpaqueWhite) != 0; }
 
 // The layout whose default program draws the batch: vertices with texture coordinates drawn with
-// the opaque white texture go through the untextured program, whose fragments are the vertex
+// an opaque white texture go through the untextured program, whose fragments are the vertex
 // colours as the textured one's are (times a texel of 1), without reading the texture for each.
 int ProgramLayout() { return g_batch.format == 24 && WhiteTextured() && DefaultProgram() ? 16 : g_batch.format; }
+
+// Whether the first `vertices` of the batch may go through the one-colour program: drawn untextured by
+// the default programs, every vertex of one colour, under a transform that leaves w at 1 (no
+// perspective). The untextured program interpolates that colour between corners of equal values,
+// divided by a w of 1, which gives every fragment the colour itself, on the corners that clipping
+// adds too (they are found between two of the same colour); the one-colour program hands every
+// fragment the colour without working it out.
+bool OneColour(int vertices) {
+  if (ProgramLayout() != 16 || !DefaultProgram() || vertices <= 0) return false;
+  const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
+  if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return false;
+  const auto stride = static_cast<size_t>(g_batch.stride);
+  for (int v = 1; v < vertices; ++v)
+    if (std::memcmp(g_batch.store + 12, g_batch.store + static_cast<size_t>(v) * stride + 12, 4) != 0) return false;
+  return true;
+}
 
 // Dropping what cannot change a pixel. A triangle whose corners all lie beyond one side of the clip
 // volume (left, right, top or bottom, in the homogeneous coordinates the default programs compute)
@@ -538,10 +558,11 @@ void GR_Batch_Flush() {
       if (vertices > 0 && GR_Graphics_IsReady() && !kept) {
         const size_t offset = StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
         const auto* base = reinterpret_cast<const uint8_t*>(offset);
+        const bool oneColour = OneColour(vertices);
         if (g_batch.quads) {
-          DrawQuadsIndexed(vertices / 4, base, g_batch.format, programLayout, nullptr);
+          DrawQuadsIndexed(vertices / 4, base, g_batch.format, programLayout, nullptr, oneColour);
         } else {
-          DrawArrays(g_batch.kind, vertices, base, g_batch.format, programLayout);
+          DrawArrays(g_batch.kind, vertices, base, g_batch.format, programLayout, oneColour);
         }
         StreamUnbind(g_batch.quads);
         if (g_batch.quads) ClearedCover_AfterDraw();

@@ -15,6 +15,8 @@ GRLightSet g_GRLights;
 namespace {
 
 constexpr const char* kPrefix = "#version 120\n#define LOWPREC \n";
+// The one-colour programs need the qualifier that turns interpolation off, of version 1.30.
+constexpr const char* kOneColourPrefix = "#version 130\n#define LOWPREC \n";
 
 constexpr const char* kVertexHeader = R"(#define MATRIX_VIEW 0
 #define MATRIX_PROJECTION 1
@@ -115,14 +117,15 @@ vec4 DoFog(vec4 colour, float fog)
 }
 )";
 
-// The family bodies, assembled from the inputs they take and the colour they compute.
-std::string VertexBody(bool textured, bool lit) {
+// The family bodies, assembled from the inputs they take and the colour they compute; a flat colour
+// is passed on from one corner of each primitive.
+std::string VertexBody(bool textured, bool lit, bool flat) {
   std::string body = "\nattribute vec3 in_Position;\n";
   if (lit) body += "attribute vec3 in_Normal;\n";
   body += "attribute vec4 in_Colour;\n";
   if (textured) body += "attribute vec2 in_TextureCoord;\nvarying vec2 v_vTexcoord;\n";
-  body += R"(varying vec4 v_vColour;
-varying float v_fFog;
+  body += flat ? "flat out vec4 v_vColour;\n" : "varying vec4 v_vColour;\n";
+  body += R"(varying float v_fFog;
 
 void main()
 {
@@ -136,20 +139,22 @@ void main()
   return body + "}\n";
 }
 
-std::string FragmentBody(bool textured) {
+std::string FragmentBody(bool textured, bool flat) {
   std::string body = "\n";
   if (textured) body += "varying vec2 v_vTexcoord;\n";
-  body += "varying vec4 v_vColour;\nvarying float v_fFog;\n\nvoid main()\n{\n";
+  body += flat ? "flat in vec4 v_vColour;\n" : "varying vec4 v_vColour;\n";
+  body += "varying float v_fFog;\n\nvoid main()\n{\n";
   body += textured ? "  vec4 colour = v_vColour * texture2D(tl_BaseTexture, v_vTexcoord);\n"
                    : "  vec4 colour = v_vColour;\n";
   return body + "  DoAlphaTest(colour);\n  gl_FragColor = DoFog(colour, v_fFog);\n}\n";
 }
 
-constexpr int kFamilyCount = 4;
+constexpr int kFamilyCount = 5;
 int g_slotsTextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
 int g_slotsNormal[kDefaultFamilySlots] = {-1, -1, -1, -1};
 int g_slotsLit[kDefaultLitSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int g_slotsUntextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
+int g_slotsOneColour[kDefaultFamilySlots] = {-1, -1, -1, -1};
 
 int* Slots(DefaultFamily family, int* count) {
   switch (family) {
@@ -165,6 +170,9 @@ int* Slots(DefaultFamily family, int* count) {
     case kFamilyUntextured:
       *count = kDefaultFamilySlots;
       return g_slotsUntextured;
+    case kFamilyOneColour:
+      *count = kDefaultFamilySlots;
+      return g_slotsOneColour;
   }
   *count = 0;
   return nullptr;
@@ -189,13 +197,14 @@ int Shader_DefaultProgram(DefaultFamily family, int slot) {
 }
 
 std::string Shader_BuildSource(DefaultFamily family, bool vertex, int variant) {
-  std::string source = kPrefix;
+  const bool flat = family == kFamilyOneColour;
+  std::string source = flat ? kOneColourPrefix : kPrefix;
   if (variant & 1) source += "#define USE_FOG\n";
   if (variant & 2) source += "#define USE_ALPHATEST\n";
   if (family == kFamilyLit) source += "#define MAX_VS_LIGHTS " + std::to_string(1 << ((variant >> 2) & 3)) + "\n";
   source += vertex ? kVertexHeader : kFragmentHeader;
-  const bool textured = family != kFamilyUntextured;
-  source += vertex ? VertexBody(textured, family == kFamilyLit) : FragmentBody(textured);
+  const bool textured = family != kFamilyUntextured && !flat;
+  source += vertex ? VertexBody(textured, family == kFamilyLit, flat) : FragmentBody(textured, flat);
   return source;
 }
 
@@ -249,7 +258,7 @@ int Shader_LayoutFlags(int format) {
   return flags;
 }
 
-const ShaderProgram* GR_Select_Program(int format) {
+const ShaderProgram* GR_Select_Program(int format, bool oneColour) {
   g_enabledCount = 0;
   const int flags = Shader_LayoutFlags(format);
   if (flags < 0) return nullptr;
@@ -283,7 +292,10 @@ const ShaderProgram* GR_Select_Program(int format) {
     } else if (flags == 7) {
       index = g_slotsTextured[base];
     } else if (flags == 3) {
-      index = g_slotsUntextured[base];
+      // A context without the qualifier's shading language has no one-colour program: the
+      // untextured one draws the same.
+      const ShaderProgram* flat = oneColour ? ShaderManager_Get(g_slotsOneColour[base]) : nullptr;
+      index = flat && flat->program != -1 ? g_slotsOneColour[base] : g_slotsUntextured[base];
     } else {
       return nullptr;
     }

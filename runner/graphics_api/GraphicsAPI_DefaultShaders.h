@@ -1,4 +1,4 @@
-// The 28 default programs that stand in for the fixed-function pipeline (vertex colour times texture,
+// The 32 default programs that stand in for the fixed-function pipeline (vertex colour times texture,
 // alpha test, linear fog, per-vertex lighting with up to eight directional and eight point lights), and
 // the choice and feeding of a program for each draw.
 #pragma once
@@ -15,6 +15,9 @@ enum DefaultFamily : int {
   kFamilyNormal = 1,
   kFamilyLit = 2,
   kFamilyUntextured = 3,
+  // Untextured, the colour of each primitive taken as it is from one corner instead of interpolated
+  // between its corners: for draws whose corners all have one colour.
+  kFamilyOneColour = 4,
 };
 
 // Program index of a family's slot (-1 while not built).
@@ -32,8 +35,9 @@ void Shader_ResetDefaultPrograms();
 int Shader_LayoutFlags(int format);
 
 // Chooses, activates and feeds the program for a draw in the given layout, and enables the attribute
-// arrays the layout feeds; null when no program serves it (the draw is then skipped).
-const ShaderProgram* GR_Select_Program(int format);
+// arrays the layout feeds; null when no program serves it (the draw is then skipped). `oneColour`
+// asks for the one-colour program in place of the untextured one, where that one would be chosen.
+const ShaderProgram* GR_Select_Program(int format, bool oneColour = false);
 // Disables the attribute arrays the last selection enabled.
 void GR_Disable_Attributes();
 // The attribute arrays the last selection enabled.

@@ -443,6 +443,17 @@ Outcome DrawBothWays(const DrawStates& states, Batched batched, Direct direct) {
   return out;
 }
 
+// Blend modes, no blending and the alpha test: the ways a fragment's colour reaches the window.
+const DrawStates kColourModes[] = {
+    {},
+    {.dest = 2},
+    {.src = 1, .dest = 4},
+    {.src = 11, .dest = 3},
+    {.src = 9, .dest = 8},
+    {.blend = 0},
+    {.alphaTest = 1, .alphaRef = 100},
+};
+
 // Triangles whose corners all have alpha 0 are left out of the draw where the applied states keep
 // the target under such fragments, and drawn everywhere else. Either way the window holds, texel
 // for texel, what drawing every triangle straight through OpenGL gives.
@@ -599,10 +610,11 @@ TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
   }
 }
 
-// Vertices with texture coordinates drawn with the opaque white texture go through the untextured
-// program: in every blend mode, over the noise, the window holds texel for texel what the textured
-// program gives them.
-TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
+// Vertices with texture coordinates drawn with an opaque white texture go through the untextured
+// program: the white texture, or none (the default texture stands in), as lists and as strips. In
+// every blend mode, over the noise, the window holds texel for texel what the textured program gives
+// them.
+TEST_F(Batch, AnOpaqueWhiteTextureOrNoneGivesWhatTheTexturedProgramGives) {
   GR_Batch_SetDrawSink(nullptr);
   TextureRecord* white = GR_White_Texture_Record();
   ASSERT_NE(white, nullptr);
@@ -616,31 +628,114 @@ TEST_F(Batch, ListsWithTheWhiteTextureGiveWhatTheTexturedProgramGives) {
     vertices.push_back({x + 3, y + 37, 0, a | 0xFFu << 16 | uint32_t(k * 7), 0, 1});
   }
   const int count = int(vertices.size());
-  const DrawStates modes[] = {
-      {},
-      {.dest = 2},
-      {.src = 1, .dest = 4},
-      {.src = 11, .dest = 3},
-      {.src = 9, .dest = 8},
-      {.blend = 0},
-      {.alphaTest = 1, .alphaRef = 100},
+  struct Case {
+    const char* name;
+    TextureRecord* texture;
+    int kind;
+    GLenum primitive;
   };
-  for (const DrawStates& mode : modes) {
-    SCOPED_TRACE(testing::Message() << "source " << mode.src << ", destination " << mode.dest << ", blending "
-                                    << mode.blend << ", alpha test " << mode.alphaTest);
-    auto batched = [&] {
-      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, white, 24, count));
-      ASSERT_NE(v, nullptr);
-      std::copy(vertices.begin(), vertices.end(), v);
-      GR_Batch_Flush();
-    };
-    auto direct = [&] {
-      GR_Batch_BindTexture(white);
-      ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 24, vertices.data(), count));
-    };
-    const Outcome out = DrawBothWays(mode, batched, direct);
-    EXPECT_GT(Differing(out.direct, out.noise), 0);
-    EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+  const Case cases[] = {{"white list", white, pr_trianglelist, GL_TRIANGLES},
+                        {"white strip", white, pr_trianglestrip, GL_TRIANGLE_STRIP},
+                        {"untextured list", nullptr, pr_trianglelist, GL_TRIANGLES},
+                        {"untextured strip", nullptr, pr_trianglestrip, GL_TRIANGLE_STRIP}};
+  for (const Case& c : cases) {
+    for (const DrawStates& mode : kColourModes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", source " << mode.src << ", destination " << mode.dest
+                                      << ", blending " << mode.blend << ", alpha test " << mode.alphaTest);
+      auto batched = [&] {
+        auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(c.kind, c.texture, 24, count));
+        ASSERT_NE(v, nullptr);
+        std::copy(vertices.begin(), vertices.end(), v);
+        GR_Batch_Flush();
+      };
+      auto direct = [&] {
+        GR_Batch_BindTexture(c.texture);
+        ASSERT_TRUE(gltest::DrawVertices(c.primitive, 24, vertices.data(), count));
+      };
+      const Outcome out = DrawBothWays(mode, batched, direct);
+      EXPECT_GT(Differing(out.direct, out.noise), 0);
+      EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+    }
+  }
+}
+
+// A draw whose vertices all have one colour goes through the one-colour program, which hands every
+// fragment that colour as it is. As lists, strips and quads, untextured or with the white texture,
+// in thin bands that reach far past the window (so that clipping adds corners), in every blend mode,
+// the window holds texel for texel what interpolating the colour gives; so it does where the
+// corners' colours differ and the colour must be interpolated.
+TEST_F(Batch, ADrawOfOneColourGivesWhatInterpolatingItGives) {
+  GR_Batch_SetDrawSink(nullptr);
+  TextureRecord* white = GR_White_Texture_Record();
+  ASSERT_NE(white, nullptr);
+  constexpr float kFar = 8.0f * float(drawtest::kSize);
+  // Bands from points inside the window away from its middle, as a light's shadows fall, each band
+  // four corners (a quad: near, far, far, near), and their corners in list order.
+  std::vector<Vertex24> quads;
+  for (int k = 0; k < 12; ++k) {
+    const float x = float(5 + (k * 17) % 50), y = float(5 + (k * 23) % 50);
+    const float dx = x - 32.0f, dy = y - 32.5f;
+    const float w = 1.5f + float(k % 4);
+    quads.push_back({x, y, 0, 0, 0, 0});
+    quads.push_back({x + dx * kFar / 8, y + dy * kFar / 8, 0, 0, 1, 0});
+    quads.push_back({x + w + dx * kFar / 8, y + w + dy * kFar / 8, 0, 0, 1, 1});
+    quads.push_back({x + w, y + w, 0, 0, 0, 1});
+  }
+  const int quadCount = int(quads.size()) / 4;
+  struct Case {
+    const char* name;
+    int kind;  // pr_trianglelist with `quads` for quads
+    bool quads;
+    TextureRecord* texture;
+    bool oneColour;
+  };
+  const Case cases[] = {
+      {"list", pr_trianglelist, false, nullptr, true},
+      {"strip", pr_trianglestrip, false, nullptr, true},
+      {"white quads", pr_trianglelist, true, white, true},
+      {"white strip", pr_trianglestrip, false, white, true},
+      {"list, corners differ", pr_trianglelist, false, nullptr, false},
+      {"quads, corners differ", pr_trianglelist, true, white, false},
+  };
+  for (const Case& c : cases) {
+    // The vertices as the kind takes them: the quads' corners, the list's triangles (0, 1, 2) and
+    // (2, 3, 0) of every quad, or one strip through every corner.
+    std::vector<Vertex24> vertices;
+    if (c.quads || c.kind == pr_trianglestrip) {
+      vertices = quads;
+    } else {
+      for (int q = 0; q < quadCount; ++q)
+        for (int i : {0, 1, 2, 2, 3, 0}) vertices.push_back(quads[size_t(q * 4 + i)]);
+    }
+    for (size_t i = 0; i < vertices.size(); ++i)
+      vertices[i].colour = c.oneColour ? 0x9A000000u | 0x203040u : uint32_t(0x40 + i * 5) << 24 | uint32_t(i * 37);
+    std::vector<Vertex24> triangles;  // what the direct draw takes
+    if (c.quads) {
+      for (int q = 0; q < quadCount; ++q)
+        for (int i : {0, 1, 2, 2, 3, 0}) triangles.push_back(vertices[size_t(q * 4 + i)]);
+    } else {
+      triangles = vertices;
+    }
+    for (const DrawStates& mode : kColourModes) {
+      SCOPED_TRACE(testing::Message() << c.name << ", source " << mode.src << ", destination " << mode.dest
+                                      << ", blending " << mode.blend << ", alpha test " << mode.alphaTest);
+      auto batched = [&] {
+        const int count = int(vertices.size());
+        auto* v = reinterpret_cast<Vertex24*>(c.quads ? GR_Batch_Alloc_Quads(c.texture, 24, quadCount)
+                                                      : GR_Batch_Alloc(c.kind, c.texture, 24, count));
+        ASSERT_NE(v, nullptr);
+        std::copy(vertices.begin(), vertices.end(), v);
+        GR_Batch_Flush();
+      };
+      auto direct = [&] {
+        GR_Batch_BindTexture(c.texture);
+        const GLenum primitive = c.kind == pr_trianglestrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+        ASSERT_TRUE(gltest::DrawVertices(primitive, 24, triangles.data(), int(triangles.size())));
+      };
+      const Outcome out = DrawBothWays(mode, batched, direct);
+      EXPECT_GT(Differing(out.direct, out.noise), 0);
+      EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+    }
   }
 }
 

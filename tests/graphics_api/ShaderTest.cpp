@@ -48,11 +48,12 @@ class Shaders : public GLTest {};
 TEST_F(Shaders, EveryDefaultProgramCompilesAndLinks) {
   gltest::ConsoleCapture console;
   Shader_CreateDefaultPrograms();
-  EXPECT_EQ(ShaderManager_Count(), 28);
+  EXPECT_EQ(ShaderManager_Count(), 32);
   const std::pair<DefaultFamily, int> families[] = {{kFamilyTextured, kDefaultFamilySlots},
                                                     {kFamilyNormal, kDefaultFamilySlots},
                                                     {kFamilyLit, kDefaultLitSlots},
-                                                    {kFamilyUntextured, kDefaultFamilySlots}};
+                                                    {kFamilyUntextured, kDefaultFamilySlots},
+                                                    {kFamilyOneColour, kDefaultFamilySlots}};
   for (auto [family, slots] : families) {
     for (int slot = 0; slot < slots; ++slot) {
       const ShaderProgram* program = ShaderManager_Get(Shader_DefaultProgram(family, slot));
@@ -61,13 +62,13 @@ TEST_F(Shaders, EveryDefaultProgramCompilesAndLinks) {
       EXPECT_EQ(program->positionAttribute, 0) << "in_Position is bound to attribute 0";
       EXPECT_NE(program->fixed[FU_Matrices], -1);
       EXPECT_NE(program->colourAttribute, -1);
-      EXPECT_EQ(program->textureCoordAttribute == -1, family == kFamilyUntextured);
+      EXPECT_EQ(program->textureCoordAttribute == -1, family == kFamilyUntextured || family == kFamilyOneColour);
       EXPECT_EQ(program->normalAttribute != -1, family == kFamilyLit);
     }
   }
   EXPECT_EQ(console.Text().find("Error"), std::string::npos) << console.Text();
   Shader_CreateDefaultPrograms();  // built already: nothing more
-  EXPECT_EQ(ShaderManager_Count(), 28);
+  EXPECT_EQ(ShaderManager_Count(), 32);
 }
 
 TEST_F(Shaders, DefaultSourcesCarryTheirVariantDefines) {
