@@ -453,14 +453,20 @@ int DropUnseenGroups(int vertices, int size, int alpha, const WindowMap& map) {
     const uint8_t* group = g_batch.store + static_cast<size_t>(g) * stride;
     if (alpha >= 0 && ClearGroup(group, size, stride, static_cast<size_t>(alpha))) continue;
     if (size >= 3) {
+      // Corners are transformed until they show the group is not wholly beyond one side; the rest
+      // only for the centre test.
       ClipCorner corner[4];
       unsigned all = ~0u;
-      for (int v = 0; v < size; ++v) {
-        corner[v] = ToClip(m, group + static_cast<size_t>(v) * stride);
-        all &= Outcode(corner[v]);
+      int done = 0;
+      for (; done < size && all != 0; ++done) {
+        corner[done] = ToClip(m, group + static_cast<size_t>(done) * stride);
+        all &= Outcode(corner[done]);
       }
       if (all != 0) continue;
-      if (centres && HoldsNoPixelCentre(map, corner)) continue;
+      if (centres) {
+        for (; done < 3; ++done) corner[done] = ToClip(m, group + static_cast<size_t>(done) * stride);
+        if (HoldsNoPixelCentre(map, corner)) continue;
+      }
     }
     uint8_t* to = g_batch.store + kept * groupBytes;
     if (to != group) std::memmove(to, group, groupBytes);
