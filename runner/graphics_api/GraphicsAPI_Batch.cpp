@@ -344,27 +344,112 @@ bool OneColour(int vertices) {
 // Dropping what cannot change a pixel. A triangle whose corners all lie beyond one side of the clip
 // volume (left, right, top or bottom, in the homogeneous coordinates the default programs compute)
 // is wholly outside the viewport, and the scissor is the viewport: the rasteriser would transform
-// its corners and throw it away. A triangle whose corners all have alpha 0 gives fragments of alpha
-// 0, which the applied states may leave without effect on the target (blending that keeps the
-// destination, no depth or stencil written): the rasteriser would shade and blend every pixel of
-// it to what was there; so do points and lines of alpha 0. Only the built-in layouts under the
-// default programs are looked at (a game shader may place and colour its vertices otherwise), and
-// only whole primitives of lists and quads are left out, so what remains is drawn in the same order
-// with the same result.
+// its corners and throw it away. A triangle of a list that holds no pixel centre gives no fragment
+// at all (one sample a pixel, at its centre): the rasteriser would transform, clip and set it up
+// for nothing; the tiny wedges of small circles are mostly such. A triangle whose corners all have
+// alpha 0 gives fragments of alpha 0, which the applied states may leave without effect on the
+// target (blending that keeps the destination, no depth or stencil written): the rasteriser would
+// shade and blend every pixel of it to what was there; so do points and lines of alpha 0. Only the
+// built-in layouts under the default programs are looked at (a game shader may place and colour its
+// vertices otherwise), and only whole primitives of lists and quads are left out, so what remains is
+// drawn in the same order with the same result.
 
 // The part of w by which a corner must lie beyond a side: rounding in the transform never brings a
 // corner so placed inside the viewport, where the nearest pixel centre is half a pixel in.
 constexpr float kClipMargin = 1.0f / 4096.0f;
 
-// Outcode of one corner: one bit per side of the clip volume that it lies beyond.
-inline unsigned Outcode(const float* m, const uint8_t* vertex) {
+// How far, in pixels, a pixel centre must lie from a triangle for the triangle to be known not to
+// hold it: far beyond the rasteriser's snapping of corners to its sub-pixel grid and the rounding
+// of a transform computed in another order.
+constexpr float kCentreMargin = 1.0f / 64.0f;
+// The most pixel centres around a triangle that are looked at one by one; a triangle near more of
+// them is drawn.
+constexpr int kCentresLookedAt = 16;
+// The farthest from the origin, in pixels, that a corner of a triangle so looked at may lie: where
+// a float still resolves a small part of the margin.
+constexpr float kCentreReach = 8192.0f;
+
+// The window of the draw: the viewport's origin and half its size; `valid` false when its pixel
+// centres are not known (no viewport, or more than one sample a pixel).
+struct WindowMap {
+  bool valid = false;
+  float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+};
+
+WindowMap CurrentWindowMap() {
+  GLint viewport[4] = {0, 0, 0, 0};
+  GLint sampleBuffers = 1;
+  g_GL.GetIntegerv(GL_VIEWPORT, viewport);
+  g_GL.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  WindowMap map;
+  if (viewport[2] <= 0 || viewport[3] <= 0 || sampleBuffers != 0) return map;
+  map.valid = true;
+  map.x = float(viewport[0]);
+  map.y = float(viewport[1]);
+  map.halfWidth = float(viewport[2]) * 0.5f;
+  map.halfHeight = float(viewport[3]) * 0.5f;
+  return map;
+}
+
+// One corner in clip coordinates.
+struct ClipCorner {
+  float x, y, w;
+};
+
+inline ClipCorner ToClip(const float* m, const uint8_t* vertex) {
   float p[3];
   std::memcpy(p, vertex, sizeof p);
-  const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
-  const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
-  const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
-  const float edge = w + std::fabs(w) * kClipMargin;
-  return (x > edge ? 1u : 0u) | (-x > edge ? 2u : 0u) | (y > edge ? 4u : 0u) | (-y > edge ? 8u : 0u);
+  return {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+          m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15]};
+}
+
+// Outcode of one corner: one bit per side of the clip volume that it lies beyond.
+inline unsigned Outcode(const ClipCorner& c) {
+  const float edge = c.w + std::fabs(c.w) * kClipMargin;
+  return (c.x > edge ? 1u : 0u) | (-c.x > edge ? 2u : 0u) | (c.y > edge ? 4u : 0u) | (-c.y > edge ? 8u : 0u);
+}
+
+// Whether the triangle of the three clip-space corners at `corner` is known to hold no pixel centre of the window.
+// Each pixel centre near it is separated from it, by more than the margin, along the normal of one
+// of its edges (a point outside a triangle always is along one of them).
+bool HoldsNoPixelCentre(const WindowMap& map, const ClipCorner* corner) {
+  float x[3], y[3];
+  for (int v = 0; v < 3; ++v) {
+    if (!(corner[v].w > 0.0f)) return false;
+    x[v] = map.x + (corner[v].x / corner[v].w + 1.0f) * map.halfWidth;
+    y[v] = map.y + (corner[v].y / corner[v].w + 1.0f) * map.halfHeight;
+    if (!(std::fabs(x[v]) <= kCentreReach && std::fabs(y[v]) <= kCentreReach)) return false;
+  }
+  const float left = std::min({x[0], x[1], x[2]}), right = std::max({x[0], x[1], x[2]});
+  const float low = std::min({y[0], y[1], y[2]}), high = std::max({y[0], y[1], y[2]});
+  if (!(right - left < float(kCentresLookedAt)) || !(high - low < float(kCentresLookedAt))) return false;
+  // The pixel centres i + 0.5 and j + 0.5 within the margin of the bounds.
+  const float i0 = std::ceil(left - kCentreMargin - 0.5f), i1 = std::floor(right + kCentreMargin - 0.5f);
+  const float j0 = std::ceil(low - kCentreMargin - 0.5f), j1 = std::floor(high + kCentreMargin - 0.5f);
+  if (i0 > i1 || j0 > j1) return true;
+  if ((i1 - i0 + 1.0f) * (j1 - j0 + 1.0f) > float(kCentresLookedAt)) return false;
+  float nx[3], ny[3], lo[3], hi[3], reach[3];
+  for (int e = 0; e < 3; ++e) {
+    const int a = e, b = (e + 1) % 3, c = (e + 2) % 3;
+    nx[e] = y[a] - y[b];
+    ny[e] = x[b] - x[a];
+    const float pa = nx[e] * x[a] + ny[e] * y[a], pb = nx[e] * x[b] + ny[e] * y[b], pc = nx[e] * x[c] + ny[e] * y[c];
+    lo[e] = std::min({pa, pb, pc});
+    hi[e] = std::max({pa, pb, pc});
+    reach[e] = kCentreMargin * (std::fabs(nx[e]) + std::fabs(ny[e]));
+  }
+  for (float j = j0; j <= j1; j += 1.0f) {
+    for (float i = i0; i <= i1; i += 1.0f) {
+      const float px = i + 0.5f, py = j + 0.5f;
+      bool separated = false;
+      for (int e = 0; e < 3 && !separated; ++e) {
+        const float t = nx[e] * px + ny[e] * py;
+        separated = t < lo[e] - reach[e] || t > hi[e] + reach[e];
+      }
+      if (!separated) return false;
+    }
+  }
+  return true;
 }
 
 // Whether every corner of a group has alpha 0, its alpha byte at `alpha` in each vertex.
@@ -375,21 +460,34 @@ bool ClearGroup(const uint8_t* group, int size, size_t stride, size_t alpha) {
 }
 
 // Removes from the batch the groups of `size` vertices (points, lines, triangles or quads) that lie
-// wholly beyond one side (triangles and quads only: a line or point has a width), and, when `alpha`
-// is not negative, those whose vertices all have alpha 0 (the byte at that offset of a vertex);
-// answers the number of vertices kept.
-int DropUnseenGroups(int vertices, int size, int alpha) {
+// wholly beyond one side (triangles and quads only: a line or point has a width), the triangles that
+// hold no pixel centre of the window `map` (when it is valid), and, when `alpha` is not negative,
+// those whose vertices all have alpha 0 (the byte at that offset of a vertex); answers the number of
+// vertices kept.
+int DropUnseenGroups(int vertices, int size, int alpha, const WindowMap& map) {
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
   const size_t groupBytes = stride * static_cast<size_t>(size);
+  const bool centres = map.valid && size == 3;
   size_t kept = 0;
   for (int g = 0; g + size <= vertices; g += size) {
     const uint8_t* group = g_batch.store + static_cast<size_t>(g) * stride;
     if (alpha >= 0 && ClearGroup(group, size, stride, static_cast<size_t>(alpha))) continue;
     if (size >= 3) {
+      // Corners are transformed until they show the group is not wholly beyond one side; the rest
+      // only for the centre test.
+      ClipCorner corner[4];
       unsigned all = ~0u;
-      for (int v = 0; v < size && all != 0; ++v) all &= Outcode(m, group + static_cast<size_t>(v) * stride);
+      int done = 0;
+      for (; done < size && all != 0; ++done) {
+        corner[done] = ToClip(m, group + static_cast<size_t>(done) * stride);
+        all &= Outcode(corner[done]);
+      }
       if (all != 0) continue;
+      if (centres) {
+        for (; done < 3; ++done) corner[done] = ToClip(m, group + static_cast<size_t>(done) * stride);
+        if (HoldsNoPixelCentre(map, corner)) continue;
+      }
     }
     uint8_t* to = g_batch.store + kept * groupBytes;
     if (to != group) std::memmove(to, group, groupBytes);
@@ -417,7 +515,7 @@ int VisibleVertices(int vertices) {
   // The colour's bytes are red, green, blue, alpha: after the position, or after position and normal.
   const int alpha = GR_GL_Clear_Fragments_Keep_Target() ? (g_batch.format == 36 ? 24 : 12) + 3 : -1;
   if (size < 3 && alpha < 0) return vertices;
-  return DropUnseenGroups(vertices, size, alpha);
+  return DropUnseenGroups(vertices, size, alpha, size == 3 ? CurrentWindowMap() : WindowMap{});
 }
 
 // A clear in place of what an opaque cover hides. Two triangles of a list that make one

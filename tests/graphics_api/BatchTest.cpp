@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "../graphics/DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -854,6 +856,80 @@ TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
     EXPECT_EQ(differing, 0);
   }
   ASSERT_FALSE(normal.empty());
+}
+
+// Triangles of a list too small or too thin to hold a pixel centre are left out of the draw: the
+// wedges of small circles at every sub-pixel place, slivers and specks, and triangles whose edges
+// and corners run through pixel centres exactly, mixed with larger ones. In the whole window and in
+// a viewport of another size and place, under the normal blend, an additive one and none, the window holds texel for
+// texel what drawing every triangle straight through OpenGL gives.
+TEST_F(Batch, TrianglesThatHoldNoPixelCentreAreLeftOutWithTheSamePixels) {
+  GR_Batch_SetDrawSink(nullptr);
+  std::mt19937 random(11);
+  auto uniform = [&](float low, float high) { return low + (high - low) * float(random() % 65536) / 65535.0f; };
+  auto colour = [&] { return (static_cast<uint32_t>(random()) & 0xFFFFFFu) | uint32_t(1 + random() % 255) << 24; };
+  std::vector<Vertex16> vertices;
+  auto triangle = [&](float x1, float y1, float x2, float y2, float x3, float y3) {
+    vertices.push_back({x1, y1, 0, colour()});
+    vertices.push_back({x2, y2, 0, colour()});
+    vertices.push_back({x3, y3, 0, colour()});
+  };
+  constexpr int kWedges = 64;
+  constexpr float kTurn = 6.2831855f;
+  for (int k = 0; k < 48; ++k) {
+    const float cx = uniform(2, 62), cy = uniform(2, 62), r = uniform(0.2f, 4.0f);
+    for (int i = 1; i <= kWedges; ++i) {
+      const float a0 = kTurn * float(i - 1) / kWedges, a1 = kTurn * float(i) / kWedges;
+      triangle(cx, cy, cx + std::cos(a0) * r, cy + std::sin(a0) * r, cx + std::cos(a1) * r, cy + std::sin(a1) * r);
+    }
+  }
+  for (int k = 0; k < 400; ++k) {
+    const float x = uniform(0, 64), y = uniform(0, 64), s = k % 2 ? 0.6f : 2.5f;
+    triangle(x, y, x + uniform(-s, s), y + uniform(-s, s), x + uniform(-s, s), y + uniform(-s, s));
+  }
+  for (int k = 0; k < 200; ++k) {
+    // Corners on the half-pixel grid: pixel centres on the corners and along the edges.
+    const float x = float(random() % 120) * 0.5f, y = float(random() % 120) * 0.5f;
+    const float dx = float(random() % 5) * 0.5f, dy = float(random() % 5) * 0.5f;
+    triangle(x, y, x + dx, y + dy, k % 3 ? x + dx : x, k % 3 ? y : y + dy);
+  }
+  for (int k = 0; k < 12; ++k) {
+    const float x = uniform(-10, 60), y = uniform(-10, 60);
+    triangle(x, y, x + uniform(5, 30), y + uniform(-5, 20), x + uniform(-5, 10), y + uniform(5, 30));
+  }
+  const int count = int(vertices.size());
+  const int viewports[][4] = {{0, 0, drawtest::kSize, drawtest::kSize}, {5, 9, 50, 41}};
+  const DrawStates modes[] = {{}, {.dest = 2}, {.blend = 0}};
+  for (const auto& viewport : viewports) {
+    for (const DrawStates& mode : modes) {
+      SCOPED_TRACE(testing::Message() << "viewport at " << viewport[0] << ", destination " << mode.dest << ", blending "
+                                      << mode.blend);
+      GRDevice_SetViewportScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+      auto batched = [&] {
+        auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, count));
+        ASSERT_NE(v, nullptr);
+        std::copy(vertices.begin(), vertices.end(), v);
+        GR_Batch_Flush();
+      };
+      auto direct = [&] { ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 16, vertices.data(), count)); };
+      const Outcome out = DrawBothWays(mode, batched, direct);
+      EXPECT_GT(Differing(out.direct, out.noise), 0);
+      EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+      // Where the viewport is known, most of the triangles are not uploaded.
+      std::vector<GLCall> uploads;
+      {
+        GLFake fake;
+        std::copy(viewport, viewport + 4, fake.viewport);
+        batched();
+        uploads = fake.Named("BufferSubData");
+      }
+      g_GPUState.ApplyAllStates();
+      ASSERT_EQ(uploads.size(), 1u);
+      EXPECT_LT(uploads[0].args[2], count * 16 / 2);
+      EXPECT_GT(uploads[0].args[2], 0);
+    }
+  }
+  GRDevice_SetViewportScissor(0, 0, drawtest::kSize, drawtest::kSize);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The recording OpenGL fake.
 #include "support/GLFake.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <type_traits>
@@ -59,7 +60,8 @@ GLFake::GLFake() : saved_(g_GL) {
     const GLint value = it == current->integers.end() ? 0 : it->second;
     if (data) {
       data[0] = value;
-      if (pname == GL_VIEWPORT || pname == GL_SCISSOR_BOX) data[1] = data[2] = data[3] = 0;
+      if (pname == GL_VIEWPORT) std::copy(current->viewport, current->viewport + 4, data);
+      if (pname == GL_SCISSOR_BOX) data[1] = data[2] = data[3] = 0;
     }
   };
   g_GL.GenTextures = [](GLsizei n, GLuint* out) {

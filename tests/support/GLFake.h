@@ -26,6 +26,7 @@ class GLFake {
 
   std::vector<GLCall> calls;
   std::map<GLenum, GLint> integers;  // what GetIntegerv answers (0 when absent)
+  GLint viewport[4] = {0, 0, 0, 0};  // what GetIntegerv answers for the viewport
   GLuint nextName = 1;               // names handed out by Gen*/Create*
 
   static GLFake* current;
