@@ -7,6 +7,7 @@
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_State.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 
 namespace {
 const char* String(GLenum name) { return reinterpret_cast<const char*>(g_GL.GetString(name)); }
@@ -17,12 +18,15 @@ int32_t g_scissor[4] = {};
 
 // A surface's frame buffer and what its depth and stencil hold: `cleared` when a clear of all of
 // them to depth 1 and `stencil` was the last write, as long as `draws` is still the count of draws
-// with the depth or stencil test on (the only draws that write depth or stencil).
+// with the depth or stencil test on (the only draws that write depth or stencil). Such a clear
+// waits (`waiting`) until a draw on the frame buffer tests either or a clear of part of them comes:
+// until then nothing reads them.
 struct DepthStencilRecord {
   int32_t frameBuffer, width, height;
   bool cleared;
   int32_t stencil;
   uint64_t draws;
+  bool waiting;
 };
 std::vector<DepthStencilRecord> g_depthStencil;
 uint32_t g_depthStencilGeneration = 0;
@@ -48,18 +52,67 @@ bool ClearReachesAll(const DepthStencilRecord& record) {
          applied[RS_ZWriteEnable] != 0 && (applied[RS_StencilWriteMask] & 0xFFu) == 0xFFu;
 }
 
-// Whether the bound target needs its depth and stencil cleared to depth 1 and `stencil`: not when
-// it is a noted surface that already holds exactly those values.
-bool DepthStencilClearNeeded(int32_t stencil) {
+// Clears the bound target's depth and stencil to depth 1 and `stencil` under the scissor (on, box),
+// every write mask on; the scissor, masks and clear stencil are put back.
+void ClearDepthStencilUnder(GLint scissorOn, const GLint* scissorBox, int32_t stencil) {
+  GLint on = 0, box[4] = {}, depthMask = 0, stencilMask = 0, clearStencil = 0;
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &on);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
+  g_GL.GetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
+  g_GL.GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  g_GL.GetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
+  if (scissorOn) {
+    g_GL.Enable(GL_SCISSOR_TEST);
+    g_GL.Scissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+  } else {
+    g_GL.Disable(GL_SCISSOR_TEST);
+  }
+  g_GL.DepthMask(GL_TRUE);
+  g_GL.StencilMask(0xFFFFFFFFu);
+  g_GL.ClearDepth(1.0);
+  g_GL.ClearStencil(stencil);
+  g_GL.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (on)
+    g_GL.Enable(GL_SCISSOR_TEST);
+  else
+    g_GL.Disable(GL_SCISSOR_TEST);
+  g_GL.Scissor(box[0], box[1], box[2], box[3]);
+  g_GL.DepthMask(GLboolean(depthMask != 0));
+  g_GL.StencilMask(GLuint(stencilMask));
+  g_GL.ClearStencil(clearStencil);
+}
+
+// The record of the bound surface's frame buffer (null for the window, a frame buffer not noted or
+// one bound behind the stack's back).
+DepthStencilRecord* BoundRecord() {
   DepthStencilRecord* record = DepthStencilOf(FrameBuffer_Current());
-  if (!record) return true;
+  if (!record) return nullptr;
   GLint bound = 0;
   g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-  if (bound != record->frameBuffer) return true;
+  return bound == record->frameBuffer ? record : nullptr;
+}
+
+// Makes the bound surface's waiting clear of its depth and stencil.
+void SettleSurfaceClear(DepthStencilRecord& record) {
+  if (!record.waiting) return;
+  record.waiting = false;
+  ClearDepthStencilUnder(GL_FALSE, nullptr, record.stencil);
+}
+
+// Whether the bound target needs its depth and stencil cleared to depth 1 and `stencil` now: not when
+// it is a noted surface that already holds exactly those values, nor when the clear reaches all of
+// its values (it then waits for a draw that tests them).
+bool DepthStencilClearNeeded(int32_t stencil) {
+  DepthStencilRecord* record = BoundRecord();
+  if (!record) return true;
   if (record->cleared && record->draws == g_depthStencilDraws && record->stencil == stencil) return false;
-  record->cleared = ClearReachesAll(*record);
-  record->stencil = stencil;
-  record->draws = g_depthStencilDraws;
+  if (ClearReachesAll(*record)) {
+    *record = DepthStencilRecord{record->frameBuffer, record->width, record->height, true, stencil,
+                                 g_depthStencilDraws, true};
+    return false;
+  }
+  SettleSurfaceClear(*record);
+  record->cleared = false;
   return true;
 }
 
@@ -98,36 +151,11 @@ bool CoversPending(GLint on, const GLint* box) {
          box[1] + box[3] >= p.box[1] + p.box[3];
 }
 
-// Carries the pending clear out on the bound window, the scissor, masks and clear stencil put back.
+// Carries the pending clear out on the bound window.
 void SettleWindowClear() {
   if (!WindowClearPending()) return;
   g_windowClear.pending = false;
-  GLint on = 0, box[4] = {}, depthMask = 0, stencilMask = 0, clearStencil = 0;
-  g_GL.GetIntegerv(GL_SCISSOR_TEST, &on);
-  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
-  g_GL.GetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
-  g_GL.GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-  g_GL.GetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearStencil);
-  const WindowDepthStencilClear& p = g_windowClear;
-  if (p.scissorOn) {
-    g_GL.Enable(GL_SCISSOR_TEST);
-    g_GL.Scissor(p.box[0], p.box[1], p.box[2], p.box[3]);
-  } else {
-    g_GL.Disable(GL_SCISSOR_TEST);
-  }
-  g_GL.DepthMask(GL_TRUE);
-  g_GL.StencilMask(0xFFFFFFFFu);
-  g_GL.ClearDepth(1.0);
-  g_GL.ClearStencil(p.stencil);
-  g_GL.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (on)
-    g_GL.Enable(GL_SCISSOR_TEST);
-  else
-    g_GL.Disable(GL_SCISSOR_TEST);
-  g_GL.Scissor(box[0], box[1], box[2], box[3]);
-  g_GL.DepthMask(GLboolean(depthMask != 0));
-  g_GL.StencilMask(GLuint(stencilMask));
-  g_GL.ClearStencil(clearStencil);
+  ClearDepthStencilUnder(g_windowClear.scissorOn, g_windowClear.box, g_windowClear.stencil);
 }
 }  // namespace
 
@@ -163,6 +191,7 @@ void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t he
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit) {
   GLbitfield bits = 0;
   if (colourBit) {
+    TextureRecord_NoteColourClear();
     constexpr float kScale = 1.0f / 255.0f;
     g_GL.ClearColor(static_cast<float>(colour & 0xFF) * kScale, static_cast<float>((colour >> 8) & 0xFF) * kScale,
                     static_cast<float>((colour >> 16) & 0xFF) * kScale, static_cast<float>(colour >> 24) * kScale);
@@ -199,7 +228,7 @@ void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil) {
 
 void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height) {
   GRDevice_ForgetFrameBuffer(frameBuffer);
-  if (frameBuffer > 0) g_depthStencil.push_back({frameBuffer, width, height, false, 0, 0});
+  if (frameBuffer > 0) g_depthStencil.push_back({frameBuffer, width, height, true, 0, g_depthStencilDraws, true});
 }
 
 void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
@@ -210,12 +239,18 @@ void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {
   }
 }
 
+void GRDevice_SettleDepthStencil() {
+  if (WindowClearPending() && WindowBound()) SettleWindowClear();
+  if (DepthStencilRecord* record = BoundRecord()) SettleSurfaceClear(*record);
+}
+
 void GRDevice_NoteDraw() {
+  TextureRecord_SettleClearsForDraw();
   ClearedCover_NoteDraw();
   const uint32_t* applied = g_GPUState.applied;
   if (applied[RS_ZTestEnable] == 0 && applied[RS_StencilEnable] == 0) return;
   ++g_depthStencilDraws;
-  if (WindowClearPending() && WindowBound()) SettleWindowClear();
+  GRDevice_SettleDepthStencil();
 }
 
 uint32_t GRDevice_Error() { return g_GL.GetError(); }

@@ -19,7 +19,9 @@ void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t he
 // Clears the bound target: colour (red in bits 0..7, alpha in 24..31) when colourBit, depth 1.0 and
 // the stencil value when depthStencilBit. The depth and stencil of a surface's frame buffer that
 // already hold exactly those values (a clear of all of them to the same values was the last write)
-// are left as they are; the window's are always cleared, since a present may lose them.
+// are left as they are, and a clear of all of them waits until a draw on that frame buffer tests
+// either (the only draws that read them) or a clear of part of them comes; the window's are always
+// cleared, since a present may lose them.
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit);
 // Clears the window's depth and stencil to depth 1 and the stencil value under the scissor now set,
 // every write mask on, as a clear of them there would, for the draws that follow: the clear is made
@@ -28,10 +30,13 @@ void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depth
 // window test neither never make it. A later request that reaches all of an earlier one's values
 // takes its place. With another target bound it is a clear of that target's depth and stencil.
 void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil);
-// A surface's frame buffer made with a depth and stencil of the size given (their values unknown),
-// and one deleted.
+// A surface's frame buffer made or renewed with a depth and stencil of the size given, to be cleared
+// whole to depth 1 and stencil 0 (a clear that waits as GRDevice_Clear's does), and one deleted.
 void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height);
 void GRDevice_ForgetFrameBuffer(int32_t frameBuffer);
+// Makes the waiting clears of the bound target's depth and stencil, for a read of them that is not
+// a draw (no draw of the runner reads them otherwise than through its tests).
+void GRDevice_SettleDepthStencil();
 // Every draw call, just before it: one with the depth or stencil test on may write either.
 void GRDevice_NoteDraw();
 // The first OpenGL error pending (0 for none).

@@ -120,6 +120,7 @@ bool FrameBuffer_SetTarget(int slot, TextureRecord* record) {
   }
   Entry& top = g_stack[g_depth];
   if (top.frameBuffer != 0 && top.frameBuffer != -1 && record->glTexture != -1) {
+    TextureRecord_SettleClear(record);
     g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + slot), GL_TEXTURE_2D,
                               static_cast<GLuint>(record->glTexture), 0);
     top.attachment[slot - 1] = record->glTexture;
@@ -149,6 +150,7 @@ void FrameBuffer_BindRaw(int32_t frameBuffer) { BindGL(frameBuffer, __LINE__); }
 void FrameBuffer_CopyToWindow(const TextureRecord* record, int32_t width, int32_t height, int32_t x, int32_t y,
                               int32_t windowHeight) {
   if (!record || record->frameBuffer == -1 || g_current != 0 || width <= 0 || height <= 0) return;
+  TextureRecord_SettleClear(record);
   // A render target's row 0 is the top of its picture and the window's bottom row is its row 0, so
   // the copy turns the rows over: in memory that is the order both already have, a plain copy.
   g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(record->frameBuffer));

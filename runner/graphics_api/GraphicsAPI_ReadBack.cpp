@@ -32,6 +32,7 @@ uint8_t* NewBlock(const GRPixelRect& rect) {
 }
 
 void ReadBound(const GRPixelRect& rect, uint8_t* out, int alignment) {
+  TextureRecord_SettleClearOfRead();
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, alignment);
   g_GL.ReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
 }
@@ -108,6 +109,7 @@ uint8_t* GR_Texture_Get_Pixels(TextureRecord* texture, GRPixelRect* rect) {
   uint8_t* block = NewBlock(*rect);
   if (!block) return nullptr;
   GR_Batch_Flush();
+  TextureRecord_SettleClear(texture);
   GLuint frameBuffer = 0;
   g_GL.GenFramebuffers(1, &frameBuffer);
   FrameBuffer_BindRaw(static_cast<int32_t>(frameBuffer));

@@ -112,6 +112,7 @@ void MakeStageActive(int stage) {
 
 // Binds a GL texture on the active stage for an upload and lets the binder know.
 void BindForUpload(TextureRecord* record) {
+  TextureRecord_SettleClear(record);
   const int stage = g_activeStage < 0 ? 0 : g_activeStage;
   MakeStageActive(stage);
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(record->glTexture));
@@ -139,8 +140,25 @@ void GenerateTexture(TextureRecord* record) {
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
+// Render targets whose clear as a new one starts waits for their next use: the texture sampled,
+// uploaded to, read or copied, or its frame buffer bound or attached. Until then nothing can tell
+// the clear apart from one made at once, and one made just after its frame buffer is bound merges
+// with a clear of the whole target that follows (the usual first step of drawing into it) instead of
+// filling every texel on its own.
+std::vector<const TextureRecord*> g_clearsWaiting;
+
+bool ClearWaits(const TextureRecord* record) {
+  return std::find(g_clearsWaiting.begin(), g_clearsWaiting.end(), record) != g_clearsWaiting.end();
+}
+
+void StopWaiting(const TextureRecord* record) {
+  const auto it = std::find(g_clearsWaiting.begin(), g_clearsWaiting.end(), record);
+  if (it != g_clearsWaiting.end()) g_clearsWaiting.erase(it);
+}
+
 void DeleteGLObjects(TextureRecord* record) {
   ClearedCover_NoteTextureWrite();
+  StopWaiting(record);
   if (record->glTexture != -1) {
     const GLuint name = static_cast<GLuint>(record->glTexture);
     g_GL.DeleteTextures(1, &name);
@@ -464,6 +482,7 @@ void Texture_Bind(int stage, TextureRecord* record) {
     if (!g_default) Texture_CreateDefault();
     if (g_default->glTexture == -1) TextureRecord_Restore(g_default, false);
   }
+  TextureRecord_SettleClear(target);
   const TextureRecord* shown = target ? target : g_default;
   ++g_bindCount;
   g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(shown->glTexture));
@@ -514,41 +533,100 @@ TextureRecord* Texture_GetBound(int stage) {
 
 namespace {
 
-// Clears every channel of the bound frame buffer's width x height, whatever the write masks: colour
-// (0, 0, 0, 0), depth 1, stencil 0. Viewport, scissor and masks are put back.
+// Clears the colour of the bound frame buffer's width x height to (0, 0, 0, 0), whatever the write
+// mask; viewport, scissor and mask are put back. Its depth and stencil, cleared to depth 1 and
+// stencil 0, are left to GRDevice_NoteFrameBuffer, which has that clear wait for a draw that tests
+// them.
 void ClearBoundTarget(int width, int height) {
-  GLint viewport[4] = {}, scissor[4] = {}, colourMask[4] = {}, depthMask = 0, stencilMask = 0;
+  GLint viewport[4] = {}, scissor[4] = {}, colourMask[4] = {};
   g_GL.GetIntegerv(GL_VIEWPORT, viewport);
   g_GL.GetIntegerv(GL_SCISSOR_BOX, scissor);
   g_GL.GetIntegerv(GL_COLOR_WRITEMASK, colourMask);
-  g_GL.GetIntegerv(GL_DEPTH_WRITEMASK, &depthMask);
-  g_GL.GetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
   g_GL.Viewport(0, 0, width, height);
   g_GL.Scissor(0, 0, width, height);
   g_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  g_GL.DepthMask(GL_TRUE);
-  g_GL.StencilMask(0xFFFFFFFFu);
   g_GL.ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  g_GL.ClearDepth(1.0);
-  g_GL.ClearStencil(0);
-  g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  g_GL.Clear(GL_COLOR_BUFFER_BIT);
   g_GL.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   g_GL.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
   g_GL.ColorMask(GLboolean(colourMask[0] != 0), GLboolean(colourMask[1] != 0), GLboolean(colourMask[2] != 0),
                  GLboolean(colourMask[3] != 0));
-  g_GL.DepthMask(GLboolean(depthMask != 0));
-  g_GL.StencilMask(GLuint(stencilMask));
+}
+
+// Whether the record's texture is attached to a frame buffer on the target stack as an extra colour
+// attachment, where draws on that frame buffer write it.
+bool Attached(const TextureRecord* record) {
+  for (int level = 0; level <= FrameBuffer_Depth(); ++level)
+    for (int word = 2; word <= 4; ++word)
+      if (FrameBuffer_Entry(level, word) == record->glTexture) return true;
+  return false;
+}
+
+// The waiting record whose frame buffer is `frameBuffer` (null for none).
+const TextureRecord* WaitingWith(int32_t frameBuffer) {
+  for (const TextureRecord* record : g_clearsWaiting)
+    if (record->frameBuffer == frameBuffer) return record;
+  return nullptr;
+}
+
+GLint BoundFrameBuffer(GLenum binding) {
+  GLint bound = -1;
+  g_GL.GetIntegerv(binding, &bound);
+  return bound;
 }
 
 }  // namespace
 
 bool TextureRecord_ClearTarget(TextureRecord* record) {
   if (!record || !record->renderTarget || record->glTexture == -1 || record->frameBuffer == -1) return false;
+  ClearedCover_NoteTextureWrite();
+  GRDevice_NoteFrameBuffer(record->frameBuffer, record->Width(), record->Height());
+  if (ClearWaits(record)) return true;
+  if (!Attached(record)) {
+    g_clearsWaiting.push_back(record);
+    return true;
+  }
   FrameBuffer_BindRaw(record->frameBuffer);
   ClearBoundTarget(record->Width(), record->Height());
-  GRDevice_NoteFrameBuffer(record->frameBuffer, record->Width(), record->Height());
   FrameBuffer_BindRaw(FrameBuffer_Current());
   return true;
+}
+
+void TextureRecord_SettleClear(const TextureRecord* record) {
+  if (g_clearsWaiting.empty() || !record || !ClearWaits(record)) return;
+  StopWaiting(record);
+  const bool bound = BoundFrameBuffer(GL_DRAW_FRAMEBUFFER_BINDING) == record->frameBuffer;
+  if (!bound) FrameBuffer_BindRaw(record->frameBuffer);
+  ClearBoundTarget(record->Width(), record->Height());
+  if (!bound) FrameBuffer_BindRaw(FrameBuffer_Current());
+}
+
+void TextureRecord_SettleClearsForDraw() {
+  if (g_clearsWaiting.empty()) return;
+  for (int stage = 0; stage < kTextureStages; ++stage)
+    if (g_bound[stage]) TextureRecord_SettleClear(g_bound[stage]);
+  TextureRecord_SettleClear(WaitingWith(BoundFrameBuffer(GL_DRAW_FRAMEBUFFER_BINDING)));
+}
+
+void TextureRecord_SettleClearOfRead() {
+  if (g_clearsWaiting.empty()) return;
+  TextureRecord_SettleClear(WaitingWith(BoundFrameBuffer(GL_READ_FRAMEBUFFER_BINDING)));
+}
+
+void TextureRecord_NoteColourClear() {
+  if (g_clearsWaiting.empty()) return;
+  const TextureRecord* record = WaitingWith(BoundFrameBuffer(GL_DRAW_FRAMEBUFFER_BINDING));
+  if (!record) return;
+  GLint on = 0, box[4] = {}, mask[4] = {};
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &on);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
+  g_GL.GetIntegerv(GL_COLOR_WRITEMASK, mask);
+  const bool everyTexel = !on || (box[0] <= 0 && box[1] <= 0 && int64_t(box[0]) + box[2] >= record->Width() &&
+                                  int64_t(box[1]) + box[3] >= record->Height());
+  if (everyTexel && mask[0] && mask[1] && mask[2] && mask[3])
+    StopWaiting(record);  // the clear replaces every texel the waiting one would set
+  else
+    TextureRecord_SettleClear(record);
 }
 
 void CreateTexture(TextureRecord* record) {

@@ -101,7 +101,24 @@ TextureRecord* Texture_GetBound(int stage);
 void CreateTexture(TextureRecord* record);
 // Clears a made render target as CreateTexture leaves it: colour (0, 0, 0, 0), depth 1 and stencil 0
 // in every texel, whatever the write masks; false (nothing done) for a record with no frame buffer.
+// The colour of a target whose texture is attached to no other frame buffer is cleared only at its
+// first later read or write that is not a clear of all of it (which takes its place): the runner
+// calls TextureRecord_SettleClear before its texture is bound, uploaded to, read through another
+// frame buffer, copied or attached, TextureRecord_SettleClearsForDraw before every draw,
+// TextureRecord_SettleClearOfRead before every read of pixels and TextureRecord_NoteColourClear
+// before every colour clear. Its depth and stencil clear waits as GRDevice_NoteFrameBuffer's does.
 bool TextureRecord_ClearTarget(TextureRecord* record);
+// Makes the record's waiting clear, if it has one (bindings, viewport, scissor and masks kept).
+void TextureRecord_SettleClear(const TextureRecord* record);
+// Makes the waiting clears a draw could read or write: of the records bound on a texture stage and of
+// the bound frame buffer.
+void TextureRecord_SettleClearsForDraw();
+// Makes the waiting clear of the frame buffer bound for reading.
+void TextureRecord_SettleClearOfRead();
+// A colour clear of the bound frame buffer, under the scissor and colour mask now set, is about to
+// be made: a waiting clear of its target is dropped when that reaches every texel with every
+// channel, else made first.
+void TextureRecord_NoteColourClear();
 void FreeTextureRecord(TextureRecord* record);
 void FlushTextureRecord(TextureRecord* record);
 

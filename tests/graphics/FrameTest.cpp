@@ -18,7 +18,9 @@ namespace {
 
 using Frames = DrawTest;
 
+// The depth and stencil values a draw that tests them finds at (x, y) of the bound target.
 uint8_t Stencil(int x, int y) {
+  GRDevice_SettleDepthStencil();
   uint8_t value = 0;
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
   g_GL.ReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
@@ -26,6 +28,7 @@ uint8_t Stencil(int x, int y) {
 }
 
 float Depth(int x, int y) {
+  GRDevice_SettleDepthStencil();
   float value = -1.0f;
   g_GL.ReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
   return value;

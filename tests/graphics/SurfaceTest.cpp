@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_Device.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
@@ -148,6 +150,134 @@ TEST_F(Surfaces, ResizedToItsOwnSizeASurfaceStartsAgainAsANewOne) {
     if (c.application) RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
     GR_Surface_Free(id, 1);
     if (!c.lowerPageFree) GR_Texture_Free(spare);
+  }
+}
+
+// The clear a surface resized to its own size starts with waits for the surface's next use; whatever
+// that use is, the window and both surfaces end with the bytes they have when the clear is made at
+// once. Each case first does `before` (which may leave the surface bound, its target or under
+// another), then resizes it, then does `after`.
+TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNext) {
+  constexpr int32_t kWidth = 40, kHeight = 24;
+  using Step = std::function<void(int32_t id, int32_t other)>;
+  const auto record = [](int32_t id) { return GR_Texture_Get_Record(GR_Surface_Get_Texture(id)); };
+  const auto rectangleInto = [](int32_t target, float alpha) {
+    ASSERT_TRUE(GR_Surface_Set_Target(0, target));
+    GR_Draw_Set_Colour(0x40C0FF);
+    GR_Draw_Set_Alpha(alpha);
+    GR_Draw_Rectangle(5, 3, 20, 11, false);
+    GR_Draw_Set_Alpha(1);
+    GR_Surface_Reset_Target();
+  };
+  const auto stencilled = [](int32_t target, uint32_t ref, uint32_t func, uint32_t pass) {
+    ASSERT_TRUE(GR_Surface_Set_Target(0, target));
+    for (const auto& [state, value] : {std::pair<int, uint32_t>{RS_ZTestEnable, 1},
+                                       {RS_ZFunc, 4},
+                                       {RS_StencilEnable, 1},
+                                       {RS_StencilFunc, func},
+                                       {RS_StencilPass, pass},
+                                       {RS_StencilRef, ref}})
+      g_GPUState.SetRenderState(state, value);
+    GR_Draw_Set_Colour(0x20FF80);
+    GR_Draw_Rectangle(0, 0, kWidth - 1, kHeight - 1, false);
+    GR_Batch_Flush();
+    for (int state : {RS_ZTestEnable, RS_ZFunc, RS_StencilEnable, RS_StencilFunc, RS_StencilPass, RS_StencilRef})
+      g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+    GR_Batch_Flush();
+    GR_Surface_Reset_Target();
+  };
+  const Step nothing = [](int32_t, int32_t) {};
+  const struct {
+    const char* name;
+    Step before, after;
+  } cases[] = {
+      {"only read", nothing, nothing},
+      {"drawn into the window", nothing, [](int32_t id, int32_t) { GR_Surface_Draw(id, 3, 5); }},
+      {"drawn again where it is still bound",
+       [](int32_t id, int32_t) {
+         GR_Surface_Draw(id, 30, 40);
+         GR_Batch_Flush();
+       },
+       [](int32_t id, int32_t) { GR_Surface_Draw(id, 3, 5); }},
+      {"drawn into in part", nothing, [&](int32_t id, int32_t) { rectangleInto(id, 0.5f); }},
+      {"cleared whole", nothing,
+       [](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         GR_Draw_Clear(0x80FF4020u);
+         GR_Surface_Reset_Target();
+       }},
+      {"cleared in part", nothing,
+       [](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         GR_D3D_Set_Viewport(4, 2, 10, 9);
+         GR_Draw_Clear(0x80FF4020u);
+         GR_Surface_Reset_Target();
+       }},
+      {"cleared whole in red alone", nothing,
+       [](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         g_GPUState.SetRenderState(RS_ColourWriteEnable, 1);
+         g_GPUState.ApplyDirtyStates();
+         GRDevice_Clear(0xFFFFFFFFu, 0, true, false);
+         g_GPUState.SetRenderState(RS_ColourWriteEnable, 15);
+         g_GPUState.ApplyDirtyStates();
+         GR_Surface_Reset_Target();
+       }},
+      {"copied onto the window", nothing,
+       [](int32_t id, int32_t) {
+         WindowAsTheApplicationSurfaceDrawHasIt();
+         ASSERT_TRUE(GR_Surface_Copy_To_Window(id, 2, 6, float(kWidth), float(kHeight)));
+         g_GPUState.ApplyAllStates();
+       }},
+      {"copied into another surface", nothing,
+       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(other), 2, 3, record(id), 1, 1, 20, 10); }},
+      {"another surface copied into it", nothing,
+       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(id), 2, 3, record(other), 1, 1, 20, 10); }},
+      {"renewed as the target", [](int32_t id, int32_t) { ASSERT_TRUE(GR_Surface_Set_Target(0, id)); },
+       [&](int32_t id, int32_t) { rectangleInto(id, 1); }},
+      {"drawn into the target it is renewed under",
+       [](int32_t, int32_t other) { ASSERT_TRUE(GR_Surface_Set_Target(0, other)); },
+       [](int32_t id, int32_t) {
+         GR_Surface_Draw(id, 1, 2);
+         GR_Surface_Reset_Target();
+       }},
+      {"renewed on the target stack under another",
+       [](int32_t id, int32_t other) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         ASSERT_TRUE(GR_Surface_Set_Target(0, other));
+       },
+       [](int32_t, int32_t) {
+         GR_Surface_Reset_Target();
+         GR_Draw_Set_Colour(0xFFFFFF);
+         GR_Draw_Rectangle(2, 2, 9, 9, false);
+         GR_Surface_Reset_Target();
+       }},
+      {"drawn into with the depth and stencil tests",
+       [&](int32_t id, int32_t) { stencilled(id, 7, 8, 3); },   // every stencil value 7
+       [&](int32_t id, int32_t) { stencilled(id, 0, 3, 1); }},  // drawn where the stencil is 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> results[2];
+    for (bool atOnce : {false, true}) {
+      for (int i = 0; i < 8 && GRDevice_Error() != 0; ++i) {}  // an error an earlier test left
+      GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+      const int32_t id = NoiseSurface(kWidth, kHeight, 31), other = NoiseSurface(kWidth, kHeight, 77);
+      c.before(id, other);
+      ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+      if (atOnce) TextureRecord_SettleClear(record(id));
+      c.after(id, other);
+      while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
+      std::vector<uint8_t>& out = results[atOnce];
+      for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other)})
+        out.insert(out.end(), part.begin(), part.end());
+      EXPECT_EQ(FrameBuffer_Current(), 0);
+      EXPECT_EQ(GRDevice_Error(), 0u);
+      GR_Surface_Free(id, 0);
+      GR_Surface_Free(other, 0);
+    }
+    EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4);
+    EXPECT_TRUE(results[0] == results[1]);
   }
 }
 
