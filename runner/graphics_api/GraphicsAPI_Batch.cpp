@@ -369,18 +369,28 @@ constexpr int kCentresLookedAt = 16;
 // a float still resolves a small part of the margin.
 constexpr float kCentreReach = 8192.0f;
 
-// The window of the draw: the viewport's origin and half its size; `valid` false when its pixel
-// centres are not known (no viewport, or more than one sample a pixel).
+// How far, in pixels, a line of the runner's width (1) must lie beyond a side of the scissor box for
+// none of its fragments to fall inside: a fragment lies within a pixel of the segment, and the rest
+// is room for rounding.
+constexpr float kLineReach = 2.0f;
+
+// The window of the draw: the viewport's origin and half its size, and the scissor box (left,
+// bottom, right, top) when the scissor test is on; `valid` false when its pixel centres are not
+// known (no viewport, or more than one sample a pixel).
 struct WindowMap {
   bool valid = false;
   float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+  bool scissored = false;
+  float scissor[4] = {};
 };
 
 WindowMap CurrentWindowMap() {
-  GLint viewport[4] = {0, 0, 0, 0};
-  GLint sampleBuffers = 1;
+  GLint viewport[4] = {0, 0, 0, 0}, box[4] = {0, 0, 0, 0};
+  GLint sampleBuffers = 1, scissorOn = 0;
   g_GL.GetIntegerv(GL_VIEWPORT, viewport);
   g_GL.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissorOn);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
   WindowMap map;
   if (viewport[2] <= 0 || viewport[3] <= 0 || sampleBuffers != 0) return map;
   map.valid = true;
@@ -388,6 +398,11 @@ WindowMap CurrentWindowMap() {
   map.y = float(viewport[1]);
   map.halfWidth = float(viewport[2]) * 0.5f;
   map.halfHeight = float(viewport[3]) * 0.5f;
+  map.scissored = scissorOn != 0;
+  map.scissor[0] = float(box[0]);
+  map.scissor[1] = float(box[1]);
+  map.scissor[2] = float(int64_t(box[0]) + box[2]);
+  map.scissor[3] = float(int64_t(box[1]) + box[3]);
   return map;
 }
 
@@ -407,6 +422,21 @@ inline ClipCorner ToClip(const float* m, const uint8_t* vertex) {
 inline unsigned Outcode(const ClipCorner& c) {
   const float edge = c.w + std::fabs(c.w) * kClipMargin;
   return (c.x > edge ? 1u : 0u) | (-c.x > edge ? 2u : 0u) | (c.y > edge ? 4u : 0u) | (-c.y > edge ? 8u : 0u);
+}
+
+// Whether the line between two clip-space ends lies beyond one side of the scissor box by more
+// than a line's reach, so that no fragment of it passes the scissor test.
+bool LineBeyondScissor(const WindowMap& map, const ClipCorner* end) {
+  if (!map.valid || !map.scissored) return false;
+  unsigned all = 15u;
+  for (int v = 0; v < 2; ++v) {
+    if (!(end[v].w > 0.0f)) return false;
+    const float x = map.x + (end[v].x / end[v].w + 1.0f) * map.halfWidth;
+    const float y = map.y + (end[v].y / end[v].w + 1.0f) * map.halfHeight;
+    all &= (x < map.scissor[0] - kLineReach ? 1u : 0u) | (y < map.scissor[1] - kLineReach ? 2u : 0u) |
+           (x > map.scissor[2] + kLineReach ? 4u : 0u) | (y > map.scissor[3] + kLineReach ? 8u : 0u);
+  }
+  return all != 0;
 }
 
 // Whether the triangle of the three clip-space corners at `corner` is known to hold no pixel centre of the window.
@@ -460,10 +490,10 @@ bool ClearGroup(const uint8_t* group, int size, size_t stride, size_t alpha) {
 }
 
 // Removes from the batch the groups of `size` vertices (points, lines, triangles or quads) that lie
-// wholly beyond one side (triangles and quads only: a line or point has a width), the triangles that
-// hold no pixel centre of the window `map` (when it is valid), and, when `alpha` is not negative,
-// those whose vertices all have alpha 0 (the byte at that offset of a vertex); answers the number of
-// vertices kept.
+// wholly beyond one side (triangles and quads), the lines beyond one side of the scissor box by more
+// than their reach and the triangles that hold no pixel centre of the window `map` (when it is
+// valid), and, when `alpha` is not negative, those whose vertices all have alpha 0 (the byte at that
+// offset of a vertex); answers the number of vertices kept.
 int DropUnseenGroups(int vertices, int size, int alpha, const WindowMap& map) {
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
@@ -488,6 +518,9 @@ int DropUnseenGroups(int vertices, int size, int alpha, const WindowMap& map) {
         for (; done < 3; ++done) corner[done] = ToClip(m, group + static_cast<size_t>(done) * stride);
         if (HoldsNoPixelCentre(map, corner)) continue;
       }
+    } else if (size == 2 && map.valid) {
+      const ClipCorner end[2] = {ToClip(m, group), ToClip(m, group + stride)};
+      if (LineBeyondScissor(map, end)) continue;
     }
     uint8_t* to = g_batch.store + kept * groupBytes;
     if (to != group) std::memmove(to, group, groupBytes);
@@ -514,8 +547,8 @@ int VisibleVertices(int vertices) {
   }
   // The colour's bytes are red, green, blue, alpha: after the position, or after position and normal.
   const int alpha = GR_GL_Clear_Fragments_Keep_Target() ? (g_batch.format == 36 ? 24 : 12) + 3 : -1;
-  if (size < 3 && alpha < 0) return vertices;
-  return DropUnseenGroups(vertices, size, alpha, size == 3 ? CurrentWindowMap() : WindowMap{});
+  if (size < 2 && alpha < 0) return vertices;
+  return DropUnseenGroups(vertices, size, alpha, size == 2 || size == 3 ? CurrentWindowMap() : WindowMap{});
 }
 
 // A clear in place of what an opaque cover hides. Two triangles of a list that make one

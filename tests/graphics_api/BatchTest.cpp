@@ -858,6 +858,38 @@ TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
   ASSERT_FALSE(normal.empty());
 }
 
+// A list of `kind` (`primitive` to OpenGL) drawn on the noise under `mode` through the batch and
+// straight through OpenGL: the draw changes the window and both ways give the same bytes. Answers
+// the bytes of vertices the batch uploads for it under the fake answering the viewport, and the
+// scissor box with the scissor test on when one is given (-1 when it uploads other than once).
+int ListBothWays(int kind, GLenum primitive, const std::vector<Vertex16>& vertices, const DrawStates& mode,
+                 const int* viewport, const int* scissor) {
+  const int count = int(vertices.size());
+  auto batched = [&] {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kind, nullptr, 16, count));
+    ASSERT_NE(v, nullptr);
+    std::copy(vertices.begin(), vertices.end(), v);
+    GR_Batch_Flush();
+  };
+  auto direct = [&] { ASSERT_TRUE(gltest::DrawVertices(primitive, 16, vertices.data(), count)); };
+  const Outcome out = DrawBothWays(mode, batched, direct);
+  EXPECT_GT(Differing(out.direct, out.noise), 0);
+  EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+  std::vector<GLCall> uploads;
+  {
+    GLFake fake;
+    std::copy(viewport, viewport + 4, fake.viewport);
+    if (scissor) {
+      std::copy(scissor, scissor + 4, fake.scissor);
+      fake.integers[GL_SCISSOR_TEST] = 1;
+    }
+    batched();
+    uploads = fake.Named("BufferSubData");
+  }
+  g_GPUState.ApplyAllStates();
+  return uploads.size() == 1 ? int(uploads[0].args[2]) : -1;
+}
+
 // Triangles of a list too small or too thin to hold a pixel centre are left out of the draw: the
 // wedges of small circles at every sub-pixel place, slivers and specks, and triangles whose edges
 // and corners run through pixel centres exactly, mixed with larger ones. In the whole window and in
@@ -905,28 +937,78 @@ TEST_F(Batch, TrianglesThatHoldNoPixelCentreAreLeftOutWithTheSamePixels) {
       SCOPED_TRACE(testing::Message() << "viewport at " << viewport[0] << ", destination " << mode.dest << ", blending "
                                       << mode.blend);
       GRDevice_SetViewportScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
-      auto batched = [&] {
-        auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, count));
-        ASSERT_NE(v, nullptr);
-        std::copy(vertices.begin(), vertices.end(), v);
-        GR_Batch_Flush();
-      };
-      auto direct = [&] { ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 16, vertices.data(), count)); };
-      const Outcome out = DrawBothWays(mode, batched, direct);
-      EXPECT_GT(Differing(out.direct, out.noise), 0);
-      EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
       // Where the viewport is known, most of the triangles are not uploaded.
-      std::vector<GLCall> uploads;
-      {
-        GLFake fake;
-        std::copy(viewport, viewport + 4, fake.viewport);
-        batched();
-        uploads = fake.Named("BufferSubData");
+      const int uploaded = ListBothWays(pr_trianglelist, GL_TRIANGLES, vertices, mode, viewport, nullptr);
+      EXPECT_LT(uploaded, count * 16 / 2);
+      EXPECT_GT(uploaded, 0);
+    }
+  }
+  GRDevice_SetViewportScissor(0, 0, drawtest::kSize, drawtest::kSize);
+}
+
+// Lines of a list that lie beyond one side of the scissor box by more than a line's reach are left
+// out of the draw; those nearer, across an edge or inside are drawn. Around the whole window, a
+// viewport of another size and place, and a scissor box inside the viewport, under the normal
+// blend, an additive one and none, the window holds texel for texel what drawing every line
+// straight through OpenGL gives.
+TEST_F(Batch, LinesBeyondTheScissorBoxAreLeftOutWithTheSamePixels) {
+  GR_Batch_SetDrawSink(nullptr);
+  std::mt19937 random(5);
+  auto uniform = [&](float low, float high) { return low + (high - low) * float(random() % 65536) / 65535.0f; };
+  auto colour = [&] { return (static_cast<uint32_t>(random()) & 0xFFFFFFu) | uint32_t(1 + random() % 255) << 24; };
+  const struct {
+    int viewport[4], scissor[4];
+  } places[] = {
+      {{0, 0, drawtest::kSize, drawtest::kSize}, {0, 0, drawtest::kSize, drawtest::kSize}},
+      {{5, 9, 50, 41}, {5, 9, 50, 41}},
+      {{0, 0, drawtest::kSize, drawtest::kSize}, {12, 7, 30, 44}},
+  };
+  const DrawStates modes[] = {{}, {.dest = 2}, {.blend = 0}};
+  for (const auto& place : places) {
+    // In window pixels (y up, as the scissor box): lines from 2 pixels inside each side to 4 beyond
+    // it, some along it and some at a slant away from it, then lines anywhere; drawn under the
+    // window's own view.
+    const float left = float(place.scissor[0]), bottom = float(place.scissor[1]);
+    const float right = left + float(place.scissor[2]), top = bottom + float(place.scissor[3]);
+    std::vector<Vertex16> vertices;
+    auto line = [&](float x1, float y1, float x2, float y2) {
+      vertices.push_back({x1, y1, 0, colour()});
+      vertices.push_back({x2, y2, 0, colour()});
+    };
+    for (int k = 0; k < 160; ++k) {
+      const float d = float(k % 13) * 0.5f - 2.0f, a = uniform(-8, 72), b = uniform(-8, 72), slant = uniform(0, 6);
+      switch (k % 4) {
+        case 0:
+          line(left - d, a, left - d - slant, b);
+          break;
+        case 1:
+          line(right + d, a, right + d + slant, b);
+          break;
+        case 2:
+          line(a, bottom - d, b, bottom - d - slant);
+          break;
+        default:
+          line(a, top + d, b, top + d + slant);
+          break;
       }
-      g_GPUState.ApplyAllStates();
-      ASSERT_EQ(uploads.size(), 1u);
-      EXPECT_LT(uploads[0].args[2], count * 16 / 2);
-      EXPECT_GT(uploads[0].args[2], 0);
+    }
+    for (int k = 0; k < 40; ++k) line(uniform(-20, 84), uniform(-20, 84), uniform(-20, 84), uniform(-20, 84));
+    const int count = int(vertices.size());
+    for (const DrawStates& mode : modes) {
+      SCOPED_TRACE(testing::Message() << "viewport at " << place.viewport[0] << ", scissor at " << place.scissor[0]
+                                      << ", destination " << mode.dest << ", blending " << mode.blend);
+      GRDevice_SetViewportScissor(place.viewport[0], place.viewport[1], place.viewport[2], place.viewport[3]);
+      g_GL.Scissor(place.scissor[0], place.scissor[1], place.scissor[2], place.scissor[3]);
+      const float fx = float(drawtest::kSize) / float(place.viewport[2]);
+      const float fy = float(drawtest::kSize) / float(place.viewport[3]);
+      std::vector<Vertex16> inView = vertices;  // at those window pixels through the viewport (y down)
+      for (Vertex16& v : inView) {
+        v.x = (v.x - float(place.viewport[0])) * fx;
+        v.y = float(drawtest::kSize) - (v.y - float(place.viewport[1])) * fy;
+      }
+      const int uploaded = ListBothWays(pr_linelist, GL_LINES, inView, mode, place.viewport, place.scissor);
+      EXPECT_LT(uploaded, count * 16 * 3 / 4);
+      EXPECT_GT(uploaded, count * 16 / 4);
     }
   }
   GRDevice_SetViewportScissor(0, 0, drawtest::kSize, drawtest::kSize);

@@ -61,7 +61,7 @@ GLFake::GLFake() : saved_(g_GL) {
     if (data) {
       data[0] = value;
       if (pname == GL_VIEWPORT) std::copy(current->viewport, current->viewport + 4, data);
-      if (pname == GL_SCISSOR_BOX) data[1] = data[2] = data[3] = 0;
+      if (pname == GL_SCISSOR_BOX) std::copy(current->scissor, current->scissor + 4, data);
     }
   };
   g_GL.GenTextures = [](GLsizei n, GLuint* out) {

@@ -27,6 +27,7 @@ class GLFake {
   std::vector<GLCall> calls;
   std::map<GLenum, GLint> integers;  // what GetIntegerv answers (0 when absent)
   GLint viewport[4] = {0, 0, 0, 0};  // what GetIntegerv answers for the viewport
+  GLint scissor[4] = {0, 0, 0, 0};   // and for the scissor box
   GLuint nextName = 1;               // names handed out by Gen*/Create*
 
   static GLFake* current;
