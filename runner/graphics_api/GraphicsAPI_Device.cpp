@@ -197,8 +197,9 @@ void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depth
                     static_cast<float>((colour >> 16) & 0xFF) * kScale, static_cast<float>(colour >> 24) * kScale);
     bits |= GL_COLOR_BUFFER_BIT;
   }
-  if (depthStencilBit) {
-    if (WindowClearPending() && WindowBound()) SettleWindowClear();
+  if (depthStencilBit && WindowBound()) {
+    GRDevice_ClearWindowDepthStencilForDraws(stencil);
+  } else if (depthStencilBit) {
     g_GL.ClearDepth(1.0);
     g_GL.ClearStencil(stencil);
     if (DepthStencilClearNeeded(stencil)) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;

@@ -20,8 +20,8 @@ void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t he
 // the stencil value when depthStencilBit. The depth and stencil of a surface's frame buffer that
 // already hold exactly those values (a clear of all of them to the same values was the last write)
 // are left as they are, and a clear of all of them waits until a draw on that frame buffer tests
-// either (the only draws that read them) or a clear of part of them comes; the window's are always
-// cleared, since a present may lose them.
+// either (the only draws that read them) or a clear of part of them comes; the window's clear of
+// them waits as GRDevice_ClearWindowDepthStencilForDraws has it.
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit);
 // Clears the window's depth and stencil to depth 1 and the stencil value under the scissor now set,
 // every write mask on, as a clear of them there would, for the draws that follow: the clear is made

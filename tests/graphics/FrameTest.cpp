@@ -153,8 +153,9 @@ TEST_F(Frames, ASurfacesDepthAndStencilHoldWhatEveryClearAndDrawLeftThereInAnyOr
 }
 
 TEST_F(Frames, TheWindowsDepthAndStencilClearedForDrawsHoldTheClearForEveryDrawThatTestsThem) {
-  // On the 64 x 64 window: c clears depth and stencil to stencil 2 at once, r asks for them cleared
-  // for draws to stencil 5, h the same over the left half (x 0..31) to stencil 7, n draws the whole
+  // On the 64 x 64 window: c clears depth and stencil to stencil 2, p the same over the left half
+  // (x 0..31) to stencil 3, r asks for them cleared for draws to stencil 5, h the same over the left
+  // half to stencil 7, n draws the whole
   // window with both tests off, z with the depth test on (always passing, depth written), t with
   // both on (always passing, nothing written) in white. Each case ends with t and reads depth and
   // stencil at columns 16 and 48.
@@ -162,8 +163,8 @@ TEST_F(Frames, TheWindowsDepthAndStencilClearedForDrawsHoldTheClearForEveryDrawT
     for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
   };
   auto step = [&](char what) {
-    GR_D3D_Set_Viewport(0, 0, what == 'h' ? 32 : 64, 64);
-    if (what == 'c') GR_D3D_Clear(0, 1.0f, 2, 2);
+    GR_D3D_Set_Viewport(0, 0, what == 'h' || what == 'p' ? 32 : 64, 64);
+    if (what == 'c' || what == 'p') GR_D3D_Clear(0, 1.0f, what == 'c' ? 2 : 3, 2);
     if (what == 'r' || what == 'h') GR_D3D_Clear_Depth_Stencil_For_Draws(what == 'r' ? 5 : 7);
     if (what == 'z') set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}, {RS_ZWriteEnable, 1}});
     if (what == 't')
@@ -180,10 +181,11 @@ TEST_F(Frames, TheWindowsDepthAndStencilClearedForDrawsHoldTheClearForEveryDrawT
     int stencilLeft, stencilRight;
     bool depthLeftCleared, depthRightCleared;
   } cases[] = {
-      {"zcrt", 5, 5, true, true},     {"zcht", 7, 2, true, true},   {"zcrht", 7, 5, true, true},
-      {"zchrt", 5, 5, true, true},    {"zcrct", 2, 2, true, true},  {"zcrnt", 5, 5, true, true},
-      {"zcrtzt", 5, 5, false, false}, {"zcrzrt", 5, 5, true, true}, {"zchzt", 7, 2, false, false},
-      {"czht", 7, 2, true, false},
+      {"zcrt", 5, 5, true, true},     {"zcht", 7, 2, true, true},    {"zcrht", 7, 5, true, true},
+      {"zchrt", 5, 5, true, true},    {"zcrct", 2, 2, true, true},   {"zcrnt", 5, 5, true, true},
+      {"zcrtzt", 5, 5, false, false}, {"zcrzrt", 5, 5, true, true},  {"zchzt", 7, 2, false, false},
+      {"czht", 7, 2, true, false},    {"zcpt", 3, 2, true, true},    {"zrpt", 3, 5, true, true},
+      {"zpcrt", 5, 5, true, true},    {"zcpzt", 3, 2, false, false}, {"zcphpt", 3, 2, true, true},
   };
   for (const auto& c : cases) {
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
