@@ -595,10 +595,16 @@ bool TextureRecord_ClearTarget(TextureRecord* record) {
 void TextureRecord_SettleClear(const TextureRecord* record) {
   if (g_clearsWaiting.empty() || !record || !ClearWaits(record)) return;
   StopWaiting(record);
-  const bool bound = BoundFrameBuffer(GL_DRAW_FRAMEBUFFER_BINDING) == record->frameBuffer;
-  if (!bound) FrameBuffer_BindRaw(record->frameBuffer);
+  // Made where it waits, between a binding and the draw or read it is for: the draw binding, whatever
+  // bound it, is put back (the read binding is never changed).
+  const GLint draw = BoundFrameBuffer(GL_DRAW_FRAMEBUFFER_BINDING);
+  if (draw == record->frameBuffer) {
+    ClearBoundTarget(record->Width(), record->Height());
+    return;
+  }
+  g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(record->frameBuffer));
   ClearBoundTarget(record->Width(), record->Height());
-  if (!bound) FrameBuffer_BindRaw(FrameBuffer_Current());
+  g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
 }
 
 void TextureRecord_SettleClearsForDraw() {

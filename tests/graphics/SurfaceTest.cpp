@@ -186,6 +186,13 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
     GR_Batch_Flush();
     GR_Surface_Reset_Target();
   };
+  // A part of one surface copied into another, its texels written as they are.
+  const auto copyUnblended = [](TextureRecord* to, TextureRecord* from) {
+    g_GPUState.SetRenderState(RS_BlendEnable, 0);
+    GR_Surface_Copy(to, 2, 3, from, 1, 1, 20, 10);
+    g_GPUState.SetRenderState(RS_BlendEnable, 1);
+    GR_Batch_Flush();
+  };
   const Step nothing = [](int32_t, int32_t) {};
   const struct {
     const char* name;
@@ -230,9 +237,15 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
          g_GPUState.ApplyAllStates();
        }},
       {"copied into another surface", nothing,
-       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(other), 2, 3, record(id), 1, 1, 20, 10); }},
+       [&](int32_t id, int32_t other) { copyUnblended(record(other), record(id)); }},
+      {"copied into another surface where it is still bound",
+       [](int32_t id, int32_t) {
+         GR_Surface_Draw(id, 30, 40);
+         GR_Batch_Flush();
+       },
+       [&](int32_t id, int32_t other) { copyUnblended(record(other), record(id)); }},
       {"another surface copied into it", nothing,
-       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(id), 2, 3, record(other), 1, 1, 20, 10); }},
+       [&](int32_t id, int32_t other) { copyUnblended(record(id), record(other)); }},
       {"renewed as the target", [](int32_t id, int32_t) { ASSERT_TRUE(GR_Surface_Set_Target(0, id)); },
        [&](int32_t id, int32_t) { rectangleInto(id, 1); }},
       {"drawn into the target it is renewed under",
