@@ -82,14 +82,12 @@ void ClearDepthStencilUnder(GLint scissorOn, const GLint* scissorBox, int32_t st
   g_GL.ClearStencil(clearStencil);
 }
 
-// The record of the bound surface's frame buffer (null for the window, a frame buffer not noted or
-// one bound behind the stack's back).
+// The record of the surface frame buffer bound for drawing, by the stack or behind its back (null
+// for the window and a frame buffer not noted).
 DepthStencilRecord* BoundRecord() {
-  DepthStencilRecord* record = DepthStencilOf(FrameBuffer_Current());
-  if (!record) return nullptr;
   GLint bound = 0;
   g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-  return bound == record->frameBuffer ? record : nullptr;
+  return bound > 0 ? DepthStencilOf(bound) : nullptr;
 }
 
 // Makes the bound surface's waiting clear of its depth and stencil.

@@ -193,6 +193,19 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
     g_GPUState.SetRenderState(RS_BlendEnable, 1);
     GR_Batch_Flush();
   };
+  // The same where the stencil is 0, depth tested (always passing).
+  const auto copyStencilled = [&](TextureRecord* to, TextureRecord* from) {
+    for (const auto& [state, value] : {std::pair<int, uint32_t>{RS_ZTestEnable, 1},
+                                       {RS_ZFunc, 8},
+                                       {RS_StencilEnable, 1},
+                                       {RS_StencilFunc, 3},
+                                       {RS_StencilRef, 0}})
+      g_GPUState.SetRenderState(state, value);
+    copyUnblended(to, from);
+    for (int state : {RS_ZTestEnable, RS_ZFunc, RS_StencilEnable, RS_StencilFunc, RS_StencilRef})
+      g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+    GR_Batch_Flush();
+  };
   const Step nothing = [](int32_t, int32_t) {};
   const struct {
     const char* name;
@@ -246,6 +259,9 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
        [&](int32_t id, int32_t other) { copyUnblended(record(other), record(id)); }},
       {"another surface copied into it", nothing,
        [&](int32_t id, int32_t other) { copyUnblended(record(id), record(other)); }},
+      {"another surface copied into it under the depth and stencil tests",
+       [&](int32_t id, int32_t) { stencilled(id, 7, 8, 3); },
+       [&](int32_t id, int32_t other) { copyStencilled(record(id), record(other)); }},
       {"renewed as the target", [](int32_t id, int32_t) { ASSERT_TRUE(GR_Surface_Set_Target(0, id)); },
        [&](int32_t id, int32_t) { rectangleInto(id, 1); }},
       {"drawn into the target it is renewed under",
@@ -278,7 +294,12 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
       const int32_t id = NoiseSurface(kWidth, kHeight, 31), other = NoiseSurface(kWidth, kHeight, 77);
       c.before(id, other);
       ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
-      if (atOnce) TextureRecord_SettleClear(record(id));
+      if (atOnce) {
+        TextureRecord_SettleClear(record(id));
+        ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+        GRDevice_SettleDepthStencil();
+        GR_Surface_Reset_Target();
+      }
       c.after(id, other);
       while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
       std::vector<uint8_t>& out = results[atOnce];
