@@ -140,11 +140,11 @@ void GenerateTexture(TextureRecord* record) {
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-// Render targets whose clear as a new one starts waits for their next use: the texture sampled,
-// uploaded to, read or copied, or its frame buffer bound or attached. Until then nothing can tell
-// the clear apart from one made at once, and one made just after its frame buffer is bound merges
-// with a clear of the whole target that follows (the usual first step of drawing into it) instead of
-// filling every texel on its own.
+// Render targets whose colour clear as a new one starts waits for their next use: the texture
+// sampled, uploaded to, read, copied or attached, or a draw or a clear of part of it on its frame
+// buffer. Until then nothing can tell the clear apart from one made at once, and a clear of all of it
+// that comes first (the usual first step of drawing into it) takes its place instead of the
+// rasteriser filling every texel twice.
 std::vector<const TextureRecord*> g_clearsWaiting;
 
 bool ClearWaits(const TextureRecord* record) {
@@ -582,13 +582,8 @@ bool TextureRecord_ClearTarget(TextureRecord* record) {
   ClearedCover_NoteTextureWrite();
   GRDevice_NoteFrameBuffer(record->frameBuffer, record->Width(), record->Height());
   if (ClearWaits(record)) return true;
-  if (!Attached(record)) {
-    g_clearsWaiting.push_back(record);
-    return true;
-  }
-  FrameBuffer_BindRaw(record->frameBuffer);
-  ClearBoundTarget(record->Width(), record->Height());
-  FrameBuffer_BindRaw(FrameBuffer_Current());
+  g_clearsWaiting.push_back(record);
+  if (Attached(record)) TextureRecord_SettleClear(record);  // draws on that frame buffer write it
   return true;
 }
 
