@@ -27,7 +27,7 @@ constexpr int kTextureIdLimit = 16384;  // texture ids are 0..16383
 // a side: `shown` counts the blocks that hold a texel of alpha above 0 in every rectangle of blocks
 // from the first, (columns + 1) x (rows + 1) counts; empty while the image is not known (a render
 // target, a compressed or 16-bit image, or one written in part after its upload).
-constexpr int kClearTexelBlock = 16;
+constexpr int kClearTexelBlock = 8;
 struct ClearTexels {
   int width = 0, height = 0;
   int columns = 0, rows = 0;

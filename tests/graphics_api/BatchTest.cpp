@@ -13,6 +13,7 @@
 #include "../graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
@@ -1007,8 +1008,8 @@ void main() { gl_FragColor = vec4((v_vColour * texture2D(tl_BaseTexture, v_vTexc
   };
   const Quad quads[] = {
       {"at its own size", 1, 2, 1 + kWidth, 2 + kHeight, -1},
-      {"shrunk", 3.3f, 5.7f, 3.3f + kWidth * 0.29f, 5.7f + kHeight * 0.31f, 1},
-      {"mirrored", 60.2f, 61.5f, 60.2f - kWidth * 0.3f, 61.5f - kHeight * 0.33f, 1},
+      {"shrunk", 3.3f, 5.7f, 3.3f + kWidth * 0.29f, 5.7f + kHeight * 0.31f, -1},
+      {"mirrored", 60.2f, 61.5f, 60.2f - kWidth * 0.3f, 61.5f - kHeight * 0.33f, -1},
       {"past the window's sides", -60.5f, -50.25f, -60.5f + kWidth * 0.6f, -50.25f + kHeight * 0.6f, -1},
       {"grown over clear texels only", -108, -108, -108 + kWidth * 6.0f, -108 + kHeight * 6.0f, 0},
   };
@@ -1031,10 +1032,14 @@ void main() { gl_FragColor = vec4((v_vColour * texture2D(tl_BaseTexture, v_vTexc
                                        {quad.x0, quad.y1, 0, 0xC0FFE0D0u, 0, 1}};
           const Vertex24 triangles[6] = {corners[0], corners[1], corners[2], corners[2], corners[3], corners[0]};
           int draws = -1;  // in the first batched draw, on the real context
+          // A game shader is fed the matrices as the game's shader selection feeds them.
           auto select = [&] {
             GR_Texture_Set_Interpolation(linear);
             ShaderManager_SetPending(program.shader);
             GR_Batch_Flush();
+            Matrix4 world;
+            GR_D3D_Get_Matrix(MATRIX_WORLD, &world);
+            GR_D3D_Set_Matrix(MATRIX_WORLD, world);
           };
           // The noise is drawn by the default programs.
           auto deselect = [] {
@@ -1061,16 +1066,16 @@ void main() { gl_FragColor = vec4((v_vColour * texture2D(tl_BaseTexture, v_vTexc
           EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
           // The frame shows wherever it lies in the window; the patches are drawn through boxes of
           // their own where clear fragments change nothing.
-          // Drawn whole where clear fragments may change pixels; elsewhere through boxes, none
-          // over clear texels only, or whole where the texels show over most of the quad (the small
-          // ones, whose blocks of texels reach over most of them).
+          // Drawn whole where clear fragments may change pixels; elsewhere not at all over clear
+          // texels only, and through boxes or whole (where the texels' blocks show over most of it)
+          // for the others.
           const bool keepsTarget = mode.blend == 1 && mode.dest != 4 && mode.src != 2;
           if (!program.clearStaysClear || !keepsTarget) {
             EXPECT_EQ(draws, 1);
           } else if (quad.boxes >= 0) {
             EXPECT_EQ(draws, quad.boxes);
           }
-          if (program.shader < 0 && quad.boxes != 0) EXPECT_GT(Differing(out.direct, out.noise), 0);
+          if (quad.boxes != 0) EXPECT_GT(Differing(out.direct, out.noise), 0);
         }
       }
     }
