@@ -610,6 +610,8 @@ struct PixelBox {
 
 // The most boxes a quad is drawn through; a quad that needs more is drawn whole.
 constexpr int kMostShownBoxes = 16;
+// About as many pixels as the software rasteriser shades in the time it takes to set up a draw.
+constexpr int64_t kPixelsPerFurtherDraw = 512;
 
 // Texels on either side of the one under a pixel centre that its fragment may read: the texel
 // itself and a neighbour when filtered linearly, and a whole texel more for the rounding of the
@@ -655,9 +657,10 @@ bool ProgramKeepsClearTexelsClear() {
 // every pixel it changes: their number (0 when it changes none), or -1 when it is to be drawn whole.
 int ShownBoxes(int vertices, const PixelBox& scissor, PixelBox* boxes) {
   if (!g_batch.quads || vertices != 4 || g_batch.format != 24 || !g_batch.texture || WhiteTextured()) return -1;
+  // A texture drawn into (one with a frame buffer) no longer holds the image it was uploaded with.
   const ClearTexels& texels = g_batch.texture->clearTexels;
-  if (!texels.Known() || !ProgramKeepsClearTexelsClear() || BaseTextureStage() < 0 ||
-      !GR_GL_Clear_Fragments_Keep_Target())
+  if (!texels.Known() || g_batch.texture->renderTarget || g_batch.texture->frameBuffer != -1 ||
+      !ProgramKeepsClearTexelsClear() || BaseTextureStage() < 0 || !GR_GL_Clear_Fragments_Keep_Target())
     return -1;
   // Window x follows the vertices' x alone and window y their y alone, with w 1.
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
@@ -745,8 +748,10 @@ int ShownBoxes(int vertices, const PixelBox& scissor, PixelBox* boxes) {
     }
     for (const PixelBox& box : spans) area += int64_t{box.width} * (row.to - row.from);
   }
-  // A quad that shows over most of its pixels is drawn whole, in one draw.
-  if (area * 4 > int64_t{right - left} * (top - bottom) * 3) return -1;
+  // A quad that shows over most of its pixels, or that would leave out fewer pixels than its further
+  // draws cost the rasteriser, is drawn whole, in one draw.
+  const int64_t whole = int64_t{right - left} * (top - bottom);
+  if (area * 4 > whole * 3 || (count > 1 && whole - area < kPixelsPerFurtherDraw * (count - 1))) return -1;
   return count;
 }
 

@@ -1004,10 +1004,10 @@ void main() { gl_FragColor = vec4((v_vColour * texture2D(tl_BaseTexture, v_vTexc
   struct Quad {
     const char* name;
     float x0, y0, x1, y1;  // corners at texture coordinates (0, 0) and (1, 1)
-    int boxes;             // draws where clear fragments change nothing; -1: any
+    int boxes;             // draws where clear fragments change nothing; -1 any, -2 more than one
   };
   const Quad quads[] = {
-      {"at its own size", 1, 2, 1 + kWidth, 2 + kHeight, -1},
+      {"at its own size", 1, 2, 1 + kWidth, 2 + kHeight, -2},
       {"shrunk", 3.3f, 5.7f, 3.3f + kWidth * 0.29f, 5.7f + kHeight * 0.31f, -1},
       {"mirrored", 60.2f, 61.5f, 60.2f - kWidth * 0.3f, 61.5f - kHeight * 0.33f, -1},
       {"past the window's sides", -60.5f, -50.25f, -60.5f + kWidth * 0.6f, -50.25f + kHeight * 0.6f, -1},
@@ -1074,6 +1074,8 @@ void main() { gl_FragColor = vec4((v_vColour * texture2D(tl_BaseTexture, v_vTexc
             EXPECT_EQ(draws, 1);
           } else if (quad.boxes >= 0) {
             EXPECT_EQ(draws, quad.boxes);
+          } else if (quad.boxes == -2) {
+            EXPECT_GT(draws, 1);
           }
           if (quad.boxes != 0) EXPECT_GT(Differing(out.direct, out.noise), 0);
         }
