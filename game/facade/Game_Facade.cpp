@@ -12,6 +12,7 @@
 #include "function/Function_File.h"
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Primitive.h"
+#include "graphics/Graphics_Shader.h"
 #include "object/Object_BuiltInVariables.h"
 #include "object/Object_Instance.h"
 #include "support/Support_Random.h"
@@ -193,6 +194,7 @@ void IniCloseAsWriter(int32_t writers) { F_IniCloseAsWriter(writers); }
 void IniWriteWaiting() { F_IniWriteWaiting(); }
 void DrawSetColour(const Value& colour) { GR_Draw_Set_Colour(uint32_t(colour.Int())); }
 void DrawSetAlpha(double alpha) { GR_Draw_Set_Alpha(float(alpha)); }
+void ShaderKeepsClearTexelsClear(int32_t shader) { Shader_SetClearTexelsStayClear(shader); }
 void DrawCircle(double x, double y, double r, bool outline) { GR_Draw_Circle(float(x), float(y), float(r), outline); }
 void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
 

@@ -440,6 +440,11 @@ void DrawLine(double x1, double y1, double x2, double y2);
 void DrawSetColour(const Value& colour);
 void DrawSetAlpha(double alpha);
 void DrawCircle(double x, double y, double r, bool outline);
+// Tells the engine that the game's shader `shader` passes positions and texture coordinates on as
+// the default programs do and gives a fragment alpha 0 wherever the base-texture texels it reads
+// have alpha 0, so that a quad of it may be left out where it lies over clear texels and the blend
+// keeps the target under clear fragments.
+void ShaderKeepsClearTexelsClear(int32_t shader);
 // The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
 // a draw of the engine's random generator.
 bool Dice(double sides);

@@ -18,6 +18,10 @@ namespace drawn {
 bool English(pvl::Ctx& c) { return pvl::IsText(c[gv::language], "english"); }
 
 void SetWave(pvl::Ctx& c, const pvl::Value& con, const pvl::Value& opacity, bool mousePos) {
+  // The wave's strength is never set, so it stays 0: each row keeps its place, and the fragment is
+  // the vertex colour times the texel under its coordinate, its alpha times `alpha`. A texel of
+  // alpha 0 gives a fragment of alpha 0.
+  pvl::ShaderKeepsClearTexelsClear(kWaveShader);
   c.call(fn::shader_set, {kWaveShader});
   c.call(fn::shader_set_uniform_f, {c.of(con, iv::uni_time), c.of(con, iv::var_time_var)});
   if (mousePos)

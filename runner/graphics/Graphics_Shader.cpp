@@ -224,6 +224,10 @@ ShaderResource* Shader_Get(int32_t index) {
   return index >= 0 && index < Shader_Count() ? g_shaders[size_t(index)].get() : nullptr;
 }
 
+void Shader_SetClearTexelsStayClear(int32_t index) {
+  if (const ShaderResource* resource = Shader_Get(index)) ShaderManager_SetClearTexelsStayClear(resource->program);
+}
+
 bool Shader_Exists(int32_t index) { return Shader_Get(index) != nullptr; }
 
 int32_t Shader_Find(const char* name) {

@@ -38,6 +38,10 @@ bool Shader_Load(ShaderResource* resource);
 void Shader_FreeAll();
 int32_t Shader_Count();
 ShaderResource* Shader_Get(int32_t index);
+// Marks the game shader `index` as one that gives clear fragments over clear texels and places
+// vertices as the default programs do (ShaderProgram::clearTexelsStayClear): the game knows this of
+// its own shaders. Nothing for an index without a linked program.
+void Shader_SetClearTexelsStayClear(int32_t index);
 bool Shader_Exists(int32_t index);
 // The index of the first shader with exactly that name, -1 when none.
 int32_t Shader_Find(const char* name);

@@ -628,6 +628,166 @@ int ClearUnderCover(int vertices) {
   return vertices;
 }
 
+// Leaving out what lies over clear texels. One textured quad, axis-aligned on the window, drawn by
+// a program that gives a fragment alpha 0 wherever every texel it reads has alpha 0 (the default
+// programs, or a game shader the game marks so), under states that keep the target under such
+// fragments, changes no pixel whose fragment reads only clear texels. The quad is then drawn once
+// for each box of a few scissor boxes that together hold every other pixel of it, and never twice
+// one pixel: each pixel it does draw gets the fragment of the same triangles and the same setup, so
+// the same colour, and the pixels left out are those it would have written back unchanged.
+
+// A box of window pixels, in the scissor's coordinates.
+struct PixelBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The most boxes a quad is drawn through; a quad that needs more is drawn whole.
+constexpr int kMostShownBoxes = 16;
+// About as many pixels as the software rasteriser shades in the time it takes to set up a draw.
+constexpr int64_t kPixelsPerFurtherDraw = 512;
+
+// Texels on either side of the one under a pixel centre that its fragment may read: the texel
+// itself and a neighbour when filtered linearly, and a whole texel more for the rounding of the
+// interpolated coordinate, which is far smaller.
+constexpr float kTexelReach = 1.5f;
+
+// A run of pixel columns (or rows) [from, to) whose centres read texels of the same blocks: `first`
+// to `last`, or first -1 when some read may fall outside the image (wrapped or clamped to an edge).
+struct BlockRun {
+  int from, to, first, last;
+};
+
+// The runs of pixels [from, to) along one axis whose texel coordinate is `at0` at window coordinate
+// `p0` and `at1` at `p1` (texels of an image `size` texels long); false when there are too many.
+bool BlockRuns(int from, int to, float p0, float at0, float p1, float at1, int size, std::vector<BlockRun>* runs) {
+  runs->clear();
+  const float slope = (at1 - at0) / (p1 - p0);
+  for (int i = from; i < to; ++i) {
+    const float texel = at0 + (float(i) + 0.5f - p0) * slope;
+    const float low = std::floor(texel - kTexelReach), high = std::floor(texel + kTexelReach);
+    int first = -1, last = -1;
+    if (low >= 0.0f && high < float(size)) {
+      first = int(low) / kClearTexelBlock;
+      last = int(high) / kClearTexelBlock;
+    }
+    if (!runs->empty() && runs->back().first == first && runs->back().last == last) {
+      runs->back().to = i + 1;
+    } else {
+      if (runs->size() >= 4096) return false;
+      runs->push_back({i, i + 1, first, last});
+    }
+  }
+  return true;
+}
+
+// Whether the batch's program gives clear fragments over clear texels.
+bool ProgramKeepsClearTexelsClear() {
+  const ShaderProgram* program = ShaderManager_Get(ShaderManager_GetCurrent());
+  return !program || program->clearTexelsStayClear;
+}
+
+// The boxes within `scissor` through which the batch's one quad (its `vertices`) must be drawn for
+// every pixel it changes: their number (0 when it changes none), or -1 when it is to be drawn whole.
+int ShownBoxes(int vertices, const PixelBox& scissor, PixelBox* boxes) {
+  if (!g_batch.quads || vertices != 4 || g_batch.format != 24 || !g_batch.texture || WhiteTextured()) return -1;
+  // A texture drawn into (one with a frame buffer) no longer holds the image it was uploaded with.
+  const ClearTexels& texels = g_batch.texture->clearTexels;
+  if (!texels.Known() || g_batch.texture->renderTarget || g_batch.texture->frameBuffer != -1 ||
+      !ProgramKeepsClearTexelsClear() || BaseTextureStage() < 0 || !GR_GL_Clear_Fragments_Keep_Target())
+    return -1;
+  // Window x follows the vertices' x alone and window y their y alone, with w 1.
+  const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
+  if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return -1;
+  const WindowMap map = CurrentWindowMap();
+  if (!map.valid) return -1;
+  struct Corner {
+    float x, y, z, u, v;
+  };
+  Corner c[4];
+  for (int k = 0; k < 4; ++k) {
+    const uint8_t* vertex = g_batch.store + static_cast<size_t>(k) * 24;
+    std::memcpy(&c[k].x, vertex, 12);
+    std::memcpy(&c[k].u, vertex + 16, 8);
+  }
+  // An axis-aligned rectangle: two values of x and two of y, the texture's u following x and v y.
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      if (c[a].z != c[b].z) return -1;
+      if (c[a].x == c[b].x && c[a].u != c[b].u) return -1;
+      if (c[a].y == c[b].y && c[a].v != c[b].v) return -1;
+    }
+  }
+  int across = 0, down = 0;
+  for (int k = 1; k < 4; ++k) {
+    if (c[k].x != c[0].x) across = k;
+    if (c[k].y != c[0].y) down = k;
+  }
+  if (across == 0 || down == 0) return -1;
+  for (int k = 1; k < 4; ++k) {
+    if ((c[k].x != c[0].x && c[k].x != c[across].x) || (c[k].y != c[0].y && c[k].y != c[down].y)) return -1;
+  }
+  const auto windowX = [&](const Corner& k) {
+    return map.x + (m[0] * k.x + m[8] * k.z + m[12] + 1.0f) * map.halfWidth;
+  };
+  const auto windowY = [&](const Corner& k) {
+    return map.y + (m[5] * k.y + m[9] * k.z + m[13] + 1.0f) * map.halfHeight;
+  };
+  const float x0 = windowX(c[0]), x1 = windowX(c[across]), y0 = windowY(c[0]), y1 = windowY(c[down]);
+  if (!(std::fabs(x1 - x0) >= 1.0f && std::fabs(y1 - y0) >= 1.0f)) return -1;
+  const float u0 = c[0].u * float(texels.width), u1 = c[across].u * float(texels.width);
+  const float v0 = c[0].v * float(texels.height), v1 = c[down].v * float(texels.height);
+  if (!std::isfinite(x0 + x1 + y0 + y1 + u0 + u1 + v0 + v1)) return -1;
+  // The pixels whose centres may lie in the quad, within the scissor.
+  const auto span = [](float a, float b, int lowest, int extent, int* from, int* to) {
+    const float low = std::max(std::floor(std::min(a, b)) - 1.0f, float(lowest));
+    const float high = std::min(std::ceil(std::max(a, b)) + 1.0f, float(lowest) + float(extent));
+    *from = int(low);
+    *to = std::max(int(high), *from);
+  };
+  int left, right, bottom, top;
+  span(x0, x1, scissor.x, scissor.width, &left, &right);
+  span(y0, y1, scissor.y, scissor.height, &bottom, &top);
+  if (left >= right || bottom >= top) return 0;
+  static std::vector<BlockRun> columns, rows;
+  if (!BlockRuns(left, right, x0, u0, x1, u1, texels.width, &columns) ||
+      !BlockRuns(bottom, top, y0, v0, y1, v1, texels.height, &rows))
+    return -1;
+  // Row by row of runs, the spans of shown columns; a row whose spans are those of the row below
+  // widens the boxes of that row instead of starting its own.
+  int count = 0, rowStart = 0;  // rowStart: the first box of the latest row of runs
+  int64_t area = 0;
+  static std::vector<PixelBox> spans;
+  for (const BlockRun& row : rows) {
+    spans.clear();
+    for (const BlockRun& column : columns) {
+      const bool shown =
+          column.first < 0 || row.first < 0 || texels.AnyShown(column.first, row.first, column.last, row.last);
+      if (!shown) continue;
+      if (!spans.empty() && spans.back().x + spans.back().width == column.from) {
+        spans.back().width = column.to - spans.back().x;
+      } else {
+        spans.push_back({column.from, row.from, column.to - column.from, row.to - row.from});
+      }
+    }
+    bool same = count - rowStart == int(spans.size()) && count > 0;
+    for (size_t k = 0; same && k < spans.size(); ++k)
+      same = boxes[rowStart + int(k)].x == spans[k].x && boxes[rowStart + int(k)].width == spans[k].width;
+    if (same) {
+      for (int k = rowStart; k < count; ++k) boxes[k].height = row.to - boxes[k].y;
+    } else {
+      if (count + int(spans.size()) > kMostShownBoxes) return -1;
+      rowStart = count;
+      for (const PixelBox& box : spans) boxes[count++] = box;
+    }
+    for (const PixelBox& box : spans) area += int64_t{box.width} * (row.to - row.from);
+  }
+  // A quad that shows over most of its pixels, or that would leave out fewer pixels than its further
+  // draws cost the rasteriser, is drawn whole, in one draw.
+  const int64_t whole = int64_t{right - left} * (top - bottom);
+  if (area * 4 > whole * 3 || (count > 1 && whole - area < kPixelsPerFurtherDraw * (count - 1))) return -1;
+  return count;
+}
+
 void FlushLink() { GR_Batch_Flush(); }
 void ForgetLink(const TextureRecord* record) {
   if (g_batch.texture == record) g_batch.texture = nullptr;
@@ -687,15 +847,35 @@ void GR_Batch_Flush() {
       const bool kept = vertices > 0 && g_batch.quads && GR_Graphics_IsReady() && DefaultProgram() &&
                         ClearedCover_Put(g_batch.store, vertices, g_batch.format, programLayout, g_batch.texture);
       if (vertices > 0 && GR_Graphics_IsReady() && !kept) {
-        const size_t offset = StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
+        GLint scissor[4] = {0, 0, 0, 0};
+        GLint scissorTest = 0;
+        PixelBox boxes[kMostShownBoxes];
+        int shown = -1;
+        if (g_batch.quads && vertices == 4) {
+          g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissorTest);
+          g_GL.GetIntegerv(scissorTest ? GL_SCISSOR_BOX : GL_VIEWPORT, scissor);
+          shown = ShownBoxes(vertices, PixelBox{scissor[0], scissor[1], scissor[2], scissor[3]}, boxes);
+        }
+        const size_t offset =
+            shown == 0 ? 0 : StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
         const auto* base = reinterpret_cast<const uint8_t*>(offset);
         const bool oneColour = OneColour(vertices);
-        if (g_batch.quads) {
+        if (shown >= 0) {
+          if (shown > 0 && !scissorTest) g_GL.Enable(GL_SCISSOR_TEST);
+          for (int k = 0; k < shown; ++k) {
+            g_GL.Scissor(boxes[k].x, boxes[k].y, boxes[k].width, boxes[k].height);
+            DrawQuadsIndexed(1, base, g_batch.format, programLayout, nullptr, oneColour);
+          }
+          if (shown > 0) {
+            g_GL.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+            if (!scissorTest) g_GL.Disable(GL_SCISSOR_TEST);
+          }
+        } else if (g_batch.quads) {
           DrawQuadsIndexed(vertices / 4, base, g_batch.format, programLayout, nullptr, oneColour);
         } else {
           DrawArrays(g_batch.kind, vertices, base, g_batch.format, programLayout, oneColour);
         }
-        StreamUnbind(g_batch.quads);
+        if (shown != 0) StreamUnbind(g_batch.quads);
         if (g_batch.quads) ClearedCover_AfterDraw();
       }
     }

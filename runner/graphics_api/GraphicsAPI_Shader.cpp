@@ -281,6 +281,10 @@ ShaderProgram* ShaderManager_Get(int index) {
   return g_programs[static_cast<size_t>(index)];
 }
 
+void ShaderManager_SetClearTexelsStayClear(int index) {
+  if (ShaderProgram* program = ShaderManager_Get(index)) program->clearTexelsStayClear = true;
+}
+
 int ShaderManager_Count() { return static_cast<int>(g_programs.size()); }
 
 void ShaderManager_SetPending(int index) {

@@ -77,6 +77,11 @@ struct ShaderProgram {
   std::vector<ShaderAttribute> attributes;
   int32_t fixed[FU_Count];
   std::vector<ShaderUniform> uniforms;
+  // Set by the game for a program that places vertices by the world-view-projection matrix and gives
+  // a fragment alpha 0 wherever every texel it reads of the base texture has alpha 0, as the default
+  // textured program does: the batch may then leave out the parts of a quad over clear texels where
+  // the blend keeps the target under such fragments.
+  bool clearTexelsStayClear = false;
 
   ShaderProgram() {
     for (int32_t& location : fixed) location = -1;
@@ -96,6 +101,9 @@ int Shader_AttributeUsage(const char* name);
 int ShaderManager_Add(const char* vertexSource, const char* fragmentSource, std::string* error, int attributeCount = 0,
                       const char* const* attributeNames = nullptr);
 ShaderProgram* ShaderManager_Get(int index);
+// Marks the game shader `index` as one whose fragments over clear texels are clear (see
+// ShaderProgram::clearTexelsStayClear); nothing for an index without a program.
+void ShaderManager_SetClearTexelsStayClear(int index);
 int ShaderManager_Count();
 void ShaderManager_SetPending(int index);
 void ShaderManager_ApplyPending();

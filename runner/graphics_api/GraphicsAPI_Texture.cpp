@@ -130,7 +130,33 @@ void SetParameters(int stage) {
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GR_GL_Wrap(s[SS_AddressV])));
 }
 
+// Finds the clear blocks of an RGBA image uploaded whole as the record's texture.
+void NoteClearTexels(TextureRecord* record, int width, int height, const uint8_t* pixels) {
+  ClearTexels& map = record->clearTexels;
+  map = ClearTexels{};
+  if (!pixels || width <= 0 || height <= 0) return;
+  const int columns = (width + kClearTexelBlock - 1) / kClearTexelBlock;
+  const int rows = (height + kClearTexelBlock - 1) / kClearTexelBlock;
+  std::vector<uint8_t> blocks(size_t(columns) * size_t(rows), 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = pixels + size_t(y) * size_t(width) * 4;
+    uint8_t* blockRow = &blocks[size_t(y / kClearTexelBlock) * size_t(columns)];
+    for (int x = 0; x < width; ++x) blockRow[x / kClearTexelBlock] |= row[size_t(x) * 4 + 3];
+  }
+  map.width = width;
+  map.height = height;
+  map.columns = columns;
+  map.rows = rows;
+  map.shown.assign(size_t(columns + 1) * size_t(rows + 1), 0);
+  const auto at = [&](int c, int r) -> uint32_t& { return map.shown[size_t(r) * size_t(columns + 1) + size_t(c)]; };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      at(c + 1, r + 1) =
+          at(c, r + 1) + at(c + 1, r) - at(c, r) + (blocks[size_t(r) * size_t(columns) + size_t(c)] != 0);
+}
+
 void GenerateTexture(TextureRecord* record) {
+  record->clearTexels = ClearTexels{};
   GLuint name = 0;
   g_GL.GenTextures(1, &name);
   record->glTexture = static_cast<int32_t>(name);
@@ -159,6 +185,7 @@ void StopWaiting(const TextureRecord* record) {
 void DeleteGLObjects(TextureRecord* record) {
   ClearedCover_NoteTextureWrite();
   StopWaiting(record);
+  record->clearTexels = ClearTexels{};
   if (record->glTexture != -1) {
     const GLuint name = static_cast<GLuint>(record->glTexture);
     g_GL.DeleteTextures(1, &name);
@@ -181,6 +208,7 @@ void DeleteGLObjects(TextureRecord* record) {
 }
 
 void UploadRGBA(TextureRecord* record, int width, int height, const uint8_t* pixels) {
+  NoteClearTexels(record, width, height, pixels);
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   ClearedCover_NoteTextureWrite();
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -228,6 +256,12 @@ bool LoadTextureFromPNG(TextureRecord* record) {
 }
 
 }  // namespace
+
+bool ClearTexels::AnyShown(int c0, int r0, int c1, int r1) const {
+  if (!Known() || c0 > c1 || r0 > r1) return true;
+  const auto at = [this](int c, int r) { return shown[size_t(r) * size_t(columns + 1) + size_t(c)]; };
+  return at(c1 + 1, r1 + 1) - at(c0, r1 + 1) - at(c1 + 1, r0) + at(c0, r0) != 0;
+}
 
 void TextureRecord::SetSize(int width, int height) {
   const uint32_t keep = IsZeroSize() ? 0 : (size & 0xFC000000u);
@@ -375,6 +409,7 @@ bool TextureRecord_UpdateRect(TextureRecord* record, int x, int y, int width, in
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, tw);
   ClearedCover_NoteTextureWrite();
+  record->clearTexels = ClearTexels{};
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0), GL_RGBA,
                      GL_UNSIGNED_BYTE, record->pixels + (size_t(y0) * tw + x0) * 4);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -388,6 +423,7 @@ bool TextureRecord_UploadPixels(TextureRecord* record, const uint8_t* pixels, in
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, width);
   ClearedCover_NoteTextureWrite();
+  record->clearTexels = ClearTexels{};
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   return true;
@@ -434,6 +470,7 @@ bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {
         ClearedCover_NoteTextureWrite();
         g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
                         shorts ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE, data + kRawHeaderSize);
+        if (!shorts) NoteClearTexels(record, width, height, data + kRawHeaderSize);
         made = true;
       }
     } else if (IsPVR(data, size) && g_pvrUpload) {

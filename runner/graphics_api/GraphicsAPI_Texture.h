@@ -4,6 +4,7 @@
 // with each stage's sampler settings.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 constexpr int kTextureFormatRGBA = 6;       // 32-bit RGBA, 8 bits a channel
 constexpr int kTextureFormatRGBA4444 = 11;  // 16-bit RGBA from a "RAW " image of kind 1
@@ -22,6 +23,20 @@ constexpr uint32_t kTextureCreateDepth = 1u << 3;
 constexpr int kTextureMaxSize = 2048;
 constexpr int kTextureIdLimit = 16384;  // texture ids are 0..16383
 
+// Where the texels of a texture's image are clear (alpha 0), in square blocks of kClearTexelBlock texels
+// a side: `shown` counts the blocks that hold a texel of alpha above 0 in every rectangle of blocks
+// from the first, (columns + 1) x (rows + 1) counts; empty while the image is not known (a render
+// target, a compressed or 16-bit image, or one written in part after its upload).
+constexpr int kClearTexelBlock = 8;
+struct ClearTexels {
+  int width = 0, height = 0;
+  int columns = 0, rows = 0;
+  std::vector<uint32_t> shown;
+  bool Known() const { return !shown.empty(); }
+  // Whether a block of columns c0..c1 and rows r0..r1 (within the image) holds a texel of alpha above 0.
+  bool AnyShown(int c0, int r0, int c1, int r1) const;
+};
+
 struct TextureRecord {
   int32_t format = kTextureFormatRGBA;
   uint32_t size = 0xFFFFFFFFu;  // bits 0-12 width - 1, 13-25 height - 1, 26-31 count - 1; all set: zero size
@@ -37,6 +52,7 @@ struct TextureRecord {
   bool renderTarget = false;
   int32_t id = -1;  // index in the texture table, -1 when the table was full
   TextureRecord* next = nullptr;
+  ClearTexels clearTexels;  // of the image last uploaded whole
 
   bool IsZeroSize() const { return size == 0xFFFFFFFFu; }
   int Width() const { return IsZeroSize() ? 0 : static_cast<int>(size & 0x1FFF) + 1; }

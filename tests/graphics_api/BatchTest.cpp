@@ -13,6 +13,7 @@
 #include "../graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
@@ -1012,6 +1013,159 @@ TEST_F(Batch, LinesBeyondTheScissorBoxAreLeftOutWithTheSamePixels) {
     }
   }
   GRDevice_SetViewportScissor(0, 0, drawtest::kSize, drawtest::kSize);
+}
+
+// Draws of the quad list counted while a test lives, passed on to the real context.
+class QuadDrawCounter {
+ public:
+  QuadDrawCounter() : saved_(g_GL.DrawRangeElements) {
+    real_ = saved_;
+    count_ = 0;
+    g_GL.DrawRangeElements = [](GLenum mode, GLuint start, GLuint end, GLsizei n, GLenum type, const void* at) {
+      ++count_;
+      real_(mode, start, end, n, type, at);
+    };
+  }
+  ~QuadDrawCounter() { g_GL.DrawRangeElements = saved_; }
+  int Count() const { return count_; }
+
+ private:
+  decltype(GLEntryPoints::DrawRangeElements) saved_;
+  static inline decltype(GLEntryPoints::DrawRangeElements) real_ = nullptr;
+  static inline int count_ = 0;
+};
+
+// A textured quad over clear texels (alpha 0) is drawn through scissor boxes that leave those
+// texels' pixels out where its program gives clear fragments for them and the states keep the target
+// under such fragments: the default programs, and a game shader marked so; elsewhere it is drawn
+// whole. At many scales, mirrored, filtered or not, over the noise, the window holds texel for texel
+// what drawing the quad straight through OpenGL gives, alpha included.
+TEST_F(Batch, AQuadOverClearTexelsIsLeftOutThereOnlyWhereThoseChangeNoPixel) {
+  GR_Batch_SetDrawSink(nullptr);
+  // A frame two texels wide round a clear inside, which holds two small patches of their own; the
+  // clear texels have colours of their own too.
+  constexpr int kWidth = 192, kHeight = 176;
+  std::vector<uint8_t> image(size_t(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* t = &image[(size_t(y) * kWidth + x) * 4];
+      const bool frame = x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2;
+      const bool patch = (x >= 90 && x < 93 && y >= 70 && y < 73) || (x == 150 && y == 50);
+      t[0] = uint8_t(x * 3);
+      t[1] = uint8_t(y * 3);
+      t[2] = uint8_t((x * 7) ^ (y * 5));
+      t[3] = frame || patch ? uint8_t(40 + ((x + y * 3) % 200)) : 0;
+    }
+  }
+  TextureRecord* texture = TextureRecord_CreateFromPixels(image.data(), kWidth, kHeight, nullptr);
+  ASSERT_NE(texture, nullptr);
+  const char* vs = R"(#version 120
+attribute vec3 in_Position;
+attribute vec4 in_Colour;
+attribute vec2 in_TextureCoord;
+uniform mat4 tl_Matrices[5];
+varying vec2 v_vTexcoord;
+varying vec4 v_vColour;
+void main() { gl_Position = tl_Matrices[4] * vec4(in_Position, 1.0); v_vColour = in_Colour; v_vTexcoord = in_TextureCoord; })";
+  // One shader whose fragments over clear texels are clear, one whose fragments are opaque.
+  const char* keeps = R"(#version 120
+varying vec2 v_vTexcoord;
+varying vec4 v_vColour;
+uniform sampler2D tl_BaseTexture;
+void main() { vec4 c = v_vColour * texture2D(tl_BaseTexture, v_vTexcoord); gl_FragColor = vec4(c.rgb, c.a * 0.75); })";
+  const char* opaque = R"(#version 120
+varying vec2 v_vTexcoord;
+varying vec4 v_vColour;
+uniform sampler2D tl_BaseTexture;
+void main() { gl_FragColor = vec4((v_vColour * texture2D(tl_BaseTexture, v_vTexcoord)).rgb, 1.0); })";
+  const int marked = ShaderManager_Add(vs, keeps, nullptr);
+  const int unmarked = ShaderManager_Add(vs, opaque, nullptr);
+  ASSERT_GE(marked, 0);
+  ASSERT_GE(unmarked, 0);
+  ShaderManager_SetClearTexelsStayClear(marked);
+  struct Quad {
+    const char* name;
+    float x0, y0, x1, y1;  // corners at texture coordinates (0, 0) and (1, 1)
+    int boxes;             // draws where clear fragments change nothing; -1 any, -2 more than one
+  };
+  const Quad quads[] = {
+      {"at its own size", 1, 2, 1 + kWidth, 2 + kHeight, -2},
+      {"shrunk", 3.3f, 5.7f, 3.3f + kWidth * 0.29f, 5.7f + kHeight * 0.31f, -1},
+      {"mirrored", 60.2f, 61.5f, 60.2f - kWidth * 0.3f, 61.5f - kHeight * 0.33f, -1},
+      {"past the window's sides", -60.5f, -50.25f, -60.5f + kWidth * 0.6f, -50.25f + kHeight * 0.6f, -1},
+      {"grown over clear texels only", -108, -108, -108 + kWidth * 6.0f, -108 + kHeight * 6.0f, 0},
+  };
+  struct Program {
+    const char* name;
+    int shader;
+    bool clearStaysClear;
+  };
+  const Program programs[] = {{"default", -1, true}, {"marked", marked, true}, {"unmarked", unmarked, false}};
+  const DrawStates modes[] = {{}, {.dest = 2}, {.src = 1}, {.blend = 0}, {.src = 2}, {.src = 1, .dest = 4}};
+  for (const Program& program : programs) {
+    for (const Quad& quad : quads) {
+      for (const bool linear : {false, true}) {
+        for (const DrawStates& mode : modes) {
+          SCOPED_TRACE(testing::Message() << program.name << ", " << quad.name << ", linear " << linear << ", source "
+                                          << mode.src << ", destination " << mode.dest << ", blending " << mode.blend);
+          const Vertex24 corners[4] = {{quad.x0, quad.y0, 0, 0xC0FFE0D0u, 0, 0},
+                                       {quad.x1, quad.y0, 0, 0xC0FFE0D0u, 1, 0},
+                                       {quad.x1, quad.y1, 0, 0xC0FFE0D0u, 1, 1},
+                                       {quad.x0, quad.y1, 0, 0xC0FFE0D0u, 0, 1}};
+          const Vertex24 triangles[6] = {corners[0], corners[1], corners[2], corners[2], corners[3], corners[0]};
+          int draws = -1;  // in the first batched draw, on the real context
+          // A game shader is fed the matrices as the game's shader selection feeds them.
+          auto select = [&] {
+            GR_Texture_Set_Interpolation(linear);
+            ShaderManager_SetPending(program.shader);
+            GR_Batch_Flush();
+            Matrix4 world;
+            GR_D3D_Get_Matrix(MATRIX_WORLD, &world);
+            GR_D3D_Set_Matrix(MATRIX_WORLD, world);
+          };
+          // The noise is drawn by the default programs.
+          auto deselect = [] {
+            ShaderManager_SetPending(-1);
+            GR_Batch_Flush();
+          };
+          auto batched = [&] {
+            select();
+            QuadDrawCounter counter;
+            auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(texture, 24, 1));
+            ASSERT_NE(v, nullptr);
+            std::copy(corners, corners + 4, v);
+            GR_Batch_Flush();
+            if (draws < 0) draws = counter.Count();
+            deselect();
+          };
+          auto direct = [&] {
+            select();
+            GR_Batch_BindTexture(texture);
+            ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLES, 24, triangles, 6));
+            deselect();
+          };
+          const Outcome out = DrawBothWays(mode, batched, direct);
+          EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
+          // The frame shows wherever it lies in the window; the patches are drawn through boxes of
+          // their own where clear fragments change nothing.
+          // Drawn whole where clear fragments may change pixels; elsewhere not at all over clear
+          // texels only, and through boxes or whole (where the texels' blocks show over most of it)
+          // for the others.
+          const bool keepsTarget = mode.blend == 1 && mode.dest != 4 && mode.src != 2;
+          if (!program.clearStaysClear || !keepsTarget) {
+            EXPECT_EQ(draws, 1);
+          } else if (quad.boxes >= 0) {
+            EXPECT_EQ(draws, quad.boxes);
+          } else if (quad.boxes == -2) {
+            EXPECT_GT(draws, 1);
+          }
+          if (quad.boxes != 0) EXPECT_GT(Differing(out.direct, out.noise), 0);
+        }
+      }
+    }
+  }
+  GR_Texture_Set_Interpolation(false);
+  FreeTextureRecord(texture);
 }
 
 }  // namespace
