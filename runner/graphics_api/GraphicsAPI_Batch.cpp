@@ -382,16 +382,18 @@ struct WindowMap {
   float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
   bool scissored = false;
   float scissor[4] = {};
+  GLint viewport[4] = {}, box[4] = {};  // as read: the viewport and the scissor box
 };
 
 WindowMap CurrentWindowMap() {
-  GLint viewport[4] = {0, 0, 0, 0}, box[4] = {0, 0, 0, 0};
+  WindowMap map;
+  GLint* viewport = map.viewport;
+  GLint* box = map.box;
   GLint sampleBuffers = 1, scissorOn = 0;
   g_GL.GetIntegerv(GL_VIEWPORT, viewport);
   g_GL.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
   g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissorOn);
   g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
-  WindowMap map;
   if (viewport[2] <= 0 || viewport[3] <= 0 || sampleBuffers != 0) return map;
   map.valid = true;
   map.x = float(viewport[0]);
@@ -686,9 +688,11 @@ bool ProgramKeepsClearTexelsClear() {
   return !program || program->clearTexelsStayClear;
 }
 
-// The boxes within `scissor` through which the batch's one quad (its `vertices`) must be drawn for
-// every pixel it changes: their number (0 when it changes none), or -1 when it is to be drawn whole.
-int ShownBoxes(int vertices, const PixelBox& scissor, PixelBox* boxes) {
+// The boxes within the scissor box (the viewport when the scissor test is off) through which the
+// batch's one quad (its `vertices`) must be drawn for every pixel it changes: their number (0 when it
+// changes none), or -1 when it is to be drawn whole. `map` is the window as read, once the quad
+// gets so far as to need it.
+int ShownBoxes(int vertices, PixelBox* boxes, WindowMap* map) {
   if (!g_batch.quads || vertices != 4 || g_batch.format != 24 || !g_batch.texture || WhiteTextured()) return -1;
   // A texture drawn into (one with a frame buffer) no longer holds the image it was uploaded with.
   const ClearTexels& texels = g_batch.texture->clearTexels;
@@ -698,8 +702,10 @@ int ShownBoxes(int vertices, const PixelBox& scissor, PixelBox* boxes) {
   // Window x follows the vertices' x alone and window y their y alone, with w 1.
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return -1;
-  const WindowMap map = CurrentWindowMap();
-  if (!map.valid) return -1;
+  *map = CurrentWindowMap();
+  if (!map->valid) return -1;
+  const GLint* limits = map->scissored ? map->box : map->viewport;
+  const PixelBox scissor{limits[0], limits[1], limits[2], limits[3]};
   struct Corner {
     float x, y, z, u, v;
   };
@@ -727,10 +733,10 @@ int ShownBoxes(int vertices, const PixelBox& scissor, PixelBox* boxes) {
     if ((c[k].x != c[0].x && c[k].x != c[across].x) || (c[k].y != c[0].y && c[k].y != c[down].y)) return -1;
   }
   const auto windowX = [&](const Corner& k) {
-    return map.x + (m[0] * k.x + m[8] * k.z + m[12] + 1.0f) * map.halfWidth;
+    return map->x + (m[0] * k.x + m[8] * k.z + m[12] + 1.0f) * map->halfWidth;
   };
   const auto windowY = [&](const Corner& k) {
-    return map.y + (m[5] * k.y + m[9] * k.z + m[13] + 1.0f) * map.halfHeight;
+    return map->y + (m[5] * k.y + m[9] * k.z + m[13] + 1.0f) * map->halfHeight;
   };
   const float x0 = windowX(c[0]), x1 = windowX(c[across]), y0 = windowY(c[0]), y1 = windowY(c[down]);
   if (!(std::fabs(x1 - x0) >= 1.0f && std::fabs(y1 - y0) >= 1.0f)) return -1;
@@ -847,28 +853,22 @@ void GR_Batch_Flush() {
       const bool kept = vertices > 0 && g_batch.quads && GR_Graphics_IsReady() && DefaultProgram() &&
                         ClearedCover_Put(g_batch.store, vertices, g_batch.format, programLayout, g_batch.texture);
       if (vertices > 0 && GR_Graphics_IsReady() && !kept) {
-        GLint scissor[4] = {0, 0, 0, 0};
-        GLint scissorTest = 0;
         PixelBox boxes[kMostShownBoxes];
-        int shown = -1;
-        if (g_batch.quads && vertices == 4) {
-          g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissorTest);
-          g_GL.GetIntegerv(scissorTest ? GL_SCISSOR_BOX : GL_VIEWPORT, scissor);
-          shown = ShownBoxes(vertices, PixelBox{scissor[0], scissor[1], scissor[2], scissor[3]}, boxes);
-        }
+        WindowMap window;
+        const int shown = g_batch.quads && vertices == 4 ? ShownBoxes(vertices, boxes, &window) : -1;
         const size_t offset =
             shown == 0 ? 0 : StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
         const auto* base = reinterpret_cast<const uint8_t*>(offset);
         const bool oneColour = OneColour(vertices);
         if (shown >= 0) {
-          if (shown > 0 && !scissorTest) g_GL.Enable(GL_SCISSOR_TEST);
+          if (shown > 0 && !window.scissored) g_GL.Enable(GL_SCISSOR_TEST);
           for (int k = 0; k < shown; ++k) {
             g_GL.Scissor(boxes[k].x, boxes[k].y, boxes[k].width, boxes[k].height);
             DrawQuadsIndexed(1, base, g_batch.format, programLayout, nullptr, oneColour);
           }
           if (shown > 0) {
-            g_GL.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-            if (!scissorTest) g_GL.Disable(GL_SCISSOR_TEST);
+            g_GL.Scissor(window.box[0], window.box[1], window.box[2], window.box[3]);
+            if (!window.scissored) g_GL.Disable(GL_SCISSOR_TEST);
           }
         } else if (g_batch.quads) {
           DrawQuadsIndexed(vertices / 4, base, g_batch.format, programLayout, nullptr, oneColour);
