@@ -548,11 +548,16 @@ class SpawnerRoom : public Rails {
 // its spawn box grows a 2400th of its size a step, and every twenty seconds a circle burst appears at
 // the rail's start and the box starts again from its first increment.
 TEST_F(SpawnerRoom, TheSpawnerRidesOutParksAndSpawnsCircleBurstsAtItsRailsStart) {
+  // The spawner counts itself into the global tally of live enemies on top of what the tally held:
+  // the game clears it only in its intro, and a room left with a triangle prince alive leaves it one
+  // lower. An empty room ends first, so no room end of the spawner room's forerunner moves it.
+  ASSERT_TRUE(game_.Start("room_player_test"));
+  const double tally = game_.GlobalReal("totalEnemies");
   EnterSpawnerRoom();
   EXPECT_EQ(game_.Real(spawner_, "pathStartX"), kStartX);
   EXPECT_EQ(game_.Real(spawner_, "pathStartY"), kStartY);
   EXPECT_EQ(game_.Real(spawner_, "pathNumber"), 5);
-  EXPECT_GE(game_.GlobalReal("totalEnemies"), 1);
+  EXPECT_EQ(game_.GlobalReal("totalEnemies"), tally + 1);
   Park();
   EXPECT_GT(game_.Real(spawner_, "path_position"), 0.98);
   EXPECT_EQ(game_.Real(spawner_, "paused"), 1);

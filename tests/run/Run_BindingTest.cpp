@@ -32,7 +32,11 @@ class Binding : public ::testing::Test {
     ASSERT_TRUE(Builtin_FindId("alpha", &alpha_));
     ASSERT_TRUE(Builtin_FindId("beta", &beta_));
   }
-  void TearDown() override { Builtin_FreeTable(); }
+  // The table goes as a released engine lets it go: the next load registers the builtins again.
+  void TearDown() override {
+    Builtin_FreeTable();
+    Code_ForgetBuiltins();
+  }
 
   // Two entries calling alpha three times and beta once, in the given format version.
   static iospack::Game CallingGame(uint8_t version) {

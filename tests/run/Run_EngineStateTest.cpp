@@ -128,6 +128,8 @@ class EngineState : public ::testing::Test {
     Engine_SetClock(nullptr);
     Run_ResetState();
     ChildGame = false;
+    CommandLine_InAWindow = false;
+    CommandLine_Headless = false;  // later panels wait for their answers again
     g_General = GeneralInfo{};
     g_Shell = saved_;
   }

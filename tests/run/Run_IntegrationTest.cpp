@@ -132,6 +132,10 @@ class Integration : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
     g_seen = Seen{};
+    // The engine start registers the builtins as a process's first start does, whatever table an
+    // earlier test's loads left.
+    Builtin_FreeTable();
+    Code_ForgetBuiltins();
     CommandLineTextBuilt = false;  // the engine start builds its text from the arguments
     ChildGame = false;
     Run_SetGamePath(nullptr);

@@ -5,6 +5,7 @@
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
+#include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -61,7 +62,10 @@ void ResetRenderer() {
   const Matrix4 identity = Matrix4::Identity();
   for (int i = 0; i < 3; ++i) GR_D3D_Set_Matrix(i, identity);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  g_GL.Viewport(0, 0, g_width, g_height);
+  // The viewport and scissor of a new context (an earlier test's viewport left the scissor test on
+  // round it), the device's record of the scissor box with them.
+  GRDevice_SetViewportScissor(0, 0, g_width, g_height);
+  g_GL.Disable(GL_SCISSOR_TEST);
   g_GL.ClearColor(0, 0, 0, 0);
   g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
