@@ -343,8 +343,10 @@ TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
   for (double n : {951, 954, 957, 960, 963, 966, 969, 1311, 1314, 1317, 1320, 0, 3}) expected[1].counts.push_back(n);
   for (int32_t e = 0; e < 2; ++e) {
     EXPECT_EQ(counts[e], expected[e].counts) << e;
+    // A heading is held in single precision: two of them near 360 differ by up to a unit in the
+    // last place of such a float (2^-15) from what their exact values differ by.
     for (size_t i = 2; i < 7 && i < dirs[e].size(); ++i)
-      EXPECT_NEAR(std::remainder(dirs[e][i] - dirs[e][i - 1], 360), 1.5, 1e-6) << e;
+      EXPECT_NEAR(std::remainder(dirs[e][i] - dirs[e][i - 1], 360), 1.5, 1e-4) << e;
   }
   ExpectNoErrors();
 }
