@@ -228,20 +228,22 @@ KxObjectBase* KxObjectBase::Alloc(int32_t n, uint32_t defaultKind, bool flat) {
     o = g_freeObjects;
     g_freeObjects = o->m_freeNext;
     o->m_freeNext = nullptr;
-    if (o->m_flatSlots) {
-      if (o->m_slotCapacity < static_cast<uint32_t>(n)) {
-        o->m_flatSlots = static_cast<RValue*>(MemoryManager::ReAlloc(
-            o->m_flatSlots, static_cast<uint32_t>(sizeof(RValue) * size_t(n)), __FILE__, __LINE__));
-        for (uint32_t i = o->m_slotCapacity; i < static_cast<uint32_t>(n); ++i) {
-          o->m_flatSlots[i].v64 = 0;
-          o->m_flatSlots[i].flags = 0;
-          o->m_flatSlots[i].kind = KIND_UNDEFINED;
-        }
-        o->m_slotCapacity = static_cast<uint32_t>(n);
-      }
-    } else if (o->m_slotCapacity < static_cast<uint32_t>(n)) {
-      o->m_slotCapacity = static_cast<uint32_t>(n);
+    // The object taken again has the slots of a new one of n slots: a flat array only when asked
+    // for, and no more cells than n (those of its earlier life would answer as values).
+    if (o->m_flatSlots && !flat) {
+      MemoryManager::Free(o->m_flatSlots);
+      o->m_flatSlots = nullptr;
     }
+    if (o->m_flatSlots && o->m_slotCapacity < static_cast<uint32_t>(n)) {
+      o->m_flatSlots = static_cast<RValue*>(MemoryManager::ReAlloc(
+          o->m_flatSlots, static_cast<uint32_t>(sizeof(RValue) * size_t(n)), __FILE__, __LINE__));
+      for (uint32_t i = o->m_slotCapacity; i < static_cast<uint32_t>(n); ++i) {
+        o->m_flatSlots[i].v64 = 0;
+        o->m_flatSlots[i].flags = 0;
+        o->m_flatSlots[i].kind = KIND_UNDEFINED;
+      }
+    }
+    o->m_slotCapacity = static_cast<uint32_t>(n);
     o->m_slotCount = n;
     o->m_defaultKind = defaultKind;
     if (defaultKind != KIND_UNDEFINED && o->m_flatSlots)

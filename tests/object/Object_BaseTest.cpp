@@ -62,6 +62,33 @@ TEST_F(ObjectBase, FreeReturnsCellsAndTheNextAllocReusesTheObject) {
   KxObjectBase::Free(again);
 }
 
+// An object taken again from the free list answers as a new one of the size asked for: no cell of
+// its earlier life (a flat array of more slots, or one where none is asked for) reads as a value.
+TEST_F(ObjectBase, AnObjectTakenAgainHasTheSlotsOfANewOne) {
+  struct Case {
+    int32_t before;
+    bool flatBefore;
+    int32_t after;
+    bool flatAfter;
+  } cases[] = {{12, true, 4, false}, {12, true, 4, true}, {3, true, 8, true}, {12, false, 4, true}};
+  for (const Case& c : cases) {
+    KxObjectBase* first = KxObjectBase::Alloc(c.before, KIND_UNDEFINED, c.flatBefore);
+    for (int32_t s = 0; s < c.before; ++s) first->GetSlot(s)->kind = KIND_UNDEFINED;
+    KxObjectBase::Free(first);
+    KxObjectBase* again = KxObjectBase::Alloc(c.after, KIND_UNSET, c.flatAfter);
+    ASSERT_EQ(again, first) << c.before;
+    KxObjectBase* fresh = KxObjectBase::Alloc(c.after, KIND_UNSET, c.flatAfter);
+    for (int32_t s = 0; s < c.before + c.after; ++s) {
+      const RValue* seen = again->PeekSlot(s);
+      const RValue* wanted = fresh->PeekSlot(s);
+      EXPECT_EQ(seen != nullptr, wanted != nullptr) << c.before << " " << s;
+      if (seen && wanted) EXPECT_EQ(seen->Kind(), wanted->Kind()) << c.before << " " << s;
+    }
+    KxObjectBase::Free(fresh);
+    KxObjectBase::Free(again);
+  }
+}
+
 TEST_F(ObjectBase, InstancesAreDestroyedNotPooled) {
   const int32_t object = AddObject();
   auto* inst = new CInstance(0, 0, 100001, object, true);
