@@ -1,10 +1,12 @@
 // Surfaces: ids, targets and their stack, drawing into and with surfaces (nested), reads clipped to
 // the surface, copies, frees and display resets, the letterboxed application surface, a surface shown
-// as a copy, and the byte order of a surface's texture.
+// as a copy, the depth and stencil buffer made when first needed, and the byte order of a surface's
+// texture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 #include "DrawTestSupport.h"
@@ -311,6 +313,197 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
       GR_Surface_Free(other, 0);
     }
     EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4);
+    EXPECT_TRUE(results[0] == results[1]);
+  }
+}
+
+// A surface's depth and stencil buffer is made only when something first needs it: a draw on it that
+// tests depth or stencil, a clear of part of them or a read of them. Whatever is done with the
+// surface, the window, the surface, another surface and the surface's depth and stencil end with the
+// bytes they have when the buffer is made with the surface; `made` says whether the steps needed it.
+TEST_F(Surfaces, ADepthAndStencilBufferMadeWhenFirstNeededGivesWhatOneMadeWithTheSurfaceGives) {
+  constexpr int32_t kWidth = 40, kHeight = 24;
+  using Step = std::function<void(int32_t id, int32_t other)>;
+  const auto record = [](int32_t id) { return GR_Texture_Get_Record(GR_Surface_Get_Texture(id)); };
+  const auto set = [](std::initializer_list<std::pair<int, uint32_t>> states) {
+    for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
+  };
+  const auto restore = [] {
+    GR_Batch_Flush();
+    for (int state : {RS_ZTestEnable, RS_ZFunc, RS_ZWriteEnable, RS_StencilEnable, RS_StencilFunc, RS_StencilPass,
+                      RS_StencilRef, RS_BlendEnable})
+      g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+    GR_D3D_Set_Depth(0);
+    GR_Batch_Flush();
+  };
+  const auto rectangle = [](float x0, float y0, float x1, float y1, uint32_t colour) {
+    GR_Draw_Set_Colour(colour);
+    GR_Draw_Set_Alpha(0.75f);
+    GR_Draw_Rectangle(x0, y0, x1, y1, false);
+    GR_Draw_Set_Alpha(1);
+  };
+  // Rectangles at two depths under the depth test `func`, the second over part of the first.
+  const auto depthTested = [&](uint32_t func) {
+    set({{RS_ZTestEnable, 1}, {RS_ZFunc, func}});
+    GR_D3D_Set_Depth(100);
+    rectangle(2, 2, 25, 15, 0x40C0FF);
+    GR_Batch_Flush();
+    GR_D3D_Set_Depth(-50);
+    rectangle(10, 6, 35, 20, 0xFF4020);
+    restore();
+  };
+  // A rectangle that sets the stencil to `ref` where the stencil test `func` against it passes.
+  const auto stencilled = [&](uint32_t ref, uint32_t func) {
+    set({{RS_ZTestEnable, 1},
+         {RS_ZFunc, 8},
+         {RS_StencilEnable, 1},
+         {RS_StencilFunc, func},
+         {RS_StencilPass, 3},
+         {RS_StencilRef, ref}});
+    rectangle(4, 3, 30, 17, 0x20FF80);
+    restore();
+  };
+  const auto into = [](int32_t target, const std::function<void()>& draw) {
+    ASSERT_TRUE(GR_Surface_Set_Target(0, target));
+    draw();
+    GR_Batch_Flush();
+    GR_Surface_Reset_Target();
+  };
+  const auto clearDepthStencil = [](int32_t stencil, int32_t width) {
+    GR_D3D_Set_Viewport(0, 0, width, kHeight);
+    GR_D3D_Clear(0, 1.0f, stencil, 2);
+    GR_D3D_Set_Viewport(0, 0, kWidth, kHeight);
+  };
+  const Step nothing = [](int32_t, int32_t) {};
+  const struct {
+    const char* name;
+    Step steps;
+    bool made;
+  } cases[] = {
+      {"only read", nothing, false},
+      {"drawn into", [&](int32_t id, int32_t) { into(id, [&] { rectangle(5, 3, 20, 11, 0x40C0FF); }); }, false},
+      {"another surface drawn into it",
+       [&](int32_t id, int32_t other) { into(id, [&] { GR_Surface_Draw(other, 3, 2); }); }, false},
+      {"another surface drawn into it unblended",
+       [&](int32_t id, int32_t other) {
+         into(id, [&] {
+           g_GPUState.SetRenderState(RS_BlendEnable, 0);
+           GR_Surface_Draw_Ext(other, 1, 2, 0.5f, 0.75f, 0, 0xFFFFFF, 1);
+           restore();
+         });
+       },
+       false},
+      {"drawn into the window under the depth test",
+       [&](int32_t id, int32_t) {
+         set({{RS_ZTestEnable, 1}, {RS_ZFunc, 4}});
+         GR_Surface_Draw(id, 3, 5);
+         restore();
+       },
+       false},
+      {"copied into another surface",
+       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(other), 2, 3, record(id), 1, 1, 20, 10); }, false},
+      {"cleared whole, colour, depth and stencil",
+       [&](int32_t id, int32_t) { into(id, [] { GR_D3D_Clear(0x80FF4020u, 1.0f, 5, 3); }); }, false},
+      {"drawn into under the depth test", [&](int32_t id, int32_t) { into(id, [&] { depthTested(2); }); }, true},
+      {"drawn into under a depth test that always passes",
+       [&](int32_t id, int32_t) { into(id, [&] { depthTested(8); }); }, true},
+      {"drawn into under the stencil test after a whole clear to stencil 5",
+       [&](int32_t id, int32_t) {
+         into(id, [&] {
+           clearDepthStencil(5, kWidth);
+           stencilled(7, 3);
+         });
+       },
+       true},
+      {"depth and stencil cleared over its left half",
+       [&](int32_t id, int32_t) { into(id, [&] { clearDepthStencil(9, kWidth / 2); }); }, true},
+      {"stencil set, cleared over its left half, then tested",
+       [&](int32_t id, int32_t) {
+         into(id, [&] {
+           stencilled(7, 8);
+           clearDepthStencil(2, kWidth / 2);
+           stencilled(4, 3);
+         });
+       },
+       true},
+      {"another surface copied into it under the depth and stencil tests",
+       [&](int32_t id, int32_t other) {
+         set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}, {RS_StencilEnable, 1}, {RS_StencilFunc, 3}, {RS_StencilRef, 0}});
+         GR_Surface_Copy(record(id), 2, 3, record(other), 1, 1, 20, 10);
+         restore();
+       },
+       true},
+      {"renewed at its size after a depth-tested draw, then tested again",
+       [&](int32_t id, int32_t) {
+         into(id, [&] { depthTested(2); });
+         ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+         into(id, [&] { stencilled(1, 3); });
+       },
+       true},
+      {"renewed at its size, then drawn into",
+       [&](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+         into(id, [&] { rectangle(5, 3, 20, 11, 0x40C0FF); });
+       },
+       false},
+      {"a second target of another surface drawn under the depth test",
+       [&](int32_t id, int32_t other) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, other));
+         ASSERT_TRUE(GR_Surface_Set_Target(1, id));
+         depthTested(2);
+         GR_Surface_Reset_Target();
+       },
+       false},
+      {"under another surface drawn into under the depth test",
+       [&](int32_t id, int32_t other) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         into(other, [&] { depthTested(2); });
+         rectangle(0, 0, 8, 8, 0xFFFFFF);
+         GR_Batch_Flush();
+         GR_Surface_Reset_Target();
+       },
+       false},
+  };
+  // The surface's depth and stencil values, as a draw that tests them finds them.
+  const auto depthAndStencil = [](int32_t id) {
+    std::vector<float> depth(size_t(kWidth) * kHeight);
+    std::vector<uint8_t> stencil(size_t(kWidth) * kHeight);
+    EXPECT_TRUE(GR_Surface_Set_Target(0, id));
+    GRDevice_SettleDepthStencil();
+    g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    g_GL.ReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    g_GL.ReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    GR_Surface_Reset_Target();
+    std::vector<uint8_t> out(depth.size() * sizeof(float));
+    std::memcpy(out.data(), depth.data(), out.size());
+    out.insert(out.end(), stencil.begin(), stencil.end());
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> results[2];
+    for (bool withTheSurface : {false, true}) {
+      GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+      const int32_t id = NoiseSurface(kWidth, kHeight, 31), other = NoiseSurface(kWidth, kHeight, 77);
+      if (withTheSurface) {
+        ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+        TextureRecord_MakeDepthStencil(record(id));
+        GR_Surface_Reset_Target();
+      }
+      c.steps(id, other);
+      while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
+      EXPECT_EQ(record(id)->depthBuffer != -1, withTheSurface || c.made) << withTheSurface;
+      std::vector<uint8_t>& out = results[withTheSurface];
+      for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other), depthAndStencil(id)})
+        out.insert(out.end(), part.begin(), part.end());
+      EXPECT_EQ(record(id)->depthBuffer != -1, true);  // a read of them needs them
+      EXPECT_EQ(FrameBuffer_Current(), 0);
+      EXPECT_EQ(GRDevice_Error(), 0u);
+      GR_Surface_Free(id, 0);
+      GR_Surface_Free(other, 0);
+    }
+    EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4 +
+                                     size_t(kWidth * kHeight) * (sizeof(float) + 1));
     EXPECT_TRUE(results[0] == results[1]);
   }
 }
