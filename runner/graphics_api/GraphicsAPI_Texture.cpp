@@ -669,7 +669,6 @@ void TextureRecord_NoteColourClear() {
 
 void CreateTexture(TextureRecord* record) {
   if (!record || record->glTexture == -1) return;
-  const int width = record->Width(), height = record->Height();
   BindForUpload(record);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -686,7 +685,8 @@ void CreateTexture(TextureRecord* record) {
   // a context may refuse to combine with the colour, at once, so that a frame buffer left incomplete
   // by them is so from the start.
   if (!g_caps.packedDepthStencil) TextureRecord_MakeDepthStencil(record);
-  ClearBoundTarget(width, height);
+  // Its colour clear waits as a renewed target's does: a whole clear that comes first takes its place.
+  if (!ClearWaits(record)) g_clearsWaiting.push_back(record);
   GRDevice_NoteFrameBuffer(record);
 
   const GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);

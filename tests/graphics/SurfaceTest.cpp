@@ -155,10 +155,11 @@ TEST_F(Surfaces, ResizedToItsOwnSizeASurfaceStartsAgainAsANewOne) {
   }
 }
 
-// The clear a surface resized to its own size starts with waits for the surface's next use; whatever
-// that use is, the window and both surfaces end with the bytes they have when the clear is made at
-// once. Each case first does `before` (which may leave the surface bound, its target or under
-// another), then resizes it, then does `after`.
+// The clear a surface resized to its own size starts with waits for the surface's next use, and so
+// does a new surface's; whatever that use is, the window and both surfaces end with the bytes they
+// have when the clear is made at once. Each case first does `before` (which may leave the surface
+// bound, its target or under another), then resizes the surface or frees it and makes a new one,
+// then does `after`.
 TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNext) {
   constexpr int32_t kWidth = 40, kHeight = 24;
   using Step = std::function<void(int32_t id, int32_t other)>;
@@ -212,6 +213,7 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
   const struct {
     const char* name;
     Step before, after;
+    bool anew = true;  // also for a new surface (not for one freed while it is on the target stack)
   } cases[] = {
       {"only read", nothing, nothing},
       {"drawn into the window", nothing, [](int32_t id, int32_t) { GR_Surface_Draw(id, 3, 5); }},
@@ -282,38 +284,49 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
          GR_Draw_Set_Colour(0xFFFFFF);
          GR_Draw_Rectangle(2, 2, 9, 9, false);
          GR_Surface_Reset_Target();
-       }},
+       },
+       false},
       {"drawn into with the depth and stencil tests",
        [&](int32_t id, int32_t) { stencilled(id, 7, 8, 3); },   // every stencil value 7
        [&](int32_t id, int32_t) { stencilled(id, 0, 3, 1); }},  // drawn where the stencil is 0
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> results[2];
-    for (bool atOnce : {false, true}) {
-      for (int i = 0; i < 8 && GRDevice_Error() != 0; ++i) {}  // an error an earlier test left
-      GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
-      const int32_t id = NoiseSurface(kWidth, kHeight, 31), other = NoiseSurface(kWidth, kHeight, 77);
-      c.before(id, other);
-      ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
-      if (atOnce) {
-        TextureRecord_SettleClear(record(id));
-        ASSERT_TRUE(GR_Surface_Set_Target(0, id));
-        GRDevice_SettleDepthStencil();
-        GR_Surface_Reset_Target();
+    for (const bool renewed : {true, false}) {
+      if (!renewed && !c.anew) continue;
+      SCOPED_TRACE(testing::Message() << c.name << (renewed ? ", renewed" : ", made anew"));
+      std::vector<uint8_t> results[2];
+      for (bool atOnce : {false, true}) {
+        for (int i = 0; i < 8 && GRDevice_Error() != 0; ++i) {}  // an error an earlier test left
+        GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+        int32_t id = NoiseSurface(kWidth, kHeight, 31);
+        const int32_t other = NoiseSurface(kWidth, kHeight, 77);
+        c.before(id, other);
+        if (renewed) {
+          ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+        } else {
+          GR_Surface_Free(id, 0);
+          id = Surface_Create(kWidth, kHeight, -1);
+          ASSERT_GE(id, 0);
+        }
+        if (atOnce) {
+          TextureRecord_SettleClear(record(id));
+          ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+          GRDevice_SettleDepthStencil();
+          GR_Surface_Reset_Target();
+        }
+        c.after(id, other);
+        while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
+        std::vector<uint8_t>& out = results[atOnce];
+        for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other)})
+          out.insert(out.end(), part.begin(), part.end());
+        EXPECT_EQ(FrameBuffer_Current(), 0);
+        EXPECT_EQ(GRDevice_Error(), 0u);
+        GR_Surface_Free(id, 0);
+        GR_Surface_Free(other, 0);
       }
-      c.after(id, other);
-      while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
-      std::vector<uint8_t>& out = results[atOnce];
-      for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other)})
-        out.insert(out.end(), part.begin(), part.end());
-      EXPECT_EQ(FrameBuffer_Current(), 0);
-      EXPECT_EQ(GRDevice_Error(), 0u);
-      GR_Surface_Free(id, 0);
-      GR_Surface_Free(other, 0);
+      EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4);
+      EXPECT_TRUE(results[0] == results[1]);
     }
-    EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4);
-    EXPECT_TRUE(results[0] == results[1]);
   }
 }
 
