@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -518,6 +519,131 @@ TEST_F(Surfaces, ADepthAndStencilBufferMadeWhenFirstNeededGivesWhatOneMadeWithTh
     EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4 +
                                      size_t(kWidth * kHeight) * (sizeof(float) + 1));
     EXPECT_TRUE(results[0] == results[1]);
+  }
+}
+
+// Counts the colour clears made while it lives.
+class ClearCounter {
+ public:
+  ClearCounter() : saved_(g_GL.Clear) {
+    real_ = saved_;
+    count_ = 0;
+    g_GL.Clear = [](GLbitfield mask) {
+      count_ += (mask & GL_COLOR_BUFFER_BIT) != 0;
+      real_(mask);
+    };
+  }
+  ~ClearCounter() { g_GL.Clear = saved_; }
+  int Count() const { return count_; }
+
+ private:
+  decltype(GLEntryPoints::Clear) saved_;
+  static inline decltype(GLEntryPoints::Clear) real_ = nullptr;
+  static inline int count_ = 0;
+};
+
+// A cover over all of the viewport that lets the target show through, drawn first over a surface
+// cleared whole to one colour, becomes a clear to the colour it leaves there (found on a target of
+// one texel): the surface holds the bytes drawing the cover over the same colour cleared in two
+// halves (which leaves nothing known) gives. `cleared` says whether the cover became a clear.
+TEST_F(Surfaces, ACoverOverASurfaceOfOneColourLeavesWhatDrawingItLeaves) {
+  constexpr int32_t kWidth = 40, kHeight = 24;
+  const auto set = [](std::initializer_list<std::pair<int, uint32_t>> states) {
+    for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> states;
+    float alpha;
+    bool smallViewport, cleared;
+  } cases[] = {
+      {"normal blending, half", [] {}, 0.5f, false, true},
+      {"normal blending, nearly opaque", [] {}, 1.0f - 1.0f / 120.0f, false, true},
+      {"normal blending, faint", [] {}, 1.0f / 120.0f, false, true},
+      {"additive", [] { GR_D3D_Set_Blend_Mode_Ext(5, 2); }, 0.6f, false, true},
+      {"one and one", [] { GR_D3D_Set_Blend_Mode_Ext(2, 2); }, 0.3f, false, true},
+      {"destination colour", [] { GR_D3D_Set_Blend_Mode_Ext(9, 1); }, 0.7f, false, true},
+      {"saturated source alpha", [] { GR_D3D_Set_Blend_Mode_Ext(11, 8); }, 0.4f, false, true},
+      {"blending off",
+       [&] {
+         set({{RS_BlendEnable, 0}});
+       },
+       0.25f, false, true},
+      {"red and alpha written",
+       [&] {
+         set({{RS_ColourWriteEnable, 9}});
+       },
+       0.5f, false, true},
+      {"an alpha test it passes",
+       [&] {
+         set({{RS_AlphaTestEnable, 1}, {RS_AlphaRef, 100}});
+       },
+       0.5f, false, true},
+      {"an alpha test it fails",
+       [&] {
+         set({{RS_AlphaTestEnable, 1}, {RS_AlphaRef, 200}});
+       },
+       0.5f, false, true},
+      {"a viewport inside the surface", [] {}, 0.5f, true, true},
+      {"depth tested",
+       [&] {
+         set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}});
+       },
+       0.5f, false, false},
+      {"fog",
+       [&] {
+         set({{RS_FogEnable, 1}});
+       },
+       0.5f, false, false},
+      {"faces culled",
+       [&] {
+         set({{RS_CullMode, 2}});
+       },
+       0.5f, false, false},
+  };
+  const uint32_t unders[] = {0xFF000000u, 0xFF30A0F0u, 0x80FF8040u, 0x00000000u, 0x01FFFFFFu};
+  const uint32_t covers[] = {0x000000u, 0x2080C0u, 0xFFFFFFu};
+  for (const auto& c : cases) {
+    for (const uint32_t under : unders) {
+      for (const uint32_t cover : covers) {
+        SCOPED_TRACE(testing::Message() << c.name << ", under " << std::hex << under << ", cover " << cover);
+        std::vector<uint8_t> results[2];
+        for (const bool known : {false, true}) {
+          const int32_t id = Surface_Create(kWidth, kHeight, -1);
+          ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+          if (known) {
+            GR_Draw_Clear(under);
+          } else {
+            GR_D3D_Set_Viewport(0, 0, kWidth / 2, kHeight);
+            GR_Draw_Clear(under);
+            GR_D3D_Set_Viewport(kWidth / 2, 0, kWidth - kWidth / 2, kHeight);
+            GR_Draw_Clear(under);
+          }
+          GR_D3D_Set_Viewport(c.smallViewport ? 6 : 0, c.smallViewport ? 3 : 0, c.smallViewport ? 20 : kWidth,
+                              c.smallViewport ? 14 : kHeight);
+          c.states();
+          GR_Draw_Set_Colour(cover);
+          GR_Draw_Set_Alpha(c.alpha);
+          GR_Draw_Rectangle(-10, -10, kWidth + 10, kHeight + 10, false);
+          {
+            ClearCounter clears;
+            GR_Batch_Flush();
+            EXPECT_EQ(clears.Count() > 0, known && c.cleared) << known;
+          }
+          GR_Draw_Set_Alpha(1);
+          for (int state : {RS_BlendEnable, RS_SrcBlend, RS_DestBlend, RS_ColourWriteEnable, RS_AlphaTestEnable,
+                            RS_AlphaRef, RS_ZTestEnable, RS_ZFunc, RS_FogEnable, RS_CullMode})
+            g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+          GR_Batch_Flush();
+          GR_Surface_Reset_Target();
+          results[known] = SurfacePixels(id);
+          GR_Surface_Free(id, 0);
+          EXPECT_EQ(GRDevice_Error(), 0u);
+        }
+        EXPECT_EQ(results[0].size(), size_t(kWidth * kHeight * 4));
+        EXPECT_TRUE(results[0] == results[1]);
+      }
+    }
   }
 }
 
