@@ -293,8 +293,7 @@ bool ClearedCover_BeginProbe(uint32_t under) {
 
 uint32_t ClearedCover_EndProbe() {
   Probe& p = g_probe;
-  uint8_t texel[4] = {};
-  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  uint8_t texel[4] = {};  // one row of four bytes, whatever the pack alignment
   g_GL.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
   g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(p.draw));
   g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(p.read));
