@@ -565,11 +565,11 @@ int VisibleVertices(int vertices) {
 // cover drawn over a room, near enough that clipping never moves an edge.
 constexpr float kCoverReach = 64.0f;
 
-// Whether the six vertices at `at` are such a cover; its colour in *colour.
+// Whether the six vertices at `at` make such a rectangle, their corners of one colour (of any alpha);
+// that colour in *colour.
 bool IsCover(const float* m, const uint8_t* at, size_t stride, uint32_t* colour) {
   uint32_t first;
   std::memcpy(&first, at + 12, sizeof first);
-  if ((first >> 24) != 0xFF) return false;
   float x[6], y[6];
   for (int v = 0; v < 6; ++v) {
     const uint8_t* vertex = at + static_cast<size_t>(v) * stride;
@@ -608,19 +608,55 @@ bool IsCover(const float* m, const uint8_t* at, size_t stride, uint32_t* colour)
   return true;
 }
 
-// Clears the viewport for the last cover in the batch's vertices and moves what follows the cover to
-// their front; answers how many are left to draw.
+// A clear in place of a cover that lets the target show through, over a target of one colour. A
+// surface that holds one colour in every texel (a clear of all of it was its last write), drawn over
+// first by such a rectangle of one colour of any alpha, drawn untextured or with an opaque white
+// texture by the default programs without perspective (every fragment gets that colour) and with no
+// fog, lighting, culling, depth or stencil test, holds one colour again afterwards: what the
+// fragment's colour and blending leave on a texel of the first colour, the same on each. That colour
+// is made by drawing the cover, with every state it has, onto a target of one texel that holds the
+// first colour, and read back; a clear of it gives the cover's texels without shading one.
+
+// The colour the batch's first six vertices (a cover, every fragment of one colour) leave on a
+// surface that holds `under` everywhere, drawn onto a target of one texel; false when that target
+// cannot be made.
+bool CoverColourOver(uint32_t under, uint32_t* colour) {
+  if (!ClearedCover_BeginProbe(under)) return false;
+  const size_t offset = StreamUpload(g_batch.store, size_t(6) * size_t(g_batch.stride), false);
+  DrawArrays(pr_trianglelist, 6, reinterpret_cast<const uint8_t*>(offset), g_batch.format, ProgramLayout(), true);
+  StreamUnbind(false);
+  *colour = ClearedCover_EndProbe();
+  return true;
+}
+
+// Whether the batch's first six vertices are a cover over a surface of one colour whose texels it
+// leaves of one colour too; that colour in *colour.
+bool CoverOverOneColour(uint32_t* colour) {
+  const uint32_t* a = g_GPUState.applied;
+  if (a[RS_FogEnable] != 0 || a[RS_ZTestEnable] != 0 || a[RS_StencilEnable] != 0 || a[RS_CullMode] != 0 ||
+      g_GRShaderGlobals.fogEnabled || g_GRShaderGlobals.lightingEnabled || !OneColour(6))
+    return false;
+  uint32_t under;
+  return ClearedCover_HoldsOneColour(&under) && CoverColourOver(under, colour);
+}
+
+// Clears the viewport for the last cover in the batch's vertices (for a cover that lets the target
+// show through, for one that comes first over a surface of one colour) and moves what follows the
+// cover to their front; answers how many are left to draw.
 int ClearUnderCover(int vertices) {
   const bool untextured = g_batch.format == 16;
   if ((!untextured && (g_batch.format != 24 || !WhiteTextured())) || g_batch.quads || g_batch.kind != pr_trianglelist ||
       vertices < 6 || !DefaultProgram())
     return vertices;
-  if (!GR_GL_Opaque_Fragments_Replace_Target()) return vertices;
+  const bool replaces = GR_GL_Opaque_Fragments_Replace_Target();
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
   const auto stride = static_cast<size_t>(g_batch.stride);
   for (int start = (vertices / 3 - 2) * 3; start >= 0; start -= 3) {
     uint32_t colour;
     if (!IsCover(m, g_batch.store + static_cast<size_t>(start) * stride, stride, &colour)) continue;
+    if (!replaces || (colour >> 24) != 0xFF) {
+      if (start != 0 || !CoverOverOneColour(&colour)) continue;
+    }
     GRDevice_Clear(colour, 0, true, false);
     const int after = start + 6;
     std::memmove(g_batch.store, g_batch.store + static_cast<size_t>(after) * stride,

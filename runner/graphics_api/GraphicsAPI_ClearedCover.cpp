@@ -52,7 +52,17 @@ struct Picture {
   bool holds = false;  // `kept` is what it shows
 };
 
+// The one-texel target of ClearedCover_BeginProbe, and what it found bound.
+struct Probe {
+  GLuint texture = 0, frameBuffer = 0;
+  uint32_t generation = 0;
+  decltype(GLEntryPoints::BlitFramebuffer) table = nullptr;
+  GLint draw = 0, read = 0, viewport[4] = {}, scissor[4] = {};
+  GLfloat clearColour[4] = {};
+};
+
 Cleared g_cleared;
+Probe g_probe;
 uint64_t g_textureWrites = 0;
 CoverKey g_next, g_last, g_kept;
 bool g_lastValid = false;
@@ -72,24 +82,30 @@ void DeletePicture() {
   g_picture = Picture{};
 }
 
+// Makes a texture of width x height in a surface's texture format (its bytes in the window's order,
+// so that a copy between the two is one of memory) and a frame buffer that draws into it, left bound;
+// the texture binding of the active stage stays as it was. Whether the frame buffer is complete.
+bool MakeColourTarget(int32_t width, int32_t height, GLuint* texture, GLuint* frameBuffer) {
+  GLint bound = 0;
+  g_GL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  g_GL.GenTextures(1, texture);
+  g_GL.BindTexture(GL_TEXTURE_2D, *texture);
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  g_GL.GenFramebuffers(1, frameBuffer);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, *frameBuffer);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
+  return g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 // A picture of width x height in this context, made when missing; the target stays bound and the
 // texture binding of the active stage as it was.
 bool EnsurePicture(int32_t width, int32_t height, int32_t target) {
   if (PictureOfThisContext() && g_picture.width == width && g_picture.height == height) return true;
   DeletePicture();
-  GLint bound = 0;
-  g_GL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  g_GL.GenTextures(1, &g_picture.texture);
-  g_GL.BindTexture(GL_TEXTURE_2D, g_picture.texture);
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  // The byte order of a surface's texture, so that either copy is one of memory.
-  g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-  g_GL.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-  g_GL.GenFramebuffers(1, &g_picture.frameBuffer);
-  g_GL.BindFramebuffer(GL_FRAMEBUFFER, g_picture.frameBuffer);
-  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_picture.texture, 0);
-  const bool complete = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool complete = MakeColourTarget(width, height, &g_picture.texture, &g_picture.frameBuffer);
   g_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   g_picture.width = width;
   g_picture.height = height;
@@ -228,4 +244,71 @@ void ClearedCover_AfterDraw() {
   g_picture.holds = true;
 }
 
-void ClearedCover_Release() { DeletePicture(); }
+bool ClearedCover_HoldsOneColour(uint32_t* colour) {
+  const ClearedTarget& t = g_cleared.target;
+  if (!g_cleared.valid || t.generation != GL_EntryPointsGeneration() || t.epoch != GR_Graphics_Epoch() ||
+      !BoundIs(t.frameBuffer) || !OneAttachment())
+    return false;
+  *colour = t.colour;
+  return true;
+}
+
+bool ClearedCover_BeginProbe(uint32_t under) {
+  Probe& p = g_probe;
+  if (p.frameBuffer == 0 || p.generation != GL_EntryPointsGeneration() || p.table != g_GL.BlitFramebuffer) {
+    p = Probe{};
+    GLint draw = 0, read = 0;
+    g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    g_GL.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const bool complete = MakeColourTarget(1, 1, &p.texture, &p.frameBuffer);
+    g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    p.generation = GL_EntryPointsGeneration();
+    p.table = g_GL.BlitFramebuffer;
+    if (!complete) {
+      g_GL.DeleteFramebuffers(1, &p.frameBuffer);
+      g_GL.DeleteTextures(1, &p.texture);
+      p = Probe{};
+      return false;
+    }
+  }
+  g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &p.draw);
+  g_GL.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &p.read);
+  g_GL.GetIntegerv(GL_VIEWPORT, p.viewport);
+  g_GL.GetIntegerv(GL_SCISSOR_BOX, p.scissor);
+  g_GL.GetFloatv(GL_COLOR_CLEAR_VALUE, p.clearColour);
+  GLint mask[4] = {};
+  g_GL.GetIntegerv(GL_COLOR_WRITEMASK, mask);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, p.frameBuffer);
+  g_GL.Viewport(0, 0, 1, 1);
+  g_GL.Scissor(0, 0, 1, 1);
+  constexpr float kScale = 1.0f / 255.0f;
+  g_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  g_GL.ClearColor(float(under & 0xFF) * kScale, float((under >> 8) & 0xFF) * kScale,
+                  float((under >> 16) & 0xFF) * kScale, float(under >> 24) * kScale);
+  g_GL.Clear(GL_COLOR_BUFFER_BIT);
+  g_GL.ColorMask(GLboolean(mask[0] != 0), GLboolean(mask[1] != 0), GLboolean(mask[2] != 0), GLboolean(mask[3] != 0));
+  return true;
+}
+
+uint32_t ClearedCover_EndProbe() {
+  Probe& p = g_probe;
+  uint8_t texel[4] = {};  // one row of four bytes, whatever the pack alignment
+  g_GL.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(p.draw));
+  g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(p.read));
+  g_GL.Viewport(p.viewport[0], p.viewport[1], p.viewport[2], p.viewport[3]);
+  g_GL.Scissor(p.scissor[0], p.scissor[1], p.scissor[2], p.scissor[3]);
+  g_GL.ClearColor(p.clearColour[0], p.clearColour[1], p.clearColour[2], p.clearColour[3]);
+  return uint32_t{texel[0]} | uint32_t{texel[1]} << 8 | uint32_t{texel[2]} << 16 | uint32_t{texel[3]} << 24;
+}
+
+void ClearedCover_Release() {
+  DeletePicture();
+  if (g_probe.frameBuffer != 0 && g_probe.generation == GL_EntryPointsGeneration() &&
+      g_probe.table == g_GL.BlitFramebuffer) {
+    g_GL.DeleteFramebuffers(1, &g_probe.frameBuffer);
+    g_GL.DeleteTextures(1, &g_probe.texture);
+  }
+  g_probe = Probe{};
+}

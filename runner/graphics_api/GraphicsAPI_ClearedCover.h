@@ -26,5 +26,18 @@ void ClearedCover_ForgetFrameBuffer(int32_t frameBuffer);
 // then calls ClearedCover_AfterDraw.
 bool ClearedCover_Put(const uint8_t* vertices, int count, int format, int programLayout, const TextureRecord* texture);
 void ClearedCover_AfterDraw();
+// Whether every texel of the bound surface's frame buffer holds one colour, known because a clear of
+// all of it to that colour was the last write to it (and it draws into its one attachment); the
+// colour in *colour (red in bits 0..7, alpha in 24..31).
+bool ClearedCover_HoldsOneColour(uint32_t* colour);
+// A target of one texel, of a surface's texture format, cleared to `under` in every channel, bound for
+// drawing in the bound surface's place with the viewport and scissor box on its texel (the colour
+// write mask and every other state kept): a draw that gives one colour to every fragment over all of
+// the surface's viewport, drawn now, leaves on this texel what it leaves on each texel of a surface
+// that holds `under` everywhere. ClearedCover_EndProbe reads the texel and binds back the frame
+// buffers, viewport, scissor box and clear colour it found. False, with nothing changed, when no
+// such target can be made.
+bool ClearedCover_BeginProbe(uint32_t under);
+uint32_t ClearedCover_EndProbe();
 // Deletes the kept picture's objects (graphics shut-down, while the context lives).
 void ClearedCover_Release();

@@ -20,8 +20,10 @@ int32_t g_scissor[4] = {};
 // them to depth 1 and `stencil` was the last write, as long as `draws` is still the count of draws
 // with the depth or stencil test on (the only draws that write depth or stencil). Such a clear
 // waits (`waiting`) until a draw on the frame buffer tests either or a clear of part of them comes:
-// until then nothing reads them.
+// until then nothing reads them. A render target's buffer that holds them is made only then: one
+// without it waits for a clear.
 struct DepthStencilRecord {
+  TextureRecord* texture;
   int32_t frameBuffer, width, height;
   bool cleared;
   int32_t stencil;
@@ -90,10 +92,12 @@ DepthStencilRecord* BoundRecord() {
   return bound > 0 ? DepthStencilOf(bound) : nullptr;
 }
 
-// Makes the bound surface's waiting clear of its depth and stencil.
+// Makes the bound surface's waiting clear of its depth and stencil, and first the buffer that holds
+// them if it has none yet.
 void SettleSurfaceClear(DepthStencilRecord& record) {
   if (!record.waiting) return;
   record.waiting = false;
+  TextureRecord_MakeDepthStencil(record.texture);
   ClearDepthStencilUnder(GL_FALSE, nullptr, record.stencil);
 }
 
@@ -105,8 +109,8 @@ bool DepthStencilClearNeeded(int32_t stencil) {
   if (!record) return true;
   if (record->cleared && record->draws == g_depthStencilDraws && record->stencil == stencil) return false;
   if (ClearReachesAll(*record)) {
-    *record = DepthStencilRecord{record->frameBuffer, record->width, record->height, true, stencil,
-                                 g_depthStencilDraws, true};
+    *record = DepthStencilRecord{record->texture, record->frameBuffer, record->width, record->height, true,
+                                 stencil,         g_depthStencilDraws, true};
     return false;
   }
   SettleSurfaceClear(*record);
@@ -225,9 +229,12 @@ void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil) {
       WindowDepthStencilClear{true, GL_EntryPointsGeneration(), stencil, on, {box[0], box[1], box[2], box[3]}};
 }
 
-void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height) {
-  GRDevice_ForgetFrameBuffer(frameBuffer);
-  if (frameBuffer > 0) g_depthStencil.push_back({frameBuffer, width, height, true, 0, g_depthStencilDraws, true});
+void GRDevice_NoteFrameBuffer(TextureRecord* record) {
+  if (!record) return;
+  GRDevice_ForgetFrameBuffer(record->frameBuffer);
+  if (record->frameBuffer > 0)
+    g_depthStencil.push_back(
+        {record, record->frameBuffer, record->Width(), record->Height(), true, 0, g_depthStencilDraws, true});
 }
 
 void GRDevice_ForgetFrameBuffer(int32_t frameBuffer) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct TextureRecord;
+
 // The fixed start state: scissor test on; blending, culling, stencil test and dithering off; depth
 // compare "less or equal".
 void GRDevice_SetStartState();
@@ -30,9 +32,10 @@ void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depth
 // window test neither never make it. A later request that reaches all of an earlier one's values
 // takes its place. With another target bound it is a clear of that target's depth and stencil.
 void GRDevice_ClearWindowDepthStencilForDraws(int32_t stencil);
-// A surface's frame buffer made or renewed with a depth and stencil of the size given, to be cleared
-// whole to depth 1 and stencil 0 (a clear that waits as GRDevice_Clear's does), and one deleted.
-void GRDevice_NoteFrameBuffer(int32_t frameBuffer, int32_t width, int32_t height);
+// A render target's frame buffer made or renewed, its depth and stencil to be cleared whole to depth 1
+// and stencil 0 (a clear that waits as GRDevice_Clear's does; the buffer that holds them is made with
+// that clear, TextureRecord_MakeDepthStencil, when it has none), and one deleted.
+void GRDevice_NoteFrameBuffer(TextureRecord* record);
 void GRDevice_ForgetFrameBuffer(int32_t frameBuffer);
 // Makes the waiting clears of the bound target's depth and stencil, for a read of them that is not
 // a draw (no draw of the runner reads them otherwise than through its tests).

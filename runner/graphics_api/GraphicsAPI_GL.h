@@ -19,6 +19,7 @@
   X(void, FrontFace, (GLenum mode), (mode))                                                                            \
   X(GLenum, GetError, (void), ())                                                                                      \
   X(void, GetIntegerv, (GLenum pname, GLint * data), (pname, data))                                                    \
+  X(void, GetFloatv, (GLenum pname, GLfloat * data), (pname, data))                                                    \
   X(const GLubyte*, GetString, (GLenum name), (name))                                                                  \
   X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                                            \
   X(void, Scissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                                             \

@@ -617,7 +617,7 @@ GLint BoundFrameBuffer(GLenum binding) {
 bool TextureRecord_ClearTarget(TextureRecord* record) {
   if (!record || !record->renderTarget || record->glTexture == -1 || record->frameBuffer == -1) return false;
   ClearedCover_NoteTextureWrite();
-  GRDevice_NoteFrameBuffer(record->frameBuffer, record->Width(), record->Height());
+  GRDevice_NoteFrameBuffer(record);
   if (ClearWaits(record)) return true;
   g_clearsWaiting.push_back(record);
   if (Attached(record)) TextureRecord_SettleClear(record);  // draws on that frame buffer write it
@@ -669,7 +669,6 @@ void TextureRecord_NoteColourClear() {
 
 void CreateTexture(TextureRecord* record) {
   if (!record || record->glTexture == -1) return;
-  const int width = record->Width(), height = record->Height();
   BindForUpload(record);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -682,6 +681,24 @@ void CreateTexture(TextureRecord* record) {
   FrameBuffer_BindRaw(record->frameBuffer);
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(record->glTexture),
                             0);
+  // One packed depth and stencil buffer is made when something first needs it; separate ones, which
+  // a context may refuse to combine with the colour, at once, so that a frame buffer left incomplete
+  // by them is so from the start.
+  if (!g_caps.packedDepthStencil) TextureRecord_MakeDepthStencil(record);
+  // Its colour clear waits as a renewed target's does: a whole clear that comes first takes its place.
+  if (!ClearWaits(record)) g_clearsWaiting.push_back(record);
+  GRDevice_NoteFrameBuffer(record);
+
+  const GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    GR_Console_Printf("CreateTexture(): Ooops frame buffer Kaput(1) 0x%04x (%d)\n", status, static_cast<int>(status));
+  }
+  FrameBuffer_BindRaw(FrameBuffer_Current());
+}
+
+void TextureRecord_MakeDepthStencil(TextureRecord* record) {
+  if (!record || record->frameBuffer == -1 || record->depthBuffer != -1) return;
+  const int width = record->Width(), height = record->Height();
   GLuint depth = 0;
   g_GL.GenRenderbuffers(1, &depth);
   record->depthBuffer = static_cast<int32_t>(depth);
@@ -689,15 +706,15 @@ void CreateTexture(TextureRecord* record) {
   if (g_caps.packedDepthStencil) {
     g_GL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     if (g_caps.depthStencilAttachment) {
-      g_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+      g_GL.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     } else {
-      g_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-      g_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+      g_GL.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+      g_GL.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
   } else {
     g_GL.RenderbufferStorage(GL_RENDERBUFFER, g_caps.depth24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width,
                              height);
-    g_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    g_GL.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (g_caps.separateStencil) {
       GLuint stencil = 0;
       g_GL.GenRenderbuffers(1, &stencil);
@@ -705,18 +722,10 @@ void CreateTexture(TextureRecord* record) {
       GR_Console_Printf("StencilID: %d\n", record->stencilBuffer);
       g_GL.BindRenderbuffer(GL_RENDERBUFFER, stencil);
       g_GL.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-      g_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+      g_GL.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
     }
   }
   g_GL.BindRenderbuffer(GL_RENDERBUFFER, 0);
-  ClearBoundTarget(width, height);
-  GRDevice_NoteFrameBuffer(record->frameBuffer, width, height);
-
-  const GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    GR_Console_Printf("CreateTexture(): Ooops frame buffer Kaput(1) 0x%04x (%d)\n", status, static_cast<int>(status));
-  }
-  FrameBuffer_BindRaw(FrameBuffer_Current());
 }
 
 void FreeTextureRecord(TextureRecord* record) {

@@ -113,8 +113,16 @@ uint32_t Texture_GetStageSampler(int stage, int samplerState);
 // The record last bound on a stage (null for the default texture or nothing known).
 TextureRecord* Texture_GetBound(int stage);
 
-// Makes the frame buffer and render buffers of a render target.
+// Makes the frame buffer of a render target with its texture as the colour, cleared as
+// TextureRecord_ClearTarget clears it (the colour clear waits). Its depth and stencil buffer is made
+// by TextureRecord_MakeDepthStencil when something first needs it (a draw on it that tests either, a
+// read of them or a clear of part of them), except where the context keeps the two apart, when it is
+// made here.
 void CreateTexture(TextureRecord* record);
+// Makes and attaches the depth and stencil buffer of a render target whose frame buffer is bound for
+// drawing, when it has none yet; its values are those of no clear (GRDevice's waiting clear sets
+// them).
+void TextureRecord_MakeDepthStencil(TextureRecord* record);
 // Clears a made render target as CreateTexture leaves it: colour (0, 0, 0, 0), depth 1 and stencil 0
 // in every texel, whatever the write masks; false (nothing done) for a record with no frame buffer.
 // The colour of a target whose texture is attached to no other frame buffer is cleared only at its

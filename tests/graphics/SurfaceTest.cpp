@@ -1,13 +1,16 @@
 // Surfaces: ids, targets and their stack, drawing into and with surfaces (nested), reads clipped to
 // the surface, copies, frees and display resets, the letterboxed application surface, a surface shown
-// as a copy, and the byte order of a surface's texture.
+// as a copy, the depth and stencil buffer made when first needed, and the byte order of a surface's
+// texture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 
 #include "DrawTestSupport.h"
+#include "graphics_api/GraphicsAPI_ClearedCover.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -153,10 +156,11 @@ TEST_F(Surfaces, ResizedToItsOwnSizeASurfaceStartsAgainAsANewOne) {
   }
 }
 
-// The clear a surface resized to its own size starts with waits for the surface's next use; whatever
-// that use is, the window and both surfaces end with the bytes they have when the clear is made at
-// once. Each case first does `before` (which may leave the surface bound, its target or under
-// another), then resizes it, then does `after`.
+// The clear a surface resized to its own size starts with waits for the surface's next use, and so
+// does a new surface's; whatever that use is, the window and both surfaces end with the bytes they
+// have when the clear is made at once. Each case first does `before` (which may leave the surface
+// bound, its target or under another), then resizes the surface or frees it and makes a new one,
+// then does `after`.
 TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNext) {
   constexpr int32_t kWidth = 40, kHeight = 24;
   using Step = std::function<void(int32_t id, int32_t other)>;
@@ -210,6 +214,7 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
   const struct {
     const char* name;
     Step before, after;
+    bool anew = true;  // also for a new surface (not for one freed while it is on the target stack)
   } cases[] = {
       {"only read", nothing, nothing},
       {"drawn into the window", nothing, [](int32_t id, int32_t) { GR_Surface_Draw(id, 3, 5); }},
@@ -280,38 +285,365 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
          GR_Draw_Set_Colour(0xFFFFFF);
          GR_Draw_Rectangle(2, 2, 9, 9, false);
          GR_Surface_Reset_Target();
-       }},
+       },
+       false},
       {"drawn into with the depth and stencil tests",
        [&](int32_t id, int32_t) { stencilled(id, 7, 8, 3); },   // every stencil value 7
        [&](int32_t id, int32_t) { stencilled(id, 0, 3, 1); }},  // drawn where the stencil is 0
   };
   for (const auto& c : cases) {
+    for (const bool renewed : {true, false}) {
+      if (!renewed && !c.anew) continue;
+      SCOPED_TRACE(testing::Message() << c.name << (renewed ? ", renewed" : ", made anew"));
+      std::vector<uint8_t> results[2];
+      for (bool atOnce : {false, true}) {
+        for (int i = 0; i < 8 && GRDevice_Error() != 0; ++i) {}  // an error an earlier test left
+        GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+        int32_t id = NoiseSurface(kWidth, kHeight, 31);
+        const int32_t other = NoiseSurface(kWidth, kHeight, 77);
+        c.before(id, other);
+        if (renewed) {
+          ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+        } else {
+          GR_Surface_Free(id, 0);
+          id = Surface_Create(kWidth, kHeight, -1);
+          ASSERT_GE(id, 0);
+        }
+        if (atOnce) {
+          TextureRecord_SettleClear(record(id));
+          ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+          GRDevice_SettleDepthStencil();
+          GR_Surface_Reset_Target();
+        }
+        c.after(id, other);
+        while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
+        std::vector<uint8_t>& out = results[atOnce];
+        for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other)})
+          out.insert(out.end(), part.begin(), part.end());
+        EXPECT_EQ(FrameBuffer_Current(), 0);
+        EXPECT_EQ(GRDevice_Error(), 0u);
+        GR_Surface_Free(id, 0);
+        GR_Surface_Free(other, 0);
+      }
+      EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4);
+      EXPECT_TRUE(results[0] == results[1]);
+    }
+  }
+}
+
+// A surface's depth and stencil buffer is made only when something first needs it: a draw on it that
+// tests depth or stencil, a clear of part of them or a read of them. Whatever is done with the
+// surface, the window, the surface, another surface and the surface's depth and stencil end with the
+// bytes they have when the buffer is made with the surface; `made` says whether the steps needed it.
+TEST_F(Surfaces, ADepthAndStencilBufferMadeWhenFirstNeededGivesWhatOneMadeWithTheSurfaceGives) {
+  constexpr int32_t kWidth = 40, kHeight = 24;
+  using Step = std::function<void(int32_t id, int32_t other)>;
+  const auto record = [](int32_t id) { return GR_Texture_Get_Record(GR_Surface_Get_Texture(id)); };
+  const auto set = [](std::initializer_list<std::pair<int, uint32_t>> states) {
+    for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
+  };
+  const auto restore = [] {
+    GR_Batch_Flush();
+    for (int state : {RS_ZTestEnable, RS_ZFunc, RS_ZWriteEnable, RS_StencilEnable, RS_StencilFunc, RS_StencilPass,
+                      RS_StencilRef, RS_BlendEnable})
+      g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+    GR_D3D_Set_Depth(0);
+    GR_Batch_Flush();
+  };
+  const auto rectangle = [](float x0, float y0, float x1, float y1, uint32_t colour) {
+    GR_Draw_Set_Colour(colour);
+    GR_Draw_Set_Alpha(0.75f);
+    GR_Draw_Rectangle(x0, y0, x1, y1, false);
+    GR_Draw_Set_Alpha(1);
+  };
+  // Rectangles at two depths under the depth test `func`, the second over part of the first.
+  const auto depthTested = [&](uint32_t func) {
+    set({{RS_ZTestEnable, 1}, {RS_ZFunc, func}});
+    GR_D3D_Set_Depth(100);
+    rectangle(2, 2, 25, 15, 0x40C0FF);
+    GR_Batch_Flush();
+    GR_D3D_Set_Depth(-50);
+    rectangle(10, 6, 35, 20, 0xFF4020);
+    restore();
+  };
+  // A rectangle that sets the stencil to `ref` where the stencil test `func` against it passes.
+  const auto stencilled = [&](uint32_t ref, uint32_t func) {
+    set({{RS_ZTestEnable, 1},
+         {RS_ZFunc, 8},
+         {RS_StencilEnable, 1},
+         {RS_StencilFunc, func},
+         {RS_StencilPass, 3},
+         {RS_StencilRef, ref}});
+    rectangle(4, 3, 30, 17, 0x20FF80);
+    restore();
+  };
+  const auto into = [](int32_t target, const std::function<void()>& draw) {
+    ASSERT_TRUE(GR_Surface_Set_Target(0, target));
+    draw();
+    GR_Batch_Flush();
+    GR_Surface_Reset_Target();
+  };
+  const auto clearDepthStencil = [](int32_t stencil, int32_t width) {
+    GR_D3D_Set_Viewport(0, 0, width, kHeight);
+    GR_D3D_Clear(0, 1.0f, stencil, 2);
+    GR_D3D_Set_Viewport(0, 0, kWidth, kHeight);
+  };
+  const Step nothing = [](int32_t, int32_t) {};
+  const struct {
+    const char* name;
+    Step steps;
+    bool made;
+  } cases[] = {
+      {"only read", nothing, false},
+      {"drawn into", [&](int32_t id, int32_t) { into(id, [&] { rectangle(5, 3, 20, 11, 0x40C0FF); }); }, false},
+      {"another surface drawn into it",
+       [&](int32_t id, int32_t other) { into(id, [&] { GR_Surface_Draw(other, 3, 2); }); }, false},
+      {"another surface drawn into it unblended",
+       [&](int32_t id, int32_t other) {
+         into(id, [&] {
+           g_GPUState.SetRenderState(RS_BlendEnable, 0);
+           GR_Surface_Draw_Ext(other, 1, 2, 0.5f, 0.75f, 0, 0xFFFFFF, 1);
+           restore();
+         });
+       },
+       false},
+      {"drawn into the window under the depth test",
+       [&](int32_t id, int32_t) {
+         set({{RS_ZTestEnable, 1}, {RS_ZFunc, 4}});
+         GR_Surface_Draw(id, 3, 5);
+         restore();
+       },
+       false},
+      {"copied into another surface",
+       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(other), 2, 3, record(id), 1, 1, 20, 10); }, false},
+      {"cleared whole, colour, depth and stencil",
+       [&](int32_t id, int32_t) { into(id, [] { GR_D3D_Clear(0x80FF4020u, 1.0f, 5, 3); }); }, false},
+      {"drawn into under the depth test", [&](int32_t id, int32_t) { into(id, [&] { depthTested(2); }); }, true},
+      {"drawn into under a depth test that always passes",
+       [&](int32_t id, int32_t) { into(id, [&] { depthTested(8); }); }, true},
+      {"drawn into under the stencil test after a whole clear to stencil 5",
+       [&](int32_t id, int32_t) {
+         into(id, [&] {
+           clearDepthStencil(5, kWidth);
+           stencilled(7, 3);
+         });
+       },
+       true},
+      {"depth and stencil cleared over its left half",
+       [&](int32_t id, int32_t) { into(id, [&] { clearDepthStencil(9, kWidth / 2); }); }, true},
+      {"stencil set, cleared over its left half, then tested",
+       [&](int32_t id, int32_t) {
+         into(id, [&] {
+           stencilled(7, 8);
+           clearDepthStencil(2, kWidth / 2);
+           stencilled(4, 3);
+         });
+       },
+       true},
+      {"another surface copied into it under the depth and stencil tests",
+       [&](int32_t id, int32_t other) {
+         set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}, {RS_StencilEnable, 1}, {RS_StencilFunc, 3}, {RS_StencilRef, 0}});
+         GR_Surface_Copy(record(id), 2, 3, record(other), 1, 1, 20, 10);
+         restore();
+       },
+       true},
+      {"renewed at its size after a depth-tested draw, then tested again",
+       [&](int32_t id, int32_t) {
+         into(id, [&] { depthTested(2); });
+         ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+         into(id, [&] { stencilled(1, 3); });
+       },
+       true},
+      {"renewed at its size, then drawn into",
+       [&](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
+         into(id, [&] { rectangle(5, 3, 20, 11, 0x40C0FF); });
+       },
+       false},
+      {"a second target of another surface drawn under the depth test",
+       [&](int32_t id, int32_t other) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, other));
+         ASSERT_TRUE(GR_Surface_Set_Target(1, id));
+         depthTested(2);
+         GR_Surface_Reset_Target();
+       },
+       false},
+      {"under another surface drawn into under the depth test",
+       [&](int32_t id, int32_t other) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         into(other, [&] { depthTested(2); });
+         rectangle(0, 0, 8, 8, 0xFFFFFF);
+         GR_Batch_Flush();
+         GR_Surface_Reset_Target();
+       },
+       false},
+  };
+  // The surface's depth and stencil values, as a draw that tests them finds them.
+  const auto depthAndStencil = [](int32_t id) {
+    std::vector<float> depth(size_t(kWidth) * kHeight);
+    std::vector<uint8_t> stencil(size_t(kWidth) * kHeight);
+    EXPECT_TRUE(GR_Surface_Set_Target(0, id));
+    GRDevice_SettleDepthStencil();
+    g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    g_GL.ReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    g_GL.ReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    GR_Surface_Reset_Target();
+    std::vector<uint8_t> out(depth.size() * sizeof(float));
+    std::memcpy(out.data(), depth.data(), out.size());
+    out.insert(out.end(), stencil.begin(), stencil.end());
+    return out;
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> results[2];
-    for (bool atOnce : {false, true}) {
-      for (int i = 0; i < 8 && GRDevice_Error() != 0; ++i) {}  // an error an earlier test left
+    for (bool withTheSurface : {false, true}) {
       GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
       const int32_t id = NoiseSurface(kWidth, kHeight, 31), other = NoiseSurface(kWidth, kHeight, 77);
-      c.before(id, other);
-      ASSERT_TRUE(GR_Surface_Resize(id, kWidth, kHeight));
-      if (atOnce) {
-        TextureRecord_SettleClear(record(id));
+      if (withTheSurface) {
         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
-        GRDevice_SettleDepthStencil();
+        TextureRecord_MakeDepthStencil(record(id));
         GR_Surface_Reset_Target();
       }
-      c.after(id, other);
+      c.steps(id, other);
       while (GR_Surface_Stack_Depth() > 0) GR_Surface_Reset_Target();
-      std::vector<uint8_t>& out = results[atOnce];
-      for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other)})
+      EXPECT_EQ(record(id)->depthBuffer != -1, withTheSurface || c.made) << withTheSurface;
+      std::vector<uint8_t>& out = results[withTheSurface];
+      for (const std::vector<uint8_t>& part : {Window(), SurfacePixels(id), SurfacePixels(other), depthAndStencil(id)})
         out.insert(out.end(), part.begin(), part.end());
+      EXPECT_EQ(record(id)->depthBuffer != -1, true);  // a read of them needs them
       EXPECT_EQ(FrameBuffer_Current(), 0);
       EXPECT_EQ(GRDevice_Error(), 0u);
       GR_Surface_Free(id, 0);
       GR_Surface_Free(other, 0);
     }
-    EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4);
+    EXPECT_EQ(results[0].size(), size_t(drawtest::kSize * drawtest::kSize + 2 * kWidth * kHeight) * 4 +
+                                     size_t(kWidth * kHeight) * (sizeof(float) + 1));
     EXPECT_TRUE(results[0] == results[1]);
+  }
+}
+
+// Counts the colour clears made while it lives.
+class ClearCounter {
+ public:
+  ClearCounter() : saved_(g_GL.Clear) {
+    real_ = saved_;
+    count_ = 0;
+    g_GL.Clear = [](GLbitfield mask) {
+      count_ += (mask & GL_COLOR_BUFFER_BIT) != 0;
+      real_(mask);
+    };
+  }
+  ~ClearCounter() { g_GL.Clear = saved_; }
+  int Count() const { return count_; }
+
+ private:
+  decltype(GLEntryPoints::Clear) saved_;
+  static inline decltype(GLEntryPoints::Clear) real_ = nullptr;
+  static inline int count_ = 0;
+};
+
+// A cover over all of the viewport that lets the target show through, drawn first over a surface
+// cleared whole to one colour, becomes a clear to the colour it leaves there (found on a target of
+// one texel): the surface holds the bytes drawing the cover over the same colour cleared in two
+// halves (which leaves nothing known) gives. `cleared` says whether the cover became a clear.
+TEST_F(Surfaces, ACoverOverASurfaceOfOneColourLeavesWhatDrawingItLeaves) {
+  constexpr int32_t kWidth = 40, kHeight = 24;
+  const auto set = [](std::initializer_list<std::pair<int, uint32_t>> states) {
+    for (const auto& [state, value] : states) g_GPUState.SetRenderState(state, value);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> states;
+    float alpha;
+    bool smallViewport, cleared;
+  } cases[] = {
+      {"normal blending, half", [] {}, 0.5f, false, true},
+      {"normal blending, nearly opaque", [] {}, 1.0f - 1.0f / 120.0f, false, true},
+      {"normal blending, faint", [] {}, 1.0f / 120.0f, false, true},
+      {"additive", [] { GR_D3D_Set_Blend_Mode_Ext(5, 2); }, 0.6f, false, true},
+      {"one and one", [] { GR_D3D_Set_Blend_Mode_Ext(2, 2); }, 0.3f, false, true},
+      {"destination colour", [] { GR_D3D_Set_Blend_Mode_Ext(9, 1); }, 0.7f, false, true},
+      {"saturated source alpha", [] { GR_D3D_Set_Blend_Mode_Ext(11, 8); }, 0.4f, false, true},
+      {"blending off",
+       [&] {
+         set({{RS_BlendEnable, 0}});
+       },
+       0.25f, false, true},
+      {"red and alpha written",
+       [&] {
+         set({{RS_ColourWriteEnable, 9}});
+       },
+       0.5f, false, true},
+      {"an alpha test it passes",
+       [&] {
+         set({{RS_AlphaTestEnable, 1}, {RS_AlphaRef, 100}});
+       },
+       0.5f, false, true},
+      {"an alpha test it fails",
+       [&] {
+         set({{RS_AlphaTestEnable, 1}, {RS_AlphaRef, 200}});
+       },
+       0.5f, false, true},
+      {"a viewport inside the surface", [] {}, 0.5f, true, true},
+      {"depth tested",
+       [&] {
+         set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}});
+       },
+       0.5f, false, false},
+      {"fog",
+       [&] {
+         set({{RS_FogEnable, 1}});
+       },
+       0.5f, false, false},
+      {"faces culled",
+       [&] {
+         set({{RS_CullMode, 2}});
+       },
+       0.5f, false, false},
+  };
+  const uint32_t unders[] = {0xFF000000u, 0xFF30A0F0u, 0x80FF8040u, 0x00000000u, 0x01FFFFFFu};
+  const uint32_t covers[] = {0x000000u, 0x2080C0u, 0xFFFFFFu};
+  for (const auto& c : cases) {
+    for (const uint32_t under : unders) {
+      for (const uint32_t cover : covers) {
+        SCOPED_TRACE(testing::Message() << c.name << ", under " << std::hex << under << ", cover " << cover);
+        std::vector<uint8_t> results[2];
+        for (const bool known : {false, true}) {
+          const int32_t id = Surface_Create(kWidth, kHeight, -1);
+          ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+          if (known) {
+            GR_Draw_Clear(under);
+          } else {
+            GR_D3D_Set_Viewport(0, 0, kWidth / 2, kHeight);
+            GR_Draw_Clear(under);
+            GR_D3D_Set_Viewport(kWidth / 2, 0, kWidth - kWidth / 2, kHeight);
+            GR_Draw_Clear(under);
+          }
+          GR_D3D_Set_Viewport(c.smallViewport ? 6 : 0, c.smallViewport ? 3 : 0, c.smallViewport ? 20 : kWidth,
+                              c.smallViewport ? 14 : kHeight);
+          c.states();
+          GR_Draw_Set_Colour(cover);
+          GR_Draw_Set_Alpha(c.alpha);
+          GR_Draw_Rectangle(-10, -10, kWidth + 10, kHeight + 10, false);
+          {
+            ClearCounter clears;
+            GR_Batch_Flush();
+            EXPECT_EQ(clears.Count() > 0, known && c.cleared) << known;
+          }
+          GR_Draw_Set_Alpha(1);
+          for (int state : {RS_BlendEnable, RS_SrcBlend, RS_DestBlend, RS_ColourWriteEnable, RS_AlphaTestEnable,
+                            RS_AlphaRef, RS_ZTestEnable, RS_ZFunc, RS_FogEnable, RS_CullMode})
+            g_GPUState.SetRenderState(state, GR_RenderState_StartValue(state));
+          GR_Batch_Flush();
+          GR_Surface_Reset_Target();
+          results[known] = SurfacePixels(id);
+          GR_Surface_Free(id, 0);
+          EXPECT_EQ(GRDevice_Error(), 0u);
+        }
+        EXPECT_EQ(results[0].size(), size_t(kWidth * kHeight * 4));
+        EXPECT_TRUE(results[0] == results[1]);
+      }
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "graphics_api/GraphicsAPI_Device.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -253,10 +255,16 @@ TEST_F(Textures, RenderTargetsKeepTheirSizeWhenTheContextAllows) {
   EXPECT_EQ(target->Height(), 200);
   EXPECT_NE(target->glTexture, -1);
   EXPECT_NE(target->frameBuffer, -1);
-  EXPECT_NE(target->depthBuffer, -1);
   EXPECT_EQ(target->pixels, nullptr);
   EXPECT_TRUE(target->flags & kTextureFlagNotPowerOfTwo);
   EXPECT_EQ(console.Text().find("Kaput"), std::string::npos) << console.Text();
+  // Its packed depth and stencil buffer comes when first needed, and the frame buffer stays complete.
+  EXPECT_EQ(target->depthBuffer, -1);
+  FrameBuffer_BindRaw(target->frameBuffer);
+  GRDevice_SettleDepthStencil();
+  EXPECT_NE(target->depthBuffer, -1);
+  EXPECT_EQ(g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  FrameBuffer_BindRaw(FrameBuffer_Current());
 
   TextureCaps caps = TexturesM_GetCaps();
   caps.npotRenderTargets = false;
@@ -266,6 +274,7 @@ TEST_F(Textures, RenderTargetsKeepTheirSizeWhenTheContextAllows) {
   EXPECT_EQ(rounded->Width(), 512);
   EXPECT_EQ(rounded->Height(), 256);
   EXPECT_EQ(rounded->size >> 26, 2u);
+  EXPECT_NE(rounded->depthBuffer, -1);  // a depth buffer of its own, made with the target
   EXPECT_EQ(rounded->stencilBuffer, -1);
   EXPECT_EQ(console.Text().find("Kaput"), std::string::npos) << console.Text();
 
