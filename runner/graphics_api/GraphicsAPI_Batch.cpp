@@ -67,15 +67,20 @@ const uint8_t* QuadsAsTriangles(int quads) {
   return triangles.data();
 }
 
-// What a flush draws from: one vertex buffer object written at increasing offsets, given fresh
-// storage when the next batch does not fit behind the last one, and one buffer holding the quad
-// index list. The driver then neither copies the batch out of client memory into storage of its own
-// on every draw nor takes new storage for it each frame. The objects belong to the context they
-// were made in: a new entry-point table (a new context), another table (a recording fake) or a
-// restart of graphics makes new ones; only the last of these deletes the old ones, in the context
-// that still holds them.
+// What a flush draws from: a ring of vertex buffer objects, each written at increasing offsets, the
+// next one taken from its start when a batch does not fit behind the last one in the current one,
+// and one buffer holding the quad index list. Each vertex buffer is given its storage once, when the
+// ring first comes to it, and keeps it: the software rasteriser allocates and zeroes new storage at
+// once, which, taken again at every turn, cost a frame the page faults of a whole buffer. A buffer
+// is written again only after the others have been filled, so the draws that read it last are far
+// behind. The driver then neither copies the batch out of client memory into storage of its own on
+// every draw nor takes new storage for it. The objects belong to the context they were made in: a
+// new entry-point table (a new context), another table (a recording fake) or a restart of graphics
+// makes new ones; only the last of these deletes the old ones, in the context that still holds them.
 struct BatchStream {
-  GLuint vertices = 0;
+  GLuint vertices[kBatchStreamBuffers] = {};
+  bool stored[kBatchStreamBuffers] = {};  // whether the buffer has been given its storage
+  int current = 0;
   GLuint indices = 0;
   size_t at = 0;
   uint32_t generation = 0;
@@ -86,7 +91,7 @@ struct BatchStream {
 BatchStream g_stream;
 
 bool StreamOfThisContext() {
-  return g_stream.vertices != 0 && g_stream.generation == GL_EntryPointsGeneration() &&
+  return g_stream.vertices[0] != 0 && g_stream.generation == GL_EntryPointsGeneration() &&
          g_stream.table == g_GL.BufferData;
 }
 
@@ -94,10 +99,19 @@ bool StreamCurrent() { return StreamOfThisContext() && g_stream.epoch == GR_Grap
 
 void DeleteStream() {
   if (StreamOfThisContext()) {
-    g_GL.DeleteBuffers(1, &g_stream.vertices);
+    g_GL.DeleteBuffers(kBatchStreamBuffers, g_stream.vertices);
     g_GL.DeleteBuffers(1, &g_stream.indices);
   }
   g_stream = BatchStream{};
+}
+
+// Binds the current buffer of the ring, giving it its storage the first time.
+void BindStreamBuffer() {
+  g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices[g_stream.current]);
+  if (!g_stream.stored[g_stream.current]) {
+    g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
+    g_stream.stored[g_stream.current] = true;
+  }
 }
 
 // Binds the stream's vertex buffer with the bytes at its returned offset; binds the index buffer
@@ -105,24 +119,19 @@ void DeleteStream() {
 size_t StreamUpload(const uint8_t* bytes, size_t size, bool quads) {
   if (!StreamCurrent()) {
     DeleteStream();
-    g_GL.GenBuffers(1, &g_stream.vertices);
+    g_GL.GenBuffers(kBatchStreamBuffers, g_stream.vertices);
     g_GL.GenBuffers(1, &g_stream.indices);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_stream.indices);
     g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(QuadIndexList)), QuadIndices().data(), GL_STATIC_DRAW);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices);
-    g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
     g_stream.generation = GL_EntryPointsGeneration();
     g_stream.epoch = GR_Graphics_Epoch();
     g_stream.table = g_GL.BufferData;
-  } else {
-    g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices);
-    if (g_stream.at + size > size_t(kBatchStreamBytes)) {
-      // Fresh storage: what earlier draws still read from stays theirs.
-      g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
-      g_stream.at = 0;
-    }
+  } else if (g_stream.at + size > size_t(kBatchStreamBytes)) {
+    g_stream.current = (g_stream.current + 1) % kBatchStreamBuffers;
+    g_stream.at = 0;
   }
+  BindStreamBuffer();
   const size_t offset = g_stream.at;
   g_GL.BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(size), bytes);
   // The next batch starts on a 64-byte boundary.

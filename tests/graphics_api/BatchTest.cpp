@@ -241,9 +241,9 @@ uint32_t RoundColour(int round, int x) { return 0xFF000000u | uint32_t(round * 1
 TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
   GR_Batch_SetDrawSink(nullptr);
   constexpr int kQuads = kBatchFlushLimit / 4;
-  // Enough full batches to run past the end of the streamed buffer more than once.
-  const int rounds = kBatchStreamBytes / (kQuads * 4 * 24) + 3;
-  ASSERT_LE(rounds, 16);
+  // Enough full batches to go round the ring of streamed buffers and on into its first one again.
+  const int rounds = kBatchStreamBuffers * (kBatchStreamBytes / (kQuads * 4 * 24)) + 3;
+  ASSERT_LE(rounds, drawtest::kSize);
   for (int r = 0; r < rounds; ++r) {
     auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, kQuads));
     ASSERT_NE(v, nullptr);
@@ -276,14 +276,17 @@ TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
   EXPECT_EQ(drawtest::Pixel(2, 42), drawtest::kRed);
 }
 
-TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
+TEST_F(Batch, FlushesWriteBehindEachOtherAndGoRoundARingOfBuffersStoredOnce) {
   GR_Batch_SetDrawSink(nullptr);
   // A real draw first: the program and texture it selects stay selected on the real context.
   auto* first = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 1));
   ASSERT_NE(first, nullptr);
   PixelQuad(first, 1, 1, 0xFFFF0000u);
   EXPECT_EQ(drawtest::Pixel(1, 1), drawtest::kBlue);
-  std::vector<GLCall> uploads, storage, draws, arrayBinds;
+  std::vector<GLCall> uploads, storage, draws, arrayBinds, generated;
+  constexpr int kFull = kBatchFlushLimit / 4;
+  const int fit = (kBatchStreamBytes - 448) / (kFull * 96);                  // full batches behind the first two
+  const int fitWhole = kBatchStreamBytes / (((kFull * 96) + 63) / 64 * 64);  // in a buffer of its own
   {
     GLFake fake;
     auto quads = [](int n) {
@@ -294,28 +297,57 @@ TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
     };
     quads(3);  // 288 bytes at 0
     quads(1);  // 96 bytes at 320, the next 64-byte boundary
-    constexpr int kFull = kBatchFlushLimit / 4;
-    const int fit = (kBatchStreamBytes - 448) / (kFull * 96);
     for (int i = 0; i < fit; ++i) quads(kFull);
-    quads(kFull);  // no longer fits behind the others
+    // Each further buffer of the ring filled, then the first one written again from its start.
+    for (int b = 1; b < kBatchStreamBuffers; ++b)
+      for (int i = 0; i < fitWhole; ++i) quads(kFull);
+    quads(kFull);
     uploads = fake.Named("BufferSubData");
     storage = fake.Named("BufferData");
     draws = fake.Named("DrawRangeElements");
+    generated = fake.Named("GenBuffers");
     for (const GLCall& call : fake.Named("BindBuffer"))
       if (call.args[0] == GL_ARRAY_BUFFER) arrayBinds.push_back(call);
   }
-  ASSERT_GE(uploads.size(), 4u);
+  ASSERT_EQ(uploads.size(), size_t(3 + fit + (kBatchStreamBuffers - 1) * fitWhole));
   EXPECT_EQ(uploads[0].args[1], 0);
   EXPECT_EQ(uploads[0].args[2], 288);
   EXPECT_EQ(uploads[1].args[1], 320);
   EXPECT_EQ(uploads[1].args[2], 96);
-  EXPECT_EQ(uploads.back().args[1], 0);  // fresh storage, written from its start
-  // The quad index list once, the vertex storage at the start and once more when full.
-  ASSERT_EQ(storage.size(), 3u);
+  // The vertex buffer bound for each upload (the binds to 0 after the draws left out).
+  std::vector<double> bound;
+  for (const GLCall& call : arrayBinds)
+    if (call.args[1] != 0) bound.push_back(call.args[1]);
+  ASSERT_EQ(bound.size(), uploads.size());
+  // Every upload starts where the one before it ended, at the next 64-byte boundary, in the same
+  // buffer, or at the start of the ring's next buffer when it does not fit.
+  std::vector<double> order = {bound[0]};
+  for (size_t i = 1; i < uploads.size(); ++i) {
+    const double behind = std::ceil((uploads[i - 1].args[1] + uploads[i - 1].args[2]) / 64) * 64;
+    if (behind + uploads[i].args[2] <= kBatchStreamBytes) {
+      EXPECT_EQ(bound[i], bound[i - 1]) << i;
+      EXPECT_EQ(uploads[i].args[1], behind) << i;
+    } else {
+      EXPECT_NE(bound[i], bound[i - 1]) << i;
+      EXPECT_EQ(uploads[i].args[1], 0) << i;
+      order.push_back(bound[i]);
+    }
+  }
+  // Round the ring once and back to its first buffer.
+  ASSERT_EQ(order.size(), size_t(kBatchStreamBuffers) + 1);
+  EXPECT_EQ(order.back(), order.front());
+  for (int a = 0; a < kBatchStreamBuffers; ++a)
+    for (int b = a + 1; b < kBatchStreamBuffers; ++b) EXPECT_NE(order[size_t(a)], order[size_t(b)]);
+  ASSERT_EQ(generated.size(), 2u);
+  EXPECT_EQ(generated[0].args[0], kBatchStreamBuffers);
+  // The quad index list once, and each vertex buffer's storage once, when the ring first comes to it.
+  ASSERT_EQ(storage.size(), size_t(kBatchStreamBuffers) + 1);
   EXPECT_EQ(storage[0].args[0], GL_ELEMENT_ARRAY_BUFFER);
-  EXPECT_EQ(storage[1].args[1], kBatchStreamBytes);
-  EXPECT_EQ(storage[1].args[2], 0);  // no data: storage only
-  EXPECT_EQ(storage[2].args[1], kBatchStreamBytes);
+  for (int b = 1; b <= kBatchStreamBuffers; ++b) {
+    EXPECT_EQ(storage[size_t(b)].args[0], GL_ARRAY_BUFFER);
+    EXPECT_EQ(storage[size_t(b)].args[1], kBatchStreamBytes);
+    EXPECT_EQ(storage[size_t(b)].args[2], 0);  // no data: storage only
+  }
   // Every draw takes its indices from the bound index buffer, and the vertex buffer is unbound after it.
   ASSERT_EQ(draws.size(), uploads.size());
   for (const GLCall& draw : draws) EXPECT_EQ(draw.args[5], 0);
