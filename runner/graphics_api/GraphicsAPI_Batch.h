@@ -17,8 +17,8 @@ constexpr int kBatchMaxBytes = 16384 * 36;  // 589,824: the capacity in the larg
 // A request that would take the batch past this many vertices flushes it first (room for the
 // degenerate vertices of a strip join stays free).
 constexpr int kBatchFlushLimit = kBatchMaxVertices - 3;
-// The size of each buffer object of the ring that flushes write their vertices into, one behind the
-// other: room for two full batches; and the buffers of the ring.
+// The size of each buffer object of the ring that flushes of quads write their vertices into, one
+// behind the other: room for two full batches; and the buffers of the ring.
 constexpr int kBatchStreamBytes = kBatchMaxBytes * 2;
 constexpr int kBatchStreamBuffers = 3;
 
