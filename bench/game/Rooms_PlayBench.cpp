@@ -13,11 +13,14 @@
 // included); then the slowest ten rooms by that CPU figure played again with the profiler on, their
 // frame split by its markers into logic (the step less the room's draw), draw (the DrawRoom marker)
 // and present (the swap and the wait for it, timed as the End_Frame marker). bench/room-frame-table
-// runs it at both window sizes.
+// runs it at both window sizes. QUORRIN_TABLE_ROOMS limits the table to the rooms it names;
+// QUORRIN_TABLE_FRAMES prints every frame of the rooms it names (wall and CPU time, the step's CPU
+// time, page faults and blocks taken through operator new), to find the frames that set the p99.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -32,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBench.h"
 #include "Shell_Audio.h"
 #include "Shell_GL.h"
 #include "base/Base_CommandLine.h"
@@ -142,16 +146,27 @@ void Present() {
   g_GL.Finish();
 }
 
+// The process's minor and major page faults so far.
+int64_t PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t{usage.ru_minflt} + int64_t{usage.ru_majflt};
+}
+
 struct FrameTime {
-  double wall, cpu;
+  double wall, cpu, step;  // step: the CPU time of the step alone, before the present
+  int64_t faults, news;
 };
 
 // One frame as the program plays it: the step, then the present.
 FrameTime PlayFrame() {
+  const int64_t faults = PageFaults(), news = GameBench_News();
   const double wall = WallMs(), cpu = CpuMs();
   Mainloop_Process();
+  const double stepped = CpuMs();
   Present();
-  return {WallMs() - wall, CpuMs() - cpu};
+  const double wallEnd = WallMs(), cpuEnd = CpuMs();
+  return {wallEnd - wall, cpuEnd - cpu, stepped - cpu, PageFaults() - faults, GameBench_News() - news};
 }
 
 // Enters a room through the game's room change (that frame is not counted).
@@ -213,18 +228,41 @@ double ResidentMb() {
   return 0;
 }
 
-// Plays the room's frames while the game stays in it.
+// The rooms an environment variable names (separated by spaces or commas) as " a b ", or "" when it
+// names none.
+std::string NamedRooms(const char* variable) {
+  const char* given = std::getenv(variable);
+  if (!given || !*given) return "";
+  std::string rooms = " ";
+  for (const char* p = given; *p; ++p) rooms += *p == ',' ? ' ' : *p;
+  return rooms + " ";
+}
+
+bool Named(const std::string& rooms, const std::string& room) {
+  return rooms.find(" " + room + " ") != std::string::npos;
+}
+
+// Plays the room's frames while the game stays in it; a room that QUORRIN_TABLE_FRAMES names has
+// each of its frames printed.
 void PlayRoomFrames(RoomRow& row) {
   std::vector<double> wall, cpu;
   if (!EnterRoom(row.index)) {
     row.left = GameRunning ? Room_GetName(Run_RoomIndex) : "(game ended)";
     return;
   }
+  const bool dump = Named(NamedRooms("QUORRIN_TABLE_FRAMES"), row.room);
+  if (dump)
+    std::printf("frames of %s (ms; cpu: the process; step: its cpu before the present; faults; news)\n",
+                row.room.c_str());
   for (int32_t f = 0; f < kTableFrames && GameRunning && Run_RoomIndex == row.index; ++f) {
     const FrameTime t = PlayFrame();
     wall.push_back(t.wall);
     cpu.push_back(t.cpu);
+    if (dump)
+      std::printf("  frame %3d wall %7.2f cpu %7.2f step %7.2f faults %6lld news %6lld\n", f, t.wall, t.cpu, t.step,
+                  static_cast<long long>(t.faults), static_cast<long long>(t.news));
   }
+  if (dump) std::fflush(stdout);
   if (!GameRunning)
     row.left = "(game ended)";
   else if (Run_RoomIndex != row.index)
@@ -273,15 +311,6 @@ void SplitRoomFrames(RoomRow& row) {
   Profiler::Shutdown();
 }
 
-// The rooms QUORRIN_TABLE_ROOMS names (separated by spaces or commas) as " a b ", or "" for every room.
-std::string OnlyRooms() {
-  const char* given = std::getenv("QUORRIN_TABLE_ROOMS");
-  if (!given || !*given) return "";
-  std::string rooms = " ";
-  for (const char* p = given; *p; ++p) rooms += *p == ',' ? ' ' : *p;
-  return rooms + " ";
-}
-
 // Every room of the room order, and the slowest ten split; the table goes to standard output.
 void BM_RoomTable(benchmark::State& state) {
   const int width = int(state.range(0));
@@ -295,13 +324,13 @@ void BM_RoomTable(benchmark::State& state) {
   std::vector<RoomRow> rows;
   for (auto _ : state) {
     rows.clear();
-    const std::string only = OnlyRooms();
+    const std::string only = NamedRooms("QUORRIN_TABLE_ROOMS");
     for (const int32_t index : g_General.roomOrder) {
       if (!GameRunning) break;
       RoomRow row;
       row.index = index;
       row.room = Room_GetName(index) ? Room_GetName(index) : "?";
-      if (!only.empty() && only.find(" " + row.room + " ") == std::string::npos) continue;
+      if (!only.empty() && !Named(only, row.room)) continue;
       PlayRoomFrames(row);
       rows.push_back(row);
     }

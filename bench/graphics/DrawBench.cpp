@@ -8,6 +8,12 @@
 // loop and reports the counter "ratio" (quads time / writes time; goal at most 4).
 // BM_TPageQuadsLlvmpipe draws the same quads for real on the offscreen context (llvmpipe), one frame
 // per iteration from frame start to the finished picture, and reports the time per frame.
+// BM_SmallCirclesLlvmpipe draws frames of 1,000 small filled circles of one colour each (radius 1.5 to
+// 6 pixels, at the circle precision the argument gives), as the level rooms draw their dots: the
+// batch's work on their many tiny wedges and the rasteriser's. BM_OutlinedRectanglesLlvmpipe draws
+// frames of 200 outlined rectangles (a line strip and the corner points each, two draws), one colour
+// each: the cost of a draw of a few vertices. Both ask for a 1280 x 720 context; one made by an
+// earlier benchmark of the run keeps its size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +24,7 @@
 #include "BenchRenderer.h"
 #include "Shell_GL.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
@@ -150,5 +157,55 @@ void BM_TPageQuadsLlvmpipe(benchmark::State& state) {
   state.SetLabel("per frame of 100,000 quads");
 }
 BENCHMARK(BM_TPageQuadsLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames of what `draw` draws on the offscreen context, each from frame start to the finished picture.
+template <typename Draw>
+void DrawFrames(benchmark::State& state, Draw draw) {
+  BenchRenderer renderer(1280, 720);
+  if (!renderer.ok) {
+    state.SkipWithError(("no OpenGL context: " + renderer.error).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    GR_D3D_Start_Frame();
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    draw();
+    GR_Batch_Flush();
+    GR_D3D_Finish_Frame(true);
+    g_GL.Finish();
+  }
+}
+
+void BM_SmallCirclesLlvmpipe(benchmark::State& state) {
+  constexpr int kCircles = 1000;
+  GR_Draw_Set_Circle_Precision(int32_t(state.range(0)));
+  DrawFrames(state, [] {
+    for (int i = 0; i < kCircles; ++i) {
+      const float x = float(i * 37 % 1259) + 10.25f, y = float(i * 53 % 701) + 9.5f;
+      const float r = 1.5f + float(i % 10) * 0.5f;
+      const uint32_t colour = 0xFF000000u | (uint32_t(i) * 2654435761u >> 8);
+      GR_Draw_Circle_Colour(x, y, r, colour, colour, false);
+    }
+  });
+  GR_Draw_Set_Circle_Precision(24);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kCircles);
+  state.SetLabel("per frame of 1,000 circles");
+}
+BENCHMARK(BM_SmallCirclesLlvmpipe)->Arg(24)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OutlinedRectanglesLlvmpipe(benchmark::State& state) {
+  constexpr int kRectangles = 200;
+  DrawFrames(state, [] {
+    for (int i = 0; i < kRectangles; ++i) {
+      const float x = float(i * 37 % 1200) + 10.0f, y = float(i * 53 % 650) + 9.0f;
+      GR_Draw_Set_Colour(0xFF000000u | (uint32_t(i) * 2654435761u >> 8));
+      GR_Draw_Rectangle(x, y, x + 20.0f + float(i % 7) * 5.0f, y + 12.0f + float(i % 5) * 4.0f, true);
+    }
+  });
+  GR_Draw_Set_Colour(0);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRectangles);
+  state.SetLabel("per frame of 200 outlined rectangles");
+}
+BENCHMARK(BM_OutlinedRectanglesLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

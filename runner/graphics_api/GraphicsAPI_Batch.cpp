@@ -67,15 +67,24 @@ const uint8_t* QuadsAsTriangles(int quads) {
   return triangles.data();
 }
 
-// What a flush draws from: one vertex buffer object written at increasing offsets, given fresh
-// storage when the next batch does not fit behind the last one, and one buffer holding the quad
-// index list. The driver then neither copies the batch out of client memory into storage of its own
-// on every draw nor takes new storage for it each frame. The objects belong to the context they
-// were made in: a new entry-point table (a new context), another table (a recording fake) or a
-// restart of graphics makes new ones; only the last of these deletes the old ones, in the context
-// that still holds them.
+// What a flush of quads draws from: a ring of vertex buffer objects, each written at increasing offsets, the
+// next one taken from its start when a batch does not fit behind the last one in the current one,
+// and one buffer holding the quad index list. Each vertex buffer is given its storage once, when the
+// ring first comes to it, and keeps it: the software rasteriser allocates and zeroes new storage at
+// once, which, taken again at every turn, cost a frame the page faults of a whole buffer. A buffer
+// is written again only after the others have been filled, so the draws that read it last are far
+// behind. The driver then neither copies the batch out of client memory into storage of its own on
+// every draw nor takes new storage for it. The objects belong to the context they were made in: a
+// new entry-point table (a new context), another table (a recording fake) or a restart of graphics
+// makes new ones; only the last of these deletes the old ones, in the context that still holds them.
+// A flush of any other kind draws from the batch's own memory: the software rasteriser takes a
+// list's vertices from client memory with less work a draw than from a buffer object just written
+// (a draw of a few vertices, as an outlined rectangle makes, in less than half the time), and the
+// frames of the level rooms, many of whose draws are such lists, take no more page faults for it.
 struct BatchStream {
-  GLuint vertices = 0;
+  GLuint vertices[kBatchStreamBuffers] = {};
+  bool stored[kBatchStreamBuffers] = {};  // whether the buffer has been given its storage
+  int current = 0;
   GLuint indices = 0;
   size_t at = 0;
   uint32_t generation = 0;
@@ -86,7 +95,7 @@ struct BatchStream {
 BatchStream g_stream;
 
 bool StreamOfThisContext() {
-  return g_stream.vertices != 0 && g_stream.generation == GL_EntryPointsGeneration() &&
+  return g_stream.vertices[0] != 0 && g_stream.generation == GL_EntryPointsGeneration() &&
          g_stream.table == g_GL.BufferData;
 }
 
@@ -94,48 +103,51 @@ bool StreamCurrent() { return StreamOfThisContext() && g_stream.epoch == GR_Grap
 
 void DeleteStream() {
   if (StreamOfThisContext()) {
-    g_GL.DeleteBuffers(1, &g_stream.vertices);
+    g_GL.DeleteBuffers(kBatchStreamBuffers, g_stream.vertices);
     g_GL.DeleteBuffers(1, &g_stream.indices);
   }
   g_stream = BatchStream{};
 }
 
-// Binds the stream's vertex buffer with the bytes at its returned offset; binds the index buffer
-// too when quads are drawn.
-size_t StreamUpload(const uint8_t* bytes, size_t size, bool quads) {
+// Binds the current buffer of the ring, giving it its storage the first time.
+void BindStreamBuffer() {
+  g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices[g_stream.current]);
+  if (!g_stream.stored[g_stream.current]) {
+    g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
+    g_stream.stored[g_stream.current] = true;
+  }
+}
+
+// Binds the stream's vertex buffer with the bytes at its returned offset, and the index buffer.
+size_t StreamUpload(const uint8_t* bytes, size_t size) {
   if (!StreamCurrent()) {
     DeleteStream();
-    g_GL.GenBuffers(1, &g_stream.vertices);
+    g_GL.GenBuffers(kBatchStreamBuffers, g_stream.vertices);
     g_GL.GenBuffers(1, &g_stream.indices);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_stream.indices);
     g_GL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(QuadIndexList)), QuadIndices().data(), GL_STATIC_DRAW);
     g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices);
-    g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
     g_stream.generation = GL_EntryPointsGeneration();
     g_stream.epoch = GR_Graphics_Epoch();
     g_stream.table = g_GL.BufferData;
-  } else {
-    g_GL.BindBuffer(GL_ARRAY_BUFFER, g_stream.vertices);
-    if (g_stream.at + size > size_t(kBatchStreamBytes)) {
-      // Fresh storage: what earlier draws still read from stays theirs.
-      g_GL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchStreamBytes), nullptr, GL_STREAM_DRAW);
-      g_stream.at = 0;
-    }
+  } else if (g_stream.at + size > size_t(kBatchStreamBytes)) {
+    g_stream.current = (g_stream.current + 1) % kBatchStreamBuffers;
+    g_stream.at = 0;
   }
+  BindStreamBuffer();
   const size_t offset = g_stream.at;
   g_GL.BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(size), bytes);
   // The next batch starts on a 64-byte boundary.
   g_stream.at = (offset + size + 63) & ~size_t(63);
-  if (quads) g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_stream.indices);
+  g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g_stream.indices);
   return offset;
 }
 
 // Unbinds the stream's buffers again: every other draw feeds its attributes from client memory or
 // binds a buffer of its own.
-void StreamUnbind(bool quads) {
+void StreamUnbind() {
   g_GL.BindBuffer(GL_ARRAY_BUFFER, 0);
-  if (quads) g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  g_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // Bytes per vertex of a layout: the built-in stride itself, a format's byte size, or 1 for a handle
@@ -622,9 +634,7 @@ bool IsCover(const float* m, const uint8_t* at, size_t stride, uint32_t* colour)
 // cannot be made.
 bool CoverColourOver(uint32_t under, uint32_t* colour) {
   if (!ClearedCover_BeginProbe(under)) return false;
-  const size_t offset = StreamUpload(g_batch.store, size_t(6) * size_t(g_batch.stride), false);
-  DrawArrays(pr_trianglelist, 6, reinterpret_cast<const uint8_t*>(offset), g_batch.format, ProgramLayout(), true);
-  StreamUnbind(false);
+  DrawArrays(pr_trianglelist, 6, g_batch.store, g_batch.format, ProgramLayout(), true);
   *colour = ClearedCover_EndProbe();
   return true;
 }
@@ -892,9 +902,10 @@ void GR_Batch_Flush() {
         PixelBox boxes[kMostShownBoxes];
         WindowMap window;
         const int shown = g_batch.quads && vertices == 4 ? ShownBoxes(vertices, boxes, &window) : -1;
-        const size_t offset =
-            shown == 0 ? 0 : StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride), g_batch.quads);
-        const auto* base = reinterpret_cast<const uint8_t*>(offset);
+        // Quads from the stream (an offset into its bound buffer), lists from the batch itself.
+        const bool streamed = g_batch.quads && shown != 0;
+        const size_t offset = streamed ? StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride)) : 0;
+        const auto* base = g_batch.quads ? reinterpret_cast<const uint8_t*>(offset) : g_batch.store;
         const bool oneColour = OneColour(vertices);
         if (shown >= 0) {
           if (shown > 0 && !window.scissored) g_GL.Enable(GL_SCISSOR_TEST);
@@ -911,7 +922,7 @@ void GR_Batch_Flush() {
         } else {
           DrawArrays(g_batch.kind, vertices, base, g_batch.format, programLayout, oneColour);
         }
-        if (shown != 0) StreamUnbind(g_batch.quads);
+        if (streamed) StreamUnbind();
         if (g_batch.quads) ClearedCover_AfterDraw();
       }
     }

@@ -17,11 +17,10 @@ constexpr int kBatchMaxBytes = 16384 * 36;  // 589,824: the capacity in the larg
 // A request that would take the batch past this many vertices flushes it first (room for the
 // degenerate vertices of a strip join stays free).
 constexpr int kBatchFlushLimit = kBatchMaxVertices - 3;
-// The size of the buffer object that flushes write their vertices into, one behind the other: room
-// for two full batches. When full it takes fresh storage, which the software rasteriser allocates and
-// zeroes at once, so a small one spreads that work evenly over the frames instead of piling it into
-// the odd frame.
+// The size of each buffer object of the ring that flushes of quads write their vertices into, one
+// behind the other: room for two full batches; and the buffers of the ring.
 constexpr int kBatchStreamBytes = kBatchMaxBytes * 2;
+constexpr int kBatchStreamBuffers = 3;
 
 // The built-in layouts: x, y, z, colour word (16); plus u, v (24); x, y, z, normal, colour, u, v (36).
 struct Vertex16 {

@@ -241,9 +241,9 @@ uint32_t RoundColour(int round, int x) { return 0xFF000000u | uint32_t(round * 1
 TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
   GR_Batch_SetDrawSink(nullptr);
   constexpr int kQuads = kBatchFlushLimit / 4;
-  // Enough full batches to run past the end of the streamed buffer more than once.
-  const int rounds = kBatchStreamBytes / (kQuads * 4 * 24) + 3;
-  ASSERT_LE(rounds, 16);
+  // Enough full batches to go round the ring of streamed buffers and on into its first one again.
+  const int rounds = kBatchStreamBuffers * (kBatchStreamBytes / (kQuads * 4 * 24)) + 3;
+  ASSERT_LE(rounds, drawtest::kSize);
   for (int r = 0; r < rounds; ++r) {
     auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, kQuads));
     ASSERT_NE(v, nullptr);
@@ -276,14 +276,17 @@ TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
   EXPECT_EQ(drawtest::Pixel(2, 42), drawtest::kRed);
 }
 
-TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
+TEST_F(Batch, FlushesWriteBehindEachOtherAndGoRoundARingOfBuffersStoredOnce) {
   GR_Batch_SetDrawSink(nullptr);
   // A real draw first: the program and texture it selects stay selected on the real context.
   auto* first = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, 1));
   ASSERT_NE(first, nullptr);
   PixelQuad(first, 1, 1, 0xFFFF0000u);
   EXPECT_EQ(drawtest::Pixel(1, 1), drawtest::kBlue);
-  std::vector<GLCall> uploads, storage, draws, arrayBinds;
+  std::vector<GLCall> uploads, storage, draws, arrayBinds, generated;
+  constexpr int kFull = kBatchFlushLimit / 4;
+  const int fit = (kBatchStreamBytes - 448) / (kFull * 96);                  // full batches behind the first two
+  const int fitWhole = kBatchStreamBytes / (((kFull * 96) + 63) / 64 * 64);  // in a buffer of its own
   {
     GLFake fake;
     auto quads = [](int n) {
@@ -294,28 +297,57 @@ TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
     };
     quads(3);  // 288 bytes at 0
     quads(1);  // 96 bytes at 320, the next 64-byte boundary
-    constexpr int kFull = kBatchFlushLimit / 4;
-    const int fit = (kBatchStreamBytes - 448) / (kFull * 96);
     for (int i = 0; i < fit; ++i) quads(kFull);
-    quads(kFull);  // no longer fits behind the others
+    // Each further buffer of the ring filled, then the first one written again from its start.
+    for (int b = 1; b < kBatchStreamBuffers; ++b)
+      for (int i = 0; i < fitWhole; ++i) quads(kFull);
+    quads(kFull);
     uploads = fake.Named("BufferSubData");
     storage = fake.Named("BufferData");
     draws = fake.Named("DrawRangeElements");
+    generated = fake.Named("GenBuffers");
     for (const GLCall& call : fake.Named("BindBuffer"))
       if (call.args[0] == GL_ARRAY_BUFFER) arrayBinds.push_back(call);
   }
-  ASSERT_GE(uploads.size(), 4u);
+  ASSERT_EQ(uploads.size(), size_t(3 + fit + (kBatchStreamBuffers - 1) * fitWhole));
   EXPECT_EQ(uploads[0].args[1], 0);
   EXPECT_EQ(uploads[0].args[2], 288);
   EXPECT_EQ(uploads[1].args[1], 320);
   EXPECT_EQ(uploads[1].args[2], 96);
-  EXPECT_EQ(uploads.back().args[1], 0);  // fresh storage, written from its start
-  // The quad index list once, the vertex storage at the start and once more when full.
-  ASSERT_EQ(storage.size(), 3u);
+  // The vertex buffer bound for each upload (the binds to 0 after the draws left out).
+  std::vector<double> bound;
+  for (const GLCall& call : arrayBinds)
+    if (call.args[1] != 0) bound.push_back(call.args[1]);
+  ASSERT_EQ(bound.size(), uploads.size());
+  // Every upload starts where the one before it ended, at the next 64-byte boundary, in the same
+  // buffer, or at the start of the ring's next buffer when it does not fit.
+  std::vector<double> order = {bound[0]};
+  for (size_t i = 1; i < uploads.size(); ++i) {
+    const double behind = std::ceil((uploads[i - 1].args[1] + uploads[i - 1].args[2]) / 64) * 64;
+    if (behind + uploads[i].args[2] <= kBatchStreamBytes) {
+      EXPECT_EQ(bound[i], bound[i - 1]) << i;
+      EXPECT_EQ(uploads[i].args[1], behind) << i;
+    } else {
+      EXPECT_NE(bound[i], bound[i - 1]) << i;
+      EXPECT_EQ(uploads[i].args[1], 0) << i;
+      order.push_back(bound[i]);
+    }
+  }
+  // Round the ring once and back to its first buffer.
+  ASSERT_EQ(order.size(), size_t(kBatchStreamBuffers) + 1);
+  EXPECT_EQ(order.back(), order.front());
+  for (int a = 0; a < kBatchStreamBuffers; ++a)
+    for (int b = a + 1; b < kBatchStreamBuffers; ++b) EXPECT_NE(order[size_t(a)], order[size_t(b)]);
+  ASSERT_EQ(generated.size(), 2u);
+  EXPECT_EQ(generated[0].args[0], kBatchStreamBuffers);
+  // The quad index list once, and each vertex buffer's storage once, when the ring first comes to it.
+  ASSERT_EQ(storage.size(), size_t(kBatchStreamBuffers) + 1);
   EXPECT_EQ(storage[0].args[0], GL_ELEMENT_ARRAY_BUFFER);
-  EXPECT_EQ(storage[1].args[1], kBatchStreamBytes);
-  EXPECT_EQ(storage[1].args[2], 0);  // no data: storage only
-  EXPECT_EQ(storage[2].args[1], kBatchStreamBytes);
+  for (int b = 1; b <= kBatchStreamBuffers; ++b) {
+    EXPECT_EQ(storage[size_t(b)].args[0], GL_ARRAY_BUFFER);
+    EXPECT_EQ(storage[size_t(b)].args[1], kBatchStreamBytes);
+    EXPECT_EQ(storage[size_t(b)].args[2], 0);  // no data: storage only
+  }
   // Every draw takes its indices from the bound index buffer, and the vertex buffer is unbound after it.
   ASSERT_EQ(draws.size(), uploads.size());
   for (const GLCall& draw : draws) EXPECT_EQ(draw.args[5], 0);
@@ -326,6 +358,26 @@ TEST_F(Batch, FlushesWriteBehindEachOtherAndTakeFreshStorageWhenFull) {
   ASSERT_NE(v, nullptr);
   PixelQuad(v, 5, 5, 0xFF00FF00u);
   EXPECT_EQ(drawtest::Pixel(5, 5), drawtest::kGreen);
+}
+
+// The bytes of vertices each draw recorded by the fake takes, in order: its vertices (for an indexed
+// draw, those from its lowest index to its highest) times the stride its attributes were fed with;
+// and whether an array buffer was bound at the draw (the vertices then come from it, not from memory).
+struct Drawn {
+  int bytes;
+  bool fromBuffer;
+};
+std::vector<Drawn> DrawnVertices(const GLFake& fake) {
+  std::vector<Drawn> drawn;
+  int stride = 0;
+  bool bound = false;
+  for (const GLCall& call : fake.calls) {
+    if (call.name == "VertexAttribPointer") stride = int(call.args[4]);
+    if (call.name == "BindBuffer" && call.args[0] == GL_ARRAY_BUFFER) bound = call.args[1] != 0;
+    if (call.name == "DrawArrays") drawn.push_back({int(call.args[2]) * stride, bound});
+    if (call.name == "DrawRangeElements") drawn.push_back({int(call.args[2] - call.args[1] + 1) * stride, bound});
+  }
+  return drawn;
 }
 
 // Quads and triangles wholly beyond a side of the window are left out of the draw; whatever reaches
@@ -357,6 +409,7 @@ TEST_F(Batch, WhatLiesWhollyOutsideTheWindowIsLeftOutOfTheDraw) {
   EXPECT_EQ(drawtest::Pixel(4, 4), drawtest::kRed);
   EXPECT_EQ(drawtest::Pixel(0, 9), drawtest::kGreen);
   std::vector<GLCall> uploads, draws;
+  std::vector<Drawn> drawn;
   {
     GLFake fake;
     drawQuads();
@@ -364,10 +417,16 @@ TEST_F(Batch, WhatLiesWhollyOutsideTheWindowIsLeftOutOfTheDraw) {
     uploads = fake.Named("BufferSubData");
     draws = fake.Named("DrawRangeElements");
     for (const GLCall& call : fake.Named("DrawArrays")) draws.push_back(call);
+    drawn = DrawnVertices(fake);
   }
-  ASSERT_EQ(uploads.size(), 2u);
+  // The quads through the streamed buffer, the list from the batch's memory with no buffer bound.
+  ASSERT_EQ(uploads.size(), 1u);
   EXPECT_EQ(uploads[0].args[2], 2 * 4 * 24);  // the quad across the left edge and the one inside
-  EXPECT_EQ(uploads[1].args[2], 3 * 16);      // the triangle across the left edge
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].bytes, 2 * 4 * 24);
+  EXPECT_TRUE(drawn[0].fromBuffer);
+  EXPECT_EQ(drawn[1].bytes, 3 * 16);  // the triangle across the left edge
+  EXPECT_FALSE(drawn[1].fromBuffer);
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].args[3], 2 * 6);
   EXPECT_EQ(draws[1].args[2], 3);
@@ -418,10 +477,12 @@ int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 // What the batch draws and what drawing the same vertices straight through OpenGL gives, each on
-// the noise under the states; and the batch's uploads and clears, made again under the fake.
+// the noise under the states; and the vertices of the batch's draws and its clears, made again
+// under the fake.
 struct Outcome {
   std::vector<uint8_t> noise, direct, viaBatch;
-  std::vector<GLCall> uploads, clears;
+  std::vector<Drawn> drawn;
+  std::vector<GLCall> clears;
 };
 template <typename Batched, typename Direct>
 Outcome DrawBothWays(const DrawStates& states, Batched batched, Direct direct) {
@@ -438,7 +499,7 @@ Outcome DrawBothWays(const DrawStates& states, Batched batched, Direct direct) {
   {
     GLFake fake;
     batched();
-    out.uploads = fake.Named("BufferSubData");
+    out.drawn = DrawnVertices(fake);
     out.clears = fake.Named("Clear");
   }
   g_GPUState.ApplyAllStates();
@@ -522,9 +583,9 @@ TEST_F(Batch, TrianglesOfAlphaZeroAreLeftOutOnlyWhereTheyChangeNoPixel) {
     const Outcome out = DrawBothWays(c.states, batched, direct);
     EXPECT_GT(Differing(out.direct, out.noise), 0);  // the triangle of alpha 128 shows
     EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
-    ASSERT_EQ(out.uploads.size(), 2u);
-    EXPECT_EQ(out.uploads[0].args[2], (c.leftOut ? 3 : kCount) * 16);
-    EXPECT_EQ(out.uploads[1].args[2], (c.leftOut ? 1 : 2) * 4 * 24);
+    ASSERT_EQ(out.drawn.size(), 2u);
+    EXPECT_EQ(out.drawn[0].bytes, (c.leftOut ? 3 : kCount) * 16);
+    EXPECT_EQ(out.drawn[1].bytes, (c.leftOut ? 1 : 2) * 4 * 24);
   }
 }
 
@@ -607,8 +668,8 @@ TEST_F(Batch, AnOpaqueCoverOfTheViewportIsDrawnAsAClear) {
     const Outcome out = DrawBothWays(c.states, batched, direct);
     if (!c.hidden) EXPECT_GT(Differing(out.direct, out.noise), 0);
     EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
-    ASSERT_EQ(out.uploads.size(), 1u);
-    EXPECT_EQ(out.uploads[0].args[2], (c.cleared ? 3 : 12) * 24);
+    ASSERT_EQ(out.drawn.size(), 1u);
+    EXPECT_EQ(out.drawn[0].bytes, (c.cleared ? 3 : 12) * 24);
     EXPECT_EQ(out.clears.size(), c.cleared ? 1u : 0u);
   }
 }
@@ -838,13 +899,13 @@ TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
     g_GPUState.SetRenderState(c.state, c.value);
     draw();
     const std::vector<uint8_t> window = drawtest::Window();
-    int uploaded = 0;
+    int drawn = 0;
     {
       GLFake fake;
       draw();
-      for (const GLCall& call : fake.Named("BufferSubData")) uploaded += int(call.args[2]);
+      for (const Drawn& d : DrawnVertices(fake)) drawn += d.bytes;
     }
-    EXPECT_EQ(uploaded - groundBytes, c.leftOut ? seenBytes : allBytes);
+    EXPECT_EQ(drawn - groundBytes, c.leftOut ? seenBytes : allBytes);
     g_GPUState.SetRenderState(c.state, GR_RenderState_StartValue(c.state));
     GR_Batch_Flush();
     if (normal.empty()) {
@@ -861,8 +922,8 @@ TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
 
 // A list of `kind` (`primitive` to OpenGL) drawn on the noise under `mode` through the batch and
 // straight through OpenGL: the draw changes the window and both ways give the same bytes. Answers
-// the bytes of vertices the batch uploads for it under the fake answering the viewport, and the
-// scissor box with the scissor test on when one is given (-1 when it uploads other than once).
+// the bytes of vertices the batch draws for it under the fake answering the viewport, and the
+// scissor box with the scissor test on when one is given (-1 when it draws other than once).
 int ListBothWays(int kind, GLenum primitive, const std::vector<Vertex16>& vertices, const DrawStates& mode,
                  const int* viewport, const int* scissor) {
   const int count = int(vertices.size());
@@ -876,7 +937,7 @@ int ListBothWays(int kind, GLenum primitive, const std::vector<Vertex16>& vertic
   const Outcome out = DrawBothWays(mode, batched, direct);
   EXPECT_GT(Differing(out.direct, out.noise), 0);
   EXPECT_EQ(Differing(out.direct, out.viaBatch), 0);
-  std::vector<GLCall> uploads;
+  std::vector<Drawn> drawn;
   {
     GLFake fake;
     std::copy(viewport, viewport + 4, fake.viewport);
@@ -885,10 +946,10 @@ int ListBothWays(int kind, GLenum primitive, const std::vector<Vertex16>& vertic
       fake.integers[GL_SCISSOR_TEST] = 1;
     }
     batched();
-    uploads = fake.Named("BufferSubData");
+    drawn = DrawnVertices(fake);
   }
   g_GPUState.ApplyAllStates();
-  return uploads.size() == 1 ? int(uploads[0].args[2]) : -1;
+  return drawn.size() == 1 ? drawn[0].bytes : -1;
 }
 
 // Triangles of a list too small or too thin to hold a pixel centre are left out of the draw: the
@@ -938,10 +999,10 @@ TEST_F(Batch, TrianglesThatHoldNoPixelCentreAreLeftOutWithTheSamePixels) {
       SCOPED_TRACE(testing::Message() << "viewport at " << viewport[0] << ", destination " << mode.dest << ", blending "
                                       << mode.blend);
       GRDevice_SetViewportScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
-      // Where the viewport is known, most of the triangles are not uploaded.
-      const int uploaded = ListBothWays(pr_trianglelist, GL_TRIANGLES, vertices, mode, viewport, nullptr);
-      EXPECT_LT(uploaded, count * 16 / 2);
-      EXPECT_GT(uploaded, 0);
+      // Where the viewport is known, most of the triangles are not drawn.
+      const int drawn = ListBothWays(pr_trianglelist, GL_TRIANGLES, vertices, mode, viewport, nullptr);
+      EXPECT_LT(drawn, count * 16 / 2);
+      EXPECT_GT(drawn, 0);
     }
   }
   GRDevice_SetViewportScissor(0, 0, drawtest::kSize, drawtest::kSize);
@@ -1007,9 +1068,9 @@ TEST_F(Batch, LinesBeyondTheScissorBoxAreLeftOutWithTheSamePixels) {
         v.x = (v.x - float(place.viewport[0])) * fx;
         v.y = float(drawtest::kSize) - (v.y - float(place.viewport[1])) * fy;
       }
-      const int uploaded = ListBothWays(pr_linelist, GL_LINES, inView, mode, place.viewport, place.scissor);
-      EXPECT_LT(uploaded, count * 16 * 3 / 4);
-      EXPECT_GT(uploaded, count * 16 / 4);
+      const int drawn = ListBothWays(pr_linelist, GL_LINES, inView, mode, place.viewport, place.scissor);
+      EXPECT_LT(drawn, count * 16 * 3 / 4);
+      EXPECT_GT(drawn, count * 16 / 4);
     }
   }
   GRDevice_SetViewportScissor(0, 0, drawtest::kSize, drawtest::kSize);
