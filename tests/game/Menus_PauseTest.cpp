@@ -24,13 +24,16 @@ class PauseMenu : public gametest::MenuRoom {
   static constexpr double kMusic = 2;
   void SetUp() override {
     MenuRoom::SetUp();
+    music_ = game_.GlobalReal("music_current_track");
     game_.SetGlobal("music_current_track", kMusic);
   }
   // A test that leaves the game paused hands it on resumed, as a player resumes before the game
-  // goes on to another room.
+  // goes on to another room; the track the game was playing is its current one again.
   void TearDown() override {
     if (game_.GlobalReal("paused") == 1 && game_.Count("obj_pause_control") > 0) Resume();
+    game_.SetGlobal("music_current_track", music_);
   }
+  double music_ = 0;
   // The pause menu a level room holds: the level test room's (a level of one wall far from
   // everything, which stays in play) or that of the room of that index; with `level` false the
   // level's controllers are gone. The chapter of the level being played.
