@@ -901,7 +901,7 @@ void GR_Batch_Flush() {
       if (vertices > 0 && GR_Graphics_IsReady() && !kept) {
         PixelBox boxes[kMostShownBoxes];
         WindowMap window;
-        const int shown = g_batch.quads && vertices == 4 ? ShownBoxes(vertices, boxes, &window) : -1;
+        const int shown = ShownBoxes(vertices, boxes, &window);
         // Quads from the stream (an offset into its bound buffer), lists from the batch itself.
         const bool streamed = g_batch.quads && shown != 0;
         const size_t offset = streamed ? StreamUpload(g_batch.store, size_t(vertices) * size_t(g_batch.stride)) : 0;

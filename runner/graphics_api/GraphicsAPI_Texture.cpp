@@ -599,6 +599,16 @@ bool Attached(const TextureRecord* record) {
   return false;
 }
 
+// Notes the render target's frame buffer as made or renewed, its depth and stencil to be cleared,
+// and its colour clear as waiting; a target attached to a frame buffer of the stack gets it at once,
+// as draws there write it.
+void WaitForTargetClear(TextureRecord* record) {
+  GRDevice_NoteFrameBuffer(record);
+  if (ClearWaits(record)) return;
+  g_clearsWaiting.push_back(record);
+  if (Attached(record)) TextureRecord_SettleClear(record);
+}
+
 // The waiting record whose frame buffer is `frameBuffer` (null for none).
 const TextureRecord* WaitingWith(int32_t frameBuffer) {
   for (const TextureRecord* record : g_clearsWaiting)
@@ -617,10 +627,7 @@ GLint BoundFrameBuffer(GLenum binding) {
 bool TextureRecord_ClearTarget(TextureRecord* record) {
   if (!record || !record->renderTarget || record->glTexture == -1 || record->frameBuffer == -1) return false;
   ClearedCover_NoteTextureWrite();
-  GRDevice_NoteFrameBuffer(record);
-  if (ClearWaits(record)) return true;
-  g_clearsWaiting.push_back(record);
-  if (Attached(record)) TextureRecord_SettleClear(record);  // draws on that frame buffer write it
+  WaitForTargetClear(record);
   return true;
 }
 
@@ -686,8 +693,7 @@ void CreateTexture(TextureRecord* record) {
   // by them is so from the start.
   if (!g_caps.packedDepthStencil) TextureRecord_MakeDepthStencil(record);
   // Its colour clear waits as a renewed target's does: a whole clear that comes first takes its place.
-  if (!ClearWaits(record)) g_clearsWaiting.push_back(record);
-  GRDevice_NoteFrameBuffer(record);
+  WaitForTargetClear(record);
 
   const GLenum status = g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
