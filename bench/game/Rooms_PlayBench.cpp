@@ -64,7 +64,8 @@
 namespace {
 
 constexpr int32_t kFrames = 120;
-// The table's frames per room, and how many of its slowest rooms are played again with the profiler.
+// The table's frames per room (QUORRIN_TABLE_LENGTH, when it gives a positive number, plays each
+// room longer), and how many of its slowest rooms are played again with the profiler.
 constexpr int32_t kTableFrames = 120;
 constexpr size_t kSplitRooms = 10;
 
@@ -242,6 +243,12 @@ bool Named(const std::string& rooms, const std::string& room) {
   return rooms.find(" " + room + " ") != std::string::npos;
 }
 
+int32_t TableFrames() {
+  const char* given = std::getenv("QUORRIN_TABLE_LENGTH");
+  const long frames = given ? std::strtol(given, nullptr, 10) : 0;
+  return frames > 0 && frames <= 100000 ? int32_t(frames) : kTableFrames;
+}
+
 // Plays the room's frames while the game stays in it; a room that QUORRIN_TABLE_FRAMES names has
 // each of its frames printed.
 void PlayRoomFrames(RoomRow& row) {
@@ -254,7 +261,7 @@ void PlayRoomFrames(RoomRow& row) {
   if (dump)
     std::printf("frames of %s (ms; cpu: the process; step: its cpu before the present; faults; news)\n",
                 row.room.c_str());
-  for (int32_t f = 0; f < kTableFrames && GameRunning && Run_RoomIndex == row.index; ++f) {
+  for (int32_t f = 0, n = TableFrames(); f < n && GameRunning && Run_RoomIndex == row.index; ++f) {
     const FrameTime t = PlayFrame();
     wall.push_back(t.wall);
     cpu.push_back(t.cpu);
@@ -289,7 +296,7 @@ void SplitRoomFrames(RoomRow& row) {
   Profiler::Init(nullptr, 0);
   Profiler::SetEnabled(true);
   int32_t frames = 0;
-  for (; frames < kTableFrames && GameRunning && Run_RoomIndex == row.index; ++frames) {
+  for (const int32_t n = TableFrames(); frames < n && GameRunning && Run_RoomIndex == row.index; ++frames) {
     Profiler::FrameBegin();
     Mainloop_Process();
     Profiler::Push(kProfileMarker, kMarkerEndFrame);
@@ -343,7 +350,7 @@ void BM_RoomTable(benchmark::State& state) {
       if (GameRunning) SplitRoomFrames(*row);
 
     std::printf("room table at %dx%d, %d frames a room (ms a frame; cpu: the process, every thread)\n", width,
-                width * 9 / 16, kTableFrames);
+                width * 9 / 16, TableFrames());
     std::printf("%-36s %6s %8s %8s %8s %8s %7s  %s\n", "room", "frames", "wall_p50", "wall_p99", "cpu_p50", "cpu_p99",
                 "rss_mb", "left for");
     for (const RoomRow& row : rows)

@@ -10,9 +10,11 @@
 
 #include "PlayerRoom.h"
 #include "content/Game_Code.h"
+#include "graphics/Graphics_Window.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Command.h"
 #include "room/Room_RunState.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -334,6 +336,39 @@ TEST_F(PlayThroughScenes, TheThunderSceneLeadsOnByItsFlag) {
   game_.Run(2);
   EXPECT_EQ(game_.Room(), kCredits) << "a room left another way is not redirected";
   EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
+  ExpectNoErrors();
+}
+
+// The scene's presenter lays the whole double-size application surface over the window, each window
+// pixel the mean of the two by two surface pixels it covers, and opaque whatever alpha the scene's
+// own fade left drawing at: once the fade is over, the line that falls from the middle of the room's
+// top shows in the middle of the window, from the top down to its head, at about half the white of a
+// line one surface pixel wide.
+TEST_F(PlayThroughScenes, TheThunderSceneShowsItsWholeRoomOnTheWindow) {
+  ASSERT_TRUE(game_.Enter("room_thunder"));
+  CInstance* scene = game_.First("obj_room_thunder");
+  ASSERT_NE(scene, nullptr);
+  for (int32_t f = 0; f < 2000 && game_.Real(scene, "yy", 0) < 100; ++f) game_.Run(1);
+  ASSERT_LT(game_.Real(scene, "fade_alpha"), 1e-6) << "the fade is over";
+  const double scale = GR_Window_Get_Width() / game_.Real(scene, "room_width");
+  const int32_t w = GR_Window_Get_Width(), h = GR_Window_Get_Height();
+  const double headX = game_.Real(scene, "xx", 0) * scale, headY = game_.Real(scene, "yy", 0) * scale;
+  const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, w, h);
+  int32_t lit = 0, brightest = 0, lowest = -1;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* p = &window[(size_t(h - 1 - y) * w + x) * 4];
+      if (p[0] < 32) continue;
+      ++lit;
+      brightest = std::max<int32_t>(brightest, p[0]);
+      lowest = std::max(lowest, y);
+      EXPECT_NEAR(x, headX, 2) << "a lit pixel away from the line at row " << y;
+      EXPECT_EQ(p[3], 255) << "the window shows the frame opaque";
+    }
+  EXPECT_GE(lit, int32_t(headY) - 2) << "the line runs from the window's top to its head";
+  EXPECT_NEAR(lowest, headY, 2);
+  EXPECT_GE(brightest, 96);
+  EXPECT_LE(brightest, 160) << "a one-pixel line of the surface is half of a window pixel";
   ExpectNoErrors();
 }
 
