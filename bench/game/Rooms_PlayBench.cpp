@@ -16,6 +16,8 @@
 // runs it at both window sizes. QUORRIN_TABLE_ROOMS limits the table to the rooms it names;
 // QUORRIN_TABLE_FRAMES prints every frame of the rooms it names (wall and CPU time, the step's CPU
 // time, page faults and blocks taken through operator new), to find the frames that set the p99.
+// QUORRIN_TABLE_SHOTS names a folder that gets each room's last frame as the window shows it,
+// <room>.png (that frame's time includes reading it back).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -51,7 +53,9 @@
 #include "code/Code_Profiler.h"
 #include "content/Game_Objects.h"
 #include "function/Function_Frame.h"
+#include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "object/Object_Room.h"
 #include "room/Room_Main.h"
 #include "run/Run_Form.h"
@@ -160,11 +164,27 @@ struct FrameTime {
 };
 
 // One frame as the program plays it: the step, then the present.
-FrameTime PlayFrame() {
+// The frame the step drew into the window's back buffer, before its swap, as a PNG file.
+void SaveShot(const std::string& path) {
+  const int32_t width = GR_Window_Get_Width(), height = GR_Window_Get_Height();
+  if (width <= 0 || height <= 0) return;
+  std::vector<uint8_t> pixels(size_t(width) * height * 4), rows(pixels.size());
+  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  g_GL.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const size_t stride = size_t(width) * 4;
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(&rows[size_t(y) * stride], &pixels[size_t(height - 1 - y) * stride], stride);
+  std::vector<uint8_t> png;
+  if (PNG_Encode(rows.data(), width, height, &png))
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
+FrameTime PlayFrame(const std::string& shot = "") {
   const int64_t faults = PageFaults(), news = GameBench_News();
   const double wall = WallMs(), cpu = CpuMs();
   Mainloop_Process();
   const double stepped = CpuMs();
+  if (!shot.empty()) SaveShot(shot);
   Present();
   const double wallEnd = WallMs(), cpuEnd = CpuMs();
   return {wallEnd - wall, cpuEnd - cpu, stepped - cpu, PageFaults() - faults, GameBench_News() - news};
@@ -261,8 +281,10 @@ void PlayRoomFrames(RoomRow& row) {
   if (dump)
     std::printf("frames of %s (ms; cpu: the process; step: its cpu before the present; faults; news)\n",
                 row.room.c_str());
+  const char* shots = std::getenv("QUORRIN_TABLE_SHOTS");
   for (int32_t f = 0, n = TableFrames(); f < n && GameRunning && Run_RoomIndex == row.index; ++f) {
-    const FrameTime t = PlayFrame();
+    const bool last = f == n - 1 && shots && *shots;
+    const FrameTime t = PlayFrame(last ? std::string(shots) + "/" + row.room + ".png" : std::string());
     wall.push_back(t.wall);
     cpu.push_back(t.cpu);
     if (dump)
