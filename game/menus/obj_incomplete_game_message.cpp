@@ -43,6 +43,8 @@ void code::pvl_Object_obj_incomplete_game_message_Draw_0(CInstance* self, CInsta
   c.call(fn::draw_self);
   const pvl::Value text = c[iv::text];
   if (text.IsUnset() || text.IsUndefined()) return;
+  // The message's twenty lines at the languages' 22-point font, which the room's height holds.
+  c.call(fn::draw_set_font, {c.of(obj::obj_languages, iv::font_22)});
   c.call(fn::draw_set_colour, {kWhite});
   c.call(fn::draw_set_alpha, {c.call(fn::clamp, {c[iv::alpha], 0, 1})});
   c.call(fn::draw_set_halign, {kAlignCentre});

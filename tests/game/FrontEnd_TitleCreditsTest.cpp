@@ -253,6 +253,13 @@ TEST_F(TitleAndCredits, TheEndOfDemoScreensDrawTheirMessageAndReturnOnAPress) {
     for (int32_t y = 100; y < 620; y += 4)
       for (int32_t x = 300; x < 980; x += 4) lit += (game_.Pixel(x, y) & 0xFFFFFFu) != 0;
     EXPECT_GT(lit, 50) << room;
+    // All of it fits on the screen: the band round the picture's frame keeps the ground's colour.
+    const uint32_t ground = game_.Pixel(2, 2);
+    int32_t outside = 0;
+    for (int32_t y = 2; y < 720; y += 4)
+      for (int32_t x = 2; x < 1280; x += 4)
+        if (x < 220 || x >= 1060 || y < 40 || y >= 680) outside += game_.Pixel(x, y) != ground;
+    EXPECT_EQ(outside, 0) << room << ": the message runs off the screen";
     game_.Run(1, Key('A'));
     EXPECT_EQ(game_.Room(), kTitleRoom) << room;
   }
