@@ -260,6 +260,33 @@ TEST_F(PlayThroughScenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
   ExpectNoErrors();
 }
 
+// The introduction opens on its camera's close-up of the room's centre and centres its texts there:
+// once the view has zoomed out to the whole room, the first text shows whole in the middle of the
+// screen, a quarter of the way down.
+TEST_F(PlayThroughScenes, TheNewAgeIntroductionCentresItsTextsOnTheScreen) {
+  ASSERT_TRUE(game_.Enter("room_newage"));
+  CInstance* intro = game_.First("obj_spooky_control");
+  ASSERT_NE(intro, nullptr);
+  EXPECT_EQ(game_.Real(intro, "x"), 640);
+  for (int32_t f = 0; f < 60 * Speed() && game_.Real(intro, "alpha2") < 0.8; ++f) game_.Run(1);
+  ASSERT_GE(game_.Real(intro, "alpha2"), 0.8);
+  ASSERT_EQ(game_.Count("obj_camera_zoomout"), 0) << "the zoom is over";
+  const int32_t w = GR_Window_Get_Width(), h = GR_Window_Get_Height();
+  const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, w, h);
+  int32_t left = w, right = -1;
+  for (int32_t y = h / 4 - h / 20; y <= h / 4 + h / 20; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      if (window[(size_t(h - 1 - y) * w + x) * 4] > 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "the first text is on the screen";
+  EXPECT_GT(left, w / 20) << "the text is cut off at the screen's left";
+  EXPECT_LT(right, w - w / 20);
+  EXPECT_NEAR((left + right) / 2.0, w / 2.0, w / 40.0);
+  ExpectNoErrors();
+}
+
 // Where the cover finds no introduction, it counts in: five figures a sixth of a minute apart, and
 // the chapter's first level when the last would show, 38 seconds after the cover began.
 TEST_F(PlayThroughScenes, TheCountInReachesTheChapterAt38Seconds) {
