@@ -91,6 +91,8 @@ void SetWindowSize(int width, int height) {
     Shell_WindowLink_SetWindowedSize(int(fit.width), int(fit.height));
   g_currentWidth = width;
   g_currentHeight = height;
+  // The drawn area becomes the window's content, as the screen saves read it.
+  GR_Set_Backbuffer_Size(int(fit.width), int(fit.height));
   g_requiresClear = true;
 }
 

@@ -252,6 +252,8 @@ void GR_D3D_Set_Screen_Size(int32_t width, int32_t height) {
   const int32_t displayWidth = GR_Display_Reported_Width(), displayHeight = GR_Display_Reported_Height();
   if (displayWidth > 0 && width > displayWidth) width = displayWidth;
   if (displayHeight > 0 && height > displayHeight) height = displayHeight;
+  // The screen's size is the area drawn from now on, which the screen saves read.
+  GR_Set_Backbuffer_Size(width, height);
   if (width != g_screenWidth || height != g_screenHeight) {
     g_screenWidth = width;
     g_screenHeight = height;

@@ -38,7 +38,9 @@ int32_t FrameBuffer_Entry(int level, int word);
 // Forgets the stack and the values read from OpenGL (a new context).
 void FrameBuffer_Reset();
 
-// The back-buffer size that Window_Create sets.
+// The size of the area drawn, which the screen saves read: the window's content size (Window_Create
+// and the window's resizing set it), or the screen size that room drawing sets
+// (GR_D3D_Set_Screen_Size) while the application surface is in use.
 int GR_Get_Backbuffer_Width();
 int GR_Get_Backbuffer_Height();
 void GR_Set_Backbuffer_Size(int width, int height);

@@ -362,9 +362,8 @@ void UpdateAppSurfaceSize() {
   const int32_t dw = GR_Display_Get_Width(), dh = GR_Display_Get_Height();
   if (dw > 0) w = std::min(w, dw);
   if (dh > 0) h = std::min(h, dh);
-  int32_t sw = 0, sh = 0;
-  GR_D3D_Get_Screen_Size(&sw, &sh);
-  if (w != sw || h != sh) GR_D3D_Set_Screen_Size(w, h);
+  // Against the drawn area, which the window's resizing also sets.
+  if (w != GR_Get_Backbuffer_Width() || h != GR_Get_Backbuffer_Height()) GR_D3D_Set_Screen_Size(w, h);
   // The application surface follows the screen size from the next frame on.
   if (w != RunState_AppSurfaceWidth || h != RunState_AppSurfaceHeight) {
     if (Surface_Exists(RunState_ApplicationSurface)) {

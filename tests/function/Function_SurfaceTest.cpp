@@ -255,6 +255,16 @@ TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
   EXPECT_EQ(w, drawtest::kSize);
   ASSERT_EQ(png.size(), size_t(drawtest::kSize) * drawtest::kSize * 4);
   EXPECT_EQ(std::vector<uint8_t>(png.end() - 4, png.end()), kBlue);  // transparent on screen, opaque saved
+
+  // The screen size that room drawing sets for the application surface is the drawn area from then on.
+  int keepWidth = 0, keepHeight = 0;
+  GR_D3D_Get_Screen_Size(&keepWidth, &keepHeight);
+  GR_D3D_Set_Screen_Size(drawtest::kSize + 16, drawtest::kSize + 8);
+  call("screen_save", {"resized.png"});
+  GR_D3D_Set_Screen_Size(keepWidth, keepHeight);
+  png = drawtest::ReadSavedPNG("resized.png", &w, &h);
+  EXPECT_EQ(w, drawtest::kSize + 16);
+  EXPECT_EQ(h, drawtest::kSize + 8);
 }
 
 }  // namespace
