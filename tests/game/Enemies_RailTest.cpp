@@ -552,8 +552,19 @@ TEST_F(SpawnerRoom, TheSpawnerRidesOutParksAndSpawnsCircleBurstsAtItsRailsStart)
   // the game clears it only in its intro, and a room left with a triangle prince alive leaves it one
   // lower. An empty room ends first, so no room end of the spawner room's forerunner moves it.
   ASSERT_TRUE(game_.Start("room_player_test"));
+  // Both rooms run as a player's do: the one global controller alive and travelling with the game,
+  // its Room Start setting the game's speed over the rooms' own 120.
+  CInstance* controller = game_.First("obj_globalvars");
+  ASSERT_NE(controller, nullptr);
+  const double controllerId = game_.Real(controller, "id");
+  EXPECT_EQ(game_.Real(controller, "room_speed"), 60);
   const double tally = game_.GlobalReal("totalEnemies");
   EnterSpawnerRoom();
+  controller = game_.First("obj_globalvars");
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(game_.Count("obj_globalvars"), 1);
+  EXPECT_EQ(game_.Real(controller, "id"), controllerId);
+  EXPECT_EQ(game_.Real(controller, "room_speed"), 60);
   EXPECT_EQ(game_.Real(spawner_, "pathStartX"), kStartX);
   EXPECT_EQ(game_.Real(spawner_, "pathStartY"), kStartY);
   EXPECT_EQ(game_.Real(spawner_, "pathNumber"), 5);
