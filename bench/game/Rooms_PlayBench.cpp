@@ -53,10 +53,12 @@
 #include "code/Code_Profiler.h"
 #include "content/Game_Objects.h"
 #include "function/Function_Frame.h"
+#include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "object/Object_Room.h"
+#include "platform/MemoryManager.h"
 #include "room/Room_Main.h"
 #include "run/Run_Form.h"
 #include "run/Run_Code.h"
@@ -166,17 +168,13 @@ struct FrameTime {
 // One frame as the program plays it: the step, then the present.
 // The frame the step drew into the window's back buffer, before its swap, as a PNG file.
 void SaveShot(const std::string& path) {
-  const int32_t width = GR_Window_Get_Width(), height = GR_Window_Get_Height();
-  if (width <= 0 || height <= 0) return;
-  std::vector<uint8_t> pixels(size_t(width) * height * 4), rows(pixels.size());
-  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  g_GL.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  const size_t stride = size_t(width) * 4;
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(&rows[size_t(y) * stride], &pixels[size_t(height - 1 - y) * stride], stride);
+  int32_t width = GR_Window_Get_Width(), height = GR_Window_Get_Height();
+  uint8_t* pixels = GR_Screen_Read_Pixels(0, 0, 0, 0, &width, &height);
+  if (!pixels) return;
   std::vector<uint8_t> png;
-  if (PNG_Encode(rows.data(), width, height, &png))
+  if (PNG_Encode(pixels, width, height, &png))
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  MEM_FREE(pixels);
 }
 
 FrameTime PlayFrame(const std::string& shot = "") {
