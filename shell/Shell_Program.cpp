@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Shell_App.h"
 #include "base/Base_CommandLine.h"
+#include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "platform/Platform_Locations.h"
 #include "run/Run_Engine.h"
@@ -18,9 +18,17 @@
 int Shell_Main(int argc, char** argv, FillCompiledCodeInfoFn compiledCode) {
   // The console is a log: each line goes out whole and at once, also into a file or a pipe.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  bool headless = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-headless") == 0) headless = true;
+  // The first parse: every argument, the program path first ("-debug" takes effect here only). It
+  // comes before anything starts, so that "-h" and "--help" start nothing.
+  const std::string line = CommandLine_Join(argc, argv, true);
+  CommandLine_Parse(line.c_str());
+  if (g_CommandLine.help) {
+    std::fputs(CommandLine_HelpText().c_str(), stdout);
+    CommandLine_Free();
+    Run_SetGamePath(nullptr);
+    return 0;
+  }
+  const bool headless = CommandLine_Headless;
   // A headless run uses SDL's offscreen video driver: no windows, no display needed.
   if (headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -32,10 +40,8 @@ int Shell_Main(int argc, char** argv, FillCompiledCodeInfoFn compiledCode) {
   Engine_SetArguments(argc, argv);
   Run_SetCompiledCodeProvider(compiledCode);
 
-  // The first parse: every argument, the program path first ("-debug" takes effect here only).
-  std::string line = CommandLine_Join(argc, argv, true);
   Run_Log("Command Line = %s\n", line.c_str());
-  CommandLine_Parse(line.c_str());
+  for (const std::string& option : CommandLine_UnknownOptions()) Run_Log("Unknown option %s ignored\n", option.c_str());
   Run_Log("Data path = <%s>\n", GetSaveDirectoryM());
 
   Engine_StartGame();

@@ -1,6 +1,7 @@
 // The command-line tokeniser and option parser.
 #include "base/Base_CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,7 +18,8 @@ namespace {
 
 char* g_arguments[kMaxArguments] = {};
 int32_t g_argumentCount = 0;
-std::vector<std::string> g_parameters;  // kept for parameter_count and parameter_string
+std::vector<std::string> g_parameters;      // kept for parameter_count and parameter_string
+std::vector<std::string> g_unknownOptions;  // of the last parse
 
 void Replace(char** slot, const char* text) {
   std::free(*slot);
@@ -38,7 +40,7 @@ struct TokenReader {
   const char* cursor;
   char token[kTokenBytes];
 
-  // The next token, or null at the end (an option's missing argument reads as empty).
+  // The next token, or null at the end.
   const char* Next() {
     if (!cursor) return nullptr;
     cursor = CommandLine_NextToken(cursor, token, kTokenBytes);
@@ -61,10 +63,148 @@ void ResetSettings() {
   g_CommandLine.playback = false;
   g_CommandLine.interpreterEnabled = true;
   g_CommandLine.noAudio = false;
+  g_CommandLine.help = false;
   CommandLine_InAWindow = false;
 }
 
+using Arguments = const char* const*;
+
+// The "tlplayer:" URL form: the text after "tlplayer://" (or "tlplayer:"), one trailing "/" removed.
+void SetLaunchArgument(const char* token, Arguments) {
+  const char* argument = token + std::strlen("tlplayer:");
+  if (std::strncmp(argument, "//", 2) == 0) argument += 2;
+  Replace(&g_CommandLine.launchArgument, argument);
+  const size_t length = std::strlen(g_CommandLine.launchArgument);
+  if (length && g_CommandLine.launchArgument[length - 1] == '/') g_CommandLine.launchArgument[length - 1] = '\0';
+}
+
+void AskForHelp(const char*, Arguments) { g_CommandLine.help = true; }
+
+// The options in the order they are compared. Options whose setting nothing on this platform
+// reads are still taken (with their arguments), so that they are neither reported nor mistaken for
+// something else.
+const CommandLineOption kOptions[] = {
+    {"-h", false, 0, "", "print this list of options and exit, starting nothing", AskForHelp},
+    {"--help", false, 0, "", "the same as -h", AskForHelp},
+    {"-debug", false, 0, "", "debug mode until a game path is known (the game runs without it)",
+     [](const char*, Arguments) {
+       if (!GamePath) {
+         DebugMode = true;
+         DebugBits = int32_t(kOverlayFps);
+       }
+     }},
+    {"-trace", false, 0, "", "set the interpreter's trace flag (nothing prints a trace here)",
+     [](const char*, Arguments) { TraceEnabled = true; }},
+    {"-ext", false, 0, "", "set the external-call layer's option flag (nothing reads it here)",
+     [](const char*, Arguments) { g_CommandLine.ext = true; }},
+    {"-noerrors", false, 0, "", "errors raised before the game data is read open no error window",
+     [](const char*, Arguments) { Error_ShowErrors = false; }},
+    {"-oldexec", false, 0, "", "clear the interpreter-enabled flag (nothing reads it here)",
+     [](const char*, Arguments) { g_CommandLine.interpreterEnabled = false; }},
+    {"-noaudio", false, 0, "", "run the audio system without sound output",
+     [](const char*, Arguments) { g_CommandLine.noAudio = true; }},
+    {"-inawindow", false, 0, "", "start in a window even when the game asks for full screen",
+     [](const char*, Arguments) { CommandLine_InAWindow = true; }},
+    {"-game", false, 1, "PATH", "run the game-data file PATH instead of the game.ios beside the program",
+     [](const char*, Arguments a) { Run_SetGamePath(a[0]); }},
+    {"-exit", false, 1, "PATH", "the game-data file to return to when this game ends",
+     [](const char*, Arguments a) { Replace(&g_CommandLine.exitPath, a[0]); }},
+    {"-dir", false, 1, "PATH", "accepted and stored; nothing reads it",
+     [](const char*, Arguments a) { Replace(&g_CommandLine.dir, a[0]); }},
+    {"-record", false, 1, "FILE", "record the input of the run into FILE",
+     [](const char*, Arguments a) {
+       g_CommandLine.recording = true;
+       Replace(&g_CommandLine.recordFile, a[0]);
+     }},
+    {"-steam", false, 0, "", "switch external calls off (their builtins and constants are left out)",
+     [](const char*, Arguments) { ExternalCallsDisabled = true; }},
+    {"-software", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.software = true; }},
+    {"-intel", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) {
+       g_CommandLine.intel = true;
+       g_CommandLine.intelGamepad = true;
+     }},
+    {"-audiodebug", false, 0, "", "draw the audio sources over the game (debug overlay)",
+     [](const char*, Arguments) {
+       g_CommandLine.audioDebug = true;
+       DebugBits |= int32_t(kOverlayAudio);
+     }},
+    {"-networkdebug", false, 0, "", "print the socket layer's trace on the console",
+     [](const char*, Arguments) { g_CommandLine.networkDebug = true; }},
+    {"-debugger", false, 0, "", "run the remote debugger's server on 127.0.0.1, the game's debugger port",
+     [](const char*, Arguments) { g_CommandLine.debugger = true; }},
+    {"-vanillaGFX", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.vanillaGFX = true; }},
+    {"-playback", false, 1, "FILE", "play back the input recorded in FILE",
+     [](const char*, Arguments a) {
+       g_CommandLine.playback = true;
+       Replace(&g_CommandLine.playbackFile, a[0]);
+     }},
+    {"-output", false, 1, "FILE", "accepted and stored; nothing reads it",
+     [](const char*, Arguments a) { Replace(&g_CommandLine.output, a[0]); }},
+    {"-debugoutput", false, 1, "FILE", "accepted and stored; nothing reads it",
+     [](const char*, Arguments a) { Replace(&g_CommandLine.debugOutput, a[0]); }},
+    {"-headless", false, 0, "", "no window, sound or error window; room creation code ends it (status 0)",
+     [](const char*, Arguments) { CommandLine_Headless = true; }},
+    {"-profiledump", false, 2, "FILE FRAMES", "write the profiler's figures of the first FRAMES frames to FILE",
+     [](const char*, Arguments a) {
+       Replace(&g_CommandLine.profileDumpFile, a[0]);
+       g_CommandLine.profileDumpFrames = std::atoi(a[1]);
+     }},
+    {"tlplayer:", true, 0, "//TEXT", "TEXT becomes the launch argument that kxr_player_launch_args answers",
+     SetLaunchArgument},
+    {"-sleepmargin", false, 1, "N", "accepted and stored; nothing reads it",
+     [](const char*, Arguments a) {
+       g_CommandLine.sleepMarginSet = true;
+       g_CommandLine.sleepMargin = std::atoi(a[0]);
+     }},
+    {"-multivb", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.multiVB = true; }},
+    {"-novb", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.noVB = true; }},
+    {"-compresstextures", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.compressTextures = true; }},
+    {"-manualvsync", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.manualVSync = true; }},
+    {"-nodirectinput", false, 0, "", "accepted and stored; nothing reads it",
+     [](const char*, Arguments) { g_CommandLine.noDirectInput = true; }},
+};
+
 }  // namespace
+
+std::span<const CommandLineOption> CommandLine_Options() { return kOptions; }
+
+const CommandLineOption* CommandLine_FindOption(const char* token) {
+  for (const CommandLineOption& option : kOptions) {
+    const bool match = option.prefix ? std::strncmp(token, option.name, std::strlen(option.name)) == 0
+                                     : std::strcmp(token, option.name) == 0;
+    if (match) return &option;
+  }
+  return nullptr;
+}
+
+std::string CommandLine_HelpText() {
+  std::string text =
+      "Usage: quorrin [OPTION]...\n"
+      "Runs the game in game.ios beside the program, or in the file that -game names. Tokens that\n"
+      "name no option are ignored; every token also reaches the game (parameter_count and\n"
+      "parameter_string).\n\n";
+  size_t width = 0;
+  auto left = [](const CommandLineOption& o) {
+    std::string s = o.name;
+    if (*o.argumentNames) s.append(o.prefix ? "" : " ").append(o.argumentNames);
+    return s;
+  };
+  for (const CommandLineOption& option : kOptions) width = std::max(width, left(option).size());
+  for (const CommandLineOption& option : kOptions) {
+    const std::string name = left(option);
+    text.append("  ").append(name).append(width + 2 - name.size(), ' ').append(option.description).append("\n");
+  }
+  return text;
+}
+
+const std::vector<std::string>& CommandLine_UnknownOptions() { return g_unknownOptions; }
 
 const char* CommandLine_NextToken(const char* text, char* token, int32_t capacity) {
   if (!text || !token || capacity < 1) return nullptr;
@@ -112,84 +252,22 @@ void CommandLine_Parse(const char* text) {
   ResetSettings();
   if (!text) return;
   FreeArguments();
+  g_unknownOptions.clear();
 
   TokenReader reader{text, {}};
   while (const char* t = reader.Next()) {
-    if (std::strcmp(t, "-debug") == 0) {
-      if (!GamePath) {
-        DebugMode = true;
-        DebugBits = 2;
-      }
-    } else if (std::strcmp(t, "-trace") == 0) {
-      TraceEnabled = true;
-    } else if (std::strcmp(t, "-ext") == 0) {
-      g_CommandLine.ext = true;
-    } else if (std::strcmp(t, "-noerrors") == 0) {
-      Error_ShowErrors = false;
-    } else if (std::strcmp(t, "-oldexec") == 0) {
-      g_CommandLine.interpreterEnabled = false;
-    } else if (std::strcmp(t, "-noaudio") == 0) {
-      g_CommandLine.noAudio = true;
-    } else if (std::strcmp(t, "-inawindow") == 0) {
-      CommandLine_InAWindow = true;
-    } else if (std::strcmp(t, "-game") == 0) {
-      Run_SetGamePath(reader.Argument());
-    } else if (std::strcmp(t, "-exit") == 0) {
-      Replace(&g_CommandLine.exitPath, reader.Argument());
-    } else if (std::strcmp(t, "-dir") == 0) {
-      Replace(&g_CommandLine.dir, reader.Argument());
-    } else if (std::strcmp(t, "-record") == 0) {
-      g_CommandLine.recording = true;
-      Replace(&g_CommandLine.recordFile, reader.Argument());
-    } else if (std::strcmp(t, "-steam") == 0) {
-      ExternalCallsDisabled = true;
-    } else if (std::strcmp(t, "-software") == 0) {
-      g_CommandLine.software = true;
-    } else if (std::strcmp(t, "-intel") == 0) {
-      g_CommandLine.intel = true;
-      g_CommandLine.intelGamepad = true;
-    } else if (std::strcmp(t, "-audiodebug") == 0) {
-      g_CommandLine.audioDebug = true;
-      DebugBits |= 0x10;
-    } else if (std::strcmp(t, "-networkdebug") == 0) {
-      g_CommandLine.networkDebug = true;
-    } else if (std::strcmp(t, "-debugger") == 0) {
-      g_CommandLine.debugger = true;
-    } else if (std::strcmp(t, "-vanillaGFX") == 0) {
-      g_CommandLine.vanillaGFX = true;
-    } else if (std::strcmp(t, "-playback") == 0) {
-      g_CommandLine.playback = true;
-      Replace(&g_CommandLine.playbackFile, reader.Argument());
-    } else if (std::strcmp(t, "-output") == 0) {
-      Replace(&g_CommandLine.output, reader.Argument());
-    } else if (std::strcmp(t, "-debugoutput") == 0) {
-      Replace(&g_CommandLine.debugOutput, reader.Argument());
-    } else if (std::strcmp(t, "-headless") == 0) {
-      CommandLine_Headless = true;
-    } else if (std::strcmp(t, "-profiledump") == 0) {
-      Replace(&g_CommandLine.profileDumpFile, reader.Argument());
-      g_CommandLine.profileDumpFrames = std::atoi(reader.Argument());
-    } else if (std::strncmp(t, "tlplayer:", 9) == 0) {
-      const char* argument = t + 9;
-      if (std::strncmp(argument, "//", 2) == 0) argument += 2;
-      Replace(&g_CommandLine.launchArgument, argument);
-      const size_t length = std::strlen(g_CommandLine.launchArgument);
-      if (length && g_CommandLine.launchArgument[length - 1] == '/') g_CommandLine.launchArgument[length - 1] = '\0';
-    } else if (std::strcmp(t, "-sleepmargin") == 0) {
-      g_CommandLine.sleepMarginSet = true;
-      g_CommandLine.sleepMargin = std::atoi(reader.Argument());
-    } else if (std::strcmp(t, "-multivb") == 0) {
-      g_CommandLine.multiVB = true;
-    } else if (std::strcmp(t, "-novb") == 0) {
-      g_CommandLine.noVB = true;
-    } else if (std::strcmp(t, "-compresstextures") == 0) {
-      g_CommandLine.compressTextures = true;
-    } else if (std::strcmp(t, "-manualvsync") == 0) {
-      g_CommandLine.manualVSync = true;
-    } else if (std::strcmp(t, "-nodirectinput") == 0) {
-      g_CommandLine.noDirectInput = true;
+    const CommandLineOption* option = CommandLine_FindOption(t);
+    if (!option) {
+      // Any other token is ignored; one that looks like an option is named.
+      if (t[0] == '-') g_unknownOptions.emplace_back(t);
+      continue;
     }
-    // Any other token is ignored.
+    // The reader's buffer holds one token at a time: the option's token and arguments are copied.
+    const std::string token = t;
+    std::string kept[kMaxOptionArguments];
+    const char* arguments[kMaxOptionArguments] = {};
+    for (int32_t i = 0; i < option->argumentCount; ++i) arguments[i] = (kept[i] = reader.Argument()).c_str();
+    option->apply(token.c_str(), arguments);
   }
 }
 

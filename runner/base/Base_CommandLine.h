@@ -1,7 +1,10 @@
-// The command line: the tokeniser, the option settings it fills and the argument list that
-// parameter_count and parameter_string read.
+// The command line: the tokeniser, the table of options, the option settings the parser fills and
+// the argument list that parameter_count and parameter_string read.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 // The settings that the options set. The process-wide flags that other areas read (DebugMode,
 // DebugBits, TraceEnabled, CommandLine_InAWindow, CommandLine_Headless, ExternalCallsDisabled,
@@ -28,8 +31,34 @@ struct CommandLineSettings {
   int32_t sleepMargin = 0;
   bool multiVB = false, noVB = false, compressTextures = false, manualVSync = false;
   bool noDirectInput = false;
+  bool help = false;  // "-h" or "--help": the program prints the options and exits
 };
 extern CommandLineSettings g_CommandLine;
+
+// One option of the command line. The parser knows exactly the options of this table, and the
+// help text lists each of its rows.
+struct CommandLineOption {
+  const char* name;           // compared exactly and case-sensitively; the prefix of the URL form
+  bool prefix;                // the URL form: every token that starts with the name
+  int32_t argumentCount;      // the tokens after the option that are its arguments (0 to 2)
+  const char* argumentNames;  // the arguments as the help names them ("PATH", "FILE FRAMES"); ""
+  const char* description;    // what the option does, one line of the help
+  // Applies the option: the token itself and its arguments (a missing one reads as "").
+  void (*apply)(const char* token, const char* const* arguments);
+};
+constexpr int32_t kMaxOptionArguments = 2;
+
+// The options, in the order the parser compares them.
+std::span<const CommandLineOption> CommandLine_Options();
+// The option a token names; null when it names none.
+const CommandLineOption* CommandLine_FindOption(const char* token);
+// What "-h" and "--help" print: a usage line, then each option on a line of its own with its
+// arguments and what it does.
+std::string CommandLine_HelpText();
+// The tokens of the last parse that start with "-", are no option argument and name no option.
+// They are ignored like every other token that names no option (the game still reads them among
+// its parameters); the program names them on the console.
+const std::vector<std::string>& CommandLine_UnknownOptions();
 
 // Buffer limits: one token holds at most kTokenBytes - 1 bytes (a longer token is cut there, the
 // rest of it skipped); the argument list keeps the first kMaxArguments tokens (later tokens are
@@ -38,8 +67,8 @@ constexpr int32_t kTokenBytes = 4096;
 constexpr int32_t kMaxArguments = 100;
 constexpr int32_t kCommandLineBytes = 8192;
 
-// Parses one command line text (null: resets the settings only). See the option table in
-// Base_CommandLine.cpp.
+// Parses one command line text (null: resets the settings only): each token that names an option
+// of the table applies it, with the tokens after it that are its arguments.
 void CommandLine_Parse(const char* text);
 
 // The argument list of the last parse (every token, options and their arguments alike).
@@ -70,7 +99,6 @@ bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const
 // The arguments joined with single blanks (from the program path when includeProgram); an argument
 // holding a blank or a control character is put between double quotes and double quotes inside
 // are escaped, so that the tokeniser gives back exactly the same arguments.
-#include <string>
 std::string CommandLine_Join(int argc, const char* const* argv, bool includeProgram);
 
 // Frees the copies the parser keeps (argument list and option texts).

@@ -22,6 +22,15 @@ extern bool DebugMode;
 extern int32_t DebugBits;
 extern bool TraceEnabled;
 
+// The debug bits, which the debug overlay draws: bit 0 banner, bit 1 frames-per-second line and
+// timing bars (what debug mode sets), bit 3 menu expanded, bit 4 audio sources ("-audiodebug"),
+// bit 5 audio sync groups.
+constexpr uint32_t kOverlayBanner = 1u << 0;
+constexpr uint32_t kOverlayFps = 1u << 1;
+constexpr uint32_t kOverlayMenu = 1u << 3;
+constexpr uint32_t kOverlayAudio = 1u << 4;
+constexpr uint32_t kOverlaySyncGroups = 1u << 5;
+
 // Runtime errors are shown in the error window: on by default; "-noerrors" clears it, the option
 // defaults set it.
 extern bool Error_ShowErrors;

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/Base_Flags.h"
+
 struct TextureRecord;
 
 constexpr int32_t kTimingMarkerCount = 1024;
@@ -14,14 +16,7 @@ struct TimingMarker {
   const char* label = nullptr;  // not owned
 };
 
-// Overlay flags (the global DebugBits, which the key "Debug" of options.ini sets to 2): bit 0
-// banner, bit 1 frames-per-second line and timing bars, bit 3 menu expanded, bit 4 audio sources,
-// bit 5 audio sync groups.
-constexpr uint32_t kOverlayBanner = 1u << 0;
-constexpr uint32_t kOverlayFps = 1u << 1;
-constexpr uint32_t kOverlayMenu = 1u << 3;
-constexpr uint32_t kOverlayAudio = 1u << 4;
-constexpr uint32_t kOverlaySyncGroups = 1u << 5;
+// The overlay flags: the global DebugBits, whose bits (kOverlayFps ...) base/Base_Flags.h names.
 uint32_t GR_Debug_Flags();
 void GR_Debug_SetFlags(uint32_t flags);
 

@@ -45,7 +45,7 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini) {
   Option_ReadOrientations(lookup, ini);
   if (const char* v = lookup(ini, "Debug")) {
     DebugMode = std::atoi(v) != 0;
-    if (DebugMode) DebugBits = 2;
+    if (DebugMode) DebugBits = int32_t(kOverlayFps);
   }
   if (const char* v = lookup(ini, "Trace")) TraceEnabled = std::atoi(v) != 0;
 }

@@ -28,6 +28,8 @@ class CommandLineTest : public ::testing::Test {
     DebugBits = 0;
     Error_ShowErrors = true;
     ExternalCallsDisabled = false;
+    TraceEnabled = false;
+    g_CommandLine = CommandLineSettings{};
   }
 };
 
@@ -77,6 +79,55 @@ TEST_F(CommandLineTest, OptionsSetTheirSettingsAndEveryTokenJoinsTheArgumentList
   EXPECT_STREQ(CommandLine_Argument(2), "dir/My Game.ios");
   EXPECT_STREQ(CommandLine_Argument(14), "unknown");
   EXPECT_EQ(CommandLine_Argument(15), nullptr);
+}
+
+// Each option takes as many arguments as its row says, whatever they look like, and a token that
+// starts with "-" outside them and names no option is named as unknown (and changes nothing).
+TEST_F(CommandLineTest, EveryOptionTakesItsArgumentsAndOnlyUnknownOptionsAreNamed) {
+  for (const CommandLineOption& option : CommandLine_Options()) {
+    ASSERT_EQ(CommandLine_FindOption(option.name), &option) << option.name;  // no row hides another
+    const std::string text = std::string(option.name) + " -a -b -c plain";
+    CommandLine_Parse(text.c_str());
+    const std::vector<std::string> rest = {"-a", "-b", "-c"};
+    EXPECT_EQ(CommandLine_UnknownOptions(), std::vector<std::string>(rest.begin() + option.argumentCount, rest.end()))
+        << text;
+    EXPECT_EQ(CommandLine_ArgumentCount(), 5) << text;
+  }
+  Run_SetGamePath(nullptr);
+  CommandLine_Parse("/usr/bin/quorrin -bogus --version -Game x -sleepmargin -5 tlplayer:x level2 -");
+  EXPECT_EQ(CommandLine_UnknownOptions(), (std::vector<std::string>{"-bogus", "--version", "-Game", "-"}));
+  EXPECT_EQ(GamePath, nullptr);
+  EXPECT_EQ(g_CommandLine.sleepMargin, -5);
+  CommandLine_Parse("-debugger");
+  EXPECT_TRUE(CommandLine_UnknownOptions().empty());  // each parse names its own
+}
+
+// "-h" and "--help" ask for the list of options; as an option's argument they ask for nothing. The
+// list has a line for each option, in the table's order, that names its arguments.
+TEST_F(CommandLineTest, HelpIsAskedByItsOptionsAndListsEveryOption) {
+  const struct {
+    const char* text;
+    bool help;
+  } cases[] = {{"-h", true}, {"--help", true}, {"-game x.ios --help", true}, {"-game -h", false}, {"-help", false}};
+  for (const auto& c : cases) {
+    CommandLine_Parse(c.text);
+    EXPECT_EQ(g_CommandLine.help, c.help) << c.text;
+  }
+  CommandLine_Parse("");
+  EXPECT_FALSE(g_CommandLine.help);
+
+  const std::string help = CommandLine_HelpText();
+  size_t at = 0;
+  for (const CommandLineOption& option : CommandLine_Options()) {
+    std::string head = std::string("\n  ") + option.name;
+    if (*option.argumentNames) head.append(option.prefix ? "" : " ").append(option.argumentNames);
+    at = help.find(head + " ", at);
+    ASSERT_NE(at, std::string::npos) << head << "\n" << help;
+    const size_t end = help.find('\n', at + 1);
+    EXPECT_NE(help.substr(at, end - at).find(option.description), std::string::npos) << head;
+  }
+  EXPECT_NE(help.find("  -game PATH "), std::string::npos) << help;
+  EXPECT_NE(help.find("  -profiledump FILE FRAMES "), std::string::npos) << help;
 }
 
 TEST_F(CommandLineTest, DebugCountsOnlyBeforeAGamePathIsKnownAndEachParseResetsIt) {

@@ -1,4 +1,4 @@
-// The window layer's arithmetic and headless runs of the executable.
+// The window layer's arithmetic, the executable's command line and headless runs of it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,11 +7,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Iospack_Game.h"
 #include "Shell_Window.h"
+#include "base/Base_CommandLine.h"
 #include "code/Code_CompiledCode.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
@@ -78,9 +82,13 @@ iospack::Game GameForTheExecutable() {
   return game;
 }
 
-// Runs the executable headless with the arguments; answers its exit status and keeps its output.
-int RunQuorrin(const std::string& arguments, std::string* output) {
-  const std::string command = std::string(QUORRIN_EXECUTABLE) + " -headless " + arguments + " 2>&1";
+// Runs the executable with the arguments (after "-headless" unless asked otherwise) and the
+// environment entries ("NAME=value ..."), with a minute to end in; answers its exit status and keeps
+// its output.
+int RunQuorrin(const std::string& arguments, std::string* output, bool headless = true,
+               const std::string& environment = "") {
+  const std::string command = "timeout 60 env " + environment + " " + QUORRIN_EXECUTABLE +
+                              (headless ? " -headless " : " ") + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   char chunk[4096];
@@ -103,6 +111,42 @@ TEST(ShellHeadless, AMissingOrDamagedGameFileEndsWithAFailureStatus) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   output.clear();
   EXPECT_EQ(RunQuorrin("-game " + damaged, &output), 1);
+}
+
+// "-h" and "--help" print one line for each option the parser knows and exit at once: no game, no
+// window, no save area (the program's own game.ios lies beside it, and would otherwise start).
+TEST(ShellCommandLine, HelpListsEveryOptionOfTheParserAndStartsNothing) {
+  TempFolder folder("quorrin_help_");
+  for (const char* ask : {"--help", "-h"}) {
+    std::string output;
+    EXPECT_EQ(RunQuorrin(ask, &output, false, "XDG_DATA_HOME=" + folder.Path()), 0) << output;
+    EXPECT_EQ(output.find("Varn Games"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/quorrin")) << ask;
+    std::vector<std::string> listed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("  ", 0) == 0) listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    std::vector<std::string> known;
+    for (const CommandLineOption& option : CommandLine_Options())
+      known.push_back(std::string(option.name) + (option.prefix ? option.argumentNames : ""));
+    EXPECT_EQ(listed, known) << output;
+  }
+}
+
+// Options that match nothing are ignored with one line each; option arguments and plain tokens
+// (the program's path, the game's own parameters) are not named.
+TEST(ShellCommandLine, AnUnknownOptionIsNamedOnceAndIgnored) {
+  TempFolder folder("quorrin_run_");
+  std::string output;
+  EXPECT_EQ(RunQuorrin("-bogus --version level2 -sleepmargin -5 -game " + folder.Path() + "/missing.ios", &output), 1);
+  EXPECT_NE(output.find("\nUnknown option -bogus ignored\nUnknown option --version ignored\nData path"),
+            std::string::npos)
+      << output;
+  size_t count = 0;
+  for (size_t at = output.find("Unknown option"); at != std::string::npos; at = output.find("Unknown option", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << output;
+  EXPECT_NE(output.find("Unable to find game"), std::string::npos) << output;
 }
 
 TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
