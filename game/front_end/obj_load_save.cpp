@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kSaveFile = "quorrinsave.sav";
 constexpr const char* kGroup = "asyncsavegroup";
-constexpr int32_t kGrowBuffer = 1, kStringData = 11;
+constexpr int32_t kGrowBuffer = 1, kU8Data = 1, kU32Data = 5, kStringData = 11;
 constexpr int32_t kOsWindows = 0, kOsMac = 1, kOsPsVita = 12, kOsPs4 = 14;
 constexpr int32_t kMusicGroup = 1;
 
@@ -253,6 +253,41 @@ void ApplySave(pvl::Ctx& c) {
 
 bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
 
+// Whether the loaded bytes are a save file's: text (no control byte but tab, line feed and carriage
+// return) up to the first zero byte, and only zero bytes after it (the writer pads the file to a
+// power of two; a file edited by hand may end without the zero byte).
+bool IsSaveText(pvl::Ctx& c, const pvl::Value& buffer, const pvl::Value& text) {
+  const char* t = text.Text();
+  const size_t length = std::strlen(t);
+  for (size_t k = 0; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(t[k]);
+    if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+  }
+  const double size = c.call(fn::buffer_get_size, {buffer}).Real();
+  double at = double(length) + 1;
+  for (; at + 4 <= size; at += 4)
+    if (c.call(fn::buffer_peek, {buffer, at, kU32Data}).Real() != 0) return false;
+  for (; at < size; at += 1)
+    if (c.call(fn::buffer_peek, {buffer, at, kU8Data}).Real() != 0) return false;
+  return true;
+}
+
+// A save file that the load found but could not use (`what` says why) is not overwritten by the
+// next save, which would lose it: it is kept under the first free name "<name>.unread",
+// "<name>.unread2", ... beside it. One line says so; the defaults of a start without a save follow.
+void KeepUnusableSave(pvl::Ctx& c, const char* what) {
+  const std::string name = std::string(kGroup) + "/" + kSaveFile;
+  const bool inGroup = bool(c.call(fn::file_exists, {name.c_str()}));
+  std::string line = "save file \"" + (inGroup ? name : std::string(kSaveFile)) + "\" " + what;
+  for (int32_t k = 1; inGroup && k < 1000; ++k) {
+    const std::string kept = name + ".unread" + (k > 1 ? std::to_string(k) : std::string());
+    if (c.call(fn::file_exists, {kept.c_str()})) continue;
+    if (c.call(fn::file_rename, {name.c_str(), kept.c_str()})) line += "; it is kept as \"" + kept + "\"";
+    break;
+  }
+  c.call(fn::show_debug_message, {(line + "; the defaults are used").c_str()});
+}
+
 }  // namespace
 
 namespace {
@@ -416,9 +451,18 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
   }
   if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
     c.call(fn::show_debug_message, {"load complete."});
-    // A file cut short still gives the keys it holds; the lost ones take their defaults.
+    // A file cut short still gives the keys it holds; the lost ones take their defaults. A file
+    // that is there but was not read (status 0), or holds something else than the save's text,
+    // gives the defaults and is kept.
     const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
-    c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
+    const bool usable = IsSaveText(c, c[iv::loadbuff], text);
+    const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
+    if (!usable)
+      KeepUnusableSave(c, "is not the game's text");
+    else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
+             c.call(fn::file_exists, {groupFile.c_str()}))
+      KeepUnusableSave(c, "could not be read");
+    c.call(fn::ini_open_from_string, {usable && text.IsString() ? text : pvl::Value("")});
     ApplySave(c);
     c.call(fn::ini_close);
     c.call(fn::buffer_delete, {c[iv::loadbuff]});

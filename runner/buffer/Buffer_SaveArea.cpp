@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +134,13 @@ void SetRoot(std::string& root, std::string& slash, const char* dir) {
 }
 
 std::atomic<unsigned> g_tempCounter{0};
+
+// The name of the writer's temporary file beside `leaf`: "<leaf>.~<process id>.<number>".
+std::string TempName(const std::string& leaf, unsigned number) {
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".~%d.%u", int(getpid()), number);
+  return leaf + suffix;
+}
 
 // The root or whitelisted folder that holds a mapped path ("" when none does).
 std::string ContainingBase(const std::string& path) {
@@ -299,6 +307,13 @@ int ParentOf(const std::string& path, bool makeFolders, std::string* leaf) {
   return open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+bool PathExists(const std::string& path) {
+  if (path.empty()) return false;
+  const int fd = OpenMapped(path, O_PATH);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
+}
+
 }  // namespace
 
 int LoadSave_OpenPath(const std::string& path, int flags) { return path.empty() ? -1 : OpenMapped(path, flags); }
@@ -327,22 +342,47 @@ const std::string& LoadSave_WorkingDirectory() {
   return r.working.empty() ? r.gameSlash : r.workingSlash;
 }
 
-std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) {
+namespace {
+
+// Why a name maps to nothing (set only when the result is "").
+struct Refusal {
+  const char* cause = nullptr;
+  std::string shown;  // the path the name stands for, as far as it can be told
+};
+
+// The cause while the root is not set yet (before the start-up has set the roots, every name is
+// refused, and nothing is said about it).
+constexpr const char* kNoRoot = "no root folder is set";
+
+std::string Resolve(std::string_view name, LoadSaveRoot root, Refusal* why) {
   const Roots& r = TheRoots();
-  if (name.size() > kLoadSaveMaxPath || name.find('\0') != std::string_view::npos) return "";
+  const bool save = root == LoadSaveRoot::Save;
+  auto refuse = [why](const char* cause, std::string shown) {
+    if (why) {
+      why->cause = cause;
+      why->shown = std::move(shown);
+    }
+    return std::string();
+  };
+  const std::string& home = save ? r.save : r.game;
+  const std::string given(name.substr(0, std::min(name.size(), size_t(256))));
+  if (name.size() > kLoadSaveMaxPath) return refuse("the name is too long", given + "...");
+  if (name.find('\0') != std::string_view::npos) return refuse("the name holds a zero byte", given);
   std::string s(name);
   for (char& c : s) {
     if (c == '\\') c = '/';
   }
-  const std::string& home = root == LoadSaveRoot::Save ? r.save : r.game;
   const std::string& working = r.working.empty() ? r.game : r.working;
+  const std::string shown = s.empty() || s[0] != '/' ? (home.empty() ? s : home + "/" + s) : s;
+  const char* outside = save ? "it lies outside the save area" : "it lies outside the program's folder";
   std::vector<std::string_view> comps;
   std::string base;  // the folder the result must stay inside
   std::string path;  // the result
   size_t packFrom = std::string::npos;
   bool baseIsFile = false;  // a whitelisted file: the path is the entry itself
   if (s.empty() || s[0] != '/') {
-    if (home.empty() || !SplitComponents(s, false, comps)) return "";
+    if (home.empty()) return refuse(kNoRoot, shown);
+    if (!SplitComponents(s, false, comps)) return refuse(outside, shown);
     base = home;
     path = home + Join(comps, 0);
     if (root == LoadSaveRoot::Bundle) packFrom = home.size();
@@ -355,7 +395,7 @@ std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) {
     } else if (IsInside(abs, working) || IsInside(abs, r.game)) {
       // A path in the program's own folders is rebased onto the root: writes never reach them.
       const std::string& from = IsInside(abs, working) ? working : r.game;
-      if (home.empty()) return "";
+      if (home.empty()) return refuse(kNoRoot, shown);
       base = home;
       path = home + abs.substr(from.size());
       if (root == LoadSaveRoot::Bundle) packFrom = home.size();
@@ -369,15 +409,22 @@ std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) {
       }
       path = abs;
     } else {
-      return "";
+      return refuse(outside, shown);
     }
   }
-  if (path == base && !baseIsFile) return "";  // a root folder itself
-  if (path.size() > kLoadSaveMaxPath) return "";
+  if (path == base && !baseIsFile) return refuse("it names a root folder itself", path);
+  if (path.size() > kLoadSaveMaxPath) return refuse("the name is too long", given + "...");
   if (packFrom != std::string::npos) PackagedForm(path, packFrom);
-  if (base != path && !StaysInsideAfterLinks(base, path)) return "";
+  if (base != path && !StaysInsideAfterLinks(base, path))
+    return refuse(save ? "a symbolic link on its way leads out of the save area"
+                       : "a symbolic link on its way leads out of the program's folder",
+                  path);
   return path;
 }
+
+}  // namespace
+
+std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) { return Resolve(name, root, nullptr); }
 
 std::string LoadSave_SavePath(const char* name) {
   return name ? LoadSave_Resolve(name, LoadSaveRoot::Save) : std::string();
@@ -387,7 +434,7 @@ std::string LoadSave_BundlePath(const char* name) {
   return name ? LoadSave_Resolve(name, LoadSaveRoot::Bundle) : std::string();
 }
 
-uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t limit) {
   if (length) *length = 0;
   if (path.empty()) return nullptr;
   // (Opened without waiting: a FIFO in the file's place must not hold the game up.)
@@ -410,6 +457,12 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
   }
   if (st.st_size > IBuffer::kMaxSize) {
     DebugConsole->Output("_ReadFile : %s : file too large\n", path.c_str());
+    close(fd);
+    return nullptr;
+  }
+  if (limit >= 0 && st.st_size > limit) {
+    DebugConsole->Output("_ReadFile : %s : %lld bytes, more than the %lld such a file may hold: not read\n",
+                         path.c_str(), static_cast<long long>(st.st_size), static_cast<long long>(limit));
     close(fd);
     return nullptr;
   }
@@ -442,10 +495,12 @@ bool LoadSaveWriter::Open(const std::string& path) {
   // outside every root is written by name.
   dir_ = ParentOf(path, true, &leaf_);
   if (dir_ < 0) return Fail(errno ? errno : ENOENT);
-  char suffix[48];
-  std::snprintf(suffix, sizeof suffix, ".~%d.%u", int(getpid()), g_tempCounter.fetch_add(1));
-  temp_ = leaf_ + suffix;
-  fd_ = openat(dir_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A name taken already (left by an earlier process that had this process's id) is passed over.
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = TempName(leaf_, g_tempCounter.fetch_add(1));
+    fd_ = openat(dir_, temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
     temp_.clear();
     return Fail(errno);
@@ -499,9 +554,24 @@ bool LoadSave_WritePath(const std::string& path, const void* data, int64_t lengt
   return writer.Open(path) && writer.Write(data, length) && writer.Commit();
 }
 
+namespace {
+
+// The save-area path of a name; a refused name gets one console line, `prefix` and the cause (none
+// while the roots are not set).
+std::string SavePathSayingWhyNot(const char* name, const char* prefix) {
+  if (!name) return std::string();
+  Refusal why;
+  std::string path = Resolve(name, LoadSaveRoot::Save, &why);
+  if (path.empty() && why.cause != kNoRoot)
+    DebugConsole->Output("%s : %s : refused: %s\n", prefix, why.shown.c_str(), why.cause);
+  return path;
+}
+
+}  // namespace
+
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length) {
   if (length) *length = 0;
-  return LoadSave_ReadPath(LoadSave_SavePath(name), length);
+  return LoadSave_ReadPath(SavePathSayingWhyNot(name, "_ReadFile"), length);
 }
 
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length) {
@@ -515,24 +585,18 @@ std::string LoadSave_ExistingPath(const char* name) {
   return std::string();
 }
 
-uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length) {
+uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t limit) {
   if (length) *length = 0;
-  std::string path = LoadSave_ExistingPath(name);
-  return path.empty() ? nullptr : LoadSave_ReadPath(path, length);
+  if (!name) return nullptr;
+  std::string path = SavePathSayingWhyNot(name, "_ReadFile");
+  if (!PathExists(path)) path = LoadSave_BundleFileExists(name) ? LoadSave_BundlePath(name) : std::string();
+  return path.empty() ? nullptr : LoadSave_ReadPath(path, length, limit);
 }
 
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {
-  return LoadSave_WritePath(LoadSave_SavePath(name), data, length);
+  const std::string path = SavePathSayingWhyNot(name, "_WriteFile");
+  return !path.empty() && LoadSave_WritePath(path, data, length);
 }
-
-namespace {
-bool PathExists(const std::string& path) {
-  if (path.empty()) return false;
-  const int fd = OpenMapped(path, O_PATH);
-  if (fd >= 0) close(fd);
-  return fd >= 0;
-}
-}  // namespace
 
 bool LoadSave_SaveFileExists(const char* name) { return PathExists(LoadSave_SavePath(name)); }
 
@@ -627,6 +691,117 @@ bool LoadSave_RenamePath(const std::string& from, const std::string& to) {
   if (toDir >= 0) CloseKeepingError(toDir);
   CloseKeepingError(fromDir);
   return renamed;
+}
+
+namespace {
+
+// Reads the decimal number at the end of text[0, *end) into *value (moving *end to its first
+// digit): at most 10 digits, without a leading zero unless it is "0", and at most `max`.
+bool TrailingNumber(const char* text, size_t* end, unsigned long long max, unsigned long long* value) {
+  size_t from = *end;
+  while (from > 0 && text[from - 1] >= '0' && text[from - 1] <= '9') --from;
+  const size_t digits = *end - from;
+  if (digits == 0 || digits > 10 || (digits > 1 && text[from] == '0')) return false;
+  unsigned long long v = 0;
+  for (size_t k = from; k < *end; ++k) v = v * 10 + unsigned(text[k] - '0');
+  if (v > max) return false;
+  *value = v;
+  *end = from;
+  return true;
+}
+
+// Whether `name` is exactly a name the writer gives its temporary files ("<leaf>.~<process
+// id>.<number>", as TempName prints them, with a leaf of at least one byte).
+bool IsTempName(const char* name, long* pid, unsigned* number) {
+  size_t end = std::strlen(name);
+  unsigned long long n = 0, p = 0;
+  if (!TrailingNumber(name, &end, UINT_MAX, &n) || end < 1 || name[end - 1] != '.') return false;
+  --end;
+  if (!TrailingNumber(name, &end, INT_MAX, &p) || p == 0 || end < 3 || name[end - 1] != '~' || name[end - 2] != '.')
+    return false;
+  *pid = long(p);
+  *number = unsigned(n);
+  return true;
+}
+
+// The executable of a process: its file (stat of /proc/<pid>/exe) and the last part of its path
+// (" (deleted)" taken off for one replaced since it started). False when that cannot be told.
+bool ProcessExecutable(const char* proc, struct stat* file, std::string* leaf) {
+  char target[PATH_MAX];
+  const ssize_t n = readlink(proc, target, sizeof target - 1);
+  if (n <= 0 || stat(proc, file) != 0) return false;
+  std::string path(target, size_t(n));
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
+  *leaf = path.substr(path.rfind('/') + 1);
+  return true;
+}
+
+// Whether a running game may still own a temporary file of the process `pid`. This process owns
+// the numbers its writer has handed out; another process owns its files while it lives and runs
+// this program (the same executable file, or one of the same name: another build or a version
+// replaced since it started). A process that is gone (ESRCH) owns nothing, nor does one that runs
+// another program (an id taken again by the system). Whatever cannot be told counts as owned.
+bool OwnedByARunningGame(long pid, unsigned number) {
+  if (pid == long(getpid())) return number < g_tempCounter.load();
+  if (kill(pid_t(pid), 0) != 0) return errno != ESRCH;
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/%ld/exe", pid);
+  struct stat theirs, ours;
+  std::string theirLeaf, ourLeaf;
+  if (!ProcessExecutable(proc, &theirs, &theirLeaf) || !ProcessExecutable("/proc/self/exe", &ours, &ourLeaf))
+    return true;
+  return (theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino) || theirLeaf == ourLeaf;
+}
+
+// The folders below the save area that are searched for leftovers, counted from it.
+constexpr int kLeftoverDepth = 32;
+
+// Removes the leftover temporary files in the folder `dir` (shown as `shown`) and in the folders
+// below it, never following a link. Takes over `dir`.
+int RemoveLeftoversIn(int dir, const std::string& shown, int depth) {
+  DIR* folder = fdopendir(dir);
+  if (!folder) {
+    close(dir);
+    return 0;
+  }
+  std::vector<std::string> leftovers, below;
+  while (dirent* e = readdir(folder)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(folder), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    long pid = 0;
+    unsigned number = 0;
+    if (S_ISDIR(st.st_mode))
+      below.emplace_back(e->d_name);
+    else if (S_ISREG(st.st_mode) && IsTempName(e->d_name, &pid, &number) && !OwnedByARunningGame(pid, number))
+      leftovers.emplace_back(e->d_name);
+  }
+  int removed = 0;
+  for (const std::string& name : leftovers) {
+    if (unlinkat(dirfd(folder), name.c_str(), 0) != 0) continue;
+    ++removed;
+    DebugConsole->Output("Removed %s/%s: the temporary file of a save that did not finish\n", shown.c_str(),
+                         name.c_str());
+  }
+  if (depth < kLeftoverDepth) {
+    for (const std::string& name : below) {
+      const int fd = openat(dirfd(folder), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (fd >= 0) removed += RemoveLeftoversIn(fd, shown + "/" + name, depth + 1);
+    }
+  }
+  closedir(folder);
+  return removed;
+}
+
+}  // namespace
+
+int LoadSave_RemoveLeftovers() {
+  const std::string& root = TheRoots().save;
+  if (root.empty()) return 0;
+  const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  return fd < 0 ? 0 : RemoveLeftoversIn(fd, root, 0);
 }
 
 void Whitelist_Add(const char* path, bool folder) {

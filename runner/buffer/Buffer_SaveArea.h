@@ -6,7 +6,7 @@
 // names and absolute names outside the known roots are refused; "." and ".." are resolved by
 // path components and ".." can never leave the root; a path whose existing part leads outside
 // the root through a symbolic link is refused. A refused name maps to "" and every operation on
-// it fails quietly.
+// it fails; the whole-file reads and writes by name say so on the console, with the cause.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -51,13 +51,24 @@ std::string LoadSave_ExistingPath(const char* name);
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length);
 // The read rule of INI files and buffer loads: the save area when the name exists there, else
-// the program directory.
-uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length);
+// the program directory. A name the save area refuses gets one console line. A file larger than
+// `limit` bytes (when it is 0 or more) is not read: one console line says so and the result is
+// null.
+uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t limit = -1);
 
 // Writes the whole file at the save-area path, creating missing parent folders. The bytes go to a
-// temporary file beside it that replaces the old file only once it is complete, so a failed write
-// leaves the old file as it was. True on success.
+// temporary file beside it ("<name>.~<process id>.<number>") that replaces the old file only once it
+// is complete, so a failed write leaves the old file as it was. True on success; a refused name or a
+// failed write gets one console line naming the file and the cause.
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
+
+// Removes the writer's temporary files that no running game owns from the save area and its
+// folders (links are never followed), one console line naming each; answers how many. A file is
+// the writer's only when its name has exactly the writer's form; it is owned while the process
+// its name gives is this one (and handed out its number), or lives and runs this program (the
+// same executable file or one of the same name), or cannot be told. The start-up calls it once
+// the roots are set.
+int LoadSave_RemoveLeftovers();
 
 // A file written in pieces at a mapped path (its folders made as for a whole-file write): the bytes
 // go to a temporary file beside it, which replaces the old file only at the commit. A failure prints
@@ -119,7 +130,8 @@ bool LoadSave_RenamePath(const std::string& from, const std::string& to);
 int LoadSave_OpenPath(const std::string& path, int flags);
 
 // Whole-file I/O on an already mapped path (used by the operations above and by file handles).
-uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length);
+// A file larger than `limit` bytes (when it is 0 or more) is not read, with one console line.
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t limit = -1);
 bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length);
 
 // The whitelist of extra readable and writable paths. Only the engine adds entries (platform

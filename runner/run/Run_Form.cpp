@@ -92,6 +92,7 @@ bool Run_LoadGameFile() {
     Locations_SetGameDataPath(GamePath);
   }
   LoadSave_InitRoots();
+  LoadSave_RemoveLeftovers();
   if (!carried) Variable_InitWorkingDirectory(GamePath);
 
   // "options.ini" beside the game file.

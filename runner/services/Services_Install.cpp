@@ -139,7 +139,7 @@ void InstallPlatformHost() {
 
 void Services_Install() {
   // Files, buffers and the save area.
-  Stream_SetFileReader(LoadSave_ReadSaveThenBundle);
+  Stream_SetFileReader([](const char* name, int32_t* length) { return LoadSave_ReadSaveThenBundle(name, length); });
 
   // Code, scripts and resources.
   g_ErrorPathHooks.eventName = Event_GetName;

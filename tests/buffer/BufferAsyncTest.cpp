@@ -1,5 +1,8 @@
 // Asynchronous buffer saves and loads: single calls and groups, the event-72 maps, the misuse
 // messages, a buffer deleted before its load, and the readable-folder option.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "AsyncEvents.h"
@@ -7,6 +10,7 @@
 #include "SaveAreaFixture.h"
 #include "buffer/Buffer_Async.h"
 #include "buffer/Buffer_Table.h"
+#include "support/DebugConsoleCapture.h"
 
 namespace {
 
@@ -142,6 +146,35 @@ TEST_F(BufferAsyncTest, LoadIntoABufferDeletedMeanwhileWritesNothing) {
   HandleAsyncEvents();
   EXPECT_EQ(events.Final(id)->map.Num("status"), 0);
   EXPECT_EQ(Bytes(other, 4), std::string(4, '\0'));
+}
+
+// Saved data is small: a file above 1 MiB is not read (one line; status 0) and is left as it is.
+TEST_F(BufferAsyncTest, AFileLargerThanSavedDataHoldsIsNotRead) {
+  MakeDir(save_ + "default");
+  const struct {
+    off_t size;
+    int status;
+  } cases[] = {{1 << 20, 1}, {(1 << 20) + 1, 0}, {off_t(100) << 20, 0}};
+  for (const auto& c : cases) {
+    const std::string path = save_ + "default/big.sav";
+    WriteText(path, "[options]");
+    ASSERT_EQ(truncate(path.c_str(), c.size), 0);
+    DebugConsoleCapture console;
+    AsyncRecorder events;
+    const int32_t target = Buffer_Create(1, 1, 1);
+    const int32_t id = int32_t(Call("buffer_load_async", {target, "big.sav", 0, -1}).Real());
+    HandleAsyncEvents();
+    ASSERT_NE(events.Final(id), nullptr);
+    EXPECT_EQ(events.Final(id)->map.Num("status"), c.status) << c.size;
+    EXPECT_EQ(Buffer_Get(target)->Size(), c.status ? int64_t(c.size) : 1) << c.size;
+    const std::string line = "_ReadFile : " + path + " : " + std::to_string(c.size) +
+                             " bytes, more than the 1048576 such a file may hold: not read\n";
+    EXPECT_EQ(console.Has(line), c.status == 0) << console.Text();
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, c.size);
+    Call("buffer_delete", {target});
+  }
 }
 
 TEST_F(BufferAsyncTest, ReadableFolderOptionStaysInsideTheSaveArea) {

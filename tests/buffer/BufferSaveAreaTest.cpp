@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "SaveAreaFixture.h"
@@ -208,4 +213,158 @@ TEST_F(SaveArea, WhitelistMatchesWholeComponents) {
   EXPECT_EQ(ReadAll((top_ + "/items/a.txt").c_str()), "item");
   EXPECT_EQ(ReadAll((top_ + "/one.txt").c_str()), "one");
   EXPECT_EQ(ReadAll((top_ + "/items2/a.txt").c_str()), "<null>");
+}
+
+namespace {
+
+// A process id that no process has any more: a child that ended and was reaped.
+pid_t GoneProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A child process that waits until it is killed: running this test's program, or, with `program`,
+// another one (once its exec has happened).
+class Child {
+ public:
+  explicit Child(const char* program = nullptr) {
+    char ours[256] = {};
+    EXPECT_GT(readlink("/proc/self/exe", ours, sizeof ours - 1), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (program) execl(program, program, "600", static_cast<char*>(nullptr));
+      for (;;) pause();
+    }
+    for (int tries = 0; program && tries < 500; ++tries) {
+      char theirs[256] = {};
+      const std::string proc = "/proc/" + std::to_string(pid_) + "/exe";
+      if (readlink(proc.c_str(), theirs, sizeof theirs - 1) > 0 && std::strcmp(theirs, ours) != 0) break;
+      usleep(10000);
+    }
+  }
+  ~Child() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t Id() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+std::string TempOf(const std::string& leaf, long pid, const std::string& number = "0") {
+  return leaf + ".~" + std::to_string(pid) + "." + number;
+}
+
+}  // namespace
+
+// The start-up's sweep: the temporary files of saves that did not finish go (one line each) when
+// the process their name gives is gone or runs another program; files of a live game, names of any
+// other form, links and whatever lies outside the save area stay.
+TEST_F(SaveArea, TemporaryFilesThatNoRunningGameOwnsAreRemoved) {
+  const long gone = GoneProcessId();
+  Child game;
+  Child other("/bin/sleep");
+  MakeDir(save_ + "asyncsavegroup");
+  MakeDir(save_ + "a/b/c");
+  MakeDir(top_ + "/outside");
+  WriteText(top_ + "/outside/theirs.txt", "theirs");
+  WriteText(top_ + "/outside/" + TempOf("o.sav", gone), "o");
+  ASSERT_EQ(symlink((top_ + "/outside").c_str(), (save_ + "linked").c_str()), 0);
+  ASSERT_EQ(symlink((top_ + "/outside/theirs.txt").c_str(), (save_ + TempOf("l.sav", gone)).c_str()), 0);
+  MakeDir(save_ + TempOf("folder", gone));
+  LoadSaveWriter live;  // a save of this process in progress
+  ASSERT_TRUE(live.Open(save_ + "a/live.sav"));
+
+  const std::string removed[] = {
+      "asyncsavegroup/" + TempOf("quorrinsave.sav", gone),
+      "a/b/c/" + TempOf("deep.sav", gone, "7"),
+      TempOf("reused.sav", other.Id()),
+      TempOf("unissued.sav", getpid(), "4294967295"),
+  };
+  const std::string kept[] = {
+      TempOf("running.sav", game.Id()),
+      "x.~0" + std::to_string(gone) + ".0",
+      TempOf("x", gone, "01"),
+      TempOf("x", gone, "99999999999"),
+      TempOf("", gone),
+      TempOf("x", gone, ""),
+      TempOf("x", gone) + ".bak",
+      "x~" + std::to_string(gone) + ".0",
+      "x.~-" + std::to_string(gone) + ".0",
+  };
+  for (const std::string& name : removed) WriteText(save_ + name, "partial");
+  for (const std::string& name : kept) WriteText(save_ + name, "kept");
+  WriteText(game_ + TempOf("g.sav", gone), "g");
+  const int before = EntryCount(save_ + "a");
+
+  DebugConsoleCapture console;
+  EXPECT_EQ(LoadSave_RemoveLeftovers(), 4);
+  for (const std::string& name : removed) {
+    EXPECT_FALSE(Exists(save_ + name)) << name;
+    EXPECT_TRUE(console.Has("Removed " + save_ + name + ": the temporary file of a save that did not finish\n"))
+        << console.Text();
+  }
+  for (const std::string& name : kept) EXPECT_EQ(ReadText(save_ + name), "kept") << name;
+  EXPECT_EQ(EntryCount(save_ + "a"), before);  // the live save's temporary file is still there
+  EXPECT_TRUE(live.Write("new", 3) && live.Commit());
+  EXPECT_EQ(ReadText(save_ + "a/live.sav"), "new");
+  EXPECT_TRUE(Exists(save_ + TempOf("l.sav", gone)));
+  EXPECT_TRUE(Exists(save_ + TempOf("folder", gone)));
+  EXPECT_EQ(ReadText(top_ + "/outside/theirs.txt"), "theirs");
+  EXPECT_EQ(ReadText(top_ + "/outside/" + TempOf("o.sav", gone)), "o");
+  EXPECT_EQ(ReadText(game_ + TempOf("g.sav", gone)), "g");
+}
+
+// A save that cannot be written (the disk full, a folder that cannot hold it, a link out of the
+// save area) leaves what was there as it was, and one line names the file and the cause; a load
+// through such a link is refused with its line too.
+TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThereAndSaysWhy) {
+  MakeDir(save_ + "slot");
+  MakeDir(top_ + "/outside");
+  WriteText(save_ + "slot/full.sav", "old save");
+  WriteText(save_ + "blocked", "a file where a folder should be");
+  WriteText(top_ + "/outside/theirs.sav", "theirs");
+  ASSERT_EQ(symlink((top_ + "/outside/theirs.sav").c_str(), (save_ + "slot/link.sav").c_str()), 0);
+  ASSERT_EQ(symlink((top_ + "/outside").c_str(), (save_ + "away").c_str()), 0);
+  const std::string bytes(64, 'n');
+  const std::string linkOut = "refused: a symbolic link on its way leads out of the save area\n";
+  struct Case {
+    const char* name;
+    const char* line;
+    bool fullDisk;
+  } cases[] = {
+      {"slot/full.sav", "File too large\n", true},
+      {"blocked/f.sav", "Not a directory\n", false},
+      {"slot/link.sav", linkOut.c_str(), false},
+      {"away/theirs.sav", linkOut.c_str(), false},
+  };
+  for (const Case& c : cases) {
+    DebugConsoleCapture console;
+    // A full disk: writes beyond 16 bytes fail (EFBIG) while the limit holds.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit low = saved;
+    low.rlim_cur = 16;
+    if (c.fullDisk) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const bool written = LoadSave_WriteFile(c.name, bytes.data(), int64_t(bytes.size()));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written) << c.name;
+    EXPECT_EQ(console.Text(), "_WriteFile : " + save_ + c.name + " : " + c.line) << c.name;
+  }
+  EXPECT_EQ(ReadText(save_ + "slot/full.sav"), "old save");
+  EXPECT_EQ(EntryCount(save_ + "slot"), 2);  // no temporary file stays
+  EXPECT_EQ(ReadText(top_ + "/outside/theirs.sav"), "theirs");
+  EXPECT_EQ(EntryCount(top_ + "/outside"), 1);
+
+  DebugConsoleCapture console;
+  int32_t length = 0;
+  EXPECT_EQ(LoadSave_ReadSaveThenBundle("slot/link.sav", &length), nullptr);
+  EXPECT_EQ(console.Text(), "_ReadFile : " + save_ + "slot/link.sav : " + linkOut);
 }

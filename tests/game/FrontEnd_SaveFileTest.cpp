@@ -1,14 +1,18 @@
 // The save controller as a player meets it: its console lines through a start, a load and a save;
 // a save whose file cannot be written still ends its request; damaged option values in
 // "quorrinsave.sav" are held to what the options offer, or take their defaults, each with one line
-// naming the key, and never size the window or the application surface from nonsense.
+// naming the key, and never size the window or the application surface from nonsense; a file the
+// game cannot use (not its text, too large, a link out of the save area) gives the defaults with
+// its line and is not lost; a save cut short leaves nothing after the next start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -156,6 +160,84 @@ TEST_F(SaveFile, EveryOptionIsHeldToItsValuesAndUnreadableTextTakesTheDefault) {
     EXPECT_EQ(console.Count(key), 1) << key << "\n" << console.Text();
   EXPECT_FALSE(console.Has("[options] right deadzone")) << console.Text();
   EXPECT_FALSE(console.Has("[last played] level")) << console.Text();
+  ExpectNoErrors();
+}
+
+// A save file the game cannot use gives the defaults of a start without one, with one line, and the
+// next save does not overwrite it: it is kept beside the new one under the first free name.
+TEST_F(SaveFile, AFileTheGameCannotUseGivesTheDefaultsAndIsKeptBesideTheNextSave) {
+  const std::string progress = "[options]\r\nmusic volume=\"0.500000\"\r\n[chapter unlocked]\r\n1=\"1.000000\"\r\n";
+  std::string noise(64 << 10, '\0');
+  std::mt19937 generator(7);
+  for (char& b : noise) b = char(generator());
+  const std::string group = "asyncsavegroup/quorrinsave.sav";
+  const struct {
+    std::string bytes;
+    std::string lines[2];
+    const char* keptAs;
+  } cases[] = {
+      {noise,
+       {"save file \"" + group + "\" is not the game's text; it is kept as \"" + group +
+        ".unread\"; the defaults are used"},
+       ".unread"},
+      // The game's text and its padding, but more than any save holds.
+      {progress + std::string((2 << 20) - progress.size(), '\0'),
+       {"_ReadFile : " + SavePath() + " : 2097152 bytes, more than the 1048576 such a file may hold: not read",
+        "save file \"" + group + "\" could not be read; it is kept as \"" + group +
+            ".unread2\"; the defaults are used"},
+       ".unread2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keptAs);
+    ConsoleCapture console;
+    WriteFile(SavePath(), c.bytes);
+    Boot();
+    for (const std::string& line : c.lines)
+      if (!line.empty()) EXPECT_EQ(console.Count(line + "\n"), 1) << console.Text();
+    EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
+    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
+    EXPECT_EQ(ReadFile(SavePath() + c.keptAs), c.bytes);
+    game_.Set(controller_, "game_saving", 1);
+    game_.Run(1);
+    EXPECT_EQ(console.Count("save complete."), 1);
+    EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
+    EXPECT_EQ(ReadFile(SavePath() + c.keptAs), c.bytes);
+  }
+  for (const char* file : {"", ".unread", ".unread2"}) std::remove((SavePath() + file).c_str());
+
+  // A save file that is a link out of the save area is neither read nor written through.
+  const std::string outside = game_.SaveArea() + "/outside.sav";
+  WriteFile(outside, progress + std::string(1, '\0'));
+  ASSERT_EQ(symlink(outside.c_str(), SavePath().c_str()), 0);
+  ConsoleCapture console;
+  Boot();
+  const std::string refused =
+      " : " + SavePath() + " : refused: a symbolic link on its way leads out of the save area\n";
+  EXPECT_EQ(console.Count("_ReadFile" + refused), 1) << console.Text();
+  EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  EXPECT_EQ(console.Count("_WriteFile" + refused), 1) << console.Text();
+  EXPECT_LT(console.Text().find("_WriteFile" + refused), console.Text().find("save complete."));
+  EXPECT_FALSE(console.Has("kept as")) << console.Text();
+  EXPECT_EQ(ReadFile(outside), progress + std::string(1, '\0'));
+  std::remove(outside.c_str());
+  ExpectNoErrors();
+}
+
+// A save cut short by the end of its process leaves its temporary file beside the save file; the
+// next start removes it, with one line.
+TEST_F(SaveFile, TheTemporaryFileOfASaveThatDidNotFinishIsGoneAfterTheNextStart) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string left = SavePath() + ".~" + std::to_string(gone) + ".0";
+  WriteFile(left, "[my_sa");
+  ConsoleCapture console;
+  Boot();
+  EXPECT_EQ(access(left.c_str(), F_OK), -1);
+  EXPECT_EQ(console.Count("Removed " + left + ": the temporary file of a save that did not finish\n"), 1)
+      << console.Text();
   ExpectNoErrors();
 }
 
