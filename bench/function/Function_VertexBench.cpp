@@ -18,9 +18,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "BenchGraphics.h"
 #include "Function_BenchSupport.h"
 #include "buffer/Buffer_VertexBuilder.h"
@@ -37,8 +37,7 @@
 namespace {
 
 // Allocations of the thread that draws (the driver's own threads allocate as they please).
-thread_local int64_t g_news = 0;
-int64_t Allocations() { return g_news + MemoryManager::BlockCount(); }
+int64_t Allocations() { return t_benchNews + MemoryManager::BlockCount(); }
 
 struct Graphics {
   ~Graphics() { BenchGraphics_Stop(); }
@@ -226,26 +225,3 @@ void BM_ModelDrawAgainstHand(benchmark::State& state) {
 BENCHMARK(BM_ModelDrawAgainstHand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-// Every allocation of the program is counted; the operators below replace the global ones (all of
-// them, so that a block always goes back to the allocator it came from).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  ++g_news;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  ++g_news;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

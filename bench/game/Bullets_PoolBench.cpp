@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchRoom.h"
+#include "GameBench.h"
 #include "code/Code_CompiledCode.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
@@ -48,26 +49,11 @@ struct PoolRoom {
   CInstance* pool = nullptr;
 
   PoolRoom() {
-    Run_SetLogSink([](const char*) {});
-    Builtin_FreeTable();
-    Builtin_RegisterAll();
-    Object_InitTable();
-    Variable_BuiltIn_Init();
-    Variable_InitSlotNames(slot::kGlobalCount, slot::kInstanceCount);
-    Variable_CreateGlobalObject(slot::kGlobalCount);
-    Game_InitGlobals();
-    CompiledCodeInfo info;
-    FillCompiledCodeInfo(&info);
-    Code_SetCompiledTable(info.codeTable, info.codeCount);
-    Code_BindNames(&info);
-    Run_SetLogSink(nullptr);
-    NewRoom = -1;
-    Run_Room = &room;
+    GameBench_Start(room, obj::obj_projectile_controller.value);
     // The plain loop's room: 120 steps a second (k = 2 with dt_steady 1/60), the view's size.
     room.speed = 120;
     room.width = int32_t(kViewWidth);
     room.height = int32_t(kViewHeight);
-    while (Object_Count() <= obj::obj_projectile_controller.value) Object_Add();
     pool = Add(obj::obj_projectile_controller.value, 0, 0);
     Add(obj::obj_player.value, 640, 360);
     Add(obj::obj_player2.value, 320, 360);

@@ -20,6 +20,7 @@
 #include <new>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "code/Code_Entry.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-int64_t g_news = 0;
 int64_t g_events = 0;
 
 void Touched(CInstance*, CInstance*) { ++g_events; }
@@ -106,21 +106,9 @@ void Clear() {
   w.room.RemoveMarked();
 }
 
-int64_t Allocations() { return g_news + MemoryManager::BlockCount(); }
+int64_t Allocations() { return g_benchNews.load() + MemoryManager::BlockCount(); }
 
 }  // namespace
-
-// Every allocation of the program is counted; the pair below replaces the global operators.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  ++g_news;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 static void BM_MoveBaseline(benchmark::State& state) {
   const int64_t n = state.range(0);

@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "Iospack_Assembler.h"
 #include "Iospack_Game.h"
 #include "base/Base_Flags.h"
@@ -32,8 +32,6 @@
 #include "variable/Variable_BuiltIn.h"
 
 namespace {
-
-int64_t g_news = 0;
 
 const char* const kLoop = R"(
     pushi 0
@@ -109,7 +107,7 @@ void RunEntry(benchmark::State& state, int32_t index, int64_t itemsPerRun) {
   result.flags = 0;
   result.kind = KIND_UNDEFINED;
   VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);  // prepares, warms up
-  const int64_t newsBefore = g_news, blocksBefore = MemoryManager::BlockCount();
+  const int64_t newsBefore = g_benchNews.load(), blocksBefore = MemoryManager::BlockCount();
   int64_t runs = 0;
   for (auto _ : state) {
     VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, nullptr);
@@ -117,24 +115,12 @@ void RunEntry(benchmark::State& state, int32_t index, int64_t itemsPerRun) {
   }
   RValue_Free(&result);
   state.counters["allocs_per_run"] =
-      double((g_news - newsBefore) + (MemoryManager::BlockCount() - blocksBefore)) / double(runs ? runs : 1);
+      double((g_benchNews.load() - newsBefore) + (MemoryManager::BlockCount() - blocksBefore)) /
+      double(runs ? runs : 1);
   state.SetItemsProcessed(runs * itemsPerRun);
 }
 
 }  // namespace
-
-// Every operator new of the program is counted (the allocations the memory manager makes are
-// counted by its live blocks).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-  ++g_news;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 static void BM_LoopBaseline(benchmark::State& state) {
   for (auto _ : state) {

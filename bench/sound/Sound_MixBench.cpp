@@ -4,29 +4,14 @@
 // with the heap allocations it makes counted (goal: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "option/Option_Main.h"
 #include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
-
-// Every heap allocation of the program is counted (the replacements pair malloc with free, which
-// GCC cannot see through).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<uint64_t> g_allocations{0};
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -108,10 +93,10 @@ BENCHMARK(BM_SumResampledStreamsBaseline);
 void BM_TickOf128VoicesOn16Emitters(benchmark::State& state) {
   Engine engine;
   Audio_Tick();  // the first frame stamps the clocks
-  const uint64_t before = g_allocations.load();
+  const long before = g_benchNews.load();
   for (auto _ : state) Audio_Tick();
   state.counters["allocations_per_tick"] =
-      benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+      benchmark::Counter(double(g_benchNews.load() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_TickOf128VoicesOn16Emitters);
 

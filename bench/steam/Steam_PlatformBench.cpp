@@ -13,33 +13,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <filesystem>
 #include <vector>
 
+#include "BenchAllocations.h"
 #include "function/Function_Platform.h"
 #include "platform/Platform_Digest.h"
 #include "steam/Steam_Sdk.h"
 #include "code/Code_General.h"
 #include "steam/Steam_PlatformServices.h"
 #include "steam/Steam_Services.h"
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-static std::atomic<uint64_t> g_allocations{0};
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -99,13 +86,13 @@ void BM_FramePassWithEmptyQueues(benchmark::State& state) {
   PlatformServices_Tick();
   ScriptCallbackQueue_Run();
   Steam_ProcessCallbacks();
-  const uint64_t before = g_allocations.load();
+  const long before = g_benchNews.load();
   for (auto _ : state) {
     PlatformServices_Tick();
     ScriptCallbackQueue_Run();
     Steam_ProcessCallbacks();
   }
-  state.counters["allocations"] = double(g_allocations.load() - before);
+  state.counters["allocations"] = double(g_benchNews.load() - before);
 }
 BENCHMARK(BM_FramePassWithEmptyQueues);
 
@@ -142,9 +129,9 @@ void BM_SdkFramePassAgainstTheEntryByPointer(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     for (int k = 0; k < kPasses; ++k) run();
     auto t1 = std::chrono::steady_clock::now();
-    const uint64_t before = g_allocations.load();
+    const long before = g_benchNews.load();
     for (int k = 0; k < kPasses; ++k) Steam_ProcessCallbacks();
-    allocations += g_allocations.load() - before;
+    allocations += g_benchNews.load() - before;
     auto t2 = std::chrono::steady_clock::now();
     baseline = std::min(baseline, std::chrono::duration<double>(t1 - t0).count());
     engine = std::min(engine, std::chrono::duration<double>(t2 - t1).count());

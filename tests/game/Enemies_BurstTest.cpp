@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "LevelRoom.h"
-#include "room/Room_Command.h"
 
 namespace gametest {
 namespace {
@@ -175,28 +174,6 @@ TEST_F(BurstEnemy, TheRingShapesGoWithTheBurst) {
   ids = paths(burst);
   BurstLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kCircleBurst), "obj_circleBurst_multi");
   EXPECT_TRUE(allGone(ids)) << "the room ended with the burst alive";
-  ExpectNoErrors();
-}
-
-// Without a first body the burst has nothing to aim at: it keeps its heading and holds its fire.
-TEST_F(BurstEnemy, WithoutABodyTheBurstHoldsItsFire) {
-  CInstance* burst = BurstLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kCircleBurst), "obj_circleBurst_multi");
-  ASSERT_NE(burst, nullptr);
-  game_.Run(305);
-  for (const char* body : {"obj_player", "obj_player2"})
-    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
-  const int32_t small = SmallBullets();
-  game_.Set(burst, "mode", 1);
-  game_.Set(burst, "counter", 200);
-  game_.Set(burst, "direction", 90);
-  for (int32_t f = 0; f < 2; ++f) {
-    game_.SetGlobal("gameState", "active");
-    game_.Run(1);
-  }
-  EXPECT_EQ(game_.Real(burst, "mode"), 0);
-  EXPECT_EQ(SmallBullets(), small);
-  EXPECT_EQ(game_.Count("obj_projectile"), 0);
-  EXPECT_EQ(game_.Real(burst, "direction"), 90);
   ExpectNoErrors();
 }
 

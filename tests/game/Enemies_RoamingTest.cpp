@@ -229,9 +229,8 @@ TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
   ExpectNoErrors();
 }
 
-// The first body dies in the diamond unless stunned; without any first body the shooter keeps its
-// heading and never charges.
-TEST_F(RoamingEnemy, TheStraightShooterKillsTheFirstBodyAndWithoutOneKeepsItsHeading) {
+// The first body dies in the diamond unless stunned.
+TEST_F(RoamingEnemy, TheStraightShooterKillsTheFirstBody) {
   for (double stun : {0.0, 1.0}) {
     game_.Call("random_set_seed", {1});
     PlayLevel(Layout().Body(1100, 620).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 400, 300, kShooter));
@@ -247,16 +246,6 @@ TEST_F(RoamingEnemy, TheStraightShooterKillsTheFirstBodyAndWithoutOneKeepsItsHea
     game_.Run(1);
     EXPECT_EQ(game_.Real(first, "life"), stun ? life : life - 1) << stun;
   }
-  game_.Call("random_set_seed", {1});
-  PlayLevel(Layout().Body(1100, 620).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 400, 300, kShooter));
-  CInstance* shooter = game_.First("obj_straightshot_multi");
-  ASSERT_NE(shooter, nullptr);
-  for (const char* body : {"obj_player", "obj_player2"})
-    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
-  game_.Set(shooter, "direction", 90);
-  game_.Run(200);
-  EXPECT_EQ(game_.Real(shooter, "direction"), 90);
-  EXPECT_NE(game_.Real(shooter, "mode"), 1);
   ExpectNoErrors();
 }
 

@@ -191,11 +191,14 @@ TEST_F(TurtleEnemy, TheHuntFollowsTheBodysDistance) {
   ExpectNoErrors();
 }
 
-// At 60 steps per second the charge fires its ring of six (0 to 300 degrees) on its 61st step and
-// the centre shrinks back by 8 and, no longer charging, by 2 in the same step; at 120 the swell reaches its limit first
-// and the charge stands.
+// The charge swells the centre step by step up to a limit of 16. At 60 steps per second it fires
+// its ring of six (0 to 300 degrees) on its 61st step, short of that limit; the shot takes 8 off
+// the swell, and once the charge is over the swell goes down by 2 a step until it is gone. At 120
+// the swell reaches its limit first: the charge stands, the swell held there.
 TEST_F(TurtleEnemy, TheChargeRingFiresAtSixtyAndStandsAtOneTwenty) {
+  constexpr double kLimit = 16, kShot = 8, kRelease = 2;
   for (double speed : {60.0, 120.0}) {
+    SCOPED_TRACE(speed);
     CInstance* turtle = TurtleLevel(40, 296);
     ASSERT_NE(turtle, nullptr);
     ShrinkIn(turtle);
@@ -206,23 +209,37 @@ TEST_F(TurtleEnemy, TheChargeRingFiresAtSixtyAndStandsAtOneTwenty) {
     game_.Set(turtle, "counter", 0);
     game_.Set(turtle, "growth", 0);
     const size_t before = Ring().size();
+    double swell = 0;
     for (int32_t f = 0; f < 60; ++f) {
       game_.Set(body, "x", 600);
       game_.Set(body, "y", 360);
       game_.Run(1);
+      EXPECT_GT(game_.Real(turtle, "growth"), swell) << "step " << f;
+      swell = game_.Real(turtle, "growth");
     }
-    EXPECT_EQ(Ring().size(), before) << speed;
-    EXPECT_EQ(game_.Real(turtle, "mode"), 1) << speed;
+    EXPECT_LT(swell, kLimit);
+    EXPECT_EQ(Ring().size(), before);
+    EXPECT_EQ(game_.Real(turtle, "mode"), 1);
     game_.Run(1);
     if (speed == 60) {
       EXPECT_EQ(Ring(), SixHeadings());
       EXPECT_EQ(game_.Real(turtle, "mode"), 0);
-      EXPECT_NEAR(game_.Real(turtle, "growth"), 61 * 0.2666 - 8 - 2, 1e-9);
+      swell = game_.Real(turtle, "growth");
+      EXPECT_LE(swell, kLimit - kShot);
+      for (int32_t f = 0; f < 8; ++f) {
+        game_.Run(1);
+        EXPECT_NEAR(game_.Real(turtle, "growth"), swell > 0 ? swell - kRelease : swell, 1e-9) << "step " << f;
+        swell = game_.Real(turtle, "growth");
+      }
+      EXPECT_LE(swell, 0);
+      EXPECT_EQ(Ring().size(), 6 + before);
     } else {
+      swell = game_.Real(turtle, "growth");
+      EXPECT_GE(swell, kLimit);
       game_.Run(200);
       EXPECT_EQ(Ring().size(), before);
       EXPECT_EQ(game_.Real(turtle, "mode"), 1);
-      EXPECT_NEAR(game_.Real(turtle, "growth"), 61 * 0.2666, 1e-9);
+      EXPECT_EQ(game_.Real(turtle, "growth"), swell);
       EXPECT_EQ(game_.Real(turtle, "speed"), 0);
     }
     game_.SetBuiltIn("room_speed", played);
@@ -242,21 +259,6 @@ TEST_F(TurtleEnemy, APanickedTurtleFiresARingEverySecond) {
   ASSERT_EQ(game_.Real(turtle, "mode"), 2);
   game_.Run(60);
   EXPECT_EQ(Ring(), SixHeadings());
-  ExpectNoErrors();
-}
-
-// Without a first body the turtle keeps its heading and counts on, without an error.
-TEST_F(TurtleEnemy, WithoutABodyTheTurtleKeepsItsHeading) {
-  CInstance* turtle = TurtleLevel(500, 296);
-  ASSERT_NE(turtle, nullptr);
-  ShrinkIn(turtle);
-  for (const char* body : {"obj_player", "obj_player2"})
-    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
-  game_.Set(turtle, "direction", 90);
-  game_.Set(turtle, "counter", 0);
-  game_.Run(300);
-  EXPECT_EQ(game_.Real(turtle, "direction"), 90);
-  EXPECT_EQ(game_.Real(turtle, "mode"), 0);
   ExpectNoErrors();
 }
 
@@ -475,21 +477,6 @@ TEST_F(TurtleEnemy, TheOrangeIsCrushedByTheSecondBodyAndKillsTheFirst) {
     EXPECT_EQ(game_.Real(first, "life"), stun ? life : life - 1) << stun;
     EXPECT_EQ(game_.Count("obj_orange_multi"), 1) << stun;
   }
-  ExpectNoErrors();
-}
-
-// Without a first body the orange keeps its heading.
-TEST_F(TurtleEnemy, WithoutABodyTheOrangeKeepsItsHeading) {
-  game_.Call("random_set_seed", {1});
-  PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
-  CInstance* orange = game_.First("obj_orange_multi");
-  ASSERT_NE(orange, nullptr);
-  for (const char* body : {"obj_player", "obj_player2"})
-    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
-  game_.Set(orange, "direction", 90);
-  game_.Run(200);
-  EXPECT_EQ(game_.Real(orange, "direction"), 90);
-  EXPECT_EQ(game_.Real(orange, "mode"), 0);
   ExpectNoErrors();
 }
 

@@ -479,6 +479,9 @@ TEST_F(Level, ASecondRestartInputBeforeTheRestartCountsOnce) {
 }
 
 TEST_F(Level, CompletionAfterTheLastLayerRecordsItAndEnterLeadsOn) {
+  // A player's first game, with no level of the first chapter beaten, whatever earlier games of the
+  // process saved.
+  game_.ForgetTheSavedGame();
   const double globals = game_.Real(FrontEnd(), "id");
   game_.SetGlobal("current_chapter", 1);
   game_.SetGlobal("current_level", 3);

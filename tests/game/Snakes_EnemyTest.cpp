@@ -55,11 +55,13 @@ class Snakes : public LevelRoom {
     ASSERT_TRUE(game_.Start(room));
   }
   double Seg(CInstance* snake, const char* axis, int32_t i) { return game_.Real(snake, axis, i); }
-  // The bullets of the instance kind that fly at `speed` (before or after they took their speed over).
+  // Whether a bullet of the instance kind flies at `speed` (before or after it took its speed over).
+  bool FliesAt(CInstance* b, double speed) {
+    return std::abs(game_.Real(b, "speed") - speed) < 1e-6 || std::abs(game_.Real(b, "move_speed") - speed) < 1e-6;
+  }
   int32_t BulletsAt(double speed) {
     int32_t n = 0;
-    for (CInstance* b : game_.Instances("obj_projectile"))
-      if (std::abs(game_.Real(b, "speed") - speed) < 1e-6 || std::abs(game_.Real(b, "move_speed") - speed) < 1e-6) ++n;
+    for (CInstance* b : game_.Instances("obj_projectile")) n += FliesAt(b, speed);
     return n;
   }
   // The stick input that moves a body at (fx, fy) towards (tx, ty).
@@ -290,20 +292,40 @@ TEST_F(Snakes, AVolleyWithoutABodyToAimAtFiresNothing) {
   ExpectNoErrors();
 }
 
+// The roaming snake's first segment releases a ring of ten slow bullets, one every 36 degrees,
+// four seconds after the snake's start and then every two, four or eight seconds.
 TEST_F(Snakes, TheRoamingSnakesRingsComeAfterFourSecondsThenEveryTwoFourOrEight) {
   EnterTestRoom("room_snake_test");
   CInstance* snake = game_.First("obj_shmupsnake");
+  // The bullets in flight, taken as known; then the slow ones that came since, by heading.
+  std::set<double> known;
+  auto take = [&] {
+    known.clear();
+    for (CInstance* b : game_.Instances("obj_projectile")) known.insert(game_.Real(b, "id"));
+  };
+  auto newRing = [&] {
+    std::multiset<double> headings;
+    for (CInstance* b : game_.Instances("obj_projectile"))
+      if (!known.count(game_.Real(b, "id")) && FliesAt(b, 0.25)) headings.insert(game_.Real(b, "direction"));
+    return headings;
+  };
+  const std::multiset<double> ring = {0, 36, 72, 108, 144, 180, 216, 252, 288, 324};
   // The first ring's four seconds are counted in the room file's 120 steps, which the snake's Create
   // found; the next ones in the 60 a second that the global controller's Room Start set.
+  take();
   game_.Run(479);  // with the room's first frame, 480: the alarm runs out in the next
-  EXPECT_EQ(BulletsAt(0.25), 0);
+  EXPECT_TRUE(newRing().empty());
   game_.Run(1);
-  EXPECT_EQ(BulletsAt(0.25), 10);
+  EXPECT_EQ(newRing(), ring);
   ASSERT_EQ(game_.Real(snake, "room_speed"), 60);
-  for (int32_t ring = 0; ring < 3; ++ring) {
+  for (int32_t n = 0; n < 3; ++n) {
     const double next = game_.Real(snake, "alarm", 4);
     EXPECT_TRUE(next == 120 || next == 240 || next == 480) << next;
-    game_.Run(int32_t(next));
+    take();
+    game_.Run(int32_t(next) - 1);
+    EXPECT_TRUE(newRing().empty()) << "ring " << n << " came early";
+    game_.Run(1);
+    EXPECT_EQ(newRing(), ring) << "ring " << n;
   }
   ExpectNoErrors();
 }

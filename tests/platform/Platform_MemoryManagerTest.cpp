@@ -1,5 +1,6 @@
 // The engine-wide memory manager.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,30 @@
 #include "platform/Platform_ArrayGrowth.h"
 #include "platform/Platform_MemoryPools.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORRIN_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORRIN_TEST_ASAN 1
+#endif
+#endif
+#ifdef QUORRIN_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 uint64_t InUse(int cls) { return MemoryManager::GetPoolStats(cls).inUse; }
+
+// The bytes the system heap has handed out and not taken back.
+size_t SystemHeapBytes() {
+#ifdef QUORRIN_TEST_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+#endif
+}
 
 std::string ReadFile(const std::string& path) {
   std::string out;
@@ -152,11 +174,26 @@ TEST(MemoryManager, AlignedBlocks) {
     EXPECT_EQ(MemoryManager::AllocAligned(10, alignment, __FILE__, __LINE__, false), nullptr) << alignment;
 }
 
+// A block the system heap made, freed through the manager, goes back to the system heap; the pools
+// and the manager's own heap totals stay as they were. (Only a block the system maps on its own is
+// told apart in the system heap's figures; the leak checker of the sanitizer build sees the others.)
 TEST(MemoryManager, ForeignPointerGoesToTheSystemHeap) {
-  void* foreign = std::malloc(48);
-  MEM_FREE(foreign);  // the leak checker would report it otherwise
-  void* big = std::malloc(4000);
-  MEM_FREE(big);
+  MemoryManager::Init();
+  constexpr size_t kMapped = size_t(64) << 20;  // above the largest size the system heap keeps in its arenas
+  for (size_t size : {size_t(48), size_t(4000), kMapped}) {
+    uint64_t before[5];
+    for (int k = 0; k < 5; k++) before[k] = InUse(k);
+    const int64_t bytes = MemoryManager::BytesInUse(), blocks = MemoryManager::BlockCount();
+    void* foreign = std::malloc(size);
+    ASSERT_NE(foreign, nullptr) << size;
+    EXPECT_FALSE(MemoryManager::IsAllocated(foreign)) << size;
+    const size_t held = SystemHeapBytes();
+    MEM_FREE(foreign);
+    if (size == kMapped) EXPECT_LE(SystemHeapBytes() + size, held) << "the block stayed taken";
+    for (int k = 0; k < 5; k++) EXPECT_EQ(InUse(k), before[k]) << size;
+    EXPECT_EQ(MemoryManager::BytesInUse(), bytes) << size;
+    EXPECT_EQ(MemoryManager::BlockCount(), blocks) << size;
+  }
 }
 
 TEST(MemoryManager, FreedPoolBlockComesBackFirst) {

@@ -2,6 +2,8 @@
 // from engine buffers, play queues with their "Audio Playback" events, and recording from an
 // in-memory capture device with the "Audio Recording" events.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -668,6 +671,16 @@ TEST_F(AudioStreams, SuspendParksTheDecodingThreadUntilResume) {
   EXPECT_FALSE(g_Audio.suspended);
 }
 
+// Whether the thread of the given id sleeps in the kernel waiting for the lock: a futex wait at the
+// lock's address, where the system mutex it wraps keeps the word its waiters sleep on.
+bool SleepsOnTheLock(pid_t thread, const Mutex& lock) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  unsigned long address = 0;
+  in >> number >> std::hex >> address;
+  return in && number == SYS_futex && address == reinterpret_cast<uintptr_t>(&lock);
+}
+
 // An immediate stop of a stream voice takes its channel away, under the decoding thread's lock,
 // before its source stops: a thread in the middle of a refill never sees the source stopped with
 // the channel still there (it would play it again for a moment).
@@ -678,19 +691,31 @@ TEST_F(AudioStreams, AStreamVoiceStopsOnlyOnceItsChannelIsGone) {
   ASSERT_NE(v, nullptr);
   const uint32_t source = AudioVoice_Source(v);
   std::atomic<bool> stopped{false};
+  std::atomic<pid_t> stopperThread{0};
   int32_t stateDuringRefill = AL_INITIAL;
+  bool heldUp = false;
   std::thread stopper;
   {
     MutexLock refill(Audio_StreamLock());
     stopper = std::thread([&] {
+      stopperThread = pid_t(syscall(SYS_gettid));
       AudioVoice_Stop(v, true);
       stopped = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The stop either comes to sleep on the lock held here or, were it not to wait for it, ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stopped.load() && std::chrono::steady_clock::now() < deadline) {
+      if (stopperThread.load() != 0 && SleepsOnTheLock(stopperThread.load(), Audio_StreamLock())) {
+        heldUp = true;
+        break;
+      }
+      std::this_thread::yield();
+    }
     alGetSourcei(source, AL_SOURCE_STATE, &stateDuringRefill);
     EXPECT_FALSE(stopped.load());
   }
   stopper.join();
+  EXPECT_TRUE(heldUp) << "the stop did not wait for the decoding thread's lock";
   EXPECT_EQ(stateDuringRefill, AL_PLAYING);
   int32_t state = AL_INITIAL;
   alGetSourcei(source, AL_SOURCE_STATE, &state);

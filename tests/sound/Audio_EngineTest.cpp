@@ -154,8 +154,24 @@ TEST_F(AudioEngine, MainThreadChangesVoicesWhileTheOutputMixes) {
     if (round % 5 == 0) call("audio_stop_all", {});
     Real("audio_is_playing", {voice});
   }
-  while (render.Blocks() < 50) std::this_thread::yield();
+  ASSERT_TRUE(render.PullsOn(50)) << "the output stopped mixing";
+  // The voices come through the output thread's mix, and stop with it once stopped.
   call("audio_stop_all", {});
+  Audio_Tick();
+  ASSERT_TRUE(render.PullsOn(2));
+  render.ClearLoudest();
+  const double voice = Play(0, 1, 1);
+  ASSERT_TRUE(render.PullsOn(4));
+  EXPECT_GT(render.Loudest(), 0.05f);
+  EXPECT_LE(render.Loudest(), 1.0f);
+  EXPECT_EQ(Real("audio_is_playing", {voice}), 1);
+  call("audio_stop_all", {});
+  Audio_Tick();
+  EXPECT_EQ(Real("audio_is_playing", {voice}), 0);
+  ASSERT_TRUE(render.PullsOn(2));  // a block begun before the stop is over
+  render.ClearLoudest();
+  ASSERT_TRUE(render.PullsOn(4));
+  EXPECT_EQ(render.Loudest(), 0.0f);
 }
 
 // Every frame of a stream of more than two channels is decoded and mixed down to stereo: the

@@ -270,8 +270,25 @@ TEST_F(LegacySounds, MainThreadPlaysWhileTheOutputMixes) {
     call("sound_isplaying", {0});
     if (round % 5 == 0) call("sound_stop_all", {});
   }
-  while (render.Blocks() < 50) std::this_thread::yield();
+  ASSERT_TRUE(render.PullsOn(50)) << "the output stopped mixing";
+  // The sounds come through the output thread's mix, and stop with it once stopped.
   call("sound_stop_all", {});
+  call("sound_volume", {0, 1.0});
+  SoundTick();
+  ASSERT_TRUE(render.PullsOn(2));
+  render.ClearLoudest();
+  call("sound_loop", {0});
+  ASSERT_TRUE(render.PullsOn(4));
+  EXPECT_GT(render.Loudest(), 0.05f);
+  EXPECT_LE(render.Loudest(), 1.0f);
+  EXPECT_EQ(call("sound_isplaying", {0}).Real(), 1);
+  call("sound_stop_all", {});
+  EXPECT_EQ(call("sound_isplaying", {0}).Real(), 0);
+  EXPECT_EQ(call("sound_isplaying", {2}).Real(), 0);
+  ASSERT_TRUE(render.PullsOn(2));  // a block begun before the stop is over
+  render.ClearLoudest();
+  ASSERT_TRUE(render.PullsOn(4));
+  EXPECT_EQ(render.Loudest(), 0.0f);
 }
 
 TEST_F(LegacySounds, MusicFilesPlayThroughTheMusicPlayer) {

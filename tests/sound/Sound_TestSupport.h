@@ -1,8 +1,12 @@
 // Helpers of the audio suites: an in-memory output device whose blocks the test pulls, and a
 // capture of the audio console lines.
 #pragma once
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,25 +74,54 @@ struct MemoryOutput {
 };
 
 // Pulls blocks from the open output on a thread of its own while it lives, as the platform's
-// render thread does.
+// render thread does, and keeps the loudest sample of the blocks pulled since the last
+// ClearLoudest (a sample that is no number counts as the loudest of all). A thread that does not
+// end (a pull that never returns) ends the program with a message rather than leave it hanging.
 class RenderThread {
  public:
   RenderThread()
       : thread_([this] {
           while (!done_.load()) {
-            MemoryOutput::Pull(256);
+            float loudest = 0;
+            for (float v : MemoryOutput::Pull(256))
+              loudest = std::isnan(v) ? INFINITY : std::max(loudest, std::fabs(v));
+            float seen = loudest_.load();
+            while (loudest > seen && !loudest_.compare_exchange_weak(seen, loudest)) {}
             ++blocks_;
           }
+          ended_ = true;
         }) {}
   ~RenderThread() {
     done_ = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ended_.load()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::fprintf(stderr, "the output's render thread is stuck in a pull\n");
+        std::abort();
+      }
+      std::this_thread::yield();
+    }
     thread_.join();
   }
   int64_t Blocks() const { return blocks_.load(); }
+  // Waits until `more` blocks have been pulled after the call began: false when they take longer
+  // than the seconds given (the output stands still, a fault).
+  bool PullsOn(int64_t more, int seconds = 30) const {
+    const int64_t until = blocks_.load() + more;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (blocks_.load() < until) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  float Loudest() const { return loudest_.load(); }
+  void ClearLoudest() { loudest_ = 0; }
 
  private:
-  std::atomic<bool> done_{false};
+  std::atomic<bool> done_{false}, ended_{false};
   std::atomic<int64_t> blocks_{0};
+  std::atomic<float> loudest_{0};
   std::thread thread_;
 };
 
