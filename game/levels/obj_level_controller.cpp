@@ -14,7 +14,7 @@ namespace gv = slot::global;
 
 constexpr int32_t kVkEnter = 13;
 constexpr int32_t kGpFace1 = 32769, kGpFace3 = 32771;
-constexpr int32_t kRoomPrologue = 10, kRoomAltogether = 20, kRoomBig = 35, kRoomLongg = 43, kRoomTrianglePrince = 49,
+constexpr int32_t kRoomNewAgeLast = 10, kRoomAltogether = 20, kRoomBig = 35, kRoomLongg = 43, kRoomTrianglePrince = 49,
                   kRoomElectricFence = 91, kRoomElectricFenceNgp = 117;
 constexpr int32_t kSoundLeave = 151, kSoundLeaveLongg = 159;
 constexpr int32_t kPaletteKeep = 99;
@@ -275,7 +275,7 @@ void code::pvl_Object_obj_level_controller_Step_0(CInstance* self, CInstance* ot
     RetryPosition(c);
   }
   const bool leaves = !RoomIs(c, kRoomBig) && !RoomIs(c, kRoomTrianglePrince) && !RoomIs(c, kRoomElectricFence) &&
-                      !RoomIs(c, kRoomElectricFenceNgp) && !RoomIs(c, kRoomPrologue) && !c[iv::opera_cue];
+                      !RoomIs(c, kRoomElectricFenceNgp) && !RoomIs(c, kRoomNewAgeLast) && !c[iv::opera_cue];
   if (leaves &&
       (c.call(fn::keyboard_check_pressed, {kVkEnter}) || c.call(fn::gamepad_button_check_pressed, {0, kGpFace1})))
     LeaveLevel(c);

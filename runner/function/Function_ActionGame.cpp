@@ -119,7 +119,7 @@ ACTION(F_action_message) {
 
 ACTION(F_action_show_info) { IO_Clear(); }
 
-// The video player keeps the window flags; then the video, or the report that it cannot be shown.
+// The video player keeps the window flags; then the video (none on this platform, which succeeds).
 ACTION(F_action_show_video) {
   const char* file = Arg_GetString(a, 0);
   g_Splash.fullScreen = Arg_GetBool(a, 1);

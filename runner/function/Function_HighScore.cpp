@@ -1,6 +1,6 @@
-// Splash, highscore and message-setting builtins. Splash screens and the highscore window show
-// nothing on this platform (their settings are still kept); the highscore table itself works
-// (run/Run_HighScore.h) and draw_highscore draws it.
+// Splash, highscore and message-setting builtins. Splash screens, videos among them, and the
+// highscore window show nothing on this platform and succeed (their settings are still kept); the
+// highscore table itself works (run/Run_HighScore.h) and draw_highscore draws it.
 #include "function/Function_HighScore.h"
 
 #include <cstdio>
@@ -21,7 +21,7 @@
 
 SplashSettings g_Splash;
 
-bool Splash_ShowVideo(const char*, bool) { return false; }
+bool Splash_ShowVideo(const char*, bool) { return true; }
 
 void Splash_ShowVideoOrReport(const char* file, bool loop) {
   if (!Splash_ShowVideo(file, loop)) Error_Report("Video file not found (or name too long).", false);

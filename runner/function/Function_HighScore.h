@@ -14,11 +14,10 @@ struct SplashSettings {
 };
 extern SplashSettings g_Splash;
 
-// Shows a video with the splash settings. This platform has no video player, so no video is ever
-// shown: false, and the callers report that the video could not be shown.
+// Shows a video with the splash settings. This platform shows none and succeeds: true.
 bool Splash_ShowVideo(const char* file, bool loop);
-// splash_show_video, show_video and action_show_video: the video, else the report
-// "Video file not found (or name too long).", then the input is cleared.
+// splash_show_video, show_video and action_show_video: the video, the report "Video file not found
+// (or name too long)." only when it fails, then the input is cleared.
 void Splash_ShowVideoOrReport(const char* file, bool loop);
 
 // draw_highscore: the ten names at x1 and their scores ending at x2, (y2 - y1) / 10 apart, in the

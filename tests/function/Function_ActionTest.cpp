@@ -502,17 +502,19 @@ TEST_F(Actions, ReplacingNeedsTheResourceAndTheFile) {
   EXPECT_EQ(Sprite_Data(kBoxSprite)->width, 16);
 }
 
-// No video player here: every video builtin says so instead of passing silently, and the action
-// still keeps the window flags it was given.
-TEST_F(Actions, VideosThatCannotBeShownAreReported) {
+// This platform shows no video and succeeds: no video builtin reports that the video is missing,
+// whether the file is there or not, and the two that take the window flags keep them.
+TEST_F(Actions, VideosShowNothingAndSucceed) {
   g_Splash.fullScreen = false;
   BuiltinCall action = call("action_show_video", {"intro.mp4", 1, 0});
-  EXPECT_TRUE(action.Reported("Video file not found (or name too long).")) << action.Describe();
+  EXPECT_TRUE(action.found && action.Quiet()) << action.Describe();
   EXPECT_TRUE(g_Splash.fullScreen);
   EXPECT_FALSE(g_Splash.mainWindow);
-  EXPECT_TRUE(call("show_video", {"intro.mp4", 0, 1}).Reported("Video file not found (or name too long)."));
+  BuiltinCall show = call("show_video", {"intro.mp4", 0, 1});
+  EXPECT_TRUE(show.found && show.Quiet()) << show.Describe();
   EXPECT_TRUE(g_Splash.mainWindow);
-  EXPECT_TRUE(call("splash_show_video", {"intro.mp4", 1}).Reported("Video file not found (or name too long)."));
+  BuiltinCall splash = call("splash_show_video", {"intro.mp4", 1});
+  EXPECT_TRUE(splash.found && splash.Quiet()) << splash.Describe();
 }
 
 // ---- Control, code and score ----

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "SpecialLevel.h"
 #include "content/Game_Code.h"
 #include "room/Room_Command.h"
 #include "sound/Audio_Main.h"
@@ -39,16 +40,7 @@ class SpecialLevels : public ::testing::Test {
   }
   bool StateIs(const char* state) const { return game_.GlobalText("gameState") == state; }
 
-  // The first body is hit with one life left; its own logic ends the game.
-  void KillTheFirstBody() {
-    CInstance* body = game_.First("obj_player");
-    game_.Set(body, "life", 1);
-    game_.Set(body, "invulnerability", 0);
-    game_.Set(body, "stun", 0);
-    game_.Set(body, "player", game_.Real(body, "id"));
-    game_.RunScript(code::pvl_Script_player_death, body);
-    ASSERT_TRUE(RunUntil([&] { return StateIs("dead"); }, 600)) << game_.GlobalText("gameState");
-  }
+  void KillTheFirstBody() { ASSERT_TRUE(gametest::KillTheFirstBody(game_)); }
 
   // The released enemies die their own deaths, as the second body crushes them.
   void EndReleasedEnemies() {
@@ -311,20 +303,12 @@ TEST_F(SpecialLevels, TheWhoAmILevelCountsDownThenCompletesWhenEveryWallIsPainte
   EXPECT_GT(frames, 17 * 60) << "play began before the count-down ended";
   EXPECT_GT(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound not armed when play began";
   ExpectNoErrors("room_whoami");
-  CInstance* body = game_.First("obj_player");
-  std::vector<std::pair<double, double>> spots;
-  for (CInstance* wall : game_.Instances("obj_wall"))
-    spots.emplace_back(game_.Real(wall, "x") + 16, game_.Real(wall, "y") + 16);
-  for (const char* round : {"obj_circWall64", "obj_circWall128"})
-    for (CInstance* wall : game_.Instances(round)) spots.emplace_back(game_.Real(wall, "x"), game_.Real(wall, "y"));
-  for (const auto& [x, y] : spots) {
-    game_.Set(body, "x", x);
-    game_.Set(body, "y", y);
-    game_.Run(3);
-  }
+  PaintTheArena(game_);
   EXPECT_TRUE(RunUntil([&] { return StateIs("complete"); }, 120)) << game_.GlobalReal("totalUnpaintedObjects");
   game_.Run(2);
-  EXPECT_EQ(game_.Count("obj_pressA"), 1);
+  // The completion's prompt gives way to the secret chapter's captions, which close the room.
+  EXPECT_EQ(game_.Count("obj_pressA"), 0);
+  EXPECT_EQ(game_.Real(game_.First("obj_newage_complete"), "active"), 1);
 }
 
 }  // namespace

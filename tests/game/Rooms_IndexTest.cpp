@@ -1,10 +1,12 @@
 // The game's room numbers: every room that the game code reaches by a fixed number sits at that
 // index, the rooms the menus and the level flow name by number are the rooms they mean, and the room
-// order runs through the indices one by one (so the next room of a level is the next index).
+// order runs through the indices one by one (so the next room of a level is the next index), but for
+// the secret chapter's two levels that stand at the end of the indices.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "GameHarness.h"
 #include "room/Room_Main.h"
@@ -107,7 +109,8 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
   const std::pair<int32_t, const char*> rooms[] = {
       {0, "room_start"},               // the first room: the save and global controllers
       {1, "room_title"},               // the title room, hub of the menus
-      {10, "room_newage_level7"},      // the last secret-chapter level
+      {4, "room_trapped1"},            // the secret chapter's first level, where its introduction leads
+      {10, "room_whoami"},             // the secret chapter's last room, whose captions lead to the title
       {11, "room_paint_walls_tut"},    // the first tutorial room, where a new game starts
       {17, "room_detach_ghost"},       // where the second body is released from the first
       {20, "room_altogether"},         // the last tutorial room
@@ -125,10 +128,21 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
   for (const auto& [index, name] : rooms) EXPECT_STREQ(Room_GetName(index), name) << index;
 }
 
+// The secret chapter's sixth and seventh new-age levels stand at the end of the indices and are
+// played between its room 9 and its last room; the front end's room set-up, which the title room
+// runs, is not in the order.
 TEST_F(RoomIndices, TheRoomOrderRunsThroughTheIndices) {
-  EXPECT_EQ(Room_First(), 0);
-  EXPECT_EQ(Room_Last(), 132);
-  for (int32_t room = 0; room < 132; ++room) EXPECT_EQ(Room_Next(room), room + 1) << Room_GetName(room);
+  const int32_t sixth = Room_Find("room_newage_level6"), seventh = Room_Find("room_newage_level7");
+  EXPECT_GT(sixth, 128);
+  EXPECT_EQ(seventh, sixth + 1);
+  std::vector<int32_t> expected;
+  for (int32_t room = 0; room <= 128; ++room) {
+    if (room == 10) expected.insert(expected.end(), {sixth, seventh});
+    if (room != Room_Find("room_intro")) expected.push_back(room);
+  }
+  std::vector<int32_t> order{Room_First()};
+  while (order.back() != Room_Last() && order.size() <= expected.size()) order.push_back(Room_Next(order.back()));
+  EXPECT_EQ(order, expected);
 }
 
 }  // namespace

@@ -301,9 +301,10 @@ TEST_F(PlayThroughScenes, TheCountInReachesTheChapterAt38Seconds) {
   ExpectNoErrors();
 }
 
-// The chapter's last level, once complete, shows its captions and fades to the title in 30 seconds.
+// The chapter's last room, the who-am-I arena, once complete, shows its captions and fades to the
+// title in 30 seconds.
 TEST_F(PlayThroughScenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) {
-  ASSERT_NO_FATAL_FAILURE(EnterLevel("room_newage_level7"));
+  ASSERT_TRUE(game_.Enter("room_whoami"));
   ASSERT_EQ(game_.Count("obj_newage_complete"), 1);
   game_.SetGlobal("gameState", "complete");
   const int32_t frames = RunWhileIn(game_.Room(), 5000);
