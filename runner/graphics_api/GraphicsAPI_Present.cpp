@@ -16,10 +16,17 @@ namespace {
 // count of taps here may then differ by a rounding without a texel of weight being dropped.
 constexpr double kSliver = 1.0 / 64.0;
 
+// Each corner carries the texel position where the footprint of a pixel centred there would start,
+// so that every pixel receives the start of its own.
 constexpr const char* kVertexSource =
     "#version 120\n"
     "attribute vec2 in_Position;\n"
-    "void main() { gl_Position = vec4(in_Position, 0.0, 1.0); }\n";
+    "attribute vec2 in_TextureCoord;\n"
+    "varying vec2 v_start;\n"
+    "void main() {\n"
+    "  gl_Position = vec4(in_Position, 0.0, 1.0);\n"
+    "  v_start = in_TextureCoord;\n"
+    "}\n";
 
 // TAPS_X and TAPS_Y are defined before this. Window pixel (i, j) of the rectangle, counted from its
 // top-left, covers texels [i, i + 1) x [j, j + 1) times the step; from the first texel it reaches
@@ -27,7 +34,7 @@ constexpr const char* kVertexSource =
 // centres that weighs them by what the footprint covers of each.
 constexpr const char* kFragmentSource = R"(
 uniform sampler2D u_source;
-uniform vec2 u_origin;  // the window position of the rectangle's top-left pixel centre (y up)
+varying vec2 v_start;   // the texel position where this pixel's footprint starts
 uniform vec2 u_step;    // texels a window pixel spans
 uniform vec2 u_extent;  // the texels shown
 uniform vec2 u_texel;   // one texel in texture coordinates
@@ -42,10 +49,19 @@ float Tap(float a, float b, float m, out float at) {
   return w0 + w1;
 }
 
+#if TAPS_X == 1 && TAPS_Y == 1
+// Every footprint within two texels a side: one tap, which weighs them as the footprint covers them.
 void main() {
-  vec2 index = vec2(gl_FragCoord.x - u_origin.x, u_origin.y - gl_FragCoord.y);
-  vec2 a = index * u_step;
-  vec2 b = min((index + 1.0) * u_step, u_extent);
+  vec2 a = v_start;
+  vec2 b = min(a + u_step, u_extent);
+  vec2 m = floor(a + kSliver);
+  vec2 at = m + 0.5 + max(b - m - 1.0, 0.0) / (b - max(a, m));
+  gl_FragColor = texture2D(u_source, at * u_texel);
+}
+#else
+void main() {
+  vec2 a = v_start;
+  vec2 b = min(a + u_step, u_extent);
   vec2 first = floor(a + kSliver);
   float atX[TAPS_X], weightX[TAPS_X], atY[TAPS_Y], weightY[TAPS_Y];
   float totalX = 0.0, totalY = 0.0;
@@ -63,11 +79,12 @@ void main() {
       sum += (weightX[k] * weightY[j]) * texture2D(u_source, vec2(atX[k], atY[j]) * u_texel);
   gl_FragColor = sum / (totalX * totalY);
 }
+#endif
 )";
 
 struct Program {
   ShaderProgram* record = nullptr;
-  int32_t origin = -1, step = -1, extent = -1, texel = -1;
+  int32_t step = -1, extent = -1, texel = -1;
   bool failed = false;  // it could not be made in this context
 };
 
@@ -116,7 +133,6 @@ const Program* ProgramFor(int tapsX, int tapsY) {
       p.failed = true;
       return nullptr;
     }
-    p.origin = Shader_UniformLocation(p.record, "u_origin");
     p.step = Shader_UniformLocation(p.record, "u_step");
     p.extent = Shader_UniformLocation(p.record, "u_extent");
     p.texel = Shader_UniformLocation(p.record, "u_texel");
@@ -128,11 +144,12 @@ const Program* ProgramFor(int tapsX, int tapsY) {
 
 int Present_TapsAlongAxis(int32_t source, int32_t shown) {
   if (source <= 0 || shown <= 0) return 0;
-  // The footprints' ends as the shader finds them, in single precision.
+  // The footprints' ends as the shader finds them, in single precision (the start it is given differs
+  // from these by far less than a sliver).
   const float step = float(source) / float(shown);
   int32_t most = 1;
   for (int32_t i = 0; i < shown; ++i) {
-    const float a = float(i) * step, b = std::fmin(float(i + 1) * step, float(source));
+    const float a = float(i) * step, b = std::fmin(a + step, float(source));
     const int32_t first = int32_t(std::floor(double(a) + kSliver)), end = int32_t(std::ceil(double(b) - kSliver));
     if (end - first > most) most = end - first;
   }
@@ -156,11 +173,9 @@ bool Present_DrawBoxFiltered(TextureRecord* record, int32_t sourceWidth, int32_t
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   Shader_Activate(program->record);
-  const float origin[2] = {float(x) + 0.5f, float(windowHeight - y) - 0.5f};
   const float step[2] = {float(sourceWidth) / float(width), float(sourceHeight) / float(height)};
   const float extent[2] = {float(sourceWidth), float(sourceHeight)};
   const float texel[2] = {1.0f / float(record->Width()), 1.0f / float(record->Height())};
-  g_GL.Uniform2fv(program->origin, 1, origin);
   g_GL.Uniform2fv(program->step, 1, step);
   g_GL.Uniform2fv(program->extent, 1, extent);
   g_GL.Uniform2fv(program->texel, 1, texel);
@@ -170,13 +185,21 @@ bool Present_DrawBoxFiltered(TextureRecord* record, int32_t sourceWidth, int32_t
   const float top = 1.0f - 2.0f * float(y) / float(windowHeight);
   const float bottom = 1.0f - 2.0f * float(y + height) / float(windowHeight);
   const float corners[8] = {left, top, right, top, left, bottom, right, bottom};
+  // A pixel centred at p (in pixels from the rectangle's side) starts its footprint at (p - 0.5) steps.
+  const float startLeft = -0.5f * step[0], startRight = (float(width) - 0.5f) * step[0];
+  const float startTop = -0.5f * step[1], startBottom = (float(height) - 0.5f) * step[1];
+  const float starts[8] = {startLeft, startTop, startRight, startTop, startLeft, startBottom, startRight, startBottom};
   const GLuint position = GLuint(program->record->positionAttribute);
+  const GLuint start = GLuint(program->record->textureCoordAttribute);
   g_GL.BindBuffer(GL_ARRAY_BUFFER, 0);
   g_GL.EnableVertexAttribArray(position);
+  g_GL.EnableVertexAttribArray(start);
   g_GL.VertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, corners);
+  g_GL.VertexAttribPointer(start, 2, GL_FLOAT, GL_FALSE, 0, starts);
   GRDevice_NoteDraw();
   g_GL.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   g_GL.DisableVertexAttribArray(position);
+  g_GL.DisableVertexAttribArray(start);
 
   Shader_Activate(active);
   Texture_ApplySampler(0);
