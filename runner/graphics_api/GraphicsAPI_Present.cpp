@@ -168,6 +168,7 @@ bool Present_DrawBoxFiltered(TextureRecord* record, int32_t sourceWidth, int32_t
   if (!program) return false;
 
   Texture_Bind(0, record);
+  Texture_ApplySampler(0);  // stage 0 active, also where the record was bound there already
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

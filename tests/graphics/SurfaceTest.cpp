@@ -885,6 +885,9 @@ TEST_F(Surfaces, ASurfaceShownSmallerIsTheMeanOfTheTexelsEachPixelCovers) {
     ASSERT_TRUE(GR_Surface_Write_Pixels(id, texels.data()));
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
     WindowAsTheApplicationSurfaceDrawHasIt();
+    // Its texture bound on stage 0 by an earlier draw, and another stage the one last bound.
+    Texture_Bind(0, GR_Texture_Get_Record(GR_Surface_Get_Texture(id)));
+    Texture_Bind(1, nullptr);
     ASSERT_TRUE(GR_Surface_Present_Filtered(id, 3, 5, 2, 1));
     g_GPUState.ApplyAllStates();
     EXPECT_EQ(Pixel(3, 5), (std::vector<uint8_t>{6, 46, 86, 255}));
