@@ -1,8 +1,8 @@
 // The game's picture on a player's screen: a 1920 x 1080 desktop, with a window manager (openbox)
 // and without one. A fresh save comes up in full screen at the display's size with the title
 // filling it; every resolution and window mode the options offer gives a window of that size,
-// filled the same way, and a restart on that save comes up in the saved mode, centred; the pause menu's
-// overlay covers the whole view. What the window shows is read from the X server and checked
+// filled the same way, and a restart on that save comes up in the saved mode, centred; the pause
+// menu's overlay covers the whole view. What the window shows is read from the X server and checked
 // against what the rooms draw (the title's background and list colours, the overlay's shade).
 #include <gtest/gtest.h>
 

@@ -140,9 +140,9 @@ class Program {
 struct Image {
   int width = 0, height = 0;  // the window's size
   int x = 0, y = 0;           // where its top-left corner is on the screen
-  int frameX = 0,
-      frameY = 0;         // where the top-left corner of a window manager's frame around it is (its own without one)
-  int top = 0, rows = 0;  // the band held (of the window's part on the screen)
+  // Where the top-left corner of a window manager's frame around it is (its own without one).
+  int frameX = 0, frameY = 0;
+  int top = 0, rows = 0;      // the band held (of the window's part on the screen)
   int left = 0, columns = 0;  // the columns held: the window's part on the screen
   std::vector<uint8_t> rgb;   // three bytes a pixel, rows from the top of the band
   const uint8_t* At(int x, int y) const { return &rgb[(size_t(y - top) * size_t(columns) + size_t(x - left)) * 3]; }
