@@ -120,7 +120,13 @@ void Update(bool fullscreen) {
     int w = 0, h = 0;
     SDL_GetWindowSize(g_window, &w, &h);
     if (w != g_windowedWidth || h != g_windowedHeight) {
+      // The window keeps its middle where it was: one centred on the display (as every window opens,
+      // at the game's own size, before a saved size replaces it) stays centred at its new size, and
+      // one the player moved stays about where it was put.
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(g_window, &x, &y);
       SDL_SetWindowSize(g_window, g_windowedWidth, g_windowedHeight);
+      SDL_SetWindowPosition(g_window, x + (w - g_windowedWidth) / 2, y + (h - g_windowedHeight) / 2);
       changed = true;
     }
   }

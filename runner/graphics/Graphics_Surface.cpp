@@ -20,6 +20,7 @@
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_Present.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -267,25 +268,58 @@ bool GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float 
   return true;
 }
 
-bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float height) {
-  const Surface* s = Surface_Find(id);
-  if (!s || !GR_Graphics_IsReady() || !GR_Batch_Draws()) return false;
-  const TexturePage* page = GR_Texture_Get_Page(s->texturePage);
-  const TextureRecord* record = page ? page->texture : nullptr;
-  if (!record || record->glTexture == -1 || record->frameBuffer == -1) return false;
-  // One texel a pixel: the surface, its page and its texture of one size, drawn at that size at a
-  // whole pixel inside the window.
-  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
-  if (s->width <= 0 || s->height <= 0 || page->width != s->width || page->height != s->height ||
-      record->Width() != s->width || record->Height() != s->height || width != float(s->width) ||
-      height != float(s->height) || x != std::floor(x) || y != std::floor(y) || x < 0 || y < 0 ||
-      x + width > float(W) || y + height > float(H))
-    return false;
-  // Nothing between the texel and the pixel: no game shader, every channel written, the window's own
-  // pixel mapping.
+namespace {
+
+// The texture record of a surface whose page is all of it, made as a render target; null otherwise.
+TextureRecord* WholeTarget(const Surface* s) {
+  const TexturePage* page = s ? GR_Texture_Get_Page(s->texturePage) : nullptr;
+  TextureRecord* record = page ? page->texture : nullptr;
+  if (!record || record->glTexture == -1 || record->frameBuffer == -1 || s->width <= 0 || s->height <= 0 ||
+      page->width != s->width || page->height != s->height)
+    return nullptr;
+  return record;
+}
+
+// Whether a draw onto the window now changes nothing of a texel on its way but what its size on the
+// window does: it is drawn (no sink), with no game shader, every channel written, the window's own
+// pixel mapping.
+bool ReachesTheWindowAsItIs() {
+  if (!GR_Graphics_IsReady() || !GR_Batch_Draws()) return false;
   if (ShaderManager_Get(ShaderManager_GetPending()) != nullptr) return false;
   if (g_GPUState.GetRenderState(RS_ColourWriteEnable) != 15) return false;
   return GR_D3D_Draws_In_Window_Pixels();
+}
+
+}  // namespace
+
+bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float height) {
+  const Surface* s = Surface_Find(id);
+  const TextureRecord* record = WholeTarget(s);
+  if (!record) return false;
+  // One texel a pixel: the surface, its page and its texture of one size, drawn at that size at a
+  // whole pixel inside the window.
+  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
+  if (record->Width() != s->width || record->Height() != s->height || width != float(s->width) ||
+      height != float(s->height) || x != std::floor(x) || y != std::floor(y) || x < 0 || y < 0 ||
+      x + width > float(W) || y + height > float(H))
+    return false;
+  return ReachesTheWindowAsItIs();
+}
+
+bool GR_Surface_Present_Filtered(int32_t id, float x, float y, float width, float height) {
+  const Surface* s = Surface_Find(id);
+  TextureRecord* record = WholeTarget(s);
+  if (!record || !(width > 0) || !(height > 0)) return false;
+  // The rectangle at whole pixels, inside the window, narrower or lower than the surface.
+  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
+  const double left = std::round(double(x)), top = std::round(double(y));
+  const double right = std::round(double(x) + width), bottom = std::round(double(y) + height);
+  if (left < 0 || top < 0 || right > W || bottom > H || right <= left || bottom <= top) return false;
+  const int32_t shownWidth = int32_t(right - left), shownHeight = int32_t(bottom - top);
+  if (shownWidth >= s->width && shownHeight >= s->height) return false;
+  if (!ReachesTheWindowAsItIs()) return false;
+  return Present_DrawBoxFiltered(record, s->width, s->height, int32_t(left), int32_t(top), shownWidth, shownHeight, W,
+                                 H);
 }
 
 bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics_api/GraphicsAPI_ClearedCover.h"
+#include "graphics_api/GraphicsAPI_Present.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -959,6 +960,7 @@ void GR_Draw_Quads(int count, const void* base, int format) {
 void GR_Batch_ReleaseStream() {
   DeleteStream();
   ClearedCover_Release();
+  Present_Release();
 }
 
 void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }

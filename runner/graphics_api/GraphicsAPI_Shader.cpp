@@ -268,6 +268,12 @@ ShaderProgram* ShaderProgram_Create(const char* vertexSource, const char* fragme
   return record;
 }
 
+void ShaderProgram_Free(ShaderProgram* record) {
+  if (!record) return;
+  DeleteGLObjects(record);
+  delete record;
+}
+
 int ShaderManager_Add(const char* vertexSource, const char* fragmentSource, std::string* error, int attributeCount,
                       const char* const* attributeNames) {
   ShaderProgram* record = ShaderProgram_Create(vertexSource, fragmentSource, error, attributeCount, attributeNames);

@@ -94,6 +94,8 @@ uint32_t Shader_Compile(uint32_t type, const char* source, std::string* error);
 // gets an attribute list, which maps vertex-format elements to the program's inputs.
 ShaderProgram* ShaderProgram_Create(const char* vertexSource, const char* fragmentSource, std::string* error,
                                     int attributeCount = 0, const char* const* attributeNames = nullptr);
+// Deletes a record made by ShaderProgram_Create that no table holds, with its OpenGL objects.
+void ShaderProgram_Free(ShaderProgram* record);
 // Usage of an attribute name ("in_Position", "in_Colour0".."in_Colour16", "in_Color..", "in_Normal"; any
 // other name is a texture coordinate).
 int Shader_AttributeUsage(const char* name);

@@ -1,8 +1,9 @@
 // The opera scene and the secret that leads to it, the path line animation and the last brain room,
 // played in the real game: the secret's offer and refusal after a hard level's restarts, the offered
 // attempt won leading into the opera scene, the scene's decor and its hand-over after 90 seconds
-// (to the title when no room follows) with sounds that last until it, the line drawn in and kept,
-// invisible, once faded, and the last brain room's fade into the colour scene.
+// (to the title when no room follows) with sounds that last until it and stay below full scale where
+// all three play, the line drawn in and kept, invisible, once faded, and the last brain room's fade
+// into the colour scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DiskAudio.h"
 #include "GameRoom.h"
 #include "base/RValue.h"
 #include "content/Game_Code.h"
@@ -53,6 +55,15 @@ class Scenes : public GameRoom {
     game_.Run(20);
     game_.Run(1, KeysHeld({kKeyEnter}));
     game_.Run(1);
+  }
+  // The hard level restarted for the 35th time, and the attempt the secret is then offered for won.
+  void WinTheOfferedAttempt() {
+    ASSERT_NO_FATAL_FAILURE(EnterHardLevel());
+    game_.Set(Level(), "num_of_restarts", kSecretRestarts - 1);
+    DieAndRestart();
+    for (int32_t f = 0; f < 240 && game_.GlobalText("gameState") != "active"; ++f) game_.Run(1);
+    ASSERT_EQ(game_.GlobalText("gameState"), "active");
+    game_.RunScript(code::pvl_Script_level_controller_complete_controller, Level());
   }
   // Runs frames until the game leaves `room`; answers the frames run, or -1.
   int32_t RunWhileIn(int32_t room, int32_t budget) {
@@ -145,12 +156,7 @@ TEST_F(Scenes, NoSecretOutsideAHardRunsLaterLevels) {
 // piece after the other; its second half turns dark, and after 90 seconds the scene hands over to
 // the room after the level that led to it.
 TEST_F(PlayThroughOperaBrain, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
-  ASSERT_NO_FATAL_FAILURE(EnterHardLevel());
-  game_.Set(Level(), "num_of_restarts", kSecretRestarts - 1);
-  DieAndRestart();
-  for (int32_t f = 0; f < 240 && game_.GlobalText("gameState") != "active"; ++f) game_.Run(1);
-  ASSERT_EQ(game_.GlobalText("gameState"), "active");
-  game_.RunScript(code::pvl_Script_level_controller_complete_controller, Level());
+  ASSERT_NO_FATAL_FAILURE(WinTheOfferedAttempt());
   EXPECT_EQ(game_.GlobalReal("opera_secret"), 1);
   ASSERT_GT(RunWhileIn(kHardLevelRoom, 1000), 0);
   ASSERT_EQ(game_.Room(), kOperaRoom);
@@ -189,6 +195,47 @@ TEST_F(PlayThroughOperaBrain, TheWonSecretLeadsThroughTheOperaToTheNextRoom) {
   EXPECT_EQ(frames + 1, 90 * kFps);
   EXPECT_EQ(game_.Room(), kHardLevelRoom + 1);
   ExpectNoErrors();
+}
+
+// The scene's three tones, heard as SDL's output gives them (its "disk" output), all three playing
+// at their full level from 55 s on: the output never reaches full scale.
+class OperaHeard : public Scenes {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
+    game_.UseSdlAudio();
+  }
+  std::string AudioFile() const { return game_.SaveArea() + "/opera.raw"; }
+  // Runs the scene's frames up to `seconds` into it, as fast as they go.
+  void RunTo(double seconds) {
+    while (game_.Room() == kOperaRoom && frames_ < int32_t(seconds * kFps)) {
+      game_.Run(1);
+      ++frames_;
+    }
+  }
+  int32_t frames_ = 0;
+};
+
+TEST_F(OperaHeard, TheScenesThreeTonesTogetherStayBelowFullScale) {
+  ASSERT_NO_FATAL_FAILURE(WinTheOfferedAttempt());
+  ASSERT_GT(RunWhileIn(kHardLevelRoom, 1000), 0);
+  ASSERT_EQ(game_.Room(), kOperaRoom);
+  // The first tone from 5 s, the others from 50 s and 55 s: each is given the time its fade-in takes
+  // on the output's clock (a twentieth of its length) before the frames go on.
+  RunTo(6);
+  gametest::Listen(4.5);
+  RunTo(56);
+  gametest::Listen(2.5);
+  ASSERT_EQ(game_.Room(), kOperaRoom);
+  for (int32_t sound : {119, 120, 121}) ASSERT_TRUE(game_.Call("audio_is_playing", {double(sound)})) << sound;
+  const size_t from = gametest::Samples(AudioFile()).size();
+  gametest::Listen(4);
+  const std::vector<float> heard = gametest::Samples(AudioFile(), from);
+  EXPECT_GT(heard.size(), 44100u * 2 * 3) << "three seconds of the output";
+  EXPECT_GT(gametest::Loudest(heard), 0.3f) << "the tones are heard";
+  EXPECT_EQ(gametest::AtFullScale(heard), 0u) << "loudest " << gametest::Loudest(heard);
+  EXPECT_LT(gametest::Loudest(heard), 0.95f);
 }
 
 // The black cover clears in the first seconds and lets the woman show; the hand-over goes to the room

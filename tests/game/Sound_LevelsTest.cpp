@@ -1,7 +1,8 @@
 // The game's sound as a player hears it, from SDL's "disk" output (a file of 32-bit float samples):
 // painting the first tutorial's walls is heard and never drives the output to full scale, and the
 // options' music volume at 0 silences the title's music while the effects volume leaves it alone
-// (at the options screen and after a start on the save).
+// (at the options screen and after a start on the save). The game's loudest sounds, as many as a
+// scene holds at once, stay below full scale together.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,7 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "DiskAudio.h"
 #include "PlayerFlow.h"
+#include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 
 namespace {
 
@@ -28,29 +32,10 @@ constexpr int32_t kW = 87;
 constexpr double kLevelled = 0, kFadedOut = 2;
 constexpr int32_t kFirstTutorial = 11;
 
-// The samples of the output file from `from` on.
-std::vector<float> Samples(const std::string& path, size_t from = 0) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t count = bytes.size() / sizeof(float);
-  std::vector<float> out(count > from ? count - from : 0);
-  if (!out.empty()) std::memcpy(out.data(), bytes.data() + from * sizeof(float), out.size() * sizeof(float));
-  return out;
-}
-
-float Loudest(const std::vector<float>& samples) {
-  float loudest = 0;
-  for (float s : samples) loudest = std::max(loudest, std::fabs(s));
-  return loudest;
-}
-
-size_t AtFullScale(const std::vector<float>& samples) {
-  return size_t(std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) >= 0.999f; }));
-}
-
-// The output runs at the pace of the clock while frames here run as fast as they can: a wait in
-// real time lets it catch up with what the frames started.
-void Listen(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int64_t(seconds * 1000))); }
+using gametest::AtFullScale;
+using gametest::Listen;
+using gametest::Loudest;
+using gametest::Samples;
 
 class SoundLevels : public gametest::PlayerFlow {
  protected:
@@ -183,6 +168,50 @@ TEST_F(SoundLevels, EffectsVolumeLeavesTheTitlesMusicAlone) {
   TitleWithItsMusic();
   EXPECT_EQ(game_.GlobalReal("effects_volume"), 0);
   EXPECT_NEAR(Loudest(NextSecond()), music, music * 0.02f) << "the music's level after a start at effects volume 0";
+}
+
+// The loudest a sound reaches on each channel of the output when it plays where the listener is: its
+// samples' peak times its gain, at 0.7071 on both channels (a mono sound in the middle).
+double OutputPeak(const AudioAsset& a) {
+  int32_t peak = 0;
+  auto take = [&](const int16_t* samples, size_t count) {
+    for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int32_t(samples[i])));
+  };
+  if (!a.samples.empty()) {
+    take(reinterpret_cast<const int16_t*>(a.samples.data()), a.samples.size() / 2);
+  } else if (a.StreamKind()) {
+    OggVorbis_File file{};
+    AudioMemoryOgg memory{};
+    if (AudioOgg_Open(&a, &file, &memory) != 0) return -1;
+    int16_t block[4096];
+    int section = 0;
+    for (long n; (n = ov_read(&file, reinterpret_cast<char*>(block), sizeof block, 0, 2, 1, &section)) > 0;)
+      take(block, size_t(n) / 2);
+    ov_clear(&file);
+  }
+  return peak / 32768.0 * a.gain * 0.70710678;
+}
+
+class GameSounds : public gametest::PlayerFlow {};
+
+// A scene holds at most four of the game's sounds at once: three of its own (the opera's three
+// tones, the rooster's two tones and its hundredth, the new age's music, heart and remnant) and the
+// music track that plays on. The loudest four of all the game's sounds, at once and in the middle,
+// stay below full scale, with room for the odd effect over them.
+TEST_F(GameSounds, TheLoudestFourTogetherStayBelowFullScale) {
+  ASSERT_TRUE(WaitFor([&] { return game_.Call("audio_group_is_loaded", {1}) == 1; }, 600)) << "the music group";
+  std::vector<double> peaks;
+  for (int32_t sound = 0; sound < 1000; ++sound)
+    if (const AudioAsset* a = Audio_GetAsset(sound)) {
+      const double peak = OutputPeak(*a);
+      ASSERT_GE(peak, 0) << "sound " << sound << " cannot be read";
+      peaks.push_back(peak);
+    }
+  ASSERT_GT(peaks.size(), 100u);
+  std::sort(peaks.rbegin(), peaks.rend());
+  EXPECT_GT(peaks[0], 0.1) << "the loudest sound is heard";
+  EXPECT_LT(peaks[0] + peaks[1] + peaks[2] + peaks[3], 0.9)
+      << "the loudest four: " << peaks[0] << ", " << peaks[1] << ", " << peaks[2] << ", " << peaks[3];
 }
 
 }  // namespace

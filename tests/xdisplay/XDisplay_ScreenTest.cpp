@@ -1,8 +1,8 @@
 // The game's picture on a player's screen: a 1920 x 1080 desktop, with a window manager (openbox)
 // and without one. A fresh save comes up in full screen at the display's size with the title
 // filling it; every resolution and window mode the options offer gives a window of that size,
-// filled the same way, and a restart on that save comes up in the saved mode; the pause menu's
-// overlay covers the whole view. What the window shows is read from the X server and checked
+// filled the same way, and a restart on that save comes up in the saved mode, centred; the pause
+// menu's overlay covers the whole view. What the window shows is read from the X server and checked
 // against what the rooms draw (the title's background and list colours, the overlay's shade).
 #include <gtest/gtest.h>
 
@@ -229,6 +229,10 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
   EXPECT_EQ(sizes, std::vector<std::string>{"960 x 540"}) << "the game's frames came at these sizes\n"
                                                           << game_->Output();
   EXPECT_EQ(TitleFills(image_, 0), "");
+  // It opens centred on the display at that size (a window manager's frame starts where the window
+  // is put).
+  EXPECT_EQ(image_.frameX, (kScreenWidth - 960) / 2) << "the window's left edge, at " << image_.x;
+  EXPECT_EQ(image_.frameY, (kScreenHeight - 540) / 2) << "the window's top edge, at " << image_.y;
 }
 
 TEST_P(Screen, ThePauseOverlayCoversTheWholeView) {

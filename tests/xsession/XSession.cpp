@@ -420,6 +420,25 @@ bool Viewer::Grab(unsigned long window, Image* out, double from, double to) {
   if (!image) return false;
   out->width = attributes.width;
   out->height = attributes.height;
+  out->x = x0;
+  out->y = y0;
+  // The frame is the window's ancestor just below the root.
+  Window outer = window, root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  while (XQueryTree(d, outer, &root, &parent, &children, &count)) {
+    if (children) XFree(children);
+    children = nullptr;
+    if (parent == root || parent == 0) break;
+    outer = parent;
+  }
+  XWindowAttributes frame;
+  if (outer != window && XGetWindowAttributes(d, outer, &frame)) {
+    out->frameX = frame.x;
+    out->frameY = frame.y;
+  } else {
+    out->frameX = x0;
+    out->frameY = y0;
+  }
   out->top = top;
   out->rows = bottom - top;
   out->left = left;

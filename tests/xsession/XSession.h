@@ -139,6 +139,9 @@ class Program {
 // otherwise), addressed in window coordinates.
 struct Image {
   int width = 0, height = 0;  // the window's size
+  int x = 0, y = 0;           // where its top-left corner is on the screen
+  // Where the top-left corner of a window manager's frame around it is (its own without one).
+  int frameX = 0, frameY = 0;
   int top = 0, rows = 0;      // the band held (of the window's part on the screen)
   int left = 0, columns = 0;  // the columns held: the window's part on the screen
   std::vector<uint8_t> rgb;   // three bytes a pixel, rows from the top of the band
