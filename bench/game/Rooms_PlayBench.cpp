@@ -13,7 +13,8 @@
 // included); then the slowest ten rooms by that CPU figure played again with the profiler on, their
 // frame split by its markers into logic (the step less the room's draw), draw (the DrawRoom marker)
 // and present (the swap and the wait for it, timed as the End_Frame marker). bench/room-frame-table
-// runs it at both window sizes. QUORRIN_TABLE_ROOMS limits the table to the rooms it names;
+// runs it at both window sizes. QUORRIN_TABLE_ROOMS limits the table to the rooms it names (the
+// rooms before them in the order are passed through, one uncounted frame each);
 // QUORRIN_TABLE_FRAMES prints every frame of the rooms it names (wall and CPU time, the step's CPU
 // time, page faults and blocks taken through operator new), to find the frames that set the p99.
 // QUORRIN_TABLE_SHOTS names a folder that gets each room's last frame as the window shows it,
@@ -351,13 +352,25 @@ void BM_RoomTable(benchmark::State& state) {
   std::vector<RoomRow> rows;
   for (auto _ : state) {
     rows.clear();
+    // With rooms named, the rooms of the order before the last of them are still entered, each for
+    // its entering frame and uncounted, so that a named room meets what the rooms before it set up
+    // (the front end's persistent objects and globals), as it does in the whole table.
     const std::string only = NamedRooms("QUORRIN_TABLE_ROOMS");
-    for (const int32_t index : g_General.roomOrder) {
-      if (!GameRunning) break;
+    const std::vector<int32_t>& order = g_General.roomOrder;
+    size_t end = order.size();
+    if (!only.empty()) {
+      end = 0;
+      for (size_t k = 0; k < order.size(); ++k)
+        if (Room_GetName(order[k]) && Named(only, Room_GetName(order[k]))) end = k + 1;
+    }
+    for (size_t k = 0; k < end && GameRunning; ++k) {
       RoomRow row;
-      row.index = index;
-      row.room = Room_GetName(index) ? Room_GetName(index) : "?";
-      if (!only.empty() && !Named(only, row.room)) continue;
+      row.index = order[k];
+      row.room = Room_GetName(row.index) ? Room_GetName(row.index) : "?";
+      if (!only.empty() && !Named(only, row.room)) {
+        EnterRoom(row.index);
+        continue;
+      }
       PlayRoomFrames(row);
       rows.push_back(row);
     }
