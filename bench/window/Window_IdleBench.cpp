@@ -1,8 +1,9 @@
 // Idle cost on the title: the shipped program on the bundled game in a window of its own Xvfb
 // server, measured once its title list shows, against the plainest SDL2 + OpenGL program that
-// clears and swaps a 1280 x 720 window at the same rate on the same driver (the title runs at 60
-// frames a second). Each one's share of one core, read from the processes' own counters, over
-// slices of wall time in which it alone runs; "ratio" is the game's share over the baseline's.
+// clears and swaps a window of the screen's size at the same rate on the same driver (the title runs
+// at 60 frames a second). The argument is the screen's width (height at 16:9): at 1280 x 720 and at
+// 1920 x 1080, where a fresh save area's game fills the screen. Each one's share of one core, read from the processes'
+// own counters, over slices of wall time in which it alone runs; "ratio" is the game's share over the baseline's.
 //
 // QUORRIN_BENCH_EXECUTABLE names another build of the program to measure (an optimised one: this
 // build carries the sanitizers).
@@ -60,7 +61,8 @@ void BM_TitleIdleAgainstPlainWindow(benchmark::State& state) {
   }
   const std::string home = pattern;
   for (auto _ : state) {
-    xsession::Server server(1280, 720);
+    const int width = int(state.range(0)), height = width * 9 / 16;
+    xsession::Server server(width, height);
     if (!server.Ok()) {
       state.SkipWithError(server.Error().c_str());
       break;
@@ -77,7 +79,9 @@ void BM_TitleIdleAgainstPlainWindow(benchmark::State& state) {
       break;
     }
     kill(game.Pid(), SIGSTOP);
-    xsession::Program plain(BASELINE_EXECUTABLE, {std::to_string(kTitleRate)}, Environment(server, home));
+    xsession::Program plain(BASELINE_EXECUTABLE,
+                            {std::to_string(kTitleRate), std::to_string(width), std::to_string(height)},
+                            Environment(server, home));
     xsession::PollUntil(10.0, [&] { return viewer.FindWindow(plain.Pid()) != 0; });
     kill(plain.Pid(), SIGSTOP);
     Share gameShare, plainShare;
@@ -99,4 +103,9 @@ void BM_TitleIdleAgainstPlainWindow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TitleIdleAgainstPlainWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TitleIdleAgainstPlainWindow)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);

@@ -1,6 +1,7 @@
 // The plainest program that keeps a window up the way the game does: SDL2 with an OpenGL 2.1
-// context of the same attributes, a 1280 x 720 window cleared and swapped at a fixed rate (the
-// first argument, frames per second), sleeping until each frame's time. The idle benchmark
+// context of the same attributes, a window (the second and third arguments, 1280 x 720 when they
+// are missing) cleared and swapped at a fixed rate (the first argument, frames per second),
+// sleeping until each frame's time. The idle benchmark
 // measures the game against it.
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -12,9 +13,10 @@
 
 int main(int argc, char** argv) {
   const long rate = argc > 1 ? std::atol(argv[1]) : 60;
-  if (rate <= 0 || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+  const int width = argc > 3 ? std::atoi(argv[2]) : 1280, height = argc > 3 ? std::atoi(argv[3]) : 720;
+  if (rate <= 0 || width <= 0 || height <= 0 || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   Shell_GL_SetContextAttributes();
-  SDL_Window* window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+  SDL_Window* window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window) return 1;
   SDL_GLContext context = SDL_GL_CreateContext(window);
