@@ -243,7 +243,7 @@ void Engine_PerformGameStep() {
         Engine_EnterState(kStateTerminate);
         return;
       }
-      if ((g_General.infoFlags & 0x1) && !CommandLine_InAWindow) {
+      if ((g_General.infoFlags & kInfoFullScreen) && !CommandLine_InAWindow) {
         if (g_Shell.toggleFullScreen) g_Shell.toggleFullScreen();
       }
       // A run without a window has no one to show the splash to.
