@@ -72,7 +72,7 @@ void F_sound_get_name(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
 }
 void F_sound_get_kind(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   const CSound* s = Sound_Data(I(a, 0));
-  Real(r, s ? s->kind : -1);
+  Real(r, s ? int32_t(s->kind) : -1);
 }
 void F_sound_get_preload(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   const CSound* s = Sound_Data(I(a, 0));
@@ -87,10 +87,11 @@ void F_sound_restore(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (CSound* s = Sound_Data(I(a, 0))) s->CreateHardware();
 }
 void F_sound_add(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Audio_IsNewSystem()) Real(r, Sound_Add(Arg_GetString(a, 0), I(a, 1), Arg_GetBool(a, 2)));
+  if (!Audio_IsNewSystem()) Real(r, Sound_Add(Arg_GetString(a, 0), LegacySoundKind(I(a, 1)), Arg_GetBool(a, 2)));
 }
 void F_sound_replace(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Audio_IsNewSystem()) Real(r, Sound_Replace(I(a, 0), Arg_GetString(a, 1), I(a, 2), Arg_GetBool(a, 3)) ? 1 : 0);
+  if (!Audio_IsNewSystem())
+    Real(r, Sound_Replace(I(a, 0), Arg_GetString(a, 1), LegacySoundKind(I(a, 2)), Arg_GetBool(a, 3)) ? 1 : 0);
 }
 void F_sound_delete(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Audio_IsNewSystem()) return;
