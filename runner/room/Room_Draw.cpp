@@ -240,9 +240,9 @@ void DrawTheRoom(const GRRect& view) {
   CRoom* room = Room();
   if (room) {
     if (room->showColour)
-      GR_D3D_Clear((room->colour & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, 7);
+      GR_D3D_Clear((room->colour & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, kClearAll);
     else if (SecondGeneration || GR_3DMode_IsOn())
-      GR_D3D_Clear(0, 1.0f, 0, 6);
+      GR_D3D_Clear(0, 1.0f, 0, kClearDepthStencil | kClearStencil);
     Room_DrawEventPass(kDrawEvent, kDrawBegin);
     if (Room_HasLayers(room)) {
       Room_DrawLayers(room, view);

@@ -273,7 +273,7 @@ TEST_F(RoomDraw, TheApplicationSurfaceIsLetterboxedWithKeepAspect) {
   for (const Case& c : {Case{false, 0, 63}, Case{true, 16, 47}}) {
     SCOPED_TRACE(c.keep);
     g_General.infoFlags = c.keep ? kInfoKeepAspect : 0;
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     UpdateAppSurfaceSize();
     DrawRoom();
     EXPECT_EQ(RunState_AppSurfaceWidth, 32);
@@ -309,7 +309,7 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
     UpdateAppSurfaceSize();
     std::vector<uint8_t> shown[2];
     for (int drawnAfter = 0; drawnAfter < 2; ++drawnAfter) {
-      GR_D3D_Clear(0xFF808080u, 1.0f, 0, 7);
+      GR_D3D_Clear(0xFF808080u, 1.0f, 0, kClearAll);
       RunState_DrawAppSurface = drawnAfter == 0;
       DrawRoom();
       if (drawnAfter) {
