@@ -100,10 +100,10 @@ void SetWindowSize(int width, int height) {
 void SetWindowOptions() {
   if (!g_window) return;
   const uint32_t flags = g_General.infoFlags;
-  SDL_SetWindowResizable(g_window, (flags & 0x40) ? SDL_TRUE : SDL_FALSE);
-  if (!(flags & 0x20) && !g_headless) HideMouseCursorM();
-  SDL_GL_SetSwapInterval((flags & 0x2) ? 1 : 0);
-  GR_Display_Set_VSync((flags & 0x2) != 0);
+  SDL_SetWindowResizable(g_window, (flags & kInfoSizeable) ? SDL_TRUE : SDL_FALSE);
+  if (!(flags & kInfoShowCursor) && !g_headless) HideMouseCursorM();
+  SDL_GL_SetSwapInterval((flags & kInfoVSync) ? 1 : 0);
+  GR_Display_Set_VSync((flags & kInfoVSync) != 0);
   if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   char title[512];
   Shell_StripQuotes(g_General.displayName.c_str(), title, sizeof title);

@@ -19,12 +19,12 @@ ShellSize Shell_FitToScreen(float width, float height, float availableWidth, flo
 
 ShellSize Shell_ConstrainResize(const ShellResizeRules& rules, ShellSize proposed, ShellSize decoration,
                                 ShellSize current) {
-  if (rules.optionsApplied && !(rules.infoFlags & 0x40)) return current;
+  if (rules.optionsApplied && !(rules.infoFlags & kInfoSizeable)) return current;
   float w = std::max(float(rules.minWidth) + decoration.width, proposed.width);
   if (rules.maxWidth > 0) w = std::min(w, float(rules.maxWidth) + decoration.width);
   float h = std::max(float(rules.minHeight) + decoration.height, proposed.height);
   if (rules.maxHeight > 0) h = std::min(h, float(rules.maxHeight) + decoration.height);
-  if ((rules.infoFlags & 0x10) && rules.gameHeight > 0)
+  if ((rules.infoFlags & kInfoKeepAspect) && rules.gameHeight > 0)
     w = float(rules.gameWidth) / float(rules.gameHeight) * (h - decoration.height) + decoration.width;
   return {w, h};
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "code/Code_General.h"  // the flags word's bits
+
 struct ShellSize {
   float width;
   float height;
@@ -16,7 +18,7 @@ ShellSize Shell_FitToScreen(float width, float height, float availableWidth, flo
 // The limits and flags the resize constraint reads.
 struct ShellResizeRules {
   bool optionsApplied;                               // the window options have been applied
-  uint32_t infoFlags;                                // bit 6 sizeable, bit 4 keep the aspect ratio
+  uint32_t infoFlags;                                // kInfoSizeable, kInfoKeepAspect (code/Code_General.h)
   int32_t minWidth, maxWidth, minHeight, maxHeight;  // -1 (or a maximum of 0 or less): no limit
   int32_t gameWidth, gameHeight;                     // WindowWidth, WindowHeight
 };

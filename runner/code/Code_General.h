@@ -39,6 +39,11 @@ struct GeneralInfo {
 extern GeneralInfo g_General;
 
 // Bits of the flags word (InfoFlags).
-constexpr uint32_t kInfoFullScreen = 0x1;
-constexpr uint32_t kInfoExternalCallsOff = 0x1000;
-constexpr uint32_t kInfoScriptObjects = 0x8000;
+constexpr uint32_t kInfoFullScreen = 0x1;           // start in full screen ("-inawindow" clears it)
+constexpr uint32_t kInfoVSync = 0x2;                // wait for the vertical blank
+constexpr uint32_t kInfoInterpolate = 0x8;          // interpolate textures
+constexpr uint32_t kInfoKeepAspect = 0x10;          // keep the game's aspect ratio in the window
+constexpr uint32_t kInfoShowCursor = 0x20;          // show the system cursor
+constexpr uint32_t kInfoSizeable = 0x40;            // the window can be resized
+constexpr uint32_t kInfoExternalCallsOff = 0x1000;  // external calls are switched off
+constexpr uint32_t kInfoScriptObjects = 0x8000;     // the script object model is used

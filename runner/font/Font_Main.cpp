@@ -12,6 +12,7 @@
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_ResourceTable.h"
+#include "support/Support_UTF8.h"
 
 namespace {
 
@@ -43,16 +44,7 @@ std::string FrameCharacters(int32_t sprite, int32_t first, Code code) {
     const int64_t position = int64_t(first) + i;
     const uint32_t c = position > INT32_MAX ? 0 : code(int32_t(position));
     if (c == 0) break;  // a text ends at its first zero
-    if (c < 0x80) {
-      text += char(c);
-    } else if (c < 0x800) {
-      text += char(0xC0 | (c >> 6));
-      text += char(0x80 | (c & 0x3F));
-    } else {
-      text += char(0xE0 | (c >> 12));
-      text += char(0x80 | ((c >> 6) & 0x3F));
-      text += char(0x80 | (c & 0x3F));
-    }
+    UTF8_AppendCodePoint(text, c);
   }
   return text;
 }

@@ -31,6 +31,7 @@
 #include "sprite/Sprite_Main.h"
 #include "support/Support_Random.h"
 #include "variable/Variable_BuiltIn.h"
+#include "function/Function_Result.h"
 
 int32_t Action_DiceRange(double sides) { return Double_ToInt32(std::nearbyint(sides * 1000.0)); }
 
@@ -41,8 +42,6 @@ using Args = RValue*;
 #define ACTION_WITH_RESULT(name) void name(RValue& result, CInstance* self, CInstance*, int32_t, Args a)
 
 constexpr int32_t kScriptArguments = 5;
-
-void SetTruth(RValue& result, bool truth) { RValue_SetReal(&result, truth ? 1.0 : 0.0); }
 
 // The comparison of the count questions: 1 less than, 2 greater than, anything else equal.
 bool Compare(double left, double right, int32_t operation) {

@@ -14,6 +14,7 @@
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
 #include "support/Support_Random.h"
+#include "function/Function_Result.h"
 
 void F_ActionKillObject(CInstance* instance) { Command_InstanceDestroy(instance); }
 
@@ -24,8 +25,6 @@ namespace {
 using Args = RValue*;
 #define ACTION(name) void name(RValue&, CInstance* self, CInstance*, int32_t, Args a)
 #define ACTION_WITH_RESULT(name) void name(RValue& result, CInstance* self, CInstance*, int32_t, Args a)
-
-void SetTruth(RValue& result, bool truth) { RValue_SetReal(&result, truth ? 1.0 : 0.0); }
 
 // ---- Instances ----
 

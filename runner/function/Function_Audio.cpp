@@ -5,25 +5,25 @@
 #include "function/Function_Frame.h"
 #include "platform/Platform_Console.h"
 #include "sound/Audio_Main.h"
+#include "function/Function_Result.h"
 
 namespace {
 
 using Args = RValue*;
 
 bool Off() { return g_Audio.noAudio; }
-void Real(RValue& r, double v) { RValue_SetReal(&r, v); }
 int32_t I(Args a, int i) { return Arg_GetInt32(a, i); }
 double D(Args a, int i) { return Arg_GetReal(a, i); }
 
 void F_audio_play_sound(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_PlaySimpleSound(I(a, 0), D(a, 1), I(a, 2)));
+  if (!Off()) SetReal(r, Audio_PlaySimpleSound(I(a, 0), D(a, 1), I(a, 2)));
 }
 void F_audio_play_sound_on(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_PlaySound(I(a, 0), I(a, 1), I(a, 2), D(a, 3)));
+  if (!Off()) SetReal(r, Audio_PlaySound(I(a, 0), I(a, 1), I(a, 2), D(a, 3)));
 }
 void F_audio_play_sound_at(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off())
-    Real(r, Audio_PlaySoundAt(I(a, 0), D(a, 1), D(a, 2), D(a, 3), D(a, 4), D(a, 5), D(a, 6), I(a, 7), D(a, 8)));
+    SetReal(r, Audio_PlaySoundAt(I(a, 0), D(a, 1), D(a, 2), D(a, 3), D(a, 4), D(a, 5), D(a, 6), I(a, 7), D(a, 8)));
 }
 void F_audio_stop_sound(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_StopSound(I(a, 0));
@@ -44,16 +44,16 @@ void F_audio_stop_all(RValue&, CInstance*, CInstance*, int32_t, Args) {
   if (!Off()) Audio_StopAll(false);
 }
 void F_audio_is_playing(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_IsPlaying(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_IsPlaying(I(a, 0)));
 }
 void F_audio_is_paused(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_IsPaused(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_IsPaused(I(a, 0)));
 }
 void F_audio_exists(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_Exists(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_Exists(I(a, 0)));
 }
 void F_audio_get_type(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetSoundType(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetSoundType(I(a, 0)));
 }
 void F_audio_get_name(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) RValue_SetString(&r, Audio_GetName(I(a, 0)));
@@ -65,19 +65,19 @@ void F_audio_sound_pitch(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetSoundPitch(I(a, 0), Arg_GetFloat(a, 1));
 }
 void F_audio_sound_get_gain(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetSoundGain(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetSoundGain(I(a, 0)));
 }
 void F_audio_sound_get_pitch(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetSoundPitch(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetSoundPitch(I(a, 0)));
 }
 void F_audio_sound_length(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetSoundLength(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetSoundLength(I(a, 0)));
 }
 void F_audio_sound_set_track_position(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetTrackPosition(I(a, 0), Arg_GetFloat(a, 1));
 }
 void F_audio_sound_get_track_position(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetTrackPosition(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetTrackPosition(I(a, 0)));
 }
 void F_audio_master_gain(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetMasterGain(0, D(a, 0));
@@ -86,13 +86,13 @@ void F_audio_set_master_gain(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetMasterGain(I(a, 0), D(a, 1));
 }
 void F_audio_get_master_gain(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetMasterGain(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetMasterGain(I(a, 0)));
 }
 void F_audio_falloff_set_model(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetFalloffModel(I(a, 0));
 }
 void F_audio_system(RValue& r, CInstance*, CInstance*, int32_t, Args) {
-  if (!Off()) Real(r, Audio_IsNewSystem());
+  if (!Off()) SetReal(r, Audio_IsNewSystem());
 }
 void F_audio_channel_num(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetChannelCount(I(a, 0));
@@ -105,7 +105,7 @@ void F_audio_debug(RValue&, CInstance*, CInstance*, int32_t, Args a) {
 void Deprecated(RValue& r, const char* line, bool answer) {
   if (Off()) return;
   DebugConsole->Output("%s", line);
-  if (answer) Real(r, 0);
+  if (answer) SetReal(r, 0);
 }
 void F_audio_play_music(RValue& r, CInstance*, CInstance*, int32_t, Args) {
   Deprecated(r, "audio_play_music :: deprecated function\n", false);
@@ -129,13 +129,13 @@ void F_audio_music_gain(RValue& r, CInstance*, CInstance*, int32_t, Args) {
 // ---- Emitters and the listener ----
 
 void F_audio_emitter_create(RValue& r, CInstance*, CInstance*, int32_t, Args) {
-  if (!Off()) Real(r, Audio_CreateEmitter());
+  if (!Off()) SetReal(r, Audio_CreateEmitter());
 }
 void F_audio_emitter_free(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_FreeEmitter(I(a, 0));
 }
 void F_audio_emitter_exists(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_EmitterExists(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_EmitterExists(I(a, 0)));
 }
 void F_audio_emitter_position(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetEmitterPosition(I(a, 0), D(a, 1), D(a, 2), D(a, 3));
@@ -153,10 +153,10 @@ void F_audio_emitter_falloff(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetEmitterFalloff(I(a, 0), D(a, 1), D(a, 2), D(a, 3));
 }
 void F_audio_emitter_get_gain(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetEmitterGain(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetEmitterGain(I(a, 0)));
 }
 void F_audio_emitter_get_pitch(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetEmitterPitch(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetEmitterPitch(I(a, 0)));
 }
 
 // One component of an emitter's position (0 to 2) or velocity (3 to 5).
@@ -168,7 +168,7 @@ void F_audio_emitter_component(RValue& r, CInstance*, CInstance*, int32_t, Args 
     Audio_GetEmitterPosition(I(a, 0), v);
   else
     Audio_GetEmitterVelocity(I(a, 0), v);
-  Real(r, v[K % 3]);
+  SetReal(r, v[K % 3]);
 }
 
 void F_audio_listener_position(RValue&, CInstance*, CInstance*, int32_t, Args a) {
@@ -190,28 +190,28 @@ void F_audio_listener_set_orientation(RValue&, CInstance*, CInstance*, int32_t, 
   if (!Off()) Audio_SetListenerOrientation(I(a, 0), D(a, 1), D(a, 2), D(a, 3), D(a, 4), D(a, 5), D(a, 6));
 }
 void F_audio_listener_get_data(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetListenerData(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetListenerData(I(a, 0)));
 }
 void F_audio_get_listener_count(RValue& r, CInstance*, CInstance*, int32_t, Args) {
-  if (!Off()) Real(r, Audio_GetListenerCount());
+  if (!Off()) SetReal(r, Audio_GetListenerCount());
 }
 void F_audio_get_listener_info(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetListenerInfo(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetListenerInfo(I(a, 0)));
 }
 void F_audio_get_listener_mask(RValue& r, CInstance*, CInstance*, int32_t, Args) {
-  if (!Off()) Real(r, Audio_GetListenerMask());
+  if (!Off()) SetReal(r, Audio_GetListenerMask());
 }
 void F_audio_set_listener_mask(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetListenerMask(uint32_t(I(a, 0)));
 }
 void F_audio_sound_get_listener_mask(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetSoundListenerMask(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetSoundListenerMask(I(a, 0)));
 }
 void F_audio_sound_set_listener_mask(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetSoundListenerMask(I(a, 0), uint32_t(I(a, 1)));
 }
 void F_audio_emitter_get_listener_mask(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetEmitterListenerMask(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetEmitterListenerMask(I(a, 0)));
 }
 void F_audio_emitter_set_listener_mask(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) Audio_SetEmitterListenerMask(I(a, 0), uint32_t(I(a, 1)));
@@ -220,16 +220,16 @@ void F_audio_emitter_set_listener_mask(RValue&, CInstance*, CInstance*, int32_t,
 // ---- Audio groups ----
 
 void F_audio_group_load(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, AudioGroup_LoadAsync(I(a, 0)));
+  if (!Off()) SetReal(r, AudioGroup_LoadAsync(I(a, 0)));
 }
 void F_audio_group_unload(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, AudioGroup_Unload(I(a, 0)));
+  if (!Off()) SetReal(r, AudioGroup_Unload(I(a, 0)));
 }
 void F_audio_group_is_loaded(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, AudioGroup_IsLoaded(I(a, 0)));
+  if (!Off()) SetReal(r, AudioGroup_IsLoaded(I(a, 0)));
 }
 void F_audio_group_load_progress(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, AudioGroup_GetLoadProgress(I(a, 0)));
+  if (!Off()) SetReal(r, AudioGroup_GetLoadProgress(I(a, 0)));
 }
 void F_audio_group_name(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) RValue_SetString(&r, AudioGroup_GetName(I(a, 0)));

@@ -14,10 +14,9 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "platform/MemoryManager.h"
+#include "function/Function_Result.h"
 
 namespace {
-
-void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
 
 // The buffer named by argument i, or null after reporting the given message.
 IBuffer* BufferArg(RValue* args, int i, const char* message = "Illegal Buffer Index") {

@@ -11,6 +11,7 @@
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "room/Room_Command.h"
+#include "function/Function_Result.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr double kNoone = -4;
 constexpr double kFar = 1000000;
 
 inline bool Usable(const CInstance* i) { return i && !i->i_marked && !i->i_deactivated; }
-inline void SetTruth(RValue& result, bool b) { RValue_SetReal(&result, b ? 1 : 0); }
 inline void SetId(RValue& result, CInstance* i) { RValue_SetReal(&result, i ? double(i->i_id) : kNoone); }
 
 // -1 and -2 become self's and other's ids when that reference is non-null.

@@ -9,6 +9,7 @@
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Env.h"
 #include "support/Support_Data_Structures_Tables.h"
+#include "function/Function_Result.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ bool CheckedPair(DSTable<T>& table, RValue* args, T** destination, T** source) {
   NoSuchStructure();
   return false;
 }
-
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // The result becomes a copy of a stored value, or undefined when there is none. Lists and maps hand
 // out their values without the nested-structure marks.

@@ -9,10 +9,9 @@
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "platform/MemoryManager.h"
 #include "graphics/Graphics_Window.h"
+#include "function/Function_Result.h"
 
 namespace {
-
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // Reads arguments 0..count-1 as integers (so kind errors are reported) and leaves them unused.
 void ReadInts(RValue* args, int count) {

@@ -10,10 +10,9 @@
 #include "graphics_api/GraphicsAPI_State.h"
 #include "run/Run_Room.h"
 #include "sprite/Sprite_Vector.h"
+#include "function/Function_Result.h"
 
 namespace {
-
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 void F_draw_set_colour(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   GR_Draw_Set_Colour(uint32_t(Arg_GetInt32(args, 0)));

@@ -5,6 +5,7 @@
 #include "function/Function_Frame.h"
 #include "io/IO_Gamepad.h"
 #include "platform/Platform_Console.h"
+#include "function/Function_Result.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ bool Supported() {
   Gamepad_NotSupported();
   return false;
 }
-
-void SetTruth(RValue& result, bool b) { RValue_SetReal(&result, b ? 1.0 : 0.0); }
 
 void F_gamepad_is_supported(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   SetTruth(result, Gamepad_IsSupported());

@@ -7,6 +7,7 @@
 #include "function/Function_Frame.h"
 #include "io/IO_Main.h"
 #include "io/IO_View.h"
+#include "function/Function_Result.h"
 
 bool Input_DoubleClickEnabled = false;
 
@@ -35,8 +36,6 @@ bool ButtonState(int32_t button, int32_t device, InputCheck kind) {
   }
   return false;
 }
-
-void SetTruth(RValue& result, bool b) { RValue_SetReal(&result, b ? 1.0 : 0.0); }
 
 template <InputCheck kind>
 void F_keyboard_check(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

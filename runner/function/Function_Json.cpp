@@ -21,6 +21,7 @@
 #include "platform/Platform_Console.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
+#include "support/Support_UTF8.h"
 
 namespace {
 
@@ -412,24 +413,6 @@ class Reader {
     return true;
   }
 
-  void PutUtf8(uint32_t c) {
-    if (c < 0x80) {
-      text_ += char(c);
-    } else if (c < 0x800) {
-      text_ += char(0xC0 | (c >> 6));
-      text_ += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text_ += char(0xE0 | (c >> 12));
-      text_ += char(0x80 | ((c >> 6) & 0x3F));
-      text_ += char(0x80 | (c & 0x3F));
-    } else {
-      text_ += char(0xF0 | (c >> 18));
-      text_ += char(0x80 | ((c >> 12) & 0x3F));
-      text_ += char(0x80 | ((c >> 6) & 0x3F));
-      text_ += char(0x80 | (c & 0x3F));
-    }
-  }
-
   // A quoted string at p_, escapes resolved (a lone surrogate becomes U+FFFD).
   bool ReadString(RValue& out) {
     ++p_;
@@ -487,7 +470,7 @@ class Reader {
           } else if (c >= 0xDC00 && c < 0xE000) {
             c = 0xFFFD;
           }
-          PutUtf8(c);
+          UTF8_AppendCodePoint(text_, c);
           break;
         }
         default:

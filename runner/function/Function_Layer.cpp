@@ -14,6 +14,7 @@
 #include "platform/Platform_Console.h"
 #include "room/Layer_Core.h"
 #include "base/Base_Flags.h"
+#include "function/Function_Result.h"
 
 // ---- Shared argument handling ----
 
@@ -54,20 +55,19 @@ using Args = RValue*;
   if (!LayerArgs_Check(argc, n, name)) return; \
   CRoom* room = Layer_TargetRoom()
 
-void Real(RValue& result, double v) { RValue_SetReal(&result, v); }
 uint32_t Arg_GetColour(Args a, int i) { return uint32_t(Arg_GetInt32(a, i)); }
 
 // ---- Layers ----
 
 LAYER_BUILTIN(F_layer_get_id) {
   CHECK(1, "layer_get_id");
-  if (CLayer* l = Layer_FindByName(room, Arg_GetString(a, 0))) Real(result, l->id);
+  if (CLayer* l = Layer_FindByName(room, Arg_GetString(a, 0))) SetReal(result, l->id);
 }
 
 LAYER_BUILTIN(F_layer_get_depth) {
   CHECK(1, "layer_get_depth");
   if (CLayer* l = LayerArgs_Layer(room, a, 0))
-    Real(result, l->depth);
+    SetReal(result, l->depth);
   else
     LayerArgs_Console("layer_get_depth() - layer not found in current room\n");
 }
@@ -80,7 +80,7 @@ void F_layer_create(RValue& result, CInstance*, CInstance*, int32_t argc, Args a
   }
   const int32_t depth = Arg_GetInt32(a, 0);
   const char* name = argc >= 2 ? Arg_GetString(a, 1) : nullptr;
-  if (CLayer* l = Layer_Create(Layer_TargetRoom(), depth, name)) Real(result, l->id);
+  if (CLayer* l = Layer_Create(Layer_TargetRoom(), depth, name)) SetReal(result, l->id);
 }
 
 LAYER_BUILTIN(F_layer_destroy) {
@@ -162,7 +162,7 @@ LAYER_BUILTIN(F_layer_has_instance) {
   if (!instance)
     LayerArgs_Console("layer_has_instance() - could not find specified instance\n");
   else if (instance->m_onLayer && instance->m_layerId == layer->id)
-    Real(result, 1);
+    SetReal(result, 1);
 }
 
 LAYER_BUILTIN(F_layer_set_visible) {
@@ -175,16 +175,16 @@ LAYER_BUILTIN(F_layer_set_visible) {
 
 LAYER_BUILTIN(F_layer_get_visible) {
   CHECK(1, "layer_get_visible");
-  Real(result, 0);
+  SetReal(result, 0);
   if (CLayer* l = LayerArgs_Layer(room, a, 0))
-    Real(result, l->visible ? 1 : 0);
+    SetReal(result, l->visible ? 1 : 0);
   else
     LayerArgs_Console("layer_get_visible() - could not find specified layer in current room\n");
 }
 
 LAYER_BUILTIN(F_layer_exists) {
   CHECK(1, "layer_exists");
-  Real(result, LayerArgs_Layer(room, a, 0) ? 1 : 0);
+  SetReal(result, LayerArgs_Layer(room, a, 0) ? 1 : 0);
 }
 
 // Setters and getters of one layer field that say nothing when the layer is missing.
@@ -198,11 +198,11 @@ LAYER_BUILTIN(F_layer_exists) {
     CHECK(2, #fn);                                                              \
     if (CLayer* l = LayerArgs_Layer(room, a, 0)) l->field = Arg_GetInt32(a, 1); \
   }
-#define LAYER_GETTER(fn, field, missing)                                 \
-  LAYER_BUILTIN(F_##fn) {                                                \
-    CHECK(1, #fn);                                                       \
-    Real(result, missing);                                               \
-    if (CLayer* l = LayerArgs_Layer(room, a, 0)) Real(result, l->field); \
+#define LAYER_GETTER(fn, field, missing)                                    \
+  LAYER_BUILTIN(F_##fn) {                                                   \
+    CHECK(1, #fn);                                                          \
+    SetReal(result, missing);                                               \
+    if (CLayer* l = LayerArgs_Layer(room, a, 0)) SetReal(result, l->field); \
   }
 
 LAYER_FLOAT_SETTER(layer_x, x)
@@ -226,7 +226,7 @@ void F_layer_set_target_room(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   Layer_SetTargetRoom(Arg_GetInt32(a, 0));
 }
 void F_layer_get_target_room(RValue& result, CInstance*, CInstance*, int32_t, Args) {
-  Real(result, Layer_GetTargetRoom());
+  SetReal(result, Layer_GetTargetRoom());
 }
 void F_layer_reset_target_room(RValue&, CInstance*, CInstance*, int32_t, Args) { Layer_SetTargetRoom(-1); }
 
@@ -239,10 +239,10 @@ void F_layer_force_draw_depth(RValue&, CInstance*, CInstance*, int32_t argc, Arg
   Layer_ForceDrawDepth(force, float(Arg_GetInt32(a, 1)));
 }
 void F_layer_is_draw_depth_forced(RValue& result, CInstance*, CInstance*, int32_t, Args) {
-  Real(result, Layer_IsDrawDepthForced() ? 1 : 0);
+  SetReal(result, Layer_IsDrawDepthForced() ? 1 : 0);
 }
 void F_layer_get_forced_depth(RValue& result, CInstance*, CInstance*, int32_t, Args) {
-  Real(result, Layer_GetForcedDepth());
+  SetReal(result, Layer_GetForcedDepth());
 }
 
 // ---- Room-wide queries ----
@@ -340,7 +340,7 @@ void F_layer_get_element_layer(RValue& result, CInstance*, CInstance*, int32_t a
       QueriedElement(argc, a, "layer_get_element_layer", "layer_get_element_layer() - takes a single parameter");
   if (!e) return;
   if (e->layer)
-    Real(result, e->layer->id);
+    SetReal(result, e->layer->id);
   else
     LayerArgs_Console("layer_get_element_layer() - element is not on a valid layer\n");
 }
@@ -349,7 +349,7 @@ void F_layer_get_element_type(RValue& result, CInstance*, CInstance*, int32_t ar
   RValue_SetReal(&result, -1.0);
   CLayerElement* e =
       QueriedElement(argc, a, "layer_get_element_type", "layer_get_element_type() - takes a single parameter");
-  if (e) Real(result, e->kind);
+  if (e) SetReal(result, e->kind);
 }
 
 void F_layer_element_move(RValue& result, CInstance*, CInstance*, int32_t argc, Args a) {
@@ -401,12 +401,12 @@ bool LayerHoldsKind(CRoom* room, Args a, int32_t kind) {
 
 LAYER_BUILTIN(F_layer_background_get_id) {
   CHECK(1, "layer_background_get_id");
-  Real(result, NamedAfterLayer(room, a, kLayerElementBackground));
+  SetReal(result, NamedAfterLayer(room, a, kLayerElementBackground));
 }
 
 LAYER_BUILTIN(F_layer_background_exists) {
   CHECK(2, "layer_background_exists");
-  Real(result, LayerHoldsKind(room, a, kLayerElementBackground) ? 1 : 0);
+  SetReal(result, LayerHoldsKind(room, a, kLayerElementBackground) ? 1 : 0);
 }
 
 LAYER_BUILTIN(F_layer_background_create) {
@@ -420,7 +420,7 @@ LAYER_BUILTIN(F_layer_background_create) {
   e->background = new LayerBackground();
   e->background->sprite = Arg_GetInt32(a, 1);
   e->background->blend = 0xFFFFFFFF;
-  Real(result, Layer_AddElement(room, layer, e, room == Run_Room));
+  SetReal(result, Layer_AddElement(room, layer, e, room == Run_Room));
 }
 
 #define BACKGROUND_SETTER(fn, field, getter)                                  \
@@ -428,11 +428,11 @@ LAYER_BUILTIN(F_layer_background_create) {
     CHECK(2, #fn);                                                            \
     if (LayerBackground* b = BackgroundArg(room, a)) b->field = getter(a, 1); \
   }
-#define BACKGROUND_GETTER(fn, expression, missing)                             \
-  LAYER_BUILTIN(F_##fn) {                                                      \
-    CHECK(1, #fn);                                                             \
-    Real(result, missing);                                                     \
-    if (LayerBackground* b = BackgroundArg(room, a)) Real(result, expression); \
+#define BACKGROUND_GETTER(fn, expression, missing)                                \
+  LAYER_BUILTIN(F_##fn) {                                                         \
+    CHECK(1, #fn);                                                                \
+    SetReal(result, missing);                                                     \
+    if (LayerBackground* b = BackgroundArg(room, a)) SetReal(result, expression); \
   }
 
 BACKGROUND_SETTER(layer_background_visible, visible, Arg_GetBool)
@@ -464,12 +464,12 @@ LAYER_BUILTIN(F_layer_sprite_get_id) {
   const char* name = Arg_GetString(a, 1);
   if (!layer || !name) return;
   CLayerElement* e = Layer_FindElementByName(room, layer, name);
-  if (e && e->kind == kLayerElementSprite) Real(result, e->id);
+  if (e && e->kind == kLayerElementSprite) SetReal(result, e->id);
 }
 
 LAYER_BUILTIN(F_layer_sprite_exists) {
   CHECK(2, "layer_sprite_exists");
-  Real(result, LayerHoldsKind(room, a, kLayerElementSprite) ? 1 : 0);
+  SetReal(result, LayerHoldsKind(room, a, kLayerElementSprite) ? 1 : 0);
 }
 
 LAYER_BUILTIN(F_layer_sprite_create) {
@@ -483,7 +483,7 @@ LAYER_BUILTIN(F_layer_sprite_create) {
   e->x = Arg_GetFloat(a, 1);
   e->y = Arg_GetFloat(a, 2);
   e->sprite = Arg_GetInt32(a, 3);
-  Real(result, Layer_AddElement(room, layer, e, room == Run_Room));
+  SetReal(result, Layer_AddElement(room, layer, e, room == Run_Room));
 }
 
 #define SPRITE_SETTER(fn, field, getter)                                      \
@@ -491,11 +491,11 @@ LAYER_BUILTIN(F_layer_sprite_create) {
     CHECK(2, #fn);                                                            \
     if (CLayerSpriteElement* s = SpriteArg(room, a)) s->field = getter(a, 1); \
   }
-#define SPRITE_GETTER(fn, expression, missing)                                 \
-  LAYER_BUILTIN(F_##fn) {                                                      \
-    CHECK(1, #fn);                                                             \
-    Real(result, missing);                                                     \
-    if (CLayerSpriteElement* s = SpriteArg(room, a)) Real(result, expression); \
+#define SPRITE_GETTER(fn, expression, missing)                                    \
+  LAYER_BUILTIN(F_##fn) {                                                         \
+    CHECK(1, #fn);                                                                \
+    SetReal(result, missing);                                                     \
+    if (CLayerSpriteElement* s = SpriteArg(room, a)) SetReal(result, expression); \
   }
 
 SPRITE_SETTER(layer_sprite_change, sprite, Arg_GetInt32)

@@ -16,10 +16,9 @@
 #include "networking/Network_Reliable.h"
 #include "networking/Network_Server.h"
 #include "networking/Network_Socket.h"
+#include "function/Function_Result.h"
 
 namespace {
-
-void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
 
 bool IsNumber(const RValue& v) {
   switch (v.Kind()) {

@@ -15,17 +15,16 @@
 #include "script/Script_Main.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
+#include "function/Function_Result.h"
 
 namespace {
 
 constexpr int32_t kScriptArgumentLimit = 15;
 
-void SetBool(RValue& result, bool b) { RValue_SetReal(&result, b ? 1 : 0); }
-
 // ---- Scripts ----
 
 void F_script_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  SetBool(result, Script_Exists(Arg_GetInt32(args, 0)));
+  SetTruth(result, Script_Exists(Arg_GetInt32(args, 0)));
 }
 
 void F_script_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -75,7 +74,7 @@ void F_script_execute(RValue& result, CInstance* self, CInstance* other, int32_t
 // ---- Timelines ----
 
 void F_timeline_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  SetBool(result, TimeLine_Exists(Arg_GetInt32(args, 0)));
+  SetTruth(result, TimeLine_Exists(Arg_GetInt32(args, 0)));
 }
 
 void F_timeline_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -93,7 +92,7 @@ void F_timeline_delete(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
     RValue_SetReal(&result, 0);
     return;
   }
-  SetBool(result, TimeLine_Delete(index));
+  SetTruth(result, TimeLine_Delete(index));
 }
 
 void F_timeline_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -134,7 +133,7 @@ void F_timeline_moment_add(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
 // ---- Objects ----
 
 void F_object_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  SetBool(result, Object_Exists(Arg_GetInt32(args, 0)));
+  SetTruth(result, Object_Exists(Arg_GetInt32(args, 0)));
 }
 
 void F_object_get_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -191,7 +190,7 @@ bool IsAncestor(int32_t index, int32_t ancestor) {
 
 void F_object_is_ancestor(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   int32_t index = Arg_GetInt32(args, 0);
-  SetBool(result, IsAncestor(index, Arg_GetInt32(args, 1)));
+  SetTruth(result, IsAncestor(index, Arg_GetInt32(args, 1)));
 }
 
 template <ObjectField field>
@@ -246,7 +245,7 @@ void F_object_delete(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
     RValue_SetReal(&result, 0);
     return;
   }
-  SetBool(result, Object_Delete(index));
+  SetTruth(result, Object_Delete(index));
 }
 
 void F_object_event_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

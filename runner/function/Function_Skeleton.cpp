@@ -22,6 +22,7 @@
 #include "sprite/Sprite_Skeleton.h"
 #include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
+#include "function/Function_Result.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ SkeletonState* State(CInstance* self) {
 }
 // A name argument: null for a value that is not a string (the default of the operation).
 const char* Name(RValue* args, int i) { return args[i].Kind() == KIND_STRING ? Arg_GetString(args, i) : nullptr; }
-void SetReal(RValue& r, double d) { RValue_SetReal(&r, d); }
 void SetName(RValue& r, const skeleton::Animation* a) { RValue_SetString(&r, a ? a->name.c_str() : ""); }
 
 void F_skeleton_animation_set(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {

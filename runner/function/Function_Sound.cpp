@@ -4,75 +4,75 @@
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
 #include "sound/Audio_Main.h"
+#include "function/Function_Result.h"
 
 namespace {
 
 using Args = RValue*;
 
 bool Off() { return g_Audio.noAudio; }
-void Real(RValue& r, double v) { RValue_SetReal(&r, v); }
 int32_t I(Args a, int i) { return Arg_GetInt32(a, i); }
 
 void F_audio_create_buffer_sound(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_CreateBufferSound(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)));
+  if (!Off()) SetReal(r, Audio_CreateBufferSound(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)));
 }
 void F_audio_free_buffer_sound(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_FreeBufferSound(I(a, 0)) ? 1 : 0);
+  if (!Off()) SetReal(r, Audio_FreeBufferSound(I(a, 0)) ? 1 : 0);
 }
 void F_audio_create_play_queue(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_CreatePlayQueue(I(a, 0), I(a, 1), I(a, 2)));
+  if (!Off()) SetReal(r, Audio_CreatePlayQueue(I(a, 0), I(a, 1), I(a, 2)));
 }
 void F_audio_free_play_queue(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_FreePlayQueue(I(a, 0)) ? 1 : 0);
+  if (!Off()) SetReal(r, Audio_FreePlayQueue(I(a, 0)) ? 1 : 0);
 }
 void F_audio_queue_sound(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_QueueSound(I(a, 0), I(a, 1), I(a, 2), I(a, 3)));
+  if (!Off()) SetReal(r, Audio_QueueSound(I(a, 0), I(a, 1), I(a, 2), I(a, 3)));
 }
 void F_audio_get_recorder_count(RValue& r, CInstance*, CInstance*, int32_t, Args) {
-  if (!Off()) Real(r, Audio_GetRecorderCount());
+  if (!Off()) SetReal(r, Audio_GetRecorderCount());
 }
 void F_audio_get_recorder_info(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_GetRecorderInfo(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_GetRecorderInfo(I(a, 0)));
 }
 void F_audio_start_recording(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_StartRecording(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_StartRecording(I(a, 0)));
 }
 void F_audio_stop_recording(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  Real(r, Audio_StopRecording(I(a, 0)));
+  SetReal(r, Audio_StopRecording(I(a, 0)));
 }
 void F_audio_create_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_CreateStream(Arg_GetString(a, 0)));
+  if (!Off()) SetReal(r, Audio_CreateStream(Arg_GetString(a, 0)));
 }
 void F_audio_destroy_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_DestroyStream(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_DestroyStream(I(a, 0)));
 }
 void F_audio_create_sync_group(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_CreateSyncGroup(I(a, 0) > 0));
+  if (!Off()) SetReal(r, Audio_CreateSyncGroup(I(a, 0) > 0));
 }
 void F_audio_destroy_sync_group(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Off()) return;
   Audio_DestroySyncGroup(I(a, 0));
-  Real(r, 0);
+  SetReal(r, 0);
 }
 void F_audio_play_in_sync_group(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_PlayInSyncGroup(I(a, 0), I(a, 1)));
+  if (!Off()) SetReal(r, Audio_PlayInSyncGroup(I(a, 0), I(a, 1)));
 }
 template <void (*Core)(int32_t)>
 void F_sync_group_request(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Off()) return;
   Core(I(a, 0));
-  Real(r, 0);
+  SetReal(r, 0);
 }
 void F_audio_sync_group_get_track_pos(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_SyncGroupGetTrackPos(I(a, 0)));
+  if (!Off()) SetReal(r, Audio_SyncGroupGetTrackPos(I(a, 0)));
 }
 void F_audio_sync_group_is_playing(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) Real(r, Audio_SyncGroupIsPlaying(I(a, 0)) ? 1 : 0);
+  if (!Off()) SetReal(r, Audio_SyncGroupIsPlaying(I(a, 0)) ? 1 : 0);
 }
 void F_audio_sync_group_debug(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Off()) return;
   Audio_SyncGroupDebug(I(a, 0));
-  Real(r, 0);
+  SetReal(r, 0);
 }
 
 const BuiltinTableEntry kSoundBuiltins[] = {

@@ -8,12 +8,12 @@
 #include "function/Function_Resource.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_Legacy.h"
+#include "function/Function_Result.h"
 
 namespace {
 
 using Args = RValue*;
 
-void Real(RValue& r, double v) { RValue_SetReal(&r, v); }
 int32_t I(Args a, int i) { return Arg_GetInt32(a, i); }
 
 // The sound named by the first argument, or null after the missing-sound report.
@@ -32,7 +32,7 @@ void F_sound_stop_all(RValue&, CInstance*, CInstance*, int32_t, Args) {
 void F_sound_isplaying(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!LegacySound_Active()) return;
   CSound* s = Sound_Data(I(a, 0));
-  Real(r, s && LegacySound_IsPlaying(s->fileName.c_str(), s->GetHardwareId()) ? 1 : 0);
+  SetReal(r, s && LegacySound_IsPlaying(s->fileName.c_str(), s->GetHardwareId()) ? 1 : 0);
 }
 void F_sound_volume(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!LegacySound_Active()) return;
@@ -58,25 +58,25 @@ void F_sound_3d_no_effect(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (CSound* s = Checked(a)) s->GetHardwareId();
 }
 void F_nothing(RValue&, CInstance*, CInstance*, int32_t, Args) {}
-void F_one(RValue& r, CInstance*, CInstance*, int32_t, Args) { Real(r, 1); }
-void F_zero(RValue& r, CInstance*, CInstance*, int32_t, Args) { Real(r, 0); }
+void F_one(RValue& r, CInstance*, CInstance*, int32_t, Args) { SetReal(r, 1); }
+void F_zero(RValue& r, CInstance*, CInstance*, int32_t, Args) { SetReal(r, 0); }
 void F_MCI_command(RValue& r, CInstance*, CInstance*, int32_t, Args) { RValue_SetString(&r, ""); }
 
 // ---- Sound resources ----
 
 void F_sound_exists(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  Real(r, (Audio_IsNewSystem() ? Audio_Exists(I(a, 0)) : Sound_Exists(I(a, 0))) ? 1 : 0);
+  SetReal(r, (Audio_IsNewSystem() ? Audio_Exists(I(a, 0)) : Sound_Exists(I(a, 0))) ? 1 : 0);
 }
 void F_sound_get_name(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   RValue_SetString(&r, Audio_IsNewSystem() ? Audio_GetName(I(a, 0)) : Sound_GetName(I(a, 0)));
 }
 void F_sound_get_kind(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   const CSound* s = Sound_Data(I(a, 0));
-  Real(r, s ? s->kind : -1);
+  SetReal(r, s ? int32_t(s->kind) : -1);
 }
 void F_sound_get_preload(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   const CSound* s = Sound_Data(I(a, 0));
-  Real(r, s && s->preload ? 1 : 0);
+  SetReal(r, s && s->preload ? 1 : 0);
 }
 void F_sound_discard(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (Audio_IsNewSystem()) return;
@@ -87,16 +87,17 @@ void F_sound_restore(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (CSound* s = Sound_Data(I(a, 0))) s->CreateHardware();
 }
 void F_sound_add(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Audio_IsNewSystem()) Real(r, Sound_Add(Arg_GetString(a, 0), I(a, 1), Arg_GetBool(a, 2)));
+  if (!Audio_IsNewSystem()) SetReal(r, Sound_Add(Arg_GetString(a, 0), LegacySoundKind(I(a, 1)), Arg_GetBool(a, 2)));
 }
 void F_sound_replace(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Audio_IsNewSystem()) Real(r, Sound_Replace(I(a, 0), Arg_GetString(a, 1), I(a, 2), Arg_GetBool(a, 3)) ? 1 : 0);
+  if (!Audio_IsNewSystem())
+    SetReal(r, Sound_Replace(I(a, 0), Arg_GetString(a, 1), LegacySoundKind(I(a, 2)), Arg_GetBool(a, 3)) ? 1 : 0);
 }
 void F_sound_delete(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Audio_IsNewSystem()) return;
   const bool deleted = Sound_Delete(I(a, 0));
   if (!deleted) Error_Report("Trying to delete non-existing sound.", false);
-  Real(r, deleted ? 1 : 0);
+  SetReal(r, deleted ? 1 : 0);
 }
 
 const BuiltinTableEntry kLegacySoundBuiltins[] = {

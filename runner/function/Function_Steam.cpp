@@ -10,10 +10,10 @@
 #include "code/Code_Function.h"
 #include "steam/Steam_Sdk.h"
 #include "steam/Steam_Services.h"
+#include "function/Function_Result.h"
 
 namespace {
 
-void Real(RValue& result, double d) { RValue_SetReal(&result, d); }
 void Text(RValue& result, const std::string& text) { RValue_SetString(&result, text.c_str()); }
 void Int64(RValue& result, uint64_t v) {
   RValue_Free(&result);
@@ -34,14 +34,14 @@ int32_t Saturated(double d) {
   void fn(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) { \
     (void)argc;                                                                 \
     (void)args;                                                                 \
-    if (!Steam_IsInitialised()) return Real(result, fallback);                  \
-    Real(result, expr);                                                         \
+    if (!Steam_IsInitialised()) return SetReal(result, fallback);               \
+    SetReal(result, expr);                                                      \
   }
 
 // ---- Overlay, user, cloud files and screenshots ----
 
 void F_SteamInitialised(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  Real(result, Steam_IsInitialised() ? 1 : 0);
+  SetReal(result, Steam_IsInitialised() ? 1 : 0);
 }
 STEAM_REAL(F_SteamIsOverlayEnabled, -1, Steam_IsOverlayEnabled())
 STEAM_REAL(F_SteamIsOverlayActivated, -1, Steam_IsOverlayActivated())
@@ -72,10 +72,10 @@ STEAM_REAL(F_SteamSendScreenshot, -1,
            Steam_SendScreenshot(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
 
 void F_SteamFileWrite(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (!Steam_IsInitialised()) return Real(result, -1);
+  if (!Steam_IsInitialised()) return SetReal(result, -1);
   const char* name = Arg_GetString(args, 0);
   const char* data = Arg_GetString(args, 1);
-  Real(result, Steam_FileWrite(name, data, Arg_GetInt32(args, 2)));
+  SetReal(result, Steam_FileWrite(name, data, Arg_GetInt32(args, 2)));
 }
 
 void F_SteamFileRead(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -169,7 +169,7 @@ void F_SteamUgcStartItemUpdate(RValue& result, CInstance*, CInstance*, int32_t, 
 
 // Only the array's string elements are tags; no string element, or no array, gives 0.
 void F_SteamUgcSetItemTags(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (!Steam_IsInitialised()) return Real(result, -1);
+  if (!Steam_IsInitialised()) return SetReal(result, -1);
   const uint64_t update = Handle(args, 0);
   std::vector<std::string> tags;
   if (args[1].Kind() == KIND_ARRAY) {
@@ -183,7 +183,7 @@ void F_SteamUgcSetItemTags(RValue& result, CInstance*, CInstance*, int32_t, RVal
     }
     RValue_Free(&element);
   }
-  Real(result, tags.empty() ? 0 : Steam_UGCSetItemTags(update, tags));
+  SetReal(result, tags.empty() ? 0 : Steam_UGCSetItemTags(update, tags));
 }
 
 void F_SteamUgcCreateQueryUser(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -215,15 +215,15 @@ void F_SteamUgcCreateQueryAllEx(RValue& result, CInstance*, CInstance*, int32_t,
 // The query setters: a text option or a number option.
 template <SteamQueryOption option>
 void F_SteamUgcQueryText(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (!Steam_IsInitialised()) return Real(result, -1);
+  if (!Steam_IsInitialised()) return SetReal(result, -1);
   const uint64_t query = Handle(args, 0);
-  Real(result, Steam_UGCQuerySet(query, option, Arg_GetString(args, 1), 0));
+  SetReal(result, Steam_UGCQuerySet(query, option, Arg_GetString(args, 1), 0));
 }
 template <SteamQueryOption option>
 void F_SteamUgcQueryNumber(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (!Steam_IsInitialised()) return Real(result, -1);
+  if (!Steam_IsInitialised()) return SetReal(result, -1);
   const uint64_t query = Handle(args, 0);
-  Real(result, Steam_UGCQuerySet(query, option, nullptr, Arg_GetInt32(args, 1)));
+  SetReal(result, Steam_UGCQuerySet(query, option, nullptr, Arg_GetInt32(args, 1)));
 }
 
 #undef STEAM_REAL

@@ -31,22 +31,10 @@ const char* Advance(const char* p, int64_t count) {
 
 // Appends up to `count` characters from the cursor, decoded and encoded again; moves the cursor.
 void AppendChars(std::string& out, const char*& p, int64_t count) {
-  char bytes[4];
-  while (count-- > 0 && *p) {
-    char* w = bytes;
-    UTF8_EncodeChar(&w, UTF8_DecodeChar(&p));
-    out.append(bytes, size_t(w - bytes));
-  }
+  while (count-- > 0 && *p) UTF8_AppendCodePoint(out, UTF8_DecodeChar(&p));
 }
 
 void AppendRest(std::string& out, const char*& p) { AppendChars(out, p, INT64_MAX); }
-
-void AppendChar(std::string& out, uint16_t c) {
-  char bytes[4];
-  char* w = bytes;
-  UTF8_EncodeChar(&w, c);
-  out.append(bytes, size_t(w - bytes));
-}
 
 // Character offset of the first occurrence of the pattern at or after p; -1 when there is none.
 int64_t FindOffset(const char* p, const char* pattern, int32_t patternLength) {
@@ -76,7 +64,7 @@ void F_chr(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (n <= 127) {
     if ((n & 0x7F) != 0) out.push_back(char(n & 0x7F));
   } else if (n <= 2047) {
-    AppendChar(out, uint16_t(n));
+    UTF8_AppendCodePoint(out, uint16_t(n));
   } else {
     uint32_t c = uint32_t(n) & 0xFFFF;  // three bytes from the low 16 bits, whatever their size
     out.push_back(char(0xE0 + (c / 4096) % 16));
@@ -183,7 +171,7 @@ void ChangeCase(RValue& result, RValue* args, bool toLower) {
       c = UTF8_ToLower(c);
     else if (!toLower && UTF8_IsLower(c))
       c = UTF8_ToUpper(c);
-    AppendChar(out, c);
+    UTF8_AppendCodePoint(out, c);
   }
   SetText(result, out);
 }

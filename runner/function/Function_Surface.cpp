@@ -12,13 +12,12 @@
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "platform/MemoryManager.h"
 #include "room/Room_RunState.h"
+#include "function/Function_Result.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr char kNoSurface[] = "Trying to use non-existing surface.";
-
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 // The surface check: true when the id names a surface, else the report.
 bool Check(int32_t id) {

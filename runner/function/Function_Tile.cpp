@@ -10,14 +10,13 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "base/Base_Flags.h"
+#include "function/Function_Result.h"
 
 namespace {
 
 using Args = RValue*;
 
 #define TILE_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int32_t argc, Args a)
-
-void Real(RValue& result, double v) { RValue_SetReal(&result, v); }
 
 // The tile a builtin names; null after "Tile does not exist." when the room has none of that id.
 RoomTile* TileArg(Args a) {
@@ -27,11 +26,11 @@ RoomTile* TileArg(Args a) {
   return nullptr;
 }
 
-#define TILE_GETTER(fn, expression)                         \
-  TILE_BUILTIN(F_##fn) {                                    \
-    (void)argc;                                             \
-    Real(result, 0);                                        \
-    if (RoomTile* t = TileArg(a)) Real(result, expression); \
+#define TILE_GETTER(fn, expression)                            \
+  TILE_BUILTIN(F_##fn) {                                       \
+    (void)argc;                                                \
+    SetReal(result, 0);                                        \
+    if (RoomTile* t = TileArg(a)) SetReal(result, expression); \
   }
 
 TILE_GETTER(tile_get_x, t->x)
@@ -79,14 +78,14 @@ TILE_BUILTIN(F_tile_add) {
   t.x = Arg_GetFloat(a, 5);
   t.y = Arg_GetFloat(a, 6);
   t.depth = Arg_GetFloat(a, 7);
-  Real(result, -1);
+  SetReal(result, -1);
   if (!Background_Exists(t.background)) {
     Error_Report("Background does not exist.", false);
     return;
   }
   if (!Run_Room) return;
   const int32_t index = Run_Room->AppendTile(t);
-  if (index >= 0) Real(result, Run_Room->tiles[index].id);
+  if (index >= 0) SetReal(result, Run_Room->tiles[index].id);
 }
 
 TILE_BUILTIN(F_tile_delete) {
@@ -97,19 +96,19 @@ TILE_BUILTIN(F_tile_delete) {
 
 TILE_BUILTIN(F_tile_exists) {
   (void)argc;
-  Real(result, Run_Room && Run_Room->FindTile(Arg_GetInt32(a, 0)) >= 0 ? 1 : 0);
+  SetReal(result, Run_Room && Run_Room->FindTile(Arg_GetInt32(a, 0)) >= 0 ? 1 : 0);
 }
 
 TILE_BUILTIN(F_tile_get_count) {
   (void)argc;
   (void)a;
-  Real(result, Run_Room ? Run_Room->tileCount : 0);
+  SetReal(result, Run_Room ? Run_Room->tileCount : 0);
 }
 
 TILE_BUILTIN(F_tile_get_id) {
   (void)argc;
   const int32_t i = Arg_GetInt32(a, 0);
-  Real(result, Run_Room && i >= 0 && i < Run_Room->tileCount ? Run_Room->tiles[i].id : -1);
+  SetReal(result, Run_Room && i >= 0 && i < Run_Room->tileCount ? Run_Room->tiles[i].id : -1);
 }
 
 // A one-row array of ids; the result stays as it is when the room has no tiles.
@@ -156,7 +155,7 @@ TILE_BUILTIN(F_tile_layer_find) {
   (void)argc;
   const int32_t index =
       Run_Room ? Run_Room->FindTileAt(Arg_GetFloat(a, 0), Arg_GetFloat(a, 1), Arg_GetFloat(a, 2)) : -1;
-  Real(result, index >= 0 ? Run_Room->tiles[index].id : -1);
+  SetReal(result, index >= 0 ? Run_Room->tiles[index].id : -1);
 }
 TILE_BUILTIN(F_tile_layer_delete_at) {
   (void)argc, (void)result;

@@ -16,6 +16,7 @@
 #include "room/Room_Class.h"
 #include "room/Layer_Core.h"
 #include "base/Base_Flags.h"
+#include "function/Function_Result.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ using Args = RValue*;
   if (!LayerArgs_Check(argc, n, name)) return; \
   CRoom* room = Layer_TargetRoom()
 
-void Real(RValue& result, double v) { RValue_SetReal(&result, v); }
 void Console(const std::string& text) { LayerArgs_Console(text.c_str()); }
 void Error(const std::string& text) { LayerArgs_Error(text.c_str()); }
 
@@ -59,7 +59,7 @@ TILE_BUILTIN(F_layer_tilemap_get_id) {
     return;
   }
   CLayerElement* e = layer->name ? Layer_FindElementByName(room, layer, layer->name) : nullptr;
-  if (e && e->kind == kLayerElementTilemap) Real(result, e->id);
+  if (e && e->kind == kLayerElementTilemap) SetReal(result, e->id);
 }
 
 TILE_BUILTIN(F_layer_tilemap_exists) {
@@ -71,7 +71,7 @@ TILE_BUILTIN(F_layer_tilemap_exists) {
     return;
   }
   CLayerElement* e = LayerArgs_ElementOf(layer, Arg_GetInt32(a, 1));
-  Real(result, e && e->kind == kLayerElementTilemap ? 1 : 0);
+  SetReal(result, e && e->kind == kLayerElementTilemap ? 1 : 0);
 }
 
 TILE_BUILTIN(F_layer_tilemap_create) {
@@ -91,7 +91,7 @@ TILE_BUILTIN(F_layer_tilemap_create) {
   m->width = w > 0 ? w : 0;
   m->height = h > 0 ? h : 0;
   if (m->width > 0 && m->height > 0) m->tiles = new uint32_t[size_t(m->width) * size_t(m->height)]();
-  Real(result, Layer_AddElement(room, layer, m, room == Run_Room));
+  SetReal(result, Layer_AddElement(room, layer, m, room == Run_Room));
 }
 
 TILE_BUILTIN(F_layer_tilemap_destroy) {
@@ -154,7 +154,7 @@ TILE_BUILTIN(F_tilemap_get) {
   CLayerTilemapElement* m = MapWithTiles(room, a, "tilemap_get");
   if (!m) return;
   const int32_t column = Arg_GetInt32(a, 1), row = Arg_GetInt32(a, 2);
-  if (CellInside(m, column, row, "tilemap_get")) Real(result, m->tiles[int64_t(row) * m->width + column]);
+  if (CellInside(m, column, row, "tilemap_get")) SetReal(result, m->tiles[int64_t(row) * m->width + column]);
 }
 
 // The cell under a room position; false (silently) outside the map.
@@ -214,7 +214,7 @@ TILE_BUILTIN(F_tilemap_get_at_pixel) {
   CLayerTilemapElement* m = PixelMap(room, a, "tilemap_get_at_pixel", &b);
   int32_t column, row;
   if (m && CellAt(m, b, Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), &column, &row))
-    Real(result, m->tiles[ClampedCell(m, column, row)]);
+    SetReal(result, m->tiles[ClampedCell(m, column, row)]);
 }
 
 TILE_BUILTIN(F_tilemap_get_cell_x_at_pixel) {
@@ -222,7 +222,7 @@ TILE_BUILTIN(F_tilemap_get_cell_x_at_pixel) {
   const CBackground* b = nullptr;
   CLayerTilemapElement* m = PixelMap(room, a, "tilemap_get_cell_x_at_pixel", &b);
   int32_t column, row;
-  if (m && CellAt(m, b, Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), &column, &row)) Real(result, column);
+  if (m && CellAt(m, b, Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), &column, &row)) SetReal(result, column);
 }
 
 TILE_BUILTIN(F_tilemap_get_cell_y_at_pixel) {
@@ -230,12 +230,12 @@ TILE_BUILTIN(F_tilemap_get_cell_y_at_pixel) {
   const CBackground* b = nullptr;
   CLayerTilemapElement* m = PixelMap(room, a, "tilemap_get_cell_y_at_pixel", &b);
   int32_t column, row;
-  if (m && CellAt(m, b, Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), &column, &row)) Real(result, row);
+  if (m && CellAt(m, b, Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), &column, &row)) SetReal(result, row);
 }
 
 TILE_BUILTIN(F_tilemap_get_tileset) {
   CHECK(1, "tilemap_get_tileset");
-  if (CLayerTilemapElement* m = MapArg(room, a)) Real(result, m->tileset);
+  if (CLayerTilemapElement* m = MapArg(room, a)) SetReal(result, m->tileset);
 }
 
 void TileSize(RValue& result, int32_t argc, Args a, const char* name, bool width) {
@@ -247,15 +247,15 @@ void TileSize(RValue& result, int32_t argc, Args a, const char* name, bool width
   if (!b)
     Error(std::string(name) + "() - could not find tileset for this map");
   else
-    Real(result, width ? b->tileWidth : b->tileHeight);
+    SetReal(result, width ? b->tileWidth : b->tileHeight);
 }
 TILE_BUILTIN(F_tilemap_get_tile_width) { TileSize(result, argc, a, "tilemap_get_tile_width", true); }
 TILE_BUILTIN(F_tilemap_get_tile_height) { TileSize(result, argc, a, "tilemap_get_tile_height", false); }
 
-#define MAP_GETTER(fn, field)                                              \
-  TILE_BUILTIN(F_##fn) {                                                   \
-    CHECK(1, #fn);                                                         \
-    if (CLayerTilemapElement* m = MapArg(room, a)) Real(result, m->field); \
+#define MAP_GETTER(fn, field)                                                 \
+  TILE_BUILTIN(F_##fn) {                                                      \
+    CHECK(1, #fn);                                                            \
+    if (CLayerTilemapElement* m = MapArg(room, a)) SetReal(result, m->field); \
   }
 MAP_GETTER(tilemap_get_width, width)
 MAP_GETTER(tilemap_get_height, height)
@@ -317,7 +317,7 @@ TILE_BUILTIN(F_tilemap_set_global_mask) {
   Tilemap_SetGlobalMask(Arg_GetUInt32(a, 0));
 }
 void F_tilemap_get_global_mask(RValue& result, CInstance*, CInstance*, int32_t, Args) {
-  Real(result, Tilemap_GetGlobalMask());
+  SetReal(result, Tilemap_GetGlobalMask());
 }
 
 TILE_BUILTIN(F_tilemap_set_mask) {
@@ -330,14 +330,14 @@ TILE_BUILTIN(F_tilemap_set_mask) {
 TILE_BUILTIN(F_tilemap_get_mask) {
   CHECK(1, "tilemap_get_mask");
   if (CLayerTilemapElement* m = MapArg(room, a))
-    Real(result, m->mask);
+    SetReal(result, m->mask);
   else
     Console("tilemap_get_mask() - couldn't find specified tilemap\n");
 }
 TILE_BUILTIN(F_tilemap_get_frame) {
   CHECK(1, "tilemap_get_frame");
   if (CLayerTilemapElement* m = MapArg(room, a))
-    Real(result, m->frame);
+    SetReal(result, m->frame);
   else
     Console("tilemap_get_frame() - couldn't find specified tilemap\n");
 }
@@ -355,7 +355,7 @@ uint32_t WithBit(uint32_t word, uint32_t bit, Args a) { return Arg_GetFloat(a, 1
       return;                                    \
     }                                            \
     const uint32_t w = Word(a);                  \
-    Real(result, expression);                    \
+    SetReal(result, expression);                 \
   }
 
 WORD_BUILTIN(tile_set_empty, 1, "tile_set_empty() - wrong number of arguments", int32_t(w & ~kTileIndexMask))
@@ -392,12 +392,12 @@ TILE_BUILTIN(F_layer_tile_exists) {
   }
   CRoom* room = Layer_TargetRoom();
   if (argc == 1) {
-    Real(result, Layer_FindElement(room, Arg_GetInt32(a, 0)) ? 1 : 0);
+    SetReal(result, Layer_FindElement(room, Arg_GetInt32(a, 0)) ? 1 : 0);
     return;
   }
   CLayer* layer = LayerArgs_Layer(room, a, 0);
   CLayerElement* e = layer ? LayerArgs_ElementOf(layer, Arg_GetInt32(a, 1)) : nullptr;
-  Real(result, e && e->kind == kLayerElementTile ? 1 : 0);
+  SetReal(result, e && e->kind == kLayerElementTile ? 1 : 0);
 }
 
 TILE_BUILTIN(F_layer_tile_create) {
@@ -416,7 +416,7 @@ TILE_BUILTIN(F_layer_tile_create) {
   t->width = Arg_GetInt32(a, 6);
   t->height = Arg_GetInt32(a, 7);
   t->blend = 0xFFFFFFFF;
-  Real(result, Layer_AddElement(room, layer, t, room == Run_Room));
+  SetReal(result, Layer_AddElement(room, layer, t, room == Run_Room));
 }
 
 TILE_BUILTIN(F_layer_tile_destroy) {
@@ -432,11 +432,11 @@ TILE_BUILTIN(F_layer_tile_destroy) {
       statement;                                                 \
     }                                                            \
   }
-#define TILE_GETTER(fn, expression)                                                      \
-  TILE_BUILTIN(F_##fn) {                                                                 \
-    RValue_SetReal(&result, -1.0);                                                       \
-    if (!TileCount(argc, 1, #fn)) return;                                                \
-    if (CLayerTileElement* t = TileArg(Layer_TargetRoom(), a)) Real(result, expression); \
+#define TILE_GETTER(fn, expression)                                                         \
+  TILE_BUILTIN(F_##fn) {                                                                    \
+    RValue_SetReal(&result, -1.0);                                                          \
+    if (!TileCount(argc, 1, #fn)) return;                                                   \
+    if (CLayerTileElement* t = TileArg(Layer_TargetRoom(), a)) SetReal(result, expression); \
   }
 
 TILE_SETTER(layer_tile_change, t->sprite = Arg_GetInt32(a, 1))

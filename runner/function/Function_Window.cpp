@@ -6,10 +6,9 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/MemoryManager.h"
 #include "run/Run_Room.h"
+#include "function/Function_Result.h"
 
 namespace {
-
-void SetReal(RValue& result, double d) { RValue_SetReal(&result, d); }
 
 void F_window_set_fullscreen(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   GR_Window_Set_Fullscreen(Arg_GetBool(args, 0));

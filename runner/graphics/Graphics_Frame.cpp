@@ -96,8 +96,8 @@ void QuadClear(uint32_t colour, float depth, uint32_t flags) {
   g_GPUState.SetRenderState(RS_AlphaTestEnable, 0);
   g_GPUState.SetRenderState(RS_Lighting, 0);
   g_GPUState.SetRenderState(RS_CullMode, 0);
-  g_GPUState.SetRenderState(RS_ColourWriteEnable, (flags & 1) ? 15 : 0);
-  g_GPUState.SetRenderState(RS_ZWriteEnable, (flags & 2) ? 1 : 0);
+  g_GPUState.SetRenderState(RS_ColourWriteEnable, (flags & kClearColour) ? 15 : 0);
+  g_GPUState.SetRenderState(RS_ZWriteEnable, (flags & kClearDepthStencil) ? 1 : 0);
   SetIdentityMatrices();
   if (auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglestrip, nullptr, 16, 4)))
     for (int i = 0; i < 4; ++i) v[i] = Vertex16{kTargetCorners[i][0], kTargetCorners[i][1], depth, colour};
@@ -128,7 +128,7 @@ bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
   GR_Light_Publish();
   g_perspective = true;
   GR_D3D_Reset_States();
-  GR_D3D_Clear(0, 1.0f, 0, 7);
+  GR_D3D_Clear(0, 1.0f, 0, kClearAll);
   GR_Batch_Flush();
   const int32_t windowWidth = GR_Window_Get_Width(), windowHeight = GR_Window_Get_Height();
   g_viewport = {0, 0, windowWidth, windowHeight};
@@ -402,7 +402,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
   g_GPUState.SetRenderState(RS_StencilEnable, 1);
   g_GPUState.ApplyDirtyStates();
   GR_Timing_Begin(0xFF808080u, "Clear");
-  GRDevice_Clear(colour, stencil, (flags & 1) != 0, (flags & 2) != 0);
+  GRDevice_Clear(colour, stencil, (flags & kClearColour) != 0, (flags & kClearDepthStencil) != 0);
   GR_Timing_End();
   g_GPUState.PopState();
 }
@@ -410,7 +410,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
 void GR_D3D_Clear_Depth_Stencil_For_Draws(int32_t stencil) {
   if (!GR_Graphics_IsReady()) return;
   if (g_quadClear) {
-    GR_D3D_Clear(0, 1.0f, stencil, 2);
+    GR_D3D_Clear(0, 1.0f, stencil, kClearDepthStencil);
     return;
   }
   GR_Batch_Flush();
@@ -494,7 +494,7 @@ bool GR_Display_Get_VSync() { return g_vsync; }
 void GR_Display_Reset() {
   GR_Surface_Free_All();
   GR_Window_Apply_Display_Reset(g_vsync);
-  GR_D3D_Clear(0, 1.0f, 0, 7);
+  GR_D3D_Clear(0, 1.0f, 0, kClearAll);
   GR_D3D_Reset_States();
 }
 

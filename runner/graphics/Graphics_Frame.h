@@ -62,7 +62,13 @@ void GR_D3D_Update_Cull_Rect();
 GRRect GR_D3D_Get_Cull_Rect();
 
 // ---- Clears and frames ----
-// Flags bit 0 colour, bit 1 depth and stencil. The colour has red in bits 0..7 and alpha in 24..31.
+// The flags of GR_D3D_Clear. The clear takes the stencil with the depth (kClearDepthStencil);
+// callers that mean the stencil also set kClearStencil, which adds nothing here.
+constexpr uint32_t kClearColour = 0x1;
+constexpr uint32_t kClearDepthStencil = 0x2;
+constexpr uint32_t kClearStencil = 0x4;
+constexpr uint32_t kClearAll = kClearColour | kClearDepthStencil | kClearStencil;
+// Flags as above (0: nothing). The colour has red in bits 0..7 and alpha in 24..31.
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags);
 // GR_D3D_Clear of the depth and stencil of the window for the draws that follow: carried out only
 // before the first of them on the window that tests depth or stencil (see

@@ -199,11 +199,11 @@ void GR_Draw_Clear(uint32_t colourWord) {
       (record->Width() != width || record->Height() != height)) {
     // A padded texture: the clear also covers the row and column of texels next to the surface.
     GR_D3D_Set_Viewport(0, 0, std::min(record->Width(), width + 1), std::min(record->Height(), height + 1));
-    GR_D3D_Clear(colourWord, 1.0f, 0, 7);
+    GR_D3D_Clear(colourWord, 1.0f, 0, kClearAll);
     GR_D3D_Set_Viewport(port.x, port.y, port.width, port.height);
     return;
   }
-  GR_D3D_Clear(colourWord, 1.0f, 0, 7);
+  GR_D3D_Clear(colourWord, 1.0f, 0, kClearAll);
 }
 
 void GR_Draw_Clear_Alpha(uint32_t colour, float alpha) {

@@ -210,7 +210,7 @@ void DebugWindow_PausedFrame() {
   DebugWindow_TakeInput();
   int32_t width = 0, height = 0;
   if (Window_BeginDraw(&width, &height)) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearColour | kClearDepthStencil);
     if (g_window.frozen >= 0)
       GR_Texture_Draw_Stretched_Colour(g_window.frozen, 0, 0, float(width), float(height), 0xFFFFFF, 1.0f);
     const DialogRect r = DebugWindow_Rect(width, height);

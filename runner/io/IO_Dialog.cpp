@@ -21,6 +21,7 @@
 #include "code/Code_Log.h"
 #include "platform/Platform_Shell.h"
 #include "sprite/Sprite_Class.h"
+#include "support/Support_UTF8.h"
 
 int32_t PendingDialogId = -1;
 
@@ -53,19 +54,7 @@ struct DialogInput {
 
 std::string Utf8FromUnits(const uint16_t* units, int32_t count) {
   std::string out;
-  for (int32_t i = 0; i < count && units[i]; ++i) {
-    const uint32_t c = units[i];
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  for (int32_t i = 0; i < count && units[i]; ++i) UTF8_AppendCodePoint(out, units[i]);
   return out;
 }
 

@@ -256,7 +256,7 @@ const char* Variable_NameOfId(const char* codeName, int32_t scope, int32_t id) {
   if (!Variable_NewCodeFormat()) return Variable_UserName(id);
   const int32_t n = id - VARIABLE_USER_BASE;
   const char* name = nullptr;
-  if (scope == TARGET_LOCAL || scope == -12) {
+  if (scope == TARGET_LOCAL || scope == TARGET_ENCLOSING_LOCALS) {
     for (int32_t i = 0; i < g_localsCount && codeName; ++i) {
       const LocalNames& e = g_locals[i];
       if (e.codeName && std::strcmp(e.codeName, codeName) == 0) {
@@ -266,7 +266,8 @@ const char* Variable_NameOfId(const char* codeName, int32_t scope, int32_t id) {
     }
   } else if (scope == TARGET_GLOBAL) {
     if (n < g_globalSlotCount) name = g_globalSlotNames[n];
-  } else if (scope > TARGET_FIRST_INSTANCE_ID || scope == TARGET_SCOPE_CHAIN || scope == TARGET_SELF || scope == -9) {
+  } else if (scope > TARGET_FIRST_INSTANCE_ID || scope == TARGET_SCOPE_CHAIN || scope == TARGET_SELF ||
+             scope == TARGET_MEMBER) {
     if (n < g_instanceSlotCount) name = g_instanceSlotNames[n];
   }
   return name ? name : kUnknownVariable;

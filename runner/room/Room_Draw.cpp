@@ -40,7 +40,6 @@ namespace {
 constexpr int32_t kDrawEvent = 8;
 constexpr int32_t kDraw = 0, kDrawGUI = 64, kDrawBegin = 72, kDrawEnd = 73, kGUIBegin = 74, kGUIEnd = 75;
 constexpr int32_t kPreDraw = 76, kPostDraw = 77;
-constexpr uint32_t kKeepAspectFlag = 16;
 
 struct DrawState {
   bool appSurfaceEnabled = true;
@@ -241,9 +240,9 @@ void DrawTheRoom(const GRRect& view) {
   CRoom* room = Room();
   if (room) {
     if (room->showColour)
-      GR_D3D_Clear((room->colour & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, 7);
+      GR_D3D_Clear((room->colour & 0xFFFFFFu) | 0xFF000000u, 1.0f, 0, kClearAll);
     else if (SecondGeneration || GR_3DMode_IsOn())
-      GR_D3D_Clear(0, 1.0f, 0, 6);
+      GR_D3D_Clear(0, 1.0f, 0, kClearDepthStencil | kClearStencil);
     Room_DrawEventPass(kDrawEvent, kDrawBegin);
     if (Room_HasLayers(room)) {
       Room_DrawLayers(room, view);
@@ -534,7 +533,7 @@ bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
   const int32_t surface = RunState_ApplicationSurface;
   if (GR_Surface_Get_Texture(surface) < 0) return false;
   const ShownRect shown =
-      AppSurfaceRect(surface, 0, 0, float(W), float(H), (g_General.infoFlags & kKeepAspectFlag) != 0);
+      AppSurfaceRect(surface, 0, 0, float(W), float(H), (g_General.infoFlags & kInfoKeepAspect) != 0);
   return shown.x == 0 && shown.y == 0 && shown.width == float(W) && shown.height == float(H) &&
          GR_Surface_Draws_As_Copy(surface, 0, 0, float(W), float(H));
 }
@@ -670,7 +669,7 @@ void DrawRoom() {
   g_draw.portScaleX = keepX;
   g_draw.portScaleY = keepY;
   if (RunState_DrawAppSurface && active)
-    DrawAppSurface(RunState_ApplicationSurface, 0, 0, float(W), float(H), (g_General.infoFlags & kKeepAspectFlag) != 0,
+    DrawAppSurface(RunState_ApplicationSurface, 0, 0, float(W), float(H), (g_General.infoFlags & kInfoKeepAspect) != 0,
                    true);
 
   // 13. GUI events.

@@ -223,7 +223,6 @@ void Engine_PerformGameStep() {
       StartDownload();
       break;
     case kStateDownloading:
-    case 10:
       break;
     case kStateDownloaded:
       Message("Downloaded: Expanding...");
@@ -243,7 +242,7 @@ void Engine_PerformGameStep() {
         Engine_EnterState(kStateTerminate);
         return;
       }
-      if ((g_General.infoFlags & 0x1) && !CommandLine_InAWindow) {
+      if ((g_General.infoFlags & kInfoFullScreen) && !CommandLine_InAWindow) {
         if (g_Shell.toggleFullScreen) g_Shell.toggleFullScreen();
       }
       // A run without a window has no one to show the splash to.
@@ -317,7 +316,7 @@ void Engine_PerformGameStep() {
         Engine_EnterState(kStateTerminate);
       }
       break;
-    default:
+    default:  // no other state is ever entered; one would wait as kStateDownloading does
       break;
   }
   // The frame's end: a frame whose draw finished asked to be shown (PresentRequested, raised by the

@@ -15,7 +15,7 @@ enum EngineState : int32_t {
   kStateSplashShow = 7,
   kStateSplashHold = 8,
   kStatePhaseTwo = 9,
-  kStateRunning = 11,
+  kStateRunning = 11,  // no state is numbered 10
   kStateGameEnded = 12,
   kStateTerminate = 13,
 };

@@ -128,7 +128,7 @@ void StartFirstRoom() {
   Run_TransitionKind = 0;
   if (!Extension_RunInit()) return;
   GR_Window_Set_Cursor(g_GameOptions.showCursor ? 0 : -1);
-  GR_Texture_Set_Interpolation((g_General.infoFlags & 0x8) != 0);
+  GR_Texture_Set_Interpolation((g_General.infoFlags & kInfoInterpolate) != 0);
 
   const int32_t count = g_RoomOps.count();
   ResetKeptRooms(count > 0 ? size_t(count) : 0);

@@ -36,7 +36,7 @@ Level Snapshot(KxObjectBase* object) {
   // Compile-time slots from slot 2, then the elements, then the list bucket by bucket.
   for (int32_t i = 2; i < object->m_slotCount; ++i)
     if (object->PeekSlot(i)) {
-      const char* name = Variable_NameOfId("", -9, VARIABLE_USER_BASE + i);
+      const char* name = Variable_NameOfId("", TARGET_MEMBER, VARIABLE_USER_BASE + i);
       level.names.emplace_back(name ? name : "<unknown variable>");
     }
   if (KxObjectBase* store = JS_SlotObject(object, 1))

@@ -152,8 +152,6 @@ class C_UTF16String : public RValueOwnedObject {
 // The code point at text (its bytes in *length), never reading past the terminator: a cut or
 // malformed sequence reads as U+FFFD over the bytes it had.
 int32_t JS_DecodeUTF8(const char* text, int32_t* length);
-// Appends a code point as UTF-8 (nothing above U+1FFFFF).
-void JS_AppendUTF8(std::string& out, uint32_t codePoint);
 // The units [first, first + count) of a UTF-16 text as a new string value.
 void JS_UTF16ToStringValue(const uint16_t* units, int32_t unitCount, RValue* result, int32_t first, int32_t count);
 void JS_StringGetOwnProperty(KxObjectBase* object, RValue* result, const char* name);

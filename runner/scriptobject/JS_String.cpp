@@ -12,6 +12,7 @@
 #include "platform/MemoryManager.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
+#include "support/Support_UTF8.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ std::string UnitsToText(const uint16_t* units, int32_t count) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
       const uint32_t next = units[i + 1];
       if (next >= 0xDC00 && next <= 0xDFFF) {
-        JS_AppendUTF8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+        UTF8_AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
         ++i;
       }
       continue;
     }
-    JS_AppendUTF8(out, u);
+    UTF8_AppendCodePoint(out, u);
   }
   return out;
 }
@@ -200,24 +201,6 @@ int32_t JS_DecodeUTF8(const char* text, int32_t* length) {
   }
   *length = extra + 1;
   return cp;
-}
-
-void JS_AppendUTF8(std::string& out, uint32_t cp) {
-  if (cp <= 0x7F) {
-    out += char(cp);
-  } else if (cp <= 0x7FF) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp <= 0xFFFF) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x1FFFFF) {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 C_UTF16String::C_UTF16String(const char* text) {

@@ -10,6 +10,7 @@
 #include "object/Object_Base.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
+#include "support/Support_UTF8.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string MapCase(const std::string& text, bool upper) {
     // The sharp s has no one-to-one uppercase (the library's capital sharp s is not its simple
     // mapping): it stays.
     if (cp >= 0 && cp < 0x110000 && !(upper && cp == 0xDF)) cp = upper ? utf8proc_toupper(cp) : utf8proc_tolower(cp);
-    JS_AppendUTF8(out, uint32_t(cp));
+    UTF8_AppendCodePoint(out, uint32_t(cp));
   }
   return out;
 }
@@ -144,7 +145,7 @@ void F_JS_String_trim(RValue& result, CInstance* self, CInstance*, int32_t, RVal
     p += n;
     if (!started && IsTrimSpace(cp)) continue;
     started = true;
-    JS_AppendUTF8(out, uint32_t(cp));
+    UTF8_AppendCodePoint(out, uint32_t(cp));
     if (!IsTrimSpace(cp)) keep = out.size();
   }
   out.resize(keep);

@@ -200,10 +200,11 @@ void VM_DropWithRecords(VMFrame* frame, int32_t depth);
 using VMCallValueFn = RValue* (*)(int32_t n, RValue* sp, VMFrame* frame);
 extern VMCallValueFn g_VMCallValue;
 
-// Object members, scopes -9 and -10 (the script object model installs them): a read of the member
-// named by the variable id (-9) or by the key value (-10, key non-null) of the object value into out
-// (an unset result reads as undefined); a write of the value, or a delete with a null value, which
-// answers whether the member was deleted.
+// Object members, scopes TARGET_MEMBER and TARGET_MEMBER_BY_KEY (the script object model installs
+// them): a read of the member named by the variable id (TARGET_MEMBER) or by the key value
+// (TARGET_MEMBER_BY_KEY, key non-null) of the object value into out (an unset result reads as
+// undefined); a write of the value, or a delete with a null value, which answers whether the member
+// was deleted.
 using VMMemberLoadFn = void (*)(VMFrame* frame, int32_t id, RValue* object, RValue* key, RValue* out);
 using VMMemberStoreFn = bool (*)(VMFrame* frame, int32_t id, RValue* object, RValue* key, RValue* value);
 extern VMMemberLoadFn g_VMMemberLoad;

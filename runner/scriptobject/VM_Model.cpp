@@ -1,6 +1,6 @@
 // The interpreter's paths through the script object model: operator modes 1 and 2, Conv's
-// conversions, the model's comparisons, object members (scopes -9 and -10) and calls of function
-// values.
+// conversions, the model's comparisons, object members (TARGET_MEMBER and TARGET_MEMBER_BY_KEY) and
+// calls of function values.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -356,7 +356,7 @@ KxObjectBase* Target(VMFrame* f, int32_t id, const RValue* object, RValue* wrapp
   return wrapper->obj;
 }
 
-// The member's name: the variable's name (-9) or the key as text (-10).
+// The member's name: the variable's name (TARGET_MEMBER) or the key as text (TARGET_MEMBER_BY_KEY).
 bool MemberName(VMFrame* f, int32_t id, const RValue* key, RValue* text, const char** name) {
   if (!key) {
     *name = Variable_NameOfId(f->codeName, TARGET_SELF, id);

@@ -34,8 +34,8 @@ RValue* LocalSlot(KxObjectBase* locals, int32_t id) {
 // The enclosing scope of a locals object (kept in its scope link).
 KxObjectBase* Enclosing(KxObjectBase* o) { return o ? o->m_scopeNext : nullptr; }
 
-// The captured-variable cell of scope -13, or null (with the level count walked) when the walk or a
-// slot is missing.
+// The captured-variable cell of TARGET_CAPTURED, or null (with the level count walked) when the walk
+// or a slot is missing.
 RValue* CapturedCell(VMFrame* f, int32_t id) {
   KxObjectBase* o = f->locals;
   const int32_t levels = (id >> 8) & 0xFF;
@@ -107,22 +107,22 @@ bool ReadLocal(KxObjectBase* locals, int32_t id, int32_t index, RValue* out) {
 // Reads a variable of a scope into out (which starts unset); false when the read failed.
 bool ReadScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index, RValue* out) {
   switch (scope) {
-    case -14:
+    case TARGET_UNSET:
       return true;
-    case -13: {
+    case TARGET_CAPTURED: {
       RValue* cell = CapturedCell(f, id);
       if (!cell) return false;
       RValue_Copy(out, cell);
       return true;
     }
-    case -12: {
+    case TARGET_ENCLOSING_LOCALS: {
       RValue* cell = nullptr;
       if (!ChainHolder(f, id, &cell)) return true;
       return RValue_GetArrayElement(out, cell, index);
     }
-    case -11:
+    case TARGET_SCOPE_CHAIN:
       return Variable_GetOnScopeChain(id, index, out);
-    case -8:
+    case TARGET_LOCAL_OR_SELF:
       if (f->locals && id >= VARIABLE_USER_BASE && ReadLocal(f->locals, id, index, out)) return true;
       return Variable_GetValue(f->self, id, index, out);
     case TARGET_LOCAL:
@@ -207,13 +207,13 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
   }
   Reference r;
   sp = TakeReference(word, sp, operand, &r);
-  if ((r.scope == -9 || r.scope == -10) && !r.ref.immediateScope) {
+  if ((r.scope == TARGET_MEMBER || r.scope == TARGET_MEMBER_BY_KEY) && !r.ref.immediateScope) {
     VM_Error(f, "Push :: Execution Error - an object member whose scope is not in the instruction");
     return sp;
   }
-  if (r.scope == -9 || r.scope == -10) {
-    // The object on top, and for -10 the key below it; the member replaces them.
-    RValue* key = r.scope == -10 ? sp + 1 : nullptr;
+  if (r.scope == TARGET_MEMBER || r.scope == TARGET_MEMBER_BY_KEY) {
+    // The object on top, and for TARGET_MEMBER_BY_KEY the key below it; the member replaces them.
+    RValue* key = r.scope == TARGET_MEMBER_BY_KEY ? sp + 1 : nullptr;
     RValue out;
     VM_PutUndefined(&out);
     if (g_VMMemberLoad)
@@ -232,7 +232,7 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
   Variable_NotFound = false;
   g_ArrayBoundsError.flag = false;
   const bool ok = ReadScoped(f, r.scope, r.ref.id, r.index, out);
-  if (ok && out->Kind() == KIND_UNSET && r.scope != -14 && !Variable_ScriptObjectMode()) {
+  if (ok && out->Kind() == KIND_UNSET && r.scope != TARGET_UNSET && !Variable_ScriptObjectMode()) {
     const char* target = r.scope == TARGET_SELF ? SelfObjectName(f) : Variable_TargetName(r.scope);
     VM_Error(f, "Variable %s.%s(%d, %d) not set before reading it.", target, NameOf(f, r.scope, r.ref.id), r.ref.id,
              r.index);
@@ -245,7 +245,7 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
                e.column, e.rowCount, e.rowLength, r.scope, NameOf(f, r.scope, r.ref.id), r.ref.id, r.index);
     else if (Variable_NotFound)
       VM_Error(f, "Unable to find any instance for object index '%d' name '%s'", r.scope, Object_GetName(r.scope));
-    else if (r.scope == -13)
+    else if (r.scope == TARGET_CAPTURED)
       VM_Error(f, "Unable to find any instance for argument scope '%d / %d'", r.ref.id & 0xFF, (r.ref.id >> 8) & 0xFF);
     else
       VM_Error(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)",
@@ -362,7 +362,7 @@ bool StoreLocal(KxObjectBase* locals, int32_t id, int32_t index, const RValue* v
 // Stores into a scope; false when the store failed.
 bool StoreScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index, const RValue* value) {
   switch (scope) {
-    case -13: {
+    case TARGET_CAPTURED: {
       RValue* cell = CapturedCell(f, id);
       if (!cell) {
         VM_Error(f, "Unable to find any instance for argument scope '%d / %d'", id & 0xFF, (id >> 8) & 0xFF);
@@ -371,15 +371,15 @@ bool StoreScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index, const RVa
       RValue_Assign(cell, value);
       return true;
     }
-    case -12: {
+    case TARGET_ENCLOSING_LOCALS: {
       RValue* cell = nullptr;
       if (!ChainHolder(f, id, &cell)) return false;
       RValue_SetIndexed(cell, value, index);
       return true;
     }
-    case -11:
+    case TARGET_SCOPE_CHAIN:
       return Variable_SetOnScopeChain(id, index, value);
-    case -8:
+    case TARGET_LOCAL_OR_SELF:
     case TARGET_BUILTIN:
       if (Variable_IsDeclaredGlobal(id)) return Variable_SetGlobal(id, index, value);
       return Variable_SetValue(f->self, id, index, value);
@@ -401,7 +401,7 @@ bool StoreScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index, const RVa
 // The bool a delete pushes.
 bool DeleteScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index) {
   switch (scope) {
-    case -12: {
+    case TARGET_ENCLOSING_LOCALS: {
       RValue* cell = nullptr;
       KxObjectBase* holder = ChainHolder(f, id, &cell);
       if (!holder) return false;
@@ -413,7 +413,7 @@ bool DeleteScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index) {
       }
       return cell->Kind() == KIND_UNDEFINED;
     }
-    case -11:
+    case TARGET_SCOPE_CHAIN:
       return Variable_DeleteOnScopeChain(id, index);
     case TARGET_LOCAL: {
       RValue* slot = LocalSlot(f->locals, id);
@@ -466,17 +466,17 @@ RValue* VM_DoPop(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) 
   }
   Reference r;
   sp = TakeReference(word, sp, operand, &r);
-  if ((r.scope == -9 || r.scope == -10) && !r.ref.immediateScope) {
+  if ((r.scope == TARGET_MEMBER || r.scope == TARGET_MEMBER_BY_KEY) && !r.ref.immediateScope) {
     RValue_Free(&value);
     VM_Error(f, "Pop :: Execution Error - an object member whose scope is not in the instruction");
     return sp;
   }
-  if (r.scope == -9 || r.scope == -10) {
-    // The object on top, the key below it (-10), then the value (unless it came first).
+  if (r.scope == TARGET_MEMBER || r.scope == TARGET_MEMBER_BY_KEY) {
+    // The object on top, the key below it (TARGET_MEMBER_BY_KEY), then the value (unless it came first).
     RValue object = *sp++;
     RValue key;
     VM_PutUndefined(&key);
-    if (r.scope == -10) key = *sp++;
+    if (r.scope == TARGET_MEMBER_BY_KEY) key = *sp++;
     const bool remove = !intForm && type == VT_DELETE;
     if (!intForm && !remove) {
       if (type == VT_UNDEFINED) {
@@ -490,7 +490,8 @@ RValue* VM_DoPop(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) 
     bool removed = false;
     if (!f->stopped) {
       if (g_VMMemberStore)
-        removed = g_VMMemberStore(f, r.ref.id, &object, r.scope == -10 ? &key : nullptr, remove ? nullptr : &value);
+        removed = g_VMMemberStore(f, r.ref.id, &object, r.scope == TARGET_MEMBER_BY_KEY ? &key : nullptr,
+                                  remove ? nullptr : &value);
       else
         VM_Error(f, "Pop :: Execution Error - object members need the script object model");
     }
@@ -517,7 +518,7 @@ RValue* VM_DoPop(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) 
     VM_PutInt(--sp, removed ? 1 : 0);
     return sp;
   }
-  if (type == VT_UNDEFINED && !intForm && r.scope == -12) {
+  if (type == VT_UNDEFINED && !intForm && r.scope == TARGET_ENCLOSING_LOCALS) {
     RValue* slot = LocalSlot(f->locals, r.ref.id);
     if (slot && r.ref.id != VARIABLE_USER_BASE) RValue_Free(slot);
     return sp;

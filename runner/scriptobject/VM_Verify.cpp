@@ -64,8 +64,8 @@ int32_t ReferenceItems(uint32_t word, uint32_t operand, bool hasOperand, int32_t
   const VMVarRef ref = hasOperand ? VM_DecodeRef(operand) : VMVarRef{-1, false, true, false, true};
   int32_t items = (ref.noIndex ? 0 : 1) + (ref.immediateScope ? 0 : 1);
   *scope = ref.immediateScope ? VM_Immediate(word) : 0;
-  if (ref.immediateScope && (*scope == -9)) items += 1;
-  if (ref.immediateScope && (*scope == -10)) items += 2;
+  if (ref.immediateScope && (*scope == TARGET_MEMBER)) items += 1;
+  if (ref.immediateScope && (*scope == TARGET_MEMBER_BY_KEY)) items += 2;
   return items;
 }
 
@@ -81,7 +81,8 @@ Effect EffectOf(const VMBuffer* b, int32_t offset, uint32_t w) {
         int32_t scope = 0;
         const int32_t items = ReferenceItems(w, operand, hasOperand, &scope);
         const VMVarRef ref = VM_DecodeRef(operand);
-        if (hasOperand && scope != -9 && scope != -10 && scope != -13 && scope != -14 && !UserIdInRange(ref.id, b))
+        if (hasOperand && scope != TARGET_MEMBER && scope != TARGET_MEMBER_BY_KEY && scope != TARGET_CAPTURED &&
+            scope != TARGET_UNSET && !UserIdInRange(ref.id, b))
           e.error = "a variable id outside the variable tables";
         e.needs = items;
         e.delta = 1 - items;
@@ -125,7 +126,8 @@ Effect EffectOf(const VMBuffer* b, int32_t offset, uint32_t w) {
         int32_t scope = 0;
         const int32_t items = ReferenceItems(w, operand, true, &scope);
         const VMVarRef ref = VM_DecodeRef(operand);
-        if (scope != -9 && scope != -10 && scope != -13 && !UserIdInRange(ref.id, b))
+        if (scope != TARGET_MEMBER && scope != TARGET_MEMBER_BY_KEY && scope != TARGET_CAPTURED &&
+            !UserIdInRange(ref.id, b))
           e.error = "a variable id outside the variable tables";
         const bool special = t1 == VT_VARIABLE && (t2 == VT_DELETE || t2 == VT_UNDEFINED);
         if (!special && !VM_TypeItems(t2)) e.error = "a store of a type without a value";

@@ -117,14 +117,14 @@ LegacySample* LoadSample(const uint8_t* bytes, uint32_t length) {
   return s;
 }
 
-int32_t NewSlot(int32_t kind) {
+int32_t NewSlot(LegacySoundKind kind) {
   if (!g_hardware) return -1;
   std::vector<LegacySlot>& slots = g_hardware->slots;
   size_t i = 0;
   while (i < slots.size() && slots[i].inUse) ++i;
   if (i == slots.size()) slots.emplace_back();
   slots[i].inUse = true;
-  slots[i].kind = kind == 3 ? 1 : kind;
+  slots[i].kind = kind == LegacySoundKind::Multimedia ? LegacySoundKind::BackgroundMusic : kind;
   slots[i].sample = nullptr;
   return int32_t(i);
 }
@@ -274,7 +274,7 @@ bool MusicPlaying() { return g_music.loaded && SourcePlaying(g_music.state.sourc
 CSound::~CSound() { Clear(); }
 
 void CSound::Clear() {
-  kind = -1;
+  kind = LegacySoundKind::None;
   extension.clear();
   fileName.clear();
   delete data;
@@ -286,7 +286,7 @@ void CSound::Clear() {
   hardwareId = -1;
 }
 
-bool CSound::LoadFromFile(const char* name, int32_t k, bool pre) {
+bool CSound::LoadFromFile(const char* name, LegacySoundKind k, bool pre) {
   if (!name || !File_Exists(name)) return false;
   extension = TakeText(Filename_Ext(name));
   fileName = TakeText(Filename_Name(name));
@@ -302,7 +302,7 @@ bool CSound::LoadFromFile(const char* name, int32_t k, bool pre) {
 bool CSound::LoadFromStream(MemoryStream* s) {
   const int32_t version = s->ReadInteger();
   if (version != 800 && version != 600) return false;
-  kind = s->ReadInteger();
+  kind = LegacySoundKind(s->ReadInteger());
   extension = TakeText(s->ReadString());
   fileName = TakeText(s->ReadString());
   delete data;
@@ -328,23 +328,23 @@ void CSound::Discard() { hardwareId = -1; }
 void CSound::CreateHardware() {
   if (g_hardware) g_hardware->loadName = fileName;
   int32_t id = -1;
-  if (kind != 0 && extension.compare(0, 4, ".mp3") == 0) {
+  if (kind != LegacySoundKind::Normal && extension.compare(0, 4, ".mp3") == 0) {
     id = NewSlot(kind);
-  } else if (kind >= 0 && kind != 3) {
+  } else if (kind >= LegacySoundKind::Normal && kind != LegacySoundKind::Multimedia) {
     if (data && !audioEntry) {
       id = NewSlot(kind);
-      if (id >= 0 && kind != 3)
+      if (id >= 0 && kind != LegacySoundKind::Multimedia)
         g_hardware->slots[size_t(id)].sample = LoadSample(data->GetMemory(), uint32_t(std::max(data->GetSize(), 0)));
     } else if (audioEntry) {
       id = NewSlot(kind);
-      if (id >= 0 && g_hardware->slots[size_t(id)].kind != 1 && audioEntryRoom >= 4) {
+      if (id >= 0 && g_hardware->slots[size_t(id)].kind != LegacySoundKind::BackgroundMusic && audioEntryRoom >= 4) {
         uint32_t length = 0;
         std::memcpy(&length, audioEntry, 4);
         if (length <= audioEntryRoom - 4) g_hardware->slots[size_t(id)].sample = LoadSample(audioEntry + 4, length);
       }
     }
-  } else if (kind == 3) {
-    id = NewSlot(3);
+  } else if (kind == LegacySoundKind::Multimedia) {
+    id = NewSlot(LegacySoundKind::Multimedia);
   }
   hardwareId = id;
   if (id >= 0) LegacySound_SetVolume(id, volume, 0);
@@ -365,7 +365,7 @@ bool Sound_Init(const uint8_t* data, uint32_t size, const GameImage& image) {
     const char *ext = nullptr, *file = nullptr;
     if (!good || !image.Text(w[0], name) || !image.Text(w[2], &ext) || !image.Text(w[3], &file)) return false;
     if (!*name) *name = "";
-    s.kind = int32_t(w[1]);
+    s.kind = LegacySoundKind(int32_t(w[1]));
     s.extension = ext ? ext : "";
     s.fileName = file ? file : "";
     s.effects = int32_t(w[4]);
@@ -414,14 +414,14 @@ const char* Sound_GetName(int32_t i) { return g_sounds.Name(i); }
 int32_t Sound_Find(const char* name) { return g_sounds.Find(name); }
 
 // A sound whose file does not load keeps its slot (named after the file); the answer is then -1.
-int32_t Sound_Add(const char* file, int32_t kind, bool preload) {
+int32_t Sound_Add(const char* file, LegacySoundKind kind, bool preload) {
   auto* s = new CSound;
   const int32_t index = g_sounds.Add(s, file ? file : "");
   if (!s->LoadFromFile(file, kind, preload)) return -1;
   return index;
 }
 
-bool Sound_Replace(int32_t i, const char* file, int32_t kind, bool preload) {
+bool Sound_Replace(int32_t i, const char* file, LegacySoundKind kind, bool preload) {
   auto* s = new CSound;
   if (!g_sounds.Set(i, s)) {
     delete s;
@@ -526,7 +526,7 @@ void LegacySound_SetVolume(int32_t id, double volume, int32_t timeMs) {
   LegacySlot* slot = Slot(id);
   if (!slot) return;
   const int32_t frames = Audio_FadeFrames(timeMs);
-  if (slot->kind == 1) {
+  if (slot->kind == LegacySoundKind::BackgroundMusic) {
     g_music.state.fadeStep = float((volume - g_music.state.volume) / frames);
     g_music.state.fadeFrames = frames;
   } else if (LegacySample* s = slot->sample) {

@@ -12,6 +12,16 @@ struct GameImage;
 class MemoryStream;
 
 // ---- Sound resources ----
+// The kind word of a sound record. A record may hold another value: a negative one makes no
+// hardware sound, any other plays as a normal sound.
+enum class LegacySoundKind : int32_t {
+  None = -1,  // a cleared record
+  Normal = 0,
+  BackgroundMusic = 1,
+  ThreeD = 2,
+  Multimedia = 3,  // played by the multimedia player; its hardware slot counts as background music
+};
+
 class CSound {
  public:
   CSound() = default;
@@ -19,7 +29,7 @@ class CSound {
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;
 
-  int32_t kind = -1;      // 0 normal, 1 background music, 2 3D, 3 multimedia player
+  LegacySoundKind kind = LegacySoundKind::None;
   std::string extension;  // with the dot, e.g. ".wav"
   std::string fileName;
   MemoryStream* data = nullptr;  // the file's bytes of a sound added at run time (owned)
@@ -32,11 +42,11 @@ class CSound {
   uint32_t audioEntryRoom = 0;          // bytes of the data file from the entry on
   int32_t audioIndex = 0;
 
-  // Back to the cleared state: kind -1, no texts or data, volume 1, pan 0, preload on, no hardware.
+  // Back to the cleared state: kind None, no texts or data, volume 1, pan 0, preload on, no hardware.
   void Clear();
   // Loads a file (save area first, else the program directory); false when it does not exist.
   // With preload the hardware sound is made at once.
-  bool LoadFromFile(const char* name, int32_t kind, bool preload);
+  bool LoadFromFile(const char* name, LegacySoundKind kind, bool preload);
   // Reads a sound record of version 600 (file bytes compressed) or 800; false for another version
   // or a record cut short.
   bool LoadFromStream(MemoryStream* stream);
@@ -64,8 +74,8 @@ bool Sound_Exists(int32_t index);
 const char* Sound_GetName(int32_t index);  // "<undefined>" for a missing sound
 int32_t Sound_Find(const char* name);      // the first sound of that exact name; -1 when none
 CSound* Sound_Data(int32_t index);         // null for a missing sound
-int32_t Sound_Add(const char* file, int32_t kind, bool preload);
-bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload);
+int32_t Sound_Add(const char* file, LegacySoundKind kind, bool preload);
+bool Sound_Replace(int32_t index, const char* file, LegacySoundKind kind, bool preload);
 bool Sound_Delete(int32_t index);
 
 // ---- Playing ----
@@ -99,7 +109,7 @@ struct LegacySample {
 };
 struct LegacySlot {
   bool inUse = false;
-  int32_t kind = 0;
+  LegacySoundKind kind = LegacySoundKind::Normal;
   LegacySample* sample = nullptr;
 };
 const std::vector<LegacySlot>& SoundHardware_Slots();

@@ -66,20 +66,7 @@ uint16_t UTF8_DecodeChar(char** cursor) {
 
 int UTF8_CharSize(uint16_t c) { return c < 128 ? 1 : c < 2048 ? 2 : 3; }
 
-void UTF8_EncodeChar(char** cursor, uint16_t c) {
-  unsigned char* p = reinterpret_cast<unsigned char*>(*cursor);
-  if (c < 128) {
-    *p++ = uint8_t(c);
-  } else if (c < 2048) {
-    *p++ = uint8_t(0xC0 + c / 64);
-    *p++ = uint8_t(0x80 + c % 64);
-  } else {
-    *p++ = uint8_t(0xE0 + (c / 4096) % 16);
-    *p++ = uint8_t(0x80 + (c / 64) % 64);
-    *p++ = uint8_t(0x80 + c % 64);
-  }
-  *cursor = reinterpret_cast<char*>(p);
-}
+void UTF8_EncodeChar(char** cursor, uint16_t c) { *cursor += UTF8_EncodeCodePoint(c, *cursor); }
 
 int32_t UTF8_Length(const char* text) {
   if (!text) return 0;

@@ -1,9 +1,11 @@
-// The engine's small UTF-8 library: characters of one to three bytes holding 16-bit code points.
-// A character's length is decided by its first byte alone (below 0x80 one byte, else three bytes
-// when bit 0x20 is set, else two); a character cut short by the terminator ends at the terminator,
-// so no scanner ever steps past the end of a text.
+// The engine's small UTF-8 library: characters of one to three bytes holding 16-bit code points,
+// and the one encoder of code points to UTF-8 bytes (up to four). A character's length is decided
+// by its first byte alone (below 0x80 one byte, else three bytes when bit 0x20 is set, else two); a
+// character cut short by the terminator ends at the terminator, so no scanner ever steps past the
+// end of a text.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // The code point of the character at p, without moving.
 uint16_t UTF8_PeekChar(const char* p);
@@ -14,6 +16,47 @@ uint16_t UTF8_DecodeChar(char** cursor);
 void UTF8_EncodeChar(char** cursor, uint16_t codePoint);
 // 1, 2 or 3: the bytes the code point needs.
 int UTF8_CharSize(uint16_t codePoint);
+
+// Code points beyond 16 bits, in the four-byte form, for the texts that hold them (the script object
+// model's strings, JSON escapes, the keyboard's last character): the last code point of Unicode,
+// and the last one the four-byte form can hold.
+constexpr uint32_t kUTF8LastUnicode = 0x10FFFF;
+constexpr uint32_t kUTF8LastFourByte = 0x1FFFFF;
+// Writes the code point's one to four bytes at out (room for four) and returns how many; a code
+// point above `last` (at most kUTF8LastFourByte) writes nothing and gives 0. A surrogate code point
+// is written as any other (three bytes). Below 0x10000 the bytes are those of UTF8_EncodeChar.
+inline int UTF8_EncodeCodePoint(uint32_t c, char* out, uint32_t last = kUTF8LastFourByte) {
+  if (c > last) return 0;
+  if (c < 0x80) {
+    out[0] = char(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = char(0xC0 | (c >> 6));
+    out[1] = char(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = char(0xE0 | (c >> 12));
+    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+    out[2] = char(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = char(0xF0 | (c >> 18));
+  out[1] = char(0x80 | ((c >> 12) & 0x3F));
+  out[2] = char(0x80 | ((c >> 6) & 0x3F));
+  out[3] = char(0x80 | (c & 0x3F));
+  return 4;
+}
+// Appends the code point's bytes, as UTF8_EncodeCodePoint writes them, to the text.
+inline void UTF8_AppendCodePoint(std::string& text, uint32_t c, uint32_t last = kUTF8LastFourByte) {
+  if (c < 0x80) {
+    text += char(c);
+    return;
+  }
+  char bytes[4];
+  text.append(bytes, size_t(UTF8_EncodeCodePoint(c, bytes, last)));
+}
 // The byte length of the character at p (0 at the terminator).
 int UTF8_CharBytes(const char* p);
 // The number of characters of a text (0 for null).

@@ -33,6 +33,7 @@
 #include "variable/Variable_BuiltIn.h"
 #include "variable/Variable_Convert.h"
 #include "support/Support_FrameClock.h"
+#include "support/Support_UTF8.h"
 
 int32_t Run_Fps = 0;
 
@@ -476,34 +477,11 @@ INPUT_INT(GV_MouseLastButton, SV_MouseLastButton, mouseLastButton, setMouseLastB
 INPUT_INT(GV_KeyboardKey, SV_KeyboardKey, currentKey, setCurrentKey)
 INPUT_INT(GV_KeyboardLastKey, SV_KeyboardLastKey, lastKey, setLastKey)
 
-// One character as UTF-8 (1 to 3 bytes for 16-bit characters, 4 beyond).
-void EncodeUtf8(int32_t c, char* out) {
-  const uint32_t u = static_cast<uint32_t>(c);
-  if (u < 0x80) {
-    out[0] = char(u);
-    out[1] = 0;
-  } else if (u < 0x800) {
-    out[0] = char(0xC0 | (u >> 6));
-    out[1] = char(0x80 | (u & 0x3F));
-    out[2] = 0;
-  } else if (u < 0x10000) {
-    out[0] = char(0xE0 | (u >> 12));
-    out[1] = char(0x80 | ((u >> 6) & 0x3F));
-    out[2] = char(0x80 | (u & 0x3F));
-    out[3] = 0;
-  } else if (u < 0x110000) {
-    out[0] = char(0xF0 | (u >> 18));
-    out[1] = char(0x80 | ((u >> 12) & 0x3F));
-    out[2] = char(0x80 | ((u >> 6) & 0x3F));
-    out[3] = char(0x80 | (u & 0x3F));
-    out[4] = 0;
-  } else {
-    out[0] = 0;
-  }
-}
+// The last character as UTF-8; a code beyond Unicode (or negative) gives the empty text.
 bool GV_KeyboardLastChar(CInstance*, int32_t, RValue* out) {
   char buf[8];
-  EncodeUtf8(g_InputHooks.lastChar ? g_InputHooks.lastChar() : 0, buf);
+  const int32_t c = g_InputHooks.lastChar ? g_InputHooks.lastChar() : 0;
+  buf[UTF8_EncodeCodePoint(static_cast<uint32_t>(c), buf, kUTF8LastUnicode)] = 0;
   return Text(out, buf);
 }
 bool SV_KeyboardLastChar(CInstance*, int32_t, RValue* v) {

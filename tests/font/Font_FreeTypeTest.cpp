@@ -223,7 +223,7 @@ TEST_F(FileFonts, OverhangingGlyphsAreDrawnAsFreeTypeRendersThem) {
     for (const Way& way : ways) {
       SCOPED_TRACE(std::to_string(size) + " px, " + way.name);
       ASSERT_TRUE(GR_Surface_Set_Target(0, surface));
-      GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
       way.draw(font, text.data());
       GR_Batch_Flush();
       ASSERT_TRUE(GR_Surface_Reset_Target());

@@ -205,7 +205,7 @@ TEST_F(TextDraw, AlignmentAndWrappingMoveTheLines) {
   EXPECT_LE(box[3], 60);
   EXPECT_GE(box[1], 60 - height);
 
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   GR_Text_Set_HAlign(0);
   GR_Text_Set_VAlign(0);
   GR_Text_Draw(2, 2, "H H", -1, width + 1);  // wrapped: two lines of H
@@ -221,7 +221,7 @@ TEST_F(TextDraw, ColoursAndRotation) {
   EXPECT_LT(red[0], blue[0]);
   EXPECT_LT(red[2], blue[2]);
   // Turned 90°: the line runs upwards from its start.
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   GR_Text_Draw_Transformed(10, 60, "HHH", -1, -1, 1, 1, 90);
   const auto up = LitBox();
   EXPECT_LT(up[1], 40);

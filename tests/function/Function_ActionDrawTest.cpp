@@ -55,7 +55,7 @@ class ActionDraw : public ResourceDrawTest {
     GR_Text_Shutdown();
     ResourceDrawTest::TearDown();
   }
-  static void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7); }
+  static void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll); }
   // The window after one call on a cleared target, the relative flag as given.
   std::vector<uint8_t> Drawn(const char* name, std::vector<BuiltinArg> args, bool relative = false) {
     Clear();
@@ -164,7 +164,7 @@ TEST_F(ActionDraw, HealthBarColoursComeFromTheTables) {
   for (const auto& c : cases) {
     g_Score.health = c.health;
     Clear();
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     call("action_draw_health", {10, 10, 50, 30, c.back, c.bar});
     EXPECT_EQ(Pixel(20, 20), Opaque(c.barColour)) << c.back << "/" << c.bar << " at " << c.health;
     EXPECT_EQ(Pixel(40, 20), Opaque(c.backColour)) << c.back << "/" << c.bar << " at " << c.health;

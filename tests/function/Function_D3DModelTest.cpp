@@ -168,7 +168,7 @@ int32_t TwoTriangles() {
 TEST_F(Models, RecordingsPerTextureAndRecolouring) {
   const int32_t m = TwoTriangles();
   const std::vector<uint8_t> given = {1, 255, 0, 255};  // a given colour carries bit 0 of red
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   call("d3d_model_draw", {m, 0, 0, 0, -1});
   EXPECT_EQ(Pixel(8, 8)[0], 254);
   EXPECT_EQ(Pixel(40, 40), given);
@@ -176,7 +176,7 @@ TEST_F(Models, RecordingsPerTextureAndRecolouring) {
 
   // Another draw colour re-colours the default vertices only; the same texture keeps one recording.
   GR_Draw_Set_Colour(0x0000FF);
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   call("d3d_model_draw", {m, 0, 0, 0, -1});
   EXPECT_EQ(Pixel(8, 8), (std::vector<uint8_t>{254, 0, 0, 255}));
   EXPECT_EQ(Pixel(40, 40), given);
@@ -185,7 +185,7 @@ TEST_F(Models, RecordingsPerTextureAndRecolouring) {
   // Drawn moved, and with a texture: a second recording.
   const uint8_t white[] = {255, 255, 255, 255};
   const int32_t texture = GR_Texture_Create_From_Pixels(1, 1, white, 4);
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   call("d3d_model_draw", {m, 2, 0, 0, texture});
   EXPECT_EQ(D3DModel_RecordingCount(m), 2);
   EXPECT_EQ(Pixel(3, 8), drawtest::kBlack);
@@ -193,7 +193,7 @@ TEST_F(Models, RecordingsPerTextureAndRecolouring) {
 
   // Items added after a draw are not seen until the model is cleared.
   callReals("d3d_model_block", {double(m), 40, 2, 0, 60, 20, 1, 1, 1});
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   call("d3d_model_draw", {m, 0, 0, 0, -1});
   EXPECT_EQ(Pixel(50, 10), drawtest::kBlack);
   call("d3d_model_clear", {m});

@@ -63,7 +63,7 @@ class D3D : public DrawTest {
   static void LookDown() {
     call("d3d_start");
     callReals("d3d_set_projection_ext", {0, 0, 100, 0, 0, 0, 0, 1, 0, 60, 1, 1, 1000});
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   }
   // A white block whose top face (z = 20, normal up the z axis) fills the middle of the window. Lighting
   // is per vertex: at the middle of the face a point light above the centre gives about 80%.
@@ -193,7 +193,7 @@ TEST_F(D3D, TexturesRepeatOverShapes) {
   for (int repeats = 1; repeats <= 2; ++repeats) {
     call("d3d_start");
     callReals("d3d_set_projection_ext", {0, -150, 0, 0, 0, 0, 0, 0, 1, 60, 1, 1, 1000});
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     callReals("d3d_draw_cylinder", {-40, -40, -40, 40, 40, 40, double(texture), double(repeats), 1, 0, 32});
     halvesDiffer[repeats - 1] = Pixel(20, 32)[0] != Pixel(44, 32)[0];
     EXPECT_NE(Pixel(20, 32), drawtest::kBlack);

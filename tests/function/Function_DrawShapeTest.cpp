@@ -50,7 +50,7 @@ TEST_F(DrawShapes, OutlineArgumentsFollowTheirOwnRules) {
       {"draw_roundrect", {10, 10, 50, 50, 0}, true},
   };
   for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     BuiltinCall r = callReals(c.name, c.args);
     EXPECT_TRUE(r.Quiet()) << c.name << ": " << r.Describe();
     EXPECT_EQ(r.Kind(), KIND_UNDEFINED) << c.name;
@@ -71,7 +71,7 @@ TEST_F(DrawShapes, RoundRectanglesUseRadiusTenUnlessGivenTheirOwn) {
       {"draw_roundrect_colour_ext", {10, 10, 50, 50, 1, 1, 255, 255, 0}, true},
   };
   for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     callReals(c.name, c.args);
     EXPECT_EQ(Pixel(10, 10), c.cornerFilled ? kRed : kBlack) << c.name;
     EXPECT_EQ(Pixel(30, 30), kRed) << c.name;
@@ -95,7 +95,7 @@ TEST_F(DrawShapes, HealthBarsClampTheAmountAndMergeThroughTheMiddleColour) {
     std::vector<uint8_t> pixel;
   } cases[] = {{150, kGreen}, {-5, kBlack}, {100, kGreen}, {0.01, kRed}};
   for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     // back black, min red, max green; direction 0 (grows rightwards); no back, no border.
     callReals("draw_healthbar", {0, 0, 60, 20, c.amount, 0, 255, 65280, 0, 0, 0});
     EXPECT_EQ(Pixel(0, 10), c.pixel) << c.amount;
@@ -203,7 +203,7 @@ TEST_F(DrawShapes, TexturedPrimitivesTakeLiveTexturesAndRefuseOthers) {
   };
   GR_Draw_Set_Colour(0xFFFFFF);
   for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     BuiltinCall begin = call("draw_primitive_begin_texture", {double(pr_trianglestrip), c.texture});
     callReals("draw_vertex_texture", {10, 10, 0, 0});
     callReals("draw_vertex_texture_colour", {30, 10, 1, 0, 0xFFFFFF, 1});

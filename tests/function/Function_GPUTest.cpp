@@ -205,7 +205,7 @@ TEST_F(GPUBuiltins, StatesShowInDrawnPixels) {
   // Culling: of the two winding modes exactly one throws the triangle away; no culling draws it.
   int drawn = 0;
   for (double mode : {1.0, 2.0, 0.0}) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     callReals("gpu_set_cullmode", {mode});
     callReals("draw_set_colour", {0x00FF00});
     callReals("draw_triangle", {20, 20, 40, 20, 20, 40, 0});
@@ -220,7 +220,7 @@ TEST_F(GPUBuiltins, StatesShowInDrawnPixels) {
 
   // Depth: with the test on and writes on, "less" keeps the first of two equal-depth quads and
   // "less or equal" lets the second through.
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   callReals("gpu_set_ztestenable", {1});
   callReals("gpu_set_zwriteenable", {1});
   callReals("gpu_set_zfunc", {2});

@@ -46,7 +46,7 @@ class SpriteDrawBuiltins : public ResourceDrawTest {
     SecondGeneration = false;
     ResourceDrawTest::TearDown();
   }
-  void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7); }
+  void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll); }
   std::unique_ptr<CInstance> self;
 };
 

@@ -214,4 +214,38 @@ TEST(UTF8Helpers, EncodeDecodeAndCompare) {
   EXPECT_EQ(UTF8_ToASCII(nullptr), nullptr);
 }
 
+// The one encoder of code points: four bytes beyond 16 bits, surrogates as they are, nothing above
+// the last code point asked for (Unicode's for keyboard_lastchar, the four-byte form's otherwise).
+TEST(UTF8Helpers, CodePointsEncodeUpToTheirLast) {
+  struct Case {
+    uint32_t code, last;
+    const char* bytes;
+  } cases[] = {
+      {0x41, kUTF8LastFourByte, "A"},
+      {0x7FF, kUTF8LastFourByte, "\xDF\xBF"},
+      {0xD800, kUTF8LastFourByte, "\xED\xA0\x80"},
+      {0xFFFF, kUTF8LastFourByte, "\xEF\xBF\xBF"},
+      {0x1F600, kUTF8LastUnicode, "\xF0\x9F\x98\x80"},
+      {0x10FFFF, kUTF8LastUnicode, "\xF4\x8F\xBF\xBF"},
+      {0x110000, kUTF8LastUnicode, ""},
+      {0x110000, kUTF8LastFourByte, "\xF4\x90\x80\x80"},
+      {0x1FFFFF, kUTF8LastFourByte, "\xF7\xBF\xBF\xBF"},
+      {0x200000, kUTF8LastFourByte, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.code << " up to " << c.last);
+    char bytes[4];
+    const int n = UTF8_EncodeCodePoint(c.code, bytes, c.last);
+    EXPECT_EQ(std::string(bytes, size_t(n)), c.bytes);
+    std::string appended = "x";
+    UTF8_AppendCodePoint(appended, c.code, c.last);
+    EXPECT_EQ(appended, std::string("x") + c.bytes);
+    if (c.code <= 0xFFFF) {
+      char* w = bytes;
+      UTF8_EncodeChar(&w, uint16_t(c.code));
+      EXPECT_EQ(std::string(bytes, size_t(w - bytes)), c.bytes);
+    }
+  }
+}
+
 }  // namespace

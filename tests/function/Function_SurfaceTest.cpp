@@ -232,7 +232,7 @@ TEST_F(SurfaceBuiltins, ResizeChecksTheSizeThenTheSurfaceAndLeavesTheApplication
 
 TEST_F(SurfaceBuiltins, ScreenSavesAreClippedToTheDrawnAreaAndFullyOpaque) {
   GR_Set_Backbuffer_Size(drawtest::kSize, drawtest::kSize);
-  GR_D3D_Clear(0x00FF0000u, 1.0f, 0, 1);  // transparent blue
+  GR_D3D_Clear(0x00FF0000u, 1.0f, 0, kClearColour);  // transparent blue
   GR_Draw_Set_Colour(0x0000FF);
   GR_Draw_Rectangle(0, 0, 9, 9, false);  // red top-left block
   GR_Batch_Flush();

@@ -26,7 +26,7 @@ class DrawText : public DrawTest {
   }
   // The window after drawing with one call on a cleared target.
   std::vector<uint8_t> Drawn(const char* name, std::initializer_list<BuiltinArg> args) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     BuiltinCall r = call(name, args);
     EXPECT_TRUE(r.Quiet()) << name << ": " << r.Describe();
     return Window();

@@ -182,7 +182,7 @@ TEST_F(VertexBuilder, FrozenBuffersDrawTheSamePixels) {
   FlatVertex(b, 60, 4);
   FlatVertex(b, 4, 60);
   call("vertex_end", {b});
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   call("vertex_submit", {b, 4, -1});
   const std::vector<uint8_t> unfrozen = drawtest::Window();
   EXPECT_GT(drawtest::CountColoured(unfrozen, 1), 1000);
@@ -190,7 +190,7 @@ TEST_F(VertexBuilder, FrozenBuffersDrawTheSamePixels) {
   EXPECT_TRUE(call("vertex_freeze", {b}).Quiet());
   EXPECT_TRUE(VertexBuffer_Get(b)->frozen);
   EXPECT_EQ(VertexBuffer_Get(b)->data, nullptr);
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   EXPECT_TRUE(call("vertex_submit", {b, 4, -1}).Quiet());
   EXPECT_EQ(drawtest::Window(), unfrozen);
 

@@ -150,7 +150,7 @@ class DrawTest : public GLTest {
     ASSERT_TRUE(GR_D3D_Init(nullptr, drawtest::kSize, drawtest::kSize, 0));
     FrameBuffer_Push();
     FrameBuffer_Bind(0);
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   }
   void TearDown() override {
     GR_Batch_SetDrawSink(nullptr);

@@ -84,10 +84,10 @@ TEST_F(Frames, TheCullingRectangleIsTheViewBoxInWorldSpace) {
 
 TEST_F(Frames, ClearsTouchOnlyTheBuffersTheirFlagsName) {
   GRDevice_Clear(0, 5, false, true);
-  GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+  GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, kClearColour);
   EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(Stencil(10, 10), 5);
-  GR_D3D_Clear(0xFF00FF00u, 1.0f, 2, 2);
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 2, kClearDepthStencil);
   EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(Stencil(10, 10), 2);
   GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 0);  // nothing
@@ -95,8 +95,8 @@ TEST_F(Frames, ClearsTouchOnlyTheBuffersTheirFlagsName) {
   // Drawn as a quad ("-intel"): the colour through the viewport, and a depth-only clear keeps it.
   GR_D3D_Set_Quad_Clear(true);
   GR_D3D_Set_Viewport(0, 0, 32, 64);
-  GR_D3D_Clear(0xFFFF0000u, 1.0f, 0, 1);
-  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 2);
+  GR_D3D_Clear(0xFFFF0000u, 1.0f, 0, kClearColour);
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, kClearDepthStencil);
   EXPECT_EQ(Pixel(10, 10), (std::vector<uint8_t>{0, 0, 255, 255}));
   EXPECT_EQ(Pixel(40, 10), (std::vector<uint8_t>{255, 0, 0, 255}));
   Matrix4 world;
@@ -116,7 +116,7 @@ TEST_F(Frames, ASurfacesDepthAndStencilHoldWhatEveryClearAndDrawLeftThereInAnyOr
   };
   auto step = [&](char what) {
     GR_D3D_Set_Viewport(0, 0, what == 'h' ? 8 : 16, 16);
-    if (what == 'c' || what == 'C' || what == 'h') GR_D3D_Clear(0, 1.0f, what == 'c' ? 3 : 5, 2);
+    if (what == 'c' || what == 'C' || what == 'h') GR_D3D_Clear(0, 1.0f, what == 'c' ? 3 : 5, kClearDepthStencil);
     if (what == 't')
       set({{RS_ZTestEnable, 1},
            {RS_ZFunc, 8},
@@ -164,7 +164,7 @@ TEST_F(Frames, TheWindowsDepthAndStencilClearedForDrawsHoldTheClearForEveryDrawT
   };
   auto step = [&](char what) {
     GR_D3D_Set_Viewport(0, 0, what == 'h' || what == 'p' ? 32 : 64, 64);
-    if (what == 'c' || what == 'p') GR_D3D_Clear(0, 1.0f, what == 'c' ? 2 : 3, 2);
+    if (what == 'c' || what == 'p') GR_D3D_Clear(0, 1.0f, what == 'c' ? 2 : 3, kClearDepthStencil);
     if (what == 'r' || what == 'h') GR_D3D_Clear_Depth_Stencil_For_Draws(what == 'r' ? 5 : 7);
     if (what == 'z') set({{RS_ZTestEnable, 1}, {RS_ZFunc, 8}, {RS_ZWriteEnable, 1}});
     if (what == 't')
@@ -188,7 +188,7 @@ TEST_F(Frames, TheWindowsDepthAndStencilClearedForDrawsHoldTheClearForEveryDrawT
       {"zpcrt", 5, 5, true, true},    {"zcpzt", 3, 2, false, false}, {"zcphpt", 3, 2, true, true},
   };
   for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 1);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearColour);
     for (const char* p = c.steps; *p; ++p) step(*p);
     for (int y : {0, 32, 63}) {
       EXPECT_EQ(Stencil(16, y), c.stencilLeft) << c.steps << " y " << y;

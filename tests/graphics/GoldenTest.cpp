@@ -66,7 +66,7 @@ class Golden : public DrawTest {
   void SetUp() override {
     DrawTest::SetUp();
     GR_D3D_Set_Blend_Mode(0);  // normal alpha blending
-    GR_D3D_Clear(0xFF302010u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF302010u, 1.0f, 0, kClearAll);
   }
 };
 
@@ -186,7 +186,7 @@ TEST_F(Golden, PageQuadsDrawExactlyAsTheirTriangleLists) {
   const SpriteScene scene;
   scene.Draw();
   const std::vector<uint8_t> quads = drawtest::Window();
-  GR_D3D_Clear(0xFF302010u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF302010u, 1.0f, 0, kClearAll);
   for (int part = 0; part < SpriteScene::kParts; ++part) {
     std::vector<drawtest::Draw> lists;
     {

@@ -168,7 +168,7 @@ TEST_F(Primitives, ThickLinesShareOneDrawAndGiveThePixelsOfTheFansOfTheirCorners
   drawLines();
   const std::vector<uint8_t> byLines = Window();
   // The same window from a fan of four corners a line: its first triangle's corners and its last.
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   for (size_t i = 0; i < lines.size(); ++i) {
     const auto corner = [&](int k) -> const Vertex16& { return listed[0].Vertex<Vertex16>(int(6 * i) + k); };
     auto* fan = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglefan, GR_White_Texture_Record(), 16, 4));
@@ -300,7 +300,7 @@ TEST_F(Primitives, StripsAndFansDrawWhatTheListsOfTheirSegmentsAndTrianglesDraw)
     }
   }
   auto draw = [&](bool lists, bool outlines) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     for (const Shape& shape : shapes) {
       GR_Draw_Set_Colour(shape.colour);
       GR_Draw_Set_Alpha(shape.alpha);

@@ -304,7 +304,7 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
       std::vector<uint8_t> results[2];
       for (bool atOnce : {false, true}) {
         for (int i = 0; i < 8 && GRDevice_Error() != 0; ++i) {}  // an error an earlier test left
-        GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+        GR_D3D_Clear(0xFF203040u, 1.0f, 0, kClearAll);
         int32_t id = NoiseSurface(kWidth, kHeight, 31);
         const int32_t other = NoiseSurface(kWidth, kHeight, 77);
         c.before(id, other);
@@ -391,7 +391,7 @@ TEST_F(Surfaces, ADepthAndStencilBufferMadeWhenFirstNeededGivesWhatOneMadeWithTh
   };
   const auto clearDepthStencil = [](int32_t stencil, int32_t width) {
     GR_D3D_Set_Viewport(0, 0, width, kHeight);
-    GR_D3D_Clear(0, 1.0f, stencil, 2);
+    GR_D3D_Clear(0, 1.0f, stencil, kClearDepthStencil);
     GR_D3D_Set_Viewport(0, 0, kWidth, kHeight);
   };
   const Step nothing = [](int32_t, int32_t) {};
@@ -423,7 +423,10 @@ TEST_F(Surfaces, ADepthAndStencilBufferMadeWhenFirstNeededGivesWhatOneMadeWithTh
       {"copied into another surface",
        [&](int32_t id, int32_t other) { GR_Surface_Copy(record(other), 2, 3, record(id), 1, 1, 20, 10); }, false},
       {"cleared whole, colour, depth and stencil",
-       [&](int32_t id, int32_t) { into(id, [] { GR_D3D_Clear(0x80FF4020u, 1.0f, 5, 3); }); }, false},
+       [&](int32_t id, int32_t) {
+         into(id, [] { GR_D3D_Clear(0x80FF4020u, 1.0f, 5, kClearColour | kClearDepthStencil); });
+       },
+       false},
       {"drawn into under the depth test", [&](int32_t id, int32_t) { into(id, [&] { depthTested(2); }); }, true},
       {"drawn into under a depth test that always passes",
        [&](int32_t id, int32_t) { into(id, [&] { depthTested(8); }); }, true},
@@ -503,7 +506,7 @@ TEST_F(Surfaces, ADepthAndStencilBufferMadeWhenFirstNeededGivesWhatOneMadeWithTh
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> results[2];
     for (bool withTheSurface : {false, true}) {
-      GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+      GR_D3D_Clear(0xFF203040u, 1.0f, 0, kClearAll);
       const int32_t id = NoiseSurface(kWidth, kHeight, 31), other = NoiseSurface(kWidth, kHeight, 77);
       if (withTheSurface) {
         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
@@ -856,7 +859,7 @@ TEST_F(Surfaces, ASurfaceCopiedOntoTheWindowGivesThePixelsItsDrawGives) {
     g_GPUState.SetSamplerState(0, SS_MinFilter, c.filter);
     std::vector<uint8_t> drawn, copied;
     for (bool copy : {false, true}) {
-      GR_D3D_Clear(0x80402010u, 1.0f, 0, 7);
+      GR_D3D_Clear(0x80402010u, 1.0f, 0, kClearAll);
       WindowAsTheApplicationSurfaceDrawHasIt();
       ASSERT_TRUE(GR_Surface_Draws_As_Copy(id, c.x, c.y, float(c.width), float(c.height)));
       if (copy)
@@ -1050,7 +1053,7 @@ TEST_F(Surfaces, ACoverDrawnOnAClearedSurfaceGivesTheSamePixelsEveryFrameAndAfte
     if (s.newTexels != newTexels) TextureRecord_UploadPixels(record, (s.newTexels ? second : first).data(), 16, 16);
     newTexels = s.newTexels;
     EXPECT_TRUE(GR_Surface_Set_Target(0, target));
-    GR_D3D_Clear(s.clear, 1.0f, 0, 1);
+    GR_D3D_Clear(s.clear, 1.0f, 0, kClearColour);
     if (s.lineFirst) {
       GR_Draw_Set_Colour(0x30C060);
       GR_Draw_Line(0, 3, 47, 30);
@@ -1142,7 +1145,7 @@ TEST_F(Surfaces, DrawingIntoAndWithASurfaceGivesThePixelsOfATextureInRGBAOrder) 
     GR_Draw_Set_Alpha(1);
     ASSERT_TRUE(GR_Surface_Reset_Target());
     inside[i] = SurfacePixels(targets[i]);
-    GR_D3D_Clear(0xFF102030u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF102030u, 1.0f, 0, kClearAll);
     GR_Surface_Draw_Ext(targets[i], 2, 5, 1.3f, 1.1f, 0.3f, 0xFFE0C0, 0.7f);
     g_GPUState.SetRenderState(RS_BlendEnable, 0);
     shown[i] = Window();

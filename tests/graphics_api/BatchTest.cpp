@@ -456,7 +456,7 @@ void ApplyStates(const DrawStates& s) {
 // Every pixel of the window a colour of its own, alpha included, written as it is.
 void PaintNoise() {
   ApplyStates(DrawStates{.blend = 0});
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   for (int y = 0; y < drawtest::kSize; ++y) {
     auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc_Quads(nullptr, 24, drawtest::kSize));
     ASSERT_NE(v, nullptr);
@@ -895,7 +895,7 @@ TEST_F(Batch, WhatTheNormalBlendWouldWriteBackUnchangedIsLeftOutOfTheDraw) {
   std::vector<uint8_t> normal;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     g_GPUState.SetRenderState(c.state, c.value);
     draw();
     const std::vector<uint8_t> window = drawtest::Window();

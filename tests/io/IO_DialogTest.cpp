@@ -146,7 +146,7 @@ TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
       {"pressed over", 30, 20, true, {192, 192, 192, 255}},
   };
   for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     IO_View_MousePosition(c.x, c.y);
     IO_View_MouseButton(0, c.down);
     Frame();
@@ -406,7 +406,7 @@ TEST_F(Dialogs, TheDebugWindowTakesItsKeysFromTheGame) {
 // real window by the X-display suite.)
 TEST_F(Dialogs, TheDebugWindowIsShownWhileTheGameHolds) {
   GR_Window_Report_Size(drawtest::kSize, drawtest::kSize);
-  GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 3);  // the game's picture: red
+  GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, kClearColour | kClearDepthStencil);  // the game's picture: red
   DebugWindow_Show();
   DebugWindow_Frame();
   const std::vector<uint8_t> face = {224, 224, 224, 255};
@@ -415,7 +415,7 @@ TEST_F(Dialogs, TheDebugWindowIsShownWhileTheGameHolds) {
 
   DebugWindow_Press(kDebugPause);
   DebugWindow_Frame();  // the frame that paused keeps the game's picture
-  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 3);
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, kClearColour | kClearDepthStencil);
   PresentRequested = false;
   DebugWindow_PausedFrame();
   EXPECT_TRUE(PresentRequested) << "a frame of a held game with the window open is presented";

@@ -70,7 +70,7 @@ constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
 TEST_F(ParticleDraw, EachShapeDrawsItsOwnAlphaMaskInWhite) {
   for (int32_t shape = 0; shape < kParticleShapeCount; ++shape) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     const int32_t s = ParticleSystem_Create();
     ParticleSystem_CreateParticles(s, 32, 32, Type(shape, 0xFFFFFF), 1);
     ParticleSystem_Draw(s);

@@ -39,7 +39,7 @@ class PhysicsDraws : public ResourceDrawTest {
     Physics_FreeAll();
     ResourceDrawTest::TearDown();
   }
-  void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7); }
+  void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll); }
   CInstance* Instance(float x, float y) {
     instances.push_back(std::make_unique<CInstance>(x, y, 100001 + int32_t(instances.size()), -5, false));
     return instances.back().get();

@@ -109,12 +109,12 @@ TEST(General, FlagsSetTheProcessSwitches) {
   ScopedFlag external(ExternalCallsDisabled, false);
   ScopedFlag second(SecondGeneration, false);
   iospack::Game game = MinimalGame(14);
-  game.general.infoFlags = 0x1 | 0x1000 | 0x8000;
+  game.general.infoFlags = kInfoFullScreen | kInfoExternalCallsOff | kInfoScriptObjects;
   game.general.majorVersion = 2;
   game.general.gameSpeed = 120.0f;
   LoaderScope scope;
   ASSERT_TRUE(LoadGameBytes(iospack::BuildGame(game)));
-  EXPECT_EQ(g_General.infoFlags, 0x9000u) << "-inawindow clears the full-screen bit";
+  EXPECT_EQ(g_General.infoFlags, kInfoExternalCallsOff | kInfoScriptObjects) << "-inawindow clears the full-screen bit";
   EXPECT_TRUE(ScriptObjectMode);
   EXPECT_TRUE(ExternalCallsDisabled);
   EXPECT_TRUE(SecondGeneration);

@@ -39,13 +39,13 @@ TEST(ShellWindow, ResizeConstraintFollowsLimitsFlagsAndAspect) {
   const ShellSize decoration{10, 30}, current{810, 510};
   ShellSize s = Shell_ConstrainResize(rules, {500, 400}, decoration, current);
   EXPECT_FLOAT_EQ(s.width, 810);  // not sizeable once the options are applied
-  rules.infoFlags = 0x40;
+  rules.infoFlags = kInfoSizeable;
   rules.minWidth = 600;
   rules.maxHeight = 500;
   s = Shell_ConstrainResize(rules, {500, 900}, decoration, current);
   EXPECT_FLOAT_EQ(s.width, 610);
   EXPECT_FLOAT_EQ(s.height, 530);
-  rules = ShellResizeRules{true, 0x50, -1, -1, -1, -1, 800, 480};
+  rules = ShellResizeRules{true, kInfoSizeable | kInfoKeepAspect, -1, -1, -1, -1, 800, 480};
   s = Shell_ConstrainResize(rules, {700, 630}, decoration, current);
   EXPECT_FLOAT_EQ(s.width, 1010);  // content height 600 at 800:480 is 1000 wide
 }

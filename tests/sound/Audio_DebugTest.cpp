@@ -90,7 +90,7 @@ class AudioOverlay : public GLTest {
     const size_t i = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
     return uint32_t(pixels[i]) << 24 | uint32_t(pixels[i + 1]) << 16 | uint32_t(pixels[i + 2]) << 8 | pixels[i + 3];
   }
-  static void ClearBlack() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7); }
+  static void ClearBlack() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll); }
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;

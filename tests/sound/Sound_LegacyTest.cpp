@@ -187,7 +187,7 @@ TEST_F(LegacySounds, PreloadedSoundHasItsSamplesAndDataFileMusicHasNone) {
   call("sound_play", {1});
   const LegacySlot* music = SlotOf(1);
   ASSERT_NE(music, nullptr);
-  EXPECT_EQ(music->kind, 1);
+  EXPECT_EQ(music->kind, LegacySoundKind::BackgroundMusic);
   EXPECT_EQ(music->sample, nullptr);
   EXPECT_EQ(call("sound_isplaying", {1}).Real(), 0);
 
@@ -461,7 +461,7 @@ TEST(LegacySoundRecord, ReadsVersions600And800) {
     const bool ok = s.LoadFromStream(&file);
     EXPECT_EQ(ok, version != 700);
     if (!ok) continue;
-    EXPECT_EQ(s.kind, 2);
+    EXPECT_EQ(s.kind, LegacySoundKind::ThreeD);
     EXPECT_EQ(s.fileName, "boom.wav");
     ASSERT_NE(s.data, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(s.data->GetMemory(), s.data->GetMemory() + s.data->GetSize()), bytes);

@@ -228,7 +228,7 @@ TEST_F(LayerDraw, TileWordsDrawWithTheirTransformBitsAndMasks) {
       EXPECT_EQ(Pixel(2, 14), RGBA(c.bottomLeft));
       EXPECT_EQ(Pixel(20, 2), RGBA(c.globalMask == 0 ? kGreen : kCyan));  // cell (1, 0)
       if (c.globalMask != 0x7FFFFFFF || c.topLeft == kGreen) continue;
-      GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
       EXPECT_TRUE(callReals("draw_tile", {double(tileset), double(c.word), 0, 32, 40}).Quiet());
       GR_Batch_Flush();
       EXPECT_EQ(Pixel(34, 42), RGBA(c.topLeft));

@@ -272,8 +272,8 @@ TEST_F(RoomDraw, TheApplicationSurfaceIsLetterboxedWithKeepAspect) {
   };
   for (const Case& c : {Case{false, 0, 63}, Case{true, 16, 47}}) {
     SCOPED_TRACE(c.keep);
-    g_General.infoFlags = c.keep ? 16 : 0;
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    g_General.infoFlags = c.keep ? kInfoKeepAspect : 0;
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     UpdateAppSurfaceSize();
     DrawRoom();
     EXPECT_EQ(RunState_AppSurfaceWidth, 32);
@@ -305,11 +305,11 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.keep ? " kept" : ""));
     room->width = c.width;
     room->height = c.height;
-    g_General.infoFlags = c.keep ? 16 : 0;
+    g_General.infoFlags = c.keep ? kInfoKeepAspect : 0;
     UpdateAppSurfaceSize();
     std::vector<uint8_t> shown[2];
     for (int drawnAfter = 0; drawnAfter < 2; ++drawnAfter) {
-      GR_D3D_Clear(0xFF808080u, 1.0f, 0, 7);
+      GR_D3D_Clear(0xFF808080u, 1.0f, 0, kClearAll);
       RunState_DrawAppSurface = drawnAfter == 0;
       DrawRoom();
       if (drawnAfter) {

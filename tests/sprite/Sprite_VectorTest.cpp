@@ -427,7 +427,7 @@ TEST_F(VectorSprites, BitmapFillRepeatsOrClampsByItsWrapWord) {
     art.frames[0].objects[0].itemIndex = 1;
     VectorSprite s(art);
     ASSERT_TRUE(s.loaded);
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     s->Draw(0, 0, 10, 1, 1, 0, 0xFFFFFF, 1);
     const bool repeats = (wrap & ~2u) == 0;
     EXPECT_EQ(Pixel(1, 12)[0], 255) << wrap;

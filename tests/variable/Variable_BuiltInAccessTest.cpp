@@ -304,6 +304,17 @@ TEST_F(BuiltIns, InputAndConstants) {
   g_InputHooks.setLastChar = [](int32_t c) { lastChar = c; };
   RValue c = GetValue("keyboard_lastchar");
   EXPECT_STREQ(RValue_StringText(&c), "\xC3\xA9");
+  // Beyond 16 bits a character takes four bytes; a code beyond Unicode gives no text.
+  for (const auto& [code, text] :
+       {std::pair<int32_t, const char*>{0x1F600, "\xF0\x9F\x98\x80"}, {0x110000, ""}, {-1, ""}}) {
+    static int32_t shown;
+    shown = code;
+    g_InputHooks.lastChar = [] { return shown; };
+    RValue v = GetValue("keyboard_lastchar");
+    EXPECT_STREQ(RValue_StringText(&v), text) << code;
+    RValue_Free(&v);
+  }
+  g_InputHooks.lastChar = [] { return 0xE9; };
   Set("keyboard_lastchar", c);
   EXPECT_EQ(lastChar, 0xC3);
   g_InputHooks.setMouseButton = nullptr;

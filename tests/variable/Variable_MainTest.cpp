@@ -59,7 +59,7 @@ TEST_F(Variables, SlotNamesByScope) {
   EXPECT_STREQ(Variable_NameOfId(nullptr, TARGET_SELF, VARIABLE_USER_BASE + 3), "hp");
   EXPECT_STREQ(Variable_NameOfId(nullptr, TARGET_GLOBAL, VARIABLE_USER_BASE + 2), "level");
   EXPECT_STREQ(Variable_NameOfId(nullptr, TARGET_GLOBAL, VARIABLE_USER_BASE + 99), "<unknown variable>");
-  EXPECT_STREQ(Variable_NameOfId(nullptr, -8, VARIABLE_USER_BASE + 3), "<unknown variable>");
+  EXPECT_STREQ(Variable_NameOfId(nullptr, TARGET_LOCAL_OR_SELF, VARIABLE_USER_BASE + 3), "<unknown variable>");
   EXPECT_STREQ(Variable_NameOfId(nullptr, TARGET_SELF, 1), "y");
 }
 

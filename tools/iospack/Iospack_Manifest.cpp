@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <type_traits>
 
 namespace iospack {
 
@@ -43,23 +44,9 @@ namespace {
 
 enum class SectionKind { KeyValue, List, Resources, Records };
 
-// Every section the manifest knows. A resource kind adds its section here and its chunk to
-// GameFromManifest.
-const std::map<std::string, SectionKind>& Sections() {
-  static const std::map<std::string, SectionKind> sections = {
-      {"general", SectionKind::KeyValue},    {"options", SectionKind::KeyValue},
-      {"constants", SectionKind::KeyValue},  {"code", SectionKind::List},
-      {"globals", SectionKind::List},        {"instance", SectionKind::List},
-      {"builtins", SectionKind::List},       {"builtin_variables", SectionKind::List},
-      {"global_init", SectionKind::List},    {"scripts", SectionKind::Resources},
-      {"timelines", SectionKind::Resources}, {"rooms", SectionKind::Resources},
-      {"objects", SectionKind::Resources},   {"sprites", SectionKind::Resources},
-      {"fonts", SectionKind::Resources},     {"instances", SectionKind::Records},
-      {"views", SectionKind::Records},       {"paths", SectionKind::Resources},
-      {"sounds", SectionKind::Resources},    {"shaders", SectionKind::Resources},
-  };
-  return sections;
-}
+// Every section the manifest knows: the key-value and list sections, and the resource and record
+// sections of the resource kinds (kResourceKinds below, each with its reader).
+const std::map<std::string, SectionKind>& Sections();
 
 [[noreturn]] void Fail(const std::string& where, const std::string& message) {
   throw ManifestError(where + ": " + message);
@@ -545,39 +532,49 @@ Manifest ReadManifest(const std::string& path) {
   return m;
 }
 
-Game GameFromManifest(const Manifest& m) {
-  Game game;
-  General& g = game.general;
-  auto integer = [&](const std::map<std::string, std::string>& map, const char* section, const char* key,
-                     int64_t fallback) {
-    auto it = map.find(key);
-    return it == map.end() ? fallback : ToInteger(it->second, Where(m, std::string(section) + "." + key));
-  };
-  auto text = [&](const std::map<std::string, std::string>& map, const char* key, const std::string& fallback) {
-    auto it = map.find(key);
-    return it == map.end() ? fallback : it->second;
-  };
-  static const std::set<std::string> generalKeys = {
-      "name",         "display_name", "config",        "game_id",      "version",
-      "major",        "window_width", "window_height", "info_flags",   "last_instance_id",
-      "last_tile_id", "game_speed",   "debugger_port", "store_app_id", "room_order"};
-  for (auto& [key, value] : m.general)
-    if (!generalKeys.count(key)) Fail(Where(m, "general." + key), "unknown key \"" + key + "\"");
-  g.projectName = text(m.general, "name", "Game");
-  g.displayName = text(m.general, "display_name", g.projectName);
-  g.configName = text(m.general, "config", "Default");
-  g.gameId = int32_t(integer(m.general, "general", "game_id", 0));
-  int64_t version = integer(m.general, "general", "version", 14);
+namespace {
+
+// ---- From the manifest to the game-data model ----
+
+int64_t Integer(const Manifest& m, const std::map<std::string, std::string>& keys, const char* section, const char* key,
+                int64_t fallback) {
+  auto it = keys.find(key);
+  return it == keys.end() ? fallback : ToInteger(it->second, Where(m, std::string(section) + "." + key));
+}
+
+std::string Value(const std::map<std::string, std::string>& keys, const char* key, const std::string& fallback) {
+  auto it = keys.find(key);
+  return it == keys.end() ? fallback : it->second;
+}
+
+void CheckKeys(const Manifest& m, const std::map<std::string, std::string>& keys, const char* section,
+               const std::set<std::string>& known) {
+  for (auto& [key, value] : keys)
+    if (!known.count(key)) Fail(Where(m, std::string(section) + "." + key), "unknown key \"" + key + "\"");
+}
+
+// [general]: the general-information chunk; `room_order` names rooms of [rooms].
+General GeneralFromManifest(const Manifest& m) {
+  CheckKeys(
+      m, m.general, "general",
+      {"name", "display_name", "config", "game_id", "version", "major", "window_width", "window_height", "info_flags",
+       "last_instance_id", "last_tile_id", "game_speed", "debugger_port", "store_app_id", "room_order"});
+  General g;
+  g.projectName = Value(m.general, "name", "Game");
+  g.displayName = Value(m.general, "display_name", g.projectName);
+  g.configName = Value(m.general, "config", "Default");
+  g.gameId = int32_t(Integer(m, m.general, "general", "game_id", 0));
+  int64_t version = Integer(m, m.general, "general", "version", 14);
   if (version < 1 || version > 255) Fail(Where(m, "general.version"), "the format version is 1 to 255");
   g.version = uint8_t(version);
-  g.majorVersion = int32_t(integer(m.general, "general", "major", 1));
-  g.windowWidth = int32_t(integer(m.general, "general", "window_width", 800));
-  g.windowHeight = int32_t(integer(m.general, "general", "window_height", 480));
-  g.infoFlags = uint32_t(integer(m.general, "general", "info_flags", 2));
-  g.lastInstanceId = int32_t(integer(m.general, "general", "last_instance_id", 100000));
-  g.lastTileId = int32_t(integer(m.general, "general", "last_tile_id", 10000000));
-  g.debuggerPort = uint32_t(integer(m.general, "general", "debugger_port", 6502));
-  g.storeAppId = uint32_t(integer(m.general, "general", "store_app_id", 0));
+  g.majorVersion = int32_t(Integer(m, m.general, "general", "major", 1));
+  g.windowWidth = int32_t(Integer(m, m.general, "general", "window_width", 800));
+  g.windowHeight = int32_t(Integer(m, m.general, "general", "window_height", 480));
+  g.infoFlags = uint32_t(Integer(m, m.general, "general", "info_flags", 2));
+  g.lastInstanceId = int32_t(Integer(m, m.general, "general", "last_instance_id", 100000));
+  g.lastTileId = int32_t(Integer(m, m.general, "general", "last_tile_id", 10000000));
+  g.debuggerPort = uint32_t(Integer(m, m.general, "general", "debugger_port", 6502));
+  g.storeAppId = uint32_t(Integer(m, m.general, "general", "store_app_id", 0));
   if (m.general.count("game_speed"))
     g.gameSpeed = float(ToNumber(m.general.at("game_speed"), Where(m, "general.game_speed")));
   if (m.general.count("room_order")) {
@@ -593,284 +590,354 @@ Game GameFromManifest(const Manifest& m) {
       g.roomOrder.push_back(index);
     }
   }
+  return g;
+}
 
-  Options& o = game.options;
-  static const std::set<std::string> optionKeys = {"layout",       "full_screen",          "new_audio",
-                                                   "cursor",       "window_colour",        "set_display_mode",
-                                                   "errors_fatal", "unset_variable_error", "collision_tree"};
-  for (auto& [key, value] : m.options)
-    if (!optionKeys.count(key)) Fail(Where(m, "options." + key), "unknown key \"" + key + "\"");
-  std::string layout = text(m.options, "layout", "flags");
+// [options] and [constants]: the options chunk.
+Options OptionsFromManifest(const Manifest& m) {
+  CheckKeys(m, m.options, "options",
+            {"layout", "full_screen", "new_audio", "cursor", "window_colour", "set_display_mode", "errors_fatal",
+             "unset_variable_error", "collision_tree"});
+  Options o;
+  std::string layout = Value(m.options, "layout", "flags");
   if (layout != "flags" && layout != "words") Fail(Where(m, "options.layout"), "layout is flags or words");
   o.flagLayout = layout == "flags";
-  o.fullScreen = integer(m.options, "options", "full_screen", 0) != 0;
-  o.newAudio = integer(m.options, "options", "new_audio", 1) != 0;
-  o.showCursor = integer(m.options, "options", "cursor", 1) != 0;
-  o.windowColour = uint32_t(integer(m.options, "options", "window_colour", 0xFFFFFF));
-  o.setDisplayMode = integer(m.options, "options", "set_display_mode", 0) != 0;
-  o.errorsFatal = integer(m.options, "options", "errors_fatal", 0) != 0;
-  o.unsetVariableError = integer(m.options, "options", "unset_variable_error", 0) != 0;
-  o.collisionTree = integer(m.options, "options", "collision_tree", 0) != 0;
+  o.fullScreen = Integer(m, m.options, "options", "full_screen", 0) != 0;
+  o.newAudio = Integer(m, m.options, "options", "new_audio", 1) != 0;
+  o.showCursor = Integer(m, m.options, "options", "cursor", 1) != 0;
+  o.windowColour = uint32_t(Integer(m, m.options, "options", "window_colour", 0xFFFFFF));
+  o.setDisplayMode = Integer(m, m.options, "options", "set_display_mode", 0) != 0;
+  o.errorsFatal = Integer(m, m.options, "options", "errors_fatal", 0) != 0;
+  o.unsetVariableError = Integer(m, m.options, "options", "unset_variable_error", 0) != 0;
+  o.collisionTree = Integer(m, m.options, "options", "collision_tree", 0) != 0;
   o.constants = m.constants;
+  return o;
+}
 
-  // Code entries: the names only; the compiled code table serves them in the same order.
-  for (const std::string& name : m.code) game.code.entries.push_back({name, {}});
-  for (const std::string& name : m.globalInit)
-    game.globalInitialisers.push_back(CodeIndex(m, name, Where(m, "global_init:" + name)));
+// What the readers of the resource sections share while the game is made: the manifest, the game
+// (sprites and fonts add their texture pages to it, in the order they are read) and the audio
+// groups the sounds fill.
+struct Packing {
+  const Manifest& m;
+  Game& game;
+  std::vector<std::vector<AudioEntry>> groups = std::vector<std::vector<AudioEntry>>(1);
+};
 
-  game.scripts = Table<Script>(m, "scripts", [&](const ResourceLine& r) {
-    CheckAttributes(r, {});
-    return Script{r.name, CodeIndex(m, "pvl_Script_" + r.name, r.where)};
-  });
-  game.timelines = Table<Timeline>(m, "timelines", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"moments"});
-    Timeline t{r.name, {}};
-    std::string moments = r.attributes.count("moments") ? r.attributes.at("moments") : "";
-    std::istringstream times(moments);
-    std::string time;
-    int64_t last = -1;
-    while (std::getline(times, time, ',')) {
-      int64_t step = ToInteger(time, r.where);
-      if (step <= last || step > INT32_MAX) Fail(r.where, "moment times rise and fit 32 bits");
-      last = step;
-      t.moments.push_back({int32_t(step), CodeIndex(m, "Timeline_" + r.name + "_" + time, r.where)});
-    }
-    return t;
-  });
+// Scripts: each runs its derived code entry "pvl_Script_<script>".
+Script ScriptFrom(Packing& p, const ResourceLine& r) {
+  CheckAttributes(r, {});
+  return Script{r.name, CodeIndex(p.m, "pvl_Script_" + r.name, r.where)};
+}
 
-  game.shaders = ShadersFromManifest(m);
+// Timelines: `moments` lists the rising step times, each running "Timeline_<timeline>_<time>".
+Timeline TimelineFrom(Packing& p, const ResourceLine& r) {
+  CheckAttributes(r, {"moments"});
+  Timeline t{r.name, {}};
+  std::string moments = r.attributes.count("moments") ? r.attributes.at("moments") : "";
+  std::istringstream times(moments);
+  std::string time;
+  int64_t last = -1;
+  while (std::getline(times, time, ',')) {
+    int64_t step = ToInteger(time, r.where);
+    if (step <= last || step > INT32_MAX) Fail(r.where, "moment times rise and fit 32 bits");
+    last = step;
+    t.moments.push_back({int32_t(step), CodeIndex(p.m, "Timeline_" + r.name + "_" + time, r.where)});
+  }
+  return t;
+}
 
-  // Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
-  // [code] lists it.
-  // Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
-  // A sprite with `vector` or `skeleton` is art from a source file instead (see AuthoredSprite).
-  game.sprites = Table<Sprite>(m, "sprites", [&](const ResourceLine& r) {
-    if (r.attributes.count("vector") || r.attributes.count("skeleton")) return AuthoredSprite(m, r);
-    CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
-                        "box", "file", "cells", "pitch", "line", "door", "closed"});
-    Sprite s;
-    s.name = r.name;
-    const int64_t frames = Attribute(r, "frames", 1);
-    if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
-    const std::string shape = TextAttribute(r, "shape", "rect");
-    const uint32_t colour = uint32_t(Attribute(r, "colour", 0xFFFFFF));
-    std::vector<Image> images;  // one for every frame, or one that every frame shows
-    try {
-      if (shape == "text") {
-        // A caption: its text in the bundled font, the picture as large as the lines (and the key
-        // frame of `box`). An underscore stands for a blank, '|' ends a line and ';' a frame's text
-        // (the last one serves the frames after it); a backslash takes the next character as it is.
-        std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(1));
-        const std::string text = TextAttribute(r, "text", "");
-        for (size_t i = 0; i < text.size(); ++i) {
-          const char ch = text[i];
-          if (ch == '\\' && i + 1 < text.size())
-            texts.back().back() += text[++i];
-          else if (ch == '_')
-            texts.back().back() += ' ';
-          else if (ch == '|')
-            texts.back().emplace_back();
-          else if (ch == ';')
-            texts.emplace_back(1);
-          else
-            texts.back().back() += ch;
-        }
-        if (int64_t(texts.size()) > frames) Fail(r.where, "a text picture has one text per frame at most");
-        for (const std::vector<std::string>& lines : texts)
-          images.push_back(RenderTextPicture(TextAttribute(r, "file", kDefaultFontFile),
-                                             int32_t(Attribute(r, "size", 48)), lines, colour,
-                                             int32_t(Attribute(r, "box", 0))));
-      } else if (shape == "grid") {
-        // A grid of cells whose walls have doors; `closed` lists per frame (separated by ';') the
-        // cells without doors, each as column:row, separated by ','.
-        GridShape grid;
-        grid.cells = int32_t(Attribute(r, "cells", 1));
-        grid.pitch = int32_t(Attribute(r, "pitch", 32));
-        grid.line = int32_t(Attribute(r, "line", 2));
-        grid.door = int32_t(Attribute(r, "door", 0));
-        std::istringstream perFrame(TextAttribute(r, "closed", ""));
-        std::string closed;
-        for (int64_t f = 0; f < frames; ++f) {
-          grid.closed.clear();
-          if (!std::getline(perFrame, closed, ';')) closed.clear();
-          std::istringstream cells(closed);
-          for (std::string cell; std::getline(cells, cell, ',');) {
-            const size_t colon = cell.find(':');
-            if (colon == std::string::npos) Fail(r.where, "a closed cell is column:row");
-            grid.closed.emplace_back(int32_t(ToInteger(cell.substr(0, colon), r.where)),
-                                     int32_t(ToInteger(cell.substr(colon + 1), r.where)));
-          }
-          images.push_back(RenderGrid(grid, colour));
-        }
-      } else {
-        images.push_back(
-            RenderPlaceholder(shape, int32_t(Attribute(r, "width", 32)), int32_t(Attribute(r, "height", 32)), colour));
+// Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
+// A sprite with `vector` or `skeleton` is art from a source file instead (see AuthoredSprite).
+Sprite SpriteFrom(Packing& p, const ResourceLine& r) {
+  if (r.attributes.count("vector") || r.attributes.count("skeleton")) return AuthoredSprite(p.m, r);
+  CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
+                      "box", "file", "cells", "pitch", "line", "door", "closed"});
+  Sprite s;
+  s.name = r.name;
+  const int64_t frames = Attribute(r, "frames", 1);
+  if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
+  const std::string shape = TextAttribute(r, "shape", "rect");
+  const uint32_t colour = uint32_t(Attribute(r, "colour", 0xFFFFFF));
+  std::vector<Image> images;  // one for every frame, or one that every frame shows
+  try {
+    if (shape == "text") {
+      // A caption: its text in the bundled font, the picture as large as the lines (and the key
+      // frame of `box`). An underscore stands for a blank, '|' ends a line and ';' a frame's text
+      // (the last one serves the frames after it); a backslash takes the next character as it is.
+      std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(1));
+      const std::string text = TextAttribute(r, "text", "");
+      for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\\' && i + 1 < text.size())
+          texts.back().back() += text[++i];
+        else if (ch == '_')
+          texts.back().back() += ' ';
+        else if (ch == '|')
+          texts.back().emplace_back();
+        else if (ch == ';')
+          texts.emplace_back(1);
+        else
+          texts.back().back() += ch;
       }
-    } catch (const ManifestError&) {
-      throw;
-    } catch (const std::runtime_error& e) {
-      Fail(r.where, e.what());
+      if (int64_t(texts.size()) > frames) Fail(r.where, "a text picture has one text per frame at most");
+      for (const std::vector<std::string>& lines : texts)
+        images.push_back(RenderTextPicture(TextAttribute(r, "file", kDefaultFontFile),
+                                           int32_t(Attribute(r, "size", 48)), lines, colour,
+                                           int32_t(Attribute(r, "box", 0))));
+    } else if (shape == "grid") {
+      // A grid of cells whose walls have doors; `closed` lists per frame (separated by ';') the
+      // cells without doors, each as column:row, separated by ','.
+      GridShape grid;
+      grid.cells = int32_t(Attribute(r, "cells", 1));
+      grid.pitch = int32_t(Attribute(r, "pitch", 32));
+      grid.line = int32_t(Attribute(r, "line", 2));
+      grid.door = int32_t(Attribute(r, "door", 0));
+      std::istringstream perFrame(TextAttribute(r, "closed", ""));
+      std::string closed;
+      for (int64_t f = 0; f < frames; ++f) {
+        grid.closed.clear();
+        if (!std::getline(perFrame, closed, ';')) closed.clear();
+        std::istringstream cells(closed);
+        for (std::string cell; std::getline(cells, cell, ',');) {
+          const size_t colon = cell.find(':');
+          if (colon == std::string::npos) Fail(r.where, "a closed cell is column:row");
+          grid.closed.emplace_back(int32_t(ToInteger(cell.substr(0, colon), r.where)),
+                                   int32_t(ToInteger(cell.substr(colon + 1), r.where)));
+        }
+        images.push_back(RenderGrid(grid, colour));
+      }
+    } else {
+      images.push_back(
+          RenderPlaceholder(shape, int32_t(Attribute(r, "width", 32)), int32_t(Attribute(r, "height", 32)), colour));
     }
-    // Frames of different sizes stand centred in the largest one.
-    int32_t width = 0, height = 0;
-    for (const Image& image : images) {
-      width = std::max(width, image.width);
-      height = std::max(height, image.height);
-    }
-    for (Image& image : images) {
-      if (image.width == width && image.height == height) continue;
-      Image framed(width, height);
-      const int32_t left = (width - image.width) / 2, top = (height - image.height) / 2;
-      for (int32_t y = 0; y < image.height; ++y)
-        std::copy_n(&image.rgba[size_t(y) * size_t(image.width) * 4], size_t(image.width) * 4,
-                    &framed.rgba[(size_t(top + y) * size_t(width) + size_t(left)) * 4]);
-      image = std::move(framed);
-    }
-    s.width = width;
-    s.height = height;
-    s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
-    s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
-    s.precise = Attribute(r, "precise", 0) != 0;
-    s.left = s.width;
-    s.top = s.height;
-    std::vector<int32_t> entries;
-    std::vector<std::vector<uint8_t>> masks;
-    for (const Image& image : images) {
-      std::vector<uint8_t> mask(size_t(s.width) * size_t(s.height), 0);
-      for (int32_t y = 0; y < s.height; ++y)
-        for (int32_t x = 0; x < s.width; ++x)
-          if (image.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4 + 3]) {
-            mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
-            s.left = std::min(s.left, x);
-            s.top = std::min(s.top, y);
-            s.right = std::max(s.right, x);
-            s.bottom = std::max(s.bottom, y);
-          }
-      masks.push_back(std::move(mask));
-      entries.push_back(AddImagePage(game, image));
-    }
-    if (s.left > s.right) s.left = s.top = 0;
-    for (size_t f = 0; f < size_t(frames); ++f) {
-      const size_t own = std::min(f, images.size() - 1);
-      s.frames.push_back(entries[own]);
-      if (s.precise || f == 0) s.masks.push_back(masks[own]);
-    }
-    return s;
-  });
+  } catch (const ManifestError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    Fail(r.where, e.what());
+  }
+  // Frames of different sizes stand centred in the largest one.
+  int32_t width = 0, height = 0;
+  for (const Image& image : images) {
+    width = std::max(width, image.width);
+    height = std::max(height, image.height);
+  }
+  for (Image& image : images) {
+    if (image.width == width && image.height == height) continue;
+    Image framed(width, height);
+    const int32_t left = (width - image.width) / 2, top = (height - image.height) / 2;
+    for (int32_t y = 0; y < image.height; ++y)
+      std::copy_n(&image.rgba[size_t(y) * size_t(image.width) * 4], size_t(image.width) * 4,
+                  &framed.rgba[(size_t(top + y) * size_t(width) + size_t(left)) * 4]);
+    image = std::move(framed);
+  }
+  s.width = width;
+  s.height = height;
+  s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
+  s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
+  s.precise = Attribute(r, "precise", 0) != 0;
+  s.left = s.width;
+  s.top = s.height;
+  std::vector<int32_t> entries;
+  std::vector<std::vector<uint8_t>> masks;
+  for (const Image& image : images) {
+    std::vector<uint8_t> mask(size_t(s.width) * size_t(s.height), 0);
+    for (int32_t y = 0; y < s.height; ++y)
+      for (int32_t x = 0; x < s.width; ++x)
+        if (image.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4 + 3]) {
+          mask[size_t(y) * size_t(s.width) + size_t(x)] = 1;
+          s.left = std::min(s.left, x);
+          s.top = std::min(s.top, y);
+          s.right = std::max(s.right, x);
+          s.bottom = std::max(s.bottom, y);
+        }
+    masks.push_back(std::move(mask));
+    entries.push_back(AddImagePage(p.game, image));
+  }
+  if (s.left > s.right) s.left = s.top = 0;
+  for (size_t f = 0; f < size_t(frames); ++f) {
+    const size_t own = std::min(f, images.size() - 1);
+    s.frames.push_back(entries[own]);
+    if (s.precise || f == 0) s.masks.push_back(masks[own]);
+  }
+  return s;
+}
 
-  // Fonts: rasterised from a TrueType file (the Debian default face unless `file` names another).
-  game.fonts = Table<Font>(m, "fonts", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"size", "first", "last", "file", "bold", "italic"});
-    Font f;
-    f.name = r.name;
-    const int64_t size = Attribute(r, "size", 16), first = Attribute(r, "first", 32), last = Attribute(r, "last", 127);
-    if (size < 4 || size > 256 || first < 0 || last < first || last > 0xFFFF)
-      Fail(r.where, "a font size from 4 to 256 and a character range first <= last <= 65535");
-    f.bold = Attribute(r, "bold", 0) != 0;
-    f.italic = Attribute(r, "italic", 0) != 0;
-    Image image;
-    try {
-      image =
-          RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), int32_t(first), int32_t(last), &f);
-    } catch (const std::runtime_error& e) {
-      Fail(r.where, e.what());
-    }
-    f.entry = AddImagePage(game, image);
-    return f;
-  });
+// Fonts: rasterised from a TrueType file (the Debian default face unless `file` names another).
+Font FontFrom(Packing& p, const ResourceLine& r) {
+  CheckAttributes(r, {"size", "first", "last", "file", "bold", "italic"});
+  Font f;
+  f.name = r.name;
+  const int64_t size = Attribute(r, "size", 16), first = Attribute(r, "first", 32), last = Attribute(r, "last", 127);
+  if (size < 4 || size > 256 || first < 0 || last < first || last > 0xFFFF)
+    Fail(r.where, "a font size from 4 to 256 and a character range first <= last <= 65535");
+  f.bold = Attribute(r, "bold", 0) != 0;
+  f.italic = Attribute(r, "italic", 0) != 0;
+  Image image;
+  try {
+    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), int32_t(first), int32_t(last), &f);
+  } catch (const std::runtime_error& e) {
+    Fail(r.where, e.what());
+  }
+  f.entry = AddImagePage(p.game, image);
+  return f;
+}
 
-  // Objects: properties by attribute (parent, sprite and mask by name or index), one event per
-  // name of `events`, each running its derived code entry.
-  game.objects = Table<Object>(m, "objects", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"});
-    Object o;
-    o.name = r.name;
-    o.parent = IndexOf(m, "objects", TextAttribute(r, "parent", ""), r.where);
-    o.sprite = IndexOf(m, "sprites", TextAttribute(r, "sprite", ""), r.where);
-    o.mask = IndexOf(m, "sprites", TextAttribute(r, "mask", ""), r.where);
-    o.depth = int32_t(Attribute(r, "depth", 0));
-    o.visible = Attribute(r, "visible", 1) != 0;
-    o.solid = Attribute(r, "solid", 0) != 0;
-    o.persistent = Attribute(r, "persistent", 0) != 0;
-    if (o.parent == r.index) Fail(r.where, "an object is not its own parent");
-    std::istringstream events(TextAttribute(r, "events", ""));
-    std::string event;
-    while (std::getline(events, event, ',')) {
-      ObjectEvent e;
-      EventFromName(event, &e.type, &e.subNumber);
-      e.codeIndex = CodeIndex(m, "pvl_Object_" + r.name + "_" + event, r.where);
-      o.events.push_back(e);
-    }
-    std::sort(o.events.begin(), o.events.end(), [](const ObjectEvent& a, const ObjectEvent& b) {
-      return a.type != b.type ? a.type < b.type : a.subNumber < b.subNumber;
-    });
-    return o;
+// Objects: properties by attribute (parent, sprite and mask by name or index), one event per
+// name of `events`, each running its derived code entry.
+Object ObjectFrom(Packing& p, const ResourceLine& r) {
+  CheckAttributes(r, {"parent", "sprite", "mask", "depth", "visible", "solid", "persistent", "events"});
+  Object o;
+  o.name = r.name;
+  o.parent = IndexOf(p.m, "objects", TextAttribute(r, "parent", ""), r.where);
+  o.sprite = IndexOf(p.m, "sprites", TextAttribute(r, "sprite", ""), r.where);
+  o.mask = IndexOf(p.m, "sprites", TextAttribute(r, "mask", ""), r.where);
+  o.depth = int32_t(Attribute(r, "depth", 0));
+  o.visible = Attribute(r, "visible", 1) != 0;
+  o.solid = Attribute(r, "solid", 0) != 0;
+  o.persistent = Attribute(r, "persistent", 0) != 0;
+  if (o.parent == r.index) Fail(r.where, "an object is not its own parent");
+  std::istringstream events(TextAttribute(r, "events", ""));
+  std::string event;
+  while (std::getline(events, event, ',')) {
+    ObjectEvent e;
+    EventFromName(event, &e.type, &e.subNumber);
+    e.codeIndex = CodeIndex(p.m, "pvl_Object_" + r.name + "_" + event, r.where);
+    o.events.push_back(e);
+  }
+  std::sort(o.events.begin(), o.events.end(), [](const ObjectEvent& a, const ObjectEvent& b) {
+    return a.type != b.type ? a.type < b.type : a.subNumber < b.subNumber;
   });
-  // A parent chain ends (no object is its own ancestor).
-  for (size_t i = 0; i < game.objects.size(); ++i) {
-    if (!game.objects[i]) continue;
-    int32_t p = game.objects[i]->parent;
-    for (size_t steps = 0; p >= 0; ++steps) {
-      if (size_t(p) >= game.objects.size() || !game.objects[size_t(p)])
-        Fail(Where(m, ""), "object " + game.objects[i]->name + " has no parent object " + std::to_string(p));
-      if (steps > game.objects.size()) Fail(Where(m, ""), "object " + game.objects[i]->name + " is its own ancestor");
-      p = game.objects[size_t(p)]->parent;
+  return o;
+}
+
+// Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
+// [code] lists it.
+Room RoomFrom(Packing& p, const ResourceLine& r) {
+  CheckAttributes(r, {"width", "height", "speed", "colour", "persistent", "creation", "views", "caption"});
+  Room room;
+  room.name = r.name;
+  room.width = int32_t(Attribute(r, "width", room.width));
+  room.height = int32_t(Attribute(r, "height", room.height));
+  room.speed = int32_t(Attribute(r, "speed", room.speed));
+  room.colour = uint32_t(Attribute(r, "colour", room.colour));
+  room.persistent = Attribute(r, "persistent", 0) != 0;
+  room.viewsEnabled = Attribute(r, "views", 0) != 0;
+  room.caption = TextAttribute(r, "caption", "");
+  const std::string create = "pvl_Room_" + r.name + "_Create";
+  for (size_t i = 0; i < p.m.code.size(); ++i)
+    if (p.m.code[i] == create) room.creationCode = int32_t(i);
+  return room;
+}
+
+// Paths: points=x,y[,speed];... (speed 100 when left out), smooth, closed, precision.
+Path PathFrom(Packing&, const ResourceLine& r) {
+  CheckAttributes(r, {"points", "smooth", "closed", "precision"});
+  Path path;
+  path.name = r.name;
+  path.kind = Attribute(r, "smooth", 0) != 0 ? 1 : 0;
+  path.closed = Attribute(r, "closed", 0) != 0;
+  const int64_t precision = Attribute(r, "precision", 4);
+  if (precision < 0 || precision > 8) Fail(r.where, "precision is 0 to 8");
+  path.precision = int32_t(precision);
+  std::istringstream points(r.attributes.count("points") ? r.attributes.at("points") : "");
+  std::string point;
+  while (std::getline(points, point, ';')) {
+    std::istringstream fields(point);
+    std::vector<float> values;
+    for (std::string field; std::getline(fields, field, ',');) values.push_back(float(ToNumber(field, r.where)));
+    if (values.size() != 2 && values.size() != 3) Fail(r.where, "a path point is x,y or x,y,speed");
+    path.points.push_back({values[0], values[1], values.size() == 3 ? values[2] : 100.0f});
+  }
+  return path;
+}
+
+// Sounds: the record and its sample data (synthesised placeholders or files of the folder).
+Sound SoundFrom(Packing& p, const ResourceLine& r) {
+  try {
+    return SoundFromAttributes(r.name, r.attributes, p.m.folder, &p.groups);
+  } catch (const std::runtime_error& e) {
+    Fail(r.where, e.what());
+  }
+}
+
+// A resource section as the table of the game that Field names, each line made by From.
+template <auto Field, auto From>
+void ReadTable(Packing& p, const char* section) {
+  using T = typename std::remove_reference_t<decltype(p.game.*Field)>::value_type::value_type;
+  p.game.*Field = Table<T>(p.m, section, [&p](const ResourceLine& r) { return From(p, r); });
+}
+
+void ReadShaders(Packing& p, const char*) { p.game.shaders = ShadersFromManifest(p.m); }
+
+// Objects, then the check that every parent chain ends (no object is its own ancestor).
+void ReadObjects(Packing& p, const char* section) {
+  ReadTable<&Game::objects, ObjectFrom>(p, section);
+  std::vector<std::optional<Object>>& objects = p.game.objects;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (!objects[i]) continue;
+    int32_t parent = objects[i]->parent;
+    for (size_t steps = 0; parent >= 0; ++steps) {
+      if (size_t(parent) >= objects.size() || !objects[size_t(parent)])
+        Fail(Where(p.m, ""), "object " + objects[i]->name + " has no parent object " + std::to_string(parent));
+      if (steps > objects.size()) Fail(Where(p.m, ""), "object " + objects[i]->name + " is its own ancestor");
+      parent = objects[size_t(parent)]->parent;
     }
   }
+}
 
-  game.rooms = Table<Room>(m, "rooms", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"width", "height", "speed", "colour", "persistent", "creation", "views", "caption"});
-    auto attribute = [&](const char* key, int64_t fallback) {
-      auto it = r.attributes.find(key);
-      return it == r.attributes.end() ? fallback : ToInteger(it->second, r.where);
-    };
-    Room room;
-    room.name = r.name;
-    room.width = int32_t(attribute("width", room.width));
-    room.height = int32_t(attribute("height", room.height));
-    room.speed = int32_t(attribute("speed", room.speed));
-    room.colour = uint32_t(attribute("colour", room.colour));
-    room.persistent = attribute("persistent", 0) != 0;
-    room.viewsEnabled = attribute("views", 0) != 0;
-    room.caption = TextAttribute(r, "caption", "");
-    const std::string create = "pvl_Room_" + r.name + "_Create";
-    for (size_t i = 0; i < m.code.size(); ++i)
-      if (m.code[i] == create) room.creationCode = int32_t(i);
-    return room;
-  });
-  auto roomOf = [&](const ResourceLine& line) -> Room& {
-    const int32_t index = IndexOf(m, "rooms", line.words.empty() ? "" : line.words[0], line.where);
-    if (index < 0 || size_t(index) >= game.rooms.size() || !game.rooms[size_t(index)]) Fail(line.where, "no room");
-    return *game.rooms[size_t(index)];
-  };
-  // Placed instances: "<room> <object> <x> <y>" with id, creation code, scale, angle and colour.
-  auto records = [&](const char* name) -> const std::vector<ResourceLine>& {
-    static const std::vector<ResourceLine> none;
-    auto it = m.records.find(name);
-    return it == m.records.end() ? none : it->second;
-  };
-  for (const ResourceLine& line : records("instances")) {
+// Sounds; a sound of a group other than 0 keeps its data in that group's file, and the group
+// table then names every group up to the highest.
+void ReadSounds(Packing& p, const char* section) {
+  ReadTable<&Game::sounds, SoundFrom>(p, section);
+  p.game.audio = std::move(p.groups[0]);
+  if (p.groups.size() > 1) {
+    for (size_t g = 0; g < p.groups.size(); ++g) p.game.audioGroups.push_back(AudioGroupName(int32_t(g)));
+    p.groups[0].clear();
+    p.game.groupAudio = std::move(p.groups);
+  }
+}
+
+const std::vector<ResourceLine>& Records(const Manifest& m, const char* section) {
+  static const std::vector<ResourceLine> none;
+  auto it = m.records.find(section);
+  return it == m.records.end() ? none : it->second;
+}
+
+// The room a record's first word names.
+Room& RoomOf(Packing& p, const ResourceLine& line) {
+  const int32_t index = IndexOf(p.m, "rooms", line.words.empty() ? "" : line.words[0], line.where);
+  if (index < 0 || size_t(index) >= p.game.rooms.size() || !p.game.rooms[size_t(index)]) Fail(line.where, "no room");
+  return *p.game.rooms[size_t(index)];
+}
+
+// Placed instances: "<room> <object> <x> <y>" with id, creation code, scale, angle and colour.
+void PlaceInstances(Packing& p, const char* section) {
+  for (const ResourceLine& line : Records(p.m, section)) {
     CheckAttributes(line, {"id", "code", "xscale", "yscale", "angle", "colour"});
-    Room& room = roomOf(line);
+    Room& room = RoomOf(p, line);
     RoomInstance i;
-    i.object = IndexOf(m, "objects", line.words[1], line.where);
+    i.object = IndexOf(p.m, "objects", line.words[1], line.where);
     if (i.object < 0) Fail(line.where, "an instance names its object");
     i.x = int32_t(ToInteger(line.words[2], line.where));
     i.y = int32_t(ToInteger(line.words[3], line.where));
     i.id = int32_t(Attribute(line, "id", 0));
     if (Attribute(line, "code", 0) != 0)
-      i.creationCode = CodeIndex(m, "pvl_RoomCC_" + line.words[0] + "_" + std::to_string(i.id) + "_Create", line.where);
+      i.creationCode =
+          CodeIndex(p.m, "pvl_RoomCC_" + line.words[0] + "_" + std::to_string(i.id) + "_Create", line.where);
     i.xscale = float(RealAttribute(line, "xscale", 1));
     i.yscale = float(RealAttribute(line, "yscale", 1));
     i.angle = float(RealAttribute(line, "angle", 0));
     i.colour = uint32_t(Attribute(line, "colour", 0xFFFFFFFF));
     room.instances.push_back(i);
   }
-  // Views: "<room> <view number>" with the view, port, borders, speeds and followed object.
-  for (const ResourceLine& line : records("views")) {
+}
+
+// Views: "<room> <view number>" with the view, port, borders, speeds and followed object.
+void PlaceViews(Packing& p, const char* section) {
+  for (const ResourceLine& line : Records(p.m, section)) {
     CheckAttributes(line, {"visible", "xview", "yview", "wview", "hview", "xport", "yport", "wport", "hport", "hborder",
                            "vborder", "hspeed", "vspeed", "object"});
-    Room& room = roomOf(line);
+    Room& room = RoomOf(p, line);
     if (line.words.size() != 2) Fail(line.where, "a view is <room> <number> [key=value ...]");
     const int64_t n = ToInteger(line.words[1], line.where);
     if (n < 0 || n > 7) Fail(line.where, "views are numbered 0 to 7");
@@ -889,53 +956,59 @@ Game GameFromManifest(const Manifest& m) {
     v.vborder = int32_t(Attribute(line, "vborder", v.vborder));
     v.hspeed = int32_t(Attribute(line, "hspeed", v.hspeed));
     v.vspeed = int32_t(Attribute(line, "vspeed", v.vspeed));
-    v.object = IndexOf(m, "objects", TextAttribute(line, "object", ""), line.where);
+    v.object = IndexOf(p.m, "objects", TextAttribute(line, "object", ""), line.where);
   }
+}
 
-  // Paths: points=x,y[,speed];... (speed 100 when left out), smooth, closed, precision.
-  game.paths = Table<Path>(m, "paths", [&](const ResourceLine& r) {
-    CheckAttributes(r, {"points", "smooth", "closed", "precision"});
-    auto attribute = [&](const char* key, int64_t fallback) {
-      auto it = r.attributes.find(key);
-      return it == r.attributes.end() ? fallback : ToInteger(it->second, r.where);
+// The manifest's resource and record sections, each with its reader, in the order the game is made
+// from them: sprites before fonts (their texture pages are numbered in that order), rooms before
+// the instances and views placed in them.
+struct ResourceKind {
+  const char* section;
+  SectionKind kind;
+  void (*read)(Packing& p, const char* section);
+};
+constexpr ResourceKind kResourceKinds[] = {
+    {"scripts", SectionKind::Resources, ReadTable<&Game::scripts, ScriptFrom>},
+    {"timelines", SectionKind::Resources, ReadTable<&Game::timelines, TimelineFrom>},
+    {"shaders", SectionKind::Resources, ReadShaders},
+    {"sprites", SectionKind::Resources, ReadTable<&Game::sprites, SpriteFrom>},
+    {"fonts", SectionKind::Resources, ReadTable<&Game::fonts, FontFrom>},
+    {"objects", SectionKind::Resources, ReadObjects},
+    {"rooms", SectionKind::Resources, ReadTable<&Game::rooms, RoomFrom>},
+    {"instances", SectionKind::Records, PlaceInstances},
+    {"views", SectionKind::Records, PlaceViews},
+    {"paths", SectionKind::Resources, ReadTable<&Game::paths, PathFrom>},
+    {"sounds", SectionKind::Resources, ReadSounds},
+};
+
+const std::map<std::string, SectionKind>& Sections() {
+  static const std::map<std::string, SectionKind> sections = [] {
+    std::map<std::string, SectionKind> all = {
+        {"general", SectionKind::KeyValue},   {"options", SectionKind::KeyValue},
+        {"constants", SectionKind::KeyValue}, {"code", SectionKind::List},
+        {"globals", SectionKind::List},       {"instance", SectionKind::List},
+        {"builtins", SectionKind::List},      {"builtin_variables", SectionKind::List},
+        {"global_init", SectionKind::List},
     };
-    Path path;
-    path.name = r.name;
-    path.kind = attribute("smooth", 0) != 0 ? 1 : 0;
-    path.closed = attribute("closed", 0) != 0;
-    const int64_t precision = attribute("precision", 4);
-    if (precision < 0 || precision > 8) Fail(r.where, "precision is 0 to 8");
-    path.precision = int32_t(precision);
-    std::istringstream points(r.attributes.count("points") ? r.attributes.at("points") : "");
-    std::string point;
-    while (std::getline(points, point, ';')) {
-      std::istringstream fields(point);
-      std::vector<float> values;
-      for (std::string field; std::getline(fields, field, ',');) values.push_back(float(ToNumber(field, r.where)));
-      if (values.size() != 2 && values.size() != 3) Fail(r.where, "a path point is x,y or x,y,speed");
-      path.points.push_back({values[0], values[1], values.size() == 3 ? values[2] : 100.0f});
-    }
-    return path;
-  });
+    for (const ResourceKind& kind : kResourceKinds) all.emplace(kind.section, kind.kind);
+    return all;
+  }();
+  return sections;
+}
 
-  // Sounds: the record and its sample data (synthesised placeholders or files of the folder). A
-  // sound of a group other than 0 keeps its data in that group's file; the group table then names
-  // every group up to the highest.
-  std::vector<std::vector<AudioEntry>> groups(1);
-  game.sounds = Table<Sound>(m, "sounds", [&](const ResourceLine& r) {
-    try {
-      return SoundFromAttributes(r.name, r.attributes, m.folder, &groups);
-    } catch (const std::runtime_error& e) {
-      Fail(r.where, e.what());
-    }
-  });
-  game.audio = std::move(groups[0]);
-  if (groups.size() > 1) {
-    for (size_t g = 0; g < groups.size(); ++g) game.audioGroups.push_back(AudioGroupName(int32_t(g)));
-    groups[0].clear();
-    game.groupAudio = std::move(groups);
-  }
+}  // namespace
 
+Game GameFromManifest(const Manifest& m) {
+  Game game;
+  game.general = GeneralFromManifest(m);
+  game.options = OptionsFromManifest(m);
+  // Code entries: the names only; the compiled code table serves them in the same order.
+  for (const std::string& name : m.code) game.code.entries.push_back({name, {}});
+  for (const std::string& name : m.globalInit)
+    game.globalInitialisers.push_back(CodeIndex(m, name, Where(m, "global_init:" + name)));
+  Packing packing{m, game};
+  for (const ResourceKind& kind : kResourceKinds) kind.read(packing, kind.section);
   // Variables: global and instance slots by name (new format), or the names (old format).
   game.code.globalCount = int32_t(m.globals.size());
   game.code.instanceCount = int32_t(m.instance.size());
