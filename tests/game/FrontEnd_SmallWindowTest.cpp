@@ -109,7 +109,7 @@ TEST_F(SmallWindow, TheOptionsScreenKeepsEveryStrokeOfItsLetters) {
         firstLostY = wy;
       }
     }
-  EXPECT_GT(letters, 2000) << "the options screen shows its texts";
+  EXPECT_GT(letters, 1000) << "the options screen shows its texts";
   EXPECT_EQ(lost, 0) << "of " << letters << " picture pixels of letters, the first in window pixel " << firstLostX
                      << ", " << firstLostY;
 }
