@@ -3,7 +3,8 @@
 // of the title list, the chapter choice nothing of the title card once it has faded nor of the map it
 // moved from, the new-game menu comes back in the front end's colours from the chapter-3 map, the
 // completion prompt of the first hard-plus level and the death screen of the white last hard level
-// stand out from their grounds, and the triangle prince's arena keeps the body in sight.
+// stand out from their grounds, the triangle prince's arena keeps the body in sight, and the merge
+// tutorial shows the second body to merge with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +23,9 @@ namespace {
 using gametest::GameHarness;
 using gametest::KeysHeld;
 
-constexpr int32_t kW = 87, kSpace = 32;
-constexpr int32_t kFirstChapterOneLevel = 21, kFirstChapterTwoLevel = 39, kTrianglePrince = 49;
+constexpr int32_t kW = 87, kD = 68, kSpace = 32;
+constexpr int32_t kFirstTutorial = 11, kMergeTutorial = 12, kFirstChapterOneLevel = 21, kFirstChapterTwoLevel = 39,
+                  kTrianglePrince = 49;
 constexpr int32_t kLastHardLevel = 91, kFirstHardPlusLevel = 93;
 constexpr int32_t kWidth = GameHarness::kScreenWidth, kHeight = GameHarness::kScreenHeight;
 
@@ -293,6 +295,49 @@ TEST_F(FrontEndPictures, TheTrianglePrincesArenaKeepsTheBodyInSight) {
   const int32_t shown = Count(int32_t(bx) - 16, int32_t(by) - 16, int32_t(bx) + 16, int32_t(by) + 16,
                               [&](const Rgb& c) { return Distance(c, own) < 60; });
   EXPECT_GT(shown, 20) << "pixels of the body in its colour";
+}
+
+// The second tutorial, "Merge the two bodies", reached from the first one: beside the first body the
+// second one waits to be picked up, drawn where it lies. Walked to, it merges with the first body.
+TEST_F(FrontEndPictures, TheMergeTutorialShowsTheSecondBodyAndItMerges) {
+  game_.Run(2);
+  OpenMode(0);
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kFirstTutorial; }, 400)) << "in " << Room();
+  ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 200));
+  PaintTheFirstTutorial();
+  if (HasFatalFailure()) return;
+  game_.Run(240);
+  game_.Run(1, KeysHeld({kEnter}));
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kMergeTutorial; }, 400)) << "in " << Room();
+  ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 200));
+  game_.Run(60);
+  ASSERT_EQ(game_.Count("obj_ghostbody_powerup"), 1) << "no second body to merge with";
+  CInstance* pickup = game_.First("obj_ghostbody_powerup");
+  CInstance* body = game_.First("obj_player");
+  const double px = game_.Real(pickup, "x"), py = game_.Real(pickup, "y");
+  EXPECT_GT(std::hypot(px - game_.Real(body, "x"), py - game_.Real(body, "y")), 100);
+  const Rgb ground = At(kWidth - 2, kHeight - 2);
+  EXPECT_GT(Count(int32_t(px) - 30, int32_t(py) - 30, int32_t(px) + 30, int32_t(py) + 30,
+                  [&](const Rgb& c) { return Distance(c, ground) > 150; }),
+            40)
+      << "the second body is not drawn where it lies";
+
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        game_.Run(1, KeysHeld({kD}));
+        return game_.Real(body, "player2_powerup") == 1;
+      },
+      300))
+      << "the bodies did not merge";
+  // Merged, the second body sits on the first; in the first tutorials it stays locked there (the
+  // arrow keys steer it from the detach tutorial on, whose prompt shows them).
+  CInstance* second = game_.Find(game_.Real(body, "player2"));
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_ghostbody_powerup") == 0; }, 240));
+  for (int32_t f = 0; f < 30; ++f) game_.Run(1, KeysHeld({kUp}));
+  EXPECT_EQ(game_.GlobalReal("ghost_lock"), 1);
+  EXPECT_EQ(game_.Text(second, "state"), "touchingPlayer");
+  EXPECT_EQ(game_.Real(second, "x"), game_.Real(body, "x"));
+  EXPECT_EQ(game_.Real(second, "y"), game_.Real(body, "y"));
 }
 
 }  // namespace
