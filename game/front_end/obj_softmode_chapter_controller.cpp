@@ -1,6 +1,6 @@
 // The soft mode's chapter choice: it owns the three chapter maps, moves between the unlocked
 // chapters, switches new game plus, hands the focus to the chosen map or back to the new-game menu,
-// and draws the room's view through the strength shader, which inverts it while new game plus is on.
+// and draws the room's view through the strength shader, which greys it while new game plus is on.
 #include <cstdint>
 
 #include "content/Game_Code.h"
@@ -71,6 +71,16 @@ bool OnDesktop(pvl::Ctx& c) {
 void MakeSurface(pvl::Ctx& c) {
   c[iv::surf] = c.call(fn::surface_create, {c[gv::game_window_width], c[gv::game_window_height]});
   c.at(bv::view_surface_id, 0) = c[iv::surf];
+}
+
+// While view 0 draws into the controller's surface nothing draws into the application surface: what
+// it held from the frames before (the title card, the title list, the menus) would show through
+// wherever the surface is not opaque (the bands, the captions), so it is cleared every frame.
+void ClearTheApplicationSurface(pvl::Ctx& c) {
+  if (!c.call(fn::surface_exists, {c[iv::surf]})) return;
+  if (!c.call(fn::surface_set_target, {c[bv::application_surface]})) return;
+  c.call(fn::draw_clear, {kBlack});
+  c.call(fn::surface_reset_target);
 }
 
 void FreeSurface(pvl::Ctx& c) {
@@ -165,6 +175,7 @@ void code::pvl_Object_obj_softmode_chapter_controller_Alarm_0(CInstance* self, C
 
 void code::pvl_Object_obj_softmode_chapter_controller_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  ClearTheApplicationSurface(c);
   if (c[bv::os_type].Get().Int() == kOsPs4) return;
   const int32_t layout = c[iv::ngp] ? 3 : 0;
   c[gv::button_layout] += layout;
@@ -203,6 +214,8 @@ void code::pvl_Object_obj_softmode_chapter_controller_Draw_64(CInstance* self, C
   pvl::Ctx c(__func__, self, other);
   if (!c.call(fn::surface_exists, {c[iv::surf]})) MakeSurface(c);
   c.call(fn::draw_set_blend_mode, {kBlendNormal});
+  // The surface holds the whole view: it is shown opaque, whatever alpha the room's drawing left.
+  c.call(fn::draw_set_alpha, {1});
   c.call(fn::shader_set, {kStrengthShader});
   c.call(fn::shader_set_uniform_f, {c[iv::uni_shader_strength], c[iv::var_shader_strength]});
   c.call(fn::draw_surface, {c[iv::surf], 0, 0});

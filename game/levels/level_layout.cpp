@@ -372,15 +372,16 @@ class Reader {
   }
 
   // The bodies of types 6, 7 and 17: the hard body, which makes the level a hard one (type 6); the
-  // body animation outside the hard and co-op modes, else the hard body unless the spawn is swapped
-  // (type 7); the hard body in those modes (type 17), also when another one stands already.
+  // second body's pick-up (the ghost element, object 63) outside the hard and co-op modes, else the
+  // hard body unless the spawn is swapped (type 7); the hard body in those modes (type 17), also when
+  // another one stands already.
   void Body(int32_t type, const pvl::Value& x, const pvl::Value& y) {
     bool hard = true;
     if (type == 6) {
       c_[gv::hard_mode] = 1;
     } else if (type == 7) {
       if (!c_[gv::hard_mode] && !c_[gv::coop_mode]) {
-        c_.call(fn::instance_create, {x, y, obj::obj_quorrin_animation});
+        c_.call(fn::instance_create, {x, y, obj::obj_ghostbody_powerup});
         return;
       }
       hard = !c_[gv::ghost_spawn_swap];

@@ -26,10 +26,16 @@ constexpr int32_t kAlignLeft = 0, kAlignCentre = 1, kAlignMiddle = 1;
 
 bool RoomIs(pvl::Ctx& c, int32_t room) { return c[bv::room] == pvl::Value(room); }
 
+// The room type of the palette the room is drawn in: the one the palette script applied last, which
+// the rooms, the layers of a level and the front end's screens all hand it in g_room_type (the front
+// end's own choice, room_type, is not touched by a level and still holds the type of the list a
+// level was chosen from).
+int32_t PaletteType(pvl::Ctx& c) { return c[gv::g_room_type].Get().Int(); }
+
 // The blend mode of the palette for the rippling pictures: additive on the dark palettes,
 // subtractive on the light ones, unchanged for any other value.
 void PictureBlend(pvl::Ctx& c) {
-  switch (c[gv::room_type].Get().Int()) {
+  switch (PaletteType(c)) {
     case 0:
     case 5:
     case 8:
@@ -231,7 +237,7 @@ void code::pvl_Object_obj_pressA_Draw_64(CInstance* self, CInstance* other) {
   c[iv::con] = obj::obj_controller_ripple;
   const bool timeMode = bool(c[iv::text_active]);
   if (timeMode) {
-    const int32_t palette = c[gv::room_type].Get().Int();
+    const int32_t palette = PaletteType(c);
     if (palette == 0)
       c.call(fn::draw_set_blend_mode, {kBlendAdd});
     else if (palette == 3 || palette == 95)

@@ -166,9 +166,13 @@ TEST_F(ArtBlob, ThePadThrowsLivingBlobsAlongAndAgainstTheLeftStick) {
 class BodyAnimation : public GameRoom {};
 
 TEST_F(BodyAnimation, TheRescueAnimationTravelsItsPathDroppingOneArtBlobAStep) {
-  // The second hard-plus level outside the hard and co-op modes: its type-7 body is the animation.
+  // A level in play outside the hard and co-op modes, and a rescue placed in it: the rescue shows the
+  // animation while it waits.
   EnterLevel("room_totheleft_easier_ngp");
-  CInstance* animation = game_.First("obj_quorrin_animation");
+  CInstance* rescue = game_.Find(game_.Call("instance_create", {640, 360, double(game_.Object("obj_quorrin_rescue"))}));
+  ASSERT_NE(rescue, nullptr);
+  CInstance* animation = game_.Find(game_.Real(rescue, "quorrin"));
+  ASSERT_NE(animation, nullptr);
   EXPECT_EQ(game_.Real(animation, "path_index"), 3);
   EXPECT_EQ(game_.Real(animation, "path_speed"), 6);
   const int32_t blobs = game_.Count("obj_body_art");

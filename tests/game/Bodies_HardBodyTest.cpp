@@ -50,7 +50,7 @@ TEST_F(HardBody, TheLayoutMakesOneHardBodyAndAHardLevel) {
   // The type-6 wall makes the hard body and the hard mode; the level holds no other body wall (a
   // type-17 wall would make a second hard body, and every hard body takes every pop).
   EXPECT_EQ(game_.Count("obj_quorrin_2"), 1);
-  EXPECT_EQ(game_.Count("obj_quorrin_animation"), 0);
+  EXPECT_EQ(game_.Count("obj_ghostbody_powerup"), 0);
   EXPECT_EQ(game_.GlobalReal("hard_mode"), 1);
   EXPECT_EQ(game_.Real(game_.First("obj_projectile_controller"), "hardmode"), 1);
   EXPECT_EQ(X(), kStartX);
@@ -74,10 +74,10 @@ TEST_F(HardBody, TheSecondLevelsBodiesFollowTheModes) {
   const struct {
     const char* name;
     double hard, coop, swapped;
-    int32_t animations;
+    int32_t pickups;                // the second body's pick-ups
     std::vector<double> hardBodyY;  // where the hard bodies stand
   } cases[] = {
-      {"neither hard nor co-op: the travelling body", 0, 0, 0, 1, {}},
+      {"neither hard nor co-op: the second body's pick-up", 0, 0, 0, 1, {}},
       {"hard: type 7 is the hard body", 1, 0, 0, 0, {352}},
       {"hard, spawn swapped: type 7 makes none", 1, 0, 1, 0, {}},
       {"co-op: the level is hard, type 7 is the hard body", 0, 1, 0, 0, {352}},
@@ -92,7 +92,7 @@ TEST_F(HardBody, TheSecondLevelsBodiesFollowTheModes) {
           game_.SetGlobal("coop_mode", c.coop);
         },
         [&] { game_.SetGlobal("ghost_spawn_swap", c.swapped); });
-    EXPECT_EQ(game_.Count("obj_quorrin_animation"), c.animations) << c.name;
+    EXPECT_EQ(game_.Count("obj_ghostbody_powerup"), c.pickups) << c.name;
     std::vector<double> ys;
     for (CInstance* body : game_.Instances("obj_quorrin_2")) ys.push_back(game_.Real(body, "ystart"));
     EXPECT_EQ(ys, c.hardBodyY) << c.name;

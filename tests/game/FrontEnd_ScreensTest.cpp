@@ -25,7 +25,6 @@ namespace {
 using gametest::GameHarness;
 using gametest::KeysHeld;
 
-constexpr int32_t kW = 87;
 constexpr int32_t kFirstTutorial = 11, kFirstChapterTwoLevel = 39;
 
 // The texts of the front end by the role the screens give them, in English: the variable of the
@@ -218,13 +217,8 @@ TEST_F(FrontEndScreens, FirstTutorialShowsItsKeysTheDeathScreenAndTheCompleteScr
   game_.Run(1, KeysHeld({kEnter}));
   ASSERT_TRUE(
       WaitFor([&] { return game_.Count("obj_youDied") == 0 && game_.GlobalText("gameState") == "active"; }, 300));
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        game_.Run(1, KeysHeld({kW}));
-        return game_.GlobalText("gameState") == "complete";
-      },
-      400));
-  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_pressA") == 1; }, 10));
+  PaintTheFirstTutorial();
+  if (HasFatalFailure()) return;
   CInstance* complete = game_.First("obj_pressA");
   ASSERT_TRUE(WaitFor([&] { return game_.Real(complete, "continue_alpha") >= 1; }, 600));
   game_.Run(1);
@@ -253,12 +247,14 @@ TEST_F(FrontEndScreens, LevelSelectFromAPausedLevelShowsTheMapWithoutTheTitleLis
   EXPECT_EQ(game_.Text(title, "currentScreen"), "nothing");
   // The list is drawn at its alpha + 1.25: nothing of it shows.
   EXPECT_LT(game_.Real(title, "alpha") + 1.25, 1e-9);
-  // Its three lines stand in the painted or unpainted wall colour under the room's middle.
+  // Its three lines stand in the painted or unpainted wall colour under the room's middle; the
+  // rows looked at start below the lowest corner of the map's triangle, which is drawn in the wall
+  // colour too.
   const uint32_t wall = uint32_t(game_.GlobalReal("wallColor")),
                  painted = uint32_t(game_.GlobalReal("wallPaintedColor"));
   auto bgr = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16); };
   int32_t listPixels = 0;
-  for (int32_t y = 360 + 80; y < 360 + 360 && y < GameHarness::kScreenHeight; ++y)
+  for (int32_t y = 360 + 150; y < 360 + 360 && y < GameHarness::kScreenHeight; ++y)
     for (int32_t x = 440; x < 840; ++x) {
       const uint32_t c = Rgb(x, y);
       if (c == bgr(wall) || c == bgr(painted)) ++listPixels;

@@ -101,8 +101,8 @@ std::string& Log() {
 // The suites that read the screen's pixels where the harness's 1280 x 720 window shows them, or
 // point the mouse at its pixels: a process that runs one of them plays at that window.
 const char* const kSuitesAtTheHarnessWindow[] = {
-    "ChapterThreeFromTheTitle", "EditorShell", "EditorTools",    "FromTheStart",
-    "FrontEndScreens",          "GameContent", "TitleAndCredits"};
+    "ChapterThreeFromTheTitle", "EditorShell",     "EditorTools", "FromTheStart",
+    "FrontEndPictures",         "FrontEndScreens", "GameContent", "TitleAndCredits"};
 
 // Whether this process runs a suite that needs the harness's own window.
 bool RunsASuiteAtTheHarnessWindow() {

@@ -3,6 +3,7 @@
 // walls read from the map file, and the unlocking of the whole game.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,18 +163,39 @@ TEST_F(ChapterThree, ACompletedFirstLevelLeadsToTheLevelTheChoiceNames) {
 
 // ---- The chapter map's active walls ----
 
+// The values of a section of the chapter-1 map's file as it ships, in file order.
+std::vector<double> ChapterOneCells(const std::string& section) {
+  std::ifstream file(std::string(QUORRIN_CONTENT_DIR) + "/levels/chapter1.ini");
+  std::vector<double> values;
+  bool in = false;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      in = line == "[" + section + "]";
+      continue;
+    }
+    const size_t eq = line.find("=\"");
+    if (in && eq != std::string::npos) values.push_back(std::stod(line.substr(eq + 2)));
+  }
+  return values;
+}
+
 TEST_F(ChapterThree, TheMapReadsTheActiveWallsOfAMarkerPosition) {
   ASSERT_TRUE(game_.Boot());
   CInstance* globals = game_.First("obj_globalvars");
   ASSERT_NE(game_.Text(globals, "chap1_temp_ini"), "");
+  // The cells of level 2 as the file lists them, at 10 pixels a cell.
+  std::vector<double> xs2 = ChapterOneCells("width wall 2,0 active"), ys2 = ChapterOneCells("height wall 2,0 active");
+  ASSERT_FALSE(xs2.empty());
+  for (double& v : xs2) v *= 10;
+  for (double& v : ys2) v *= 10;
   struct MapCase {
     double marker;
     std::vector<double> xs, ys;
     double alpha;  // grid_alpha afterwards, from 1
   };
   const MapCase cases[] = {
-      {2, {40, 50, 60, 70, 80}, {20, 40, 60, 80, 100}, 0},
-      {99, {}, {}, 1},  // no entry: empty lists, the alpha untouched
+      {2, xs2, ys2, 0}, {99, {}, {}, 1},  // no entry: empty lists, the alpha untouched
   };
   for (const MapCase& c : cases) {
     const double xs = List({-1}), ys = List({-1});  // emptied first

@@ -18,10 +18,11 @@ constexpr int32_t kFirstChapterThreeLevel = 54;
 
 class ChapterThreeFromTheTitle : public gametest::PlayerFlow {
  protected:
-  // The sum of a pixel's three channels.
+  // The sum of a pixel's three colour channels (the screen's pixel is red, green, blue and alpha from
+  // the highest byte down).
   int32_t Light(int32_t x, int32_t y) const {
     const uint32_t p = game_.Pixel(x, y);
-    return int32_t(p & 255) + int32_t((p >> 8) & 255) + int32_t((p >> 16) & 255);
+    return int32_t(p >> 24) + int32_t((p >> 16) & 255) + int32_t((p >> 8) & 255);
   }
 };
 

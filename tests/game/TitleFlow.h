@@ -13,7 +13,7 @@ namespace gametest {
 
 class TitleFlow : public PlayerFlow {
  protected:
-  static constexpr int32_t kFlowEnter = kEnter, kFlowEscape = kEscape, kFlowDown = kDown;
+  static constexpr int32_t kFlowEnter = kEnter, kFlowEscape = kEscape, kFlowDown = kDown, kFlowW = 87;
 
   // Everything unlocked and no notice left to show; the chapter and level last played.
   void Progress(double lastChapter, double lastLevel) {
@@ -40,6 +40,18 @@ class TitleFlow : public PlayerFlow {
     for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != pos; ++i) Press(kFlowDown, 25);
     ASSERT_EQ(game_.Real(menu, "current_pos"), pos);
     Press(kFlowEnter, 0);
+  }
+
+  // In the first tutorial, in play: the body walked up into its row of walls until the level is
+  // complete and its level-complete screen is made.
+  void PaintTheFirstTutorial() {
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          game_.Run(1, KeysHeld({kFlowW}));
+          return game_.GlobalText("gameState") == "complete";
+        },
+        400));
+    ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_pressA") == 1; }, 10));
   }
 
   // In a chapter level: pause, down to Level Select, confirm; the title room is reached.
