@@ -407,7 +407,7 @@ void BM_RoomTable(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_PlayRoom, title, "room_title")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_PlayRoom, title, "room_intro")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, level, "room_goodlovin_ngp")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, lit, "room_brain_exploration_1")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 // One width a process (--benchmark_filter=BM_RoomTable/1280/): the game keeps the window it started with.

@@ -121,7 +121,7 @@ TEST_P(FlowReplay, FromTheStartToTheFirstTutorialDeathAndRetry) {
   EXPECT_EQ(game_.Real(game_.First("obj_level_controller"), "num_of_restarts"), 1);
   EXPECT_GT(game_.Real(game_.First("obj_player"), "life"), 0);  // a new body with its lives
 
-  const std::vector<std::string> expected = {"room_start", "room_title", "room_paint_walls_tut",
+  const std::vector<std::string> expected = {"room_start", "room_intro", "room_paint_walls_tut",
                                              "room_paint_walls_tut"};
   EXPECT_EQ(reached_, expected);
   ExpectNoErrors();

@@ -52,7 +52,7 @@ class TitleAndCredits : public ::testing::Test {
 // The card's image fades in over half a second; its black cover starts to lift 0.7 s and stops being
 // drawn 1.2 s after the card was made; a fade-out set by a screen takes the image down again.
 TEST_F(TitleAndCredits, TheTitleCardFadesInAndLiftsItsCover) {
-  StartWithLanguages("room_title", [&] { game_.SetGlobal("unlock_1_notice", 1); });
+  StartWithLanguages("room_intro", [&] { game_.SetGlobal("unlock_1_notice", 1); });
   CInstance* card = game_.First("obj_quorrin_title");
   EXPECT_EQ(game_.Real(card, "fade_from_black"), 1);
   EXPECT_EQ(game_.Real(card, "b_alpha"), 1);
@@ -102,7 +102,7 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
       {5, 2, 0, "nothing2", "obj_hardgame_select", 0},
   };
   for (const Case& k : cases) {
-    StartWithLanguages("room_title", [&] {
+    StartWithLanguages("room_intro", [&] {
       game_.SetGlobal("unlock_1_notice", 1);
       game_.SetGlobal("goto_levelselect", 1);
       game_.SetGlobal("last_chapter", k.chapter);
@@ -134,7 +134,7 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
     if (k.chapter < 3) EXPECT_EQ(game_.Real(screen, "current_marker_pos"), k.marker) << name;
   }
   // Without the flag the object removes itself and the title keeps its start.
-  StartWithLanguages("room_title", [&] {
+  StartWithLanguages("room_intro", [&] {
     game_.SetGlobal("unlock_1_notice", 1);
     game_.SetGlobal("goto_levelselect", 0);
     game_.SetGlobal("last_chapter", 2);
@@ -148,7 +148,7 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
 // faded in within a quarter of a second, fading out from three seconds after it was made and gone
 // half a second later; the next visit removes it at once.
 TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
-  StartWithLanguages("room_title", [&] { game_.SetGlobal("unlock_1_notice", 0); });
+  StartWithLanguages("room_intro", [&] { game_.SetGlobal("unlock_1_notice", 0); });
   ASSERT_EQ(game_.Count("obj_unlock_1"), 1);
   CInstance* notice = game_.First("obj_unlock_1");
   EXPECT_EQ(game_.GlobalReal("unlock_1_notice"), 1);
@@ -164,7 +164,7 @@ TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
   game_.Run(kSpeed / 2 + 3);
   EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
 
-  StartWithLanguages("room_title");
+  StartWithLanguages("room_intro");
   EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
 }
 

@@ -31,7 +31,7 @@ class TitleRoom : public ::testing::Test {
  protected:
   void SetUp() override {
     // A later visit (the game's first start has run): the list opens one step after the room starts.
-    ASSERT_TRUE(game_.Start("room_title"));
+    ASSERT_TRUE(game_.Start("room_intro"));
     game_.SetGlobal("first_launch", 1);
     StartTitle();
     title_ = game_.First("obj_title");
@@ -44,7 +44,7 @@ class TitleRoom : public ::testing::Test {
   void TearDown() override { ExpectNoErrors(); }
 
   // The title room afresh, the game's controllers and language holder living on from its start.
-  void StartTitle() { ASSERT_TRUE(game_.Start("room_title")); }
+  void StartTitle() { ASSERT_TRUE(game_.Start("room_intro")); }
 
   // One frame with the input, then the input released; `rest` frames more let the repeat counters
   // pass their thresholds.

@@ -264,7 +264,7 @@ void GameHarness::EndOneShotSounds() {
   Call("display_set_gui_size", {-1, -1});
   // A run that an earlier test played to the credits goes on from the title, as a player's does: the
   // title's start puts the front end's room type and palette back before the next room.
-  const int32_t credits = Room_Find("room_menu_credits"), title = Room_Find("room_title");
+  const int32_t credits = Room_Find("room_menu_credits"), title = Room_Find("room_intro");
   if (Run_RoomIndex == credits && index != credits && index != title) {
     Call("room_goto", {double(title)});
     Run(1);

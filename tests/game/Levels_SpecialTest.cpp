@@ -167,7 +167,7 @@ TEST_F(SpecialLevels, EnterOrFaceOneOnTheDeathScreenRestartsTheRoosterLevel) {
         << "the replay did not wake its first circle at once";
     ExpectNoErrors(name);
     game_.RemoveLevelLeftovers();
-    ASSERT_TRUE(game_.Enter("room_title"));
+    ASSERT_TRUE(game_.Enter("room_intro"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -108,7 +109,7 @@ TEST_F(RoomIndices, EveryNumberedRoomSitsAtItsIndex) {
 TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
   const std::pair<int32_t, const char*> rooms[] = {
       {0, "room_start"},               // the first room: the save and global controllers
-      {1, "room_title"},               // the title room, hub of the menus
+      {1, "room_intro"},               // the front-end room, hub of the menus
       {4, "room_trapped1"},            // the secret chapter's first level, where its introduction leads
       {10, "room_whoami"},             // the secret chapter's last room, whose captions lead to the title
       {11, "room_paint_walls_tut"},    // the first tutorial room, where a new game starts
@@ -129,8 +130,8 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
 }
 
 // The secret chapter's sixth and seventh new-age levels stand at the end of the indices and are
-// played between its room 9 and its last room; the front end's room set-up, which the title room
-// runs, is not in the order.
+// played between its room 9 and its last room; the rooms made for the tests, which fill indices the
+// game leaves free, are not in the order.
 TEST_F(RoomIndices, TheRoomOrderRunsThroughTheIndices) {
   const int32_t sixth = Room_Find("room_newage_level6"), seventh = Room_Find("room_newage_level7");
   EXPECT_GT(sixth, 128);
@@ -138,7 +139,9 @@ TEST_F(RoomIndices, TheRoomOrderRunsThroughTheIndices) {
   std::vector<int32_t> expected;
   for (int32_t room = 0; room <= 128; ++room) {
     if (room == 10) expected.insert(expected.end(), {sixth, seventh});
-    if (room != Room_Find("room_intro")) expected.push_back(room);
+    const std::string name = Room_GetName(room);
+    const bool madeForTests = name.size() > 5 && name.compare(name.size() - 5, 5, "_test") == 0;
+    if (Room_Exists(room) && !madeForTests) expected.push_back(room);
   }
   std::vector<int32_t> order{Room_First()};
   while (order.back() != Room_Last() && order.size() <= expected.size()) order.push_back(Room_Next(order.back()));
