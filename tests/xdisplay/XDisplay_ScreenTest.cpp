@@ -239,13 +239,20 @@ TEST_P(Screen, ThePauseOverlayCoversTheWholeView) {
   ASSERT_TRUE(viewer_.Ok());
   ASSERT_TRUE(Start());
   // New Game, then the tutorial (the first entry of the new-game menu), then Escape: the pause menu.
+  // A busy machine can slow the menus so that a press comes before they take keys: while no level
+  // shows, Return is pressed again (on the title it opens the new-game menu, there it starts the
+  // tutorial), so a lost press costs one more round and not the test.
   xsession::PollUntil(1.0, [] { return false; });  // the title takes keys a moment after its list shows
-  Press("Return");
-  xsession::PollUntil(1.5, [] { return false; });  // the new-game menu fades in
-  Press("Return");
-  const bool level = xsession::PollUntil(kAnswerSeconds * 3, [&] {
+  // In the level: no title list, no title card (whose white middle the new-game menu still shows)
+  // and the ground below the middle. Return does nothing in a level that is being played.
+  const uint8_t white[3] = {255, 255, 255};
+  const auto inLevel = [&] {
     return viewer_.Grab(window_, &image_) && xsession::TitleLitEntry(image_) < 0 &&
-           Share(image_, 0.3, 0.7, kTitleGround) > 0.5;
+           Share(image_, 0.5, 150.0 / 540, white, 24) < 0.3 && Share(image_, 0.3, 0.7, kTitleGround) > 0.5;
+  };
+  const bool level = xsession::PollUntil(kAnswerSeconds * 6, [&] {
+    Press("Return");
+    return xsession::PollUntil(6.0, inLevel);
   });
   ASSERT_TRUE(level) << game_->Output();
   // The overlay: black at full opacity with the overlay picture (0x202020) at 0.2 over it, from the
