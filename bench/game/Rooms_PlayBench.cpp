@@ -21,6 +21,7 @@
 // <room>.png (that frame's time includes reading it back).
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <sys/resource.h>
@@ -57,6 +58,8 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "object/Object_Room.h"
 #include "platform/MemoryManager.h"
@@ -116,6 +119,18 @@ bool StartTheGame(int width, std::string* error) {
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Mainloop_SetClock(Now, Wait);
   Shell_Audio_Install();
+  // The window takes the size the game asks for (the options' width), as the program's window
+  // does: the engine's start sizes it to the first room, the saved options then to their width, and
+  // the frame is drawn, presented and read at the size of the window's drawable.
+  GRPlatformWindowLink window;
+  window.setSize = [](int32_t width, int32_t height) {
+    if (const GRWindowLink& link = GR_Window_Link(); link.setWindowSize) link.setWindowSize(width, height);
+    int drawnWidth = 0, drawnHeight = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &drawnWidth, &drawnHeight);
+    GR_Window_Report_Size(drawnWidth, drawnHeight);
+    GR_Set_Backbuffer_Size(drawnWidth, drawnHeight);
+  };
+  GR_Window_Install_Platform(window);
   const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
   if (!Engine_Start(4, argv)) {
     *error = "the engine did not start";
@@ -133,6 +148,11 @@ bool StartTheGame(int width, std::string* error) {
   CommandLine_Headless = false;
   Error_ShowErrors = false;
   Mainloop_Process();
+  if (GR_Window_Get_Width() != width || GR_Window_Get_Height() != width * 9 / 16) {
+    *error = "the window is " + std::to_string(GR_Window_Get_Width()) + " x " + std::to_string(GR_Window_Get_Height()) +
+             ", not the size the options asked for";
+    return false;
+  }
   CallBuiltin("random_set_seed", 1);
   started = 1;
   return true;
