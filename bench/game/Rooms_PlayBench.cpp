@@ -7,7 +7,8 @@
 // first width asked for, on a fresh save area of its own that chose that window, so one run
 // compares rooms at one size.
 //
-// BM_PlayRoom reports the CPU time and the wall time of a frame ("frame_ms") in three rooms.
+// BM_PlayRoom reports the CPU time and the wall time of a frame ("frame_ms") in three rooms, each
+// entered from the title room, where the game's start leads before any other room.
 // BM_RoomTable plays every room of the room order and prints a table: per room, the median and the
 // 99th-percentile frame, in wall time and in the process's CPU time (the rasteriser's threads
 // included); then the slowest ten rooms by that CPU figure played again with the profiler on, their
@@ -217,10 +218,26 @@ bool EnterRoom(int32_t index) {
   return GameRunning && Run_RoomIndex == index;
 }
 
+// Plays the game's start on to the title room, as a player meets it before any other room: the
+// title's creation code sets up what every room after it reads (the step length the levels move
+// by). False when the start does not get there.
+bool ReachTheTitle() {
+  const int32_t title = Room_Find("room_title");
+  for (int32_t f = 0; f < 2400 && GameRunning && Run_RoomIndex != title; ++f) PlayFrame();
+  if (!GameRunning || Run_RoomIndex != title) return false;
+  PlayFrame();  // the title's first step
+  return true;
+}
+
 void BM_PlayRoom(benchmark::State& state, const char* room) {
   std::string error;
   if (!StartTheGame(int(state.range(0)), &error)) {
     state.SkipWithError(error.c_str());
+    return;
+  }
+  static const bool titled = ReachTheTitle();
+  if (!titled) {
+    state.SkipWithError("the game's start did not reach the title room");
     return;
   }
   const int32_t index = Room_Find(room);
