@@ -7,7 +7,8 @@
 // first width asked for, on a fresh save area of its own that chose that window, so one run
 // compares rooms at one size.
 //
-// BM_PlayRoom reports the CPU time and the wall time of a frame ("frame_ms") in three rooms.
+// BM_PlayRoom reports the CPU time and the wall time of a frame ("frame_ms") in three rooms, each
+// entered from the title room, where the game's start leads before any other room.
 // BM_RoomTable plays every room of the room order and prints a table: per room, the median and the
 // 99th-percentile frame, in wall time and in the process's CPU time (the rasteriser's threads
 // included); then the slowest ten rooms by that CPU figure played again with the profiler on, their
@@ -21,6 +22,7 @@
 // <room>.png (that frame's time includes reading it back).
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <sys/resource.h>
@@ -57,6 +59,8 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Links.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "object/Object_Room.h"
 #include "platform/MemoryManager.h"
@@ -116,6 +120,18 @@ bool StartTheGame(int width, std::string* error) {
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Mainloop_SetClock(Now, Wait);
   Shell_Audio_Install();
+  // The window takes the size the game asks for (the options' width), as the program's window
+  // does: the engine's start sizes it to the first room, the saved options then to their width, and
+  // the frame is drawn, presented and read at the size of the window's drawable.
+  GRPlatformWindowLink window;
+  window.setSize = [](int32_t width, int32_t height) {
+    if (const GRWindowLink& link = GR_Window_Link(); link.setWindowSize) link.setWindowSize(width, height);
+    int drawnWidth = 0, drawnHeight = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &drawnWidth, &drawnHeight);
+    GR_Window_Report_Size(drawnWidth, drawnHeight);
+    GR_Set_Backbuffer_Size(drawnWidth, drawnHeight);
+  };
+  GR_Window_Install_Platform(window);
   const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
   if (!Engine_Start(4, argv)) {
     *error = "the engine did not start";
@@ -133,6 +149,11 @@ bool StartTheGame(int width, std::string* error) {
   CommandLine_Headless = false;
   Error_ShowErrors = false;
   Mainloop_Process();
+  if (GR_Window_Get_Width() != width || GR_Window_Get_Height() != width * 9 / 16) {
+    *error = "the window is " + std::to_string(GR_Window_Get_Width()) + " x " + std::to_string(GR_Window_Get_Height()) +
+             ", not the size the options asked for";
+    return false;
+  }
   CallBuiltin("random_set_seed", 1);
   started = 1;
   return true;
@@ -197,10 +218,26 @@ bool EnterRoom(int32_t index) {
   return GameRunning && Run_RoomIndex == index;
 }
 
+// Plays the game's start on to the title room, as a player meets it before any other room: the
+// title's creation code sets up what every room after it reads (the step length the levels move
+// by). False when the start does not get there.
+bool ReachTheTitle() {
+  const int32_t title = Room_Find("room_title");
+  for (int32_t f = 0; f < 2400 && GameRunning && Run_RoomIndex != title; ++f) PlayFrame();
+  if (!GameRunning || Run_RoomIndex != title) return false;
+  PlayFrame();  // the title's first step
+  return true;
+}
+
 void BM_PlayRoom(benchmark::State& state, const char* room) {
   std::string error;
   if (!StartTheGame(int(state.range(0)), &error)) {
     state.SkipWithError(error.c_str());
+    return;
+  }
+  static const bool titled = ReachTheTitle();
+  if (!titled) {
+    state.SkipWithError("the game's start did not reach the title room");
     return;
   }
   const int32_t index = Room_Find(room);

@@ -13,6 +13,7 @@
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Shader.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "object/Object_BuiltInVariables.h"
 #include "object/Object_Instance.h"
 #include "support/Support_Random.h"
@@ -195,6 +196,8 @@ void IniWriteWaiting() { F_IniWriteWaiting(); }
 void DrawSetColour(const Value& colour) { GR_Draw_Set_Colour(uint32_t(colour.Int())); }
 void DrawSetAlpha(double alpha) { GR_Draw_Set_Alpha(float(alpha)); }
 void ShaderKeepsClearTexelsClear(int32_t shader) { Shader_SetClearTexelsStayClear(shader); }
+void ShaderDrawsOpaque(int32_t shader) { Shader_SetOpaqueFragments(shader, true); }
+bool TextureInterpolation() { return GR_Texture_Get_Interpolation(); }
 void DrawCircle(double x, double y, double r, bool outline) { GR_Draw_Circle(float(x), float(y), float(r), outline); }
 void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
 

@@ -445,6 +445,11 @@ void DrawCircle(double x, double y, double r, bool outline);
 // have alpha 0, so that a quad of it may be left out where it lies over clear texels and the blend
 // keeps the target under clear fragments.
 void ShaderKeepsClearTexelsClear(int32_t shader);
+// Tells the engine that every fragment of the game's shader `shader` has alpha 1, so that its draws
+// under a blend by which an opaque fragment replaces the target are made without the blend.
+void ShaderDrawsOpaque(int32_t shader);
+// Whether textures are drawn interpolated (texture_set_interpolation's setting).
+bool TextureInterpolation();
 // The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
 // a draw of the engine's random generator.
 bool Dice(double sides);

@@ -228,6 +228,10 @@ void Shader_SetClearTexelsStayClear(int32_t index) {
   if (const ShaderResource* resource = Shader_Get(index)) ShaderManager_SetClearTexelsStayClear(resource->program);
 }
 
+void Shader_SetOpaqueFragments(int32_t index, bool opaque) {
+  if (const ShaderResource* resource = Shader_Get(index)) ShaderManager_SetOpaqueFragments(resource->program, opaque);
+}
+
 bool Shader_Exists(int32_t index) { return Shader_Get(index) != nullptr; }
 
 int32_t Shader_Find(const char* name) {

@@ -42,6 +42,10 @@ ShaderResource* Shader_Get(int32_t index);
 // vertices as the default programs do (ShaderProgram::clearTexelsStayClear): the game knows this of
 // its own shaders. Nothing for an index without a linked program.
 void Shader_SetClearTexelsStayClear(int32_t index);
+// Marks (or unmarks) the game shader `index` as one that gives every fragment alpha 1
+// (ShaderProgram::opaqueFragments): the game knows this of its own shaders. Nothing for an index
+// without a linked program.
+void Shader_SetOpaqueFragments(int32_t index, bool opaque);
 bool Shader_Exists(int32_t index);
 // The index of the first shader with exactly that name, -1 when none.
 int32_t Shader_Find(const char* name);

@@ -306,6 +306,8 @@ bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float h
   return ReachesTheWindowAsItIs();
 }
 
+bool GR_Surface_Covers_Window(int32_t id) { return WholeTarget(Surface_Find(id)) && ReachesTheWindowAsItIs(); }
+
 bool GR_Surface_Present_Filtered(int32_t id, float x, float y, float width, float height) {
   const Surface* s = Surface_Find(id);
   TextureRecord* record = WholeTarget(s);

@@ -69,6 +69,12 @@ bool GR_Surface_Draw_Stretched(int32_t id, float x, float y, float width, float 
 // unchanged on one window pixel: the surface drawn at its size at a whole pixel of the window, no game
 // shader set, every colour channel written, the window's own pixel mapping (GR_D3D_Draws_In_Window_Pixels).
 bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float height);
+// Whether that draw of the surface over all of the window, under those states, writes every channel
+// of every window pixel, whatever the window held: the surface is all of its render target and
+// reaches the window as it is (no game shader, every colour channel written, the window's own pixel
+// mapping), so that its copy, its filtered pass or its stretched draw with the blend off gives each
+// pixel its colour.
+bool GR_Surface_Covers_Window(int32_t id);
 // That draw as a copy of the surface's pixels onto the window, when GR_Surface_Draws_As_Copy holds;
 // false, with nothing done, when it does not.
 bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height);

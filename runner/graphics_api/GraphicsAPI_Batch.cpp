@@ -307,6 +307,23 @@ bool FeedLayout(const void* base, int format, int programLayout, bool oneColour)
   return true;
 }
 
+// Whether the batch is drawn by a game program marked opaque under a blend by which an opaque
+// fragment replaces the target: the blend is then left off for the draw, as it changes no pixel.
+bool DrawsUnblended() {
+  const ShaderProgram* program = ShaderManager_Get(ShaderManager_GetCurrent());
+  return program && program->opaqueFragments && g_GPUState.applied[RS_BlendEnable] != 0 &&
+         GR_GL_Opaque_Fragments_Replace_Target();
+}
+
+// The draw call `draw`, with the blend left off for it where DrawsUnblended says it changes nothing.
+template <typename Draw>
+void DrawBlendedAsNeeded(Draw draw) {
+  const bool unblended = DrawsUnblended();
+  if (unblended) g_GL.Disable(GL_BLEND);
+  draw();
+  if (unblended) g_GL.Enable(GL_BLEND);
+}
+
 // Draws count quads of four vertices at base with the quad index list at indices (client memory,
 // or null for the start of the bound index buffer).
 void DrawQuadsIndexed(int count, const void* base, int format, int programLayout, const uint16_t* indices,
@@ -314,14 +331,16 @@ void DrawQuadsIndexed(int count, const void* base, int format, int programLayout
   if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout, oneColour))
     return;
   GRDevice_NoteDraw();
-  g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
+  DrawBlendedAsNeeded([&] {
+    g_GL.DrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(count * 4 - 1), count * 6, GL_UNSIGNED_SHORT, indices);
+  });
   GR_Disable_Attributes();
 }
 
 void DrawArrays(int kind, int count, const void* base, int format, int programLayout, bool oneColour = false) {
   if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout, oneColour)) return;
   GRDevice_NoteDraw();
-  g_GL.DrawArrays(GLPrimitive(kind), 0, count);
+  DrawBlendedAsNeeded([&] { g_GL.DrawArrays(GLPrimitive(kind), 0, count); });
   GR_Disable_Attributes();
 }
 

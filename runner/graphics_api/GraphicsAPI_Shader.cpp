@@ -291,6 +291,10 @@ void ShaderManager_SetClearTexelsStayClear(int index) {
   if (ShaderProgram* program = ShaderManager_Get(index)) program->clearTexelsStayClear = true;
 }
 
+void ShaderManager_SetOpaqueFragments(int index, bool opaque) {
+  if (ShaderProgram* program = ShaderManager_Get(index)) program->opaqueFragments = opaque;
+}
+
 int ShaderManager_Count() { return static_cast<int>(g_programs.size()); }
 
 void ShaderManager_SetPending(int index) {

@@ -82,6 +82,10 @@ struct ShaderProgram {
   // textured program does: the batch may then leave out the parts of a quad over clear texels where
   // the blend keeps the target under such fragments.
   bool clearTexelsStayClear = false;
+  // Set by the game for a program whose every fragment has alpha 1: under a blend by which an opaque
+  // fragment replaces the target, its draws are made with the blend off, which leaves the same
+  // pixels without reading the target's.
+  bool opaqueFragments = false;
 
   ShaderProgram() {
     for (int32_t& location : fixed) location = -1;
@@ -106,6 +110,9 @@ ShaderProgram* ShaderManager_Get(int index);
 // Marks the game shader `index` as one whose fragments over clear texels are clear (see
 // ShaderProgram::clearTexelsStayClear); nothing for an index without a program.
 void ShaderManager_SetClearTexelsStayClear(int index);
+// Marks (or unmarks) the game shader `index` as one whose fragments are all opaque (see
+// ShaderProgram::opaqueFragments); nothing for an index without a program.
+void ShaderManager_SetOpaqueFragments(int index, bool opaque);
 int ShaderManager_Count();
 void ShaderManager_SetPending(int index);
 void ShaderManager_ApplyPending();

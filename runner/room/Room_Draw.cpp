@@ -524,9 +524,9 @@ bool AnyPerforms(int32_t type, int32_t subNumber) {
   return false;
 }
 
-// Whether, from the post-draw event on, the frame's next change to the window's colour is the copy of
-// the application surface over all of it: no post-draw event to run and the surface shown as a copy
-// exactly the window's size.
+// Whether, from the post-draw event on, the frame's next change to the window's colour is the
+// application surface drawn over all of it: no post-draw event to run and the surface shown exactly
+// over the window (as a copy, filtered down or stretched), writing every pixel.
 bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
   if (!RunState_DrawAppSurface || !g_draw.appSurfaceActive || GR_Surface_Stack_Depth() > 0) return false;
   if (AnyPerforms(kDrawEvent, kPostDraw)) return false;
@@ -535,7 +535,7 @@ bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
   const ShownRect shown =
       AppSurfaceRect(surface, 0, 0, float(W), float(H), (g_General.infoFlags & kInfoKeepAspect) != 0);
   return shown.x == 0 && shown.y == 0 && shown.width == float(W) && shown.height == float(H) &&
-         GR_Surface_Draws_As_Copy(surface, 0, 0, float(W), float(H));
+         GR_Surface_Covers_Window(surface);
 }
 
 }  // namespace

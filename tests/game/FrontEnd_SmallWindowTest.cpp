@@ -15,7 +15,9 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
+#include "graphics_api/GraphicsAPI_GL.h"
 #include "platform/MemoryManager.h"
+#include "room/Room_Draw.h"
 #include "support/GLTestContext.h"
 
 namespace {
@@ -112,6 +114,38 @@ TEST_F(SmallWindow, TheOptionsScreenKeepsEveryStrokeOfItsLetters) {
   EXPECT_GT(letters, 1000) << "the options screen shows its texts";
   EXPECT_EQ(lost, 0) << "of " << letters << " picture pixels of letters, the first in window pixel " << firstLostX
                      << ", " << firstLostY;
+}
+
+// The room's picture drawn over the whole window writes every window pixel, filtered down onto a
+// window smaller than the picture and stretched over one larger than it: what the window held before
+// the frame never shows, so the frame leaves out clearing the window's colour under it.
+TEST_F(SmallWindow, ThePictureOverTheWholeWindowWritesEveryPixel) {
+  game_.Run(60);
+  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
+  // The window filled with one colour, then the room drawn again over it.
+  auto drawnOver = [&](float red, float green, float blue) {
+    GLint scissored = 0;
+    g_GL.GetIntegerv(GL_SCISSOR_TEST, &scissored);
+    g_GL.Disable(GL_SCISSOR_TEST);
+    g_GL.ClearColor(red, green, blue, 1.0f);
+    g_GL.Clear(GL_COLOR_BUFFER_BIT);
+    if (scissored) g_GL.Enable(GL_SCISSOR_TEST);
+    DrawRoom();
+    return gltest::ReadPixels(0, 0, W, H);
+  };
+  // A picture of twice the window's size, filtered down onto it, then one of half its size,
+  // stretched over it.
+  for (const double scale : {2.0, 0.5}) {
+    const int32_t width = int32_t(W * scale), height = int32_t(H * scale);
+    game_.Call("surface_resize", {double(RunState_ApplicationSurface), double(width), double(height)});
+    game_.Run(1);
+    ASSERT_EQ(GR_Surface_Get_Width(RunState_ApplicationSurface), width);
+    ASSERT_EQ(GR_Surface_Get_Height(RunState_ApplicationSurface), height);
+    const std::vector<uint8_t> overMagenta = drawnOver(1, 0, 1), overGreen = drawnOver(0, 1, 0);
+    size_t differ = 0;
+    for (size_t i = 0; i < overMagenta.size(); ++i) differ += overMagenta[i] != overGreen[i];
+    EXPECT_EQ(differ, 0u) << "bytes of the window that show what it held, picture " << width << " x " << height;
+  }
 }
 
 }  // namespace

@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "PlayerRoom.h"
 #include "content/Game_Code.h"
+#include "front_end/options_values.h"
+#include "graphics/Graphics_Shader.h"
+#include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_Window.h"
 #include "object/Object_Instance.h"
+#include "platform/MemoryManager.h"
 #include "room/Room_Command.h"
 #include "room/Room_RunState.h"
 #include "support/GLTestContext.h"
@@ -364,6 +371,57 @@ TEST_F(PlayThroughScenes, TheThunderSceneLeadsOnByItsFlag) {
   game_.Run(2);
   EXPECT_EQ(game_.Room(), kCredits) << "a room left another way is not redirected";
   EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
+  ExpectNoErrors();
+}
+
+// The scene's presenter draws with the nearest texel and without the blend, and leaves the pixels
+// the interpolated, blended draw leaves, at every window width the options offer: its reads fall on
+// texel centres and its fragments are opaque. A picture of noise over a target of noise shows any
+// read that takes in a neighbour texel and any blend that lets the target through.
+TEST_F(PlayThroughScenes, TheThunderPresenterLeavesThePixelsOfTheInterpolatedBlendedDraw) {
+  ASSERT_TRUE(game_.Enter("room_thunder"));
+  game_.Run(1);
+  constexpr int32_t kPresentShader = 7;
+  std::mt19937 noise(1);
+  for (const int32_t w : options::kResWidths) {
+    const int32_t h = w * 9 / 16;
+    const double picture = game_.Call("surface_create", {2.0 * w, 2.0 * h});
+    const double target = game_.Call("surface_create", {double(w), double(h)});
+    std::vector<uint8_t> texels(size_t(w) * h * 16), under(size_t(w) * h * 4);
+    for (uint8_t& t : texels) t = uint8_t(noise());
+    for (uint8_t& t : under) t = uint8_t(noise());
+    ASSERT_TRUE(GR_Surface_Write_Pixels(int32_t(picture), texels.data()));
+    auto present = [&](bool interpolated, bool opaque) {
+      EXPECT_TRUE(GR_Surface_Write_Pixels(int32_t(target), under.data()));
+      Shader_SetOpaqueFragments(kPresentShader, opaque);
+      game_.Call("texture_set_interpolation", {interpolated ? 1.0 : 0.0});
+      game_.Call("surface_set_target", {target});
+      game_.Call("shader_set", {double(kPresentShader)});
+      game_.Call("draw_surface", {picture, 0, 0});
+      game_.Call("shader_reset", {});
+      game_.Call("surface_reset_target", {});
+      int32_t x = 0, y = 0, rw = w, rh = h;
+      uint8_t* read = GR_Surface_Read_Pixels(int32_t(target), &x, &y, &rw, &rh);
+      std::vector<uint8_t> pixels;
+      if (read) pixels.assign(read, read + size_t(w) * h * 4);
+      MemoryManager::Free(read);
+      return pixels;
+    };
+    const std::vector<uint8_t> before = present(true, false), after = present(false, true);
+    ASSERT_EQ(before.size(), under.size()) << w;
+    ASSERT_EQ(after.size(), under.size()) << w;
+    size_t differ = 0, drawn = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+      differ += before[i] != after[i];
+      drawn += before[i] != under[i];
+    }
+    EXPECT_EQ(differ, 0u) << "bytes that differ at " << w << " x " << h;
+    EXPECT_GT(drawn, before.size() / 2) << "the presenter drew over the target at " << w;
+    game_.Call("surface_free", {picture});
+    game_.Call("surface_free", {target});
+  }
+  game_.Call("texture_set_interpolation", {1});
+  Shader_SetOpaqueFragments(kPresentShader, true);
   ExpectNoErrors();
 }
 

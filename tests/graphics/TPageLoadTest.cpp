@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "DrawTestSupport.h"
 #include "Iospack_Game.h"
 #include "run/Run_Form.h"
 #include "graphics/Graphics_TextureChunk.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "support/PNGMaker.h"
 #include "support/Support_GameData.h"
 
@@ -63,6 +67,46 @@ TEST_F(TPageLoad, EntriesOfTheFileDrawFromTheirPagesAndComeBackFromHandles) {
   EXPECT_EQ(Pixel(30, 29), (std::vector<uint8_t>{0, 0, 255, 255}));
   EXPECT_EQ(Pixel(22, 25), (std::vector<uint8_t>{0, 0, 0, 255}));
   GR_Texture_Free(page);  // the record reads the file's bytes: it goes before the file does
+}
+
+// The texels of a texture's OpenGL object, top row first as uploaded.
+std::vector<uint8_t> TexelsOf(const TextureRecord* record) {
+  std::vector<uint8_t> texels(size_t(record->Width()) * record->Height() * 4);
+  GLuint frameBuffer = 0;
+  GLint bound = 0;
+  g_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  g_GL.GenFramebuffers(1, &frameBuffer);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(record->glTexture), 0);
+  g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  g_GL.ReadPixels(0, 0, record->Width(), record->Height(), GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+  g_GL.DeleteFramebuffers(1, &frameBuffer);
+  return texels;
+}
+
+// A page of a million texels is decoded and made as the game loads, not in the first frame that
+// draws it, and holds the texels a page made at its first draw holds; a smaller page waits for its
+// first draw.
+TEST_F(TPageLoad, APageOfAMillionTexelsIsMadeAsTheGameLoads) {
+  std::mt19937 noise(7);
+  const auto big = drawtest::Image(1024, 1024, [&](int, int) { return uint32_t(noise()); });
+  const auto small = drawtest::Image(16, 8, [&](int, int) { return uint32_t(noise()); });
+  iospack::Game game = testsupport::MinimalGame();
+  game.textures = {{0, pngmaker::RGBA(1024, 1024, big)}, {1, pngmaker::RGBA(16, 8, small)}};
+  testsupport::LoaderScope scope;
+  ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
+  ASSERT_EQ(Texture_Ids().size(), 2u);
+  TextureRecord* made = GR_Texture_Get_Record(Texture_Ids()[0]);
+  TextureRecord* waits = GR_Texture_Get_Record(Texture_Ids()[1]);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(waits, nullptr);
+  EXPECT_NE(made->glTexture, -1) << "the large page is made as the game loads";
+  EXPECT_EQ(waits->glTexture, -1) << "the small page waits for its first draw";
+  ASSERT_TRUE(TextureRecord_Restore(waits, true));
+  EXPECT_TRUE(TexelsOf(made) == big) << "the large page holds its image's texels";
+  EXPECT_TRUE(TexelsOf(waits) == small);
+  for (int32_t id : Texture_Ids()) GR_Texture_Free(id);
 }
 
 TEST_F(TPageLoad, HandlesOfAReleasedFileNameNothing) {

@@ -34,13 +34,20 @@ void code::pvl_Object_postprocess_Other_5(CInstance* self, CInstance* other) {
   c.call(fn::application_surface_draw_enable, {true});
 }
 
+// The present shader reads the surface only at texel centres, where the nearest texel is what the
+// interpolated read gives, and its fragments are opaque: it is drawn with the cheaper read and
+// without the blend, which leave the same pixels.
 void code::pvl_Object_postprocess_Draw_77(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   const pvl::Value surface = c[bv::application_surface];
   c.call(fn::surface_resize, {surface, c[gv::game_window_width] * 2, c[gv::game_window_height] * 2});
+  pvl::ShaderDrawsOpaque(kPresentShader);
+  const bool interpolated = pvl::TextureInterpolation();
+  c.call(fn::texture_set_interpolation, {false});
   c.call(fn::shader_set, {kPresentShader});
   c.call(fn::draw_surface, {surface, 0, 0});
   c.call(fn::shader_reset);
+  c.call(fn::texture_set_interpolation, {interpolated});
 }
 
 void code::pvl_Object_postprocess_Draw_64(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
