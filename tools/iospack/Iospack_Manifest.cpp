@@ -1012,8 +1012,10 @@ Game GameFromManifest(const Manifest& m) {
   // Variables: global and instance slots by name (new format), or the names (old format).
   game.code.globalCount = int32_t(m.globals.size());
   game.code.instanceCount = int32_t(m.instance.size());
-  for (size_t i = 0; i < m.globals.size(); ++i) game.code.variables.push_back({m.globals[i], -5, int32_t(i), {}});
-  for (size_t i = 0; i < m.instance.size(); ++i) game.code.variables.push_back({m.instance[i], -1, int32_t(i), {}});
+  for (size_t i = 0; i < m.globals.size(); ++i)
+    game.code.variables.push_back({m.globals[i], TARGET_GLOBAL, int32_t(i), {}});
+  for (size_t i = 0; i < m.instance.size(); ++i)
+    game.code.variables.push_back({m.instance[i], TARGET_SELF, int32_t(i), {}});
   return game;
 }
 
