@@ -147,7 +147,7 @@ void BM_TPageQuadsLlvmpipe(benchmark::State& state) {
     QuadPage quads;
     for (auto _ : state) {
       GR_D3D_Start_Frame();
-      GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
       DrawQuads(&quads.entry, kWidth, kHeight);
       GR_D3D_Finish_Frame(true);
       g_GL.Finish();
@@ -168,7 +168,7 @@ void DrawFrames(benchmark::State& state, Draw draw) {
   }
   for (auto _ : state) {
     GR_D3D_Start_Frame();
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
     draw();
     GR_Batch_Flush();
     GR_D3D_Finish_Frame(true);

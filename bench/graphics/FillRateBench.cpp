@@ -111,7 +111,7 @@ struct FillSprite {
 
 void RunnerFrame(FillSprite& s, const std::vector<Placement>& scene) {
   GR_D3D_Start_Frame();
-  GR_D3D_Clear(0xFF203040u, 1.0f, 0, 7);
+  GR_D3D_Clear(0xFF203040u, 1.0f, 0, kClearAll);
   for (const Placement& p : scene) s.sprite.Draw(0, p.x, p.y, 1, 1, p.angle, p.colour, 1);
   GR_D3D_Finish_Frame(true);
   g_GL.Finish();

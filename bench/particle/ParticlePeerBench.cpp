@@ -61,7 +61,7 @@ struct ShapeTextures {
 
 void Frame(int32_t system) {
   GR_D3D_Start_Frame();
-  GR_D3D_Clear(kPeerClearColour, 1.0f, 0, 7);
+  GR_D3D_Clear(kPeerClearColour, 1.0f, 0, kClearAll);
   ParticleSystem_Draw(system);
   GR_D3D_Finish_Frame(true);
   g_GL.Finish();

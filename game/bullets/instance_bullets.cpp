@@ -177,411 +177,328 @@ void TakeOverSpeed(pvl::Ctx& c, double factor) {
 bool Console(pvl::Ctx& c) { return c[bv::os_type] == kConsolePlatform; }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // ---- obj_projectileParent: the Step twice per frame away from 120 steps a second ----
 
-QUORRIN_EVENT(pvl_Object_obj_projectileParent_Step_1)
-c.script(code::pvl_Script_repeat_step);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectileParent_Step_1) { c.script(code::pvl_Script_repeat_step); }
 
 // ---- obj_projectile: the plain bullet ----
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_Create_0)
-c[iv::lifeTimer] = c[bv::room_speed] * 8;
-c.at(bv::alarm, 0) = c[iv::lifeTimer];
-c[iv::double_speed] = 0;
-c[bv::speed] = 0;
-c[bv::image_speed] = 0;
-c[iv::bulletTrail] = 1;
-if (!Console(c)) {
-  c[iv::partMax] = 8;
-  SeedTrail(c);
-} else {
-  c[iv::xx][0] = 0;
-  c[iv::yy][0] = 0;
-}
-c[iv::lerpAmt] = 0.3;
-c[iv::j_alpha] = 1;
-c[iv::alphaVar] = 0;
-c[iv::num] = 0;
-c[iv::jGrow] = c.call(fn::random, {2});
-c.at(bv::alarm, 1) = 1;
-c[iv::draw] = 1;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_0)
-Destroy(c);
+QUORRIN_EVENT(pvl_Object_obj_projectile_Create_0) {
+  c[iv::lifeTimer] = c[bv::room_speed] * 8;
+  c.at(bv::alarm, 0) = c[iv::lifeTimer];
+  c[iv::double_speed] = 0;
+  c[bv::speed] = 0;
+  c[bv::image_speed] = 0;
+  c[iv::bulletTrail] = 1;
+  if (!Console(c)) {
+    c[iv::partMax] = 8;
+    SeedTrail(c);
+  } else {
+    c[iv::xx][0] = 0;
+    c[iv::yy][0] = 0;
+  }
+  c[iv::lerpAmt] = 0.3;
+  c[iv::j_alpha] = 1;
+  c[iv::alphaVar] = 0;
+  c[iv::num] = 0;
+  c[iv::jGrow] = c.call(fn::random, {2});
+  c.at(bv::alarm, 1) = 1;
+  c[iv::draw] = 1;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_1)
-SeedTrail(c);
+QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_0) { Destroy(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_1) { SeedTrail(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_Step_1) {
+  if (!Console(c)) c.script(code::pvl_Script_repeat_step);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_Step_1)
-if (!Console(c)) c.script(code::pvl_Script_repeat_step);
+QUORRIN_EVENT(pvl_Object_obj_projectile_Step_0) {
+  TakeOverSpeed(c, Console(c) ? 2 : 1);
+  if (OutOfRoom(c)) Destroy(c);
+  if (LevelComplete(c)) {
+    c.script(code::pvl_Script_particle_burst, {c.x() + c[bv::sprite_width] * 0.5, c.y() + c[bv::sprite_height] * 0.5, 1,
+                                               Console(c) ? 2 : 8, c[gv::player1Color]});
+    Destroy(c);
+  }
+  c.script(code::pvl_Script_draw_check_boundaries);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_Step_0)
-TakeOverSpeed(c, Console(c) ? 2 : 1);
-if (OutOfRoom(c)) Destroy(c);
-if (LevelComplete(c)) {
-  c.script(code::pvl_Script_particle_burst, {c.x() + c[bv::sprite_width] * 0.5, c.y() + c[bv::sprite_height] * 0.5, 1,
-                                             Console(c) ? 2 : 8, c[gv::player1Color]});
-  Destroy(c);
-}
-c.script(code::pvl_Script_draw_check_boundaries);
+QUORRIN_EVENT(pvl_Object_obj_projectile_Other_4) { Destroy(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_Other_5) { Destroy(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_Destroy_0) {
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 5, 5, c[gv::bulletColor]});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_Other_4)
-Destroy(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_Other_5)
-Destroy(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_Destroy_0)
-c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 5, 5, c[gv::bulletColor]});
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_Draw_0)
-if (!c[iv::draw]) return;
-if (c[iv::bulletTrail]) {
-  c[iv::xx][0] = c.x();
-  c[iv::yy][0] = c.y();
-  c[bv::image_alpha] = 1;
-  c.call(fn::draw_set_colour, {c[gv::bulletColor]});
-  c.call(fn::draw_set_alpha, {1});
-  c.call(fn::draw_circle, {c.x(), c.y(), Value(7) + c.call(fn::random_range, {-1, 1}), false});
-  return;
-}
-DrawTrail(c, c[iv::lerpAmt] * c[gv::trail_lerp_factor], TrailLook{1, 2, 1, 4});
+QUORRIN_EVENT(pvl_Object_obj_projectile_Draw_0) {
+  if (!c[iv::draw]) return;
+  if (c[iv::bulletTrail]) {
+    c[iv::xx][0] = c.x();
+    c[iv::yy][0] = c.y();
+    c[bv::image_alpha] = 1;
+    c.call(fn::draw_set_colour, {c[gv::bulletColor]});
+    c.call(fn::draw_set_alpha, {1});
+    c.call(fn::draw_circle, {c.x(), c.y(), Value(7) + c.call(fn::random_range, {-1, 1}), false});
+    return;
+  }
+  DrawTrail(c, c[iv::lerpAmt] * c[gv::trail_lerp_factor], TrailLook{1, 2, 1, 4});
 }
 
 // ---- obj_projectile_speedup, obj_projectile_unpaint, obj_projectile_wallpass ----
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Create_0)
-FamilyCreate(c, 0.0001);
-c[iv::speed_timer] = c[bv::room_speed] * 0.8;
-c[iv::speeding] = 1;
-c[iv::speed_max] = 4;
-c[iv::number] = 0.01;
-c[iv::number_increase] = 0.009;
-c.at(bv::alarm, 1) = 1;
-c.at(bv::alarm, 4) = c[iv::speed_timer];
+QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Create_0) {
+  FamilyCreate(c, 0.0001);
+  c[iv::speed_timer] = c[bv::room_speed] * 0.8;
+  c[iv::speeding] = 1;
+  c[iv::speed_max] = 4;
+  c[iv::number] = 0.01;
+  c[iv::number_increase] = 0.009;
+  c.at(bv::alarm, 1) = 1;
+  c.at(bv::alarm, 4) = c[iv::speed_timer];
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Create_0)
-FamilyCreate(c, 2);
-c.at(bv::alarm, 1) = 1;
+QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Create_0) {
+  FamilyCreate(c, 2);
+  c.at(bv::alarm, 1) = 1;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_wallpass_Create_0)
-FamilyCreate(c, 2);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_wallpass_Create_0) { FamilyCreate(c, 2); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Step_0)
-if (c[bv::speed] < c[iv::speed_max] && Value(c[iv::speeding]).Int() > 0) {
-  c[bv::speed] += c.call(fn::power, {c[iv::number], 2});
-  c[iv::number] += c[iv::number_increase];
-}
-FamilyStep(c, Destroy);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Step_0)
-FamilyStep(c, Destroy);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_wallpass_Step_0)
-FamilyStep(c, Destroy);
-}
-
-#define QUORRIN_FAMILY_EVENTS(object)          \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0) \
-  Destroy(c);                                  \
-  }                                            \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_2) \
-  c[bv::image_speed] = 0.4;                    \
-  }                                            \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_3) \
-  c[iv::dirChange] = 9;                        \
-  c[iv::spin] = 1;                             \
-  }                                            \
-  QUORRIN_EVENT(pvl_Object_##object##_Other_4) \
-  Destroy(c);                                  \
-  }                                            \
-  QUORRIN_EVENT(pvl_Object_##object##_Other_5) \
-  Destroy(c);                                  \
-  }                                            \
-  QUORRIN_EVENT(pvl_Object_##object##_Draw_0)  \
-  FamilyDraw(c);                               \
+QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Step_0) {
+  if (c[bv::speed] < c[iv::speed_max] && Value(c[iv::speeding]).Int() > 0) {
+    c[bv::speed] += c.call(fn::power, {c[iv::number], 2});
+    c[iv::number] += c[iv::number_increase];
   }
+  FamilyStep(c, Destroy);
+}
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Step_0) { FamilyStep(c, Destroy); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_wallpass_Step_0) { FamilyStep(c, Destroy); }
+
+#define QUORRIN_FAMILY_EVENTS(object)                                        \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0) { Destroy(c); }               \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_2) { c[bv::image_speed] = 0.4; } \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_3) {                             \
+    c[iv::dirChange] = 9;                                                    \
+    c[iv::spin] = 1;                                                         \
+  }                                                                          \
+  QUORRIN_EVENT(pvl_Object_##object##_Other_4) { Destroy(c); }               \
+  QUORRIN_EVENT(pvl_Object_##object##_Other_5) { Destroy(c); }               \
+  QUORRIN_EVENT(pvl_Object_##object##_Draw_0) { FamilyDraw(c); }
 
 QUORRIN_FAMILY_EVENTS(obj_projectile_speedup)
 QUORRIN_FAMILY_EVENTS(obj_projectile_unpaint)
 QUORRIN_FAMILY_EVENTS(obj_projectile_wallpass)
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Alarm_1)
-SeedTrail(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Alarm_1) { SeedTrail(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Alarm_1)
-SeedTrail(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Alarm_1) { SeedTrail(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_wallpass_Alarm_1)
-c[bv::image_speed] = 0.025;
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_wallpass_Alarm_1) { c[bv::image_speed] = 0.025; }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Alarm_4)
-c[iv::speeding] = 0;
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Alarm_4) { c[iv::speeding] = 0; }
 
 // Touching a room wall: the bullet parks with the contact sound.
-QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Collision_214)
-Park(c);
-WallSound(c);
+QUORRIN_EVENT(pvl_Object_obj_projectile_speedup_Collision_214) {
+  Park(c);
+  WallSound(c);
 }
 
 // The unpainting bullet also gives a painted wall back to both of its owners' counts (an owner that
 // is no instance is skipped).
-QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Collision_214)
-Park(c);
-WallSound(c);
-c.with(Value(kOther), [](pvl::Ctx& wall) {
-  if (!wall[iv::painted]) return;
-  for (InstanceSlot owner : {iv::layerID, iv::groupID}) walls::ChangeLinkCount(wall, wall[owner], 1);
-  wall[iv::painted] = 0;
-});
+QUORRIN_EVENT(pvl_Object_obj_projectile_unpaint_Collision_214) {
+  Park(c);
+  WallSound(c);
+  c.with(Value(kOther), [](pvl::Ctx& wall) {
+    if (!wall[iv::painted]) return;
+    for (InstanceSlot owner : {iv::layerID, iv::groupID}) walls::ChangeLinkCount(wall, wall[owner], 1);
+    wall[iv::painted] = 0;
+  });
 }
 
 // ---- obj_projectile_pool: the wall-passing bullet that parks instead of dying ----
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Create_0)
-FamilyCreate(c, 2);
-c.call(fn::instance_deactivate_object, {c.id()});
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Create_0) {
+  FamilyCreate(c, 2);
+  c.call(fn::instance_deactivate_object, {c.id()});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_0)
-Park(c);
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_0) { Park(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_1) { c[bv::image_speed] = 0.025; }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_2) { c[bv::image_speed] = 0.4; }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_3) {
+  c[iv::dirChange] = 9;
+  c[iv::spin] = 1;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_1)
-c[bv::image_speed] = 0.025;
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Step_0) { FamilyStep(c, Park); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Collision_184) {
+  Park(c);
+  WallSound(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_2)
-c[bv::image_speed] = 0.4;
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Other_4) { Park(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_3)
-c[iv::dirChange] = 9;
-c[iv::spin] = 1;
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Other_5) { Park(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Step_0)
-FamilyStep(c, Park);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Collision_184)
-Park(c);
-WallSound(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Other_4)
-Park(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Other_5)
-Park(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Draw_0)
-FamilyDraw(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Draw_0) { FamilyDraw(c); }
 
 // ---- obj_projectile_surfaceTrail: no weave or spin, dies on either wall ----
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Create_0)
-c[iv::lifeTimer] = c[bv::room_speed] * 8;
-c[iv::partMax] = 8;
-SeedTrail(c);
-c[iv::bulletTrail] = 1;
-c[bv::speed] = 2;
-c[bv::image_speed] = 0.4;
-c.at(bv::alarm, 0) = c[iv::lifeTimer];
-c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Create_0) {
+  c[iv::lifeTimer] = c[bv::room_speed] * 8;
+  c[iv::partMax] = 8;
+  SeedTrail(c);
+  c[iv::bulletTrail] = 1;
+  c[bv::speed] = 2;
+  c[bv::image_speed] = 0.4;
+  c.at(bv::alarm, 0) = c[iv::lifeTimer];
+  c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Alarm_0)
-Destroy(c);
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Alarm_0) { Destroy(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Step_0) {
+  if (OutOfRoom(c)) Destroy(c);
+  if (LevelComplete(c)) {
+    CompletionBurst(c);
+    Destroy(c);
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Step_0)
-if (OutOfRoom(c)) Destroy(c);
-if (LevelComplete(c)) {
-  CompletionBurst(c);
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Collision_214) {
+  WallSound(c);
   Destroy(c);
 }
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Collision_184) {
+  WallSound(c);
+  Destroy(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Collision_214)
-WallSound(c);
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Other_4) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Collision_184)
-WallSound(c);
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Other_5) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Other_4)
-Destroy(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Other_5)
-Destroy(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Draw_0)
-c.call(fn::draw_set_colour, {kActionColour});
-if (c[iv::bulletTrail]) DrawTrail(c, 0.3, kFamilyTrail);
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Draw_0) {
+  c.call(fn::draw_set_colour, {kActionColour});
+  if (c[iv::bulletTrail]) DrawTrail(c, 0.3, kFamilyTrail);
 }
 
 // ---- obj_smallProjectile: the turtles' slow shot ----
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Create_0)
-c[iv::lifeTimer] = c[bv::room_speed] * 8;
-c.at(bv::alarm, 0) = c[iv::lifeTimer];
-c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
-c[bv::speed] = 2;
-c[iv::double_speed] = 0;
-c[iv::count] = 0;
-c[iv::bulletTrail] = 1;
-c[bv::image_speed] = 0;
-c[iv::partMax] = 8;
-SeedTrail(c);
-c[iv::lerpAmt] = 0.3;
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Create_0) {
+  c[iv::lifeTimer] = c[bv::room_speed] * 8;
+  c.at(bv::alarm, 0) = c[iv::lifeTimer];
+  c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
+  c[bv::speed] = 2;
+  c[iv::double_speed] = 0;
+  c[iv::count] = 0;
+  c[iv::bulletTrail] = 1;
+  c[bv::image_speed] = 0;
+  c[iv::partMax] = 8;
+  SeedTrail(c);
+  c[iv::lerpAmt] = 0.3;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Alarm_0)
-Destroy(c);
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Alarm_0) { Destroy(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Alarm_2) { c[bv::image_speed] = 0.4; }
+
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Step_0) {
+  if (c[bv::room_speed] != 120) TakeOverSpeed(c, 1);
+  if (OutOfRoom(c)) Destroy(c);
+  if (LevelComplete(c)) {
+    CompletionBurst(c);
+    Destroy(c);
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Alarm_2)
-c[bv::image_speed] = 0.4;
-}
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Collision_214) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Step_0)
-if (c[bv::room_speed] != 120) TakeOverSpeed(c, 1);
-if (OutOfRoom(c)) Destroy(c);
-if (LevelComplete(c)) {
-  CompletionBurst(c);
-  Destroy(c);
-}
-}
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Collision_184) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Collision_214)
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Other_4) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Collision_184)
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Other_5) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Other_4)
-Destroy(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Other_5)
-Destroy(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Draw_0)
-c.call(fn::draw_set_colour, {kActionColour});
-c[iv::count] += 1;
-if (c[iv::count] >= c[bv::room_speed] * 15) c[iv::count] = c[bv::room_speed] * 4;
-FamilyDraw(c);
-if (c[iv::bulletTrail] && c[iv::count] < c[bv::room_speed] * 2) {
-  c.call(fn::draw_set_colour, {c[gv::bulletColor]});
-  c.call(fn::draw_set_alpha, {1});
-  c.call(fn::draw_circle, {c.x(), c.y(), c.call(fn::random_range, {5, 8}), true});
-}
+QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Draw_0) {
+  c.call(fn::draw_set_colour, {kActionColour});
+  c[iv::count] += 1;
+  if (c[iv::count] >= c[bv::room_speed] * 15) c[iv::count] = c[bv::room_speed] * 4;
+  FamilyDraw(c);
+  if (c[iv::bulletTrail] && c[iv::count] < c[bv::room_speed] * 2) {
+    c.call(fn::draw_set_colour, {c[gv::bulletColor]});
+    c.call(fn::draw_set_alpha, {1});
+    c.call(fn::draw_circle, {c.x(), c.y(), c.call(fn::random_range, {5, 8}), true});
+  }
 }
 
 // ---- obj_largeProjectile: the big, slow comet ----
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Create_0)
-c[iv::lifeTimer] = c[bv::room_speed] * 8;
-c.at(bv::alarm, 0) = c[iv::lifeTimer];
-c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
-c[bv::speed] = 2;
-c[iv::count] = 0;
-c[iv::bulletTrail] = 1;
-c[bv::image_speed] = 0;
-c[iv::grow] = 0;
-c[iv::grow2] = 0;
-c[iv::partMax] = 8;
-c[iv::xx][0] = 0;
-c[iv::yy][0] = 0;
-SeedTrail(c);
-c[iv::lerpAmt] = 0.3;
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Create_0) {
+  c[iv::lifeTimer] = c[bv::room_speed] * 8;
+  c.at(bv::alarm, 0) = c[iv::lifeTimer];
+  c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
+  c[bv::speed] = 2;
+  c[iv::count] = 0;
+  c[iv::bulletTrail] = 1;
+  c[bv::image_speed] = 0;
+  c[iv::grow] = 0;
+  c[iv::grow2] = 0;
+  c[iv::partMax] = 8;
+  c[iv::xx][0] = 0;
+  c[iv::yy][0] = 0;
+  SeedTrail(c);
+  c[iv::lerpAmt] = 0.3;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Step_0)
-if (c[iv::grow] - 3 > 0) {
-  c[iv::grow] -= c.call(fn::random_range, {3, 3.5});
-  c[iv::grow2] -= c.call(fn::random_range, {3, 3.5});
-}
-c[iv::grow] += 0.1;
-c[iv::grow2] += 0.1;
-if (OutOfRoom(c)) Destroy(c);
-if (LevelComplete(c)) {
-  CompletionBurst(c);
-  Destroy(c);
-}
-}
-
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Alarm_0)
-Destroy(c);
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Step_0) {
+  if (c[iv::grow] - 3 > 0) {
+    c[iv::grow] -= c.call(fn::random_range, {3, 3.5});
+    c[iv::grow2] -= c.call(fn::random_range, {3, 3.5});
+  }
+  c[iv::grow] += 0.1;
+  c[iv::grow2] += 0.1;
+  if (OutOfRoom(c)) Destroy(c);
+  if (LevelComplete(c)) {
+    CompletionBurst(c);
+    Destroy(c);
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Alarm_1)
-c[bv::image_speed] = 0.025;
-}
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Alarm_0) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Alarm_2)
-c[bv::image_speed] = 0.4;
-}
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Alarm_1) { c[bv::image_speed] = 0.025; }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Collision_184)
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Alarm_2) { c[bv::image_speed] = 0.4; }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Other_4)
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Collision_184) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Other_5)
-Destroy(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Other_4) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Draw_0)
-c.call(fn::draw_set_colour, {kActionColour});
-c[iv::count] += 1;
-if (c[iv::count] >= c[bv::room_speed] * 15) c[iv::count] = c[bv::room_speed] * 4;
-if (c[iv::bulletTrail]) {
-  DrawTrail(c, c[iv::lerpAmt], TrailLook{1.5, 1.5, 1, 5});
-} else {
-  c[iv::xx][0] = c.x();
-  c[iv::yy][0] = c.y();
-  c[bv::image_alpha] = 1;
-  c.call(fn::draw_sprite, {kBulletSprite, 0, c.x(), c.y()});
-}
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Other_5) { Destroy(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Draw_0) {
+  c.call(fn::draw_set_colour, {kActionColour});
+  c[iv::count] += 1;
+  if (c[iv::count] >= c[bv::room_speed] * 15) c[iv::count] = c[bv::room_speed] * 4;
+  if (c[iv::bulletTrail]) {
+    DrawTrail(c, c[iv::lerpAmt], TrailLook{1.5, 1.5, 1, 5});
+  } else {
+    c[iv::xx][0] = c.x();
+    c[iv::yy][0] = c.y();
+    c[bv::image_alpha] = 1;
+    c.call(fn::draw_sprite, {kBulletSprite, 0, c.x(), c.y()});
+  }
 }
 
 #undef QUORRIN_FAMILY_EVENTS
-#undef QUORRIN_EVENT

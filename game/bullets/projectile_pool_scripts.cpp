@@ -133,91 +133,85 @@ Shot Plain(pvl::ScriptCtx& c, int32_t kind, const Value& life) {
 }
 }  // namespace
 
-#define QUORRIN_SCRIPT(name)                                                                               \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-
 // (x, y, speed, direction): a plain bullet of the usual life.
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn)
-Spawn(c, Plain(c, kKindPlain, Seconds(c, 8)));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn) {
+  Spawn(c, Plain(c, kKindPlain, Seconds(c, 8)));
+  return c.ret();
 }
 
 // (x, y, speed, direction): a small bullet.
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_small)
-Spawn(c, Plain(c, kKindSmall, Seconds(c, 14)));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_small) {
+  Spawn(c, Plain(c, kKindSmall, Seconds(c, 14)));
+  return c.ret();
 }
 
 // (x, y, speed, direction, life).
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_life)
-Spawn(c, Plain(c, kKindPlain, c.arg(4)));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_life) {
+  Spawn(c, Plain(c, kKindPlain, c.arg(4)));
+  return c.ret();
 }
 
 // (x, y, speed, maximum speed, direction): the bullet that speeds up.
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_speedup)
-Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kKindSpeedUp, Seconds(c, 8), c.arg(3)});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_speedup) {
+  Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kKindSpeedUp, Seconds(c, 8), c.arg(3)});
+  return c.ret();
 }
 
 // (x, y, speed, direction, trail points).
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail)
-LinkTrail(c, Spawn(c, Plain(c, kKindPlain, Seconds(c, 8))), c.arg(4));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail) {
+  LinkTrail(c, Spawn(c, Plain(c, kKindPlain, Seconds(c, 8))), c.arg(4));
+  return c.ret();
 }
 
 // (x, y, speed, direction, life, trail points).
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail_life)
-LinkTrail(c, Spawn(c, Plain(c, kKindPlain, c.arg(4))), c.arg(5));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail_life) {
+  LinkTrail(c, Spawn(c, Plain(c, kKindPlain, c.arg(4))), c.arg(5));
+  return c.ret();
 }
 
 // (x, y, speed, direction): a mine the first body dies on and the second pops.
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player1mine)
-Spawn(c, Plain(c, kKindFirstMine, Seconds(c, 120)));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player1mine) {
+  Spawn(c, Plain(c, kKindFirstMine, Seconds(c, 120)));
+  return c.ret();
 }
 
 // (x, y, speed, direction): a mine the second body dies on and the first pops.
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player2mine)
-Spawn(c, Plain(c, kKindSecondMine, Seconds(c, 120)));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player2mine) {
+  Spawn(c, Plain(c, kKindSecondMine, Seconds(c, 120)));
+  return c.ret();
 }
 
 // (x, y, speed, direction, life): a mine for every body.
-QUORRIN_SCRIPT(pvl_Script_projectile_spawn_mine)
-Spawn(c, Plain(c, kKindMine, c.arg(4)));
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_spawn_mine) {
+  Spawn(c, Plain(c, kKindMine, c.arg(4)));
+  return c.ret();
 }
 
 // (slot), with the pool as self: the slot goes off, and the trail that still follows it.
-QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile)
-const int32_t s = c.arg(0).Int();
-c[iv::projs_active].SetAt(s, 0);
-c[iv::projs_draw].SetAt(s, 0);
-SwitchOffTrailOf(c, s);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile) {
+  const int32_t s = c.arg(0).Int();
+  c[iv::projs_active].SetAt(s, 0);
+  c[iv::projs_draw].SetAt(s, 0);
+  SwitchOffTrailOf(c, s);
+  return c.ret();
 }
 
 // With the pool as self: moves slot `i` one step, k = room_speed x dt_steady. Kind 1 first gains
 // the square of half its speed while below its ceiling.
-QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller)
-const int32_t i = pvl::IntOf(c, iv::i);
-const double k = pvl::RoomSpeed() * c[gv::dt_steady].Real();
-auto speeds = c[iv::projs_speed];
-double speed = speeds.RealAt(i);
-if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
-    speed < c[iv::projs_maxspeed].RealAt(i) - pvl::Epsilon()) {
-  speed += (speed * 0.5) * (speed * 0.5);
-  speeds.SetAt(i, speed);
+QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller) {
+  const int32_t i = pvl::IntOf(c, iv::i);
+  const double k = pvl::RoomSpeed() * c[gv::dt_steady].Real();
+  auto speeds = c[iv::projs_speed];
+  double speed = speeds.RealAt(i);
+  if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
+      speed < c[iv::projs_maxspeed].RealAt(i) - pvl::Epsilon()) {
+    speed += (speed * 0.5) * (speed * 0.5);
+    speeds.SetAt(i, speed);
+  }
+  Heading scratch{};
+  const Heading& h = HeadingOf(i, c[iv::projs_dir].RealAt(i), scratch);
+  auto xs = c[iv::projs_x], ys = c[iv::projs_y];
+  xs.SetAt(i, xs.RealAt(i) + h.cos * speed * 2 * k);
+  ys.SetAt(i, ys.RealAt(i) + h.sin * speed * -2 * k);
+  return c.ret();
 }
-Heading scratch{};
-const Heading& h = HeadingOf(i, c[iv::projs_dir].RealAt(i), scratch);
-auto xs = c[iv::projs_x], ys = c[iv::projs_y];
-xs.SetAt(i, xs.RealAt(i) + h.cos * speed * 2 * k);
-ys.SetAt(i, ys.RealAt(i) + h.sin * speed * -2 * k);
-return c.ret();
-}
-
-#undef QUORRIN_SCRIPT

@@ -46,68 +46,62 @@ bool IsSet(const Value& flag) {
 }
 }  // namespace
 
-#define QUORRIN_SCRIPT(name)                                                                               \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-
 // An instance's `draw`, from its position.
-QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries)
-auto draw = c[iv::draw];
-c[iv::draw] = InViewFlag(IsSet(draw), View(kMargin), c.x(), c.y()) ? 1 : 0;
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries) {
+  auto draw = c[iv::draw];
+  c[iv::draw] = InViewFlag(IsSet(draw), View(kMargin), c.x(), c.y()) ? 1 : 0;
+  return c.ret();
 }
 
 // With the pool as self, for slot `i`: its in-view flag; an unseen bullet beyond the room widened
 // by 10 is retired.
-QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_test)
-const int32_t i = pvl::IntOf(c, iv::i);
-auto draws = c[iv::projs_draw];
-const bool wasDrawn = draws.RealAt(i) > 0.5;
-const double x = c[iv::projs_x].RealAt(i), y = c[iv::projs_y].RealAt(i);
-const View v(kMargin);
-const bool now = InViewFlag(wasDrawn, v, x, y);
-if (now != wasDrawn) draws.SetAt(i, now ? 1 : 0);
-if (wasDrawn) return c.ret();
-const double w = pvl::RoomWidth(), h = pvl::RoomHeight();
-const double e = v.epsilon;
-if (Below(x, -kRoomMargin, e) || Below(w + kRoomMargin, x, e) || Below(y, -kRoomMargin, e) ||
-    Below(h + kRoomMargin, y, e))
-  c.script(code::pvl_Script_projectile_deactivate_projectile, {i});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_test) {
+  const int32_t i = pvl::IntOf(c, iv::i);
+  auto draws = c[iv::projs_draw];
+  const bool wasDrawn = draws.RealAt(i) > 0.5;
+  const double x = c[iv::projs_x].RealAt(i), y = c[iv::projs_y].RealAt(i);
+  const View v(kMargin);
+  const bool now = InViewFlag(wasDrawn, v, x, y);
+  if (now != wasDrawn) draws.SetAt(i, now ? 1 : 0);
+  if (wasDrawn) return c.ret();
+  const double w = pvl::RoomWidth(), h = pvl::RoomHeight();
+  const double e = v.epsilon;
+  if (Below(x, -kRoomMargin, e) || Below(w + kRoomMargin, x, e) || Below(y, -kRoomMargin, e) ||
+      Below(h + kRoomMargin, y, e))
+    c.script(code::pvl_Script_projectile_deactivate_projectile, {i});
+  return c.ret();
 }
 
 // With the trail controller as self, for trail slot `i`: its `draw`, from its head point.
-QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_trail)
-const int32_t i = Value(c[iv::i]).Int();
-auto draws = c[iv::draw];
-const bool now = InViewFlag(IsSet(draws[i]), View(kMargin), Value(c[iv::part_x][i * ARRAY_ROW_STRIDE]).Real(),
-                            Value(c[iv::part_y][i * ARRAY_ROW_STRIDE]).Real());
-draws[i] = now ? 1 : 0;
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_check_boundaries_trail) {
+  const int32_t i = Value(c[iv::i]).Int();
+  auto draws = c[iv::draw];
+  const bool now = InViewFlag(IsSet(draws[i]), View(kMargin), Value(c[iv::part_x][i * ARRAY_ROW_STRIDE]).Real(),
+                              Value(c[iv::part_y][i * ARRAY_ROW_STRIDE]).Real());
+  draws[i] = now ? 1 : 0;
+  return c.ret();
 }
 
 // An instance's `offscreen`: 0 inside view 0, its edges included, else 1.
-QUORRIN_SCRIPT(pvl_Script_object_offscreen)
-const View v(0);
-const double x = c.x(), y = c.y();
-const double e = v.epsilon;
-const bool inside = !Below(x, v.left, e) && !Below(v.right, x, e) && !Below(y, v.top, e) && !Below(v.bottom, y, e);
-c[iv::offscreen] = inside ? 0 : 1;
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_object_offscreen) {
+  const View v(0);
+  const double x = c.x(), y = c.y();
+  const double e = v.epsilon;
+  const bool inside = !Below(x, v.left, e) && !Below(v.right, x, e) && !Below(y, v.top, e) && !Below(v.bottom, y, e);
+  c[iv::offscreen] = inside ? 0 : 1;
+  return c.ret();
 }
 
 // With the pool as self, for slot `i`: an in-view bullet near a body's x joins that body's list;
 // the second list serves the third body in hard mode, the second otherwise.
-QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller)
-const int32_t i = pvl::IntOf(c, iv::i);
-if (!(c[iv::projs_draw].RealAt(i) > 0.5)) return c.ret();
-const double x = c[iv::projs_x].RealAt(i);
-const double e = pvl::Epsilon();
-auto near = [&](int32_t body) { return Below(std::abs(x - pvl::XOf(body)), kReach, e); };
-if (near(obj::obj_player.value)) pvl::List(c[iv::projs_collision_list]).Add(i);
-if (near(c[iv::hardmode] ? obj::obj_quorrin_2.value : obj::obj_player2.value))
-  pvl::List(c[iv::projs_collision2_list]).Add(i);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_test_collisionList_controller) {
+  const int32_t i = pvl::IntOf(c, iv::i);
+  if (!(c[iv::projs_draw].RealAt(i) > 0.5)) return c.ret();
+  const double x = c[iv::projs_x].RealAt(i);
+  const double e = pvl::Epsilon();
+  auto near = [&](int32_t body) { return Below(std::abs(x - pvl::XOf(body)), kReach, e); };
+  if (near(obj::obj_player.value)) pvl::List(c[iv::projs_collision_list]).Add(i);
+  if (near(c[iv::hardmode] ? obj::obj_quorrin_2.value : obj::obj_player2.value))
+    pvl::List(c[iv::projs_collision2_list]).Add(i);
+  return c.ret();
 }
-
-#undef QUORRIN_SCRIPT

@@ -150,109 +150,95 @@ void BuildRings(pvl::Ctx& c) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Create_0)
-c[iv::moveSpeed] = 2;
-c.script(code::pvl_Script_create_enemy);
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c[iv::counter] = c[bv::room_speed] * 2;
-c[gv::totalEnemies] += 1;
-burst::SpawnEffect(c);
-c[iv::z][0] = 1;
-c[iv::z][1] = 0;
-c[iv::blah] = c[iv::z][c.call(fn::floor, {c.call(fn::random, {2})}).Int()].Get();
-c[iv::thing] = c[iv::blah] == 1 ? -1 : 1;
-c[iv::xpos] = c.call(fn::random, {500}) * c[iv::thing];
-c[iv::ypos] = (Value(500) - c[iv::xpos]) * c[iv::thing];
-c[iv::mode] = 0;
-c[iv::grow] = 0;
-c[iv::spawnGrow] = 30;
-c[iv::spawnShrink] = 0.1;
-c[iv::colorMerge] = c.call(fn::random_range, {0.001, 0.995});
-c[iv::colorSwitch] = 0;
-c[iv::partMax] = kRings;
-c[iv::lerpAmt] = 0.3;
-BuildRings(c);
-c[iv::wait] = 0;
-c.at(bv::alarm, 0) = 2;
-burst::SpawnEffect(c);
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Create_0) {
+  c[iv::moveSpeed] = 2;
+  c.script(code::pvl_Script_create_enemy);
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c[iv::counter] = c[bv::room_speed] * 2;
+  c[gv::totalEnemies] += 1;
+  burst::SpawnEffect(c);
+  c[iv::z][0] = 1;
+  c[iv::z][1] = 0;
+  c[iv::blah] = c[iv::z][c.call(fn::floor, {c.call(fn::random, {2})}).Int()].Get();
+  c[iv::thing] = c[iv::blah] == 1 ? -1 : 1;
+  c[iv::xpos] = c.call(fn::random, {500}) * c[iv::thing];
+  c[iv::ypos] = (Value(500) - c[iv::xpos]) * c[iv::thing];
+  c[iv::mode] = 0;
+  c[iv::grow] = 0;
+  c[iv::spawnGrow] = 30;
+  c[iv::spawnShrink] = 0.1;
+  c[iv::colorMerge] = c.call(fn::random_range, {0.001, 0.995});
+  c[iv::colorSwitch] = 0;
+  c[iv::partMax] = kRings;
+  c[iv::lerpAmt] = 0.3;
+  BuildRings(c);
+  c[iv::wait] = 0;
+  c.at(bv::alarm, 0) = 2;
+  burst::SpawnEffect(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Step_1)
-Contacts(c);
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Step_1) { Contacts(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Step_2) { Contacts(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Alarm_0) { c[iv::wait] = 0; }
+
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Alarm_1) {
+  c[iv::mode] = 0;
+  c[iv::counter] = 0;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Step_2)
-Contacts(c);
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Alarm_2) {
+  for (c[iv::i] = 0; c[iv::i] <= 7; c[iv::i] += 1)
+    c.script(code::pvl_Script_projectile_spawn_small, {c.x(), c.y(), 3, c[iv::i] * 45});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Alarm_0)
-c[iv::wait] = 0;
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Step_0) {
+  const Value rs = c[bv::room_speed];
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
+  if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];
+  if (c[iv::spawnGrow] > 0) return;
+  if (c[gv::gameState] == "active") {
+    if (burst::EveryNth(c[iv::counter], 4))
+      c.script(code::pvl_Script_particle_trail,
+               {c.x() + c[bv::sprite_width] * 0.5, c.y() + c[bv::sprite_height] * 0.5, 10, 1, OwnColour(c)});
+    c[iv::counter] += 1;
+    c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
+    if (c[iv::mode] == 0) Approach(c);
+    if (c[iv::mode] == 1) Charge(c);
+    Edges(c);
+  } else {
+    c[bv::speed] = 0;
+  }
+  if (c[iv::mode] == 2 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Alarm_1)
-c[iv::mode] = 0;
-c[iv::counter] = 0;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Alarm_2)
-for (c[iv::i] = 0; c[iv::i] <= 7; c[iv::i] += 1)
-  c.script(code::pvl_Script_projectile_spawn_small, {c.x(), c.y(), 3, c[iv::i] * 45});
-}
-
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Step_0)
-const Value rs = c[bv::room_speed];
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
-if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];
-if (c[iv::spawnGrow] > 0) return;
-if (c[gv::gameState] == "active") {
-  if (burst::EveryNth(c[iv::counter], 4))
-    c.script(code::pvl_Script_particle_trail,
-             {c.x() + c[bv::sprite_width] * 0.5, c.y() + c[bv::sprite_height] * 0.5, 10, 1, OwnColour(c)});
-  c[iv::counter] += 1;
-  c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
-  if (c[iv::mode] == 0) Approach(c);
-  if (c[iv::mode] == 1) Charge(c);
-  Edges(c);
-} else {
-  c[bv::speed] = 0;
-}
-if (c[iv::mode] == 2 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Draw_0)
-c.call(fn::draw_set_colour, {OwnColour(c)});
-c[iv::lerpAmt] = 0.1;
-c[iv::pointX][0] = c.x();
-c[iv::pointY][0] = c.y();
-c.script(code::pvl_Script_draw_path_circular_geometry,
-         {c[iv::path][0].Get(), c[iv::pointX][0].Get(), c[iv::pointY][0].Get(), false});
-for (c[iv::i] = 1; c[iv::i] < c[iv::partMax]; c[iv::i] += 1) {
-  const int32_t i = Value(c[iv::i]).Int();
-  c[iv::pointX][i] = c.call(fn::lerp, {c[iv::pointX][i].Get(), c[iv::pointX][i - 1].Get(), c[iv::lerpAmt]});
-  c[iv::pointY][i] = c.call(fn::lerp, {c[iv::pointY][i].Get(), c[iv::pointY][i - 1].Get(), c[iv::lerpAmt]});
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Draw_0) {
+  c.call(fn::draw_set_colour, {OwnColour(c)});
+  c[iv::lerpAmt] = 0.1;
+  c[iv::pointX][0] = c.x();
+  c[iv::pointY][0] = c.y();
   c.script(code::pvl_Script_draw_path_circular_geometry,
-           {c[iv::path][i].Get(), c[iv::pointX][i].Get(), c[iv::pointY][i].Get(), false});
-}
-c.call(fn::draw_set_colour, {c.call(fn::merge_color, {65535, 8421376, c[iv::colorMerge]})});
-burst::ColourWave(c);
+           {c[iv::path][0].Get(), c[iv::pointX][0].Get(), c[iv::pointY][0].Get(), false});
+  for (c[iv::i] = 1; c[iv::i] < c[iv::partMax]; c[iv::i] += 1) {
+    const int32_t i = Value(c[iv::i]).Int();
+    c[iv::pointX][i] = c.call(fn::lerp, {c[iv::pointX][i].Get(), c[iv::pointX][i - 1].Get(), c[iv::lerpAmt]});
+    c[iv::pointY][i] = c.call(fn::lerp, {c[iv::pointY][i].Get(), c[iv::pointY][i - 1].Get(), c[iv::lerpAmt]});
+    c.script(code::pvl_Script_draw_path_circular_geometry,
+             {c[iv::path][i].Get(), c[iv::pointX][i].Get(), c[iv::pointY][i].Get(), false});
+  }
+  c.call(fn::draw_set_colour, {c.call(fn::merge_color, {65535, 8421376, c[iv::colorMerge]})});
+  burst::ColourWave(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Destroy_0)
-burst::Flash(c);
-c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, c[gv::particleAmount] * 4, c[gv::player1Color]});
-c.script(code::pvl_Script_destroy_enemy);
-// The ring shapes belong to the enemy alone.
-burst::FreePaths(c, iv::path, kRings);
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Destroy_0) {
+  burst::Flash(c);
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, c[gv::particleAmount] * 4, c[gv::player1Color]});
+  c.script(code::pvl_Script_destroy_enemy);
+  // The ring shapes belong to the enemy alone.
+  burst::FreePaths(c, iv::path, kRings);
 }
 
 // The rings of an enemy still alive when its room ends go with it.
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Other_5)
-burst::FreePaths(c, iv::path, kRings);
-}
-
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Other_5) { burst::FreePaths(c, iv::path, kRings); }

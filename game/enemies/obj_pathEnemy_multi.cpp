@@ -32,125 +32,119 @@ bool Touched(pvl::Ctx& c) {
 }
 }  // namespace
 
-#define QUORRIN_SCRIPT(name)                                                                               \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-
 // Starts the ride once the enemy is visible: path 0, reversing at both ends.
-QUORRIN_SCRIPT(pvl_Script_pathEnemy_path_spawn)
-if (!c[bv::visible] || !(c[iv::spawned] == 0)) return c.ret();
-c[iv::path] = kRail;
-c.call(fn::path_set_closed, {c[iv::path], false});
-c[iv::pathClone] = c.call(fn::path_duplicate, {kRail});
-c[iv::pathNumber] = c.call(fn::path_get_number, {kRail});
-c.call(fn::path_start, {c[iv::path], At120(c) ? 10 : 20, 3, false});
-c[iv::spawned] = 1;
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_path_spawn) {
+  if (!c[bv::visible] || !(c[iv::spawned] == 0)) return c.ret();
+  c[iv::path] = kRail;
+  c.call(fn::path_set_closed, {c[iv::path], false});
+  c[iv::pathClone] = c.call(fn::path_duplicate, {kRail});
+  c[iv::pathNumber] = c.call(fn::path_get_number, {kRail});
+  c.call(fn::path_start, {c[iv::path], At120(c) ? 10 : 20, 3, false});
+  c[iv::spawned] = 1;
+  return c.ret();
 }
 
 // Once the first second is over: the far end holds the enemy, the near end defeats it.
-QUORRIN_SCRIPT(pvl_Script_pathEnemy_path_checkposition)
-if (c[iv::paused] == 0 && c[bv::path_position] > 0.98) {
-  c[bv::path_speed] = 0;
-  c[iv::attack] = 1;
-}
-if (c[bv::path_position] < 0.02 && c[iv::paused] == 0) {
-  c[bv::path_speed] = 0;
-  c[iv::defeated] = 1;
-}
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_path_checkposition) {
+  if (c[iv::paused] == 0 && c[bv::path_position] > 0.98) {
+    c[bv::path_speed] = 0;
+    c[iv::attack] = 1;
+  }
+  if (c[bv::path_position] < 0.02 && c[iv::paused] == 0) {
+    c[bv::path_speed] = 0;
+    c[iv::defeated] = 1;
+  }
+  return c.ret();
 }
 
 // The push by the second body: slower down to -8, a shot every third step while not defeated, the
 // hit sounds; released, the enemy drifts forward again.
-QUORRIN_SCRIPT(pvl_Script_pathEnemy_collisions)
-const bool touched = Touched(c);
-if (touched && Value(c[iv::attack]).Int() > 0) {
-  c[bv::path_speed] -= 0.3;
-  c.script(code::pvl_Script_body2_vibrate);
-  if (c[bv::path_speed] < -8) c[bv::path_speed] = -8;
-  const bool console = c[bv::os_type] == kConsolePlatform;
-  if (Multiple(c[iv::step_counter], 3) && c[iv::defeated] == 0) {
-    c[iv::player] =
-        c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2);
-    // Without a body to aim at the rail holds its fire.
-    if (c.call(fn::instance_exists, {c[iv::player]})) {
-      const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
-      const Value aim = c.call(fn::point_direction, {sx, sy, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
-      if (console)
-        c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
-      else
-        c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_collisions) {
+  const bool touched = Touched(c);
+  if (touched && Value(c[iv::attack]).Int() > 0) {
+    c[bv::path_speed] -= 0.3;
+    c.script(code::pvl_Script_body2_vibrate);
+    if (c[bv::path_speed] < -8) c[bv::path_speed] = -8;
+    const bool console = c[bv::os_type] == kConsolePlatform;
+    if (Multiple(c[iv::step_counter], 3) && c[iv::defeated] == 0) {
+      c[iv::player] =
+          c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2);
+      // Without a body to aim at the rail holds its fire.
+      if (c.call(fn::instance_exists, {c[iv::player]})) {
+        const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
+        const Value aim = c.call(fn::point_direction, {sx, sy, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
+        if (console)
+          c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
+        else
+          c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
+      }
     }
-  }
-  const bool fresh = c[iv::hit] == 0 && c[iv::defeated] == 0;
-  if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kBlip, 1, false});
-  if (Multiple(c[iv::step_counter], console ? 100 : 14) || fresh) {
-    if (!console) {
-      const Value voice = c.call(fn::audio_play_sound, {kHit, 1, false});
-      c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.75, 2})});
+    const bool fresh = c[iv::hit] == 0 && c[iv::defeated] == 0;
+    if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kBlip, 1, false});
+    if (Multiple(c[iv::step_counter], console ? 100 : 14) || fresh) {
+      if (!console) {
+        const Value voice = c.call(fn::audio_play_sound, {kHit, 1, false});
+        c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.75, 2})});
+      }
+      c[iv::hit] = 1;
+      c[iv::step_counter] = 0;
     }
-    c[iv::hit] = 1;
-    c[iv::step_counter] = 0;
+    c[iv::grow] = c.call(fn::random_range, {-8, 8});
+    c[iv::grow2] = c.call(fn::random_range, {-8, 8});
+    c[iv::collision] = 1;
   }
-  c[iv::grow] = c.call(fn::random_range, {-8, 8});
-  c[iv::grow2] = c.call(fn::random_range, {-8, 8});
-  c[iv::collision] = 1;
-}
-if (c[iv::step_counter] > 7) c[iv::hit] = 0;
-if (!touched && c[iv::paused] == 0) {
-  if (c[bv::path_speed] < 0) c[bv::path_speed] += 0.05;
-  c[iv::grow] = 0;
-  c[iv::collision] = 0;
-}
-return c.ret();
+  if (c[iv::step_counter] > 7) c[iv::hit] = 0;
+  if (!touched && c[iv::paused] == 0) {
+    if (c[bv::path_speed] < 0) c[bv::path_speed] += 0.05;
+    c[iv::grow] = 0;
+    c[iv::collision] = 0;
+  }
+  return c.ret();
 }
 
 // The defeated enemy's shrinking rail and death alarm, and the spawn indicator.
-QUORRIN_SCRIPT(pvl_Script_pathEnemy_statechecking)
-if (c[iv::spawned] == 1) {
-  if (Value(c[iv::defeated]).Int() > 0 && c[iv::step_counter] > 3 && c[iv::pathNumber] != 1) {
-    c.call(fn::path_delete_point, {c[iv::pathClone], c[iv::pathNumber] - 1});
-    c[iv::pathNumber] -= 1;
-    c[iv::step_counter] = 0;
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_statechecking) {
+  if (c[iv::spawned] == 1) {
+    if (Value(c[iv::defeated]).Int() > 0 && c[iv::step_counter] > 3 && c[iv::pathNumber] != 1) {
+      c.call(fn::path_delete_point, {c[iv::pathClone], c[iv::pathNumber] - 1});
+      c[iv::pathNumber] -= 1;
+      c[iv::step_counter] = 0;
+    }
+    if (c[iv::pathNumber] == 2) c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
+    if (c[iv::pathNumber] == 1) c.call(fn::path_start, {c[iv::pathClone], -0.08, 2, false});
   }
-  if (c[iv::pathNumber] == 2) c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
-  if (c[iv::pathNumber] == 1) c.call(fn::path_start, {c[iv::pathClone], -0.08, 2, false});
-}
-if (SwitchedOn(c[gv::pathEnemy_spawn])) {
-  const Value rate = c[iv::spawnSize] / c[iv::timeToSpawn];
-  c[iv::spawnGrow] += At120(c) ? rate : rate * 0.5;
-}
-if (c[iv::defeated] == 1 && Multiple(c[iv::step_counter], 3)) {
-  c[iv::grow] = c.call(fn::random_range, {-8, 8});
-  c[iv::grow2] = c.call(fn::random_range, {-8, 8});
-  c[iv::collision] = 1;
-}
-return c.ret();
+  if (SwitchedOn(c[gv::pathEnemy_spawn])) {
+    const Value rate = c[iv::spawnSize] / c[iv::timeToSpawn];
+    c[iv::spawnGrow] += At120(c) ? rate : rate * 0.5;
+  }
+  if (c[iv::defeated] == 1 && Multiple(c[iv::step_counter], 3)) {
+    c[iv::grow] = c.call(fn::random_range, {-8, 8});
+    c[iv::grow2] = c.call(fn::random_range, {-8, 8});
+    c[iv::collision] = 1;
+  }
+  return c.ret();
 }
 
 // Releases an enemy at the rail's start and re-arms the spawn timer.
-QUORRIN_SCRIPT(pvl_Script_pathEnemy_spawn_enemy)
-const Value usual = c[bv::room_speed] * 10;
-if (c[iv::timeToSpawn] == usual) {
-  c[iv::a] = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_circleEnemy});
-  const Value cue = c[bv::room_speed] * 5;
-  c.with(c[iv::a], [&](pvl::Ctx& enemy) {
-    enemy[iv::cued] = 1;
-    enemy[iv::hor_speed] = 0;
-    enemy[iv::len] = 32;
-    enemy.at(bv::alarm, 0) = cue;
-  });
-} else {
-  c[iv::a] = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_turtle});
+QUORRIN_SCRIPT(pvl_Script_pathEnemy_spawn_enemy) {
+  const Value usual = c[bv::room_speed] * 10;
+  if (c[iv::timeToSpawn] == usual) {
+    c[iv::a] = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_circleEnemy});
+    const Value cue = c[bv::room_speed] * 5;
+    c.with(c[iv::a], [&](pvl::Ctx& enemy) {
+      enemy[iv::cued] = 1;
+      enemy[iv::hor_speed] = 0;
+      enemy[iv::len] = 32;
+      enemy.at(bv::alarm, 0) = cue;
+    });
+  } else {
+    c[iv::a] = c.call(fn::instance_create, {c[iv::pathStartX], c[iv::pathStartY], obj::obj_turtle});
+  }
+  c[iv::spawnGrow] = 0;
+  c[iv::timeToSpawn] = usual;
+  c.at(bv::alarm, 1) = c[iv::timeToSpawn];
+  return c.ret();
 }
-c[iv::spawnGrow] = 0;
-c[iv::timeToSpawn] = usual;
-c.at(bv::alarm, 1) = c[iv::timeToSpawn];
-return c.ret();
-}
-
-#undef QUORRIN_SCRIPT
 
 // ---- obj_pathEnemy_multi ----
 

@@ -87,65 +87,59 @@ void Shape(pvl::Ctx& c, int32_t kind, const Value& colour, int32_t n) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_prince_circle_Create_0)
-c[iv::snd] = kChime;
-c[iv::snd_2] = kSecond;
-c[iv::snd_low] = c.call(fn::choose, {50, 51});
-c[iv::pitch_start] = c.call(fn::random_range, {1, 1.25});
-c[iv::pitch] = c[iv::pitch_start];
-c[iv::pitch_change] = c.call(fn::random_range, {0.25, 2});
-c[iv::pitch_start_2] = c.call(fn::random_range, {0.5, 0.8});
-c[iv::pitch_2] = c[iv::pitch_start_2];
-c[iv::pitch_change_2] = c.call(fn::random_range, {0.5, 3});
-c[iv::max_sides] = 48;
-c[iv::min_sides] = 3;
-c[iv::max_min_diff] = c[iv::max_sides] - c[iv::min_sides];
-c[iv::sides] = c[iv::max_sides];
-c[iv::count] = 0;
-c[iv::triangle_lock] = 0;
-c[iv::count_end_min] = c[bv::room_speed] / 10;
-c[iv::count_end] = c[iv::count_end_min];
-c[iv::length_max] = 250;
-c[iv::length_min] = 1;
-c[iv::length_max_min_diff] = c[iv::length_max] - c[iv::length_min];
-c[iv::length] = c[iv::length_max];
-c[iv::len] = c[iv::length];
-// The first vertex points right.
-c[iv::j] = 0;
-RebuildPolygon(c);
-c[iv::rot] = 60;
-c[iv::rot_increment] = 0.025;
-c[iv::line_drawing] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_line_drawing});
-c.of(c[iv::line_drawing], iv::surface_alpha) = 0.3;
+QUORRIN_EVENT(pvl_Object_obj_prince_circle_Create_0) {
+  c[iv::snd] = kChime;
+  c[iv::snd_2] = kSecond;
+  c[iv::snd_low] = c.call(fn::choose, {50, 51});
+  c[iv::pitch_start] = c.call(fn::random_range, {1, 1.25});
+  c[iv::pitch] = c[iv::pitch_start];
+  c[iv::pitch_change] = c.call(fn::random_range, {0.25, 2});
+  c[iv::pitch_start_2] = c.call(fn::random_range, {0.5, 0.8});
+  c[iv::pitch_2] = c[iv::pitch_start_2];
+  c[iv::pitch_change_2] = c.call(fn::random_range, {0.5, 3});
+  c[iv::max_sides] = 48;
+  c[iv::min_sides] = 3;
+  c[iv::max_min_diff] = c[iv::max_sides] - c[iv::min_sides];
+  c[iv::sides] = c[iv::max_sides];
+  c[iv::count] = 0;
+  c[iv::triangle_lock] = 0;
+  c[iv::count_end_min] = c[bv::room_speed] / 10;
+  c[iv::count_end] = c[iv::count_end_min];
+  c[iv::length_max] = 250;
+  c[iv::length_min] = 1;
+  c[iv::length_max_min_diff] = c[iv::length_max] - c[iv::length_min];
+  c[iv::length] = c[iv::length_max];
+  c[iv::len] = c[iv::length];
+  // The first vertex points right.
+  c[iv::j] = 0;
+  RebuildPolygon(c);
+  c[iv::rot] = 60;
+  c[iv::rot_increment] = 0.025;
+  c[iv::line_drawing] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_line_drawing});
+  c.of(c[iv::line_drawing], iv::surface_alpha) = 0.3;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_prince_circle_Step_0)
-c[iv::count] += 1;
-if (c[iv::count] >= c[bv::room_speed] * 25) c[iv::count] = c[bv::room_speed] * 4;
-if (!c[iv::triangle_lock]) {
-  if (c[iv::count] > c[iv::count_end]) Collapse(c);
-  return;
-}
-if (!(c[iv::count] > c[iv::count_end])) return;
-if (c[iv::sides] < c[iv::max_sides] && std::abs(std::fmod(c[iv::count].Real(), 2.0)) <= pvl::Epsilon()) {
-  Regrow(c);
-} else if (c[iv::sides] == c[iv::max_sides]) {
-  Turn(c);
-  RebuildTriangle(c);
-}
-}
-
-QUORRIN_EVENT(pvl_Object_obj_prince_circle_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_blend_mode, {kNormalBlend});
-const int32_t n = c[iv::triangle_lock] ? 3 : Value(c[iv::sides]).Int();
-Shape(c, kTriangleFan, c[gv::dots_lines_bgColor], n);
-Shape(c, kLineStrip, c[gv::dots_lines_color], n);
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+QUORRIN_EVENT(pvl_Object_obj_prince_circle_Step_0) {
+  c[iv::count] += 1;
+  if (c[iv::count] >= c[bv::room_speed] * 25) c[iv::count] = c[bv::room_speed] * 4;
+  if (!c[iv::triangle_lock]) {
+    if (c[iv::count] > c[iv::count_end]) Collapse(c);
+    return;
+  }
+  if (!(c[iv::count] > c[iv::count_end])) return;
+  if (c[iv::sides] < c[iv::max_sides] && std::abs(std::fmod(c[iv::count].Real(), 2.0)) <= pvl::Epsilon()) {
+    Regrow(c);
+  } else if (c[iv::sides] == c[iv::max_sides]) {
+    Turn(c);
+    RebuildTriangle(c);
+  }
 }
 
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_prince_circle_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  c.call(fn::draw_set_blend_mode, {kNormalBlend});
+  const int32_t n = c[iv::triangle_lock] ? 3 : Value(c[iv::sides]).Int();
+  Shape(c, kTriangleFan, c[gv::dots_lines_bgColor], n);
+  Shape(c, kLineStrip, c[gv::dots_lines_color], n);
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+}

@@ -197,90 +197,84 @@ void turrets::Pulse(pvl::Ctx& c) {
   }
 }
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Create_0)
-c[iv::trail_x] = c.call(fn::ds_list_create);
-c[iv::trail_y] = c.call(fn::ds_list_create);
-c[iv::delete_list] = c.call(fn::ds_list_create);
-c[iv::size] = 3;
-c[iv::rad] = 32;
-c[iv::track_speed] = 15;
-c[iv::head_size] = 9;
-c[iv::collision_circ_size] = 34;
-c[iv::pulse_size] = 0;
-c[iv::grow_max] = 3;
-c[iv::grow_trigger] = 0;
-c[iv::grow_increment] = 0.15;
-c[iv::frame_num] = 1;
-c[iv::max_length] = 600;
-c[iv::color] = c[gv::player3Color];
-c[iv::aim_target] = obj::obj_player;
-c[iv::state] = "active";
-c[iv::warmup_time] = c[bv::room_speed] * 3;
-c[iv::proj_x] = c.x();
-c[iv::proj_y] = c.y();
-c[iv::step_count] = 0;
+QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Create_0) {
+  c[iv::trail_x] = c.call(fn::ds_list_create);
+  c[iv::trail_y] = c.call(fn::ds_list_create);
+  c[iv::delete_list] = c.call(fn::ds_list_create);
+  c[iv::size] = 3;
+  c[iv::rad] = 32;
+  c[iv::track_speed] = 15;
+  c[iv::head_size] = 9;
+  c[iv::collision_circ_size] = 34;
+  c[iv::pulse_size] = 0;
+  c[iv::grow_max] = 3;
+  c[iv::grow_trigger] = 0;
+  c[iv::grow_increment] = 0.15;
+  c[iv::frame_num] = 1;
+  c[iv::max_length] = 600;
+  c[iv::color] = c[gv::player3Color];
+  c[iv::aim_target] = obj::obj_player;
+  c[iv::state] = "active";
+  c[iv::warmup_time] = c[bv::room_speed] * 3;
+  c[iv::proj_x] = c.x();
+  c[iv::proj_y] = c.y();
+  c[iv::step_count] = 0;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Destroy_0)
-for (InstanceSlot list : {iv::trail_x, iv::trail_y, iv::delete_list}) c.call(fn::ds_list_destroy, {c[list]});
+QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Destroy_0) {
+  for (InstanceSlot list : {iv::trail_x, iv::trail_y, iv::delete_list}) c.call(fn::ds_list_destroy, {c[list]});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Alarm_0)
-c[iv::state] = "firing";
-const Value rad = c[iv::rad], d = c[bv::direction];
-c[iv::proj_x] = c.x() + pvl::LengthdirX(rad.Real(), d.Real());
-c[iv::proj_y] = c.y() + pvl::LengthdirY(rad.Real(), d.Real());
-c[iv::step_count] = 0;
-c[iv::sound_id] = c.call(fn::audio_play_sound, {kFireSound, 10, false});
+QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Alarm_0) {
+  c[iv::state] = "firing";
+  const Value rad = c[iv::rad], d = c[bv::direction];
+  c[iv::proj_x] = c.x() + pvl::LengthdirX(rad.Real(), d.Real());
+  c[iv::proj_y] = c.y() + pvl::LengthdirY(rad.Real(), d.Real());
+  c[iv::step_count] = 0;
+  c[iv::sound_id] = c.call(fn::audio_play_sound, {kFireSound, 10, false});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Step_0)
-// The states, made once: a step over the trail allocates nothing.
-static const Value kActive("active"), kWarmup("warmup"), kFiring("firing");
-c[iv::step_count] += 1;
-c[iv::aim_target] = obj::obj_player;
-const Value state = c[iv::state];
-if (state == kActive) {
-  if (c.call(fn::distance_to_object, {c[iv::aim_target]}) < c[iv::max_length]) {
-    c[iv::state] = "warmup";
-    c.at(bv::alarm, 0) = c[iv::warmup_time];
+QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Step_0) {
+  // The states, made once: a step over the trail allocates nothing.
+  static const Value kActive("active"), kWarmup("warmup"), kFiring("firing");
+  c[iv::step_count] += 1;
+  c[iv::aim_target] = obj::obj_player;
+  const Value state = c[iv::state];
+  if (state == kActive) {
+    if (c.call(fn::distance_to_object, {c[iv::aim_target]}) < c[iv::max_length]) {
+      c[iv::state] = "warmup";
+      c.at(bv::alarm, 0) = c[iv::warmup_time];
+    }
+  } else if (state == kWarmup) {
+    // A body that has gone leaves the turret turned as it was.
+    const Value tx = c.of(c[iv::aim_target], bv::x);
+    if (!tx.IsUndefined()) {
+      c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, c.of(c[iv::aim_target], bv::y)});
+      c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], kTurnRate});
+    }
+  } else if (state == kFiring) {
+    Fly(c);
   }
-} else if (state == kWarmup) {
-  // A body that has gone leaves the turret turned as it was.
-  const Value tx = c.of(c[iv::aim_target], bv::x);
-  if (!tx.IsUndefined()) {
-    c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, c.of(c[iv::aim_target], bv::y)});
-    c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], kTurnRate});
+  c[iv::color] = c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? c[gv::player3Color] : c[gv::player2Color];
+  KillAndErase(c);
+  RemoveErased(c);
+}
+
+QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Draw_0) {
+  c.call(fn::draw_set_colour, {Value(c[iv::color]).Int()});
+  c.call(fn::draw_set_alpha, {1});
+  const pvl::List xs(c[iv::trail_x]), ys(c[iv::trail_y]);
+  const double size = c[iv::size].Real();
+  for (int32_t i = 0; i < xs.Size(); ++i)
+    c.call(fn::draw_circle, {xs.Real(i), ys.Real(i), size + c.call(fn::random_range, {-1, 1}).Real(), false});
+  if (c[iv::state] == "firing") {
+    const Value hx = c[iv::proj_x], hy = c[iv::proj_y];
+    c.call(fn::draw_circle, {hx, hy, c[iv::head_size] + c[iv::pulse_size], true});
+    c.call(fn::draw_circle, {hx, hy, c[iv::head_size] - 3, true});
   }
-} else if (state == kFiring) {
-  Fly(c);
+  const double x = c.x(), y = c.y(), rad = c[iv::rad].Real(), d = c[bv::direction].Real();
+  c.call(fn::draw_set_colour, {Value(c[gv::turretBaseColor]).Int()});
+  c.call(fn::draw_circle, {x, y, rad, false});
+  c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
+  c.call(fn::draw_line_width, {x, y, x + pvl::LengthdirX(rad, d), y + pvl::LengthdirY(rad, d), 10});
 }
-c[iv::color] = c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? c[gv::player3Color] : c[gv::player2Color];
-KillAndErase(c);
-RemoveErased(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Draw_0)
-c.call(fn::draw_set_colour, {Value(c[iv::color]).Int()});
-c.call(fn::draw_set_alpha, {1});
-const pvl::List xs(c[iv::trail_x]), ys(c[iv::trail_y]);
-const double size = c[iv::size].Real();
-for (int32_t i = 0; i < xs.Size(); ++i)
-  c.call(fn::draw_circle, {xs.Real(i), ys.Real(i), size + c.call(fn::random_range, {-1, 1}).Real(), false});
-if (c[iv::state] == "firing") {
-  const Value hx = c[iv::proj_x], hy = c[iv::proj_y];
-  c.call(fn::draw_circle, {hx, hy, c[iv::head_size] + c[iv::pulse_size], true});
-  c.call(fn::draw_circle, {hx, hy, c[iv::head_size] - 3, true});
-}
-const double x = c.x(), y = c.y(), rad = c[iv::rad].Real(), d = c[bv::direction].Real();
-c.call(fn::draw_set_colour, {Value(c[gv::turretBaseColor]).Int()});
-c.call(fn::draw_circle, {x, y, rad, false});
-c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
-c.call(fn::draw_line_width, {x, y, x + pvl::LengthdirX(rad, d), y + pvl::LengthdirY(rad, d), 10});
-}
-
-#undef QUORRIN_EVENT

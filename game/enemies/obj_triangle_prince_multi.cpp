@@ -417,177 +417,160 @@ void prince::PlacePawns(pvl::Ctx& c) {
   }
 }
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Create_0)
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c.script(code::pvl_Script_create_enemy);
-c[iv::side_length] = 45;
-c[iv::prince_side_length] = c[iv::side_length] * 2;
-c[iv::prince_side_length_end] = c[iv::side_length];
-c[iv::prince_side_length_2] = c[iv::side_length] * 5;
-c[iv::prince_side_length_end_2] = c[iv::side_length] * 2;
-c[iv::max_sides] = 4;
-c[iv::spawn_spot] = 0;
-c[iv::max_collision_mask] = kPawns;
-c[iv::collision_mask] = 21;
-const Value side = c[iv::side_length];
-c[iv::height] = c.call(fn::sqrt, {c.call(fn::sqr, {side}) - c.call(fn::sqr, {side / 2})});
-const Value h = c[iv::height];
-c[iv::length] = h * 5 * 2 / 3;
-c[iv::length_2] = c[iv::length] - h * 2;
-c[iv::prince_spin_length] = h * 2 * kTwoThirds;
-c[iv::prince_spin_length_end] = h * kTwoThirds;
-c[iv::prince_spin_length_2] = h * 5 * kTwoThirds;
-c[iv::prince_spin_length_end_2] = h * 2 * kTwoThirds;
-c[iv::pitch] = c.call(fn::random_range, {0.75, 1});
-const Value length = c[iv::length];
-for (int32_t k = 0; k < kPawns; ++k) {
-  const bool down = (k >= 9 && k <= 15) || k >= kUnplacedPawn;
-  c[iv::pawn][k] = c.call(fn::instance_create, {c.x(), c.y(), down ? obj::obj_pawn_down : obj::obj_pawn_up});
-  const Value prince = c.id();
-  c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& pawn) {
-    pawn[iv::prince_id] = prince;
-    pawn[iv::length] = length;
-    pawn[iv::side_length] = side;
-    pawn[iv::pointX] = 800;
-    pawn[iv::pointY] = 500;
-    pawn[iv::side_pos] = 0;
-  });
-}
-c[iv::rot] = 0;
-c[iv::angle_1] = 60;
-c[iv::angle_2] = 120;
-c[iv::angle_3] = 300;
-c[iv::angle_4] = 240;
-c[iv::angle_6] = 180;
-c[iv::angle_7] = 0;
-c.of(c[iv::pawn][0].Get(), iv::angle_1) = c[iv::angle_3];
-c.of(c[iv::pawn][0].Get(), iv::angle_2) = c[iv::angle_4];
-c.of(c[iv::pawn][9].Get(), iv::angle_1) = c[iv::angle_1];
-c.of(c[iv::pawn][9].Get(), iv::angle_2) = c[iv::angle_2];
-Formation(c, false);
-c[iv::counter] = 0;
-c[iv::timer_end] = c[bv::room_speed] * 2;
-c[iv::timer_restart] = c[bv::room_speed] * 4.5;
-c[iv::state] = "active";
-c[iv::prince_rot] = 0.1;
-c[iv::alpha] = 0;
-for (int32_t k = 0; k < 4; ++k) c[iv::sound][k] = kDeathSounds[k];
-c[iv::shot_pitch] = 3.5;
-c.call(fn::audio_sound_pitch, {kShotSound, c[iv::shot_pitch]});
-c[iv::s_emit] = c.call(fn::audio_emitter_create);
-c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Create_0) {
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c.script(code::pvl_Script_create_enemy);
+  c[iv::side_length] = 45;
+  c[iv::prince_side_length] = c[iv::side_length] * 2;
+  c[iv::prince_side_length_end] = c[iv::side_length];
+  c[iv::prince_side_length_2] = c[iv::side_length] * 5;
+  c[iv::prince_side_length_end_2] = c[iv::side_length] * 2;
+  c[iv::max_sides] = 4;
+  c[iv::spawn_spot] = 0;
+  c[iv::max_collision_mask] = kPawns;
+  c[iv::collision_mask] = 21;
+  const Value side = c[iv::side_length];
+  c[iv::height] = c.call(fn::sqrt, {c.call(fn::sqr, {side}) - c.call(fn::sqr, {side / 2})});
+  const Value h = c[iv::height];
+  c[iv::length] = h * 5 * 2 / 3;
+  c[iv::length_2] = c[iv::length] - h * 2;
+  c[iv::prince_spin_length] = h * 2 * kTwoThirds;
+  c[iv::prince_spin_length_end] = h * kTwoThirds;
+  c[iv::prince_spin_length_2] = h * 5 * kTwoThirds;
+  c[iv::prince_spin_length_end_2] = h * 2 * kTwoThirds;
+  c[iv::pitch] = c.call(fn::random_range, {0.75, 1});
+  const Value length = c[iv::length];
+  for (int32_t k = 0; k < kPawns; ++k) {
+    const bool down = (k >= 9 && k <= 15) || k >= kUnplacedPawn;
+    c[iv::pawn][k] = c.call(fn::instance_create, {c.x(), c.y(), down ? obj::obj_pawn_down : obj::obj_pawn_up});
+    const Value prince = c.id();
+    c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& pawn) {
+      pawn[iv::prince_id] = prince;
+      pawn[iv::length] = length;
+      pawn[iv::side_length] = side;
+      pawn[iv::pointX] = 800;
+      pawn[iv::pointY] = 500;
+      pawn[iv::side_pos] = 0;
+    });
+  }
+  c[iv::rot] = 0;
+  c[iv::angle_1] = 60;
+  c[iv::angle_2] = 120;
+  c[iv::angle_3] = 300;
+  c[iv::angle_4] = 240;
+  c[iv::angle_6] = 180;
+  c[iv::angle_7] = 0;
+  c.of(c[iv::pawn][0].Get(), iv::angle_1) = c[iv::angle_3];
+  c.of(c[iv::pawn][0].Get(), iv::angle_2) = c[iv::angle_4];
+  c.of(c[iv::pawn][9].Get(), iv::angle_1) = c[iv::angle_1];
+  c.of(c[iv::pawn][9].Get(), iv::angle_2) = c[iv::angle_2];
+  Formation(c, false);
+  c[iv::counter] = 0;
+  c[iv::timer_end] = c[bv::room_speed] * 2;
+  c[iv::timer_restart] = c[bv::room_speed] * 4.5;
+  c[iv::state] = "active";
+  c[iv::prince_rot] = 0.1;
+  c[iv::alpha] = 0;
+  for (int32_t k = 0; k < 4; ++k) c[iv::sound][k] = kDeathSounds[k];
+  c[iv::shot_pitch] = 3.5;
+  c.call(fn::audio_sound_pitch, {kShotSound, c[iv::shot_pitch]});
+  c[iv::s_emit] = c.call(fn::audio_emitter_create);
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Step_0)
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-if ((Is(c, "prince_active") || Is(c, "prince")) && c[gv::gameState] == "active") {
-  TouchDeath(c);
-  KillingTriangle(c);
-}
-if (Is(c, "prince")) WakeUp(c);
-if (Is(c, "prince_active")) c[iv::rot] += 0.01;
-if (Is(c, "active")) {
-  c[iv::rot] += 0.0025;
-  c[bv::image_angle] += c.call(fn::radtodeg, {0.0025});
-}
-c[iv::counter] += 1;
-if (c[iv::counter] > c[bv::room_speed] * 25) c[iv::counter] = c[bv::room_speed] * 5;
-if (Is(c, "active")) Volleys(c);
-prince::PlacePawns(c);
-if (c[iv::collision_mask] <= 0 && Is(c, "active")) {
-  c[iv::state] = "prince";
-  c.call(fn::audio_sound_pitch, {kWakeSound, 2});
-  c.call(fn::audio_play_sound, {kWakeSound, 10, false});
-  c.at(bv::alarm, 0) = c[bv::room_speed] * 7;
-  for (c[iv::i] = 0; c[iv::i] < 10; c[iv::i] += 1)
-    c.script(code::pvl_Script_projectile_spawn, {c.x(), c.y(), 0.25, c[iv::i] / 10 * 360});
-  c.at(bv::alarm, 1) = c[bv::room_speed];
-}
-MorphCount(c);
-if (c[iv::rot] > 360) c[iv::rot] -= 360;
-if (c[iv::rot] < -360) c[iv::rot] += 360;
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Step_0) {
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  if ((Is(c, "prince_active") || Is(c, "prince")) && c[gv::gameState] == "active") {
+    TouchDeath(c);
+    KillingTriangle(c);
+  }
+  if (Is(c, "prince")) WakeUp(c);
+  if (Is(c, "prince_active")) c[iv::rot] += 0.01;
+  if (Is(c, "active")) {
+    c[iv::rot] += 0.0025;
+    c[bv::image_angle] += c.call(fn::radtodeg, {0.0025});
+  }
+  c[iv::counter] += 1;
+  if (c[iv::counter] > c[bv::room_speed] * 25) c[iv::counter] = c[bv::room_speed] * 5;
+  if (Is(c, "active")) Volleys(c);
+  prince::PlacePawns(c);
+  if (c[iv::collision_mask] <= 0 && Is(c, "active")) {
+    c[iv::state] = "prince";
+    c.call(fn::audio_sound_pitch, {kWakeSound, 2});
+    c.call(fn::audio_play_sound, {kWakeSound, 10, false});
+    c.at(bv::alarm, 0) = c[bv::room_speed] * 7;
+    for (c[iv::i] = 0; c[iv::i] < 10; c[iv::i] += 1)
+      c.script(code::pvl_Script_projectile_spawn, {c.x(), c.y(), 0.25, c[iv::i] / 10 * 360});
+    c.at(bv::alarm, 1) = c[bv::room_speed];
+  }
+  MorphCount(c);
+  if (c[iv::rot] > 360) c[iv::rot] -= 360;
+  if (c[iv::rot] < -360) c[iv::rot] += 360;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Draw_0)
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_colour, {c[gv::player1Color]});
-const Value turn = c.call(fn::radtodeg, {c[iv::rot]});
-auto triangle = [&](InstanceSlot spin, InstanceSlot side, Point (&t)[3]) {
-  t[0] = Apex(c, c[spin]);
-  t[1] = Along(c, t[0], c[side], c[iv::angle_3], turn);
-  t[2] = Along(c, t[0], c[side], c[iv::angle_4], turn);
-};
-Point inner[3], outer[3];
-triangle(iv::prince_spin_length, iv::prince_side_length, inner);
-triangle(iv::prince_spin_length_2, iv::prince_side_length_2, outer);
-for (const auto* t : {&inner, &outer})
-  c.call(fn::draw_triangle, {(*t)[0].x, (*t)[0].y, (*t)[1].x, (*t)[1].y, (*t)[2].x, (*t)[2].y, 1});
-if (!Is(c, "active")) {
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Draw_0) {
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
   c.call(fn::draw_set_alpha, {1});
-  c.call(fn::draw_primitive_begin, {kTriangleStrip});
-  for (const Point& p : inner) c.call(fn::draw_vertex, {p.x, p.y});
-  c.call(fn::draw_primitive_end);
-}
-}
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Collision_161)
-c.with(obj::obj_player, [](pvl::Ctx& body) { PushOut(body); });
-}
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Collision_162)
-if (!Is(c, "active")) return;
-c.with(obj::obj_player2, [](pvl::Ctx& body) { PushOut(body); });
-}
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Destroy_0)
-c.call(fn::instance_create, {c.x(), c.y(), obj::obj_growing_triangle});
-c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
-c.of(c[iv::a], iv::size) = 30;
-const int32_t n = Value(c.call(fn::floor, {c[gv::particleAmount] * 4})).Int();
-for (int32_t k = 0; k < n; ++k) c.call(fn::instance_create, {c.x(), c.y(), obj::obj_wallParticles});
-c.call(fn::audio_play_sound, {c[iv::sound][c.call(fn::floor, {c.call(fn::random, {4})}).Int()].Get(), 3, false});
-if (c[iv::triangle_wall] > 0.5) c.script(code::pvl_Script_enemy_wall_destroy_logic);
-c.script(code::pvl_Script_destroy_enemy);
-c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c.call(fn::draw_set_colour, {c[gv::player1Color]});
+  const Value turn = c.call(fn::radtodeg, {c[iv::rot]});
+  auto triangle = [&](InstanceSlot spin, InstanceSlot side, Point(&t)[3]) {
+    t[0] = Apex(c, c[spin]);
+    t[1] = Along(c, t[0], c[side], c[iv::angle_3], turn);
+    t[2] = Along(c, t[0], c[side], c[iv::angle_4], turn);
+  };
+  Point inner[3], outer[3];
+  triangle(iv::prince_spin_length, iv::prince_side_length, inner);
+  triangle(iv::prince_spin_length_2, iv::prince_side_length_2, outer);
+  for (const auto* t : {&inner, &outer})
+    c.call(fn::draw_triangle, {(*t)[0].x, (*t)[0].y, (*t)[1].x, (*t)[1].y, (*t)[2].x, (*t)[2].y, 1});
+  if (!Is(c, "active")) {
+    c.call(fn::draw_set_alpha, {1});
+    c.call(fn::draw_primitive_begin, {kTriangleStrip});
+    for (const Point& p : inner) c.call(fn::draw_vertex, {p.x, p.y});
+    c.call(fn::draw_primitive_end);
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Other_5)
-c[gv::totalEnemies] -= 1;
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Collision_161) {
+  c.with(obj::obj_player, [](pvl::Ctx& body) { PushOut(body); });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_0)
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Collision_162) {
+  if (!Is(c, "active")) return;
+  c.with(obj::obj_player2, [](pvl::Ctx& body) { PushOut(body); });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_1)
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Destroy_0) {
+  c.call(fn::instance_create, {c.x(), c.y(), obj::obj_growing_triangle});
+  c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
+  c.of(c[iv::a], iv::size) = 30;
+  const int32_t n = Value(c.call(fn::floor, {c[gv::particleAmount] * 4})).Int();
+  for (int32_t k = 0; k < n; ++k) c.call(fn::instance_create, {c.x(), c.y(), obj::obj_wallParticles});
+  c.call(fn::audio_play_sound, {c[iv::sound][c.call(fn::floor, {c.call(fn::random, {4})}).Int()].Get(), 3, false});
+  if (c[iv::triangle_wall] > 0.5) c.script(code::pvl_Script_enemy_wall_destroy_logic);
+  c.script(code::pvl_Script_destroy_enemy);
+  c.call(fn::audio_emitter_free, {c[iv::s_emit]});
 }
+
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Other_5) { c[gv::totalEnemies] -= 1; }
+
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_0) {}
+
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_1) {}
 
 // The placeholder the prince leaves: one live enemy of the global tally for three seconds.
-QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Create_0)
-c[gv::totalEnemies] += 1;
-c.at(bv::alarm, 0) = c[bv::room_speed] * 3;
-c.at(bv::alarm, 1) = c[bv::room_speed] / 6;
+QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Create_0) {
+  c[gv::totalEnemies] += 1;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 3;
+  c.at(bv::alarm, 1) = c[bv::room_speed] / 6;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Alarm_0)
-c.call(fn::instance_destroy);
-}
+QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Alarm_0) { c.call(fn::instance_destroy); }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Alarm_1)
-}
+QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Alarm_1) {}
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Step_0)
-}
+QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Step_0) {}
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Draw_0)
-}
+QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Draw_0) {}
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Destroy_0)
-c[gv::totalEnemies] -= 1;
-}
-
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Destroy_0) { c[gv::totalEnemies] -= 1; }

@@ -123,91 +123,75 @@ void DrawOrb(pvl::Ctx& c, double rim, double body, bool outline) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Create_0)
-c[iv::move_speed] = 1.5;
-c[iv::rad] = 32;
-c[iv::pitch] = c.call(fn::instance_number, {obj::obj_orb64_multi});
-c[iv::spawned] = 0;
-c[iv::player] = obj::obj_player;
-Spawn(c, 1.5, 32, 32);
-c[iv::settled] = 0;
-c.at(bv::alarm, 1) = 10;
+QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Create_0) {
+  c[iv::move_speed] = 1.5;
+  c[iv::rad] = 32;
+  c[iv::pitch] = c.call(fn::instance_number, {obj::obj_orb64_multi});
+  c[iv::spawned] = 0;
+  c[iv::player] = obj::obj_player;
+  Spawn(c, 1.5, 32, 32);
+  c[iv::settled] = 0;
+  c.at(bv::alarm, 1) = 10;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Alarm_1)
-c[iv::settled] = 1;
+QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Alarm_1) { c[iv::settled] = 1; }
+
+QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Step_0) {
+  if (Leaving(c)) return;
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  Tick(c);
+  Borders(c, c[iv::move_speed], code::pvl_Script_orb64_colllision_action);
+  c.script(code::pvl_Script_orb64_wall_collisions, {c[iv::rad]});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Step_0)
-if (Leaving(c)) return;
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-Tick(c);
-Borders(c, c[iv::move_speed], code::pvl_Script_orb64_colllision_action);
-c.script(code::pvl_Script_orb64_wall_collisions, {c[iv::rad]});
+QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Collision_214) {
+  PlacedWallProbes(c, c[iv::move_speed]);
+  c.script(code::pvl_Script_orb64_colllision_action);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Collision_214)
-PlacedWallProbes(c, c[iv::move_speed]);
-c.script(code::pvl_Script_orb64_colllision_action);
-}
+QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Collision_161) { HurtBodies(c, c[iv::player]); }
 
-QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Collision_161)
-HurtBodies(c, c[iv::player]);
-}
+QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Draw_0) { DrawOrb(c, 34, 32, true); }
 
-QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Draw_0)
-DrawOrb(c, 34, 32, true);
-}
+QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Create_0) { Spawn(c, 1.6, 64, 64); }
 
-QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Create_0)
-Spawn(c, 1.6, 64, 64);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Step_0)
-if (Leaving(c)) return;
-Tick(c);
-Borders(c, kLargePush, code::pvl_Script_ord128_projectile_spawn);
-c.script(code::pvl_Script_orb128_wall_collision_controller);
+QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Step_0) {
+  if (Leaving(c)) return;
+  Tick(c);
+  Borders(c, kLargePush, code::pvl_Script_ord128_projectile_spawn);
+  c.script(code::pvl_Script_orb128_wall_collision_controller);
 }
 
 // A room-placed wall: past the cooldown, once faded in, a ring of eight slow bullet instances that
 // live 14 seconds; the low bounce sound. No flash.
-QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Collision_214)
-PlacedWallProbes(c, kLargePush);
-if (!(c[iv::count] > 10)) return;
-if (c[iv::alpha] >= 1) {
-  const Value life = c[bv::room_speed] * 14;
-  for (c[iv::i] = 0; c[iv::i] < kLargeRing; c[iv::i] += 1) {
-    c[iv::dir] = c[iv::i] * 45;
-    const Value dir = c[iv::dir];
-    c[iv::a] =
-        c.call(fn::instance_create, {Value(c.x()) + c.call(fn::lengthdir_x, {kProbe, dir}),
-                                     Value(c.y()) + c.call(fn::lengthdir_y, {kProbe, dir}), obj::obj_projectile});
-    c.with(c[iv::a], [&](pvl::Ctx& bullet) {
-      bullet[bv::speed] = 0.1;
-      bullet[bv::depth] = -100;
-      bullet[bv::direction] = dir;
-      bullet[iv::particle] = 3;
-      bullet.at(bv::alarm, 0) = life;
-    });
+QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Collision_214) {
+  PlacedWallProbes(c, kLargePush);
+  if (!(c[iv::count] > 10)) return;
+  if (c[iv::alpha] >= 1) {
+    const Value life = c[bv::room_speed] * 14;
+    for (c[iv::i] = 0; c[iv::i] < kLargeRing; c[iv::i] += 1) {
+      c[iv::dir] = c[iv::i] * 45;
+      const Value dir = c[iv::dir];
+      c[iv::a] =
+          c.call(fn::instance_create, {Value(c.x()) + c.call(fn::lengthdir_x, {kProbe, dir}),
+                                       Value(c.y()) + c.call(fn::lengthdir_y, {kProbe, dir}), obj::obj_projectile});
+      c.with(c[iv::a], [&](pvl::Ctx& bullet) {
+        bullet[bv::speed] = 0.1;
+        bullet[bv::depth] = -100;
+        bullet[bv::direction] = dir;
+        bullet[iv::particle] = 3;
+        bullet.at(bv::alarm, 0) = life;
+      });
+    }
   }
-}
-c[iv::count] = 0;
-const Value voice = c.call(fn::audio_play_sound, {kLargeBounceSound, 5, false});
-c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.2, 0.4})});
+  c[iv::count] = 0;
+  const Value voice = c.call(fn::audio_play_sound, {kLargeBounceSound, 5, false});
+  c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.2, 0.4})});
 }
 
 // Harmless while it fades in; then every first body is hurt.
-QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Collision_161)
-if (c[iv::alpha] >= 1) HurtBodies(c, obj::obj_player);
+QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Collision_161) {
+  if (c[iv::alpha] >= 1) HurtBodies(c, obj::obj_player);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Draw_0)
-DrawOrb(c, 66, 64, false);
-}
-
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_orb128_multi_Draw_0) { DrawOrb(c, 66, 64, false); }

@@ -182,79 +182,73 @@ void RideStep(pvl::Ctx& c, Member m) {
 }
 }  // namespace
 
-#define QUORRIN_SCRIPT(name)                                                                               \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-
 // The rider's one-time set-up: the empty riding path that its Alarm 2 grows from a copy of the
 // source path, the type's settings, the looping sound on an emitter scaled to the room.
-QUORRIN_SCRIPT(pvl_Script_path_multi_spawn)
-c[iv::spawning] = 1;
-c[iv::pathPointPos] = 0;
-c[iv::time_between_points_spawn] = c[bv::room_speed] * 0.083333;
-c.at(bv::alarm, 2) = c[iv::time_between_points_spawn];
-c[iv::path] = c.call(fn::path_add);
-c.call(fn::path_set_closed, {c[iv::path], false});
-c[iv::pathClone] = c.call(fn::path_duplicate, {c[iv::path_main]});
-c[iv::pathNumber] = c.call(fn::path_get_number, {c[iv::path_main]});
-c.call(fn::path_start, {c[iv::path], c[iv::path_start_speed], 15, false});
-const int32_t type = Value(c[iv::path_type]).Int();
-if (type == kFastRail) {
-  c[iv::time_between_points_spawn] = c[bv::room_speed] * 0.02777;
-  c[iv::alpha] = 1;
-} else if (type == kAutoRider) {
-  c[iv::alpha] = 0;
-  c[gv::auto_rail] = 1;
-  c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 1; });
-  c[iv::collider] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_collider_circ128});
-  c.of(c[iv::collider], iv::owner_id) = c.id();
-} else {
-  c[iv::alpha] = 1;
-}
-for (InstanceSlot zero :
-     {iv::defeated, iv::collision, iv::grow, iv::grow2, iv::attack, iv::step_counter, iv::hit, iv::spawnGrow})
-  c[zero] = 0;
-c[iv::paused] = 1;
-c[iv::spawnSize] = 30;
-c[iv::width] = 16;
-c[iv::height] = 16;
-c[iv::s_emit] = c.call(fn::audio_emitter_create);
-c.call(fn::audio_play_sound_on, {c[iv::s_emit], kRailSound, true, 5});
-c.call(fn::audio_emitter_falloff, {c[iv::s_emit], c[bv::room_width] * 0.6, c[bv::room_width] * 1.2, 1});
-c[iv::audioPitch] = 1;
-c[iv::initPitch] = 2;
-c[iv::touched] = 0;
-c[iv::touchCounter] = 0;
-c[iv::spawned] = 1;
-if (c[bv::room] == Value(kSilentRoom)) {
-  c.call(fn::audio_emitter_gain, {c[iv::s_emit], 0});
-} else {
-  c[iv::start_sound] = c.call(fn::audio_play_sound, {kStartSound, 10, false});
-  c.call(fn::audio_sound_pitch, {c[iv::start_sound], c.call(fn::random_range, {0.7, 1.3})});
-  c.call(fn::audio_emitter_gain, {c[iv::s_emit], 1});
-  if (c[bv::room] == Value(kSecretRoom)) c.of(obj::obj_secret_gradient_controller, iv::emitter_spawned) = 1;
-}
-return c.ret();
-}
-
-QUORRIN_SCRIPT(pvl_Script_path_multi_normal_rail)
-RideStep(c, Member::kNormal);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_path_multi_spawn) {
+  c[iv::spawning] = 1;
+  c[iv::pathPointPos] = 0;
+  c[iv::time_between_points_spawn] = c[bv::room_speed] * 0.083333;
+  c.at(bv::alarm, 2) = c[iv::time_between_points_spawn];
+  c[iv::path] = c.call(fn::path_add);
+  c.call(fn::path_set_closed, {c[iv::path], false});
+  c[iv::pathClone] = c.call(fn::path_duplicate, {c[iv::path_main]});
+  c[iv::pathNumber] = c.call(fn::path_get_number, {c[iv::path_main]});
+  c.call(fn::path_start, {c[iv::path], c[iv::path_start_speed], 15, false});
+  const int32_t type = Value(c[iv::path_type]).Int();
+  if (type == kFastRail) {
+    c[iv::time_between_points_spawn] = c[bv::room_speed] * 0.02777;
+    c[iv::alpha] = 1;
+  } else if (type == kAutoRider) {
+    c[iv::alpha] = 0;
+    c[gv::auto_rail] = 1;
+    c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 1; });
+    c[iv::collider] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_collider_circ128});
+    c.of(c[iv::collider], iv::owner_id) = c.id();
+  } else {
+    c[iv::alpha] = 1;
+  }
+  for (InstanceSlot zero :
+       {iv::defeated, iv::collision, iv::grow, iv::grow2, iv::attack, iv::step_counter, iv::hit, iv::spawnGrow})
+    c[zero] = 0;
+  c[iv::paused] = 1;
+  c[iv::spawnSize] = 30;
+  c[iv::width] = 16;
+  c[iv::height] = 16;
+  c[iv::s_emit] = c.call(fn::audio_emitter_create);
+  c.call(fn::audio_play_sound_on, {c[iv::s_emit], kRailSound, true, 5});
+  c.call(fn::audio_emitter_falloff, {c[iv::s_emit], c[bv::room_width] * 0.6, c[bv::room_width] * 1.2, 1});
+  c[iv::audioPitch] = 1;
+  c[iv::initPitch] = 2;
+  c[iv::touched] = 0;
+  c[iv::touchCounter] = 0;
+  c[iv::spawned] = 1;
+  if (c[bv::room] == Value(kSilentRoom)) {
+    c.call(fn::audio_emitter_gain, {c[iv::s_emit], 0});
+  } else {
+    c[iv::start_sound] = c.call(fn::audio_play_sound, {kStartSound, 10, false});
+    c.call(fn::audio_sound_pitch, {c[iv::start_sound], c.call(fn::random_range, {0.7, 1.3})});
+    c.call(fn::audio_emitter_gain, {c[iv::s_emit], 1});
+    if (c[bv::room] == Value(kSecretRoom)) c.of(obj::obj_secret_gradient_controller, iv::emitter_spawned) = 1;
+  }
+  return c.ret();
 }
 
-QUORRIN_SCRIPT(pvl_Script_path_multi_spitter_rail)
-RideStep(c, Member::kSpitter);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_path_multi_normal_rail) {
+  RideStep(c, Member::kNormal);
+  return c.ret();
 }
 
-QUORRIN_SCRIPT(pvl_Script_path_multi_heavy_rail)
-RideStep(c, Member::kHeavy);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_path_multi_spitter_rail) {
+  RideStep(c, Member::kSpitter);
+  return c.ret();
 }
 
-QUORRIN_SCRIPT(pvl_Script_path_auto_move)
-RideStep(c, Member::kAuto);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_path_multi_heavy_rail) {
+  RideStep(c, Member::kHeavy);
+  return c.ret();
 }
 
-#undef QUORRIN_SCRIPT
+QUORRIN_SCRIPT(pvl_Script_path_auto_move) {
+  RideStep(c, Member::kAuto);
+  return c.ret();
+}

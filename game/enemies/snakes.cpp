@@ -523,22 +523,14 @@ void MoveMarker(pvl::Ctx& c) {
 
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // The events the snakes share: the end of a stun and the roaming re-pick; the body update; the
 // warning; the shrinking snakes' volley.
-#define QUORRIN_ROAMING_ALARMS(object)                     \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0) EndStun(c); \
-  }                                                        \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_1) Repick(c);  \
-  }
-#define QUORRIN_QUEUED_BODY(object)                          \
-  QUORRIN_EVENT(pvl_Object_##object##_Step_1) UpdateBody(c); \
-  }                                                          \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_3) Warning(c);   \
-  }
+#define QUORRIN_ROAMING_ALARMS(object)                         \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0) { EndStun(c); } \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_1) { Repick(c); }
+#define QUORRIN_QUEUED_BODY(object)                              \
+  QUORRIN_EVENT(pvl_Object_##object##_Step_1) { UpdateBody(c); } \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_3) { Warning(c); }
 
 QUORRIN_ROAMING_ALARMS(obj_shmupsnake)
 QUORRIN_ROAMING_ALARMS(obj_threesnake)
@@ -548,302 +540,287 @@ QUORRIN_QUEUED_BODY(obj_shmupsnake)
 QUORRIN_QUEUED_BODY(obj_threesnake)
 QUORRIN_QUEUED_BODY(obj_threesnake_old)
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_Alarm_2)
-Volley(c, false);
-}
+QUORRIN_EVENT(pvl_Object_obj_threesnake_Alarm_2) { Volley(c, false); }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Alarm_2)
-Volley(c, false);
-}
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Alarm_2) { Volley(c, false); }
 
 // ---- obj_shmupsnake ----
 
-QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Create_0)
-CreateCommon(c, 34, 3, kWhite);
-CreateTarget(c, 3);
-c[iv::line_width] = 0;
-CreateBody(c, false);
-c[iv::x_dest] = c.call(fn::random, {c[bv::room_width]});
-c[iv::y_dest] = c.call(fn::random, {c[bv::room_height]});
-c[iv::aim_time] = c[bv::room_speed] * 3.7;
-c[iv::warning_time] = c[bv::room_speed] * 3.3;
-c[iv::projectile_circle_time] = c[bv::room_speed] * 4;
-c[iv::grow] = 0;
-c[iv::grow_max] = 1.2;
-c[iv::grow_increment] = 0.07;
-c[iv::grow_trigger] = 0;
-c.at(bv::alarm, 4) = c[iv::projectile_circle_time];
+QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Create_0) {
+  CreateCommon(c, 34, 3, kWhite);
+  CreateTarget(c, 3);
+  c[iv::line_width] = 0;
+  CreateBody(c, false);
+  c[iv::x_dest] = c.call(fn::random, {c[bv::room_width]});
+  c[iv::y_dest] = c.call(fn::random, {c[bv::room_height]});
+  c[iv::aim_time] = c[bv::room_speed] * 3.7;
+  c[iv::warning_time] = c[bv::room_speed] * 3.3;
+  c[iv::projectile_circle_time] = c[bv::room_speed] * 4;
+  c[iv::grow] = 0;
+  c[iv::grow_max] = 1.2;
+  c[iv::grow_increment] = 0.07;
+  c[iv::grow_trigger] = 0;
+  c.at(bv::alarm, 4) = c[iv::projectile_circle_time];
 }
 
-QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Step_0)
-ChooseTarget(c, Kind::Roaming);
-Behave(c, Kind::Roaming);
-// The pulse of the weak segment's diamond, up and down between 0 and one step past its top.
-if (c[iv::grow_trigger]) {
-  if (c[iv::grow] > 0) {
+QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Step_0) {
+  ChooseTarget(c, Kind::Roaming);
+  Behave(c, Kind::Roaming);
+  // The pulse of the weak segment's diamond, up and down between 0 and one step past its top.
+  if (c[iv::grow_trigger]) {
+    if (c[iv::grow] > 0) {
+      c[iv::grow] -= c[iv::grow_increment];
+    } else {
+      c[iv::grow_trigger] = 0;
+      c[iv::grow] += c[iv::grow_increment];
+    }
+  } else if (c[iv::grow] >= c[iv::grow_max]) {
+    c[iv::grow_trigger] = 1;
     c[iv::grow] -= c[iv::grow_increment];
   } else {
-    c[iv::grow_trigger] = 0;
     c[iv::grow] += c[iv::grow_increment];
   }
-} else if (c[iv::grow] >= c[iv::grow_max]) {
-  c[iv::grow_trigger] = 1;
-  c[iv::grow] -= c[iv::grow_increment];
-} else {
-  c[iv::grow] += c[iv::grow_increment];
-}
 }
 
-QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Alarm_2)
-Volley(c, true);
+QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Alarm_2) { Volley(c, true); }
+
+QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Alarm_4) {
+  BulletRing(c);
+  c.at(bv::alarm, 4) = c[bv::room_speed] * c.call(fn::choose, {2, 4, 8});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Alarm_4)
-BulletRing(c);
-c.at(bv::alarm, 4) = c[bv::room_speed] * c.call(fn::choose, {2, 4, 8});
-}
+QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Destroy_0) { Die(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Destroy_0)
-Die(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Draw_0)
-DrawChain(c);
-DrawAimFills(c);
-const int32_t n = Segments(c);
-for (int32_t i = 0; i < n; ++i) {
-  if (!c[iv::vulnerable][i]) continue;
-  const Value cx = c[iv::body_x][i], cy = c[iv::body_y][i], size = c[iv::size];
-  c.call(fn::draw_set_colour, {c[gv::wallColor]});
-  c.call(fn::draw_set_alpha, {c[iv::charge_alpha]});
-  const Value outer = Value(3.3) + c[iv::grow], inner = Value(2) + c[iv::grow] / 2;
-  c.call(fn::draw_primitive_begin, {kLineStrip});
-  for (int32_t a : {0, 90, 180, 270, 0})
-    c.call(fn::draw_vertex,
-           {cx + c.call(fn::lengthdir_x, {size * outer, a}), cy + c.call(fn::lengthdir_y, {size * outer, a})});
-  c.call(fn::draw_primitive_end);
-  c.call(fn::draw_primitive_begin, {kTriangleFan});
-  for (int32_t a : {0, 90, 180, 270})
-    c.call(fn::draw_vertex,
-           {cx + c.call(fn::lengthdir_x, {size * inner, a}), cy + c.call(fn::lengthdir_y, {size * inner, a})});
-  c.call(fn::draw_primitive_end);
-}
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Draw_0) {
+  DrawChain(c);
+  DrawAimFills(c);
+  const int32_t n = Segments(c);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!c[iv::vulnerable][i]) continue;
+    const Value cx = c[iv::body_x][i], cy = c[iv::body_y][i], size = c[iv::size];
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+    c.call(fn::draw_set_alpha, {c[iv::charge_alpha]});
+    const Value outer = Value(3.3) + c[iv::grow], inner = Value(2) + c[iv::grow] / 2;
+    c.call(fn::draw_primitive_begin, {kLineStrip});
+    for (int32_t a : {0, 90, 180, 270, 0})
+      c.call(fn::draw_vertex,
+             {cx + c.call(fn::lengthdir_x, {size * outer, a}), cy + c.call(fn::lengthdir_y, {size * outer, a})});
+    c.call(fn::draw_primitive_end);
+    c.call(fn::draw_primitive_begin, {kTriangleFan});
+    for (int32_t a : {0, 90, 180, 270})
+      c.call(fn::draw_vertex,
+             {cx + c.call(fn::lengthdir_x, {size * inner, a}), cy + c.call(fn::lengthdir_y, {size * inner, a})});
+    c.call(fn::draw_primitive_end);
+  }
+  c.call(fn::draw_set_alpha, {1});
 }
 
 // ---- obj_threesnake ----
 
 // The level counts the snake from its birth, as its death uncounts it.
-QUORRIN_EVENT(pvl_Object_obj_threesnake_Create_0)
-CreateShrinking(c, 24, 3, 2);
-c[iv::state] = "active";
-c[iv::aim_time] = c[bv::room_speed] * 4;
-c[iv::warning_time] = c[bv::room_speed] * 3.7;
-c[iv::alpha] = 0.5;
-c.script(code::pvl_Script_create_enemy);
+QUORRIN_EVENT(pvl_Object_obj_threesnake_Create_0) {
+  CreateShrinking(c, 24, 3, 2);
+  c[iv::state] = "active";
+  c[iv::aim_time] = c[bv::room_speed] * 4;
+  c[iv::warning_time] = c[bv::room_speed] * 3.7;
+  c[iv::alpha] = 0.5;
+  c.script(code::pvl_Script_create_enemy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_Step_0)
-if (!Active(c)) return;
-ChooseTarget(c, Kind::Shrinking);
-Behave(c, Kind::Shrinking);
+QUORRIN_EVENT(pvl_Object_obj_threesnake_Step_0) {
+  if (!Active(c)) return;
+  ChooseTarget(c, Kind::Shrinking);
+  Behave(c, Kind::Shrinking);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_Destroy_0)
-Die(c);
-c.script(code::pvl_Script_destroy_enemy);
+QUORRIN_EVENT(pvl_Object_obj_threesnake_Destroy_0) {
+  Die(c);
+  c.script(code::pvl_Script_destroy_enemy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-if (Active(c)) DrawShrinking(c, c[gv::player1Color]);
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_threesnake_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  if (Active(c)) DrawShrinking(c, c[gv::player1Color]);
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  c.call(fn::draw_set_alpha, {1});
 }
 
 // ---- obj_threesnake_old ----
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Create_0)
-CreateShrinking(c, 34, 0, 3);
-CreateTimes(c);
-c[iv::state] = "egg";
-c[iv::egg_broken] = 0;
-c[iv::egg_rad] = 0;
-c[iv::egg_rad_max] = 32;
-c[iv::egg_grow_increment] = c[iv::egg_rad_max] / c[bv::room_speed];
-c.at(bv::alarm, 5) = c[bv::room_speed] * 10;
-c[iv::alpha] = 0.5;
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Create_0) {
+  CreateShrinking(c, 34, 0, 3);
+  CreateTimes(c);
+  c[iv::state] = "egg";
+  c[iv::egg_broken] = 0;
+  c[iv::egg_rad] = 0;
+  c[iv::egg_rad_max] = 32;
+  c[iv::egg_grow_increment] = c[iv::egg_rad_max] / c[bv::room_speed];
+  c.at(bv::alarm, 5) = c[bv::room_speed] * 10;
+  c[iv::alpha] = 0.5;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Step_0)
-const Value state = c[iv::state];
-if (!state.IsString()) return;
-if (state == "egg") {
-  if (c[iv::egg_rad] < c[iv::egg_rad_max])
-    c[iv::egg_rad] += c[iv::egg_grow_increment];
-  else
-    c[iv::egg_rad] = c[iv::egg_rad_max];
-  if (c.call(fn::collision_circle, {c.x(), c.y(), c[iv::egg_rad], obj::obj_player, false, true}) > 0.5) {
-    c.call(fn::instance_destroy);
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Step_0) {
+  const Value state = c[iv::state];
+  if (!state.IsString()) return;
+  if (state == "egg") {
+    if (c[iv::egg_rad] < c[iv::egg_rad_max])
+      c[iv::egg_rad] += c[iv::egg_grow_increment];
+    else
+      c[iv::egg_rad] = c[iv::egg_rad_max];
+    if (c.call(fn::collision_circle, {c.x(), c.y(), c[iv::egg_rad], obj::obj_player, false, true}) > 0.5) {
+      c.call(fn::instance_destroy);
+      EggPop(c);
+    }
+    return;
+  }
+  if (state != "active") return;
+  if (!c[iv::egg_broken] &&
+      c.call(fn::point_distance, {c[iv::body_x][0], c[iv::body_y][0], c[bv::xstart], c[bv::ystart]}) > c[iv::egg_rad]) {
+    c[iv::egg_broken] = 1;
     EggPop(c);
   }
-  return;
-}
-if (state != "active") return;
-if (!c[iv::egg_broken] &&
-    c.call(fn::point_distance, {c[iv::body_x][0], c[iv::body_y][0], c[bv::xstart], c[bv::ystart]}) > c[iv::egg_rad]) {
-  c[iv::egg_broken] = 1;
-  EggPop(c);
-}
-ChooseTarget(c, Kind::EggBorn);
-Behave(c, Kind::EggBorn);
+  ChooseTarget(c, Kind::EggBorn);
+  Behave(c, Kind::EggBorn);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Alarm_4)
-BulletRing(c);
-const Value hp = c[iv::hp];
-c.at(bv::alarm, 4) = c[bv::room_speed] * (hp == 3 ? 5 : hp == 2 ? 3 : 1);
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Alarm_4) {
+  BulletRing(c);
+  const Value hp = c[iv::hp];
+  c.at(bv::alarm, 4) = c[bv::room_speed] * (hp == 3 ? 5 : hp == 2 ? 3 : 1);
 }
 
 // The hatching.
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Alarm_5)
-c[iv::state] = "active";
-c[bv::speed] = 3;
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Alarm_5) {
+  c[iv::state] = "active";
+  c[bv::speed] = 3;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Destroy_0)
-Die(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Destroy_0) { Die(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-if (!c[iv::egg_broken]) {
-  c.call(fn::draw_set_colour, {c[gv::wallColor]});
-  c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), c[iv::egg_rad], 3, 64});
-}
-if (Active(c)) DrawShrinking(c, c[gv::hard_mode] ? c[gv::player3Color] : c[gv::player2Color]);
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_threesnake_old_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  if (!c[iv::egg_broken]) {
+    c.call(fn::draw_set_colour, {c[gv::wallColor]});
+    c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), c[iv::egg_rad], 3, 64});
+  }
+  if (Active(c)) DrawShrinking(c, c[gv::hard_mode] ? c[gv::player3Color] : c[gv::player2Color]);
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  c.call(fn::draw_set_alpha, {1});
 }
 
 // ---- obj_railBody_test ----
 
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Create_0)
-CreateCommon(c, 34, 3, kWhite);
-CreateTarget(c, 3);
-c[iv::path] = c.call(fn::path_add);
-c.call(fn::path_set_closed, {c[iv::path], false});
-c[iv::line_width] = 0;
-CreateBody(c, true);
-c[iv::x_dest] = c.call(fn::random, {c[bv::room_width]});
-c[iv::y_dest] = c.call(fn::random, {c[bv::room_height]});
-c[iv::path_pos_speed] = 0;
-c[bv::path_position] = 0.9;
-c[bv::path_speed] = 0;
-CreateTimes(c);
-c[iv::circle_num] = 0;
-c[iv::alpha] = 0.5;
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Create_0) {
+  CreateCommon(c, 34, 3, kWhite);
+  CreateTarget(c, 3);
+  c[iv::path] = c.call(fn::path_add);
+  c.call(fn::path_set_closed, {c[iv::path], false});
+  c[iv::line_width] = 0;
+  CreateBody(c, true);
+  c[iv::x_dest] = c.call(fn::random, {c[bv::room_width]});
+  c[iv::y_dest] = c.call(fn::random, {c[bv::room_height]});
+  c[iv::path_pos_speed] = 0;
+  c[bv::path_position] = 0.9;
+  c[bv::path_speed] = 0;
+  CreateTimes(c);
+  c[iv::circle_num] = 0;
+  c[iv::alpha] = 0.5;
 }
 
 // The body update, with each position a segment takes written into its path point.
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Step_1)
-const Value path = c[iv::path];
-UpdateBody(c, c.x(), c.y(), [&](int32_t i, double x, double y) {
-  c.call(fn::path_change_point, {path, i, x, y, kSpeedFactor});
-});
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Step_1) {
+  const Value path = c[iv::path];
+  UpdateBody(c, c.x(), c.y(), [&](int32_t i, double x, double y) {
+    c.call(fn::path_change_point, {path, i, x, y, kSpeedFactor});
+  });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Step_0)
-ChooseTarget(c, Kind::Rail);
-MoveMarker(c);
-Behave(c, Kind::Rail);
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Step_0) {
+  ChooseTarget(c, Kind::Rail);
+  MoveMarker(c);
+  Behave(c, Kind::Rail);
 }
 
 // The weak point closes unhit.
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Alarm_2)
-const int32_t n = Segments(c);
-for (int32_t i = 0; i < n; ++i)
-  if (c[iv::vulnerable][i]) c[iv::vulnerable][i] = 0;
-c[iv::charge_alpha] = 0;
-c[iv::aiming] = 0;
-c[iv::mode] = 4;
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Alarm_2) {
+  const int32_t n = Segments(c);
+  for (int32_t i = 0; i < n; ++i)
+    if (c[iv::vulnerable][i]) c[iv::vulnerable][i] = 0;
+  c[iv::charge_alpha] = 0;
+  c[iv::aiming] = 0;
+  c[iv::mode] = 4;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Alarm_3)
-}
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Alarm_3) {}
 
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Alarm_4)
-FlashSegment(c, 0, 2);
-c.at(bv::alarm, 4) = c[bv::room_speed] * c.call(fn::choose, {2, 4, 8});
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Alarm_4) {
+  FlashSegment(c, 0, 2);
+  c.at(bv::alarm, 4) = c[bv::room_speed] * c.call(fn::choose, {2, 4, 8});
 }
 
 // The queues and the body's path go with the snake.
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Destroy_0)
-ReleaseBody(c);
-c.call(fn::path_delete, {c[iv::path]});
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Destroy_0) {
+  ReleaseBody(c);
+  c.call(fn::path_delete, {c[iv::path]});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_railBody_test_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_colour, {c[iv::color]});
-c.call(fn::draw_path, {c[iv::path], c[iv::body_x][0], c[iv::body_y][0], false});
-const Value pos = c[bv::path_position];
-c.call(fn::draw_circle,
-       {c.call(fn::path_get_x, {c[iv::path], pos}), c.call(fn::path_get_y, {c[iv::path], pos}), 10, false});
-DrawAimFills(c);
-c.call(fn::draw_set_blend_mode, {0});
-DrawWeakCircles(c, kRed);
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_railBody_test_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  c.call(fn::draw_set_colour, {c[iv::color]});
+  c.call(fn::draw_path, {c[iv::path], c[iv::body_x][0], c[iv::body_y][0], false});
+  const Value pos = c[bv::path_position];
+  c.call(fn::draw_circle,
+         {c.call(fn::path_get_x, {c[iv::path], pos}), c.call(fn::path_get_y, {c[iv::path], pos}), 10, false});
+  DrawAimFills(c);
+  c.call(fn::draw_set_blend_mode, {0});
+  DrawWeakCircles(c, kRed);
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  c.call(fn::draw_set_alpha, {1});
 }
 
 // ---- obj_queue_body: the dotted trail behind the first body ----
 
-QUORRIN_EVENT(pvl_Object_obj_queue_body_Create_0)
-CreateCommon(c, 200, 3, kWhite);
-c[iv::stepdelay] = 3;
-CreateTarget(c, 3);
-c[iv::line_width] = 0;
-CreateBody(c, false);
-c[iv::x_dest] = c.call(fn::random, {c[bv::room_width]});
-c[iv::y_dest] = c.call(fn::random, {c[bv::room_height]});
-CreateTimes(c);
-c[iv::circle_num] = 0;
-c[iv::alpha] = 0.5;
+QUORRIN_EVENT(pvl_Object_obj_queue_body_Create_0) {
+  CreateCommon(c, 200, 3, kWhite);
+  c[iv::stepdelay] = 3;
+  CreateTarget(c, 3);
+  c[iv::line_width] = 0;
+  CreateBody(c, false);
+  c[iv::x_dest] = c.call(fn::random, {c[bv::room_width]});
+  c[iv::y_dest] = c.call(fn::random, {c[bv::room_height]});
+  CreateTimes(c);
+  c[iv::circle_num] = 0;
+  c[iv::alpha] = 0.5;
 }
 
 // Fed with the first body's position; frozen while there is none.
-QUORRIN_EVENT(pvl_Object_obj_queue_body_Step_1)
-if (!c.call(fn::instance_exists, {obj::obj_player})) return;
-UpdateBody(c, c.of(obj::obj_player, bv::x).Real(), c.of(obj::obj_player, bv::y).Real(), [](int32_t, double, double) {});
+QUORRIN_EVENT(pvl_Object_obj_queue_body_Step_1) {
+  if (!c.call(fn::instance_exists, {obj::obj_player})) return;
+  UpdateBody(c, c.of(obj::obj_player, bv::x).Real(), c.of(obj::obj_player, bv::y).Real(),
+             [](int32_t, double, double) {});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_queue_body_Step_0)
-}
+QUORRIN_EVENT(pvl_Object_obj_queue_body_Step_0) {}
 
-QUORRIN_EVENT(pvl_Object_obj_queue_body_Alarm_0)
-EndStun(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_queue_body_Alarm_0) { EndStun(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_queue_body_Destroy_0)
-ReleaseBody(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_queue_body_Destroy_0) { ReleaseBody(c); }
 
 // A filled dot on every segment but the first and links 3 pixels wide (1 pixel with `line_width`).
-QUORRIN_EVENT(pvl_Object_obj_queue_body_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_colour, {c[iv::color]});
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-const int32_t n = Segments(c);
-const bool thin = bool(c[iv::line_width]);
-for (int32_t i = 1; i < n; ++i) {
-  const Value x = c[iv::body_x][i], y = c[iv::body_y][i], x0 = c[iv::body_x][i - 1], y0 = c[iv::body_y][i - 1];
-  c.call(fn::draw_circle, {x, y, 3, false});
-  if (thin)
-    c.call(fn::draw_line, {x0, y0, x, y});
-  else
-    c.call(fn::draw_line_width, {x0, y0, x, y, 3});
-}
+QUORRIN_EVENT(pvl_Object_obj_queue_body_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  c.call(fn::draw_set_colour, {c[iv::color]});
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  const int32_t n = Segments(c);
+  const bool thin = bool(c[iv::line_width]);
+  for (int32_t i = 1; i < n; ++i) {
+    const Value x = c[iv::body_x][i], y = c[iv::body_y][i], x0 = c[iv::body_x][i - 1], y0 = c[iv::body_y][i - 1];
+    c.call(fn::draw_circle, {x, y, 3, false});
+    if (thin)
+      c.call(fn::draw_line, {x0, y0, x, y});
+    else
+      c.call(fn::draw_line_width, {x0, y0, x, y, 3});
+  }
 }
 
 // ---- obj_three_snake_spawner: the snake egg ----
@@ -851,72 +828,69 @@ for (int32_t i = 1; i < n; ++i) {
 // The egg grows slowly inside a turning ring of dots and hatches a shrinking snake ten seconds after
 // it is laid. It pops when the snake's first segment leaves its circle; a body's touch pops it earlier
 // (before the hatching, no snake comes), and it ends when the level is complete.
-QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Create_0)
-c[iv::egg_rad] = 0;
-c[iv::egg_rad_max] = 32;
-c[iv::egg_grow_increment] = c[iv::egg_rad_max] / (c[bv::room_speed] * 10);
-c[iv::outline_rot] = 0;
-c[iv::outline_grow_increment] = c[iv::egg_rad_max] / (c[bv::room_speed] * 2);
-c[iv::outline_rad] = 0;
-c.at(bv::alarm, 5) = c[bv::room_speed] * 10;
-c[iv::snakeID] = 0;
+QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Create_0) {
+  c[iv::egg_rad] = 0;
+  c[iv::egg_rad_max] = 32;
+  c[iv::egg_grow_increment] = c[iv::egg_rad_max] / (c[bv::room_speed] * 10);
+  c[iv::outline_rot] = 0;
+  c[iv::outline_grow_increment] = c[iv::egg_rad_max] / (c[bv::room_speed] * 2);
+  c[iv::outline_rad] = 0;
+  c.at(bv::alarm, 5) = c[bv::room_speed] * 10;
+  c[iv::snakeID] = 0;
 }
 
 // The hatching.
-QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Alarm_5)
-c[iv::snakeID] = c.call(fn::instance_create, {c[bv::xstart], c[bv::ystart], obj::obj_threesnake});
-c.with(c[iv::snakeID], [](pvl::Ctx& snake) {
-  snake[iv::state] = "active";
-  snake[bv::speed] = 3;
-});
+QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Alarm_5) {
+  c[iv::snakeID] = c.call(fn::instance_create, {c[bv::xstart], c[bv::ystart], obj::obj_threesnake});
+  c.with(c[iv::snakeID], [](pvl::Ctx& snake) {
+    snake[iv::state] = "active";
+    snake[bv::speed] = 3;
+  });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Step_0)
-const Value snake = c[iv::snakeID];
-if (snake != 0 && c.call(fn::instance_exists, {snake})) {
-  const Value first = c.of(snake, iv::body_x).Get().At(0), firstY = c.of(snake, iv::body_y).Get().At(0);
-  if (c.call(fn::point_distance, {first, firstY, c[bv::xstart], c[bv::ystart]}) > c[iv::egg_rad]) {
-    EggPop(c);
-    c.call(fn::instance_destroy);
+QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Step_0) {
+  const Value snake = c[iv::snakeID];
+  if (snake != 0 && c.call(fn::instance_exists, {snake})) {
+    const Value first = c.of(snake, iv::body_x).Get().At(0), firstY = c.of(snake, iv::body_y).Get().At(0);
+    if (c.call(fn::point_distance, {first, firstY, c[bv::xstart], c[bv::ystart]}) > c[iv::egg_rad]) {
+      EggPop(c);
+      c.call(fn::instance_destroy);
+    }
   }
-}
-if (c[iv::outline_rad] < c[iv::egg_rad_max])
-  c[iv::outline_rad] += c[iv::outline_grow_increment];
-else
-  c[iv::outline_rad] = c[iv::egg_rad_max];
-c[iv::egg_rad] += c[iv::egg_grow_increment];
-c[iv::outline_rot] += 0.5;
-c.script(code::pvl_Script_nearest_player);
-if (c.call(fn::collision_circle, {c.x(), c.y(), c[iv::egg_rad_max], c[iv::player], false, true}) > 0.5) {
-  c.call(fn::instance_destroy);
-  EggFlash(c);
-  Warning(c);
-  c.call(fn::audio_sound_pitch, {c[iv::audio], 2});
-}
-const Value state = c[gv::gameState];
-if (state.IsString() && state == "complete") c.call(fn::instance_destroy);
+  if (c[iv::outline_rad] < c[iv::egg_rad_max])
+    c[iv::outline_rad] += c[iv::outline_grow_increment];
+  else
+    c[iv::outline_rad] = c[iv::egg_rad_max];
+  c[iv::egg_rad] += c[iv::egg_grow_increment];
+  c[iv::outline_rot] += 0.5;
+  c.script(code::pvl_Script_nearest_player);
+  if (c.call(fn::collision_circle, {c.x(), c.y(), c[iv::egg_rad_max], c[iv::player], false, true}) > 0.5) {
+    c.call(fn::instance_destroy);
+    EggFlash(c);
+    Warning(c);
+    c.call(fn::audio_sound_pitch, {c[iv::audio], 2});
+  }
+  const Value state = c[gv::gameState];
+  if (state.IsString() && state == "complete") c.call(fn::instance_destroy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Destroy_0)
-EggBurst(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Destroy_0) { EggBurst(c); }
 
 // The egg circle and the ring of sixteen dots around it.
-QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_colour, {c[gv::dots_lines_color]});
-const Value sx = c[bv::xstart], sy = c[bv::ystart];
-c.script(code::pvl_Script_draw_circle_width, {sx, sy, c[iv::egg_rad], 2, 120});
-c.call(fn::draw_set_colour, {c[gv::player1Color]});
-c.call(fn::draw_set_alpha, {0.8});
-for (int32_t i = 0; i < 16; ++i) {
-  const Value t = Value(i / 16.0 * 360) + c[iv::outline_rot];
-  c.call(fn::draw_circle, {sx + c.call(fn::lengthdir_x, {c[iv::outline_rad], t}),
-                           sy + c.call(fn::lengthdir_y, {c[iv::outline_rad], t}), 2, false});
-}
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  c.call(fn::draw_set_colour, {c[gv::dots_lines_color]});
+  const Value sx = c[bv::xstart], sy = c[bv::ystart];
+  c.script(code::pvl_Script_draw_circle_width, {sx, sy, c[iv::egg_rad], 2, 120});
+  c.call(fn::draw_set_colour, {c[gv::player1Color]});
+  c.call(fn::draw_set_alpha, {0.8});
+  for (int32_t i = 0; i < 16; ++i) {
+    const Value t = Value(i / 16.0 * 360) + c[iv::outline_rot];
+    c.call(fn::draw_circle, {sx + c.call(fn::lengthdir_x, {c[iv::outline_rad], t}),
+                             sy + c.call(fn::lengthdir_y, {c[iv::outline_rad], t}), 2, false});
+  }
+  c.call(fn::draw_set_alpha, {1});
 }
 
 #undef QUORRIN_QUEUED_BODY
 #undef QUORRIN_ROAMING_ALARMS
-#undef QUORRIN_EVENT

@@ -129,57 +129,50 @@ void Diamond(pvl::Ctx& c, double base) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Create_0)
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c.script(code::pvl_Script_create_enemy);
-c[iv::moveSpeed] = 1;
-c[iv::move_accel] = 0.01;
-seekers::Start(c, 0.3);
-Flash(c);
+QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Create_0) {
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c.script(code::pvl_Script_create_enemy);
+  c[iv::moveSpeed] = 1;
+  c[iv::move_accel] = 0.01;
+  seekers::Start(c, 0.3);
+  Flash(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Destroy_0)
-Flash(c);
-c.script(code::pvl_Script_destroy_enemy);
+QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Destroy_0) {
+  Flash(c);
+  c.script(code::pvl_Script_destroy_enemy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Step_0)
-static const Value kActive("active");  // made once: the step allocates nothing
-const Value rs = c[bv::room_speed];
-if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];
-if (c[iv::counter] >= rs * 15) c[iv::counter] = rs * 5;
-if (c[iv::spawnGrow] > 0) return;
-if (c[gv::gameState] == kActive) {
-  c[iv::counter] += 1;
-  c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
-  if (c[iv::mode] == 0) Roam(c);
-  if (c[iv::mode] == 1) Charge(c);
-  Edges(c);
-}
-if (c[iv::mode] == 2) {
-  if (c[iv::moveSpeed] < 1.5) c[iv::moveSpeed] += c[iv::move_accel];
-  if (c[iv::counter] > rs) c[iv::mode] = 0;
-}
-}
-
-QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Step_2)
-Contacts(c);
+QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Step_0) {
+  static const Value kActive("active");  // made once: the step allocates nothing
+  const Value rs = c[bv::room_speed];
+  if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];
+  if (c[iv::counter] >= rs * 15) c[iv::counter] = rs * 5;
+  if (c[iv::spawnGrow] > 0) return;
+  if (c[gv::gameState] == kActive) {
+    c[iv::counter] += 1;
+    c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
+    if (c[iv::mode] == 0) Roam(c);
+    if (c[iv::mode] == 1) Charge(c);
+    Edges(c);
+  }
+  if (c[iv::mode] == 2) {
+    if (c[iv::moveSpeed] < 1.5) c[iv::moveSpeed] += c[iv::move_accel];
+    if (c[iv::counter] > rs) c[iv::mode] = 0;
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_colour,
-       {c.call(fn::merge_color, {c[gv::seeker_color1], c[gv::seeker_color2], c[iv::colorMerge2]})});
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-seekers::Pulse(c, iv::colorMerge2, iv::colorSwitch2);
-Diamond(c, kOuter);
-c.call(fn::draw_set_colour, {c.call(fn::merge_color, {c[gv::seeker_color3], c[gv::seeker_color4], c[iv::colorMerge]})});
-seekers::Pulse(c, iv::colorMerge, iv::colorSwitch);
-Diamond(c, kInner);
-}
+QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Step_2) { Contacts(c); }
 
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_straightshot_multi_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  c.call(fn::draw_set_colour,
+         {c.call(fn::merge_color, {c[gv::seeker_color1], c[gv::seeker_color2], c[iv::colorMerge2]})});
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  seekers::Pulse(c, iv::colorMerge2, iv::colorSwitch2);
+  Diamond(c, kOuter);
+  c.call(fn::draw_set_colour,
+         {c.call(fn::merge_color, {c[gv::seeker_color3], c[gv::seeker_color4], c[iv::colorMerge]})});
+  seekers::Pulse(c, iv::colorMerge, iv::colorSwitch);
+  Diamond(c, kInner);
+}

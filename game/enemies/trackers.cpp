@@ -116,151 +116,121 @@ void MineRing(pvl::Ctx& c, Mine mine) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // ---- obj_tracker_parent ----
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Create_0)
-c[iv::track_speed] = 4;
-c[iv::head_size] = 9;
-c[iv::pulse_size] = 0;
-c[iv::grow_max] = 6;
-c[iv::grow_increment] = 0.3;
-c[iv::grow_trigger] = 0;
-c[iv::frame_num] = 5;
-c[iv::step_count] = 0;
-c[iv::color] = c[gv::player2Color];
-c[iv::active] = 0;
-c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5;
+QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Create_0) {
+  c[iv::track_speed] = 4;
+  c[iv::head_size] = 9;
+  c[iv::pulse_size] = 0;
+  c[iv::grow_max] = 6;
+  c[iv::grow_increment] = 0.3;
+  c[iv::grow_trigger] = 0;
+  c[iv::frame_num] = 5;
+  c[iv::step_count] = 0;
+  c[iv::color] = c[gv::player2Color];
+  c[iv::active] = 0;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Alarm_0)
-c[iv::active] = 1;
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Alarm_0) { c[iv::active] = 1; }
 
 // The speed of play, the step count, the end with the level, and the pulse, which runs in every
 // state.
-QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Step_0)
-c[bv::speed] = c[iv::track_speed];
-c[iv::step_count] += 1;
-if (c[iv::step_count] >= c[bv::room_speed] * 15) c[iv::step_count] = c[bv::room_speed] * 5;
-c[iv::g_state] = c[gv::gameState];
-if (c[iv::g_state] == "complete") c.call(fn::instance_destroy);
-turrets::Pulse(c);
-if (c[iv::g_state] != "active") c[bv::speed] = 0;
+QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Step_0) {
+  c[bv::speed] = c[iv::track_speed];
+  c[iv::step_count] += 1;
+  if (c[iv::step_count] >= c[bv::room_speed] * 15) c[iv::step_count] = c[bv::room_speed] * 5;
+  c[iv::g_state] = c[gv::gameState];
+  if (c[iv::g_state] == "complete") c.call(fn::instance_destroy);
+  turrets::Pulse(c);
+  if (c[iv::g_state] != "active") c[bv::speed] = 0;
 }
 
 // The outline diamond and its filled core, both pulsing, in the colour the tracker set.
-QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Draw_0)
-c.call(fn::draw_set_alpha, {1});
-Diamond(c, kLineStrip, c[iv::head_size] + c[iv::pulse_size], true);
-Diamond(c, kTriangleFan, c[iv::head_size] / 2 + c[iv::pulse_size], false);
+QUORRIN_EVENT(pvl_Object_obj_tracker_parent_Draw_0) {
+  c.call(fn::draw_set_alpha, {1});
+  Diamond(c, kLineStrip, c[iv::head_size] + c[iv::pulse_size], true);
+  Diamond(c, kTriangleFan, c[iv::head_size] / 2 + c[iv::pulse_size], false);
 }
 
 // ---- obj_tracker_enemy and obj_tracker_anything_slower: the hunters of any body ----
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Create_0)
-HunterCreate(c, {1.2, 6}, {1.5, 3}, {1.5, 3});
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Create_0) { HunterCreate(c, {1.2, 6}, {1.5, 3}, {1.5, 3}); }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Alarm_0)
-(void)c;
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Alarm_0) { (void)c; }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Step_0)
-HunterStep(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Step_0) { HunterStep(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Draw_0)
-HunterDraw(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_enemy_Draw_0) { HunterDraw(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Create_0)
-HunterCreate(c, {1.5, 1.5}, {0.8, 2.5}, {1.5, 1.5});
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Create_0) { HunterCreate(c, {1.5, 1.5}, {0.8, 2.5}, {1.5, 1.5}); }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Alarm_0)
-(void)c;
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Alarm_0) { (void)c; }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Step_0)
-HunterStep(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Step_0) { HunterStep(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Draw_0)
-HunterDraw(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_anything_slower_Draw_0) { HunterDraw(c); }
 
 // ---- obj_tracker: hunts the first body in every state, mines against it every fifth step ----
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_Create_0)
-c.call(fn::event_inherited);
-c[iv::color] = c[gv::player2Color];
-c[iv::turn_radius] = kTurn;
-c[iv::step_count] = 0;
+QUORRIN_EVENT(pvl_Object_obj_tracker_Create_0) {
+  c.call(fn::event_inherited);
+  c[iv::color] = c[gv::player2Color];
+  c[iv::turn_radius] = kTurn;
+  c[iv::step_count] = 0;
 }
 
 // Its own count and the parent's make two a step, so the mine and the tick come together.
-QUORRIN_EVENT(pvl_Object_obj_tracker_Step_0)
-c[iv::step_count] += 1;
-SteerTowards(c, obj::obj_player, c[iv::turn_radius]);
-c.call(fn::event_inherited);
-if (!(c[gv::hard_mode] > 0.5)) c[bv::speed] = c[iv::track_speed] * 0.625;
-if (c[gv::gameState] == "dead") c.call(fn::instance_destroy);
-c[iv::color] = SideColour(c);
-if (EveryNth(c, c[iv::frame_num]))
-  c.script(code::pvl_Script_projectile_spawn_player1mine, {c.x(), c.y(), 0, c[bv::direction]});
-if (EveryNth(c, c[iv::frame_num] * 2)) Tick(c, 0.8, 1.2, 0.5);
+QUORRIN_EVENT(pvl_Object_obj_tracker_Step_0) {
+  c[iv::step_count] += 1;
+  SteerTowards(c, obj::obj_player, c[iv::turn_radius]);
+  c.call(fn::event_inherited);
+  if (!(c[gv::hard_mode] > 0.5)) c[bv::speed] = c[iv::track_speed] * 0.625;
+  if (c[gv::gameState] == "dead") c.call(fn::instance_destroy);
+  c[iv::color] = SideColour(c);
+  if (EveryNth(c, c[iv::frame_num]))
+    c.script(code::pvl_Script_projectile_spawn_player1mine, {c.x(), c.y(), 0, c[bv::direction]});
+  if (EveryNth(c, c[iv::frame_num] * 2)) Tick(c, 0.8, 1.2, 0.5);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_Draw_0)
-HunterDraw(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker_Draw_0) { HunterDraw(c); }
 
 // ---- obj_tracker_2: hunts the third body, mines every fifth step, a tick every tenth ----
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_2_Create_0)
-c.call(fn::event_inherited);
-c[iv::color] = c[gv::player1Color];
-if (c[bv::room] == Value(kSlowTrackerRoom)) c[iv::track_speed] = 3.5;
-c[iv::step_count] = 0;
+QUORRIN_EVENT(pvl_Object_obj_tracker_2_Create_0) {
+  c.call(fn::event_inherited);
+  c[iv::color] = c[gv::player1Color];
+  if (c[bv::room] == Value(kSlowTrackerRoom)) c[iv::track_speed] = 3.5;
+  c[iv::step_count] = 0;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_2_Step_0)
-SteerTowards(c, obj::obj_quorrin_2, kTurn);
-c.call(fn::event_inherited);
-if (EveryNth(c, c[iv::frame_num])) c.script(code::pvl_Script_projectile_spawn_player2mine, {c.x(), c.y(), 0, 0});
-if (EveryNth(c, c[iv::frame_num] * 2)) Tick(c, 1.4, 1.8, 0.6);
-if (c[gv::gameState] == "dead") c.call(fn::instance_destroy);
+QUORRIN_EVENT(pvl_Object_obj_tracker_2_Step_0) {
+  SteerTowards(c, obj::obj_quorrin_2, kTurn);
+  c.call(fn::event_inherited);
+  if (EveryNth(c, c[iv::frame_num])) c.script(code::pvl_Script_projectile_spawn_player2mine, {c.x(), c.y(), 0, 0});
+  if (EveryNth(c, c[iv::frame_num] * 2)) Tick(c, 1.4, 1.8, 0.6);
+  if (c[gv::gameState] == "dead") c.call(fn::instance_destroy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker_2_Draw_0)
-c.call(fn::draw_set_colour, {Value(c[gv::player1Color]).Int()});
-c.call(fn::event_inherited);
+QUORRIN_EVENT(pvl_Object_obj_tracker_2_Draw_0) {
+  c.call(fn::draw_set_colour, {Value(c[gv::player1Color]).Int()});
+  c.call(fn::event_inherited);
 }
 
 // ---- The tracker circles ----
 
-QUORRIN_EVENT(pvl_Object_obj_tracker1_circle_Create_0)
-c.at(bv::alarm, 0) = 3;
+QUORRIN_EVENT(pvl_Object_obj_tracker1_circle_Create_0) { c.at(bv::alarm, 0) = 3; }
+
+QUORRIN_EVENT(pvl_Object_obj_tracker1_circle_Alarm_0) {
+  MineRing(c, [&](const Value& px, const Value& py, const Value& a) {
+    c.script(code::pvl_Script_projectile_spawn_player1mine, {px, py, 0, a});
+  });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker1_circle_Alarm_0)
-MineRing(c, [&](const Value& px, const Value& py, const Value& a) {
-  c.script(code::pvl_Script_projectile_spawn_player1mine, {px, py, 0, a});
-});
-}
+QUORRIN_EVENT(pvl_Object_obj_tracker2_circle_Create_0) { c.at(bv::alarm, 0) = 3; }
 
-QUORRIN_EVENT(pvl_Object_obj_tracker2_circle_Create_0)
-c.at(bv::alarm, 0) = 3;
+QUORRIN_EVENT(pvl_Object_obj_tracker2_circle_Alarm_0) {
+  MineRing(c, [&](const Value& px, const Value& py, const Value&) {
+    c.script(code::pvl_Script_projectile_spawn_player2mine, {px, py, 0, 0});
+  });
 }
-
-QUORRIN_EVENT(pvl_Object_obj_tracker2_circle_Alarm_0)
-MineRing(c, [&](const Value& px, const Value& py, const Value&) {
-  c.script(code::pvl_Script_projectile_spawn_player2mine, {px, py, 0, 0});
-});
-}
-
-#undef QUORRIN_EVENT

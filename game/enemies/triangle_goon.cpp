@@ -171,94 +171,84 @@ void Regrow(pvl::Ctx& c, bool active) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Create_0)
-const Value rs = c[bv::room_speed];
-const bool nominal = rs == 120;
-c.at(bv::alarm, 0) = -1;
-c.at(bv::alarm, 1) = -1;
-c.script(code::pvl_Script_particle_burst_square, {c.x(), c.y(), 1, c[gv::dots_lines_color]});
-c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
-c[iv::counter] = 0;
-c[iv::mode_1_turn_speed] = 10;
-c[iv::Turn_Speed] = 2.3;
-c[iv::moveSpeed] = 0;
-c[iv::maxSpeed] = 3.4;
-c[iv::snd] = c.call(fn::choose, {kSideSound});
-c[iv::snd_2] = c.call(fn::choose, {kRegrowSound});
-c[iv::snd_low] = c.call(fn::choose, {kLowSounds[0], kLowSounds[1]});
-c[iv::pitch_start] = c.call(fn::random_range, {1, 1.5});
-c[iv::pitch] = c[iv::pitch_start].Get();
-c[iv::pitch_change] = c.call(fn::random_range, {0.25, 2});
-c[iv::pitch_start_2] = c.call(fn::random_range, {1, 3});
-c[iv::pitch_2] = c[iv::pitch_start_2].Get();
-c[iv::pitch_change_2] = c.call(fn::random_range, {0.5, 3});
-c[iv::circle_mode_speed] = 0.3;
-c[iv::offscreen] = 0;
-c[iv::mode] = 0;
-c[iv::mode_1_count_end] = nominal ? rs * 4 : rs * 2;
-c[iv::count_end_min] = nominal ? rs / 15 : rs / 30;
-c[iv::count_end] = c[iv::count_end_min].Get();
-c[iv::mode_2_end] = rs * c.call(fn::choose, {3.55, 4, 4.55});
-c[iv::max_sides] = 24;
-c[iv::min_sides] = 3;
-c[iv::max_min_diff] = c[iv::max_sides] - c[iv::min_sides];
-c[iv::sides] = c[iv::max_sides].Get();
-c[iv::color] = c[gv::dots_lines_color].Get();
-c[iv::count] = 0;
-c[iv::triangle_lock] = 0;
-c[iv::length_max] = 30;
-c[iv::length_min] = 15;
-c[iv::length_max_min_diff] = c[iv::length_max] - c[iv::length_min];
-c[iv::length] = c[iv::length_max].Get();
-c[iv::path] = c.call(fn::path_add);
-c[iv::len] = c[iv::length].Get();
-Vertices(c);
-NewLineDrawing(c);
+QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Create_0) {
+  const Value rs = c[bv::room_speed];
+  const bool nominal = rs == 120;
+  c.at(bv::alarm, 0) = -1;
+  c.at(bv::alarm, 1) = -1;
+  c.script(code::pvl_Script_particle_burst_square, {c.x(), c.y(), 1, c[gv::dots_lines_color]});
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
+  c[iv::counter] = 0;
+  c[iv::mode_1_turn_speed] = 10;
+  c[iv::Turn_Speed] = 2.3;
+  c[iv::moveSpeed] = 0;
+  c[iv::maxSpeed] = 3.4;
+  c[iv::snd] = c.call(fn::choose, {kSideSound});
+  c[iv::snd_2] = c.call(fn::choose, {kRegrowSound});
+  c[iv::snd_low] = c.call(fn::choose, {kLowSounds[0], kLowSounds[1]});
+  c[iv::pitch_start] = c.call(fn::random_range, {1, 1.5});
+  c[iv::pitch] = c[iv::pitch_start].Get();
+  c[iv::pitch_change] = c.call(fn::random_range, {0.25, 2});
+  c[iv::pitch_start_2] = c.call(fn::random_range, {1, 3});
+  c[iv::pitch_2] = c[iv::pitch_start_2].Get();
+  c[iv::pitch_change_2] = c.call(fn::random_range, {0.5, 3});
+  c[iv::circle_mode_speed] = 0.3;
+  c[iv::offscreen] = 0;
+  c[iv::mode] = 0;
+  c[iv::mode_1_count_end] = nominal ? rs * 4 : rs * 2;
+  c[iv::count_end_min] = nominal ? rs / 15 : rs / 30;
+  c[iv::count_end] = c[iv::count_end_min].Get();
+  c[iv::mode_2_end] = rs * c.call(fn::choose, {3.55, 4, 4.55});
+  c[iv::max_sides] = 24;
+  c[iv::min_sides] = 3;
+  c[iv::max_min_diff] = c[iv::max_sides] - c[iv::min_sides];
+  c[iv::sides] = c[iv::max_sides].Get();
+  c[iv::color] = c[gv::dots_lines_color].Get();
+  c[iv::count] = 0;
+  c[iv::triangle_lock] = 0;
+  c[iv::length_max] = 30;
+  c[iv::length_min] = 15;
+  c[iv::length_max_min_diff] = c[iv::length_max] - c[iv::length_min];
+  c[iv::length] = c[iv::length_max].Get();
+  c[iv::path] = c.call(fn::path_add);
+  c[iv::len] = c[iv::length].Get();
+  Vertices(c);
+  NewLineDrawing(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Destroy_0)
-c.call(fn::path_delete, {c[iv::path]});
+QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Destroy_0) { c.call(fn::path_delete, {c[iv::path]}); }
+
+QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Step_1) { (void)c; }
+
+QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Step_0) {
+  static const Value kActive("active"), kComplete("complete");  // made once: the step allocates nothing
+  const Value rs = c[bv::room_speed];
+  Target(c);
+  c[iv::count] += 1;
+  if (c[iv::counter] >= rs * 30) c[iv::counter] = rs * 10;
+  c[bv::speed] = 0;
+  const Value k = c[gv::dt_steady] * rs, step = c[iv::moveSpeed] * 2 * k;
+  c[bv::x] = Value(c.x()) + c.call(fn::dcos, {c[bv::direction]}) * step;
+  c[bv::y] = Value(c.y()) - c.call(fn::dsin, {c[bv::direction]}) * step;
+  c[iv::counter] += 1;
+  if (c[iv::count] >= rs * 30) c[iv::count] = rs * 10;
+  const bool active = c[gv::gameState] == kActive;
+  if (c[iv::mode] == 0) Roam(c);
+  if (c[iv::mode] == 1) Shrink(c);
+  if (c[iv::mode] == 2) ChargeAtTarget(c, active);
+  if (c[iv::mode] == 3) Regrow(c, active);
+  if (c.call(fn::collision_circle, {c.x(), c.y(), 20, obj::obj_player, false, true}) != kNoone) {
+    c[iv::player] = obj::obj_player;
+    c.script(code::pvl_Script_player_death);
+  }
+  if (c[iv::mode] != 2) {
+    Rebuild(c);
+    Turn(c, c[iv::Turn_Speed]);
+  }
+  if (c[gv::gameState] == kComplete) c.call(fn::instance_destroy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Step_1)
-(void)c;
+QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Draw_73) {
+  c.call(fn::draw_set_alpha, {1});
+  c.script(code::pvl_Script_draw_path_triangle_goon, {c[iv::path], c.x(), c.y()});
 }
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Step_0)
-static const Value kActive("active"), kComplete("complete");  // made once: the step allocates nothing
-const Value rs = c[bv::room_speed];
-Target(c);
-c[iv::count] += 1;
-if (c[iv::counter] >= rs * 30) c[iv::counter] = rs * 10;
-c[bv::speed] = 0;
-const Value k = c[gv::dt_steady] * rs, step = c[iv::moveSpeed] * 2 * k;
-c[bv::x] = Value(c.x()) + c.call(fn::dcos, {c[bv::direction]}) * step;
-c[bv::y] = Value(c.y()) - c.call(fn::dsin, {c[bv::direction]}) * step;
-c[iv::counter] += 1;
-if (c[iv::count] >= rs * 30) c[iv::count] = rs * 10;
-const bool active = c[gv::gameState] == kActive;
-if (c[iv::mode] == 0) Roam(c);
-if (c[iv::mode] == 1) Shrink(c);
-if (c[iv::mode] == 2) ChargeAtTarget(c, active);
-if (c[iv::mode] == 3) Regrow(c, active);
-if (c.call(fn::collision_circle, {c.x(), c.y(), 20, obj::obj_player, false, true}) != kNoone) {
-  c[iv::player] = obj::obj_player;
-  c.script(code::pvl_Script_player_death);
-}
-if (c[iv::mode] != 2) {
-  Rebuild(c);
-  Turn(c, c[iv::Turn_Speed]);
-}
-if (c[gv::gameState] == kComplete) c.call(fn::instance_destroy);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_triangle_goon_multi_Draw_73)
-c.call(fn::draw_set_alpha, {1});
-c.script(code::pvl_Script_draw_path_triangle_goon, {c[iv::path], c.x(), c.y()});
-}
-
-#undef QUORRIN_EVENT

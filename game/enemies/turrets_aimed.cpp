@@ -139,103 +139,85 @@ void Warning(pvl::Ctx& c) { c[iv::warning] = 1; }
 void FreeEmitter(pvl::Ctx& c) { c.call(fn::audio_emitter_free, {c[iv::s_emit]}); }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // ---- obj_aim_multi: a trail bullet at the nearest body ----
 
-QUORRIN_EVENT(pvl_Object_obj_aim_multi_Create_0)
-c[iv::aim_target] = 0;
-c[iv::shot_speed] = 8;
-AimedCreate(c);
+QUORRIN_EVENT(pvl_Object_obj_aim_multi_Create_0) {
+  c[iv::aim_target] = 0;
+  c[iv::shot_speed] = 8;
+  AimedCreate(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_aim_multi_Step_0)
-if (Active(c)) {
-  if (c.call(fn::instance_exists, {obj::obj_player})) {
-    c.script(code::pvl_Script_nearest_player);
-    c[iv::aim_target] = c[iv::player];
-    AimAndArm(c);
+QUORRIN_EVENT(pvl_Object_obj_aim_multi_Step_0) {
+  if (Active(c)) {
+    if (c.call(fn::instance_exists, {obj::obj_player})) {
+      c.script(code::pvl_Script_nearest_player);
+      c[iv::aim_target] = c[iv::player];
+      AimAndArm(c);
+    }
+    GrowCharge(c);
+    if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]}) && c[iv::sound_pitch] > 1) {
+      c[iv::sound_pitch] -= 0.002;
+      c.call(fn::audio_emitter_pitch, {c[iv::s_emit], c[iv::sound_pitch]});
+    }
+    FadeIn(c);
   }
-  GrowCharge(c);
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]}) && c[iv::sound_pitch] > 1) {
-    c[iv::sound_pitch] -= 0.002;
-    c.call(fn::audio_emitter_pitch, {c[iv::s_emit], c[iv::sound_pitch]});
-  }
-  FadeIn(c);
-}
-c.call(fn::event_inherited);
-double px, py;
-if (TargetAt(c, obj::obj_player, &px, &py)) c.call(fn::audio_emitter_position, {c[iv::s_emit], px, py, 0});
+  c.call(fn::event_inherited);
+  double px, py;
+  if (TargetAt(c, obj::obj_player, &px, &py)) c.call(fn::audio_emitter_position, {c[iv::s_emit], px, py, 0});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_aim_multi_Alarm_1)
-Warning(c);
+QUORRIN_EVENT(pvl_Object_obj_aim_multi_Alarm_1) { Warning(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_aim_multi_Alarm_0) {
+  if (!ShotBegins(c, obj::obj_player)) return;
+  c.script(code::pvl_Script_projectile_spawn_trail, {c.x(), c.y(), c[iv::shot_speed], ShotDirection(c), 8});
+  ShotEnds(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_aim_multi_Alarm_0)
-if (!ShotBegins(c, obj::obj_player)) return;
-c.script(code::pvl_Script_projectile_spawn_trail, {c.x(), c.y(), c[iv::shot_speed], ShotDirection(c), 8});
-ShotEnds(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_aim_multi_Other_5) { FreeEmitter(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_aim_multi_Other_5)
-FreeEmitter(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_aim_multi_Draw_0)
-AimedDraw(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_aim_multi_Draw_0) { AimedDraw(c); }
 
 // ---- obj_aimOrb: a bouncing orb at the nearest first body ----
 
-QUORRIN_EVENT(pvl_Object_obj_aimOrb_Create_0)
-c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-AimedCreate(c);
+QUORRIN_EVENT(pvl_Object_obj_aimOrb_Create_0) {
+  c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  AimedCreate(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_aimOrb_Step_0)
-if (Active(c)) {
-  c.script(code::pvl_Script_nearest_player_softhard);
-  // With no body the target stays the last one aimed at.
-  if (c[iv::player] != Value(-4)) c[iv::aim_target] = c[iv::player];
-  AimAndArm(c);
-  GrowCharge(c);
-  if (c.call(fn::audio_is_playing, {kShotSound})) {
-    c[iv::sound_pitch] -= 0.002;
-    c.call(fn::audio_emitter_pitch, {c[iv::s_emit], c[iv::sound_pitch]});
+QUORRIN_EVENT(pvl_Object_obj_aimOrb_Step_0) {
+  if (Active(c)) {
+    c.script(code::pvl_Script_nearest_player_softhard);
+    // With no body the target stays the last one aimed at.
+    if (c[iv::player] != Value(-4)) c[iv::aim_target] = c[iv::player];
+    AimAndArm(c);
+    GrowCharge(c);
+    if (c.call(fn::audio_is_playing, {kShotSound})) {
+      c[iv::sound_pitch] -= 0.002;
+      c.call(fn::audio_emitter_pitch, {c[iv::s_emit], c[iv::sound_pitch]});
+    }
+    FadeIn(c);
   }
-  FadeIn(c);
-}
-c.call(fn::event_inherited);
-double tx, ty;
-if (TargetAt(c, c[iv::aim_target], &tx, &ty)) c.call(fn::audio_emitter_position, {c[iv::s_emit], tx, ty, 0});
+  c.call(fn::event_inherited);
+  double tx, ty;
+  if (TargetAt(c, c[iv::aim_target], &tx, &ty)) c.call(fn::audio_emitter_position, {c[iv::s_emit], tx, ty, 0});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_aimOrb_Alarm_1)
-Warning(c);
+QUORRIN_EVENT(pvl_Object_obj_aimOrb_Alarm_1) { Warning(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_aimOrb_Alarm_0) {
+  if (!ShotBegins(c, c[iv::aim_target])) return;
+  const Value direction = ShotDirection(c);
+  const Value orb = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_orb_projectile});
+  c.with(orb, [&](pvl::Ctx& o) {
+    o[iv::h_speed] = kOrbSpeed;
+    o[iv::v_speed] = kOrbSpeed;
+    o[iv::move_speed] = kOrbSpeed;
+    o[bv::direction] = direction;
+  });
+  ShotEnds(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_aimOrb_Alarm_0)
-if (!ShotBegins(c, c[iv::aim_target])) return;
-const Value direction = ShotDirection(c);
-const Value orb = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_orb_projectile});
-c.with(orb, [&](pvl::Ctx& o) {
-  o[iv::h_speed] = kOrbSpeed;
-  o[iv::v_speed] = kOrbSpeed;
-  o[iv::move_speed] = kOrbSpeed;
-  o[bv::direction] = direction;
-});
-ShotEnds(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_aimOrb_Other_5) { FreeEmitter(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_aimOrb_Other_5)
-FreeEmitter(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_aimOrb_Draw_0)
-AimedDraw(c);
-}
-
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_aimOrb_Draw_0) { AimedDraw(c); }

@@ -208,284 +208,266 @@ void FullCircleCharge(pvl::Ctx& c, double scale) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // ---- obj_charge_spread ----
 
-QUORRIN_EVENT(pvl_Object_obj_charge_spread_Create_0)
-SpreadCreate(c, 3.6, 400);
-c.call(fn::audio_sound_pitch, {kAimedShotSound, c[iv::sound_pitch]});
-c[iv::alpha2] = 1;
-c[iv::range_ring] = RangeRing(c, 400, 40, true);
+QUORRIN_EVENT(pvl_Object_obj_charge_spread_Create_0) {
+  SpreadCreate(c, 3.6, 400);
+  c.call(fn::audio_sound_pitch, {kAimedShotSound, c[iv::sound_pitch]});
+  c[iv::alpha2] = 1;
+  c[iv::range_ring] = RangeRing(c, 400, 40, true);
 }
 
 // The nearer of the first and second bodies; the barrel turns after it while charging.
-QUORRIN_EVENT(pvl_Object_obj_charge_spread_Step_0)
-if (!Active(c)) return;
-c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-if (c.call(fn::distance_to_object, {c[iv::aim_target]}) > c.call(fn::distance_to_object, {obj::obj_player2}))
-  c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player2});
-Value tx, ty;
-const bool seen = SpreadArm(c, false, &tx, &ty);
-if (c[iv::charging] > 0.5) {
-  c[iv::charge_size] += c[iv::growSize];
-  if (seen) {
-    const Value angle = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
-    c[bv::image_angle] = angle;
-    c.script(code::pvl_Script_turn_towards_direction, {angle, 4});
-  }
-}
-PitchDrift(c);
-}
-
-// A fan of accelerating bullets from the muzzle: ten over 90 degrees, six over 30 in one room.
-QUORRIN_EVENT(pvl_Object_obj_charge_spread_Alarm_0)
-if (ShotWaits(c)) return;
-Value mx, my;
-SpreadShot(c, false, &mx, &my);
-const bool narrow = c[bv::room] == Value(kNarrowFanRoom);
-const double n = narrow ? 6 : 10, spread = narrow ? 30 : 90;
-for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1)
-  c.script(code::pvl_Script_projectile_spawn_speedup,
-           {mx, my, 0.1, 1.0, c[bv::direction] - c[iv::i] * spread / n + spread / 2});
-ChargeEnds(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_charge_spread_Draw_0)
-FadeAlpha(c);
-c.call(fn::draw_set_colour, {Value(c[gv::turretBaseColor]).Int()});
-Disc(c, c[iv::rad]);
-c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
-const Value d = c[bv::direction];
-c.call(fn::draw_line_width, {c.x(), c.y(), c.x() + c.call(fn::lengthdir_x, {c[iv::rad], d}),
-                             c.y() + c.call(fn::lengthdir_y, {c[iv::rad], d}), 10});
-ChargeCue(c);
-c.call(fn::draw_set_alpha, {1});
-}
-
-// ---- obj_spread_ring ----
-
-QUORRIN_EVENT(pvl_Object_obj_spread_ring_Create_0)
-SpreadCreate(c, 0.3, 200);
-c[iv::alpha2] = 1;
-c[bv::direction] = c.call(fn::random, {360});
-c[iv::idle_spin_speed] = c.call(fn::random_range, {0.01, 0.05});
-c.call(fn::audio_sound_pitch, {kAimedShotSound, c[iv::sound_pitch]});
-c[iv::range_ring] = RangeRing(c, c[iv::range], c[iv::range] / 5, true);
-}
-
-// Snaps onto the nearest body while charging; spins slowly while idle, in every state.
-QUORRIN_EVENT(pvl_Object_obj_spread_ring_Step_0)
-if (Active(c)) {
-  c.script(code::pvl_Script_nearest_player);
-  c[iv::aim_target] = c[iv::player];
+QUORRIN_EVENT(pvl_Object_obj_charge_spread_Step_0) {
+  if (!Active(c)) return;
+  c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  if (c.call(fn::distance_to_object, {c[iv::aim_target]}) > c.call(fn::distance_to_object, {obj::obj_player2}))
+    c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player2});
   Value tx, ty;
-  const bool seen = SpreadArm(c, true, &tx, &ty);
+  const bool seen = SpreadArm(c, false, &tx, &ty);
   if (c[iv::charging] > 0.5) {
     c[iv::charge_size] += c[iv::growSize];
     if (seen) {
-      c[bv::image_angle] = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
-      c[bv::direction] = c[bv::image_angle];
+      const Value angle = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
+      c[bv::image_angle] = angle;
+      c.script(code::pvl_Script_turn_towards_direction, {angle, 4});
     }
   }
   PitchDrift(c);
 }
-if (!(c[iv::charging] > 0.5)) {
-  c[bv::image_angle] += c[iv::idle_spin_speed];
-  c[bv::direction] += c[iv::idle_spin_speed];
+
+// A fan of accelerating bullets from the muzzle: ten over 90 degrees, six over 30 in one room.
+QUORRIN_EVENT(pvl_Object_obj_charge_spread_Alarm_0) {
+  if (ShotWaits(c)) return;
+  Value mx, my;
+  SpreadShot(c, false, &mx, &my);
+  const bool narrow = c[bv::room] == Value(kNarrowFanRoom);
+  const double n = narrow ? 6 : 10, spread = narrow ? 30 : 90;
+  for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1)
+    c.script(code::pvl_Script_projectile_spawn_speedup,
+             {mx, my, 0.1, 1.0, c[bv::direction] - c[iv::i] * spread / n + spread / 2});
+  ChargeEnds(c);
 }
+
+QUORRIN_EVENT(pvl_Object_obj_charge_spread_Draw_0) {
+  FadeAlpha(c);
+  c.call(fn::draw_set_colour, {Value(c[gv::turretBaseColor]).Int()});
+  Disc(c, c[iv::rad]);
+  c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
+  const Value d = c[bv::direction];
+  c.call(fn::draw_line_width, {c.x(), c.y(), c.x() + c.call(fn::lengthdir_x, {c[iv::rad], d}),
+                               c.y() + c.call(fn::lengthdir_y, {c[iv::rad], d}), 10});
+  ChargeCue(c);
+  c.call(fn::draw_set_alpha, {1});
+}
+
+// ---- obj_spread_ring ----
+
+QUORRIN_EVENT(pvl_Object_obj_spread_ring_Create_0) {
+  SpreadCreate(c, 0.3, 200);
+  c[iv::alpha2] = 1;
+  c[bv::direction] = c.call(fn::random, {360});
+  c[iv::idle_spin_speed] = c.call(fn::random_range, {0.01, 0.05});
+  c.call(fn::audio_sound_pitch, {kAimedShotSound, c[iv::sound_pitch]});
+  c[iv::range_ring] = RangeRing(c, c[iv::range], c[iv::range] / 5, true);
+}
+
+// Snaps onto the nearest body while charging; spins slowly while idle, in every state.
+QUORRIN_EVENT(pvl_Object_obj_spread_ring_Step_0) {
+  if (Active(c)) {
+    c.script(code::pvl_Script_nearest_player);
+    c[iv::aim_target] = c[iv::player];
+    Value tx, ty;
+    const bool seen = SpreadArm(c, true, &tx, &ty);
+    if (c[iv::charging] > 0.5) {
+      c[iv::charge_size] += c[iv::growSize];
+      if (seen) {
+        c[bv::image_angle] = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
+        c[bv::direction] = c[bv::image_angle];
+      }
+    }
+    PitchDrift(c);
+  }
+  if (!(c[iv::charging] > 0.5)) {
+    c[bv::image_angle] += c[iv::idle_spin_speed];
+    c[bv::direction] += c[iv::idle_spin_speed];
+  }
 }
 
 // Six bullets 10 degrees apart from +30, and the two wings thrown as outline flashes.
-QUORRIN_EVENT(pvl_Object_obj_spread_ring_Alarm_0)
-if (ShotWaits(c)) return;
-Value mx, my;
-SpreadShot(c, true, &mx, &my);
-for (c[iv::i] = 0; c[iv::i] < 6; c[iv::i] += 1)
-  c.script(code::pvl_Script_projectile_spawn, {mx, my, 0.5, c[bv::direction] - c[iv::i] * 60 / 6 + 30});
-for (double side : {-1.0, 1.0}) {
-  const Wing w = WingAt(c, side);
-  const Value flash = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_triangle_outline});
-  c[side < 0 ? iv::o1 : iv::o2] = flash;
-  const Value d = c[bv::direction], rad = c[iv::rad];
-  c.with(flash, [&](pvl::Ctx& o) {
-    o[iv::x_1] = w.ax;
-    o[iv::x_2] = w.ax;
-    o[iv::x_3] = w.ax;
-    o[iv::y_1] = w.ay;
-    o[iv::y_2] = w.ay;
-    o[iv::y_3] = w.ay;
-    o[iv::length_2] = rad - 4;
-    o[iv::dir_2] = d;
-    o[iv::dir_3] = w.d3;
-    o[iv::length_3] = rad / 2;
-  });
-}
-ChargeEnds(c);
+QUORRIN_EVENT(pvl_Object_obj_spread_ring_Alarm_0) {
+  if (ShotWaits(c)) return;
+  Value mx, my;
+  SpreadShot(c, true, &mx, &my);
+  for (c[iv::i] = 0; c[iv::i] < 6; c[iv::i] += 1)
+    c.script(code::pvl_Script_projectile_spawn, {mx, my, 0.5, c[bv::direction] - c[iv::i] * 60 / 6 + 30});
+  for (double side : {-1.0, 1.0}) {
+    const Wing w = WingAt(c, side);
+    const Value flash = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_triangle_outline});
+    c[side < 0 ? iv::o1 : iv::o2] = flash;
+    const Value d = c[bv::direction], rad = c[iv::rad];
+    c.with(flash, [&](pvl::Ctx& o) {
+      o[iv::x_1] = w.ax;
+      o[iv::x_2] = w.ax;
+      o[iv::x_3] = w.ax;
+      o[iv::y_1] = w.ay;
+      o[iv::y_2] = w.ay;
+      o[iv::y_3] = w.ay;
+      o[iv::length_2] = rad - 4;
+      o[iv::dir_2] = d;
+      o[iv::dir_3] = w.d3;
+      o[iv::length_3] = rad / 2;
+    });
+  }
+  ChargeEnds(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spread_ring_Draw_0)
-FadeAlpha(c);
-c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
-for (double side : {-1.0, 1.0}) {
-  const Wing w = WingAt(c, side);
-  c.call(fn::draw_primitive_begin, {5});
-  c.call(fn::draw_vertex, {w.ax, w.ay});
-  c.call(fn::draw_vertex, {w.bx, w.by});
-  c.call(fn::draw_vertex, {w.cx, w.cy});
-  c.call(fn::draw_primitive_end);
-}
-c.call(fn::draw_set_alpha, {c[iv::alpha2]});
-c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
-Disc(c, c[iv::rad]);
-ChargeCue(c);
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_spread_ring_Draw_0) {
+  FadeAlpha(c);
+  c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
+  for (double side : {-1.0, 1.0}) {
+    const Wing w = WingAt(c, side);
+    c.call(fn::draw_primitive_begin, {5});
+    c.call(fn::draw_vertex, {w.ax, w.ay});
+    c.call(fn::draw_vertex, {w.bx, w.by});
+    c.call(fn::draw_vertex, {w.cx, w.cy});
+    c.call(fn::draw_primitive_end);
+  }
+  c.call(fn::draw_set_alpha, {c[iv::alpha2]});
+  c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
+  Disc(c, c[iv::rad]);
+  ChargeCue(c);
+  c.call(fn::draw_set_alpha, {1});
 }
 
 // ---- obj_fullcircle_multi ----
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Create_0)
-FullCircleCreate(c, 0.26, 3.4);
-c[iv::aim_target] = obj::obj_player;
-c[iv::range] = 400;
-c[iv::s_emit] = c.call(fn::audio_emitter_create);
-Value px = c.x(), py = c.y();
-TargetAt(c, obj::obj_player, &px, &py);
-c.call(fn::audio_emitter_position, {c[iv::s_emit], px, py, 0});
-FullCircleRings(c, true);
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Create_0) {
+  FullCircleCreate(c, 0.26, 3.4);
+  c[iv::aim_target] = obj::obj_player;
+  c[iv::range] = 400;
+  c[iv::s_emit] = c.call(fn::audio_emitter_create);
+  Value px = c.x(), py = c.y();
+  TargetAt(c, obj::obj_player, &px, &py);
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], px, py, 0});
+  FullCircleRings(c, true);
 }
 
 // Targets the nearest first body (or a nearer third); its emitter sits on the target.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Step_0)
-Value tx, ty;
-if (Active(c)) {
-  c.script(code::pvl_Script_nearest_player_softhard);
-  if (c[iv::player] != Value(-4)) c[iv::aim_target] = c[iv::player];
-  if (TargetAt(c, c[iv::aim_target], &tx, &ty)) {
-    FullCircleArm(c, tx, ty, true);
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Step_0) {
+  Value tx, ty;
+  if (Active(c)) {
+    c.script(code::pvl_Script_nearest_player_softhard);
+    if (c[iv::player] != Value(-4)) c[iv::aim_target] = c[iv::player];
+    if (TargetAt(c, c[iv::aim_target], &tx, &ty)) {
+      FullCircleArm(c, tx, ty, true);
+    }
+    FullCircleGrowAndGlide(c);
   }
-  FullCircleGrowAndGlide(c);
-}
-if (TargetAt(c, c[iv::aim_target], &tx, &ty)) c.call(fn::audio_emitter_position, {c[iv::s_emit], tx, ty, 0});
+  if (TargetAt(c, c[iv::aim_target], &tx, &ty)) c.call(fn::audio_emitter_position, {c[iv::s_emit], tx, ty, 0});
 }
 
 // Fifty bullets 7.2 degrees apart, each from the far side of the body.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_0)
-if (ShotWaits(c)) return;
-FullCircleBurst(c, [&] {
-  for (c[iv::i] = 0; c[iv::i] < 50; c[iv::i] += 1) {
-    const Value a = c[iv::i] / 50 * 360;
-    c.script(code::pvl_Script_projectile_spawn_life,
-             {c.x() + c.call(fn::lengthdir_x, {kRad, a + 180}), c.y() + c.call(fn::lengthdir_y, {kRad, a + 180}), 0.3,
-              a, c[bv::room_speed] * 15});
-  }
-});
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_0) {
+  if (ShotWaits(c)) return;
+  FullCircleBurst(c, [&] {
+    for (c[iv::i] = 0; c[iv::i] < 50; c[iv::i] += 1) {
+      const Value a = c[iv::i] / 50 * 360;
+      c.script(code::pvl_Script_projectile_spawn_life,
+               {c.x() + c.call(fn::lengthdir_x, {kRad, a + 180}), c.y() + c.call(fn::lengthdir_y, {kRad, a + 180}), 0.3,
+                a, c[bv::room_speed] * 15});
+    }
+  });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_2)
-FullCircleSound(c, 1);
-}
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_2) { FullCircleSound(c, 1); }
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_3)
-FullCirclePitchBase(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_3) { FullCirclePitchBase(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Other_5)
-c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-}
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Other_5) { c.call(fn::audio_emitter_free, {c[iv::s_emit]}); }
 
 // The body does not fade; the charge disc does.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Draw_0)
-c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
-if (Complete(c)) c[iv::alpha2] -= 0.02;
-c.call(fn::draw_circle, {c.x(), c.y(), kRad, false});
-FullCircleCharge(c, 0.5);
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Draw_0) {
+  c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
+  if (Complete(c)) c[iv::alpha2] -= 0.02;
+  c.call(fn::draw_circle, {c.x(), c.y(), kRad, false});
+  FullCircleCharge(c, 0.5);
+  c.call(fn::draw_set_alpha, {1});
 }
 
 // ---- obj_fullcircle_unpaint_multi ----
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Create_0)
-FullCircleCreate(c, 0.13, 3.6);
-c[iv::range] = 400;
-c[iv::s_emit] = c.call(fn::audio_emitter_create);
-c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
-FullCircleRings(c, false);
-c[iv::layer_controller] = 0;
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Create_0) {
+  FullCircleCreate(c, 0.13, 3.6);
+  c[iv::range] = 400;
+  c[iv::s_emit] = c.call(fn::audio_emitter_create);
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
+  FullCircleRings(c, false);
+  c[iv::layer_controller] = 0;
 }
 
 // Hidden or held back by its layer's state when tied to one; faces and measures the first body.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Step_0)
-if (c[iv::layer_controller] != Value(0)) {
-  const Value state = c.of(c[iv::layer_controller], iv::state);
-  if (state == "queue" && c[gv::gameState] != "dead") c.call(fn::instance_deactivate_object, {c.id()});
-  c[bv::visible] = state == "complete" || state == "active";
-}
-Value px, py;
-if (Active(c)) {
-  if (TargetAt(c, obj::obj_player, &px, &py)) {
-    c[bv::image_angle] = c.call(fn::point_direction, {c.x(), c.y(), px, py});
-    c[bv::direction] = c[bv::image_angle];
-    FullCircleArm(c, px, py, false);
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Step_0) {
+  if (c[iv::layer_controller] != Value(0)) {
+    const Value state = c.of(c[iv::layer_controller], iv::state);
+    if (state == "queue" && c[gv::gameState] != "dead") c.call(fn::instance_deactivate_object, {c.id()});
+    c[bv::visible] = state == "complete" || state == "active";
   }
-  FullCircleGrowAndGlide(c);
-}
-c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
+  Value px, py;
+  if (Active(c)) {
+    if (TargetAt(c, obj::obj_player, &px, &py)) {
+      c[bv::image_angle] = c.call(fn::point_direction, {c.x(), c.y(), px, py});
+      c[bv::direction] = c[bv::image_angle];
+      FullCircleArm(c, px, py, false);
+    }
+    FullCircleGrowAndGlide(c);
+  }
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
 }
 
 // Twenty-five slow bullet instances from the centre, 14.4 degrees apart.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_0)
-if (ShotWaits(c)) return;
-FullCircleBurst(c, [&] {
-  for (c[iv::i] = 0; c[iv::i] < 25; c[iv::i] += 1) {
-    const Value bullet = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_projectile});
-    const Value a = c[iv::i] / 25 * 360, life = c[bv::room_speed] * 15;
-    c.with(bullet, [&](pvl::Ctx& b) {
-      b[bv::direction] = a;
-      b[bv::speed] = 0.3;
-      b[iv::trail_length] = 1;
-      b.at(bv::alarm, 0) = life;
-    });
-  }
-});
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_0) {
+  if (ShotWaits(c)) return;
+  FullCircleBurst(c, [&] {
+    for (c[iv::i] = 0; c[iv::i] < 25; c[iv::i] += 1) {
+      const Value bullet = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_projectile});
+      const Value a = c[iv::i] / 25 * 360, life = c[bv::room_speed] * 15;
+      c.with(bullet, [&](pvl::Ctx& b) {
+        b[bv::direction] = a;
+        b[bv::speed] = 0.3;
+        b[iv::trail_length] = 1;
+        b.at(bv::alarm, 0) = life;
+      });
+    }
+  });
 }
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_2)
-FullCircleSound(c, 1.4);
-}
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_2) { FullCircleSound(c, 1.4); }
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_3)
-FullCirclePitchBase(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_3) { FullCirclePitchBase(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Other_5)
-c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-}
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Other_5) { c.call(fn::audio_emitter_free, {c[iv::s_emit]}); }
 
 // Pushes every first body out of the full-circle turrets by its own movement step.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Collision_161)
-c.with(obj::obj_player, [](pvl::Ctx& b) {
-  const Value m = b[iv::moveSpeed];
-  auto meets = [&](const Value& px, const Value& py) {
-    return bool(b.call(fn::place_meeting, {px, py, obj::obj_fullcircle_multi}));
-  };
-  if (meets(b.x() + m, b.y())) b[bv::x] -= m;
-  if (meets(b.x() - m, b.y())) b[bv::x] += m;
-  if (meets(b.x(), b.y() + m)) b[bv::y] -= m;
-  if (meets(b.x(), b.y() - m)) b[bv::y] += m;
-});
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Collision_161) {
+  c.with(obj::obj_player, [](pvl::Ctx& b) {
+    const Value m = b[iv::moveSpeed];
+    auto meets = [&](const Value& px, const Value& py) {
+      return bool(b.call(fn::place_meeting, {px, py, obj::obj_fullcircle_multi}));
+    };
+    if (meets(b.x() + m, b.y())) b[bv::x] -= m;
+    if (meets(b.x() - m, b.y())) b[bv::x] += m;
+    if (meets(b.x(), b.y() + m)) b[bv::y] -= m;
+    if (meets(b.x(), b.y() - m)) b[bv::y] += m;
+  });
 }
 
 // The whole drawing fades once the level is complete.
-QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Draw_0)
-c.call(fn::draw_set_alpha, {c[iv::alpha2]});
-c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
-if (Complete(c)) c[iv::alpha2] -= 0.02;
-Disc(c, kRad);
-if (c[iv::charging] == Value(1)) FullCircleCharge(c, 0.5);
-c.call(fn::draw_set_alpha, {1});
+QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Draw_0) {
+  c.call(fn::draw_set_alpha, {c[iv::alpha2]});
+  c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
+  if (Complete(c)) c[iv::alpha2] -= 0.02;
+  Disc(c, kRad);
+  if (c[iv::charging] == Value(1)) FullCircleCharge(c, 0.5);
+  c.call(fn::draw_set_alpha, {1});
 }
-
-#undef QUORRIN_EVENT

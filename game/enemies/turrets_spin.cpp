@@ -120,163 +120,130 @@ void TrailBullet(pvl::Ctx& c, const Value& angle, const Value& speed) {
 void Rearm(pvl::Ctx& c, double perSecond) { c.at(bv::alarm, 0) = c[bv::room_speed] / perSecond; }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // ---- obj_spinburst_infinite: bursts from the fourth second on, for ever ----
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Create_0)
-BurstCreate(c);
-BurstArrival(c);
+QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Create_0) {
+  BurstCreate(c);
+  BurstArrival(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Alarm_0)
-BurstAlarm(c);
-}
+QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Alarm_0) { BurstAlarm(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Step_1)
-c.script(code::pvl_Script_repeat_step);
-}
+QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Step_1) { c.script(code::pvl_Script_repeat_step); }
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Step_0)
-BurstStep(c, 0.5, c[bv::room_speed] * 4, 0);
-}
+QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Step_0) { BurstStep(c, 0.5, c[bv::room_speed] * 4, 0); }
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Draw_0)
-EmitterDraw(c, false);
-}
+QUORRIN_EVENT(pvl_Object_obj_spinburst_infinite_Draw_0) { EmitterDraw(c, false); }
 
 // ---- obj_spinburst_turret: bursts from the 4th to the 16th second of each 22-second cycle ----
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Create_0)
-BurstCreate(c);
-c[iv::count_var] = 2;
-c[iv::rot_speed] = 0.5;
-BurstArrival(c);
-if (InRoom(c, kUpwardBurstRoom)) {
-  c.at(bv::alarm, 0) = c[bv::room_speed] * 0.75;
-  c[iv::ang] = 90;
-  c[bv::direction] = 90;
-  c[bv::image_angle] = 65;
+QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Create_0) {
+  BurstCreate(c);
   c[iv::count_var] = 2;
-  c[iv::rot_speed] = 0.6;
-}
-}
-
-QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Alarm_0)
-BurstAlarm(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Step_1)
-c.script(code::pvl_Script_repeat_step);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Step_0)
-BurstStep(c, c[iv::rot_speed], c[bv::room_speed] * 2 * c[iv::count_var], c[bv::room_speed] * 16);
+  c[iv::rot_speed] = 0.5;
+  BurstArrival(c);
+  if (InRoom(c, kUpwardBurstRoom)) {
+    c.at(bv::alarm, 0) = c[bv::room_speed] * 0.75;
+    c[iv::ang] = 90;
+    c[bv::direction] = 90;
+    c[bv::image_angle] = 65;
+    c[iv::count_var] = 2;
+    c[iv::rot_speed] = 0.6;
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Draw_0)
-EmitterDraw(c, false);
+QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Alarm_0) { BurstAlarm(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Step_1) { c.script(code::pvl_Script_repeat_step); }
+
+QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Step_0) {
+  BurstStep(c, c[iv::rot_speed], c[bv::room_speed] * 2 * c[iv::count_var], c[bv::room_speed] * 16);
 }
+
+QUORRIN_EVENT(pvl_Object_obj_spinburst_turret_Draw_0) { EmitterDraw(c, false); }
 
 // ---- obj_spin_test: the placed spin turret, slower in three rooms ----
 
-QUORRIN_EVENT(pvl_Object_obj_spin_test_Create_0)
-SpinCreate(c);
-SpinAppear(c);
-c[iv::spin_speed] = 1.6;
-for (int32_t room : kSlowSpinRooms)
-  if (InRoom(c, room)) c[iv::spin_speed] = 1;
+QUORRIN_EVENT(pvl_Object_obj_spin_test_Create_0) {
+  SpinCreate(c);
+  SpinAppear(c);
+  c[iv::spin_speed] = 1.6;
+  for (int32_t room : kSlowSpinRooms)
+    if (InRoom(c, room)) c[iv::spin_speed] = 1;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spin_test_Step_0)
-SpinStep(c, c[iv::spin_speed]);
-}
+QUORRIN_EVENT(pvl_Object_obj_spin_test_Step_0) { SpinStep(c, c[iv::spin_speed]); }
 
 // In the short-life room the bullets are slow and live six seconds; elsewhere they live as long as
 // the pool lets a trail bullet live.
-QUORRIN_EVENT(pvl_Object_obj_spin_test_Alarm_0)
-if (ShotWaits(c)) return;
-c[iv::_speed] = 0.75;
-const Value d = c[bv::direction];
-if (InRoom(c, kShortLifeRoom)) {
-  c[iv::_speed] = 0.4;
-  c[iv::_life] = c[bv::room_speed] * 6;
-  c.script(code::pvl_Script_projectile_spawn_trail_life,
-           {RimX(c, d), RimY(c, d), c[iv::_speed], d, c[iv::_life], kTrailPoints});
-} else {
-  TrailBullet(c, d, c[iv::_speed]);
-}
-Rearm(c, 12);
+QUORRIN_EVENT(pvl_Object_obj_spin_test_Alarm_0) {
+  if (ShotWaits(c)) return;
+  c[iv::_speed] = 0.75;
+  const Value d = c[bv::direction];
+  if (InRoom(c, kShortLifeRoom)) {
+    c[iv::_speed] = 0.4;
+    c[iv::_life] = c[bv::room_speed] * 6;
+    c.script(code::pvl_Script_projectile_spawn_trail_life,
+             {RimX(c, d), RimY(c, d), c[iv::_speed], d, c[iv::_life], kTrailPoints});
+  } else {
+    TrailBullet(c, d, c[iv::_speed]);
+  }
+  Rearm(c, 12);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spin_test_Draw_0)
-EmitterDraw(c, false);
-}
+QUORRIN_EVENT(pvl_Object_obj_spin_test_Draw_0) { EmitterDraw(c, false); }
 
 // ---- obj_spin_multi: half-speed bullets, a turret block on itself ----
 
-QUORRIN_EVENT(pvl_Object_obj_spin_multi_Create_0)
-SpinCreate(c);
-c.call(fn::instance_create, {c.x() - c[bv::sprite_width] / 2, c.y() - c[bv::sprite_height] / 2, obj::obj_turretParent});
-SpinAppear(c);
+QUORRIN_EVENT(pvl_Object_obj_spin_multi_Create_0) {
+  SpinCreate(c);
+  c.call(fn::instance_create,
+         {c.x() - c[bv::sprite_width] / 2, c.y() - c[bv::sprite_height] / 2, obj::obj_turretParent});
+  SpinAppear(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spin_multi_Step_0)
-SpinStep(c, 1.6);
+QUORRIN_EVENT(pvl_Object_obj_spin_multi_Step_0) { SpinStep(c, 1.6); }
+
+QUORRIN_EVENT(pvl_Object_obj_spin_multi_Alarm_0) {
+  if (ShotWaits(c)) return;
+  TrailBullet(c, c[bv::direction], 0.375);
+  Rearm(c, 12);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_spin_multi_Alarm_0)
-if (ShotWaits(c)) return;
-TrailBullet(c, c[bv::direction], 0.375);
-Rearm(c, 12);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_spin_multi_Draw_0)
-EmitterDraw(c, false);
-}
+QUORRIN_EVENT(pvl_Object_obj_spin_multi_Draw_0) { EmitterDraw(c, false); }
 
 // ---- obj_dual_spin: two opposite bullets ----
 
-QUORRIN_EVENT(pvl_Object_obj_dual_spin_Create_0)
-SpinCreate(c);
-SpinAppear(c);
+QUORRIN_EVENT(pvl_Object_obj_dual_spin_Create_0) {
+  SpinCreate(c);
+  SpinAppear(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_dual_spin_Step_0)
-SpinStep(c, 0.8);
+QUORRIN_EVENT(pvl_Object_obj_dual_spin_Step_0) { SpinStep(c, 0.8); }
+
+QUORRIN_EVENT(pvl_Object_obj_dual_spin_Alarm_0) {
+  if (ShotWaits(c)) return;
+  const Value d = c[bv::direction];
+  TrailBullet(c, d, 0.75);
+  TrailBullet(c, d - 180, 0.75);
+  Rearm(c, 6);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_dual_spin_Alarm_0)
-if (ShotWaits(c)) return;
-const Value d = c[bv::direction];
-TrailBullet(c, d, 0.75);
-TrailBullet(c, d - 180, 0.75);
-Rearm(c, 6);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_dual_spin_Draw_0)
-EmitterDraw(c, true);
-}
+QUORRIN_EVENT(pvl_Object_obj_dual_spin_Draw_0) { EmitterDraw(c, true); }
 
 // ---- obj_slowerspin: turns clockwise ----
 
-QUORRIN_EVENT(pvl_Object_obj_slowerspin_Create_0)
-SpinCreate(c);
-SpinAppear(c);
+QUORRIN_EVENT(pvl_Object_obj_slowerspin_Create_0) {
+  SpinCreate(c);
+  SpinAppear(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_slowerspin_Step_0)
-SpinStep(c, -1.6);
+QUORRIN_EVENT(pvl_Object_obj_slowerspin_Step_0) { SpinStep(c, -1.6); }
+
+QUORRIN_EVENT(pvl_Object_obj_slowerspin_Alarm_0) {
+  if (ShotWaits(c)) return;
+  TrailBullet(c, c[bv::direction], 0.75);
+  Rearm(c, 12);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_slowerspin_Alarm_0)
-if (ShotWaits(c)) return;
-TrailBullet(c, c[bv::direction], 0.75);
-Rearm(c, 12);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_slowerspin_Draw_0)
-EmitterDraw(c, false);
-}
+QUORRIN_EVENT(pvl_Object_obj_slowerspin_Draw_0) { EmitterDraw(c, false); }

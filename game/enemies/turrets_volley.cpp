@@ -113,33 +113,15 @@ void EvenDraw(pvl::Ctx& c) {
 }
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
 // The events of an even-shot turret of the bullet speed whose count wraps at `wrap` seconds.
-#define QUORRIN_EVEN_SHOT(object, speed, wrap)  \
-  QUORRIN_EVENT(pvl_Object_##object##_Create_0) \
-  EvenCreate(c);                                \
-  }                                             \
-  QUORRIN_EVENT(pvl_Object_##object##_Step_1)   \
-  c.script(code::pvl_Script_repeat_step);       \
-  }                                             \
-  QUORRIN_EVENT(pvl_Object_##object##_Step_0)   \
-  EvenStep(c, speed, wrap);                     \
-  }                                             \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0)  \
-  EvenVolleyEnd(c);                             \
-  }                                             \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_1)  \
-  EvenVolleyStart(c);                           \
-  }                                             \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_2)  \
-  c[iv::painted] = 0;                           \
-  }                                             \
-  QUORRIN_EVENT(pvl_Object_##object##_Draw_0)   \
-  EvenDraw(c);                                  \
-  }
+#define QUORRIN_EVEN_SHOT(object, speed, wrap)                                            \
+  QUORRIN_EVENT(pvl_Object_##object##_Create_0) { EvenCreate(c); }                        \
+  QUORRIN_EVENT(pvl_Object_##object##_Step_1) { c.script(code::pvl_Script_repeat_step); } \
+  QUORRIN_EVENT(pvl_Object_##object##_Step_0) { EvenStep(c, speed, wrap); }               \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0) { EvenVolleyEnd(c); }                      \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_1) { EvenVolleyStart(c); }                    \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_2) { c[iv::painted] = 0; }                    \
+  QUORRIN_EVENT(pvl_Object_##object##_Draw_0) { EvenDraw(c); }
 
 QUORRIN_EVEN_SHOT(obj_turret_evenshot_mult, 1, 35)
 QUORRIN_EVEN_SHOT(obj_turret_evenshot_quicker, 2, 15)
@@ -147,101 +129,95 @@ QUORRIN_EVEN_SHOT(obj_turret_evenshot_quicker, 2, 15)
 
 // ---- obj_turret_4way_multi ----
 
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Create_0)
-c.at(bv::alarm, 0) = c[bv::room_speed] * 1.8;
-c[bv::direction] = 0;
-c[iv::rotate] = 0;
-c[iv::alpha] = 0;
-c[iv::painted] = 0;
-c.call(fn::event_inherited);
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Create_0) {
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 1.8;
+  c[bv::direction] = 0;
+  c[iv::rotate] = 0;
+  c[iv::alpha] = 0;
+  c[iv::painted] = 0;
+  c.call(fn::event_inherited);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Step_1)
-c.script(code::pvl_Script_repeat_step);
-}
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Step_1) { c.script(code::pvl_Script_repeat_step); }
 
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Step_0)
-if (c[iv::rotate] > 0.5) c[bv::direction] += 0.375;
-Fade(c);
-c.call(fn::event_inherited);
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Step_0) {
+  if (c[iv::rotate] > 0.5) c[bv::direction] += 0.375;
+  Fade(c);
+  c.call(fn::event_inherited);
 }
 
 // Four bullets at right angles from 30 pixels out; the turn starts half a second later and stops a
 // second after that.
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_0)
-if (turrets::ShotWaits(c)) return;
-for (int32_t k = 0; k < 4; ++k) {
-  const Value a = c[bv::direction] + 90 * k;
-  c.script(code::pvl_Script_projectile_spawn,
-           {c.x() + c.call(fn::lengthdir_x, {30, a}), c.y() + c.call(fn::lengthdir_y, {30, a}), 0.8, a});
-}
-c.at(bv::alarm, 0) = c[bv::room_speed] * 1.8;
-c.at(bv::alarm, 1) = c[bv::room_speed] / 2;
-c.at(bv::alarm, 2) = c[bv::room_speed] * 1.5;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_1)
-c[iv::rotate] = 1;
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_0) {
+  if (turrets::ShotWaits(c)) return;
+  for (int32_t k = 0; k < 4; ++k) {
+    const Value a = c[bv::direction] + 90 * k;
+    c.script(code::pvl_Script_projectile_spawn,
+             {c.x() + c.call(fn::lengthdir_x, {30, a}), c.y() + c.call(fn::lengthdir_y, {30, a}), 0.8, a});
+  }
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 1.8;
+  c.at(bv::alarm, 1) = c[bv::room_speed] / 2;
+  c.at(bv::alarm, 2) = c[bv::room_speed] * 1.5;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_2)
-if (!turrets::ShotWaits(c, 2)) c[iv::rotate] = 0;
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_1) { c[iv::rotate] = 1; }
+
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_2) {
+  if (!turrets::ShotWaits(c, 2)) c[iv::rotate] = 0;
 }
 
 // The body and a cross whose arms point along the four bullet directions.
-QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Draw_0)
-if (!(c[iv::draw] > 0.5) || Complete(c)) return;
-c.call(fn::draw_set_alpha, {c[iv::alpha]});
-c.call(fn::draw_set_colour, {Value(c[gv::turretBaseColor]).Int()});
-c.call(fn::draw_circle, {c.x(), c.y(), kRad, false});
-c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
-const Value d = c[bv::direction];
-c.call(fn::draw_line_width, {RimX(c, d + 90), RimY(c, d + 90), RimX(c, d + 270), RimY(c, d + 270), kBarrelWidth});
-c.call(fn::draw_line_width, {RimX(c, d + 180), RimY(c, d + 180), RimX(c, d), RimY(c, d), kBarrelWidth});
+QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Draw_0) {
+  if (!(c[iv::draw] > 0.5) || Complete(c)) return;
+  c.call(fn::draw_set_alpha, {c[iv::alpha]});
+  c.call(fn::draw_set_colour, {Value(c[gv::turretBaseColor]).Int()});
+  c.call(fn::draw_circle, {c.x(), c.y(), kRad, false});
+  c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
+  const Value d = c[bv::direction];
+  c.call(fn::draw_line_width, {RimX(c, d + 90), RimY(c, d + 90), RimX(c, d + 270), RimY(c, d + 270), kBarrelWidth});
+  c.call(fn::draw_line_width, {RimX(c, d + 180), RimY(c, d + 180), RimX(c, d), RimY(c, d), kBarrelWidth});
 }
 
 // ---- obj_3sec_simul_multi ----
 
-QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Create_0)
-c.call(fn::event_inherited);
-c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c[bv::image_angle] = c.call(fn::random, {360});
-c[iv::fire] = 0;
-c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5;
-c[iv::alpha] = 0;
-const Value flash = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
-c.of(flash, iv::size) = 30;
-c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 16, c[gv::player1Color]});
+QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Create_0) {
+  c.call(fn::event_inherited);
+  c[iv::aim_target] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c[bv::image_angle] = c.call(fn::random, {360});
+  c[iv::fire] = 0;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5;
+  c[iv::alpha] = 0;
+  const Value flash = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
+  c.of(flash, iv::size) = 30;
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 16, c[gv::player1Color]});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Alarm_1)
-c[iv::fire] = 1;
-c.at(bv::alarm, 0) = c[bv::room_speed] * 0.9;
+QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Alarm_1) {
+  c[iv::fire] = 1;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 0.9;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Alarm_0)
-c[iv::fire] = 0;
-c.at(bv::alarm, 1) = c[bv::room_speed] * 3;
+QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Alarm_0) {
+  c[iv::fire] = 0;
+  c.at(bv::alarm, 1) = c[bv::room_speed] * 3;
 }
 
 // Aims in every state; a loaded volley leaves at the first step in play, ten bullets over 81 degrees.
-QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Step_0)
-ChooseTarget(c);
-TurnTo(c, 5);
-if (std::trunc(Value(c[iv::fire]).Real()) > 0 && Active(c)) {
-  const Value d = c[bv::direction];
-  const Value mx = RimX(c, d), my = RimY(c, d);
-  for (c[iv::i] = 0; c[iv::i] < 10; c[iv::i] += 1)
-    c.script(code::pvl_Script_projectile_spawn, {mx, my, 1, d - c[iv::i] * 90 / 10 + 45});
-  c[iv::fire] = 0;
-}
-Fade(c);
-c.call(fn::event_inherited);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Draw_0)
-if (!(c[iv::draw] > 0.5)) return;
-BodyAndBarrel(c, c[iv::alpha]);
+QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Step_0) {
+  ChooseTarget(c);
+  TurnTo(c, 5);
+  if (std::trunc(Value(c[iv::fire]).Real()) > 0 && Active(c)) {
+    const Value d = c[bv::direction];
+    const Value mx = RimX(c, d), my = RimY(c, d);
+    for (c[iv::i] = 0; c[iv::i] < 10; c[iv::i] += 1)
+      c.script(code::pvl_Script_projectile_spawn, {mx, my, 1, d - c[iv::i] * 90 / 10 + 45});
+    c[iv::fire] = 0;
+  }
+  Fade(c);
+  c.call(fn::event_inherited);
 }
 
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_3sec_simul_multi_Draw_0) {
+  if (!(c[iv::draw] > 0.5)) return;
+  BodyAndBarrel(c, c[iv::alpha]);
+}

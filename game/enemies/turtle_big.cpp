@@ -208,147 +208,141 @@ void KeepInArea(pvl::Ctx& c) {
 
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Create_0)
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c.script(code::pvl_Script_create_enemy);
-c[bv::image_speed] = 0;
-c[iv::moveSpeed] = 0.2;
-c[iv::panic] = 0;
-c[iv::blownUp] = 0;
-c[iv::grid_size] = 32;
-c[iv::grid_width] = c.call(fn::ceil, {c[bv::room_width] / c[iv::grid_size]});
-c[iv::grid_height] = c.call(fn::ceil, {c[bv::room_height] / c[iv::grid_size]});
-c[iv::grid_x] = 0;
-c[iv::grid_y] = 0;
-// The probe cells: the border of an 8 x 8 block of grid cells, the shell's outline.
-int32_t k = 0;
-auto probe = [&](int32_t column, int32_t row) {
-  c[iv::grid_x_mod][k] = column;
-  c[iv::grid_y_mod][k] = row;
-  ++k;
-};
-for (int32_t col = 0; col < 8; ++col) probe(col, 0);
-for (int32_t row = 1; row < 7; ++row) {
-  probe(0, row);
-  probe(7, row);
-}
-for (int32_t col = 0; col < 8; ++col) probe(col, 7);
-c[iv::max_grid] = kProbes;
-c[iv::dir][0] = 0;
-c[iv::dir][1] = 90;
-c[iv::dir][2] = 180;
-c[iv::dir][3] = 270;
-c[bv::direction] = c[iv::dir][c.call(fn::floor, {c.call(fn::random, {4})}).Int()].Get();
-c[iv::counter] = 0;
-c[iv::wallsDestroyed] = 0;
-c[iv::mode] = 0;
-c[iv::growth] = 0;
-c[iv::shellWidth] = kCells;
-c[iv::shellHeight] = kCells;
-c[iv::shellSize] = 64;
-c[iv::grow] = c[iv::shellSize] * 2;
-c[iv::shrinkSize] = 0.4;
-PlaceCells(c);
-for (int32_t r = 0; r < kCells; ++r)
-  for (int32_t col = 0; col < kCells; ++col) c[iv::shellScored][Cell(col, r)] = 0;
-for (int32_t r = 1; r <= 2; ++r)
-  for (int32_t col = 1; col <= 2; ++col) c[iv::shellScored][Cell(col, r)] = 1;
-c[iv::s_emit] = c.call(fn::audio_emitter_create);
-c[iv::pitch] = c.call(fn::random_range, {0.1, 0.5});
-c[iv::pitchStep] = c.call(fn::random_range, {0.05, 0.25});
-c[iv::sound] = 0;
-c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
-c.call(fn::audio_emitter_gain, {c[iv::s_emit], 1});
-c[iv::x_goal] = 0;
-c[iv::y_goal] = 0;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Step_0)
-const Value rs = c[bv::room_speed];
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-PlaceCells(c);
-if (c[iv::counter] > rs * 30) c[iv::counter] = rs * 10;
-if (c.call(fn::instance_exists, {c[iv::player]}))
-  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
-if (c[iv::grow] > 0) c[iv::grow] -= c[iv::shrinkSize];
-if (c[iv::grow] <= 0) {
-  const Value full = c[iv::shellWidth] * c[iv::shellHeight];
-  if (c[iv::wallsDestroyed] >= full && c[iv::panic] == 0) {
-    c[iv::panic] = 1;
-    c.at(bv::alarm, 0) = rs;
+QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Create_0) {
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c.script(code::pvl_Script_create_enemy);
+  c[bv::image_speed] = 0;
+  c[iv::moveSpeed] = 0.2;
+  c[iv::panic] = 0;
+  c[iv::blownUp] = 0;
+  c[iv::grid_size] = 32;
+  c[iv::grid_width] = c.call(fn::ceil, {c[bv::room_width] / c[iv::grid_size]});
+  c[iv::grid_height] = c.call(fn::ceil, {c[bv::room_height] / c[iv::grid_size]});
+  c[iv::grid_x] = 0;
+  c[iv::grid_y] = 0;
+  // The probe cells: the border of an 8 x 8 block of grid cells, the shell's outline.
+  int32_t k = 0;
+  auto probe = [&](int32_t column, int32_t row) {
+    c[iv::grid_x_mod][k] = column;
+    c[iv::grid_y_mod][k] = row;
+    ++k;
+  };
+  for (int32_t col = 0; col < 8; ++col) probe(col, 0);
+  for (int32_t row = 1; row < 7; ++row) {
+    probe(0, row);
+    probe(7, row);
   }
-  if (c[iv::wallsDestroyed] >= full) c[bv::image_speed] -= 0.008;
-  Score(c);
-  c[iv::counter] += 1;
-  c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
-  if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
-  if (c[iv::mode] == 0) Hunt(c);
-  if (c[iv::mode] == 3 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
-  if (c[iv::mode] == 1) Charge(c);
+  for (int32_t col = 0; col < 8; ++col) probe(col, 7);
+  c[iv::max_grid] = kProbes;
+  c[iv::dir][0] = 0;
+  c[iv::dir][1] = 90;
+  c[iv::dir][2] = 180;
+  c[iv::dir][3] = 270;
+  c[bv::direction] = c[iv::dir][c.call(fn::floor, {c.call(fn::random, {4})}).Int()].Get();
+  c[iv::counter] = 0;
+  c[iv::wallsDestroyed] = 0;
+  c[iv::mode] = 0;
+  c[iv::growth] = 0;
+  c[iv::shellWidth] = kCells;
+  c[iv::shellHeight] = kCells;
+  c[iv::shellSize] = 64;
+  c[iv::grow] = c[iv::shellSize] * 2;
+  c[iv::shrinkSize] = 0.4;
+  PlaceCells(c);
+  for (int32_t r = 0; r < kCells; ++r)
+    for (int32_t col = 0; col < kCells; ++col) c[iv::shellScored][Cell(col, r)] = 0;
+  for (int32_t r = 1; r <= 2; ++r)
+    for (int32_t col = 1; col <= 2; ++col) c[iv::shellScored][Cell(col, r)] = 1;
+  c[iv::s_emit] = c.call(fn::audio_emitter_create);
+  c[iv::pitch] = c.call(fn::random_range, {0.1, 0.5});
+  c[iv::pitchStep] = c.call(fn::random_range, {0.05, 0.25});
+  c[iv::sound] = 0;
+  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.x(), c.y(), 0});
+  c.call(fn::audio_emitter_gain, {c[iv::s_emit], 1});
+  c[iv::x_goal] = 0;
+  c[iv::y_goal] = 0;
 }
-if (c[iv::mode] == 4) WalkBack(c);
-if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
-if (c[iv::mode] != 3) KeepInArea(c);
-c.script(code::pvl_Script_bigturtle_wall_collision_controller);
+
+QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Step_0) {
+  const Value rs = c[bv::room_speed];
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  PlaceCells(c);
+  if (c[iv::counter] > rs * 30) c[iv::counter] = rs * 10;
+  if (c.call(fn::instance_exists, {c[iv::player]}))
+    c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
+  if (c[iv::grow] > 0) c[iv::grow] -= c[iv::shrinkSize];
+  if (c[iv::grow] <= 0) {
+    const Value full = c[iv::shellWidth] * c[iv::shellHeight];
+    if (c[iv::wallsDestroyed] >= full && c[iv::panic] == 0) {
+      c[iv::panic] = 1;
+      c.at(bv::alarm, 0) = rs;
+    }
+    if (c[iv::wallsDestroyed] >= full) c[bv::image_speed] -= 0.008;
+    Score(c);
+    c[iv::counter] += 1;
+    c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
+    if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
+    if (c[iv::mode] == 0) Hunt(c);
+    if (c[iv::mode] == 3 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
+    if (c[iv::mode] == 1) Charge(c);
+  }
+  if (c[iv::mode] == 4) WalkBack(c);
+  if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
+  if (c[iv::mode] != 3) KeepInArea(c);
+  c.script(code::pvl_Script_bigturtle_wall_collision_controller);
 }
 
 // A second after the shell was completed: the burst of eighteen bullets, and the end.
-QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Alarm_0)
-Volley(c, 18, 4.5, 20);
-c[iv::blownUp] = 1;
-c.call(fn::instance_destroy);
+QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Alarm_0) {
+  Volley(c, 18, 4.5, 20);
+  c[iv::blownUp] = 1;
+  c.call(fn::instance_destroy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Destroy_0)
-if (!(c[iv::blownUp] > 0.5))
-  c[iv::audio] = c.call(fn::audio_play_sound, {c.call(fn::choose, {8, 9, 10, 11}), 10, false});
-else
-  c.call(fn::audio_play_sound, {kBurstSound, 10, false});
-const Value cx = ShellCentreX(c), cy = ShellCentreY(c);
-c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
-const Value half = c[iv::shellSize] * 0.5;
-c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = half; });
-if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-c.script(code::pvl_Script_particle_burst, {cx, cy, 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
-c.script(code::pvl_Script_destroy_enemy);
+QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Destroy_0) {
+  if (!(c[iv::blownUp] > 0.5))
+    c[iv::audio] = c.call(fn::audio_play_sound, {c.call(fn::choose, {8, 9, 10, 11}), 10, false});
+  else
+    c.call(fn::audio_play_sound, {kBurstSound, 10, false});
+  const Value cx = ShellCentreX(c), cy = ShellCentreY(c);
+  c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
+  const Value half = c[iv::shellSize] * 0.5;
+  c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = half; });
+  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c.script(code::pvl_Script_particle_burst, {cx, cy, 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
+  c.script(code::pvl_Script_destroy_enemy);
 }
 
 // A turtle alive when its room ends releases its emitter and leaves the enemy total.
-QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Other_5)
-c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-c[gv::totalEnemies] -= 1;
+QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Other_5) {
+  c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c[gv::totalEnemies] -= 1;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Draw_0)
-c.call(fn::draw_set_colour, {c[gv::wallColor]});
-c.call(fn::draw_set_alpha, {1});
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-const Value s = c[iv::shellSize], g = c[iv::grow], full = c[iv::shellWidth] * c[iv::shellHeight];
-for (int32_t r = 0; r < Height(c); ++r)
-  for (int32_t col = 0; col < Width(c); ++col) {
-    const Value l = c[iv::shellX][Cell(col, r)], t = c[iv::shellY][Cell(col, r)];
-    const Value scored = c[iv::shellScored][Cell(col, r)];
-    if (!(scored > Value(0.5))) c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
-    if (scored > Value(0.5) && c[iv::wallsDestroyed] != full)
-      c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, true});
-    if (g > 0) c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, true});
+QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Draw_0) {
+  c.call(fn::draw_set_colour, {c[gv::wallColor]});
+  c.call(fn::draw_set_alpha, {1});
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  const Value s = c[iv::shellSize], g = c[iv::grow], full = c[iv::shellWidth] * c[iv::shellHeight];
+  for (int32_t r = 0; r < Height(c); ++r)
+    for (int32_t col = 0; col < Width(c); ++col) {
+      const Value l = c[iv::shellX][Cell(col, r)], t = c[iv::shellY][Cell(col, r)];
+      const Value scored = c[iv::shellScored][Cell(col, r)];
+      if (!(scored > Value(0.5))) c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
+      if (scored > Value(0.5) && c[iv::wallsDestroyed] != full)
+        c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, true});
+      if (g > 0) c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, true});
+    }
+  c.call(fn::draw_set_colour, {c[gv::enemyColor]});
+  if (c[iv::panic].Get().Real() == 1) {
+    c.call(fn::draw_sprite, {kPanicSprite, c[bv::image_index], c.x(), c.y()});
+  } else {
+    const Value wide = s * c[iv::shellWidth], high = s * c[iv::shellHeight], grown = c[iv::growth];
+    const Value x = c.x(), y = c.y();
+    c.call(fn::draw_rectangle, {x + wide * 3 / 8 - grown, y + high * 3 / 8 - grown, x + wide * 5 / 8 + grown,
+                                y + high * 5 / 8 + grown, false});
+    if (c[iv::mode].Get().Real() == 1)
+      c.call(fn::draw_rectangle,
+             {x + wide * 3 / 8 - 16, y + high * 3 / 8 - 16, x + wide * 5 / 8 + 16, y + high * 5 / 8 + 16, true});
   }
-c.call(fn::draw_set_colour, {c[gv::enemyColor]});
-if (c[iv::panic].Get().Real() == 1) {
-  c.call(fn::draw_sprite, {kPanicSprite, c[bv::image_index], c.x(), c.y()});
-} else {
-  const Value wide = s * c[iv::shellWidth], high = s * c[iv::shellHeight], grown = c[iv::growth];
-  const Value x = c.x(), y = c.y();
-  c.call(fn::draw_rectangle, {x + wide * 3 / 8 - grown, y + high * 3 / 8 - grown, x + wide * 5 / 8 + grown,
-                              y + high * 5 / 8 + grown, false});
-  if (c[iv::mode].Get().Real() == 1)
-    c.call(fn::draw_rectangle,
-           {x + wide * 3 / 8 - 16, y + high * 3 / 8 - 16, x + wide * 5 / 8 + 16, y + high * 5 / 8 + 16, true});
 }
-}
-
-#undef QUORRIN_EVENT

@@ -390,254 +390,249 @@ void KeepInRoom(pvl::Ctx& c) {
 
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Create_0)
-if (!InRoosterRoom(c)) c.script(code::pvl_Script_create_enemy);
-c[iv::draw] = 1;
-c[iv::spawn_spot] = 0;
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c[iv::colorMerge] = c.call(fn::random_range, {0.005, 0.995});
-c[iv::colorSwitch] = 0;
-c[iv::inner_shape_rot] = c.call(fn::random, {360});
-c[iv::inner_shape_rot_var] = c.call(fn::choose, {0.005, -0.005});
-c[iv::turtle_wall] = 0;
-c[bv::image_speed] = 0;
-c[iv::moveSpeed] = 0;
-c[iv::panic] = 0;
-StartShell(c, 0.4);
-c[iv::grid_size] = 32;
-c[iv::grid_width] = c.call(fn::ceil, {c[bv::room_width] / c[iv::grid_size]});
-c[iv::grid_height] = c.call(fn::ceil, {c[bv::room_height] / c[iv::grid_size]});
-c[iv::grid_x] = 0;
-c[iv::grid_y] = 0;
-for (int32_t i = 0; i < 12; ++i) {
-  c[iv::grid_x_mod][i] = kProbeColumns[i];
-  c[iv::grid_y_mod][i] = kProbeRows[i];
-}
-c[iv::max_grid] = 12;
-c[iv::x_goal] = 0;
-c[iv::y_goal] = 0;
-c[bv::visible] = true;
-c[iv::a] = c.call(fn::instance_create, {c.x() + 64, c.y() + 64, obj::obj_flashWall});
-c.with(c[iv::a], [&](pvl::Ctx& flash) {
-  flash[iv::size] = 64;
-  flash[iv::color] = kWhite;
-});
-c.script(code::pvl_Script_particle_burst, {c.x() + 64, c.y() + 64, 64, c[gv::numParticlePaint] * 4, c[gv::wallColor]});
-c[iv::growth] = 0;
-c[iv::hit] = 0;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Step_0)
-const Value rs = c[bv::room_speed];
-if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
-if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
-c.script(code::pvl_Script_nearest_player);
-if (c.call(fn::instance_exists, {c[iv::player]}))
-  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
-PlacePieces(c);
-if (c[iv::grow] >= 0) c[iv::grow] -= c[iv::shrinkSize];
-if (c[iv::grow] <= 0) {
-  if (c[iv::wallsDestroyed] < kPieces) Score(c);
-  if (c[iv::wallsDestroyed] >= kPieces && c[iv::panic] == 0) CompleteShell(c);
-  c[iv::counter] += 1;
-  c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
-  if (c[iv::mode] == 2) PanicRoam(c);
-  if (c[iv::mode] == 0) Hunt(c);
-  if (c[iv::mode] == 3) {
-    if (c[iv::panic] > 0.5) {
-      if (c[iv::counter] > rs) c[iv::mode] = 2;
-    } else if (c[iv::counter] > rs * 3) {
-      c[iv::mode] = 0;
-    }
+QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Create_0) {
+  if (!InRoosterRoom(c)) c.script(code::pvl_Script_create_enemy);
+  c[iv::draw] = 1;
+  c[iv::spawn_spot] = 0;
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c[iv::colorMerge] = c.call(fn::random_range, {0.005, 0.995});
+  c[iv::colorSwitch] = 0;
+  c[iv::inner_shape_rot] = c.call(fn::random, {360});
+  c[iv::inner_shape_rot_var] = c.call(fn::choose, {0.005, -0.005});
+  c[iv::turtle_wall] = 0;
+  c[bv::image_speed] = 0;
+  c[iv::moveSpeed] = 0;
+  c[iv::panic] = 0;
+  StartShell(c, 0.4);
+  c[iv::grid_size] = 32;
+  c[iv::grid_width] = c.call(fn::ceil, {c[bv::room_width] / c[iv::grid_size]});
+  c[iv::grid_height] = c.call(fn::ceil, {c[bv::room_height] / c[iv::grid_size]});
+  c[iv::grid_x] = 0;
+  c[iv::grid_y] = 0;
+  for (int32_t i = 0; i < 12; ++i) {
+    c[iv::grid_x_mod][i] = kProbeColumns[i];
+    c[iv::grid_y_mod][i] = kProbeRows[i];
   }
-  if (c[iv::mode] == 1) Charge(c);
-}
-if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
-if (c[iv::mode] != 3) KeepInArea(c);
-if (c[iv::mode] == 4) WalkBack(c);
-c.script(code::pvl_Script_draw_check_boundaries);
-if (!InRoosterRoom(c)) c.script(code::pvl_Script_turtle_wall_collision_controller);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Alarm_0)
-c[iv::mode] = 2;
-c[bv::image_speed] = 0.08;
-c[iv::panic] = 1;
-c[iv::counter] = 0;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Destroy_0)
-const Value cx = Value(c.x()) + c[iv::shellSize], cy = Value(c.y()) + c[iv::shellSize];
-if (!RoosterLevel(c)) c[iv::audio] = c.call(fn::audio_play_sound, {c.call(fn::choose, {8, 9, 10, 11}), 10, false});
-c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
-const Value half = c[iv::shellSize] * 0.5;
-c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = half; });
-c.script(code::pvl_Script_particle_burst, {cx, cy, 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
-if (RoosterLevel(c)) {
-  c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
-  c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
-  c.with(c[iv::a], [&](pvl::Ctx& shake) {
-    shake.at(bv::alarm, 0) = 8;
-    shake[iv::shakeAmt] = 7;
+  c[iv::max_grid] = 12;
+  c[iv::x_goal] = 0;
+  c[iv::y_goal] = 0;
+  c[bv::visible] = true;
+  c[iv::a] = c.call(fn::instance_create, {c.x() + 64, c.y() + 64, obj::obj_flashWall});
+  c.with(c[iv::a], [&](pvl::Ctx& flash) {
+    flash[iv::size] = 64;
+    flash[iv::color] = kWhite;
   });
-  c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_radial_blur});
+  c.script(code::pvl_Script_particle_burst,
+           {c.x() + 64, c.y() + 64, 64, c[gv::numParticlePaint] * 4, c[gv::wallColor]});
+  c[iv::growth] = 0;
+  c[iv::hit] = 0;
+}
+
+QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Step_0) {
   const Value rs = c[bv::room_speed];
-  c.with(c[iv::a], [&](pvl::Ctx& blur) {
-    blur.at(bv::alarm, 0) = rs * 0.05;
-    blur.at(bv::alarm, 1) = rs * 0.2;
-    blur[iv::offset_per_frame] = 0.0009999;
-  });
+  if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
+  if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
+  c.script(code::pvl_Script_nearest_player);
+  if (c.call(fn::instance_exists, {c[iv::player]}))
+    c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
+  PlacePieces(c);
+  if (c[iv::grow] >= 0) c[iv::grow] -= c[iv::shrinkSize];
+  if (c[iv::grow] <= 0) {
+    if (c[iv::wallsDestroyed] < kPieces) Score(c);
+    if (c[iv::wallsDestroyed] >= kPieces && c[iv::panic] == 0) CompleteShell(c);
+    c[iv::counter] += 1;
+    c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
+    if (c[iv::mode] == 2) PanicRoam(c);
+    if (c[iv::mode] == 0) Hunt(c);
+    if (c[iv::mode] == 3) {
+      if (c[iv::panic] > 0.5) {
+        if (c[iv::counter] > rs) c[iv::mode] = 2;
+      } else if (c[iv::counter] > rs * 3) {
+        c[iv::mode] = 0;
+      }
+    }
+    if (c[iv::mode] == 1) Charge(c);
+  }
+  if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
+  if (c[iv::mode] != 3) KeepInArea(c);
+  if (c[iv::mode] == 4) WalkBack(c);
+  c.script(code::pvl_Script_draw_check_boundaries);
+  if (!InRoosterRoom(c)) c.script(code::pvl_Script_turtle_wall_collision_controller);
 }
-if (c[iv::turtle_wall] > 0.5) c.script(code::pvl_Script_enemy_wall_destroy_logic);
-if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-if (!InRoosterRoom(c)) c.script(code::pvl_Script_destroy_enemy);
+
+QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Alarm_0) {
+  c[iv::mode] = 2;
+  c[bv::image_speed] = 0.08;
+  c[iv::panic] = 1;
+  c[iv::counter] = 0;
+}
+
+QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Destroy_0) {
+  const Value cx = Value(c.x()) + c[iv::shellSize], cy = Value(c.y()) + c[iv::shellSize];
+  if (!RoosterLevel(c)) c[iv::audio] = c.call(fn::audio_play_sound, {c.call(fn::choose, {8, 9, 10, 11}), 10, false});
+  c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
+  const Value half = c[iv::shellSize] * 0.5;
+  c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = half; });
+  c.script(code::pvl_Script_particle_burst, {cx, cy, 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
+  if (RoosterLevel(c)) {
+    c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
+    c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+    c.with(c[iv::a], [&](pvl::Ctx& shake) {
+      shake.at(bv::alarm, 0) = 8;
+      shake[iv::shakeAmt] = 7;
+    });
+    c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_radial_blur});
+    const Value rs = c[bv::room_speed];
+    c.with(c[iv::a], [&](pvl::Ctx& blur) {
+      blur.at(bv::alarm, 0) = rs * 0.05;
+      blur.at(bv::alarm, 1) = rs * 0.2;
+      blur[iv::offset_per_frame] = 0.0009999;
+    });
+  }
+  if (c[iv::turtle_wall] > 0.5) c.script(code::pvl_Script_enemy_wall_destroy_logic);
+  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  if (!InRoosterRoom(c)) c.script(code::pvl_Script_destroy_enemy);
 }
 
 // A turtle alive when its room ends releases its emitter.
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Other_5)
-if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Other_5) {
+  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
 }
 
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Draw_0)
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-const Value s = c[iv::shellSize], g = c[iv::grow];
-for (c[iv::i] = 0; c[iv::i] < kPieces; c[iv::i] += 1) {
-  const int32_t i = Value(c[iv::i]).Int();
-  const Value l = c[iv::shellX][i], t = c[iv::shellY][i];
-  if (!(c[iv::shellScored][i].Get() > 0.5)) {
-    c.call(fn::draw_set_colour, {c[gv::wallColor]});
-    c.call(fn::draw_set_alpha, {1});
-    c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
-  } else if (c[iv::wallsDestroyed] != kPieces) {
-    c.call(fn::draw_set_colour, {c[gv::wallColor]});
-    c.call(fn::draw_set_alpha, {1});
-    c.call(fn::draw_rectangle, {l, t, l + s, t + s, true});
-  }
-}
-const Value x = c.x(), y = c.y(), grown = c[iv::growth];
-const Value l = x + s * 0.5 + g - grown, t = y + s * 0.5 + g - grown;
-const Value r = x + s * 1.5 - g + grown, b = y + s * 1.5 - g + grown;
-if (c[iv::panic] > 0.5) {
-  c.call(fn::draw_set_alpha, {1});
-  Pulse(c);
-  c.call(fn::draw_set_colour, {MergedSeeker(c, c[iv::colorMerge])});
-  c.call(fn::draw_set_alpha, {1});
-  c.call(fn::draw_rectangle, {l, t, r, b, false});
-  Diamond(c);
-} else {
-  c.call(fn::draw_set_colour, {MergedSeeker(c, c[iv::colorMerge])});
-  Pulse(c);
-  c.call(fn::draw_set_blend_mode, {kSubtractive});
-  c.call(fn::draw_rectangle, {l, t, r, b, false});
+QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Draw_0) {
   c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-}
+  const Value s = c[iv::shellSize], g = c[iv::grow];
+  for (c[iv::i] = 0; c[iv::i] < kPieces; c[iv::i] += 1) {
+    const int32_t i = Value(c[iv::i]).Int();
+    const Value l = c[iv::shellX][i], t = c[iv::shellY][i];
+    if (!(c[iv::shellScored][i].Get() > 0.5)) {
+      c.call(fn::draw_set_colour, {c[gv::wallColor]});
+      c.call(fn::draw_set_alpha, {1});
+      c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
+    } else if (c[iv::wallsDestroyed] != kPieces) {
+      c.call(fn::draw_set_colour, {c[gv::wallColor]});
+      c.call(fn::draw_set_alpha, {1});
+      c.call(fn::draw_rectangle, {l, t, l + s, t + s, true});
+    }
+  }
+  const Value x = c.x(), y = c.y(), grown = c[iv::growth];
+  const Value l = x + s * 0.5 + g - grown, t = y + s * 0.5 + g - grown;
+  const Value r = x + s * 1.5 - g + grown, b = y + s * 1.5 - g + grown;
+  if (c[iv::panic] > 0.5) {
+    c.call(fn::draw_set_alpha, {1});
+    Pulse(c);
+    c.call(fn::draw_set_colour, {MergedSeeker(c, c[iv::colorMerge])});
+    c.call(fn::draw_set_alpha, {1});
+    c.call(fn::draw_rectangle, {l, t, r, b, false});
+    Diamond(c);
+  } else {
+    c.call(fn::draw_set_colour, {MergedSeeker(c, c[iv::colorMerge])});
+    Pulse(c);
+    c.call(fn::draw_set_blend_mode, {kSubtractive});
+    c.call(fn::draw_rectangle, {l, t, r, b, false});
+    c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  }
 }
 
 // ---- obj_turtle ----
 
-QUORRIN_EVENT(pvl_Object_obj_turtle_Create_0)
-c[gv::totalEnemies] += 1;
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-c[iv::growth] = 0;
-c[iv::colorSwitch] = 0;
-c[iv::colorMerge] = c.call(fn::random_range, {0.005, 0.995});
-c[bv::image_speed] = 0;
-c[iv::moveSpeed] = 0.2;
-c[iv::panic] = 0;
-StartShell(c, 0.2);
-c[iv::x_goal] = 0;
-c[iv::y_goal] = 0;
+QUORRIN_EVENT(pvl_Object_obj_turtle_Create_0) {
+  c[gv::totalEnemies] += 1;
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  c[iv::growth] = 0;
+  c[iv::colorSwitch] = 0;
+  c[iv::colorMerge] = c.call(fn::random_range, {0.005, 0.995});
+  c[bv::image_speed] = 0;
+  c[iv::moveSpeed] = 0.2;
+  c[iv::panic] = 0;
+  StartShell(c, 0.2);
+  c[iv::x_goal] = 0;
+  c[iv::y_goal] = 0;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_turtle_Step_0)
-const Value rs = c[bv::room_speed];
-if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
-if (c[iv::counter] >= rs * 15) c[iv::counter] = rs * 4;
-c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
-if (c.call(fn::instance_exists, {c[iv::player]}))
-  c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
-PlacePieces(c);
-if (c[iv::grow] >= 0) c[iv::grow] -= c[iv::shrinkSize];
-if (c[iv::grow] <= 0) {
-  if (c[iv::wallsDestroyed] < kPieces) ScoreQuarters(c);
-  if (c[iv::wallsDestroyed] >= kPieces && c[iv::panic] == 0) Panic(c);
-  c[iv::counter] += 1;
-  c[bv::speed] = c[iv::moveSpeed].Get();
-  if (c[iv::mode] == 2) PanicRoam(c, true);
-  if (c[iv::mode] == 0) Hunt(c);
-  if (c[iv::mode] == 3 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
-  if (c[iv::mode] == 1) ChargeQuarters(c);
-}
-if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
-if (c[iv::mode] != 3) KeepInRoom(c);
-if (c[iv::mode] == 4) WalkBack(c);
+QUORRIN_EVENT(pvl_Object_obj_turtle_Step_0) {
+  const Value rs = c[bv::room_speed];
+  if (!pvl::IsText(c[gv::gameState], "active")) c[bv::speed] = 0;
+  if (c[iv::counter] >= rs * 15) c[iv::counter] = rs * 4;
+  c[iv::player] = c.call(fn::instance_nearest, {c.x(), c.y(), obj::obj_player});
+  if (c.call(fn::instance_exists, {c[iv::player]}))
+    c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
+  PlacePieces(c);
+  if (c[iv::grow] >= 0) c[iv::grow] -= c[iv::shrinkSize];
+  if (c[iv::grow] <= 0) {
+    if (c[iv::wallsDestroyed] < kPieces) ScoreQuarters(c);
+    if (c[iv::wallsDestroyed] >= kPieces && c[iv::panic] == 0) Panic(c);
+    c[iv::counter] += 1;
+    c[bv::speed] = c[iv::moveSpeed].Get();
+    if (c[iv::mode] == 2) PanicRoam(c, true);
+    if (c[iv::mode] == 0) Hunt(c);
+    if (c[iv::mode] == 3 && c[iv::counter] > rs * 3) c[iv::mode] = 0;
+    if (c[iv::mode] == 1) ChargeQuarters(c);
+  }
+  if (c[iv::mode] != 1 && c[iv::growth] > 0) c[iv::growth] -= 2;
+  if (c[iv::mode] != 3) KeepInRoom(c);
+  if (c[iv::mode] == 4) WalkBack(c);
 }
 
 // The end of the panic pause.
-QUORRIN_EVENT(pvl_Object_obj_turtle_Alarm_0)
-c[iv::mode] = 2;
-c[bv::image_speed] = 0.08;
+QUORRIN_EVENT(pvl_Object_obj_turtle_Alarm_0) {
+  c[iv::mode] = 2;
+  c[bv::image_speed] = 0.08;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_turtle_Destroy_0)
-for (int32_t k = 0; k < 4; ++k) c[iv::sounds][k] = 8 + k;
-if (!RoosterLevel(c)) c.call(fn::audio_play_sound, {c[iv::sounds][RandomHeading(c)].Get(), 10, false});
-c[gv::totalEnemies] -= 1;
-const Value s = c[iv::shellSize];
-const Value cx = Value(c.x()) + s, cy = Value(c.y()) + s;
-c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
-c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = s / 2; });
-for (int32_t k = 0; Value(k) < c[gv::numParticlePaint] * 4; ++k)
-  c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
-if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
-if (RoosterLevel(c)) {
-  c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
-  c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
-  c.with(c[iv::b], [&](pvl::Ctx& shake) {
-    shake.at(bv::alarm, 0) = 8;
-    shake[iv::shakeAmt] = 7;
-  });
-}
+QUORRIN_EVENT(pvl_Object_obj_turtle_Destroy_0) {
+  for (int32_t k = 0; k < 4; ++k) c[iv::sounds][k] = 8 + k;
+  if (!RoosterLevel(c)) c.call(fn::audio_play_sound, {c[iv::sounds][RandomHeading(c)].Get(), 10, false});
+  c[gv::totalEnemies] -= 1;
+  const Value s = c[iv::shellSize];
+  const Value cx = Value(c.x()) + s, cy = Value(c.y()) + s;
+  c[iv::a] = c.call(fn::instance_create, {cx, cy, obj::obj_flashWall});
+  c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = s / 2; });
+  for (int32_t k = 0; Value(k) < c[gv::numParticlePaint] * 4; ++k)
+    c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
+  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  if (RoosterLevel(c)) {
+    c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
+    c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+    c.with(c[iv::b], [&](pvl::Ctx& shake) {
+      shake.at(bv::alarm, 0) = 8;
+      shake[iv::shakeAmt] = 7;
+    });
+  }
 }
 
 // A turtle alive when its room ends releases its emitter.
-QUORRIN_EVENT(pvl_Object_obj_turtle_Other_5)
-if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+QUORRIN_EVENT(pvl_Object_obj_turtle_Other_5) {
+  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
 }
 
 // The quarters in the wall colour (painted ones outlined until the shell is complete), then the
 // panic sprite, or the pulsing centre taken away from what lies below.
-QUORRIN_EVENT(pvl_Object_obj_turtle_Draw_0)
-const Value s = c[iv::shellSize], g = c[iv::grow];
-for (int32_t k = 0; k < kPieces; ++k) {
-  const Value l = c[iv::shellX][k], t = c[iv::shellY][k];
-  if (!(c[iv::shellScored][k].Get() == 1)) {
-    c.call(fn::draw_set_colour, {c[gv::wallColor]});
-    c.call(fn::draw_set_alpha, {1});
-    c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
-  } else if (c[iv::wallsDestroyed] != kPieces) {
-    c.call(fn::draw_set_colour, {c[gv::wallColor]});
-    c.call(fn::draw_set_alpha, {1});
-    c.call(fn::draw_rectangle, {l, t, l + s, t + s, true});
+QUORRIN_EVENT(pvl_Object_obj_turtle_Draw_0) {
+  const Value s = c[iv::shellSize], g = c[iv::grow];
+  for (int32_t k = 0; k < kPieces; ++k) {
+    const Value l = c[iv::shellX][k], t = c[iv::shellY][k];
+    if (!(c[iv::shellScored][k].Get() == 1)) {
+      c.call(fn::draw_set_colour, {c[gv::wallColor]});
+      c.call(fn::draw_set_alpha, {1});
+      c.call(fn::draw_rectangle, {l + g, t + g, l + s - g, t + s - g, false});
+    } else if (c[iv::wallsDestroyed] != kPieces) {
+      c.call(fn::draw_set_colour, {c[gv::wallColor]});
+      c.call(fn::draw_set_alpha, {1});
+      c.call(fn::draw_rectangle, {l, t, l + s, t + s, true});
+    }
   }
+  if (c[iv::panic].Get().Real() == 1) {
+    c.call(fn::draw_sprite, {kPanicSprite, c[bv::image_index], c.x(), c.y()});
+    return;
+  }
+  c.call(fn::draw_set_blend_mode, {kSubtractive});
+  c.call(fn::draw_set_colour, {c.call(fn::merge_color, {kYellow, kRed, c[iv::colorMerge]})});
+  Pulse(c);
+  const Value x = c.x(), y = c.y(), grown = c[iv::growth];
+  const Value l = x + s / 2 + g - grown, t = y + s / 2 + g - grown;
+  const Value r = x + s * 1.5 - g + grown, b = y + s * 1.5 - g + grown;
+  c.call(fn::draw_ellipse, {l, t, r, b, false});
+  c.call(fn::draw_rectangle, {l, t, r, b, false});
+  c.call(fn::draw_set_blend_mode, {InRoosterRoom(c) ? Value(kSubtractive) : c[gv::global_blend_mode].Get()});
 }
-if (c[iv::panic].Get().Real() == 1) {
-  c.call(fn::draw_sprite, {kPanicSprite, c[bv::image_index], c.x(), c.y()});
-  return;
-}
-c.call(fn::draw_set_blend_mode, {kSubtractive});
-c.call(fn::draw_set_colour, {c.call(fn::merge_color, {kYellow, kRed, c[iv::colorMerge]})});
-Pulse(c);
-const Value x = c.x(), y = c.y(), grown = c[iv::growth];
-const Value l = x + s / 2 + g - grown, t = y + s / 2 + g - grown;
-const Value r = x + s * 1.5 - g + grown, b = y + s * 1.5 - g + grown;
-c.call(fn::draw_ellipse, {l, t, r, b, false});
-c.call(fn::draw_rectangle, {l, t, r, b, false});
-c.call(fn::draw_set_blend_mode, {InRoosterRoom(c) ? Value(kSubtractive) : c[gv::global_blend_mode].Get()});
-}
-
-#undef QUORRIN_EVENT

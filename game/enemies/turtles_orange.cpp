@@ -126,87 +126,78 @@ void EdgeRetreat(pvl::Ctx& c) {
 
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Create_0)
-if (!InRoosterRoom(c)) c.script(code::pvl_Script_create_enemy);
-c[iv::moveSpeed] = 1;
-seekers::Start(c, 0.4);
-c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
-c.with(c[iv::a], [](pvl::Ctx& flash) {
-  flash[iv::size] = 30;
-  flash[iv::color] = kWhite;
-});
-c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 6, c[gv::player1Color]});
-c[iv::draw] = 1;
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Step_1)
-Contacts(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Step_2)
-Contacts(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Step_0)
-const Value rs = c[bv::room_speed];
-if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];
-c[iv::player] = obj::obj_player;
-if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
-if (!(c[iv::spawnGrow] > 0)) {
-  if (c[gv::gameState] != "active") {
-    c[bv::speed] = 0;
-  } else {
-    c[iv::counter] += 1;
-    c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
-    if (c[iv::mode] == 0) Chase(c);
-    if (c[iv::mode] == 1) Cue(c);
-    EdgeRetreat(c);
-  }
-  if (c[iv::mode] == 2 && c[iv::counter] > rs * 0.7) c[iv::mode] = 0;
-}
-c.script(code::pvl_Script_draw_check_boundaries);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Collision_161)
-if (c.call(fn::instance_exists, {c[iv::player]})) KillTests(c);
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Draw_0)
-c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
-if (!(c[iv::draw] > 0.5)) return;
-c.call(fn::draw_set_alpha, {1});
-const Value x = c.x(), y = c.y();
-c.call(fn::draw_set_colour,
-       {c.call(fn::merge_color, {c[gv::seeker_color1], c[gv::seeker_color2], c[iv::colorMerge2]})});
-seekers::Pulse(c, iv::colorMerge2, iv::colorSwitch2);
-const Value outer = c[iv::grow] + 30 - c[iv::spawnGrow];
-c.call(fn::draw_rectangle, {x - outer, y - outer, x + outer, y + outer, false});
-c.call(fn::draw_set_colour, {c.call(fn::merge_color, {c[gv::seeker_color3], c[gv::seeker_color4], c[iv::colorMerge]})});
-seekers::Pulse(c, iv::colorMerge, iv::colorSwitch);
-const Value inner = c[iv::grow] - c[iv::spawnGrow] + 18;
-c.call(fn::draw_rectangle, {x - inner, y - inner, x + inner, y + inner, false});
-}
-
-QUORRIN_EVENT(pvl_Object_obj_orange_multi_Destroy_0)
-c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
-c.with(c[iv::a], [](pvl::Ctx& flash) {
-  flash[iv::size] = 30;
-  flash[iv::color] = kWhite;
-});
-c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 10, c[gv::player1Color]});
-if (RoosterLevel(c)) {
-  c.with(obj::obj_control_rooster, [](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
-  c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
-  c.with(c[iv::b], [](pvl::Ctx& shake) {
-    shake.at(bv::alarm, 0) = 8;
-    shake[iv::shakeAmt] = 7;
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Create_0) {
+  if (!InRoosterRoom(c)) c.script(code::pvl_Script_create_enemy);
+  c[iv::moveSpeed] = 1;
+  seekers::Start(c, 0.4);
+  c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
+  c.with(c[iv::a], [](pvl::Ctx& flash) {
+    flash[iv::size] = 30;
+    flash[iv::color] = kWhite;
   });
-}
-if (!InRoosterRoom(c)) c.script(code::pvl_Script_destroy_enemy);
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 6, c[gv::player1Color]});
+  c[iv::draw] = 1;
 }
 
-#undef QUORRIN_EVENT
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Step_1) { Contacts(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Step_2) { Contacts(c); }
+
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Step_0) {
+  const Value rs = c[bv::room_speed];
+  if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];
+  c[iv::player] = obj::obj_player;
+  if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
+  if (!(c[iv::spawnGrow] > 0)) {
+    if (c[gv::gameState] != "active") {
+      c[bv::speed] = 0;
+    } else {
+      c[iv::counter] += 1;
+      c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;
+      if (c[iv::mode] == 0) Chase(c);
+      if (c[iv::mode] == 1) Cue(c);
+      EdgeRetreat(c);
+    }
+    if (c[iv::mode] == 2 && c[iv::counter] > rs * 0.7) c[iv::mode] = 0;
+  }
+  c.script(code::pvl_Script_draw_check_boundaries);
+}
+
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Collision_161) {
+  if (c.call(fn::instance_exists, {c[iv::player]})) KillTests(c);
+}
+
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Draw_0) {
+  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  if (!(c[iv::draw] > 0.5)) return;
+  c.call(fn::draw_set_alpha, {1});
+  const Value x = c.x(), y = c.y();
+  c.call(fn::draw_set_colour,
+         {c.call(fn::merge_color, {c[gv::seeker_color1], c[gv::seeker_color2], c[iv::colorMerge2]})});
+  seekers::Pulse(c, iv::colorMerge2, iv::colorSwitch2);
+  const Value outer = c[iv::grow] + 30 - c[iv::spawnGrow];
+  c.call(fn::draw_rectangle, {x - outer, y - outer, x + outer, y + outer, false});
+  c.call(fn::draw_set_colour,
+         {c.call(fn::merge_color, {c[gv::seeker_color3], c[gv::seeker_color4], c[iv::colorMerge]})});
+  seekers::Pulse(c, iv::colorMerge, iv::colorSwitch);
+  const Value inner = c[iv::grow] - c[iv::spawnGrow] + 18;
+  c.call(fn::draw_rectangle, {x - inner, y - inner, x + inner, y + inner, false});
+}
+
+QUORRIN_EVENT(pvl_Object_obj_orange_multi_Destroy_0) {
+  c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
+  c.with(c[iv::a], [](pvl::Ctx& flash) {
+    flash[iv::size] = 30;
+    flash[iv::color] = kWhite;
+  });
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 10, c[gv::player1Color]});
+  if (RoosterLevel(c)) {
+    c.with(obj::obj_control_rooster, [](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
+    c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+    c.with(c[iv::b], [](pvl::Ctx& shake) {
+      shake.at(bv::alarm, 0) = 8;
+      shake[iv::shakeAmt] = 7;
+    });
+  }
+  if (!InRoosterRoom(c)) c.script(code::pvl_Script_destroy_enemy);
+}

@@ -580,3 +580,27 @@ class ScriptCtx : public Ctx {
 };
 
 }  // namespace pvl
+
+// ---- Events and scripts written with their context ----
+//
+//   QUORRIN_EVENT(pvl_Object_obj_turret_parent_Create_0) { c[iv::draw] = 1; }
+//   QUORRIN_SCRIPT(pvl_Script_create_enemy) { CountEnemies(c, 1); return c.ret(); }
+//
+// define the event or script of code:: by that name: it opens its context `c` (its stack frame,
+// named after it) and runs the body with it. The body is a function of the file that the event
+// calls once, always inlined, so the event's code is the body's.
+#define QUORRIN_EVENT(name)                                           \
+  [[gnu::always_inline]] static inline void name##_Body(pvl::Ctx& c); \
+  void code::name(CInstance* self, CInstance* other) {                \
+    pvl::Ctx c(__func__, self, other);                                \
+    name##_Body(c);                                                   \
+  }                                                                   \
+  static inline void name##_Body(pvl::Ctx& c)
+
+#define QUORRIN_SCRIPT(name)                                                                               \
+  [[gnu::always_inline]] static inline RValue& name##_Body(pvl::ScriptCtx& c);                             \
+  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
+    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);                                       \
+    return name##_Body(c);                                                                                 \
+  }                                                                                                        \
+  static inline RValue& name##_Body(pvl::ScriptCtx& c)

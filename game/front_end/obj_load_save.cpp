@@ -399,6 +399,40 @@ void StartSave(pvl::Ctx& c) {
   EndSaveGroup(c, kSaveFile);
 }
 
+// A save or load has finished (the asynchronous save/load event). A failure (status -1) ends
+// whichever was running and applies nothing; any other answer completes the request it names, also
+// a save whose file could not be written (status 0, which the printed map shows). What a
+// controller does on top of that runs before the request is over: failed(c) on a failure, saved(c)
+// at the end of a save, loaded(c, map) at the end of a load.
+template <typename Failed, typename Saved, typename Loaded>
+void AsyncSaveLoad(pvl::Ctx& c, Failed failed, Saved saved, Loaded loaded) {
+  const pvl::Value map = c[bv::async_load];
+  const pvl::Value id = c.call(fn::ds_map_find_value, {map, "id"});
+  c.call(fn::show_debug_message, {c.call(fn::json_encode, {map})});
+  if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(-1)) {
+    const pvl::Value error = c.call(fn::ds_map_find_value, {map, "error"});
+    if (error == pvl::Value(1001))
+      c.call(fn::show_debug_message, {"user cancelled operation"});
+    else if (error == pvl::Value(1002))
+      c.call(fn::show_debug_message, {"slot contained corrupt data"});
+    failed(c);
+    c[iv::saving] = 0;
+    c[iv::loading] = 0;
+    return;
+  }
+  if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
+    c.call(fn::show_debug_message, {"save complete."});
+    saved(c);
+    c[iv::saving] = 0;
+    return;
+  }
+  if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
+    c.call(fn::show_debug_message, {"load complete."});
+    loaded(c, map);
+    c[iv::loading] = 0;
+  }
+}
+
 }  // namespace
 
 void code::pvl_Object_obj_load_save_Create_0(CInstance* self, CInstance* other) {
@@ -424,61 +458,50 @@ void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
   StartSave(c);
 }
 
-// A save or load has finished. A failure (status -1) ends whichever was running and applies
-// nothing; any other answer completes the request it names, also a save whose file could not be
-// written (status 0, which the printed map shows).
+namespace {
+
+// The save file's load: a file cut short still gives the keys it holds; the lost ones take their
+// defaults. A file that is there but was not read (status 0), or holds something else than the
+// save's text, gives the defaults and is kept.
+void SaveFileLoaded(pvl::Ctx& c, const pvl::Value& map) {
+  const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+  const bool usable = IsSaveText(c, c[iv::loadbuff], text);
+  const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
+  if (!usable)
+    KeepUnusableSave(c, "is not the game's text");
+  else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
+           c.call(fn::file_exists, {groupFile.c_str()}))
+    KeepUnusableSave(c, "could not be read");
+  c.call(fn::ini_open_from_string, {usable && text.IsString() ? text : pvl::Value("")});
+  ApplySave(c);
+  c.call(fn::ini_close);
+  c.call(fn::buffer_delete, {c[iv::loadbuff]});
+  if (c[bv::room] == pvl::Value(0)) {
+    const pvl::Value os = c[bv::os_type];
+    if (os == pvl::Value(kOsWindows) || os == pvl::Value(kOsMac)) {
+      c.at(bv::alarm, 1) = c[bv::room_speed] * 6;
+      ApplyWindow(c);
+    }
+    if (os == pvl::Value(kOsPs4)) {
+      c[gv::anti_aliasing] = 4;
+      c.call(fn::room_goto, {1});
+    }
+  }
+}
+
+}  // namespace
+
+// The game's save controller keeps its buffers until a save or load ends well, and a finished save
+// ends the request for it.
 void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  const pvl::Value map = c[bv::async_load];
-  const pvl::Value id = c.call(fn::ds_map_find_value, {map, "id"});
-  c.call(fn::show_debug_message, {c.call(fn::json_encode, {map})});
-  if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(-1)) {
-    const pvl::Value error = c.call(fn::ds_map_find_value, {map, "error"});
-    if (error == pvl::Value(1001))
-      c.call(fn::show_debug_message, {"user cancelled operation"});
-    else if (error == pvl::Value(1002))
-      c.call(fn::show_debug_message, {"slot contained corrupt data"});
-    c[iv::saving] = 0;
-    c[iv::loading] = 0;
-    return;
-  }
-  if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
-    c.call(fn::show_debug_message, {"save complete."});
-    c.call(fn::buffer_delete, {c[iv::savebuff]});
-    c[iv::saving] = 0;
-    c[iv::game_saving] = 0;
-    return;
-  }
-  if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
-    c.call(fn::show_debug_message, {"load complete."});
-    // A file cut short still gives the keys it holds; the lost ones take their defaults. A file
-    // that is there but was not read (status 0), or holds something else than the save's text,
-    // gives the defaults and is kept.
-    const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
-    const bool usable = IsSaveText(c, c[iv::loadbuff], text);
-    const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
-    if (!usable)
-      KeepUnusableSave(c, "is not the game's text");
-    else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
-             c.call(fn::file_exists, {groupFile.c_str()}))
-      KeepUnusableSave(c, "could not be read");
-    c.call(fn::ini_open_from_string, {usable && text.IsString() ? text : pvl::Value("")});
-    ApplySave(c);
-    c.call(fn::ini_close);
-    c.call(fn::buffer_delete, {c[iv::loadbuff]});
-    if (c[bv::room] == pvl::Value(0)) {
-      const pvl::Value os = c[bv::os_type];
-      if (os == pvl::Value(kOsWindows) || os == pvl::Value(kOsMac)) {
-        c.at(bv::alarm, 1) = c[bv::room_speed] * 6;
-        ApplyWindow(c);
-      }
-      if (os == pvl::Value(kOsPs4)) {
-        c[gv::anti_aliasing] = 4;
-        c.call(fn::room_goto, {1});
-      }
-    }
-    c[iv::loading] = 0;
-  }
+  AsyncSaveLoad(
+      c, [](pvl::Ctx&) {},
+      [](pvl::Ctx& c) {
+        c.call(fn::buffer_delete, {c[iv::savebuff]});
+        c[iv::game_saving] = 0;
+      },
+      [](pvl::Ctx& c, const pvl::Value& map) { SaveFileLoaded(c, map); });
 }
 
 void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
@@ -521,6 +544,19 @@ void OlderSave(pvl::Ctx& c) {
   EndSaveGroup(c, kOlderSaveFile);
 }
 
+// The older controller's load: the four keys, then the buffer freed.
+void OlderLoaded(pvl::Ctx& c) {
+  const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+  c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
+  c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
+  const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
+  if (KnownLanguage(language)) c[gv::language] = language;
+  c[gv::chapter1_unlocked] = c.call(fn::ini_read_real, {"chapter1", "complete", 0});
+  c[gv::chapter2_unlocked] = c.call(fn::ini_read_real, {"chapter2", "complete", 0});
+  c.call(fn::ini_close);
+  FreeBuffer(c, iv::loadbuff);
+}
+
 }  // namespace
 
 void code::pvl_Object_obj_load_save_old_Create_0(CInstance* self, CInstance* other) {
@@ -550,41 +586,16 @@ void code::pvl_Object_obj_load_save_old_Step_0(CInstance* self, CInstance* other
   }
 }
 
+// The older controller frees each buffer once its request is over, whichever way it ended.
 void code::pvl_Object_obj_load_save_old_Other_72(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  const pvl::Value map = c[bv::async_load];
-  const pvl::Value id = c.call(fn::ds_map_find_value, {map, "id"});
-  c.call(fn::show_debug_message, {c.call(fn::json_encode, {map})});
-  if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(-1)) {
-    const pvl::Value error = c.call(fn::ds_map_find_value, {map, "error"});
-    if (error == pvl::Value(1001)) c.call(fn::show_debug_message, {"user cancelled operation"});
-    if (error == pvl::Value(1002)) c.call(fn::show_debug_message, {"slot contained corrupt data"});
-    // The request is over either way: its buffers are no longer needed.
-    if (IsSet(c, iv::saving)) FreeBuffer(c, iv::savebuff);
-    if (IsSet(c, iv::loading)) FreeBuffer(c, iv::loadbuff);
-    c[iv::saving] = 0;
-    c[iv::loading] = 0;
-    return;
-  }
-  if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
-    c.call(fn::show_debug_message, {"save complete."});
-    FreeBuffer(c, iv::savebuff);
-    c[iv::saving] = 0;
-    return;
-  }
-  if (id == c[iv::loadid].Get() && IsSet(c, iv::loading)) {
-    c.call(fn::show_debug_message, {"load complete."});
-    const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
-    c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
-    c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
-    const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
-    if (KnownLanguage(language)) c[gv::language] = language;
-    c[gv::chapter1_unlocked] = c.call(fn::ini_read_real, {"chapter1", "complete", 0});
-    c[gv::chapter2_unlocked] = c.call(fn::ini_read_real, {"chapter2", "complete", 0});
-    c.call(fn::ini_close);
-    FreeBuffer(c, iv::loadbuff);
-    c[iv::loading] = 0;
-  }
+  AsyncSaveLoad(
+      c,
+      [](pvl::Ctx& c) {
+        if (IsSet(c, iv::saving)) FreeBuffer(c, iv::savebuff);
+        if (IsSet(c, iv::loading)) FreeBuffer(c, iv::loadbuff);
+      },
+      [](pvl::Ctx& c) { FreeBuffer(c, iv::savebuff); }, [](pvl::Ctx& c, const pvl::Value&) { OlderLoaded(c); });
 }
 
 void code::pvl_Object_obj_load_save_old_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }

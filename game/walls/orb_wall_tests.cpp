@@ -96,73 +96,67 @@ void OrbSound(pvl::Ctx& c) {
 
 }  // namespace
 
-#define QUORRIN_SCRIPT(name)                                                                               \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-
 // (radius): the small orb's own cell.
-QUORRIN_SCRIPT(pvl_Script_orb64_wall_collisions)
-c[iv::grid_x] = c.call(fn::round, {Value(c.x()) / c[iv::grid_size]});
-c[iv::grid_y] = c.call(fn::round, {Value(c.y()) / c[iv::grid_size]});
-CellTest(c, c[iv::grid_x], c[iv::grid_y], c.arg(0), {code::pvl_Script_orb64_colllision_action, false});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_orb64_wall_collisions) {
+  c[iv::grid_x] = c.call(fn::round, {Value(c.x()) / c[iv::grid_size]});
+  c[iv::grid_y] = c.call(fn::round, {Value(c.y()) / c[iv::grid_size]});
+  CellTest(c, c[iv::grid_x], c[iv::grid_y], c.arg(0), {code::pvl_Script_orb64_colllision_action, false});
+  return c.ret();
 }
 
 // The small orb's bounce: past the cooldown, once faded in, six small bullets from its rim; the sound.
-QUORRIN_SCRIPT(pvl_Script_orb64_colllision_action)
-if (!(c[iv::count] > 10)) return c.ret();
-if (c[iv::alpha] >= 1) {
-  for (c[iv::i] = 0; c[iv::i] < kSmallRing; c[iv::i] += 1) {
-    c[iv::tempx] = c[iv::i] * 60;
-    const Value dir = c[iv::tempx];
-    c.script(code::pvl_Script_projectile_spawn_small,
-             {Value(c.x()) + c.call(fn::lengthdir_x, {kRingStart, dir}),
-              Value(c.y()) + c.call(fn::lengthdir_y, {kRingStart, dir}), 0.1, dir});
+QUORRIN_SCRIPT(pvl_Script_orb64_colllision_action) {
+  if (!(c[iv::count] > 10)) return c.ret();
+  if (c[iv::alpha] >= 1) {
+    for (c[iv::i] = 0; c[iv::i] < kSmallRing; c[iv::i] += 1) {
+      c[iv::tempx] = c[iv::i] * 60;
+      const Value dir = c[iv::tempx];
+      c.script(code::pvl_Script_projectile_spawn_small,
+               {Value(c.x()) + c.call(fn::lengthdir_x, {kRingStart, dir}),
+                Value(c.y()) + c.call(fn::lengthdir_y, {kRingStart, dir}), 0.1, dir});
+    }
   }
-}
-OrbSound(c);
-c[iv::count] = 0;
-return c.ret();
+  OrbSound(c);
+  c[iv::count] = 0;
+  return c.ret();
 }
 
 // The large orb's own cell and each of the four beside it that lies in the grid.
-QUORRIN_SCRIPT(pvl_Script_orb128_wall_collision_controller)
-c[iv::grid_x] = c.call(fn::round, {Value(c.x()) / c[iv::grid_size]});
-c[iv::grid_y] = c.call(fn::round, {Value(c.y()) / c[iv::grid_size]});
-const Value gx = c[iv::grid_x], gy = c[iv::grid_y], rad = c[iv::rad];
-c.script(code::pvl_Script_orb128_wall_collisions_check, {gx, gy, rad});
-if (gx - 1 >= Value(0)) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx - 1, gy, rad});
-if (gx + 1 < c[iv::grid_width]) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx + 1, gy, rad});
-if (gy + 1 < c[iv::grid_height]) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx, gy + 1, rad});
-if (gy - 1 >= Value(0)) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx, gy - 1, rad});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_orb128_wall_collision_controller) {
+  c[iv::grid_x] = c.call(fn::round, {Value(c.x()) / c[iv::grid_size]});
+  c[iv::grid_y] = c.call(fn::round, {Value(c.y()) / c[iv::grid_size]});
+  const Value gx = c[iv::grid_x], gy = c[iv::grid_y], rad = c[iv::rad];
+  c.script(code::pvl_Script_orb128_wall_collisions_check, {gx, gy, rad});
+  if (gx - 1 >= Value(0)) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx - 1, gy, rad});
+  if (gx + 1 < c[iv::grid_width]) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx + 1, gy, rad});
+  if (gy + 1 < c[iv::grid_height]) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx, gy + 1, rad});
+  if (gy - 1 >= Value(0)) c.script(code::pvl_Script_orb128_wall_collisions_check, {gx, gy - 1, rad});
+  return c.ret();
 }
 
 // (column, row, radius): the large orb against one cell.
-QUORRIN_SCRIPT(pvl_Script_orb128_wall_collisions_check)
-CellTest(c, c.arg(0), c.arg(1), c.arg(2), {code::pvl_Script_ord128_projectile_spawn, false});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_orb128_wall_collisions_check) {
+  CellTest(c, c.arg(0), c.arg(1), c.arg(2), {code::pvl_Script_ord128_projectile_spawn, false});
+  return c.ret();
 }
 
 // (radius, column, row): the orb bullet against one cell; one bounce a step at most.
-QUORRIN_SCRIPT(pvl_Script_orbProj_wall_collisions)
-if (c[iv::hit]) return c.ret();
-c[iv::grid_x] = c.arg(1);
-c[iv::grid_y] = c.arg(2);
-CellTest(c, c.arg(1), c.arg(2), c.arg(0), {code::pvl_Script_orbProj_colllision_action, true});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_orbProj_wall_collisions) {
+  if (c[iv::hit]) return c.ret();
+  c[iv::grid_x] = c.arg(1);
+  c[iv::grid_y] = c.arg(2);
+  CellTest(c, c.arg(1), c.arg(2), c.arg(0), {code::pvl_Script_orbProj_colllision_action, true});
+  return c.ret();
 }
 
 // The bullet's bounce past the cooldown: the sound, and it shrinks; it is gone once its radius is
 // spent.
-QUORRIN_SCRIPT(pvl_Script_orbProj_colllision_action)
-if (!(c[iv::count] > 10)) return c.ret();
-OrbSound(c);
-c[iv::count] = 0;
-c[iv::bounce_count] += 1;
-c[iv::rad] -= c[iv::rad_decrease];
-if (c[iv::rad] <= 0) c.call(fn::instance_destroy);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_orbProj_colllision_action) {
+  if (!(c[iv::count] > 10)) return c.ret();
+  OrbSound(c);
+  c[iv::count] = 0;
+  c[iv::bounce_count] += 1;
+  c[iv::rad] -= c[iv::rad_decrease];
+  if (c[iv::rad] <= 0) c.call(fn::instance_destroy);
+  return c.ret();
 }
-
-#undef QUORRIN_SCRIPT

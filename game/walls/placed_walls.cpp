@@ -155,29 +155,13 @@ constexpr double kBreakPitches[] = {
 
 }  // namespace
 
-#define QUORRIN_EVENT(name)                            \
-  void code::name(CInstance* self, CInstance* other) { \
-    pvl::Ctx c(__func__, self, other);
-
-#define QUORRIN_TRIANGLE(object, member)             \
-  QUORRIN_EVENT(pvl_Object_##object##_Create_0)      \
-  CreateTriangle(c);                                 \
-  }                                                  \
-  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0)       \
-  c.call(fn::event_inherited);                       \
-  }                                                  \
-  QUORRIN_EVENT(pvl_Object_##object##_Step_0)        \
-  c.call(fn::event_inherited);                       \
-  }                                                  \
-  QUORRIN_EVENT(pvl_Object_##object##_Collision_152) \
-  PaintTriangle(c);                                  \
-  }                                                  \
-  QUORRIN_EVENT(pvl_Object_##object##_Destroy_0)     \
-  walls::Particles(c, BoxX(c), BoxY(c));             \
-  }                                                  \
-  QUORRIN_EVENT(pvl_Object_##object##_Draw_0)        \
-  DrawTriangle(c, member);                           \
-  }
+#define QUORRIN_TRIANGLE(object, member)                                                    \
+  QUORRIN_EVENT(pvl_Object_##object##_Create_0) { CreateTriangle(c); }                      \
+  QUORRIN_EVENT(pvl_Object_##object##_Alarm_0) { c.call(fn::event_inherited); }             \
+  QUORRIN_EVENT(pvl_Object_##object##_Step_0) { c.call(fn::event_inherited); }              \
+  QUORRIN_EVENT(pvl_Object_##object##_Collision_152) { PaintTriangle(c); }                  \
+  QUORRIN_EVENT(pvl_Object_##object##_Destroy_0) { walls::Particles(c, BoxX(c), BoxY(c)); } \
+  QUORRIN_EVENT(pvl_Object_##object##_Draw_0) { DrawTriangle(c, member); }
 
 QUORRIN_TRIANGLE(obj_tri_down_multi, Member::Down)
 QUORRIN_TRIANGLE(obj_tri_up_multi, Member::Up)
@@ -189,102 +173,96 @@ QUORRIN_TRIANGLE(obj_tri_right_multi, Member::Right)
 // ---- obj_divider ----
 
 // The line starts upright at the room's centre, faded out and at rest.
-QUORRIN_EVENT(pvl_Object_obj_divider_Create_0)
-c[iv::time_to_rot] = c[bv::room_speed] * 2;
-c[iv::rot] = Value(90) / c[iv::time_to_rot];
-c[bv::direction] = 90;
-c[bv::image_angle] = c[bv::direction];
-c[bv::x] = c[bv::room_width] / 2;
-c[bv::y] = c[bv::room_height] / 2;
-c[iv::length] = c[bv::room_width];
-c[iv::alpha] = 0;
-c.at(bv::alarm, 0) = c[bv::room_speed] * 20;
-c[iv::num] = 0;
-c[iv::goal_max] = 4;
-c[iv::rot_goal][0] = 90;
-c[iv::rot_goal][1] = 180;
-c[iv::rot_goal][2] = 270;
-c[iv::rot_goal][3] = 0;
-c[iv::rotating] = 0;
+QUORRIN_EVENT(pvl_Object_obj_divider_Create_0) {
+  c[iv::time_to_rot] = c[bv::room_speed] * 2;
+  c[iv::rot] = Value(90) / c[iv::time_to_rot];
+  c[bv::direction] = 90;
+  c[bv::image_angle] = c[bv::direction];
+  c[bv::x] = c[bv::room_width] / 2;
+  c[bv::y] = c[bv::room_height] / 2;
+  c[iv::length] = c[bv::room_width];
+  c[iv::alpha] = 0;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 20;
+  c[iv::num] = 0;
+  c[iv::goal_max] = 4;
+  c[iv::rot_goal][0] = 90;
+  c[iv::rot_goal][1] = 180;
+  c[iv::rot_goal][2] = 270;
+  c[iv::rot_goal][3] = 0;
+  c[iv::rotating] = 0;
 }
 
 // The end of a quarter turn: the line snaps to its goal.
-QUORRIN_EVENT(pvl_Object_obj_divider_Alarm_0)
-c[iv::rotating] = 0;
-c[bv::direction] = c[iv::rot_goal][c[iv::num].Get().Int()].Get();
+QUORRIN_EVENT(pvl_Object_obj_divider_Alarm_0) {
+  c[iv::rotating] = 0;
+  c[bv::direction] = c[iv::rot_goal][c[iv::num].Get().Int()].Get();
 }
 
-QUORRIN_EVENT(pvl_Object_obj_divider_Step_0)
-if (c[gv::gameState] == "complete") {
-  if (c[iv::alpha] > 0) c[iv::alpha] -= 0.01;
-} else if (c[iv::alpha] < 1) {
-  c[iv::alpha] += 0.01;
-}
-if (c[iv::rotating]) {
-  c[bv::direction] += c[iv::rot];
-  c[bv::image_angle] = c[bv::direction];
-} else if (c.call(fn::gamepad_button_check_pressed, {0, kFaceButton4})) {
-  c[iv::rotating] = 1;
-  c.at(bv::alarm, 0) = c[iv::time_to_rot];
-  if (c[iv::num] < c[iv::goal_max] - 1)
-    c[iv::num] += 1;
-  else
-    c[iv::num] = 0;
-}
+QUORRIN_EVENT(pvl_Object_obj_divider_Step_0) {
+  if (c[gv::gameState] == "complete") {
+    if (c[iv::alpha] > 0) c[iv::alpha] -= 0.01;
+  } else if (c[iv::alpha] < 1) {
+    c[iv::alpha] += 0.01;
+  }
+  if (c[iv::rotating]) {
+    c[bv::direction] += c[iv::rot];
+    c[bv::image_angle] = c[bv::direction];
+  } else if (c.call(fn::gamepad_button_check_pressed, {0, kFaceButton4})) {
+    c[iv::rotating] = 1;
+    c.at(bv::alarm, 0) = c[iv::time_to_rot];
+    if (c[iv::num] < c[iv::goal_max] - 1)
+      c[iv::num] += 1;
+    else
+      c[iv::num] = 0;
+  }
 }
 
-QUORRIN_EVENT(pvl_Object_obj_divider_Draw_0)
-c.call(fn::draw_set_colour, {c[gv::bulletColor]});
-c.call(fn::draw_set_alpha, {c[iv::alpha]});
-const Value length = c[iv::length], heading = c[bv::direction];
-const Value back = heading - 180;
-c.call(fn::draw_line_width,
-       {c.x() + c.call(fn::lengthdir_x, {length, heading}), c.y() + c.call(fn::lengthdir_y, {length, heading}),
-        c.x() + c.call(fn::lengthdir_x, {length, back}), c.y() + c.call(fn::lengthdir_y, {length, back}), 4});
+QUORRIN_EVENT(pvl_Object_obj_divider_Draw_0) {
+  c.call(fn::draw_set_colour, {c[gv::bulletColor]});
+  c.call(fn::draw_set_alpha, {c[iv::alpha]});
+  const Value length = c[iv::length], heading = c[bv::direction];
+  const Value back = heading - 180;
+  c.call(fn::draw_line_width,
+         {c.x() + c.call(fn::lengthdir_x, {length, heading}), c.y() + c.call(fn::lengthdir_y, {length, heading}),
+          c.x() + c.call(fn::lengthdir_x, {length, back}), c.y() + c.call(fn::lengthdir_y, {length, back}), 4});
 }
 
 // ---- obj_quadrant_boundary ----
 
-QUORRIN_EVENT(pvl_Object_obj_quadrant_boundary_Create_0)
-c[bv::visible] = true;
-}
+QUORRIN_EVENT(pvl_Object_obj_quadrant_boundary_Create_0) { c[bv::visible] = true; }
 
-QUORRIN_EVENT(pvl_Object_obj_quadrant_boundary_Draw_0)
-c.call(fn::draw_set_colour, {c[gv::turretBaseColor]});
-c.call(fn::draw_set_alpha, {1});
-const Value w = c[bv::room_width], h = c[bv::room_height];
-c.call(fn::draw_line_width, {0, h * 0.5, w, h * 0.5, 16});
-c.call(fn::draw_line_width, {w * 0.5, 0, w * 0.5, h, 16});
+QUORRIN_EVENT(pvl_Object_obj_quadrant_boundary_Draw_0) {
+  c.call(fn::draw_set_colour, {c[gv::turretBaseColor]});
+  c.call(fn::draw_set_alpha, {1});
+  const Value w = c[bv::room_width], h = c[bv::room_height];
+  c.call(fn::draw_line_width, {0, h * 0.5, w, h * 0.5, 16});
+  c.call(fn::draw_line_width, {w * 0.5, 0, w * 0.5, h, 16});
 }
 
 // ---- obj_rail_wall ----
 
-QUORRIN_EVENT(pvl_Object_obj_rail_wall_Create_0)
-c[iv::armed] = 0;
-c.at(bv::alarm, 0) = c[bv::room_speed] * 5;
-c[iv::spawn_spot] = 0;
+QUORRIN_EVENT(pvl_Object_obj_rail_wall_Create_0) {
+  c[iv::armed] = 0;
+  c.at(bv::alarm, 0) = c[bv::room_speed] * 5;
+  c[iv::spawn_spot] = 0;
 }
 
-QUORRIN_EVENT(pvl_Object_obj_rail_wall_Alarm_0)
-c[iv::armed] = 1;
-}
+QUORRIN_EVENT(pvl_Object_obj_rail_wall_Alarm_0) { c[iv::armed] = 1; }
 
 // Once armed, a rail rider's box within 32 pixels of the block's middle breaks it.
-QUORRIN_EVENT(pvl_Object_obj_rail_wall_Step_0)
-if (!c[iv::armed]) return;
-const Value rider = c.call(
-    fn::collision_circle,
-    {c.x() + c[bv::sprite_width].Real() * 0.5, c.y() + c[bv::sprite_height].Real() * 0.5, 32, kRailRider, false, true});
-if (rider > Value(0.5)) c.call(fn::instance_destroy);
+QUORRIN_EVENT(pvl_Object_obj_rail_wall_Step_0) {
+  if (!c[iv::armed]) return;
+  const Value rider =
+      c.call(fn::collision_circle, {c.x() + c[bv::sprite_width].Real() * 0.5, c.y() + c[bv::sprite_height].Real() * 0.5,
+                                    32, kRailRider, false, true});
+  if (rider > Value(0.5)) c.call(fn::instance_destroy);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_rail_wall_Destroy_0)
-c.script(code::pvl_Script_enemy_wall_destroy_logic);
-c[iv::snd] = c.call(fn::audio_play_sound, {kBreakSound, 5, false});
-c.call(fn::audio_sound_pitch,
-       {c[iv::snd], c.call(fn::choose, {kBreakPitches[0], kBreakPitches[1], kBreakPitches[2], kBreakPitches[3],
-                                        kBreakPitches[4], kBreakPitches[5], kBreakPitches[6], kBreakPitches[7],
-                                        kBreakPitches[8], kBreakPitches[9], kBreakPitches[10]})});
+QUORRIN_EVENT(pvl_Object_obj_rail_wall_Destroy_0) {
+  c.script(code::pvl_Script_enemy_wall_destroy_logic);
+  c[iv::snd] = c.call(fn::audio_play_sound, {kBreakSound, 5, false});
+  c.call(fn::audio_sound_pitch,
+         {c[iv::snd], c.call(fn::choose, {kBreakPitches[0], kBreakPitches[1], kBreakPitches[2], kBreakPitches[3],
+                                          kBreakPitches[4], kBreakPitches[5], kBreakPitches[6], kBreakPitches[7],
+                                          kBreakPitches[8], kBreakPitches[9], kBreakPitches[10]})});
 }
-
-#undef QUORRIN_EVENT

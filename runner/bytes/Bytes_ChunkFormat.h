@@ -1,7 +1,7 @@
-// The chunks of the game-data file and the fixed record layouts that the runner's readers and the
-// authoring tool's writers share. A chunk tag or a record size lives here only: the runner's
-// dispatch table is checked against the list below when it compiles, and a test writes every kind
-// with the tool and reads it back with the runner.
+// The chunks of the game-data file, the fixed record layouts and the variable scopes that the
+// runner's readers and the authoring tool's writers share. A chunk tag, a record size or a scope
+// lives here only: the runner's dispatch table is checked against the list below when it compiles,
+// and a test writes every kind with the tool and reads it back with the runner.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -90,3 +90,23 @@ inline constexpr uint32_t kGlyphSize = 16;
 inline constexpr int32_t kCodeEntryInstructionsDistance = 8;
 
 }  // namespace record
+
+// The scopes of a variable: the instance targets of a compiled variable reference and its further
+// scopes, and the slot space of a variable record (TARGET_SELF for instance variables,
+// TARGET_GLOBAL, TARGET_LOCAL, TARGET_BUILTIN).
+enum : int32_t {
+  TARGET_SELF = -1,
+  TARGET_OTHER = -2,
+  TARGET_ALL = -3,
+  TARGET_NOONE = -4,
+  TARGET_GLOBAL = -5,
+  TARGET_BUILTIN = -6,  // an unqualified name: global when declared global, else self
+  TARGET_LOCAL = -7,
+  TARGET_LOCAL_OR_SELF = -8,      // read: a slot of the locals, else self; written as TARGET_BUILTIN
+  TARGET_MEMBER = -9,             // a member of the object value on the stack, named by the id
+  TARGET_MEMBER_BY_KEY = -10,     // a member of the object value on the stack, named by the key below it
+  TARGET_SCOPE_CHAIN = -11,       // the scope chain of the script object model's global environment
+  TARGET_ENCLOSING_LOCALS = -12,  // the locals, then each enclosing function's locals
+  TARGET_CAPTURED = -13,          // a variable captured from an enclosing function
+  TARGET_UNSET = -14,             // reads give the unset value
+};

@@ -13,6 +13,7 @@
 
 #include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
+#include "code/Code_General.h"  // kInfoInterpolate, kInfoKeepAspect
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
@@ -177,8 +178,8 @@ bool GR_D3D_Start_Device(uint32_t flags) {
   GRDevice_SetStartState();
   GR_GL_Log_Capabilities();
   TexturesM_DetectCaps();
-  g_interpolationOption = (flags & 0x8) != 0;
-  g_keepAspectOption = (flags & 0x10) != 0;
+  g_interpolationOption = (flags & kInfoInterpolate) != 0;
+  g_keepAspectOption = (flags & kInfoKeepAspect) != 0;
   GR_Set_Interpolation_Option(g_interpolationOption);
   Texture_CreateDefault();
   Shader_CreateDefaultPrograms();

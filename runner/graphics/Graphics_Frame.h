@@ -19,8 +19,8 @@ struct GRView {
 
 // ---- Start-up and shut-down ----
 // Brings the renderer up on the current OpenGL context for a drawing size (clamped to the display)
-// and the game's option flags (bit 3 interpolation, bit 4 keep aspect). The window argument is not
-// used on this platform. True when graphics started.
+// and the game's general-information flags (kInfoInterpolate, kInfoKeepAspect of code/Code_General.h).
+// The window argument is not used on this platform. True when graphics started.
 bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t flags);
 bool GR_D3D_Start_Device(uint32_t flags);
 // The freed memory that graphics start-up keeps for the driver's next frames goes back to the system

@@ -9,7 +9,8 @@
 #include <cstdint>
 
 #include "base/RValue.h"
-#include "script/Script_Main.h"  // Run_GlobalObject
+#include "bytes/Bytes_ChunkFormat.h"  // TARGET_SELF ...
+#include "script/Script_Main.h"       // Run_GlobalObject
 
 class KxObjectBase;
 class IBuffer;
@@ -17,23 +18,8 @@ class IBuffer;
 constexpr int32_t VARIABLE_USER_BASE = 100000;
 constexpr int32_t VARIABLE_BUILTIN_LIMIT = 9999;
 
-// Instance targets, and the further scopes of a compiled variable reference.
-enum : int32_t {
-  TARGET_SELF = -1,
-  TARGET_OTHER = -2,
-  TARGET_ALL = -3,
-  TARGET_NOONE = -4,
-  TARGET_GLOBAL = -5,
-  TARGET_BUILTIN = -6,  // an unqualified name: global when declared global, else self
-  TARGET_LOCAL = -7,
-  TARGET_LOCAL_OR_SELF = -8,      // read: a slot of the locals, else self; written as TARGET_BUILTIN
-  TARGET_MEMBER = -9,             // a member of the object value on the stack, named by the id
-  TARGET_MEMBER_BY_KEY = -10,     // a member of the object value on the stack, named by the key below it
-  TARGET_SCOPE_CHAIN = -11,       // the scope chain of the script object model's global environment
-  TARGET_ENCLOSING_LOCALS = -12,  // the locals, then each enclosing function's locals
-  TARGET_CAPTURED = -13,          // a variable captured from an enclosing function
-  TARGET_UNSET = -14,             // reads give the unset value
-};
+// The instance targets and further scopes of a compiled variable reference (TARGET_SELF ...) are
+// those of bytes/Bytes_ChunkFormat.h, which the authoring tool writes too.
 // Object indices are below this; instance ids start at it.
 constexpr int32_t TARGET_FIRST_INSTANCE_ID = 100000;
 

@@ -550,6 +550,80 @@ TEST_F(FrontEnd, AlarmTenAwardsTheHardModeAchievementAndOnConsolesTheTrophyFirst
   ExpectNoErrors();
 }
 
+// What a room type's palette writes, as "name=value;" for every target colour, the blend mode, the
+// wall outlines and alarms 7 and 8 that the call set (each held at -7 before it); and its FNV-1a hash.
+struct PaletteWrites {
+  std::string text;
+  uint64_t hash = 14695981039346656037ull;
+};
+
+// Each room type's palette, and type 0 and 95 on the handheld whose type-0 palette is its own, against
+// the hashes of what they wrote when the palettes were first laid down; the unlisted types share the
+// full palette.
+TEST_F(FrontEnd, EveryRoomTypeWritesItsOwnPalette) {
+  // The target colours a palette sets.
+  std::vector<std::string> targets;
+  std::istringstream names(
+      "m_player1Color m_player3Color m_player2Color m_player1Color_sub m_player2Color_sub m_wallColor "
+      "m_wallPaintedColor m_turtleShellColor m_turretColor m_bgObjectColor m_railColor m_shadowColor "
+      "m_bulletColor m_bgColor m_enemyColor m_bulletTrailColor m_ropeColor m_safeWorldBg "
+      "m_safeWorldObj m_turretBaseColor m_bullet_merge_color_1 m_bullet_merge_color_2 "
+      "m_circle_burst_color m_dots_lines_color m_dots_lines_bgColor m_text_color m_seeker_color1 "
+      "m_seeker_color2 m_seeker_color3 m_seeker_color4");
+  for (std::string name; names >> name;) targets.push_back(name);
+  constexpr double kUnset = -7;
+  auto writes = [&](double type, double os) {
+    PlatformCode platform(os);
+    for (const std::string& t : targets) game_.Set(globals_, t, kUnset);
+    for (int32_t alarm : {7, 8}) game_.Set(globals_, "alarm", kUnset, alarm);
+    game_.SetGlobal("global_blend_mode", kUnset);
+    game_.SetGlobal("outline_walls", kUnset);
+    game_.SetGlobal("g_room_type", type);
+    RunScript(code::pvl_Script_color_palettes, globals_);
+    PaletteWrites w;
+    auto add = [&](const std::string& name, double value) {
+      if (value == kUnset) return;
+      char line[96];
+      std::snprintf(line, sizeof line, "%s=%.17g;", name.c_str(), value);
+      w.text += line;
+    };
+    for (const std::string& t : targets) add(t, game_.Real(globals_, t));
+    for (int32_t alarm : {7, 8}) add("alarm" + std::to_string(alarm), game_.Real(globals_, "alarm", alarm));
+    add("global_blend_mode", game_.GlobalReal("global_blend_mode"));
+    add("outline_walls", game_.GlobalReal("outline_walls"));
+    for (unsigned char ch : w.text) w.hash = (w.hash ^ ch) * 1099511628211ull;
+    return w;
+  };
+  constexpr double kDesktop = 1, kHandheld = 12;
+  const struct {
+    double type, os;
+    uint64_t hash;
+  } cases[] = {
+      {-1, kDesktop, 0xcfcff21a02a991c4ull}, {0, kDesktop, 0x66e860c8f7f7ae8full},
+      {1, kDesktop, 0xb2f42d827a77c90cull},  {2, kDesktop, 0x83e075e3cfea0295ull},
+      {3, kDesktop, 0xbd29d231d7b9309eull},  {4, kDesktop, 0x37b91d249d36db6bull},
+      {5, kDesktop, 0x1b581ba461408eb5ull},  {6, kDesktop, 0x33008a841f991b99ull},
+      {7, kDesktop, 0x7b6d97754e151e8bull},  {8, kDesktop, 0xb92f1f3babfbc75aull},
+      {9, kDesktop, 0xfb264e52cdb5567eull},  {10, kDesktop, 0x569d2eb192049986ull},
+      {11, kDesktop, 0xcfcff21a02a991c4ull}, {29, kDesktop, 0xcfcff21a02a991c4ull},
+      {30, kDesktop, 0xac97ee5412907d8aull}, {40, kDesktop, 0xf53fe7ba73536ae6ull},
+      {49, kDesktop, 0x0e7a843341336ea2ull}, {50, kDesktop, 0x63a8f7dc02089292ull},
+      {51, kDesktop, 0xcbbb91167ea2d198ull}, {52, kDesktop, 0x1998084d9ef8ea76ull},
+      {53, kDesktop, 0x9506208c3ef17a24ull}, {54, kDesktop, 0x63a8f7dc02089292ull},
+      {55, kDesktop, 0xcfcff21a02a991c4ull}, {92, kDesktop, 0xc169c4d0b1b0982cull},
+      {93, kDesktop, 0xf0b3383ac2d4c596ull}, {94, kDesktop, 0xe4cd0179d028ac2aull},
+      {95, kDesktop, 0x3c6bf75014fd4532ull}, {96, kDesktop, 0xf24905a9fb489db8ull},
+      {97, kDesktop, 0x9576e45260cf5b4cull}, {98, kDesktop, 0x59042cff291b1e66ull},
+      {99, kDesktop, 0xcfcff21a02a991c4ull}, {100, kDesktop, 0xcfcff21a02a991c4ull},
+      {0, kHandheld, 0xe61ed6cf1f6ce870ull}, {95, kHandheld, 0x3c6bf75014fd4532ull},
+  };
+  for (const auto& k : cases) {
+    const PaletteWrites w = writes(k.type, k.os);
+    EXPECT_EQ(w.hash, k.hash) << "room type " << k.type << ", os_type " << k.os << ": " << w.text;
+  }
+  ExpectNoErrors();
+}
+
 }  // namespace
 
 namespace {

@@ -55,12 +55,15 @@ bool IsNumber(const std::string& t) { return !t.empty() && std::isdigit(static_c
 
 // One source file: its tokens outside the preprocessor lines (comments dropped, every string and
 // character literal an empty one), its game headers, and its macros (name, and whether the macro's
-// text opens a brace it leaves open, as a macro that begins a function does).
+// text begins a function: opens a brace it leaves open, or ends in a function's head that the
+// braces after the macro's use complete).
+enum class Macro { kOther, kOpensFunction, kHeadsFunction };
+
 struct SourceFile {
   std::string path;  // under game/
   Tokens tokens;
   std::vector<std::string> includes;
-  std::map<std::string, bool> macros;
+  std::map<std::string, Macro> macros;
   bool macroChangesRoom = false;
 };
 
@@ -112,6 +115,14 @@ bool ChangesRoom(const std::string& text) {
   return false;
 }
 
+// What a macro's text (after its name) does.
+Macro MacroOf(const std::string& body) {
+  if (std::count(body.begin(), body.end(), '{') > std::count(body.begin(), body.end(), '}'))
+    return Macro::kOpensFunction;
+  const size_t last = body.find_last_not_of(" \t\n\\");
+  return last != std::string::npos && body[last] == ')' ? Macro::kHeadsFunction : Macro::kOther;
+}
+
 SourceFile ReadSource(const std::filesystem::path& root, const std::filesystem::path& file) {
   SourceFile source;
   source.path = std::filesystem::relative(file, root).generic_string();
@@ -135,7 +146,7 @@ SourceFile ReadSource(const std::filesystem::path& root, const std::filesystem::
       words >> name;
       name = name.substr(0, name.find('('));
       const std::string body = directive.substr(directive.find(name) + name.size());
-      source.macros[name] = std::count(body.begin(), body.end(), '{') > std::count(body.begin(), body.end(), '}');
+      source.macros[name] = MacroOf(body);
       source.macroChangesRoom = source.macroChangesRoom || ChangesRoom(body);
     }
     code += '\n';
@@ -222,7 +233,7 @@ bool IsRoomChange(const std::string& name, Change* kind) {
 // Anything that changes the room outside a function is reported.
 class FileReader {
  public:
-  FileReader(const SourceFile& file, const std::map<std::string, bool>& macros, std::vector<Function>* functions,
+  FileReader(const SourceFile& file, const std::map<std::string, Macro>& macros, std::vector<Function>* functions,
              std::map<std::string, std::vector<double>>* constants, std::vector<std::string>* strays)
       : file_(file), t_(file.tokens), macros_(macros), functions_(functions), constants_(constants), strays_(strays) {}
 
@@ -233,9 +244,12 @@ class FileReader {
       const auto macro = macros_.find(token);
       if (macro != macros_.end() && i + 1 < t_.size() && t_[i + 1] == "(") {
         const size_t close = Matching(t_, i + 1);
-        if (macro->second) {  // a function that the macro's text opens, named by its first argument
-          const size_t end = BodyEnd(close + 1, 1);
-          Add(i + 2 < close ? t_[i + 2] : "", {}, close + 1, end, true);
+        const bool heads = macro->second == Macro::kHeadsFunction && close + 1 < t_.size() && t_[close + 1] == "{";
+        if (macro->second == Macro::kOpensFunction || heads) {
+          // A function that the macro's text begins, named by its first argument.
+          const size_t open = heads ? close + 1 : close;
+          const size_t end = BodyEnd(open + 1, 1);
+          Add(i + 2 < close ? t_[i + 2] : "", {}, open + 1, end, true);
           i = end;
         } else {
           i = close;
@@ -342,7 +356,7 @@ class FileReader {
 
   const SourceFile& file_;
   const Tokens& t_;
-  const std::map<std::string, bool>& macros_;
+  const std::map<std::string, Macro>& macros_;
   std::vector<Function>* functions_;
   std::map<std::string, std::vector<double>>* constants_;
   std::vector<std::string>* strays_;
@@ -450,7 +464,7 @@ class RoomGraph {
       const std::string ext = entry.path().extension().string();
       if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(ReadSource(gameDir, entry.path()));
     }
-    std::map<std::string, bool> macros;
+    std::map<std::string, Macro> macros;
     for (const SourceFile& file : files) {
       macros.insert(file.macros.begin(), file.macros.end());
       if (file.macroChangesRoom) problems_.push_back("a macro of " + file.path + " changes the room");

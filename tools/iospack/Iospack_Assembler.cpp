@@ -36,9 +36,13 @@ const std::map<std::string, uint32_t>& Opcodes() {
 
 const std::map<std::string, int32_t>& Scopes() {
   static const std::map<std::string, int32_t> kScopes = {
-      {"self", -1},    {"other", -2},      {"all", -3},       {"noone", -4},  {"global", -5},
-      {"builtin", -6}, {"local", -7},      {"localself", -8}, {"member", -9}, {"key", -10},
-      {"chain", -11},  {"enclosing", -12}, {"captured", -13}, {"unset", -14},
+      {"self", TARGET_SELF},         {"other", TARGET_OTHER},
+      {"all", TARGET_ALL},           {"noone", TARGET_NOONE},
+      {"global", TARGET_GLOBAL},     {"builtin", TARGET_BUILTIN},
+      {"local", TARGET_LOCAL},       {"localself", TARGET_LOCAL_OR_SELF},
+      {"member", TARGET_MEMBER},     {"key", TARGET_MEMBER_BY_KEY},
+      {"chain", TARGET_SCOPE_CHAIN}, {"enclosing", TARGET_ENCLOSING_LOCALS},
+      {"captured", TARGET_CAPTURED}, {"unset", TARGET_UNSET},
   };
   return kScopes;
 }
@@ -202,18 +206,19 @@ class Assembler {
     fixups_.push_back({at, label, line_});
   }
 
-  // The variable record of a name in a slot space (-1 instance, -5 global, -7 local, -6 built-in).
+  // The variable record of a name in a slot space (TARGET_SELF for instance variables, TARGET_GLOBAL,
+  // TARGET_LOCAL, TARGET_BUILTIN).
   VariableName& Variable(const std::string& name, int32_t space) {
     for (VariableName& v : code_.variables)
       if (v.name == name && v.scope == space) return v;
     VariableName v;
     v.name = name;
     v.scope = space;
-    if (space == -6) {
-      v.id = -6;
-    } else if (space == -5) {
+    if (space == TARGET_BUILTIN) {
+      v.id = TARGET_BUILTIN;
+    } else if (space == TARGET_GLOBAL) {
       v.id = code_.globalCount++;
-    } else if (space == -7) {
+    } else if (space == TARGET_LOCAL) {
       v.id = code_.localCount++;
       for (CodeEntry& e : code_.entries) e.locals = uint16_t(code_.localCount);
     } else {
@@ -224,10 +229,10 @@ class Assembler {
   }
 
   int32_t SpaceOf(const std::string& name, int32_t scope) {
-    if (options_.builtinVariables.count(name)) return -6;
-    if (scope == -5) return -5;
-    if (scope == -7 || scope == -8 || scope == -12) return -7;
-    return -1;
+    if (options_.builtinVariables.count(name)) return TARGET_BUILTIN;
+    if (scope == TARGET_GLOBAL) return TARGET_GLOBAL;
+    if (scope == TARGET_LOCAL || scope == TARGET_LOCAL_OR_SELF || scope == TARGET_ENCLOSING_LOCALS) return TARGET_LOCAL;
+    return TARGET_SELF;
   }
 
   // Emits an instruction whose operand is a variable reference "SCOPE.NAME" or "SCOPE.NAME[]";
@@ -260,7 +265,7 @@ class Assembler {
     const int32_t space = forcedSpace ? forcedSpace : SpaceOf(name, scope);
     const size_t at = Emit(word, {operand});
     Variable(name, space).uses.push_back(CodeUse{uint32_t(entry_), uint32_t(at)});
-    if (space == -7) NoteLocal(name);
+    if (space == TARGET_LOCAL) NoteLocal(name);
   }
 
   void NoteLocal(const std::string& name) {
@@ -272,7 +277,7 @@ class Assembler {
       code_.codeLocals.push_back(CodeLocals{codeName, {}});
       locals = &code_.codeLocals.back();
     }
-    const int32_t slot = Variable(name, -7).id;
+    const int32_t slot = Variable(name, TARGET_LOCAL).id;
     for (auto& [i, n] : locals->locals)
       if (n == name) return;
     locals->locals.emplace_back(slot, name);
@@ -357,7 +362,7 @@ class Assembler {
       case 2:
       case 3: {
         Need(full, 2);
-        const int32_t space = opcode == 1 ? -7 : opcode == 2 ? -5 : -6;
+        const int32_t space = opcode == 1 ? TARGET_LOCAL : opcode == 2 ? TARGET_GLOBAL : TARGET_BUILTIN;
         const uint32_t word = Word(opcode, 5, t2, mode << 8);
         Reference(word, std::string(opcode == 1 ? "local." : opcode == 2 ? "global." : "builtin.") + args[0], space);
         return;

@@ -33,8 +33,8 @@ struct CodeUse {
 
 struct VariableName {
   std::string name;
-  int32_t scope = -1;  // new format: -1 instance, -5 global, -6 built-in, ...
-  int32_t id = 0;      // new format: the slot number (-6 marks a built-in)
+  int32_t scope = TARGET_SELF;  // new format: TARGET_SELF (instance), TARGET_GLOBAL, TARGET_BUILTIN, ...
+  int32_t id = 0;               // new format: the slot number (TARGET_BUILTIN marks a built-in)
   std::vector<CodeUse> uses;
 };
 

@@ -646,76 +646,77 @@ Timeline TimelineFrom(Packing& p, const ResourceLine& r) {
   return t;
 }
 
-// Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
-// A sprite with `vector` or `skeleton` is art from a source file instead (see AuthoredSprite).
-Sprite SpriteFrom(Packing& p, const ResourceLine& r) {
-  if (r.attributes.count("vector") || r.attributes.count("skeleton")) return AuthoredSprite(p.m, r);
-  CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
-                      "box", "file", "cells", "pitch", "line", "door", "closed"});
-  Sprite s;
-  s.name = r.name;
-  const int64_t frames = Attribute(r, "frames", 1);
-  if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
+// A caption sprite's pictures: its text in the bundled font, each picture as large as its lines
+// (and the key frame of `box`). An underscore stands for a blank, '|' ends a line and ';' a frame's
+// text (the last one serves the frames after it); a backslash takes the next character as it is.
+std::vector<Image> TextPictures(const ResourceLine& r, int64_t frames, uint32_t colour) {
+  std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(1));
+  const std::string text = TextAttribute(r, "text", "");
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '\\' && i + 1 < text.size())
+      texts.back().back() += text[++i];
+    else if (ch == '_')
+      texts.back().back() += ' ';
+    else if (ch == '|')
+      texts.back().emplace_back();
+    else if (ch == ';')
+      texts.emplace_back(1);
+    else
+      texts.back().back() += ch;
+  }
+  if (int64_t(texts.size()) > frames) Fail(r.where, "a text picture has one text per frame at most");
+  std::vector<Image> images;
+  for (const std::vector<std::string>& lines : texts)
+    images.push_back(RenderTextPicture(TextAttribute(r, "file", kDefaultFontFile), int32_t(Attribute(r, "size", 48)),
+                                       lines, colour, int32_t(Attribute(r, "box", 0))));
+  return images;
+}
+
+// A grid sprite's pictures, one a frame: a grid of cells whose walls have doors; `closed` lists per
+// frame (separated by ';') the cells without doors, each as column:row, separated by ','.
+std::vector<Image> GridPictures(const ResourceLine& r, int64_t frames, uint32_t colour) {
+  GridShape grid;
+  grid.cells = int32_t(Attribute(r, "cells", 1));
+  grid.pitch = int32_t(Attribute(r, "pitch", 32));
+  grid.line = int32_t(Attribute(r, "line", 2));
+  grid.door = int32_t(Attribute(r, "door", 0));
+  std::istringstream perFrame(TextAttribute(r, "closed", ""));
+  std::string closed;
+  std::vector<Image> images;
+  for (int64_t f = 0; f < frames; ++f) {
+    grid.closed.clear();
+    if (!std::getline(perFrame, closed, ';')) closed.clear();
+    std::istringstream cells(closed);
+    for (std::string cell; std::getline(cells, cell, ',');) {
+      const size_t colon = cell.find(':');
+      if (colon == std::string::npos) Fail(r.where, "a closed cell is column:row");
+      grid.closed.emplace_back(int32_t(ToInteger(cell.substr(0, colon), r.where)),
+                               int32_t(ToInteger(cell.substr(colon + 1), r.where)));
+    }
+    images.push_back(RenderGrid(grid, colour));
+  }
+  return images;
+}
+
+// A placeholder sprite's pictures: one for every frame, or one that every frame shows; a drawing
+// error names the sprite's line.
+std::vector<Image> ShapePictures(const ResourceLine& r, int64_t frames) {
   const std::string shape = TextAttribute(r, "shape", "rect");
   const uint32_t colour = uint32_t(Attribute(r, "colour", 0xFFFFFF));
-  std::vector<Image> images;  // one for every frame, or one that every frame shows
   try {
-    if (shape == "text") {
-      // A caption: its text in the bundled font, the picture as large as the lines (and the key
-      // frame of `box`). An underscore stands for a blank, '|' ends a line and ';' a frame's text
-      // (the last one serves the frames after it); a backslash takes the next character as it is.
-      std::vector<std::vector<std::string>> texts(1, std::vector<std::string>(1));
-      const std::string text = TextAttribute(r, "text", "");
-      for (size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch == '\\' && i + 1 < text.size())
-          texts.back().back() += text[++i];
-        else if (ch == '_')
-          texts.back().back() += ' ';
-        else if (ch == '|')
-          texts.back().emplace_back();
-        else if (ch == ';')
-          texts.emplace_back(1);
-        else
-          texts.back().back() += ch;
-      }
-      if (int64_t(texts.size()) > frames) Fail(r.where, "a text picture has one text per frame at most");
-      for (const std::vector<std::string>& lines : texts)
-        images.push_back(RenderTextPicture(TextAttribute(r, "file", kDefaultFontFile),
-                                           int32_t(Attribute(r, "size", 48)), lines, colour,
-                                           int32_t(Attribute(r, "box", 0))));
-    } else if (shape == "grid") {
-      // A grid of cells whose walls have doors; `closed` lists per frame (separated by ';') the
-      // cells without doors, each as column:row, separated by ','.
-      GridShape grid;
-      grid.cells = int32_t(Attribute(r, "cells", 1));
-      grid.pitch = int32_t(Attribute(r, "pitch", 32));
-      grid.line = int32_t(Attribute(r, "line", 2));
-      grid.door = int32_t(Attribute(r, "door", 0));
-      std::istringstream perFrame(TextAttribute(r, "closed", ""));
-      std::string closed;
-      for (int64_t f = 0; f < frames; ++f) {
-        grid.closed.clear();
-        if (!std::getline(perFrame, closed, ';')) closed.clear();
-        std::istringstream cells(closed);
-        for (std::string cell; std::getline(cells, cell, ',');) {
-          const size_t colon = cell.find(':');
-          if (colon == std::string::npos) Fail(r.where, "a closed cell is column:row");
-          grid.closed.emplace_back(int32_t(ToInteger(cell.substr(0, colon), r.where)),
-                                   int32_t(ToInteger(cell.substr(colon + 1), r.where)));
-        }
-        images.push_back(RenderGrid(grid, colour));
-      }
-    } else {
-      images.push_back(
-          RenderPlaceholder(shape, int32_t(Attribute(r, "width", 32)), int32_t(Attribute(r, "height", 32)), colour));
-    }
+    if (shape == "text") return TextPictures(r, frames, colour);
+    if (shape == "grid") return GridPictures(r, frames, colour);
+    return {RenderPlaceholder(shape, int32_t(Attribute(r, "width", 32)), int32_t(Attribute(r, "height", 32)), colour)};
   } catch (const ManifestError&) {
     throw;
   } catch (const std::runtime_error& e) {
     Fail(r.where, e.what());
   }
-  // Frames of different sizes stand centred in the largest one.
+}
+
+// Frames of different sizes stand centred in the largest one.
+void CentreInLargest(std::vector<Image>& images) {
   int32_t width = 0, height = 0;
   for (const Image& image : images) {
     width = std::max(width, image.width);
@@ -730,8 +731,22 @@ Sprite SpriteFrom(Packing& p, const ResourceLine& r) {
                   &framed.rgba[(size_t(top + y) * size_t(width) + size_t(left)) * 4]);
     image = std::move(framed);
   }
-  s.width = width;
-  s.height = height;
+}
+
+// Sprites: placeholder art drawn from a shape (one frame per frame), the mask from its pixels.
+// A sprite with `vector` or `skeleton` is art from a source file instead (see AuthoredSprite).
+Sprite SpriteFrom(Packing& p, const ResourceLine& r) {
+  if (r.attributes.count("vector") || r.attributes.count("skeleton")) return AuthoredSprite(p.m, r);
+  CheckAttributes(r, {"shape", "width", "height", "xorigin", "yorigin", "colour", "frames", "precise", "text", "size",
+                      "box", "file", "cells", "pitch", "line", "door", "closed"});
+  Sprite s;
+  s.name = r.name;
+  const int64_t frames = Attribute(r, "frames", 1);
+  if (frames < 1 || frames > 256) Fail(r.where, "a sprite has 1 to 256 frames");
+  std::vector<Image> images = ShapePictures(r, frames);
+  CentreInLargest(images);
+  s.width = images.front().width;
+  s.height = images.front().height;
   s.xOrigin = int32_t(Attribute(r, "xorigin", s.width / 2));
   s.yOrigin = int32_t(Attribute(r, "yorigin", s.height / 2));
   s.precise = Attribute(r, "precise", 0) != 0;
@@ -1012,8 +1027,10 @@ Game GameFromManifest(const Manifest& m) {
   // Variables: global and instance slots by name (new format), or the names (old format).
   game.code.globalCount = int32_t(m.globals.size());
   game.code.instanceCount = int32_t(m.instance.size());
-  for (size_t i = 0; i < m.globals.size(); ++i) game.code.variables.push_back({m.globals[i], -5, int32_t(i), {}});
-  for (size_t i = 0; i < m.instance.size(); ++i) game.code.variables.push_back({m.instance[i], -1, int32_t(i), {}});
+  for (size_t i = 0; i < m.globals.size(); ++i)
+    game.code.variables.push_back({m.globals[i], TARGET_GLOBAL, int32_t(i), {}});
+  for (size_t i = 0; i < m.instance.size(); ++i)
+    game.code.variables.push_back({m.instance[i], TARGET_SELF, int32_t(i), {}});
   return game;
 }
 

@@ -41,91 +41,85 @@ void WalkPath(pvl::ScriptCtx& c, Segment how) {
 }
 }  // namespace
 
-#define QUORRIN_SCRIPT(name)                                                                               \
-  RValue& code::name(CInstance* self, CInstance* other, RValue& result, int32_t argCount, RValue** args) { \
-    pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-
 // (path, x, y, absolute): every segment drawn twice.
-QUORRIN_SCRIPT(pvl_Script_draw_path_workaround)
-WalkPath(c, Segment::Twice);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_path_workaround) {
+  WalkPath(c, Segment::Twice);
+  return c.ret();
 }
 
 // (path, x, y, absolute, width)
-QUORRIN_SCRIPT(pvl_Script_draw_path_workaround_width)
-WalkPath(c, Segment::Wide);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_path_workaround_width) {
+  WalkPath(c, Segment::Wide);
+  return c.ret();
 }
 
 // (path, x, y, absolute)
-QUORRIN_SCRIPT(pvl_Script_draw_path_workaround_mirror)
-WalkPath(c, Segment::Once);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_path_workaround_mirror) {
+  WalkPath(c, Segment::Once);
+  return c.ret();
 }
 
 // (path, x, y, absolute)
-QUORRIN_SCRIPT(pvl_Script_draw_path_circular_geometry)
-WalkPath(c, Segment::Once);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_path_circular_geometry) {
+  WalkPath(c, Segment::Once);
+  return c.ret();
 }
 
 // (path, x, y): points 1 to n - 2 of the path, shifted so that point 0 lands on (x, y), filled as a
 // fan and outlined, in the palette's colours.
-QUORRIN_SCRIPT(pvl_Script_draw_path_triangle_goon)
-const pvl::Value path = c.arg(0);
-const pvl::Value dx = c.arg(1) - c.call(fn::path_get_point_x, {path, 0});
-const pvl::Value dy = c.arg(2) - c.call(fn::path_get_point_y, {path, 0});
-const bool plain = c[gv::g_room_type] == 0;
-auto corners = [&] {
-  for (int32_t k = 1; pvl::Value(k) < c.call(fn::path_get_number, {path}) - pvl::Value(1); ++k)
-    c.call(fn::draw_vertex,
-           {c.call(fn::path_get_point_x, {path, k}) + dx, c.call(fn::path_get_point_y, {path, k}) + dy});
-};
-c.call(fn::draw_set_colour, {plain ? c[gv::wallColor].Get() : c[gv::dots_lines_bgColor].Get()});
-c.call(fn::draw_primitive_begin, {kTriangleFan});
-corners();
-c.call(fn::draw_primitive_end);
-c.call(fn::draw_set_colour, {plain ? c[gv::wallPaintedColor].Get() : c[gv::wallColor].Get()});
-c.call(fn::draw_primitive_begin, {kLineStrip});
-corners();
-c.call(fn::draw_vertex, {c.call(fn::path_get_point_x, {path, 1}) + dx, c.call(fn::path_get_point_y, {path, 1}) + dy});
-c.call(fn::draw_primitive_end);
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_path_triangle_goon) {
+  const pvl::Value path = c.arg(0);
+  const pvl::Value dx = c.arg(1) - c.call(fn::path_get_point_x, {path, 0});
+  const pvl::Value dy = c.arg(2) - c.call(fn::path_get_point_y, {path, 0});
+  const bool plain = c[gv::g_room_type] == 0;
+  auto corners = [&] {
+    for (int32_t k = 1; pvl::Value(k) < c.call(fn::path_get_number, {path}) - pvl::Value(1); ++k)
+      c.call(fn::draw_vertex,
+             {c.call(fn::path_get_point_x, {path, k}) + dx, c.call(fn::path_get_point_y, {path, k}) + dy});
+  };
+  c.call(fn::draw_set_colour, {plain ? c[gv::wallColor].Get() : c[gv::dots_lines_bgColor].Get()});
+  c.call(fn::draw_primitive_begin, {kTriangleFan});
+  corners();
+  c.call(fn::draw_primitive_end);
+  c.call(fn::draw_set_colour, {plain ? c[gv::wallPaintedColor].Get() : c[gv::wallColor].Get()});
+  c.call(fn::draw_primitive_begin, {kLineStrip});
+  corners();
+  c.call(fn::draw_vertex, {c.call(fn::path_get_point_x, {path, 1}) + dx, c.call(fn::path_get_point_y, {path, 1}) + dy});
+  c.call(fn::draw_primitive_end);
+  return c.ret();
 }
 
 // (x, y, radius, width, segments): the circle's outline as separate quads, from angle 0 round to 360.
 // A segment count below 1 (or not a number) would never reach 360 and draws nothing; a count above
 // the limit is drawn with the limit's number of segments.
-QUORRIN_SCRIPT(pvl_Script_draw_circle_width)
-double segments = c.arg(4).Real();
-if (!std::isfinite(segments) || segments < 1) return c.ret();
-if (segments > kMaxCircleSegments) segments = kMaxCircleSegments;
-const pvl::Value x = c.arg(0), y = c.arg(1), radius = c.arg(2), width = c.arg(3);
-for (pvl::Value a = 0; a < 360;) {
-  const pvl::Value step = pvl::Value(360) / segments;
-  const pvl::Value b = a + step;
-  c.call(fn::draw_line_width,
-         {x + c.call(fn::lengthdir_x, {radius, a}), y + c.call(fn::lengthdir_y, {radius, a}),
-          x + c.call(fn::lengthdir_x, {radius, b}), y + c.call(fn::lengthdir_y, {radius, b}), width});
-  a = b;
-}
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_circle_width) {
+  double segments = c.arg(4).Real();
+  if (!std::isfinite(segments) || segments < 1) return c.ret();
+  if (segments > kMaxCircleSegments) segments = kMaxCircleSegments;
+  const pvl::Value x = c.arg(0), y = c.arg(1), radius = c.arg(2), width = c.arg(3);
+  for (pvl::Value a = 0; a < 360;) {
+    const pvl::Value step = pvl::Value(360) / segments;
+    const pvl::Value b = a + step;
+    c.call(fn::draw_line_width,
+           {x + c.call(fn::lengthdir_x, {radius, a}), y + c.call(fn::lengthdir_y, {radius, a}),
+            x + c.call(fn::lengthdir_x, {radius, b}), y + c.call(fn::lengthdir_y, {radius, b}), width});
+    a = b;
+  }
+  return c.ret();
 }
 
 // (x1, y1, x2, y2, width): four filled bands; the side bands stop a pixel short of the top and
 // bottom ones.
-QUORRIN_SCRIPT(pvl_Script_draw_rectangle_width)
-c[iv::_x1] = c.arg(0);
-c[iv::_y1] = c.arg(1);
-c[iv::_x2] = c.arg(2);
-c[iv::_y2] = c.arg(3);
-c[iv::_width] = c.arg(4);
-const pvl::Value x1 = c[iv::_x1], y1 = c[iv::_y1], x2 = c[iv::_x2], y2 = c[iv::_y2], w = c[iv::_width];
-c.call(fn::draw_rectangle, {x1, y1, x2, y1 + w, false});
-c.call(fn::draw_rectangle, {x1, y2 - w, x2, y2, false});
-c.call(fn::draw_rectangle, {x1, y1 + w + 1, x1 + w, y2 - w - 1, false});
-c.call(fn::draw_rectangle, {x2 - w, y1 + w + 1, x2, y2 - w - 1, false});
-return c.ret();
+QUORRIN_SCRIPT(pvl_Script_draw_rectangle_width) {
+  c[iv::_x1] = c.arg(0);
+  c[iv::_y1] = c.arg(1);
+  c[iv::_x2] = c.arg(2);
+  c[iv::_y2] = c.arg(3);
+  c[iv::_width] = c.arg(4);
+  const pvl::Value x1 = c[iv::_x1], y1 = c[iv::_y1], x2 = c[iv::_x2], y2 = c[iv::_y2], w = c[iv::_width];
+  c.call(fn::draw_rectangle, {x1, y1, x2, y1 + w, false});
+  c.call(fn::draw_rectangle, {x1, y2 - w, x2, y2, false});
+  c.call(fn::draw_rectangle, {x1, y1 + w + 1, x1 + w, y2 - w - 1, false});
+  c.call(fn::draw_rectangle, {x2 - w, y1 + w + 1, x2, y2 - w - 1, false});
+  return c.ret();
 }
-
-#undef QUORRIN_SCRIPT
