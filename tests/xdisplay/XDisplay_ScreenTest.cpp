@@ -154,9 +154,21 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
   // title after each: the window is windowed at that size for a step, then full screen again.
   Press("Down");
   ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "");
-  auto change = [&](const char* key, int presses) {
-    Press("Return");  // into the options, on their first item ("res") or where the cursor was left
+  // Into the options, on their first item ("res") or where the cursor was left. A busy machine can
+  // take a press late or lose it: Return is pressed again only once the title list has stayed for
+  // five seconds, and the keys for the options wait until the list has gone.
+  auto openOptions = [&] {
+    const bool opened = xsession::PollUntil(kAnswerSeconds * 3, [&] {
+      Press("Return");
+      return xsession::PollUntil(5.0, [&] {
+        return viewer_.Grab(window_, &image_, xsession::kTitleListTop) && xsession::TitleLitEntry(image_) < 0;
+      });
+    });
     xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
+    return opened;
+  };
+  auto change = [&](const char* key, int presses) {
+    EXPECT_TRUE(openOptions()) << "the options did not open\n" << game_->Output();
     for (int k = 0; k < presses; ++k) Press(key);
     Press("Escape");
   };
@@ -164,8 +176,7 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
   EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << "1680 x 945 in full screen\n" << game_->Output();
 
   // Full screen off (the second item), then every resolution in a window.
-  Press("Return");
-  xsession::PollUntil(1.5, [] { return false; });
+  ASSERT_TRUE(openOptions()) << "the options did not open\n" << game_->Output();
   Press("Down");
   Press("Right");
   Press("Up");
