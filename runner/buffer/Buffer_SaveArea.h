@@ -28,7 +28,6 @@ void LoadSave_SetWorkingDirectory(const char* workingDir);
 // The roots, each ending in "/" (empty when unset).
 const std::string& LoadSave_SaveDirectory();
 const std::string& LoadSave_GameFileDirectory();
-const std::string& LoadSave_WorkingDirectory();
 
 enum class LoadSaveRoot { Save, Bundle };
 

@@ -214,8 +214,6 @@ void Debug_StopServiceThread() {
   g_link.serviceThread = nullptr;
 }
 
-bool Debug_ServiceThreadRunning() { return g_link.serviceThread != nullptr; }
-
 void Debug_SetPingHost(const char* host, int32_t port) {
   g_link.pingHost = host ? host : "";
   g_link.pingPort = port;

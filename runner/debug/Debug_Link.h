@@ -60,7 +60,6 @@ void Debug_ClearStepRequest();
 // makes one thread.
 void Debug_StartServiceThread();
 void Debug_StopServiceThread();
-bool Debug_ServiceThreadRunning();
 
 // The announcement of the runner to a debugger host: the host and port (nothing in the runner
 // sets them), a UDP socket made for it only when a host is set, the framed datagram "TLX:Ping"

@@ -478,11 +478,8 @@ bool GR_Display_Set_Frequency(int32_t) { return true; }
 bool GR_Display_Set_Colour_Depth(int32_t) { return true; }
 bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
 void GR_Display_Set_Reset_Option(int32_t option) { g_resetOption = option; }
-int32_t GR_Display_Get_Reset_Option() { return g_resetOption; }
 int32_t GR_Display_Mouse_Get_X() { return 0; }
 int32_t GR_Display_Mouse_Get_Y() { return 0; }
-void GR_Display_Mouse_Set(int32_t, int32_t) {}
-void GR_Display_Change_Pending() {}
 
 namespace {
 bool g_vsync = false;
@@ -498,7 +495,6 @@ void GR_Display_Reset() {
   GR_D3D_Reset_States();
 }
 
-void GR_Prepare_For_Message() {}
 bool GR_Shaders_Supported() { return true; }
 
 // ---- Screen reads ----
@@ -555,7 +551,6 @@ void GR_Draw_Fill_Target(uint32_t colour, float alpha) {
   RestoreMatrices(saved);
 }
 int32_t GR_Get_Max_Texture_Size() { return g_maxTextureSize; }
-bool GR_Interpolation_Option() { return g_interpolationOption; }
 bool GR_Keep_Aspect_Option() { return g_keepAspectOption; }
 void GR_Set_Keep_Aspect_Option(bool on) { g_keepAspectOption = on; }
 

@@ -186,7 +186,6 @@ void StartRoom(int32_t index, bool gameStart) {
 
   if (SecondGeneration && g_RoomOps.cameraRoomStart) g_RoomOps.cameraRoomStart(room);
   if (g_RoomOps.layersBuild) g_RoomOps.layersBuild(room);
-  ParticleSystem_RoomStart();
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
 
   PlaceCarriedInstances();

@@ -99,7 +99,6 @@ KxObjectBase* AccessorFunction(const RValue* accessor, int32_t n) {
 
 }  // namespace
 
-int64_t JS_LocalsCaptures() { return g_localsCaptures; }
 void JS_NoteLocalsCaptured() { ++g_localsCaptures; }
 
 bool JS_IsAccessor(const RValue* value) {

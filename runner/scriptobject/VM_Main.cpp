@@ -164,12 +164,6 @@ StringRecord* VM_ValueText(RValue* value) {
 
 // With the script object model set up these are exceptions a script can catch; without it, runtime
 // errors.
-void VM_ThrowTypeError(VMFrame* frame, const char* message) {
-  if (g_JSPrototypes.object)
-    JS_ThrowTypeError(message);
-  else
-    VM_Error(frame, "%s", message);
-}
 void VM_ThrowReferenceError(VMFrame* frame, const char* message) {
   if (g_JSPrototypes.object)
     JS_ThrowReferenceError(message);

@@ -557,17 +557,6 @@ void SoundHardware_Tick() {
   }
 }
 
-void LegacySound_PauseMusic() {
-  if (g_music.loaded && MusicPlaying()) alSourcePause(g_music.state.source);
-}
-
-void LegacySound_ResumeMusic() {
-  if (!g_music.loaded) return;
-  int32_t state = 0;
-  alGetSourcei(g_music.state.source, AL_SOURCE_STATE, &state);
-  if (state == AL_PAUSED) alSourcePlay(g_music.state.source);
-}
-
 void LegacySound_PlayIndex(int32_t index, bool loop) {
   if (!LegacySound_Active()) return;
   CSound* s = Sound_Data(index);

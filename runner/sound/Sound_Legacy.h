@@ -93,9 +93,6 @@ bool LegacySound_Active();
 // The cores of sound_play (sound_loop with loop) and sound_stop for a plain sound index.
 void LegacySound_PlayIndex(int32_t index, bool loop = false);
 void LegacySound_StopIndex(int32_t index);
-// Pause and resume of the music (when the application loses and regains focus).
-void LegacySound_PauseMusic();
-void LegacySound_ResumeMusic();
 
 // ---- Inspection (the overlay and the tests) ----
 struct LegacySample {
