@@ -153,8 +153,6 @@ bool Debug_WaitWhilePaused() {
   return stepped;
 }
 
-bool Debug_WaitForDebugger() { return false; }
-
 bool Debug_IsConnected() { return g_link.connected; }
 
 void Debug_SetConnected(bool connected) {

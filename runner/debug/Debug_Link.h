@@ -34,8 +34,6 @@ void Debug_Poll();
 // At a breakpoint (the interpreter calls it): serves the debugger until the game is resumed
 // (false) or a step is asked for (true).
 bool Debug_WaitWhilePaused();
-// True while start-up is to wait for a debugger before the first room; nothing sets it.
-bool Debug_WaitForDebugger();
 
 bool Debug_IsConnected();
 // A debugger client logged in (true) or left (false): leaving drops every breakpoint, resumes the

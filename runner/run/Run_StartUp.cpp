@@ -244,12 +244,8 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   if (g_CommandLine.profileDumpFile)
     Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_WaitForDebugger() || Debug_ServerExists())
+  else if (Debug_ServerExists())
     Profiler::Init(nullptr, 0);
-  if (Debug_WaitForDebugger()) {
-    DebuggerPaused = true;
-    Run_Log("...Waiting for debugger to connect...\n");
-  }
 }
 
 void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
