@@ -570,8 +570,6 @@ uint32_t GR_Pack_Bytes(uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
   return (r & 0xFF) | (q & 0xFF) << 8 | (p & 0xFF) << 16 | (s & 0xFF) << 24;
 }
 
-uint32_t GR_Colour_With_Alpha(uint32_t colour, uint32_t alphaByte) { return alphaByte << 24 | (colour & 0xFFFFFF); }
-
 uint32_t GR_Colour_Blend(uint32_t a, uint32_t b, float t) {
   return static_cast<uint32_t>(MergeColour(int32_t(a & 0xFFFFFF), int32_t(b & 0xFFFFFF), t)) & 0xFFFFFF;
 }

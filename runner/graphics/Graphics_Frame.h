@@ -135,5 +135,4 @@ uint32_t GR_Make_Colour(int32_t red, int32_t green, int32_t blue);
 // A script alpha (clamped to 0..1) as a byte: x 255 in single precision, truncated.
 uint32_t GR_Alpha_To_Byte(float alpha);
 uint32_t GR_Pack_Bytes(uint32_t p, uint32_t q, uint32_t r, uint32_t s);
-uint32_t GR_Colour_With_Alpha(uint32_t colour, uint32_t alphaByte);
 uint32_t GR_Colour_Blend(uint32_t a, uint32_t b, float t);

@@ -258,11 +258,6 @@ const char* Key_GetName(int32_t key) {
   return "<unknown>";
 }
 
-const char* Event_StepName(int32_t s) {
-  const char* name = Event_RowName(kStepEventRows, s);
-  return name ? name : "";
-}
-
 const char* Event_GetName(int32_t type, int32_t s) {
   static char buf[512];
   switch (type) {

@@ -253,9 +253,6 @@ TEST_F(Dispatch, EventAndKeyNames) {
     const char* name;
   } keys[] = {{65, "A-key"}, {48, "0-key"}, {97, "Keypad-1"}, {113, "F2"}, {200, "<unknown>"}, {32, "<Space>"}};
   for (const Key& k : keys) EXPECT_STREQ(Key_GetName(k.code), k.name) << k.code;
-  EXPECT_STREQ(Event_StepName(1), "Begin");
-  EXPECT_STREQ(Event_StepName(2), "End");
-  EXPECT_STREQ(Event_StepName(0), "");
 }
 
 }  // namespace
