@@ -153,7 +153,7 @@ void AudioListener::Apply() const {
 
 namespace {
 
-AudioListener* Listener(int32_t listener) { return listener == 0 ? g_Audio.listener : nullptr; }
+AudioListener* Listener(int32_t listener) { return listener == 0 ? g_Audio.listener.get() : nullptr; }
 
 }  // namespace
 

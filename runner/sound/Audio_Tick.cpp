@@ -81,7 +81,7 @@ void Audio_Init() {
     return;
   }
   if (!g_Audio.newAudio) return;
-  if (!g_Audio.listener) g_Audio.listener = new AudioListener;
+  if (!g_Audio.listener) g_Audio.listener = std::make_unique<AudioListener>();
   Audio_CreateSources(g_Audio.voiceLimit + 1);
   alDistanceModel(AL_INVERSE_DISTANCE);
   AudioListener& l = *g_Audio.listener;
@@ -224,8 +224,7 @@ void Sound_Shutdown() {
   DeleteVoices();
   for (AudioEmitter* e : g_Audio.emitters) delete e;
   g_Audio.emitters.clear();
-  delete g_Audio.listener;
-  g_Audio.listener = nullptr;
+  g_Audio.listener.reset();
   g_Audio.sourceCount = 128;
   g_Audio.voiceLimit = 127;
   // The output stops first, so that no block is being mixed while the context goes.

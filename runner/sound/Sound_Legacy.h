@@ -5,6 +5,7 @@
 // runner has no MIDI synthesiser); any other sound is a sample sound. Main thread only.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ class CSound {
   LegacySoundKind kind = LegacySoundKind::None;
   std::string extension;  // with the dot, e.g. ".wav"
   std::string fileName;
-  MemoryStream* data = nullptr;  // the file's bytes of a sound added at run time (owned)
+  std::unique_ptr<MemoryStream> data;  // the file's bytes of a sound added at run time
   bool preload = true;
   int32_t effects = 0;
   double volume = 1.0;
