@@ -62,7 +62,7 @@ inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t
     result.v64 = 0;
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
-    Code_Execute(self, other, event->m_code, &result, 1);
+    Code_Execute(self, other, event->m_code.get(), &result, 1);
     RValue_Free(&result);
   }
   if (relative || ArgumentRelative_Get()) ArgumentRelative_Set(relative ? 1 : 0);

@@ -70,7 +70,7 @@ void RunScript(KxObjectBase* function, KxObjectBase* self, RValue* result, int32
   CCode* code = static_cast<CCode*>(OwnPointer(function, "[[Code]]"));
   if (!code) {
     auto* script = static_cast<CScript*>(OwnPointer(function, "[[Call_Script]]"));
-    code = script ? script->m_code : nullptr;
+    code = script ? script->m_code.get() : nullptr;
   }
   if (!code) return;
   KxObjectBase* locals =

@@ -205,7 +205,7 @@ void VM_Error(VMFrame* frame, const char* fmt, ...) {
 RValue* VM_EnterScript(int32_t scriptIndex, int32_t argCount, RValue* args, VMFrame* f, KxObjectBase* locals,
                        KxObjectBase* slot0) {
   CScript* script = Script_Data(scriptIndex);
-  CCode* entry = script ? script->m_code : nullptr;
+  CCode* entry = script ? script->m_code.get() : nullptr;
   if (!script) {
     VM_Error(f, "call to non-existent script\n");
     return args;

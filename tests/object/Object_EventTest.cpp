@@ -76,7 +76,7 @@ TEST_F(Dispatch, ChangedParentsAndEventsAreSeenByTheNextDispatch) {
   CEvent*& slot = Object_Data(y)->EventSlot(EVENT_STEP, 0);
   slot = new CEvent();
   EXPECT_EQ(lastHandler(), 1);
-  slot->SetCode(new CCode(2, 0));
+  slot->SetCode(std::make_unique<CCode>(2, 0));
   EXPECT_EQ(lastHandler(), 2);
   EXPECT_EQ(Runs().back().eventObject, y);
   Object_Delete(y);
