@@ -122,7 +122,7 @@ KxObjectBase* JS_NewAccessorPair() {
 
 KxObjectBase* JS_NewNativeFunction(JSNativeFn fn, int32_t length, bool construct) {
   KxObjectBase* f = KxObjectBase_AllocScriptObject();
-  if (!f->m_varList) f->m_varList = new CVariableList();
+  if (!f->m_varList) f->m_varList = std::make_unique<CVariableList>();
   FunctionHead(f);
   SetPointer(f, "[[Call_Cpp]]", reinterpret_cast<void*>(fn));
   SetPointer(f, "[[HasInstance]]", reinterpret_cast<void*>(JS_DefaultHasInstance));
