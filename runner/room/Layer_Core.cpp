@@ -276,7 +276,6 @@ CLayer* Layer_FindByName(CRoom* room, const char* name) {
 
 int32_t Layer_GetDepth(const CLayer* layer) { return layer ? layer->depth : 0; }
 CLayer* Layer_First(const CRoom* room) { return room && room->layerSet ? room->layerSet->first : nullptr; }
-int32_t Layer_Count(const CRoom* room) { return room && room->layerSet ? room->layerSet->count : 0; }
 
 void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
   if (!room || !layer || layer->depth == depth) return;
