@@ -84,7 +84,6 @@ class LoadSaveWriter {
   bool Commit();
   // Drops what was written (nothing when not open).
   void Abandon();
-  bool IsOpen() const { return fd_ >= 0; }
   int64_t Written() const { return written_; }
 
  private:

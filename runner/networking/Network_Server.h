@@ -49,7 +49,6 @@ class kxServer {
   int32_t Type() const { return m_type; }
   int32_t ClientCount() const { return m_clientCount; }
   bool HoldsClient(const kxSocket* socket) const;
-  bool IsDebugger() const { return m_debugger; }
   void SetDebugHooks(const DebugServerHooks& hooks) { m_debugHooks = hooks; }
 
   int32_t m_id = -1;
