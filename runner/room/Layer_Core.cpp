@@ -177,7 +177,7 @@ int32_t RoomLayerSet::highestLoadedId = 0;
 RoomLayerSet::~RoomLayerSet() = default;
 
 RoomLayerSet& Layer_SetOf(CRoom* room) {
-  if (!room->layerSet) room->layerSet = new RoomLayerSet();
+  if (!room->layerSet) room->layerSet = std::make_unique<RoomLayerSet>();
   return *room->layerSet;
 }
 
@@ -257,8 +257,7 @@ void Layer_DestroyAll(CRoom* room) {
 void Layer_FreeRoom(CRoom* room) {
   if (!room) return;
   Layer_DestroyAll(room);
-  delete room->layerSet;
-  room->layerSet = nullptr;
+  room->layerSet.reset();
 }
 
 CLayer* Layer_GetFromID(CRoom* room, int32_t id) {
