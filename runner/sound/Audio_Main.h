@@ -346,7 +346,7 @@ struct AudioState {
   uint32_t defaultListenerMask = 1;
   std::vector<uint32_t> sources;
   std::vector<AudioVoice*> voices;
-  std::vector<AudioEmitter*> emitters;
+  std::vector<std::unique_ptr<AudioEmitter>> emitters;
   std::unique_ptr<AudioListener> listener;
   std::vector<AudioAsset*> assets;
   std::vector<std::string> names;

@@ -139,7 +139,7 @@ void Audio_Tick() {
     AudioVoice_ApplyGain(v);
   }
 
-  for (AudioEmitter* e : g_Audio.emitters) {
+  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters) {
     if (!e || !e->inUse) continue;
     for (AudioVoice*& slot : e->voices) {
       AudioVoice* v = slot;
@@ -174,7 +174,7 @@ void Audio_Shutdown() {
   Audio_StopStreams();
   AudioGroup_Clear();
   Audio_FreeRuntimeSounds();
-  for (AudioEmitter* e : g_Audio.emitters)
+  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters)
     if (e) std::fill(e->voices.begin(), e->voices.end(), nullptr);
   DeleteSources();
   Audio_FreeAssets();
@@ -222,7 +222,6 @@ void Sound_Shutdown() {
   AudioGroup_Clear();
   Audio_FreeAssets();
   DeleteVoices();
-  for (AudioEmitter* e : g_Audio.emitters) delete e;
   g_Audio.emitters.clear();
   g_Audio.listener.reset();
   g_Audio.sourceCount = 128;
