@@ -105,7 +105,7 @@ struct EditorRoom {
         if (std::string(info.codeTable[n].name) == e.name) {
           CEvent*& slot = Object_Data(e.object.value)->EventSlot(e.type, e.sub);
           slot = new CEvent();
-          slot->SetCode(new CCode(n, 0));
+          slot->SetCode(std::make_unique<CCode>(n, 0));
         }
     Object_BuildEventLists();
     IO_KeyMap_Reset();

@@ -52,7 +52,7 @@ struct Room {
     const int32_t index = Object_Add();
     CEvent*& slot = Object_Data(index)->EventSlot(EVENT_STEP, 0);
     slot = new CEvent();
-    slot->SetCode(new CCode(code, 0));
+    slot->SetCode(std::make_unique<CCode>(code, 0));
     for (int n = 0; n < kInstances; ++n) {
       auto* i = new CInstance(float(n), 0, Instance_NextId(), index, true);
       i->i_imagespeed = 0;

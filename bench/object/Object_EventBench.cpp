@@ -39,7 +39,7 @@ struct Game {
     for (int32_t o : {0, 4}) {
       CEvent*& e = Object_Data(o)->EventSlot(EVENT_STEP, 0);
       e = new CEvent();
-      e->SetCode(new CCode(0, 0));
+      e->SetCode(std::make_unique<CCode>(0, 0));
     }
     deep = new CInstance(0, 0, 100001, 3, true);
     own = new CInstance(0, 0, 100002, 4, true);

@@ -25,7 +25,7 @@ void MakeChain(int32_t n) {
   for (auto [type, sub] : {std::pair{EVENT_STEP, 0}, {EVENT_COLLISION, n - 1}}) {
     CEvent*& e = Object_Data(0)->EventSlot(type, sub);
     e = new CEvent();
-    e->SetCode(new CCode(0, 0));
+    e->SetCode(std::make_unique<CCode>(0, 0));
   }
 }
 

@@ -59,7 +59,7 @@ struct Room {
     object = Object_Add();
     CEvent*& e = Object_Data(object)->EventSlot(EVENT_COLLISION, object);
     e = new CEvent();
-    e->SetCode(new CCode(0, 0));
+    e->SetCode(std::make_unique<CCode>(0, 0));
     g_GameOptions.collisionTree = false;
     Object_BuildEventLists();
     Run_Room = &room;

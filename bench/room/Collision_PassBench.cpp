@@ -60,7 +60,7 @@ struct World {
     Object_Data(object)->m_spriteIndex = 0;
     CEvent*& e = Object_Data(object)->EventSlot(EVENT_COLLISION, object);
     e = new CEvent();
-    e->SetCode(new CCode(0, 0));
+    e->SetCode(std::make_unique<CCode>(0, 0));
     Object_BuildEventLists();
     g_SpriteHooks.get = Box;
     g_GameOptions.collisionTree = true;

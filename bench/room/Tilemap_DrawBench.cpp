@@ -60,7 +60,7 @@ struct Scene {
     for (uint32_t t = 0; t < 16; ++t) set->tileFrames[t] = t;
     map.tileset = index;
     map.width = map.height = kCells;
-    map.tiles = new uint32_t[size_t(kCells) * kCells];
+    map.tiles = std::make_unique_for_overwrite<uint32_t[]>(size_t(kCells) * kCells);
     for (int32_t i = 0; i < kCells * kCells; ++i)
       map.tiles[i] = uint32_t(1 + i % 15) | (i % 4 == 0 ? kTileMirror : 0) | (i % 4 == 1 ? kTileFlip : 0);
     TexturePage* page = GR_Texture_Get_Page(set->texture);

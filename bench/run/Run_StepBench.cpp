@@ -44,7 +44,7 @@ struct Game {
       for (auto [type, sub] : {std::pair{EVENT_STEP, 0}, {EVENT_STEP, 1}, {EVENT_STEP, 2}, {EVENT_ALARM, 0}}) {
         CEvent*& slot = Object_Data(index)->EventSlot(type, sub);
         slot = new CEvent();
-        slot->SetCode(new CCode(0, 0));
+        slot->SetCode(std::make_unique<CCode>(0, 0));
       }
       for (int n = 0; n < kPerObject; ++n) {
         auto* i = new CInstance(0, 0, Instance_NextId(), index, true);

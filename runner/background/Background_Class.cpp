@@ -13,8 +13,7 @@
 CBackground::~CBackground() { Reset(); }
 
 void CBackground::Reset() {
-  delete bitmap;
-  bitmap = nullptr;
+  bitmap.reset();
   FreeTexture();
   width = height = 0;
   transparent = smooth = preload = false;
@@ -68,20 +67,19 @@ void CBackground::Assign(const CBackground& other) {
   smooth = other.smooth;
   preload = other.preload;
   pageEntry = other.pageEntry;
-  if (other.bitmap) bitmap = CBitmap32::Copy(*other.bitmap);
+  if (other.bitmap) bitmap.reset(CBitmap32::Copy(*other.bitmap));
   InitTexture();
 }
 
-void CBackground::SetBitmap(CBitmap32* b) {
-  delete bitmap;
-  bitmap = b;
+void CBackground::SetBitmap(std::unique_ptr<CBitmap32> b) {
+  bitmap = std::move(b);
   pageEntry = nullptr;
   InitTexture();
 }
 
 void CBackground::InitTexture() {
   FreeTexture();
-  texture = bitmap ? GR_Texture_Create_From_Bitmap32(bitmap) : -1;
+  texture = bitmap ? GR_Texture_Create_From_Bitmap32(bitmap.get()) : -1;
 }
 
 void CBackground::FreeTexture() {

@@ -3,6 +3,7 @@
 // generation games read. Drawing hands the image to the texture drawing of the graphics layer.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 struct KxTPageEntry;
 class CBitmap32;
@@ -25,7 +26,7 @@ class CBackground {
   void Assign(const CBackground& other);
   // Replaces the image by its own pixels: the bitmap becomes this background's, the page entry is
   // dropped and the texture rebuilt.
-  void SetBitmap(CBitmap32* bitmap);
+  void SetBitmap(std::unique_ptr<CBitmap32> bitmap);
 
   void InitTexture();
   void FreeTexture();
@@ -74,7 +75,7 @@ class CBackground {
   int32_t width = 0, height = 0;
   bool transparent = false, smooth = false, preload = false;
   int32_t texture = -1;
-  CBitmap32* bitmap = nullptr;
+  std::unique_ptr<CBitmap32> bitmap;
   const KxTPageEntry* pageEntry = nullptr;
   int32_t tileWidth = 0, tileHeight = 0, tileBorderX = 0, tileBorderY = 0, tileColumns = 0;
   int32_t framesPerTile = 0, tileCount = 0;

@@ -48,7 +48,7 @@ void CBackground::CreateFromBitmap(const CBitmap32* source, bool isTransparent, 
   }
   width = w;
   height = h;
-  bitmap = image;
+  bitmap.reset(image);
   InitTexture();
   if (preload && texture >= 0) GR_Texture_Preload(texture);
 }
@@ -61,10 +61,9 @@ bool CBackground::LoadFromData(const uint8_t* data, int32_t length, bool isTrans
     DebugConsole->Output("Failed to decode background data in %s\n", what ? what : "");
     return false;
   }
-  CBitmap32* image = CBitmap32::FromRGBA(pixels, w, h, true);
+  const std::unique_ptr<CBitmap32> image(CBitmap32::FromRGBA(pixels, w, h, true));
   MEM_FREE(pixels);
-  CreateFromBitmap(image, isTransparent, isSmooth, isPreload, keepAlpha);
-  delete image;
+  CreateFromBitmap(image.get(), isTransparent, isSmooth, isPreload, keepAlpha);
   return true;
 }
 
@@ -103,11 +102,11 @@ void CBackground::SetAlphaFromBackground(const CBackground* other) {
     DebugConsole->Output("Both bitmaps need to be duplicated first\n");
     return;
   }
-  bitmap->SetAlphaFromBitmap(other->bitmap);
+  bitmap->SetAlphaFromBitmap(other->bitmap.get());
   InitTexture();
 }
 
 void CBackground::MakeBitmapFromPage() {
   if (bitmap || !pageEntry) return;
-  if (CBitmap32* pixels = GR_TPage_Read_Bitmap(pageEntry)) SetBitmap(pixels);
+  if (CBitmap32* pixels = GR_TPage_Read_Bitmap(pageEntry)) SetBitmap(std::unique_ptr<CBitmap32>(pixels));
 }

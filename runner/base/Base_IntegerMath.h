@@ -14,6 +14,3 @@ inline int64_t Int64_Mul(int64_t a, int64_t b) { return int64_t(uint64_t(a) * ui
 // Quotient truncated toward zero; the divisor must not be 0.
 inline int32_t Int32_Div(int32_t a, int32_t b) { return b == -1 ? Int32_Sub(0, a) : a / b; }
 inline int64_t Int64_Div(int64_t a, int64_t b) { return b == -1 ? Int64_Sub(0, a) : a / b; }
-// Remainder with the sign of the dividend; the divisor must not be 0.
-inline int32_t Int32_Rem(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
-inline int64_t Int64_Rem(int64_t a, int64_t b) { return b == -1 ? 0 : a % b; }

@@ -14,14 +14,14 @@ namespace {
 
 bool HasLetter(const char* mode, char c) { return mode && std::strchr(mode, c) != nullptr; }
 
-LoadSaveFile* NewHandle(IBuffer* contents) {
+LoadSaveFile* NewHandle(std::unique_ptr<IBuffer> contents) {
   LoadSaveFile* f = new LoadSaveFile();
-  f->contents = contents;
+  f->contents = std::move(contents);
   return f;
 }
 
 void SkipByteOrderMark(LoadSaveFile* f) {
-  const IBuffer* b = f->contents;
+  const IBuffer* b = f->contents.get();
   if (f->textMode && b->Size() >= 3 && b->Data()[0] == 0xEF && b->Data()[1] == 0xBB && b->Data()[2] == 0xBF) {
     f->contents->Seek(0, 3);
   }
@@ -35,22 +35,22 @@ bool IsNumberChar(uint8_t c) {
 
 LoadSaveFile* LoadSave_fopen(const char* path, const char* mode) {
   if (!path) return nullptr;
-  IBuffer* contents = nullptr;
+  std::unique_ptr<IBuffer> contents;
   if (HasLetter(mode, 'r') || HasLetter(mode, 'a')) {
     int32_t length = 0;
     uint8_t* bytes = LoadSave_ReadBundleFile(path, &length);
     if (!bytes) bytes = LoadSave_ReadFile(path, &length);
-    if (bytes) contents = new Buffer_Standard(bytes, length, buffer_grow, 1, true);
+    if (bytes) contents = std::make_unique<Buffer_Standard>(bytes, length, buffer_grow, 1, true);
   }
   const bool writable = HasLetter(mode, 'w') || HasLetter(mode, 'a') || HasLetter(mode, '+');
   if (!contents && !writable) return nullptr;
   bool read = contents != nullptr;
-  if (!contents) contents = new Buffer_Standard();
-  LoadSaveFile* f = NewHandle(contents);
+  if (!contents) contents = std::make_unique<Buffer_Standard>();
+  LoadSaveFile* f = NewHandle(std::move(contents));
   f->textMode = HasLetter(mode, 't');
   if (read) SkipByteOrderMark(f);
   if (writable) {
-    if (read && HasLetter(mode, 'a')) contents->Seek(2, 0);
+    if (read && HasLetter(mode, 'a')) f->contents->Seek(2, 0);
     f->writePath = String_Dup(path);
     f->writeBack = true;
   }
@@ -59,9 +59,9 @@ LoadSaveFile* LoadSave_fopen(const char* path, const char* mode) {
 
 LoadSaveFile* LoadSave_fopenFromMemory(const void* bytes, int64_t length, bool textMode) {
   if (length < 0 || length > IBuffer::kMaxSize) return nullptr;
-  Buffer_Standard* contents = new Buffer_Standard(int32_t(length), buffer_grow, 1);
+  auto contents = std::make_unique<Buffer_Standard>(int32_t(length), buffer_grow, 1);
   if (length > 0) std::memcpy(contents->Data(), bytes, size_t(length));
-  LoadSaveFile* f = NewHandle(contents);
+  LoadSaveFile* f = NewHandle(std::move(contents));
   f->textMode = textMode;
   return f;
 }
@@ -71,7 +71,6 @@ bool LoadSave_fclose(LoadSaveFile* f) {
   bool ok = true;
   if (f->writeBack && f->writePath) ok = f->contents->Save(f->writePath, 0, f->contents->UsedSize());
   MEM_FREE(f->writePath);
-  delete f->contents;
   delete f;
   return ok;
 }
@@ -110,7 +109,7 @@ int LoadSave_fgetc(LoadSaveFile* f) {
 }
 
 double LoadSave_ReadReal(LoadSaveFile* f) {
-  IBuffer* b = f->contents;
+  IBuffer* b = f->contents.get();
   int64_t p = b->Position();
   const int64_t size = b->Size();
   if (p < 0) p = 0;

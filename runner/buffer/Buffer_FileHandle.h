@@ -3,13 +3,14 @@
 // a whole file (into the save area) when the handle was opened for writing.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 class IBuffer;
 
 struct LoadSaveFile {
-  IBuffer* contents = nullptr;  // grow buffer, alignment 1; its position is the file position
-  bool textMode = false;        // mode letter "t"
-  char* writePath = nullptr;    // null for a read-only handle
+  std::unique_ptr<IBuffer> contents;  // grow buffer, alignment 1; its position is the file position
+  bool textMode = false;              // mode letter "t"
+  char* writePath = nullptr;          // null for a read-only handle
   bool writeBack = false;
 };
 

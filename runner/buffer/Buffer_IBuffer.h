@@ -184,7 +184,6 @@ class IBuffer {
   int64_t Position() const { return m_position; }
   int32_t UsedSize() const { return m_usedSize; }
   int32_t WrapOffset() const { return m_wrapOffset; }
-  bool OwnsMemory() const { return m_ownsMemory; }
   int32_t InUseCount() const { return m_inUse; }
   void AddUse() { ++m_inUse; }
   void ReleaseUse() {

@@ -337,10 +337,6 @@ void LoadSave_SetWorkingDirectory(const char* workingDir) {
 
 const std::string& LoadSave_SaveDirectory() { return TheRoots().saveSlash; }
 const std::string& LoadSave_GameFileDirectory() { return TheRoots().gameSlash; }
-const std::string& LoadSave_WorkingDirectory() {
-  const Roots& r = TheRoots();
-  return r.working.empty() ? r.gameSlash : r.workingSlash;
-}
 
 namespace {
 

@@ -28,7 +28,6 @@ void LoadSave_SetWorkingDirectory(const char* workingDir);
 // The roots, each ending in "/" (empty when unset).
 const std::string& LoadSave_SaveDirectory();
 const std::string& LoadSave_GameFileDirectory();
-const std::string& LoadSave_WorkingDirectory();
 
 enum class LoadSaveRoot { Save, Bundle };
 
@@ -85,7 +84,6 @@ class LoadSaveWriter {
   bool Commit();
   // Drops what was written (nothing when not open).
   void Abandon();
-  bool IsOpen() const { return fd_ >= 0; }
   int64_t Written() const { return written_; }
 
  private:

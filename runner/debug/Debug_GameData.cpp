@@ -83,7 +83,7 @@ void ObjectSection(IBuffer* b) {
         if (!e || !e->Defined()) continue;
         Debug_PutU32(b, uint32_t(sub));
         Debug_PutU32(b, uint32_t(e->m_code ? e->m_code->m_index : -1));
-        CodeAddress(b, e->m_code);
+        CodeAddress(b, e->m_code.get());
         Debug_WriteString(b, e->m_code ? e->m_code->m_name : nullptr);
       }
     }
@@ -227,7 +227,7 @@ void TimelineSection(IBuffer* b) {
       const CCode* code = nullptr;
       int32_t codeIndex = -1;
       if (action.kind == MomentAction::kEvent && action.event) {
-        code = action.event->m_code;
+        code = action.event->m_code.get();
         codeIndex = code ? code->m_index : -1;
       } else if (action.kind == MomentAction::kScript) {
         if (const CScript* s = Script_Data(action.script)) {

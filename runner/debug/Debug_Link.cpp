@@ -153,8 +153,6 @@ bool Debug_WaitWhilePaused() {
   return stepped;
 }
 
-bool Debug_WaitForDebugger() { return false; }
-
 bool Debug_IsConnected() { return g_link.connected; }
 
 void Debug_SetConnected(bool connected) {
@@ -213,8 +211,6 @@ void Debug_StopServiceThread() {
   Thread::StopAndDelete(g_link.serviceThread);
   g_link.serviceThread = nullptr;
 }
-
-bool Debug_ServiceThreadRunning() { return g_link.serviceThread != nullptr; }
 
 void Debug_SetPingHost(const char* host, int32_t port) {
   g_link.pingHost = host ? host : "";

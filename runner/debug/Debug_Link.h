@@ -34,8 +34,6 @@ void Debug_Poll();
 // At a breakpoint (the interpreter calls it): serves the debugger until the game is resumed
 // (false) or a step is asked for (true).
 bool Debug_WaitWhilePaused();
-// True while start-up is to wait for a debugger before the first room; nothing sets it.
-bool Debug_WaitForDebugger();
 
 bool Debug_IsConnected();
 // A debugger client logged in (true) or left (false): leaving drops every breakpoint, resumes the
@@ -60,7 +58,6 @@ void Debug_ClearStepRequest();
 // makes one thread.
 void Debug_StartServiceThread();
 void Debug_StopServiceThread();
-bool Debug_ServiceThreadRunning();
 
 // The announcement of the runner to a debugger host: the host and port (nothing in the runner
 // sets them), a UDP socket made for it only when a host is set, the framed datagram "TLX:Ping"

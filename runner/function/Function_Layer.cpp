@@ -379,7 +379,7 @@ void F_layer_element_move(RValue& result, CInstance*, CInstance*, int32_t argc, 
 
 LayerBackground* BackgroundArg(CRoom* room, Args a) {
   auto* e = static_cast<CLayerBackgroundElement*>(LayerArgs_Element(room, a, 0, kLayerElementBackground));
-  return e ? e->background : nullptr;
+  return e ? e->background.get() : nullptr;
 }
 
 CLayerSpriteElement* SpriteArg(CRoom* room, Args a) {
@@ -417,7 +417,7 @@ LAYER_BUILTIN(F_layer_background_create) {
     return;
   }
   auto* e = new CLayerBackgroundElement();
-  e->background = new LayerBackground();
+  e->background = std::make_unique<LayerBackground>();
   e->background->sprite = Arg_GetInt32(a, 1);
   e->background->blend = 0xFFFFFFFF;
   SetReal(result, Layer_AddElement(room, layer, e, room == Run_Room));

@@ -90,7 +90,7 @@ TILE_BUILTIN(F_layer_tilemap_create) {
   // A negative size counts as 0: the map then has no cells and no tiles array.
   m->width = w > 0 ? w : 0;
   m->height = h > 0 ? h : 0;
-  if (m->width > 0 && m->height > 0) m->tiles = new uint32_t[size_t(m->width) * size_t(m->height)]();
+  if (m->width > 0 && m->height > 0) m->tiles = std::make_unique<uint32_t[]>(size_t(m->width) * size_t(m->height));
   SetReal(result, Layer_AddElement(room, layer, m, room == Run_Room));
 }
 
@@ -271,7 +271,7 @@ TILE_BUILTIN(F_tilemap_clear) {
     return;
   }
   const uint32_t word = uint32_t(Arg_GetInt32(a, 1));
-  std::fill(m->tiles, m->tiles + size_t(m->width) * size_t(m->height), word);
+  std::fill(m->tiles.get(), m->tiles.get() + size_t(m->width) * size_t(m->height), word);
 }
 
 // The view rectangle of the pass being drawn.

@@ -155,8 +155,6 @@ void D3DModel_Clear(int32_t index) {
   if (D3DModel* m = Model(index)) ClearModel(m);
 }
 
-bool D3DModel_Exists(int32_t index) { return Model(index) != nullptr; }
-
 void D3DModel_Append(int32_t index, const D3DModelItem& item) {
   if (D3DModel* m = Model(index)) m->items.push_back(item);
 }

@@ -28,7 +28,6 @@ int32_t D3DModel_Create();
 void D3DModel_Destroy(int32_t index);
 // Frees the items and the recordings; the model stays, empty.
 void D3DModel_Clear(int32_t index);
-bool D3DModel_Exists(int32_t index);
 // Appends an item (nothing for an index that names no model).
 void D3DModel_Append(int32_t index, const D3DModelItem& item);
 const std::vector<D3DModelItem>* D3DModel_Items(int32_t index);

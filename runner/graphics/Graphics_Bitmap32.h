@@ -68,7 +68,6 @@ class CBitmap32 {
   bool Exists() const { return m_exists; }
   int32_t GetWidth() const { return m_width; }
   int32_t GetHeight() const { return m_height; }
-  int32_t GetByteLength() const { return m_byteLength; }
   uint32_t* GetData() { return m_pixels; }
   const uint32_t* GetData() const { return m_pixels; }
   uint32_t Pixel(int32_t x, int32_t y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }

@@ -479,11 +479,8 @@ bool GR_Display_Set_Frequency(int32_t) { return true; }
 bool GR_Display_Set_Colour_Depth(int32_t) { return true; }
 bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
 void GR_Display_Set_Reset_Option(int32_t option) { g_resetOption = option; }
-int32_t GR_Display_Get_Reset_Option() { return g_resetOption; }
 int32_t GR_Display_Mouse_Get_X() { return 0; }
 int32_t GR_Display_Mouse_Get_Y() { return 0; }
-void GR_Display_Mouse_Set(int32_t, int32_t) {}
-void GR_Display_Change_Pending() {}
 
 namespace {
 bool g_vsync = false;
@@ -499,7 +496,6 @@ void GR_Display_Reset() {
   GR_D3D_Reset_States();
 }
 
-void GR_Prepare_For_Message() {}
 bool GR_Shaders_Supported() { return true; }
 
 // ---- Screen reads ----
@@ -556,7 +552,6 @@ void GR_Draw_Fill_Target(uint32_t colour, float alpha) {
   RestoreMatrices(saved);
 }
 int32_t GR_Get_Max_Texture_Size() { return g_maxTextureSize; }
-bool GR_Interpolation_Option() { return g_interpolationOption; }
 bool GR_Keep_Aspect_Option() { return g_keepAspectOption; }
 void GR_Set_Keep_Aspect_Option(bool on) { g_keepAspectOption = on; }
 
@@ -575,8 +570,6 @@ uint32_t GR_Alpha_To_Byte(float alpha) {
 uint32_t GR_Pack_Bytes(uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
   return (r & 0xFF) | (q & 0xFF) << 8 | (p & 0xFF) << 16 | (s & 0xFF) << 24;
 }
-
-uint32_t GR_Colour_With_Alpha(uint32_t colour, uint32_t alphaByte) { return alphaByte << 24 | (colour & 0xFFFFFF); }
 
 uint32_t GR_Colour_Blend(uint32_t a, uint32_t b, float t) {
   return static_cast<uint32_t>(MergeColour(int32_t(a & 0xFFFFFF), int32_t(b & 0xFFFFFF), t)) & 0xFFFFFF;

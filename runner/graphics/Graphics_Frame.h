@@ -98,18 +98,14 @@ bool GR_Display_Set_Frequency(int32_t frequency);
 bool GR_Display_Set_Colour_Depth(int32_t depth);
 bool GR_Display_Set_Mode(int32_t width, int32_t height, int32_t frequency, int32_t depth);
 void GR_Display_Set_Reset_Option(int32_t option);
-int32_t GR_Display_Get_Reset_Option();
 int32_t GR_Display_Mouse_Get_X();
 int32_t GR_Display_Mouse_Get_Y();
-void GR_Display_Mouse_Set(int32_t x, int32_t y);
-void GR_Display_Change_Pending();
 // The vertical-sync setting that the next display reset hands to the window.
 void GR_Display_Set_VSync(bool on);
 bool GR_Display_Get_VSync();
 // Frees all surfaces, hands the full-screen wish and the vertical-sync setting to the window and
 // re-applies the start-up state (after display changes).
 void GR_Display_Reset();
-void GR_Prepare_For_Message();
 bool GR_Shaders_Supported();
 
 // ---- Screen reads ----
@@ -131,7 +127,6 @@ TextureRecord* GR_White_Texture_Record();
 // white texture, under identity matrices and without culling; matrices and states are restored.
 void GR_Draw_Fill_Target(uint32_t colour, float alpha);
 int32_t GR_Get_Max_Texture_Size();
-bool GR_Interpolation_Option();
 bool GR_Keep_Aspect_Option();
 void GR_Set_Keep_Aspect_Option(bool on);
 
@@ -140,5 +135,4 @@ uint32_t GR_Make_Colour(int32_t red, int32_t green, int32_t blue);
 // A script alpha (clamped to 0..1) as a byte: x 255 in single precision, truncated.
 uint32_t GR_Alpha_To_Byte(float alpha);
 uint32_t GR_Pack_Bytes(uint32_t p, uint32_t q, uint32_t r, uint32_t s);
-uint32_t GR_Colour_With_Alpha(uint32_t colour, uint32_t alphaByte);
 uint32_t GR_Colour_Blend(uint32_t a, uint32_t b, float t);

@@ -119,10 +119,6 @@ uint8_t* DecodeFirstImage(GifFileType* gif, int* width, int* height) {
 
 }  // namespace
 
-bool GIF_IsGIF(const uint8_t* data, int32_t length) {
-  return data && length >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
-}
-
 uint8_t* GIF_Decode(const uint8_t* data, int32_t length, int* width, int* height) {
   if (!data || length < 6) return nullptr;
   GIFMemoryCursor cursor{data, size_t(length), 0};

@@ -16,7 +16,6 @@ uint8_t* GIF_Decode(const uint8_t* data, int32_t length, int* width, int* height
 
 // True when the data starts with the signature of the format.
 bool JPEG_IsJPEG(const uint8_t* data, int32_t length);
-bool GIF_IsGIF(const uint8_t* data, int32_t length);
 
 // Decodes an image file by its first bytes: FF D8 FF as JPEG, "GIF8" as GIF, anything else (and a
 // JPEG or GIF that does not decode) as PNG at full size. The block is the caller's (MEM_FREE); null

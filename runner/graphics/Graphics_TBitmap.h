@@ -75,7 +75,6 @@ class TBitmap : public IBitmap {
   int32_t GetPitch() const { return m_pitch; }
   int32_t GetChangeCount() const { return m_changes; }
   bool HasData() const { return m_block != nullptr; }
-  const uint8_t* GetBlock() const { return m_block; }
   int32_t GetBlockLength() const { return m_blockLength; }
 
   // Bytes per row of a format (integer division, no padding); unknown formats count as 32-bit; -1 when

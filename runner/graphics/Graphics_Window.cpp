@@ -115,8 +115,6 @@ void GR_Window_Set_Application_Surface_State(bool inUse, float portScaleX, float
   g_portScaleY = portScaleY;
 }
 
-bool GR_Window_Application_Surface_In_Use() { return g_appSurfaceInUse; }
-
 GRWindowPosition GR_Window_Get_Application_Position() {
   const int32_t w = GR_Window_Get_Width(), h = GR_Window_Get_Height();
   if (!GR_Keep_Aspect_Option() || !g_appSurfaceInUse || RunState_AppSurfaceWidth <= 0 ||
@@ -158,10 +156,6 @@ void GR_Window_Remove_View_Mapping(uint32_t index) {
 }
 
 int32_t GR_Window_View_Mapping_Count() { return g_mappingCount; }
-
-const GRViewMapping* GR_Window_Get_View_Mapping(uint32_t index) {
-  return index < kViewMappingCount ? &g_mappings[index] : nullptr;
-}
 
 bool GR_Window_To_Room_Via_View(uint32_t index, int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY) {
   const GRViewMapping* m = Usable(index);
@@ -338,7 +332,6 @@ void GR_Window_Set_Caption(const char* text, bool force) {
 }
 
 void GR_Window_Set_Mode(int32_t mode) { g_windowMode = mode; }
-int32_t GR_Window_Get_Mode() { return g_windowMode; }
 
 const char* GR_Window_Get_Caption() { return g_caption; }
 

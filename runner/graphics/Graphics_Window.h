@@ -62,7 +62,6 @@ int32_t GR_Window_Get_Height();
 // Room drawing says each frame whether the application surface is in use and the port scale factors
 // (application surface width / width of the union of the visible ports, likewise for the height).
 void GR_Window_Set_Application_Surface_State(bool inUse, float portScaleX, float portScaleY);
-bool GR_Window_Application_Surface_In_Use();
 struct GRWindowPosition {
   int32_t left, top, right, bottom;
 };
@@ -84,7 +83,6 @@ void GR_Window_Add_View_Mapping(uint32_t index, float portX, float portY, float 
                                 int32_t surface, int32_t camera);
 void GR_Window_Remove_View_Mapping(uint32_t index);
 int32_t GR_Window_View_Mapping_Count();
-const GRViewMapping* GR_Window_Get_View_Mapping(uint32_t index);  // null for index >= 32
 
 // Window point to room through one view; false (outputs untouched) when the entry cannot be used.
 bool GR_Window_To_Room_Via_View(uint32_t index, int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
@@ -113,7 +111,6 @@ bool GR_Window_Get_Bordered();
 void GR_Window_Set_Caption(const char* text, bool force);
 // The window mode the game data's settings choose (0 until the start-up sets one).
 void GR_Window_Set_Mode(int32_t mode);
-int32_t GR_Window_Get_Mode();
 const char* GR_Window_Get_Caption();
 void GR_Window_Set_Fullscreen(bool on);
 // The wish the window layer's own switches give (the start-up's and the player's), kept without a

@@ -972,10 +972,6 @@ void GR_Batch_BindTexture(TextureRecord* texture) {
   if (stage >= 0) Texture_Bind(stage, texture);
 }
 
-void GR_Draw_Quads(int count, const void* base, int format) {
-  DrawQuadsIndexed(count, base, format, format, QuadIndices().data());
-}
-
 void GR_Batch_ReleaseStream() {
   DeleteStream();
   ClearedCover_Release();
@@ -987,7 +983,6 @@ void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink
 VertexBatchInfo GR_Batch_Info() {
   return {g_batch.kind, g_batch.texture, g_batch.format, g_batch.stride, g_batch.count, g_batch.join, g_batch.quads};
 }
-const uint8_t* GR_Batch_Store() { return g_batch.store; }
 uint32_t GR_Batch_Flushes() { return g_batch.flushes; }
 void GR_Batch_ResetFlushes() { g_batch.flushes = 0; }
 

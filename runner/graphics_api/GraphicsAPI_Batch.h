@@ -65,8 +65,6 @@ inline int GR_Batch_Max_Bytes() { return kBatchMaxBytes; }
 void GR_Draw_Vertices(int kind, int count, const void* base, int format);
 // Binds a texture (null: the default texture) on the stage the batch draws its base texture from.
 void GR_Batch_BindTexture(TextureRecord* texture);
-// The draw step of count quads of four vertices at base (see GR_Batch_Alloc_Quads).
-void GR_Draw_Quads(int count, const void* base, int format);
 
 // Deletes the buffer objects that flushes draw from (graphics shut-down, while the context lives).
 void GR_Batch_ReleaseStream();
@@ -85,7 +83,6 @@ struct VertexBatchInfo {
   bool quads;  // count vertices of quads (kind pr_trianglelist), four per quad
 };
 VertexBatchInfo GR_Batch_Info();
-const uint8_t* GR_Batch_Store();
 // Number of flushes of a batch in use since the last reset of the counter (the overlay's line).
 uint32_t GR_Batch_Flushes();
 void GR_Batch_ResetFlushes();

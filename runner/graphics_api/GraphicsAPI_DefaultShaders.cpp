@@ -334,7 +334,6 @@ void GR_Disable_Attributes() {
 }
 
 int GR_Enabled_Attribute_Count() { return g_enabledCount; }
-int GR_Enabled_Attribute(int i) { return i >= 0 && i < g_enabledCount ? g_enabled[i] : -1; }
 
 void Shader_UploadMatrices(const ShaderProgram* program) {
   if (!program || program->fixed[FU_Matrices] == -1) return;

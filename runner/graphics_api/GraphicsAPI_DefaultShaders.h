@@ -42,7 +42,6 @@ const ShaderProgram* GR_Select_Program(int format, bool oneColour = false);
 void GR_Disable_Attributes();
 // The attribute arrays the last selection enabled.
 int GR_Enabled_Attribute_Count();
-int GR_Enabled_Attribute(int i);
 
 void Shader_UploadFog(const ShaderProgram* program);
 void Shader_UploadAlphaTest(const ShaderProgram* program);

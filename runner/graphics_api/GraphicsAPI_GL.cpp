@@ -28,5 +28,4 @@ bool GL_LoadEntryPoints(GLProcLoader loader, const char** missing) {
   return true;
 }
 
-bool GL_EntryPointsLoaded() { return g_loaded; }
 uint32_t GL_EntryPointsGeneration() { return g_generation; }

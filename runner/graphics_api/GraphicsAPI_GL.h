@@ -133,8 +133,6 @@ extern GLEntryPoints g_GL;
 using GLProcLoader = void* (*)(const char* name);
 bool GL_LoadEntryPoints(GLProcLoader loader, const char** missing = nullptr);
 
-// True once the table holds a full set of entry points.
-bool GL_EntryPointsLoaded();
 // Counts the successful loads: a new context loads the table again, so objects made under an older
 // count belong to a context that may be gone.
 uint32_t GL_EntryPointsGeneration();

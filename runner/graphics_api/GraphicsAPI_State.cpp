@@ -441,11 +441,6 @@ void GR_D3D_Set_Fog(int enable, int colour, int start, int end) {
   g_GPUState.SetRenderState(RS_FogEnd, BitsFromFloat(g_settings.fogEnd));
 }
 
-void GR_D3D_Reset_Fog_Range() {
-  g_GPUState.SetRenderState(RS_FogStart, BitsFromFloat(g_settings.fogStart));
-  g_GPUState.SetRenderState(RS_FogEnd, BitsFromFloat(g_settings.fogEnd));
-}
-
 void GR_D3D_Set_ZWrite_Enable(int on) { g_GPUState.SetRenderState(RS_ZWriteEnable, static_cast<uint32_t>(on & 0xFF)); }
 
 void GR_D3D_Set_Alpha_Test(int on) {
@@ -460,8 +455,6 @@ void GR_D3D_Set_Alpha_Test_Ref(int value) { g_GPUState.SetRenderState(RS_AlphaRe
 int GR_D3D_Get_Alpha_Test_Ref() { return static_cast<int>(g_GPUState.GetRenderState(RS_AlphaRef)); }
 
 void GR_D3D_Set_Alpha_Test_Func(int value) { g_GPUState.SetRenderState(RS_AlphaFunc, static_cast<uint32_t>(value)); }
-
-int GR_D3D_Get_Alpha_Test_Func() { return static_cast<int>(g_GPUState.GetRenderState(RS_AlphaFunc)); }
 
 static void SetStageInterpolation(int stage, bool on) {
   g_settings.interpolation[stage] = on ? 1 : 0;

@@ -169,7 +169,6 @@ bool GR_D3D_Get_Hidden();
 void GR_D3D_Set_Lighting(int on);
 void GR_D3D_Set_Shading(int smooth);
 void GR_D3D_Set_Fog(int enable, int colour, int start, int end);
-void GR_D3D_Reset_Fog_Range();  // re-sets states 17 and 18 from the remembered start and end
 int GR_Get_Fog_Mode();
 void GR_D3D_Set_ZWrite_Enable(int on);
 void GR_D3D_Set_Alpha_Test(int on);
@@ -177,7 +176,6 @@ bool GR_D3D_Get_Alpha_Test();
 void GR_D3D_Set_Alpha_Test_Ref(int value);
 int GR_D3D_Get_Alpha_Test_Ref();
 void GR_D3D_Set_Alpha_Test_Func(int value);
-int GR_D3D_Get_Alpha_Test_Func();
 void GR_Texture_Set_Interpolation(bool on);
 void GR_Texture_Set_Interpolation_Ext(int stage, bool on);
 bool GR_Texture_Get_Interpolation();

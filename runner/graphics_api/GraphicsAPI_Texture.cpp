@@ -28,7 +28,6 @@ std::vector<TextureRecord*> g_ids;
 TextureRecord* g_default = nullptr;
 TextureCaps g_caps;
 uint32_t g_bindCount = 0;
-PVRUploadFn g_pvrUpload = GR_Upload_PVR_Texture;
 
 // What the binder knows of each stage.
 TextureRecord* g_bound[kTextureStages] = {};
@@ -473,11 +472,11 @@ bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {
         if (!shorts) NoteClearTexels(record, width, height, data + kRawHeaderSize);
         made = true;
       }
-    } else if (IsPVR(data, size) && g_pvrUpload) {
+    } else if (IsPVR(data, size)) {
       record->SetSize(static_cast<int>(ReadWord(data + 8)), static_cast<int>(ReadWord(data + 4)));
       record->format = kTextureFormatRGBA;
       GenerateTexture(record);
-      made = g_pvrUpload(data, size);
+      made = GR_Upload_PVR_Texture(data, size);
       if (!made) DeleteGLObjects(record);
     } else {
       GR_Console_Printf("FAILED\n");
@@ -557,11 +556,6 @@ void Texture_SetStageSampler(int stage, int samplerState, uint32_t value) {
   if (stage < 0 || stage >= kBinderStages || samplerState < 0 || samplerState >= kSamplerStatesPerStage) return;
   g_stageSampler[stage][samplerState] = value;
   Texture_ApplySampler(stage);
-}
-
-uint32_t Texture_GetStageSampler(int stage, int samplerState) {
-  if (stage < 0 || stage >= kBinderStages || samplerState < 0 || samplerState >= kSamplerStatesPerStage) return 0;
-  return g_stageSampler[stage][samplerState];
 }
 
 TextureRecord* Texture_GetBound(int stage) {
@@ -802,5 +796,3 @@ void TexturesM_FreeAll() {
   }
   g_activeStage = -1;
 }
-
-void Texture_SetPVRUpload(PVRUploadFn upload) { g_pvrUpload = upload; }

@@ -109,7 +109,6 @@ void Texture_Unbind(int stage);  // binds no texture on the stage
 void Texture_ApplySampler(int stage);
 // The binder's per-stage sampler table (stages 0..8): 0 mag filter, 1 min filter, 2 wrap S, 3 wrap T.
 void Texture_SetStageSampler(int stage, int samplerState, uint32_t value);
-uint32_t Texture_GetStageSampler(int stage, int samplerState);
 // The record last bound on a stage (null for the default texture or nothing known).
 TextureRecord* Texture_GetBound(int stage);
 
@@ -163,8 +162,3 @@ TextureRecord* TexturesM_ListHead();
 void TexturesM_FlushAll();
 // Frees every record and the default texture (end of the game).
 void TexturesM_FreeAll();
-
-// PVR upload: uploads a PVR image to the bound texture. The software PVRTC decoder
-// (GR_Upload_PVR_Texture) is installed from the start; null makes PVR images fail to become GL textures.
-using PVRUploadFn = bool (*)(const uint8_t* data, uint32_t size);
-void Texture_SetPVRUpload(PVRUploadFn upload);

@@ -14,7 +14,6 @@ bool HasCurrentBuffer(const VertexBufferGL* record) {
 }  // namespace
 
 bool GR_Vertex_Buffers_Supported() { return g_supported; }
-void GR_Set_Vertex_Buffers_Supported(bool supported) { g_supported = supported; }
 
 bool VertexBufferGL_Init(VertexBufferGL* record, int32_t format, int32_t vertexCount, int32_t usage) {
   if (!record) return false;

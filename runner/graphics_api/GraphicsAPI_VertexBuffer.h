@@ -19,7 +19,6 @@ struct VertexBufferGL {
 
 // Buffer objects are used while this is true (on by default; graphics start-up confirms it).
 bool GR_Vertex_Buffers_Supported();
-void GR_Set_Vertex_Buffers_Supported(bool supported);
 
 // Stores the layout and count; with buffer-object support (and graphics started) deletes any earlier
 // buffer object, makes a new one and answers true; otherwise answers false and makes nothing.

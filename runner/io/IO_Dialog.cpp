@@ -221,7 +221,6 @@ DialogRect Dialog_ButtonRect(const DialogRect& window, int32_t count, int32_t k,
 // ---- The open panel ----
 
 bool Dialog_IsOpen() { return g_open.open; }
-const DialogPanel* Dialog_Current() { return g_open.open ? &g_open.panel : nullptr; }
 
 void Dialog_Draw() {
   if (!g_open.open) return;
@@ -310,11 +309,6 @@ void Dialog_OpenAsync(const DialogPanel& panel, DialogAnsweredFn answered) {
   if (AnsweredByHook()) return;
   // A hook that lets a panel pass leaves it open for the input of the frames that follow.
   if (!g_hook && !Interactive()) Finish(ShownButton(g_open.panel, 0));
-}
-
-void Dialog_Press(int32_t button) {
-  if (!g_open.open || button < 0 || button > 2 || g_open.panel.buttons[button].empty()) return;
-  Finish(button);
 }
 
 void Dialog_Close() {

@@ -62,9 +62,8 @@ DialogRect Dialog_ButtonRect(const DialogRect& window, int32_t count, int32_t k,
 
 // ---- The open panel ----
 
-// Whether a panel is open, and which.
+// Whether a panel is open.
 bool Dialog_IsOpen();
-const DialogPanel* Dialog_Current();
 // One frame of the open asynchronous panel inside the game's frame: input from the current input
 // state, then the panel drawn over the game. Nothing without an open panel.
 void Dialog_Frame();
@@ -76,8 +75,6 @@ DialogAnswer Dialog_RunModal(const DialogPanel& panel);
 // Opens the panel over the running game; the answer goes to `answered` when it comes.
 using DialogAnsweredFn = void (*)(const DialogPanel& panel, const DialogAnswer& answer);
 void Dialog_OpenAsync(const DialogPanel& panel, DialogAnsweredFn answered);
-// Answers the open panel as if the button had been clicked (the text field as it is).
-void Dialog_Press(int32_t button);
 // Closes the open asynchronous panel without an answer (the window's close box).
 void Dialog_Close();
 

@@ -49,7 +49,7 @@ class BusyFlag {
 kxServer::kxServer(bool raw) : m_raw(raw) {}
 
 kxServer::~kxServer() {
-  delete m_listener;
+  m_listener.reset();  // the listening socket closes first
   for (kxSocket* s : m_doomed) delete s;
   // A debugger's clients have no slot and belong to the server alone; other clients stay in their
   // slots as plain sockets.
@@ -62,12 +62,11 @@ int32_t kxServer::Init(int32_t type, int32_t port, int32_t clientLimit, bool deb
   m_type = type;
   m_debugger = debugger;
   if (type != kSocketTCP && type != kSocketUDP) return -1;
-  auto* listener = new kxSocket(-1, type, false);
+  auto listener = std::make_unique<kxSocket>(-1, type, false);
   listener->m_debugger = debugger;
   listener->Init();
   if (listener->m_descriptor == -1) {
     DebugConsole->Output("Error: Can't open main server socket\n");
-    delete listener;
     return -1;
   }
   sockaddr_in address{};
@@ -77,20 +76,18 @@ int32_t kxServer::Init(int32_t type, int32_t port, int32_t clientLimit, bool deb
   int32_t r = listener->Bind(address);
   if (r != 0) {
     DebugConsole->Output("cannot bind port ");
-    delete listener;
     return r;
   }
   if (type == kSocketUDP) {
-    listener->m_replyBuffer = new Buffer_Standard(kDebugBufferSize, buffer_grow, 1);
+    listener->m_replyBuffer = std::make_unique<Buffer_Standard>(kDebugBufferSize, buffer_grow, 1);
   } else {
     r = listener->Listen(5);
     if (r != 0) {
       DebugConsole->Output("cannot listen on selected port");
-      delete listener;
       return r;
     }
   }
-  m_listener = listener;
+  m_listener = std::move(listener);
   m_listener->m_port = Port();
   return 0;
 }
@@ -208,7 +205,7 @@ void kxServer::AcceptOne() {
       DebugConsole->Output("send error");
     }
   }
-  if (m_debugger) client->m_replyBuffer = new Buffer_Standard(kDebugBufferSize, buffer_grow, 1);
+  if (m_debugger) client->m_replyBuffer = std::make_unique<Buffer_Standard>(kDebugBufferSize, buffer_grow, 1);
   if (m_raw) {
     client->m_state = kSocketConnected;
     Network_PostConnectEvent(m_id, client->m_id, client->m_port, client->m_address, true);
@@ -263,7 +260,7 @@ void kxServer::ProcessUDP() {
     const int64_t r = m_listener->RecvFrom(m_datagram.data(), int64_t(m_datagram.size()), 0, address, &port);
     if (r <= 0) return;
     m_listener->SetPeer(address, port);
-    OnPacket(m_listener, m_datagram.data(), int32_t(r));
+    OnPacket(m_listener.get(), m_datagram.data(), int32_t(r));
   }
 }
 
@@ -291,7 +288,7 @@ bool kxServer::OnPacket(kxSocket* socket, const uint8_t* bytes, int32_t length) 
   if (socket->m_state != kSocketConnected && m_type == kSocketTCP) return true;
   if (socket->m_debugger && IsDebugRequest(bytes, length)) {
     if (socket->m_replyBuffer) socket->m_replyBuffer->Seek(0, 0);
-    if (m_debugHooks.request) m_debugHooks.request(socket, socket->m_replyBuffer, bytes, length);
+    if (m_debugHooks.request) m_debugHooks.request(socket, socket->m_replyBuffer.get(), bytes, length);
     return true;
   }
   socket->PostData(length, bytes);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class IBuffer;
@@ -44,11 +45,10 @@ class kxServer {
 
   // The port the listening socket is bound to (the one the system chose for port 0).
   int32_t Port() const;
-  kxSocket* Listener() const { return m_listener; }
+  kxSocket* Listener() const { return m_listener.get(); }
   int32_t Type() const { return m_type; }
   int32_t ClientCount() const { return m_clientCount; }
   bool HoldsClient(const kxSocket* socket) const;
-  bool IsDebugger() const { return m_debugger; }
   void SetDebugHooks(const DebugServerHooks& hooks) { m_debugHooks = hooks; }
 
   int32_t m_id = -1;
@@ -65,7 +65,7 @@ class kxServer {
   // Destroys a client this server owns (a debugger client) or whose slot it frees.
   void Destroy(kxSocket* client);
 
-  kxSocket* m_listener = nullptr;
+  std::unique_ptr<kxSocket> m_listener;
   std::vector<kxSocket*> m_clients;  // the client set; null entries are compacted after a poll
   std::vector<pollfd> m_fds;         // reused every poll
   std::vector<kxSocket*> m_ready;    // reused every poll

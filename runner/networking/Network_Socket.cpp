@@ -78,7 +78,6 @@ kxSocket::kxSocket(int32_t descriptor, int32_t type, bool receiveBuffer) : m_des
 kxSocket::~kxSocket() {
   Close();
   if (m_broadcastDescriptor >= 0) ::close(m_broadcastDescriptor);
-  delete m_replyBuffer;
 }
 
 void kxSocket::SetReceiveBuffer(int32_t size) { m_stream = std::make_unique<PacketStream>(size); }

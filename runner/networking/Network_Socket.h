@@ -140,8 +140,8 @@ class kxSocket {
   int32_t m_handshakeState = 0;
   int64_t m_handshakeStart = 0;
   int64_t m_connectStart = 0;
-  IBuffer* m_replyBuffer = nullptr;  // owned; debugger sockets and UDP listening sockets only
-  int32_t m_id = -1;                 // the network slot naming the socket (-1: none)
+  std::unique_ptr<IBuffer> m_replyBuffer;  // debugger sockets and UDP listening sockets only
+  int32_t m_id = -1;                       // the network slot naming the socket (-1: none)
   char m_address[16] = "";
   int32_t m_port = 0;
   int32_t m_receiveTimeout = 120;

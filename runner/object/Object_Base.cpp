@@ -161,7 +161,7 @@ void KxObjectBase::UnregisterFromTable() {
 
 KxObjectBase::KxObjectBase(int32_t slotCount, uint32_t defaultKind) {
   ValuePool_Setup();
-  if (Variable_ScriptObjectMode()) m_varList = new CVariableList();
+  if (Variable_ScriptObjectMode()) m_varList = std::make_unique<CVariableList>();
   m_slotCount = slotCount;
   m_slotCapacity = slotCount > 0 ? static_cast<uint32_t>(slotCount) : 0;
   m_defaultKind = defaultKind;
@@ -216,8 +216,7 @@ KxObjectBase::~KxObjectBase() {
     MemoryManager::Free(m_flatSlots);
     m_flatSlots = nullptr;
   }
-  delete m_varList;
-  m_varList = nullptr;
+  m_varList.reset();
   m_slotCount = 0;
 }
 

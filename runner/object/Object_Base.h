@@ -5,6 +5,7 @@
 // recycled through a free list, and the collector marks reachable objects by epoch.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "base/RValue.h"
 #include "support/Support_IdMap.h"
@@ -131,9 +132,9 @@ class KxObjectBase : public CInstanceBase {
     RValue** m_slotPages = nullptr;  // the page table of a paged object (a null entry: page not made yet)
     KxObjectBase* m_freeNext;        // next object of the free list while pooled
   };
-  CVariableList* m_varList = nullptr;  // variables by name (by-name variables option)
-  uint32_t m_markEpoch = 0;            // last collection epoch that marked the object
-  int32_t m_tableIndex = -1;           // entry in the object table, -1 when not registered
+  std::unique_ptr<CVariableList> m_varList;  // variables by name (by-name variables option)
+  uint32_t m_markEpoch = 0;                  // last collection epoch that marked the object
+  int32_t m_tableIndex = -1;                 // entry in the object table, -1 when not registered
   int32_t m_objectKind = OBJECT_KIND_PLAIN;
   uint32_t m_defaultKind = KIND_UNSET;  // kind of a newly created slot
   KxObjectBase* m_scopeNext = nullptr;  // next object of the object model's global scope chain

@@ -49,18 +49,18 @@ int32_t ChainLimit() { return static_cast<int32_t>(Objects().size()) + 1; }
 
 // ---- Events ----
 
-CEvent::~CEvent() { delete m_code; }
+CEvent::~CEvent() = default;
 
-void CEvent::SetCode(CCode* code) {
-  delete m_code;
-  m_code = code;
+void CEvent::SetCode(std::unique_ptr<CCode> code) {
+  m_code = std::move(code);
   m_defined = true;
   Object_EventsChanged();
   // A compiled event function (not a script run as code, not a constant) can be called directly.
   m_direct = nullptr;
-  if (code && (code->m_kind == 1 || code->m_kind == 2) && code->m_compiled && code->m_compiled->function &&
-      !Code_IsScriptShaped(code->m_compiled))
-    m_direct = code->m_compiled->function;
+  const CCode* c = m_code.get();
+  if (c && (c->m_kind == 1 || c->m_kind == 2) && c->m_compiled && c->m_compiled->function &&
+      !Code_IsScriptShaped(c->m_compiled))
+    m_direct = c->m_compiled->function;
 }
 
 bool CEvent::LoadFromChunk(ChunkReader& record) {
@@ -76,7 +76,7 @@ bool CEvent::LoadFromChunk(ChunkReader& record) {
   const int32_t codeIndex = action.I32();
   if (!action.Ok()) return false;
   for (uint32_t i = 1; i < actions; ++i) record.U32();
-  if (g_CompiledCodeMode || g_CodeChunk.present) SetCode(new CCode(codeIndex, 0));
+  if (g_CompiledCodeMode || g_CodeChunk.present) SetCode(std::make_unique<CCode>(codeIndex, 0));
   return record.Ok();
 }
 

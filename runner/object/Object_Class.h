@@ -3,6 +3,7 @@
 // lists, and the dispatch lists and collision pairs built when a game starts.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "bytes/Bytes_Reader.h"
 #include "code/Code_CompiledCode.h"
@@ -35,11 +36,11 @@ class CEvent {
   bool LoadFromChunk(ChunkReader& record);
   // Prepares the event before the game runs; nothing to do on this platform.
   bool Compile() { return true; }
-  // Attaches a code entry (the event owns it) and marks the event defined.
-  void SetCode(CCode* code);
+  // Attaches a code entry and marks the event defined.
+  void SetCode(std::unique_ptr<CCode> code);
   bool Defined() const { return m_defined; }
 
-  CCode* m_code = nullptr;
+  std::unique_ptr<CCode> m_code;
   bool m_defined = false;  // set once code was attached; an undefined event counts as absent
   // The compiled event function the code entry runs, when it is one (the common case); dispatch
   // calls it without going through the code entry's general path.

@@ -62,7 +62,7 @@ inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t
     result.v64 = 0;
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
-    Code_Execute(self, other, event->m_code, &result, 1);
+    Code_Execute(self, other, event->m_code.get(), &result, 1);
     RValue_Free(&result);
   }
   if (relative || ArgumentRelative_Get()) ArgumentRelative_Set(relative ? 1 : 0);
@@ -256,11 +256,6 @@ const char* Key_GetName(int32_t key) {
     return buf;
   }
   return "<unknown>";
-}
-
-const char* Event_StepName(int32_t s) {
-  const char* name = Event_RowName(kStepEventRows, s);
-  return name ? name : "";
 }
 
 const char* Event_GetName(int32_t type, int32_t s) {

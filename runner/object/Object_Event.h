@@ -29,8 +29,6 @@ int32_t Event_NestingDepth();
 
 const char* Event_GetName(int32_t type, int32_t subNumber);
 const char* Key_GetName(int32_t key);
-// "Begin" for 1, "End" for 2, the empty text otherwise.
-const char* Event_StepName(int32_t subNumber);
 
 // The event operations that timelines use to make and run the events of their moments.
 const TimeLineEventOps* Event_TimelineOps();

@@ -29,7 +29,6 @@ struct MapNode {
   MapNode* next;
 };
 IdMap<MapNode*>* g_map = nullptr;
-int32_t g_mapCount = 0;
 
 IdMap<MapNode*>& Map() {
   if (!g_map) g_map = new IdMap<MapNode*>(1024);
@@ -383,7 +382,6 @@ void Instance_MapAdd(CInstance* instance) {
     while (tail->next) tail = tail->next;
     tail->next = node;
   }
-  g_mapCount++;
 }
 
 void Instance_MapRemove(CInstance* instance) {
@@ -402,13 +400,10 @@ void Instance_MapRemove(CInstance* instance) {
     }
     *link = dead->next;
     delete dead;
-    g_mapCount--;
     if (!*head) g_map->Remove(instance->i_id);
     return;
   }
 }
-
-int32_t Instance_MapCount() { return g_mapCount; }
 
 void Instance_DeleteAll() {
   if (!g_map) return;
@@ -422,7 +417,6 @@ void Instance_DeleteAll() {
     }
   });
   g_map->Clear();
-  g_mapCount = 0;
   Instance_FindEpoch++;
   for (InstanceFindEntry& e : Instance_FindCache) e = InstanceFindEntry{0, nullptr};
   for (CInstance* i : all) delete i;

@@ -277,7 +277,6 @@ CInstance* Instance_FindInMap(int32_t id);
 extern uint64_t Instance_FindEpoch;
 void Instance_MapAdd(CInstance* instance);
 void Instance_MapRemove(CInstance* instance);
-int32_t Instance_MapCount();
 // Destroys every instance of the map and empties it (program end).
 void Instance_DeleteAll();
 // Clears every instance's pointers to an object record that is being deleted.

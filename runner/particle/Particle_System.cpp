@@ -272,5 +272,3 @@ void ParticleSystem_RoomClear() {
   for (int32_t i = 0; i < g_systems.Length(); ++i)
     if (ParticleSystem* s = g_systems.Get(i)) s->layerElement = -1;
 }
-
-void ParticleSystem_RoomStart() {}

@@ -102,8 +102,7 @@ void Particle_FreeAll();
 // ---- The frame and the game ----
 // The frame's particle pass: every system that updates automatically.
 void ParticleSystem_UpdateAll();
-// The room-change hooks.
-void ParticleSystem_RoomStart();
+// The room-change hook.
 void ParticleSystem_RoomClear();
 // The shape textures, made at graphics start-up; everything freed at game end.
 void Particle_CreateTextures();

@@ -29,8 +29,6 @@ void Physics_InstallErrorHandler() {
 
 void Physics_RemoveErrorHandler() { g_installed = false; }
 
-bool Physics_AssertHandlerInstalled() { return g_installed; }
-
 void Physics_AssertHandler(bool condition, const wchar_t* expression) {
   if (condition) return;
   char text[1024];

@@ -19,7 +19,6 @@ constexpr float kPhysicsLimit = 1e9f;
 void Physics_InstallErrorHandler();
 // Puts the library's own handler back: failed checks pass silently.
 void Physics_RemoveErrorHandler();
-bool Physics_AssertHandlerInstalled();
 // Nothing when the condition holds; otherwise "%ls %s" with the expression and the context text
 // is reported as a runtime error that is not fatal.
 void Physics_AssertHandler(bool condition, const wchar_t* expression);

@@ -24,41 +24,38 @@ CPhysicsFixture::CPhysicsFixture(int32_t id) : m_id(id) {}
 CPhysicsFixture::~CPhysicsFixture() { ClearShape(); }
 
 void CPhysicsFixture::ClearShape() {
-  delete m_shape;
-  m_shape = nullptr;
-  delete[] m_points;
-  m_points = nullptr;
+  m_shape.reset();
+  m_points.reset();
   m_pointCount = m_pointCapacity = 0;
 }
 
 void CPhysicsFixture::SetPointCapacity(int32_t capacity) {
-  auto* points = new b2Vec2[size_t(capacity)];
+  std::unique_ptr<b2Vec2[]> points(new b2Vec2[size_t(capacity)]);
   for (int32_t i = 0; i < m_pointCount && i < capacity; ++i) points[i] = m_points[i];
-  delete[] m_points;
-  m_points = points;
+  m_points = std::move(points);
   m_pointCapacity = capacity;
   if (m_pointCount > capacity) m_pointCount = capacity;
 }
 
 void CPhysicsFixture::SetCircleShape(float radius) {
   ClearShape();
-  auto* circle = new b2CircleShape();
+  auto circle = std::make_unique<b2CircleShape>();
   circle->m_radius = radius;
-  m_shape = circle;
+  m_shape = std::move(circle);
 }
 
 void CPhysicsFixture::SetBoxShape(float halfWidth, float halfHeight) {
   ClearShape();
-  auto* box = new b2PolygonShape();
+  auto box = std::make_unique<b2PolygonShape>();
   box->SetAsBox(halfWidth, halfHeight);
-  m_shape = box;
+  m_shape = std::move(box);
 }
 
 void CPhysicsFixture::SetEdgeShape(float x1, float y1, float x2, float y2) {
   ClearShape();
-  auto* edge = new b2EdgeShape();
+  auto edge = std::make_unique<b2EdgeShape>();
   edge->SetTwoSided(b2Vec2(x1, y1), b2Vec2(x2, y2));
-  m_shape = edge;
+  m_shape = std::move(edge);
   SetPointCapacity(2);
   m_points[0] = b2Vec2(x1, y1);
   m_points[1] = b2Vec2(x2, y2);
@@ -67,14 +64,14 @@ void CPhysicsFixture::SetEdgeShape(float x1, float y1, float x2, float y2) {
 
 void CPhysicsFixture::SetPolygonShape() {
   ClearShape();
-  m_shape = new b2PolygonShape();
+  m_shape = std::make_unique<b2PolygonShape>();
   SetPointCapacity(b2_maxPolygonVertices);
 }
 
 void CPhysicsFixture::SetChainShape(bool closed) {
   ClearShape();
   loop = closed;
-  m_shape = new b2ChainShape();
+  m_shape = std::make_unique<b2ChainShape>();
   SetPointCapacity(8);
 }
 
@@ -118,15 +115,14 @@ bool CPhysicsFixture::ApplyPoints(CInstance* instance) {
   if (!m_points || !m_shape) return true;
   switch (m_shape->GetType()) {
     case b2Shape::e_chain: {
-      if (!Physics_CheckChain(m_points, m_pointCount, loop)) return false;
+      if (!Physics_CheckChain(m_points.get(), m_pointCount, loop)) return false;
       // The library makes a chain's vertices only once: a new shape takes the points.
-      auto* chain = new b2ChainShape();
+      auto chain = std::make_unique<b2ChainShape>();
       if (loop)
-        chain->CreateLoop(m_points, m_pointCount);
+        chain->CreateLoop(m_points.get(), m_pointCount);
       else
-        chain->CreateChain(m_points, m_pointCount, m_points[0], m_points[m_pointCount - 1]);
-      delete m_shape;
-      m_shape = chain;
+        chain->CreateChain(m_points.get(), m_pointCount, m_points[0], m_points[m_pointCount - 1]);
+      m_shape = std::move(chain);
       return true;
     }
     case b2Shape::e_polygon: {
@@ -137,8 +133,8 @@ bool CPhysicsFixture::ApplyPoints(CInstance* instance) {
         Error_Report(text, true);
         return false;
       }
-      if (!Physics_CheckPolygon(m_points, m_pointCount)) return false;
-      static_cast<b2PolygonShape*>(m_shape)->Set(m_points, m_pointCount);
+      if (!Physics_CheckPolygon(m_points.get(), m_pointCount)) return false;
+      static_cast<b2PolygonShape*>(m_shape.get())->Set(m_points.get(), m_pointCount);
       return true;
     }
     default:

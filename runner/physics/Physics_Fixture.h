@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <memory>
 
 class CInstance;
 
@@ -36,10 +37,10 @@ class CPhysicsFixture {
   void SetPointCapacity(int32_t capacity);
 
   int32_t Id() const { return m_id; }
-  const b2Shape* Shape() const { return m_shape; }
+  const b2Shape* Shape() const { return m_shape.get(); }
   int32_t PointCount() const { return m_pointCount; }
   int32_t PointCapacity() const { return m_pointCapacity; }
-  const b2Vec2* Points() const { return m_points; }
+  const b2Vec2* Points() const { return m_points.get(); }
 
   float linearDamping = 0;
   float angularDamping = 0;
@@ -53,10 +54,10 @@ class CPhysicsFixture {
   bool Convex() const;
 
   int32_t m_id;
-  b2Shape* m_shape = nullptr;
+  std::unique_ptr<b2Shape> m_shape;
   int32_t m_pointCount = 0;
   int32_t m_pointCapacity = 0;
-  b2Vec2* m_points = nullptr;
+  std::unique_ptr<b2Vec2[]> m_points;
 };
 
 CPhysicsFixture* PhysicsFixture_Create();

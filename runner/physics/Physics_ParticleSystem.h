@@ -188,7 +188,6 @@ class PhysicsParticleSystem {
   void RemoveZombies();
   void Reorder(const std::vector<int32_t>& order);  // new index k takes old index order[k]
   int32_t Capacity() const;
-  void MakeSprings(PhysicsParticleGroup* group);
   void FindContacts(b2World* world);
   void Solve(float dt);
   void SolveRigid(float dt);

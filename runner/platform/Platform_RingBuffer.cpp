@@ -5,14 +5,11 @@
 #include "platform/MemoryManager.h"
 
 RingBuffer::RingBuffer(uint32_t capacity)
-    : m_mutex(new Mutex("KxRingBufferMutex")),
+    : m_mutex(std::make_unique<Mutex>("KxRingBufferMutex")),
       m_data(static_cast<uint8_t*>(MemoryManager::Alloc(capacity, __FILE__, __LINE__, true))),
       m_capacity(m_data ? capacity : 0) {}
 
-RingBuffer::~RingBuffer() {
-  MemoryManager::Free(m_data);
-  delete m_mutex;
-}
+RingBuffer::~RingBuffer() { MemoryManager::Free(m_data); }
 
 // Bytes that can be read: (write + capacity - read) mod capacity.
 uint32_t RingBuffer::Readable() const {

@@ -2,6 +2,7 @@
 // One byte always stays unused, so a buffer of capacity bytes holds at most capacity - 1.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/Platform_Mutex.h"
 
@@ -25,7 +26,7 @@ class RingBuffer {
   uint32_t Readable() const;
   uint32_t Writable() const;
 
-  Mutex* m_mutex;
+  std::unique_ptr<Mutex> m_mutex;
   uint8_t* m_data;
   uint32_t m_capacity;
   uint32_t m_read = 0;

@@ -14,7 +14,7 @@ void* ThreadEntry(void* arg) {
 
 Thread* Thread::Create() {
   auto* t = new Thread();
-  t->termMutex = new Mutex("TermMutex");
+  t->termMutex = std::make_unique<Mutex>("TermMutex");
   return t;
 }
 
@@ -23,11 +23,6 @@ void Thread::StopAndDelete(Thread* t) {
   t->RequestStop();
   t->Join();
   delete t;
-}
-
-Thread::~Thread() {
-  delete termMutex;
-  termMutex = nullptr;
 }
 
 bool Thread::Start(Function fn, void* data, bool) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Platform_Mutex.h"
 
@@ -18,8 +19,8 @@ struct Thread {
   std::atomic<bool> running{false};  // true from Start until the body has returned
   void* userData = nullptr;
   Function function = nullptr;
-  Mutex* termMutex = nullptr;  // "TermMutex", owned by the thread object
-  bool started = false;        // a POSIX thread exists that Join may wait for
+  std::unique_ptr<Mutex> termMutex;  // "TermMutex"
+  bool started = false;              // a POSIX thread exists that Join may wait for
 
   // A new, not yet started thread object with its termination mutex.
   static Thread* Create();
@@ -34,8 +35,6 @@ struct Thread {
   void RequestStop();
   // Read by the body between its units of work.
   bool StopRequested();
-
-  ~Thread();
 };
 
 // Sleeps the calling thread for the given milliseconds (callers pass values below 1000).

@@ -177,7 +177,7 @@ int32_t RoomLayerSet::highestLoadedId = 0;
 RoomLayerSet::~RoomLayerSet() = default;
 
 RoomLayerSet& Layer_SetOf(CRoom* room) {
-  if (!room->layerSet) room->layerSet = new RoomLayerSet();
+  if (!room->layerSet) room->layerSet = std::make_unique<RoomLayerSet>();
   return *room->layerSet;
 }
 
@@ -257,8 +257,7 @@ void Layer_DestroyAll(CRoom* room) {
 void Layer_FreeRoom(CRoom* room) {
   if (!room) return;
   Layer_DestroyAll(room);
-  delete room->layerSet;
-  room->layerSet = nullptr;
+  room->layerSet.reset();
 }
 
 CLayer* Layer_GetFromID(CRoom* room, int32_t id) {
@@ -276,7 +275,6 @@ CLayer* Layer_FindByName(CRoom* room, const char* name) {
 
 int32_t Layer_GetDepth(const CLayer* layer) { return layer ? layer->depth : 0; }
 CLayer* Layer_First(const CRoom* room) { return room && room->layerSet ? room->layerSet->first : nullptr; }
-int32_t Layer_Count(const CRoom* room) { return room && room->layerSet ? room->layerSet->count : 0; }
 
 void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
   if (!room || !layer || layer->depth == depth) return;

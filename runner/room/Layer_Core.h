@@ -4,6 +4,7 @@
 // cache.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 class CInstance;
 class CRoom;
@@ -45,8 +46,7 @@ struct LayerBackground {
 
 struct CLayerBackgroundElement : CLayerElement {
   CLayerBackgroundElement() : CLayerElement(kLayerElementBackground) {}
-  ~CLayerBackgroundElement() override { delete background; }
-  LayerBackground* background = nullptr;  // owned
+  std::unique_ptr<LayerBackground> background;
 };
 
 struct CLayerInstanceElement : CLayerElement {
@@ -65,12 +65,11 @@ struct CLayerSpriteElement : CLayerElement {
 
 struct CLayerTilemapElement : CLayerElement {
   CLayerTilemapElement() : CLayerElement(kLayerElementTilemap) {}
-  ~CLayerTilemapElement() override { delete[] tiles; }
   int32_t tileset = -1;
   float x = 0, y = 0;
   int32_t width = 0, height = 0;
   int32_t frame = 0;
-  uint32_t* tiles = nullptr;  // width × height words in row order, owned; null: corrupted
+  std::unique_ptr<uint32_t[]> tiles;  // width × height words in row order; null: corrupted
   uint32_t mask = 0x7FFFFFFF;
 };
 
@@ -124,7 +123,6 @@ CLayer* Layer_GetFromID(CRoom* room, int32_t id);
 CLayer* Layer_FindByName(CRoom* room, const char* name);  // ignoring ASCII case
 int32_t Layer_GetDepth(const CLayer* layer);
 CLayer* Layer_First(const CRoom* room);
-int32_t Layer_Count(const CRoom* room);
 // Moves a layer to a new depth; raising it onto an equal-depth dynamic layer merges the two dynamic
 // layers when merge is set.
 void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge);

@@ -45,7 +45,7 @@ bool ReadOffsets(const ChunkReader& chunk, uint32_t listOffset, uint32_t recordS
 }
 
 bool LoadBackground(CRoom* room, CLayer* layer, ChunkReader& r) {
-  auto* b = new LayerBackground();
+  auto b = std::make_unique<LayerBackground>();
   b->visible = r.U32() != 0;
   b->foreground = r.U32() != 0;
   b->sprite = r.I32();
@@ -55,17 +55,14 @@ bool LoadBackground(CRoom* room, CLayer* layer, ChunkReader& r) {
   SplitColour(r.U32(), &b->blend, &b->alpha);
   b->imageIndex = r.F32();
   b->imageSpeed = r.F32();
-  if (!r.Ok()) {
-    delete b;
-    return false;
-  }
+  if (!r.Ok()) return false;
   if (stretch)
     if (CSprite* s = Sprite_Data(b->sprite)) {
       if (s->width > 0) b->xscale = float(room->width) / float(s->width);
       if (s->height > 0) b->yscale = float(room->height) / float(s->height);
     }
   auto* e = new CLayerBackgroundElement();
-  e->background = b;
+  e->background = std::move(b);
   e->name = layer->name;
   Layer_AddElement(room, layer, e, false);
   return true;
@@ -134,7 +131,7 @@ bool LoadTilemap(CRoom* room, CLayer* layer, ChunkReader& r) {
   e->height = h;
   e->name = layer->name;
   if (cells > 0) {
-    e->tiles = new uint32_t[cells];
+    e->tiles = std::make_unique_for_overwrite<uint32_t[]>(cells);
     for (uint64_t i = 0; i < cells; ++i) e->tiles[i] = r.U32();
   }
   Layer_AddElement(room, layer, e, false);
@@ -201,7 +198,7 @@ CLayerElement* CopyElement(const CLayerElement* e) {
       auto* s = static_cast<const CLayerBackgroundElement*>(e);
       if (!s->background) return nullptr;
       auto* c = new CLayerBackgroundElement();
-      c->background = new LayerBackground(*s->background);
+      c->background = std::make_unique<LayerBackground>(*s->background);
       return c;
     }
     case kLayerElementInstance: {
@@ -221,8 +218,8 @@ CLayerElement* CopyElement(const CLayerElement* e) {
       c->height = s->height;
       if (s->tiles) {
         const size_t cells = size_t(s->width) * size_t(s->height);
-        c->tiles = new uint32_t[cells];
-        std::copy(s->tiles, s->tiles + cells, c->tiles);
+        c->tiles = std::make_unique_for_overwrite<uint32_t[]>(cells);
+        std::copy(s->tiles.get(), s->tiles.get() + cells, c->tiles.get());
       }
       return c;
     }

@@ -197,7 +197,7 @@ void DrawTilemapPerTile(CBackground* b, const CLayerTilemapElement* map, float x
 void DrawElement(const GRRect& view, CLayer* layer, CLayerElement* e) {
   switch (e->kind) {
     case kLayerElementBackground: {
-      const LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background;
+      const LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background.get();
       if (!b || !b->visible) return;
       if (CSprite* s = Sprite_Data(b->sprite))
         s->DrawTiled(Double_ToInt32(double(b->imageIndex)), layer->x, layer->y, b->xscale, b->yscale, b->htiled,
@@ -306,7 +306,7 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
   Vertex24* v = nullptr;
   int64_t reserved = 0;
   for (int64_t row = firstRow; row < endRow; ++row) {
-    const uint32_t* cells = map->tiles + row * map->width;
+    const uint32_t* cells = map->tiles.get() + row * map->width;
     const float y0 = float(row * th) + y, y1 = y0 + fh;
     for (int64_t column = firstColumn; column < endColumn; ++column, --budget) {
       const uint32_t word = cells[column] & mask;
@@ -408,7 +408,7 @@ void Layer_UpdateAll(CRoom* room) {
     l->y += l->vspeed;
     for (CLayerElement* e = l->first; e; e = e->next) {
       if (e->kind == kLayerElementBackground) {
-        if (LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background)
+        if (LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background.get())
           b->imageIndex += b->imageSpeed / fps;
       } else if (e->kind == kLayerElementSprite) {
         auto* s = static_cast<CLayerSpriteElement*>(e);

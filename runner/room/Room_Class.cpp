@@ -17,6 +17,7 @@
 #include "platform/Platform_ArrayGrowth.h"
 #include "room/Collision_Pass.h"
 #include "room/Layer_Core.h"
+#include "room/Layer_Set.h"
 #include "room/Room_Main.h"
 #include "room/Room_PhysicsWorld.h"
 #include "code/Code_ChunkState.h"

@@ -3,6 +3,7 @@
 // templates read from the game-data file; the running room is built from one of them.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 class CInstance;
 class CCode;
@@ -196,7 +197,7 @@ class CRoom {
   int32_t tileCount = 0, tileCapacity = 0;
   char* name = nullptr;  // the room's own copy of its name (memory manager)
   bool ownsTemplate = false;
-  RoomLayerSet* layerSet = nullptr;  // layers, their maps and the element cache (layer code), or null
+  std::unique_ptr<RoomLayerSet> layerSet;  // layers, their maps and the element cache (layer code), or null
 
  private:
   void FreeTiles();

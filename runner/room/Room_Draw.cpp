@@ -141,9 +141,6 @@ void Room_SetAppSurfaceEnabled(bool on) {
   g_draw.appSurfaceEnabled = on;
 }
 bool Room_AppSurfaceEnabled() { return g_draw.appSurfaceEnabled; }
-bool Room_AppSurfaceActive() { return g_draw.appSurfaceActive; }
-float Room_PortScaleX() { return g_draw.portScaleX; }
-float Room_PortScaleY() { return g_draw.portScaleY; }
 
 bool Room_GetCurrentSize(int32_t* width, int32_t* height) {
   CRoom* room = Room();
@@ -506,8 +503,6 @@ void Room_GetGUISettings(int32_t* width, int32_t* height) {
   *width = g_draw.guiWidth;
   *height = g_draw.guiHeight;
 }
-
-const Matrix4& Room_GUIInverse() { return g_draw.guiInverse; }
 
 // ---- The frame ----
 

@@ -57,15 +57,10 @@ void Room_SetGUIMaximise(bool on, float scaleX, float scaleY, float offsetX, flo
 bool Room_GetGUISize(int32_t* width, int32_t* height);
 // The GUI width and height settings as they are (-1 follows the window).
 void Room_GetGUISettings(int32_t* width, int32_t* height);
-// Maps window coordinates to GUI coordinates (the mouse-to-GUI builtins).
-const Matrix4& Room_GUIInverse();
 
 // ---- The application surface ----
 void Room_SetAppSurfaceEnabled(bool on);
 bool Room_AppSurfaceEnabled();
-bool Room_AppSurfaceActive();
-float Room_PortScaleX();
-float Room_PortScaleY();
 
 // ---- Per step ----
 void Room_ScrollBackgrounds(CRoom* room);

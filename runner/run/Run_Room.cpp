@@ -14,7 +14,6 @@
 #include "io/IO_Main.h"
 #include "run/Run_State.h"
 #include "script/Script_Main.h"
-#include "debug/Debug_Link.h"
 #include "extension/Extension_Package.h"
 #include "font/Font_Text.h"
 #include "graphics/Graphics_Window.h"
@@ -135,20 +134,18 @@ void StartFirstRoom() {
   for (CInstance* c : g_carried) delete c;
   g_carried.clear();
 
-  if (!Debug_WaitForDebugger()) {
-    const int32_t first = Room_First();
-    if (first < 0 || !g_RoomOps.makeLive) {
-      // A game without a room cannot run: the start fails and the game ends.
-      Error_Show("The game has no room to start in.", true);
-      return;
-    }
-    NewRoom = first;
-    StartRoom(first, true);
-    if (NewRoom >= 0) {
-      MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
-      EndRoom(false);
-      StartRoom(NewRoom, false);
-    }
+  const int32_t first = Room_First();
+  if (first < 0 || !g_RoomOps.makeLive) {
+    // A game without a room cannot run: the start fails and the game ends.
+    Error_Show("The game has no room to start in.", true);
+    return;
+  }
+  NewRoom = first;
+  StartRoom(first, true);
+  if (NewRoom >= 0) {
+    MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
+    EndRoom(false);
+    StartRoom(NewRoom, false);
   }
   MemoryManager::DumpTotal();
 }
@@ -186,7 +183,6 @@ void StartRoom(int32_t index, bool gameStart) {
 
   if (SecondGeneration && g_RoomOps.cameraRoomStart) g_RoomOps.cameraRoomStart(room);
   if (g_RoomOps.layersBuild) g_RoomOps.layersBuild(room);
-  ParticleSystem_RoomStart();
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
 
   PlaceCarriedInstances();

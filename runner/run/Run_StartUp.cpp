@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "background/Background_Main.h"
@@ -76,7 +75,6 @@ namespace {
 void (*g_gameEndHook)() = nullptr;
 
 bool g_phaseOne = true;
-int64_t g_startTime = 0;
 char* g_changeGame = nullptr;  // the pending game change
 char* g_changeExit = nullptr;
 
@@ -94,9 +92,6 @@ void SetGameCommandLine(const char* game, const char* exitGame) {
 }
 
 }  // namespace
-
-bool Run_InPhaseOne() { return g_phaseOne; }
-int64_t Run_StartTime() { return g_startTime; }
 
 bool Engine_Start(int argc, const char* const* argv) {
   Run_Log("%s", kEngineBanner);
@@ -143,7 +138,6 @@ bool Run_StartUpPhaseOne() {
   }
   // "-debug" and the "Debug" key of options.ini are known now.
   if (DebugMode) Physics_InstallErrorHandler();
-  g_startTime = int64_t(std::time(nullptr));
   Run_Log("Get Resolution\n");
   const GameImage& image = Run_Image();
   if (!Code_Load(image.data, image.length)) {
@@ -250,12 +244,8 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   if (g_CommandLine.profileDumpFile)
     Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_WaitForDebugger() || Debug_ServerExists())
+  else if (Debug_ServerExists())
     Profiler::Init(nullptr, 0);
-  if (Debug_WaitForDebugger()) {
-    DebuggerPaused = true;
-    Run_Log("...Waiting for debugger to connect...\n");
-  }
 }
 
 void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }

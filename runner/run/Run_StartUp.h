@@ -20,10 +20,6 @@ void Run_Shutdown();
 // What the builtin families do when the game ends (files written back and closed), in the shutdown;
 // the services step installs it. Null: nothing.
 void Run_SetGameEndHook(void (*gameEnd)());
-// True before phase one has run.
-bool Run_InPhaseOne();
-// The seconds since the epoch taken right after loading the game.
-int64_t Run_StartTime();
 
 // The game change (kxr_player_run): the step of the shutdown that replaces the command line text.
 void GameChange_Request(const char* game, const char* exitGame);

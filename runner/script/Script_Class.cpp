@@ -6,7 +6,7 @@
 #include "platform/MemoryManager.h"
 #include "script/Script_Main.h"
 
-CScript::~CScript() { delete m_code; }
+CScript::~CScript() = default;
 
 bool CScript::LoadFromChunk(const GameImage& image, uint32_t recordOffset) {
   ChunkReader record(image, recordOffset, static_cast<uint64_t>(recordOffset) + 8);
@@ -23,16 +23,15 @@ bool CScript::Compile() {
     m_compiled = Code_CompiledEntry(m_codeIndex);
     if (m_compiled && m_compiled->function) return true;
     // A code index without a compiled function runs the bytecode the game data holds for it.
-    if (!m_code) m_code = new CCode(m_codeIndex, 0);
+    if (!m_code) m_code = std::make_unique<CCode>(m_codeIndex, 0);
     if (m_code->m_code) {
       m_compiled = nullptr;
       return true;
     }
-    delete m_code;
-    m_code = nullptr;
+    m_code.reset();
     return m_compiled != nullptr;
   }
-  if (!m_code) m_code = new CCode(m_codeIndex, 0);
+  if (!m_code) m_code = std::make_unique<CCode>(m_codeIndex, 0);
   return true;
 }
 

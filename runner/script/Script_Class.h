@@ -1,6 +1,7 @@
 // One script resource: a named entry of the game data whose body is one entry of the code table.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "code/Code_CompiledCode.h"
 
@@ -20,11 +21,11 @@ class CScript {
   // Binds the script to its code: the compiled entry of its code index in compiled mode, a code
   // entry otherwise. False for a code index outside the compiled code table.
   bool Compile();
-  CCode* GetCode() const { return m_code; }
+  CCode* GetCode() const { return m_code.get(); }
   // The script's source text as a new memory-manager text; scripts from the chunk keep none.
   char* GetText() const;
 
-  CCode* m_code = nullptr;                     // owned; made only when the code is bytecode
+  std::unique_ptr<CCode> m_code;               // made only when the code is bytecode
   const CodeTableEntry* m_compiled = nullptr;  // set by Compile in compiled mode
   int32_t m_codeIndex = -1;
   const char* m_name = "";  // inside the loaded image, not owned

@@ -101,7 +101,7 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, int32_t argCou
   RValue* savedValues = g_ArgumentValues;
   int32_t savedCount = g_ArgumentCount;
 
-  CCode* code = script->m_code;
+  CCode* code = script->m_code.get();
   const CodeTableEntry* compiled = script->m_compiled;
   if (code && code->m_compiled && code->m_compiled->function) {
     if (!codeCompiled) return true;

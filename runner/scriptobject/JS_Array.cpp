@@ -157,7 +157,7 @@ int32_t JS_ArrayPutByKey(const RValue* object, const RValue* key, const RValue* 
     RValue_Free(&name);
     return 0;
   }
-  if (!o->m_varList) o->m_varList = new CVariableList();
+  if (!o->m_varList) o->m_varList = std::make_unique<CVariableList>();
   VariableNode* node = VariableNode_NewByValue(key);
   RValue_Free(&node->value);
   RValue_Copy(&node->value, value);

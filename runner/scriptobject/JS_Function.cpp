@@ -70,7 +70,7 @@ void RunScript(KxObjectBase* function, KxObjectBase* self, RValue* result, int32
   CCode* code = static_cast<CCode*>(OwnPointer(function, "[[Code]]"));
   if (!code) {
     auto* script = static_cast<CScript*>(OwnPointer(function, "[[Call_Script]]"));
-    code = script ? script->m_code : nullptr;
+    code = script ? script->m_code.get() : nullptr;
   }
   if (!code) return;
   KxObjectBase* locals =
@@ -99,7 +99,6 @@ KxObjectBase* AccessorFunction(const RValue* accessor, int32_t n) {
 
 }  // namespace
 
-int64_t JS_LocalsCaptures() { return g_localsCaptures; }
 void JS_NoteLocalsCaptured() { ++g_localsCaptures; }
 
 bool JS_IsAccessor(const RValue* value) {
@@ -123,7 +122,7 @@ KxObjectBase* JS_NewAccessorPair() {
 
 KxObjectBase* JS_NewNativeFunction(JSNativeFn fn, int32_t length, bool construct) {
   KxObjectBase* f = KxObjectBase_AllocScriptObject();
-  if (!f->m_varList) f->m_varList = new CVariableList();
+  if (!f->m_varList) f->m_varList = std::make_unique<CVariableList>();
   FunctionHead(f);
   SetPointer(f, "[[Call_Cpp]]", reinterpret_cast<void*>(fn));
   SetPointer(f, "[[HasInstance]]", reinterpret_cast<void*>(JS_DefaultHasInstance));

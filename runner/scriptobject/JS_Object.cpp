@@ -206,7 +206,7 @@ RValue* JS_FindOwn(KxObjectBase* object, const char* name) {
 }
 
 void JS_SetOwn(KxObjectBase* object, const char* name, const RValue* value, uint32_t attributes) {
-  if (!object->m_varList) object->m_varList = new CVariableList();
+  if (!object->m_varList) object->m_varList = std::make_unique<CVariableList>();
   Key key = KeyOf(name);
   RValue* cell = nullptr;
   if (VariableNode* node = object->m_varList->FindByNameHash(name, key.hash)) {
@@ -227,7 +227,7 @@ void JS_SetOwn(KxObjectBase* object, const char* name, const RValue* value, uint
 
 KxObjectBase* JS_NewObject(const char* className, KxObjectBase* prototype) {
   KxObjectBase* o = KxObjectBase_AllocScriptObject();
-  if (!o->m_varList) o->m_varList = new CVariableList();
+  if (!o->m_varList) o->m_varList = std::make_unique<CVariableList>();
   const RValue proto = JS_ObjectValue(prototype);
   JS_SetOwn(o, "[[Prototype]]", &proto, 0);
   RValue text = JS_Undefined();

@@ -256,8 +256,6 @@ void JS_ArgumentsGetOwnProperty(KxObjectBase* object, RValue* result, const char
 int32_t JS_DefaultHasInstance(KxObjectBase* function, const RValue* value);
 // [[Construct]] by default: a new plain object.
 void JS_DefaultConstruct(RValue& result, CInstance* function, CInstance* other, int32_t argCount, RValue* args);
-// Times a running function's locals were taken by a closure (they then outlive the call).
-int64_t JS_LocalsCaptures();
 void JS_NoteLocalsCaptured();
 
 // ---- Exceptions (JS_Exception.cpp) ----

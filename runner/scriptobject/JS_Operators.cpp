@@ -125,6 +125,6 @@ void F_JS_ScriptRef(RValue& result, CInstance*, CInstance*, int32_t argCount, RV
     f->localsGiven = true;
     JS_NoteLocalsCaptured();
   }
-  CCode* code = script->m_code;
+  CCode* code = script->m_code.get();
   JS_SetObject(result, JS_NewScriptFunction(script, code, scope, code ? code->m_argCount : 0));
 }

@@ -168,7 +168,7 @@ void SetupObject() {
   KxObjectBase* c = JS_NewNativeFunction(F_JS_Object_Call, 0);
   g_JSObjectConstructor = c;
   KxObjectBase* p = KxObjectBase_AllocScriptObject();
-  if (!p->m_varList) p->m_varList = new CVariableList();
+  if (!p->m_varList) p->m_varList = std::make_unique<CVariableList>();
   SetValue(p, "[[Prototype]]", JS_Null(), kOpen);
   SetText(p, "[[Class]]", "Object", 0);
   SetReal(p, "[[Extensible]]", 1.0, 0);
@@ -412,7 +412,7 @@ void SetupJSON() {
 
 // Every new instance gets the accessors of the per-instance built-in variables (enumerable).
 void AddInstanceProperties(KxObjectBase* instance) {
-  if (!instance->m_varList) instance->m_varList = new CVariableList();
+  if (!instance->m_varList) instance->m_varList = std::make_unique<CVariableList>();
   for (InstanceAccessor& a : g_instanceAccessors) {
     VariableNode* node = VariableNode_NewByValue(&a.name);
     node->value = JS_ObjectValue(a.pair);

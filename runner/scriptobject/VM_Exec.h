@@ -394,7 +394,6 @@ StringRecord* VM_NewStringOfLength(size_t length);
 StringRecord* VM_ValueText(RValue* value);
 
 // The errors the script object model raises as exceptions; until it runs, runtime errors.
-void VM_ThrowTypeError(VMFrame* frame, const char* message);
 void VM_ThrowReferenceError(VMFrame* frame, const char* message);
 void VM_ThrowRangeError(VMFrame* frame, const char* message);
 
@@ -402,5 +401,3 @@ void VM_ThrowRangeError(VMFrame* frame, const char* message);
 // object model installs the routine.
 using VMModelOperatorFn = RValue* (*)(uint32_t word, RValue* sp, VMFrame* frame);
 extern VMModelOperatorFn g_VMModelOperator;
-// Copies a value onto a stack item (references added).
-inline void VM_PutCopy(RValue* item, const RValue* value) { RValue_Copy(item, value); }

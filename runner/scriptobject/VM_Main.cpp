@@ -164,12 +164,6 @@ StringRecord* VM_ValueText(RValue* value) {
 
 // With the script object model set up these are exceptions a script can catch; without it, runtime
 // errors.
-void VM_ThrowTypeError(VMFrame* frame, const char* message) {
-  if (g_JSPrototypes.object)
-    JS_ThrowTypeError(message);
-  else
-    VM_Error(frame, "%s", message);
-}
 void VM_ThrowReferenceError(VMFrame* frame, const char* message) {
   if (g_JSPrototypes.object)
     JS_ThrowReferenceError(message);
@@ -211,7 +205,7 @@ void VM_Error(VMFrame* frame, const char* fmt, ...) {
 RValue* VM_EnterScript(int32_t scriptIndex, int32_t argCount, RValue* args, VMFrame* f, KxObjectBase* locals,
                        KxObjectBase* slot0) {
   CScript* script = Script_Data(scriptIndex);
-  CCode* entry = script ? script->m_code : nullptr;
+  CCode* entry = script ? script->m_code.get() : nullptr;
   if (!script) {
     VM_Error(f, "call to non-existent script\n");
     return args;

@@ -14,7 +14,7 @@ namespace {
 // The record of an emitter id; null for an id out of range, an empty slot or the old system.
 AudioEmitter* Emitter(int32_t e) {
   if (!g_Audio.newAudio || e < 0 || size_t(e) >= g_Audio.emitters.size()) return nullptr;
-  return g_Audio.emitters[size_t(e)];
+  return g_Audio.emitters[size_t(e)].get();
 }
 
 bool Usable(double v) { return v >= 0.0; }  // false for negatives and NaN
@@ -23,10 +23,10 @@ bool Usable(double v) { return v >= 0.0; }  // false for negatives and NaN
 
 int32_t Audio_CreateEmitter() {
   if (!g_Audio.newAudio) return -1;
-  std::vector<AudioEmitter*>& t = g_Audio.emitters;
+  std::vector<std::unique_ptr<AudioEmitter>>& t = g_Audio.emitters;
   for (size_t i = 0; i < t.size(); ++i) {
     if (!t[i]) {
-      t[i] = new AudioEmitter;
+      t[i] = std::make_unique<AudioEmitter>();
       t[i]->listenerMask = g_Audio.defaultListenerMask;
     }
     if (!t[i]->inUse) {
@@ -35,8 +35,8 @@ int32_t Audio_CreateEmitter() {
     }
   }
   const size_t index = t.size();
-  t.resize(index + 8, nullptr);
-  t[index] = new AudioEmitter;
+  t.resize(index + 8);
+  t[index] = std::make_unique<AudioEmitter>();
   t[index]->listenerMask = g_Audio.defaultListenerMask;
   t[index]->inUse = true;
   return int32_t(index);
@@ -52,7 +52,7 @@ void Audio_FreeEmitter(int32_t emitter) {
 
 bool Audio_EmitterExists(int32_t emitter) {
   if (g_Audio.noAudio || emitter < 0 || size_t(emitter) >= g_Audio.emitters.size()) return false;
-  const AudioEmitter* e = g_Audio.emitters[size_t(emitter)];
+  const AudioEmitter* e = g_Audio.emitters[size_t(emitter)].get();
   return e && e->inUse;
 }
 
@@ -153,7 +153,7 @@ void AudioListener::Apply() const {
 
 namespace {
 
-AudioListener* Listener(int32_t listener) { return listener == 0 ? g_Audio.listener : nullptr; }
+AudioListener* Listener(int32_t listener) { return listener == 0 ? g_Audio.listener.get() : nullptr; }
 
 }  // namespace
 

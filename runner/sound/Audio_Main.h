@@ -8,6 +8,7 @@
 // are never reused within a run.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,8 +346,8 @@ struct AudioState {
   uint32_t defaultListenerMask = 1;
   std::vector<uint32_t> sources;
   std::vector<AudioVoice*> voices;
-  std::vector<AudioEmitter*> emitters;
-  AudioListener* listener = nullptr;
+  std::vector<std::unique_ptr<AudioEmitter>> emitters;
+  std::unique_ptr<AudioListener> listener;
   std::vector<AudioAsset*> assets;
   std::vector<std::string> names;
   std::vector<bool> named;  // false for an absent sound's name

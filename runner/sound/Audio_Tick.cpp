@@ -81,7 +81,7 @@ void Audio_Init() {
     return;
   }
   if (!g_Audio.newAudio) return;
-  if (!g_Audio.listener) g_Audio.listener = new AudioListener;
+  if (!g_Audio.listener) g_Audio.listener = std::make_unique<AudioListener>();
   Audio_CreateSources(g_Audio.voiceLimit + 1);
   alDistanceModel(AL_INVERSE_DISTANCE);
   AudioListener& l = *g_Audio.listener;
@@ -139,7 +139,7 @@ void Audio_Tick() {
     AudioVoice_ApplyGain(v);
   }
 
-  for (AudioEmitter* e : g_Audio.emitters) {
+  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters) {
     if (!e || !e->inUse) continue;
     for (AudioVoice*& slot : e->voices) {
       AudioVoice* v = slot;
@@ -174,7 +174,7 @@ void Audio_Shutdown() {
   Audio_StopStreams();
   AudioGroup_Clear();
   Audio_FreeRuntimeSounds();
-  for (AudioEmitter* e : g_Audio.emitters)
+  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters)
     if (e) std::fill(e->voices.begin(), e->voices.end(), nullptr);
   DeleteSources();
   Audio_FreeAssets();
@@ -222,10 +222,8 @@ void Sound_Shutdown() {
   AudioGroup_Clear();
   Audio_FreeAssets();
   DeleteVoices();
-  for (AudioEmitter* e : g_Audio.emitters) delete e;
   g_Audio.emitters.clear();
-  delete g_Audio.listener;
-  g_Audio.listener = nullptr;
+  g_Audio.listener.reset();
   g_Audio.sourceCount = 128;
   g_Audio.voiceLimit = 127;
   // The output stops first, so that no block is being mixed while the context goes.

@@ -274,7 +274,7 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double pri
   if (!Running()) return -1;
   Check("Error prior to playing sample 2 %d\n", sound);
   if (emitter < 0 || size_t(emitter) >= g_Audio.emitters.size()) return -1;
-  AudioEmitter* e = g_Audio.emitters[size_t(emitter)];
+  AudioEmitter* e = g_Audio.emitters[size_t(emitter)].get();
   if (!e || !e->inUse) {
     DebugConsole->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
     return -1;

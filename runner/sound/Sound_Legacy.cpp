@@ -277,8 +277,7 @@ void CSound::Clear() {
   kind = LegacySoundKind::None;
   extension.clear();
   fileName.clear();
-  delete data;
-  data = nullptr;
+  data.reset();
   effects = 0;
   volume = 1.0;
   pan = 0.0;
@@ -290,8 +289,7 @@ bool CSound::LoadFromFile(const char* name, LegacySoundKind k, bool pre) {
   if (!name || !File_Exists(name)) return false;
   extension = TakeText(Filename_Ext(name));
   fileName = TakeText(Filename_Name(name));
-  delete data;
-  data = new MemoryStream;
+  data = std::make_unique<MemoryStream>();
   data->LoadFromFile(name, 0);
   kind = k;
   preload = pre;
@@ -305,10 +303,9 @@ bool CSound::LoadFromStream(MemoryStream* s) {
   kind = LegacySoundKind(s->ReadInteger());
   extension = TakeText(s->ReadString());
   fileName = TakeText(s->ReadString());
-  delete data;
-  data = nullptr;
+  data.reset();
   if (s->ReadBoolean()) {
-    data = version == 600 ? s->ReadCompressedSubStream() : s->ReadSubStream();
+    data.reset(version == 600 ? s->ReadCompressedSubStream() : s->ReadSubStream());
     if (!data) return false;
   }
   effects = s->ReadInteger();
@@ -555,17 +552,6 @@ void SoundHardware_Tick() {
     g_music.state.fadeFrames--;
     ApplyMusicVolume();
   }
-}
-
-void LegacySound_PauseMusic() {
-  if (g_music.loaded && MusicPlaying()) alSourcePause(g_music.state.source);
-}
-
-void LegacySound_ResumeMusic() {
-  if (!g_music.loaded) return;
-  int32_t state = 0;
-  alGetSourcei(g_music.state.source, AL_SOURCE_STATE, &state);
-  if (state == AL_PAUSED) alSourcePlay(g_music.state.source);
 }
 
 void LegacySound_PlayIndex(int32_t index, bool loop) {

@@ -5,6 +5,7 @@
 // runner has no MIDI synthesiser); any other sound is a sample sound. Main thread only.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ class CSound {
   LegacySoundKind kind = LegacySoundKind::None;
   std::string extension;  // with the dot, e.g. ".wav"
   std::string fileName;
-  MemoryStream* data = nullptr;  // the file's bytes of a sound added at run time (owned)
+  std::unique_ptr<MemoryStream> data;  // the file's bytes of a sound added at run time
   bool preload = true;
   int32_t effects = 0;
   double volume = 1.0;
@@ -93,9 +94,6 @@ bool LegacySound_Active();
 // The cores of sound_play (sound_loop with loop) and sound_stop for a plain sound index.
 void LegacySound_PlayIndex(int32_t index, bool loop = false);
 void LegacySound_StopIndex(int32_t index);
-// Pause and resume of the music (when the application loses and regains focus).
-void LegacySound_PauseMusic();
-void LegacySound_ResumeMusic();
 
 // ---- Inspection (the overlay and the tests) ----
 struct LegacySample {

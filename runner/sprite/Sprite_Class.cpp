@@ -11,6 +11,7 @@
 #include "graphics/Graphics_TPage.h"
 #include "platform/MemoryManager.h"
 #include "base/Base_Flags.h"
+#include "sprite/Sprite_Vector.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 
 TPageFields TPage_Fields(const KxTPageEntry* entry) {

@@ -3,6 +3,7 @@
 // Sprite_Mask.cpp, drawing in Sprite_Draw.cpp.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct KxTPageEntry;  // a texture-page entry (graphics); sprites of the data file point into the image
@@ -199,7 +200,7 @@ class CSprite {
   float playbackSpeed = 30.0f;
   int32_t kind = SPRITE_KIND_BITMAP;
   bool vectorFromData = false;
-  SWF_Vector* vector = nullptr;  // the dictionary and timeline of a kind-1 sprite
+  std::unique_ptr<SWF_Vector> vector;  // the dictionary and timeline of a kind-1 sprite
   // Where the payload of a vector or skeleton record lies in the image (for their loaders).
   const uint8_t* payload = nullptr;
   uint32_t payloadSize = 0;

@@ -55,8 +55,6 @@ bool Sprite_GetInfo(int32_t index, SpriteInfo* out) {
 
 CInstance* Sprite_DrawInstance = nullptr;
 
-SpriteNameMap& Sprite_NameIndex() { return NameMap(); }
-
 void Sprite_Init() {
   g_sprites.Clear();
   NameMap().Clear();

@@ -72,6 +72,3 @@ bool ImageDownload_IsURL(const char* name);
 bool ImageDownload_Complete(const HTTP_REQ_CONTEXT* record, int32_t index, int32_t* map);
 // True for bytes that begin as a JPEG, GIF or PNG image: the kinds a download is decoded as.
 bool ImageDownload_KnownKind(const HTTP_REQ_CONTEXT* record);
-
-// The name index (tests read its counts).
-SpriteNameMap& Sprite_NameIndex();

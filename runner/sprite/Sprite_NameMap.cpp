@@ -52,14 +52,14 @@ uint32_t Sprite_NameHash(const char* text) {
 
 SpriteNameMap::SpriteNameMap(uint32_t capacity) { Allocate(capacity); }
 
-SpriteNameMap::~SpriteNameMap() { delete[] m_elements; }
+SpriteNameMap::~SpriteNameMap() = default;
 
 void SpriteNameMap::Allocate(uint32_t capacity) {
   m_capacity = capacity;
   m_mask = capacity - 1;
   m_growThreshold = uint32_t(float(capacity) * 0.8f);
   m_used = 0;
-  m_elements = new Element[capacity]();
+  m_elements = std::make_unique<Element[]>(capacity);
 }
 
 void SpriteNameMap::Clear() {
@@ -68,12 +68,11 @@ void SpriteNameMap::Clear() {
 }
 
 void SpriteNameMap::Grow() {
-  Element* old = m_elements;
+  const std::unique_ptr<Element[]> old = std::move(m_elements);
   const uint32_t oldCapacity = m_capacity;
   Allocate(oldCapacity * 2);
   for (uint32_t i = 0; i < oldCapacity; ++i)
     if (old[i].hash != 0) Insert(old[i].key, old[i].value);
-  delete[] old;
 }
 
 void SpriteNameMap::Insert(const char* key, int32_t value) {

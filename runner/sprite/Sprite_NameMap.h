@@ -2,6 +2,7 @@
 // keyed by the 31-bit MurmurHash3 of the name. Keys are the sprite table's name texts (not copied).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 // MurmurHash3 x86 32-bit, seed 0, over the bytes of a zero-terminated text, ANDed with 0x7FFFFFFF.
 uint32_t Sprite_NameHash(const char* text);
@@ -39,5 +40,5 @@ class SpriteNameMap {
   void Allocate(uint32_t capacity);
 
   uint32_t m_capacity = 0, m_used = 0, m_mask = 0, m_growThreshold = 0;
-  Element* m_elements = nullptr;
+  std::unique_ptr<Element[]> m_elements;
 };

@@ -336,8 +336,6 @@ struct SkeletonPose {
   int32_t frame;
   float x, y, xscale, yscale, angle;
 };
-// Poses a state (without an instance, so no event runs).
-void Skeleton_PoseState(SkeletonState* state, const SkeletonPose& pose);
 
 // Puts a named animation on a track, looping; no name on track 0 takes the first animation, and
 // track 0 counts frames from 0 again. False (nothing changed) for an unknown name or track.

@@ -30,10 +30,6 @@ int32_t Whole(float v, double half) {
 
 }  // namespace
 
-void Skeleton_PoseState(SkeletonState* state, const SkeletonPose& pose) {
-  if (state) Posed(state, pose);
-}
-
 bool Skeleton_BoundingBox(SkeletonState* s, const SkeletonPose& pose, tagKxRECT* out) {
   if (!s || !s->state.HasBounds()) return false;
   const skeleton::Instance& state = Posed(s, pose);

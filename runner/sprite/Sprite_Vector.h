@@ -124,6 +124,5 @@ bool Sprite_IsVectorFileName(const char* name);
 
 // The anti-aliasing fringes of vector drawing: on or off, and their width in pixels (0–1).
 void Sprite_SetVectorAA(bool on);
-bool Sprite_GetVectorAA();
 void Sprite_SetVectorAALevel(float level);
 float Sprite_GetVectorAALevel();

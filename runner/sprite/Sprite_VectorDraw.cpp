@@ -315,7 +315,6 @@ SWF_Matrix Scale(float x, float y) {
 }  // namespace
 
 void Sprite_SetVectorAA(bool on) { g_aa = on; }
-bool Sprite_GetVectorAA() { return g_aa; }
 void Sprite_SetVectorAALevel(float level) { g_aaLevel = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level); }
 float Sprite_GetVectorAALevel() { return g_aaLevel; }
 

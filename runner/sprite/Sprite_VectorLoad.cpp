@@ -347,7 +347,7 @@ void ReadTimeline(BlockReader& r, SWF_Timeline& t, uint32_t* maskCount, uint32_t
 
 // Reads the whole block; throws Refusal for damaged data.
 struct Loaded {
-  SWF_Vector* vector;
+  std::unique_ptr<SWF_Vector> vector;
   std::vector<std::pair<const uint8_t*, uint32_t>> masks;
   uint32_t maskWidth, maskHeight;
 };
@@ -387,7 +387,7 @@ Loaded ReadBlock(const uint8_t* block, uint64_t length) {
     const uint32_t bytes = r.U32();
     out.masks.emplace_back(r.Bytes(bytes, "a collision mask"), bytes);
   }
-  out.vector = vector.release();
+  out.vector = std::move(vector);
   return out;
 }
 
@@ -479,7 +479,7 @@ bool Sprite_LoadVectorData(CSprite* s, const uint8_t* block, uint64_t length, in
     return false;
   }
   Sprite_FreeVectorData(s);
-  s->vector = loaded.vector;
+  s->vector = std::move(loaded.vector);
   const SWF_Timeline& t = s->vector->timeline;
   if (!loaded.masks.empty()) {
     s->width = int32_t(loaded.maskWidth);
@@ -554,8 +554,7 @@ void Sprite_FreeVectorData(CSprite* s) {
       for (SWF_FillStyle& f : g.fills)
         if (f.textureId >= 0) GR_Texture_Free(f.textureId);
   }
-  delete s->vector;
-  s->vector = nullptr;
+  s->vector.reset();
 }
 
 void Sprite_VectorBounds(const CSprite* s, tagKxRECT* box) {

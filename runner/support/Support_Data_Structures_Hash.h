@@ -29,8 +29,6 @@ class BucketHash {
   BucketHash& operator=(const BucketHash&) = delete;
 
   void Insert(uint32_t hash, void* element);
-  // Removes the first node of the hash's bucket whose stored hash equals it.
-  bool DeleteByHash(uint32_t hash, int disposal);
   void DeleteNode(Node* node, int disposal);
   // Walks the buckets from the last to the first, disposing of every element.
   void Clear(int disposal);

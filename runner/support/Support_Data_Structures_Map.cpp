@@ -79,16 +79,6 @@ void BucketHash::DeleteNode(Node* node, int disposal) {
   Dispose(element, disposal);
 }
 
-bool BucketHash::DeleteByHash(uint32_t hash, int disposal) {
-  for (Node* n = BucketFirst(hash); n; n = n->next) {
-    if (n->hash == hash) {
-      DeleteNode(n, disposal);
-      return true;
-    }
-  }
-  return false;
-}
-
 void BucketHash::Clear(int disposal) {
   if (!m_buckets) return;
   for (int64_t i = m_mask; i >= 0; --i) {

@@ -70,21 +70,6 @@ uint64_t Random_Bits63() {
   return (high << 32) | low;
 }
 
-int64_t Random_IRandom(int64_t n) {
-  uint64_t r = Random_Bits63();
-  uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
-  uint64_t v = magnitude == UINT64_MAX ? r : r % (magnitude + 1);
-  return n < 0 ? int64_t(0 - v) : int64_t(v);
-}
-
-int64_t Random_IRandomRange(int64_t a, int64_t b) {
-  uint64_t r = Random_Bits63();
-  int64_t low = a < b ? a : b;
-  uint64_t span = a < b ? uint64_t(b) - uint64_t(a) : uint64_t(a) - uint64_t(b);
-  uint64_t v = span == UINT64_MAX ? r : r % (span + 1);
-  return int64_t(uint64_t(low) + v);
-}
-
 double Random_Range(double a, double b) { return Random_Real(1) * std::fabs(b - a) + (a < b ? a : b); }
 
 uint32_t Random_Randomize() {

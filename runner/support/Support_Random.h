@@ -21,10 +21,6 @@ void Random_SetOldVersion(bool flag);
 // What the script functions draw, so that a seed fixes their sequences:
 // 63 random bits from two steps (the first word low, the second's low 31 bits high).
 uint64_t Random_Bits63();
-// irandom(n): sign(n) * (R mod (|n| + 1)).
-int64_t Random_IRandom(int64_t n);
-// irandom_range(a, b): min(a, b) + (R mod (|b - a| + 1)).
-int64_t Random_IRandomRange(int64_t a, int64_t b);
 // random_range(a, b): Random_Real(1) * |b - a| + min(a, b).
 double Random_Range(double a, double b);
 // randomize(): seeds from the current time in microseconds since 1970; answers the seed.

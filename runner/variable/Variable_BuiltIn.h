@@ -52,9 +52,6 @@ extern int64_t Run_DeltaTime;
 // Frames counted in the last second (main loop).
 extern int32_t Run_Fps;
 
-// The depth-change list that the `depth` setter appends to (each instance once).
-void Variable_DepthChanged(CInstance* instance);
-
 // ---- Typed reads, for code that reads them per bullet: what the table's getters answer ----
 
 // room_speed, room_width and room_height.

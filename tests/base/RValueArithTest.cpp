@@ -57,11 +57,8 @@ TEST(Arithmetic, IntegerDivisionByZeroReportsAndKeepsTheValue) {
 
 TEST(IntegerMath, LowestValueByMinusOneDoesNotTrap) {
   EXPECT_EQ(Int32_Div(INT32_MIN, -1), INT32_MIN);
-  EXPECT_EQ(Int32_Rem(INT32_MIN, -1), 0);
   EXPECT_EQ(Int64_Div(INT64_MIN, -1), INT64_MIN);
-  EXPECT_EQ(Int64_Rem(INT64_MIN, -1), 0);
   EXPECT_EQ(Int32_Div(-7, 2), -3);
-  EXPECT_EQ(Int32_Rem(-7, 2), -1);
   EXPECT_EQ(Int32_Add(INT32_MAX, 1), INT32_MIN);
 }
 

@@ -853,7 +853,7 @@ TEST_F(ActionScripts, ExecuteScriptPassesItsFiveValues) {
 // an entry, the action runs it with the five values.
 TEST_F(ActionScripts, ExecuteScriptRunsACodeEntrysCompiledFunction) {
   CScript* script = Script_Data(0);
-  script->m_code = new CCode(8, 0);
+  script->m_code = std::make_unique<CCode>(8, 0);
   ASSERT_NE(script->m_code->m_compiled, nullptr);
   RValue result = RValue_MakeReal(0);
   EXPECT_TRUE(Script_Call(0, mover, mover, 0, &result, nullptr));

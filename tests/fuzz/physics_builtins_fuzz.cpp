@@ -283,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t b = 0; b < 3; ++b) {
       CEvent*& slot = Object_Data(a)->EventSlot(EVENT_COLLISION, b);
       slot = new CEvent();
-      slot->SetCode(new CCode(0, 0));
+      slot->SetCode(std::make_unique<CCode>(0, 0));
     }
   Object_BuildEventLists();
   Stream in{data, size};

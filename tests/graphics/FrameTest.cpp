@@ -284,7 +284,6 @@ TEST_F(Frames, TextureReadsComeFromTheStoredImageOrOpenGLClipped) {
 TEST_F(Frames, TheColourHelpersPackBytesInTheirPlaces) {
   EXPECT_EQ(GR_Make_Colour(0x112, 0x34, 0x56), 0x563412u);
   EXPECT_EQ(GR_Pack_Bytes(1, 2, 3, 4), 0x04010203u);
-  EXPECT_EQ(GR_Colour_With_Alpha(0xAB123456u, 0x80), 0x80123456u);
   EXPECT_EQ(GR_Colour_Blend(0x0000FF, 0x00FFFF, 0.5f), 0x0080FFu);
   EXPECT_EQ(GR_Alpha_To_Byte(0.5f), 127u);
 }

@@ -237,13 +237,11 @@ TEST(ImageDecoding, DataThatEndsBeforeItsPixelsIsRefusedWithoutAPixelBlock) {
   }
 }
 
-TEST(ImageSignatures, EachFormatKnowsItsOwn) {
+TEST(ImageSignatures, JpegKnowsItsOwn) {
   const auto jpeg = imagemaker::JPEG(8, 8, 1, std::vector<uint8_t>(64, 1));
   const auto gif = imagemaker::GIF(FourByTwo());
   EXPECT_TRUE(JPEG_IsJPEG(jpeg.data(), int32_t(jpeg.size())));
   EXPECT_FALSE(JPEG_IsJPEG(gif.data(), int32_t(gif.size())));
-  EXPECT_TRUE(GIF_IsGIF(gif.data(), int32_t(gif.size())));
-  EXPECT_FALSE(GIF_IsGIF(jpeg.data(), int32_t(jpeg.size())));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ class GameFixture : public ::testing::Test {
   void AddEvent(int32_t object, int32_t type, int32_t sub, int32_t handler) {
     CEvent*& slot = Object_Data(object)->EventSlot(type, sub);
     if (!slot) slot = new CEvent();
-    slot->SetCode(new CCode(handler, 0));
+    slot->SetCode(std::make_unique<CCode>(handler, 0));
   }
 
   // A new instance of the object in the room, joined by depth, entered in the id map.

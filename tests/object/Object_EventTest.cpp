@@ -76,7 +76,7 @@ TEST_F(Dispatch, ChangedParentsAndEventsAreSeenByTheNextDispatch) {
   CEvent*& slot = Object_Data(y)->EventSlot(EVENT_STEP, 0);
   slot = new CEvent();
   EXPECT_EQ(lastHandler(), 1);
-  slot->SetCode(new CCode(2, 0));
+  slot->SetCode(std::make_unique<CCode>(2, 0));
   EXPECT_EQ(lastHandler(), 2);
   EXPECT_EQ(Runs().back().eventObject, y);
   Object_Delete(y);
@@ -253,9 +253,6 @@ TEST_F(Dispatch, EventAndKeyNames) {
     const char* name;
   } keys[] = {{65, "A-key"}, {48, "0-key"}, {97, "Keypad-1"}, {113, "F2"}, {200, "<unknown>"}, {32, "<Space>"}};
   for (const Key& k : keys) EXPECT_STREQ(Key_GetName(k.code), k.name) << k.code;
-  EXPECT_STREQ(Event_StepName(1), "Begin");
-  EXPECT_STREQ(Event_StepName(2), "End");
-  EXPECT_STREQ(Event_StepName(0), "");
 }
 
 }  // namespace

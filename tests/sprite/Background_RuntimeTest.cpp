@@ -81,11 +81,11 @@ TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheOldBitmapAndTextureTogether) {
   const double index = call("background_add", {"good.png", 0, 0}).Real();
   ASSERT_GE(index, 0);
   const CBackground* b = Background_Data(int32_t(index));
-  const CBitmap32* bitmap = b->bitmap;
+  const CBitmap32* bitmap = b->bitmap.get();
   const int32_t texture = b->texture;
   ASSERT_TRUE(GR_Texture_Exists(texture));
   EXPECT_EQ(call("background_replace", {index, "bad.png", 0, 0}).Real(), 0);
-  EXPECT_EQ(b->bitmap, bitmap);
+  EXPECT_EQ(b->bitmap.get(), bitmap);
   EXPECT_EQ(b->texture, texture);
   EXPECT_TRUE(GR_Texture_Exists(texture));
   EXPECT_EQ(call("background_replace", {index, "good.png", 1, 0}).Real(), 1);

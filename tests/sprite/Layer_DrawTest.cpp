@@ -247,8 +247,7 @@ TEST_F(LayerDraw, ATilemapWithoutTilesOrTilesetDrawsNothing) {
   Draw();
   EXPECT_EQ(Pixel(2, 2), RGBA(kGreen));
   m->tileset = 0;
-  delete[] m->tiles;
-  m->tiles = nullptr;
+  m->tiles.reset();
   Draw();
   EXPECT_EQ(Pixel(2, 2), RGBA(kGreen));
 }
@@ -434,7 +433,7 @@ TEST_F(LayerDraw, ALayerShaderDrawsThatLayerOnly) {
 TEST_F(LayerDraw, ABackgroundWithoutASpriteFillsTheViewWithItsColour) {
   Layer_FindByName(room, "Tiles")->visible = false;
   Layer_FindByName(room, "Assets")->visible = false;
-  LayerBackground* b = static_cast<CLayerBackgroundElement*>(Layer_FindByName(room, "Back")->first)->background;
+  LayerBackground* b = static_cast<CLayerBackgroundElement*>(Layer_FindByName(room, "Back")->first)->background.get();
   b->sprite = -1;
   b->blend = 0x0000FF;  // red
   b->alpha = 1;

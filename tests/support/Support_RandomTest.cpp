@@ -38,29 +38,14 @@ TEST(Random, RangesOfTheDraws) {
     ASSERT_LT(r, 3.5);
     ASSERT_LT(Random_Int(-6), 6u);
     ASSERT_LT(Random_Next31(), 0x80000000u);
-    int64_t k = Random_IRandom(-4);
-    ASSERT_TRUE(k <= 0 && k >= -4);
-    int64_t m = Random_IRandomRange(10, 3);
-    ASSERT_TRUE(m >= 3 && m <= 10);
     double x = Random_Range(5, -5);
     ASSERT_TRUE(x >= -5 && x < 5);
   }
-  EXPECT_EQ(Random_IRandom(0), 0);
-  EXPECT_EQ(Random_IRandomRange(9, 9), 9);
-  // Extreme spans do not overflow.
-  int64_t e = Random_IRandomRange(INT64_MIN, INT64_MAX);
-  (void)e;
-  EXPECT_LE(Random_IRandom(INT64_MIN), 0);
 }
 
-TEST(Random, IRandomTakesSixtyThreeBitsFromTwoSteps) {
+TEST(Random, SixtyThreeBitsComeFromTwoSteps) {
   Random_SetSeed(0);
-  uint64_t r = Random_Bits63();
-  EXPECT_EQ(r, (uint64_t(0xE6E40FCE & 0x7FFFFFFF) << 32) | 0xCF0C5FEC);
-  Random_SetSeed(0);
-  EXPECT_EQ(Random_IRandom(1000), int64_t(r % 1001));
-  Random_SetSeed(0);
-  EXPECT_EQ(Random_IRandomRange(-10, 10), -10 + int64_t(r % 21));
+  EXPECT_EQ(Random_Bits63(), (uint64_t(0xE6E40FCE & 0x7FFFFFFF) << 32) | 0xCF0C5FEC);
 }
 
 TEST(Random, RandomizeSeedsWithItsAnswer) {
