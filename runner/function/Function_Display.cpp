@@ -77,7 +77,9 @@ void F_display_reset(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   Run_DisplayCountdown = 1;
 }
 
-void F_display_mouse_set(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ReadInts(args, 2); }
+void F_display_mouse_set(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
+  GR_Display_Mouse_Set(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
 
 void F_screen_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SaveScreen(Arg_GetString(args, 0), 0, 0, GR_Get_Backbuffer_Width(), GR_Get_Backbuffer_Height());

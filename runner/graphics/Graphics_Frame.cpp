@@ -481,6 +481,9 @@ bool GR_Display_Set_Mode(int32_t, int32_t, int32_t, int32_t) { return true; }
 void GR_Display_Set_Reset_Option(int32_t option) { g_resetOption = option; }
 int32_t GR_Display_Mouse_Get_X() { return 0; }
 int32_t GR_Display_Mouse_Get_Y() { return 0; }
+void GR_Display_Mouse_Set(int32_t, int32_t) {}
+void GR_Display_Change_Pending() {}
+void GR_Prepare_For_Message() {}
 
 namespace {
 bool g_vsync = false;

@@ -100,6 +100,11 @@ bool GR_Display_Set_Mode(int32_t width, int32_t height, int32_t frequency, int32
 void GR_Display_Set_Reset_Option(int32_t option);
 int32_t GR_Display_Mouse_Get_X();
 int32_t GR_Display_Mouse_Get_Y();
+// The platform's hooks that do nothing here: moving the mouse on the display, the frames of a
+// display reset that is counting down, and the moment before a message or a dialog is shown.
+void GR_Display_Mouse_Set(int32_t x, int32_t y);
+void GR_Display_Change_Pending();
+void GR_Prepare_For_Message();
 // The vertical-sync setting that the next display reset hands to the window.
 void GR_Display_Set_VSync(bool on);
 bool GR_Display_Get_VSync();

@@ -383,6 +383,7 @@ void ShowAboutWindow() {
 // ---- The error window ----
 
 void ShowErrorWindowM(const char* message) {
+  GR_Prepare_For_Message();
   DialogPanel panel;
   panel.kind = DialogKind::Error;
   panel.title = GR_Window_Get_Caption() ? GR_Window_Get_Caption() : "";

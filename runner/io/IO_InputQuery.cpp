@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "io/IO_Dialog.h"
+#include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "support/Support_Data_Structures_Tables.h"
 
@@ -75,6 +76,7 @@ void Set(std::string* slot, bool* has, const char* text) {
 }
 
 int32_t Queue(int32_t kind, const char* first, const char* second, const char* third) {
+  GR_Prepare_For_Message();
   // The record's own id (from the counter every kind of request shares) is the request's id.
   auto* r = new DialogRecord();
   r->completion = Complete;

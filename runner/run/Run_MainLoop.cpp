@@ -118,6 +118,7 @@ int64_t Mainloop_Process() {
   if (!DebuggerPaused) {
     DebugWindow_TakeInput();
     if (Run_DisplayCountdown >= 2) {
+      GR_Display_Change_Pending();
       Run_DisplayCountdown--;
     } else if (Run_DisplayCountdown == 1) {
       GR_Display_Reset();
