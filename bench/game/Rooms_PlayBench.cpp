@@ -130,8 +130,8 @@ bool StartTheGame(int width, std::string* error) {
     *error = "the game did not start";
     return false;
   }
-  CommandLine_Headless = false;
-  Error_ShowErrors = false;
+  CommandLine_SetHeadless(false);
+  Error_SetShowErrors(false);
   Mainloop_Process();
   CallBuiltin("random_set_seed", 1);
   started = 1;
@@ -150,7 +150,7 @@ double WallMs() {
 // The swap the step asked for, waited for until the rasteriser has drawn the whole frame.
 void Present() {
   if (PresentRequested) Shell_GL_Swap();
-  PresentRequested = false;
+  Run_SetPresentRequested(false);
   g_GL.Finish();
 }
 

@@ -12,7 +12,11 @@
 
 CommandLineSettings g_CommandLine;
 char CommandLineText[kCommandLineBytes] = {};
-bool CommandLineTextBuilt = false;
+namespace {
+bool g_textBuilt = false;
+}
+const bool& CommandLineTextBuilt = g_textBuilt;
+void CommandLine_SetTextBuilt(bool built) { g_textBuilt = built; }
 
 namespace {
 
@@ -56,15 +60,15 @@ struct TokenReader {
 };
 
 void ResetSettings() {
-  DebugMode = false;
-  DebugBits = 0;
+  Flags_SetDebugMode(false);
+  Flags_SetDebugBits(0);
   g_CommandLine.ext = false;
   g_CommandLine.recording = false;
   g_CommandLine.playback = false;
   g_CommandLine.interpreterEnabled = true;
   g_CommandLine.noAudio = false;
   g_CommandLine.help = false;
-  CommandLine_InAWindow = false;
+  CommandLine_SetInAWindow(false);
 }
 
 using Arguments = const char* const*;
@@ -89,22 +93,22 @@ const CommandLineOption kOptions[] = {
     {"-debug", false, 0, "", "debug mode until a game path is known (the game runs without it)",
      [](const char*, Arguments) {
        if (!GamePath) {
-         DebugMode = true;
-         DebugBits = int32_t(kOverlayFps);
+         Flags_SetDebugMode(true);
+         Flags_SetDebugBits(int32_t(kOverlayFps));
        }
      }},
     {"-trace", false, 0, "", "set the interpreter's trace flag (nothing prints a trace here)",
-     [](const char*, Arguments) { TraceEnabled = true; }},
+     [](const char*, Arguments) { Flags_SetTraceEnabled(true); }},
     {"-ext", false, 0, "", "set the external-call layer's option flag (nothing reads it here)",
      [](const char*, Arguments) { g_CommandLine.ext = true; }},
     {"-noerrors", false, 0, "", "errors raised before the game data is read open no error window",
-     [](const char*, Arguments) { Error_ShowErrors = false; }},
+     [](const char*, Arguments) { Error_SetShowErrors(false); }},
     {"-oldexec", false, 0, "", "clear the interpreter-enabled flag (nothing reads it here)",
      [](const char*, Arguments) { g_CommandLine.interpreterEnabled = false; }},
     {"-noaudio", false, 0, "", "run the audio system without sound output",
      [](const char*, Arguments) { g_CommandLine.noAudio = true; }},
     {"-inawindow", false, 0, "", "start in a window even when the game asks for full screen",
-     [](const char*, Arguments) { CommandLine_InAWindow = true; }},
+     [](const char*, Arguments) { CommandLine_SetInAWindow(true); }},
     {"-game", false, 1, "PATH", "run the game-data file PATH instead of the game.ios beside the program",
      [](const char*, Arguments a) { Run_SetGamePath(a[0]); }},
     {"-exit", false, 1, "PATH", "the game-data file to return to when this game ends",
@@ -117,7 +121,7 @@ const CommandLineOption kOptions[] = {
        Replace(&g_CommandLine.recordFile, a[0]);
      }},
     {"-steam", false, 0, "", "switch external calls off (their builtins and constants are left out)",
-     [](const char*, Arguments) { ExternalCallsDisabled = true; }},
+     [](const char*, Arguments) { Flags_SetExternalCallsDisabled(true); }},
     {"-software", false, 0, "", "accepted and stored; nothing reads it",
      [](const char*, Arguments) { g_CommandLine.software = true; }},
     {"-intel", false, 0, "", "accepted and stored; nothing reads it",
@@ -128,7 +132,7 @@ const CommandLineOption kOptions[] = {
     {"-audiodebug", false, 0, "", "draw the audio sources over the game (debug overlay)",
      [](const char*, Arguments) {
        g_CommandLine.audioDebug = true;
-       DebugBits |= int32_t(kOverlayAudio);
+       Flags_SetDebugBits(DebugBits | int32_t(kOverlayAudio));
      }},
     {"-networkdebug", false, 0, "", "print the socket layer's trace on the console",
      [](const char*, Arguments) { g_CommandLine.networkDebug = true; }},
@@ -146,7 +150,7 @@ const CommandLineOption kOptions[] = {
     {"-debugoutput", false, 1, "FILE", "accepted and stored; nothing reads it",
      [](const char*, Arguments a) { Replace(&g_CommandLine.debugOutput, a[0]); }},
     {"-headless", false, 0, "", "no window, sound or error window; room creation code ends it (status 0)",
-     [](const char*, Arguments) { CommandLine_Headless = true; }},
+     [](const char*, Arguments) { CommandLine_SetHeadless(true); }},
     {"-profiledump", false, 2, "FILE FRAMES", "write the profiler's figures of the first FRAMES frames to FILE",
      [](const char*, Arguments a) {
        Replace(&g_CommandLine.profileDumpFile, a[0]);
@@ -316,7 +320,7 @@ bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const
     const char* const game[] = {"", "-game", gamePath ? gamePath : ""};
     append(CommandLine_Join(3, game, false).c_str(), "", "");
   }
-  CommandLineTextBuilt = true;
+  g_textBuilt = true;
   return complete;
 }
 

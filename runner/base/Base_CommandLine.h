@@ -90,7 +90,8 @@ const char* CommandLine_NextToken(const char* text, char* token, int32_t capacit
 
 // The engine start's command line text (kCommandLineBytes); empty until built.
 extern char CommandLineText[kCommandLineBytes];
-extern bool CommandLineTextBuilt;
+extern const bool& CommandLineTextBuilt;
+void CommandLine_SetTextBuilt(bool built);
 // Builds CommandLineText from the arguments after the program path, each followed by a blank,
 // and, when requested, "-game \"<path>\"". Text that does not fit is cut at an argument boundary;
 // answers false when something was cut.

@@ -12,13 +12,28 @@
 #include "base/Base_RunState.h"
 #include "platform/Platform_Console.h"
 
-bool Error_Catching = false;
+namespace {
+bool g_catching = false;
+}
+const bool& Error_Catching = g_catching;
+void Error_SetCatching(bool on) { g_catching = on; }
 bool Error_Caught = false;
 bool Error_FatalReported = false;
 bool Error_Occurred = false;
 StringRecord* Error_LastRecord = nullptr;
 
-EventContext g_EventContext;
+namespace {
+EventContext g_eventContext;
+}
+const EventContext& g_EventContext = g_eventContext;
+void Code_SetEvent(int32_t object, int32_t type, int32_t number) {
+  g_eventContext.object = object;
+  g_eventContext.type = type;
+  g_eventContext.number = number;
+}
+void Code_SetEventObject(int32_t object) { g_eventContext.object = object; }
+void Code_SetEventNumber(int32_t number) { g_eventContext.number = number; }
+void Code_SetEventContext(const EventContext& context) { g_eventContext = context; }
 ErrorPathHooks g_ErrorPathHooks;
 
 namespace {
@@ -95,7 +110,7 @@ void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_messageHook = hook; }
 
 void Error_SetCapture(ErrorReportCapture* capture) {
   g_capture = capture;
-  Error_Catching = false;
+  g_catching = false;
   Error_Caught = false;
   Error_FatalReported = false;
   Error_Occurred = false;
@@ -118,7 +133,7 @@ std::vector<std::string> ErrorReportCapture::CalledFrom(int report) const {
 }
 
 void VM_RuntimeError(const char* fmt, ...) {
-  if (Error_Catching) {
+  if (g_catching) {
     Error_Caught = true;
     return;
   }
@@ -225,7 +240,7 @@ void Error_Show(const char* text, bool fatal) {
   Error_LastRecord = holder.str;
   if (g_capture) g_capture->reports.emplace_back(text ? text : "");
 
-  if (!Error_Catching) {
+  if (!g_catching) {
     std::string line;
     AppendF(line, "ERROR!!! :: %s\n", text ? text : "");
     ConsoleWrite(line.c_str());
@@ -234,7 +249,7 @@ void Error_Show(const char* text, bool fatal) {
 
   if (fatal) {
     Error_FatalReported = true;
-    NewRoom = -400;
+    Run_SetNewRoom(-400);
     if (g_capture) g_capture->pendingRoom = -400;
   }
 }

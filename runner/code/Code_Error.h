@@ -26,11 +26,12 @@ void StackTrace_SetHeadAddress(StackTraceFrame** head);
 StackTraceFrame** StackTrace_HeadAddress();
 
 // ---- Error state (process-wide); "-headless" (CommandLine_Headless) keeps the window closed ----
-extern bool Error_Catching;             // the debugger evaluates: errors only raise Error_Caught
+extern const bool& Error_Catching;      // the debugger evaluates: errors only raise Error_Caught
 extern bool Error_Caught;               // an error was raised while Error_Catching was on
 extern bool Error_FatalReported;        // a fatal error was shown: nothing more is shown
 extern bool Error_Occurred;             // set by every shown error (built-in variable error_occurred)
 extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
+void Error_SetCatching(bool on);
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.
 void Error_ClearFatalReported();
@@ -47,7 +48,12 @@ struct EventContext {
   const char* shaderName = nullptr;
   bool fragmentShader = false;
 };
-extern EventContext g_EventContext;
+// Reads as a variable; event dispatch, timelines, cameras and layer scripts set it through these.
+extern const EventContext& g_EventContext;
+void Code_SetEvent(int32_t object, int32_t type, int32_t number);  // keeps the action and shader fields
+void Code_SetEventObject(int32_t object);
+void Code_SetEventNumber(int32_t number);
+void Code_SetEventContext(const EventContext& context);
 
 // ---- The interpreter's position, when bytecode is running ----
 struct BytecodePosition {

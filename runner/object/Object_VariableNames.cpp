@@ -88,7 +88,7 @@ bool Variable_UnsetIsError() { return g_GameOptions.unsetVariableError; }
 
 KxObjectBase* Variable_CreateGlobalObject(int32_t slotCount) {
   if (Run_GlobalObject) KxObjectBase::Free(Run_GlobalObject);
-  Run_GlobalObject = KxObjectBase::Alloc(slotCount > 0 ? slotCount : 1, KIND_UNSET, false);
+  Script_SetGlobalObject(KxObjectBase::Alloc(slotCount > 0 ? slotCount : 1, KIND_UNSET, false));
   return Run_GlobalObject;
 }
 

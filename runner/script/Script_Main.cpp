@@ -13,7 +13,11 @@
 #include "script/Script_Class.h"
 #include "support/Support_ResourceTable.h"
 
-KxObjectBase* Run_GlobalObject = nullptr;
+namespace {
+KxObjectBase* g_globalObject = nullptr;
+}
+KxObjectBase* const& Run_GlobalObject = g_globalObject;
+void Script_SetGlobalObject(KxObjectBase* global) { g_globalObject = global; }
 RValue* g_ArgumentValues = nullptr;
 int32_t g_ArgumentCount = 0;
 

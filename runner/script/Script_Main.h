@@ -11,7 +11,8 @@ struct GameImage;
 
 // The object that holds the game's global variables (the variable code makes it at the game-data
 // load); null before it exists.
-extern KxObjectBase* Run_GlobalObject;
+extern KxObjectBase* const& Run_GlobalObject;
+void Script_SetGlobalObject(KxObjectBase* global);
 // Global code runs with the global object as its self and other; only its slots and its object
 // kind (which tells it is no instance) may be used through this pointer.
 inline CInstance* Script_GlobalObject() { return reinterpret_cast<CInstance*>(Run_GlobalObject); }

@@ -25,7 +25,11 @@
 
 VMFrame* g_VMCurrentFrame = nullptr;
 bool VM_Trace = false;
-int64_t VM_StepBudget = 0;
+namespace {
+int64_t g_stepBudget = 0;
+}
+const int64_t& VM_StepBudget = g_stepBudget;
+void VM_SetStepBudget(int64_t steps) { g_stepBudget = steps; }
 bool VM_StepBudgetSpent = false;
 
 namespace {
@@ -366,7 +370,7 @@ RValue* RunLoop(VMFrame* f, RValue* sp) {
       if constexpr (kDebug) g_VMCurrentFrame = f;
       if (__builtin_expect(g_JSException.pending, 0) && !f->stopped && !Deliver(f, &sp)) return sp;
       if (f->stopped) return Unwind(f, sp);
-      if (__builtin_expect(VM_StepBudget > 0, 0) && ++f->steps > VM_StepBudget) {
+      if (__builtin_expect(g_stepBudget > 0, 0) && ++f->steps > g_stepBudget) {
         f->stopped = true;
         VM_StepBudgetSpent = true;
         return Unwind(f, sp);

@@ -33,13 +33,13 @@ class DialogBuiltins : public InputTest {
     InputTest::SetUp();
     g_shown.clear();
     Dialog_SetAnswerHook(Answer);
-    GameRunning = true;
+    Run_SetGameRunning(true);
   }
   void TearDown() override {
     TakeDialogEvents();
     InputQuery_Reset();
     Dialog_SetAnswerHook(nullptr);
-    GameRunning = false;
+    Run_SetGameRunning(false);
     InputTest::TearDown();
   }
 };

@@ -176,12 +176,12 @@ TEST_F(ObjectBase, MarkingALongChainDoesNotRecurse) {
 class ObjectProperties : public GameFixture {
  protected:
   void SetUp() override {
-    ScriptObjectMode = true;
+    Flags_SetScriptObjectMode(true);
     GameFixture::SetUp();
   }
   void TearDown() override {
     GameFixture::TearDown();
-    ScriptObjectMode = false;
+    Flags_SetScriptObjectMode(false);
   }
 };
 

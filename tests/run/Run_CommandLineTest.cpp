@@ -22,13 +22,13 @@ class CommandLineTest : public ::testing::Test {
   void TearDown() override {
     CommandLine_Free();
     Run_SetGamePath(nullptr);
-    CommandLine_Headless = false;
-    CommandLine_InAWindow = false;
-    DebugMode = false;
-    DebugBits = 0;
-    Error_ShowErrors = true;
-    ExternalCallsDisabled = false;
-    TraceEnabled = false;
+    CommandLine_SetHeadless(false);
+    CommandLine_SetInAWindow(false);
+    Flags_SetDebugMode(false);
+    Flags_SetDebugBits(0);
+    Error_SetShowErrors(true);
+    Flags_SetExternalCallsDisabled(false);
+    Flags_SetTraceEnabled(false);
     g_CommandLine = CommandLineSettings{};
   }
 };

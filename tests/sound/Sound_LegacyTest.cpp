@@ -113,7 +113,7 @@ class LegacySounds : public ::testing::Test {
     WriteFile(dir_ + "/extra.wav", Wav());
     savedGeneration_ = SecondGeneration;
     Start(false);
-    SecondGeneration = true;  // fades count at the game clock's rate
+    Flags_SetSecondGeneration(true);  // fades count at the game clock's rate
     GameClock.SetFps(60);
   }
 
@@ -134,7 +134,7 @@ class LegacySounds : public ::testing::Test {
 
   void TearDown() override {
     Stop();
-    SecondGeneration = savedGeneration_;
+    Flags_SetSecondGeneration(savedGeneration_);
     GameClock.SetFps(0);
     LoadSave_SetRoots(nullptr, nullptr, nullptr);
     std::system(("rm -rf '" + dir_ + "'").c_str());

@@ -218,7 +218,7 @@ TEST_F(BuiltIns, SecondGenerationRoomSpeedIsTheGameClocksRate) {
   // leaves the room's own speed alone.
   const bool savedGeneration = SecondGeneration;
   const FrameClock savedClock = GameClock;
-  SecondGeneration = true;
+  Flags_SetSecondGeneration(true);
   room.speed = 30;
   GameClock.SetFps(60);
   EXPECT_EQ(Get("room_speed"), 60.0);
@@ -228,7 +228,7 @@ TEST_F(BuiltIns, SecondGenerationRoomSpeedIsTheGameClocksRate) {
   EXPECT_EQ(room.speed, 30);
   EXPECT_FALSE(Set("room_speed", Real(0)));
   EXPECT_EQ(GameClock.fps, 90.0);
-  SecondGeneration = savedGeneration;
+  Flags_SetSecondGeneration(savedGeneration);
   GameClock = savedClock;
 }
 
@@ -267,7 +267,7 @@ TEST_F(BuiltIns, RoomChangesConvertTheValue) {
   Set("room", Text("2"));
   EXPECT_EQ(NewRoom, 2);
   EXPECT_TRUE(capture.reports.empty());
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   Set("room", Real(9));
   EXPECT_EQ(NewRoom, -400);
   ASSERT_FALSE(capture.reports.empty());
@@ -335,7 +335,7 @@ TEST_F(BuiltIns, InputAndConstants) {
 TEST(WorkingDirectory, IsTheGameFilesFolderAndEmptyWithoutOne) {
   TErrStreamConsole console;
   tagIConsole* saved = DebugConsole;
-  DebugConsole = &console;
+  Console_SetDebug(&console);
   Variable_FreeWorkingDirectory();
   Variable_InitWorkingDirectory("game.ios");
   EXPECT_STREQ(Variable_WorkingDirectory(), "");
@@ -347,7 +347,7 @@ TEST(WorkingDirectory, IsTheGameFilesFolderAndEmptyWithoutOne) {
   Variable_InitWorkingDirectory("/other/game.ios");
   EXPECT_STREQ(Variable_WorkingDirectory(), "/games/q/");
   Variable_FreeWorkingDirectory();
-  DebugConsole = saved;
+  Console_SetDebug(saved);
 }
 
 }  // namespace
