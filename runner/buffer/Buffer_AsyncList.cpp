@@ -6,7 +6,11 @@
 #include "support/Support_Data_Structures_Tables.h"
 
 HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
-uint64_t Async_PassCount = 0;
+namespace {
+uint64_t g_passCount = 0;
+}
+const uint64_t& Async_PassCount = g_passCount;
+uint64_t Async_NextPass() { return ++g_passCount; }
 
 namespace {
 

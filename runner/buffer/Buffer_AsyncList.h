@@ -59,8 +59,10 @@ int32_t Async_NextRequestId();
 // Takes the id of a request that is not a record of the list (a platform request answered
 // through its own service): the same counter.
 int32_t Async_TakeRequestId();
-// Raised once at the start of every asynchronous event pass.
-extern uint64_t Async_PassCount;
+// Raised once at the start of every asynchronous event pass, by Async_NextPass (which answers the
+// raised count).
+extern const uint64_t& Async_PassCount;
+uint64_t Async_NextPass();
 
 // Queues an already completed record at the tail of the list whose completion hands the map to
 // the Other event of that number (as async_load) in the next pass; the map is destroyed after the

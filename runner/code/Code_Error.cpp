@@ -14,26 +14,17 @@
 
 namespace {
 bool g_catching = false;
-}
+bool g_occurred = false;
+}  // namespace
 const bool& Error_Catching = g_catching;
-void Error_SetCatching(bool on) { g_catching = on; }
-bool Error_Caught = false;
+const bool& Error_Occurred = g_occurred;
+bool code_detail::errorCaught = false;
 bool Error_FatalReported = false;
-bool Error_Occurred = false;
 StringRecord* Error_LastRecord = nullptr;
+void Error_SetCatching(bool on) { g_catching = on; }
+void Error_SetOccurred(bool occurred) { g_occurred = occurred; }
 
-namespace {
-EventContext g_eventContext;
-}
-const EventContext& g_EventContext = g_eventContext;
-void Code_SetEvent(int32_t object, int32_t type, int32_t number) {
-  g_eventContext.object = object;
-  g_eventContext.type = type;
-  g_eventContext.number = number;
-}
-void Code_SetEventObject(int32_t object) { g_eventContext.object = object; }
-void Code_SetEventNumber(int32_t number) { g_eventContext.number = number; }
-void Code_SetEventContext(const EventContext& context) { g_eventContext = context; }
+EventContext code_detail::eventContext;
 ErrorPathHooks g_ErrorPathHooks;
 
 namespace {
@@ -111,9 +102,9 @@ void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_messageHook = hook; }
 void Error_SetCapture(ErrorReportCapture* capture) {
   g_capture = capture;
   g_catching = false;
-  Error_Caught = false;
+  code_detail::errorCaught = false;
   Error_FatalReported = false;
-  Error_Occurred = false;
+  g_occurred = false;
   if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
   Error_LastRecord = nullptr;
 }
@@ -134,7 +125,7 @@ std::vector<std::string> ErrorReportCapture::CalledFrom(int report) const {
 
 void VM_RuntimeError(const char* fmt, ...) {
   if (g_catching) {
-    Error_Caught = true;
+    code_detail::errorCaught = true;
     return;
   }
   char message[kMessageSize];
@@ -245,7 +236,7 @@ void Error_Show(const char* text, bool fatal) {
     AppendF(line, "ERROR!!! :: %s\n", text ? text : "");
     ConsoleWrite(line.c_str());
   }
-  Error_Occurred = true;
+  g_occurred = true;
 
   if (fatal) {
     Error_FatalReported = true;

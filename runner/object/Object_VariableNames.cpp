@@ -19,7 +19,7 @@
 #include "platform/Platform_ArrayGrowth.h"
 #include "code/Code_General.h"
 
-bool Variable_NotFound = false;
+bool object_detail::variableNotFound = false;
 
 namespace {
 

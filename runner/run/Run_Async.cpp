@@ -42,7 +42,7 @@ void PerformNetworkEvent(int32_t map, bool data) {
 }
 
 void HandleAsyncEvents() {
-  const uint64_t pass = ++Async_PassCount;
+  const uint64_t pass = Async_NextPass();
   PushNotification_Tick();
   ScriptCallbackQueue_Run();
   // What this pass delivers is settled before any event runs: the records complete now (their own

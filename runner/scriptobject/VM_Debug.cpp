@@ -233,7 +233,7 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
     const int64_t savedBudget = VM_StepBudget;
     const bool savedSpent = VM_StepBudgetSpent;
     Error_SetCatching(true);
-    Error_Caught = false;
+    Error_SetCaught(false);
     VM_StepBudgetSpent = false;
     if (VM_StepBudget <= 0 || VM_StepBudget > kWatchSteps) VM_SetStepBudget(kWatchSteps);
     const VMFrame* paused = g_VMCurrentFrame;
@@ -248,7 +248,7 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
       g_JSException = JSExceptionState{};
     }
     Error_SetCatching(savedCatching);
-    Error_Caught = savedCaught;
+    Error_SetCaught(savedCaught);
     VM_SetStepBudget(savedBudget);
     VM_StepBudgetSpent = savedSpent;
   }

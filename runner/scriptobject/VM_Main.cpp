@@ -111,7 +111,8 @@ bool GrowStack(VMFrame* f, RValue** sp, RValue** args, int32_t needItems) {
   *sp += move;
   if (args && *args) *args += move;
   f->bottom += move;
-  if (g_ArgumentValues >= f->stack && g_ArgumentValues < f->stack + f->stackItems) g_ArgumentValues += move;
+  if (g_ArgumentValues >= f->stack && g_ArgumentValues < f->stack + f->stackItems)
+    Script_SetArguments(g_ArgumentValues + move, g_ArgumentCount);
   // Records hold distances from the end of the block, which stay.
   FreeStack(f->stack, f->stackItems);
   f->stack = block;
@@ -199,7 +200,7 @@ void VM_SetCode(VMFrame* f, VMBuffer* buffer, int32_t pc) {
 void VM_Error(VMFrame* frame, const char* fmt, ...) {
   if (frame) frame->stopped = true;
   if (Error_Catching) {
-    Error_Caught = true;
+    Error_SetCaught(true);
     return;
   }
   char message[1024];
@@ -277,8 +278,7 @@ RValue* VM_EnterScript(int32_t scriptIndex, int32_t argCount, RValue* args, VMFr
   f->sourceText = entry->m_sourceText;
   f->codeName = entry->m_name ? entry->m_name : "";
   VM_SetCode(f, buffer, entry->m_startOffset);
-  g_ArgumentValues = args;
-  g_ArgumentCount = argCount;
+  Script_SetArguments(args, argCount);
   f->localsGiven = locals != nullptr;
   f->locals = locals ? locals : MakeLocals(buffer, slot0);
   if (locals && slot0 && Variable_ScriptObjectMode() && locals->m_slotCount > 0 && locals->m_flatSlots) {
@@ -317,8 +317,7 @@ RValue* VM_LeaveScript(VMFrame* f) {
   // The callee's arguments lie directly above its record.
   const int32_t count = g_ArgumentCount;
   for (int32_t i = 0; i < count; ++i) RValue_Free(&above[i]);
-  g_ArgumentValues = record.argsDistance < 0 ? nullptr : f->stack + record.argsDistance;
-  g_ArgumentCount = record.argCount;
+  Script_SetArguments(record.argsDistance < 0 ? nullptr : f->stack + record.argsDistance, record.argCount);
   return above + count;
 }
 
@@ -417,8 +416,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   for (int32_t i = 0; i < argCount; ++i) RValue_Copy(&argv[i], &args[i]);
   RValue* const savedArgs = g_ArgumentValues;
   const int32_t savedCount = g_ArgumentCount;
-  g_ArgumentValues = argv;
-  g_ArgumentCount = argCount;
+  Script_SetArguments(argv, argCount);
 
   RValue* sp = argv - kCallRecordItems;
   VMCallRecord base{};
@@ -460,8 +458,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   --g_nestedFrames;
   g_VMCurrentFrame = frame.previous;
   if (g_VMCurrentFrame) g_VMCurrentFrame->next = nullptr;
-  g_ArgumentValues = savedArgs;
-  g_ArgumentCount = savedCount;
+  Script_SetArguments(savedArgs, savedCount);
   FreeStack(frame.stack, frame.stackItems);
 }
 

@@ -539,7 +539,7 @@ bool GV_EventAction(CInstance*, int32_t, RValue* out) { return Real(out, g_Event
 bool GV_ErrorOccurred(CInstance*, int32_t, RValue* out) { return Real(out, Error_Occurred ? 1.0 : 0.0); }
 bool SV_ErrorOccurred(CInstance*, int32_t, RValue* v) {
   const double d = RValue_ToReal(v);
-  Error_Occurred = d >= 0.5 || std::isnan(d);
+  Error_SetOccurred(d >= 0.5 || std::isnan(d));
   return true;
 }
 bool GV_ErrorLast(CInstance*, int32_t, RValue* out) { return GetRecord(out, Error_LastRecord); }

@@ -109,7 +109,7 @@ const char* Variable_TargetName(int32_t target) {
   if (target == TARGET_ALL) {
     CInstance* i = FirstEligibleInRoom();
     if (!i) {
-      Variable_NotFound = true;
+      Variable_SetNotFound(true);
       return kUnknownObject;
     }
     return Object_GetName(i->i_objindex);
@@ -197,7 +197,7 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* out) {
 // ---- Targets ----
 
 CInstance* Variable_InstanceToRead(int32_t target) {
-  Variable_NotFound = false;
+  Variable_SetNotFound(false);
   CInstance* inst = nullptr;
   if (target == TARGET_ALL) {
     inst = FirstEligibleInRoom();
@@ -213,7 +213,7 @@ CInstance* Variable_InstanceToRead(int32_t target) {
   } else {
     inst = LiveInstance(target);
   }
-  if (!inst) Variable_NotFound = true;
+  if (!inst) Variable_SetNotFound(true);
   return inst;
 }
 

@@ -77,8 +77,8 @@ class AudioRuntimeSounds : public ::testing::Test {
   static void Frame() {
     Audio_Tick();
     HandleAsyncEvents();
-    LastMixTime = 0;
-    AudioFrameTime = 0;
+    SetLastMixTime(0);
+    SetAudioFrameTime(0);
   }
   static float Of(int16_t v) { return float(v) * 0.000030517578f * kHalf; }
 

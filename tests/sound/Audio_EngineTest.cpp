@@ -85,8 +85,8 @@ class AudioEngine : public ::testing::Test {
     scope_ = std::make_unique<testsupport::LoaderScope>();
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
     ASSERT_TRUE(Sound_Prepare());
-    LastMixTime = 0;
-    AudioFrameTime = 0;
+    SetLastMixTime(0);
+    SetAudioFrameTime(0);
   }
 
   void Stop() {

@@ -36,8 +36,7 @@ class BuiltIns : public GameFixture {
   void TearDown() override {
     Services_Install();  // the services the fixture stood in for
     g_RoomTable = RoomTableHooks{};
-    g_ArgumentCount = 0;
-    g_ArgumentValues = nullptr;
+    Script_SetArguments(nullptr, 0);
     GameFixture::TearDown();
   }
 
@@ -177,8 +176,7 @@ TEST_F(BuiltIns, LayerOfADynamicLayerReadsMinusOne) {
 
 TEST_F(BuiltIns, ArgumentsReadAndWriteOnlyTheArgumentSet) {
   RValue args[2] = {Real(1), Real(2)};
-  g_ArgumentValues = args;
-  g_ArgumentCount = 2;
+  Script_SetArguments(args, 2);
   EXPECT_EQ(Get("argument1"), 2.0);
   EXPECT_EQ(Get("argument_count"), 2.0);
   EXPECT_EQ(GetValue("argument3").Kind(), KIND_UNDEFINED);
