@@ -53,7 +53,11 @@ struct HTTP_REQ_CONTEXT {
 };
 
 // The head of the request list; records are deleted by the pass after their completion.
-extern HTTP_REQ_CONTEXT* AsyncRequestHead;
+extern HTTP_REQ_CONTEXT* const& AsyncRequestHead;
+// Puts a record at the head of the list.
+void Async_PushFront(HTTP_REQ_CONTEXT* record);
+// Takes a record out of the list; previous is the record before it (null at the head).
+void Async_Unlink(HTTP_REQ_CONTEXT* previous, HTTP_REQ_CONTEXT* record);
 // The id the next record will get (ids count from 0 across every kind of record).
 int32_t Async_NextRequestId();
 // Takes the id of a request that is not a record of the list (a platform request answered

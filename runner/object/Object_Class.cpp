@@ -155,7 +155,7 @@ void Instance_PassFlagStored(const void* flag, int which) {
   auto* instance = reinterpret_cast<CInstance*>(const_cast<char*>(static_cast<const char*>(flag)) - offset);
   instance->m_ineligible = !instance->IsEligible();
   Instance_FindEpoch++;
-  if (which == 0 && instance->i_marked) Instance_MarksPending++;
+  if (which == 0 && instance->i_marked) Instance_SetMarksPending(Instance_MarksPending + 1);
   Instance_SyncPassKey(instance);
 }
 

@@ -181,7 +181,7 @@ void CRoom::RemoveMarked() {
   // With no mark since the last walk, no instance of the list is marked: an instance that was
   // marked while deactivated counts as a new mark when it comes back.
   if (Instance_MarksPending == 0 && g_destroyedCount == 0) return;
-  Instance_MarksPending = 0;
+  Instance_SetMarksPending(0);
   const bool rebuild = g_destroyedCount > kRebuildAfterDestroyed && Collision_TreeInUse();
   if (rebuild) Collision_DestroyTree();
   Room_WalkActive(this, kInstancePassFields, kInstancePassFields, [this](CInstance* i) {
@@ -200,7 +200,7 @@ void CRoom::ProcessActivations() {
     if (!i->i_deactivated) {
       UnlinkFrom(deactivated, i);
       InsertActive(i);
-      if (i->i_marked) Instance_MarksPending++;
+      if (i->i_marked) Instance_SetMarksPending(Instance_MarksPending + 1);
       if (i->m_object) i->m_object->AddInstance(i);
       // Its box may have changed while it was away: re-key it and test it in the next pass.
       Collision_MarkDirty(i);

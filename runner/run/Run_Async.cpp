@@ -59,10 +59,7 @@ void HandleAsyncEvents() {
   for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record;) {
     HTTP_REQ_CONTEXT* next = record->next;
     if (record->active && record->state == kAsyncComplete && record->deliverPass == pass) {
-      if (previous)
-        previous->next = next;
-      else
-        AsyncRequestHead = next;
+      Async_Unlink(previous, record);
       Variable_SetAsyncLoad(-1);
       if (record->completion) {
         int32_t map = -1;
