@@ -323,8 +323,7 @@ void GameChange_Step() {
     Run_SetGamePath(g_CommandLine.exitPath);
     Flags_SetChildGame(false);
     Run_SetGameRestartPending(true);
-    std::free(g_CommandLine.exitPath);
-    g_CommandLine.exitPath = nullptr;
+    CommandLine_ForgetExitPath();
   }
 }
 

@@ -138,7 +138,7 @@ TEST_F(DialogBuiltins, HighscoreBuiltinsKeepTheTable) {
   }
   call("highscore_set_font", {3, 12, 0});  // not a string: nothing changes
   EXPECT_EQ(g_HighScoreSettings.fontName, "Times New Roman");
-  g_HighScoreSettings = HighScoreSettings{};
+  HighScore_SetSettings(HighScoreSettings{});
   HighScore_Clear();
 }
 

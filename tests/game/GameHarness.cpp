@@ -303,7 +303,7 @@ void GameHarness::EndOneShotSounds() {
   // or to SDL's output device when a test asks for it.
   sdlAudioOn_ = sdlAudio_;
   if (sdlAudioOn_) {
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     Shell_Audio_Install();
   } else {
     soundtest::MemoryOutput::Install();

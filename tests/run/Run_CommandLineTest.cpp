@@ -20,7 +20,7 @@ std::vector<std::string> Tokens(const char* text, int32_t capacity = kTokenBytes
 class CommandLineTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    CommandLine_Free();
+    CommandLine_Reset();
     Run_SetGamePath(nullptr);
     CommandLine_SetHeadless(false);
     CommandLine_SetInAWindow(false);
@@ -29,7 +29,6 @@ class CommandLineTest : public ::testing::Test {
     Error_SetShowErrors(true);
     Flags_SetExternalCallsDisabled(false);
     Flags_SetTraceEnabled(false);
-    g_CommandLine = CommandLineSettings{};
   }
 };
 

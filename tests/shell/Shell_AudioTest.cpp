@@ -41,7 +41,7 @@ TEST(ShellAudio, PlayedSoundArrivesOnTheDiskDriver) {
   game.audio.push_back(iospack::EncodeWav(ramp, 1, 48000));
 
   Harness_RegisterBuiltins();
-  g_CommandLine.noAudio = false;
+  CommandLine_SetNoAudio(false);
   Shell_Audio_Install();
   {
     testsupport::LoaderScope scope;

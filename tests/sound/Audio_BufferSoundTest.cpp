@@ -44,7 +44,7 @@ class AudioRuntimeSounds : public ::testing::Test {
   void SetUp() override {
     Harness_RegisterBuiltins();
     soundtest::MemoryOutput::Install();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     scope_ = std::make_unique<testsupport::LoaderScope>();
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;

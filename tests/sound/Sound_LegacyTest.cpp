@@ -120,7 +120,7 @@ class LegacySounds : public ::testing::Test {
   void Start(bool newAudio) {
     Harness_RegisterBuiltins();
     soundtest::MemoryOutput::Install();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     scope_ = std::make_unique<testsupport::LoaderScope>();
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(Game(newAudio))));
     ASSERT_TRUE(Sound_Prepare());
