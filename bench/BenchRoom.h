@@ -12,7 +12,7 @@
 inline void Bench_EndRoom(CRoom& room) {
   Instance_DeleteAll();
   room.active = InstanceList{};
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   Object_FreeEventLists();
   Object_DeleteAll();
   Game_FreeGlobals();

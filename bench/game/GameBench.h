@@ -44,8 +44,8 @@ inline void GameBench_Start(CRoom& room, int32_t lastObject) {
   Code_SetCompiledTable(info.codeTable, info.codeCount);
   Code_BindNames(&info);
   Run_SetLogSink(nullptr);
-  NewRoom = -1;
-  Run_Room = &room;
+  Run_SetNewRoom(-1);
+  Run_SetRoom(&room);
   while (Object_Count() <= lastObject) Object_Add();
 }
 

@@ -47,8 +47,8 @@ struct Room {
     Variable_InitSlotNames(4, 16);
     Variable_CreateGlobalObject(16);
     Game_InitGlobals();
-    NewRoom = -1;
-    Run_Room = &room;
+    Run_SetNewRoom(-1);
+    Run_SetRoom(&room);
     const int32_t index = Object_Add();
     CEvent*& slot = Object_Data(index)->EventSlot(EVENT_STEP, 0);
     slot = new CEvent();

@@ -146,8 +146,8 @@ bool StartTheGame(int width, std::string* error) {
     *error = "the game did not start";
     return false;
   }
-  CommandLine_Headless = false;
-  Error_ShowErrors = false;
+  CommandLine_SetHeadless(false);
+  Error_SetShowErrors(false);
   Mainloop_Process();
   if (GR_Window_Get_Width() != width || GR_Window_Get_Height() != width * 9 / 16) {
     *error = "the window is " + std::to_string(GR_Window_Get_Width()) + " x " + std::to_string(GR_Window_Get_Height()) +
@@ -171,7 +171,7 @@ double WallMs() {
 // The swap the step asked for, waited for until the rasteriser has drawn the whole frame.
 void Present() {
   if (PresentRequested) Shell_GL_Swap();
-  PresentRequested = false;
+  Run_SetPresentRequested(false);
   g_GL.Finish();
 }
 

@@ -63,7 +63,8 @@ struct LoadedGame {
     QuietConsole quiet;
     tagIConsole* const debug = DebugConsole;
     tagIConsole* const message = MessageConsole;
-    DebugConsole = MessageConsole = &quiet;
+    Console_SetDebug(&quiet);
+    Console_SetMessage(&quiet);
     Run_SetLogSink([](const char*) {});
     Game_InitGlobals();
     Variable_BuiltIn_Init();
@@ -76,8 +77,8 @@ struct LoadedGame {
     else if (const ShaderResource* wave = Shader_Get(kWaveShader); !wave || wave->failed)
       error = "the wave shader did not compile";
     Run_SetLogSink(nullptr);
-    DebugConsole = debug;
-    MessageConsole = message;
+    Console_SetDebug(debug);
+    Console_SetMessage(message);
     if (error.empty()) Object_BuildEventLists();
   }
   ~LoadedGame() {
@@ -106,8 +107,8 @@ struct PromptRoom {
   PromptRoom() {
     GameBench_ViewWholeRoom(room, kWidth, kHeight);
     room.speed = kRoomSpeed;
-    NewRoom = -1;
-    Run_Room = &room;
+    Run_SetNewRoom(-1);
+    Run_SetRoom(&room);
     {
       pvl::Ctx g("PromptRoom", nullptr, nullptr);
       g[gv::language] = "english";
@@ -142,7 +143,7 @@ struct PromptRoom {
   ~PromptRoom() {
     Instance_DeleteAll();
     room.active = InstanceList{};
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
   }
   // The frame's passes as the runner makes them: Step, Draw, then Draw GUI.
   void Frame() {

@@ -62,7 +62,7 @@ struct Room {
     e->SetCode(std::make_unique<CCode>(0, 0));
     g_GameOptions.collisionTree = false;
     Object_BuildEventLists();
-    Run_Room = &room;
+    Run_SetRoom(&room);
   }
   ~Room() {
     PhysicsWorld_Destroy(room.physicsWorld);

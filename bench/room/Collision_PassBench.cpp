@@ -65,7 +65,7 @@ struct World {
     g_SpriteHooks.get = Box;
     g_GameOptions.collisionTree = true;
     Room_Init();
-    Run_Room = &room;
+    Run_SetRoom(&room);
   }
 };
 World& TheWorld() {

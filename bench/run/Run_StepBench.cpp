@@ -37,8 +37,8 @@ struct Game {
     Variable_InitSlotNames(4, 16);
     Variable_CreateGlobalObject(16);
     Game_InitGlobals();
-    NewRoom = -1;
-    Run_Room = &room;
+    Run_SetNewRoom(-1);
+    Run_SetRoom(&room);
     for (int o = 0; o < kObjects; ++o) {
       const int32_t index = Object_Add();
       for (auto [type, sub] : {std::pair{EVENT_STEP, 0}, {EVENT_STEP, 1}, {EVENT_STEP, 2}, {EVENT_ALARM, 0}}) {

@@ -36,12 +36,12 @@ class Model {
       ObjectTable_Init();
       Variable_CreateGlobalObject(1);
     }
-    ScriptObjectMode = true;
+    Flags_SetScriptObjectMode(true);
     JS_Setup();
   }
   ~Model() {
     JS_Release();
-    ScriptObjectMode = false;
+    Flags_SetScriptObjectMode(false);
   }
   Model(const Model&) = delete;
   Model& operator=(const Model&) = delete;

@@ -148,7 +148,7 @@ constexpr int32_t kObjects = 100000;
 
 // 100,000 objects held by an array in the global object's first slot.
 std::vector<KxObjectBase*> MakeLiveObjects() {
-  ScriptObjectMode = true;
+  Flags_SetScriptObjectMode(true);
   ObjectTable_Init();
   if (!Run_GlobalObject) Variable_CreateGlobalObject(1);
   std::vector<KxObjectBase*> objects;

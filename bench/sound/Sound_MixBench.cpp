@@ -38,7 +38,7 @@ struct Engine {
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t((i * 7919) % 30000 - 15000);
     kxal::SetBackend(&kMemory);
     g_GameOptions.newAudio = true;
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     Sound_Prepare();
     auto* a = new AudioAsset;
     a->fileName = "bench";

@@ -63,7 +63,7 @@ void BM_Stream32OggChannels(benchmark::State& state) {
   Files files;
   kxal::SetBackend(&kMemory);
   g_GameOptions.newAudio = true;
-  g_CommandLine.noAudio = false;
+  CommandLine_SetNoAudio(false);
   LoadSave_SetRoots((files.dir + "/").c_str(), (files.dir + "/").c_str(), (files.dir + "/").c_str());
   Sound_Prepare();
   std::vector<int32_t> streams;

@@ -10,9 +10,16 @@
 #include "base/Base_Flags.h"
 #include "base/Base_GamePath.h"
 
-CommandLineSettings g_CommandLine;
+namespace {
+CommandLineSettings g_settings;
+}
+const CommandLineSettings& g_CommandLine = g_settings;
 char CommandLineText[kCommandLineBytes] = {};
-bool CommandLineTextBuilt = false;
+namespace {
+bool g_textBuilt = false;
+}
+const bool& CommandLineTextBuilt = g_textBuilt;
+void CommandLine_SetTextBuilt(bool built) { g_textBuilt = built; }
 
 namespace {
 
@@ -56,15 +63,15 @@ struct TokenReader {
 };
 
 void ResetSettings() {
-  DebugMode = false;
-  DebugBits = 0;
-  g_CommandLine.ext = false;
-  g_CommandLine.recording = false;
-  g_CommandLine.playback = false;
-  g_CommandLine.interpreterEnabled = true;
-  g_CommandLine.noAudio = false;
-  g_CommandLine.help = false;
-  CommandLine_InAWindow = false;
+  Flags_SetDebugMode(false);
+  Flags_SetDebugBits(0);
+  g_settings.ext = false;
+  g_settings.recording = false;
+  g_settings.playback = false;
+  g_settings.interpreterEnabled = true;
+  g_settings.noAudio = false;
+  g_settings.help = false;
+  CommandLine_SetInAWindow(false);
 }
 
 using Arguments = const char* const*;
@@ -73,12 +80,12 @@ using Arguments = const char* const*;
 void SetLaunchArgument(const char* token, Arguments) {
   const char* argument = token + std::strlen("tlplayer:");
   if (std::strncmp(argument, "//", 2) == 0) argument += 2;
-  Replace(&g_CommandLine.launchArgument, argument);
-  const size_t length = std::strlen(g_CommandLine.launchArgument);
-  if (length && g_CommandLine.launchArgument[length - 1] == '/') g_CommandLine.launchArgument[length - 1] = '\0';
+  Replace(&g_settings.launchArgument, argument);
+  const size_t length = std::strlen(g_settings.launchArgument);
+  if (length && g_settings.launchArgument[length - 1] == '/') g_settings.launchArgument[length - 1] = '\0';
 }
 
-void AskForHelp(const char*, Arguments) { g_CommandLine.help = true; }
+void AskForHelp(const char*, Arguments) { g_settings.help = true; }
 
 // The options in the order they are compared. Options whose setting nothing on this platform
 // reads are still taken (with their arguments), so that they are neither reported nor mistaken for
@@ -89,86 +96,86 @@ const CommandLineOption kOptions[] = {
     {"-debug", false, 0, "", "debug mode until a game path is known (the game runs without it)",
      [](const char*, Arguments) {
        if (!GamePath) {
-         DebugMode = true;
-         DebugBits = int32_t(kOverlayFps);
+         Flags_SetDebugMode(true);
+         Flags_SetDebugBits(int32_t(kOverlayFps));
        }
      }},
     {"-trace", false, 0, "", "set the interpreter's trace flag (nothing prints a trace here)",
-     [](const char*, Arguments) { TraceEnabled = true; }},
+     [](const char*, Arguments) { Flags_SetTraceEnabled(true); }},
     {"-ext", false, 0, "", "set the external-call layer's option flag (nothing reads it here)",
-     [](const char*, Arguments) { g_CommandLine.ext = true; }},
+     [](const char*, Arguments) { g_settings.ext = true; }},
     {"-noerrors", false, 0, "", "errors raised before the game data is read open no error window",
-     [](const char*, Arguments) { Error_ShowErrors = false; }},
+     [](const char*, Arguments) { Error_SetShowErrors(false); }},
     {"-oldexec", false, 0, "", "clear the interpreter-enabled flag (nothing reads it here)",
-     [](const char*, Arguments) { g_CommandLine.interpreterEnabled = false; }},
+     [](const char*, Arguments) { g_settings.interpreterEnabled = false; }},
     {"-noaudio", false, 0, "", "run the audio system without sound output",
-     [](const char*, Arguments) { g_CommandLine.noAudio = true; }},
+     [](const char*, Arguments) { g_settings.noAudio = true; }},
     {"-inawindow", false, 0, "", "start in a window even when the game asks for full screen",
-     [](const char*, Arguments) { CommandLine_InAWindow = true; }},
+     [](const char*, Arguments) { CommandLine_SetInAWindow(true); }},
     {"-game", false, 1, "PATH", "run the game-data file PATH instead of the game.ios beside the program",
      [](const char*, Arguments a) { Run_SetGamePath(a[0]); }},
     {"-exit", false, 1, "PATH", "the game-data file to return to when this game ends",
-     [](const char*, Arguments a) { Replace(&g_CommandLine.exitPath, a[0]); }},
+     [](const char*, Arguments a) { Replace(&g_settings.exitPath, a[0]); }},
     {"-dir", false, 1, "PATH", "accepted and stored; nothing reads it",
-     [](const char*, Arguments a) { Replace(&g_CommandLine.dir, a[0]); }},
+     [](const char*, Arguments a) { Replace(&g_settings.dir, a[0]); }},
     {"-record", false, 1, "FILE", "record the input of the run into FILE",
      [](const char*, Arguments a) {
-       g_CommandLine.recording = true;
-       Replace(&g_CommandLine.recordFile, a[0]);
+       g_settings.recording = true;
+       Replace(&g_settings.recordFile, a[0]);
      }},
     {"-steam", false, 0, "", "switch external calls off (their builtins and constants are left out)",
-     [](const char*, Arguments) { ExternalCallsDisabled = true; }},
+     [](const char*, Arguments) { Flags_SetExternalCallsDisabled(true); }},
     {"-software", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.software = true; }},
+     [](const char*, Arguments) { g_settings.software = true; }},
     {"-intel", false, 0, "", "accepted and stored; nothing reads it",
      [](const char*, Arguments) {
-       g_CommandLine.intel = true;
-       g_CommandLine.intelGamepad = true;
+       g_settings.intel = true;
+       g_settings.intelGamepad = true;
      }},
     {"-audiodebug", false, 0, "", "draw the audio sources over the game (debug overlay)",
      [](const char*, Arguments) {
-       g_CommandLine.audioDebug = true;
-       DebugBits |= int32_t(kOverlayAudio);
+       g_settings.audioDebug = true;
+       Flags_SetDebugBits(DebugBits | int32_t(kOverlayAudio));
      }},
     {"-networkdebug", false, 0, "", "print the socket layer's trace on the console",
-     [](const char*, Arguments) { g_CommandLine.networkDebug = true; }},
+     [](const char*, Arguments) { g_settings.networkDebug = true; }},
     {"-debugger", false, 0, "", "run the remote debugger's server on 127.0.0.1, the game's debugger port",
-     [](const char*, Arguments) { g_CommandLine.debugger = true; }},
+     [](const char*, Arguments) { g_settings.debugger = true; }},
     {"-vanillaGFX", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.vanillaGFX = true; }},
+     [](const char*, Arguments) { g_settings.vanillaGFX = true; }},
     {"-playback", false, 1, "FILE", "play back the input recorded in FILE",
      [](const char*, Arguments a) {
-       g_CommandLine.playback = true;
-       Replace(&g_CommandLine.playbackFile, a[0]);
+       g_settings.playback = true;
+       Replace(&g_settings.playbackFile, a[0]);
      }},
     {"-output", false, 1, "FILE", "accepted and stored; nothing reads it",
-     [](const char*, Arguments a) { Replace(&g_CommandLine.output, a[0]); }},
+     [](const char*, Arguments a) { Replace(&g_settings.output, a[0]); }},
     {"-debugoutput", false, 1, "FILE", "accepted and stored; nothing reads it",
-     [](const char*, Arguments a) { Replace(&g_CommandLine.debugOutput, a[0]); }},
+     [](const char*, Arguments a) { Replace(&g_settings.debugOutput, a[0]); }},
     {"-headless", false, 0, "", "no window, sound or error window; room creation code ends it (status 0)",
-     [](const char*, Arguments) { CommandLine_Headless = true; }},
+     [](const char*, Arguments) { CommandLine_SetHeadless(true); }},
     {"-profiledump", false, 2, "FILE FRAMES", "write the profiler's figures of the first FRAMES frames to FILE",
      [](const char*, Arguments a) {
-       Replace(&g_CommandLine.profileDumpFile, a[0]);
-       g_CommandLine.profileDumpFrames = std::atoi(a[1]);
+       Replace(&g_settings.profileDumpFile, a[0]);
+       g_settings.profileDumpFrames = std::atoi(a[1]);
      }},
     {"tlplayer:", true, 0, "//TEXT", "TEXT becomes the launch argument that kxr_player_launch_args answers",
      SetLaunchArgument},
     {"-sleepmargin", false, 1, "N", "accepted and stored; nothing reads it",
      [](const char*, Arguments a) {
-       g_CommandLine.sleepMarginSet = true;
-       g_CommandLine.sleepMargin = std::atoi(a[0]);
+       g_settings.sleepMarginSet = true;
+       g_settings.sleepMargin = std::atoi(a[0]);
      }},
     {"-multivb", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.multiVB = true; }},
+     [](const char*, Arguments) { g_settings.multiVB = true; }},
     {"-novb", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.noVB = true; }},
+     [](const char*, Arguments) { g_settings.noVB = true; }},
     {"-compresstextures", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.compressTextures = true; }},
+     [](const char*, Arguments) { g_settings.compressTextures = true; }},
     {"-manualvsync", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.manualVSync = true; }},
+     [](const char*, Arguments) { g_settings.manualVSync = true; }},
     {"-nodirectinput", false, 0, "", "accepted and stored; nothing reads it",
-     [](const char*, Arguments) { g_CommandLine.noDirectInput = true; }},
+     [](const char*, Arguments) { g_settings.noDirectInput = true; }},
 };
 
 }  // namespace
@@ -316,7 +323,7 @@ bool CommandLine_Build(int argc, const char* const* argv, bool appendGame, const
     const char* const game[] = {"", "-game", gamePath ? gamePath : ""};
     append(CommandLine_Join(3, game, false).c_str(), "", "");
   }
-  CommandLineTextBuilt = true;
+  g_textBuilt = true;
   return complete;
 }
 
@@ -348,9 +355,17 @@ std::string CommandLine_Join(int argc, const char* const* argv, bool includeProg
 
 void CommandLine_Free() {
   FreeArguments();
-  char** texts[] = {&g_CommandLine.recordFile,      &g_CommandLine.playbackFile,
-                    &g_CommandLine.exitPath,        &g_CommandLine.dir,
-                    &g_CommandLine.output,          &g_CommandLine.debugOutput,
-                    &g_CommandLine.profileDumpFile, &g_CommandLine.launchArgument};
+  char** texts[] = {
+      &g_settings.recordFile, &g_settings.playbackFile, &g_settings.exitPath,        &g_settings.dir,
+      &g_settings.output,     &g_settings.debugOutput,  &g_settings.profileDumpFile, &g_settings.launchArgument};
   for (char** t : texts) Replace(t, nullptr);
 }
+
+void CommandLine_Reset() {
+  CommandLine_Free();
+  g_settings = CommandLineSettings{};
+}
+
+void CommandLine_SetNoAudio(bool on) { g_settings.noAudio = on; }
+
+void CommandLine_ForgetExitPath() { Replace(&g_settings.exitPath, nullptr); }

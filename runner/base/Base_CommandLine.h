@@ -33,7 +33,11 @@ struct CommandLineSettings {
   bool noDirectInput = false;
   bool help = false;  // "-h" or "--help": the program prints the options and exits
 };
-extern CommandLineSettings g_CommandLine;
+// Read here; the parser sets it, other areas change it only through these.
+extern const CommandLineSettings& g_CommandLine;
+void CommandLine_SetNoAudio(bool on);
+// Frees and forgets the "-exit" game (the runner has returned to it).
+void CommandLine_ForgetExitPath();
 
 // One option of the command line. The parser knows exactly the options of this table, and the
 // help text lists each of its rows.
@@ -90,7 +94,8 @@ const char* CommandLine_NextToken(const char* text, char* token, int32_t capacit
 
 // The engine start's command line text (kCommandLineBytes); empty until built.
 extern char CommandLineText[kCommandLineBytes];
-extern bool CommandLineTextBuilt;
+extern const bool& CommandLineTextBuilt;
+void CommandLine_SetTextBuilt(bool built);
 // Builds CommandLineText from the arguments after the program path, each followed by a blank,
 // and, when requested, "-game \"<path>\"". Text that does not fit is cut at an argument boundary;
 // answers false when something was cut.
@@ -103,3 +108,5 @@ std::string CommandLine_Join(int argc, const char* const* argv, bool includeProg
 
 // Frees the copies the parser keeps (argument list and option texts).
 void CommandLine_Free();
+// Frees them and puts every setting back to its start value.
+void CommandLine_Reset();

@@ -247,5 +247,10 @@ inline void Arg_GetFloats(RValue* args, int first, int count, float* out) {
 
 int32_t RValue_Compare(const RValue* a, const RValue* b, double tolerance);
 // The tolerance within which the runtime and the compiled code call two reals equal (1e-10 at
-// start; math_set_epsilon and math_get_epsilon write and read it).
-extern double Math_Epsilon;
+// start; math_set_epsilon and math_get_epsilon write and read it). Inline: the interpreter reads it
+// at every comparison of reals.
+namespace base_detail {
+extern double mathEpsilon;
+}
+inline const double& Math_Epsilon = base_detail::mathEpsilon;
+inline void Math_SetEpsilon(double epsilon) { base_detail::mathEpsilon = epsilon; }

@@ -21,7 +21,7 @@ inline bool RealLike(uint32_t k) { return k == KIND_REAL || k == KIND_BOOL; }
 
 }  // namespace
 
-double Math_Epsilon = 1e-10;
+double base_detail::mathEpsilon = 1e-10;
 
 int32_t RValue_Compare(const RValue* a, const RValue* b, double tolerance) {
   uint32_t ka = a->kind & KIND_MASK, kb = b->kind & KIND_MASK;

@@ -5,8 +5,27 @@
 #include "buffer/Buffer_Table.h"
 #include "support/Support_Data_Structures_Tables.h"
 
-HTTP_REQ_CONTEXT* AsyncRequestHead = nullptr;
-uint64_t Async_PassCount = 0;
+namespace {
+HTTP_REQ_CONTEXT* g_head = nullptr;
+}
+HTTP_REQ_CONTEXT* const& AsyncRequestHead = g_head;
+
+void Async_PushFront(HTTP_REQ_CONTEXT* record) {
+  record->next = g_head;
+  g_head = record;
+}
+
+void Async_Unlink(HTTP_REQ_CONTEXT* previous, HTTP_REQ_CONTEXT* record) {
+  if (previous)
+    previous->next = record->next;
+  else
+    g_head = record->next;
+}
+namespace {
+uint64_t g_passCount = 0;
+}
+const uint64_t& Async_PassCount = g_passCount;
+uint64_t Async_NextPass() { return ++g_passCount; }
 
 namespace {
 
@@ -57,8 +76,7 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* name, int32_t capacity, AsyncComp
     while (tail->next) tail = tail->next;
     tail->next = this;
   } else {
-    next = AsyncRequestHead;
-    AsyncRequestHead = this;
+    Async_PushFront(this);
   }
 }
 
@@ -81,7 +99,7 @@ int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumb
 
 void Async_ClearRequests() {
   while (HTTP_REQ_CONTEXT* record = AsyncRequestHead) {
-    AsyncRequestHead = record->next;
+    g_head = record->next;
     if (record->cleanup) record->cleanup(record);
     delete record;
   }

@@ -53,14 +53,20 @@ struct HTTP_REQ_CONTEXT {
 };
 
 // The head of the request list; records are deleted by the pass after their completion.
-extern HTTP_REQ_CONTEXT* AsyncRequestHead;
+extern HTTP_REQ_CONTEXT* const& AsyncRequestHead;
+// Puts a record at the head of the list.
+void Async_PushFront(HTTP_REQ_CONTEXT* record);
+// Takes a record out of the list; previous is the record before it (null at the head).
+void Async_Unlink(HTTP_REQ_CONTEXT* previous, HTTP_REQ_CONTEXT* record);
 // The id the next record will get (ids count from 0 across every kind of record).
 int32_t Async_NextRequestId();
 // Takes the id of a request that is not a record of the list (a platform request answered
 // through its own service): the same counter.
 int32_t Async_TakeRequestId();
-// Raised once at the start of every asynchronous event pass.
-extern uint64_t Async_PassCount;
+// Raised once at the start of every asynchronous event pass, by Async_NextPass (which answers the
+// raised count).
+extern const uint64_t& Async_PassCount;
+uint64_t Async_NextPass();
 
 // Queues an already completed record at the tail of the list whose completion hands the map to
 // the Other event of that number (as async_load) in the next pass; the map is destroyed after the

@@ -24,7 +24,11 @@ int32_t g_indexedCapacity = 0;
 }  // namespace
 
 bool g_argumentRelative = false;
-bool g_CompiledCodeMode = true;
+namespace {
+bool g_compiledCodeMode = true;
+}
+const bool& g_CompiledCodeMode = g_compiledCodeMode;
+void Code_SetCompiledCodeMode(bool on) { g_compiledCodeMode = on; }
 
 void Code_SetCompiledTable(const CodeTableEntry* entries, int32_t count) {
   g_compiled = entries;
@@ -51,7 +55,7 @@ CCode::CCode(int32_t codeIndex, int32_t kind) : m_kind(kind + 1), m_index(codeIn
   m_value = RValue{};  // real 0
   // The index comes from the game data: only an index inside the compiled code table binds. An
   // entry without a compiled function takes the bytecode the game data holds for it, if any.
-  if (g_CompiledCodeMode) {
+  if (g_compiledCodeMode) {
     m_compiled = Code_CompiledEntry(codeIndex);
     if (m_compiled) m_name = m_compiled->name;
   }
@@ -121,7 +125,7 @@ int32_t CodeList_Add(int32_t codeIndex, int32_t kind) {
     g_indexedCapacity = capacity;
   }
   CCode* entry = nullptr;
-  if (codeIndex != -1 && g_CompiledCodeMode) entry = new CCode(codeIndex, kind);
+  if (codeIndex != -1 && g_compiledCodeMode) entry = new CCode(codeIndex, kind);
   int32_t position = g_indexedCount++;
   g_indexed[position] = entry;
   return position;
@@ -150,7 +154,7 @@ void RunBytecode(CInstance* self, CInstance* other, CCode* code, RValue* result,
 }  // namespace
 
 bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t /*flags*/) {
-  Error_Caught = false;
+  Error_SetCaught(false);
   if (!code) return true;
   if (code->m_kind == 3) {
     if (result) {
@@ -185,7 +189,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
 bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags) {
   // A bytecode script sees the arguments of the script call that runs it.
   if (code && (code->m_kind == 1 || code->m_kind == 2) && !(code->m_compiled && code->m_compiled->function)) {
-    Error_Caught = false;
+    Error_SetCaught(false);
     RunBytecode(self, other, code, result, true);
     return true;
   }

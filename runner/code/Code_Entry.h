@@ -12,7 +12,8 @@ class VMBuffer;
 
 // On: the game's code entries are compiled functions. It is on in this system and nothing
 // changes it; the bytecode branches apply only when it is off.
-extern bool g_CompiledCodeMode;
+extern const bool& g_CompiledCodeMode;
+void Code_SetCompiledCodeMode(bool on);
 
 // Compiled functions come in two shapes. Events and creation code take (self, other) and sit in the
 // code table as they are. Scripts also take a result and their arguments and write their return

@@ -12,13 +12,19 @@
 #include "base/Base_RunState.h"
 #include "platform/Platform_Console.h"
 
-bool Error_Catching = false;
-bool Error_Caught = false;
+namespace {
+bool g_catching = false;
+bool g_occurred = false;
+}  // namespace
+const bool& Error_Catching = g_catching;
+const bool& Error_Occurred = g_occurred;
+bool code_detail::errorCaught = false;
 bool Error_FatalReported = false;
-bool Error_Occurred = false;
 StringRecord* Error_LastRecord = nullptr;
+void Error_SetCatching(bool on) { g_catching = on; }
+void Error_SetOccurred(bool occurred) { g_occurred = occurred; }
 
-EventContext g_EventContext;
+EventContext code_detail::eventContext;
 ErrorPathHooks g_ErrorPathHooks;
 
 namespace {
@@ -95,10 +101,10 @@ void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_messageHook = hook; }
 
 void Error_SetCapture(ErrorReportCapture* capture) {
   g_capture = capture;
-  Error_Catching = false;
-  Error_Caught = false;
+  g_catching = false;
+  code_detail::errorCaught = false;
   Error_FatalReported = false;
-  Error_Occurred = false;
+  g_occurred = false;
   if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
   Error_LastRecord = nullptr;
 }
@@ -118,8 +124,8 @@ std::vector<std::string> ErrorReportCapture::CalledFrom(int report) const {
 }
 
 void VM_RuntimeError(const char* fmt, ...) {
-  if (Error_Catching) {
-    Error_Caught = true;
+  if (g_catching) {
+    code_detail::errorCaught = true;
     return;
   }
   char message[kMessageSize];
@@ -225,16 +231,16 @@ void Error_Show(const char* text, bool fatal) {
   Error_LastRecord = holder.str;
   if (g_capture) g_capture->reports.emplace_back(text ? text : "");
 
-  if (!Error_Catching) {
+  if (!g_catching) {
     std::string line;
     AppendF(line, "ERROR!!! :: %s\n", text ? text : "");
     ConsoleWrite(line.c_str());
   }
-  Error_Occurred = true;
+  g_occurred = true;
 
   if (fatal) {
     Error_FatalReported = true;
-    NewRoom = -400;
+    Run_SetNewRoom(-400);
     if (g_capture) g_capture->pendingRoom = -400;
   }
 }

@@ -26,11 +26,18 @@ void StackTrace_SetHeadAddress(StackTraceFrame** head);
 StackTraceFrame** StackTrace_HeadAddress();
 
 // ---- Error state (process-wide); "-headless" (CommandLine_Headless) keeps the window closed ----
-extern bool Error_Catching;             // the debugger evaluates: errors only raise Error_Caught
-extern bool Error_Caught;               // an error was raised while Error_Catching was on
+extern const bool& Error_Catching;      // the debugger evaluates: errors only raise Error_Caught
 extern bool Error_FatalReported;        // a fatal error was shown: nothing more is shown
-extern bool Error_Occurred;             // set by every shown error (built-in variable error_occurred)
+extern const bool& Error_Occurred;      // set by every shown error (built-in variable error_occurred)
 extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
+void Error_SetCatching(bool on);
+// An error was raised while Error_Catching was on (inline: every event run clears it).
+namespace code_detail {
+extern bool errorCaught;
+}
+inline const bool& Error_Caught = code_detail::errorCaught;
+inline void Error_SetCaught(bool caught) { code_detail::errorCaught = caught; }
+void Error_SetOccurred(bool occurred);
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.
 void Error_ClearFatalReported();
@@ -47,7 +54,21 @@ struct EventContext {
   const char* shaderName = nullptr;
   bool fragmentShader = false;
 };
-extern EventContext g_EventContext;
+// Reads as a variable; event dispatch, timelines, cameras and layer scripts set it through these
+// (inline: every event dispatch sets it twice). Only they touch the code area's own record.
+namespace code_detail {
+extern EventContext eventContext;
+}
+inline const EventContext& g_EventContext = code_detail::eventContext;
+// Sets the object, type and number; keeps the action and shader fields.
+inline void Code_SetEvent(int32_t object, int32_t type, int32_t number) {
+  code_detail::eventContext.object = object;
+  code_detail::eventContext.type = type;
+  code_detail::eventContext.number = number;
+}
+inline void Code_SetEventObject(int32_t object) { code_detail::eventContext.object = object; }
+inline void Code_SetEventNumber(int32_t number) { code_detail::eventContext.number = number; }
+inline void Code_SetEventContext(const EventContext& context) { code_detail::eventContext = context; }
 
 // ---- The interpreter's position, when bytecode is running ----
 struct BytecodePosition {

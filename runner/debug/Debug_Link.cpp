@@ -136,7 +136,7 @@ void Debug_Poll() {
 
 bool Debug_WaitWhilePaused() {
   if (!g_link.server) return false;
-  DebuggerPaused = true;
+  Run_SetDebuggerPaused(true);
   bool stepped = false;
   for (;;) {
     g_link.lastPoll = Timing_Time();
@@ -172,7 +172,7 @@ void Debug_SetConnected(bool connected) {
 
 void Debug_SetPaused(bool paused) {
   Profiler::SetPaused(paused);
-  DebuggerPaused = paused;
+  Run_SetDebuggerPaused(paused);
   g_link.step.line = -1;
   g_link.step.source = nullptr;
 }
@@ -186,7 +186,7 @@ void Debug_Step(int32_t mode) {
     request.depth = 0;
   }
   request.mode = mode;
-  DebuggerPaused = false;
+  Run_SetDebuggerPaused(false);
   g_link.step = request;
 }
 

@@ -187,7 +187,7 @@ void F_action_partemit(RValue&, CInstance*, CInstance*, int32_t, Args a) {
 
 ACTION(F_action_set_cursor) {
   const int32_t sprite = I(a, 0), show = I(a, 1);
-  g_CursorSprite = sprite;
+  RunState_SetCursorSprite(sprite);
   g_GameOptions.showCursor = show > 0;
   GR_Window_Set_Cursor(show > 0 ? 0 : -1);
 }

@@ -772,7 +772,7 @@ void WithArguments(RValue& result, CInstance* self, CInstance* other, int32_t ar
 }  // namespace
 
 void DsGrid_SelectAccessors(bool validating) {
-  g_DSValidating = validating;
+  DS_SetValidating(validating);
   Builtin_Replace("ds_grid_set", validating ? WithArguments<F_ds_grid_set, 4> : WithArguments<F_ds_grid_set_fast, 4>);
   Builtin_Replace("ds_grid_get", validating ? WithArguments<F_ds_grid_get, 3> : WithArguments<F_ds_grid_get_fast, 3>);
 }

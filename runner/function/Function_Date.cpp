@@ -171,7 +171,7 @@ void F_date_get_of_year(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 }
 
 void F_date_set_timezone(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  DateUseLocalTime = Arg_GetInt32(args, 0) == 0;
+  Date_SetUseLocalTime(Arg_GetInt32(args, 0) == 0);
   RValue_SetReal(&result, 0);
 }
 

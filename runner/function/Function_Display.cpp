@@ -74,7 +74,7 @@ void F_display_test_all(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 void F_display_reset(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   ReadInts(args, 1);
   GR_Display_Set_VSync(Arg_GetBool(args, 1));
-  Run_DisplayCountdown = 1;
+  GR_Window_SetDisplayCountdown(1);
 }
 
 void F_display_mouse_set(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -87,7 +87,7 @@ void F_highscore_show(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 }
 
 void F_highscore_show_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  HighScoreSettings& s = g_HighScoreSettings;
+  HighScoreSettings s = g_HighScoreSettings;
   s.background = Arg_GetInt32(args, 1);
   s.border = Arg_GetBool(args, 2);
   s.newColour = Arg_GetInt32(args, 3);
@@ -95,6 +95,7 @@ void F_highscore_show_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args
   const char* font = Arg_GetString(args, 5);
   s.fontName = font ? font : "";
   s.fontSize = Arg_GetInt32(args, 6);
+  HighScore_SetSettings(s);
   HighScore_Show();
   IO_Clear();
 }
@@ -103,30 +104,40 @@ void F_highscore_set_strings(RValue&, CInstance*, CInstance*, int32_t, RValue* a
   const char* caption = Arg_GetString(args, 0);
   const char* nobody = Arg_GetString(args, 1);
   const char* escape = Arg_GetString(args, 2);
-  g_HighScoreSettings.caption = caption ? caption : "";
-  g_HighScoreSettings.nobody = nobody ? nobody : "";
-  g_HighScoreSettings.escape = escape ? escape : "";
+  HighScoreSettings settings = g_HighScoreSettings;
+  settings.caption = caption ? caption : "";
+  settings.nobody = nobody ? nobody : "";
+  settings.escape = escape ? escape : "";
+  HighScore_SetSettings(settings);
 }
 
 void F_highscore_set_colors(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_HighScoreSettings.backgroundColour = Arg_GetInt32(args, 0);
-  g_HighScoreSettings.newColour = Arg_GetInt32(args, 1);
-  g_HighScoreSettings.otherColour = Arg_GetInt32(args, 2);
+  HighScoreSettings settings = g_HighScoreSettings;
+  settings.backgroundColour = Arg_GetInt32(args, 0);
+  settings.newColour = Arg_GetInt32(args, 1);
+  settings.otherColour = Arg_GetInt32(args, 2);
+  HighScore_SetSettings(settings);
 }
 
 void F_highscore_set_font(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (args[0].Kind() != KIND_STRING) return;
   const char* font = Arg_GetString(args, 0);
-  g_HighScoreSettings.fontName = font ? font : "";
-  g_HighScoreSettings.fontSize = Arg_GetInt32(args, 1);
+  HighScoreSettings settings = g_HighScoreSettings;
+  settings.fontName = font ? font : "";
+  settings.fontSize = Arg_GetInt32(args, 1);
+  HighScore_SetSettings(settings);
 }
 
 void F_highscore_set_border(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_HighScoreSettings.border = Arg_GetBool(args, 0);
+  HighScoreSettings settings = g_HighScoreSettings;
+  settings.border = Arg_GetBool(args, 0);
+  HighScore_SetSettings(settings);
 }
 
 void F_highscore_set_background(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_HighScoreSettings.background = Arg_GetInt32(args, 0);
+  HighScoreSettings settings = g_HighScoreSettings;
+  settings.background = Arg_GetInt32(args, 0);
+  HighScore_SetSettings(settings);
 }
 
 void F_highscore_clear(RValue&, CInstance*, CInstance*, int32_t, RValue*) { HighScore_Clear(); }

@@ -94,7 +94,7 @@ void Atan2(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
 
 void F_math_set_epsilon(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   double e = Arg_GetReal(args, 0);
-  if (e >= 0 && e < 1) Math_Epsilon = e == 0 ? 1e-11 : e;
+  if (e >= 0 && e < 1) Math_SetEpsilon(e == 0 ? 1e-11 : e);
 }
 
 void F_math_get_epsilon(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {

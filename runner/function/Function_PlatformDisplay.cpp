@@ -114,7 +114,7 @@ void F_DeviceMouseYToGui(RValue& result, CInstance*, CInstance*, int32_t, RValue
 }
 
 void F_AppSurfaceDrawEnable(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  RunState_DrawAppSurface = Arg_GetReal(args, 0) > 0.5;
+  RunState_SetDrawAppSurface(Arg_GetReal(args, 0) > 0.5);
 }
 
 void F_AppSurfaceEnable(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -331,11 +331,11 @@ void F_DrawSelf(CInstance* instance) {
   if (!instance) return;
   CSprite* s = CheckedSprite(instance->i_spriteindex);
   if (!s) return;
-  Sprite_DrawInstance = instance;  // a skeleton sprite poses the instance being drawn
+  Sprite_SetDrawInstance(instance);  // a skeleton sprite poses the instance being drawn
   s->Draw(Double_ToInt32(std::floor(double(instance->i_imageindex))), instance->i_x, instance->i_y,
           instance->i_imagescalex, instance->i_imagescaley, instance->i_imageangle, instance->i_imageblend,
           instance->i_imagealpha);
-  Sprite_DrawInstance = nullptr;
+  Sprite_SetDrawInstance(nullptr);
 }
 
 void F_DrawSprite(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y) {

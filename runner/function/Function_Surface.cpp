@@ -70,9 +70,8 @@ void F_surface_resize(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
   }
   if (id == RunState_ApplicationSurface) {
     // Room drawing resizes the application surface before the next frame.
-    RunState_RequestedWidth = width;
-    RunState_RequestedHeight = height;
-    RunState_PendingResize = true;
+    RunState_SetRequestedSize(width, height);
+    RunState_SetPendingResize(true);
     SetReal(result, 1.0);
     return;
   }

@@ -193,7 +193,7 @@ void F_texture_set_priority(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
 void F_texture_global_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t scale = Arg_GetInt32(args, 0);
   if (scale > 0 && (scale & (scale - 1)) == 0) {
-    TextureGlobalScale = scale;
+    GR_Texture_SetGlobalScale(scale);
     return;
   }
   VM_RuntimeError("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");

@@ -123,12 +123,12 @@ void CCamera::RunScript(int32_t script) const {
   CInstance* self = ScriptObjectMode ? Script_GlobalObject() : g_CameraManager.ScriptInstance();
   if (!self) return;
   const int32_t savedObject = g_EventContext.object;
-  g_EventContext.object = m_id;
+  Code_SetEventObject(m_id);
   RValue result{};
   result.kind = KIND_UNDEFINED;
   Script_Call(script, self, self, 0, &result, nullptr);
   RValue_Free(&result);
-  g_EventContext.object = savedObject;
+  Code_SetEventObject(savedObject);
 }
 
 float Camera_FollowAxis(float view, float size, float border, float roomSize, float speed, float position) {

@@ -432,7 +432,7 @@ bool GR_D3D_Start_Frame() {
     g_sceneOpen = true;
     g_frameNumber = g_frameNumber == INT32_MAX ? 1 : g_frameNumber + 1;
     GR_Timing_Start_Frame();
-    PresentRequested = false;
+    Run_SetPresentRequested(false);
     Texture_BindDefault();
   }
   return true;
@@ -448,7 +448,7 @@ bool GR_D3D_Finish_Frame(bool present) {
     g_sceneOpen = false;
   }
   const int64_t before = Timing_Time();
-  if (present) PresentRequested = true;  // the state machine swaps the buffers at the end of its step
+  if (present) Run_SetPresentRequested(true);  // the state machine swaps the buffers at the end of its step
   g_presentTime = Timing_Time() - before;
   return true;
 }

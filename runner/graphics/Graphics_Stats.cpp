@@ -95,7 +95,7 @@ void OverlayInputPass() {
 }  // namespace
 
 uint32_t GR_Debug_Flags() { return uint32_t(DebugBits); }
-void GR_Debug_SetFlags(uint32_t flags) { DebugBits = int32_t(flags); }
+void GR_Debug_SetFlags(uint32_t flags) { Flags_SetDebugBits(int32_t(flags)); }
 
 // The record is the texture manager's: freeing every texture frees it too, so a kept pointer is
 // used only while the manager still lists it.

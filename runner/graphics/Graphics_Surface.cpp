@@ -28,8 +28,19 @@
 #include "platform/MemoryManager.h"
 #include "base/Base_Flags.h"
 
-int32_t RunState_ApplicationSurface = kNoApplicationSurface;
-int32_t RunState_AppSurfaceWidth = -1, RunState_AppSurfaceHeight = -1;
+namespace {
+int32_t g_applicationSurface = kNoApplicationSurface;
+int32_t g_appSurfaceWidth = -1, g_appSurfaceHeight = -1;
+}  // namespace
+const int32_t& RunState_ApplicationSurface = g_applicationSurface;
+const int32_t& RunState_AppSurfaceWidth = g_appSurfaceWidth;
+const int32_t& RunState_AppSurfaceHeight = g_appSurfaceHeight;
+
+void Surface_SetApplication(int32_t id) { g_applicationSurface = id; }
+void Surface_SetApplicationSize(int32_t width, int32_t height) {
+  g_appSurfaceWidth = width;
+  g_appSurfaceHeight = height;
+}
 
 namespace {
 
@@ -52,7 +63,7 @@ int32_t g_depth = 0;
 
 bool (*g_restoreGUI)() = nullptr;
 
-bool IsApplicationSurface(int32_t id) { return id == RunState_ApplicationSurface; }
+bool IsApplicationSurface(int32_t id) { return id == g_applicationSurface; }
 
 bool IsTarget(int32_t id) {
   for (int32_t target : g_targets) {
@@ -77,7 +88,7 @@ int32_t MakeTexture(Surface* surface, int32_t width, int32_t height, bool depth,
   const TextureRecord* record = GR_Texture_Get_Record(page);
   if (page < 0 || !record || record->IsZeroSize()) {
     if (page >= 0) GR_Texture_Free(page);
-    if (IsApplicationSurface(surface->id)) RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = 1;
+    if (IsApplicationSurface(surface->id)) Surface_SetApplicationSize(1, 1);
     g_surfaces.erase(surface->id);
     return -1;
   }
@@ -85,8 +96,7 @@ int32_t MakeTexture(Surface* surface, int32_t width, int32_t height, bool depth,
   surface->width = width;
   surface->height = height;
   if (IsApplicationSurface(surface->id)) {
-    RunState_AppSurfaceWidth = width;
-    RunState_AppSurfaceHeight = height;
+    Surface_SetApplicationSize(width, height);
   }
   return surface->id;
 }
@@ -141,15 +151,14 @@ bool GR_Surface_Resize(int32_t id, int32_t width, int32_t height) {
   if (surface->width == width && surface->height == height &&
       GR_Texture_Renew_Target(surface->texturePage, width, height)) {
     if (IsApplicationSurface(id)) {
-      RunState_AppSurfaceWidth = width;
-      RunState_AppSurfaceHeight = height;
+      Surface_SetApplicationSize(width, height);
     }
     return true;
   }
   GR_Texture_Free(surface->texturePage);
   surface->texturePage = -1;
   surface->width = surface->height = 0;
-  if (IsApplicationSurface(id)) RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = 1;
+  if (IsApplicationSurface(id)) Surface_SetApplicationSize(1, 1);
   return Surface_Create(width, height, id) >= 0;
 }
 
@@ -159,7 +168,7 @@ void GR_Surface_Free_All() {
     GR_Texture_Free(surface->texturePage);
   }
   g_surfaces.clear();
-  RunState_ApplicationSurface = kNoApplicationSurface;
+  g_applicationSurface = kNoApplicationSurface;
 }
 
 void GR_Surface_Install_GUI_Restore(bool (*restoreGUI)()) { g_restoreGUI = restoreGUI; }

@@ -24,8 +24,11 @@ constexpr int32_t kSurfaceMaxSide = 8192;
 // The application surface: its id (kNoApplicationSurface while there is none) and its size, which
 // room drawing keeps and the window's letterbox and mouse mapping read (-1 until it is made).
 constexpr int32_t kNoApplicationSurface = int32_t(0xFEEEDEADu);
-extern int32_t RunState_ApplicationSurface;
-extern int32_t RunState_AppSurfaceWidth, RunState_AppSurfaceHeight;
+extern const int32_t& RunState_ApplicationSurface;
+void Surface_SetApplication(int32_t id);
+extern const int32_t& RunState_AppSurfaceWidth;
+extern const int32_t& RunState_AppSurfaceHeight;
+void Surface_SetApplicationSize(int32_t width, int32_t height);
 
 // Room drawing installs what a reset target does while the GUI layer is drawn: it sets up the GUI's
 // viewport and projection and answers true; false (or none installed) restores the pushed view.

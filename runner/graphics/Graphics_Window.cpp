@@ -13,7 +13,11 @@
 #include "graphics/Graphics_Surface.h"
 #include "base/Base_Flags.h"
 
-int32_t Run_DisplayCountdown = 0;
+namespace {
+int32_t g_displayCountdown = 0;
+}
+const int32_t& Run_DisplayCountdown = g_displayCountdown;
+void GR_Window_SetDisplayCountdown(int32_t countdown) { g_displayCountdown = countdown; }
 
 namespace {
 
@@ -337,7 +341,7 @@ const char* GR_Window_Get_Caption() { return g_caption; }
 
 void GR_Window_Set_Fullscreen(bool on) {
   g_fullscreen = on;
-  Run_DisplayCountdown = 1;
+  g_displayCountdown = 1;
 }
 
 void GR_Window_Record_Fullscreen(bool on) { g_fullscreen = on; }

@@ -144,7 +144,8 @@ int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, doubl
 void GR_Window_Apply_Display_Reset(bool vsync);
 // display_reset's countdown: a request sets it to 1; the main loop counts it down and resets the
 // display when it is 1.
-extern int32_t Run_DisplayCountdown;
+extern const int32_t& Run_DisplayCountdown;
+void GR_Window_SetDisplayCountdown(int32_t countdown);
 
 // Back to the start values (caption freed, settings and mappings cleared); the game's end.
 void GR_Window_Reset();

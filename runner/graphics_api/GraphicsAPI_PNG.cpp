@@ -10,7 +10,11 @@
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
 
-int32_t TextureGlobalScale = 1;
+namespace {
+int32_t g_textureGlobalScale = 1;
+}
+const int32_t& TextureGlobalScale = g_textureGlobalScale;
+void GR_Texture_SetGlobalScale(int32_t scale) { g_textureGlobalScale = scale; }
 
 namespace {
 
@@ -213,7 +217,7 @@ bool getTextureInfo(TextureRecord* record) {
 }
 
 uint8_t* DecodePNGImage(const uint8_t* data, int32_t length, int* width, int* height, bool scale) {
-  const int32_t s = scale ? TextureGlobalScale : 1;
+  const int32_t s = scale ? g_textureGlobalScale : 1;
   // An image still held belongs to an earlier decode: release it rather than answer it for this data.
   FreePNGImage();
   auto* state = new PNGReadState;

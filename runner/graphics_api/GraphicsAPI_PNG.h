@@ -7,7 +7,8 @@
 struct TextureRecord;
 
 // The texture global scale: 1 at start, a positive power of two set by texture_global_scale.
-extern int32_t TextureGlobalScale;
+extern const int32_t& TextureGlobalScale;
+void GR_Texture_SetGlobalScale(int32_t scale);
 
 // Size of the PNG header without decoding: fills the record's packed size and format 6. On failure
 // ("Not a PNG", damaged header, or a side too large for a texture record) the record is left unchanged.

@@ -99,19 +99,19 @@ const char* DebugWindow_Label(int32_t button) {
   return button >= 0 && button < kDebugButtonCount ? kLabels[button] : "";
 }
 
-void DebugWindow_Run() { DebuggerPaused = false; }
+void DebugWindow_Run() { Run_SetDebuggerPaused(false); }
 
 void DebugWindow_Pause() {
-  if (!Message_IsInMessageMode()) DebuggerPaused = true;
+  if (!Message_IsInMessageMode()) Run_SetDebuggerPaused(true);
 }
 
 void DebugWindow_SingleStep() {
   if (Message_IsInMessageMode()) return;
-  DebuggerPaused = true;
-  Engine_SingleStep = true;
+  Run_SetDebuggerPaused(true);
+  Engine_SetSingleStep(true);
 }
 
-void DebugWindow_Quit() { Engine_QuitRequested = true; }
+void DebugWindow_Quit() { Engine_SetQuitRequested(true); }
 
 void DebugWindow_Show() {
   if (g_window.open) return;

@@ -107,7 +107,7 @@ void Finish(int32_t button) {
   Window_ReleaseFont();
   if (g_inMessageMode) {
     g_inMessageMode = false;
-    DebuggerPaused = false;
+    Run_SetDebuggerPaused(false);
     IO_View_ClearKeys();
   }
   Run_Log("Dialog answered: \"%s\"\n", g_open.panel.buttons[button].c_str());
@@ -279,7 +279,7 @@ DialogAnswer Dialog_RunModal(const DialogPanel& panel) {
   Open(panel);
   if (panel.kind == DialogKind::Message) {
     g_inMessageMode = true;
-    DebuggerPaused = true;
+    Run_SetDebuggerPaused(true);
   }
   if (!AnsweredByHook()) {
     if (!Interactive()) {

@@ -80,8 +80,7 @@ int32_t Queue(int32_t kind, const char* first, const char* second, const char* t
   // The record's own id (from the counter every kind of request shares) is the request's id.
   auto* r = new DialogRecord();
   r->completion = Complete;
-  r->next = AsyncRequestHead;
-  AsyncRequestHead = r;
+  Async_PushFront(r);
   Set(&r->first, &r->hasFirst, first);
   Set(&r->second, &r->hasSecond, second);
   Set(&r->third, &r->hasThird, third);

@@ -13,7 +13,11 @@
 #include "object/Object_VariableNames.h"
 
 ObjectTable g_ObjectTable;
-uint32_t g_GCEpoch = 0;
+namespace {
+uint32_t g_epoch = 0;
+}
+const uint32_t& g_GCEpoch = g_epoch;
+void Object_NextGCEpoch() { ++g_epoch; }
 
 namespace {
 

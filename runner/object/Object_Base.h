@@ -161,8 +161,9 @@ extern ObjectTable g_ObjectTable;
 // Makes the table (128 entries) when it does not exist yet.
 void ObjectTable_Init();
 
-// The collection epoch; the collector raises it before marking.
-extern uint32_t g_GCEpoch;
+// The collection epoch; the collector raises it before marking, through Object_NextGCEpoch.
+extern const uint32_t& g_GCEpoch;
+void Object_NextGCEpoch();
 // Marks the object a value refers to (KIND_OBJECT or KIND_ACCESSOR), and those an array holds.
 void GCMarkValue(const RValue* value, uint8_t* marks, int32_t length);
 

@@ -155,7 +155,7 @@ void Instance_PassFlagStored(const void* flag, int which) {
   auto* instance = reinterpret_cast<CInstance*>(const_cast<char*>(static_cast<const char*>(flag)) - offset);
   instance->m_ineligible = !instance->IsEligible();
   Instance_FindEpoch++;
-  if (which == 0 && instance->i_marked) Instance_MarksPending++;
+  if (which == 0 && instance->i_marked) Instance_SetMarksPending(Instance_MarksPending + 1);
   Instance_SyncPassKey(instance);
 }
 
@@ -556,11 +556,10 @@ bool Object_Prepare() {
     for (CObjectTL* o : *g_objects) {
       if (!o) continue;
       DebugConsole->Output("\tObjects %d: %s\n", o->m_index, o->m_name ? o->m_name : "");
-      g_EventContext.object = o->m_index;
+      Code_SetEventObject(o->m_index);
       for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t) {
         for (int32_t s = 0; s < o->m_events[t].count; ++s) {
-          g_EventContext.type = t;
-          g_EventContext.number = s;
+          Code_SetEvent(o->m_index, t, s);
           if (CEvent* e = o->m_events[t].events[s]) e->Compile();
         }
       }

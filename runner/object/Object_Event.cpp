@@ -55,7 +55,7 @@ inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t
   if (relative) ArgumentRelative_Set(0);
   if (event->m_direct) {
     // What running the code entry does for a compiled event function; its result is discarded.
-    Error_Caught = false;
+    Error_SetCaught(false);
     event->m_direct(self, other);
   } else {
     RValue result;
@@ -72,7 +72,7 @@ inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t
 inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
   if (!event || !event->m_code) return;
   if (event->m_direct && !ArgumentRelative_Get()) {
-    Error_Caught = false;
+    Error_SetCaught(false);
     event->m_direct(self, other);
     if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
     return;
@@ -107,13 +107,9 @@ inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
   const int32_t savedObject = g_EventContext.object;
   const int32_t savedType = g_EventContext.type;
   const int32_t savedNumber = g_EventContext.number;
-  g_EventContext.object = owner;
-  g_EventContext.type = type;
-  g_EventContext.number = s;
+  Code_SetEvent(owner, type, s);
   RunEvent(event, self, other);
-  g_EventContext.object = savedObject;
-  g_EventContext.type = savedType;
-  g_EventContext.number = savedNumber;
+  Code_SetEvent(savedObject, savedType, savedNumber);
   g_EventDepth--;
 }
 
@@ -157,9 +153,7 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
   const MomentAction action = t->GetEvent(moment);
   if (action.kind == MomentAction::kNone) return;
   const EventContext saved = g_EventContext;
-  g_EventContext.object = timeline;
-  g_EventContext.type = EVENT_TYPE_TIMELINE;
-  g_EventContext.number = t->GetMomentTime(moment);
+  Code_SetEvent(timeline, EVENT_TYPE_TIMELINE, t->GetMomentTime(moment));
   if (action.kind == MomentAction::kScript) {
     RValue result;
     result.v64 = 0;
@@ -171,9 +165,7 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timeline, 
   } else {
     Event_Execute(action.event, self, other);
   }
-  g_EventContext.object = saved.object;
-  g_EventContext.type = saved.type;
-  g_EventContext.number = saved.number;
+  Code_SetEvent(saved.object, saved.type, saved.number);
 }
 
 // ---- Frame passes ----

@@ -84,23 +84,19 @@ class EventPass {
  private:
   // Makes this pass's event the current one, one level deeper.
   void Enter() {
-    g_EventContext.object = m_owner;
-    g_EventContext.type = m_type;
-    g_EventContext.number = m_subNumber;
+    Code_SetEvent(m_owner, m_type, m_subNumber);
     g_EventDepth = m_depth + 1;
   }
   // Calls the compiled event function (the pass's event is the current one).
   void CallDirect(CInstance* instance) {
-    Error_Caught = false;
+    Error_SetCaught(false);
     m_direct(instance, instance);
     if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
   }
   // Puts back the event context and nesting depth the pass started with.
   void Leave() {
     g_EventDepth = m_depth;
-    g_EventContext.object = m_saved.object;
-    g_EventContext.type = m_saved.type;
-    g_EventContext.number = m_saved.number;
+    Code_SetEvent(m_saved.object, m_saved.type, m_saved.number);
   }
   // Looks up the handler of the object (its own or inherited) and how to run it.
   void Select(int32_t objectIndex);

@@ -334,7 +334,11 @@ void CInstance::CreatePhysicsBody(CRoom* room) {
 
 // ---- The instance-id map ----
 
-uint64_t Instance_MarksPending = 0;
+namespace {
+uint64_t g_marksPending = 0;
+}
+const uint64_t& Instance_MarksPending = g_marksPending;
+void Instance_SetMarksPending(uint64_t count) { g_marksPending = count; }
 
 void Instance_Mark(CInstance* instance) { instance->i_marked = true; }
 

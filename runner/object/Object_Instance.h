@@ -252,7 +252,8 @@ inline void Instance_Prefetch(const void* instance, size_t offset) {
 void Instance_Mark(CInstance* instance);
 // Marks made since the last removal walk (every store of a set i_marked counts): while there were
 // none, the walk is skipped.
-extern uint64_t Instance_MarksPending;
+extern const uint64_t& Instance_MarksPending;
+void Instance_SetMarksPending(uint64_t count);
 
 // ---- The instance-id map ----
 

@@ -5,11 +5,22 @@
 #include "object/Object_Instance.h"
 #include "platform/MemoryManager.h"
 
-CRoom* Run_Room = nullptr;
 RunningRoomHooks g_RunningRoomHooks;
-int32_t Run_RoomIndex = -1;
-int32_t Run_TransitionKind = 0;
-uint64_t Run_PassCounter = 0;
+namespace {
+CRoom* g_runRoom = nullptr;
+int32_t g_runRoomIndex = -1;
+int32_t g_transitionKind = 0;
+uint64_t g_passCounter = 0;
+}  // namespace
+CRoom* const& Run_Room = g_runRoom;
+const int32_t& Run_RoomIndex = g_runRoomIndex;
+const int32_t& Run_TransitionKind = g_transitionKind;
+const uint64_t& Run_PassCounter = g_passCounter;
+
+void Run_SetRoom(CRoom* room) { g_runRoom = room; }
+void Run_SetRoomIndex(int32_t index) { g_runRoomIndex = index; }
+void Run_SetTransitionKind(int32_t kind) { g_transitionKind = kind; }
+uint64_t Run_NextPassStamp() { return g_passCounter++; }
 InstancePtrList Run_RelinkList;
 InstancePtrList Run_DepthChangeList;
 

@@ -20,11 +20,16 @@ struct RunningRoomHooks {
 extern RunningRoomHooks g_RunningRoomHooks;
 
 // The running room (null before the first room), its index and the transition kind.
-extern CRoom* Run_Room;
-extern int32_t Run_RoomIndex;
-extern int32_t Run_TransitionKind;
+extern CRoom* const& Run_Room;
+void Run_SetRoom(CRoom* room);
+extern const int32_t& Run_RoomIndex;
+void Run_SetRoomIndex(int32_t index);
+extern const int32_t& Run_TransitionKind;
+void Run_SetTransitionKind(int32_t kind);
 // The frame passes' counter; a new instance carries its value and the pass that made it skips it.
-extern uint64_t Run_PassCounter;
+// A pass takes its stamp with Run_NextPassStamp, which answers the counter and counts it up.
+extern const uint64_t& Run_PassCounter;
+uint64_t Run_NextPassStamp();
 
 // A process-wide array of instance pointers that holds each instance at most once.
 struct InstancePtrList {

@@ -132,7 +132,7 @@ VariableNode* CVariableList::FindById(int32_t id) const {
 
 bool CVariableList::GetById(int32_t id, int32_t arrayIndex, RValue* out) const {
   g_ArrayBoundsError.flag = false;
-  Variable_NotFound = false;
+  Variable_SetNotFound(false);
   if (VariableNode* n = FindById(id)) return RValue_GetArrayElement(out, &n->value, arrayIndex);
   RValue_Release(out);
   if (Variable_UnsetIsError()) {

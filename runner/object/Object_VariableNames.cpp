@@ -19,7 +19,7 @@
 #include "platform/Platform_ArrayGrowth.h"
 #include "code/Code_General.h"
 
-bool Variable_NotFound = false;
+bool object_detail::variableNotFound = false;
 
 namespace {
 
@@ -88,7 +88,7 @@ bool Variable_UnsetIsError() { return g_GameOptions.unsetVariableError; }
 
 KxObjectBase* Variable_CreateGlobalObject(int32_t slotCount) {
   if (Run_GlobalObject) KxObjectBase::Free(Run_GlobalObject);
-  Run_GlobalObject = KxObjectBase::Alloc(slotCount > 0 ? slotCount : 1, KIND_UNSET, false);
+  Script_SetGlobalObject(KxObjectBase::Alloc(slotCount > 0 ? slotCount : 1, KIND_UNSET, false));
   return Run_GlobalObject;
 }
 

@@ -37,8 +37,13 @@ bool Variable_UnsetIsError();
 // Makes the global object (game-data load) with that many slots, freeing an earlier one.
 KxObjectBase* Variable_CreateGlobalObject(int32_t slotCount);
 
-// Set by the target reads when they find no instance; the interpreter reads it.
-extern bool Variable_NotFound;
+// Set by the target reads when they find no instance; the interpreter reads it (inline: every
+// instance variable the interpreter reads clears it).
+namespace object_detail {
+extern bool variableNotFound;
+}
+inline const bool& Variable_NotFound = object_detail::variableNotFound;
+inline void Variable_SetNotFound(bool notFound) { object_detail::variableNotFound = notFound; }
 
 // ---- Names and ids ----
 

@@ -44,10 +44,10 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini) {
   if (const char* v = lookup(ini, "BuildVersion")) m.buildVersion = std::atoi(v);
   Option_ReadOrientations(lookup, ini);
   if (const char* v = lookup(ini, "Debug")) {
-    DebugMode = std::atoi(v) != 0;
-    if (DebugMode) DebugBits = int32_t(kOverlayFps);
+    Flags_SetDebugMode(std::atoi(v) != 0);
+    if (DebugMode) Flags_SetDebugBits(int32_t(kOverlayFps));
   }
-  if (const char* v = lookup(ini, "Trace")) TraceEnabled = std::atoi(v) != 0;
+  if (const char* v = lookup(ini, "Trace")) Flags_SetTraceEnabled(std::atoi(v) != 0);
 }
 
 bool Option_ReadIniFile(const char* path) {

@@ -207,4 +207,4 @@ bool Option_Load(const uint8_t* data, uint32_t size, const GameImage& image, boo
 
 void Option_Free() { FreeConstants(g_GameOptions); }
 
-void Option_ShowErrorsOn() { Error_ShowErrors = true; }
+void Option_ShowErrorsOn() { Error_SetShowErrors(true); }

@@ -103,7 +103,7 @@ void CPhysicsWorld::StepParticles(float dt) {
 
 void CPhysicsWorld::UpdatePaths() {
   if (!Run_Room) return;
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   for (CInstance* i = Run_Room->active.first; i;) {
     CInstance* next = i->m_next;
     if (i->IsEligible() && i->m_passStamp <= stamp && i->i_pathindex >= 0) {

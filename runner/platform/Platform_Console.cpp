@@ -17,8 +17,15 @@ union ConsoleStorage {
 constinit ConsoleStorage g_console;
 }  // namespace
 
-tagIConsole* DebugConsole = &g_console.console;
-tagIConsole* MessageConsole = &g_console.console;
+namespace {
+tagIConsole* g_debugConsole = &g_console.console;
+tagIConsole* g_messageConsole = &g_console.console;
+}  // namespace
+tagIConsole* const& DebugConsole = g_debugConsole;
+tagIConsole* const& MessageConsole = g_messageConsole;
+
+void Console_SetDebug(tagIConsole* console) { g_debugConsole = console; }
+void Console_SetMessage(tagIConsole* console) { g_messageConsole = console; }
 
 void TConsole::Output(const char* format, ...) {
   if (format == nullptr) return;

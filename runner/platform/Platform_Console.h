@@ -42,8 +42,10 @@ class TErrStreamConsole : public tagIConsole {
   uint32_t m_length = 0;
 };
 
-extern tagIConsole* DebugConsole;
-extern tagIConsole* MessageConsole;
+extern tagIConsole* const& DebugConsole;
+void Console_SetDebug(tagIConsole* console);
+extern tagIConsole* const& MessageConsole;
+void Console_SetMessage(tagIConsole* console);
 
 // Writes value in radix (2 to 36, lower-case digits, "-" for negatives) with a terminator into
 // destination (room for 34 bytes); another radix writes the empty text. Answers destination.

@@ -522,7 +522,7 @@ void PassWithPairList() {
     const CObjectTL* a = Object_Data(pair.object);
     const CObjectTL* b = Object_Data(pair.other);
     if (!a || a->m_allInstances.count == 0) continue;
-    const uint64_t noted = Run_PassCounter++;
+    const uint64_t noted = Run_NextPassStamp();
     if (!b) continue;
     for (ObjectInstanceNode* na = a->m_allInstances.first; na; na = na->next) {
       CInstance* ia = na->instance;

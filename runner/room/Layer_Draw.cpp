@@ -45,15 +45,11 @@ void RunScript(const CLayer* layer, int32_t script, int32_t type, int32_t subNum
   CInstance* self = ScriptObjectMode ? Script_GlobalObject() : g_scriptInstance;
   if (!self) return;
   const EventContext saved = g_EventContext;
-  g_EventContext.object = layer->id;
-  g_EventContext.type = type;
-  g_EventContext.number = subNumber;
+  Code_SetEvent(layer->id, type, subNumber);
   RValue result{};
   Script_Call(script, self, self, 0, &result, nullptr);
   RValue_Free(&result);
-  g_EventContext.object = saved.object;
-  g_EventContext.type = saved.type;
-  g_EventContext.number = saved.number;
+  Code_SetEvent(saved.object, saved.type, saved.number);
 }
 
 // The layer's shader while it draws: selected when it names one, and reset afterwards.

@@ -410,7 +410,7 @@ void CRoom::CopyFrom(CRoom* source, bool createInstances) {
       instance->i_imageblend = d.colour & 0xFFFFFF;
       instance->i_imagealpha = float(d.colour >> 24) * (1.0f / 255.0f);
       instance->SetImageAngle(d.angle);
-      g_EventContext.object = d.object;
+      Code_SetEventObject(d.object);
       instance->CreatePhysicsBody(this);
       instance->m_layerId = Layer_FindInstanceLayer(source, d.id);
       InsertActive(instance);

@@ -210,7 +210,8 @@ class CRoom {
 };
 
 // The number of destruction requests since the last CRoom::RemoveMarked.
-extern int32_t Room_DestroyedCount;
+extern const int32_t& Room_DestroyedCount;
+void Room_SetDestroyedCount(int32_t count);
 
 // The event of that type and sub-number for every eligible instance of the running room's active
 // list, in list order; nothing while a room change is pending.

@@ -43,7 +43,7 @@ CInstance* Created(CInstance* instance) {
 
 void RoomChangeError(const char* message) {
   Error_Report(message, true);
-  NewRoom = -400;
+  Run_SetNewRoom(-400);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void Command_InstanceDestroy(CInstance* instance) {
   instance->m_destroyDone = true;
   PerformInstanceEvent(instance, instance, EVENT_DESTROY, 0);
   Instance_Mark(instance);
-  Room_DestroyedCount++;
+  Room_SetDestroyedCount(Room_DestroyedCount + 1);
 }
 
 void Command_InstanceChange(CInstance* instance, int32_t object, bool performEvents) {
@@ -137,8 +137,8 @@ void Command_SetSprite(CInstance* instance, int32_t sprite) {
 }
 
 void Command_RoomGoto(int32_t index) {
-  NewRoom = index;
-  Run_TransitionKind = 0;
+  Run_SetNewRoom(index);
+  Run_SetTransitionKind(0);
   if (!Room_Exists(index)) {
     char message[64];
     std::snprintf(message, sizeof message, "Unexisting room number: %d", index);
@@ -148,7 +148,7 @@ void Command_RoomGoto(int32_t index) {
 
 void Command_RoomGotoPrevious() {
   if (Run_RoomIndex == Room_First()) {
-    Run_TransitionKind = 0;
+    Run_SetTransitionKind(0);
     RoomChangeError("Moving to previous room before the first room.");
     return;
   }
@@ -157,7 +157,7 @@ void Command_RoomGotoPrevious() {
 
 void Command_RoomGotoNext() {
   if (Run_RoomIndex == Room_Last()) {
-    Run_TransitionKind = 0;
+    Run_SetTransitionKind(0);
     RoomChangeError("Moving to next room after the last room.");
     return;
   }
@@ -166,9 +166,9 @@ void Command_RoomGotoNext() {
 
 void Command_RoomRestart() { Command_RoomGoto(Run_RoomIndex); }
 
-void Command_GameEnd() { NewRoom = -100; }
+void Command_GameEnd() { Run_SetNewRoom(-100); }
 
-void Command_GameRestart() { NewRoom = -200; }
+void Command_GameRestart() { Run_SetNewRoom(-200); }
 
 void Command_ScreenSave(const char* fileName) {
   if (!fileName || !*fileName) {

@@ -182,7 +182,7 @@ void Room_DrawInstance(CInstance* i, bool floorImageIndex) {
   }
   CSprite* sprite = Sprite_Data(i->i_spriteindex);
   if (!sprite) return;
-  Sprite_DrawInstance = i;
+  Sprite_SetDrawInstance(i);
   const double index = floorImageIndex ? std::floor(double(i->i_imageindex)) : double(i->i_imageindex);
   if (i->i_imagescalex == 1.0f && i->i_imagescaley == 1.0f && i->i_imageangle == 0.0f &&
       (i->i_imageblend & 0xFFFFFF) == 0xFFFFFF && i->i_imagealpha == 1.0f) {
@@ -191,7 +191,7 @@ void Room_DrawInstance(CInstance* i, bool floorImageIndex) {
     sprite->Draw(Double_ToInt32(index), i->i_x, i->i_y, i->i_imagescalex, i->i_imagescaley, i->i_imageangle,
                  i->i_imageblend, i->i_imagealpha);
   }
-  Sprite_DrawInstance = nullptr;
+  Sprite_SetDrawInstance(nullptr);
 }
 
 // ---- Depth merge ----
@@ -363,12 +363,10 @@ void UpdateAppSurfaceSize() {
   // The application surface follows the screen size from the next frame on.
   if (w != RunState_AppSurfaceWidth || h != RunState_AppSurfaceHeight) {
     if (Surface_Exists(RunState_ApplicationSurface)) {
-      RunState_RequestedWidth = w;
-      RunState_RequestedHeight = h;
-      RunState_PendingResize = true;
+      RunState_SetRequestedSize(w, h);
+      RunState_SetPendingResize(true);
     } else {
-      RunState_AppSurfaceWidth = w;
-      RunState_AppSurfaceHeight = h;
+      Surface_SetApplicationSize(w, h);
     }
   }
 }
@@ -546,32 +544,27 @@ void DrawRoom() {
   // 1. The application surface.
   if (g_draw.appSurfaceEnabled) {
     if (!g_draw.appSurfaceActive && g_draw.savedWidth > 0 && g_draw.savedHeight > 0) {
-      RunState_AppSurfaceWidth = g_draw.savedWidth;
-      RunState_AppSurfaceHeight = g_draw.savedHeight;
+      Surface_SetApplicationSize(g_draw.savedWidth, g_draw.savedHeight);
     }
     if (RunState_AppSurfaceWidth <= 0 || RunState_AppSurfaceHeight <= 0) {
-      RunState_AppSurfaceWidth = g_General.windowWidth;
-      RunState_AppSurfaceHeight = g_General.windowHeight;
+      Surface_SetApplicationSize(g_General.windowWidth, g_General.windowHeight);
     }
     if (RunState_ApplicationSurface < 0 || !Surface_Exists(RunState_ApplicationSurface)) {
       const int32_t w = RunState_AppSurfaceWidth, h = RunState_AppSurfaceHeight;
-      RunState_ApplicationSurface = Surface_Create(w, h, -1);
-      RunState_AppSurfaceWidth = w;
-      RunState_AppSurfaceHeight = h;
+      Surface_SetApplication(Surface_Create(w, h, -1));
+      Surface_SetApplicationSize(w, h);
       GR_D3D_Set_Screen_Size(w, h);
     }
     if (RunState_PendingResize) {
-      RunState_PendingResize = false;
+      RunState_SetPendingResize(false);
       if (GR_Surface_Resize(RunState_ApplicationSurface, RunState_RequestedWidth, RunState_RequestedHeight)) {
-        RunState_AppSurfaceWidth = RunState_RequestedWidth;
-        RunState_AppSurfaceHeight = RunState_RequestedHeight;
+        Surface_SetApplicationSize(RunState_RequestedWidth, RunState_RequestedHeight);
       }
     }
   } else {
-    RunState_AppSurfaceWidth = W;
-    RunState_AppSurfaceHeight = H;
+    Surface_SetApplicationSize(W, H);
     if (Surface_Exists(RunState_ApplicationSurface)) GR_Surface_Free(RunState_ApplicationSurface, 1);
-    RunState_ApplicationSurface = kNoApplicationSurface;
+    Surface_SetApplication(kNoApplicationSurface);
   }
   g_draw.appSurfaceActive = g_draw.appSurfaceEnabled && Surface_Exists(RunState_ApplicationSurface);
   const bool active = g_draw.appSurfaceActive;

@@ -17,7 +17,11 @@
 #include "room/Room_Main.h"
 #include "room/Room_Walk.h"
 
-int32_t Room_DestroyedCount = 0;
+namespace {
+int32_t g_destroyedCount = 0;
+}
+const int32_t& Room_DestroyedCount = g_destroyedCount;
+void Room_SetDestroyedCount(int32_t count) { g_destroyedCount = count; }
 uint64_t Room_ListSerial = 0;
 RoomActiveOrder Room_ActiveOrder;
 
@@ -176,9 +180,9 @@ void CRoom::RemoveInstance(CInstance* instance) {
 void CRoom::RemoveMarked() {
   // With no mark since the last walk, no instance of the list is marked: an instance that was
   // marked while deactivated counts as a new mark when it comes back.
-  if (Instance_MarksPending == 0 && Room_DestroyedCount == 0) return;
-  Instance_MarksPending = 0;
-  const bool rebuild = Room_DestroyedCount > kRebuildAfterDestroyed && Collision_TreeInUse();
+  if (Instance_MarksPending == 0 && g_destroyedCount == 0) return;
+  Instance_SetMarksPending(0);
+  const bool rebuild = g_destroyedCount > kRebuildAfterDestroyed && Collision_TreeInUse();
   if (rebuild) Collision_DestroyTree();
   Room_WalkActive(this, kInstancePassFields, kInstancePassFields, [this](CInstance* i) {
     if (i->i_marked) {
@@ -187,7 +191,7 @@ void CRoom::RemoveMarked() {
     }
   });
   if (rebuild) Collision_RebuildTree();
-  Room_DestroyedCount = 0;
+  g_destroyedCount = 0;
 }
 
 void CRoom::ProcessActivations() {
@@ -196,7 +200,7 @@ void CRoom::ProcessActivations() {
     if (!i->i_deactivated) {
       UnlinkFrom(deactivated, i);
       InsertActive(i);
-      if (i->i_marked) Instance_MarksPending++;
+      if (i->i_marked) Instance_SetMarksPending(Instance_MarksPending + 1);
       if (i->m_object) i->m_object->AddInstance(i);
       // Its box may have changed while it was away: re-key it and test it in the next pass.
       Collision_MarkDirty(i);

@@ -105,7 +105,7 @@ int32_t Room_Next(int32_t room) {
   return -1;
 }
 
-void Room_SetCurrent(CRoom* room) { Run_Room = room; }
+void Room_SetCurrent(CRoom* room) { Run_SetRoom(room); }
 
 void Room_SetLastInstanceId(int32_t id) { Instance_SetLastId(id); }
 int32_t Room_GetLastInstanceId() { return Instance_LastId(); }

@@ -11,9 +11,21 @@
 
 int32_t RunState_CurrentView = 0;
 int32_t RunState_CursorImageIndex = 0;
-bool RunState_DrawAppSurface = true;
-int32_t RunState_RequestedWidth = -1, RunState_RequestedHeight = -1;
-bool RunState_PendingResize = false;
+namespace {
+bool g_drawAppSurface = true;
+int32_t g_requestedWidth = -1, g_requestedHeight = -1;
+bool g_pendingResize = false;
+}  // namespace
+const bool& RunState_DrawAppSurface = g_drawAppSurface;
+const int32_t& RunState_RequestedWidth = g_requestedWidth;
+const int32_t& RunState_RequestedHeight = g_requestedHeight;
+const bool& RunState_PendingResize = g_pendingResize;
+void RunState_SetDrawAppSurface(bool draw) { g_drawAppSurface = draw; }
+void RunState_SetRequestedSize(int32_t width, int32_t height) {
+  g_requestedWidth = width;
+  g_requestedHeight = height;
+}
+void RunState_SetPendingResize(bool pending) { g_pendingResize = pending; }
 void* RunState_ViewSurfaceTexture = nullptr;
 bool RunState_MainLoopFlags[2] = {false, false};
 ScoreState g_Score;
@@ -29,7 +41,11 @@ void Score_SetHealth(double health) {
   g_Score.health = health;
   if (before > 0 && health <= 0) PerformEventAll(EVENT_OTHER, 9);
 }
-int32_t g_CursorSprite = -1;
+namespace {
+int32_t g_cursorSprite = -1;
+}
+const int32_t& g_CursorSprite = g_cursorSprite;
+void RunState_SetCursorSprite(int32_t sprite) { g_cursorSprite = sprite; }
 
 namespace {
 
@@ -48,11 +64,11 @@ void DropCaption(StringRecord** holder) {
 }
 
 void ResetApplicationSurface() {
-  RunState_ApplicationSurface = kNoApplicationSurface;
-  RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
-  RunState_DrawAppSurface = true;
-  RunState_RequestedWidth = RunState_RequestedHeight = -1;
-  RunState_PendingResize = false;
+  Surface_SetApplication(kNoApplicationSurface);
+  Surface_SetApplicationSize(-1, -1);
+  g_drawAppSurface = true;
+  RunState_SetRequestedSize(-1, -1);
+  g_pendingResize = false;
   RunState_ViewSurfaceTexture = nullptr;
 }
 
@@ -69,9 +85,9 @@ void RunState_Init() {
   SetCaption(&g_Score.captionScore, "Score: '");
   SetCaption(&g_Score.captionLives, "Lives: ");
   SetCaption(&g_Score.captionHealth, "Health: ");
-  Run_TransitionKind = 0;
+  Run_SetTransitionKind(0);
   RunState_CurrentView = 0;
-  g_CursorSprite = -1;
+  g_cursorSprite = -1;
   RunState_CursorImageIndex = 0;
   g_Game.drawEventEnabled = true;
   ResetApplicationSurface();
@@ -84,6 +100,6 @@ void RunState_Release() {
   DropCaption(&g_Score.captionHealth);
   ResetApplicationSurface();
   KxObjectBase::Free(Run_GlobalObject);
-  Run_GlobalObject = nullptr;
+  Script_SetGlobalObject(nullptr);
   KxObjectBase::DeleteFreeList();
 }

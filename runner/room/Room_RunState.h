@@ -11,9 +11,13 @@ struct StringRecord;
 
 extern int32_t RunState_CurrentView;       // view_current
 extern int32_t RunState_CursorImageIndex;  // advanced by the main loop
-extern bool RunState_DrawAppSurface;
-extern int32_t RunState_RequestedWidth, RunState_RequestedHeight;
-extern bool RunState_PendingResize;
+extern const bool& RunState_DrawAppSurface;
+void RunState_SetDrawAppSurface(bool draw);
+extern const int32_t& RunState_RequestedWidth;
+extern const int32_t& RunState_RequestedHeight;
+void RunState_SetRequestedSize(int32_t width, int32_t height);
+extern const bool& RunState_PendingResize;
+void RunState_SetPendingResize(bool pending);
 extern void* RunState_ViewSurfaceTexture;
 extern bool RunState_MainLoopFlags[2];
 
@@ -34,7 +38,8 @@ extern ScoreState g_Score;
 void Score_SetLives(int32_t lives);
 void Score_SetHealth(double health);
 // The cursor sprite index.
-extern int32_t g_CursorSprite;
+extern const int32_t& g_CursorSprite;
+void RunState_SetCursorSprite(int32_t sprite);
 
 // Sets every value to its start value and makes the three caption texts.
 void RunState_Init();

@@ -23,26 +23,26 @@ void Async_SetEventObserver(AsyncEventObserver observer) { g_observer = observer
 void PerformAsyncOtherEvent(int32_t subNumber) {
   if (g_observer) g_observer(subNumber, Run_AsyncLoad);
   if (subNumber < 60 || subNumber > 75 || subNumber == 65 || subNumber == 66 || subNumber == 68) return;
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   Step_ForEachWithEvent(EVENT_OTHER, subNumber, stamp,
                         [&](CInstance* i) { PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, subNumber); });
 }
 
 void PerformNetworkEvent(int32_t map, bool data) {
-  Run_AsyncLoad = map;
+  Variable_SetAsyncLoad(map);
   if (g_observer) g_observer(68, map);
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   Step_ForEachWithEvent(EVENT_OTHER, 68, stamp, [&](CInstance* i) {
     if (data)
       PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, 68);
     else
       PerformInstanceEvent(i, i, EVENT_OTHER, 68);
   });
-  Run_AsyncLoad = -1;
+  Variable_SetAsyncLoad(-1);
 }
 
 void HandleAsyncEvents() {
-  const uint64_t pass = ++Async_PassCount;
+  const uint64_t pass = Async_NextPass();
   PushNotification_Tick();
   ScriptCallbackQueue_Run();
   // What this pass delivers is settled before any event runs: the records complete now (their own
@@ -59,17 +59,16 @@ void HandleAsyncEvents() {
   for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record;) {
     HTTP_REQ_CONTEXT* next = record->next;
     if (record->active && record->state == kAsyncComplete && record->deliverPass == pass) {
-      if (previous)
-        previous->next = next;
-      else
-        AsyncRequestHead = next;
-      Run_AsyncLoad = -1;
+      Async_Unlink(previous, record);
+      Variable_SetAsyncLoad(-1);
       if (record->completion) {
-        const int32_t sub = record->completion(record, record->userData, &Run_AsyncLoad);
+        int32_t map = -1;
+        const int32_t sub = record->completion(record, record->userData, &map);
+        Variable_SetAsyncLoad(map);
         if (sub >= 60) PerformAsyncOtherEvent(sub);
         if (Run_AsyncLoad >= 0) Async_DestroyMap(Run_AsyncLoad);
       }
-      Run_AsyncLoad = -1;
+      Variable_SetAsyncLoad(-1);
       if (record->cleanup) record->cleanup(record);
       delete record;
       previous = nullptr;
@@ -78,14 +77,14 @@ void HandleAsyncEvents() {
     }
     if (record->active && record->progressPass == pass) {
       record->progressPass = 0;
-      Run_AsyncLoad = -1;
+      Variable_SetAsyncLoad(-1);
       if (record->completion) {
-        Run_AsyncLoad =
-            Async_CreateProgressMap(record->id, record->url.c_str(), record->expectedLength, record->received);
+        Variable_SetAsyncLoad(
+            Async_CreateProgressMap(record->id, record->url.c_str(), record->expectedLength, record->received));
         PerformAsyncOtherEvent(62);
         if (Run_AsyncLoad >= 0) Async_DestroyMap(Run_AsyncLoad);
       }
-      Run_AsyncLoad = -1;
+      Variable_SetAsyncLoad(-1);
     }
     previous = record;
     record = next;

@@ -135,7 +135,7 @@ void Engine_Reset() {
   g_port.clear();
   g_downloadActive = false;
   g_downloadRetry = false;
-  Engine_SingleStep = false;
+  Engine_SetSingleStep(false);
 }
 
 void Engine_SetArguments(int argc, const char* const* argv) {
@@ -178,11 +178,11 @@ void Engine_StartGame() {
     }
     return;
   }
-  PassGamePathOnCommandLine = false;
+  Run_SetPassGamePathOnCommandLine(false);
   if (CommandLine_Headless) {
     // A headless run has no panels to fetch a game with: it ends with a failure status.
     Run_Log("Unable to find game!!: %s\n", candidate.c_str());
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     Engine_EnterState(kStateTerminate);
     return;
   }
@@ -206,16 +206,16 @@ void Engine_DownloadFinished(bool ok, const char* error) {
 void Engine_PerformGameStep() {
   if (g_state == kStateTerminate) return;
   if (Engine_QuitRequested) {
-    Engine_QuitRequested = false;
+    Engine_SetQuitRequested(false);
     if (GameRunning) {
-      GameRunning = false;
+      Run_SetGameRunning(false);
       g_phases.shutdown();
     }
     Engine_EnterState(kStateTerminate);
     return;
   }
   if (g_state > kStatePhaseTwo) {
-    PresentRequested = true;
+    Run_SetPresentRequested(true);
     BeginRender(false);
   }
   switch (g_state) {
@@ -238,7 +238,7 @@ void Engine_PerformGameStep() {
     case kStateEngineStart:
       if (!g_phases.start(g_argc, g_argv)) {
         // A failed start (no game file, a damaged one, no window) ends the process with status 1.
-        if (Run_ExitStatus == 0) Run_ExitStatus = 1;
+        if (Run_ExitStatus == 0) Run_SetExitStatus(1);
         Engine_EnterState(kStateTerminate);
         return;
       }
@@ -272,45 +272,45 @@ void Engine_PerformGameStep() {
       }
       break;
     case kStatePhaseTwo:
-      GameRestartPending = false;
+      Run_SetGameRestartPending(false);
       Engine_EnterState(kStateRunning);
       BeginRender(false);
       EndRender(false);
       g_phases.startUpStep();
       if (g_Shell.honourInitialOptions) g_Shell.honourInitialOptions();
       if (!GameRunning) {
-        if (Run_ExitStatus == 0 && !Run_HeadlessExitRequested()) Run_ExitStatus = 1;
+        if (Run_ExitStatus == 0 && !Run_HeadlessExitRequested()) Run_SetExitStatus(1);
         g_phases.shutdown();
         Engine_EnterState(kStateTerminate);
       }
       break;
     case kStateRunning: {
-      PresentRequested = false;
+      Run_SetPresentRequested(false);
       // A single step asked for before this step runs this frame with the pause lifted; one asked
       // for during the frame (by the debug window over it) is the next step's.
       const bool paused = DebuggerPaused, stepping = Engine_SingleStep;
-      if (stepping) DebuggerPaused = false;
+      if (stepping) Run_SetDebuggerPaused(false);
       if (g_Shell.updateEvents) g_Shell.updateEvents();
       g_phases.mainLoop();
       if (!GameRunning) {
         g_phases.shutdown();
         if (GameRestartPending) {
-          FirstRun = false;
+          Run_SetFirstRun(false);
           Engine_EnterState(kStatePhaseTwo);
         } else {
           Engine_EnterState(kStateTerminate);
         }
       }
       if (stepping) {
-        Engine_SingleStep = false;
-        DebuggerPaused = paused;
+        Engine_SetSingleStep(false);
+        Run_SetDebuggerPaused(paused);
       }
       break;
     }
     case kStateGameEnded:
       g_phases.shutdown();
       if (ChildGame || GameRestartPending) {
-        FirstRun = false;
+        Run_SetFirstRun(false);
         Engine_EnterState(kStatePhaseTwo);
       } else {
         Engine_EnterState(kStateTerminate);
@@ -323,7 +323,7 @@ void Engine_PerformGameStep() {
   // graphics layer's frame end); the request is consumed by the one swap that shows it.
   if (g_state > kStatePhaseTwo && g_state != kStateTerminate && g_Shell.hasContext && g_Shell.hasContext()) {
     const bool show = PresentRequested;
-    PresentRequested = false;
+    Run_SetPresentRequested(false);
     EndRender(show);
   }
 }
@@ -341,7 +341,7 @@ static bool StillLaunching() { return FirstRun && g_state <= kStatePhaseTwo; }
 bool Engine_WindowShouldClose() {
   if (StillLaunching()) return true;
   if (ChildGame || GameRestartPending) {
-    GameRunning = false;
+    Run_SetGameRunning(false);
     Engine_EnterState(kStateGameEnded);
     return false;
   }
@@ -349,7 +349,7 @@ bool Engine_WindowShouldClose() {
 }
 
 void Engine_WindowWillClose() {
-  GameRunning = false;
+  Run_SetGameRunning(false);
   g_state = StillLaunching() ? kStateTerminate : kStateGameEnded;
 }
 
@@ -359,12 +359,12 @@ bool Engine_ApplicationShouldTerminate() {
     return true;
   }
   if (ChildGame || GameRestartPending) {
-    GameRunning = false;
+    Run_SetGameRunning(false);
     Engine_EnterState(kStateGameEnded);
     return false;
   }
   if (GameRunning) {
-    GameRunning = false;
+    Run_SetGameRunning(false);
     g_phases.shutdown();
   }
   g_state = kStateTerminate;
@@ -377,7 +377,7 @@ void Engine_ApplicationWillTerminate() {
     return;
   }
   if (!(g_state == kStateTerminate && !GameRunning)) {
-    GameRunning = false;
+    Run_SetGameRunning(false);
     g_state = kStateGameEnded;
   }
 }

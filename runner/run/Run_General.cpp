@@ -77,15 +77,15 @@ bool General_ReadHeader(uint8_t* data, uint32_t size, const GameImage& image) {
     g.windowWidth = r.I32();
     g.windowHeight = r.I32();
     g.infoFlags = r.U32();
-    ScriptObjectMode = (g.infoFlags & kInfoScriptObjects) != 0;
+    Flags_SetScriptObjectMode((g.infoFlags & kInfoScriptObjects) != 0);
     if (CommandLine_InAWindow) g.infoFlags &= ~kInfoFullScreen;
   }
-  if ((g.infoFlags & kInfoExternalCallsOff) || ChildGame) ExternalCallsDisabled = true;
+  if ((g.infoFlags & kInfoExternalCallsOff) || ChildGame) Flags_SetExternalCallsDisabled(true);
   g.newCodeFormat = v > 14;
   g.versionValue = 800;
   r.Seek(r.Begin() + 0x2C);
   g.majorVersion = r.I32();
-  SecondGeneration = g.majorVersion > 1;
+  Flags_SetSecondGeneration(g.majorVersion > 1);
   return r.Ok();
 }
 

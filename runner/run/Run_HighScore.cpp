@@ -9,7 +9,11 @@
 #include "platform/MemoryManager.h"
 #include "code/Code_Log.h"
 
-HighScoreSettings g_HighScoreSettings;
+namespace {
+HighScoreSettings g_settings;
+}
+const HighScoreSettings& g_HighScoreSettings = g_settings;
+void HighScore_SetSettings(const HighScoreSettings& settings) { g_settings = settings; }
 
 namespace {
 

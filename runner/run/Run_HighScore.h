@@ -9,7 +9,8 @@ constexpr int32_t kHighScorePlaces = 10;
 // A stored name longer than this ends the reading of "hiscore.dat".
 constexpr uint32_t kHighScoreMaxName = 256;
 
-// The display settings that highscore_set_* and highscore_show_ext keep.
+// The display settings that highscore_set_* and highscore_show_ext keep; they change through
+// HighScore_SetSettings.
 struct HighScoreSettings {
   std::string caption = "Top Ten Players";
   std::string nobody = "<nobody>";
@@ -22,7 +23,8 @@ struct HighScoreSettings {
   int32_t otherColour = 0;
   bool border = true;
 };
-extern HighScoreSettings g_HighScoreSettings;
+extern const HighScoreSettings& g_HighScoreSettings;
+void HighScore_SetSettings(const HighScoreSettings& settings);
 
 // Every place gets the "nobody" name and score 0.
 void HighScore_Clear();

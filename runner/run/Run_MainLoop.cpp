@@ -30,7 +30,11 @@
 #include "code/Code_Profiler.h"
 #include "variable/Variable_BuiltIn.h"
 
-bool Mainloop_Pacing = true;
+namespace {
+bool g_pacing = true;
+}
+const bool& Mainloop_Pacing = g_pacing;
+void Mainloop_SetPacing(bool on) { g_pacing = on; }
 int64_t Mainloop_CurrentRate = 60;
 int64_t Mainloop_WallClock = 0;
 
@@ -58,7 +62,7 @@ void Mainloop_ResetTiming() {
   g_lastFrame = g_now();
   g_secondStart = g_lastFrame;
   g_frameCount = 0;
-  Run_Fps = 0;
+  Variable_SetFps(0);
 }
 
 int64_t Mainloop_ComputeWait(int64_t rate, int64_t elapsed, bool noPacing) {
@@ -84,7 +88,7 @@ int64_t Mainloop_Process() {
   MemoryManager::FrameTick();
   // A headless run that asked to end stops before another frame.
   if (Run_HeadlessExitRequested()) {
-    GameRunning = false;
+    Run_SetGameRunning(false);
     return 60;
   }
 
@@ -97,7 +101,7 @@ int64_t Mainloop_Process() {
 
   const int64_t elapsed = now - g_lastFrame;
   const int64_t wait = Mainloop_ComputeWait(rate, elapsed, SecondGeneration && GameClock.fps <= 0);
-  if (Mainloop_Pacing) {
+  if (g_pacing) {
     GR_Timing_Begin(0xFF804040u, "TimingWait");
     g_wait(wait);
     GR_Timing_End();
@@ -106,7 +110,7 @@ int64_t Mainloop_Process() {
   g_lastFrame = g_now();
   if (g_lastFrame < g_secondStart) g_secondStart = g_lastFrame;
   if (g_lastFrame / 1000000 > g_secondStart / 1000000) {
-    Run_Fps = g_frameCount;
+    Variable_SetFps(g_frameCount);
     g_frameCount = 1;
     g_secondStart = g_lastFrame;
   } else {
@@ -119,10 +123,10 @@ int64_t Mainloop_Process() {
     DebugWindow_TakeInput();
     if (Run_DisplayCountdown >= 2) {
       GR_Display_Change_Pending();
-      Run_DisplayCountdown--;
+      GR_Window_SetDisplayCountdown(Run_DisplayCountdown - 1);
     } else if (Run_DisplayCountdown == 1) {
       GR_Display_Reset();
-      Run_DisplayCountdown = 0;
+      GR_Window_SetDisplayCountdown(0);
     }
     GR_D3D_Start_Frame();
     if (Profiler_Sampling) Profiler::StepBegin();
@@ -134,21 +138,21 @@ int64_t Mainloop_Process() {
     GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
 
     if (GameChange_Pending()) {
-      NewRoom = -400;
-      GameRunning = false;
+      Run_SetNewRoom(-400);
+      Run_SetGameRunning(false);
       return 60;
     }
     switch (NewRoom) {
       case -1:
         break;
       case -100:
-        GameRunning = false;
+        Run_SetGameRunning(false);
         return 60;
       case -400:
-        GameRunning = false;
+        Run_SetGameRunning(false);
         // A game ended by a fatal error ends the process with a failure status, unless a game
         // change or a parent game takes over.
-        if (!ChildGame) Run_ExitStatus = 1;
+        if (!ChildGame) Run_SetExitStatus(1);
         return 60;
       case -200:
         EndGame();
@@ -157,7 +161,7 @@ int64_t Mainloop_Process() {
         std::srand(2101988);
         break;
       case -300:
-        NewRoom = -1;
+        Run_SetNewRoom(-1);
         IO_Clear();
         Game_Load(Game_RememberedSaveName());
         break;

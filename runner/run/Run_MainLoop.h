@@ -26,6 +26,7 @@ using MainloopClockFn = int64_t (*)();
 using MainloopWaitFn = void (*)(int64_t microseconds);
 void Mainloop_SetClock(MainloopClockFn now, MainloopWaitFn wait);
 
-extern bool Mainloop_Pacing;          // the frame is paced (the debugger link can switch it)
+extern const bool& Mainloop_Pacing;   // the frame is paced (the debugger link can switch it)
 extern int64_t Mainloop_CurrentRate;  // the rate chosen by the last iteration
 extern int64_t Mainloop_WallClock;    // time(NULL) of the last iteration
+void Mainloop_SetPacing(bool on);

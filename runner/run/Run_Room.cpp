@@ -51,7 +51,7 @@ int32_t g_freeIndex = -1;           // the buffer that Game_Load made (freed aft
 
 void ResetKeptRooms(size_t count) {
   for (CRoom* room : g_keptRooms) {
-    if (room == Run_Room) Run_Room = nullptr;
+    if (room == Run_Room) Run_SetRoom(nullptr);
     if (room) g_RoomOps.destroy(room);
   }
   g_keptRooms.assign(count, nullptr);
@@ -124,7 +124,7 @@ void StartFirstRoom() {
   g_Game.lives = -1;
   g_Game.cursorSprite = -1;
   g_Game.roomFrameCounter = 0;
-  Run_TransitionKind = 0;
+  Run_SetTransitionKind(0);
   if (!Extension_RunInit()) return;
   GR_Window_Set_Cursor(g_GameOptions.showCursor ? 0 : -1);
   GR_Texture_Set_Interpolation((g_General.infoFlags & kInfoInterpolate) != 0);
@@ -140,7 +140,7 @@ void StartFirstRoom() {
     Error_Show("The game has no room to start in.", true);
     return;
   }
-  NewRoom = first;
+  Run_SetNewRoom(first);
   StartRoom(first, true);
   if (NewRoom >= 0) {
     MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
@@ -151,12 +151,12 @@ void StartFirstRoom() {
 }
 
 void StartRoom(int32_t index, bool gameStart) {
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   if (gameStart) IO_Clear();
   Effect_Clear();
 
   if (index < 0) return;
-  Run_RoomIndex = index;
+  Run_SetRoomIndex(index);
   // The table grows only for a room that was really made: an index from the file or a script
   // that names no room must not size it.
   CRoom* room = size_t(index) < g_keptRooms.size() ? g_keptRooms[size_t(index)] : nullptr;
@@ -229,14 +229,14 @@ void EndRoom(bool gameEnd) {
   RemoveMarked();
 
   const int32_t pending = NewRoom;
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   PerformEventAll(EVENT_OTHER, 5);
   RemoveMarked();
   if (gameEnd) {
     PerformEventAll(EVENT_OTHER, 3);
     RemoveMarked();
   }
-  NewRoom = pending;
+  Run_SetNewRoom(pending);
 
   ParticleSystem_RoomClear();
   IO_VirtualButton_ClearAll();
@@ -266,7 +266,7 @@ void EndRoom(bool gameEnd) {
     if (Run_RoomIndex >= 0 && size_t(Run_RoomIndex) < g_keptRooms.size() && g_keptRooms[size_t(Run_RoomIndex)] == room)
       g_keptRooms[size_t(Run_RoomIndex)] = nullptr;
     g_RoomOps.setCurrent(nullptr);
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
     g_RoomOps.destroy(room);
   }
   if (g_RoomOps.activationsPending && g_RoomOps.activationsPending() && g_RoomOps.processActivations)
@@ -279,7 +279,7 @@ void EndGame() {
   for (CInstance* c : g_carried) delete c;
   g_carried.clear();
   g_RoomOps.setCurrent(nullptr);
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   if (Extension_RunFinal()) {
     GR_Window_Set_Cursor(0);
     Audio_StopAll(true);
@@ -341,9 +341,9 @@ bool ReadHeader(IBuffer* b, SavedHeader* h) {
 
 void ApplyHeader(SavedHeader& h) {
   g_General.gameId = h.gameId;
-  Run_RoomIndex = h.roomIndex;
-  NewRoom = h.newRoom;
-  Run_TransitionKind = h.transition;
+  Run_SetRoomIndex(h.roomIndex);
+  Run_SetNewRoom(h.newRoom);
+  Run_SetTransitionKind(h.transition);
   g_Game.score = h.score;
   g_Game.showScore = h.showScore != 0;
   g_Game.captionSet = h.captionSet != 0;
@@ -546,7 +546,7 @@ bool ProcessQueuedLoad() {
     Run_Room->deactivated = InstanceList{};
   }
   Object_ClearAllInstanceLists();
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   Instance_DeleteAll();
   for (CRoom*& room : g_keptRooms) {
     if (room) {
@@ -566,7 +566,7 @@ bool ProcessQueuedLoad() {
   g_RoomOps.setLastTileId(lastTile);
   CRoom* current = Run_KeptRoom(Run_RoomIndex);
   g_RoomOps.setCurrent(current);
-  Run_Room = current;
+  Run_SetRoom(current);
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
   if (current) {
     for (CInstance* i = current->active.first; i; i = i->m_next) {

@@ -133,7 +133,7 @@ bool Run_StartUpPhaseOne() {
       1, 0, 1200, 20000);
   if (!Run_LoadGameFile()) {
     if (ChildGame) Command_GameEnd();
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     return false;
   }
   // "-debug" and the "Debug" key of options.ini are known now.
@@ -142,13 +142,13 @@ bool Run_StartUpPhaseOne() {
   const GameImage& image = Run_Image();
   if (!Code_Load(image.data, image.length)) {
     Run_Log("Failed to load the game\n");
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     return false;
   }
   Run_Log("Create Window\n");
   if (g_Shell.createWindow && !g_Shell.createWindow(g_General.windowWidth, g_General.windowHeight)) {
     Run_Log("Failed to create the window\n");
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     return false;
   }
   g_phaseOne = false;
@@ -160,7 +160,7 @@ bool Run_StartUpPhaseTwo() {
   if (g_GameOptions.setDisplayMode) GR_Display_Set_Mode(-1, -1, -1, -1);
   Run_Log("GR_D3D_Init()\n");
   if (!GR_D3D_Init(nullptr, g_General.windowWidth, g_General.windowHeight, g_General.infoFlags)) {
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     return false;
   }
   Run_Log("Background_InitTextures()\n");
@@ -188,13 +188,13 @@ bool Run_StartUpPhaseTwo() {
   std::srand(2101988);
   if (!LoadGameData()) {
     Run_Log("Failed to load the game\n");
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     return false;
   }
   Variable_InitGlobalDeclared();
   Run_Log("PrepareGame()\n");
   if (!PrepareGame()) {
-    Run_ExitStatus = 1;
+    Run_SetExitStatus(1);
     return false;
   }
   Run_Log("Run_Start\n");
@@ -233,11 +233,11 @@ bool PrepareGame() {
 
 void Run_Start() {
   if (!GameRunning) {
-    GameRunning = true;
+    Run_SetGameRunning(true);
     StartFirstRoom();
   }
-  GameRunning = true;
-  DebuggerPaused = false;
+  Run_SetGameRunning(true);
+  Run_SetDebuggerPaused(false);
   Mainloop_ResetTiming();
   Run_Log("**********************************.\n");
   Run_Log("Entering main loop.\n");
@@ -300,21 +300,20 @@ void GameChange_Step() {
     if (g_changeExit) {
       SetGameCommandLine(g_changeGame, g_changeExit);
       std::printf("%s\n", CommandLineText);
-      ChildGame = true;
+      Flags_SetChildGame(true);
     } else {
       SetGameCommandLine(g_changeGame, nullptr);
     }
     Run_SetGamePath(g_changeGame);
-    GameRestartPending = true;
+    Run_SetGameRestartPending(true);
     GameChange_Clear();
   } else if (g_CommandLine.exitPath) {
     Error_ClearFatalReported();
     SetGameCommandLine(g_CommandLine.exitPath, nullptr);
     Run_SetGamePath(g_CommandLine.exitPath);
-    ChildGame = false;
-    GameRestartPending = true;
-    std::free(g_CommandLine.exitPath);
-    g_CommandLine.exitPath = nullptr;
+    Flags_SetChildGame(false);
+    Run_SetGameRestartPending(true);
+    CommandLine_ForgetExitPath();
   }
 }
 

@@ -40,7 +40,7 @@ int64_t g_previousStep = -1;
 
 // The dispatch restricted to instances under the point.
 void DispatchUnder(int32_t type, int32_t subNumber, float x, float y) {
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   EventPass pass(type, subNumber);
   Step_ForEachWithEvent(type, subNumber, stamp, [&](CInstance* i) {
     if (Instance_CollisionPoint(i, x, y, true)) pass.Perform(i);
@@ -99,7 +99,7 @@ bool CrossesRect(CInstance* i, float left, float top, float right, float bottom)
 }  // namespace
 
 void Step_Dispatch(int32_t type, int32_t subNumber) {
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   EventPass pass(type, subNumber);
   Step_ForEachEventArray(Object_EventList(type, subNumber),
                          [&](const ObjectInstanceArray& instances) { pass.PerformEach(instances, stamp); });
@@ -131,7 +131,7 @@ void HandleStep(int32_t subNumber) {
 
 void HandleAlarm() {
   const ProfileSample sample(kProfileMarker, kMarkerHandleAlarm);
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   for (int32_t alarm = 0; alarm < INSTANCE_ALARM_COUNT; ++alarm) {
     const EventObjectList& list = Object_EventList(EVENT_ALARM, alarm);
     if (list.count == 0) continue;
@@ -198,7 +198,7 @@ void HandleMouse() {
     Step_Dispatch(EVENT_MOUSE, 56 + b);
   }
   // Enter and leave: each instance's mouse-over state is updated once in this pass.
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   for (int32_t sub : {10, 11}) {
     // Marked, inactive and already updated instances are skipped.
     Step_ForEachWithEvent(EVENT_MOUSE, sub, stamp, [&](CInstance* i) {
@@ -208,12 +208,12 @@ void HandleMouse() {
       i->SetPassStamp(stamp + 1);
     });
   }
-  const uint64_t enterStamp = Run_PassCounter++;
+  const uint64_t enterStamp = Run_NextPassStamp();
   EventPass enter(EVENT_MOUSE, 10);
   Step_ForEachWithEvent(EVENT_MOUSE, 10, enterStamp, [&](CInstance* i) {
     if ((i->m_mouseState & 3) == 1 && (i->m_mouseState & 0x4)) enter.Perform(i);
   });
-  const uint64_t leaveStamp = Run_PassCounter++;
+  const uint64_t leaveStamp = Run_NextPassStamp();
   EventPass leave(EVENT_MOUSE, 11);
   Step_ForEachWithEvent(EVENT_MOUSE, 11, leaveStamp, [&](CInstance* i) {
     if ((i->m_mouseState & 3) == 2 && (i->m_mouseState & 0x8)) leave.Perform(i);
@@ -227,7 +227,7 @@ void HandleOther() {
   if (!Run_Room) return;
   const float width = float(Run_Room->width), height = float(Run_Room->height);
   // Outside room: performed when the instance has just gone outside.
-  uint64_t stamp = Run_PassCounter++;
+  uint64_t stamp = Run_NextPassStamp();
   EventPass outsideRoom(EVENT_OTHER, 0);
   Step_ForEachWithEvent(EVENT_OTHER, 0, stamp, [&](CInstance* i) {
     const bool outside = OutsideRect(i, 0, 0, width, height);
@@ -235,7 +235,7 @@ void HandleOther() {
     i->m_wasOutside = outside;
     if (outside && !was) outsideRoom.Perform(i);
   });
-  stamp = Run_PassCounter++;
+  stamp = Run_NextPassStamp();
   EventPass boundary(EVENT_OTHER, 1);
   Step_ForEachWithEvent(EVENT_OTHER, 1, stamp, [&](CInstance* i) {
     if (CrossesRect(i, 0, 0, width, height)) boundary.Perform(i);
@@ -250,12 +250,12 @@ void HandleOther() {
     const float top = float(Double_ToInt32(double(view.yview) + 0.5));
     const float right = float(Double_ToInt32(double(view.xview) + double(view.wview) + 0.5));
     const float bottom = float(Double_ToInt32(double(view.yview) + double(view.hview) + 0.5));
-    stamp = Run_PassCounter++;
+    stamp = Run_NextPassStamp();
     EventPass outsideView(EVENT_OTHER, 40 + v);
     Step_ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {
       if (OutsideRect(i, left, top, right, bottom)) outsideView.Perform(i);
     });
-    stamp = Run_PassCounter++;
+    stamp = Run_NextPassStamp();
     EventPass viewBoundary(EVENT_OTHER, 50 + v);
     Step_ForEachWithEvent(EVENT_OTHER, 50 + v, stamp, [&](CInstance* i) {
       if (CrossesRect(i, left, top, right, bottom)) viewBoundary.Perform(i);
@@ -265,7 +265,7 @@ void HandleOther() {
 
 void HandleTimeLines() {
   if (!Run_Room) return;
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   for (CInstance* i = Run_Room->active.first; i;) {
     CInstance* next = i->m_next;
     CTimeLine* timeline = TimeLine_Exists(i->i_timelineindex) ? TimeLine_Data(i->i_timelineindex) : nullptr;
@@ -306,7 +306,7 @@ bool HandleInstanceMovement(bool anyPath) {
     Physics_StepWorld(Run_Room->physicsWorld, int32_t(Mainloop_FrameRate(false)), anyPath);
     return true;
   }
-  const uint64_t stamp = Run_PassCounter++;
+  const uint64_t stamp = Run_NextPassStamp();
   Room_WalkActive(Run_Room, kInstancePassFields, kInstanceAlarmFields, [stamp](CInstance* i) {
     if (!i->IsEligible()) return;
     // The calls are skipped where they would change nothing: no friction on a moving instance
@@ -326,7 +326,7 @@ void AdvanceAnimation(CInstance* instance) {
 
 void DoAStep() {
   const int64_t now = Timing_Time();
-  Run_DeltaTime = g_previousStep < 0 ? 0 : now - g_previousStep;
+  Variable_SetDeltaTime(g_previousStep < 0 ? 0 : now - g_previousStep);
   g_previousStep = now;
 
   GR_Timing_Begin(0xFF808080u, "Garbage Collector");

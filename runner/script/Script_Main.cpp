@@ -13,9 +13,13 @@
 #include "script/Script_Class.h"
 #include "support/Support_ResourceTable.h"
 
-KxObjectBase* Run_GlobalObject = nullptr;
-RValue* g_ArgumentValues = nullptr;
-int32_t g_ArgumentCount = 0;
+namespace {
+KxObjectBase* g_globalObject = nullptr;
+}
+KxObjectBase* const& Run_GlobalObject = g_globalObject;
+void Script_SetGlobalObject(KxObjectBase* global) { g_globalObject = global; }
+RValue* script_detail::argumentValues = nullptr;
+int32_t script_detail::argumentCount = 0;
 
 namespace {
 
@@ -113,8 +117,7 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, int32_t argCou
   // Without a block there are no argument values to see, whatever count the caller gave.
   RValue* values = args ? args->values : nullptr;
   if (!values || argCount < 0) argCount = 0;
-  g_ArgumentValues = values;
-  g_ArgumentCount = argCount;
+  Script_SetArguments(values, argCount);
 
   RValue scratch = {};
   scratch.kind = KIND_UNDEFINED;
@@ -140,8 +143,7 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, int32_t argCou
   RValue_Free(&scratch);
 
   for (int32_t i = 0; i < argCount; ++i) RValue_Free(&values[i]);
-  g_ArgumentValues = savedValues;
-  g_ArgumentCount = savedCount;
+  Script_SetArguments(savedValues, savedCount);
   return true;
 }
 

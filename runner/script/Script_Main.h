@@ -11,14 +11,24 @@ struct GameImage;
 
 // The object that holds the game's global variables (the variable code makes it at the game-data
 // load); null before it exists.
-extern KxObjectBase* Run_GlobalObject;
+extern KxObjectBase* const& Run_GlobalObject;
+void Script_SetGlobalObject(KxObjectBase* global);
 // Global code runs with the global object as its self and other; only its slots and its object
 // kind (which tells it is no instance) may be used through this pointer.
 inline CInstance* Script_GlobalObject() { return reinterpret_cast<CInstance*>(Run_GlobalObject); }
 
-// The argument state that scripts see through argument, argument0..15 and argument_count.
-extern RValue* g_ArgumentValues;
-extern int32_t g_ArgumentCount;
+// The argument state that scripts see through argument, argument0..15 and argument_count; a script
+// call sets it through Script_SetArguments (inline: every call sets it twice).
+namespace script_detail {
+extern RValue* argumentValues;
+extern int32_t argumentCount;
+}  // namespace script_detail
+inline RValue* const& g_ArgumentValues = script_detail::argumentValues;
+inline const int32_t& g_ArgumentCount = script_detail::argumentCount;
+inline void Script_SetArguments(RValue* values, int32_t count) {
+  script_detail::argumentValues = values;
+  script_detail::argumentCount = count;
+}
 
 // The argument block of a script call: only the pointer is used, the count comes from the call.
 struct ArgumentBlock {

@@ -161,7 +161,7 @@ void SetupGlobal() {
   SetObject(g, "global", g, kEnumerable);
   g->m_scopeNext = ns;
   ns->m_scopeNext = nullptr;
-  Variable_ScopeChainHead = g;
+  Variable_SetScopeChainHead(g);
 }
 
 void SetupObject() {
@@ -623,7 +623,7 @@ void JS_Release() {
   g_JSObjectConstructor = nullptr;
   ReleaseInstanceAccessors();
   JS_ForgetArrayAccessor();
-  if (Variable_ScopeChainHead == Run_GlobalObject) Variable_ScopeChainHead = nullptr;
+  if (Variable_ScopeChainHead == Run_GlobalObject) Variable_SetScopeChainHead(nullptr);
   RValue_Free(&g_JSException.value);
   g_JSException = JSExceptionState{};
   ScriptObjectServices& s = g_ScriptObjectServices;

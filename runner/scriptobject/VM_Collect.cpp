@@ -46,7 +46,7 @@ void MarkTable(T** (*table)(int32_t*), Marks* m) {
 
 bool VM_CollectGarbage(void*) {
   if (!Variable_ScriptObjectMode()) return false;
-  ++g_GCEpoch;
+  Object_NextGCEpoch();
   const int32_t capacity = g_ObjectTable.capacity;
   if (capacity <= 0 || !g_ObjectTable.entries) return false;
   Marks m{static_cast<uint8_t*>(MEM_ALLOC(uint32_t(capacity), true)), capacity};

@@ -232,10 +232,10 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
     const bool savedCatching = Error_Catching, savedCaught = Error_Caught;
     const int64_t savedBudget = VM_StepBudget;
     const bool savedSpent = VM_StepBudgetSpent;
-    Error_Catching = true;
-    Error_Caught = false;
+    Error_SetCatching(true);
+    Error_SetCaught(false);
     VM_StepBudgetSpent = false;
-    if (VM_StepBudget <= 0 || VM_StepBudget > kWatchSteps) VM_StepBudget = kWatchSteps;
+    if (VM_StepBudget <= 0 || VM_StepBudget > kWatchSteps) VM_SetStepBudget(kWatchSteps);
     const VMFrame* paused = g_VMCurrentFrame;
     CInstance* own = paused ? nullptr : new CInstance(0, 0, 0, 0, false);
     CInstance* self = paused ? paused->self : own;
@@ -247,9 +247,9 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
       RValue_Release(&g_JSException.value);
       g_JSException = JSExceptionState{};
     }
-    Error_Catching = savedCatching;
-    Error_Caught = savedCaught;
-    VM_StepBudget = savedBudget;
+    Error_SetCatching(savedCatching);
+    Error_SetCaught(savedCaught);
+    VM_SetStepBudget(savedBudget);
     VM_StepBudgetSpent = savedSpent;
   }
   g_BytecodeHooks.string = savedString;

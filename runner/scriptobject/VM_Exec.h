@@ -148,7 +148,8 @@ constexpr int32_t kVMMaxDepth = 4096;
 constexpr int32_t kVMMaxNestedFrames = 200;
 constexpr int32_t kVMMaxStackItems = 1 << 21;  // 32 MB
 // Instructions one frame may run before it is stopped (0: no limit); tests and fuzzing set it.
-extern int64_t VM_StepBudget;
+extern const int64_t& VM_StepBudget;
+void VM_SetStepBudget(int64_t steps);
 // Set when a frame was stopped for running out of its budget.
 extern bool VM_StepBudgetSpent;
 

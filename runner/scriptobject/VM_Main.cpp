@@ -25,7 +25,11 @@
 
 VMFrame* g_VMCurrentFrame = nullptr;
 bool VM_Trace = false;
-int64_t VM_StepBudget = 0;
+namespace {
+int64_t g_stepBudget = 0;
+}
+const int64_t& VM_StepBudget = g_stepBudget;
+void VM_SetStepBudget(int64_t steps) { g_stepBudget = steps; }
 bool VM_StepBudgetSpent = false;
 
 namespace {
@@ -107,7 +111,8 @@ bool GrowStack(VMFrame* f, RValue** sp, RValue** args, int32_t needItems) {
   *sp += move;
   if (args && *args) *args += move;
   f->bottom += move;
-  if (g_ArgumentValues >= f->stack && g_ArgumentValues < f->stack + f->stackItems) g_ArgumentValues += move;
+  if (g_ArgumentValues >= f->stack && g_ArgumentValues < f->stack + f->stackItems)
+    Script_SetArguments(g_ArgumentValues + move, g_ArgumentCount);
   // Records hold distances from the end of the block, which stay.
   FreeStack(f->stack, f->stackItems);
   f->stack = block;
@@ -189,7 +194,7 @@ void VM_SetCode(VMFrame* f, VMBuffer* buffer, int32_t pc) {
 void VM_Error(VMFrame* frame, const char* fmt, ...) {
   if (frame) frame->stopped = true;
   if (Error_Catching) {
-    Error_Caught = true;
+    Error_SetCaught(true);
     return;
   }
   char message[1024];
@@ -267,8 +272,7 @@ RValue* VM_EnterScript(int32_t scriptIndex, int32_t argCount, RValue* args, VMFr
   f->sourceText = entry->m_sourceText;
   f->codeName = entry->m_name ? entry->m_name : "";
   VM_SetCode(f, buffer, entry->m_startOffset);
-  g_ArgumentValues = args;
-  g_ArgumentCount = argCount;
+  Script_SetArguments(args, argCount);
   f->localsGiven = locals != nullptr;
   f->locals = locals ? locals : MakeLocals(buffer, slot0);
   if (locals && slot0 && Variable_ScriptObjectMode() && locals->m_slotCount > 0 && locals->m_flatSlots) {
@@ -307,8 +311,7 @@ RValue* VM_LeaveScript(VMFrame* f) {
   // The callee's arguments lie directly above its record.
   const int32_t count = g_ArgumentCount;
   for (int32_t i = 0; i < count; ++i) RValue_Free(&above[i]);
-  g_ArgumentValues = record.argsDistance < 0 ? nullptr : f->stack + record.argsDistance;
-  g_ArgumentCount = record.argCount;
+  Script_SetArguments(record.argsDistance < 0 ? nullptr : f->stack + record.argsDistance, record.argCount);
   return above + count;
 }
 
@@ -360,7 +363,7 @@ RValue* RunLoop(VMFrame* f, RValue* sp) {
       if constexpr (kDebug) g_VMCurrentFrame = f;
       if (__builtin_expect(g_JSException.pending, 0) && !f->stopped && !Deliver(f, &sp)) return sp;
       if (f->stopped) return Unwind(f, sp);
-      if (__builtin_expect(VM_StepBudget > 0, 0) && ++f->steps > VM_StepBudget) {
+      if (__builtin_expect(g_stepBudget > 0, 0) && ++f->steps > g_stepBudget) {
         f->stopped = true;
         VM_StepBudgetSpent = true;
         return Unwind(f, sp);
@@ -407,8 +410,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   for (int32_t i = 0; i < argCount; ++i) RValue_Copy(&argv[i], &args[i]);
   RValue* const savedArgs = g_ArgumentValues;
   const int32_t savedCount = g_ArgumentCount;
-  g_ArgumentValues = argv;
-  g_ArgumentCount = argCount;
+  Script_SetArguments(argv, argCount);
 
   RValue* sp = argv - kCallRecordItems;
   VMCallRecord base{};
@@ -450,8 +452,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   --g_nestedFrames;
   g_VMCurrentFrame = frame.previous;
   if (g_VMCurrentFrame) g_VMCurrentFrame->next = nullptr;
-  g_ArgumentValues = savedArgs;
-  g_ArgumentCount = savedCount;
+  Script_SetArguments(savedArgs, savedCount);
   FreeStack(frame.stack, frame.stackItems);
 }
 

@@ -137,7 +137,7 @@ bool ReadScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index, RValue* ou
     case TARGET_OTHER:
       return Variable_GetValue(f->other, id, index, out);
     case TARGET_NOONE:
-      Variable_NotFound = true;
+      Variable_SetNotFound(true);
       return false;
     default:
       if (scope >= 0 || scope == TARGET_ALL) return Variable_GetValueOnTarget(scope, id, index, out);
@@ -229,7 +229,7 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
   }
   RValue* out = --sp;
   VM_PutUnset(out);
-  Variable_NotFound = false;
+  Variable_SetNotFound(false);
   g_ArrayBoundsError.flag = false;
   const bool ok = ReadScoped(f, r.scope, r.ref.id, r.index, out);
   if (ok && out->Kind() == KIND_UNSET && r.scope != TARGET_UNSET && !Variable_ScriptObjectMode()) {

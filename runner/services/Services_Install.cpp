@@ -234,7 +234,7 @@ void Services_Install() {
   g_ErrorPathHooks.debuggerStopService = Debug_StopServiceThread;
   g_ErrorPathHooks.gameEnd = F_GameEnd;
   Network_SetEventDispatch(PerformNetworkEvent);
-  g_DebugLinkHooks.setPacing = [](bool on) { Mainloop_Pacing = on; };
+  g_DebugLinkHooks.setPacing = [](bool on) { Mainloop_SetPacing(on); };
   g_DebugLinkHooks.gameString = Code_GetString;
   g_DebugLinkHooks.instanceCodeNames = [](const uint8_t** entries, uint32_t* count, uint32_t* bytes) {
     const DebugRecords& names = g_DebugFile.instanceNames;

@@ -112,8 +112,8 @@ void Audio_SetChannelCount(int32_t count) {
 
 void Audio_Tick() {
   if (!g_Audio.newAudio || g_Audio.suspended) return;
-  if (LastMixTime.load() == 0) LastMixTime.store(Timing_Time());
-  AudioFrameTime.store(Timing_Time());
+  if (LastMixTime.load() == 0) SetLastMixTime(Timing_Time());
+  SetAudioFrameTime(Timing_Time());
   AudioGroup_Update();
   if (g_Audio.listener) g_Audio.listener->Apply();
   Audio_CheckError("Audio_Tick Start");
@@ -235,7 +235,7 @@ void Sound_Shutdown() {
     alcDestroyContext(g_context);
     g_context = nullptr;
   }
-  LastMixTime.store(0);
-  AudioFrameTime.store(0);
+  SetLastMixTime(0);
+  SetAudioFrameTime(0);
   g_Audio.newAudio = false;
 }

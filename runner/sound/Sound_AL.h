@@ -286,8 +286,10 @@ struct ALCcontext {
 };
 
 // The clocks shared by the per-frame update, the start of play and the mixer (microseconds).
-extern std::atomic<int64_t> AudioFrameTime;
-extern std::atomic<int64_t> LastMixTime;
+extern const std::atomic<int64_t>& AudioFrameTime;
+extern const std::atomic<int64_t>& LastMixTime;
+void SetAudioFrameTime(int64_t microseconds);
+void SetLastMixTime(int64_t microseconds);
 
 ALCcontext* alcCreateContext(ALCdevice* device, const int32_t* attributes);
 bool alcMakeContextCurrent(ALCcontext* context);

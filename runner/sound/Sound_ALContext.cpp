@@ -8,8 +8,15 @@
 
 namespace kxal {
 
-std::atomic<int64_t> AudioFrameTime{0};
-std::atomic<int64_t> LastMixTime{0};
+namespace {
+std::atomic<int64_t> g_frameTime{0};
+std::atomic<int64_t> g_lastMixTime{0};
+}  // namespace
+const std::atomic<int64_t>& AudioFrameTime = g_frameTime;
+const std::atomic<int64_t>& LastMixTime = g_lastMixTime;
+
+void SetAudioFrameTime(int64_t microseconds) { g_frameTime.store(microseconds); }
+void SetLastMixTime(int64_t microseconds) { g_lastMixTime.store(microseconds); }
 
 namespace {
 

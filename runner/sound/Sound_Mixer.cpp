@@ -363,7 +363,7 @@ void ALu_Mix(ALCdevice* device, void* out, int32_t frames) {
       o[i] = int16_t(x);
     }
   }
-  LastMixTime.store(Timing_Time());
+  SetLastMixTime(Timing_Time());
 }
 
 void ALu_AdvanceSources(ALCdevice* device, int32_t frames) {

@@ -53,7 +53,11 @@ bool Sprite_GetInfo(int32_t index, SpriteInfo* out) {
   return true;
 }
 
-CInstance* Sprite_DrawInstance = nullptr;
+namespace {
+CInstance* g_drawInstance = nullptr;
+}
+CInstance* const& Sprite_DrawInstance = g_drawInstance;
+void Sprite_SetDrawInstance(CInstance* instance) { g_drawInstance = instance; }
 
 void Sprite_Init() {
   g_sprites.Clear();

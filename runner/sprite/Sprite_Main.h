@@ -61,7 +61,8 @@ bool Sprite_Assign(int32_t destination, int32_t source);
 
 // The instance being drawn by its default drawing (or draw_self): skeleton sprites pose it. Null
 // otherwise.
-extern CInstance* Sprite_DrawInstance;
+extern CInstance* const& Sprite_DrawInstance;
+void Sprite_SetDrawInstance(CInstance* instance);
 
 // ---- Images downloaded into sprites and backgrounds ----
 constexpr int32_t kImageLoadedEvent = 60;

@@ -191,9 +191,9 @@ namespace {
 void AnimationUpdate(void* instance) {
   CInstance* self = static_cast<CInstance*>(instance);
   CInstance* drawing = Sprite_DrawInstance;
-  Sprite_DrawInstance = nullptr;
+  Sprite_SetDrawInstance(nullptr);
   if (g_SkeletonInstanceLink.animationUpdate) g_SkeletonInstanceLink.animationUpdate(self);
-  Sprite_DrawInstance = drawing;
+  Sprite_SetDrawInstance(drawing);
 }
 
 void Pose(skeleton::Instance& state, const SkeletonPose& p) {

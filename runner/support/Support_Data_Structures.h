@@ -344,7 +344,8 @@ void DsGrid_SetCell(CDS_Grid* grid, int32_t x, int32_t y, const RValue* value);
 bool DsGrid_SetCellByIndex(int32_t index, int32_t x, int32_t y, const RValue* value);
 
 // The engine's validation flag as the grid extremes see it (set by DsGrid_SelectAccessors).
-extern bool g_DSValidating;
+extern const bool& g_DSValidating;
+void DS_SetValidating(bool validating);
 
 // ---- Text forms ----
 

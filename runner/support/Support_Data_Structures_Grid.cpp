@@ -11,7 +11,11 @@
 #include "support/Support_Data_Structures_Sort.h"
 #include "support/Support_Data_Structures_Tables.h"
 
-bool g_DSValidating = true;
+namespace {
+bool g_dsValidating = true;
+}
+const bool& g_DSValidating = g_dsValidating;
+void DS_SetValidating(bool validating) { g_dsValidating = validating; }
 
 void DsGrid_SetCell(CDS_Grid* grid, int32_t x, int32_t y, const RValue* value) {
   DS_StoreCopy(grid->Cell(x, y), value);
@@ -290,7 +294,7 @@ void CDS_Grid::GetExtreme(const DSGridArea& area, RValue* result, bool highest, 
       return true;
     }
     bool bestString = best->kind == KIND_STRING, cellString = cell->kind == KIND_STRING;
-    if (g_DSValidating ? bestString != cellString : (!bestString && cellString)) mixed = true;
+    if (g_dsValidating ? bestString != cellString : (!bestString && cellString)) mixed = true;
     int32_t r = DS_Compare(best, cell);
     if (highest ? r < 0 : r > 0) best = cell;
     return true;

@@ -5,7 +5,11 @@
 
 #include "base/Base_Truncate.h"
 
-bool DateUseLocalTime = true;
+namespace {
+bool g_useLocalTime = true;
+}
+const bool& DateUseLocalTime = g_useLocalTime;
+void Date_SetUseLocalTime(bool local) { g_useLocalTime = local; }
 
 namespace {
 
@@ -35,7 +39,7 @@ bool Date_Compose(struct tm* fields, bool utc, int64_t* t) {
 }
 
 void Date_GetCurrentTime(struct tm* out) {
-  if (!Date_BreakDown(static_cast<int64_t>(time(nullptr)), out, !DateUseLocalTime)) *out = tm{};
+  if (!Date_BreakDown(static_cast<int64_t>(time(nullptr)), out, !g_useLocalTime)) *out = tm{};
 }
 
 bool Date_IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

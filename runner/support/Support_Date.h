@@ -6,7 +6,8 @@
 #include <ctime>
 
 // True (the start state): creation and parts use local time; false: UTC (date_set_timezone).
-extern bool DateUseLocalTime;
+extern const bool& DateUseLocalTime;
+void Date_SetUseLocalTime(bool local);
 
 // The length of a month (0 for January) in a year.
 int32_t Date_MonthLength(int32_t month0, int32_t year);

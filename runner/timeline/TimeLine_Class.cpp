@@ -116,7 +116,7 @@ void CTimeLine::ClearMomentAction(int32_t time) {
 
 bool CTimeLine::Compile() {
   for (size_t i = 0; i < m_times.size(); ++i) {
-    g_EventContext.number = m_times[i];
+    Code_SetEventNumber(m_times[i]);
     const MomentAction& action = m_actions[i];
     if (action.kind != MomentAction::kEvent || !g_ops || !g_ops->prepare) continue;
     if (!g_ops->prepare(action.event)) return false;

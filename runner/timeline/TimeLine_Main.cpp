@@ -33,8 +33,7 @@ bool TimeLine_Load(uint8_t* data, uint32_t size, const GameImage& image) {
 
 bool TimeLine_Prepare() {
   for (auto slot : g_timelines) {
-    g_EventContext.object = slot.index;
-    g_EventContext.type = EVENT_TYPE_TIMELINE;
+    Code_SetEvent(slot.index, EVENT_TYPE_TIMELINE, g_EventContext.number);
     if (!slot.item->Compile()) return false;
   }
   return true;

@@ -46,11 +46,14 @@ void Variable_InitWorkingDirectory(const char* gamePath);
 void Variable_FreeWorkingDirectory();
 
 // The map id of the asynchronous event being handled (-1 otherwise).
-extern int32_t Run_AsyncLoad;
+extern const int32_t& Run_AsyncLoad;
+void Variable_SetAsyncLoad(int32_t map);
 // Microseconds between the starts of the last two frame steps.
-extern int64_t Run_DeltaTime;
+extern const int64_t& Run_DeltaTime;
+void Variable_SetDeltaTime(int64_t microseconds);
 // Frames counted in the last second (main loop).
-extern int32_t Run_Fps;
+extern const int32_t& Run_Fps;
+void Variable_SetFps(int32_t fps);
 
 // ---- Typed reads, for code that reads them per bullet: what the table's getters answer ----
 

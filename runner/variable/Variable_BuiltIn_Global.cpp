@@ -35,7 +35,11 @@
 #include "support/Support_FrameClock.h"
 #include "support/Support_UTF8.h"
 
-int32_t Run_Fps = 0;
+namespace {
+int32_t g_fps = 0;
+}
+const int32_t& Run_Fps = g_fps;
+void Variable_SetFps(int32_t fps) { g_fps = fps; }
 
 namespace {
 
@@ -133,10 +137,10 @@ bool GV_RoomFirst(CInstance*, int32_t, RValue* out) { return Real(out, Room_Firs
 bool GV_RoomLast(CInstance*, int32_t, RValue* out) { return Real(out, Room_Last()); }
 bool GV_TransitionKind(CInstance*, int32_t, RValue* out) { return Real(out, Run_TransitionKind); }
 bool SV_TransitionKind(CInstance*, int32_t, RValue* value) {
-  Run_TransitionKind = Nearest(value);
+  Run_SetTransitionKind(Nearest(value));
   DebugConsole->Output(
       "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
-  Run_TransitionKind = 0;
+  Run_SetTransitionKind(0);
   return true;
 }
 bool GV_TransitionSteps(CInstance*, int32_t, RValue* out) { return Real(out, 0.0); }
@@ -500,13 +504,13 @@ bool SV_KeyboardString(CInstance*, int32_t, RValue* v) {
 }
 bool GV_CursorSprite(CInstance*, int32_t, RValue* out) { return Real(out, g_CursorSprite); }
 bool SV_CursorSprite(CInstance*, int32_t, RValue* v) {
-  g_CursorSprite = Nearest(v);
+  RunState_SetCursorSprite(Nearest(v));
   return true;
 }
 
 // ---- Frame rate, time and the event being run ----
 
-bool GV_Fps(CInstance*, int32_t, RValue* out) { return Real(out, Run_Fps); }
+bool GV_Fps(CInstance*, int32_t, RValue* out) { return Real(out, g_fps); }
 bool GV_FpsReal(CInstance*, int32_t, RValue* out) {
   return Real(out, g_DisplayHooks.fpsReal ? g_DisplayHooks.fpsReal() : 0);
 }
@@ -535,7 +539,7 @@ bool GV_EventAction(CInstance*, int32_t, RValue* out) { return Real(out, g_Event
 bool GV_ErrorOccurred(CInstance*, int32_t, RValue* out) { return Real(out, Error_Occurred ? 1.0 : 0.0); }
 bool SV_ErrorOccurred(CInstance*, int32_t, RValue* v) {
   const double d = RValue_ToReal(v);
-  Error_Occurred = d >= 0.5 || std::isnan(d);
+  Error_SetOccurred(d >= 0.5 || std::isnan(d));
   return true;
 }
 bool GV_ErrorLast(CInstance*, int32_t, RValue* out) { return GetRecord(out, Error_LastRecord); }

@@ -14,8 +14,15 @@
 #include "variable/Variable_Convert.h"
 #include "support/Support_FrameClock.h"
 
-int32_t Run_AsyncLoad = -1;
-int64_t Run_DeltaTime = 0;
+namespace {
+int32_t g_asyncLoad = -1;
+int64_t g_deltaTime = 0;
+}  // namespace
+const int32_t& Run_AsyncLoad = g_asyncLoad;
+const int64_t& Run_DeltaTime = g_deltaTime;
+
+void Variable_SetAsyncLoad(int32_t map) { g_asyncLoad = map; }
+void Variable_SetDeltaTime(int64_t microseconds) { g_deltaTime = microseconds; }
 
 namespace {
 
@@ -366,9 +373,9 @@ bool SV_TimelineLoop(CInstance* self, int32_t, RValue* v) {
 
 // ---- Values registered in this block that are not instance fields ----
 
-bool GV_AsyncLoad(CInstance*, int32_t, RValue* out) { return Real(out, Run_AsyncLoad); }
+bool GV_AsyncLoad(CInstance*, int32_t, RValue* out) { return Real(out, g_asyncLoad); }
 bool GV_DisplayAA(CInstance*, int32_t, RValue* out) { return Real(out, 0.0); }
-bool GV_DeltaTime(CInstance*, int32_t, RValue* out) { return Real(out, static_cast<double>(Run_DeltaTime)); }
+bool GV_DeltaTime(CInstance*, int32_t, RValue* out) { return Real(out, static_cast<double>(g_deltaTime)); }
 bool GV_WebGLEnabled(CInstance*, int32_t, RValue* out) { return Real(out, 1.0); }
 
 // ---- Layer ----

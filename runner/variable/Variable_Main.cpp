@@ -15,7 +15,11 @@
 #include "variable/Variable_BuiltIn.h"
 #include "object/Object_VariableList.h"
 
-KxObjectBase* Variable_ScopeChainHead = nullptr;
+namespace {
+KxObjectBase* g_scopeChainHead = nullptr;
+}
+KxObjectBase* const& Variable_ScopeChainHead = g_scopeChainHead;
+void Variable_SetScopeChainHead(KxObjectBase* head) { g_scopeChainHead = head; }
 JSAccessorCallFn JS_CallGetter = nullptr;
 JSAccessorCallFn JS_CallSetter = nullptr;
 
@@ -109,7 +113,7 @@ const char* Variable_TargetName(int32_t target) {
   if (target == TARGET_ALL) {
     CInstance* i = FirstEligibleInRoom();
     if (!i) {
-      Variable_NotFound = true;
+      Variable_SetNotFound(true);
       return kUnknownObject;
     }
     return Object_GetName(i->i_objindex);
@@ -197,7 +201,7 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* out) {
 // ---- Targets ----
 
 CInstance* Variable_InstanceToRead(int32_t target) {
-  Variable_NotFound = false;
+  Variable_SetNotFound(false);
   CInstance* inst = nullptr;
   if (target == TARGET_ALL) {
     inst = FirstEligibleInRoom();
@@ -213,7 +217,7 @@ CInstance* Variable_InstanceToRead(int32_t target) {
   } else {
     inst = LiveInstance(target);
   }
-  if (!inst) Variable_NotFound = true;
+  if (!inst) Variable_SetNotFound(true);
   return inst;
 }
 
@@ -303,7 +307,7 @@ namespace {
 // The object of the chain that has the variable set (slot or list), with its value.
 KxObjectBase* FindSetOnChain(int32_t id, RValue** value, VariableNode** node) {
   const char* name = nullptr;
-  for (KxObjectBase* o = Variable_ScopeChainHead; o; o = o->m_scopeNext) {
+  for (KxObjectBase* o = g_scopeChainHead; o; o = o->m_scopeNext) {
     if (o->m_slotCount > 0) {
       RValue* v = o->PeekSlot(id - VARIABLE_USER_BASE);
       if (v && v->Kind() != KIND_UNSET) {
@@ -335,7 +339,7 @@ bool Variable_GetOnScopeChain(int32_t id, int32_t arrayIndex, RValue* out) {
   if (id < VARIABLE_USER_BASE) return false;
   bool result = false;
   const char* name = nullptr;
-  for (KxObjectBase* o = Variable_ScopeChainHead; o; o = o->m_scopeNext) {
+  for (KxObjectBase* o = g_scopeChainHead; o; o = o->m_scopeNext) {
     // Only a slot the object has (no cell is made by a read).
     const int32_t slot = id - VARIABLE_USER_BASE;
     if (RValue* cell = slot < o->m_slotCount ? o->PeekSlot(slot) : nullptr)
@@ -370,7 +374,7 @@ bool Variable_SetOnScopeChain(int32_t id, int32_t arrayIndex, const RValue* valu
   VariableNode* node = nullptr;
   KxObjectBase* o = FindSetOnChain(id, &target, &node);
   if (!o) {
-    o = Variable_ScopeChainHead;
+    o = g_scopeChainHead;
     if (!o) return false;
     if (o->m_slotCount > 0) {
       target = o->GetSlot(id - VARIABLE_USER_BASE);

@@ -36,7 +36,8 @@ bool Variable_DeleteOnScopeChain(int32_t id, int32_t arrayIndex);
 
 // The script object model's global scope chain (objects linked through m_scopeNext) and its
 // accessor calls; the object model installs them.
-extern KxObjectBase* Variable_ScopeChainHead;
+extern KxObjectBase* const& Variable_ScopeChainHead;
+void Variable_SetScopeChainHead(KxObjectBase* head);
 using JSAccessorCallFn = void (*)(KxObjectBase* accessor, RValue* value);
 extern JSAccessorCallFn JS_CallGetter;  // value: the result
 extern JSAccessorCallFn JS_CallSetter;  // value: the new value

@@ -104,7 +104,7 @@ TEST(BackgroundLoad, TileFieldsOnlyForVersionTwoRecordsOfSecondGenerationGames) 
       EXPECT_EQ(t->tileFrames, nullptr);
     }
   }
-  SecondGeneration = false;
+  Flags_SetSecondGeneration(false);
 }
 
 TEST(BackgroundLoad, DamagedChunksFailTheLoad) {
@@ -120,7 +120,7 @@ TEST(BackgroundLoad, DamagedChunksFailTheLoad) {
                              {"negative frames per tile", record + 44, 0xFFFFFFFFu},
                          },
                          Background_Number);
-  SecondGeneration = false;
+  Flags_SetSecondGeneration(false);
 }
 
 TEST(BackgroundTable, AddDeleteDuplicateAssign) {

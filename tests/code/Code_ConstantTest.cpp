@@ -31,7 +31,7 @@ class Constants : public ::testing::Test {
     Error_SetCapture(nullptr);
     Code_Constant_Free();
     TimeLine_Free();
-    ExternalCallsDisabled = false;
+    Flags_SetExternalCallsDisabled(false);
   }
   static double Real(const char* name) {
     RValue* v = Code_Constant_Find(name);
@@ -164,7 +164,7 @@ TEST_F(Constants, ScriptValuesAreTheEnginesAndNamesAreUnique) {
 }
 
 TEST_F(Constants, CallingConventionsAreLeftOutWhileExternalCallsAreDisabled) {
-  ExternalCallsDisabled = true;
+  Flags_SetExternalCallsDisabled(true);
   Code_Constant_AddBuiltins();
   EXPECT_EQ(Code_Constant_Count(), 412);
   EXPECT_EQ(Code_Constant_Find("dll_cdecl"), nullptr);

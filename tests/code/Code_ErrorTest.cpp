@@ -22,11 +22,11 @@ class ErrorReport : public ::testing::Test {
   void SetUp() override {
     Services_Install();
     Error_SetCapture(&capture);
-    g_EventContext = EventContext();
-    NewRoom = -1;
-    ChildGame = false;
-    CommandLine_Headless = false;
-    Error_ShowErrors = true;
+    Code_SetEventContext(EventContext());
+    Run_SetNewRoom(-1);
+    Flags_SetChildGame(false);
+    CommandLine_SetHeadless(false);
+    Error_SetShowErrors(true);
     g_GameOptions.errorsFatal = false;
     *StackTrace_HeadAddress() = nullptr;
   }
@@ -35,8 +35,8 @@ class ErrorReport : public ::testing::Test {
     Error_SetBytecodePositionSource(nullptr);
     Error_SetCapture(nullptr);
     TimeLine_Free();
-    NewRoom = -1;
-    ChildGame = false;
+    Run_SetNewRoom(-1);
+    Flags_SetChildGame(false);
   }
   // The header of an event error as the report builds it.
   static std::string EventHeader(const std::string& prefix, int action, int type, int number, int object,
@@ -60,9 +60,7 @@ struct Frame {
 };
 
 TEST_F(ErrorReport, AnErrorInAScriptCalledFromAStepEventListsTheScriptFirst) {
-  g_EventContext.object = 3;
-  g_EventContext.type = 3;
-  g_EventContext.number = 0;
+  Code_SetEvent(3, 3, 0);
   Frame step("pvl_Object_obj_player_Step_0", 12);
   Frame script("pvl_Script_player_movement", 4);
   Frame builtin("instance_create", -1);
@@ -94,10 +92,7 @@ TEST_F(ErrorReport, AnErrorInAScriptCalledFromAStepEventListsTheScriptFirst) {
 
 TEST_F(ErrorReport, HeadersForTimelineMomentsAndShaders) {
   int32_t timeline = TimeLine_Add();
-  g_EventContext.object = timeline;
-  g_EventContext.type = EVENT_TYPE_TIMELINE;
-  g_EventContext.number = 45;
-  g_EventContext.action = 2;
+  Code_SetEventContext({timeline, EVENT_TYPE_TIMELINE, 45, 2});
   Error_Report("moment failed", false);
   ASSERT_EQ(capture.reports.size(), 1u);
   EXPECT_EQ(capture.reports[0], kHashes +
@@ -112,9 +107,11 @@ TEST_F(ErrorReport, HeadersForTimelineMomentsAndShaders) {
                         Case{false, "FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_glow\n\n\nbad\n"}}) {
     Error_ClearFatalReported();
     capture.reports.clear();
-    g_EventContext.type = EVENT_TYPE_SHADER;
-    g_EventContext.shaderName = "sh_glow";
-    g_EventContext.fragmentShader = c.fragment;
+    EventContext shader = g_EventContext;
+    shader.type = EVENT_TYPE_SHADER;
+    shader.shaderName = "sh_glow";
+    shader.fragmentShader = c.fragment;
+    Code_SetEventContext(shader);
     Error_Report("bad", true);
     ASSERT_EQ(capture.reports.size(), 1u);
     EXPECT_EQ(capture.reports[0], kHashes + "\n" + c.header + "\n" + kHashes + "\n" + kDashes + "\n");
@@ -155,7 +152,7 @@ TEST_F(ErrorReport, AfterTheFirstFatalErrorNothingMoreIsShown) {
 }
 
 TEST_F(ErrorReport, AChildGameRequestsItsEndInsteadOfExitingAndReportsOnce) {
-  ChildGame = true;
+  Flags_SetChildGame(true);
   VM_RuntimeError("in child");
   EXPECT_EQ(capture.exitStatus, -1);
   EXPECT_EQ(capture.gameEndRequests, 1);
@@ -165,14 +162,14 @@ TEST_F(ErrorReport, AChildGameRequestsItsEndInsteadOfExitingAndReportsOnce) {
 }
 
 TEST_F(ErrorReport, CaughtErrorsShowNothingAndRaiseTheCaughtFlag) {
-  Error_Catching = true;
+  Error_SetCatching(true);
   VM_RuntimeError("watch expression");
   EXPECT_TRUE(Error_Caught);
   EXPECT_TRUE(capture.reports.empty());
   EXPECT_TRUE(capture.console.empty());
   EXPECT_EQ(capture.exitStatus, -1);
   EXPECT_FALSE(Error_Occurred);
-  Error_Catching = false;
+  Error_SetCatching(false);
 }
 
 TEST_F(ErrorReport, WhoSeesTheWindowAndWhenAnErrorBecomesFatal) {
@@ -191,9 +188,9 @@ TEST_F(ErrorReport, WhoSeesTheWindowAndWhenAnErrorBecomesFatal) {
   for (const Case& c : cases) {
     Error_SetCapture(&capture);
     capture = ErrorReportCapture();
-    NewRoom = -1;
-    CommandLine_Headless = c.headless;
-    Error_ShowErrors = c.showErrors;
+    Run_SetNewRoom(-1);
+    CommandLine_SetHeadless(c.headless);
+    Error_SetShowErrors(c.showErrors);
     g_GameOptions.errorsFatal = c.optionFatal;
     Error_Report("msg", c.fatal);
     EXPECT_EQ(capture.windows.size(), c.windows);
@@ -246,7 +243,7 @@ TEST_F(ErrorReport, ACompiledCodeHeadAddressReplacesTheRunnersOwn) {
 TEST(ErrorReportExit, TheRealPathEndsTheProcessWithStatusOne) {
   EXPECT_EXIT(
       {
-        CommandLine_Headless = true;
+        CommandLine_SetHeadless(true);
         VM_RuntimeError("fatal %s", "now");
       },
       ::testing::ExitedWithCode(1), "");

@@ -53,7 +53,7 @@ class BuiltinRegistry : public ::testing::Test {
   void TearDown() override {
     VM_SetRuntimeErrorHook(nullptr);
     Builtin_FreeTable();
-    g_CompiledCodeMode = true;
+    Code_SetCompiledCodeMode(true);
   }
   static std::vector<std::string>& Messages() {
     static std::vector<std::string> messages;
@@ -123,7 +123,7 @@ TEST_F(BuiltinRegistry, ScriptExecuteIsSpecialOnlyForBytecode) {
   int32_t id;
   EXPECT_TRUE(Builtin_FindId("script_execute", &id));
   EXPECT_EQ(id, 0);
-  g_CompiledCodeMode = false;
+  Code_SetCompiledCodeMode(false);
   EXPECT_TRUE(Builtin_FindId("script_execute", &id));
   EXPECT_EQ(id, CALLABLE_SCRIPT_EXECUTE);
 }

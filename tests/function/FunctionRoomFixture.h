@@ -131,11 +131,11 @@ class WorldFixture : public roomtest::RoomFixture {
     ASSERT_TRUE(LoadChunk(bytes, "OBJT", Object_LoadChunk));
     ASSERT_TRUE(LoadRoomChunk());
     Room_SetLastInstanceId(LastInstanceId(game));  // as the general information gives it
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
     Services_Install();  // the room code's operations
     Run_ResetState();
     Game_InitGlobals();
-    GameRunning = true;
+    Run_SetGameRunning(true);
     StartFirstRoom();
     ASSERT_NE(Run_Room, nullptr);
     objtest::Runs().clear();
@@ -147,12 +147,12 @@ class WorldFixture : public roomtest::RoomFixture {
     Run_ResetState();
     PendingActivations.Free();
     Harness_SetRestingCapture(nullptr);
-    Run_Room = &room;
+    Run_SetRoom(&room);
     RoomFixture::TearDown();
     Sprite_Free();
     Path_FreeAll();
     Room_SetLastInstanceId(0);
-    GameRunning = false;
+    Run_SetGameRunning(false);
   }
 
   virtual bool UseTree() const { return false; }

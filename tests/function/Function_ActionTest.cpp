@@ -353,15 +353,15 @@ TEST_F(Actions, RoomActionsRequestTheRoomChangesOfTheirCores) {
       {"action_end_game", {}, -100}, {"action_restart_game", {}, -200},
   };
   for (const auto& r : requests) {
-    NewRoom = -1;
+    Run_SetNewRoom(-1);
     EXPECT_TRUE(callReals(r.action, r.args).Quiet()) << r.action;
     EXPECT_EQ(NewRoom, r.room) << r.action;
   }
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   F_ActionNextRoom();
   EXPECT_EQ(NewRoom, 1);
 
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   call("action_another_room", {2});
   Mainloop_Process();
   ASSERT_EQ(Run_RoomIndex, 2);

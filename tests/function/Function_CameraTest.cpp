@@ -20,11 +20,11 @@ class CameraBuiltins : public GenerationTest {
     GenerationTest::SetUp();
     Camera_ResetForGame();  // second generation: the default camera is 0
     savedRoom = Run_Room;
-    Run_Room = &room;
+    Run_SetRoom(&room);
   }
   void TearDown() override {
-    Run_Room = savedRoom;
-    SecondGeneration = false;
+    Run_SetRoom(savedRoom);
+    Flags_SetSecondGeneration(false);
     Camera_ResetForGame();
     GenerationTest::TearDown();
   }
@@ -179,7 +179,7 @@ TEST_F(CameraBuiltins, ViewsOfTheCurrentRoom) {
     EXPECT_TRUE(callReals(v.setter, v.args).Quiet()) << v.setter;
     EXPECT_EQ(callReals(v.getter, {v.view}).Real(), v.expected) << v.setter << " " << v.args[1];
   }
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   EXPECT_TRUE(callReals("view_set_xport", {0, 1}).Quiet());  // no room: nothing
 }
 

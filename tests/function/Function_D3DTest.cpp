@@ -407,7 +407,7 @@ TEST_F(D3D, TheLightTableKeepsWhatScriptsDefine) {
 // The light names of second-generation games, registered in a table of that generation.
 TEST_F(D3D, SecondGenerationLightBuiltins) {
   const bool saved = SecondGeneration;
-  SecondGeneration = true;
+  Flags_SetSecondGeneration(true);
   Builtin_FreeTable();
   Run_SetLogSink([](const char*) {});
   Builtin_RegisterAll();
@@ -425,7 +425,7 @@ TEST_F(D3D, SecondGenerationLightBuiltins) {
   EXPECT_FALSE(call("d3d_start").found);
   EXPECT_FALSE(call("d3d_set_lighting", {1}).found);
   call("draw_set_lighting", {0});
-  SecondGeneration = saved;
+  Flags_SetSecondGeneration(saved);
   Builtin_FreeTable();
   Harness_RegisterBuiltins();
   EXPECT_FALSE(call("draw_set_lighting", {1}).found);

@@ -27,11 +27,11 @@ class DateTest : public ::testing::Test {
     else
       unsetenv("TZ");
     tzset();
-    DateUseLocalTime = local;
+    Date_SetUseLocalTime(local);
   }
   DateTest() {
     if (const char* tz = getenv("TZ")) saved_ = std::make_unique<std::string>(tz);
-    DateUseLocalTime = false;
+    Date_SetUseLocalTime(false);
   }
   std::unique_ptr<std::string> saved_;
 };

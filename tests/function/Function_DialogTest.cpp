@@ -33,13 +33,13 @@ class DialogBuiltins : public InputTest {
     InputTest::SetUp();
     g_shown.clear();
     Dialog_SetAnswerHook(Answer);
-    GameRunning = true;
+    Run_SetGameRunning(true);
   }
   void TearDown() override {
     TakeDialogEvents();
     InputQuery_Reset();
     Dialog_SetAnswerHook(nullptr);
-    GameRunning = false;
+    Run_SetGameRunning(false);
     InputTest::TearDown();
   }
 };
@@ -138,7 +138,7 @@ TEST_F(DialogBuiltins, HighscoreBuiltinsKeepTheTable) {
   }
   call("highscore_set_font", {3, 12, 0});  // not a string: nothing changes
   EXPECT_EQ(g_HighScoreSettings.fontName, "Times New Roman");
-  g_HighScoreSettings = HighScoreSettings{};
+  HighScore_SetSettings(HighScoreSettings{});
   HighScore_Clear();
 }
 

@@ -32,8 +32,8 @@ class RoomBuiltins : public BuiltinGameFixture {
 };
 
 TEST_F(RoomBuiltins, RequestsSetThePendingChange) {
-  Run_RoomIndex = 1;
-  Run_TransitionKind = 5;
+  Run_SetRoomIndex(1);
+  Run_SetTransitionKind(5);
   call("room_goto_next");
   EXPECT_EQ(NewRoom, 2);
   EXPECT_EQ(Run_TransitionKind, 0);
@@ -47,7 +47,7 @@ TEST_F(RoomBuiltins, RequestsSetThePendingChange) {
   EXPECT_EQ(NewRoom, -100);
   call("room_goto", {2});  // a later request wins over game_end
   EXPECT_EQ(NewRoom, 2);
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   F_RoomGotoNext();
   EXPECT_EQ(NewRoom, 2);
   F_GameEnd();
@@ -55,23 +55,23 @@ TEST_F(RoomBuiltins, RequestsSetThePendingChange) {
 }
 
 TEST_F(RoomBuiltins, RoomErrorsAreFatalAndEndTheGame) {
-  Run_RoomIndex = 2;
+  Run_SetRoomIndex(2);
   BuiltinCall next = call("room_goto_next");
   EXPECT_TRUE(next.Reported("FATAL ERROR")) << next.Describe();
   EXPECT_TRUE(next.Reported("Moving to next room after the last room."));
   EXPECT_EQ(NewRoom, -400);
 
-  NewRoom = -1;
-  Run_RoomIndex = 0;
+  Run_SetNewRoom(-1);
+  Run_SetRoomIndex(0);
   EXPECT_TRUE(call("room_goto_previous").Reported("Moving to previous room before the first room."));
   EXPECT_EQ(NewRoom, -400);
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   EXPECT_TRUE(call("room_goto", {7}).Reported("Unexisting room number: 7"));
   EXPECT_EQ(NewRoom, -400);
 }
 
 TEST_F(RoomBuiltins, AFatalErrorsEndIsNotCancelledByALaterRequest) {
-  Run_RoomIndex = 2;
+  Run_SetRoomIndex(2);
   call("room_goto_next");  // fatal: the game ends
   ASSERT_EQ(NewRoom, -400);
   call("room_goto", {1});

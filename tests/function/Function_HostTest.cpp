@@ -14,8 +14,8 @@ namespace {
 
 class ConsoleCapture {
  public:
-  ConsoleCapture() : saved_(DebugConsole) { DebugConsole = &text_; }
-  ~ConsoleCapture() { DebugConsole = saved_; }
+  ConsoleCapture() : saved_(DebugConsole) { Console_SetDebug(&text_); }
+  ~ConsoleCapture() { Console_SetDebug(saved_); }
   std::string Text() const { return text_.Text(); }
 
  private:

@@ -42,14 +42,14 @@ TEST_F(InstanceBuiltins, CreationFailuresGiveMinusOne) {
   EXPECT_EQ(layer.Real(), -1.0);
   EXPECT_NE(ConsoleText().find("Specified layer does not exist"), std::string::npos);
 
-  ScriptObjectMode = true;  // InstanceRefsAsObjects: a null object reference instead of -1
+  Flags_SetScriptObjectMode(true);  // InstanceRefsAsObjects: a null object reference instead of -1
   BuiltinCall asObject = call("instance_create_layer", {0, 0, 7, obj});
   EXPECT_EQ(asObject.Kind(), KIND_OBJECT);
   EXPECT_EQ(asObject.value.obj, nullptr);
   BuiltinCall made = call("instance_create_depth", {0, 0, 0, obj});
   EXPECT_EQ(made.Kind(), KIND_OBJECT);
   EXPECT_EQ(static_cast<CInstance*>(made.value.obj)->i_objindex, obj);
-  ScriptObjectMode = false;
+  Flags_SetScriptObjectMode(false);
 }
 
 TEST_F(InstanceBuiltins, ExistsNumberAndFindSkipUnusableInstances) {

@@ -24,13 +24,13 @@ class LayerBuiltins : public BuiltinGameFixture {
  protected:
   void SetUp() override {
     BuiltinGameFixture::SetUp();
-    SecondGeneration = true;
+    Flags_SetSecondGeneration(true);
   }
   void TearDown() override {
     Layer_FreeRoom(&room);
     Layer_SetTargetRoom(-1);
     Tilemap_SetGlobalMask(0x7FFFFFFF);
-    SecondGeneration = false;
+    Flags_SetSecondGeneration(false);
     BuiltinGameFixture::TearDown();
   }
   int32_t Layer(int32_t depth, const char* name) { return int32_t(call("layer_create", {depth, name}).Real()); }

@@ -393,15 +393,14 @@ class PlatformGui : public PlatformBuiltins {
     call("display_set_gui_size", {-1, -1});
     GR_Set_Keep_Aspect_Option(false);
     GR_Window_Set_Application_Surface_State(false, 1, 1);
-    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+    Surface_SetApplicationSize(-1, -1);
     GR_Window_Report_Size(0, 0);
     g_IOCurrent.mouseX[0] = g_IOCurrent.mouseY[0] = 0;
     PlatformBuiltins::TearDown();
   }
   // A letterboxed application surface of that size in the 1000 x 600 window.
   static void Letterbox(int32_t width, int32_t height) {
-    RunState_AppSurfaceWidth = width;
-    RunState_AppSurfaceHeight = height;
+    Surface_SetApplicationSize(width, height);
     GR_Set_Keep_Aspect_Option(true);
     GR_Window_Set_Application_Surface_State(true, 1, 1);
   }

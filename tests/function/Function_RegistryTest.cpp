@@ -62,15 +62,15 @@ std::vector<std::string>& ConsoleLines() {
 // Registers every family into a fresh table under the given start-up settings.
 void RegisterWith(bool secondGeneration, bool externalCallsDisabled) {
   bool savedGeneration = SecondGeneration, savedExternal = ExternalCallsDisabled;
-  SecondGeneration = secondGeneration;
-  ExternalCallsDisabled = externalCallsDisabled;
+  Flags_SetSecondGeneration(secondGeneration);
+  Flags_SetExternalCallsDisabled(externalCallsDisabled);
   Builtin_FreeTable();
   ConsoleLines().clear();
   Run_SetLogSink([](const char* text) { ConsoleLines().emplace_back(text); });
   Builtin_RegisterAll();
   Run_SetLogSink(nullptr);
-  SecondGeneration = savedGeneration;
-  ExternalCallsDisabled = savedExternal;
+  Flags_SetSecondGeneration(savedGeneration);
+  Flags_SetExternalCallsDisabled(savedExternal);
 }
 
 class FunctionRegistry : public ::testing::Test {

@@ -127,7 +127,7 @@ TEST_F(ScriptsAndTimelines, ScriptExecuteCallsAScriptObjectFunctionInScriptObjec
                        Case{"an object that cannot be called", true, plain, false},
                        Case{"without script-object mode", false, callable, false}}) {
     SCOPED_TRACE(c.what);
-    ScriptObjectMode = c.mode;
+    Flags_SetScriptObjectMode(c.mode);
     calledWith = nullptr;
     BuiltinCall r = call("script_execute", {objectValue(c.function), 5, 6}, &self);
     if (c.called) {
@@ -141,7 +141,7 @@ TEST_F(ScriptsAndTimelines, ScriptExecuteCallsAScriptObjectFunctionInScriptObjec
       EXPECT_EQ(r.Text(), "56") << r.Describe();
     }
   }
-  ScriptObjectMode = false;
+  Flags_SetScriptObjectMode(false);
   g_ScriptObjectServices = saved;
   KxObjectBase::Free(callable);
   KxObjectBase::Free(plain);
@@ -319,7 +319,7 @@ TEST_F(Resources, RoomsMadeByScriptsAreEnteredThroughTheMainLoop) {
   EXPECT_EQ(tile.Real(), -1);
   EXPECT_EQ(call("room_tile_add_ext", {99, 0, 0, 0, 16, 16, 0, 0, 100, 1, 1, 0.5}).Real(), -1);
   EXPECT_TRUE(call("room_assign", {99, 0}).Reported("Error assigning a room."));
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
 }
 
 TEST_F(Resources, AssetsByName) {

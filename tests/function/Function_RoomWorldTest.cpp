@@ -292,7 +292,7 @@ TEST_P(LoopWorld, RoomChangesThroughTheMainLoop) {
   EXPECT_TRUE(before.Reported("Moving to previous room before the first room.")) << before.Describe();
   call("room_goto", {1});
   EXPECT_EQ(NewRoom, -400);
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   BuiltinCall missing = call("room_goto", {99});
   EXPECT_TRUE(missing.Reported("Unexisting room number: 99"));
   EXPECT_EQ(NewRoom, -400);
@@ -300,8 +300,8 @@ TEST_P(LoopWorld, RoomChangesThroughTheMainLoop) {
   call("room_goto", {2});
   frame();
   EXPECT_FALSE(GameRunning);
-  NewRoom = -1;
-  GameRunning = true;
+  Run_SetNewRoom(-1);
+  Run_SetGameRunning(true);
   call("room_goto", {2});
   EXPECT_EQ(frame(), 2);
   BuiltinCall after = call("room_goto_next");

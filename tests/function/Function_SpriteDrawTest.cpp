@@ -43,7 +43,7 @@ class SpriteDrawBuiltins : public ResourceDrawTest {
   }
   void TearDown() override {
     self.reset();
-    SecondGeneration = false;
+    Flags_SetSecondGeneration(false);
     ResourceDrawTest::TearDown();
   }
   void Clear() { GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll); }
@@ -199,7 +199,7 @@ TEST_F(SpriteDrawBuiltins, DrawSelfUsesTheInstancesImageSettings) {
 }
 
 TEST_F(SpriteDrawBuiltins, SecondGenerationBackgroundsAreSprites) {
-  SecondGeneration = true;
+  Flags_SetSecondGeneration(true);
   callReals("draw_background", {kSplit, 10, 10});  // frame 0 of the sprite
   EXPECT_EQ(Pixel(11, 12), RGBA(kRed));
   EXPECT_EQ(Pixel(16, 12), RGBA(kGreen));

@@ -33,9 +33,9 @@ class SurfaceBuiltins : public WithSaveArea<DrawTest> {
  protected:
   static void SetUpTestSuite() { Harness_RegisterBuiltins(); }
   void TearDown() override {
-    RunState_ApplicationSurface = kNoApplicationSurface;
-    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
-    RunState_PendingResize = false;
+    Surface_SetApplication(kNoApplicationSurface);
+    Surface_SetApplicationSize(-1, -1);
+    RunState_SetPendingResize(false);
     WithSaveArea<DrawTest>::TearDown();
   }
   // A new surface cleared to a colour (red in bits 0-7, alpha in 24-31).
@@ -213,9 +213,8 @@ TEST_F(SurfaceBuiltins, ResizeChecksTheSizeThenTheSurfaceAndLeavesTheApplication
   }
   EXPECT_EQ(call("surface_get_width", {id}).Real(), 32);
 
-  RunState_ApplicationSurface = int32_t(id);
-  RunState_AppSurfaceWidth = 32;
-  RunState_AppSurfaceHeight = 4;
+  Surface_SetApplication(int32_t(id));
+  Surface_SetApplicationSize(32, 4);
   EXPECT_EQ(call("surface_resize", {id, 640, 360}).Real(), 1);
   EXPECT_TRUE(RunState_PendingResize);
   EXPECT_EQ(RunState_RequestedWidth, 640);

@@ -45,7 +45,7 @@ class TextureBuiltins : public DrawTest {
   void TearDown() override {
     Sprite_Free();
     Background_End();
-    TextureGlobalScale = 1;
+    GR_Texture_SetGlobalScale(1);
     GR_Texture_Set_Interpolation(false);
     GR_Texture_Set_Repeat(false);
     DrawTest::TearDown();
@@ -186,7 +186,7 @@ TEST_F(TextureBuiltins, StageSettingsIgnoreStagesOutsideTheEightAndTheGlobalScal
   };
   const Case cases[] = {{4, true}, {1, true}, {3, false}, {0, false}, {-2, false}, {6, false}, {1 << 30, true}};
   for (const Case& c : cases) {
-    TextureGlobalScale = 1;
+    GR_Texture_SetGlobalScale(1);
     BuiltinCall r = call("texture_global_scale", {c.scale});
     if (c.accepted) {
       EXPECT_TRUE(r.Quiet()) << c.scale << ": " << r.Describe();

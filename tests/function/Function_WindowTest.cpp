@@ -61,14 +61,14 @@ class WindowBuiltins : public ::testing::Test {
     g_window = Recorded{};
     GR_Window_Reset();
     GR_Window_Install_Platform(RecordingLink());
-    Run_DisplayCountdown = 0;
+    GR_Window_SetDisplayCountdown(0);
   }
   void TearDown() override {
     GR_Window_Install_Platform(GRPlatformWindowLink{});
     GR_Window_Reset();
     GR_Display_Report_Size(0, 0);
     GR_Display_Set_VSync(false);
-    Run_DisplayCountdown = 0;
+    GR_Window_SetDisplayCountdown(0);
   }
   static double Real(const char* name, std::initializer_list<BuiltinArg> args = {}) {
     BuiltinCall r = call(name, args);
@@ -205,7 +205,7 @@ TEST_F(WindowBuiltins, DisplayAnswersAreFixedAndTheResetRequestCarriesTheVSync) 
   EXPECT_EQ(Run_DisplayCountdown, 0);  // the mode changes reset at once, without the request
 
   call("window_set_fullscreen", {1});
-  Run_DisplayCountdown = 0;
+  GR_Window_SetDisplayCountdown(0);
   EXPECT_EQ(call("display_reset", {0, 1}).Kind(), KIND_UNDEFINED);
   EXPECT_EQ(Run_DisplayCountdown, 1);
   EXPECT_TRUE(GR_Display_Get_VSync());

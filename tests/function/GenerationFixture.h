@@ -38,7 +38,7 @@ inline std::vector<double> Elements(const BuiltinCall& r) {
 class GenerationTest : public DrawTest {
  protected:
   void Register(bool second) {
-    SecondGeneration = second;
+    Flags_SetSecondGeneration(second);
     Builtin_FreeTable();
     Run_SetLogSink([](const char*) {});
     Builtin_RegisterAll();

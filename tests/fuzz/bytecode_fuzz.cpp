@@ -41,8 +41,8 @@ CInstance* g_self = nullptr;
 
 void Setup() {
   static QuietConsole quiet;
-  DebugConsole = &quiet;
-  MessageConsole = &quiet;
+  Console_SetDebug(&quiet);
+  Console_SetMessage(&quiet);
   VM_SetRuntimeErrorHook([](const char*) {});
   Builtin_RegisterAll();
   Variable_BuiltIn_Init();
@@ -90,14 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   code.m_code = buffer;
   const char* reason = nullptr;
   if (VM_PrepareBuffer(buffer, &reason) && StaysInTheRun(*buffer)) {
-    VM_StepBudget = 20000;
+    VM_SetStepBudget(20000);
     RValue result;
     result.v64 = 0;
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
     VM_ExecuteCode(&code, g_self, g_self, &result, nullptr, 0, nullptr, nullptr);
     RValue_Free(&result);
-    VM_StepBudget = 0;
+    VM_SetStepBudget(0);
   }
   code.m_code = nullptr;
   delete buffer;

@@ -28,8 +28,8 @@ void ReadWriteRead(const std::string& text, bool legacy) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QuietConsole quiet;
-  DebugConsole = &quiet;
-  MessageConsole = &quiet;
+  Console_SetDebug(&quiet);
+  Console_SetMessage(&quiet);
   VM_SetRuntimeErrorHook([](const char*) {});
   if (size < 1) return 0;
   uint8_t selector = data[0];

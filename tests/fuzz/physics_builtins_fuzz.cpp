@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = false;
   if (!started) {
     started = true;
-    DebugConsole = &g_console;
+    Console_SetDebug(&g_console);
     Run_SetLogSink([](const char*) {});
     Builtin_RegisterAll();
     Variable_BuiltIn_Init();
@@ -290,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_in = &in;
   CRoom room;
   g_room = &room;
-  Run_Room = &room;
+  Run_SetRoom(&room);
   room.physicsWorld = RoomPhysics_Create(0.1f, 60);
   g_buffer = Buffer_Create(16, 1, 1);
   g_list = DsList_Create();
@@ -307,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RoomPhysics_Destroy(room.physicsWorld);
   room.physicsWorld = nullptr;
   Physics_FreeAll();
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   g_ids.clear();
   Buffer_Free(g_buffer);
   DsList_Destroy(g_list);

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)once;
   const int32_t length = static_cast<int32_t>(size);
   int width = 0, height = 0;
-  TextureGlobalScale = size > 0 && (data[size - 1] & 1) ? 2 : 1;
+  GR_Texture_SetGlobalScale(size > 0 && (data[size - 1] & 1) ? 2 : 1);
   if (const uint8_t* pixels = DecodePNGImage(data, length, &width, &height, true)) {
     volatile uint8_t sink = pixels[size_t(width) * height * 4 - 1];
     (void)sink;
@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoded) FreePNGImage();
     FreeTextureRecord(record);
   }
-  TextureGlobalScale = 1;
+  GR_Texture_SetGlobalScale(1);
   return 0;
 }

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!Room_Data(i)) continue;
       CRoom live;
       live.CopyFrom(Room_Data(i), true);
-      Run_Room = &live;
+      Run_SetRoom(&live);
       Room_UpdateViews();
       UpdateAppSurfaceSize();
       for (uint32_t v = 0; v < 8; ++v) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t x = 0, y = 0;
       GR_Window_Views_To_Room(point[0] % 100000, point[1] % 100000, &x, &y);
       GR_Window_Clear_View_Mappings();
-      Run_Room = nullptr;
+      Run_SetRoom(nullptr);
       for (CInstance* in = live.active.first; in; in = in->m_next) in->Compute_BoundingBox(false);
     }
   }

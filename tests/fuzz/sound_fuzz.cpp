@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QuietConsole quiet;
-  DebugConsole = &quiet;
+  Console_SetDebug(&quiet);
   std::vector<uint8_t> samples;
   int32_t format = 0, rate = 0;
   if (Audio_DecodeWav(data, uint32_t(size), &samples, &format, &rate)) {

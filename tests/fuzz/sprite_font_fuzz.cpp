@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.length = bytes.size();
   const uint32_t chunkOffset = (uint32_t(data[0]) | uint32_t(data[1]) << 8) % size;
   const uint32_t chunkSize = (uint32_t(data[2]) | uint32_t(data[3]) << 8) % (size - chunkOffset + 1);
-  SecondGeneration = (data[4] & 1) != 0;
+  Flags_SetSecondGeneration((data[4] & 1) != 0);
   uint8_t* chunk = bytes.data() + chunkOffset;
 
   Sprite_Init();
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Font_End();
   Background_End();
   Sprite_Free();
-  SecondGeneration = false;
+  Flags_SetSecondGeneration(false);
   return 0;
 }

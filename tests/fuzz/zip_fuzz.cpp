@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_out = save + "/out";
     g_expected.insert({save, outside, archive});
     LoadSave_SetRoots(save.c_str(), outside.c_str(), outside.c_str());
-    DebugConsole = &quiet;
+    Console_SetDebug(&quiet);
     return true;
   }();
   (void)once;

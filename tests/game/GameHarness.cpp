@@ -170,7 +170,7 @@ GameHarness& GameHarness::Get() {
 void GameHarness::Stop() {
   if (!started_) return;
   started_ = false;
-  GameRunning = false;
+  Run_SetGameRunning(false);
   Run_Shutdown();
   Engine_Release();
   gltest::ResetRenderer();
@@ -234,7 +234,7 @@ void GameHarness::EndOneShotSounds() {
 
 ::testing::AssertionResult GameHarness::Start(const std::string& room) {
   // An error an earlier test provoked asked for the end of the game; the next test plays on.
-  if (started_ && NewRoom == -400) NewRoom = -1;
+  if (started_ && NewRoom == -400) Run_SetNewRoom(-1);
   Error_SetCapture(nullptr);
   capture_ = ErrorReportCapture{};
   Error_SetCapture(&capture_);
@@ -289,8 +289,8 @@ void GameHarness::EndOneShotSounds() {
   // The game saves into a folder of this process, never into the user's own save area.
   setenv("XDG_DATA_HOME", SaveArea().c_str(), 1);
   g_now = 0;
-  CommandLineTextBuilt = false;
-  ChildGame = false;
+  CommandLine_SetTextBuilt(false);
+  Flags_SetChildGame(false);
   Run_SetGamePath(nullptr);
   Services_Install();
   Log().clear();
@@ -303,7 +303,7 @@ void GameHarness::EndOneShotSounds() {
   // or to SDL's output device when a test asks for it.
   sdlAudioOn_ = sdlAudio_;
   if (sdlAudioOn_) {
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     Shell_Audio_Install();
   } else {
     soundtest::MemoryOutput::Install();
@@ -315,8 +315,8 @@ void GameHarness::EndOneShotSounds() {
   if (!Run_StartUpStep()) return ::testing::AssertionFailure() << "the game did not start:\n" << Log();
   // The harness plays room after room: a headless run of the command line ends after the first
   // room creation code, this one goes on (with no error boxes, which the capture records).
-  CommandLine_Headless = false;
-  Error_ShowErrors = false;
+  CommandLine_SetHeadless(false);
+  Error_SetShowErrors(false);
   Run(1);
   if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
   // The game seeds its generator from the clock in its first room; every harness run replays one

@@ -36,8 +36,8 @@ using drawtest::kRed;
 class Surfaces : public DrawTest {
  protected:
   void TearDown() override {
-    RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
-    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+    Surface_SetApplication(int32_t(0xFEEEDEADu));
+    Surface_SetApplicationSize(-1, -1);
     DrawTest::TearDown();
   }
   // The RGBA of one surface pixel.
@@ -126,7 +126,7 @@ TEST_F(Surfaces, ResizedToItsOwnSizeASurfaceStartsAgainAsANewOne) {
       GR_Draw_Clear(0x80FF4020u);
       GR_Surface_Reset_Target();
     }
-    if (c.application) RunState_ApplicationSurface = id;
+    if (c.application) Surface_SetApplication(id);
     if (c.lowerPageFree) GR_Texture_Free(spare);
     const int32_t page = GR_Surface_Get_Texture(id);
     const int32_t expectedPage = std::min(GR_Texture_Find_Free_Slot(), page);
@@ -150,7 +150,7 @@ TEST_F(Surfaces, ResizedToItsOwnSizeASurfaceStartsAgainAsANewOne) {
     EXPECT_EQ(SurfacePixel(id, 5, 7), (std::vector<uint8_t>{255, 0, 0, 0})) << c.name;
     g_GPUState.SetRenderState(RS_ColourWriteEnable, 15);
     g_GPUState.ApplyDirtyStates();
-    if (c.application) RunState_ApplicationSurface = int32_t(0xFEEEDEADu);
+    if (c.application) Surface_SetApplication(int32_t(0xFEEEDEADu));
     GR_Surface_Free(id, 1);
     if (!c.lowerPageFree) GR_Texture_Free(spare);
   }
@@ -680,7 +680,7 @@ TEST_F(Surfaces, TargetsNestThirtySixDeepAndRestoreViewportAndView) {
 
 TEST_F(Surfaces, FreeingTheApplicationSurfaceNeedsTheFlagAndFreeingATargetResetsIt) {
   const int32_t app = Surface_Create(8, 8, -1);
-  RunState_ApplicationSurface = app;
+  Surface_SetApplication(app);
   GR_Surface_Free(app, 0);
   EXPECT_TRUE(Surface_Exists(app));
   const int32_t other = Surface_Create(8, 8, -1);
@@ -696,7 +696,7 @@ TEST_F(Surfaces, FreeingTheApplicationSurfaceNeedsTheFlagAndFreeingATargetResets
 
 TEST_F(Surfaces, ADisplayResetFreesEverySurfaceAndTheApplicationSurface) {
   const int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
-  RunState_ApplicationSurface = a;
+  Surface_SetApplication(a);
   GR_Display_Reset();
   EXPECT_FALSE(Surface_Exists(a));
   EXPECT_FALSE(Surface_Exists(b));
@@ -811,7 +811,7 @@ TEST_F(Surfaces, PartsOfMissingSurfacesAreReported) {
 
 TEST_F(Surfaces, TheLetterboxedApplicationSurfaceFillsTheMiddleOfTheWindow) {
   // A 32 x 16 application surface in the 64 x 64 window keeps its aspect: bars of 16 above and below.
-  RunState_ApplicationSurface = Surface_Create(8, 8, -1);
+  Surface_SetApplication(Surface_Create(8, 8, -1));
   ASSERT_TRUE(GR_Surface_Resize(RunState_ApplicationSurface, 32, 16));  // the size globals follow
   EXPECT_EQ(RunState_AppSurfaceWidth, 32);
   EXPECT_EQ(RunState_AppSurfaceHeight, 16);

@@ -41,7 +41,7 @@ class Window : public ::testing::Test {
     GR_Window_Report_Size(0, 0);
     GR_Display_Report_Size(0, 0);
     GR_Set_Keep_Aspect_Option(false);
-    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+    Surface_SetApplicationSize(-1, -1);
   }
   static std::array<int32_t, 4> Position() {
     const GRWindowPosition p = GR_Window_Get_Application_Position();
@@ -50,8 +50,7 @@ class Window : public ::testing::Test {
 };
 
 TEST_F(Window, TheApplicationSurfaceIsLetterboxedOnlyWhenAskedAndInUse) {
-  RunState_AppSurfaceWidth = 800;
-  RunState_AppSurfaceHeight = 600;
+  Surface_SetApplicationSize(800, 600);
   const struct {
     int32_t width, height;
     bool keepAspect, inUse;
@@ -89,11 +88,11 @@ TEST_F(Window, SettingsAreKeptAndForwarded) {
   EXPECT_EQ(g_shell.sizes, 0);
   GR_Window_Set_Rectangle(0, 0, 320, 240);
   EXPECT_EQ(g_shell.sizes, 1);
-  Run_DisplayCountdown = 0;
+  GR_Window_SetDisplayCountdown(0);
   GR_Window_Set_Fullscreen(true);
   EXPECT_TRUE(GR_Window_Get_Fullscreen());
   EXPECT_EQ(Run_DisplayCountdown, 1);
-  Run_DisplayCountdown = 0;
+  GR_Window_SetDisplayCountdown(0);
 }
 
 TEST_F(Window, MappingEntriesAreCountedOnce) {
@@ -111,8 +110,7 @@ TEST_F(Window, MappingEntriesAreCountedOnce) {
 TEST_F(Window, WindowPointsMapThroughAViewAndBack) {
   GR_Window_Report_Size(640, 480);
   GR_Display_Report_Size(640, 480);
-  RunState_AppSurfaceWidth = 640;
-  RunState_AppSurfaceHeight = 480;
+  Surface_SetApplicationSize(640, 480);
   GR_Window_Add_View_Mapping(0, 0, 0, 640, 480, 100, 50, 320, 240, 0, -1, -1);
   int32_t x = 0, y = 0;
   ASSERT_TRUE(GR_Window_To_Room_Via_View(0, 320, 240, &x, &y));
@@ -146,8 +144,7 @@ TEST_F(Window, WindowPointsMapThroughAViewAndBack) {
 TEST_F(Window, APortAtTheIntegerLimitsMapsWithoutOverflow) {
   GR_Window_Report_Size(640, 480);
   GR_Display_Report_Size(640, 480);
-  RunState_AppSurfaceWidth = 640;
-  RunState_AppSurfaceHeight = 480;
+  Surface_SetApplicationSize(640, 480);
   GR_Window_Add_View_Mapping(0, -2147483648.0f, 3e9f, 640, 480, 0, 0, 640, 480, 0, -1, -1);
   int32_t x = 0, y = 0;
   ASSERT_TRUE(GR_Window_To_Room_Via_View(0, 320, 240, &x, &y));

@@ -18,11 +18,11 @@ class PNGReading : public ::testing::Test {
  protected:
   void SetUp() override {
     FreePNGImage();
-    TextureGlobalScale = 1;
+    GR_Texture_SetGlobalScale(1);
   }
   void TearDown() override {
     FreePNGImage();
-    TextureGlobalScale = 1;
+    GR_Texture_SetGlobalScale(1);
     PNG_SetSizeLimit(8192);
   }
 };
@@ -207,7 +207,7 @@ TEST_F(PNGReading, HeaderQueryFillsTheRecordSize) {
 }
 
 TEST_F(PNGReading, TheGlobalScaleHalvesOnlyWhenAsked) {
-  TextureGlobalScale = 4;
+  GR_Texture_SetGlobalScale(4);
   const auto big = pngmaker::RGBA(1024, 512, std::vector<uint8_t>(1024 * 512 * 4, 0x40));
   int w = 0, h = 0;
   auto pixels = Decode(big, &w, &h, true);

@@ -115,7 +115,7 @@ TEST_F(Textures, ImagesLargerThanTheCapNeverPassTheStore) {
 }
 
 TEST_F(Textures, EncodedImagesAreRecognisedAndMadeAtTheFirstBind) {
-  TextureGlobalScale = 2;
+  GR_Texture_SetGlobalScale(2);
   const auto png = pngmaker::RGBA(256, 256, std::vector<uint8_t>(256 * 256 * 4, 0x33));
   TextureInfo info;
   TextureRecord* scaled = TextureRecord_CreateFromData(png.data(), static_cast<uint32_t>(png.size()), &info, 6, true);

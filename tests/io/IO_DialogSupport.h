@@ -18,10 +18,10 @@ inline std::vector<DialogEvent> TakeDialogEvents() {
   std::vector<DialogEvent> events;
   for (bool found = true; found;) {
     found = false;
-    for (HTTP_REQ_CONTEXT** at = &AsyncRequestHead; *at; at = &(*at)->next) {
-      HTTP_REQ_CONTEXT* r = *at;
+    HTTP_REQ_CONTEXT* previous = nullptr;
+    for (HTTP_REQ_CONTEXT* r = AsyncRequestHead; r; previous = r, r = r->next) {
       if (r->state != kAsyncComplete) continue;
-      *at = r->next;
+      Async_Unlink(previous, r);
       int32_t map = -1;
       DialogEvent e{r->completion(r, r->userData, &map)};
       if (CDS_Map* m = DsMap_Get(map)) {

@@ -63,7 +63,7 @@ class Dialogs : public DrawTest {
     Script().clear();
     g_step = 0;
     savedShell_ = g_Shell;
-    GameRunning = true;
+    Run_SetGameRunning(true);
   }
   void TearDown() override {
     Dialog_Close();
@@ -71,7 +71,7 @@ class Dialogs : public DrawTest {
     InputQuery_Reset();
     Dialog_SetAnswerHook(nullptr);
     g_Shell = savedShell_;
-    GameRunning = false;
+    Run_SetGameRunning(false);
     IO_View_ClearKeys();
     IO_View_MouseButton(0, false);
     IO_End();
@@ -207,7 +207,7 @@ TEST_F(Dialogs, AMessageWithoutButtonTextsGetsAnOKButton) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].buttons[0], "OK");
   // While the game is quitting nothing is shown.
-  GameRunning = false;
+  Run_SetGameRunning(false);
   EXPECT_EQ(ShowMessageM("late", "A", "", ""), 0);
   EXPECT_EQ(Shown().size(), 1u);
 }
@@ -277,7 +277,7 @@ TEST_F(Dialogs, TheErrorWindowShowsTheReportAndItsOneAnswerEndsTheGame) {
   for (const bool fatal : {true, false}) {
     Error_SetCapture(nullptr);
     Shown().clear();
-    NewRoom = -1;
+    Run_SetNewRoom(-1);
     NextAnswer() = DialogAnswer{0, ""};
     Error_Show("first line\r\nsecond\tline", fatal);
     ASSERT_EQ(Shown().size(), 1u) << fatal;
@@ -290,7 +290,7 @@ TEST_F(Dialogs, TheErrorWindowShowsTheReportAndItsOneAnswerEndsTheGame) {
     EXPECT_EQ(NewRoom, -400) << fatal;
   }
   Error_SetCapture(nullptr);
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
 }
 
 TEST_F(Dialogs, TheDebugWindowLeavesTheInWindowMessageAloneAndTheAboutWindowShowsTheVersion) {
@@ -313,7 +313,7 @@ TEST_F(Dialogs, TheDebugWindowLeavesTheInWindowMessageAloneAndTheAboutWindowShow
   DebugWindow_SingleStep();
   EXPECT_TRUE(DebuggerPaused);
   EXPECT_TRUE(Engine_SingleStep);
-  Engine_SingleStep = false;
+  Engine_SetSingleStep(false);
   DebugWindow_Run();
   EXPECT_FALSE(DebuggerPaused);
 
@@ -351,7 +351,7 @@ TEST_F(Dialogs, TheDebugWindowRunsPausesStepsAndQuitsTheGame) {
     EXPECT_EQ(DebuggerPaused, c.paused);
     EXPECT_EQ(Engine_SingleStep, c.singleStep);
     EXPECT_EQ(DebugWindow_IsOpen(), c.open);
-    Engine_SingleStep = false;
+    Engine_SetSingleStep(false);
   }
   // Pause, then close: the game is not left held without the window.
   DebugWindow_Show();
@@ -363,7 +363,7 @@ TEST_F(Dialogs, TheDebugWindowRunsPausesStepsAndQuitsTheGame) {
   DebugWindow_Press(kDebugQuit);
   EXPECT_TRUE(Engine_QuitRequested);
   EXPECT_FALSE(DebugWindow_IsOpen());
-  Engine_QuitRequested = false;
+  Engine_SetQuitRequested(false);
 }
 
 TEST_F(Dialogs, TheDebugWindowTakesItsKeysFromTheGame) {
@@ -384,7 +384,7 @@ TEST_F(Dialogs, TheDebugWindowTakesItsKeysFromTheGame) {
   EXPECT_EQ(DebugWindow_Focus(), kDebugStep);
   EXPECT_TRUE(DebuggerPaused);
   EXPECT_TRUE(Engine_SingleStep);
-  Engine_SingleStep = false;
+  Engine_SetSingleStep(false);
   // Shift+Tab goes back to Pause; Escape closes the window, and the game runs again.
   IO_View_KeyDown(16);
   IO_View_KeyDown(9);
@@ -416,7 +416,7 @@ TEST_F(Dialogs, TheDebugWindowIsShownWhileTheGameHolds) {
   DebugWindow_Press(kDebugPause);
   DebugWindow_Frame();  // the frame that paused keeps the game's picture
   GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, kClearColour | kClearDepthStencil);
-  PresentRequested = false;
+  Run_SetPresentRequested(false);
   DebugWindow_PausedFrame();
   EXPECT_TRUE(PresentRequested) << "a frame of a held game with the window open is presented";
   EXPECT_EQ(Pixel(2, 2), drawtest::kRed) << "the game's last picture";
@@ -427,7 +427,7 @@ TEST_F(Dialogs, TheDebugWindowIsShownWhileTheGameHolds) {
   IO_View_KeyUp(13);
   EXPECT_FALSE(DebuggerPaused);
   DebugWindow_Close();
-  PresentRequested = false;
+  Run_SetPresentRequested(false);
 }
 
 // The about window of the running game takes the name, versions and copyright of "options.ini"

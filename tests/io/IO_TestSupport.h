@@ -62,7 +62,7 @@ inline std::string MapText(CDS_Map* map, const char* key, double* number) {
 inline std::vector<PadEvent> TakePadEvents() {
   std::vector<PadEvent> events;
   while (HTTP_REQ_CONTEXT* r = AsyncRequestHead) {
-    AsyncRequestHead = r->next;
+    Async_Unlink(nullptr, r);
     int32_t map = -1;
     PadEvent e{r->completion ? r->completion(r, r->userData, &map) : -1, "", -2};
     if (CDS_Map* m = DsMap_Get(map)) {

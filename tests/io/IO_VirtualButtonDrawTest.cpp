@@ -26,8 +26,7 @@ class LetterboxedButtons : public DrawTest {
     if (HasFatalFailure()) return;
     GR_Window_Report_Size(drawtest::kSize, drawtest::kSize);
     GR_Set_Keep_Aspect_Option(true);
-    RunState_AppSurfaceWidth = 32;
-    RunState_AppSurfaceHeight = 64;
+    Surface_SetApplicationSize(32, 64);
     GR_Window_Set_Application_Surface_State(true, 1, 1);
     Room_SetGUISize(32, 32);
     IO_Init();
@@ -41,7 +40,7 @@ class LetterboxedButtons : public DrawTest {
     IO_View_MouseButton(0, false);
     Room_SetGUISize(-1, -1);
     GR_Window_Set_Application_Surface_State(false, 1, 1);
-    RunState_AppSurfaceWidth = RunState_AppSurfaceHeight = -1;
+    Surface_SetApplicationSize(-1, -1);
     GR_Set_Keep_Aspect_Option(false);
     GR_Window_Report_Size(0, 0);
     DrawTest::TearDown();

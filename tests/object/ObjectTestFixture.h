@@ -64,7 +64,7 @@ class GameFixture : public ::testing::Test {
     savedServices = g_ScriptObjectServices;
     Error_SetCapture(&capture);
     savedConsole = DebugConsole;
-    DebugConsole = &console;
+    Console_SetDebug(&console);
     Code_SetCompiledTable(CodeTable(), 8);
     Runs().clear();
     HandlerBody() = nullptr;
@@ -73,30 +73,30 @@ class GameFixture : public ::testing::Test {
     Variable_InitSlotNames(4, 16);
     Variable_CreateGlobalObject(16);
     Variable_InitGlobalDeclared();
-    NewRoom = -1;
-    Run_Room = &room;
-    Run_RoomIndex = 0;
+    Run_SetNewRoom(-1);
+    Run_SetRoom(&room);
+    Run_SetRoomIndex(0);
   }
 
   void TearDown() override {
     Instance_DeleteAll();
     room.active = InstanceList{};
     room.deactivated = InstanceList{};
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
     Run_RelinkList.Free();
     Run_DepthChangeList.Free();
     Object_FreeEventLists();
     Object_DeleteAll();
     KxObjectBase::Free(Run_GlobalObject);
-    Run_GlobalObject = nullptr;
+    Script_SetGlobalObject(nullptr);
     KxObjectBase::DeleteFreeList();
     Variable_FreeBuiltIns();
     Variable_FreeNames();
     Code_SetCompiledTable(nullptr, 0);
     HandlerBody() = nullptr;
-    DebugConsole = savedConsole;
+    Console_SetDebug(savedConsole);
     Error_SetCapture(nullptr);
-    NewRoom = -1;
+    Run_SetNewRoom(-1);
     g_ScriptObjectServices = savedServices;
   }
 

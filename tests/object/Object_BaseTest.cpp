@@ -125,7 +125,7 @@ TEST_F(ObjectBase, MarkVisitsCyclesOnceAndFollowsAccessors) {
   RValue* bc = b->GetSlot(2);
   bc->obj = c;
   bc->kind = KIND_ACCESSOR;
-  g_GCEpoch++;
+  Object_NextGCEpoch();
   std::vector<uint8_t> marks(size_t(g_ObjectTable.capacity), 0);
   a->Mark(marks.data(), g_ObjectTable.capacity);
   EXPECT_EQ(marks[size_t(a->m_tableIndex)], 1);
@@ -146,7 +146,7 @@ TEST_F(ObjectBase, MarkFollowsAnInstancesPagedAndMappedSlots) {
   RValue* beyond = inst->GetSlot(inst->m_slotCount + 3);
   beyond->obj = mapped;
   beyond->kind = KIND_OBJECT;
-  g_GCEpoch++;
+  Object_NextGCEpoch();
   std::vector<uint8_t> marks(size_t(g_ObjectTable.capacity), 0);
   inst->Mark(marks.data(), g_ObjectTable.capacity);
   EXPECT_EQ(marks[size_t(paged->m_tableIndex)], 1);
@@ -166,7 +166,7 @@ TEST_F(ObjectBase, MarkingALongChainDoesNotRecurse) {
       link->kind = KIND_OBJECT;
     }
   }
-  g_GCEpoch++;
+  Object_NextGCEpoch();
   std::vector<uint8_t> marks(size_t(g_ObjectTable.capacity), 0);
   chain.front()->Mark(marks.data(), g_ObjectTable.capacity);
   EXPECT_EQ(marks[size_t(chain.back()->m_tableIndex)], 1);
@@ -176,12 +176,12 @@ TEST_F(ObjectBase, MarkingALongChainDoesNotRecurse) {
 class ObjectProperties : public GameFixture {
  protected:
   void SetUp() override {
-    ScriptObjectMode = true;
+    Flags_SetScriptObjectMode(true);
     GameFixture::SetUp();
   }
   void TearDown() override {
     GameFixture::TearDown();
-    ScriptObjectMode = false;
+    Flags_SetScriptObjectMode(false);
   }
 };
 

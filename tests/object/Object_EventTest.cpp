@@ -29,9 +29,7 @@ TEST_F(Dispatch, TheNearestHandlerOnTheParentChainRunsWithItsOwnerAsEventObject)
   AddEvent(x, EVENT_STEP, 0, 1);
   CInstance* i = Create(z);
   CInstance* other = Create(x);
-  g_EventContext.object = 77;
-  g_EventContext.type = 8;
-  g_EventContext.number = 9;
+  Code_SetEvent(77, 8, 9);
   PerformEvent(i, other, z, EVENT_STEP, 0);
   ASSERT_EQ(Runs().size(), 1u);
   EXPECT_EQ(Runs()[0].handler, 1);
@@ -142,7 +140,7 @@ TEST_F(Dispatch, APendingRoomChangeLetsOnlySomeEventsRunForPersistentInstancesOr
     PerformEvent(i, i, x, type, 0);
     return Runs().size() > before;
   };
-  NewRoom = 3;
+  Run_SetNewRoom(3);
   EXPECT_FALSE(ran(EVENT_STEP));
   EXPECT_FALSE(ran(EVENT_DESTROY));
   room.persistent = true;
@@ -186,10 +184,10 @@ TEST_F(Dispatch, PerformEventAllSkipsMarkedDeactivatedAndNewInstances) {
   };
   PerformEventAll(EVENT_OTHER, 4);
   EXPECT_EQ(Runs().size(), 2u);  // a and c; the instance made by c's handler is not reached
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   PerformEventAll(EVENT_OTHER, 4);
   EXPECT_EQ(Runs().size(), 2u);
-  Run_Room = &room;
+  Run_SetRoom(&room);
 }
 
 TEST_F(Dispatch, TimelineMomentsRunTheirEventAsTimelineCode) {
@@ -207,7 +205,7 @@ TEST_F(Dispatch, TimelineMomentsRunTheirEventAsTimelineCode) {
   TimeLine_Init();
   ASSERT_TRUE(TimeLine_Load(bytes.data() + at + 8, size, image));
   CInstance* i = Create(x);
-  g_EventContext.type = 3;
+  Code_SetEvent(g_EventContext.object, 3, g_EventContext.number);
   PerformTimelineMoment(i, i, 0, 0);
   ASSERT_EQ(Runs().size(), 1u);
   EXPECT_EQ(Runs()[0].handler, 2);
@@ -218,7 +216,7 @@ TEST_F(Dispatch, TimelineMomentsRunTheirEventAsTimelineCode) {
   PerformTimelineMoment(i, i, 0, 1);  // a moment without code
   PerformTimelineMoment(i, i, 0, 7);  // no such moment
   PerformTimelineMoment(i, i, 4, 0);  // no such timeline
-  NewRoom = 2;
+  Run_SetNewRoom(2);
   PerformTimelineMoment(i, i, 0, 0);
   EXPECT_EQ(Runs().size(), 1u);
   TimeLine_Free();

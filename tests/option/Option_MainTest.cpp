@@ -25,7 +25,7 @@ class Options : public ::testing::Test {
   }
   void TearDown() override {
     Option_SetWindowColourHandler(nullptr);
-    CommandLine_InAWindow = false;
+    CommandLine_SetInAWindow(false);
   }
   bool Load(const iospack::Options& options, uint8_t version = 14) {
     iospack::Game game = MinimalGame(version);
@@ -113,7 +113,7 @@ TEST_F(Options, BothLayoutsRoundTrip) {
 TEST_F(Options, FullScreenFollowsTheFirstWordAndTheCommandLine) {
   for (bool inAWindow : {false, true})
     for (bool full : {false, true}) {
-      CommandLine_InAWindow = inAWindow;
+      CommandLine_SetInAWindow(inAWindow);
       iospack::Options o;
       o.flagLayout = false;
       o.fullScreen = full;

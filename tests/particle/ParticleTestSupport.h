@@ -15,14 +15,14 @@ class ParticleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = DebugConsole;
-    DebugConsole = &console_;
+    Console_SetDebug(&console_);
     Error_SetCapture(&errors);
     Random_SetSeed(1234);
   }
   void TearDown() override {
     Particle_Shutdown();
     Error_SetCapture(nullptr);
-    DebugConsole = saved_;
+    Console_SetDebug(saved_);
   }
 
   std::string Console() const { return console_.Text(); }

@@ -17,15 +17,15 @@ class ParticleEffects : public ParticleTest {
     ParticleTest::SetUp();
     savedRoom_ = Run_Room;
     savedFps_ = Run_Fps;
-    Run_Room = &room_;
+    Run_SetRoom(&room_);
     room_.speed = 30;
     room_.width = 200;
     room_.height = 100;
-    Run_Fps = 30;
+    Variable_SetFps(30);
   }
   void TearDown() override {
-    Run_Room = savedRoom_;
-    Run_Fps = savedFps_;
+    Run_SetRoom(savedRoom_);
+    Variable_SetFps(savedFps_);
     ParticleTest::TearDown();
   }
   // What the effect builtins pass for the room and the frames counted.
@@ -65,12 +65,12 @@ TEST_F(ParticleEffects, TheStepFactorKeepsEffectsAtTheirRealTimePace) {
   } cases[] = {{30, 30, 1}, {60, 60, 0.5f}, {60, 40, 0.75f}, {60, 20, 1}, {100, 90, 0.3f}, {25, 60, 1}};
   for (const auto& c : cases) {
     room_.speed = c.roomSpeed;
-    Run_Fps = c.fps;
+    Variable_SetFps(c.fps);
     EXPECT_FLOAT_EQ(Effect_SpeedFactor(Stage()), c.factor) << c.roomSpeed << " " << c.fps;
   }
   // At half the pace the small explosion moves out at speed 1 and lives 20 to 30 steps.
   room_.speed = 60;
-  Run_Fps = 60;
+  Variable_SetFps(60);
   Effect_Create(true, ef_explosion, 0, 0, 0, 0, Stage());
   const int32_t below = Effect_BelowSystem();
   for (int i = 0; i < 20; ++i) {

@@ -157,9 +157,9 @@ TEST_F(ParticleEmitters, HandlesThatNameNothingAreRefusedWithTheirMessagesOnly) 
   for (const auto& c : cases) {
     TErrStreamConsole console;
     tagIConsole* saved = DebugConsole;
-    DebugConsole = &console;
+    Console_SetDebug(&console);
     c.call();
-    DebugConsole = saved;
+    Console_SetDebug(saved);
     EXPECT_STREQ(console.Text(), c.message) << c.what;
   }
   EXPECT_EQ(ParticleSystem_ParticleCount(b.system), 2);

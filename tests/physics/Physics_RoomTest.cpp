@@ -78,11 +78,11 @@ class PhysicsRoom : public roomworld::WithFakeClock<roomtest::RoomFixture> {
     ASSERT_TRUE(roomworld::LoadChunk(bytes, "OBJT", Object_LoadChunk));
     ASSERT_TRUE(LoadRoomChunk());
     Room_SetLastInstanceId(kFirstBox + kBoxes);
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
     Services_Install();
     Run_ResetState();
     Game_InitGlobals();
-    GameRunning = true;
+    Run_SetGameRunning(true);
     // The controller pours a block of water between the walls.
     objtest::HandlerBody() = [](int handler, CInstance*, CInstance*) {
       if (handler != 3) return;
@@ -101,11 +101,11 @@ class PhysicsRoom : public roomworld::WithFakeClock<roomtest::RoomFixture> {
     Run_ResetState();
     PendingActivations.Free();
     Harness_SetRestingCapture(nullptr);
-    Run_Room = &room;
+    Run_SetRoom(&room);
     WithFakeClock::TearDown();
     Sprite_Free();
     Room_SetLastInstanceId(0);
-    GameRunning = false;
+    Run_SetGameRunning(false);
     Physics_FreeAll();
   }
   static CPhysicsWorld* World() { return Physics_CurrentWorld(); }

@@ -14,11 +14,11 @@ class LayerLoad : public RoomFixture {
  protected:
   void SetUp() override {
     RoomFixture::SetUp();
-    SecondGeneration = true;
+    Flags_SetSecondGeneration(true);
   }
   void TearDown() override {
     Layer_FreeRoom(&room);
-    SecondGeneration = false;
+    Flags_SetSecondGeneration(false);
     RoomFixture::TearDown();
   }
   static iospack::Layer MakeLayer(const char* name, int32_t id, iospack::LayerKind kind, int32_t depth) {

@@ -39,7 +39,7 @@ class RoomFixture : public objtest::GameFixture {
     savedOptions = g_GameOptions;
     g_SpriteHooks.get = FixtureSprite;
     Room_Init();
-    Room_DestroyedCount = 0;
+    Room_SetDestroyedCount(0);
     Room_SetLastTileId(10000000);
   }
 
@@ -51,7 +51,7 @@ class RoomFixture : public objtest::GameFixture {
     g_GameOptions = savedOptions;
     g_General.formatVersion = 0;
     g_General.roomOrder.clear();
-    Run_RoomIndex = 0;
+    Run_SetRoomIndex(0);
   }
 
   // An object whose instances have the 16 x 16 box sprite.

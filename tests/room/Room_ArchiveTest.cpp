@@ -58,11 +58,11 @@ class Archives : public ::testing::Test {
  protected:
   void SetUp() override {
     saved = DebugConsole;
-    DebugConsole = &console;
+    Console_SetDebug(&console);
     dest = folder.Path() + "/dest";
     zipPath = folder.Path() + "/a.zip";
   }
-  void TearDown() override { DebugConsole = saved; }
+  void TearDown() override { Console_SetDebug(saved); }
 
   TempFolder folder{"unzip"};
   std::string dest, zipPath;

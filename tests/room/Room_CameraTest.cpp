@@ -19,12 +19,12 @@ class RoomCamera : public roomtest::RoomFixture {
   void SetUp() override {
     RoomFixture::SetUp();
     Services_Install();
-    SecondGeneration = true;
+    Flags_SetSecondGeneration(true);
     Camera_ResetForGame();
   }
   void TearDown() override {
     RoomFixture::TearDown();
-    SecondGeneration = false;
+    Flags_SetSecondGeneration(false);
     Camera_ResetForGame();
   }
 };
@@ -150,7 +150,7 @@ TEST_F(RoomCamera, ScriptsRunWithTheCameraAsTheEventObject) {
   camera->updateScript = 0, camera->beginScript = 1, camera->endScript = 2;
   camera->target = BoxObject();
   Make(camera->target, 500, 500);
-  g_EventContext.object = 77;
+  Code_SetEventObject(77);
   objtest::Runs().clear();
   Room_UpdateViewCamera(camera->GetID());
   EXPECT_EQ(camera->viewX, 0);  // the update script alone decides: no following

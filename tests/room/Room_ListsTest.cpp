@@ -147,7 +147,7 @@ TEST_F(RoomLists, MoreThan250DestructionsRebuildTheCollisionTreeAndExactly250DoN
     EXPECT_EQ(CountIn(everywhere), 300 - destroyed);
     EXPECT_EQ(room.active.count, 300 - destroyed);
     for (CInstance* i = room.active.first; i; i = i->m_next) Command_InstanceDestroy(i);
-    Room_DestroyedCount = 0;
+    Room_SetDestroyedCount(0);
     room.RemoveMarked();
     EXPECT_EQ(CountIn(everywhere), 0);
   }
@@ -286,10 +286,10 @@ TEST_F(RoomLists, RoomChangesFollowTheRoomOrder) {
   EXPECT_EQ(Room_Previous(1), 0);
   EXPECT_EQ(Room_Previous(7), -1);
 
-  Run_RoomIndex = 0;
+  Run_SetRoomIndex(0);
   Command_RoomGotoNext();
   EXPECT_EQ(NewRoom, 1);
-  Run_RoomIndex = 1;
+  Run_SetRoomIndex(1);
   Command_RoomGotoNext();
   EXPECT_EQ(NewRoom, -400);
   ASSERT_FALSE(capture.reports.empty());

@@ -17,11 +17,11 @@ class RoomStart : public RoomFixture {
  protected:
   void SetUp() override {
     RoomFixture::SetUp();
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
     Services_Install();  // the room code's operations
     Run_ResetState();
     Game_InitGlobals();
-    GameRunning = true;
+    Run_SetGameRunning(true);
     a = BoxObject();
     b = BoxObject();
     AddEvent(a, EVENT_CREATE, 0, 0);
@@ -44,7 +44,7 @@ class RoomStart : public RoomFixture {
     EndGame();
     Game_FreeGlobals();
     Run_ResetState();
-    Run_Room = &room;
+    Run_SetRoom(&room);
     RoomFixture::TearDown();
   }
 

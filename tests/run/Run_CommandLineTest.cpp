@@ -20,16 +20,15 @@ std::vector<std::string> Tokens(const char* text, int32_t capacity = kTokenBytes
 class CommandLineTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    CommandLine_Free();
+    CommandLine_Reset();
     Run_SetGamePath(nullptr);
-    CommandLine_Headless = false;
-    CommandLine_InAWindow = false;
-    DebugMode = false;
-    DebugBits = 0;
-    Error_ShowErrors = true;
-    ExternalCallsDisabled = false;
-    TraceEnabled = false;
-    g_CommandLine = CommandLineSettings{};
+    CommandLine_SetHeadless(false);
+    CommandLine_SetInAWindow(false);
+    Flags_SetDebugMode(false);
+    Flags_SetDebugBits(0);
+    Error_SetShowErrors(true);
+    Flags_SetExternalCallsDisabled(false);
+    Flags_SetTraceEnabled(false);
   }
 };
 

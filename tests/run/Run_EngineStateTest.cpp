@@ -55,16 +55,16 @@ bool FakeStart(int, const char* const*) {
 }
 bool FakeStartUpStep() {
   Say("phase2");
-  GameRunning = g_script.phaseTwoStarts;
+  Run_SetGameRunning(g_script.phaseTwoStarts);
   return g_script.phaseTwoStarts;
 }
 void FakeMainLoop() {
   Say(DebuggerPaused ? "loop-paused" : "loop");
-  if (g_script.loopPresents) PresentRequested = true;
-  if (g_script.loopEndsGame) GameRunning = false;
+  if (g_script.loopPresents) Run_SetPresentRequested(true);
+  if (g_script.loopEndsGame) Run_SetGameRunning(false);
   if (g_script.loopSteps) {
-    DebuggerPaused = true;
-    Engine_SingleStep = true;
+    Run_SetDebuggerPaused(true);
+    Engine_SetSingleStep(true);
   }
 }
 void FakeShutdown() { Say("shutdown"); }
@@ -104,9 +104,9 @@ class EngineState : public ::testing::Test {
     Engine_Reset();
     Run_ResetState();
     Run_SetGamePath(nullptr);
-    ChildGame = false;
-    CommandLine_InAWindow = false;
-    CommandLine_Headless = false;
+    Flags_SetChildGame(false);
+    CommandLine_SetInAWindow(false);
+    CommandLine_SetHeadless(false);
     g_General.infoFlags = 0;
     // The save area (download mode writes there) goes to a temporary folder.
     const char* xdg = getenv("XDG_DATA_HOME");
@@ -127,9 +127,9 @@ class EngineState : public ::testing::Test {
     Engine_SetPhases(nullptr);
     Engine_SetClock(nullptr);
     Run_ResetState();
-    ChildGame = false;
-    CommandLine_InAWindow = false;
-    CommandLine_Headless = false;  // later panels wait for their answers again
+    Flags_SetChildGame(false);
+    CommandLine_SetInAWindow(false);
+    CommandLine_SetHeadless(false);  // later panels wait for their answers again
     g_General = GeneralInfo{};
     g_Shell = saved_;
   }
@@ -272,14 +272,14 @@ TEST_F(EngineState, EachStateOnOneTick) {
     SCOPED_TRACE(c.name);
     Run_ResetState();
     Engine_Reset();
-    GameRunning = c.gameRunning;
-    GameRestartPending = c.restartPending;
-    ChildGame = c.childGame;
-    DebuggerPaused = c.paused;
-    Engine_SingleStep = c.singleStep;
+    Run_SetGameRunning(c.gameRunning);
+    Run_SetGameRestartPending(c.restartPending);
+    Flags_SetChildGame(c.childGame);
+    Run_SetDebuggerPaused(c.paused);
+    Engine_SetSingleStep(c.singleStep);
     g_General.infoFlags = c.infoFlags;
-    CommandLine_InAWindow = c.inAWindow;
-    CommandLine_Headless = c.headless;
+    CommandLine_SetInAWindow(c.inAWindow);
+    CommandLine_SetHeadless(c.headless);
     g_script = c.script;
 
     TickAfter(c.state, c.elapsed);
@@ -292,13 +292,13 @@ TEST_F(EngineState, EachStateOnOneTick) {
     EXPECT_FALSE(Engine_SingleStep);
     EXPECT_EQ(Run_ExitStatus, c.exitStatus);
   }
-  ChildGame = false;
+  Flags_SetChildGame(false);
 }
 
 // A single step asked for during a frame is the next tick's: that tick runs one frame and the game
 // holds after it. The debug window's Quit ends the game and terminates at the next tick.
 TEST_F(EngineState, AStepAskedInAFrameRunsTheNextFrameAndQuitTerminates) {
-  GameRunning = true;
+  Run_SetGameRunning(true);
   g_script.loopSteps = true;
   TickAfter(kStateRunning, 0);
   EXPECT_TRUE(DebuggerPaused);
@@ -313,14 +313,14 @@ TEST_F(EngineState, AStepAskedInAFrameRunsTheNextFrameAndQuitTerminates) {
   Engine_PerformGameStep();
   EXPECT_NE(g_log.find("loop-paused"), std::string::npos) << g_log;
 
-  Engine_QuitRequested = true;
+  Engine_SetQuitRequested(true);
   g_log.clear();
   Engine_PerformGameStep();
   EXPECT_EQ(Engine_State(), kStateTerminate);
   EXPECT_EQ(g_log, "shutdown");
   EXPECT_FALSE(GameRunning);
   EXPECT_FALSE(Engine_QuitRequested);
-  DebuggerPaused = false;
+  Run_SetDebuggerPaused(false);
 }
 
 // ---- Whole roads through the machine ----
@@ -365,7 +365,7 @@ TEST_F(EngineState, TheNormalRoadShowsTheSplashForItsFullTimeThenRuns) {
 
 TEST_F(EngineState, AMinimisedWindowRunsNoStepButTerminationStillEndsTheTimer) {
   Engine_EnterState(kStateRunning);
-  GameRunning = true;
+  Run_SetGameRunning(true);
   for (int n = 0; n < 3; ++n) EXPECT_FALSE(Engine_TimerTick(true));
   EXPECT_EQ(g_log, "");
   EXPECT_FALSE(Engine_TimerTick(false));
@@ -395,7 +395,7 @@ TEST_F(EngineState, TheLaunchPicksTheFirstStateFromTheGameFile) {
     Run_ResetState();
     Engine_Reset();
     g_log.clear();
-    CommandLine_Headless = l.headless;
+    CommandLine_SetHeadless(l.headless);
     const std::string path = folder_.Path() + "/" + (l.file ? l.file : "missing.ios");
     if (l.file) {
       ASSERT_TRUE(WriteText(path, "x"));
@@ -530,9 +530,9 @@ TEST_F(EngineState, CloseAndQuitRequests) {
   };
   for (const Close& c : closes) {
     SCOPED_TRACE(c.name);
-    ChildGame = c.childGame;
-    GameRestartPending = c.restartPending;
-    GameRunning = c.gameRunning;
+    Flags_SetChildGame(c.childGame);
+    Run_SetGameRestartPending(c.restartPending);
+    Run_SetGameRunning(c.gameRunning);
     Engine_EnterState(c.state);
     g_log.clear();
     bool answer = true;
@@ -553,13 +553,13 @@ TEST_F(EngineState, CloseAndQuitRequests) {
     EXPECT_EQ(GameRunning, c.runningAfter);
     EXPECT_EQ(g_log, c.log);
   }
-  ChildGame = false;
+  Flags_SetChildGame(false);
 }
 
 TEST_F(EngineState, QuittingAChildGameReturnsToItsParentInsteadOfEnding) {
-  ChildGame = true;
-  GameRestartPending = false;
-  GameRunning = true;
+  Flags_SetChildGame(true);
+  Run_SetGameRestartPending(false);
+  Run_SetGameRunning(true);
   Engine_EnterState(kStateRunning);
   EXPECT_FALSE(Engine_ApplicationShouldTerminate());
   Engine_PerformGameStep();
@@ -569,7 +569,7 @@ TEST_F(EngineState, QuittingAChildGameReturnsToItsParentInsteadOfEnding) {
   Engine_PerformGameStep();
   EXPECT_EQ(Engine_State(), kStateRunning);
   EXPECT_TRUE(GameRunning);
-  ChildGame = false;
+  Flags_SetChildGame(false);
 }
 
 }  // namespace

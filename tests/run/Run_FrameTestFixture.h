@@ -75,7 +75,7 @@ class FrameFixture : public objtest::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    Run_Room = nullptr;
+    Run_SetRoom(nullptr);
     Rooms() = FakeRooms{};
     Services_Install();
     g_RoomOps.count = Count;
@@ -91,7 +91,7 @@ class FrameFixture : public objtest::GameFixture {
     g_RoomTable.first = First;
     Run_ResetState();
     Game_InitGlobals();
-    GameRunning = true;
+    Run_SetGameRunning(true);
   }
   void TearDown() override {
     EndGame();
@@ -102,7 +102,7 @@ class FrameFixture : public objtest::GameFixture {
     Services_Install();
     g_RoomTable = RoomTableHooks{};
     Run_ResetState();
-    Run_Room = &room;
+    Run_SetRoom(&room);
     GameFixture::TearDown();
   }
 

@@ -41,10 +41,10 @@ iospack::General FullHeader(uint8_t version) {
 }
 
 struct ScopedFlag {
-  bool& flag;
+  void (*set)(bool);
   bool saved;
-  ScopedFlag(bool& f, bool v) : flag(f), saved(f) { flag = v; }
-  ~ScopedFlag() { flag = saved; }
+  ScopedFlag(void (*s)(bool), bool f, bool v) : set(s), saved(f) { set(v); }
+  ~ScopedFlag() { set(saved); }
 };
 
 TEST(General, EveryVersionReadsItsFieldsAndRoomOrder) {
@@ -104,10 +104,10 @@ TEST(General, OldTagsReadTheSameLayoutWithVersionValue700) {
 }
 
 TEST(General, FlagsSetTheProcessSwitches) {
-  ScopedFlag inAWindow(CommandLine_InAWindow, true);
-  ScopedFlag scripts(ScriptObjectMode, false);
-  ScopedFlag external(ExternalCallsDisabled, false);
-  ScopedFlag second(SecondGeneration, false);
+  ScopedFlag inAWindow(CommandLine_SetInAWindow, CommandLine_InAWindow, true);
+  ScopedFlag scripts(Flags_SetScriptObjectMode, ScriptObjectMode, false);
+  ScopedFlag external(Flags_SetExternalCallsDisabled, ExternalCallsDisabled, false);
+  ScopedFlag second(Flags_SetSecondGeneration, SecondGeneration, false);
   iospack::Game game = MinimalGame(14);
   game.general.infoFlags = kInfoFullScreen | kInfoExternalCallsOff | kInfoScriptObjects;
   game.general.majorVersion = 2;
@@ -123,7 +123,7 @@ TEST(General, FlagsSetTheProcessSwitches) {
 }
 
 TEST(General, GameSpeedIsReadOnlyForTheSecondGeneration) {
-  ScopedFlag second(SecondGeneration, false);
+  ScopedFlag second(Flags_SetSecondGeneration, SecondGeneration, false);
   iospack::Game game = MinimalGame(14);
   game.general.majorVersion = 1;
   game.general.gameSpeed = 30.0f;

@@ -30,7 +30,7 @@ std::string U32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >
 class HighScores : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_HighScoreSettings = HighScoreSettings{};
+    HighScore_SetSettings(HighScoreSettings{});
     LoadSave_SetRoots((folder_.Path() + "/save").c_str(), folder_.Path().c_str(), "");
     HighScore_Clear();
     HighScore_LoadBytes(nullptr, 0);  // clears the changed flag
@@ -75,12 +75,14 @@ TEST_F(HighScores, AFullTableDropsItsLastEntry) {
 }
 
 TEST_F(HighScores, TheFileLayoutPadsNamesAndSavesRoundTrip) {
-  g_HighScoreSettings.nobody = "";
+  HighScoreSettings unnamed;
+  unnamed.nobody = "";
+  HighScore_SetSettings(unnamed);
   HighScore_Clear();
   const std::string cleared = HighScore_Bytes();
   EXPECT_EQ(cleared.size(), 8u + 10u * 8u);
 
-  g_HighScoreSettings.nobody = "<nobody>";
+  HighScore_SetSettings(HighScoreSettings{});  // nobody is "<nobody>" again
   HighScore_Clear();
   EXPECT_EQ(HighScore_Bytes().size(), 168u);
   HighScore_Add("Alice", 1000);  // 5 bytes: 3 padding bytes of 0xF0

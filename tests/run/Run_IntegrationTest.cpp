@@ -136,8 +136,8 @@ class Integration : public ::testing::Test {
     // earlier test's loads left.
     Builtin_FreeTable();
     Code_ForgetBuiltins();
-    CommandLineTextBuilt = false;  // the engine start builds its text from the arguments
-    ChildGame = false;
+    CommandLine_SetTextBuilt(false);  // the engine start builds its text from the arguments
+    Flags_SetChildGame(false);
     Run_SetGamePath(nullptr);
     Services_Install();
     g_RoomOps.count = OneRoom;
@@ -155,7 +155,7 @@ class Integration : public ::testing::Test {
     Code_SetBuiltinRegistration(Builtin_RegisterAll);
   }
   void TearDown() override {
-    GameRunning = false;  // the game ends as the main loop ends it
+    Run_SetGameRunning(false);  // the game ends as the main loop ends it
     Run_Shutdown();
     Engine_Release();
     gltest::ResetRenderer();  // what graphics start-up made
@@ -233,13 +233,13 @@ TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
   const char* argv[] = {"quorrin", "-game", path.c_str()};
   for (int32_t start = 0; start < 2; ++start) {
     if (start > 0) {
-      GameRunning = false;
+      Run_SetGameRunning(false);
       Run_Shutdown();
       Engine_Release();
       gltest::ResetRenderer();
       std::string error;
       ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
-      CommandLineTextBuilt = false;
+      CommandLine_SetTextBuilt(false);
       g_seen = Seen{};
       Log().clear();
     }

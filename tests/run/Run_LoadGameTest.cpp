@@ -129,9 +129,9 @@ TEST_F(GameFolder, OptionsIniSectionMac) {
   Run_SetGamePath(path.c_str());
   g_MacOptions = MacOptions{};
   g_MacOptions.orientLandscapeFlipped = false;
-  DebugMode = false;
-  DebugBits = 0;
-  TraceEnabled = true;
+  Flags_SetDebugMode(false);
+  Flags_SetDebugBits(0);
+  Flags_SetTraceEnabled(true);
   LoaderScope scope;
   ASSERT_TRUE(Run_LoadGameFile());
   EXPECT_FALSE(scope.Logged("!!!!No INI File"));
@@ -147,8 +147,8 @@ TEST_F(GameFolder, OptionsIniSectionMac) {
   EXPECT_TRUE(DebugMode);
   EXPECT_EQ(DebugBits, 2);
   EXPECT_FALSE(TraceEnabled);
-  DebugMode = false;
-  DebugBits = 0;
+  Flags_SetDebugMode(false);
+  Flags_SetDebugBits(0);
 }
 
 // A huge options.ini (sparse, so the test writes nothing) is refused with a console line and never

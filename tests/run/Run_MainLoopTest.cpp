@@ -23,9 +23,9 @@ TEST(MainLoopPacing, WaitIsThePeriodLessTheElapsedTimeClamped) {
 
 TEST(MainLoopPacing, FrameRateIsTheRoomSpeedAndASpeedBelowOneBecomesOne) {
   CRoom room;
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
   EXPECT_EQ(Mainloop_FrameRate(true), 60);
-  Run_Room = &room;
+  Run_SetRoom(&room);
   room.speed = 45;
   EXPECT_EQ(Mainloop_FrameRate(true), 45);
   room.speed = 0;
@@ -33,7 +33,7 @@ TEST(MainLoopPacing, FrameRateIsTheRoomSpeedAndASpeedBelowOneBecomesOne) {
   EXPECT_EQ(room.speed, 0);
   EXPECT_EQ(Mainloop_FrameRate(true), 1);
   EXPECT_EQ(room.speed, 1);
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(PresentTest, EachDrawnFrameIsSwappedOnceAndSkippedFramesAreNot) {
   static bool leave = false;
   leave = false;
   objtest::HandlerBody() = [](int handler, CInstance*, CInstance*) {
-    if (handler == 0 && leave) NewRoom = 1;
+    if (handler == 0 && leave) Run_SetNewRoom(1);
   };
 
   EXPECT_EQ(Ticks(3), "show show show ");
@@ -81,9 +81,9 @@ TEST_F(PresentTest, EachDrawnFrameIsSwappedOnceAndSkippedFramesAreNot) {
   EXPECT_EQ(Ticks(2), "keep keep ");
   g_Game.drawEventEnabled = true;
 
-  DebuggerPaused = true;
+  Run_SetDebuggerPaused(true);
   EXPECT_EQ(Ticks(2), "keep keep ");
-  DebuggerPaused = false;
+  Run_SetDebuggerPaused(false);
   EXPECT_EQ(Ticks(1), "show ");
 
   // A minimised window runs no step at all, so nothing is swapped.

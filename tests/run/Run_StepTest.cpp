@@ -63,7 +63,7 @@ TEST_F(StepTest, ARoomChangeInStepBeginEndsTheFrameAndTheMainLoopChangesRoom) {
   SetRooms({{a}, {b}});
   StartFirstRoom();
   objtest::HandlerBody() = [](int handler, CInstance*, CInstance*) {
-    if (handler == 0) NewRoom = 1;
+    if (handler == 0) Run_SetNewRoom(1);
   };
   objtest::Runs().clear();
   Mainloop_Process();
@@ -78,13 +78,13 @@ TEST_F(StepTest, ARoomChangeInStepBeginEndsTheFrameAndTheMainLoopChangesRoom) {
 TEST_F(StepTest, EndAndErrorCodesStopTheGameWithTheirExitStatus) {
   SetRooms({{}});
   StartFirstRoom();
-  NewRoom = -100;
+  Run_SetNewRoom(-100);
   EXPECT_EQ(Mainloop_Process(), 60);
   EXPECT_FALSE(GameRunning);
   EXPECT_EQ(Run_ExitStatus, 0);
 
-  GameRunning = true;
-  NewRoom = -400;
+  Run_SetGameRunning(true);
+  Run_SetNewRoom(-400);
   Mainloop_Process();
   EXPECT_FALSE(GameRunning);
   EXPECT_EQ(Run_ExitStatus, 1);
@@ -101,7 +101,7 @@ TEST_F(StepTest, RestartEndsTheGameStartsTheFirstRoomAndReseeds) {
   g_Game.score = 42;
   std::srand(7);
   objtest::Runs().clear();
-  NewRoom = -200;
+  Run_SetNewRoom(-200);
   Mainloop_Process();
   EXPECT_EQ(Events(), (EventList{{7, 3}, {0, 0}, {7, 2}}));
   EXPECT_EQ(g_Game.score, 0);
@@ -121,7 +121,7 @@ TEST_F(StepTest, PersistentInstancesTravelWithTheirIds) {
   traveller->i_x = 77;
   const int32_t id = traveller->i_id;
   objtest::Runs().clear();
-  NewRoom = 1;
+  Run_SetNewRoom(1);
   Mainloop_Process();
   CInstance* arrived = Instance_Find(id);
   ASSERT_NE(arrived, nullptr);
@@ -198,9 +198,9 @@ TEST_F(StepTest, HeadlessRunEndsAfterTheCreationCodeOfANewRoom) {
   AddEvent(a, EVENT_OTHER, 4, 0);  // Room Start: not reached once the run ends
   SetRooms({{a}});
   frametest::Rooms().creationCodes = {new CCode(1, 0)};
-  CommandLine_Headless = true;
+  CommandLine_SetHeadless(true);
   StartFirstRoom();
-  CommandLine_Headless = false;
+  CommandLine_SetHeadless(false);
   EXPECT_TRUE(Run_HeadlessExitRequested());
   ASSERT_EQ(objtest::Runs().size(), 1u);
   EXPECT_EQ(objtest::Runs()[0].handler, 1);  // the creation code ran, Room Start did not
@@ -224,7 +224,7 @@ TEST_F(StepTest, AnIndexThatNamesNoRoomIsRefusedWithoutGrowingTheKeptRooms) {
   SetRooms({{}});
   StartFirstRoom();
   ASSERT_NE(Run_Room, nullptr);
-  NewRoom = 0x7FFFFFFF;
+  Run_SetNewRoom(0x7FFFFFFF);
   Mainloop_Process();
   EXPECT_EQ(NewRoom, -400);
   EXPECT_LE(Run_KeptRoomCount(), 1);
@@ -277,9 +277,7 @@ TEST_F(StepTest, InstancesLeavingOrJoiningAnObjectDuringAPassAreVisitedOnce) {
     g_changes.second->SetObjectIndex(g_changes.otherObject, true);
     g_changes.made = new CInstance(0, 0, Instance_NextId(), self->i_objindex, true);
   };
-  g_EventContext.object = 77;
-  g_EventContext.type = EVENT_OTHER;
-  g_EventContext.number = 12;
+  Code_SetEvent(77, EVENT_OTHER, 12);
   objtest::Runs().clear();
 
   Step_Dispatch(EVENT_STEP, 0);
@@ -308,7 +306,7 @@ TEST_F(StepTest, InstancesLeavingOrJoiningAnObjectDuringAPassAreVisitedOnce) {
   EXPECT_EQ(objtest::Runs().size(), 4u);
   room.InsertActive(g_changes.made);
   Instance_MapAdd(g_changes.made);
-  g_EventContext = {};
+  Code_SetEventContext({});
 }
 
 // A pass decides on each later instance by what it is when reached: a handler's marks,

@@ -201,7 +201,7 @@ TEST_F(ScriptTable, CallPassesArgumentsAndConsumesThem) {
   ArgumentBlock block{99, args};  // only the pointer of the block is used
   RValue result = {};
   result.kind = KIND_UNDEFINED;
-  g_ArgumentCount = 7;
+  Script_SetArguments(g_ArgumentValues, 7);
 
   CInstance* self = reinterpret_cast<CInstance*>(&block);
   EXPECT_TRUE(Script_Call(0, self, nullptr, 2, &result, &block));
@@ -218,7 +218,7 @@ TEST_F(ScriptTable, CallPassesArgumentsAndConsumesThem) {
   EXPECT_EQ(keep.str->refCount, 1);
   EXPECT_EQ(g_ArgumentCount, 7);
   RValue_Free(&keep);
-  g_ArgumentCount = 0;
+  Script_SetArguments(g_ArgumentValues, 0);
 }
 
 TEST_F(ScriptTable, CallWithoutArgumentsOrBlockSeesCountZero) {

@@ -38,12 +38,12 @@ class Model : public ::testing::Test {
   void SetUp() override {
     Prepare();
     ASSERT_TRUE(game_.Load()) << (game_.Reports().empty() ? "" : game_.Reports()[0]);
-    ScriptObjectMode = true;
+    Flags_SetScriptObjectMode(true);
     JS_Setup();
   }
   void TearDown() override {
     JS_Release();
-    ScriptObjectMode = false;
+    Flags_SetScriptObjectMode(false);
   }
   virtual void Prepare() {}
 

@@ -36,14 +36,14 @@ class Natives : public ::testing::Test {
   void SetUp() override {
     Prepare();
     ASSERT_TRUE(game_.Load()) << (game_.Reports().empty() ? "" : game_.Reports()[0]);
-    ScriptObjectMode = true;
+    Flags_SetScriptObjectMode(true);
     JS_Setup();
   }
   void TearDown() override {
     for (RValue& v : held_) RValue_Free(&v);
     held_.clear();
     JS_Release();
-    ScriptObjectMode = false;
+    Flags_SetScriptObjectMode(false);
   }
 
   virtual void Prepare() {}
@@ -1013,7 +1013,7 @@ TEST(ResourceObject, NamesEveryResourceByItsIndex) {
   game.Script("shared", "scr_body");
   game.Script("scr_other", "scr_body");
   ASSERT_TRUE(game.Load());
-  ScriptObjectMode = true;
+  Flags_SetScriptObjectMode(true);
   JS_Setup();
   JS_CreateResourceObject();
   RValue* resource = JS_FindOwn(Run_GlobalObject, "resource");
@@ -1038,7 +1038,7 @@ TEST(ResourceObject, NamesEveryResourceByItsIndex) {
   EXPECT_EQ(JS_ArrayStoreOf(keys.obj)->m_slotCount, 3);
   RValue_Free(&keys);
   JS_Release();
-  ScriptObjectMode = false;
+  Flags_SetScriptObjectMode(false);
 }
 
 }  // namespace

@@ -154,9 +154,9 @@ TEST(Calls, InAChildGameAnErrorEndsTheGameAndStopsTheFrame) {
   // The division leaves nothing; were the frame to go on, the add would meet a missing operand.
   game.Entry("child", "push.d 1\npush.i 1\npush.i 0\ndiv.i.i\nadd.i.d\nret.d\n");
   ASSERT_TRUE(game.Load());
-  ChildGame = true;
+  Flags_SetChildGame(true);
   RValue v = game.Run("child");
-  ChildGame = false;
+  Flags_SetChildGame(false);
   EXPECT_EQ(game.Messages(), std::vector<std::string>{"DoDiv :: Divide by zero"});
   EXPECT_EQ(game.Capture().gameEndRequests, 1);
   EXPECT_EQ(v.Kind(), KIND_UNDEFINED);

@@ -31,11 +31,11 @@ class Collection : public ::testing::Test {
     game_.game.rooms[1]->name = "room_kept";
     game_.game.rooms[1]->persistent = true;
     ASSERT_TRUE(game_.Load());
-    ScriptObjectMode = true;
+    Flags_SetScriptObjectMode(true);
   }
   void TearDown() override {
-    ScriptObjectMode = false;
-    Run_Room = nullptr;
+    Flags_SetScriptObjectMode(false);
+    Run_SetRoom(nullptr);
   }
 
   static bool Alive(KxObjectBase* o) { return o->m_tableIndex >= 0 && g_ObjectTable.entries[o->m_tableIndex] == o; }
@@ -57,10 +57,10 @@ class Collection : public ::testing::Test {
 
 TEST_F(Collection, WithTheOptionOffNothingIsFreed) {
   KxObjectBase* loose = VM_CreateObject(1);
-  ScriptObjectMode = false;
+  Flags_SetScriptObjectMode(false);
   EXPECT_FALSE(VM_CollectGarbage(nullptr));
   EXPECT_TRUE(Alive(loose));
-  ScriptObjectMode = true;
+  Flags_SetScriptObjectMode(true);
   VM_CollectGarbage(nullptr);
   EXPECT_FALSE(Alive(loose));
 }
@@ -108,7 +108,7 @@ TEST_F(Collection, ObjectsInArrayElementsAreReached) {
 
 TEST_F(Collection, DeactivatedInstancesAndInstancesOfKeptRoomsAreRoots) {
   CRoom here;
-  Run_Room = &here;
+  Run_SetRoom(&here);
   auto* asleep = new CInstance(0, 0, 100001, -1, false);
   asleep->i_deactivated = true;
   here.AppendDeactivated(asleep);
@@ -130,7 +130,7 @@ TEST_F(Collection, DeactivatedInstancesAndInstancesOfKeptRoomsAreRoots) {
   kept->active = InstanceList{};
   delete asleep;
   delete waiting;
-  Run_Room = nullptr;
+  Run_SetRoom(nullptr);
 }
 
 }  // namespace

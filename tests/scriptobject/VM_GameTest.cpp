@@ -159,8 +159,8 @@ class Harness {
     const std::string path = folder_.Path() + "/game.ios";
     iospack::WriteFile(path, iospack::BuildGame(game));
     Error_SetCapture(&capture_);
-    CommandLineTextBuilt = false;
-    ChildGame = false;
+    CommandLine_SetTextBuilt(false);
+    Flags_SetChildGame(false);
     Run_SetGamePath(nullptr);
     Services_Install();
     static std::string* logTarget = nullptr;
@@ -171,11 +171,11 @@ class Harness {
     Mainloop_SetClock(Now, Wait);
     const char* argv[] = {"quorrin", "-game", path.c_str(), "-headless"};
     started_ = Engine_Start(4, argv) && Run_StartUpStep();
-    CommandLine_Headless = false;
-    Error_ShowErrors = false;
+    CommandLine_SetHeadless(false);
+    Error_SetShowErrors(false);
   }
   ~Harness() {
-    GameRunning = false;
+    Run_SetGameRunning(false);
     Run_Shutdown();
     Engine_Release();
     gltest::ResetRenderer();

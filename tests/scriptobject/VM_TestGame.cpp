@@ -33,7 +33,7 @@ TestGame::~TestGame() {
     Script_Free();
     Run_ReleaseGameData();
   }
-  VM_StepBudget = 0;
+  VM_SetStepBudget(0);
   Run_SetLogSink(nullptr);
   Error_SetCapture(nullptr);
 }

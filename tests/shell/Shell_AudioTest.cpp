@@ -41,15 +41,15 @@ TEST(ShellAudio, PlayedSoundArrivesOnTheDiskDriver) {
   game.audio.push_back(iospack::EncodeWav(ramp, 1, 48000));
 
   Harness_RegisterBuiltins();
-  g_CommandLine.noAudio = false;
+  CommandLine_SetNoAudio(false);
   Shell_Audio_Install();
   {
     testsupport::LoaderScope scope;
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
     ASSERT_TRUE(Sound_Prepare());
     ASSERT_EQ(call("audio_system", {}).Real(), 1) << "the disk driver opened";
-    kxal::LastMixTime = 0;
-    kxal::AudioFrameTime = 0;
+    kxal::SetLastMixTime(0);
+    kxal::SetAudioFrameTime(0);
     const double voice = call("audio_play_sound", {0, 1, 0}).Real();
     ASSERT_GT(voice, 400000);
     for (int i = 0; i < 2000 && call("audio_is_playing", {voice}).Real() == 1; ++i)

@@ -44,7 +44,7 @@ class AudioRuntimeSounds : public ::testing::Test {
   void SetUp() override {
     Harness_RegisterBuiltins();
     soundtest::MemoryOutput::Install();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     scope_ = std::make_unique<testsupport::LoaderScope>();
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;
@@ -77,8 +77,8 @@ class AudioRuntimeSounds : public ::testing::Test {
   static void Frame() {
     Audio_Tick();
     HandleAsyncEvents();
-    LastMixTime = 0;
-    AudioFrameTime = 0;
+    SetLastMixTime(0);
+    SetAudioFrameTime(0);
   }
   static float Of(int16_t v) { return float(v) * 0.000030517578f * kHalf; }
 

@@ -38,7 +38,7 @@ class AudioOverlay : public GLTest {
     FrameBuffer_Bind(0);
     GR_Window_Report_Size(kWidth, kHeight);
     Harness_RegisterBuiltins();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     g_Audio.noAudio = false;
     soundtest::MemoryOutput::Install();
     device_ = alcOpenDevice(nullptr);

@@ -81,12 +81,12 @@ class AudioEngine : public ::testing::Test {
   void Start(const iospack::Game& game) {
     Harness_RegisterBuiltins();
     soundtest::MemoryOutput::Install();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     scope_ = std::make_unique<testsupport::LoaderScope>();
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
     ASSERT_TRUE(Sound_Prepare());
-    LastMixTime = 0;
-    AudioFrameTime = 0;
+    SetLastMixTime(0);
+    SetAudioFrameTime(0);
   }
 
   void Stop() {
@@ -446,7 +446,7 @@ TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
     Sound_Shutdown();
   }
   // With "-noaudio" the builtins leave their result untouched.
-  g_CommandLine.noAudio = true;
+  CommandLine_SetNoAudio(true);
   {
     testsupport::LoaderScope scope;
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(testsupport::MinimalGame())));
@@ -454,7 +454,7 @@ TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
     EXPECT_EQ(call("audio_play_sound", {0, 1, 0}).Kind(), uint32_t(KIND_UNDEFINED));
     Sound_Shutdown();
   }
-  g_CommandLine.noAudio = false;
+  CommandLine_SetNoAudio(false);
   kxal::SetBackend(nullptr);
 }
 

@@ -31,7 +31,7 @@ class AudioGroups : public ::testing::Test {
     LoadSave_SetRoots((dir_ + "/").c_str(), (dir_ + "/").c_str(), (dir_ + "/").c_str());
     Harness_RegisterBuiltins();
     soundtest::MemoryOutput::Install();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     scope_ = std::make_unique<testsupport::LoaderScope>();
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;

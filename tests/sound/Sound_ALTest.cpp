@@ -26,8 +26,8 @@ class ALTest : public ::testing::Test {
     ASSERT_NE(device, nullptr);
     context = alcCreateContext(device, nullptr);
     alcMakeContextCurrent(context);
-    LastMixTime = 0;
-    AudioFrameTime = 0;
+    SetLastMixTime(0);
+    SetAudioFrameTime(0);
   }
   void Close() {
     alcCloseDevice(device);
@@ -423,8 +423,8 @@ TEST_F(ALTest, StartInsideTheBlockAndTheMixFilters) {
   const uint32_t s = Source();
   alSourcei(s, AL_BUFFER, int32_t(b));
   // Started 5 ms after the last block ended: 220 frames into the next one (44100 x 0.005).
-  LastMixTime = 1000000;
-  AudioFrameTime = 1005000;
+  SetLastMixTime(1000000);
+  SetAudioFrameTime(1005000);
   alSourcePlay(s);
   std::vector<float> out = soundtest::MemoryOutput::Pull(512);
   EXPECT_EQ(out[2 * 219], 0.0f);

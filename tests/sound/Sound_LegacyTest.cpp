@@ -113,14 +113,14 @@ class LegacySounds : public ::testing::Test {
     WriteFile(dir_ + "/extra.wav", Wav());
     savedGeneration_ = SecondGeneration;
     Start(false);
-    SecondGeneration = true;  // fades count at the game clock's rate
+    Flags_SetSecondGeneration(true);  // fades count at the game clock's rate
     GameClock.SetFps(60);
   }
 
   void Start(bool newAudio) {
     Harness_RegisterBuiltins();
     soundtest::MemoryOutput::Install();
-    g_CommandLine.noAudio = false;
+    CommandLine_SetNoAudio(false);
     scope_ = std::make_unique<testsupport::LoaderScope>();
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(Game(newAudio))));
     ASSERT_TRUE(Sound_Prepare());
@@ -134,7 +134,7 @@ class LegacySounds : public ::testing::Test {
 
   void TearDown() override {
     Stop();
-    SecondGeneration = savedGeneration_;
+    Flags_SetSecondGeneration(savedGeneration_);
     GameClock.SetFps(0);
     LoadSave_SetRoots(nullptr, nullptr, nullptr);
     std::system(("rm -rf '" + dir_ + "'").c_str());

@@ -149,7 +149,7 @@ class LayerDraw : public ResourceDrawTest {
   }
   void TearDown() override {
     Shader_Select(nullptr);
-    ScriptObjectMode = false;
+    Flags_SetScriptObjectMode(false);
     Layer_SetTargetRoom(-1);
     Tilemap_SetGlobalMask(0x7FFFFFFF);
     RunState_Release();
@@ -157,7 +157,7 @@ class LayerDraw : public ResourceDrawTest {
     Layer_FreeRoom(room);
     objects.TearDown();
     GR_Window_Report_Size(0, 0);
-    SecondGeneration = false;
+    Flags_SetSecondGeneration(false);
     ResourceDrawTest::TearDown();
   }
   CLayerTilemapElement* Map() {
@@ -381,11 +381,11 @@ TEST_F(LayerDraw, LayerScriptsRunAsTheLayersEventAndPutTheEventBack) {
   };
   for (const Case c : {Case{"as the layer-script instance", false, 0}, Case{"as the global object", true, 55}}) {
     SCOPED_TRACE(c.what);
-    ScriptObjectMode = c.scriptObjects;
-    Run_GlobalObject = c.scriptObjects ? &global : savedGlobal;
+    Flags_SetScriptObjectMode(c.scriptObjects);
+    Script_SetGlobalObject(c.scriptObjects ? &global : savedGlobal);
     self = nullptr;
     objtest::Runs().clear();
-    g_EventContext.object = 77, g_EventContext.type = 5, g_EventContext.number = 6;
+    Code_SetEvent(77, 5, 6);
     Draw();
     std::vector<std::vector<int32_t>> seen;
     for (const objtest::Run& r : objtest::Runs()) {
@@ -407,7 +407,7 @@ TEST_F(LayerDraw, LayerScriptsRunAsTheLayersEventAndPutTheEventBack) {
     EXPECT_EQ(g_EventContext.type, 5);
     EXPECT_EQ(g_EventContext.number, 6);
   }
-  Run_GlobalObject = savedGlobal;
+  Script_SetGlobalObject(savedGlobal);
   objtest::HandlerBody() = nullptr;
 }
 

@@ -30,14 +30,14 @@ class Overlay : public DrawTest {
     GR_Stats_SetClock(Clock);
     GR_Stats_ResetCounters();
     savedBits = DebugBits;
-    DebugBits = 0;
+    Flags_SetDebugBits(0);
     g_now = 0;
   }
   void TearDown() override {
     GR_Stats_SetClock(nullptr);
     GR_Debug_SetInputSource(nullptr);
     GR_Stats_ResetCounters();
-    DebugBits = savedBits;
+    Flags_SetDebugBits(savedBits);
     DrawTest::TearDown();
   }
   // One frame of `length` microseconds.
@@ -91,7 +91,7 @@ TEST_F(Overlay, FramesPerSecondAndTheRunningFigures) {
 }
 
 TEST_F(Overlay, TheTotalBarOfA20msFrameEndsAtThreeTenthsOfTheWidth) {
-  DebugBits = int32_t(kOverlayFps);
+  Flags_SetDebugBits(int32_t(kOverlayFps));
   SinkScope sink;
   Frame(20000);
   GR_Batch_Flush();
@@ -118,7 +118,7 @@ TEST_F(Overlay, DebugFontTextWidthsAndTabs) {
 
 TEST_F(Overlay, ClicksCloseTheBannerAndToggleTheFpsLine) {
   GR_Debug_SetInputSource(Input);
-  DebugBits = int32_t(kOverlayBanner | kOverlayMenu);
+  Flags_SetDebugBits(int32_t(kOverlayBanner | kOverlayMenu));
   const int32_t W = drawtest::kSize;
   g_click = OverlayInput{12, 20, true};  // "FPS : ON/OFF" with the menu open
   g_clicked = true;

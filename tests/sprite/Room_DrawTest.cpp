@@ -226,7 +226,7 @@ TEST_F(RoomDraw, ViewsAtTheIntegerLimitsStayDefined) {
 }
 
 TEST_F(RoomDraw, SecondGenerationViewsDrawThroughTheirCameras) {
-  SecondGeneration = true;
+  Flags_SetSecondGeneration(true);
   Camera_ResetForGame();
   room->width = 256;
   room->viewsEnabled = true;
@@ -258,7 +258,7 @@ TEST_F(RoomDraw, SecondGenerationViewsDrawThroughTheirCameras) {
   DrawRoom();
   ASSERT_NE(g_CameraManager.GetActiveCamera(), nullptr);
   EXPECT_EQ(g_CameraManager.GetActiveCamera()->GetID(), Camera_GetDefault());
-  SecondGeneration = false;
+  Flags_SetSecondGeneration(false);
   Camera_ResetForGame();
 }
 
@@ -310,7 +310,7 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
     std::vector<uint8_t> shown[2];
     for (int drawnAfter = 0; drawnAfter < 2; ++drawnAfter) {
       GR_D3D_Clear(0xFF808080u, 1.0f, 0, kClearAll);
-      RunState_DrawAppSurface = drawnAfter == 0;
+      RunState_SetDrawAppSurface(drawnAfter == 0);
       DrawRoom();
       if (drawnAfter) {
         const int32_t s = RunState_ApplicationSurface;
@@ -334,7 +334,7 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
       }
       shown[drawnAfter] = drawtest::Window();
     }
-    RunState_DrawAppSurface = true;
+    RunState_SetDrawAppSurface(true);
     EXPECT_EQ(shown[0], shown[1]);
   }
 }

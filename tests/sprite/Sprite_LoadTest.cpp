@@ -120,7 +120,7 @@ TEST(SpriteLoad, LayoutsOfBothGenerations) {
     EXPECT_EQ(em->masks.items[0].data[11], 1);
     EXPECT_EQ(em->masks.items[0].data[1], 0);
   }
-  SecondGeneration = false;
+  Flags_SetSecondGeneration(false);
 }
 
 TEST(SpriteLoad, SpecialKindsReadNoFrames) {

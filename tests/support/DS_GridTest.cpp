@@ -209,10 +209,10 @@ TEST_F(GridTest, MixWarningFollowsTheValidationFlag) {
   DsGrid_SetCell(&m, 0, 0, &a);
   DsGrid_SetCell(&m, 1, 0, &one);  // a string first, then a number
   DSValue best;
-  g_DSValidating = false;
+  DS_SetValidating(false);
   m.GetExtreme(m.Region(0, 0, 1, 0), &best, true, "ds_grid_get_max");
   EXPECT_EQ(Console(), "");
-  g_DSValidating = true;
+  DS_SetValidating(true);
   m.GetExtreme(m.Region(0, 0, 1, 0), &best, true, "ds_grid_get_max");
   EXPECT_NE(Console(), "");
 }

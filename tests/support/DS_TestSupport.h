@@ -67,8 +67,8 @@ class DSTest : public ::testing::Test {
     Error_SetCapture(&errors_);
     savedDebug_ = DebugConsole;
     savedMessage_ = MessageConsole;
-    DebugConsole = &console_;
-    MessageConsole = &console_;
+    Console_SetDebug(&console_);
+    Console_SetMessage(&console_);
     DS_SetPrecision(1e-8);
     DsGrid_SelectAccessors(true);
   }
@@ -76,8 +76,8 @@ class DSTest : public ::testing::Test {
     DS_FreeAll();
     DS_SetPrecision(1e-8);
     DsGrid_SelectAccessors(true);
-    DebugConsole = savedDebug_;
-    MessageConsole = savedMessage_;
+    Console_SetDebug(savedDebug_);
+    Console_SetMessage(savedMessage_);
     Error_SetCapture(nullptr);
   }
   std::string Console() const { return console_.Text(); }

@@ -6,8 +6,8 @@
 
 class DebugConsoleCapture {
  public:
-  DebugConsoleCapture() : saved_(DebugConsole) { DebugConsole = &text_; }
-  ~DebugConsoleCapture() { DebugConsole = saved_; }
+  DebugConsoleCapture() : saved_(DebugConsole) { Console_SetDebug(&text_); }
+  ~DebugConsoleCapture() { Console_SetDebug(saved_); }
   DebugConsoleCapture(const DebugConsoleCapture&) = delete;
   DebugConsoleCapture& operator=(const DebugConsoleCapture&) = delete;
   std::string Text() const { return text_.Text(); }

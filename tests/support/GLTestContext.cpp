@@ -51,7 +51,7 @@ void ResetRenderer() {
   TexturesM_DetectCaps();
   VertexFormat_FreeAll();
   FreePNGImage();
-  TextureGlobalScale = 1;
+  GR_Texture_SetGlobalScale(1);
   FrameBuffer_Reset();
   for (int stage = 0; stage <= kTextureStages; ++stage)
     for (int s = 0; s < kSamplerStatesPerStage; ++s) Texture_SetStageSampler(stage, s, 0);

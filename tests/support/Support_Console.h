@@ -9,8 +9,8 @@
 
 class ConsoleCapture : public tagIConsole {
  public:
-  ConsoleCapture() : previous_(DebugConsole) { DebugConsole = this; }
-  ~ConsoleCapture() override { DebugConsole = previous_; }
+  ConsoleCapture() : previous_(DebugConsole) { Console_SetDebug(this); }
+  ~ConsoleCapture() override { Console_SetDebug(previous_); }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
   bool Query() override { return true; }

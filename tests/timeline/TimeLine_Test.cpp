@@ -94,7 +94,7 @@ class TimeLines : public ::testing::Test {
     TimeLine_Free();
     EXPECT_EQ(g_live, 0);  // every event the timelines made was destroyed
     TimeLine_SetEventOps(nullptr);
-    g_EventContext = EventContext();
+    Code_SetEventContext(EventContext());
   }
   // A timeline with moments at 0, 30 and 60 holding events.
   CTimeLine* ThreeMoments() {

@@ -36,8 +36,7 @@ class BuiltIns : public GameFixture {
   void TearDown() override {
     Services_Install();  // the services the fixture stood in for
     g_RoomTable = RoomTableHooks{};
-    g_ArgumentCount = 0;
-    g_ArgumentValues = nullptr;
+    Script_SetArguments(nullptr, 0);
     GameFixture::TearDown();
   }
 
@@ -177,8 +176,7 @@ TEST_F(BuiltIns, LayerOfADynamicLayerReadsMinusOne) {
 
 TEST_F(BuiltIns, ArgumentsReadAndWriteOnlyTheArgumentSet) {
   RValue args[2] = {Real(1), Real(2)};
-  g_ArgumentValues = args;
-  g_ArgumentCount = 2;
+  Script_SetArguments(args, 2);
   EXPECT_EQ(Get("argument1"), 2.0);
   EXPECT_EQ(Get("argument_count"), 2.0);
   EXPECT_EQ(GetValue("argument3").Kind(), KIND_UNDEFINED);
@@ -218,7 +216,7 @@ TEST_F(BuiltIns, SecondGenerationRoomSpeedIsTheGameClocksRate) {
   // leaves the room's own speed alone.
   const bool savedGeneration = SecondGeneration;
   const FrameClock savedClock = GameClock;
-  SecondGeneration = true;
+  Flags_SetSecondGeneration(true);
   room.speed = 30;
   GameClock.SetFps(60);
   EXPECT_EQ(Get("room_speed"), 60.0);
@@ -228,7 +226,7 @@ TEST_F(BuiltIns, SecondGenerationRoomSpeedIsTheGameClocksRate) {
   EXPECT_EQ(room.speed, 30);
   EXPECT_FALSE(Set("room_speed", Real(0)));
   EXPECT_EQ(GameClock.fps, 90.0);
-  SecondGeneration = savedGeneration;
+  Flags_SetSecondGeneration(savedGeneration);
   GameClock = savedClock;
 }
 
@@ -267,7 +265,7 @@ TEST_F(BuiltIns, RoomChangesConvertTheValue) {
   Set("room", Text("2"));
   EXPECT_EQ(NewRoom, 2);
   EXPECT_TRUE(capture.reports.empty());
-  NewRoom = -1;
+  Run_SetNewRoom(-1);
   Set("room", Real(9));
   EXPECT_EQ(NewRoom, -400);
   ASSERT_FALSE(capture.reports.empty());
@@ -335,7 +333,7 @@ TEST_F(BuiltIns, InputAndConstants) {
 TEST(WorkingDirectory, IsTheGameFilesFolderAndEmptyWithoutOne) {
   TErrStreamConsole console;
   tagIConsole* saved = DebugConsole;
-  DebugConsole = &console;
+  Console_SetDebug(&console);
   Variable_FreeWorkingDirectory();
   Variable_InitWorkingDirectory("game.ios");
   EXPECT_STREQ(Variable_WorkingDirectory(), "");
@@ -347,7 +345,7 @@ TEST(WorkingDirectory, IsTheGameFilesFolderAndEmptyWithoutOne) {
   Variable_InitWorkingDirectory("/other/game.ios");
   EXPECT_STREQ(Variable_WorkingDirectory(), "/games/q/");
   Variable_FreeWorkingDirectory();
-  DebugConsole = saved;
+  Console_SetDebug(saved);
 }
 
 }  // namespace

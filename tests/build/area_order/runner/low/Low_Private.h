@@ -1,0 +1,1 @@
+// A private header of low: only low and the tests include it.
