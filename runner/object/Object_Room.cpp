@@ -6,19 +6,17 @@
 #include "platform/MemoryManager.h"
 
 RunningRoomHooks g_RunningRoomHooks;
+CRoom* object_detail::runRoom = nullptr;
+int32_t object_detail::runRoomIndex = -1;
 namespace {
-CRoom* g_runRoom = nullptr;
-int32_t g_runRoomIndex = -1;
 int32_t g_transitionKind = 0;
 uint64_t g_passCounter = 0;
 }  // namespace
-CRoom* const& Run_Room = g_runRoom;
-const int32_t& Run_RoomIndex = g_runRoomIndex;
 const int32_t& Run_TransitionKind = g_transitionKind;
 const uint64_t& Run_PassCounter = g_passCounter;
 
-void Run_SetRoom(CRoom* room) { g_runRoom = room; }
-void Run_SetRoomIndex(int32_t index) { g_runRoomIndex = index; }
+void Run_SetRoom(CRoom* room) { object_detail::runRoom = room; }
+void Run_SetRoomIndex(int32_t index) { object_detail::runRoomIndex = index; }
 void Run_SetTransitionKind(int32_t kind) { g_transitionKind = kind; }
 uint64_t Run_NextPassStamp() { return g_passCounter++; }
 InstancePtrList Run_RelinkList;

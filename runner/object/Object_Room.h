@@ -20,9 +20,14 @@ struct RunningRoomHooks {
 extern RunningRoomHooks g_RunningRoomHooks;
 
 // The running room (null before the first room), its index and the transition kind.
-extern CRoom* const& Run_Room;
+// (Inline views: instance, room and view reads go through them.)
+namespace object_detail {
+extern CRoom* runRoom;
+extern int32_t runRoomIndex;
+}  // namespace object_detail
+inline CRoom* const& Run_Room = object_detail::runRoom;
 void Run_SetRoom(CRoom* room);
-extern const int32_t& Run_RoomIndex;
+inline const int32_t& Run_RoomIndex = object_detail::runRoomIndex;
 void Run_SetRoomIndex(int32_t index);
 extern const int32_t& Run_TransitionKind;
 void Run_SetTransitionKind(int32_t kind);

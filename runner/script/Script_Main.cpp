@@ -13,11 +13,8 @@
 #include "script/Script_Class.h"
 #include "support/Support_ResourceTable.h"
 
-namespace {
-KxObjectBase* g_globalObject = nullptr;
-}
-KxObjectBase* const& Run_GlobalObject = g_globalObject;
-void Script_SetGlobalObject(KxObjectBase* global) { g_globalObject = global; }
+KxObjectBase* script_detail::globalObject = nullptr;
+void Script_SetGlobalObject(KxObjectBase* global) { script_detail::globalObject = global; }
 RValue* script_detail::argumentValues = nullptr;
 int32_t script_detail::argumentCount = 0;
 

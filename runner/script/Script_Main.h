@@ -11,7 +11,11 @@ struct GameImage;
 
 // The object that holds the game's global variables (the variable code makes it at the game-data
 // load); null before it exists.
-extern KxObjectBase* const& Run_GlobalObject;
+// Inline: every global variable a script reads or writes goes through it.
+namespace script_detail {
+extern KxObjectBase* globalObject;
+}
+inline KxObjectBase* const& Run_GlobalObject = script_detail::globalObject;
 void Script_SetGlobalObject(KxObjectBase* global);
 // Global code runs with the global object as its self and other; only its slots and its object
 // kind (which tells it is no instance) may be used through this pointer.
