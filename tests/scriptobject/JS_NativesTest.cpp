@@ -228,6 +228,8 @@ TEST_F(Natives, OperatorBuiltinsAreRegisteredInTheirOrder) {
   ASSERT_GE(error, 0);
   EXPECT_EQ(BuiltinId("ERROR"), error + 1);
   EXPECT_EQ(BuiltinId("testFailed"), error + 2);
+  // They are the last act of the platform-service registration: right behind its last row.
+  EXPECT_EQ(error, BuiltinId("video_set_volume") + 1);
   // Each is also on BuiltinNamespace with its registered argument count as length.
   for (const char* name : {"@@NewArray@@", "@@try_hook@@", "@@typeof@@"}) {
     const char* n = nullptr;
