@@ -20,7 +20,6 @@
 #include "platform/Platform_Console.h"
 #include "run/Run_HighScore.h"
 #include "code/Code_Log.h"
-#include "scriptobject/JS_Object.h"
 #include "support/Support_Data_Structures_Tables.h"
 
 namespace {
@@ -59,8 +58,8 @@ const FamilyStep kStartUp[] = {
     {"Networking..", {Function_Network_Register}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
-    // The script object model's operator builtins come last.
-    {"Varn..", {PlatformServices_Init, Function_Win8_Register, Function_Layer_Register, JS_RegisterOperatorBuiltins}},
+    // The platform services register the script object model's operator builtins after their rows.
+    {"Varn..", {PlatformServices_Init, Function_Win8_Register, Function_Layer_Register}},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/Platform_Timing.h"
 #include "run/Run_Form.h"
 #include "run/Run_StartUp.h"
+#include "scriptobject/JS_Object.h"
 #include "steam/Steam_AchievementQueue.h"
 #include "steam/Steam_PlatformServices.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -855,4 +856,6 @@ int32_t Platform_GetInfoMap() {
 void PlatformServices_Init() {
   PlatformServices_Start();
   Builtin_RegisterTable(kPlatformBuiltins);
+  // The script object model's operator builtins follow the family's rows.
+  JS_RegisterOperatorBuiltins();
 }

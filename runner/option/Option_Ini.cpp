@@ -48,6 +48,10 @@ void Option_ReadMacSection(IniKeyLookup lookup, void* ini) {
     if (DebugMode) Flags_SetDebugBits(int32_t(kOverlayFps));
   }
   if (const char* v = lookup(ini, "Trace")) Flags_SetTraceEnabled(std::atoi(v) != 0);
+  if (const char* v = lookup(ini, "KxMacSteamId")) {
+    m.hasSteamId = true;
+    m.steamId = v;
+  }
 }
 
 bool Option_ReadIniFile(const char* path) {

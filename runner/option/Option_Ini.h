@@ -13,6 +13,9 @@ struct MacOptions {
   bool orientLandscapeFlipped = true;
   bool orientPortrait = true;
   bool orientPortraitFlipped = true;
+  // "KxMacSteamId": the game-platform app id text, when the key is there.
+  bool hasSteamId = false;
+  std::string steamId;
 };
 
 extern MacOptions g_MacOptions;
@@ -21,7 +24,7 @@ extern MacOptions g_MacOptions;
 using IniKeyLookup = const char* (*)(void* ini, const char* key);
 
 // Reads the section "Mac": display name, copyright and versions, then the orientations, then
-// "Debug" and "Trace". An absent key leaves its setting unchanged, except the orientations, which
+// "Debug" and "Trace", then "KxMacSteamId". An absent key leaves its setting unchanged, except the orientations, which
 // are allowed when absent.
 void Option_ReadMacSection(IniKeyLookup lookup, void* ini);
 // The orientation keys alone.

@@ -19,6 +19,7 @@
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
 #include "run/Run_DebugFile.h"
+#include "steam/Steam_Sdk.h"
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "variable/Variable_BuiltIn.h"
@@ -106,6 +107,12 @@ bool Run_LoadGameFile() {
         Option_ReadIniFile(ini.c_str());
       else
         Run_Log("!!!!No INI File %s\n", ini.c_str());
+    }
+    // The settings' game-platform app id starts the SDK once a process, before the game data.
+    static bool s_steamIdSeen = false;
+    if (g_MacOptions.hasSteamId && !s_steamIdSeen) {
+      s_steamIdSeen = true;
+      MacAppSteamInit(g_MacOptions.steamId.c_str());
     }
     // The debug side file: the name with ".kxdebug" in place of its extension.
     size_t dot = name.find_last_of('.');

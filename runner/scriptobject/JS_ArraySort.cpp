@@ -29,7 +29,7 @@ RValue CellAt(KxObjectBase* store, int32_t i) {
 
 bool SameElement(const RValue* a, const RValue* b) {
   if (a->Kind() == KIND_UNSET) return false;
-  return JS_StrictEquals(a, b);
+  return JS_StrictEqualityComparison(a, b);
 }
 
 // ---- Sorting ----

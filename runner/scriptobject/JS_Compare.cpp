@@ -18,7 +18,8 @@ JSResult CompareConverted(const RValue* x, const RValue* y, bool convertLeft, bo
   if (r == JS_FAILED) {
     JS_ThrowTypeError(failure);
   } else if (r == JS_DONE) {
-    out = convertLeft ? JS_AbstractEquals(&converted, y, equal) : JS_AbstractEquals(x, &converted, equal);
+    out = convertLeft ? JS_AbstractEqualityComparison(&converted, y, equal)
+                      : JS_AbstractEqualityComparison(x, &converted, equal);
   }
   RValue_Free(&converted);
   return out;
@@ -26,7 +27,7 @@ JSResult CompareConverted(const RValue* x, const RValue* y, bool convertLeft, bo
 
 }  // namespace
 
-bool JS_StrictEquals(const RValue* a, const RValue* b) {
+bool JS_StrictEqualityComparison(const RValue* a, const RValue* b) {
   const uint32_t kind = a->Kind();
   if (kind != b->Kind()) return false;
   switch (kind) {
@@ -45,11 +46,11 @@ bool JS_StrictEquals(const RValue* a, const RValue* b) {
   }
 }
 
-JSResult JS_AbstractEquals(const RValue* x, const RValue* y, bool* equal) {
+JSResult JS_AbstractEqualityComparison(const RValue* x, const RValue* y, bool* equal) {
   *equal = false;
   const uint32_t kx = x->Kind(), ky = y->Kind();
   if (kx == ky) {
-    *equal = JS_StrictEquals(x, y);
+    *equal = JS_StrictEqualityComparison(x, y);
     return JS_DONE;
   }
   if ((kx == KIND_UNDEFINED && ky == KIND_NULL) || (kx == KIND_NULL && ky == KIND_UNDEFINED)) {
@@ -71,7 +72,7 @@ JSResult JS_AbstractEquals(const RValue* x, const RValue* y, bool* equal) {
   return JS_DONE;
 }
 
-JSResult JS_LessThan(const RValue* x, const RValue* y, bool leftFirst, int32_t* outcome) {
+JSResult JS_AbstractRelationalComparison(const RValue* x, const RValue* y, bool leftFirst, int32_t* outcome) {
   *outcome = 0;
   RValue px = JS_Unset(), py = JS_Unset();
   JSResult r = JS_DONE;

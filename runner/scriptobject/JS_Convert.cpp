@@ -139,7 +139,7 @@ bool JS_IsPrimitive(const RValue* value) {
 }
 
 double JS_StringToNumber(const char* text) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double nan = JS_NaN();
   if (!text || !*text) return 0;
   const char* p = SkipSpace(text);
   if (!*p) return 0;
@@ -288,7 +288,7 @@ JSResult JS_ToNumber(RValue* result, const RValue* value) {
   } else if (kind == KIND_NULL) {
     d = 0;
   } else if (kind == KIND_UNDEFINED) {
-    d = std::numeric_limits<double>::quiet_NaN();
+    d = JS_NaN();
   } else if (kind == KIND_STRING) {
     d = JS_StringToNumber(value->str ? value->str->text : nullptr);
   } else if (kind == KIND_OBJECT) {

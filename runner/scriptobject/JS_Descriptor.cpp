@@ -47,7 +47,7 @@ bool JS_SameValue(const RValue* a, const RValue* b) {
     case KIND_BOOL:
       return false;
     default:  // texts, undefined, null and objects as strict equality has them
-      return JS_StrictEquals(a, b);
+      return JS_StrictEqualityComparison(a, b);
   }
 }
 

@@ -46,7 +46,7 @@ bool FindHandler() {
   return false;
 }
 
-void Unwind() {
+void JS_UnwindToHandler() {
   if (FindHandler()) return;
   g_JSException.pending = false;
   RValue text = JS_Unset();
@@ -79,7 +79,7 @@ void JS_Throw(const RValue* value) {
   RValue_Free(&g_JSException.value);
   RValue_Copy(&g_JSException.value, value);
   g_JSException.thrown = true;
-  Unwind();
+  JS_UnwindToHandler();
 }
 
 void JS_CreateErrorObject(RValue* result, const char* name, KxObjectBase* prototype, int32_t argCount, RValue* args) {
@@ -185,7 +185,7 @@ void F_JS_FinishFinally(RValue& result, CInstance*, CInstance*, int32_t, RValue*
   if (!g_JSException.thrown) return;
   RValue_Free(&result);
   RValue_Copy(&result, &g_JSException.value);
-  Unwind();
+  JS_UnwindToHandler();
 }
 
 void F_JS_TypeOf(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {

@@ -33,14 +33,18 @@ const RValue* Current(KxObjectBase* object, const std::string& name) {
 Level Snapshot(KxObjectBase* object) {
   Level level;
   level.object = object;
-  // Compile-time slots from slot 2, then the elements, then the list bucket by bucket.
-  for (int32_t i = 2; i < object->m_slotCount; ++i)
-    if (object->PeekSlot(i)) {
-      const char* name = Variable_NameOfId("", TARGET_MEMBER, VARIABLE_USER_BASE + i);
-      level.names.emplace_back(name ? name : "<unknown variable>");
-    }
-  if (KxObjectBase* store = JS_SlotObject(object, 1))
-    for (int32_t i = 0; i < store->m_slotCount; ++i) level.names.push_back(std::to_string(i));
+  // Compile-time slots from slot 2, then the elements, then the list bucket by bucket. Slots and
+  // elements count only on an object that makes its slots on demand: the flat slot arrays of the
+  // global object, locals and element stores are not enumerated.
+  if (!object->m_flatSlots) {
+    for (int32_t i = 2; i < object->m_slotCount; ++i)
+      if (object->PeekSlot(i)) {
+        const char* name = Variable_NameOfId("", TARGET_MEMBER, VARIABLE_USER_BASE + i);
+        level.names.emplace_back(name ? name : "<unknown variable>");
+      }
+    if (KxObjectBase* store = JS_SlotObject(object, 1))
+      for (int32_t i = 0; i < store->m_slotCount; ++i) level.names.push_back(std::to_string(i));
+  }
   if (object->m_varList)
     object->m_varList->ForEach([&](VariableNode* node) {
       if (node->key.Kind() == KIND_STRING && node->key.str && node->key.str->text)

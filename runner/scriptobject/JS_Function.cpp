@@ -54,16 +54,6 @@ void FunctionHead(KxObjectBase* f) {
   SetReal(f, "[[Extensible]]", 1.0, 0);
 }
 
-// A function object made like a plain object, over a built-in variable's getter or setter.
-KxObjectBase* BuiltinVariableFunction(void* accessor, int32_t length) {
-  KxObjectBase* f = JS_NewObject("Function", g_JSPrototypes.function);
-  SetPointer(f, "[[Call_Cpp_Builtin]]", accessor);
-  SetPointer(f, "[[HasInstance]]", reinterpret_cast<void*>(JS_DefaultHasInstance));
-  SetPointer(f, "[[Construct]]", reinterpret_cast<void*>(JS_DefaultConstruct));
-  SetReal(f, "length", length, 0);
-  return f;
-}
-
 // Runs a script function's body as a new interpreter frame with fresh locals whose outer scope is
 // the function's scope.
 void RunScript(KxObjectBase* function, KxObjectBase* self, RValue* result, int32_t argCount, RValue* args) {
@@ -147,10 +137,19 @@ KxObjectBase* JS_NewScriptFunction(CScript* script, CCode* code, KxObjectBase* s
   return f;
 }
 
+KxObjectBase* JS_NewBuiltinVariableFunction(void* accessor, int32_t length) {
+  KxObjectBase* f = JS_NewObject("Function", g_JSPrototypes.function);
+  SetPointer(f, "[[Call_Cpp_Builtin]]", accessor);
+  SetPointer(f, "[[HasInstance]]", reinterpret_cast<void*>(JS_DefaultHasInstance));
+  SetPointer(f, "[[Construct]]", reinterpret_cast<void*>(JS_DefaultConstruct));
+  SetReal(f, "length", length, 0);
+  return f;
+}
+
 KxObjectBase* JS_NewBuiltinVariableAccessor(JSBuiltinGetter getter, JSBuiltinSetter setter) {
   KxObjectBase* pair = JS_NewAccessorPair();
-  if (getter) JS_SetAccessorFunction(pair, 0, BuiltinVariableFunction(reinterpret_cast<void*>(getter), 0));
-  if (setter) JS_SetAccessorFunction(pair, 1, BuiltinVariableFunction(reinterpret_cast<void*>(setter), 1));
+  if (getter) JS_SetAccessorFunction(pair, 0, JS_NewBuiltinVariableFunction(reinterpret_cast<void*>(getter), 0));
+  if (setter) JS_SetAccessorFunction(pair, 1, JS_NewBuiltinVariableFunction(reinterpret_cast<void*>(setter), 1));
   return pair;
 }
 

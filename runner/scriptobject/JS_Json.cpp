@@ -17,7 +17,7 @@ namespace {
 void FromJSON(json_object* j, RValue* out);
 
 // A JSON object as a new plain object; members whose value is null are left out.
-void ObjectFromJSON(json_object* j, RValue* out) {
+void JS_ObjectFromJSON(json_object* j, RValue* out) {
   JS_NewPlainObject(out);
   json_object_object_foreach(j, key, member) {
     if (!member) continue;
@@ -57,7 +57,7 @@ void FromJSON(json_object* j, RValue* out) {
       RValue_SetString(out, json_object_get_string(j));
       break;
     case json_type_object:
-      ObjectFromJSON(j, out);
+      JS_ObjectFromJSON(j, out);
       break;
     case json_type_array:
       ArrayFromJSON(j, out);

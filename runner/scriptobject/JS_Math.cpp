@@ -53,8 +53,12 @@ double Log(double x) { return std::log(x); }
 double Sin(double x) { return std::sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
-// The nearest integer, ties to even; outside 32 bits the rounded double itself.
-double Round(double x) { return std::nearbyint(x); }
+// The nearest integer, ties to even, as a 32-bit integer (so -0.4 gives +0); outside 32 bits the
+// rounded double itself.
+double Round(double x) {
+  const double r = std::nearbyint(x);
+  return r >= -2147483648.0 && r <= 2147483647.0 ? double(int32_t(r)) : r;
+}
 
 // An integer exponent is one that survives the conversion to a 32-bit integer.
 bool Integer(double y) { return y >= -2147483648.0 && y <= 2147483647.0 && double(int32_t(y)) == y; }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "object/Object_Base.h"
 #include "scriptobject/JS_Natives.h"
@@ -37,8 +38,10 @@ bool TextArgument(RValue* args, const char* failure, std::string* out) {
   return r == JS_DONE;
 }
 
-// Digits of any radix: exactly while they fit 64 bits, then each further digit scales the value.
-// Radix 10 goes through the correctly rounded decimal reader; powers of two are exact throughout.
+// The exact integer of a run of digits, rounded to the nearest double (ties to even) once, at the
+// end. Radix 10 goes through the correctly rounded decimal reader, powers of two through the exact
+// bit reader; any other radix accumulates the digits in 32-bit limbs. A value past 2^1100 is
+// infinite whatever follows, so the limbs stop growing there.
 double ReadDigits(const char* p, int32_t radix) {
   if ((radix & (radix - 1)) == 0) return JS_ReadPowerOfTwoDigits(p, radix);
   const char* end = p;
@@ -48,20 +51,42 @@ double ReadDigits(const char* p, int32_t radix) {
     const std::string digits(p, end);
     return strtod_l(digits.c_str(), nullptr, c);
   }
-  uint64_t exact = 0;
-  double value = 0;
-  bool wide = false;
+  constexpr size_t kMaxLimbs = 1100 / 32 + 1;
+  std::vector<uint32_t> limbs;  // least significant first
   for (; p < end; ++p) {
-    const int32_t d = JS_DigitValue(*p, radix);
-    if (!wide && exact <= (UINT64_MAX - uint64_t(d)) / uint64_t(radix)) {
-      exact = exact * uint64_t(radix) + uint64_t(d);
-      continue;
+    uint64_t carry = uint64_t(JS_DigitValue(*p, radix));
+    for (uint32_t& limb : limbs) {
+      const uint64_t v = uint64_t(limb) * uint64_t(radix) + carry;
+      limb = uint32_t(v);
+      carry = v >> 32;
     }
-    if (!wide) value = double(exact);
-    wide = true;
-    value = value * radix + d;
+    if (carry) limbs.push_back(uint32_t(carry));
+    if (limbs.size() > kMaxLimbs) return std::numeric_limits<double>::infinity();
   }
-  return wide ? value : double(exact);
+  while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
+  if (limbs.empty()) return 0;
+  if (limbs.size() <= 2) return double(uint64_t(limbs.size() > 1 ? limbs[1] : 0) << 32 | limbs[0]);
+  // The top 64 bits, and whether any bit below them is set.
+  const int top = 32 - __builtin_clz(limbs.back());
+  const size_t n = limbs.size();
+  const int64_t bits = int64_t(n - 1) * 32 + top;
+  const int64_t shift = bits - 64;
+  uint64_t m = 0;
+  bool sticky = false;
+  for (int64_t b = bits - 1; b >= 0; --b) {
+    const bool set = (limbs[size_t(b / 32)] >> (b % 32)) & 1u;
+    if (b >= shift)
+      m = m << 1 | (set ? 1 : 0);
+    else if (set) {
+      sticky = true;
+      break;
+    }
+  }
+  // 64 bits to 53: round half to even, the lower bits and the sticky bit deciding.
+  const uint64_t lower = m & 0x7FF, half = 0x400;
+  m >>= 11;
+  if (lower > half || (lower == half && (sticky || (m & 1)))) ++m;
+  return std::ldexp(double(m), int(shift + 11));
 }
 
 }  // namespace

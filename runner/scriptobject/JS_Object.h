@@ -209,11 +209,11 @@ inline double JS_NumberOf(const RValue* v) { return v->Kind() == KIND_REAL ? v->
 // ---- Comparisons (JS_Compare.cpp) ----
 
 // The abstract equality (==); JS_PENDING when a conversion threw.
-JSResult JS_AbstractEquals(const RValue* a, const RValue* b, bool* equal);
-bool JS_StrictEquals(const RValue* a, const RValue* b);
+JSResult JS_AbstractEqualityComparison(const RValue* a, const RValue* b, bool* equal);
+bool JS_StrictEqualityComparison(const RValue* a, const RValue* b);
 // The abstract relational comparison a < b: 0 false, 1 true, 2 undefined (a NaN took part);
 // JS_PENDING when a conversion threw.
-JSResult JS_LessThan(const RValue* a, const RValue* b, bool leftFirst, int32_t* outcome);
+JSResult JS_AbstractRelationalComparison(const RValue* a, const RValue* b, bool leftFirst, int32_t* outcome);
 
 // ---- Functions and calls (JS_Function.cpp) ----
 
@@ -228,6 +228,9 @@ using JSBuiltinSetter = bool (*)(CInstance* self, int32_t arrayIndex, RValue* va
 KxObjectBase* JS_NewNativeFunction(JSNativeFn fn, int32_t length, bool construct = false);
 // A function object whose body is a script's code entry, closing over a scope (null: none).
 KxObjectBase* JS_NewScriptFunction(CScript* script, CCode* code, KxObjectBase* scope, int32_t length);
+// A function object over a built-in variable's getter or setter ("[[Call_Cpp_Builtin]]"), with its
+// "length" and the default [[Construct]].
+KxObjectBase* JS_NewBuiltinVariableFunction(void* accessor, int32_t length);
 // An accessor pair over a built-in variable's getter and setter (either may be null).
 KxObjectBase* JS_NewBuiltinVariableAccessor(JSBuiltinGetter getter, JSBuiltinSetter setter);
 // An accessor pair over two natives.

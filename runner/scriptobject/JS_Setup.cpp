@@ -293,7 +293,7 @@ void SetupBoolean() {
   Global("Boolean", Constructor(F_JS_Boolean, JS_NewBooleanObject, 0, p, kOpen, kNone));
 }
 
-KxObjectBase* SetupErrorType(const char* name, JSNativeFn native, KxObjectBase** store, KxObjectBase* parent) {
+KxObjectBase* JS_SetupErrorType(const char* name, JSNativeFn native, KxObjectBase** store, KxObjectBase* parent) {
   KxObjectBase* p = JS_NewObject("Error", parent);
   *store = p;
   SetText(p, "name", name, kNone);
@@ -304,7 +304,7 @@ KxObjectBase* SetupErrorType(const char* name, JSNativeFn native, KxObjectBase**
 
 void SetupErrors() {
   JSPrototypes& g = g_JSPrototypes;
-  KxObjectBase* error = SetupErrorType("Error", F_JS_Error, &g.error, g.object);
+  KxObjectBase* error = JS_SetupErrorType("Error", F_JS_Error, &g.error, g.object);
   const struct {
     const char* name;
     JSNativeFn native;
@@ -316,7 +316,7 @@ void SetupErrors() {
                {"TypeError", F_JS_TypeError, &g.typeError},
                {"URIError", F_JS_URIError, &g.uriError}};
   std::vector<KxObjectBase*> constructors{error};
-  for (const auto& k : kinds) constructors.push_back(SetupErrorType(k.name, k.native, k.store, g.error));
+  for (const auto& k : kinds) constructors.push_back(JS_SetupErrorType(k.name, k.native, k.store, g.error));
   Global("Error", constructors[0]);
   for (size_t i = 0; i < std::size(kinds); ++i) Global(kinds[i].name, constructors[i + 1]);
 }

@@ -236,15 +236,11 @@ void JS_StringGetOwnProperty(KxObjectBase* object, RValue* result, const char* n
     }
     *result = JS_Undefined();
   }
-  // Only the text of a non-negative integer in its shortest form names a character ("Infinity"
-  // names none, but is found).
-  if (std::strcmp(name, "Infinity") == 0) {
-    *result = JS_Undefined();
-    return;
-  }
-  uint32_t ignored = 0;
-  if (!JS_IsIndexName(name, &ignored)) return;
-  const double k = JS_StringToNumber(name);
+  // The name counts when it is the text of the magnitude of its own integer part: "1" does,
+  // "01", "1.0", "-1" and "+1" do not. Such a name past the end ("5", "Infinity", "1e+21") is
+  // found and undefined.
+  double k = JS_StringToNumber(name);
+  k = std::isnan(k) ? 0 : std::trunc(k);
   char canonical[64];
   JS_NumberToText(std::fabs(k), canonical);
   if (std::strcmp(canonical, name) != 0) return;

@@ -288,14 +288,14 @@ RValue* Compare(uint32_t word, RValue* sp, VMFrame* f) {
   } else if (kind >= 7 && kind <= 10) {
     int32_t outcome = 0;
     JSResult r = JS_DONE;
-    if (kind == 7) r = JS_LessThan(&left, &right, true, &outcome);
-    if (kind == 8) r = JS_LessThan(&right, &left, false, &outcome);
-    if (kind == 9) r = JS_LessThan(&right, &left, false, &outcome);
-    if (kind == 10) r = JS_LessThan(&left, &right, true, &outcome);
+    if (kind == 7) r = JS_AbstractRelationalComparison(&left, &right, true, &outcome);
+    if (kind == 8) r = JS_AbstractRelationalComparison(&right, &left, false, &outcome);
+    if (kind == 9) r = JS_AbstractRelationalComparison(&right, &left, false, &outcome);
+    if (kind == 10) r = JS_AbstractRelationalComparison(&left, &right, true, &outcome);
     if (r == JS_DONE) answer = (kind == 7 || kind == 8) ? outcome == 1 : outcome == 0;
   } else if (kind == 11 || kind == 12) {
     bool equal = false;
-    if (JS_AbstractEquals(&left, &right, &equal) == JS_DONE) answer = kind == 12 ? equal : !equal;
+    if (JS_AbstractEqualityComparison(&left, &right, &equal) == JS_DONE) answer = kind == 12 ? equal : !equal;
   } else if (kind == 13) {
     if (right.Kind() != KIND_OBJECT || !right.obj) {
       JS_ThrowTypeError("right-hand side of in operator must be an object");
@@ -310,7 +310,7 @@ RValue* Compare(uint32_t word, RValue* sp, VMFrame* f) {
       RValue_Free(&name);
     }
   } else if (kind == 14 || kind == 15) {
-    const bool equal = JS_StrictEquals(&left, &right);
+    const bool equal = JS_StrictEqualityComparison(&left, &right);
     answer = kind == 14 ? equal : !equal;
   } else {
     VM_Error(f, "DoSet :: Execution Error - comparison kind %u", kind);

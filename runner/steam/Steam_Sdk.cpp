@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,8 @@ struct SdkState {
   bool attempted = false;
   bool enabled = false;
   int32_t appId = 0;
+  // The negated app id of the settings' "KxMacSteamId" (MacAppSteamInit), 0 without one.
+  int32_t settingsAppId = 0;
   void* library = nullptr;
   const char* failure = nullptr;
   SteamSdkEntries entries;
@@ -205,8 +208,9 @@ void Steam_Init() {
     Log("Steam already initialised\n");
     return;
   }
-  g_sdk.appId = int32_t(g_General.storeAppId);
+  g_sdk.appId = g_sdk.settingsAppId != 0 ? g_sdk.settingsAppId : int32_t(g_General.storeAppId);
   if (g_sdk.appId != 0) g_sdk.enabled = true;
+  if (g_sdk.appId < 0) DebugConsole->Output("Steam being initialised with appId %d\n", -g_sdk.appId);
   if (g_sdk.appId > 0) WriteAppIdFile(g_sdk.appId);
   if (!g_sdk.enabled) return;
   Log("Steam_Init\n");
@@ -240,6 +244,18 @@ void Steam_Init() {
   Log("g_bSteamInitialised being set to true");
   Log("Steam_Init\n");
   DebugConsole->Output("LoadSteamLib and _steamInit both ok\n");
+}
+
+void MacAppSteamInit(const char* text) {
+  // The text's number as atoi reads it, held within the ids that negate without overflow.
+  long long wide = text ? std::strtoll(text, nullptr, 10) : 0;
+  if (wide > INT32_MAX) wide = INT32_MAX;
+  if (wide < -INT32_MAX) wide = -INT32_MAX;
+  const int32_t id = int32_t(wide);
+  DebugConsole->Output("MacAppSteamInit %d\n", id);
+  if (id == 0) return;
+  g_sdk.settingsAppId = -id;
+  Steam_Init();
 }
 
 bool Steam_IsInitialised() { return g_sdk.initialised; }

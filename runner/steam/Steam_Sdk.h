@@ -19,9 +19,13 @@ constexpr const char* kSteamLibraryName = "libsteam_api.so";
 
 // ---- Start-up, the frame pass and the end ----
 
-// Starts the SDK once, with the app id of the game's general information (nothing, and no log line,
-// when it is 0). A failed start is not tried again.
+// Starts the SDK once, with the app id that MacAppSteamInit kept or else that of the game's general
+// information (nothing, and no log line, when it is 0). A failed start is not tried again.
 void Steam_Init();
+// Starts the SDK with the app id of the settings' "KxMacSteamId" text (its negation is kept as the
+// app id, so no "steam_appid.txt" is written); a text of 0 does nothing after its log line. The
+// start-up calls it once, before the game data is loaded, when the settings have the key.
+void MacAppSteamInit(const char* text);
 bool Steam_IsInitialised();
 // What the frame pass reads first: the run-callbacks entry while the SDK runs (null otherwise),
 // whether the library handed anything over, and whether changed statistics wait for their store.

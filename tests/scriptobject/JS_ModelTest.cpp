@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/Base_Flags.h"
 #include "code/Code_Entry.h"
 #include "object/Object_Base.h"
+#include "object/Object_VariableNames.h"
 #include "script/Script_Main.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
@@ -90,6 +92,17 @@ TEST(Conversions, TextsReadAsNumbersByTheEditionFiveGrammar) {
     else
       EXPECT_EQ(d, c.expected) << c.text;
   }
+  // The NaN of the conversions has every bit but the sign set, for a text and for undefined.
+  const auto bits = [](double d) {
+    uint64_t b = 0;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  EXPECT_EQ(bits(JS_StringToNumber("12px")), 0x7FFFFFFFFFFFFFFFull);
+  RValue number = Undefined();
+  const RValue undefined = Undefined();
+  EXPECT_EQ(JS_ToNumber(&number, &undefined), JS_DONE);
+  EXPECT_EQ(bits(number.val), 0x7FFFFFFFFFFFFFFFull);
   // A hexadecimal text of any length reads in one pass: 4,000 digits give infinity, and 2,000
   // leading zeros change nothing.
   EXPECT_EQ(JS_StringToNumber(("0x" + std::string(4000, 'F')).c_str()), inf);
@@ -112,6 +125,10 @@ TEST(Conversions, ParseIntReadsDigitsOfItsRadixInOnePass) {
       {{Text("x")}, nan},
       {{Text("101"), RValue_MakeReal(2)}, 5},
       {{Text("9007199254740993")}, 9007199254740992.0},  // rounded once, to even
+      // Radices that are neither 10 nor a power of two round the exact integer once, at the end.
+      {{Text("20122002210212221220112121201021120122221012200211120101"), RValue_MakeReal(3)}, 3.857354144776844e+26},
+      {{Text("bawe0cyzepwmmthz0ow"), RValue_MakeReal(36)}, 1.1658156518611724e+29},
+      {{Text(std::string(800, 'z').c_str()), RValue_MakeReal(36)}, std::numeric_limits<double>::infinity()},
       {{Text(("1" + std::string(400, '0')).c_str())}, std::numeric_limits<double>::infinity()},
       {{Text(("0x1" + std::string(100000, '0')).c_str())}, std::numeric_limits<double>::infinity()},
   };
@@ -194,18 +211,18 @@ TEST(Comparisons, EqualityAndOrderFollowTheirRules) {
   int32.v32 = 1;
   int32.kind = KIND_INT32;
   bool equal = true;
-  EXPECT_FALSE(JS_StrictEquals(&nan, &nan));
-  JS_AbstractEquals(&nan, &nan, &equal);
+  EXPECT_FALSE(JS_StrictEqualityComparison(&nan, &nan));
+  JS_AbstractEqualityComparison(&nan, &nan, &equal);
   EXPECT_FALSE(equal);
-  JS_AbstractEquals(&undefined, &null, &equal);
+  JS_AbstractEqualityComparison(&undefined, &null, &equal);
   EXPECT_TRUE(equal);
-  EXPECT_FALSE(JS_StrictEquals(&undefined, &null));
-  JS_AbstractEquals(&tenText, &ten, &equal);
+  EXPECT_FALSE(JS_StrictEqualityComparison(&undefined, &null));
+  JS_AbstractEqualityComparison(&tenText, &ten, &equal);
   EXPECT_TRUE(equal);
-  JS_AbstractEquals(&yes, &one, &equal);
+  JS_AbstractEqualityComparison(&yes, &one, &equal);
   EXPECT_TRUE(equal);
-  EXPECT_FALSE(JS_StrictEquals(&int32, &one));
-  JS_AbstractEquals(&int32, &one, &equal);
+  EXPECT_FALSE(JS_StrictEqualityComparison(&int32, &one));
+  JS_AbstractEqualityComparison(&int32, &one, &equal);
   EXPECT_FALSE(equal);
 
   struct Order {
@@ -227,13 +244,13 @@ TEST(Comparisons, EqualityAndOrderFollowTheirRules) {
   for (const Order& o : orders) {
     RValue a = Text(o.a), b = Text(o.b);
     int32_t outcome = -1;
-    EXPECT_EQ(JS_LessThan(&a, &b, true, &outcome), JS_DONE);
+    EXPECT_EQ(JS_AbstractRelationalComparison(&a, &b, true, &outcome), JS_DONE);
     EXPECT_EQ(outcome, o.outcome) << o.a << " < " << o.b;
     RValue_Free(&a);
     RValue_Free(&b);
   }
   int32_t outcome = -1;
-  JS_LessThan(&one, &nan, true, &outcome);
+  JS_AbstractRelationalComparison(&one, &nan, true, &outcome);
   EXPECT_EQ(outcome, 2);
   RValue_Free(&tenText);
 }
@@ -403,6 +420,7 @@ TEST_F(Model, MathFollowsItsSpecialCases) {
       {"round", {-1.5}, -2},
       {"round", {1e10 + 0.5}, 1e10},
       {"round", {3e15 + 1}, 3e15 + 1},
+      {"round", {-2.5}, -2},
       {"max", {}, -inf},
       {"max", {1, nan, 3}, nan},
       {"min", {4, -2, 7}, -2},
@@ -419,6 +437,10 @@ TEST_F(Model, MathFollowsItsSpecialCases) {
     else
       EXPECT_EQ(result.val, c.expected) << c.name << " " << (c.args.empty() ? 0 : c.args[0]);
   }
+  // round answers a 32-bit integer: -0.4 rounds to +0, not -0.
+  RValue rounded = CallMethod(math.obj, "round", nullptr, {RValue_MakeReal(-0.4)});
+  EXPECT_EQ(rounded.val, 0.0);
+  EXPECT_FALSE(std::signbit(rounded.val));
   // max keeps the first of equal numbers: -0 before +0.
   RValue zero = CallMethod(math.obj, "max", nullptr, {RValue_MakeReal(-0.0), RValue_MakeReal(0.0)});
   EXPECT_TRUE(std::signbit(zero.val));
@@ -688,6 +710,22 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   ASSERT_EQ(names.size(), 3u);  // one own name, then the prototype's a (no longer hidden) and inherited
   EXPECT_TRUE(names[0] == "a" || names[0] == "b" || names[0] == "c");
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+
+  // An object whose slots are a flat array (the global object, locals) lists its named
+  // properties only, not its slots.
+  // (The slot is given a name, which the game reloaded by the next test forgets.)
+  Variable_InitSlotNames(0, 4);
+  Variable_SetSlotName("slotted", TARGET_SELF, 2);
+  KxObjectBase* flat = KxObjectBase::Alloc(4, KIND_UNSET, true);
+  RValue* slot = flat->GetSlot(2);
+  *slot = RValue_MakeReal(3);
+  slot->flags = PROP_ALL;
+  JS_SetOwn(flat, "named", &one, PROP_ALL);
+  JSPropertyIterator* it = JS_PropertyIterator_New(flat, PROP_ENUMERABLE, false);
+  std::vector<std::string> listed;
+  for (std::string name; JS_PropertyIterator_Next(it, &name);) listed.push_back(name);
+  JS_PropertyIterator_Delete(it);
+  EXPECT_EQ(listed, (std::vector<std::string>{"named"}));
 }
 
 TEST_F(Programs, ScriptFunctionsKeepTheLocalsTheyWereMadeIn) {

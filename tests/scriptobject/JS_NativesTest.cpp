@@ -228,6 +228,8 @@ TEST_F(Natives, OperatorBuiltinsAreRegisteredInTheirOrder) {
   ASSERT_GE(error, 0);
   EXPECT_EQ(BuiltinId("ERROR"), error + 1);
   EXPECT_EQ(BuiltinId("testFailed"), error + 2);
+  // They are the last act of the platform-service registration: right behind its last row.
+  EXPECT_EQ(error, BuiltinId("video_set_volume") + 1);
   // Each is also on BuiltinNamespace with its registered argument count as length.
   for (const char* name : {"@@NewArray@@", "@@try_hook@@", "@@typeof@@"}) {
     const char* n = nullptr;
@@ -644,6 +646,19 @@ TEST_F(Natives, StringUnitsAndSurrogates) {
   RValue_Free(&own);
   EXPECT_EQ(Get(abc, "01").Kind(), KIND_UNSET);
   EXPECT_EQ(Get(abc, "-1").Kind(), KIND_UNSET);
+  // A name is an index when it is the text of its own integer's magnitude; past the end such a
+  // name is found and undefined, any other name is not the String object's own.
+  const struct {
+    const char* name;
+    uint32_t kind;
+  } names[] = {{"5", KIND_UNDEFINED}, {"Infinity", KIND_UNDEFINED}, {"1e+21", KIND_UNDEFINED},
+               {"1.0", KIND_UNSET},   {"+1", KIND_UNSET},           {"NaN", KIND_UNSET}};
+  for (const auto& n : names) {
+    RValue found = JS_Unset();
+    JS_GetOwnProperty(abc.obj, &found, n.name);
+    EXPECT_EQ(found.Kind(), n.kind) << n.name;
+    RValue_Free(&found);
+  }
   // One placeholder per unit: undefined, enumerable, writable and configurable, listed bucket by
   // bucket ("1" 8, "length" 13, "0" 30, "2" 50); "length" is not enumerable.
   for (const char* index : {"0", "1", "2"}) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SteamSdkFixture.h"
+#include "option/Option_Ini.h"
 #include "steam/Steam_Services.h"
 
 namespace {
@@ -45,6 +46,32 @@ TEST_F(SteamStart, AStartLogsEachStepAndWritesTheAppIdFile) {
   EXPECT_EQ(calls[3], "GetUtilsInterface(9,SteamUtils007)");
   EXPECT_EQ(calls[21], "RequestCurrentStats()");
   // A second start changes nothing.
+  EXPECT_EQ(Start(), "Steam already initialised\n");
+}
+
+TEST_F(SteamStart, TheSettingsAppIdStartsTheSdkWithoutAnAppIdFile) {
+  g_General.storeAppId = 0;
+  // The settings' key: read from the section "Mac" of "options.ini".
+  const MacOptions kept = g_MacOptions;
+  Option_ReadMacSection(
+      [](void*, const char* key) -> const char* { return std::string(key) == "KxMacSteamId" ? "480" : nullptr; },
+      nullptr);
+  EXPECT_TRUE(g_MacOptions.hasSteamId);
+  EXPECT_EQ(g_MacOptions.steamId, "480");
+  g_MacOptions = kept;
+  // A text of 0 is logged and starts nothing.
+  testing::internal::CaptureStdout();
+  MacAppSteamInit("0");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "MacAppSteamInit 0\n");
+  EXPECT_FALSE(Steam_IsInitialised());
+  // Another id starts the SDK with it; no "steam_appid.txt" is written for it.
+  testing::internal::CaptureStdout();
+  MacAppSteamInit("480");
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.rfind("MacAppSteamInit 480\nSteam being initialised with appId 480\nSteam_Init\n", 0), 0u) << log;
+  EXPECT_TRUE(Steam_IsInitialised());
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "/steam_appid.txt"));
+  // The registration's start then finds the SDK running.
   EXPECT_EQ(Start(), "Steam already initialised\n");
 }
 
