@@ -183,6 +183,7 @@ void StartRoom(int32_t index, bool gameStart) {
 
   if (SecondGeneration && g_RoomOps.cameraRoomStart) g_RoomOps.cameraRoomStart(room);
   if (g_RoomOps.layersBuild) g_RoomOps.layersBuild(room);
+  ParticleSystem_AddLayerElements();
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
 
   PlaceCarriedInstances();
@@ -238,7 +239,7 @@ void EndRoom(bool gameEnd) {
   }
   Run_SetNewRoom(pending);
 
-  ParticleSystem_RoomClear();
+  ParticleSystem_RemoveLayerElements();
   IO_VirtualButton_ClearAll();
 
   // Persistent instances travel to the next room as copies.
@@ -541,6 +542,9 @@ bool ProcessQueuedLoad() {
   header.Free();
   Variable_LoadGlobals(b);
 
+  // The rooms are replaced: the particle systems leave the running one's layers and join the
+  // loaded one's, as at a room change.
+  ParticleSystem_RemoveLayerElements();
   if (Run_Room) {
     Run_Room->active = InstanceList{};
     Run_Room->deactivated = InstanceList{};
@@ -567,6 +571,7 @@ bool ProcessQueuedLoad() {
   CRoom* current = Run_KeptRoom(Run_RoomIndex);
   g_RoomOps.setCurrent(current);
   Run_SetRoom(current);
+  ParticleSystem_AddLayerElements();
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
   if (current) {
     for (CInstance* i = current->active.first; i; i = i->m_next) {
