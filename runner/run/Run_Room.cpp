@@ -10,6 +10,7 @@
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "debug/Debug_Link.h"
 #include "base/Base_Flags.h"
 #include "io/IO_Main.h"
 #include "run/Run_State.h"
@@ -140,12 +141,15 @@ void StartFirstRoom() {
     Error_Show("The game has no room to start in.", true);
     return;
   }
-  Run_SetNewRoom(first);
-  StartRoom(first, true);
-  if (NewRoom >= 0) {
-    MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
-    EndRoom(false);
-    StartRoom(NewRoom, false);
+  // A game that waits for the debugger starts its first room when the debugger resumes it.
+  if (!Debug_IsWaitingForDebugger()) {
+    Run_SetNewRoom(first);
+    StartRoom(first, true);
+    if (NewRoom >= 0) {
+      MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
+      EndRoom(false);
+      StartRoom(NewRoom, false);
+    }
   }
   MemoryManager::DumpTotal();
 }

@@ -50,6 +50,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_DebugFile.h"
 #include "run/Run_MainLoop.h"
+#include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_Step.h"
@@ -253,6 +254,7 @@ void Services_Install() {
     *bytes = names.bytes;
     return names.records != nullptr;
   };
+  g_DebugLinkHooks.startFirstRoom = [] { StartRoom(Room_First(), true); };
   g_ErrorPathHooks.debuggerMessage = Debug_SetMessage;
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);

@@ -3,7 +3,10 @@
 #include <ctime>
 
 #include "base/Base_Flags.h"
+#include "base/Base_RunState.h"
 #include "buffer/Buffer_Table.h"
+#include "debug/Debug_Link.h"
+#include "networking/Network_Main.h"
 #include "particle/Particle_System.h"
 #include "room/Layer_Core.h"
 #include "run/Run_FrameTestFixture.h"
@@ -281,6 +284,42 @@ TEST_F(StepTest, AParticleSystemHasOneLayerElementInTheRunningRoom) {
   ASSERT_TRUE(ProcessQueuedLoad());
   EXPECT_EQ(ElementDepthsOf(t), std::vector<int32_t>{7});
   Buffer_Free(buffer);
+}
+
+// A game that waits for the debugger starts its first room, as the game's start, at the first
+// poll that finds the game resumed, and only then.
+TEST_F(StepTest, TheFirstRoomWaitsForTheDebugger) {
+  struct Link {
+    Link() { EXPECT_TRUE(Debug_CreateServer(0)); }
+    ~Link() {
+      Debug_DestroyServer();
+      Debug_SetWaitingForDebugger(false);
+      Debug_SetPaused(false);
+      Network_Shutdown();
+    }
+  } link;
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_OTHER, 2, 0);  // Game Start
+  SetRooms({{a}});
+  Debug_SetWaitingForDebugger(true);
+  Debug_SetPaused(true);
+  StartFirstRoom();
+  EXPECT_EQ(Run_Room, nullptr);
+  Debug_Poll();
+  EXPECT_EQ(Run_Room, nullptr);  // paused
+  EXPECT_TRUE(Debug_IsWaitingForDebugger());
+
+  Debug_SetPaused(false);
+  Debug_Poll();
+  ASSERT_NE(Run_Room, nullptr);
+  EXPECT_EQ(Run_RoomIndex, 0);
+  EXPECT_FALSE(Debug_IsWaitingForDebugger());
+  EXPECT_FALSE(DebuggerPaused);
+  EXPECT_EQ(Events(), (EventList{{7, 2}}));
+  CRoom* first = Run_Room;
+  Debug_Poll();
+  EXPECT_EQ(Run_Room, first);
+  EXPECT_EQ(Events(), (EventList{{7, 2}}));
 }
 
 // A room index that names no room (from the file's room order or a script) is refused before the
