@@ -20,12 +20,6 @@ namespace {
 
 constexpr int32_t kSaveLoadEvent = 72;
 
-// The largest file an asynchronous load reads. These loads read saved data, which is small: the
-// game's save file is INI text padded to a power of two, at most 128 KiB (under 240 keys, each a number
-// of at most 317 characters), about 8 KiB in practice. A larger file is not read (one console line, the
-// request's status 0) and stays as it is.
-constexpr int64_t kLoadLimit = 1 << 20;
-
 struct SaveEntry {
   std::string name;
   std::vector<uint8_t> bytes;
@@ -78,8 +72,10 @@ struct SaveLoadRecord : HTTP_REQ_CONTEXT {
       for (const auto& e : r->loads) {
         int32_t length = 0;
         const std::string inGroup = r->group + "/" + e->name;
-        uint8_t* bytes = LoadSave_ReadSaveThenBundle(inGroup.c_str(), &length, kLoadLimit);
-        if (!bytes) bytes = LoadSave_ReadSaveThenBundle(e->name.c_str(), &length, kLoadLimit);
+        // The whole file; one too large for a buffer, or for the memory to be had, is not read (one
+        // console line) and makes the status 0, as a buffer that cannot grow to take it does.
+        uint8_t* bytes = LoadSave_ReadSaveThenBundle(inGroup.c_str(), &length);
+        if (!bytes) bytes = LoadSave_ReadSaveThenBundle(e->name.c_str(), &length);
         if (!bytes || !e->buffer) {
           r->status = 0;
         } else if (length > 0 && e->buffer->CopyMemory(bytes, length, 0, e->size, e->offset, true, false, false) < 0) {

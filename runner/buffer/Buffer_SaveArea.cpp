@@ -430,7 +430,7 @@ std::string LoadSave_BundlePath(const char* name) {
   return name ? LoadSave_Resolve(name, LoadSaveRoot::Bundle) : std::string();
 }
 
-uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t limit) {
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
   if (length) *length = 0;
   if (path.empty()) return nullptr;
   // (Opened without waiting: a FIFO in the file's place must not hold the game up.)
@@ -456,15 +456,11 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t lim
     close(fd);
     return nullptr;
   }
-  if (limit >= 0 && st.st_size > limit) {
-    DebugConsole->Output("_ReadFile : %s : %lld bytes, more than the %lld such a file may hold: not read\n",
-                         path.c_str(), static_cast<long long>(st.st_size), static_cast<long long>(limit));
-    close(fd);
-    return nullptr;
-  }
   const int64_t size = st.st_size;
   uint8_t* block = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(size > 0 ? size : 1), false));
   if (!block) {
+    DebugConsole->Output("_ReadFile : %s : %lld bytes: not enough memory\n", path.c_str(),
+                         static_cast<long long>(size));
     close(fd);
     return nullptr;
   }
@@ -581,12 +577,12 @@ std::string LoadSave_ExistingPath(const char* name) {
   return std::string();
 }
 
-uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t limit) {
+uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length) {
   if (length) *length = 0;
   if (!name) return nullptr;
   std::string path = SavePathSayingWhyNot(name, "_ReadFile");
   if (!PathExists(path)) path = LoadSave_BundleFileExists(name) ? LoadSave_BundlePath(name) : std::string();
-  return path.empty() ? nullptr : LoadSave_ReadPath(path, length, limit);
+  return path.empty() ? nullptr : LoadSave_ReadPath(path, length);
 }
 
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {

@@ -100,7 +100,7 @@ VertexWriteError VertexBuffer_WriteChecked(int32_t index, int32_t usage, int32_t
   const VertexLayoutElement* found = nullptr;
   bool ofKind = false;
   for (const VertexLayoutElement& e : layout.elements) {
-    if (type != 0 ? e.type != type : e.usage != usage) continue;
+    if (e.type != type || (usage != 0 && e.usage != usage)) continue;
     ofKind = true;
     if ((buffer->writtenBits & e.usageBit) == 0) {
       found = &e;

@@ -63,8 +63,9 @@ enum class VertexWriteError {
   AlreadyWritten,  // every element of the kind is written in this vertex
   TooLarge,        // the buffer would pass the size limit
 };
-// The validating writer: the first unwritten element of the usage (and of the type when `type` is not
-// 0) takes the bytes; a vertex whose elements are all written is complete.
+// The validating writer: the first unwritten element of the type and of the usage (any usage when
+// `usage` is 0) takes the bytes, which are that type's size; a vertex whose elements are all written
+// is complete.
 VertexWriteError VertexBuffer_WriteChecked(int32_t index, int32_t usage, int32_t type, const void* bytes, int32_t size);
 // The fast writer: appends the bytes in order. Nothing (false) for a buffer that is not being written.
 bool VertexBuffer_WriteFast(int32_t index, const void* bytes, int32_t size);

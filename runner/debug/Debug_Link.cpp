@@ -36,6 +36,7 @@ constexpr size_t kOutputLimit = 32766;
 struct LinkState {
   std::unique_ptr<kxServer> server;
   bool connected = false;
+  bool waiting = false;  // for the debugger, before the first room
   DebugStepRequest step;
   int64_t lastPoll = 0;
   float fpsSum = 0.0f;
@@ -128,11 +129,20 @@ void Debug_Poll() {
   // A frame ran since the last poll: objects sent before may be gone.
   if (!DebuggerPaused) DebugAddresses_ForgetObjects();
   Serve();
+  if (g_link.waiting && !DebuggerPaused) {
+    g_link.waiting = false;
+    if (g_DebugLinkHooks.startFirstRoom) g_DebugLinkHooks.startFirstRoom();
+    Run_SetDebuggerPaused(false);
+  }
   if (g_link.pingActive) Debug_Ping();
   if (DebuggerPaused) return;
   g_link.fpsSum += FpsReal();
   ++g_link.frames;
 }
+
+void Debug_SetWaitingForDebugger(bool waiting) { g_link.waiting = waiting; }
+
+bool Debug_IsWaitingForDebugger() { return g_link.waiting; }
 
 bool Debug_WaitWhilePaused() {
   if (!g_link.server) return false;

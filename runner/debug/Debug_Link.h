@@ -16,6 +16,8 @@ struct DebugLinkHooks {
   // without the list. An entry is a u32 length (the text's with its terminator), the text and its
   // terminator, then zero bytes up to the next multiple of 4.
   bool (*instanceCodeNames)(const uint8_t** entries, uint32_t* count, uint32_t* bytes) = nullptr;
+  // Starts the first room of the room order as the game's start.
+  void (*startFirstRoom)() = nullptr;
 };
 extern DebugLinkHooks g_DebugLinkHooks;
 
@@ -29,8 +31,13 @@ void Debug_DestroyServer();
 bool Debug_ServerExists();
 int32_t Debug_ServerPort();
 
-// Once a frame from the main loop, after the frame's room change: serves the debugger.
+// Once a frame from the main loop, after the frame's room change: serves the debugger, and starts
+// the first room once a debugger that the game waited for resumes it.
 void Debug_Poll();
+// Waiting for the debugger: while it is set at game start the first room is not started; the first
+// poll that finds the game not paused then starts it. Nothing in the runner sets it.
+void Debug_SetWaitingForDebugger(bool waiting);
+bool Debug_IsWaitingForDebugger();
 // At a breakpoint (the interpreter calls it): serves the debugger until the game is resumed
 // (false) or a step is asked for (true).
 bool Debug_WaitWhilePaused();

@@ -158,8 +158,8 @@ Element UByte4(RValue* args) {
   return Word(word);
 }
 
-// What each writer reads after the buffer argument and which element it fills (type 0: any of the
-// usage; a type: any usage of that type).
+// What each writer reads after the buffer argument and which element it fills: one of the usage
+// (0: any usage) and always of the type, so that the bytes written are the element's size.
 enum class Writer { Position, Position3D, Colour, Argb, TexCoord, Normal, Float1, Float2, Float3, Float4, UByte4 };
 struct WriterInfo {
   const char* name;
@@ -167,11 +167,16 @@ struct WriterInfo {
   int32_t usage, type;
 };
 constexpr WriterInfo kWriters[] = {
-    {"vertex_position", 3, kUsagePosition, 0},     {"vertex_position_3d", 4, kUsagePosition, 0},
-    {"vertex_colour", 3, kUsageColour, 0},         {"vertex_argb", 2, kUsageColour, 0},
-    {"vertex_texcoord", 3, kUsageTextureCoord, 0}, {"vertex_normal", 4, kUsageNormal, 0},
-    {"vertex_float1", 2, 0, kVertexFloat1},        {"vertex_float2", 3, 0, kVertexFloat2},
-    {"vertex_float3", 4, 0, kVertexFloat3},        {"vertex_float4", 5, 0, kVertexFloat4},
+    {"vertex_position", 3, kUsagePosition, kVertexFloat2},
+    {"vertex_position_3d", 4, kUsagePosition, kVertexFloat3},
+    {"vertex_colour", 3, kUsageColour, kVertexColour},
+    {"vertex_argb", 2, kUsageColour, kVertexColour},
+    {"vertex_texcoord", 3, kUsageTextureCoord, kVertexFloat2},
+    {"vertex_normal", 4, kUsageNormal, kVertexFloat3},
+    {"vertex_float1", 2, 0, kVertexFloat1},
+    {"vertex_float2", 3, 0, kVertexFloat2},
+    {"vertex_float3", 4, 0, kVertexFloat3},
+    {"vertex_float4", 5, 0, kVertexFloat4},
     {"vertex_ubyte4", 5, 0, kVertexUByte4},
 };
 

@@ -456,6 +456,8 @@ int GR_D3D_Get_Alpha_Test_Ref() { return static_cast<int>(g_GPUState.GetRenderSt
 
 void GR_D3D_Set_Alpha_Test_Func(int value) { g_GPUState.SetRenderState(RS_AlphaFunc, static_cast<uint32_t>(value)); }
 
+int GR_D3D_Get_Alpha_Test_Func() { return static_cast<int>(g_GPUState.GetRenderState(RS_AlphaFunc)); }
+
 static void SetStageInterpolation(int stage, bool on) {
   g_settings.interpolation[stage] = on ? 1 : 0;
   g_GPUState.SetSamplerState(stage, SS_MagFilter, on ? 0 : 1);

@@ -176,6 +176,7 @@ bool GR_D3D_Get_Alpha_Test();
 void GR_D3D_Set_Alpha_Test_Ref(int value);
 int GR_D3D_Get_Alpha_Test_Ref();
 void GR_D3D_Set_Alpha_Test_Func(int value);
+int GR_D3D_Get_Alpha_Test_Func();
 void GR_Texture_Set_Interpolation(bool on);
 void GR_Texture_Set_Interpolation_Ext(int stage, bool on);
 bool GR_Texture_Get_Interpolation();

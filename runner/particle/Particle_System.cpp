@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Base_Flags.h"
+#include "base/Base_Truncate.h"
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_Table.h"
 #include "platform/Platform_Console.h"
@@ -13,9 +15,23 @@
 namespace {
 
 ParticleTable<ParticleSystem> g_systems;
+ParticleLayerLink g_layerLink;
 
 constexpr const char* kNoSystem = "part_particles_create :: particle system does not exist!";
 constexpr const char* kNoType = "part_particles_create :: particle type does not exist!";
+
+// Gives a system an element on the dynamic layer of its depth in the current room (games with
+// layers only).
+void PlaceOnLayer(int32_t index, ParticleSystem* s) {
+  if (!SecondGeneration || !g_layerLink.add) return;
+  s->layerElement = g_layerLink.add(index, Double_ToInt32(double(s->depth)));
+}
+
+// Takes a system's element out of the current room.
+void TakeOffLayer(ParticleSystem* s) {
+  if (s->layerElement != -1 && g_layerLink.remove) g_layerLink.remove(s->layerElement);
+  s->layerElement = -1;
+}
 
 void Reset(ParticleSystem* s) {
   s->particles.clear();
@@ -28,7 +44,7 @@ void Reset(ParticleSystem* s) {
   s->xOffset = s->yOffset = 0;
   s->automaticUpdate = true;
   s->automaticDraw = true;
-  s->layerElement = -1;
+  TakeOffLayer(s);
 }
 
 // The emitter of a system, or null when the index is outside its list (in use or not).
@@ -72,19 +88,28 @@ int32_t ParticleSystem_Append(ParticleSystem* s, float x, float y, int32_t type,
   return first;
 }
 
-int32_t ParticleSystem_Create() { return g_systems.Create(); }
+int32_t ParticleSystem_Create() {
+  const int32_t index = g_systems.Create();
+  PlaceOnLayer(index, g_systems.Get(index));
+  return index;
+}
+
 ParticleSystem* ParticleSystem_Get(int32_t system) { return g_systems.Get(system); }
 bool ParticleSystem_Exists(int32_t system) { return g_systems.Get(system) != nullptr; }
 int32_t ParticleSystem_TableLength() { return g_systems.Length(); }
 void ParticleSystem_Destroy(int32_t system) {
-  if (!g_systems.Get(system)) return;
+  ParticleSystem* s = g_systems.Get(system);
+  if (!s) return;
   Effect_ForgetSystem(system);
+  TakeOffLayer(s);
   g_systems.Destroy(system);
 }
 
 void ParticleSystem_DestroyAll() {
   Effect_ForgetSystem(Effect_BelowSystem());
   Effect_ForgetSystem(Effect_AboveSystem());
+  for (int32_t i = 0; i < g_systems.Length(); ++i)
+    if (ParticleSystem* s = g_systems.Get(i)) TakeOffLayer(s);
   g_systems.FreeAll();
 }
 
@@ -97,7 +122,12 @@ void ParticleSystem_DrawOrder(int32_t system, bool oldToNew) {
 }
 
 void ParticleSystem_Depth(int32_t system, float depth) {
-  if (ParticleSystem* s = ParticleSystem_Get(system)) s->depth = depth;
+  ParticleSystem* s = ParticleSystem_Get(system);
+  if (!s) return;
+  s->depth = depth;
+  if (!SecondGeneration) return;
+  TakeOffLayer(s);
+  PlaceOnLayer(system, s);
 }
 
 void ParticleSystem_Position(int32_t system, float x, float y) {
@@ -264,11 +294,19 @@ void Particle_FreeAll() {
   ParticleSystem_DestroyAll();
 }
 
-// ---- Room changes ----
-// Systems and their particles persist across rooms. In games with layers each system is drawn
-// through a layer element of the current room: the room's layers go at room end, and the new room's
-// are made by the layer code, which has no particle-system elements yet, so systems keep none.
-void ParticleSystem_RoomClear() {
+// ---- Layer elements ----
+// Systems and their particles persist across rooms; their layer elements belong to one room.
+
+void ParticleSystem_InstallLayerLink(const ParticleLayerLink& link) { g_layerLink = link; }
+
+void ParticleSystem_RemoveLayerElements() {
+  if (!SecondGeneration) return;
   for (int32_t i = 0; i < g_systems.Length(); ++i)
-    if (ParticleSystem* s = g_systems.Get(i)) s->layerElement = -1;
+    if (ParticleSystem* s = g_systems.Get(i)) TakeOffLayer(s);
+}
+
+void ParticleSystem_AddLayerElements() {
+  if (!SecondGeneration) return;
+  for (int32_t i = 0; i < g_systems.Length(); ++i)
+    if (ParticleSystem* s = g_systems.Get(i); s && s->layerElement == -1) PlaceOnLayer(i, s);
 }

@@ -99,11 +99,29 @@ int32_t ParticleSystem_Append(ParticleSystem* s, float x, float y, int32_t type,
 // Frees every type and system (start-up, before the game data is read).
 void Particle_FreeAll();
 
+// ---- Layer elements (games with layers) ----
+// In games with layers each system owns one particle-system element of the current room's layers
+// (its `layerElement`), on a dynamic layer of its depth truncated to an integer: it is made when the
+// system is created or its depth is set, removed when the system is cleared or destroyed, and at
+// room end; room start gives every system without one a new element. The layers sit above the
+// particles, so start-up installs this link; until it does (and for a null member) systems get no
+// element.
+struct ParticleLayerLink {
+  // Puts an element for the system on the dynamic layer of the depth in the current room; its id,
+  // or -1 (no current room).
+  int32_t (*add)(int32_t system, int32_t depth) = nullptr;
+  // Removes the element of an id from the current room (nothing when it has none).
+  void (*remove)(int32_t element) = nullptr;
+};
+void ParticleSystem_InstallLayerLink(const ParticleLayerLink& link);
+// Room end: every system's element goes from the current room.
+void ParticleSystem_RemoveLayerElements();
+// Room start, once the new room's layers exist: every system without an element gets one.
+void ParticleSystem_AddLayerElements();
+
 // ---- The frame and the game ----
 // The frame's particle pass: every system that updates automatically.
 void ParticleSystem_UpdateAll();
-// The room-change hook.
-void ParticleSystem_RoomClear();
 // The shape textures, made at graphics start-up; everything freed at game end.
 void Particle_CreateTextures();
 void Particle_Shutdown();

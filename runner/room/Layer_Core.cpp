@@ -12,7 +12,6 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
-#include "particle/Particle_System.h"
 #include "platform/MemoryManager.h"
 #include "room/Layer_Set.h"
 #include "room/Room_Class.h"
@@ -515,16 +514,20 @@ int32_t Layer_FindInstanceLayer(CRoom* room, int32_t instanceId) {
 
 // ---- Particle systems ----
 
-int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, int32_t system, bool prepare, bool dynamicOnly) {
-  if (!room) return -1;
+CLayerParticleSystemElement* Layer_NewParticleSystemElement() { return new CLayerParticleSystemElement(); }
+
+int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, CLayerParticleSystemElement* element, bool prepare,
+                                bool dynamicOnly) {
+  if (!element) return -1;
   CLayer* layer = nullptr;
   for (CLayer* l = Layer_First(room); l && !layer; l = l->next)
     if (l->depth == depth && (!dynamicOnly || l->dynamic)) layer = l;
   if (!layer && dynamicOnly) layer = Layer_CreateDynamic(room, depth);
-  if (!layer) return -1;
-  auto* e = new CLayerParticleSystemElement();
-  e->system = system;
-  return Layer_AddElement(room, layer, e, prepare);
+  if (!layer) {
+    delete element;
+    return -1;
+  }
+  return Layer_AddElement(room, layer, element, prepare);
 }
 
 // ---- Room start and end ----
@@ -572,9 +575,6 @@ void Layer_StartRoom(CRoom* room) {
 void Layer_EndRoom(CRoom* room) {
   for (CLayer* l = Layer_First(room); l; l = l->next)
     for (CLayerElement* e = l->first; e; e = e->next) Unbind(e);
-  // Particle systems outlive the room; the next room gives them new elements.
-  for (int32_t i = 0; i < ParticleSystem_TableLength(); ++i)
-    if (ParticleSystem* s = ParticleSystem_Get(i)) s->layerElement = -1;
   Layer_DestroyScriptInstance();
 }
 

@@ -153,9 +153,12 @@ void Layer_RemoveInstanceIdFrom(CRoom* room, CLayer* layer, int32_t instanceId);
 void Layer_InstanceDepthChanged(CRoom* room, CInstance* instance);
 // The id of the first layer holding an element for the instance id, -1 when none.
 int32_t Layer_FindInstanceLayer(CRoom* room, int32_t instanceId);
+// A new particle-system element holding no system; the caller stores the system's index in it.
+CLayerParticleSystemElement* Layer_NewParticleSystemElement();
 // Puts a particle-system element on the first layer of that depth (only dynamic ones, made when
-// missing, when dynamicOnly); its id or -1.
-int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, int32_t system, bool prepare, bool dynamicOnly);
+// missing, when dynamicOnly); its id, or -1 with the element freed.
+int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, CLayerParticleSystemElement* element, bool prepare,
+                                bool dynamicOnly);
 void Layer_StartRoom(CRoom* room);
 void Layer_EndRoom(CRoom* room);
 // Installs the layer services of the object and main-loop code (instance `layer`/`depth`, room start and end).

@@ -242,22 +242,6 @@ void DrawElement(const GRRect& view, CLayer* layer, CLayerElement* e) {
   }
 }
 
-// Advances every particle system of the room's layers and gives each existing system an element on
-// the dynamic layer of its depth, moving it when the depth changed.
-void PlaceParticleSystems(CRoom* room) {
-  for (int32_t n = 0; n < ParticleSystem_TableLength(); ++n) {
-    ParticleSystem* s = ParticleSystem_Get(n);
-    if (!s) continue;
-    const int32_t depth = Double_ToInt32(double(s->depth));
-    if (s->layerElement != -1) {
-      CLayerElement* e = Layer_FindElement(room, s->layerElement);
-      if (e && e->kind == kLayerElementParticleSystem && e->layer && e->layer->depth == depth) continue;
-      if (e && e->kind == kLayerElementParticleSystem) Layer_RemoveElement(room, s->layerElement, true);
-    }
-    s->layerElement = Layer_AddParticleSystem(room, depth, n, true, true);
-  }
-}
-
 }  // namespace
 
 uint32_t Tilemap_GetGlobalMask() { return g_globalMask; }
@@ -393,9 +377,7 @@ bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clea
 }
 
 void Layer_UpdateAll(CRoom* room) {
-  if (!SecondGeneration || !room) return;
-  PlaceParticleSystems(room);
-  if (!room->layerSet) return;
+  if (!SecondGeneration || !room || !room->layerSet) return;
   const float fps = float(room->speed > 0 ? room->speed : 30);
   const int64_t step = int64_t(1000000 / (room->speed > 0 ? room->speed : 30));
   for (CLayer* l = room->layerSet->first; l; l = l->next) {

@@ -10,6 +10,7 @@
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
+#include "debug/Debug_Link.h"
 #include "base/Base_Flags.h"
 #include "io/IO_Main.h"
 #include "run/Run_State.h"
@@ -140,12 +141,15 @@ void StartFirstRoom() {
     Error_Show("The game has no room to start in.", true);
     return;
   }
-  Run_SetNewRoom(first);
-  StartRoom(first, true);
-  if (NewRoom >= 0) {
-    MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
-    EndRoom(false);
-    StartRoom(NewRoom, false);
+  // A game that waits for the debugger starts its first room when the debugger resumes it.
+  if (!Debug_IsWaitingForDebugger()) {
+    Run_SetNewRoom(first);
+    StartRoom(first, true);
+    if (NewRoom >= 0) {
+      MemoryManager::LogEvent("SwitchRoom to %s", g_RoomOps.name(NewRoom));
+      EndRoom(false);
+      StartRoom(NewRoom, false);
+    }
   }
   MemoryManager::DumpTotal();
 }
@@ -183,6 +187,7 @@ void StartRoom(int32_t index, bool gameStart) {
 
   if (SecondGeneration && g_RoomOps.cameraRoomStart) g_RoomOps.cameraRoomStart(room);
   if (g_RoomOps.layersBuild) g_RoomOps.layersBuild(room);
+  ParticleSystem_AddLayerElements();
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
 
   PlaceCarriedInstances();
@@ -238,7 +243,7 @@ void EndRoom(bool gameEnd) {
   }
   Run_SetNewRoom(pending);
 
-  ParticleSystem_RoomClear();
+  ParticleSystem_RemoveLayerElements();
   IO_VirtualButton_ClearAll();
 
   // Persistent instances travel to the next room as copies.
@@ -541,6 +546,9 @@ bool ProcessQueuedLoad() {
   header.Free();
   Variable_LoadGlobals(b);
 
+  // The rooms are replaced: the particle systems leave the running one's layers and join the
+  // loaded one's, as at a room change.
+  ParticleSystem_RemoveLayerElements();
   if (Run_Room) {
     Run_Room->active = InstanceList{};
     Run_Room->deactivated = InstanceList{};
@@ -567,6 +575,7 @@ bool ProcessQueuedLoad() {
   CRoom* current = Run_KeptRoom(Run_RoomIndex);
   g_RoomOps.setCurrent(current);
   Run_SetRoom(current);
+  ParticleSystem_AddLayerElements();
   if (g_RoomOps.updateAppSurfaceSize) g_RoomOps.updateAppSurfaceSize();
   if (current) {
     for (CInstance* i = current->active.first; i; i = i->m_next) {

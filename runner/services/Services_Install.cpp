@@ -33,6 +33,7 @@
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
+#include "particle/Particle_System.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
 #include "platform/Platform_Hooks.h"
@@ -49,6 +50,7 @@
 #include "run/Run_Code.h"
 #include "run/Run_DebugFile.h"
 #include "run/Run_MainLoop.h"
+#include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
 #include "run/Run_StartUp.h"
 #include "run/Run_Step.h"
@@ -214,6 +216,15 @@ void Services_Install() {
   g_SkeletonInstanceLink.animationUpdate = Skeleton_InstanceAnimationUpdate;
   Collision_Install();
   Layer_InstallHooks();
+  // A particle system's element sits on the dynamic layer of its depth in the running room.
+  ParticleLayerLink particleLayers;
+  particleLayers.add = [](int32_t system, int32_t depth) {
+    CLayerParticleSystemElement* element = Layer_NewParticleSystemElement();
+    element->system = system;
+    return Layer_AddParticleSystem(Run_Room, depth, element, true, true);
+  };
+  particleLayers.remove = [](int32_t element) { Layer_RemoveElement(Run_Room, element, true); };
+  ParticleSystem_InstallLayerLink(particleLayers);
   InstallRoomOps();
   g_RunningRoomHooks.persistent = Room_IsPersistent;
   g_RunningRoomHooks.physicsWorld = Room_PhysicsWorldOf;
@@ -243,6 +254,7 @@ void Services_Install() {
     *bytes = names.bytes;
     return names.records != nullptr;
   };
+  g_DebugLinkHooks.startFirstRoom = [] { StartRoom(Room_First(), true); };
   g_ErrorPathHooks.debuggerMessage = Debug_SetMessage;
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);

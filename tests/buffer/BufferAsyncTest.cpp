@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "AsyncEvents.h"
 #include "BuiltinCall.h"
 #include "SaveAreaFixture.h"
 #include "buffer/Buffer_Async.h"
+#include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_Table.h"
 #include "support/DebugConsoleCapture.h"
 
@@ -148,28 +150,50 @@ TEST_F(BufferAsyncTest, LoadIntoABufferDeletedMeanwhileWritesNothing) {
   EXPECT_EQ(Bytes(other, 4), std::string(4, '\0'));
 }
 
-// Saved data is small: a file above 1 MiB is not read (one line; status 0) and is left as it is.
-TEST_F(BufferAsyncTest, AFileLargerThanSavedDataHoldsIsNotRead) {
+// A load of size -1 reads the whole file, however large; only a file no buffer can hold (one
+// console line) or one the buffer cannot grow to take makes the status 0, and neither the buffer
+// nor the file changes then.
+TEST_F(BufferAsyncTest, ALoadReadsTheWholeFileOrFailsClearly) {
   MakeDir(save_ + "default");
+  const std::string path = save_ + "default/big.sav";
   const struct {
     off_t size;
+    int32_t offset;
     int status;
-  } cases[] = {{1 << 20, 1}, {(1 << 20) + 1, 0}, {off_t(100) << 20, 0}};
+  } cases[] = {
+      {(1 << 20) + 1, 0, 1},
+      {off_t(3) << 20, 5, 1},
+      {off_t(IBuffer::kMaxSize) + 1, 0, 0},  // more than a buffer holds: not read
+      {2, IBuffer::kMaxSize - 1, 0},         // read, but the buffer cannot grow past its limit
+  };
   for (const auto& c : cases) {
-    const std::string path = save_ + "default/big.sav";
     WriteText(path, "[options]");
     ASSERT_EQ(truncate(path.c_str(), c.size), 0);
+    if (c.status) {
+      // A mark in the last byte: the end of the file is read too.
+      FILE* f = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, long(c.size - 1), SEEK_SET);
+      std::fputc('Z', f);
+      std::fclose(f);
+    }
     DebugConsoleCapture console;
     AsyncRecorder events;
     const int32_t target = Buffer_Create(1, 1, 1);
-    const int32_t id = int32_t(Call("buffer_load_async", {target, "big.sav", 0, -1}).Real());
+    const int32_t id = int32_t(Call("buffer_load_async", {target, "big.sav", c.offset, -1}).Real());
     HandleAsyncEvents();
     ASSERT_NE(events.Final(id), nullptr);
     EXPECT_EQ(events.Final(id)->map.Num("status"), c.status) << c.size;
-    EXPECT_EQ(Buffer_Get(target)->Size(), c.status ? int64_t(c.size) : 1) << c.size;
-    const std::string line = "_ReadFile : " + path + " : " + std::to_string(c.size) +
-                             " bytes, more than the 1048576 such a file may hold: not read\n";
-    EXPECT_EQ(console.Has(line), c.status == 0) << console.Text();
+    IBuffer* b = Buffer_Get(target);
+    if (c.status) {
+      ASSERT_EQ(b->Size(), int64_t(c.offset) + c.size) << c.size;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->Data()) + c.offset, 9), "[options]");
+      EXPECT_EQ(b->Data()[c.offset + c.size - 1], 'Z');
+    } else {
+      EXPECT_EQ(b->Size(), 1) << c.size;
+    }
+    const bool tooLarge = c.size > IBuffer::kMaxSize;
+    EXPECT_EQ(console.Has("_ReadFile : " + path + " : file too large\n"), tooLarge) << console.Text();
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, c.size);

@@ -302,7 +302,6 @@ TEST_F(LayerBuiltins, ATargetRoomThatNamesNoRoomLeavesTheCurrentRoom) {
 TEST_F(LayerBuiltins, ParticleSystemsSitOnTheDynamicLayerOfTheirDepth) {
   const int32_t system = ParticleSystem_Create();
   ParticleSystem_Depth(system, 30.9f);
-  Layer_UpdateAll(&room);
   const int32_t element = ParticleSystem_Get(system)->layerElement;
   ASSERT_GE(element, 0);
   EXPECT_EQ(call("layer_get_element_type", {element}).Real(), 6.0);
@@ -310,12 +309,12 @@ TEST_F(LayerBuiltins, ParticleSystemsSitOnTheDynamicLayerOfTheirDepth) {
   EXPECT_EQ(call("layer_get_depth", {first}).Real(), 30.0);
   // A new depth moves the system to another dynamic layer; the emptied one goes.
   ParticleSystem_Depth(system, -5);
-  Layer_UpdateAll(&room);
   const int32_t moved = ParticleSystem_Get(system)->layerElement;
   EXPECT_EQ(call("layer_get_depth", {call("layer_get_element_layer", {moved}).Real()}).Real(), -5.0);
   EXPECT_EQ(call("layer_exists", {first}).Real(), 0.0);
-  Layer_EndRoom(&room);
+  ParticleSystem_RemoveLayerElements();
   EXPECT_EQ(ParticleSystem_Get(system)->layerElement, -1);
+  EXPECT_EQ(call("layer_get_element_type", {moved}).Real(), -1.0);
   ParticleSystem_Destroy(system);
 }
 

@@ -12,7 +12,9 @@
 #include "buffer/Buffer_VertexBuilder.h"
 #include "function/Function_Frame.h"
 #include "function/Function_VertexBuilder.h"
+#include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_VertexBuffer.h"
+#include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "support/BuiltinHarness.h"
 
 using drawtest::Draws;
@@ -142,6 +144,56 @@ TEST_F(VertexBuilder, ColoursAndBytesAreStoredAsTheirElements) {
     EXPECT_EQ(VertexBuffer_Get(b)->vertexCount, 1);
   }
   call("vertex_format_delete", {both});
+}
+
+// A writer fills only an element of its own type: a position writer of three floats finds no slot in
+// a format whose position holds two, and writes nothing, not even at the end of a full buffer.
+TEST_F(VertexBuilder, AWriterFillsOnlyAnElementOfItsType) {
+  call("vertex_format_begin");
+  call("vertex_format_add_texcoord");
+  call("vertex_format_add_position");
+  const int32_t flat2d = int32_t(call("vertex_format_end").Real());
+  const int32_t b = int32_t(call("vertex_create_buffer_ext", {256}).Real());  // sixteen 16-byte vertices
+  call("vertex_begin", {b, flat2d});
+  for (int v = 0; v < 16; ++v) {
+    call("vertex_texcoord", {b, 0.5, 0.5});
+    EXPECT_TRUE(call("vertex_position_3d", {b, 1, 2, 3})
+                    .Reported("VERTEX BUILDER: Vertex format does not contain selected type.\n\n"))
+        << v;
+  }
+  EXPECT_EQ(call("vertex_get_number", {b}).Real(), 0.0);
+  EXPECT_EQ(call("vertex_get_buffer_size", {b}).Real(), 256.0);
+
+  // Each usage writer against an element of its usage and another type.
+  call("vertex_format_begin");
+  call("vertex_format_add_position_3d");
+  call("vertex_format_add_custom", {kVertexFloat4, kUsageColour});
+  call("vertex_format_add_custom", {kVertexFloat3, kUsageTextureCoord});
+  call("vertex_format_add_custom", {kVertexFloat2, kUsageNormal});
+  const int32_t other = int32_t(call("vertex_format_end").Real());
+  const struct {
+    const char* writer;
+    std::vector<double> values;
+  } cases[] = {
+      {"vertex_position", {1, 2}}, {"vertex_colour", {0xFF, 1}}, {"vertex_argb", {0xFF0000FF}},
+      {"vertex_texcoord", {1, 2}}, {"vertex_normal", {0, 0, 1}},
+  };
+  const int32_t c = NewBuffer();
+  call("vertex_begin", {c, other});
+  for (const auto& w : cases) {
+    std::vector<double> args = w.values;
+    args.insert(args.begin(), c);
+    EXPECT_TRUE(callReals(w.writer, args).Reported("VERTEX BUILDER: Vertex format does not contain selected type.\n\n"))
+        << w.writer;
+  }
+  // The writers of those types fill them.
+  EXPECT_TRUE(call("vertex_position_3d", {c, 1, 2, 3}).Quiet());
+  EXPECT_TRUE(call("vertex_float4", {c, 1, 1, 1, 1}).Quiet());
+  EXPECT_TRUE(call("vertex_float3", {c, 0, 0, 0}).Quiet());
+  EXPECT_TRUE(call("vertex_float2", {c, 0, 1}).Quiet());
+  EXPECT_EQ(call("vertex_get_number", {c}).Real(), 1.0);
+  call("vertex_format_delete", {flat2d});
+  call("vertex_format_delete", {other});
 }
 
 TEST_F(VertexBuilder, BuffersStartSmallAndGrow) {

@@ -219,6 +219,10 @@ TEST_F(GPUState, TypedCoresWriteTheirStates) {
   EXPECT_EQ(g_GPUState.GetRenderState(RS_ZWriteEnable), 0u);
   GR_D3D_Set_Alpha_Test_Ref(40);
   EXPECT_EQ(GR_D3D_Get_Alpha_Test_Ref(), 40);
+  EXPECT_EQ(GR_D3D_Get_Alpha_Test_Func(), 5);  // greater, from the start
+  GR_D3D_Set_Alpha_Test_Func(7);
+  EXPECT_EQ(g_GPUState.GetRenderState(RS_AlphaFunc), 7u);
+  EXPECT_EQ(GR_D3D_Get_Alpha_Test_Func(), 7);
   GR_D3D_Set_Alpha_Test(1);
   EXPECT_TRUE(GR_D3D_Get_Alpha_Test());
   GR_Graphics_SetReady(false);

@@ -2,7 +2,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/Base_Flags.h"
+#include "base/Base_RunState.h"
 #include "buffer/Buffer_Table.h"
+#include "debug/Debug_Link.h"
+#include "networking/Network_Main.h"
+#include "particle/Particle_System.h"
+#include "room/Layer_Core.h"
 #include "run/Run_FrameTestFixture.h"
 #include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
@@ -216,6 +222,104 @@ TEST_F(StepTest, AGameWithoutRoomsFailsToStart) {
   Mainloop_Process();
   EXPECT_FALSE(GameRunning);
   EXPECT_EQ(Run_ExitStatus, 1);
+}
+
+// The depths of the layers that hold an element of the particle system in the running room.
+std::vector<int32_t> ElementDepthsOf(int32_t system) {
+  std::vector<int32_t> depths;
+  for (CLayer* l = Layer_First(Run_Room); l; l = l->next)
+    for (CLayerElement* e = l->first; e; e = e->next)
+      if (e->kind == kLayerElementParticleSystem && static_cast<CLayerParticleSystemElement*>(e)->system == system)
+        depths.push_back(l->depth);
+  return depths;
+}
+
+// In a game with layers a particle system has one element in the running room: made with the
+// system and moved with its depth, gone while the system is cleared (until its depth is set or a
+// room starts) or destroyed, and given again at every room start and by a loaded game.
+TEST_F(StepTest, AParticleSystemHasOneLayerElementInTheRunningRoom) {
+  struct LayeredGame {
+    LayeredGame() { Flags_SetSecondGeneration(true); }
+    ~LayeredGame() {
+      ParticleSystem_DestroyAll();
+      Flags_SetSecondGeneration(false);
+    }
+  } layered;
+  const int32_t a = AddObject();
+  SetRooms({{a}, {a}});
+  frametest::Rooms().persistent[0] = true;
+  StartFirstRoom();
+  const int32_t s = ParticleSystem_Create();
+  EXPECT_EQ(ElementDepthsOf(s), std::vector<int32_t>{0});
+  ParticleSystem_Depth(s, 30.9f);
+  EXPECT_EQ(ElementDepthsOf(s), std::vector<int32_t>{30});
+  ParticleSystem_Clear(s);
+  Mainloop_Process();
+  EXPECT_TRUE(ElementDepthsOf(s).empty());
+  ParticleSystem_Depth(s, -5);
+  EXPECT_EQ(ElementDepthsOf(s), std::vector<int32_t>{-5});
+
+  // A new system in the slot of a destroyed one.
+  ParticleSystem_Destroy(s);
+  EXPECT_TRUE(ElementDepthsOf(s).empty());
+  const int32_t t = ParticleSystem_Create();
+  ASSERT_EQ(t, s);
+  Mainloop_Process();
+  EXPECT_EQ(ElementDepthsOf(t), std::vector<int32_t>{0});
+
+  // Into the second room and back into the persistent first one.
+  ParticleSystem_Depth(t, 7);
+  for (const int32_t next : {1, 0}) {
+    Run_SetNewRoom(next);
+    Mainloop_Process();
+    ASSERT_EQ(Run_RoomIndex, next);
+    EXPECT_EQ(ElementDepthsOf(t), std::vector<int32_t>{7}) << next;
+  }
+
+  // A loaded game replaces the rooms.
+  const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
+  ASSERT_TRUE(Game_SaveToBuffer(buffer));
+  Buffer_Get(buffer)->Seek(0, 0);
+  ASSERT_TRUE(Game_QueueLoadBuffer(buffer));
+  ASSERT_TRUE(ProcessQueuedLoad());
+  EXPECT_EQ(ElementDepthsOf(t), std::vector<int32_t>{7});
+  Buffer_Free(buffer);
+}
+
+// A game that waits for the debugger starts its first room, as the game's start, at the first
+// poll that finds the game resumed, and only then.
+TEST_F(StepTest, TheFirstRoomWaitsForTheDebugger) {
+  struct Link {
+    Link() { EXPECT_TRUE(Debug_CreateServer(0)); }
+    ~Link() {
+      Debug_DestroyServer();
+      Debug_SetWaitingForDebugger(false);
+      Debug_SetPaused(false);
+      Network_Shutdown();
+    }
+  } link;
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_OTHER, 2, 0);  // Game Start
+  SetRooms({{a}});
+  Debug_SetWaitingForDebugger(true);
+  Debug_SetPaused(true);
+  StartFirstRoom();
+  EXPECT_EQ(Run_Room, nullptr);
+  Debug_Poll();
+  EXPECT_EQ(Run_Room, nullptr);  // paused
+  EXPECT_TRUE(Debug_IsWaitingForDebugger());
+
+  Debug_SetPaused(false);
+  Debug_Poll();
+  ASSERT_NE(Run_Room, nullptr);
+  EXPECT_EQ(Run_RoomIndex, 0);
+  EXPECT_FALSE(Debug_IsWaitingForDebugger());
+  EXPECT_FALSE(DebuggerPaused);
+  EXPECT_EQ(Events(), (EventList{{7, 2}}));
+  CRoom* first = Run_Room;
+  Debug_Poll();
+  EXPECT_EQ(Run_Room, first);
+  EXPECT_EQ(Events(), (EventList{{7, 2}}));
 }
 
 // A room index that names no room (from the file's room order or a script) is refused before the
