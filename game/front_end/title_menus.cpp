@@ -528,9 +528,13 @@ void code::pvl_Object_obj_title_KeyPress_78(CInstance* self, CInstance* other) {
   if (c.call(fn::room_next, {c[bv::room]}) != pvl::Value(-1)) c.call(fn::room_goto_next);
 }
 
+// The room before the title is the first room, which leads on to the title only while the program
+// starts (once the save file has been read); entered again it would hold the player in an empty
+// room, so the key does not go there.
 void code::pvl_Object_obj_title_KeyPress_66(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (c.call(fn::room_previous, {c[bv::room]}) != pvl::Value(-1)) c.call(fn::room_goto_previous);
+  const pvl::Value previous = c.call(fn::room_previous, {c[bv::room]});
+  if (previous != pvl::Value(-1) && previous != c[bv::room_first]) c.call(fn::room_goto_previous);
 }
 
 void code::pvl_Object_obj_title_Draw_0(CInstance* self, CInstance* other) {

@@ -83,6 +83,9 @@ void Bookkeeping(pvl::Ctx& c) {
 void EndOfHardGame(pvl::Ctx& c) {
   const pvl::Value ch = c[iv::g_current_chapter], lv = c[iv::g_current_level];
   c[gv::current_chapter] = ch, c[gv::current_level] = lv, c[gv::last_chapter] = ch, c[gv::last_level] = lv;
+  // No level follows the hard game's last one, whose start would save the completion: it is saved
+  // here, or closing the game after the ending would lose it.
+  c.with(obj::obj_load_save, [](pvl::Ctx& save) { save[iv::game_saving] = 1; });
   if (c[gv::time_mode])
     c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pressA});
   else

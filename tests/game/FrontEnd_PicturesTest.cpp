@@ -3,8 +3,9 @@
 // of the title list, the chapter choice nothing of the title card once it has faded nor of the map it
 // moved from, the new-game menu comes back in the front end's colours from the chapter-3 map, the
 // completion prompt of the first hard-plus level and the death screen of the white last hard level
-// stand out from their grounds, the triangle prince's arena keeps the body in sight, and the merge
-// tutorial shows the second body to merge with.
+// stand out from their grounds, the last hard level's fade to black opens the hard ending on black,
+// the triangle prince's arena keeps the body in sight, and the merge tutorial shows the second body
+// to merge with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GameHarness.h"
 #include "TitleFlow.h"
 #include "room/Room_Command.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ using gametest::KeysHeld;
 constexpr int32_t kW = 87, kD = 68, kSpace = 32;
 constexpr int32_t kFirstTutorial = 11, kMergeTutorial = 12, kFirstChapterOneLevel = 21, kFirstChapterTwoLevel = 39,
                   kTrianglePrince = 49;
-constexpr int32_t kLastHardLevel = 91, kFirstHardPlusLevel = 93;
+constexpr int32_t kFirstHardPlusLevel = 93, kHardEnding = 125;
 constexpr int32_t kWidth = GameHarness::kScreenWidth, kHeight = GameHarness::kScreenHeight;
 
 struct Rgb {
@@ -68,12 +71,6 @@ class FrontEndPictures : public gametest::TitleFlow {
     for (int32_t i = 0; i < 3 && game_.Real(chapters, "current_pos") > chapter - 1; ++i) Press(kLeft, 20);
     EXPECT_EQ(game_.Real(chapters, "current_pos"), chapter - 1);
     return chapters;
-  }
-  // The level room a hard list's choice leads to, entered.
-  void ChooseFromTheHardList(int32_t room) {
-    game_.Run(1, KeysHeld({kEnter}));
-    ASSERT_TRUE(WaitFor([&] { return game_.Room() == room; }, 300)) << "in " << Room();
-    ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 300));
   }
 };
 
@@ -199,30 +196,7 @@ TEST_F(FrontEndPictures, TheFirstHardPlusLevelShowsItsCompletionPrompt) {
   Press(kSpace, 30);
   ASSERT_EQ(game_.Real(game_.First("obj_hardgame_select"), "ngp"), 1);
   ChooseFromTheHardList(kFirstHardPlusLevel);
-  CInstance* level = game_.First("obj_level_controller");
-  // The first body, unhurt, is taken over each wall of the layer in play.
-  for (int32_t frame = 0; frame < 3000 && game_.GlobalText("gameState") == "active"; ++frame) {
-    CInstance* body = game_.First("obj_player");
-    ASSERT_NE(body, nullptr);
-    game_.Set(body, "invulnerability", 1);
-    CInstance* layer = game_.Find(game_.Real(level, "current_wall", int32_t(game_.Real(level, "wall_controller"))));
-    if (layer && game_.Real(layer, "spawn_cycle_complete") > 0.5) {
-      auto entry = [&](const char* list, int32_t i) {
-        return game_.Call("ds_list_find_value", {game_.Real(layer, list), double(i)});
-      };
-      for (int32_t i = 0; i < int32_t(game_.Real(layer, "num")); ++i) {
-        const double code = entry("wall_type", i);
-        if (!(code == 33 || (code >= 1 && code <= 6)) || entry("painted", i) > 0.5) continue;
-        if (game_.Real(layer, "group_active", int32_t(entry("group", i))) < 0.5) continue;
-        const double middle = code == 33 ? 16 : 0;
-        game_.Set(body, "x", entry("elem_x", i) + middle);
-        game_.Set(body, "y", entry("elem_y", i) + middle);
-        break;
-      }
-    }
-    game_.Run(1);
-  }
-  ASSERT_EQ(game_.GlobalText("gameState"), "complete");
+  ASSERT_NO_FATAL_FAILURE(PaintTheLevel());
   ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_pressA") == 1; }, 60));
   CInstance* prompt = game_.First("obj_pressA");
   ASSERT_TRUE(WaitFor([&] { return game_.Real(prompt, "continue_alpha") >= 1; }, 600));
@@ -238,12 +212,7 @@ TEST_F(FrontEndPictures, TheFirstHardPlusLevelShowsItsCompletionPrompt) {
 // across the middle of the window, in pixels that stand out from the white.
 TEST_F(FrontEndPictures, TheLastHardLevelShowsItsDeathScreenOnItsWhiteGround) {
   game_.Run(2);
-  Progress(4, 24);
-  OpenMode(2);
-  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_hardgame_select") == 1; }, 60));
-  game_.Run(30);
-  ASSERT_EQ(game_.Real(game_.First("obj_hardgame_select"), "current_pos"), 24);
-  ChooseFromTheHardList(kLastHardLevel);
+  ASSERT_NO_FATAL_FAILURE(EnterTheLastHardLevel());
   game_.Run(120);  // the level's palette has blended in
   const Rgb ground = At(2, 2);
   EXPECT_LT(Distance(ground, Rgb{255, 255, 255}), 30) << "the level's ground is white";
@@ -258,6 +227,34 @@ TEST_F(FrontEndPictures, TheLastHardLevelShowsItsDeathScreenOnItsWhiteGround) {
   const int32_t after = Count(kWidth / 4, kHeight / 2 - 100, kWidth * 3 / 4, kHeight / 2 + 100, dark);
   EXPECT_GT(after - before, 1000) << "the death screen's text: " << before << " dark pixels before, " << after
                                   << " after";
+}
+
+// The last hard level, chosen from the hard list and played to its end: the fade to black covers the
+// window over five seconds, and the hard ending opens on that black. No pixel of the window is lit
+// from the frame the cover is opaque until a second into the ending, while the ending's palette
+// blends in and its squares are still too faint to show.
+TEST_F(FrontEndPictures, TheLastHardLevelFadesToBlackAndTheEndingOpensOnBlack) {
+  game_.Run(2);
+  game_.SetGlobal("time_mode", 0);
+  ASSERT_NO_FATAL_FAILURE(EnterTheLastHardLevel());
+  // The level's title, shown as the level starts, has faded out before the level is painted.
+  CInstance* globals = game_.First("obj_globalvars");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(globals, "draw_level_title") == 0; }, 600));
+  ASSERT_NO_FATAL_FAILURE(PaintTheLevel());
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_hardgame_ending_fadeout") == 1; }, 10));
+  CInstance* fade = game_.First("obj_hardgame_ending_fadeout");
+  ASSERT_TRUE(WaitFor([&] { return game_.Real(fade, "alpha") > 1 - 1e-9; }, 600));
+  int32_t brightest = 0, inEnding = 0, frame = 0;
+  for (; frame < 400 && inEnding < 60; ++frame) {
+    const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, kWidth, kHeight);
+    for (size_t i = 0; i < window.size(); i += 4)
+      brightest = std::max({brightest, int32_t(window[i]), int32_t(window[i + 1]), int32_t(window[i + 2])});
+    if (brightest > 8) break;
+    game_.Run(1);
+    if (game_.Room() == kHardEnding) ++inEnding;
+  }
+  EXPECT_EQ(inEnding, 60) << "after " << frame << " frames in room " << game_.Room() << ", a channel at " << brightest;
+  EXPECT_LE(brightest, 8) << "the window lit up " << inEnding << " frames into the ending";
 }
 
 // 2-11, the triangle prince, from the chapter-2 map: the prince's circle collapses into a triangle

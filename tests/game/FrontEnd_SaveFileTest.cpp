@@ -3,7 +3,8 @@
 // "quorrinsave.sav" are held to what the options offer, or take their defaults, each with one line
 // naming the key, and never size the window or the application surface from nonsense; a file the
 // game cannot use (not its text, too large, a link out of the save area) gives the defaults with
-// its line and is not lost; a save cut short leaves nothing after the next start.
+// its line and is not lost; a save cut short leaves nothing after the next start; the hard game's
+// last level, played to its end, is saved complete before its ending.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "TitleFlow.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "support/Support_Console.h"
 
@@ -239,6 +241,50 @@ TEST_F(SaveFile, TheTemporaryFileOfASaveThatDidNotFinishIsGoneAfterTheNextStart)
   EXPECT_EQ(console.Count("Removed " + left + ": the temporary file of a save that did not finish\n"), 1)
       << console.Text();
   ExpectNoErrors();
+}
+
+// The hard game's end as a player reaches it: the last hard level chosen from the hard list (the
+// level's start saves the game, the level not yet complete) and played to its end. No level follows
+// it whose start would save again, so the completion is written at once: a player who closes the
+// game during the ending or the credits finds the level complete.
+class HardGamesEnd : public gametest::TitleFlow {
+ protected:
+  // A player's first start: no level completed by an earlier game of the process.
+  void SetUp() override {
+    game_.ForgetTheSavedGame();
+    gametest::TitleFlow::SetUp();
+  }
+  void TearDown() override {
+    gametest::TitleFlow::TearDown();
+    game_.ForgetTheSavedGame();
+  }
+  // The value a key of a section of the save file holds, "" when there is none.
+  std::string Saved(const std::string& section, const std::string& key) const {
+    const std::string text = ReadFile(game_.SaveFile());
+    const size_t head = text.find("[" + section + "]\r\n");
+    if (head == std::string::npos) return "";
+    const size_t end = text.find("\r\n[", head);
+    const std::string line = "\r\n" + key + "=\"";
+    const size_t at = text.find(line, head);
+    if (at == std::string::npos || at > end) return "";
+    const size_t from = at + line.size();
+    return text.substr(from, text.find('"', from) - from);
+  }
+};
+
+TEST_F(HardGamesEnd, TheLastHardLevelsCompletionIsSavedBeforeTheEnding) {
+  constexpr int32_t kHardEnding = 125;
+  game_.Run(2);
+  game_.SetGlobal("time_mode", 0);
+  ASSERT_NO_FATAL_FAILURE(EnterTheLastHardLevel());
+  game_.Run(2);
+  ASSERT_EQ(Saved("chapter4", "level 24 complete"), "0.000000") << "the level's start saves the game";
+  ASSERT_NO_FATAL_FAILURE(PaintTheLevel());
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kHardEnding; }, 600)) << "in " << Room();
+  EXPECT_EQ(Saved("chapter4", "level 24 complete"), "1.000000");
+  EXPECT_EQ(Saved("chapter4", "complete"), "1.000000");
+  EXPECT_EQ(Saved("last played", "chapter"), "4.000000");
+  EXPECT_EQ(Saved("last played", "level"), "24.000000");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the debug overlays, played in the real rooms with scripted keys and gamepad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "content/Game_Code.h"
 #include "graphics/Graphics_Window.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -217,6 +220,49 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
   EXPECT_EQ(game_.Room(), 128);
   game_.Run(1, Key(kEscape));
   EXPECT_EQ(game_.Room(), kTitleRoom);
+}
+
+// The credits roll their text and then its dotted tail up the screen while the usual credits music
+// plays, and the history follows 193 seconds after the screen began. From the scroll's start until
+// the tail's last dot has left the top, well over two minutes in, the screen shows credits every
+// second; the text and its dots begin to fade only in the last second of the music, one second
+// before the history.
+TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
+  // The game's music table as its start fills it (another test may have changed it since). Now and
+  // then the screen picks another track at 30 seconds, whose end starts the history: here those are
+  // the usual one too.
+  StartWithLanguages("room_menu_credits", [&] {
+    game_.RunScript(code::pvl_Script_music_list, game_.First("obj_globalvars"));
+    for (int32_t entry : {26, 27}) game_.SetGlobalElement("music_track", entry, game_.GlobalElement("music_track", 23));
+  });
+  CInstance* credits = game_.First("obj_menu_credits");
+  // The white of the text, its dots and the pictures, over the room's black.
+  auto lit = [] {
+    const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, GameHarness::kScreenWidth, GameHarness::kScreenHeight);
+    for (size_t i = 0; i < window.size(); i += 4)
+      if (window[i] > 128 || window[i + 1] > 128 || window[i + 2] > 128) return true;
+    return false;
+  };
+  constexpr int32_t kScroll = 9, kLastSecond = 192;
+  game_.Run(kScroll * kSpeed);
+  int32_t lastLit = 0, longestGap = 0, dark = 0;
+  for (int32_t second = kScroll; second < kLastSecond; ++second) {
+    if (lit()) {
+      lastLit = second;
+      longestGap = std::max(longestGap, dark);
+      dark = 0;
+    } else {
+      ++dark;
+    }
+    ASSERT_EQ(game_.Real(credits, "fade_dots"), 0) << "the text fades " << second << " s into the credits";
+    game_.Run(kSpeed);
+  }
+  EXPECT_GT(lastLit, 150) << "the screen is empty from " << lastLit + 1 << " s on";
+  EXPECT_LE(longestGap, 1) << "the screen was empty for " << longestGap << " s before " << lastLit << " s";
+  EXPECT_EQ(game_.Real(credits, "fade_dots"), 1) << "the text fades in the music's last second";
+  EXPECT_EQ(game_.Text(credits, "state"), "credits");
+  game_.Run(kSpeed);
+  EXPECT_EQ(game_.Text(credits, "state"), "history");
 }
 
 TEST_F(TitleAndCredits, TheMenuCreditsAreSkippedByEachSkipInput) {

@@ -455,6 +455,28 @@ TEST(GameStart, TheFirstRoomLeadsToTheTitleAndItsList) {
 
 namespace {
 
+// The title's room keys: R starts the title room again, N goes to the next room of the room order.
+// B would go to the room before it, the first room, which leads on only while the program starts:
+// the title stays, and its list still answers.
+TEST_F(TitleRoom, TheRoomKeysRestartAndGoOnButNeverBackToTheFirstRoom) {
+  constexpr int32_t kKeyB = 66, kKeyN = 78, kKeyR = 82;
+  game_.Run(30);
+  Press(Key(kDown));
+  ASSERT_EQ(game_.Text(title_, "currentPosition"), "options");
+  Press(Key(kKeyB), 8 * kSpeed);
+  ASSERT_EQ(game_.Room(), 1);
+  CInstance* title = game_.First("obj_title");
+  EXPECT_EQ(game_.Text(title, "currentPosition"), "options") << "the title room was not started again";
+  Press(Key(kDown));
+  EXPECT_EQ(game_.Text(title, "currentPosition"), "quit");
+
+  Press(Key(kKeyR), 2);
+  EXPECT_EQ(game_.Room(), 1);
+  EXPECT_EQ(game_.Text(game_.First("obj_title"), "currentPosition"), "new game") << "R starts the title again";
+  Press(Key(kKeyN), 2);
+  EXPECT_EQ(game_.Room(), 2);
+}
+
 // The hidden code, typed from its last digit to its first, freezes the title and leads to the
 // secret chapter's first room five seconds later; typed in its own order, or with a stray digit
 // that is then followed by the code, the newest three digits decide.

@@ -294,6 +294,40 @@ TEST_F(PlayThroughScenes, TheNewAgeIntroductionCentresItsTextsOnTheScreen) {
   ExpectNoErrors();
 }
 
+// The chapter's picture fills the place each scene gives it: behind the introduction's title it
+// covers the room from its origin, at a third of its strength once it has faded in; over the
+// completion's captions it covers the window. Its violet ground shows in the window's corners and at
+// its left edge, outside the introduction's white frame and away from the captions.
+TEST_F(PlayThroughScenes, TheNewAgePictureFillsTheIntroductionsRoomAndTheCompletionsWindow) {
+  auto violet = [](const char* when) {
+    const int32_t w = GR_Window_Get_Width(), h = GR_Window_Get_Height();
+    const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, w, h);
+    for (const auto& [fx, fy] : {std::pair{0.02, 0.03}, std::pair{0.98, 0.03}, std::pair{0.02, 0.97},
+                                 std::pair{0.98, 0.97}, std::pair{0.02, 0.5}}) {
+      const int32_t x = int32_t(fx * w), y = h - 1 - int32_t(fy * h);
+      const uint8_t* p = &window[(size_t(y) * w + x) * 4];
+      EXPECT_GE(p[2], 12) << when << ": no picture at " << fx << ", " << fy;
+      EXPECT_GT(p[2], p[1]) << when << ": no violet at " << fx << ", " << fy;
+    }
+  };
+  ASSERT_TRUE(game_.Enter("room_newage"));
+  CInstance* intro = game_.First("obj_spooky_control");
+  // Its alpha climbs in steps of 1 / (30 x the room speed): the game takes it for 1 within its
+  // comparison's tolerance.
+  for (int32_t f = 0; f < 80 * Speed() && game_.Real(intro, "alpha6") < 1 - 1e-9; ++f) game_.Run(1);
+  ASSERT_GT(game_.Real(intro, "alpha6"), 1 - 1e-9);
+  violet("the introduction");
+
+  ASSERT_TRUE(game_.Enter("room_whoami"));
+  game_.SetGlobal("gameState", "complete");
+  CInstance* completion = game_.First("obj_newage_complete");
+  // The picture at 0.6 under a cover at 0.5, 23 seconds after the completion.
+  for (int32_t f = 0; f < 40 * 120 && game_.Real(completion, "alpha4") < 0.6; ++f) game_.Run(1);
+  ASSERT_GE(game_.Real(completion, "alpha4"), 0.6);
+  violet("the completion");
+  ExpectNoErrors();
+}
+
 // Where the cover finds no introduction, it counts in: five figures a sixth of a minute apart, and
 // the chapter's first level when the last would show, 38 seconds after the cover began.
 TEST_F(PlayThroughScenes, TheCountInReachesTheChapterAt38Seconds) {

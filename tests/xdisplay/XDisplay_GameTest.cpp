@@ -157,4 +157,139 @@ TEST_F(ShippedGame, ShowsItsFramesInAWindowAnswersKeysAndQuitsThroughTheMenu) {
   EXPECT_EQ(status, 0) << game->Output();
 }
 
+// What a grab of the middle of the window (the introduction's title, the picture behind it) holds
+// against a reference grab of the same place: the factor k that scales the reference closest to it,
+// and how far it is from that scaled reference, as a part of the reference's sum.
+struct Likeness {
+  double k = 0, off = 1;
+};
+Likeness Compare(const Image& now, const Image& reference) {
+  double dot = 0, self = 0, sum = 0;
+  const int x0 = reference.width * 3 / 10, x1 = reference.width * 7 / 10;
+  auto each = [&](auto&& f) {
+    for (int y = reference.top; y < reference.top + reference.rows; y += 2)
+      for (int x = x0; x < x1; x += 2)
+        for (int c = 0; c < 3; ++c) f(double(now.At(x, y)[c]), double(reference.At(x, y)[c]));
+  };
+  each([&](double n, double r) {
+    dot += n * r;
+    self += r * r;
+    sum += r;
+  });
+  Likeness l;
+  if (self <= 0 || sum <= 0) return l;
+  l.k = dot / self;
+  double off = 0;
+  each([&](double n, double r) { off += std::fabs(n - l.k * r); });
+  l.off = off / sum;
+  return l;
+}
+
+// The sum of a grab's middle, where the title stands.
+double Brightness(const Image& image, int* brightest) {
+  double sum = 0;
+  *brightest = 0;
+  for (int y = image.top; y < image.top + image.rows; y += 2)
+    for (int x = image.width * 3 / 10; x < image.width * 7 / 10; x += 2)
+      for (int c = 0; c < 3; ++c) {
+        sum += image.At(x, y)[c];
+        *brightest = std::max(*brightest, int(image.At(x, y)[c]));
+      }
+  return sum;
+}
+
+// The program played from its title's list: launched, the list shown with its first entry lit, the
+// keyboard's focus on its window.
+class ShippedGameFromTheTitle : public ShippedGame {
+ protected:
+  void SetUp() override {
+    ShippedGame::SetUp();
+    game_ = Launch();
+    ASSERT_TRUE(viewer_.Ok());
+    const bool titled = xsession::PollUntil(kTitleSeconds, [&] {
+      if (Ended()) return true;
+      if (!window_) window_ = viewer_.FindWindow(game_->Pid());
+      return window_ && viewer_.Grab(window_, &image_, xsession::kTitleListTop) && xsession::TitleLitEntry(image_) == 0;
+    });
+    ASSERT_TRUE(titled && !Ended()) << "no title: " << Keep(image_, "no_title") << "\n" << game_->Output();
+    viewer_.Focus(window_);
+  }
+  bool Ended() { return game_->Ended(&status_); }
+  // A key pressed and let go as a player types.
+  void Type(const char* key) {
+    viewer_.Key(key, true);
+    xsession::PollUntil(0.15, [] { return false; });
+    viewer_.Key(key, false);
+    xsession::PollUntil(0.35, [] { return false; });
+  }
+
+  std::unique_ptr<xsession::Program> game_;
+  xsession::Viewer viewer_{desktop_.Display()};
+  unsigned long window_ = 0;
+  Image image_;
+  int status_ = 0;
+};
+
+// The secret chapter's introduction, opened from the title with its code typed as a player types it
+// (its digits from the last to the first): the title "NEW AGE" grows in over half a minute, and
+// then the black cover that closes the scene darkens the whole picture, the title with it, over five
+// seconds before the chapter's first level. The picture is read from the X server while the cover
+// runs: each grab of the title's place is the full title's picture dimmed by one factor, and those
+// between a sixth and five sixths of the full brightness span well over a second.
+TEST_F(ShippedGameFromTheTitle, TheNewAgeIntroductionDarkensUnderItsCoverBeforeTheChapter) {
+  for (const char* digit : {"3", "1", "9"}) Type(digit);
+
+  // The title room goes black, and the introduction opens on black.
+  constexpr double kTitleTop = 0.30, kTitleBottom = 0.62;
+  const bool dark = xsession::PollUntil(2 * kAnswerSeconds, [&] {
+    int brightest = 0;
+    return viewer_.Grab(window_, &image_, kTitleTop, kTitleBottom) && (Brightness(image_, &brightest), brightest < 16);
+  });
+  ASSERT_TRUE(dark) << "the code did not take the title room to black: " << Keep(image_, "code_not_taken");
+
+  // The title at its full brightness is the reference: the brightest grab of the title's place with
+  // a fully white pixel in it. From there every grab is compared with it until the picture is no
+  // longer the title's (black, or the chapter's first level).
+  // The introduction lasts a minute and five seconds at the game's speed; a busy machine slows it.
+  constexpr double kSceneSeconds = 200;
+  Image reference;
+  double referenceSum = 0;
+  struct Seen {
+    double at;
+    Likeness like;
+  };
+  std::vector<Seen> dimmed;
+  bool over = false;
+  xsession::PollUntil(kSceneSeconds, [&] {
+    if (Ended() || !viewer_.Grab(window_, &image_, kTitleTop, kTitleBottom)) return true;
+    int brightest = 0;
+    const double sum = Brightness(image_, &brightest);
+    if (brightest >= 250 && sum > referenceSum) {
+      reference = image_;
+      referenceSum = sum;
+      dimmed.clear();
+      return false;
+    }
+    if (referenceSum <= 0) return false;
+    const Likeness like = Compare(image_, reference);
+    if (like.k < 0.05 || like.off > 0.5) return over = true;
+    dimmed.push_back({xsession::SecondsSince(game_->Started()), like});
+    return false;
+  });
+  ASSERT_FALSE(Ended()) << "the program ended with status " << status_ << ":\n" << game_->Output();
+  ASSERT_GT(referenceSum, 0) << "the title never showed at its full brightness: " << Keep(image_, "no_new_age");
+  ASSERT_TRUE(over) << "the title's picture stayed on: " << Keep(image_, "new_age_stays");
+  double first = -1, last = -1;
+  int count = 0;
+  for (const Seen& s : dimmed)
+    if (s.like.k >= 1.0 / 6 && s.like.k <= 5.0 / 6 && s.like.off < 0.2) {
+      if (first < 0) first = s.at;
+      last = s.at;
+      ++count;
+    }
+  EXPECT_GE(count, 3) << "the title was never seen dimmed: it went from full to nothing (" << dimmed.size()
+                      << " grabs after the full title); at full: " << Keep(reference, "new_age_full");
+  EXPECT_GE(last - first, 1.5) << "the title dimmed for " << last - first << " s only";
+}
+
 }  // namespace
