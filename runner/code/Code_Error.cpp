@@ -265,18 +265,20 @@ bool Error_ShowBox(const char* text, bool abortAllowed) {
   }
   window += line;
 
-  // A connected debugger keeps being served while the window blocks the main thread.
   if (g_capture) {
     g_capture->windows.emplace_back(window);
     return true;
   }
+  // A connected debugger is given the text and kept served while the window blocks the main
+  // thread; the text is withdrawn once the window has closed.
   const ErrorPathHooks& h = g_ErrorPathHooks;
   const bool debugger = h.debuggerConnected && h.debuggerConnected();
-  if (h.debuggerMessage) h.debuggerMessage(window.c_str());
+  if (debugger && h.debuggerMessage) h.debuggerMessage(window.c_str());
   if (debugger && h.debuggerStartService) h.debuggerStartService();
-  const bool abort = h.askWindow ? h.askWindow(window.c_str(), abortAllowed) : true;
+  if (h.askWindow) h.askWindow(window.c_str(), abortAllowed);
   if (debugger && h.debuggerStopService) h.debuggerStopService();
-  return abort;
+  if (debugger && h.debuggerMessage) h.debuggerMessage(nullptr);
+  return true;  // the window's only answer ends the game
 }
 
 void Error_ShowWindow(const char* message) {

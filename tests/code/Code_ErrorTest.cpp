@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
@@ -221,6 +222,42 @@ TEST_F(ErrorReport, WindowTextJoinsLineEndsAndExpandsTabs) {
   capture.windows.clear();
   Error_ShowBox(tabs.c_str(), true);
   EXPECT_EQ(capture.windows[0], rule + std::string(3500, ' '));
+}
+
+// What the error window and a debugger see of one box: the debugger gets the text and is served
+// only while it is connected and the window is open; the text is withdrawn when the window closes.
+std::vector<std::string> g_boxEvents;
+bool g_debuggerConnected = false;
+TEST_F(ErrorReport, AConnectedDebuggerSeesTheBoxTextOnlyWhileTheWindowIsOpen) {
+  const ErrorPathHooks saved = g_ErrorPathHooks;
+  g_ErrorPathHooks.debuggerConnected = [] { return g_debuggerConnected; };
+  g_ErrorPathHooks.debuggerMessage = [](const char* text) {
+    g_boxEvents.push_back(text ? std::string("text:") + text : std::string("withdrawn"));
+  };
+  g_ErrorPathHooks.debuggerStartService = [] { g_boxEvents.push_back("serve"); };
+  g_ErrorPathHooks.debuggerStopService = [] { g_boxEvents.push_back("stop"); };
+  g_ErrorPathHooks.askWindow = [](const char*, bool) {
+    g_boxEvents.push_back("window");
+    return false;  // whatever the window says, the box ends the game
+  };
+  Error_SetCapture(nullptr);
+  const std::string text = "\r\n" + std::string(43, '_') + "\r\nboom";
+  struct Case {
+    bool connected;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {false, {"window"}},
+      {true, {"text:" + text, "serve", "window", "stop", "withdrawn"}},
+  };
+  for (const Case& c : cases) {
+    g_boxEvents.clear();
+    g_debuggerConnected = c.connected;
+    EXPECT_TRUE(Error_ShowBox("boom", true));
+    EXPECT_EQ(g_boxEvents, c.events) << c.connected;
+  }
+  g_ErrorPathHooks = saved;
+  Error_SetCapture(&capture);
 }
 
 TEST_F(ErrorReport, LongMessagesAreCutAt1023Characters) {
