@@ -535,9 +535,8 @@ RValue* DoPopNull(uint32_t word, RValue* sp, const uint8_t*, VMFrame* f) {
   }
   const uint32_t type = VM_Type1(word);
   if (type == VT_VARIABLE && sp->Kind() == KIND_UNSET) {
-    ++sp;
-    VM_Error(f, "DoPopNull : Could not find variable");
-    return sp;
+    VM_ThrowReferenceError(f, "DoPopNull : Could not find variable");
+    return sp + 1;
   }
   if (!VM_TypeItems(type)) return sp;
   RValue_Free(sp);
