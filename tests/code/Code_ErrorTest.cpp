@@ -267,6 +267,22 @@ TEST_F(ErrorReport, LongMessagesAreCutAt1023Characters) {
   EXPECT_EQ(capture.messages[0], std::string(1023, 'x'));
 }
 
+// A report far longer than one console output (deep recursion) keeps every "called from" line.
+TEST_F(ErrorReport, ADeepChainKeepsEveryFrameOfTheTrace) {
+  std::vector<StackTraceFrame> frames(800);
+  StackTraceFrame* head = nullptr;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    frames[i] = StackTraceFrame{head, "pvl_Script_scr_walk_the_long_corridor_of_depth", int32_t(i)};
+    head = &frames[i];
+  }
+  *StackTrace_HeadAddress() = head;
+  Error_Report("too deep", true);
+  const std::vector<std::string> lines = capture.CalledFrom();
+  ASSERT_EQ(lines.size(), frames.size());
+  EXPECT_EQ(lines.front(), "called from - pvl_Script_scr_walk_the_long_corridor_of_depth (line 799)");
+  EXPECT_EQ(lines.back(), "called from - pvl_Script_scr_walk_the_long_corridor_of_depth (line 0)");
+}
+
 TEST_F(ErrorReport, ACompiledCodeHeadAddressReplacesTheRunnersOwn) {
   StackTraceFrame* gameHead = nullptr;
   StackTrace_SetHeadAddress(&gameHead);
