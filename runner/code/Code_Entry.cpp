@@ -165,11 +165,11 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, in
   }
   if (code->m_kind != 1 && code->m_kind != 2) return true;
   const CodeTableEntry* compiled = code->m_compiled;
-  const ProfileSample sample(kProfileCode, uint32_t(code->m_index));
   if (!compiled || !compiled->function) {
-    RunBytecode(self, other, code, result, false);
+    RunBytecode(self, other, code, result, false);  // takes its own sample
     return true;
   }
+  const ProfileSample sample(kProfileCode, uint32_t(code->m_index));
   if (CompiledScriptFn script = Code_ScriptFunction(compiled)) {
     // A script run as code: no arguments, and its result is dropped.
     RValue scratch = {};

@@ -2,6 +2,7 @@
 // error-window text.
 #include "code/Code_Error.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@ ErrorReportCapture* g_capture = nullptr;
 
 constexpr size_t kMessageSize = 1024;
 constexpr size_t kHeaderSize = 32 * 1024;  // the header with its terminator fits 32,767 bytes
+constexpr size_t kOutputPiece = 8192;
 // A chain longer than this is damaged (a frame left linked after its function returned).
 constexpr int kMaxTraceFrames = 100000;
 
@@ -76,6 +78,12 @@ template <class... Args>
 const char* Name(const char* (*hook)(Args...), Args... args) {
   const char* name = hook ? hook(args...) : nullptr;
   return name ? name : "";
+}
+
+// Appends a text of any length to a console, in pieces: one output takes at most 16,383 characters.
+void AppendText(TErrStreamConsole& console, const char* text, size_t length) {
+  for (size_t at = 0; at < length; at += kOutputPiece)
+    console.Output("%.*s", int(std::min(kOutputPiece, length - at)), text + at);
 }
 
 // The number formed by the decimal digits at the end of a name (0 when there are none).
@@ -168,14 +176,16 @@ void Error_Report(const char* message, bool fatal) {
       std::strncmp(position.directiveName, "pvl_Object_", 10) == 0)
     actionNumber = TrailingNumber(position.directiveName);
 
-  std::string trace = kDashRule + "\n";
+  // The trace and the report are collected in error-stream consoles.
+  TErrStreamConsole trace;
+  trace.Output("%s\n", kDashRule.c_str());
   int frames = 0;
   for (StackTraceFrame* frame = *g_headAddress; frame && frames < kMaxTraceFrames; frame = frame->previous, ++frames) {
     const char* name = frame->name ? frame->name : "";
     if (frame->line < 0)
-      AppendF(trace, "called from - %s\n", name);
+      trace.Output("called from - %s\n", name);
     else
-      AppendF(trace, "called from - %s (line %d)\n", name, frame->line);
+      trace.Output("called from - %s (line %d)\n", name, frame->line);
   }
 
   std::string header;
@@ -198,19 +208,22 @@ void Error_Report(const char* message, bool fatal) {
   }
   if (header.size() > kHeaderSize - 1) header.resize(kHeaderSize - 1);
 
-  std::string report = kHashRule + "\n" + header + "\n";
+  TErrStreamConsole report;
+  report.Output("%s\n", kHashRule.c_str());
+  AppendText(report, header.c_str(), header.size());
+  report.Output("\n");
   if (bytecode) {
     const char* codeName = position.codeName ? position.codeName : "";
     if (position.hasDebugTable)
-      AppendF(report, " at %s (line %d) - %s\n", position.directiveName ? position.directiveName : codeName,
-              position.line, position.sourceText ? position.sourceText : "");
+      report.Output(" at %s (line %d) - %s\n", position.directiveName ? position.directiveName : codeName,
+                    position.line, position.sourceText ? position.sourceText : "");
     else
-      AppendF(report, "at %s\n", codeName);
+      report.Output("at %s\n", codeName);
   }
-  report += kHashRule + "\n";
-  report += trace;
+  report.Output("%s\n", kHashRule.c_str());
+  AppendText(report, trace.Text(), std::strlen(trace.Text()));
 
-  if (!Error_FatalReported) Error_Show(report.c_str(), fatal);
+  if (!Error_FatalReported) Error_Show(report.Text(), fatal);
 }
 
 void Error_Show(const char* text, bool fatal) {
@@ -265,18 +278,20 @@ bool Error_ShowBox(const char* text, bool abortAllowed) {
   }
   window += line;
 
-  // A connected debugger keeps being served while the window blocks the main thread.
   if (g_capture) {
     g_capture->windows.emplace_back(window);
     return true;
   }
+  // A connected debugger is given the text and kept served while the window blocks the main
+  // thread; the text is withdrawn once the window has closed.
   const ErrorPathHooks& h = g_ErrorPathHooks;
   const bool debugger = h.debuggerConnected && h.debuggerConnected();
-  if (h.debuggerMessage) h.debuggerMessage(window.c_str());
+  if (debugger && h.debuggerMessage) h.debuggerMessage(window.c_str());
   if (debugger && h.debuggerStartService) h.debuggerStartService();
-  const bool abort = h.askWindow ? h.askWindow(window.c_str(), abortAllowed) : true;
+  if (h.askWindow) h.askWindow(window.c_str(), abortAllowed);
   if (debugger && h.debuggerStopService) h.debuggerStopService();
-  return abort;
+  if (debugger && h.debuggerMessage) h.debuggerMessage(nullptr);
+  return true;  // the window's only answer ends the game
 }
 
 void Error_ShowWindow(const char* message) {

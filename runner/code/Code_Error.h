@@ -86,19 +86,21 @@ void Error_SetBytecodePositionSource(BytecodePositionFn source);
 
 // The names in a report's header, the error windows, the input state, the end of a child game and
 // the debugger link. The start-up step installs them; without them the names are empty, no window
-// opens (an error window then answers "Abort") and the rest does nothing.
+// opens and the rest does nothing.
 struct ErrorPathHooks {
   const char* (*eventName)(int32_t type, int32_t subNumber) = nullptr;
   const char* (*objectName)(int32_t objectIndex) = nullptr;
   void (*showWindow)(const char* message) = nullptr;  // blocks until the window is closed
-  // The window of an error report: "Abort", and "Ignore" when abortAllowed; true for "Abort".
+  // The window of an error report, open until it is closed (its answer is not read: every
+  // reported error ends the game).
   bool (*askWindow)(const char* message, bool abortAllowed) = nullptr;
   void (*clearInput)() = nullptr;
   void (*gameEnd)() = nullptr;  // requests the end of the game (pending room change -100)
   bool (*debuggerConnected)() = nullptr;
   void (*debuggerStartService)() = nullptr;  // serves the debugger while a window blocks the main thread
   void (*debuggerStopService)() = nullptr;
-  void (*debuggerMessage)(const char* text) = nullptr;  // the text of the error box, for the debugger
+  // The text of the open error box for a connected debugger; null withdraws it.
+  void (*debuggerMessage)(const char* text) = nullptr;
   // The name of a timeline for the header of an error in one of its moments ("<undefined>" without
   // it), and whether the game's options make every shown error fatal (only errors reported as fatal
   // are, without it).
@@ -117,8 +119,7 @@ void Error_RaiseFatal(const char* message, int exitStatus);
 
 // Shows and records an error: window, input reset, error_last, console line, pending room -400.
 void Error_Show(const char* text, bool fatal);
-// Shows the text in the error window; true when it was answered "Abort" (the game ends), false
-// for "Ignore", which only a non-fatal error offers.
+// Shows the text in the error window and answers true: the window's one answer ends the game.
 bool Error_ShowBox(const char* text, bool abortAllowed);
 
 // Shows a message in the error window (ShowErrorWindowM); while a capture is installed the text

@@ -204,10 +204,18 @@ inline void FillArguments(RValue* copies, int32_t slots, int32_t argCount, RValu
   MEM_FREE(copies);
 }
 
-}  // namespace
+// The result a builtin starts from: undefined for the compiled code's calls, real 0 for the
+// interpreter's.
+inline void StartResult(RValue& result, BuiltinResultStart start) {
+  if (start == BuiltinResultStart::RealZero)
+    RValue_SetReal(&result, 0);
+  else
+    RValue_Free(&result);
+}
 
-RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args) {
-  RValue_Free(&result);
+RValue& CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args,
+                    BuiltinResultStart start) {
+  StartResult(result, start);
   if (argCount < 0) argCount = 0;
   if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_count) || !g_table[id].function || argCount > kMaxArgs)
       [[unlikely]] {
@@ -241,8 +249,14 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_
   return result;
 }
 
+}  // namespace
+
+RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args) {
+  return CallBuiltin(self, other, result, argCount, id, args, BuiltinResultStart::Undefined);
+}
+
 RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id,
-                             RValue* args) {
+                             RValue* args, BuiltinResultStart start) {
   if (argCount < 0) argCount = 0;
   const bool direct = static_cast<uint32_t>(id) < static_cast<uint32_t>(g_count) && g_table[id].function &&
                       argCount <= kMaxArgs && g_table[id].argCount <= argCount;
@@ -256,9 +270,9 @@ RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, 
       pointers = heap.data();
     }
     for (int32_t i = 0; i < argCount; ++i) pointers[i] = &args[i];
-    return VM_CallBuiltin(self, other, result, argCount, id, pointers);
+    return CallBuiltin(self, other, result, argCount, id, pointers, start);
   }
-  RValue_Free(&result);
+  StartResult(result, start);
   BuiltinFunction* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = &g_table[id];
   g_table[id].function(result, self, other, argCount, args);

@@ -99,6 +99,8 @@ int32_t Builtin_Count();
 // leaves -1); the result stays undefined.
 RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id, RValue** args);
 // The same with the arguments as one array of values (the interpreter's stack), which the builtin
-// reads in place when it reads no more values than it is given.
+// reads in place when it reads no more values than it is given. The interpreter's calls start the
+// result at real 0, so a builtin that writes no result gives 0 there.
+enum class BuiltinResultStart : uint8_t { Undefined, RealZero };
 RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, int32_t argCount, int32_t id,
-                             RValue* args);
+                             RValue* args, BuiltinResultStart start = BuiltinResultStart::Undefined);

@@ -186,7 +186,11 @@ void CVariableList::Assign(const CVariableList& other) {
 // ---- Saved form ----
 
 void CVariableList::Save(IBuffer* buffer) const {
-  buffer->WriteInt(buffer_s32, count);
+  // The number of entries that follow: the count also holds the removed nodes, and a loader
+  // reading that many entries would take whatever the save holds after the list for more.
+  int32_t entries = 0;
+  ForEach([&entries](VariableNode*) { ++entries; });
+  buffer->WriteInt(buffer_s32, entries);
   ForEach([buffer](VariableNode* n) {
     const int32_t id = n->key.Kind() == KIND_INT32 ? n->key.v32 : -1;
     const char* text = n->key.Kind() == KIND_STRING ? RValue_StringText(&n->key) : nullptr;

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/MemoryManager.h"
-#include "platform/Platform_Opener.h"
 #include "platform/Platform_Text.h"
 
 namespace {
@@ -57,10 +56,7 @@ uint32_t FilePos_ToInt(int64_t position) { return uint32_t(uint64_t(position)); 
 
 char* TempDirectory_Get() { return nullptr; }
 
-bool Platform_LaunchShell(const char* program, const char* arguments) {
-  if (arguments != nullptr && *arguments != '\0') return false;
-  return Platform_OpenWebAddress(program);
-}
+bool Platform_LaunchShell(const char*, const char*) { return false; }
 
 bool Platform_ExecuteProgram(const char*, const char*, const char*, bool) { return false; }
 

@@ -14,10 +14,9 @@ uint32_t FilePos_ToInt(int64_t position);
 // The temporary directory: never set on this platform, so null.
 char* TempDirectory_Get();
 
-// Opens a document with the desktop's handler: only a web address (Platform_Opener.h) with no
-// further arguments; anything else, a program included, is refused with false.
+// Launching programs and web pages is not available here: both answer false (execute_shell,
+// execute_program and action_webpage then report their failure).
 bool Platform_LaunchShell(const char* program, const char* arguments);
-// Running programs is not available here: false.
 bool Platform_ExecuteProgram(const char* program, const char* arguments, const char* workingDirectory, bool wait);
 // A new MemoryManager copy of an environment variable's value, or null when it is not set.
 char* Environment_Get(const char* name);

@@ -29,7 +29,7 @@ RValue* CallNative(int32_t id, int32_t n, RValue* sp, VMFrame* f) {
   StackTraceFrame** head = StackTrace_HeadAddress();
   StackTraceFrame trace{*head, name, -1};
   *head = &trace;
-  VM_CallBuiltinValues(f->self, f->other, result, n, id, sp);
+  VM_CallBuiltinValues(f->self, f->other, result, n, id, sp, BuiltinResultStart::RealZero);
   *head = trace.previous;
   g_VMCurrentFrame = f;
   if (VM_ExceptionPending()) {

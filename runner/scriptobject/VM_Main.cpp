@@ -71,11 +71,11 @@ int32_t LocalsFor(const VMBuffer* buffer) {
   return buffer && buffer->m_localsCount > wide ? buffer->m_localsCount : wide;
 }
 
-// A locals object for an activation of a buffer; slot 0 refers to the given object when script
-// objects keep their variables by name.
-KxObjectBase* MakeLocals(const VMBuffer* buffer, KxObjectBase* slot0) {
-  KxObjectBase* locals = VM_CreateObject(LocalsFor(buffer));
-  if (Variable_ScriptObjectMode() && locals->m_slotCount > 0 && slot0) {
+// The locals of an activation, made for it or given: slot 0 refers to the given object (the
+// arguments object of a function call) when script objects keep their variables by name.
+KxObjectBase* UseLocals(KxObjectBase* locals, const VMBuffer* buffer, KxObjectBase* slot0) {
+  if (!locals) locals = VM_CreateObject(LocalsFor(buffer));
+  if (Variable_ScriptObjectMode() && locals->m_slotCount > 0 && locals->m_flatSlots && slot0) {
     RValue* s = &locals->m_flatSlots[0];
     RValue_Release(s);
     s->obj = slot0;
@@ -274,14 +274,7 @@ RValue* VM_EnterScript(int32_t scriptIndex, int32_t argCount, RValue* args, VMFr
   VM_SetCode(f, buffer, entry->m_startOffset);
   Script_SetArguments(args, argCount);
   f->localsGiven = locals != nullptr;
-  f->locals = locals ? locals : MakeLocals(buffer, slot0);
-  if (locals && slot0 && Variable_ScriptObjectMode() && locals->m_slotCount > 0 && locals->m_flatSlots) {
-    RValue* s = &locals->m_flatSlots[0];
-    RValue_Release(s);
-    s->obj = slot0;
-    s->flags = 5;
-    s->kind = KIND_OBJECT;
-  }
+  f->locals = UseLocals(locals, buffer, slot0);
   ++f->depth;
   if (Profiler_Sampling) Profiler::Push(kProfileCode, entry->m_index);
   return sp;
@@ -430,7 +423,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   ++g_nestedFrames;
   VM_SetCode(&frame, buffer, code->m_startOffset);
   frame.localsGiven = locals != nullptr;
-  frame.locals = locals ? locals : MakeLocals(buffer, slot0);
+  frame.locals = UseLocals(locals, buffer, slot0);
 
   sp = Debug_ServerExists() ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
 
@@ -535,9 +528,8 @@ RValue* DoPopNull(uint32_t word, RValue* sp, const uint8_t*, VMFrame* f) {
   }
   const uint32_t type = VM_Type1(word);
   if (type == VT_VARIABLE && sp->Kind() == KIND_UNSET) {
-    ++sp;
-    VM_Error(f, "DoPopNull : Could not find variable");
-    return sp;
+    VM_ThrowReferenceError(f, "DoPopNull : Could not find variable");
+    return sp + 1;
   }
   if (!VM_TypeItems(type)) return sp;
   RValue_Free(sp);

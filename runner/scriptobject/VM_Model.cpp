@@ -284,7 +284,14 @@ RValue* Compare(uint32_t word, RValue* sp, VMFrame* f) {
   const RValue right = ValueOf(sp, VM_Type1(word)), left = ValueOf(sp + 1, VM_Type2(word));
   bool answer = false;
   if (left.Kind() == KIND_UNSET || right.Kind() == KIND_UNSET) {
-    JS_ThrowReferenceError("could not find lhs variable on assignment");
+    const bool before = left.Kind() == KIND_UNSET;
+    if (kind == 13)
+      JS_ThrowReferenceError(before ? "could not find variable before 'in'" : "could not find variable after 'in'");
+    else if (kind == 14 || kind == 15)
+      JS_ThrowReferenceError(before ? "could not find variable before '==='/'!=='"
+                                    : "could not find variable after '==='/'!=='");
+    else
+      JS_ThrowReferenceError("could not find lhs variable on assignment");
   } else if (kind >= 7 && kind <= 10) {
     int32_t outcome = 0;
     JSResult r = JS_DONE;
@@ -419,13 +426,13 @@ RValue* CallValue(int32_t n, RValue* sp, VMFrame* f) {
   } else if (!JS_IsCallable(&function)) {
     JS_ThrowTypeError("Invalid callv target #1");
   } else {
+    // `this` is an object, or is converted to one: undefined and null have no object and are
+    // refused. (A pointer value is refused too: any native pointer would be taken for an object.)
     RValue thisObject = JS_Unset();
     KxObjectBase* target = nullptr;
     if (self.Kind() == KIND_OBJECT) {
       target = self.obj;
-    } else if (self.Kind() == KIND_UNDEFINED || self.Kind() == KIND_NULL || self.Kind() == KIND_UNSET) {
-      target = reinterpret_cast<KxObjectBase*>(f->self);
-    } else if (JS_ToObject(&thisObject, &self) == JS_DONE) {
+    } else if (self.Kind() != KIND_UNSET && self.Kind() != KIND_PTR && JS_ToObject(&thisObject, &self) == JS_DONE) {
       target = thisObject.obj;
     } else {
       VM_Error(f, "could not convert rvalue of kind=%d to object", int(self.Kind()));

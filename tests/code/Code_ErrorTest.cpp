@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
@@ -223,11 +224,63 @@ TEST_F(ErrorReport, WindowTextJoinsLineEndsAndExpandsTabs) {
   EXPECT_EQ(capture.windows[0], rule + std::string(3500, ' '));
 }
 
+// What the error window and a debugger see of one box: the debugger gets the text and is served
+// only while it is connected and the window is open; the text is withdrawn when the window closes.
+std::vector<std::string> g_boxEvents;
+bool g_debuggerConnected = false;
+TEST_F(ErrorReport, AConnectedDebuggerSeesTheBoxTextOnlyWhileTheWindowIsOpen) {
+  const ErrorPathHooks saved = g_ErrorPathHooks;
+  g_ErrorPathHooks.debuggerConnected = [] { return g_debuggerConnected; };
+  g_ErrorPathHooks.debuggerMessage = [](const char* text) {
+    g_boxEvents.push_back(text ? std::string("text:") + text : std::string("withdrawn"));
+  };
+  g_ErrorPathHooks.debuggerStartService = [] { g_boxEvents.push_back("serve"); };
+  g_ErrorPathHooks.debuggerStopService = [] { g_boxEvents.push_back("stop"); };
+  g_ErrorPathHooks.askWindow = [](const char*, bool) {
+    g_boxEvents.push_back("window");
+    return false;  // whatever the window says, the box ends the game
+  };
+  Error_SetCapture(nullptr);
+  const std::string text = "\r\n" + std::string(43, '_') + "\r\nboom";
+  struct Case {
+    bool connected;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {false, {"window"}},
+      {true, {"text:" + text, "serve", "window", "stop", "withdrawn"}},
+  };
+  for (const Case& c : cases) {
+    g_boxEvents.clear();
+    g_debuggerConnected = c.connected;
+    EXPECT_TRUE(Error_ShowBox("boom", true));
+    EXPECT_EQ(g_boxEvents, c.events) << c.connected;
+  }
+  g_ErrorPathHooks = saved;
+  Error_SetCapture(&capture);
+}
+
 TEST_F(ErrorReport, LongMessagesAreCutAt1023Characters) {
   std::string longText(5000, 'x');
   VM_RuntimeError("%s", longText.c_str());
   ASSERT_EQ(capture.messages.size(), 1u);
   EXPECT_EQ(capture.messages[0], std::string(1023, 'x'));
+}
+
+// A report far longer than one console output (deep recursion) keeps every "called from" line.
+TEST_F(ErrorReport, ADeepChainKeepsEveryFrameOfTheTrace) {
+  std::vector<StackTraceFrame> frames(800);
+  StackTraceFrame* head = nullptr;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    frames[i] = StackTraceFrame{head, "pvl_Script_scr_walk_the_long_corridor_of_depth", int32_t(i)};
+    head = &frames[i];
+  }
+  *StackTrace_HeadAddress() = head;
+  Error_Report("too deep", true);
+  const std::vector<std::string> lines = capture.CalledFrom();
+  ASSERT_EQ(lines.size(), frames.size());
+  EXPECT_EQ(lines.front(), "called from - pvl_Script_scr_walk_the_long_corridor_of_depth (line 799)");
+  EXPECT_EQ(lines.back(), "called from - pvl_Script_scr_walk_the_long_corridor_of_depth (line 0)");
 }
 
 TEST_F(ErrorReport, ACompiledCodeHeadAddressReplacesTheRunnersOwn) {

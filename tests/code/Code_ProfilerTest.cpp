@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Base_GamePath.h"
+#include "code/Code_Bytecode.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Profiler.h"
 #include "run/Run_Step.h"
@@ -146,6 +147,39 @@ TEST_F(ProfilerTest, CodeEntriesAndPassesAreSampledAndTheReportNamesTheGameFile)
   }
   Run_SetGamePath(nullptr);
   Code_SetCompiledTable(nullptr, 0);
+}
+
+// A code entry that runs bytecode is one sample of its own, not a sample inside another of itself.
+const uint8_t kOneWord[4] = {0, 0, 0, 0};
+bool OneWordOfBytecode(int32_t index, CodeBytecode* out) {
+  if (index != 0) return false;
+  out->name = "bytecode_entry";
+  out->words = kOneWord;
+  out->size = 4;
+  return true;
+}
+void NineMicrosecondsOfBytecode(CCode*, CInstance*, CInstance*, RValue*, bool) { g_now += 9; }
+
+TEST_F(ProfilerTest, ABytecodeEntryIsSampledOnce) {
+  const BytecodeHooks saved = g_BytecodeHooks;
+  g_BytecodeHooks.source = OneWordOfBytecode;
+  g_BytecodeHooks.execute = NineMicrosecondsOfBytecode;
+  {
+    CCode code(0, 0);
+    ASSERT_NE(code.m_code, nullptr);
+    Profiler::Init(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::FrameBegin();
+    Code_Execute(nullptr, nullptr, &code, nullptr, 0);
+    Profiler::FrameEnd();
+    const std::vector<ProfilerNode>& nodes = Profiler::Nodes();
+    ASSERT_EQ(nodes.size(), 2u);  // the root and the entry
+    EXPECT_EQ(nodes[1].key, kProfileCode << 28 | 0u);
+    EXPECT_EQ(nodes[1].calls, 1u);
+    EXPECT_EQ(nodes[1].time, 9u);
+    EXPECT_EQ(nodes[1].firstChild, -1);
+  }
+  g_BytecodeHooks = saved;
 }
 
 TEST_F(ProfilerTest, APausedProfilerCountsNoFrames) {

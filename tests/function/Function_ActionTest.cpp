@@ -762,15 +762,15 @@ bool RecordOpen(const char* target) {
   return true;
 }
 
-TEST_F(Actions, WebPagesOpenOnlyWebAddressesThroughTheOpener) {
+// Web pages cannot be launched: every address is the report, and nothing reaches the opener.
+TEST_F(Actions, WebPagesAreNotLaunched) {
   Opened().clear();
   Platform_SetDocumentOpener(RecordOpen);
-  EXPECT_TRUE(call("action_webpage", {"https://example.org/q?a=1"}).Quiet());
-  for (const char* refused : {"file:///etc/passwd", "xterm -e sh", "https://a b", "http://x\n;rm -rf ~"})
-    EXPECT_TRUE(call("action_webpage", {refused}).Reported("Failed to open the webpage.")) << refused;
+  for (const char* address : {"https://example.org/q?a=1", "file:///etc/passwd", "xterm -e sh", "http://x\n;rm -rf ~"})
+    EXPECT_TRUE(call("action_webpage", {address}).Reported("Failed to open the webpage.")) << address;
   EXPECT_FALSE(call("action_webpage", {5}).Quiet());  // the getter's report: no text
   Platform_SetDocumentOpener(nullptr);
-  EXPECT_EQ(Opened(), std::vector<std::string>{"https://example.org/q?a=1"});
+  EXPECT_TRUE(Opened().empty());
 }
 
 TEST_F(Actions, CursorFullScreenAndTheCdDrive) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "buffer/Buffer_IBuffer.h"
+#include "platform/MemoryManager.h"
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
 #include "run/Run_General.h"
@@ -144,6 +145,31 @@ TEST_F(VariableList, LoadingInTheNewFormatUsesSlotNumbers) {
   EXPECT_EQ(out.val, 40.0);
   loaded.GetById(VARIABLE_USER_BASE + 9, ARRAY_INDEX_NONE, &out);
   EXPECT_EQ(out.val, 7.0);
+}
+
+// A removed variable leaves the count (it is not lowered) but not the saved form: what a save
+// holds after the list still reads back as itself.
+TEST_F(VariableList, ARemovedVariableIsNotCountedInTheSave) {
+  const int32_t hp = Variable_UserId("hp");
+  const int32_t mp = Variable_UserId("mp");
+  CVariableList list;
+  RValue v = Real(12);
+  list.SetById(hp, ARRAY_INDEX_NONE, &v);
+  list.SetById(mp, ARRAY_INDEX_NONE, &v);
+  list.Remove(list.FindById(mp));
+  EXPECT_EQ(list.count, 2);
+  IBuffer buffer(0, buffer_grow, 1);
+  list.Save(&buffer);
+  buffer.WriteString("after the list");
+  buffer.Seek(0, 0);
+  CVariableList loaded;
+  loaded.Load(&buffer);
+  EXPECT_EQ(loaded.count, 1);
+  EXPECT_EQ(loaded.FindById(mp), nullptr);
+  char* next = buffer.ReadString();
+  ASSERT_NE(next, nullptr);
+  EXPECT_STREQ(next, "after the list");
+  MemoryManager::Free(next);
 }
 
 TEST_F(VariableList, ADamagedSaveStopsAtTheEndOfTheBuffer) {

@@ -28,7 +28,6 @@ bool Record(const char* target) {
   Opened().push_back(target);
   return true;
 }
-bool Refuse(const char*) { return false; }
 
 class Opener : public ::testing::Test {
  protected:
@@ -66,15 +65,13 @@ TEST_F(Opener, OnlyWebAddressesWithoutBlanksOrControlsAreOpened) {
   EXPECT_FALSE(Platform_OpenWebAddress(nullptr));
 }
 
-TEST_F(Opener, ShellLaunchOpensOnlyAWebAddressWithoutArguments) {
-  EXPECT_TRUE(Platform_LaunchShell("https://example.org", nullptr));
-  EXPECT_TRUE(Platform_LaunchShell("https://example.org", ""));
-  EXPECT_FALSE(Platform_LaunchShell("https://example.org", "--private"));
+// Launching through the shell is not available: not even a web address reaches the opener.
+TEST_F(Opener, ShellLaunchOpensNothing) {
+  EXPECT_FALSE(Platform_LaunchShell("https://example.org", nullptr));
+  EXPECT_FALSE(Platform_LaunchShell("https://example.org", ""));
   EXPECT_FALSE(Platform_LaunchShell("xterm", ""));
   EXPECT_FALSE(Platform_LaunchShell(nullptr, nullptr));
-  EXPECT_EQ(Opened(), (std::vector<std::string>{"https://example.org", "https://example.org"}));
-  Platform_SetDocumentOpener(Refuse);
-  EXPECT_FALSE(Platform_LaunchShell("https://example.org", nullptr));
+  EXPECT_TRUE(Opened().empty());
 }
 
 // The desktop opener found on PATH: a stand-in script writes how many arguments it got and the first.

@@ -549,6 +549,27 @@ class Programs : public Model {
         ret.v
     )");
     game_.Entry("call_value", "push.v self.argument0\npush.v self.argument0\ncall.v 0\nret.v\n");
+    // A script function's body finds the call's arguments object in its locals' slot 0.
+    game_.Entry("scr_arguments", "push.v local.#100000\nret.v\n");
+    game_.Script("scr_arguments", "scr_arguments");
+    game_.Entry("arguments_of_call", R"(
+        push.d 8
+        conv.d.v
+        push.d 9
+        conv.d.v
+        push.v self.argument0
+        push.i 100001
+        call.i @@script_ref@@ 1
+        call.v 2
+        ret.v
+    )");
+    // Operands and a `this` that the model's rules refuse, each with its own text.
+    game_.Entry("discard_unset", "push.v unset.#100000\npopz.v\n");
+    game_.Entry("in_unset_left", "push.v unset.#100000\npush.v self.argument0\nset.v.v 13\npopz.i\n");
+    game_.Entry("in_unset_right", "push.s \"a\"\nconv.s.v\npush.v unset.#100000\nset.v.v 13\npopz.i\n");
+    game_.Entry("strict_unset_left", "push.v unset.#100000\npush.d 1\nconv.d.v\nset.v.v 14\npopz.i\n");
+    game_.Entry("strict_unset_right", "push.d 1\nconv.d.v\npush.v unset.#100000\nset.v.v 15\npopz.i\n");
+    game_.Entry("call_undefined_this", "push.v self.undefined\npush.v self.argument0\ncall.v 0\nret.v\n");
     // new F(): an object whose prototype is F's prototype object, and instanceof agrees.
     game_.Entry("construct", R"(
         push.v self.argument0
@@ -738,6 +759,55 @@ TEST_F(Programs, ScriptFunctionsKeepTheLocalsTheyWereMadeIn) {
   RValue answer = game_.Run("construct", nullptr, {closure});
   EXPECT_EQ(answer.Kind(), KIND_BOOL);
   EXPECT_EQ(answer.val, 1.0);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+}
+
+TEST_F(Programs, UnsetOperandsAndAnUndefinedThisAreRefusedWithTheirTexts) {
+  RValue closure = game_.Run("make_closure");
+  RValue object = JS_ObjectValue(JS_NewObject("Object", g_JSPrototypes.object));
+  struct Case {
+    const char* entry;
+    std::vector<RValue> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"discard_unset",
+       {},
+       "Unable to find a handler for exception ReferenceError: DoPopNull : Could not find variable"},
+      {"in_unset_left",
+       {object},
+       "Unable to find a handler for exception ReferenceError: could not find variable before 'in'"},
+      {"in_unset_right",
+       {},
+       "Unable to find a handler for exception ReferenceError: could not find variable after 'in'"},
+      {"strict_unset_left",
+       {},
+       "Unable to find a handler for exception ReferenceError: could not find variable before '==='/'!=='"},
+      {"strict_unset_right",
+       {},
+       "Unable to find a handler for exception ReferenceError: could not find variable after '==='/'!=='"},
+      {"call_undefined_this", {closure}, "could not convert rvalue of kind=5 to object"},
+  };
+  for (const Case& c : cases) {
+    game_.ClearErrors();
+    RValue v = game_.Run(c.entry, nullptr, c.args);
+    RValue_Free(&v);
+    ASSERT_FALSE(game_.Messages().empty()) << c.entry;
+    EXPECT_EQ(game_.Messages()[0], c.message) << c.entry;
+  }
+  RValue_Free(&closure);
+}
+
+TEST_F(Programs, AFunctionsBodyFindsItsArgumentsObjectInLocalSlotZero) {
+  RValue object = JS_ObjectValue(JS_NewObject("Object", g_JSPrototypes.object));
+  RValue arguments = game_.Run("arguments_of_call", nullptr, {object});
+  ASSERT_EQ(arguments.Kind(), KIND_OBJECT);
+  const RValue* kind = JS_FindOwn(arguments.obj, "[[Class]]");
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(TextOf(*kind), "Arguments");
+  const RValue* length = JS_FindOwn(arguments.obj, "length");
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->val, 2.0);
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 }
 

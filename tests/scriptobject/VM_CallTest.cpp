@@ -79,10 +79,20 @@ TEST(Calls, BuiltinsAreCalledByTheirIdsWithTheirArguments) {
       add.v.v
       ret.v
   )");
+  // A builtin that writes no result leaves the real 0 it was given.
+  game.Entry("no_result", R"(
+      push.s "quiet"
+      conv.s.v
+      call.i show_debug_message 1
+      ret.v
+  )");
   ASSERT_TRUE(game.Load()) << (game.Reports().empty() ? "" : game.Reports()[0]);
   EXPECT_EQ(game.Real("length"), 7.0);
   RValue a = Real(1), b = Real(10);
   EXPECT_EQ(game.Real("arguments", nullptr, {a, b}), 12.0);
+  RValue quiet = game.Run("no_result");
+  EXPECT_EQ(quiet.Kind(), uint32_t(KIND_REAL));
+  EXPECT_EQ(quiet.val, 0.0);
 }
 
 TEST(Calls, DeepRecursionGrowsTheStackAndKeepsEveryActivation) {

@@ -298,8 +298,11 @@ TEST(BytecodeGame, NamedVariablesGamePlaysWithObjectsClosuresAndExceptions) {
   vmtest::TestGame assembler;
   iospack::Game& game = assembler.game;
   game.general.infoFlags |= kInfoScriptObjects;
-  // The first two instance names are those of the model's slots (prototype link, element store).
-  assembler.Entry("names", "    push.v self.prototype\n    popz.v\n    push.v self.elements\n    popz.v\n");
+  // The first two instance names are those of the model's slots (prototype link, element store);
+  // local slot 0 holds a call's arguments object, so the game's own locals start at slot 1.
+  assembler.Entry("names",
+                  "    push.v self.prototype\n    popz.v\n    push.v self.elements\n    popz.v\n"
+                  "    push.v local.arguments\n    popz.v\n");
   assembler.Entry("pvl_Script_scr_inner", kInner);
   assembler.Entry("pvl_Object_obj_keeper_Create_0", kKeeperCreate);
   assembler.Entry("pvl_Object_obj_keeper_Step_0", kKeeperStep);
