@@ -351,7 +351,14 @@ std::string GameHarness::SaveArea() const {
 
 std::string GameHarness::SaveFile() const { return SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav"; }
 
-void GameHarness::ForgetTheSavedGame() const { std::remove(SaveFile().c_str()); }
+void GameHarness::ForgetTheSavedGame() const {
+  const std::filesystem::path file = SaveFile();
+  std::error_code error;
+  std::filesystem::remove(file, error);
+  const std::string kept = file.filename().string() + ".unread";
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error))
+    if (entry.path().filename().string().rfind(kept, 0) == 0) std::filesystem::remove(entry.path(), error);
+}
 
 void GameHarness::UseSdlAudio() { sdlAudio_ = true; }
 

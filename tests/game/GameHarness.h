@@ -117,8 +117,9 @@ class GameHarness {
   // The save area of this test process, the same for every start of the game: the folder that the
   // environment variable kSaveAreaVariable names, else a fresh one.
   std::string SaveArea() const;
-  // The game's save file in the save area, and its removal: the next start of the game is a
-  // player's first (no progress, no options saved by earlier games of the process).
+  // The game's save file in the save area, and its removal with the unreadable saves the game kept
+  // beside it ("quorrinsave.sav.unread", ...): the next start of the game is a player's first (no
+  // progress, no options saved by earlier games of the process, no kept file taking a name).
   std::string SaveFile() const;
   void ForgetTheSavedGame() const;
   // For the running test: its starts of the game send their sound to SDL's output device (with
