@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "buffer/Buffer_IBuffer.h"
@@ -29,6 +31,9 @@ struct Roots {
   std::string game;
   std::string working;
   std::string saveSlash, gameSlash, workingSlash;  // with the trailing "/"
+  // The game-file directory is the executable's own folder: a link there is followed wherever it
+  // leads (see SetRoots).
+  bool gameIsExecutableFolder = false;
 };
 
 Roots& TheRoots() {
@@ -97,8 +102,9 @@ bool IsInside(const std::string& path, const std::string& root) {
 }
 
 // True when every existing part of `path` (a path below `base`) really lies inside `base`
-// after symbolic links are followed. A dangling link on the way is refused.
-bool StaysInsideAfterLinks(const std::string& base, const std::string& path) {
+// after symbolic links are followed. A dangling link on the way is refused. `*reached` gets the
+// real path of the longest existing part ("" for a dangling link).
+bool StaysInsideAfterLinks(const std::string& base, const std::string& path, std::string* reached = nullptr) {
   char realBase[PATH_MAX];
   if (!realpath(base.c_str(), realBase)) return true;  // nothing below a missing root exists
   std::string rb = realBase;
@@ -108,6 +114,7 @@ bool StaysInsideAfterLinks(const std::string& base, const std::string& path) {
     if (lstat(prefix.c_str(), &st) == 0) {
       char real[PATH_MAX];
       if (!realpath(prefix.c_str(), real)) return false;
+      if (reached) *reached = real;
       return rb == "/" || IsInside(real, rb);
     }
     size_t cut = prefix.rfind('/');
@@ -142,10 +149,13 @@ std::string TempName(const std::string& leaf, unsigned number) {
   return leaf + suffix;
 }
 
-// The root or whitelisted folder that holds a mapped path ("" when none does).
+// The root or whitelisted folder that holds a mapped path ("" when none does). A path in the
+// executable's own folder is opened as a path outside every root is: by name, links followed.
 std::string ContainingBase(const std::string& path) {
   const Roots& r = TheRoots();
-  for (const std::string* root : {&r.save, &r.game, &r.working})
+  if (IsInside(path, r.save) && path != r.save) return r.save;
+  if (r.gameIsExecutableFolder && IsInside(path, r.game)) return "";
+  for (const std::string* root : {&r.game, &r.working})
     if (IsInside(path, *root) && path != *root) return *root;
   for (const WhitelistEntry& e : TheWhitelist())
     if (e.folder && IsInside(path, e.path) && path != e.path) return e.path;
@@ -318,11 +328,31 @@ bool PathExists(const std::string& path) {
 
 int LoadSave_OpenPath(const std::string& path, int flags) { return path.empty() ? -1 : OpenMapped(path, flags); }
 
+namespace {
+
+// Whether a folder is the one that holds the running executable (compared by real paths).
+bool IsExecutableFolder(const std::string& folder) {
+  const std::string executable = GetExecutablePathM();
+  const size_t cut = executable.rfind('/');
+  if (folder.empty() || cut == std::string::npos) return false;
+  char realFolder[PATH_MAX], realExecutableFolder[PATH_MAX];
+  return realpath(folder.c_str(), realFolder) &&
+         realpath(cut == 0 ? "/" : executable.substr(0, cut).c_str(), realExecutableFolder) &&
+         std::strcmp(realFolder, realExecutableFolder) == 0;
+}
+
+}  // namespace
+
 void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir) {
   Roots& r = TheRoots();
   SetRoot(r.save, r.saveSlash, saveDir);
   SetRoot(r.game, r.gameSlash, gameFileDir);
   SetRoot(r.working, r.workingSlash, workingDir);
+  // Links in the game-file directory that lead out of it are refused, so that a game's files
+  // cannot bring the player's other files within its reach (a game packed with a link to the
+  // home folder). The executable's own folder is trusted already: the program loads native
+  // libraries from it. A link there, made by whoever installed the program, is followed.
+  r.gameIsExecutableFolder = IsExecutableFolder(r.game);
 }
 
 void LoadSave_InitRoots() {
@@ -349,6 +379,25 @@ struct Refusal {
 // The cause while the root is not set yet (before the start-up has set the roots, every name is
 // refused, and nothing is said about it).
 constexpr const char* kNoRoot = "no root folder is set";
+
+// A file of the game's folder that is refused because a link leads out of the folder is named on
+// the console the first time (existence tests ask for the same file again and again).
+// `reached` is where the link leads ("" when nowhere).
+void SayLinkRefusedOnce(const std::string& path, const std::string& reached) {
+  static std::mutex lock;
+  static std::set<std::string> said;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!said.insert(path).second) return;
+  }
+  if (reached.empty())
+    DebugConsole->Output("%s : not read: a symbolic link on its way leads to nothing\n", path.c_str());
+  else
+    DebugConsole->Output(
+        "%s : not read: a symbolic link on its way leads out of the game file's folder to %s (such "
+        "links are followed only in the executable's own folder)\n",
+        path.c_str(), reached.c_str());
+}
 
 std::string Resolve(std::string_view name, LoadSaveRoot root, Refusal* why) {
   const Roots& r = TheRoots();
@@ -411,10 +460,14 @@ std::string Resolve(std::string_view name, LoadSaveRoot root, Refusal* why) {
   if (path == base && !baseIsFile) return refuse("it names a root folder itself", path);
   if (path.size() > kLoadSaveMaxPath) return refuse("the name is too long", given + "...");
   if (packFrom != std::string::npos) PackagedForm(path, packFrom);
-  if (base != path && !StaysInsideAfterLinks(base, path))
+  const bool linksFollowed = base == r.game && r.gameIsExecutableFolder;
+  std::string reached;
+  if (base != path && !linksFollowed && !StaysInsideAfterLinks(base, path, &reached)) {
+    if (!save && base == r.game) SayLinkRefusedOnce(path, reached);
     return refuse(save ? "a symbolic link on its way leads out of the save area"
                        : "a symbolic link on its way leads out of the program's folder",
                   path);
+  }
   return path;
 }
 

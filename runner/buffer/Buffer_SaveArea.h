@@ -5,8 +5,11 @@
 // (the read-only folder of the game-data file). Backslashes become "/" first; NUL bytes, over-long
 // names and absolute names outside the known roots are refused; "." and ".." are resolved by
 // path components and ".." can never leave the root; a path whose existing part leads outside
-// the root through a symbolic link is refused. A refused name maps to "" and every operation on
-// it fails; the whole-file reads and writes by name say so on the console, with the cause.
+// the root through a symbolic link is refused, except in a program directory that is the
+// executable's own folder, where links are followed wherever they lead. A refused name maps to ""
+// and every operation on it fails; the whole-file reads and writes by name say so on the console,
+// with the cause, and a program-directory file refused for a link is named on the console the first
+// time it is asked for.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "SaveAreaFixture.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_Locations.h"
 #include "support/DebugConsoleCapture.h"
 
 namespace {
@@ -176,6 +179,86 @@ TEST_F(SaveArea, ReadRuleTriesSaveAreaThenProgramDirectory) {
   EXPECT_EQ(LoadSave_ReadSaveThenBundle("none.txt", &len), nullptr);
   EXPECT_TRUE(LoadSave_BundleFileExists("ONLY.TXT"));
   EXPECT_FALSE(LoadSave_SaveFileExists("only.txt"));
+}
+
+// A file of the game's folder reached through a link that leads out of it is not read (a game packed
+// with a link to the player's files gets nothing), and the console names it, once however often it
+// is asked for.
+TEST_F(SaveArea, ALinkOutOfTheGameFolderIsRefusedAndNamedOnce) {
+  MakeDir(top_ + "/outside");
+  WriteText(top_ + "/outside/audiogroup1.dat", "out");
+  WriteText(top_ + "/outside/level.ini", "out");
+  ASSERT_EQ(symlink((top_ + "/outside/audiogroup1.dat").c_str(), (game_ + "audiogroup1.dat").c_str()), 0);
+  ASSERT_EQ(symlink((top_ + "/outside").c_str(), (game_ + "levels").c_str()), 0);
+  ASSERT_EQ(symlink((top_ + "/nowhere").c_str(), (game_ + "gone.ini").c_str()), 0);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(top_.c_str(), real), nullptr);
+  const std::string outside = std::string(real) + "/outside";
+  struct Case {
+    const char* name;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"audiogroup1.dat", game_ +
+                              "audiogroup1.dat : not read: a symbolic link on its way leads out of the game "
+                              "file's folder to " +
+                              outside + "/audiogroup1.dat"},
+      {"levels/level.ini", game_ +
+                               "levels/level.ini : not read: a symbolic link on its way leads out of the game "
+                               "file's folder to " +
+                               outside},
+      {"gone.ini", game_ + "gone.ini : not read: a symbolic link on its way leads to nothing\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebugConsoleCapture console;
+    for (int ask = 0; ask < 3; ++ask) {
+      EXPECT_FALSE(LoadSave_BundleFileExists(c.name));
+      EXPECT_EQ(ReadAll(c.name, true), "<null>");
+      int32_t length = 0;
+      EXPECT_EQ(LoadSave_ReadSaveThenBundle(c.name, &length), nullptr);
+    }
+    const std::string text = console.Text();
+    const size_t at = text.find(c.said);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(c.said, at + 1), std::string::npos) << "said more than once:\n" << text;
+  }
+}
+
+// In the executable's own folder (where the program loads native libraries from) a link is followed
+// wherever it leads, for files and for folders; writes still go to the save area.
+TEST_F(SaveArea, LinksInTheExecutablesOwnFolderAreFollowed) {
+  const std::string executable = GetExecutablePathM();
+  const std::string folder = executable.substr(0, executable.rfind('/') + 1);
+  const std::string suffix = std::to_string(getpid());
+  const std::string file = "quorrin_linked_" + suffix + ".dat", dir = "quorrin_linked_" + suffix;
+  MakeDir(top_ + "/outside");
+  WriteText(top_ + "/outside/" + file, "out");
+  struct Links {
+    std::vector<std::string> made;
+    ~Links() {
+      for (const std::string& link : made) unlink(link.c_str());
+    }
+  } links;
+  for (const std::string& name : {file, dir}) {
+    const std::string target = top_ + "/outside" + (name == file ? "/" + file : "");
+    ASSERT_EQ(symlink(target.c_str(), (folder + name).c_str()), 0) << folder + name;
+    links.made.push_back(folder + name);
+  }
+  LoadSave_SetRoots(save_.c_str(), folder.c_str(), folder.c_str());
+  DebugConsoleCapture console;
+  for (const std::string& name : {file, dir + "/" + file}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(LoadSave_BundleFileExists(name.c_str()));
+    EXPECT_EQ(ReadAll(name.c_str(), true), "out");
+    int32_t length = 0;
+    uint8_t* text = LoadSave_ReadSaveThenBundle(name.c_str(), &length);
+    EXPECT_EQ(length, 3);
+    MEM_FREE(text);
+  }
+  EXPECT_FALSE(console.Has("not read")) << console.Text();
+  EXPECT_TRUE(LoadSave_WriteFile(file.c_str(), "new", 3));
+  EXPECT_EQ(ReadText(save_ + file), "new");
+  EXPECT_EQ(ReadText(top_ + "/outside/" + file), "out");
 }
 
 TEST_F(SaveArea, ReadingAFolderOrPipeFailsWithoutBlocking) {

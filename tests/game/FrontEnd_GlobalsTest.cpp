@@ -62,7 +62,7 @@ class FrontEnd : public ::testing::Test {
     game_.Call("draw_set_blend_mode", {0});
     game_.SetBuiltIn("background_colour", 0);
     if (saveDir_.empty()) return;
-    std::remove(SavePath().c_str());
+    game_.ForgetTheSavedGame();  // with a save file the game could not read and kept beside it
     ASSERT_TRUE(game_.Boot());
   }
 

@@ -205,13 +205,28 @@ void GameHarness::ForgetTheTestsWindow() {
   if (started_) EXPECT_TRUE(Boot());
 }
 
-// What output and window a test asked for end with it.
+void GameHarness::ForgetTheSuitesWindow() {
+  if (!started_ || (GR_Window_Get_Width() == startWindowWidth_ && GR_Window_Get_Height() == startWindowHeight_)) return;
+  ForgetTheSavedGame();
+  EXPECT_TRUE(Boot());
+}
+
+// What output and window a test asked for end with it, and the window a suite left with the suite
+// (but for the last suite: the game ends then).
 class ForgetTheTestsOutput : public ::testing::EmptyTestEventListener {
  public:
   void OnTestEnd(const ::testing::TestInfo&) override {
     GameHarness::Get().sdlAudio_ = false;
     GameHarness::Get().ForgetTheTestsWindow();
   }
+  void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
+    if (suite.test_to_run_count() == 0) return;
+    if (++suitesEnded_ < ::testing::UnitTest::GetInstance()->test_suite_to_run_count())
+      GameHarness::Get().ForgetTheSuitesWindow();
+  }
+
+ private:
+  int32_t suitesEnded_ = 0;
 };
 
 namespace {
@@ -319,6 +334,8 @@ void GameHarness::EndOneShotSounds() {
   Error_SetShowErrors(false);
   Run(1);
   if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
+  startWindowWidth_ = GR_Window_Get_Width();
+  startWindowHeight_ = GR_Window_Get_Height();
   // The game seeds its generator from the clock in its first room; every harness run replays one
   // seeded game, whichever room a test starts.
   Call("random_set_seed", {1});
@@ -351,7 +368,14 @@ std::string GameHarness::SaveArea() const {
 
 std::string GameHarness::SaveFile() const { return SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav"; }
 
-void GameHarness::ForgetTheSavedGame() const { std::remove(SaveFile().c_str()); }
+void GameHarness::ForgetTheSavedGame() const {
+  const std::filesystem::path file = SaveFile();
+  std::error_code error;
+  std::filesystem::remove(file, error);
+  const std::string kept = file.filename().string() + ".unread";
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error))
+    if (entry.path().filename().string().rfind(kept, 0) == 0) std::filesystem::remove(entry.path(), error);
+}
 
 void GameHarness::UseSdlAudio() { sdlAudio_ = true; }
 

@@ -117,8 +117,9 @@ class GameHarness {
   // The save area of this test process, the same for every start of the game: the folder that the
   // environment variable kSaveAreaVariable names, else a fresh one.
   std::string SaveArea() const;
-  // The game's save file in the save area, and its removal: the next start of the game is a
-  // player's first (no progress, no options saved by earlier games of the process).
+  // The game's save file in the save area, and its removal with the unreadable saves the game kept
+  // beside it ("quorrinsave.sav.unread", ...): the next start of the game is a player's first (no
+  // progress, no options saved by earlier games of the process, no kept file taking a name).
   std::string SaveFile() const;
   void ForgetTheSavedGame() const;
   // For the running test: its starts of the game send their sound to SDL's output device (with
@@ -205,9 +206,18 @@ class GameHarness {
   // would save that window for every later start of the process. The program is then closed and
   // started again on the save the harness writes for a start without one.
   void ForgetTheTestsWindow();
+  // After each suite: the harness as the suite found it. Without a display of its own the game's
+  // screen sets the display size each room is held to, so once a room has shown the save's window
+  // (the first room applies the window when the save has loaded) every later room of the process
+  // shows that window. A suite that leaves another window than a start of the program shows (at
+  // the first frame of the first room) is followed by a start again on the save the harness writes
+  // for a start without one, as each suite of CI starts.
+  void ForgetTheSuitesWindow();
 
   ErrorReportCapture capture_;
   bool started_ = false;
+  // The window a start of the program shows.
+  int32_t startWindowWidth_ = 0, startWindowHeight_ = 0;
   // SDL's output asked for by the running test, and the output of the game that runs.
   bool sdlAudio_ = false;
   bool sdlAudioOn_ = false;

@@ -122,6 +122,7 @@ TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLe
   };
   game_.Run(2);
   Progress(1, 30);
+  game_.SetGlobal("ngp_active", 0);  // a soft game, whatever the game before it was
   game_.SetGlobal("softgame_chapter1_levels_complete", 7);
   game_.SetGlobal("softgame_chapter2_levels_complete", 3);
   OpenMode(1);
