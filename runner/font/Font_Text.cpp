@@ -164,7 +164,9 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t maxWidth) {
   GR_Text_Split(text, maxWidth, &lines, font);
   if (lines.Count() == 0) return 0;
   if (separation < 0) separation = font->GetHeight();
-  return font->GetHeight() + separation * (lines.Count() - 1);
+  // Past the largest height a measure answers, the height is that largest one.
+  const int64_t height = int64_t(font->GetHeight()) + int64_t(separation) * (lines.Count() - 1);
+  return int32_t(std::min<int64_t>(height, INT32_MAX));
 }
 
 void GR_Text_Reset() {
