@@ -76,77 +76,93 @@ namespace {
 
 // ---- What is left out ----
 
-// Builtins whose names begin so.
-const char* const kLeftOutPrefixes[] = {
-    "show_",
-    "get_",
-    "splash_",
-    "highscore_show",
-    "http_",
-    "network_",
-    "url_",
-    "Varn_OpenURL",
-    "steam_",
-    "achievement_",
-    "Varn_Login",
-    "Varn_Logout",
-    "Varn_Post",
-    "Varn_Achievements",
-    "facebook_",
-    "ads_",
-    "Varn_EnableAds",
-    "Varn_DisableAds",
-    "Varn_LeaveRating",
-    "iap_",
-    "cloud_",
-    "xboxlive_",
-    "xboxone_",
-    "psn_",
-    "win8_",
-    "winphone_",
-    "openfeint_",
-    "matchmaking_",
-    "push_",
-    "external_",
-    "execute_",
-    "cd_",
-    "clipboard_",
-    "os_",
-    "analytics_",
-    "uwp_",
-    "tizen_",
-    "amazon_",
-    "gamecenter_",
-    "playhaven_",
-    "device_ios_",
-    "YoYo_",
-    "load_info",
-};
-// Builtins by their whole names.
-const char* const kLeftOutNames[] = {
+// Builtins whose names begin so ("*" ends a prefix), or whole names, by why they are left out.
+const char* const kLeftOut[] = {
+    // They block: dialogs and questions that wait for an answer, waits and sleeps.
+    "show_*",
+    "get_*",
     "keyboard_wait",
+    "mouse_wait",
     "sleep",
+    "action_sleep",
+    "action_message",
+    "action_if_question",
     "io_handle",
+    // They open windows: splash screens, information and videos, the high-score table, the window
+    // made visible or full screen.
+    "splash_*",
+    "load_info",
+    "highscore_show*",
+    "action_show_info",
+    "action_show_video",
+    "action_highscore_show",
+    "window_set_visible",
+    "window_set_fullscreen",
+    "action_fullscreen",
+    "display_set_all",
+    "display_reset",
+    // They end or replace the game.
     "game_end",
     "game_restart",
     "game_load",
     "game_load_buffer",
-    "environment_get_variable",
-    "window_set_visible",
-    "window_set_fullscreen",
-    "debug_event",
+    "action_end_game",
+    "action_restart_game",
+    "action_load_game",
+    // They reach the network: HTTP, sockets, web pages, the platform's and stores' services.
+    "http_*",
+    "network_*",
+    "url_*",
     "action_webpage",
+    "Varn_OpenURL*",
+    "steam_*",
+    "achievement_*",
+    "Varn_Login*",
+    "Varn_Logout*",
+    "Varn_Post*",
+    "Varn_Achievements*",
+    "facebook_*",
+    "ads_*",
+    "Varn_EnableAds",
+    "Varn_DisableAds",
+    "Varn_LeaveRating",
+    "iap_*",
+    "cloud_*",
+    "xboxlive_*",
+    "xboxone_*",
+    "psn_*",
+    "win8_*",
+    "winphone_*",
+    "openfeint_*",
+    "matchmaking_*",
+    "push_*",
+    "analytics_*",
+    "uwp_*",
+    "tizen_*",
+    "amazon_*",
+    "gamecenter_*",
+    "playhaven_*",
+    "YoYo_*",
+    // They reach the OS or a shell: programs and shells, external libraries, the environment, the
+    // clipboard, the CD drive, the recording device, the memory log file.
+    "execute_*",
+    "external_*",
+    "environment_get_variable",
+    "clipboard_*",
+    "os_*",
+    "cd_*",
+    "action_cd_*",
+    "device_ios_*",
     "audio_start_recording",
     "audio_stop_recording",
-    "display_set_all",
-    "display_reset",
+    "debug_event",
 };
 
 bool LeftOut(const char* name) {
-  for (const char* prefix : kLeftOutPrefixes)
-    if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
-  for (const char* whole : kLeftOutNames)
-    if (std::strcmp(name, whole) == 0) return true;
+  for (const char* entry : kLeftOut) {
+    const size_t n = std::strlen(entry);
+    if (entry[n - 1] == '*' ? std::strncmp(name, entry, n - 1) == 0 : std::strcmp(name, entry) == 0) return true;
+  }
   return false;
 }
 
@@ -819,10 +835,11 @@ void WriteSeeds(const char* folder) {
   }
   std::vector<uint8_t> seed;
   std::string first;
-  size_t calls = 0, files = 0;
+  size_t calls = 0;
+  std::map<std::string, int> files;  // by first family
   auto flush = [&] {
     if (seed.empty()) return;
-    const std::string path = std::string(folder) + "/" + first + "-" + std::to_string(files++);
+    const std::string path = std::string(folder) + "/" + first + "-" + std::to_string(files[first]++);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
     seed.clear();
