@@ -67,6 +67,7 @@
 #include "room/Room_Class.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
+#include "run/Run_Step.h"
 #include "run/Run_StartUp.h"
 #include "sprite/Sprite_Main.h"
 #include "support/Support_Data_Structures_Tables.h"
@@ -490,9 +491,11 @@ void FreeWhatTheInputMade() {
   Buffer_FreeAll();
   Particle_FreeAll();
   Path_FreeAll();
-  // Instances go the way the engine removes destroyed ones; the next input makes its own.
+  // Instances go the way the engine removes destroyed ones in a step, after the list changes the
+  // input asked for (activations, depths, relinks), which the engine then forgets; the next input
+  // makes its own.
   InvokeReal("instance_activate_all", {});
-  Run_Room->ProcessActivations();
+  UpdateActiveLists();
   std::vector<CInstance*> all;
   for (CInstance* i = Run_Room->active.first; i; i = i->m_next) all.push_back(i);
   for (CInstance* i : all) InvokeReal("instance_destroy", {}, i);
