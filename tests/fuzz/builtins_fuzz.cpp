@@ -770,6 +770,8 @@ bool Start() {
   }
   CommandLine_SetHeadless(false);
   Error_SetShowErrors(false);
+  Console_SetDebug(&g_console);  // the start-up binds the consoles again
+  Console_SetMessage(&g_console);
   Error_SetCapture(nullptr);
   std::atexit(RemoveFolder);
   for (int32_t id = 0; id < Builtin_Count(); ++id) {
