@@ -222,6 +222,19 @@ TEST_F(Actions, MoveRandomTriesOnePlaceFewerThanItsBuiltin) {
   EXPECT_EQ(mover->i_y, 150.0f);
 }
 
+// An instance far outside the 32-bit range of positions still takes random places: the range it
+// draws from converts and wraps as the processor's arithmetic does.
+TEST_F(Actions, MoveRandomFromFarAwayPlaces) {
+  Start();
+  for (float far : {3e9f, -3e9f, 1e30f}) {
+    for (const char* name : {"move_random", "action_move_random"}) {
+      mover->SetPosition(far, far);
+      EXPECT_TRUE(call(name, {0, 0}, I(kMoverId)).Quiet()) << name << " " << far;
+      EXPECT_TRUE(std::isfinite(mover->i_x) && std::isfinite(mover->i_y)) << name << " " << far;
+    }
+  }
+}
+
 TEST_F(Actions, WrapFollowsTheDirectionCode) {
   const struct {
     int direction;
