@@ -13,10 +13,13 @@
 // services) or the OS and a shell (programs, shells, external libraries, the environment, the
 // clipboard, the CD drive, devices). Drawing builtins are in: they draw on the offscreen context.
 //
-// Every input starts from the same state: the random generator seeded, the handles made anew, and
-// what the input made (data structures, buffers, surfaces, sprites, fonts, paths, timelines,
-// particles, vertex buffers, files, instances, the drawing state) freed or reset after it. Files go
-// to a temporary folder that is the game's folder and its save area, removed at exit.
+// Every input starts from the same state, so that a failing input fails again alone: the random
+// generator seeded, the handles made anew (but for the surfaces, sprites, backgrounds and fonts,
+// whose making draws and which are kept, and made again when an input freed them), and what the
+// input made (data structures, buffers, surfaces, sprites, fonts, paths, timelines, particles,
+// vertex buffers and formats, physics fixtures, files, instances, the drawing state) freed or
+// reset after it. Files go to a temporary folder that is the game's folder, its save area and the
+// home of every other folder the process writes to, removed at exit.
 //
 // QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 writes the seed corpus into the folder
 // (WriteSeeds): every builtin called once with its registered count of arguments, the builtins of
