@@ -1,11 +1,12 @@
 // Calls builtins by name with hostile arguments, as a game-data file's code can: the runner starts
 // as the program does (the services step, an OpenGL context on SDL's offscreen driver, a small game
 // of one room and one object loaded through both start-up phases), and each input is a stream of
-// calls. A call names a builtin (an index into the builtins below, in registration order) and its
-// argument count (mostly the registered one, sometimes any other), then each argument: numbers
-// small and huge, negative, NaN and infinities, handles of every kind (made for the input, freed
-// before it, or of another kind), short, long and malformed texts, script objects, arrays, the
-// other value kinds, and values earlier calls of the input answered.
+// calls, made as the interpreter makes the calls of a game file's code. A call names a builtin (an
+// index into the builtins below, in registration order) and its argument count (mostly the
+// registered one, sometimes any other), then each argument: numbers small and huge, negative, NaN
+// and infinities, handles of every kind (made for the input, freed before it, or of another kind),
+// short, long and malformed texts, script objects, arrays, the other value kinds, and values
+// earlier calls of the input answered.
 //
 // Left out, by name below: what blocks (dialogs, waits, sleeps), opens windows (dialogs, splash
 // screens, the window made visible or full screen), ends or replaces the game (game_end,
@@ -894,11 +895,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<RValue> values;
     values.resize(size_t(count));
     for (RValue& v : values) Decode(input, &v);
-    std::vector<RValue*> pointers;
-    for (RValue& v : values) pointers.push_back(&v);
     RValue result = RValue_MakeReal(0);
     g_self = Self();
-    VM_CallBuiltin(g_self, g_self, result, count, id, pointers.data());
+    // As the interpreter calls a builtin its code names: on the values themselves, which the
+    // builtin may change in place (the delete operator leaves its operand undefined).
+    VM_CallBuiltinValues(g_self, g_self, result, count, id, values.data());
     for (RValue& v : values) RValue_Free(&v);
     if (std::strstr(name, "create") || std::strstr(name, "add")) NoteAnswer(result);  // a new handle
     RValue& slot = input.pool[input.pooled < kPoolSize ? input.pooled++ : calls % kPoolSize];
