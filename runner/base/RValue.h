@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class KxObjectBase;
 struct RValue;
@@ -226,6 +227,8 @@ uint32_t RValue_ToHash(RValue* v);
 // Appends the value's text to a growable memory-manager block (write position, block start and
 // capacity are updated in place).
 void RValue_ToText(char** pos, char** start, int32_t* capacity, RValue* v);
+// The value's text as RValue_ToText writes it.
+std::string RValue_ToString(RValue* v);
 
 // ---- Builtin argument getters ----
 
@@ -237,6 +240,9 @@ int64_t Arg_GetInt64(RValue* args, int i);
 bool Arg_GetBool(RValue* args, int i);
 intptr_t Arg_GetPtrOrInt(RValue* args, int i);
 void* Arg_GetPointer(RValue* args, int i);
+// The argument's text, never null: a string's text ("" without one); a script object's text as the
+// script language converts it (it stays valid while the builtin runs); any other kind is reported
+// and gives "".
 const char* Arg_GetString(RValue* args, int i);
 // Arg_GetFloat of `count` arguments from `first` on, into out[0 .. count - 1].
 inline void Arg_GetFloats(RValue* args, int first, int count, float* out) {

@@ -168,8 +168,9 @@ class IBuffer {
   virtual bool Base64Decode(const char* text, int64_t dstOffset, int64_t count);
 
   // The region used by the digests: a wrap buffer takes the offset modulo its size and the region
-  // wraps through the end; other buffers clamp the offset and cut the count (a negative count
-  // means the whole buffer). Calls `piece` for each contiguous part. False for a buffer of size 0.
+  // wraps through the end, once round at most; other buffers clamp the offset and cut the count (a
+  // negative count means the whole buffer). Calls `piece` for each contiguous part. False for a
+  // buffer of size 0.
   template <typename Fn>
   bool ForEachDigestPiece(int64_t offset, int64_t count, Fn piece) const;
   // The region of Save and Base64Encode: offset clamped to 0 to size - 1, a negative count the
@@ -225,6 +226,8 @@ bool IBuffer::ForEachDigestPiece(int64_t offset, int64_t count, Fn piece) const 
   if (m_type == buffer_wrap) {
     offset %= m_size;
     if (offset < 0) offset += m_size;
+    // Once round: past that the region would only repeat the buffer's bytes.
+    if (count > m_size) count = m_size;
     while (count > 0) {
       int64_t n = m_size - offset < count ? m_size - offset : count;
       piece(m_data + offset, n);

@@ -260,7 +260,7 @@ RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, 
   if (argCount < 0) argCount = 0;
   const bool direct = static_cast<uint32_t>(id) < static_cast<uint32_t>(g_count) && g_table[id].function &&
                       argCount <= kMaxArgs && g_table[id].argCount <= argCount;
-  if (!direct || Profiler_Sampling) [[unlikely]] {
+  if (!direct) [[unlikely]] {
     // Fewer values than the builtin reads, a refused id or an extension: the general call.
     RValue* local[kStackArgs];
     std::vector<RValue*> heap;
@@ -272,10 +272,17 @@ RValue& VM_CallBuiltinValues(CInstance* self, CInstance* other, RValue& result, 
     for (int32_t i = 0; i < argCount; ++i) pointers[i] = &args[i];
     return CallBuiltin(self, other, result, argCount, id, pointers, start);
   }
+  // The builtin gets the caller's values themselves, sampled or not: an operator that releases its
+  // operand and leaves it undefined (the delete operator) does so in the caller's place.
   StartResult(result, start);
+  const bool profiled = Profiler_Sampling;
+  if (profiled) [[unlikely]]
+    Profiler::Push(kProfileBuiltin, uint32_t(id));
   BuiltinFunction* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = &g_table[id];
   g_table[id].function(result, self, other, argCount, args);
   g_CurrentBuiltin = saved;
+  if (profiled) [[unlikely]]
+    Profiler::Pop();
   return result;
 }

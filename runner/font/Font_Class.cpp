@@ -154,6 +154,13 @@ bool CFontTL::LoadFromChunk(ChunkReader& r) {
   return true;
 }
 
+namespace {
+
+// A glyph's advance is 16 bits: a wider one (a separation in the millions) is the widest there is.
+int16_t GlyphShift(int64_t shift) { return int16_t(std::clamp<int64_t>(shift, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
 void CFontTL::CreateFromSprite(int32_t spriteIndex, const char* characters, bool proportional, int32_t separation) {
   Clear();
   const CSprite* s = Sprite_Data(spriteIndex);
@@ -187,10 +194,10 @@ void CFontTL::CreateFromSprite(int32_t spriteIndex, const char* characters, bool
           right = box.right;
         }
       }
-      g.shift = int16_t(right - left + separation);
+      g.shift = GlyphShift(int64_t(right) - left + separation);
       g.offset = int16_t(-left);
     } else {
-      g.shift = int16_t(s->width + separation);
+      g.shift = GlyphShift(int64_t(s->width) + separation);
     }
     if (!appended && g.ch != 32) widest = std::max<int32_t>(widest, g.shift);
     records.push_back(g);

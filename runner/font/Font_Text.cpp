@@ -121,21 +121,20 @@ void GR_Text_Split(const char* text, int32_t maxWidth, TextLineList* list, CFont
         continue;
       }
       if (p == start || p == firstNonSpace) break;
+      // A word longer than the width is cut at p, as though a space stood there: the next line
+      // begins with the rest of the word (the last character of the cut line is never a space).
+      bool cut = false;
       if (p < n && buf[p] != kSpace) {
         size_t q = p;
         while (q > start + 1 && buf[q - 1] != kSpace) --q;
-        if (q > start + 1) {
+        if (q > start + 1)
           p = q - 1;
-        } else {
-          // A word longer than the width is cut here: a space goes into the buffer (which may
-          // move; lines are kept as offsets).
-          buf.insert(buf.begin() + std::ptrdiff_t(p), kSpace);
-          ++n;
-        }
+        else
+          cut = true;
       }
       while (p > start && buf[p - 1] == kSpace) --p;
       if (p != start) lines.emplace_back(start, p);
-      start = p + 1;
+      start = cut ? p : p + 1;
     }
   }
   // Each line becomes a zero-terminated run: the terminator takes the place of its break.
@@ -164,7 +163,9 @@ int32_t GR_Text_Height(const char* text, int32_t separation, int32_t maxWidth) {
   GR_Text_Split(text, maxWidth, &lines, font);
   if (lines.Count() == 0) return 0;
   if (separation < 0) separation = font->GetHeight();
-  return font->GetHeight() + separation * (lines.Count() - 1);
+  // Past the largest height a measure answers, the height is that largest one.
+  const int64_t height = int64_t(font->GetHeight()) + int64_t(separation) * (lines.Count() - 1);
+  return int32_t(std::min<int64_t>(height, INT32_MAX));
 }
 
 void GR_Text_Reset() {

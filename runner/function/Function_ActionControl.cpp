@@ -1,5 +1,6 @@
 // The control, code and score actions: the questions whose answers the compiled code tests, script
 // calls and inherited events, and score, lives and health with their drawing and captions.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -222,17 +223,23 @@ void F_action_if_life(RValue& result, CInstance*, CInstance*, int32_t, Args a) {
 
 ACTION(F_action_draw_life) { DrawCounter(self, a, g_Score.lives); }
 
-// Frame 0 of the sprite once per life, side by side. Copies that start past the right edge of what
-// the drawing target shows are not drawn, nor any after them: the pixels are those of all the
-// copies, however many lives there are.
+// Frame 0 of the sprite once per life, side by side. Copies that end before the left edge of what
+// the drawing target shows, or start past its right edge, are not drawn: the pixels are those of
+// all the copies, and the cost that of the copies in view, however many lives there are and
+// wherever the row starts.
 ACTION(F_action_draw_life_images) {
   const ActionPoint p = Action_Point(self, Arg_GetFloat(a, 0), Arg_GetFloat(a, 1));
   CSprite* s = Sprite_Data(Arg_GetInt32(a, 2));
   if (!s || g_Score.lives <= 0 || s->width <= 0) return;
-  const double right = double(GR_D3D_Get_Cull_Rect().right);
-  for (int32_t i = 0; i < g_Score.lives; ++i) {
-    const double x = double(p.x) + double(i) * double(s->width);
-    if (x - double(s->xOrigin) > right) break;
+  const GRRect shown = GR_D3D_Get_Cull_Rect();
+  const double width = double(s->width), left = double(p.x) - double(s->xOrigin);
+  if (!std::isfinite(left)) return;  // no copy can be in view
+  // The first copy drawn is the last one wholly left of the edge.
+  const double hidden = std::floor((double(shown.left) - left) / width) - 1;
+  const double first = hidden > 0 ? std::min(hidden, double(g_Score.lives)) : 0;
+  for (int32_t i = int32_t(first); i < g_Score.lives; ++i) {
+    const double x = double(p.x) + double(i) * width;
+    if (x - double(s->xOrigin) > double(shown.right)) break;
     s->Draw(0, float(x), p.y, 1, 1, 0, 0xFFFFFF, 1);
   }
 }

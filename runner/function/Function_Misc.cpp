@@ -25,8 +25,10 @@ void F_event_perform(RValue&, CInstance* self, CInstance* other, int32_t, RValue
   PerformInstanceEvent(self, other, type, Arg_GetInt32(args, 1));
 }
 
+// User event n is the Other event n + 10; a number past the last sub-number names no event.
 void F_event_user(RValue&, CInstance* self, CInstance* other, int32_t, RValue* args) {
-  PerformInstanceEvent(self, other, EVENT_OTHER, Arg_GetInt32(args, 0) + 10);
+  const int64_t number = int64_t(Arg_GetInt32(args, 0)) + 10;
+  if (number <= INT32_MAX) PerformInstanceEvent(self, other, EVENT_OTHER, int32_t(number));
 }
 
 void F_event_perform_object(RValue&, CInstance* self, CInstance* other, int32_t, RValue* args) {

@@ -3,6 +3,7 @@
 // vector or its path. The motion setters keep direction, speed, hspeed and vspeed consistent.
 #include <cmath>
 
+#include "base/Base_Truncate.h"
 #include "base/RValue.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Game.h"
@@ -38,12 +39,14 @@ void MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int32_t attempts)
   if (Sprite_Info(self->i_spriteindex, &info) || Sprite_Info(self->i_maskindex, &info)) {
     self->EnsureBoundingBox();
     const InstanceBBox& b = self->i_bbox;
-    xStart = int32_t(std::nearbyint(self->i_x - float(b.left)));
-    int32_t xEnd = int32_t(std::nearbyint(w + self->i_x - float(b.right)));
-    yStart = int32_t(std::nearbyint(self->i_y - float(b.top)));
-    int32_t yEnd = int32_t(std::nearbyint(h + self->i_y - float(b.bottom)));
-    xSize = xEnd - xStart;
-    ySize = yEnd - yStart;
+    // Positions past the 32-bit range convert as the processor converts them, and the sizes
+    // between them wrap as its subtraction does.
+    xStart = Double_ToInt32(std::nearbyint(self->i_x - float(b.left)));
+    const int32_t xEnd = Double_ToInt32(std::nearbyint(w + self->i_x - float(b.right)));
+    yStart = Double_ToInt32(std::nearbyint(self->i_y - float(b.top)));
+    const int32_t yEnd = Double_ToInt32(std::nearbyint(h + self->i_y - float(b.bottom)));
+    xSize = int32_t(uint32_t(xEnd) - uint32_t(xStart));
+    ySize = int32_t(uint32_t(yEnd) - uint32_t(yStart));
   }
   for (int32_t attempt = 0; attempt < attempts; ++attempt) {
     float x = float(xStart) + Draw(xSize);

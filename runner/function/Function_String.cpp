@@ -1,8 +1,10 @@
 // String builtins of the math family: lengths, characters and bytes, searching, cutting and
 // joining, case mapping and filtering. Positions and counts are 1-based characters unless a
 // builtin says bytes; every kept character is decoded and encoded again.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/RValue.h"
 #include "code/Code_Error.h"
@@ -36,14 +38,44 @@ void AppendChars(std::string& out, const char*& p, int64_t count) {
 
 void AppendRest(std::string& out, const char*& p) { AppendChars(out, p, INT64_MAX); }
 
-// Character offset of the first occurrence of the pattern at or after p; -1 when there is none.
-int64_t FindOffset(const char* p, const char* pattern, int32_t patternLength) {
-  for (int64_t offset = 0;; ++offset) {
-    if (UTF8_CompareN(p, pattern, patternLength) == 0) return offset;
-    int step = UTF8_CharBytes(p);
-    if (step == 0) return -1;
-    p += step;
+// The characters of a text as the searches compare them (UTF8_DecodeChar).
+std::vector<uint16_t> DecodeChars(const char* p) {
+  std::vector<uint16_t> chars;
+  while (*p) chars.push_back(UTF8_DecodeChar(&p));
+  return chars;
+}
+
+// Every character offset of the text, from 0 to its length (the terminator's place), at which the
+// pattern occurs as UTF8_CompareN over the pattern's length finds it. A character that decodes to 0
+// ends that comparison as the terminator does, so the pattern counts up to its first such
+// character, which matches one of the text or its end. One pass over the decoded characters with
+// the pattern's prefix function: the cost grows with the two lengths added, not multiplied.
+std::vector<int32_t> Occurrences(const char* text, const char* pattern) {
+  std::vector<uint16_t> pat = DecodeChars(pattern);
+  for (size_t k = 0; k < pat.size(); ++k)
+    if (pat[k] == 0) pat.resize(k + 1);
+  std::vector<uint16_t> chars = DecodeChars(text);
+  chars.push_back(0);  // the terminator
+  std::vector<int32_t> found;
+  if (pat.empty()) {
+    for (size_t k = 0; k < chars.size(); ++k) found.push_back(int32_t(k));
+    return found;
   }
+  std::vector<size_t> border(pat.size(), 0);  // longest proper prefix that is also a suffix
+  for (size_t k = 1, b = 0; k < pat.size(); ++k) {
+    while (b > 0 && pat[k] != pat[b]) b = border[b - 1];
+    if (pat[k] == pat[b]) ++b;
+    border[k] = b;
+  }
+  for (size_t k = 0, m = 0; k < chars.size(); ++k) {
+    while (m > 0 && chars[k] != pat[m]) m = border[m - 1];
+    if (chars[k] == pat[m]) ++m;
+    if (m == pat.size()) {
+      found.push_back(int32_t(k + 1 - m));
+      m = border[m - 1];
+    }
+  }
+  return found;
 }
 
 void F_string_length(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -82,7 +114,11 @@ void F_ansi_char(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) 
 void F_string_pos(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* sub = Text(args, 0);
   const char* str = Text(args, 1);
-  int64_t at = (*sub && *str) ? FindOffset(str, sub, UTF8_Length(sub)) : -1;
+  int64_t at = -1;
+  if (*sub && *str) {
+    const std::vector<int32_t> found = Occurrences(str, sub);
+    if (!found.empty()) at = found.front();
+  }
   RValue_SetReal(&result, double(at + 1));
 }
 
@@ -225,13 +261,18 @@ void Replace(RValue& result, RValue* args, bool all) {
   std::string out;
   const char* p = str;
   if (*str && *sub) {
-    int32_t subLength = UTF8_Length(sub);
-    while (*p) {
-      int64_t j = FindOffset(p, sub, subLength);
-      if (j < 0) break;
+    const int32_t subLength = UTF8_Length(sub);
+    const std::vector<int32_t> found = Occurrences(str, sub);
+    const int64_t length = UTF8_Length(str);
+    size_t next = 0;
+    for (int64_t at = 0; *p;) {  // `at`: the character offset of p
+      while (next < found.size() && found[next] < at) ++next;
+      if (next == found.size()) break;
+      const int64_t j = found[next] - at;
       AppendChars(out, p, j);
       out += with;
       p = Advance(p, subLength);
+      at += j + std::min<int64_t>(subLength, length - at - j);
       if (!all) break;
       if (out.size() > kMaxResultBytes) {
         Error_Report("string_replace_all : result too long", false);
@@ -255,13 +296,13 @@ void F_string_count(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
   const char* str = Text(args, 1);
   int32_t count = 0;
   if (*str) {
-    int32_t subLength = UTF8_Length(sub);
-    for (const char* p = str;;) {
-      int64_t j = FindOffset(p, sub, subLength);
-      if (j < 0) break;
+    // Each search resumes one character after the start of the occurrence it found, so overlapping
+    // ones count; it stops when that is the end of the text.
+    const std::vector<int32_t> found = Occurrences(str, sub);
+    const int32_t length = UTF8_Length(str);
+    for (size_t k = 0; k < found.size(); ++k) {
       ++count;
-      p = Advance(p, j + 1);  // occurrences may overlap
-      if (!*p) break;
+      if (found[k] + 1 >= length) break;
     }
   }
   RValue_SetReal(&result, count);

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The most cells a tilemap made at run time holds: their words fit 2 GiB.
+constexpr int64_t kMaxTilemapCells = 0x7FFFFFFF / int64_t(sizeof(uint32_t));
+
 using Args = RValue*;
 
 #define TILE_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int32_t argc, Args a)
@@ -83,6 +86,11 @@ TILE_BUILTIN(F_layer_tilemap_create) {
   }
   const float x = Arg_GetFloat(a, 1), y = Arg_GetFloat(a, 2);
   const int32_t tileset = Arg_GetInt32(a, 3), w = Arg_GetInt32(a, 4), h = Arg_GetInt32(a, 5);
+  // The cells' words must fit one block of the memory manager's 32-bit sizes, as a grid's do.
+  if (w > 0 && h > 0 && int64_t(w) * h > kMaxTilemapCells) {
+    Console("layer_tilemap_create() - tilemap too large\n");
+    return;
+  }
   auto* m = new CLayerTilemapElement();
   m->tileset = tileset;
   m->x = x;

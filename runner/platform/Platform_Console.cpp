@@ -1,5 +1,6 @@
 #include "platform/Platform_Console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -56,7 +57,9 @@ void TErrStreamConsole::Output(const char* format, ...) {
   if (n <= 0) return;
   uint32_t add = uint32_t(n) < uint32_t(kScratchSize) ? uint32_t(n) : uint32_t(kScratchSize - 1);
   if (uint64_t(m_length) + add + 2 >= m_capacity) {
-    uint64_t grown = uint64_t(m_capacity) + add + 1024;
+    // At least doubled: a text collected line by line costs its length in copies, not its square.
+    uint64_t grown = std::max<uint64_t>(uint64_t(m_capacity) + add + 1024, uint64_t(m_capacity) * 2);
+    if (grown > UINT32_MAX) grown = uint64_t(m_capacity) + add + 1024;
     if (grown > UINT32_MAX) return;
     auto* bigger = static_cast<char*>(MemoryManager::ReAlloc(m_text, uint32_t(grown), __FILE__, __LINE__));
     if (bigger == nullptr) return;  // keep what was collected

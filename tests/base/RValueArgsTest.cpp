@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "ValueTestSupport.h"
 #include "base/RValue_ScriptObject.h"
@@ -88,11 +89,35 @@ TEST(ArgGetters, StringAndPointer) {
   noRecord.str = nullptr;
   ErrorCapture errors;
   EXPECT_STREQ(Arg_GetString(&s.v, 0), "abc");
-  EXPECT_EQ(Arg_GetString(&noRecord, 0), nullptr);
-  EXPECT_EQ(Arg_GetString(&obj, 0), nullptr);
+  EXPECT_STREQ(Arg_GetString(&noRecord, 0), "");
+  EXPECT_STREQ(Arg_GetString(&obj, 0), "null");  // an object value without an object
   EXPECT_EQ(Arg_GetPointer(&p, 0), &x);
   EXPECT_EQ(Arg_GetPtrOrInt(&p, 0), reinterpret_cast<intptr_t>(&x));
   EXPECT_TRUE(errors.messages().empty());
+}
+
+// A script object read as a string argument is its text as the script language makes it, without a
+// message: what its "toString" method answers. Each object's text stays valid beside the others'.
+TEST(ArgGetters, ScriptObjectsReadAsTheirText) {
+  ScriptObjectServices saved = g_ScriptObjectServices;
+  static int calls = 0;
+  calls = 0;
+  g_ScriptObjectServices.markVisited = [](KxObjectBase*, int64_t, int64_t) { return true; };
+  g_ScriptObjectServices.getProperty = [](KxObjectBase*, RValue* out, const char*) { out->kind = KIND_REAL; };
+  g_ScriptObjectServices.isCallable = [](RValue*) { return true; };
+  g_ScriptObjectServices.callValue = [](KxObjectBase*, RValue* result, RValue*, int, RValue*) {
+    RValue_AssignString(result, ("struct " + std::to_string(++calls)).c_str());
+  };
+  alignas(16) unsigned char storage[64] = {};
+  RValue objects[2] = {MakeKind(KIND_OBJECT), MakeKind(KIND_OBJECT)};
+  for (RValue& o : objects) o.obj = reinterpret_cast<KxObjectBase*>(storage);
+  ErrorCapture errors;
+  const char* first = Arg_GetString(objects, 0);
+  const char* second = Arg_GetString(objects, 1);
+  EXPECT_STREQ(first, "struct 1");
+  EXPECT_STREQ(second, "struct 2");
+  EXPECT_TRUE(errors.messages().empty());
+  g_ScriptObjectServices = saved;
 }
 
 TEST(ArgGetters, ErrorTextsNameTheBuiltinAndTheArgument) {
@@ -114,7 +139,7 @@ TEST(ArgGetters, ErrorTextsNameTheBuiltinAndTheArgument) {
       {[&] { EXPECT_EQ(Arg_GetPtrOrInt(args, 2), -1); },
        " argument 3 incorrect type (13) expecting a Number or Pointer"},
       {[&] { EXPECT_EQ(Arg_GetPointer(args, 3), nullptr); }, " argument 4 incorrect type expecting a Pointer"},
-      {[&] { EXPECT_EQ(Arg_GetString(args, 3), nullptr); }, " argument 4 incorrect type (0) expecting a String (KXRS)"},
+      {[&] { EXPECT_STREQ(Arg_GetString(args, 3), ""); }, " argument 4 incorrect type (0) expecting a String (KXRS)"},
   };
   for (Case& c : cases) {
     errors.clear();

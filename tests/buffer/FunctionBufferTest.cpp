@@ -130,6 +130,18 @@ TEST_F(BufferBuiltins, DigestsAndBase64) {
   EXPECT_EQ(Call("buffer_md5", {w, 5, 3}).Text(), "900150983cd24fb0d6963f7d28e17f72");  // wraps
 }
 
+// A wrap buffer's digest region goes round the buffer once at most, whatever size it is given.
+TEST_F(BufferBuiltins, WrapDigestsCoverTheBufferOnceAtMost) {
+  int w = int(Call("buffer_create", {16, buffer_wrap, 1}).Real());
+  Call("buffer_write", {w, buffer_text, "0123456789abcdef"});
+  for (const char* digest : {"buffer_md5", "buffer_sha1"}) {
+    const std::string once = Call(digest, {w, 3, 16}).Text();
+    EXPECT_EQ(Call(digest, {w, 3, 17}).Text(), once) << digest;
+    EXPECT_EQ(Call(digest, {w, 3, 2147483647.0}).Text(), once) << digest;
+    EXPECT_NE(Call(digest, {w, 3, 15}).Text(), once) << digest;
+  }
+}
+
 TEST_F(BufferFileBuiltins, SaveAndLoad) {
   int b = int(Call("buffer_create", {4, buffer_fixed, 1}).Real());
   Call("buffer_write", {b, buffer_text, "data"});

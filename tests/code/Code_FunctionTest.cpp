@@ -7,6 +7,7 @@
 #include "code/Code_Error.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
+#include "code/Code_Profiler.h"
 #include "script/Script_Main.h"
 
 namespace {
@@ -168,6 +169,33 @@ TEST_F(BuiltinRegistry, CallReleasesTheResultAndLendsTheArgumentsBitForBit) {
   EXPECT_EQ(result.val, 5);
   RValue_Free(&a);
   RValue_Free(&keep);
+}
+
+// An operator that releases its operand and leaves it undefined, as the delete operator does.
+void ReleasesItsOperand(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
+  if (argc > 0) RValue_Free(&args[0]);
+  RValue_SetReal(&result, 1);
+}
+
+// The interpreter's values reach the builtin themselves, with the profiler sampling or not: what
+// the builtin releases and leaves undefined is undefined in the interpreter's place, which then
+// releases nothing twice.
+TEST_F(BuiltinRegistry, InterpreterValuesAreTheBuiltinsOwnWhileSampled) {
+  Builtin_Register("release", ReleasesItsOperand, 1, 0);
+  const int32_t id = 0;
+  const bool sampling = Profiler_Sampling;
+  for (bool sampled : {false, true}) {
+    Profiler_Sampling = sampled;
+    RValue stack[1] = {};
+    RValue_SetString(&stack[0], "operand");
+    RValue result = {};
+    result.kind = KIND_UNDEFINED;
+    VM_CallBuiltinValues(nullptr, nullptr, result, 1, id, stack);
+    EXPECT_EQ(stack[0].Kind(), uint32_t(KIND_UNDEFINED)) << sampled;
+    EXPECT_EQ(result.val, 1.0) << sampled;
+    RValue_Free(&stack[0]);
+  }
+  Profiler_Sampling = sampling;
 }
 
 TEST_F(BuiltinRegistry, ManyArgumentsAreLentAsOneArray) {

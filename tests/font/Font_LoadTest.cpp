@@ -189,6 +189,18 @@ TEST(SpriteFonts, GlyphsFromFrames) {
   none.CreateFromSprite(99, "A", false, 0);
   EXPECT_EQ(none.glyphCount, 0);
   EXPECT_FALSE(none.IsSpriteFont());
+
+  // An advance past what a glyph holds (16 bits) is the widest or the narrowest one, proportional
+  // or not.
+  for (bool proportional : {true, false}) {
+    CFontTL wide;
+    wide.CreateFromSprite(five, "AB", proportional, INT32_MAX);
+    EXPECT_EQ(wide.GetGlyph('A')->shift, INT16_MAX) << proportional;
+    EXPECT_EQ(wide.GetGlyph(' ')->shift, INT16_MAX) << proportional;
+    CFontTL narrow;
+    narrow.CreateFromSprite(five, "AB", proportional, INT32_MIN);
+    EXPECT_EQ(narrow.GetGlyph('A')->shift, INT16_MIN) << proportional;
+  }
 }
 
 TEST(FontTable, AddReplaceDelete) {

@@ -105,13 +105,13 @@ TEST_F(TextLayout, BreaksAndWrapping) {
   EXPECT_EQ(none.Count(), 0);
 }
 
-// Cutting a long word inserts spaces into the line buffer while lines are being made; every line
-// must still read its own text afterwards (the buffer grows and moves many times).
-TEST_F(TextLayout, LinesSurviveAGrowingBuffer) {
+// A long word is cut into lines of the width, each reading its own part of the word, at a cost
+// that grows with the text's length: a word of a million characters wraps at once.
+TEST_F(TextLayout, LongWordsAreCutInOnePass) {
   std::string text;
-  for (int i = 0; i < 3000; ++i) text += char('a' + i % 26);
+  for (int i = 0; i < (1 << 20); ++i) text += char('a' + i % 26);
   const std::vector<std::u16string> lines = Split(text.c_str(), 7);
-  ASSERT_EQ(lines.size(), 3000u / 7 + 1);
+  ASSERT_EQ(lines.size(), text.size() / 7 + 1);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::u16string expected;
     for (size_t k = i * 7; k < std::min<size_t>(text.size(), i * 7 + 7); ++k) expected += char16_t(text[k]);

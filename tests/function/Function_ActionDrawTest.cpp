@@ -1,6 +1,6 @@
 // The drawing actions on the offscreen context: each against the drawing builtin it stands for, with
-// the relative flag set and clear; the health bar's colour tables; and the life images, which stop
-// at the right edge of what the target shows however many lives there are.
+// the relative flag set and clear; the health bar's colour tables; and the life images, which draw
+// only the copies inside what the target shows however many lives there are.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -213,6 +213,21 @@ TEST_F(ActionDraw, LifeImagesStopAtTheTargetsRightEdge) {
   EXPECT_LE(quads, 9);
   g_Score.lives = 2147483647;
   EXPECT_EQ(Drawn("action_draw_life_images", {0, 4, kRed}), row);
+  g_Score.lives = saved;
+}
+
+// Copies left of the left edge are skipped as those past the right one are: a row that starts a
+// hundred copies to the left shows the same copies as one that starts at 0, and a row that starts
+// further left than any number of lives reaches shows none, at once.
+TEST_F(ActionDraw, LifeImagesSkipTheCopiesLeftOfTheTarget) {
+  const int32_t saved = g_Score.lives;
+  g_Score.lives = 8;
+  const std::vector<uint8_t> row = Drawn("action_draw_life_images", {0, 4, kRed});
+  g_Score.lives = 108;
+  EXPECT_EQ(Drawn("action_draw_life_images", {-800, 4, kRed}), row);
+  g_Score.lives = 2147483647;
+  const std::vector<uint8_t> none = Drawn("draw_point", {-10, -10});
+  for (double x : {-1e300, -3e38, -1e18}) EXPECT_EQ(Drawn("action_draw_life_images", {x, 4, kRed}), none) << x;
   g_Score.lives = saved;
 }
 

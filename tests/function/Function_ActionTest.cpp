@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <set>
@@ -24,6 +25,7 @@
 #include "motion/Motion_Planner.h"
 #include "particle/Particle_System.h"
 #include "particle/Particle_Type.h"
+#include "platform/Platform_Console.h"
 #include "platform/Platform_Opener.h"
 #include "room/Room_RunState.h"
 #include "script/Script_Class.h"
@@ -218,6 +220,19 @@ TEST_F(Actions, MoveRandomTriesOnePlaceFewerThanItsBuiltin) {
   EXPECT_EQ(drawsTaken("move_random"), 200);
   EXPECT_EQ(mover->i_x, 100.0f);
   EXPECT_EQ(mover->i_y, 150.0f);
+}
+
+// An instance far outside the 32-bit range of positions still takes random places: the range it
+// draws from converts and wraps as the processor's arithmetic does.
+TEST_F(Actions, MoveRandomFromFarAwayPlaces) {
+  Start();
+  for (float far : {3e9f, -3e9f, 1e30f}) {
+    for (const char* name : {"move_random", "action_move_random"}) {
+      mover->SetPosition(far, far);
+      EXPECT_TRUE(call(name, {0, 0}, I(kMoverId)).Quiet()) << name << " " << far;
+      EXPECT_TRUE(std::isfinite(mover->i_x) && std::isfinite(mover->i_y)) << name << " " << far;
+    }
+  }
 }
 
 TEST_F(Actions, WrapFollowsTheDirectionCode) {
@@ -717,6 +732,25 @@ TEST_F(Actions, ParticleSlotsAreMadeOnDemand) {
   call("action_partsyst_destroy");
   EXPECT_EQ(Action_ParticleSystem(), -1);
   EXPECT_FALSE(ParticleSystem_Exists(system));
+}
+
+// A burst of as many particles as a count can say makes as many as a system holds; of a slot with
+// no type it prints the type's message once for each of those, into a console that collects them.
+TEST_F(Actions, HugeBurstsAnswer) {
+  call("action_parttype_life", {3, 10, 20});
+  call("action_partemit_create", {0, 0, 10, 20, 10, 20});
+  const int32_t system = Action_ParticleSystem();
+  EXPECT_TRUE(call("action_partemit_burst", {0, 3, 2147483647.0}).Quiet());
+  EXPECT_EQ(ParticleSystem_ParticleCount(system), kParticleSystemMaxParticles);
+  call("action_partsyst_clear");
+  TErrStreamConsole collected;
+  tagIConsole* const saved = DebugConsole;
+  Console_SetDebug(&collected);
+  EXPECT_TRUE(call("action_partemit_burst", {0, 5, 2147483647.0}).Quiet());
+  Console_SetDebug(saved);
+  const std::string line = "part_particles_create :: particle type does not exist!";
+  EXPECT_EQ(std::strlen(collected.Text()), line.size() * size_t(kParticleSystemMaxParticles));
+  EXPECT_EQ(ParticleSystem_ParticleCount(system), 0);
 }
 
 // Slot numbers outside 0 to 15 leave the action undone instead of reaching past the tables.

@@ -196,6 +196,11 @@ TEST_F(MiscBuiltins, PerformUserAndObjectEvents) {
   AddEvent(b, EVENT_STEP, 1, 6);
   CInstance* i = Create(a);
   call("event_user", {3}, i, i);
+  // A user event past the last sub-number there can be runs nothing.
+  for (double n : {2147483647.0, 2147483638.0}) {
+    const BuiltinCall r = call("event_user", {n}, i, i);
+    EXPECT_TRUE(r.Quiet()) << n << r.Describe();
+  }
   call("event_perform", {EVENT_ALARM, 2}, i, i);
   call("event_perform_object", {b, EVENT_STEP, 1}, i, i);
   ASSERT_EQ(objtest::Runs().size(), 3u);

@@ -263,6 +263,11 @@ TEST_F(LayerBuiltins, TilemapCellsAreCheckedAndAddressedByPixel) {
   call("tilemap_clear", {m, -2147483647.0});                                        // the word 0x80000001
   EXPECT_EQ(call("tilemap_get", {m, 0, 0}).Real(), double(0x80000001u));
 
+  // A map of more cells than one block of memory holds is not made.
+  for (double side : {2147483647.0, 65536.0}) {
+    EXPECT_EQ(call("layer_tilemap_create", {l, 0, 0, 0, side, side}).Real(), -1.0) << side;
+    EXPECT_NE(ConsoleText().find("layer_tilemap_create() - tilemap too large"), std::string::npos) << side;
+  }
   // A map of no cells has no tiles: using them is an error; drawing it would draw nothing.
   const int32_t empty = int32_t(call("layer_tilemap_create", {l, 0, 0, 0, 0, 4}).Real());
   EXPECT_TRUE(call("tilemap_get", {empty, 0, 0}).Reported("tilemap_get() - tilemap element corrupted"));

@@ -1,6 +1,7 @@
 // String builtins and the UTF-8 helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -132,6 +133,76 @@ TEST(FunctionString, ReplaceAndCount) {
       {"string_count", {"b", "abcb"}, nullptr, 2},
       {"string_count", {"\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, nullptr, 2},
   });
+}
+
+// The searches as a character-by-character scan with UTF8_CompareN finds them: the occurrences'
+// offsets, each search resuming `resume` characters after the start of the last one found.
+std::vector<int64_t> ScannedOccurrences(const char* str, const char* sub) {
+  std::vector<int64_t> found;
+  const int32_t n = UTF8_Length(sub);
+  int64_t offset = 0;
+  for (const char* p = str;; ++offset) {
+    if (UTF8_CompareN(p, sub, n) == 0) found.push_back(offset);
+    const int step = UTF8_CharBytes(p);
+    if (step == 0) break;
+    p += step;
+  }
+  return found;
+}
+
+// Texts cut short, lead bytes without their continuation bytes, characters that decode to 0 and
+// repeats that make a naive search slow: every search finds what the scan finds.
+TEST(FunctionString, SearchesFindWhatACharacterScanFinds) {
+  const char* texts[] = {"abababab",
+                         "aaXaaXaa",
+                         "\xC3\xA9\xC3\xA9x\xC3\xA9",
+                         "a\xC0\x80\x62\xC0\x80",
+                         "\xE2\x82",
+                         "ab\xE2",
+                         "\xC3\x80\xC3",
+                         "x\xE0\x80\x80y",
+                         "a"};
+  const char* subs[] = {"ab", "aba", "a", "\xC3\xA9", "\xC0\x80", "\xC0\x80zz", "\xE2", "\xE0\x80\x80", "aaX", "b"};
+  for (const char* str : texts) {
+    for (const char* sub : subs) {
+      const std::vector<int64_t> scan = ScannedOccurrences(str, sub);
+      const std::string where = std::string("\"") + sub + "\" in \"" + str + "\"";
+      EXPECT_EQ(call("string_pos", {sub, str}).Real(), scan.empty() ? 0.0 : double(scan[0] + 1)) << where;
+      int32_t count = 0, length = UTF8_Length(str);
+      for (int64_t at = 0;;) {
+        auto next = std::find_if(scan.begin(), scan.end(), [&](int64_t o) { return o >= at; });
+        if (next == scan.end()) break;
+        ++count;
+        at = *next + 1;
+        if (at >= length) break;
+      }
+      EXPECT_EQ(call("string_count", {sub, str}).Real(), double(count)) << where;
+      std::string replaced;
+      const char* p = str;
+      for (int64_t at = 0; *p;) {
+        auto next = std::find_if(scan.begin(), scan.end(), [&](int64_t o) { return o >= at; });
+        if (next == scan.end()) break;
+        for (int64_t k = at; k < *next && *p; ++k) UTF8_AppendCodePoint(replaced, UTF8_DecodeChar(&p));
+        replaced += "+";
+        for (int32_t k = 0; k < UTF8_Length(sub) && *p; ++k) UTF8_DecodeChar(&p);
+        at = *next + UTF8_Length(sub);
+      }
+      while (*p) UTF8_AppendCodePoint(replaced, UTF8_DecodeChar(&p));
+      EXPECT_EQ(call("string_replace_all", {str, sub, "+"}).Text(), replaced.c_str()) << where;
+    }
+  }
+}
+
+// A search of a long text costs a pass over it however often the pattern nearly occurs: a text
+// found in itself, and a pattern that fails only at its last character at every position.
+TEST(FunctionString, SearchesOfLongRepetitiveTextsAnswer) {
+  const std::string same(1 << 20, 'a');
+  EXPECT_EQ(call("string_count", {same.c_str(), same.c_str()}).Real(), 1);
+  EXPECT_EQ(call("string_pos", {same.c_str(), same.c_str()}).Real(), 1);
+  EXPECT_EQ(call("string_replace_all", {same.c_str(), same.c_str(), "b"}).Text(), "b");
+  const std::string nearly = std::string(1 << 19, 'a') + "b";
+  EXPECT_EQ(call("string_count", {nearly.c_str(), same.c_str()}).Real(), 0);
+  EXPECT_EQ(call("string_count", {"aa", same.c_str()}).Real(), double(same.size() - 1));
 }
 
 TEST(FunctionString, CaseMappingFollowsTheLocaleWithoutChangingIt) {

@@ -3,6 +3,8 @@
 // alignment fallback and the colour variants.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../graphics/DrawTestSupport.h"
 #include "function/Function_Graphics.h"
 #include "font/Font_Text.h"
@@ -12,6 +14,13 @@ using drawtest::CountColoured;
 using drawtest::Window;
 
 namespace {
+
+// 65,537 lines.
+const std::string kManyLines = [] {
+  std::string text;
+  for (int k = 0; k < 65536; ++k) text += "a#";
+  return text + "a";
+}();
 
 class DrawText : public DrawTest {
  protected:
@@ -71,6 +80,8 @@ TEST_F(DrawText, MeasuringTakesStringsOnly) {
       {"string_height_ext", {"aaa bbb", -1, -5}, line},
       {"string_height_ext", {"a#b", -7, -1}, 2 * line},  // any negative separation: the line height
       {"string_height_ext", {"a#b", 30, -1}, line + 30},
+      // More height than a measure holds: the largest one.
+      {"string_height_ext", {kManyLines.c_str(), 65535, -1}, 2147483647.0},
   };
   for (const auto& c : cases) {
     BuiltinCall r = call(c.name, c.args);
