@@ -47,7 +47,7 @@ const FamilyStep kStartUp[] = {
      {Function_Sprite_Register, Function_Background_Register, Function_Font_Register, Function_Path_Register,
       Function_Resource_Register}},
     {"Interaction..", {Function_Input_Register, Function_Dialog_Register, Function_HighScore_Register}},
-    {"3D..", {Function_3D_Register}},
+    {"3D..", {D3D_RegisterBuiltins}},
     {"Particle..", {Function_Particle_Register}},
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},

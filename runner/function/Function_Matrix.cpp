@@ -165,14 +165,15 @@ BUILTIN(F_DrawTextureFlush) {
 
 BUILTIN(F_MatrixStackPush) {
   (void)result;
+  if (MatrixStack_Depth() >= kMatrixStackMaxDepth) return Fatal("matrix_stack_push() - stack is full");
   if (argc < 1) {
-    if (!MatrixStack_Push(nullptr)) Fatal("matrix_stack_push() - stack is full");
+    MatrixStack_Push(nullptr);
     return;
   }
   if (args[0].Kind() != KIND_ARRAY) return Error_Report("matrix_stack_push() - argument must be matrix", false);
   Matrix4 factor;
   if (!Arg_GetMatrix(&args[0], &factor)) return Fatal("matrix_stack_multiply() - matrix not valid");
-  if (!MatrixStack_Push(&factor)) Fatal("matrix_stack_push() - stack is full");
+  MatrixStack_Push(&factor);
 }
 
 BUILTIN(F_MatrixStackPop) {
@@ -356,7 +357,7 @@ void CreateMatrixArray(RValue* result, const Matrix4& matrix) {
   CreateRealArray(result, 16, values);
 }
 
-void Function_3D_Register() {
+void D3D_RegisterBuiltins() {
   Function_D3DSwitches_Register();
   Builtin_RegisterTable(kFirstGeneration);
   Function_D3DModels_Register();

@@ -16,7 +16,7 @@ bool Arg_GetMatrix(RValue* value, Matrix4* out);
 void CreateMatrixArray(RValue* result, const Matrix4& matrix);
 
 // "3D..": the names of the generation in force (matrices, frustum and flushes in every game).
-void Function_3D_Register();
+void D3D_RegisterBuiltins();
 // The GPU state builtins (second-generation games), in their registration order.
 void Function_GPU_Register();
 // The 3D builtins of first-generation games: the 3D switches with the immediate primitives and

@@ -304,8 +304,12 @@ void CBitmap32::Stretch(int32_t width, int32_t height) {
 }
 
 void CBitmap32::GetBoundingBox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const {
+  if (!m_exists || m_width <= 0 || m_height <= 0) {
+    *left = *top = *right = *bottom = 0;
+    return;
+  }
   int32_t l = m_width - 1, t = m_height - 1, r = 0, b = 0;
-  for (int32_t y = 0; m_exists && y < m_height; ++y) {
+  for (int32_t y = 0; y < m_height; ++y) {
     const uint32_t* row = m_pixels + size_t(y) * size_t(m_width);
     for (int32_t x = 0; x < m_width; ++x) {
       if (row[x] <= 0x00FFFFFFu) continue;

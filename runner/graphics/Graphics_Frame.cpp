@@ -14,6 +14,7 @@
 #include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
 #include "code/Code_General.h"  // kInfoInterpolate, kInfoKeepAspect
+#include "code/Code_Profiler.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Colour.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
@@ -428,6 +429,7 @@ int32_t GR_D3D_Frame_Number() { return g_frameNumber; }
 
 bool GR_D3D_Start_Frame() {
   if (!GR_Graphics_IsReady()) return false;
+  const ProfileSample sample(kProfileMarker, kMarkerStartFrame);
   if (!g_sceneOpen) {
     g_sceneOpen = true;
     g_frameNumber = g_frameNumber == INT32_MAX ? 1 : g_frameNumber + 1;
@@ -440,6 +442,7 @@ bool GR_D3D_Start_Frame() {
 
 bool GR_D3D_Finish_Frame(bool present) {
   if (!GR_Graphics_IsReady()) return false;
+  const ProfileSample sample(kProfileMarker, kMarkerEndFrame);
   if (g_sceneOpen) {
     GR_Debug_Draw_Overlay();
     GR_Batch_Flush();

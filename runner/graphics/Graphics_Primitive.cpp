@@ -488,6 +488,8 @@ void GR_Draw_Primitive_End() {
       break;
   }
   g_primitive.count = 0;
+  // Only whole primitives go into the batch: a partial one left at the end of a list would join the
+  // first vertices of the next request of that kind into a stray point, line or triangle.
   if (used == 0) return;
   auto* v = reinterpret_cast<Vertex24*>(
       GR_Batch_Alloc(g_primitive.kind, GR_Texture_Get_Record(g_primitive.texture), 24, used));

@@ -32,6 +32,7 @@ TextureRecord* g_fontTexture = nullptr;
 int64_t (*g_clock)() = nullptr;
 bool (*g_input)(OverlayInput*) = nullptr;
 bool (*g_roomSize)(int32_t* width, int32_t* height) = nullptr;
+bool (*g_loaderMarker)() = nullptr;
 
 int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
 
@@ -169,6 +170,8 @@ void GR_Stats_ResetCounters() {
 
 void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out)) { g_input = source; }
 void GR_Debug_SetRoomSizeSource(bool (*source)(int32_t* width, int32_t* height)) { g_roomSize = source; }
+void GR_Debug_SetLoaderMarkerSource(bool (*source)()) { g_loaderMarker = source; }
+bool GR_Debug_LoaderMarker() { return g_loaderMarker && g_loaderMarker(); }
 
 FrameStats GR_Stats_Get() {
   return FrameStats{g_currentFps,   g_minFps,       g_maxFps, g_avgFps,     g_framesCounted, g_markerCount,

@@ -91,3 +91,7 @@ void GR_Debug_SetInputSource(bool (*source)(OverlayInput* out));
 // views are on and that view is visible. Start-up installs it; without one, or outside a room, the
 // mouse stays in window pixels.
 void GR_Debug_SetRoomSizeSource(bool (*source)(int32_t* width, int32_t* height));
+// Whether the object loader met a sprite index carrying its marker bit (the banner shows a "*");
+// start-up installs it, and without one the banner shows a blank.
+void GR_Debug_SetLoaderMarkerSource(bool (*source)());
+bool GR_Debug_LoaderMarker();

@@ -13,7 +13,9 @@
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "platform/Platform_Console.h"
+#include "base/Base_RunState.h"
 #include "code/Code_General.h"
+#include "option/Option_Main.h"
 
 namespace {
 
@@ -71,10 +73,11 @@ void Banner(uint32_t flags) {
     v[2] = Vertex16{W, 100, 0, 0xC0000000u};
     v[3] = Vertex16{W, 0, 0, 0xC0000000u};
   }
-  GR_Debug_Printf_Centred(40, W, 0xFFFFFFFFu, "Varn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 1200, "r20000", ' ');
+  GR_Debug_Printf_Centred(40, W, 0xFFFFFFFFu, "Varn Games Runner v%d.%d(%d)[%s]%c", 1, 0, 1200, "r20000",
+                          GR_Debug_LoaderMarker() ? '*' : ' ');
   if (g_General.read)
     GR_Debug_Printf_Centred(54, W, 0xFFFFFFFFu, "Game : %s v%d.%d", g_General.displayName.c_str(),
-                            g_General.majorVersion, 0);
+                            g_GameOptions.versionMajor, g_GameOptions.versionMinor);
   GR_Debug_Print(W - 80, 80, 0xFFFFFFFFu, "CLOSE");
   if (flags & kOverlayMenu) {
     GR_Debug_Print(10, 10, 0xFFFFFFFFu, "%s", (flags & kOverlayFps) ? "FPS : ON" : "FPS : OFF");
@@ -124,7 +127,7 @@ void GR_Debug_End_Draw() { GR_Overlay_End(); }
 
 void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps) {
   if (flags & kOverlayFps) {
-    TimingBars();
+    if (!DebuggerPaused) TimingBars();
     const FrameStats stats = GR_Stats_Get();
     GR_Debug_Printf(0, 0, 0xFF000000u, 0xFFFFFFFFu, "%dfps\t\t(%d)(%d)", fps, stats.textureBinds, stats.batchFlushes);
   }

@@ -131,7 +131,7 @@ uint32_t ColourWord(uint32_t colour, float alpha) {
   return (colour & 0xFFFFFFu) | static_cast<uint32_t>(a) << 24;
 }
 
-// The colour word of the general part drawing and of the tiled page drawing: clamped, then rounded.
+// The colour word of the general entry drawing and of the tiled page drawing: clamped, then rounded.
 uint32_t ColourWordRounded(uint32_t colour, float alpha) {
   float a = alpha * 255.0f;
   if (!(a > 0.0f)) a = 0.0f;
@@ -448,7 +448,8 @@ float GR_Texture_Get_UV_Height(int32_t id) {
   return page ? float(page->height) * page->texelHeight : 1.0f;
 }
 
-// The texture manager's preload and priority hooks do nothing on this platform.
+// A preload makes the page's OpenGL texture now instead of at its first bind (the pixels are the same
+// either way); the priority hook does nothing on this platform.
 void GR_Texture_Preload(int32_t id) {
   TextureRecord* record = GR_Texture_Get_Record(id);
   if (record && record->glTexture == -1 && GR_Graphics_IsReady()) TextureRecord_Restore(record, false);
@@ -759,7 +760,7 @@ bool GR_TPage_Draw_Tiled(KxTPageEntry* entry, float xOrigin, float yOrigin, floa
   FixZeroCrop(entry);
   float u0, v0, u1, v1;
   EntryUV(entry, page, &u0, &v0, &u1, &v1);
-  const uint32_t word = ColourWordRounded(colour, alpha);
+  const uint32_t word = ColourWord(colour, alpha);
   const uint32_t tl = WithCorner(word, kTopLeft, g_cornerId), tr = WithCorner(word, kTopRight, g_cornerId);
   const uint32_t br = WithCorner(word, kBottomRight, g_cornerId), bl = WithCorner(word, kBottomLeft, g_cornerId);
   const float z = GR_D3D_Get_Depth();

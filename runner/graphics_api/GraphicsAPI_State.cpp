@@ -96,16 +96,20 @@ void CGPUStateManager::PushState() {
   }
   std::memcpy(stack[depth].render, wanted, sizeof wanted);
   std::memcpy(stack[depth].sampler, wantedSampler, sizeof wantedSampler);
+  if (depth == 0) bottomSaved = true;
   ++depth;
 }
 
 void CGPUStateManager::PopState() {
   if (depth <= 0) {
-    // Nothing was pushed: keep the states as they are rather than loading an entry never saved.
     GR_Console_Printf("Attempting to drop below bottom of GPU state stack\n");
-    return;
+    // The bottom entry is loaded again; one that no push ever saved would turn every state off, so
+    // then the states are kept as they are.
+    if (!bottomSaved) return;
+    depth = 0;
+  } else {
+    --depth;
   }
-  --depth;
   const SavedStates& saved = stack[depth];
   for (int s = 0; s < kRenderStateCount; ++s) {
     if (saved.render[s] != wanted[s]) SetRenderState(s, saved.render[s]);

@@ -112,6 +112,7 @@ class CGPUStateManager {
   };
   SavedStates stack[kGPUStateStackSize] = {};
   int32_t depth = 0;
+  bool bottomSaved = false;  // entry 0 holds states a push saved (it keeps them after the pops)
 };
 
 extern CGPUStateManager g_GPUState;

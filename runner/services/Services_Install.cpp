@@ -187,6 +187,7 @@ void Services_Install() {
   cameraScripts.destroy = [](CInstance* instance) { delete instance; };
   Camera_InstallScriptInstanceLink(cameraScripts);
   GR_Debug_SetRoomSizeSource(OverlayRoomSize);
+  GR_Debug_SetLoaderMarkerSource([] { return Object_SpriteMarker != 0; });
   GR_Surface_Install_GUI_Restore([] {
     if (!Room_DrawingGUI()) return false;
     GUI_Setup();

@@ -156,6 +156,9 @@ TEST_F(MatrixBuiltins, MatrixStackKeepsItsEntriesAtBothEnds) {
   // Overflow: reported, depth and top kept.
   EXPECT_TRUE(call("matrix_stack_push", {&t}).Reported("matrix_stack_push() - stack is full"));
   EXPECT_TRUE(callReals("matrix_stack_push", {}).Reported("matrix_stack_push() - stack is full"));
+  // The full stack is told before the argument is looked at.
+  EXPECT_TRUE(call("matrix_stack_push", {5}).Reported("matrix_stack_push() - stack is full"));
+  EXPECT_TRUE(call("matrix_stack_push", {&bad}).Reported("matrix_stack_push() - stack is full"));
   EXPECT_EQ(MatrixStack_Depth(), 50);
   ExpectNear(Elements(callReals("matrix_stack_top", {})), Translate(50, 0, 0), "after overflow");
   for (int i = 0; i < 49; ++i) callReals("matrix_stack_pop", {});

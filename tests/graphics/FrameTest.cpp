@@ -5,6 +5,7 @@
 
 #include "DrawTestSupport.h"
 #include "base/Base_RunState.h"
+#include "code/Code_Profiler.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -221,6 +222,27 @@ TEST_F(Frames, FramesOpenOnceCloseOnceAndAskForThePresent) {
   EXPECT_FALSE(GR_D3D_Start_Frame());
   EXPECT_FALSE(GR_D3D_Finish_Frame(true));
   GR_Graphics_SetReady(true);
+}
+
+TEST_F(Frames, TheFrameBeginsAndEndsUnderTheirProfilerMarkers) {
+  Profiler::SetClock(+[]() -> int64_t { return 0; });
+  Profiler::Init(nullptr, 0);
+  Profiler::SetEnabled(true);
+  Profiler::FrameBegin();
+  GR_D3D_Start_Frame();
+  GR_D3D_Finish_Frame(false);
+  Profiler::FrameEnd();
+  uint64_t startCalls = 0, endCalls = 0;
+  for (const ProfilerNode& node : Profiler::Nodes()) {
+    if (node.key == (kProfileMarker << 28 | kMarkerStartFrame)) startCalls += node.calls;
+    if (node.key == (kProfileMarker << 28 | kMarkerEndFrame)) endCalls += node.calls;
+  }
+  Profiler::Shutdown();
+  Profiler::SetClock(nullptr);
+  EXPECT_EQ(startCalls, 1u);
+  EXPECT_EQ(endCalls, 1u);
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerStartFrame), "Start_Frame");
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerEndFrame), "End_Frame");
 }
 
 TEST_F(Frames, ScreenReadsAreTopDownAndClippedToTheWindow) {

@@ -309,4 +309,29 @@ TEST(Bitmap32Constructors, ColoursAndGradients) {
   }
 }
 
+TEST(Bitmap32Box, TheBoxOfVisiblePixelsAndOfNoneAndOfAnEmptyBitmap) {
+  struct Case {
+    const char* what;
+    CBitmap32* bitmap;
+    int32_t box[4];
+  };
+  CBitmap32* dot = CBitmap32::Filled(10, 12, 0);
+  for (int32_t y = 0; y < 12; ++y)
+    for (int32_t x = 0; x < 10; ++x) dot->GetData()[y * 10 + x] = x == 5 && y == 7 ? 0xFF000000u : 0x00FFFFFFu;
+  CBitmap32* clear = CBitmap32::Filled(10, 12, 0);
+  for (int32_t i = 0; i < 120; ++i) clear->GetData()[i] = 0;
+  const Case cases[] = {
+      {"one visible pixel", dot, {5, 7, 5, 7}},
+      {"no visible pixel", clear, {9, 11, 0, 0}},
+      {"empty", new CBitmap32(), {0, 0, 0, 0}},
+      {"outside the source", CBitmap32::FromRegion(*dot, 8, 0, 4, 4), {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    int32_t box[4] = {-7, -7, -7, -7};
+    c.bitmap->GetBoundingBox(&box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(c.box, c.box + 4)) << c.what;
+    delete c.bitmap;
+  }
+}
+
 }  // namespace

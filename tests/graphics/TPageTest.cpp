@@ -187,6 +187,42 @@ TEST_F(TPages, TiledEntriesWithoutTilingAreOneQuadAtTheOriginAdjustedPlace) {
   EXPECT_EQ(Draws()[0].Vertex<Vertex24>(2).x, 34.0f);
 }
 
+TEST_F(TPages, AlphaBytesAreTruncatedOrRoundedAsEachOperationTakesThem) {
+  // Alpha 0.5 is 127.5: cut to 127 by the page drawing (the tiled entry drawing like its one-quad
+  // form), rounded to 128 by the general entry drawing and the tiled page drawing.
+  struct Case {
+    const char* what;
+    bool (*draw)(int32_t page, KxTPageEntry* entry);
+    uint32_t alpha;
+  };
+  const Case cases[] = {
+      {"entry tiled",
+       [](int32_t, KxTPageEntry* e) {
+         return GR_TPage_Draw_Tiled(e, 0, 0, 0, 0, 1, 1, true, false, 0, 0, 0, 0, 0xFFFFFF, 0.5f);
+       },
+       127},
+      {"entry once", [](int32_t, KxTPageEntry* e) { return GR_TPage_Draw(e, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0.5f); },
+       127},
+      {"entry general",
+       [](int32_t, KxTPageEntry* e) {
+         return GR_TPage_Draw_General(e, 0, 0, 12, 12, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0.5f);
+       },
+       128},
+      {"page tiled",
+       [](int32_t p, KxTPageEntry*) {
+         return GR_Texture_Draw_Tiled(p, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 64, 64, 0xFFFFFF, 0.5f);
+       },
+       128},
+  };
+  for (const Case& c : cases) {
+    SinkScope sink;
+    ASSERT_TRUE(c.draw(page, entry)) << c.what;
+    GR_Batch_Flush();
+    ASSERT_FALSE(Draws().empty()) << c.what;
+    EXPECT_EQ(Draws()[0].Vertex<Vertex24>(0).colour >> 24, c.alpha) << c.what;
+  }
+}
+
 TEST_F(TPages, TiledRowsWiderThanTheBatchAreSplitIntoWholeTiles) {
   SinkScope sink;
   // Frame width 12 at x scale 0.0015: about 3,500 tiles across the 64-pixel view, 21,000 vertices a

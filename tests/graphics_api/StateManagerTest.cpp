@@ -19,7 +19,7 @@ class GPUState : public ::testing::Test {
     GR_3DMode_SetFlag(false);
     GR_Batch_Install(GRBatchLink{});
     GR_Set_Target_Y_Direction(1);
-    g_GPUState.Init();
+    g_GPUState = CGPUStateManager();  // an empty stack whose entries no push has saved
     g_GPUState.ApplyDirtyStates();
     gl.Clear();
   }
@@ -108,14 +108,28 @@ TEST_F(GPUState, ThirtyTwoPushesFitAndPopsRestoreInOrder) {
   EXPECT_EQ(g_GPUState.depth, 0);
 }
 
-TEST_F(GPUState, PoppingAnEmptyStackKeepsEveryState) {
+TEST_F(GPUState, PoppingAnEmptyStackReloadsTheBottomEntryOnceAPushSavedIt) {
   gltest::ConsoleCapture console;
+  // Nothing pushed yet: the bottom entry holds no states, and the states stay.
   g_GPUState.PopState();
   EXPECT_EQ(console.Text(), "Attempting to drop below bottom of GPU state stack\n");
   EXPECT_EQ(g_GPUState.depth, 0);
   EXPECT_EQ(g_GPUState.GetRenderState(RS_BlendEnable), 1u);
   EXPECT_EQ(g_GPUState.GetRenderState(RS_ColourWriteEnable), 15u);
   EXPECT_EQ(g_GPUState.combinedDirty, 0u);
+  // After a push and its pop, one pop more loads the states of that push again.
+  g_GPUState.SetRenderState(RS_AlphaRef, 40);
+  g_GPUState.SetSamplerState(2, SS_AddressV, 1);
+  g_GPUState.PushState();
+  g_GPUState.PopState();
+  g_GPUState.SetRenderState(RS_AlphaRef, 90);
+  g_GPUState.SetSamplerState(2, SS_AddressV, 0);
+  console.Clear();
+  g_GPUState.PopState();
+  EXPECT_EQ(console.Text(), "Attempting to drop below bottom of GPU state stack\n");
+  EXPECT_EQ(g_GPUState.depth, 0);
+  EXPECT_EQ(g_GPUState.GetRenderState(RS_AlphaRef), 40u);
+  EXPECT_EQ(g_GPUState.GetSamplerState(2, SS_AddressV), 1u);
 }
 
 TEST_F(GPUState, PopMarksOnlyStatesThatDifferFromTheApplied) {

@@ -2,9 +2,17 @@
 // the running figures, the timing bars, debug-font text and the overlay's clicks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "SpriteDrawSupport.h"
-#include "graphics/Graphics_Stats.h"
 #include "base/Base_GamePath.h"
+#include "base/Base_RunState.h"
+#include "code/Code_General.h"
+#include "graphics/Graphics_Stats.h"
+#include "graphics_api/GraphicsAPI_BuiltinResources.h"
+#include "option/Option_Main.h"
 
 using drawtest::Draws;
 using drawtest::SinkScope;
@@ -128,6 +136,71 @@ TEST_F(Overlay, ClicksCloseTheBannerAndToggleTheFpsLine) {
   g_clicked = true;
   Frame(1000);
   EXPECT_EQ(uint32_t(DebugBits), kOverlayFps);
+}
+
+// The lines of debug-font text that the recorded draws hold, top to bottom as drawn: each glyph
+// quad is known by the corner of its glyph on the font image.
+std::vector<std::string> DebugFontLines() {
+  std::vector<std::string> lines;
+  float lineY = -1e9f;
+  for (const drawtest::Draw& draw : Draws()) {
+    if (draw.format != 24 || draw.kind != pr_trianglelist || draw.texture != GR_Debug_FontTexture()) continue;
+    for (int q = 0; q + 6 <= draw.count; q += 6) {
+      const Vertex24& corner = draw.Vertex<Vertex24>(q);
+      char found = '?';
+      for (int c = 33; c <= 126; ++c) {
+        const DebugFontGlyph* g = BuiltinResources_DebugFontGlyph(c);
+        if (g && std::fabs(corner.u * 256 - g->x) < 0.01f && std::fabs(corner.v * 128 - g->y) < 0.01f) {
+          found = char(c);
+          break;
+        }
+      }
+      if (lines.empty() || corner.y != lineY) lines.emplace_back();
+      lineY = corner.y;
+      lines.back() += found;
+    }
+  }
+  return lines;
+}
+
+TEST_F(Overlay, TheBannerNamesTheGameVersionAndTheLoaderMarker) {
+  const GeneralInfo savedGeneral = g_General;
+  const GameOptions savedOptions = g_GameOptions;
+  g_General.read = true;
+  g_General.displayName = "Quiet";
+  g_General.majorVersion = 2;  // the data file's generation, not the game's version
+  g_GameOptions.versionMajor = 3;
+  g_GameOptions.versionMinor = 7;
+  for (const bool marked : {false, true}) {
+    GR_Debug_SetLoaderMarkerSource(marked ? +[] { return true; } : +[] { return false; });
+    Flags_SetDebugBits(int32_t(kOverlayBanner));
+    SinkScope sink;
+    Frame(1000);
+    GR_Batch_Flush();
+    // Spaces draw no glyph: the lines come without them.
+    const std::vector<std::string> lines = DebugFontLines();
+    ASSERT_GE(lines.size(), 2u) << marked;
+    EXPECT_EQ(lines[0], marked ? "VarnGamesRunnerv1.0(1200)[r20000]*" : "VarnGamesRunnerv1.0(1200)[r20000]");
+    EXPECT_EQ(lines[1], "Game:Quietv3.7");
+  }
+  GR_Debug_SetLoaderMarkerSource(nullptr);
+  g_General = savedGeneral;
+  g_GameOptions = savedOptions;
+}
+
+TEST_F(Overlay, TheTimingBarsAreLeftOutWhileTheDebuggerHasPausedTheGame) {
+  Flags_SetDebugBits(int32_t(kOverlayFps));
+  for (const bool paused : {false, true}) {
+    Run_SetDebuggerPaused(paused);
+    SinkScope sink;
+    Frame(20000);
+    GR_Batch_Flush();
+    bool bars = false;
+    for (const drawtest::Draw& draw : Draws()) bars = bars || draw.kind == pr_linelist;  // the ticks
+    EXPECT_EQ(bars, !paused);
+    EXPECT_FALSE(DebugFontLines().empty()) << paused;  // the fps line is drawn either way
+  }
+  Run_SetDebuggerPaused(false);
 }
 
 }  // namespace
