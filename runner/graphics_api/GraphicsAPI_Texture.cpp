@@ -227,7 +227,7 @@ bool LoadTextureFromPNG(TextureRecord* record) {
   const bool scale = (record->flags & kTextureFlagKeepFullSize) == 0;
   uint8_t* pixels = DecodePNGImage(record->source, static_cast<int32_t>(record->sourceSize), &width, &height, scale);
   if (!pixels) {
-    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured");
+    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured\n");
     return false;
   }
   int factor = scale && TextureGlobalScale > 1 ? TextureGlobalScale : 1;
@@ -240,7 +240,7 @@ bool LoadTextureFromPNG(TextureRecord* record) {
   }
   if (width > kTextureMaxSize || height > kTextureMaxSize) {
     FreePNGImage();
-    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured");
+    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured\n");
     return false;
   }
   int64_t logicalWidth = int64_t{width} * factor, logicalHeight = int64_t{height} * factor;

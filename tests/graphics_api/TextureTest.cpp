@@ -176,7 +176,7 @@ TEST_F(Textures, DamagedOrLyingImagesMakeNoRecordOrFallBackToTheDefault) {
   ASSERT_NE(record, nullptr);
   Texture_Bind(0, record);
   EXPECT_EQ(record->glTexture, -1);
-  EXPECT_NE(console.Text().find("LoadTextureFromPNG :: a PNG error occured"), std::string::npos);
+  EXPECT_NE(console.Text().find("LoadTextureFromPNG :: a PNG error occured\n"), std::string::npos);
   GLint bound = 0;
   g_GL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   ASSERT_NE(Texture_GetDefault(), nullptr);
