@@ -506,13 +506,11 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
 
 void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
 
-// ---- The older save controller: four keys saved, reloaded and tested on key and button releases.
-// It keeps them in a file of its own, so that its save never overwrites the game's options and
-// progress in the real save file, and it frees each buffer it stops using ----
+// ---- The older save controller: four keys of the save file saved, reloaded and tested on key and
+// button releases. No room of the game places it; its save holds those four keys alone ----
 
 namespace {
 
-constexpr const char* kOlderSaveFile = "quorrinsave_older.sav";
 constexpr int32_t kKey1 = 49, kKey2 = 50, kKey3 = 51;
 constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770, kGpFace3 = 32771, kGpFace4 = 32772, kGpShoulderR = 32774;
 
@@ -521,30 +519,25 @@ bool Released(pvl::Ctx& c, int32_t key, int32_t button) {
          bool(c.call(fn::gamepad_button_check_released, {0, button}));
 }
 
-void FreeBuffer(pvl::Ctx& c, InstanceSlot buffer) {
-  if (c[buffer] >= pvl::Value(0)) c.call(fn::buffer_delete, {c[buffer]});
-  c[buffer] = -1;
-}
-
+// A new `loadbuff` and its load; the buffer it replaces is not freed.
 void OlderLoad(pvl::Ctx& c) {
   c.call(fn::show_debug_message, {"loading..."});
-  FreeBuffer(c, iv::loadbuff);
-  StartLoad(c, kOlderSaveFile);
+  StartLoad(c, kSaveFile);
 }
 
+// A new `savebuff` with the four keys and its save; the buffer it replaces is not freed.
 void OlderSave(pvl::Ctx& c) {
   c.call(fn::show_debug_message, {"saving..."});
-  FreeBuffer(c, iv::savebuff);
   BeginSaveGroup(c);
   c.call(fn::ini_open_from_string, {""});
   c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
   c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
   c.call(fn::ini_write_real, {"chapter1", "complete", c[gv::chapter1_unlocked]});
   c.call(fn::ini_write_real, {"chapter2", "complete", c[gv::chapter2_unlocked]});
-  EndSaveGroup(c, kOlderSaveFile);
+  EndSaveGroup(c, kSaveFile);
 }
 
-// The older controller's load: the four keys, then the buffer freed.
+// The older controller's load: the four keys, then the buffer deleted.
 void OlderLoaded(pvl::Ctx& c) {
   const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
   c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
@@ -554,7 +547,7 @@ void OlderLoaded(pvl::Ctx& c) {
   c[gv::chapter1_unlocked] = c.call(fn::ini_read_real, {"chapter1", "complete", 0});
   c[gv::chapter2_unlocked] = c.call(fn::ini_read_real, {"chapter2", "complete", 0});
   c.call(fn::ini_close);
-  FreeBuffer(c, iv::loadbuff);
+  c.call(fn::buffer_delete, {c[iv::loadbuff]});
 }
 
 }  // namespace
@@ -562,8 +555,6 @@ void OlderLoaded(pvl::Ctx& c) {
 void code::pvl_Object_obj_load_save_old_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   FreshStart(c, true);
-  c[iv::loadbuff] = -1;
-  c[iv::savebuff] = -1;
   OlderLoad(c);
 }
 
@@ -586,16 +577,12 @@ void code::pvl_Object_obj_load_save_old_Step_0(CInstance* self, CInstance* other
   }
 }
 
-// The older controller frees each buffer once its request is over, whichever way it ended.
+// The older controller deletes a request's buffer when the request ends well; a failure keeps both.
 void code::pvl_Object_obj_load_save_old_Other_72(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   AsyncSaveLoad(
-      c,
-      [](pvl::Ctx& c) {
-        if (IsSet(c, iv::saving)) FreeBuffer(c, iv::savebuff);
-        if (IsSet(c, iv::loading)) FreeBuffer(c, iv::loadbuff);
-      },
-      [](pvl::Ctx& c) { FreeBuffer(c, iv::savebuff); }, [](pvl::Ctx& c, const pvl::Value&) { OlderLoaded(c); });
+      c, [](pvl::Ctx&) {}, [](pvl::Ctx& c) { c.call(fn::buffer_delete, {c[iv::savebuff]}); },
+      [](pvl::Ctx& c, const pvl::Value&) { OlderLoaded(c); });
 }
 
 void code::pvl_Object_obj_load_save_old_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
