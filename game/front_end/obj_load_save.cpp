@@ -253,9 +253,9 @@ void ApplySave(pvl::Ctx& c) {
 
 bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
 
-// Whether the loaded bytes are a save file's: text (no control byte but tab, line feed and carriage
-// return) up to the first zero byte, and only zero bytes after it (the writer pads the file to a
-// power of two; a file edited by hand may end without the zero byte).
+// Whether the loaded bytes are a save file's text alone: text (no control byte but tab, line feed and
+// carriage return) up to the first zero byte, and only zero bytes after it (the writer pads the file
+// to a power of two; a file edited by hand may end without the zero byte).
 bool IsSaveText(pvl::Ctx& c, const pvl::Value& buffer, const pvl::Value& text) {
   const char* t = text.Text();
   const size_t length = std::strlen(t);
@@ -272,10 +272,10 @@ bool IsSaveText(pvl::Ctx& c, const pvl::Value& buffer, const pvl::Value& text) {
   return true;
 }
 
-// A save file that the load found but could not use (`what` says why) is not overwritten by the
-// next save, which would lose it: it is kept under the first free name "<name>.unread",
-// "<name>.unread2", ... beside it. One line says so; the defaults of a start without a save follow.
-void KeepUnusableSave(pvl::Ctx& c, const char* what) {
+// A save file that the next save would overwrite while it holds what the load did not take (`what`
+// says why) is kept under the first free name "<name>.unread", "<name>.unread2", ... beside it. One
+// line says so and what the load took from it (`taken`).
+void KeepSaveAside(pvl::Ctx& c, const std::string& what, const char* taken) {
   const std::string name = std::string(kGroup) + "/" + kSaveFile;
   const bool inGroup = bool(c.call(fn::file_exists, {name.c_str()}));
   std::string line = "save file \"" + (inGroup ? name : std::string(kSaveFile)) + "\" " + what;
@@ -285,7 +285,7 @@ void KeepUnusableSave(pvl::Ctx& c, const char* what) {
     if (c.call(fn::file_rename, {name.c_str(), kept.c_str()})) line += "; it is kept as \"" + kept + "\"";
     break;
   }
-  c.call(fn::show_debug_message, {(line + "; the defaults are used").c_str()});
+  c.call(fn::show_debug_message, {(line + "; " + taken).c_str()});
 }
 
 }  // namespace
@@ -460,19 +460,33 @@ void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
 
 namespace {
 
-// The save file's load: a file cut short still gives the keys it holds; the lost ones take their
-// defaults. A file that is there but was not read (status 0), or holds something else than the
-// save's text, gives the defaults and is kept.
+// The most the game reads of its save file: the largest save it writes (every number written in
+// full) is under 128 KiB.
+constexpr double kMostSaveBytes = 128 << 10;
+
+// The save file's load: the keys of its text up to the first zero byte, the defaults for the others
+// (a file cut short gives the keys it still holds). A file that holds more than that text is kept
+// beside the next save; so is one that was not read: the engine could not read it (status 0), or it
+// is larger than any save (then it takes the defaults).
 void SaveFileLoaded(pvl::Ctx& c, const pvl::Value& map) {
-  const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
-  const bool usable = IsSaveText(c, c[iv::loadbuff], text);
   const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
-  if (!usable)
-    KeepUnusableSave(c, "is not the game's text");
-  else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
-           c.call(fn::file_exists, {groupFile.c_str()}))
-    KeepUnusableSave(c, "could not be read");
-  c.call(fn::ini_open_from_string, {usable && text.IsString() ? text : pvl::Value("")});
+  const double size = c.call(fn::buffer_get_size, {c[iv::loadbuff]}).Real();
+  pvl::Value text("");
+  if (size > kMostSaveBytes) {
+    KeepSaveAside(
+        c, "is " + NumberText(size) + " bytes, more than the " + NumberText(kMostSaveBytes) + " of any save: not read",
+        "the defaults are used");
+  } else {
+    const pvl::Value read = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+    if (read.IsString()) text = read;
+    if (!IsSaveText(c, c[iv::loadbuff], text))
+      KeepSaveAside(c, "holds more than the game's text",
+                    "the keys of its text up to the first zero byte are used, the defaults for the others");
+    else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
+             c.call(fn::file_exists, {groupFile.c_str()}))
+      KeepSaveAside(c, "could not be read", "the defaults are used");
+  }
+  c.call(fn::ini_open_from_string, {text});
   ApplySave(c);
   c.call(fn::ini_close);
   c.call(fn::buffer_delete, {c[iv::loadbuff]});
