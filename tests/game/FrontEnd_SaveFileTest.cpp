@@ -194,6 +194,12 @@ TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBeside
        ".unread3", 1, 0},
       {"2 MiB", progress + std::string((2 << 20) - progress.size(), '\0'), "", ".unread4", 1, 0},
   };
+  // Copies that earlier games kept go first: the names are handed out from ".unread" on.
+  auto removeKept = [&] {
+    for (const char* file : {"", ".unread", ".unread2", ".unread3", ".unread4", ".unread5"})
+      std::remove((SavePath() + file).c_str());
+  };
+  removeKept();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ConsoleCapture console;
@@ -210,7 +216,7 @@ TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBeside
     EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
     EXPECT_EQ(ReadFile(SavePath() + c.keptAs), c.bytes);
   }
-  for (const char* file : {"", ".unread", ".unread2", ".unread3", ".unread4"}) std::remove((SavePath() + file).c_str());
+  removeKept();
 
   // A save file that is a link out of the save area is neither read nor written through.
   const std::string outside = game_.SaveArea() + "/outside.sav";
