@@ -44,24 +44,22 @@ void SwitchOffTrailOf(pvl::Ctx& pool, int32_t s) {
   });
 }
 
-// A bullet as a spawn script writes it.
+// A bullet as a spawn script writes it; an undefined field is left as the slot's last bullet left it.
 struct Shot {
   Value x, y, speed, dir;
   int32_t kind;
   Value life;      // the age at which it is retired
-  Value maxSpeed;  // kind 1 only (undefined: left alone)
+  Value maxSpeed;  // kind 1 only
 };
 
 // Takes the next slot of the pool's ring and writes the shot into it; answers the slot, or -1 when
-// there is no pool (then nothing is written). The slot's earlier trail link is dropped: a trail
-// still following the slot goes off with it.
+// there is no pool (then nothing is written). What the shot leaves undefined keeps the slot's last
+// values, and so does the slot's trail link: a trail that follows the slot follows the new bullet.
 int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
   int32_t slot = -1;
   c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) {
     if (slot >= 0) return;
     slot = NextSlot(pool[iv::num], pool[iv::projs_max]);
-    SwitchOffTrailOf(pool, slot);
-    pool[iv::projs_trail_active][slot] = 0;
     pool[iv::projs_counter][slot] = 0;
     pool[iv::projs_active][slot] = 1;
     pool[iv::projs_x][slot] = shot.x;
@@ -69,7 +67,7 @@ int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
     pool[iv::projs_speed][slot] = shot.speed;
     pool[iv::projs_dir][slot] = shot.dir;
     pool[iv::projs_type][slot] = shot.kind;
-    pool[iv::projs_life][slot] = shot.life;
+    if (!shot.life.IsUndefined()) pool[iv::projs_life][slot] = shot.life;
     if (!shot.maxSpeed.IsUndefined()) pool[iv::projs_maxspeed][slot] = shot.maxSpeed;
   });
   return slot;
@@ -133,9 +131,9 @@ Shot Plain(pvl::ScriptCtx& c, int32_t kind, const Value& life) {
 }
 }  // namespace
 
-// (x, y, speed, direction): a plain bullet of the usual life.
+// (x, y, speed, direction): a plain bullet of the life the slot's last bullet had.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn) {
-  Spawn(c, Plain(c, kKindPlain, Seconds(c, 8)));
+  Spawn(c, Plain(c, kKindPlain, Value()));
   return c.ret();
 }
 
@@ -151,15 +149,15 @@ QUORRIN_SCRIPT(pvl_Script_projectile_spawn_life) {
   return c.ret();
 }
 
-// (x, y, speed, maximum speed, direction): the bullet that speeds up.
+// (x, y, speed, maximum speed, direction): the bullet that speeds up, of the slot's last life.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_speedup) {
-  Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kKindSpeedUp, Seconds(c, 8), c.arg(3)});
+  Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kKindSpeedUp, Value(), c.arg(3)});
   return c.ret();
 }
 
-// (x, y, speed, direction, trail points).
+// (x, y, speed, direction, trail points): of the slot's last life.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail) {
-  LinkTrail(c, Spawn(c, Plain(c, kKindPlain, Seconds(c, 8))), c.arg(4));
+  LinkTrail(c, Spawn(c, Plain(c, kKindPlain, Value())), c.arg(4));
   return c.ret();
 }
 

@@ -253,9 +253,9 @@ void ApplySave(pvl::Ctx& c) {
 
 bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
 
-// Whether the loaded bytes are a save file's: text (no control byte but tab, line feed and carriage
-// return) up to the first zero byte, and only zero bytes after it (the writer pads the file to a
-// power of two; a file edited by hand may end without the zero byte).
+// Whether the loaded bytes are a save file's text alone: text (no control byte but tab, line feed and
+// carriage return) up to the first zero byte, and only zero bytes after it (the writer pads the file
+// to a power of two; a file edited by hand may end without the zero byte).
 bool IsSaveText(pvl::Ctx& c, const pvl::Value& buffer, const pvl::Value& text) {
   const char* t = text.Text();
   const size_t length = std::strlen(t);
@@ -272,10 +272,10 @@ bool IsSaveText(pvl::Ctx& c, const pvl::Value& buffer, const pvl::Value& text) {
   return true;
 }
 
-// A save file that the load found but could not use (`what` says why) is not overwritten by the
-// next save, which would lose it: it is kept under the first free name "<name>.unread",
-// "<name>.unread2", ... beside it. One line says so; the defaults of a start without a save follow.
-void KeepUnusableSave(pvl::Ctx& c, const char* what) {
+// A save file that the next save would overwrite while it holds what the load did not take (`what`
+// says why) is kept under the first free name "<name>.unread", "<name>.unread2", ... beside it. One
+// line says so and what the load took from it (`taken`).
+void KeepSaveAside(pvl::Ctx& c, const std::string& what, const char* taken) {
   const std::string name = std::string(kGroup) + "/" + kSaveFile;
   const bool inGroup = bool(c.call(fn::file_exists, {name.c_str()}));
   std::string line = "save file \"" + (inGroup ? name : std::string(kSaveFile)) + "\" " + what;
@@ -285,7 +285,7 @@ void KeepUnusableSave(pvl::Ctx& c, const char* what) {
     if (c.call(fn::file_rename, {name.c_str(), kept.c_str()})) line += "; it is kept as \"" + kept + "\"";
     break;
   }
-  c.call(fn::show_debug_message, {(line + "; the defaults are used").c_str()});
+  c.call(fn::show_debug_message, {(line + "; " + taken).c_str()});
 }
 
 }  // namespace
@@ -460,19 +460,33 @@ void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
 
 namespace {
 
-// The save file's load: a file cut short still gives the keys it holds; the lost ones take their
-// defaults. A file that is there but was not read (status 0), or holds something else than the
-// save's text, gives the defaults and is kept.
+// The most the game reads of its save file: the largest save it writes (every number written in
+// full) is under 128 KiB.
+constexpr double kMostSaveBytes = 128 << 10;
+
+// The save file's load: the keys of its text up to the first zero byte, the defaults for the others
+// (a file cut short gives the keys it still holds). A file that holds more than that text is kept
+// beside the next save; so is one that was not read: the engine could not read it (status 0), or it
+// is larger than any save (then it takes the defaults).
 void SaveFileLoaded(pvl::Ctx& c, const pvl::Value& map) {
-  const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
-  const bool usable = IsSaveText(c, c[iv::loadbuff], text);
   const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
-  if (!usable)
-    KeepUnusableSave(c, "is not the game's text");
-  else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
-           c.call(fn::file_exists, {groupFile.c_str()}))
-    KeepUnusableSave(c, "could not be read");
-  c.call(fn::ini_open_from_string, {usable && text.IsString() ? text : pvl::Value("")});
+  const double size = c.call(fn::buffer_get_size, {c[iv::loadbuff]}).Real();
+  pvl::Value text("");
+  if (size > kMostSaveBytes) {
+    KeepSaveAside(
+        c, "is " + NumberText(size) + " bytes, more than the " + NumberText(kMostSaveBytes) + " of any save: not read",
+        "the defaults are used");
+  } else {
+    const pvl::Value read = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
+    if (read.IsString()) text = read;
+    if (!IsSaveText(c, c[iv::loadbuff], text))
+      KeepSaveAside(c, "holds more than the game's text",
+                    "the keys of its text up to the first zero byte are used, the defaults for the others");
+    else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
+             c.call(fn::file_exists, {groupFile.c_str()}))
+      KeepSaveAside(c, "could not be read", "the defaults are used");
+  }
+  c.call(fn::ini_open_from_string, {text});
   ApplySave(c);
   c.call(fn::ini_close);
   c.call(fn::buffer_delete, {c[iv::loadbuff]});
@@ -506,13 +520,11 @@ void code::pvl_Object_obj_load_save_Other_72(CInstance* self, CInstance* other) 
 
 void code::pvl_Object_obj_load_save_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }
 
-// ---- The older save controller: four keys saved, reloaded and tested on key and button releases.
-// It keeps them in a file of its own, so that its save never overwrites the game's options and
-// progress in the real save file, and it frees each buffer it stops using ----
+// ---- The older save controller: four keys of the save file saved, reloaded and tested on key and
+// button releases. No room of the game places it; its save holds those four keys alone ----
 
 namespace {
 
-constexpr const char* kOlderSaveFile = "quorrinsave_older.sav";
 constexpr int32_t kKey1 = 49, kKey2 = 50, kKey3 = 51;
 constexpr int32_t kGpFace1 = 32769, kGpFace2 = 32770, kGpFace3 = 32771, kGpFace4 = 32772, kGpShoulderR = 32774;
 
@@ -521,30 +533,25 @@ bool Released(pvl::Ctx& c, int32_t key, int32_t button) {
          bool(c.call(fn::gamepad_button_check_released, {0, button}));
 }
 
-void FreeBuffer(pvl::Ctx& c, InstanceSlot buffer) {
-  if (c[buffer] >= pvl::Value(0)) c.call(fn::buffer_delete, {c[buffer]});
-  c[buffer] = -1;
-}
-
+// A new `loadbuff` and its load; the buffer it replaces is not freed.
 void OlderLoad(pvl::Ctx& c) {
   c.call(fn::show_debug_message, {"loading..."});
-  FreeBuffer(c, iv::loadbuff);
-  StartLoad(c, kOlderSaveFile);
+  StartLoad(c, kSaveFile);
 }
 
+// A new `savebuff` with the four keys and its save; the buffer it replaces is not freed.
 void OlderSave(pvl::Ctx& c) {
   c.call(fn::show_debug_message, {"saving..."});
-  FreeBuffer(c, iv::savebuff);
   BeginSaveGroup(c);
   c.call(fn::ini_open_from_string, {""});
   c.call(fn::ini_write_real, {"my_save_data", "value", c[iv::value]});
   c.call(fn::ini_write_string, {"options", "language", c[gv::language]});
   c.call(fn::ini_write_real, {"chapter1", "complete", c[gv::chapter1_unlocked]});
   c.call(fn::ini_write_real, {"chapter2", "complete", c[gv::chapter2_unlocked]});
-  EndSaveGroup(c, kOlderSaveFile);
+  EndSaveGroup(c, kSaveFile);
 }
 
-// The older controller's load: the four keys, then the buffer freed.
+// The older controller's load: the four keys, then the buffer deleted.
 void OlderLoaded(pvl::Ctx& c) {
   const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
   c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
@@ -554,7 +561,7 @@ void OlderLoaded(pvl::Ctx& c) {
   c[gv::chapter1_unlocked] = c.call(fn::ini_read_real, {"chapter1", "complete", 0});
   c[gv::chapter2_unlocked] = c.call(fn::ini_read_real, {"chapter2", "complete", 0});
   c.call(fn::ini_close);
-  FreeBuffer(c, iv::loadbuff);
+  c.call(fn::buffer_delete, {c[iv::loadbuff]});
 }
 
 }  // namespace
@@ -562,8 +569,6 @@ void OlderLoaded(pvl::Ctx& c) {
 void code::pvl_Object_obj_load_save_old_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   FreshStart(c, true);
-  c[iv::loadbuff] = -1;
-  c[iv::savebuff] = -1;
   OlderLoad(c);
 }
 
@@ -586,16 +591,12 @@ void code::pvl_Object_obj_load_save_old_Step_0(CInstance* self, CInstance* other
   }
 }
 
-// The older controller frees each buffer once its request is over, whichever way it ended.
+// The older controller deletes a request's buffer when the request ends well; a failure keeps both.
 void code::pvl_Object_obj_load_save_old_Other_72(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   AsyncSaveLoad(
-      c,
-      [](pvl::Ctx& c) {
-        if (IsSet(c, iv::saving)) FreeBuffer(c, iv::savebuff);
-        if (IsSet(c, iv::loading)) FreeBuffer(c, iv::loadbuff);
-      },
-      [](pvl::Ctx& c) { FreeBuffer(c, iv::savebuff); }, [](pvl::Ctx& c, const pvl::Value&) { OlderLoaded(c); });
+      c, [](pvl::Ctx&) {}, [](pvl::Ctx& c) { c.call(fn::buffer_delete, {c[iv::savebuff]}); },
+      [](pvl::Ctx& c, const pvl::Value&) { OlderLoaded(c); });
 }
 
 void code::pvl_Object_obj_load_save_old_Draw_0(CInstance* self, CInstance* other) { pvl::Ctx c(__func__, self, other); }

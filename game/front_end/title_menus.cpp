@@ -9,6 +9,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "front_end/options_values.h"
+#include "front_end/scene_steps.h"
 #include "front_end/sound_volumes.h"
 
 namespace iv = slot::self;
@@ -420,19 +421,15 @@ void code::pvl_Object_obj_title_Create_0(CInstance* self, CInstance* other) {
 namespace {
 
 // The hidden code, typed from its last digit to its first: each digit goes to the front of
-// `keyboard_inputs`, which keeps only the newest three so that a stray digit is forgotten.
+// `keyboard_inputs`. In every step in which `count` is a multiple of 60 a text of two or more digits
+// loses its oldest one (its last character), after the comparison, so that stray digits are
+// forgotten over time and a code typed after them is accepted once they are gone.
 constexpr const char* kHiddenCode = "913";
 constexpr int32_t kSecretRoom = 120;
 constexpr int32_t kSecretSteps = 5;
+constexpr double kForgetEvery = 60;
 
-void HiddenCode(pvl::Ctx& c) {
-  for (const char* digit : {"1", "3", "9"}) {
-    if (!c.call(fn::keyboard_check_pressed, {pvl::Value(int32_t(digit[0]))})) continue;
-    c[iv::keyboard_inputs] = c.call(fn::string_insert, {digit, c[iv::keyboard_inputs], 0});
-    if (c.call(fn::string_length, {c[iv::keyboard_inputs]}) > pvl::Value(3))
-      c[iv::keyboard_inputs] = c.call(fn::string_copy, {c[iv::keyboard_inputs], 1, 3});
-  }
-  if (c[iv::keyboard_inputs] != pvl::Value(kHiddenCode) || c[iv::spooky_secret]) return;
+void AcceptHiddenCode(pvl::Ctx& c) {
   c[iv::spooky_secret] = 1;
   c[gv::new_age] = 1;
   PlaySound(c, kLeaveSound, 10);
@@ -445,6 +442,17 @@ void HiddenCode(pvl::Ctx& c) {
   c.of(obj::obj_globalvars, iv::long_blackout) = 1;
   c.of(obj::obj_title, iv::controls) = 0;
   c.script(code::pvl_Script_music_change_track, {c[gv::music_track].Get().At(kSilentTrack), 5000, 1, 0});
+}
+
+void HiddenCode(pvl::Ctx& c) {
+  for (const char* digit : {"1", "3", "9"}) {
+    if (!c.call(fn::keyboard_check_pressed, {pvl::Value(int32_t(digit[0]))})) continue;
+    c[iv::keyboard_inputs] = c.call(fn::string_insert, {digit, c[iv::keyboard_inputs], 0});
+  }
+  if (c[iv::keyboard_inputs] == pvl::Value(kHiddenCode) && !c[iv::spooky_secret]) AcceptHiddenCode(c);
+  if (!scene::MultipleOf(c[iv::count].Real(), kForgetEvery)) return;
+  const pvl::Value length = c.call(fn::string_length, {c[iv::keyboard_inputs]});
+  if (length >= pvl::Value(2)) c[iv::keyboard_inputs] = c.call(fn::string_delete, {c[iv::keyboard_inputs], length, 1});
 }
 
 }  // namespace

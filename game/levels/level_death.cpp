@@ -4,13 +4,13 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "levels/special_steps.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
 constexpr int32_t kVkEnter = 13, kGpFace1 = 32769;
-constexpr int32_t kDeathSound = 43;
 }  // namespace
 
 // Runs every step while a body is dead: the death effects once per life, and the restart on the
@@ -34,11 +34,7 @@ RValue& code::pvl_Script_level_controller_gamestate_dead(CInstance* self, CInsta
     });
     c.call(fn::instance_create, {c.x(), c.y(), obj::obj_youDied});
     c[iv::dead] = 1;
-    c.call(fn::audio_sound_pitch, {kDeathSound, 0.5});
-    c.call(fn::audio_play_sound, {kDeathSound, 20, false});
-    c.call(fn::audio_sound_pitch, {kDeathSound, 2});
-    c.call(fn::audio_play_sound, {kDeathSound, 20, false});
-    c.call(fn::audio_sound_pitch, {kDeathSound, 1});
+    special::DeathSound(c);
   }
   return c.ret();
 }

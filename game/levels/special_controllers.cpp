@@ -21,26 +21,18 @@ using namespace special;
 
 constexpr int32_t kFace1 = 32769, kFace2 = 32770, kFace3 = 32771, kEnter = 13, kEscape = 27, kKeyR = 82;
 constexpr int32_t kWhite = 16777215, kRed = 255, kBlack = 0, kFont9 = 9;
-constexpr int32_t kSoundDeath = 43, kSoundBoss = 64, kSoundSnakes = 66;
+constexpr int32_t kSoundBoss = 64, kSoundSnakes = 66;
 constexpr int32_t kRoomAfterBossDeath = 36, kRoomAfterZoom = 37, kRoomRooster = 64, kRoomFirst = 1;
 
-// The death sound twice, an octave below and an octave above: each voice takes its own pitch, so
-// the sound itself keeps pitch 1 for later plays.
-void DeathChord(pvl::Ctx& c) {
-  const Value low = c.call(fn::audio_play_sound, {kSoundDeath, 20, false});
-  c.call(fn::audio_sound_pitch, {low, 0.5});
-  const Value high = c.call(fn::audio_play_sound, {kSoundDeath, 20, false});
-  c.call(fn::audio_sound_pitch, {high, 2});
-}
-
-// The countdown tick of a controller: the last one starts play only from the pause, so a death or a
-// completion reached before it stays.
+// The countdown tick of a controller: while it counts it counts down and comes again after
+// `interval`; once it is at 0 play is on, whatever the state is then, also at the tick after the last
+// count, which finds a death or a completion reached in between.
 void CountdownTick(pvl::Ctx& c, const Value& interval) {
   if (c[iv::counter] > 0) {
     c[iv::counter] -= 1;
     c.at(bv::alarm, 2) = interval;
   }
-  if (c[iv::counter] == 0 && StateIs(c, "pause")) c[gv::gameState] = "active";
+  if (c[iv::counter] == 0) c[gv::gameState] = "active";
 }
 
 // An overlay made once for each time the state is entered, not in every frame it lasts.
@@ -193,7 +185,7 @@ void code::pvl_Object_obj_big_shmupsnake_controller_Step_0(CInstance* self, CIns
       Shake(c);
       c.call(fn::instance_create, {c.x(), c.y(), obj::obj_youDied});
       c[iv::dead] = 1;
-      DeathChord(c);
+      DeathSound(c);
     }
   }
 }
@@ -217,13 +209,11 @@ void code::pvl_Object_obj_whoami_Create_0(CInstance* self, CInstance* other) {
   c[iv::ghost_face] = 0;
 }
 
-// The count-down; when it ends play starts (only from the pause) and the ambient sounds begin.
+// The count-down, a tick a second. Nothing here arms the ambient sound of Alarm 1.
 void code::pvl_Object_obj_whoami_Alarm_2(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  const bool wasCounting = c[iv::counter] > 0;
   CountdownTick(c, c[bv::room_speed]);
   if (c[iv::counter] == 0) c[iv::startDelay] = 0;
-  if (wasCounting && c[iv::counter] == 0) c.at(bv::alarm, 1) = c[bv::room_speed] * 5;
 }
 
 void code::pvl_Object_obj_whoami_Alarm_1(CInstance* self, CInstance* other) {
@@ -266,10 +256,11 @@ void code::pvl_Object_obj_whoami_Step_0(CInstance* self, CInstance* other) {
         });
       }
       c[iv::dead] = 1;
-      DeathChord(c);
+      DeathSound(c);
     }
   }
-  // The level is done once nothing is left to paint or kill while it is played.
+  // The walls leave the end of a special level to its controller's count of what is left: the level
+  // is done once nothing is left to paint or kill while it is played.
   if (StateIs(c, "active") && c[iv::totalObjects] < 1) c[gv::gameState] = "complete";
   if (StateIs(c, "complete") && c[iv::shake] == 0) {
     Shake(c);

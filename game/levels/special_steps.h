@@ -1,5 +1,6 @@
-// Steps the special levels' controllers share: the state test, the console test, the end of every
-// instance of an object and the screen shake a death or a completion makes at the controller.
+// Steps the special levels' controllers and the level controller share: the state test, the console
+// test, the end of every instance of an object, and the screen shake and the death sound a death or
+// a completion makes at the controller.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,18 @@ inline void Shake(pvl::Ctx& c) {
     shake[slot::self::shakeAmt] = 10;
     shake.at(bv::alarm, 0) = 20;
   });
+}
+
+// The death sound started twice in one step, the sound's pitch set to 0.5 before the first and to 2
+// before the second and left at 1: a sound's pitch also retunes its voices already playing, so
+// both voices end the step at pitch 1, as does every later play.
+inline void DeathSound(pvl::Ctx& c) {
+  constexpr int32_t kDeathSound = 43;
+  c.call(fn::audio_sound_pitch, {kDeathSound, 0.5});
+  c.call(fn::audio_play_sound, {kDeathSound, 20, false});
+  c.call(fn::audio_sound_pitch, {kDeathSound, 2});
+  c.call(fn::audio_play_sound, {kDeathSound, 20, false});
+  c.call(fn::audio_sound_pitch, {kDeathSound, 1});
 }
 
 }  // namespace special

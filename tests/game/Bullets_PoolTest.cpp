@@ -83,7 +83,7 @@ TEST_F(Pool, SpawnsTakeTheSlotsInACycleAndAReusedSlotKeepsWhatTheSpawnLeaves) {
   EXPECT_EQ(game_.Real(pool_, "num"), 1);  // taken over in place
   EXPECT_EQ(Field("projs_x", 1), 400);
   EXPECT_EQ(Field("projs_dir", 1), 90);
-  EXPECT_EQ(Field("projs_life", 1), kDefaultLife);  // not the life the slot's last bullet left
+  EXPECT_EQ(Field("projs_life", 1), 50);  // the life the slot's last bullet left
   EXPECT_EQ(Field("projs_active", 1), 1);
   ExpectNoErrors();
 }

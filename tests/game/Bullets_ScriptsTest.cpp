@@ -42,22 +42,26 @@ TEST_F(BulletScripts, ASpawnWithoutAPoolDoesNothing) {
   ExpectNoErrors();
 }
 
-TEST_F(BulletScripts, ASpawnStartsItsSlotAfreshAndItsTrailHoldsAtLeastOnePoint) {
+// A spawn writes its bullet's place, way, kind and the fields it names; the rest keeps what the slot's
+// last bullets left: a mine's long life and a trail bullet's link, and that trail follows the slot's
+// new bullet.
+TEST_F(BulletScripts, ASpawnWritesItsFieldsAndTheSlotKeepsTheRestAndItsTrailHoldsAtLeastOnePoint) {
   struct Case {
     const char* script;
     std::vector<double> args;
-    double kind, life, trailPoints;  // trailPoints 0: no trail
+    double kind, life, trailPoints;  // trailPoints 0: no trail of its own
   };
+  constexpr double kMineLife = kSecond * 120;
   // Each takes the slot after a mine with its long life and a trail bullet's link.
   const Case cases[] = {
-      {"projectile_spawn", {1, 2, 3, 4}, 0, kSecond * 8, 0},
+      {"projectile_spawn", {1, 2, 3, 4}, 0, kMineLife, 0},
       {"projectile_spawn_small", {1, 2, 3, 4}, 2, kSecond * 14, 0},
-      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, kSecond * 8, 0},
+      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, kMineLife, 0},
       {"projectile_spawn_life", {1, 2, 3, 4, 50}, 0, 50, 0},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, kSecond * 8, 6},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, kSecond * 8, 1},
-      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, kSecond * 8, 1},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, kSecond * 8, kStride},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, kMineLife, 6},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, kMineLife, 1},
+      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, kMineLife, 1},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, kMineLife, kStride},
       {"projectile_spawn_trail_life", {1, 2, 3, 4, 70, 2}, 0, 70, 2},
       {"projectile_spawn_player2mine", {1, 2, 3, 4}, 4, kSecond * 120, 0},
       {"projectile_spawn_mine", {1, 2, 3, 4, 90}, 5, 90, 0},
@@ -65,7 +69,7 @@ TEST_F(BulletScripts, ASpawnStartsItsSlotAfreshAndItsTrailHoldsAtLeastOnePoint) 
   for (const Case& c : cases) {
     // Slot s: a trail bullet, then a mine; the case's spawn is the thousandth after them.
     const double s = Spawn("projectile_spawn_trail", {9, 9, 0, 0, 3});
-    const double oldTrail = game_.Real(pool_, "projs_trail_id", int32_t(s));
+    const int32_t oldTrail = int32_t(game_.Real(pool_, "projs_trail_id", int32_t(s)));
     game_.Set(pool_, "num", s - 1);
     Spawn("projectile_spawn_player1mine", {9, 9, 0, 0});
     ASSERT_EQ(Field("projs_life", int32_t(s)), kSecond * 120);
@@ -76,15 +80,22 @@ TEST_F(BulletScripts, ASpawnStartsItsSlotAfreshAndItsTrailHoldsAtLeastOnePoint) 
     EXPECT_EQ(Field("projs_life", slot), c.life) << c.script;
     EXPECT_EQ(Field("projs_x", slot), 1) << c.script;
     EXPECT_EQ(Field("projs_dir", slot), 4) << c.script;
-    // The earlier trail no longer follows the slot's new bullet.
-    EXPECT_EQ(game_.Real(trails_, "active", int32_t(oldTrail)), 0) << c.script;
-    EXPECT_EQ(Field("projs_trail_active", slot), c.trailPoints > 0 ? 1 : 0) << c.script;
+    EXPECT_EQ(Field("projs_counter", slot), 0) << c.script;
+    // The earlier trail still follows the slot, now its new bullet.
+    EXPECT_EQ(game_.Real(trails_, "active", oldTrail), 1) << c.script;
+    EXPECT_EQ(game_.Real(trails_, "proj_id", oldTrail), s) << c.script;
+    EXPECT_EQ(Field("projs_trail_active", slot), 1) << c.script;
+    const int32_t t = int32_t(Field("projs_trail_id", slot));
     if (c.trailPoints > 0) {
-      const int32_t t = int32_t(Field("projs_trail_id", slot));
+      EXPECT_NE(t, oldTrail) << c.script;
       EXPECT_EQ(game_.Real(trails_, "part_max", t), c.trailPoints) << c.script;
       EXPECT_EQ(game_.Real(trails_, "part_x", t * kStride + int32_t(c.trailPoints) - 1), 1) << c.script;
+    } else {
+      EXPECT_EQ(t, oldTrail) << c.script;
     }
     Script(pool_, "projectile_deactivate_projectile", {s});
+    EXPECT_EQ(game_.Real(trails_, "active", t), 0) << c.script;
+    if (t != oldTrail) game_.Set(trails_, "active", 0, oldTrail);  // the case's own leftover
   }
   game_.Run(1);  // the trails of one point and of a full row are drawn
   ExpectNoErrors();

@@ -2,9 +2,9 @@
 // a save whose file cannot be written still ends its request; damaged option values in
 // "quorrinsave.sav" are held to what the options offer, or take their defaults, each with one line
 // naming the key, and never size the window or the application surface from nonsense; a file the
-// game cannot use (not its text, too large, a link out of the save area) gives the defaults with
-// its line and is not lost; a save cut short leaves nothing after the next start; the hard game's
-// last level, played to its end, is saved complete before its ending.
+// game cannot read whole (more than its text, too large, a link out of the save area) gives what its
+// text holds or the defaults, with its line, and is not lost; a save cut short leaves nothing after
+// the next start; the hard game's last level, played to its end, is saved complete before its ending.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,39 +165,51 @@ TEST_F(SaveFile, EveryOptionIsHeldToItsValuesAndUnreadableTextTakesTheDefault) {
   ExpectNoErrors();
 }
 
-// A save file the game cannot use gives the defaults of a start without one, with one line, and the
-// next save does not overwrite it: it is kept beside the new one under the first free name.
-TEST_F(SaveFile, AFileTheGameCannotUseGivesTheDefaultsAndIsKeptBesideTheNextSave) {
+// A save file that holds more than the game's text gives the keys of its text up to the first zero
+// byte; one larger than any save is not read and gives the defaults of a start without one. Either
+// way one line says so, and the next save does not overwrite the file: it is kept beside the new one
+// under the first free name.
+TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBesideTheNextSave) {
   const std::string progress = "[options]\r\nmusic volume=\"0.500000\"\r\n[chapter unlocked]\r\n1=\"1.000000\"\r\n";
   std::string noise(64 << 10, '\0');
   std::mt19937 generator(7);
   for (char& b : noise) b = char(generator());
   const std::string group = "asyncsavegroup/quorrinsave.sav";
+  const std::string kept = "; it is kept as \"" + group;
+  const std::string keys = "; the keys of its text up to the first zero byte are used, the defaults for the others";
   const struct {
+    const char* name;
     std::string bytes;
-    std::string lines[2];
+    std::string line;  // the whole line, or empty where the engine's or the game's may say it
     const char* keptAs;
+    double music, chapter1;
   } cases[] = {
-      {noise,
-       {"save file \"" + group + "\" is not the game's text; it is kept as \"" + group +
-        ".unread\"; the defaults are used"},
-       ".unread"},
+      {"noise", noise, "save file \"" + group + "\" holds more than the game's text" + kept + ".unread\"" + keys,
+       ".unread", 1, 0},
+      {"text and more", progress + std::string(1, '\0') + "more",
+       "save file \"" + group + "\" holds more than the game's text" + kept + ".unread2\"" + keys, ".unread2", 0.5, 1},
       // The game's text and its padding, but more than any save holds.
-      {progress + std::string((2 << 20) - progress.size(), '\0'),
-       {"_ReadFile : " + SavePath() + " : 2097152 bytes, more than the 1048576 such a file may hold: not read",
-        "save file \"" + group + "\" could not be read; it is kept as \"" + group +
-            ".unread2\"; the defaults are used"},
-       ".unread2"},
+      {"256 KiB", progress + std::string((256 << 10) - progress.size(), '\0'),
+       "save file \"" + group + "\" is 262144 bytes, more than the 131072 of any save: not read" + kept +
+           ".unread3\"; the defaults are used",
+       ".unread3", 1, 0},
+      {"2 MiB", progress + std::string((2 << 20) - progress.size(), '\0'), "", ".unread4", 1, 0},
   };
+  // Copies that earlier games kept go first: the names are handed out from ".unread" on.
+  auto removeKept = [&] {
+    for (const char* file : {"", ".unread", ".unread2", ".unread3", ".unread4", ".unread5"})
+      std::remove((SavePath() + file).c_str());
+  };
+  removeKept();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.keptAs);
+    SCOPED_TRACE(c.name);
     ConsoleCapture console;
     WriteFile(SavePath(), c.bytes);
     Boot();
-    for (const std::string& line : c.lines)
-      if (!line.empty()) EXPECT_EQ(console.Count(line + "\n"), 1) << console.Text();
-    EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
-    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
+    if (!c.line.empty()) EXPECT_EQ(console.Count(c.line + "\n"), 1) << console.Text();
+    EXPECT_EQ(console.Count(kept + c.keptAs + "\"; "), 1) << console.Text();
+    EXPECT_EQ(game_.GlobalReal("music_volume"), c.music);
+    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), c.chapter1);
     EXPECT_EQ(ReadFile(SavePath() + c.keptAs), c.bytes);
     game_.Set(controller_, "game_saving", 1);
     game_.Run(1);
@@ -205,7 +217,7 @@ TEST_F(SaveFile, AFileTheGameCannotUseGivesTheDefaultsAndIsKeptBesideTheNextSave
     EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
     EXPECT_EQ(ReadFile(SavePath() + c.keptAs), c.bytes);
   }
-  for (const char* file : {"", ".unread", ".unread2"}) std::remove((SavePath() + file).c_str());
+  removeKept();
 
   // A save file that is a link out of the save area is neither read nor written through.
   const std::string outside = game_.SaveArea() + "/outside.sav";

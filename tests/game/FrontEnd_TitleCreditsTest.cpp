@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "content/Game_Code.h"
+#include "support/Support_Data_Structures_Tables.h"
 #include "graphics/Graphics_Window.h"
 #include "support/GLTestContext.h"
 
@@ -316,20 +318,22 @@ TEST_F(TitleAndCredits, TheEndOfDemoScreensDrawTheirMessageAndReturnOnAPress) {
   }
 }
 
-// The older save controller saves its four keys into a file of its own and never into the game's
-// save file, a reload reads them back, and each request's buffer is freed when it ends. No room of
-// the game places the controller; the test room that places it is entered as any room is.
-TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
+// The older save controller saves its four keys into the game's save file, and the game's save
+// controller reads that file at the next start: the unlock flags come as the two chapters'
+// completed-level counts, every other key takes its default. A reload reads the four keys back; a
+// request that ends well deletes its buffer, a failed one (status -1) clears the request and keeps
+// the buffer. No room of the game places the controller; the test room that places it is entered
+// as any room is.
+TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsFourKeysInTheGamesSaveFile) {
   ASSERT_TRUE(game_.Start("room_menus_test"));
-  const std::string folder = game_.SaveArea() + "/quorrin/asyncsavegroup/";
+  const std::string file = game_.SaveArea() + "/quorrin/asyncsavegroup/quorrinsave.sav";
   auto read = [](const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   };
-  const std::string real = read(folder + "quorrinsave.sav");
-  std::remove((folder + "quorrinsave_older.sav").c_str());
+  const std::string real = read(file);
   game_.SetGlobal("language", "english");
   ASSERT_TRUE(game_.Enter("room_older_save_test"));
   CInstance* older = game_.First("obj_load_save_old");
@@ -353,10 +357,11 @@ TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
   game_.Run(1);
   EXPECT_EQ(game_.Real(older, "saving"), 0);
   EXPECT_EQ(game_.Call("buffer_exists", {saved}), 0);
-  const std::string file = read(folder + "quorrinsave_older.sav");
-  EXPECT_NE(file.find("french"), std::string::npos) << file;
-  EXPECT_NE(file.find("[chapter1]"), std::string::npos) << file;
-  EXPECT_EQ(read(folder + "quorrinsave.sav"), real) << "the game's save file is left alone";
+  const std::string text = read(file);
+  EXPECT_EQ(text.substr(0, text.find('\0')),
+            "[chapter2]\r\ncomplete=\"0.000000\"\r\n[chapter1]\r\ncomplete=\"1.000000\"\r\n"
+            "[options]\r\nlanguage=\"french\"\r\n[my_save_data]\r\nvalue=\"" +
+                std::to_string(int32_t(value)) + ".000000\"\r\n");
 
   // Key 3 reads them back.
   game_.SetGlobal("chapter1_unlocked", 0);
@@ -369,6 +374,37 @@ TEST_F(TitleAndCredits, TheOlderSaveControllerKeepsItsKeysInAFileOfItsOwn) {
   EXPECT_EQ(game_.GlobalText("language"), "french");
   EXPECT_EQ(game_.Real(older, "value"), value);
   EXPECT_EQ(game_.Call("buffer_exists", {game_.Real(older, "loadbuff")}), 0);
+
+  // A failure (status -1, as a platform's service may answer) while a save and a load are in
+  // progress: both requests end, both buffers stay.
+  const double saveBuffer = game_.Call("buffer_create", {1, 1, 1});
+  const double loadBuffer = game_.Call("buffer_create", {1, 1, 1});
+  game_.Set(older, "savebuff", saveBuffer);
+  game_.Set(older, "loadbuff", loadBuffer);
+  game_.Set(older, "saving", 1);
+  game_.Set(older, "loading", 1);
+  const DSMapPair failure[] = {{"id", -1, nullptr}, {"status", -1, nullptr}, {"error", 1002, nullptr}};
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, failure), 72);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(older, "saving"), 0);
+  EXPECT_EQ(game_.Real(older, "loading"), 0);
+  for (double buffer : {saveBuffer, loadBuffer}) {
+    EXPECT_EQ(game_.Call("buffer_exists", {buffer}), 1);
+    game_.Call("buffer_delete", {buffer});
+  }
+
+  // The next start reads the file with the game's save controller.
+  ASSERT_TRUE(game_.Boot());
+  EXPECT_EQ(game_.GlobalText("language"), "french");
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter1_levels_complete"), 1);
+  EXPECT_EQ(game_.GlobalReal("softgame_chapter2_levels_complete"), 0);
+  EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
+  EXPECT_EQ(game_.GlobalReal("last_chapter"), -1);
+  EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
+
+  // The game's own save file back, and a start on it.
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << real;
+  ASSERT_TRUE(game_.Boot());
   game_.SetGlobal("language", "english");
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -477,31 +478,65 @@ TEST_F(TitleRoom, TheRoomKeysRestartAndGoOnButNeverBackToTheFirstRoom) {
   EXPECT_EQ(game_.Room(), 2);
 }
 
+// The title's step count after the step in which it is a multiple of 60: the digits typed in the
+// next fifty steps are not shortened on the way.
+void AfterAForgettingStep(GameHarness& game, CInstance* title) {
+  for (int32_t f = 0; f < 60 && std::fmod(game.Real(title, "count"), 60) != 1; ++f) game.Run(1);
+}
+
 // The hidden code, typed from its last digit to its first, freezes the title and leads to the
-// secret chapter's first room five seconds later; typed in its own order, or with a stray digit
-// that is then followed by the code, the newest three digits decide.
+// secret chapter's first room five seconds later; typed in its own order it is not accepted, and
+// typed after a stray digit it is accepted once the stray digit is forgotten.
 TEST_F(TitleRoom, HiddenCodeOpensTheSecretChapter) {
   struct Case {
     const char* keys;
-    bool accepted;
+    bool accepted, atOnce;
   };
-  const Case cases[] = {{"319", true}, {"913", false}, {"9319", true}, {"1", false}};
+  const Case cases[] = {{"319", true, true}, {"913", false, false}, {"9319", true, false}, {"1", false, false}};
   for (const Case& k : cases) {
+    SCOPED_TRACE(k.keys);
     StartTitle();
     game_.SetGlobal("new_age", 0);
     game_.Run(2);
     CInstance* title = game_.First("obj_title");
+    AfterAForgettingStep(game_, title);
     for (const char* key = k.keys; *key; ++key) Press(Key(*key), 2);
-    EXPECT_EQ(game_.Real(title, "spooky_secret"), k.accepted ? 1 : 0) << k.keys;
-    EXPECT_EQ(game_.GlobalReal("new_age"), k.accepted ? 1 : 0) << k.keys;
+    EXPECT_EQ(game_.Real(title, "spooky_secret"), k.atOnce ? 1 : 0);
+    if (!k.atOnce) {
+      // Up to the step after the next two forgetting steps.
+      for (int32_t f = 0; f < 121 && !game_.Real(title, "spooky_secret"); ++f) game_.Run(1);
+      if (k.accepted) EXPECT_EQ(std::fmod(game_.Real(title, "count"), 60), 1) << "one step after a forgetting step";
+    }
+    EXPECT_EQ(game_.Real(title, "spooky_secret"), k.accepted ? 1 : 0);
+    EXPECT_EQ(game_.GlobalReal("new_age"), k.accepted ? 1 : 0);
     if (!k.accepted) continue;
     EXPECT_EQ(game_.Real(title, "controls"), 0);
     const int32_t left = int32_t(game_.Real(title, "alarm", 5));
-    EXPECT_EQ(left, 5 * kSpeed - 2) << "five seconds after the last digit";
+    if (k.atOnce) EXPECT_EQ(left, 5 * kSpeed - 2) << "five seconds after the last digit";
     game_.Run(left - 1);
     EXPECT_EQ(game_.Room(), 1);
     game_.Run(1);
-    EXPECT_EQ(game_.Room(), 120) << k.keys;
+    EXPECT_EQ(game_.Room(), 120);
+  }
+}
+
+// The typed digits lose their oldest one in every step in which the title's step count is a
+// multiple of 60, and only then, down to a single digit.
+TEST_F(TitleRoom, TheTypedDigitsLoseTheOldestEverySixtyStepsDownToOne) {
+  AfterAForgettingStep(game_, title_);
+  for (char key : {'1', '3', '3', '9'}) Press(Key(key), 2);
+  EXPECT_EQ(game_.Text(title_, "keyboard_inputs"), "9331");
+  const char* const after[] = {"933", "93", "9", "9"};
+  for (const char* text : after) {
+    const std::string before = game_.Text(title_, "keyboard_inputs");
+    for (int32_t f = 0; f < 60 && std::fmod(game_.Real(title_, "count"), 60) != 59; ++f) {
+      game_.Run(1);
+      ASSERT_NE(std::fmod(game_.Real(title_, "count"), 60), 0) << "a forgetting step passed unseen";
+      ASSERT_EQ(game_.Text(title_, "keyboard_inputs"), before) << "shortened between the forgetting steps";
+    }
+    game_.Run(1);
+    ASSERT_EQ(std::fmod(game_.Real(title_, "count"), 60), 0);
+    EXPECT_EQ(game_.Text(title_, "keyboard_inputs"), text) << "from " << before;
   }
 }
 

@@ -230,19 +230,21 @@ TEST_F(SpecialLevels, TheBossUnlocksTheSecondChapterAndZoomsOnToTheNextRoom) {
   ExpectNoErrors("room_shmupsnake");
 }
 
-// A death plays sound 43 an octave down and an octave up: each voice keeps its own pitch and the
-// sound itself stays at pitch 1.
-TEST_F(SpecialLevels, ADeathPlaysTheDeathSoundOnTwoVoicesAnOctaveApart) {
-  for (const char* room : {"room_shmupsnake"}) {
+// A death plays sound 43 twice in one step, the sound's pitch set to 0.5 and to 2 before the two
+// plays and left at 1: the pitch of a sound also retunes its voices already playing, so both
+// voices end the step at pitch 1, and so does the sound for later plays.
+TEST_F(SpecialLevels, ADeathPlaysTheDeathSoundTwiceAndLeavesItsPitchAtOne) {
+  for (const char* room : {"room_shmupsnake", "room_whoami"}) {
     SCOPED_TRACE(room);
     ASSERT_TRUE(game_.Enter(room));
     ASSERT_TRUE(RunUntil([&] { return StateIs("active"); }, 120 * 20));
+    game_.Call("audio_stop_sound", {43});  // what the room before left playing
     ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
     game_.Run(1);
     std::multiset<float> pitches;
     for (AudioVoice* voice : g_Audio.voices)
       if (voice && voice->active && voice->sound == 43) pitches.insert(voice->pitch);
-    EXPECT_EQ(pitches, (std::multiset<float>{0.5f, 2.0f}));
+    EXPECT_EQ(pitches, (std::multiset<float>{1.0f, 1.0f}));
     EXPECT_EQ(game_.Call("audio_sound_get_pitch", {43}), 1);
     EXPECT_EQ(game_.Count("obj_youDied"), 1);
   }
@@ -279,12 +281,23 @@ TEST_F(PaintAll, CompletesTheStepAfterTheLastWallWithOnePrompt) {
   EXPECT_EQ(game_.Count("obj_pressA"), 1) << "one prompt for the completion, not one a frame";
 }
 
-// A death soon after play has started stays a death (the countdown's last tick starts play only from
-// the pause), with one death screen and one level-complete controller.
-TEST_F(PaintAll, ADeathStaysADeathWithOneDeathScreen) {
-  ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
-  game_.Run(120);
+// The countdown's fourth tick, 60 steps after play has started, sets play on again: a death in those
+// steps (here the first body's end, which says so once) gives way to "active", with the one death
+// screen and level-complete controller it made.
+TEST_F(PaintAll, TheTickAfterTheLastCountSetsPlayOnAfterADeath) {
+  CInstance* controller = game_.First("obj_control_paintAllSurfaces");
+  ASSERT_TRUE(controller);
+  Command_InstanceDestroy(game_.First("obj_player"));
+  game_.Run(1);
+  ASSERT_TRUE(StateIs("dead"));
+  const int32_t left = int32_t(game_.Real(controller, "alarm", 2));
+  ASSERT_GT(left, 1) << "the death came after the fourth tick";
+  game_.Run(left - 1);
   EXPECT_TRUE(StateIs("dead"));
+  game_.Run(1);
+  EXPECT_TRUE(StateIs("active")) << game_.GlobalText("gameState");
+  EXPECT_LE(game_.Real(controller, "alarm", 2), 0) << "a fifth tick";
+  game_.Run(120);
   EXPECT_EQ(game_.Count("obj_youDied"), 1);
   EXPECT_EQ(game_.Count("obj_level_complete_controller"), 1);
 }
@@ -295,13 +308,9 @@ TEST_F(SpecialLevels, TheWhoAmILevelCountsDownThenCompletesWhenEveryWallIsPainte
   ASSERT_TRUE(game_.Enter("room_whoami"));
   CInstance* whoami = game_.First("obj_whoami");
   int32_t frames = 0;
-  for (; frames < 120 * 20 && StateIs("pause"); ++frames) {
-    ASSERT_LE(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound armed before play, frame " << frames;
-    game_.Run(1);
-  }
+  for (; frames < 120 * 20 && StateIs("pause"); ++frames) game_.Run(1);
   ASSERT_TRUE(StateIs("active"));
   EXPECT_GT(frames, 17 * 60) << "play began before the count-down ended";
-  EXPECT_GT(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound not armed when play began";
   ExpectNoErrors("room_whoami");
   PaintTheArena(game_);
   EXPECT_TRUE(RunUntil([&] { return StateIs("complete"); }, 120)) << game_.GlobalReal("totalUnpaintedObjects");
@@ -309,6 +318,50 @@ TEST_F(SpecialLevels, TheWhoAmILevelCountsDownThenCompletesWhenEveryWallIsPainte
   // The completion's prompt gives way to the secret chapter's captions, which close the room.
   EXPECT_EQ(game_.Count("obj_pressA"), 0);
   EXPECT_EQ(game_.Real(game_.First("obj_newage_complete"), "active"), 1);
+  // Nothing in the level arms the ambient sound.
+  EXPECT_LE(game_.Real(whoami, "alarm", 1), 0);
+}
+
+// The count-down's tick after its last count comes a second after play began and sets "active"
+// again, whatever the state is then: a death in that second gives way to play (a stunned body says
+// "dead" again in its own Step, the first body's end only once), and a completion is set again by
+// the Step that follows the tick. The ambient sound is never armed.
+TEST_F(SpecialLevels, TheWhoAmICountDownsLastTickSetsPlayOnWhateverTheStateIs) {
+  struct Case {
+    const char* name;
+    const char* before;  // the state the second leads to
+    const char* after;   // the state the tick leaves at the end of its step
+  };
+  const Case cases[] = {{"playing", "active", "active"},
+                        {"body ended", "dead", "active"},
+                        {"body stunned", "dead", "dead"},
+                        {"complete", "complete", "complete"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(game_.Enter("room_whoami"));
+    CInstance* whoami = game_.First("obj_whoami");
+    ASSERT_TRUE(RunUntil([&] { return StateIs("active"); }, 120 * 20));
+    EXPECT_EQ(game_.Real(whoami, "counter"), 0);
+    EXPECT_LE(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound armed";
+    if (std::string(k.name) == "body stunned") ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
+    if (std::string(k.name) == "body ended") {
+      Command_InstanceDestroy(game_.First("obj_player"));
+      game_.Run(1);
+    }
+    if (std::string(k.name) == "complete") {
+      PaintTheArena(game_);
+      ASSERT_TRUE(RunUntil([&] { return StateIs("complete"); }, 3));
+    }
+    const int32_t left = int32_t(game_.Real(whoami, "alarm", 2));
+    ASSERT_GT(left, 1) << "the tick came before the state changed";
+    game_.Run(left - 1);
+    EXPECT_TRUE(StateIs(k.before)) << game_.GlobalText("gameState");
+    game_.Run(1);
+    EXPECT_TRUE(StateIs(k.after)) << game_.GlobalText("gameState");
+    EXPECT_LE(game_.Real(whoami, "alarm", 2), 0) << "a tick more";
+    EXPECT_LE(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound armed";
+    game_.RemoveLevelLeftovers();
+  }
 }
 
 }  // namespace

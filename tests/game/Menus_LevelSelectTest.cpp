@@ -244,6 +244,9 @@ TEST_F(LevelSelect, LevelSelectFromAChapterTwoLevelReturnsToItsMapMarker) {
 TEST_F(LevelSelect, TheHiddenCodeOnTheTitleLeadsToTheSecretChapter) {
   ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
   game_.Run(60);
+  // Typed after a step that forgets a digit, so that none of the three is forgotten on the way.
+  CInstance* title = game_.First("obj_title");
+  for (int32_t f = 0; f < 60 && std::fmod(game_.Real(title, "count"), 60) != 1; ++f) game_.Run(1);
   for (int32_t key : {'3', '1', '9'}) Press(key, 5);
   EXPECT_EQ(game_.GlobalReal("new_age"), 1);
   ASSERT_TRUE(WaitFor([&] { return game_.Room() != kTitleRoom; }, 5 * 120 + 30));
