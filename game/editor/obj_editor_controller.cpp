@@ -102,8 +102,11 @@ void code::pvl_Object_obj_editor_controller_Step_0(CInstance* self, CInstance* o
     c.at(bv::view_yview, 0) = cy - c.at(bv::view_hview, 0).Get() / Value(2.0);
   }
   c[gv::gameState] = "active";
-  if (c.call(fn::instance_exists, {obj::obj_circle_ender}))
-    c.with(obj::obj_circle_ender, [](pvl::Ctx& ender) { ender.call(fn::instance_destroy); });
+  // A level completed in the editor room neither ends the editing nor lays its completion overlay
+  // over the editor.
+  for (const int32_t ending : {obj::obj_circle_ender, obj::obj_pressA})
+    if (c.call(fn::instance_exists, {ending}))
+      c.with(ending, [](pvl::Ctx& instance) { instance.call(fn::instance_destroy); });
 }
 
 void code::pvl_Object_obj_editor_controller_Draw_0(CInstance* self, CInstance* other) {

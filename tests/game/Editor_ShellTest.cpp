@@ -125,6 +125,19 @@ TEST_F(EditorShell, ZoomsResizesCentresAndKeepsPlaying) {
   ASSERT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
+// The room's paint-all control calls the empty room complete and lays its completion overlay over
+// it; the shell takes the overlay away before it shows, so the upper quarter of the screen, where
+// its "Level complete" headline would stand, shows the room's ground alone while the user edits.
+TEST_F(EditorShell, NoCompletionOverlayShowsOverTheEditor) {
+  game_.Run(int32_t(game_.Real(shell_, "room_speed")) * 3);
+  EXPECT_EQ(game_.Count("obj_pressA"), 0);
+  const uint32_t ground = game_.Pixel(20, 20);
+  int32_t drawn = 0;
+  for (int32_t y = 140; y < 220; y += 4)
+    for (int32_t x = 400; x < 880; x += 4) drawn += game_.Pixel(x, y) != ground;
+  EXPECT_EQ(drawn, 0) << "pixels drawn over the ground where the headline stands";
+}
+
 TEST_F(EditorShell, ThePointerAndItsButtonsReachTheRoom) {
   game_.Run(1, game_.MouseAt(300, 200, kMouseLeft));
   CInstance* body = game_.First("obj_player");
