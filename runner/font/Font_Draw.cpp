@@ -9,6 +9,7 @@
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 
@@ -16,11 +17,15 @@ namespace {
 
 constexpr float kToRadians = 0.017453292f;
 
-// The page the glyph quads of a font use (its page entry's page, else its own texture), or null.
+// The page the glyph quads of a font use (its page entry's page, else its own texture), or null. The
+// page of a font of the game data keeps reductions of its glyphs, so that text drawn smaller than
+// its size (a room drawn into a smaller port or surface) keeps every stroke.
 const TexturePage* FontPage(const CFontTL& f) {
   const int32_t id = f.pageEntry ? f.pageEntry->texturePage : f.texture;
   const TexturePage* page = GR_Texture_Get_Page(id);
-  return page && page->texture ? page : nullptr;
+  if (!page || !page->texture) return nullptr;
+  if (f.pageEntry && !f.ownsEntry) TextureRecord_KeepReductions(page->texture);
+  return page;
 }
 
 uint32_t ColourWord(uint32_t colour, float alpha) { return (colour & 0xFFFFFFu) | GR_Alpha_To_Byte(alpha) << 24; }

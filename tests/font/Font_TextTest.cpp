@@ -253,3 +253,30 @@ TEST_F(TextDraw, BatchQuadsOfTheBuiltInFontAreWidened) {
 }
 
 }  // namespace
+
+// A thin letter drawn far smaller than its size keeps its stroke, wherever it falls between the
+// pixels: the window shows the light of the stroke's share of the pixels it crosses, within what
+// the sampling of the glyphs' reductions spreads or gathers, where one sample of the glyph image
+// per pixel would miss it at some positions and the glyph's quad, a pixel wide or less, would cover
+// no pixel centre at others.
+TEST_F(TextDraw, AThinLetterDrawnSmallerKeepsItsStrokeAtEveryPosition) {
+  // The light of the whole window: the sum of its red.
+  auto light = [] {
+    const std::vector<uint8_t> w = drawtest::Window();
+    int64_t sum = 0;
+    for (size_t i = 0; i < w.size(); i += 4) sum += w[i];
+    return sum;
+  };
+  GR_Text_Draw(10, 10, "l", -1, -1);
+  const int64_t full = light();
+  ASSERT_GT(full, 255 * 10);
+  for (const float scale : {0.5f, 1.0f / 3.0f, 0.25f})
+    for (int k = 0; k < 8; ++k) {
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
+      const float x = 20.0f + float(k) / 8.0f;
+      GR_Text_Draw_Transformed(x, 10, "l", -1, -1, scale, scale, 0);
+      const double expected = double(full) * scale * scale;
+      EXPECT_GT(double(light()), expected * 0.3) << "scale " << scale << ", at x " << x;
+      EXPECT_LT(double(light()), expected * 1.6) << "scale " << scale << ", at x " << x;
+    }
+}

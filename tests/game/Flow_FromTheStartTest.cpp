@@ -99,7 +99,9 @@ class FromTheStart : public gametest::PlayerFlow {
                   y0 = int32_t(game_.Call("window_get_height", {}) * 0.1);
     for (int32_t y = y0 - 12; y <= y0 + 12; ++y)
       for (int32_t x = x0; x < x0 + 120; ++x)
-        if ((game_.Pixel(x, y) >> 8) == 0xFFFFFF) return true;
+        if (const uint32_t p = game_.Pixel(x, y);
+            (p >> 24) >= 224 && ((p >> 16) & 0xFF) >= 224 && ((p >> 8) & 0xFF) >= 224)
+          return true;
     return false;
   }
   void ExpectNoErrors() {

@@ -40,11 +40,16 @@ class Notices : public gametest::MenuRoom {
     game_.SetGlobal("chapter2_unlocked", unlocked);
     return Make("obj_notification_controller");
   }
-  // Sampled pixels of the notice's colour around the middle of the window.
+  // Sampled pixels of the notice's colour around the middle of the window, where its letters cover
+  // most of the pixel: the room is two thirds of the size the notice is made for, so its glyphs are
+  // drawn smaller than their size and filtered.
   int32_t NoticePixels() {
     int32_t n = 0;
     for (int32_t y = 270; y < 450; y += 2)
-      for (int32_t x = 400; x < 880; x += 2) n += (game_.Pixel(x, y) >> 8) == 0x00FF00;
+      for (int32_t x = 400; x < 880; x += 2) {
+        const uint32_t p = game_.Pixel(x, y);
+        n += (p >> 24) <= 48 && ((p >> 16) & 0xFF) >= 176 && ((p >> 8) & 0xFF) <= 48;
+      }
     return n;
   }
   double Ratio(CInstance* queue) { return game_.Real(queue, "grow_w") / game_.Real(queue, "grow_max_w"); }

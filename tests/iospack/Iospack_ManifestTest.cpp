@@ -231,12 +231,12 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
 }
 
 TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
-  iospack::Game game = iospack::GameFromManifest(
-      Parse("[sprites]\n0 spr_ball shape=circle width=8 height=6 xorigin=1 colour=0xFF0000 frames=2\n"
-            "1 spr_block\n"
-            "2 spr_caption shape=text text=Paint_walls size=24\n"
-            "3 spr_blank shape=text text=_ size=24\n"
-            "[fonts]\n0 fnt_text size=12 first=65 last=70\n"));
+  iospack::Game game = iospack::GameFromManifest(Parse(
+      "[sprites]\n0 spr_ball shape=circle width=8 height=6 xorigin=1 colour=0xFF0000 frames=2\n"
+      "1 spr_block\n"
+      "2 spr_caption shape=text text=Paint_walls size=24\n"
+      "3 spr_blank shape=text text=_ size=24\n"
+      "[fonts]\n0 fnt_text size=12 first=65 last=70\n1 fnt_words size=12 first=65 last=66 more=0xE9-0xE9,1046-1047\n"));
   ASSERT_EQ(game.sprites.size(), 4u);
   const iospack::Sprite& ball = *game.sprites[0];
   EXPECT_EQ(ball.xOrigin, 1);
@@ -258,11 +258,19 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   EXPECT_GT(caption.right, caption.width * 7 / 8);
   const std::vector<uint8_t>& blank = game.sprites[3]->masks.at(0);
   EXPECT_EQ(std::count(blank.begin(), blank.end(), 1), 0);
-  ASSERT_EQ(game.fonts.size(), 1u);
+  ASSERT_EQ(game.fonts.size(), 2u);
   EXPECT_EQ(game.fonts[0]->first, 65);
   ASSERT_GE(game.fonts[0]->glyphs.size(), 6u);
   EXPECT_EQ(game.fonts[0]->glyphs[0].ch, 65);
   EXPECT_GE(game.fonts[0]->entry, 0);
+  // Further ranges add their letters: the font holds A, B, é, Ж, З (and the missing-glyph box), its
+  // range from the lowest to the highest of them.
+  std::vector<uint16_t> letters;
+  for (const iospack::FontGlyph& g : game.fonts[1]->glyphs) letters.push_back(g.ch);
+  EXPECT_EQ(letters, (std::vector<uint16_t>{65, 66, 0xE9, 1046, 1047, 0x25AF}));
+  EXPECT_EQ(game.fonts[1]->first, 65);
+  EXPECT_EQ(game.fonts[1]->last, 1047);
+  EXPECT_THROW(iospack::GameFromManifest(Parse("[fonts]\n0 fnt_bad size=12 more=300-200\n")), std::runtime_error);
 }
 
 // A grid's walls have a door in the middle of each cell's stretch but around its closed cells,

@@ -137,6 +137,21 @@ class Screen : public ::testing::TestWithParam<bool> {
     return why;
   }
 
+  // From the title with its second entry lit, into the options, on their first item ("res") or
+  // where the cursor was left. A busy machine can take a press late or lose it: Return is pressed
+  // again only once the title list has stayed for five seconds, and the keys for the options wait
+  // until the list has gone.
+  bool OpenOptions() {
+    const bool opened = xsession::PollUntil(kAnswerSeconds * 3, [&] {
+      Press("Return");
+      return xsession::PollUntil(5.0, [&] {
+        return viewer_.Grab(window_, &image_, xsession::kTitleListTop) && xsession::TitleLitEntry(image_) < 0;
+      });
+    });
+    xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
+    return opened;
+  }
+
   xsession::Desktop desktop_{kScreenWidth, kScreenHeight, GetParam()};
   xsession::Viewer viewer_{desktop_.Display()};
   std::unique_ptr<xsession::Program> game_;
@@ -154,21 +169,8 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
   // title after each: the window is windowed at that size for a step, then full screen again.
   Press("Down");
   ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "");
-  // Into the options, on their first item ("res") or where the cursor was left. A busy machine can
-  // take a press late or lose it: Return is pressed again only once the title list has stayed for
-  // five seconds, and the keys for the options wait until the list has gone.
-  auto openOptions = [&] {
-    const bool opened = xsession::PollUntil(kAnswerSeconds * 3, [&] {
-      Press("Return");
-      return xsession::PollUntil(5.0, [&] {
-        return viewer_.Grab(window_, &image_, xsession::kTitleListTop) && xsession::TitleLitEntry(image_) < 0;
-      });
-    });
-    xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
-    return opened;
-  };
   auto change = [&](const char* key, int presses) {
-    EXPECT_TRUE(openOptions()) << "the options did not open\n" << game_->Output();
+    EXPECT_TRUE(OpenOptions()) << "the options did not open\n" << game_->Output();
     for (int k = 0; k < presses; ++k) Press(key);
     Press("Escape");
   };
@@ -176,7 +178,7 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
   EXPECT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << "1680 x 945 in full screen\n" << game_->Output();
 
   // Full screen off (the second item), then every resolution in a window.
-  ASSERT_TRUE(openOptions()) << "the options did not open\n" << game_->Output();
+  ASSERT_TRUE(OpenOptions()) << "the options did not open\n" << game_->Output();
   Press("Down");
   Press("Right");
   Press("Up");
@@ -290,6 +292,93 @@ TEST_P(Screen, ThePauseOverlayCoversTheWholeView) {
     return xsession::PollUntil(3.0, overlaid);
   });
   EXPECT_TRUE(covered) << why << "\n" << game_->Output();
+}
+
+// The options screen in every window the options offer below 1280 x 720, as a player who changes
+// the window there sees it: the room is drawn into a picture of the window's size, so each letter's
+// glyphs are drawn smaller than their size on the way. Its labels keep every stroke: where the room
+// at its own size, each window pixel the mean of the room pixels it covers, shows a stroke, the
+// window shows it too, at no less than a quarter of that. A glyph drawn thinner than a pixel, or one
+// sample of a glyph's image per pixel, leaves whole strokes out ("Resolut on", "D ff culty").
+TEST_P(Screen, TheOptionsLabelsKeepEveryStrokeInTheSmallerWindows) {
+  ASSERT_TRUE(viewer_.Ok());
+  ASSERT_TRUE(Start());
+  Press("Down");
+  ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "");
+  // The labels stand right-aligned at 50 room pixels left of the middle, the rows from 60 below the
+  // middle of the room on; the rows from the second (the first is lit) to the language row.
+  constexpr int kLeft = 600, kRight = 912, kTop = 622, kBottom = 925;
+  // How far a pixel's red and green stand above the title's ground (28, 1, 53): the labels' colour
+  // (158, 0, 109) drawn over it at the coverage of its letters, in proportion to it.
+  auto ink = [](const uint8_t* p) { return std::max(0, int(p[0]) - 28 + int(p[1]) - 1); };
+  // The options screen once it has faded in: two grabs a moment apart show the same labels.
+  auto grabOptions = [&](Image* out) {
+    std::vector<uint8_t> last;
+    return xsession::PollUntil(kAnswerSeconds, [&] {
+      xsession::PollUntil(0.5, [] { return false; });
+      if (!viewer_.Grab(window_, out)) return false;
+      std::vector<uint8_t> labels;
+      for (int y = kTop * out->height / kScreenHeight; y < kBottom * out->height / kScreenHeight; ++y)
+        for (int x = kLeft * out->width / kScreenWidth; x < kRight * out->width / kScreenWidth; ++x)
+          labels.push_back(out->At(x, y)[0]);
+      const bool still = labels == last;
+      last = std::move(labels);
+      return still;
+    });
+  };
+  // The room at its own size: 1920 x 1080 chosen in the options (one back, one on) gives a picture of
+  // the display's size in full screen.
+  ASSERT_TRUE(OpenOptions()) << game_->Output();
+  Press("Left");
+  Press("Right");
+  Press("Escape");
+  ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << game_->Output();
+  ASSERT_TRUE(OpenOptions()) << game_->Output();
+  Image room;
+  ASSERT_TRUE(grabOptions(&room)) << game_->Output();
+  ASSERT_EQ(room.width, kScreenWidth);
+  Press("Escape");
+  ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << game_->Output();
+
+  // Full screen off (the second item), back to the first, then down the resolutions one by one (the
+  // larger ones passed in the options screen).
+  ASSERT_TRUE(OpenOptions()) << game_->Output();
+  Press("Down");
+  Press("Right");
+  Press("Up");
+  for (int r = kDisplayResolution - 1; r >= 0; --r) {
+    Press("Left");
+    const int w = kResolutions[r][0], h = kResolutions[r][1];
+    if (w >= 1280) continue;
+    Press("Escape");
+    ASSERT_EQ(AwaitTitle(w, h, 1), "") << w << " x " << h << "\n" << game_->Output();
+    ASSERT_TRUE(OpenOptions()) << game_->Output();
+    Image window;
+    ASSERT_TRUE(grabOptions(&window)) << w << " x " << h << "\n" << game_->Output();
+    ASSERT_EQ(window.width, w);
+    const int scale = kScreenWidth / w;  // every size below 1280 x 720 divides the room's
+    int strokes = 0, lost = 0, firstX = -1, firstY = -1;
+    for (int y = kTop / scale; y < kBottom / scale; ++y)
+      for (int x = kLeft / scale; x < kRight / scale; ++x) {
+        int sum = 0;
+        for (int ry = y * scale; ry < (y + 1) * scale; ++ry)
+          for (int rx = x * scale; rx < (x + 1) * scale; ++rx) sum += ink(room.At(rx, ry));
+        const int wanted = sum / (scale * scale);
+        if (wanted < 40) continue;
+        ++strokes;
+        if (ink(window.At(x, y)) * 4 >= wanted) continue;
+        if (lost++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+      }
+    EXPECT_GT(strokes, 100) << w << " x " << h << ": the labels show";
+    EXPECT_EQ(lost, 0) << w << " x " << h << ": of " << strokes << " window pixels of the labels' strokes, " << lost
+                       << " show less than a quarter of them, the first at " << firstX << ", " << firstY;
+    Press("Escape");
+    ASSERT_EQ(AwaitTitle(w, h, 1), "") << game_->Output();
+    ASSERT_TRUE(OpenOptions()) << game_->Output();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, Screen, ::testing::Bool(),

@@ -298,17 +298,31 @@ constexpr int kRoomWidth = 1920, kRoomHeight = 1080;
 // Entry k ("new game", "options", "quit") is drawn centred at room x 960, its text's top at room y
 // 620 + 100 k in the 60-pixel font: the lit entry in the title palette's painted-wall colour
 // (234, 233, 45), the others in its wall colour (158, 0, 109), each added onto the title's dark
-// background (28, 1, 53), which gives (255, 234, 98) and (186, 1, 162) on the window.
+// background (28, 1, 53), which gives (255, 234, 98) and (186, 1, 162) on the window where a stroke
+// covers the whole pixel.
 constexpr int kEntries = 3;
 constexpr int kEntryTop = 620, kEntryStep = 100, kEntryHeight = 80;
-constexpr uint8_t kLit[3] = {255, 234, 98}, kUnlit[3] = {186, 1, 162};
+constexpr int kGround[3] = {28, 1, 53}, kLit[3] = {234, 233, 45}, kUnlit[3] = {158, 0, 109};
 // A word of the list covers several hundred pixels of its colour on a 1280 x 720 window (edges
 // aside), and as many fewer as the window is smaller.
 int WordPixels(const Image& image) { return std::max(12, int(300.0 * image.width * image.height / (1280.0 * 720.0))); }
 
-bool Near(const uint8_t* p, const uint8_t* colour) {
+// Whether a pixel shows the colour added onto the background over at least half of it: a window
+// smaller than the room shows each stroke's edges in part, in proportion to what they cover.
+bool Near(const uint8_t* p, const int* colour) {
+  int widest = 0;
+  for (int c = 1; c < 3; ++c)
+    if (colour[c] > colour[widest]) widest = c;
+  const double share = double(int(p[widest]) - kGround[widest]) / colour[widest];
+  if (share < 0.5) return false;
   for (int c = 0; c < 3; ++c)
-    if (std::abs(int(p[c]) - int(colour[c])) > 24) return false;
+    if (std::abs(int(p[c]) - std::min(255, int(kGround[c] + std::min(share, 1.0) * colour[c]))) > 24) return false;
+  return true;
+}
+
+bool OnGround(const uint8_t* p) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(int(p[c]) - kGround[c]) > 8) return false;
   return true;
 }
 
@@ -323,14 +337,18 @@ int TitleLitEntry(const Image& image) {
     const int top = int((kEntryTop + kEntryStep * k) * sy);
     const int bottom = int((kEntryTop + kEntryStep * k + kEntryHeight) * sy);
     const int left = int(kRoomWidth / 4 * sx), right = int(kRoomWidth * 3 / 4 * sx);
-    int litPixels = 0, unlitPixels = 0;
+    int litPixels = 0, unlitPixels = 0, groundPixels = 0, pixels = 0;
     if (top < image.top || bottom > image.top + image.rows) return -1;  // the band was not read
     for (int y = top; y < bottom; ++y) {
       for (int x = std::max(left, image.left); x < right && x < image.left + image.columns; ++x) {
         litPixels += Near(image.At(x, y), kLit);
         unlitPixels += Near(image.At(x, y), kUnlit);
+        groundPixels += OnGround(image.At(x, y));
+        ++pixels;
       }
     }
+    // Most of the band is the background, at its own colour: the title is not fading in or out.
+    if (groundPixels * 2 < pixels) return -1;
     // Each entry is one word in one of the two colours; exactly one of them is lit.
     const bool isLit = litPixels >= kWordPixels && unlitPixels < kWordPixels / 10;
     const bool isUnlit = unlitPixels >= kWordPixels && litPixels < kWordPixels / 10;

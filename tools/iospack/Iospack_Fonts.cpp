@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "Iospack_Sprites.h"
 
@@ -79,6 +80,10 @@ void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, c
 }
 
 Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font) {
+  return RasteriseFont(path, pixelSize, std::vector<CharacterRange>{{first, last}}, font);
+}
+
+Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font) {
   const OpenFace open(path, pixelSize);
   const FT_Face face = open.face;
   const int32_t ascender = int32_t((face->size->metrics.ascender + 63) >> 6);
@@ -86,8 +91,11 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
   const int32_t lineHeight = ascender + descender;
 
   std::vector<uint32_t> codes;
-  for (int32_t c = first; c <= last; ++c) codes.push_back(uint32_t(c));
+  for (const CharacterRange& r : ranges)
+    for (int32_t c = r.first; c <= r.last; ++c) codes.push_back(uint32_t(c));
   if (FT_Get_Char_Index(face, 0x25AF) != 0) codes.push_back(0x25AF);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
 
   // Each glyph: its coverage bitmap, placed in a cell of the line height, cells packed in rows.
   struct Cell {
@@ -96,8 +104,9 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
     int32_t width, rows, top;
   };
   std::vector<Cell> cells;
+  int64_t area = 0;
   for (uint32_t code : codes) {
-    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
+    if (FT_Get_Char_Index(face, code) == 0 || FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;
     Cell c{};
     c.glyph.ch = uint16_t(code);
@@ -110,27 +119,44 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
     c.glyph.offset = int16_t(slot->bitmap_left);
     for (int32_t y = 0; y < c.rows; ++y)
       for (int32_t x = 0; x < c.width; ++x) c.alpha.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
+    area += int64_t(c.width + kGlyphGap) * (lineHeight + kGlyphGap);
     cells.push_back(std::move(c));
   }
 
-  const int32_t atlasWidth = 256;
-  int32_t x = 1, y = 1;
+  // The glyphs stand kGlyphGap texels apart and from the image's edges, so that the runner's halved
+  // reductions of the image (down to an eighth) keep each glyph's texels to itself. The image is as
+  // wide as a square of the cells' area needs, from 256 texels, in powers of two.
+  int32_t atlasWidth = 256;
+  while (atlasWidth < kFontImageMaxSide && int64_t(atlasWidth) * atlasWidth < area) atlasWidth *= 2;
+  int32_t x = kGlyphGap, y = kGlyphGap;
   for (Cell& c : cells) {
-    if (x + c.width + 1 > atlasWidth) {
-      x = 1;
-      y += lineHeight + 1;
+    if (x + c.width + kGlyphGap > atlasWidth) {
+      x = kGlyphGap;
+      y += lineHeight + kGlyphGap;
     }
-    c.glyph.x = int16_t(x);
+    // The glyph's rectangle takes in kGlyphMargin clear texels on either side of its coverage: a
+    // glyph drawn far smaller than its size still covers the pixels its strokes fall in.
+    c.glyph.x = int16_t(x - kGlyphMargin);
     c.glyph.y = int16_t(y);
-    x += c.width + 1;
+    c.glyph.width = int16_t(c.width + 2 * kGlyphMargin);
+    c.glyph.offset = int16_t(c.glyph.offset - kGlyphMargin);
+    x += c.width + kGlyphGap;
   }
-  Image image(atlasWidth, y + lineHeight + 1);
+  const int32_t atlasHeight = y + lineHeight + kGlyphGap;
+  if (atlasHeight > kFontImageMaxSide)
+    throw std::runtime_error("the glyphs of a font fill more than " + std::to_string(kFontImageMaxSide) +
+                             " texels a side");
+  // White throughout, the alpha the coverage: a reduction that averages a glyph's edge with the
+  // clear texels round it keeps the glyph's colour.
+  Image image(atlasWidth, atlasHeight);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
   for (const Cell& c : cells)
     for (int32_t row = 0; row < c.rows; ++row) {
       const int32_t ty = c.top + row;
       if (ty < 0 || ty >= lineHeight) continue;  // outside the line: clipped
       for (int32_t col = 0; col < c.width; ++col)
-        image.Set(c.glyph.x + col, c.glyph.y + ty, 255, 255, 255, c.alpha[size_t(row) * size_t(c.width) + size_t(col)]);
+        image.Set(c.glyph.x + kGlyphMargin + col, c.glyph.y + ty, 255, 255, 255,
+                  c.alpha[size_t(row) * size_t(c.width) + size_t(col)]);
     }
 
   font->glyphs.clear();
@@ -138,8 +164,12 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
   std::sort(font->glyphs.begin(), font->glyphs.end(),
             [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });
   font->size = pixelSize;
-  font->first = first;
-  font->last = last;
+  font->first = ranges.empty() ? 32 : ranges.front().first;
+  font->last = ranges.empty() ? 127 : ranges.front().last;
+  for (const CharacterRange& r : ranges) {
+    font->first = std::min(font->first, r.first);
+    font->last = std::max(font->last, r.last);
+  }
   if (font->faceName.empty()) font->faceName = "DejaVu Sans";
   return image;
 }

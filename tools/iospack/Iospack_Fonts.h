@@ -39,11 +39,27 @@ std::array<uint16_t, 256> DefaultCharacterMap();
 void WriteFonts(DataFile& file, const std::vector<std::optional<Font>>& fonts, const std::vector<Label>& pages,
                 const std::array<uint16_t, 256>& map);
 
-// Rasterises the characters first..last (and U+25AF when the face has it) of a TrueType file at a
+// A range of characters a font holds, first..last.
+struct CharacterRange {
+  int32_t first, last;
+};
+// The texels between the glyphs of a font's image and round its edges, and the largest side of the
+// image (the runner's largest texture).
+constexpr int32_t kGlyphGap = 16;
+// The clear texels on either side of a glyph's coverage that its rectangle takes in.
+constexpr int32_t kGlyphMargin = 4;
+constexpr int32_t kFontImageMaxSide = 2048;
+
+// Rasterises the characters of the ranges (and U+25AF when the face has it) of a TrueType file at a
 // pixel size into a glyph image: white pixels whose alpha is the coverage, each glyph a cell of the
-// line height with the glyph on the baseline. Fills the font's glyphs, size, range and face name;
-// answers the image (the caller makes it a texture page and sets the entry). Throws
-// std::runtime_error when FreeType cannot open the file.
+// line height with the glyph on the baseline, kGlyphGap texels apart, its rectangle kGlyphMargin clear
+// texels wider on either side. Fills the font's glyphs, size,
+// range (the lowest and the highest character of the ranges) and face name; answers the image (the
+// caller makes it a texture page and sets the entry). A character the face lacks gets no glyph.
+// Throws std::runtime_error when FreeType cannot open the file or the glyphs need an image of more
+// than kFontImageMaxSide texels a side.
+Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font);
+// The same for the one range first..last.
 Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font);
 
 // Draws one line of text (UTF-8) at a pixel size in the colour (0xRRGGBB) into an image just large

@@ -778,18 +778,37 @@ Sprite SpriteFrom(Packing& p, const ResourceLine& r) {
 }
 
 // Fonts: rasterised from a TrueType file (the Debian default face unless `file` names another).
+// The character ranges of a font: `first` to `last`, then each "<first>-<last>" of `more`
+// (separated by commas).
+std::vector<CharacterRange> FontRanges(const ResourceLine& r) {
+  std::vector<std::pair<int64_t, int64_t>> pairs{{Attribute(r, "first", 32), Attribute(r, "last", 127)}};
+  std::istringstream more(TextAttribute(r, "more", ""));
+  std::string range;
+  while (std::getline(more, range, ',')) {
+    const size_t dash = range.find('-');
+    if (dash == std::string::npos) Fail(r.where, "a range of `more` is <first>-<last>");
+    pairs.push_back({ToInteger(range.substr(0, dash), r.where), ToInteger(range.substr(dash + 1), r.where)});
+  }
+  std::vector<CharacterRange> ranges;
+  for (const auto& [first, last] : pairs) {
+    if (first < 0 || last < first || last > 0xFFFF) Fail(r.where, "a character range first <= last <= 65535");
+    ranges.push_back({int32_t(first), int32_t(last)});
+  }
+  return ranges;
+}
+
 Font FontFrom(Packing& p, const ResourceLine& r) {
-  CheckAttributes(r, {"size", "first", "last", "file", "bold", "italic"});
+  CheckAttributes(r, {"size", "first", "last", "more", "file", "bold", "italic"});
   Font f;
   f.name = r.name;
-  const int64_t size = Attribute(r, "size", 16), first = Attribute(r, "first", 32), last = Attribute(r, "last", 127);
-  if (size < 4 || size > 256 || first < 0 || last < first || last > 0xFFFF)
-    Fail(r.where, "a font size from 4 to 256 and a character range first <= last <= 65535");
+  const int64_t size = Attribute(r, "size", 16);
+  if (size < 4 || size > 256) Fail(r.where, "a font size from 4 to 256");
+  const std::vector<CharacterRange> ranges = FontRanges(r);
   f.bold = Attribute(r, "bold", 0) != 0;
   f.italic = Attribute(r, "italic", 0) != 0;
   Image image;
   try {
-    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), int32_t(first), int32_t(last), &f);
+    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), ranges, &f);
   } catch (const std::runtime_error& e) {
     Fail(r.where, e.what());
   }
