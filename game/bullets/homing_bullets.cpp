@@ -374,16 +374,21 @@ QUORRIN_EVENT(pvl_Object_obj_triangle_projectile_Step_0) {
     }
   }
   if (c[iv::mode] == 3) c.call(fn::instance_destroy);
-  // A touch by a first body hits that body.
+  // A touch by a first body hits the body the projectile targets. A second body never has the
+  // `invulnerability` that player_death reads first, and reading it would end the game: with such a
+  // target the first body that touched is hit.
   const Value touched = c.call(fn::collision_circle, {c.x(), c.y(), 20, obj::obj_player, false, true});
   if (touched != Value(-4)) {
-    c.with(touched, [](pvl::Ctx& body) {
-      body[iv::player] = body.id();
-      body.script(code::pvl_Script_player_death);
-    });
+    if (!c.of(c[iv::player], iv::invulnerability).Get().IsUnset()) {
+      c.script(code::pvl_Script_player_death);
+    } else {
+      c.with(touched, [](pvl::Ctx& body) {
+        body[iv::player] = body.id();
+        body.script(code::pvl_Script_player_death);
+      });
+    }
   }
-  // Vanished in this step already: not a second time.
-  if (StateIs(c, "complete") && c[iv::mode] != 3) c.call(fn::instance_destroy);
+  if (StateIs(c, "complete")) c.call(fn::instance_destroy);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_triangle_projectile_Draw_0) {

@@ -338,6 +338,9 @@ QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_3) {
   c[iv::spin] = 1;
 }
 
+// Its alarm 4 has an event that does nothing.
+QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Alarm_4) {}
+
 QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Step_0) { FamilyStep(c, Park); }
 
 QUORRIN_EVENT(pvl_Object_obj_projectile_pool_Collision_184) {
@@ -365,6 +368,11 @@ QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Create_0) {
 }
 
 QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Alarm_0) { Destroy(c); }
+
+// Its alarms 1 and 2 have events that do nothing: alarm 2, armed at creation, fires without effect.
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Alarm_1) {}
+
+QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Alarm_2) {}
 
 QUORRIN_EVENT(pvl_Object_obj_projectile_surfaceTrail_Step_0) {
   if (OutOfRoom(c)) Destroy(c);
@@ -444,20 +452,32 @@ QUORRIN_EVENT(pvl_Object_obj_smallProjectile_Draw_0) {
 
 // ---- obj_largeProjectile: the big, slow comet ----
 
+// The trail values it sets and never reads (trailNum to surfaceDraw) are kept as they are set.
 QUORRIN_EVENT(pvl_Object_obj_largeProjectile_Create_0) {
   c[iv::lifeTimer] = c[bv::room_speed] * 8;
   c.at(bv::alarm, 0) = c[iv::lifeTimer];
   c.at(bv::alarm, 2) = c[iv::lifeTimer] * 0.95;
   c[bv::speed] = 2;
+  c[iv::trailNum] = 0;
   c[iv::count] = 0;
+  c[iv::xx][0] = 0;
+  c[iv::yy][0] = 0;
+  c[iv::partMax] = 8;
+  for (c[iv::i] = 0; c[iv::i] < c[iv::partMax]; c[iv::i] += 1) {
+    c[iv::xx][c[iv::i]] = c.x();
+    c[iv::yy][c[iv::i]] = c.y();
+  }
   c[iv::bulletTrail] = 1;
+  c[iv::trailEveryNumFrames] = 20;
+  c[iv::maxTrailNum] = 15;
+  c[iv::trailMaxed] = 0;
+  c[iv::trailSize] = 1;
   c[bv::image_speed] = 0;
   c[iv::grow] = 0;
   c[iv::grow2] = 0;
-  c[iv::partMax] = 8;
-  c[iv::xx][0] = 0;
-  c[iv::yy][0] = 0;
-  SeedTrail(c);
+  c[iv::particle] = 0;
+  c[iv::size] = 19;
+  c[iv::surfaceDraw] = 0;
   c[iv::lerpAmt] = 0.3;
 }
 

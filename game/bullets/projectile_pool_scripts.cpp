@@ -2,7 +2,6 @@
 // it (two of them also link a trail), the motion of one slot by its kind, and the retirement of a
 // slot with its trail. Spawns reach the pool and its trails through their objects; the motion and
 // the retirement run with the pool as self, for slot `i` and the slot given.
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -23,25 +22,16 @@ constexpr int32_t kKindPlain = 0, kKindSpeedUp = 1, kKindSmall = 2, kKindFirstMi
 
 int32_t Point(int32_t t, int32_t k) { return t * ARRAY_ROW_STRIDE + k; }
 
-// The next slot of a ring of `size` slots after `last`.
-int32_t NextSlot(pvl::Var last, const pvl::Value& size) {
-  if (last < size.Real() - 1)
-    last += 1;
-  else
-    last = 0;
-  return Value(last).Int();
-}
-
-// Switches off trail slot t of the trail controller when it still follows bullet slot s: a trail
-// that a later trail bullet has taken over follows another slot and stays.
-void SwitchOffTrailOf(pvl::Ctx& pool, int32_t s) {
-  if (!(pool[iv::projs_trail_active].RealAt(s) > 0.5)) return;
-  const Value t = pool[iv::projs_trail_id][s];
-  pool.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
-    if (trails[iv::proj_id][t] != s) return;
-    trails[iv::active][t] = 0;
-    trails[iv::draw][t] = 0;
-  });
+// Claims the next slot of the ring that `owner` holds in `num`, of `size` slots: the first
+// instance's values are read, the new `num` goes to every instance. Without an instance both read
+// as undefined and taking 1 from the size is the runtime's error; no slot is claimed then (-1).
+int32_t ClaimSlot(pvl::Ctx& c, ObjectIndex owner, InstanceSlot size) {
+  const Value last = c.of(owner, iv::num);
+  const Value top = c.of(owner, size).Get() - 1;
+  if (top.IsUndefined()) return -1;
+  const Value next = last < top ? last + 1 : Value(0);
+  c.of(owner, iv::num) = next;
+  return next.Int();
 }
 
 // A bullet as a spawn script writes it; an undefined field is left as the slot's last bullet left it.
@@ -52,14 +42,14 @@ struct Shot {
   Value maxSpeed;  // kind 1 only
 };
 
-// Takes the next slot of the pool's ring and writes the shot into it; answers the slot, or -1 when
-// there is no pool (then nothing is written). What the shot leaves undefined keeps the slot's last
-// values, and so does the slot's trail link: a trail that follows the slot follows the new bullet.
+// Takes the next slot of the pool's ring and writes the shot into it, on every pool instance;
+// answers the slot, or -1 when there is no pool. What the shot leaves undefined keeps the slot's
+// last values, and so does the slot's trail link: a trail that follows the slot follows the new
+// bullet.
 int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
-  int32_t slot = -1;
+  const int32_t slot = ClaimSlot(c, obj::obj_projectile_controller, iv::projs_max);
+  if (slot < 0) return slot;
   c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) {
-    if (slot >= 0) return;
-    slot = NextSlot(pool[iv::num], pool[iv::projs_max]);
     pool[iv::projs_counter][slot] = 0;
     pool[iv::projs_active][slot] = 1;
     pool[iv::projs_x][slot] = shot.x;
@@ -73,32 +63,27 @@ int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
   return slot;
 }
 
-// Links a new trail of `points` points, all on the bullet's position, to bullet slot b. The count is
-// held to 1 .. the length of a row of the trail arrays.
+// Links a new trail of `points` points, all on the bullet's position, to bullet slot b; the count is
+// kept as given (0 or fewer seeds no point). A row of the trail arrays holds ARRAY_ROW_STRIDE points:
+// points beyond it would land in the next trail's row, so at most that many are seeded.
 void LinkTrail(pvl::Ctx& c, int32_t b, const Value& points) {
   if (b < 0) return;
-  const double wanted = points.Real();
-  const int32_t n = wanted >= 1 ? int32_t(std::min(wanted, double(ARRAY_ROW_STRIDE))) : 1;
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) { pool[iv::projs_trail_active][b] = 1; });
+  const int32_t t = ClaimSlot(c, obj::obj_projectile_trail_controller, iv::max_array);
+  if (t < 0) return;
   const Value x = c.of(obj::obj_projectile_controller, iv::projs_x).Get().At(b);
   const Value y = c.of(obj::obj_projectile_controller, iv::projs_y).Get().At(b);
-  int32_t taken = -1;
   c.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
-    if (taken >= 0) return;
-    taken = NextSlot(trails[iv::num], trails[iv::max_array]);
-    trails[iv::proj_id][taken] = b;
-    trails[iv::active][taken] = 1;
-    trails[iv::draw][taken] = 1;
-    trails[iv::part_max][taken] = n;
-    for (int32_t k = 0; k < n; ++k) {
-      trails[iv::part_x][Point(taken, k)] = x;
-      trails[iv::part_y][Point(taken, k)] = y;
+    trails[iv::proj_id][t] = b;
+    trails[iv::active][t] = 1;
+    trails[iv::draw][t] = 1;
+    trails[iv::part_max][t] = points;
+    for (int32_t p = 0; p < ARRAY_ROW_STRIDE && Value(p) < points; ++p) {
+      trails[iv::part_x][Point(t, p)] = x;
+      trails[iv::part_y][Point(t, p)] = y;
     }
   });
-  if (taken < 0) return;
-  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) {
-    pool[iv::projs_trail_active][b] = 1;
-    pool[iv::projs_trail_id][b] = taken;
-  });
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) { pool[iv::projs_trail_id][b] = t; });
 }
 
 // dcos and dsin of a slot's direction, kept with the slot: a bullet keeps its direction from step to
@@ -185,12 +170,18 @@ QUORRIN_SCRIPT(pvl_Script_projectile_spawn_mine) {
   return c.ret();
 }
 
-// (slot), with the pool as self: the slot goes off, and the trail that still follows it.
+// (slot), with the pool as self: the slot goes off, and so does the trail slot it names on the trail
+// controller, whether a trail bullet ever used the slot (then trail slot 0) and whether that trail
+// follows another bullet by now.
 QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile) {
   const int32_t s = c.arg(0).Int();
   c[iv::projs_active].SetAt(s, 0);
   c[iv::projs_draw].SetAt(s, 0);
-  SwitchOffTrailOf(c, s);
+  const Value t = c[iv::projs_trail_id][s];
+  c.withId(c[iv::trail_controller].Real(), [&](pvl::Ctx& trails) {
+    trails[iv::active][t] = 0;
+    trails[iv::draw][t] = 0;
+  });
   return c.ret();
 }
 

@@ -69,15 +69,14 @@ QUORRIN_SCRIPT(pvl_Script_pathEnemy_collisions) {
     if (Multiple(c[iv::step_counter], 3) && c[iv::defeated] == 0) {
       c[iv::player] =
           c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? Value(obj::obj_quorrin_2) : Value(obj::obj_player2);
-      // Without a body to aim at the rail holds its fire.
-      if (c.call(fn::instance_exists, {c[iv::player]})) {
-        const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
-        const Value aim = c.call(fn::point_direction, {sx, sy, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
-        if (console)
-          c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
-        else
-          c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
-      }
+      // Without such a body its position reads as undefined, taken as the number 0.
+      const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
+      const Value px = c.of(c[iv::player], bv::x).Real(), py = c.of(c[iv::player], bv::y).Real();
+      const Value aim = c.call(fn::point_direction, {sx, sy, px, py});
+      if (console)
+        c.script(code::pvl_Script_projectile_spawn, {sx, sy, 4, aim});
+      else
+        c.script(code::pvl_Script_projectile_spawn_trail, {sx, sy, 4, aim, 5});
     }
     const bool fresh = c[iv::hit] == 0 && c[iv::defeated] == 0;
     if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kBlip, 1, false});

@@ -45,8 +45,8 @@ void RideStep(pvl::Ctx& c, Member m) {
              automatic = m == Member::kAuto;
   c[iv::step_counter] += 1;
   const Value len = c.call(fn::path_get_length, {c[iv::path]});
-  // Near-end easing.
-  if ((normal || automatic) && len > 0 && c[bv::path_position] > Value(1) - Value(200) / len && c[iv::attack] == 0)
+  // Near-end easing (on a rail of no length 200 / len is infinite: every position is near the end).
+  if ((normal || automatic) && c[bv::path_position] > Value(1) - Value(200) / len && c[iv::attack] == 0)
     c[bv::path_speed] = c.call(fn::lerp, {2, c[bv::path_speed], 0.95});
   if (automatic && c[iv::paused]) c[iv::alpha] = c[bv::path_position] + 0.1;
   // [a] The far end.
@@ -61,7 +61,7 @@ void RideStep(pvl::Ctx& c, Member m) {
     }
   }
   // [b] The near end.
-  const Value nearEnd = len > 0 ? Value(20) / len : Value(0);
+  const Value nearEnd = Value(20) / len;
   if (normal || automatic) {
     if (c[bv::path_position] < nearEnd && c[iv::paused] == 0 && (automatic || c[iv::defeated] == 0)) {
       c[bv::path_position] = c.call(fn::lerp, {0.0001, c[bv::path_position], 0.95});

@@ -255,13 +255,15 @@ TEST_F(Pool, StoppingBurstsEveryLiveBulletAndRoomEndClearsTheSlotsAndTheirTrails
   ExpectNoErrors();
 }
 
-TEST_F(Pool, FreeingABulletSwitchesOffOnlyTheTrailThatFollowsIt) {
+// Freeing a slot switches off the trail slot the pool slot names, trail slot 0 for a slot that never
+// carried a trail bullet.
+TEST_F(Pool, FreeingABulletSwitchesOffTheTrailSlotItsSlotNames) {
   game_.Set(trails_, "active", 1, 0);
   game_.Set(trails_, "draw", 1, 0);
   Spawn("projectile_spawn", {100, 100, 0, 0});
   game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {1});  // never carried a trail
-  EXPECT_EQ(game_.Real(trails_, "active", 0), 1);
-  EXPECT_EQ(game_.Real(trails_, "draw", 0), 1);
+  EXPECT_EQ(game_.Real(trails_, "active", 0), 0);
+  EXPECT_EQ(game_.Real(trails_, "draw", 0), 0);
   Spawn("projectile_spawn_trail", {100, 100, 0, 0, 4});  // slot 2, trail slot 1
   game_.RunScriptByName(pool_, "projectile_deactivate_projectile", {2});
   EXPECT_EQ(game_.Real(trails_, "active", 1), 0);

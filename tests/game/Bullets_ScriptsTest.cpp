@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,44 +29,67 @@ class BulletScripts : public gametest::BulletRoom {
     Script(shooter_, script, args);
     return game_.Real(pool_, "num");
   }
+  // The shooter fires kind k of the instance bullets at the body, which takes no harm; answers the
+  // first instance of the bullet's object.
+  CInstance* FireUnharmed(int32_t k, const char* object) {
+    game_.Set(body_, "invulnerability", 1);
+    Fire(k);
+    return game_.First(object);
+  }
 };
 
-TEST_F(BulletScripts, ASpawnWithoutAPoolDoesNothing) {
+// Every spawn reads the pool's cycle and size through its object: without a pool taking 1 from the
+// size is the runtime's error, and nothing is written.
+TEST_F(BulletScripts, ASpawnWithoutAPoolIsTheRuntimesError) {
   SelfCall(pool_, fn::instance_destroy);
   game_.Run(1);
   ASSERT_EQ(game_.Count("obj_projectile_controller"), 0);
-  for (const char* script : {"projectile_spawn", "projectile_spawn_small", "projectile_spawn_life",
-                             "projectile_spawn_speedup", "projectile_spawn_trail", "projectile_spawn_trail_life",
-                             "projectile_spawn_player1mine", "projectile_spawn_player2mine", "projectile_spawn_mine"})
-    Script(shooter_, script, {100, 100, 1, 0, 4, 4});
+  const char* scripts[] = {"projectile_spawn",
+                           "projectile_spawn_small",
+                           "projectile_spawn_life",
+                           "projectile_spawn_speedup",
+                           "projectile_spawn_trail",
+                           "projectile_spawn_trail_life",
+                           "projectile_spawn_player1mine",
+                           "projectile_spawn_player2mine",
+                           "projectile_spawn_mine"};
+  for (const char* script : scripts) Script(shooter_, script, {100, 100, 1, 0, 4, 4});
   EXPECT_EQ(game_.Real(trails_, "num"), 0);
-  ExpectNoErrors();
+  const auto& messages = game_.Errors().messages;
+  ASSERT_EQ(messages.size(), std::size(scripts));
+  for (const std::string& m : messages) EXPECT_EQ(m.rfind("invalid type for -= lhs=", 0), 0u) << m;
 }
 
 // A spawn writes its bullet's place, way, kind and the fields it names; the rest keeps what the slot's
 // last bullets left: a mine's long life and a trail bullet's link, and that trail follows the slot's
-// new bullet.
-TEST_F(BulletScripts, ASpawnWritesItsFieldsAndTheSlotKeepsTheRestAndItsTrailHoldsAtLeastOnePoint) {
+// new bullet. A trail takes the count of points given and seeds that many on the bullet.
+TEST_F(BulletScripts, ASpawnWritesItsFieldsAndTheSlotKeepsTheRestAndItsTrailTakesThePointsGiven) {
   struct Case {
     const char* script;
     std::vector<double> args;
-    double kind, life, trailPoints;  // trailPoints 0: no trail of its own
+    double kind, life;
+    bool trail;      // a trail of its own
+    double partMax;  // its trail's count of points
+    int32_t seeded;  // the points seeded on the bullet
   };
   constexpr double kMineLife = kSecond * 120;
   // Each takes the slot after a mine with its long life and a trail bullet's link.
   const Case cases[] = {
-      {"projectile_spawn", {1, 2, 3, 4}, 0, kMineLife, 0},
-      {"projectile_spawn_small", {1, 2, 3, 4}, 2, kSecond * 14, 0},
-      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, kMineLife, 0},
-      {"projectile_spawn_life", {1, 2, 3, 4, 50}, 0, 50, 0},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, kMineLife, 6},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, kMineLife, 1},
-      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, kMineLife, 1},
-      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, kMineLife, kStride},
-      {"projectile_spawn_trail_life", {1, 2, 3, 4, 70, 2}, 0, 70, 2},
-      {"projectile_spawn_player2mine", {1, 2, 3, 4}, 4, kSecond * 120, 0},
-      {"projectile_spawn_mine", {1, 2, 3, 4, 90}, 5, 90, 0},
+      {"projectile_spawn", {1, 2, 3, 4}, 0, kMineLife, false, 0, 0},
+      {"projectile_spawn_small", {1, 2, 3, 4}, 2, kSecond * 14, false, 0, 0},
+      {"projectile_spawn_speedup", {1, 2, 3, 5, 4}, 1, kMineLife, false, 0, 0},
+      {"projectile_spawn_life", {1, 2, 3, 4, 50}, 0, 50, false, 0, 0},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 6}, 0, kMineLife, true, 6, 6},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 0}, 0, kMineLife, true, 0, 0},
+      {"projectile_spawn_trail", {1, 2, 3, 4, -3}, 0, kMineLife, true, -3, 0},
+      {"projectile_spawn_trail", {1, 2, 3, 4, 2.5}, 0, kMineLife, true, 2.5, 3},
+      // A row holds kStride points: a longer trail seeds its row only.
+      {"projectile_spawn_trail", {1, 2, 3, 4, 1e12}, 0, kMineLife, true, 1e12, kStride},
+      {"projectile_spawn_trail_life", {1, 2, 3, 4, 70, 2}, 0, 70, true, 2, 2},
+      {"projectile_spawn_player2mine", {1, 2, 3, 4}, 4, kSecond * 120, false, 0, 0},
+      {"projectile_spawn_mine", {1, 2, 3, 4, 90}, 5, 90, false, 0, 0},
   };
+  constexpr double kUnseeded = -7;
   for (const Case& c : cases) {
     // Slot s: a trail bullet, then a mine; the case's spawn is the thousandth after them.
     const double s = Spawn("projectile_spawn_trail", {9, 9, 0, 0, 3});
@@ -74,6 +98,9 @@ TEST_F(BulletScripts, ASpawnWritesItsFieldsAndTheSlotKeepsTheRestAndItsTrailHold
     Spawn("projectile_spawn_player1mine", {9, 9, 0, 0});
     ASSERT_EQ(Field("projs_life", int32_t(s)), kSecond * 120);
     game_.Set(pool_, "num", s - 1);
+    // The trail slot a trail spawn takes next, its first point past the seeded ones marked.
+    const int32_t next = int32_t(game_.Real(trails_, "num")) + 1;
+    if (c.seeded < kStride) game_.Set(trails_, "part_x", kUnseeded, next * kStride + c.seeded);
     ASSERT_EQ(Spawn(c.script, c.args), s) << c.script;
     const int32_t slot = int32_t(s);
     EXPECT_EQ(Field("projs_type", slot), c.kind) << c.script;
@@ -86,10 +113,11 @@ TEST_F(BulletScripts, ASpawnWritesItsFieldsAndTheSlotKeepsTheRestAndItsTrailHold
     EXPECT_EQ(game_.Real(trails_, "proj_id", oldTrail), s) << c.script;
     EXPECT_EQ(Field("projs_trail_active", slot), 1) << c.script;
     const int32_t t = int32_t(Field("projs_trail_id", slot));
-    if (c.trailPoints > 0) {
-      EXPECT_NE(t, oldTrail) << c.script;
-      EXPECT_EQ(game_.Real(trails_, "part_max", t), c.trailPoints) << c.script;
-      EXPECT_EQ(game_.Real(trails_, "part_x", t * kStride + int32_t(c.trailPoints) - 1), 1) << c.script;
+    if (c.trail) {
+      EXPECT_EQ(t, next) << c.script;
+      EXPECT_EQ(game_.Real(trails_, "part_max", t), c.partMax) << c.script;
+      if (c.seeded > 0) EXPECT_EQ(game_.Real(trails_, "part_x", t * kStride + c.seeded - 1), 1) << c.script;
+      if (c.seeded < kStride) EXPECT_EQ(game_.Real(trails_, "part_x", t * kStride + c.seeded), kUnseeded) << c.script;
     } else {
       EXPECT_EQ(t, oldTrail) << c.script;
     }
@@ -97,11 +125,14 @@ TEST_F(BulletScripts, ASpawnWritesItsFieldsAndTheSlotKeepsTheRestAndItsTrailHold
     EXPECT_EQ(game_.Real(trails_, "active", t), 0) << c.script;
     if (t != oldTrail) game_.Set(trails_, "active", 0, oldTrail);  // the case's own leftover
   }
-  game_.Run(1);  // the trails of one point and of a full row are drawn
+  game_.Run(1);  // the trails of no point, of part of a point and of a full row are drawn
   ExpectNoErrors();
 }
 
-TEST_F(BulletScripts, RetiringABulletLeavesTheTrailANewerBulletTookOver) {
+// Retiring a bullet switches off the trail slot its pool slot names: the one a trail bullet of the
+// slot last took, even when a newer trail bullet has taken that trail slot over, and trail slot 0 for
+// a slot no trail bullet has used.
+TEST_F(BulletScripts, RetiringABulletSwitchesOffTheTrailSlotItsSlotNames) {
   const double first = Spawn("projectile_spawn_trail", {100, 100, 0, 0, 4});
   const double trail = Field("projs_trail_id", int32_t(first));
   // The trail ring wraps: a newer trail bullet in another slot takes the same trail slot.
@@ -109,12 +140,23 @@ TEST_F(BulletScripts, RetiringABulletLeavesTheTrailANewerBulletTookOver) {
   const double second = Spawn("projectile_spawn_trail", {200, 100, 0, 0, 4});
   ASSERT_EQ(Field("projs_trail_id", int32_t(second)), trail);
   Script(pool_, "projectile_deactivate_projectile", {first});
-  EXPECT_EQ(game_.Real(trails_, "active", int32_t(trail)), 1);
-  EXPECT_EQ(game_.Real(trails_, "proj_id", int32_t(trail)), second);
-  Script(pool_, "projectile_deactivate_projectile", {second});
-  Script(pool_, "projectile_deactivate_projectile", {second});  // twice as once
   EXPECT_EQ(game_.Real(trails_, "active", int32_t(trail)), 0);
-  EXPECT_EQ(Field("projs_active", int32_t(second)), 0);
+  EXPECT_EQ(game_.Real(trails_, "draw", int32_t(trail)), 0);
+  EXPECT_EQ(game_.Real(trails_, "proj_id", int32_t(trail)), second);
+  EXPECT_EQ(Field("projs_trail_active", int32_t(first)), 1);  // the link itself stays
+  EXPECT_EQ(Field("projs_trail_id", int32_t(first)), trail);
+  EXPECT_EQ(Field("projs_active", int32_t(second)), 1);
+  // A slot no trail bullet has used names trail slot 0.
+  game_.Set(trails_, "active", 1, 0);
+  game_.Set(trails_, "draw", 1, 0);
+  const double plain = Spawn("projectile_spawn", {300, 100, 0, 0});
+  ASSERT_EQ(Field("projs_trail_active", int32_t(plain)), 0);
+  Script(pool_, "projectile_deactivate_projectile", {plain});
+  Script(pool_, "projectile_deactivate_projectile", {plain});  // twice as once
+  EXPECT_EQ(game_.Real(trails_, "active", 0), 0);
+  EXPECT_EQ(game_.Real(trails_, "draw", 0), 0);
+  EXPECT_EQ(Field("projs_active", int32_t(plain)), 0);
+  EXPECT_EQ(Field("projs_draw", int32_t(plain)), 0);
   ExpectNoErrors();
 }
 
@@ -325,6 +367,21 @@ TEST_F(BulletScripts, TheOrbHitsTheFirstBodyItTouches) {
   ExpectNoErrors();
 }
 
+// The triangle's touch hits the body it targets, through its own `player`: the body's `player` is
+// not consulted or changed.
+TEST_F(BulletScripts, TheTriangleHitsTheBodyItTargets) {
+  const double lives = game_.Real(body_, "life");
+  constexpr double kNoBody = 12345;
+  game_.Set(body_, "player", kNoBody);
+  Fire(18);
+  CInstance* triangle = game_.First("obj_triangle_projectile");
+  ASSERT_NE(triangle, nullptr);
+  for (int32_t frame = 0; frame < 600 && game_.Real(body_, "life") == lives; ++frame) game_.Run(1);
+  EXPECT_EQ(game_.Real(body_, "life"), lives - 1);
+  EXPECT_EQ(game_.Real(body_, "player"), kNoBody);
+  ExpectNoErrors();
+}
+
 TEST_F(BulletScripts, TheSpeedUpBulletReachesItsTopSpeedOnItsFiftyThirdStep) {
   game_.Set(body_, "invulnerability", 1);
   Fire(10);
@@ -424,6 +481,42 @@ TEST_F(BulletScripts, AnUnpaintingBulletGivesAPaintedWallBackToBothOwners) {
   EXPECT_EQ(game_.Real(level, "totalObjects"), 5);
   EXPECT_EQ(game_.Real(shooter_, "totalObjects"), 8);
   EXPECT_EQ(game_.Count("obj_projectile_unpaint"), 0);  // parked: out of play
+  ExpectNoErrors();
+}
+
+// The surface-trail bullet's alarms 1 and 2 and the pool bullet's alarm 4 are events of theirs that
+// do nothing: they count down and fire without effect.
+TEST_F(BulletScripts, TheSurfaceTrailAndPoolBulletsEmptyAlarmsRunDown) {
+  CInstance* trail = FireUnharmed(13, "obj_projectile_surfaceTrail");
+  ASSERT_NE(trail, nullptr);
+  const double armed = game_.Real(trail, "alarm", 2);
+  EXPECT_NEAR(armed, kSecond * 8 * 0.95, 1);
+  game_.Set(trail, "alarm", 3, 1);
+  game_.Run(3);
+  EXPECT_EQ(game_.Real(trail, "alarm", 2), armed - 3);
+  EXPECT_LE(game_.Real(trail, "alarm", 1), 0);
+  SelfCall(trail, fn::instance_destroy);
+  CInstance* bullet = FireUnharmed(19, "obj_projectile_pool");
+  ASSERT_NE(bullet, nullptr);
+  game_.Set(bullet, "alarm", 3, 4);
+  game_.Run(2);
+  EXPECT_EQ(game_.Real(bullet, "alarm", 4), 1);
+  ExpectNoErrors();
+}
+
+// The large projectile's Create sets the trail values it never reads as well, and leaves its loop
+// variable past the last trail point.
+TEST_F(BulletScripts, TheLargeProjectileStartsWithItsCreationValues) {
+  CInstance* comet = FireUnharmed(15, "obj_largeProjectile");
+  ASSERT_NE(comet, nullptr);
+  const std::pair<const char*, double> values[] = {
+      {"trailNum", 0},     {"trailEveryNumFrames", 20},
+      {"maxTrailNum", 15}, {"trailMaxed", 0},
+      {"trailSize", 1},    {"particle", 0},
+      {"size", 19},        {"surfaceDraw", 0},
+      {"partMax", 8},      {"i", 8},
+  };
+  for (const auto& [name, value] : values) EXPECT_EQ(game_.Real(comet, name), value) << name;
   ExpectNoErrors();
 }
 

@@ -310,7 +310,9 @@ TEST_F(Rails, APathEnemysDeathWaitsForTheEndOfAPause) {
 
 // Pushed by the first body's own colliders once the second body has gone, the rail's start has
 // nothing to aim at and holds its fire.
-TEST_F(Rails, APathEnemyWithNoBodyToAimAtHoldsItsFire) {
+// Without a second or third body the shots aim at that body's position read as nothing, the room's
+// origin.
+TEST_F(Rails, APathEnemyWithNoBodyToAimAtFiresAtTheRoomsOrigin) {
   EnterLevel(PathEnemyLevel(103));
   CInstance* enemy = WaitFor("obj_pathEnemy_multi");
   ASSERT_NE(enemy, nullptr);
@@ -324,7 +326,10 @@ TEST_F(Rails, APathEnemyWithNoBodyToAimAtHoldsItsFire) {
   const double shots = game_.Real(pool, "num");
   for (int32_t i = 0; i < 30; ++i) PushAt(game_.Real(enemy, "x"), game_.Real(enemy, "y"));
   EXPECT_EQ(game_.Real(enemy, "collision"), 1);  // it is being pushed
-  EXPECT_EQ(game_.Real(pool, "num"), shots);
+  const double last = game_.Real(pool, "num");
+  ASSERT_GT(last, shots);
+  const double sx = game_.Real(enemy, "pathStartX"), sy = game_.Real(enemy, "pathStartY");
+  EXPECT_EQ(game_.Real(pool, "projs_dir", int32_t(last)), game_.Call("point_direction", {sx, sy, 0, 0}));
   ExpectNoErrors();
 }
 
@@ -388,6 +393,9 @@ TEST_F(Rails, RidersOfShortRails) {
     if (points == 1) {
       EXPECT_EQ(game_.Real(rider, "x"), 200);
       EXPECT_EQ(game_.Real(rider, "y"), 600);
+      // On a rail of no length every position lies within 200 pixels of its end: the speed eases
+      // towards 2, which moves nothing without a path.
+      EXPECT_GT(game_.Real(rider, "path_speed"), 1.9);
       EXPECT_EQ(LivePaths(), before + 3);
       continue;
     }
