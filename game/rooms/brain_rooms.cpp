@@ -138,17 +138,17 @@ void code::pvl_Room_room_brain_exploration_3_Create(CInstance* self, CInstance* 
 }
 
 // The second room's darkness fades in over ten seconds.
-void code::pvl_RoomCC_room_brain_exploration_2_102008_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_brain_exploration_2_2008_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::fade_in_alpha_shrink] = 1 / (c[bv::room_speed] * 10);
 }
 
-void code::pvl_RoomCC_room_brain_exploration_2_102009_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_brain_exploration_2_2009_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   Lengthen(c, 20, 10, c[bv::room_width] * 0.5, c[bv::room_height] * 0.3974);
 }
 
-void code::pvl_RoomCC_room_brain_exploration_3_202014_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_brain_exploration_3_2014_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   Lengthen(c, 8, 2, c[bv::room_width] * 0.5, 512);
 }

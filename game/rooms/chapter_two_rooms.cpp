@@ -13,8 +13,8 @@ namespace gv = slot::global;
 using pvl::Value;
 using namespace roomstep;
 
-// The owners of the triangle goons' placed walls and the camera that counts on the layer owner.
-constexpr int32_t kGoonsLayerOwner = 431001, kGoonsGroupOwner = 431002, kGoonsCamera = 431008;
+// The owners of the triangle goons' placed walls.
+constexpr int32_t kGoonsLayerOwner = 431001, kGoonsGroupOwner = 431002;
 // The owners of the meditation room's placed round walls.
 constexpr int32_t kMeditationLayerOwner = 645005, kMeditationGroupOwner = 645006;
 
@@ -49,13 +49,17 @@ void code::pvl_Room_room_thinkingaboutmoneyproblems_Create(CInstance* self, CIns
   ChapterTwoLevel(c, 8, 6, 5000, 2500, 1);
 }
 
-// The frame of placed walls counts on the room's two owners, and the camera that zooms out while A
-// is held on the layer owner.
 void code::pvl_Room_room_trianglegoons_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   ChapterTwoLevel(c, 8, 6, 5000, 2500, 1);
+}
+
+// The set-up of the camera that zooms out while A is held, placed after the room's frame of walls:
+// the walls count on the room's two owners, and the camera on the layer owner.
+void code::pvl_RoomCC_room_trianglegoons_431008_Create(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
   OwnPlacedWalls(c, kGoonsLayerOwner, kGoonsGroupOwner);
-  c.of(kGoonsCamera, iv::layerID) = kGoonsLayerOwner;
+  c[iv::layerID] = kGoonsLayerOwner;
 }
 
 // Keeps the room type of the room before; the ding controller plays the notes, the music is all but

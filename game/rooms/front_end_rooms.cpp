@@ -127,7 +127,7 @@ void code::pvl_Room_room_detach_ghost_Create(CInstance* self, CInstance* other) 
 }
 
 // The placed prompt moves down when its text is not English.
-void code::pvl_RoomCC_room_detach_ghost_101899_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_detach_ghost_1899_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   if (c[gv::language] != "english") c[bv::y] = 540;
 }

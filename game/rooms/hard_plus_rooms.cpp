@@ -119,7 +119,7 @@ void code::pvl_Room_room_dorvelshermits_ngp_Create(CInstance* self, CInstance* o
 }
 
 // The placed instance points right, whatever its Create event chose.
-void code::pvl_RoomCC_room_dorvelshermits_ngp_402000_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_dorvelshermits_ngp_2000_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[bv::direction] = 0;
 }
@@ -139,7 +139,7 @@ void code::pvl_Room_room_incomplete_game_hardmodeplus_Create(CInstance* self, CI
   EndOfDemo(c);
 }
 
-void code::pvl_RoomCC_room_incomplete_game_hardmodeplus_412004_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_incomplete_game_hardmodeplus_2004_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::text] = EndOfDemoText();
 }

@@ -61,7 +61,7 @@ void code::pvl_Room_room_niceslowline_Create(CInstance* self, CInstance* other) 
 }
 
 // The placed aimed turret shoots more slowly than every other.
-void code::pvl_RoomCC_room_niceslowline_421952_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_niceslowline_1952_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::shot_speed] = 6;
 }
@@ -183,7 +183,7 @@ void code::pvl_Room_room_incomplete_game_hardmode_Create(CInstance* self, CInsta
   EndOfDemo(c);
 }
 
-void code::pvl_RoomCC_room_incomplete_game_hardmode_411976_Create(CInstance* self, CInstance* other) {
+void code::pvl_RoomCC_room_incomplete_game_hardmode_1976_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::text] = EndOfDemoText();
 }

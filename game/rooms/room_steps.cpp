@@ -32,15 +32,9 @@ void CirclesVisibleWrite(pvl::Ctx& c, bool visible) { c.of(obj::obj_bgCircles, b
 bool HardMode(pvl::Ctx& c) { return bool(c[gv::hard_mode]); }
 
 // In hard mode a tutorial passes on: the next room of the room order, and the level count moves on.
-// The last room of the order has no next room; it then stays, with a console line.
 void SkipInHardMode(pvl::Ctx& c) {
   if (!HardMode(c)) return;
-  const Value here = c[bv::room];
-  if (c.call(fn::room_next, {here}) < 0) {
-    c.call(fn::show_debug_message, {Value("No room follows ") + c.call(fn::room_get_name, {here}) + "; it stays."});
-  } else {
-    c.call(fn::room_goto_next);
-  }
+  c.call(fn::room_goto_next);
   c[gv::current_level] += 1;
 }
 

@@ -15,15 +15,13 @@ using namespace roomstep;
 
 }  // namespace
 
-// Every body becomes the snake form with its second body, slower, at the room's centre. The
-// position is written only where there is a body: a room without one plays on.
+// Every body becomes the snake form with its second body, slower, at the room's centre. The room
+// holds a body: its position is written through the object, which needs one.
 void code::pvl_Room_room_egg_large_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c.of(obj::obj_player, iv::snake) = 1;
-  if (c.call(fn::instance_exists, {obj::obj_player})) {
-    c.of(obj::obj_player, bv::x) = c[bv::room_width] / 2;
-    c.of(obj::obj_player, bv::y) = c[bv::room_height] / 2;
-  }
+  c.of(obj::obj_player, bv::x) = c[bv::room_width] / 2;
+  c.of(obj::obj_player, bv::y) = c[bv::room_height] / 2;
   c.of(obj::obj_player, iv::player2_powerup) = 1;
   c.of(obj::obj_player, iv::moveSpeed) = 3;
   c[bv::background_colour] = 0;

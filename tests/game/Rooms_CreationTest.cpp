@@ -135,6 +135,19 @@ TEST_F(Rooms, InCoopPlayTwoTutorialsPassOnAndCountALevel) {
   game_.SetGlobal("coop_mode", 0);
 }
 
+// A tutorial that passes on in hard mode asks for the next room of the order: from the order's last
+// room that is the room change's error.
+TEST_F(Rooms, ATutorialPassingOnFromTheLastRoomIsTheRoomChangesError) {
+  Enter("room_menu_credits");
+  ASSERT_EQ(game_.Room(), Room_Last());
+  game_.SetGlobal("hard_mode", 1);
+  code::pvl_Room_room_detach_ghost_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
+  const auto& reports = game_.Errors().reports;
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports.front().find("Moving to next room after the last room."), std::string::npos) << reports.front();
+  game_.SetGlobal("hard_mode", 0);
+}
+
 TEST_F(Rooms, TheGhostPromptMovesDownOutsideEnglish) {
   struct Case {
     const char* language;
@@ -211,6 +224,27 @@ TEST_F(Rooms, TheFirstChapterStartsItsLevelsAndMusicAndTheBigSnakeRoomItsBodies)
   EXPECT_LE(game_.Real(lines[0], "x"), 512);
   EXPECT_GE(game_.Real(lines[1], "y"), 432);
   EXPECT_LE(game_.Real(lines[1], "y"), 648);
+}
+
+// The triangle goons' frame of placed walls and its camera count on the room's two owners through
+// the camera's creation code; the room's own creation code only starts the level with its room
+// type and music.
+TEST_F(Rooms, TheTriangleGoonsFrameCountsOnItsOwnersThroughTheCamerasSetUp) {
+  constexpr double kLayerOwner = 431001, kGroupOwner = 431002;
+  Enter("room_trianglegoons");
+  const auto walls = game_.Instances("obj_wallParent_multi");
+  ASSERT_EQ(walls.size(), 5u);
+  for (CInstance* wall : walls) {
+    EXPECT_EQ(game_.Real(wall, "layerID"), kLayerOwner);
+    EXPECT_EQ(game_.Real(wall, "groupID"), kGroupOwner);
+  }
+  EXPECT_EQ(game_.Real(game_.First("obj_cameraZoomout_pressA"), "layerID"), kLayerOwner);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 8);
+  EXPECT_EQ(game_.Text(Level(), "file"), "room_trianglegoons.ini");
+  game_.Set(walls[0], "layerID", 0);
+  code::pvl_Room_room_trianglegoons_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
+  EXPECT_EQ(game_.Real(walls[0], "layerID"), 0);
+  ExpectNoErrors();
 }
 
 // ---- The scene, story and brain rooms ----
@@ -323,15 +357,14 @@ TEST_F(SceneRooms, TheScenesPrepareTheirBodiesMapsAndDrawings) {
   ExpectNoErrorsIn("the scene rooms");
 }
 
-// The egg room moves its bodies to the centre only when it holds one: without a body its code
-// still sets up the scene.
-TEST_F(SceneRooms, TheEggRoomsCodeWithoutABodyPlaysOn) {
+// The egg room writes its bodies' position through their object, which needs a body: its code run
+// where there is none is the runtime's error (the room itself holds one).
+TEST_F(SceneRooms, TheEggRoomsCodeWithoutABodyIsTheRuntimesError) {
   ASSERT_EQ(game_.Count("obj_player"), 0);
-  game_.SetGlobal("gameState", "pause");
   code::pvl_Room_room_egg_large_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
-  ExpectNoErrorsIn("the egg room's code");
-  EXPECT_EQ(game_.GlobalText("gameState"), "active");
-  EXPECT_EQ(game_.GlobalReal("g_room_type"), 98);
+  const auto& messages = game_.Errors().messages;
+  ASSERT_EQ(messages.size(), 2u);  // x and y
+  for (const std::string& m : messages) EXPECT_EQ(m.rfind("Unable to find any instance for object index", 0), 0u) << m;
 }
 
 TEST_F(SceneRooms, TheSecretChaptersFirstLevelReadsItsFileOnceAndAsksForNoSave) {

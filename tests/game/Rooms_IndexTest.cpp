@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "code/Code_Entry.h"
+#include "room/Room_Class.h"
 #include "room/Room_Main.h"
 
 namespace {
@@ -127,6 +129,33 @@ TEST_F(RoomIndices, TheNumbersTheFrontEndAndTheFlowUseNameTheirRooms) {
       {128, "room_menu_credits"},      // the credits room
   };
   for (const auto& [index, name] : rooms) EXPECT_STREQ(Room_GetName(index), name) << index;
+}
+
+// The placed instances that carry creation code run it under the name the game's code gives it:
+// the room and the number of its code unit.
+TEST_F(RoomIndices, InstanceCreationCodeBearsItsNames) {
+  const std::pair<const char*, const char*> named[] = {
+      {"room_detach_ghost", "pvl_RoomCC_room_detach_ghost_1899_Create"},
+      {"room_niceslowline", "pvl_RoomCC_room_niceslowline_1952_Create"},
+      {"room_incomplete_game_hardmode", "pvl_RoomCC_room_incomplete_game_hardmode_1976_Create"},
+      {"room_dorvelshermits_ngp", "pvl_RoomCC_room_dorvelshermits_ngp_2000_Create"},
+      {"room_incomplete_game_hardmodeplus", "pvl_RoomCC_room_incomplete_game_hardmodeplus_2004_Create"},
+      {"room_brain_exploration_2", "pvl_RoomCC_room_brain_exploration_2_2008_Create"},
+      {"room_brain_exploration_2", "pvl_RoomCC_room_brain_exploration_2_2009_Create"},
+      {"room_brain_exploration_3", "pvl_RoomCC_room_brain_exploration_3_2014_Create"},
+  };
+  for (const auto& [room, name] : named) {
+    const CRoom* data = Room_Data(Room_Find(room));
+    ASSERT_NE(data, nullptr) << room;
+    const RoomTemplate* layout = data->roomTemplate;
+    bool found = false;
+    for (int32_t n = 0; layout && n < layout->instanceCount; ++n) {
+      const int32_t code = layout->instances[n].creationCode;
+      const CCode* entry = code >= 0 ? CodeList_Get(code) : nullptr;
+      found = found || (entry && std::string(entry->m_name) == name);
+    }
+    EXPECT_TRUE(found) << room << ": " << name;
+  }
 }
 
 // The secret chapter's sixth and seventh new-age levels stand at the end of the indices and are

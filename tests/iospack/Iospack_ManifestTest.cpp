@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Iospack_Manifest.h"
+#include "code/Code_Entry.h"
 #include "object/Object_Class.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
@@ -167,7 +168,7 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
   c.Write("rooms/room_b.room",
           "[rooms]\n1 room_b width=320 height=240 creation=1 views=1\n"
           "[instances]\nroom_b obj_child 10 20 code=1\nroom_b obj_parent 30 40 id=100050 xscale=2\n"
-          "room_b obj_plain 0 0\n"
+          "room_b obj_plain 0 0\nroom_b obj_plain 0 0 code=1 unit=1899\n"
           "[views]\nroom_b 0 wview=160 hview=120 object=obj_child\n");
   c.Write("rooms/room_a.room", "[rooms]\n0 room_a\n");
   iospack::Manifest m = iospack::ReadManifest(c.Manifest());
@@ -183,6 +184,7 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
       "pvl_Object_obj_parent_Collision_3",
       "pvl_Room_room_b_Create",
       "pvl_RoomCC_room_b_100001_Create",
+      "pvl_RoomCC_room_b_1899_Create",  // named by the number its unit gives
   };
   EXPECT_EQ(m.code, code);
 
@@ -213,16 +215,26 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
   EXPECT_EQ(room->views[0].wview, 160);
   EXPECT_EQ(room->views[0].object, 1);
   ASSERT_NE(room->roomTemplate, nullptr);
-  ASSERT_EQ(room->roomTemplate->instanceCount, 3);
+  ASSERT_EQ(room->roomTemplate->instanceCount, 4);
   const RoomInstanceRecord& child = room->roomTemplate->instances[0];
   const RoomInstanceRecord& parent = room->roomTemplate->instances[1];
   const RoomInstanceRecord& plain = room->roomTemplate->instances[2];
+  const RoomInstanceRecord& unit = room->roomTemplate->instances[3];
   // Instance ids: given, or the next after the highest so far.
   EXPECT_EQ(child.id, 100001);
   EXPECT_EQ(parent.id, 100050);
   EXPECT_EQ(plain.id, 100051);
+  EXPECT_EQ(unit.id, 100052);
   EXPECT_EQ(parent.xscale, 2.0f);
-  EXPECT_EQ(g_General.lastInstanceId, 100051);
+  EXPECT_EQ(g_General.lastInstanceId, 100052);
+  // Creation code: named by the id, or by the number of its unit.
+  EXPECT_EQ(plain.creationCode, -1);
+  for (const auto& [record, name] :
+       {std::pair{&child, "pvl_RoomCC_room_b_100001_Create"}, std::pair{&unit, "pvl_RoomCC_room_b_1899_Create"}}) {
+    const CCode* entry = CodeList_Get(record->creationCode);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_STREQ(entry->m_name, name);
+  }
 
   // The depfile names every file and folder read.
   const std::string depfile = iospack::DepfileText(m, "game.ios");
@@ -362,6 +374,8 @@ TEST(Manifest, ErrorsNameTheirLine) {
       {"[rooms]\n0 r\n[instances]\nr o 0 0\n", "game.manifest:4: no o in [objects]"},
       {"[rooms]\n0 r\n[objects]\n0 o\n[instances]\nr o 0\n", "game.manifest:6: an instance is <room> <object> <x> <y>"},
       {"[objects]\n0 o\n[rooms]\n0 r\n[instances]\nr o 0 0 id=7\n", "game.manifest:6: an instance id from 100001"},
+      {"[objects]\n0 o\n[rooms]\n0 r\n[instances]\nr o 0 0 code=1 unit=5\nr o 0 0 code=1 unit=5\n",
+       "game.manifest:7: the creation code pvl_RoomCC_r_5_Create is given twice"},
       {"[rooms]\n0 r\n[views]\nr 9\n", "game.manifest:4: views are numbered 0 to 7"},
       {"[sprites]\n0 s shape=star\n", "game.manifest:2: no placeholder shape \"star\""},
       {"[sprites]\n0 s width=0\n", "game.manifest:2: a placeholder is 1 to 4096 pixels"},

@@ -96,6 +96,15 @@ double ToNumber(const std::string& text, const std::string& where) {
   return v;
 }
 
+// The creation code of an instance placed in `room`: pvl_RoomCC_<room>_<n>_Create, where n is the
+// number its `unit` attribute gives (the number the game's code names it by), else its id.
+std::string InstanceCodeName(const std::string& room, const std::map<std::string, std::string>& attributes, int64_t id,
+                             const std::string& where) {
+  auto unit = attributes.find("unit");
+  const int64_t n = unit == attributes.end() ? id : ToInteger(unit->second, where);
+  return "pvl_RoomCC_" + room + "_" + std::to_string(n) + "_Create";
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ManifestError("cannot read " + path);
@@ -339,8 +348,13 @@ struct Parser {
       if (!ids.insert(id).second) Fail(i.where, "the instance id " + std::to_string(id) + " is used twice");
       nextId = std::max(nextId, id);
       i.attributes["id"] = std::to_string(id);
-      if (i.attributes.count("code") && i.attributes.at("code") != "0")
-        instanceCode[i.words[0]].push_back("pvl_RoomCC_" + i.words[0] + "_" + std::to_string(id) + "_Create");
+      if (i.attributes.count("code") && i.attributes.at("code") != "0") {
+        std::vector<std::string>& names = instanceCode[i.words[0]];
+        const std::string name = InstanceCodeName(i.words[0], i.attributes, id, i.where);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+          Fail(i.where, "the creation code " + name + " is given twice");
+        names.push_back(name);
+      }
     }
     m.general["last_instance_id"] = std::to_string(nextId);
     for (const ResourceLine& r : rooms) {
@@ -947,7 +961,7 @@ Room& RoomOf(Packing& p, const ResourceLine& line) {
 // Placed instances: "<room> <object> <x> <y>" with id, creation code, scale, angle and colour.
 void PlaceInstances(Packing& p, const char* section) {
   for (const ResourceLine& line : Records(p.m, section)) {
-    CheckAttributes(line, {"id", "code", "xscale", "yscale", "angle", "colour"});
+    CheckAttributes(line, {"id", "code", "unit", "xscale", "yscale", "angle", "colour"});
     Room& room = RoomOf(p, line);
     RoomInstance i;
     i.object = IndexOf(p.m, "objects", line.words[1], line.where);
@@ -956,8 +970,7 @@ void PlaceInstances(Packing& p, const char* section) {
     i.y = int32_t(ToInteger(line.words[3], line.where));
     i.id = int32_t(Attribute(line, "id", 0));
     if (Attribute(line, "code", 0) != 0)
-      i.creationCode =
-          CodeIndex(p.m, "pvl_RoomCC_" + line.words[0] + "_" + std::to_string(i.id) + "_Create", line.where);
+      i.creationCode = CodeIndex(p.m, InstanceCodeName(line.words[0], line.attributes, i.id, line.where), line.where);
     i.xscale = float(RealAttribute(line, "xscale", 1));
     i.yscale = float(RealAttribute(line, "yscale", 1));
     i.angle = float(RealAttribute(line, "angle", 0));
