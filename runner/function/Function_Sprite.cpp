@@ -24,7 +24,8 @@
 
 namespace {
 
-bool Flag(RValue* args, int i) { return Arg_GetReal(args, i) > 0; }
+// A flag argument: an integer, on when it is above 0 (so 0.5 is off).
+bool Flag(RValue* args, int i) { return Arg_GetInt32(args, i) > 0; }
 
 CSprite* SpriteAt(RValue* args, int i) { return Sprite_Data(Arg_GetInt32(args, i)); }
 
@@ -179,7 +180,7 @@ void F_sprite_add(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* 
 // sprite_replace (ind, fname, imgnumb, removeback, smooth, xorig, yorig) or the nine-argument form.
 void F_sprite_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
-  if (index < 0 || index >= Sprite_Number()) {
+  if (!Sprite_Exists(index)) {  // out of range, or a slot whose sprite was deleted
     RValue_SetReal(&result, -1.0);
     return;
   }

@@ -130,6 +130,16 @@ TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
   EXPECT_EQ(call("sprite_get_width", {index}).Real(), 8);
   EXPECT_EQ(call("sprite_get_xoffset", {index}).Real(), 3);
   EXPECT_EQ(call("sprite_replace", {99, "good.png", 1, 0, 0, 0, 0}).Real(), -1);
+  // A deleted sprite is missing too: its slot is not filled again.
+  const double gone = Add("good.png", 1);
+  ASSERT_EQ(call("sprite_delete", {gone}).Real(), 1);
+  EXPECT_EQ(call("sprite_replace", {gone, "good.png", 1, 0, 0, 0, 0}).Real(), -1);
+  EXPECT_EQ(call("sprite_exists", {gone}).Real(), 0);
+  // Flags are integers, on above 0: 0.5 reads as 0.
+  call("sprite_set_precise", {index, 0.5});
+  EXPECT_EQ(call("sprite_get_precise", {index}).Real(), 0);
+  call("sprite_set_precise", {index, 1});
+  EXPECT_EQ(call("sprite_get_precise", {index}).Real(), 1);
 
   // Files of the program folder are found when the save area lacks them.
   const std::vector<uint8_t> bundled = pngmaker::RGBA(2, 2, Ramp(2, 2));
