@@ -35,6 +35,7 @@
 #include "particle/Particle_System.h"
 #include "physics/Physics_Assert.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
@@ -242,10 +243,18 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   Run_Log("Entering main loop.\n");
   Run_Log("**********************************.\n");
-  if (g_CommandLine.profileDumpFile)
-    Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_ServerExists())
+  if (Debug_IsWaitingForDebugger()) {
+    // The game holds until the debugger resumes it (the debugger link's poll then starts the first
+    // room); the debugger switches the profiler on and off.
+    Run_SetDebuggerPaused(true);
     Profiler::Init(nullptr, 0);
+    MessageConsole->Output("...Waiting for debugger to connect...\n");
+  } else if (g_CommandLine.profileDumpFile) {
+    Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
+  } else if (Debug_ServerExists()) {
+    // A debugger that attaches later can switch the profiler on too.
+    Profiler::Init(nullptr, 0);
+  }
 }
 
 void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
