@@ -28,6 +28,7 @@ enum : uint32_t {
   kMarkerDrawRoom = 12,
   kMarkerDrawTheRoom = 13,
   kMarkerSoundTick = 17,
+  kMarkerRoomSpeedSync = 20,
   kMarkerDoAStep = 21,
   kMarkerTickDebugger = 24,
   kMarkerStartFrame = 25,
