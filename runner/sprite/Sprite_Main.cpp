@@ -9,6 +9,7 @@
 
 #include "base/RValue.h"
 #include "buffer/Buffer_Http.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "sprite/Sprite_Class.h"
@@ -176,6 +177,8 @@ bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool preci
     Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
     return false;
   }
+  // A file found in neither place changes nothing (an empty slot stays empty).
+  if (LoadSave_ExistingPath(name).empty()) return false;
   const bool loaded = g_sprites.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
                                                                  xOrigin, yOrigin, keepAlpha);
   NameAfterSlot(index);

@@ -150,6 +150,12 @@ TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
   EXPECT_EQ(call("sprite_get_width", {index}).Real(), 8);
   EXPECT_EQ(call("sprite_get_xoffset", {index}).Real(), 3);
   EXPECT_EQ(call("sprite_replace", {99, "good.png", 1, 0, 0, 0, 0}).Real(), -1);
+  // A replace of a deleted slot from a file that is not there leaves the slot empty.
+  const double gone = Add("good.png", 1);
+  ASSERT_TRUE(Sprite_Delete(int32_t(gone)));
+  EXPECT_FALSE(Sprite_Replace(int32_t(gone), "missing.png", 1, false, false, false, false, 0, 0));
+  EXPECT_FALSE(Sprite_ReplaceAlpha(int32_t(gone), "missing.png", 1, false, false, 0, 0));
+  EXPECT_FALSE(Sprite_Exists(int32_t(gone)));
 
   // Files of the program folder are found when the save area lacks them.
   const std::vector<uint8_t> bundled = pngmaker::RGBA(2, 2, Ramp(2, 2));
