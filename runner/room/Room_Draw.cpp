@@ -152,6 +152,21 @@ bool Room_GetCurrentSize(int32_t* width, int32_t* height) {
 
 void Room_ResetDrawState() { g_draw = DrawState{}; }
 
+void Room_ResetGUIState() {
+  const DrawState start;
+  g_draw.portScaleX = start.portScaleX;
+  g_draw.portScaleY = start.portScaleY;
+  g_draw.inGUI = start.inGUI;
+  g_draw.guiWidth = start.guiWidth;
+  g_draw.guiHeight = start.guiHeight;
+  g_draw.guiMaximise = start.guiMaximise;
+  g_draw.guiScaleX = start.guiScaleX;
+  g_draw.guiScaleY = start.guiScaleY;
+  g_draw.guiOffsetX = start.guiOffsetX;
+  g_draw.guiOffsetY = start.guiOffsetY;
+  g_draw.guiInverse = start.guiInverse;
+}
+
 // ---- Draw-event passes ----
 
 bool Room_DrawEventPassClearing(int32_t type, int32_t subNumber, bool clearFirst) {
