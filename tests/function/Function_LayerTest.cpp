@@ -99,6 +99,19 @@ TEST_F(LayerBuiltins, FieldsOfALayerAreSetAndReadByNameOrId) {
             std::string::npos);
   EXPECT_TRUE(call("layer_x", {l}).Reported("layer_x() - wrong number of arguments"));
   EXPECT_TRUE(call("layer_create").Reported("layer_create() - must have at least 1 argument"));
+  // The default result is set before the argument count is checked: it stays after a wrong count.
+  const struct {
+    const char* name;
+    double result;
+  } wrongCounts[] = {{"layer_get_x", 0},           {"layer_get_vspeed", 0},
+                     {"layer_get_visible", 0},     {"layer_exists", 0},
+                     {"layer_get_script_end", -1}, {"layer_background_exists", 0},
+                     {"layer_sprite_exists", 0},   {"layer_background_get_xscale", -1}};
+  for (const auto& w : wrongCounts) {
+    BuiltinCall c = call(w.name, {l, l, l});
+    EXPECT_TRUE(c.Reported((std::string(w.name) + "() - wrong number of arguments").c_str())) << w.name;
+    EXPECT_EQ(c.Real(), w.result) << w.name;
+  }
 }
 
 TEST_F(LayerBuiltins, InstancesGoToDynamicLayersThatFollowTheirDepth) {
