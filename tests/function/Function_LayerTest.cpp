@@ -279,6 +279,24 @@ TEST_F(LayerBuiltins, TilemapCellsAreCheckedAndAddressedByPixel) {
   // A map of no cells has no tiles: using them is an error; drawing it would draw nothing.
   const int32_t empty = int32_t(call("layer_tilemap_create", {l, 0, 0, 0, 0, 4}).Real());
   EXPECT_TRUE(call("tilemap_get", {empty, 0, 0}).Reported("tilemap_get() - tilemap element corrupted"));
+  // The errors of the two setters end with a newline, those of the getters do not.
+  const struct {
+    const char* builtin;
+    int32_t map;
+    const char* error;
+  } exact[] = {
+      {"tilemap_set", empty, "tilemap_set() - tilemap element corrupted\n"},
+      {"tilemap_set_at_pixel", empty, "tilemap_set_at_pixel() - tilemap element corrupted\n"},
+      {"tilemap_set_at_pixel", m, "tilemap_set_at_pixel() - could not find tileset for this map\n"},
+      {"tilemap_get_at_pixel", empty, "tilemap_get_at_pixel() - tilemap element corrupted"},
+      {"tilemap_get_at_pixel", m, "tilemap_get_at_pixel() - could not find tileset for this map"},
+  };
+  for (const auto& e : exact) {
+    const bool setter = std::string(e.builtin).find("_set") != std::string::npos;
+    BuiltinCall c = setter ? call(e.builtin, {e.map, 1, 0, 0}) : call(e.builtin, {e.map, 0, 0});
+    ASSERT_FALSE(c.reports.empty()) << e.error;
+    EXPECT_EQ(c.reports.back(), e.error);
+  }
   call("tilemap_get", {99999, 0, 0});
   EXPECT_NE(ConsoleText().find("tilemap_get() - couldn't find specified tilemap"), std::string::npos);
   // Positions need a tileset with a tile size.
