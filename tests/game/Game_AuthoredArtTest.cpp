@@ -23,9 +23,6 @@ class AuthoredArt : public ::testing::Test {
     game_.RemoveLevelLeftovers();
     ASSERT_TRUE(game_.Start("room_authored_art_test"));
     game_.RemoveFrontEnd();
-    // The front end leaves the game's drawing additive; the art is checked under the normal blend
-    // mode (no particle system of the instances' depth is drawn before them to set it back).
-    game_.Call("draw_set_blend_mode", {0});
     badge_ = game_.First("obj_vector_badge");
     arm_ = game_.First("obj_skeleton_arm");
   }
