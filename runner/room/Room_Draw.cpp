@@ -226,7 +226,9 @@ void Room_DrawMerged(const GRRect& view) {
     const bool haveParticles = particles > kNoParticles;
     const bool haveTile = t < room->tileCount;
     if (!haveParticles && !inst && !haveTile) break;
-    if (haveParticles && (!inst || particles > inst->i_depth) && (!haveTile || particles >= room->tiles[t].depth)) {
+    // Systems of an instance's depth are drawn before it: their drawing leaves the normal blend mode,
+    // which the game's drawing at that depth relies on.
+    if (haveParticles && (!inst || particles >= inst->i_depth) && (!haveTile || particles >= room->tiles[t].depth)) {
       if (setDepth) GR_D3D_Set_Depth(std::min(particles, 11000.0f));
       ParticleSystem_DrawAtDepth(particles);
       particles = ParticleSystem_NextDepthBelow(particles);

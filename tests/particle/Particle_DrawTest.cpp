@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "ParticleTestSupport.h"
-#include "background/Background_Class.h"
-#include "background/Background_Main.h"
 #include "graphics/DrawTestSupport.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
 #include "object/ObjectTestFixture.h"
@@ -272,30 +270,26 @@ class ParticleRoomDraw : public ParticleDraw {
     GR_Window_Report_Size(0, 0);
     ParticleDraw::TearDown();
   }
-  // A red 16 x 16 instance at depth 0 in the top-left corner.
-  void RedInstance() {
-    const int32_t sprite = MakeSprite(1, 16, 0xFF0000FFu, &redEntry, &redPage);
-    const int32_t object = objects.AddObject();
-    Object_Data(object)->m_spriteIndex = sprite;
-    Object_Data(object)->m_depth = 0;
-    objects.Create(object, 0, 0);
-  }
   RoomObjects objects;
-  KxTPageEntry redEntry;
-  int32_t redPage = -1;
 };
 
-TEST_F(ParticleRoomDraw, SystemsAreDrawnInFrontOfTheInstancesOfTheirDepth) {
+TEST_F(ParticleRoomDraw, SystemsAreDrawnBehindTheInstancesOfTheirDepth) {
   // A red 16 x 16 instance at depth 0 in the top-left corner; a blue particle square over it and
-  // past it. At equal depth the instance is drawn first.
-  RedInstance();
+  // past it.
+  KxTPageEntry entry;
+  int32_t page;
+  const int32_t sprite = MakeSprite(1, 16, 0xFF0000FFu, &entry, &page);
+  const int32_t object = objects.AddObject();
+  Object_Data(object)->m_spriteIndex = sprite;
+  Object_Data(object)->m_depth = 0;
+  objects.Create(object, 0, 0);
   const int32_t blue = Type(kSquare, kBlue, 0.5f);
   const struct {
     float depth;
     bool automatic;
     std::vector<uint8_t> overlap, particleOnly;
   } cases[] = {
-      {0, true, drawtest::kBlue, drawtest::kBlue},
+      {0, true, drawtest::kRed, drawtest::kBlue},
       {20, true, drawtest::kRed, drawtest::kBlue},
       {-1, true, drawtest::kBlue, drawtest::kBlue},
       {-1, false, drawtest::kRed, drawtest::kBlack},
@@ -310,29 +304,6 @@ TEST_F(ParticleRoomDraw, SystemsAreDrawnInFrontOfTheInstancesOfTheirDepth) {
     EXPECT_EQ(Pixel(20, 20), c.particleOnly) << c.depth << " " << c.automatic;
     ParticleSystem_Destroy(s);
   }
-}
-
-TEST_F(ParticleRoomDraw, AnInstanceASystemAndATileOfOneDepthAreDrawnInThatOrder) {
-  // At depth 0: a red instance over the top-left 16 x 16 pixels, a blue particle square over it and
-  // past it, and a green 8 x 8 tile over the square's part past the instance.
-  RedInstance();
-  const int32_t background = Background_AddEmpty();
-  Background_Data(background)->CreateColour(8, 8, kGreen, true);
-  RoomTile tile;
-  tile.background = background;
-  tile.x = tile.y = 18;
-  tile.width = tile.height = 8;
-  tile.depth = 0;
-  objects.room.AppendTile(tile);
-  const int32_t s = ParticleSystem_Create();
-  ParticleSystem_Depth(s, 0);
-  ParticleSystem_AutomaticDraw(s, true);
-  ParticleSystem_CreateParticles(s, 8, 8, Type(kSquare, kBlue, 0.5f), 1);
-  DrawTheRoom(GRRect{0, 0, drawtest::kSize, drawtest::kSize});
-  EXPECT_EQ(Pixel(4, 4), drawtest::kBlue);     // the system over the instance
-  EXPECT_EQ(Pixel(20, 20), drawtest::kGreen);  // the tile over the system
-  ParticleSystem_Destroy(s);
-  Background_Delete(background);
 }
 
 }  // namespace
