@@ -179,9 +179,9 @@ bool IBuffer::LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOf
 bool IBuffer::GetSurface(const uint8_t* pixels, int32_t width, int32_t height, int64_t offset, int64_t gap) {
   if (!pixels || !m_data || width <= 0 || height <= 0 || offset < 0 || gap < 0) return false;
   const int64_t row = int64_t{width} * 4;
-  // The whole block, every row's gap included, must fit.
-  const int64_t room = int64_t{m_size} - offset;
-  if (gap > int64_t{m_size} || room < 0 || row + gap > room / height) return false;
+  // The last row needs no gap after it.
+  const int64_t span = (row + gap) * (height - 1) + row;
+  if (gap > int64_t{m_size} || span > int64_t{m_size} - offset) return false;
   for (int32_t y = 0; y < height; ++y) std::memcpy(m_data + offset + (row + gap) * y, pixels + row * y, size_t(row));
   return true;
 }

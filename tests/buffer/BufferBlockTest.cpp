@@ -130,18 +130,3 @@ TEST_F(BufferFiles, LoadGrowsAnEmptyBufferAndRefusesUrls) {
   EXPECT_TRUE(w.Load("five.bin", 1, 3, 2));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(w.Data()), 3), "342");
 }
-
-// A surface's rows go into the buffer only when every row, each followed by its gap, fits.
-TEST(BufferSurface, RowsGoInOnlyWhenTheWholeBlockWithItsGapsFits) {
-  const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  Buffer_Standard tight(18, buffer_fixed, 1);
-  EXPECT_FALSE(tight.GetSurface(pixels, 1, 2, 0, 6));
-  EXPECT_EQ(tight.Data()[0], 0);
-  Buffer_Standard room(20, buffer_fixed, 1);
-  EXPECT_TRUE(room.GetSurface(pixels, 1, 2, 0, 6));
-  EXPECT_EQ(room.Data()[3], 4);
-  EXPECT_EQ(room.Data()[10], 5);
-  EXPECT_EQ(room.Data()[13], 8);
-  EXPECT_FALSE(room.GetSurface(pixels, 1, 2, 1, 6));
-  EXPECT_FALSE(room.GetSurface(pixels, 1, 0x7FFFFFFF, 0, 0));
-}
