@@ -3,6 +3,7 @@
 // the game is active and turns a hit into a recovery or the end of the game.
 #include <gtest/gtest.h>
 
+#include "GameRoom.h"
 #include "PlayerRoom.h"
 #include "content/Game_Code.h"
 #include "function/Function_Game.h"
@@ -247,6 +248,26 @@ TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScr
     EXPECT_NEAR(game_.Real(mover, "y"), 100 + c.dy, 1e-9) << c.direction;
   }
   ExpectNoErrors();
+}
+
+}  // namespace
+namespace {
+
+using FirstBodyInALevel = gametest::GameRoom;
+
+// The first body has no Draw event: what the player sees of it is its drawn body. With every drawn
+// body hidden, the screen where the first body stands is the ground beside it.
+TEST_F(FirstBodyInALevel, NothingOfTheBodyItselfIsDrawn) {
+  EnterLevel("room_slow_tide");
+  CInstance* first = game_.First("obj_player");
+  game_.Run(3);
+  const int32_t x = int32_t(game_.Real(first, "x")), y = int32_t(game_.Real(first, "y"));
+  const uint32_t ground = game_.Pixel(x + 40, y);
+  EXPECT_NE(game_.Pixel(x, y), ground) << "the drawn body shows at the first body";
+  for (CInstance* drawn : game_.Instances("obj_body_emptiness")) game_.Set(drawn, "visible", 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(x, y), ground);
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
 }  // namespace
