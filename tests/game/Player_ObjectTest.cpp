@@ -235,6 +235,48 @@ TEST_F(PlayerObject, HitsAndClearedMinesAreHeardExceptHitsInTheRoosterRoom) {
   ExpectNoErrors();
 }
 
+// A hit marks the damage before it looks at the game state and the stun: outside play, or on a body
+// stunned already, only the damage flag is set; an invulnerable body or a target that names no body
+// leaves even that; 161 names every first body.
+TEST_F(PlayerObject, AHitOutsidePlayOrOnAStunnedBodyOnlyMarksTheDamage) {
+  struct Case {
+    const char* name;
+    const char* gameState;
+    double stun, invulnerability;
+    bool targetMissing;
+    double damage, lifeAfter;
+  };
+  const Case cases[] = {
+      {"in play", "active", 0, 0, false, 1, 2},         {"paused", "pause", 0, 0, false, 1, 3},
+      {"stunned already", "active", 1, 0, false, 1, 3}, {"invulnerable", "active", 0, 1, false, 0, 3},
+      {"no body named", "active", 0, 0, true, 0, 3},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    game_.SetGlobal("difficulty", 3);
+    CInstance* player = MakePlayer();
+    game_.SetGlobal("gameState", c.gameState);
+    game_.SetGlobal("dmg", 0);
+    game_.Set(player, "stun", c.stun);
+    game_.Set(player, "invulnerability", c.invulnerability);
+    game_.Set(player, "player", c.targetMissing ? 999999 : game_.Real(player, "id"));
+    game_.RunScript(code::pvl_Script_player_death, player);
+    EXPECT_EQ(game_.GlobalReal("dmg"), c.damage) << c.name;
+    EXPECT_EQ(game_.Real(player, "life"), c.lifeAfter) << c.name;
+    EXPECT_EQ(game_.Real(player, "stun"), c.lifeAfter < 3 ? 1 : c.stun) << c.name;
+  }
+  // A caller whose target is the object hits every first body.
+  Restart();
+  game_.SetGlobal("difficulty", 3);
+  CInstance* one = MakePlayer(400, 360);
+  CInstance* two = MakePlayer(800, 360);
+  game_.Set(one, "player", game_.Object("obj_player"));
+  game_.RunScript(code::pvl_Script_player_death, one);
+  EXPECT_EQ(game_.Real(one, "life"), 2);
+  EXPECT_EQ(game_.Real(two, "life"), 2);
+  ExpectNoErrors();
+}
+
 TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScreenWithYDown) {
   struct Case {
     double direction, dx, dy;
