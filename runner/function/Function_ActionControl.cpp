@@ -119,15 +119,16 @@ void F_action_inherited(RValue&, CInstance* self, CInstance* other, int32_t, Arg
   PerformInheritedEvent(self, other);
 }
 
-// The sign of value 1 - value 2 for two values of one kind: strings by their bytes (a missing text
-// is below any text), numbers by their difference, other kinds equal when they hold the same payload.
+// The sign of value 1 - value 2 for two values of one kind: strings by their bytes (when only one
+// text is missing, value 1 counts as greater, whichever it is), numbers by their difference, other
+// kinds equal when they hold the same payload.
 int32_t CompareSameKind(const RValue& v1, const RValue& v2) {
   switch (v1.Kind()) {
     case KIND_STRING: {
       const char* t1 = v1.str ? v1.str->text : nullptr;
       const char* t2 = v2.str ? v2.str->text : nullptr;
       if (v1.str == v2.str || (!t1 && !t2)) return 0;
-      if (!t1 || !t2) return t1 ? 1 : -1;
+      if (!t1 || !t2) return 1;
       const int c = std::strcmp(t1, t2);
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -178,13 +179,13 @@ ACTION(F_action_draw_variable) {
 
 // ---- Score, lives and health ----
 
-// A caption followed by a count, drawn at (x, y).
+// A caption (its "#" turned into line breaks) followed by a count, drawn at (x, y).
 void DrawCounter(CInstance* self, Args a, int32_t count) {
   const ActionPoint p = Action_Point(self, Arg_GetFloat(a, 0), Arg_GetFloat(a, 1));
-  const ValueText caption(&a[2]);
+  ValueText caption(&a[2]);
   char number[16];
   std::snprintf(number, sizeof number, "%d", count);
-  const std::string text = std::string(caption.Text()) + number;
+  const std::string text = std::string(caption.WithLineBreaks()) + number;
   GR_Text_Draw(p.x, p.y, text.c_str(), -1, -1);
 }
 

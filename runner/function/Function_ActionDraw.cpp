@@ -242,16 +242,18 @@ ACTION(F_action_draw_background) {
   b->DrawTiled(p.x, p.y, 1, 1, tiled, tiled, 0, 0, float(w), float(h), kWhite, 1);
 }
 
+// The value's text with its "#" turned into line breaks before the text core's own turn (so a "\#"
+// of the script also breaks the line).
 ACTION(F_action_draw_text) {
-  const ValueText text(&a[0]);
+  ValueText text(&a[0]);
   const ActionPoint p = Action_Point(self, F(a, 1), F(a, 2));
-  GR_Text_Draw(p.x, p.y, text.Text(), -1, -1);
+  GR_Text_Draw(p.x, p.y, text.WithLineBreaks(), -1, -1);
 }
 
 ACTION(F_action_draw_text_transformed) {
-  const ValueText text(&a[0]);
+  ValueText text(&a[0]);
   const ActionPoint p = Action_Point(self, F(a, 1), F(a, 2));
-  GR_Text_Draw_Transformed(p.x, p.y, text.Text(), -1, -1, F(a, 3), F(a, 4), F(a, 5));
+  GR_Text_Draw_Transformed(p.x, p.y, text.WithLineBreaks(), -1, -1, F(a, 3), F(a, 4), F(a, 5));
 }
 
 // The two corners of a shape, each relative to self when the flag is set.

@@ -143,7 +143,11 @@ void F_empty_text(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   IO_Clear();
 }
 
-void F_no_file_name(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+// The file dialogs read their texts (filter, file name, and for the _ext forms directory and title)
+// and give no name on this platform: a string without text.
+template <int kTexts>
+void F_no_file_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  for (int i = 0; i < kTexts; ++i) Arg_GetString(args, i);
   RValue_SetString(&result, nullptr);
   IO_Clear();
 }
@@ -177,10 +181,10 @@ const BuiltinTableEntry kDialogBuiltins[] = {
     {"show_menu", F_notice<kShowMenu, true>, 2, 0},
     {"show_menu_pos", F_notice<kShowMenuPos, true>, 4, 0},
     {"get_color", F_notice<kGetColor, true>, 1, 0},
-    {"get_open_filename", F_no_file_name, 2, 0},
-    {"get_save_filename", F_no_file_name, 2, 0},
-    {"get_open_filename_ext", F_no_file_name, 4, 0},
-    {"get_save_filename_ext", F_no_file_name, 4, 0},
+    {"get_open_filename", F_no_file_name<2>, 2, 0},
+    {"get_save_filename", F_no_file_name<2>, 2, 0},
+    {"get_open_filename_ext", F_no_file_name<4>, 4, 0},
+    {"get_save_filename_ext", F_no_file_name<4>, 4, 0},
     {"get_directory", F_empty_text<kGetDirectory>, 1, 0},
     {"get_directory_alt", F_empty_text<kGetDirectoryAlt>, 2, 0},
 };

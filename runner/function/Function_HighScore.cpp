@@ -52,8 +52,15 @@ void F_splash_set_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
   g_Splash.scale = Arg_GetReal(args, 0);
 }
 
-// The image and text splashes show nothing here and succeed, so no "not found" message is due.
-void F_splash_show(RValue&, CInstance*, CInstance*, int32_t, RValue*) { IO_Clear(); }
+// The image and text splashes (file, delay) show nothing here and succeed, so no "not found"
+// message is due.
+void ShowSplash(RValue* args, int fileArg, int delayArg) {
+  Arg_GetString(args, fileArg);
+  Arg_GetInt32(args, delayArg);
+  IO_Clear();
+}
+
+void F_splash_show(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ShowSplash(args, 0, 1); }
 
 void F_splash_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   Splash_ShowVideoOrReport(Arg_GetString(args, 0), Arg_GetBool(args, 1));
@@ -66,7 +73,7 @@ void SetSplashWindow(RValue* args) {
 
 void F_show_image(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SetSplashWindow(args);
-  IO_Clear();
+  ShowSplash(args, 0, 2);
 }
 
 void F_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -77,7 +84,7 @@ void F_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 void F_show_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SetSplashWindow(args);
   g_Splash.colour = Arg_GetInt32(args, 2);
-  IO_Clear();
+  ShowSplash(args, 0, 3);
 }
 
 void F_highscore_show(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

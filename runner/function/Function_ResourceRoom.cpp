@@ -204,9 +204,9 @@ void F_room_assign(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 
 void F_room_instance_add(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   CRoom* room = Room_Data(Arg_GetInt32(args, 0));
-  double x = Arg_GetReal(args, 1), y = Arg_GetReal(args, 2);
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   int32_t object = Arg_GetInt32(args, 3);
-  RValue_SetReal(&result, room ? room->AddInstanceDef(float(x), float(y), object) : -1);
+  RValue_SetReal(&result, room ? room->AddInstanceDef(x, y, object) : -1);
 }
 
 // A tile of the room's template; `ext` reads the scales and the alpha that the plain form fixes.
@@ -220,8 +220,7 @@ void F_room_tile_add(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
   if (ext) {
     xscale = Arg_GetFloat(args, 9);
     yscale = Arg_GetFloat(args, 10);
-    double alpha = Arg_GetReal(args, 11);
-    alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+    const float alpha = std::clamp(Arg_GetFloat(args, 11), 0.0f, 1.0f);  // NaN reads as 0
     colour = 0x00FFFFFF | uint32_t(alpha * 255) << 24;
   }
   RValue_SetReal(&result, -1);

@@ -68,7 +68,7 @@ void F_skeleton_animation_clear(RValue& result, CInstance* self, CInstance*, int
 void F_skeleton_animation_mix(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   SkeletonState* s = State(self);
   SetReal(result, s ? 1 : -1);
-  if (s && Name(args, 0) && Name(args, 1)) s->state.SetMix(Name(args, 0), Name(args, 1), float(Arg_GetReal(args, 2)));
+  if (s && Name(args, 0) && Name(args, 1)) s->state.SetMix(Name(args, 0), Name(args, 1), Arg_GetFloat(args, 2));
 }
 
 void F_skeleton_animation_get_duration(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
@@ -125,9 +125,8 @@ void F_skeleton_attachment_create(RValue& result, CInstance* self, CInstance*, i
     SetReal(result, -1);
     return;
   }
-  Skeleton_CreateAttachmentFromSprite(s, Name(args, 0), sprite, frame, float(Arg_GetReal(args, 3)),
-                                      float(Arg_GetReal(args, 4)), float(Arg_GetReal(args, 5)),
-                                      float(Arg_GetReal(args, 6)), float(Arg_GetReal(args, 7)));
+  Skeleton_CreateAttachmentFromSprite(s, Name(args, 0), sprite, frame, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
+                                      Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7));
   SetReal(result, 1);
 }
 
@@ -198,25 +197,25 @@ CSprite* SkeletonSprite(RValue* args) {
 
 SkeletonPose PoseArguments(RValue* args, int first, int32_t frame) {
   return SkeletonPose{frame,
-                      float(Arg_GetReal(args, first)),
-                      float(Arg_GetReal(args, first + 1)),
-                      float(Arg_GetReal(args, first + 2)),
-                      float(Arg_GetReal(args, first + 3)),
-                      float(Arg_GetReal(args, first + 4))};
+                      Arg_GetFloat(args, first),
+                      Arg_GetFloat(args, first + 1),
+                      Arg_GetFloat(args, first + 2),
+                      Arg_GetFloat(args, first + 3),
+                      Arg_GetFloat(args, first + 4)};
 }
 
 void F_draw_skeleton(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   SetReal(result, -1);
   if (CSprite* s = SkeletonSprite(args))
     Skeleton_DrawAnimation(s, Name(args, 1), Name(args, 2), PoseArguments(args, 4, Arg_GetInt32(args, 3)),
-                           uint32_t(Arg_GetInt32(args, 9)), float(Arg_GetReal(args, 10)), State(self));
+                           uint32_t(Arg_GetInt32(args, 9)), Arg_GetFloat(args, 10), State(self));
 }
 
 void F_draw_skeleton_time(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   SetReal(result, -1);
   if (CSprite* s = SkeletonSprite(args))
-    Skeleton_DrawAtTime(s, Name(args, 1), Name(args, 2), Arg_GetReal(args, 3), PoseArguments(args, 4, 0),
-                        uint32_t(Arg_GetInt32(args, 9)), float(Arg_GetReal(args, 10)));
+    Skeleton_DrawAtTime(s, Name(args, 1), Name(args, 2), Arg_GetFloat(args, 3), PoseArguments(args, 4, 0),
+                        uint32_t(Arg_GetInt32(args, 9)), Arg_GetFloat(args, 10));
 }
 
 void F_draw_skeleton_collision(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -53,6 +53,15 @@ void F_sound_no_effect(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (!LegacySound_Active()) return;
   if (CSound* s = Checked(a)) s->GetHardwareId();
 }
+// The effect setters also read their parameters (so a wrong kind is reported), then do nothing.
+template <int kArguments>
+void F_sound_effect(RValue&, CInstance*, CInstance*, int32_t, Args a) {
+  if (!LegacySound_Active()) return;
+  CSound* s = Checked(a);
+  if (!s) return;
+  s->GetHardwareId();
+  for (int i = 1; i < kArguments; ++i) Arg_GetReal(a, i);
+}
 void F_sound_3d_no_effect(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (g_Audio.noAudio) return;
   if (CSound* s = Checked(a)) s->GetHardwareId();
@@ -113,13 +122,13 @@ const BuiltinTableEntry kLegacySoundBuiltins[] = {
     {"sound_background_tempo", F_nothing, 1, 0},
     {"sound_set_search_directory", F_nothing, 1, 0},
     {"sound_effect_set", F_sound_no_effect, 2, 1},
-    {"sound_effect_chorus", F_sound_no_effect, 8, 1},
-    {"sound_effect_compressor", F_sound_no_effect, 7, 1},
-    {"sound_effect_echo", F_sound_no_effect, 6, 1},
-    {"sound_effect_flanger", F_sound_no_effect, 8, 1},
-    {"sound_effect_gargle", F_sound_no_effect, 3, 1},
-    {"sound_effect_equalizer", F_sound_no_effect, 4, 1},
-    {"sound_effect_reverb", F_sound_no_effect, 5, 1},
+    {"sound_effect_chorus", F_sound_effect<8>, 8, 1},
+    {"sound_effect_compressor", F_sound_effect<7>, 7, 1},
+    {"sound_effect_echo", F_sound_effect<6>, 6, 1},
+    {"sound_effect_flanger", F_sound_effect<8>, 8, 1},
+    {"sound_effect_gargle", F_sound_effect<3>, 3, 1},
+    {"sound_effect_equalizer", F_sound_effect<4>, 4, 1},
+    {"sound_effect_reverb", F_sound_effect<5>, 5, 1},
     {"sound_3d_set_sound_position", F_sound_3d_no_effect, 4, 1},
     {"sound_3d_set_sound_velocity", F_sound_3d_no_effect, 4, 1},
     {"sound_3d_set_sound_distance", F_sound_3d_no_effect, 3, 1},

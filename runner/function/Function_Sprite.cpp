@@ -24,7 +24,8 @@
 
 namespace {
 
-bool Flag(RValue* args, int i) { return Arg_GetReal(args, i) > 0; }
+// A flag argument: an integer, on when it is above 0 (so 0.5 is off).
+bool Flag(RValue* args, int i) { return Arg_GetInt32(args, i) > 0; }
 
 CSprite* SpriteAt(RValue* args, int i) { return Sprite_Data(Arg_GetInt32(args, i)); }
 
@@ -81,6 +82,7 @@ void F_sprite_set_offset(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
   if (!s) return;
   s->xOrigin = Arg_GetInt32(args, 1);
   s->yOrigin = Arg_GetInt32(args, 2);
+  // The culling radius follows the origin: with the old one a sprite inside the view could be culled.
   s->ComputeCullRadius();
   MarkInstancesOf(Arg_GetInt32(args, 0));
 }
@@ -179,7 +181,7 @@ void F_sprite_add(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* 
 // sprite_replace (ind, fname, imgnumb, removeback, smooth, xorig, yorig) or the nine-argument form.
 void F_sprite_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
-  if (index < 0 || index >= Sprite_Number()) {
+  if (!Sprite_Exists(index)) {  // out of range, or a slot whose sprite was deleted
     RValue_SetReal(&result, -1.0);
     return;
   }

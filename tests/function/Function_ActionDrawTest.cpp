@@ -85,6 +85,13 @@ TEST_F(ActionDraw, ActionsDrawWhatTheirBuiltinsDraw) {
       {"action_draw_background", {kBackground, 4, 6, 0}, false, "draw_background", {kBackground, 4, 6}},
       {"action_draw_background", {kBackground, 4, 6, 1}, true, "draw_background_tiled", {kBackground, 14, 26}},
       {"action_draw_text", {"A#B", 3, 4}, false, "draw_text", {3, 4, "A#B"}},
+      // The action turns "#" into line breaks before the text core does, so "\\#" breaks too.
+      {"action_draw_text", {"A\\#B", 3, 4}, false, "draw_text", {3, 4, "A#B"}},
+      {"action_draw_text_transformed",
+       {"A\\#B", 3, 4, 2, 1, 0},
+       false,
+       "draw_text_transformed",
+       {3, 4, "A#B", 2, 1, 0}},
       {"action_draw_text", {12, 3, 4}, true, "draw_text", {13, 24, "12"}},
       {"action_draw_text_transformed", {"Ab", 3, 4, 2, 1, 0}, true, "draw_text_transformed", {13, 24, "Ab", 2, 1, 0}},
       {"action_draw_variable", {1.5, 3, 4}, true, "draw_text", {13, 24, "1.50"}},
@@ -144,6 +151,10 @@ TEST_F(ActionDraw, ScoreAndLivesAreDrawnAfterTheirCaptions) {
   g_Score.lives = 3;
   EXPECT_EQ(Drawn("action_draw_score", {2, 2, "Score: "}), Drawn("draw_text", {2, 2, "Score: 75"}));
   EXPECT_EQ(Drawn("action_draw_life", {2, 2, "Lives: "}, true), Drawn("draw_text", {12, 22, "Lives: 3"}));
+  // The caption's "#" become line breaks before the text core's own turn: "\\#" breaks the line too.
+  EXPECT_EQ(Drawn("action_draw_score", {2, 2, "Score\\#"}), Drawn("draw_text", {2, 2, "Score#75"}));
+  EXPECT_EQ(Drawn("action_draw_life", {2, 2, "L\\#"}), Drawn("draw_text", {2, 2, "L#3"}));
+  EXPECT_NE(Drawn("draw_text", {2, 2, "Score#75"}), Drawn("draw_text", {2, 2, "Score\\#75"}));
   g_Score.score = 0;
   g_Score.lives = -1;
 }

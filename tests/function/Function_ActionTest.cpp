@@ -582,6 +582,11 @@ TEST_F(Actions, IfVariableComparesValuesOfOneKind) {
       {"", "", 3, 1},
       {undefinedA, undefinedB, 0, 1},
       {MakeKind(KIND_BOOL), MakeKind(KIND_BOOL), 0, 1},
+      // A string without text: value 1 counts as greater when only one text is missing.
+      {MakeKind(KIND_STRING), "a", 2, 1},
+      {"a", MakeKind(KIND_STRING), 2, 1},
+      {MakeKind(KIND_STRING), "", 1, 0},
+      {MakeKind(KIND_STRING), MakeKind(KIND_STRING), 0, 1},
   };
   for (const auto& c : cases) {
     BuiltinCall r = call("action_if_variable", {c.a, c.b, c.operation});

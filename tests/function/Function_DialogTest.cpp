@@ -118,6 +118,27 @@ TEST_F(DialogBuiltins, DialogsThisPlatformLacksAnswerAtOnce) {
   EXPECT_EQ(call("get_open_filename", {"*.txt", "a.txt"}).Kind(), uint32_t(KIND_STRING));
   EXPECT_EQ(call("get_directory", {""}).Text(), "");
   EXPECT_TRUE(g_shown.empty());
+  // The file dialogs and the splash screens read their arguments: a wrong kind is the getter's error.
+  const struct {
+    const char* name;
+    std::vector<BuiltinArg> args;
+    const char* error;
+  } reads[] = {
+      {"get_open_filename", {"*.txt", 7}, "argument 2 incorrect type (0) expecting a String (KXRS)"},
+      {"get_save_filename_ext", {"*.txt", "a.txt", "dir", 7}, "argument 4 incorrect type (0) expecting a String"},
+      {"splash_show_image", {7, 0}, "argument 1 incorrect type (0) expecting a String"},
+      {"splash_show_text", {"x.txt", UndefinedValue()}, "argument 2 incorrect type (5) expecting a Number (KXRI32)"},
+      {"show_image", {"x.png", 0, UndefinedValue()}, "argument 3 incorrect type (5) expecting a Number (KXRI32)"},
+      {"show_text", {7, 0, 255, 0}, "argument 1 incorrect type (0) expecting a String"},
+  };
+  for (const auto& r : reads) {
+    std::vector<RValue*> values;
+    for (const BuiltinArg& a : r.args) values.push_back(a.Value());
+    const BuiltinCall c = call(r.name, values);
+    ASSERT_EQ(c.errors.size(), 1u) << r.name << ": " << c.Describe();
+    EXPECT_NE(c.errors[0].find(r.error), std::string::npos) << c.errors[0];
+  }
+  g_Splash = SplashSettings{};
 }
 
 TEST_F(DialogBuiltins, HighscoreBuiltinsKeepTheTable) {

@@ -319,6 +319,13 @@ TEST_F(Resources, RoomsMadeByScriptsAreEnteredThroughTheMainLoop) {
   EXPECT_EQ(tile.Real(), -1);
   EXPECT_EQ(call("room_tile_add_ext", {99, 0, 0, 0, 16, 16, 0, 0, 100, 1, 1, 0.5}).Real(), -1);
   EXPECT_TRUE(call("room_assign", {99, 0}).Reported("Error assigning a room."));
+  // The position is a pair of single-precision arguments: a string there is the float getter's error.
+  BuiltinCall text = call("room_instance_add", {99, "4", 0, kMarker});
+  ASSERT_EQ(text.errors.size(), 1u) << text.Describe();
+  EXPECT_NE(text.errors[0].find("argument 2 incorrect type (1) expecting a Number (KXRF)"), std::string::npos);
+  BuiltinCall alpha = call("room_tile_add_ext", {99, 0, 0, 0, 16, 16, 0, 0, 100, 1, 1, "0.5"});
+  ASSERT_EQ(alpha.errors.size(), 1u) << alpha.Describe();
+  EXPECT_NE(alpha.errors[0].find("argument 12 incorrect type (1) expecting a Number (KXRF)"), std::string::npos);
   Run_SetNewRoom(-1);
 }
 

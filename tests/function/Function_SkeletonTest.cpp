@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "../sprite/SkeletonArtSupport.h"
 #include "../sprite/SpriteDrawSupport.h"
@@ -225,6 +226,28 @@ TEST_F(SkeletonBuiltins, DrawSkeletonCollisionOutlinesTheBoundsInTheDrawColour) 
   EXPECT_GE(greenIn(23, 25), 1);
   EXPECT_EQ(greenIn(18, 22), 0);
   EXPECT_TRUE(call("draw_skeleton_collision", {1, "move", 0, 20.0, 20.0, 1.0, 1.0, 0.0, 0}).Quiet());
+}
+
+// Times, positions, scales, angles, alphas and durations are single-precision arguments: a string
+// there is the float getter's type error.
+TEST_F(SkeletonBuiltins, FloatArgumentsAreReadAsSinglePrecision) {
+  const struct {
+    const char* name;
+    std::vector<BuiltinArg> args;
+  } cases[] = {
+      {"draw_skeleton", {0, "move", "default", 0, "40", 30, 1.0, 1.0, 0.0, 0xFFFFFF, 1.0}},
+      {"draw_skeleton_time", {0, "move", "default", "0.5", 10.0, 10.0, 1.0, 1.0, 0.0, 0xFFFFFF, 1.0}},
+      {"draw_skeleton_collision", {0, "move", 0, 20.0, 20.0, "1", 1.0, 0.0, 0}},
+      {"skeleton_animation_mix", {"spin", "move", "0.25"}},
+      {"skeleton_attachment_create", {"patch", 2, 0, 0.0, "0", 1.0, 1.0, 0.0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<RValue*> values;
+    for (const BuiltinArg& a : c.args) values.push_back(a.Value());
+    const BuiltinCall r = call(c.name, values, instance_, instance_);
+    ASSERT_EQ(r.errors.size(), 1u) << c.name << ": " << r.Describe();
+    EXPECT_NE(r.errors[0].find("expecting a Number (KXRF)"), std::string::npos) << r.errors[0];
+  }
 }
 
 TEST_F(SkeletonBuiltins, AttachmentsMadeFromSpriteFrames) {

@@ -226,6 +226,11 @@ TEST_F(LegacySounds, MissingSoundsReportOnPlayButNotOnQuery) {
   const BuiltinCall q = call("sound_isplaying", {42});
   EXPECT_TRUE(q.Quiet());
   EXPECT_EQ(q.Real(), 0);
+  // The effect setters read their parameters after the check: a wrong kind is the getter's error.
+  const BuiltinCall echo = call("sound_effect_echo", {0, 0.5, 0, UndefinedValue(), 0, 0});
+  ASSERT_EQ(echo.errors.size(), 1u) << echo.Describe();
+  EXPECT_NE(echo.errors[0].find("argument 4 incorrect type (5)"), std::string::npos) << echo.errors[0];
+  EXPECT_TRUE(call("sound_effect_gargle", {0, 1, 2}).Quiet());
 }
 
 TEST_F(LegacySounds, VolumeAndFadeReachTheSourcesFrameByFrame) {
