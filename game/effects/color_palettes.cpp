@@ -348,8 +348,11 @@ void ApplyRoomTypeChange(pvl::Ctx& c) {
   const pvl::Value type = c[iv::room_type];
   const bool strong = type == pvl::Value(5) || type == pvl::Value(6) || type == pvl::Value(7);
   const pvl::Value circles = obj::obj_bgCircles;
-  const bool anyCircle = bool(c.call(fn::instance_exists, {circles}));
-  const pvl::Value firstAlpha = anyCircle ? c.of(circles, iv::alpha).Get() : pvl::Value(0);
+  // The first circle's alpha; with no circle in the room the read is undefined, which is not 0.
+  const pvl::Value firstAlpha = c.of(circles, iv::alpha).Get();
+  // The circles' alpha and depth are written in a `with`, which reaches the same instances as a
+  // write through the object but stays silent in a room without circles, where the runner's
+  // "no instance" error would end the game.
   if (!strong) {
     if (!(firstAlpha == pvl::Value(0) && c[gv::outline_walls])) {
       const pvl::Value alpha = c.call(fn::random_range, {0.05, 0.3});

@@ -61,6 +61,7 @@ void ToChapterMap(pvl::Ctx& c, int32_t chapter) {
       pvl::Value level = chapters[gv::last_level];
       if (!(level < chapters[gv::softgame_chapter2_levels_complete])) level = level - 1;
       chapters.of(Map(chapters, 1), iv::current_marker_pos) = levelselect::Clamped(level, kChapter2Levels);
+      if (chapters[gv::last_level] < pvl::Value(0)) chapters[gv::last_level] = 0;
     }
     if (chapters[gv::ngp_active]) chapters[iv::ngp] = 1;
     chapters.of(Map(chapters, k), iv::active) = 1;

@@ -236,6 +236,10 @@ void InitOptions(pvl::Ctx& c) {
 struct OptionInput {
   bool back, forward, confirm;
   bool any() const { return back || forward || confirm; }
+  // The direction of a change when back and forward come in the same step: the resolution steps
+  // back, the anti-aliasing, the difficulty and the language step forward.
+  int32_t backFirst() const { return back ? -1 : 1; }
+  int32_t forwardFirst() const { return forward || confirm ? 1 : -1; }
 };
 
 // One step forward (+1) or back (-1) through `count` entries, wrapping at both ends.
@@ -310,7 +314,7 @@ void OptionItems(pvl::Ctx& c, const OptionInput& in) {
     c.script(code::pvl_Script_music_change_track, {c[gv::music_track].Get().At(kSilentTrack), 1500, 1, 0});
   }
   if (OnItem(c, "res") && Once(c, in.any())) {
-    c[iv::res_w] = Wrap(c[iv::res_w], in.back ? -1 : 1, c[iv::max_res]);
+    c[iv::res_w] = Wrap(c[iv::res_w], in.backFirst(), c[iv::max_res]);
     c[iv::moved_stick] = true;
     c[gv::game_window_width] = c[iv::current_res][c[iv::res_w]].Get();
     c[gv::game_window_height] = c[iv::res_h][c[iv::res_w]].Get();
@@ -335,7 +339,7 @@ void OptionItems(pvl::Ctx& c, const OptionInput& in) {
     }
   }
   if (OnItem(c, "aa") && Once(c, in.any())) {
-    c[iv::aa] = Wrap(c[iv::aa], in.back ? -1 : 1, c[iv::aa_max]);
+    c[iv::aa] = Wrap(c[iv::aa], in.forwardFirst(), c[iv::aa_max]);
     c[iv::moved_stick] = true;
     c[gv::anti_aliasing] = c[iv::aa_current][c[iv::aa]].Get();
     PlaySound(c, kBlipSound);
@@ -358,17 +362,17 @@ void OptionItems(pvl::Ctx& c, const OptionInput& in) {
     PlaySound(c, kBlipSound);
   }
   if (OnItem(c, "difficulty") && Once(c, in.any())) {
-    if (in.back)
-      c[gv::difficulty] =
-          c[gv::difficulty] > pvl::Value(1) ? c[gv::difficulty] - 1 : pvl::Value(options::kDifficultyMax);
-    else
+    if (in.forwardFirst() > 0)
       c[gv::difficulty] =
           c[gv::difficulty] < pvl::Value(options::kDifficultyMax) ? c[gv::difficulty] + 1 : pvl::Value(1);
+    else
+      c[gv::difficulty] =
+          c[gv::difficulty] > pvl::Value(1) ? c[gv::difficulty] - 1 : pvl::Value(options::kDifficultyMax);
     PlaySound(c, kBlipSound);
     c[iv::moved_stick] = true;
   }
   if (OnItem(c, "language") && Once(c, in.any())) {
-    c[iv::current_language] = Wrap(c[iv::current_language], in.back ? -1 : 1, c[iv::max_languages]);
+    c[iv::current_language] = Wrap(c[iv::current_language], in.forwardFirst(), c[iv::max_languages]);
     c[gv::language] = c[iv::languages][c[iv::current_language]].Get();
     RefreshLanguage(c);
     c[iv::moved_stick] = true;

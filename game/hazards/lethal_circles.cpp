@@ -115,10 +115,12 @@ void RiderSize(pvl::Ctx& c, const Value& full) {
 
 void RiderStep(pvl::Ctx& c, Rider kind) {
   const Value carrier = c[iv::ID];
-  // A carrier with no instance leaves the circle where it is.
-  if (carrier != 0 && c.call(fn::instance_exists, {carrier})) {
-    c[bv::x] = c.of(carrier, bv::x);
-    c[bv::y] = c.of(carrier, bv::y);
+  if (carrier != 0) {
+    // A carrier with no instance leaves the circle where it is; the rest of the ride goes on.
+    if (c.call(fn::instance_exists, {carrier})) {
+      c[bv::x] = c.of(carrier, bv::x);
+      c[bv::y] = c.of(carrier, bv::y);
+    }
     KeepInView(c);
     TurnSpokes(c);
     PopIfTouchingDisc(c);
@@ -134,14 +136,16 @@ void RiderStep(pvl::Ctx& c, Rider kind) {
 
 // The middle circle: each body must stay within the full radius plus the growth of the midpoint.
 void MiddleStep(pvl::Ctx& c) {
-  const bool both = Exists(c, obj::obj_quorrin_2) && Exists(c, obj::obj_player);
-  if (both) {
-    c[bv::x] = (c.of(obj::obj_player, bv::x) + c.of(obj::obj_quorrin_2, bv::x)) / 2;
-    c[bv::y] = (c.of(obj::obj_player, bv::y) + c.of(obj::obj_quorrin_2, bv::y)) / 2;
+  if (Exists(c, obj::obj_quorrin_2)) {
+    // Without the first body there is no midpoint: the centre stays where it is.
+    if (Exists(c, obj::obj_player)) {
+      c[bv::x] = (c.of(obj::obj_player, bv::x) + c.of(obj::obj_quorrin_2, bv::x)) / 2;
+      c[bv::y] = (c.of(obj::obj_player, bv::y) + c.of(obj::obj_quorrin_2, bv::y)) / 2;
+    }
     KeepInView(c);
     TurnSpokes(c);
     const Value reach = c[iv::rad_max] + c[iv::grow];
-    if (Value(DistanceTo(c, obj::obj_player)) > reach) KillFirstBody(c);
+    if (Exists(c, obj::obj_player) && Value(DistanceTo(c, obj::obj_player)) > reach) KillFirstBody(c);
     if (Value(DistanceTo(c, obj::obj_quorrin_2)) > reach) PopHardBody(c);
   }
   RiderSize(c, kRidingRadius);
@@ -241,9 +245,10 @@ void SeekerDraw(pvl::Ctx& c, Seeker kind) {
     return;
   }
   CircleOutline(c, c.x(), c.y(), c[iv::rad], 3, 120);
-  if (Exists(c, obj::obj_quorrin_2))
-    c[iv::dir] =
-        c.call(fn::point_direction, {c.x(), c.y(), c.of(obj::obj_quorrin_2, bv::x), c.of(obj::obj_quorrin_2, bv::y)});
+  // The ray is drawn towards the hard body; without one its position reads as the room's origin.
+  const bool hard = Exists(c, obj::obj_quorrin_2);
+  c[iv::dir] = c.call(fn::point_direction, {c.x(), c.y(), hard ? c.of(obj::obj_quorrin_2, bv::x).Get() : Value(0),
+                                            hard ? c.of(obj::obj_quorrin_2, bv::y).Get() : Value(0)});
   const Value length = c[iv::rad] * 2;
   c.call(fn::draw_line_width, {c.x(), c.y(), c.x() + c.call(fn::lengthdir_x, {length, c[iv::dir]}),
                                c.y() + c.call(fn::lengthdir_y, {length, c[iv::dir]}), 3});

@@ -305,7 +305,7 @@ RValue& code::pvl_Script_wall_controller_group_steps(CInstance* self, CInstance*
       });
       c[iv::fade_timer] = c.call(fn::instance_create, {0, 0, obj::obj_wall_fadein_timer});
       c.of(c[iv::fade_timer], iv::ID) = c.id();
-      c.of(c[iv::fade_timer], iv::group_number) = g;
+      c.of(c[iv::fade_timer], iv::_spawned) = g;
       c.with(c[iv::fade_timer], [&](pvl::Ctx& timer) { timer.at(bv::alarm, 0) = delay; });
       c[iv::group_fade_trigger][g] = 1;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameRoom.h"
+#include "code/Code_Function.h"
 #include "content/Game_Code.h"
 #include "graphics/Graphics_Surface.h"
 #include "platform/MemoryManager.h"
@@ -246,6 +247,43 @@ TEST_F(LitRoom, ACircleOutlineWithoutAUsableSegmentCountDrawsNothing) {
   for (double segments :
        {0.0, -4.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e12, 4.0})
     game_.RunScript(code::pvl_Script_draw_circle_width, self, {640, 360, 100, 2, segments});
+  ExpectNoErrors();
+}
+
+// The segments a circle outline draws: one line a step of 360 / count degrees while the angle is
+// below 360, so a whole count draws that many, a fraction its count rounded up (0.75: one segment of
+// 480 degrees); a count that would never reach 360 (none, negative, infinite or not a number)
+// draws none, and a huge one a thousand.
+int32_t g_linesDrawn = 0;
+void CountLine(RValue&, CInstance*, CInstance*, int32_t, RValue*) { ++g_linesDrawn; }
+
+TEST_F(LitRoom, ACircleOutlineDrawsItsSegmentCountRoundedUp) {
+  EnterRoom("room_brain_exploration_3");
+  CInstance* self = game_.First("obj_light_control");
+  int32_t id = -1, argCount = 0, flag = 0;
+  const char* name = nullptr;
+  BuiltinFn drawLineWidth = nullptr;
+  ASSERT_TRUE(Builtin_FindId("draw_line_width", &id));
+  Builtin_GetInfo(id, &name, &drawLineWidth, &argCount, &flag);
+  Builtin_Replace("draw_line_width", CountLine);
+  const struct {
+    double segments;
+    int32_t lines;
+  } cases[] = {{4, 4},
+               {48, 48},
+               {2.5, 3},
+               {0.75, 1},
+               {0, 0},
+               {-4, 0},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {std::numeric_limits<double>::infinity(), 0},
+               {1e12, 1000}};
+  for (const auto& k : cases) {
+    g_linesDrawn = 0;
+    game_.RunScript(code::pvl_Script_draw_circle_width, self, {640, 360, 100, 2, k.segments});
+    EXPECT_EQ(g_linesDrawn, k.lines) << k.segments << " segments";
+  }
+  Builtin_Replace("draw_line_width", drawLineWidth);
   ExpectNoErrors();
 }
 

@@ -407,6 +407,30 @@ TEST_F(FrontEnd, ARoomStartedWhenTheWaitForThePaletteEndsBlendsFromThatPalette) 
   ExpectNoErrors();
 }
 
+// In a room without background circles a change of room type still draws the one alpha for all of
+// them, except for room types 5 to 7, which draw none: the first circle's alpha reads as no value,
+// which is not 0. The draw shows as the generator's next value.
+TEST_F(FrontEnd, APaletteChangeInARoomWithoutBackgroundCirclesDrawsTheirAlphaAllTheSame) {
+  ASSERT_TRUE(game_.Start("room_player_test"));
+  ASSERT_EQ(game_.Count("obj_bgCircles"), 0);
+  CInstance* globals = game_.First("obj_globalvars");
+  const struct {
+    double type;
+    int32_t draws;
+  } cases[] = {{1, 1}, {10, 1}, {95, 1}, {5, 0}, {6, 0}};
+  for (const auto& k : cases) {
+    game_.Set(globals, "current_room_type", 2);
+    game_.SetGlobal("g_room_type", k.type);
+    game_.Call("random_set_seed", {7});
+    RunScript(code::pvl_Script_color_palettes, globals);
+    const double next = game_.Call("random", {1});
+    game_.Call("random_set_seed", {7});
+    for (int32_t d = 0; d < k.draws; ++d) game_.Call("random", {1});
+    EXPECT_EQ(next, game_.Call("random", {1})) << "room type " << k.type;
+  }
+  ExpectNoErrors();
+}
+
 TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
   game_.Set(globals_, "blackout", 1);
   for (double alpha : {0.3, 0.6, 0.9, 1.0}) {

@@ -101,6 +101,7 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
       {2, 3, 5, "nothing", "obj_softgame_chapter2_select", 3},
       {2, 3, 3, "nothing", "obj_softgame_chapter2_select", 2},
       {2, 0, 0, "nothing", "obj_softgame_chapter2_select", 0},
+      {2, -3, 0, "nothing", "obj_softgame_chapter2_select", 0},
       {2, 1e9, 11, "nothing", "obj_softgame_chapter2_select", 10},
       {3, 5, 0, "nothing", "obj_softgame_chapter3_select", 0},
       {4, 2, 0, "nothing2", "obj_hardgame_select", 0},
@@ -137,6 +138,8 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
     EXPECT_EQ(game_.Real(screen, "chapter"), 1) << name;
     if (k.chapter > 1) EXPECT_EQ(game_.Real(game_.First("obj_softgame_chapter1_select"), "chapter"), 0) << name;
     if (k.chapter < 3) EXPECT_EQ(game_.Real(screen, "current_marker_pos"), k.marker) << name;
+    // The chapter-2 walk raises a level last played below 0 to 0; the first chapter's keeps it.
+    EXPECT_EQ(game_.GlobalReal("last_level"), k.chapter == 2 && k.level < 0 ? 0 : k.level) << name;
   }
   // Without the flag the object removes itself and the title keeps its start.
   StartWithLanguages("room_intro", [&] {

@@ -243,6 +243,44 @@ TEST_F(TitleRoom, EachOptionChangesItsGlobalByItsDiscipline) {
   EXPECT_EQ(game_.Real(options_, "resolution_changed"), 1);
 }
 
+// Left and right pressed in one step: the resolution takes the step back, the anti-aliasing, the
+// difficulty and the language the step forward.
+TEST_F(TitleRoom, BackAndForwardInOneStepTakeEachItemsOwnDirection) {
+  game_.SetGlobal("game_window_width", 1280);
+  game_.SetGlobal("anti_aliasing", 2);
+  game_.SetGlobal("difficulty", 2);
+  game_.SetGlobal("language", "english");
+  StartTitle();
+  title_ = game_.First("obj_title");
+  options_ = game_.First("obj_options_select");
+  game_.Run(41);
+  ASSERT_EQ(game_.Real(options_, "res_w"), 4);
+  struct Case {
+    int32_t item;  // index in the desktop list
+    const char* global;
+    double value;
+    const char* text;  // the global's text, for the language
+  };
+  const Case cases[] = {{0, "game_window_width", 960, nullptr},
+                        {2, "anti_aliasing", 4, nullptr},
+                        {7, "difficulty", 3, nullptr},
+                        {9, "language", 0, "spanish"}};
+  OpenOptions(0);
+  int32_t at = 0;
+  for (const Case& c : cases) {
+    for (; at < c.item; ++at) Press(Pad(kPadDown), 1);
+    game_.Run(30);
+    ASSERT_EQ(Item(), ItemAt(c.item));
+    Press(gametest::KeysHeld({kLeft, kRight}));
+    if (c.text)
+      EXPECT_EQ(game_.GlobalText(c.global), c.text);
+    else
+      EXPECT_EQ(game_.GlobalReal(c.global), c.value) << c.global;
+  }
+  Press(Key(kLeft));
+  EXPECT_EQ(game_.GlobalText("language"), "english");
+}
+
 // The repeat interval is a sixth of the room speed, taken when the screen takes the globals again
 // (forty steps after it is made, in the global controller's 60): a repeating item changes on the
 // first step after it, every eleventh step.

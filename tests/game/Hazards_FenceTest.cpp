@@ -1,13 +1,17 @@
 // The electric fences and the lethal circles played in their levels: a touched fence warms up, fires
 // for an eighth of a second and catches the bodies in its lethal area, by its shape; the fence level's
 // straight fence takes a life of the first body standing in its band; the new-age circles hunt the
-// body; the lethal circle of the layout rides the first body, holds it inside and pops the hard body.
+// body; the lethal circle of the layout rides the first body, holds it inside and pops the hard body;
+// the lethal circles turn on without the first body, and the seeker's ray points at the room's
+// origin without the hard body.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "LevelRoom.h"
+#include "room/Room_Command.h"
 
 namespace {
 
@@ -161,6 +165,41 @@ TEST_F(Hazards, TheLethalCircleRidesHoldsTheFirstBodyAndPopsTheHardBody) {
   Place(hard, 300, 360);
   game_.Run(1);
   EXPECT_EQ(game_.Real(hard, "death_delay"), 1);
+  ExpectNoErrors();
+}
+
+// A lethal circle whose first body is gone rides on where it stands (the level is lost then): its
+// spokes keep turning by 0.1 degree a step.
+TEST_F(Hazards, TheLethalCirclesTurnOnWithoutTheFirstBody) {
+  for (const auto& [room, object] : {std::pair{"room_lethal_circle", "obj_lethal_circle"},
+                                     std::pair{"room_goodlovin_ngp", "obj_lethal_circle_avg"}}) {
+    SCOPED_TRACE(room);
+    ASSERT_NO_FATAL_FAILURE(StartRoom(room, object));
+    CInstance* circle = game_.First(object);
+    game_.Run(80);
+    ASSERT_EQ(game_.Real(circle, "active"), 1);
+    for (CInstance* body : game_.Instances("obj_player")) Command_InstanceDestroy(body);
+    game_.Run(1);
+    ASSERT_EQ(game_.Count("obj_player"), 0);
+    const double rot = game_.Real(circle, "rot");
+    game_.Run(3);
+    EXPECT_NEAR(game_.Real(circle, "rot"), rot + 0.3, 1e-9);
+    ExpectNoErrors();
+  }
+}
+
+// Without the hard body the seeker's ray points at the room's origin, where the hard body's position
+// then reads.
+TEST_F(Hazards, TheSeekersRayPointsAtTheOriginWithoutTheHardBody) {
+  ASSERT_NO_FATAL_FAILURE(StartRoom("room_lethal_circle_ngp", "obj_lethal_circle_seeker_line"));
+  CInstance* seeker = game_.First("obj_lethal_circle_seeker_line");
+  for (CInstance* hard : game_.Instances("obj_quorrin_2")) Command_InstanceDestroy(hard);
+  game_.Run(2);
+  ASSERT_EQ(game_.Count("obj_quorrin_2"), 0);
+  const double x = game_.Real(seeker, "x"), y = game_.Real(seeker, "y");
+  double towardsOrigin = std::atan2(y, -x) * 180 / M_PI;
+  if (towardsOrigin < 0) towardsOrigin += 360;
+  EXPECT_NEAR(game_.Real(seeker, "dir"), towardsOrigin, 1e-3);
   ExpectNoErrors();
 }
 

@@ -1,9 +1,10 @@
 // The lines, crosses and orbiting circles played in their rooms: the level lines and crosses of a
 // layout turn at their rates and touch the bodies by their masks, the second body and the hard body
 // as well as the first (the room-placed lines all but the second); the homing line steers by at most
-// 4 degrees a step; the reversing line sounds once per crossing of its ring and chases on when the
-// instance it rides is gone; the lap-counting circle counts no lap in its first five seconds and
-// ends its level by laps, and registers with no layer in a room without a level.
+// 4 degrees a step; a line whose pivot has wandered touches only as far as it is drawn; the
+// reversing line sounds once per crossing of its ring and chases on when the instance it rides is
+// gone; the lap-counting circle counts no lap in its first five seconds and ends its level by laps,
+// and registers with no layer in a room without a level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,6 +170,45 @@ TEST_F(Lines, LinesAndCrossesTouchTheSecondAndHardBodiesOnTheirBands) {
     EXPECT_EQ(3 - game_.Real(first, "life"), 0) << c.name;
   }
   ExpectNoErrors();
+}
+
+// A line whose pivot has wandered into a corner of the room touches only along the length it draws,
+// `room_width` from the pivot (to each side for the line through its pivot): a body on its axis just
+// within that length is caught, one beyond it in the far corner is not.
+TEST_F(Lines, ALineTouchesOnlyAlongTheLengthItDraws) {
+  struct Case {
+    const char* room;
+    const char* object;
+    double along;  // from the pivot, on the line's axis
+    bool caught;
+  };
+  const Case cases[] = {{"room_newage_level7", "obj_line_end_2", 1200, true},
+                        {"room_newage_level7", "obj_line_end_2", 1340, false},
+                        {"room_evil_line", "obj_line_enemy_center", 1200, true},
+                        {"room_evil_line", "obj_line_enemy_center", 1340, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.along));
+    ASSERT_NO_FATAL_FAILURE(StartRoom(c.room, c.object));
+    CInstance* line = game_.First(c.object);
+    CInstance* body = game_.First("obj_player");
+    // Far from the reversing line's ring, so that its turn settles.
+    Place(body, 1200, 660);
+    game_.Run(20);
+    ASSERT_EQ(game_.Real(line, "length"), 1280);
+    game_.Set(body, "life", 3);
+    // The pivot near the top-left corner, the line (and the pivot's heading) towards the far corner
+    // once this step has turned it.
+    const double angle = std::atan2(-(680.0 - 40), 1240.0 - 40) * 180 / kPi + 360;
+    game_.Set(line, "x", 40);
+    game_.Set(line, "y", 40);
+    game_.Set(line, "direction", angle);
+    game_.Set(line, "dir", angle - game_.Real(line, "rot"));
+    const double a = angle * kPi / 180;
+    Place(body, 40 + c.along * std::cos(a), 40 - c.along * std::sin(a));
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(body, "life") < 3, c.caught);
+    ExpectNoErrors();
+  }
 }
 
 // The homing line's pivot aims straight at the body on its first three steps and then steers by at

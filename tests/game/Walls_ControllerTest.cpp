@@ -278,7 +278,7 @@ TEST_F(WallController, AnimatedGroupsGetTheirDelaySoundsAndFadeIn) {
   EXPECT_EQ(game_.Real(sound, "leadup_sound_index"), 4);
   EXPECT_EQ(game_.Real(timer, "alarm", 0), 30);
   EXPECT_EQ(game_.Real(timer, "ID"), game_.Real(wc, "id"));
-  EXPECT_EQ(game_.Real(timer, "group_number"), 1);
+  EXPECT_EQ(game_.Real(timer, "_spawned"), 1);
   game_.Run(3);
   EXPECT_EQ(game_.Count("obj_delay_sound"), 1);  // started once
   EXPECT_EQ(game_.Real(wc, "group_alpha", 1), 0);

@@ -90,11 +90,12 @@ QUORRIN_SCRIPT(pvl_Script_draw_path_triangle_goon) {
 }
 
 // (x, y, radius, width, segments): the circle's outline as separate quads, from angle 0 round to 360.
-// A segment count below 1 (or not a number) would never reach 360 and draws nothing; a count above
-// the limit is drawn with the limit's number of segments.
+// A fractional count draws its count rounded up, the last segment past 360 over the first. A count
+// of 0 or below, infinite or not a number would never reach 360 (or would draw from an infinite
+// angle) and draws nothing; a count above the limit is drawn with the limit's number of segments.
 QUORRIN_SCRIPT(pvl_Script_draw_circle_width) {
   double segments = c.arg(4).Real();
-  if (!std::isfinite(segments) || segments < 1) return c.ret();
+  if (!std::isfinite(segments) || !(segments > 0)) return c.ret();
   if (segments > kMaxCircleSegments) segments = kMaxCircleSegments;
   const pvl::Value x = c.arg(0), y = c.arg(1), radius = c.arg(2), width = c.arg(3);
   for (pvl::Value a = 0; a < 360;) {

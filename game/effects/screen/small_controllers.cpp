@@ -16,19 +16,19 @@ void code::pvl_Object_obj_destroy_obstacles_Create_0(CInstance* self, CInstance*
   c.call(fn::instance_destroy);
 }
 
-// The wall controller that schedules a group sets `ID` to itself and `group_number` to the group
+// The wall controller that schedules a group sets `ID` to itself and `_spawned` to the group
 // right after creating the timer; -1 means no group.
 void code::pvl_Object_obj_wall_fadein_timer_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::ID] = 0;
-  c[iv::group_number] = -1;
+  c[iv::_spawned] = -1;
 }
 
 // The delay is over: the group starts fading in. The timer stays, idle, until the room ends.
 void code::pvl_Object_obj_wall_fadein_timer_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (c[iv::group_number] == -1) return;
-  const pvl::Value group = c[iv::group_number];
+  if (c[iv::_spawned] == -1) return;
+  const pvl::Value group = c[iv::_spawned];
   c.with(c[iv::ID], [&](pvl::Ctx& controller) { controller[iv::group_fade][group] = 1; });
 }
 
