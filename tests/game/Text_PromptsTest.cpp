@@ -364,16 +364,23 @@ TEST_F(Prompts, VibratingSquareShakesAndTwoPressesSkip) {
   ExpectNoErrors();
 }
 
-// The square shape keeps one ripple controller, not two, and takes it along when it leaves.
-TEST_F(Prompts, DrawnSquareLeavesNoControllerBehind) {
-  EnterIn("room_paint_walls_tut", "english");
-  const int32_t before = game_.Count("obj_controller_ripple");
-  CInstance* square = Make("obj_drawn_square", 640, 360);
-  EXPECT_EQ(game_.Count("obj_controller_ripple"), before + 1);
+// The square placed in its room takes a ripple controller of its own over the one its parent made:
+// the parent's one runs on unreferenced, and only the square's own goes when the square leaves.
+TEST_F(Prompts, DrawnSquareTakesOnlyItsOwnControllerAlong) {
+  EnterIn("room_circlesblocks", "english");
+  CInstance* square = game_.First("obj_drawn_square");
+  ASSERT_NE(square, nullptr);
+  const double conId = game_.Real(square, "con");
+  // The parent's controller, made just before the square's own.
+  CInstance* parents = game_.Find(conId - 1);
+  ASSERT_NE(parents, nullptr);
+  EXPECT_EQ(game_.Object("obj_controller_ripple"), game_.Real(parents, "object_index"));
+  EXPECT_EQ(game_.Real(parents, "x"), game_.Real(square, "x"));
   game_.Set(square, "fade_out", 1);
   game_.Run(2);
   EXPECT_EQ(game_.Count("obj_drawn_square"), 0);
-  EXPECT_EQ(game_.Count("obj_controller_ripple"), before);
+  EXPECT_EQ(game_.Find(conId), nullptr);
+  EXPECT_EQ(game_.Find(conId - 1), parents);
   ExpectNoErrors();
 }
 
