@@ -8,6 +8,8 @@
 #include <string>
 
 #include "GameRoom.h"
+#include "code/Code_Graphics.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -394,6 +396,18 @@ TEST_F(Prompts, BrainTitleFreesItsSurfaceWhenTheRoomEnds) {
   ASSERT_EQ(game_.Call("surface_exists", {surface}), 1);
   ASSERT_TRUE(game_.Enter("room_art"));
   EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
+  ExpectNoErrors();
+}
+
+// The special level's title leaves the blend mode additive for whatever is drawn after it, where the
+// palette restores the normal one.
+TEST_F(Prompts, BrainTitleLeavesTheBlendModeAdditive) {
+  EnterRoom("room_brain_exploration_1");
+  ASSERT_NE(game_.First("obj_title_theBrain"), nullptr);
+  game_.Run(2);
+  ASSERT_EQ(game_.GlobalReal("global_blend_mode"), 0);
+  EXPECT_EQ(g_GPUState.wanted[RS_SrcBlend], uint32_t(bm_src_alpha));
+  EXPECT_EQ(g_GPUState.wanted[RS_DestBlend], uint32_t(bm_one));
   ExpectNoErrors();
 }
 
