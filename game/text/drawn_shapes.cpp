@@ -42,8 +42,8 @@ void code::pvl_Object_obj_drawn_square_Create_0(CInstance* self, CInstance* othe
   c.at(bv::alarm, 0) = -1;
   c.at(bv::alarm, 1) = -1;
   c[iv::fade_out_increment] = pvl::Value(1) / (c[bv::room_speed] * 2);
-  // The parent's controller goes before the square takes its own, so none is left behind.
-  drawn::DestroyController(c);
+  // The square takes a controller of its own; the parent's one runs on unreferenced until the room
+  // ends, and only the square's own goes with the square.
   c[iv::con] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_controller_ripple});
   const pvl::Value con = c[iv::con];
   c.of(con, iv::var_wave_amount) = c.call(fn::random_range, {29, 45});

@@ -140,8 +140,8 @@ void code::pvl_Object_obj_title_theBrain_Draw_64(CInstance* self, CInstance* oth
            {gw * 0.5, c[iv::height] * 0.83, c.of(obj::obj_languages, iv::chapter_title_text_6), c[iv::width] / 1920,
             c[iv::height] / 1080, 0});
   }
-  // The GUI drawn after the title (the pause menu) gets the palette's blend mode back.
-  c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
+  // Left additive for whatever is drawn after the title: the black of its surface adds nothing.
+  c.call(fn::draw_set_blend_mode, {drawn::kBlendAdd});
 }
 
 // The soft-game-plus banner: only in a hard-mode run, for five seconds.

@@ -124,6 +124,8 @@ TEST_F(LitRoom, TheLightMapsGroundIsTheAmbientRectangleOverBlack) {
     ASSERT_GT(width, 0);
     const double reference = game_.Call("surface_create", {width, height});
     game_.Call("surface_set_target", {reference});
+    // Drawn in the normal blend mode, whatever the frame's last drawing left set.
+    game_.Call("draw_set_blend_mode", {0});
     game_.Call("draw_clear", {0});
     game_.Call("draw_set_alpha", {game_.Real(map, "brightness")});
     game_.Call("draw_set_colour", {16777215});

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "GameRoom.h"
+#include "code/Code_Graphics.h"
+#include "graphics_api/GraphicsAPI_State.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -364,16 +366,23 @@ TEST_F(Prompts, VibratingSquareShakesAndTwoPressesSkip) {
   ExpectNoErrors();
 }
 
-// The square shape keeps one ripple controller, not two, and takes it along when it leaves.
-TEST_F(Prompts, DrawnSquareLeavesNoControllerBehind) {
-  EnterIn("room_paint_walls_tut", "english");
-  const int32_t before = game_.Count("obj_controller_ripple");
-  CInstance* square = Make("obj_drawn_square", 640, 360);
-  EXPECT_EQ(game_.Count("obj_controller_ripple"), before + 1);
+// The square placed in its room takes a ripple controller of its own over the one its parent made:
+// the parent's one runs on unreferenced, and only the square's own goes when the square leaves.
+TEST_F(Prompts, DrawnSquareTakesOnlyItsOwnControllerAlong) {
+  EnterIn("room_circlesblocks", "english");
+  CInstance* square = game_.First("obj_drawn_square");
+  ASSERT_NE(square, nullptr);
+  const double conId = game_.Real(square, "con");
+  // The parent's controller, made just before the square's own.
+  CInstance* parents = game_.Find(conId - 1);
+  ASSERT_NE(parents, nullptr);
+  EXPECT_EQ(game_.Object("obj_controller_ripple"), game_.Real(parents, "object_index"));
+  EXPECT_EQ(game_.Real(parents, "x"), game_.Real(square, "x"));
   game_.Set(square, "fade_out", 1);
   game_.Run(2);
   EXPECT_EQ(game_.Count("obj_drawn_square"), 0);
-  EXPECT_EQ(game_.Count("obj_controller_ripple"), before);
+  EXPECT_EQ(game_.Find(conId), nullptr);
+  EXPECT_EQ(game_.Find(conId - 1), parents);
   ExpectNoErrors();
 }
 
@@ -387,6 +396,18 @@ TEST_F(Prompts, BrainTitleFreesItsSurfaceWhenTheRoomEnds) {
   ASSERT_EQ(game_.Call("surface_exists", {surface}), 1);
   ASSERT_TRUE(game_.Enter("room_art"));
   EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
+  ExpectNoErrors();
+}
+
+// The special level's title leaves the blend mode additive for whatever is drawn after it, where the
+// palette restores the normal one.
+TEST_F(Prompts, BrainTitleLeavesTheBlendModeAdditive) {
+  EnterRoom("room_brain_exploration_1");
+  ASSERT_NE(game_.First("obj_title_theBrain"), nullptr);
+  game_.Run(2);
+  ASSERT_EQ(game_.GlobalReal("global_blend_mode"), 0);
+  EXPECT_EQ(g_GPUState.wanted[RS_SrcBlend], uint32_t(bm_src_alpha));
+  EXPECT_EQ(g_GPUState.wanted[RS_DestBlend], uint32_t(bm_one));
   ExpectNoErrors();
 }
 
