@@ -412,6 +412,7 @@ void code::pvl_Object_obj_softgame_chapter3_select_Other_5(CInstance* self, CIns
     if (c.call(fn::audio_is_playing, {sound})) c.call(fn::audio_stop_sound, {sound});
   if (c.call(fn::surface_exists, {c[iv::surf]})) {
     c.call(fn::surface_free, {c[iv::surf]});
+    // The room keeps its view's surface for its next visit: it no longer names the freed one.
     c.at(bv::view_surface_id, 0) = -1;
   }
 }
