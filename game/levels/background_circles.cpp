@@ -66,9 +66,12 @@ void code::pvl_Object_obj_bgCircles_Step_0(CInstance* self, CInstance* other) {
     c[iv::level_complete_spreadout] = 1;
     SpinUp(c);
   }
+  // While paused the shapes only spin up: neither the after-completion burst nor the spin's wrap.
   if (c[gv::vita] == 1) {
     SpinUp(c);
-  } else if (!complete) {
+    return;
+  }
+  if (!complete) {
     if (c[iv::complete] == 1) {
       c[bv::vspeed] = Range(c, -5, -0.5);
       if (c[iv::side_length] < 2) c[iv::side_length] = Range(c, 5, 20);

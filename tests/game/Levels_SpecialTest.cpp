@@ -1,7 +1,7 @@
 // The special levels played through the harness after a real start: the rooster level's circles,
 // its replay after a death and its run into the end credits; the big-snake boss that unlocks the
-// second chapter; a paint-all room; the who-am-I arena; and the death sound
-// of the boss and of the who-am-I level.
+// second chapter; a paint-all room; the who-am-I arena; the death sound of the boss and of the
+// who-am-I level; and the background circles that travel from room to room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,6 +362,37 @@ TEST_F(SpecialLevels, TheWhoAmICountDownsLastTickSetsPlayOnWhateverTheStateIs) {
     EXPECT_LE(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound armed";
     game_.RemoveLevelLeftovers();
   }
+}
+
+// ---- The background circles ----
+
+// The global controller makes the background circles once, in the room the game starts in; the same
+// circles float behind the title and every room after it.
+TEST_F(SpecialLevels, TheBackgroundCirclesTravelFromRoomToRoom) {
+  const auto circles = [&] {
+    std::set<double> ids;
+    for (CInstance* circle : game_.Instances("obj_bgCircles")) ids.insert(game_.Real(circle, "id"));
+    return ids;
+  };
+  const std::set<double> made = circles();
+  ASSERT_EQ(made.size(), 100u) << "the title room shows the circles made at the start";
+  ASSERT_TRUE(game_.Enter("room_whoami"));
+  EXPECT_EQ(circles(), made);
+}
+
+// While paused a shape only spins up (up to 30 degrees a step): its spin is not brought back into
+// -360..360 then, and is once play goes on.
+TEST_F(SpecialLevels, APausedBackgroundCircleKeepsItsSpinUnwrapped) {
+  CInstance* circle = game_.First("obj_bgCircles");
+  ASSERT_NE(circle, nullptr);
+  const struct { double paused, after; } cases[] = {{1, 400}, {0, 400 - 0.1 - 360}};
+  for (const auto& k : cases) {
+    game_.SetGlobal("vita", k.paused);
+    game_.Set(circle, "side_length", 400);
+    game_.Run(1);
+    EXPECT_NEAR(game_.Real(circle, "side_length"), k.after, 1e-9) << "paused " << k.paused;
+  }
+  game_.SetGlobal("vita", 0);
 }
 
 }  // namespace
