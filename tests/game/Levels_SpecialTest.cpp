@@ -380,19 +380,24 @@ TEST_F(SpecialLevels, TheBackgroundCirclesTravelFromRoomToRoom) {
   EXPECT_EQ(circles(), made);
 }
 
-// While paused a shape only spins up (up to 30 degrees a step): its spin is not brought back into
-// -360..360 then, and is once play goes on.
-TEST_F(SpecialLevels, APausedBackgroundCircleKeepsItsSpinUnwrapped) {
+// While the pause menu is open a shape only spins up, by 0.05 a step up to 30: it neither slows
+// down nor has its spin brought back into -360..360 until play goes on.
+TEST_F(SpecialLevels, APausedBackgroundCircleOnlySpinsUp) {
+  constexpr int32_t kEscapeKey = 27;
+  ASSERT_TRUE(game_.Enter("room_whoami"));
+  game_.Run(1, KeysHeld({kEscapeKey}));
+  game_.Run(1);
+  ASSERT_EQ(game_.GlobalReal("paused"), 1);
   CInstance* circle = game_.First("obj_bgCircles");
   ASSERT_NE(circle, nullptr);
-  const struct { double paused, after; } cases[] = {{1, 400}, {0, 400 - 0.1 - 360}};
-  for (const auto& k : cases) {
-    game_.SetGlobal("vita", k.paused);
-    game_.Set(circle, "side_length", 400);
+  for (const double spin : {10.0, 400.0}) {
+    game_.Set(circle, "side_length", spin);
     game_.Run(1);
-    EXPECT_NEAR(game_.Real(circle, "side_length"), k.after, 1e-9) << "paused " << k.paused;
+    EXPECT_NEAR(game_.Real(circle, "side_length"), spin < 30 ? spin + 0.05 : spin, 1e-9) << spin;
   }
-  game_.SetGlobal("vita", 0);
+  game_.Run(1, KeysHeld({kEscapeKey}));
+  game_.Run(1);
+  EXPECT_EQ(game_.GlobalReal("paused"), 0);
 }
 
 }  // namespace
