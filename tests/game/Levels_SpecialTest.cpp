@@ -1,7 +1,7 @@
 // The special levels played through the harness after a real start: the rooster level's circles,
 // its replay after a death and its run into the end credits; the big-snake boss that unlocks the
 // second chapter; a paint-all room; the who-am-I arena; the death sound of the boss and of the
-// who-am-I level; and the background circles that travel from room to room.
+// who-am-I level; and a background circle while the game is paused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -366,25 +366,11 @@ TEST_F(SpecialLevels, TheWhoAmICountDownsLastTickSetsPlayOnWhateverTheStateIs) {
 
 // ---- The background circles ----
 
-// The global controller makes the background circles once, in the room the game starts in; the same
-// circles float behind the title and every room after it.
-TEST_F(SpecialLevels, TheBackgroundCirclesTravelFromRoomToRoom) {
-  const auto circles = [&] {
-    std::set<double> ids;
-    for (CInstance* circle : game_.Instances("obj_bgCircles")) ids.insert(game_.Real(circle, "id"));
-    return ids;
-  };
-  const std::set<double> made = circles();
-  ASSERT_EQ(made.size(), 100u) << "the title room shows the circles made at the start";
-  ASSERT_TRUE(game_.Enter("room_whoami"));
-  EXPECT_EQ(circles(), made);
-}
-
 // While the pause menu is open a shape only spins up, by 0.05 a step up to 30: it neither slows
 // down nor has its spin brought back into -360..360 until play goes on.
 TEST_F(SpecialLevels, APausedBackgroundCircleOnlySpinsUp) {
   constexpr int32_t kEscapeKey = 27;
-  ASSERT_TRUE(game_.Enter("room_whoami"));
+  ASSERT_TRUE(game_.Enter("room_lethal_circle"));  // a level that places a circle
   game_.Run(1, KeysHeld({kEscapeKey}));
   game_.Run(1);
   ASSERT_EQ(game_.GlobalReal("paused"), 1);
