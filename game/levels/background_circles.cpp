@@ -66,9 +66,12 @@ void code::pvl_Object_obj_bgCircles_Step_0(CInstance* self, CInstance* other) {
     c[iv::level_complete_spreadout] = 1;
     SpinUp(c);
   }
-  if (c[gv::vita] == 1) {
+  // While paused the shapes only spin up: neither the after-completion burst nor the spin's wrap.
+  if (c[gv::paused] == 1) {
     SpinUp(c);
-  } else if (!complete) {
+    return;
+  }
+  if (!complete) {
     if (c[iv::complete] == 1) {
       c[bv::vspeed] = Range(c, -5, -0.5);
       if (c[iv::side_length] < 2) c[iv::side_length] = Range(c, 5, 20);
@@ -98,7 +101,7 @@ void code::pvl_Object_obj_bgCircles_Alarm_0(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_bgCircles_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  c.call(fn::draw_set_blend_mode, {c[gv::vita] == 1 ? Value(0) : c[gv::global_blend_mode].Get()});
+  c.call(fn::draw_set_blend_mode, {c[gv::paused] == 1 ? Value(0) : c[gv::global_blend_mode].Get()});
   pvl::DrawSetColour(c[gv::bgObjectColor]);
   pvl::DrawSetAlpha(c[iv::alpha].Real());
   const Value view = c[bv::view_current];

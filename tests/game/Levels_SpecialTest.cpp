@@ -1,7 +1,7 @@
 // The special levels played through the harness after a real start: the rooster level's circles,
 // its replay after a death and its run into the end credits; the big-snake boss that unlocks the
-// second chapter; a paint-all room; the who-am-I arena; and the death sound
-// of the boss and of the who-am-I level.
+// second chapter; a paint-all room; the who-am-I arena; the death sound of the boss and of the
+// who-am-I level; and a background circle while the game is paused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,6 +362,28 @@ TEST_F(SpecialLevels, TheWhoAmICountDownsLastTickSetsPlayOnWhateverTheStateIs) {
     EXPECT_LE(game_.Real(whoami, "alarm", 1), 0) << "the ambient sound armed";
     game_.RemoveLevelLeftovers();
   }
+}
+
+// ---- The background circles ----
+
+// While the pause menu is open a shape only spins up, by 0.05 a step up to 30: it neither slows
+// down nor has its spin brought back into -360..360 until play goes on.
+TEST_F(SpecialLevels, APausedBackgroundCircleOnlySpinsUp) {
+  constexpr int32_t kEscapeKey = 27;
+  ASSERT_TRUE(game_.Enter("room_lethal_circle"));  // a level that places a circle
+  game_.Run(1, KeysHeld({kEscapeKey}));
+  game_.Run(1);
+  ASSERT_EQ(game_.GlobalReal("paused"), 1);
+  CInstance* circle = game_.First("obj_bgCircles");
+  ASSERT_NE(circle, nullptr);
+  for (const double spin : {10.0, 400.0}) {
+    game_.Set(circle, "side_length", spin);
+    game_.Run(1);
+    EXPECT_NEAR(game_.Real(circle, "side_length"), spin < 30 ? spin + 0.05 : spin, 1e-9) << spin;
+  }
+  game_.Run(1, KeysHeld({kEscapeKey}));
+  game_.Run(1);
+  EXPECT_EQ(game_.GlobalReal("paused"), 0);
 }
 
 }  // namespace
