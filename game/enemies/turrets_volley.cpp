@@ -2,8 +2,8 @@
 // sweep their barrel across it, a bullet every tenth step 6 degrees apart; the four-way turret fires
 // a cross every 1.8 seconds and turns 45 degrees between crosses; the three-second spread keeps its
 // barrel on the nearest body and fires ten bullets at once every 3.9 seconds. All fade in, fade out
-// once the level is complete, and fire only in play; the cross that falls due outside play, and the
-// end of its turn, wait a step and try again.
+// once the level is complete, and fire only in play; a cross that falls due outside play is lost with
+// the rest of its chain, and a turn whose end falls due outside play goes on.
 #include <cmath>
 
 #include "content/Game_Code.h"
@@ -149,7 +149,7 @@ QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Step_0) {
 // Four bullets at right angles from 30 pixels out; the turn starts half a second later and stops a
 // second after that.
 QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_0) {
-  if (turrets::ShotWaits(c)) return;
+  if (turrets::ShotLost(c)) return;
   for (int32_t k = 0; k < 4; ++k) {
     const Value a = c[bv::direction] + 90 * k;
     c.script(code::pvl_Script_projectile_spawn,
@@ -163,7 +163,7 @@ QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_0) {
 QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_1) { c[iv::rotate] = 1; }
 
 QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_2) {
-  if (!turrets::ShotWaits(c, 2)) c[iv::rotate] = 0;
+  if (!turrets::ShotLost(c)) c[iv::rotate] = 0;
 }
 
 // The body and a cross whose arms point along the four bullet directions.
