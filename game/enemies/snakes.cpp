@@ -13,6 +13,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/turret_shared.h"
 
 namespace {
 namespace iv = slot::self;
@@ -222,14 +223,6 @@ void SteerTo(pvl::Ctx& c, const Value& x, const Value& y, const Value& rate) {
   c.script(code::pvl_Script_turn_towards_direction, {c.call(fn::point_direction, {c.x(), c.y(), x, y}), rate});
 }
 
-// The position of the targeted body's first instance; a body with no instance left reads as (0, 0),
-// as a number read through a target without instances does.
-void TargetPosition(pvl::Ctx& c, Value* x, Value* y) {
-  const Value tx = c.of(c[iv::player], bv::x), ty = c.of(c[iv::player], bv::y);
-  *x = tx.IsUndefined() ? Value(0) : tx;
-  *y = ty.IsUndefined() ? Value(0) : ty;
-}
-
 Value TurnRate(pvl::Ctx& c, Kind kind) {
   return kind == Kind::Shrinking || kind == Kind::EggBorn ? Value(c[iv::turn_speed]) : Value(1.5);
 }
@@ -280,7 +273,7 @@ void Steer(pvl::Ctx& c, Kind kind) {
     SteerTo(c, c[iv::x_dest], c[iv::y_dest], TurnRate(c, kind));
   } else if (mode == 0) {
     Value tx, ty;
-    TargetPosition(c, &tx, &ty);
+    turrets::TargetOrOrigin(c, c[iv::player], &tx, &ty);
     SteerTo(c, tx, ty, TurnRate(c, kind));
   } else if (mode == 1) {
     SteerTo(c, c[iv::x_dest], c[iv::y_dest], c[iv::stun] ? 4 : 2);
@@ -386,7 +379,7 @@ void Volley(pvl::Ctx& c, bool flashes) {
       const Value x = c[iv::body_x][i], y = c[iv::body_y][i];
       c[iv::a] = c.call(fn::instance_create, {x, y, obj::obj_projectile});
       Value tx, ty;
-      TargetPosition(c, &tx, &ty);
+      turrets::TargetOrOrigin(c, c[iv::player], &tx, &ty);
       const Value dir = c.call(fn::point_direction, {x, y, tx, ty});
       c.with(c[iv::a], [&](pvl::Ctx& bullet) {
         bullet[bv::speed] = 6;

@@ -1,6 +1,6 @@
-// What the turret and tracker events share: the game-state tests, the loss of a shot that falls due
-// outside play (and the wait of a rail enemy's death), the position of a target, and the pulse of a
-// tracker's diamond.
+// What the turret, tracker and snake events share: the game-state tests, the loss of a shot that
+// falls due outside play (and the wait of a rail enemy's death), the position of a target, and the
+// pulse of a tracker's diamond.
 #pragma once
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
@@ -28,6 +28,14 @@ inline bool TargetAt(pvl::Ctx& c, const pvl::Value& target, pvl::Value* x, pvl::
   *x = tx;
   *y = c.of(target, bv::y);
   return true;
+}
+
+// The position of the first instance the target names; a target with no instance reads as (0, 0), as
+// a number read through a target without instances does.
+inline void TargetOrOrigin(pvl::Ctx& c, const pvl::Value& target, pvl::Value* x, pvl::Value* y) {
+  const pvl::Value tx = c.of(target, bv::x), ty = c.of(target, bv::y);
+  *x = tx.IsUndefined() ? pvl::Value(0) : tx;
+  *y = ty.IsUndefined() ? pvl::Value(0) : ty;
 }
 
 // The x (or y) of the point `length` from the instance at the angle.

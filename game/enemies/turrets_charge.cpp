@@ -468,7 +468,13 @@ QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Draw_0) {
   c.call(fn::draw_set_alpha, {c[iv::alpha2]});
   c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
   if (Complete(c)) c[iv::alpha2] -= 0.02;
-  Disc(c, kRad);
-  if (c[iv::charging] == Value(1)) FullCircleCharge(c, 0.5);
+  const Value x = c.x(), y = c.y();
+  c.call(fn::action_draw_ellipse, {x - kRad, y - kRad, x + kRad, y + kRad, false});
+  if (c.call(fn::action_if_variable, {c[iv::charging], 1, 0})) {
+    const Value r = c[iv::charge_size] / 2;
+    c.call(fn::draw_set_alpha, {c[iv::alpha2]});
+    c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
+    c.call(fn::action_draw_ellipse, {x - r, y - r, x + r, y + r, false});
+  }
   c.call(fn::draw_set_alpha, {1});
 }

@@ -24,10 +24,11 @@ constexpr double kRad = 32, kBarrelWidth = 10;
 Value RimX(pvl::Ctx& c, const Value& angle) { return turrets::Along(c, kRad, angle, true); }
 Value RimY(pvl::Ctx& c, const Value& angle) { return turrets::Along(c, kRad, angle, false); }
 
-// Turns the barrel towards the target by at most the rate; a target with no instance keeps the aim.
+// Turns the barrel towards the target by at most the rate; a target with no instance is the room's
+// origin.
 void TurnTo(pvl::Ctx& c, double rate) {
   Value tx, ty;
-  if (!turrets::TargetAt(c, c[iv::aim_target], &tx, &ty)) return;
+  turrets::TargetOrOrigin(c, c[iv::aim_target], &tx, &ty);
   c.script(code::pvl_Script_turn_towards_direction, {c.call(fn::point_direction, {c.x(), c.y(), tx, ty}), rate});
 }
 
@@ -97,10 +98,9 @@ void EvenVolleyStart(pvl::Ctx& c) {
   c.script(code::pvl_Script_nearest_player);
   c[iv::aim_target] = c[iv::player];
   Value tx, ty;
-  if (turrets::TargetAt(c, c[iv::aim_target], &tx, &ty)) {
-    const Value a = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
-    c[bv::direction] = c[iv::rotDir] == Value(-6) ? a + 30 : a - 30;
-  }
+  turrets::TargetOrOrigin(c, c[iv::aim_target], &tx, &ty);
+  const Value a = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
+  c[bv::direction] = c[iv::rotDir] == Value(-6) ? a + 30 : a - 30;
   c.at(bv::alarm, 0) = c[bv::room_speed] * 0.9;
 }
 void EvenVolleyEnd(pvl::Ctx& c) {

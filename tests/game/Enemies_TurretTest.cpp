@@ -6,8 +6,9 @@
 // chain ended by a shot due in a pause; the tracker turret's trail stays within its bound; the charging
 // turrets arm by range and fire their fans, the full-circle burst its fifty bullets, a shot due in a
 // pause lost; the volley turrets keep their clocks and fade with the level; the shells fire from
-// their points; the trackers hunt and lay mines, and a tracker circle lays its ring; the rooms with
-// rules of their own are played: the narrow fan, and the slower tracker of the hard body.
+// their points; the trackers hunt and lay mines, and a tracker circle lays its ring; aimers without
+// a body turn towards the room's origin; the rooms with rules of their own are played: the narrow
+// fan, and the slower tracker of the hard body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "base/RValue.h"
 #include "object/Object_Instance.h"
 #include "object/Object_VariableNames.h"
+#include "room/Room_Command.h"
 
 namespace {
 
@@ -477,6 +479,23 @@ TEST_F(TrackerTurret, WarmsUpFiresAndBurstsIntoRings) {
   ExpectNoErrors();
 }
 
+// When the first body is gone during the warm-up, its position reads as the room's origin and the
+// turret turns there, 5 degrees a step.
+TEST_F(TrackerTurret, AWarmUpWithoutTheFirstBodyTurnsTowardsTheRoomsOrigin) {
+  CInstance* turret = Turret(kTurretX + 300, kTurretY);
+  ASSERT_NE(turret, nullptr);
+  game_.Run(1);
+  ASSERT_EQ(game_.Text(turret, "state"), "warmup");
+  for (CInstance* b : game_.Instances("obj_player")) Command_InstanceDestroy(b);
+  const double origin = game_.Call("point_direction", {kTurretX, kTurretY, 0, 0});
+  game_.Run(1);
+  EXPECT_NEAR(std::remainder(game_.Real(turret, "target_direction") - origin, 360), 0, 1e-6);
+  game_.Run(60);
+  EXPECT_EQ(game_.Text(turret, "state"), "warmup");
+  EXPECT_NEAR(std::remainder(game_.Real(turret, "direction") - origin, 360), 0, 1e-6);
+  ExpectNoErrors();
+}
+
 // A point of the head that makes the trail exactly 600 points long takes the oldest one off. A trail
 // that a burst has lifted past 600 is not trimmed: every point of the head adds to it. (The warm-up is
 // the turret's own alarm; the step that ends it drops the flight's first point.)
@@ -868,6 +887,44 @@ TEST_F(TurretFamilies, TheHardBodysTrackerIsSlowerInItsRoom) {
   const double after =
       std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
   EXPECT_LT(after, before);
+  ExpectNoErrors();
+}
+
+// A body that has no instance reads as the room's origin: the hard body's tracker in a level without
+// the hard body steers there from the start, and once the first and second bodies are gone the
+// even-shot turret and the three-second spread, which aim in every state, turn their barrels there.
+TEST_F(TurretFamilies, AimingWithoutABodyTurnsTowardsTheRoomsOrigin) {
+  game_.SetGlobal("hard_mode", 0);
+  const std::vector<CInstance*> t = Level(640, 660,
+                                          {{11, 640, 300, "obj_tracker_2"},
+                                           {108, 320, 200, "obj_turret_evenshot_mult"},
+                                           {102, 960, 200, "obj_3sec_simul_multi"}});
+  ASSERT_EQ(t.size(), 3u);
+  ASSERT_EQ(game_.Count("obj_quorrin_2"), 0);
+  // Whether the instance heads for the origin, within the turn of one step.
+  auto atOrigin = [&](CInstance* i, double rate) {
+    const double x = game_.Real(i, "x"), y = game_.Real(i, "y");
+    const double origin = game_.Call("point_direction", {x, y, 0, 0});
+    return std::abs(std::remainder(game_.Real(i, "direction") - origin, 360)) <= rate + 1e-6;
+  };
+  bool tracker = false;
+  for (int32_t step = 0; step < 200 && !tracker; ++step) {
+    Hold(640, 660, 1);
+    tracker = atOrigin(t[0], 1.5);
+  }
+  EXPECT_TRUE(tracker) << "the hard body's tracker heads " << game_.Real(t[0], "direction");
+  const double turretIds[] = {game_.Real(t[1], "id"), game_.Real(t[2], "id")};
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* b : game_.Instances(body)) Command_InstanceDestroy(b);
+  bool even = false, spread = false;
+  for (int32_t step = 0; step < 240; ++step) {
+    game_.Run(1);
+    if (!game_.Find(turretIds[0]) || !game_.Find(turretIds[1])) break;
+    even |= atOrigin(t[1], 0) && game_.Real(t[1], "fire") == 0;
+    spread |= atOrigin(t[2], 0);
+  }
+  EXPECT_TRUE(even) << "the even-shot turret heads " << game_.Real(t[1], "direction");
+  EXPECT_TRUE(spread) << "the three-second spread heads " << game_.Real(t[2], "direction");
   ExpectNoErrors();
 }
 
