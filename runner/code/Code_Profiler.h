@@ -17,6 +17,8 @@ enum : uint32_t { kProfileBuiltin = 0, kProfileCode = 1, kProfileMarker = 6 };
 // The engine's passes and phases that are sampled (ids of kind 6; MarkerName gives their names).
 enum : uint32_t {
   kMarkerHandleCollision = 0,
+  kMarkerCollisionInstance = 1,
+  kMarkerComputeBoundingBox = 2,
   kMarkerPreciseCollision = 3,
   kMarkerHandleStep = 4,
   kMarkerHandleInstanceMovement = 5,
