@@ -246,12 +246,11 @@ QUORRIN_EVENT(pvl_Object_obj_tracker_turret_parent_Step_0) {
       c.at(bv::alarm, 0) = c[iv::warmup_time];
     }
   } else if (state == kWarmup) {
-    // A body that has gone leaves the turret turned as it was.
-    const Value tx = c.of(c[iv::aim_target], bv::x);
-    if (!tx.IsUndefined()) {
-      c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, c.of(c[iv::aim_target], bv::y)});
-      c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], kTurnRate});
-    }
+    // A body that has gone reads as the room's origin.
+    Value tx, ty;
+    turrets::TargetOrOrigin(c, c[iv::aim_target], &tx, &ty);
+    c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
+    c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], kTurnRate});
   } else if (state == kFiring) {
     Fly(c);
   }

@@ -8,10 +8,12 @@
 // position of segment i - 1, and a segment moves only while its queue holds more than `stepdelay`
 // entries, so it lags the one before it by that many steps. A charge lights about half of the segments
 // and marks one weak segment; only the second body hurts a snake, by touching that segment, and in
-// hard mode, where the weak segment is drawn in its colour, the hard body too.
+// hard mode the hard body too hurts the snakes a hard run must kill: the level's shrinking snake and
+// the big-snake room's roaming snakes.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "enemies/turret_shared.h"
 
 namespace {
 namespace iv = slot::self;
@@ -221,9 +223,6 @@ void SteerTo(pvl::Ctx& c, const Value& x, const Value& y, const Value& rate) {
   c.script(code::pvl_Script_turn_towards_direction, {c.call(fn::point_direction, {c.x(), c.y(), x, y}), rate});
 }
 
-// The targeted body still has an instance to aim at.
-bool TargetExists(pvl::Ctx& c) { return bool(c.call(fn::instance_exists, {c[iv::player]})); }
-
 Value TurnRate(pvl::Ctx& c, Kind kind) {
   return kind == Kind::Shrinking || kind == Kind::EggBorn ? Value(c[iv::turn_speed]) : Value(1.5);
 }
@@ -268,14 +267,15 @@ void SelectMode(pvl::Ctx& c, Kind kind) {
   }
 }
 
-// Chasing a body that has no instance left steers as roaming does.
 void Steer(pvl::Ctx& c, Kind kind) {
   const Value mode = c[iv::mode];
   if (mode == 3) {
     SteerTo(c, c[iv::x_dest], c[iv::y_dest], TurnRate(c, kind));
-  } else if (mode == 0 && TargetExists(c)) {
-    SteerTo(c, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), TurnRate(c, kind));
-  } else if (mode == 1 || mode == 0) {
+  } else if (mode == 0) {
+    Value tx, ty;
+    turrets::TargetOrOrigin(c, c[iv::player], &tx, &ty);
+    SteerTo(c, tx, ty, TurnRate(c, kind));
+  } else if (mode == 1) {
     SteerTo(c, c[iv::x_dest], c[iv::y_dest], c[iv::stun] ? 4 : 2);
   }
 }
@@ -300,13 +300,15 @@ void Quicken(pvl::Ctx& c) {
 
 // A touch of the second body on the weak segment: a stun, the flight to a random point, the volley
 // cancelled; a shrinking snake loses its last 11 segments. At most one hit counts per step. In hard
-// mode the hard body's touch counts too: outside co-op no second body comes into play there, and a
-// hard run's snake levels could never be won.
+// mode outside co-op no second body comes into play, so the hard body's touch counts too on the snakes
+// a hard run must kill: the level's shrinking snake, which the level counts among its live enemies,
+// and the roaming snakes, whose big-snake controller waits for the last of them. The snakes that
+// nothing waits for answer to the second body alone.
 void TakeHits(pvl::Ctx& c, Kind kind) {
   const bool shrinks = kind == Kind::Shrinking || kind == Kind::EggBorn;
   const int32_t n = Segments(c);
   if (shrinks) c[iv::b_length] = c[iv::bodylength];
-  const bool hard = c[gv::hard_mode] > 0.5;
+  const bool hard = (kind == Kind::Shrinking || kind == Kind::Roaming) && c[gv::hard_mode] > 0.5;
   for (int32_t i = 0; i < n; ++i) {
     if (!c[iv::vulnerable][i]) continue;
     const Value reach = c[iv::size] * 3;
@@ -368,22 +370,21 @@ void Repick(pvl::Ctx& c) {
   c.at(bv::alarm, 1) = c[bv::room_speed] * 2;
 }
 
-// The volley: each lit segment fires at the targeted body (none when the body has no instance left),
-// and the weak segment closes.
+// The volley: each lit segment fires at the targeted body (at the room's origin when the body has no
+// instance left), and the weak segment closes.
 void Volley(pvl::Ctx& c, bool flashes) {
   const int32_t n = Segments(c);
-  const bool target = TargetExists(c);
   for (int32_t i = 0; i < n; ++i) {
     if (c[iv::aim][i]) {
-      if (target) {
-        const Value x = c[iv::body_x][i], y = c[iv::body_y][i];
-        c[iv::a] = c.call(fn::instance_create, {x, y, obj::obj_projectile});
-        const Value dir = c.call(fn::point_direction, {x, y, c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y)});
-        c.with(c[iv::a], [&](pvl::Ctx& bullet) {
-          bullet[bv::speed] = 6;
-          bullet[bv::direction] = dir;
-        });
-      }
+      const Value x = c[iv::body_x][i], y = c[iv::body_y][i];
+      c[iv::a] = c.call(fn::instance_create, {x, y, obj::obj_projectile});
+      Value tx, ty;
+      turrets::TargetOrOrigin(c, c[iv::player], &tx, &ty);
+      const Value dir = c.call(fn::point_direction, {x, y, tx, ty});
+      c.with(c[iv::a], [&](pvl::Ctx& bullet) {
+        bullet[bv::speed] = 6;
+        bullet[bv::direction] = dir;
+      });
       c[iv::aim][i] = 0;
       if (flashes) FlashSegment(c, i, 2);
     }

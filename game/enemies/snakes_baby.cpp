@@ -153,8 +153,9 @@ void code::pvl_RoomCC_room_trail_test_190001_Create(CInstance* self, CInstance* 
   c[bv::timeline_running] = true;
 }
 
-// The first baby of the baby test room is set off as the triangle prince sets off its babies: it
-// bursts after 2 seconds, its leader heads for a point 500 pixels away, and its end leaves a seeker.
+// The first baby of the baby test room is set off as the triangle prince sets off its babies (it
+// bursts after 2 seconds, its leader heads for a point 500 pixels away) and is marked besides, which
+// the prince's babies are not: its end leaves a seeker.
 void code::pvl_RoomCC_room_baby_test_190002_Create(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[iv::spawn] = 1;

@@ -29,10 +29,10 @@ bool EveryNth(pvl::Ctx& c, const Value& n) {
   return m > 0 && Value(std::fmod(Value(c[iv::step_count]).Real(), m)) == Value(0);
 }
 
-// Turns towards the first instance the target names; a target with no instance keeps the heading.
+// Turns towards the first instance the target names; a target with no instance is the room's origin.
 void SteerTowards(pvl::Ctx& c, const Value& target, const Value& rate) {
   Value tx, ty;
-  if (!turrets::TargetAt(c, target, &tx, &ty)) return;
+  turrets::TargetOrOrigin(c, target, &tx, &ty);
   c[iv::target_direction] = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
   c.script(code::pvl_Script_turn_towards_direction, {c[iv::target_direction], rate});
 }

@@ -72,12 +72,10 @@ void FadeIn(pvl::Ctx& c) {
 }
 
 // The shot's sound at a pitch of 2 + the distance / 1000 (the previous pitch when there is no body
-// to measure), and a short shake. A shot that falls due outside play waits a step and tries again.
+// to measure), and a short shake. A shot that falls due outside play is lost: the turret stays
+// charging, so it never arms again in this room.
 bool ShotBegins(pvl::Ctx& c, const Value& measured) {
-  if (!Active(c)) {
-    c.at(bv::alarm, 0) = 1;
-    return false;
-  }
+  if (!Active(c)) return false;
   c[iv::warning] = 0;
   double mx, my;
   if (TargetAt(c, measured, &mx, &my)) c[iv::sound_pitch] = c.call(fn::distance_to_point, {mx, my}) / 1000 + 2;

@@ -3,8 +3,9 @@
 // one room); obj_spread_ring spins idly, charges 0.3 seconds for a body within 200 and fires a short
 // fan with two wing flashes; obj_fullcircle_multi charges 3.4 seconds and bursts fifty bullets round
 // its whole body with a sound of its own and a shake, and obj_fullcircle_unpaint_multi bursts
-// twenty-five bullet instances from its centre. A shot that falls due outside play waits a step and
-// tries again; a target with no instance keeps the last aim and starts no charge.
+// twenty-five bullet instances from its centre. A shot that falls due outside play is lost and the
+// turret stays charging for the rest of the room; a target with no instance keeps the last aim and
+// starts no charge.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -17,7 +18,7 @@ namespace gv = slot::global;
 using pvl::Value;
 using turrets::Active;
 using turrets::Complete;
-using turrets::ShotWaits;
+using turrets::ShotLost;
 using turrets::TargetAt;
 
 constexpr int32_t kChargeSound = 155, kShotSound = 156, kAimedShotSound = 18;
@@ -238,7 +239,7 @@ QUORRIN_EVENT(pvl_Object_obj_charge_spread_Step_0) {
 
 // A fan of accelerating bullets from the muzzle: ten over 90 degrees, six over 30 in one room.
 QUORRIN_EVENT(pvl_Object_obj_charge_spread_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   Value mx, my;
   SpreadShot(c, false, &mx, &my);
   const bool narrow = c[bv::room] == Value(kNarrowFanRoom);
@@ -296,7 +297,7 @@ QUORRIN_EVENT(pvl_Object_obj_spread_ring_Step_0) {
 
 // Six bullets 10 degrees apart from +30, and the two wings thrown as outline flashes.
 QUORRIN_EVENT(pvl_Object_obj_spread_ring_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   Value mx, my;
   SpreadShot(c, true, &mx, &my);
   for (c[iv::i] = 0; c[iv::i] < 6; c[iv::i] += 1)
@@ -369,7 +370,7 @@ QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Step_0) {
 
 // Fifty bullets 7.2 degrees apart, each from the far side of the body.
 QUORRIN_EVENT(pvl_Object_obj_fullcircle_multi_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   FullCircleBurst(c, [&] {
     for (c[iv::i] = 0; c[iv::i] < 50; c[iv::i] += 1) {
       const Value a = c[iv::i] / 50 * 360;
@@ -427,7 +428,7 @@ QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Step_0) {
 
 // Twenty-five slow bullet instances from the centre, 14.4 degrees apart.
 QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   FullCircleBurst(c, [&] {
     for (c[iv::i] = 0; c[iv::i] < 25; c[iv::i] += 1) {
       const Value bullet = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_projectile});
@@ -467,7 +468,13 @@ QUORRIN_EVENT(pvl_Object_obj_fullcircle_unpaint_multi_Draw_0) {
   c.call(fn::draw_set_alpha, {c[iv::alpha2]});
   c.call(fn::draw_set_colour, {Value(c[gv::bulletColor]).Int()});
   if (Complete(c)) c[iv::alpha2] -= 0.02;
-  Disc(c, kRad);
-  if (c[iv::charging] == Value(1)) FullCircleCharge(c, 0.5);
+  const Value x = c.x(), y = c.y();
+  c.call(fn::action_draw_ellipse, {x - kRad, y - kRad, x + kRad, y + kRad, false});
+  if (c.call(fn::action_if_variable, {c[iv::charging], 1, 0})) {
+    const Value r = c[iv::charge_size] / 2;
+    c.call(fn::draw_set_alpha, {c[iv::alpha2]});
+    c.call(fn::draw_set_colour, {Value(c[gv::turretColor]).Int()});
+    c.call(fn::action_draw_ellipse, {x - r, y - r, x + r, y + r, false});
+  }
   c.call(fn::draw_set_alpha, {1});
 }

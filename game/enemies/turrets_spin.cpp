@@ -3,7 +3,7 @@
 // fourth second on: the first for ever, the turret in a window of each 22-second cycle. obj_spin_test
 // and its three fixed relatives turn without pause and fire a trail bullet every twelfth of a second
 // (the dual one two opposite bullets every sixth). All fade in, fade out once the level is complete
-// and fire only in play; a shot that falls due outside play waits a step and tries again.
+// and fire only in play; a shot that falls due outside play is lost, and with it the chain of shots.
 #include <cmath>
 
 #include "content/Game_Code.h"
@@ -18,7 +18,7 @@ namespace gv = slot::global;
 using pvl::Value;
 using turrets::Active;
 using turrets::Complete;
-using turrets::ShotWaits;
+using turrets::ShotLost;
 
 constexpr double kBarrel = 32, kBarrelWidth = 10, kTrailPoints = 3;
 // The rooms where the spin turret turns slower, and the one where its bullets are slow and short-lived.
@@ -71,7 +71,7 @@ void BurstBullet(pvl::Ctx& c) {
 
 // The opening shot.
 void BurstAlarm(pvl::Ctx& c) {
-  if (!ShotWaits(c)) BurstBullet(c);
+  if (!ShotLost(c)) BurstBullet(c);
 }
 
 // One step of a spin-burst emitter: `start` and `stop` are the counts past which it bursts and stops
@@ -174,20 +174,18 @@ QUORRIN_EVENT(pvl_Object_obj_spin_test_Create_0) {
 
 QUORRIN_EVENT(pvl_Object_obj_spin_test_Step_0) { SpinStep(c, c[iv::spin_speed]); }
 
-// In the short-life room the bullets are slow and live six seconds; elsewhere they live as long as
-// the pool lets a trail bullet live.
+// In the short-life room the bullets are slow and live six seconds; elsewhere `_life` is never
+// assigned, and a bullet given that life is never ended for its age.
 QUORRIN_EVENT(pvl_Object_obj_spin_test_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   c[iv::_speed] = 0.75;
-  const Value d = c[bv::direction];
   if (InRoom(c, kShortLifeRoom)) {
     c[iv::_speed] = 0.4;
     c[iv::_life] = c[bv::room_speed] * 6;
-    c.script(code::pvl_Script_projectile_spawn_trail_life,
-             {RimX(c, d), RimY(c, d), c[iv::_speed], d, c[iv::_life], kTrailPoints});
-  } else {
-    TrailBullet(c, d, c[iv::_speed]);
   }
+  const Value d = c[bv::direction];
+  c.script(code::pvl_Script_projectile_spawn_trail_life,
+           {RimX(c, d), RimY(c, d), c[iv::_speed], d, c[iv::_life], kTrailPoints});
   Rearm(c, 12);
 }
 
@@ -205,7 +203,7 @@ QUORRIN_EVENT(pvl_Object_obj_spin_multi_Create_0) {
 QUORRIN_EVENT(pvl_Object_obj_spin_multi_Step_0) { SpinStep(c, 1.6); }
 
 QUORRIN_EVENT(pvl_Object_obj_spin_multi_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   TrailBullet(c, c[bv::direction], 0.375);
   Rearm(c, 12);
 }
@@ -222,7 +220,7 @@ QUORRIN_EVENT(pvl_Object_obj_dual_spin_Create_0) {
 QUORRIN_EVENT(pvl_Object_obj_dual_spin_Step_0) { SpinStep(c, 0.8); }
 
 QUORRIN_EVENT(pvl_Object_obj_dual_spin_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   const Value d = c[bv::direction];
   TrailBullet(c, d, 0.75);
   TrailBullet(c, d - 180, 0.75);
@@ -241,7 +239,7 @@ QUORRIN_EVENT(pvl_Object_obj_slowerspin_Create_0) {
 QUORRIN_EVENT(pvl_Object_obj_slowerspin_Step_0) { SpinStep(c, -1.6); }
 
 QUORRIN_EVENT(pvl_Object_obj_slowerspin_Alarm_0) {
-  if (ShotWaits(c)) return;
+  if (ShotLost(c)) return;
   TrailBullet(c, c[bv::direction], 0.75);
   Rearm(c, 12);
 }

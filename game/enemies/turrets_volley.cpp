@@ -2,8 +2,8 @@
 // sweep their barrel across it, a bullet every tenth step 6 degrees apart; the four-way turret fires
 // a cross every 1.8 seconds and turns 45 degrees between crosses; the three-second spread keeps its
 // barrel on the nearest body and fires ten bullets at once every 3.9 seconds. All fade in, fade out
-// once the level is complete, and fire only in play; the cross that falls due outside play, and the
-// end of its turn, wait a step and try again.
+// once the level is complete, and fire only in play; a cross that falls due outside play is lost with
+// the rest of its chain, and a turn whose end falls due outside play goes on.
 #include <cmath>
 
 #include "content/Game_Code.h"
@@ -24,10 +24,11 @@ constexpr double kRad = 32, kBarrelWidth = 10;
 Value RimX(pvl::Ctx& c, const Value& angle) { return turrets::Along(c, kRad, angle, true); }
 Value RimY(pvl::Ctx& c, const Value& angle) { return turrets::Along(c, kRad, angle, false); }
 
-// Turns the barrel towards the target by at most the rate; a target with no instance keeps the aim.
+// Turns the barrel towards the target by at most the rate; a target with no instance is the room's
+// origin.
 void TurnTo(pvl::Ctx& c, double rate) {
   Value tx, ty;
-  if (!turrets::TargetAt(c, c[iv::aim_target], &tx, &ty)) return;
+  turrets::TargetOrOrigin(c, c[iv::aim_target], &tx, &ty);
   c.script(code::pvl_Script_turn_towards_direction, {c.call(fn::point_direction, {c.x(), c.y(), tx, ty}), rate});
 }
 
@@ -97,10 +98,9 @@ void EvenVolleyStart(pvl::Ctx& c) {
   c.script(code::pvl_Script_nearest_player);
   c[iv::aim_target] = c[iv::player];
   Value tx, ty;
-  if (turrets::TargetAt(c, c[iv::aim_target], &tx, &ty)) {
-    const Value a = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
-    c[bv::direction] = c[iv::rotDir] == Value(-6) ? a + 30 : a - 30;
-  }
+  turrets::TargetOrOrigin(c, c[iv::aim_target], &tx, &ty);
+  const Value a = c.call(fn::point_direction, {c.x(), c.y(), tx, ty});
+  c[bv::direction] = c[iv::rotDir] == Value(-6) ? a + 30 : a - 30;
   c.at(bv::alarm, 0) = c[bv::room_speed] * 0.9;
 }
 void EvenVolleyEnd(pvl::Ctx& c) {
@@ -149,7 +149,7 @@ QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Step_0) {
 // Four bullets at right angles from 30 pixels out; the turn starts half a second later and stops a
 // second after that.
 QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_0) {
-  if (turrets::ShotWaits(c)) return;
+  if (turrets::ShotLost(c)) return;
   for (int32_t k = 0; k < 4; ++k) {
     const Value a = c[bv::direction] + 90 * k;
     c.script(code::pvl_Script_projectile_spawn,
@@ -163,7 +163,7 @@ QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_0) {
 QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_1) { c[iv::rotate] = 1; }
 
 QUORRIN_EVENT(pvl_Object_obj_turret_4way_multi_Alarm_2) {
-  if (!turrets::ShotWaits(c, 2)) c[iv::rotate] = 0;
+  if (!turrets::ShotLost(c)) c[iv::rotate] = 0;
 }
 
 // The body and a cross whose arms point along the four bullet directions.

@@ -1,13 +1,14 @@
 // Turrets played in levels: the aimed turret arms when a body comes within 400 pixels, warns and
 // fires a trail bullet with a pitch that tells the distance; a shot that falls due outside play
-// fires once play goes on; the aim orb without a body waits; the turret tutorial is played through,
+// is lost, and the turret with it; the aim orb without a body waits; the turret tutorial is played through,
 // its turret's bullet taking a life before the walls are painted; the aimed-turret level is played
-// through; the spin-burst emitters keep their cycle and the spin turret its ten-step rhythm, a shot
-// due in a pause firing after it; the tracker turret's trail stays within its bound; the charging
+// through; the spin-burst emitters keep their cycle and the spin turret its ten-step rhythm, its
+// chain ended by a shot due in a pause; the tracker turret's trail stays within its bound; the charging
 // turrets arm by range and fire their fans, the full-circle burst its fifty bullets, a shot due in a
-// pause after it; the volley turrets keep their clocks and fade with the level; the shells fire from
-// their points; the trackers hunt and lay mines, and a tracker circle lays its ring; the rooms with
-// rules of their own are played: the narrow fan, and the slower tracker of the hard body.
+// pause lost; the volley turrets keep their clocks and fade with the level; the shells fire from
+// their points; the trackers hunt and lay mines, and a tracker circle lays its ring; aimers without
+// a body turn towards the room's origin; the rooms with rules of their own are played: the narrow
+// fan, and the slower tracker of the hard body.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,10 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "base/RValue.h"
+#include "object/Object_Instance.h"
+#include "object/Object_VariableNames.h"
+#include "room/Room_Command.h"
 #include "variable/Variable_Main.h"
 
 namespace {
@@ -119,9 +124,9 @@ TEST_F(Turrets, TheAimedTurretWarnsAndFiresATrailBulletPitchedByDistance) {
   ExpectNoErrors();
 }
 
-// A shot that falls due while the game is paused is not lost: it fires on the first step of play
-// after the pause, and the turret goes on arming and firing.
-TEST_F(Turrets, AShotDueDuringAPauseFiresAfterIt) {
+// A shot that falls due while the game is not in play is lost: nothing fires, the turret stays
+// charging with its warning shown, and it never arms or fires again in the room.
+TEST_F(Turrets, AShotDueOutsidePlayIsLostAndTheTurretStaysCharging) {
   CInstance* turret = TurretLevel(kAimedTurret, "obj_aim_multi", 200, 600);
   ASSERT_NE(turret, nullptr);
   HoldBody(kTurretX + 200, kTurretY, 1);
@@ -131,11 +136,13 @@ TEST_F(Turrets, AShotDueDuringAPauseFiresAfterIt) {
   const int32_t before = LiveBullets();
   HoldBody(kTurretX + 200, kTurretY, 60);
   EXPECT_EQ(LiveBullets(), before);
-  EXPECT_EQ(game_.Real(turret, "charging"), 1);
+  EXPECT_EQ(game_.Real(turret, "alarm", 0), -1);
   game_.SetGlobal("gameState", "active");
-  HoldBody(kTurretX + 200, kTurretY, 1);
-  EXPECT_EQ(LiveBullets(), before + 1);
-  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13, 1e-9);  // armed again
+  HoldBody(kTurretX + 200, kTurretY, 300);
+  EXPECT_EQ(LiveBullets(), before);
+  EXPECT_EQ(game_.Real(turret, "charging"), 1);
+  EXPECT_EQ(game_.Real(turret, "warning"), 1);
+  EXPECT_NEAR(game_.Real(turret, "charge_size"), 0.13 * (205 + 300), 1e-6);  // growing on in play
   ExpectNoErrors();
 }
 
@@ -256,11 +263,22 @@ TEST_F(Turrets, TheAimedTurretLevelIsPlayedThrough) {
 
 class SpinEmitters : public Turrets {
  protected:
-  // A bullet the pool took this step: where it starts, its heading, speed and life.
+  // A bullet the pool took this step: where it starts, its heading, speed and life (NaN for a bullet
+  // given no life, which the pool never ends for its age), and its slot.
   struct Spawned {
     double x, y, dir, speed, life;
     bool trail;
+    int32_t slot;
   };
+  // The life of a pool slot; NaN when the bullet was given a life that was never assigned.
+  double Life(CInstance* pool, int32_t slot) {
+    RValue life{};
+    life.kind = KIND_UNDEFINED;
+    RValue_GetArrayElement(&life, pool->GetSlot(Variable_FindInstanceSlot("projs_life")), slot);
+    const bool unset = life.Kind() == KIND_UNSET;
+    RValue_Free(&life);
+    return unset ? std::nan("") : game_.Real(pool, "projs_life", slot);
+  }
   // Plays a step, the body kept from harm, and answers the bullets spawned in it.
   std::vector<Spawned> Step() {
     CInstance* pool = game_.First("obj_projectile_controller");
@@ -272,8 +290,8 @@ class SpinEmitters : public Turrets {
     for (int32_t s = before; s != int32_t(game_.Real(pool, "num"));) {
       s = s < size - 1 ? s + 1 : 0;
       out.push_back({game_.Real(pool, "projs_x", s), game_.Real(pool, "projs_y", s), game_.Real(pool, "projs_dir", s),
-                     game_.Real(pool, "projs_speed", s), game_.Real(pool, "projs_life", s),
-                     game_.Real(pool, "projs_trail_active", s) == 1});
+                     game_.Real(pool, "projs_speed", s), Life(pool, s), game_.Real(pool, "projs_trail_active", s) == 1,
+                     s});
     }
     return out;
   }
@@ -363,39 +381,57 @@ TEST_F(SpinEmitters, TheLayerMakesTheSpinBurstTurretsAndKeepsNothingOfThem) {
 }
 
 // The spin turret fires its first trail bullet two seconds in and then one every twelfth of a second
-// (5 steps at the room's 60), 8 degrees on (1.6 a step), each living as long as the pool's trail
-// bullets do (8 seconds). A shot that falls due in a pause fires on the first step of play after it,
-// and the chain goes on; the endless spin burst's opening shot, due in the same pause, fires then too.
-TEST_F(SpinEmitters, TheSpinTurretFiresEveryTwelfthOfASecondAndAShotDueInAPauseWaits) {
-  const std::vector<CInstance*> emitters = Emitters(101, "obj_spin_test");
-  ASSERT_EQ(emitters.size(), 2u);
-  CInstance* turret = emitters[0];
-  CInstance* burst = emitters[1];
-  ASSERT_EQ(game_.Real(turret, "room_speed"), 60);
-  EXPECT_EQ(game_.Real(turret, "spin_speed"), 1.6);
-  std::vector<int32_t> shotSteps;
-  std::vector<Spawned> shots;
-  int32_t burstShot = -1;
-  for (int32_t step = 1; step <= 180; ++step) {
-    if (step == 100) game_.SetGlobal("gameState", "pause");  // over the first shots of both
-    if (step == 160) game_.SetGlobal("gameState", "active");
-    for (const Spawned& b : Step()) {
-      if (Near(b, turret) < 36) {
+// (5 steps at the room's 60), 8 degrees on (1.6 a step); a bullet it fires outside the short-life room
+// is given no life, so the pool never ends it for its age (it outlives the pool's 8 seconds). A shot
+// that falls due in a pause ends the chain: the turret never fires again, and the endless spin burst,
+// whose opening shot falls due in the same pause, never fires that shot.
+TEST_F(SpinEmitters, TheSpinTurretFiresEveryTwelfthOfASecondAndAShotDueInAPauseEndsItsChain) {
+  for (bool pause : {false, true}) {
+    const std::vector<CInstance*> emitters = Emitters(101, "obj_spin_test");
+    ASSERT_EQ(emitters.size(), 2u);
+    CInstance* turret = emitters[0];
+    CInstance* burst = emitters[1];
+    ASSERT_EQ(game_.Real(turret, "room_speed"), 60);
+    EXPECT_EQ(game_.Real(turret, "spin_speed"), 1.6);
+    CInstance* pool = game_.First("obj_projectile_controller");
+    std::vector<int32_t> shotSteps;
+    std::vector<Spawned> shots;
+    for (int32_t step = 1; step <= 180; ++step) {
+      if (pause && step == 100) game_.SetGlobal("gameState", "pause");  // over the first shots of both
+      if (pause && step == 160) game_.SetGlobal("gameState", "active");
+      for (const Spawned& b : Step()) {
+        if (Near(b, turret) >= 36) continue;
         shotSteps.push_back(step);
         shots.push_back(b);
-      } else if (Near(b, burst) < 36 && burstShot < 0) {
-        burstShot = step;
+      }
+      if (pause && step == 130) {
+        EXPECT_EQ(game_.Real(turret, "alarm", 0), -1);
+        EXPECT_EQ(game_.Real(burst, "alarm", 0), -1);
       }
     }
-  }
-  const std::vector<int32_t> expected = {160, 165, 170, 175, 180};
-  EXPECT_EQ(shotSteps, expected);
-  EXPECT_EQ(burstShot, 160);
-  for (size_t i = 0; i < shots.size(); ++i) {
-    EXPECT_EQ(shots[i].speed, 0.75);
-    EXPECT_EQ(shots[i].life, 60 * 8);  // the pool's own life for a trail bullet
-    EXPECT_TRUE(shots[i].trail);
-    if (i) EXPECT_NEAR(std::remainder(shots[i].dir - shots[i - 1].dir, 360), 8, 1e-3);
+    if (pause) {
+      EXPECT_TRUE(shotSteps.empty()) << shotSteps.front();
+      continue;
+    }
+    ASSERT_GE(shotSteps.size(), 5u);
+    EXPECT_LT(shotSteps.front(), 160);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      EXPECT_EQ(shotSteps[i], shotSteps.front() + int32_t(i) * 5);
+      EXPECT_EQ(shots[i].speed, 0.75);
+      EXPECT_TRUE(std::isnan(shots[i].life)) << shots[i].life;
+      EXPECT_TRUE(shots[i].trail);
+      if (i) EXPECT_NEAR(std::remainder(shots[i].dir - shots[i - 1].dir, 360), 8, 1e-3);
+    }
+    // The first bullet, kept in the room, is live past the 8 seconds the pool gives a bullet.
+    const int32_t firstSlot = shots.front().slot;
+    const double slotDir = game_.Real(pool, "projs_dir", firstSlot);
+    for (int32_t step = 0; step < 60 * 8 + 60; ++step) {
+      game_.Set(pool, "projs_x", 640, firstSlot);
+      game_.Set(pool, "projs_y", 360, firstSlot);
+      Step();
+    }
+    EXPECT_EQ(game_.Real(pool, "projs_dir", firstSlot), slotDir);  // the slot was not taken again
+    EXPECT_EQ(game_.Real(pool, "projs_active", firstSlot), 1);
   }
   ExpectNoErrors();
 }
@@ -441,6 +477,23 @@ TEST_F(TrackerTurret, WarmsUpFiresAndBurstsIntoRings) {
   const int32_t rings = Points(turret) - 38;  // a point at every step of the flight
   EXPECT_GE(rings, 8 + 15);
   EXPECT_LE(rings, 15 + 30);
+  ExpectNoErrors();
+}
+
+// When the first body is gone during the warm-up, its position reads as the room's origin and the
+// turret turns there, 5 degrees a step.
+TEST_F(TrackerTurret, AWarmUpWithoutTheFirstBodyTurnsTowardsTheRoomsOrigin) {
+  CInstance* turret = Turret(kTurretX + 300, kTurretY);
+  ASSERT_NE(turret, nullptr);
+  game_.Run(1);
+  ASSERT_EQ(game_.Text(turret, "state"), "warmup");
+  for (CInstance* b : game_.Instances("obj_player")) Command_InstanceDestroy(b);
+  const double origin = game_.Call("point_direction", {kTurretX, kTurretY, 0, 0});
+  game_.Run(1);
+  EXPECT_NEAR(std::remainder(game_.Real(turret, "target_direction") - origin, 360), 0, 1e-6);
+  game_.Run(60);
+  EXPECT_EQ(game_.Text(turret, "state"), "warmup");
+  EXPECT_NEAR(std::remainder(game_.Real(turret, "direction") - origin, 360), 0, 1e-6);
   ExpectNoErrors();
 }
 
@@ -566,7 +619,8 @@ class TurretFamilies : public SpinEmitters {
 // The charge spread and the spread ring arm for a body closer than their range (not at it), charge
 // for their reload time (3.6 and 0.3 seconds, counted in steps of the room's 60) and fire their fan
 // from the barrel's tip: ten accelerating bullets over 90 degrees, or six over 60; a shot due while
-// the game is paused fires once play goes on.
+// the game is paused is lost, and the turret stays charging for the rest of the room, its disc
+// growing on past its body in play.
 TEST_F(TurretFamilies, TheChargingTurretsArmByRangeAndFireTheirFans) {
   struct Case {
     double code;
@@ -585,10 +639,7 @@ TEST_F(TurretFamilies, TheChargingTurretsArmByRangeAndFireTheirFans) {
     Hold(kTurretX + k.range - 0.1, kTurretY, 1);
     ASSERT_EQ(game_.Real(t[0], "charging"), 1);
     EXPECT_EQ(game_.Real(t[0], "reloadTime"), k.reload);
-    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, int32_t(k.reload) - 2).empty());
-    game_.SetGlobal("gameState", "pause");
-    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, 30).empty());
-    game_.SetGlobal("gameState", "active");
+    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, int32_t(k.reload) - 1).empty());
     const std::vector<Spawned> fan = Hold(kTurretX + 100, kTurretY, 1);
     ASSERT_EQ(fan.size(), size_t(k.bullets));
     for (size_t i = 0; i < fan.size(); ++i) {
@@ -596,16 +647,26 @@ TEST_F(TurretFamilies, TheChargingTurretsArmByRangeAndFireTheirFans) {
       EXPECT_NEAR(fan[i].speed, k.speed, 0.005);  // a bullet that speeds up has done so once
     }
     EXPECT_EQ(game_.Real(t[0], "charging"), 1);  // the body still in range arms it again at once
-    EXPECT_NEAR(game_.Real(t[0], "charge_size"), game_.Real(t[0], "growSize"), 1e-9);
+    const double grow = game_.Real(t[0], "growSize");
+    EXPECT_NEAR(game_.Real(t[0], "charge_size"), grow, 1e-9);
     EXPECT_NEAR(game_.Real(game_.Find(game_.Real(t[0], "range_ring")), "alpha"), 1, 1e-9);
+    // The next shot falls due in a pause: it is lost, and no charge starts again.
+    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, int32_t(k.reload) - 2).empty());
+    game_.SetGlobal("gameState", "pause");
+    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, 30).empty());
+    EXPECT_EQ(game_.Real(t[0], "alarm", 0), -1);
+    game_.SetGlobal("gameState", "active");
+    EXPECT_TRUE(Hold(kTurretX + 100, kTurretY, int32_t(k.reload) + 10).empty());
+    EXPECT_EQ(game_.Real(t[0], "charging"), 1);
+    EXPECT_NEAR(game_.Real(t[0], "charge_size"), grow * (2 * k.reload + 9), 1e-6);
   }
   ExpectNoErrors();
 }
 
 // The full-circle burst comes 3.4 seconds (204 steps of the room's 60) after its charge started:
 // fifty bullets of speed 0.3 and a life of 15 seconds (900 steps), 7.2 degrees apart, each from the
-// far side of the body; one due during a pause bursts after it, and the charge disc starts again
-// from nothing rather than growing on.
+// far side of the body; one due during a pause is lost, and the turret never bursts again in the
+// room: its charge disc grows on in play.
 TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
   const std::vector<CInstance*> t = Level(200, 600, {{106, kTurretX, kTurretY, "obj_fullcircle_multi"}});
   ASSERT_EQ(t.size(), 1u);
@@ -634,9 +695,11 @@ TEST_F(TurretFamilies, TheFullCircleBurstsFiftyBulletsRoundItsBody) {
   Hold(kTurretX + 300, kTurretY, 200);
   game_.SetGlobal("gameState", "pause");
   EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 30).empty());
+  EXPECT_EQ(game_.Real(t[0], "alarm", 0), -1);
   game_.SetGlobal("gameState", "active");
-  EXPECT_EQ(Hold(kTurretX + 300, kTurretY, 1).size(), 50u);
-  EXPECT_NEAR(game_.Real(t[0], "charge_size"), 0.26, 1e-9);
+  EXPECT_TRUE(Hold(kTurretX + 300, kTurretY, 300).empty());
+  EXPECT_EQ(game_.Real(t[0], "charging"), 1);
+  EXPECT_NEAR(game_.Real(t[0], "charge_size"), 0.26 * (201 + 300), 1e-6);
   ExpectNoErrors();
 }
 
@@ -681,6 +744,28 @@ TEST_F(TurretFamilies, TheVolleyTurretsFireOnTheirClocksAndFadeWithTheLevel) {
   }
   CompleteLevel(100);
   for (CInstance* turret : t) EXPECT_LT(game_.Real(turret, "alpha"), 0.02);
+  ExpectNoErrors();
+}
+
+// The four-way turret's chain lives only while each cross falls due in play: with a pause over the
+// end of its turn and the next cross, neither happens, and it turns on for good without firing again.
+TEST_F(TurretFamilies, AFourWayCrossDueOutsidePlayEndsItsChainAndLeavesItTurning) {
+  const std::vector<CInstance*> t = Level(640, 660, {{109, 960, 300, "obj_turret_4way_multi"}});
+  ASSERT_EQ(t.size(), 1u);
+  int32_t step = 0, crosses = 0;
+  for (; step < 200 && crosses == 0; ++step) crosses = int32_t(Hold(640, 660, 1).size());
+  ASSERT_EQ(crosses, 4);  // the first cross; the turn starts 30 frames on, its end and the next cross
+                          // are due 90 and 108 frames on
+  EXPECT_TRUE(Hold(640, 660, 80).empty());
+  ASSERT_EQ(game_.Real(t[0], "rotate"), 1);
+  game_.SetGlobal("gameState", "pause");
+  EXPECT_TRUE(Hold(640, 660, 40).empty());
+  game_.SetGlobal("gameState", "active");
+  for (int32_t a : {0, 1, 2}) EXPECT_EQ(game_.Real(t[0], "alarm", a), -1) << a;
+  const double turned = game_.Real(t[0], "direction");
+  EXPECT_TRUE(Hold(640, 660, 300).empty());
+  EXPECT_EQ(game_.Real(t[0], "rotate"), 1);
+  EXPECT_NEAR(std::remainder(game_.Real(t[0], "direction") - turned - 300 * 2 * 0.375, 360), 0, 1e-6);
   ExpectNoErrors();
 }
 
@@ -803,6 +888,44 @@ TEST_F(TurretFamilies, TheHardBodysTrackerIsSlowerInItsRoom) {
   const double after =
       std::hypot(game_.Real(tracker, "x") - game_.Real(body, "x"), game_.Real(tracker, "y") - game_.Real(body, "y"));
   EXPECT_LT(after, before);
+  ExpectNoErrors();
+}
+
+// A body that has no instance reads as the room's origin: the hard body's tracker in a level without
+// the hard body steers there from the start, and once the first and second bodies are gone the
+// even-shot turret and the three-second spread, which aim in every state, turn their barrels there.
+TEST_F(TurretFamilies, AimingWithoutABodyTurnsTowardsTheRoomsOrigin) {
+  game_.SetGlobal("hard_mode", 0);
+  const std::vector<CInstance*> t = Level(640, 660,
+                                          {{11, 640, 300, "obj_tracker_2"},
+                                           {108, 320, 200, "obj_turret_evenshot_mult"},
+                                           {102, 960, 200, "obj_3sec_simul_multi"}});
+  ASSERT_EQ(t.size(), 3u);
+  ASSERT_EQ(game_.Count("obj_quorrin_2"), 0);
+  // Whether the instance heads for the origin, within the turn of one step.
+  auto atOrigin = [&](CInstance* i, double rate) {
+    const double x = game_.Real(i, "x"), y = game_.Real(i, "y");
+    const double origin = game_.Call("point_direction", {x, y, 0, 0});
+    return std::abs(std::remainder(game_.Real(i, "direction") - origin, 360)) <= rate + 1e-6;
+  };
+  bool tracker = false;
+  for (int32_t step = 0; step < 200 && !tracker; ++step) {
+    Hold(640, 660, 1);
+    tracker = atOrigin(t[0], 1.5);
+  }
+  EXPECT_TRUE(tracker) << "the hard body's tracker heads " << game_.Real(t[0], "direction");
+  const double turretIds[] = {game_.Real(t[1], "id"), game_.Real(t[2], "id")};
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* b : game_.Instances(body)) Command_InstanceDestroy(b);
+  bool even = false, spread = false;
+  for (int32_t step = 0; step < 240; ++step) {
+    game_.Run(1);
+    if (!game_.Find(turretIds[0]) || !game_.Find(turretIds[1])) break;
+    even |= atOrigin(t[1], 0) && game_.Real(t[1], "fire") == 0;
+    spread |= atOrigin(t[2], 0);
+  }
+  EXPECT_TRUE(even) << "the even-shot turret heads " << game_.Real(t[1], "direction");
+  EXPECT_TRUE(spread) << "the three-second spread heads " << game_.Real(t[2], "direction");
   ExpectNoErrors();
 }
 

@@ -275,9 +275,9 @@ TEST_F(Snakes, ChargesWarnAndFireTheirVolleysAtTheirTimes) {
   ExpectNoErrors();
 }
 
-// A volley whose target has no body left fires nothing (it would aim at the room's corner), and the
-// snake roams on.
-TEST_F(Snakes, AVolleyWithoutABodyToAimAtFiresNothing) {
+// A volley whose target has no body left reads the body's position as (0, 0): every lit segment
+// fires towards the room's origin, and the snake roams on.
+TEST_F(Snakes, AVolleyWithoutABodyToAimAtFiresAtTheRoomsOrigin) {
   EnterTestRoom("room_snake_test");
   CInstance* snake = game_.First("obj_shmupsnake");
   MakePlayer(game_.Real(snake, "x") + 60, game_.Real(snake, "y") + 40);
@@ -285,9 +285,29 @@ TEST_F(Snakes, AVolleyWithoutABodyToAimAtFiresNothing) {
   ASSERT_EQ(game_.Real(snake, "aiming"), 1);
   for (const char* body : {"obj_player", "obj_player2"})
     for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
-  game_.Run(450);
+  int32_t lit = 0, fired = 0;
+  for (int32_t f = 0; f < 450 && game_.Real(snake, "aiming") > 0.5; ++f) {
+    lit = 0;
+    for (int32_t i = 0; i < 34; ++i) lit += game_.Real(snake, "aim", i) > 0.5;
+    game_.Run(1);
+    if (game_.Real(snake, "aiming") > 0.5) continue;
+    // The volley's bullets, each from a lit segment (where the frame's body update left it) towards
+    // (0, 0).
+    std::vector<std::pair<double, double>> segments;
+    for (int32_t i = 0; i < 34; ++i) segments.emplace_back(Seg(snake, "body_x", i), Seg(snake, "body_y", i));
+    for (CInstance* b : game_.Instances("obj_projectile")) {
+      if (!FliesAt(b, 6)) continue;
+      ++fired;
+      const double dir = game_.Real(b, "direction");
+      bool fromASegment = false;
+      for (const auto& [sx, sy] : segments)
+        fromASegment |= std::abs(std::remainder(dir - std::atan2(sy, -sx) * 180 / M_PI, 360)) < 1e-3;
+      EXPECT_TRUE(fromASegment) << dir;
+    }
+  }
   EXPECT_EQ(game_.Real(snake, "aiming"), 0);
-  EXPECT_EQ(BulletsAt(6), 0);
+  EXPECT_GT(fired, 0);
+  EXPECT_LE(fired, lit);  // the bullets of segments beyond the room's edge end at once
   EXPECT_EQ(game_.Real(snake, "mode"), 1);
   ExpectNoErrors();
 }
@@ -383,35 +403,62 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
   ExpectNoErrors();
 }
 
-// In hard mode, where the weak segment is drawn in the hard body's colour and outside co-op no second
-// body comes into play, the hard body's touch on the weak segment hurts the snake.
-TEST_F(Snakes, InHardModeTheHardBodyHurtsASnakeAtItsWeakSegment) {
-  game_.SetGlobal("hard_mode", 1);
-  PlayLevel(Layout().Body(400, 360).Wall(0, 0, 200, 600, 6).Enemy(0, 0, 900, 360, kShrinkingSnake));
-  CInstance* first = game_.First("obj_player");
-  CInstance* hardBody = game_.First("obj_quorrin_2");
-  CInstance* snake = game_.First("obj_threesnake");
-  ASSERT_NE(hardBody, nullptr);
-  ASSERT_NE(snake, nullptr);
-  CInstance* second = game_.First("obj_player2");  // out of play, and kept away from the snake
-  const double hp = game_.Real(snake, "hp");
-  bool hit = false;
-  for (int32_t f = 0; f < 120 * 60 && !hit; ++f) {
-    game_.Set(first, "invulnerability", 1);
-    if (second) {
-      game_.Set(second, "x", 0);
-      game_.Set(second, "y", 0);
+// In hard mode outside co-op no second body comes into play, so the hard body's touch on the weak
+// segment hurts the snakes a hard run must kill: the level's shrinking snake, which the level counts
+// among its enemies, and the big-snake room's roaming snakes, whose controller waits for the last of
+// them. The snake with an egg of its own (in the big-what level, played in hard mode, where its layout
+// gives the hard body) is counted by nothing and answers to the second body alone.
+TEST_F(Snakes, InHardModeTheHardBodyHurtsTheSnakesAHardRunMustKill) {
+  struct Case {
+    const char* object;
+    const char* room;  // nullptr: a level of one shrinking snake
+    bool hurt;
+  };
+  for (const Case& k : {Case{"obj_threesnake", nullptr, true}, Case{"obj_shmupsnake", "room_shmupsnake", true},
+                        Case{"obj_threesnake_old", "room_big_what", false}}) {
+    SCOPED_TRACE(k.object);
+    game_.SetGlobal("hard_mode", 1);
+    if (!k.room) {
+      PlayLevel(Layout().Body(400, 360).Wall(0, 0, 200, 600, 6).Enemy(0, 0, 900, 360, kShrinkingSnake));
+    } else {
+      game_.RemoveLevelLeftovers();
+      game_.SetGlobal("gameState", "pause");
+      ASSERT_TRUE(game_.Start(k.room));
+      for (int32_t i = 0; i < 120 && (game_.GlobalText("gameState") != "active" || game_.Count(k.object) == 0); ++i)
+        game_.Run(1);
     }
-    double wx, wy;
-    if (WeakSegment(snake, &wx, &wy)) {
+    CInstance* first = game_.First("obj_player");
+    CInstance* hardBody = game_.First("obj_quorrin_2");
+    CInstance* snake = game_.First(k.object);
+    ASSERT_NE(hardBody, nullptr);
+    ASSERT_NE(snake, nullptr);
+    CInstance* second = game_.First("obj_player2");  // out of play, and kept away from the snake
+    const double hp = game_.Real(snake, "hp"), id = game_.Real(snake, "id");
+    bool hit = false;
+    int32_t touches = 0;
+    for (int32_t f = 0; f < 120 * 80 && !hit && touches < 600; ++f) {
+      game_.Set(first, "invulnerability", 1);
+      game_.Set(hardBody, "invulnerability", 1);
+      if (second) {
+        game_.Set(second, "x", 0);
+        game_.Set(second, "y", 0);
+      }
+      double wx, wy;
+      if (WeakSegment(snake, &wx, &wy)) {
+        ++touches;
+      } else {  // beside the head, where the snake opens its weak point
+        wx = game_.Real(snake, "x") + 40;
+        wy = game_.Real(snake, "y");
+      }
       game_.Set(hardBody, "x", wx);
       game_.Set(hardBody, "y", wy);
+      game_.Run(1);
+      hit = !game_.Find(id) || game_.Real(snake, "hp") < hp;
     }
-    game_.Run(1);
-    hit = game_.Count("obj_threesnake") == 0 || game_.Real(snake, "hp") < hp;
+    EXPECT_EQ(hit, k.hurt) << "touches of the weak segment: " << touches;
+    if (!k.hurt) EXPECT_GT(touches, 0);
+    game_.SetGlobal("hard_mode", 0);
   }
-  EXPECT_TRUE(hit) << "the hard body's touch on the weak segment did not count";
-  game_.SetGlobal("hard_mode", 0);
   ExpectNoErrors();
 }
 
