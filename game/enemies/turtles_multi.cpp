@@ -350,14 +350,16 @@ void ScoreQuarters(pvl::Ctx& c) {
   }
 }
 
-// The complete shell: the panic, and its sound at pitch 2.7 on its own voice.
+// The complete shell: the panic, and its sound started with the sound raised to 2.7 and set back to
+// 1 right after, which also takes the new voice back to 1.
 void Panic(pvl::Ctx& c) {
   c[iv::panic] = 1;
   c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
   c[bv::image_speed] = 0.01;
   if (RoosterLevel(c)) return;
-  c[iv::audio] = c.call(fn::audio_play_sound, {kCompleteSound, 10, false});
-  c.call(fn::audio_sound_pitch, {c[iv::audio], kCompletePitch});
+  c.call(fn::audio_sound_pitch, {kCompleteSound, kCompletePitch});
+  c.call(fn::audio_play_sound, {kCompleteSound, 10, false});
+  c.call(fn::audio_sound_pitch, {kCompleteSound, 1});
 }
 
 // The charge of the room-placed turtle: slower swelling, its ring of bullet instances.
@@ -592,7 +594,7 @@ QUORRIN_EVENT(pvl_Object_obj_turtle_Destroy_0) {
     c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
   if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
   if (RoosterLevel(c)) {
-    c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
+    c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
     c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
     c.with(c[iv::b], [&](pvl::Ctx& shake) {
       shake.at(bv::alarm, 0) = 8;

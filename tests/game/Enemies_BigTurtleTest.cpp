@@ -6,9 +6,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "LevelRoom.h"
 #include "room/Room_Command.h"
+#include "sound/Audio_Main.h"
 
 namespace gametest {
 namespace {
@@ -251,6 +253,29 @@ TEST_F(PlacedTurtle, QuartersArePaintedThenTheShellPanicsAndTheSecondBodyCrushes
   EXPECT_EQ(game_.Count("obj_turtle"), 0);
   EXPECT_EQ(game_.GlobalReal("totalEnemies"), 0);
   EXPECT_GE(game_.Count("obj_wallParticles"), particles + 40 - 12);
+  ExpectNoErrors();
+}
+
+// The panic sound is started while sound 43 is raised to 2.7, and setting the sound back to 1 right
+// after takes the new voice back with it: the voice plays at 1 and the sound keeps 1.
+TEST_F(PlacedTurtle, ThePanicSoundIsTakenBackToItsOwnPitch) {
+  ShrinkIn();
+  game_.Set(turtle_, "mode", 3);
+  game_.Set(turtle_, "speed", 0);
+  for (int32_t k = 0; k < 4; ++k) game_.Set(turtle_, "shellScored", 1, k);
+  game_.Call("audio_stop_all", {});
+  // Voice ids grow by one with every play: the panic voice comes after this one.
+  const int32_t before = int32_t(game_.Call("audio_play_sound", {43, 1, 0}));
+  ASSERT_GE(before, 400000);
+  game_.Call("audio_stop_sound", {double(before)});
+  game_.Run(1);
+  ASSERT_EQ(game_.Real(turtle_, "panic"), 1);
+  std::vector<int32_t> panicVoices;
+  for (int32_t v = before + 1; v < before + 200; ++v)
+    if (AudioVoice* voice = Audio_FindVoice(v); voice && voice->sound == 43) panicVoices.push_back(v);
+  ASSERT_EQ(panicVoices.size(), 1u);
+  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {double(panicVoices[0])}), 1, 1e-6);
+  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), 1, 1e-6);
   ExpectNoErrors();
 }
 
