@@ -150,8 +150,9 @@ TEST_F(BurstEnemy, TheSecondBodyPopsAndTheFirstDiesInTheSquare) {
   ExpectNoErrors();
 }
 
-// A popped burst and a burst whose room ends both leave no ring shape behind.
-TEST_F(BurstEnemy, TheRingShapesGoWithTheBurst) {
+// A popped burst leaves no ring shape behind. The burst has no Room End event: one whose room ends
+// while it lives leaves its shapes as they are.
+TEST_F(BurstEnemy, TheRingShapesGoWithAPoppedBurstAndStayAtARoomEnd) {
   auto paths = [&](CInstance* burst) {
     std::vector<double> ids;
     for (int32_t k = 0; k < 5; ++k) ids.push_back(game_.Real(burst, "path", k));
@@ -173,7 +174,7 @@ TEST_F(BurstEnemy, TheRingShapesGoWithTheBurst) {
   burst = BurstLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kCircleBurst), "obj_circleBurst_multi");
   ids = paths(burst);
   BurstLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kCircleBurst), "obj_circleBurst_multi");
-  EXPECT_TRUE(allGone(ids)) << "the room ended with the burst alive";
+  for (double id : ids) EXPECT_GT(game_.Call("path_exists", {id}), 0.5) << "the room ended with the burst alive";
   ExpectNoErrors();
 }
 

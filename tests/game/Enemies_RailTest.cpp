@@ -410,8 +410,9 @@ TEST_F(Rails, RidersOfShortRails) {
   ExpectNoErrors();
 }
 
-// Riders and path enemies free their own paths when a level is entered again and when they die, and
-// ten of them make no path in a thousand frames of play.
+// Riders free their own paths when a level is entered again, and riders and path enemies when they
+// die; ten of them make no path in a thousand frames of play. The path enemies have no Room End
+// event: the rail copy of one alive when its room ends stays behind.
 TEST_F(Rails, RailEnemiesFreeTheirPaths) {
   Layout layout;
   layout.Body(640, 200).Wall(0, 0, 64, 64, 0);
@@ -421,27 +422,28 @@ TEST_F(Rails, RailEnemiesFreeTheirPaths) {
   layout.Path(0, 2, {{100, 100}, {600, 100}}, 4);
   EnterLevel(PlainLevel());
   const int32_t before = LivePaths();
+  auto pathEnemies = [this] { return game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi"); };
+  int32_t leftBehind = 0;  // the copies of path enemies alive at a room end
   for (int32_t round = 0; round < 3; ++round) {
     EnterLevel(layout);
     for (int32_t i = 0; i < 120 && game_.Count("obj_path_multi") < 2; ++i) game_.Run(1);
     game_.Run(30);
-    ASSERT_EQ(game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi"), 8);
+    ASSERT_EQ(pathEnemies(), 8);
     ASSERT_EQ(game_.Count("obj_path_multi"), 2);
-    EXPECT_EQ(LivePaths(), before + 8 + 2 * 3) << round;
+    EXPECT_EQ(LivePaths(), before + leftBehind + 8 + 2 * 3) << round;
     // Each path enemy owns its rail copy, each rider three paths; a path enemy that its first end
     // test finds back at its start dies, and its copy goes with it.
-    auto owned = [this] {
-      return game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi") +
-             3 * game_.Count("obj_path_multi");
-    };
-    EXPECT_EQ(LivePaths(), before + owned()) << round;
-    if (round > 0) continue;
-    game_.Run(1000);
-    EXPECT_EQ(game_.Count("obj_path_multi"), 2);
-    EXPECT_EQ(LivePaths(), before + owned());
+    auto owned = [&] { return pathEnemies() + 3 * game_.Count("obj_path_multi"); };
+    EXPECT_EQ(LivePaths(), before + leftBehind + owned()) << round;
+    if (round == 0) {
+      game_.Run(1000);
+      EXPECT_EQ(game_.Count("obj_path_multi"), 2);
+      EXPECT_EQ(LivePaths(), before + leftBehind + owned());
+    }
+    leftBehind += pathEnemies();
   }
   EnterLevel(PlainLevel());
-  EXPECT_EQ(LivePaths(), before);
+  EXPECT_EQ(LivePaths(), before + leftBehind);
   ExpectNoErrors();
 }
 
