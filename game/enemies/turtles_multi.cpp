@@ -492,13 +492,8 @@ QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Destroy_0) {
     });
   }
   if (c[iv::turtle_wall] > 0.5) c.script(code::pvl_Script_enemy_wall_destroy_logic);
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c.call(fn::audio_emitter_free, {c[iv::s_emit]});
   if (!InRoosterRoom(c)) c.script(code::pvl_Script_destroy_enemy);
-}
-
-// A turtle alive when its room ends releases its emitter.
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Other_5) {
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
 }
 
 QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Draw_0) {
@@ -592,7 +587,7 @@ QUORRIN_EVENT(pvl_Object_obj_turtle_Destroy_0) {
   c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = s / 2; });
   for (int32_t k = 0; Value(k) < c[gv::numParticlePaint] * 4; ++k)
     c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c.call(fn::audio_emitter_free, {c[iv::s_emit]});
   if (RoosterLevel(c)) {
     c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
     c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});

@@ -11,6 +11,7 @@
 #include "LevelRoom.h"
 #include "room/Room_Command.h"
 #include "sound/Audio_Main.h"
+#include "sound/Sound_AL.h"
 
 namespace gametest {
 namespace {
@@ -270,11 +271,13 @@ TEST_F(PlacedTurtle, ThePanicSoundIsTakenBackToItsOwnPitch) {
   game_.Call("audio_stop_sound", {double(before)});
   game_.Run(1);
   ASSERT_EQ(game_.Real(turtle_, "panic"), 1);
-  std::vector<int32_t> panicVoices;
+  std::vector<AudioVoice*> panicVoices;
   for (int32_t v = before + 1; v < before + 200; ++v)
-    if (AudioVoice* voice = Audio_FindVoice(v); voice && voice->sound == 43) panicVoices.push_back(v);
+    if (AudioVoice* voice = Audio_FindVoice(v); voice && voice->sound == 43) panicVoices.push_back(voice);
   ASSERT_EQ(panicVoices.size(), 1u);
-  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {double(panicVoices[0])}), 1, 1e-6);
+  float heard = 0;
+  kxal::alGetSourcef(AudioVoice_Source(panicVoices[0]), kxal::AL_PITCH, &heard);
+  EXPECT_NEAR(heard, 1, 1e-6);
   EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), 1, 1e-6);
   ExpectNoErrors();
 }
