@@ -244,6 +244,33 @@ TEST_F(BurstEnemy, TheStationaryBurstsRingOnceAndArePopped) {
   ExpectNoErrors();
 }
 
+// The stationary burst's kill rules read the first obj_player and the first obj_player2, whatever
+// partner the body names: a body carrying its power-up dies in the square while the second body is
+// free, also when its own partner link names no instance.
+TEST_F(BurstEnemy, TheStationaryBurstsKillRulesReadTheFirstBodyOfEachKind) {
+  CInstance* burst =
+      BurstLevel(Layout().Body(1200, 680).Wall(0, 0, 400, 300, kStationaryWall), "obj_motionless_circleBurst");
+  ASSERT_NE(burst, nullptr);
+  CInstance* first = game_.First("obj_player");
+  for (int32_t f = 0; f < 310; ++f) {
+    game_.Set(first, "invulnerability", 1);
+    game_.Run(1);
+  }
+  ASSERT_LE(game_.Real(burst, "spawnGrow"), 1e-9);
+  CInstance* second = SecondBody();
+  ASSERT_NE(second, nullptr);
+  game_.SetText(second, "state", "free");
+  game_.Set(first, "player2_powerup", 1);
+  game_.Set(first, "player2", -4);
+  game_.Set(first, "invulnerability", 0);
+  ASSERT_EQ(game_.Real(first, "stun"), 0);
+  const double life = game_.Real(first, "life");
+  Place(first, game_.Real(burst, "x") + 20, game_.Real(burst, "y"));
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(first, "life"), life - 1);
+  ExpectNoErrors();
+}
+
 // A level of a stationary burst and a square wall plays to its end: the square painted and the
 // burst popped by the second body, the level is complete.
 TEST_F(BurstEnemy, ALevelWithAStationaryBurstCompletes) {
