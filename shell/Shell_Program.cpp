@@ -9,6 +9,7 @@
 #include "base/Base_CommandLine.h"
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
+#include "platform/Platform_Hooks.h"
 #include "platform/Platform_Locations.h"
 #include "run/Run_Engine.h"
 #include "run/Run_Form.h"
@@ -43,6 +44,7 @@ int Shell_Main(int argc, char** argv, FillCompiledCodeInfoFn compiledCode) {
   Run_Log("Command Line = %s\n", line.c_str());
   for (const std::string& option : CommandLine_UnknownOptions()) Run_Log("Unknown option %s ignored\n", option.c_str());
   Run_Log("Data path = <%s>\n", GetSaveDirectoryM());
+  Run_Log("Reachable = %s\n", Platform_IsNetworkConnected() ? "have internet" : "no internet");
 
   Engine_StartGame();
   const int status = Shell_Run();

@@ -7,6 +7,7 @@
 
 #include "Shell_Input.h"
 #include "Shell_Window.h"
+#include "code/Code_Log.h"
 #include "graphics/Graphics_Window.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 
@@ -83,7 +84,10 @@ void SetLimits(const int32_t limits[4]) {
 }
 
 // The full-screen wish it hands over is carried out by the window update before the frame is drawn.
-void DisplayReset(bool, bool vsync) { SDL_GL_SetSwapInterval(vsync ? 1 : 0); }
+void DisplayReset(bool, bool vsync) {
+  Run_Log("Calling GraphicsResetM\n");
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
 
 // Puts the window in full screen on its display (at the display's desktop size) or back into a
 // window of the size asked for, centred on the display.

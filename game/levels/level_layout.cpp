@@ -2,10 +2,10 @@
 // layer, files every wall, triangle, enemy and path as a record of its layer and fills the groups'
 // fields, value by value as the file gives them. A key the file lacks takes its default, and a type
 // outside the tables is filed as the tables' rule makes it (an enemy of type e as 100 + e, a path of
-// type p as 50 + p). Only what would harm the game is refused, each value on its own with a console
-// line: text that holds no number (or a number beyond what the reader holds), a count beyond any
-// level, a master group that names no group. A file with nothing to build says so.
-#include <cfloat>
+// type p as 50 + p), and every value is what ini_read_real gives (0 for text without a number, with a
+// console line). Only what would harm the game is refused, each value on its own with a console
+// line: a number that is not finite, a count beyond any level, a master group that names no group.
+// A file with nothing to build says so.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,10 +95,6 @@ constexpr const char* kGroupSections[kGroupFields] = {"subgroup ",
                                                       "path type "};
 bool IsMaster(GroupField f) { return f >= kSubgroupMaster && f <= kPathSubgroupMaster; }
 
-// The default the text read gives for an absent key; a value of just this byte holds no number
-// either, and takes the key's default as well.
-constexpr const char* kAbsent = "\x01";
-
 // ---- Reading and building ----
 
 // The record lists of one wall controller.
@@ -179,28 +175,32 @@ class Reader {
     if (++damage_ <= kMaxDamageLines) Say("is damaged: " + what);
   }
 
-  // The number a key holds, as the real read of the INI text gives it (a single-precision real of
-  // the text's leading number), or `fallback` when the key is absent. Text with no number, or a
-  // number the read cannot hold, is refused with a line and gives `fallback` too. `present` tells
-  // whether the key was there.
-  double Number(const pvl::Value& section, const pvl::Value& key, double fallback, bool* present = nullptr,
-                std::string* written = nullptr) {
-    const pvl::Value raw = c_.call(fn::ini_read_string, {section, key, absent_});
-    const char* text = raw.Text();
-    const bool there = std::strcmp(text, kAbsent) != 0;
+  // The number a key holds, as ini_read_real gives it (0 for text that holds no number), or
+  // `fallback` when the key is absent. Text with no number gets a line; a number that is not
+  // finite, which no count, position or setting can be, is refused with a line and gives
+  // `fallback`. `present` tells whether the key was there. (Most keys are absent or hold a number
+  // other than 0: they cost one read, and the key's presence and text are looked at only for the
+  // others.)
+  double Number(const pvl::Value& section, const pvl::Value& key, double fallback, bool* present = nullptr) {
+    const double read = c_.call(fn::ini_read_real, {section, key, fallback}).Real();
+    const bool plain = std::isfinite(read) && read != 0 && read != fallback;
+    const bool there = plain || c_.call(fn::ini_key_exists, {section, key});
     if (present) *present = there;
-    if (!there) return fallback;
-    if (written) *written = text;
-    char* end = nullptr;
-    const double leading = std::strtod(text, &end);
-    // The read holds single-precision reals: a number beyond them reads as infinite.
-    if (end == text || !(std::fabs(leading) <= double(FLT_MAX))) {
-      Damage(std::string("[") + section.Text() + "] " + key.Text() + " = \"" + text + "\" is " +
-             (end == text || std::isnan(leading) ? "not a number" : "out of range") + "; " + NumberText(fallback) +
-             " is used");
+    if (plain || !there) return read;
+    const std::string text = Text(section, key);
+    const std::string where = std::string("[") + section.Text() + "] " + key.Text() + " = \"" + text + "\" is ";
+    if (!std::isfinite(read)) {
+      Damage(where + (std::isnan(read) ? "not a number" : "out of range") + "; " + NumberText(fallback) + " is used");
       return fallback;
     }
-    return double(float(leading));
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) Damage(where + "not a number; " + NumberText(read) + " is used");
+    return read;
+  }
+  // The text of a key that is there.
+  std::string Text(const pvl::Value& section, const pvl::Value& key) {
+    return c_.call(fn::ini_read_string, {section, key, ""}).Text();
   }
   double Number(const std::string& section, const std::string& key, double fallback) {
     return Number(pvl::Value(section.c_str()), pvl::Value(key.c_str()), fallback);
@@ -210,20 +210,22 @@ class Reader {
   double Count(int32_t kind, int32_t k, int32_t g) {
     const KindInfo& info = kKindInfo[kind];
     const std::string key = info.countKey + LayerGroup(k, g);
-    std::string text;
-    const double count = Number(pvl::Value(info.countSection), pvl::Value(key.c_str()), 0, nullptr, &text);
-    const std::string where = std::string("[") + info.countSection + "] " + key + " = \"" + text + "\"";
+    const pvl::Value section(info.countSection), name(key.c_str());
+    const double count = Number(section, name, 0);
+    const auto where = [&] {
+      return std::string("[") + info.countSection + "] " + key + " = \"" + Text(section, name) + "\"";
+    };
     if (count > kMaxCount) {
-      Damage(where + " is more than any level holds (" + NumberText(kMaxCount) + "); nothing is read for it");
+      Damage(where() + " is more than any level holds (" + NumberText(kMaxCount) + "); nothing is read for it");
       return 0;
     }
     if (count > 0 && elements_ + std::ceil(count) > kMaxElements) {
-      Damage(where + " goes past the " + NumberText(kMaxElements) +
+      Damage(where() + " goes past the " + NumberText(kMaxElements) +
              " elements a level may hold; nothing is read for it");
       return 0;
     }
     if (count < 0 && pvl::Value(count) != pvl::Value(0))
-      Damage(where + " is below 0: the layer is made and nothing is read for it");
+      Damage(where() + " is below 0: the layer is made and nothing is read for it");
     if (count > 0) elements_ += std::ceil(count);
     return count;
   }
@@ -398,7 +400,6 @@ class Reader {
   int32_t layers_;
   std::vector<std::array<std::optional<double>, kGroupFields>> groups_;  // by layer and group
   std::vector<pvl::Value> keys_;
-  const pvl::Value absent_{kAbsent};
   pvl::Value wall_;                 // the controller of the layer being read
   std::vector<RecordLists> lists_;  // its record lists
   std::vector<int32_t> written_;    // the group fields the kind being read has written

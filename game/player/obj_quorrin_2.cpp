@@ -33,14 +33,14 @@ void Steer(pvl::Ctx& c) {
   auto axis = [&](InstanceSlot which) { return c.call(fn::gamepad_axis_value, {pad, c[which]}); };
   c[iv::stickInput] =
       c.call(fn::point_distance, {0, 0, c.call(fn::abs, {axis(iv::hor_axis)}), c.call(fn::abs, {axis(iv::vert_axis)})});
-  // The slow-down reads only the body's own gamepad: in a co-op game the first player's bumper
-  // must not slow the second player.
+  // The right trigger of the body's own gamepad slows it by up to half its speed; the right bumper
+  // of gamepad 0 slows every body by one pixel a step, in a co-op game too.
   pvl::Value slow = 0;
   if (c[bv::os_type] == kOsVita) {
     if (c.call(fn::gamepad_button_check, {pad, kShoulderR})) slow = c[iv::moveSpeed] * 0.5;
   } else {
     slow = c.call(fn::gamepad_button_value, {pad, kShoulderRB}) * c[iv::moveSpeed] * 0.5;
-    if (c.call(fn::gamepad_button_check, {pad, kShoulderR})) slow = 1;
+    if (c.call(fn::gamepad_button_check, {0, kShoulderR})) slow = 1;
   }
   const pvl::Value scale = c[bv::room_speed] * c[gv::dt_steady];
   if (c.call(fn::gamepad_is_connected, {0}) || c.call(fn::gamepad_is_connected, {1})) {

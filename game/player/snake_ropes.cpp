@@ -3,7 +3,7 @@
 // chain of points whose head is pinned to the first body; every later point closes a fixed
 // fraction of its gap to the point before it each step. Holding the left shoulder button freezes
 // the ropes; a rope ends once the first body's snake flag is cleared, or when there is no first
-// body, and its collision body goes with it.
+// body. The long rope's collision body outlives it, visible where the rope's last step put it.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -85,12 +85,6 @@ void code::pvl_Object_obj_snakeBody_Create_0(CInstance* self, CInstance* other) 
   c[iv::drawn] = 0;
   c[iv::body] = c.call(fn::instance_create, {c[iv::pointX][kHead], c[iv::pointY][kHead], obj::obj_body});
   c.of(c[iv::body], bv::visible) = 1;
-}
-
-// The rope's collision body ends with it.
-void code::pvl_Object_obj_snakeBody_Destroy_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  c.with(c[iv::body], [](pvl::Ctx& body) { body.call(fn::instance_destroy); });
 }
 
 void code::pvl_Object_obj_snakeBody_Step_0(CInstance* self, CInstance* other) {

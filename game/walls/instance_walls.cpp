@@ -290,9 +290,12 @@ void RoundMultiBurst(pvl::Ctx& c, double size) {
   c.of(c[iv::a], iv::growMax) = complete ? 21 : 7;
 }
 
-// One of the sounds 19 to 24 at equal chances.
-void RoundPaintSound(pvl::Ctx& c, int32_t priority) {
-  c.call(fn::audio_play_sound, {c.call(fn::choose, {19, 20, 21, 22, 23, 24}), priority, false});
+// One of the sounds 19 to 24 at equal chances; the small round wall with collision events lists them
+// in an order of its own, so one draw of the generator picks another sound there.
+void RoundPaintSound(pvl::Ctx& c, int32_t priority, bool collisionWall = false) {
+  const pvl::Value sound =
+      collisionWall ? c.call(fn::choose, {19, 20, 22, 23, 24, 21}) : c.call(fn::choose, {19, 20, 21, 22, 23, 24});
+  c.call(fn::audio_play_sound, {sound, priority, false});
 }
 
 // The paint of a round multi wall by the first player's collision body touching its disc: once; the
@@ -856,7 +859,7 @@ void code::pvl_Object_obj_circWall64_multi_new_Collision_152(CInstance* self, CI
   ChangeLinkCount(c, c[iv::layerID], -1);
   ChangeLinkCount(c, c[iv::groupID], -1);
   c[iv::painted] = 1;
-  RoundPaintSound(c, 6);
+  RoundPaintSound(c, 6, true);
   Particles(c, c.x(), c.y());
   FlashCircle(c, {32, -1, 1, 7});
   c[iv::outline] = 0;
@@ -870,7 +873,7 @@ void code::pvl_Object_obj_circWall64_multi_new_Other_5(CInstance* self, CInstanc
 
 void code::pvl_Object_obj_circWall64_multi_new_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  DrawRoundMulti(c, 32, [](pvl::Ctx& w) { RoundPaintSound(w, 5); });
+  DrawRoundMulti(c, 32, [](pvl::Ctx& w) { RoundPaintSound(w, 5, true); });
 }
 
 void code::pvl_Object_obj_circWall64_multi_new_Destroy_0(CInstance* self, CInstance* other) {

@@ -92,6 +92,7 @@ void CellTest(pvl::Ctx& c, const pvl::Value& column, const pvl::Value& row, doub
       for (const Probe& p : {kUp, kSquareRight, kSquareLeft, kDown}) SideProbe(c, type, wx, wy, p, box);
     }
   }
+  c[iv::j] = listedAt.count;  // the cell's counter ends at the list's size
 }
 
 // The probe walk: every probe cell of the turtle's table that lies inside the grid (the grid's last

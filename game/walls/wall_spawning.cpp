@@ -10,8 +10,6 @@ namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
-constexpr int32_t kSpinBurstTurret = 212;
-
 pvl::Value Entry(pvl::Ctx& c, const pvl::Value& list, const pvl::Value& index) {
   return c.call(fn::ds_list_find_value, {list, index});
 }
@@ -85,7 +83,7 @@ ObjectIndex EnemyObject(int32_t code) {
       return obj::obj_bigshell;
     case 211:
       return obj::obj_seashell;
-    case kSpinBurstTurret:
+    case 212:
       return obj::obj_spinburst_turret;
     case 213:
       return obj::obj_aimOrb;
@@ -134,7 +132,8 @@ RValue& code::pvl_Script_wall_spawn_controller(CInstance* self, CInstance* other
     const pvl::Value subs = c[iv::group_sub][c[iv::group_master][g].Get()];
     if (c.call(fn::ds_list_find_index, {subs, g}) == -1) c.call(fn::ds_list_add, {subs, g});
     // A subgroup released before all its records came in (its master painted early) takes the
-    // late ones into play as they come; otherwise they would never spawn and the layer never ends.
+    // late ones into play as they come; otherwise they would stay unseen, yet be walls the bodies
+    // meet and the player must paint.
     if (c[iv::group_active][g].Get() == 1) c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
   } else if (!Entry(c, c[iv::spawned], e)) {
     if (t < 100) {
@@ -224,10 +223,7 @@ RValue& code::pvl_Script_wall_spawn_animation(CInstance* self, CInstance* other,
           w.script(code::pvl_Script_wall_path_spawn, {g, index});
         } else {
           const ObjectIndex enemy = EnemyObject(t);
-          if (enemy.value < 0) break;
-          const pvl::Value made = w.call(fn::instance_create, {x, y, enemy});
-          // The layer keeps the spin-burst turret it made last.
-          if (t == kSpinBurstTurret) w[iv::spinburst_id] = made;
+          if (enemy.value >= 0) w.call(fn::instance_create, {x, y, enemy});
         }
         break;
     }

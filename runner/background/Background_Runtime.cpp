@@ -1,6 +1,7 @@
 // Backgrounds made at run time: from image files, bitmaps, a colour or a gradient, and alpha taken
 // from another background.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "background/Background_Class.h"
@@ -24,6 +25,17 @@ bool ClampToTexture(int32_t* width, int32_t* height) {
   return true;
 }
 
+// The pixels of an image file chosen by its first bytes: FF D8 FF a JPEG, "GIF8" a GIF, 89 "PNG" a
+// PNG. Null for data of any other kind and for a file of its kind that does not decode (no other
+// decoder is tried).
+uint8_t* DecodeBySignature(const uint8_t* data, int32_t length, int* width, int* height) {
+  if (!data || length < 4) return nullptr;
+  if (JPEG_IsJPEG(data, length)) return JPEG_Decode(data, length, width, height);
+  if (std::memcmp(data, "GIF8", 4) == 0) return GIF_Decode(data, length, width, height);
+  if (data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) return Image_Decode(data, length, width, height);
+  return nullptr;
+}
+
 }  // namespace
 
 void CBackground::CreateFromBitmap(const CBitmap32* source, bool isTransparent, bool isSmooth, bool isPreload,
@@ -42,8 +54,9 @@ void CBackground::CreateFromBitmap(const CBitmap32* source, bool isTransparent, 
     if (!keepAlpha) {
       uint32_t* p = image->GetData();
       for (size_t i = 0; i < size_t(w) * size_t(h); ++i) p[i] |= 0xFF000000u;
-      if (isTransparent) image->RemoveBackground();
     }
+    // The bottom-left colour goes also when the image keeps its alpha (the alpha forms ask for both).
+    if (isTransparent) image->RemoveBackground();
     if (isSmooth) image->SmoothEdges();
   }
   width = w;
@@ -56,7 +69,7 @@ void CBackground::CreateFromBitmap(const CBitmap32* source, bool isTransparent, 
 bool CBackground::LoadFromData(const uint8_t* data, int32_t length, bool isTransparent, bool isSmooth, bool isPreload,
                                bool keepAlpha, const char* what) {
   int w = 0, h = 0;
-  uint8_t* pixels = Image_Decode(data, length, &w, &h);
+  uint8_t* pixels = DecodeBySignature(data, length, &w, &h);
   if (!pixels) {
     DebugConsole->Output("Failed to decode background data in %s\n", what ? what : "");
     return false;

@@ -14,8 +14,9 @@ int64_t Mod(int64_t a, int64_t m) {
 }
 
 // The copy shared by IBuffer::CopyMemory and Buffer_CopyToMemory once the destination is final.
+// `reach` gets the end of the copied range before it is taken modulo the destination's size.
 int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcSize, int64_t srcOffset, int64_t count,
-                 int64_t dstPos, bool wrapDst, bool wrapSrc) {
+                 int64_t dstPos, bool wrapDst, bool wrapSrc, int64_t* reach = nullptr) {
   if (count < 0) count = srcSize;
   if (wrapSrc) {
     srcOffset = Mod(srcOffset, srcSize);
@@ -32,6 +33,7 @@ int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcS
     if (count > dstSize - dstPos) count = dstSize - dstPos;
   }
   const int64_t end = dstPos + count;
+  if (reach) *reach = end;
   // Only the last dstSize bytes of a copy that wraps over the whole destination survive.
   if (wrapDst && count > dstSize) {
     int64_t skip = count - dstSize;
@@ -85,9 +87,10 @@ int64_t IBuffer::CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffs
     }
   }
   if (m_size <= 0 || !m_data) return -1;
-  int64_t end = CopyCore(m_data, m_size, src, srcSize, srcOffset, count, dstOffset, wrapDst, wrapSrc);
+  int64_t reach = 0;
+  int64_t end = CopyCore(m_data, m_size, src, srcSize, srcOffset, count, dstOffset, wrapDst, wrapSrc, &reach);
   if (end < 0) return -1;
-  RaiseUsed(wrapDst ? m_size : end);
+  RaiseUsed(reach);
   return end;
 }
 

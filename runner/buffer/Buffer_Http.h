@@ -70,8 +70,8 @@ void LoadSave_HttpProgress(int32_t id, int64_t contentLength);
 void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, const char* headerText, int32_t id,
                             const char* finalUrl, bool failed);
 
-// Splits a header text into name and value pairs: pieces between CR LF, each with exactly one
-// ": "; pieces holding a lone CR or LF are refused.
+// Splits a header text into name and value pairs: pieces between CR LF, the name before the first
+// ": " and the value after it; pieces without ": " and pieces holding a lone CR or LF are refused.
 template <class Fn>
 void Http_ForEachHeader(const char* text, Fn fn) {
   if (!text) return;
@@ -82,7 +82,7 @@ void Http_ForEachHeader(const char* text, Fn fn) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
     if (piece.find_first_of("\r\n") != std::string_view::npos) continue;
     const size_t colon = piece.find(": ");
-    if (colon == std::string_view::npos || piece.find(": ", colon + 2) != std::string_view::npos) continue;
+    if (colon == std::string_view::npos) continue;
     fn(piece.substr(0, colon), piece.substr(colon + 2));
   }
 }

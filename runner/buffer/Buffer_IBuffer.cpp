@@ -283,10 +283,12 @@ void IBuffer::LoadWrapped(uint8_t* dst, int64_t n) {
 }
 
 int IBuffer::Write(int dataType, const BufferValue& value) {
-  Encoded e;
-  if (!Encode(dataType, value, e)) return kBufferRefused;
+  // The position is aligned, and a full buffer answers "no room", before the value is converted:
+  // a refused type or value leaves the aligned position behind.
   AlignPosition();
   if (m_position >= m_size && m_type != buffer_grow) return kBufferNoRoom;
+  Encoded e;
+  if (!Encode(dataType, value, e)) return kBufferRefused;
   const int64_t length = e.Length();
   if (m_position + length > m_size) {
     if (m_type == buffer_grow) {
@@ -319,12 +321,12 @@ int IBuffer::Write(int dataType, const BufferValue& value) {
 int IBuffer::Read(int dataType, BufferResult& out) {
   out = BufferResult{};
   const bool text = dataType == buffer_string || dataType == buffer_text;
-  if (!text && !IsNumberType(dataType) && dataType != buffer_f16) return -1;
   AlignPosition();
   if (m_position >= m_size) {
     out.real = kBufferReadBeyondEnd;
     return -1;
   }
+  if (!text && !IsNumberType(dataType) && dataType != buffer_f16) return -1;
   if (text) {
     out.kind = BufferResult::Kind::Text;
     out.text = reinterpret_cast<const char*>(m_data + m_position);
@@ -492,6 +494,7 @@ int64_t IBuffer::MoveBytes(void* outside, int64_t elementSize, int64_t count, bo
     }
     m_wrapOffset = wrapOffset;
     m_position = start + length;
+    if (write) RaiseUsed(m_position);
     return length;
   }
   if (m_position >= m_size) return 0;

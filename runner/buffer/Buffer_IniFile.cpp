@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "platform/Platform_Console.h"
 #include "buffer/Buffer_SaveArea.h"
@@ -208,9 +209,30 @@ template class IniNameTable<IniSection>;
 
 double Ini_LeadingReal(const char* text) {
   if (!text) return 0.0;
-  char* end = nullptr;
-  double d = std::strtod(text, &end);
-  return end == text ? 0.0 : d;
+  // Leading white space, an optional sign, digits with an optional point and fraction, an optional
+  // exponent: only the decimal form counts (hexadecimal, infinity and not-a-number words give 0).
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  bool digits = false;
+  while (digit(*p)) ++p, digits = true;
+  if (*p == '.') {
+    ++p;
+    while (digit(*p)) ++p, digits = true;
+  }
+  if (!digits) return 0.0;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (digit(*e)) {
+      p = e;
+      while (digit(*p)) ++p;
+    }
+  }
+  const std::string number(start, size_t(p - start));
+  return std::strtod(number.c_str(), nullptr);
 }
 
 IniFile::IniFile() = default;

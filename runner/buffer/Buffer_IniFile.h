@@ -189,5 +189,5 @@ class IniFile {
   void ForgetRecentSections();
 };
 
-// The leading decimal number of a text, as strtod reads it (0 when there is none).
+// The leading decimal number of a text (sign, digits, point, exponent; 0 when there is none).
 double Ini_LeadingReal(const char* text);

@@ -121,7 +121,10 @@ bool Buffer_ValueFor(int dataType, RValue* args, int i, BufferValue& out) {
       return true;
     case buffer_string:
     case buffer_text: {
-      if (value->Kind() != KIND_STRING) return false;
+      if (value->Kind() != KIND_STRING) {
+        out = BufferValue::Text(nullptr);  // refused by the operation itself
+        return false;
+      }
       const char* text = Arg_GetString(args, i);
       out = BufferValue::Text(text ? text : "");
       return true;
@@ -134,7 +137,7 @@ bool Buffer_ValueFor(int dataType, RValue* args, int i, BufferValue& out) {
 
 int Buffer_WriteValue(IBuffer* buffer, int dataType, RValue* args, int i) {
   BufferValue v;
-  if (!Buffer_ValueFor(dataType, args, i, v)) return kBufferRefused;
+  Buffer_ValueFor(dataType, args, i, v);  // a value that is no text for a text type: the write refuses it
   return buffer->Write(dataType, v);
 }
 

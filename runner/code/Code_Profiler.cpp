@@ -12,6 +12,7 @@
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
 #include "platform/Platform_Console.h"
+#include "platform/Platform_Hooks.h"
 #include "platform/Platform_Timing.h"
 
 bool Profiler_Sampling = false;
@@ -45,6 +46,16 @@ const char* const kMarkers[kMarkerCount] = {"HandleCollision",
                                             "TickDebugger",
                                             "Start_Frame",
                                             "End_Frame"};
+
+// The operating systems by their type number (os_type), for the report's first line.
+const char* const kOsNames[] = {
+    "Win32", "MacOSX", "PSP",    "iOS",  "Android", "Symbian", "Linux", "WindowsPhone", "Tizen",      "Windows8Native",
+    "WiiU",  "3DS",    "PSVita", "BB10", "PS4",     "XboxOne", "PS3",   "Xbox360",      "Windows UWP"};
+
+const char* OsName(double type) {
+  constexpr int kCount = int(sizeof kOsNames / sizeof kOsNames[0]);
+  return type >= 0 && type < kCount ? kOsNames[int(type)] : "?";
+}
 
 struct StackEntry {
   uint32_t kind, id;
@@ -309,7 +320,7 @@ std::string Report() {
     out += line;
     out += '\n';
   };
-  std::snprintf(line, sizeof line - 2, "%s (%s)", GamePath ? GamePath : "", "Linux");
+  std::snprintf(line, sizeof line - 2, "%s (%s)", GamePath ? GamePath : "", OsName(Platform_GetOSType()));
   add(0);
   std::snprintf(line, sizeof line - 2, "%-30s %d", "Frame Count:", g.frames);
   add(0);

@@ -17,6 +17,9 @@ enum : uint32_t { kProfileBuiltin = 0, kProfileCode = 1, kProfileMarker = 6 };
 // The engine's passes and phases that are sampled (ids of kind 6; MarkerName gives their names).
 enum : uint32_t {
   kMarkerHandleCollision = 0,
+  kMarkerCollisionInstance = 1,
+  kMarkerComputeBoundingBox = 2,
+  kMarkerPreciseCollision = 3,
   kMarkerHandleStep = 4,
   kMarkerHandleInstanceMovement = 5,
   kMarkerPhysicsWorldUpdate = 6,
@@ -27,7 +30,10 @@ enum : uint32_t {
   kMarkerParticleUpdate = 11,
   kMarkerDrawRoom = 12,
   kMarkerDrawTheRoom = 13,
+  kMarkerSpriteDraw = 15,
+  kMarkerSpriteDrawSimple = 16,
   kMarkerSoundTick = 17,
+  kMarkerRoomSpeedSync = 20,
   kMarkerDoAStep = 21,
   kMarkerTickDebugger = 24,
   kMarkerStartFrame = 25,

@@ -14,8 +14,9 @@ void Function_Http_Register();
 void Function_Json_Register();
 void Function_Archive_Register();
 
-// End of the game: the current INI and every open text file are written back (nothing opened for
-// writing is lost), binary files are closed as file_bin_close closes them.
+// End of the game: the INI still open and the text files still open are let go unsaved (their
+// changes reach a file only when the game closes them), binary files are closed as file_bin_close
+// closes them.
 void Function_File_GameEnd();
 void Function_Ini_GameEnd();
 void Function_TextFile_GameEnd();

@@ -141,8 +141,8 @@ void F_http_get_file(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
   const char* url = Arg_GetString(args, 0);
   const char* name = Arg_GetString(args, 1);
   if (!HasHttpScheme(url)) return;
+  // A refused name maps to "": the request is made and its answer fails to be written.
   std::string path = LoadSave_SavePath(name);
-  if (path.empty()) return;  // a refused name: nothing to fetch into
   auto* user = new std::string(path);
   RValue_SetReal(&result, LoadSave_HttpGetFile(url, path, FileCompletion, FreePath, user));
 }
@@ -162,10 +162,14 @@ void F_http_request(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
   }
   IBuffer* buffer = body->Kind() == KIND_STRING ? nullptr : Buffer_Get(Arg_GetInt32(args, 3));
   if (buffer && buffer->Position() > 0) {
-    // The bytes written so far are the body, zero bytes included.
-    const int64_t length = std::min<int64_t>(buffer->Position(), buffer->Size());
-    RValue_SetReal(&result, LoadSave_HttpRequest(url, method, headers.c_str(), buffer->Data(), size_t(length),
-                                                 TextCompletion, nullptr, nullptr));
+    // The body is the buffer's text: its bytes from the start up to the first zero byte (or its end).
+    const uint8_t* data = buffer->Data();
+    const size_t size = data ? size_t(buffer->Size()) : 0;
+    const void* zero = size ? std::memchr(data, 0, size) : nullptr;
+    const size_t length = zero ? size_t(static_cast<const uint8_t*>(zero) - data) : size;
+    RValue_SetReal(
+        &result, LoadSave_HttpRequest(url, method, headers.c_str(), data ? data : reinterpret_cast<const uint8_t*>(""),
+                                      length, TextCompletion, nullptr, nullptr));
     return;
   }
   if (buffer) {

@@ -89,8 +89,9 @@ void WriteWaiting() {
   }
 }
 
-// A section, key or value argument: its text when it is a string, else no name.
-const char* NameArg(RValue* args, int i) { return args[i].Kind() == KIND_STRING ? Arg_GetString(args, i) : nullptr; }
+// A section, key or value argument: its text when it is a string, else no name (after the getter's
+// type report).
+const char* NameArg(RValue* args, int i) { return Arg_GetString(args, i); }
 
 // Closes the current INI, writing it back when it is dirty and named.
 void CloseCurrent() {
@@ -257,7 +258,10 @@ void F_IniWriteReal(const char* section, const char* key, double value) {
 }
 
 void Function_Ini_GameEnd() {
-  CloseCurrent();
+  // The INI still open is not saved (its changes reach the file only at a close or an open); one
+  // closed by a writer whose turn was not the last was closed by the game, and is written.
+  delete g_ini;
+  g_ini = nullptr;
   WriteWaiting();
   DropKept();
 }

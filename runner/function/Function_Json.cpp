@@ -1,5 +1,6 @@
 // json_encode and json_decode. Printing goes through json-c; reading is our own single pass that
-// builds the lists and maps directly, keeping the first value of a repeated name.
+// builds the lists and maps directly, keeping the first value of a repeated name, and takes the text
+// json-c takes: standard JSON and json-c's relaxed forms (see Reader).
 #include "function/Function_Json.h"
 
 #include <json-c/json.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -185,23 +187,30 @@ class Reader {
     }
     RValue result{};
     if (!Run(result)) return -1;
-    SkipSpace();
-    if (p_ != end_) {
-      if (target < 0) ReleasePending(*Wrap(result));  // text after the object: nothing is kept
-      return -1;
-    }
+    // Text after the object is not read, as json-c's parse leaves it.
     return target >= 0 ? -1 : Double_ToInt32(result.val);
   }
 
  private:
-  Pending* Wrap(const RValue& v) {
-    scratch_ = Pending{};
-    scratch_.value = v;
-    return &scratch_;
-  }
-
+  // White space and comments ("/* ... */" and "// ..." to the line end); an unclosed "/*" runs to
+  // the end of the text.
   void SkipSpace() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    for (;;) {
+      while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+      if (end_ - p_ < 2 || p_[0] != '/' || (p_[1] != '*' && p_[1] != '/')) return;
+      if (p_[1] == '/') {
+        while (p_ < end_ && *p_ != '\n') ++p_;
+        continue;
+      }
+      const char* close = nullptr;
+      for (const char* q = p_ + 2; q + 1 < end_; ++q) {
+        if (q[0] == '*' && q[1] == '/') {
+          close = q;
+          break;
+        }
+      }
+      p_ = close ? close + 2 : end_;
+    }
   }
 
   bool Open(bool isMap) {
@@ -291,13 +300,15 @@ class Reader {
         if (*p_ != ',') return false;
         ++p_;
         SkipSpace();
+        // One comma may follow the last element.
+        if (p_ < end_ && *p_ == closer) continue;
       } else if (*p_ == closer) {
         phase = kNext;
         continue;
       }
       Pending entry{};
       if (top.isMap) {
-        if (p_ >= end_ || *p_ != '"' || !ReadString(entry.key)) return false;
+        if (p_ >= end_ || (*p_ != '"' && *p_ != '\'') || !ReadString(entry.key)) return false;
         SkipSpace();
         if (p_ >= end_ || *p_ != ':') {
           RValue_Free(&entry.key);
@@ -332,60 +343,76 @@ class Reader {
   // A closed nested structure becomes the value of the entry waiting for it.
   void Attach(const RValue& v) { stack_.back().entries.back().value = v; }
 
+  // A string in double or single quotes, a word (true, false, null, NaN, Infinity, in any case, and
+  // -Infinity) or a number.
   bool ReadScalar(RValue& out) {
     out = RValue{};
-    switch (*p_) {
-      case '"':
-        return ReadString(out);
-      case 't':
-        return Word("true", 1.0, out);
-      case 'f':
-        return Word("false", 0.0, out);
-      case 'n':
-        if (!Word("null", 0.0, out)) return false;
-        out.kind = KIND_UNDEFINED;
-        return true;
-      default:
-        return ReadNumber(out);
+    if (*p_ == '"' || *p_ == '\'') return ReadString(out);
+    const double inf = std::numeric_limits<double>::infinity();
+    if (Word("true", 1.0, out) || Word("false", 0.0, out) || Word("nan", std::nan(""), out) ||
+        Word("infinity", inf, out)) {
+      return true;
     }
+    if (Word("null", 0.0, out)) {
+      out.kind = KIND_UNDEFINED;
+      return true;
+    }
+    if (*p_ == '-' && end_ - p_ > 1 && (p_[1] == 'i' || p_[1] == 'I')) {
+      ++p_;
+      if (Word("infinity", -inf, out)) return true;
+      --p_;
+      return false;
+    }
+    return ReadNumber(out);
   }
 
+  // The word at p_, compared without regard to case.
   bool Word(const char* word, double value, RValue& out) {
     const size_t n = std::strlen(word);
-    if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+    if (size_t(end_ - p_) < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = p_[i];
+      if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != word[i]) return false;
+    }
     p_ += n;
     out.val = value;
     out.kind = KIND_REAL;
     return true;
   }
 
+  // A number as json-c reads one: an optional minus, digits (leading zeros too), an optional point
+  // with any digits after it, an optional exponent whose digits may be missing.
   bool ReadNumber(RValue& out) {
     const char* start = p_;
     const char* q = p_;
+    auto digits = [&] {
+      while (q < end_ && *q >= '0' && *q <= '9') ++q;
+    };
     if (q < end_ && *q == '-') ++q;
     if (q >= end_ || *q < '0' || *q > '9') return false;
-    if (*q == '0')
-      ++q;
-    else
-      while (q < end_ && *q >= '0' && *q <= '9') ++q;
+    digits();
+    const char* mantissaEnd = q;
     if (q < end_ && *q == '.') {
       ++q;
-      if (q >= end_ || *q < '0' || *q > '9') return false;
-      while (q < end_ && *q >= '0' && *q <= '9') ++q;
+      digits();
+      mantissaEnd = q;
     }
+    const char* numberEnd = q;
     if (q < end_ && (*q == 'e' || *q == 'E')) {
       ++q;
       if (q < end_ && (*q == '+' || *q == '-')) ++q;
-      if (q >= end_ || *q < '0' || *q > '9') return false;
-      while (q < end_ && *q >= '0' && *q <= '9') ++q;
+      const char* exponent = q;
+      digits();
+      numberEnd = q > exponent ? q : mantissaEnd;
     }
+    // The value of the text read, without a point or an exponent that has no digits.
+    if (numberEnd[-1] == '.') --numberEnd;
     double value = 0;
-    const auto parsed = std::from_chars(start, q, value);
+    const auto parsed = std::from_chars(start, numberEnd, value);
     if (parsed.ec == std::errc::result_out_of_range) {
       // Beyond the range of a double: the overflow gives an infinity, the underflow zero.
-      const std::string digits(start, q);
-      value = std::strtod(digits.c_str(), nullptr);
-    } else if (parsed.ec != std::errc() || parsed.ptr != q) {
+      value = std::strtod(std::string(start, numberEnd).c_str(), nullptr);
+    } else if (parsed.ec != std::errc() || parsed.ptr != numberEnd) {
       return false;
     }
     p_ = q;
@@ -413,16 +440,16 @@ class Reader {
     return true;
   }
 
-  // A quoted string at p_, escapes resolved (a lone surrogate becomes U+FFFD).
+  // A string in double or single quotes at p_, escapes resolved (a lone surrogate becomes U+FFFD).
   bool ReadString(RValue& out) {
-    ++p_;
+    const char quote = *p_++;
     text_.clear();
     for (;;) {
       const char* run = p_;
-      while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+      while (p_ < end_ && *p_ != quote && *p_ != '\\') ++p_;
       text_.append(run, size_t(p_ - run));
       if (p_ >= end_) return false;
-      if (*p_ == '"') break;
+      if (*p_ == quote) break;
       if (++p_ >= end_) return false;
       const char e = *p_++;
       switch (e) {
@@ -486,7 +513,6 @@ class Reader {
   const char* end_;
   std::vector<Frame> stack_;
   std::string text_;
-  Pending scratch_{};
   bool tooDeep_ = false;
 };
 

@@ -50,10 +50,12 @@ namespace {
 using Args = RValue*;
 
 #define LAYER_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int32_t argc, Args a)
-#define CHECK(n, name)                         \
-  RValue_SetReal(&result, -1.0);               \
+// The result starts at `initial` (also when the argument count is wrong), then the count is checked.
+#define CHECK_FROM(initial, n, name)           \
+  RValue_SetReal(&result, initial);            \
   if (!LayerArgs_Check(argc, n, name)) return; \
   CRoom* room = Layer_TargetRoom()
+#define CHECK(n, name) CHECK_FROM(-1.0, n, name)
 
 uint32_t Arg_GetColour(Args a, int i) { return uint32_t(Arg_GetInt32(a, i)); }
 
@@ -174,8 +176,7 @@ LAYER_BUILTIN(F_layer_set_visible) {
 }
 
 LAYER_BUILTIN(F_layer_get_visible) {
-  CHECK(1, "layer_get_visible");
-  SetReal(result, 0);
+  CHECK_FROM(0, 1, "layer_get_visible");
   if (CLayer* l = LayerArgs_Layer(room, a, 0))
     SetReal(result, l->visible ? 1 : 0);
   else
@@ -183,7 +184,7 @@ LAYER_BUILTIN(F_layer_get_visible) {
 }
 
 LAYER_BUILTIN(F_layer_exists) {
-  CHECK(1, "layer_exists");
+  CHECK_FROM(0, 1, "layer_exists");
   SetReal(result, LayerArgs_Layer(room, a, 0) ? 1 : 0);
 }
 
@@ -200,8 +201,7 @@ LAYER_BUILTIN(F_layer_exists) {
   }
 #define LAYER_GETTER(fn, field, missing)                                    \
   LAYER_BUILTIN(F_##fn) {                                                   \
-    CHECK(1, #fn);                                                          \
-    SetReal(result, missing);                                               \
+    CHECK_FROM(missing, 1, #fn);                                            \
     if (CLayer* l = LayerArgs_Layer(room, a, 0)) SetReal(result, l->field); \
   }
 
@@ -405,7 +405,7 @@ LAYER_BUILTIN(F_layer_background_get_id) {
 }
 
 LAYER_BUILTIN(F_layer_background_exists) {
-  CHECK(2, "layer_background_exists");
+  CHECK_FROM(0, 2, "layer_background_exists");
   SetReal(result, LayerHoldsKind(room, a, kLayerElementBackground) ? 1 : 0);
 }
 
@@ -468,7 +468,7 @@ LAYER_BUILTIN(F_layer_sprite_get_id) {
 }
 
 LAYER_BUILTIN(F_layer_sprite_exists) {
-  CHECK(2, "layer_sprite_exists");
+  CHECK_FROM(0, 2, "layer_sprite_exists");
   SetReal(result, LayerHoldsKind(room, a, kLayerElementSprite) ? 1 : 0);
 }
 

@@ -108,9 +108,16 @@ void F_ds_map_secure_load_buffer(RValue& result, CInstance*, CInstance*, int32_t
   RValue_SetReal(&result, -1);
   IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
   if (!buffer) return;
-  const int64_t from = buffer->Position();
-  if (from < 0 || from >= buffer->Size()) return;
-  RValue_SetReal(&result, LoadSecure(buffer->Data() + from, size_t(buffer->Size() - from)));
+  // The header and then the rest of the buffer are read at its position, which moves on past them.
+  std::vector<uint8_t> bytes(kHeaderLength);
+  const int64_t header = buffer->ReadBytes(bytes.data(), 1, int64_t(kHeaderLength));
+  if (header < int64_t(kHeaderLength) || std::memcmp(bytes.data(), DeviceHeader().data(), kHeaderLength) != 0) return;
+  const int64_t rest = int64_t(buffer->Size()) - buffer->Position();
+  if (rest > 0) {
+    bytes.resize(kHeaderLength + size_t(rest));
+    bytes.resize(kHeaderLength + size_t(buffer->ReadBytes(bytes.data() + kHeaderLength, 1, rest)));
+  }
+  RValue_SetReal(&result, LoadSecure(bytes.data(), bytes.size()));
 }
 
 }  // namespace

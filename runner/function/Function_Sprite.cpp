@@ -82,6 +82,7 @@ void F_sprite_set_offset(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
   if (!s) return;
   s->xOrigin = Arg_GetInt32(args, 1);
   s->yOrigin = Arg_GetInt32(args, 2);
+  // The culling radius follows the origin: with the old one a sprite inside the view could be culled.
   s->ComputeCullRadius();
   MarkInstancesOf(Arg_GetInt32(args, 0));
 }

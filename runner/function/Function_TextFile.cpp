@@ -62,9 +62,8 @@ void CloseSlot(TextSlot& s) {
   s.state = kClosed;
 }
 
-void Open(RValue& result, const std::string& path, const char* mode, int state) {
-  int slot = FreeSlot();
-  if (slot < 0) return;
+// Opens the path in a slot taken already.
+void Open(RValue& result, int slot, const std::string& path, const char* mode, int state) {
   LoadSaveFile* f = path.empty() ? nullptr : LoadSave_fopen(path.c_str(), mode);
   if (!f) {
     DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
@@ -95,25 +94,31 @@ void F_file_text_open_from_string(RValue& result, CInstance*, CInstance*, int32_
 
 void F_file_text_open_read(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
+  const int slot = FreeSlot();
+  if (slot < 0) return;
   const char* name = Arg_GetString(args, 0);
   std::string path = name ? LoadSave_ExistingPath(name) : std::string();
   if (path.empty()) {
     DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
     return;
   }
-  Open(result, path, "rt", kReading);
+  Open(result, slot, path, "rt", kReading);
 }
 
 void F_file_text_open_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
+  const int slot = FreeSlot();
+  if (slot < 0) return;
   const char* name = Arg_GetString(args, 0);
   std::string path = LoadSave_SavePath(name);
   if (!path.empty()) File_CreateParentDirectory(path.c_str());
-  Open(result, path, "w", kWriting);
+  Open(result, slot, path, "w", kWriting);
 }
 
 void F_file_text_open_append(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
+  const int slot = FreeSlot();
+  if (slot < 0) return;
   const char* name = Arg_GetString(args, 0);
   std::string path = LoadSave_SavePath(name);
   if (!path.empty() && !LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name)) {
@@ -125,7 +130,7 @@ void F_file_text_open_append(RValue& result, CInstance*, CInstance*, int32_t, RV
     }
   }
   if (!path.empty()) File_CreateParentDirectory(path.c_str());
-  Open(result, path, "a+", kWriting);
+  Open(result, slot, path, "a+", kWriting);
 }
 
 void F_file_text_close(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -303,7 +308,11 @@ void F_file_writeln(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
 }  // namespace
 
 void Function_TextFile_GameEnd() {
-  for (TextSlot& s : g_text) CloseSlot(s);
+  // A text file left open is never written: its contents exist only in memory until its close.
+  for (TextSlot& s : g_text) {
+    if (s.handle) s.handle->writeBack = false;
+    CloseSlot(s);
+  }
   CloseSingle();
 }
 

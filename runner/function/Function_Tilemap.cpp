@@ -38,15 +38,16 @@ CLayerTilemapElement* MapArg(CRoom* room, Args a) {
   return static_cast<CLayerTilemapElement*>(LayerArgs_Element(room, a, 0, kLayerElementTilemap));
 }
 
-// The tilemap of a builtin that needs its tiles: console note when missing, error when corrupted.
-CLayerTilemapElement* MapWithTiles(CRoom* room, Args a, const char* name) {
+// The tilemap of a builtin that needs its tiles: console note when missing, error when corrupted
+// (the error text ends with `end`: tilemap_set's ends with a newline).
+CLayerTilemapElement* MapWithTiles(CRoom* room, Args a, const char* name, const char* end = "") {
   CLayerTilemapElement* m = MapArg(room, a);
   if (!m) {
     Console(std::string(name) + "() - couldn't find specified tilemap\n");
     return nullptr;
   }
   if (!m->tiles) {
-    Error(std::string(name) + "() - tilemap element corrupted");
+    Error(std::string(name) + "() - tilemap element corrupted" + end);
     return nullptr;
   }
   return m;
@@ -145,7 +146,7 @@ void F_tilemap_set(RValue& result, CInstance*, CInstance*, int32_t argc, Args a)
     Error("tilemap_set() - wrong number of arguments\n");
     return;
   }
-  CLayerTilemapElement* m = MapWithTiles(Layer_TargetRoom(), a, "tilemap_set");
+  CLayerTilemapElement* m = MapWithTiles(Layer_TargetRoom(), a, "tilemap_set", "\n");
   if (!m) return;
   const uint32_t word = uint32_t(Arg_GetInt32(a, 1));
   const int32_t column = Arg_GetInt32(a, 2), row = Arg_GetInt32(a, 3);
@@ -177,20 +178,22 @@ bool CellAt(const CLayerTilemapElement* m, const CBackground* b, float x, float 
   return true;
 }
 
-// The map and tileset of the position-based builtins, with their messages.
-CLayerTilemapElement* PixelMap(CRoom* room, Args a, const char* name, const CBackground** tileset) {
+// The map and tileset of the position-based builtins, with their messages (the errors end with
+// `end`: tilemap_set_at_pixel's end with a newline).
+CLayerTilemapElement* PixelMap(CRoom* room, Args a, const char* name, const CBackground** tileset,
+                               const char* end = "") {
   CLayerTilemapElement* m = MapArg(room, a);
   if (!m || !m->layer) {
     Console(std::string(name) + "() - couldn't find specified tilemap\n");
     return nullptr;
   }
   if (!m->tiles) {
-    Error(std::string(name) + "() - tilemap element corrupted");
+    Error(std::string(name) + "() - tilemap element corrupted" + end);
     return nullptr;
   }
   *tileset = Background_Data(m->tileset);
   if (!*tileset || (*tileset)->tileWidth <= 0 || (*tileset)->tileHeight <= 0) {
-    Error(std::string(name) + "() - could not find tileset for this map");
+    Error(std::string(name) + "() - could not find tileset for this map" + end);
     return nullptr;
   }
   return m;
@@ -205,7 +208,7 @@ int64_t ClampedCell(const CLayerTilemapElement* m, int32_t column, int32_t row) 
 TILE_BUILTIN(F_tilemap_set_at_pixel) {
   CHECK(4, "tilemap_set_at_pixel");
   const CBackground* b = nullptr;
-  CLayerTilemapElement* m = PixelMap(room, a, "tilemap_set_at_pixel", &b);
+  CLayerTilemapElement* m = PixelMap(room, a, "tilemap_set_at_pixel", &b, "\n");
   if (!m) return;
   const uint32_t word = uint32_t(Arg_GetInt32(a, 1));
   int32_t column, row;

@@ -366,11 +366,13 @@ BUILTIN(F_vertex_get_buffer_size) {
   RValue_SetReal(&result, double(buffer->capacity));
 }
 
-// A new buffer of a format holding `bytes` bytes filled by `fill`; the handle, or -1 after the report.
+// A new buffer of a format with `capacity` bytes holding `bytes` bytes filled by `fill`; the handle, or
+// -1 after the report.
 template <typename Fill>
-int32_t BufferFromBytes(const char* name, int32_t format, int64_t bytes, int32_t vertices, Fill fill) {
+int32_t BufferFromBytes(const char* name, int32_t format, int64_t capacity, int64_t bytes, int32_t vertices,
+                        Fill fill) {
   char text[128];
-  const int32_t index = bytes <= kVertexBufferMaxBytes ? NewBuffer(std::max(bytes, kSmallestBytes)) : -1;
+  const int32_t index = capacity <= kVertexBufferMaxBytes ? NewBuffer(capacity) : -1;
   if (index < 0) {
     std::snprintf(text, sizeof text, "%s: could not create vertex buffer", name);
     Report(text);
@@ -415,9 +417,10 @@ BUILTIN(F_vertex_create_buffer_from_buffer) {
   const int64_t bytes = source->Size();
   const int32_t stride = StrideOf(format);  // 0 for a format without elements
   const int32_t vertices = stride > 0 ? int32_t(bytes / stride) : 0;
-  RValue_SetReal(&result, BufferFromBytes(name, format, bytes, vertices, [&](uint8_t* to, int64_t n) {
-    if (n > 0) std::memcpy(to, source->Data(), size_t(n));
-  }));
+  RValue_SetReal(&result, BufferFromBytes(name, format, std::max(bytes, kSmallestBytes), bytes, vertices,
+                                          [&](uint8_t* to, int64_t n) {
+                                            if (n > 0) std::memcpy(to, source->Data(), size_t(n));
+                                          }));
 }
 
 BUILTIN(F_vertex_create_buffer_from_buffer_ext) {
@@ -432,7 +435,8 @@ BUILTIN(F_vertex_create_buffer_from_buffer_ext) {
   // The size in 64 bits: a count that would pass the limit is refused before anything is made.
   const int64_t bytes = vertices > 0 ? vertices * StrideOf(format) : 0;
   RValue_SetReal(
-      &result, BufferFromBytes(name, format, bytes, int32_t(bytes > 0 ? vertices : 0), [&](uint8_t* to, int64_t n) {
+      &result,
+      BufferFromBytes(name, format, bytes, bytes, int32_t(bytes > 0 ? vertices : 0), [&](uint8_t* to, int64_t n) {
         if (n > 0) Buffer_CopyToMemory(to, n, source->Data(), source->Size(), offset, n, 0, false, source->Type() == 2);
       }));
 }

@@ -8,6 +8,7 @@
 
 #include "base/RValue_ScriptObject.h"
 #include "code/Code_Error.h"
+#include "code/Code_Profiler.h"
 #include "object/Object_Class.h"
 #include "object/Object_Room.h"
 #include "object/Object_Services.h"
@@ -239,6 +240,8 @@ void CInstance::SetID(int32_t id, bool updateMap) {
 // ---- Bounding box ----
 
 void CInstance::Compute_BoundingBox(bool updateTree) {
+  const bool profiled = Profiler_Sampling;
+  if (profiled) Profiler::Push(kProfileMarker, kMarkerComputeBoundingBox);
   const InstanceBBox old = i_bbox;
   SpriteInfo s{};
   const int32_t index = i_maskindex >= 0 ? i_maskindex : i_spriteindex;
@@ -273,6 +276,7 @@ void CInstance::Compute_BoundingBox(bool updateTree) {
   }
   m_bboxDirty = false;
   if (updateTree) Collision_UpdateInstance(this, old);
+  if (profiled) Profiler::Pop();
 }
 
 // ---- Physics body ----

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
+#include "code/Code_Profiler.h"
 #include "object/Object_Services.h"
 #include "option/Option_Main.h"
 #include "sprite/Sprite_Class.h"
@@ -173,20 +174,30 @@ bool CInstance::Collision_Line(float x1, float y1, float x2, float y2, bool prec
   return Hooks().line ? Hooks().line(Place(this), Nearest(ax), Nearest(ay), Nearest(bx), Nearest(by)) : true;
 }
 
-bool CInstance::Collision_Instance(CInstance* other, bool precise) {
-  if (!other || other == this || i_marked || other->i_marked) return false;
-  if (Skeleton(this)) return SkeletonTest(this, other, precise);
-  if (Skeleton(other)) return SkeletonTest(other, this, precise);
+namespace {
+bool InstancesMeet(CInstance* self, CInstance* other, bool precise) {
+  if (!other || other == self || self->i_marked || other->i_marked) return false;
+  if (Skeleton(self)) return SkeletonTest(self, other, precise);
+  if (Skeleton(other)) return SkeletonTest(other, self, precise);
   other->EnsureBoundingBox();
-  EnsureBoundingBox();
-  const InstanceBBox& a = i_bbox;
+  self->EnsureBoundingBox();
+  const InstanceBBox& a = self->i_bbox;
   const InstanceBBox& b = other->i_bbox;
   if (a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top) return false;
   SpriteInfo maskA{}, maskB{};
-  if (!MaskSprite(this, &maskA) || !MaskSprite(other, &maskB) || maskA.frameCount < 1) return false;
+  if (!MaskSprite(self, &maskA) || !MaskSprite(other, &maskB) || maskA.frameCount < 1) return false;
   if (!precise) return maskB.frameCount > 0;
   if (!maskA.precise && !maskB.precise) return true;
-  return Hooks().masks ? Hooks().masks(Place(this), Place(other)) : true;
+  return Hooks().masks ? Hooks().masks(Place(self), Place(other)) : true;
+}
+}  // namespace
+
+bool CInstance::Collision_Instance(CInstance* other, bool precise) {
+  const bool profiled = Profiler_Sampling;
+  if (profiled) Profiler::Push(kProfileMarker, kMarkerCollisionInstance);
+  const bool meet = InstancesMeet(this, other, precise);
+  if (profiled) Profiler::Pop();
+  return meet;
 }
 
 bool Instance_CollisionPoint(CInstance* instance, float x, float y, bool precise) {

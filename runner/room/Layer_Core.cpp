@@ -101,7 +101,7 @@ void PlaceInstance(CRoom* room, CLayer* layer, CInstance* instance) {
   e->built = true;
   e->id = g_elementIdCounter++;
   AppendElement(layer, e);
-  Set(room).elements[e->id] = e;
+  Set(room).elements.Insert(e->id, e);
   instance->m_layerId = layer->id;
   instance->m_onLayer = true;
 }
@@ -109,7 +109,7 @@ void PlaceInstance(CRoom* room, CLayer* layer, CInstance* instance) {
 // Takes an element off its layer and out of the maps without touching any instance.
 void DropElement(CRoom* room, CLayer* layer, CLayerElement* e) {
   RoomLayerSet& s = Set(room);
-  s.elements.erase(e->id);
+  s.elements.Remove(e->id);
   if (s.cache == e) s.cache = nullptr;
   UnlinkElement(layer, e);
   delete e;
@@ -183,7 +183,7 @@ RoomLayerSet& Layer_SetOf(CRoom* room) {
 void LayerSet_Link(RoomLayerSet& set, CLayer* layer, CLayer* before) {
   LinkBefore(set, layer, before);
   ++set.count;
-  set.layers[layer->id] = layer;
+  set.layers.Insert(layer->id, layer);
 }
 
 void LayerSet_InsertByDepth(RoomLayerSet& set, CLayer* layer) {
@@ -236,7 +236,7 @@ void Layer_Destroy(CRoom* room, int32_t id) {
   RoomLayerSet& s = Set(room);
   UnlinkLayer(s, layer);
   --s.count;
-  s.layers.erase(id);
+  s.layers.Remove(id);
   FreeLayer(room, layer);
 }
 
@@ -248,8 +248,8 @@ void Layer_DestroyAll(CRoom* room) {
     --s.count;
     FreeLayer(room, layer);
   }
-  s.layers.clear();
-  s.elements.clear();
+  s.layers.Clear();
+  s.elements.Clear();
   s.cache = nullptr;
 }
 
@@ -261,8 +261,7 @@ void Layer_FreeRoom(CRoom* room) {
 
 CLayer* Layer_GetFromID(CRoom* room, int32_t id) {
   if (!room || !room->layerSet) return nullptr;
-  auto it = room->layerSet->layers.find(id);
-  return it == room->layerSet->layers.end() ? nullptr : it->second;
+  return room->layerSet->layers.Find(id);
 }
 
 CLayer* Layer_FindByName(CRoom* room, const char* name) {
@@ -308,7 +307,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
       }
       UnlinkLayer(s, layer);
       --s.count;
-      s.layers.erase(layer->id);
+      s.layers.Remove(layer->id);
       delete layer;
       return;
     }
@@ -331,7 +330,7 @@ int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, boo
   if (!room || !layer || !element) return -1;
   element->id = g_elementIdCounter++;
   AppendElement(layer, element);
-  Set(room).elements[element->id] = element;
+  Set(room).elements.Insert(element->id, element);
   if (prepare) element->built = true;
   return element->id;
 }
@@ -340,10 +339,9 @@ CLayerElement* Layer_FindElement(CRoom* room, int32_t id) {
   if (!room || !room->layerSet) return nullptr;
   RoomLayerSet& s = *room->layerSet;
   if (s.cache && s.cache->id == id) return s.cache;
-  auto it = s.elements.find(id);
-  if (it == s.elements.end()) return nullptr;
-  s.cache = it->second;
-  return it->second;
+  CLayerElement* found = s.elements.Find(id);
+  if (found) s.cache = found;
+  return found;
 }
 
 void Layer_ReleaseElement(CRoom* room, CLayer* layer, CLayerElement* element) {
@@ -557,7 +555,7 @@ void StartList(CRoom* room, const InstanceList& list) {
 void Layer_StartRoom(CRoom* room) {
   if (!room || !SecondGeneration) return;
   for (CLayer* l = Layer_First(room); l; l = l->next) {
-    l->clockMicros = 0;
+    l->clock.Reset();
     for (CLayerElement *e = l->first, *next = nullptr; e; e = next) {
       next = e->next;
       if (e->built) continue;

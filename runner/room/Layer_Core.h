@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/Support_FrameClock.h"
+
 class CInstance;
 class CRoom;
 class ChunkReader;
@@ -98,7 +100,7 @@ class CLayer {
   bool dynamic = false;
   const char* name = nullptr;  // a name that lives as long as the program (Layer_InternName), or null
   int32_t beginScript = -1, endScript = -1, shader = -1;
-  int64_t clockMicros = 0;  // elapsed time of the layer's element animation
+  FrameClock clock;  // the time of the layer's element animation: real time (no frame rate), reset at room start
   CLayerElement* first = nullptr;
   CLayerElement* last = nullptr;
   int32_t count = 0;

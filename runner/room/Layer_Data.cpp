@@ -262,7 +262,7 @@ void Layer_CopyAll(CRoom* destination, CRoom* source) {
       c->built = false;
       c->name = e->name;
       LayerElement_Append(layer, c);
-      d.elements[c->id] = c;
+      d.elements.Insert(c->id, c);
     }
     LayerSet_Link(d, layer, nullptr);
   }

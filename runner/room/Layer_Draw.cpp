@@ -378,25 +378,24 @@ bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clea
 
 void Layer_UpdateAll(CRoom* room) {
   if (!SecondGeneration || !room || !room->layerSet) return;
-  const float fps = float(room->speed > 0 ? room->speed : 30);
-  const int64_t step = int64_t(1000000 / (room->speed > 0 ? room->speed : 30));
   for (CLayer* l = room->layerSet->first; l; l = l->next) {
-    l->clockMicros += step;
+    l->clock.Tick();
+    const double fps = l->clock.GetFps();
     l->x += l->hspeed;
     l->y += l->vspeed;
     for (CLayerElement* e = l->first; e; e = e->next) {
-      if (e->kind == kLayerElementBackground) {
+      if (e->kind == kLayerElementBackground && fps != 0) {
         if (LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background.get())
-          b->imageIndex += b->imageSpeed / fps;
-      } else if (e->kind == kLayerElementSprite) {
+          b->imageIndex = float(double(b->imageIndex) + double(b->imageSpeed) / fps);
+      } else if (e->kind == kLayerElementSprite && fps != 0) {
         auto* s = static_cast<CLayerSpriteElement*>(e);
-        s->imageIndex += s->imageSpeed / fps;
+        s->imageIndex = float(double(s->imageIndex) + double(s->imageSpeed) / fps);
       } else if (e->kind == kLayerElementTilemap) {
         auto* m = static_cast<CLayerTilemapElement*>(e);
         const CBackground* b = Background_Data(m->tileset);
         // A tileset without a frame length or frames keeps the map's frame.
-        if (b && b->frameLength > 0 && b->framesPerTile > 0)
-          m->frame = int32_t((l->clockMicros / b->frameLength) % b->framesPerTile);
+        if (b && b->frameLength > 0 && b->framesPerTile > 0 && l->clock.total >= 0)
+          m->frame = int32_t((l->clock.total / b->frameLength) % b->framesPerTile);
       }
     }
   }

@@ -1,7 +1,8 @@
 // A room's layer list with its id maps and one-entry element cache (held by CRoom::layerSet).
 #pragma once
 #include <cstdint>
-#include <unordered_map>
+
+#include "support/Support_IdMap.h"
 
 class CLayer;
 class CRoom;
@@ -12,9 +13,9 @@ struct RoomLayerSet {
   CLayer* first = nullptr;  // ascending depth
   CLayer* last = nullptr;
   int32_t count = 0;
-  std::unordered_map<int32_t, CLayer*> layers;           // layer id → layer
-  std::unordered_map<int32_t, CLayerElement*> elements;  // element id → element of any layer
-  CLayerElement* cache = nullptr;                        // the element found last
+  IdMap<CLayer*> layers{128};           // layer id → layer
+  IdMap<CLayerElement*> elements{128};  // element id → element of any layer
+  CLayerElement* cache = nullptr;       // the element found last
   // The largest layer id read from the game data: layers made at run time get ids above it.
   static int32_t highestLoadedId;
 };

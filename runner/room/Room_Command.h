@@ -67,9 +67,10 @@ void Command_ScreenSave(const char* fileName);
 // Expands a zip archive into a directory; returns the number of entries (0 when the archive
 // cannot be opened). The joined paths of the first `nameCapacity` entries go into the name buffer
 // at multiples of `nameStride`. Entries whose names are absolute, contain "..", or are links are
-// refused; written files get 0644, or 0755 when the archive marks them executable. Entries are
-// streamed to their files in blocks; an archive whose entries would expand to more than 100 times
-// its size (beyond 64 MB) or to more than 1 GB is refused whole with a console line (0 entries).
+// refused; the permission bits an entry records are ignored (written files get the save area's
+// mode). Entries are streamed to their files in blocks; an archive whose entries would expand to
+// more than 100 times its size (beyond 64 MB) or to more than 1 GB is refused whole with a console
+// line (0 entries).
 int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameCapacity, int32_t nameStride,
                      char* names);
 int32_t LoadSave_Unzip(const char* destination, const char* archive, char* names, int32_t nameStride,

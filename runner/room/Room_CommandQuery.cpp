@@ -67,6 +67,7 @@ bool MatchesTarget(const CInstance* i, int32_t target) {
 bool TreeCandidate(CInstance* candidate, void* context) {
   auto& q = *static_cast<TreeQuery*>(context);
   if (!Collision_IsLive(candidate) || !candidate->IsEligible()) return true;
+  // Not me holds on the tree's road too: a query that leaves its caller out never answers with it.
   if (q.notMe && candidate == q.self) return true;
   if (Collision_SkipCandidate() || !MatchesTarget(candidate, q.target)) return true;
   bool hit = false;

@@ -152,6 +152,21 @@ bool Room_GetCurrentSize(int32_t* width, int32_t* height) {
 
 void Room_ResetDrawState() { g_draw = DrawState{}; }
 
+void Room_ResetGUIState() {
+  const DrawState start;
+  g_draw.portScaleX = start.portScaleX;
+  g_draw.portScaleY = start.portScaleY;
+  g_draw.inGUI = start.inGUI;
+  g_draw.guiWidth = start.guiWidth;
+  g_draw.guiHeight = start.guiHeight;
+  g_draw.guiMaximise = start.guiMaximise;
+  g_draw.guiScaleX = start.guiScaleX;
+  g_draw.guiScaleY = start.guiScaleY;
+  g_draw.guiOffsetX = start.guiOffsetX;
+  g_draw.guiOffsetY = start.guiOffsetY;
+  g_draw.guiInverse = start.guiInverse;
+}
+
 // ---- Draw-event passes ----
 
 bool Room_DrawEventPassClearing(int32_t type, int32_t subNumber, bool clearFirst) {
@@ -211,6 +226,8 @@ void Room_DrawMerged(const GRRect& view) {
     const bool haveParticles = particles > kNoParticles;
     const bool haveTile = t < room->tileCount;
     if (!haveParticles && !inst && !haveTile) break;
+    // Systems of an instance's depth are drawn before it: their drawing leaves the normal blend mode,
+    // which the game's drawing at that depth relies on.
     if (haveParticles && (!inst || particles >= inst->i_depth) && (!haveTile || particles >= room->tiles[t].depth)) {
       if (setDepth) GR_D3D_Set_Depth(std::min(particles, 11000.0f));
       ParticleSystem_DrawAtDepth(particles);
@@ -569,15 +586,15 @@ void DrawRoom() {
   g_draw.appSurfaceActive = g_draw.appSurfaceEnabled && Surface_Exists(RunState_ApplicationSurface);
   const bool active = g_draw.appSurfaceActive;
 
-  // 2, 3. The pre-draw event over the window.
+  // 2, 3. The pre-draw event over the window (outside 3D mode in a second-generation game).
   const bool mode3D = GR_3DMode_IsOn();
   if (SecondGeneration) GR_3DMode_SetFlag(false);
   GR_D3D_Set_Viewport(0, 0, W, H);
   SetView(0, 0, float(W), float(H), 0);
-  if (SecondGeneration) GR_3DMode_SetFlag(mode3D);
   g_draw.portScaleX = g_draw.portScaleY = 1;
   const bool clearFlag = room && room->clearDisplayBuffer;
   const bool preCleared = Room_DrawEventPassClearing(kDrawEvent, kPreDraw, active && clearFlag);
+  if (SecondGeneration) GR_3DMode_SetFlag(mode3D);
 
   // 4 to 8. The room, into the application surface.
   if (active) GR_Surface_Set_Target(0, RunState_ApplicationSurface);

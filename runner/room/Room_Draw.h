@@ -70,3 +70,5 @@ bool Room_GetCurrentSize(int32_t* width, int32_t* height);
 
 // Back to the start values (a new game).
 void Room_ResetDrawState();
+// The GUI settings and the port scale back to their start values (the start of the chunk walk).
+void Room_ResetGUIState();

@@ -236,12 +236,8 @@ int32_t CRoom::AddInstanceDef(float x, float y, int32_t object) {
   return d.id;
 }
 
-void CRoom::ClearInstanceDefs() {
-  if (!roomTemplate) return;
-  MemoryManager::Free(roomTemplate->instances);
-  roomTemplate->instances = nullptr;
-  roomTemplate->instanceCount = 0;
-}
+// Clearing the definitions is empty on this platform (room_instance_clear does nothing): they stay.
+void CRoom::ClearInstanceDefs() {}
 
 int32_t CRoom::AddTile(int32_t background, int32_t left, int32_t top, int32_t w, int32_t h, int32_t x, int32_t y,
                        int32_t depth, float xscale, float yscale, uint32_t blend) {

@@ -11,6 +11,7 @@
 #include "platform/Platform_Console.h"
 #include "room/Collision_Pass.h"
 #include "room/Room_Class.h"
+#include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 #include "code/Code_General.h"
 #include "support/Support_ResourceTable.h"
@@ -57,6 +58,7 @@ bool Room_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
 void Room_Init() {
   g_rooms.Clear();
   g_image = GameImage{};
+  Room_ResetGUIState();
 }
 
 void Room_Shutdown() {

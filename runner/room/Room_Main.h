@@ -11,7 +11,8 @@ class CRoom;
 // (the table is then left as it was).
 bool Room_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
 
-// Start of the chunk walk: empties the room table and the names.
+// Start of the chunk walk: empties the room table and the names, and puts the GUI settings and the
+// port scale back to their start values.
 void Room_Init();
 // Destroys every room (clearing the current one first), the names, the collision state and the
 // indexed code list of instance creation codes.

@@ -1,5 +1,4 @@
 // The engine state machine.
-#include "code/Code_Profiler.h"
 #include "run/Run_Engine.h"
 
 #include <sys/stat.h>
@@ -35,11 +34,7 @@ EngineClockFn g_clock = nullptr;
 
 int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
 
-void MainLoopIteration() {
-  Profiler::FrameBegin();
-  Mainloop_Process();
-  Profiler::FrameEnd();
-}
+void MainLoopIteration() { Mainloop_Process(); }
 const EnginePhases kRealPhases{Engine_Start, Run_StartUpStep, MainLoopIteration, Run_Shutdown};
 EnginePhases g_phases = kRealPhases;
 

@@ -85,6 +85,7 @@ int64_t Mainloop_FrameRate(bool writeRoom) {
 }
 
 int64_t Mainloop_Process() {
+  Profiler::FrameBegin();
   MemoryManager::FrameTick();
   // A headless run that asked to end stops before another frame.
   if (Run_HeadlessExitRequested()) {
@@ -103,7 +104,10 @@ int64_t Mainloop_Process() {
   const int64_t wait = Mainloop_ComputeWait(rate, elapsed, SecondGeneration && GameClock.fps <= 0);
   if (g_pacing) {
     GR_Timing_Begin(0xFF804040u, "TimingWait");
-    g_wait(wait);
+    {
+      const ProfileSample sample(kProfileMarker, kMarkerRoomSpeedSync);
+      g_wait(wait);
+    }
     GR_Timing_End();
   }
 
@@ -178,6 +182,9 @@ int64_t Mainloop_Process() {
     // The game holds, but the debug window that can let it go on answers and is shown.
     DebugWindow_PausedFrame();
   }
+  // The profiler's frame is closed before the debugger link is served, so that the debugger's
+  // request in this poll receives it.
+  Profiler::FrameEnd();
   Debug_Poll();
   return Mainloop_FrameRate(false);
 }

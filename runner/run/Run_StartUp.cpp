@@ -35,6 +35,7 @@
 #include "particle/Particle_System.h"
 #include "physics/Physics_Assert.h"
 #include "platform/MemoryManager.h"
+#include "platform/Platform_Console.h"
 #include "platform/Platform_Timing.h"
 #include "run/Run_ChunkTable.h"
 #include "run/Run_Code.h"
@@ -242,26 +243,34 @@ void Run_Start() {
   Run_Log("**********************************.\n");
   Run_Log("Entering main loop.\n");
   Run_Log("**********************************.\n");
-  if (g_CommandLine.profileDumpFile)
-    Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  else if (Debug_ServerExists())
+  if (Debug_IsWaitingForDebugger()) {
+    // The game holds until the debugger resumes it (the debugger link's poll then starts the first
+    // room); the debugger switches the profiler on and off.
+    Run_SetDebuggerPaused(true);
     Profiler::Init(nullptr, 0);
+    MessageConsole->Output("...Waiting for debugger to connect...\n");
+  } else if (g_CommandLine.profileDumpFile) {
+    Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
+  } else if (Debug_ServerExists()) {
+    // A debugger that attaches later can switch the profiler on too.
+    Profiler::Init(nullptr, 0);
+  }
 }
 
 void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
 
 void Run_Shutdown() {
   if (!GameRunning) EndGame();
-  // The platform services and the game-platform SDK end first.
-  PlatformServices_Shutdown();
-  Steam_Shutdown();
+  // The input recording, the sound hardware and the profiler's report end first; then the
+  // platform services, the network sockets and the game-platform SDK, in this order, before the
+  // other modules.
   IO_EndRecording();
   Sound_Shutdown();
-  Network_Shutdown();
-  HighScore_Save();
-  Particle_Shutdown();
   Profiler::DumpIfEnabled();
-  Profiler::Shutdown();
+  PlatformServices_Shutdown();
+  Network_Shutdown();
+  Steam_Shutdown();
+  HighScore_Save();
   // The built-in constants, the builtin table and the built-in variables are registered once per
   // process, so they stay for a restarted game and go with the process (Engine_Release).
   Instance_DeleteAll();
@@ -274,6 +283,7 @@ void Run_Shutdown() {
   Step_FreeLists();
   Object_FreeEventLists();
   Object_DeleteAll();
+  Particle_Shutdown();
   Script_Free();
   GR_Text_Reset();
   if (g_gameEndHook) g_gameEndHook();
@@ -282,6 +292,7 @@ void Run_Shutdown() {
   // The resource tables go; the game data and the compiled code's hand-over stay for the next
   // phase two (a restart reads the file again, Engine_Release frees them at the end).
   Run_ReleaseResources();
+  Profiler::Shutdown();
   Game_ResetLoadState();
   GameChange_Step();
 }

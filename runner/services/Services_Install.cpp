@@ -1,7 +1,10 @@
 // Installs every service an upper area offers a lower one, grouped by the area that offers it.
 #include "services/Services_Install.h"
 
+#include <cmath>
+
 #include "background/Background_Main.h"
+#include "base/Base_Flags.h"
 #include "base/RValue_ScriptObject.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Bytecode.h"
@@ -60,6 +63,7 @@
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_Skeleton.h"
+#include "support/Support_FrameClock.h"
 #include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -160,7 +164,11 @@ void Services_Install() {
   g_SpriteHooks.skeletonFrameCount = [](void* state) {
     return Skeleton_StateFrameCount(static_cast<const SkeletonState*>(state));
   };
-  Sprite_SetSkeletonFrameRate([] { return Run_Room ? float(Run_Room->speed) : 30.0f; });
+  // Second-generation games count them at the game clock's rate in whole frames a second.
+  Sprite_SetSkeletonFrameRate([] {
+    if (SecondGeneration) return float(std::trunc(GameClock.GetFps()));
+    return Run_Room ? float(Run_Room->speed) : 30.0f;
+  });
   g_PathHooks.length = Path_FollowLength;
   g_PathHooks.position = Path_FollowPosition;
   CallableLinks callables;

@@ -117,6 +117,9 @@ void Audio_Tick() {
   AudioGroup_Update();
   if (g_Audio.listener) g_Audio.listener->Apply();
   Audio_CheckError("Audio_Tick Start");
+  // The streaming side first: voices whose stream has finished are free before the voice pass.
+  Audio_UpdateStreams();
+  Audio_UpdateSyncGroups();
 
   for (std::vector<AudioAsset*>* table : {&g_Audio.assets, &g_Audio.bufferSounds, &g_Audio.playQueues})
     for (AudioAsset* a : *table)
@@ -159,10 +162,8 @@ void Audio_Tick() {
       if (alGetError() != AL_NO_ERROR) DebugConsole->Output("Error updating emitter\n");
     }
   }
-  Audio_UpdateStreams();
-  Audio_UpdateSyncGroups();
-  Audio_ProcessQueueBuffers();
   Audio_DeliverRecordings();
+  Audio_ProcessQueueBuffers();
   Audio_CheckError("Audio_Tick End");
 }
 

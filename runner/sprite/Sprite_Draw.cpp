@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
+#include "code/Code_Profiler.h"
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Frame.h"
@@ -40,6 +41,7 @@ static int32_t FrameTexture(const CSprite* s, int32_t f) { return f < s->texture
 void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                    float alpha) {
   if (numFrames <= 0) return;
+  const ProfileSample sample(kProfileMarker, kMarkerSpriteDraw);
   const int32_t f = WrapFrame(frame);
   if (!GR_D3D_Get_Cull_Bypass() && !GR_3DMode_IsOn() && kind != SPRITE_KIND_SKELETON_DATA) {
     const float r = float(cullRadius);
@@ -64,6 +66,7 @@ void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, 
 
 void CSprite::DrawSimple(int32_t frame, float x, float y) {
   if (numFrames <= 0) return;
+  const ProfileSample sample(kProfileMarker, kMarkerSpriteDrawSimple);
   const int32_t f = WrapFrame(frame);
   if (!GR_D3D_Get_Cull_Bypass() && kind != SPRITE_KIND_SKELETON_DATA) {
     const float r = float(cullRadius);

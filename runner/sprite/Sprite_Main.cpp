@@ -9,11 +9,13 @@
 
 #include "base/RValue.h"
 #include "buffer/Buffer_Http.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Info.h"
 #include "sprite/Sprite_NameMap.h"
+#include "sprite/Sprite_Vector.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "support/Support_ResourceTable.h"
 
@@ -79,7 +81,12 @@ bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   return true;
 }
 
-void Sprite_InitTextures() {}
+void Sprite_InitTextures() {
+  for (auto sprite : g_sprites) {
+    sprite.item->InitTextures();
+    sprite.item->CreateTPageEntries();
+  }
+}
 
 void Sprite_Free() {
   g_sprites.Clear();
@@ -139,16 +146,22 @@ void Download(const char* url, const SpriteAddRequest& request) {
   LoadSave_HttpGet(url, SpriteImageLoaded, SpriteRequestFreed, new SpriteAddRequest(request));
 }
 
+// A new slot loaded from a file; a ".kxs" name is a vector file when vector files are taken (only
+// sprite_add takes them: the replace and alpha forms read every file as an image).
 int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
-                    int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+                    int32_t xOrigin, int32_t yOrigin, bool keepAlpha, bool vectorFiles) {
   if (!name) return -1;
   const int32_t index = Sprite_AddNew();
   if (ImageDownload_IsURL(name)) {
     Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
     return index;
   }
-  if (!g_sprites.Get(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin,
-                                          keepAlpha)) {
+  CSprite* s = g_sprites.Get(index);
+  const bool loaded =
+      vectorFiles && Sprite_IsVectorFileName(name)
+          ? Sprite_LoadVectorFile(s, name, xOrigin, yOrigin)
+          : s->LoadFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, keepAlpha);
+  if (!loaded) {
     GiveUpNewSlot(index);
     return -1;
   }
@@ -164,6 +177,8 @@ bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool preci
     Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
     return false;
   }
+  // A file found in neither place changes nothing (an empty slot stays empty).
+  if (LoadSave_ExistingPath(name).empty()) return false;
   const bool loaded = g_sprites.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
                                                                  xOrigin, yOrigin, keepAlpha);
   NameAfterSlot(index);
@@ -175,7 +190,7 @@ bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool preci
 
 int32_t Sprite_Add(const char* name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
                    int32_t xOrigin, int32_t yOrigin) {
-  return AddFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, !transparent);
+  return AddFromFile(name, frames, precise, transparent, smooth, preload, xOrigin, yOrigin, !transparent, true);
 }
 
 bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
@@ -186,7 +201,7 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
 int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
                         int32_t yOrigin) {
   if (!name || ImageDownload_IsURL(name)) return -1;
-  return AddFromFile(name, frames, precise, true, false, preload, xOrigin, yOrigin, true);
+  return AddFromFile(name, frames, precise, true, false, preload, xOrigin, yOrigin, true, false);
 }
 
 bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,

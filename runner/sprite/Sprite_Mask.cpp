@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/Base_Truncate.h"
+#include "code/Code_Profiler.h"
 #include "graphics/Graphics_Bitmap32.h"
 #include "platform/MemoryManager.h"
 #include "sprite/Sprite_Class.h"
@@ -189,6 +190,7 @@ bool CSprite::SolidAt(const CMask* mask, int64_t u, int64_t v) const {
 
 bool CSprite::PreciseCollision(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) {
   if (!other || numFrames <= 0 || other->numFrames <= 0) return false;
+  const ProfileSample sample(kProfileMarker, kMarkerPreciseCollision);
   CSprite* s2 = const_cast<CSprite*>(other);
   UnpackFileMasks();
   s2->UnpackFileMasks();

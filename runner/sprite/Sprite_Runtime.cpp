@@ -13,7 +13,6 @@
 #include "platform/Platform_Console.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Skeleton.h"
-#include "sprite/Sprite_Vector.h"
 
 namespace {
 
@@ -124,7 +123,6 @@ bool CSprite::LoadFromData(const uint8_t* data, int32_t length, int32_t frames, 
 
 bool CSprite::LoadFromFile(const char* fileName, int32_t frames, bool isPrecise, bool isTransparent, bool isSmooth,
                            bool, int32_t xOrig, int32_t yOrig, bool keepAlpha) {
-  if (Sprite_IsVectorFileName(fileName)) return Sprite_LoadVectorFile(this, fileName, xOrig, yOrig);
   // A skeleton that does not load is tried as an image.
   if (Sprite_IsSkeletonFileName(fileName) && Sprite_LoadSkeletonFile(this, fileName)) {
     xOrigin = xOrig;

@@ -24,6 +24,7 @@ struct AtlasRegion {
   std::string name;
   int32_t page = 0;  // −1: a region of an engine texture that the skeleton borrows (`textureId`)
   float u = 0, v = 0, u2 = 0, v2 = 0;
+  int32_t x = 0, y = 0;  // its place on the page in pixels (the atlas's "xy")
   bool rotated = false;
   int32_t textureId = -1;
 };

@@ -144,6 +144,8 @@ bool ReadAtlas(const char* text, size_t length, PageLoader loader, void* context
     const AtlasPage& p = atlas->pages[size_t(r.page)];
     const float w = float(std::max(p.width, 1)), h = float(std::max(p.height, 1));
     const float rw = r.rotated ? raw[i].size[1] : raw[i].size[0], rh = r.rotated ? raw[i].size[0] : raw[i].size[1];
+    r.x = Double_ToInt32(double(raw[i].xy[0]));
+    r.y = Double_ToInt32(double(raw[i].xy[1]));
     r.u = raw[i].xy[0] / w;
     r.v = raw[i].xy[1] / h;
     r.u2 = (raw[i].xy[0] + rw) / w;
@@ -638,7 +640,8 @@ bool Sprite_LoadSkeletonFile(CSprite* s, const char* path) {
     return false;
   }
   if (!record->atlas.regions.empty()) {
-    DebugConsole->Output("First region name: %s\n", record->atlas.regions[0].name.c_str());
+    const skeleton::AtlasRegion& first = record->atlas.regions[0];
+    DebugConsole->Output("First region name: %s, x: %d, y: %d\n", first.name.c_str(), first.x, first.y);
   }
   DebugConsole->Output("First page name: %s, size: %d, %d\n", record->atlas.pages[0].name.c_str(),
                        record->atlas.pages[0].width, record->atlas.pages[0].height);

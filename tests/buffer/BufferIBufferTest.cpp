@@ -89,6 +89,26 @@ TEST(BufferTypedIO, RefusedTypesAndKinds) {
   EXPECT_EQ(b.Position(), 2);
 }
 
+// The alignment step and the end test come before the value is converted: a refused write or read
+// leaves the aligned position, and a full fixed buffer answers "no room" whatever the type.
+TEST(BufferTypedIO, RefusedOperationsStillAlignAndAFullBufferHasNoRoomFirst) {
+  Buffer_Standard b(16, buffer_fixed, 4);
+  b.WriteReal(buffer_u8, 1);
+  EXPECT_EQ(b.WriteReal(buffer_f16, 1), kBufferRefused);
+  EXPECT_EQ(b.Position(), 4);
+  b.Seek(0, 5);
+  EXPECT_EQ(b.Write(buffer_string, BufferValue::Text(nullptr)), kBufferRefused);
+  EXPECT_EQ(b.Position(), 8);
+  b.Seek(0, 9);
+  BufferResult r;
+  EXPECT_EQ(b.Read(99, r), -1);
+  EXPECT_EQ(r.real, 0);
+  EXPECT_EQ(b.Position(), 12);
+  b.Seek(0, 16);
+  EXPECT_EQ(b.WriteReal(buffer_f16, 1), kBufferNoRoom);
+  EXPECT_EQ(b.WriteReal(0, 1), kBufferNoRoom);
+}
+
 TEST(BufferTypedIO, OutOfRangeRealsGiveTheX86IntegerResult) {
   Buffer_Standard b(16, buffer_fixed, 1);
   b.WriteReal(buffer_s32, std::numeric_limits<double>::quiet_NaN());
@@ -295,6 +315,22 @@ TEST(BufferBytes, FixedCutsGrowExtendsWrapGoesThrough) {
   w.Seek(0, 3);
   EXPECT_EQ(w.ReadBytes(out, 1, 3), 3);
   EXPECT_EQ(std::string(out, 3), std::string("12\0", 3));
+}
+
+// Raw writes and copies into a wrap buffer raise the used size to the end they reached (capped at
+// the size), as into any other buffer; a resize leaves a wrap buffer with a used size below its size.
+TEST(BufferUsedSize, WrapWritesAndCopiesRaiseItToTheirEnd) {
+  const uint8_t src[4] = {1, 2, 3, 4};
+  Buffer_Standard w(4, buffer_wrap, 1);
+  w.Resize(10);
+  EXPECT_EQ(w.UsedSize(), 4);
+  w.Seek(0, 5);
+  EXPECT_EQ(w.WriteBytes(src, 1, 2), 2);
+  EXPECT_EQ(w.UsedSize(), 7);
+  EXPECT_EQ(w.CopyMemory(src, 4, 0, 1, 7, false, true, false), 8);
+  EXPECT_EQ(w.UsedSize(), 8);
+  EXPECT_EQ(w.CopyMemory(src, 4, 0, 4, 8, false, true, false), 2);  // through the end
+  EXPECT_EQ(w.UsedSize(), 10);
 }
 
 TEST(BufferFast, BytesOnly) {

@@ -33,6 +33,7 @@ TEST_F(FileBuiltins, IniFromStringReadsAndReturnsItsTextWithoutWriting) {
   EXPECT_EQ(Call("ini_read_string", {"level", "none", 3}).Text(), "3");
   EXPECT_EQ(Call("ini_read_string", {"level", "none", 2.5}).Text(), "2.50");
   EXPECT_EQ(Call("ini_read_string", {5, "walls", "d"}).Text(), "d");  // a section that is no string
+  EXPECT_TRUE(ErrorContains("ini_read_string argument 1 incorrect type (0) expecting a String (KXRS)"));
   EXPECT_EQ(Call("ini_key_exists", {"level", "walls"}).Real(), 1);
   EXPECT_EQ(Call("ini_section_exists", {"nope"}).Real(), 0);
   Call("ini_write_real", {"level", "walls", 1});
@@ -40,6 +41,26 @@ TEST_F(FileBuiltins, IniFromStringReadsAndReturnsItsTextWithoutWriting) {
   EXPECT_EQ(Call("ini_close").Text(), "[level]\r\nbad=\"x1\"\r\nname=\"two words\"\r\nwalls=\"1.000000\"\r\n");
   EXPECT_EQ(EntryCount(save_), 0);
   EXPECT_EQ(Call("ini_close").Text(), "");
+  EXPECT_EQ(TakeError(), "");
+}
+
+// A value's number is its leading decimal number; other forms strtod knows are no number here.
+TEST_F(FileBuiltins, IniReadRealTakesOnlyTheLeadingDecimalNumber) {
+  struct Case {
+    const char* value;
+    double expected;
+  } cases[] = {
+      {"1e3", 1000},  {"-2.5abc", -2.5}, {".5", 0.5}, {"5.", 5},      {"+3", 3},  {"2e+", 2},
+      {"0x10", 0},    {"inf", 0},        {"nan", 0},  {"e5", 0},      {"-", 0},   {"infinity", 0},
+      {"-0x1p3", -0}, {"7 8", 7},        {"", 0},     {"1e-2", 0.01}, {"\t4", 4},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("[s]\nk=\"") + c.value + "\"\n";
+    Call("ini_open_from_string", {text.c_str()});
+    EXPECT_EQ(Call("ini_read_real", {"s", "k", 9}).Real(), c.expected) << c.value;
+    EXPECT_EQ(F_IniReadReal("s", "k", 9), c.expected) << c.value;
+  }
+  Call("ini_close");
   EXPECT_EQ(TakeError(), "");
 }
 
@@ -70,11 +91,16 @@ TEST_F(FileBuiltins, OpeningAnotherIniSavesTheChangedOne) {
   EXPECT_EQ(ReadText(save_ + "options.ini"), "[video]\r\n");
 }
 
-TEST_F(FileBuiltins, IniStillOpenAtGameEndIsWritten) {
+TEST_F(FileBuiltins, IniStillOpenAtGameEndIsNotSaved) {
+  WriteText(save_ + "progress.ini", "[levels]\r\ndone=\"3\"\r\n");
   F_IniOpen("progress.ini");
   F_IniWriteReal("levels", "done", 4);
   Function_File_GameEnd();
-  EXPECT_EQ(ReadText(save_ + "progress.ini"), "[levels]\r\ndone=\"4.000000\"\r\n");
+  EXPECT_EQ(ReadText(save_ + "progress.ini"), "[levels]\r\ndone=\"3\"\r\n");
+  F_IniOpen("fresh.ini");
+  F_IniWriteReal("levels", "done", 4);
+  Function_File_GameEnd();
+  EXPECT_FALSE(Exists(save_ + "fresh.ini"));
 }
 
 // A file opened again right after it was written reads as a fresh parse of what was written: the
@@ -270,13 +296,23 @@ TEST_F(FileBuiltins, TextFromStringKeepsTheMarkAndSlotsRunOut) {
   for (int i = 0; i < 30; ++i) EXPECT_GE(Call("file_text_open_from_string", {"x"}).Real(), 1);
   EXPECT_EQ(Call("file_text_open_from_string", {"x"}).Real(), -1);
   EXPECT_TRUE(ErrorContains("Cannot open another file (maximum exceeded)."));
+  // The slot is taken first: with none left, no name is looked at and no folder made.
+  for (const char* open : {"file_text_open_read", "file_text_open_write", "file_text_open_append"}) {
+    EXPECT_EQ(Call(open, {"missing/file.txt"}).Real(), -1) << open;
+    EXPECT_TRUE(ErrorContains("Cannot open another file (maximum exceeded).")) << open;
+  }
+  EXPECT_FALSE(Exists(save_ + "missing"));
 }
 
-TEST_F(FileBuiltins, TextFileOpenForWritingAtGameEndIsWritten) {
+// A text file left open is never written; a binary file is closed as file_bin_close closes it.
+TEST_F(FileBuiltins, AtGameEndOpenTextFilesAreNotWrittenAndBinaryFilesAre) {
   int f = int(Call("file_text_open_write", {"unsaved.txt"}).Real());
-  Call("file_text_write_string", {f, "kept"});
+  Call("file_text_write_string", {f, "lost"});
+  int b = int(Call("file_bin_open", {"kept.bin", 1}).Real());
+  Call("file_bin_write_byte", {b, 65});
   Function_File_GameEnd();
-  EXPECT_EQ(ReadText(save_ + "unsaved.txt"), "kept");
+  EXPECT_FALSE(Exists(save_ + "unsaved.txt"));
+  EXPECT_EQ(ReadText(save_ + "kept.bin"), "A");
 }
 
 TEST_F(FileBuiltins, SingleFileBuiltinsStayInsideTheSaveArea) {

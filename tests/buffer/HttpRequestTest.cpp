@@ -318,7 +318,7 @@ TEST_F(HttpTest, ArrivingGetReportsProgressAndPostDoesNot) {
   EXPECT_EQ(posts.Final(post)->map.Text("result"), "POST|application/x-www-form-urlencoded|7|a=1&b=2|");
 }
 
-TEST_F(HttpTest, RequestSendsMapHeadersMethodAndWholeBodies) {
+TEST_F(HttpTest, RequestSendsMapHeadersMethodAndBodies) {
   const int32_t headers = DsMap_Create();
   DsMap_AddString(headers, "X-A", "1");
   DsMap_AddString(headers, "X-B", "two");
@@ -327,17 +327,21 @@ TEST_F(HttpTest, RequestSendsMapHeadersMethodAndWholeBodies) {
 
   AsyncRecorder events;
   const int32_t text = int32_t(Call("http_request", {Url("/echo").c_str(), "PUT", headers, "payload"}).Real());
-  // A buffer that holds a zero byte is sent whole, up to its position.
+  // A buffer written past its start is sent as text: its bytes up to the first zero byte (a string
+  // value's terminator is not sent).
   const int32_t buffer = Buffer_Create(16, 1, 1);
   Buffer_Get(buffer)->WriteBytes("a\0b\0c", 1, 5);
   const int32_t bytes = int32_t(Call("http_request", {Url("/echo").c_str(), "POST", headers, buffer}).Real());
+  const int32_t string = Buffer_Create(16, 1, 1);
+  Buffer_Get(string)->WriteString("name=x");
+  const int32_t named = int32_t(Call("http_request", {Url("/echo").c_str(), "POST", headers, string}).Real());
   // A buffer at position 0 receives the answer, growing even when fixed.
   const int32_t target = Buffer_Create(4, 0, 1);
   const int32_t answer = int32_t(Call("http_request", {Url("/echo").c_str(), "GET", -1, target}).Real());
-  ASSERT_TRUE(events.RunUntilDone({text, bytes, answer}));
+  ASSERT_TRUE(events.RunUntilDone({text, bytes, named, answer}));
   EXPECT_EQ(events.Final(text)->map.Text("result"), "PUT|application/octet-stream|7|payload|X-A=1;X-B=two;");
-  // The server saw all five bytes; the event's text stops at the first zero byte.
-  EXPECT_EQ(events.Final(bytes)->map.Text("result"), "POST|application/octet-stream|5|a");
+  EXPECT_EQ(events.Final(bytes)->map.Text("result"), "POST|application/octet-stream|1|a|X-A=1;X-B=two;");
+  EXPECT_EQ(events.Final(named)->map.Text("result"), "POST|application/octet-stream|6|name=x|X-A=1;X-B=two;");
   const AsyncEvent& e = *events.Final(answer);
   EXPECT_EQ(e.map.Num("status"), 0);
   EXPECT_EQ(e.map.Num("result"), 8);
@@ -458,11 +462,16 @@ TEST_F(HttpTest, GetFileMakesItsFolderFirstAndWritesTheAnswer) {
   AsyncRecorder events;
   const int32_t id = int32_t(Call("http_get_file", {Url("/text").c_str(), "new/dir/page.txt"}).Real());
   EXPECT_TRUE(Exists(save_ + "new/dir"));
-  EXPECT_EQ(Call("http_get_file", {Url("/text").c_str(), "../outside.txt"}).Real(), -1);
-  ASSERT_TRUE(events.RunUntilDone({id}));
+  // A name the save area refuses is a request all the same, whose answer has nowhere to go.
+  const int32_t refused = int32_t(Call("http_get_file", {Url("/text").c_str(), "../outside.txt"}).Real());
+  EXPECT_EQ(refused, id + 1);
+  ASSERT_TRUE(events.RunUntilDone({id, refused}));
   EXPECT_EQ(events.Final(id)->map.Num("status"), 0);
   EXPECT_EQ(events.Final(id)->map.Text("result"), save_ + "new/dir/page.txt");
   EXPECT_EQ(ReadText(save_ + "new/dir/page.txt"), "hello");
+  EXPECT_EQ(events.Final(refused)->map.Num("status"), -1);
+  EXPECT_EQ(events.Final(refused)->map.Text("result"), "");
+  EXPECT_FALSE(Exists(top_ + "/outside.txt"));
 }
 
 TEST_F(HttpTest, HundredConcurrentRequestsShareOneThread) {
@@ -489,12 +498,12 @@ TEST_F(HttpTest, HundredConcurrentRequestsShareOneThread) {
   EXPECT_LT(most - before, 4);
 }
 
-TEST(HttpHeaderText, OnlyLinesWithOneSeparatorBecomeHeaders) {
+TEST(HttpHeaderText, LinesSplitAtTheirFirstSeparator) {
   struct Case {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"A: 1\r\nB: 2\r\nnoseparator\r\nC: 3: 4\r\n", "A=1;B=2;"},
+      {"A: 1\r\nB: 2\r\nnoseparator\r\nC: 3: 4\r\n", "A=1;B=2;C=3: 4;"},
       {"A: 1\r\n\r\nB: two words\r\n", "A=1;B=two words;"},
       {"A: x\ry\r\nB: x\nY: z\r\nC: ok", "C=ok;"},
       {"", ""},

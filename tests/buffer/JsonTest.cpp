@@ -110,12 +110,61 @@ TEST_F(JsonTest, RepeatedNameKeepsTheFirstValueAndFreesTheRest) {
   EXPECT_EQ(LiveStructures(), before + 2);
 }
 
+// The relaxed forms the JSON library's parser takes are taken too: single quotes, comments, words in
+// any case, NaN and the infinities, one comma after the last element, leading zeros, a point or an
+// exponent without digits, and text after the object.
+TEST_F(JsonTest, DecodeTakesTheRelaxedFormsOfTheJsonLibrary) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"{'a':'x\"y'}", "{\"a\":\"x\"y\",}"},
+      {"{/* c */\"a\":1 // d\n}", "{\"a\":1,}"},
+      {"{\"a\":TRUE,\"b\":False,\"c\":NULL}", "{\"a\":1,\"b\":0,\"c\":undefined,}"},
+      {"{\"a\":Infinity,\"b\":-infinity}", "{\"a\":inf,\"b\":-inf,}"},
+      {"{\"a\":[1,2,],}", "{\"a\":[1,2,],}"},
+      {"{\"a\":01.5,\"b\":-01,\"c\":1.,\"d\":1e,\"e\":2E+2}", "{\"a\":1.5,\"b\":-1,\"c\":1,\"d\":1,\"e\":200,}"},
+      {"{\"a\":1} x", "{\"a\":1,}"},
+      {"{\"a\":1 /* open", "-1"},
+  };
+  for (const Case& c : cases) {
+    const int32_t map = JSON_DecodeToMap(c.text, std::strlen(c.text), -1);
+    EXPECT_EQ(map < 0 ? "-1" : DescribeMap(map), c.expected) << c.text;
+  }
+  const double nan = Call("json_decode", {"{\"n\": NaN}"}).Real();
+  ASSERT_GE(nan, 0);
+  RValue key{};
+  RValue_SetString(&key, "n");
+  const DSMapEntry* entry = DsMap_Get(int32_t(nan))->Find(&key);
+  RValue_Free(&key);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(std::isnan(entry->value.val));
+}
+
 TEST_F(JsonTest, MalformedTextsLeaveNothingBehind) {
   const std::string deep(100000, '[');
   const char* cases[] = {
-      "{",          "{\"a\":1,}",  "{\"a\" 1}",           "{\"a\":[1,2}", "{\"a\":\"\\x\"}",
-      "{\"a\":01}", "{\"a\":1} x", "{\"a\":{\"b\":[{}]}", "[1]",          "{\"a\":\"open}",
-      "{\"a\":-}",  "{\"a\":1.}",  "{\"a\":tru}",         "{1:2}",        deep.c_str(),
+      "{",
+      "{\"a\":1,,}",
+      "{\"a\" 1}",
+      "{\"a\":[1,2}",
+      "{\"a\":\"\\x\"}",
+      "{\"a\":[,]}",
+      "{,}",
+      "{\"a\":.5}",
+      "{\"a\":+1}",
+      "{a:1}",
+      "{\"a\":'it''s'}",
+      "{\"a\":-nan}",
+      "{\"a\":[1,,2]}",
+      "{#c\n\"a\":1}",
+      "{\"a\":{\"b\":[{}]}",
+      "[1]",
+      "{\"a\":\"open}",
+      "{\"a\":-}",
+      "{\"a\":tru}",
+      "{1:2}",
+      deep.c_str(),
   };
   const int32_t before = LiveStructures();
   for (const char* text : cases) {

@@ -95,6 +95,10 @@ TEST_F(SecureMapTest, BufferRoundTripAfterSeekingBack) {
   const double back = Call("ds_map_secure_load_buffer", {buffer}).Real();
   ASSERT_GE(back, 0);
   EXPECT_EQ(Json(int32_t(back)), Json(map));
+  EXPECT_EQ(Buffer_Get(buffer)->Position(), Buffer_Get(buffer)->Size());  // read past header and text
+  Buffer_Get(buffer)->Seek(0, 4);
+  EXPECT_EQ(Call("ds_map_secure_load_buffer", {buffer}).Real(), -1);  // a foreign header
+  EXPECT_EQ(Buffer_Get(buffer)->Position(), 84);
   EXPECT_EQ(Call("ds_map_secure_load_buffer", {777}).Real(), -1);
   EXPECT_TRUE(TakeError().empty());
   EXPECT_EQ(Call("ds_map_secure_save_buffer", {map, 777}).Real(), -1);

@@ -139,7 +139,7 @@ TEST_F(ProfilerTest, CodeEntriesAndPassesAreSampledAndTheReportNamesTheGameFile)
     HandleOther();  // a pass of the frame (without a room it ends at once)
     Profiler::FrameEnd();
     const std::string report = Profiler::Report();
-    EXPECT_EQ(report.substr(0, report.find('\n')), "/games/quorrin.ios (Linux)") << report;
+    EXPECT_EQ(report.substr(0, report.find('\n')), "/games/quorrin.ios (MacOSX)") << report;
     const size_t entry = report.find("pvl_Object_obj_a_Step_0");
     ASSERT_NE(entry, std::string::npos) << report;
     EXPECT_NE(report.find("0.007", entry), std::string::npos) << report;

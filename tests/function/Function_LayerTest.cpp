@@ -99,6 +99,19 @@ TEST_F(LayerBuiltins, FieldsOfALayerAreSetAndReadByNameOrId) {
             std::string::npos);
   EXPECT_TRUE(call("layer_x", {l}).Reported("layer_x() - wrong number of arguments"));
   EXPECT_TRUE(call("layer_create").Reported("layer_create() - must have at least 1 argument"));
+  // The default result is set before the argument count is checked: it stays after a wrong count.
+  const struct {
+    const char* name;
+    double result;
+  } wrongCounts[] = {{"layer_get_x", 0},           {"layer_get_vspeed", 0},
+                     {"layer_get_visible", 0},     {"layer_exists", 0},
+                     {"layer_get_script_end", -1}, {"layer_background_exists", 0},
+                     {"layer_sprite_exists", 0},   {"layer_background_get_xscale", -1}};
+  for (const auto& w : wrongCounts) {
+    BuiltinCall c = call(w.name, {l, l, l});
+    EXPECT_TRUE(c.Reported((std::string(w.name) + "() - wrong number of arguments").c_str())) << w.name;
+    EXPECT_EQ(c.Real(), w.result) << w.name;
+  }
 }
 
 TEST_F(LayerBuiltins, InstancesGoToDynamicLayersThatFollowTheirDepth) {
@@ -271,6 +284,24 @@ TEST_F(LayerBuiltins, TilemapCellsAreCheckedAndAddressedByPixel) {
   // A map of no cells has no tiles: using them is an error; drawing it would draw nothing.
   const int32_t empty = int32_t(call("layer_tilemap_create", {l, 0, 0, 0, 0, 4}).Real());
   EXPECT_TRUE(call("tilemap_get", {empty, 0, 0}).Reported("tilemap_get() - tilemap element corrupted"));
+  // The errors of the two setters end with a newline, those of the getters do not.
+  const struct {
+    const char* builtin;
+    int32_t map;
+    const char* error;
+  } exact[] = {
+      {"tilemap_set", empty, "tilemap_set() - tilemap element corrupted\n"},
+      {"tilemap_set_at_pixel", empty, "tilemap_set_at_pixel() - tilemap element corrupted\n"},
+      {"tilemap_set_at_pixel", m, "tilemap_set_at_pixel() - could not find tileset for this map\n"},
+      {"tilemap_get_at_pixel", empty, "tilemap_get_at_pixel() - tilemap element corrupted"},
+      {"tilemap_get_at_pixel", m, "tilemap_get_at_pixel() - could not find tileset for this map"},
+  };
+  for (const auto& e : exact) {
+    const bool setter = std::string(e.builtin).find("_set") != std::string::npos;
+    BuiltinCall c = setter ? call(e.builtin, {e.map, 1, 0, 0}) : call(e.builtin, {e.map, 0, 0});
+    ASSERT_FALSE(c.reports.empty()) << e.error;
+    EXPECT_EQ(c.reports.back(), e.error);
+  }
   call("tilemap_get", {99999, 0, 0});
   EXPECT_NE(ConsoleText().find("tilemap_get() - couldn't find specified tilemap"), std::string::npos);
   // Positions need a tileset with a tile size.

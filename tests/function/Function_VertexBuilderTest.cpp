@@ -293,6 +293,7 @@ TEST_F(VertexBuilder, BuffersMadeFromBinaryBuffers) {
   EXPECT_EQ(call("vertex_get_buffer_size", {b}).Real(), 256.0);
   const int32_t ext = int32_t(call("vertex_create_buffer_from_buffer_ext", {bytes, format, 20, 2}).Real());
   EXPECT_EQ(call("vertex_get_number", {ext}).Real(), 2.0);
+  EXPECT_EQ(call("vertex_get_buffer_size", {ext}).Real(), 40.0);  // the vertices' bytes, no more
   EXPECT_TRUE(call("vertex_create_buffer_from_buffer", {77, format})
                   .Reported("vertex_create_buffer_from_buffer: specified buffer doesn't exists"));
   EXPECT_TRUE(call("vertex_create_buffer_from_buffer", {bytes, 77})

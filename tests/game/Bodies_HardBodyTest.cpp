@@ -139,8 +139,8 @@ TEST_F(HardBody, StickKeysDeadZonesAndSlowDownsSteerIt) {
       {"co-op: pad 1's left stick", true, Pad1Stick(1, 0), 8, 0},
       {"co-op: pad 1 at its dead zone is rest", true, Pad1Stick(kDeadZone, 0), 0, 0},
       {"co-op: pad 0's right stick does not steer it", true, pad1Idle, 0, 0},
-      {"co-op: pad 0's bumper does not slow the second person", true, with(bothPads, {kShoulderR}), 8, 0},
-      {"co-op: pad 1's bumper slows it", true, pad1With(Pad1Stick(1, 0), {kShoulderR}), 6, 0},
+      {"co-op: pad 0's bumper slows it as it slows every body", true, with(bothPads, {kShoulderR}), 6, 0},
+      {"co-op: pad 1's bumper does not slow it", true, pad1With(Pad1Stick(1, 0), {kShoulderR}), 8, 0},
   };
   for (const auto& c : cases) {
     EnterHardPlus(c.coop);

@@ -1,6 +1,6 @@
 // The snake ropes played in the egg room and the worm played in the second dark room: the rope
 // points follow the first body as chains of lerps, freeze under the left shoulder button and end
-// (with the long rope's collision body) when the snake flag is cleared or the first body is gone;
+// (leaving the long rope's collision body) when the snake flag is cleared or the first body is gone;
 // the worm's chain settles behind a resting head, it eats music pieces, is pushed back into the
 // view and out of shadow walls, and is drawn as a black square in that room.
 #include <gtest/gtest.h>
@@ -118,7 +118,7 @@ TEST_F(SnakeRopes, TheLeftShoulderFreezesTheRopesButNotTheirHeads) {
   ExpectNoErrors();
 }
 
-TEST_F(SnakeRopes, RopesEndWithTheirCollisionBody) {
+TEST_F(SnakeRopes, RopesEndAndTheLongRopesCollisionBodyStays) {
   const struct {
     const char* name;
     bool removeFirstBody;  // else the snake flag is cleared
@@ -127,14 +127,28 @@ TEST_F(SnakeRopes, RopesEndWithTheirCollisionBody) {
     EnterEggRoom();
     // The first body's own collision body and the long rope's.
     ASSERT_EQ(game_.Count("obj_body"), 2) << c.name;
-    if (c.removeFirstBody)
+    const double ropeBodyId = game_.Real(game_.First("obj_snakeBody"), "body");
+    ASSERT_NE(game_.Find(ropeBodyId), nullptr) << c.name;
+    game_.Run(5, Stick(1, 0));
+    // The rope's last full step puts its body on the first body.
+    double lastX = game_.Real(first_, "x"), lastY = game_.Real(first_, "y");
+    if (c.removeFirstBody) {
       Command_InstanceDestroy(first_);
-    else
+    } else {
       game_.Set(first_, "snake", 0);
+      lastX = game_.Real(first_, "x");
+      lastY = game_.Real(first_, "y");
+    }
     game_.Run(1);
     EXPECT_EQ(game_.Count("obj_snakeBody"), 0) << c.name;
     EXPECT_EQ(game_.Count("obj_snakeBody22"), 0) << c.name;
-    EXPECT_EQ(game_.Count("obj_body"), 1) << c.name << ": the rope's collision body stays";
+    // The rope has no Destroy event: its collision body lives on, visible, where it was left.
+    ASSERT_EQ(game_.Count("obj_body"), 2) << c.name;
+    CInstance* ropeBody = game_.Find(ropeBodyId);
+    ASSERT_NE(ropeBody, nullptr) << c.name;
+    EXPECT_EQ(game_.Real(ropeBody, "visible"), 1) << c.name;
+    EXPECT_NEAR(game_.Real(ropeBody, "x"), lastX, 1e-4) << c.name;
+    EXPECT_NEAR(game_.Real(ropeBody, "y"), lastY, 1e-4) << c.name;
     EXPECT_TRUE(game_.Errors().messages.empty()) << c.name << ": " << game_.Errors().messages.front();
   }
 }

@@ -68,7 +68,9 @@ TEST(GameLanguage, TheSystemLanguageChoosesTheLanguageTheGameStartsIn) {
 using LanguageFile = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
 LanguageFile ReadLanguageFile() {
   LanguageFile languages;
-  std::ifstream in(LoadSave_GameFileDirectory() + "qr_languages.ini");
+  // The file beside the game's data, whether or not a game has started in this process yet.
+  const std::string game = QUORRIN_GAME_IOS;
+  std::ifstream in(game.substr(0, game.rfind('/') + 1) + "qr_languages.ini");
   std::string line, language, section;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

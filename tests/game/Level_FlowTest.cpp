@@ -265,12 +265,18 @@ TEST_F(Level, DamagedValuesAreRefusedOneByOneWithALine) {
        {0},
        {1},
        "max wall 0,0 = \"2147483647\" is more than any level holds"},
-      {"a huge group value",
+      {"a huge group value, which is still a number",
        "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
        "[wall delay 0,0]\n0=1e300\n",
        {0},
        {33},
-       "[wall delay 0,0] 0 = \"1e300\" is out of range; 0 is used"},
+       nullptr},
+      {"an infinite group value",
+       "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=1\n[y wall 0,0]\n0=1\n[wall type 0,0]\n0=0\n"
+       "[wall delay 0,0]\n0=-inf\n",
+       {0},
+       {33},
+       "[wall delay 0,0] 0 = \"-inf\" is out of range; 0 is used"},
       {"a damaged room type",
        "[room type 0]\n0=blue\n[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=1\n[y enemy 0,0]\n0=1\n",
        {0},
@@ -307,6 +313,28 @@ TEST_F(Level, DamagedValuesAreRefusedOneByOneWithALine) {
   CInstance* level = Layer(game_.First("obj_level_controller"), 0);
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(game_.Real(level, "group_master", 1), 0);
+}
+
+// Every value is what ini_read_real gives: a real number in full, and 0 for text without a number
+// (so a wall type of no number is a square wall, not the default 7), with a line for the latter.
+TEST_F(Level, LayoutValuesAreTheRealsTheIniReadGives) {
+  ConsoleCapture console;
+  CInstance* level = MakeLevel(
+      "[max wall]\nmax wall 0,0=1\n[x wall 0,0]\n0=100.1\n[y wall 0,0]\n0=64.7\n[wall type 0,0]\n0=stone\n"
+      "[max enemy]\nmax enemy 0,0=1\n[x enemy 0,0]\n0=0.3\n[y enemy 0,0]\n0=9\n[enemy type 0,0]\n0=?\n"
+      "[max path]\nmax path 0,0=1\n[x path 0,0]\n0=20\n[y path 0,0]\n0=20\n[path type 0,0]\n0=none\n"
+      "[wall delay 0,0]\n0=1e300\n");
+  game_.Run(2);
+  CInstance* wall = Layer(level, 0);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(ListOf(game_.Real(wall, "wall_type")), (std::vector<double>{33, 100, 50}));
+  EXPECT_EQ(ListOf(game_.Real(wall, "elem_x")), (std::vector<double>{100.1, 0.3, 20}));
+  EXPECT_EQ(ListOf(game_.Real(wall, "elem_y")), (std::vector<double>{64.7, 9, 20}));
+  EXPECT_EQ(game_.Real(wall, "group_delay_time", 0), 1e300);
+  EXPECT_EQ(game_.Count("obj_ghostbody_powerup"), 0);
+  EXPECT_TRUE(console.Has("[wall type 0,0] 0 = \"stone\" is not a number; 0 is used")) << console.Text();
+  EXPECT_TRUE(console.Has("[path type 0,0] 0 = \"none\" is not a number; 0 is used")) << console.Text();
+  ExpectNoErrors();
 }
 
 TEST_F(Level, AThirdBodyWallMakesAHardBodyAlsoBesideAnother) {

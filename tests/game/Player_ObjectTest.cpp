@@ -3,6 +3,7 @@
 // the game is active and turns a hit into a recovery or the end of the game.
 #include <gtest/gtest.h>
 
+#include "GameRoom.h"
 #include "PlayerRoom.h"
 #include "content/Game_Code.h"
 #include "function/Function_Game.h"
@@ -234,6 +235,48 @@ TEST_F(PlayerObject, HitsAndClearedMinesAreHeardExceptHitsInTheRoosterRoom) {
   ExpectNoErrors();
 }
 
+// A hit marks the damage before it looks at the game state and the stun: outside play, or on a body
+// stunned already, only the damage flag is set; an invulnerable body or a target that names no body
+// leaves even that; 161 names every first body.
+TEST_F(PlayerObject, AHitOutsidePlayOrOnAStunnedBodyOnlyMarksTheDamage) {
+  struct Case {
+    const char* name;
+    const char* gameState;
+    double stun, invulnerability;
+    bool targetMissing;
+    double damage, lifeAfter;
+  };
+  const Case cases[] = {
+      {"in play", "active", 0, 0, false, 1, 2},         {"paused", "pause", 0, 0, false, 1, 3},
+      {"stunned already", "active", 1, 0, false, 1, 3}, {"invulnerable", "active", 0, 1, false, 0, 3},
+      {"no body named", "active", 0, 0, true, 0, 3},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    game_.SetGlobal("difficulty", 3);
+    CInstance* player = MakePlayer();
+    game_.SetGlobal("gameState", c.gameState);
+    game_.SetGlobal("dmg", 0);
+    game_.Set(player, "stun", c.stun);
+    game_.Set(player, "invulnerability", c.invulnerability);
+    game_.Set(player, "player", c.targetMissing ? 999999 : game_.Real(player, "id"));
+    game_.RunScript(code::pvl_Script_player_death, player);
+    EXPECT_EQ(game_.GlobalReal("dmg"), c.damage) << c.name;
+    EXPECT_EQ(game_.Real(player, "life"), c.lifeAfter) << c.name;
+    EXPECT_EQ(game_.Real(player, "stun"), c.lifeAfter < 3 ? 1 : c.stun) << c.name;
+  }
+  // A caller whose target is the object hits every first body.
+  Restart();
+  game_.SetGlobal("difficulty", 3);
+  CInstance* one = MakePlayer(400, 360);
+  CInstance* two = MakePlayer(800, 360);
+  game_.Set(one, "player", game_.Object("obj_player"));
+  game_.RunScript(code::pvl_Script_player_death, one);
+  EXPECT_EQ(game_.Real(one, "life"), 2);
+  EXPECT_EQ(game_.Real(two, "life"), 2);
+  ExpectNoErrors();
+}
+
 TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScreenWithYDown) {
   struct Case {
     double direction, dx, dy;
@@ -247,6 +290,26 @@ TEST_F(PlayerObject, TheDirectionalStepFollowsTheDirectionCounterClockwiseOnAScr
     EXPECT_NEAR(game_.Real(mover, "y"), 100 + c.dy, 1e-9) << c.direction;
   }
   ExpectNoErrors();
+}
+
+}  // namespace
+namespace {
+
+using FirstBodyInALevel = gametest::GameRoom;
+
+// The first body has no Draw event: what the player sees of it is its drawn body. With every drawn
+// body hidden, the screen where the first body stands is the ground beside it.
+TEST_F(FirstBodyInALevel, NothingOfTheBodyItselfIsDrawn) {
+  EnterLevel("room_slow_tide");
+  CInstance* first = game_.First("obj_player");
+  game_.Run(3);
+  const int32_t x = int32_t(game_.Real(first, "x")), y = int32_t(game_.Real(first, "y"));
+  const uint32_t ground = game_.Pixel(x + 40, y);
+  EXPECT_NE(game_.Pixel(x, y), ground) << "the drawn body shows at the first body";
+  for (CInstance* drawn : game_.Instances("obj_body_emptiness")) game_.Set(drawn, "visible", 0);
+  game_.Run(1);
+  EXPECT_EQ(game_.Pixel(x, y), ground);
+  EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "LevelRoom.h"
 #include "WallRoom.h"
+#include "content/Game_Code.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -112,6 +113,59 @@ TEST_F(PlacedWalls, AWallLinkedToNoOwnerIsLeftAloneWithoutAFault) {
   }
   EXPECT_EQ(game_.Real(Layer(), "totalObjects"), layer);
   EXPECT_EQ(game_.Real(Group(), "totalObjects"), layer);
+  ExpectNoErrors();
+}
+
+// The small round wall picks its paint and appearance sounds with choose(19, 20, 22, 23, 24, 21):
+// one draw of the generator names the sound at that place of the list.
+TEST_F(PlacedWalls, TheSmallRoundWallsSoundIsChosenFromItsOwnList) {
+  CInstance* wall = game_.Find(190105);
+  ASSERT_NE(wall, nullptr);
+  Away();
+  game_.Set(wall, "visible", 1);
+  const auto chosen = [&](double seed, bool afterRoll) {
+    game_.Call("random_set_seed", {seed});
+    if (afterRoll && game_.Call("irandom", {1000}) > 500) return -1.0;
+    return game_.Call("choose", {19, 20, 22, 23, 24, 21});
+  };
+  // The one sound of 19 to 24 that sounds (-1 for none, -2 for more than one).
+  const auto sounding = [&] {
+    double sound = -1;
+    for (double s = 19; s <= 24; ++s)
+      if (Playing(s)) sound = sound < 0 ? s : -2;
+    return sound;
+  };
+  // Silence, and the wall painted and shown, so that the frame makes no sound of its own.
+  const auto quiet = [&] {
+    game_.Set(wall, "painted", 1);
+    game_.Set(wall, "drawn", 1);
+    game_.Set(wall, "draw", 1);
+    game_.Call("audio_stop_all", {});
+    game_.Run(1);
+    ASSERT_EQ(sounding(), -1);
+  };
+  int32_t reordered = 0;
+  for (double seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    // The paint on a body's touch.
+    quiet();
+    game_.Set(wall, "painted", 0);
+    const double paint = chosen(seed, false);
+    game_.Call("random_set_seed", {seed});
+    code::pvl_Object_obj_circWall64_multi_new_Collision_152(wall, Player());
+    EXPECT_EQ(sounding(), paint);
+    if (paint != 19 && paint != 20) ++reordered;
+    // The appearance on the first Draw (not drawn, so no burst draws the generator first).
+    quiet();
+    game_.Set(wall, "drawn", 0);
+    game_.Set(wall, "draw", 0);
+    const double appearance = chosen(seed, true);
+    game_.Call("random_set_seed", {seed});
+    code::pvl_Object_obj_circWall64_multi_new_Draw_0(wall, wall);
+    EXPECT_EQ(sounding(), appearance);
+  }
+  EXPECT_GT(reordered, 0);  // draws at which the list's order names another sound than 19 to 24 in turn
+  quiet();
   ExpectNoErrors();
 }
 

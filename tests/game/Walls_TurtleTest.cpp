@@ -116,6 +116,16 @@ TEST_F(Turtles, TheSideProbesTurnATurtleAwayFromTheWallsOfActiveGroups) {
   }
   ExpectNoErrors();
 
+  // The cell test's counter ends at the size of the last cell list tested: the ring's last cell,
+  // three columns and rows on from the turtle's own cell (8, 8), where the square's block lies.
+  game_.Set(small, "x", 256);
+  game_.Set(small, "y", 256);
+  game_.Set(small, "j", -1);
+  game_.RunScript(code::pvl_Script_turtle_wall_collision_controller, small);
+  const double lastCell = game_.Real(Layer(level, 0), "grid_num", 11 * 32000 + 11);
+  EXPECT_GT(game_.Call("ds_list_size", {lastCell}), 0);
+  EXPECT_EQ(game_.Real(small, "j"), game_.Call("ds_list_size", {lastCell}));
+
   // A layer number without a wall controller (as in a room without a level): no walls to meet.
   game_.Set(level, "wall_controller", 9);
   game_.Set(small, "x", 319.5);

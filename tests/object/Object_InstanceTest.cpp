@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buffer/Buffer_IBuffer.h"
+#include "code/Code_Profiler.h"
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
 #include "services/Services_Install.h"
@@ -181,6 +182,45 @@ TEST_F(Instances, BoundingBoxes) {
     EXPECT_EQ(i->i_bbox.bottom, c.box.bottom) << c.sprite << " " << c.x;
     EXPECT_EQ(i->i_precise, c.sprite >= 0);
   }
+}
+
+// While the profiler samples, the box computation and the instance test each count under their
+// marker, the box computed inside the instance test as its child.
+TEST_F(Instances, TheBoxAndTheInstanceTestAreSampledUnderTheirMarkers) {
+  Sprites()[1] = Sprite(0, 0, 31, 31, 16, 16);
+  const int32_t o = AddObject();
+  Object_Data(o)->m_spriteIndex = 1;
+  CInstance* a = Create(o, 10, 10);
+  CInstance* b = Create(o, 20, 20);
+  Profiler::SetClock(+[]() -> int64_t { return 0; });
+  Profiler::Init(nullptr, 0);
+  Profiler::SetEnabled(true);
+  ASSERT_TRUE(Profiler_Sampling);
+  EXPECT_TRUE(a->Collision_Instance(b, false));
+  b->SetPosition(200, 200);
+  b->Compute_BoundingBox(false);
+  EXPECT_FALSE(a->Collision_Instance(a, false));
+  auto calls = [](int32_t parent, uint32_t id) -> uint64_t {
+    const std::vector<ProfilerNode>& nodes = Profiler::Nodes();
+    for (int32_t n = nodes[size_t(parent)].firstChild; n >= 0; n = nodes[size_t(n)].nextSibling)
+      if (nodes[size_t(n)].key == (kProfileMarker << 28 | id)) return nodes[size_t(n)].calls;
+    return 0;
+  };
+  auto child = [](int32_t parent, uint32_t id) -> int32_t {
+    const std::vector<ProfilerNode>& nodes = Profiler::Nodes();
+    for (int32_t n = nodes[size_t(parent)].firstChild; n >= 0; n = nodes[size_t(n)].nextSibling)
+      if (nodes[size_t(n)].key == (kProfileMarker << 28 | id)) return n;
+    return -1;
+  };
+  EXPECT_EQ(calls(0, kMarkerCollisionInstance), 2u);
+  EXPECT_EQ(calls(0, kMarkerComputeBoundingBox), 1u);
+  const int32_t test = child(0, kMarkerCollisionInstance);
+  ASSERT_GE(test, 0);
+  EXPECT_EQ(calls(test, kMarkerComputeBoundingBox), 2u);  // both stale boxes of the first test
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerCollisionInstance), "Collision_Instance");
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerComputeBoundingBox), "Compute_BoundingBox");
+  Profiler::Shutdown();
+  Profiler::SetClock(nullptr);
 }
 
 TEST_F(Instances, ChangingTheObjectTwiceLeavesOnlyTheLastObjectsLists) {

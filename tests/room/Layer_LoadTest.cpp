@@ -99,6 +99,23 @@ TEST_F(LayerLoad, LayersReadInDepthOrderWithTheirElements) {
   EXPECT_GT(Layer_Create(&room, 0, "new")->id, 13);
 }
 
+TEST_F(LayerLoad, ElementsAnimateByTheRealTimeClockOfTheirLayer) {
+  CLayer* l = Layer_Create(&room, 0, "moving");
+  ASSERT_NE(l, nullptr);
+  auto* s = new CLayerSpriteElement();
+  s->imageSpeed = 2;
+  Layer_AddElement(&room, l, s, true);
+  room.speed = 1000;  // the room's speed plays no part
+  Layer_UpdateAll(&room);
+  ASSERT_GT(l->clock.delta, 0);
+  EXPECT_EQ(l->clock.total, l->clock.delta);
+  // image speed / the clock's rate, the rate being that of its last tick
+  EXPECT_FLOAT_EQ(s->imageIndex, float(2.0 / (1000000.0 / double(l->clock.delta))));
+  Layer_StartRoom(&room);
+  EXPECT_EQ(l->clock.total, 0);
+  EXPECT_EQ(l->clock.fps, 0.0);
+}
+
 TEST_F(LayerLoad, TilemapSizesBeyondTheChunkAreRefusedBeforeAllocating) {
   iospack::Layer map = MakeLayer("Map", 1, iospack::LayerKind::Tilemap, 0);
   map.tileset = 0;

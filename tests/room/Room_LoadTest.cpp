@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "code/Code_Entry.h"
+#include "room/Room_Draw.h"
 #include "room/Room_Main.h"
 
 namespace {
@@ -213,6 +214,19 @@ TEST_F(RoomLoad, SecondGenerationRecordsWithLayersLoad) {
 }
 
 // Damaged records: the walk fails and the table keeps what it held.
+TEST_F(RoomLoad, TheStartOfTheChunkWalkPutsTheGUISettingsBackToTheirStart) {
+  Room_SetGUISize(640, 360);
+  Room_SetGUIMaximise(true, 3, 3, 10, 10);
+  Room_Init();
+  int32_t width = 0, height = 0;
+  Room_GetGUISettings(&width, &height);
+  EXPECT_EQ(width, -1);
+  EXPECT_EQ(height, -1);
+  const GUIMatrices gui = GUI_BuildMatrices();  // following the window, not maximised
+  EXPECT_EQ(gui.scaleX, 1.0f);
+  EXPECT_EQ(gui.scaleY, 1.0f);
+}
+
 TEST_F(RoomLoad, DamagedRecordsFailTheChunkAndLeaveTheTableAsItWas) {
   ASSERT_TRUE(LoadRooms({MainRoom()}));
   CRoom* before = Room_Data(0);

@@ -1,11 +1,15 @@
 // The frame step's pass order, room changes carried out by the main loop, restart and saved games.
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 #include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "buffer/Buffer_Table.h"
+#include "code/Code_Profiler.h"
 #include "debug/Debug_Link.h"
+#include "debug/Debug_Protocol.h"
+#include "debug/Debug_TestReader.h"
 #include "networking/Network_Main.h"
 #include "particle/Particle_System.h"
 #include "room/Layer_Core.h"
@@ -13,6 +17,7 @@
 #include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
 #include "platform/Platform_Timing.h"
+#include "run/Run_StartUp.h"
 #include "run/Run_Step.h"
 
 namespace {
@@ -320,6 +325,77 @@ TEST_F(StepTest, TheFirstRoomWaitsForTheDebugger) {
   Debug_Poll();
   EXPECT_EQ(Run_Room, first);
   EXPECT_EQ(Events(), (EventList{{7, 2}}));
+}
+
+// The start of a game that waits for the debugger holds it (the poll that finds it resumed starts
+// the first room), says so on the console and makes the profiler for the debugger.
+TEST_F(StepTest, TheStartOfAGameThatWaitsForTheDebuggerHoldsIt) {
+  struct Wait {
+    Wait() { Debug_SetWaitingForDebugger(true); }
+    ~Wait() {
+      Debug_SetWaitingForDebugger(false);
+      Debug_SetPaused(false);
+      Profiler::Shutdown();
+    }
+  } wait;
+  SetRooms({{}});
+  Run_SetGameRunning(false);
+  testing::internal::CaptureStdout();
+  Run_Start();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(GameRunning);
+  EXPECT_TRUE(DebuggerPaused);
+  EXPECT_EQ(Run_Room, nullptr);
+  EXPECT_NE(console.find("...Waiting for debugger to connect...\n"), std::string::npos) << console;
+  Profiler::SetEnabled(true);  // the debugger's switch works on the profiler made for it
+  EXPECT_TRUE(Profiler_Sampling);
+}
+
+// The profiler's frame is the whole main-loop iteration, the wait for the room speed sampled in it,
+// and it is closed before the debugger link is served, so that the debugger's status request of
+// that poll receives it.
+TEST_F(StepTest, TheDebuggerReceivesTheProfilerFramesOfTheIterationsBeforeItsRequest) {
+  struct Link {
+    Link() { EXPECT_TRUE(Debug_CreateServer(0)); }
+    ~Link() {
+      Debug_DestroyServer();
+      Debug_SetPaused(false);
+      Network_Shutdown();
+      Profiler::Shutdown();
+    }
+  } link;
+  SetRooms({{}});
+  StartFirstRoom();
+  Profiler::Init(nullptr, 0);
+  debugtest::DebugClient client;
+  const nettest::Pump poll = [] { Debug_Poll(); };
+  ASSERT_TRUE(client.Connect(Debug_ServerPort()));
+  ASSERT_TRUE(client.Login(poll));
+  ASSERT_TRUE(nettest::PumpUntil(poll, [] { return Debug_IsConnected(); }));
+  const nettest::Pump frame = [] { Mainloop_Process(); };
+  // A status request with the profiler switched on; its profiler block: the frame count, and the
+  // keys of the call tree's nodes.
+  auto status = [&](std::vector<uint32_t>* keys) {
+    EXPECT_TRUE(client.Send(debugtest::Request(kDebugStatus, debugtest::Words({0, 1}))));
+    debugtest::Reader r(client.Reply(frame));
+    r.Skip(12 + 4 * 4 + 8);
+    r.Text();
+    const int32_t frames = r.S32();
+    if (frames > 0) {
+      r.Skip(3 * 4);
+      for (int32_t n = r.S32(); n > 0; --n) {
+        keys->push_back(r.U32());
+        r.Skip(4 * 4);
+      }
+    }
+    EXPECT_FALSE(r.Failed());
+    return frames;
+  };
+  std::vector<uint32_t> keys;
+  EXPECT_EQ(status(&keys), 0);  // the profiler goes on in this poll
+  EXPECT_GE(status(&keys), 1);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), 600020u), keys.end()) << "[RoomSpeedSync]";
+  EXPECT_NE(std::find(keys.begin(), keys.end(), 600021u), keys.end()) << "[DoAStep]";
 }
 
 // A room index that names no room (from the file's room order or a script) is refused before the

@@ -49,6 +49,15 @@ TEST_F(ShellWindowLink, CaptionSizeAndCursorReachTheWindow) {
   EXPECT_FALSE(Shell_Input_CursorHidden());
 }
 
+// A display reset says so on the console and passes the vertical-sync setting to the view.
+TEST_F(ShellWindowLink, ADisplayResetSaysSoAndSetsTheSwapInterval) {
+  testing::internal::CaptureStdout();
+  GR_Window_Apply_Display_Reset(true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Calling GraphicsResetM\n");
+  GR_Window_Apply_Display_Reset(false);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+}
+
 // The game's own sizes (through the window creation's sizing) wait for the window update before
 // the frame is drawn: sizes asked for in one step give the window the last of them, once, and the
 // view measures it again; an update with nothing asked changes nothing.

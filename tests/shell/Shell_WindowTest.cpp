@@ -71,6 +71,17 @@ TEST(ShellWindow, TitleQuotesAreStrippedAndTheBufferNeverOverflows) {
   EXPECT_EQ(std::string(out), std::string(15, 'q'));
 }
 
+// The options file's display name titles the window over the game's own; without one the game's.
+TEST(ShellWindow, TheOptionsFileNamesTheWindowBeforeTheGame) {
+  char out[32];
+  Shell_WindowTitle("\"Quorrin Deluxe\"", "Quorrin", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin Deluxe");
+  Shell_WindowTitle("", "\"Quorrin\"", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin");
+  Shell_WindowTitle(nullptr, "Quorrin", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin");
+}
+
 // A small game the executable runs: it names the code entries of the executable's compiled code,
 // which the load checks.
 iospack::Game GameForTheExecutable() {
@@ -157,7 +168,11 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::string output;
   EXPECT_EQ(RunQuorrin("-game " + game, &output), 1);
-  const char* lines[] = {"Varn Games Mac Runner V0.1",
+  const char* lines[] = {"Command Line = ",
+                         "Data path = <",
+                         "Reachable = ",
+                         "requested file - ",
+                         "Varn Games Mac Runner V0.1",
                          "Processing command line",
                          "Varn Games Runner v1.0(1200)[r20000]",
                          "Get Resolution",
@@ -188,6 +203,9 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << output;
     at = found;
   }
+  EXPECT_TRUE(output.find("Reachable = have internet\n") != std::string::npos ||
+              output.find("Reachable = no internet\n") != std::string::npos)
+      << output;
 }
 
 // Starts the executable headless on the game, sends it SIGTERM once its output shows `line`, and

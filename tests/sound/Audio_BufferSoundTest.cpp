@@ -283,6 +283,26 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
 }
 
+// In one audio frame the recordings are delivered first, then the play queues hand back their
+// finished chunks.
+TEST_F(AudioRuntimeSounds, AFrameDeliversRecordingsBeforeFinishedQueueChunks) {
+  AsyncRecorder events;
+  EXPECT_EQ(Real("audio_get_recorder_count", {}), 1);
+  ASSERT_EQ(Real("audio_start_recording", {0}), 0);
+  const double queue = Real("audio_create_play_queue", {kS16, 48000, 0});
+  ASSERT_GT(Real("audio_queue_sound", {queue, BufferOf(Level(256, 1000)), 0, 0}), 400000);
+  ASSERT_GT(Real("audio_play_sound", {queue, 1, 0}), 400000);
+  Left(256 + 64);  // the chunk has played
+  soundtest::MemoryOutput::Record(Level(44100, 7));
+  Audio_Tick();
+  HandleAsyncEvents();
+  ASSERT_EQ(events.Events().size(), 2u);
+  EXPECT_EQ(events.Events()[0].number, 73);
+  EXPECT_EQ(events.Events()[1].number, 74);
+  EXPECT_EQ(Real("audio_stop_recording", {0}), 0);
+  EXPECT_EQ(Real("audio_free_play_queue", {queue}), 1);
+}
+
 // A capture side whose samples arrive on a thread of its own, as a platform delivers them: the
 // delivery runs under the device lock, and closing waits for it (no delivery after the close).
 struct ThreadedCapture {

@@ -73,6 +73,16 @@ TEST_F(RuntimeBackgrounds, FilesOfEachFormatLoadAndBadOnesLeaveNoSlot) {
     EXPECT_EQ(call("background_add", {name, 0, 0}).Real(), -1) << name;
     EXPECT_EQ(Background_Number(), before) << name;
   }
+  // The first bytes choose the one decoder: a JPEG that does not decode, and data of no known kind,
+  // are not tried as PNG.
+  Save("plain.dat", std::vector<uint8_t>(32, 'x'));
+  for (const char* name : {"bad.jpg", "plain.dat"}) {
+    spritetest::DebugConsoleCapture debug;
+    console.Clear();
+    EXPECT_EQ(call("background_add", {name, 0, 0}).Real(), -1) << name;
+    EXPECT_EQ(debug.Text(), std::string("Failed to decode background data in ") + name + "\n");
+    EXPECT_EQ(console.Text().find("Not a PNG"), std::string::npos) << name << ": " << console.Text();
+  }
 }
 
 TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheOldBitmapAndTextureTogether) {
@@ -147,12 +157,15 @@ TEST_F(RuntimeBackgrounds, AlphaFormsKeepTheImagesAlphaAndTexturesComeAndGo) {
   const double index = call("background_add_alpha", {"a.png", 0}).Real();
   ASSERT_GE(index, 0);
   EXPECT_EQ(Word(index, 2, 1), 0x28101112u);
+  EXPECT_EQ(Word(index, 0, 1) >> 24, 0u);  // the bottom-left colour is taken out as well
+  EXPECT_EQ(Word(index, 0, 0), 0xFF010203u);
   EXPECT_EQ(call("background_get_preload", {index}).Real(), 0);
   EXPECT_EQ(call("background_add_alpha", {"missing.png"}).Real(), -1);
   const double other = call("background_create_colour", {2, 2, 0}).Real();
   EXPECT_EQ(call("background_replace_alpha", {other, "a.png", 1}).Real(), 1);
   EXPECT_EQ(call("background_get_width", {other}).Real(), 3);
   EXPECT_EQ(Word(other, 2, 1), 0x28101112u);
+  EXPECT_EQ(Word(other, 0, 1) >> 24, 0u);
   EXPECT_TRUE(call("background_replace_alpha", {99, "a.png"}).Reported("Trying to replace non-existing background."));
 
   const auto resident = [&] {

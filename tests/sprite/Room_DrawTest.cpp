@@ -3,9 +3,13 @@
 // into the window with and without the kept aspect ratio.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SpriteDrawSupport.h"
 #include "SpriteTestSupport.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Camera.h"
+#include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "object/ObjectTestFixture.h"
 #include "room/Room_Draw.h"
@@ -155,6 +159,25 @@ TEST_F(RoomDraw, DrawEventsRunInTheirOrderAndReplaceTheSprite) {
   EXPECT_EQ(order, (std::vector<int32_t>{76, 72, 0, 73, 77, 74, 64, 75}));
   // Its own Draw event draws nothing, so its sprite does not show either.
   EXPECT_EQ(Pixel(2, 2), kBlack);
+}
+
+TEST_F(RoomDraw, ASecondGenerationPreDrawRunsOutsideThreeDimensionalMode) {
+  Flags_SetSecondGeneration(true);
+  Camera_ResetForGame();
+  const int32_t o = SpriteObject(kRedSprite, 0);
+  objects.AddEvent(o, 8, 76, 1);
+  objects.Create(o, 0, 0);
+  static std::vector<bool> seen;
+  seen.clear();
+  objtest::HandlerBody() = [](int, CInstance*, CInstance*) { seen.push_back(GR_3DMode_IsOn()); };
+  GR_3DMode_SetFlag(true);
+  DrawRoom();
+  EXPECT_EQ(seen, std::vector<bool>{false});
+  EXPECT_TRUE(GR_3DMode_IsOn());  // the flag is back once the frame is drawn
+  GR_D3D_Set_3D_Mode(false);
+  objtest::HandlerBody() = nullptr;
+  Flags_SetSecondGeneration(false);
+  Camera_ResetForGame();
 }
 
 TEST_F(RoomDraw, ViewsDrawTheirPartOfTheRoomIntoTheirPorts) {

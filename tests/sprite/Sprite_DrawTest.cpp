@@ -6,6 +6,7 @@
 #include "SpriteTestSupport.h"
 #include "background/Background_Class.h"
 #include "background/Background_Main.h"
+#include "code/Code_Profiler.h"
 #include "graphics/Graphics_3D.h"
 #include "sprite/Sprite_Main.h"
 
@@ -125,6 +126,33 @@ TEST_F(SpriteDraw, CullingAgainstTheView) {
   split_->DrawGeneral(0, 0, 0, 8, 8, -10, 20, 1, 4, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
   GR_Batch_Flush();
   EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(SpriteDraw, DrawsAndPreciseTestsRunUnderTheirProfilerMarkers) {
+  Profiler::SetClock(+[]() -> int64_t { return 0; });
+  Profiler::Init(nullptr, 0);
+  Profiler::SetEnabled(true);
+  Profiler::FrameBegin();
+  split_->Draw(0, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
+  split_->Draw(0, 30, 20, 1, 1, 0, 0xFFFFFF, 1);
+  frames_->DrawSimple(0, 10, 10);
+  const SpritePlacement a{0, {16, 16, 23, 23}, 20, 20, 1, 1, 0}, b{0, {20, 20, 27, 27}, 20, 20, 1, 1, 0};
+  split_->PreciseCollision(a, frames_, b);
+  GR_Batch_Flush();
+  Profiler::FrameEnd();
+  uint64_t calls[3] = {};
+  const uint32_t markers[3] = {kMarkerSpriteDraw, kMarkerSpriteDrawSimple, kMarkerPreciseCollision};
+  for (const ProfilerNode& node : Profiler::Nodes())
+    for (int k = 0; k < 3; ++k)
+      if (node.key == (kProfileMarker << 28 | markers[k])) calls[k] += node.calls;
+  Profiler::Shutdown();
+  Profiler::SetClock(nullptr);
+  EXPECT_EQ(calls[0], 2u);
+  EXPECT_EQ(calls[1], 1u);
+  EXPECT_EQ(calls[2], 1u);
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerSpriteDraw), "SpriteDraw");
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerSpriteDrawSimple), "SpriteDrawSimple");
+  EXPECT_STREQ(Profiler::MarkerName(kMarkerPreciseCollision), "PreciseCollision");
 }
 
 TEST_F(SpriteDraw, AFailedDrawNamesTheSprite) {

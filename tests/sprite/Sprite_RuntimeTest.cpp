@@ -110,6 +110,26 @@ TEST_F(RuntimeSprites, RemoveBackgroundClearsTheBottomLeftColourAndAlphaIsKeptOt
   EXPECT_NE(Sprite_Data(int32_t(kept))->MaskForFrame(0), nullptr);
 }
 
+TEST_F(RuntimeSprites, TheGraphicsStartUpGivesEveryPixelCopyItsTextureAndEntry) {
+  // A sprite whose frames are pixel copies without textures (as a sprite holds them before the
+  // graphics start): the "Init Graphics" step makes one texture and one owned entry per frame.
+  const int32_t index = Sprite_AddNew();
+  CSprite* s = Sprite_Data(index);
+  CBitmap32* frames[2] = {CBitmap32::Filled(4, 2, 0x0000FF), CBitmap32::Filled(4, 2, 0x00FF00)};
+  s->AdoptBitmaps(frames, 2);
+  s->numFrames = 2;
+  s->width = 4;
+  s->height = 2;
+  ASSERT_EQ(s->textures.count, 0);
+  Sprite_InitTextures();
+  ASSERT_EQ(s->textures.count, 2);
+  EXPECT_TRUE(GR_Texture_Exists(s->textures.items[0]));
+  EXPECT_TRUE(GR_Texture_Exists(s->textures.items[1]));
+  EXPECT_TRUE(s->ownsEntries);
+  EXPECT_EQ(s->ownedEntryCount, 2);
+  EXPECT_EQ(s->GetTextureId(1), s->textures.items[1]);
+}
+
 TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
   Save("good.png", pngmaker::RGBA(8, 4, Ramp(8, 4)));
   Save("damaged.png", std::vector<uint8_t>(64, 0x89));
@@ -140,6 +160,12 @@ TEST_F(RuntimeSprites, FailedLoadsGiveUpTheSlotAndKeepTheSprite) {
   EXPECT_EQ(call("sprite_get_precise", {index}).Real(), 0);
   call("sprite_set_precise", {index, 1});
   EXPECT_EQ(call("sprite_get_precise", {index}).Real(), 1);
+  // A replace of a deleted slot from a file that is not there leaves the slot empty.
+  const double emptied = Add("good.png", 1);
+  ASSERT_TRUE(Sprite_Delete(int32_t(emptied)));
+  EXPECT_FALSE(Sprite_Replace(int32_t(emptied), "missing.png", 1, false, false, false, false, 0, 0));
+  EXPECT_FALSE(Sprite_ReplaceAlpha(int32_t(emptied), "missing.png", 1, false, false, 0, 0));
+  EXPECT_FALSE(Sprite_Exists(int32_t(emptied)));
 
   // Files of the program folder are found when the save area lacks them.
   const std::vector<uint8_t> bundled = pngmaker::RGBA(2, 2, Ramp(2, 2));

@@ -18,11 +18,13 @@
 #include "VectorArtSupport.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "bytes/Bytes_Endian.h"
+#include "base/Base_Flags.h"
 #include "bytes/Bytes_SkeletonText.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_Skeleton.h"
 #include "support/BuiltinHarness.h"
 #include "support/PNGMaker.h"
+#include "support/Support_FrameClock.h"
 #include "support/Support_TempFolder.h"
 
 using drawtest::Pixel;
@@ -171,6 +173,16 @@ TEST_F(Skeletons, FramesTurnIntoAnimationTime) {
   EXPECT_EQ(blink.FrameCount(60), 1);  // 0.6 frames round to one
   blink.Pose(7, 30, 0, 0, 1, 1, 0);
   EXPECT_EQ(blink.bones[0].rotation, 0.0f);
+}
+
+TEST(SkeletonFrameRate, ASecondGenerationGameCountsAtItsGameClock) {
+  const bool second = SecondGeneration;
+  const double fps = GameClock.fps;
+  Flags_SetSecondGeneration(true);
+  GameClock.SetFps(45.7);
+  EXPECT_EQ(Sprite_SkeletonFrameRate(), 45.0f);  // the clock's rate in whole frames
+  Flags_SetSecondGeneration(second);
+  GameClock.SetFps(fps);
 }
 
 TEST_F(Skeletons, TracksMixesSkinsAndAttachments) {
@@ -538,9 +550,22 @@ TEST_F(SkeletonFiles, JsonFileWithItsAtlasAndPage) {
   ASSERT_NE(s->skeleton, nullptr);
   EXPECT_EQ(s->kind, SPRITE_KIND_SKELETON_DATA);
   EXPECT_GE(s->skeleton->atlas.pages[0].textureId, 0);
+  EXPECT_NE(debug_.Text().find("First region name: red, x: 0, y: 0\nFirst page name: pages/hero.png, size: 16, 8\n"),
+            std::string::npos)
+      << debug_.Text();
   EXPECT_NE(debug_.Text().find("Default skin name: default"), std::string::npos);
   s->Draw(0, 20, 20, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Pixel(20, 20), drawtest::kRed);
+
+  // The first region's line gives its place on the page.
+  std::string atlas = Atlas("pages/hero.png");
+  const size_t blue = atlas.find("blue\n");
+  atlas = atlas.substr(0, atlas.find("red\n")) + atlas.substr(blue) +
+          atlas.substr(atlas.find("red\n"), blue - atlas.find("red\n"));
+  Save("art/swapped.json", kSkeleton);
+  Save("art/swapped.atlas", atlas);
+  ASSERT_GE(Sprite_Add("art/swapped.json", 1, false, false, false, false, 0, 0), 0) << debug_.Text();
+  EXPECT_NE(debug_.Text().find("First region name: blue, x: 8, y: 0\n"), std::string::npos) << debug_.Text();
 }
 
 TEST_F(SkeletonFiles, PageNamesStayInTheSkeletonsFolder) {

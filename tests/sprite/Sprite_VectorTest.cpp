@@ -579,6 +579,16 @@ TEST_F(VectorFiles, KxsFileMakesAVectorSprite) {
   s->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Pixel(9, 9)[1], 254);
 
+  // Only sprite_add takes vector files: the replace and alpha forms read the name as an image,
+  // which it is not, and the sprite stays as it was.
+  EXPECT_FALSE(Sprite_Replace(index, "art.KXS", 1, false, false, false, false, 0, 0));
+  EXPECT_FALSE(Sprite_ReplaceAlpha(index, "art.KXS", 1, false, false, 0, 0));
+  EXPECT_EQ(s->kind, SPRITE_KIND_VECTOR);
+  EXPECT_EQ(s->numFrames, 1);
+  const int32_t count = Sprite_Number();
+  EXPECT_EQ(Sprite_AddAlpha("art.KXS", 1, false, false, 0, 0), -1);
+  EXPECT_EQ(Sprite_Number(), count);
+
   std::vector<uint8_t> damaged = bytes;
   damaged.resize(damaged.size() - 30);
   ASSERT_TRUE(LoadSave_WriteFile("bad.kxs", damaged.data(), int64_t(damaged.size())));

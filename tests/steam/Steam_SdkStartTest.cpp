@@ -5,7 +5,9 @@
 #include <string>
 
 #include "SteamSdkFixture.h"
+#include "code/Code_Profiler.h"
 #include "option/Option_Ini.h"
+#include "run/Run_StartUp.h"
 #include "steam/Steam_Services.h"
 
 namespace {
@@ -182,6 +184,22 @@ TEST_F(SteamStart, ShutdownEndsTheServicesOnce) {
   EXPECT_TRUE(sdk_->shutDown);
   EXPECT_FALSE(Steam_IsInitialised());
   EXPECT_EQ(call("steam_initialised").Real(), 0);
+}
+
+// The end of a game ends the input recording, the sound and the profiler's report before the
+// platform services, the network sockets and the game-platform SDK.
+TEST_F(SteamStart, TheGameEndsTheSdkAfterTheProfilersLastReport) {
+  Start();
+  Profiler::Init((dir_.Path() + "/profile.txt").c_str(), 0);
+  testing::internal::CaptureStdout();
+  Run_Shutdown();
+  const std::string log = testing::internal::GetCapturedStdout();
+  const size_t report = log.find("Dumping profile data to " + dir_.Path() + "/profile.txt\n");
+  const size_t sdk = log.find("Steam_Shutdown\n");
+  ASSERT_NE(report, std::string::npos) << log;
+  ASSERT_NE(sdk, std::string::npos) << log;
+  EXPECT_LT(report, sdk) << log;
+  EXPECT_TRUE(sdk_->shutDown);
 }
 
 // ---- Without the SDK ----

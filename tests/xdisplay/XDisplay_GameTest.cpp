@@ -237,14 +237,18 @@ class ShippedGameFromTheTitle : public ShippedGame {
 // runs: each grab of the title's place is the full title's picture dimmed by one factor, and those
 // between a sixth and five sixths of the full brightness span well over a second.
 TEST_F(ShippedGameFromTheTitle, TheNewAgeIntroductionDarkensUnderItsCoverBeforeTheChapter) {
-  for (const char* digit : {"3", "1", "9"}) Type(digit);
-
-  // The title room goes black, and the introduction opens on black.
+  // The title room goes black, and the introduction opens on black. The title forgets a typed digit
+  // once a second, so a code whose second and third digits fall on either side of that moment is not
+  // taken; the player types it again, and the digits left over are forgotten in the next seconds.
   constexpr double kTitleTop = 0.30, kTitleBottom = 0.62;
-  const bool dark = xsession::PollUntil(2 * kAnswerSeconds, [&] {
-    int brightest = 0;
-    return viewer_.Grab(window_, &image_, kTitleTop, kTitleBottom) && (Brightness(image_, &brightest), brightest < 16);
-  });
+  bool dark = false;
+  for (int attempt = 0; attempt < 4 && !dark && !Ended(); ++attempt) {
+    for (const char* digit : {"3", "1", "9"}) Type(digit);
+    dark = xsession::PollUntil(kAnswerSeconds, [&] {
+      int brightest = 0;
+      return viewer_.Grab(window_, &image_, kTitleTop, kTitleBottom) && (Brightness(image_, &brightest), brightest < 16);
+    });
+  }
   ASSERT_TRUE(dark) << "the code did not take the title room to black: " << Keep(image_, "code_not_taken");
 
   // The title at its full brightness is the reference: the brightest grab of the title's place with
