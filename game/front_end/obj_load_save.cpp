@@ -121,6 +121,15 @@ std::string NumberText(double v) {
   return text;
 }
 
+// Whether a text begins with a decimal number, as the real read of a key takes it: blanks, a sign,
+// then a digit or a point and a digit ("inf", "nan" and words hold no number).
+bool StartsWithDecimalNumber(const char* text) {
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  if (*text == '+' || *text == '-') ++text;
+  if (*text == '.') ++text;
+  return *text >= '0' && *text <= '9';
+}
+
 // Reads a number of the open INI text of `file` as the save's readers do (the real read of the key,
 // `missing` when it is absent). Text that holds no number takes `missing`, and a number outside the
 // range is held to its nearest end; either way one console line names the key.
@@ -134,9 +143,7 @@ pvl::Value ReadNumber(pvl::Ctx& c, const char* file, const char* section, const 
   const char* text = raw.Text();
   if (std::strcmp(text, "\x01") == 0) return missing;
   const std::string where = std::string("save file \"") + file + "\": [" + section + "] " + key + " = \"" + text + "\"";
-  char* end = nullptr;
-  const double leading = std::strtod(text, &end);
-  if (end == text || std::isnan(leading)) {
+  if (!StartsWithDecimalNumber(text)) {
     c.call(fn::show_debug_message,
            {(where + " is not a number; the default " + NumberText(missing) + " is used").c_str()});
     return missing;
