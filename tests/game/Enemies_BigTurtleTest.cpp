@@ -204,6 +204,10 @@ class PlacedTurtle : public LevelRoom {
     game_.SetGlobal("numParticlePaint", 10);
     game_.SetGlobal("totalEnemies", 0);
     game_.RemoveLevelLeftovers();
+    // A frame in the body's room first: a palette step that an earlier test's level left due (the
+    // subtractive switch one step after some palettes) comes there, not in the turtle's room, whose
+    // start sets no palette of its own.
+    game_.Run(1);
     game_.Call("random_set_seed", {1});
     ASSERT_TRUE(game_.Start("room_placed_turtle"));
     turtle_ = game_.First("obj_turtle");
