@@ -115,7 +115,7 @@ void code::pvl_Object_obj_projectile_controller_Step_0(CInstance* self, CInstanc
   }
   if (!c[iv::auto_rail] || !c.call(fn::instance_exists, {kRailRider})) return;
   const pvl::Value rx = c.of(kRailRider, bv::x), ry = c.of(kRailRider, bv::y);
-  const pvl::Value reach = c.of(kRailRider, iv::ball_size).Get() + c[iv::size];
+  const pvl::Value reach = c.of(kRailRider, iv::half_size).Get() + c[iv::size];
   for (int32_t s = 0; s < kSlots; ++s) {
     if (!c[iv::projs_draw][s]) continue;
     if (c.call(fn::point_distance, {c[iv::projs_x][s], c[iv::projs_y][s], rx, ry}) < reach) Free(c, s);

@@ -239,6 +239,3 @@ QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Destroy_0) {
   // The ring shapes belong to the enemy alone.
   burst::FreePaths(c, iv::path, kRings);
 }
-
-// The rings of an enemy still alive when its room ends go with it.
-QUORRIN_EVENT(pvl_Object_obj_circleBurst_multi_Other_5) { burst::FreePaths(c, iv::path, kRings); }

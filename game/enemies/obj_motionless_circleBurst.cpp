@@ -16,6 +16,18 @@ using pvl::Value;
 constexpr int32_t kParts = 7;
 constexpr double kPopSounds[] = {8, 9, 10, 11};
 
+// The two kill rules on the first body in the square of half side `half`: they read the first
+// obj_player's stun and power-up and the first obj_player2's state (not the partner the body names),
+// and player_death hits the body held in `player`.
+void KillRules(pvl::Ctx& c, const Value& half) {
+  auto hurtable = [&] { return c[gv::gameState] == "active" && c.of(obj::obj_player, iv::stun).Get() == Value(0); };
+  if (hurtable() && c.of(obj::obj_player2, iv::state).Get() == "free" && burst::InSquare(c, half, obj::obj_player))
+    c.script(code::pvl_Script_player_death);
+  if (hurtable() && c.of(obj::obj_player, iv::player2_powerup).Get() == Value(0) &&
+      burst::InSquare(c, half, obj::obj_player))
+    c.script(code::pvl_Script_player_death);
+}
+
 // n small bullets at `speed`, evenly spread from heading 0.
 void Ring(pvl::Ctx& c, int32_t n, double speed) {
   for (c[iv::i] = 0; c[iv::i] < n; c[iv::i] += 1)
@@ -50,8 +62,7 @@ QUORRIN_EVENT(pvl_Object_obj_motionless_circleBurst_Step_0) {
     c.call(fn::audio_play_sound, {c.call(fn::choose, {8, 9}), 3, false});
     c.call(fn::instance_destroy);
   }
-  const Value half = Value(30) - c[iv::spawnGrow];
-  burst::KillRules(c, [&](const Value&) { return burst::InSquare(c, half, obj::obj_player); });
+  KillRules(c, Value(30) - c[iv::spawnGrow]);
   if (c[iv::counter] > rs * 25) c[iv::counter] = rs * 5;
   c[iv::counter] += 1;
   if (c[iv::spawnGrow] > 0) c[iv::spawnGrow] -= c[iv::spawnShrink];

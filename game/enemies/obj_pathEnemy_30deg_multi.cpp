@@ -144,8 +144,6 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Destroy_0) {
   rails::FreeCopy(c);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Other_5) { rails::FreeCopy(c); }
-
 // The rail, a tilted square at its start, the spawn marker as an eight-pointed star, the contact
 // ring, the filled death box, and two rings around a disc for the body.
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Draw_0) {

@@ -26,7 +26,8 @@ bool Touched(pvl::Ctx& c) {
   return c.call(fn::collision_circle, {c.x(), c.y(), 20, obj::obj_body2, true, true}) != Value(kNoone);
 }
 
-// A bullet of speed 4 from the rail's start at the first body; none without one.
+// A bullet of speed 4 from the rail's start at the first body. Without one its position reads as
+// undefined, which point_direction refuses with a fatal error: the rail holds its fire instead.
 void Shoot(pvl::Ctx& c) {
   const Value tx = c.of(obj::obj_player, bv::x);
   if (tx.IsUndefined()) return;
@@ -42,6 +43,8 @@ void Shoot(pvl::Ctx& c) {
 }  // namespace
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Create_0) {
+  // The first start on path 2, which the path_start below replaces.
+  F_ActionPath(c.self(), kRail, 4, 0, false);
   c[gv::totalEnemies] += 1;
   c[iv::pathStartX] = c.x();
   c[iv::pathStartY] = c.y();
@@ -52,49 +55,49 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Create_0) {
   c[iv::pathNumber] = c.call(fn::path_get_number, {kRail});
   c[iv::spawned] = 1;
   c.call(fn::path_start, {c[iv::path], 10, 3, false});
-  rails::StartState(c, c[bv::room_speed] * 20);
+  rails::StartState(c, c[bv::room_speed] * 20, iv::dead, iv::counter);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Step_0) {
-  c[iv::step_counter] += 1;
-  if (c[iv::step_counter] >= c[bv::room_speed] * 15) c[iv::step_counter] = c[bv::room_speed] * 4;
+  c[iv::counter] += 1;
+  if (c[iv::counter] >= c[bv::room_speed] * 15) c[iv::counter] = c[bv::room_speed] * 4;
   const bool paused = c[iv::paused] > 0.5;
   if (c[bv::path_position] > 0.98 && paused) c[bv::path_speed] = 0;
   if (c[bv::path_position] < 0.02 && !paused) {
     c[bv::path_speed] = 0;
-    c[iv::defeated] = 1;
+    c[iv::dead] = 1;
   }
   const bool touched = Touched(c);
   if (touched) {
-    const bool dead = c[iv::defeated] > 0.5;
+    const bool dead = c[iv::dead] > 0.5;
     c[bv::path_speed] = -4;
-    if (Multiple(c[iv::step_counter], 3) && !dead) Shoot(c);
+    if (Multiple(c[iv::counter], 3) && !dead) Shoot(c);
     const bool fresh = !(c[iv::hit] > 0.5) && !dead;
-    if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kKnock, 1, false});
-    if (Multiple(c[iv::step_counter], 14) || fresh) {
+    if (Multiple(c[iv::counter], 6) || fresh) c.call(fn::audio_play_sound, {kKnock, 1, false});
+    if (Multiple(c[iv::counter], 14) || fresh) {
       c.call(fn::audio_sound_pitch, {kHit, c.call(fn::random_range, {0.75, 2})});
       c.call(fn::audio_play_sound, {kHit, 1, false});
       c[iv::hit] = 1;
-      c[iv::step_counter] = 0;
+      c[iv::counter] = 0;
     }
     c[iv::paused] = 0;
     rails::Shake(c);
   }
-  if (c[iv::step_counter] > 7) c[iv::hit] = 0;
+  if (c[iv::counter] > 7) c[iv::hit] = 0;
   if (!touched && !(c[iv::paused] > 0.5)) {
     if (c[bv::path_speed] < 0) c[bv::path_speed] += 0.024;
     c[iv::grow] = 0;
     c[iv::collision] = 0;
   }
-  if (c[iv::defeated] > 0.5 && c[iv::step_counter] > 3 && c[iv::pathNumber] != 1) {
+  if (c[iv::dead] > 0.5 && c[iv::counter] > 3 && c[iv::pathNumber] != 1) {
     c.call(fn::path_delete_point, {c[iv::pathClone], c[iv::pathNumber] - 1});
     c[iv::pathNumber] -= 1;
-    c[iv::step_counter] = 0;
+    c[iv::counter] = 0;
   }
   if (c[iv::pathNumber] == 2) c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
   if (c[iv::pathNumber] == 1) c.call(fn::path_start, {c[iv::pathClone], -0.08, 2, false});
   c[iv::spawnGrow] += c[iv::spawnSize] / c[iv::timeToSpawn];
-  if (c[iv::defeated] > 0.5 && Multiple(c[iv::step_counter], 3)) rails::Shake(c);
+  if (c[iv::dead] > 0.5 && Multiple(c[iv::counter], 3)) rails::Shake(c);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Alarm_1) {
@@ -123,7 +126,7 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Other_5) {
 // The rail, the start box, the spawn box, the contact ellipse, the filled death box and the body.
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Draw_0) {
   c.call(fn::draw_set_colour, {c[gv::railColor]});
-  rails::DrawRail(c, 1);
+  rails::DrawRail(c, 1, iv::dead);
   const Value w = c[iv::width], h = c[iv::height], g = c[iv::grow];
   rails::StartBox(c, w * 2 + g, true);
   c.call(fn::draw_set_colour, {c[gv::player1Color]});
@@ -132,7 +135,7 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Draw_0) {
     c.call(fn::draw_set_colour, {c[gv::wallColor]});
     c.call(fn::draw_ellipse, {c.x() - w - g, c.y() - h - g, c.x() + w + g, c.y() + h + g, true});
   }
-  if (c[iv::defeated] == 1) rails::StartBox(c, w * 2 + c[iv::grow2], false);
+  if (c[iv::dead] == 1) rails::StartBox(c, w * 2 + c[iv::grow2], false);
   c.call(fn::draw_set_colour, {c[gv::player1Color]});
   c.call(fn::draw_ellipse, {c.x() - w / 2 - g, c.y() - h / 2 - g, c.x() + w / 2 + g, c.y() + h / 2 + g, false});
 }

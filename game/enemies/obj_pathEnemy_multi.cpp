@@ -2,7 +2,7 @@
 // the end it reaches; standing at the far end it can be pushed back by the second body, shaking, sounding and shooting
 // from the rail's start; pushed back to the start it is defeated: its drawn rail shrinks a point every fourth step and
 // an alarm ends it. It may also release enemies at the rail's start. The copy of the rail is the enemy's own: it
-// goes with the enemy, whether the enemy dies or the room ends.
+// goes with the enemy when the enemy dies (the object has no Room End event).
 #include <cmath>
 
 #include "content/Game_Code.h"
@@ -225,11 +225,6 @@ void code::pvl_Object_obj_pathEnemy_multi_Destroy_0(CInstance* self, CInstance* 
   if (c[iv::path_wall] > 0.5 && level) c.script(code::pvl_Script_enemy_wall_destroy_logic);
   if (level) c.script(code::pvl_Script_destroy_enemy);
   c[gv::pathEnemy_spawn] = 1;
-  rails::FreeCopy(c);
-}
-
-void code::pvl_Object_obj_pathEnemy_multi_Other_5(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
   rails::FreeCopy(c);
 }
 

@@ -20,7 +20,7 @@ using pvl::Value;
 
 constexpr int32_t kFollowingRoom = 43, kBang = 18, kFollowingBang = 131, kConsolePlatform = 12;
 constexpr int32_t kNormal = 0, kHeavy = 1, kSpitter = 2, kGhost = 3, kShooter = 4, kAuto = 5;
-constexpr double kBallSize = 64;
+constexpr double kHalfSize = 64;
 
 // Frees one path the rider owns, once.
 void FreePath(pvl::Ctx& c, InstanceSlot owned) {
@@ -30,16 +30,18 @@ void FreePath(pvl::Ctx& c, InstanceSlot owned) {
   c[owned] = -1;
 }
 
-// Frees the rider's emitter and its paths: the laid-out rail, and once spawned its copy and the
-// grown rail.
-void FreeOwned(pvl::Ctx& c) {
+// Frees the rider's emitter, which exists once it has spawned.
+void FreeEmitter(pvl::Ctx& c) {
+  if (c[iv::spawned] > 0.5) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+}
+
+// Frees the rider's paths: the laid-out rail, and once spawned its copy and the grown rail.
+void FreeRails(pvl::Ctx& c) {
   if (c[iv::spawned] > 0.5) {
-    c.call(fn::audio_emitter_free, {c[iv::s_emit]});
     rails::FreeCopy(c);
     FreePath(c, iv::path);
   }
   FreePath(c, iv::path_main);
-  c[iv::spawned] = 0;
 }
 
 // One flash circle at the rider, white.
@@ -79,11 +81,11 @@ void code::pvl_Object_obj_path_multi_Create_0(CInstance* self, CInstance* other)
   c.at(bv::alarm, 6) = 1;
   c[iv::pathStartX] = c.x();
   c[iv::pathStartY] = c.y();
-  for (InstanceSlot zero :
-       {iv::path_type, iv::alpha, iv::spawned, iv::hit, iv::defeated, iv::touched, iv::touchCounter, iv::step_counter})
+  for (InstanceSlot zero : {iv::path_type, iv::alpha, iv::spawned, iv::hit, iv::defeated, iv::active, iv::touched,
+                            iv::touchCounter, iv::step_counter})
     c[zero] = 0;
   c[iv::path_start_speed] = 20;
-  c[iv::ball_size] = kBallSize;
+  c[iv::half_size] = kHalfSize;
   c[iv::path_ending] = 1;
 }
 
@@ -177,13 +179,16 @@ void code::pvl_Object_obj_path_multi_Alarm_3(CInstance*, CInstance*) {}
 
 void code::pvl_Object_obj_path_multi_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  FreeOwned(c);
+  FreeEmitter(c);
+  FreeRails(c);
+  c[iv::spawned] = 0;
 }
 
 // The death feedback of a rider that had spawned, then the marks it leaves: the auto-rail flag, the
 // detach text, the wall group.
 void code::pvl_Object_obj_path_multi_Destroy_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  FreeEmitter(c);
   if (c[iv::spawned] > 0.5) {
     if (c[bv::os_type] == kConsolePlatform) {
       c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, 16, c[gv::player1Color]});
@@ -205,7 +210,7 @@ void code::pvl_Object_obj_path_multi_Destroy_0(CInstance* self, CInstance* other
     Flash(c, 90, 3, 6, 1, 0);
     Flash(c, 200, 3, 12, 0, 1);
   }
-  FreeOwned(c);
+  FreeRails(c);
   if (c[gv::auto_rail] > 0.5) {
     c[gv::auto_rail] = 0;
     c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 0; });
@@ -233,9 +238,9 @@ void code::pvl_Object_obj_path_multi_Draw_0(CInstance* self, CInstance* other) {
   c.call(fn::draw_set_colour, {c[gv::player1Color]});
   if (kind == kAuto) {
     c.call(fn::draw_set_colour, {c[gv::wallColor]});
-    c.call(fn::draw_circle, {c.x(), c.y(), c[iv::ball_size], false});
+    c.call(fn::draw_circle, {c.x(), c.y(), c[iv::half_size], false});
     c.call(fn::draw_set_colour, {c[gv::wallPaintedColor]});
-    c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), c[iv::ball_size], 3, 64});
+    c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), c[iv::half_size], 3, 64});
   } else {
     c.call(fn::draw_circle, {c.x(), c.y(), w * 0.5 + g, false});
     if (c[iv::collision] > 0.5) c.script(code::pvl_Script_draw_circle_width, {c.x(), c.y(), w + g, 1, 48});

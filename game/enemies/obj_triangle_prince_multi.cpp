@@ -558,6 +558,10 @@ QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_0) {}
 
 QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_1) {}
 
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_2) {}
+
+QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Alarm_3) {}
+
 // The placeholder the prince leaves: one live enemy of the global tally for three seconds.
 QUORRIN_EVENT(pvl_Object_obj_triangle_spin_Create_0) {
   c[gv::totalEnemies] += 1;

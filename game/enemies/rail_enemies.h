@@ -8,13 +8,14 @@
 
 namespace rails {
 
-// The state a rail enemy starts in: riding out (paused), not shaken, not dead, its count at 0, its
-// spawn timer armed for `spawnEvery` steps and its spawn box a point.
-inline void StartState(pvl::Ctx& c, const pvl::Value& spawnEvery) {
+// The state a rail enemy starts in: riding out (paused), not shaken, not dead (`dead`), its count
+// (`counter`) at 0, its spawn timer armed for `spawnEvery` steps and its spawn box a point. The path
+// enemies keep their death and count where the shared rail scripts read them.
+inline void StartState(pvl::Ctx& c, const pvl::Value& spawnEvery, InstanceSlot dead = slot::self::defeated,
+                       InstanceSlot counter = slot::self::step_counter) {
   namespace iv = slot::self;
   c[iv::paused] = 1;
-  for (InstanceSlot zero : {iv::defeated, iv::collision, iv::grow, iv::grow2, iv::attack, iv::step_counter, iv::hit})
-    c[zero] = 0;
+  for (InstanceSlot zero : {dead, iv::collision, iv::grow, iv::grow2, iv::attack, counter, iv::hit}) c[zero] = 0;
   c[iv::width] = 16;
   c[iv::height] = 16;
   c[iv::timeToSpawn] = spawnEvery;
@@ -64,9 +65,9 @@ inline void Explosion(pvl::Ctx& c, const pvl::Value& shake) {
 }
 
 // The rail placed with its first point at the rail's start and shaken by a quarter of the jitter:
-// the shrinking copy once the enemy is dead, else the rail it rides.
-inline void DrawRail(pvl::Ctx& c, int32_t times) {
-  const pvl::Value rail = c[slot::self::defeated] > 0.5 ? c[slot::self::pathClone] : c[slot::self::path];
+// the shrinking copy once the enemy is dead (`dead`), else the rail it rides.
+inline void DrawRail(pvl::Ctx& c, int32_t times, InstanceSlot dead = slot::self::defeated) {
+  const pvl::Value rail = c[dead] > 0.5 ? c[slot::self::pathClone] : c[slot::self::path];
   if (!c.call(fn::path_exists, {rail})) return;
   const pvl::Value x = c[slot::self::pathStartX] + c[slot::self::grow] / 4;
   const pvl::Value y = c[slot::self::pathStartY] + c[slot::self::grow2] / 4;

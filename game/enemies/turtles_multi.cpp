@@ -350,14 +350,16 @@ void ScoreQuarters(pvl::Ctx& c) {
   }
 }
 
-// The complete shell: the panic, and its sound at pitch 2.7 on its own voice.
+// The complete shell: the panic, and its sound started with the sound raised to 2.7 and set back to
+// 1 right after, which also takes the new voice back to 1.
 void Panic(pvl::Ctx& c) {
   c[iv::panic] = 1;
   c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
   c[bv::image_speed] = 0.01;
   if (RoosterLevel(c)) return;
-  c[iv::audio] = c.call(fn::audio_play_sound, {kCompleteSound, 10, false});
-  c.call(fn::audio_sound_pitch, {c[iv::audio], kCompletePitch});
+  c.call(fn::audio_sound_pitch, {kCompleteSound, kCompletePitch});
+  c.call(fn::audio_play_sound, {kCompleteSound, 10, false});
+  c.call(fn::audio_sound_pitch, {kCompleteSound, 1});
 }
 
 // The charge of the room-placed turtle: slower swelling, its ring of bullet instances.
@@ -490,13 +492,8 @@ QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Destroy_0) {
     });
   }
   if (c[iv::turtle_wall] > 0.5) c.script(code::pvl_Script_enemy_wall_destroy_logic);
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c.call(fn::audio_emitter_free, {c[iv::s_emit]});
   if (!InRoosterRoom(c)) c.script(code::pvl_Script_destroy_enemy);
-}
-
-// A turtle alive when its room ends releases its emitter.
-QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Other_5) {
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
 }
 
 QUORRIN_EVENT(pvl_Object_obj_turtle_multi_Draw_0) {
@@ -590,9 +587,9 @@ QUORRIN_EVENT(pvl_Object_obj_turtle_Destroy_0) {
   c.with(c[iv::a], [&](pvl::Ctx& flash) { flash[iv::size] = s / 2; });
   for (int32_t k = 0; Value(k) < c[gv::numParticlePaint] * 4; ++k)
     c.call(fn::instance_create, {cx, cy, obj::obj_wallParticles});
-  if (c.call(fn::audio_emitter_exists, {c[iv::s_emit]})) c.call(fn::audio_emitter_free, {c[iv::s_emit]});
+  c.call(fn::audio_emitter_free, {c[iv::s_emit]});
   if (RoosterLevel(c)) {
-    c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::enemies] -= 1; });
+    c.with(obj::obj_control_rooster, [&](pvl::Ctx& rooster) { rooster[iv::total_rooster_enemies] -= 1; });
     c[iv::b] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
     c.with(c[iv::b], [&](pvl::Ctx& shake) {
       shake.at(bv::alarm, 0) = 8;

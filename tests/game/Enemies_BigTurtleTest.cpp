@@ -6,9 +6,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "LevelRoom.h"
 #include "room/Room_Command.h"
+#include "sound/Audio_Main.h"
+#include "sound/Sound_AL.h"
 
 namespace gametest {
 namespace {
@@ -201,6 +204,10 @@ class PlacedTurtle : public LevelRoom {
     game_.SetGlobal("numParticlePaint", 10);
     game_.SetGlobal("totalEnemies", 0);
     game_.RemoveLevelLeftovers();
+    // A frame in the body's room first: a palette step that an earlier test's level left due (the
+    // subtractive switch one step after some palettes) comes there, not in the turtle's room, whose
+    // start sets no palette of its own.
+    game_.Run(1);
     game_.Call("random_set_seed", {1});
     ASSERT_TRUE(game_.Start("room_placed_turtle"));
     turtle_ = game_.First("obj_turtle");
@@ -251,6 +258,31 @@ TEST_F(PlacedTurtle, QuartersArePaintedThenTheShellPanicsAndTheSecondBodyCrushes
   EXPECT_EQ(game_.Count("obj_turtle"), 0);
   EXPECT_EQ(game_.GlobalReal("totalEnemies"), 0);
   EXPECT_GE(game_.Count("obj_wallParticles"), particles + 40 - 12);
+  ExpectNoErrors();
+}
+
+// The panic sound is started while sound 43 is raised to 2.7, and setting the sound back to 1 right
+// after takes the new voice back with it: the voice plays at 1 and the sound keeps 1.
+TEST_F(PlacedTurtle, ThePanicSoundIsTakenBackToItsOwnPitch) {
+  ShrinkIn();
+  game_.Set(turtle_, "mode", 3);
+  game_.Set(turtle_, "speed", 0);
+  for (int32_t k = 0; k < 4; ++k) game_.Set(turtle_, "shellScored", 1, k);
+  game_.Call("audio_stop_all", {});
+  // Voice ids grow by one with every play: the panic voice comes after this one.
+  const int32_t before = int32_t(game_.Call("audio_play_sound", {43, 1, 0}));
+  ASSERT_GE(before, 400000);
+  game_.Call("audio_stop_sound", {double(before)});
+  game_.Run(1);
+  ASSERT_EQ(game_.Real(turtle_, "panic"), 1);
+  std::vector<AudioVoice*> panicVoices;
+  for (int32_t v = before + 1; v < before + 200; ++v)
+    if (AudioVoice* voice = Audio_FindVoice(v); voice && voice->sound == 43) panicVoices.push_back(voice);
+  ASSERT_EQ(panicVoices.size(), 1u);
+  float heard = 0;
+  kxal::alGetSourcef(AudioVoice_Source(panicVoices[0]), kxal::AL_PITCH, &heard);
+  EXPECT_NEAR(heard, 1, 1e-6);
+  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), 1, 1e-6);
   ExpectNoErrors();
 }
 

@@ -150,8 +150,9 @@ TEST_F(BurstEnemy, TheSecondBodyPopsAndTheFirstDiesInTheSquare) {
   ExpectNoErrors();
 }
 
-// A popped burst and a burst whose room ends both leave no ring shape behind.
-TEST_F(BurstEnemy, TheRingShapesGoWithTheBurst) {
+// A popped burst leaves no ring shape behind. The burst has no Room End event: one whose room ends
+// while it lives leaves its shapes as they are.
+TEST_F(BurstEnemy, TheRingShapesGoWithAPoppedBurstAndStayAtARoomEnd) {
   auto paths = [&](CInstance* burst) {
     std::vector<double> ids;
     for (int32_t k = 0; k < 5; ++k) ids.push_back(game_.Real(burst, "path", k));
@@ -173,7 +174,7 @@ TEST_F(BurstEnemy, TheRingShapesGoWithTheBurst) {
   burst = BurstLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kCircleBurst), "obj_circleBurst_multi");
   ids = paths(burst);
   BurstLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kCircleBurst), "obj_circleBurst_multi");
-  EXPECT_TRUE(allGone(ids)) << "the room ended with the burst alive";
+  for (double id : ids) EXPECT_GT(game_.Call("path_exists", {id}), 0.5) << "the room ended with the burst alive";
   ExpectNoErrors();
 }
 
@@ -240,6 +241,33 @@ TEST_F(BurstEnemy, TheStationaryBurstsRingOnceAndArePopped) {
   Loose(second, game_.Real(burst, "x"), game_.Real(burst, "y"));
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_motionless_circleBurst"), 1);
+  ExpectNoErrors();
+}
+
+// The stationary burst's kill rules read the first obj_player and the first obj_player2, whatever
+// partner the body names: a body carrying its power-up dies in the square while the second body is
+// free, also when its own partner link names no instance.
+TEST_F(BurstEnemy, TheStationaryBurstsKillRulesReadTheFirstBodyOfEachKind) {
+  CInstance* burst =
+      BurstLevel(Layout().Body(1200, 680).Wall(0, 0, 400, 300, kStationaryWall), "obj_motionless_circleBurst");
+  ASSERT_NE(burst, nullptr);
+  CInstance* first = game_.First("obj_player");
+  for (int32_t f = 0; f < 310; ++f) {
+    game_.Set(first, "invulnerability", 1);
+    game_.Run(1);
+  }
+  ASSERT_LE(game_.Real(burst, "spawnGrow"), 1e-9);
+  CInstance* second = SecondBody();
+  ASSERT_NE(second, nullptr);
+  game_.SetText(second, "state", "free");
+  game_.Set(first, "player2_powerup", 1);
+  game_.Set(first, "player2", -4);
+  game_.Set(first, "invulnerability", 0);
+  ASSERT_EQ(game_.Real(first, "stun"), 0);
+  const double life = game_.Real(first, "life");
+  Place(first, game_.Real(burst, "x") + 20, game_.Real(burst, "y"));
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(first, "life"), life - 1);
   ExpectNoErrors();
 }
 

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "base/RValue.h"
+#include "object/Object_Instance.h"
+#include "object/Object_VariableNames.h"
 #include "room/Room_Command.h"
 
 namespace {
@@ -163,6 +166,38 @@ TEST_F(Rails, TheAutoRiderRaisesTheGlobalRailMarkUntilItDiesOrTheRoomEnds) {
     EXPECT_EQ(game_.GlobalReal("auto_rail"), 0);
     EXPECT_EQ(game_.Real(pool, "auto_rail"), 0);
   }
+  ExpectNoErrors();
+}
+
+// A new rider is not yet active (a real 0, not a missing variable) and its first alarm, a frame
+// later, makes it active. Its disc has the radius half_size, 64, which the bullet pool reads too:
+// the auto rider's disc takes the pool bullets within half_size and the pool's size of it.
+TEST_F(Rails, ARiderTurnsActiveAFrameOnAndTheAutoRidersDiscTakesTheBulletsNearIt) {
+  EnterLevel(RailLevel(5));
+  CInstance* rider = WaitFor("obj_path_multi");
+  ASSERT_NE(rider, nullptr);
+  const int32_t active = Variable_FindInstanceSlot("active");
+  ASSERT_GE(active, 0);
+  EXPECT_EQ(rider->GetSlot(active)->Kind(), KIND_REAL);
+  EXPECT_EQ(game_.Real(rider, "active"), 0);
+  EXPECT_EQ(game_.Real(rider, "half_size"), 64);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(rider, "active"), 1);
+  RideOut(rider);
+  ASSERT_EQ(game_.Real(rider, "attack"), 1);
+  CInstance* pool = game_.First("obj_projectile_controller");
+  ASSERT_EQ(game_.Real(pool, "auto_rail"), 1);
+  const double reach = 64 + game_.Real(pool, "size");
+  const double x = game_.Real(rider, "x"), y = game_.Real(rider, "y");
+  auto spawn = [&](double dx) {
+    game_.RunScriptByName(pool, "projectile_spawn_life", {x + dx, y, 0, 0, 600});
+    return int32_t(game_.Real(pool, "num"));
+  };
+  const int32_t inside = spawn(-(reach - 4)), outside = spawn(-(reach + 40));
+  ASSERT_EQ(game_.Real(pool, "projs_active", inside), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(pool, "projs_active", inside), 0);
+  EXPECT_EQ(game_.Real(pool, "projs_active", outside), 1);
   ExpectNoErrors();
 }
 
@@ -418,8 +453,9 @@ TEST_F(Rails, RidersOfShortRails) {
   ExpectNoErrors();
 }
 
-// Riders and path enemies free their own paths when a level is entered again and when they die, and
-// ten of them make no path in a thousand frames of play.
+// Riders free their own paths when a level is entered again, and riders and path enemies when they
+// die; ten of them make no path in a thousand frames of play. The path enemies have no Room End
+// event: the rail copy of one alive when its room ends stays behind.
 TEST_F(Rails, RailEnemiesFreeTheirPaths) {
   Layout layout;
   layout.Body(640, 200).Wall(0, 0, 64, 64, 0);
@@ -429,27 +465,28 @@ TEST_F(Rails, RailEnemiesFreeTheirPaths) {
   layout.Path(0, 2, {{100, 100}, {600, 100}}, 4);
   EnterLevel(PlainLevel());
   const int32_t before = LivePaths();
+  auto pathEnemies = [this] { return game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi"); };
+  int32_t leftBehind = 0;  // the copies of path enemies alive at a room end
   for (int32_t round = 0; round < 3; ++round) {
     EnterLevel(layout);
     for (int32_t i = 0; i < 120 && game_.Count("obj_path_multi") < 2; ++i) game_.Run(1);
     game_.Run(30);
-    ASSERT_EQ(game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi"), 8);
+    ASSERT_EQ(pathEnemies(), 8);
     ASSERT_EQ(game_.Count("obj_path_multi"), 2);
-    EXPECT_EQ(LivePaths(), before + 8 + 2 * 3) << round;
+    EXPECT_EQ(LivePaths(), before + leftBehind + 8 + 2 * 3) << round;
     // Each path enemy owns its rail copy, each rider three paths; a path enemy that its first end
     // test finds back at its start dies, and its copy goes with it.
-    auto owned = [this] {
-      return game_.Count("obj_pathEnemy_multi") + game_.Count("obj_pathEnemy_30deg_multi") +
-             3 * game_.Count("obj_path_multi");
-    };
-    EXPECT_EQ(LivePaths(), before + owned()) << round;
-    if (round > 0) continue;
-    game_.Run(1000);
-    EXPECT_EQ(game_.Count("obj_path_multi"), 2);
-    EXPECT_EQ(LivePaths(), before + owned());
+    auto owned = [&] { return pathEnemies() + 3 * game_.Count("obj_path_multi"); };
+    EXPECT_EQ(LivePaths(), before + leftBehind + owned()) << round;
+    if (round == 0) {
+      game_.Run(1000);
+      EXPECT_EQ(game_.Count("obj_path_multi"), 2);
+      EXPECT_EQ(LivePaths(), before + leftBehind + owned());
+    }
+    leftBehind += pathEnemies();
   }
   EnterLevel(PlainLevel());
-  EXPECT_EQ(LivePaths(), before);
+  EXPECT_EQ(LivePaths(), before + leftBehind);
   ExpectNoErrors();
 }
 
@@ -625,9 +662,10 @@ TEST_F(SpawnerRoom, APushedBackSpawnerFiresFromItsRailsStartThenCollapsesAndExpl
     EXPECT_EQ(game_.Real(spawner_, "path_speed"), -4);
     EXPECT_EQ(game_.Real(spawner_, "paused"), 0);
     EXPECT_EQ(game_.Real(spawner_, "collision"), 1);
+    EXPECT_EQ(game_.Real(spawner_, "counter"), 0);  // the first contact's hit sound starts the count again
     double newest = Newest("obj_projectile");
     int32_t shots = 0;
-    for (int32_t i = 0; i < 300 && game_.Real(spawner_, "defeated") == 0; ++i) {
+    for (int32_t i = 0; i < 300 && game_.Real(spawner_, "dead") == 0; ++i) {
       PushAt(game_.Real(spawner_, "x"), game_.Real(spawner_, "y"));
       for (CInstance* bullet : game_.Instances("obj_projectile")) {
         if (game_.Real(bullet, "id") <= newest) continue;
@@ -642,7 +680,7 @@ TEST_F(SpawnerRoom, APushedBackSpawnerFiresFromItsRailsStartThenCollapsesAndExpl
       }
       newest = Newest("obj_projectile");
     }
-    ASSERT_EQ(game_.Real(spawner_, "defeated"), 1) << pause;
+    ASSERT_EQ(game_.Real(spawner_, "dead"), 1) << pause;
     EXPECT_LT(game_.Real(spawner_, "path_position"), 0.02);
     EXPECT_GT(shots, 10) << pause;
     // Dead, it is still pushed but fires no more.
@@ -682,6 +720,32 @@ TEST_F(SpawnerRoom, APushedBackSpawnerFiresFromItsRailsStartThenCollapsesAndExpl
     EXPECT_EQ(game_.GlobalReal("totalEnemies"), enemies - 1) << pause;
     EXPECT_EQ(LivePaths(), paths - 1) << pause;
   }
+  ExpectNoErrors();
+}
+
+// With the first body gone (the level plays on) the second body's blobs still push the spawner; its
+// rail's start has no body to aim at (the position reads as undefined, which the aim cannot take)
+// and holds its fire, without an error.
+TEST_F(SpawnerRoom, WithoutAFirstBodyTheRailsStartHoldsItsFire) {
+  EnterSpawnerRoom();
+  SecondBodyIn();
+  Park();
+  for (CInstance* first : game_.Instances("obj_player")) Command_InstanceDestroy(first);
+  game_.Run(1);
+  ASSERT_EQ(game_.Count("obj_player"), 0);
+  ASSERT_GT(game_.Count("obj_body2"), 0);
+  const double newest = Newest("obj_projectile");
+  for (int32_t i = 0; i < 30; ++i) {
+    game_.SetGlobal("gameState", "active");
+    for (CInstance* blob : game_.Instances("obj_body2")) {
+      game_.Set(blob, "x", game_.Real(spawner_, "x"));
+      game_.Set(blob, "y", game_.Real(spawner_, "y"));
+    }
+    game_.Run(1);
+  }
+  EXPECT_EQ(game_.Real(spawner_, "collision"), 1);  // it is being pushed
+  EXPECT_EQ(game_.Real(spawner_, "paused"), 0);
+  EXPECT_EQ(Newest("obj_projectile"), newest);
   ExpectNoErrors();
 }
 

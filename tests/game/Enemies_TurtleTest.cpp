@@ -84,6 +84,8 @@ class TurtleEnemy : public LevelRoom {
 TEST_F(TurtleEnemy, PiecesArePaintedOneByOneAndTheCompleteShellPanics) {
   CInstance* turtle = TurtleLevel(600, 296);
   ASSERT_NE(turtle, nullptr);
+  // Sound 43's own pitch, as earlier plays of it (the triangle prince's wake-up) left it.
+  const double soundPitch = game_.Call("audio_sound_get_pitch", {43});
   const double pitch = game_.Real(turtle, "pitch"), step = game_.Real(turtle, "pitchStep");
   EXPECT_GE(pitch, 0.7);
   EXPECT_LE(pitch, 1);
@@ -115,9 +117,9 @@ TEST_F(TurtleEnemy, PiecesArePaintedOneByOneAndTheCompleteShellPanics) {
   ASSERT_EQ(game_.Real(turtle, "room_speed"), 60);
   EXPECT_EQ(game_.Real(turtle, "alarm", 0), 90);
   EXPECT_EQ(game_.Real(turtle, "speed"), 0);
-  // The completion sound is heard at its raised pitch; the sound itself keeps pitch 1.
+  // The completion sound is heard at its raised pitch; the sound itself keeps its own.
   EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {game_.Real(turtle, "audio")}), 2.7, 1e-6);
-  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), 1, 1e-6);
+  EXPECT_NEAR(game_.Call("audio_sound_get_pitch", {43}), soundPitch, 1e-6);
   game_.Run(90);
   EXPECT_EQ(game_.Real(turtle, "mode"), 2);
   game_.Run(1);
@@ -343,15 +345,17 @@ TEST_F(TurtleEnemy, TheSecondBodyCrushesOnlyACompleteShell) {
 
 // ---- Room end and drawing ----
 
-// A turtle alive when its room ends releases its emitter.
-TEST_F(TurtleEnemy, TheRoomEndReleasesTheEmitter) {
+// The turtle has no Room End event: one alive when its room ends runs nothing then, and its emitter
+// stays as it is.
+TEST_F(TurtleEnemy, TheRoomEndLeavesTheEmitter) {
   CInstance* turtle = TurtleLevel(500, 296);
   ASSERT_NE(turtle, nullptr);
   const double emitter = game_.Real(turtle, "s_emit");
   EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 1);
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_player_test"));
-  EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 0);
+  EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 1);
+  game_.Call("audio_emitter_free", {emitter});
   ExpectNoErrors();
 }
 
