@@ -1,5 +1,6 @@
 // Two debugging overlays (the frame rate with the chapter and level being played, and the mouse with
 // the room's size and type) and the window-border control through the borderless-window library.
+#include <cmath>
 #include <cstdint>
 
 #include "content/Game_Code.h"
@@ -22,9 +23,9 @@ pvl::Value Text(pvl::Ctx& c, const pvl::Value& v) { return c.call(fn::string, {v
 
 // The best time's cell of the chapter and level being played (both whole, truncated).
 pvl::Value BestTimeCell(pvl::Ctx& c) {
-  const pvl::Value row = c.call(fn::floor, {c[gv::current_chapter]});
-  const pvl::Value column = c.call(fn::floor, {c[gv::current_level]});
-  return row * double(ARRAY_ROW_STRIDE) + column;
+  const double row = std::trunc(c[gv::current_chapter].Real());
+  const double column = std::trunc(c[gv::current_level].Real());
+  return pvl::Value(row * double(ARRAY_ROW_STRIDE) + column);
 }
 
 }  // namespace

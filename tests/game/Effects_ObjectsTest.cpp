@@ -236,6 +236,36 @@ TEST_F(EffectObjects, AGrowFadeFadesFiveTimesSlowerWhileTheLevelIsComplete) {
   ExpectNoErrors();
 }
 
+// The goon's hatched trail, to which it appends nothing: made at its faint alpha, it starts to fade
+// four seconds after it was made and, not lingering, finds itself empty in that same step, draws no
+// more and is gone five steps later with its three lists.
+TEST_F(EffectObjects, AnEmptyLineDrawingFadesAfterFourSecondsAndEndsFiveStepsLater) {
+  constexpr double kGoon = 8;
+  PlayLevel(Layout().Body(1200, 680).Wall(0, 0, 160, 160, 0).Enemy(0, 0, 200, 120, kGoon));
+  CInstance* line = game_.First("obj_line_drawing");
+  ASSERT_NE(line, nullptr);
+  CInstance* body = game_.First("obj_player");
+  EXPECT_EQ(game_.Real(line, "surface_alpha"), 0.3);
+  EXPECT_EQ(game_.Real(line, "time_to_fade"), 4 * game_.Real(line, "room_speed"));
+  game_.Set(line, "stay_alive", 0);
+  const double xs = game_.Real(line, "x_coords"), ys = game_.Real(line, "y_coords"), dirs = game_.Real(line, "dirs");
+  const int32_t toFade = int32_t(game_.Real(line, "alarm", 1));
+  ASSERT_GT(toFade, 0);
+  for (int32_t f = 0; f < toFade; ++f) {
+    EXPECT_EQ(game_.Real(line, "fade"), 0) << f;
+    game_.Set(body, "invulnerability", 1);
+    game_.Run(1);
+  }
+  EXPECT_EQ(game_.Real(line, "fade"), 1);
+  EXPECT_EQ(game_.Real(line, "restarting"), 1);
+  game_.Run(4);
+  ASSERT_EQ(game_.Count("obj_line_drawing"), 1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_line_drawing"), 0);
+  for (double list : {xs, ys, dirs}) EXPECT_EQ(game_.Call("ds_exists", {list, 2}), 0) << list;
+  ExpectNoErrors();
+}
+
 // room_altogether ends with a bang: in the first step of "complete" 36 fireworks leave the centre of
 // view 0, one every 10 degrees; a tenth of a second later (6 frames in the room the global
 // controller runs at 60) one rumble, one shake and four circle flashes (three rings and a disc)

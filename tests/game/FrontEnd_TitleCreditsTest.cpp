@@ -427,4 +427,40 @@ TEST_F(TitleAndCredits, TheBorderScriptsFlipTheFlagAndTheWindowsBorder) {
   EXPECT_TRUE(GR_Window_Get_Bordered());
 }
 
+// The frame-rate overlay's best-time line reads the cell of the chapter and level being played, each
+// truncated toward zero: level -0.5 (above -1) is level 0, and chapter 1.75 chapter 1.
+TEST_F(TitleAndCredits, TheFrameRateOverlayShowsTheBestTimeOfTheLevelBeingPlayed) {
+  StartWithLanguages("room_menus_test");
+  CInstance* self = game_.First("obj_languages");
+  constexpr double kWidth = 400, kHeight = 260, kLine = 150;
+  game_.SetGlobalElement("best_time", 1 * 32000 + 0, 12.5);
+  const double surface = game_.Call("surface_create", {kWidth, kHeight});
+  // The overlay draws its lines 25 pixels apart.
+  const int32_t lineHeight = 25;
+  // The lit pixels of the best-time line with the chapter and level given.
+  auto bestTimeLine = [&](double chapter, double level) {
+    game_.SetGlobal("current_chapter", chapter);
+    game_.SetGlobal("current_level", level);
+    game_.Call("surface_set_target", {surface});
+    game_.Call("draw_clear_alpha", {0, 1});
+    game_.Call("draw_set_halign", {0});
+    game_.Call("draw_set_valign", {0});
+    game_.RunScriptByName(self, "draw_fps", {});
+    game_.Call("surface_reset_target", {});
+    std::vector<double> pixels;
+    for (int32_t y = int32_t(kLine); y < int32_t(kLine) + lineHeight; ++y)
+      for (int32_t x = 0; x < int32_t(kWidth); ++x)
+        pixels.push_back(game_.Call("surface_getpixel", {surface, double(x), double(y)}));
+    return pixels;
+  };
+  const std::vector<double> level0 = bestTimeLine(1, 0), none = bestTimeLine(-1, -1);
+  EXPECT_NE(level0, none);
+  EXPECT_EQ(bestTimeLine(1, -0.5), level0);
+  EXPECT_EQ(bestTimeLine(1.75, 0.5), level0);
+  game_.Call("surface_free", {surface});
+  game_.SetGlobal("current_chapter", -1);
+  game_.SetGlobal("current_level", -1);
+  game_.SetGlobalElement("best_time", 1 * 32000 + 0, 0);
+}
+
 }  // namespace
