@@ -21,6 +21,7 @@
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "io/IO_Dialog.h"
+#include "option/Option_Ini.h"
 #include "run/Run_Engine.h"
 #include "run/Run_General.h"
 #include "base/Base_GamePath.h"
@@ -106,7 +107,7 @@ void SetWindowOptions() {
   GR_Display_Set_VSync((flags & kInfoVSync) != 0);
   if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   char title[512];
-  Shell_StripQuotes(g_General.displayName.c_str(), title, sizeof title);
+  Shell_WindowTitle(g_MacOptions.displayName.c_str(), g_General.displayName.c_str(), title, sizeof title);
   SDL_SetWindowTitle(g_window, title);
 }
 

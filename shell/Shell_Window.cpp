@@ -50,3 +50,7 @@ void Shell_StripQuotes(const char* text, char* out, size_t capacity) {
   std::memcpy(out, start, length);
   out[length] = '\0';
 }
+
+void Shell_WindowTitle(const char* optionsName, const char* gameName, char* out, size_t capacity) {
+  Shell_StripQuotes(optionsName && optionsName[0] ? optionsName : gameName, out, capacity);
+}

@@ -37,3 +37,7 @@ ShellRect Shell_TrackingFillRect(float boundsWidth, float boundsHeight, float as
 // The display name as the window shows it: copied into a buffer of `capacity` bytes (cut to fit,
 // never past it); a text starting with a double quote loses it and its last character.
 void Shell_StripQuotes(const char* text, char* out, size_t capacity);
+
+// The window's title: the name the options file gives ("DisplayName"), else the game's own display
+// name, as Shell_StripQuotes writes it.
+void Shell_WindowTitle(const char* optionsName, const char* gameName, char* out, size_t capacity);

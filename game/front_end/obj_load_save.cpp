@@ -11,6 +11,7 @@
 
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
+#include "text/number_text.h"
 #include "front_end/options_values.h"
 #include "front_end/sound_volumes.h"
 
@@ -114,13 +115,6 @@ Range WindowWidths(pvl::Ctx& c) {
   return {double(options::kResWidths[0]), std::isfinite(display) ? std::max(widest, display) : widest};
 }
 
-// A number as the console shows it.
-std::string NumberText(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
-
 // Reads a number of the open INI text of `file` as the save's readers do (the real read of the key,
 // `missing` when it is absent). Text that holds no number takes `missing`, and a number outside the
 // range is held to its nearest end; either way one console line names the key.
@@ -134,18 +128,16 @@ pvl::Value ReadNumber(pvl::Ctx& c, const char* file, const char* section, const 
   const char* text = raw.Text();
   if (std::strcmp(text, "\x01") == 0) return missing;
   const std::string where = std::string("save file \"") + file + "\": [" + section + "] " + key + " = \"" + text + "\"";
-  char* end = nullptr;
-  const double leading = std::strtod(text, &end);
-  if (end == text || std::isnan(leading)) {
+  if (!numbers::StartsWithDecimal(text)) {
     c.call(fn::show_debug_message,
-           {(where + " is not a number; the default " + NumberText(missing) + " is used").c_str()});
+           {(where + " is not a number; the default " + numbers::Text(missing) + " is used").c_str()});
     return missing;
   }
   const double v = c.call(fn::ini_read_real, {section, key, missing}).Real();
   if (v >= range.low && v <= range.high) return v;
   const double held = v < range.low ? range.low : range.high;
-  c.call(fn::show_debug_message, {(where + " is outside " + NumberText(range.low) + " to " + NumberText(range.high) +
-                                   "; " + NumberText(held) + " is used")
+  c.call(fn::show_debug_message, {(where + " is outside " + numbers::Text(range.low) + " to " +
+                                   numbers::Text(range.high) + "; " + numbers::Text(held) + " is used")
                                       .c_str()});
   return held;
 }
@@ -473,9 +465,10 @@ void SaveFileLoaded(pvl::Ctx& c, const pvl::Value& map) {
   const double size = c.call(fn::buffer_get_size, {c[iv::loadbuff]}).Real();
   pvl::Value text("");
   if (size > kMostSaveBytes) {
-    KeepSaveAside(
-        c, "is " + NumberText(size) + " bytes, more than the " + NumberText(kMostSaveBytes) + " of any save: not read",
-        "the defaults are used");
+    KeepSaveAside(c,
+                  "is " + numbers::Text(size) + " bytes, more than the " + numbers::Text(kMostSaveBytes) +
+                      " of any save: not read",
+                  "the defaults are used");
   } else {
     const pvl::Value read = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
     if (read.IsString()) text = read;

@@ -20,6 +20,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "text/number_text.h"
 
 namespace {
 namespace iv = slot::self;
@@ -37,11 +38,6 @@ constexpr int32_t kEditorBuildRoom = 3, kNewWorkRoom = 129;
 
 std::string Num(int32_t n) { return std::to_string(n); }
 std::string LayerGroup(int32_t k, int32_t g) { return Num(k) + "," + Num(g); }
-std::string NumberText(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
 
 // The element kinds in reading order.
 enum Kind : int32_t { kWall, kEnemy, kTriUp, kTriDown, kTriLeft, kTriRight, kPath, kKinds };
@@ -190,12 +186,11 @@ class Reader {
     const std::string text = Text(section, key);
     const std::string where = std::string("[") + section.Text() + "] " + key.Text() + " = \"" + text + "\" is ";
     if (!std::isfinite(read)) {
-      Damage(where + (std::isnan(read) ? "not a number" : "out of range") + "; " + NumberText(fallback) + " is used");
+      Damage(where + (std::isnan(read) ? "not a number" : "out of range") + "; " + numbers::Text(fallback) +
+             " is used");
       return fallback;
     }
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) Damage(where + "not a number; " + NumberText(read) + " is used");
+    if (!numbers::StartsWithDecimal(text.c_str())) Damage(where + "not a number; " + numbers::Text(read) + " is used");
     return read;
   }
   // The text of a key that is there.
@@ -216,11 +211,11 @@ class Reader {
       return std::string("[") + info.countSection + "] " + key + " = \"" + Text(section, name) + "\"";
     };
     if (count > kMaxCount) {
-      Damage(where() + " is more than any level holds (" + NumberText(kMaxCount) + "); nothing is read for it");
+      Damage(where() + " is more than any level holds (" + numbers::Text(kMaxCount) + "); nothing is read for it");
       return 0;
     }
     if (count > 0 && elements_ + std::ceil(count) > kMaxElements) {
-      Damage(where() + " goes past the " + NumberText(kMaxElements) +
+      Damage(where() + " goes past the " + numbers::Text(kMaxElements) +
              " elements a level may hold; nothing is read for it");
       return 0;
     }
@@ -237,7 +232,7 @@ class Reader {
     const std::string section = kGroupSections[f] + LayerGroup(k, g);
     double v = Number(section, "0", f == kPathType ? 7 : 0);
     if (IsMaster(f) && !(v > -1 && v < layers_)) {
-      Damage("[" + section + "] 0 = " + NumberText(v) + " names no group; 0 is used");
+      Damage("[" + section + "] 0 = " + numbers::Text(v) + " names no group; 0 is used");
       v = 0;
     }
     kept = v;
@@ -327,7 +322,7 @@ class Reader {
     }
     // A file cut short, or a count larger than its lists: the elements without a position stand at 0.
     if (unplaced > 0)
-      Damage(std::string("[") + info.countSection + "] " + info.countKey + lg + " = " + NumberText(count.Real()) +
+      Damage(std::string("[") + info.countSection + "] " + info.countKey + lg + " = " + numbers::Text(count.Real()) +
              ", but " + Num(unplaced) + " of them have no position in [" + xs.Text() + "] and [" + ys.Text() +
              "]; they stand at 0");
   }

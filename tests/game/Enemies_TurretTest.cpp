@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -351,13 +352,13 @@ TEST_F(SpinEmitters, TheSpinBurstEmittersKeepTheirCycle) {
   ExpectNoErrors();
 }
 
-// The layer's wall controller keeps the id of the spin-burst turret its element made (code 212);
-// the endless spin burst beside it (code 215) is not kept.
-TEST_F(SpinEmitters, TheLayerKeepsTheSpinBurstTurretItMade) {
+// The layer's elements make the spin-burst turret (code 212) and the endless spin burst beside it
+// (code 215); the wall spawner sets nothing on them and keeps nothing of them.
+TEST_F(SpinEmitters, TheLayerMakesTheSpinBurstTurretsAndKeepsNothingOfThem) {
   const std::vector<CInstance*> emitters = Emitters(112, "obj_spinburst_turret");
   ASSERT_EQ(emitters.size(), 2u);
   ASSERT_EQ(game_.Count("obj_wall_controller"), 1);
-  EXPECT_EQ(game_.Real(game_.First("obj_wall_controller"), "spinburst_id"), game_.Real(emitters[0], "id"));
+  EXPECT_LT(Variable_FindInstanceSlot("spinburst_id"), 0);
   ExpectNoErrors();
 }
 

@@ -115,7 +115,7 @@ TEST_F(SaveFile, AWindowWidthIsHeldToTheWidthsTheOptionsOfferWithOneLine) {
       {"1280", 1280, nullptr},
       {"8192", widest, "is outside 320 to"},
       {"1e308", widest, "is outside 320 to"},
-      {"inf", widest, "is outside 320 to"},
+      {"inf", 1920, "is not a number; the default 1920 is used"},
       {"9" + std::string(400, '9'), widest, "is outside 320 to"},
       {"-5", 320, "is outside 320 to"},
       {"0", 320, "is outside 320 to"},

@@ -112,10 +112,22 @@ TEST_F(Prompts, LanguageChoosesThePictureOrTheLine) {
   };
   for (const Case& k : cases) {
     const std::string name = k.language ? k.language : "a number";
-    if (k.language)
+    if (k.language) {
       EnterIn(k.room, k.language);
-    else
-      EnterIn(k.room, 7.0);
+    } else {
+      // A number in place of the language name: the prompts are made with the room; the save the
+      // level makes as it starts cannot write the language (an INI value must be a string), which
+      // the runtime reports, and the level does not start.
+      SetLanguage(7.0);
+      EnterRoom(k.room, [&] {
+        game_.SetGlobal("gameState", "pause");
+        game_.SetGlobal("hard_mode", 0);
+      });
+      game_.Run(30);
+      ASSERT_FALSE(game_.Errors().messages.empty()) << k.room;
+      EXPECT_EQ(game_.Errors().messages.front(),
+                "ini_write_string argument 3 incorrect type (0) expecting a String (KXRS)");
+    }
     ASSERT_EQ(game_.Count(k.prompt), k.exists ? 1 : 0) << k.room << " " << name;
     if (!k.exists) continue;
     CInstance* prompt = game_.First(k.prompt);

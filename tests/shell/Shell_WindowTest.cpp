@@ -71,6 +71,17 @@ TEST(ShellWindow, TitleQuotesAreStrippedAndTheBufferNeverOverflows) {
   EXPECT_EQ(std::string(out), std::string(15, 'q'));
 }
 
+// The options file's display name titles the window over the game's own; without one the game's.
+TEST(ShellWindow, TheOptionsFileNamesTheWindowBeforeTheGame) {
+  char out[32];
+  Shell_WindowTitle("\"Quorrin Deluxe\"", "Quorrin", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin Deluxe");
+  Shell_WindowTitle("", "\"Quorrin\"", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin");
+  Shell_WindowTitle(nullptr, "Quorrin", out, sizeof out);
+  EXPECT_STREQ(out, "Quorrin");
+}
+
 // A small game the executable runs: it names the code entries of the executable's compiled code,
 // which the load checks.
 iospack::Game GameForTheExecutable() {

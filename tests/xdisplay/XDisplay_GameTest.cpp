@@ -246,7 +246,8 @@ TEST_F(ShippedGameFromTheTitle, TheNewAgeIntroductionDarkensUnderItsCoverBeforeT
     for (const char* digit : {"3", "1", "9"}) Type(digit);
     dark = xsession::PollUntil(kAnswerSeconds, [&] {
       int brightest = 0;
-      return viewer_.Grab(window_, &image_, kTitleTop, kTitleBottom) && (Brightness(image_, &brightest), brightest < 16);
+      return viewer_.Grab(window_, &image_, kTitleTop, kTitleBottom) &&
+             (Brightness(image_, &brightest), brightest < 16);
     });
   }
   ASSERT_TRUE(dark) << "the code did not take the title room to black: " << Keep(image_, "code_not_taken");
