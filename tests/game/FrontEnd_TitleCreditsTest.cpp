@@ -228,9 +228,9 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
 // Options -> Credits in a language of each other font set the options offer. They roll their text and
 // then its dotted tail up the screen while the usual credits music plays, and the history follows 193
 // seconds after the screen began. From the scroll's start to the history the screen is never black for
-// more than a few seconds (the tail's last dot leaves the top just before the text fades, and the
-// history's picture rises from below the screen); the text and its dots begin to fade only in the
-// last second of the music, one second before the history.
+// more than a few seconds (the tail's last dot leaves the top a second or two before the history);
+// the text and its dots begin to fade only in the last second of the music, one second before the
+// history.
 TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
   constexpr int32_t kLeft = 37, kDown = 40, kTouchRoom = 124, kCreditsRoom = 128;
   // The arrow keys wait between two moves of the menus.
