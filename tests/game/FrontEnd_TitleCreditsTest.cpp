@@ -186,7 +186,7 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
   EXPECT_EQ(game_.Real(credits, "alarm", 2), 193 * kSpeed);
   EXPECT_EQ(game_.Real(credits, "alarm", 3), 356 * kSpeed);
   EXPECT_EQ(game_.Text(credits, "state"), "credits");
-  EXPECT_EQ(game_.Real(credits, "y"), 720 * 0.6);
+  EXPECT_EQ(game_.Real(credits, "y"), 1080 * 0.6);
   // 90 lines of credits, 149 of the dotted tail.
   const std::string text = game_.Text(credits, "text"), tail = game_.Text(credits, "text_fill");
   auto lines = [](const std::string& s) {
@@ -227,20 +227,24 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
   EXPECT_EQ(game_.Room(), kTitleRoom);
 }
 
-// The credits roll their text and then its dotted tail up the screen while the usual credits music
-// plays, and the history follows 193 seconds after the screen began. From the scroll's start until
-// the tail's last dot has left the top, well over two minutes in, the screen shows credits every
-// second; the text and its dots begin to fade only in the last second of the music, one second
-// before the history.
+// The credits as a player reaches them: at the end of the touching scene, and from the title through
+// Options -> Credits in a language of each other font set the options offer. They roll their text and
+// then its dotted tail up the screen while the usual credits music plays, and the history follows 193
+// seconds after the screen began. From the scroll's start to the history the screen is never black for
+// more than a few seconds (the tail's last dot leaves the top a second or two before the history);
+// the text and its dots begin to fade only in the last second of the music, one second before the
+// history.
 TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
-  // The game's music table as its start fills it (another test may have changed it since). Now and
-  // then the screen picks another track at 30 seconds, whose end starts the history: here those are
-  // the usual one too.
-  StartWithLanguages("room_menu_credits", [&] {
-    game_.RunScript(code::pvl_Script_music_list, game_.First("obj_globalvars"));
-    for (int32_t entry : {26, 27}) game_.SetGlobalElement("music_track", entry, game_.GlobalElement("music_track", 23));
-  });
-  CInstance* credits = game_.First("obj_menu_credits");
+  constexpr int32_t kLeft = 37, kDown = 40, kTouchRoom = 124, kCreditsRoom = 128;
+  // The arrow keys wait between two moves of the menus.
+  auto press = [&](int32_t key) {
+    game_.Run(1, Key(key));
+    game_.Run(30);
+  };
+  auto waitFor = [&](const std::function<bool()>& done, int32_t frames) {
+    for (int32_t i = 0; i < frames && !done(); ++i) game_.Run(1);
+    return done();
+  };
   // The white of the text, its dots and the pictures, over the room's black.
   auto lit = [] {
     const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, GameHarness::kScreenWidth, GameHarness::kScreenHeight);
@@ -248,26 +252,63 @@ TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
       if (window[i] > 128 || window[i + 1] > 128 || window[i + 2] > 128) return true;
     return false;
   };
-  constexpr int32_t kScroll = 9, kLastSecond = 192;
-  game_.Run(kScroll * kSpeed);
-  int32_t lastLit = 0, longestGap = 0, dark = 0;
-  for (int32_t second = kScroll; second < kLastSecond; ++second) {
-    if (lit()) {
-      lastLit = second;
-      longestGap = std::max(longestGap, dark);
-      dark = 0;
+  struct Case {
+    const char* language;
+    bool afterTheTouchingScene;  // else through the options
+  };
+  for (const Case& k : {Case{"english", true}, Case{"russian", false}, Case{"polish", false}}) {
+    ASSERT_TRUE(game_.Boot());
+    // Now and then the screen picks another track at 30 seconds, whose end starts the history: here
+    // those are the usual one too.
+    for (int32_t entry : {26, 27}) game_.SetGlobalElement("music_track", entry, game_.GlobalElement("music_track", 23));
+    ASSERT_TRUE(waitFor([&] { return game_.Room() == kTitleRoom; }, 1200));
+    CInstance* title = game_.First("obj_title");
+    ASSERT_TRUE(waitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
+    if (k.afterTheTouchingScene) {
+      // The worms meet a minute in, whatever the steering.
+      ASSERT_TRUE(game_.Enter("room_hardgame_touch"));
+      ASSERT_TRUE(waitFor([&] { return game_.Room() != kTouchRoom; }, 3700));
     } else {
-      ++dark;
+      press(kDown);
+      ASSERT_EQ(game_.Text(title, "currentPosition"), "options");
+      press(kEnter);
+      CInstance* options = game_.First("obj_options_select");
+      ASSERT_TRUE(
+          waitFor([&] { return game_.Real(options, "active") == 1 && game_.Real(options, "controls") == 1; }, 120));
+      auto item = [&] { return game_.Text(options, "pos", int32_t(game_.Real(options, "current_pos"))); };
+      for (int32_t n = 0; n < 12 && item() != "language"; ++n) press(kDown);
+      for (int32_t n = 0; n < 9 && game_.GlobalText("language") != k.language; ++n) press(kLeft);
+      for (int32_t n = 0; n < 12 && item() != "credits"; ++n) press(kDown);
+      ASSERT_EQ(item(), "credits");
+      press(kEnter);
+      ASSERT_TRUE(waitFor([&] { return game_.Room() == kCreditsRoom; }, 240)) << k.language;
     }
-    ASSERT_EQ(game_.Real(credits, "fade_dots"), 0) << "the text fades " << second << " s into the credits";
-    game_.Run(kSpeed);
+    ASSERT_EQ(game_.Room(), kCreditsRoom) << k.language;
+    ASSERT_EQ(game_.GlobalText("language"), k.language);
+    CInstance* credits = game_.First("obj_menu_credits");
+    ASSERT_EQ(game_.Real(credits, "skip_secret"), 0) << k.language;
+
+    // Looked at twice a second from the scroll's start to the history.
+    constexpr int32_t kLook = kSpeed / 2, kScroll = 8 * kSpeed, kLastSecond = 192 * kSpeed, kHistory = 193 * kSpeed;
+    game_.Run(kScroll);
+    int32_t longestDark = 0, dark = 0, frame = kScroll, darkUntil = 0;
+    for (; frame < kHistory && game_.Text(credits, "state") == "credits"; frame += kLook) {
+      dark = lit() ? 0 : dark + kLook;
+      if (dark > longestDark) longestDark = dark, darkUntil = frame;
+      if (frame < kLastSecond)
+        ASSERT_EQ(game_.Real(credits, "fade_dots"), 0)
+            << k.language << ": the text fades " << frame / kSpeed << " s in";
+      game_.Run(kLook);
+    }
+    EXPECT_LE(longestDark, 3 * kSpeed) << k.language << ": the screen was black for " << double(longestDark) / kSpeed
+                                       << " s until " << double(darkUntil) / kSpeed << " s";
+    EXPECT_EQ(game_.Real(credits, "fade_dots"), 1) << k.language << ": the text fades in the music's last second";
+    EXPECT_EQ(frame, kHistory) << k.language;
+    EXPECT_EQ(game_.Text(credits, "state"), "history") << k.language;
   }
-  EXPECT_GT(lastLit, 150) << "the screen is empty from " << lastLit + 1 << " s on";
-  EXPECT_LE(longestGap, 1) << "the screen was empty for " << longestGap << " s before " << lastLit << " s";
-  EXPECT_EQ(game_.Real(credits, "fade_dots"), 1) << "the text fades in the music's last second";
-  EXPECT_EQ(game_.Text(credits, "state"), "credits");
-  game_.Run(kSpeed);
-  EXPECT_EQ(game_.Text(credits, "state"), "history");
+  // The next start of the program in this process is a first start again, in English.
+  game_.ForgetTheSavedGame();
+  ASSERT_TRUE(game_.Boot());
 }
 
 TEST_F(TitleAndCredits, TheMenuCreditsAreSkippedByEachSkipInput) {

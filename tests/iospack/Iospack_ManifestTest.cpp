@@ -285,6 +285,25 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   EXPECT_THROW(iospack::GameFromManifest(Parse("[fonts]\n0 fnt_bad size=12 more=300-200\n")), std::runtime_error);
 }
 
+// A font's line height spaces its lines: every glyph cell is that high, or the face's own line where
+// the line height asks for less; a line height below 0 or above four times the size is refused.
+TEST(Manifest, AFontsLineHeightIsTheHeightOfItsGlyphCells) {
+  iospack::Game game = iospack::GameFromManifest(
+      Parse("[fonts]\n0 fnt_face size=22 first=65 last=70\n1 fnt_spaced size=22 first=65 last=70 line_height=32\n"
+            "2 fnt_tight size=22 first=65 last=70 line_height=10\n"));
+  ASSERT_EQ(game.fonts.size(), 3u);
+  const int32_t face = game.fonts[0]->glyphs.at(0).height;
+  EXPECT_GT(face, 22);
+  EXPECT_LT(face, 32);
+  for (size_t f = 0; f < 3; ++f)
+    for (const iospack::FontGlyph& g : game.fonts[f]->glyphs)
+      EXPECT_EQ(g.height, f == 1 ? 32 : face) << game.fonts[f]->name << " " << g.ch;
+  for (const char* bad : {"line_height=-1", "line_height=89"})
+    EXPECT_THROW(iospack::GameFromManifest(Parse(std::string("[fonts]\n0 fnt_bad size=22 ") + bad + "\n")),
+                 std::runtime_error)
+        << bad;
+}
+
 // A grid's walls have a door in the middle of each cell's stretch but around its closed cells,
 // which a sprite of several frames lists frame by frame.
 TEST(Manifest, AGridSpriteOpensItsClosedCellOnTheLaterFrame) {

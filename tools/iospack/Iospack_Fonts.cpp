@@ -83,12 +83,16 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
   return RasteriseFont(path, pixelSize, std::vector<CharacterRange>{{first, last}}, font);
 }
 
-Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font) {
+Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font,
+                    int32_t lineSpacing) {
   const OpenFace open(path, pixelSize);
   const FT_Face face = open.face;
   const int32_t ascender = int32_t((face->size->metrics.ascender + 63) >> 6);
   const int32_t descender = int32_t((-face->size->metrics.descender + 63) >> 6);
-  const int32_t lineHeight = ascender + descender;
+  // The cells are as high as the line spacing asks, the face's own line at least; the space it adds
+  // stands half above and half below the face's line, so that a line keeps its middle.
+  const int32_t lineHeight = std::max(ascender + descender, lineSpacing);
+  const int32_t baseline = ascender + (lineHeight - ascender - descender) / 2;
 
   std::vector<uint32_t> codes;
   for (const CharacterRange& r : ranges)
@@ -112,7 +116,7 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vecto
     c.glyph.ch = uint16_t(code);
     c.width = int32_t(slot->bitmap.width);
     c.rows = int32_t(slot->bitmap.rows);
-    c.top = ascender - slot->bitmap_top;
+    c.top = baseline - slot->bitmap_top;
     c.glyph.width = int16_t(c.width);
     c.glyph.height = int16_t(lineHeight);
     c.glyph.shift = int16_t((slot->advance.x + 63) >> 6);

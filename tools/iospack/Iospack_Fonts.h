@@ -53,12 +53,15 @@ constexpr int32_t kFontImageMaxSide = 2048;
 // Rasterises the characters of the ranges (and U+25AF when the face has it) of a TrueType file at a
 // pixel size into a glyph image: white pixels whose alpha is the coverage, each glyph a cell of the
 // line height with the glyph on the baseline, kGlyphGap texels apart, its rectangle kGlyphMargin clear
-// texels wider on either side. Fills the font's glyphs, size,
+// texels wider on either side. A line spacing above the face's line height makes the cells (and so
+// the font's line height) that high, the extra space shared above and below the face's line. Fills
+// the font's glyphs, size,
 // range (the lowest and the highest character of the ranges) and face name; answers the image (the
 // caller makes it a texture page and sets the entry). A character the face lacks gets no glyph.
 // Throws std::runtime_error when FreeType cannot open the file or the glyphs need an image of more
 // than kFontImageMaxSide texels a side.
-Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font);
+Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font,
+                    int32_t lineSpacing = 0);
 // The same for the one range first..last.
 Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font);
 

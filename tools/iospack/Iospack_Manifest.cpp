@@ -812,17 +812,19 @@ std::vector<CharacterRange> FontRanges(const ResourceLine& r) {
 }
 
 Font FontFrom(Packing& p, const ResourceLine& r) {
-  CheckAttributes(r, {"size", "first", "last", "more", "file", "bold", "italic"});
+  CheckAttributes(r, {"size", "first", "last", "more", "file", "bold", "italic", "line_height"});
   Font f;
   f.name = r.name;
   const int64_t size = Attribute(r, "size", 16);
   if (size < 4 || size > 256) Fail(r.where, "a font size from 4 to 256");
+  const int64_t lineSpacing = Attribute(r, "line_height", 0);
+  if (lineSpacing < 0 || lineSpacing > 4 * size) Fail(r.where, "a font's line height from 0 to four times its size");
   const std::vector<CharacterRange> ranges = FontRanges(r);
   f.bold = Attribute(r, "bold", 0) != 0;
   f.italic = Attribute(r, "italic", 0) != 0;
   Image image;
   try {
-    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), ranges, &f);
+    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), ranges, &f, int32_t(lineSpacing));
   } catch (const std::runtime_error& e) {
     Fail(r.where, e.what());
   }
