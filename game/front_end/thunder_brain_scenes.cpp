@@ -118,19 +118,29 @@ void code::pvl_Object_obj_room_thunder_Draw_0(CInstance* self, CInstance* other)
   c.call(fn::draw_rectangle, {-10, -10, w + 10, h + 10, false});
 }
 
-// The line fell out of the room: back to the title when the scene was reached from it, else to the
-// third chapter's map.
-void code::pvl_Object_obj_room_thunder_Destroy_0(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
+namespace {
+
+// Back to the title when the scene was reached from it, else to the third chapter's map; then the
+// flag and the rain go.
+void ThunderEnds(pvl::Ctx& c) {
   const bool fromTitle = bool(c.of(obj::obj_globalvars, iv::from_title_to_rain_room));
   c.call(fn::room_goto, {fromTitle ? kRoomTitle : kRoomChapterMap});
   ThunderLeaves(c);
 }
 
-// Leaving the room any other way (a restart, quitting to the title) keeps its destination.
+}  // namespace
+
+// The line fell out of the room.
+void code::pvl_Object_obj_room_thunder_Destroy_0(CInstance* self, CInstance* other) {
+  pvl::Ctx c(__func__, self, other);
+  ThunderEnds(c);
+}
+
+// The room ends: the same steps. A room asked for while a room ends is not taken (the room change
+// under way keeps its destination), so leaving by a restart or to the title goes where it was going.
 void code::pvl_Object_obj_room_thunder_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  ThunderLeaves(c);
+  ThunderEnds(c);
 }
 
 // ---- The brain's caption ----
