@@ -154,14 +154,15 @@ void ForEachMarked(pvl::Ctx& group, InstanceSlot flag, const pvl::Value& clear, 
   for (const auto& [i, j, tag] : marked) visit(cells, j, i);
 }
 
-// The cell [column, row] under the mouse. False when the mouse is outside the grid: left of or
-// above the room, or beyond its last column or row.
+// The cell [column, row] under the mouse. False when the mouse is outside the grid: a whole cell or
+// more left of or above the room, or beyond its last column or row.
 inline bool CellUnderMouse(pvl::Ctx& c, const pvl::Value& side, int32_t columns, int32_t rows, int32_t* column,
                            int32_t* row) {
   const double s = side.Real();
   if (!(s > 0)) return false;
   const double mx = pvl::Value(c[bv::mouse_x]).Real(), my = pvl::Value(c[bv::mouse_y]).Real();
-  if (!(mx >= 0 && my >= 0)) return false;
+  // Less than a cell left of or above the room is still over the first column or row.
+  if (!(mx > -s && my > -s)) return false;
   const double j = std::trunc(mx / s), i = std::trunc(my / s);
   if (!(j < columns && i < rows)) return false;
   *column = int32_t(j);

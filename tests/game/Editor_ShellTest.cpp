@@ -118,16 +118,14 @@ TEST_F(EditorShell, ZoomsResizesCentresAndKeepsPlaying) {
   EXPECT_EQ(game_.Real(body, "view_xview", 0) + game_.Real(body, "view_wview", 0) / 2, cx);
   EXPECT_EQ(game_.Real(body, "view_yview", 0) + game_.Real(body, "view_hview", 0) / 2, cy);
 
-  // The room has no walls, so its paint-all control calls it complete at once: the ending never
-  // plays over the editor.
+  // The room has no walls, yet the ending never plays over the editor.
   game_.Run(120);
   EXPECT_EQ(game_.Count("obj_circle_ender"), 0);
   ASSERT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
-// The room's paint-all control calls the empty room complete and lays its completion overlay over
-// it; the shell takes the overlay away before it shows, so the upper quarter of the screen, where
-// its "Level complete" headline would stand, shows the room's ground alone while the user edits.
+// No completion overlay lies over the empty room being edited: the upper quarter of the screen,
+// where its "Level complete" headline would stand, shows the room's ground alone while the user edits.
 TEST_F(EditorShell, NoCompletionOverlayShowsOverTheEditor) {
   game_.Run(int32_t(game_.Real(shell_, "room_speed")) * 3);
   EXPECT_EQ(game_.Count("obj_pressA"), 0);
@@ -136,6 +134,19 @@ TEST_F(EditorShell, NoCompletionOverlayShowsOverTheEditor) {
   for (int32_t y = 140; y < 220; y += 4)
     for (int32_t x = 400; x < 880; x += 4) drawn += game_.Pixel(x, y) != ground;
   EXPECT_EQ(drawn, 0) << "pixels drawn over the ground where the headline stands";
+}
+
+// The room being edited holds no walls, yet it is never called complete: at the end of each step the
+// game is playing, and the body the user steers moves.
+TEST_F(EditorShell, KeepsTheGamePlayingSoTheBodyMoves) {
+  constexpr int32_t kD = 68;
+  game_.Run(3);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  CInstance* body = game_.First("obj_player");
+  const double x = game_.Real(body, "x");
+  game_.Run(10, KeysHeld({kD}));
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_GT(game_.Real(body, "x"), x + 100);
 }
 
 TEST_F(EditorShell, ThePointerAndItsButtonsReachTheRoom) {

@@ -455,6 +455,31 @@ TEST_F(EditorWalls, TheEnemyToolChoosesPlacesAndWritesEveryType) {
   ExpectNoErrorsHere("placing enemies");
 }
 
+// A pointer less than a cell left of or above the room lies over the first column or row (the cell
+// is the pointer's position over the cell side, cut toward zero), for the walls and for the enemies;
+// a whole cell or more outside marks nothing.
+TEST_F(EditorWalls, APointerJustOutsideTheRoomMarksTheFirstColumnOrRow) {
+  Press({kF1});
+  Press({kZ});
+  Press({kSpace});  // the wide view centred: the room's edges lie inside the window
+  const std::pair<double, double> points[] = {{-10, 100}, {100, -20}, {-31, -5}, {-40, 100}, {100, -33}};
+  for (const bool enemies : {false, true}) {
+    if (enemies) Press({kJ});
+    CInstance* tool = enemies ? enemies_ : walls_;
+    const char* marks = enemies ? "enemy_active" : "rect_active";
+    for (const auto& [x, y] : points) {
+      game_.Run(1, game_.MouseAt(x, y, kMouseLeft));
+      game_.Run(1, game_.MouseAt(x, y));
+      ASSERT_NEAR(game_.Real(tool, "mouse_x"), x, 1.5) << marks;
+      ASSERT_NEAR(game_.Real(tool, "mouse_y"), y, 1.5) << marks;
+    }
+    // Column 0 row 3, column 3 row 0 and the corner cell; the last two points mark nothing.
+    EXPECT_EQ(Marked(Group(tool, 0, 0), marks), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 0}, {0, 3}}))
+        << marks;
+  }
+  ExpectNoErrorsHere("the pointer just outside the room");
+}
+
 // ---- End to end ----
 
 // A level edited with the mouse and keys alone: the first body and walls in two groups of layer 0
