@@ -141,6 +141,9 @@ TEST_F(Rooms, ATutorialPassingOnFromTheLastRoomIsTheRoomChangesError) {
   Enter("room_menu_credits");
   ASSERT_EQ(game_.Room(), Room_Last());
   game_.SetGlobal("hard_mode", 1);
+  // No room change of the game runs a tutorial's code in the order's last room (the tutorials stand
+  // early in the order), so the detach tutorial's creation code is run here, in that room, as the
+  // room change would run it.
   code::pvl_Room_room_detach_ghost_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
   const auto& reports = game_.Errors().reports;
   ASSERT_FALSE(reports.empty());
@@ -242,6 +245,8 @@ TEST_F(Rooms, TheTriangleGoonsFrameCountsOnItsOwnersThroughTheCamerasSetUp) {
   EXPECT_EQ(game_.GlobalReal("g_room_type"), 8);
   EXPECT_EQ(game_.Text(Level(), "file"), "room_trianglegoons.ini");
   game_.Set(walls[0], "layerID", 0);
+  // The room's own code runs once as the room starts (above); it is run again here, in the room the
+  // game reached, to show that it links nothing: the linking is the camera's creation code.
   code::pvl_Room_room_trianglegoons_Create(game_.First("obj_globalvars"), game_.First("obj_globalvars"));
   EXPECT_EQ(game_.Real(walls[0], "layerID"), 0);
   ExpectNoErrors();
