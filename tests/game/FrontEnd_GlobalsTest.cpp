@@ -141,8 +141,8 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
       {"next_room", game_.Call("room_next", {0})},
       {"x1_bound", 0},
       {"y1_bound", 0},
-      {"x2_bound", 1280},
-      {"y2_bound", 720},
+      {"x2_bound", 1920},  // the first room's size
+      {"y2_bound", 1080},
       {"global_repeat_per_step", 2},
       {"numParticlePaint", 10},
       {"editor_maxlayers", 16},
@@ -409,9 +409,11 @@ TEST_F(FrontEnd, ARoomStartedWhenTheWaitForThePaletteEndsBlendsFromThatPalette) 
 
 // In a room without background circles a change of room type still draws the one alpha for all of
 // them, except for room types 5 to 7, which draw none: the first circle's alpha reads as no value,
-// which is not 0. The draw shows as the generator's next value.
+// which is not 0. The draw shows as the generator's next value. The circles travel to every room,
+// so they are removed here; the next test's start of the game makes them again.
 TEST_F(FrontEnd, APaletteChangeInARoomWithoutBackgroundCirclesDrawsTheirAlphaAllTheSame) {
   ASSERT_TRUE(game_.Start("room_player_test"));
+  for (CInstance* circle : game_.Instances("obj_bgCircles")) Command_InstanceDestroy(circle);
   ASSERT_EQ(game_.Count("obj_bgCircles"), 0);
   CInstance* globals = game_.First("obj_globalvars");
   const struct {

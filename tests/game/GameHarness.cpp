@@ -6,17 +6,20 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Shell_Audio.h"
 
 #include "base/RValue.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Entry.h"
+#include "code/Code_CompiledCode.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_Window.h"
@@ -49,6 +52,28 @@
 
 namespace gametest {
 namespace {
+
+// ---- The game's code, with the background circles' drawing at the harness's choice ----
+
+bool g_circlesDrawn = false;
+PFUNC_PVL g_circlesDraw = nullptr;
+std::vector<CodeTableEntry> g_codeTable;
+
+void CirclesDrawnWhenAsked(CInstance* self, CInstance* other) {
+  if (g_circlesDrawn && g_circlesDraw) g_circlesDraw(self, other);
+}
+
+void FillTheHarnessCode(CompiledCodeInfo* info) {
+  FillCompiledCodeInfo(info);
+  g_codeTable.assign(info->codeTable, info->codeTable + info->codeCount);
+  for (CodeTableEntry& entry : g_codeTable)
+    if (entry.name && std::strcmp(entry.name, "pvl_Object_obj_bgCircles_Draw_0") == 0) {
+      g_circlesDraw = entry.function;
+      entry.function = CirclesDrawnWhenAsked;
+    }
+  EXPECT_NE(g_circlesDraw, nullptr) << "the game's code has no Draw event of the background circles";
+  info->codeTable = g_codeTable.data();
+}
 
 // ---- The scripted gamepad: four pads of 16 buttons and 4 axes, pads 0 and 1 fed from the input ----
 
@@ -217,6 +242,7 @@ class ForgetTheTestsOutput : public ::testing::EmptyTestEventListener {
  public:
   void OnTestEnd(const ::testing::TestInfo&) override {
     GameHarness::Get().sdlAudio_ = false;
+    GameHarness::Get().DrawTheCircles(false);
     GameHarness::Get().ForgetTheTestsWindow();
   }
   void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
@@ -263,8 +289,10 @@ void GameHarness::EndOneShotSounds() {
   if (index < 0) return ::testing::AssertionFailure() << "the game has no room " << room;
   const bool firstRoom = !g_General.roomOrder.empty() && index == g_General.roomOrder.front();
   // The first room is where the program starts: the game comes to it by being started again, on the
-  // same save. A game that an earlier test ended, or whose controllers it removed, starts again too.
-  if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0 || sdlAudioOn_ != sdlAudio_)) {
+  // same save. A game that an earlier test ended, or whose controllers or background circles (made
+  // only as the game starts) it removed, starts again too.
+  if (!fresh && (!GameRunning || firstRoom || Count("obj_globalvars") == 0 || Count("obj_bgCircles") == 0 ||
+                 sdlAudioOn_ != sdlAudio_)) {
     ::testing::AssertionResult booted = Boot();
     if (!booted) return booted;
   }
@@ -310,7 +338,7 @@ void GameHarness::EndOneShotSounds() {
   Services_Install();
   Log().clear();
   Run_SetLogSink([](const char* text) { Log() += text; });
-  Run_SetCompiledCodeProvider(FillCompiledCodeInfo);
+  Run_SetCompiledCodeProvider(FillTheHarnessCode);
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Gamepad_SetBackend(&kScriptedPads);
   Mainloop_SetClock(Now, Wait);
@@ -394,6 +422,8 @@ void GameHarness::Run(int32_t frames, const Input& input) {
   g_input = input;
   for (int32_t i = 0; i < frames && GameRunning; ++i) Mainloop_Process();
 }
+
+void GameHarness::DrawTheCircles(bool drawn) { g_circlesDrawn = drawn; }
 
 Input GameHarness::MouseAt(double x, double y, uint32_t buttons) {
   Input in;

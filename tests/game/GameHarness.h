@@ -105,7 +105,8 @@ class GameHarness {
   // (alpha, colour, blend mode, GUI size) of earlier tests, and goes to the named room through the
   // game's own room change (restarting it when the game is in it); the frame that enters the room
   // has run when this returns. The first room is reached by starting the game again on the same
-  // save, as is any room after a test that ended the game or removed its controllers.
+  // save, as is any room after a test that ended the game or removed its controllers or its
+  // background circles.
   ::testing::AssertionResult Start(const std::string& room);
   // Starts the game as a player starts the program: the engine starts and its first room plays its
   // first frame, no room is chosen and nothing is removed. When the game runs already it ends first,
@@ -144,6 +145,11 @@ class GameHarness {
 
   // Runs frames with the input held; a replay runs its steps in order.
   void Run(int32_t frames, const Input& input = Input{});
+  // The background circles travel with the game and drift over every screen, at places the game's
+  // start draws from its clock-seeded generator. The harness's frames leave them undrawn (their
+  // events but Draw run as ever), so that a picture a test reads shows what the test looks at; a test
+  // of the circles' drawing asks for them, until it ends.
+  void DrawTheCircles(bool drawn);
   void Play(const std::vector<ReplayStep>& replay);
 
   // Calls a builtin by name with real arguments (as game code would, self none).

@@ -154,10 +154,10 @@ TEST_F(GameContent, TheScreenShowsTheRoomsColour) {
 }
 
 TEST_F(GameContent, AnInstanceShowsWhereItStandsInTheRoom) {
-  // The window has the game's size: a 16-pixel white dot drawn far from the top-left corner shows at
-  // its own place, and nowhere else.
+  // The first room's 1920 x 1080 view fills the game's 1280 x 720 window: a 16-pixel white dot drawn
+  // far from the top-left corner, at (1350, 750), shows at two thirds of that, and nowhere else.
   game_.SetBuiltIn("background_colour", 0);
-  CInstance* dot = game_.Find(game_.Call("instance_create", {900, 500, double(game_.Object("obj_editor_group"))}));
+  CInstance* dot = game_.Find(game_.Call("instance_create", {1350, 750, double(game_.Object("obj_editor_group"))}));
   ASSERT_NE(dot, nullptr);
   game_.Set(dot, "sprite_index", Sprite_Find("spr_player"));
   game_.Run(1);

@@ -14,6 +14,7 @@
 #include "content/Game_Code.h"
 #include "room/Room_Command.h"
 #include "sound/Audio_Main.h"
+#include "support/GLTestContext.h"
 
 namespace gametest {
 namespace {
@@ -365,6 +366,42 @@ TEST_F(SpecialLevels, TheWhoAmICountDownsLastTickSetsPlayOnWhateverTheStateIs) {
 }
 
 // ---- The background circles ----
+
+// The hundred shapes the global controller makes as the game starts are the ones every later room
+// shows: the title and a level hold the same instances, the level's placed one beside them.
+TEST_F(SpecialLevels, TheBackgroundCirclesMadeAtTheStartTravelToEveryRoom) {
+  std::set<double> made;
+  for (CInstance* circle : game_.Instances("obj_bgCircles")) made.insert(game_.Real(circle, "id"));
+  ASSERT_EQ(made.size(), 100u);
+  for (const char* room : {"room_threecircles", "room_lethal_circle"}) {
+    ASSERT_TRUE(game_.Enter(room));
+    std::set<double> shown;
+    for (CInstance* circle : game_.Instances("obj_bgCircles")) shown.insert(game_.Real(circle, "id"));
+    EXPECT_TRUE(std::includes(shown.begin(), shown.end(), made.begin(), made.end())) << room;
+    EXPECT_EQ(shown.size(), std::string(room) == "room_lethal_circle" ? 101u : 100u) << room;
+  }
+}
+
+// They reach the screen: in a room where nothing else moves, a frame with the circles drawn differs
+// from the frames before and after it without them along the rings, and those two are alike.
+TEST_F(SpecialLevels, TheBackgroundCirclesAreDrawnOverTheGround) {
+  ASSERT_TRUE(game_.Enter("room_menus_test"));
+  ASSERT_TRUE(game_.RunUntilThePaletteIsBlended());
+  ASSERT_GT(game_.Real(game_.First("obj_bgCircles"), "visible"), 0);
+  const auto frame = [&](bool drawn) {
+    game_.DrawTheCircles(drawn);
+    game_.Run(1);
+    return gltest::ReadPixels(0, 0, GameHarness::kScreenWidth, GameHarness::kScreenHeight);
+  };
+  const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int32_t n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4) n += !std::equal(&a[i], &a[i + 3], &b[i]);
+    return n;
+  };
+  const std::vector<uint8_t> before = frame(false), drawn = frame(true), after = frame(false);
+  EXPECT_LT(differing(before, after), 20);
+  EXPECT_GT(differing(before, drawn), 1000);
+}
 
 // While the pause menu is open a shape only spins up, by 0.05 a step up to 30: it neither slows
 // down nor has its spin brought back into -360..360 until play goes on.

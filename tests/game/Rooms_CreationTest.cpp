@@ -335,7 +335,12 @@ TEST_F(SceneRooms, TheScenesPrepareTheirBodiesMapsAndDrawings) {
   EXPECT_EQ(game_.Real(body, "x"), 2560);
   EXPECT_EQ(game_.Real(body, "y"), 1440);
   EXPECT_EQ(game_.GlobalText("gameState"), "active");
-  for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 0);
+  // The creation code hides the circles, which came with the game from the title; the room's type
+  // is new, so its palette shows them again (drawn in the ground's black) unless the walls are
+  // outlined, which keeps them hidden in this type.
+  const bool outlined = game_.GlobalReal("outline_walls") > 0.5;
+  ASSERT_GT(game_.Count("obj_bgCircles"), 0);
+  for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), outlined ? 0 : 1);
 
   ASSERT_TRUE(game_.Enter("room_lineplay"));
   body = game_.First("obj_player");

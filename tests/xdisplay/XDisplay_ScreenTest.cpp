@@ -311,18 +311,20 @@ TEST_P(Screen, TheOptionsLabelsKeepEveryStrokeInTheSmallerWindows) {
   // How far a pixel's red and green stand above the title's ground (28, 1, 53): the labels' colour
   // (158, 0, 109) drawn over it at the coverage of its letters, in proportion to it.
   auto ink = [](const uint8_t* p) { return std::max(0, int(p[0]) - 28 + int(p[1]) - 1); };
-  // The options screen once it has faded in: two grabs a moment apart show the same labels.
+  // The options screen once it has faded in: two grabs a moment apart hold the same ink. The
+  // background circles drift behind the labels in nearly their colour, faintly; a ring that moves
+  // lights as many pixels elsewhere, so the sum stays while the labels' fade raises it.
   auto grabOptions = [&](Image* out) {
-    std::vector<uint8_t> last;
+    long last = -1;
     return xsession::PollUntil(kAnswerSeconds, [&] {
       xsession::PollUntil(0.5, [] { return false; });
       if (!viewer_.Grab(window_, out)) return false;
-      std::vector<uint8_t> labels;
+      long sum = 0;
       for (int y = kTop * out->height / kScreenHeight; y < kBottom * out->height / kScreenHeight; ++y)
         for (int x = kLeft * out->width / kScreenWidth; x < kRight * out->width / kScreenWidth; ++x)
-          labels.push_back(out->At(x, y)[0]);
-      const bool still = labels == last;
-      last = std::move(labels);
+          sum += ink(out->At(x, y));
+      const bool still = sum > 0 && last >= 0 && std::abs(sum - last) * 50 <= sum;
+      last = sum;
       return still;
     });
   };
@@ -337,6 +339,22 @@ TEST_P(Screen, TheOptionsLabelsKeepEveryStrokeInTheSmallerWindows) {
   Image room;
   ASSERT_TRUE(grabOptions(&room)) << game_->Output();
   ASSERT_EQ(room.width, kScreenWidth);
+  // The labels' own ink at the room's size (the blocks of the smaller windows reach a few rows and
+  // columns beyond them): the least of grabs over two seconds, which the circles that pass in some
+  // of them do not raise.
+  constexpr int kX0 = kLeft - 8, kX1 = kRight + 8, kY0 = kTop - 8, kY1 = kBottom + 8;
+  std::vector<int> labels(size_t(kX1 - kX0) * size_t(kY1 - kY0));
+  const auto label = [&](int x, int y) -> int& {
+    return labels[size_t(y - kY0) * size_t(kX1 - kX0) + size_t(x - kX0)];
+  };
+  for (int y = kY0; y < kY1; ++y)
+    for (int x = kX0; x < kX1; ++x) label(x, y) = ink(room.At(x, y));
+  for (int g = 0; g < 4; ++g) {
+    xsession::PollUntil(0.5, [] { return false; });
+    ASSERT_TRUE(viewer_.Grab(window_, &room)) << game_->Output();
+    for (int y = kY0; y < kY1; ++y)
+      for (int x = kX0; x < kX1; ++x) label(x, y) = std::min(label(x, y), ink(room.At(x, y)));
+  }
   Press("Escape");
   ASSERT_EQ(AwaitTitle(kScreenWidth, kScreenHeight, 1), "") << game_->Output();
 
@@ -362,7 +380,7 @@ TEST_P(Screen, TheOptionsLabelsKeepEveryStrokeInTheSmallerWindows) {
       for (int x = kLeft / scale; x < kRight / scale; ++x) {
         int sum = 0;
         for (int ry = y * scale; ry < (y + 1) * scale; ++ry)
-          for (int rx = x * scale; rx < (x + 1) * scale; ++rx) sum += ink(room.At(rx, ry));
+          for (int rx = x * scale; rx < (x + 1) * scale; ++rx) sum += label(rx, ry);
         const int wanted = sum / (scale * scale);
         if (wanted < 40) continue;
         ++strokes;

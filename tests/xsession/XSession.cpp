@@ -349,8 +349,10 @@ int TitleLitEntry(const Image& image) {
     }
     // Most of the band is the background, at its own colour: the title is not fading in or out.
     if (groundPixels * 2 < pixels) return -1;
-    // Each entry is one word in one of the two colours; exactly one of them is lit.
-    const bool isLit = litPixels >= kWordPixels && unlitPixels < kWordPixels / 10;
+    // Each entry is one word in one of the two colours; exactly one of them is lit. The background
+    // circles drift behind the list in nearly the unlit colour, faint but for the pixels where two
+    // of them cross: a lit word's band holds a few of those, an unlit word's as many as its letters.
+    const bool isLit = litPixels >= kWordPixels && unlitPixels * 4 < litPixels;
     const bool isUnlit = unlitPixels >= kWordPixels && litPixels < kWordPixels / 10;
     if (isLit) {
       if (lit >= 0) return -1;
