@@ -298,6 +298,7 @@ void GameHarness::EndOneShotSounds() {
   }
   if (firstRoom) return ::testing::AssertionSuccess();
   EndOneShotSounds();
+  CalmTheCircles();
   // The drawing state an earlier test's instances left.
   Call("draw_set_alpha", {1});
   Call("draw_set_colour", {0xFFFFFF});
@@ -364,6 +365,8 @@ void GameHarness::EndOneShotSounds() {
   if (!GameRunning) return ::testing::AssertionFailure() << "the game ended in its first frame\n" << Log();
   startWindowWidth_ = GR_Window_Get_Width();
   startWindowHeight_ = GR_Window_Get_Height();
+  startCircles_.clear();
+  for (CInstance* circle : Instances("obj_bgCircles")) startCircles_.insert(circle->i_id);
   // The game seeds its generator from the clock in its first room; every harness run replays one
   // seeded game, whichever room a test starts.
   Call("random_set_seed", {1});
@@ -424,6 +427,22 @@ void GameHarness::Run(int32_t frames, const Input& input) {
 }
 
 void GameHarness::DrawTheCircles(bool drawn) { g_circlesDrawn = drawn; }
+
+// A change of room type draws from the generator once per circle, and a circle spinning faster
+// than a calm one draws in every step: the circles the rooms that place one added go, and the
+// others are calm and not completed, as the start made them.
+void GameHarness::CalmTheCircles() {
+  for (CInstance* circle : Instances("obj_bgCircles")) {
+    if (!startCircles_.count(circle->i_id)) {
+      Command_InstanceDestroy(circle);
+      continue;
+    }
+    Set(circle, "side_length", 0);
+    Set(circle, "complete", 0);
+    Set(circle, "level_complete_spreadout", 1);
+    Set(circle, "alarm", -1, 0);
+  }
+}
 
 Input GameHarness::MouseAt(double x, double y, uint32_t buttons) {
   Input in;

@@ -101,12 +101,12 @@ class GameHarness {
 
   // Starts the game the first time as a player starts the program (its first room makes the save
   // and global controllers and the language holder, which live on from room to room, and the
-  // generator is seeded with 1 as Boot does), forgets the input, the errors and the drawing state
-  // (alpha, colour, blend mode, GUI size) of earlier tests, and goes to the named room through the
-  // game's own room change (restarting it when the game is in it); the frame that enters the room
-  // has run when this returns. The first room is reached by starting the game again on the same
-  // save, as is any room after a test that ended the game or removed its controllers or its
-  // background circles.
+  // generator is seeded with 1 as Boot does), forgets the input, the errors, the drawing state
+  // (alpha, colour, blend mode, GUI size) and the background circles' spin of earlier tests, and
+  // goes to the named room through the game's own room change (restarting it when the game is in
+  // it); the frame that enters the room has run when this returns. The first room is reached by
+  // starting the game again on the same save, as is any room after a test that ended the game or
+  // removed its controllers or its background circles.
   ::testing::AssertionResult Start(const std::string& room);
   // Starts the game as a player starts the program: the engine starts and its first room plays its
   // first frame, no room is chosen and nothing is removed. When the game runs already it ends first,
@@ -219,11 +219,15 @@ class GameHarness {
   // the first frame of the first room) is followed by a start again on the save the harness writes
   // for a start without one, as each suite of CI starts.
   void ForgetTheSuitesWindow();
+  // Before a test's room: the background circles as the start of the game made them, spinning
+  // calmly (they draw from the game's generator while they spin up after a completion or a pause).
+  void CalmTheCircles();
 
   ErrorReportCapture capture_;
   bool started_ = false;
   // The window a start of the program shows.
   int32_t startWindowWidth_ = 0, startWindowHeight_ = 0;
+  std::set<int32_t> startCircles_;  // the background circles the start of the game made
   // SDL's output asked for by the running test, and the output of the game that runs.
   bool sdlAudio_ = false;
   bool sdlAudioOn_ = false;
