@@ -50,6 +50,9 @@ class Snakes : public LevelRoom {
     if (globals && game_.Real(globals, "current_room_type") != 0) {
       game_.SetGlobal("g_room_type", 0);
       ASSERT_TRUE(game_.Start(room));
+      // The test room's colours once the front end's palette has blended in over the one an earlier
+      // test left.
+      ASSERT_TRUE(game_.RunUntilThePaletteIsBlended());
     }
     game_.Call("random_set_seed", {1});
     ASSERT_TRUE(game_.Start(room));
@@ -604,20 +607,14 @@ TEST_F(Snakes, TheSecondBodyPushesTheRailMarkerAtUpToAHundredthAndAFifth) {
 TEST_F(Snakes, TheTrailIsFrozenWithoutAFirstBodyAndRunsTheColourTrail) {
   EnterTestRoom("room_trail_test");
   CInstance* trail = game_.First("obj_queue_body");
-  // Each colour the trail takes, with the wall and first body's colours of the global controller's
-  // palette in that frame (a palette still blending in from an earlier room changes them).
-  std::vector<double> colours, walls, players;
+  std::vector<double> colours;
   for (int32_t f = 0; f < 60; ++f) {
     const double colour = game_.Real(trail, "color");
-    if (colours.empty() || colours.back() != colour) {
-      colours.push_back(colour);
-      walls.push_back(game_.GlobalReal("wallColor"));
-      players.push_back(game_.GlobalReal("player1Color"));
-    }
+    if (colours.empty() || colours.back() != colour) colours.push_back(colour);
     game_.Run(1);
   }
-  ASSERT_EQ(colours.size(), 12u);
-  const double wall = walls[1], player = players[11];
+  // The wall and first body's colours as the palette of the global controller chose them.
+  const double wall = game_.GlobalReal("wallColor"), player = game_.GlobalReal("player1Color");
   auto rgb = [](double r, double g, double b) { return r + g * 256 + b * 65536; };
   const std::vector<double> expected = {16777215,           wall,
                                         rgb(244, 244, 155), rgb(243, 189, 24),
