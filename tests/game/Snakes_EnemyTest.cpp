@@ -426,6 +426,9 @@ TEST_F(Snakes, InHardModeTheHardBodyHurtsTheSnakesAHardRunMustKill) {
     } else {
       game_.RemoveLevelLeftovers();
       game_.SetGlobal("gameState", "pause");
+      // The snakes roam where the generator sends them: one seeded path, which keeps them within
+      // the hard body's reach, whatever the tests before drew.
+      game_.Call("random_set_seed", {1});
       ASSERT_TRUE(game_.Start(k.room));
       for (int32_t i = 0; i < 120 && (game_.GlobalText("gameState") != "active" || game_.Count(k.object) == 0); ++i)
         game_.Run(1);
