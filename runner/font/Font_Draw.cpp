@@ -17,14 +17,11 @@ namespace {
 
 constexpr float kToRadians = 0.017453292f;
 
-// The page the glyph quads of a font use (its page entry's page, else its own texture), or null. The
-// page of a font of the game data keeps reductions of its glyphs, so that text drawn smaller than
-// its size (a room drawn into a smaller port or surface) keeps every stroke.
+// The page the glyph quads of a font use (its page entry's page, else its own texture), or null.
 const TexturePage* FontPage(const CFontTL& f) {
   const int32_t id = f.pageEntry ? f.pageEntry->texturePage : f.texture;
   const TexturePage* page = GR_Texture_Get_Page(id);
   if (!page || !page->texture) return nullptr;
-  if (f.pageEntry && !f.ownsEntry) TextureRecord_KeepReductions(page->texture);
   return page;
 }
 

@@ -27,7 +27,6 @@
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_Links.h"
-#include "graphics_api/GraphicsAPI_Present.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -223,7 +222,6 @@ void GR_D3D_Shutdown() {
 
 void GR_Release_Device_Objects() {
   ShaderManager_ReleaseGL();
-  Present_Release();
   Texture_FreeDefault();
   Shader_ResetDefaultPrograms();
   GR_Texture_Flush_All();

@@ -20,7 +20,6 @@
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_Links.h"
-#include "graphics_api/GraphicsAPI_Present.h"
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -316,22 +315,6 @@ bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float h
 }
 
 bool GR_Surface_Covers_Window(int32_t id) { return WholeTarget(Surface_Find(id)) && ReachesTheWindowAsItIs(); }
-
-bool GR_Surface_Present_Filtered(int32_t id, float x, float y, float width, float height) {
-  const Surface* s = Surface_Find(id);
-  TextureRecord* record = WholeTarget(s);
-  if (!record || !(width > 0) || !(height > 0)) return false;
-  // The rectangle at whole pixels, inside the window, narrower or lower than the surface.
-  const int32_t W = GR_Window_Get_Width(), H = GR_Window_Get_Height();
-  const double left = std::round(double(x)), top = std::round(double(y));
-  const double right = std::round(double(x) + width), bottom = std::round(double(y) + height);
-  if (left < 0 || top < 0 || right > W || bottom > H || right <= left || bottom <= top) return false;
-  const int32_t shownWidth = int32_t(right - left), shownHeight = int32_t(bottom - top);
-  if (shownWidth >= s->width && shownHeight >= s->height) return false;
-  if (!ReachesTheWindowAsItIs()) return false;
-  return Present_DrawBoxFiltered(record, s->width, s->height, int32_t(left), int32_t(top), shownWidth, shownHeight, W,
-                                 H);
-}
 
 bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height) {
   if (!GR_Surface_Draws_As_Copy(id, x, y, width, height)) return false;

@@ -75,19 +75,11 @@ bool GR_Surface_Draws_As_Copy(int32_t id, float x, float y, float width, float h
 // Whether that draw of the surface over all of the window, under those states, writes every channel
 // of every window pixel, whatever the window held: the surface is all of its render target and
 // reaches the window as it is (no game shader, every colour channel written, the window's own pixel
-// mapping), so that its copy, its filtered pass or its stretched draw with the blend off gives each
-// pixel its colour.
+// mapping), so that its copy or its stretched draw with the blend off gives each pixel its colour.
 bool GR_Surface_Covers_Window(int32_t id);
 // That draw as a copy of the surface's pixels onto the window, when GR_Surface_Draws_As_Copy holds;
 // false, with nothing done, when it does not.
 bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height);
-// The surface shown smaller than it over (x, y, width, height) of the window (narrower or lower,
-// the rectangle taken at whole pixels), box filtered in one pass so that every texel counts in the
-// pixels it falls on, where nothing but the size changes a texel on its way (as for the copy above:
-// no game shader, every channel written, the window's own pixel mapping); culling, depth test,
-// lighting, fog, blending, alpha test and stencil test must be off. False, with nothing drawn, when
-// it is not so shown or cannot be filtered.
-bool GR_Surface_Present_Filtered(int32_t id, float x, float y, float width, float height);
 bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
                           float yScale, uint32_t colour, float alpha);
 bool GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,

@@ -366,16 +366,10 @@ int32_t GR_Texture_Create_From_Data(const uint8_t* data, uint32_t size) {
   return GR_Texture_Create_From_File_Data(data, size, 0, false);
 }
 
-// A page of a million texels or more (a full window's picture) takes a frame's time and more to
-// decode: the game's pages that large are decoded and made while the game loads, not in the first
-// frame that draws them.
-constexpr int64_t kLoadedAtOnceTexels = int64_t{1} << 20;
-
+// Every page of the game gets its OpenGL texture at its first draw: a page that is never drawn (the
+// fonts of the languages not chosen) costs no texture memory.
 int32_t GR_Texture_Loader_Creator(const uint8_t* data, uint32_t length, bool flag) {
-  const int32_t id = GR_Texture_Create_From_File_Data(data, length, 0, flag);
-  const TexturePage* page = PageAt(id);
-  if (page && int64_t{page->width} * page->height >= kLoadedAtOnceTexels) GR_Texture_Preload(id);
-  return id;
+  return GR_Texture_Create_From_File_Data(data, length, 0, flag);
 }
 
 int32_t GR_Texture_Create_Empty(int32_t width, int32_t height, bool renderTarget, bool depth, int32_t formatKind) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "graphics_api/GraphicsAPI_ClearedCover.h"
-#include "graphics_api/GraphicsAPI_Present.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -760,12 +759,10 @@ bool ProgramKeepsClearTexelsClear() {
 // gets so far as to need it.
 int ShownBoxes(int vertices, PixelBox* boxes, WindowMap* map) {
   if (!g_batch.quads || vertices != 4 || g_batch.format != 24 || !g_batch.texture || WhiteTextured()) return -1;
-  // A texture drawn into (one with a frame buffer) no longer holds the image it was uploaded with; the
-  // reductions of one that keeps them spread its shown texels over the clear ones round them.
+  // A texture drawn into (one with a frame buffer) no longer holds the image it was uploaded with.
   const ClearTexels& texels = g_batch.texture->clearTexels;
   if (!texels.Known() || g_batch.texture->renderTarget || g_batch.texture->frameBuffer != -1 ||
-      (g_batch.texture->flags & kTextureFlagReduced) != 0 || !ProgramKeepsClearTexelsClear() ||
-      BaseTextureStage() < 0 || !GR_GL_Clear_Fragments_Keep_Target())
+      !ProgramKeepsClearTexelsClear() || BaseTextureStage() < 0 || !GR_GL_Clear_Fragments_Keep_Target())
     return -1;
   // Window x follows the vertices' x alone and window y their y alone, with w 1.
   const float* m = GR_D3D_Matrices() + 16 * MATRIX_WORLD_VIEW_PROJECTION;
@@ -977,7 +974,6 @@ void GR_Batch_BindTexture(TextureRecord* texture) {
 void GR_Batch_ReleaseStream() {
   DeleteStream();
   ClearedCover_Release();
-  Present_Release();
 }
 
 void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }

@@ -45,7 +45,6 @@
     (target, level, x, y, w, h, format, type, pixels))                                                                 \
   X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                           \
   X(void, GetTexParameteriv, (GLenum target, GLenum pname, GLint * params), (target, pname, params))                   \
-  X(void, GenerateMipmap, (GLenum target), (target))                                                                   \
   X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint * params),                          \
     (target, level, pname, params))                                                                                    \
   X(void, GenFramebuffers, (GLsizei n, GLuint * ids), (n, ids))                                                        \

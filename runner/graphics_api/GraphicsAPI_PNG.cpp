@@ -116,20 +116,20 @@ static bool CreateStructs(PNGReadState* state) {
 // Reads the header and the whole image into a fresh state; false (error flag set) after a failure.
 static bool ReadPNG(PNGReadState* state) {
   if (!HasSignature(state->data, state->length)) {
-    GR_Console_Printf("Not a PNG\n");
-    GR_Console_Printf("ReadPNG :: a PNG error occured\n");
+    GR_Console_Printf("Not a PNG");
+    GR_Console_Printf("ReadPNG :: a PNG error occured");
     state->error = 1;
     return false;
   }
   if (!CreateStructs(state)) {
-    GR_Console_Printf("ReadPNG :: a PNG error occured\n");
+    GR_Console_Printf("ReadPNG :: a PNG error occured");
     state->error = 1;
     return false;
   }
   PNGMemorySource source{state->data, static_cast<size_t>(state->length), 8};
   if (setjmp(png_jmpbuf(state->png))) {
     DestroyStructs(state);
-    GR_Console_Printf("ReadPNG :: a PNG error occured\n");
+    GR_Console_Printf("ReadPNG :: a PNG error occured");
     state->error = 1;
     return false;
   }
@@ -176,19 +176,19 @@ static bool ReadPNG(PNGReadState* state) {
 
 bool PNG_ReadHeader(const uint8_t* data, int32_t length, int* width, int* height) {
   if (!HasSignature(data, length)) {
-    GR_Console_Printf("Not a PNG\n");
-    GR_Console_Printf("getTextureInfo :: a PNG error occured\n");
+    GR_Console_Printf("Not a PNG");
+    GR_Console_Printf("getTextureInfo :: a PNG error occured");
     return false;
   }
   PNGReadState state;
   if (!CreateStructs(&state)) {
-    GR_Console_Printf("getTextureInfo :: a PNG error occured\n");
+    GR_Console_Printf("getTextureInfo :: a PNG error occured");
     return false;
   }
   PNGMemorySource source{data, static_cast<size_t>(length), 8};
   if (setjmp(png_jmpbuf(state.png))) {
     DestroyStructs(&state);
-    GR_Console_Printf("getTextureInfo :: a PNG error occured\n");
+    GR_Console_Printf("getTextureInfo :: a PNG error occured");
     return false;
   }
   png_set_read_fn(state.png, &source, ReadPNGFromMemory);
@@ -208,7 +208,7 @@ bool getTextureInfo(TextureRecord* record) {
   if (!record || !PNG_ReadHeader(record->source, static_cast<int32_t>(record->sourceSize), &width, &height))
     return false;
   if (width < 1 || height < 1 || width > kPackedSideLimit || height > kPackedSideLimit) {
-    GR_Console_Printf("getTextureInfo :: a PNG error occured\n");
+    GR_Console_Printf("getTextureInfo :: a PNG error occured");
     return false;
   }
   record->SetSize(width, height);

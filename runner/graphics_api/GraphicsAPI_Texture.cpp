@@ -121,19 +121,10 @@ void BindForUpload(TextureRecord* record) {
   }
 }
 
-// The minifying filter of a stage for the texture bound there: on a texture with reductions the
-// sampling blends the two reductions nearest the size it is shown at (the image alone at its own
-// size), with the stage's sampling within each.
-GLint MinFilter(int stage, uint32_t filter) {
-  const TextureRecord* bound = g_bound[stage];
-  if (!bound || (bound->flags & kTextureFlagReduced) == 0) return static_cast<GLint>(filter);
-  return filter == GL_LINEAR ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-}
-
 void SetParameters(int stage) {
   const uint32_t* s = g_stageSampler[stage];
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(GR_GL_Filter(s[SS_MagFilter])));
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(stage, GR_GL_Filter(s[SS_MinFilter])));
+  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GR_GL_Filter(s[SS_MinFilter])));
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GR_GL_Wrap(s[SS_AddressU])));
   g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GR_GL_Wrap(s[SS_AddressV])));
 }
@@ -215,19 +206,11 @@ void DeleteGLObjects(TextureRecord* record) {
   ForgetOnStages(record);
 }
 
-// Makes the reductions of the bound texture's image again, when it keeps them.
-void RenewReductions(const TextureRecord* record) {
-  if ((record->flags & kTextureFlagReduced) == 0) return;
-  g_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kTextureReductions);
-  g_GL.GenerateMipmap(GL_TEXTURE_2D);
-}
-
 void UploadRGBA(TextureRecord* record, int width, int height, const uint8_t* pixels) {
   NoteClearTexels(record, width, height, pixels);
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   ClearedCover_NoteTextureWrite();
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  RenewReductions(record);
 }
 
 // The empty RGBA texture of a render target. Its bytes are kept in the order blue, green, red, alpha:
@@ -244,7 +227,7 @@ bool LoadTextureFromPNG(TextureRecord* record) {
   const bool scale = (record->flags & kTextureFlagKeepFullSize) == 0;
   uint8_t* pixels = DecodePNGImage(record->source, static_cast<int32_t>(record->sourceSize), &width, &height, scale);
   if (!pixels) {
-    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured\n");
+    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured");
     return false;
   }
   int factor = scale && TextureGlobalScale > 1 ? TextureGlobalScale : 1;
@@ -257,7 +240,7 @@ bool LoadTextureFromPNG(TextureRecord* record) {
   }
   if (width > kTextureMaxSize || height > kTextureMaxSize) {
     FreePNGImage();
-    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured\n");
+    GR_Console_Printf("LoadTextureFromPNG :: a PNG error occured");
     return false;
   }
   int64_t logicalWidth = int64_t{width} * factor, logicalHeight = int64_t{height} * factor;
@@ -429,7 +412,6 @@ bool TextureRecord_UpdateRect(TextureRecord* record, int x, int y, int width, in
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0), GL_RGBA,
                      GL_UNSIGNED_BYTE, record->pixels + (size_t(y0) * tw + x0) * 4);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  RenewReductions(record);
   return true;
 }
 
@@ -443,7 +425,6 @@ bool TextureRecord_UploadPixels(TextureRecord* record, const uint8_t* pixels, in
   record->clearTexels = ClearTexels{};
   g_GL.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   g_GL.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  RenewReductions(record);
   return true;
 }
 
@@ -464,17 +445,6 @@ uint8_t* TextureRecord_GetPixels(TextureRecord* record, bool* decoded) {
   if (IsPVR(record->source, record->sourceSize)) return nullptr;
   GR_Console_Printf("FAILED\n");
   return nullptr;
-}
-
-void TextureRecord_KeepReductions(TextureRecord* record) {
-  if (!record || record->renderTarget || (record->flags & kTextureFlagReduced) != 0) return;
-  if (!record->source || !IsPNG(record->source, record->sourceSize)) return;  // PNG pages only
-  record->flags |= kTextureFlagReduced;
-  // A texture made already gets them at once, from the image it holds.
-  if (record->glTexture == -1 || record->format != kTextureFormatRGBA || !GR_Graphics_IsReady()) return;
-  BindForUpload(record);
-  RenewReductions(record);
-  ForgetOnStages(record);  // the stage's sampling is set again at the next bind
 }
 
 bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {

@@ -15,12 +15,6 @@ constexpr int kTextureFormatSpecial2 = 13;
 constexpr uint8_t kTextureFlagKeepFullSize = 1u << 1;  // the texture scale does not halve this image
 constexpr uint8_t kTextureFlagNotPowerOfTwo = 1u << 2;
 constexpr uint8_t kTextureFlagOpaqueWhite = 1u << 3;  // every texel opaque white: drawn, the vertex colours show
-// The texture keeps reductions of its image (halved kTextureReductions times, each texel the mean of
-// the four below it), and a draw that shows it smaller than its size samples the reduction of that
-// size: thin strokes keep their share of every pixel at any reduction, where one sample of the full
-// image would fall between them.
-constexpr uint8_t kTextureFlagReduced = 1u << 4;
-constexpr int kTextureReductions = 3;
 
 // Flags given to TextureRecord_Create.
 constexpr uint32_t kTextureCreateRenderTarget = 1u << 1;
@@ -108,9 +102,6 @@ bool TextureRecord_UploadPixels(TextureRecord* record, const uint8_t* pixels, in
 uint8_t* TextureRecord_GetPixels(TextureRecord* record, bool* decoded);
 // Makes the record's GL texture (and the frame buffer of a render target) from its kept data.
 bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst);
-// Gives a texture made from a PNG image its reductions (kTextureFlagReduced), now when its GL texture
-// exists and at every upload from then on; other textures keep none.
-void TextureRecord_KeepReductions(TextureRecord* record);
 
 void Texture_Bind(int stage, TextureRecord* record);  // null binds the default texture
 void Texture_BindDefault();

@@ -424,12 +424,11 @@ void DrawAppSurface(int32_t surface, float x, float y, float width, float height
       GR_GL_Set_Render_State(state, 0);
   const ShownRect shown = AppSurfaceRect(surface, x, y, width, height, keepAspect);
   const float dx = shown.x, dy = shown.y, dw = shown.width, dh = shown.height;
-  // Shown at its size at a whole pixel, with nothing set that changes a texel on its way, the surface
-  // is copied onto the window: the pixels its draw gives, without shading every one. Shown smaller,
-  // each window pixel is the mean of the texels it covers, so that no line or stroke of the picture
-  // falls between the pixels.
-  if (!setStates ||
-      (!GR_Surface_Copy_To_Window(surface, dx, dy, dw, dh) && !GR_Surface_Present_Filtered(surface, dx, dy, dw, dh)))
+  // Drawn stretched to the rectangle, sampled as the stages sample (linear or nearest). Shown at its
+  // size at a whole pixel, with nothing set that changes a texel on its way, that draw gives each
+  // window pixel one texel unchanged: the surface is copied onto the window instead of shading every
+  // pixel.
+  if (!setStates || !GR_Surface_Copy_To_Window(surface, dx, dy, dw, dh))
     GR_Surface_Draw_Stretched(surface, dx, dy, dw, dh, 0xFFFFFF, 1);
   GR_Batch_Flush();
   if (setStates) g_GPUState.ApplyAllStates();

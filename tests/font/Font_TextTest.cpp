@@ -9,6 +9,10 @@
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
 #include "font/Font_Text.h"
+#include "graphics/Graphics_TPage.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_State.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 
 using namespace spritetest;
 using drawtest::Draws;
@@ -254,29 +258,32 @@ TEST_F(TextDraw, BatchQuadsOfTheBuiltInFontAreWidened) {
 
 }  // namespace
 
-// A thin letter drawn far smaller than its size keeps its stroke, wherever it falls between the
-// pixels: the window shows the light of the stroke's share of the pixels it crosses, within what
-// the sampling of the glyphs' reductions spreads or gathers, where one sample of the glyph image
-// per pixel would miss it at some positions and the glyph's quad, a pixel wide or less, would cover
-// no pixel centre at others.
-TEST_F(TextDraw, AThinLetterDrawnSmallerKeepsItsStrokeAtEveryPosition) {
-  // The light of the whole window: the sum of its red.
-  auto light = [] {
-    const std::vector<uint8_t> w = drawtest::Window();
-    int64_t sum = 0;
-    for (size_t i = 0; i < w.size(); i += 4) sum += w[i];
-    return sum;
-  };
-  GR_Text_Draw(10, 10, "l", -1, -1);
-  const int64_t full = light();
-  ASSERT_GT(full, 255 * 10);
-  for (const float scale : {0.5f, 1.0f / 3.0f, 0.25f})
-    for (int k = 0; k < 8; ++k) {
-      GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
-      const float x = 20.0f + float(k) / 8.0f;
-      GR_Text_Draw_Transformed(x, 10, "l", -1, -1, scale, scale, 0);
-      const double expected = double(full) * scale * scale;
-      EXPECT_GT(double(light()), expected * 0.3) << "scale " << scale << ", at x " << x;
-      EXPECT_LT(double(light()), expected * 1.6) << "scale " << scale << ", at x " << x;
-    }
+// Text of a font of the game data drawn smaller than its size samples the font's page as the stages
+// sample every texture: its one image, linearly or nearest as the interpolation is set (no
+// reductions of the image are made or sampled).
+TEST_F(TextDraw, TextDrawnSmallerSamplesItsPageAsTheStagesSample) {
+  const CFontTL* font = Font_Data(0);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->pageEntry, nullptr);
+  const TextureRecord* page = GR_Texture_Get_Record(font->pageEntry->texturePage);
+  ASSERT_NE(page, nullptr);
+  for (const bool linear : {true, false}) {
+    SCOPED_TRACE(linear ? "linear" : "nearest");
+    GR_Texture_Set_Interpolation(linear);
+    GR_Text_Draw_Transformed(20.25f, 10, "l", -1, -1, 0.25f, 0.25f, 0);
+    GR_Batch_Flush();
+    ASSERT_NE(page->glTexture, -1);
+    GLint bound = 0, minifying = 0, magnifying = 0, levels = 0;
+    // The page's own settings, read through a binding of it that is put back at once.
+    g_GL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    g_GL.BindTexture(GL_TEXTURE_2D, GLuint(page->glTexture));
+    g_GL.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minifying);
+    g_GL.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnifying);
+    g_GL.GetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levels);
+    g_GL.BindTexture(GL_TEXTURE_2D, GLuint(bound));
+    EXPECT_EQ(minifying, linear ? GL_LINEAR : GL_NEAREST);
+    EXPECT_EQ(magnifying, linear ? GL_LINEAR : GL_NEAREST);
+    EXPECT_EQ(levels, 0) << "no reduction of the image";
+  }
+  GR_Texture_Set_Interpolation(false);
 }

@@ -129,9 +129,11 @@ void ExpectRows(OptionsScreen& screen, Ink (OptionsScreen::*inkIn)(int32_t, int3
   int32_t inkBelowRow = -1;
   for (size_t r = 0; r < count; ++r) {
     const RowCase& row = rows[r];
-    const int32_t top = kY0 + row.dy, bottom = top + 22;
+    // From just below the row's offset to the small font's baseline: the descenders of the row above
+    // reach a few pixels past this row's offset, as the rows stand as close as that font's lines.
+    const int32_t top = kY0 + row.dy + 4, bottom = kY0 + row.dy + 23;
     const bool slider = !row.centred && row.value[0] == 0;
-    const Ink all = (screen.*inkIn)(200, slider ? kCx - 40 : 1000, top - 3, bottom);
+    const Ink all = (screen.*inkIn)(200, slider ? kCx - 40 : 1000, top, bottom);
     // Every row's text stands at the same height below its offset.
     if (r == 0) inkBelowRow = all.top - top;
     EXPECT_EQ(all.top - top, inkBelowRow) << row.key;

@@ -254,12 +254,6 @@ TEST_F(Surfaces, ARenewedSurfaceGivesThePixelsOfOneClearedAtOnceWhateverComesNex
          ASSERT_TRUE(GR_Surface_Copy_To_Window(id, 2, 6, float(kWidth), float(kHeight)));
          g_GPUState.ApplyAllStates();
        }},
-      {"shown smaller on the window", nothing,
-       [](int32_t id, int32_t) {
-         WindowAsTheApplicationSurfaceDrawHasIt();
-         ASSERT_TRUE(GR_Surface_Present_Filtered(id, 2, 6, float(kWidth) / 2, float(kHeight) / 3));
-         g_GPUState.ApplyAllStates();
-       }},
       {"copied into another surface", nothing,
        [&](int32_t id, int32_t other) { copyUnblended(record(other), record(id)); }},
       {"copied into another surface where it is still bound",
@@ -874,102 +868,6 @@ TEST_F(Surfaces, ASurfaceCopiedOntoTheWindowGivesThePixelsItsDrawGives) {
     EXPECT_EQ(FrameBuffer_Current(), 0);
     GR_Surface_Free(id, 0);
   }
-}
-
-// A surface shown smaller on the window: each window pixel is the mean of the texels its footprint
-// covers, a texel covered in part counted in part, so that a line one texel wide keeps its share of
-// every pixel it crosses whatever the reduction.
-TEST_F(Surfaces, ASurfaceShownSmallerIsTheMeanOfTheTexelsEachPixelCovers) {
-  // Two window pixels of four texels each: their means, whole numbers at every step of the filter.
-  {
-    const std::vector<uint8_t> texels = {0, 40, 80, 255, 4,  44, 84, 255, 200, 100, 0, 255, 100, 60, 20, 255,
-                                         8, 48, 88, 255, 12, 52, 92, 255, 0,   0,   0, 255, 100, 20, 40, 255};
-    const int32_t id = Surface_Create(4, 2, -1);
-    ASSERT_TRUE(GR_Surface_Write_Pixels(id, texels.data()));
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
-    WindowAsTheApplicationSurfaceDrawHasIt();
-    // Its texture bound on stage 0 by an earlier draw, and another stage the one last bound.
-    Texture_Bind(0, GR_Texture_Get_Record(GR_Surface_Get_Texture(id)));
-    Texture_Bind(1, nullptr);
-    ASSERT_TRUE(GR_Surface_Present_Filtered(id, 3, 5, 2, 1));
-    g_GPUState.ApplyAllStates();
-    EXPECT_EQ(Pixel(3, 5), (std::vector<uint8_t>{6, 46, 86, 255}));
-    EXPECT_EQ(Pixel(4, 5), (std::vector<uint8_t>{100, 45, 15, 255}));
-    EXPECT_EQ(Pixel(5, 5), kBlack) << "nothing beside the rectangle";
-    EXPECT_EQ(Pixel(3, 6), kBlack);
-    GR_Surface_Free(id, 0);
-  }
-  // Every pixel against the box filter's mean, for the window sizes the room's picture meets (1.5,
-  // 2, 4 and 6 times smaller), one to another that is no whole step, and a picture smaller one way
-  // and larger the other; the surfaces hold noise and lines one texel wide.
-  struct Case {
-    int32_t width, height, shownWidth, shownHeight, x, y;
-  };
-  for (const Case& c : {Case{48, 27, 32, 18, 5, 7}, Case{40, 24, 20, 12, 0, 0}, Case{64, 36, 16, 9, 48, 55},
-                        Case{60, 36, 10, 6, 1, 2}, Case{43, 29, 30, 17, 3, 3}, Case{20, 40, 30, 25, 10, 4}}) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " shown " << c.shownWidth << "x" << c.shownHeight);
-    std::vector<uint8_t> texels(size_t(c.width) * c.height * 4);
-    uint32_t seed = uint32_t(c.width * 31 + c.shownWidth);
-    for (uint8_t& b : texels) {
-      seed = seed * 1103515245u + 12345u;
-      b = uint8_t(seed >> 16);
-    }
-    for (int32_t y = 0; y < c.height; ++y)
-      for (int32_t x = 0; x < c.width; ++x)
-        if (y % 5 == 2 || x % 7 == 3)
-          for (int k = 0; k < 4; ++k) texels[(size_t(y) * c.width + x) * 4 + k] = k == 3 ? 255 : (x % 7 == 3 ? 255 : 0);
-    const int32_t id = Surface_Create(c.width, c.height, -1);
-    ASSERT_TRUE(GR_Surface_Write_Pixels(id, texels.data()));
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
-    WindowAsTheApplicationSurfaceDrawHasIt();
-    ASSERT_TRUE(GR_Surface_Present_Filtered(id, float(c.x), float(c.y), float(c.shownWidth), float(c.shownHeight)));
-    g_GPUState.ApplyAllStates();
-    const std::vector<uint8_t> window = Window();
-    // What a pixel's footprint [a, b) covers of texel n along one axis.
-    auto cover = [](double a, double b, int32_t n) {
-      return std::max(0.0, std::min(b, n + 1.0) - std::max(a, double(n)));
-    };
-    const double sx = double(c.width) / c.shownWidth, sy = double(c.height) / c.shownHeight;
-    int32_t worst = 0;
-    for (int32_t j = 0; j < c.shownHeight; ++j)
-      for (int32_t i = 0; i < c.shownWidth; ++i)
-        for (int k = 0; k < 4; ++k) {
-          double sum = 0;
-          for (int32_t ty = int32_t(j * sy); ty < c.height && ty < (j + 1) * sy; ++ty)
-            for (int32_t tx = int32_t(i * sx); tx < c.width && tx < (i + 1) * sx; ++tx)
-              sum += cover(i * sx, (i + 1) * sx, tx) * cover(j * sy, (j + 1) * sy, ty) *
-                     texels[(size_t(ty) * c.width + tx) * 4 + k];
-          const int32_t expected = int32_t(std::lround(sum / (sx * sy)));
-          const int32_t got = window[(size_t(c.y + j) * drawtest::kSize + size_t(c.x + i)) * 4 + k];
-          worst = std::max(worst, std::abs(got - expected));
-        }
-    EXPECT_LE(worst, 1) << "the largest difference from the box filter's mean";
-    GR_Surface_Free(id, 0);
-  }
-}
-
-// A surface shown at its size or larger, or drawn through anything that changes its texels, is not
-// filtered (it is copied or drawn as it is).
-TEST_F(Surfaces, OnlyASurfaceShownSmallerAsItIsIsFiltered) {
-  const int32_t id = NoiseSurface(32, 16, 3);
-  const int32_t shader =
-      ShaderManager_Add("attribute vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0); }",
-                        "void main() { gl_FragColor = vec4(1.0); }", nullptr);
-  ASSERT_GE(shader, 0);
-  WindowAsTheApplicationSurfaceDrawHasIt();
-  EXPECT_FALSE(GR_Surface_Present_Filtered(id, 0, 0, 32, 16)) << "at its size";
-  EXPECT_FALSE(GR_Surface_Present_Filtered(id, 0, 0, 64, 32)) << "larger";
-  EXPECT_FALSE(GR_Surface_Present_Filtered(id, 40, 0, 30, 8)) << "partly outside the window";
-  EXPECT_FALSE(GR_Surface_Present_Filtered(-5, 0, 0, 16, 8)) << "no surface";
-  ShaderManager_SetPending(shader);
-  EXPECT_FALSE(GR_Surface_Present_Filtered(id, 0, 0, 16, 8)) << "a game shader";
-  ShaderManager_SetPending(-1);
-  g_GPUState.SetRenderState(RS_ColourWriteEnable, 7);
-  EXPECT_FALSE(GR_Surface_Present_Filtered(id, 0, 0, 16, 8)) << "a colour channel masked";
-  g_GPUState.SetRenderState(RS_ColourWriteEnable, 15);
-  EXPECT_TRUE(GR_Surface_Present_Filtered(id, 0, 0, 16, 8));
-  EXPECT_TRUE(GR_Surface_Present_Filtered(id, 0.4f, 0, 40, 14.6f)) << "lower, at the nearest whole pixels";
-  g_GPUState.ApplyAllStates();
 }
 
 TEST_F(Surfaces, ASurfaceWhoseDrawWouldChangeItsTexelsIsNotCopied) {

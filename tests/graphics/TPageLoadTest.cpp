@@ -85,10 +85,10 @@ std::vector<uint8_t> TexelsOf(const TextureRecord* record) {
   return texels;
 }
 
-// A page of a million texels is decoded and made as the game loads, not in the first frame that
-// draws it, and holds the texels a page made at its first draw holds; a smaller page waits for its
-// first draw.
-TEST_F(TPageLoad, APageOfAMillionTexelsIsMadeAsTheGameLoads) {
+// The game's pages, a page of a million texels as well as a small one, are made at their first
+// bind, not as the game loads: a page never drawn costs no texture memory. Made, each holds its
+// image's texels.
+TEST_F(TPageLoad, EveryPageOfTheGameIsMadeAtItsFirstBind) {
   std::mt19937 noise(7);
   const auto big = drawtest::Image(1024, 1024, [&](int, int) { return uint32_t(noise()); });
   const auto small = drawtest::Image(16, 8, [&](int, int) { return uint32_t(noise()); });
@@ -97,15 +97,19 @@ TEST_F(TPageLoad, APageOfAMillionTexelsIsMadeAsTheGameLoads) {
   testsupport::LoaderScope scope;
   ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
   ASSERT_EQ(Texture_Ids().size(), 2u);
-  TextureRecord* made = GR_Texture_Get_Record(Texture_Ids()[0]);
-  TextureRecord* waits = GR_Texture_Get_Record(Texture_Ids()[1]);
-  ASSERT_NE(made, nullptr);
-  ASSERT_NE(waits, nullptr);
-  EXPECT_NE(made->glTexture, -1) << "the large page is made as the game loads";
-  EXPECT_EQ(waits->glTexture, -1) << "the small page waits for its first draw";
-  ASSERT_TRUE(TextureRecord_Restore(waits, true));
-  EXPECT_TRUE(TexelsOf(made) == big) << "the large page holds its image's texels";
-  EXPECT_TRUE(TexelsOf(waits) == small);
+  TextureRecord* large = GR_Texture_Get_Record(Texture_Ids()[0]);
+  TextureRecord* little = GR_Texture_Get_Record(Texture_Ids()[1]);
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(little, nullptr);
+  EXPECT_EQ(large->glTexture, -1) << "the large page waits for its first bind";
+  EXPECT_EQ(little->glTexture, -1) << "the small page waits for its first bind";
+  for (TextureRecord* record : {large, little}) {
+    Texture_Bind(0, record);
+    EXPECT_NE(record->glTexture, -1);
+  }
+  Texture_BindDefault();
+  EXPECT_TRUE(TexelsOf(large) == big) << "the large page holds its image's texels";
+  EXPECT_TRUE(TexelsOf(little) == small);
   for (int32_t id : Texture_Ids()) GR_Texture_Free(id);
 }
 

@@ -96,9 +96,15 @@ TEST_F(PNGReading, DataWithoutTheSignatureIsRefused) {
   EXPECT_EQ(w, -1);
   EXPECT_EQ(h, -1);
   EXPECT_FALSE(PNG_ImageHeld());
-  EXPECT_EQ(console.Text(), "Not a PNG\nReadPNG :: a PNG error occured\n");
+  EXPECT_EQ(console.Text(), "Not a PNGReadPNG :: a PNG error occured");  // the texts as they stand, no line feed
   EXPECT_EQ(DecodePNGImage(nullptr, 0, &w, &h, false), nullptr);
   EXPECT_EQ(DecodePNGImage(junk, 3, &w, &h, false), nullptr);
+  console.Clear();
+  TextureRecord record;
+  record.source = junk;
+  record.sourceSize = sizeof junk;
+  EXPECT_FALSE(getTextureInfo(&record));
+  EXPECT_EQ(console.Text(), "Not a PNGgetTextureInfo :: a PNG error occured");
 }
 
 TEST_F(PNGReading, DamagedDataIsReadOnlyWithinItsOwnBytes) {

@@ -176,7 +176,10 @@ TEST_F(Textures, DamagedOrLyingImagesMakeNoRecordOrFallBackToTheDefault) {
   ASSERT_NE(record, nullptr);
   Texture_Bind(0, record);
   EXPECT_EQ(record->glTexture, -1);
-  EXPECT_NE(console.Text().find("LoadTextureFromPNG :: a PNG error occured\n"), std::string::npos);
+  const std::string said = console.Text();
+  const size_t at = said.find("LoadTextureFromPNG :: a PNG error occured");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(said.compare(at + 41, 1, "\n"), 0) << "the text as it stands, no line feed";
   GLint bound = 0;
   g_GL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   ASSERT_NE(Texture_GetDefault(), nullptr);

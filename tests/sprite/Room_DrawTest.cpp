@@ -1,6 +1,6 @@
 // Room drawing on the offscreen context: instances and tiles in depth order, backgrounds, the
 // order of the draw events, views with their ports, view following, the application surface put
-// into the window with and without the kept aspect ratio.
+// into the window with and without the kept aspect ratio, drawn stretched as the stages sample.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -319,17 +319,30 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
   room->clearDisplayBuffer = true;
   room->colour = 0x204060;
   GR_Window_Set_Colour(0x00FF00);
+  // Pictures as large as the window, larger (shown smaller: 1.5625, 2.5 and 3 times) and smaller,
+  // sampled linearly and nearest; the sprites stand at odd places, so that a picture shown smaller
+  // has edges between the window's pixels.
   struct Case {
     int32_t width, height;
-    bool keep;
+    bool keep, linear;
   };
+  GR_Display_Report_Size(256, 256);  // a display larger than the window, which holds the picture
+  objects.Create(SpriteObject(kRedSprite, -2), 77, 51);
+  objects.Create(SpriteObject(kBlueSprite, -3), 131, 101);
   for (const Case& c :
-       {Case{64, 64, false}, Case{64, 64, true}, Case{48, 64, true}, Case{32, 16, true}, Case{32, 16, false}}) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.keep ? " kept" : ""));
+       {Case{64, 64, false, true}, Case{64, 64, true, false}, Case{48, 64, true, true}, Case{32, 16, true, false},
+        Case{32, 16, false, true}, Case{100, 100, false, true}, Case{100, 100, false, false},
+        Case{160, 144, true, true}, Case{192, 80, false, true}, Case{192, 80, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.keep ? " kept" : "")
+                                    << (c.linear ? " linear" : " nearest"));
     room->width = c.width;
     room->height = c.height;
     g_General.infoFlags = c.keep ? kInfoKeepAspect : 0;
+    GR_Texture_Set_Interpolation(c.linear);
     UpdateAppSurfaceSize();
+    DrawRoom();  // the surface takes the room's size
+    EXPECT_EQ(RunState_AppSurfaceWidth, c.width);
+    EXPECT_EQ(RunState_AppSurfaceHeight, c.height);
     std::vector<uint8_t> shown[2];
     for (int drawnAfter = 0; drawnAfter < 2; ++drawnAfter) {
       GR_D3D_Clear(0xFF808080u, 1.0f, 0, kClearAll);
@@ -337,7 +350,7 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
       DrawRoom();
       if (drawnAfter) {
         const int32_t s = RunState_ApplicationSurface;
-        const float a = float(c.width) / float(c.height);
+        const float a = float(RunState_AppSurfaceWidth) / float(RunState_AppSurfaceHeight);
         float x = 0, y = 0, w = 64, h = 64;
         if (c.keep && 64 / a < 64) {
           h = 64 / a;
@@ -360,6 +373,8 @@ TEST_F(RoomDraw, TheWindowShowsTheFrameAsTheApplicationSurfacesDrawPutsItThere) 
     RunState_SetDrawAppSurface(true);
     EXPECT_EQ(shown[0], shown[1]);
   }
+  GR_Texture_Set_Interpolation(false);
+  GR_Display_Report_Size(0, 0);
 }
 
 TEST_F(RoomDraw, AnUnbalancedSurfaceStackSkipsTheRestOfTheFrame) {

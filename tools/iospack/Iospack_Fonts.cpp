@@ -127,9 +127,9 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vecto
     cells.push_back(std::move(c));
   }
 
-  // The glyphs stand kGlyphGap texels apart and from the image's edges, so that the runner's halved
-  // reductions of the image (down to an eighth) keep each glyph's texels to itself. The image is as
-  // wide as a square of the cells' area needs, from 256 texels, in powers of two.
+  // The glyphs stand kGlyphGap texels apart and from the image's edges: a linear sample at the edge of
+  // a glyph's rectangle (its margin included) reaches one texel beyond it, which stays clear. The
+  // image is as wide as a square of the cells' area needs, from 256 texels, in powers of two.
   int32_t atlasWidth = 256;
   while (atlasWidth < kFontImageMaxSide && int64_t(atlasWidth) * atlasWidth < area) atlasWidth *= 2;
   int32_t x = kGlyphGap, y = kGlyphGap;
@@ -150,7 +150,7 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vecto
   if (atlasHeight > kFontImageMaxSide)
     throw std::runtime_error("the glyphs of a font fill more than " + std::to_string(kFontImageMaxSide) +
                              " texels a side");
-  // White throughout, the alpha the coverage: a reduction that averages a glyph's edge with the
+  // White throughout, the alpha the coverage: a linear sample that blends a glyph's edge with the
   // clear texels round it keeps the glyph's colour.
   Image image(atlasWidth, atlasHeight);
   for (size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;

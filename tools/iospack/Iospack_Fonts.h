@@ -45,9 +45,10 @@ struct CharacterRange {
 };
 // The texels between the glyphs of a font's image and round its edges, and the largest side of the
 // image (the runner's largest texture).
-constexpr int32_t kGlyphGap = 16;
+constexpr int32_t kGlyphGap = 4;
 // The clear texels on either side of a glyph's coverage that its rectangle takes in.
-constexpr int32_t kGlyphMargin = 4;
+constexpr int32_t kGlyphMargin = 2;
+static_assert(kGlyphGap >= kGlyphMargin + 2, "a linear sample at a glyph rectangle's edge reaches one texel past it");
 constexpr int32_t kFontImageMaxSide = 2048;
 
 // Rasterises the characters of the ranges (and U+25AF when the face has it) of a TrueType file at a
