@@ -33,8 +33,9 @@ int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcS
     if (dstPos >= dstSize) return -1;
     if (count > dstSize - dstPos) count = dstSize - dstPos;
   }
-  // A copy that wraps on both sides is not cut, whatever its length: its end is beyond every bound
-  // then, and the end it answers is taken modulo the destination's size piece by piece.
+  // A copy that wraps on both sides is not cut, whatever its length, so its end may lie beyond the
+  // range: the end it answers is the position plus the length, each taken modulo the destination's
+  // size, and the end the used size is raised to is held to the range.
   const int64_t answer = wrapDst ? Mod(dstPos + count % dstSize, dstSize) : dstPos + count;
   if (reach) *reach = Int64_AddClamped(dstPos, count);
   // Only the last dstSize bytes of a copy that wraps over the whole destination survive.
