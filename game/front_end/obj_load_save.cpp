@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kSaveFile = "quorrinsave.sav";
 constexpr const char* kGroup = "asyncsavegroup";
+// The most the game reads of its save file: the largest save it writes (every number written in
+// full) is under 128 KiB.
+constexpr int32_t kMostSaveBytes = 128 << 10;
 constexpr int32_t kGrowBuffer = 1, kU8Data = 1, kU32Data = 5, kStringData = 11;
 constexpr int32_t kOsWindows = 0, kOsMac = 1, kOsPsVita = 12, kOsPs4 = 14;
 constexpr int32_t kMusicGroup = 1;
@@ -349,14 +352,16 @@ void FreshStart(pvl::Ctx& c, bool older) {
   c[iv::loading] = 0;
 }
 
-// The load of `file` into a new `loadbuff`.
+// The load of `file` into a new `loadbuff`: one byte more than any save, not the whole file, so
+// that a larger file shows as one without more of it read (one far larger than the memory would
+// otherwise stop the game's start).
 void StartLoad(pvl::Ctx& c, const char* file) {
   c[iv::loadbuff] = c.call(fn::buffer_create, {1, kGrowBuffer, 1});
   c.call(fn::buffer_async_group_begin, {kGroup});
   c.call(fn::buffer_async_group_option, {"showdialog", 0});
   c.call(fn::buffer_async_group_option, {"savepadindex", 0});
   c.call(fn::buffer_async_group_option, {"slottitle", "QuorrinData"});
-  c.call(fn::buffer_load_async, {c[iv::loadbuff], file, 0, -1});
+  c.call(fn::buffer_load_async, {c[iv::loadbuff], file, 0, kMostSaveBytes + 1});
   c[iv::loadid] = c.call(fn::buffer_async_group_end);
   c[iv::loading] = 1;
 }
@@ -452,22 +457,17 @@ void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
 
 namespace {
 
-// The most the game reads of its save file: the largest save it writes (every number written in
-// full) is under 128 KiB.
-constexpr double kMostSaveBytes = 128 << 10;
-
 // The save file's load: the keys of its text up to the first zero byte, the defaults for the others
 // (a file cut short gives the keys it still holds). A file that holds more than that text is kept
 // beside the next save; so is one that was not read: the engine could not read it (status 0), or it
-// is larger than any save (then it takes the defaults).
+// is larger than any save (the load took one byte more than a save holds; the file takes the
+// defaults).
 void SaveFileLoaded(pvl::Ctx& c, const pvl::Value& map) {
   const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
   const double size = c.call(fn::buffer_get_size, {c[iv::loadbuff]}).Real();
   pvl::Value text("");
   if (size > kMostSaveBytes) {
-    KeepSaveAside(c,
-                  "is " + numbers::Text(size) + " bytes, more than the " + numbers::Text(kMostSaveBytes) +
-                      " of any save: not read",
+    KeepSaveAside(c, "is larger than the " + std::to_string(kMostSaveBytes) + " bytes of any save: not read",
                   "the defaults are used");
   } else {
     const pvl::Value read = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});

@@ -1,6 +1,7 @@
 // Asynchronous buffer saves and loads over the asynchronous request list.
 #include "buffer/Buffer_Async.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,10 +73,13 @@ struct SaveLoadRecord : HTTP_REQ_CONTEXT {
       for (const auto& e : r->loads) {
         int32_t length = 0;
         const std::string inGroup = r->group + "/" + e->name;
-        // The whole file; one too large for a buffer, or for the memory to be had, is not read (one
-        // console line) and makes the status 0, as a buffer that cannot grow to take it does.
-        uint8_t* bytes = LoadSave_ReadSaveThenBundle(inGroup.c_str(), &length);
-        if (!bytes) bytes = LoadSave_ReadSaveThenBundle(e->name.c_str(), &length);
+        // The whole file for a negative size; one too large for a buffer, or for the memory to be
+        // had, is not read (one console line) and makes the status 0, as a buffer that cannot grow
+        // to take it does. Of a given size only the bytes the copy takes are read (at least one, so
+        // that a copy of none still places the destination offset): any file gives those.
+        const int64_t most = e->size < 0 ? -1 : std::max<int64_t>(e->size, 1);
+        uint8_t* bytes = LoadSave_ReadSaveThenBundle(inGroup.c_str(), &length, most);
+        if (!bytes) bytes = LoadSave_ReadSaveThenBundle(e->name.c_str(), &length, most);
         if (!bytes || !e->buffer) {
           r->status = 0;
         } else if (length > 0 && e->buffer->CopyMemory(bytes, length, 0, e->size, e->offset, true, false, false) < 0) {

@@ -10,8 +10,9 @@ class IBuffer;
 // is cut to the buffer), copied now. The request id outside a group, -1 inside one or after a
 // report.
 int32_t BufferAsync_Save(IBuffer* buffer, const char* name, int32_t offset, int32_t size);
-// Queues a load of the file into the buffer at offset (a negative size: the whole file). The
-// buffer is held weakly: deleted before the pass, it receives nothing.
+// Queues a load of the file into the buffer at offset (a negative size: the whole file; a size:
+// no more than that many bytes of the file are read, whatever its size). The buffer is held
+// weakly: deleted before the pass, it receives nothing.
 int32_t BufferAsync_Load(IBuffer* buffer, const char* name, int32_t offset, int32_t size);
 // Opens a group; false after reporting why not.
 bool BufferAsync_GroupBegin(const char* name);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Base_IntegerMath.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
@@ -32,13 +33,16 @@ int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcS
     if (dstPos >= dstSize) return -1;
     if (count > dstSize - dstPos) count = dstSize - dstPos;
   }
-  const int64_t end = dstPos + count;
-  if (reach) *reach = end;
+  // A copy that wraps on both sides is not cut, whatever its length, so its end may lie beyond the
+  // range: the end it answers is the position plus the length, each taken modulo the destination's
+  // size, and the end the used size is raised to is held to the range.
+  const int64_t answer = wrapDst ? Mod(dstPos + count % dstSize, dstSize) : dstPos + count;
+  if (reach) *reach = Int64_AddClamped(dstPos, count);
   // Only the last dstSize bytes of a copy that wraps over the whole destination survive.
   if (wrapDst && count > dstSize) {
     int64_t skip = count - dstSize;
-    srcOffset = wrapSrc ? Mod(srcOffset + skip, srcSize) : srcOffset + skip;
-    dstPos = Mod(dstPos + skip, dstSize);
+    srcOffset = wrapSrc ? Mod(srcOffset + skip % srcSize, srcSize) : srcOffset + skip;
+    dstPos = Mod(dstPos + skip % dstSize, dstSize);
     count = dstSize;
   }
   while (count > 0) {
@@ -53,7 +57,7 @@ int64_t CopyCore(uint8_t* dst, int64_t dstSize, const uint8_t* src, int64_t srcS
     dstPos += n;
     count -= n;
   }
-  return wrapDst ? Mod(end, dstSize) : end;
+  return answer;
 }
 
 }  // namespace
@@ -82,8 +86,9 @@ int64_t IBuffer::CopyMemory(const uint8_t* src, int64_t srcSize, int64_t srcOffs
       int64_t off = srcOffset < 0 ? 0 : (srcOffset > srcSize - 1 ? srcSize - 1 : srcOffset);
       if (n > srcSize - off) n = srcSize - off;
     }
-    if (dstOffset + n > m_size) {
-      if (dstOffset + n > kMaxSize || Resize(int32_t(dstOffset + n)) < dstOffset + n) return -1;
+    const int64_t end = Int64_AddClamped(dstOffset, n);
+    if (end > m_size) {
+      if (end > kMaxSize || Resize(int32_t(end)) < end) return -1;
     }
   }
   if (m_size <= 0 || !m_data) return -1;
@@ -179,16 +184,17 @@ bool IBuffer::LoadFromMemory(const uint8_t* bytes, int64_t length, int64_t srcOf
 bool IBuffer::GetSurface(const uint8_t* pixels, int32_t width, int32_t height, int64_t offset, int64_t gap) {
   if (!pixels || !m_data || width <= 0 || height <= 0 || offset < 0 || gap < 0) return false;
   const int64_t row = int64_t{width} * 4;
+  if (gap > int64_t{m_size}) return false;
   // The last row needs no gap after it.
-  const int64_t span = (row + gap) * (height - 1) + row;
-  if (gap > int64_t{m_size} || span > int64_t{m_size} - offset) return false;
+  const int64_t span = Int64_AddClamped(Int64_MulClamped(row + gap, height - 1), row);
+  if (!Int64_RegionFits(offset, span, m_size)) return false;
   for (int32_t y = 0; y < height; ++y) std::memcpy(m_data + offset + (row + gap) * y, pixels + row * y, size_t(row));
   return true;
 }
 
 const uint8_t* IBuffer::SetSurface(int32_t width, int32_t height, int64_t offset) const {
   if (!m_data || width <= 0 || height <= 0 || offset < 0) return nullptr;
-  const int64_t bytes = int64_t{width} * height * 4;
-  if (bytes > int64_t{m_size} - offset) return nullptr;
+  const int64_t bytes = Int64_MulClamped(int64_t{width} * height, 4);
+  if (!Int64_RegionFits(offset, bytes, m_size)) return nullptr;
   return m_data + offset;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/Base_IntegerMath.h"
 #include "bytes/Bytes_Endian.h"
 #include "platform/MemoryManager.h"
 
@@ -370,7 +371,7 @@ int IBuffer::Peek(int64_t offset, int dataType, BufferResult& out) {
     int64_t p = offset % m_size;
     for (int i = 0; i < width; ++i) bytes[i] = m_data[(p + i) % m_size];
   } else {
-    if (offset + width > m_size) return -1;
+    if (!Int64_RegionFits(offset, width, m_size)) return -1;
     std::memcpy(bytes, m_data + offset, size_t(width));
   }
   Decode(dataType, bytes, out);
@@ -399,7 +400,7 @@ void IBuffer::Poke(int64_t offset, int dataType, const BufferValue& value) {
     RaiseUsed(length >= m_size ? m_size : offset % m_size + length);
     return;
   }
-  if (offset + length > m_size) return;
+  if (!Int64_RegionFits(offset, length, m_size)) return;
   if (e.text) {
     if (e.textLength) std::memcpy(m_data + offset, e.text, size_t(e.textLength));
     if (e.terminator) m_data[offset + e.textLength] = 0;

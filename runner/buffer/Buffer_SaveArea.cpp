@@ -483,7 +483,7 @@ std::string LoadSave_BundlePath(const char* name) {
   return name ? LoadSave_Resolve(name, LoadSaveRoot::Bundle) : std::string();
 }
 
-uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t most) {
   if (length) *length = 0;
   if (path.empty()) return nullptr;
   // (Opened without waiting: a FIFO in the file's place must not hold the game up.)
@@ -504,12 +504,12 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length) {
     DebugConsole->Output("filename is %s\n", path.c_str());
     return nullptr;
   }
-  if (st.st_size > IBuffer::kMaxSize) {
+  const int64_t size = most >= 0 && most < st.st_size ? most : st.st_size;
+  if (size > IBuffer::kMaxSize) {
     DebugConsole->Output("_ReadFile : %s : file too large\n", path.c_str());
     close(fd);
     return nullptr;
   }
-  const int64_t size = st.st_size;
   uint8_t* block = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(size > 0 ? size : 1), false));
   if (!block) {
     DebugConsole->Output("_ReadFile : %s : %lld bytes: not enough memory\n", path.c_str(),
@@ -630,12 +630,12 @@ std::string LoadSave_ExistingPath(const char* name) {
   return std::string();
 }
 
-uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length) {
+uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t most) {
   if (length) *length = 0;
   if (!name) return nullptr;
   std::string path = SavePathSayingWhyNot(name, "_ReadFile");
   if (!PathExists(path)) path = LoadSave_BundleFileExists(name) ? LoadSave_BundlePath(name) : std::string();
-  return path.empty() ? nullptr : LoadSave_ReadPath(path, length);
+  return path.empty() ? nullptr : LoadSave_ReadPath(path, length, most);
 }
 
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {

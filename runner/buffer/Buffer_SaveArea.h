@@ -53,8 +53,9 @@ std::string LoadSave_ExistingPath(const char* name);
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length);
 // The read rule of INI files and buffer loads: the save area when the name exists there, else
-// the program directory. A name the save area refuses gets one console line.
-uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length);
+// the program directory. A name the save area refuses gets one console line. A `most` that is not
+// negative reads no more than that many bytes from the file's start.
+uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t most = -1);
 
 // Writes the whole file at the save-area path, creating missing parent folders. The bytes go to a
 // temporary file beside it ("<name>.~<process id>.<number>") that replaces the old file only once it
@@ -130,8 +131,9 @@ int LoadSave_OpenPath(const std::string& path, int flags);
 
 // Whole-file I/O on an already mapped path (used by the operations above and by file handles).
 // A file larger than a buffer holds, or than the memory to be had, is not read, with one console
-// line.
-uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length);
+// line. A `most` that is not negative reads only the file's first `most` bytes (all of a shorter
+// file): the file's size is looked at first, so a part of any file can be read.
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t most = -1);
 bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length);
 
 // The whitelist of extra readable and writable paths. Only the engine adds entries (platform

@@ -13,11 +13,17 @@ namespace {
 
 IBuffer** g_buffers = nullptr;
 int32_t g_slotCount = 0;
-std::vector<IBuffer**> g_watched;
+// The watched holders. The list is made at its first use and never destroyed: holders that other
+// files' statics keep (the loads of an asynchronous group still open when the program ends) unwatch
+// while the statics are destroyed at exit, in an order between files that nothing fixes.
+std::vector<IBuffer**>& Watched() {
+  static auto* watched = new std::vector<IBuffer**>();
+  return *watched;
+}
 
 // Clears every watched pointer to a buffer that is being deleted.
 void Forget(const IBuffer* buffer) {
-  for (IBuffer** holder : g_watched)
+  for (IBuffer** holder : Watched())
     if (*holder == buffer) *holder = nullptr;
 }
 
@@ -170,10 +176,11 @@ int F_BufferWrite(int32_t index, int dataType, RValue* value) {
 }
 
 void Buffer_Watch(IBuffer** holder) {
-  if (holder) g_watched.push_back(holder);
+  if (holder) Watched().push_back(holder);
 }
 
 void Buffer_Unwatch(IBuffer** holder) {
-  auto it = std::find(g_watched.begin(), g_watched.end(), holder);
-  if (it != g_watched.end()) g_watched.erase(it);
+  std::vector<IBuffer**>& watched = Watched();
+  auto it = std::find(watched.begin(), watched.end(), holder);
+  if (it != watched.end()) watched.erase(it);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Base_IntegerMath.h"
 #include "base/RValue.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "buffer/Buffer_Table.h"
@@ -204,7 +205,7 @@ void F_physics_particle_get_data_particle(RValue& result, CInstance*, CInstance*
   const uint32_t flags = argc > 2 ? Arg_GetUInt32(args, 2) : 0;  // registered with two arguments
   CPhysicsWorld* w = ParticleWorld("physics_particle_get_data_particle");
   if (!w) return;
-  if (IBuffer* b = BufferOrReport(buffer)) w->WriteParticleData(b, flags, index, index + 1);
+  if (IBuffer* b = BufferOrReport(buffer)) w->WriteParticleData(b, flags, index, Int32_AddClamped(index, 1));
 }
 
 void F_physics_particle_group_count(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

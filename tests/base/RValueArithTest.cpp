@@ -62,6 +62,35 @@ TEST(IntegerMath, LowestValueByMinusOneDoesNotTrap) {
   EXPECT_EQ(Int32_Add(INT32_MAX, 1), INT32_MIN);
 }
 
+// The clamped forms keep an end beyond the range beyond every bound, on either side; a region
+// fits only when it starts and ends inside the size.
+TEST(IntegerMath, ClampedSumsAndProductsAndRegionsOfTheExtremes) {
+  EXPECT_EQ(Int64_AddClamped(INT64_MAX, 60), INT64_MAX);
+  EXPECT_EQ(Int64_AddClamped(INT64_MIN, -1), INT64_MIN);
+  EXPECT_EQ(Int64_AddClamped(INT64_MAX, INT64_MIN), -1);
+  EXPECT_EQ(Int64_MulClamped(int64_t(1) << 62, 4), INT64_MAX);
+  EXPECT_EQ(Int64_MulClamped(int64_t(1) << 62, -4), INT64_MIN);
+  EXPECT_EQ(Int64_MulClamped(-(int64_t(1) << 62), -4), INT64_MAX);
+  EXPECT_EQ(Int64_MulClamped(-3, 7), -21);
+  EXPECT_EQ(Int32_AddClamped(INT32_MAX, 1), INT32_MAX);
+  EXPECT_EQ(Int32_AddClamped(INT32_MIN, -1), INT32_MIN);
+  EXPECT_EQ(Int32_AddClamped(-5, 2), -3);
+  const struct {
+    int64_t offset, count, size;
+    bool fits;
+  } regions[] = {{0, 16, 16, true},
+                 {16, 0, 16, true},
+                 {15, 2, 16, false},
+                 {-1, 1, 16, false},
+                 {0, -1, 16, false},
+                 {INT64_MAX, 1, 16, false},
+                 {1, INT64_MAX, 16, false},
+                 {INT64_MAX, INT64_MAX, INT64_MAX, false},
+                 {INT64_MAX, 0, INT64_MAX, true}};
+  for (const auto& r : regions)
+    EXPECT_EQ(Int64_RegionFits(r.offset, r.count, r.size), r.fits) << r.offset << " " << r.count << " " << r.size;
+}
+
 TEST(Arithmetic, StringConcatenationMakesANewRecord) {
   StrValue a("foo"), b("bar");
   ScopedValue other;

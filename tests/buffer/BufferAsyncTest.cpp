@@ -152,24 +152,30 @@ TEST_F(BufferAsyncTest, LoadIntoABufferDeletedMeanwhileWritesNothing) {
 
 // A load of size -1 reads the whole file, however large; only a file no buffer can hold (one
 // console line) or one the buffer cannot grow to take makes the status 0, and neither the buffer
-// nor the file changes then.
+// nor the file changes then. A load of a given size reads that much of any file, also of one no
+// buffer could hold whole.
 TEST_F(BufferAsyncTest, ALoadReadsTheWholeFileOrFailsClearly) {
   MakeDir(save_ + "default");
   const std::string path = save_ + "default/big.sav";
   const struct {
     off_t size;
-    int32_t offset;
+    int32_t offset, count;
     int status;
   } cases[] = {
-      {(1 << 20) + 1, 0, 1},
-      {off_t(3) << 20, 5, 1},
-      {off_t(IBuffer::kMaxSize) + 1, 0, 0},  // more than a buffer holds: not read
-      {2, IBuffer::kMaxSize - 1, 0},         // read, but the buffer cannot grow past its limit
+      {(1 << 20) + 1, 0, -1, 1},
+      {off_t(3) << 20, 5, -1, 1},
+      {off_t(IBuffer::kMaxSize) + 1, 0, -1, 0},  // more than a buffer holds: not read
+      {2, IBuffer::kMaxSize - 1, -1, 0},         // read, but the buffer cannot grow past its limit
+      {off_t(IBuffer::kMaxSize) + 1, 0, 16, 1},  // its first 16 bytes
+      {off_t(3) << 20, 2, 9, 1},
+      {off_t(64) << 30, 0, 4096, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " bytes, " << c.count << " asked");
     WriteText(path, "[options]");
     ASSERT_EQ(truncate(path.c_str(), c.size), 0);
-    if (c.status) {
+    const bool whole = c.count < 0;
+    if (c.status && whole) {
       // A mark in the last byte: the end of the file is read too.
       FILE* f = std::fopen(path.c_str(), "r+b");
       ASSERT_NE(f, nullptr);
@@ -180,25 +186,39 @@ TEST_F(BufferAsyncTest, ALoadReadsTheWholeFileOrFailsClearly) {
     DebugConsoleCapture console;
     AsyncRecorder events;
     const int32_t target = Buffer_Create(1, 1, 1);
-    const int32_t id = int32_t(Call("buffer_load_async", {target, "big.sav", c.offset, -1}).Real());
+    const int32_t id = int32_t(Call("buffer_load_async", {target, "big.sav", c.offset, c.count}).Real());
     HandleAsyncEvents();
     ASSERT_NE(events.Final(id), nullptr);
-    EXPECT_EQ(events.Final(id)->map.Num("status"), c.status) << c.size;
+    EXPECT_EQ(events.Final(id)->map.Num("status"), c.status);
     IBuffer* b = Buffer_Get(target);
     if (c.status) {
-      ASSERT_EQ(b->Size(), int64_t(c.offset) + c.size) << c.size;
+      ASSERT_EQ(b->Size(), int64_t(c.offset) + (whole ? c.size : c.count));
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->Data()) + c.offset, 9), "[options]");
-      EXPECT_EQ(b->Data()[c.offset + c.size - 1], 'Z');
+      if (whole) EXPECT_EQ(b->Data()[c.offset + c.size - 1], 'Z');
     } else {
-      EXPECT_EQ(b->Size(), 1) << c.size;
+      EXPECT_EQ(b->Size(), 1);
     }
-    const bool tooLarge = c.size > IBuffer::kMaxSize;
+    const bool tooLarge = whole && c.size > IBuffer::kMaxSize;
     EXPECT_EQ(console.Has("_ReadFile : " + path + " : file too large\n"), tooLarge) << console.Text();
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, c.size);
     Call("buffer_delete", {target});
   }
+  std::remove(path.c_str());
+}
+
+// A group still open when the program ends, with a load queued in it, ends with the program: its
+// load lets go of its buffer as the program's statics go, whatever their order.
+TEST(BufferAsyncExit, AGroupOpenAtTheEndOfTheProgramEndsWithIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto endInsideAGroup = [] {
+    const int32_t target = Buffer_Create(1, 1, 1);
+    if (!BufferAsync_GroupBegin("open")) std::exit(2);
+    if (BufferAsync_Load(Buffer_Get(target), "never.sav", 0, -1) != -1) std::exit(3);
+    std::exit(0);
+  };
+  EXPECT_EXIT(endInsideAGroup(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BufferAsyncTest, ReadableFolderOptionStaysInsideTheSaveArea) {

@@ -64,6 +64,33 @@ TEST(BufferCopy, WrapToWrapWritesThroughBothEnds) {
   EXPECT_EQ(Bytes(dst), (std::vector<int>{0xA3, 0xA0, 0xA1, 0xA2}));
 }
 
+// A copy that wraps on both sides takes any length: only its last bytes, and its end modulo the
+// destination's size, count, so the longest one leaves what a copy of the same length modulo both
+// sizes leaves (2^63 - 1 is 7 modulo 12). Offsets and lengths beyond every buffer fail or cut.
+TEST(BufferCopy, TheLongestCopiesAndOffsetsStayInTheirBuffers) {
+  Buffer_Standard src(4, buffer_wrap, 1);
+  Pattern(src);
+  Buffer_Standard longest(6, buffer_wrap, 1), same(6, buffer_wrap, 1);
+  EXPECT_EQ(longest.CopyMemory(src.Data(), 4, 1, INT64_MAX, 2, false, true, true),
+            same.CopyMemory(src.Data(), 4, 1, 19, 2, false, true, true));
+  EXPECT_EQ(Bytes(longest), Bytes(same));
+  EXPECT_EQ(longest.UsedSize(), 6);
+
+  Buffer_Standard grow(2, buffer_grow, 1), fixed(4, buffer_fixed, 1);
+  for (int64_t offset : {INT64_MAX, INT64_MAX - 1, int64_t(IBuffer::kMaxSize)}) {
+    EXPECT_EQ(src.Copy(0, 4, &grow, offset), -1) << offset;
+    EXPECT_EQ(src.Copy(0, 4, &fixed, offset), -1) << offset;
+  }
+  EXPECT_EQ(grow.Size(), 2);
+  EXPECT_EQ(Bytes(fixed), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(grow.CopyMemory(src.Data(), 4, 0, INT64_MAX, 0, true, false, false), 4);  // cut to the source
+  // Into plain memory: the offsets modulo the sizes (3 and 1), the length modulo both (7).
+  uint8_t plain[3] = {}, plainSame[3] = {};
+  EXPECT_EQ(Buffer_CopyToMemory(plain, 3, src.Data(), 4, INT64_MAX, INT64_MAX, INT64_MAX, true, true),
+            Buffer_CopyToMemory(plainSame, 3, src.Data(), 4, 3, 7, 1, true, true));
+  EXPECT_EQ(std::vector<int>(plain, plain + 3), std::vector<int>(plainSame, plainSame + 3));
+}
+
 TEST(BufferCopy, FixedCutsGrowExtendsAndBadRequestsFail) {
   Buffer_Standard src(6, buffer_fixed, 1);
   Pattern(src);

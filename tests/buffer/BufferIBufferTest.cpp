@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "buffer/Buffer_IBuffer.h"
 #include "platform/MemoryManager.h"
@@ -252,6 +253,14 @@ TEST(BufferPeekPoke, AbsoluteOffsetsLeaveThePosition) {
   }
   EXPECT_EQ(b.Peek(7, buffer_s16, r), -1);
   EXPECT_EQ(b.Peek(-1, buffer_u8, r), -1);
+  // Offsets whose value would reach past the largest offset are beyond the buffer too.
+  const std::vector<uint8_t> before(b.Data(), b.Data() + b.Size());
+  for (int64_t offset : {INT64_MAX, INT64_MAX - 1}) {
+    EXPECT_EQ(b.Peek(offset, buffer_s16, r), -1);
+    b.Poke(offset, buffer_s16, BufferValue::Real(1));
+    b.Poke(offset, buffer_string, BufferValue::Text("far"));
+  }
+  EXPECT_EQ(std::vector<uint8_t>(b.Data(), b.Data() + b.Size()), before);
 }
 
 TEST(BufferSeek, BasesAndWrapOffset) {

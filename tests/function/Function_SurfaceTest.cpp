@@ -292,10 +292,17 @@ TEST_F(SurfaceBuiltins, ASurfaceGoesIntoABufferAndComesBackFromOne) {
   EXPECT_EQ(Bytes(rows, 8, 4), kRed);
   EXPECT_EQ(Bytes(rows, 28, 4), kRed);
   EXPECT_EQ(Bytes(rows, 20, 8), std::vector<uint8_t>(8, 0));  // the gap is left alone
-  // A block that does not fit writes nothing.
+  // A block that does not fit writes nothing, also when its offset or gap lies beyond every buffer.
   const double small = call("buffer_create", {39, 0, 1}).Real();
-  call("buffer_get_surface", {small, id, 0, 0, 8});
-  EXPECT_EQ(Bytes(small, 0, 39), std::vector<uint8_t>(39, 0));
+  const struct {
+    RValue offset, gap;
+  } far[] = {{MakeReal(0), MakeReal(8)},       {MakeReal(0), MakeInt64(INT64_MAX)},
+             {MakeReal(0), MakeReal(1e18)},    {MakeInt64(INT64_MAX), MakeReal(0)},
+             {MakeReal(1e18), MakeReal(1e18)}, {MakeInt64(INT64_MAX), MakeInt64(INT64_MAX)}};
+  for (const auto& f : far) {
+    EXPECT_TRUE(call("buffer_get_surface", {small, id, 0, f.offset, f.gap}).Quiet());
+    EXPECT_EQ(Bytes(small, 0, 39), std::vector<uint8_t>(39, 0));
+  }
 
   // 32 bytes of blue become the surface; read back, they are the same bytes.
   const double blue = call("buffer_create", {32, 0, 1}).Real();
@@ -311,7 +318,8 @@ TEST_F(SurfaceBuiltins, ASurfaceGoesIntoABufferAndComesBackFromOne) {
   // Too few bytes after the offset: the surface keeps its pixels.
   b[0] = 0xFF;
   b[2] = 0;
-  call("buffer_set_surface", {blue, id, 0, 4, 0});
+  for (const RValue& offset : {MakeReal(4), MakeInt64(INT64_MAX), MakeReal(1e18)})
+    EXPECT_TRUE(call("buffer_set_surface", {blue, id, 0, offset, 0}).Quiet());
   EXPECT_EQ(SurfacePixel(id, 0, 0), kBlue);
 
   struct Case {

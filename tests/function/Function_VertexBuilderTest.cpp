@@ -332,6 +332,21 @@ TEST_F(VertexBuilder, BinaryBuffersTakeTheVerticesOfAVertexBuffer) {
   EXPECT_TRUE(call("buffer_copy_from_vertex_buffer", {b, 2, 3, grow, 8}).Quiet());
   EXPECT_EQ(call("buffer_get_size", {grow}).Real(), 8.0 + 3 * 20);
   EXPECT_EQ(call("buffer_peek", {grow, 8 + 20, 8}).Real(), 3.0);
+  // A destination offset beyond every buffer copies nothing, into a grow, a fixed and a wrap buffer
+  // alike (a wrap buffer takes it modulo its size).
+  const int32_t fixed = int32_t(call("buffer_create", {64, 0, 1}).Real());
+  const int32_t wrap = int32_t(call("buffer_create", {64, 2, 1}).Real());
+  for (const RValue& offset : {MakeInt64(INT64_MAX), MakeInt64(INT64_MAX - 10), MakeReal(1e18)}) {
+    EXPECT_TRUE(call("buffer_copy_from_vertex_buffer", {b, 2, 3, grow, offset}).Quiet());
+    EXPECT_EQ(call("buffer_get_size", {grow}).Real(), 8.0 + 3 * 20);
+    EXPECT_TRUE(call("buffer_copy_from_vertex_buffer", {b, 2, 3, fixed, offset}).Quiet());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Buffer_Get(fixed)->Data()), 64), std::string(64, '\0'));
+  }
+  const int64_t wrapped = INT64_MAX - 10;  // 53 modulo 64: the bytes run through the end
+  EXPECT_TRUE(call("buffer_copy_from_vertex_buffer", {b, 2, 1, wrap, MakeInt64(wrapped)}).Quiet());
+  EXPECT_EQ(call("buffer_peek", {wrap, 53, 8}).Real(), 2.0);  // vertex 2's x
+  call("buffer_delete", {fixed});
+  call("buffer_delete", {wrap});
 
   struct Case {
     const char* name;

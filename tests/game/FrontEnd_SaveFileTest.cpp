@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -190,7 +192,7 @@ TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBeside
        "save file \"" + group + "\" holds more than the game's text" + kept + ".unread2\"" + keys, ".unread2", 0.5, 1},
       // The game's text and its padding, but more than any save holds.
       {"256 KiB", progress + std::string((256 << 10) - progress.size(), '\0'),
-       "save file \"" + group + "\" is 262144 bytes, more than the 131072 of any save: not read" + kept +
+       "save file \"" + group + "\" is larger than the 131072 bytes of any save: not read" + kept +
            ".unread3\"; the defaults are used",
        ".unread3", 1, 0},
       {"2 MiB", progress + std::string((2 << 20) - progress.size(), '\0'), "", ".unread4", 1, 0},
@@ -236,6 +238,51 @@ TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBeside
   EXPECT_FALSE(console.Has("kept as")) << console.Text();
   EXPECT_EQ(ReadFile(outside), progress + std::string(1, '\0'));
   std::remove(outside.c_str());
+  ExpectNoErrors();
+}
+
+// The most memory a start of the program held at once beyond what it held before: the process's
+// peak resident size is set back to its present size first.
+int64_t PeakGrowthOfAStart(const std::function<void()>& start) {
+  auto field = [](const char* name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(name, 0) == 0) return int64_t(std::stoll(line.substr(std::strlen(name)))) << 10;
+    return int64_t(-1);
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const int64_t before = field("VmRSS:");
+  start();
+  return field("VmHWM:") - before;
+}
+
+// A save file far larger than any save, and than the memory to be had, is not read: the start
+// holds no more memory than a start without a save file, gives the defaults with one line, and
+// keeps the file beside the next save under another name (the same file, not a copy of it).
+TEST_F(SaveFile, ASaveFileFarLargerThanAnySaveIsNotReadAndKeptAsItIs) {
+  std::remove(SavePath().c_str());
+  const int64_t without = PeakGrowthOfAStart([&] { Boot(); });
+  const std::string kept = SavePath() + ".unread";
+  std::remove(kept.c_str());
+  WriteFile(SavePath(), "[options]\r\nmusic volume=\"0.500000\"\r\n");
+  constexpr off_t kSize = off_t(1536) << 20;
+  ASSERT_EQ(truncate(SavePath().c_str(), kSize), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(SavePath().c_str(), &before), 0);
+  ConsoleCapture console;
+  const int64_t with = PeakGrowthOfAStart([&] { Boot(); });
+  EXPECT_LT(with, without + (64 << 20)) << "without a save file " << without << " bytes, with one " << with;
+  EXPECT_EQ(console.Count("save file \"asyncsavegroup/quorrinsave.sav\" is larger than the 131072 bytes of any save: "
+                          "not read; it is kept as \"asyncsavegroup/quorrinsave.sav.unread\"; the defaults are used\n"),
+            1)
+      << console.Text();
+  EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
+  struct stat after {};
+  ASSERT_EQ(stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, kSize);
+  EXPECT_EQ(after.st_blocks, before.st_blocks);
+  std::remove(kept.c_str());
   ExpectNoErrors();
 }
 

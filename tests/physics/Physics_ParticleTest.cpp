@@ -178,10 +178,13 @@ TEST_F(Particles, ExportWritesTheFlaggedFieldsAndKeepsTheBufferPosition) {
   EXPECT_EQ(flags.real, 2);
   EXPECT_NEAR(vx.real, 5, 1e-4);
   EXPECT_EQ(colour.real, double(0x7F302010u));
-  // Past the last particle nothing is written; a missing buffer is reported.
+  // Past the last particle nothing is written, also for the largest index (as a number or as a
+  // text); a missing buffer is reported.
   const int32_t none = Buffer_Create(1, 1, 1);
-  call("physics_particle_get_data_particle", {3, none, 31});
-  EXPECT_EQ(Buffer_Get(none)->UsedSize(), 1);  // as it was made
+  for (const BuiltinArg& index : {BuiltinArg(3), BuiltinArg(2147483647.0), BuiltinArg("0x7FFFFFFF"), BuiltinArg(-1)}) {
+    EXPECT_TRUE(call("physics_particle_get_data_particle", {index, none, 31}).Quiet());
+    EXPECT_EQ(Buffer_Get(none)->UsedSize(), 1);  // as it was made
+  }
   EXPECT_TRUE(call("physics_particle_get_data", {12345, 1}).Reported("Illegal Buffer Index"));
   for (int32_t id : {b, all, none}) Buffer_Free(id);
 }
