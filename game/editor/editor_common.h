@@ -28,17 +28,6 @@ constexpr int32_t kMaxIndices = 32000;
 inline bool Pressed(pvl::Ctx& c, int32_t key) { return bool(c.call(fn::keyboard_check_pressed, {key})); }
 inline bool Held(pvl::Ctx& c, int32_t button) { return bool(c.call(fn::mouse_check_button, {button})); }
 
-// Closes the working file after a tool's F4 part. Every tool that owns sections of the file writes
-// its part in the same step, so the file is written once, whole, by the last of them (the file
-// keeps its former text until then); the tools before it leave the file's model to the next.
-inline void CloseWorkingFile(pvl::Ctx& c) {
-  const pvl::Value writers[] = {obj::obj_rectangle_editor, obj::obj_enemy_editor_grid, obj::obj_triangle_editor,
-                                obj::obj_triangle_editor_90rotate, obj::obj_path_editor};
-  int32_t count = 0;
-  for (const pvl::Value& w : writers) count += c.call(fn::instance_number, {w}).Int();
-  pvl::IniCloseAsWriter(count);
-}
-
 // How many whole indices from 0 a loop "while below the bound" runs, with the runtime's comparison:
 // a bound of 22.5 runs 0 to 22, a bound of 40 runs 0 to 39.
 inline int32_t Indices(const pvl::Value& bound) {

@@ -52,8 +52,6 @@ void code::pvl_Object_obj_editor_controller_Create_0(CInstance* self, CInstance*
 
 void code::pvl_Object_obj_editor_controller_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  // A save of the tools that a tool did not finish in the last step is written now.
-  pvl::IniWriteWaiting();
   if (Pressed(c, kF1)) {
     const Value tool = c[iv::editor][c[iv::editor_num]];
     c.of(tool, iv::active) = bool(c.of(tool, iv::active)) ? 0 : 1;

@@ -190,7 +190,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
       c[iv::num] = n;
     }
   }
-  editor::CloseWorkingFile(c);
+  c.call(fn::ini_close);
 }
 
 // Draws the enemies of the cells that pass the test, at each cell's corner, with their group

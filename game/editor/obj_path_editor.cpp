@@ -108,7 +108,7 @@ void Save(pvl::Ctx& c, const Grid& grid) {
       c.call(fn::ini_write_real, {("path type " + lg).c_str(), "0", c.of(holder, iv::path_type).Get()});
     }
   }
-  editor::CloseWorkingFile(c);
+  c.call(fn::ini_close);
 }
 
 // Frees the lists of every record once: a record's handles are forgotten as they are freed, so the

@@ -312,7 +312,7 @@ void Write(pvl::Ctx& c, const Grid& grid) {
       if (n > 1) c.call(fn::ini_write_real, {"max wall", countKey, n});
     }
   }
-  editor::CloseWorkingFile(c);
+  c.call(fn::ini_close);
 }
 
 }  // namespace

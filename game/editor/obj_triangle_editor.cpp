@@ -279,7 +279,7 @@ void Write(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
           c.call(fn::ini_write_real, {t.countSection, names[n].count, c[(n == 0 ? t.second : t.first).num]});
     }
   }
-  editor::CloseWorkingFile(c);
+  c.call(fn::ini_close);
 }
 
 }  // namespace

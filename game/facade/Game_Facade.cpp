@@ -9,7 +9,6 @@
 #include "base/Base_Truncate.h"
 #include "base/RValue_Arith.h"
 #include "code/Code_Function.h"
-#include "function/Function_File.h"
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Primitive.h"
 #include "graphics/Graphics_Shader.h"
@@ -191,8 +190,6 @@ void DrawPrimitiveBegin(int32_t kind) { GR_Draw_Primitive_Begin(kind, -1); }
 void DrawVertex(double x, double y) { GR_Draw_Vertex(float(x), float(y)); }
 void DrawLine(double x1, double y1, double x2, double y2) { GR_Draw_Line(float(x1), float(y1), float(x2), float(y2)); }
 
-void IniCloseAsWriter(int32_t writers) { F_IniCloseAsWriter(writers); }
-void IniWriteWaiting() { F_IniWriteWaiting(); }
 void DrawSetColour(const Value& colour) { GR_Draw_Set_Colour(uint32_t(colour.Int())); }
 void DrawSetAlpha(double alpha) { GR_Draw_Set_Alpha(float(alpha)); }
 void ShaderKeepsClearTexelsClear(int32_t shader) { Shader_SetClearTexelsStayClear(shader); }

@@ -453,11 +453,6 @@ bool TextureInterpolation();
 // The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
 // a draw of the engine's random generator.
 bool Dice(double sides);
-// ini_close for one of `writers` that take turns on one INI file within a step: only the last turn
-// writes the file (the others' changes wait for it, whole); IniWriteWaiting writes changes whose
-// last turn never came.
-void IniCloseAsWriter(int32_t writers);
-void IniWriteWaiting();
 
 // ---- The context of a running event or script: self, other and the stack frame ----
 

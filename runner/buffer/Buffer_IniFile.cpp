@@ -630,12 +630,6 @@ int64_t IniFile::TextLength() const {
   return n;
 }
 
-void IniFile::TakeBackUnsaved() {
-  const bool dirty = m_dirty;
-  TakeOwnTextBack();
-  m_dirty = dirty;
-}
-
 void IniFile::TakeOwnTextBack() {
   m_dirty = false;
   m_lastSaveOk = true;

@@ -108,13 +108,6 @@ class IniFile {
   // of each, in reverse order, lookups finding the later of two same names, nothing to save. Only
   // for a model unchanged since a WriteText whose text reads back.
   void TakeOwnTextBack();
-  // Whether the text WriteText would make now parses back into this very model (as TextReadsBack
-  // tells of the last text made), kept up to date as the model changes.
-  bool ModelReadsBack() const { return m_unreadable == 0; }
-  // Makes the model what writing its text and parsing that text back would give, as TakeOwnTextBack
-  // does, without making the text, and leaves it to be saved as it was. Only for a model that
-  // ModelReadsBack.
-  void TakeBackUnsaved();
 
   const char* FileName() const { return m_fileName; }
   // The sections in list order (each section's next), their keys too.

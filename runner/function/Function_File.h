@@ -29,15 +29,3 @@ void F_IniOpenFromString(const char* text);
 char* F_IniClose();
 double F_IniReadReal(const char* section, const char* key, double def);
 void F_IniWriteReal(const char* section, const char* key, double value);
-
-// Several writers taking turns on one INI file within one step (each opens it, changes its own
-// part and closes it): the file is written once, by the last of them. F_IniCloseAsWriter closes the
-// current INI as one of `writers` such turns. Before the last turn a named INI with changes is not
-// written: it waits, whole, for the next open of its file, which takes it back as reading the
-// written file would give it and counts the turns made (one whose text would not read back as the
-// same model is written at once); the last turn closes as F_IniClose does. The file keeps its former text until then,
-// and the one write replaces it whole. A waiting INI is written as soon as any other INI is opened, at
-// F_IniWriteWaiting and at the game's end, so no change is lost when a turn never comes.
-void F_IniCloseAsWriter(int32_t writers);
-// Writes the INI waiting for its next turn, if any (for the start of a step).
-void F_IniWriteWaiting();

@@ -70,28 +70,12 @@ IniFile* TakeKept(const char* fileName) {
   return ini;
 }
 
-// The INI closed by a writer whose turn was not the last (see F_IniCloseAsWriter), with the turns
-// made on it so far, and the turns made on the current INI before it was opened.
-IniFile* g_waiting = nullptr;
-int32_t g_waitingTurns = 0;
-int32_t g_turnsBefore = 0;
-
-// Writes the waiting INI and keeps it as a closed INI is kept.
-void WriteWaiting() {
-  if (!g_waiting) return;
-  IniFile* ini = g_waiting;
-  g_waiting = nullptr;
-  g_waitingTurns = 0;
-  char* text = ini->WriteText();
-  if (!Keep(ini, text)) {
-    delete ini;
-    MEM_FREE(text);
-  }
+// A section or key argument: its text when it is a string, else no name (after the getter's type
+// report), which nothing matches and with which a write stores nothing.
+const char* NameArg(RValue* args, int i) {
+  const char* text = Arg_GetString(args, i);
+  return args[i].Kind() == KIND_STRING ? text : nullptr;
 }
-
-// A section, key or value argument: its text when it is a string, else no name (after the getter's
-// type report).
-const char* NameArg(RValue* args, int i) { return Arg_GetString(args, i); }
 
 // Closes the current INI, writing it back when it is dirty and named.
 void CloseCurrent() {
@@ -147,7 +131,7 @@ void F_ini_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
     Error_Report("Trying to change undefined INI file", false);
     return;
   }
-  g_ini->WriteString(NameArg(args, 0), NameArg(args, 1), NameArg(args, 2));
+  g_ini->WriteString(NameArg(args, 0), NameArg(args, 1), Arg_GetString(args, 2));
 }
 
 void F_ini_write_real(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -191,24 +175,12 @@ void F_ini_section_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args
 void F_IniOpen(const char* fileName) {
   if (!fileName) return;
   CloseCurrent();
-  g_turnsBefore = 0;
-  if (g_waiting && std::strcmp(g_waiting->FileName(), fileName) == 0) {
-    g_waiting->TakeBackUnsaved();
-    g_ini = g_waiting;
-    g_turnsBefore = g_waitingTurns;
-    g_waiting = nullptr;
-    g_waitingTurns = 0;
-    return;
-  }
-  WriteWaiting();
   g_ini = TakeKept(fileName);
   if (!g_ini) g_ini = new IniFile(fileName, false);
 }
 
 void F_IniOpenFromString(const char* text) {
   CloseCurrent();
-  WriteWaiting();
-  g_turnsBefore = 0;
   g_ini = new IniFile();
   g_ini->OpenFromString(text ? text : "");
 }
@@ -219,24 +191,6 @@ char* F_IniClose() {
   const char* text = CloseKeeping(&kept);
   return kept ? String_Dup(text) : const_cast<char*>(text);
 }
-
-void F_IniCloseAsWriter(int32_t writers) {
-  if (!g_ini) return;
-  const int32_t turns = g_turnsBefore + 1;
-  g_turnsBefore = 0;
-  // The next turn takes the model back as reading its text would make it, so a model whose text
-  // would not read back is written at once.
-  if (turns < writers && g_ini->FileName() && g_ini->Dirty() && g_ini->ModelReadsBack()) {
-    // Nothing else can be waiting: opening this INI took the waiting one back or wrote it.
-    g_waiting = g_ini;
-    g_waitingTurns = turns;
-    g_ini = nullptr;
-    return;
-  }
-  MEM_FREE(F_IniClose());
-}
-
-void F_IniWriteWaiting() { WriteWaiting(); }
 
 double F_IniReadReal(const char* section, const char* key, double def) {
   if (!g_ini) {
@@ -258,11 +212,9 @@ void F_IniWriteReal(const char* section, const char* key, double value) {
 }
 
 void Function_Ini_GameEnd() {
-  // The INI still open is not saved (its changes reach the file only at a close or an open); one
-  // closed by a writer whose turn was not the last was closed by the game, and is written.
+  // The INI still open is not saved: its changes reach the file only at a close or an open.
   delete g_ini;
   g_ini = nullptr;
-  WriteWaiting();
   DropKept();
 }
 

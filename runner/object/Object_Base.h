@@ -40,8 +40,8 @@ class KxObjectBase : public CInstanceBase {
   // every user variable).
   virtual RValue* GetSlotRef(int32_t slot);
 
-  // Same as GetSlotRef without the virtual call. A flat or paged slot is found in place; a slot of
-  // the slot map, or one to be made, out of line.
+  // Same as GetSlotRef without the virtual call. A flat or paged slot is found in place, and a slot
+  // of the slot map that sits in its home cell; a longer probe, or a slot to be made, out of line.
   RValue* GetSlot(int32_t n) {
     if (static_cast<uint32_t>(n) < m_slotCapacity) {
       if (m_flatSlots) return &m_flatSlots[n];
@@ -50,6 +50,7 @@ class KxObjectBase : public CInstanceBase {
         return GetSlotSlow(n);
       }
     }
+    if (const SlotMap::Cell* home = m_slots.HomeCell(n); home && home->key == n && home->hash != 0) return home->value;
     return GetMappedSlot(n);
   }
   // The slot map, or null before the first slot of an object without flat slots that lands there.

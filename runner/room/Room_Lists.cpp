@@ -232,7 +232,8 @@ int32_t CRoom::AddInstanceDef(float x, float y, int32_t object) {
   d.xscale = d.yscale = 1;
   d.colour = 0xFFFFFFFF;
   d.angle = 0;
-  t.hasInstances = true;
+  // The list counts as present only as the loaded record or the room's own template marks it: a
+  // duplicate of a room loaded without instances copies none of the definitions added here.
   return d.id;
 }
 

@@ -156,6 +156,8 @@ double JSDate_DateFromTime(double t) {
 }
 
 double JSDate_WeekDay(double t) { return Mod(JSDate_Day(t) + 4, 7); }
+double JSDate_LocalTime(double t) { return t; }
+double JSDate_UTCFromLocal(double t) { return t; }
 double JSDate_HourFromTime(double t) { return Mod(std::floor(t / kMsPerHour), 24); }
 double JSDate_MinFromTime(double t) { return Mod(std::floor(t / kMsPerMinute), 60); }
 double JSDate_SecFromTime(double t) { return Mod(std::floor(t / kMsPerSecond), 60); }
@@ -166,6 +168,8 @@ double JSDate_MakeTime(double hour, double min, double sec, double ms) {
   return std::floor(hour) * kMsPerHour + std::floor(min) * kMsPerMinute + std::floor(sec) * kMsPerSecond +
          std::floor(ms);
 }
+
+double JSDate_YearStart(double y) { return JSDate_TimeFromYear(std::floor(y)); }
 
 double JSDate_MakeDay(double year, double month, double date) {
   if (!Finite(year) || !Finite(month) || !Finite(date)) return JS_NaN();
@@ -194,10 +198,10 @@ void JS_NewDateObject(RValue* result, double time) {
 }
 
 void F_JS_Date_parse(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
-  RValue text = JS_Unset();
-  JS_ToString(&text, JS_Arg(argCount, args, 0));
-  const double t = ParseIso(JS_TextOf(&text));
-  RValue_Free(&text);
+  // The text is read by the string getter: another kind of argument is its runtime error (and the
+  // empty text it answers then reads as 1970-01-01).
+  RValue arg = *JS_Arg(argCount, args, 0);
+  const double t = ParseIso(Arg_GetString(&arg, 0));
   JS_SetReal(result, t);
 }
 

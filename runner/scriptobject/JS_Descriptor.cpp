@@ -103,6 +103,10 @@ int32_t JS_DefineOwnProperty(KxObjectBase* object, const char* name, const RValu
   return JS_DefaultDefineOwnProperty(object, name, desc, throwFlag & 0xFF);
 }
 
+int32_t JS_DefineOwnPropertyNamed(KxObjectBase* object, const RValue* name, const RValue* desc, uint32_t throwFlag) {
+  return JS_DefineOwnProperty(object, JS_TextOf(name), desc, throwFlag);
+}
+
 JSResult JS_ToPropertyDescriptor(RValue* desc, const RValue* source) {
   if (source->Kind() != KIND_OBJECT || !source->obj) return JS_FAILED;
   KxObjectBase* o = source->obj;

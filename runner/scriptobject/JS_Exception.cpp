@@ -19,7 +19,9 @@ VMCallRecord ReadRecord(const RValue* at) {
   return r;
 }
 
-// The handler that catches, searching the activations of every frame from the innermost outward.
+// The handler that catches, searching the frames from the innermost outward. In a frame the search
+// passes the activations without a handler and stops at the first that has one: its most recent
+// handler catches, unless both its positions are -1, and then the search goes on in the caller frame.
 bool FindHandler() {
   for (VMFrame* f = g_VMCurrentFrame; f; f = f->previous) {
     RValue* record = f->bottom;
@@ -29,14 +31,13 @@ bool FindHandler() {
       const VMCallRecord r = ReadRecord(record);
       if (auto* h = static_cast<JSTryHandler*>(r.handlerBlock)) {
         const int32_t position = h->catchPos != -1 ? h->catchPos : h->finallyPos;
-        if (position != -1) {
-          g_JSException.catchFrame = f;
-          g_JSException.catchDepth = depth;
-          g_JSException.catchPos = position;
-          g_JSException.catchStackPos = record;
-          g_JSException.pending = true;
-          return true;
-        }
+        if (position == -1) break;
+        g_JSException.catchFrame = f;
+        g_JSException.catchDepth = depth;
+        g_JSException.catchPos = position;
+        g_JSException.catchStackPos = record;
+        g_JSException.pending = true;
+        return true;
       }
       if (depth == 0 || r.bottomDistance < 0) break;
       record = end - r.bottomDistance;

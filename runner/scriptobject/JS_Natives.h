@@ -116,11 +116,16 @@ double JSDate_DayWithinYear(double t);
 double JSDate_MonthFromTime(double t);
 double JSDate_DateFromTime(double t);
 double JSDate_WeekDay(double t);
+// Local time equals UTC: both conversions give the time value back.
+double JSDate_LocalTime(double t);
+double JSDate_UTCFromLocal(double t);
 double JSDate_HourFromTime(double t);
 double JSDate_MinFromTime(double t);
 double JSDate_SecFromTime(double t);
 double JSDate_msFromTime(double t);
 double JSDate_MakeTime(double hour, double min, double sec, double ms);
+// The time value at which year y (floored) begins.
+double JSDate_YearStart(double y);
 double JSDate_MakeDay(double year, double month, double date);
 double JSDate_MakeDate(double day, double time);
 double JSDate_TimeClip(double time);

@@ -401,6 +401,16 @@ bool JS_CanPut(KxObjectBase* object, const char* name) {
   return object->IsExtensible();
 }
 
+bool JS_IsDeletable(KxObjectBase* object, const char* name, bool throwFlag) {
+  RValue own = JS_Unset();
+  JS_GetOwnProperty(object, &own, name);
+  const uint32_t kind = own.Kind();
+  const bool deletable = kind == KIND_UNDEFINED || kind == KIND_UNSET || (own.flags & PROP_CONFIGURABLE) != 0;
+  RValue_Free(&own);
+  if (!deletable && throwFlag) JS_ThrowTypeError("NoMessage");
+  return deletable;
+}
+
 JSResult JS_Put(KxObjectBase* object, const char* name, const RValue* value, bool throwFlag) {
   if (!JS_CanPut(object, name)) {
     if (throwFlag) {

@@ -161,6 +161,10 @@ void JS_Delete(KxObjectBase* object, RValue* result, const char* name, bool stri
 // [[CanPut]] and [[Put]]: assignment of a named property (setters of accessors are called).
 bool JS_CanPut(KxObjectBase* object, const char* name);
 JSResult JS_Put(KxObjectBase* object, const char* name, const RValue* value, bool throwFlag);
+// Whether the named property may be deleted, by what the object's [[GetOwnProperty]] answers: a
+// property that does not exist or holds undefined, or one with PROP_CONFIGURABLE. Otherwise false,
+// after the TypeError "NoMessage" when the throw flag is set. Nothing is removed.
+bool JS_IsDeletable(KxObjectBase* object, const char* name, bool throwFlag);
 
 // ---- Definition and descriptors (JS_Descriptor.cpp) ----
 
@@ -169,6 +173,8 @@ bool JS_SameValue(const RValue* a, const RValue* b);
 // [[DefineOwnProperty]]: 1 defined (or nothing to change); rejected: 0, or 2 with the throw flag.
 int32_t JS_DefaultDefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag);
 int32_t JS_DefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag);
+// JS_DefineOwnProperty with the name given as a string value (the text of any other value is empty).
+int32_t JS_DefineOwnPropertyNamed(KxObjectBase* object, const RValue* name, const RValue* desc, uint32_t throwFlag);
 // A descriptor object ({value, writable, enumerable, configurable, get, set}) as a descriptor
 // value; JS_FAILED for an invalid one.
 JSResult JS_ToPropertyDescriptor(RValue* desc, const RValue* source);

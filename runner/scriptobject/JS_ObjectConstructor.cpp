@@ -222,7 +222,7 @@ void F_JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int32_t 
     JS_ThrowTypeError("NoMessage");
     return;
   }
-  const int32_t defined = JS_DefineOwnProperty(o, JS_TextOf(&name), &desc, 1);
+  const int32_t defined = JS_DefineOwnPropertyNamed(o, &name, &desc, 1);
   RValue_Free(&name);
   RValue_Free(&desc);
   if (defined == 2) {

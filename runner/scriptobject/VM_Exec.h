@@ -77,6 +77,41 @@ inline int32_t VM_BranchWords(uint32_t word) { return int32_t(word << 9) >> 9; }
 // Stack items of one instruction type: 1 for the types that push an item, 0 for the rest.
 inline int32_t VM_TypeItems(uint32_t type) { return type <= VT_STRING ? 1 : 0; }
 
+// The bytes an item of the type takes in the instruction set's own stack (where items are packed by
+// their size); each item takes one value slot here.
+inline int32_t VM_TypeBytes(uint32_t type) {
+  switch (type) {
+    case VT_DOUBLE:
+    case VT_LONG:
+      return 8;
+    case VT_VARIABLE:
+      return 16;
+    case VT_FLOAT:
+    case VT_INT:
+    case VT_BOOL:
+    case VT_STRING:
+    case VT_DEBUGSTRING:
+    case VT_SHORT:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// The exchange form of Pop (first type VT_SHORT) counts in 4-byte units: the top item, of the
+// second type, and the (low byte) x 4 bytes below it change places, then the stack position moves by
+// the (second byte) x 4 bytes. In items of the second type's size: `below` items under the top one
+// and `move` items popped (pushed when negative). False when a count is no whole number of such
+// items: an exchange the instruction set defines has the top item's size equal to the bytes below.
+inline bool VM_ExchangeItems(uint32_t word, int32_t* below, int32_t* move) {
+  const int32_t size = VM_TypeBytes(VM_Type2(word));
+  const int32_t belowBytes = int8_t(word & 0xFF) * 4, moveBytes = int8_t((word >> 8) & 0xFF) * 4;
+  if (size == 0 || belowBytes < 0 || belowBytes % size != 0 || moveBytes % size != 0) return false;
+  *below = belowBytes / size;
+  *move = moveBytes / size;
+  return true;
+}
+
 // A variable reference (the operand of Push, Pop and the fast local store).
 struct VMVarRef {
   int32_t id;           // bits 0-27

@@ -9,6 +9,7 @@
 #include "object/Object_VariableNames.h"
 #include "scriptobject/JS_Object.h"
 #include "scriptobject/VM_Exec.h"
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -347,8 +348,8 @@ KxObjectBase* Target(VMFrame* f, int32_t id, const RValue* object, RValue* wrapp
   const char* name = Variable_NameOfId(f->codeName, TARGET_SELF, id);
   if (object->Kind() == KIND_UNSET || object->Kind() == KIND_UNDEFINED) {
     char message[256];
-    std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.", "<object>",
-                  name ? name : "<unknown variable>", id, INT32_MIN);
+    std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.",
+                  Variable_TargetName(TARGET_MEMBER), name ? name : "<unknown variable>", id, ARRAY_INDEX_NONE);
     if (object->Kind() == KIND_UNSET)
       JS_ThrowReferenceError(message);
     else
@@ -399,7 +400,9 @@ bool MemberStore(VMFrame* f, int32_t id, RValue* object, RValue* key, RValue* va
   const char* name = nullptr;
   bool removed = false;
   KxObjectBase* o = Target(f, id, object, &wrapper);
-  if (o && MemberName(f, id, key, &text, &name) && !JS_IsInternalName(name)) {
+  if (o && !value && key && key->Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError("Cannot find variable to delete");
+  } else if (o && MemberName(f, id, key, &text, &name) && !JS_IsInternalName(name)) {
     if (value) {
       JS_Put(o, name, value, false);
     } else {

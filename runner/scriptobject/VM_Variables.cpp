@@ -2,6 +2,7 @@
 // PushImmediate, Pop (stores, deletes, the exchange form and the fast local store), Dup and Set.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "code/Code_Error.h"
@@ -11,6 +12,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_VariableList.h"
 #include "object/Object_VariableNames.h"
+#include "scriptobject/JS_Object.h"
 #include "scriptobject/VM_Exec.h"
 #include "variable/Variable_Main.h"
 
@@ -245,8 +247,6 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
                e.column, e.rowCount, e.rowLength, r.scope, NameOf(f, r.scope, r.ref.id), r.ref.id, r.index);
     else if (Variable_NotFound)
       VM_Error(f, "Unable to find any instance for object index '%d' name '%s'", r.scope, Object_GetName(r.scope));
-    else if (r.scope == TARGET_CAPTURED)
-      VM_Error(f, "Unable to find any instance for argument scope '%d / %d'", r.ref.id & 0xFF, (r.ref.id >> 8) & 0xFF);
     else
       VM_Error(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)",
                r.scope == TARGET_SELF && f->self && f->self->m_objectKind == OBJECT_KIND_INSTANCE ? f->self->i_objindex
@@ -424,6 +424,13 @@ bool DeleteScoped(VMFrame* f, int32_t scope, int32_t id, int32_t index) {
   }
 }
 
+// A store of an unset value while script objects keep their variables by name: a ReferenceError.
+void InvalidValue(const char* name) {
+  char message[320];
+  std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value", name);
+  JS_ThrowReferenceError(message);
+}
+
 void StoreFailed(VMFrame* f, int32_t scope, int32_t id, int32_t index) {
   const ArrayBoundsError& e = g_ArrayBoundsError;
   if (e.flag)
@@ -433,11 +440,14 @@ void StoreFailed(VMFrame* f, int32_t scope, int32_t id, int32_t index) {
     VM_Error(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", NameOf(f, scope, id));
 }
 
-RValue* Exchange(uint32_t word, RValue* sp) {
-  // The top item and the n items below it change places, then the position moves.
-  const int32_t n = int8_t(word & 0xFF);
+RValue* Exchange(uint32_t word, RValue* sp, VMFrame* f) {
+  // The top item and the items below it change places, then the position moves.
+  int32_t n = 0, move = 0;
+  if (!VM_ExchangeItems(word, &n, &move)) {
+    VM_Error(f, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+  }
   if (n > 0) std::rotate(sp, sp + 1, sp + 1 + n);
-  const int32_t move = int8_t((word >> 8) & 0xFF);
   for (int32_t i = 0; i < move; ++i) RValue_Free(&sp[i]);
   for (int32_t i = move; i < 0; ++i) VM_PutUndefined(&sp[i]);
   return sp + move;
@@ -448,7 +458,7 @@ RValue* Exchange(uint32_t word, RValue* sp) {
 RValue* VM_DoPop(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t form = VM_Type1(word);
   const uint32_t type = VM_Type2(word);
-  if (form == VT_SHORT) return Exchange(word, sp);
+  if (form == VT_SHORT) return Exchange(word, sp, f);
   if ((form != VT_INT && form != VT_VARIABLE) || !(word & 0x40000000u)) {
     VM_Error(f, "Pop :: Execution Error - Instruction malformed");
     return sp;
@@ -524,7 +534,7 @@ RValue* VM_DoPop(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) 
     return sp;
   }
   if (Variable_ScriptObjectMode() && value.Kind() == KIND_UNSET) {
-    VM_Error(f, "Attempting to set variable %s to an invalid value", NameOf(f, r.scope, r.ref.id));
+    InvalidValue(NameOf(f, r.scope, r.ref.id));
     return sp;
   }
   if (r.ref.clearAttribute) value.flags &= ~2u;
@@ -553,7 +563,7 @@ RValue* VM_DoPopLocalFast(uint32_t word, RValue* sp, const uint8_t* operand, VMF
   RValue value = *sp;
   ++sp;
   if (Variable_ScriptObjectMode() && value.Kind() == KIND_UNSET) {
-    VM_Error(f, "Attempting to set variable %s to an invalid value", NameOf(f, TARGET_LOCAL, ref.id));
+    InvalidValue(NameOf(f, TARGET_LOCAL, ref.id));
     return sp;
   }
   if (ref.clearAttribute) value.flags &= ~2u;

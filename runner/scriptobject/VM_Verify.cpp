@@ -118,8 +118,8 @@ Effect EffectOf(const VMBuffer* b, int32_t offset, uint32_t w) {
       break;
     case OP_POP:
       if (t1 == VT_SHORT) {
-        const int32_t n = int8_t(w & 0xFF), move = int8_t((w >> 8) & 0xFF);
-        if (n < 0) e.error = "an exchange with a negative count";
+        int32_t n = 0, move = 0;
+        if (!VM_ExchangeItems(w, &n, &move)) e.error = "an exchange whose counts are no whole items of its type";
         e.needs = std::max(1 + n, move);
         e.delta = -move;
       } else if ((t1 == VT_INT || t1 == VT_VARIABLE) && hasOperand) {

@@ -50,6 +50,12 @@ class IdMap {
   int32_t Threshold() const { return m_threshold; }
   const Cell* Cells() const { return m_cells; }
 
+  // The cell the key's probe starts at (null before the map has cells): it holds the key when the
+  // key sits at distance 0.
+  const Cell* HomeCell(int32_t key) const {
+    return m_cells ? &m_cells[static_cast<int32_t>(Hash(key)) & m_mask] : nullptr;
+  }
+
   // The value under the key, or null when absent.
   V* FindPtr(int32_t key) const {
     if (!m_cells) return nullptr;

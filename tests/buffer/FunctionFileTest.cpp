@@ -171,73 +171,45 @@ TEST_F(FileBuiltins, IniReopenedAfterAnotherChangeReadsTheFile) {
   Call("ini_close");
 }
 
-// Writers taking turns on one file in a step: the file keeps its former text until the last turn,
-// which writes what closing after every turn would have written (sections and keys in the order a
-// file read back between the turns gives them); a turn whose text would not read back writes at
-// once; a turn that never comes leaves the changes to the next open of another file, the start of
-// a step or the game's end.
-TEST_F(FileBuiltins, IniWritersTakingTurnsWriteTheFileOnceAtTheLastTurn) {
+// Writers taking turns on one file: each close writes the file at once, with the text it returns,
+// and the next open finds what the close before it wrote.
+TEST_F(FileBuiltins, IniEveryCloseWritesItsChangesToTheFile) {
   const char* start = "[old]\r\nx=\"1\"\r\ny=\"2\"\r\n[b]\r\nz=\"3\"\r\n";
-  // Each turn deletes its own section, reads what the turn before it wrote and writes its part.
-  auto turn = [&](int n, const char* text) {
+  WriteText(save_ + "turns.ini", start);
+  for (int n = 1; n <= 3; ++n) {
     const std::string part = "part " + std::to_string(n);
     Call("ini_open", {"turns.ini"});
-    Call("ini_section_delete", {part.c_str()});
     const std::string previous = "part " + std::to_string(n - 1);
-    const double before = Call("ini_read_real", {previous.c_str(), "v", -1}).Real();
-    F_IniWriteReal(part.c_str(), "v", before + 1.5);
-    F_IniWriteReal("count", part.c_str(), n);
-    Call("ini_write_string", {part.c_str(), "text", text});
-  };
-  for (const char* text : {"plain", "say \"hi\""}) {
-    // What writing after every turn gives, after one save and after a second one.
-    std::string oneByOne[2];
-    WriteText(save_ + "turns.ini", start);
-    for (std::string& saved : oneByOne) {
-      for (int n = 1; n <= 3; ++n) {
-        turn(n, text);
-        MEM_FREE(F_IniClose());
-      }
-      saved = ReadText(save_ + "turns.ini");
-    }
-    WriteText(save_ + "turns.ini", start);
-    const bool readsBack = std::string(text) == "plain";
-    for (int n = 1; n <= 3; ++n) {
-      turn(n, text);
-      F_IniCloseAsWriter(3);
-      if (readsBack && n < 3) EXPECT_EQ(ReadText(save_ + "turns.ini"), start) << "after turn " << n;
-    }
-    EXPECT_EQ(ReadText(save_ + "turns.ini"), oneByOne[0]) << text;
-    // A second save finds the file the first wrote.
-    for (int n = 1; n <= 3; ++n) {
-      turn(n, text);
-      F_IniCloseAsWriter(3);
-    }
-    EXPECT_EQ(ReadText(save_ + "turns.ini"), oneByOne[1]) << text;
-  }
-  // A single writer writes at once; a last turn that never comes.
-  WriteText(save_ + "turns.ini", start);
-  turn(1, "plain");
-  F_IniCloseAsWriter(1);
-  const std::string first = ReadText(save_ + "turns.ini");
-  EXPECT_NE(first, start);
-  const std::function<void()> ends[] = {[] { F_IniWriteWaiting(); },
-                                        [this] {
-                                          Call("ini_open", {"other.ini"});
-                                          Call("ini_close");
-                                        },
-                                        [this] { Call("ini_open_from_string", {"[a]\r\n"}); },
-                                        [] { Function_File_GameEnd(); }};
-  for (const auto& end : ends) {
-    WriteText(save_ + "turns.ini", start);
-    turn(1, "plain");
-    F_IniCloseAsWriter(2);
-    EXPECT_EQ(ReadText(save_ + "turns.ini"), start);
-    end();
-    EXPECT_EQ(ReadText(save_ + "turns.ini"), first);
-    Function_File_GameEnd();
+    EXPECT_EQ(Call("ini_read_real", {previous.c_str(), "v", -1}).Real(), n == 1 ? -1 : n - 1 + 0.5);
+    F_IniWriteReal(part.c_str(), "v", n + 0.5);
+    const std::string text = Call("ini_close").Text();
+    EXPECT_EQ(ReadText(save_ + "turns.ini"), text) << "after turn " << n;
   }
   EXPECT_EQ(TakeError(), "");
+}
+
+// A section or key that is not a string is no name: nothing matches it and a write with it stores
+// nothing (after the argument getter's report); the value of a write is read by the getter.
+TEST_F(FileBuiltins, IniNamesThatAreNoStringsMatchNothingAndStoreNothing) {
+  Call("ini_open_from_string", {"[5]\r\n5=\"a\"\r\n"});
+  Call("ini_write_string", {5, "k", "v"});
+  EXPECT_TRUE(ErrorContains("ini_write_string argument 1 incorrect type (0) expecting a String (KXRS)"));
+  Call("ini_write_string", {"s", 5, "v"});
+  EXPECT_TRUE(ErrorContains("ini_write_string argument 2 incorrect type (0) expecting a String (KXRS)"));
+  Call("ini_write_real", {5, 5, 2});
+  EXPECT_TRUE(ErrorContains("ini_write_real argument 1 incorrect type (0) expecting a String (KXRS)"));
+  EXPECT_EQ(Call("ini_read_string", {5, 5, "none"}).Text(), "none");
+  EXPECT_EQ(Call("ini_read_real", {"5", 5, 9}).Real(), 9);
+  EXPECT_EQ(Call("ini_key_exists", {"5", 5}).Real(), 0);
+  EXPECT_EQ(Call("ini_section_exists", {5}).Real(), 0);
+  Call("ini_key_delete", {"5", 5});
+  Call("ini_section_delete", {5});
+  TakeError();
+  EXPECT_EQ(Call("ini_read_string", {"5", "5", "none"}).Text(), "a");
+  // A value that is no string is the getter's text: empty.
+  Call("ini_write_string", {"s", "k", 5});
+  EXPECT_TRUE(ErrorContains("ini_write_string argument 3 incorrect type (0) expecting a String (KXRS)"));
+  EXPECT_EQ(Call("ini_close").Text(), "[s]\r\nk=\"\"\r\n[5]\r\n5=\"a\"\r\n");
 }
 
 // ---- Text files ----

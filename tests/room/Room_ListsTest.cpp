@@ -203,16 +203,23 @@ TEST_F(RoomLists, InstanceDefinitionsGetFreshIdsAndNoCreationCode) {
   EXPECT_EQ(made->i_y, 32.0f);
   EXPECT_EQ(made->m_creationCode, nullptr);  // not the entry the loader appended first
 
-  // A duplicate carries the definitions made at run time too.
+  // The room was loaded without instances, so its list is not marked: a duplicate copies none of
+  // the definitions added since. A room loaded with instances has its list copied whole, the added
+  // definitions included.
   const int32_t copy = Room_Duplicate(1);
   ASSERT_EQ(copy, 2);
-  EXPECT_EQ(Room_Data(copy)->roomTemplate->instanceCount, 2);
+  EXPECT_EQ(Room_Data(copy)->roomTemplate->instanceCount, 0);
   EXPECT_TRUE(Room_Data(copy)->ownsTemplate);
+  Room_Data(0)->AddInstanceDef(1, 2, o);
+  const int32_t full = Room_Duplicate(0);
+  EXPECT_EQ(Room_Data(full)->roomTemplate->instanceCount, 2);
+  // A duplicate marks its own list: definitions added to it are copied by its duplicate.
+  Room_Data(copy)->AddInstanceDef(3, 4, o);
+  EXPECT_EQ(Room_Data(Room_Duplicate(copy))->roomTemplate->instanceCount, 1);
 
   // Clearing the definitions has no effect.
   target->ClearInstanceDefs();
   EXPECT_EQ(target->roomTemplate->instanceCount, 2);
-  EXPECT_EQ(Room_Data(copy)->roomTemplate->instanceCount, 2);
 }
 
 TEST_F(RoomLists, AddedRoomsAreNamedByTheirIndexAndAssigningKeepsEveryRoomIntact) {

@@ -296,6 +296,44 @@ TEST_F(Model, PropertiesAreFoundAlongThePrototypeChainAndDeletedByTheirAttribute
   EXPECT_EQ(got.val, 6.0);
 }
 
+TEST_F(Model, DeletabilityFollowsTheOwnPropertysAttributesAndRemovesNothing) {
+  KxObjectBase* base = JS_NewObject("Object", g_JSPrototypes.object);
+  KxObjectBase* o = JS_NewObject("Object", base);
+  RValue five = RValue_MakeReal(5), undefined = Undefined();
+  JS_SetOwn(base, "inherited", &five, 0);
+  JS_SetOwn(o, "open", &five, PROP_CONFIGURABLE);
+  JS_SetOwn(o, "fixed", &five, PROP_ENUMERABLE | PROP_WRITABLE);
+  JS_SetOwn(o, "empty", &undefined, 0);
+  struct Case {
+    const char* name;
+    bool deletable;
+  };
+  const Case cases[] = {
+      {"open", true}, {"missing", true}, {"empty", true}, {"inherited", true}, {"fixed", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JS_IsDeletable(o, c.name, false), c.deletable) << c.name;
+  EXPECT_FALSE(g_JSException.pending);
+  EXPECT_NE(JS_FindOwn(o, "open"), nullptr);  // the test removes nothing
+  // With the throw flag, a property that may not be deleted is a TypeError first.
+  EXPECT_FALSE(JS_IsDeletable(o, "fixed", true));
+  EXPECT_EQ(game_.Messages(), std::vector<std::string>{"Unable to find a handler for exception TypeError: NoMessage"});
+  game_.ClearErrors();
+  EXPECT_TRUE(JS_IsDeletable(o, "open", true));
+  EXPECT_TRUE(game_.Messages().empty());
+
+  // A definition by a name value is the definition by its text.
+  RValue name = JS_Unset(), desc = RValue_MakeReal(7);
+  RValue_SetString(&name, "named");
+  desc.flags = PROP_ALL;
+  EXPECT_EQ(JS_DefineOwnPropertyNamed(o, &name, &desc, 0), 1);
+  EXPECT_EQ(JS_FindOwn(o, "named")->val, 7.0);
+  RValue_AssignString(&name, "fixed");
+  desc.flags = PROP_CONFIGURABLE;
+  EXPECT_EQ(JS_DefineOwnPropertyNamed(o, &name, &desc, 1), 2);
+  EXPECT_EQ(JS_FindOwn(o, "fixed")->val, 5.0);
+  RValue_Free(&name);
+}
+
 TEST_F(Model, DefinitionsFollowTheAttributesAndChangeBetweenDataAndAccessor) {
   KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
   RValue one = RValue_MakeReal(1), two = RValue_MakeReal(2);
@@ -448,6 +486,11 @@ TEST_F(Model, MathFollowsItsSpecialCases) {
 
 class Programs : public Model {
  protected:
+  // The body inside a try whose catch block returns the caught value; a body that ends gives 1.
+  static std::string Caught(const std::string& body) {
+    return "push.i -1\npush.i @handler\ncall.i @@try_hook@@ 2\npopz.v\n" + body + "push.d 1\nret.d\nhandler:\nret.v\n";
+  }
+
   void Prepare() override {
     // o.size = o.size + 1 through member access, then o["size"].
     game_.Entry("members", R"(
@@ -504,8 +547,10 @@ class Programs : public Model {
         ret.v
     )");
     game_.Entry("uncaught", "push.s \"boom\"\nconv.s.v\ncall.i @@throw@@ 1\npopz.v\n");
-    // A handler with both positions -1 catches nothing.
-    game_.Entry("passes", R"(
+    // A handler with both positions -1 catches nothing. Run as a script under a caller that catches,
+    // the search stops at the script's activation, whose first handler catches nothing, and goes on
+    // in the caller frame (there is none), not in the caller's activation.
+    game_.Entry("scr_passes", R"(
         push.i -1
         push.i -1
         call.i @@try_hook@@ 2
@@ -513,7 +558,18 @@ class Programs : public Model {
         push.s "through"
         conv.s.v
         call.i @@throw@@ 1
+        popz.v
+        push.d 0
+        ret.d
     )");
+    game_.Entry("calls_passes", Caught("call.i scr_passes 0\npopz.v\n"));
+    // The object model's store and member errors are script exceptions: a delete under an unset
+    // key, a store of an unset value, a member of an unset value.
+    game_.Entry("delete_unset_key", "push.v unset.#100000\npush.v self.argument0\npop.v.del key.#0\npopz.i\n");
+    game_.Entry("store_unset", "push.v unset.#100000\npop.v.v self.stored\n");
+    game_.Entry("member_of_unset", "push.v unset.#100000\npush.v member.size\nret.v\n");
+    game_.Entry("member_of_undefined", "push.v self.undefined\npush.v member.size\nret.v\n");
+    game_.Entry("caught_store", Caught("push.v unset.#100000\npop.v.v self.stored\n"));
     // A handler position inside an operand is refused.
     game_.Entry("bad_hook", R"(
         push.i -1
@@ -523,17 +579,7 @@ class Programs : public Model {
     )");
     // A getter that throws, read inside a try: the exception leaves the getter's frame and is caught.
     game_.Entry("getter_throws", "push.s \"from getter\"\nconv.s.v\ncall.i @@throw@@ 1\nret.v\n");
-    game_.Entry("read_getter", R"(
-        push.i -1
-        push.i @handler
-        call.i @@try_hook@@ 2
-        popz.v
-        push.v self.argument0
-        push.v member.size
-        ret.v
-      handler:
-        ret.v
-    )");
+    game_.Entry("read_getter", Caught("push.v self.argument0\npush.v member.size\nret.v\n"));
     // A getter that reads its own property again, without end.
     game_.Entry("getter_loops", "push.v global.holder\npush.v member.size\nret.v\n");
     game_.Entry("typeof", "push.v self.argument0\ncall.i @@typeof@@ 1\nret.v\n");
@@ -577,7 +623,7 @@ class Programs : public Model {
         pop.v.v local.made
         push.v self.argument0
         push.v local.made
-        pop.e.v 1 0
+        pop.e.v 4 0
         call.i @@instanceof@@ 2
         ret.v
     )");
@@ -622,6 +668,7 @@ class Programs : public Model {
         ret.v
 )";
     game_.Entry("forin", forIn);
+    game_.Script("scr_passes", "scr_passes");  // after the scripts the entries above name by number
   }
 
   // An object whose "size" is an accessor with the entry as its getter.
@@ -658,13 +705,55 @@ TEST_F(Programs, ThrownValuesReachTheirHandlerOrEndTheGame) {
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 
   game_.Run("uncaught");
-  game_.Run("passes");
+  game_.Run("scr_passes");
+  game_.Run("calls_passes");
   EXPECT_EQ(game_.Messages(), (std::vector<std::string>{"Unable to find a handler for exception boom",
+                                                        "Unable to find a handler for exception through",
                                                         "Unable to find a handler for exception through"}));
   game_.ClearErrors();
   game_.Run("bad_hook");
   ASSERT_EQ(game_.Messages().size(), 1u);
   EXPECT_EQ(game_.Messages()[0], "@@try_hook@@: a handler position that is no instruction of the running code (4, -1)");
+}
+
+TEST_F(Programs, StoreAndMemberErrorsAreScriptExceptions) {
+  KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
+  struct Case {
+    const char* entry;
+    const char* message;  // after "Unable to find a handler for exception "
+    const char* end;      // the end of a text that holds the variable id, or null
+  };
+  const Case cases[] = {
+      {"delete_unset_key", "ReferenceError: Cannot find variable to delete", nullptr},
+      {"store_unset", "ReferenceError: Attempting to set variable stored to an invalid value", nullptr},
+      {"member_of_unset", "ReferenceError: Variable <unknown_object>.size(", ", -2147483648) cannot be resolved."},
+      {"member_of_undefined", "TypeError: Variable <unknown_object>.size(", ", -2147483648) cannot be resolved."},
+  };
+  for (const Case& c : cases) {
+    game_.ClearErrors();
+    RValue v = game_.Run(c.entry, nullptr, {JS_ObjectValue(o)});
+    RValue_Free(&v);
+    ASSERT_EQ(game_.Messages().size(), 1u) << c.entry;
+    const std::string& got = game_.Messages()[0];
+    const std::string start = std::string("Unable to find a handler for exception ") + c.message;
+    if (!c.end) {
+      EXPECT_EQ(got, start) << c.entry;
+      continue;
+    }
+    EXPECT_EQ(got.rfind(start, 0), 0u) << got;
+    EXPECT_GE(got.size(), start.size() + std::strlen(c.end)) << got;
+    EXPECT_EQ(got.substr(got.size() - std::strlen(c.end)), c.end) << got;
+  }
+  // A try catches the store's error.
+  game_.ClearErrors();
+  RValue caught = game_.Run("caught_store");
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+  ASSERT_EQ(caught.Kind(), KIND_OBJECT);
+  RValue name = JS_Unset();
+  JS_GetProperty(caught.obj, &name, "name");
+  EXPECT_EQ(TextOf(name), "ReferenceError");
+  RValue_Free(&name);
+  RValue_Free(&caught);
 }
 
 TEST_F(Programs, AnExceptionInAGetterLeavesItsFrameForTheCallersHandler) {

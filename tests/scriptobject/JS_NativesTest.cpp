@@ -528,6 +528,10 @@ TEST_F(Natives, DateArithmetic) {
       {JSDate_TimeClip(8.64e15 + 1), kNaN, "clip beyond"},
       {JSDate_TimeClip(-0.5), -1, "clip -0.5"},
       {JSDate_MakeTime(kInf, 0, 0, 0), kNaN, "infinite hour"},
+      {JSDate_LocalTime(leap + 1), leap + 1, "local time is UTC"},
+      {JSDate_UTCFromLocal(-1), -1, "UTC of local time"},
+      {JSDate_YearStart(2000.7), JSDate_MakeDate(JSDate_MakeDay(2000, 0, 1), 0), "start of 2000"},
+      {JSDate_YearStart(1969), -31536000000.0, "start of 1969"},
   };
   for (const Case& c : cases) ExpectNumber(c.got, c.expected, c.what);
 }
@@ -549,6 +553,11 @@ TEST_F(Natives, DateValuesAndIsoTexts) {
       {"20", 0},
   };
   for (const Case& c : parses) ExpectNumber(CallGlobal("Date.parse", {Text(c.text)}).val, c.expected, c.text);
+  EXPECT_EQ(Error(), "");
+  // The text is read by the string getter: a number is its runtime error, not a year.
+  ExpectNumber(CallGlobal("Date.parse", {Num(2020)}).val, 0, "the number 2020");
+  const std::string error = Error();
+  EXPECT_NE(error.find("argument 1 incorrect type (0) expecting a String (KXRS)"), std::string::npos) << error;
   EXPECT_EQ(CallGlobal("Date.UTC", {Num(2000), Num(0)}).val, y2000);
   EXPECT_EQ(CallGlobal("Date.UTC", {Num(99), Num(0)}).val, JSDate_MakeDate(JSDate_MakeDay(1999, 0, 1), 0));
   EXPECT_EQ(CallGlobal("Date.UTC").val, JSDate_MakeDate(JSDate_MakeDay(1900, 0, 1), 0));

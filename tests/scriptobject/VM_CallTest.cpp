@@ -116,7 +116,7 @@ TEST(Calls, DeepRecursionGrowsTheStackAndKeepsEveryActivation) {
       push.d 1
       add.d.v
       push.v local.n
-      pop.e.v 0 1
+      pop.e.v 0 4
       ret.v
   )");
   game.Script("scr_depth", "scr_depth");
@@ -180,8 +180,11 @@ TEST(Calls, ACapturedVariableOutsideTheScopesIsAnError) {
   ASSERT_TRUE(game.Load());
   game.Run("captured");
   game.Run("store");
-  EXPECT_EQ(game.Messages(), (std::vector<std::string>{"Unable to find any instance for argument scope '3 / 2'",
-                                                       "Unable to find any instance for argument scope '5 / 1'"}));
+  // The failed read reports as every failed read; the failed store names the captured slot.
+  ASSERT_EQ(game.Messages().size(), 2u);
+  EXPECT_EQ(game.Messages()[0].rfind("Push :: Execution Error - Variable Get -13.", 0), 0u) << game.Messages()[0];
+  EXPECT_EQ(game.Messages()[0].substr(game.Messages()[0].find('(')), "(515, -2147483648)") << game.Messages()[0];
+  EXPECT_EQ(game.Messages()[1], "Unable to find any instance for argument scope '5 / 1'");
 }
 
 }  // namespace

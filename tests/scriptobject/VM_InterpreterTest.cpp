@@ -170,7 +170,14 @@ TEST(Interpreter, DupCopiesAndExchanges) {
       {"pick the item at depth 1", "push.d 10\npush.d 3\ndup.d pick 1\nsub.d.d", -7, nullptr, nullptr},
       {"swap one value with the one below", "push.d 10\nconv.d.v\npush.d 3\nconv.d.v\ndup.v swap 1 1\nsub.v.v", -7,
        nullptr, nullptr},
-      {"exchange the top with the item below", "push.d 10\npush.d 3\npop.e.d 1 0\nsub.d.d", -7, nullptr, nullptr},
+      // The exchange counts the bytes below the top item in 4-byte units: 2 for a double, 4 for a
+      // variable, 1 for an integer.
+      {"exchange the top double with the one below", "push.d 10\npush.d 3\npop.e.d 2 0\nsub.d.d", -7, nullptr, nullptr},
+      {"exchange the top value with the one below", "push.d 10\nconv.d.v\npush.d 3\nconv.d.v\npop.e.v 4 0\nsub.v.v", -7,
+       nullptr, nullptr},
+      {"exchange the top integer with the one below", "push.i 10\npush.i 3\npop.e.i 1 0\nsub.i.i", -7, nullptr,
+       nullptr},
+      {"exchange, then drop a double", "push.d 10\npush.d 3\npush.d 1\npop.e.d 2 2\nsub.d.d", 9, nullptr, nullptr},
   });
 }
 

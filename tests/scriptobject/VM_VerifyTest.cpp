@@ -37,6 +37,12 @@ TEST(Verification, DamagedCodeIsRefusedWithALoadError) {
       {"a dup deeper than the stack", "push.d 1\ndup.d 3\n", "an instruction takes more values than the stack holds"},
       {"a leave of a with block never entered", "popenv break\n",
        "an instruction takes more values than the stack holds"},
+      {"an exchange of half a double", "push.d 1\npush.d 2\npop.e.d 1 0\n",
+       "an exchange whose counts are no whole items of its type"},
+      {"an exchange of a quarter value", "push.d 1\nconv.d.v\npush.d 2\nconv.d.v\npop.e.v 1 0\n",
+       "an exchange whose counts are no whole items of its type"},
+      {"an exchange below more values than the stack holds", "push.d 1\npush.d 2\npop.e.d 4 0\n",
+       "an instruction takes more values than the stack holds"},
   };
   TestGame game;
   for (size_t i = 0; i < cases.size(); ++i) game.Entry("case_" + std::to_string(i), cases[i].code);
