@@ -229,6 +229,71 @@ TEST_F(FrontEndPictures, TheLastHardLevelShowsItsDeathScreenOnItsWhiteGround) {
                                   << " after";
 }
 
+// The death screen as a player meets it in a level of each kind: 4-25 from the hard list (white
+// ground, the picture taken off it), 1-1 from the chapter choice (black ground, the picture added to
+// it) and the secret chapter's first level from the hidden code (its own picture). In each the
+// picture stands in the middle of the window, and it is as wide in all of them: the columns of the
+// middle half of the window whose pixels it changes, between the frame before the body dies (the
+// level settled) and the frame after the picture has become opaque.
+TEST_F(FrontEndPictures, TheDeathScreenStandsInTheMiddleOfTheWindowInEveryKindOfLevel) {
+  struct Case {
+    const char* level;
+    std::function<void()> enter;
+  };
+  const Case cases[] = {
+      {"4-25", [&] { EnterTheLastHardLevel(); }},
+      {"1-1",
+       [&] {
+         Progress(1, 0);
+         ChapterChoice(1);
+         game_.Run(1, KeysHeld({kEnter}));
+         game_.Run(23);
+         game_.Run(1, KeysHeld({kEnter}));
+         ASSERT_TRUE(WaitFor([&] { return game_.Room() == kFirstChapterOneLevel; }, 200)) << "in " << Room();
+       }},
+      {"the secret chapter's first level", [&] { EnterTheSecretChapter(); }},
+  };
+  std::vector<std::pair<int32_t, int32_t>> spans;  // the picture's first and last column
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.level);
+    if (&k != cases) ASSERT_TRUE(game_.Boot());
+    game_.Run(2);
+    ASSERT_NO_FATAL_FAILURE(k.enter());
+    ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 1200));
+    // The level's title has faded, its palette has blended in and its first walls stand.
+    CInstance* globals = game_.First("obj_globalvars");
+    ASSERT_TRUE(WaitFor([&] { return game_.Real(globals, "draw_level_title") == 0; }, 1200));
+    game_.Run(240);
+    const std::vector<uint8_t> before = gltest::ReadPixels(0, 0, kWidth, kHeight);
+    CInstance* body = game_.First("obj_player");
+    game_.Set(body, "life", 0);
+    game_.Set(body, "stun", 1);
+    ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_youDied") == 1; }, 10));
+    CInstance* died = game_.First("obj_youDied");
+    ASSERT_TRUE(WaitFor([&] { return game_.Real(died, "alpha") >= 1; }, 200));
+    game_.Run(30);
+    const std::vector<uint8_t> after = gltest::ReadPixels(0, 0, kWidth, kHeight);
+    int32_t left = kWidth, right = -1;
+    for (int32_t x = 0; x < kWidth; ++x) {
+      int32_t changed = 0;
+      for (int32_t y = kHeight / 4; y < kHeight * 3 / 4; ++y) {
+        const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
+        changed +=
+            Distance(Rgb{before[i], before[i + 1], before[i + 2]}, Rgb{after[i], after[i + 1], after[i + 2]}) > 200;
+      }
+      if (changed < 2) continue;
+      left = std::min(left, x);
+      right = x;
+    }
+    ASSERT_GE(right, 0) << "no picture";
+    EXPECT_NEAR((left + right) / 2.0, kWidth / 2.0, 8) << "the picture stands from x " << left << " to " << right;
+    spans.emplace_back(left, right);
+  }
+  ASSERT_EQ(spans.size(), 3u);
+  for (size_t n = 1; n < spans.size(); ++n)
+    EXPECT_NEAR(spans[n].second - spans[n].first, spans[0].second - spans[0].first, 8) << cases[n].level;
+}
+
 // The last hard level, chosen from the hard list and played to its end: the fade to black covers the
 // window over five seconds, and the hard ending opens on that black. No pixel of the window is lit
 // from the frame the cover is opaque until a second into the ending, while the ending's palette

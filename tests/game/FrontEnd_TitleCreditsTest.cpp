@@ -1,10 +1,11 @@
-// The title room's card, its return to the level select and its one-time unlock notice, the credits
+// The title room's card and its return to the level select, the one-time unlock notice, the credits
 // room, the end-of-demo screens, the older save controller and the scripts of the border control and
 // the debug overlays, played in the real rooms with scripted keys and gamepad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "content/Game_Code.h"
 #include "support/Support_Data_Structures_Tables.h"
 #include "graphics/Graphics_Window.h"
+#include "room/Room_Command.h"
 #include "support/GLTestContext.h"
 
 namespace {
@@ -152,14 +154,57 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
   EXPECT_EQ(game_.Count("obj_softmode_chapter_controller"), 0);
 }
 
-// The unlock notice placed in the title room shows once in the game's life: visible after 30 steps,
-// faded in within a quarter of a second, fading out from three seconds after it was made and gone
-// half a second later; the next visit removes it at once.
-TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
-  StartWithLanguages("room_intro", [&] { game_.SetGlobal("unlock_1_notice", 0); });
+// The unlock notice tells of the first chapter's plus mode when its last level unlocks it, and only
+// then. A brand-new save's title shows no notice (nothing is unlocked yet). The first chapter's last
+// level, its two snakes gone, leads on to the egg room, where the notice is visible after 30 steps,
+// fades in within a quarter of a second in the wall colour across the middle of the window, starts to
+// fade out three seconds of the room's own speed after it was made (the room is made at 120 steps a
+// second, and runs at 60) and is gone half a second later; the next visit removes it at once.
+TEST_F(TitleAndCredits, TheUnlockNoticeTellsOfTheUnlockWhenItHappens) {
+  constexpr int32_t kBossRoom = 36, kEggRoom = 37, kEggRoomSpeed = 120;
+  auto waitFor = [&](const std::function<bool()>& done, int32_t frames) {
+    for (int32_t i = 0; i < frames && !done(); ++i) game_.Run(1);
+    return done();
+  };
+  // The pixels of the window's middle band in the wall colour, as the notice draws its text.
+  auto inWallColour = [&] {
+    const uint32_t wall = uint32_t(game_.GlobalReal("wallColor"));
+    int32_t n = 0;
+    for (int32_t y = 330; y < 390; ++y)
+      for (int32_t x = 200; x < 1080; ++x) {
+        const uint32_t p = game_.Pixel(x, y);
+        const int32_t r = int32_t(p >> 24), g = int32_t((p >> 16) & 0xFF), b = int32_t((p >> 8) & 0xFF);
+        n += std::abs(r - int32_t(wall & 0xFF)) + std::abs(g - int32_t((wall >> 8) & 0xFF)) +
+                 std::abs(b - int32_t((wall >> 16) & 0xFF)) <
+             30;
+      }
+    return n;
+  };
+  game_.ForgetTheSavedGame();
+  ASSERT_TRUE(game_.Boot());
+  ASSERT_TRUE(waitFor([&] { return game_.Room() == kTitleRoom; }, 1200));
+  ASSERT_EQ(game_.GlobalReal("chapter2_unlocked"), 0);
+  int32_t most = 0;
+  for (int32_t f = 0; f < 4 * kSpeed; ++f) {
+    game_.Run(1);
+    ASSERT_EQ(game_.Count("obj_unlock_1"), 0) << f << " steps into the title";
+    most = std::max(most, inWallColour());
+  }
+  EXPECT_EQ(game_.GlobalReal("unlock_1_notice"), 0);
+  EXPECT_LT(most, 50) << "a text in the wall colour across the title's middle";
+
+  game_.SetGlobal("time_mode", 0);
+  ASSERT_TRUE(game_.Enter("room_shmupsnake"));
+  ASSERT_EQ(game_.Room(), kBossRoom);
+  CInstance* boss = game_.First("obj_big_shmupsnake_controller");
+  ASSERT_TRUE(waitFor([&] { return game_.Real(boss, "snakes_spawned") == 1; }, 120));
+  for (CInstance* snake : game_.Instances("obj_shmupsnake")) Command_InstanceDestroy(snake);
+  ASSERT_TRUE(waitFor([&] { return game_.Room() == kEggRoom; }, 120 * 20));
+  EXPECT_EQ(game_.GlobalReal("chapter2_unlocked"), 1);
   ASSERT_EQ(game_.Count("obj_unlock_1"), 1);
   CInstance* notice = game_.First("obj_unlock_1");
   EXPECT_EQ(game_.GlobalReal("unlock_1_notice"), 1);
+  EXPECT_EQ(game_.Text(notice, "text"), "Chapter 1 Plus unlocked");
   EXPECT_EQ(game_.Real(notice, "active"), 0);
   game_.Run(29);
   EXPECT_EQ(game_.Real(notice, "active"), 0);
@@ -167,13 +212,19 @@ TEST_F(TitleAndCredits, TheUnlockNoticeShowsOnce) {
   EXPECT_EQ(game_.Real(notice, "active"), 1);
   game_.Run(kSpeed / 4 + 1);
   EXPECT_GT(game_.Real(notice, "alpha"), 1 - 1e-9);
-  game_.Run(3 * kSpeed - kSpeed / 4 - 31);
+  EXPECT_GT(inWallColour(), 200) << "the notice's text across the middle of the window";
+  game_.Run(3 * kEggRoomSpeed - kSpeed / 4 - 32);
+  EXPECT_EQ(game_.Real(notice, "fade"), 0);
+  game_.Run(1);
   EXPECT_EQ(game_.Real(notice, "fade"), 1);
   game_.Run(kSpeed / 2 + 3);
   EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
 
-  StartWithLanguages("room_intro");
+  ASSERT_TRUE(game_.Enter("room_egg_large"));
   EXPECT_EQ(game_.Count("obj_unlock_1"), 0);
+  // The next start of the program in this process is a first start again.
+  game_.ForgetTheSavedGame();
+  ASSERT_TRUE(game_.Boot());
 }
 
 // The credits room: the credits scroll from eight seconds, their end is reached when the measured
@@ -229,13 +280,16 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
 
 // The credits as a player reaches them: at the end of the touching scene, and from the title through
 // Options -> Credits in a language of each other font set the options offer. They roll their text and
-// then its dotted tail up the screen while the usual credits music plays, and the history follows 193
-// seconds after the screen began. From the scroll's start to the history the screen is never black for
-// more than a few seconds (the tail's last dot leaves the top a second or two before the history);
-// the text and its dots begin to fade only in the last second of the music, one second before the
-// history.
+// then its dotted tail up the screen while the credits music plays, and the history follows 193
+// seconds after the screen began, with each track alarm 1 may pick at 30 seconds: the usual one, or
+// now and then one of the two others, whose end starts the history. From the scroll's start to the
+// history the screen is never black for more than a few seconds (the tail's last dot leaves the top a
+// second or two before the history); the text and its dots begin to fade only in the last second of
+// the music, one second before the history.
 TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
   constexpr int32_t kLeft = 37, kDown = 40, kTouchRoom = 124, kCreditsRoom = 128;
+  // The entries of the music table alarm 1 picks from: the usual track, and the two others.
+  constexpr int32_t kUsual = 23, kOther = 26, kAnother = 27;
   // The arrow keys wait between two moves of the menus.
   auto press = [&](int32_t key) {
     game_.Run(1, Key(key));
@@ -255,12 +309,16 @@ TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
   struct Case {
     const char* language;
     bool afterTheTouchingScene;  // else through the options
+    int32_t track;               // the entry of the music table that plays
   };
-  for (const Case& k : {Case{"english", true}, Case{"russian", false}, Case{"polish", false}}) {
+  for (const Case& k :
+       {Case{"english", true, kUsual}, Case{"russian", false, kAnother}, Case{"polish", false, kOther}}) {
     ASSERT_TRUE(game_.Boot());
-    // Now and then the screen picks another track at 30 seconds, whose end starts the history: here
-    // those are the usual one too.
-    for (int32_t entry : {26, 27}) game_.SetGlobalElement("music_track", entry, game_.GlobalElement("music_track", 23));
+    // Alarm 1 draws which track plays: here the entries it picks from all hold the case's track, so
+    // that whichever it draws, that track plays (after the usual one's 20-second fade-in, or at once).
+    const double track = game_.GlobalElement("music_track", k.track);
+    for (int32_t entry : {kUsual, kOther, kAnother}) game_.SetGlobalElement("music_track", entry, track);
+    const std::string name = std::string(k.language) + ", sound " + std::to_string(int32_t(track));
     ASSERT_TRUE(waitFor([&] { return game_.Room() == kTitleRoom; }, 1200));
     CInstance* title = game_.First("obj_title");
     ASSERT_TRUE(waitFor([&] { return game_.Text(title, "currentScreen") == "title"; }, 240));
@@ -281,12 +339,12 @@ TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
       for (int32_t n = 0; n < 12 && item() != "credits"; ++n) press(kDown);
       ASSERT_EQ(item(), "credits");
       press(kEnter);
-      ASSERT_TRUE(waitFor([&] { return game_.Room() == kCreditsRoom; }, 240)) << k.language;
+      ASSERT_TRUE(waitFor([&] { return game_.Room() == kCreditsRoom; }, 240)) << name;
     }
-    ASSERT_EQ(game_.Room(), kCreditsRoom) << k.language;
+    ASSERT_EQ(game_.Room(), kCreditsRoom) << name;
     ASSERT_EQ(game_.GlobalText("language"), k.language);
     CInstance* credits = game_.First("obj_menu_credits");
-    ASSERT_EQ(game_.Real(credits, "skip_secret"), 0) << k.language;
+    ASSERT_EQ(game_.Real(credits, "skip_secret"), 0) << name;
 
     // Looked at twice a second from the scroll's start to the history.
     constexpr int32_t kLook = kSpeed / 2, kScroll = 8 * kSpeed, kLastSecond = 192 * kSpeed, kHistory = 193 * kSpeed;
@@ -296,15 +354,15 @@ TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
       dark = lit() ? 0 : dark + kLook;
       if (dark > longestDark) longestDark = dark, darkUntil = frame;
       if (frame < kLastSecond)
-        ASSERT_EQ(game_.Real(credits, "fade_dots"), 0)
-            << k.language << ": the text fades " << frame / kSpeed << " s in";
+        ASSERT_EQ(game_.Real(credits, "fade_dots"), 0) << name << ": the text fades " << frame / kSpeed << " s in";
       game_.Run(kLook);
     }
-    EXPECT_LE(longestDark, 3 * kSpeed) << k.language << ": the screen was black for " << double(longestDark) / kSpeed
+    EXPECT_EQ(game_.Real(credits, "track"), track) << name;
+    EXPECT_LE(longestDark, 3 * kSpeed) << name << ": the screen was black for " << double(longestDark) / kSpeed
                                        << " s until " << double(darkUntil) / kSpeed << " s";
-    EXPECT_EQ(game_.Real(credits, "fade_dots"), 1) << k.language << ": the text fades in the music's last second";
-    EXPECT_EQ(frame, kHistory) << k.language;
-    EXPECT_EQ(game_.Text(credits, "state"), "history") << k.language;
+    EXPECT_EQ(game_.Real(credits, "fade_dots"), 1) << name << ": the text fades in the music's last second";
+    EXPECT_EQ(frame, kHistory) << name << ": the history came " << double(frame) / kSpeed << " s in";
+    EXPECT_EQ(game_.Text(credits, "state"), "history") << name;
   }
   // The next start of the program in this process is a first start again, in English.
   game_.ForgetTheSavedGame();

@@ -20,10 +20,7 @@
 namespace {
 
 using gametest::KeysHeld;
-using gametest::PadHeld;
 
-constexpr int32_t kIntroRoom = 120, kFirstLevel = 4;
-constexpr int32_t kFace1 = 32769;
 constexpr const char* kChapter[] = {"room_trapped1",      "room_newage_level1", "room_newage_level2",
                                     "room_newage_level3", "room_newage_level4", "room_newage_level5",
                                     "room_newage_level6", "room_newage_level7", "room_whoami"};
@@ -31,21 +28,7 @@ constexpr const char* kChapter[] = {"room_trapped1",      "room_newage_level1", 
 class NewAgeArrival : public gametest::PlayerFlow {
  protected:
   // The hidden code on the title, the introduction skipped: the frame that enters the first level has run.
-  void Arrive() {
-    ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 1200)) << "still in " << Room();
-    game_.Run(60);
-    for (int32_t key : {'3', '1', '9'}) {
-      game_.Run(1, KeysHeld({key}));
-      game_.Run(5);
-    }
-    ASSERT_TRUE(WaitFor([&] { return game_.Room() == kIntroRoom; }, 5 * 60 + 30)) << "in " << Room();
-    game_.Run(30);
-    game_.Run(1, PadHeld({kFace1}));  // the prompt
-    game_.Run(10);
-    game_.Run(1, PadHeld({kFace1}));  // and on to the level
-    game_.Run(1);
-    ASSERT_EQ(game_.Room(), kFirstLevel) << "in " << Room();
-  }
+  void Arrive() { EnterTheSecretChapter(); }
   bool StateIs(const char* state) { return game_.GlobalText("gameState") == state; }
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,6 +53,24 @@ class PlayerFlow : public ::testing::Test {
     for (int32_t i = 0; i < 3 && game_.Text(title, "currentPosition") != entry; ++i) Press(kDown);
     ASSERT_EQ(game_.Text(title, "currentPosition"), entry);
     Press(kEnter);
+  }
+  // The hidden code typed on the title list (after a step in which the title forgets a digit, so
+  // that none of the three is forgotten on the way) and the secret chapter's introduction skipped
+  // with gamepad 0's face button 1, its prompt and then on to the level: the frame that enters the
+  // chapter's first level has run.
+  void EnterTheSecretChapter() {
+    constexpr int32_t kIntroRoom = 120, kFirstLevel = 4, kFace1 = 32769;
+    CInstance* title = Title();
+    game_.Run(60);
+    for (int32_t f = 0; f < 60 && std::fmod(game_.Real(title, "count"), 60) != 1; ++f) game_.Run(1);
+    for (int32_t key : {'3', '1', '9'}) Press(key, 5);
+    ASSERT_TRUE(WaitFor([&] { return game_.Room() == kIntroRoom; }, 5 * 60 + 30)) << "in " << Room();
+    game_.Run(30);
+    game_.Run(1, PadHeld({kFace1}));  // the prompt
+    game_.Run(10);
+    game_.Run(1, PadHeld({kFace1}));  // and on to the level
+    game_.Run(1);
+    ASSERT_EQ(game_.Room(), kFirstLevel) << "in " << Room();
   }
   // The new-game menu, open and taking the input, from the title list.
   CInstance* NewGameMenu(CInstance* title) {

@@ -43,8 +43,9 @@ TEST_F(DeathScreen, FadesInAtTheViewCentreWithItsRippleAndSoundSequence) {
   ExpectNoErrors();
 }
 
-// The picture is placed in the window it is drawn in, 100 pixels of the 1920-pixel design right of
-// its middle, also when the window-size setting names another size than the window has.
+// The picture is placed in the window it is drawn in, its origin 100 pixels of the 1920-pixel design
+// right of the window's middle, also when the window-size setting names another size than the window
+// has; the picture's origin stands as far right of its own middle, so the picture stands in the middle.
 TEST_F(DeathScreen, ThePictureStandsByTheMiddleOfTheWindow) {
   for (double setting : {1280.0, 1920.0}) {
     game_.SetGlobal("game_window_width", setting);
@@ -64,7 +65,11 @@ TEST_F(DeathScreen, ThePictureStandsByTheMiddleOfTheWindow) {
           bottom = y;
         }
     ASSERT_GE(left, 0) << setting;
-    EXPECT_NEAR((left + right) / 2.0, 640 + 100 * 1280.0 / 1920, 12) << setting;
+    const double sprite = game_.Real(died, "sprite_index");
+    const double originRight =
+        game_.Call("sprite_get_xoffset", {sprite}) - game_.Call("sprite_get_width", {sprite}) / 2;
+    EXPECT_NEAR(originRight, 100, 1);
+    EXPECT_NEAR((left + right) / 2.0, 640 + (100 - originRight) * 1280.0 / 1920, 12) << setting;
     EXPECT_NEAR((top + bottom) / 2.0, 360, 12) << setting;
     F_InstanceDestroy(died);
     game_.Run(1);
