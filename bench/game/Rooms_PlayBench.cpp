@@ -58,6 +58,7 @@
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
@@ -132,7 +133,10 @@ bool StartTheGame(int width, std::string* error) {
     GR_Set_Backbuffer_Size(drawnWidth, drawnHeight);
   };
   GR_Window_Install_Platform(window);
-  const char* argv[] = {"quorrin", "-game", QUORRIN_GAME_IOS, "-headless"};
+  // QUORRIN_TABLE_GAME plays another packed game (a variant of the same content, with its level files
+  // beside it) in place of the build's own.
+  const char* game = std::getenv("QUORRIN_TABLE_GAME");
+  const char* argv[] = {"quorrin", "-game", game && *game ? game : QUORRIN_GAME_IOS, "-headless"};
   if (!Engine_Start(4, argv)) {
     *error = "the engine did not start";
     return false;
@@ -185,6 +189,7 @@ int64_t PageFaults() {
 struct FrameTime {
   double wall, cpu, step;  // step: the CPU time of the step alone, before the present
   int64_t faults, news;
+  uint32_t flushes;  // the vertex batch's flushes of a batch in use during the frame
 };
 
 // One frame as the program plays it: the step, then the present.
@@ -201,13 +206,15 @@ void SaveShot(const std::string& path) {
 
 FrameTime PlayFrame(const std::string& shot = "") {
   const int64_t faults = PageFaults(), news = GameBench_News();
+  GR_Batch_ResetFlushes();
   const double wall = WallMs(), cpu = CpuMs();
   Mainloop_Process();
   const double stepped = CpuMs();
   if (!shot.empty()) SaveShot(shot);
   Present();
   const double wallEnd = WallMs(), cpuEnd = CpuMs();
-  return {wallEnd - wall, cpuEnd - cpu, stepped - cpu, PageFaults() - faults, GameBench_News() - news};
+  return {wallEnd - wall,          cpuEnd - cpu,      stepped - cpu, PageFaults() - faults,
+          GameBench_News() - news, GR_Batch_Flushes()};
 }
 
 // Enters a room through the game's room change (that frame is not counted).
@@ -315,7 +322,7 @@ void PlayRoomFrames(RoomRow& row) {
   }
   const bool dump = Named(NamedRooms("QUORRIN_TABLE_FRAMES"), row.room);
   if (dump)
-    std::printf("frames of %s (ms; cpu: the process; step: its cpu before the present; faults; news)\n",
+    std::printf("frames of %s (ms; cpu: the process; step: its cpu before the present; faults; news; flushes)\n",
                 row.room.c_str());
   const char* shots = std::getenv("QUORRIN_TABLE_SHOTS");
   for (int32_t f = 0, n = TableFrames(); f < n && GameRunning && Run_RoomIndex == row.index; ++f) {
@@ -324,8 +331,8 @@ void PlayRoomFrames(RoomRow& row) {
     wall.push_back(t.wall);
     cpu.push_back(t.cpu);
     if (dump)
-      std::printf("  frame %3d wall %7.2f cpu %7.2f step %7.2f faults %6lld news %6lld\n", f, t.wall, t.cpu, t.step,
-                  static_cast<long long>(t.faults), static_cast<long long>(t.news));
+      std::printf("  frame %3d wall %7.2f cpu %7.2f step %7.2f faults %6lld news %6lld flushes %5u\n", f, t.wall, t.cpu,
+                  t.step, static_cast<long long>(t.faults), static_cast<long long>(t.news), t.flushes);
   }
   if (dump) std::fflush(stdout);
   if (!GameRunning)

@@ -60,7 +60,8 @@ void code::pvl_Object_obj_bgCircles_Step_0(CInstance* self, CInstance* other) {
   if (c[iv::triangle] == 1) c[iv::rotation] += c[iv::side_length];
   if (c[bv::x] < -50) c[bv::x] = c[bv::room_width] + 50;
   if (c[bv::x] > c[bv::room_width] + 51) c[bv::x] = -49;
-  const bool complete = c[gv::gameState] == "complete";
+  // Compared in place: a hundred circles make no string for the text every step.
+  const bool complete = pvl::IsText(c[gv::gameState], "complete");
   if (complete) {
     c[iv::complete] = 1;
     c[iv::level_complete_spreadout] = 1;

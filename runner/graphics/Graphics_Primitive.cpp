@@ -123,13 +123,17 @@ void OrderRoundRect(float* x1, float* y1, float* x2, float* y2) {
   *y2 = bottom == std::floor(bottom) ? bottom + kPixelOffset : bottom;
 }
 
+// Texture coordinates given within the primitive's page entry, as coordinates on its page.
+void OnEntry(float* u, float* v) {
+  if (!g_primitive.entry) return;
+  const KxTPageEntry* e = g_primitive.entry;
+  *u = (float(e->cropWidth) * *u + float(e->x)) / g_primitive.textureWidth;
+  *v = (float(e->cropHeight) * *v + float(e->y)) / g_primitive.textureHeight;
+}
+
 void AppendVertex(float x, float y, uint32_t colour, float u, float v) {
   if (g_primitive.count >= kPrimitiveMaxVertices) return;
-  if (g_primitive.entry) {
-    const KxTPageEntry* e = g_primitive.entry;
-    u = (float(e->cropWidth) * u + float(e->x)) / g_primitive.textureWidth;
-    v = (float(e->cropHeight) * v + float(e->y)) / g_primitive.textureHeight;
-  }
+  OnEntry(&u, &v);
   g_primitive.vertices[g_primitive.count++] = Vertex24{x, y, GR_D3D_Get_Depth(), colour, u, v};
 }
 
@@ -453,6 +457,17 @@ void GR_Draw_Primitive_Begin(int32_t kind, int64_t texture) {
 }
 
 void GR_Draw_Vertex(float x, float y) { AppendVertex(x, y, g_colourWord, 0.0f, 0.0f); }
+
+void GR_Draw_Vertex_Points(const float* points, int32_t count, float dx, float dy) {
+  const int32_t n = std::min(count, kPrimitiveMaxVertices - g_primitive.count);
+  if (n <= 0) return;
+  float u = 0.0f, v = 0.0f;  // what GR_Draw_Vertex gives
+  OnEntry(&u, &v);
+  const float z = GR_D3D_Get_Depth();
+  Vertex24* to = g_primitive.vertices + g_primitive.count;
+  for (int32_t i = 0; i < n; ++i) to[i] = Vertex24{points[2 * i] + dx, points[2 * i + 1] + dy, z, g_colourWord, u, v};
+  g_primitive.count += n;
+}
 
 void GR_Draw_Vertex_Colour(float x, float y, uint32_t colour, float alpha) {
   AppendVertex(x, y, (colour & 0xFFFFFFu) | GR_Alpha_To_Byte(alpha) << 24, 0.0f, 0.0f);

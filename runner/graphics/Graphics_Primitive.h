@@ -68,6 +68,10 @@ constexpr int kPrimitiveMaxVertices = 1001;
 // is the runtime error "Illegal texture supplied.".
 void GR_Draw_Primitive_Begin(int32_t kind, int64_t texture);
 void GR_Draw_Vertex(float x, float y);
+// Appends `count` vertices at once, as GR_Draw_Vertex (x + dx, y + dy) would for each point of
+// `points` (x, y pairs) in turn: the current colour and depth, the first vertices only up to the
+// primitive's limit.
+void GR_Draw_Vertex_Points(const float* points, int32_t count, float dx, float dy);
 void GR_Draw_Vertex_Colour(float x, float y, uint32_t colour, float alpha);
 void GR_Draw_Vertex_Texture(float x, float y, float u, float v);
 void GR_Draw_Vertex_Texture_Colour(float x, float y, float u, float v, uint32_t colour, float alpha);

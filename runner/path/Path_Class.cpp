@@ -89,6 +89,10 @@ void CPath::GetPosition(float t, float* x, float* y, float* speed) const {
   // finds what a walk from the start would (the last segment when none does).
   const PathCurvePoint* end = std::upper_bound(m_curve + 1, m_curve + m_curveCount - 1, d,
                                                [](float v, const PathCurvePoint& p) { return v < p.distance; });
+  PositionOnSegment(end, d, x, y, speed);
+}
+
+void CPath::PositionOnSegment(const PathCurvePoint* end, float d, float* x, float* y, float* speed) const {
   const PathCurvePoint& a = end[-1];
   const PathCurvePoint& b = end[0];
   if (b.distance == a.distance) {
@@ -276,6 +280,7 @@ void CPath::Scale(float sx, float sy) {
 
 void CPath::AddCurvePoint(float x, float y, float speed) {
   if (m_curveCount >= kMaxCurvePoints) return;
+  m_drawnValid = false;
   if (m_curveCount >= m_curveCapacity) {
     const int64_t capacity = Grown(m_curveCount + int64_t(1), 10);
     if (!ResizeArray(&m_curve, capacity)) return;
@@ -334,6 +339,7 @@ void CPath::SubdivideCurve(int32_t depth, const PathPoint& p1, const PathPoint& 
 }
 
 void CPath::ComputeLength() {
+  m_drawnValid = false;
   m_length = 0;
   m_time = 0;
   if (m_curveCount == 0) return;
@@ -355,21 +361,46 @@ void CPath::ComputeLength() {
 
 // ---- Drawing ----
 
-void CPath::Draw(float x, float y, bool absolute) const {
-  float x0, y0, speed;
-  GetPosition(0, &x0, &y0, &speed);
-  const float dx = absolute ? x : x - x0;
-  const float dy = absolute ? y : y - y0;
+const std::vector<float>& CPath::DrawnPoints() const {
+  if (m_drawnValid) return m_drawn;
+  m_drawn.clear();
+  m_drawnValid = true;
   const float m = std::nearbyint(m_length * 0.25f);  // ties to even
-  if (!(m >= 1)) return;
+  // A length of 2 or more comes from two curve points or more.
+  if (!(m >= 1) || m_curveCount < 2) return m_drawn;
   // The primitive keeps its first vertices only; later ones are not computed.
   const int32_t last = m >= float(kPrimitiveMaxVertices - 1) ? kPrimitiveMaxVertices - 1 : int32_t(m);
-  GR_Draw_Primitive_Begin(pr_linestrip, -1);
+  m_drawn.resize(size_t(last + 1) * 2);
+  // The fractions grow with i, and so do their distances: the segment GetPosition's search finds
+  // for each is never before the one it found for the last, and a walk on from there meets it.
+  const PathCurvePoint* end = m_curve + 1;
+  const PathCurvePoint* lastEnd = m_curve + m_curveCount - 1;
   for (int32_t i = 0; i <= last; ++i) {
-    float px, py;
-    GetPosition(float(i) / m, &px, &py, &speed);
-    GR_Draw_Vertex(px + dx, py + dy);
+    float t = float(i) / m;
+    if (t > 1) t = 1;
+    float px, py, speed;
+    if (t == 0 || t == 1) {
+      const PathCurvePoint& p = t == 0 ? m_curve[0] : *lastEnd;
+      px = p.x, py = p.y;
+    } else {
+      const float d = m_length * t;
+      while (end < lastEnd && !(d < end->distance)) ++end;
+      PositionOnSegment(end, d, &px, &py, &speed);
+    }
+    m_drawn[size_t(i) * 2] = px;
+    m_drawn[size_t(i) * 2 + 1] = py;
   }
+  return m_drawn;
+}
+
+void CPath::Draw(float x, float y, bool absolute) const {
+  const std::vector<float>& points = DrawnPoints();
+  if (points.empty()) return;
+  // The first drawn position is the position at fraction 0.
+  const float dx = absolute ? x : x - points[0];
+  const float dy = absolute ? y : y - points[1];
+  GR_Draw_Primitive_Begin(pr_linestrip, -1);
+  GR_Draw_Vertex_Points(points.data(), int32_t(points.size() / 2), dx, dy);
   GR_Draw_Primitive_End();
 }
 

@@ -4,6 +4,7 @@
 // answers the position and speed at any fraction of its length.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class ChunkReader;
 
@@ -100,6 +101,13 @@ class CPath {
   void ComputeStraight();
   void ComputeCurve();
   void SubdivideCurve(int32_t depth, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3);
+  // The positions Draw puts the strip's vertices at before its offset, x and y in turn (the
+  // positions at fractions 0, 1 / m, 2 / m ... of the length, as many as the primitive keeps; none
+  // when the path draws nothing). Worked out once after each change of the curve, by one walk along
+  // it that meets each position as GetPosition does, and kept for the draws until the next change.
+  const std::vector<float>& DrawnPoints() const;
+  // The position at distance d along the segment that ends at curve point `end` (1..count - 1).
+  void PositionOnSegment(const PathCurvePoint* end, float d, float* x, float* y, float* speed) const;
   // Applies a change to every control point about the centre, then recomputes.
   template <class Change>
   void AboutCentre(Change change);
@@ -115,4 +123,8 @@ class CPath {
   int32_t m_curveCount = 0;
   float m_length = 0;
   float m_time = 0;
+  // What DrawnPoints answers, and whether it still matches the curve (every change of the curve
+  // points or their distances clears it).
+  mutable std::vector<float> m_drawn;
+  mutable bool m_drawnValid = false;
 };

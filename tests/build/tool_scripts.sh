@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what the project's scripts say and answer where a newcomer first meets them, one script per
-# run: `tool_scripts.sh SOURCE_ROOT run|weak-symbols|room-frame-table`. Prints each failed check and
+# run: `tool_scripts.sh SOURCE_ROOT run|weak-symbols|room-frame-table|circles-cost`. Prints each failed check and
 # exits 1 when there is one.
 set -uo pipefail
 root=$1
@@ -57,6 +57,14 @@ case "$2" in
     expect "--help" 0 "^  bench/room-frame-table \[--build DIR\]" "$table" --help
     expect "-h" 0 "--rooms plays and prints only the rooms named" "$table" -h
     expect "an unknown option" 2 "unknown option --roms \(--help lists the options\)" "$table" --roms x
+    ;;
+  circles-cost)
+    # Answers at once, building and packing nothing.
+    cost=$root/bench/circles-cost
+    expect "--help" 0 "^  bench/circles-cost \[--build DIR\]" "$cost" --help
+    expect "an unknown option" 2 "unknown option --round \(--help lists the options\)" "$cost" --round 2
+    expect "no rounds" 2 "^--rounds takes a number of 1 or more$" "$cost" --rounds 0
+    expect "rounds that are no number" 2 "^--rounds takes a number of 1 or more$" "$cost" --rounds two
     ;;
   *)
     fail "no checks for $2"

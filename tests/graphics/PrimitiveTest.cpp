@@ -243,6 +243,44 @@ TEST_F(Primitives, UserPrimitivesKeepAtMost1001VerticesAndNeedAWholePrimitive) {
   EXPECT_EQ(Draws()[0].count, 1001);
 }
 
+// Points handed over at once become the vertices GR_Draw_Vertex gives them one by one, moved by the
+// offset, on a page entry too, up to the primitive's 1001.
+TEST_F(Primitives, VertexPointsAddWhatVerticesOneByOneAdd) {
+  const int32_t page =
+      GR_Texture_Create_From_Pixels(16, 16, std::vector<uint8_t>(16 * 16 * 4, 0xFF).data(), 16 * 16 * 4);
+  KxTPageEntry* entry = TPageEntry_Create();
+  *entry = KxTPageEntry{8, 4, 8, 12, 0, 0, 8, 12, 8, 12, int16_t(page)};
+  std::vector<float> points;
+  for (int i = 0; i < 700; ++i) points.insert(points.end(), {float(i) * 0.37f, 63.0f - float(i % 50) * 1.1f});
+  GR_Draw_Set_Colour(0x123456);
+  GR_Draw_Set_Alpha(0.3f);
+  GR_D3D_Set_Depth(7);
+  for (const int64_t texture : {int64_t{-1}, int64_t{TPageEntry_Handle(entry)}}) {
+    SCOPED_TRACE(texture);
+    const auto drawn = [&](bool atOnce) {
+      SinkScope sink;
+      GR_Draw_Primitive_Begin(pr_linestrip, texture);
+      for (int call = 0; call < 2; ++call) {  // 1400 points: the first 1001 are kept
+        if (atOnce) {
+          GR_Draw_Vertex_Points(points.data(), 700, 2.5f, -1.25f);
+        } else {
+          for (int i = 0; i < 700; ++i) GR_Draw_Vertex(points[2 * i] + 2.5f, points[2 * i + 1] + -1.25f);
+        }
+      }
+      GR_Draw_Primitive_End();
+      GR_Batch_Flush();
+      return Draws();
+    };
+    const std::vector<drawtest::Draw> atOnce = drawn(true), oneByOne = drawn(false);
+    ASSERT_EQ(atOnce.size(), 1u);
+    ASSERT_EQ(oneByOne.size(), 1u);
+    EXPECT_EQ(atOnce[0].count, 1001);
+    EXPECT_EQ(atOnce[0].bytes, oneByOne[0].bytes);
+  }
+  GR_D3D_Set_Depth(0);
+  GR_Draw_Set_Alpha(1);
+}
+
 TEST_F(Primitives, IllegalTexturesAreRuntimeErrors) {
   static std::vector<std::string> messages;
   messages.clear();

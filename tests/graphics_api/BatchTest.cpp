@@ -94,6 +94,23 @@ TEST_F(Batch, WhatForcesAFlushBeforeAReservation) {
   }
 }
 
+// A blend mode set to the mode in force changes no state: the draws before and after it share the
+// batch. Another mode flushes what came before it.
+TEST_F(Batch, ABlendModeSetThatChangesNothingKeepsTheBatch) {
+  for (const int mode : {0, 1}) {
+    Draws().clear();
+    GR_D3D_Set_Blend_Mode(0);
+    GR_Batch_Flush();
+    Draws().clear();
+    std::memset(GR_Batch_Alloc(pr_linelist, nullptr, 16, 4), 0, 64);
+    GR_D3D_Set_Blend_Mode(mode);
+    std::memset(GR_Batch_Alloc(pr_linelist, nullptr, 16, 4), 0, 64);
+    GR_Batch_Flush();
+    EXPECT_EQ(Draws().size(), mode == 0 ? 1u : 2u) << "mode " << mode;
+  }
+  GR_D3D_Set_Blend_Mode(0);
+}
+
 TEST_F(Batch, AFullBatchFlushesThreeVerticesShortOfItsCapacity) {
   GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 16000);
   GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 381);
