@@ -17,6 +17,7 @@
 #include "Shell_WindowLink.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Device.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -74,17 +75,42 @@ void MeasureWindow() {
     GR_Display_Report_Size(mode.w, mode.h);
 }
 
+// The game size the view renders at, as the window is made and as the game sizes it.
+float g_renderWidth = 0, g_renderHeight = 0;
+
+// Drawable pixels per window point (1 without a window).
+float BackingScale() {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  if (g_window) SDL_GetWindowSize(g_window, &windowWidth, &windowHeight);
+  DrawableSize(&width, &height);
+  return windowWidth > 0 && width > 0 ? float(width) / float(windowWidth) : 1.0f;
+}
+
+// The view's render size: before the context exists only a console line; a new size clears the
+// window once and is logged, in drawable pixels, with the drawable it is shown in.
+void SetRenderSize(float width, float height) {
+  if (!Shell_GL_HasContext()) {
+    Run_Log("Nil context detected \n");
+    return;
+  }
+  if (width == g_renderWidth && height == g_renderHeight) return;
+  g_requiresClear = true;
+  g_renderWidth = width;
+  g_renderHeight = height;
+  const float scale = BackingScale();
+  int displayWidth = 0, displayHeight = 0;
+  DrawableSize(&displayWidth, &displayHeight);
+  Run_Log("!!!!########  rendersize=(%f,%f) - displayWidthHeight(%d,%d)\n", double(width * scale),
+          double(height * scale), displayWidth, displayHeight);
+}
+
 // The window's content size follows the game's size (setwindowsize).
 void SetWindowSize(int width, int height) {
   if (!g_window || width <= 0 || height <= 0) return;
   if (width == g_currentWidth && height == g_currentHeight) return;
-  SDL_DisplayMode mode;
-  float availableWidth = float(width), availableHeight = float(height);
-  if (!g_headless && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(g_window), &mode) == 0) {
-    availableWidth = float(mode.w);
-    availableHeight = float(mode.h);
-  }
-  const ShellSize fit = Shell_FitToScreen(float(width), float(height), availableWidth, availableHeight);
+  ShellSize available{float(width), float(height)};
+  if (!g_headless) Shell_WindowLink_AvailableArea(g_window, &available);
+  const ShellSize fit = Shell_FitToScreen(float(width), float(height), available.width, available.height);
   std::printf("Setting content size to %f %f\n", double(fit.width), double(fit.height));
   if (g_headless)
     SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
@@ -95,6 +121,7 @@ void SetWindowSize(int width, int height) {
   // The drawn area becomes the window's content, as the screen saves read it.
   GR_Set_Backbuffer_Size(int(fit.width), int(fit.height));
   g_requiresClear = true;
+  SetRenderSize(float(width), float(height));
 }
 
 // The window options of the general-information flags.
@@ -119,12 +146,15 @@ void Remeasure() { BeginRender(false); }
 
 bool CreateWindow(int32_t width, int32_t height) {
   std::string error;
+  // The view takes the game's size as it is made, before its context exists, and again once it has one.
+  SetRenderSize(float(width), float(height));
   // The window stays hidden until the first splash frame is drawn (the state machine shows it).
   if (!Shell_GL_CreateContext(width, height, true, &error)) {
     Run_Log("Create Window failed: %s\n", error.c_str());
     return false;
   }
   g_window = SDL_GL_GetCurrentWindow();
+  SetRenderSize(float(width), float(height));
   GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
   if (!g_headless) Shell_WindowLink_Install(g_window, Remeasure);
   MeasureWindow();
@@ -145,11 +175,7 @@ void BeginRender(bool drawSplash) {
   if (g_repeatsSplash) return;
   int width = 0, height = 0;
   DrawableSize(&width, &height);
-  g_GL.Viewport(0, 0, width, height);
-  g_GL.Scissor(0, 0, width, height);
-  g_GL.Disable(GL_SCISSOR_TEST);
-  g_GL.ClearColor(0, 0, 0, 1);
-  g_GL.ClearDepth(1.0);
+  const uint32_t colourMask = GRDevice_BeginView(width, height);
   if (g_requiresClear || drawSplash) {
     g_requiresClear = false;
     g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -159,6 +185,7 @@ void BeginRender(bool drawSplash) {
     if (!g_splashLoaded) g_splashLoaded = Splash_LoadTextureFile("splash.png", &g_splash);
     Splash_RenderFullScreenProportional(g_splash, width, height);
   }
+  GRDevice_EndView(colourMask);
 }
 
 void PrepareSplash() {

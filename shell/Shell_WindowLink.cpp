@@ -23,7 +23,13 @@ void (*g_measure)() = nullptr;
 
 bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
-void SetCaption(const char* text) { SDL_SetWindowTitle(g_window, text ? text : ""); }
+// The title shows the caption as the display name is shown: written between double quotes, it
+// loses them.
+void SetCaption(const char* text) {
+  char title[512];
+  Shell_StripQuotes(text, title, sizeof title);
+  SDL_SetWindowTitle(g_window, title);
+}
 
 void SetBordered(bool bordered) { SDL_SetWindowBordered(g_window, bordered ? SDL_TRUE : SDL_FALSE); }
 
@@ -186,6 +192,16 @@ void Shell_WindowLink_SetWindowedSize(int width, int height) {
   g_windowedWidth = width;
   g_windowedHeight = height;
   g_sizeAsked = true;
+}
+
+bool Shell_WindowLink_AvailableArea(SDL_Window* window, ShellSize* area) {
+  SDL_Rect usable;
+  if (!window || SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) != 0) return false;
+  int minWidth = 0, minHeight = 0;
+  SDL_GetWindowMinimumSize(window, &minWidth, &minHeight);
+  // SDL keeps a minimum of at least one pixel; the one pixel set for "no minimum" takes nothing off.
+  *area = ShellSize{float(usable.w), float(usable.h - (minHeight > 1 ? minHeight : 0))};
+  return true;
 }
 
 void Shell_WindowLink_Remove() {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Shell_Window.h"
+
 struct SDL_Window;
 
 // `measure` has the view measure the window after an update changed it.
@@ -16,3 +18,7 @@ void Shell_WindowLink_Remove();
 // in full screen when it leaves full screen).
 void Shell_WindowLink_SetWindowedSize(int width, int height);
 void Shell_WindowLink_UserResized(uint32_t infoFlags, int32_t gameWidth, int32_t gameHeight);
+// The area the window's content may take on its display, in window points: the display's usable
+// area (the desktop less its panels), less the window's minimum content height. False when SDL
+// cannot tell.
+bool Shell_WindowLink_AvailableArea(SDL_Window* window, ShellSize* area);

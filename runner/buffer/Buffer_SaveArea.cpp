@@ -588,7 +588,7 @@ void LoadSaveWriter::Abandon() {
 }
 
 bool LoadSaveWriter::Fail(int error) {
-  DebugConsole->Output("_WriteFile : %s : %s\n", path_.c_str(), std::strerror(error ? error : EIO));
+  if (report_) DebugConsole->Output("_WriteFile : %s : %s\n", path_.c_str(), std::strerror(error ? error : EIO));
   Abandon();
   return false;
 }

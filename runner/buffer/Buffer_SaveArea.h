@@ -77,6 +77,8 @@ int LoadSave_RemoveLeftovers();
 class LoadSaveWriter {
  public:
   LoadSaveWriter() = default;
+  // A writer whose failures print nothing when reportFailures is false (its caller answers them).
+  explicit LoadSaveWriter(bool reportFailures) : report_(reportFailures) {}
   ~LoadSaveWriter();
   LoadSaveWriter(const LoadSaveWriter&) = delete;
   LoadSaveWriter& operator=(const LoadSaveWriter&) = delete;
@@ -94,6 +96,7 @@ class LoadSaveWriter {
   int dir_ = -1, fd_ = -1;
   std::string path_, leaf_, temp_;
   int64_t written_ = 0;
+  bool report_ = true;
 };
 
 bool LoadSave_SaveFileExists(const char* name);

@@ -14,6 +14,19 @@ void F_DrawSetBlendMode(int32_t mode);
 void F_DrawSetFont(int32_t font);
 void F_DrawSetHalign(int32_t align);
 void F_DrawSetValign(int32_t align);
+// The text drawing builtins with a plain text (zero-terminated UTF-8; null draws nothing), their
+// other arguments in the builtin's order: each draws a copy of the text, -1 standing for the
+// separation and width a form without them leaves out.
+void F_DrawText(float x, float y, const char* text);
+void F_DrawTextTransformed(float x, float y, const char* text, float xscale, float yscale, float angle);
+void F_DrawTextColour(float x, float y, const char* text, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha);
+void F_DrawTextExtColour(float x, float y, const char* text, int32_t separation, int32_t width, int32_t c1, int32_t c2,
+                         int32_t c3, int32_t c4, float alpha);
+void F_DrawTextTransformedColour(float x, float y, const char* text, float xscale, float yscale, float angle,
+                                 int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha);
+void F_DrawTextExtTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                                    float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                                    float alpha);
 // The instance's sprite at frame floor(image_index) with its scales, angle, blend and alpha;
 // "Trying to draw non-existing sprite." when it has none.
 void F_DrawSelf(CInstance* instance);

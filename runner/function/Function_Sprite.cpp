@@ -115,6 +115,8 @@ void F_sprite_set_precise(RValue&, CInstance*, CInstance*, int32_t, RValue* args
 
 void F_sprite_collision_mask(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CSprite* s = SpriteAt(args, 0);
+  // A missing sprite or one without frames is left alone, and a vector or skeleton sprite is refused
+  // before anything of it changes: its precise flag is set only with the masks it gets.
   if (!s || s->numFrames <= 0) return;
   if (!IsBitmap(s)) {
     Error_Report("sprite_collision_mask: not supported for vector sprites", false);
@@ -270,7 +272,7 @@ void F_sprite_create_from_screen(RValue& result, CInstance*, CInstance*, int32_t
 }
 
 // sprite_create_from_surface (surface, x, y, w, h, removeback, smooth, xorig, yorig), or the
-// eleven-argument form.
+// eleven-argument form, which like the screen's long form keeps no background: the converting copy.
 void F_sprite_create_from_surface(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CBitmap32* bitmap = GR_Surface_Create_Bitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                                Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));

@@ -134,4 +134,57 @@ void F_DrawSetFont(int32_t font) { GR_Text_Set_Font(font); }
 void F_DrawSetHalign(int32_t align) { GR_Text_Set_HAlign(align); }
 void F_DrawSetValign(int32_t align) { GR_Text_Set_VAlign(align); }
 
+namespace {
+
+// A copy of a plain text for one draw, freed after it (null for no text).
+class TextCopy {
+ public:
+  explicit TextCopy(const char* text) : copy_(String_Dup(text)) {}
+  ~TextCopy() { MEM_FREE(copy_); }
+  TextCopy(const TextCopy&) = delete;
+  TextCopy& operator=(const TextCopy&) = delete;
+  const char* Text() const { return copy_; }
+
+ private:
+  char* copy_;
+};
+
+}  // namespace
+
+void F_DrawText(float x, float y, const char* text) {
+  const TextCopy copy(text);
+  if (copy.Text()) GR_Text_Draw(x, y, copy.Text(), -1, -1);
+}
+
+void F_DrawTextTransformed(float x, float y, const char* text, float xscale, float yscale, float angle) {
+  const TextCopy copy(text);
+  if (copy.Text()) GR_Text_Draw_Transformed(x, y, copy.Text(), -1, -1, xscale, yscale, angle);
+}
+
+void F_DrawTextColour(float x, float y, const char* text, int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) {
+  F_DrawTextExtColour(x, y, text, -1, -1, c1, c2, c3, c4, alpha);
+}
+
+void F_DrawTextExtColour(float x, float y, const char* text, int32_t separation, int32_t width, int32_t c1, int32_t c2,
+                         int32_t c3, int32_t c4, float alpha) {
+  const TextCopy copy(text);
+  if (copy.Text())
+    GR_Text_Draw_Colour(x, y, copy.Text(), separation, width, uint32_t(c1), uint32_t(c2), uint32_t(c3), uint32_t(c4),
+                        alpha);
+}
+
+void F_DrawTextTransformedColour(float x, float y, const char* text, float xscale, float yscale, float angle,
+                                 int32_t c1, int32_t c2, int32_t c3, int32_t c4, float alpha) {
+  F_DrawTextExtTransformedColour(x, y, text, -1, -1, xscale, yscale, angle, c1, c2, c3, c4, alpha);
+}
+
+void F_DrawTextExtTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                                    float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                                    float alpha) {
+  const TextCopy copy(text);
+  if (copy.Text())
+    GR_Text_Draw_Transformed_Colour(x, y, copy.Text(), separation, width, xscale, yscale, angle, uint32_t(c1),
+                                    uint32_t(c2), uint32_t(c3), uint32_t(c4), alpha);
+}
+
 void Function_TextDraw_Register() { Builtin_RegisterTable(kTextDrawBuiltins); }

@@ -27,6 +27,7 @@ float g_currentFps = 0;
 int32_t g_minFps = INT32_MAX, g_maxFps = INT32_MIN, g_avgFps = 30;
 int32_t g_framesCounted = 0;
 int32_t g_mouseX = 0, g_mouseY = 0;
+int32_t g_lineHeight = 15;
 int32_t g_gestureProgress = 0;
 TextureRecord* g_fontTexture = nullptr;
 int64_t (*g_clock)() = nullptr;
@@ -121,6 +122,13 @@ void GR_Debug_Init() {
   g_depth = 0;
   GR_Debug_FontTexture();
   g_active = false;
+  if (const DebugFontGlyph* at = BuiltinResources_DebugFontGlyph('@')) g_lineHeight = at->height + 2;
+}
+
+int32_t GR_Debug_Line_Height() { return g_lineHeight; }
+
+bool GR_Debug_Mouse_In_Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return left < g_mouseX && g_mouseX < right && top < g_mouseY && g_mouseY < bottom;
 }
 
 void GR_Debug_Prepare_Overlay() { GR_Debug_Init(); }

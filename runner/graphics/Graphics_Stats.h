@@ -20,8 +20,10 @@ struct TimingMarker {
 uint32_t GR_Debug_Flags();
 void GR_Debug_SetFlags(uint32_t flags);
 
-// Graphics start-up: bar scale, marker depth, the debug font texture, timing inactive.
+// Graphics start-up: bar scale, marker depth, the debug font texture, timing inactive, and the line
+// height of the wrapping printers (the at sign's height + 2).
 void GR_Debug_Init();
+int32_t GR_Debug_Line_Height();
 void GR_Debug_Prepare_Overlay();  // the same, as graphics start-up calls it
 // The frame's markers and counters reset, "Total" opened.
 void GR_Timing_Reset();
@@ -35,9 +37,12 @@ void GR_Debug_Draw_Overlay();
 // then draws in window pixels over the whole window; GR_Overlay_End flushes and restores them.
 void GR_Overlay_Begin();
 void GR_Overlay_End();
-// The debug overlay's pair (the same).
+// The debug overlay's pair: the same, with the debug font bound on the batch's texture stage for
+// the overlay and that stage left with no texture after it.
 void GR_Debug_Begin_Draw();
 void GR_Debug_End_Draw();
+// Binds the debug font texture on the stage the batch draws its base texture from.
+void GR_Debug_Bind_Font();
 
 // Debug-font text: returns the width drawn; the outlined printer returns the width + 2.
 float GR_Debug_Draw_Text(float x, float y, float xscale, float yscale, uint32_t colour, const char* text,
@@ -51,6 +56,28 @@ void GR_Debug_Printf_Centred(float y, float width, uint32_t colour, const char* 
 int32_t GR_Debug_Text_Width(const char* text, int32_t maxCharacters);
 void GR_Debug_Draw_Rect(float x, float y, float width, float height, uint32_t colour);
 void GR_Debug_Print_Fps_Stats();
+// The overlay's frames-per-second line alone, at (0, 0), without the timing bars.
+void GR_Debug_Print_Fps();
+// Text centred in the window's width.
+void GR_Debug_Printf_Centred_Window(float y, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// The word-wrapping printers: the text in lines no wider than the window's width less 4, broken at
+// the last space that fits or at "\n" (spaces and line feeds that would start a line are skipped),
+// each line at x, or centred in that width when x is kDebugCentred, with a one-pixel outline first
+// (at x - 1, x + 1, y - 1 and y + 2) unless the outline colour is 0; lines are the line height apart.
+// The twin takes its format scrambled (every byte XORed with kDebugScrambleMask, the terminating
+// zero left as it is) and answers how many lines it printed.
+constexpr int32_t kDebugCentred = int32_t(0x81234567u);
+constexpr uint8_t kDebugScrambleMask = 0xA5;
+void GR_Debug_Printf_Wrapped(int32_t x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+int32_t GR_Debug_Printf_Wrapped_Scrambled(int32_t x, float y, uint32_t outline, uint32_t colour,
+                                          const char* scrambledFormat, ...);
+// Whether the overlay's mouse position lies strictly inside the rectangle.
+bool GR_Debug_Mouse_In_Rect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// A row of four bars for counters, from y 30 to 40: bar k fills the k-th quarter of the window's
+// width to counts[k] / full of it (clamped to 0..1) in colours[k].
+void GR_Debug_Draw_Counter_Bars(const int32_t counts[4], const uint32_t colours[4], int32_t full);
 // The overlay's drawn parts for the flags (between GR_Debug_Begin_Draw and GR_Debug_End_Draw).
 void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps);
 

@@ -14,6 +14,7 @@
 #include "graphics_api/GraphicsAPI_State.h"
 #include "platform/Platform_Console.h"
 #include "base/Base_RunState.h"
+#include "base/Base_Truncate.h"
 #include "code/Code_General.h"
 #include "option/Option_Main.h"
 
@@ -122,8 +123,18 @@ void GR_Overlay_End() {
   GR_D3D_Set_Matrix(MATRIX_VIEW, g_saved.view);
 }
 
-void GR_Debug_Begin_Draw() { GR_Overlay_Begin(); }
-void GR_Debug_End_Draw() { GR_Overlay_End(); }
+void GR_Debug_Begin_Draw() {
+  GR_Overlay_Begin();
+  GR_Debug_Bind_Font();
+}
+
+void GR_Debug_End_Draw() {
+  GR_Batch_Flush();
+  GR_Batch_UnbindTexture();
+  GR_Overlay_End();
+}
+
+void GR_Debug_Bind_Font() { GR_Batch_BindTexture(GR_Debug_FontTexture()); }
 
 void GR_Debug_Draw_Overlay_Parts(uint32_t flags, int32_t fps) {
   if (flags & kOverlayFps) {
@@ -206,6 +217,89 @@ void GR_Debug_Printf_Centred(float y, float width, uint32_t colour, const char* 
   FORMAT_PRINTED(text, format);
   const float x = (width + 1 - float(GR_Debug_Text_Width(text, kMaxPrinted))) / 2;
   GR_Debug_Draw_Text(x, y, 1, 1, colour, text, kMaxPrinted);
+}
+
+void GR_Debug_Printf_Centred_Window(float y, uint32_t colour, const char* format, ...) {
+  FORMAT_PRINTED(text, format);
+  const float x = (float(Width()) + 1 - float(GR_Debug_Text_Width(text, kMaxPrinted))) / 2;
+  GR_Debug_Draw_Text(x, y, 1, 1, colour, text, kMaxPrinted);
+}
+
+void GR_Debug_Print_Fps() {
+  const FrameStats stats = GR_Stats_Get();
+  GR_Debug_Printf(0, 0, 0xFF000000u, 0xFFFFFFFFu, "%dfps\t\t(%d)(%d)", Double_ToInt32(double(stats.currentFps)),
+                  stats.textureBinds, stats.batchFlushes);
+}
+
+namespace {
+
+// The wrapping printers' work on a formatted text; answers the lines printed.
+int32_t PrintWrapped(int32_t x, float y, uint32_t outline, uint32_t colour, const char* text) {
+  const int32_t limit = Width() - 4;
+  int32_t lines = 0;
+  const char* p = text;
+  for (;;) {
+    while (*p == ' ' || *p == '\n') ++p;
+    if (!*p) break;
+    // The longest run that fits, cut after its last space when a later character does not fit.
+    int32_t length = 0, width = 0, lastSpace = -1;
+    while (p[length] && p[length] != '\n') {
+      const DebugFontGlyph* g = BuiltinResources_DebugFontGlyph(uint8_t(p[length]));
+      const int32_t advance = g ? g->advance : 0;
+      if (length > 0 && width + advance > limit) {
+        if (lastSpace > 0) length = lastSpace;
+        break;
+      }
+      if (p[length] == ' ') lastSpace = length;
+      width += advance;
+      ++length;
+    }
+    const int32_t lineWidth = GR_Debug_Text_Width(p, length);
+    const float lx = x == kDebugCentred ? float(limit - lineWidth) / 2 : float(x);
+    if (outline != 0) {
+      for (const auto& d :
+           {std::pair{-1.0f, 0.0f}, std::pair{1.0f, 0.0f}, std::pair{0.0f, -1.0f}, std::pair{0.0f, 2.0f}})
+        GR_Debug_Draw_Text(lx + d.first, y + d.second, 1, 1, outline, p, length);
+    }
+    GR_Debug_Draw_Text(lx, y, 1, 1, colour, p, length);
+    y += float(GR_Debug_Line_Height());
+    ++lines;
+    p += length;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void GR_Debug_Printf_Wrapped(int32_t x, float y, uint32_t outline, uint32_t colour, const char* format, ...) {
+  FORMAT_PRINTED(text, format);
+  PrintWrapped(x, y, outline, colour, text);
+}
+
+int32_t GR_Debug_Printf_Wrapped_Scrambled(int32_t x, float y, uint32_t outline, uint32_t colour,
+                                          const char* scrambledFormat, ...) {
+  char format[kMaxPrinted];
+  size_t n = 0;
+  for (; scrambledFormat && scrambledFormat[n] && n + 1 < sizeof format; ++n)
+    format[n] = char(uint8_t(scrambledFormat[n]) ^ kDebugScrambleMask);
+  format[n] = 0;
+  char text[kMaxPrinted];
+  va_list args;
+  va_start(args, scrambledFormat);
+  std::vsnprintf(text, kMaxPrinted, format, args);
+  va_end(args);
+  return PrintWrapped(x, y, outline, colour, text);
+}
+
+void GR_Debug_Draw_Counter_Bars(const int32_t counts[4], const uint32_t colours[4], int32_t full) {
+  auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(pr_trianglelist, nullptr, 24, 24));
+  if (!v) return;
+  const float quarter = float(Width() / 4);
+  for (int32_t k = 0; k < 4; ++k) {
+    const float share = full > 0 ? std::clamp(float(counts[k]) / float(full), 0.0f, 1.0f) : 0.0f;
+    const float left = float(k) * quarter;
+    Quad(v + 6 * k, left, 30, left + share * quarter, 40, 0.5f, colours[k]);
+  }
 }
 
 void GR_Debug_Draw_Rect(float x, float y, float width, float height, uint32_t colour) {

@@ -971,6 +971,11 @@ void GR_Batch_BindTexture(TextureRecord* texture) {
   if (stage >= 0) Texture_Bind(stage, texture);
 }
 
+void GR_Batch_UnbindTexture() {
+  const int stage = BaseTextureStage();
+  if (stage >= 0) Texture_Unbind(stage);
+}
+
 void GR_Batch_ReleaseStream() {
   DeleteStream();
   ClearedCover_Release();

@@ -63,8 +63,10 @@ inline int GR_Batch_Max_Bytes() { return kBatchMaxBytes; }
 // The draw step: count vertices at base in a layout, drawn as a kind with the program chosen for the
 // layout (the flush passes the batch store; GL vertex buffers pass an offset into the bound buffer).
 void GR_Draw_Vertices(int kind, int count, const void* base, int format);
-// Binds a texture (null: the default texture) on the stage the batch draws its base texture from.
+// Binds a texture (null: the default texture) on the stage the batch draws its base texture from;
+// the unbind leaves that stage with no texture.
 void GR_Batch_BindTexture(TextureRecord* texture);
+void GR_Batch_UnbindTexture();
 
 // Deletes the buffer objects that flushes draw from (graphics shut-down, while the context lives).
 void GR_Batch_ReleaseStream();

@@ -90,7 +90,8 @@ vec4 DoLighting(vec4 vertexcolour, vec4 objectspacepos, vec3 objectspacenormal)
   }
   accumcol *= vertexcolour;
   accumcol += u_LightEnv.ambientcol;
-  return vec4(min(vec3(1.0), accumcol.rgb), vertexcolour.a);
+  // Every channel, alpha too, is the lit sum clamped at 1.
+  return min(accumcol, vec4(1.0));
 }
 )";
 
@@ -392,7 +393,10 @@ void Shader_UploadLights(const ShaderProgram* program, int lightSlots) {
     (*vector)[3] = light.range;
     for (int c = 0; c < 4; ++c) (*colour)[c] = light.colour[c];
   }
-  Shader_WriteFloats(program->fixed[FU_LightAmbient], 4, 1, g_GRLights.ambient);
+  // The lit colour's alpha is the clamped sum too: the ambient colour goes in with alpha 1, so a lit
+  // face is opaque also where no light reaches it (a script's colour has no alpha of its own).
+  const float ambient[4] = {g_GRLights.ambient[0], g_GRLights.ambient[1], g_GRLights.ambient[2], 1.0f};
+  Shader_WriteFloats(program->fixed[FU_LightAmbient], 4, 1, ambient);
   Shader_WriteFloats(program->fixed[FU_LightDirDirection], 4, lightSlots, &dirVector[0][0]);
   Shader_WriteFloats(program->fixed[FU_LightDirColour], 4, lightSlots, &dirColour[0][0]);
   Shader_WriteFloats(program->fixed[FU_LightPointPosRange], 4, lightSlots, &pointVector[0][0]);

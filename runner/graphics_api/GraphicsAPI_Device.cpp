@@ -190,6 +190,32 @@ void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t he
   g_scissor[0] = x, g_scissor[1] = y, g_scissor[2] = width, g_scissor[3] = height;
 }
 
+uint32_t GRDevice_BeginView(int32_t width, int32_t height) {
+  g_GL.Viewport(0, 0, width, height);
+  g_GL.Scissor(0, 0, width, height);
+  g_scissorGeneration = GL_EntryPointsGeneration();
+  g_scissor[0] = 0, g_scissor[1] = 0, g_scissor[2] = width, g_scissor[3] = height;
+  g_GL.DepthMask(GL_TRUE);
+  g_GPUState.NoteApplied(RS_ZWriteEnable, 1);
+  g_GL.Disable(GL_SCISSOR_TEST);
+  g_GL.ClearColor(0, 0, 0, 1);
+  g_GL.ClearDepth(1.0);
+  GLint mask[4] = {1, 1, 1, 1};
+  g_GL.GetIntegerv(GL_COLOR_WRITEMASK, mask);
+  g_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  return (mask[0] ? 1u : 0u) | (mask[1] ? 2u : 0u) | (mask[2] ? 4u : 0u) | (mask[3] ? 8u : 0u);
+}
+
+void GRDevice_EndView(uint32_t colourMask) {
+  g_GL.ColorMask(GLboolean((colourMask & 1) != 0), GLboolean((colourMask & 2) != 0), GLboolean((colourMask & 4) != 0),
+                 GLboolean((colourMask & 8) != 0));
+  g_GL.Enable(GL_SCISSOR_TEST);
+  g_GL.Enable(GL_BLEND);
+  g_GL.Enable(GL_DEPTH_TEST);
+  g_GPUState.NoteApplied(RS_BlendEnable, 1);
+  g_GPUState.NoteApplied(RS_ZTestEnable, 1);
+}
+
 void GRDevice_Clear(uint32_t colour, int32_t stencil, bool colourBit, bool depthStencilBit) {
   GLbitfield bits = 0;
   if (colourBit) {

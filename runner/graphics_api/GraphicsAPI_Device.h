@@ -18,6 +18,14 @@ const char* GRDevice_ShadingLanguageVersion();
 int32_t GRDevice_MaxTextureSize();
 // glViewport and glScissor to one rectangle (scissor test on).
 void GRDevice_SetViewportScissor(int32_t x, int32_t y, int32_t width, int32_t height);
+// The view's set-up of each frame on the window, around its own clears and splash: GRDevice_BeginView
+// sets viewport and scissor box to the drawable (width x height), depth writing on, the scissor test
+// off, clear colour (0, 0, 0, 1) and clear depth 1.0, saves the colour mask (bit 0 red ... bit 3
+// alpha, the answer) and opens all four channels; GRDevice_EndView puts that mask back and switches
+// the scissor test, blending and the depth test on. The render states OpenGL then holds are recorded
+// as applied, so the renderer's next flush sends the ones it wants before it draws.
+uint32_t GRDevice_BeginView(int32_t width, int32_t height);
+void GRDevice_EndView(uint32_t colourMask);
 // Clears the bound target: colour (red in bits 0..7, alpha in 24..31) when colourBit, depth 1.0 and
 // the stencil value when depthStencilBit. The depth and stencil of a surface's frame buffer that
 // already hold exactly those values (a clear of all of them to the same values was the last write)

@@ -98,9 +98,16 @@ bool PNG_Encode(const uint8_t* pixels, int32_t width, int32_t height, std::vecto
 }
 
 bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
+  if (!pixels) return false;  // no image to read rows from
+  // A file that cannot be opened answers false without a message; the folders are made first.
   const std::string path = LoadSave_SavePath(fileName);
-  if (path.empty()) return false;
-  std::vector<uint8_t> png;
-  if (!PNG_Encode(pixels, width, height, &png)) return false;
-  return LoadSave_WritePath(path, png.data(), static_cast<int64_t>(png.size()));  // makes the folders
+  LoadSaveWriter file(false);
+  if (path.empty() || !file.Open(path)) return false;
+  // The encoder's failures (a width or height of 0 fails with its header) say so on the console.
+  // The bytes replace the file only once they are all written: a failure leaves the old file.
+  Sink sink{nullptr, 0, 0};
+  const bool encoded = EncodeInto(pixels, width, height, &sink);
+  const bool written = encoded && file.Write(sink.data, static_cast<int64_t>(sink.size)) && file.Commit();
+  MEM_FREE(sink.data);
+  return written;
 }

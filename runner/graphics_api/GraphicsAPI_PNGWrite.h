@@ -11,5 +11,7 @@
 bool PNG_Encode(const uint8_t* pixels, int32_t width, int32_t height, std::vector<uint8_t>* out);
 
 // Writes the pixels as a PNG file under the name in the save area, creating missing folders. A name
-// the save area refuses gives false without a message. The file is replaced only once it is complete.
+// the save area refuses or a file that cannot be opened gives false without a message; an encoder
+// failure (a width or height of 0 fails with the header) prints its stage's message. The file is
+// replaced only once it is complete.
 bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);

@@ -83,6 +83,20 @@ class CGPUStateManager {
     combinedDirty = dirtyRender | dirtySampler;
   }
 
+  // OpenGL was given `value` for a render state by a step outside this manager (the view's frame
+  // set-up): it becomes the applied value, so the next flush sends the wanted one where it differs.
+  void NoteApplied(int state, uint32_t value) {
+    if (static_cast<unsigned>(state) >= kRenderStateCount) return;
+    applied[state] = value;
+    const uint64_t bit = uint64_t{1} << state;
+    if (wanted[state] != value) {
+      dirtyRender |= bit;
+    } else {
+      dirtyRender &= ~bit;
+    }
+    combinedDirty = dirtyRender | dirtySampler;
+  }
+
   uint32_t GetRenderState(int state) const {
     return static_cast<unsigned>(state) < kRenderStateCount ? wanted[state] : 0;
   }

@@ -102,7 +102,9 @@ void GamepadDevice::SetConnected(bool flag) {
 }
 
 void GamepadDevice::SetDescription(const char* text) {
-  if (text) description = text;
+  if (!text) return;
+  const size_t length = strnlen(text, kGamepadDescriptionLength);
+  if (description.compare(0, std::string::npos, text, length) != 0) description.assign(text, length);
 }
 
 void GamepadDevice::Clear() {

@@ -5,6 +5,7 @@
 // Connection changes reach the scripts as asynchronous Other event 75 with a map holding
 // "event_type" ("gamepad discovered" or "gamepad lost") and "pad_index".
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ constexpr int32_t GAMEPAD_REF_IGNORED = 0x4000;
 constexpr int32_t GAMEPAD_REF_INVERTED = 0x8000;
 // The asynchronous Other event of connection changes.
 constexpr int32_t GAMEPAD_ASYNC_EVENT = 75;
+// The most characters of a device's description that its record keeps.
+constexpr size_t kGamepadDescriptionLength = 512;
 
 class GamepadDevice {
  public:
@@ -69,7 +72,7 @@ class GamepadDevice {
   float axisDeadZone = 0.0f;
   float vibrationLeft = 0.0f;
   float vibrationRight = 0.0f;
-  std::string description;  // the device's name, whole
+  std::string description;  // the device's name, at most kGamepadDescriptionLength characters
 
  private:
   float ButtonValueIn(const float* buttons, const float* axes, int32_t ref) const;

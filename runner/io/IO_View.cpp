@@ -81,7 +81,8 @@ void IO_View_AppendChar(int32_t c) {
     p.textLength = 1;
   }
   if (c == 127) {
-    // The delete character removes the last character (nothing in an empty text).
+    // The delete character removes the last character (nothing in an empty text). Only it: "(" is
+    // typed like any other character, so a bracket never eats what was typed before it.
     if (p.textLength > 0) --p.textLength;
   } else {
     p.text[p.textLength++] = uint16_t(c);
@@ -98,6 +99,8 @@ void IO_View_ModifiersChanged(uint32_t flags, int32_t sideCode, bool sideDown) {
       else
         PendingModifierUp(g.general);
     }
+    // The side code follows its own key, not the group's flag: a left shift let go while the right
+    // one is held is released, where the flag alone would leave it held until pressed again.
     if (sideCode != 0 && (sideCode == g.left || sideCode == g.right)) {
       if (sideDown)
         PendingKeyDown(sideCode);

@@ -94,7 +94,7 @@ TEST_F(D3D, BlocksAreLitByDirectionalAndPointLights) {
       EXPECT_GT(Red(32, 32), 200) << c.what;
     else
       EXPECT_EQ(Red(32, 32), 0) << c.what;
-    EXPECT_EQ(Pixel(32, 32)[3], 255) << c.what << ": lighting keeps the vertex alpha";
+    EXPECT_EQ(Pixel(32, 32)[3], 255) << c.what << ": a lit face is opaque";
     call("d3d_set_lighting", {0});
   }
   // Lighting off: the block keeps its colour whatever the lights.

@@ -41,6 +41,13 @@ class DrawText : public DrawTest {
     return Window();
   }
   double Measure(const char* name, std::initializer_list<BuiltinArg> args) { return call(name, args).Real(); }
+  // The window after drawing through a plain-text entry point on a cleared target.
+  template <typename Draw>
+  std::vector<uint8_t> DrawnPlain(Draw draw) {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
+    draw();
+    return Window();
+  }
 };
 
 TEST_F(DrawText, AnyValueIsDrawnAsItsText) {
@@ -143,6 +150,29 @@ TEST_F(DrawText, HashBreaksLinesAndTheVariantsTakeTheirArguments) {
   }
   // Alpha 0 draws nothing.
   EXPECT_EQ(CountColoured(Drawn("draw_text_colour", {2, 2, "AB", red, red, red, red, 0}), 1), 0);
+}
+
+// The plain-text entry points draw what their builtins draw, from a copy: the "#" of the caller's
+// text stays as it was.
+TEST_F(DrawText, ThePlainTextFormsDrawAsTheirBuiltinsAndLeaveTheTextAlone) {
+  char text[] = "A#B";
+  const int red = 0x0000FF, green = 0x00FF00;
+  const std::vector<uint8_t> plain = DrawnPlain([&] { F_DrawText(2, 2, text); });
+  EXPECT_EQ(plain, Drawn("draw_text", {2, 2, "A#B"}));
+  EXPECT_GT(CountColoured(plain, 7), 0);
+  EXPECT_EQ(DrawnPlain([&] { F_DrawTextTransformed(2, 2, text, 2, 1, 0); }),
+            Drawn("draw_text_transformed", {2, 2, "A#B", 2, 1, 0}));
+  EXPECT_EQ(DrawnPlain([&] { F_DrawTextColour(2, 2, text, red, green, red, green, 1); }),
+            Drawn("draw_text_colour", {2, 2, "A#B", red, green, red, green, 1}));
+  EXPECT_EQ(DrawnPlain([&] { F_DrawTextExtColour(2, 2, text, 30, -1, red, red, red, red, 1); }),
+            Drawn("draw_text_ext_colour", {2, 2, "A#B", 30, -1, red, red, red, red, 1}));
+  EXPECT_EQ(DrawnPlain([&] { F_DrawTextTransformedColour(2, 2, text, 1, 2, 0, red, red, green, green, 1); }),
+            Drawn("draw_text_transformed_colour", {2, 2, "A#B", 1, 2, 0, red, red, green, green, 1}));
+  EXPECT_EQ(DrawnPlain([&] { F_DrawTextExtTransformedColour(2, 2, text, 30, -1, 1, 1, 0, red, red, red, red, 1); }),
+            Drawn("draw_text_ext_transformed_colour", {2, 2, "A#B", 30, -1, 1, 1, 0, red, red, red, red, 1}));
+  EXPECT_STREQ(text, "A#B");
+  // No text draws nothing.
+  EXPECT_EQ(CountColoured(DrawnPlain([] { F_DrawText(2, 2, nullptr); }), 7), 0);
 }
 
 }  // namespace

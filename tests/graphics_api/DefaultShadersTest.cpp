@@ -230,6 +230,38 @@ TEST_F(DefaultShaders, LitVerticesTakeTheLightFacingThemPlusAmbient) {
   EXPECT_EQ(dark[1], 0);
 }
 
+// The lit colour is the sum of the lights times the vertex colour plus the ambient colour (its alpha
+// 1), every channel clamped at 1: a half-transparent vertex comes out opaque, lit or not, and a red
+// ambient of 0.8 with a white light facing the vertex gives full red.
+TEST_F(DefaultShaders, TheLitColourClampsEveryChannelAlphaIncluded) {
+  g_GRLights.lights[0].type = 0;
+  g_GRLights.lights[0].vector[2] = 1.0f;
+  for (float& c : g_GRLights.lights[0].colour) c = 1.0f;  // white, alpha 1
+  g_GRLights.lights[0].range = 1000000.0f;
+  g_GRLights.enableMask = 1;
+  g_GRLights.directionalCount = 1;
+  g_GRLights.ambient[0] = 0.8f;
+  g_GRLights.ambient[3] = 0.0f;  // a script's colour word: no alpha byte
+  Set(RS_Lighting, 1);
+  Set(RS_BlendEnable, 0);
+  const struct {
+    float normalZ;
+    std::vector<uint8_t> pixel;
+  } cases[] = {
+      {-1.0f, {255, 255, 255, 255}},  // facing the light: 1 x 0.5 + 1 alpha, 1 + 0.8 red, clamped
+      {1.0f, {204, 0, 0, 255}},       // facing away: the ambient alone, opaque
+  };
+  for (const auto& c : cases) {
+    V36 quad[4];
+    FullQuad(quad, Rgba(255, 255, 255, 128));
+    for (V36& v : quad) v.nz = c.normalZ;
+    Texture_Bind(0, nullptr);
+    ASSERT_TRUE(gltest::DrawVertices(GL_TRIANGLE_STRIP, 36, quad, 4));
+    const std::vector<uint8_t> pixel = Pixel(32, 32);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(pixel[k], c.pixel[k], 1) << c.normalZ << " channel " << k;
+  }
+}
+
 TEST_F(DefaultShaders, RowVectorMatricesPlaceRoomCoordinates) {
   // The room view of a 64 x 64 window: y grows downwards.
   const float eye[3] = {32, 32, -16000}, target[3] = {32, 32, 0}, up[3] = {0, 1, 0};

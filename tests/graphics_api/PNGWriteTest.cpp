@@ -8,6 +8,7 @@
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
 #include "platform/MemoryManager.h"
+#include "support/DebugConsoleCapture.h"
 
 namespace {
 
@@ -37,14 +38,31 @@ TEST_F(PNGWrite, TheImageIsEightBitRGBAWithoutInterlace) {
   EXPECT_EQ(png[28], 0);  // no interlace
 }
 
-TEST_F(PNGWrite, RefusedNamesAndEmptyImagesWriteNothing) {
+// Names the save area refuses and files that cannot be opened answer false without a word; an
+// image with no width or height fails at the encoder's header, which says so. None leaves a file.
+TEST_F(PNGWrite, RefusedNamesUnopenableFilesAndEmptyImagesWriteNothing) {
   const uint8_t pixel[4] = {1, 2, 3, 4};
-  EXPECT_FALSE(write_png_file("../outside.png", pixel, 1, 1));
-  EXPECT_FALSE(write_png_file("", pixel, 1, 1));
-  EXPECT_FALSE(write_png_file(nullptr, pixel, 1, 1));
-  EXPECT_FALSE(write_png_file("empty.png", pixel, 0, 1));
+  ASSERT_TRUE(LoadSave_WriteFile("blocker", "x", 1));  // a file where a folder would have to be
+  const struct {
+    const char* name;
+    int32_t width, height;
+    const char* console;
+  } cases[] = {
+      {"../outside.png", 1, 1, ""},
+      {"", 1, 1, ""},
+      {nullptr, 1, 1, ""},
+      {"blocker/shot.png", 1, 1, ""},
+      {"empty.png", 0, 1, "[write_png_file] Error during writing header\n"},
+      {"empty.png", 1, 0, "[write_png_file] Error during writing header\n"},
+  };
+  for (const auto& c : cases) {
+    DebugConsoleCapture console;
+    EXPECT_FALSE(write_png_file(c.name, pixel, c.width, c.height)) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(console.Text(), c.console) << (c.name ? c.name : "(null)") << " " << c.width << "x" << c.height;
+  }
   EXPECT_FALSE(write_png_file("empty.png", nullptr, 1, 1));
   EXPECT_FALSE(LoadSave_SaveFileExists("empty.png"));
+  EXPECT_FALSE(LoadSave_SaveFileExists("blocker/shot.png"));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(Gamepads, ConnectionChangesPostOneEventEach) {
   EXPECT_EQ(events[0].pad, 2.0);
 }
 
-TEST_F(Gamepads, ResizeKeepsValuesAndTheTableShrinks) {
+TEST_F(Gamepads, ResizeKeepsValuesALongNameIsCutAndTheTableShrinks) {
   GamepadDevice* d = MakePad(1);
   Poll(d, {0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f});
   d->Resize(6, 1);
@@ -131,8 +131,10 @@ TEST_F(Gamepads, ResizeKeepsValuesAndTheTableShrinks) {
   EXPECT_EQ(d->currentButtons[5], 0.0f);
   EXPECT_FLOAT_EQ(d->currentAxes[0], 0.5f);
   d->SetDescription(std::string(600, 'p').c_str());
-  EXPECT_EQ(d->description, std::string(600, 'p'));  // a long name is kept whole
-  Gamepad_SetDeviceCount(1);                         // the record of slot 1 goes with its slot
+  EXPECT_EQ(d->description, std::string(512, 'p'));  // a long name keeps its first 512 characters
+  d->SetDescription("Pad");
+  EXPECT_EQ(d->description, "Pad");
+  Gamepad_SetDeviceCount(1);  // the record of slot 1 goes with its slot
   EXPECT_EQ(Gamepad_Get(1), nullptr);
   EXPECT_EQ(Gamepad_DeviceCount(), 1);
 }

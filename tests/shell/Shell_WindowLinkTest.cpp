@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Shell_Input.h"
@@ -38,6 +39,10 @@ class ShellWindowLink : public ::testing::Test {
 TEST_F(ShellWindowLink, CaptionSizeAndCursorReachTheWindow) {
   GR_Window_Set_Caption("Quorrin: level 3");
   EXPECT_STREQ(SDL_GetWindowTitle(window), "Quorrin: level 3");
+  // The title loses the double quotes a caption is written between; the engine keeps the text.
+  GR_Window_Set_Caption("\"Quorrin\"");
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Quorrin");
+  EXPECT_STREQ(GR_Window_Get_Caption(), "\"Quorrin\"");
   GR_Window_Set_Size(96, 80);
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
@@ -108,6 +113,20 @@ TEST_F(ShellWindowLink, TheGamesSizeLimitsAndAspectHoldOnTheWindow) {
   for (auto set :
        {GR_Window_Set_Min_Width, GR_Window_Set_Max_Width, GR_Window_Set_Min_Height, GR_Window_Set_Max_Height})
     set(-1);
+}
+
+// The game's size is fitted to the display's usable area less the window's minimum content height.
+TEST_F(ShellWindowLink, TheAvailableAreaIsTheUsableAreaLessTheMinimumContentHeight) {
+  GR_Window_Set_Min_Height(100);
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable), 0);
+  ShellSize area{0, 0};
+  ASSERT_TRUE(Shell_WindowLink_AvailableArea(window, &area));
+  EXPECT_EQ(area.width, float(usable.w));
+  EXPECT_EQ(area.height, float(usable.h - 100));
+  GR_Window_Set_Min_Height(-1);
+  ASSERT_TRUE(Shell_WindowLink_AvailableArea(window, &area));
+  EXPECT_EQ(area.height, float(usable.h));  // no minimum (SDL's floor of one pixel stands for none)
 }
 
 TEST_F(ShellWindowLink, VisibleRectanglesListEverySDLDisplay) {

@@ -177,6 +177,9 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
                          "Varn Games Runner v1.0(1200)[r20000]",
                          "Get Resolution",
                          "Create Window",
+                         "Nil context detected \n",  // the view takes the game's size before its context exists
+                         "!!!!########  rendersize=(",
+                         "Setting content size to ",
                          "Init Graphics",
                          "GR_D3D_Init()",
                          "IO Init",

@@ -12,6 +12,8 @@
 #include "code/Code_General.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics_api/GraphicsAPI_BuiltinResources.h"
+#include "graphics_api/GraphicsAPI_GL.h"
+#include "graphics_api/GraphicsAPI_Texture.h"
 #include "option/Option_Main.h"
 
 using drawtest::Draws;
@@ -201,6 +203,126 @@ TEST_F(Overlay, TheTimingBarsAreLeftOutWhileTheDebuggerHasPausedTheGame) {
     EXPECT_FALSE(DebugFontLines().empty()) << paused;  // the fps line is drawn either way
   }
   Run_SetDebuggerPaused(false);
+}
+
+// The first glyph quad's left edge of each line the recorded draws hold, top to bottom as drawn.
+std::vector<float> DebugFontLineStarts() {
+  std::vector<float> starts;
+  float lineY = -1e9f;
+  for (const drawtest::Draw& draw : Draws()) {
+    if (draw.format != 24 || draw.texture != GR_Debug_FontTexture()) continue;
+    for (int q = 0; q + 6 <= draw.count; q += 6) {
+      const Vertex24& corner = draw.Vertex<Vertex24>(q);
+      if (starts.empty() || corner.y != lineY) starts.push_back(corner.x);
+      lineY = corner.y;
+    }
+  }
+  return starts;
+}
+
+int32_t Advance(char c) { return BuiltinResources_DebugFontGlyph(uint8_t(c))->advance; }
+
+TEST_F(Overlay, TheOverlayDrawsWithTheDebugFontBoundAndLeavesTheStageEmpty) {
+  GR_Debug_Begin_Draw();
+  EXPECT_EQ(Texture_GetBound(0), GR_Debug_FontTexture());
+  GR_Debug_End_Draw();
+  GLint bound = -1;
+  g_GL.ActiveTexture(GL_TEXTURE0);
+  g_GL.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 0);
+  GR_Batch_BindTexture(nullptr);
+  GR_Debug_Bind_Font();
+  EXPECT_EQ(Texture_GetBound(0), GR_Debug_FontTexture());
+}
+
+// The wrapping printers break at the last space that fits in the window's width less 4, or at a
+// line feed, skip the spaces that would start a line, and centre each line when asked.
+TEST_F(Overlay, TheWrappingPrintersBreakAtSpacesAndLineFeeds) {
+  const int32_t limit = drawtest::kSize - 4;
+  const int32_t first = 2 * Advance('A') + Advance(' ') + 2 * Advance('B');  // "AA BB"
+  ASSERT_LE(first, limit);
+  ASSERT_GT(first + Advance(' ') + Advance('C'), limit);  // "AA BB C" does not fit
+  {
+    SinkScope sink;
+    GR_Debug_Printf_Wrapped(3, 10, 0, 0xFFFFFFFFu, "AA BB %s", "CC\n  DD");
+    GR_Batch_Flush();
+    EXPECT_EQ(DebugFontLines(), (std::vector<std::string>{"AABB", "CC", "DD"}));
+    EXPECT_EQ(DebugFontLineStarts(), (std::vector<float>{3, 3, 3}));
+    const float line = float(GR_Debug_Line_Height());
+    EXPECT_EQ(line, float(BuiltinResources_DebugFontGlyph('@')->height + 2));
+    std::vector<float> ys;
+    for (const drawtest::Draw& draw : Draws())
+      for (int q = 0; q + 6 <= draw.count; q += 6)
+        if (ys.empty() || ys.back() != draw.Vertex<Vertex24>(q).y) ys.push_back(draw.Vertex<Vertex24>(q).y);
+    EXPECT_EQ(ys, (std::vector<float>{10, 10 + line, 10 + 2 * line}));
+  }
+  {
+    SinkScope sink;
+    GR_Debug_Printf_Wrapped(kDebugCentred, 0, 0, 0xFFFFFFFFu, "AA BB CC");
+    GR_Batch_Flush();
+    EXPECT_EQ(DebugFontLineStarts(), (std::vector<float>{std::trunc(float(limit - first) / 2),
+                                                         std::trunc(float(limit - 2 * Advance('C')) / 2)}));
+  }
+  {
+    // With an outline each line is drawn five times: four outline copies, then the text.
+    SinkScope sink;
+    GR_Debug_Printf_Wrapped(3, 20, 0xFF000000u, 0xFFFFFFFFu, "A");
+    GR_Batch_Flush();
+    int quads = 0;
+    for (const drawtest::Draw& draw : Draws()) quads += draw.count / 6;
+    EXPECT_EQ(quads, 5);
+  }
+  // The scrambled twin prints the same and counts its lines.
+  std::string scrambled = "AA BB %s";
+  for (char& c : scrambled) c = char(uint8_t(c) ^ kDebugScrambleMask);
+  SinkScope sink;
+  EXPECT_EQ(GR_Debug_Printf_Wrapped_Scrambled(3, 10, 0, 0xFFFFFFFFu, scrambled.c_str(), "CC\nDD"), 3);
+  GR_Batch_Flush();
+  EXPECT_EQ(DebugFontLines(), (std::vector<std::string>{"AABB", "CC", "DD"}));
+}
+
+TEST_F(Overlay, TheFpsLineAloneAndTextCentredInTheWindow) {
+  Frame(20000);  // 50 frames a second
+  {
+    SinkScope sink;
+    GR_Debug_Print_Fps();
+    GR_Batch_Flush();
+    const std::vector<std::string> lines = DebugFontLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("50fps(", 0), 0u) << lines.back();                // drawn last, over its outline
+    for (const drawtest::Draw& draw : Draws()) EXPECT_NE(draw.kind, pr_linelist);  // no timing bars
+  }
+  SinkScope sink;
+  GR_Debug_Printf_Centred_Window(40, 0xFFFFFFFFu, "%c", 'A');
+  GR_Batch_Flush();
+  EXPECT_EQ(DebugFontLineStarts(), (std::vector<float>{std::trunc(float(drawtest::kSize + 1 - Advance('A')) / 2)}));
+}
+
+TEST_F(Overlay, TheMouseTestIsStrictlyInsideAndTheCounterBarsFillTheirQuarters) {
+  GR_Debug_SetInputSource(Input);
+  g_click = OverlayInput{10, 20, false};
+  Frame(1000);
+  EXPECT_TRUE(GR_Debug_Mouse_In_Rect(9, 19, 11, 21));
+  EXPECT_FALSE(GR_Debug_Mouse_In_Rect(10, 19, 11, 21));
+  EXPECT_FALSE(GR_Debug_Mouse_In_Rect(9, 19, 11, 20));
+
+  const int32_t counts[4] = {0, 5, 10, 20};
+  const uint32_t colours[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+  SinkScope sink;
+  GR_Debug_Draw_Counter_Bars(counts, colours, 10);
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 1u);
+  const drawtest::Draw& bars = Draws()[0];
+  ASSERT_EQ(bars.count, 24);
+  const float quarter = float(drawtest::kSize / 4);
+  const float rights[4] = {0, quarter * 1.5f, quarter * 3, quarter * 4};  // clamped to its quarter
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(bars.Vertex<Vertex24>(6 * k).x, quarter * float(k)) << k;
+    EXPECT_EQ(bars.Vertex<Vertex24>(6 * k + 1).x, rights[k]) << k;
+    EXPECT_EQ(bars.Vertex<Vertex24>(6 * k).y, 30.0f) << k;
+    EXPECT_EQ(bars.Vertex<Vertex24>(6 * k + 2).y, 40.0f) << k;
+    EXPECT_EQ(bars.Vertex<Vertex24>(6 * k).colour, colours[k]) << k;
+  }
 }
 
 }  // namespace
