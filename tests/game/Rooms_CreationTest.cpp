@@ -402,8 +402,14 @@ TEST_F(SceneRooms, TheBrainRoomsPlaceTheirPiecesLightsAndWorms) {
 
   for (const double hard : {0.0, 1.0}) {
     game_.SetGlobal("hard_mode", hard);
+    // Come from the hard ending's scene, whose room type hides the background circles: the worm
+    // room's code hides them too, last, and then the global controller's room start applies the
+    // room's new type, whose palette shows them again.
+    ASSERT_TRUE(game_.Enter("room_hardgame_ending"));
+    for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 0);
     ASSERT_TRUE(game_.Enter("room_brain_exploration_2"));
     EXPECT_EQ(game_.GlobalReal("g_room_type"), hard ? 92 : 94);
+    for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 1);
     const auto lights = game_.Instances("obj_light");
     ASSERT_EQ(lights.size(), 17u);
     for (size_t i = 2; i < lights.size(); ++i) {  // after the placed light and the one at the worm's start

@@ -498,5 +498,29 @@ TEST_F(Scenes, TheBrainsCaptionFadesInHoldsAndGoes) {
   ExpectNoErrors();
 }
 
+// In hard mode the colour scene draws its view into a surface of its own and shows it over the
+// room's picture; that picture is cleared before the view each frame, so nothing of the brain room
+// before it shows through. The scene's first half second is black: its squares are still below the
+// room and its middle ones not yet faded in. The brain's close is let end at once, while its room
+// is still lit, so that a picture left from it would be plain to see.
+TEST_F(Scenes, InHardModeTheColourSceneShowsNothingOfTheBrainRoomBeforeIt) {
+  EnterRoom("room_brain_exploration_3", [&] { game_.SetGlobal("hard_mode", 1); });
+  game_.Run(10);
+  CInstance* brain = game_.First("obj_brain2");
+  game_.Set(brain, "fadeout", 1);
+  game_.Set(brain, "blackalpha", 1);
+  ASSERT_GT(RunWhileIn(127, 10), 0);
+  ASSERT_EQ(game_.Room(), kColourScene);
+  ASSERT_GE(game_.Real(game_.First("obj_color_changer_control"), "view_surface_id", 0), 0) << "no view surface";
+  for (int32_t f = 0; f < 30; ++f) {
+    game_.Run(1);
+    int32_t lit = 0;
+    for (int32_t y = 0; y < GameHarness::kScreenHeight; y += 4)
+      for (int32_t x = 0; x < GameHarness::kScreenWidth; x += 4) lit += (game_.Pixel(x, y) >> 8) != 0;
+    EXPECT_EQ(lit, 0) << "frame " << f << " of the colour scene";
+  }
+  ExpectNoErrors();
+}
+
 }  // namespace
 }  // namespace gametest

@@ -166,7 +166,7 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
           "[objects]\n3 obj_parent depth=-5 visible=0 solid=1 events=Alarm_2,Step_1,Collision_3,Create_0\n");
   c.Write("objects/a/obj_plain.object", "[objects]\n* obj_plain persistent=1\n");
   c.Write("rooms/room_b.room",
-          "[rooms]\n1 room_b width=320 height=240 creation=1 views=1\n"
+          "[rooms]\n1 room_b width=320 height=240 creation=1 views=1 clearviews=1\n"
           "[instances]\nroom_b obj_child 10 20 code=1\nroom_b obj_parent 30 40 id=100050 xscale=2\n"
           "room_b obj_plain 0 0\nroom_b obj_plain 0 0 code=1 unit=1899\n"
           "[views]\nroom_b 0 wview=160 hview=120 object=obj_child\n");
@@ -212,6 +212,8 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->width, 320);
   EXPECT_TRUE(room->viewsEnabled);
+  EXPECT_TRUE(room->clearViewsWithWindowColour);
+  EXPECT_FALSE(Room_Data(0)->clearViewsWithWindowColour);
   EXPECT_EQ(room->views[0].wview, 160);
   EXPECT_EQ(room->views[0].object, 1);
   ASSERT_NE(room->roomTemplate, nullptr);

@@ -860,10 +860,11 @@ Object ObjectFrom(Packing& p, const ResourceLine& r) {
   return o;
 }
 
-// Rooms: size, speed and colour by attribute; creation code "pvl_Room_<room>_Create" when
+// Rooms: size, speed, colour and flags by attribute; creation code "pvl_Room_<room>_Create" when
 // [code] lists it.
 Room RoomFrom(Packing& p, const ResourceLine& r) {
-  CheckAttributes(r, {"width", "height", "speed", "colour", "persistent", "creation", "views", "caption"});
+  CheckAttributes(r,
+                  {"width", "height", "speed", "colour", "persistent", "creation", "views", "clearviews", "caption"});
   Room room;
   room.name = r.name;
   room.width = int32_t(Attribute(r, "width", room.width));
@@ -872,6 +873,7 @@ Room RoomFrom(Packing& p, const ResourceLine& r) {
   room.colour = uint32_t(Attribute(r, "colour", room.colour));
   room.persistent = Attribute(r, "persistent", 0) != 0;
   room.viewsEnabled = Attribute(r, "views", 0) != 0;
+  room.clearViewsWithWindowColour = Attribute(r, "clearviews", 0) != 0;
   room.caption = TextAttribute(r, "caption", "");
   const std::string create = "pvl_Room_" + r.name + "_Create";
   for (size_t i = 0; i < p.m.code.size(); ++i)
