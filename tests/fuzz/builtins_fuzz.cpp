@@ -18,6 +18,9 @@
 // and the home of every other folder the process writes to; a process of its own removes it once
 // this one has ended, however it ended.
 //
+// QUORRIN_BUILTINS_FUZZ_PRINT=1 prints each call before it is made (the builtin and its arguments),
+// for reading what a reproducer does: QUORRIN_BUILTINS_FUZZ_PRINT=1 builtins_fuzz <input>.
+//
 // QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder> writes the seed
 // corpus into the folder (builtinfuzz::Seeds): every builtin called with its registered count of
 // arguments, once with plain ones and once for each edge number in place of each argument, the
@@ -25,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +66,7 @@
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "particle/Particle_System.h"
+#include "particle/Particle_Type.h"
 #include "path/Path_Main.h"
 #include "platform/Platform_Opener.h"
 #include "physics/Physics_Fixture.h"
@@ -440,10 +445,31 @@ CInstance* Self() {
   return Instance_Find(int32_t(id));
 }
 
+// A frame draws every particle over the room: the million a system may hold (what one call can ask
+// for) take this build many seconds a frame, which is what was asked, not a hang. So that an input's
+// frames stay well within the hang limit, no system enters a frame with more than kFrameParticles
+// particles, and no emitter, type step or death makes more than kFrameSpawns at once.
+constexpr int32_t kFrameParticles = 1000, kFrameSpawns = 4;
+void BoundTheFramesParticles() {
+  for (int32_t index = 0; index < ParticleSystem_TableLength(); ++index) {
+    ParticleSystem* system = ParticleSystem_Get(index);
+    if (!system) continue;
+    system->count = std::min(system->count, kFrameParticles);
+    for (ParticleEmitter& e : system->emitters) e.streamNumber = std::min(e.streamNumber, kFrameSpawns);
+  }
+  for (int32_t index = 0; index < ParticleType_TableLength(); ++index) {
+    if (ParticleType* type = ParticleType_Get(index)) {
+      type->stepNumber = std::min(type->stepNumber, kFrameSpawns);
+      type->deathNumber = std::min(type->deathNumber, kFrameSpawns);
+    }
+  }
+}
+
 // One iteration of the runner's main loop, as between two frames of a game; the room change an
 // input asked for is dropped before it.
 void EndFrame() {
   Run_SetNewRoom(-1);
+  BoundTheFramesParticles();
   Mainloop_Process();
   Run_SetNewRoom(-1);
 }
@@ -468,7 +494,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_self = Self();
   InvokeReal("random_set_seed", {Real(1)});
   MakeHandles();
+  static const bool print = std::getenv("QUORRIN_BUILTINS_FUZZ_PRINT") != nullptr;
   ForEachCall(data, size, g_catalogue, [](const Call& call, RValue* values) {
+    if (print) std::fprintf(stderr, "builtins_fuzz: %s\n", Describe(call, values).c_str());
     RValue result = RValue_MakeReal(0);
     g_self = Self();
     // As the interpreter calls a builtin its code names: on the values themselves, which the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -171,6 +172,63 @@ bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call) {
   call->count = registered < 0 ? choice % 18 : registered;
   if (choice % 8 == 0) call->count = choice / 8;  // a wrong count, 0 to 15
   return true;
+}
+
+namespace {
+
+std::string DescribeValue(const RValue& v) {
+  char text[64];
+  switch (v.Kind()) {
+    case KIND_REAL:
+      std::snprintf(text, sizeof text, "%.17g", v.val);
+      return text;
+    case KIND_BOOL:
+      std::snprintf(text, sizeof text, "bool %.17g", v.val);
+      return text;
+    case KIND_INT32:
+      return "int32 " + std::to_string(v.v32);
+    case KIND_INT64:
+      return "int64 " + std::to_string(v.v64);
+    case KIND_STRING: {
+      const char* chars = RValue_StringText(&v);
+      const std::string whole = chars ? chars : "";
+      std::string shown;
+      for (const char c : whole.substr(0, 40)) {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+          shown.push_back(c);
+        } else {
+          std::snprintf(text, sizeof text, "\\x%02X", uint8_t(c));
+          shown += text;
+        }
+      }
+      return "\"" + shown + (whole.size() > 40 ? "\"... (" + std::to_string(whole.size()) + " bytes)" : "\"");
+    }
+    case KIND_ARRAY: {
+      std::string shown = "[";
+      RValue element;
+      for (int32_t k = 0; RValue_GetArrayElement(&element, const_cast<RValue*>(&v), k); ++k) {
+        shown += (k ? ", " : "") + DescribeValue(element);
+        RValue_Free(&element);
+      }
+      return shown + "]";
+    }
+    case KIND_OBJECT:
+      return "{script object}";
+    case KIND_UNDEFINED:
+      return "undefined";
+    case KIND_PTR:
+      return v.ptr ? "pointer" : "null pointer";
+    default:
+      return "kind " + std::to_string(v.Kind());
+  }
+}
+
+}  // namespace
+
+std::string Describe(const Call& call, const RValue* values) {
+  std::string text = std::string(BuiltinName(call.id)) + "(";
+  for (int32_t k = 0; k < call.count; ++k) text += (k ? ", " : "") + DescribeValue(values[k]);
+  return text + (call.endFrame ? "), then a frame" : ")");
 }
 
 // ---- Arguments ----

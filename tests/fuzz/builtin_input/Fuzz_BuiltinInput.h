@@ -143,6 +143,10 @@ struct Call {
 // Reads a call's key and control byte; false once the stream is done.
 bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call);
 
+// A call as text, for reading a reproducer: the builtin, each argument (its kind and value, a long
+// text cut short) and whether a frame follows.
+std::string Describe(const Call& call, const RValue* values);
+
 // Runs an input: reads each call and decodes its arguments, hands them to `perform` (which may
 // change them in place and answers the call's result), keeps the result for later arguments and
 // frees the arguments. Answers the number of calls read.
