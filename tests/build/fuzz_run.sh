@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks that scripts/fuzz-run saves and prints the input that makes a fuzz target fail:
-# `fuzz_run.sh SOURCE_ROOT PROBE crash|hang|exit` runs the probe target (tests/build/fuzz_probe.cpp)
-# over seeds that hold that input among others. Prints each failed check and exits 1 when there is
-# one.
+# `fuzz_run.sh SOURCE_ROOT PROBE crash|hang|exit [WORKERS]` runs the probe target
+# (tests/build/fuzz_probe.cpp) over seeds that hold that input among others, in one process or in
+# WORKERS. Prints each failed check and exits 1 when there is one.
 set -uo pipefail
-root=$1 probe=$2 failure=$3
+root=$1 probe=$2 failure=$3 workers=${4:-1}
 failed=0
 fail() {
   echo "FAILED: $*"
@@ -15,7 +15,8 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/seeds" "$scratch/out"
 for seed in a bb ccc dddd "$failure" eeeee ffffff; do printf '%s' "$seed" >"$scratch/seeds/$seed"; done
 # A hang past a limit of 2 s, within the test's own time.
-out=$(TMPDIR=$scratch "$root/scripts/fuzz-run" "$probe" 5 --corpus "$scratch/seeds" --timeout 2 --out "$scratch/out" 2>&1)
+out=$(TMPDIR=$scratch "$root/scripts/fuzz-run" "$probe" 5 --workers "$workers" --corpus "$scratch/seeds" --timeout 2 \
+  --out "$scratch/out" 2>&1)
 status=$?
 echo "$out"
 [ $status -eq 1 ] || fail "the run ended with status $status, not 1"
