@@ -139,6 +139,22 @@ TEST_F(Commands, ContactMovesStopBeforeSolidInstances) {
   EXPECT_EQ(mover->i_x, 74.0f);
 }
 
+// Far from the origin a step of one pixel no longer changes a coordinate in single precision: a
+// contact move of two billion steps ends there, where every further step would leave the instance
+// where it is, instead of stepping on in place.
+TEST_F(Commands, AContactMoveEndsWhereAStepNoLongerMoves) {
+  const int32_t o = BoxObject();
+  CInstance* mover = Make(o, 16777200, 0);
+  Command_MoveContact(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, 16777216.0f);  // 2^24: the next pixel rounds back to it
+  EXPECT_EQ(mover->i_y, 0.0f);
+  // Out of a solid instance the same way: the outside is never reached, the move ends in place.
+  CInstance* wall = Make(o, 16777216, 0);
+  wall->i_solid = true;
+  Command_MoveOutside(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, 16777216.0f);
+}
+
 TEST_F(Commands, SimpleBounceReversesTheBlockedAxis) {
   const int32_t o = BoxObject();
   CInstance* ball = Make(o, 0, 0);
