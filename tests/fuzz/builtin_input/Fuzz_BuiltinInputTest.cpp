@@ -209,7 +209,9 @@ TEST_F(BuiltinFuzzCatalogue, EachSeedCallsTheBuiltinsItIsNamedAfter) {
   }
   EXPECT_GT(seeds, 0u);
   for (const auto& [key, id] : catalogue_.Entries())
-    EXPECT_TRUE(called.count(id)) << "no seed calls " << builtinfuzz::BuiltinName(id);
+    EXPECT_TRUE(called.count(id)) << "no seed calls " << builtinfuzz::BuiltinName(id)
+                                  << " (QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder> "
+                                     "writes the seeds anew)";
 }
 
 // ---- The target itself ----
