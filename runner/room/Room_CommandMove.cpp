@@ -1,5 +1,6 @@
 // The movement cores: grid snapping, wrapping, moving towards a point, contact and outside moves,
 // and bouncing.
+#include <algorithm>
 #include <cmath>
 
 #include "base/Base_Truncate.h"
@@ -20,9 +21,9 @@ PlaceTest TestFor(bool all) { return all ? Command_PlaceEmpty : Command_PlaceFre
 // Halves to even, as the script language rounds.
 double RoundEven(double v) { return std::nearbyint(v); }
 
-// The number of unit steps of a contact or outside move.
+// The number of unit steps of a contact or outside move (never more than kMaxContactSteps).
 int32_t StepCount(float maxDistance) {
-  return maxDistance <= 0 ? 1000 : Double_ToInt32(RoundEven(double(maxDistance)));
+  return maxDistance <= 0 ? 1000 : std::min(Double_ToInt32(RoundEven(double(maxDistance))), kMaxContactSteps);
 }
 
 }  // namespace

@@ -155,6 +155,22 @@ TEST_F(Commands, AContactMoveEndsWhereAStepNoLongerMoves) {
   EXPECT_EQ(mover->i_x, 16777216.0f);
 }
 
+// A contact move takes at most kMaxContactSteps steps, whatever the maximum distance asked for: two
+// billion steps through an empty room would take the program seconds.
+TEST_F(Commands, AContactMoveTakesAtMostItsLongestRun) {
+  const int32_t o = BoxObject();
+  CInstance* mover = Make(o, 0, 0);
+  Command_MoveContact(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, float(kMaxContactSteps));
+  // Out of a solid instance as long as the instance itself: the same bound.
+  CInstance* wall = Make(o, 0, 0);
+  wall->i_solid = true;
+  wall->SetImageScaleX(100000);  // 1.6 million pixels wide
+  mover->SetPosition(0, 0);
+  Command_MoveOutside(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, float(kMaxContactSteps));
+}
+
 TEST_F(Commands, SimpleBounceReversesTheBlockedAxis) {
   const int32_t o = BoxObject();
   CInstance* ball = Make(o, 0, 0);
