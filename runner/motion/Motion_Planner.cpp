@@ -21,9 +21,9 @@ struct Route {
   std::vector<PathPoint> points;
   float length = 0;
 
-  // False once the route holds as many points as a path's curve may.
+  // False once the route holds as many points as a route may.
   bool Add(float x, float y) {
-    if (points.size() >= size_t(CPath::kMaxCurvePoints)) return false;
+    if (points.size() >= size_t(kMaxRoutePoints)) return false;
     if (!points.empty()) {
       const float dx = x - points.back().x, dy = y - points.back().y;
       length += std::sqrt(dx * dx + dy * dy);

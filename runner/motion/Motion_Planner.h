@@ -22,6 +22,11 @@ float Motion_AngleDifference(float a, float b);
 // True when the goal is reached or lies within one step (also when it is blocked: the instance
 // then stays).
 bool Motion_LinearStep(CInstance* instance, float x, float y, float stepSize, int32_t object, bool all);
+// The most points a planner's route holds (the start and the places after its steps): a route that
+// has not reached its goal by then ends there, not reaching it, so that a goal far beyond any room
+// costs a bounded time.
+constexpr int32_t kMaxRoutePoints = 1 << 16;
+
 // True when the recorded route reaches the goal. False, path untouched, without a path or with a
 // step size not above 0.
 bool Motion_LinearPath(CInstance* instance, CPath* path, float x, float y, float stepSize, int32_t object, bool all);

@@ -338,12 +338,18 @@ void PhysicsParticleSystem::Reorder(const std::vector<int32_t>& order) {
 }
 
 void PhysicsParticleSystem::RemoveZombies() {
-  if (m_anyZombie) {
+  // A deleted group's particles go with it, also one whose flags were set again since (it would
+  // stay in a group that is gone); a joined group has none left.
+  bool deletedGroup = false;
+  for (const PhysicsParticleGroup* g : m_groups) deletedGroup = deletedGroup || g->m_destroyed;
+  if (m_anyZombie || deletedGroup) {
     m_anyZombie = false;
     std::vector<int32_t>& order = m_sorted;  // scratch
     order.clear();
-    for (int32_t i = 0; i < Count(); ++i)
-      if (!(m_flags[size_t(i)] & kParticleZombie)) order.push_back(i);
+    for (int32_t i = 0; i < Count(); ++i) {
+      const PhysicsParticleGroup* g = m_group[size_t(i)];
+      if (!(m_flags[size_t(i)] & kParticleZombie) && !(g && g->m_destroyed)) order.push_back(i);
+    }
     if (int32_t(order.size()) != Count()) Reorder(order);
   }
   // Deleted and joined groups go once their particles are gone or moved.

@@ -37,6 +37,10 @@ bool Command_PlaceFree(CInstance* self, float x, float y);
 void Command_MoveSnap(CInstance* self, float hsnap, float vsnap);
 void Command_MoveWrap(CInstance* self, bool horizontal, bool vertical);
 void Command_MoveTowardsPoint(CInstance* self, float x, float y, float speed);
+// Contact and outside moves step one pixel at a time, at most the maximum distance (1000 steps for
+// one of 0 or less) and never more than kMaxContactSteps, so that a distance far beyond any room
+// costs a bounded time; a move also ends where a step no longer changes the position.
+constexpr int32_t kMaxContactSteps = 1 << 20;
 void Command_MoveContact(CInstance* self, float direction, float maxDistance, bool all);
 void Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool all);
 void Command_MoveBounce(CInstance* self, bool advanced, bool all);

@@ -1,5 +1,6 @@
 // The movement cores: grid snapping, wrapping, moving towards a point, contact and outside moves,
 // and bouncing.
+#include <algorithm>
 #include <cmath>
 
 #include "base/Base_Truncate.h"
@@ -20,9 +21,9 @@ PlaceTest TestFor(bool all) { return all ? Command_PlaceEmpty : Command_PlaceFre
 // Halves to even, as the script language rounds.
 double RoundEven(double v) { return std::nearbyint(v); }
 
-// The number of unit steps of a contact or outside move.
+// The number of unit steps of a contact or outside move (never more than kMaxContactSteps).
 int32_t StepCount(float maxDistance) {
-  return maxDistance <= 0 ? 1000 : Double_ToInt32(RoundEven(double(maxDistance)));
+  return maxDistance <= 0 ? 1000 : std::min(Double_ToInt32(RoundEven(double(maxDistance))), kMaxContactSteps);
 }
 
 }  // namespace
@@ -73,7 +74,9 @@ void Command_MoveContact(CInstance* self, float direction, float maxDistance, bo
   if (!test(self, self->i_x, self->i_y)) return;
   for (int32_t k = 0; k < steps; ++k) {
     const float nx = float(self->i_x + dx), ny = float(self->i_y + dy);
-    if (!test(self, nx, ny)) break;
+    // A step that leaves the instance where it is (far from the origin, in single precision)
+    // would be followed by the same step: the move ends there.
+    if ((nx == self->i_x && ny == self->i_y) || !test(self, nx, ny)) break;
     self->SetPosition(nx, ny);
   }
 }
@@ -83,8 +86,11 @@ void Command_MoveOutside(CInstance* self, float direction, float maxDistance, bo
   const PlaceTest test = TestFor(all);
   const int32_t steps = StepCount(maxDistance);
   const double dx = std::cos(direction * kDegreesToRadians), dy = -std::sin(direction * kDegreesToRadians);
-  for (int32_t k = 0; k < steps && !test(self, self->i_x, self->i_y); ++k)
-    self->SetPosition(float(self->i_x + dx), float(self->i_y + dy));
+  for (int32_t k = 0; k < steps && !test(self, self->i_x, self->i_y); ++k) {
+    const float nx = float(self->i_x + dx), ny = float(self->i_y + dy);
+    if (nx == self->i_x && ny == self->i_y) break;  // every further step would stay here too
+    self->SetPosition(nx, ny);
+  }
 }
 
 void Command_MoveBounce(CInstance* self, bool advanced, bool all) {

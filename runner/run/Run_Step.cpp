@@ -60,7 +60,8 @@ inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
   if (!SecondGeneration || GameClock.GetFps() != 0)
     Store(instance->i_imageindex, instance->i_imageindex + instance->i_imagespeed);
   const int32_t frames = instance->i_spriteindex < 0 ? 0 : instance->GetImageNumber();
-  if (int32_t(instance->i_imageindex) >= frames) {
+  // An index beyond the integers or not a number converts as the instruction converts it.
+  if (Double_ToInt32(instance->i_imageindex) >= frames) {
     Store(instance->i_imageindex, instance->i_imageindex - float(frames));
   } else if (instance->i_imageindex < 0) {
     Store(instance->i_imageindex, instance->i_imageindex + float(frames));

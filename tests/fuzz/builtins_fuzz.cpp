@@ -1,47 +1,47 @@
 // Calls builtins by name with hostile arguments, as a game-data file's code can: the runner starts
 // as the program does (the services step, an OpenGL context on SDL's offscreen driver, a small game
 // of one room and one object loaded through both start-up phases), and each input is a stream of
-// calls, made as the interpreter makes the calls of a game file's code. A call names a builtin (an
-// index into the builtins below, in registration order) and its argument count (mostly the
-// registered one, sometimes any other), then each argument: numbers small and huge, negative, NaN
-// and infinities, handles of every kind (made for the input, freed before it, or of another kind),
-// short, long and malformed texts, script objects, arrays, the other value kinds, and values
-// earlier calls of the input answered.
-//
-// Left out, by name below: what blocks (dialogs, waits, sleeps), opens windows (dialogs, splash
-// screens, the window made visible or full screen), ends or replaces the game (game_end,
-// game_restart, game_load), reaches the network (HTTP, sockets, web pages, the platform and store
-// services) or the OS and a shell (programs, shells, external libraries, the environment, the
-// clipboard, the CD drive, devices). Drawing builtins are in: they draw on the offscreen context.
+// calls, made as the interpreter makes the calls of a game file's code, with the runner's frame
+// (the main loop's iteration: audio, the step and its events, the asynchronous events, the drawing)
+// between the calls that ask for one. Fuzz_BuiltinInput.h tells how an input names the calls, their
+// arguments and the frames, and which builtins are left out (what blocks, opens windows, ends or
+// replaces the game, reaches the network or the OS and a shell). Drawing builtins are in: they draw
+// on the offscreen context.
 //
 // Every input starts from the same state, so that a failing input fails again alone: the random
 // generator seeded, the handles made anew (but for the surfaces, sprites, backgrounds and fonts,
 // whose making draws and which are kept, and made again when an input freed them), and what the
 // input made (data structures, buffers, surfaces, sprites, fonts, paths, timelines, particles,
-// vertex buffers and formats, physics fixtures, files, instances, the drawing state) freed or
-// reset after it. Files go to a temporary folder that is the game's folder, its save area and the
-// home of every other folder the process writes to, removed at exit.
+// vertex buffers and formats, motion grids, models, physics fixtures and the room's physics world,
+// files, instances, the drawing state) freed or reset after it. A room change an input asks for is
+// dropped. Files go to a temporary folder (under TMPDIR) that is the game's folder, its save area
+// and the home of every other folder the process writes to; a process of its own removes it once
+// this one has ended, however it ended.
 //
-// QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 writes the seed corpus into the folder
-// (WriteSeeds): every builtin called once with its registered count of arguments, the builtins of
-// each family together.
-#include <ftw.h>
+// QUORRIN_BUILTINS_FUZZ_PRINT=1 prints each call before it is made (the builtin and its arguments),
+// for reading what a reproducer does: QUORRIN_BUILTINS_FUZZ_PRINT=1 builtins_fuzz <input>.
+//
+// QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder> writes the seed
+// corpus into the folder (builtinfuzz::Seeds): every builtin called with its registered count of
+// arguments, once with plain ones and once for each edge number in place of each argument, the
+// builtins of each family together.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <limits>
-#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Fuzz_QuietConsole.h"
+#include "builtin_input/Fuzz_BuiltinInput.h"
 #include "Iospack_Game.h"
 #include "Shell_GL.h"
 #include "base/Base_CommandLine.h"
@@ -58,19 +58,24 @@
 #include "function/Function_Frame.h"
 #include "background/Background_Main.h"
 #include "font/Font_Main.h"
+#include "graphics/Graphics_3DModel.h"
 #include "graphics/Graphics_Surface.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
+#include "motion/Motion_Grid.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "particle/Particle_System.h"
+#include "particle/Particle_Type.h"
 #include "path/Path_Main.h"
 #include "platform/Platform_Opener.h"
 #include "physics/Physics_Fixture.h"
 #include "physics/Physics_Joint.h"
 #include "room/Room_Class.h"
+#include "room/Room_PhysicsWorld.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
+#include "run/Run_MainLoop.h"
 #include "run/Run_Step.h"
 #include "run/Run_StartUp.h"
 #include "sprite/Sprite_Main.h"
@@ -79,107 +84,7 @@
 
 namespace {
 
-// ---- What is left out ----
-
-// Builtins whose names begin so ("*" ends a prefix), or whole names, by why they are left out.
-const char* const kLeftOut[] = {
-    // They block: dialogs and questions that wait for an answer, waits and sleeps.
-    "show_*",
-    "get_*",
-    "keyboard_wait",
-    "mouse_wait",
-    "sleep",
-    "action_sleep",
-    "action_message",
-    "action_if_question",
-    "io_handle",
-    // They open windows: splash screens, information and videos, the high-score table, the window
-    // made visible or full screen.
-    "splash_*",
-    "load_info",
-    "highscore_show*",
-    "action_show_info",
-    "action_show_video",
-    "action_highscore_show",
-    "window_set_visible",
-    "window_set_fullscreen",
-    "action_fullscreen",
-    "display_set_all",
-    "display_reset",
-    // They end or replace the game.
-    "game_end",
-    "game_restart",
-    "game_load",
-    "game_load_buffer",
-    "action_end_game",
-    "action_restart_game",
-    "action_load_game",
-    // They reach the network: HTTP, sockets, web pages, the platform's and stores' services.
-    "http_*",
-    "network_*",
-    "url_*",
-    "action_webpage",
-    "Varn_OpenURL*",
-    "steam_*",
-    "achievement_*",
-    "Varn_Login*",
-    "Varn_Logout*",
-    "Varn_Post*",
-    "Varn_Achievements*",
-    "facebook_*",
-    "ads_*",
-    "Varn_EnableAds",
-    "Varn_DisableAds",
-    "Varn_LeaveRating",
-    "iap_*",
-    "cloud_*",
-    "xboxlive_*",
-    "xboxone_*",
-    "psn_*",
-    "win8_*",
-    "winphone_*",
-    "openfeint_*",
-    "matchmaking_*",
-    "push_*",
-    "analytics_*",
-    "uwp_*",
-    "tizen_*",
-    "amazon_*",
-    "gamecenter_*",
-    "playhaven_*",
-    "YoYo_*",
-    // They reach the OS or a shell: programs and shells, external libraries, the environment, the
-    // clipboard, the CD drive, the recording device, the memory log file.
-    "execute_*",
-    "external_*",
-    "environment_get_variable",
-    "clipboard_*",
-    "os_*",
-    "cd_*",
-    "action_cd_*",
-    "device_ios_*",
-    "audio_start_recording",
-    "audio_stop_recording",
-    "debug_event",
-};
-
-bool LeftOut(const char* name) {
-  for (const char* entry : kLeftOut) {
-    const size_t n = std::strlen(entry);
-    if (entry[n - 1] == '*' ? std::strncmp(name, entry, n - 1) == 0 : std::strcmp(name, entry) == 0) return true;
-  }
-  return false;
-}
-
-// ---- The input ----
-
-struct Stream {
-  const uint8_t* data;
-  size_t size, at = 0;
-  bool Done() const { return at >= size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint16_t Word() { return uint16_t(Byte() | (Byte() << 8)); }
-};
+using namespace builtinfuzz;
 
 // ---- Calls the target makes itself ----
 
@@ -193,12 +98,11 @@ int32_t IdOf(const char* name) {
   return it->second;
 }
 
-// The largest small whole number a call that makes something answered: no index of a table the
-// input filled lies beyond it.
-double g_largestAnswer = 0;
+// The small whole numbers the calls that make something answered: every index of a table without a
+// count that the input filled is among them.
+std::set<int32_t> g_answers;
 void NoteAnswer(const RValue& v) {
-  if ((v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL) && v.val > g_largestAnswer && v.val < 4096)
-    g_largestAnswer = std::floor(v.val);
+  if ((v.Kind() == KIND_REAL || v.Kind() == KIND_BOOL) && v.val >= 0 && v.val < 4096) g_answers.insert(int32_t(v.val));
 }
 
 RValue Real(double d) { return RValue_MakeReal(d); }
@@ -230,84 +134,6 @@ double InvokeReal(const char* name, std::vector<RValue> args, CInstance* self = 
 }
 
 // ---- Handles ----
-
-// Each kind: two handles made for the input and one made and freed before it.
-enum HandleKind : uint8_t {
-  kList,
-  kMap,
-  kGrid,
-  kStack,
-  kQueue,
-  kPriority,
-  kBufferGrow,
-  kBufferWrap,
-  kSurface,
-  kSprite,
-  kBackground,
-  kFont,
-  kPath,
-  kTimeline,
-  kPartSystem,
-  kPartType,
-  kPartEmitter,
-  kVertexFormat,
-  kVertexBuffer,
-  kMpGrid,
-  kAudioEmitter,
-  kBufferSound,
-  kInstance,
-  kTextFile,
-  kBinFile,
-  kFixture,
-  kObject,
-  kRoom,
-  kHandleKinds
-};
-
-struct Handle {
-  double valid[2] = {-1, -1};
-  double freed = -1;
-};
-Handle g_handles[kHandleKinds];
-
-// The family a builtin name belongs to, for the seed corpus: its handle kind.
-struct Family {
-  const char* prefix;
-  HandleKind kind;
-};
-const Family kFamilies[] = {
-    {"ds_list", kList},
-    {"ds_map", kMap},
-    {"ds_grid", kGrid},
-    {"ds_stack", kStack},
-    {"ds_queue", kQueue},
-    {"ds_priority", kPriority},
-    {"buffer", kBufferGrow},
-    {"surface", kSurface},
-    {"sprite", kSprite},
-    {"background", kBackground},
-    {"font", kFont},
-    {"path", kPath},
-    {"timeline", kTimeline},
-    {"part_system", kPartSystem},
-    {"part_type", kPartType},
-    {"part_emitter", kPartSystem},
-    {"part_particles", kPartSystem},
-    {"vertex_format", kVertexFormat},
-    {"vertex", kVertexBuffer},
-    {"mp_grid", kMpGrid},
-    {"audio_emitter", kAudioEmitter},
-    {"audio", kBufferSound},
-    {"instance", kInstance},
-    {"file_text", kTextFile},
-    {"file_bin", kBinFile},
-    {"physics_fixture", kFixture},
-    {"object", kObject},
-    {"room", kRoom},
-    {"draw_sprite", kSprite},
-    {"draw_background", kBackground},
-    {"draw_surface", kSurface},
-};
 
 double Made(const char* create, std::vector<RValue> args) { return InvokeReal(create, std::move(args)); }
 bool Exists(const char* exists, double index) { return index >= 0 && InvokeReal(exists, {Real(index)}) > 0; }
@@ -470,6 +296,7 @@ void FreeWhatTheInputMade() {
   InvokeReal("draw_set_font", {Real(-1)});
   InvokeReal("draw_set_halign", {Real(0)});
   InvokeReal("draw_set_valign", {Real(0)});
+  InvokeReal("show_debug_overlay", {Real(0)});
   GR_Batch_Flush();
   // Resources made at run time, from the table lengths the input began with on (every earlier
   // slot was freed after its input, but for the kept ones).
@@ -479,18 +306,19 @@ void FreeWhatTheInputMade() {
       if (!IsKept(kTables[t].kind, index) && Exists(kTables[t].exists, index))
         InvokeReal(kTables[t].destroy, {Real(index)});
   }
-  // Kinds without a count: every index an answer of the input could have named.
-  for (double index = 0; index <= g_largestAnswer; ++index) {
+  // Kinds without a count: every index an answer of the input named.
+  for (const int32_t index : g_answers) {
     if (Exists("audio_emitter_exists", index)) InvokeReal("audio_emitter_free", {Real(index)});
-    InvokeReal("mp_grid_destroy", {Real(index)});
     InvokeReal("audio_free_buffer_sound", {Real(index)});
   }
-  g_largestAnswer = 0;
+  g_answers.clear();
   InvokeReal("audio_stop_all", {});
   VertexBuffer_DeleteAll();
   VertexFormat_FreeAll();
   PhysicsJoint_DeleteAll();
   PhysicsFixture_DeleteAll();
+  Motion_Grid_FreeAll();
+  D3DModel_DestroyAll();
   DS_FreeAll();
   Buffer_FreeAll();
   Particle_FreeAll();
@@ -505,218 +333,38 @@ void FreeWhatTheInputMade() {
   for (CInstance* i : all) InvokeReal("instance_destroy", {}, i);
   Run_Room->RemoveMarked();
   Run_SetNewRoom(-1);
-}
-
-// ---- Arguments ----
-
-const double kEdges[] = {0,
-                         -0.0,
-                         1,
-                         -1,
-                         0.5,
-                         2,
-                         3,
-                         7,
-                         16,
-                         255,
-                         256,
-                         65535,
-                         65536,
-                         16777216,
-                         2147483647.0,
-                         -2147483648.0,
-                         2147483648.0,
-                         4294967296.0,
-                         9007199254740993.0,
-                         1e18,
-                         -1e18,
-                         1e300,
-                         -1e300,
-                         1e-300,
-                         std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::denorm_min(),
-                         -2,
-                         -100000,
-                         100000,
-                         0.999999};
-
-const char* const kWords[] = {"",
-                              "a",
-                              "abc",
-                              "Hello, world",
-                              "#",
-                              "a#b#c",
-                              "%s%s%s%n%d",
-                              "0x1F",
-                              "1e308",
-                              "-Infinity",
-                              "NaN",
-                              "  42  ",
-                              "{\"a\":[1,2,{\"b\":null}],\"c\":\"d\"}",
-                              "[1,2,3]",
-                              "{",
-                              "fuzz.txt",
-                              "sub/dir/file.ini",
-                              "../outside.txt",
-                              "/etc/hostname",
-                              "\\\\?\\C:\\x",
-                              "[section]\nkey=value\n",
-                              "x,y\n1,\"2\"\n",
-                              "obj_fuzz",
-                              "room_fuzz",
-                              "ds_list_create",
-                              "\xC3\xA9t\xC3\xA9",
-                              "\xF0\x9F\x98\x80",
-                              "\xC0\x80",
-                              "a\xE2",
-                              "\xFF\xFE\xFD",
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=",
-                              "YWJj",
-                              "@@@@",
-                              "3A4B",
-                              "0",
-                              "-1",
-                              "true"};
-
-constexpr int kPoolSize = 8;
-
-struct Input {
-  Stream in;
-  RValue pool[kPoolSize];  // results of earlier calls
-  int pooled = 0;
-  int depth = 0;
-};
-
-double HandleValue(uint8_t kind, uint8_t which) {
-  const Handle& h = g_handles[kind % kHandleKinds];
-  return which % 3 == 2 ? h.freed : h.valid[which % 2];
-}
-
-std::string LongText(Stream& in) {
-  static const size_t kLengths[] = {255, 4096, 65535, 65536, 1 << 20};
-  const size_t length = kLengths[in.Byte() % std::size(kLengths)];
-  std::string unit;
-  switch (in.Byte() % 5) {
-    case 0:
-      unit = "a";
-      break;
-    case 1:
-      unit = "a#";
-      break;
-    case 2:
-      unit = "\xC3\xA9";
-      break;
-    case 3:
-      unit = "ab ";
-      break;
-    default:
-      for (int k = 1 + in.Byte() % 8; k > 0; --k) unit.push_back(char(in.Byte() | 1));
-  }
-  std::string text;
-  text.reserve(length);
-  while (text.size() < length) text += unit;
-  text.resize(length);
-  return text;
-}
-
-void Decode(Input& input, RValue* out) {
-  Stream& in = input.in;
-  *out = RValue_MakeReal(0);
-  const uint8_t kind = in.Byte();
-  switch (kind % 16) {
-    case 0:
-      out->val = double(int(in.Byte()) - 32);
-      break;
-    case 1:
-      out->val = kEdges[in.Byte() % std::size(kEdges)];
-      break;
-    case 2:
-    case 3: {
-      const uint8_t handleKind = in.Byte();
-      out->val = HandleValue(handleKind, kind % 16 == 3 ? 2 : in.Byte());
-      break;
-    }
-    case 4: {
-      uint64_t bits = 0;
-      for (int k = 0; k < 8; ++k) bits |= uint64_t(in.Byte()) << (8 * k);
-      std::memcpy(&out->val, &bits, sizeof bits);
-      break;
-    }
-    case 5:
-      RValue_AssignString(out, kWords[in.Byte() % std::size(kWords)]);
-      break;
-    case 6:
-      RValue_AssignString(out, LongText(in).c_str());
-      break;
-    case 7: {  // raw bytes: malformed UTF-8 and cut characters
-      std::string text;
-      for (int k = in.Byte() % 48; k > 0; --k) text.push_back(char(in.Byte() | 0x01));
-      RValue_AssignString(out, text.c_str());
-      break;
-    }
-    case 8:
-      RValue_SetNewObject(out);
-      break;
-    case 9: {  // an array of decoded values, nested at most twice
-      const uint8_t n = in.Byte() % 6;
-      out->kind = KIND_ARRAY;
-      out->arr = ArrayRecord_Create(out);
-      for (uint8_t k = 0; k < n && input.depth < 2; ++k) {
-        ++input.depth;
-        RValue element;
-        Decode(input, &element);
-        --input.depth;
-        Array_SetValue(out, &element, k);
-        RValue_Free(&element);
-      }
-      break;
-    }
-    case 10:
-      out->kind = KIND_UNDEFINED;
-      out->v64 = 0;
-      break;
-    case 11:
-      out->kind = KIND_BOOL;
-      out->val = in.Byte() % 3 == 0 ? std::numeric_limits<double>::quiet_NaN() : double(in.Byte() % 2);
-      break;
-    case 12: {
-      const uint8_t which = in.Byte();
-      out->v64 = 0;
-      if (which % 2) {
-        out->kind = KIND_INT32;
-        out->v32 = int32_t(uint32_t(in.Word()) << 16 | in.Word());
-      } else {
-        out->kind = KIND_INT64;
-        out->v64 = int64_t(uint64_t(in.Word()) << 48 | uint64_t(in.Word()) << 16 | in.Word());
-      }
-      break;
-    }
-    case 13:  // a null pointer
-      out->kind = KIND_PTR;
-      out->ptr = nullptr;
-      break;
-    case 14:  // what an earlier call answered
-      if (input.pooled > 0) RValue_Copy(out, &input.pool[in.Byte() % input.pooled]);
-      break;
-    default: {  // instance keywords and ids
-      static const double kKeywords[] = {-1, -2, -3, -4, -5, -6, -7, 100000, 99999999};
-      const uint8_t which = in.Byte();
-      out->val = which % 2 ? kKeywords[which / 2 % std::size(kKeywords)] : HandleValue(kInstance, which / 2);
-      break;
-    }
-  }
+  // The room has no physics world of its own: one an input made goes, its bodies gone with the
+  // instances.
+  RoomPhysics_Destroy(Run_Room->physicsWorld);
+  Run_Room->physicsWorld = nullptr;
 }
 
 // ---- Start-up ----
 
-std::vector<int32_t> g_builtins;  // ids of the builtins called, in registration order
+Catalogue g_catalogue;  // the builtins an input may call
 std::string g_folder;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
-void RemoveFolder() {
-  if (!g_folder.empty()) nftw(g_folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+// Removes the folder once this process has ended, however it ends (a crash, a hang that libFuzzer
+// ends, a kill): a shell of its own waits on a pipe whose writing end only this process holds, and
+// removes the folder when the pipe closes. It runs in a session of its own, out of reach of the
+// signals that end this process's group, and holds none of its output open.
+bool RemoveFolderWhenDone(const std::string& folder) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // Only calls that are safe after a fork until the shell replaces this copy.
+    const int none = open("/dev/null", O_RDWR);
+    dup2(ends[0], 0);
+    dup2(none, 1);
+    dup2(none, 2);
+    setsid();
+    execl("/bin/sh", "sh", "-c", "cat >/dev/null; exec rm -rf -- \"$0\"", folder.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);  // the writing end stays open, and closes with this process
+  return true;
 }
 
 void NoCompiledCode(CompiledCodeInfo*) {}
@@ -724,9 +372,14 @@ void NoCompiledCode(CompiledCodeInfo*) {}
 QuietConsole g_console;
 
 bool Start() {
-  char pattern[] = "/tmp/quorrin-builtins-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) return false;
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/quorrin-builtins-fuzz-XXXXXX";
+  if (!mkdtemp(pattern.data())) return false;
   g_folder = pattern;
+  if (!RemoveFolderWhenDone(g_folder)) {
+    std::fprintf(stderr, "builtins_fuzz: nothing would remove %s\n", g_folder.c_str());
+    return false;
+  }
   // Every folder the runner may write to lies in the temporary one.
   for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
     setenv(variable, g_folder.c_str(), 1);
@@ -777,13 +430,11 @@ bool Start() {
   Console_SetDebug(&g_console);  // the start-up binds the consoles again
   Console_SetMessage(&g_console);
   Error_SetCapture(nullptr);
-  std::atexit(RemoveFolder);
-  for (int32_t id = 0; id < Builtin_Count(); ++id) {
-    const char* name = nullptr;
-    BuiltinFn function = nullptr;
-    int32_t count = 0, flag = 0;
-    Builtin_GetInfo(id, &name, &function, &count, &flag);
-    if (name && *name && function && !LeftOut(name)) g_builtins.push_back(id);
+  // The frames between calls run at once, without the wait of the room's speed.
+  Mainloop_SetPacing(false);
+  if (!g_catalogue.Fill()) {
+    std::fprintf(stderr, "builtins_fuzz: two builtins share a key\n");
+    return false;
   }
   return true;
 }
@@ -794,77 +445,39 @@ CInstance* Self() {
   return Instance_Find(int32_t(id));
 }
 
-// ---- The seed corpus ----
-
-constexpr size_t kMaxCalls = 48;
-
-// One call of a seed: the builtin's index, the registered count, and arguments that suit most
-// builtins of a family (a handle of the family's kind first, small numbers, a short text).
-std::vector<uint8_t> SeedCall(size_t index) {
-  const char* name = nullptr;
-  BuiltinFn function = nullptr;
-  int32_t count = 0, flag = 0;
-  Builtin_GetInfo(g_builtins[index], &name, &function, &count, &flag);
-  int kind = -1;
-  size_t longest = 0;
-  for (const Family& f : kFamilies) {
-    const size_t n = std::strlen(f.prefix);
-    if (std::strncmp(name, f.prefix, n) == 0 && n > longest) {
-      kind = f.kind;
-      longest = n;
+// A frame draws every particle over the room: the million a system may hold (what one call can ask
+// for) take this build many seconds a frame, which is what was asked, not a hang. So that an input's
+// frames stay well within the hang limit, no system enters a frame with more than kFrameParticles
+// particles, and no emitter, type step or death makes more than kFrameSpawns at once.
+constexpr int32_t kFrameParticles = 1000, kFrameSpawns = 4;
+void BoundTheFramesParticles() {
+  for (int32_t index = 0; index < ParticleSystem_TableLength(); ++index) {
+    ParticleSystem* system = ParticleSystem_Get(index);
+    if (!system) continue;
+    system->count = std::min(system->count, kFrameParticles);
+    for (ParticleEmitter& e : system->emitters) e.streamNumber = std::min(e.streamNumber, kFrameSpawns);
+  }
+  for (int32_t index = 0; index < ParticleType_TableLength(); ++index) {
+    if (ParticleType* type = ParticleType_Get(index)) {
+      type->stepNumber = std::min(type->stepNumber, kFrameSpawns);
+      type->deathNumber = std::min(type->deathNumber, kFrameSpawns);
     }
   }
-  std::vector<uint8_t> call = {uint8_t(index & 0xFF), uint8_t(index >> 8), 1 /* the registered count */};
-  for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a) {
-    if (a == 0 && kind >= 0)
-      call.insert(call.end(), {2, uint8_t(kind), 0});  // a handle of the family's kind
-    else if (a % 3 == 2)
-      call.insert(call.end(), {5, 2});  // "abc"
-    else
-      call.insert(call.end(), {0, uint8_t(32 + a + 1)});  // a small number
-  }
-  return call;
 }
 
-// The seed corpus: every builtin once, the builtins of a family (the name up to its first "_",
-// letters and digits only; "internal" for the engine's own) side by side, packed into inputs of
-// as many calls as an input runs, each named after its first family.
+// One iteration of the runner's main loop, as between two frames of a game; the room change an
+// input asked for is dropped before it.
+void EndFrame() {
+  Run_SetNewRoom(-1);
+  BoundTheFramesParticles();
+  Mainloop_Process();
+  Run_SetNewRoom(-1);
+}
+
 void WriteSeeds(const char* folder) {
-  std::map<std::string, std::vector<size_t>> families;
-  for (size_t index = 0; index < g_builtins.size(); ++index) {
-    const char* name = nullptr;
-    BuiltinFn function = nullptr;
-    int32_t count = 0, flag = 0;
-    Builtin_GetInfo(g_builtins[index], &name, &function, &count, &flag);
-    std::string family;
-    for (const char* c = name; *c && *c != '_'; ++c)
-      if (std::isalnum(static_cast<unsigned char>(*c))) family.push_back(*c);
-    if (family.empty() || std::strchr(name, '@') || std::strchr(name, '$')) family = "internal";
-    families[family].push_back(index);
-  }
-  std::vector<uint8_t> seed;
-  std::string first;
-  size_t calls = 0;
-  std::map<std::string, int> files;  // by first family
-  auto flush = [&] {
-    if (seed.empty()) return;
-    const std::string path = std::string(folder) + "/" + first + "-" + std::to_string(files[first]++);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-    seed.clear();
-    calls = 0;
-  };
-  for (const auto& [family, indices] : families) {
-    if (calls > 0 && calls + indices.size() > kMaxCalls) flush();
-    for (size_t index : indices) {
-      if (calls == kMaxCalls) flush();
-      if (calls == 0) first = family;
-      const std::vector<uint8_t> call = SeedCall(index);
-      seed.insert(seed.end(), call.begin(), call.end());
-      ++calls;
-    }
-  }
-  flush();
+  for (const auto& [name, bytes] : Seeds(g_catalogue))
+    std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace
@@ -874,7 +487,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!started) std::abort();
   if (const char* seeds = std::getenv("QUORRIN_BUILTINS_FUZZ_SEEDS")) {
     WriteSeeds(seeds);
-    RemoveFolder();
     std::_Exit(0);
   }
   ErrorReportCapture capture;
@@ -882,32 +494,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_self = Self();
   InvokeReal("random_set_seed", {Real(1)});
   MakeHandles();
-  Input input{Stream{data, size}, {}, 0, 0};
-  for (size_t calls = 0; calls < kMaxCalls && !input.in.Done(); ++calls) {
-    const int32_t id = g_builtins[input.in.Word() % g_builtins.size()];
-    const char* name = nullptr;
-    BuiltinFn function = nullptr;
-    int32_t registered = 0, flag = 0;
-    Builtin_GetInfo(id, &name, &function, &registered, &flag);
-    const uint8_t countByte = input.in.Byte();
-    int32_t count = registered < 0 ? countByte % 7 : registered;
-    if (countByte % 8 == 0) count = (countByte / 8) % 18;  // a wrong count
-    std::vector<RValue> values;
-    values.resize(size_t(count));
-    for (RValue& v : values) Decode(input, &v);
+  static const bool print = std::getenv("QUORRIN_BUILTINS_FUZZ_PRINT") != nullptr;
+  ForEachCall(data, size, g_catalogue, [](const Call& call, RValue* values) {
+    if (print) std::fprintf(stderr, "builtins_fuzz: %s\n", Describe(call, values).c_str());
     RValue result = RValue_MakeReal(0);
     g_self = Self();
     // As the interpreter calls a builtin its code names: on the values themselves, which the
     // builtin may change in place (the delete operator leaves its operand undefined).
-    VM_CallBuiltinValues(g_self, g_self, result, count, id, values.data());
-    for (RValue& v : values) RValue_Free(&v);
+    VM_CallBuiltinValues(g_self, g_self, result, call.count, call.id, values);
+    const char* name = BuiltinName(call.id);
     if (std::strstr(name, "create") || std::strstr(name, "add")) NoteAnswer(result);  // a new handle
-    RValue& slot = input.pool[input.pooled < kPoolSize ? input.pooled++ : calls % kPoolSize];
-    RValue_Free(&slot);
-    slot = result;
     Run_SetNewRoom(-1);
-  }
-  for (int k = 0; k < input.pooled; ++k) RValue_Free(&input.pool[k]);
+    if (call.endFrame) EndFrame();
+    return result;
+  });
   g_self = Self();
   FreeWhatTheInputMade();
   Error_SetCapture(nullptr);

@@ -96,6 +96,24 @@ TEST_F(Planners, StraightLineRoutesAndTheMoverGoesBack) {
   EXPECT_EQ(path.GetPoint(path.GetNumber() - 1).y, 200);
 }
 
+// A goal far beyond any room, as a script can give: each planner gives up once its route holds
+// kMaxRoutePoints points (the start and the places after the steps) instead of stepping on for
+// millions of steps; the mover is back where it was.
+TEST_F(Planners, ARouteToAFarGoalEndsAtItsLongestLength) {
+  for (const bool potential : {false, true}) {
+    CPath path;
+    Place(0, 300, 90);
+    const bool reached = potential ? Motion_PotentialPath(mover, &path, 0, 2147483647.0f, 4, 2, -3, false)
+                                   : Motion_LinearPath(mover, &path, 0, 2147483647.0f, 4, -3, false);
+    EXPECT_FALSE(reached) << (potential ? "potential" : "straight");
+    EXPECT_EQ(path.GetNumber(), kMaxRoutePoints) << (potential ? "potential" : "straight");
+    // Steps of 4 down (a few hundredths off each, in single precision so far from the origin).
+    EXPECT_NEAR(path.GetPoint(kMaxRoutePoints - 1).y, 300 + 4.0 * (kMaxRoutePoints - 1), 100);
+    EXPECT_EQ(mover->i_y, 300);
+    EXPECT_EQ(mover->i_direction, 90);
+  }
+}
+
 TEST_F(Planners, PotentialSettingsAreAtLeastOne) {
   Motion_PotentialSettings(0, -5, 0.5f, false);
   const PotentialSettings& s = Motion_GetPotentialSettings();

@@ -123,6 +123,36 @@ TEST_F(Particles, FlagsByIndexAndByCategory) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(System().Flags(i), kParticleWall) << i;
 }
 
+// A deleted group's particles go with it at the next step, also those whose flags were set again
+// before it (by index or by category): none stays to stand for a group that is gone, which the
+// steps and joins after would read.
+TEST_F(Particles, ADeletedGroupsParticlesGoWhateverTheirFlagsWereSetTo) {
+  for (const bool byCategory : {false, true}) {
+    const double kept = BoxGroup(300, 100, 10, 10);
+    const double gone = BoxGroup(100, 100, 10, 10);
+    const double keptCount = call("physics_particle_group_count", {kept}).Real();
+    ASSERT_GT(keptCount, 0);
+    const int32_t first = World()->GetParticleGroup(int32_t(gone))->First();
+    call("physics_particle_group_delete", {gone});
+    if (byCategory)
+      call("physics_particle_set_category_flags", {0, 0});
+    else
+      call("physics_particle_set_flags", {first, 0});
+    Frames(1);
+    EXPECT_EQ(Count(), keptCount) << (byCategory ? "by category" : "by index");
+    for (int32_t i = 0; i < System().Count(); ++i)
+      EXPECT_EQ(System().Group(i), World()->GetParticleGroup(int32_t(kept))) << i;
+    // Whatever stays is in a group that is there: joins and deletes go on.
+    const double next = BoxGroup(100, 100, 10, 10);
+    call("physics_particle_group_join", {kept, next});
+    call("physics_particle_delete", {0});
+    Frames(2);
+    call("physics_particle_group_delete", {kept});
+    Frames(1);
+    EXPECT_EQ(Count(), 0);
+  }
+}
+
 TEST_F(Particles, RegionDeletesCountTheParticlesTheyTakeAndTheIndicesCloseUp) {
   for (int k = 0; k < 10; ++k) call("physics_particle_create", {0, 10 * k, 0, 0, 0, 0, 1, k});
   World()->SetGravity(0, 0);

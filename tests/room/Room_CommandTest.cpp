@@ -139,6 +139,38 @@ TEST_F(Commands, ContactMovesStopBeforeSolidInstances) {
   EXPECT_EQ(mover->i_x, 74.0f);
 }
 
+// Far from the origin a step of one pixel no longer changes a coordinate in single precision: a
+// contact move of two billion steps ends there, where every further step would leave the instance
+// where it is, instead of stepping on in place.
+TEST_F(Commands, AContactMoveEndsWhereAStepNoLongerMoves) {
+  const int32_t o = BoxObject();
+  CInstance* mover = Make(o, 16777200, 0);
+  Command_MoveContact(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, 16777216.0f);  // 2^24: the next pixel rounds back to it
+  EXPECT_EQ(mover->i_y, 0.0f);
+  // Out of a solid instance the same way: the outside is never reached, the move ends in place.
+  CInstance* wall = Make(o, 16777216, 0);
+  wall->i_solid = true;
+  Command_MoveOutside(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, 16777216.0f);
+}
+
+// A contact move takes at most kMaxContactSteps steps, whatever the maximum distance asked for: two
+// billion steps through an empty room would take the program seconds.
+TEST_F(Commands, AContactMoveTakesAtMostItsLongestRun) {
+  const int32_t o = BoxObject();
+  CInstance* mover = Make(o, 0, 0);
+  Command_MoveContact(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, float(kMaxContactSteps));
+  // Out of a solid instance as long as the instance itself: the same bound.
+  CInstance* wall = Make(o, 0, 0);
+  wall->i_solid = true;
+  wall->SetImageScaleX(100000);  // 1.6 million pixels wide
+  mover->SetPosition(0, 0);
+  Command_MoveOutside(mover, 0, 2e9f, false);
+  EXPECT_EQ(mover->i_x, float(kMaxContactSteps));
+}
+
 TEST_F(Commands, SimpleBounceReversesTheBlockedAxis) {
   const int32_t o = BoxObject();
   CInstance* ball = Make(o, 0, 0);

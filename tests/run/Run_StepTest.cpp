@@ -1,7 +1,9 @@
 // The frame step's pass order, room changes carried out by the main loop, restart and saved games.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
@@ -431,6 +433,30 @@ TEST_F(StepTest, AViewBeyondTheIntegersStillGivesItsOutsideEvent) {
   objtest::Runs().clear();
   DoAStep();
   EXPECT_EQ(Events(), (EventList{{7, 40}}));
+}
+
+// An image index beyond the integers (or not a number), as a script can set it, is taken as the
+// conversion instruction takes it: the lowest integer, which neither wraps round nor ends the
+// animation; an index in range still ends it every frame when there is no sprite.
+TEST_F(StepTest, AnImageIndexBeyondTheIntegersNeitherWrapsNorEndsItsAnimation) {
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_OTHER, 7, 0);  // Animation End
+  SetRooms({{a}});
+  StartFirstRoom();
+  ASSERT_NE(Run_Room, nullptr);
+  CInstance* instance = Run_Room->active.first;
+  instance->i_imagespeed = 0;
+  for (const float index : {9.22e18f, 3e9f, std::numeric_limits<float>::quiet_NaN()}) {
+    instance->i_imageindex = index;
+    objtest::Runs().clear();
+    DoAStep();
+    EXPECT_EQ(Events(), EventList{}) << index;
+    EXPECT_EQ(std::bit_cast<uint32_t>(instance->i_imageindex), std::bit_cast<uint32_t>(index)) << index;
+  }
+  instance->i_imageindex = 2;
+  objtest::Runs().clear();
+  DoAStep();
+  EXPECT_EQ(Events(), (EventList{{7, 7}}));
 }
 
 // An instance that leaves its object's list during a pass (its object set again by a handler) is

@@ -1,0 +1,193 @@
+// The input of the builtins fuzz target (tests/fuzz/builtins_fuzz.cpp): which builtins it may call,
+// how a stream of bytes names a call and its arguments, and the seed corpus. The target and the
+// suite that checks the format (Fuzz_BuiltinInputTest.cpp) both use it.
+//
+// An input is a stream of calls, at most kMaxCalls. A call is four bytes of key (little-endian),
+// which name the builtin whose key (Key, a hash of its name) is the first at or after them, then a
+// control byte (its high bit ends a frame after the call; the rest gives the registered count of
+// arguments, or now and then another), then each argument (Decode). A builtin keeps its key
+// whatever builtins are added or removed, so a committed input calls what it called when it was
+// written. Every read past the end of the stream gives 0; how many bytes a value takes depends on
+// the bytes alone, never on the state the calls left.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/RValue.h"
+
+namespace builtinfuzz {
+
+// ---- What is left out ----
+
+// Whether a builtin is left out of the calls (by name; see the list in Fuzz_BuiltinInput.cpp).
+bool LeftOut(const char* name);
+
+// ---- Which builtin a call names ----
+
+// A builtin's key: the 32-bit FNV-1a hash of its name.
+uint32_t Key(const char* name);
+
+// The builtins an input may call: every registered one the list keeps, by key.
+class Catalogue {
+ public:
+  // Reads the registered builtins; false when two of them share a key (one could not be named).
+  bool Fill();
+  // The id of the builtin whose key is the first at or after `key` (after the largest, the first).
+  int32_t Pick(uint32_t key) const;
+  // (key, builtin id) of every builtin, in key order.
+  const std::vector<std::pair<uint32_t, int32_t>>& Entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<uint32_t, int32_t>> entries_;
+};
+
+// A builtin's name and registered count of arguments (negative: any count).
+const char* BuiltinName(int32_t id);
+int32_t RegisteredCount(int32_t id);
+
+// ---- The stream ----
+
+struct Stream {
+  const uint8_t* data;
+  size_t size, at = 0;
+  bool Done() const { return at >= size; }
+  uint8_t Byte() { return at < size ? data[at++] : 0; }
+  // Little-endian, the first byte lowest.
+  uint16_t Word() {
+    const uint16_t low = Byte();
+    return uint16_t(low | (uint16_t(Byte()) << 8));
+  }
+  uint32_t Word32() {
+    const uint32_t low = Word();
+    return low | (uint32_t(Word()) << 16);
+  }
+  uint64_t Word64() {
+    const uint64_t low = Word32();
+    return low | (uint64_t(Word32()) << 32);
+  }
+};
+
+// ---- Handles ----
+
+// Each kind: two handles made for the input and one made and freed before it. The target makes them
+// (all -1 until it does).
+enum HandleKind : uint8_t {
+  kList,
+  kMap,
+  kGrid,
+  kStack,
+  kQueue,
+  kPriority,
+  kBufferGrow,
+  kBufferWrap,
+  kSurface,
+  kSprite,
+  kBackground,
+  kFont,
+  kPath,
+  kTimeline,
+  kPartSystem,
+  kPartType,
+  kPartEmitter,
+  kVertexFormat,
+  kVertexBuffer,
+  kMpGrid,
+  kAudioEmitter,
+  kBufferSound,
+  kInstance,
+  kTextFile,
+  kBinFile,
+  kFixture,
+  kObject,
+  kRoom,
+  kHandleKinds
+};
+
+struct Handle {
+  double valid[2] = {-1, -1};
+  double freed = -1;
+};
+extern Handle g_handles[kHandleKinds];
+
+// ---- Arguments ----
+
+constexpr size_t kMaxCalls = 48;
+constexpr int kPoolSize = 8;
+constexpr uint8_t kMaxArrayLength = 16;  // a 4 x 4 matrix
+constexpr int kMaxArrayDepth = 2;
+
+struct Input {
+  Stream in;
+  RValue pool[kPoolSize] = {};  // results of earlier calls
+  int pooled = 0;
+  int depth = 0;
+};
+
+// Decodes one argument: numbers small and huge, negative, NaN and infinities, any double's bits,
+// 32- and 64-bit integers of any bits, handles of every kind (made for the input, freed before it,
+// or of another kind), short, long and malformed texts, script objects, arrays (up to 16 elements,
+// nested twice), the other value kinds, and values earlier calls answered. The caller frees *out.
+void Decode(Input& input, RValue* out);
+
+// One call as the stream names it.
+struct Call {
+  uint32_t key = 0;
+  int32_t id = -1;  // the builtin
+  int32_t count = 0;
+  bool endFrame = false;  // a frame ends after it
+};
+// Reads a call's key and control byte; false once the stream is done.
+bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call);
+
+// A call as text, for reading a reproducer: the builtin, each argument (its kind and value, a long
+// text cut short) and whether a frame follows.
+std::string Describe(const Call& call, const RValue* values);
+
+// Runs an input: reads each call and decodes its arguments, hands them to `perform` (which may
+// change them in place and answers the call's result), keeps the result for later arguments and
+// frees the arguments. Answers the number of calls read.
+template <typename Perform>
+size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue, Perform perform) {
+  Input input{Stream{data, size}};
+  size_t calls = 0;
+  Call call;
+  for (; calls < kMaxCalls && ReadCall(input.in, catalogue, &call); ++calls) {
+    std::vector<RValue> values(size_t(call.count));
+    for (RValue& v : values) Decode(input, &v);
+    RValue result = perform(call, values.data());
+    for (RValue& v : values) RValue_Free(&v);
+    RValue& slot = input.pool[input.pooled < kPoolSize ? input.pooled++ : calls % kPoolSize];
+    RValue_Free(&slot);
+    slot = result;
+  }
+  for (int k = 0; k < input.pooled; ++k) RValue_Free(&input.pool[k]);
+  return calls;
+}
+
+// ---- The seed corpus ----
+
+// The family a builtin belongs to in the seed corpus: its name up to the first "_", letters and
+// digits only ("internal" for the engine's own names).
+std::string Family(const char* name);
+
+// The bytes of one call of a seed: the builtin's key, its registered count (two arguments for a
+// builtin of any count) and a frame after it, and arguments that suit most builtins of its family (a
+// handle of the family's kind first, a handle of a kind the rest of the name names second, small
+// numbers, a short text), but for argument `edgeAt`, which is edge number `edge` of those an
+// integer added to a size overflows on (the largest 64-bit integer, 1e18, the ends of the 32-bit
+// range).
+std::vector<uint8_t> SeedCall(int32_t id, int32_t edgeAt = -1, size_t edge = 0);
+// The calls of a builtin in the seed corpus: SeedCall's, and one for each edge number in place of
+// each argument but the handles.
+std::vector<std::vector<uint8_t>> SeedCalls(int32_t id);
+
+// The seed corpus, by file name: the calls of every builtin of the catalogue, the builtins of each
+// family side by side, packed into inputs of as many calls as an input runs, each named after its
+// first family ("<family>-<n>").
+std::map<std::string, std::vector<uint8_t>> Seeds(const Catalogue& catalogue);
+
+}  // namespace builtinfuzz
