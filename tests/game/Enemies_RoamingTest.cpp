@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "LevelRoom.h"
 #include "room/Room_Command.h"
@@ -179,10 +181,11 @@ TEST_F(RoamingEnemy, OrbsHurtTheFirstBodyAndFadeOutWhenTheLevelIsComplete) {
 // It stands through its 100-step spawn, starts charging at once with the body within 500 pixels,
 // shows the cue 0.9 seconds into the charge and fires one seeking bullet just past a second: it steps
 // once a frame, so in a level at 60 frames a second on the 54th and the 61st frame. The second body
-// destroys it with a flash and a burst of numParticlePaint x 4 particles, and the level, its wall
-// painted, completes.
+// destroys it with a white flash and a burst of particleAmount x 4 particles, as it came in, and the
+// level, its wall painted, completes.
 TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
-  game_.SetGlobal("particleAmount", 1);  // another particle count, which the shooter does not take
+  game_.SetGlobal("numParticlePaint", 1);  // another particle count, which the shooter does not take
+  game_.SetGlobal("particleAmount", 10);
   game_.Call("random_set_seed", {1});
   CInstance* layer =
       PlayLevel(Layout().Body(640, 620).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 640, 300, kShooter));
@@ -223,12 +226,18 @@ TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
   game_.SetText(second, "state", "free");
   game_.Set(second, "x", game_.Real(shooter, "x") + 10);
   game_.Set(second, "y", game_.Real(shooter, "y"));
-  const int32_t particles = game_.Count("obj_wallParticles"), flashes = game_.Count("obj_flashWall");
+  const int32_t particles = game_.Count("obj_wallParticles");
+  std::set<double> flashesBefore;
+  for (CInstance* f : game_.Instances("obj_flashWall")) flashesBefore.insert(game_.Real(f, "id"));
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_straightshot_multi"), 0);
   EXPECT_GT(game_.Count("obj_wallParticles") - particles, 30);  // 40 new, less any that ended
-  EXPECT_EQ(game_.Count("obj_flashWall"), flashes + 1);
-  game_.SetGlobal("particleAmount", 10);
+  std::vector<CInstance*> deathFlashes;
+  for (CInstance* f : game_.Instances("obj_flashWall"))
+    if (!flashesBefore.count(game_.Real(f, "id"))) deathFlashes.push_back(f);
+  ASSERT_EQ(deathFlashes.size(), 1u);
+  EXPECT_EQ(game_.Real(deathFlashes[0], "color"), 16777215);
+  game_.SetGlobal("numParticlePaint", 10);
   EXPECT_EQ(game_.Real(level, "enemy_count"), 0);
   for (int32_t f = 0; f < 200 && game_.GlobalText("gameState") != "complete"; ++f) game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
