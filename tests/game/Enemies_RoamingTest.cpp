@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "content/Game_Code.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -172,6 +173,44 @@ TEST_F(RoamingEnemy, OrbsHurtTheFirstBodyAndFadeOutWhenTheLevelIsComplete) {
     EXPECT_EQ(game_.Count(object), 1);
     game_.Run(65);
     EXPECT_EQ(game_.Count(object), 0) << object;
+  }
+  ExpectNoErrors();
+}
+
+// The small orb's bounce burst counts its ring in `i` and keeps each bullet's angle where the code
+// that runs it names it: the bounce action in `tempx`, the orb's own collision with a placed wall in
+// `dir`. (No room of the game places walls beside an orb; the collision event is run here as the
+// engine runs it when the orb overlaps one.)
+TEST_F(RoamingEnemy, TheSmallOrbsRingAnglesGoWhereTheirCodeKeepsThem) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(1200, 680).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 640, 360, kSmallOrb));
+  CInstance* orb = game_.First("obj_orb64_multi");
+  ASSERT_NE(orb, nullptr);
+  game_.Run(61);
+  ASSERT_NEAR(game_.Real(orb, "alpha"), 1, 1e-9);
+  const struct {
+    bool border;
+    const char* kept;
+    const char* untouched;
+  } cases[] = {{false, "dir", "tempx"}, {true, "tempx", "dir"}};
+  for (const auto& k : cases) {
+    game_.Set(orb, "tempx", -1);
+    game_.Set(orb, "dir", -1);
+    game_.Set(orb, "i", -1);
+    const int32_t before = PoolBullets(kSmallBullet);
+    if (k.border) {
+      Place(orb, 1270, 360, 1.5, 1.5);
+      game_.Set(orb, "count", 20);
+      game_.Run(1);
+    } else {
+      Place(orb, 640, 360, 1.5, 1.5);
+      game_.Set(orb, "count", 20);
+      code::pvl_Object_obj_orb64_multi_Collision_214(orb, orb);
+    }
+    EXPECT_EQ(PoolBullets(kSmallBullet) - before, 6) << k.kept;
+    EXPECT_EQ(game_.Real(orb, "i"), 6) << k.kept;
+    EXPECT_EQ(game_.Real(orb, k.kept), 300) << k.kept;
+    EXPECT_EQ(game_.Real(orb, k.untouched), -1) << k.kept;
   }
   ExpectNoErrors();
 }
