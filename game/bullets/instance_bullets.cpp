@@ -26,19 +26,37 @@ struct TrailLook {
   double inset, tailJitter, headMin, headMax;
 };
 
-void DrawTrail(pvl::Ctx& c, const Value& lerp, const TrailLook& look) {
+// The loop's index i, from 1 while below `partMax`, is left where the loop ends.
+int32_t TrailEnd(int32_t points) { return points > 1 ? points : 1; }
+
+// With `keep` the working values stay in the instance's variables, as the plain bullet keeps them
+// from one run to the next: the loop index `i`, the running sum `alphaVar`, the alpha `j_alpha`, the
+// inset `num` and the jitter `jGrow`.
+void DrawTrail(pvl::Ctx& c, const Value& lerp, const TrailLook& look, bool keep = false) {
   const Value w = c[bv::sprite_width] / 2, h = c[bv::sprite_height] / 2;
   c[iv::xx][0] = c.x();
   c[iv::yy][0] = c.y();
   const Value bullet = c[gv::bulletColor], trail = c[gv::bulletTrailColor];
+  if (keep) {
+    c[iv::j_alpha] = 1;
+    c[iv::num] = 0;
+    c[iv::alphaVar] = 0;
+  }
   double level = 0;
   const int32_t points = Value(c[iv::partMax]).Int();
   for (int32_t i = 1; i < points; ++i) {
     level += 0.125;
     const double a = 1 - level;
+    if (keep) {
+      c[iv::i] = i;
+      c[iv::alphaVar] = level;
+      c[iv::j_alpha] = a;
+      c[iv::num] = i;
+    }
     c[iv::xx][i] = c.call(fn::lerp, {c[iv::xx][i], c[iv::xx][i - 1], lerp});
     c[iv::yy][i] = c.call(fn::lerp, {c[iv::yy][i], c[iv::yy][i - 1], lerp});
     const Value r = c.call(fn::random, {look.tailJitter});
+    if (keep) c[iv::jGrow] = r;
     c[iv::col] = c.call(fn::merge_colour, {trail, bullet, a});
     c.call(fn::draw_set_colour, {c[iv::col]});
     c.call(fn::draw_set_alpha, {a});
@@ -46,22 +64,27 @@ void DrawTrail(pvl::Ctx& c, const Value& lerp, const TrailLook& look) {
     const Value px = c[iv::xx][i], py = c[iv::yy][i];
     c.call(fn::draw_ellipse, {px - w + in, py - h + in, px + w - in, py + h - in, false});
   }
+  if (keep) c[iv::i] = TrailEnd(points);
   c.call(fn::draw_set_alpha, {1});
   c.call(fn::draw_set_colour, {bullet});
-  const Value grow = c.call(fn::random_range, {look.headMin, look.headMax}) - 1;
+  const Value jitter = c.call(fn::random_range, {look.headMin, look.headMax});
+  if (keep) c[iv::jGrow] = jitter;
+  const Value grow = jitter - 1;
   const Value hx = c[iv::xx][0], hy = c[iv::yy][0];
   c.call(fn::draw_ellipse, {hx - w - grow, hy - h - grow, hx + w + grow, hy + h + grow, false});
 }
 
 constexpr TrailLook kFamilyTrail{1, 1.5, 1, 3};
 
-// Every point of the trail on the instance.
-void SeedTrail(pvl::Ctx& c) {
+// Every point of the trail on the instance; with `keep` the loop's index, from 0 while below
+// `partMax`, is left in `i` where the loop ends.
+void SeedTrail(pvl::Ctx& c, bool keep = false) {
   const int32_t points = Value(c[iv::partMax]).Int();
   for (int32_t i = points - 1; i >= 0; --i) {
     c[iv::xx][i] = c.x();
     c[iv::yy][i] = c.y();
   }
+  if (keep) c[iv::i] = points > 0 ? points : 0;
 }
 
 // More than 10 pixels beyond an edge of the room.
@@ -192,7 +215,7 @@ QUORRIN_EVENT(pvl_Object_obj_projectile_Create_0) {
   c[iv::bulletTrail] = 1;
   if (!Console(c)) {
     c[iv::partMax] = 8;
-    SeedTrail(c);
+    SeedTrail(c, true);
   } else {
     c[iv::xx][0] = 0;
     c[iv::yy][0] = 0;
@@ -208,7 +231,7 @@ QUORRIN_EVENT(pvl_Object_obj_projectile_Create_0) {
 
 QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_0) { Destroy(c); }
 
-QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_1) { SeedTrail(c); }
+QUORRIN_EVENT(pvl_Object_obj_projectile_Alarm_1) { SeedTrail(c, true); }
 
 QUORRIN_EVENT(pvl_Object_obj_projectile_Step_1) {
   if (!Console(c)) c.script(code::pvl_Script_repeat_step);
@@ -244,7 +267,7 @@ QUORRIN_EVENT(pvl_Object_obj_projectile_Draw_0) {
     c.call(fn::draw_circle, {c.x(), c.y(), Value(7) + c.call(fn::random_range, {-1, 1}), false});
     return;
   }
-  DrawTrail(c, c[iv::lerpAmt] * c[gv::trail_lerp_factor], TrailLook{1, 2, 1, 4});
+  DrawTrail(c, c[iv::lerpAmt] * c[gv::trail_lerp_factor], TrailLook{1, 2, 1, 4}, true);
 }
 
 // ---- obj_projectile_speedup, obj_projectile_unpaint, obj_projectile_wallpass ----

@@ -378,6 +378,13 @@ void code::pvl_Object_obj_rectangle_editor_Step_0(CInstance* self, CInstance* ot
   if (Pressed(c, kF4)) Write(c, grid);
 }
 
+// The row and column counters `i` and `j` where a pass over the cells, row by row, leaves them: a
+// pass with no rows leaves `j` as it was.
+static void LeaveCellCounters(pvl::Ctx& c, const Grid& grid) {
+  c[iv::i] = grid.rows;
+  if (grid.rows > 0) c[iv::j] = grid.columns;
+}
+
 void code::pvl_Object_obj_rectangle_editor_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   const Grid grid = GridOf(c);
@@ -400,6 +407,8 @@ void code::pvl_Object_obj_rectangle_editor_Draw_0(CInstance* self, CInstance* ot
                                  });
       });
     }
+    if (grid.groups > 0) LeaveCellCounters(c, grid);
+    c[iv::g] = grid.groups;
   }
   c[iv::k] = grid.layers;
   if (!c[iv::active]) return;
@@ -412,6 +421,7 @@ void code::pvl_Object_obj_rectangle_editor_Draw_0(CInstance* self, CInstance* ot
       for (int32_t j = 0; j < grid.columns; ++j) pvl::DrawLine(j * side, 0, j * side, height);
       pvl::DrawLine(0, i * side, width, i * side);
     }
+    LeaveCellCounters(c, grid);
   }
   if (!valid) return;
   const Value layer = c[iv::layer].Get().At(Value(c[gv::editor_currentlayer]).Int());

@@ -63,6 +63,7 @@ QUORRIN_EVENT(pvl_Object_obj_paintpath_Create_0) {
     c[iv::active][i] = 0;
     c[iv::draw][i] = 0;
   }
+  c[iv::i] = kPoints;  // where the loop over the points, counted up, ends
   c[iv::spawned] = 0;
   c[iv::num] = 0;
   c[iv::coll_active] = 0;
@@ -99,8 +100,10 @@ QUORRIN_EVENT(pvl_Object_obj_paintpath_Step_0) {
   if (c[iv::active_num] <= 0 && !(c[iv::destroy] > 0.5)) {
     c[iv::destroy] = 1;
     c.at(bv::alarm, 0) = c[bv::room_speed] * 0.5;
-    for (int32_t i = 0; i < Points(c); ++i) {
-      if (!(c.call(fn::choose, {1, 0}) == 1)) continue;
+    for (c[iv::i] = 0; c[iv::i] < Points(c); c[iv::i] += 1) {
+      const int32_t i = Value(c[iv::i]).Int();
+      c[iv::a] = c.call(fn::choose, {1, 0});
+      if (!(c[iv::a] == 1)) continue;
       Burst(c, i, 4, col);
       Growfade(c, i);
     }

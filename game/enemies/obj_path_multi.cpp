@@ -44,10 +44,10 @@ void FreeRails(pvl::Ctx& c) {
   FreePath(c, iv::path_main);
 }
 
-// One flash circle at the rider, white.
-void Flash(pvl::Ctx& c, double size, double rate, double most, int32_t bullet, int32_t outline) {
-  const Value flash = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashCircle});
-  c.with(flash, [&](pvl::Ctx& f) {
+// One flash circle at the rider, white; the rider keeps it in `handle`.
+void Flash(pvl::Ctx& c, InstanceSlot handle, double size, double rate, double most, int32_t bullet, int32_t outline) {
+  c[handle] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashCircle});
+  c.with(c[handle], [&](pvl::Ctx& f) {
     f[iv::size] = size;
     f[iv::color] = 16777215;
     f[iv::growRate] = rate;
@@ -62,10 +62,11 @@ void Shooter(pvl::Ctx& c) {
   c[bv::path_endaction] = 3;
   c[iv::step_counter] += 1;
   if (std::abs(std::fmod(c[iv::step_counter].Real(), (c[bv::room_speed] * 3).Real())) > pvl::Epsilon()) return;
-  for (int32_t i = 0; i < 6; ++i) {
+  for (c[iv::i] = 0; c[iv::i] < 6; c[iv::i] += 1) {
+    const Value heading = c[iv::i] / 6 * 360;
     c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_projectile});
-    c.with(c[iv::a], [i](pvl::Ctx& bullet) {
-      bullet[bv::direction] = i * 60;
+    c.with(c[iv::a], [&](pvl::Ctx& bullet) {
+      bullet[bv::direction] = heading;
       bullet[bv::speed] = 0.5;
     });
   }
@@ -153,10 +154,11 @@ void code::pvl_Object_obj_path_multi_Alarm_6(CInstance* self, CInstance* other) 
 // A ring of 36 sparks from the rail's start; the end follows a tenth of a second later.
 void code::pvl_Object_obj_path_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  for (int32_t k = 0; k < 36; ++k) {
-    const Value spark = c.call(fn::instance_create, {c[bv::xstart], c[bv::ystart], obj::obj_fireworks});
-    c.with(spark, [k](pvl::Ctx& f) {
-      f[bv::direction] = k * 10;
+  for (c[iv::i] = 0; c[iv::i] < 36; c[iv::i] += 1) {
+    const Value heading = c[iv::i] * 10;
+    c[iv::a] = c.call(fn::instance_create, {c[bv::xstart], c[bv::ystart], obj::obj_fireworks});
+    c.with(c[iv::a], [&](pvl::Ctx& f) {
+      f[bv::direction] = heading;
       f[bv::speed] = 10;
     });
   }
@@ -203,12 +205,12 @@ void code::pvl_Object_obj_path_multi_Destroy_0(CInstance* self, CInstance* other
         v[iv::vib] = 0.8;
       });
     }
-    const Value shake = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
-    c.with(shake, [](pvl::Ctx& s) { s.at(bv::alarm, 0) = 20; });
-    Flash(c, 32, 1, 7, 0, 1);
-    Flash(c, 64, 2, 12, 0, 1);
-    Flash(c, 90, 3, 6, 1, 0);
-    Flash(c, 200, 3, 12, 0, 1);
+    c[iv::f] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_screenShake});
+    c.with(c[iv::f], [](pvl::Ctx& s) { s.at(bv::alarm, 0) = 20; });
+    Flash(c, iv::a, 32, 1, 7, 0, 1);
+    Flash(c, iv::b, 64, 2, 12, 0, 1);
+    Flash(c, iv::c, 90, 3, 6, 1, 0);
+    Flash(c, iv::d, 200, 3, 12, 0, 1);
   }
   FreeRails(c);
   if (c[gv::auto_rail] > 0.5) {

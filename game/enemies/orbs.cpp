@@ -6,6 +6,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/orb_burst.h"
 
 namespace {
 namespace iv = slot::self;
@@ -144,9 +145,10 @@ QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Step_0) {
   c.script(code::pvl_Script_orb64_wall_collisions, {c[iv::rad]});
 }
 
+// The probes, then the bounce burst of the bounce action, its ring's angle kept in `dir`.
 QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Collision_214) {
   PlacedWallProbes(c, c[iv::move_speed]);
-  c.script(code::pvl_Script_orb64_colllision_action);
+  walls::SmallOrbBurst(c, iv::dir);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_orb64_multi_Collision_161) { HurtBodies(c, c[iv::player]); }

@@ -8,8 +8,7 @@
 // position of segment i - 1, and a segment moves only while its queue holds more than `stepdelay`
 // entries, so it lags the one before it by that many steps. A charge lights about half of the segments
 // and marks one weak segment; only the second body hurts a snake, by touching that segment, and in
-// hard mode the hard body too hurts the snakes a hard run must kill: the level's shrinking snake and
-// the big-snake room's roaming snakes.
+// hard mode the hard body too hurts the big-snake room's roaming snakes, which a hard run must kill.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -300,15 +299,14 @@ void Quicken(pvl::Ctx& c) {
 
 // A touch of the second body on the weak segment: a stun, the flight to a random point, the volley
 // cancelled; a shrinking snake loses its last 11 segments. At most one hit counts per step. In hard
-// mode outside co-op no second body comes into play, so the hard body's touch counts too on the snakes
-// a hard run must kill: the level's shrinking snake, which the level counts among its live enemies,
-// and the roaming snakes, whose big-snake controller waits for the last of them. The snakes that
-// nothing waits for answer to the second body alone.
+// mode outside co-op no second body comes into play, so the hard body's touch counts too on the
+// roaming snakes, whose big-snake controller waits for the last of them. The snakes that nothing
+// waits for answer to the second body alone.
 void TakeHits(pvl::Ctx& c, Kind kind) {
   const bool shrinks = kind == Kind::Shrinking || kind == Kind::EggBorn;
   const int32_t n = Segments(c);
   if (shrinks) c[iv::b_length] = c[iv::bodylength];
-  const bool hard = (kind == Kind::Shrinking || kind == Kind::Roaming) && c[gv::hard_mode] > 0.5;
+  const bool hard = kind == Kind::Roaming && c[gv::hard_mode] > 0.5;
   for (int32_t i = 0; i < n; ++i) {
     if (!c[iv::vulnerable][i]) continue;
     const Value reach = c[iv::size] * 3;
@@ -618,14 +616,14 @@ QUORRIN_EVENT(pvl_Object_obj_shmupsnake_Draw_0) {
 
 // ---- obj_threesnake ----
 
-// The level counts the snake from its birth, as its death uncounts it.
+// The level does not count the snake among its live enemies, neither at its birth nor at its death:
+// only the second body can kill it, and a hard run has none.
 QUORRIN_EVENT(pvl_Object_obj_threesnake_Create_0) {
   CreateShrinking(c, 24, 3, 2);
   c[iv::state] = "active";
   c[iv::aim_time] = c[bv::room_speed] * 4;
   c[iv::warning_time] = c[bv::room_speed] * 3.7;
   c[iv::alpha] = 0.5;
-  c.script(code::pvl_Script_create_enemy);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_threesnake_Step_0) {
@@ -634,10 +632,7 @@ QUORRIN_EVENT(pvl_Object_obj_threesnake_Step_0) {
   Behave(c, Kind::Shrinking);
 }
 
-QUORRIN_EVENT(pvl_Object_obj_threesnake_Destroy_0) {
-  Die(c);
-  c.script(code::pvl_Script_destroy_enemy);
-}
+QUORRIN_EVENT(pvl_Object_obj_threesnake_Destroy_0) { Die(c); }
 
 QUORRIN_EVENT(pvl_Object_obj_threesnake_Draw_0) {
   c.call(fn::draw_set_alpha, {1});

@@ -25,11 +25,14 @@ Value CornerY(pvl::Ctx& c, double base, double angle) {
   return Value(c.y()) + c.call(fn::lengthdir_y, {c[iv::grow] + base + c[iv::spawnGrow], angle});
 }
 
-// The flash and burst of both the spawn and the death: numParticlePaint x 4 particles.
+// The white flash and the burst of both the spawn and the death: particleAmount x 4 particles.
 void Flash(pvl::Ctx& c) {
   c[iv::a] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_flashWall});
-  c.with(c[iv::a], [](pvl::Ctx& flash) { flash[iv::size] = 30; });
-  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, c[gv::numParticlePaint] * 4, c[gv::player1Color]});
+  c.with(c[iv::a], [](pvl::Ctx& flash) {
+    flash[iv::size] = 30;
+    flash[iv::color] = 16777215;
+  });
+  c.script(code::pvl_Script_particle_burst, {c.x(), c.y(), 32, c[gv::particleAmount] * 4, c[gv::player1Color]});
 }
 
 // Whether point (px, py) lies in the outer diamond: the triangle of corners 90, 180 and 270, or

@@ -24,7 +24,7 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_mask_multi_Create_0) { c[iv::ownerID] = 0
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_mask_multi_Create_0) { c[iv::ownerID] = 0; }
 
-QUORRIN_EVENT(pvl_Object_obj_pathEnemy_mask_Create_0) { c[iv::ownerID] = 0; }
+QUORRIN_EVENT(pvl_Object_obj_pathEnemy_mask_Create_0) { c[iv::ID] = 0; }
 
 QUORRIN_EVENT(pvl_Object_obj_enemy_multi_Create_0) { c.at(bv::alarm, 0) = 2; }
 

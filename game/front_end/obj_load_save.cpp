@@ -12,7 +12,6 @@
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
 #include "text/number_text.h"
-#include "front_end/options_values.h"
 #include "front_end/sound_volumes.h"
 
 namespace iv = slot::self;
@@ -31,28 +30,16 @@ constexpr int32_t kMusicGroup = 1;
 
 int32_t Cell(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
 
-// What an option may hold: the values the options screen offers (the window width also the
-// display's, see WindowWidths); any number for the progress keys.
-struct Range {
-  double low = -HUGE_VAL, high = HUGE_VAL;
-};
-constexpr Range kAny{};
-constexpr Range kFlag{0, 1};
-constexpr Range kDeadzone{0, options::kDeadzoneMax};
-constexpr Range kVolume{0, 1};
-constexpr Range kAa{0, options::kAaLevels[std::size(options::kAaLevels) - 1]};
-constexpr Range kDifficulty{1, options::kDifficultyMax};
-// Marks the window width, whose range depends on the display.
-constexpr Range kWindowWidth{-1, -1};
+// The largest side of a surface the renderer makes.
+constexpr double kSurfaceMaxSide = 8192;
 
 // The keys of the save file that hold one global each, in writing order, with the value a load
-// gives when the key is missing and the values it may hold.
+// gives when the key is missing.
 struct Key {
   const char* section;
   const char* key;
   GlobalSlot global;
   double missing;
-  Range range = kAny;
 };
 const Key kKeys[] = {
     {"chapter unlocked", "1", gv::chapter1_unlocked, 0},
@@ -61,15 +48,15 @@ const Key kKeys[] = {
     {"last played", "chapter", gv::last_chapter, -1},
     {"last played", "level", gv::last_level, -1},
     {"last played", "ngp", gv::ngp_active, 0},
-    {"options", "fullscreen", gv::fullscreen_mode, 1, kFlag},
-    {"options", "left deadzone", gv::left_stick_deadzone, 0.2, kDeadzone},
-    {"options", "right deadzone", gv::right_stick_deadzone, 0.2, kDeadzone},
-    {"options", "window width", gv::game_window_width, 1920, kWindowWidth},
-    {"options", "aa", gv::anti_aliasing, 4, kAa},
-    {"options", "vertical_sync", gv::vertical_sync, 1, kFlag},
-    {"options", "difficulty", gv::difficulty, 1, kDifficulty},
-    {"options", "music volume", gv::music_volume, 1, kVolume},
-    {"options", "effects volume", gv::effects_volume, 1, kVolume},
+    {"options", "fullscreen", gv::fullscreen_mode, 1},
+    {"options", "left deadzone", gv::left_stick_deadzone, 0.2},
+    {"options", "right deadzone", gv::right_stick_deadzone, 0.2},
+    {"options", "window width", gv::game_window_width, 1920},
+    {"options", "aa", gv::anti_aliasing, 4},
+    {"options", "vertical_sync", gv::vertical_sync, 1},
+    {"options", "difficulty", gv::difficulty, 1},
+    {"options", "music volume", gv::music_volume, 1},
+    {"options", "effects volume", gv::effects_volume, 1},
     {"notifications", "chap1_softgameplus", gv::unlock_1_notice, 0},
     {"notifications", "chap2_softgameplus", gv::unlock_2_notice, 0},
     {"notifications", "chap3_softgameplus", gv::unlock_3_notice, 0},
@@ -111,51 +98,25 @@ std::string LevelKey(const char* before, int32_t i, const char* after) {
   return std::string(before) + std::to_string(i) + after;
 }
 
-// The window widths the game takes: those the options offer, and the display's.
-Range WindowWidths(pvl::Ctx& c) {
-  const double display = c.call(fn::display_get_width).Real();
-  const double widest = options::kResWidths[std::size(options::kResWidths) - 1];
-  return {double(options::kResWidths[0]), std::isfinite(display) ? std::max(widest, display) : widest};
+// Reads the window width of the open INI text of `file` (`missing` when the key is absent) as
+// every other number, except for a width no window and application surface can have: its height
+// (9/16 of it) under one pixel, or a side wider than the largest surface. Sized from that, the
+// window would keep no size and the surface resize would fail with a runtime error at every start;
+// such a width takes `missing`, with one console line naming the key.
+pvl::Value ReadWindowWidth(pvl::Ctx& c, const char* file, const pvl::Value& missing) {
+  const double w = c.call(fn::ini_read_real, {"options", "window width", missing}).Real();
+  if (w * 9 / 16 >= 1 && w <= kSurfaceMaxSide) return w;
+  const pvl::Value text = c.call(fn::ini_read_string, {"options", "window width", ""});
+  c.call(fn::show_debug_message,
+         {(std::string("save file \"") + file + "\": [options] window width = \"" + text.Text() +
+           "\" is no width a window can have (its height at least one pixel, no side over " +
+           numbers::Text(kSurfaceMaxSide) + "); " + numbers::Text(missing.Real()) + " is used")
+              .c_str()});
+  return missing;
 }
 
-// Reads a number of the open INI text of `file` as the save's readers do (the real read of the key,
-// `missing` when it is absent). Text that holds no number takes `missing`, and a number outside the
-// range is held to its nearest end; either way one console line names the key.
-pvl::Value ReadNumber(pvl::Ctx& c, const char* file, const char* section, const char* key, double missing,
-                      Range range) {
-  // The default the text read gives for an absent key; a value of just this byte holds no number
-  // either, and takes the default as well.
-  const pvl::Value absent("\x01");
-  if (range.low == kWindowWidth.low && range.high == kWindowWidth.high) range = WindowWidths(c);
-  const pvl::Value raw = c.call(fn::ini_read_string, {section, key, absent});
-  const char* text = raw.Text();
-  if (std::strcmp(text, "\x01") == 0) return missing;
-  const std::string where = std::string("save file \"") + file + "\": [" + section + "] " + key + " = \"" + text + "\"";
-  if (!numbers::StartsWithDecimal(text)) {
-    c.call(fn::show_debug_message,
-           {(where + " is not a number; the default " + numbers::Text(missing) + " is used").c_str()});
-    return missing;
-  }
-  const double v = c.call(fn::ini_read_real, {section, key, missing}).Real();
-  if (v >= range.low && v <= range.high) return v;
-  const double held = v < range.low ? range.low : range.high;
-  c.call(fn::show_debug_message, {(where + " is outside " + numbers::Text(range.low) + " to " +
-                                   numbers::Text(range.high) + "; " + numbers::Text(held) + " is used")
-                                      .c_str()});
-  return held;
-}
-
-// The window at the size of the options: a width outside those the game takes is held to them,
-// and the height follows at 9/16.
+// The window at the size of the options, the height at 9/16 of the width.
 void ApplyWindow(pvl::Ctx& c) {
-  const Range widths = WindowWidths(c);
-  double w = c[gv::game_window_width].Real();
-  if (!(w >= widths.low)) w = widths.low;
-  if (w > widths.high) w = widths.high;
-  if (w != c[gv::game_window_width].Real()) {
-    c[gv::game_window_width] = w;
-    c[gv::game_window_height] = w * 9 / 16;
-  }
   const pvl::Value width = c[gv::game_window_width], height = c[gv::game_window_height];
   c.call(fn::window_set_size, {width, height});
   c.call(fn::display_set_gui_size, {width, height});
@@ -185,11 +146,11 @@ bool KnownLanguage(const pvl::Value& name) {
   return false;
 }
 
-// Every chapter's unlock flag, completed count and level keys of `file`, read with 0 for a missing
-// key. The save file fixes every level count; the settings file only the first chapter's.
-void ReadLevels(pvl::Ctx& c, const char* file, bool allCounts) {
+// Every chapter's unlock flag, completed count and level keys, read with 0 for a missing key. The
+// save file fixes every level count; the settings file only the first chapter's.
+void ReadLevels(pvl::Ctx& c, bool allCounts) {
   auto read = [&](const char* section, const std::string& key) {
-    return ReadNumber(c, file, section, key.c_str(), 0, kAny);
+    return c.call(fn::ini_read_real, {section, key.c_str(), 0});
   };
   for (const Chapter& ch : kChapters) {
     if (ch.unlockKey) c[ch.unlocked] = read("chapter unlocked", ch.unlockKey);
@@ -234,16 +195,18 @@ void WriteChapters(pvl::Ctx& c, bool countsFirst) {
 
 // Applies the save file's text to the globals.
 void ApplySave(pvl::Ctx& c) {
-  c[iv::value] = ReadNumber(c, kSaveFile, "my_save_data", "value", 0, kAny);
-  const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
-  if (KnownLanguage(language)) c[gv::language] = language;
+  c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
+  c[gv::language] = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
   for (const Key& k : kKeys) {
-    c[k.global] = ReadNumber(c, kSaveFile, k.section, k.key, k.missing, k.range);
+    if (k.global.value == gv::game_window_width.value)
+      c[k.global] = ReadWindowWidth(c, kSaveFile, k.missing);
+    else
+      c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
     if (k.global.value == gv::effects_volume.value) volumes::ApplyEffects(c);
   }
   c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
   c[gv::total_levels_complete] = 70;
-  ReadLevels(c, kSaveFile, true);
+  ReadLevels(c, true);
 }
 
 bool IsSet(pvl::Ctx& c, InstanceSlot flag) { return c[flag].Get().Real() >= 1; }
@@ -549,8 +512,7 @@ void OlderLoaded(pvl::Ctx& c) {
   const pvl::Value text = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
   c.call(fn::ini_open_from_string, {text.IsString() ? text : pvl::Value("")});
   c[iv::value] = c.call(fn::ini_read_real, {"my_save_data", "value", 0});
-  const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
-  if (KnownLanguage(language)) c[gv::language] = language;
+  c[gv::language] = c.call(fn::ini_read_string, {"options", "language", c[gv::language]});
   c[gv::chapter1_unlocked] = c.call(fn::ini_read_real, {"chapter1", "complete", 0});
   c[gv::chapter2_unlocked] = c.call(fn::ini_read_real, {"chapter2", "complete", 0});
   c.call(fn::ini_close);
@@ -621,8 +583,7 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
   // A file cut short still gives the keys it holds; the lost ones take their defaults.
   c.call(fn::ini_open, {kSettingsFile});
   c[gv::no_trophy] = c.call(fn::ini_read_real, {"notifications", "no trophy", 0});
-  const pvl::Value language = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
-  c[gv::language] = KnownLanguage(language) ? language : pvl::Value("english");
+  c[gv::language] = c.call(fn::ini_read_string, {"options", "language", c[iv::_language]});
   c[gv::fullscreen_mode] = c.call(fn::ini_read_real, {"options", "fullscreen", 1});
   const pvl::Value os = c[bv::os_type];
   const bool ps4 = os == pvl::Value(kOsPs4), vita = os == pvl::Value(kOsPsVita);
@@ -630,8 +591,7 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
   if (vita) c[gv::game_window_width] = 960;
   c[gv::left_stick_deadzone] = c.call(fn::ini_read_real, {"options", "left deadzone", ps4 ? 0.15 : 0.2});
   c[gv::right_stick_deadzone] = c.call(fn::ini_read_real, {"options", "right deadzone", ps4 || vita ? 0.2 : 0.3});
-  if (!ps4 && !vita)
-    c[gv::game_window_width] = c.call(fn::ini_read_real, {"options", "window width", c.call(fn::display_get_width)});
+  if (!ps4 && !vita) c[gv::game_window_width] = ReadWindowWidth(c, kSettingsFile, c.call(fn::display_get_width));
   c[gv::game_window_height] = c[gv::game_window_width] * 9 / 16;
   c[gv::view_width] = c.at(bv::view_wview, 0).Get();
   c[gv::view_height] = c.at(bv::view_hview, 0).Get();
@@ -646,7 +606,7 @@ RValue& code::pvl_Script_save_game_load(CInstance* self, CInstance* other, RValu
   c[gv::last_level] = c.call(fn::ini_read_real, {"last played", "level", -1});
   c[gv::ngp_active] = c.call(fn::ini_read_real, {"last played", "ngp", 0});
   c[gv::total_levels_complete] = 70;
-  ReadLevels(c, kSettingsFile, false);
+  ReadLevels(c, false);
   for (const Key& k : kSettingsFlags) c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
   c.call(fn::ini_close);
   return c.ret();

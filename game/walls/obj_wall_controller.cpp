@@ -88,6 +88,7 @@ void code::pvl_Object_obj_wall_controller_Create_0(CInstance* self, CInstance* o
     c[iv::group_leadup_sound][g] = 0;
     c[iv::group_leadup_time][g] = 0;
     c[iv::group_fade_trigger][g] = 0;
+    c[iv::group_released][g] = 0;
   }
 }
 
@@ -205,9 +206,10 @@ void code::pvl_Object_obj_wall_controller_Other_4(CInstance* self, CInstance* ot
   c.at(bv::alarm, 0) = 3;
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
     const pvl::Value g = c[iv::i];
-    for (InstanceSlot field : {iv::group_num, iv::group_master, iv::group_active, iv::group_anim_type, iv::group_fade,
-                               iv::group_delay_time, iv::group_delay_sound, iv::group_alpha, iv::group_subgroup_bool,
-                               iv::group_leadup_sound, iv::group_leadup_time, iv::group_fade_trigger})
+    for (InstanceSlot field :
+         {iv::group_num, iv::group_master, iv::group_active, iv::group_anim_type, iv::group_fade, iv::group_delay_time,
+          iv::group_delay_sound, iv::group_alpha, iv::group_subgroup_bool, iv::group_leadup_sound,
+          iv::group_leadup_time, iv::group_fade_trigger, iv::group_released})
       c[field][g] = 0;
   }
   c.at(bv::alarm, 1) = 60;

@@ -9,6 +9,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/orb_burst.h"
 #include "walls/wall_grid.h"
 
 namespace {
@@ -17,8 +18,8 @@ namespace gv = slot::global;
 
 using pvl::Value;
 
-constexpr int32_t kSquare = 33, kOrbSound = 42, kSmallRing = 6;
-constexpr double kSquareSide = 32, kHalfSquare = 16, kRingStart = 32;
+constexpr int32_t kSquare = 33;
+constexpr double kSquareSide = 32, kHalfSquare = 16;
 
 using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int32_t, RValue**);
 
@@ -88,12 +89,6 @@ void CellTest(pvl::Ctx& c, const Value& column, const Value& row, const Value& r
   }
 }
 
-// The bounce sound at the object's base pitch, varied by half either way.
-void OrbSound(pvl::Ctx& c) {
-  const Value voice = c.call(fn::audio_play_sound, {kOrbSound, 5, false});
-  c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.5, 1.5}) * c[iv::pitch]});
-}
-
 }  // namespace
 
 // (radius): the small orb's own cell.
@@ -106,18 +101,7 @@ QUORRIN_SCRIPT(pvl_Script_orb64_wall_collisions) {
 
 // The small orb's bounce: past the cooldown, once faded in, six small bullets from its rim; the sound.
 QUORRIN_SCRIPT(pvl_Script_orb64_colllision_action) {
-  if (!(c[iv::count] > 10)) return c.ret();
-  if (c[iv::alpha] >= 1) {
-    for (c[iv::i] = 0; c[iv::i] < kSmallRing; c[iv::i] += 1) {
-      c[iv::tempx] = c[iv::i] * 60;
-      const Value dir = c[iv::tempx];
-      c.script(code::pvl_Script_projectile_spawn_small,
-               {Value(c.x()) + c.call(fn::lengthdir_x, {kRingStart, dir}),
-                Value(c.y()) + c.call(fn::lengthdir_y, {kRingStart, dir}), 0.1, dir});
-    }
-  }
-  OrbSound(c);
-  c[iv::count] = 0;
+  walls::SmallOrbBurst(c, iv::tempx);
   return c.ret();
 }
 
@@ -153,7 +137,7 @@ QUORRIN_SCRIPT(pvl_Script_orbProj_wall_collisions) {
 // spent.
 QUORRIN_SCRIPT(pvl_Script_orbProj_colllision_action) {
   if (!(c[iv::count] > 10)) return c.ret();
-  OrbSound(c);
+  walls::OrbBounceSound(c);
   c[iv::count] = 0;
   c[iv::bounce_count] += 1;
   c[iv::rad] -= c[iv::rad_decrease];

@@ -82,6 +82,7 @@ RValue& code::pvl_Script_wall_painted_control(CInstance* self, CInstance* other,
     for (c[iv::j] = 0; c[iv::j] < c.call(fn::ds_list_size, {subs}); c[iv::j] += 1) {
       const pvl::Value s = c.call(fn::ds_list_find_value, {subs, c[iv::j]});
       c[iv::group_active][s] = 1;
+      c[iv::group_released][s] = 1;
       const pvl::Value records = c[iv::group_container][s].Get();
       for (c[iv::k] = 0; c[iv::k] < c.call(fn::ds_list_size, {records}); c[iv::k] += 1)
         c.script(code::pvl_Script_wall_spawn_animation, {c.call(fn::ds_list_find_value, {records, c[iv::k]}), c.id()});

@@ -131,10 +131,11 @@ RValue& code::pvl_Script_wall_spawn_controller(CInstance* self, CInstance* other
     c.call(fn::ds_list_add, {c[iv::group_container][g], e});
     const pvl::Value subs = c[iv::group_sub][c[iv::group_master][g].Get()];
     if (c.call(fn::ds_list_find_index, {subs, g}) == -1) c.call(fn::ds_list_add, {subs, g});
-    // A subgroup released before all its records came in (its master painted early) takes the
-    // late ones into play as they come; otherwise they would stay unseen, yet be walls the bodies
-    // meet and the player must paint.
-    if (c[iv::group_active][g].Get() == 1) c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
+    // The record waits for its master's release. A subgroup released before all its records came
+    // in (its master painted early) takes the late ones into play as they come; otherwise they would
+    // stay unseen, yet be walls the bodies meet and the player must paint. (Its being live is no
+    // sign of that: the group's records outside the subgroup make it live at once.)
+    if (c[iv::group_released][g]) c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
   } else if (!Entry(c, c[iv::spawned], e)) {
     if (t < 100) {
       c[iv::group_num][g] = c[iv::group_num][g].Get() + 1;
@@ -239,6 +240,7 @@ static void ReleaseSubgroups(pvl::Ctx& wc, const pvl::Value& g) {
   for (int32_t s = 0; s < subCount; ++s) {
     const pvl::Value sub = Entry(wc, subs, s);
     wc[iv::group_active][sub] = 1;
+    wc[iv::group_released][sub] = 1;
     const pvl::Value container = wc[iv::group_container][sub];
     const int32_t n = wc.call(fn::ds_list_size, {container}).Int();
     for (int32_t k = 0; k < n; ++k)

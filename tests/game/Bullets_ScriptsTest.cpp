@@ -357,6 +357,34 @@ TEST_F(BulletScripts, EveryKindOfBulletTakesALifeOfTheFirstBody) {
   ExpectNoErrors();
 }
 
+// The plain bullet keeps the working values of its loops in its own variables: the index `i` where
+// the loops over its trail end (its Create, its Alarm 1 and its trail drawing), and the trail's last
+// alpha, running sum, inset and jitter.
+TEST_F(BulletScripts, ThePlainBulletKeepsItsLoopIndexAndTrailValuesInItsVariables) {
+  CInstance* bullet = FireUnharmed(9, "obj_projectile");
+  ASSERT_NE(bullet, nullptr);
+  ASSERT_EQ(game_.Real(bullet, "partMax"), 8);
+  EXPECT_EQ(game_.Real(bullet, "i"), 8);  // Create's loop
+  ASSERT_EQ(game_.Real(bullet, "alarm", 1), 1);
+  game_.Set(bullet, "i", -1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(bullet, "i"), 8);  // Alarm 1's loop
+  // No object of the game switches a plain bullet to its trail drawing, nor sets the factor that
+  // drawing reads: the test gives both.
+  game_.Set(bullet, "bulletTrail", 0);
+  game_.SetGlobal("trail_lerp_factor", 2);
+  game_.Set(bullet, "i", -1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(bullet, "i"), 8);  // the trail's loop, from 1 while below 8
+  EXPECT_EQ(game_.Real(bullet, "alphaVar"), 0.875);
+  EXPECT_EQ(game_.Real(bullet, "j_alpha"), 0.125);
+  EXPECT_EQ(game_.Real(bullet, "num"), 7);
+  const double jitter = game_.Real(bullet, "jGrow");  // the head's, random_range(1, 4)
+  EXPECT_GE(jitter, 1);
+  EXPECT_LT(jitter, 4);
+  ExpectNoErrors();
+}
+
 // The body touched first by an orb, before any pooled bullet has hit it, dies as any other.
 TEST_F(BulletScripts, TheOrbHitsTheFirstBodyItTouches) {
   const double lives = game_.Real(body_, "life");

@@ -297,7 +297,7 @@ TEST_F(EditorWalls, F4WritesEachGroupsWallsSettingsAndEveryLayersRoomType) {
 }
 
 // The walls of the current layer are drawn with their group's number, whether the tool is on or
-// not; the grid lines only while it is on.
+// not; the grid lines only while it is on. The drawing's loop counters end where their loops do.
 TEST_F(EditorWalls, DrawsTheCurrentLayersWallsAndItsGridWhileOn) {
   CInstance* g2 = Group(walls_, 0, 2);
   game_.Set(g2, "rect_active", 1, 3 * kStride + 2);                   // [3, 2], wall type 0
@@ -318,6 +318,14 @@ TEST_F(EditorWalls, DrawsTheCurrentLayersWallsAndItsGridWhileOn) {
   EXPECT_NE(onLine(), betweenLines());
   Press({kF3});
   EXPECT_EQ(onLine(), betweenLines());
+  // The loops over the layers, groups, rows and columns leave their counters at their ends.
+  for (const char* counter : {"k", "g", "i", "j"}) game_.Set(walls_, counter, -1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(walls_, "k"), game_.Real(walls_, "max_layers"));
+  EXPECT_EQ(game_.Real(walls_, "g"), game_.Real(walls_, "max_groups"));
+  // A loop from 0 while below its bound ends at the first whole number not below it.
+  EXPECT_EQ(game_.Real(walls_, "i"), std::ceil(game_.Real(walls_, "num_of_rect_high")));
+  EXPECT_EQ(game_.Real(walls_, "j"), std::ceil(game_.Real(walls_, "num_of_rect_wide")));
   ExpectNoErrorsHere("drawing");
 }
 

@@ -3,6 +3,7 @@
 // ends after its finale and its group, and here the level, is complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,12 +68,49 @@ TEST_F(PaintPath, PointsArePaintedLastFirstFromWithinTheDistance) {
   EXPECT_EQ(game_.Count("obj_fireworks"), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_fireworks"), 36);
+  // Each spark's loops over its twelve trail points, in its Create and its drawing, end in its `i`.
+  for (CInstance* spark : game_.Instances("obj_fireworks")) EXPECT_EQ(game_.Real(spark, "i"), 12);
   game_.Run(4);
   EXPECT_EQ(game_.Count("obj_paintpath"), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_paintpath"), 0);
   for (int32_t f = 0; f < 200 && game_.GlobalText("gameState") != "complete"; ++f) game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  ExpectNoErrors();
+}
+
+// The finale draws for each point whether it bursts, keeping the draw in `a`, which a burst's growing
+// fade then takes over; its loop over the points ends in `i`. A path of one point, painted: when its
+// draw gives no burst, the step's only fade is the paint's and `a` holds the 0 drawn.
+TEST_F(PaintPath, TheFinaleKeepsItsDrawInAAndItsLoopInI) {
+  bool noBurst = false, burst = false;
+  for (int32_t seed = 1; seed <= 8 && !(noBurst && burst); ++seed) {
+    CInstance* path = PathLevel({{300, 300}});
+    ASSERT_NE(path, nullptr);
+    for (int32_t f = 0; f < 10 && game_.Real(path, "coll_active") != 1; ++f) game_.Run(1);
+    double newest = 0;
+    for (CInstance* fade : game_.Instances("obj_wall_growfade")) newest = std::max(newest, game_.Real(fade, "id"));
+    game_.Call("random_set_seed", {double(seed)});
+    BodyAt(300, 300);
+    game_.Run(1);
+    ASSERT_EQ(game_.Real(path, "destroy"), 1);
+    std::vector<double> fresh;
+    for (CInstance* fade : game_.Instances("obj_wall_growfade"))
+      if (game_.Real(fade, "id") > newest) fresh.push_back(game_.Real(fade, "id"));
+    ASSERT_GE(fresh.size(), 1u);
+    ASSERT_LE(fresh.size(), 2u);
+    EXPECT_EQ(game_.Real(path, "i"), 1);
+    if (fresh.size() == 1) {
+      noBurst = true;
+      EXPECT_EQ(game_.Real(path, "a"), 0) << seed;
+    } else {
+      burst = true;
+      EXPECT_EQ(game_.Real(path, "a"), *std::max_element(fresh.begin(), fresh.end())) << seed;
+    }
+    BodyAt(1100, 650);
+  }
+  EXPECT_TRUE(noBurst);
+  EXPECT_TRUE(burst);
   ExpectNoErrors();
 }
 

@@ -220,18 +220,50 @@ TEST_F(Rails, ARiderPushedBackToTheRailsStartIsDefeatedAndDies) {
   }
   ASSERT_EQ(game_.Real(rider, "defeated"), 1) << "after " << frames << " frames";
   EXPECT_LT(game_.Real(rider, "x"), 100 + 20);
-  // Defeated: the drawn rail shrinks a point at a time, then the death alarm ends it.
+  // Defeated: the drawn rail shrinks a point at a time, then the death alarm ends it. The ring of
+  // sparks counts in the rider's `i` and keeps the spark it made last in `a`.
   double points = game_.Real(rider, "pathNumber");
+  bool sparks = false;
   for (int32_t i = 0; i < 600 && game_.Count("obj_path_multi") > 0; ++i) {
     game_.Run(1);
     if (game_.Count("obj_path_multi") == 0) break;
     const double now = game_.Real(rider, "pathNumber");
     EXPECT_TRUE(now == points || now == points - 1) << now;
     points = now;
+    if (sparks || game_.Count("obj_fireworks") == 0) continue;
+    sparks = true;
+    double last = 0;
+    for (CInstance* spark : game_.Instances("obj_fireworks")) last = std::max(last, game_.Real(spark, "id"));
+    EXPECT_EQ(game_.Real(rider, "i"), 36);
+    EXPECT_EQ(game_.Real(rider, "a"), last);
   }
+  EXPECT_TRUE(sparks);
   EXPECT_EQ(game_.Count("obj_path_multi"), 0);
   EXPECT_EQ(points, 1);
   EXPECT_LE(game_.Real(level, "enemy_count"), enemies);
+  ExpectNoErrors();
+}
+
+// A rider's death keeps its handles in its own variables: the screen shake in `f`, the four flash
+// circles in `a` to `d`, largest last.
+TEST_F(Rails, ARidersDeathKeepsItsShakeAndFlashesInItsVariables) {
+  EnterLevel(RailLevel(0));
+  CInstance* rider = WaitFor("obj_path_multi");
+  ASSERT_NE(rider, nullptr);
+  for (int32_t i = 0; i < 10 && game_.Real(rider, "spawned") != 1; ++i) game_.Run(1);
+  ASSERT_EQ(game_.Real(rider, "spawned"), 1);
+  Command_InstanceDestroy(rider);  // the Destroy event runs; the instance goes at the frame's end
+  CInstance* shake = game_.Find(game_.Real(rider, "f"));
+  ASSERT_NE(shake, nullptr);
+  EXPECT_EQ(game_.Real(shake, "alarm", 0), 20);
+  const std::pair<const char*, double> flashes[] = {{"a", 32}, {"b", 64}, {"c", 90}, {"d", 200}};
+  for (const auto& [handle, size] : flashes) {
+    CInstance* flash = game_.Find(game_.Real(rider, handle));
+    ASSERT_NE(flash, nullptr) << handle;
+    EXPECT_EQ(game_.Real(flash, "size"), size) << handle;
+    EXPECT_EQ(game_.Real(flash, "color"), 16777215) << handle;
+  }
+  game_.Run(1);
   ExpectNoErrors();
 }
 
@@ -393,6 +425,9 @@ TEST_F(Rails, TheShooterRidersVolleysFollowItsCount) {
     newest = top;
     if (fresh == 0) continue;
     EXPECT_EQ(fresh, 6) << frame;
+    // The volley's loop counts in the rider's `i` and keeps the bullet it made last in `a`.
+    EXPECT_EQ(game_.Real(rider, "i"), 6) << frame;
+    EXPECT_EQ(game_.Real(rider, "a"), top) << frame;
     counts.push_back(game_.Real(rider, "step_counter"));
     frames.push_back(frame);
   }

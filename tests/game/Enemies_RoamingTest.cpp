@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "LevelRoom.h"
+#include "content/Game_Code.h"
 #include "room/Room_Command.h"
 
 namespace gametest {
@@ -174,15 +177,54 @@ TEST_F(RoamingEnemy, OrbsHurtTheFirstBodyAndFadeOutWhenTheLevelIsComplete) {
   ExpectNoErrors();
 }
 
+// The small orb's bounce burst counts its ring in `i` and keeps each bullet's angle where the code
+// that runs it names it: the bounce action in `tempx`, the orb's own collision with a placed wall in
+// `dir`. (No room of the game places walls beside an orb; the collision event is run here as the
+// engine runs it when the orb overlaps one.)
+TEST_F(RoamingEnemy, TheSmallOrbsRingAnglesGoWhereTheirCodeKeepsThem) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(1200, 680).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 640, 360, kSmallOrb));
+  CInstance* orb = game_.First("obj_orb64_multi");
+  ASSERT_NE(orb, nullptr);
+  game_.Run(61);
+  ASSERT_NEAR(game_.Real(orb, "alpha"), 1, 1e-9);
+  const struct {
+    bool border;
+    const char* kept;
+    const char* untouched;
+  } cases[] = {{false, "dir", "tempx"}, {true, "tempx", "dir"}};
+  for (const auto& k : cases) {
+    game_.Set(orb, "tempx", -1);
+    game_.Set(orb, "dir", -1);
+    game_.Set(orb, "i", -1);
+    const int32_t before = PoolBullets(kSmallBullet);
+    if (k.border) {
+      Place(orb, 1270, 360, 1.5, 1.5);
+      game_.Set(orb, "count", 20);
+      game_.Run(1);
+    } else {
+      Place(orb, 640, 360, 1.5, 1.5);
+      game_.Set(orb, "count", 20);
+      code::pvl_Object_obj_orb64_multi_Collision_214(orb, orb);
+    }
+    EXPECT_EQ(PoolBullets(kSmallBullet) - before, 6) << k.kept;
+    EXPECT_EQ(game_.Real(orb, "i"), 6) << k.kept;
+    EXPECT_EQ(game_.Real(orb, k.kept), 300) << k.kept;
+    EXPECT_EQ(game_.Real(orb, k.untouched), -1) << k.kept;
+  }
+  ExpectNoErrors();
+}
+
 // ---- Straight shooter ----
 
 // It stands through its 100-step spawn, starts charging at once with the body within 500 pixels,
 // shows the cue 0.9 seconds into the charge and fires one seeking bullet just past a second: it steps
 // once a frame, so in a level at 60 frames a second on the 54th and the 61st frame. The second body
-// destroys it with a flash and a burst of numParticlePaint x 4 particles, and the level, its wall
-// painted, completes.
+// destroys it with a white flash and a burst of particleAmount x 4 particles, as it came in, and the
+// level, its wall painted, completes.
 TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
-  game_.SetGlobal("particleAmount", 1);  // another particle count, which the shooter does not take
+  game_.SetGlobal("numParticlePaint", 1);  // another particle count, which the shooter does not take
+  game_.SetGlobal("particleAmount", 10);
   game_.Call("random_set_seed", {1});
   CInstance* layer =
       PlayLevel(Layout().Body(640, 620).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 640, 300, kShooter));
@@ -223,12 +265,18 @@ TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
   game_.SetText(second, "state", "free");
   game_.Set(second, "x", game_.Real(shooter, "x") + 10);
   game_.Set(second, "y", game_.Real(shooter, "y"));
-  const int32_t particles = game_.Count("obj_wallParticles"), flashes = game_.Count("obj_flashWall");
+  const int32_t particles = game_.Count("obj_wallParticles");
+  std::set<double> flashesBefore;
+  for (CInstance* f : game_.Instances("obj_flashWall")) flashesBefore.insert(game_.Real(f, "id"));
   game_.Run(1);
   EXPECT_EQ(game_.Count("obj_straightshot_multi"), 0);
   EXPECT_GT(game_.Count("obj_wallParticles") - particles, 30);  // 40 new, less any that ended
-  EXPECT_EQ(game_.Count("obj_flashWall"), flashes + 1);
-  game_.SetGlobal("particleAmount", 10);
+  std::vector<CInstance*> deathFlashes;
+  for (CInstance* f : game_.Instances("obj_flashWall"))
+    if (!flashesBefore.count(game_.Real(f, "id"))) deathFlashes.push_back(f);
+  ASSERT_EQ(deathFlashes.size(), 1u);
+  EXPECT_EQ(game_.Real(deathFlashes[0], "color"), 16777215);
+  game_.SetGlobal("numParticlePaint", 10);
   EXPECT_EQ(game_.Real(level, "enemy_count"), 0);
   for (int32_t f = 0; f < 200 && game_.GlobalText("gameState") != "complete"; ++f) game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");

@@ -1,7 +1,7 @@
 // The multi-layer turtle played in levels that place it: its shrink-in, the hunt's modes by the
 // body's distance, the charge and panic rings, the shell painted piece by piece with rising pitch,
 // the panic that follows, the kill rules, the crush by the second body, its emitter at room end, its
-// pixels, and the turtle tutorial played to its end.
+// pixels, the turtle tutorial played to its end, and the path-enemy mask the turtle room places.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "base/RValue.h"
+#include "object/Object_Instance.h"
 #include "room/Room_Command.h"
+#include "variable/Variable_Main.h"
 
 namespace gametest {
 namespace {
@@ -356,6 +359,23 @@ TEST_F(TurtleEnemy, TheRoomEndLeavesTheEmitter) {
   ASSERT_TRUE(game_.Start("room_player_test"));
   EXPECT_EQ(game_.Call("audio_emitter_exists", {emitter}), 1);
   game_.Call("audio_emitter_free", {emitter});
+  ExpectNoErrors();
+}
+
+// The path-enemy mask the turtle room places, which the turtles turn away from, holds one variable:
+// its id slot `ID`, 0 from its Create.
+TEST_F(TurtleEnemy, ThePlacedPathEnemyMaskHoldsItsIdAtZero) {
+  ASSERT_TRUE(game_.Start("room_turtle2"));
+  CInstance* mask = game_.First("obj_pathEnemy_mask");
+  ASSERT_NE(mask, nullptr);
+  auto kind = [&](const char* name) {
+    const int32_t slot = Variable_FindInstanceSlot(name);
+    EXPECT_GE(slot, 0) << name;
+    return slot < 0 ? -1 : int32_t(mask->GetSlot(slot)->Kind());
+  };
+  EXPECT_EQ(kind("ID"), KIND_REAL);
+  EXPECT_EQ(game_.Real(mask, "ID"), 0);
+  EXPECT_EQ(kind("ownerID"), KIND_UNSET);
   ExpectNoErrors();
 }
 

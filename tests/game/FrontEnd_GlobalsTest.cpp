@@ -346,9 +346,9 @@ TEST_F(FrontEnd, ASaveFileCutShortGivesTheKeysItHoldsAndDefaultsTheRest) {
     EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), c.unlocked) << c.what;
     EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), c.deadzone) << c.what;
   }
-  // A language the game does not have keeps the one it has.
+  // A language the game does not have is taken as it is.
   BootOn("[options]\r\nlanguage=\"klingon\"\r\nright deadzone=\"0.3\"\r\n" + std::string(1, '\0'));
-  EXPECT_EQ(game_.GlobalText("language"), "english");
+  EXPECT_EQ(game_.GlobalText("language"), "klingon");
   EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), 0.3);
   ExpectNoErrors();
 }
@@ -684,12 +684,20 @@ TEST_F(FrontEnd, TheSettingsFileIsReadBackAndOneCutShortGivesTheKeysItHolds) {
   EXPECT_EQ(game_.GlobalReal("last_level"), 9);
   EXPECT_EQ(game_.GlobalReal("difficulty"), 1);
   EXPECT_EQ(game_.GlobalReal("chapter3_unlocked"), 0);
-  // An oversized window is held to the widest the options offer (or the display's width).
-  WriteFile(path, "[options]\r\nwindow width=\"99999\"\r\n");
+  // Values are taken as they are read: a language the game does not have, a window narrower or
+  // wider than the options offer. A width no window can have takes the display's width.
+  WriteFile(path, "[options]\r\nwindow width=\"3000\"\r\nlanguage=\"klingon\"\r\n");
   RunScript(code::pvl_Script_save_game_load, controller_);
-  const double widest = std::max(2560.0, game_.Call("display_get_width", {}));
-  EXPECT_EQ(game_.GlobalReal("game_window_width"), widest);
-  EXPECT_EQ(game_.GlobalReal("game_window_height"), widest * 9 / 16);
+  EXPECT_EQ(game_.GlobalText("language"), "klingon");
+  EXPECT_EQ(game_.GlobalReal("game_window_width"), 3000);
+  for (const char* width : {"200", "99999", "0"}) {
+    WriteFile(path, std::string("[options]\r\nwindow width=\"") + width + "\"\r\n");
+    RunScript(code::pvl_Script_save_game_load, controller_);
+    const double expected = std::string(width) == "200" ? 200 : game_.Call("display_get_width", {});
+    EXPECT_EQ(game_.GlobalReal("game_window_width"), expected) << width;
+    EXPECT_EQ(game_.GlobalReal("game_window_height"), expected * 9 / 16) << width;
+    game_.Run(1);
+  }
   ExpectNoErrors();
 }
 

@@ -1,10 +1,9 @@
 // The save controller as a player meets it: its console lines through a start, a load and a save;
-// a save whose file cannot be written still ends its request; damaged option values in
-// "quorrinsave.sav" are held to what the options offer, or take their defaults, each with one line
-// naming the key, and never size the window or the application surface from nonsense; a file the
-// game cannot read whole (more than its text, too large, a link out of the save area) gives what its
-// text holds or the defaults, with its line, and is not lost; a save cut short leaves nothing after
-// the next start; the hard game's last level, played to its end, is saved complete before its ending.
+// a save whose file cannot be written still ends its request; the values of "quorrinsave.sav" are
+// taken as they are read, but for a window width no window can have, which takes its default with
+// one line naming the key; a file the game cannot read whole (more than its text, too large, a link out of the save
+// area) gives what its text holds or the defaults, with its line, and is not lost; a save cut short leaves nothing
+// after the next start; the hard game's last level, played to its end, is saved complete before its ending.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,23 +105,21 @@ TEST_F(SaveFile, TheControllerSaysWhatItDoesAndASaveThatIsNotWrittenStillEnds) {
   ExpectNoErrors();
 }
 
-TEST_F(SaveFile, AWindowWidthIsHeldToTheWidthsTheOptionsOfferWithOneLine) {
-  const double display = game_.Call("display_get_width", {});
-  const double widest = display > 2560 ? display : 2560;
+// A width is taken as it is read, unless no window and application surface can have it (a height
+// under one pixel, or more than 8192 wide); that one takes the load's default with one line.
+TEST_F(SaveFile, AWindowWidthIsTakenAsReadUnlessNoWindowCanHaveIt) {
   const struct {
     std::string stored;
     double width;
-    const char* line;  // what the one line says, or null for none
+    bool line;
   } cases[] = {
-      {"1280", 1280, nullptr},
-      {"8192", widest, "is outside 320 to"},
-      {"1e308", widest, "is outside 320 to"},
-      {"inf", 1920, "is not a number; the default 1920 is used"},
-      {"9" + std::string(400, '9'), widest, "is outside 320 to"},
-      {"-5", 320, "is outside 320 to"},
-      {"0", 320, "is outside 320 to"},
-      {"nan", 1920, "is not a number; the default 1920 is used"},
-      {"abc", 1920, "is not a number; the default 1920 is used"},
+      {"1280", 1280, false}, {"3000", 3000, false},  // wider than any the options offer
+      {"100", 100, false},                           // narrower
+      {"2", 2, false},                               // a height of one pixel
+      {"1", 1920, true},     {"0", 1920, true},     {"-5", 1920, true},
+      {"8193", 1920, true},  {"1e308", 1920, true}, {"9" + std::string(400, '9'), 1920, true},
+      {"abc", 1920, true},  // reads as 0
+      {"nan", 1920, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -131,39 +128,38 @@ TEST_F(SaveFile, AWindowWidthIsHeldToTheWidthsTheOptionsOfferWithOneLine) {
     EXPECT_EQ(game_.GlobalReal("game_window_width"), c.width);
     EXPECT_EQ(game_.GlobalReal("game_window_height"), c.width * 9 / 16);
     EXPECT_EQ(game_.Real(controller_, "view_wport", 0), c.width);
+    game_.Run(1);  // the application surface takes its size before the frame is drawn
     const double surface = game_.Real(controller_, "application_surface");
-    EXPECT_EQ(game_.Call("surface_get_width", {surface}), c.width);
+    EXPECT_EQ(game_.Call("surface_get_width", {surface}), double(int32_t(c.width)));
     EXPECT_EQ(console.Count("[options] window width"), c.line ? 1 : 0) << console.Text();
-    if (c.line) EXPECT_TRUE(console.Has(c.line)) << console.Text();
+    if (c.line) EXPECT_TRUE(console.Has("is no width a window can have")) << console.Text();
+    ExpectNoErrors();
   }
-  ExpectNoErrors();
 }
 
-TEST_F(SaveFile, EveryOptionIsHeldToItsValuesAndUnreadableTextTakesTheDefault) {
+// Every other value of the file is taken as it is read, a text without a number as 0, with no line.
+TEST_F(SaveFile, EveryOtherValueIsTakenAsReadAndTextWithoutANumberReadsAsZero) {
   ConsoleCapture console;
   BootOn(
       "[options]\r\nmusic volume=\"5\"\r\neffects volume=\"-1\"\r\ndifficulty=\"1e9\"\r\naa=\"-3\"\r\n"
       "fullscreen=\"7\"\r\nleft deadzone=\"nan\"\r\nright deadzone=\"0.35\"\r\nvertical_sync=\"x1\"\r\n"
-      "[last played]\r\nchapter=\"two\"\r\nlevel=\"4\"\r\n");
-  const std::pair<const char*, double> held[] = {
-      {"music_volume", 1},
-      {"effects_volume", 0},
-      {"difficulty", 3},
-      {"anti_aliasing", 0},
-      {"fullscreen_mode", 1},
-      {"left_stick_deadzone", 0.2},
+      "language=\"klingon\"\r\n[last played]\r\nchapter=\"two\"\r\nlevel=\"4\"\r\n[chapter2]\r\nbest 3 time=\"-\"\r\n");
+  const std::pair<const char*, double> read[] = {
+      {"music_volume", 5},
+      {"effects_volume", -1},
+      {"difficulty", 1e9},
+      {"anti_aliasing", -3},
+      {"fullscreen_mode", 7},
+      {"left_stick_deadzone", 0},
       {"right_stick_deadzone", 0.35},
-      {"vertical_sync", 1},
-      {"last_chapter", -1},
+      {"vertical_sync", 0},
+      {"last_chapter", 0},
       {"last_level", 4},
   };
-  for (const auto& [global, value] : held) EXPECT_EQ(game_.GlobalReal(global), value) << global;
-  for (const char* key :
-       {"[options] music volume", "[options] effects volume", "[options] difficulty", "[options] aa",
-        "[options] fullscreen", "[options] left deadzone", "[options] vertical_sync", "[last played] chapter"})
-    EXPECT_EQ(console.Count(key), 1) << key << "\n" << console.Text();
-  EXPECT_FALSE(console.Has("[options] right deadzone")) << console.Text();
-  EXPECT_FALSE(console.Has("[last played] level")) << console.Text();
+  for (const auto& [global, value] : read) EXPECT_EQ(game_.GlobalReal(global), value) << global;
+  EXPECT_EQ(game_.GlobalText("language"), "klingon");
+  EXPECT_FALSE(console.Has("save file \"")) << console.Text();
+  game_.Run(10);
   ExpectNoErrors();
 }
 

@@ -22,7 +22,10 @@
 namespace gametest {
 namespace {
 
-constexpr int32_t kDsTypeQueue = 4, kShrinkingSnake = 20;
+constexpr int32_t kDsTypeQueue = 4, kShrinkingSnake = 20, kStraightShooter = 7;
+// A square wall in the room's top right corner, which no body paints: the level stays in play, as
+// the shrinking snake is not among the enemies it waits for.
+constexpr double kFarWall = 1240;
 
 class Snakes : public LevelRoom {
  protected:
@@ -251,7 +254,7 @@ TEST_F(Snakes, ChargesWarnAndFireTheirVolleysAtTheirTimes) {
   const ChargeCase cases[] = {{"obj_shmupsnake", false, 444, 396}, {"obj_threesnake", true, 240, 222}};
   for (const ChargeCase& k : cases) {
     if (k.level) {
-      PlayLevel(Layout().Body(640, 360).Enemy(0, 0, 760, 360, kShrinkingSnake));
+      PlayLevel(Layout().Body(640, 360).Wall(0, 0, kFarWall, 8, 0).Enemy(0, 0, 760, 360, kShrinkingSnake));
     } else {
       EnterTestRoom("room_snake_test");
       CInstance* snake = game_.First(k.object);
@@ -370,7 +373,7 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
                            {"obj_threesnake_old", "room_egg_test", {23, 12}, {2.5, 4}}};
   for (const HitCase& k : cases) {
     if (!k.room) {
-      PlayLevel(Layout().Body(400, 360).Enemy(0, 0, 900, 360, kShrinkingSnake));
+      PlayLevel(Layout().Body(400, 360).Wall(0, 0, kFarWall, 8, 0).Enemy(0, 0, 900, 360, kShrinkingSnake));
       CInstance* first = game_.First("obj_player");
       game_.Set(first, "player2_powerup", 1);
       game_.Run(1);
@@ -407,22 +410,26 @@ TEST_F(Snakes, OnlyTheSecondBodyHurtsASnakeAtItsWeakSegmentUntilItDies) {
 }
 
 // In hard mode outside co-op no second body comes into play, so the hard body's touch on the weak
-// segment hurts the snakes a hard run must kill: the level's shrinking snake, which the level counts
-// among its enemies, and the big-snake room's roaming snakes, whose controller waits for the last of
-// them. The snake with an egg of its own (in the big-what level, played in hard mode, where its layout
-// gives the hard body) is counted by nothing and answers to the second body alone.
-TEST_F(Snakes, InHardModeTheHardBodyHurtsTheSnakesAHardRunMustKill) {
+// segment hurts the big-snake room's roaming snakes, whose controller waits for the last of them.
+// The level's shrinking snake, which the level does not count, and the snake with an egg of its own
+// (in the big-what level, played in hard mode, where its layout gives the hard body) answer to the
+// second body alone.
+TEST_F(Snakes, InHardModeTheHardBodyHurtsOnlyTheRoamingSnakesAHardRunMustKill) {
   struct Case {
     const char* object;
     const char* room;  // nullptr: a level of one shrinking snake
     bool hurt;
   };
-  for (const Case& k : {Case{"obj_threesnake", nullptr, true}, Case{"obj_shmupsnake", "room_shmupsnake", true},
+  for (const Case& k : {Case{"obj_threesnake", nullptr, false}, Case{"obj_shmupsnake", "room_shmupsnake", true},
                         Case{"obj_threesnake_old", "room_big_what", false}}) {
     SCOPED_TRACE(k.object);
     game_.SetGlobal("hard_mode", 1);
     if (!k.room) {
-      PlayLevel(Layout().Body(400, 360).Wall(0, 0, 200, 600, 6).Enemy(0, 0, 900, 360, kShrinkingSnake));
+      PlayLevel(Layout()
+                    .Body(400, 360)
+                    .Wall(0, 0, 200, 600, 6)
+                    .Wall(0, 0, kFarWall, 8, 0)
+                    .Enemy(0, 0, 900, 360, kShrinkingSnake));
     } else {
       game_.RemoveLevelLeftovers();
       game_.SetGlobal("gameState", "pause");
@@ -540,16 +547,25 @@ TEST_F(Snakes, DestroyedSnakesReleaseEveryQueueAndTheirPath) {
 
 // ---- The level's count ----
 
-TEST_F(Snakes, ALevelWithALiveSnakeIsNotCompleteUntilItDies) {
-  CInstance* level = PlayLevel(Layout().Body(640, 600).Enemy(0, 0, 200, 100, kShrinkingSnake));
-  (void)level;
+// The level does not count its shrinking snake: a level whose walls are painted completes with the
+// snake alive, and the snake's death leaves the count as it was.
+TEST_F(Snakes, ALevelCountsNeitherTheBirthNorTheDeathOfItsShrinkingSnake) {
+  CInstance* level = PlayLevel(
+      Layout().Body(640, 600).Enemy(0, 0, 200, 100, kShrinkingSnake).Enemy(0, 0, 1100, 100, kStraightShooter));
+  ASSERT_NE(level, nullptr);
   game_.Run(60);
+  CInstance* controller = game_.First("obj_level_controller");
   EXPECT_EQ(game_.Count("obj_threesnake"), 1);
-  EXPECT_EQ(game_.Real(game_.First("obj_level_controller"), "enemy_count"), 1);
-  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_EQ(game_.Real(controller, "enemy_count"), 1);  // the straight shooter
   Command_InstanceDestroy(game_.First("obj_threesnake"));
-  game_.Run(5);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(controller, "enemy_count"), 1);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+
+  PlayLevel(Layout().Body(640, 600).Enemy(0, 0, 200, 100, kShrinkingSnake));
+  for (int32_t f = 0; f < 60 && game_.GlobalText("gameState") != "complete"; ++f) game_.Run(1);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
+  EXPECT_EQ(game_.Count("obj_threesnake"), 1);
   ExpectNoErrors();
 }
 
@@ -736,8 +752,9 @@ class PlayThroughSnakes : public Snakes {
 };
 
 // The first body paints the walls of each layer in turn while the second hunts the snakes, both
-// steered by the sticks; the level completes once the snakes are dead and the walls painted.
-TEST_F(PlayThroughSnakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKillingTheSnakes) {
+// steered by the sticks; the level completes once the walls are painted, whether the snakes live or
+// not: the level does not count them among its enemies.
+TEST_F(PlayThroughSnakes, TheSnakeLevelsArePlayedToTheirEndWhileTheSecondBodyHuntsTheSnakes) {
   for (auto [room, snakes] : {std::pair{"room_snakedate", 2}, {"room_snakemate", 3}}) {
     game_.RemoveLevelLeftovers();
     game_.SetGlobal("gameState", "pause");
@@ -758,16 +775,15 @@ TEST_F(PlayThroughSnakes, TheSnakeLevelsArePlayedToTheirEndWithTheSecondBodyKill
       Hunt({"obj_threesnake"}, Towards(px, py, wx, wy));
     }
     EXPECT_EQ(snakesSeen, snakes) << room;
-    EXPECT_EQ(game_.Count("obj_threesnake"), 0) << room;
     EXPECT_EQ(game_.GlobalText("gameState"), "complete") << room;
     ExpectNoErrors();
   }
 }
 
 // Four snakes, one of them in the first layer among the corner walls, played as the levels above (the
-// second body in play): the first body paints the walls out of the snakes' way and out of the line of
-// their bullets and takes no hit, while the second body kills every snake.
-TEST_F(PlayThroughSnakes, TheHardPlusSnakeLevelIsWonByTheSecondBodyWithoutAHit) {
+// second body in play, hunting them): the first body paints the walls out of the snakes' way and out
+// of the line of their bullets and takes no hit, and the level is won with its walls painted.
+TEST_F(PlayThroughSnakes, TheHardPlusSnakeLevelIsWonWithoutAHit) {
   game_.RemoveLevelLeftovers();
   game_.SetGlobal("gameState", "pause");
   ASSERT_TRUE(game_.Start("room_snakemate_ngp"));  // its creation code starts its level
@@ -798,7 +814,6 @@ TEST_F(PlayThroughSnakes, TheHardPlusSnakeLevelIsWonByTheSecondBodyWithoutAHit) 
   EXPECT_EQ(hits, 0);
   ASSERT_NE(game_.Find(firstId), nullptr);
   EXPECT_EQ(game_.Real(first, "life"), lives);
-  EXPECT_EQ(game_.Count("obj_threesnake"), 0);
   EXPECT_EQ(game_.GlobalText("gameState"), "complete");
   ExpectNoErrors();
 }

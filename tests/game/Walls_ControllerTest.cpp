@@ -59,6 +59,19 @@ class WallController : public gametest::LevelRoom {
     game_.Set(wc, "num", game_.Real(wc, "num") + 1);
   }
 
+  // Paints the record at (x, y) with the first body as a player would, moving onto it; answers the
+  // spawn count at the step it was painted.
+  double PaintWithTheBody(CInstance* wc, int32_t record, double x, double y) {
+    CInstance* body = game_.First("obj_player");
+    EXPECT_NE(body, nullptr);
+    for (int32_t i = 0; body && i < 30 && Entry(wc, "painted", record) == 0; ++i) {
+      Place(body, x, y);
+      game_.Run(1);
+    }
+    EXPECT_EQ(Entry(wc, "painted", record), 1);
+    return game_.Real(wc, "spawn_count");
+  }
+
   double Entry(CInstance* wc, const char* list, int32_t i) {
     return game_.Call("ds_list_find_value", {game_.Real(wc, list), double(i)});
   }
@@ -247,6 +260,44 @@ TEST_F(WallController, ActiveStepsFileOneRecordPerStepAndHoldSubgroupsBack) {
   game_.Run(1);
   EXPECT_EQ(Container(wc, 0), (std::vector<double>{}));
   EXPECT_EQ(Container(wc, 1), (std::vector<double>{3, 4, 5}));  // still counted
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, AnEnemyWaitingInAGroupOfPlainWallsComesOnceWhenTheWallsArePainted) {
+  // Group 1: a square outside subgroups and a turtle, which waits for its group's walls.
+  gametest::Layout layout;
+  layout.Body(640, 360).Wall(0, 1, 1000, 600, 0).Enemy(0, 1, 200, 600, 1);
+  CInstance* wc = PlayLevel(layout);
+  ASSERT_NE(wc, nullptr);
+  EXPECT_EQ(game_.Real(wc, "group_active", 1), 1);  // the square is in play
+  EXPECT_EQ(Entry(wc, "spawned", 1), 0);
+  EXPECT_EQ(game_.Count("obj_turtle_multi"), 0);
+  PaintWithTheBody(wc, 0, 1016, 616);
+  EXPECT_EQ(Entry(wc, "spawned", 1), 1);
+  EXPECT_EQ(game_.Count("obj_turtle_multi"), 1);
+  game_.Run(5);
+  EXPECT_EQ(game_.Count("obj_turtle_multi"), 1);
+  ExpectNoErrors();
+}
+
+TEST_F(WallController, ASubgroupReleasedWhileItIsFiledTakesItsLaterRecordsIntoPlay) {
+  // Group 0: one square, painted once group 1, which waits for it, has its first record filed.
+  gametest::Layout layout;
+  layout.Body(640, 360).Wall(0, 0, 1000, 600, 0);
+  for (double x : {100, 140, 180, 220, 260, 300}) layout.Wall(0, 1, x, 100, 0);
+  layout.Group("subgroup", 0, 1, 1).Group("subgroup master", 0, 1, 0);
+  CInstance* level = EnterLevel(layout);
+  CInstance* wc = nullptr;
+  for (int32_t i = 0; i < 120; ++i) {
+    wc = level ? CurrentLayer(level) : nullptr;
+    if (wc && game_.Real(wc, "spawn_count") >= 2) break;
+    game_.Run(1);
+  }
+  ASSERT_NE(wc, nullptr);
+  EXPECT_EQ(Entry(wc, "spawned", 1), 0);
+  EXPECT_LT(PaintWithTheBody(wc, 0, 1016, 616), 7);  // released before the last came in
+  for (int32_t i = 0; i < 20 && game_.Real(wc, "spawn_cycle_complete") != 1; ++i) game_.Run(1);
+  for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(Entry(wc, "spawned", r), 1) << r;
   ExpectNoErrors();
 }
 

@@ -45,10 +45,9 @@ void LayAmbient(pvl::Ctx& c) {
   c.call(fn::draw_clear_alpha, {c.call(fn::make_colour_rgb, {grey, grey, grey}), (alpha + 0.5) / 255});
 }
 
-// The instance owns its surface and frees it once, at its end or its room's.
-void FreeSurface(pvl::Ctx& c) {
-  if (c.call(fn::surface_exists, {c[iv::lightmap]})) c.call(fn::surface_free, {c[iv::lightmap]});
-}
+// The instance owns its surface and frees it, at its end or its room's; the free of a surface that
+// is gone already does nothing.
+void FreeSurface(pvl::Ctx& c) { c.call(fn::surface_free, {c[iv::lightmap]}); }
 }  // namespace
 
 // (width, height, brightness): a new light-map surface; an old one is not freed.

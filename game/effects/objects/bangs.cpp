@@ -84,10 +84,12 @@ void code::pvl_Object_obj_fireworks_Create_0(CInstance* self, CInstance* other) 
   c[iv::bulletTrail] = 1;
   c[iv::lerpAmt] = 0.25;
   c[iv::partMax] = 12;
-  for (int32_t i = 0; pvl::Value(i) < c[iv::partMax]; ++i) {
+  int32_t i = 0;
+  for (; pvl::Value(i) < c[iv::partMax]; ++i) {
     c[iv::xx][i] = c.x();
     c[iv::ycoords][i] = c.y();
   }
+  c[iv::i] = i;  // the loop's count stays in `i`, where the loop ends
 }
 
 void code::pvl_Object_obj_fireworks_Alarm_0(CInstance* self, CInstance* other) {
@@ -112,7 +114,8 @@ void code::pvl_Object_obj_fireworks_Draw_0(CInstance* self, CInstance* other) {
   const double amount = c[iv::lerpAmt].Real();
   const double halfW = c[bv::sprite_width].Real() / 2, halfH = c[bv::sprite_height].Real() / 2;
   const pvl::Value first = c[gv::bullet_merge_color_1], second = c[gv::bullet_merge_color_2];
-  for (int32_t i = 1; i < points; ++i) {
+  int32_t i = 1;
+  for (; i < points; ++i) {
     fade += 0.05;
     const double a = 1 - fade;
     shorten += 1;
@@ -129,6 +132,7 @@ void code::pvl_Object_obj_fireworks_Draw_0(CInstance* self, CInstance* other) {
     c.call(fn::draw_set_colour, {c[gv::railColor]});
     c.call(fn::draw_line_width, {c[bv::xprevious], c[bv::yprevious], c.x(), c.y(), 1});
   }
+  c[iv::i] = i;  // the loop's count stays in `i`, where the loop ends
   c.call(fn::draw_set_alpha, {1});
   c.call(fn::draw_set_colour, {second});
 }
