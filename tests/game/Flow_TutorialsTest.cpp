@@ -4,7 +4,8 @@
 // screen shows: a pick-up lying in the room, then the enemies, then the unpainted walls, around
 // whatever stands in the way. Where a tutorial teaches the second body, it is there to use: it comes
 // with the pick-up and crushes the enemies it touches (the level is complete only once they are
-// gone); the detach tutorial sends it off with the arrow keys and it comes back by itself.
+// gone); the detach tutorial sends it off with the arrow keys and it comes back by itself. The
+// tutorial of the second body leaves a new player the time to read its prompt before its enemy aims.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,11 +180,12 @@ class PlayThroughTutorials : public gametest::PlayerFlow {
       game_.Run(1);
   }
   // Plays the tutorial room until its level is complete: after a death, Enter starts it again.
-  void PlayToTheEnd(const std::string& room) {
+  // Answers the number of deaths.
+  int32_t PlayToTheEnd(const std::string& room) {
     int32_t deaths = 0;
     for (int32_t f = 0; f < 120 * 180 && Room() == room; ++f) {
       const std::string state = game_.GlobalText("gameState");
-      if (state == "complete") return;
+      if (state == "complete") return deaths;
       if (state == "dead") {
         ++deaths;
         game_.Run(60);
@@ -194,6 +196,7 @@ class PlayThroughTutorials : public gametest::PlayerFlow {
       Step();
     }
     ADD_FAILURE() << room << " was not completed; " << deaths << " deaths";
+    return deaths;
   }
 };
 
@@ -242,6 +245,33 @@ TEST_F(PlayThroughTutorials, EveryTutorialFromTheTitleIsPlayedToItsEndByTheKeys)
   }
   // The last tutorial leads on to the first chapter's first level.
   EXPECT_TRUE(WaitFor([&] { return Room() == "room_art"; }, 600)) << "in " << Room();
+}
+
+// The second body's tutorial as a new player meets it, whichever way its enemy's draws go: the
+// player takes the second body lying above the first, stops for four seconds to read the prompt
+// ("use the second body"), and is not hit meanwhile; then uses the second body on the enemy, and
+// plays the level to its end without a death. The tutorial is begun from the title; the game's room
+// change then takes the player to the second body's tutorial, once for each draw.
+TEST_F(PlayThroughTutorials, TheSecondBodysTutorialLeavesANewPlayerTheTimeToReadItsPrompt) {
+  CInstance* menu = NewGameMenu(Title());
+  ASSERT_EQ(game_.Real(menu, "current_pos"), 0);  // the tutorial
+  Press(kEnter);
+  ASSERT_TRUE(WaitFor([&] { return Room() == kTutorials[0]; }, 600)) << "in " << Room();
+  for (int32_t seed = 1; seed <= 6; ++seed) {
+    ASSERT_TRUE(game_.Enter("room_kill_enemies"));
+    game_.Call("random_set_seed", {double(seed)});
+    ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active" && Body(); }, 600));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          Step();
+          return SecondBodyInPlay();
+        },
+        240))
+        << "seed " << seed;
+    game_.Run(4 * int32_t(game_.Real(Body(), "room_speed")));
+    EXPECT_EQ(game_.GlobalText("gameState"), "active") << "hit while reading the prompt, seed " << seed;
+    EXPECT_EQ(PlayToTheEnd("room_kill_enemies"), 0) << "seed " << seed;
+  }
 }
 
 }  // namespace
