@@ -252,10 +252,11 @@ TEST_F(PlayThroughTutorials, EveryTutorialFromTheTitleIsPlayedToItsEndByTheKeys)
 }
 
 // The second body's tutorial as a new player meets it, whichever way its enemy's draws go: the
-// player looks for two seconds before moving, takes the second body lying above the first, stops for
-// three seconds to read the prompt ("use the second body"), and is not hit meanwhile; then uses the second body on the
-// enemy, and plays the level to its end without a death. The tutorial is begun from the title; the game's room change
-// then takes the player to the second body's tutorial, once for each draw.
+// player looks for two seconds before moving, takes the second body lying above the first, stops
+// for three seconds to read the prompt ("use the second body") and is not hit meanwhile, then uses
+// the second body on the enemy and plays the level to its end without a death. The tutorial is
+// begun from the title; the game's room change then takes the player to the second body's
+// tutorial, once for each draw.
 TEST_F(PlayThroughTutorials, TheSecondBodysTutorialLeavesANewPlayerTheTimeToReadItsPrompt) {
   CInstance* menu = NewGameMenu(Title());
   ASSERT_EQ(game_.Real(menu, "current_pos"), 0);  // the tutorial
