@@ -4,10 +4,12 @@
 // tools paint with, reaching the room.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "buffer/Buffer_SaveArea.h"
 
 namespace gametest {
 namespace {
@@ -162,6 +164,67 @@ TEST_F(EditorShell, ThePointerAndItsButtonsReachTheRoom) {
   EXPECT_EQ(game_.Call("mouse_check_button", {2}), 1);
   game_.Run(1);
   EXPECT_EQ(game_.Call("mouse_check_button", {2}), 0);
+}
+
+// The room keys of the title and of the editor room as a player meets them. The title goes on at a
+// press of N, the editor room's control object at every step in which N is down: a press that ends
+// within its step leaves the player in the editor, while N still down in the editor's first step
+// takes the player on to the room that plays the working level. That room makes no body of its own:
+// a level without a start cell (walls only) has none, and the pause menu is the way out of it.
+TEST(EditorRoomKeys, NStillDownInTheEditorGoesOnAndALevelWithoutAStartCellHasNoBody) {
+  constexpr int32_t kEnter = 13, kEscape = 27, kDown = 40, kN = 78, kF1 = 112, kF4 = 115, kBuildRoom = 3;
+  GameHarness& game = GameHarness::Get();
+  ASSERT_TRUE(game.Boot());
+  const std::string workingFile = LoadSave_SaveDirectory() + "room_test_group.ini";
+  std::remove(workingFile.c_str());
+  auto press = [&](int32_t key) {
+    game.Run(1, KeysHeld({key}));
+    game.Run(1);
+  };
+  auto title = [&] {
+    for (int32_t f = 0; f < 1200 && game.Room() != kTitleRoom; ++f) game.Run(1);
+    ASSERT_EQ(game.Room(), kTitleRoom);
+    game.Run(30);
+  };
+  ASSERT_NO_FATAL_FAILURE(title());
+
+  // N down for two steps: the title's press, then N held in the editor's first step.
+  game.Run(2, KeysHeld({kN}));
+  game.Run(1);
+  EXPECT_EQ(game.Room(), kBuildRoom);
+  // Out through the pause menu (a tutorial-chapter menu: Resume, Restart, Exit to Menu).
+  for (int32_t f = 0; f < 120 && game.GlobalText("gameState") != "active"; ++f) game.Run(1);
+  press(kEscape);
+  game.Run(10);
+  press(kDown);
+  press(kDown);
+  press(kEnter);
+  ASSERT_NO_FATAL_FAILURE(title());
+
+  // A press of one step: the editor, and there the player stays.
+  press(kN);
+  game.Run(30);
+  ASSERT_EQ(game.Room(), kEditorRoom);
+  // One plain wall painted with the rectangle tool and the working file written: no start cell.
+  press(kF1);
+  game.Run(1, Mouse(100, 100, kMouseLeft));
+  game.Run(1, Mouse(100, 100));
+  press(kF4);
+  press(kN);
+  ASSERT_EQ(game.Room(), kBuildRoom);
+  for (int32_t f = 0; f < 120 && game.GlobalText("gameState") != "active"; ++f) game.Run(1);
+  game.Run(30);
+  CInstance* level = game.First("obj_level_controller");
+  EXPECT_EQ(game.Call("ds_list_size", {game.Real(level, "wall_list")}), 1) << "the wall's layer";
+  EXPECT_EQ(game.Count("obj_player"), 0);
+  EXPECT_EQ(game.GlobalText("gameState"), "active");
+  press(kEscape);
+  EXPECT_EQ(game.GlobalReal("paused"), 1);
+  press(kEscape);
+  EXPECT_EQ(game.GlobalReal("paused"), 0);
+  EXPECT_TRUE(game.Errors().messages.empty()) << game.Errors().reports.front();
+  std::remove(workingFile.c_str());
+  game.RemoveLevelLeftovers();
 }
 
 }  // namespace

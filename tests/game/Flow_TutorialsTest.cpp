@@ -2,9 +2,11 @@
 // the first tutorial, and each one is played to its end by the keys alone (W/A/S/D steer the first
 // body, the arrow keys the second, Enter leaves a completed level), the player heading for what the
 // screen shows: a pick-up lying in the room, then the enemies, then the unpainted walls, around
-// whatever stands in the way. Where a tutorial teaches the second body, it is there to use: it comes
-// with the pick-up and crushes the enemies it touches (the level is complete only once they are
-// gone); the detach tutorial sends it off with the arrow keys and it comes back by itself.
+// whatever stands in the way (a seeking bullet too). Where a tutorial teaches the second body, it is
+// there to use: it comes with the pick-up and crushes the enemies it touches (the level is complete
+// only once they are gone); the detach tutorial sends it off with the arrow keys and it comes back by
+// itself. The tutorial of the second body leaves a new player the time to read its prompt before its
+// enemy aims.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +87,9 @@ class PlayThroughTutorials : public gametest::PlayerFlow {
         if (game_.Real(turtle, "shellScored", i) < 0.5)
           goals.push_back({{x + 32 + 64 * (i % 2), y + 32 + 64 * (i / 2), 32, true}, 24});
     }
+    // A seeking bullet is kept away from, as the bullets' tutorial taught.
+    for (CInstance* seeker : game_.Instances("obj_projectileSeeking"))
+      obstacles.push_back({game_.Real(seeker, "x"), game_.Real(seeker, "y"), 40, false});
     if (goals.empty())
       for (CInstance* orange : game_.Instances("obj_orange_multi"))
         goals.push_back({{game_.Real(orange, "x"), game_.Real(orange, "y"), 0, false}, 16});
@@ -179,11 +184,12 @@ class PlayThroughTutorials : public gametest::PlayerFlow {
       game_.Run(1);
   }
   // Plays the tutorial room until its level is complete: after a death, Enter starts it again.
-  void PlayToTheEnd(const std::string& room) {
+  // Answers the number of deaths.
+  int32_t PlayToTheEnd(const std::string& room) {
     int32_t deaths = 0;
     for (int32_t f = 0; f < 120 * 180 && Room() == room; ++f) {
       const std::string state = game_.GlobalText("gameState");
-      if (state == "complete") return;
+      if (state == "complete") return deaths;
       if (state == "dead") {
         ++deaths;
         game_.Run(60);
@@ -194,6 +200,7 @@ class PlayThroughTutorials : public gametest::PlayerFlow {
       Step();
     }
     ADD_FAILURE() << room << " was not completed; " << deaths << " deaths";
+    return deaths;
   }
 };
 
@@ -242,6 +249,36 @@ TEST_F(PlayThroughTutorials, EveryTutorialFromTheTitleIsPlayedToItsEndByTheKeys)
   }
   // The last tutorial leads on to the first chapter's first level.
   EXPECT_TRUE(WaitFor([&] { return Room() == "room_art"; }, 600)) << "in " << Room();
+}
+
+// The second body's tutorial as a new player meets it, whichever way its enemy's draws go: the
+// player looks for two seconds before moving, takes the second body lying above the first, stops
+// for three seconds to read the prompt ("use the second body") and is not hit meanwhile, then uses
+// the second body on the enemy and plays the level to its end without a death. The tutorial is
+// begun from the title; the game's room change then takes the player to the second body's
+// tutorial, once for each draw.
+TEST_F(PlayThroughTutorials, TheSecondBodysTutorialLeavesANewPlayerTheTimeToReadItsPrompt) {
+  CInstance* menu = NewGameMenu(Title());
+  ASSERT_EQ(game_.Real(menu, "current_pos"), 0);  // the tutorial
+  Press(kEnter);
+  ASSERT_TRUE(WaitFor([&] { return Room() == kTutorials[0]; }, 600)) << "in " << Room();
+  for (int32_t seed = 1; seed <= 6; ++seed) {
+    ASSERT_TRUE(game_.Enter("room_kill_enemies"));
+    game_.Call("random_set_seed", {double(seed)});
+    ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active" && Body(); }, 600));
+    const int32_t second = int32_t(game_.Real(Body(), "room_speed"));
+    game_.Run(2 * second);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          Step();
+          return SecondBodyInPlay();
+        },
+        240))
+        << "seed " << seed;
+    game_.Run(3 * second);
+    EXPECT_EQ(game_.GlobalText("gameState"), "active") << "hit while reading the prompt, seed " << seed;
+    EXPECT_EQ(PlayToTheEnd("room_kill_enemies"), 0) << "seed " << seed;
+  }
 }
 
 }  // namespace
