@@ -212,7 +212,7 @@ void BM_FileFontGlyphsAgainstSpriteQuads(benchmark::State& state) {
   const char* folder = "/usr/share/fonts/truetype/dejavu";
   LoadSave_SetRoots(folder, folder, folder);
   CFontTL font;
-  Font_CreateFromFile(&font, "DejaVuSans.ttf", 16, false, false, 32, 128);
+  font.CreateFromFile("DejaVuSans.ttf", 16, false, false, 32, 128);
   LoadSave_SetRoots(nullptr, nullptr, nullptr);
   if (font.glyphCount == 0) {
     state.SkipWithError("DejaVuSans.ttf did not load");

@@ -43,6 +43,17 @@ class CFontTL {
   // A sprite font: one glyph per character of the UTF-8 text (at most one per frame of the
   // sprite), plus a space when the text has none. Nothing when the sprite does not exist.
   void CreateFromSprite(int32_t sprite, const char* characters, bool proportional, int32_t separation);
+  // ---- File fonts (Font_FreeType.cpp) ----
+  // Clears the font and fills it from a font file of the save area (else the program folder): the
+  // name, size, style and range (first at least 0, last at most 255) are stored, every character
+  // the face maps gets a glyph, and the cache page becomes the font's texture. A missing or
+  // unreadable file, or a FreeType error, prints its console line and leaves the font without glyphs.
+  // With `systemFile` the name is a full path of the machine's own (CreateFromSystemFile).
+  void CreateFromFile(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last,
+                      bool systemFile = false);
+  // The same from a font file of the machine's own, at a full path the runner names (the desktop
+  // font of its windows), for the characters 32 to 255.
+  void CreateFromSystemFile(const char* path, int32_t size);
 
   // The glyph of a character, the U+25AF glyph in place of a missing one, or null.
   const FontGlyph* GetGlyph(uint16_t ch);
@@ -103,6 +114,9 @@ class CFontTL {
   void** cacheCells = nullptr;  // file fonts: the cache cell of each glyph
 
  private:
+  // Opens the face of the file the font is named after (a file of the machine's own when
+  // `systemFile`), builds the glyph table and the glyph cache.
+  void LoadFreeType(bool systemFile);
   void FreeGlyphs();
   int32_t FindIndex(uint16_t ch) const;
   int32_t SearchIndex(uint16_t ch) const;  // binary search of the sorted glyphs

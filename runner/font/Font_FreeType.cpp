@@ -44,6 +44,13 @@ struct GlyphCache {
   int32_t textureWidth = 0, textureHeight = 0;
   std::vector<GlyphCacheCell> cells;
   int32_t renders = 0;
+
+  // The blank page of width x height and its cells (of the size and top already set) laid out row
+  // by row from (2, 2), the first cell the head of the list; false when not one cell fits.
+  bool Init(int32_t width, int32_t height, FT_Face face);
+  // Renders the glyph into the oldest cell (which moves to the head) and uploads the cell's
+  // rectangle; answers the cell.
+  GlyphCacheCell* AddGlyph(FontGlyph* glyph, int32_t frame);
 };
 
 // A 26.6 value rounded up to whole pixels.
@@ -63,34 +70,33 @@ FT_Library Library() {
 
 GlyphCache* CacheOf(const CFontTL* font) { return static_cast<GlyphCache*>(font->glyphCache); }
 
-// The blank page and its cells (of the size and top already in the cache) laid out row by row from
-// (2, 2), the first cell the head of the list.
-bool InitCache(GlyphCache* cache, int32_t side, FT_Face face) {
-  cache->face = face;
-  cache->textureWidth = cache->textureHeight = side;
-  if (cache->cellWidth < 1 || cache->cellHeight < 1) return false;
-  const int64_t count = int64_t((side - 4) / (cache->cellWidth + 2)) * int64_t((side - 4) / (cache->cellHeight + 2));
+bool GlyphCache::Init(int32_t width, int32_t height, FT_Face fontFace) {
+  face = fontFace;
+  textureWidth = width;
+  textureHeight = height;
+  if (cellWidth < 1 || cellHeight < 1 || width < 1 || height < 1) return false;
+  const int64_t count = int64_t((width - 4) / (cellWidth + 2)) * int64_t((height - 4) / (cellHeight + 2));
   if (count < 1) return false;
-  std::vector<uint8_t> blank(size_t(side) * size_t(side) * 4, 0);
+  std::vector<uint8_t> blank(size_t(width) * size_t(height) * 4, 0);
   for (size_t i = 0; i < blank.size(); i += 4) blank[i] = blank[i + 1] = blank[i + 2] = 255;
-  cache->texturePage = GR_Texture_Create_From_Pixels(side, side, blank.data(), uint32_t(blank.size()));
-  if (cache->texturePage < 0) return false;
-  cache->cells.resize(size_t(count));
+  texturePage = GR_Texture_Create_From_Pixels(width, height, blank.data(), uint32_t(blank.size()));
+  if (texturePage < 0) return false;
+  cells.resize(size_t(count));
   int32_t x = kMargin, y = kMargin;
-  for (size_t i = 0; i < cache->cells.size(); ++i) {
-    GlyphCacheCell& cell = cache->cells[i];
+  for (size_t i = 0; i < cells.size(); ++i) {
+    GlyphCacheCell& cell = cells[i];
     cell.x = x;
     cell.y = y;
-    cell.previous = i > 0 ? &cache->cells[i - 1] : nullptr;
-    cell.next = i + 1 < cache->cells.size() ? &cache->cells[i + 1] : nullptr;
-    x += cache->cellWidth + 2;
-    if (x > side - cache->cellWidth) {
+    cell.previous = i > 0 ? &cells[i - 1] : nullptr;
+    cell.next = i + 1 < cells.size() ? &cells[i + 1] : nullptr;
+    x += cellWidth + 2;
+    if (x > width - cellWidth) {
       x = kMargin;
-      y += cache->cellHeight + 2;
+      y += cellHeight + 2;
     }
   }
-  cache->head = &cache->cells.front();
-  cache->tail = &cache->cells.back();
+  head = &cells.front();
+  tail = &cells.back();
   return true;
 }
 
@@ -112,16 +118,15 @@ int32_t BitmapAlpha(const FT_Bitmap& bitmap, const uint8_t* row, uint32_t x) {
   }
 }
 
-// Renders the glyph into the oldest cell (which moves to the head) and uploads the cell's rectangle.
-GlyphCacheCell* AddGlyph(GlyphCache* cache, FontGlyph* glyph, int32_t frame) {
-  GlyphCacheCell* cell = cache->tail;
-  if (cell != cache->head) {
-    cache->tail = cell->previous;
-    cache->tail->next = nullptr;
+GlyphCacheCell* GlyphCache::AddGlyph(FontGlyph* glyph, int32_t frame) {
+  GlyphCacheCell* cell = tail;
+  if (cell != head) {
+    tail = cell->previous;
+    tail->next = nullptr;
     cell->previous = nullptr;
-    cell->next = cache->head;
-    cache->head->previous = cell;
-    cache->head = cell;
+    cell->next = head;
+    head->previous = cell;
+    head = cell;
   }
   if (cell->glyph) {
     if (cell->lastUse == frame) GR_Batch_Flush();  // quads queued this frame still show the old glyph
@@ -130,33 +135,32 @@ GlyphCacheCell* AddGlyph(GlyphCache* cache, FontGlyph* glyph, int32_t frame) {
   cell->glyph = glyph;
   glyph->x = int16_t(cell->x);
   glyph->y = int16_t(cell->y);
-  TextureRecord* record = GR_Texture_Get_Record(cache->texturePage);
+  TextureRecord* record = GR_Texture_Get_Record(texturePage);
   if (!record || !record->pixels) return cell;
   const int32_t pitch = record->Width() * 4;
-  for (int32_t v = 0; v < cache->cellHeight; ++v) {
+  for (int32_t v = 0; v < cellHeight; ++v) {
     uint8_t* out = record->pixels + size_t(cell->y + v) * size_t(pitch) + size_t(cell->x) * 4;
-    for (int32_t u = 0; u < cache->cellWidth; ++u, out += 4) out[0] = out[1] = out[2] = 255, out[3] = 0;
+    for (int32_t u = 0; u < cellWidth; ++u, out += 4) out[0] = out[1] = out[2] = 255, out[3] = 0;
   }
-  FT_Face face = cache->face;
   const FT_UInt index = FT_Get_Char_Index(face, glyph->ch);
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-    ++cache->renders;
+    ++renders;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     // The bitmap's left column goes to the cell's left (the glyph's offset is its left bearing), its
     // top row as far below the cell's top as it lies below the highest top.
-    const int32_t top = cache->top - face->glyph->bitmap_top;
+    const int32_t firstRow = top - face->glyph->bitmap_top;
     for (uint32_t r = 0; r < bitmap.rows; ++r) {
-      const int32_t v = top + int32_t(r);
-      if (v < 0 || v >= cache->cellHeight) continue;
+      const int32_t v = firstRow + int32_t(r);
+      if (v < 0 || v >= cellHeight) continue;
       const uint8_t* row = bitmap.buffer + int64_t(r) * bitmap.pitch;
-      for (uint32_t c = 0; c < bitmap.width && int64_t(c) < cache->cellWidth; ++c) {
+      for (uint32_t c = 0; c < bitmap.width && int64_t(c) < cellWidth; ++c) {
         const int32_t alpha = BitmapAlpha(bitmap, row, c);
         if (alpha < 0) continue;
         record->pixels[size_t(cell->y + v) * size_t(pitch) + (size_t(cell->x) + c) * 4 + 3] = uint8_t(alpha);
       }
     }
   }
-  TextureRecord_UpdateRect(record, cell->x, cell->y, cache->cellWidth, cache->cellHeight);
+  TextureRecord_UpdateRect(record, cell->x, cell->y, cellWidth, cellHeight);
   return cell;
 }
 
@@ -182,15 +186,18 @@ uint8_t* ReadSystemFile(const char* path, int32_t* length) {
   return data;
 }
 
-void LoadFreeType(CFontTL* font, const char* fileName, bool systemFile) {
+}  // namespace
+
+void CFontTL::LoadFreeType(bool systemFile) {
+  const char* fileName = name;
   int32_t length = 0;
   uint8_t* data = systemFile ? ReadSystemFile(fileName, &length) : LoadSave_ReadSaveThenBundle(fileName, &length);
   if (!data) {
-    DebugConsole->Output("FreeType :: unable to find font file %s\n", fileName ? fileName : "");
+    DebugConsole->Output("FreeType :: unable to find font file %s\n", fileName);
     return;
   }
-  font->fontFileData = data;
-  font->fontFileSize = length;
+  fontFileData = data;
+  fontFileSize = length;
   FT_Library library = Library();
   if (!library) return;
   FT_Face face = nullptr;
@@ -199,8 +206,8 @@ void LoadFreeType(CFontTL* font, const char* fileName, bool systemFile) {
     DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", error, error, fileName);
     return;
   }
-  const FT_F26Dot6 size = FT_F26Dot6(std::clamp(font->size, 0, 4096)) * 64;
-  error = FT_Set_Char_Size(face, size, size, 0, 0);
+  const FT_F26Dot6 charSize = FT_F26Dot6(std::clamp(size, 0, 4096)) * 64;
+  error = FT_Set_Char_Size(face, charSize, charSize, 0, 0);
   if (error) {
     DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", error, error);
     FT_Done_Face(face);
@@ -219,12 +226,12 @@ void LoadFreeType(CFontTL* font, const char* fileName, bool systemFile) {
     space.shift = Clamp16(Ceil26(face->glyph->metrics.horiAdvance));
   }
   records.push_back(space);
-  const int32_t lineHeight = Ceil26(face->size->metrics.height);
+  const int32_t faceLineHeight = Ceil26(face->size->metrics.height);
   const int32_t ascender = Ceil26(face->size->metrics.ascender);
   // The bitmap of each glyph as loading sizes it before rendering (its top row above the baseline),
   // and the box that holds them all, the line's box included.
   std::vector<int32_t> bitmapTops(1, 0);
-  int32_t cellWidth = 1, top = ascender, bottom = ascender - lineHeight;
+  int32_t cellWidth = 1, top = ascender, bottom = ascender - faceLineHeight;
   FT_UInt index = 0;
   for (FT_ULong ch = FT_Get_First_Char(face, &index); index != 0 && records.size() <= 0x10000;
        ch = FT_Get_Next_Char(face, ch, &index)) {
@@ -256,24 +263,22 @@ void LoadFreeType(CFontTL* font, const char* fileName, bool systemFile) {
   cache->cellWidth = cellWidth;
   cache->cellHeight = top - bottom;
   cache->top = top;
-  if (side == 0 || !InitCache(cache, side, face)) {
+  if (side == 0 || !cache->Init(side, side, face)) {
     DebugConsole->Output("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", 0, 0);
     if (cache->texturePage >= 0) GR_Texture_Free(cache->texturePage);
     delete cache;
     FT_Done_Face(face);
     return;
   }
-  font->SetGlyphs(records.data(), int32_t(records.size()));
-  font->lineHeight = lineHeight;
-  font->glyphRaise = top - ascender;
-  font->glyphCache = cache;
-  font->cacheCells = static_cast<void**>(MEM_ALLOC(uint32_t(records.size() * sizeof(void*)), true));
-  font->texture = cache->texturePage;
-  font->textureWidth = font->textureHeight = side;
-  font->edgeMargin = 0;
+  SetGlyphs(records.data(), int32_t(records.size()));
+  lineHeight = faceLineHeight;
+  glyphRaise = top - ascender;
+  glyphCache = cache;
+  cacheCells = static_cast<void**>(MEM_ALLOC(uint32_t(records.size() * sizeof(void*)), true));
+  texture = cache->texturePage;
+  textureWidth = textureHeight = side;
+  edgeMargin = 0;
 }
-
-}  // namespace
 
 int32_t GlyphCache_PageSide(int32_t paddedCellWidth, int32_t paddedCellHeight) {
   const int64_t area = int64_t(paddedCellWidth) * int64_t(paddedCellHeight);
@@ -284,32 +289,25 @@ int32_t GlyphCache_PageSide(int32_t paddedCellWidth, int32_t paddedCellHeight) {
   return 0;
 }
 
-namespace {
-
-void CreateFromFile(CFontTL* font, const char* fileName, bool systemFile, int32_t size, bool bold, bool italic,
-                    int32_t first, int32_t last) {
-  font->Clear();
-  font->name = String_Dup(fileName ? fileName : "");
-  font->size = size;
-  font->bold = bold;
-  font->italic = italic;
-  font->first = std::max(first, 0);
-  font->last = std::min(last, 255);
-  font->charset = 0;
-  font->antialias = 3;
-  LoadFreeType(font, fileName, systemFile);
+void CFontTL::CreateFromFile(const char* fileName, int32_t fontSize, bool isBold, bool isItalic, int32_t firstChar,
+                             int32_t lastChar, bool systemFile) {
+  Clear();
+  name = String_Dup(fileName ? fileName : "");
+  size = fontSize;
+  bold = isBold;
+  italic = isItalic;
+  first = std::max(firstChar, 0);
+  last = std::min(lastChar, 255);
+  charset = 0;
+  antialias = 3;
+  LoadFreeType(systemFile);
 }
 
-}  // namespace
-
-void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
-                         int32_t last) {
-  CreateFromFile(font, fileName, false, size, bold, italic, first, last);
+void CFontTL::CreateFromSystemFile(const char* path, int32_t fontSize) {
+  CreateFromFile(path, fontSize, false, false, 32, 255, true);
 }
 
-void Font_CreateFromSystemFile(CFontTL* font, const char* path, int32_t size) {
-  CreateFromFile(font, path, true, size, false, false, 32, 255);
-}
+void Font_StartFreeType() { Library(); }
 
 void Font_MakeResident(CFontTL* font, int32_t glyphIndex) {
   GlyphCache* cache = CacheOf(font);
@@ -317,7 +315,7 @@ void Font_MakeResident(CFontTL* font, int32_t glyphIndex) {
   FontGlyph* glyph = font->glyphs[glyphIndex];
   const int32_t frame = GR_D3D_Frame_Number();
   if (glyph->x == kNotResident && glyph->y == kNotResident) {
-    font->cacheCells[glyphIndex] = AddGlyph(cache, glyph, frame);
+    font->cacheCells[glyphIndex] = cache->AddGlyph(glyph, frame);
   }
   if (auto* cell = static_cast<GlyphCacheCell*>(font->cacheCells[glyphIndex])) cell->lastUse = frame;
 }

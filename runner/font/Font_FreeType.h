@@ -5,15 +5,9 @@
 
 class CFontTL;
 
-// Clears the font and fills it from a font file of the save area (else the program folder): the name,
-// size, style and range (first at least 0, last at most 255) are stored, every character the face maps
-// gets a glyph, and the cache page becomes the font's texture. A missing or unreadable file, or a
-// FreeType error, prints its console line and leaves the font without glyphs.
-void Font_CreateFromFile(CFontTL* font, const char* fileName, int32_t size, bool bold, bool italic, int32_t first,
-                         int32_t last);
-// The same from a font file of the machine's own, at a full path the runner names (the desktop font
-// of its windows), for the characters 32 to 255.
-void Font_CreateFromSystemFile(CFontTL* font, const char* path, int32_t size);
+// Starts FreeType (once; a later call finds it started): "Error while initialising FreeType %d\n"
+// with the error code when it cannot, and file fonts then cannot be opened. Font_Init calls it.
+void Font_StartFreeType();
 // Makes glyph i of a file font resident in its cache (rendering it into the oldest cell when it is not)
 // and stamps its cell with the current frame.
 void Font_MakeResident(CFontTL* font, int32_t glyphIndex);

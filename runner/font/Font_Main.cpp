@@ -25,7 +25,7 @@ int32_t Append(CFontTL* font) { return g_fonts.AddNumbered(font, "__newfont%d");
 
 CFontTL* FileFont(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last) {
   auto* font = new CFontTL();
-  Font_CreateFromFile(font, fileName, size, bold, italic, first, last);
+  font->CreateFromFile(fileName, size, bold, italic, first, last);
   return font;
 }
 
@@ -54,6 +54,7 @@ std::string FrameCharacters(int32_t sprite, int32_t first, Code code) {
 void Font_Init() {
   g_fonts.Clear();
   g_hasMap = false;
+  Font_StartFreeType();
 }
 
 bool Font_Load(uint8_t* data, uint32_t size, const GameImage& image) {

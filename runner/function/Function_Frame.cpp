@@ -13,7 +13,6 @@
 #include "function/Function_Resource.h"
 #include "function/Function_Matrix.h"
 #include "function/Function_Platform.h"
-#include "function/Function_Sprite.h"
 #include "function/Function_Steam.h"
 #include "function/Function_VertexBuilder.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
@@ -43,15 +42,13 @@ const FamilyStep kStartUp[] = {
     {"Graphic..", {Function_Graphics_Register, Function_Camera_Register, Function_Tile_Register}},
     {"Action..", {Function_Action_Register}},
     {"File..", {Function_File_Register}},
-    {"Resource..",
-     {Function_Sprite_Register, Function_Background_Register, Function_Font_Register, Function_Path_Register,
-      Function_Resource_Register}},
+    {"Resource..", {Function_Resource_Register}},
     {"Interaction..", {Function_Input_Register, Function_Dialog_Register, Function_HighScore_Register}},
     {"3D..", {D3D_RegisterBuiltins}},
     {"Particle..", {Function_Particle_Register}},
     {"Misc..", {Function_Misc_Register}},
     {"DS..", {Function_Data_Structures_Register}},
-    {"Sound..", {Function_SoundLegacy_Register, Function_Audio_Register, Function_Sound_Register}},
+    {"Sound..", {Function_Sound_Register}},
     {"Physics..", {Function_Physics_Register}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, Function_VertexBuilder_Register}},

@@ -44,16 +44,16 @@ void Builtin_One(RValue& result, CInstance* self, CInstance* other, int32_t argc
 void Function_Game_Register();         // "Game..": motion, collision, instances, rooms, game
 void Function_Math_Register();         // "Math..": math, conversions, arrays, random numbers, strings
 void Function_Action_Register();       // "Action..": the drag-and-drop actions
-void Function_Path_Register();         // "Resource..": paths
+void Function_Path_Register();         // paths, which Function_Resource_Register registers
 void Function_Input_Register();        // "Interaction..": keyboard, mouse, joystick and io
 void Function_Tile_Register();         // "Graphic..": the legacy tiles of the current room
 void Function_Particle_Register();     // "Particle..": particle types, systems, emitters and effects
 void Function_Dialog_Register();       // "Interaction..": messages, questions and text input
 void Function_HighScore_Register();    // "Interaction..": splash, highscores and message settings
 void Function_Misc_Register();         // "Misc..": events, alarms, variables by name, game speed, ...
-void Function_SoundLegacy_Register();  // "Sound..": legacy sound playback, effects, 3D and CD
-void Function_Audio_Register();        // "Sound..": audio playback, emitters, the listener and audio groups
-void Function_Sound_Register();        // "Sound..": buffer sounds, play queues and recording
+void Function_Sound_Register();        // "Sound..": the two parts below, then buffer sounds, queues, recording
+void Function_SoundLegacy_Register();  // legacy sound playback, effects, 3D and CD
+void Function_Audio_Register();        // audio playback, emitters, the listener and audio groups
 void Function_Gamepad_Register();      // "Gamepad..": gamepads (and the start of the gamepad layer)
 void Function_Physics_Register();      // "Physics..": worlds, fixtures, bodies, joints and particles
 void Function_Camera_Register();       // "Graphic..", after the graphics family: cameras and views

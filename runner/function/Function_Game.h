@@ -37,7 +37,7 @@ struct ActivationRegion {
 extern ActivationRegion g_ActivationRegion;
 
 // A fatal error's end of the game (pending room change -400) is kept whatever room change or
-// restart is requested after it in the same step.
+// restart is requested after it in the same step: a reported error ends the game after the frame.
 bool Game_EndAfterErrorPending();
 // A builtin that runs a room request (or a restart) unless a fatal error's end of the game is
 // already pending. A game end goes through: it ends the game all the same (and lets a child game

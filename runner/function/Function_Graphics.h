@@ -35,6 +35,11 @@ void F_DrawSelf(CInstance* instance);
 void F_DrawSprite(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y);
 void F_DrawSpriteExt(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y, float xscale,
                      float yscale, float angle, int32_t colour, float alpha);
+// draw_sprite_part with plain arguments: the part (left, top, width, height) of the frame at (x, y),
+// unscaled, white, in the current alpha; the subimage rule of the cores above. A vector or skeleton
+// sprite is refused with draw_sprite_part's message; a bad index draws nothing.
+void F_DrawSpritePart(CInstance* instance, int32_t sprite, int32_t subimage, float left, float top, float width,
+                      float height, float x, float y);
 // The kind check of the builtins that take only bitmap sprites: false after "<builtin>: not
 // supported for vector sprites" (or "skeleton based sprites").
 bool F_CheckBitmapSprite(const CSprite* sprite, const char* builtin);

@@ -19,6 +19,10 @@ void Function_TextureStage_Register();
 // surface does not exist or the target stack is full.
 bool F_SurfaceSetTarget(int32_t id);
 
+// window_set_caption with a plain zero-terminated caption (null counts as the empty caption): taken
+// only in the window modes 2 and 3.
+void F_WindowSetCaption(const char* caption);
+
 // Makes the result a texture value: the handle of the page entry, or the texture id without one.
 struct KxTPageEntry;
 void SetTextureValue(RValue& result, const KxTPageEntry* entry, int32_t textureId);

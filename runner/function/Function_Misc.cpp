@@ -93,7 +93,9 @@ void F_variable_exists(RValue& result, CInstance* self, CInstance*, int32_t, RVa
   RValue_SetReal(&result, found ? 1 : 0);
 }
 
-// Elements: 0 a plain read or write (the whole value), 1 the array form, 2 the two-dimensional form.
+// Elements: 0 a plain read or write (the whole value: element 0 would be an error for a variable
+// that holds no array, and a write there would make it one), 1 the array form, 2 the two-dimensional
+// form.
 template <typename Scope, int dimensions>
 void F_variable_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
   int32_t index = ARRAY_INDEX_NONE;

@@ -38,7 +38,7 @@ void F_path_get_time(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
   RValue_SetReal(&result, p ? double(float(position * p->GetTime())) : -1.0);
 }
 
-// One field of control point n; -1 for a missing path.
+// One field of control point n (of the point (0, 0, 1) for n outside the list); -1 for a missing path.
 template <float PathPoint::*field>
 void F_path_get_point(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const CPath* p = PathArg(args);

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "base/RValue.h"
 #include "function/Function_Frame.h"
+#include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Mutex.h"
 #include "code/Code_Log.h"
@@ -82,7 +84,7 @@ void PushEvent_Queue(int32_t flag, int32_t type, const char* text) {
   auto* record = new PushEvent;
   record->flag = uint8_t(flag);
   record->type = type;
-  record->text = text ? text : "";
+  record->text = String_Dup(text ? text : "");
   DebugConsole->Output("Queue PushEvent: type=%d\n", type);
   PushEvent_InitQueue();
   g_push.mutex->Lock();
@@ -92,6 +94,8 @@ void PushEvent_Queue(int32_t flag, int32_t type, const char* text) {
 }
 
 const PushEvent* PushEvent_Head() { return g_push.head; }
+
+void PushEvent_Process() {}
 
 void Function_Push_Register() {
   Run_Log("InitPushFunctions...");

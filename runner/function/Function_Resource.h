@@ -15,10 +15,11 @@ bool Asset_Resolve(const char* name, RValue* result);
 // Drops the name maps (the resource tables were loaded anew).
 void Asset_ForgetNames();
 
-// Registers the resource family's builtins (sound resources, scripts, timelines and objects, then
-// rooms and assets).
+// Registers the resource family's builtins ("Resource.."): sprites, backgrounds, fonts and paths
+// (Function_Sprite.h, Function_Frame.h), then sound resources, scripts, timelines and objects, then
+// rooms and assets.
 void Function_Resource_Register();
-// The parts, in the order Function_Resource_Register calls them.
+// The parts after the paths, in the order Function_Resource_Register calls them.
 void Function_SoundResource_Register();
 void Function_ResourceObject_Register();
 void Function_ResourceRoom_Register();

@@ -6,6 +6,7 @@
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Resource.h"
+#include "function/Function_Sprite.h"
 #include "object/Object_Class.h"
 #include "object/Object_Instance.h"
 #include "platform/MemoryManager.h"
@@ -326,6 +327,10 @@ void Function_ResourceObject_Register() {
 }
 
 void Function_Resource_Register() {
+  Function_Sprite_Register();
+  Function_Background_Register();
+  Function_Font_Register();
+  Function_Path_Register();
   Function_SoundResource_Register();
   Function_ResourceObject_Register();
   Function_ResourceRoom_Register();

@@ -101,4 +101,10 @@ const BuiltinTableEntry kSoundBuiltins[] = {
 
 }  // namespace
 
-void Function_Sound_Register() { Builtin_RegisterTable(kSoundBuiltins); }
+// The "Sound.." family: legacy sound playback, effects, 3D and CD; audio playback, emitters, the
+// listener and audio groups; then these builtins of sounds made at run time.
+void Function_Sound_Register() {
+  Function_SoundLegacy_Register();
+  Function_Audio_Register();
+  Builtin_RegisterTable(kSoundBuiltins);
+}

@@ -348,4 +348,12 @@ void F_DrawSpriteExt(CInstance* instance, int32_t sprite, int32_t subimage, floa
     s->Draw(CoreSubimage(instance, subimage), x, y, xscale, yscale, angle, uint32_t(colour), alpha);
 }
 
+void F_DrawSpritePart(CInstance* instance, int32_t sprite, int32_t subimage, float left, float top, float width,
+                      float height, float x, float y) {
+  CSprite* s = Sprite_Data(sprite);
+  if (!s || !F_CheckBitmapSprite(s, "draw_sprite_part")) return;
+  s->DrawPart(CoreSubimage(instance, subimage), left, top, width, height, x, y, 1.0f, 1.0f, kWhite,
+              GR_Draw_Get_Alpha());
+}
+
 void Function_SpriteDraw_Register() { Builtin_RegisterTable(kSpriteDrawBuiltins); }

@@ -2,7 +2,6 @@
 // first and gives its fallback without the SDK.
 #include "function/Function_Steam.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,6 @@ void Int64(RValue& result, uint64_t v) {
   RValue_Free(&result);
   result.v64 = int64_t(v);
   result.kind = KIND_INT64;
-}
-
-// A real as an int32 score or statistic: truncated toward zero, held within int32 (NaN gives 0).
-int32_t Saturated(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= 2147483647.0) return INT32_MAX;
-  if (d <= -2147483648.0) return INT32_MIN;
-  return int32_t(d);
 }
 
 // The steam builtins' one shape: the fallback without the SDK, else the core's answer.
@@ -106,7 +97,7 @@ STEAM_REAL(F_SteamStatsReady, -1, Steam_StatsReady() ? 1 : 0)
 STEAM_REAL(F_SteamSetAchievement, -1, Steam_SetAchievement(Arg_GetString(args, 0)))
 STEAM_REAL(F_SteamGetAchievement, -1, Steam_GetAchievement(Arg_GetString(args, 0)))
 STEAM_REAL(F_SteamClearAchievement, -1, Steam_ClearAchievement(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamSetStatInt, -1, Steam_SetStatInt(Arg_GetString(args, 0), Saturated(Arg_GetReal(args, 1))))
+STEAM_REAL(F_SteamSetStatInt, -1, Steam_SetStatInt(Arg_GetString(args, 0), Arg_GetInt32(args, 1)))
 STEAM_REAL(F_SteamSetStatFloat, -1, Steam_SetStatFloat(Arg_GetString(args, 0), float(Arg_GetReal(args, 1))))
 STEAM_REAL(F_SteamSetStatAvgRate, -1,
            Steam_SetStatAvgRate(Arg_GetString(args, 0), float(Arg_GetReal(args, 1)), Arg_GetReal(args, 2)))
@@ -115,14 +106,13 @@ STEAM_REAL(F_SteamGetStatFloat, -1, Steam_GetStatFloat(Arg_GetString(args, 0)))
 STEAM_REAL(F_SteamGetStatAvgRate, -1, Steam_GetStatAvgRate(Arg_GetString(args, 0)))
 STEAM_REAL(F_SteamCreateLeaderboard, -1,
            Steam_CreateLeaderboard(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
-STEAM_REAL(F_SteamUploadScore, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Saturated(Arg_GetReal(args, 1)), -1, false))
+STEAM_REAL(F_SteamUploadScore, -1, Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), -1, false))
 STEAM_REAL(F_SteamUploadScoreExt, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Saturated(Arg_GetReal(args, 1)), -1, Arg_GetBool(args, 2)))
+           Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), -1, Arg_GetBool(args, 2)))
 STEAM_REAL(F_SteamUploadScoreBuffer, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Saturated(Arg_GetReal(args, 1)), Arg_GetInt32(args, 2), false))
+           Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), false))
 STEAM_REAL(F_SteamUploadScoreBufferExt, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Saturated(Arg_GetReal(args, 1)), Arg_GetInt32(args, 2),
+           Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                              Arg_GetBool(args, 3)))
 STEAM_REAL(F_SteamDownloadScores, -1,
            Steam_DownloadScores(Arg_GetString(args, 0), 0, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))

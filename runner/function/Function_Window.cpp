@@ -19,7 +19,7 @@ void F_window_get_fullscreen(RValue& result, CInstance*, CInstance*, int32_t, RV
 }
 
 void F_window_set_caption(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  GR_Window_Set_Caption(Arg_GetString(args, 0), false);
+  F_WindowSetCaption(Arg_GetString(args, 0));
 }
 
 void F_window_get_caption(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
@@ -167,5 +167,7 @@ const BuiltinTableEntry kWindowBuiltins[] = {
 };
 
 }  // namespace
+
+void F_WindowSetCaption(const char* caption) { GR_Window_Set_Caption(caption, false); }
 
 void Function_Window_Register() { Builtin_RegisterTable(kWindowBuiltins); }

@@ -39,7 +39,7 @@ CFontTL* Font() {
   if (!g_font && !g_fontTried && g_fontHolders > 0) {
     g_fontTried = true;
     g_font = new CFontTL();
-    Font_CreateFromSystemFile(g_font, kDesktopFontPath, kDesktopFontSize);
+    g_font->CreateFromSystemFile(kDesktopFontPath, kDesktopFontSize);
     if (g_font->glyphCount <= 1) {
       delete g_font;
       g_font = nullptr;

@@ -155,12 +155,8 @@ void CPhysicsWorld::DestroyBody(CPhysicsBody* record) {
   delete record;
 }
 
-void CPhysicsWorld::RetireBodies() {
-  while (CPhysicsBody* record = m_firstBody) {
-    record->m_body = nullptr;  // the library world frees its bodies itself
-    if (record->m_instance && record->m_instance->m_physicsBody == record) record->m_instance->m_physicsBody = nullptr;
-    delete record;
-  }
+void CPhysicsWorld::DestroyInstanceBodies() {
+  while (CPhysicsBody* record = m_firstBody) DestroyBody(record);
 }
 
 void Physics_FreeInstanceBody(CInstance* instance) {

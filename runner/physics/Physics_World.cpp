@@ -43,10 +43,10 @@ void CPhysicsWorld::Init() {
 CPhysicsWorld::~CPhysicsWorld() {
   for (PhysicsParticleGroup*& g : m_groupSlots) g = nullptr;  // the system frees its groups
   m_world->SetContactListener(nullptr);
-  // Joint records and instance bodies of this world go with it, whether or not it is the current
-  // room's: nothing may keep pointing into the library world.
+  // Instance bodies (with the joints on them) and then the other joint records of this world go with
+  // it, whether or not it is the current room's: nothing may keep pointing into the library world.
+  DestroyInstanceBodies();
   RemoveAllJoints();
-  RetireBodies();
   m_world.reset();
 }
 
@@ -79,7 +79,8 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool anyPath) {
   if (anyPath) UpdatePaths();
   if (paused) return;
   RecordPreviousPositions();
-  // The steps of a frame add up to 1 / room speed seconds, at most kPhysicsMaxSubSteps of them.
+  // The steps of a frame add up to 1 / room speed seconds, at most kPhysicsMaxSubSteps of them (an
+  // update speed far above the room speed would otherwise hold the frame for millions of steps).
   const float speed = float(updateSpeed);
   float d = speed / float(roomSpeed);
   m_subSteps = 0;

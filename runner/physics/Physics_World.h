@@ -82,8 +82,9 @@ class CPhysicsWorld {
   void DestroyBody(CPhysicsBody* body);
   bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle);
   void RefreshFilters();
-  // Every instance body of this world loses its library body (the world is going away).
-  void RetireBodies();
+  // Destroys every instance body of this world (DestroyBody of each), so that no instance keeps a
+  // body here: the first step of the world's destruction, or alone.
+  void DestroyInstanceBodies();
 
   // ---- Categories (Physics_Category.cpp) ----
   int32_t AssignCollisionCategory(int32_t object);

@@ -15,10 +15,13 @@
 namespace {
 
 AsyncEventObserver g_observer = nullptr;
+void (*g_pushEventProcess)() = nullptr;
 
 }  // namespace
 
 void Async_SetEventObserver(AsyncEventObserver observer) { g_observer = observer; }
+
+void Async_SetPushEventProcess(void (*process)()) { g_pushEventProcess = process; }
 
 void PerformAsyncOtherEvent(int32_t subNumber) {
   if (g_observer) g_observer(subNumber, Run_AsyncLoad);
@@ -43,7 +46,7 @@ void PerformNetworkEvent(int32_t map, bool data) {
 
 void HandleAsyncEvents() {
   const uint64_t pass = Async_NextPass();
-  PushNotification_Tick();
+  if (g_pushEventProcess) g_pushEventProcess();
   ScriptCallbackQueue_Run();
   // What this pass delivers is settled before any event runs: the records complete now (their own
   // per-frame work included) and the transfers in progress now. A record that an event of this pass

@@ -49,6 +49,9 @@ void Step_ForEachWithEvent(int32_t type, int32_t subNumber, uint64_t stamp, Visi
 
 // The asynchronous event pass (run/Run_Async.cpp).
 void HandleAsyncEvents();
+// The push-notification queue's per-frame step, which the asynchronous pass runs first (installed
+// by the services step; none runs without it).
+void Async_SetPushEventProcess(void (*process)());
 void PerformAsyncOtherEvent(int32_t subNumber);
 // Performs Other event 68 (Networking) at once with async_load set to the network event's map:
 // connect, disconnect and connection results as instance events, data as asynchronous events.

@@ -17,6 +17,7 @@
 #include "function/Function_File.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Game.h"
+#include "function/Function_Push.h"
 #include "function/Function_Resource.h"
 #include "function/Function_Skeleton.h"
 #include "graphics/Graphics_Camera.h"
@@ -268,4 +269,5 @@ void Services_Install() {
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);
   Run_SetGameEndHook(Function_File_GameEnd);
+  Async_SetPushEventProcess(PushEvent_Process);
 }

@@ -263,5 +263,3 @@ void ScriptCallbackQueue_Clear() {
   MutexLock hold(CallbackLock());
   g_callbacks.values.clear();
 }
-
-void PushNotification_Tick() {}

@@ -41,6 +41,3 @@ void ScriptCallbackQueue_Run();
 int32_t ScriptCallbackQueue_Size();
 // Drops every queued value (end of the game, tests).
 void ScriptCallbackQueue_Clear();
-
-// The local push notifications' per-frame delivery: this platform delivers none.
-void PushNotification_Tick();

@@ -48,6 +48,21 @@ bool Date_IsValidDate(int32_t day, int32_t month, int32_t year) {
   return year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= Date_MonthLength(month - 1, year);
 }
 
+namespace {
+// The leap years from 1 to the year (none for a year below 1).
+int64_t LeapYearsThrough(int64_t year) { return year < 1 ? 0 : year / 4 - year / 100 + year / 400; }
+}  // namespace
+
+int64_t Date_TmToSeconds(const struct tm& time) {
+  const int64_t year = int64_t(time.tm_year) + 1900;
+  // The whole years from 1970 (none before it), counted without a walk over them.
+  int64_t days = 0;
+  if (year > 1970) days = (year - 1970) * 365 + LeapYearsThrough(year - 1) - LeapYearsThrough(1969);
+  const int32_t calendarYear = int32_t(year > INT32_MAX ? INT32_MAX : year);
+  for (int32_t m = 0; m < time.tm_mon && m < 12; ++m) days += Date_MonthLength(m, calendarYear);
+  return ((days + time.tm_mday) * 1440 + int64_t(time.tm_hour) * 60 + time.tm_min) * 60 + time.tm_sec - 86400;
+}
+
 int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
   if (year < 0) return 0;
   int64_t days = int64_t(day) - 1;
@@ -58,6 +73,7 @@ int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t ho
 double Date_FromUnix(int64_t t) { return (double(t) + 0.5) * kDayPerSecond + kUnixEpochValue; }
 
 bool Date_ToUnix(double value, int64_t* t) {
+  // Always counted from 25569, a value within a moment of it too (1 January 1970 is 1970).
   double seconds = (value - kUnixEpochValue) * 86400.0;
   // Beyond about 292 billion years (and for NaN) there is no time_t; the C library's own limit on
   // years is met later, by the breakdown.

@@ -25,6 +25,10 @@ void Date_GetCurrentTime(struct tm* out);
 bool Date_IsLeapYear(int32_t year);
 // year >= 1970, 1 <= month <= 12 and 1 <= day <= the month's length in that year.
 bool Date_IsValidDate(int32_t day, int32_t month, int32_t year);
+// Seconds since 1 January 1970 00:00 of a broken-down UTC time of 1970 or later: the days of the
+// whole years since 1970 and of the whole months before its month, then
+// ((days + day of month) x 1440 + hour x 60 + minute) x 60 + second - 86400.
+int64_t Date_TmToSeconds(const struct tm& time);
 // Seconds since 1 January 00:00 of the year (month 1..12); 0 for a negative year.
 int64_t Date_PartsToSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 

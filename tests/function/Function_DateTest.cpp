@@ -11,6 +11,7 @@
 
 #include "function/Function_Date.h"
 #include "support/BuiltinHarness.h"
+#include "support/Support_Date.h"
 
 namespace {
 
@@ -213,6 +214,36 @@ TEST_F(DateTest, ValidityChecks) {
       {"date_valid_datetime", {2000, 1, 32, 0, 0, 0}, 0},
   };
   for (const Row& r : rows) EXPECT_EQ(Real(r.name, r.args), r.expected) << r.name << " " << r.args[0];
+}
+
+// The plain calendar routine counts the seconds since 1970 of a broken-down UTC time as the C
+// library's own conversion does, leap years and month lengths included.
+TEST(DateCalendar, BrokenDownTimesCountTheirSecondsSince1970) {
+  const struct {
+    int year, month0, day, hour, minute, second;
+  } moments[] = {
+      {1970, 0, 1, 0, 0, 0}, {1970, 11, 31, 23, 59, 59}, {2015, 2, 14, 15, 9, 26}, {2016, 1, 29, 12, 0, 0},
+      {2016, 2, 1, 0, 0, 0}, {2000, 1, 29, 6, 30, 0},    {2100, 2, 1, 0, 0, 0},    {2400, 11, 31, 23, 0, 1},
+  };
+  for (const auto& m : moments) {
+    struct tm t {};
+    t.tm_year = m.year - 1900;
+    t.tm_mon = m.month0;
+    t.tm_mday = m.day;
+    t.tm_hour = m.hour;
+    t.tm_min = m.minute;
+    t.tm_sec = m.second;
+    struct tm copy = t;
+    EXPECT_EQ(Date_TmToSeconds(t), int64_t(timegm(&copy))) << m.year << "-" << m.month0 + 1 << "-" << m.day;
+  }
+  struct tm t {};
+  t.tm_year = 2015 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 14;
+  t.tm_hour = 15;
+  t.tm_min = 9;
+  t.tm_sec = 26;
+  EXPECT_EQ(Date_TmToSeconds(t), 1426345766);
 }
 
 TEST_F(DateTest, SpansAndComparisonsWorkOnTheValues) {

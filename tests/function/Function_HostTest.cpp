@@ -8,6 +8,8 @@
 #include "function/Function_Push.h"
 #include "graphics/Graphics_Stats.h"
 #include "platform/Platform_Console.h"
+#include "run/Run_Step.h"
+#include "services/Services_Install.h"
 #include "support/BuiltinHarness.h"
 
 namespace {
@@ -89,11 +91,30 @@ TEST(FunctionHost, PushQueueKeepsTheNewestFirst) {
   PushEvent_Queue(2, 5, "second");
   const PushEvent* head = PushEvent_Head();
   ASSERT_NE(head, nullptr);
-  EXPECT_EQ(head->text, "second");
+  EXPECT_STREQ(head->text, "second");
   ASSERT_NE(head->next, nullptr);
-  EXPECT_EQ(head->next->text, "first");
+  EXPECT_STREQ(head->next->text, "first");
   EXPECT_EQ(head->next->flag, 0xFF);
   EXPECT_EQ(console.Text(), "Queue PushEvent: type=4\nQueue PushEvent: type=5\n");
+}
+
+// The asynchronous pass runs the queue's frame step first; this platform delivers nothing, so the
+// queued records stay where they were.
+TEST(FunctionHost, TheAsynchronousPassRunsThePushStepWhichLeavesTheQueue) {
+  static int steps = 0;
+  steps = 0;
+  Async_SetPushEventProcess([] { ++steps; });
+  HandleAsyncEvents();
+  EXPECT_EQ(steps, 1);
+  Services_Install();
+  ConsoleCapture console;
+  PushEvent_Queue(1, 7, "kept");
+  const PushEvent* head = PushEvent_Head();
+  HandleAsyncEvents();
+  PushEvent_Process();
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(PushEvent_Head(), head);
+  EXPECT_STREQ(PushEvent_Head()->text, "kept");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The builtin table against the checked-in list, and the frame every builtin stands on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "support/BuiltinHarness.h"
 #include "code/Code_Function.h"
 #include "function/Function_Frame.h"
+#include "function/Function_Resource.h"
 #include "base/Base_GamePath.h"
 #include "code/Code_Log.h"
 #include "variable/Variable_BuiltIn.h"
@@ -131,6 +133,34 @@ TEST_F(FunctionRegistry, TableMatchesTheCheckedInList) {
       }
     }
   }
+}
+
+// The names one registration function hands to the table, in order, the table left alone.
+std::vector<std::string> NamesOf(void (*registration)()) {
+  std::vector<std::string> names;
+  Builtin_SetLister(
+      [](const BuiltinTableEntry& row, void* out) { static_cast<std::vector<std::string>*>(out)->push_back(row.name); },
+      &names);
+  registration();
+  Builtin_SetLister(nullptr, nullptr);
+  return names;
+}
+
+// The resource family's and the sound family's registration functions each register their whole
+// family, so that the start-up steps call one function apiece.
+TEST_F(FunctionRegistry, TheResourceAndSoundFamiliesRegisterThroughOneFunctionEach) {
+  const std::vector<std::string> resource = NamesOf(Function_Resource_Register);
+  ASSERT_FALSE(resource.empty());
+  EXPECT_EQ(resource.front(), "sprite_exists");
+  for (const char* name : {"background_exists", "font_add", "path_exists", "path_shift", "sound_exists",
+                           "script_execute", "object_exists", "room_exists", "asset_get_type"})
+    EXPECT_NE(std::find(resource.begin(), resource.end(), name), resource.end()) << name;
+  const std::vector<std::string> sound = NamesOf(Function_Sound_Register);
+  ASSERT_FALSE(sound.empty());
+  EXPECT_EQ(sound.front(), "sound_play");
+  for (const char* name : {"audio_play_sound", "audio_group_load", "audio_create_buffer_sound", "audio_destroy_stream"})
+    EXPECT_NE(std::find(sound.begin(), sound.end(), name), sound.end()) << name;
+  EXPECT_EQ(sound.back(), "audio_destroy_stream");
 }
 
 TEST_F(FunctionRegistry, NoNameIsRegisteredTwice) {

@@ -10,6 +10,7 @@
 #include "function/Function_Graphics.h"
 #include "object/Object_Instance.h"
 #include "base/Base_GamePath.h"
+#include "code/Code_Error.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 #include "support/BuiltinHarness.h"
@@ -196,6 +197,41 @@ TEST_F(SpriteDrawBuiltins, DrawSelfUsesTheInstancesImageSettings) {
   F_DrawSelf(self.get());
   EXPECT_EQ(Pixel(22, 22), RGBA(kGreen));
   EXPECT_EQ(Sprite_DrawInstance, nullptr);
+}
+
+// The plain entry point of draw_sprite_part draws what the builtin draws (white, the current alpha,
+// unscaled), takes the cores' subimage rule, and refuses what the builtin refuses.
+TEST_F(SpriteDrawBuiltins, ThePlainPartFormDrawsAsItsBuiltin) {
+  F_DrawSpritePart(self.get(), kSplit, 0, 4, 0, 4, 8, 10, 10);  // the green half
+  EXPECT_EQ(Pixel(11, 12), RGBA(kGreen));
+  EXPECT_EQ(Pixel(15, 12), kBlack);
+  const std::vector<uint8_t> plain = drawtest::Window();
+  Clear();
+  callReals("draw_sprite_part", {kSplit, 0, 4, 0, 4, 8, 10, 10});
+  EXPECT_EQ(drawtest::Window(), plain);
+  // image_index -0.5 truncates to frame 0 (the builtin's floor would take the last frame).
+  Clear();
+  self->i_imageindex = -0.5f;
+  F_DrawSpritePart(self.get(), kFrames, -1, 0, 0, 8, 8, 10, 10);
+  EXPECT_EQ(Pixel(12, 12), RGBA(kWhite));
+  GR_Draw_Set_Alpha(0.0f);
+  Clear();
+  F_DrawSpritePart(self.get(), kSplit, 0, 0, 0, 8, 8, 10, 10);
+  EXPECT_EQ(Pixel(11, 12), kBlack);
+  GR_Draw_Set_Alpha(1.0f);
+  // A bad index draws nothing; a vector sprite is refused with the builtin's message.
+  Clear();
+  F_DrawSpritePart(self.get(), 77, 0, 0, 0, 8, 8, 10, 10);
+  EXPECT_EQ(Pixel(12, 12), kBlack);
+  ErrorReportCapture capture;
+  Error_SetCapture(&capture);
+  Sprite_Data(kSplit)->kind = SPRITE_KIND_VECTOR;
+  F_DrawSpritePart(self.get(), kSplit, 0, 0, 0, 8, 8, 10, 10);
+  Sprite_Data(kSplit)->kind = SPRITE_KIND_BITMAP;
+  Error_SetCapture(nullptr);
+  ASSERT_EQ(capture.reports.size(), 1u);
+  EXPECT_NE(capture.reports[0].find("draw_sprite_part: not supported for vector sprites"), std::string::npos);
+  EXPECT_EQ(Pixel(11, 12), kBlack);
 }
 
 TEST_F(SpriteDrawBuiltins, SecondGenerationBackgroundsAreSprites) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "function/Function_GraphicsRest.h"
 #include "graphics/Graphics_Frame.h"
 #include "graphics/Graphics_Window.h"
 #include "run/Run_MainLoop.h"
@@ -130,6 +131,15 @@ TEST_F(WindowBuiltins, CaptionsFromScriptsPassOnlyInWindowModesTwoAndThree) {
     EXPECT_EQ(call("window_get_caption").Text(), "");
     GR_Window_Set_Caption("Made with Tessaloom");
   }
+  // The plain entry point takes the same rule.
+  GR_Window_Set_Mode(1);
+  F_WindowSetCaption("Plain");
+  EXPECT_EQ(call("window_get_caption").Text(), "Made with Tessaloom");
+  GR_Window_Set_Mode(3);
+  F_WindowSetCaption("Plain");
+  EXPECT_EQ(g_window.caption, "Plain");
+  F_WindowSetCaption(nullptr);
+  EXPECT_EQ(call("window_get_caption").Text(), "");
   GR_Window_Set_Mode(2);
   BuiltinCall wrongKind = call("window_set_caption", {5});
   ASSERT_EQ(wrongKind.errors.size(), 1u);

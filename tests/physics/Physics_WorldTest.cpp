@@ -23,6 +23,14 @@ class PhysicsWorld : public PhysicsFixture {
     Body(box, 140, 100, Box(8, 8, 1));
     return Body(floor, 100, 116, Box(100, 8));
   }
+  // Two boxes of one object joined by a distance joint: the joint's id.
+  int32_t TwoJoinedBoxes(CInstance** a, CInstance** b) {
+    MakeWorld();
+    const int32_t o = BoxObject();
+    *a = Body(o, 0, 0, Box(4, 4, 1));
+    *b = Body(o, 50, 0, Box(4, 4, 1));
+    return PhysicsJoint_CreateDistance(World(), Rec(*a), Rec(*b), 0, 0, 50, 0, false);
+  }
 };
 
 TEST_F(PhysicsWorld, AFrameStepsTheLibraryAtTheUpdateSpeedForOneRoomFrame) {
@@ -216,11 +224,8 @@ TEST_F(PhysicsWorld, AWorldDestroyedByItsOwnCollisionEventGoesAfterTheEvent) {
 // A world that is not the current room's goes (a room record is freed while another room runs): the
 // bodies and joints it leaves behind are retired, not left pointing into it.
 TEST_F(PhysicsWorld, AWorldThatIsNotCurrentRetiresItsBodiesAndJointsWhenItGoes) {
-  MakeWorld();
-  const int32_t o = BoxObject();
-  CInstance* a = Body(o, 0, 0, Box(4, 4, 1));
-  CInstance* b = Body(o, 50, 0, Box(4, 4, 1));
-  const int32_t joint = PhysicsJoint_CreateDistance(World(), Rec(a), Rec(b), 0, 0, 50, 0, false);
+  CInstance *a, *b;
+  const int32_t joint = TwoJoinedBoxes(&a, &b);
   ASSERT_GT(joint, 0);
   void* world = room.physicsWorld;
   room.physicsWorld = nullptr;  // another room is current now
@@ -230,6 +235,24 @@ TEST_F(PhysicsWorld, AWorldThatIsNotCurrentRetiresItsBodiesAndJointsWhenItGoes) 
   EXPECT_EQ(PhysicsJoint_Find(joint), nullptr);
   BuiltinCall c = call("physics_joint_get_value", {joint, 0});
   EXPECT_TRUE(c.Reported("A joint does not exist"));
+}
+
+// The first step of a world's destruction works alone: every instance body of the world goes, its
+// library body and the joints on it with it, and the world stays usable.
+TEST_F(PhysicsWorld, DestroyingTheInstanceBodiesAloneLeavesTheWorldWithoutThem) {
+  CInstance *a, *b;
+  const int32_t joint = TwoJoinedBoxes(&a, &b);
+  ASSERT_GT(joint, 0);
+  ASSERT_EQ(World()->World()->GetBodyCount(), 2);
+  World()->DestroyInstanceBodies();
+  EXPECT_EQ(a->m_physicsBody, nullptr);
+  EXPECT_EQ(b->m_physicsBody, nullptr);
+  EXPECT_EQ(World()->World()->GetBodyCount(), 0);
+  EXPECT_EQ(World()->World()->GetJointCount(), 0);
+  EXPECT_EQ(PhysicsJoint_Find(joint), nullptr);
+  PhysicsWorldUpdate(World(), 60, false);
+  EXPECT_EQ(World()->BindFixture(Box(4, 4, 1), a, 0, 0), 0);
+  EXPECT_EQ(World()->World()->GetBodyCount(), 1);
 }
 
 // An instance carried into a room whose world is another: its old body is freed in its own world.

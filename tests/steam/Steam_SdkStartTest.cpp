@@ -322,11 +322,11 @@ TEST_F(SteamStart, AnAchievementIsSetOnceTheStatsArriveAndStoredInTheNextFrame) 
   EXPECT_EQ(call("steam_set_achievement", {"CHAPTER1"}).Real(), 1);
   EXPECT_EQ(call("steam_set_stat_int", {"levels", 2.9}).Real(), 1);
   EXPECT_EQ(call("steam_set_stat_int", {"deaths", -2.9}).Real(), 1);
-  EXPECT_EQ(call("steam_set_stat_int", {"huge", 1e12}).Real(), 1);
+  EXPECT_EQ(call("steam_set_stat_int", {"huge", 1e12}).Real(), 1);  // out of range: 0x80000000
   EXPECT_EQ(call("steam_set_stat_float", {"time", 2.5}).Real(), 1);
   EXPECT_EQ(call("steam_get_achievement", {"CHAPTER1"}).Real(), 1);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"SetAchievement(CHAPTER1)", "SetStatInt(levels,2)",
-                                               "SetStatInt(deaths,-2)", "SetStatInt(huge,2147483647)",
+                                               "SetStatInt(deaths,-2)", "SetStatInt(huge,-2147483648)",
                                                "SetStatFloat(time,2.5)", "GetAchievement(CHAPTER1)"}));
   // All the changes go out in one store, in the next frame.
   EXPECT_EQ(Frame(), "StoreStats called\n");
@@ -336,6 +336,12 @@ TEST_F(SteamStart, AnAchievementIsSetOnceTheStatsArriveAndStoredInTheNextFrame) 
   EXPECT_EQ(call("steam_get_stat_float", {"time"}).Real(), 2.5);
   EXPECT_EQ(call("steam_get_stat_avg_rate", {"time"}).Real(), 2.5);
   EXPECT_EQ(call("steam_get_stat_int", {"unknown"}).Real(), 0);
+  // The integer is read as one: another kind is reported as the 32-bit getter reports it.
+  BuiltinCall wrongKind = call("steam_set_stat_int", {"levels", UndefinedValue()});
+  ASSERT_EQ(wrongKind.errors.size(), 1u) << wrongKind.Describe();
+  EXPECT_NE(wrongKind.errors[0].find("steam_set_stat_int argument 2 incorrect type (5) expecting a Number (KXRI32)"),
+            std::string::npos)
+      << wrongKind.errors[0];
 }
 
 TEST_F(SteamStart, StatsOfAnotherGameOrAFailedRequestLeaveTheStatsNotReady) {
