@@ -22,23 +22,6 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-template <typename Draw>
-void Frames(benchmark::State& state, Draw draw) {
-  BenchRenderer renderer(kWidth, kHeight);
-  if (!renderer.ok) {
-    state.SkipWithError(("no OpenGL context: " + renderer.error).c_str());
-    return;
-  }
-  for (auto _ : state) {
-    GR_D3D_Start_Frame();
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
-    draw();
-    GR_Batch_Flush();
-    GR_D3D_Finish_Frame(true);
-    g_GL.Finish();
-  }
-}
-
 // The draw step for every batch as it stands: its texture bound, all its vertices drawn.
 void PlainFlush(int kind, int count, const uint8_t* vertices, int format, const TextureRecord* texture) {
   GR_Batch_BindTexture(const_cast<TextureRecord*>(texture));
@@ -76,13 +59,13 @@ void MixedFrame(KxTPageEntry* entry) {
 
 static void BM_FlushOwnWork(benchmark::State& state) {
   Page page;
-  Frames(state, [&] { MixedFrame(&page.entry); });
+  DrawFrames(state, [&] { MixedFrame(&page.entry); });
 }
 BENCHMARK(BM_FlushOwnWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_FlushPlain(benchmark::State& state) {
   Page page;
-  Frames(state, [&] {
+  DrawFrames(state, [&] {
     GR_Batch_SetDrawSink(PlainFlush);
     MixedFrame(&page.entry);
     GR_Batch_Flush();
