@@ -15,6 +15,5 @@ inline void Bench_EndRoom(CRoom& room) {
   Run_SetRoom(nullptr);
   Object_FreeEventLists();
   Object_DeleteAll();
-  Game_FreeGlobals();
   Code_SetCompiledTable(nullptr, 0);
 }

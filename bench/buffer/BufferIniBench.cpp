@@ -1,12 +1,15 @@
 // An INI text of n keys (1,000 to 500,000) opened from a string and read key by key, against the
 // baseline of parsing the same lines into std::map and reading them back, both timed in every
 // iteration. The "ratio" counter is the INI time over the std::map time (target: at most 1 at
-// every size, and the load stays linear).
+// every size, and the load stays linear). BM_IniReadEveryKeyByWalkingTheLists reads the keys of the
+// same model by walking the section and key lists from their heads to the first match (the form
+// lookups would take without the model's tables), its "ratio" over the model's own lookups.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,5 +100,37 @@ BENCHMARK(BM_IniOpenFromStringAndReadEveryKey)
     ->Arg(50000)
     ->Arg(500000)
     ->Complexity(benchmark::oN);
+
+void BM_IniReadEveryKeyByWalkingTheLists(benchmark::State& state) {
+  LevelText l = MakeLevel(int(state.range(0)));
+  IniFile ini;
+  ini.OpenFromString(l.text.c_str());
+  double walking = 0, tables = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    double sum = 0;
+    for (const std::string& k : l.keys) {
+      for (IniSection* section = ini.FirstSection(); section; section = section->next) {
+        if (std::strcmp(section->name, "level") != 0) continue;
+        for (IniKey* key = section->firstKey; key; key = key->next) {
+          if (std::strcmp(key->name, k.c_str()) == 0) {
+            sum += Ini_LeadingReal(key->value);
+            break;
+          }
+        }
+        break;
+      }
+    }
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    walking += t;
+    state.SetIterationTime(t);
+    start = std::chrono::steady_clock::now();
+    for (const std::string& k : l.keys) sum += Ini_LeadingReal(ini.ReadString("level", k.c_str(), "0"));
+    tables += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["ratio"] = walking / tables;
+}
+BENCHMARK(BM_IniReadEveryKeyByWalkingTheLists)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000);
 
 }  // namespace

@@ -2,7 +2,9 @@
 // container time / baseline time for the same work.
 //   map find, 1,000 string keys, against std::unordered_map<std::string, double> (target <= 2)
 //   list sort of 10k and 100k reals with repeats, against std::stable_sort of the doubles; the
-//     complexity fit shows the growth (n log n)
+//     complexity fit shows the growth (n log n); BM_ListSortByInsertion sorts the same 10k reals by
+//     an insertion sort that swaps an entry left while its neighbour compares greater (the
+//     quadratic form of the same order), its "ratio" over the list's own sort
 //   priority delete-min of 10k pairs, against the same linear selection over plain doubles
 //   1,000,000 list handles made in an empty handle table, against pushing as many pointers into an
 //     empty std::vector (target <= 2)
@@ -89,6 +91,32 @@ BENCHMARK(BM_ListSortReals)
     ->Arg(100000)
     ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
+
+void BM_ListSortByInsertion(benchmark::State& state) {
+  constexpr int n = 10000;
+  std::mt19937 rng(2101988);
+  std::vector<RValue> values(static_cast<size_t>(n));
+  for (RValue& v : values) v = RValue_MakeReal(double(rng() % uint32_t(n / 4 + 1)));
+  double insertion = 0, merged = 0;
+  for (auto _ : state) {
+    std::vector<RValue> items = values;
+    auto start = Clock::now();
+    for (size_t i = 1; i < items.size(); ++i)
+      for (size_t j = i; j > 0 && DS_Compare(&items[j - 1], &items[j]) > 0; --j) std::swap(items[j - 1], items[j]);
+    const double t = Since(start);
+    insertion += t;
+    state.SetIterationTime(t);
+    benchmark::DoNotOptimize(items.data());
+
+    CDS_List list;
+    for (const RValue& v : values) list.Add(&v);
+    start = Clock::now();
+    list.Sort(true);
+    merged += Since(start);
+  }
+  state.counters["ratio"] = insertion / merged;
+}
+BENCHMARK(BM_ListSortByInsertion)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PriorityDeleteMin10k(benchmark::State& state) {
   constexpr int kPairs = 10000;

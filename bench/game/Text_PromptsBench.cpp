@@ -85,7 +85,6 @@ struct LoadedGame {
     Object_FreeEventLists();
     Run_ReleaseGameData();
     Shader_FreeAll();
-    Game_FreeGlobals();
     Code_SetCompiledTable(nullptr, 0);
     Run_SetCompiledCodeProvider(nullptr);
     Run_SetGamePath(nullptr);

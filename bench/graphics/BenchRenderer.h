@@ -10,6 +10,7 @@
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
+#include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
@@ -31,3 +32,22 @@ struct BenchRenderer {
   BenchRenderer(const BenchRenderer&) = delete;
   BenchRenderer& operator=(const BenchRenderer&) = delete;
 };
+
+// Frames of what `draw` draws on the offscreen context at 1280 x 720, each from frame start to the
+// finished picture.
+template <typename Draw>
+void DrawFrames(benchmark::State& state, Draw draw) {
+  BenchRenderer renderer(1280, 720);
+  if (!renderer.ok) {
+    state.SkipWithError(("no OpenGL context: " + renderer.error).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    GR_D3D_Start_Frame();
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
+    draw();
+    GR_Batch_Flush();
+    GR_D3D_Finish_Frame(true);
+    g_GL.Finish();
+  }
+}

@@ -158,24 +158,6 @@ void BM_TPageQuadsLlvmpipe(benchmark::State& state) {
 }
 BENCHMARK(BM_TPageQuadsLlvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Frames of what `draw` draws on the offscreen context, each from frame start to the finished picture.
-template <typename Draw>
-void DrawFrames(benchmark::State& state, Draw draw) {
-  BenchRenderer renderer(1280, 720);
-  if (!renderer.ok) {
-    state.SkipWithError(("no OpenGL context: " + renderer.error).c_str());
-    return;
-  }
-  for (auto _ : state) {
-    GR_D3D_Start_Frame();
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
-    draw();
-    GR_Batch_Flush();
-    GR_D3D_Finish_Frame(true);
-    g_GL.Finish();
-  }
-}
-
 void BM_SmallCirclesLlvmpipe(benchmark::State& state) {
   constexpr int kCircles = 1000;
   GR_Draw_Set_Circle_Precision(int32_t(state.range(0)));

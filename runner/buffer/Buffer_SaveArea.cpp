@@ -578,6 +578,8 @@ bool LoadSaveWriter::Commit() {
   return true;
 }
 
+bool LoadSaveWriter::SetPermissions(uint32_t mode) { return fd_ >= 0 && fchmod(fd_, mode_t(mode & 0777)) == 0; }
+
 void LoadSaveWriter::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;

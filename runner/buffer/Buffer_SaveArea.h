@@ -86,6 +86,9 @@ class LoadSaveWriter {
   bool Open(const std::string& path);
   bool Write(const void* data, int64_t length);
   bool Commit();
+  // Gives the file being written the permission bits (the nine of owner, group and others);
+  // false when it is not open.
+  bool SetPermissions(uint32_t mode);
   // Drops what was written (nothing when not open).
   void Abandon();
   int64_t Written() const { return written_; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "extension/Extension_External.h"
 #include "object/Object_Instance.h"
@@ -98,10 +99,13 @@ bool RunWalk(bool init) {
       result.kind = KIND_UNDEFINED;
       int32_t script = Script_Find(s.c_str());
       if (script >= 0) {
-        // A runtime error inside the script is reported (fatal) by the error path itself.
+        // A runtime error inside the script is shown (fatal) by the error path itself; the walk
+        // stops there.
+        const bool reportedBefore = Error_FatalReported;
         ArgumentBlock none{0, nullptr};
-        Script_Call(script, &temporary, &temporary, 0, &result, &none);
+        const bool ran = Script_Call(script, &temporary, &temporary, 0, &result, &none);
         RValue_Release(&result);
+        if (!ran || (!reportedBefore && Error_FatalReported)) return false;
         continue;
       }
       CExtensionFunction* f = package->FindFunction(s.c_str());
@@ -155,6 +159,10 @@ bool Extension_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
 bool Extension_Prepare() {
   for (auto& package : g_packages)
     if (package && package->hasFolder && package->folder == "VarnGames") package.reset();
+  for (auto& package : g_packages)
+    if (package)
+      for (const CExtensionFile& file : package->files)
+        for (const CExtensionConstant& c : file.constants) Code_Constant_Define(c.name.c_str());
   g_highestId = 0;
   for (auto& package : g_packages)
     if (package)
@@ -244,6 +252,10 @@ int32_t Extension_GetCallKind(int32_t index) {
   return index >= 0 && index <= g_highestId ? g_callKinds[size_t(index)] : -1;
 }
 int32_t Extension_HighestId() { return g_highestId; }
+
+CExtensionPackage* Extension_Package(int32_t i) {
+  return i >= 0 && size_t(i) < g_packages.size() ? g_packages[size_t(i)].get() : nullptr;
+}
 
 void Extension_Reset() {
   g_packages.clear();

@@ -34,12 +34,19 @@ struct CExtensionFunction {
   class CExtensionPackage* package = nullptr;
 };
 
+// A named constant of an extension file (the game data's chunk brings none).
+struct CExtensionConstant {
+  std::string name;
+  std::string value;  // its text; the constant defined for it holds the real 0
+};
+
 struct CExtensionFile {
   std::string name;  // the library's file name for a native library
   int32_t kind = 0;
   std::string initName, finalName;         // empty: none
   bool hasInit = false, hasFinal = false;  // a null name differs from an empty one at game end
   std::vector<CExtensionFunction> functions;
+  std::vector<CExtensionConstant> constants;
 };
 
 class CExtensionPackage {
@@ -63,9 +70,11 @@ class CExtensionPackage {
 // longer than its record, records that together need more bytes than the chunk holds) gives false
 // and leaves the packages as they were.
 bool Extension_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image);
-// Drops the engine maker's own packages, binds the library functions and makes the per-id tables.
+// Drops the engine maker's own packages, defines the constants of the files of the others, binds the
+// library functions and makes the per-id tables.
 bool Extension_Prepare();
-// Runs the initialisation (finalisation) functions of every file; false after a fatal error.
+// Runs the initialisation (finalisation) functions of every file; false after a fatal error (a
+// missing function, or a script that raised a runtime error: the walk stops there).
 bool Extension_RunInit();
 bool Extension_RunFinal();
 // Calls extension function [index]; false for an index outside the tables.
@@ -80,3 +89,5 @@ int32_t Extension_GetCallKind(int32_t index);
 int32_t Extension_HighestId();
 // Empties the registry (chunk walk reset, tests).
 void Extension_Reset();
+// The package in slot i, null for an empty slot or one outside the registry.
+CExtensionPackage* Extension_Package(int32_t i);

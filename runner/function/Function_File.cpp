@@ -210,29 +210,80 @@ std::string Composed(const char* name) {
   return s;
 }
 
-// The names in the mapped mask's folder that its last part matches ("*" and "?" and sets, a
-// leading "." only matched by a "."), sorted. Only that one folder is read, opened below its root;
-// wildcards elsewhere in the mask are plain characters.
-void AddMatches(const std::string& mapped, std::vector<std::string>& names) {
-  const size_t cut = mapped.rfind('/');
-  if (mapped.empty() || cut == std::string::npos) return;
-  const std::string pattern = mapped.substr(cut + 1);
-  const int fd = LoadSave_OpenPath(cut == 0 ? "/" : mapped.substr(0, cut), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  DIR* folder = fdopendir(fd);
-  if (!folder) {
+// The entries of one folder (opened below its root) that a shell pattern matches ("*", "?" and sets,
+// a leading "." matched only by a "."); "." and ".." never. Directories only when `folders`.
+std::vector<std::string> FolderMatches(const std::string& folder, const std::string& pattern, bool folders) {
+  std::vector<std::string> found;
+  const int fd = LoadSave_OpenPath(folder.empty() ? "/" : folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return found;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
     close(fd);
+    return found;
+  }
+  while (const dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD | FNM_NOESCAPE) != 0) continue;
+    if (folders && !LoadSave_IsDirectory(folder + "/" + e->d_name)) continue;
+    found.emplace_back(e->d_name);
+  }
+  closedir(dir);
+  return found;
+}
+
+bool HasWildcard(const std::string& part) { return part.find_first_of("*?[") != std::string::npos; }
+
+// The paths below the root (relative, in `out`) that the mask's parts from `k` on match, walked one
+// folder at a time: a part with wildcards lists the folders it matches, a plain part is taken as it
+// is, the last part lists the entries it matches.
+void MatchParts(const std::string& root, const std::string& relative, const std::vector<std::string>& parts, size_t k,
+                std::vector<std::string>& out) {
+  const std::string folder = relative.empty() ? root : root + "/" + relative;
+  const bool last = k + 1 == parts.size();
+  if (!last && !HasWildcard(parts[k])) {
+    MatchParts(root, relative.empty() ? parts[k] : relative + "/" + parts[k], parts, k + 1, out);
     return;
   }
-  std::vector<std::string> found;
-  while (const dirent* e = readdir(folder)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (fnmatch(pattern.c_str(), e->d_name, FNM_PERIOD | FNM_NOESCAPE) == 0) found.emplace_back(e->d_name);
+  for (const std::string& name : FolderMatches(folder, parts[k], !last)) {
+    const std::string path = relative.empty() ? name : relative + "/" + name;
+    if (last)
+      out.push_back(path);
+    else
+      MatchParts(root, path, parts, k + 1, out);
   }
-  closedir(folder);
-  std::sort(found.begin(), found.end());
-  for (const std::string& raw : found) {
-    std::string name = Composed(raw.c_str());
+}
+
+// The names (the part after the last "/") that the mapped mask matches, in the order of the paths
+// they come from, added to `names` when not there yet. Wildcards match below the root the mask maps
+// into (the save area, the program directory, or a whitelisted folder), never in the root's own path,
+// and every folder is opened below that root.
+void AddMatches(const std::string& mapped, const std::string& root, std::vector<std::string>& names) {
+  if (mapped.empty()) return;
+  std::string base = root;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::vector<std::string> matched;
+  if (!base.empty() && mapped.size() > base.size() + 1 && mapped.compare(0, base.size(), base) == 0 &&
+      mapped[base.size()] == '/') {
+    std::vector<std::string> parts;
+    const std::string relative = mapped.substr(base.size() + 1);
+    for (size_t i = 0; i <= relative.size();) {
+      size_t j = relative.find('/', i);
+      if (j == std::string::npos) j = relative.size();
+      if (j > i) parts.push_back(relative.substr(i, j - i));
+      i = j + 1;
+    }
+    if (!parts.empty()) MatchParts(base, "", parts, 0, matched);
+  } else {
+    // A whitelisted path: its last part is matched in its one folder.
+    const size_t cut = mapped.rfind('/');
+    if (cut == std::string::npos) return;
+    for (const std::string& name : FolderMatches(mapped.substr(0, cut), mapped.substr(cut + 1), false))
+      matched.push_back(name);
+  }
+  std::sort(matched.begin(), matched.end());
+  for (const std::string& path : matched) {
+    const size_t slash = path.rfind('/');
+    std::string name = Composed((slash == std::string::npos ? path : path.substr(slash + 1)).c_str());
     bool seen = false;
     for (const std::string& n : names) seen = seen || n == name;
     if (!seen) names.push_back(name);
@@ -252,8 +303,8 @@ void F_file_find_first(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
   g_search.active = true;
   const char* mask = Arg_GetString(args, 0);
   if (mask) {
-    AddMatches(LoadSave_SavePath(mask), g_search.names);
-    AddMatches(LoadSave_BundlePath(mask), g_search.names);
+    AddMatches(LoadSave_SavePath(mask), LoadSave_SaveDirectory(), g_search.names);
+    AddMatches(LoadSave_BundlePath(mask), LoadSave_GameFileDirectory(), g_search.names);
   }
   ResultNextName(result);
 }

@@ -1,6 +1,6 @@
 // Shader builtins: selecting a game shader, its uniforms and samplers, and the typed uniform setters.
-// A uniform handle names a uniform of one shader; used while another shader is current (or as -1)
-// it writes nothing.
+// A uniform handle is an index of a shader's uniform table; the setters write the uniform of that
+// index in the table of the shader current when they run (nothing for -1 or without a shader).
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
@@ -56,8 +56,7 @@ BUILTIN(F_ShadersAreSupported) {
 
 BUILTIN(F_ShaderGetUniform) {
   (void)argc;
-  if (ShaderResource* r = ShaderArg(args))
-    RValue_SetReal(&result, Shader_UniformHandle(r, Shader_GetUniformIndex(r, Arg_GetString(args, 1))));
+  if (ShaderResource* r = ShaderArg(args)) RValue_SetReal(&result, Shader_GetUniformIndex(r, Arg_GetString(args, 1)));
 }
 
 BUILTIN(F_ShaderGetSamplerIndex) {
@@ -73,7 +72,7 @@ BUILTIN(F_ShaderSetUniform) {
   const int32_t n = std::min(argc - 1, 4);
   double values[4] = {};
   for (int i = 0; i < n; ++i) values[i] = Arg_GetReal(args, i + 1);
-  Setter(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), n, values);
+  Setter(Arg_GetInt32(args, 0), n, values);
 }
 
 // The first row of an array argument; null after the builtin's message.
@@ -99,7 +98,7 @@ BUILTIN(F_ShaderSetUniformArray) {
   if (!row) return;
   std::vector<T> values(size_t(row->length));
   for (int32_t i = 0; i < row->length; ++i) values[size_t(i)] = Get(row->items, i);
-  Set(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), row->length, values.data());
+  Set(Arg_GetInt32(args, 0), row->length, values.data());
 }
 
 BUILTIN(F_ShaderSetUniformMatrix) {
@@ -107,7 +106,7 @@ BUILTIN(F_ShaderSetUniformMatrix) {
   BeforeUniformWrite();
   Matrix4 world;
   GR_D3D_Get_Matrix(MATRIX_WORLD, &world);
-  Shader_SetUniformMatrix4(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), 1, world.m);
+  Shader_SetUniformMatrix4(Arg_GetInt32(args, 0), 1, world.m);
 }
 
 BUILTIN(F_ShaderSetUniformMatrixArray) {
@@ -118,7 +117,7 @@ BUILTIN(F_ShaderSetUniformMatrixArray) {
   const int32_t count = row->length / 16;
   std::vector<float> values(size_t(count) * 16);
   for (int32_t i = 0; i < count * 16; ++i) values[size_t(i)] = Arg_GetFloat(row->items, i);
-  Shader_SetUniformMatrix4(Shader_UniformFromHandle(Arg_GetInt32(args, 0)), count, values.data());
+  Shader_SetUniformMatrix4(Arg_GetInt32(args, 0), count, values.data());
 }
 
 const BuiltinTableEntry kShaderBuiltins[] = {

@@ -1,8 +1,10 @@
 // GIF decoding through giflib from a bounded memory source: the first image of the file on its logical
-// screen. Records are read one by one so that every size is checked before anything is allocated.
+// screen, from a file read whole. Records are read one by one so that every size is checked before
+// anything is allocated.
 #include <gif_lib.h>
 
 #include <cstring>
+#include <vector>
 
 #include "graphics/Graphics_Image.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
@@ -117,6 +119,30 @@ uint8_t* DecodeFirstImage(GifFileType* gif, int* width, int* height) {
   }
 }
 
+// Reads the records after the first image up to the file's trailer: the later images (their rows
+// decoded into one row's room and dropped) and extensions. False when one of them is damaged or the
+// file ends without its trailer.
+bool ReadTheRest(GifFileType* gif) {
+  std::vector<GifByteType> row;
+  int ignored = -1;
+  for (;;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) != GIF_OK) return false;
+    if (type == TERMINATE_RECORD_TYPE) return true;
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!ReadExtension(gif, &ignored)) return false;
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) return false;
+    const int w = gif->Image.Width, h = gif->Image.Height;
+    if (w < 1 || h < 1 || !DataCanHold(*static_cast<GIFMemoryCursor*>(gif->UserData), uint64_t(w) * uint64_t(h)))
+      return false;
+    row.resize(size_t(w));
+    for (int y = 0; y < h; ++y)
+      if (DGifGetLine(gif, row.data(), w) != GIF_OK) return false;
+  }
+}
+
 }  // namespace
 
 uint8_t* GIF_Decode(const uint8_t* data, int32_t length, int* width, int* height) {
@@ -125,7 +151,17 @@ uint8_t* GIF_Decode(const uint8_t* data, int32_t length, int* width, int* height
   int error = 0;
   GifFileType* gif = DGifOpen(&cursor, GIF_ReadMemory, &error);
   if (!gif) return nullptr;
-  uint8_t* pixels = DecodeFirstImage(gif, width, height);
+  // The whole file is read: a damaged record after the first image fails the decode too.
+  int w = 0, h = 0;
+  uint8_t* pixels = DecodeFirstImage(gif, &w, &h);
+  if (pixels && !ReadTheRest(gif)) {
+    MEM_FREE(pixels);
+    pixels = nullptr;
+  }
+  if (pixels) {
+    *width = w;
+    *height = h;
+  }
   DGifCloseFile(gif, &error);
   return pixels;
 }

@@ -136,10 +136,10 @@ uint8_t* Decode(jpeg_decompress_struct* cinfo, JPEGErrorManager* errors, JSAMPLE
   cinfo->mem->max_memory_to_use = long(cinfo->image_width) * long(cinfo->image_height) * 4 + kWorkingMemory;
   jpeg_start_decompress(cinfo);
   const int w = int(cinfo->output_width), h = int(cinfo->output_height), components = cinfo->output_components;
-  if (!SideAllowed(w) || !SideAllowed(h) || (components != 1 && components != 3 && components != 4)) return nullptr;
+  if (!SideAllowed(w) || !SideAllowed(h) || components < 1 || components > 4) return nullptr;
   *row = static_cast<JSAMPLE*>(MEM_ALLOC(uint32_t(w) * uint32_t(components), true));
-  // (Not cleared: every row is written as it is decoded, and a decode cut short frees the block.)
-  *pixels = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(w) * uint32_t(h) * 4u, false));
+  // Zero-filled: pixels of a component count other than 1, 3 or 4 stay 0.
+  *pixels = static_cast<uint8_t*>(MEM_ALLOC(uint32_t(w) * uint32_t(h) * 4u, true));
   if (!*row || !*pixels) return nullptr;
   while (cinfo->output_scanline < cinfo->output_height) {
     uint8_t* out = *pixels + size_t(cinfo->output_scanline) * size_t(w) * 4;

@@ -74,22 +74,20 @@ void FillRectangle(float x1, float y1, float x2, float y2, uint32_t word) {
   v[5] = v[0];
 }
 
-// A thick line as the two triangles of the fan of its four corners a, b, c, d around the segment:
-// (a, b, c) and (a, c, d), listed in that order, so that consecutive lines share one draw.
+// A thick line: a triangle fan of its four corners around the segment, each a hundredth of a pixel
+// right and down.
 void ThickLine(float x1, float y1, float x2, float y2, float width, uint32_t word1, uint32_t word2) {
   const float dx = x2 - x1, dy = y2 - y1;
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0f) return;
   const float nx = -dy * width / (2.0f * length), ny = dx * width / (2.0f * length);
-  Vertex16* v = Alloc16(pr_trianglelist, 6);
+  Vertex16* v = Alloc16(pr_trianglefan, 4);
   if (!v) return;
   const float z = GR_D3D_Get_Depth(), o = kPixelOffset;
   v[0] = V16(x1 + nx + o, y1 + ny + o, z, word1);
   v[1] = V16(x2 + nx + o, y2 + ny + o, z, word2);
   v[2] = V16(x2 - nx + o, y2 - ny + o, z, word2);
-  v[3] = v[0];
-  v[4] = v[2];
-  v[5] = V16(x1 - nx + o, y1 - ny + o, z, word1);
+  v[3] = V16(x1 - nx + o, y1 - ny + o, z, word1);
 }
 
 // The rectangle of the colour form and of the health bar: outline as a line strip, fill as a fan.

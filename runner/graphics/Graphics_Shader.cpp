@@ -261,16 +261,6 @@ int32_t Shader_GetSamplerStage(const ShaderResource* r, const char* name) {
   return -1;
 }
 
-int32_t Shader_UniformHandle(const ShaderResource* r, int32_t uniformIndex) {
-  if (!r || uniformIndex < 0 || uniformIndex > 0xFFFF || r->index > 0x7FFE) return -1;
-  return r->index * 0x10000 + uniformIndex;
-}
-
-int32_t Shader_UniformFromHandle(int32_t handle) {
-  if (!g_current || handle < 0 || handle / 0x10000 != g_current->index) return -1;
-  return handle % 0x10000;
-}
-
 // ---- Selection ----
 
 void Shader_SetPending(ShaderResource* resource) {

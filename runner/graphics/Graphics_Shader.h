@@ -68,12 +68,6 @@ bool Shader_SetUniformIArray(int32_t index, int32_t count, const int32_t* values
 bool Shader_SetUniformFArray(int32_t index, int32_t count, const float* values);
 bool Shader_SetUniformMatrix4(int32_t index, int32_t count, const float* values);
 
-// Script handles of uniforms name their shader as well as the uniform-table index, so that a handle
-// used while another shader is current (or -1) writes nothing: handle = shader index x 65536 + index.
-int32_t Shader_UniformHandle(const ShaderResource* resource, int32_t uniformIndex);  // -1 for -1
-// The uniform-table index of a handle for the current shader, -1 when it is not one of its handles.
-int32_t Shader_UniformFromHandle(int32_t handle);
-
 // The uniform-table index of a name in a shader's program (an array is also found by its bare name),
 // -1 when none; and the texture stage of a sampler, -1 when none.
 int32_t Shader_GetUniformIndex(const ShaderResource* resource, const char* name);

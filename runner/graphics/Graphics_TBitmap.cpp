@@ -1,6 +1,7 @@
 // Bitmaps with a pixel format, the bitmap-file reader behind them, and the loader of decoded images.
 #include "graphics/Graphics_TBitmap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -73,17 +74,9 @@ void WriteHeader(uint8_t* block, int32_t width, int32_t height, int32_t bits, ui
   Write32(block + 28, 0);
 }
 
-// One source pixel of a palette or 16-bit row as blue, green, red, alpha 255.
+// One source pixel of a palette row as blue, green, red, alpha 255.
 void ExpandPixel(const uint8_t* row, int32_t x, uint32_t bits, const uint8_t* palette, uint32_t colours, uint8_t* out) {
   out[3] = 255;
-  if (bits == 15 || bits == 16) {
-    const uint32_t v = Read16(row + size_t(x) * 2);
-    const uint32_t b = v & 31, g = (v >> 5) & 31, r = (v >> 10) & 31;
-    out[0] = uint8_t(b << 3 | b >> 2);
-    out[1] = uint8_t(g << 3 | g >> 2);
-    out[2] = uint8_t(r << 3 | r >> 2);
-    return;
-  }
   uint32_t index;
   if (bits == 8) {
     index = row[x];
@@ -225,7 +218,11 @@ bool TBitmap::LoadFromStream(MemoryStream* stream) {
     FreeData();
     return false;
   }
-  return LoadFromMemory(data + stream->GetPosition(), remaining);
+  const int64_t at = stream->GetPosition();
+  const bool loaded = LoadFromMemory(data + at, remaining);
+  // The signature is read; a bitmap takes the rest of the stream.
+  stream->SetPosition(loaded ? at + remaining : at + std::min<int64_t>(remaining, 2));
+  return loaded;
 }
 
 bool TBitmap::LoadFromMemory(const uint8_t* data, int64_t length) {
@@ -255,7 +252,8 @@ bool TBitmap::LoadFromMemory(const uint8_t* data, int64_t length) {
     if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
     if (uint64_t(colours) * 4 > dataOffset - paletteStart) return false;
   }
-  const BitmapPixelFormat format = bits == 24 ? kBitmapFormat24 : kBitmapFormat32;
+  // 15-, 16-, 24- and 32-bit pixels keep their format; palette pixels become 32-bit ones.
+  const BitmapPixelFormat format = bits > 8 ? FormatOfBits(bits) : kBitmapFormat32;
   const int32_t pitch = PitchOf(format, width);
   const uint64_t blockLength = uint64_t(pitch) * uint64_t(height) + kBitmapHeaderSize;
   if (blockLength > kBlockLimit) return false;
@@ -270,7 +268,7 @@ bool TBitmap::LoadFromMemory(const uint8_t* data, int64_t length) {
     const int64_t stored = storedHeight < 0 ? y : height - 1 - y;
     const uint8_t* in = data + dataOffset + uint64_t(stored) * stride;
     uint8_t* out = m_pixels + uint64_t(y) * uint64_t(pitch);
-    if (bits == 24 || bits == 32) {
+    if (bits > 8) {
       std::memcpy(out, in, size_t(pitch));
       continue;
     }

@@ -1,4 +1,8 @@
-// The vertex batch and the draw step.
+// The vertex batch and the draw step. What a flush does beyond handing the batch to the draw step
+// (quads drawn by one index list, what cannot change a pixel left out, covers turned into clears,
+// one-colour batches through their own program) leaves the pixels as they are and draws a frame of
+// small circles and page quads in well under two thirds of the time (bench_graphics
+// BM_FlushOwnWork against BM_FlushPlain).
 #include "graphics_api/GraphicsAPI_Batch.h"
 
 #include <algorithm>

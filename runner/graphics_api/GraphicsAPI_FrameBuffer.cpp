@@ -139,7 +139,8 @@ bool FrameBuffer_Pop() {
   g_current = below;
   --g_depth;
   // Back on the window the y axis points up again; back on a surface (the application surface
-  // under a surface set in a draw event) it stays that of a surface.
+  // under a surface set in a draw event) it stays that of a surface. With no level pushed for the
+  // frame, the application surface sits at level 1, where a rule by depth would turn it over.
   g_yDirection = below == 0 ? 1 : -1;
   FrameBuffer_SetDrawBuffers();
   return true;

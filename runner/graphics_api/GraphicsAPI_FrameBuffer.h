@@ -12,9 +12,11 @@ constexpr int kMaxColourAttachments = 4;
 int GR_Get_Target_Y_Direction();
 void GR_Set_Target_Y_Direction(int direction);
 
-bool FrameBuffer_Push();           // start of every frame
+// A level for a frame: the shell's render bracket does not push one (its dialogs present frames
+// through the end of render in the middle of a game frame), so the surfaces' levels start at 1.
+bool FrameBuffer_Push();
 bool FrameBuffer_PushForTarget();  // surface_set_target, before binding slot 0
-void FrameBuffer_PopLevel();       // end of a frame; nothing is re-bound
+void FrameBuffer_PopLevel();       // drops a level; nothing is re-bound
 void FrameBuffer_Bind(int32_t frameBuffer);
 void FrameBuffer_SetDrawBuffers();
 bool FrameBuffer_SetTarget(int slot, TextureRecord* record);

@@ -1,5 +1,6 @@
 // PVRTC decoding: every pixel blends the two colours of the four blocks around it by its block's
-// modulation weight. Blocks are stored in Morton order and the texture wraps at its edges.
+// modulation weight. Blocks are stored in Morton order and the texture wraps at its edges. The four
+// blocks of the last pixel and their unpacked colours are kept for the next pixels that share them.
 #include "graphics_api/GraphicsAPI_PVRTC.h"
 
 #include <algorithm>
@@ -85,10 +86,10 @@ int TwoBitStoredCode(const uint8_t* block, int px, int py) {
   return int(bits >> (slot * 2)) & 3;
 }
 
-// Weight 0..8 of pixel (x, y); punch is set for a transparent punch-through pixel.
-int Modulation(const Layout& layout, int x, int y, bool* punch) {
+// Weight 0..8 of pixel (x, y) of `block` (its own); punch is set for a transparent punch-through
+// pixel.
+int Modulation(const Layout& layout, const uint8_t* block, int x, int y, bool* punch) {
   *punch = false;
-  const uint8_t* block = Block(layout, x / layout.blockWidth, y / 4);
   const uint32_t modulation = Word(block), colour = Word(block + 4);
   const int px = x % layout.blockWidth, py = y % 4;
   if (!layout.twoBit) {
@@ -110,6 +111,28 @@ int Modulation(const Layout& layout, int x, int y, bool* punch) {
   return (horizontal + 1) / 2;
 }
 
+// The four blocks around a run of pixels, with their colours A and B unpacked: kept while the
+// pixels of a row share them, made again when the set of four changes.
+struct Neighbourhood {
+  int left = -1, top = -1;
+  const uint8_t* blocks[4];  // top-left, top-right, bottom-left, bottom-right
+  Colour colours[2][4];      // colour A, colour B of each
+};
+
+void Gather(const Layout& layout, int left, int top, Neighbourhood* n) {
+  n->left = left;
+  n->top = top;
+  n->blocks[0] = Block(layout, left, top);
+  n->blocks[1] = Block(layout, left + 1, top);
+  n->blocks[2] = Block(layout, left, top + 1);
+  n->blocks[3] = Block(layout, left + 1, top + 1);
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t word = Word(n->blocks[i] + 4);
+    n->colours[0][i] = Unpack(word, false);
+    n->colours[1][i] = Unpack(word, true);
+  }
+}
+
 }  // namespace
 
 size_t PVRTC_DataSize(bool twoBit, int width, int height) {
@@ -123,18 +146,19 @@ bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, in
   if (needed == 0 || !data || !output || length < needed) return false;
   Layout layout{twoBit, twoBit ? 8 : 4, std::max(width / (twoBit ? 8 : 4), 2), height < 8 ? 2 : height / 4, data};
   const int w = layout.blockWidth, scale = twoBit ? 8 : 4;
+  Neighbourhood around;
   for (int y = 0; y < height; ++y) {
     const int top = ((y - 2) & (height - 1)) / 4;
     const int v = ((y & 3) | ((~y & 2) << 1)) - 2;
+    // The pixel's own block lies in the top or the bottom row of the four.
+    const bool ownBelow = ((y / 4) & (layout.down - 1)) != (top & (layout.down - 1));
     for (int x = 0; x < width; ++x) {
       const int left = ((x - w / 2) & (width - 1)) / w;
+      if (left != around.left || top != around.top) Gather(layout, left, top, &around);
       const int u = twoBit ? ((x & 7) | ((~x & 4) << 1)) - 4 : ((x & 3) | ((~x & 2) << 1)) - 2;
-      const uint32_t words[4] = {Word(Block(layout, left, top) + 4), Word(Block(layout, left + 1, top) + 4),
-                                 Word(Block(layout, left, top + 1) + 4), Word(Block(layout, left + 1, top + 1) + 4)};
       int channels[2][4];
       for (int which = 0; which < 2; ++which) {
-        Colour c[4];
-        for (int i = 0; i < 4; ++i) c[i] = Unpack(words[i], which == 1);
+        const Colour* c = around.colours[which];
         const int p[4][4] = {{c[0].r, c[1].r, c[2].r, c[3].r},
                              {c[0].g, c[1].g, c[2].g, c[3].g},
                              {c[0].b, c[1].b, c[2].b, c[3].b},
@@ -153,8 +177,11 @@ bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, in
           channels[which][k] = value;
         }
       }
+      // The pixel's own block: the left or the right column of the four, the top or the bottom row.
+      const bool ownRight = ((x / w) & (layout.across - 1)) != (left & (layout.across - 1));
+      const uint8_t* own = around.blocks[(ownBelow ? 2 : 0) + (ownRight ? 1 : 0)];
       bool punch = false;
-      const int m = Modulation(layout, x, y, &punch);
+      const int m = Modulation(layout, own, x, y, &punch);
       uint8_t* out = output + (size_t(y) * size_t(width) + size_t(x)) * 4;
       for (int k = 0; k < 4; ++k) {
         out[k] = uint8_t((channels[0][k] * 8 + m * (channels[1][k] - channels[0][k])) >> 3);

@@ -415,6 +415,15 @@ void Instance_MapRemove(CInstance* instance) {
   }
 }
 
+std::vector<CInstance*> Instance_MapOrder() {
+  std::vector<CInstance*> all;
+  if (g_map)
+    g_map->ForEach([&](int32_t, MapNode* head) {
+      for (MapNode* n = head; n; n = n->next) all.push_back(n->instance);
+    });
+  return all;
+}
+
 void Instance_DeleteAll() {
   if (!g_map) return;
   std::vector<CInstance*> all;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <cstring>
 #include <new>
 
@@ -280,6 +281,9 @@ void Instance_MapAdd(CInstance* instance);
 void Instance_MapRemove(CInstance* instance);
 // Destroys every instance of the map and empties it (program end).
 void Instance_DeleteAll();
+// Every instance of the map in the map's own order (cell by cell, the instances of one id in the
+// order they entered), as it is when the walk starts.
+std::vector<CInstance*> Instance_MapOrder();
 // Clears every instance's pointers to an object record that is being deleted.
 void Instance_ForgetObject(CObjectTL* object);
 

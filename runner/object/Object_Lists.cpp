@@ -19,11 +19,11 @@ ObjectPair* g_pairs = nullptr;
 int32_t g_pairCount = 0;
 int32_t g_pairCapacity = 0;
 
-// The next capacity of a growing array: doubled, within what a 32-bit byte count can hold (the
+// The next capacity of a full array: 5 entries more, within what a 32-bit byte count can hold (the
 // same capacity when it cannot grow).
 int32_t Grown(int32_t capacity, size_t element) {
   const int64_t limit = std::min<int64_t>(INT32_MAX, int64_t(UINT32_MAX / element));
-  return int32_t(std::min<int64_t>(std::max<int64_t>(int64_t(capacity) * 2, 8), limit));
+  return int32_t(std::min<int64_t>(int64_t(capacity) + 5, limit));
 }
 
 void Append(EventObjectList& list, int32_t object) {

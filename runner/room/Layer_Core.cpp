@@ -536,7 +536,10 @@ void BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
   CInstance* instance = e->instanceId < 0 ? nullptr : Instance_Find(e->instanceId);
   if (!instance) return;
   if (instance->m_layerId != -1 && instance->m_onLayer) {
-    if (CLayer* old = Layer_GetFromID(room, instance->m_layerId))
+    // The first layer of the list with the instance's layer id (two layers of a room may share one).
+    CLayer* old = Layer_First(room);
+    while (old && old->id != instance->m_layerId) old = old->next;
+    if (old)
       if (CLayerInstanceElement* previous = InstanceElementOf(old, instance))
         if (previous != e) DropElement(room, old, previous);
   }
@@ -544,10 +547,6 @@ void BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
   instance->m_layerId = layer->id;
   instance->m_onLayer = true;
   e->built = true;
-}
-
-void StartList(CRoom* room, const InstanceList& list) {
-  for (CInstance* i = list.first; i; i = i->m_next) Layer_AddInstance(room, i);
 }
 
 }  // namespace
@@ -565,8 +564,9 @@ void Layer_StartRoom(CRoom* room) {
         e->built = true;
     }
   }
-  StartList(room, room->active);
-  StartList(room, room->deactivated);
+  // Every instance of the instance-id map, in the map's order (the order of the instances on a
+  // dynamic layer); those bound above are skipped by the on-layer test.
+  for (CInstance* i : Instance_MapOrder()) Layer_AddInstance(room, i);
   Layer_CreateScriptInstance();
 }
 

@@ -119,7 +119,9 @@ bool LoadAssets(CRoom* room, CLayer* layer, ChunkReader& r, const ChunkReader& c
   return true;
 }
 
-// The tile words are checked against what the record really holds before anything is allocated.
+// The tile words are checked against what the record really holds before anything is allocated,
+// and copied into an array of the element's own: they lie at whatever byte the file's offsets give,
+// where reading them in place as 32-bit words could be a misaligned access.
 bool LoadTilemap(CRoom* room, CLayer* layer, ChunkReader& r) {
   const int32_t tileset = r.I32(), w = r.I32(), h = r.I32();
   if (!r.Ok() || w < 0 || h < 0) return false;

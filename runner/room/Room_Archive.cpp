@@ -1,7 +1,7 @@
 // Zip extraction (zip_unzip and the download mode). Archives are outside input: an entry whose name
 // is absolute or climbs with "..", a link entry, or one whose path would lead out of the destination
-// through an existing link is refused; the permission bits an entry records are ignored (files get
-// the mode of every other file written to the save area, never an executable or set-id bit).
+// through an existing link is refused. A file whose entry records Unix permission bits gets their
+// nine bits of owner, group and others (never a set-id or sticky bit).
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -142,7 +142,8 @@ int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameC
     zip_file_t* file = zip_fopen_index(za, index, 0);
     if (!file) continue;
     LoadSaveWriter writer;
-    const bool written = writer.Open(path) && CopyEntry(file, st.size, writer) && writer.Commit();
+    const bool written = writer.Open(path) && CopyEntry(file, st.size, writer) &&
+                         ((mode & 0777) == 0 || writer.SetPermissions(mode)) && writer.Commit();
     zip_fclose(file);
     if (!written) DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
   }

@@ -3,6 +3,7 @@
 
 #include "base/RValue.h"
 #include "code/Code_Events.h"
+#include "code/Code_General.h"
 #include "object/Object_Base.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
@@ -47,16 +48,16 @@ int32_t g_cursorSprite = -1;
 const int32_t& g_CursorSprite = g_cursorSprite;
 void RunState_SetCursorSprite(int32_t sprite) { g_cursorSprite = sprite; }
 
-namespace {
-
 // A caption text record (reference count 1), replacing the previous one.
-void SetCaption(StringRecord** holder, const char* text) {
+void Score_SetCaption(StringRecord** holder, const char* text) {
   RValue v = {};
   v.kind = KIND_UNDEFINED;
-  RValue_SetString(&v, text);
+  RValue_SetString(&v, text ? text : "");
   if (*holder) StringRecord_Unref(*holder);
   *holder = v.str;
 }
+
+namespace {
 
 void DropCaption(StringRecord** holder) {
   if (*holder) StringRecord_Unref(*holder);
@@ -82,9 +83,9 @@ void RunState_Init() {
   g_Score.showLives = false;
   g_Score.health = 100.0;
   g_Score.showHealth = false;
-  SetCaption(&g_Score.captionScore, "Score: '");
-  SetCaption(&g_Score.captionLives, "Lives: ");
-  SetCaption(&g_Score.captionHealth, "Health: ");
+  Score_SetCaption(&g_Score.captionScore, "Score: '");
+  Score_SetCaption(&g_Score.captionLives, "Lives: ");
+  Score_SetCaption(&g_Score.captionHealth, "Health: ");
   Run_SetTransitionKind(0);
   RunState_CurrentView = 0;
   g_cursorSprite = -1;
@@ -92,6 +93,7 @@ void RunState_Init() {
   g_Game.drawEventEnabled = true;
   ResetApplicationSurface();
   RunState_MainLoopFlags[0] = RunState_MainLoopFlags[1] = false;
+  g_General.gameId = 0;  // game_id until the general-information chunk gives the game's
 }
 
 void RunState_Release() {

@@ -37,6 +37,8 @@ extern ScoreState g_Score;
 // performs the Other event 6 (9 for health) after the store.
 void Score_SetLives(int32_t lives);
 void Score_SetHealth(double health);
+// Replaces one of the three captions with a new text record (a null text gives the empty text).
+void Score_SetCaption(StringRecord** caption, const char* text);
 // The cursor sprite index.
 extern const int32_t& g_CursorSprite;
 void RunState_SetCursorSprite(int32_t sprite);

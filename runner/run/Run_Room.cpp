@@ -27,6 +27,7 @@
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
+#include "room/Room_RunState.h"
 #include "option/Option_Main.h"
 #include "particle/Particle_Effect.h"
 #include "particle/Particle_System.h"
@@ -49,6 +50,12 @@ char* g_saveName = nullptr;         // the name of the last game_load
 IBuffer* g_queued = nullptr;        // the queued saved game
 int32_t g_queuedIndex = -1;         // its buffer index
 int32_t g_freeIndex = -1;           // the buffer that Game_Load made (freed after the load)
+
+// Replaces an owned text (malloc) with a copy of another.
+void SetOwnedText(char** holder, const char* text) {
+  std::free(*holder);
+  *holder = text ? strdup(text) : nullptr;
+}
 
 void ResetKeptRooms(size_t count) {
   for (CRoom* room : g_keptRooms) {
@@ -121,9 +128,9 @@ CRoom* Run_KeptRoom(int32_t index) {
 
 void StartFirstRoom() {
   Object_BuildEventLists();
-  g_Game.score = 0;
-  g_Game.lives = -1;
-  g_Game.cursorSprite = -1;
+  g_Score.score = 0;
+  g_Score.lives = -1;
+  RunState_SetCursorSprite(-1);
   g_Game.roomFrameCounter = 0;
   Run_SetTransitionKind(0);
   if (!Extension_RunInit()) return;
@@ -349,17 +356,17 @@ void ApplyHeader(SavedHeader& h) {
   Run_SetRoomIndex(h.roomIndex);
   Run_SetNewRoom(h.newRoom);
   Run_SetTransitionKind(h.transition);
-  g_Game.score = h.score;
-  g_Game.showScore = h.showScore != 0;
-  g_Game.captionSet = h.captionSet != 0;
-  Game_SetCaption(&g_Game.scoreCaption, h.scoreCaption);
-  g_Game.lives = h.lives;
-  g_Game.showLives = h.showLives != 0;
-  Game_SetCaption(&g_Game.livesCaption, h.livesCaption);
-  g_Game.health = h.health;
-  g_Game.showHealth = h.showHealth != 0;
-  Game_SetCaption(&g_Game.healthCaption, h.healthCaption);
-  g_Game.cursorSprite = h.cursorSprite;
+  g_Score.score = h.score;
+  g_Score.showScore = h.showScore != 0;
+  g_Score.scoreSetByGame = h.captionSet != 0;
+  Score_SetCaption(&g_Score.captionScore, h.scoreCaption);
+  g_Score.lives = h.lives;
+  g_Score.showLives = h.showLives != 0;
+  Score_SetCaption(&g_Score.captionLives, h.livesCaption);
+  g_Score.health = h.health;
+  g_Score.showHealth = h.showHealth != 0;
+  Score_SetCaption(&g_Score.captionHealth, h.healthCaption);
+  RunState_SetCursorSprite(h.cursorSprite);
   g_Game.roomFrameCounter = h.frameCounter;
   g_Game.drawEventEnabled = h.drawEvent != 0;
 }
@@ -419,17 +426,18 @@ bool Game_SaveToBuffer(int32_t bufferIndex) {
   WriteInt(b, Run_RoomIndex);
   WriteInt(b, NewRoom);
   WriteInt(b, Run_TransitionKind);
-  WriteInt(b, g_Game.score);
-  WriteInt(b, g_Game.showScore);
-  WriteInt(b, g_Game.captionSet);
-  b->WriteString(g_Game.scoreCaption ? g_Game.scoreCaption : "");
-  WriteInt(b, g_Game.lives);
-  WriteInt(b, g_Game.showLives);
-  b->WriteString(g_Game.livesCaption ? g_Game.livesCaption : "");
-  b->WriteReal(buffer_f64, g_Game.health);
-  WriteInt(b, g_Game.showHealth);
-  b->WriteString(g_Game.healthCaption ? g_Game.healthCaption : "");
-  WriteInt(b, g_Game.cursorSprite);
+  auto captionText = [](const StringRecord* caption) { return caption && caption->text ? caption->text : ""; };
+  WriteInt(b, g_Score.score);
+  WriteInt(b, g_Score.showScore);
+  WriteInt(b, g_Score.scoreSetByGame);
+  b->WriteString(captionText(g_Score.captionScore));
+  WriteInt(b, g_Score.lives);
+  WriteInt(b, g_Score.showLives);
+  b->WriteString(captionText(g_Score.captionLives));
+  b->WriteReal(buffer_f64, g_Score.health);
+  WriteInt(b, g_Score.showHealth);
+  b->WriteString(captionText(g_Score.captionHealth));
+  WriteInt(b, g_CursorSprite);
   WriteInt(b, g_Game.roomFrameCounter);
   WriteInt(b, g_Game.drawEventEnabled);
   Variable_SaveGlobals(b);
@@ -462,7 +470,7 @@ void Game_Load(const char* name) {
     Run_Log("WARNING: Game load failed, null filename passed\n");
     return;
   }
-  Game_SetCaption(&g_saveName, name);
+  SetOwnedText(&g_saveName, name);
   std::string path;
   if (LoadSave_SaveFileExists(name))
     path = LoadSave_SavePath(name);
@@ -593,7 +601,7 @@ const char* Game_RememberedSaveName() { return g_saveName; }
 
 void Game_ResetLoadState() {
   FreeQueuedBuffer();
-  Game_SetCaption(&g_saveName, nullptr);
+  SetOwnedText(&g_saveName, nullptr);
   for (CInstance* c : g_carried) delete c;
   g_carried.clear();
 }

@@ -358,7 +358,9 @@ void Engine_Release() {
   Variable_FreeBuiltIns();
   GameChange_Clear();
   CommandLine_Free();
-  Game_FreeGlobals();
+  // The captions, the application-surface values, the global-variables object and the free list
+  // of script objects.
+  RunState_Release();
   Run_SetGamePath(nullptr);
   // A released engine starts again from the beginning: the next start reads the game file anew.
   g_phaseOne = true;

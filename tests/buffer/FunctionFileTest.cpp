@@ -378,16 +378,34 @@ TEST_F(FileBuiltins, DirectoriesAndSearch) {
   EXPECT_TRUE(Exists(game_ + "a/b/two.sav"));
 }
 
-// A search lists names of the one folder the mask names inside the save area: wildcards in folder
-// parts are plain characters, a folder link leading outside lists nothing, and a save area whose
-// own path holds wildcard characters lists only itself.
+// Wildcards in folder parts of a mask match the folders below the root: the names of every folder
+// they match are listed, in the order of their paths.
+TEST_F(FileBuiltins, WildcardFoldersOfAMaskMatchFoldersBelowTheRoot) {
+  MakeDir(save_ + "slot1");
+  MakeDir(save_ + "slot2");
+  WriteText(save_ + "slot1/data.sav", "1");
+  WriteText(save_ + "slot2/more.sav", "2");
+  WriteText(save_ + "slot2/note.txt", "n");
+  WriteText(save_ + "slotfile.sav", "f");  // a file, not a folder: no part of the walk
+  MakeDir(game_ + "slot3");
+  WriteText(game_ + "slot3/game.sav", "g");
+  EXPECT_EQ(Call("file_find_first", {"slot*/*.sav", 0}).Text(), "data.sav");
+  EXPECT_EQ(Call("file_find_next").Text(), "more.sav");
+  EXPECT_EQ(Call("file_find_next").Text(), "game.sav");  // the program directory's after the save area's
+  EXPECT_EQ(Call("file_find_next").Text(), "");
+  Call("file_find_close");
+}
+
+// A search lists names inside the save area only: a folder link leading outside lists nothing
+// (named or matched by a wildcard), and a save area whose own path holds wildcard characters
+// lists only itself.
 TEST_F(FileBuiltins, SearchNeverListsOutsideTheSaveArea) {
   WriteText(top_ + "/outside.txt", "o");
   WriteText(save_ + "inside.txt", "i");
   WriteText(save_ + ".hidden", "h");
   ASSERT_EQ(symlink(top_.c_str(), (save_ + "link").c_str()), 0);
   const std::string deep = ".?/.?/.?/.?/.?/.?/.?/.?/*";
-  for (const char* mask : {".?/*", deep.c_str(), "link/*", "link/x/../*", "../save2/*"}) {
+  for (const char* mask : {".?/*", deep.c_str(), "link/*", "l*/*", "link/x/../*", "../save2/*"}) {
     EXPECT_EQ(Call("file_find_first", {mask, 0}).Text(), "") << mask;
     Call("file_find_close");
   }

@@ -105,7 +105,7 @@ TEST_F(ZipCsvTest, UnzipExtractsIntoTheSaveAreaAndRefusesHostileEntries) {
   EXPECT_EQ(ReadText(save_ + "out/win/b.txt"), "B");
   struct stat st;
   ASSERT_EQ(stat((save_ + "out/ok/a.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07111, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);  // the entry's nine permission bits, its set-id bit dropped
   for (const std::string& path : {save_ + "escaped.txt", top_ + "/escaped.txt", std::string("/abs.txt"),
                                   save_ + "out/abs.txt", save_ + "up.txt", save_ + "out/ok/link"})
     EXPECT_FALSE(Exists(path)) << path;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "code/Code_Entry.h"
+#include "code/Code_Constant.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
 #include "extension/Extension_External.h"
 #include "extension/Extension_Package.h"
+#include "script/Script_Main.h"
 #include "support/ChunkImageBuilder.h"
 #include "support/Support_Random.h"
 #include "base/ValueTestSupport.h"
@@ -187,6 +190,57 @@ TEST_F(ExtensionPackageTest, InitialisationAndFinalisationRunOnlyKeptPackages) {
   EXPECT_FALSE(Extension_RunFinal());
   ASSERT_FALSE(capture.reports.empty());
   EXPECT_NE(capture.reports.back().find("Could not locate finalization function gone"), std::string::npos);
+}
+
+// The constants of the kept packages' files are defined (holding the real 0) when the packages are
+// prepared; those of the engine maker's packages are not.
+TEST_F(ExtensionPackageTest, PreparationDefinesTheConstantsOfTheKeptPackages) {
+  ASSERT_TRUE(Load(MakeChunk(GamePackages())));
+  Extension_Package(0)->files[1].constants.push_back(CExtensionConstant{"ext_answer", "42"});
+  Extension_Package(1)->files[0].constants.push_back(CExtensionConstant{"ext_hidden_constant", "1"});
+  ASSERT_TRUE(Extension_Prepare());
+  ScopedValue value;
+  ASSERT_TRUE(Code_Constant_FindExact("ext_answer", &value.v));
+  EXPECT_EQ(value->Kind(), KIND_REAL);
+  EXPECT_EQ(value->val, 0);
+  EXPECT_FALSE(Code_Constant_FindExact("ext_hidden_constant", &value.v));
+}
+
+// A script named as an initialisation function that raises a runtime error ends the walk: the
+// files after it are not visited.
+RValue& FailingScript(CInstance*, CInstance*, RValue& result, int32_t, RValue**) {
+  Error_Report("the initialisation failed", true);
+  return result;
+}
+const CodeTableEntry kFailingCode[] = {{"pvl_Script_ext_fail", Code_StoreScriptFunction(FailingScript)}};
+
+TEST_F(ExtensionPackageTest, AnInitialisationScriptThatFailsStopsTheWalk) {
+  Code_SetCompiledTable(kFailingCode, 1);
+  Script_Init();
+  ChunkImageBuilder scripts;
+  scripts.Text("FORM");
+  scripts.Word(0);
+  const uint32_t chunk = scripts.Here();
+  std::vector<uint32_t> slots = scripts.SlotTable(1);
+  const uint32_t chunkSize = scripts.Here() - chunk;
+  const uint32_t record = scripts.Word(0);
+  scripts.Int(0);
+  scripts.Patch(record, scripts.Text("ext_fail"));
+  scripts.Patch(slots[0], record);
+  BuiltImage built(scripts.Bytes());
+  ASSERT_TRUE(Script_Load(built.At(chunk), chunkSize, built.image));
+  ASSERT_TRUE(Script_Prepare());
+  ASSERT_TRUE(Load(MakeChunk({{"ext",
+                               {{"first.js", 4, "ext_fail", nullptr, {}},
+                                {kLib, 1, "bump", nullptr, {{"bump", 0, 12, 2, "ext_bump", {}}}}}}})));
+  ASSERT_TRUE(Extension_Prepare());
+  const double before = Counter();
+  EXPECT_FALSE(Extension_RunInit());
+  EXPECT_EQ(Counter(), before);  // the second file's function never ran
+  ASSERT_EQ(capture.reports.size(), 1u);
+  EXPECT_NE(capture.reports[0].find("the initialisation failed"), std::string::npos);
+  Script_Free();
+  Code_SetCompiledTable(nullptr, 0);
 }
 
 TEST_F(ExtensionPackageTest, EachPackageRecordDrawsFromTheRandomGenerator) {

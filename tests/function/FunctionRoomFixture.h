@@ -143,7 +143,6 @@ class WorldFixture : public roomtest::RoomFixture {
 
   void TearDown() override {
     EndGame();
-    Game_FreeGlobals();
     Run_ResetState();
     PendingActivations.Free();
     Harness_SetRestingCapture(nullptr);

@@ -212,14 +212,19 @@ TEST_F(ShaderBuiltins, EveryUniformKindReachesTheProgram) {
   EXPECT_EQ(ReadBack("u_ma[1]", 16, false), Range(17, 16));
 }
 
-TEST_F(ShaderBuiltins, HandlesOfOtherShadersWriteNothing) {
+// A uniform handle is the index of the uniform in its shader's uniform table; the setters use it
+// in the table of the shader that is current, and write nothing for -1, an index past the table or
+// without a current shader.
+TEST_F(ShaderBuiltins, AHandleIsAnIndexOfTheCurrentShadersUniformTable) {
+  EXPECT_EQ(Handle(kInvert, "tl_Matrices"), Shader_GetUniformIndex(Shader_Get(kInvert), "tl_Matrices"));
+  EXPECT_EQ(Handle(kUniforms, "u_f"), Shader_GetUniformIndex(Shader_Get(kUniforms), "u_f"));
   const double own = Handle(kUniforms, "u_f");
-  const double other = Handle(kInvert, "tl_Matrices");
   EXPECT_EQ(Handle(kUniforms, "u_missing"), -1);
   EXPECT_EQ(Handle(kUniforms, "u_fa"), Handle(kUniforms, "u_fa[0]"));  // arrays answer to their bare name
   callReals("shader_set", {kUniforms});
   callReals("shader_set_uniform_f", {own, 2});
-  for (double handle : {-1.0, other, own + 1000, 70000.0 * 65536}) {
+  const double past = double(ShaderManager_Get(Shader_Current()->program)->uniforms.size());
+  for (double handle : {-1.0, past, 70000.0 * 65536}) {
     EXPECT_TRUE(callReals("shader_set_uniform_f", {handle, 9}).Quiet());
     EXPECT_EQ(ReadBack("u_f", 1, false), std::vector<double>{2}) << handle;
   }

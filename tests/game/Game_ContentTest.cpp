@@ -216,7 +216,7 @@ TEST_F(GameContent, TheShaderColourScriptsScaleTheChannels) {
   game_.Call("shader_set", {kWave});
   const ShaderResource* wave = Shader_Get(int32_t(kWave));
   ASSERT_NE(wave, nullptr);
-  const double resolution = Shader_UniformHandle(wave, Shader_GetUniformIndex(wave, "resolution"));
+  const double resolution = Shader_GetUniformIndex(wave, "resolution");
   auto readBack = [] {
     const ShaderProgram* program = ShaderManager_Get(Shader_Current()->program);
     GLfloat v[2] = {};

@@ -69,6 +69,16 @@ TEST(JPEGDecoding, GreyAndColourFilesGiveOpaquePixelsOfTheirSamples) {
   }
 }
 
+// A file of two components (no colour space the decoder converts) decodes to a block of its size
+// whose pixels are all 0.
+TEST(JPEGDecoding, OtherComponentCountsLeaveThePixelsZero) {
+  const auto two = DecodeWith(JPEG_Decode, imagemaker::JPEG(8, 8, 2, std::vector<uint8_t>(8 * 8 * 2, 200)));
+  ASSERT_TRUE(two.ok);
+  EXPECT_EQ(two.width, 8);
+  EXPECT_EQ(two.height, 8);
+  EXPECT_EQ(two.rgba, std::vector<uint8_t>(8 * 8 * 4, 0));
+}
+
 TEST(JPEGDecoding, DamagedTruncatedAndOversizedFilesAreRefused) {
   const auto good = imagemaker::JPEG(16, 16, 3, Quadrants(), 90);
   // The frame header (SOF0 or SOF2) holds the height and the width after its length and precision.
@@ -193,6 +203,19 @@ TEST(GIFDecoding, DamagedTruncatedAndOversizedFilesAreRefused) {
   };
   for (const auto& c : cases) EXPECT_FALSE(DecodeWith(GIF_Decode, c.file).ok) << c.name;
   EXPECT_TRUE(DecodeWith(GIF_Decode, good).ok);
+}
+
+// The whole file is read: a file of three images gives the first, and one whose later records are
+// damaged, or that ends without its trailer, gives nothing.
+TEST(GIFDecoding, TheRecordsAfterTheFirstImageAreReadToo) {
+  auto layout = FourByTwo();
+  layout.frames = 3;
+  const auto three = imagemaker::GIF(layout);
+  const auto first = DecodeWith(GIF_Decode, three);
+  ASSERT_TRUE(first.ok);
+  EXPECT_EQ(first.rgba, DecodeWith(GIF_Decode, imagemaker::GIF(FourByTwo())).rgba);
+  EXPECT_FALSE(DecodeWith(GIF_Decode, std::vector<uint8_t>(three.begin(), three.end() - 1)).ok);  // no trailer
+  EXPECT_FALSE(DecodeWith(GIF_Decode, std::vector<uint8_t>(three.begin(), three.end() - 6)).ok);  // last image cut
 }
 
 // Files whose data ends long before their pixels do: a JPEG whose scan holds no data at all (small,

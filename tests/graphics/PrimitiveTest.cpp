@@ -137,51 +137,30 @@ TEST_F(Primitives, LinesAndCirclesCoverAboutTheirLengthAndArea) {
   EXPECT_EQ(Pixel(32, 32), kBlack);
 }
 
-TEST_F(Primitives, ThickLinesShareOneDrawAndGiveThePixelsOfTheFansOfTheirCorners) {
-  // Lines at many angles, lengths, widths and sub-pixel places, each from one colour to another at
-  // half alpha, so that gradients and overlaps show in every channel.
-  struct Line {
-    float x1, y1, x2, y2, width;
-    uint32_t colour1, colour2;
-  };
-  std::vector<Line> lines;
-  for (int i = 0; i < 48; ++i) {
-    const float a = float(i) * 0.37f, r = 10.0f + float(i % 7) * 3.3f;
-    lines.push_back({32.0f + std::cos(a) * 3.1f, 32.0f + std::sin(a) * 2.7f, 32.0f + std::cos(a) * r,
-                     32.0f + std::sin(a) * r, 0.5f + float(i % 5) * 1.3f, 0x0000FFu + uint32_t(i) * 0x050300u,
-                     0x00FF00u + uint32_t(i) * 0x000507u});
-  }
-  auto drawLines = [&] {
-    for (const Line& l : lines) GR_Draw_Line_Width_Colour(l.x1, l.y1, l.x2, l.y2, l.width, l.colour1, l.colour2);
-  };
+// A thick line is a triangle fan of its four corners p1 + n, p2 + n, p2 - n, p1 - n (n across the
+// line, half the width long), each a hundredth of a pixel right and down, the first colour at p1 and
+// the second at p2; every fan is a draw of its own.
+TEST_F(Primitives, ThickLinesAreFansOfTheirFourCorners) {
+  SinkScope sink;
   GR_Draw_Set_Alpha(0.5f);
-  std::vector<drawtest::Draw> listed;
-  {
-    SinkScope sink;
-    drawLines();
-    GR_Batch_Flush();
-    listed = Draws();
+  GR_Draw_Line_Width_Colour(10, 10, 30, 10, 4, 0x0000FF, 0x00FF00);
+  GR_Draw_Line_Width(5, 5, 5, 25, 2);
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 2u);
+  EXPECT_EQ(Draws()[0].kind, pr_trianglefan);
+  ASSERT_EQ(Draws()[0].count, 4);
+  const float expected[4][2] = {{10.01f, 12.01f}, {30.01f, 12.01f}, {30.01f, 8.01f}, {10.01f, 8.01f}};
+  const uint32_t colours[4] = {0x7F0000FFu, 0x7F00FF00u, 0x7F00FF00u, 0x7F0000FFu};
+  for (int k = 0; k < 4; ++k) {
+    const Vertex16& v = Draws()[0].Vertex<Vertex16>(k);
+    EXPECT_FLOAT_EQ(v.x, expected[k][0]) << k;
+    EXPECT_FLOAT_EQ(v.y, expected[k][1]) << k;
+    EXPECT_EQ(v.colour, colours[k]) << k;
   }
-  ASSERT_EQ(listed.size(), 1u);
-  ASSERT_EQ(listed[0].kind, pr_trianglelist);
-  ASSERT_EQ(listed[0].count, int(6 * lines.size()));
-  drawLines();
-  const std::vector<uint8_t> byLines = Window();
-  // The same window from a fan of four corners a line: its first triangle's corners and its last.
-  GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const auto corner = [&](int k) -> const Vertex16& { return listed[0].Vertex<Vertex16>(int(6 * i) + k); };
-    auto* fan = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglefan, GR_White_Texture_Record(), 16, 4));
-    ASSERT_NE(fan, nullptr);
-    fan[0] = corner(0), fan[1] = corner(1), fan[2] = corner(2), fan[3] = corner(5);
-    EXPECT_EQ(std::memcmp(&corner(3), &corner(0), sizeof(Vertex16)), 0) << i;
-    EXPECT_EQ(std::memcmp(&corner(4), &corner(2), sizeof(Vertex16)), 0) << i;
-  }
-  const std::vector<uint8_t> byFans = Window();
-  int drawn = 0;
-  for (size_t p = 0; p < byFans.size(); p += 4) drawn += byFans[p] || byFans[p + 1] || byFans[p + 2] ? 1 : 0;
-  EXPECT_GT(drawn, 500);
-  EXPECT_EQ(byLines, byFans);
+  EXPECT_EQ(Draws()[1].kind, pr_trianglefan);
+  EXPECT_EQ(Draws()[1].count, 4);
+  EXPECT_FLOAT_EQ(Draws()[1].Vertex<Vertex16>(0).x, 4.01f);  // n = (-1, 0) for a line straight down
+  GR_Draw_Set_Alpha(1.0f);
 }
 
 TEST_F(Primitives, HealthBarMixesItsColoursByAmount) {

@@ -100,22 +100,16 @@ TEST(TBitmapFiles, EveryDepthComesOutTopRowFirst) {
        {0, 0, 0, 0, 255, 255, 255, 0},
        kBitmapFormat32,
        {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
-      {"16-bit five bits a channel",
-       16,
-       2,
-       1,
-       {0x1F, 0x00, 0x00, 0x7C},
-       {},
-       kBitmapFormat32,
-       {255, 0, 0, 255, 0, 0, 255, 255}},
+      // 15- and 16-bit pixels keep their two bytes (rows of width x 2 bytes, the file's padding gone).
+      {"16-bit keeps two bytes", 16, 2, 1, {0x1F, 0x00, 0x00, 0x7C}, {}, kBitmapFormat16, {0x1F, 0x00, 0x00, 0x7C}},
       {"15-bit rows padded like 16-bit ones",
        15,
        3,
        2,
        {0, 0, 0, 0, 0x1F, 0, 0xE0, 0x03, 0, 0, 0, 0},
        {},
-       kBitmapFormat32,
-       {0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
+       kBitmapFormat15,
+       {0, 0, 0, 0, 0x1F, 0, 0xE0, 0x03, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     TBitmap b;
@@ -176,9 +170,11 @@ TEST(TBitmapFiles, StreamsAreReadFromTheirPosition) {
   TBitmap b;
   ASSERT_TRUE(b.LoadFromStream(&stream));
   EXPECT_EQ(Rows(b), std::vector<uint8_t>({1, 2, 3}));
+  EXPECT_EQ(stream.GetPosition(), stream.GetSize());  // the bitmap took the rest of the stream
   stream.SetPosition(0);
   EXPECT_FALSE(b.LoadFromStream(&stream));
   EXPECT_FALSE(b.HasData());
+  EXPECT_EQ(stream.GetPosition(), 2);  // only the signature was read
 }
 
 TEST(BitmapLoaderFrames, FrameZeroCopiesThePixelsAndOtherFramesAreNull) {

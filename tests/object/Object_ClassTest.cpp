@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Iospack_Game.h"
 #include "object/ObjectTestFixture.h"
 #include "option/Option_Main.h"
+#include "platform/Platform_Console.h"
 #include "run/Run_General.h"
 
 namespace {
@@ -181,6 +183,45 @@ TEST_F(Objects, AddedObjectsAreNamedByTheirIndex) {
   EXPECT_EQ(Object_Add(), 30);
   EXPECT_EQ(Object_Find("__newobject30"), 30);
   EXPECT_EQ(Object_Count(), 31);
+}
+
+// The table is walked bucket by bucket (index AND 511), each bucket in ascending index: past 512
+// objects, object 512 comes right after object 0, and a name that two objects share finds the one
+// of the lower bucket.
+TEST_F(Objects, TheTableIsWalkedInTheOrderOfItsBuckets) {
+  for (int k = 0; k < 530; ++k) AddObject();
+  Object_Data(100)->SetName("twin");
+  Object_Data(520)->SetName("twin");  // bucket 8
+  EXPECT_EQ(Object_Find("twin"), 520);
+  TErrStreamConsole console;
+  tagIConsole* saved = DebugConsole;
+  Console_SetDebug(&console);
+  Object_Prepare();
+  Console_SetDebug(saved);
+  const std::string text = console.Text();
+  const size_t zero = text.find("\tObjects 0: "), far = text.find("\tObjects 512: "), one = text.find("\tObjects 1: ");
+  ASSERT_NE(far, std::string::npos);
+  EXPECT_LT(zero, far);
+  EXPECT_LT(far, one);
+}
+
+// An object named as its own parent is linked to itself, as any parent the table holds.
+TEST_F(Objects, AnObjectThatIsItsOwnParentIsLinked) {
+  const int32_t a = AddObject();
+  Object_Data(a)->m_parentIndex = a;
+  Object_LinkParents();
+  EXPECT_EQ(Object_Data(a)->m_parent, Object_Data(a));
+  EXPECT_EQ(Object_Data(a)->GetEventRecursive(EVENT_STEP, 0), nullptr);
+}
+
+// A full dispatch list grows by five entries.
+TEST_F(Objects, DispatchListsGrowByFiveEntries) {
+  const int32_t top = AddObject();
+  for (int k = 0; k < 5; ++k) AddObject(top);
+  AddEvent(top, EVENT_STEP, 0, 1);
+  Object_BuildEventLists();
+  EXPECT_EQ(Object_EventList(EVENT_STEP, 0).count, 6);
+  EXPECT_EQ(Object_EventList(EVENT_STEP, 0).capacity, 10);
 }
 
 TEST_F(Objects, DispatchListsIncludeInheritedHandlersAndStopAtTheirLastSubNumber) {

@@ -97,7 +97,6 @@ class PhysicsRoom : public roomworld::WithFakeClock<roomtest::RoomFixture> {
   }
   void TearDown() override {
     EndGame();
-    Game_FreeGlobals();
     Run_ResetState();
     PendingActivations.Free();
     Harness_SetRestingCapture(nullptr);

@@ -2,6 +2,7 @@
 // order, element payloads, the running room's copy, and damaged tilemap records.
 #include <gtest/gtest.h>
 
+#include "object/Object_Instance.h"
 #include "room/Layer_Core.h"
 #include "room/RoomTestFixture.h"
 #include "base/Base_GamePath.h"
@@ -97,6 +98,53 @@ TEST_F(LayerLoad, LayersReadInDepthOrderWithTheirElements) {
   EXPECT_EQ(m->tiles[0], 1u);
   // Layers made at run time take ids above every id of the file.
   EXPECT_GT(Layer_Create(&room, 0, "new")->id, 13);
+}
+
+// The instances a room starts with are put on layers in the order of the instance-id map: two of
+// one depth whose ids fall on the map's last cell and on its first join their dynamic layer with
+// the later id first (the active list holds them the other way round).
+TEST_F(LayerLoad, TheRoomStartPutsInstancesOnLayersInTheOrderOfTheIdMap) {
+  const int32_t object = AddObject();
+  Flags_SetSecondGeneration(false);  // made off layers, as a template's instances are
+  Instance_SetLastId(25 * 4096 - 3);
+  CInstance* first = Make(object);
+  CInstance* second = Make(object);
+  ASSERT_EQ(first->i_id + 1, second->i_id);
+  ASSERT_EQ(room.active.first, first);
+  Flags_SetSecondGeneration(true);
+  Layer_StartRoom(&room);
+  ASSERT_TRUE(first->m_onLayer && second->m_onLayer);
+  CLayer* layer = Layer_GetFromID(&room, first->m_layerId);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->count, 2);
+  EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->first)->instance, second);
+  EXPECT_EQ(static_cast<CLayerInstanceElement*>(layer->last)->instance, first);
+  Layer_EndRoom(&room);
+}
+
+// An instance named by the elements of two layers that share an id is taken off the first of them
+// in the room's list (not the one the layer map gives for the id) when the second binds it.
+TEST_F(LayerLoad, ABoundInstanceLeavesTheFirstLayerWithItsLayerId) {
+  const int32_t object = AddObject();
+  Flags_SetSecondGeneration(false);
+  CInstance* i = Make(object);
+  Flags_SetSecondGeneration(true);
+  iospack::Layer near = MakeLayer("Near", 7, iospack::LayerKind::Instances, 0);
+  near.instanceIds = {i->i_id};
+  iospack::Layer far = MakeLayer("Far", 7, iospack::LayerKind::Instances, 10);
+  far.instanceIds = {i->i_id};
+  ASSERT_TRUE(LoadRooms({LayeredRoom({near, far})}));
+  Layer_CopyAll(&room, Room_Data(0));
+  CLayer* a = Layer_First(&room);
+  ASSERT_NE(a, nullptr);
+  CLayer* b = a->next;
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(Layer_GetFromID(&room, 7), b);  // the map keeps the later of the two
+  Layer_StartRoom(&room);
+  EXPECT_EQ(a->count, 0);
+  ASSERT_EQ(b->count, 1);
+  EXPECT_EQ(static_cast<CLayerInstanceElement*>(b->first)->instance, i);
+  Layer_EndRoom(&room);
 }
 
 TEST_F(LayerLoad, ElementsAnimateByTheRealTimeClockOfTheirLayer) {

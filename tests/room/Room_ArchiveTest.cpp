@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "code/Code_General.h"
 #include "platform/Platform_Console.h"
 #include "room/Room_Command.h"
 #include "room/Room_RunState.h"
@@ -91,13 +92,15 @@ TEST_F(Archives, FilesAreWrittenAndEveryEntryCounted) {
   EXPECT_EQ(small[1][0], 'x');
 }
 
-TEST_F(Archives, StoredPermissionBitsAreIgnored) {
-  ASSERT_EQ(MakeZip(zipPath, {{"tool", "#!/bin/sh\n", S_IFREG | 06777}, {"data", "d", S_IFREG | 0600}, {"plain", "p"}}),
+// A file takes the nine permission bits its entry records (a set-id or sticky bit never); one whose
+// entry records none gets the mode of every other file written.
+TEST_F(Archives, StoredPermissionBitsAreSetWithoutTheSetIdBits) {
+  ASSERT_EQ(MakeZip(zipPath, {{"tool", "#!/bin/sh\n", S_IFREG | 06755}, {"data", "d", S_IFREG | 0600}, {"plain", "p"}}),
             "");
   EXPECT_EQ(UnzipArchive(zipPath.c_str(), dest.c_str(), 0, 0, nullptr), 3);
-  EXPECT_EQ(Mode(dest + "/tool") & 07111, 0u);
-  EXPECT_EQ(Mode(dest + "/tool"), Mode(dest + "/plain"));
-  EXPECT_EQ(Mode(dest + "/data"), Mode(dest + "/plain"));
+  EXPECT_EQ(Mode(dest + "/tool"), 0755u);
+  EXPECT_EQ(Mode(dest + "/data"), 0600u);
+  EXPECT_EQ(Mode(dest + "/plain") & 07111, 0u);
 }
 
 TEST_F(Archives, EntriesThatWouldLeaveTheDestinationAreRefused) {
@@ -133,7 +136,9 @@ TEST_F(Archives, AnArchiveThatCannotBeOpenedGivesNoEntries) {
 }
 
 TEST(RunState, StartValues) {
+  g_General.gameId = 5;
   RunState_Init();
+  EXPECT_EQ(g_General.gameId, 0);
   EXPECT_EQ(g_Score.lives, -1);
   EXPECT_EQ(g_Score.health, 100.0);
   ASSERT_NE(g_Score.captionScore, nullptr);

@@ -42,7 +42,6 @@ class RoomStart : public RoomFixture {
   }
   void TearDown() override {
     EndGame();
-    Game_FreeGlobals();
     Run_ResetState();
     Run_SetRoom(&room);
     RoomFixture::TearDown();

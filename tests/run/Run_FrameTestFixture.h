@@ -96,7 +96,6 @@ class FrameFixture : public objtest::GameFixture {
   void TearDown() override {
     EndGame();
     Game_ResetLoadState();
-    Game_FreeGlobals();
     for (CCode* c : Rooms().creationCodes) delete c;
     Rooms() = FakeRooms{};
     Services_Install();

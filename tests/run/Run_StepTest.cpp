@@ -15,6 +15,7 @@
 #include "networking/Network_Main.h"
 #include "particle/Particle_System.h"
 #include "room/Layer_Core.h"
+#include "room/Room_RunState.h"
 #include "run/Run_FrameTestFixture.h"
 #include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
@@ -111,13 +112,13 @@ TEST_F(StepTest, RestartEndsTheGameStartsTheFirstRoomAndReseeds) {
   SetRooms({{a}});
   StartFirstRoom();
   EXPECT_EQ(Events(), (EventList{{0, 0}, {7, 2}}));
-  g_Game.score = 42;
+  g_Score.score = 42;  // what the score variable sets
   std::srand(7);
   objtest::Runs().clear();
   Run_SetNewRoom(-200);
   Mainloop_Process();
   EXPECT_EQ(Events(), (EventList{{7, 3}, {0, 0}, {7, 2}}));
-  EXPECT_EQ(g_Game.score, 0);
+  EXPECT_EQ(g_Score.score, 0);
   EXPECT_TRUE(GameRunning);
   const int next = std::rand();
   std::srand(2101988);
@@ -143,6 +144,8 @@ TEST_F(StepTest, PersistentInstancesTravelWithTheirIds) {
   EXPECT_TRUE(Events().empty());  // no second Create for the carried instance
 }
 
+// The saved game carries the score, lives, health, captions and cursor that the scripts set (the
+// values the builtins read), and a new game starts them again.
 TEST_F(StepTest, SavedGameRoundTripRestoresGlobalsAndInstances) {
   const int32_t a = AddObject();
   SetRooms({{a}});
@@ -150,19 +153,30 @@ TEST_F(StepTest, SavedGameRoundTripRestoresGlobalsAndInstances) {
   CInstance* i = Run_Room->active.first;
   const int32_t id = i->i_id;
   i->i_x = 10;
-  g_Game.score = 5;
-  Game_SetCaption(&g_Game.livesCaption, "Tries: ");
+  g_Score.score = 5;
+  g_Score.lives = 3;
+  g_Score.health = 42.5;
+  Score_SetCaption(&g_Score.captionLives, "Tries: ");
+  RunState_SetCursorSprite(2);
   const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
   ASSERT_TRUE(Game_SaveToBuffer(buffer));
 
-  g_Game.score = 7;
+  g_Score.score = 7;
+  g_Score.lives = 1;
+  g_Score.health = 1;
+  Score_SetCaption(&g_Score.captionLives, "Lives: ");
+  RunState_SetCursorSprite(-1);
   i->i_x = 20;
   Buffer_Get(buffer)->Seek(0, 0);
   ASSERT_TRUE(Game_QueueLoadBuffer(buffer));
   EXPECT_FALSE(Game_QueueLoadBuffer(buffer));  // one load per frame
   ASSERT_TRUE(ProcessQueuedLoad());
-  EXPECT_EQ(g_Game.score, 5);
-  EXPECT_STREQ(g_Game.livesCaption, "Tries: ");
+  EXPECT_EQ(g_Score.score, 5);
+  EXPECT_EQ(g_Score.lives, 3);
+  EXPECT_EQ(g_Score.health, 42.5);
+  ASSERT_NE(g_Score.captionLives, nullptr);
+  EXPECT_STREQ(g_Score.captionLives->text, "Tries: ");
+  EXPECT_EQ(g_CursorSprite, 2);
   CInstance* restored = Instance_Find(id);
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->i_x, 10);
@@ -188,7 +202,7 @@ TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
   for (const Damage& d : damages) {
     CInstance* before = Run_Room->active.first;
     const int32_t id = before->i_id;
-    g_Game.score = 9;
+    g_Score.score = 9;
     std::vector<uint8_t> bytes(b->Data(), b->Data() + length);
     if (d.offset >= 0)
       std::memcpy(bytes.data() + d.offset, &d.value, 4);
@@ -198,7 +212,7 @@ TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
     std::memcpy(Buffer_Get(copy)->Data(), bytes.data(), bytes.size());
     ASSERT_TRUE(Game_QueueLoadBuffer(copy));
     EXPECT_FALSE(ProcessQueuedLoad());
-    EXPECT_EQ(g_Game.score, 9);
+    EXPECT_EQ(g_Score.score, 9);
     EXPECT_EQ(Instance_Find(id), before);
     EXPECT_EQ(Run_Room->active.first, before);
     Buffer_Free(copy);

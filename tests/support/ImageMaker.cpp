@@ -24,7 +24,7 @@ std::vector<uint8_t> JPEG(int width, int height, int components, const std::vect
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
   cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_UNKNOWN;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   for (int i = 0; i < cinfo.num_components; ++i) {
@@ -81,13 +81,17 @@ std::vector<uint8_t> GIF(const GIFLayout& layout) {
     std::memcpy(row.data(), layout.indices.data() + size_t(y) * size_t(layout.width), row.size());
     EGifPutLine(gif, row.data(), layout.width);
   };
-  if (layout.interlaced) {
-    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass) {
-      for (int y = kStart[pass]; y < layout.height; y += kStep[pass]) putRow(y);
+  for (int frame = 0; frame < layout.frames; ++frame) {
+    if (frame > 0)
+      EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, layout.interlaced, local);
+    if (layout.interlaced) {
+      static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass) {
+        for (int y = kStart[pass]; y < layout.height; y += kStep[pass]) putRow(y);
+      }
+    } else {
+      for (int y = 0; y < layout.height; ++y) putRow(y);
     }
-  } else {
-    for (int y = 0; y < layout.height; ++y) putRow(y);
   }
   EGifCloseFile(gif, &error);
   GifFreeMapObject(global);

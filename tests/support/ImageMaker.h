@@ -5,7 +5,8 @@
 
 namespace imagemaker {
 
-// A baseline JPEG of 1 (grey) or 3 (RGB) components, without chroma subsampling.
+// A baseline JPEG of 1 (grey) or 3 (RGB) components, or of another count with no colour space,
+// without chroma subsampling.
 std::vector<uint8_t> JPEG(int width, int height, int components, const std::vector<uint8_t>& samples, int quality = 100,
                           bool progressive = false);
 
@@ -17,6 +18,7 @@ struct GIFLayout {
   std::vector<uint8_t> indices;  // width x height, rows from the top
   int transparent = -1;          // a graphic-control extension when 0..255
   bool interlaced = false;
+  int frames = 1;  // the image written this many times
 };
 std::vector<uint8_t> GIF(const GIFLayout& layout);
 
