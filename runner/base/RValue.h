@@ -53,7 +53,9 @@ struct StringRecord {
 };
 
 // One row of an array: the observable length and its elements. Capacity is the allocated room
-// (elements beyond the length are kept zeroed, i.e. KIND_REAL 0 with flags 0).
+// (elements beyond the length are kept zeroed, i.e. KIND_REAL 0 with flags 0): rows grow by half
+// again rather than to the exact length, since an array filled one element at a time would otherwise
+// be copied whole for every element (only the length is ever seen).
 struct ArrayRow {
   int32_t length;
   int32_t capacity;
@@ -227,8 +229,6 @@ uint32_t RValue_ToHash(RValue* v);
 // Appends the value's text to a growable memory-manager block (write position, block start and
 // capacity are updated in place).
 void RValue_ToText(char** pos, char** start, int32_t* capacity, RValue* v);
-// The value's text as RValue_ToText writes it.
-std::string RValue_ToString(RValue* v);
 
 // ---- Builtin argument getters ----
 
@@ -240,9 +240,8 @@ int64_t Arg_GetInt64(RValue* args, int i);
 bool Arg_GetBool(RValue* args, int i);
 intptr_t Arg_GetPtrOrInt(RValue* args, int i);
 void* Arg_GetPointer(RValue* args, int i);
-// The argument's text, never null: a string's text ("" without one); a script object's text as the
-// script language converts it (it stays valid while the builtin runs); any other kind is reported
-// and gives "".
+// The argument's text, never null: a string's text ("" without one); a script object gives "" without
+// a message; any other kind is reported and gives "".
 const char* Arg_GetString(RValue* args, int i);
 // Arg_GetFloat of `count` arguments from `first` on, into out[0 .. count - 1].
 inline void Arg_GetFloats(RValue* args, int first, int count, float* out) {

@@ -302,33 +302,15 @@ void* Arg_GetPointer(RValue* args, int i) {
   return nullptr;
 }
 
-namespace {
-
-// The texts script objects gave as string arguments. A builtin reads its arguments before it calls
-// back into scripts, so a text stays valid for the builtin that asked for it: it is replaced only
-// after this many further conversions.
-constexpr int kObjectTexts = 32;
-
-// The script language's text of an object (its "toString" method's result; null prints "null" and
-// an object without the method prints nothing), kept in the ring.
-const char* ObjectText(RValue* a) {
-  static std::string texts[kObjectTexts];
-  static int next = 0;
-  std::string& text = texts[next];
-  next = (next + 1) % kObjectTexts;
-  text = RValue_ToString(a);
-  return text.c_str();
-}
-
-}  // namespace
-
 const char* Arg_GetString(RValue* args, int i) {
   RValue* a = &args[i];
   switch (Kind(a)) {
     case KIND_STRING:
       return a->str && a->str->text ? a->str->text : "";
     case KIND_OBJECT:
-      return ObjectText(a);
+      // A script object has no text here and gives no message; "" stands for the missing text so
+      // that no builtin reads through a null.
+      return "";
     default:
       VM_RuntimeError("%s argument %d incorrect type (%d) expecting a String (KXRS)", Name(), i + 1, Kind(a));
       return "";

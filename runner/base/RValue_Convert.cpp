@@ -124,6 +124,7 @@ int64_t RValue_ToInt64(RValue* v) {
   }
 }
 
+// A pointer-sized integer is 64 bits here: reals, texts and pointers keep all of them.
 intptr_t RValue_ToPointer(RValue* v) {
   switch (v->kind & KIND_MASK) {
     case KIND_REAL:
@@ -163,12 +164,13 @@ uint32_t RValue_ToHash(RValue* v) {
     case KIND_STRING:
       return v->str ? Crc32_Text(v->str->text ? v->str->text : "") : 0;
     case KIND_ARRAY: {
-      // The record's address identifies the array.
+      // The record's address identifies the array: its rows block moves whenever the array grows,
+      // and a map key must keep its hash while it lives in the map.
       auto p = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v->arr));
       return static_cast<uint32_t>(p ^ (p >> 32));
     }
     case KIND_UNDEFINED:
-      // Every undefined value is the same key.
+      // Every undefined value is the same key (its payload points at nothing to read).
       return 0;
     case KIND_UNSET:
       VM_RuntimeError("HASH argument is unset");

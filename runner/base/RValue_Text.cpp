@@ -2,7 +2,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "base/Base_Truncate.h"
 #include "base/RValue.h"
@@ -152,15 +151,4 @@ void RValue_ToText(char** pos, char** start, int32_t* capacity, RValue* v) {
       break;
   }
   g_textDepth--;
-}
-
-std::string RValue_ToString(RValue* v) {
-  int32_t capacity = 64;
-  char* start = static_cast<char*>(MEM_ALLOC(uint32_t(capacity), false));
-  start[0] = 0;
-  char* pos = start;
-  RValue_ToText(&pos, &start, &capacity, v);
-  std::string text(start, size_t(pos - start));
-  MEM_FREE(start);
-  return text;
 }

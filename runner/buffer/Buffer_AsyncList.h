@@ -45,11 +45,9 @@ struct HTTP_REQ_CONTEXT {
   int32_t expectedLength = -1;
   // Set when the transfer ended in a failure (no connection, time-out, cut short).
   bool failed = false;
-  // The pass that delivers the record: only a record that is complete when a pass begins is
-  // delivered in it; one completed by what a pass runs waits for the next pass.
+  // The last pass that found the record in the list when it began: only such a pass delivers it,
+  // so a record made by what a pass runs waits for the next pass.
   uint64_t deliverPass = 0;
-  // The pass whose progress event the record still owes (0: none).
-  uint64_t progressPass = 0;
 };
 
 // The head of the request list; records are deleted by the pass after their completion.

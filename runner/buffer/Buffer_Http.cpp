@@ -32,69 +32,99 @@ HTTP_REQ_CONTEXT* FindRecord(int32_t id) {
   return nullptr;
 }
 
-// Makes the record (its answer streamed into the file at `path` when one is given) and hands the
-// transfer to the client.
-int32_t Start(HttpTransferRequest& request, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData,
-              const std::string* path = nullptr) {
-  auto* record = new HTTP_REQ_CONTEXT(request.url, path ? 0 : kInitialCapacity, completion, cleanup, userData, false);
+// A request that cannot be carried out completes as a failed one: no status, the body "unknown
+// error".
+void Fail(int32_t id) {
+  static const char kUnknown[] = "unknown error";
+  LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kUnknown), sizeof kUnknown - 1, 0, "", id, nullptr, true);
+}
+
+// Hands a transfer to the client.
+void Send(const HttpTransferRequest& request) {
+  if (!g_client || !g_client->start || !g_client->start(request)) Fail(request.id);
+}
+
+// Makes the record (its answer streamed into the file at `path` when one is given). When the file
+// cannot be made the record is complete already, as failed.
+HTTP_REQ_CONTEXT* MakeRecord(const char* url, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData,
+                             const std::string* path = nullptr) {
+  auto* record = new HTTP_REQ_CONTEXT(url, path ? 0 : kInitialCapacity, completion, cleanup, userData, false);
   record->perFrame = PollClient;
-  request.id = record->id;
-  static const char kNoClient[] = "unknown error";
   if (path) {
     record->file = new LoadSaveWriter();
-    if (!record->file->Open(*path)) {
-      LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kNoClient), sizeof kNoClient - 1, 0, "", record->id,
-                             nullptr, true);
-      return record->id;
-    }
+    if (!record->file->Open(*path)) Fail(record->id);
   }
-  if (!g_client || !g_client->start || !g_client->start(request))
-    LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kNoClient), sizeof kNoClient - 1, 0, "", record->id,
-                           nullptr, true);
-  return record->id;
+  return record;
 }
+
+bool Failed(const HTTP_REQ_CONTEXT* record) { return record->state == kAsyncComplete; }
 
 }  // namespace
 
 void Http_InstallClient(const HttpClientOps* ops) { g_client = ops; }
 
-int32_t LoadSave_HttpGet(const char* url, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
+void HttpGetM(const char* url, int32_t id) {
   HttpTransferRequest request;
+  request.id = id;
   request.url = url;
   request.progress = true;
-  return Start(request, completion, cleanup, userData);
+  Send(request);
+}
+
+void HttpPostM(const char* url, const char* postText, int32_t id) {
+  HttpTransferRequest request;
+  request.id = id;
+  request.url = url;
+  request.method = "POST";
+  request.body = reinterpret_cast<const uint8_t*>(postText ? postText : "");
+  request.bodyLength = postText ? std::strlen(postText) : 0;
+  request.formPost = true;
+  Send(request);
+}
+
+void HttpRequestM(const char* url, const char* method, const char* headerText, const uint8_t* body, size_t bodyLength,
+                  int32_t id) {
+  HttpTransferRequest request;
+  request.id = id;
+  request.url = url;
+  request.method = method;
+  request.headerText = headerText;
+  request.body = body;
+  request.bodyLength = body ? bodyLength : 0;
+  Send(request);
+}
+
+int32_t LoadSave_HttpGet(const char* url, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
+  HTTP_REQ_CONTEXT* record = MakeRecord(url, completion, cleanup, userData);
+  const int32_t id = record->id;
+  HttpGetM(url, id);
+  return id;
 }
 
 void Http_SetMaxBody(size_t bytes) { g_maxBody = bytes > 0 ? std::min(bytes, size_t(INT32_MAX)) : kHttpMaxBody; }
 
 int32_t LoadSave_HttpGetFile(const char* url, const std::string& path, AsyncCompletionFn completion,
                              AsyncRecordFn cleanup, void* userData) {
-  HttpTransferRequest request;
-  request.url = url;
-  request.progress = true;
-  return Start(request, completion, cleanup, userData, &path);
+  HTTP_REQ_CONTEXT* record = MakeRecord(url, completion, cleanup, userData, &path);
+  const int32_t id = record->id;
+  if (!Failed(record)) HttpGetM(url, id);
+  return id;
 }
 
 int32_t LoadSave_HttpPost(const char* url, const char* body, AsyncCompletionFn completion, AsyncRecordFn cleanup,
                           void* userData) {
-  HttpTransferRequest request;
-  request.url = url;
-  request.method = "POST";
-  request.body = reinterpret_cast<const uint8_t*>(body ? body : "");
-  request.bodyLength = body ? std::strlen(body) : 0;
-  request.formPost = true;
-  return Start(request, completion, cleanup, userData);
+  HTTP_REQ_CONTEXT* record = MakeRecord(url, completion, cleanup, userData);
+  const int32_t id = record->id;
+  HttpPostM(url, body, id);
+  return id;
 }
 
 int32_t LoadSave_HttpRequest(const char* url, const char* method, const char* headerText, const uint8_t* body,
                              size_t bodyLength, AsyncCompletionFn completion, AsyncRecordFn cleanup, void* userData) {
-  HttpTransferRequest request;
-  request.url = url;
-  request.method = method;
-  request.headerText = headerText;
-  request.body = body;
-  request.bodyLength = body ? bodyLength : 0;
-  return Start(request, completion, cleanup, userData);
+  HTTP_REQ_CONTEXT* record = MakeRecord(url, completion, cleanup, userData);
+  const int32_t id = record->id;
+  HttpRequestM(url, method, headerText, body, bodyLength, id);
+  return id;
 }
 
 bool LoadSave_HttpReceived(int32_t id, const uint8_t* bytes, size_t length) {

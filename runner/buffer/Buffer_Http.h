@@ -36,6 +36,16 @@ struct HttpClientOps {
 // Installs the client (null: none; every request then fails at once).
 void Http_InstallClient(const HttpClientOps* ops);
 
+// The platform's entry points, called by the request starters right after they made the record of
+// request `id`: each hands its transfer to the client, which reports it back by that id. A transfer
+// the client cannot start completes at once as failed (the body "unknown error"). A GET reports its
+// progress; a POST sends the text as a form; a request sends the method, the "name: value" lines of
+// the header text and the body as given (a body of bytes, as a buffer may hold zero bytes).
+void HttpGetM(const char* url, int32_t id);
+void HttpPostM(const char* url, const char* postText, int32_t id);
+void HttpRequestM(const char* url, const char* method, const char* headerText, const uint8_t* body, size_t bodyLength,
+                  int32_t id);
+
 // The largest body a transfer may keep in memory (a larger one fails, with a console line), the
 // largest announced length that reserves memory ahead of the bytes, and the largest file a transfer
 // into a file may write.

@@ -14,6 +14,8 @@
 
 namespace {
 
+void (*g_platformConstants)() = nullptr;
+
 char** g_names = nullptr;
 RValue* g_values = nullptr;
 int32_t g_count = 0;
@@ -170,6 +172,8 @@ void Code_Constant_Free() {
   g_count = 0;
 }
 
+void Code_Constant_SetPlatformConstants(void (*addPlatformConstants)()) { g_platformConstants = addPlatformConstants; }
+
 void Code_Constant_AddBuiltins() {
   // Instance targets, truth values and pi as the single-precision value widened to double.
   AddValues({{"self", -1},
@@ -298,4 +302,5 @@ void Code_Constant_AddBuiltins() {
                   "ugc_match_WebGuides", "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",
                   "ugc_match_ControllerBindings"});
   AddValues({{"timezone_local", 0}, {"timezone_utc", 1}});
+  if (g_platformConstants) g_platformConstants();
 }

@@ -22,8 +22,11 @@ RValue* Code_Constant_Find(const char* name);
 // The value of the newest entry of exactly that name (case-sensitive), assigned to result; false
 // (result untouched) when none.
 bool Code_Constant_FindExact(const char* name, RValue* result);
-// Adds the built-in constants (start-up, once).
+// Adds the built-in constants (start-up, once), then hands over to the platform constants.
 void Code_Constant_AddBuiltins();
+// Where Code_Constant_AddBuiltins hands over: the platform services' constant sets, which sit above
+// the code and are installed by the services step (null: none).
+void Code_Constant_SetPlatformConstants(void (*addPlatformConstants)());
 
 int32_t Code_Constant_Count();
 // The name and value of the entry at the index (oldest first); null for an index out of range.

@@ -51,7 +51,6 @@ bool IsBuiltinLibrary(const char* name) {
 }
 
 struct ExternalFunction {
-  std::string library;     // the name as given
   std::string path;        // the resolved path
   void* handle = nullptr;  // null after External_Free
   std::string name;
@@ -77,6 +76,8 @@ bool PlainFileName(const char* name) {
          std::strcmp(name, "..") != 0;
 }
 
+// Libraries load only from the executable's folder (never the save area, where downloaded or
+// written files lie), as ".so" files: the nearest this platform has to the bundle's libraries.
 // Opens a library of the executable's folder by its plain file name (sharing a handle that a definition
 // from the same path already holds). Null after the console line of the loader's error.
 void* LoadLibrary(const char* name, std::string* path) {
@@ -191,24 +192,19 @@ int32_t External_Define(const char* library, const char* function, int32_t callT
   }
   std::string path;
   void* handle = LoadLibrary(library, &path);
-  std::string used = library;
   if (!handle) {
     const char* dot = std::strrchr(library, '.');
     if (!dot) return -1;
     std::string stem(library, size_t(dot - library));
     for (const std::string& alternative : {stem + ".so", "lib" + stem + ".so"}) {
       handle = LoadLibrary(alternative.c_str(), &path);
-      if (handle) {
-        used = alternative;
-        break;
-      }
+      if (handle) break;
     }
     if (!handle) return -1;
   }
   void* address = Symbol(handle, function);
   if (!address) return -1;
   auto f = std::make_unique<ExternalFunction>();
-  f->library = used;
   f->path = path;
   f->handle = handle;
   f->name = function;
@@ -247,7 +243,8 @@ void External_Free(const char* library) {
   if (!library) return;
   void* closed = nullptr;
   for (auto& f : g_functions) {
-    if (!f->handle || (f->library != library && f->path != library)) continue;
+    // Only the resolved path matches (the executable's folder and the file name).
+    if (!f->handle || f->path != library) continue;
     if (!closed) {
       closed = f->handle;
       if (closed != kBuiltinLibrary) dlclose(closed);

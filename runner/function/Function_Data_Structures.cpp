@@ -667,11 +667,11 @@ void F_ds_grid_get_sum(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 }
 
 void F_ds_grid_get_max(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetExtreme(RegionArg(g, args), &result, true, "ds_grid_get_max");
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetMax(RegionArg(g, args), &result);
 }
 
 void F_ds_grid_get_min(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetExtreme(RegionArg(g, args), &result, false, "ds_grid_get_min");
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetMin(RegionArg(g, args), &result);
 }
 
 void F_ds_grid_get_mean(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -679,49 +679,43 @@ void F_ds_grid_get_mean(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 }
 
 void F_ds_grid_get_disk_sum(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetSum(DiskArg(g, args), &result);
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetDiskSum(DiskArg(g, args), &result);
 }
 
 void F_ds_grid_get_disk_max(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetExtreme(DiskArg(g, args), &result, true, "ds_grid_get_max");
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetDiskMax(DiskArg(g, args), &result);
 }
 
 void F_ds_grid_get_disk_min(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) {
-    g->GetExtreme(DiskArg(g, args), &result, false, "ds_grid_get_disk_min");
-  }
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetDiskMin(DiskArg(g, args), &result);
 }
 
 void F_ds_grid_get_disk_mean(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetMean(DiskArg(g, args), &result);
-}
-
-void FindInRegion(RValue& result, RValue* args, int what) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->FindValue(RegionArg(g, args), &args[5], what, &result);
-}
-
-void FindInDisk(RValue& result, RValue* args, int what) {
-  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->FindValue(DiskArg(g, args), &args[4], what, &result);
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->GetDiskMean(DiskArg(g, args), &result);
 }
 
 void F_ds_grid_value_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  FindInRegion(result, args, 0);
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->ValueExists(RegionArg(g, args), &args[5], &result);
 }
 
-void F_ds_grid_value_x(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { FindInRegion(result, args, 1); }
+void F_ds_grid_value_x(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->ValueX(RegionArg(g, args), &args[5], &result);
+}
 
-void F_ds_grid_value_y(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) { FindInRegion(result, args, 2); }
+void F_ds_grid_value_y(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->ValueY(RegionArg(g, args), &args[5], &result);
+}
 
 void F_ds_grid_value_disk_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  FindInDisk(result, args, 0);
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->ValueDiskExists(DiskArg(g, args), &args[4], &result);
 }
 
 void F_ds_grid_value_disk_x(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  FindInDisk(result, args, 1);
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->ValueDiskX(DiskArg(g, args), &args[4], &result);
 }
 
 void F_ds_grid_value_disk_y(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  FindInDisk(result, args, 2);
+  if (CDS_Grid* g = Checked(g_DsGrids, args, 0)) g->ValueDiskY(DiskArg(g, args), &args[4], &result);
 }
 
 void F_ds_grid_shuffle(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -196,7 +196,7 @@ void F_Md5StringUnicode(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 
 void F_Sha1StringUtf8(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   char hex[41];
-  Sha1_HexOfText(Arg_GetString(args, 0), hex);
+  SHA1HexText(Arg_GetString(args, 0), hex);
   RValue_SetString(&result, hex);
 }
 

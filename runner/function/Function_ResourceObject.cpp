@@ -103,6 +103,7 @@ void F_timeline_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 void F_timeline_moment_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CTimeLine* t = TimeLine_Data(Arg_GetInt32(args, 0));
   int32_t step = Arg_GetInt32(args, 1);
+  // The builtin clears what the moment runs; the moment itself stays in the timeline.
   if (t) t->ClearMomentAction(step);
 }
 

@@ -297,6 +297,28 @@ bool Camera_GetMatrices(int32_t id, Matrix4* viewProjection, Matrix4* inverseVie
   return true;
 }
 
+bool Camera_GetCoveredRect(int32_t id, float* left, float* top, float* right, float* bottom) {
+  *left = *top = *right = *bottom = 0;
+  Matrix4 viewProjection, inverse;
+  if (!Camera_GetMatrices(id, &viewProjection, &inverse)) return false;
+  const float* M = inverse.m;
+  bool first = true;
+  for (const float nx : {-1.0f, 1.0f}) {
+    for (const float ny : {-1.0f, 1.0f}) {
+      const float w = M[3] * nx + M[7] * ny + M[15];
+      const float q = w != 0 ? 1.0f / w : 1.0f;
+      const float x = (M[0] * nx + M[4] * ny + M[12]) * q;
+      const float y = (M[1] * nx + M[5] * ny + M[13]) * q;
+      if (first || x < *left) *left = x;
+      if (first || x > *right) *right = x;
+      if (first || y < *top) *top = y;
+      if (first || y > *bottom) *bottom = y;
+      first = false;
+    }
+  }
+  return true;
+}
+
 bool Camera_Active_Not_2D() {
   const CCamera* active = g_CameraManager.GetActiveCamera();
   return active && !active->Is2D();

@@ -83,6 +83,8 @@ class CCameraManager {
   CCamera* CloneCamera(int32_t id);
   // The bare instance the camera scripts run with (made on first use).
   CInstance* ScriptInstance();
+  // That instance when it has been made, else null (nothing is made).
+  CInstance* MadeScriptInstance() const { return m_scriptInstance; }
   void FreeScriptInstance();
   // Frees every camera and starts the ids from 0 again (a new game).
   void Clear();
@@ -127,5 +129,9 @@ void Camera_Destroy(int32_t id);
 void SetViewCamera(float x, float y, float width, float height, float angle);
 // A camera's view-projection and its inverse; false when the id names no camera.
 bool Camera_GetMatrices(int32_t camera, Matrix4* viewProjection, Matrix4* inverseViewProjection);
+// The axis-aligned rectangle of the room that a camera covers (the corners of its view brought back
+// through the inverse view-projection); false, and an empty rectangle at the origin, when the id
+// names no camera.
+bool Camera_GetCoveredRect(int32_t camera, float* left, float* top, float* right, float* bottom);
 // True when a camera is active and it is not a 2D camera.
 bool Camera_Active_Not_2D();

@@ -192,7 +192,7 @@ bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, in
   return true;
 }
 
-bool GR_Upload_PVR_Texture(const uint8_t* data, uint32_t size) {
+bool UploadPVRTextureM(const uint8_t* data, uint32_t size) {
   constexpr uint32_t kHeader = 52;
   if (!data || size < kHeader) return false;
   const int height = int(Word(data + 4) & 0x7FFFFFFF), width = int(Word(data + 8) & 0x7FFFFFFF);

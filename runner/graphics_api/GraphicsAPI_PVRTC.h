@@ -12,4 +12,4 @@ size_t PVRTC_DataSize(bool twoBit, int width, int height);
 bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, int height, uint8_t* output);
 // Decodes a PVR container (52-byte header, tag "PVR!" at byte 44) and uploads it to the bound texture
 // as RGBA bytes; false for a damaged header, sizes that are not powers of two, or short data.
-bool GR_Upload_PVR_Texture(const uint8_t* data, uint32_t size);
+bool UploadPVRTextureM(const uint8_t* data, uint32_t size);

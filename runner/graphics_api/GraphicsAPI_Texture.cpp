@@ -476,7 +476,7 @@ bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {
       record->SetSize(static_cast<int>(ReadWord(data + 8)), static_cast<int>(ReadWord(data + 4)));
       record->format = kTextureFormatRGBA;
       GenerateTexture(record);
-      made = GR_Upload_PVR_Texture(data, size);
+      made = UploadPVRTextureM(data, size);
       if (!made) DeleteGLObjects(record);
     } else {
       GR_Console_Printf("FAILED\n");

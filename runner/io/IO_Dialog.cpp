@@ -125,8 +125,10 @@ int32_t LastButton(const DialogPanel& panel) {
   return ShownButton(panel, n > 0 ? n - 1 : 0);
 }
 
-// One step of the open panel: the text field follows the typed text, Return presses the first
-// button and Escape the last; a mouse press released over a button presses it.
+// One step of the open panel: the text field follows the typed text; a mouse press released over a
+// button presses it. The panels that stand for the desktop's own (text input, question, error and
+// login windows) also answer Return with the first button and Escape with the last, as the
+// desktop's panels do; the in-window message answers the mouse only.
 void Step(const DialogInput& in) {
   if (!g_open.open) return;
   DialogPanel& p = g_open.panel;
@@ -134,8 +136,10 @@ void Step(const DialogInput& in) {
     p.field = in.typed;
     g_open.answer.text = in.typed;
   }
-  if (in.enter) return Finish(ShownButton(p, 0));
-  if (in.escape) return Finish(LastButton(p));
+  if (p.kind != DialogKind::Message) {
+    if (in.enter) return Finish(ShownButton(p, 0));
+    if (in.escape) return Finish(LastButton(p));
+  }
   const DialogRect window = RenderWindow();
   int32_t sw = 0, sh = 0;
   SpriteSize(&sw, &sh);
@@ -222,24 +226,54 @@ DialogRect Dialog_ButtonRect(const DialogRect& window, int32_t count, int32_t k,
 
 bool Dialog_IsOpen() { return g_open.open; }
 
+namespace {
+
+// The first bytes of a text that fit a conversion buffer of `size` bytes with its terminator, cut
+// at a character's start.
+std::string Fitting(const std::string& text, size_t size) {
+  if (text.size() < size) return text;
+  size_t n = size - 1;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
+
+// A text measured and drawn as the message draws its texts: its block's left edge half its width
+// left of the centre, its top at y, in black.
+void MessageText(const std::string& text, float centreX, float y, int32_t separation, int32_t maxWidth) {
+  GR_Draw_Set_Colour(0x000000);
+  const int32_t width = GR_Text_Width(text.c_str(), separation, maxWidth);
+  GR_Text_Draw(centreX - float(width / 2), y, text.c_str(), separation, maxWidth);
+}
+
+}  // namespace
+
+// The in-window message has its own look: the background (or a grey rectangle), the message text in
+// black, and buttons that show the sprite's frame 0, 1 under the pointer and 2 pressed there, or a
+// dark grey face, light blue under the pointer and light grey pressed there, with a black outline.
+// The other panels stand for the desktop's windows and take the window look.
 void Dialog_Draw() {
   if (!g_open.open) return;
   const DialogPanel& p = g_open.panel;
+  const bool message = p.kind == DialogKind::Message;
   int32_t ww = 0, wh = 0;
   if (!Window_BeginDraw(&ww, &wh)) return;
   const DialogRect r = Dialog_WindowRect(ww, wh);
   if (g_background)
     g_background->DrawStretched(float(r.x), float(r.y), float(r.width), float(r.height), 0xFFFFFF, 1.0f);
   else
-    Window_Fill(r, kWindowFace);
-  Window_Outline(r, kButtonEdge);
-  if (!p.title.empty() && p.kind != DialogKind::Message) {
-    const DialogRect bar{r.x, r.y, r.width, std::min(r.height, Window_LineHeight() + 8)};
-    Window_Fill(bar, kWindowTitle);
-    Window_TextCentred(p.title, r.x + r.width / 2, r.y + 4, kWindowText);
-  }
+    Window_Fill(r, message ? 0x808080 : kWindowFace);
   const DialogRect text = Dialog_TextRect(r);
-  Window_TextCentred(p.text, text.x + text.width / 2, text.y, kWindowText, text.width);
+  if (message) {
+    MessageText(Fitting(p.text, 250), float(text.x) + float(text.width) * 0.5f, float(text.y), 20, text.width);
+  } else {
+    Window_Outline(r, kButtonEdge);
+    if (!p.title.empty()) {
+      const DialogRect bar{r.x, r.y, r.width, std::min(r.height, Window_LineHeight() + 8)};
+      Window_Fill(bar, kWindowTitle);
+      Window_TextCentred(p.title, r.x + r.width / 2, r.y + 4, kWindowText);
+    }
+    Window_TextCentred(p.text, text.x + text.width / 2, text.y, kWindowText, text.width);
+  }
   if (HasField(p.kind)) {
     const DialogRect f = Dialog_FieldRect(r);
     Window_Fill(f, 0xFFFFFF);
@@ -259,11 +293,18 @@ void Dialog_Draw() {
       int32_t frame = over ? (in.down ? 2 : 1) : 0;
       if (frame >= g_buttonSprite->numFrames) frame = 0;
       g_buttonSprite->DrawStretched(frame, float(b.x), float(b.y), float(b.width), float(b.height), 0xFFFFFF, 1.0f);
-      Window_TextCentred(p.buttons[i], b.x + b.width / 2, b.y + (b.height - Window_LineHeight()) / 2, kWindowText);
+    } else if (message) {
+      Window_Fill(b, over ? (in.down ? 0xC0C0C0 : 0xFFC0C0) : 0x404040);
+      Window_Outline(b, 0x000000);
     } else {
       // Return presses the first button.
       Window_Button(b, p.buttons[i], over, in.down, k == 0);
+      continue;
     }
+    if (message)
+      MessageText(Fitting(p.buttons[i], 100), float(b.x) + float(b.width) * 0.5f, float(b.y), 10, b.width);
+    else
+      Window_TextCentred(p.buttons[i], b.x + b.width / 2, b.y + (b.height - Window_LineHeight()) / 2, kWindowText);
   }
   Window_EndDraw();
 }

@@ -69,6 +69,8 @@ void IO_Init() {
   IO_OpenRecording(g_CommandLine.recording ? g_CommandLine.recordFile : nullptr,
                    g_CommandLine.playback ? g_CommandLine.playbackFile : nullptr);
   IO_VirtualButtons_Init();
+  // The buttons of "options.ini" are read once their slots exist (read at load, before the slots are
+  // made, they would be wiped here).
   IO_VirtualButtons_ReadOptions(Option_IniFile());
 }
 

@@ -94,7 +94,7 @@ bool Device_HardwareAddressText(const char* sysNetDir, const char* interfaceName
 void Device_IdFrom(const char* sysNetDir, char out[41]) {
   char address[18];
   if (!Device_HardwareAddressText(sysNetDir, nullptr, address)) std::strcpy(address, "00:00:00:00:00:00");
-  Sha1_HexOfText(address, out);
+  SHA1HexText(address, out);
 }
 
 char* GetDeviceIdM() {

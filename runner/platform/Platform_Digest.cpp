@@ -279,7 +279,7 @@ void Sha1_HexText(const Sha1Context* ctx, char out[41]) {
   WriteHex(bytes, 20, out);
 }
 
-void Sha1_HexOfText(const char* text, char out[41]) {
+void SHA1HexText(const char* text, char out[41]) {
   Sha1Context ctx;
   Sha1_Reset(&ctx);
   if (text) Sha1_Input(&ctx, text, std::strlen(text));

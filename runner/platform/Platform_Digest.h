@@ -47,4 +47,4 @@ bool Sha1_Result(Sha1Context* ctx);
 // The five state words as 40 lower-case hexadecimal digits and a terminator.
 void Sha1_HexText(const Sha1Context* ctx, char out[41]);
 // The SHA-1 text form of the bytes of a zero-terminated text (the empty text for null).
-void Sha1_HexOfText(const char* text, char out[41]);
+void SHA1HexText(const char* text, char out[41]);

@@ -3,7 +3,8 @@
 // Each class carves its chunks out of regions of address space that it reserves one at a time, as
 // its chunks need them: a region is aligned to its own power-of-two size, belongs to one class and
 // holds a fixed number of chunk strides. A two-level table from address to region finds the class
-// of any pointer in constant time (no walk over the chunk lists), and the address space the pools
+// of any pointer in constant time (no walk over the chunk lists, which made every free several
+// times slower once a class held a few hundred chunks), and the address space the pools
 // hold stays within one region per class of what their chunks use. A chunk keeps the documented
 // layout: a 4-byte link word, then the class's span filled with 0x78, then one class size of slack;
 // its first block is the first multiple of the class size strictly above the chunk's address plus

@@ -48,20 +48,20 @@ void HandleAsyncEvents() {
   const uint64_t pass = Async_NextPass();
   if (g_pushEventProcess) g_pushEventProcess();
   ScriptCallbackQueue_Run();
-  // What this pass delivers is settled before any event runs: the records complete now (their own
-  // per-frame work included) and the transfers in progress now. A record that an event of this pass
-  // makes or completes (a Dialog event that asks again and is answered at once) waits for the next
-  // pass, so a pass always ends.
-  for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record; record = record->next) {
-    if (!record->active) continue;
-    if (record->perFrame) record->perFrame(record);
-    if (record->state == kAsyncComplete) record->deliverPass = pass;
-    if (record->state == kAsyncInProgress) record->progressPass = pass;
-  }
+  // The records in the list when the pass begins are the ones it may deliver once complete. A record
+  // that an event of this pass makes (a Dialog event that asks again and is answered at once) waits
+  // for the next pass, so a pass always ends.
+  for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record; record = record->next) record->deliverPass = pass;
   HTTP_REQ_CONTEXT* previous = nullptr;
   for (HTTP_REQ_CONTEXT* record = AsyncRequestHead; record;) {
     HTTP_REQ_CONTEXT* next = record->next;
-    if (record->active && record->state == kAsyncComplete && record->deliverPass == pass) {
+    if (!record->active) {
+      previous = record;
+      record = next;
+      continue;
+    }
+    if (record->perFrame) record->perFrame(record);
+    if (record->state == kAsyncComplete && record->deliverPass == pass) {
       Async_Unlink(previous, record);
       Variable_SetAsyncLoad(-1);
       if (record->completion) {
@@ -74,12 +74,12 @@ void HandleAsyncEvents() {
       Variable_SetAsyncLoad(-1);
       if (record->cleanup) record->cleanup(record);
       delete record;
+      // The walk starts again at the head.
       previous = nullptr;
       record = AsyncRequestHead;
       continue;
     }
-    if (record->active && record->progressPass == pass) {
-      record->progressPass = 0;
+    if (record->state == kAsyncInProgress) {
       Variable_SetAsyncLoad(-1);
       if (record->completion) {
         Variable_SetAsyncLoad(

@@ -167,16 +167,14 @@ bool Code_BindNames(CompiledCodeInfo* info) {
       }
     }
   }
+  // A name that is not found keeps -1 without a message: a call through that record fails in the
+  // call by index.
   if (info->functionRefs) {
     for (FunctionRef* const* ref = info->functionRefs; *ref; ++ref) {
       FunctionRef* f = *ref;
       int32_t id = -1;
       if (!f->name || !Builtin_FindId(f->name, &id)) id = -1;
       f->id = id;
-      if (id < 0) {
-        Run_LoadError("Error on load\nUnable to find function %s\n", f->name ? f->name : "");
-        ok = false;
-      }
     }
   }
   return ok;

@@ -79,7 +79,8 @@ bool Run_LoadGameFile() {
   if (carried) {
     name = "(carried by the executable)";
   } else if (GamePath && *GamePath) {
-    // A relative name that the program's folder holds is read from there; any other name as given.
+    // A relative name that the program's folder holds is read from there; any other name as given:
+    // a command-line path names a file of this system, not a name inside the save area.
     name = GamePath;
     if (name[0] != '/' && LoadSave_BundleFileExists(GamePath)) name = LoadSave_BundlePath(GamePath);
   } else {
@@ -161,6 +162,8 @@ bool Run_WalkChunks(const GameImage& image) {
   Run_ResetResources();
   Run_CreateGlobalObject(g_info);
 
+  // A frame whose size does not match the file fails the walk: the file is damaged, and a walk that
+  // read nothing must not pass for a loaded game.
   if (!frameOk) {
     Run_LoadError("Error on load\nThe game data file is damaged (its frame does not match its length)\n");
     return false;

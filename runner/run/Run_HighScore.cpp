@@ -7,7 +7,6 @@
 
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/MemoryManager.h"
-#include "code/Code_Log.h"
 
 namespace {
 HighScoreSettings g_settings;
@@ -102,10 +101,8 @@ void HighScore_Save() {
   const std::string bytes = HighScore_Bytes();
   const std::string path = LoadSave_SavePath(kFileName);
   if (!path.empty()) File_CreateParentDirectory(path.c_str());
-  if (!LoadSave_WriteFile(kFileName, bytes.data(), int64_t(bytes.size()))) {
-    Run_Log("HighScore_Save: cannot write \"%s\" in the save area; the scores stay unsaved\n", kFileName);
-    return;
-  }
+  // A file that cannot be written is skipped silently; the table counts as saved either way.
+  LoadSave_WriteFile(kFileName, bytes.data(), int64_t(bytes.size()));
   g_changed = false;
 }
 

@@ -527,7 +527,8 @@ bool ProcessQueuedLoad() {
   const int64_t start = b->Position();
 
   // First the whole saved game is checked, with the globals put back afterwards, so that a damaged
-  // or foreign file leaves the running game as it was.
+  // or foreign file leaves the running game as it was (the format itself is only checked by its
+  // marker, after which a cut or damaged file would leave a half-loaded game).
   SavedHeader header{};
   int32_t lastId = 0, lastTile = 0;
   const int32_t snapshot = Buffer_Create(4096, buffer_grow, 1);
@@ -542,7 +543,6 @@ bool ProcessQueuedLoad() {
   if (saved) Buffer_Free(snapshot);
   header.Free();
   if (!ok) {
-    Run_Log("WARNING: Saved game refused: it does not match this game\n");
     FreeQueuedBuffer();
     return false;
   }

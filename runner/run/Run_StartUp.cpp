@@ -115,7 +115,6 @@ void Engine_Initialise() {
   Timing_Init();
   Crc32_BuildTable();
   Code_Constant_AddBuiltins();
-  PlatformServices_AddConstants();
   Game_InitGlobals();
   Variable_BuiltIn_Init();
   // The run state as a fresh program has it (a start after an earlier game of the process, such as a

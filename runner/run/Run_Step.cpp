@@ -2,9 +2,11 @@
 #include "run/Run_Step.h"
 
 #include <bit>
+#include <cmath>
 
 #include "base/Base_Truncate.h"
 #include "code/Code_Profiler.h"
+#include "graphics/Graphics_Camera.h"
 #include "graphics/Graphics_Stats.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Main.h"
@@ -21,6 +23,8 @@
 #include "room/Collision_Instance.h"
 #include "room/Room_Draw.h"
 #include "room/Room_Walk.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
 #include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_Room.h"
@@ -55,10 +59,15 @@ inline void Store(float& field, float value) {
 
 // AdvanceAnimation with the Animation End event performed through the pass.
 inline void AdvanceAnimationIn(EventPass& animationEnd, CInstance* instance) {
-  // Second generation: the sprite's playback speed over the game clock's rate scales the step; the
-  // sprite records carry no playback speed yet, so it counts as one frame per game frame.
-  if (!SecondGeneration || GameClock.GetFps() != 0)
+  if (!SecondGeneration) {
     Store(instance->i_imageindex, instance->i_imageindex + instance->i_imagespeed);
+  } else if (GameClock.GetFps() != 0) {
+    // Second generation: the sprite's playback speed over the game clock's rate scales the step.
+    if (const CSprite* sprite = Sprite_Data(instance->i_spriteindex)) {
+      const float step = float(sprite->playbackSpeed / GameClock.GetFps()) * instance->i_imagespeed;
+      Store(instance->i_imageindex, instance->i_imageindex + step);
+    }
+  }
   const int32_t frames = instance->i_spriteindex < 0 ? 0 : instance->GetImageNumber();
   // An index beyond the integers or not a number converts as the instruction converts it.
   if (Double_ToInt32(instance->i_imageindex) >= frames) {
@@ -245,12 +254,17 @@ void HandleOther() {
   for (int32_t v = 0; v < 8; ++v) {
     const RoomView& view = Run_Room->views[v];
     if (!view.visible) continue;
-    // First generation: the view rectangle rounded to whole pixels. (Cameras belong to the
-    // renderer; second-generation views use the same rectangle until it provides them.)
-    const float left = float(Double_ToInt32(double(view.xview) + 0.5));
-    const float top = float(Double_ToInt32(double(view.yview) + 0.5));
-    const float right = float(Double_ToInt32(double(view.xview) + double(view.wview) + 0.5));
-    const float bottom = float(Double_ToInt32(double(view.yview) + double(view.hview) + 0.5));
+    // Second generation: the rectangle the view's camera covers (empty at the origin without the
+    // camera); first generation: the view rectangle rounded to whole pixels.
+    float left = 0, top = 0, right = 0, bottom = 0;
+    if (SecondGeneration) {
+      Camera_GetCoveredRect(view.camera, &left, &top, &right, &bottom);
+    } else {
+      left = float(Double_ToInt32(std::nearbyint(double(view.xview))));
+      top = float(Double_ToInt32(std::nearbyint(double(view.yview))));
+      right = float(Double_ToInt32(std::nearbyint(double(view.xview) + double(view.wview))));
+      bottom = float(Double_ToInt32(std::nearbyint(double(view.yview) + double(view.hview))));
+    }
     stamp = Run_NextPassStamp();
     EventPass outsideView(EVENT_OTHER, 40 + v);
     Step_ForEachWithEvent(EVENT_OTHER, 40 + v, stamp, [&](CInstance* i) {

@@ -1,5 +1,6 @@
 // The collection of script objects that can no longer be reached, and the objects the interpreter
 // makes as scopes.
+#include "graphics/Graphics_Camera.h"
 #include "object/Object_Base.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
@@ -49,9 +50,14 @@ bool VM_CollectGarbage(void*) {
   Object_NextGCEpoch();
   const int32_t capacity = g_ObjectTable.capacity;
   if (capacity <= 0 || !g_ObjectTable.entries) return false;
-  Marks m{static_cast<uint8_t*>(MEM_ALLOC(uint32_t(capacity), true)), capacity};
+  // The mark array carries the interpreter's source tag, as the collection's own allocation.
+  Marks m{
+      static_cast<uint8_t*>(MemoryManager::Alloc(uint32_t(capacity), "Runner/VC_Runner/Files/Code/VM_Exec", 413, true)),
+      capacity};
 
   MarkObject(Run_GlobalObject, &m);
+  // The object model's prototypes are roots too: nothing else reaches them, and freeing them would
+  // leave every object of the model pointing at freed memory.
   JS_MarkRoots([](KxObjectBase* o, void* context) { MarkObject(o, static_cast<Marks*>(context)); }, &m);
   if (Run_Room) {
     MarkList(Run_Room->active, &m);
@@ -65,6 +71,7 @@ bool VM_CollectGarbage(void*) {
     MarkList(room->deactivated, &m);
   }
   MarkObject(Layer_ScriptInstance(), &m);
+  MarkObject(g_CameraManager.MadeScriptInstance(), &m);
   MarkTable(DsMap_GetTable, &m);
   MarkTable(DsList_GetTable, &m);
   MarkTable(DsStack_GetTable, &m);

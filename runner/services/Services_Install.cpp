@@ -64,6 +64,7 @@
 #include "sound/Sound_Legacy.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_Skeleton.h"
+#include "steam/Steam_PlatformServices.h"
 #include "support/Support_FrameClock.h"
 #include "support/Support_Stream.h"
 #include "timeline/TimeLine_Class.h"
@@ -149,6 +150,7 @@ void Services_Install() {
   Stream_SetFileReader([](const char* name, int32_t* length) { return LoadSave_ReadSaveThenBundle(name, length); });
 
   // Code, scripts and resources.
+  Code_Constant_SetPlatformConstants(PlatformServices_AddConstants);
   g_ErrorPathHooks.eventName = Event_GetName;
   g_ErrorPathHooks.objectName = Object_GetName;
   g_ScriptObjectServices.allocObject = KxObjectBase_AllocScriptObject;

@@ -3,6 +3,7 @@
 // the handle tables of Support_Data_Structures_Tables.h.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "base/RValue.h"
 #include "support/Support_Data_Structures_Hash.h"
@@ -63,8 +64,8 @@ bool DS_GrowSlots(RValue** items, int32_t oldCapacity, int32_t newCapacity);
 // Makes a slot array hold exactly `wanted` slots for an assignment: grows it (new slots real 0) or
 // releases the slots above; false when it cannot grow.
 bool DS_SetSlotCount(RValue** items, int32_t* capacity, int32_t wanted);
-// The assignment of slot arrays: exactly the source's slots, each a copy (marks dropped on request).
-bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity, bool dropMarks);
+// The assignment of slot arrays: exactly the source's slots, each a copy with its marks.
+bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity);
 
 // ---- Linear containers ----
 
@@ -126,16 +127,19 @@ class CDS_Queue {
 };
 
 // What lists and maps share as owners of nested structures. Each has a serial number that no other
-// structure of the run shares; a nested list or map records the serial of the one structure that
-// owns it, and only that owner's clear destroys it (a copy, a second marker or a stale mark on a
-// recycled handle owns nothing).
+// structure of the run shares; a nested list or map records the serials of the structures that
+// marked it (every marker and every copy of a marker owns it), and only their clears destroy it. A
+// stale mark left on a recycled handle names a structure made later, which no one marked, so it
+// destroys nothing.
 class CDS_Nestable {
  public:
   CDS_Nestable();
   virtual ~CDS_Nestable() = default;
+  bool OwnedBy(uint64_t serial) const;
+  void AddOwner(uint64_t serial);
   uint64_t m_serial;
-  uint64_t m_owner = 0;     // serial of the owning list or map, 0 for none
-  bool m_clearing = false;  // a clear of this structure is running
+  std::vector<uint64_t> m_owners;  // serials of the lists and maps that own it
+  bool m_clearing = false;         // a clear of this structure is running
 };
 
 class CDS_List : public CDS_Nestable {
@@ -318,12 +322,23 @@ class CDS_Grid {
     }
   }
 
-  void GetSum(const DSGridArea& area, RValue* result);
-  void GetMean(const DSGridArea& area, RValue* result);
-  // Maximum (highest) or minimum of the area; the warning names the builtin.
-  void GetExtreme(const DSGridArea& area, RValue* result, bool highest, const char* warningName);
-  // 0 exists, 1 x, 2 y.
-  void FindValue(const DSGridArea& area, const RValue* value, int what, RValue* result);
+  // Region statistics (an area from Region) and disk statistics (an area from Disk).
+  void GetSum(const DSGridArea& region, RValue* result);
+  void GetMax(const DSGridArea& region, RValue* result) { GetExtreme(region, result, true, "ds_grid_get_max"); }
+  void GetMin(const DSGridArea& region, RValue* result) { GetExtreme(region, result, false, "ds_grid_get_min"); }
+  void GetMean(const DSGridArea& region, RValue* result) { MeanOfReals(region, result); }
+  void GetDiskSum(const DSGridArea& disk, RValue* result);
+  // The disk maximum's warning names ds_grid_get_max, as the region maximum's does.
+  void GetDiskMax(const DSGridArea& disk, RValue* result) { GetExtreme(disk, result, true, "ds_grid_get_max"); }
+  void GetDiskMin(const DSGridArea& disk, RValue* result) { GetExtreme(disk, result, false, "ds_grid_get_disk_min"); }
+  void GetDiskMean(const DSGridArea& disk, RValue* result) { MeanOfReals(disk, result); }
+  // Searches: the result is 1 when a cell equals the value (else 0), or that cell's x or y (else -1).
+  void ValueExists(const DSGridArea& region, const RValue* value, RValue* result) { Search(region, value, 0, result); }
+  void ValueX(const DSGridArea& region, const RValue* value, RValue* result) { Search(region, value, 1, result); }
+  void ValueY(const DSGridArea& region, const RValue* value, RValue* result) { Search(region, value, 2, result); }
+  void ValueDiskExists(const DSGridArea& disk, const RValue* value, RValue* result) { Search(disk, value, 0, result); }
+  void ValueDiskX(const DSGridArea& disk, const RValue* value, RValue* result) { Search(disk, value, 1, result); }
+  void ValueDiskY(const DSGridArea& disk, const RValue* value, RValue* result) { Search(disk, value, 2, result); }
   void Shuffle();
   void SortColumn(int32_t column, int32_t direction);
   void MarkReferences(DS_ValueVisitor visit, void* context);
@@ -336,6 +351,12 @@ class CDS_Grid {
 
  private:
   void ReleaseCells();
+  // Maximum (highest) or minimum of the area; the warning names the builtin.
+  void GetExtreme(const DSGridArea& area, RValue* result, bool highest, const char* warningName);
+  // The mean of the area's real cells.
+  void MeanOfReals(const DSGridArea& area, RValue* result);
+  // The first cell equal to the value: 0 exists, 1 its x, 2 its y.
+  void Search(const DSGridArea& area, const RValue* value, int what, RValue* result);
 };
 
 // Stores a copy of the value in cell (x, y) (old content released first); no bounds check.

@@ -255,23 +255,29 @@ void CDS_Grid::ApplyGridRegion(int operation, const CDS_Grid* source, int32_t x1
   }
 }
 
-// A region sum reads every cell as a number (strings by their numeric reading); a disk sum adds only
-// the real cells.
-void CDS_Grid::GetSum(const DSGridArea& area, RValue* result) {
+// A region sum reads every cell as a number (strings by their numeric reading).
+void CDS_Grid::GetSum(const DSGridArea& region, RValue* result) {
   RValue_SetReal(result, 0.0);
   double sum = 0.0;
-  Walk(area, [&](int32_t, int32_t, RValue* cell) {
-    if (area.disk) {
-      if (cell->kind == KIND_REAL) sum += cell->val;
-    } else {
-      sum += AsReal(cell);
-    }
+  Walk(region, [&](int32_t, int32_t, RValue* cell) {
+    sum += AsReal(cell);
     return true;
   });
   result->val = sum;
 }
 
-void CDS_Grid::GetMean(const DSGridArea& area, RValue* result) {
+// A disk sum adds only the real cells.
+void CDS_Grid::GetDiskSum(const DSGridArea& disk, RValue* result) {
+  RValue_SetReal(result, 0.0);
+  double sum = 0.0;
+  Walk(disk, [&](int32_t, int32_t, RValue* cell) {
+    if (cell->kind == KIND_REAL) sum += cell->val;
+    return true;
+  });
+  result->val = sum;
+}
+
+void CDS_Grid::MeanOfReals(const DSGridArea& area, RValue* result) {
   RValue_SetReal(result, 0.0);
   double sum = 0.0;
   int64_t count = 0;
@@ -307,7 +313,7 @@ void CDS_Grid::GetExtreme(const DSGridArea& area, RValue* result, bool highest, 
   *result = copy;
 }
 
-void CDS_Grid::FindValue(const DSGridArea& area, const RValue* value, int what, RValue* result) {
+void CDS_Grid::Search(const DSGridArea& area, const RValue* value, int what, RValue* result) {
   RValue_SetReal(result, what == 0 ? 0.0 : -1.0);
   Walk(area, [&](int32_t x, int32_t y, RValue* cell) {
     if (DS_Compare(cell, value) != 0) return true;

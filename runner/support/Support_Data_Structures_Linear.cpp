@@ -36,12 +36,9 @@ bool DS_SetSlotCount(RValue** items, int32_t* capacity, int32_t wanted) {
   return true;
 }
 
-bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity, bool dropMarks) {
+bool DS_CopySlots(RValue** items, int32_t* capacity, const RValue* source, int32_t sourceCapacity) {
   if (!DS_SetSlotCount(items, capacity, sourceCapacity)) return false;
-  for (int32_t i = 0; i < sourceCapacity; ++i) {
-    DS_StoreCopy(&(*items)[i], &source[i]);
-    if (dropMarks) (*items)[i].kind &= KIND_MASK;
-  }
+  for (int32_t i = 0; i < sourceCapacity; ++i) DS_StoreCopy(&(*items)[i], &source[i]);
   return true;
 }
 
@@ -96,7 +93,7 @@ void CDS_Stack::Assign(const CDS_Stack* source) {
     Clear();
     return;
   }
-  if (DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity, false)) m_count = source->m_count;
+  if (DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity)) m_count = source->m_count;
 }
 
 void CDS_Stack::MarkReferences(DS_ValueVisitor visit, void* context) {
@@ -126,19 +123,12 @@ void CDS_Queue::Enqueue(const RValue* value) {
 }
 
 RValue* CDS_Queue::Compact(int32_t h) {
-  // The values after the removed one move to the start, each over a removed value that is released
-  // first. They move as they are (their references go with them), and the slots they leave become
-  // real 0; the two ranges never overlap, since h is at least half the tail. Slot h lies at or beyond
-  // the new tail, so the removed value stays there for the caller. One pass does it all: the queue
-  // compacts every few dozen removals, and a short queue's move costs less than the calls it would
-  // take.
+  // The values after the removed one are copied to the start, each over a removed value that is
+  // released first; the slots they came from keep their values until they are written again. The two
+  // ranges never overlap, since h is at least half the tail, and slot h lies at or beyond the new
+  // tail, so the removed value stays there for the caller.
   const int32_t moved = m_tail - (h + 1);
-  RValue* from = m_items + h + 1;
-  for (int32_t i = 0; i < moved; ++i) {
-    if (RValue_NeedsRelease(&m_items[i])) DS_FreeSlot(&m_items[i]);
-    m_items[i] = from[i];
-    from[i] = RValue_MakeReal(0);
-  }
+  for (int32_t i = 0; i < moved; ++i) DS_StoreCopy(&m_items[i], &m_items[h + 1 + i]);
   m_tail = moved;
   m_head = 0;
   return &m_items[h];
@@ -162,7 +152,7 @@ void CDS_Queue::Assign(const CDS_Queue* source) {
     Clear();
     return;
   }
-  if (!DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity, false)) return;
+  if (!DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity)) return;
   m_tail = source->m_tail;
   m_head = source->m_head;
 }
@@ -178,6 +168,16 @@ uint64_t g_nextSerial = 1;
 }  // namespace
 
 CDS_Nestable::CDS_Nestable() : m_serial(g_nextSerial++) {}
+
+bool CDS_Nestable::OwnedBy(uint64_t serial) const {
+  for (uint64_t owner : m_owners)
+    if (owner == serial) return true;
+  return false;
+}
+
+void CDS_Nestable::AddOwner(uint64_t serial) {
+  if (!OwnedBy(serial)) m_owners.push_back(serial);
+}
 
 CDS_List::~CDS_List() {
   Clear();
@@ -309,14 +309,21 @@ void CDS_List::Clear() {
   }
 }
 
-// The copy holds the source's values without their marks: it owns no nested structure.
+// The copy holds the source's values with their marks, and owns the structures they mark as the
+// source does.
 void CDS_List::Assign(const CDS_List* source) {
   if (source == this) return;
   if (!source) {
     Clear();
     return;
   }
-  if (DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity, true)) m_count = source->m_count;
+  if (!DS_CopySlots(&m_items, &m_capacity, source->m_items, source->m_capacity)) return;
+  m_count = source->m_count;
+  for (int32_t i = 0; i < m_count; ++i) {
+    const RValue* v = &m_items[i];
+    if (v->kind >= DS_MARK_LIST && (v->kind & 0xFFFF) == 0)
+      DS_ClaimNested(v->kind & (DS_MARK_LIST | DS_MARK_MAP), v->val, m_serial);
+  }
 }
 
 bool CDS_List::Mark(int32_t index, uint32_t mark) {

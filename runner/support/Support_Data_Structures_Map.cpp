@@ -230,7 +230,9 @@ bool CDS_Map::AddMarked(const RValue* key, const RValue* value, uint32_t mark) {
 void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous) {
   BucketHash::Node* n = FindNode(key);
   if (!n) {
-    if (previous) RValue_Free(previous);  // there was no previous value
+    // There was no previous value: the out value is undefined, as ds_map_set_post answers for a pair
+    // it adds.
+    if (previous) RValue_Free(previous);
     InsertNew(key, value);
     return;
   }
@@ -349,12 +351,18 @@ void CDS_Map::Clear() {
   }
 }
 
-// The copy holds the source's pairs without their marks: it owns no nested structure.
+// The copy holds the source's pairs with the marks of their values, and owns the structures they
+// mark as the source does.
 void CDS_Map::Assign(const CDS_Map* source) {
   if (source == this || !source) return;
   ReleaseAll();
   for (BucketHash::Node* n = source->m_hash.First(); n; n = source->m_hash.Next(n)) {
-    InsertNew(&EntryOf(n)->key, &EntryOf(n)->value);
+    const RValue& value = EntryOf(n)->value;
+    auto* entry = new DSMapEntry{};
+    DS_CopyWithoutMarks(&entry->key, &EntryOf(n)->key);
+    RValue_Copy(&entry->value, &value);
+    m_hash.Insert(KeyHash(&entry->key), entry);
+    if (IsMarkedNested(&value)) DS_ClaimNested(value.kind & (DS_MARK_LIST | DS_MARK_MAP), value.val, m_serial);
   }
 }
 

@@ -99,8 +99,8 @@ void CDS_Priority::Assign(const CDS_Priority* source) {
     Clear();
     return;
   }
-  if (!DS_CopySlots(&m_values, &m_valueCapacity, source->m_values, source->m_valueCapacity, false) ||
-      !DS_CopySlots(&m_priorities, &m_priorityCapacity, source->m_priorities, source->m_priorityCapacity, false)) {
+  if (!DS_CopySlots(&m_values, &m_valueCapacity, source->m_values, source->m_valueCapacity) ||
+      !DS_CopySlots(&m_priorities, &m_priorityCapacity, source->m_priorities, source->m_priorityCapacity)) {
     Clear();
     return;
   }

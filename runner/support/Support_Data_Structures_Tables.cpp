@@ -114,12 +114,12 @@ CDS_Nestable* NestedAt(uint32_t mark, double handle) {
 
 void DS_ClaimNested(uint32_t mark, double handle, uint64_t ownerSerial) {
   CDS_Nestable* nested = NestedAt(mark, handle);
-  if (nested) nested->m_owner = ownerSerial;
+  if (nested) nested->AddOwner(ownerSerial);
 }
 
 void DS_QueueNestedForDestroy(uint32_t mark, double handle, uint64_t ownerSerial) {
   CDS_Nestable* nested = NestedAt(mark, handle);
-  if (!nested || nested->m_owner != ownerSerial || nested->m_clearing) return;
+  if (!nested || !nested->OwnedBy(ownerSerial) || nested->m_clearing) return;
   int32_t index = Double_ToInt32(handle);
   if (mark & DS_MARK_MAP) {
     g_DsMaps.Take(index);

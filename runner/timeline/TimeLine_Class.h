@@ -8,7 +8,8 @@ class CEvent;
 struct GameImage;
 
 // The action of a moment: an event with its own code, which the timeline owns; a reference to a
-// script, which owns nothing; or nothing.
+// script, which owns nothing; or nothing. A record with its kind, since an event's 64-bit address
+// and a tagged script number do not share one 32-bit word.
 struct MomentAction {
   enum Kind : uint8_t { kNone, kEvent, kScript };
   Kind kind = kNone;

@@ -129,6 +129,8 @@ bool GV_SecureMode(CInstance*, int32_t, RValue* out) { return Real(out, 0.0); }
 // ---- Room and transition ----
 
 bool GV_Room(CInstance*, int32_t, RValue* out) { return Real(out, Run_RoomIndex); }
+// The value is converted to a number (its payload bits are not a number for strings, integers or
+// pointers).
 bool SV_Room(CInstance*, int32_t, RValue* value) {
   Command_RoomGoto(Nearest(value));
   return true;
@@ -308,7 +310,8 @@ bool GV_ProgramDirectory(CInstance*, int32_t, RValue* out) {
   const char* exe = GetExecutablePathM();
   if (!exe) return Text(out, "");
   char* path = String_Dup(exe);
-  // The directory of the executable, without one trailing separator.
+  // The directory of the executable, without one trailing separator: only "/" separates the parts
+  // of a path on this system ("\\" is an ordinary character of a file name).
   char* slash = std::strrchr(path, '/');
   if (slash)
     *slash = '\0';
@@ -538,6 +541,7 @@ bool GV_EventAction(CInstance*, int32_t, RValue* out) { return Real(out, g_Event
 
 bool GV_ErrorOccurred(CInstance*, int32_t, RValue* out) { return Real(out, Error_Occurred ? 1.0 : 0.0); }
 bool SV_ErrorOccurred(CInstance*, int32_t, RValue* v) {
+  // Converted to a number, as the room setter is; a NaN counts as true.
   const double d = RValue_ToReal(v);
   Error_SetOccurred(d >= 0.5 || std::isnan(d));
   return true;

@@ -90,32 +90,27 @@ TEST(ArgGetters, StringAndPointer) {
   ErrorCapture errors;
   EXPECT_STREQ(Arg_GetString(&s.v, 0), "abc");
   EXPECT_STREQ(Arg_GetString(&noRecord, 0), "");
-  EXPECT_STREQ(Arg_GetString(&obj, 0), "null");  // an object value without an object
+  EXPECT_STREQ(Arg_GetString(&obj, 0), "");  // an object value: no text
   EXPECT_EQ(Arg_GetPointer(&p, 0), &x);
   EXPECT_EQ(Arg_GetPtrOrInt(&p, 0), reinterpret_cast<intptr_t>(&x));
   EXPECT_TRUE(errors.messages().empty());
 }
 
-// A script object read as a string argument is its text as the script language makes it, without a
-// message: what its "toString" method answers. Each object's text stays valid beside the others'.
-TEST(ArgGetters, ScriptObjectsReadAsTheirText) {
+// A script object read as a string argument has no text and gives no message, whatever its
+// "toString" method would answer: the builtin sees the empty text.
+TEST(ArgGetters, ScriptObjectsReadAsNoTextWithoutAMessage) {
   ScriptObjectServices saved = g_ScriptObjectServices;
-  static int calls = 0;
-  calls = 0;
   g_ScriptObjectServices.markVisited = [](KxObjectBase*, int64_t, int64_t) { return true; };
   g_ScriptObjectServices.getProperty = [](KxObjectBase*, RValue* out, const char*) { out->kind = KIND_REAL; };
   g_ScriptObjectServices.isCallable = [](RValue*) { return true; };
   g_ScriptObjectServices.callValue = [](KxObjectBase*, RValue* result, RValue*, int, RValue*) {
-    RValue_AssignString(result, ("struct " + std::to_string(++calls)).c_str());
+    RValue_AssignString(result, "struct");
   };
   alignas(16) unsigned char storage[64] = {};
-  RValue objects[2] = {MakeKind(KIND_OBJECT), MakeKind(KIND_OBJECT)};
-  for (RValue& o : objects) o.obj = reinterpret_cast<KxObjectBase*>(storage);
+  RValue object = MakeKind(KIND_OBJECT);
+  object.obj = reinterpret_cast<KxObjectBase*>(storage);
   ErrorCapture errors;
-  const char* first = Arg_GetString(objects, 0);
-  const char* second = Arg_GetString(objects, 1);
-  EXPECT_STREQ(first, "struct 1");
-  EXPECT_STREQ(second, "struct 2");
+  EXPECT_STREQ(Arg_GetString(&object, 0), "");
   EXPECT_TRUE(errors.messages().empty());
   g_ScriptObjectServices = saved;
 }

@@ -118,9 +118,10 @@ TEST_F(AsyncRequestListTest, ADialogAskedAgainFromItsEventIsAnsweredInTheNextPas
   InputQuery_Reset();
 }
 
-// The same holds for every record: one that an event of the pass completes or makes is delivered
-// in the next pass; one completed before the pass, in it.
-TEST_F(AsyncRequestListTest, ARecordCompletedDuringAPassWaitsForTheNext) {
+// The same holds for every record that an event of the pass makes: it is delivered in the next
+// pass. A record that was in the list when the pass began is delivered in it once complete, even
+// when an event of the pass completed it.
+TEST_F(AsyncRequestListTest, ARecordMadeDuringAPassWaitsForTheNextOneCompletedInItIsDelivered) {
   AsyncRecorder events;
   static HTTP_REQ_CONTEXT* later;
   later = new HTTP_REQ_CONTEXT(nullptr, 0, QuietCompletion, nullptr, nullptr, true);
@@ -137,9 +138,33 @@ TEST_F(AsyncRequestListTest, ARecordCompletedDuringAPassWaitsForTheNext) {
   HandleAsyncEvents();
   ASSERT_EQ(events.Events().size(), 1u);
   ASSERT_NE(AsyncRequestHead, nullptr);
+  EXPECT_EQ(AsyncRequestHead->next, nullptr) << "the completed record went in the same pass";
   HandleAsyncEvents();
   ASSERT_EQ(events.Events().size(), 2u);
   EXPECT_EQ(events.Events()[1].number, 70);
+  EXPECT_EQ(AsyncRequestHead, nullptr);
+}
+
+// After each complete record the walk starts again at the head, so a download in progress ahead of
+// it reports its progress, and has its per-frame work done, once more in that pass.
+TEST_F(AsyncRequestListTest, AfterEachCompleteRecordTheWalkStartsAgainAtTheHead) {
+  AsyncRecorder events;
+  static int frames;
+  frames = 0;
+  const DSMapPair pairs[] = {{"n", 1, nullptr}};
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), 69);
+  auto* download = new HTTP_REQ_CONTEXT("http://host/y", 0, QuietCompletion, nullptr, nullptr, false);
+  ASSERT_EQ(AsyncRequestHead, download) << "the newest record stands at the head";
+  download->state = kAsyncInProgress;
+  download->perFrame = [](HTTP_REQ_CONTEXT*) { ++frames; };
+  HandleAsyncEvents();
+  ASSERT_EQ(events.Events().size(), 3u);
+  EXPECT_EQ(events.Events()[0].number, 62);
+  EXPECT_EQ(events.Events()[1].number, 69);
+  EXPECT_EQ(events.Events()[2].number, 62);
+  EXPECT_EQ(frames, 2);
+  download->state = kAsyncComplete;
+  HandleAsyncEvents();
   EXPECT_EQ(AsyncRequestHead, nullptr);
 }
 

@@ -17,14 +17,17 @@
 #include "base/Base_RunState.h"
 #include "code/Code_Particles.h"
 #include "function/Function_Resource.h"
+#include "services/Services_Install.h"
 #include "timeline/TimeLine_Main.h"
 
 namespace {
 
+// The engine's own constants, without the platform's sets that the services step hands over to.
 class Constants : public ::testing::Test {
  protected:
   void SetUp() override {
     Code_Constant_Free();
+    Code_Constant_SetPlatformConstants(nullptr);
     Error_SetCapture(&capture);
   }
   void TearDown() override {
@@ -32,6 +35,7 @@ class Constants : public ::testing::Test {
     Code_Constant_Free();
     TimeLine_Free();
     Flags_SetExternalCallsDisabled(false);
+    Services_Install();
   }
   static double Real(const char* name) {
     RValue* v = Code_Constant_Find(name);

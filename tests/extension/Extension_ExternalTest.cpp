@@ -146,7 +146,11 @@ TEST(ExternalCall, FreeingALibraryDisablesItsFunctionsUntilItIsDefinedAgain) {
   External_Call(bump, 0, nullptr, &r);
   EXPECT_GT(r.val, 0);
   call("external_free", {"libnot_loaded.so"});
+  // Only the resolved path frees the library: its plain name matches nothing.
   call("external_free", {kLib});
+  External_Call(bump, 0, nullptr, &r);
+  EXPECT_GT(r.val, 0);
+  call("external_free", {(ExecutableFolder() + "/" + kLib).c_str()});
   External_Call(bump, 0, nullptr, &r);
   EXPECT_EQ(r.val, 0);
   int32_t again = Define(kLib, "ext_bump", {}, 0);

@@ -156,7 +156,9 @@ TEST_F(DSList, SortShuffleAndText) {
   EXPECT_EQ(Real("ds_list_size", {other}), 2);
 }
 
-TEST_F(DSList, MarkedEntriesAreOwnedAndCopiesOwnNothing) {
+// A copy of a list owns what its marked entries name as the list does: destroying either destroys
+// the nested map, and the other's stale mark then destroys nothing.
+TEST_F(DSList, MarkedEntriesAreOwnedByTheListAndByItsCopies) {
   double l = Real("ds_list_create");
   double m = Real("ds_map_create");
   Call("ds_list_add", {l, m});
@@ -167,9 +169,11 @@ TEST_F(DSList, MarkedEntriesAreOwnedAndCopiesOwnNothing) {
   double copy = Real("ds_list_create");
   Call("ds_list_copy", {copy, l});
   Call("ds_list_destroy", {copy});
-  EXPECT_EQ(Real("ds_exists", {m, DS_TYPE_MAP}), 1);
-  Call("ds_list_destroy", {l});
   EXPECT_EQ(Real("ds_exists", {m, DS_TYPE_MAP}), 0);
+  const double other = Real("ds_map_create");  // takes the freed slot
+  ASSERT_EQ(other, m);
+  Call("ds_list_destroy", {l});
+  EXPECT_EQ(Real("ds_exists", {other, DS_TYPE_MAP}), 1);
   size_t reports = ReportCount();
   Call("ds_list_destroy", {l});  // already destroyed, still in range: no report
   EXPECT_EQ(ReportCount(), reports);

@@ -343,18 +343,17 @@ TEST_F(PlatformBuiltins, DigestsOfTextsAreTheStandardOnes) {
   for (const Case& c : cases) EXPECT_EQ(call(c.builtin, {c.text}).Text(), c.digest) << c.builtin << " " << c.text;
 }
 
-// A script object where a text is expected is read as its text, as every string argument is: the
-// digests and encodings answer what they answer for that text.
-TEST_F(PlatformBuiltins, DigestsAndEncodingsReadAScriptObjectAsItsText) {
+// A script object where a text is expected has no text: the digests and encodings answer what
+// they answer for the empty text, without a message.
+TEST_F(PlatformBuiltins, DigestsAndEncodingsReadAScriptObjectAsNoText) {
   RValue object = UndefinedValue();
   RValue_SetNewObject(&object);
   ASSERT_EQ(object.Kind(), KIND_OBJECT);
-  const std::string text = RValue_ToString(&object);
   for (const char* builtin : {"base64_encode", "base64_decode", "md5_string_utf8", "md5_string_unicode",
                               "sha1_string_utf8", "sha1_string_unicode"}) {
     const BuiltinCall r = call(builtin, {&object});
     EXPECT_TRUE(r.Quiet()) << builtin << r.Describe();
-    EXPECT_EQ(r.Text(), call(builtin, {text.c_str()}).Text()) << builtin;
+    EXPECT_EQ(r.Text(), call(builtin, {""}).Text()) << builtin;
   }
   RValue_Free(&object);
 }

@@ -129,34 +129,73 @@ TEST(DialogLayout, WindowTextAndButtonsFollowTheRenderSize) {
   for (int32_t n = 1; n <= 3; ++n) EXPECT_GE(Dialog_ButtonRect(Dialog_WindowRect(8, 8), n, 0, 0, 0).width, 1) << n;
 }
 
+// 64 x 64: the panel is (16, 16, 32, 32) and its one button (24, 8, 16, 20). A panel that stands for
+// a desktop window takes the window look, its button in the focus colour (Return presses it); the
+// in-window message has its own: a grey rectangle, and a button with a black outline whose face is
+// dark grey, light blue under the pointer and light grey pressed there.
 TEST_F(Dialogs, APanelIsDrawnOverTheGameAndItsButtonFollowsThePointer) {
-  // 64 x 64: the panel is (16, 16, 32, 32) and its one button (24, 8, 16, 20), which Return presses.
+  using Colour = std::vector<uint8_t>;
+  const struct {
+    DialogKind kind;
+    Colour away, outline, face;
+  } looks[] = {
+      {DialogKind::Question, {48, 120, 192, 255}, {96, 96, 96, 255}, {224, 224, 224, 255}},
+      {DialogKind::Message, {64, 64, 64, 255}, drawtest::kBlack, {128, 128, 128, 255}},
+  };
+  Dialog_SetAnswerHook(RecordAndLetPass);
+  for (const auto& look : looks) {
+    DialogPanel panel;
+    panel.kind = look.kind;
+    panel.buttons[0] = "x";
+    Dialog_OpenAsync(panel, [](const DialogPanel&, const DialogAnswer&) {});
+    const struct {
+      const char* what;
+      int32_t x, y;
+      bool down;
+      Colour button;
+    } cases[] = {
+        {"away", 60, 60, false, look.away},
+        {"over", 30, 20, false, {192, 192, 255, 255}},
+        {"pressed over", 30, 20, true, {192, 192, 192, 255}},
+    };
+    for (const auto& c : cases) {
+      GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
+      IO_View_MousePosition(c.x, c.y);
+      IO_View_MouseButton(0, c.down);
+      Frame();
+      Dialog_Draw();
+      EXPECT_EQ(Pixel(25, 26), c.button) << c.what;
+      EXPECT_EQ(Pixel(24, 20), look.outline) << c.what << ": the outline";
+      EXPECT_EQ(Pixel(18, 45), look.face) << c.what << ": the panel";
+      EXPECT_EQ(Pixel(10, 45), drawtest::kBlack) << c.what << ": outside the panel";
+    }
+    IO_View_MouseButton(0, false);
+    Dialog_Close();
+  }
+}
+
+// Return does not answer the in-window message; a click does.
+TEST_F(Dialogs, TheInWindowMessageAnswersTheMouseOnly) {
   Dialog_SetAnswerHook(RecordAndLetPass);
   DialogPanel panel;
+  panel.kind = DialogKind::Message;
   panel.buttons[0] = "x";
-  Dialog_OpenAsync(panel, [](const DialogPanel&, const DialogAnswer&) {});
-  const struct {
-    const char* what;
-    int32_t x, y;
-    bool down;
-    std::vector<uint8_t> button;
-  } cases[] = {
-      {"away", 60, 60, false, {48, 120, 192, 255}},
-      {"over", 30, 20, false, {192, 192, 255, 255}},
-      {"pressed over", 30, 20, true, {192, 192, 192, 255}},
-  };
-  for (const auto& c : cases) {
-    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
-    IO_View_MousePosition(c.x, c.y);
-    IO_View_MouseButton(0, c.down);
-    Frame();
-    Dialog_Draw();
-    EXPECT_EQ(Pixel(25, 26), c.button) << c.what;
-    EXPECT_EQ(Pixel(24, 20), std::vector<uint8_t>({96, 96, 96, 255})) << c.what << ": the outline";
-    EXPECT_EQ(Pixel(18, 45), std::vector<uint8_t>({224, 224, 224, 255})) << c.what << ": the panel";
-    EXPECT_EQ(Pixel(10, 45), drawtest::kBlack) << c.what << ": outside the panel";
-  }
+  bool answered = false;
+  static bool* seen;
+  seen = &answered;
+  Dialog_OpenAsync(panel, [](const DialogPanel&, const DialogAnswer&) { *seen = true; });
   IO_View_MouseButton(0, false);
+  IO_View_MousePosition(60, 60);
+  Frame();
+  IO_View_KeyDown(13);
+  Frame();
+  Dialog_Frame();
+  IO_View_KeyUp(13);
+  Frame();
+  EXPECT_TRUE(Dialog_IsOpen()) << "Return does not answer the message";
+  EXPECT_FALSE(answered);
+  Click(30, 20);
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(Dialogs, PanelsAScriptWaitsForAnswerByKeyAndByMouse) {

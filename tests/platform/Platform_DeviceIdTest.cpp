@@ -42,7 +42,7 @@ class DeviceId : public ::testing::Test {
 
 std::string Sha1Hex(const char* text) {
   char hex[41];
-  Sha1_HexOfText(text, hex);
+  SHA1HexText(text, hex);
   return hex;
 }
 }  // namespace

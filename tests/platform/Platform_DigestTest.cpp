@@ -105,7 +105,7 @@ TEST(Sha1, Rfc3174TestVectors) {
             "dea356a2cddd90c7a7ecedc5ebb563934f460452");
   EXPECT_EQ(Sha1Of(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
   char hex[41];
-  Sha1_HexOfText("abc", hex);
+  SHA1HexText("abc", hex);
   EXPECT_STREQ(hex, "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 

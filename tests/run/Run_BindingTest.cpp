@@ -175,15 +175,19 @@ TEST_F(Binding, HandOverFunctionRefsGetTheirIds) {
   EXPECT_EQ(g_script.id, 100001) << "a script is 100000 + its index";
 }
 
-TEST_F(Binding, UnknownHandOverNameIsReportedNotLeftToBeCalled) {
+// An unknown hand-over name keeps -1 without a message; the binding goes on and succeeds, and a call
+// through that record is what fails.
+TEST_F(Binding, UnknownHandOverNameKeepsMinusOneWithoutAMessage) {
   CompiledCodeInfo info;
   info.functionRefs = g_badRefs;
   g_unknown.id = 12;
+  g_alpha.id = 0;
   LoaderScope scope;
-  EXPECT_FALSE(Code_BindNames(&info));
+  EXPECT_TRUE(Code_BindNames(&info));
   EXPECT_EQ(g_unknown.id, -1);
-  ASSERT_EQ(scope.Errors().size(), 1u);
-  EXPECT_NE(scope.Errors()[0].find("Unable to find function no_such_builtin"), std::string::npos);
+  EXPECT_EQ(g_alpha.id, alpha_);
+  EXPECT_TRUE(scope.Errors().empty());
+  EXPECT_TRUE(scope.Windows().empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The highscore table: insertion order, ranks, the "hiscore.dat" layout, the round trip through
-// the save area, damaged files, and a save that cannot write.
+// the save area, damaged files, and a save that cannot write (skipped silently).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "buffer/Buffer_SaveArea.h"
+#include "code/Code_Log.h"
 #include "run/Run_HighScore.h"
 #include "support/Support_TempFolder.h"
 
@@ -131,23 +132,28 @@ TEST_F(HighScores, DamagedFilesReadNothingOutsideTheFile) {
   }
 }
 
-TEST_F(HighScores, ASaveThatCannotWriteKeepsTheTableMarkedChanged) {
+// A save that cannot write its file is skipped without a message, and the table counts as saved.
+TEST_F(HighScores, ASaveThatCannotWriteIsSkippedSilently) {
   // The save area's place is taken by a plain file, so no folder can be made there.
   const std::string blocker = folder_.Path() + "/file";
   FILE* f = std::fopen(blocker.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   LoadSave_SetRoots((blocker + "/save").c_str(), folder_.Path().c_str(), "");
+  static std::string logged;
+  logged.clear();
+  Run_SetLogSink([](const char* text) { logged += text; });
   HighScore_Add("Bob", 3);
   HighScore_Save();
-  EXPECT_TRUE(HighScore_Changed());
+  Run_SetLogSink(nullptr);
+  EXPECT_FALSE(HighScore_Changed());
+  EXPECT_EQ(logged, "");
 
   LoadSave_SetRoots((folder_.Path() + "/save").c_str(), folder_.Path().c_str(), "");
-  HighScore_Save();
-  EXPECT_FALSE(HighScore_Changed());
+  HighScore_Save();  // nothing changed since: nothing is written
   HighScore_Clear();
   HighScore_Load();
-  EXPECT_STREQ(HighScore_Name(1), "Bob");
+  EXPECT_STRNE(HighScore_Name(1), "Bob");
 }
 
 }  // namespace

@@ -8,14 +8,19 @@
 #include "base/Base_Flags.h"
 #include "base/Base_RunState.h"
 #include "buffer/Buffer_Table.h"
+#include "code/Code_Log.h"
 #include "code/Code_Profiler.h"
 #include "debug/Debug_Link.h"
 #include "debug/Debug_Protocol.h"
 #include "debug/Debug_TestReader.h"
 #include "networking/Network_Main.h"
 #include "particle/Particle_System.h"
+#include "graphics/Graphics_Camera.h"
 #include "room/Layer_Core.h"
 #include "room/Room_RunState.h"
+#include "sprite/Sprite_Class.h"
+#include "sprite/Sprite_Main.h"
+#include "support/Support_FrameClock.h"
 #include "run/Run_FrameTestFixture.h"
 #include "base/Base_GamePath.h"
 #include "run/Run_MainLoop.h"
@@ -199,6 +204,9 @@ TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
   };
   // Field 1 is the marker; the kept-room count follows the header and the globals.
   const std::vector<Damage> damages = {{0, 850}, {-1, 0}};
+  static std::string logged;
+  logged.clear();
+  Run_SetLogSink([](const char* text) { logged += text; });
   for (const Damage& d : damages) {
     CInstance* before = Run_Room->active.first;
     const int32_t id = before->i_id;
@@ -217,6 +225,8 @@ TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
     EXPECT_EQ(Run_Room->active.first, before);
     Buffer_Free(copy);
   }
+  Run_SetLogSink(nullptr);
+  EXPECT_EQ(logged, "") << "a refused saved game is refused without a message";
   Buffer_Free(buffer);
 }
 
@@ -429,24 +439,88 @@ TEST_F(StepTest, AnIndexThatNamesNoRoomIsRefusedWithoutGrowingTheKeptRooms) {
   EXPECT_EQ(Run_ExitStatus, 1);
 }
 
-// A view placed by a script far beyond the integers still gives its outside-view event, with the
-// rectangle's edges converted by the range-checked helpers.
-TEST_F(StepTest, AViewBeyondTheIntegersStillGivesItsOutsideEvent) {
+// A view's rectangle has its edges rounded to the nearest integers by the range-checked helpers: a
+// view placed by a script far beyond the integers still gives its outside-view event, and a view
+// from -2.7 starts at -3, so an instance at -2.5 is inside it.
+TEST_F(StepTest, AViewRectangleRoundsItsEdgesToTheNearestIntegers) {
+  const struct {
+    const char* what;
+    float xview, yview, wview, hview, x, y;
+    EventList events;
+  } cases[] = {
+      {"far beyond the integers", 1e10f, -1e10f, 3e9f, 100, 0, 0, {{7, 40}}},
+      {"a negative edge", -2.7f, -2.7f, 10, 10, -2.5f, 1, {}},
+  };
+  const int32_t a = AddObject();
+  AddEvent(a, EVENT_OTHER, 40, 0);  // Outside View 0
+  SetRooms({{a}});
+  for (const auto& c : cases) {
+    StartFirstRoom();
+    ASSERT_NE(Run_Room, nullptr);
+    Run_Room->viewsEnabled = true;
+    RoomView& v = Run_Room->views[0];
+    v.visible = true;
+    v.xview = c.xview;
+    v.yview = c.yview;
+    v.wview = c.wview;
+    v.hview = c.hview;
+    Run_Room->active.first->SetPosition(c.x, c.y);
+    objtest::Runs().clear();
+    DoAStep();
+    EXPECT_EQ(Events(), c.events) << c.what;
+    EndGame();
+  }
+}
+
+// In a game of the second generation the outside-view events test the rectangle the view's camera
+// covers, and an image index advances by the sprite's playback speed over the game clock's rate.
+TEST_F(StepTest, SecondGenerationViewsUseTheirCameraAndSpritesTheirPlaybackSpeed) {
+  struct SecondGenerationGame {
+    SecondGenerationGame() { Flags_SetSecondGeneration(true); }
+    ~SecondGenerationGame() {
+      g_CameraManager.Clear();
+      Sprite_Init();
+      GameClock.SetFps(60);
+      Flags_SetSecondGeneration(false);
+    }
+  } second;
   const int32_t a = AddObject();
   AddEvent(a, EVENT_OTHER, 40, 0);  // Outside View 0
   SetRooms({{a}});
   StartFirstRoom();
   ASSERT_NE(Run_Room, nullptr);
+  CCamera* camera = g_CameraManager.CreateCamera();
+  camera->viewX = 100;
+  camera->viewY = 100;
+  camera->viewWidth = 50;
+  camera->viewHeight = 50;
+  camera->RebuildAtViewCentre();
   Run_Room->viewsEnabled = true;
   RoomView& v = Run_Room->views[0];
   v.visible = true;
-  v.xview = 1e10f;
-  v.wview = 3e9f;
-  v.yview = -1e10f;
-  v.hview = 100;
+  v.xview = 0;  // the view's own rectangle holds the instance; the camera's does not
+  v.yview = 0;
+  v.wview = 50;
+  v.hview = 50;
+  v.camera = camera->GetID();
+  CInstance* i = Run_Room->active.first;
+  i->SetPosition(10, 10);
+  const int32_t sprite = Sprite_AddEmpty();
+  Sprite_Data(sprite)->playbackSpeed = 15;
+  i->i_spriteindex = sprite;
+  i->i_imageindex = 0;
+  i->i_imagespeed = 1;
+  GameClock.SetFps(60);
   objtest::Runs().clear();
   DoAStep();
   EXPECT_EQ(Events(), (EventList{{7, 40}}));
+  EXPECT_FLOAT_EQ(i->i_imageindex, 0.25f);
+
+  // Inside the camera's rectangle there is no event.
+  i->SetPosition(120, 120);
+  objtest::Runs().clear();
+  DoAStep();
+  EXPECT_TRUE(Events().empty());
 }
 
 // An image index beyond the integers (or not a number), as a script can set it, is taken as the

@@ -7,6 +7,7 @@
 
 #include "VM_TestGame.h"
 #include "base/Base_Flags.h"
+#include "graphics/Graphics_Camera.h"
 #include "object/Object_Base.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
@@ -131,6 +132,23 @@ TEST_F(Collection, DeactivatedInstancesAndInstancesOfKeptRoomsAreRoots) {
   delete asleep;
   delete waiting;
   Run_SetRoom(nullptr);
+}
+
+// The instance the camera scripts run with is a root: it and what it holds outlive a collection.
+TEST_F(Collection, TheCameraScriptInstanceIsARoot) {
+  CameraScriptInstanceLink link;
+  link.create = [] { return new CInstance(0, 0, 0, 0, false); };
+  link.destroy = [](CInstance* i) { delete i; };
+  Camera_InstallScriptInstanceLink(link);
+  CInstance* camera = g_CameraManager.ScriptInstance();
+  ASSERT_NE(camera, nullptr);
+  KxObjectBase* held = VM_CreateObject(1);
+  Hold(camera, held);
+  VM_CollectGarbage(nullptr);
+  EXPECT_TRUE(Alive(camera));
+  EXPECT_TRUE(Alive(held));
+  g_CameraManager.FreeScriptInstance();
+  Camera_InstallScriptInstanceLink(CameraScriptInstanceLink{});
 }
 
 }  // namespace

@@ -94,4 +94,26 @@ TEST(ServicesInstall, RunningItAgainRestoresWhatTestsStoodInForAndChangesNothing
   EXPECT_EQ(std::memcmp(&g_InputHooks, &input, sizeof input), 0);
 }
 
+// The built-in constants hand over to the platform services' constant sets, which the services step
+// installs: after the built-in ones come the platform's, in one call.
+TEST(ServicesInstall, TheBuiltInConstantsEndWithThePlatformConstants) {
+  Services_Install();
+  Code_Constant_Free();
+  Code_Constant_AddBuiltins();
+  const int32_t count = Code_Constant_Count();
+  ASSERT_GT(count, 0);
+  const RValue* macosx = Code_Constant_Find("os_macosx");
+  ASSERT_NE(macosx, nullptr);
+  EXPECT_EQ(macosx->val, 1);
+  int32_t last = -1;
+  for (int32_t i = 0; i < count; ++i)
+    if (std::strcmp(Code_Constant_NameAt(i), "timezone_utc") == 0) last = i;
+  ASSERT_GE(last, 0);
+  int32_t firstPlatform = -1;
+  for (int32_t i = 0; i < count && firstPlatform < 0; ++i)
+    if (std::strcmp(Code_Constant_NameAt(i), "os_unknown") == 0) firstPlatform = i;
+  EXPECT_EQ(firstPlatform, last + 1) << "the platform constants follow the built-in ones";
+  Code_Constant_Free();
+}
+
 }  // namespace

@@ -179,8 +179,10 @@ TEST_F(GridTest, StatisticsOverMixedCells) {
   EXPECT_EQ(result.v.val, 4);  // the string is skipped
   g.GetSum(g.Region(0, 0, 2, 0), &result);
   EXPECT_EQ(result.v.val, 12);  // the string counts by its numeric reading
-  g.GetSum(g.Disk(1, 0, 1), &result);
+  g.GetDiskSum(g.Disk(1, 0, 1), &result);
   EXPECT_EQ(result.v.val, 8);  // disks add real cells only
+  g.GetDiskMean(g.Disk(1, 0, 1), &result);
+  EXPECT_EQ(result.v.val, 4);
   g.GetMean(g.Region(-9, -9, -5, -5), &result);
   EXPECT_EQ(result.v.val, 0);
 
@@ -191,15 +193,34 @@ TEST_F(GridTest, StatisticsOverMixedCells) {
   DsGrid_SetCell(&m, 1, 0, &a);
   DsGrid_SetCell(&m, 2, 0, &two);
   DSValue best;
-  m.GetExtreme(m.Region(0, 0, 2, 0), &best, true, "ds_grid_get_max");
+  m.GetMax(m.Region(0, 0, 2, 0), &best);
   EXPECT_EQ(DSText(&best), "a");
   EXPECT_EQ(Console(), "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n");
-  m.GetExtreme(m.Region(0, 0, 2, 0), &best, false, "ds_grid_get_min");
+  m.GetMin(m.Region(0, 0, 2, 0), &best);
   EXPECT_EQ(best.v.val, 1);
 
   DSValue untouched;
-  m.GetExtreme(m.Region(5, 5, 6, 6), &untouched, true, "ds_grid_get_max");
+  m.GetMax(m.Region(5, 5, 6, 6), &untouched);
   EXPECT_EQ(untouched.v.kind, uint32_t(KIND_UNDEFINED));
+}
+
+// The disk extremes walk the disk; the disk maximum's warning names ds_grid_get_max and the disk
+// minimum's ds_grid_get_disk_min.
+TEST_F(GridTest, DiskExtremesWarnUnderTheirOwnNames) {
+  CDS_Grid m(3, 1);
+  DSValue a("a");
+  RValue one = DSReal(1), two = DSReal(2);
+  DsGrid_SetCell(&m, 0, 0, &one);
+  DsGrid_SetCell(&m, 1, 0, &a);
+  DsGrid_SetCell(&m, 2, 0, &two);
+  DSValue best;
+  m.GetDiskMax(m.Disk(1, 0, 1), &best);
+  EXPECT_EQ(DSText(&best), "a");
+  EXPECT_EQ(Console(), "Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n");
+  m.GetDiskMin(m.Disk(1, 0, 1), &best);
+  EXPECT_EQ(best.v.val, 1);
+  EXPECT_NE(Console().find("Warning:: ds_grid_get_disk_min called on grid with mix of strings and numerical values\n"),
+            std::string::npos);
 }
 
 TEST_F(GridTest, MixWarningFollowsTheValidationFlag) {
@@ -210,10 +231,10 @@ TEST_F(GridTest, MixWarningFollowsTheValidationFlag) {
   DsGrid_SetCell(&m, 1, 0, &one);  // a string first, then a number
   DSValue best;
   DS_SetValidating(false);
-  m.GetExtreme(m.Region(0, 0, 1, 0), &best, true, "ds_grid_get_max");
+  m.GetMax(m.Region(0, 0, 1, 0), &best);
   EXPECT_EQ(Console(), "");
   DS_SetValidating(true);
-  m.GetExtreme(m.Region(0, 0, 1, 0), &best, true, "ds_grid_get_max");
+  m.GetMax(m.Region(0, 0, 1, 0), &best);
   EXPECT_NE(Console(), "");
 }
 
@@ -223,14 +244,20 @@ TEST_F(GridTest, SearchesStopAtTheFirstCellInWalkOrder) {
   DsGrid_SetCell(&g, 2, 0, &seven);
   DsGrid_SetCell(&g, 1, 2, &seven);
   DSValue r;
-  g.FindValue(g.Region(0, 0, 2, 2), &seven, 1, &r);
+  g.ValueX(g.Region(0, 0, 2, 2), &seven, &r);
   EXPECT_EQ(r.v.val, 1);
-  g.FindValue(g.Region(0, 0, 2, 2), &seven, 2, &r);
+  g.ValueY(g.Region(0, 0, 2, 2), &seven, &r);
   EXPECT_EQ(r.v.val, 2);
-  g.FindValue(g.Region(0, 0, 2, 2), &absent, 1, &r);
+  g.ValueX(g.Region(0, 0, 2, 2), &absent, &r);
   EXPECT_EQ(r.v.val, -1);
-  g.FindValue(g.Disk(2, 0, 0.5), &seven, 0, &r);
+  g.ValueExists(g.Region(0, 0, 2, 2), &absent, &r);
+  EXPECT_EQ(r.v.val, 0);
+  g.ValueDiskExists(g.Disk(2, 0, 0.5), &seven, &r);
   EXPECT_EQ(r.v.val, 1);
+  g.ValueDiskX(g.Disk(2, 0, 0.5), &seven, &r);
+  EXPECT_EQ(r.v.val, 2);
+  g.ValueDiskY(g.Disk(1, 2, 0.5), &seven, &r);
+  EXPECT_EQ(r.v.val, 2);
 }
 
 TEST_F(GridTest, ResizeKeepsTheOverlapAndReleasesTheRest) {

@@ -106,6 +106,9 @@ TEST_F(LinearTest, QueueCompactsOnceHalfTheStorageLiesBeforeTheHead) {
   EXPECT_EQ(q.m_tail, 3);
   EXPECT_EQ(q.m_items[0].val, 18);
   EXPECT_EQ(q.m_items[2].val, 20);
+  // The values were copied: the slots they came from still hold them (ds_queue_write writes them).
+  EXPECT_EQ(q.m_items[17].val, 18);
+  EXPECT_EQ(q.m_items[19].val, 20);
   q.Dequeue();
   EXPECT_EQ(q.Size(), 2);
   EXPECT_EQ(q.Head()->val, 19);
@@ -114,8 +117,8 @@ TEST_F(LinearTest, QueueCompactsOnceHalfTheStorageLiesBeforeTheHead) {
 
 // Every slot of a queue, stale ones included, against a model of the queue's rules over a long run of
 // mixed reals and strings: enqueues grow by 16 slots, a dequeue answers the old head and compacts
-// once that head is at least 16 and half the tail (the rest move to the start, the slots they leave
-// become real 0), a clear empties every slot. The written text, a copy and a read-back of it hold
+// once that head is at least 16 and half the tail (the rest are copied to the start, the slots they
+// came from keep their values), a clear empties every slot. The written text, a copy and a read-back of it hold
 // the same layout, so what ds_queue_write answers stays as it is.
 TEST_F(LinearTest, QueueSlotsFollowTheModelThroughEnqueuesDequeuesCompactionsAndClears) {
   struct Slot {
@@ -167,7 +170,6 @@ TEST_F(LinearTest, QueueSlotsFollowTheModelThroughEnqueuesDequeuesCompactionsAnd
       if (h >= 16 && h >= tail / 2) {
         const int32_t moved = tail - (h + 1);
         for (int32_t i = 0; i < moved; ++i) model[size_t(i)] = model[size_t(h + 1 + i)];
-        for (int32_t i = h + 1; i < tail; ++i) model[size_t(i)] = Slot{};
         tail = moved;
         head = 0;
       }
@@ -372,17 +374,21 @@ TEST_F(LinearTest, ClearDestroysOwnedNestedStructuresButDeleteDoesNot) {
   EXPECT_EQ(DsMap_Create(), map);
 }
 
-TEST_F(LinearTest, ACopyOwnsNothingSoNoHandleIsDestroyedTwice) {
+// A copy keeps the entries' marks and owns what they name as the original does: the first of the two
+// to be cleared destroys the nested list, and the other's mark then names nothing it owns.
+TEST_F(LinearTest, ACopyKeepsTheMarksAndOwnsTheNestedStructuresToo) {
   int32_t nested = DsList_Create();
   int32_t original = ListHoldingMarked(nested, DS_MARK_LIST);
   int32_t copy = DsList_Create();
   DsList_Get(copy)->Assign(DsList_Get(original));
-  EXPECT_EQ(DsList_Get(copy)->GetValue(0)->kind, uint32_t(KIND_REAL));  // marks dropped
+  EXPECT_EQ(DsList_Get(copy)->GetValue(0)->kind, DS_MARK_LIST);
 
   DsList_Get(copy)->Clear();
-  EXPECT_NE(DsList_Get(nested), nullptr);
-  DsList_Get(original)->Clear();
   EXPECT_EQ(DsList_Get(nested), nullptr);
+  int32_t recycled = DsList_Create();
+  ASSERT_EQ(recycled, nested);
+  DsList_Get(original)->Clear();
+  EXPECT_NE(DsList_Get(recycled), nullptr);
 }
 
 TEST_F(LinearTest, AStaleMarkNeverDestroysARecycledHandle) {
@@ -395,12 +401,12 @@ TEST_F(LinearTest, AStaleMarkNeverDestroysARecycledHandle) {
   EXPECT_NE(DsMap_Get(recycled), nullptr);
 }
 
-TEST_F(LinearTest, OnlyTheLastStructureToMarkANestedOneOwnsIt) {
+TEST_F(LinearTest, EveryStructureThatMarksANestedOneOwnsIt) {
   int32_t nested = DsList_Create();
   int32_t first = ListHoldingMarked(nested, DS_MARK_LIST);
   int32_t second = ListHoldingMarked(nested, DS_MARK_LIST);
   DsList_Destroy(first);
-  EXPECT_NE(DsList_Get(nested), nullptr);
+  EXPECT_EQ(DsList_Get(nested), nullptr);
   DsList_Destroy(second);
   EXPECT_EQ(DsList_Get(nested), nullptr);
 }

@@ -148,7 +148,9 @@ TEST_F(MapTest, KeysWithEqualHashesStayApart) {
   EXPECT_FALSE(map.Exists(&kb));
 }
 
-TEST_F(MapTest, CopyKeepsOrderWithoutMarksAndClearDestroysOwnedStructures) {
+// A copy keeps the order and the marks of the values, and then both maps own the marked list: the
+// first to be cleared destroys it; a delete leaves it alive.
+TEST_F(MapTest, CopyKeepsOrderAndMarksAndBothMapsOwnTheMarkedStructures) {
   int32_t nested = DsList_Create();
   int32_t m = DsMap_Create();
   DSValue key("l");
@@ -159,13 +161,15 @@ TEST_F(MapTest, CopyKeepsOrderWithoutMarksAndClearDestroysOwnedStructures) {
   CDS_Map copy;
   copy.Assign(DsMap_Get(m));
   copy.Assign(&copy);
-  EXPECT_EQ(copy.Find(&key)->value.kind, uint32_t(KIND_REAL));
+  EXPECT_EQ(copy.Find(&key)->value.kind, DS_MARK_LIST);
   EXPECT_EQ(Keys(copy), Keys(*DsMap_Get(m)));
-  copy.Clear();
-  EXPECT_NE(DsList_Get(nested), nullptr);
-
   DsMap_Get(m)->Delete(&key);  // delete leaves it alive
   EXPECT_NE(DsList_Get(nested), nullptr);
+  copy.Clear();
+  EXPECT_EQ(DsList_Get(nested), nullptr);
+
+  nested = DsList_Create();
+  handle = DSReal(nested);
   DsMap_Get(m)->AddMarked(&key, &handle, DS_MARK_LIST);
   DsMap_Destroy(m);
   EXPECT_EQ(DsList_Get(nested), nullptr);
