@@ -171,7 +171,7 @@ void code::pvl_Object_obj_projectile_controller_Other_4(CInstance* self, CInstan
   MakeTrailControllerIfNone(c);
   c[iv::move_per_sec_delta] = c[bv::room_speed] * c[gv::dt_steady];
   // A flag no rail rider has set yet counts as not set.
-  const pvl::Value railFlag = c[gv::auto_rail];
+  const pvl::Value railFlag = c[gv::auto_rail_active];
   if (railFlag.Raw().Kind() == KIND_UNSET || !railFlag) c[iv::auto_rail] = 0;
 }
 

@@ -213,8 +213,8 @@ void code::pvl_Object_obj_path_multi_Destroy_0(CInstance* self, CInstance* other
     Flash(c, iv::d, 200, 3, 12, 0, 1);
   }
   FreeRails(c);
-  if (c[gv::auto_rail] > 0.5) {
-    c[gv::auto_rail] = 0;
+  if (c[gv::auto_rail_active] > 0.5) {
+    c[gv::auto_rail_active] = 0;
     c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 0; });
   }
   if (c.call(fn::instance_exists, {obj::obj_tut_detach}))

@@ -200,7 +200,7 @@ QUORRIN_SCRIPT(pvl_Script_path_multi_spawn) {
     c[iv::alpha] = 1;
   } else if (type == kAutoRider) {
     c[iv::alpha] = 0;
-    c[gv::auto_rail] = 1;
+    c[gv::auto_rail_active] = 1;
     c.with(obj::obj_projectile_controller, [](pvl::Ctx& pool) { pool[iv::auto_rail] = 1; });
     c[iv::collider] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_collider_circ128});
     c.of(c[iv::collider], iv::owner_id) = c.id();

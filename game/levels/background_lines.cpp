@@ -9,6 +9,7 @@ constexpr int32_t kOsPsVita = 12;
 
 // (low, high, whole room): one drawer at a random point of the band from `low` to `high` of the
 // room's height and of the room's width (or of view 0's width, counted from the room's left edge).
+// The drawer is object 56, obj_dots_drawing (obj_line_drawer, object 55, is made by no code).
 RValue& code::pvl_Script_bg_spawn_lines(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                         RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);

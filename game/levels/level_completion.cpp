@@ -6,6 +6,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "levels/special_steps.h"
 
 namespace {
 namespace iv = slot::self;
@@ -29,15 +30,15 @@ void Vibrate(pvl::Ctx& c) {
   });
 }
 
-// An achievement. (The console trophy that goes with each award exists only on the console
-// platforms, which this build does not run on.)
+// An achievement.
 void Award(pvl::Ctx& c, const char* name) { c.script(code::pvl_Script_unlock_steam_achievement, {name}); }
 
-void StopBullets(pvl::Ctx& c) { c.of(obj::obj_projectile_controller, iv::active) = 0; }
-
-void DestroyAll(pvl::Ctx& c, int32_t object) {
-  c.with(object, [](pvl::Ctx& i) { i.call(fn::instance_destroy); });
+// The console trophy that goes with an award, on the consoles only.
+void Trophy(pvl::Ctx& c, int32_t n) {
+  if (special::Console(c)) c.call(fn::psn_unlock_trophy, {0, n});
 }
+
+void StopBullets(pvl::Ctx& c) { c.of(obj::obj_projectile_controller, iv::active) = 0; }
 
 // The finished level in the progress tables: first-completion counters, new-game-plus flag, best
 // time, completion flag and the next position.
@@ -114,7 +115,7 @@ void SecretScene(pvl::Ctx& c) {
 
 void ChapterTwoFinale(pvl::Ctx& c) {
   c[iv::timer_active] = 0;
-  DestroyAll(c, 281);
+  special::DestroyAll(c, 281);
   if (!c.call(fn::instance_exists, {obj::obj_radial_blur}))
     c[iv::bb] = c.call(fn::instance_create, {0, 0, obj::obj_radial_blur});
   if (!c.call(fn::audio_is_playing, {kSoundFinale})) c.call(fn::audio_play_sound, {kSoundFinale, 20, false});
@@ -132,11 +133,12 @@ void ChapterTwoFinale(pvl::Ctx& c) {
     });
   }
   StopBullets(c);
-  DestroyAll(c, 179);
-  DestroyAll(c, 241);
+  special::DestroyAll(c, 179);
+  special::DestroyAll(c, 241);
   c[iv::shake] = 1;
-  for (int32_t object : {332, 234, 69, 272, 244, 256}) DestroyAll(c, object);
+  for (int32_t object : {332, 234, 69, 272, 244, 256}) special::DestroyAll(c, object);
   if (c[gv::no_trophy] == pvl::Value(0)) {
+    Trophy(c, 1);
     Award(c, "CHAPTER2");
   }
 }
@@ -191,6 +193,7 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     c[gv::last_chapter] = c[gv::current_chapter], c[gv::last_level] = c[gv::current_level];
     if (c[gv::no_trophy] == pvl::Value(0)) {
       Award(c, "CHAPTER2");
+      Trophy(c, 1);
     }
   }
   const bool cued = bool(c.of(obj::obj_level_controller, iv::opera_cue));
@@ -219,6 +222,7 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     if (c[gv::rooster100]) {
       if (c.call(fn::instance_exists, {obj::obj_projectile_controller})) StopBullets(c);
       c[gv::gameState] = "complete";
+      Trophy(c, 8);
       Award(c, "ROOSTER100");
       c[iv::shake] = 1;
       c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pressA});
@@ -230,15 +234,18 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     const pvl::Value done = Tally(c, 4, gv::chap4_max_levels, gv::chap4_levels_complete);
     if (done == pvl::Value(15) && c[gv::no_trophy] == pvl::Value(0)) {
       Award(c, "HG15");
+      Trophy(c, 3);
     }
     if (done == pvl::Value(25) && c[gv::no_trophy] == pvl::Value(0)) {
       c.with(obj::obj_globalvars, [](pvl::Ctx& globals) { globals.at(bv::alarm, 10) = 5; });
+      Trophy(c, 4);
       Award(c, "HG25");
     }
   }
   if (c[gv::current_chapter] == pvl::Value(5)) {
     const pvl::Value done = Tally(c, 5, gv::chap5_max_levels, gv::chap5_levels_complete);
     if (done == pvl::Value(25) && c[gv::no_trophy] == pvl::Value(0)) {
+      Trophy(c, 5);
       Award(c, "HGPLUS25");
     }
   }

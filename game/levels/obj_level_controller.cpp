@@ -124,6 +124,7 @@ RValue& code::pvl_Script_level_controller_spawn(CInstance* self, CInstance* othe
   c.with(obj::obj_level_controller, [&](pvl::Ctx& level) {
     if (level[iv::file].Get().IsString() && level[iv::file] == name) return;
     level[iv::file] = name;
+    // A missing layout file makes an empty level: said on the console, as nothing else shows it.
     if (!level.call(fn::file_exists, {name}))
       level.call(fn::show_debug_message, {"level layout \"" + name + "\" is missing: the level is empty"});
     level.call(fn::ini_open, {name});
@@ -316,7 +317,7 @@ void code::pvl_Object_obj_level_controller_Other_5(CInstance* self, CInstance* o
   c[iv::active] = 0;
   c[iv::dead] = 0;
   c[iv::shake] = 0;
-  c[gv::auto_rail] = 0;  // the rail riders' mark does not outlive the room
+  c[gv::auto_rail_active] = 0;  // the rail riders' mark does not outlive the room
 }
 
 // The time-trial clock.

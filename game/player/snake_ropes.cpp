@@ -2,8 +2,9 @@
 // collision body of its own at the first body, and obj_snakeBody22, short and quick. A rope is a
 // chain of points whose head is pinned to the first body; every later point closes a fixed
 // fraction of its gap to the point before it each step. Holding the left shoulder button freezes
-// the ropes; a rope ends once the first body's snake flag is cleared, or when there is no first
-// body. The long rope's collision body outlives it, visible where the rope's last step put it.
+// the ropes; a rope ends at the end of the step in which the first body's snake flag reads as 0 (as
+// it does when there is no first body). The long rope's collision body outlives it, visible where
+// the rope's last step put it.
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -33,13 +34,9 @@ void RopeCreate(pvl::Ctx& c, int32_t points) {
 // long rope (`withBody`) keeps its collision body on the first body.
 template <typename Rate>
 void RopeStep(pvl::Ctx& c, bool withBody, Rate&& rate) {
-  // A rope without a first body to follow has nothing to read: it ends at once.
-  if (!c.call(fn::instance_exists, {obj::obj_player})) {
-    c.call(fn::instance_destroy);
-    return;
-  }
   if (c.call(fn::gamepad_button_check_pressed, {0, kShoulderL})) c[iv::drawn] = 1;
   if (c.call(fn::gamepad_button_check_released, {0, kShoulderL})) c[iv::drawn] = 0;
+  // Without a first body its position reads as (0, 0): the step runs on and the rope then ends.
   const double px = c.of(obj::obj_player, bv::x).Real(), py = c.of(obj::obj_player, bv::y).Real();
   if (withBody) {
     const pvl::Value body = c[iv::body];

@@ -63,8 +63,9 @@ void CellTest(pvl::Ctx& c, const Value& column, const Value& row, const Value& r
       types(c.of(w, iv::wall_type)), painted(c.of(w, iv::painted));
   const Value active = c.of(w, iv::group_active);
   const int32_t n = listed.Size();
-  for (int32_t j = 0; j < n; ++j) {
-    const int32_t k = int32_t(listed.Real(j));
+  // The index into the cell's list is the object's own `j`, left at the list's size.
+  for (c[iv::j] = 0; c[iv::j] < n; c[iv::j] += 1) {
+    const int32_t k = int32_t(listed.Real(c[iv::j].Get().Int()));
     if (!active.At(int32_t(groups.Real(k)))) continue;
     const double wx = xs.Real(k), wy = ys.Real(k);
     if (int32_t(types.Real(k)) != kSquare) continue;

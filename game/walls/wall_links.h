@@ -28,10 +28,11 @@ inline bool LayerActive(pvl::Ctx& c) {
   return state.IsString() && state == "active";
 }
 
-// The paint, appearance and destruction bursts: numParticlePaint dots at (x, y).
+// The paint, appearance and destruction bursts: numParticlePaint dots at (x, y), the count taken
+// as a whole number (a fraction is dropped).
 inline void Particles(pvl::Ctx& c, double x, double y) {
-  for (int32_t k = 0; pvl::Value(k) < c[slot::global::numParticlePaint]; ++k)
-    c.call(fn::instance_create, {x, y, obj::obj_wallParticles});
+  const int32_t n = pvl::Value(c[slot::global::numParticlePaint]).Int();
+  for (int32_t k = 0; k < n; ++k) c.call(fn::instance_create, {x, y, obj::obj_wallParticles});
 }
 
 }  // namespace walls

@@ -1,6 +1,8 @@
 // The paths of a layer's groups: the points come again from the level file's text that the level
 // controller keeps, under sections named after the current layer and the group, and go to a rail
-// rider (obj_path_multi) or a paint path (obj_paintpath) made at the first point.
+// rider (obj_path_multi) or a paint path (obj_paintpath) made at the first point, under the names
+// those objects read: the rider's source path `path_main` and its `path_type`, the paint path's
+// `pointX`, `pointY` and `active`.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,7 +16,8 @@ namespace iv = slot::self;
 
 constexpr int32_t kPaintPoints = 1000;
 
-// The section and key names of one group's path on the current layer, and their reads.
+// The section and key names of one group's path on the current layer (its number is the level
+// controller's `wall_controller`), and their reads.
 class PathKeys {
  public:
   PathKeys(pvl::Ctx& c, const pvl::Value& group) {

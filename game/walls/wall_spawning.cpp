@@ -298,6 +298,8 @@ RValue& code::pvl_Script_wall_controller_group_steps(CInstance* self, CInstance*
     if (!c[iv::group_fade_trigger][g]) {
       const pvl::Value delay = c[iv::group_delay_time][g].Get() / 1000 * c[bv::room_speed];
       const pvl::Value leadup = c[iv::group_leadup_time][g].Get() / 1000 * c[bv::room_speed];
+      // The sound instance and the fade timer take the group's values under their own objects'
+      // names: the two sound numbers, and the timer's group in `_spawned`.
       c[iv::f] = c.call(fn::instance_create, {0, 0, obj::obj_delay_sound});
       c.of(c[iv::f], iv::delay_sound_index) = c[iv::group_delay_sound][g];
       c.of(c[iv::f], iv::leadup_sound_index) = c[iv::group_leadup_sound][g];

@@ -133,7 +133,10 @@ TEST_F(SnakeRopes, RopesEndAndTheLongRopesCollisionBodyStays) {
     // The rope's last full step puts its body on the first body.
     double lastX = game_.Real(first_, "x"), lastY = game_.Real(first_, "y");
     if (c.removeFirstBody) {
+      // Without a first body its position reads as the room's origin: the rope's last step puts
+      // its collision body there.
       Command_InstanceDestroy(first_);
+      lastX = lastY = 0;
     } else {
       game_.Set(first_, "snake", 0);
       lastX = game_.Real(first_, "x");

@@ -141,7 +141,7 @@ TEST_F(Rails, ARailGrowsFromTheLevelsPointsAndItsRiderRidesItByKind) {
   ExpectNoErrors();
 }
 
-// The auto rider (kind 5) raises the global mark auto_rail as it sets up, and the bullet pool's own
+// The auto rider (kind 5) raises the global mark auto_rail_active as it sets up, and the bullet pool's own
 // mark with it. A rider's death lowers both; so does the end of the room, whose pool, travelling on,
 // then finds the global mark down at the next room's start.
 TEST_F(Rails, TheAutoRiderRaisesTheGlobalRailMarkUntilItDiesOrTheRoomEnds) {
@@ -152,7 +152,7 @@ TEST_F(Rails, TheAutoRiderRaisesTheGlobalRailMarkUntilItDiesOrTheRoomEnds) {
     ASSERT_NE(rider, nullptr);
     game_.Run(1);  // the rider's first step sets it up
     ASSERT_EQ(game_.Real(rider, "spawned"), 1);
-    EXPECT_EQ(game_.GlobalReal("auto_rail"), 1);
+    EXPECT_EQ(game_.GlobalReal("auto_rail_active"), 1);
     CInstance* pool = game_.First("obj_projectile_controller");
     EXPECT_EQ(game_.Real(pool, "auto_rail"), 1);
     if (dies) {
@@ -163,7 +163,7 @@ TEST_F(Rails, TheAutoRiderRaisesTheGlobalRailMarkUntilItDiesOrTheRoomEnds) {
       ASSERT_EQ(game_.Count("obj_projectile_controller"), 1);
       pool = game_.First("obj_projectile_controller");
     }
-    EXPECT_EQ(game_.GlobalReal("auto_rail"), 0);
+    EXPECT_EQ(game_.GlobalReal("auto_rail_active"), 0);
     EXPECT_EQ(game_.Real(pool, "auto_rail"), 0);
   }
   ExpectNoErrors();

@@ -82,13 +82,20 @@ TEST_F(RoamingEnemy, OrbsBounceOffTheLayersSquareWallsByProbeOrder) {
   };
   for (const Case& k : cases) {
     game_.Call("random_set_seed", {1});
-    PlayLevel(Layout().Body(1200, 680).Wall(0, 0, k.wallX, k.wallY, k.wallType).Enemy(0, 0, 900, 500, kSmallOrb));
+    CInstance* layer =
+        PlayLevel(Layout().Body(1200, 680).Wall(0, 0, k.wallX, k.wallY, k.wallType).Enemy(0, 0, 900, 500, kSmallOrb));
+    ASSERT_NE(layer, nullptr) << k.what;
     CInstance* orb = game_.First("obj_orb64_multi");
     ASSERT_NE(orb, nullptr) << k.what;
     Place(orb, k.x, k.y, 1.5, 1.5);
+    game_.Set(orb, "j", -1);
     game_.Run(1);
     EXPECT_EQ(game_.Real(orb, "hspeed"), k.hspeed) << k.what;
     EXPECT_EQ(game_.Real(orb, "vspeed"), k.vspeed) << k.what;
+    // The test's index into its cell's list is the orb's own `j`, left at the size of that list.
+    const double cell =
+        game_.Real(layer, "grid_num", int32_t(game_.Real(orb, "grid_x")) * 32000 + int32_t(game_.Real(orb, "grid_y")));
+    EXPECT_EQ(game_.Real(orb, "j"), game_.Call("ds_list_size", {cell})) << k.what;
   }
   ExpectNoErrors();
 }

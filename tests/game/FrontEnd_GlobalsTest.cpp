@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "PlatformCalls.h"
 #include "base/RValue.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Function.h"
@@ -29,7 +30,14 @@
 
 namespace {
 
+using gametest::g_platformCalls;
 using gametest::GameHarness;
+using gametest::PlatformCode;
+using gametest::RecordGet;
+using gametest::RecordSet;
+using gametest::RecordTrophy;
+using gametest::ReplacedBuiltin;
+using gametest::ServiceUp;
 
 constexpr int32_t kRow = ARRAY_ROW_STRIDE;
 
@@ -475,68 +483,6 @@ TEST_F(FrontEnd, TheBlackoutFadesInFourFramesAndTimedSoundsExpire) {
 }
 
 // ---- The hard-mode achievement ----
-
-// What the platform services were asked, in order: the console trophy and the achievement service.
-std::vector<std::string> g_platformCalls;
-
-std::string ArgText(const RValue& v) {
-  if (v.Kind() == KIND_STRING) return RValue_StringText(&v);
-  std::ostringstream s;
-  s << RValue_ToReal(const_cast<RValue*>(&v));
-  return s.str();
-}
-void RecordTrophy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_platformCalls.push_back("psn_unlock_trophy " + ArgText(args[0]) + " " + ArgText(args[1]));
-  RValue_SetReal(&result, -1);
-}
-// An achievement service that is up, has the statistics and has not set the achievement yet.
-void ServiceUp(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 1); }
-void RecordGet(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_platformCalls.push_back("steam_get_achievement " + ArgText(args[0]));
-  RValue_SetReal(&result, 0);
-}
-void RecordSet(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_platformCalls.push_back("steam_set_achievement " + ArgText(args[0]));
-  RValue_SetReal(&result, 1);
-}
-
-// A builtin answered by another function while this lives.
-class ReplacedBuiltin {
- public:
-  ReplacedBuiltin(const char* name, BuiltinFn function) : name_(name) {
-    int32_t id = -1, argCount = 0, flag = 0;
-    const char* found = nullptr;
-    if (!Builtin_FindId(name, &id)) ADD_FAILURE() << "no builtin " << name;
-    Builtin_GetInfo(id, &found, &old_, &argCount, &flag);
-    Builtin_Replace(name, function);
-  }
-  ~ReplacedBuiltin() { Builtin_Replace(name_, old_); }
-
- private:
-  const char* name_;
-  BuiltinFn old_ = nullptr;
-};
-
-// os_type answers another platform's code while this lives, as a port of the runner to that
-// platform would answer it.
-class PlatformCode {
- public:
-  explicit PlatformCode(double code) {
-    entry_ = const_cast<BuiltinVariable*>(Variable_BuiltIn_Entry(Variable_BuiltIn_Find("os_type")));
-    old_ = entry_->getter;
-    code_ = code;
-    entry_->getter = [](CInstance*, int32_t, RValue* out) {
-      RValue_SetReal(out, code_);
-      return true;
-    };
-  }
-  ~PlatformCode() { entry_->getter = old_; }
-
- private:
-  static inline double code_ = 1;
-  BuiltinVariable* entry_;
-  BuiltinVariableGetter old_;
-};
 
 // Alarm 10, armed for 5 steps as the level's completion arms it after the 25th hard level (counted in
 // the controller's alarm steps, whatever the room speed): nothing while the game was unlocked by

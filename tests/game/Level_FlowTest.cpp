@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LevelRoom.h"
+#include "PlatformCalls.h"
 #include "base/RValue.h"
 #include "content/Game_Code.h"
 #include "object/Object_Base.h"
@@ -578,6 +579,54 @@ TEST_F(Level, CompletionKeepsTheBestTimeAndCountsAFirstCompletionOnce) {
                          2 * ARRAY_ROW_STRIDE + 5);
   EXPECT_EQ(RValue_ToReal(&out), 5);
   RValue_Free(&out);
+  ExpectNoErrors();
+}
+
+// A hard chapter's tally that reaches a mark awards its achievement and, on the consoles, the trophy
+// that goes with it (the achievement script asks no service there): the 15th level of chapter 4
+// trophy 3, its 25th trophy 4, the 25th of chapter 5 trophy 5; a tally between marks awards nothing.
+TEST_F(Level, AHardChaptersTallyAtAMarkAwardsItsTrophyOnTheConsoles) {
+  struct Case {
+    double os;
+    int32_t chapter, done;  // levels of the chapter completed before this one
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {14, 4, 14, {"psn_unlock_trophy 0 3"}},
+      {12, 4, 24, {"psn_unlock_trophy 0 4"}},
+      {14, 5, 24, {"psn_unlock_trophy 0 5"}},
+      {1, 4, 14, {"steam_get_achievement HG15", "steam_set_achievement HG15"}},
+      {1, 5, 24, {"steam_get_achievement HGPLUS25", "steam_set_achievement HGPLUS25"}},
+      {14, 4, 9, {}},
+  };
+  CInstance* level = MakeLevel("");
+  ASSERT_NE(level, nullptr);
+  auto setChapter = [&](int32_t chapter, int32_t done) {
+    for (int32_t i = 0; i < 25; ++i) game_.SetGlobalElement("chap_room", chapter * ARRAY_ROW_STRIDE + i, i < done);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "os_type " << k.os << ", chapter " << k.chapter << ", " << k.done
+                                    << " levels done before");
+    ReplacedBuiltin trophy("psn_unlock_trophy", RecordTrophy), up("steam_initialised", ServiceUp),
+        stats("steam_stats_ready", ServiceUp), get("steam_get_achievement", RecordGet),
+        set("steam_set_achievement", RecordSet);
+    PlatformCode os(k.os);
+    game_.SetGlobal("hard_mode", 0);
+    game_.SetGlobal("chap4_max_levels", 25);
+    game_.SetGlobal("chap5_max_levels", 25);
+    setChapter(k.chapter, k.done);
+    game_.SetGlobal("current_chapter", k.chapter);
+    game_.SetGlobal("current_level", k.done);
+    game_.Set(level, "shake", 0);
+    g_platformCalls.clear();
+    RunScript(code::pvl_Script_level_controller_complete_controller, level);
+    EXPECT_EQ(g_platformCalls, k.calls);
+    EXPECT_EQ(game_.GlobalReal(k.chapter == 4 ? "chap4_levels_complete" : "chap5_levels_complete"), k.done + 1);
+  }
+  // No later award from the global controller's alarm, and no hard chapter left completed.
+  for (CInstance* globals : game_.Instances("obj_globalvars")) game_.Set(globals, "alarm", -1, 10);
+  setChapter(4, 0);
+  setChapter(5, 0);
   ExpectNoErrors();
 }
 

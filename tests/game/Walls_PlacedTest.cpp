@@ -207,6 +207,25 @@ TEST_F(PlacedWalls, TheTrianglesPopOnceWhenPaintedAndSwellAwayWhenDestroyed) {
   ExpectNoErrors();
 }
 
+// A triangle's paint bursts into numParticlePaint dots, the count taken as a whole number.
+TEST_F(PlacedWalls, ATrianglesPaintBurstsIntoTheWholeNumberOfItsParticleCount) {
+  const double count = game_.GlobalReal("numParticlePaint");
+  for (const auto& [setting, dots] : {std::pair{2.5, 2}, std::pair{3.0, 3}, std::pair{-1.0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "numParticlePaint " << setting);
+    game_.SetGlobal("numParticlePaint", setting);
+    CInstance* up = game_.Find(190102);
+    ASSERT_NE(up, nullptr);
+    game_.Set(up, "painted", 0);
+    for (CInstance* dot : game_.Instances("obj_wallParticles")) Command_InstanceDestroy(dot);
+    Touch(240, 185);
+    EXPECT_EQ(game_.Real(up, "painted"), 1);
+    EXPECT_EQ(game_.Count("obj_wallParticles"), dots);
+    Away();
+  }
+  game_.SetGlobal("numParticlePaint", count);
+  ExpectNoErrors();
+}
+
 TEST_F(PlacedWalls, ThePlacedShapesAreDrawnOnTheScreen) {
   game_.SetGlobal("outline_walls", 0);
   for (double id : {190101.0, 190102.0, 190103.0, 190104.0, 190105.0}) game_.Set(game_.Find(id), "drawn", 1);
