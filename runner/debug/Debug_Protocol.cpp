@@ -107,9 +107,7 @@ class Request {
 };
 
 void WriteReplyHeader(IBuffer* reply, uint32_t command) {
-  Debug_PutU32(reply, kDebugMagic);
-  Debug_PutU32(reply, 0);
-  Debug_PutU32(reply, command);
+  DebugPacketHeader{kDebugMagic, 0, 0, command}.WriteReply(reply);
 }
 
 // Fills in the reply's total size: its length.
@@ -482,19 +480,20 @@ void Breakpoints(Request& r) {
 
 }  // namespace
 
+void DebugPacketHeader::WriteReply(IBuffer* reply) const {
+  Debug_PutU32(reply, magic);
+  Debug_PutU32(reply, size);
+  Debug_PutU32(reply, command);
+}
+
 int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* reply) {
   if (!bytes || length < int32_t(kDebugRequestHeaderSize) || !reply) return 0;
   reply->Seek(0, 0);
-  const uint32_t command = Wire_U32(bytes + 12);
+  const uint32_t command = DebugPacketHeader::ReadRequest(bytes).command;
   Request r(bytes + kDebugRequestHeaderSize, length - int32_t(kDebugRequestHeaderSize));
   switch (command) {
-    case kDebugGameStructure: {
-      WriteReplyHeader(reply, command);
-      Debug_WriteGameStructure(reply);
-      const int64_t size = FinishReply(reply);
-      DebugConsole->Output("Debug_SendGameStructure: packet size %d\n", int(size));
-      return size;
-    }
+    case kDebugGameStructure:
+      return Debug_SendGameStructure(nullptr, reply);
     case kDebugKeepAlive:
       Debug_PutU32(reply, kDebugMagic);
       Debug_PutU32(reply, 16);
@@ -544,6 +543,13 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
 }
 
 void ProcessDebugPacket(kxSocket* client, IBuffer* reply, const uint8_t* bytes, int32_t length) {
+  // The game structure builds and sends its own reply.
+  if (bytes && reply && length >= int32_t(kDebugRequestHeaderSize) &&
+      DebugPacketHeader::ReadRequest(bytes).command == kDebugGameStructure) {
+    reply->Seek(0, 0);
+    Debug_SendGameStructure(client, reply);
+    return;
+  }
   const int64_t size = Debug_ProcessRequest(bytes, length, reply);
   if (size > 0 && client) client->Write(reply->Data(), size);
 }
