@@ -407,8 +407,9 @@ void Pixels(Request& r, IBuffer* reply) {
   }
 }
 
-// The commands that answer through a reply body; false for any other.
-bool ReadCommand(uint32_t command, Request& r, IBuffer* reply) {
+// The commands that answer through a reply body; false for any other. The request is read through
+// a reader that never passes the received bytes.
+bool Debug_ReadCommand(uint32_t command, IBuffer* reply, Request& r) {
   switch (command) {
     case kDebugStatus:
       Status(r, reply);
@@ -455,7 +456,7 @@ void Batch(Request& r, IBuffer* reply) {
     if (!r.U32(command)) break;
     Debug_PutU32(reply, command);
     block.Add();
-    ReadCommand(command, r, reply);
+    Debug_ReadCommand(command, reply, r);
     if (r.Failed()) break;
   }
 }
@@ -534,7 +535,7 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
     case kDebugPixels:
       DebugAddresses_NextGeneration();
       WriteReplyHeader(reply, command);
-      ReadCommand(command, r, reply);
+      Debug_ReadCommand(command, reply, r);
       return FinishReply(reply);
     default:
       DebugConsole->Output("ProcessDebugPacket called with unknown command %d\n", int(command));
